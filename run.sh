@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Ordanix (Release) and starts it on the embedded
+# default database. Arguments are passed on to the program.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+
+BUILD_DIR=${ORDANIX_BUILD_DIR:-build/release}
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_BASEDIR="$PWD"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORDANIX_TESTS=OFF
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target ordanix
+
+exec "$BUILD_DIR/bin/ordanix" "$@"

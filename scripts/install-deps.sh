@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Ordanix need.
+# Only missing packages are installed; safe to run again and again.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  build-essential cmake ninja-build ccache pkg-config gettext
+  # Qt
+  qt6-base-dev qt6-svg-dev libgl-dev
+  # database
+  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
+  # libraries
+  libcurl4-openssl-dev libarchive-dev libminizip-dev libwavpack-dev zlib1g-dev
+  libpcre2-dev nlohmann-json3-dev libqrencode-dev libexiv2-dev libsodium-dev
+  # fonts
+  fonts-liberation2 fonts-dejavu-core
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+fi
