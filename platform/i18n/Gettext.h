@@ -55,6 +55,6 @@ void UseLanguage(const QString& code);
 void SetLocaleDirectory(const QString& path);
 [[nodiscard]] QString GetLocaleDirectory();
 
-// The language codes that have a catalogue of Domain in the locale folder, sorted; "en" is
-// always among them (the message ids are English).
+// The language codes that have a catalogue of Domain in the locale folder, sorted as written
+// ("nl", "pt", "pt_BR"). English is listed when it ships a catalogue (the program's does).
 [[nodiscard]] QStringList GetInstalledLanguages(const char* domain = "default");
