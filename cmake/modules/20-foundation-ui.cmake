@@ -1,0 +1,13 @@
+# Subsystem 1, widget part: the program's message, memo and list dialogs, the window routines
+# every form calls, and the seam through which modal dialogs are shown (tests replace it).
+# Progress windows are added to this library from 21-foundation-ui-threads.cmake.
+ordanix_library(ordanix_foundation_ui WIDGETS
+  SOURCES
+    source/utils/UDialogRunner.cpp
+  LINKS ordanix_foundation ordanix_platform_i18n Qt6::Widgets)
+set_property(GLOBAL APPEND PROPERTY ORDANIX_PROGRAM_LINKS ordanix_foundation_ui)
+
+ordanix_test(ordanix_foundation_ui_tests WIDGETS
+  SOURCES
+    tests/foundation_ui/UDialogRunner_test.cpp
+  LINKS ordanix_foundation_ui)
