@@ -3,6 +3,17 @@ ordanix_library(ordanix_foundation
   SOURCES
     source/utils/UException.cpp
     source/utils/UAssert.cpp
+    source/utils/UDelphi.cpp
+    source/utils/UGuoid.cpp
+    source/utils/UGuoidFactory.cpp
+    source/utils/UGuidID.cpp
+    source/utils/UDBObject.cpp
+    source/utils/UUtilsStrings.cpp
+    source/utils/UStringLogicalComparer.cpp
+    source/utils/UDriveInfo.cpp
+    source/utils/UTextFiles.cpp
+    source/utils/UTempActions.cpp
+    source/utils/UUtils.cpp
   LINKS Qt6::Core Qt6::Gui)
 
 ordanix_test(ordanix_foundation_tests

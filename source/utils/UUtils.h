@@ -82,7 +82,7 @@ bool DeleteToRecycleBin(const QString& path);
 // The temporary folder, with a trailing '/'.
 [[nodiscard]] QString GetTempDirectory();
 // A new, not yet existing file name in the temporary folder starting with "~" and ending in
-// `extension` (".png" or "png"). The name is reserved by nothing: create it soon.
+// `extension` (".png" or "png"). The file is created empty so that the name stays ours.
 [[nodiscard]] QString GetTempFileNameWithExt(const QString& extension);
 // Removes * ? . " / \ [ ] : ; | = , from a title.
 [[nodiscard]] QString MakeValidFileName(const QString& text);
