@@ -1,0 +1,255 @@
+#include "platform/graphics/Resampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double LanczosRadius = 3.0;
+constexpr double BSplineRadius = 2.0;
+
+double Sinc(double x) noexcept
+{
+    if (x == 0.0)
+        return 1.0;
+    const double px = std::numbers::pi * x;
+    return std::sin(px) / px;
+}
+
+double KernelValue(TResamplerKind kind, double x) noexcept
+{
+    switch (kind) {
+    case TResamplerKind::rkLanczos:
+        return LanczosKernel(x);
+    case TResamplerKind::rkBSpline:
+        return BSplineKernel(x);
+    case TResamplerKind::rkNearest:
+        break;
+    }
+    return 0.0;
+}
+
+// For one output coordinate: the first source index and the normalised weights.
+struct TContribution
+{
+    int First = 0;
+    int Count = 0;
+    int Offset = 0; // into the shared weight array
+};
+
+struct TWeights
+{
+    std::vector<TContribution> Items;
+    std::vector<float> Values;
+};
+
+// Weights for mapping srcLen source samples (starting at srcStart) onto dstLen samples.
+TWeights BuildWeights(int srcStart, int srcLen, int dstLen, TResamplerKind kind)
+{
+    TWeights w;
+    w.Items.resize(std::size_t(dstLen));
+    const double scale = double(srcLen) / dstLen;
+    // When shrinking, the kernel is stretched so it covers every source sample it stands for.
+    const double filterScale = std::max(scale, 1.0);
+    const double support = KernelRadius(kind) * filterScale;
+    std::vector<double> tmp;
+    for (int i = 0; i < dstLen; ++i) {
+        const double center = (i + 0.5) * scale - 0.5; // in source coordinates, 0-based
+        int lo = int(std::floor(center - support)) + 1;
+        int hi = int(std::ceil(center + support)) - 1;
+        lo = std::max(lo, 0);
+        hi = std::min(hi, srcLen - 1);
+        tmp.clear();
+        double sum = 0.0;
+        for (int j = lo; j <= hi; ++j) {
+            const double v = KernelValue(kind, (j - center) / filterScale);
+            tmp.push_back(v);
+            sum += v;
+        }
+        if (tmp.empty() || std::abs(sum) < 1e-12) {
+            // Degenerate: take the nearest sample.
+            lo = std::clamp(int(std::lround(center)), 0, srcLen - 1);
+            tmp.assign(1, 1.0);
+            sum = 1.0;
+        }
+        TContribution& c = w.Items[std::size_t(i)];
+        c.First = srcStart + lo;
+        c.Count = int(tmp.size());
+        c.Offset = int(w.Values.size());
+        for (double v : tmp)
+            w.Values.push_back(float(v / sum));
+    }
+    return w;
+}
+
+inline std::uint32_t Clamp8(float v) noexcept
+{
+    if (v <= 0.0f)
+        return 0;
+    if (v >= 255.0f)
+        return 255;
+    return std::uint32_t(v + 0.5f);
+}
+
+TBitmap32 ResampleNearest(const TBitmap32& src, const QRect& r, int width, int height)
+{
+    TBitmap32 out(width, height);
+    std::vector<int> xs(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        xs[std::size_t(x)] = r.left() + std::min(int((x + 0.5) * r.width() / width), r.width() - 1);
+    for (int y = 0; y < height; ++y) {
+        const int sy = r.top() + std::min(int((y + 0.5) * r.height() / height), r.height() - 1);
+        const std::uint32_t* in = src.ScanLine(sy);
+        std::uint32_t* line = out.ScanLine(y);
+        for (int x = 0; x < width; ++x)
+            line[x] = in[xs[std::size_t(x)]];
+    }
+    return out;
+}
+
+} // namespace
+
+double LanczosKernel(double x) noexcept
+{
+    x = std::abs(x);
+    if (x >= LanczosRadius)
+        return 0.0;
+    return Sinc(x) * Sinc(x / LanczosRadius);
+}
+
+double BSplineKernel(double x) noexcept
+{
+    x = std::abs(x);
+    if (x < 1.0)
+        return 2.0 / 3.0 - x * x + x * x * x / 2.0;
+    if (x < 2.0) {
+        const double t = 2.0 - x;
+        return t * t * t / 6.0;
+    }
+    return 0.0;
+}
+
+double KernelRadius(TResamplerKind kind) noexcept
+{
+    switch (kind) {
+    case TResamplerKind::rkLanczos:
+        return LanczosRadius;
+    case TResamplerKind::rkBSpline:
+        return BSplineRadius;
+    case TResamplerKind::rkNearest:
+        break;
+    }
+    return 0.5;
+}
+
+TBitmap32 Resample(const TBitmap32& src, const QRect& srcRect, int width, int height,
+                   TResamplerKind kind)
+{
+    const QRect r = srcRect.intersected(src.BoundsRect());
+    if (r.isEmpty() || width <= 0 || height <= 0)
+        return TBitmap32();
+    TBitmap32::CheckSize(width, height);
+    if (kind == TResamplerKind::rkNearest)
+        return ResampleNearest(src, r, width, height);
+
+    const TWeights wx = BuildWeights(r.left(), r.width(), width, kind);
+    const TWeights wy = BuildWeights(r.top(), r.height(), height, kind);
+
+    // Horizontal pass over the source rows the vertical pass needs, into premultiplied
+    // floats (a, r*a, g*a, b*a), alpha scaled to 0..1.
+    const int rowsFirst = r.top();
+    const int rowsCount = r.height();
+    std::vector<float> mid(std::size_t(rowsCount) * width * 4);
+    for (int y = 0; y < rowsCount; ++y) {
+        const std::uint32_t* in = src.ScanLine(rowsFirst + y);
+        float* out = mid.data() + std::size_t(y) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            const TContribution& c = wx.Items[std::size_t(x)];
+            const float* wv = wx.Values.data() + c.Offset;
+            float a = 0, rr = 0, gg = 0, bb = 0;
+            for (int k = 0; k < c.Count; ++k) {
+                const std::uint32_t p = in[c.First + k];
+                const float pa = float(p >> 24) * (1.0f / 255.0f) * wv[k];
+                a += pa;
+                rr += float((p >> 16) & 0xFF) * pa;
+                gg += float((p >> 8) & 0xFF) * pa;
+                bb += float(p & 0xFF) * pa;
+            }
+            out[0] = a;
+            out[1] = rr;
+            out[2] = gg;
+            out[3] = bb;
+            out += 4;
+        }
+    }
+
+    TBitmap32 result(width, height);
+    std::vector<float> acc(std::size_t(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        const TContribution& c = wy.Items[std::size_t(y)];
+        const float* wv = wy.Values.data() + c.Offset;
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int k = 0; k < c.Count; ++k) {
+            const float wk = wv[k];
+            const float* row = mid.data() + std::size_t(c.First - rowsFirst) * width * 4
+                             + std::size_t(k) * width * 4;
+            for (std::size_t i = 0; i < acc.size(); ++i)
+                acc[i] += row[i] * wk;
+        }
+        std::uint32_t* line = result.ScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const float* p = acc.data() + std::size_t(x) * 4;
+            const float a = p[0];
+            if (a <= 0.5f / 255.0f) {
+                line[x] = 0;
+                continue;
+            }
+            const float inv = 1.0f / a;
+            line[x] = (Clamp8(a * 255.0f) << 24) | (Clamp8(p[1] * inv) << 16)
+                    | (Clamp8(p[2] * inv) << 8) | Clamp8(p[3] * inv);
+        }
+    }
+    result.SetResampler(src.Resampler());
+    return result;
+}
+
+std::uint32_t BlendPixelOver(std::uint32_t dst, std::uint32_t src) noexcept
+{
+    const std::uint32_t sa = src >> 24;
+    if (sa == 255)
+        return src;
+    if (sa == 0)
+        return dst;
+    const std::uint32_t da = dst >> 24;
+    // Result alpha and colour of non-premultiplied "over", in integers scaled by 255*255.
+    const std::uint32_t dw = da * (255 - sa);           // destination weight * 255
+    const std::uint32_t outA255 = sa * 255 + dw;        // result alpha * 255
+    const auto channel = [&](int shift) {
+        const std::uint32_t s = (src >> shift) & 0xFF;
+        const std::uint32_t d = (dst >> shift) & 0xFF;
+        return (s * sa * 255 + d * dw + outA255 / 2) / outA255;
+    };
+    const std::uint32_t outA = (outA255 + 127) / 255;
+    return (outA << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+}
+
+void CombineInto(TBitmap32& dst, int x, int y, const TBitmap32& src, TDrawMode mode)
+{
+    if (dst.Empty() || src.Empty())
+        return;
+    const QRect target = QRect(x, y, src.Width(), src.Height()).intersected(dst.ClipRect());
+    if (target.isEmpty())
+        return;
+    for (int ty = target.top(); ty <= target.bottom(); ++ty) {
+        const std::uint32_t* in = src.ScanLine(ty - y) + (target.left() - x);
+        std::uint32_t* out = dst.ScanLine(ty) + target.left();
+        if (mode == TDrawMode::dmOpaque) {
+            std::copy(in, in + target.width(), out);
+        } else {
+            for (int i = 0; i < target.width(); ++i)
+                out[i] = BlendPixelOver(out[i], in[i]);
+        }
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// Resampling of 32-bit bitmaps: our own separable Lanczos (radius 3) and cubic B-spline
+// filters, and nearest neighbour. Colour channels are weighted by alpha while filtering, so
+// transparent pixels do not bleed their (meaningless) colour into the edges of a picture.
+
+#include "platform/graphics/Bitmap32.h"
+
+#include <QRect>
+
+#include <cstdint>
+
+// The filter kernels, exposed for tests.
+[[nodiscard]] double LanczosKernel(double x) noexcept;     // radius 3
+[[nodiscard]] double BSplineKernel(double x) noexcept;     // cubic B-spline, radius 2
+[[nodiscard]] double KernelRadius(TResamplerKind kind) noexcept;
+
+// srcRect of src, scaled to width x height with the given filter. srcRect is limited to src;
+// an empty source or target gives an empty bitmap.
+[[nodiscard]] TBitmap32 Resample(const TBitmap32& src, const QRect& srcRect, int width, int height,
+                                 TResamplerKind kind);
+
+// Non-premultiplied "source over destination".
+[[nodiscard]] std::uint32_t BlendPixelOver(std::uint32_t dst, std::uint32_t src) noexcept;
+
+// Puts src at (x, y) of dst, clipped to dst's clipping rectangle: copied for dmOpaque,
+// composed over dst for dmBlend.
+void CombineInto(TBitmap32& dst, int x, int y, const TBitmap32& src, TDrawMode mode);

@@ -1,0 +1,108 @@
+#include "platform/graphics/Resampler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(Resampler, KernelsHaveTheirTextbookValues)
+{
+    EXPECT_DOUBLE_EQ(LanczosKernel(0), 1.0);
+    EXPECT_NEAR(LanczosKernel(1), 0.0, 1e-12);
+    EXPECT_NEAR(LanczosKernel(2), 0.0, 1e-12);
+    EXPECT_EQ(LanczosKernel(3), 0.0);
+    EXPECT_LT(LanczosKernel(1.5), 0.0); // the negative lobe
+    EXPECT_NEAR(BSplineKernel(0), 2.0 / 3.0, 1e-12);
+    EXPECT_NEAR(BSplineKernel(1), 1.0 / 6.0, 1e-12);
+    EXPECT_EQ(BSplineKernel(2), 0.0);
+    // The B-spline sums to 1 at every phase.
+    for (double phase : {0.0, 0.25, 0.5})
+        EXPECT_NEAR(BSplineKernel(phase - 1) + BSplineKernel(phase) + BSplineKernel(phase + 1)
+                        + BSplineKernel(phase + 2) + BSplineKernel(phase - 2),
+                    1.0, 1e-12);
+}
+
+class ResamplerKinds : public ::testing::TestWithParam<TResamplerKind>
+{
+};
+
+TEST_P(ResamplerKinds, AFlatPictureStaysFlatAtEverySize)
+{
+    TBitmap32 src(37, 23, Color32(10, 200, 90));
+    for (QSize size : {QSize(10, 7), QSize(100, 60), QSize(37, 1)}) {
+        const TBitmap32 out = Resample(src, src.BoundsRect(), size.width(), size.height(), GetParam());
+        ASSERT_EQ(out.Size(), size);
+        for (int y = 0; y < out.Height(); ++y)
+            for (int x = 0; x < out.Width(); ++x)
+                ASSERT_EQ(out.Pixel(x, y), Color32(10, 200, 90)) << x << "," << y;
+    }
+}
+
+TEST_P(ResamplerKinds, TransparentPixelsDoNotBleedTheirColourIntoEdges)
+{
+    // Left half opaque red, right half fully transparent green.
+    TBitmap32 src(20, 4, Color32(0, 255, 0, 0));
+    src.FillRect(QRect(0, 0, 10, 4), Color32(255, 0, 0));
+    const TBitmap32 out = Resample(src, src.BoundsRect(), 7, 2, GetParam());
+    for (int x = 0; x < out.Width(); ++x) {
+        const TColor32 p = out.Pixel(x, 0);
+        if (AlphaComponent(p) > 0) {
+            EXPECT_EQ(GreenComponent(p), 0) << x;
+            EXPECT_EQ(RedComponent(p), 255) << x;
+        }
+    }
+    EXPECT_EQ(AlphaComponent(out.Pixel(0, 0)), 255);
+    EXPECT_EQ(AlphaComponent(out.Pixel(6, 0)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ResamplerKinds,
+                         ::testing::Values(TResamplerKind::rkNearest, TResamplerKind::rkLanczos,
+                                           TResamplerKind::rkBSpline));
+
+TEST(Resampler, DownscaleKeepsAStripeWhereItWas)
+{
+    // A black vertical stripe at x 40..59 of a white 100 x 10 picture, halved.
+    TBitmap32 src(100, 10, clWhite32);
+    src.FillRect(QRect(40, 0, 20, 10), clBlack32);
+    const TBitmap32 out = Resample(src, src.BoundsRect(), 50, 5, TResamplerKind::rkLanczos);
+    // Far from the edges the values are exact; next to them Lanczos rings a little.
+    for (int x = 23; x <= 26; ++x)
+        EXPECT_EQ(out.Pixel(x, 2), clBlack32) << x;
+    EXPECT_EQ(out.Pixel(10, 2), clWhite32);
+    EXPECT_EQ(out.Pixel(40, 2), clWhite32);
+    EXPECT_LT(RedComponent(out.Pixel(20, 2)), 40);
+    EXPECT_LT(RedComponent(out.Pixel(29, 2)), 40);
+    EXPECT_GT(RedComponent(out.Pixel(19, 2)), 215);
+    EXPECT_GT(RedComponent(out.Pixel(30, 2)), 215);
+}
+
+TEST(Resampler, SourceRectangleSelectsThePart)
+{
+    TBitmap32 src(10, 10, clWhite32);
+    src.FillRect(QRect(5, 0, 5, 10), clBlack32);
+    const TBitmap32 out = Resample(src, QRect(5, 0, 5, 10), 3, 3, TResamplerKind::rkBSpline);
+    for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(out.Pixel(x, 1), clBlack32);
+}
+
+TEST(Resampler, BlendOverFollowsTheAlphaOfBoth)
+{
+    EXPECT_EQ(BlendPixelOver(0xFF0000FFu, 0xFFFF0000u), 0xFFFF0000u);
+    EXPECT_EQ(BlendPixelOver(0xFF0000FFu, 0x00FF0000u), 0xFF0000FFu);
+    // Half red over transparent: still half red, not darkened.
+    EXPECT_EQ(BlendPixelOver(0x00000000u, 0x80FF0000u), 0x80FF0000u);
+    const std::uint32_t mix = BlendPixelOver(0xFFFFFFFFu, 0x80000000u);
+    EXPECT_EQ(mix >> 24, 255u);
+    EXPECT_NEAR(double((mix >> 16) & 0xFF), 127.0, 1.0);
+}
+
+TEST(Resampler, StretchedDrawUsesTheBitmapsResampler)
+{
+    TBitmap32 src(2, 2, clBlack32);
+    src.SetResampler(TResamplerKind::rkNearest);
+    TBitmap32 dst(10, 10, clWhite32);
+    src.DrawTo(dst, QRect(2, 2, 6, 6));
+    EXPECT_EQ(dst.Pixel(1, 1), clWhite32);
+    EXPECT_EQ(dst.Pixel(2, 2), clBlack32);
+    EXPECT_EQ(dst.Pixel(7, 7), clBlack32);
+    EXPECT_EQ(dst.Pixel(8, 8), clWhite32);
+}
