@@ -4,10 +4,16 @@
 ordanix_library(ordanix_foundation_ui WIDGETS
   SOURCES
     source/utils/UDialogRunner.cpp
+    source/utils/UUtilsWindows.cpp
+    source/utils/UUtilsForms.cpp
+    source/utils/UButtonRow.cpp
+    source/forms/UfrmMemoDlg.cpp
+    source/forms/UfrmListBoxDlg.cpp
   LINKS ordanix_foundation ordanix_platform_i18n Qt6::Widgets)
 set_property(GLOBAL APPEND PROPERTY ORDANIX_PROGRAM_LINKS ordanix_foundation_ui)
 
 ordanix_test(ordanix_foundation_ui_tests WIDGETS
   SOURCES
     tests/foundation_ui/UDialogRunner_test.cpp
-  LINKS ordanix_foundation_ui)
+    tests/foundation_ui/UUtilsForms_test.cpp
+  LINKS ordanix_foundation_ui Qt6::Test)

@@ -1,0 +1,181 @@
+#include "source/forms/UfrmMemoDlg.h"
+
+#include "source/utils/UButtonRow.h"
+#include "source/utils/UException.h"
+#include "source/utils/UTextFiles.h"
+#include "source/utils/UUtilsWindows.h"
+#include "platform/i18n/Gettext.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+QString ApplicationTitle()
+{
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Ordanix") : name;
+}
+
+QWidget* MakeBand(QWidget* parent, const char* name, QLabel** label)
+{
+    auto* band = new QWidget(parent);
+    band->setObjectName(QString::fromLatin1(name));
+    band->setFixedHeight(ScaleToDpi(41));
+    if (label != nullptr) {
+        auto* layout = new QVBoxLayout(band);
+        layout->setContentsMargins(0, 0, 0, 0);
+        *label = new QLabel(band);
+        (*label)->setAlignment(Qt::AlignCenter);
+        (*label)->setWordWrap(true);
+        (*label)->setTextFormat(Qt::PlainText);
+        layout->addWidget(*label);
+    }
+    return band;
+}
+
+QPushButton* MakeButton(QWidget* band, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, band);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(0, ScaleToDpi(6), ScaleToDpi(75), ScaleToDpi(25));
+    return button;
+}
+
+} // namespace
+
+TfrmMemoDlg::TfrmMemoDlg(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmMemoDlg"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
+    resize(ScaleToDpi(595), ScaleToDpi(339));
+    setMinimumSize(ScaleToDpi(300), ScaleToDpi(320));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    pnlHeaderMessage = MakeBand(this, "pnlHeaderMessage", &lblHeader);
+    lblHeader->setObjectName(QStringLiteral("lblHeader"));
+    mmoMessage = new QTextEdit(this);
+    mmoMessage->setObjectName(QStringLiteral("mmoMessage"));
+    mmoMessage->setAcceptRichText(false);
+    mmoMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pnlFooterMessage = MakeBand(this, "pnlFooterMessage", &lblFooter);
+    lblFooter->setObjectName(QStringLiteral("lblFooter"));
+    pnlButtons = MakeBand(this, "pnlButtons", nullptr);
+    layout->addWidget(pnlHeaderMessage);
+    layout->addWidget(mmoMessage, 1);
+    layout->addWidget(pnlFooterMessage);
+    layout->addWidget(pnlButtons);
+
+    btnYes = MakeButton(pnlButtons, "btnYes", _("Yes"));
+    btnNo = MakeButton(pnlButtons, "btnNo", _("No"));
+    btnOk = MakeButton(pnlButtons, "btnOk", _("Ok"));
+    btnCancel = MakeButton(pnlButtons, "btnCancel", _("Cancel"));
+    connect(btnYes, &QPushButton::clicked, this, [this] { done(mrYes); });
+    connect(btnNo, &QPushButton::clicked, this, [this] { done(mrNo); });
+    connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+
+    ApplyBiDiMode(*this);
+    FitButtonFonts(*this);
+    SetTitle(ApplicationTitle());
+    SetButtons(mdOK);
+}
+
+void TfrmMemoDlg::SetTitle(const QString& title)
+{
+    FTitle = title;
+    setWindowTitle(title);
+}
+
+void TfrmMemoDlg::SetHeader(const QString& header)
+{
+    FHeader = header;
+    lblHeader->setText(header);
+}
+
+void TfrmMemoDlg::SetFooter(const QString& footer)
+{
+    FFooter = footer;
+    lblFooter->setText(footer);
+}
+
+void TfrmMemoDlg::SetButtons(TMemoDlgBtn buttons)
+{
+    FButtons = buttons;
+    LayoutButtons();
+}
+
+void TfrmMemoDlg::SetMessagereadonly(bool readOnly)
+{
+    FMessagereadonly = readOnly;
+    mmoMessage->setReadOnly(readOnly);
+}
+
+QString TfrmMemoDlg::MessageText() const
+{
+    return mmoMessage->toPlainText();
+}
+
+void TfrmMemoDlg::SetMessageText(const QString& text)
+{
+    mmoMessage->setPlainText(text);
+}
+
+bool TfrmMemoDlg::LoadMessageFromFile(const QString& fileName)
+{
+    try {
+        // Rich text is shown as it is stored until the program has a rich-text reader.
+        SetMessageText(ReadTextFile(fileName));
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void TfrmMemoDlg::reject()
+{
+    done(mrCancel);
+}
+
+void TfrmMemoDlg::showEvent(QShowEvent* event)
+{
+    pnlHeaderMessage->setVisible(!FHeader.isEmpty());
+    pnlFooterMessage->setVisible(!FFooter.isEmpty());
+    LayoutButtons();
+    QDialog::showEvent(event);
+}
+
+void TfrmMemoDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    LayoutButtons();
+}
+
+void TfrmMemoDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Escape presses the second button of a two-button row; a lone OK ignores it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (FButtons == mdYesNo)
+            btnNo->click();
+        else if (FButtons == mdOKCancel)
+            btnCancel->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmMemoDlg::LayoutButtons()
+{
+    const QList<QPushButton*> row = LayoutButtonRow({btnYes, btnNo, btnOk, btnCancel}, FButtons, 85, 10,
+                                                    width(), layoutDirection() == Qt::RightToLeft);
+    row.first()->setDefault(true);
+}
