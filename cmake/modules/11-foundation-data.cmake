@@ -5,7 +5,12 @@ target_sources(ordanix_foundation PRIVATE
   source/utils/UIntList.cpp
   source/utils/UObservers.cpp
   source/utils/USnapshot.cpp
-  source/utils/UChangeTracker.cpp)
+  source/utils/UChangeTracker.cpp
+  source/utils/UBase64.cpp
+  source/utils/UUtilsJSON.cpp)
+
+find_package(nlohmann_json 3 REQUIRED)
+target_link_libraries(ordanix_foundation PUBLIC nlohmann_json::nlohmann_json)
 
 ordanix_test(ordanix_foundation_data_tests
   SOURCES
@@ -14,4 +19,6 @@ ordanix_test(ordanix_foundation_data_tests
     tests/foundation/UObservers_test.cpp
     tests/foundation/USnapshot_test.cpp
     tests/foundation/UChangeTracker_test.cpp
+    tests/foundation/UBase64_test.cpp
+    tests/foundation/UUtilsJSON_test.cpp
   LINKS ordanix_foundation)
