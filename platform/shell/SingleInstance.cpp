@@ -1,0 +1,349 @@
+#include "platform/shell/SingleInstance.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMutex>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QThread>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int FrameHeaderBytes = 8;
+
+void PutWord(QByteArray& data, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        data.append(char((value >> (8 * i)) & 0xff));
+}
+
+std::uint32_t GetWord(const QByteArray& data, qsizetype offset)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data.constData() + offset);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
+           | (std::uint32_t(p[3]) << 24);
+}
+
+QByteArray Frame(std::uint32_t tag, const QByteArray& payload)
+{
+    QByteArray frame;
+    frame.reserve(FrameHeaderBytes + payload.size());
+    PutWord(frame, tag);
+    PutWord(frame, std::uint32_t(payload.size()));
+    frame.append(payload);
+    return frame;
+}
+
+QString SafeName(const QString& name)
+{
+    QString safe;
+    for (const QChar c : name)
+        safe.append(c.isLetterOrNumber() && c.unicode() < 128 ? c
+                    : (c == QLatin1Char('.') || c == QLatin1Char('_') || c == QLatin1Char('-')) ? c
+                                                                                                  : QLatin1Char('_'));
+    if (safe.isEmpty() || safe.startsWith(QLatin1Char('.')))
+        safe.prepend(QLatin1Char('_'));
+    return safe;
+}
+
+// The user id at the other end of a connected local socket; false when unknown.
+bool PeerUid(qintptr descriptor, uid_t& uid)
+{
+    ucred credentials{};
+    socklen_t length = sizeof(credentials);
+    if (getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
+        || length != sizeof(credentials))
+        return false;
+    uid = credentials.uid;
+    return true;
+}
+
+struct THeldLocks
+{
+    QMutex Lock;
+    QHash<QString, int> Descriptors; // lock path -> open, locked descriptor (kept to the end)
+};
+
+THeldLocks& HeldLocks()
+{
+    static THeldLocks locks;
+    return locks;
+}
+
+// Connects, checking that the listening side belongs to this user.
+bool ConnectToFirst(QLocalSocket& socket, const QString& name, int timeoutMs)
+{
+    const QString path = SingleInstanceSocketPath(name);
+    if (path.isEmpty())
+        return false;
+    // The first instance may still be starting: its socket appears shortly after its lock.
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        socket.connectToServer(path);
+        if (socket.waitForConnected(timeoutMs))
+            break;
+        socket.abort();
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+    uid_t uid = 0;
+    if (!PeerUid(socket.socketDescriptor(), uid) || uid != getuid()) {
+        socket.abort();
+        return false;
+    }
+    return true;
+}
+
+bool SendFrame(QLocalSocket& socket, const QByteArray& frame, int timeoutMs)
+{
+    if (socket.write(frame) != frame.size())
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(int(std::max<qint64>(1, timeoutMs - timer.elapsed()))))
+            return false;
+    QByteArray answer;
+    while (answer.size() < 4) {
+        if (socket.bytesAvailable() == 0
+            && !socket.waitForReadyRead(int(std::max<qint64>(1, timeoutMs - timer.elapsed()))))
+            return false;
+        answer.append(socket.read(4 - answer.size()));
+    }
+    return GetWord(answer, 0) == 1;
+}
+
+} // namespace
+
+QString SingleInstanceDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+QString SingleInstanceSocketPath(const QString& name)
+{
+    const QString dir = SingleInstanceDirectory();
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(SafeName(name) + QStringLiteral(".socket"));
+}
+
+QString SingleInstanceLockPath(const QString& name)
+{
+    const QString dir = SingleInstanceDirectory();
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(SafeName(name) + QStringLiteral(".lock"));
+}
+
+bool CreateSingleInstanceMutex(const QString& name)
+{
+    const QString path = SingleInstanceLockPath(name);
+    if (path.isEmpty())
+        return false;
+    THeldLocks& held = HeldLocks();
+    const QMutexLocker guard(&held.Lock);
+    if (held.Descriptors.contains(path))
+        return true;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    // The process id, for people looking at the folder; the lock itself is the flock.
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) == 0 && ::write(fd, pid.constData(), size_t(pid.size())) < 0) {
+        // Only informational: the lock holds without it.
+    }
+    held.Descriptors.insert(path, fd);
+    return true;
+}
+
+QByteArray EncodeHandOver(const QStringList& params)
+{
+    QByteArray payload;
+    for (const QString& p : params) {
+        payload.append(p.toUtf8());
+        payload.append('\0');
+    }
+    payload.append('\0');
+    return Frame(HandOverTag, payload);
+}
+
+bool DecodeHandOverPayload(const QByteArray& payload, QStringList& params)
+{
+    params.clear();
+    if (payload.isEmpty() || payload.back() != '\0')
+        return false;
+    QStringList result;
+    qsizetype pos = 0;
+    const qsizetype end = payload.size() - 1; // the final character 0
+    while (pos < end) {
+        const qsizetype zero = payload.indexOf('\0', pos);
+        if (zero < 0 || zero > end)
+            return false;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString param = decoder(QByteArrayView(payload).sliced(pos, zero - pos));
+        if (decoder.hasError())
+            return false;
+        result.append(std::move(param));
+        pos = zero + 1;
+    }
+    if (pos != end)
+        return false;
+    params = std::move(result);
+    return true;
+}
+
+bool SendParamsToWindow(const QString& name, const QStringList& params, int timeoutMs)
+{
+    const QByteArray frame = EncodeHandOver(params);
+    if (frame.size() - FrameHeaderBytes > qsizetype(MaxHandOverBytes))
+        return false;
+    QLocalSocket socket;
+    return ConnectToFirst(socket, name, timeoutMs) && SendFrame(socket, frame, timeoutMs);
+}
+
+bool ActivateOtherInstance(const QString& name, const QStringList& params, int timeoutMs)
+{
+    {
+        QLocalSocket socket;
+        if (!ConnectToFirst(socket, name, timeoutMs) || !SendFrame(socket, Frame(EnsureRestoredTag, {}), timeoutMs))
+            return false;
+    }
+    if (params.isEmpty())
+        return true;
+    return SendParamsToWindow(name, params, timeoutMs);
+}
+
+TSingleInstanceReceiver::TSingleInstanceReceiver(QObject* parent)
+    : QObject(parent)
+    , FExpectedUid(unsigned(getuid()))
+{
+}
+
+TSingleInstanceReceiver::~TSingleInstanceReceiver()
+{
+    Close();
+}
+
+bool TSingleInstanceReceiver::Listen(const QString& name)
+{
+    Close();
+    const QString path = SingleInstanceSocketPath(name);
+    if (path.isEmpty())
+        return false;
+    QLocalServer::removeServer(path); // a socket left by an instance that died
+    FServer = std::make_unique<QLocalServer>();
+    FServer->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!FServer->listen(path)) {
+        FServer.reset();
+        return false;
+    }
+    connect(FServer.get(), &QLocalServer::newConnection, this, &TSingleInstanceReceiver::Accept);
+    return true;
+}
+
+void TSingleInstanceReceiver::Close()
+{
+    if (FServer) {
+        FServer->close();
+        FServer.reset();
+    }
+}
+
+void TSingleInstanceReceiver::Accept()
+{
+    while (FServer && FServer->hasPendingConnections()) {
+        QLocalSocket* socket = FServer->nextPendingConnection();
+        socket->setParent(this);
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        uid_t uid = 0;
+        if (!PeerUid(socket->socketDescriptor(), uid) || unsigned(uid) != FExpectedUid) {
+            Refuse(socket, QStringLiteral("peer of another user"));
+            continue;
+        }
+        Serve(socket);
+    }
+}
+
+void TSingleInstanceReceiver::Serve(QLocalSocket* socket)
+{
+    auto* timer = new QTimer(socket);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, socket] { Refuse(socket, QStringLiteral("connection stalled")); });
+    timer->start(FConnectionTimeoutMs);
+
+    auto buffer = std::make_shared<QByteArray>();
+    const auto receive = [this, socket, timer, buffer] {
+        if (socket->property("ox_done").toBool())
+            return;
+        buffer->append(socket->readAll());
+        if (buffer->size() < FrameHeaderBytes)
+            return;
+        const std::uint32_t tag = GetWord(*buffer, 0);
+        const std::uint32_t length = GetWord(*buffer, 4);
+        if (tag != HandOverTag && tag != EnsureRestoredTag) {
+            Refuse(socket, QStringLiteral("unknown tag"));
+            return;
+        }
+        if (length > MaxHandOverBytes) {
+            Refuse(socket, QStringLiteral("message too long"));
+            return;
+        }
+        if (buffer->size() > FrameHeaderBytes + qsizetype(length)) {
+            Refuse(socket, QStringLiteral("bytes after the message"));
+            return;
+        }
+        if (buffer->size() < FrameHeaderBytes + qsizetype(length))
+            return;
+        timer->stop();
+        const QByteArray payload = buffer->mid(FrameHeaderBytes);
+        buffer->clear();
+        QStringList params;
+        if (tag == EnsureRestoredTag ? !payload.isEmpty() : !DecodeHandOverPayload(payload, params)) {
+            Refuse(socket, QStringLiteral("malformed message"));
+            return;
+        }
+        socket->setProperty("ox_done", true);
+        // The sender waits for the answer, so the message is handled before it is given.
+        if (tag == EnsureRestoredTag) {
+            if (OnEnsureRestored)
+                OnEnsureRestored();
+        } else if (OnParam) {
+            for (const QString& p : params)
+                OnParam(p);
+        }
+        QByteArray answer;
+        PutWord(answer, 1);
+        socket->write(answer);
+        socket->flush();
+    };
+    connect(socket, &QLocalSocket::readyRead, this, receive);
+    if (socket->bytesAvailable() > 0)
+        receive();
+}
+
+void TSingleInstanceReceiver::Refuse(QLocalSocket* socket, const QString& reason)
+{
+    if (socket->property("ox_done").toBool())
+        return;
+    socket->setProperty("ox_done", true);
+    QByteArray answer;
+    PutWord(answer, 0);
+    socket->write(answer);
+    socket->flush();
+    socket->disconnectFromServer();
+    if (OnRefused)
+        OnRefused(reason);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// One running instance per user, and the hand-over of a second start's command line to it.
+//
+// The first start takes a per-user lock file and listens on a local socket, both in the user's
+// runtime folder (XDG_RUNTIME_DIR, else Qt's private per-user runtime folder, mode 0700):
+//
+//     if (CreateSingleInstanceMutex(u"OrdanixMutex"_s)) {
+//         receiver.Listen(u"OrdanixMutex"_s);          // first instance: serve later starts
+//     } else if (ActivateOtherInstance(u"OrdanixMutex"_s, arguments)) {
+//         return 0;                                      // the running instance took over
+//     }
+//
+// A later start connects, asks the first to restore and activate its main window, then sends
+// its parameters. Each message is a frame: a 32-bit little-endian tag, a 32-bit little-endian
+// length and that many bytes. The tag HandOverTag carries every parameter as UTF-8 followed by
+// a character 0, and one more character 0 at the end; the tag EnsureRestoredTag carries
+// nothing. The receiver answers a 32-bit 1 when it took the message, 0 when it refused it.
+//
+// The receiver refuses (answers 0 and closes the connection): a peer of another user id, a
+// frame with an unknown tag, a frame longer than MaxHandOverBytes (before reading it), text
+// that is not valid UTF-8 or not 0-terminated, and connections that stall. The lock is released
+// by the system when the process ends, so a crashed instance leaves no stale lock; its socket
+// file is removed by the next first instance.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+inline constexpr std::uint32_t HandOverTag = 0xDE1F1DABU;
+inline constexpr std::uint32_t EnsureRestoredTag = 0xDE1F1DA0U;
+inline constexpr std::uint32_t MaxHandOverBytes = 1024U * 1024U;
+
+// The folder of the lock file and socket; "" when there is no usable runtime folder.
+[[nodiscard]] QString SingleInstanceDirectory();
+// The socket and lock file of a name (letters, digits, '.', '_' and '-' are kept; others become
+// '_').
+[[nodiscard]] QString SingleInstanceSocketPath(const QString& name);
+[[nodiscard]] QString SingleInstanceLockPath(const QString& name);
+
+// Takes the per-user lock of Name for the rest of the process. True when no other instance of
+// this user holds it (this process is the first); false when one does or the lock cannot be
+// made. Calling it again for a name this process holds returns true.
+[[nodiscard]] bool CreateSingleInstanceMutex(const QString& name);
+
+// The frame a hand-over of Params sends (tag, length, payload).
+[[nodiscard]] QByteArray EncodeHandOver(const QStringList& params);
+// The parameters of a hand-over payload; false when it is malformed.
+[[nodiscard]] bool DecodeHandOverPayload(const QByteArray& payload, QStringList& params);
+
+// Asks the first instance to restore its window and, when Params is not empty, hands them
+// over. True when the first instance answered 1 to everything it was sent. Waits at most
+// TimeoutMs for each step. GUI thread or any thread without an event loop of its own.
+[[nodiscard]] bool ActivateOtherInstance(const QString& name, const QStringList& params, int timeoutMs = 5000);
+// Only the parameters (no restore request).
+[[nodiscard]] bool SendParamsToWindow(const QString& name, const QStringList& params, int timeoutMs = 5000);
+
+// The first instance's side: listens on the socket and hands each message to the callbacks,
+// in the thread the receiver lives in (it needs that thread's event loop).
+class TSingleInstanceReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TSingleInstanceReceiver(QObject* parent = nullptr);
+    ~TSingleInstanceReceiver() override;
+
+    // Called for a restore request.
+    std::function<void()> OnEnsureRestored;
+    // Called once per handed-over parameter, in order.
+    std::function<void(const QString& param)> OnParam;
+    // Called for every refused message with a short reason (for logs and tests).
+    std::function<void(const QString& reason)> OnRefused;
+
+    // Removes a stale socket file and listens. Only the holder of the name's lock may call
+    // this. False when the socket cannot be made.
+    bool Listen(const QString& name);
+    void Close();
+
+    // The user id peers must have; the process's own by default.
+    void SetExpectedPeerUid(unsigned uid) { FExpectedUid = uid; }
+    // How long a connection may take to deliver its message.
+    void SetConnectionTimeoutMs(int ms) { FConnectionTimeoutMs = ms; }
+
+private:
+    void Accept();
+    void Serve(QLocalSocket* socket);
+    void Refuse(QLocalSocket* socket, const QString& reason);
+
+    std::unique_ptr<QLocalServer> FServer;
+    unsigned FExpectedUid;
+    int FConnectionTimeoutMs = 5000;
+};

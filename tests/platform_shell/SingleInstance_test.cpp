@@ -1,0 +1,324 @@
+#include "platform/shell/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QMutex>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <optional>
+
+#include <unistd.h>
+
+namespace {
+
+const QString Sender = QStringLiteral(ORDANIX_BINARY_DIR "/tests/ordanix_single_instance_sender");
+
+QByteArray Word(std::uint32_t v)
+{
+    QByteArray b;
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xff));
+    return b;
+}
+
+QByteArray Frame(std::uint32_t tag, const QByteArray& payload)
+{
+    return Word(tag) + Word(std::uint32_t(payload.size())) + payload;
+}
+
+// Every test gets its own runtime folder, inherited by the processes it starts.
+class SingleInstanceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FRuntime.isValid());
+        QFile::setPermissions(FRuntime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        FOldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(FRuntime.path()));
+        ASSERT_EQ(SingleInstanceDirectory(), FRuntime.path());
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", FOldRuntime); }
+
+    // Runs the second start and keeps this thread's event loop going meanwhile.
+    static int RunSender(const QStringList& args)
+    {
+        QProcess process;
+        process.start(Sender, args);
+        EXPECT_TRUE(process.waitForStarted(10000));
+        QElapsedTimer timer;
+        timer.start();
+        while (process.state() != QProcess::NotRunning && timer.elapsed() < 30000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            process.waitForFinished(5);
+        }
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << process.readAllStandardError().toStdString();
+        return process.exitCode();
+    }
+
+    QTemporaryDir FRuntime;
+    QByteArray FOldRuntime;
+};
+
+// A receiver running in its own thread, so that this thread can play a blocking sender.
+class TReceiverThread
+{
+public:
+    explicit TReceiverThread(const QString& name, unsigned expectedUid = unsigned(getuid()), int timeoutMs = 5000)
+    {
+        FThread.start();
+        QMetaObject::invokeMethod(
+            &FAnchor, [] {}, Qt::DirectConnection);
+        FAnchor.moveToThread(&FThread);
+        QMetaObject::invokeMethod(
+            &FAnchor,
+            [&] {
+                FReceiver = std::make_unique<TSingleInstanceReceiver>();
+                FReceiver->SetExpectedPeerUid(expectedUid);
+                FReceiver->SetConnectionTimeoutMs(timeoutMs);
+                FReceiver->OnParam = [this](const QString& p) {
+                    const QMutexLocker guard(&FLock);
+                    FParams.append(p);
+                };
+                FReceiver->OnEnsureRestored = [this] {
+                    const QMutexLocker guard(&FLock);
+                    ++FRestored;
+                };
+                FReceiver->OnRefused = [this](const QString& reason) {
+                    const QMutexLocker guard(&FLock);
+                    FRefused.append(reason);
+                };
+                FListening = FReceiver->Listen(name);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~TReceiverThread()
+    {
+        QMetaObject::invokeMethod(&FAnchor, [&] { FReceiver.reset(); }, Qt::BlockingQueuedConnection);
+        FThread.quit();
+        FThread.wait();
+    }
+
+    bool Listening() const { return FListening; }
+    QStringList Params()
+    {
+        const QMutexLocker guard(&FLock);
+        return FParams;
+    }
+    QStringList Refused()
+    {
+        const QMutexLocker guard(&FLock);
+        return FRefused;
+    }
+    int Restored()
+    {
+        const QMutexLocker guard(&FLock);
+        return FRestored;
+    }
+
+private:
+    QThread FThread;
+    QObject FAnchor;
+    std::unique_ptr<TSingleInstanceReceiver> FReceiver;
+    bool FListening = false;
+    QMutex FLock;
+    QStringList FParams;
+    QStringList FRefused;
+    int FRestored = 0;
+};
+
+// Sends raw bytes and returns the receiver's answer word; nullopt when it closed without one.
+std::optional<std::uint32_t> SendRaw(const QString& name, const QByteArray& bytes, int waitMs = 5000)
+{
+    QLocalSocket socket;
+    socket.connectToServer(SingleInstanceSocketPath(name));
+    if (!socket.waitForConnected(5000))
+        return std::nullopt;
+    socket.write(bytes);
+    socket.waitForBytesWritten(5000);
+    QByteArray answer;
+    QElapsedTimer timer;
+    timer.start();
+    while (answer.size() < 4 && timer.elapsed() < waitMs) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(waitMs))
+            break;
+        answer.append(socket.read(4 - answer.size()));
+    }
+    if (answer.size() < 4)
+        return std::nullopt;
+    const auto* p = reinterpret_cast<const unsigned char*>(answer.constData());
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
+           | (std::uint32_t(p[3]) << 24);
+}
+
+} // namespace
+
+TEST(HandOverFormat, ParametersAreZeroTerminatedUtf8WithAFinalZero)
+{
+    const QByteArray frame = EncodeHandOver({QStringLiteral("a.oxzip"), QStringLiteral("b.OXSemios")});
+    const QByteArray payload("a.oxzip\0b.OXSemios\0\0", 20);
+    EXPECT_EQ(frame, Frame(0xDE1F1DABU, payload));
+    EXPECT_EQ(EncodeHandOver({}), Frame(0xDE1F1DABU, QByteArray(1, '\0')));
+}
+
+TEST(HandOverFormat, DecodesWhatItEncodesAndRefusesMalformedPayloads)
+{
+    const QStringList lists[] = {{},
+                                 {QString()},
+                                 {QStringLiteral("a.oxzip"), QString(), QStringLiteral("-multi")},
+                                 {QStringLiteral(u"/home/ü/שלום.oxzip")}};
+    for (const QStringList& params : lists) {
+        QStringList decoded{QStringLiteral("stale")};
+        ASSERT_TRUE(DecodeHandOverPayload(EncodeHandOver(params).mid(8), decoded));
+        EXPECT_EQ(decoded, params);
+    }
+    const QByteArray bad[] = {QByteArray(),
+                              QByteArray("a.oxzip", 7),
+                              QByteArray("a.oxzip\0", 8).append('x').append('\0'), // no final zero after x
+                              QByteArray("\xff\xfe\0\0", 4)};
+    for (const QByteArray& payload : bad) {
+        QStringList decoded{QStringLiteral("stale")};
+        EXPECT_FALSE(DecodeHandOverPayload(payload, decoded)) << payload.toHex().toStdString();
+        EXPECT_TRUE(decoded.isEmpty());
+    }
+}
+
+TEST_F(SingleInstanceTest, SecondStartHandsItsParametersToTheFirst)
+{
+    const QString name = QStringLiteral("OrdanixTwoProcesses");
+    ASSERT_TRUE(CreateSingleInstanceMutex(name));
+    EXPECT_TRUE(CreateSingleInstanceMutex(name)) << "this process holds it already";
+    TSingleInstanceReceiver receiver;
+    QStringList received;
+    int restored = 0;
+    receiver.OnParam = [&](const QString& p) { received.append(p); };
+    receiver.OnEnsureRestored = [&] {
+        EXPECT_TRUE(received.isEmpty()) << "restoring comes before the parameters";
+        ++restored;
+    };
+    ASSERT_TRUE(receiver.Listen(name));
+
+    const QStringList params{QStringLiteral("a.oxzip"), QStringLiteral("b.OXSemios"),
+                             QStringLiteral(u"/tmp/Ünïcödé שלום.oxzip"), QString(), QStringLiteral("-multi")};
+    EXPECT_EQ(RunSender(QStringList{name} + params), 0);
+    EXPECT_EQ(received, params);
+    EXPECT_EQ(restored, 1);
+
+    received.clear();
+    EXPECT_EQ(RunSender({name}), 0) << "without parameters only the restore request is sent";
+    EXPECT_TRUE(received.isEmpty());
+    EXPECT_EQ(restored, 2);
+}
+
+TEST_F(SingleInstanceTest, LockOfAnEndedInstanceIsFreeAgain)
+{
+    const QString name = QStringLiteral("OrdanixEnded");
+    EXPECT_EQ(RunSender({name}), 3) << "with no other instance the start is the first";
+    EXPECT_TRUE(QFile::exists(SingleInstanceLockPath(name))) << "the file stays, the lock does not";
+    EXPECT_TRUE(CreateSingleInstanceMutex(name));
+}
+
+TEST_F(SingleInstanceTest, StaleSocketFileIsReplaced)
+{
+    const QString name = QStringLiteral("OrdanixStale");
+    QFile stale(SingleInstanceSocketPath(name));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    TReceiverThread receiver(name);
+    ASSERT_TRUE(receiver.Listening());
+    EXPECT_TRUE(SendParamsToWindow(name, {QStringLiteral("x")}));
+    EXPECT_EQ(receiver.Params(), QStringList{QStringLiteral("x")});
+    EXPECT_EQ(QFileInfo(SingleInstanceSocketPath(name)).permissions() & (QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+}
+
+TEST_F(SingleInstanceTest, ExactlyTheLargestMessageIsAccepted)
+{
+    const QString name = QStringLiteral("OrdanixLargest");
+    TReceiverThread receiver(name);
+    ASSERT_TRUE(receiver.Listening());
+    // One parameter: its bytes, its 0 and the final 0 make exactly the cap.
+    const QString largest(qsizetype(MaxHandOverBytes) - 2, QLatin1Char('a'));
+    EXPECT_TRUE(SendParamsToWindow(name, {largest}));
+    ASSERT_EQ(receiver.Params().size(), 1);
+    EXPECT_EQ(receiver.Params().first().size(), largest.size());
+    EXPECT_FALSE(SendParamsToWindow(name, {largest + QLatin1Char('a')})) << "the sender refuses to send more";
+    EXPECT_EQ(receiver.Params().size(), 1);
+}
+
+TEST_F(SingleInstanceTest, RefusedMessages)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no tag", Frame(0x12345678U, QByteArray("a\0\0", 3)), "unknown tag"},
+        {"oversized", Word(HandOverTag) + Word(MaxHandOverBytes + 1), "message too long"},
+        {"not UTF-8", Frame(HandOverTag, QByteArray("\xc3\x28\0\0", 4)), "malformed message"},
+        {"no final zero", Frame(HandOverTag, QByteArray("abc", 3)), "malformed message"},
+        {"restore with data", Frame(EnsureRestoredTag, QByteArray("x", 1)), "malformed message"},
+        {"bytes after the message", Frame(HandOverTag, QByteArray("a\0\0", 3)) + "junk", "bytes after the message"},
+    };
+    const QString name = QStringLiteral("OrdanixRefusals");
+    TReceiverThread receiver(name);
+    ASSERT_TRUE(receiver.Listening());
+    int refusals = 0;
+    for (const Case& c : cases) {
+        const std::optional<std::uint32_t> answer = SendRaw(name, c.bytes);
+        EXPECT_TRUE(!answer || *answer == 0) << c.name;
+        ++refusals;
+        QElapsedTimer t;
+        t.start();
+        while (receiver.Refused().size() < refusals && t.elapsed() < 5000)
+            QThread::msleep(5);
+        ASSERT_EQ(receiver.Refused().size(), refusals) << c.name;
+        EXPECT_EQ(receiver.Refused().last(), QString::fromLatin1(c.reason)) << c.name;
+    }
+    EXPECT_TRUE(receiver.Params().isEmpty());
+    EXPECT_EQ(receiver.Restored(), 0);
+    EXPECT_TRUE(SendParamsToWindow(name, {QStringLiteral("still serving")}));
+}
+
+TEST_F(SingleInstanceTest, PeerOfAnotherUserIsRefused)
+{
+    const QString name = QStringLiteral("OrdanixOtherUser");
+    TReceiverThread receiver(name, unsigned(getuid()) + 1);
+    ASSERT_TRUE(receiver.Listening());
+    EXPECT_FALSE(ActivateOtherInstance(name, {QStringLiteral("a.oxzip")}, 2000));
+    EXPECT_EQ(receiver.Refused(), QStringList{QStringLiteral("peer of another user")});
+    EXPECT_TRUE(receiver.Params().isEmpty());
+    EXPECT_EQ(receiver.Restored(), 0);
+}
+
+TEST_F(SingleInstanceTest, StalledConnectionIsDropped)
+{
+    const QString name = QStringLiteral("OrdanixStalled");
+    TReceiverThread receiver(name, unsigned(getuid()), 100);
+    ASSERT_TRUE(receiver.Listening());
+    const std::optional<std::uint32_t> answer = SendRaw(name, Word(HandOverTag), 5000);
+    EXPECT_TRUE(!answer || *answer == 0);
+    EXPECT_EQ(receiver.Refused(), QStringList{QStringLiteral("connection stalled")});
+}
+
+TEST_F(SingleInstanceTest, NoFirstInstanceMeansNoHandOver)
+{
+    EXPECT_FALSE(SendParamsToWindow(QStringLiteral("OrdanixNobody"), {QStringLiteral("a")}, 100));
+    EXPECT_FALSE(ActivateOtherInstance(QStringLiteral("OrdanixNobody"), {}, 100));
+}
+
+TEST(SingleInstancePaths, NamesCannotLeaveTheRuntimeFolder)
+{
+    const QString path = SingleInstanceSocketPath(QStringLiteral("../../etc/x"));
+    EXPECT_EQ(QFileInfo(path).dir().absolutePath(), QDir(SingleInstanceDirectory()).absolutePath());
+    EXPECT_FALSE(QFileInfo(path).fileName().startsWith(QLatin1Char('.')));
+}
