@@ -7,7 +7,14 @@ target_sources(ordanix_foundation PRIVATE
   source/utils/USnapshot.cpp
   source/utils/UChangeTracker.cpp
   source/utils/UBase64.cpp
-  source/utils/UUtilsJSON.cpp)
+  source/utils/UUtilsJSON.cpp
+  source/utils/UFastVariant.cpp
+  source/utils/UFastKeys.cpp
+  source/utils/UFastKeysII.cpp
+  source/utils/UFastKeysSS.cpp
+  source/utils/UFastKeysVV.cpp
+  source/utils/UFastKeysV.cpp
+  source/utils/UFastKeysVVV.cpp)
 
 find_package(nlohmann_json 3 REQUIRED)
 target_link_libraries(ordanix_foundation PUBLIC nlohmann_json::nlohmann_json)
@@ -21,4 +28,7 @@ ordanix_test(ordanix_foundation_data_tests
     tests/foundation/UChangeTracker_test.cpp
     tests/foundation/UBase64_test.cpp
     tests/foundation/UUtilsJSON_test.cpp
+    tests/foundation/UFastKeysII_test.cpp
+    tests/foundation/UFastKeysSS_test.cpp
+    tests/foundation/UFastKeysVV_test.cpp
   LINKS ordanix_foundation)
