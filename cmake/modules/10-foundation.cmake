@@ -19,4 +19,12 @@ ordanix_library(ordanix_foundation
 ordanix_test(ordanix_foundation_tests
   SOURCES
     tests/foundation/UAssert_test.cpp
+    tests/foundation/UDelphi_test.cpp
+    tests/foundation/UGuoid_test.cpp
+    tests/foundation/UDBObject_test.cpp
+    tests/foundation/UUtilsStrings_test.cpp
+    tests/foundation/UStringLogicalComparer_test.cpp
+    tests/foundation/UTextFiles_test.cpp
+    tests/foundation/UTempActions_test.cpp
+    tests/foundation/UUtils_test.cpp
   LINKS ordanix_foundation)

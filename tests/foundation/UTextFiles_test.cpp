@@ -1,0 +1,111 @@
+#include "source/utils/UTextFiles.h"
+
+#include "source/utils/UException.h"
+#include "source/utils/UUtilsStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString Sample = QStringLiteral("Grüße, שלום, مرحبا");
+
+} // namespace
+
+TEST(TextFiles, DetectsByteOrderMarks)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "utf8 bom", QByteArray("\xEF\xBB\xBF") + Sample.toUtf8() },
+        { "utf16le bom", EncodeTextBytes(Sample, TTextEncoding::Utf16LeBom) },
+        { "utf16be bom",
+          QByteArray("\xFE\xFF")
+              + [] {
+                    QByteArray b;
+                    for (QChar c : Sample) {
+                        b.append(char(c.unicode() >> 8));
+                        b.append(char(c.unicode() & 0xFF));
+                    }
+                    return b;
+                }() },
+        { "utf8 without bom", Sample.toUtf8() },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeTextBytes(c.bytes), Sample) << c.name;
+    EXPECT_TRUE(EncodeTextBytes(Sample, TTextEncoding::Utf16LeBom).startsWith("\xFF\xFE"));
+}
+
+TEST(TextFiles, TextWithoutMarkFallsBackToTheCodePage)
+{
+    const QByteArray ansi("Gr\xFC\xDF\x65 \x80", 7);
+    EXPECT_EQ(DecodeTextBytes(ansi), QStringLiteral("Grüße €"));
+    EXPECT_EQ(DecodeTextBytes(ansi, TNoBomEncoding::Ansi), QStringLiteral("Grüße €"));
+    EXPECT_EQ(DecodeTextBytes(QByteArray("Gr\xC3\xBC\xC3\x9F\x65"), TNoBomEncoding::Ansi),
+              QStringLiteral("GrÃ¼ÃŸe"));
+    EXPECT_EQ(EncodeTextBytes(QStringLiteral("Grüße ש"), TTextEncoding::Ansi),
+              QByteArray("Gr\xFC\xDF\x65 ?"));
+}
+
+TEST(TextFiles, AcceptsEveryLineEnd)
+{
+    EXPECT_EQ(SplitTextLines(QStringLiteral("a\r\nb\nc\rd")),
+              (QStringList { "a", "b", "c", "d" }));
+    EXPECT_EQ(SplitTextLines(QStringLiteral("a\r\n\r\nb\r\n")), (QStringList { "a", "", "b" }));
+    EXPECT_EQ(SplitTextLines(QStringLiteral("a\n\rb")), (QStringList { "a", "", "b" }));
+    EXPECT_EQ(SplitTextLines(QString()), QStringList {});
+    EXPECT_EQ(SplitTextLines(QStringLiteral("\n")), QStringList { "" });
+}
+
+TEST(TextFiles, WritesUtf8WithMarkAndCrLf)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("lines.txt"));
+    const QStringList lines { "first", Sample, "" , "last" };
+    WriteTextFileLines(name, lines);
+    const QByteArray bytes = ReadFileToAnsiString(name);
+    EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF") + "first\r\n" + Sample.toUtf8() + "\r\n\r\nlast\r\n");
+    EXPECT_EQ(ReadTextFileLines(name), lines);
+    WriteTextFile(name, QStringLiteral("x"), TTextEncoding::Utf16LeBom);
+    EXPECT_EQ(ReadFileToAnsiString(name), QByteArray("\xFF\xFEx\0", 4));
+    EXPECT_EQ(ReadTextFile(name), QStringLiteral("x"));
+}
+
+TEST(TextFiles, FailedSaveKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("keep.txt"));
+    WriteTextFile(name, QStringLiteral("old"));
+    // The folder cannot take the temporary file: the save fails and the old file stays.
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0500), 0);
+    const bool canStillWrite = QFileInfo(dir.path()).isWritable(); // running as root
+    if (!canStillWrite) {
+        EXPECT_THROW(WriteTextFile(name, QStringLiteral("new")), EFileError);
+    }
+    chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    if (!canStillWrite) {
+        EXPECT_EQ(ReadTextFile(name), QStringLiteral("old"));
+    }
+    // A folder that does not exist.
+    EXPECT_THROW(WriteTextFile(dir.filePath(QStringLiteral("none/x.txt")), QStringLiteral("x")),
+                 EFileError);
+    EXPECT_THROW((void)ReadTextFile(dir.filePath(QStringLiteral("missing.txt"))), EFileError);
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "keep.txt" });
+}
+
+TEST(TextFiles, SecretFilesAreOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("secret.ini"));
+    WriteFileAtomically(name, QByteArrayView("pw=1"), true);
+    EXPECT_EQ(QFileInfo(name).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_EQ(ReadFileToAnsiString(name), QByteArray("pw=1"));
+}
