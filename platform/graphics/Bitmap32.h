@@ -41,6 +41,8 @@ public:
 
     TBitmap32(const TBitmap32&) = delete;
     TBitmap32& operator=(const TBitmap32&) = delete;
+    // Moving takes pixels, clipping, colours and modes. The change handler and the update
+    // bracket belong to the object, not to its pixels: they are neither moved nor replaced.
     TBitmap32(TBitmap32&& other) noexcept;
     TBitmap32& operator=(TBitmap32&& other) noexcept;
 

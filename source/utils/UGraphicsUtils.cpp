@@ -130,9 +130,15 @@ QByteArray ReadStreamRest(QIODevice& stream, std::int64_t maxBytes)
 {
     if (!stream.isSequential() && stream.size() - stream.pos() > maxBytes)
         throw EFileError(u"The picture data is too large"_s);
-    QByteArray bytes = stream.read(maxBytes + 1);
-    if (bytes.size() > maxBytes)
-        throw EFileError(u"The picture data is too large"_s);
+    QByteArray bytes;
+    while (!stream.atEnd()) {
+        const QByteArray chunk = stream.read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        if (bytes.size() + chunk.size() > maxBytes)
+            throw EFileError(u"The picture data is too large"_s);
+        bytes.append(chunk);
+    }
     return bytes;
 }
 

@@ -1,0 +1,15 @@
+# Subsystem 1, picture part: colours and picture formats, bitmap utilities, symbol picture
+# loading and saving, pixel operations and titles, DPI-scaled glyphs, stored bitmaps, view items.
+ordanix_library(ordanix_foundation_graphics
+  SOURCES
+    source/utils/UGraphicsUtils.cpp
+    source/utils/UBitmap32Utils.cpp
+    source/utils/UBitmap32Ops.cpp
+  LINKS ordanix_foundation ordanix_platform_graphics Qt6::Gui Qt6::Svg)
+
+ordanix_test(ordanix_foundation_graphics_tests
+  SOURCES
+    tests/foundation_graphics/UGraphicsUtils_test.cpp
+    tests/foundation_graphics/UBitmap32Utils_test.cpp
+    tests/foundation_graphics/UBitmap32Ops_test.cpp
+  LINKS ordanix_foundation_graphics)
