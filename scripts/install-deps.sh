@@ -17,6 +17,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  openssl p7zip-full zip unzip python3
 )
 
 missing=()
