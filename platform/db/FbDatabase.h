@@ -1,0 +1,160 @@
+#pragma once
+
+// A thin access layer on Firebird's client interface: one connection (TFbDatabase), a
+// transaction bound to it (TFbTransaction), statements with named parameters (TFbQuery) and
+// a script runner (TFbScript, in FbScript.h). Firebird's own headers stay in the .cpp files.
+//
+// Every value reaches the server as a bound parameter. Named parameters (":NAME") are
+// rewritten to positional ones; one name may appear several times and is set once. Texts
+// travel as UTF-8 (the connection always uses the UTF8 character set), byte strings as
+// OCTETS. Dates are the program's date-time doubles (days since 1899-12-30).
+//
+// Errors are thrown as EFbError (FbError.h) carrying Firebird's status codes.
+
+#include "platform/db/FbError.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class TFbTransaction;
+
+// Which Firebird provider a connection may use: the engine inside this process for database
+// files, or the network client for a server ("host:path", "host/port:path").
+enum class TFbProvider { fpEmbedded, fpRemote };
+
+struct TFbConnectParams
+{
+    QString DatabaseName; // file path, or host[/port]:path or host[/port]:alias
+    QString UserName;
+    QString Password;
+    TFbProvider Provider = TFbProvider::fpEmbedded;
+};
+
+class TFbDatabase
+{
+public:
+    explicit TFbDatabase(TFbConnectParams params);
+    ~TFbDatabase();
+    TFbDatabase(const TFbDatabase&) = delete;
+    TFbDatabase& operator=(const TFbDatabase&) = delete;
+
+    [[nodiscard]] const TFbConnectParams& Params() const noexcept { return FParams; }
+
+    // Attaches when not attached yet; a no-op otherwise.
+    void Connect();
+    // Detaches; the transactions bound to this connection must have ended. Never throws.
+    void Disconnect() noexcept;
+    [[nodiscard]] bool Connected() const noexcept;
+
+    // Creates the database file with the UTF8 character set and stays connected to it.
+    void CreateDatabase(int pageSize = 4096);
+    // Drops the database this object points to (connecting first); ends the connection.
+    void DropDatabase();
+
+    // Opaque handle for the other classes of this layer.
+    struct TImpl;
+    [[nodiscard]] TImpl& Impl() { return *FImpl; }
+
+private:
+    TFbConnectParams FParams;
+    std::unique_ptr<TImpl> FImpl;
+    friend class TFbTransaction;
+};
+
+// Transaction options: wait on lock conflicts, read-write, read committed (record versions).
+struct TFbTransactionOptions
+{
+    bool Wait = true;
+    bool ReadOnly = false;
+    bool ReadCommitted = true;
+};
+
+class TFbTransaction
+{
+public:
+    explicit TFbTransaction(TFbDatabase& database, TFbTransactionOptions options = {});
+    // Rolls a running transaction back.
+    ~TFbTransaction();
+    TFbTransaction(const TFbTransaction&) = delete;
+    TFbTransaction& operator=(const TFbTransaction&) = delete;
+
+    [[nodiscard]] TFbDatabase& Database() noexcept { return FDatabase; }
+
+    // Starts the transaction (connecting when needed); nothing when one is running.
+    void StartTransaction();
+    void Commit();
+    // Rolls back a running transaction; nothing when none runs. A failure of the rollback on
+    // a lost connection only ends the transaction object.
+    void Rollback();
+    [[nodiscard]] bool InTransaction() const noexcept;
+
+    struct TImpl;
+    [[nodiscard]] TImpl& Impl() { return *FImpl; }
+
+private:
+    TFbDatabase& FDatabase;
+    TFbTransactionOptions FOptions;
+    std::unique_ptr<TImpl> FImpl;
+};
+
+// One statement. Set the text, set parameters by name, then Execute (statements without
+// rows) or Open/Eof/Next (selects). The transaction is started on demand.
+class TFbQuery
+{
+public:
+    explicit TFbQuery(TFbTransaction& transaction);
+    ~TFbQuery();
+    TFbQuery(const TFbQuery&) = delete;
+    TFbQuery& operator=(const TFbQuery&) = delete;
+
+    // Setting a new text drops the prepared statement and every parameter value.
+    void SetSQL(const QString& sql);
+    [[nodiscard]] const QString& SQL() const noexcept;
+    void Prepare();
+
+    // Parameters by name (without the colon, any letter case). Unset parameters are NULL.
+    void SetString(const QString& name, const QString& value);
+    void SetBytes(const QString& name, const QByteArray& value); // single-byte text (OCTETS)
+    void SetInteger(const QString& name, std::int64_t value);
+    void SetDouble(const QString& name, double value);
+    void SetDate(const QString& name, double dateTime);     // the date part only
+    void SetDateTime(const QString& name, double dateTime); // date and time
+    // Blob: std::nullopt gives NULL, an empty array an empty blob.
+    void SetBlob(const QString& name, const std::optional<QByteArray>& value);
+    void SetNull(const QString& name);
+    [[nodiscard]] bool HasParam(const QString& name) const;
+
+    void Execute();
+    // Rows changed by the last Execute of an INSERT, UPDATE or DELETE.
+    [[nodiscard]] std::int64_t RowsAffected() const;
+
+    void Open();
+    [[nodiscard]] bool Eof() const noexcept;
+    void Next();
+    // Ends the cursor; with commit also the transaction.
+    void Close(bool commit = false);
+
+    [[nodiscard]] int FieldCount() const;
+    [[nodiscard]] int FieldIndex(const QString& name) const; // -1 when no such column
+    [[nodiscard]] bool IsNull(int field) const;
+    [[nodiscard]] QString AsString(int field) const;    // NULL gives an empty text
+    [[nodiscard]] QByteArray AsBytes(int field) const;  // raw bytes of a text column
+    [[nodiscard]] std::int64_t AsInteger(int field) const;
+    [[nodiscard]] double AsDouble(int field) const;
+    [[nodiscard]] double AsDateTime(int field) const;   // 0 for NULL
+    // Reads the blob column of the current row in segments; NULL gives std::nullopt.
+    [[nodiscard]] std::optional<QByteArray> AsBlob(int field) const;
+
+    // Counts every statement executed or opened through this layer in this process.
+    [[nodiscard]] static std::uint64_t StatementCount() noexcept;
+
+    struct TImpl;
+
+private:
+    TFbTransaction& FTransaction;
+    std::unique_ptr<TImpl> FImpl;
+};

@@ -1,0 +1,103 @@
+#include "tests/db/DBTestSupport.h"
+
+#include "platform/db/FbScript.h"
+#include "source/UDB_Interface.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpSocket>
+#include <QTextStream>
+
+namespace dbtest {
+
+QString ScriptFolder()
+{
+    const QString resources = qEnvironmentVariable("ORDANIX_RESOURCES");
+    if (!resources.isEmpty() && QFileInfo::exists(resources + QStringLiteral("/DBScripts")))
+        return resources + QStringLiteral("/DBScripts/");
+    return QStringLiteral(ORDANIX_SOURCE_DIR "/resources/DBScripts/");
+}
+
+void RunCreateChain(TDB_Interface& db)
+{
+    QStringList files{QStringLiteral("DB_Create.SQL")};
+    for (int minor = 1; minor <= 6; ++minor)
+        files.append(QStringLiteral("DB_Update1.%1.SQL").arg(minor));
+    for (const QString& file : files) {
+        auto script = db.CreateScriptObject();
+        script->LoadFromFile(ScriptFolder() + file);
+        script->Execute();
+    }
+}
+
+TTempDatabase::TTempDatabase(bool runScripts)
+{
+    FInfo.ConnectionType = ctEmbeddedCustom;
+    FInfo.DatabaseName = FDir.filePath(QStringLiteral("test.fdb"));
+    FInfo.UserName = QStringLiteral("SYSDBA");
+    FDB = std::make_unique<TDB_Interface>(FInfo);
+    FDB->CreateDatabase();
+    if (runScripts)
+        RunCreateChain(*FDB);
+}
+
+TTempDatabase::~TTempDatabase()
+{
+    FDB.reset();
+}
+
+std::unique_ptr<TDB_Interface> TTempDatabase::Open() const
+{
+    return std::make_unique<TDB_Interface>(FInfo);
+}
+
+QString ServerEnvFile()
+{
+    return QStringLiteral("/tmp/ordanix-fbserver/env");
+}
+
+std::optional<TServerInfo> FindServer()
+{
+    QFile file(ServerEnvFile());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    TServerInfo info;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("FB_HOST"))
+            info.Host = value;
+        else if (key == QLatin1String("FB_PORT"))
+            info.Port = value.toInt();
+        else if (key == QLatin1String("FB_ALIAS"))
+            info.Alias = value;
+        else if (key == QLatin1String("FB_DBDIR"))
+            info.DbFolder = value;
+        else if (key == QLatin1String("FB_USER"))
+            info.User = value;
+        else if (key == QLatin1String("FB_PASSWORD"))
+            info.Password = value;
+        else if (key == QLatin1String("FB_PID"))
+            info.Pid = value.toLongLong();
+    }
+    if (info.Host.isEmpty() || info.Port == 0)
+        return std::nullopt;
+    QTcpSocket probe;
+    probe.connectToHost(info.Host, static_cast<quint16>(info.Port));
+    if (!probe.waitForConnected(2000))
+        return std::nullopt;
+    probe.disconnectFromHost();
+    return info;
+}
+
+bool ServerRequired()
+{
+    return qEnvironmentVariable("CI") == QLatin1String("true");
+}
+
+} // namespace dbtest

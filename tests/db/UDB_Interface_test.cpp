@@ -1,0 +1,361 @@
+// The database interface on real embedded databases: schema, version row, replication log,
+// synchronisation targets and the refusal of malformed identifiers.
+
+#include "source/UDB_Interface.h"
+
+#include "platform/db/FbDatabase.h"
+#include "platform/db/FbScript.h"
+#include "source/utils/UGuoidFactory.h"
+#include "source/utils/UUtils.h"
+#include "tests/db/DBTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+namespace {
+
+using dbtest::TTempDatabase;
+
+std::int64_t CountRows(TDB_Interface& db, const QString& table)
+{
+    auto q = db.CreateQueryObject();
+    q->SetSQL(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    q->Open();
+    const std::int64_t n = q->AsInteger(0);
+    q->Close(true);
+    return n;
+}
+
+TEST(DatabaseSchema, FreshDatabaseReachesCurrentVersionWithTablesAndRoot)
+{
+    TTempDatabase temp;
+    TDB_Interface& db = temp.DB();
+    int major = 0;
+    int minor = 0;
+    ASSERT_TRUE(db.VersionGet(major, minor));
+    EXPECT_EQ(major, 1);
+    EXPECT_EQ(minor, 6);
+
+    auto q = db.CreateQueryObject();
+    q->SetSQL(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
+                             "RDB$SYSTEM_FLAG = 0"));
+    QSet<QString> tables;
+    for (q->Open(); !q->Eof(); q->Next())
+        tables.insert(q->AsString(0));
+    q->Close(true);
+    const QSet<QString> expected{"USERS_",           "COMPUTERS_",       "WINDOWLOGONNAMES_",
+                                 "SEMIOSHEETS_",     "SEMIOPAGES_",      "CUSTOMSEMIOS_",
+                                 "LAYOUTTEMPLATES_", "OXBITMAPS_",       "SETTINGS_",
+                                 "REP_SYNCTARGETS_", "REP_ACTIONS_",     "VERSION_"};
+    EXPECT_EQ(tables, expected);
+
+    auto c = db.CreateQueryObject();
+    c->SetSQL(QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS"));
+    QSet<QString> constraints;
+    for (c->Open(); !c->Eof(); c->Next())
+        constraints.insert(c->AsString(0));
+    c->Close(true);
+    for (const char* name : {"UQ_USERS__INITIALS_", "UQ_USERS__FULLNAME_", "FK_SEMIOSHEETS__USERS_",
+                             "FK_SEMIOPAGES__USERS_", "FK_CUSTOMSEMIOS__USERS_"})
+        EXPECT_TRUE(constraints.contains(QString::fromLatin1(name))) << name;
+
+    std::unique_ptr<TOXUserInfo> root;
+    ASSERT_TRUE(db.UsersGetById(RootGuoid, root));
+    EXPECT_EQ(root->Initials(), QStringLiteral("Administrator"));
+    EXPECT_EQ(root->Rights(), AllUserRights);
+
+    TGuoidString id;
+    QString name;
+    ASSERT_TRUE(db.VersionGetDatabaseID(id, name));
+    EXPECT_EQ(id, EmptyGuoid);
+}
+
+TEST(DatabaseSchema, ScriptsAreUtf8AndStatementsTheyHoldAreValid)
+{
+    // Each update step on its own moves the version by exactly one.
+    TTempDatabase temp(false);
+    TDB_Interface& db = temp.DB();
+    QStringList files{QStringLiteral("DB_Create.SQL")};
+    for (int minor = 1; minor <= 6; ++minor)
+        files.append(QStringLiteral("DB_Update1.%1.SQL").arg(minor));
+    int expectedMinor = 0;
+    for (const QString& file : files) {
+        auto script = db.CreateScriptObject();
+        script->LoadFromFile(dbtest::ScriptFolder() + file);
+        script->Execute();
+        int major = 0;
+        int minor = -1;
+        ASSERT_TRUE(db.VersionGet(major, minor)) << file.toStdString();
+        EXPECT_EQ(major, 1);
+        EXPECT_EQ(minor, expectedMinor++) << file.toStdString();
+    }
+}
+
+TEST(DatabaseVersion, ResetAndEnsureGiveANewIdentityNamedAfterComputerAndUser)
+{
+    TTempDatabase temp;
+    TDB_Interface& db = temp.DB();
+    db.VersionEnsureDatabaseID();
+    TGuoidString first;
+    QString name;
+    ASSERT_TRUE(db.VersionGetDatabaseID(first, name));
+    EXPECT_NE(first, EmptyGuoid);
+    EXPECT_EQ(name, GetLocalComputerName() + u'/' + GetWindowsUserName());
+
+    db.VersionEnsureDatabaseID(); // keeps an existing identity
+    TGuoidString again;
+    ASSERT_TRUE(db.VersionGetDatabaseID(again, name));
+    EXPECT_EQ(again, first);
+
+    db.VersionResetDatabaseID();
+    ASSERT_TRUE(db.VersionGetDatabaseID(again, name));
+    EXPECT_EQ(again, EmptyGuoid);
+    EXPECT_TRUE(name.isEmpty());
+    db.VersionEnsureDatabaseID();
+    ASSERT_TRUE(db.VersionGetDatabaseID(again, name));
+    EXPECT_NE(again, EmptyGuoid);
+    EXPECT_NE(again, first);
+}
+
+TEST(DatabaseVersion, EnsureWithoutVersionRowRaises)
+{
+    TTempDatabase temp;
+    TDB_Interface& db = temp.DB();
+    auto q = db.CreateQueryObject();
+    q->SetSQL(QStringLiteral("DELETE FROM VERSION_"));
+    q->Execute();
+    q->Close(true);
+    int major = 5;
+    int minor = 5;
+    EXPECT_FALSE(db.VersionGet(major, minor));
+    EXPECT_EQ(major, 0);
+    EXPECT_EQ(minor, 0);
+    try {
+        db.VersionEnsureDatabaseID();
+        FAIL();
+    } catch (const EDBInterface&) {
+        FAIL() << "must not be an EDBInterface";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Error retrieving database id"));
+    }
+}
+
+TEST(DatabaseConnection, NewConnectionInfoClosesAndReconnects)
+{
+    TTempDatabase one;
+    TTempDatabase two;
+    TDB_Interface& db = one.DB();
+    EXPECT_TRUE(db.CanConnect(false));
+    TOXUserInfo user(QStringLiteral("AB"), QStringLiteral("Anna"), QString(), 0, 0, {});
+    db.UsersAdd(user);
+    EXPECT_TRUE(db.GetDatabase().Connected());
+    db.SetConnectionInfo(two.ConnectionInfo());
+    EXPECT_EQ(db.UsersFind(QStringLiteral("AB")), EmptyGuoid) << "still on the first database";
+
+    TOXConnectionInfo missing = one.ConnectionInfo();
+    missing.DatabaseName += QStringLiteral(".missing");
+    TDB_Interface nowhere(missing);
+    EXPECT_FALSE(nowhere.CanConnect(true));
+    EXPECT_THROW(nowhere.CanConnect(false), EFbError);
+}
+
+// ---- replication log ------------------------------------------------------------------
+
+class ReplicationTest : public ::testing::Test
+{
+protected:
+    TTempDatabase FTemp;
+    TDB_Interface& DB() { return FTemp.DB(); }
+    const TGuoidString FAuto = TGuoidString::FromRaw("AAAAAAAAAAAAAAAAAAAAAw");
+    const TGuoidString FAuto2 = TGuoidString::FromRaw("BAAAAAAAAAAAAAAAAAAAAw");
+    const TGuoidString FManual = TGuoidString::FromRaw("CAAAAAAAAAAAAAAAAAAAAw");
+};
+
+TEST_F(ReplicationTest, WithoutAutomaticTargetsNothingIsLogged)
+{
+    DB().RepSynctargetsAdd(FManual, QStringLiteral("by hand"), true);
+    TOXUserInfo user(QStringLiteral("AB"), QStringLiteral("Anna"), QString(), 0, 0, {});
+    DB().UsersAdd(user);
+    DB().UsersUpdate(user);
+    DB().UsersDelete(user.ID(), user.Version());
+    EXPECT_EQ(CountRows(DB(), QStringLiteral("REP_ACTIONS_")), 0);
+}
+
+TEST_F(ReplicationTest, EveryWriteLogsOneRowPerAutomaticTarget)
+{
+    DB().RepSynctargetsAdd(FAuto, QStringLiteral("laptop"), false);
+    DB().RepSynctargetsAdd(FAuto2, QStringLiteral("school"), false);
+    DB().RepSynctargetsAdd(FManual, QStringLiteral("by hand"), true);
+
+    TOXUserInfo user(QStringLiteral("AB"), QStringLiteral("Anna"), QString(), 0, 0, {});
+    DB().UsersAdd(user);
+    EXPECT_EQ(CountRows(DB(), QStringLiteral("REP_ACTIONS_")), 2);
+    DB().UsersUpdate(user);
+    DB().UsersUpdate(user); // the same action again leaves the entry as it is
+    EXPECT_EQ(CountRows(DB(), QStringLiteral("REP_ACTIONS_")), 4);
+    DB().UsersDelete(user.ID(), user.Version());
+    EXPECT_EQ(CountRows(DB(), QStringLiteral("REP_ACTIONS_")), 6);
+
+    auto list = DB().ReadRepActionsList(FAuto);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->SyncTarget(), FAuto);
+    TRepAction entry = list->RepActions(0);
+    EXPECT_EQ(entry.TableName, QStringLiteral("USERS_"));
+    EXPECT_EQ(entry.TableID, user.ID());
+    EXPECT_EQ(entry.replicateActions, (TReplicateActions{raInsert, raUpdate, raDelete}));
+    list->FixPriorities();
+    EXPECT_EQ(list->RepActions(0).replicateActions, (TReplicateActions{raInsert, raDelete}));
+    EXPECT_EQ(DB().ReadRepActionsList(FManual)->Count(), 0);
+
+    DB().RepActionsDelete(QStringLiteral("USERS_"), user.ID(), FAuto);
+    EXPECT_EQ(DB().ReadRepActionsList(FAuto)->Count(), 0);
+    EXPECT_EQ(DB().ReadRepActionsList(FAuto2)->Count(), 1);
+}
+
+TEST_F(ReplicationTest, SyncTargetsListReplacesTheDatabaseWhenNotAlwaysRead)
+{
+    DB().RepSynctargetsAdd(FAuto, QStringLiteral("laptop"), false);
+    DB().SetAlwaysReadSyncTargets(false);
+    DB().SetSyncTargets({FAuto2});
+    TOXUserInfo user(QStringLiteral("AB"), QStringLiteral("Anna"), QString(), 0, 0, {});
+    DB().UsersAdd(user);
+    EXPECT_EQ(DB().ReadRepActionsList(FAuto)->Count(), 0);
+    EXPECT_EQ(DB().ReadRepActionsList(FAuto2)->Count(), 1);
+}
+
+TEST_F(ReplicationTest, FailingWriteLeavesNoLogRow)
+{
+    DB().RepSynctargetsAdd(FAuto, QStringLiteral("laptop"), false);
+    TOXUserInfo first(QStringLiteral("AB"), QStringLiteral("Anna"), QString(), 0, 0, {});
+    DB().UsersAdd(first);
+    const auto before = CountRows(DB(), QStringLiteral("REP_ACTIONS_"));
+    TOXUserInfo clash(QStringLiteral("AB"), QStringLiteral("Other"), QString(), 0, 0, {});
+    EXPECT_THROW(DB().UsersAdd(clash), EFbError);
+    EXPECT_EQ(clash.ID(), EmptyGuoid);
+    EXPECT_EQ(clash.Version(), -1);
+    EXPECT_EQ(CountRows(DB(), QStringLiteral("REP_ACTIONS_")), before);
+    EXPECT_EQ(CountRows(DB(), QStringLiteral("USERS_")), 2);
+}
+
+TEST_F(ReplicationTest, TargetConnectionDataRoundTripsAndDefaultsWhenMissing)
+{
+    DB().RepSynctargetsAdd(FAuto, QStringLiteral("laptop"), false);
+    TOXConnectionInfo read;
+    QString options = QStringLiteral("stale");
+    ASSERT_TRUE(DB().RepSynctargetsConnectionInfoGetByID(FAuto, read, options));
+    EXPECT_EQ(read.ConnectionName, QStringLiteral("laptop"));
+    EXPECT_EQ(read.ConnectionType, ctNetwork);
+    EXPECT_TRUE(read.HostName.isEmpty());
+    EXPECT_EQ(read.PortNumber, 3050);
+    EXPECT_TRUE(read.DatabaseName.isEmpty());
+    EXPECT_EQ(read.UserName, QStringLiteral("SYSDBA"));
+    EXPECT_EQ(read.PassWord, DefaultDatabasePassword());
+    EXPECT_TRUE(options.isEmpty());
+
+    TOXConnectionInfo info;
+    info.ConnectionName = QStringLiteral("school server");
+    info.ConnectionType = ctEmbeddedCustom;
+    info.HostName = QStringLiteral("localhost");
+    info.PortNumber = 3051;
+    info.DatabaseName = QStringLiteral("/srv/ö.fdb");
+    info.UserName = QStringLiteral("TEACHER");
+    info.PassWord = QStringLiteral("it's ' OR ''='");
+    DB().RepSynctargetsConnectionInfoSetByID(FAuto, true, info, QStringLiteral("a=1\nb=ü"));
+    ASSERT_TRUE(DB().RepSynctargetsConnectionInfoGetByID(FAuto, read, options));
+    EXPECT_EQ(read, info);
+    EXPECT_EQ(options, QStringLiteral("a=1\nb=ü"));
+    QString name;
+    bool manual = false;
+    ASSERT_TRUE(DB().RepSynctargetsGetByID(FAuto, name, manual));
+    EXPECT_EQ(name, QStringLiteral("school server"));
+    EXPECT_TRUE(manual);
+    EXPECT_EQ(DB().RepSynctargetsList(true), TGuoidStrings{FAuto});
+    EXPECT_TRUE(DB().RepSynctargetsList(false).isEmpty());
+    EXPECT_EQ(DB().RepSynctargetsFind(QStringLiteral("school server")), FAuto);
+
+    // The password is not stored in clear.
+    auto q = DB().CreateQueryObject();
+    q->SetSQL(QStringLiteral("SELECT PASSWORD_ FROM REP_SYNCTARGETS_"));
+    q->Open();
+    EXPECT_FALSE(q->AsString(0).contains(QStringLiteral("OR")));
+    q->Close(true);
+
+    DB().RepSynctargetsConnectionInfoSetByID(FAuto, false, info, QString());
+    ASSERT_TRUE(DB().RepSynctargetsConnectionInfoGetByID(FAuto, read, options));
+    EXPECT_TRUE(options.isEmpty());
+
+    DB().RepSynctargetsDelete(FAuto);
+    EXPECT_FALSE(DB().RepSynctargetsGetByID(FAuto, name, manual));
+    try {
+        DB().RepSynctargetsConnectionInfoSetByID(FAuto, false, info, QString());
+        FAIL();
+    } catch (const EDBInterface& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Synchronization target not found!"));
+    }
+    EXPECT_THROW((void)DB().RepSynctargetsConnectionInfoGetByID(FAuto, read, options), EDBInterface);
+}
+
+// ---- identifiers from outside ----------------------------------------------------------
+
+TEST(DatabaseIdentifiers, MalformedIdIsRefusedBeforeAnyStatement)
+{
+    TTempDatabase temp;
+    TDB_Interface& db = temp.DB();
+    TOXUserInfo user(QStringLiteral("AB"), QStringLiteral("Anna"), QString(), 0, 0, {});
+    db.UsersAdd(user);
+    const auto users = CountRows(db, QStringLiteral("USERS_"));
+
+    const TGuoidString evil = TGuoidFactory::StringToGuoidString(QByteArrayView("' OR ''='"));
+    const auto before = TFbQuery::StatementCount();
+    std::unique_ptr<TOXUserInfo> found;
+    EXPECT_THROW(db.UsersDelete(evil, 0), EDBInterface);
+    EXPECT_THROW(db.UsersGetById(evil, found), EDBInterface);
+    EXPECT_THROW(db.UsersIncrementVersion(evil), EDBInterface);
+    EXPECT_THROW(db.ComputersDelete(evil), EDBInterface);
+    EXPECT_THROW(db.RepSynctargetsDelete(evil), EDBInterface);
+    EXPECT_THROW((void)db.ReadRepActionsList(evil), EDBInterface);
+    TOXUserInfo forged = user;
+    forged.SetID(evil);
+    EXPECT_THROW(db.UsersUpdate(forged), EDBInterface);
+    EXPECT_EQ(TFbQuery::StatementCount(), before);
+    EXPECT_EQ(CountRows(db, QStringLiteral("USERS_")), users);
+
+    // Text values that look like SQL are just values.
+    EXPECT_EQ(db.UsersFind(QStringLiteral("' OR ''='")), EmptyGuoid);
+    EXPECT_EQ(db.ComputersFind(QStringLiteral("x' OR '1'='1")), EmptyGuoid);
+}
+
+// ---- computers and Windows logon names ---------------------------------------------------
+
+TEST(DatabaseRegistries, FindOrAddComputersAndLogonNames)
+{
+    TTempDatabase temp;
+    TDB_Interface& db = temp.DB();
+    db.RepSynctargetsAdd(TGuoidString::FromRaw("AAAAAAAAAAAAAAAAAAAAAw"), QStringLiteral("t"), false);
+    const QString name = QStringLiteral("PC-O'Neill");
+    EXPECT_EQ(db.ComputersFind(name), EmptyGuoid);
+    EXPECT_TRUE(db.ComputersAdd(name));
+    const TGuoidString pc = db.ComputersFind(name);
+    EXPECT_NE(pc, EmptyGuoid);
+    EXPECT_EQ(db.ComputersFind(QStringLiteral("pc-o'neill")), EmptyGuoid) << "exact comparison";
+
+    EXPECT_TRUE(db.WindowsLogonNamesAdd(QStringLiteral("anna")));
+    const TGuoidString logon = db.WindowsLogonNamesFind(QStringLiteral("anna"));
+    EXPECT_NE(logon, EmptyGuoid);
+    EXPECT_EQ(CountRows(db, QStringLiteral("REP_ACTIONS_")), 0) << "registries are not replicated";
+
+    db.ComputersDelete(pc);
+    EXPECT_EQ(db.ComputersFind(name), EmptyGuoid);
+    EXPECT_THROW(db.ComputersDelete(pc), EDBInterfaceIdNotFoundForAction);
+    db.WindowsLogonNamesDelete(logon);
+    try {
+        db.WindowsLogonNamesDelete(logon);
+        FAIL();
+    } catch (const EDBInterfaceIdNotFoundForAction& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Can not delete window logon name. The window "
+                                              "logon name was deleted by someone else."));
+    }
+}
+
+} // namespace
