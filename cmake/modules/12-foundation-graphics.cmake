@@ -5,6 +5,7 @@ ordanix_library(ordanix_foundation_graphics
     source/utils/UGraphicsUtils.cpp
     source/utils/UBitmap32Utils.cpp
     source/utils/UBitmap32Ops.cpp
+    source/utils/UOXBitmapInfo.cpp
   LINKS ordanix_foundation ordanix_platform_graphics Qt6::Gui Qt6::Svg)
 
 ordanix_test(ordanix_foundation_graphics_tests
@@ -12,4 +13,5 @@ ordanix_test(ordanix_foundation_graphics_tests
     tests/foundation_graphics/UGraphicsUtils_test.cpp
     tests/foundation_graphics/UBitmap32Utils_test.cpp
     tests/foundation_graphics/UBitmap32Ops_test.cpp
+    tests/foundation_graphics/UOXBitmapInfo_test.cpp
   LINKS ordanix_foundation_graphics)
