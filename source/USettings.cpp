@@ -151,7 +151,14 @@ QString TSettings::GetInitialTemplatesDir() const
 {
     return ProgramDir() + u"initial/templates/"_s;
 }
-QString TSettings::GetDBScriptsDir() const { return ProgramDir() + u"resources/DBScripts/"_s; }
+QString TSettings::GetResourcesDir() const
+{
+    const QString fromEnvironment = qEnvironmentVariable("ORDANIX_RESOURCES");
+    if (!fromEnvironment.isEmpty())
+        return WithSlash(fromEnvironment);
+    return ProgramDir() + u"resources/"_s;
+}
+QString TSettings::GetDBScriptsDir() const { return GetResourcesDir() + u"DBScripts/"_s; }
 QString TSettings::GetFullCustomSemioDir() { return GetAppDirTorvane(false) + u"Custom Semios/"_s; }
 QString TSettings::GetSemioPhotoDir() { return GetMyDocDirTorvane(false); }
 QString TSettings::GetSemioSheetFile() { return GetMyDocDirTorvane(false) + u"SemioSheets.txt"_s; }

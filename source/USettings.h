@@ -79,6 +79,9 @@ public:
     [[nodiscard]] QString GetFullSoundsDir() const;
     [[nodiscard]] QString GetFullUserSemioDir() const;
     [[nodiscard]] QString GetInitialTemplatesDir() const;
+    // What is installed beside the program (env ORDANIX_RESOURCES overrides it), and the
+    // database scripts in it.
+    [[nodiscard]] QString GetResourcesDir() const;
     [[nodiscard]] QString GetDBScriptsDir() const;
     [[nodiscard]] QString GetFullCustomSemioDir();
     [[nodiscard]] QString GetSemioPhotoDir();
