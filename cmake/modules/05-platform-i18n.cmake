@@ -34,6 +34,7 @@ ordanix_library(ordanix_platform_i18n
     platform/i18n/MoFile.cpp
     platform/i18n/Gettext.cpp
     platform/i18n/BiDi.cpp
+    source/utils/languagecodes.cpp
   LINKS ordanix_foundation Qt6::Core Qt6::Gui)
 # Whatever links the translation sees the program's catalogues in bin/resources/locale.
 add_dependencies(ordanix_platform_i18n ordanix_locale)
@@ -49,6 +50,7 @@ ordanix_test(ordanix_platform_i18n_tests
   SOURCES
     tests/platform_i18n/MoFile_test.cpp
     tests/platform_i18n/Gettext_test.cpp
+    tests/platform_i18n/languagecodes_test.cpp
   LINKS ordanix_platform_i18n)
 if(ORDANIX_TESTS)
   add_dependencies(ordanix_platform_i18n_tests ordanix_test_locale)
