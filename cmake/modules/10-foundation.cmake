@@ -28,3 +28,7 @@ ordanix_test(ordanix_foundation_tests
     tests/foundation/UTempActions_test.cpp
     tests/foundation/UUtils_test.cpp
   LINKS ordanix_foundation)
+
+ordanix_benchmark(ordanix_foundation_bench
+  SOURCES bench/foundation/Foundation_bench.cpp
+  LINKS ordanix_foundation)

@@ -108,7 +108,7 @@ std::string FixedText(double value, int decimals, bool thousands)
         }
     }
     if (intPart.empty())
-        intPart = "0";
+        intPart.push_back('0');
     if (thousands) {
         std::string grouped;
         const int n = int(intPart.size());

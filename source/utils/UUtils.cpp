@@ -402,9 +402,9 @@ std::uint32_t ElfHash(QByteArrayView bytes, std::uint32_t hash)
     for (; p != end; ++p) {
         hash = (hash << 4) + *p;
         const std::uint32_t g = hash & 0xF0000000u;
-        if (g != 0)
-            hash ^= g >> 24;
-        hash &= ~g;
+        // Without a branch: folding in g >> 24 leaves the top nibble alone, and clearing the
+        // bits of g is the same as xor-ing g out.
+        hash ^= (g >> 24) ^ g;
     }
     return hash;
 }
