@@ -7,7 +7,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -209,15 +208,6 @@ QByteArray EncodeBmp(const TBitmap32& bitmap)
     if (bitmap.Empty())
         throw EImageError(u"An empty bitmap cannot be saved"_s);
     return Encode(bitmap.Image().convertToFormat(QImage::Format_RGB32), "bmp", -1, -1);
-}
-
-void WriteFileAtomically(const QString& fileName, const QByteArray& bytes)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFileError(u"Cannot write the file %1: %2"_s.arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError(u"Cannot write the file %1: %2"_s.arg(fileName, file.errorString()));
 }
 
 QByteArray ReadWholeFile(const QString& fileName, std::int64_t maxBytes)

@@ -58,9 +58,6 @@ void RenderSvgInto(TBitmap32& bitmap, const QByteArray& data, const QRectF& rect
 [[nodiscard]] QByteArray EncodeJpeg(const TBitmap32& bitmap, int quality = 90);
 [[nodiscard]] QByteArray EncodeBmp(const TBitmap32& bitmap);
 
-// Writes bytes to a file through a temporary file renamed over the target, so that a failure
-// leaves an existing file as it was. Raises EFileError.
-void WriteFileAtomically(const QString& fileName, const QByteArray& bytes);
 // Reads a whole file; raises EFileError. Files larger than maxBytes are refused.
 [[nodiscard]] QByteArray ReadWholeFile(const QString& fileName,
                                        std::int64_t maxBytes = std::int64_t(512) * 1024 * 1024);

@@ -7,6 +7,7 @@
 #include "platform/graphics/Resampler.h"
 #include "source/utils/UDelphi.h"
 #include "source/utils/UException.h"
+#include "source/utils/UTextFiles.h"
 #include "source/utils/UUtils.h"
 
 #include <QBuffer>

@@ -2,6 +2,7 @@
 
 #include "tests/platform/graphics/PictureFixtures.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -126,15 +127,15 @@ TEST(ImageCodec, EncodersRoundTrip)
     EXPECT_THROW((void)EncodePng(TBitmap32(), true), EImageError);
 }
 
-TEST(ImageCodec, AtomicWriteReplacesAndReadsBack)
+TEST(ImageCodec, ReadWholeFileRefusesMissingAndOversizedFiles)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("a.bin"));
-    WriteFileAtomically(name, "one");
-    WriteFileAtomically(name, "two");
-    EXPECT_EQ(ReadWholeFile(name), QByteArray("two"));
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("three");
+    f.close();
+    EXPECT_EQ(ReadWholeFile(name), QByteArray("three"));
     EXPECT_THROW((void)ReadWholeFile(dir.filePath(QStringLiteral("missing"))), EFileError);
-    EXPECT_THROW(WriteFileAtomically(dir.filePath(QStringLiteral("no/such/dir/x")), "x"),
-                 EFileError);
     EXPECT_THROW((void)ReadWholeFile(name, 2), EFileError);
 }
