@@ -104,10 +104,11 @@ private:
 };
 
 // The old runtime's Format, used with translated texts:
-//   %[index:][-][width][.precision]type, type one of d u e f g n m p s x (either case), "%%".
+//   %[index:][-][width][.precision]type, type one of d u e f g n s x (either case), "%%".
 // '*' takes width or precision from the arguments. %f/%n/%m default to 2 decimals, %e/%g to 15
 // significant digits; numbers always use '.', %n groups thousands with ','. %d with a
 // precision pads with zeros; %s with a precision cuts the text.
+// An integer may stand where a floating point number is asked for (not the other way round).
 // A type that does not fit its argument, a missing argument or a bad specifier raises
 // EConvertError "Format '%s' invalid or incompatible with argument".
 [[nodiscard]] QString Format(const QString& format, std::initializer_list<FormatArg> args);

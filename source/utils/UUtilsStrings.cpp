@@ -2,6 +2,7 @@
 
 #include "source/utils/UDelphi.h"
 #include "source/utils/UException.h"
+#include "source/utils/UTextFiles.h"
 
 #include <QFile>
 
@@ -200,13 +201,8 @@ QByteArray ReadFileToAnsiString(const QString& fileName)
 
 void WriteAnsiStringToFile(const QString& fileName, QByteArrayView bytes)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFileError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, f.errorString()));
-    if (f.write(bytes.data(), bytes.size()) != bytes.size() || !f.flush())
-        throw EFileError(
-            QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, f.errorString()));
+    // Through a temporary file: a failed write leaves the old file as it was.
+    WriteFileAtomically(fileName, bytes);
 }
 
 QString IdentifierToWords(const QString& identifier, int prefixLength)

@@ -50,7 +50,8 @@ extern const char SixBitAlphabet[65];
 // StrToIntDefVal (default 0). Colours are $AARRGGBB values.
 [[nodiscard]] QList<std::uint32_t> TextToArrayOfColor32(const QString& text);
 
-// Whole-file byte read and write; failures raise EFileError.
+// Whole-file byte read and write (the write goes through a temporary file renamed over the
+// old one); failures raise EFileError.
 [[nodiscard]] QByteArray ReadFileToAnsiString(const QString& fileName);
 void WriteAnsiStringToFile(const QString& fileName, QByteArrayView bytes);
 

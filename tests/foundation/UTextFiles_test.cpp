@@ -109,3 +109,15 @@ TEST(TextFiles, SecretFilesAreOwnerOnly)
               QFileDevice::Permissions());
     EXPECT_EQ(ReadFileToAnsiString(name), QByteArray("pw=1"));
 }
+
+TEST(TextFiles, ReplacingAFileKeepsItsPermissions)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("shared.txt"));
+    WriteAnsiStringToFile(name, QByteArrayView("v1"));
+    QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    WriteAnsiStringToFile(name, QByteArrayView("v2"));
+    EXPECT_EQ(ReadFileToAnsiString(name), QByteArray("v2"));
+    EXPECT_EQ(QFileInfo(name).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+              QFileDevice::Permissions(QFile::ReadGroup));
+}

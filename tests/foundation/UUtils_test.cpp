@@ -1,5 +1,7 @@
 #include "source/utils/UUtils.h"
 
+#include "source/utils/UDriveInfo.h"
+
 #include "source/utils/UException.h"
 #include "source/utils/UUtilsStrings.h"
 
@@ -324,4 +326,16 @@ TEST(Scalars, ExceptionMaskIsRestored)
     // Flags raised inside the guarded scope are gone with it.
     EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO));
     fesetenv(&before);
+}
+
+TEST(Files, DriveTypes)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(GetPathDriveType(QStringLiteral("\\\\server\\share")), dtDoesNotExist);
+    EXPECT_EQ(GetPathDriveType(QString()), dtDoesNotExist);
+    // A file that does not exist yet lies on the storage of its folder.
+    const TDriveType type = GetPathDriveType(dir.filePath(QStringLiteral("later.txt")));
+    EXPECT_EQ(type, GetPathDriveType(dir.path()));
+    EXPECT_NE(type, dtDoesNotExist);
+    EXPECT_NE(type, dtNetwork);
 }
