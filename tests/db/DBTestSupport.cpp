@@ -30,15 +30,42 @@ void RunCreateChain(TDB_Interface& db)
     }
 }
 
+namespace {
+
+// Creating a database and running the scripts takes seconds; the first database of the run is
+// kept closed as a template and copied for every later test.
+QString TemplateDatabase()
+{
+    static QTemporaryDir dir;
+    static const QString file = [] {
+        TOXConnectionInfo info;
+        info.ConnectionType = ctEmbeddedCustom;
+        info.DatabaseName = dir.filePath(QStringLiteral("template.fdb"));
+        info.UserName = QStringLiteral("SYSDBA");
+        TDB_Interface db(info);
+        db.CreateDatabase();
+        RunCreateChain(db);
+        return info.DatabaseName;
+    }();
+    return file;
+}
+
+} // namespace
+
 TTempDatabase::TTempDatabase(bool runScripts)
 {
     FInfo.ConnectionType = ctEmbeddedCustom;
     FInfo.DatabaseName = FDir.filePath(QStringLiteral("test.fdb"));
     FInfo.UserName = QStringLiteral("SYSDBA");
-    FDB = std::make_unique<TDB_Interface>(FInfo);
-    FDB->CreateDatabase();
-    if (runScripts)
-        RunCreateChain(*FDB);
+    if (runScripts) {
+        if (!QFile::copy(TemplateDatabase(), FInfo.DatabaseName))
+            throw EFileError(QStringLiteral("Cannot copy the template database"));
+        QFile::setPermissions(FInfo.DatabaseName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        FDB = std::make_unique<TDB_Interface>(FInfo);
+    } else {
+        FDB = std::make_unique<TDB_Interface>(FInfo);
+        FDB->CreateDatabase();
+    }
 }
 
 TTempDatabase::~TTempDatabase()
