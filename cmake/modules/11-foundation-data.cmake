@@ -32,3 +32,7 @@ ordanix_test(ordanix_foundation_data_tests
     tests/foundation/UFastKeysSS_test.cpp
     tests/foundation/UFastKeysVV_test.cpp
   LINKS ordanix_foundation)
+
+ordanix_benchmark(ordanix_foundation_data_bench
+  SOURCES bench/foundation/FoundationData_bench.cpp
+  LINKS ordanix_foundation)

@@ -52,7 +52,7 @@ void TFastKeyValuesBase::MergeFromFile(const QString& fileName, TFastKeyMergeOpt
 {
     if (options.IsEmpty())
         return;
-    Merge(ReadTextFileLines(fileName, TNoBomEncoding::Utf8OrAnsi), options);
+    MergeLinesOfText(ReadTextFile(fileName, TNoBomEncoding::Utf8OrAnsi), options);
 }
 
 void TFastKeyValuesBase::Merge(const QString& text, TFastKeyMergeOptions options)
@@ -67,7 +67,7 @@ void TFastKeyValuesBase::Merge(QIODevice& stream, TFastKeyMergeOptions options)
     if (options.IsEmpty())
         return;
     const QByteArray bytes = stream.readAll();
-    Merge(SplitTextLines(DecodeTextBytes(bytes, TNoBomEncoding::Utf8OrAnsi)), options);
+    MergeLinesOfText(DecodeTextBytes(bytes, TNoBomEncoding::Utf8OrAnsi), options);
 }
 
 void TFastKeyValuesBase::Merge(const TFastKeyValuesBase& other, TFastKeyMergeOptions options)
@@ -122,6 +122,11 @@ QString TFastKeyValuesBase::LinesToString(const QStringList& lines)
 QStringList TFastKeyValuesBase::StringToLines(const QString& text)
 {
     return Delphi::SetDelimitedText(text, LineDelimiter, Quote, true);
+}
+
+void TFastKeyValuesBase::MergeLinesOfText(const QString& text, TFastKeyMergeOptions options)
+{
+    Merge(SplitTextLines(text), options);
 }
 
 void TFastKeyValuesBase::CheckIndex(int index, int count)

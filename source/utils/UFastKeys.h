@@ -112,7 +112,35 @@ protected:
     TFastKeyValuesBase& operator=(const TFastKeyValuesBase&) = default;
 
     static void CheckIndex(int index, int count);
+
+    // Merges the lines of a decoded text (CR, LF or CRLF between lines). Tables that can read
+    // lines straight from the text override it to skip the line list.
+    virtual void MergeLinesOfText(const QString& text, TFastKeyMergeOptions options);
 };
+
+namespace FastKeys {
+
+// Calls f(line) for each line of text, cut at CRLF, CR or LF (as SplitTextLines does).
+template <class F>
+void ForEachLine(const QString& text, F f)
+{
+    const QChar* data = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c == u'\r' || c == u'\n') {
+            f(QStringView(data + start, i - start));
+            if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        f(QStringView(data + start, n - start));
+}
+
+} // namespace FastKeys
 
 namespace FastKeys {
 

@@ -4,9 +4,10 @@
 // items, custom translations of semio names, lookup tables of the translation tools and
 // settings stored as one blob.
 //
-// Keys are compared ignoring case, with Unicode case folding and the same order in every
-// locale, so keys that differ only in the case of any letter are one key; a key keeps the
-// spelling with which it was first inserted. An empty value and an absent key are the same
+// Keys are compared ignoring case: by their Unicode case-folded text (QString::toCaseFolded),
+// code unit by code unit, the same order in every locale. Keys that differ only in the case of
+// any letter are one key; a key keeps the spelling with which it was first inserted. Each
+// pair keeps its folded key, so lookups and sorting compare plain code units. An empty value and an absent key are the same
 // in the text forms: pairs whose value is empty are not written.
 //
 // Reading a line: the key is the text before the first '=', the value everything after it
@@ -59,11 +60,25 @@ public:
     void Merge(const QStringList& lines, TFastKeyMergeOptions options) override;
     void SaveToStrings(QStringList& lines) const override;
 
-    [[nodiscard]] const TFastKeyPairsSS& Pairs() const { return FFastKeyPairs; }
+    // A copy of the pairs in key order.
+    [[nodiscard]] TFastKeyPairsSS Pairs() const;
 
     // The key order: negative, 0 or positive.
     [[nodiscard]] static int CompareKeys(const QString& a, const QString& b);
 
+protected:
+    void MergeLinesOfText(const QString& text, TFastKeyMergeOptions options) override;
+
 private:
-    TFastKeyPairsSS FFastKeyPairs;
+    struct TEntry
+    {
+        QString Folded;
+        QString Key;
+        QString Value;
+    };
+
+    void MergeEntries(std::vector<TEntry> incoming, TFastKeyMergeOptions options);
+    static void AddLine(std::vector<TEntry>& incoming, QStringView line);
+
+    std::vector<TEntry> FFastKeyPairs;
 };
