@@ -161,8 +161,8 @@ int main(int argc, char** argv)
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.PrintRatio("six-bit encode+decode of 10 MiB:", "BM_SixBitEncodeDecode10MiB",
-                        "BM_Memcpy10MiB");
+    reporter.PrintRatio(
+        "six-bit encode+decode of 10 MiB:", "BM_SixBitEncodeDecode10MiB", "BM_Memcpy10MiB");
     reporter.PrintRatio("ELF hash of a 100 MiB file:", "BM_HashFile100MiB", "BM_RawRead100MiB");
     benchmark::Shutdown();
     return 0;

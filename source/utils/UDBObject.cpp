@@ -8,8 +8,7 @@
 
 EAbstractError::EAbstractError()
     : Exception(QStringLiteral("Abstract Error"))
-{
-}
+{ }
 
 TPersistent::~TPersistent() = default;
 

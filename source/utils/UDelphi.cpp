@@ -353,8 +353,8 @@ double StrToFloat(QStringView text)
 {
     double v = 0;
     if (!TryStrToFloat(text, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value")
-                                .arg(text.toString()));
+        throw EConvertError(
+            QStringLiteral("'%1' is not a valid floating point value").arg(text.toString()));
     return v;
 }
 
@@ -383,8 +383,8 @@ bool TryStrToInt64(QStringView text, std::int64_t& value)
     if (i >= n)
         return false;
     std::uint64_t acc = 0;
-    const std::uint64_t limit = base == 16 ? std::numeric_limits<std::uint64_t>::max()
-                                           : std::uint64_t(1) << 63;
+    const std::uint64_t limit
+        = base == 16 ? std::numeric_limits<std::uint64_t>::max() : std::uint64_t(1) << 63;
     for (; i < n; ++i) {
         const char16_t c = text[i].unicode();
         int digit;
@@ -595,10 +595,12 @@ QString Format(const QString& format, std::initializer_list<FormatArg> args)
             break;
         }
         case u'f':
-            piece = QString::fromLatin1(FixedText(asDouble(), precision < 0 ? 2 : qMin(precision, 18), false));
+            piece = QString::fromLatin1(
+                FixedText(asDouble(), precision < 0 ? 2 : qMin(precision, 18), false));
             break;
         case u'n':
-            piece = QString::fromLatin1(FixedText(asDouble(), precision < 0 ? 2 : qMin(precision, 18), true));
+            piece = QString::fromLatin1(
+                FixedText(asDouble(), precision < 0 ? 2 : qMin(precision, 18), true));
             break;
         case u'e':
             piece = QString::fromLatin1(ExponentText(asDouble(), precision < 0 ? 15 : precision));
@@ -693,8 +695,8 @@ QString ExtractQuotedStr(QStringView text, qsizetype& pos, QChar quote)
     return out;
 }
 
-QString GetDelimitedText(const QStringList& items, QChar delimiter, QChar quote,
-                         bool strictDelimiter)
+QString GetDelimitedText(
+    const QStringList& items, QChar delimiter, QChar quote, bool strictDelimiter)
 {
     if (items.size() == 1 && items.front().isEmpty())
         return QString(2, quote);
@@ -781,9 +783,38 @@ bool SameText(QStringView a, QStringView b)
 namespace {
 
 constexpr std::array<char16_t, 32> Cp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC,
+    0x0081,
+    0x201A,
+    0x0192,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x02C6,
+    0x2030,
+    0x0160,
+    0x2039,
+    0x0152,
+    0x008D,
+    0x017D,
+    0x008F,
+    0x0090,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x02DC,
+    0x2122,
+    0x0161,
+    0x203A,
+    0x0153,
+    0x009D,
+    0x017E,
+    0x0178,
 };
 
 char ToCp1252(char32_t c)

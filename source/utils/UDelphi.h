@@ -85,17 +85,39 @@ void SetDecimalSeparator(QChar separator);
 class FormatArg
 {
 public:
-    FormatArg(int v) : FValue(std::int64_t(v)) { }
-    FormatArg(unsigned v) : FValue(std::int64_t(v)) { }
-    FormatArg(long v) : FValue(std::int64_t(v)) { }
-    FormatArg(long long v) : FValue(std::int64_t(v)) { }
-    FormatArg(unsigned long v) : FValue(std::int64_t(v)) { }
-    FormatArg(unsigned long long v) : FValue(std::int64_t(v)) { }
-    FormatArg(double v) : FValue(v) { }
-    FormatArg(const QString& v) : FValue(v) { }
-    FormatArg(QStringView v) : FValue(v.toString()) { }
-    FormatArg(const char16_t* v) : FValue(QString::fromUtf16(v)) { }
-    FormatArg(const char* utf8) : FValue(QString::fromUtf8(utf8)) { }
+    FormatArg(int v)
+        : FValue(std::int64_t(v))
+    { }
+    FormatArg(unsigned v)
+        : FValue(std::int64_t(v))
+    { }
+    FormatArg(long v)
+        : FValue(std::int64_t(v))
+    { }
+    FormatArg(long long v)
+        : FValue(std::int64_t(v))
+    { }
+    FormatArg(unsigned long v)
+        : FValue(std::int64_t(v))
+    { }
+    FormatArg(unsigned long long v)
+        : FValue(std::int64_t(v))
+    { }
+    FormatArg(double v)
+        : FValue(v)
+    { }
+    FormatArg(const QString& v)
+        : FValue(v)
+    { }
+    FormatArg(QStringView v)
+        : FValue(v.toString())
+    { }
+    FormatArg(const char16_t* v)
+        : FValue(QString::fromUtf16(v))
+    { }
+    FormatArg(const char* utf8)
+        : FValue(QString::fromUtf8(utf8))
+    { }
 
     const std::variant<std::int64_t, double, QString>& Value() const { return FValue; }
 
@@ -133,9 +155,9 @@ private:
 // (code 1..32) around items skipped unless strict; quoted items are unquoted.
 // The sheet and settings formats use the delimiter chr(8) and the quote '"'.
 [[nodiscard]] QString GetDelimitedText(const QStringList& items, QChar delimiter = QChar(8),
-                                       QChar quote = u'"', bool strictDelimiter = false);
-[[nodiscard]] QStringList SetDelimitedText(QStringView text, QChar delimiter = QChar(8),
-                                           QChar quote = u'"', bool strictDelimiter = false);
+    QChar quote = u'"', bool strictDelimiter = false);
+[[nodiscard]] QStringList SetDelimitedText(
+    QStringView text, QChar delimiter = QChar(8), QChar quote = u'"', bool strictDelimiter = false);
 
 // Case-insensitive comparison of ASCII letters only, as the old SameText/CompareText.
 [[nodiscard]] int CompareText(QStringView a, QStringView b);

@@ -14,8 +14,8 @@ bool IsRemovableDevice(const QByteArray& device)
     const QString name = QFileInfo(QString::fromLocal8Bit(device)).fileName();
     // A partition's own folder has no "removable" entry; its disk's folder has.
     const QString block = QStringLiteral("/sys/class/block/") + name;
-    const QString candidates[] = { block + QStringLiteral("/removable"),
-                                   block + QStringLiteral("/../removable") };
+    const QString candidates[]
+        = { block + QStringLiteral("/removable"), block + QStringLiteral("/../removable") };
     for (const QString& candidate : candidates) {
         QFile f(candidate);
         if (f.open(QIODevice::ReadOnly))

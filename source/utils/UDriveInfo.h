@@ -4,7 +4,16 @@
 
 #include <QString>
 
-enum TDriveType { dtUnknown, dtDoesNotExist, dtRemovable, dtFixed, dtNetwork, dtCDROM, dtRAMDisk };
+enum TDriveType
+{
+    dtUnknown,
+    dtDoesNotExist,
+    dtRemovable,
+    dtFixed,
+    dtNetwork,
+    dtCDROM,
+    dtRAMDisk
+};
 
 // dtDoesNotExist for an empty path, a path starting with '\\' or a path whose file system
 // cannot be found; dtNetwork for network file systems (nfs, cifs, smb, sshfs...); dtCDROM for

@@ -33,7 +33,7 @@ TGuid TGuid::FromBytes(const std::uint8_t* b)
 QUuid TGuid::ToQUuid() const
 {
     return QUuid(Data1, Data2, Data3, Data4[0], Data4[1], Data4[2], Data4[3], Data4[4], Data4[5],
-                 Data4[6], Data4[7]);
+        Data4[6], Data4[7]);
 }
 
 TGuid TGuid::FromQUuid(const QUuid& uuid)

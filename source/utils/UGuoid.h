@@ -76,8 +76,7 @@ private:
 
 size_t qHash(const TGuoidString& key, size_t seed = 0) noexcept;
 
-template <>
-struct std::hash<TGuoidString>
+template <> struct std::hash<TGuoidString>
 {
     std::size_t operator()(const TGuoidString& g) const noexcept { return qHash(g); }
 };

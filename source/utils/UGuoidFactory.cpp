@@ -106,9 +106,8 @@ bool TGuoidFactory::IsBase64String(QByteArrayView text)
 
 bool TGuoidFactory::IsBase64String(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 128 && Base64Value(char(c.unicode())) >= 0;
-    });
+    return std::all_of(text.begin(), text.end(),
+        [](QChar c) { return c.unicode() < 128 && Base64Value(char(c.unicode())) >= 0; });
 }
 
 bool TGuoidFactory::IsEncodedGuoid(QByteArrayView text)

@@ -106,8 +106,7 @@ void WriteTextFile(const QString& fileName, const QString& text, TTextEncoding e
     WriteFileAtomically(fileName, EncodeTextBytes(text, encoding));
 }
 
-void WriteTextFileLines(const QString& fileName, const QStringList& lines,
-                        TTextEncoding encoding)
+void WriteTextFileLines(const QString& fileName, const QStringList& lines, TTextEncoding encoding)
 {
     WriteFileAtomically(fileName, EncodeTextBytes(JoinTextLines(lines), encoding));
 }

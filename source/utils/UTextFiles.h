@@ -12,14 +12,16 @@
 #include <QStringList>
 
 // How text without a byte-order mark is read.
-enum class TNoBomEncoding {
+enum class TNoBomEncoding
+{
     Utf8OrAnsi, // UTF-8 when the bytes are valid UTF-8, else Windows-1252
     Utf8,
     Ansi, // Windows-1252
 };
 
 // How text is written.
-enum class TTextEncoding {
+enum class TTextEncoding
+{
     Utf8Bom,
     Utf8,
     Utf16LeBom,
@@ -27,28 +29,28 @@ enum class TTextEncoding {
 };
 
 // Bytes to text: the byte-order mark (removed) decides, else `noBom`.
-[[nodiscard]] QString DecodeTextBytes(QByteArrayView bytes,
-                                      TNoBomEncoding noBom = TNoBomEncoding::Utf8OrAnsi);
+[[nodiscard]] QString DecodeTextBytes(
+    QByteArrayView bytes, TNoBomEncoding noBom = TNoBomEncoding::Utf8OrAnsi);
 // Text to bytes, with the byte-order mark of the encoding.
-[[nodiscard]] QByteArray EncodeTextBytes(const QString& text,
-                                         TTextEncoding encoding = TTextEncoding::Utf8Bom);
+[[nodiscard]] QByteArray EncodeTextBytes(
+    const QString& text, TTextEncoding encoding = TTextEncoding::Utf8Bom);
 
 // Lines of a text: cut at CRLF, CR or LF; a final line end does not add an empty line.
 [[nodiscard]] QStringList SplitTextLines(const QString& text);
 // Each line followed by `lineBreak` (also the last one).
 [[nodiscard]] QString JoinTextLines(const QStringList& lines, QStringView lineBreak = u"\r\n");
 
-[[nodiscard]] QString ReadTextFile(const QString& fileName,
-                                   TNoBomEncoding noBom = TNoBomEncoding::Utf8OrAnsi);
-[[nodiscard]] QStringList ReadTextFileLines(const QString& fileName,
-                                            TNoBomEncoding noBom = TNoBomEncoding::Utf8OrAnsi);
+[[nodiscard]] QString ReadTextFile(
+    const QString& fileName, TNoBomEncoding noBom = TNoBomEncoding::Utf8OrAnsi);
+[[nodiscard]] QStringList ReadTextFileLines(
+    const QString& fileName, TNoBomEncoding noBom = TNoBomEncoding::Utf8OrAnsi);
 
 // The text as it is (no line ends changed).
-void WriteTextFile(const QString& fileName, const QString& text,
-                   TTextEncoding encoding = TTextEncoding::Utf8Bom);
+void WriteTextFile(
+    const QString& fileName, const QString& text, TTextEncoding encoding = TTextEncoding::Utf8Bom);
 // Every line followed by CRLF.
 void WriteTextFileLines(const QString& fileName, const QStringList& lines,
-                        TTextEncoding encoding = TTextEncoding::Utf8Bom);
+    TTextEncoding encoding = TTextEncoding::Utf8Bom);
 
 // Writes the bytes to a temporary file beside fileName and renames it over fileName.
 // With ownerOnly the file gets mode 0600 (files holding secrets).

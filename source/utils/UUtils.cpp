@@ -93,8 +93,8 @@ void StringToFont(const QString& text, TFontData& font)
 
 namespace {
 
-const char* const UnitNames[] = { "Pixel",     "LoMetric", "HiMetric", "LoEnglish",
-                                  "HiEnglish", "TWIPS",    "Points" };
+const char* const UnitNames[]
+    = { "Pixel", "LoMetric", "HiMetric", "LoEnglish", "HiEnglish", "TWIPS", "Points" };
 constexpr int HiMetric = 2;
 
 } // namespace
@@ -136,8 +136,8 @@ TVersionCompare CompareVersions(const QString& version1, const QString& version2
     return vFirstEqual;
 }
 
-bool GetFileVersionNumbers(const QString& fileName, int& major, int& minor, int& release,
-                           int& build)
+bool GetFileVersionNumbers(
+    const QString& fileName, int& major, int& minor, int& release, int& build)
 {
     Q_UNUSED(fileName);
     major = minor = release = build = 0;
@@ -166,9 +166,8 @@ bool FileExistsByFind(const QString& fileName)
     if (!name.contains(u'*') && !name.contains(u'?'))
         return info.exists() && !info.isDir();
     const QDir dir = info.dir();
-    const QFileInfoList found = dir.entryInfoList(
-        { name }, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDir::Name);
+    const QFileInfoList found = dir.entryInfoList({ name },
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     return !found.isEmpty() && !found.front().isDir();
 }
 
@@ -224,7 +223,8 @@ QString GetTempFileNameWithExt(const QString& extension)
     QTemporaryFile file(GetTempDirectory() + QStringLiteral("~XXXXXX") + ext);
     file.setAutoRemove(false);
     if (!file.open())
-        return GetTempDirectory() + QStringLiteral("~") + QString::number(QCoreApplication::applicationPid()) + ext;
+        return GetTempDirectory() + QStringLiteral("~")
+            + QString::number(QCoreApplication::applicationPid()) + ext;
     return file.fileName();
 }
 
@@ -250,7 +250,7 @@ QString WithSlash(const QString& subFolder)
 
 template <typename Match>
 void FindFiles(QStringList& list, bool recursive, const QString& folder, const QString& subFolder,
-               const Match& match)
+    const Match& match)
 {
     const QString sub = WithSlash(subFolder);
     const QDir dir(QDir(folder).filePath(sub));
@@ -273,7 +273,7 @@ void FindFiles(QStringList& list, bool recursive, const QString& folder, const Q
 } // namespace
 
 void FindFilesByExtensions(QStringList& list, bool recursive, const QString& folder,
-                           const QString& subFolder, const QString& extensions)
+    const QString& subFolder, const QString& extensions)
 {
     QString exts = extensions;
     if (!exts.startsWith(u';'))
@@ -290,10 +290,10 @@ void FindFilesByExtensions(QStringList& list, bool recursive, const QString& fol
 }
 
 void FindFilesByMask(QStringList& list, bool recursive, const QString& folder,
-                     const QString& subFolder, const QString& mask)
+    const QString& subFolder, const QString& mask)
 {
     const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(mask),
-                                QRegularExpression::CaseInsensitiveOption);
+        QRegularExpression::CaseInsensitiveOption);
     const auto match = [&re](const QString& name) { return re.match(name).hasMatch(); };
     FindFiles(list, recursive, folder, subFolder, match);
 }

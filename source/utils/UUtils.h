@@ -15,9 +15,20 @@
 
 class QIODevice;
 
-enum TCachedBoolean { cbUnknown, cbFalse, cbTrue };
+enum TCachedBoolean
+{
+    cbUnknown,
+    cbFalse,
+    cbTrue
+};
 
-enum TVersionCompare { vFirstOlder, vFirstEqual, vFirstNewer, vError };
+enum TVersionCompare
+{
+    vFirstOlder,
+    vFirstEqual,
+    vFirstNewer,
+    vError
+};
 
 // ---- fonts -------------------------------------------------------------------------------
 
@@ -32,9 +43,9 @@ struct TFontData
 {
     QString Name = QStringLiteral("Tahoma");
     int Charset = 1; // 0..255, kept for the stored form only
-    int Color = 0;   // a TColor value ($00BBGGRR; negative values are system colours)
-    int Size = 8;    // points
-    int Style = 0;   // fsBold | fsItalic | fsUnderline | fsStrikeOut
+    int Color = 0; // a TColor value ($00BBGGRR; negative values are system colours)
+    int Size = 8; // points
+    int Style = 0; // fsBold | fsItalic | fsUnderline | fsStrikeOut
 
     // Family, point size and style bits; the colour and character set are not part of QFont.
     [[nodiscard]] QFont ToQFont() const;
@@ -62,8 +73,8 @@ void StringToFont(const QString& text, TFontData& font);
 [[nodiscard]] TVersionCompare CompareVersions(const QString& version1, const QString& version2);
 
 // Executables here carry no version resource: false and zeros / empty.
-bool GetFileVersionNumbers(const QString& fileName, int& major, int& minor, int& release,
-                           int& build);
+bool GetFileVersionNumbers(
+    const QString& fileName, int& major, int& minor, int& release, int& build);
 bool GetFileVersionString(const QString& fileName, QString& version);
 
 // ---- files and folders -------------------------------------------------------------------
@@ -91,10 +102,10 @@ bool DeleteToRecycleBin(const QString& path);
 // ';'-separated list (".png;.jpg", any case). With recursive, subfolders not starting with '.'
 // follow, each entry relative to folder with '/' between folder names.
 void FindFilesByExtensions(QStringList& list, bool recursive, const QString& folder,
-                           const QString& subFolder, const QString& extensions);
+    const QString& subFolder, const QString& extensions);
 // The same for files whose name matches a wildcard mask ("*.txt").
 void FindFilesByMask(QStringList& list, bool recursive, const QString& folder,
-                     const QString& subFolder, const QString& mask);
+    const QString& subFolder, const QString& mask);
 
 // Same size and same bytes; a missing or unreadable file raises EFileError.
 [[nodiscard]] bool SameFileContents(const QString& fileName1, const QString& fileName2);
@@ -145,7 +156,10 @@ public:
 // ---- scalars -----------------------------------------------------------------------------
 
 void SwapIntegers(int& a, int& b);
-[[nodiscard]] inline int IfThenInt(bool condition, int a, int b) { return condition ? a : b; }
+[[nodiscard]] inline int IfThenInt(bool condition, int a, int b)
+{
+    return condition ? a : b;
+}
 [[nodiscard]] inline QString IfThenStr(bool condition, const QString& a, const QString& b)
 {
     return condition ? a : b;

@@ -40,7 +40,8 @@ QByteArray EncodeSixBitText(QByteArrayView bytes)
     const char* a = SixBitAlphabet;
     qsizetype i = 0;
     for (; i + 3 <= n; i += 3) {
-        const std::uint32_t v = std::uint32_t(in[i]) << 16 | std::uint32_t(in[i + 1]) << 8 | in[i + 2];
+        const std::uint32_t v
+            = std::uint32_t(in[i]) << 16 | std::uint32_t(in[i + 1]) << 8 | in[i + 2];
         o[0] = a[v >> 18];
         o[1] = a[(v >> 12) & 63];
         o[2] = a[(v >> 6) & 63];
@@ -152,7 +153,8 @@ int PosNoCase(QStringView sub, QStringView text, int offset)
         return 0;
     for (qsizetype start = offset - 1; start + subLen <= len; ++start) {
         qsizetype k = 0;
-        while (k < subLen && UpperNoCase(text[start + k].unicode()) == UpperNoCase(sub[k].unicode()))
+        while (
+            k < subLen && UpperNoCase(text[start + k].unicode()) == UpperNoCase(sub[k].unicode()))
             ++k;
         if (k == subLen)
             return int(start + 1);

@@ -14,13 +14,23 @@ using namespace Delphi;
 
 TEST(DelphiRound, TiesGoToTheEvenNeighbour)
 {
-    const struct {
+    const struct
+    {
         double value;
         std::int64_t expected;
     } cases[] = {
-        { 0.5, 0 },   { 1.5, 2 },   { 2.5, 2 },    { 3.5, 4 },   { -0.5, 0 },
-        { -1.5, -2 }, { -2.5, -2 }, { 2.4999, 2 }, { 2.5001, 3 }, { -2.6, -3 },
-        { 0.0, 0 },   { 1e15 + 0.5, 1000000000000000 },
+        { 0.5, 0 },
+        { 1.5, 2 },
+        { 2.5, 2 },
+        { 3.5, 4 },
+        { -0.5, 0 },
+        { -1.5, -2 },
+        { -2.5, -2 },
+        { 2.4999, 2 },
+        { 2.5001, 3 },
+        { -2.6, -3 },
+        { 0.0, 0 },
+        { 1e15 + 0.5, 1000000000000000 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(Round(c.value), c.expected) << c.value;
@@ -37,25 +47,26 @@ TEST(DelphiTrunc, GoesTowardZero)
     EXPECT_EQ(DivInt(-7, 2), -3);
     EXPECT_EQ(ModInt(-7, 2), -1);
     EXPECT_EQ(DivInt(std::numeric_limits<std::int64_t>::min(), -1),
-              std::numeric_limits<std::int64_t>::min());
+        std::numeric_limits<std::int64_t>::min());
     EXPECT_THROW((void)DivInt(1, 0), EConvertError);
 }
 
 TEST(DelphiMulDiv, RoundsHalfAwayFromZeroAndReportsOverflow)
 {
-    const struct {
+    const struct
+    {
         int a, b, c, expected;
     } cases[] = {
-        { 10, 3, 4, 8 },   // 7.5 -> 8
+        { 10, 3, 4, 8 }, // 7.5 -> 8
         { -10, 3, 4, -8 }, // -7.5 -> -8
         { 10, -3, 4, -8 },
         { 10, 3, -4, -8 },
-        { 5, 1, 2, 3 },    // 2.5 -> 3
-        { 7, 1, 3, 2 },    // 2.33 -> 2
+        { 5, 1, 2, 3 }, // 2.5 -> 3
+        { 7, 1, 3, 2 }, // 2.33 -> 2
         { 96, 144, 96, 144 },
         { 2000000000, 2, 2, 2000000000 }, // 64-bit intermediate
-        { 1, 1, 0, -1 },                  // division by zero
-        { 2000000000, 4, 2, -1 },         // result does not fit
+        { 1, 1, 0, -1 }, // division by zero
+        { 2000000000, 4, 2, -1 }, // result does not fit
         { std::numeric_limits<int>::min(), 1, -1, -1 },
     };
     for (const auto& c : cases)
@@ -64,7 +75,8 @@ TEST(DelphiMulDiv, RoundsHalfAwayFromZeroAndReportsOverflow)
 
 TEST(DelphiFloatToStr, FifteenSignificantDigitsWithDotAlways)
 {
-    const struct {
+    const struct
+    {
         double value;
         const char* expected;
     } cases[] = {
@@ -125,16 +137,27 @@ TEST(DelphiFloatToText, FixedDecimalsHalfAwayFromZero)
 
 TEST(DelphiStrToFloat, AcceptsOnlyDotNumbers)
 {
-    const struct {
+    const struct
+    {
         const char16_t* text;
         bool ok;
         double value;
     } cases[] = {
-        { u"1.5", true, 1.5 },     { u"  -12.5e3 ", true, -12500 }, { u"+.5", true, 0.5 },
-        { u"5.", true, 5 },        { u"1E-5", true, 1e-5 },         { u"0", true, 0 },
-        { u"1,5", false, 0 },      { u"", false, 0 },               { u".", false, 0 },
-        { u"1e", false, 0 },       { u"0x10", false, 0 },           { u"INF", false, 0 },
-        { u"1.5x", false, 0 },     { u"1e999", false, 0 },          { u"1e-999", true, 0 },
+        { u"1.5", true, 1.5 },
+        { u"  -12.5e3 ", true, -12500 },
+        { u"+.5", true, 0.5 },
+        { u"5.", true, 5 },
+        { u"1E-5", true, 1e-5 },
+        { u"0", true, 0 },
+        { u"1,5", false, 0 },
+        { u"", false, 0 },
+        { u".", false, 0 },
+        { u"1e", false, 0 },
+        { u"0x10", false, 0 },
+        { u"INF", false, 0 },
+        { u"1.5x", false, 0 },
+        { u"1e999", false, 0 },
+        { u"1e-999", true, 0 },
     };
     for (const auto& c : cases) {
         double v = -99;
@@ -152,17 +175,28 @@ TEST(DelphiStrToFloat, AcceptsOnlyDotNumbers)
 
 TEST(DelphiStrToInt, DecimalAndHexForms)
 {
-    const struct {
+    const struct
+    {
         const char16_t* text;
         bool ok;
         int value;
     } cases[] = {
-        { u"42", true, 42 },      { u" 42", true, 42 },     { u"-17", true, -17 },
-        { u"+5", true, 5 },       { u"$1F", true, 31 },     { u"0x1f", true, 31 },
-        { u"x10", true, 16 },     { u"-$10", true, -16 },   { u"$FFFFFFFF", true, -1 },
-        { u"2147483647", true, 2147483647 },                { u"-2147483648", true, -2147483647 - 1 },
-        { u"2147483648", false, 0 },                        { u"12x", false, 0 },
-        { u"42 ", false, 0 },     { u"", false, 0 },        { u"$", false, 0 },
+        { u"42", true, 42 },
+        { u" 42", true, 42 },
+        { u"-17", true, -17 },
+        { u"+5", true, 5 },
+        { u"$1F", true, 31 },
+        { u"0x1f", true, 31 },
+        { u"x10", true, 16 },
+        { u"-$10", true, -16 },
+        { u"$FFFFFFFF", true, -1 },
+        { u"2147483647", true, 2147483647 },
+        { u"-2147483648", true, -2147483647 - 1 },
+        { u"2147483648", false, 0 },
+        { u"12x", false, 0 },
+        { u"42 ", false, 0 },
+        { u"", false, 0 },
+        { u"$", false, 0 },
         { u"1.0", false, 0 },
     };
     for (const auto& c : cases) {
@@ -184,7 +218,8 @@ TEST(DelphiStrToInt, DecimalAndHexForms)
 
 TEST(DelphiFormat, SpecifiersOfTranslatedTexts)
 {
-    const struct {
+    const struct
+    {
         const char16_t* format;
         std::initializer_list<FormatArg> args;
         const char16_t* expected;
@@ -248,20 +283,21 @@ TEST(DelphiDelimitedText, QuotesWhatNeedsItAndReadsItBack)
 {
     const QChar bs(8);
     const QStringList items { QStringLiteral("plain"), QStringLiteral("with space"),
-                              QStringLiteral("say \"hi\""), QStringLiteral("tab\there") };
+        QStringLiteral("say \"hi\""), QStringLiteral("tab\there") };
     const QString text = GetDelimitedText(items);
-    EXPECT_EQ(text, QStringLiteral("plain") + bs + QStringLiteral("\"with space\"") + bs
-                  + QStringLiteral("\"say \"\"hi\"\"\"") + bs + QStringLiteral("\"tab\there\""));
+    EXPECT_EQ(text,
+        QStringLiteral("plain") + bs + QStringLiteral("\"with space\"") + bs
+            + QStringLiteral("\"say \"\"hi\"\"\"") + bs + QStringLiteral("\"tab\there\""));
     EXPECT_EQ(SetDelimitedText(text), items);
     EXPECT_EQ(GetDelimitedText({ QString() }), QStringLiteral("\"\""));
     EXPECT_EQ(SetDelimitedText(u"\"\""), QStringList { QString() });
     // Comma lists as the old string list read them: blanks split unquoted items.
     EXPECT_EQ(SetDelimitedText(u"a, b,\"c d\",", u','),
-              (QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c d"),
-                             QString() }));
+        (QStringList {
+            QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c d"), QString() }));
     EXPECT_EQ(SetDelimitedText(u"a b", u',', u'"', true), QStringList { QStringLiteral("a b") });
     EXPECT_EQ(GetDelimitedText({ QStringLiteral("a b"), QStringLiteral("c") }, u',', u'"', true),
-              QStringLiteral("a b,c"));
+        QStringLiteral("a b,c"));
 }
 
 TEST(DelphiText, QuotedStrAndCompareText)
@@ -283,7 +319,7 @@ TEST(DelphiWindows1252, MapsTheCodePageAndMarksTheRest)
     const QByteArray bytes = ToWindows1252(text);
     EXPECT_EQ(bytes, QByteArray("A\x80\xE9\x82\x9F\xFF?\x81?"));
     EXPECT_EQ(FromWindows1252(QByteArray("A\x80\xE9\x82\x9F\xFF\x81")),
-              QStringLiteral("A€é‚Ÿÿ") + QChar(0x0081));
+        QStringLiteral("A€é‚Ÿÿ") + QChar(0x0081));
     // Every byte reads back to itself.
     QByteArray all;
     for (int b = 0; b < 256; ++b)
@@ -295,7 +331,8 @@ TEST(DelphiWindows1252, MapsTheCodePageAndMarksTheRest)
 
 TEST(DelphiDates, DaysSince18991230)
 {
-    const struct {
+    const struct
+    {
         QDateTime dateTime;
         double value;
     } cases[] = {

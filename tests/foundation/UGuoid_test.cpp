@@ -28,8 +28,8 @@ TEST(Guoid, FixedValues)
     EXPECT_EQ(RootGuoid.ToByteArray(), QByteArray(21, 'A') + 'Q');
     EXPECT_EQ(TGuoidString(), EmptyGuoid);
     EXPECT_EQ(TGuoidFactory::Encode(TGuid {}), EmptyGuoid);
-    EXPECT_EQ(TGuoidFactory::Encode(GuidFromText("{00000000-0000-0000-0000-000000000001}")),
-              RootGuoid);
+    EXPECT_EQ(
+        TGuoidFactory::Encode(GuidFromText("{00000000-0000-0000-0000-000000000001}")), RootGuoid);
 }
 
 TEST(Guoid, EncodesTheWindowsMemoryOrder)
@@ -43,7 +43,8 @@ TEST(Guoid, EncodesTheWindowsMemoryOrder)
     EXPECT_EQ(g.ToByteArray(), expectedBytes.toBase64().left(22));
     EXPECT_EQ(g.ToString(), QStringLiteral("MyIRAFVEd2aImaq7zN3u_w").replace(u'_', u'/'));
     EXPECT_EQ(TGuoidFactory::Decode(g), guid);
-    EXPECT_EQ(TGuoidFactory::AsString(guid), QStringLiteral("{00112233-4455-6677-8899-AABBCCDDEEFF}"));
+    EXPECT_EQ(
+        TGuoidFactory::AsString(guid), QStringLiteral("{00112233-4455-6677-8899-AABBCCDDEEFF}"));
     EXPECT_EQ(TGuid::FromBytes(bytes.data()), guid);
     EXPECT_EQ(TGuid::FromQUuid(guid.ToQUuid()), guid);
 }
@@ -105,15 +106,15 @@ TEST(Guoid, TextChecks)
 
 TEST(Guoid, SettingNamesArePaddedOrCut)
 {
-    EXPECT_EQ(TGuoidFactory::StringToGuoidString(QByteArrayView("")).ToByteArray(),
-              QByteArray(22, '='));
+    EXPECT_EQ(
+        TGuoidFactory::StringToGuoidString(QByteArrayView("")).ToByteArray(), QByteArray(22, '='));
     EXPECT_EQ(TGuoidFactory::StringToGuoidString(QByteArrayView("LastDate")).ToByteArray(),
-              QByteArray("LastDate") + QByteArray(14, '='));
+        QByteArray("LastDate") + QByteArray(14, '='));
     EXPECT_EQ(TGuoidFactory::StringToGuoidString(QByteArrayView("abcdefghijklmnopqrstuvwxyz0123"))
                   .ToByteArray(),
-              QByteArray("abcdefghijklmnopqrstuv"));
+        QByteArray("abcdefghijklmnopqrstuv"));
     EXPECT_EQ(TGuoidFactory::StringToGuoidString(QStringView(u"SelectedSets")).ToString(),
-              QStringLiteral("SelectedSets=========="));
+        QStringLiteral("SelectedSets=========="));
 }
 
 TEST(Guoid, ArraysKeepOneOfEach)
@@ -135,9 +136,11 @@ TEST(Guoid, ArraysKeepOneOfEach)
 TEST(Guoid, HexForms)
 {
     EXPECT_EQ(GuoidToHexString(EmptyGuoid), QStringLiteral("14").repeated(22));
-    EXPECT_EQ(GuoidToHexString(RootGuoid), QStringLiteral("14").repeated(21) + QStringLiteral("15"));
+    EXPECT_EQ(
+        GuoidToHexString(RootGuoid), QStringLiteral("14").repeated(21) + QStringLiteral("15"));
     EXPECT_EQ(StringToNibbleHex(u"A/z"), QStringLiteral("14F2A7"));
-    EXPECT_EQ(StringToNibbleHex(QString(QChar(0x1234))), QStringLiteral("43")); // higher bits ignored
+    EXPECT_EQ(
+        StringToNibbleHex(QString(QChar(0x1234))), QStringLiteral("43")); // higher bits ignored
     EXPECT_EQ(StringToNibbleHex(u""), QString());
 }
 
@@ -176,15 +179,14 @@ TEST(GuidID, HexTextForms)
     EXPECT_EQ(id.AsString(), QStringLiteral("00112233445566778899AABBCCDDEEFF"));
     EXPECT_EQ(id.ToString(), id.AsString());
     EXPECT_EQ(id.AsGuid(), GuidFromText("{00112233-4455-6677-8899-AABBCCDDEEFF}"));
-    EXPECT_EQ(id.AsBase64String(),
-              TGuoidFactory::Encode(id.AsGuid()).ToString());
+    EXPECT_EQ(id.AsBase64String(), TGuoidFactory::Encode(id.AsGuid()).ToString());
 
     try {
         id.SetAsString(QStringLiteral("0011223344556677889AABBCCDDEEFF")); // 31
         FAIL();
     } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message(),
-                  QStringLiteral("'0011223344556677889AABBCCDDEEFF' is not a valid GUID value"));
+            QStringLiteral("'0011223344556677889AABBCCDDEEFF' is not a valid GUID value"));
     }
     EXPECT_EQ(id.AsString(), QStringLiteral("00112233445566778899AABBCCDDEEFF"));
     EXPECT_THROW(id.SetAsString(QStringLiteral("0011223344556677889XAABBCCDDEEFF")), EConvertError);

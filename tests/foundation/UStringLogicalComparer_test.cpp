@@ -17,7 +17,8 @@ int Sign(int v)
 
 TEST(LogicalCompare, PairsOfTrickyNames)
 {
-    const struct {
+    const struct
+    {
         const char16_t* a;
         const char16_t* b;
         int expected;
@@ -37,7 +38,7 @@ TEST(LogicalCompare, PairsOfTrickyNames)
         { u"99999999999999999999999", u"100000000000000000000000", -1 },
         { u"123456789012345678901234567890", u"123456789012345678901234567891", -1 },
         { u"a-b", u"a_b", -1 }, // symbols by code
-        { u"a b", u"ab", -1 },  // the symbol before the letter
+        { u"a b", u"ab", -1 }, // the symbol before the letter
         { u"1", u"a", -1 },
         { u"é", u"a", -1 }, // a non-ASCII letter is a symbol
         { u"img0", u"img00", 1 },
@@ -46,17 +47,19 @@ TEST(LogicalCompare, PairsOfTrickyNames)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Sign(CompareTextLogical(c.a, c.b)), c.expected)
-            << QString::fromUtf16(c.a).toStdString() << " vs " << QString::fromUtf16(c.b).toStdString();
+            << QString::fromUtf16(c.a).toStdString() << " vs "
+            << QString::fromUtf16(c.b).toStdString();
         EXPECT_EQ(Sign(CompareTextLogical(c.b, c.a)), -c.expected);
     }
 }
 
 TEST(LogicalCompare, SortsAListNaturally)
 {
-    QStringList names { "item10", "Item2", "item1", "_draft", "item02", "item 3", "10", "9", "b", "A" };
+    QStringList names { "item10", "Item2", "item1", "_draft", "item02", "item 3", "10", "9", "b",
+        "A" };
     std::sort(names.begin(), names.end(), TLogicalLess {});
     // A digit comes before any other character at the same place, so "item 3" is last.
-    const QStringList expected { "_draft", "9", "10", "A", "b", "item1", "item02",
-                                 "Item2", "item10", "item 3" };
+    const QStringList expected { "_draft", "9", "10", "A", "b", "item1", "item02", "Item2",
+        "item10", "item 3" };
     EXPECT_EQ(names, expected);
 }

@@ -77,7 +77,6 @@ TEST(TempActions, DecimalSeparatorIsRestoredByAnException)
         }
         EXPECT_EQ(Delphi::DecimalSeparator(), u',');
         throw EConvertError(QStringLiteral("bad number"));
-    } catch (const EConvertError&) {
-    }
+    } catch (const EConvertError&) { }
     EXPECT_EQ(Delphi::DecimalSeparator(), u'.');
 }

@@ -19,15 +19,16 @@ const QString Sample = QStringLiteral("Grüße, שלום, مرحبا");
 
 TEST(TextFiles, DetectsByteOrderMarks)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QByteArray bytes;
     } cases[] = {
         { "utf8 bom", QByteArray("\xEF\xBB\xBF") + Sample.toUtf8() },
         { "utf16le bom", EncodeTextBytes(Sample, TTextEncoding::Utf16LeBom) },
         { "utf16be bom",
-          QByteArray("\xFE\xFF")
-              + [] {
+            QByteArray("\xFE\xFF") +
+                [] {
                     QByteArray b;
                     for (QChar c : Sample) {
                         b.append(char(c.unicode() >> 8));
@@ -48,15 +49,14 @@ TEST(TextFiles, TextWithoutMarkFallsBackToTheCodePage)
     EXPECT_EQ(DecodeTextBytes(ansi), QStringLiteral("Grüße €"));
     EXPECT_EQ(DecodeTextBytes(ansi, TNoBomEncoding::Ansi), QStringLiteral("Grüße €"));
     EXPECT_EQ(DecodeTextBytes(QByteArray("Gr\xC3\xBC\xC3\x9F\x65"), TNoBomEncoding::Ansi),
-              QStringLiteral("GrÃ¼ÃŸe"));
+        QStringLiteral("GrÃ¼ÃŸe"));
     EXPECT_EQ(EncodeTextBytes(QStringLiteral("Grüße ש"), TTextEncoding::Ansi),
-              QByteArray("Gr\xFC\xDF\x65 ?"));
+        QByteArray("Gr\xFC\xDF\x65 ?"));
 }
 
 TEST(TextFiles, AcceptsEveryLineEnd)
 {
-    EXPECT_EQ(SplitTextLines(QStringLiteral("a\r\nb\nc\rd")),
-              (QStringList { "a", "b", "c", "d" }));
+    EXPECT_EQ(SplitTextLines(QStringLiteral("a\r\nb\nc\rd")), (QStringList { "a", "b", "c", "d" }));
     EXPECT_EQ(SplitTextLines(QStringLiteral("a\r\n\r\nb\r\n")), (QStringList { "a", "", "b" }));
     EXPECT_EQ(SplitTextLines(QStringLiteral("a\n\rb")), (QStringList { "a", "", "b" }));
     EXPECT_EQ(SplitTextLines(QString()), QStringList {});
@@ -67,10 +67,11 @@ TEST(TextFiles, WritesUtf8WithMarkAndCrLf)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("lines.txt"));
-    const QStringList lines { "first", Sample, "" , "last" };
+    const QStringList lines { "first", Sample, "", "last" };
     WriteTextFileLines(name, lines);
     const QByteArray bytes = ReadFileToAnsiString(name);
-    EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF") + "first\r\n" + Sample.toUtf8() + "\r\n\r\nlast\r\n");
+    EXPECT_EQ(
+        bytes, QByteArray("\xEF\xBB\xBF") + "first\r\n" + Sample.toUtf8() + "\r\n\r\nlast\r\n");
     EXPECT_EQ(ReadTextFileLines(name), lines);
     WriteTextFile(name, QStringLiteral("x"), TTextEncoding::Utf16LeBom);
     EXPECT_EQ(ReadFileToAnsiString(name), QByteArray("\xFF\xFEx\0", 4));
@@ -93,8 +94,8 @@ TEST(TextFiles, FailedSaveKeepsTheOldFile)
         EXPECT_EQ(ReadTextFile(name), QStringLiteral("old"));
     }
     // A folder that does not exist.
-    EXPECT_THROW(WriteTextFile(dir.filePath(QStringLiteral("none/x.txt")), QStringLiteral("x")),
-                 EFileError);
+    EXPECT_THROW(
+        WriteTextFile(dir.filePath(QStringLiteral("none/x.txt")), QStringLiteral("x")), EFileError);
     EXPECT_THROW((void)ReadTextFile(dir.filePath(QStringLiteral("missing.txt"))), EFileError);
     // No temporary file is left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "keep.txt" });
@@ -105,8 +106,9 @@ TEST(TextFiles, SecretFilesAreOwnerOnly)
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("secret.ini"));
     WriteFileAtomically(name, QByteArrayView("pw=1"), true);
-    EXPECT_EQ(QFileInfo(name).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
-              QFileDevice::Permissions());
+    EXPECT_EQ(QFileInfo(name).permissions()
+            & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+        QFileDevice::Permissions());
     EXPECT_EQ(ReadFileToAnsiString(name), QByteArray("pw=1"));
 }
 
@@ -119,5 +121,5 @@ TEST(TextFiles, ReplacingAFileKeepsItsPermissions)
     WriteAnsiStringToFile(name, QByteArrayView("v2"));
     EXPECT_EQ(ReadFileToAnsiString(name), QByteArray("v2"));
     EXPECT_EQ(QFileInfo(name).permissions() & (QFile::ReadGroup | QFile::ReadOther),
-              QFileDevice::Permissions(QFile::ReadGroup));
+        QFileDevice::Permissions(QFile::ReadGroup));
 }

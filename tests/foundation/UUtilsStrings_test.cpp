@@ -25,15 +25,15 @@ TEST(SixBitCodec, KnownValues)
     EXPECT_EQ(EncodeSixBitText(QByteArrayView()), QByteArray());
     // 0xFF: 111111 11(0000) -> indices 63 and 48.
     EXPECT_EQ(EncodeSixBitText(QByteArrayView("\xFF")),
-              QByteArray() + SixBitAlphabet[63] + SixBitAlphabet[48]);
+        QByteArray() + SixBitAlphabet[63] + SixBitAlphabet[48]);
     // Three bytes give four characters, no padding.
     EXPECT_EQ(EncodeSixBitText(QByteArrayView("\x00\x10\x83", 3)),
-              QByteArray() + SixBitAlphabet[0] + SixBitAlphabet[1] + SixBitAlphabet[2]
-                  + SixBitAlphabet[3]);
+        QByteArray() + SixBitAlphabet[0] + SixBitAlphabet[1] + SixBitAlphabet[2]
+            + SixBitAlphabet[3]);
     // Most significant bits first, last group zero-filled on the right: 0xAB 0xCD
     // = 101010 111100 1101(00) -> 42, 60, 52.
     EXPECT_EQ(EncodeSixBitText(QByteArrayView("\xAB\xCD")),
-              QByteArray() + SixBitAlphabet[42] + SixBitAlphabet[60] + SixBitAlphabet[52]);
+        QByteArray() + SixBitAlphabet[42] + SixBitAlphabet[60] + SixBitAlphabet[52]);
 }
 
 TEST(SixBitCodec, EveryLengthRoundTrips)
@@ -85,7 +85,8 @@ TEST(SixBitCodec, UserTextTravelsAsUtf8)
 
 TEST(StringUtils, SplitToArrayOfString)
 {
-    const struct {
+    const struct
+    {
         const char16_t* text;
         QStringList expected;
     } cases[] = {
@@ -154,13 +155,14 @@ TEST(StringUtils, WholeFileBytes)
     WriteAnsiStringToFile(name, QByteArrayView("ab"));
     EXPECT_EQ(ReadFileToAnsiString(name), QByteArray("ab"));
     EXPECT_THROW((void)ReadFileToAnsiString(dir.filePath(QStringLiteral("missing"))), EFileError);
-    EXPECT_THROW(WriteAnsiStringToFile(dir.filePath(QStringLiteral("no/such/dir/x")), data),
-                 EFileError);
+    EXPECT_THROW(
+        WriteAnsiStringToFile(dir.filePath(QStringLiteral("no/such/dir/x")), data), EFileError);
 }
 
 TEST(StringUtils, IdentifierToWords)
 {
-    const struct {
+    const struct
+    {
         const char* identifier;
         int prefix;
         const char* expected;
@@ -176,6 +178,6 @@ TEST(StringUtils, IdentifierToWords)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IdentifierToWords(QString::fromLatin1(c.identifier), c.prefix),
-                  QString::fromLatin1(c.expected))
+            QString::fromLatin1(c.expected))
             << c.identifier;
 }

@@ -93,7 +93,8 @@ TEST(Fonts, QFontConversion)
 
 TEST(Units, Names)
 {
-    const char* names[] = { "Pixel", "LoMetric", "HiMetric", "LoEnglish", "HiEnglish", "TWIPS", "Points" };
+    const char* names[]
+        = { "Pixel", "LoMetric", "HiMetric", "LoEnglish", "HiEnglish", "TWIPS", "Points" };
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(UnitsToString(i), QString::fromLatin1(names[i]));
         EXPECT_EQ(StringToUnits(QString::fromLatin1(names[i]).toLower()), i);
@@ -105,7 +106,8 @@ TEST(Units, Names)
 
 TEST(Versions, Compare)
 {
-    const struct {
+    const struct
+    {
         const char* a;
         const char* b;
         TVersionCompare expected;
@@ -192,7 +194,8 @@ TEST(Files, FindByExtensionsAndMask)
     EXPECT_EQ(list, QStringList { "x.png" });
 
     list.clear();
-    FindFilesByExtensions(list, true, dir.path(), QStringLiteral("Sub"), QStringLiteral(";.jpg;;.png;"));
+    FindFilesByExtensions(
+        list, true, dir.path(), QStringLiteral("Sub"), QStringLiteral(";.jpg;;.png;"));
     EXPECT_EQ(list, (QStringList { "Sub/y.Png", "Sub/Deeper/w.jpg" }));
 
     list.clear();
@@ -267,12 +270,12 @@ TEST(System, NamesAndSpecialFolders)
 
 TEST(Hashes, ElfHashOfTextsAndFiles)
 {
-    const struct {
+    const struct
+    {
         QString text;
         const char* expected;
     } cases[] = {
-        { QString(), "00000000" },
-        { QStringLiteral("a"), "00000061" },
+        { QString(), "00000000" }, { QStringLiteral("a"), "00000061" },
         { QStringLiteral("password"), "08AAE1E4" },
         { QStringLiteral("The quick brown fox jumps over the lazy dog"), "04280C57" },
         { QStringLiteral("Grüße"), "004F2A55" }, // Windows-1252 bytes
@@ -293,11 +296,12 @@ TEST(Hashes, ElfHashOfTextsAndFiles)
     EXPECT_EQ(THashFile::HashValue(file), 0x02757DAF);
     EXPECT_EQ(ElfHash(bytes), 0x02757DAFu);
     // Hashing in pieces gives the same value.
-    EXPECT_EQ(ElfHash(QByteArrayView(bytes).sliced(5000), ElfHash(QByteArrayView(bytes).first(5000))),
-              0x02757DAFu);
+    EXPECT_EQ(
+        ElfHash(QByteArrayView(bytes).sliced(5000), ElfHash(QByteArrayView(bytes).first(5000))),
+        0x02757DAFu);
     EXPECT_EQ(THashFile::HashValue(dir.filePath(QStringLiteral("missing"))), -1);
     EXPECT_EQ(THashFile::HashValueAsHex(dir.filePath(QStringLiteral("missing"))),
-              QStringLiteral("FFFFFFFF"));
+        QStringLiteral("FFFFFFFF"));
 }
 
 TEST(Scalars, SmallHelpers)
