@@ -299,6 +299,13 @@ TEST(Hashes, ElfHashOfTextsAndFiles)
     EXPECT_EQ(
         ElfHash(QByteArrayView(bytes).sliced(5000), ElfHash(QByteArrayView(bytes).first(5000))),
         0x02757DAFu);
+    // A file of several read blocks gives the hash of all its bytes.
+    QByteArray large;
+    for (int i = 0; i < 300000; ++i)
+        large.append(char((i * 7919) >> 3));
+    const QString largeFile = dir.filePath(QStringLiteral("large.bin"));
+    Touch(largeFile, large);
+    EXPECT_EQ(THashFile::HashValue(largeFile), std::int64_t(ElfHash(large)));
     EXPECT_EQ(THashFile::HashValue(dir.filePath(QStringLiteral("missing"))), -1);
     EXPECT_EQ(THashFile::HashValueAsHex(dir.filePath(QStringLiteral("missing"))),
         QStringLiteral("FFFFFFFF"));
