@@ -302,7 +302,7 @@ TEST(Hashes, ElfHashOfTextsAndFiles)
     // A file of several read blocks gives the hash of all its bytes.
     QByteArray large;
     for (int i = 0; i < 300000; ++i)
-        large.append(char((i * 7919) >> 3));
+        large.append(char((qint64(i) * 7919) >> 3));
     const QString largeFile = dir.filePath(QStringLiteral("large.bin"));
     Touch(largeFile, large);
     EXPECT_EQ(THashFile::HashValue(largeFile), std::int64_t(ElfHash(large)));
