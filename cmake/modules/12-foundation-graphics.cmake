@@ -6,6 +6,9 @@ ordanix_library(ordanix_foundation_graphics
     source/utils/UBitmap32Utils.cpp
     source/utils/UBitmap32Ops.cpp
     source/utils/UOXBitmapInfo.cpp
+    source/utils/USemioViewItem.cpp
+    source/utils/USemioBackgroundInfo.cpp
+    source/USemioViewBase.cpp
   LINKS ordanix_foundation ordanix_platform_graphics Qt6::Gui Qt6::Svg)
 
 ordanix_test(ordanix_foundation_graphics_tests
@@ -14,4 +17,5 @@ ordanix_test(ordanix_foundation_graphics_tests
     tests/foundation_graphics/UBitmap32Utils_test.cpp
     tests/foundation_graphics/UBitmap32Ops_test.cpp
     tests/foundation_graphics/UOXBitmapInfo_test.cpp
+    tests/foundation_graphics/USemioViewItem_test.cpp
   LINKS ordanix_foundation_graphics)
