@@ -55,7 +55,9 @@ void BM_LoadFastKeysSSFile(benchmark::State& state)
         benchmark::DoNotOptimize(table.Count());
     }
 }
-BENCHMARK(BM_LoadFastKeysSSFile)->Unit(benchmark::kMillisecond);
+// Several rounds, so that the figure is the steady state rather than the first fault-in of the
+// process heap.
+BENCHMARK(BM_LoadFastKeysSSFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ReadLinesIntoVector(benchmark::State& state)
 {

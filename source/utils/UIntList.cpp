@@ -189,9 +189,10 @@ void TIntList::CustomSort(const TIntListSortCompare& compare)
             int j = r;
             int p = l + (r - l) / 2;
             do {
-                while (compare(*this, i, p) < 0)
+                // The bounds keep an inconsistent comparison from running off the list.
+                while (i < r && compare(*this, i, p) < 0)
                     ++i;
-                while (compare(*this, j, p) > 0)
+                while (j > l && compare(*this, j, p) > 0)
                     --j;
                 if (i <= j) {
                     if (i != j)

@@ -207,3 +207,17 @@ TEST(IntList, ShortStreamsRaiseAndLeaveTheListEmpty)
         EXPECT_EQ(list.Count(), 0);
     }
 }
+
+TEST(IntList, InconsistentComparisonStaysInsideTheList)
+{
+    TIntList list;
+    for (int i = 0; i < 50; ++i)
+        list.Add(i);
+    list.CustomSort([](TIntList&, int, int) { return -1; }); // "always less"
+    EXPECT_EQ(list.Count(), 50);
+    list.CustomSort([](TIntList&, int, int) { return 1; });
+    std::vector<std::int64_t> values = Values(list);
+    std::sort(values.begin(), values.end());
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(values[std::size_t(i)], i);
+}
