@@ -214,6 +214,7 @@ TEST(FastKeysSS, LinesAndEmptyValues)
 
 TEST(FastKeysSS, MergeOptionMatrix)
 {
+    // All sixteen option sets; moIncrement never changes a text value.
     // Start: K=w, Other=o. Incoming: k=v, new=n, NEW=m.
     struct Case
     {
@@ -232,6 +233,10 @@ TEST(FastKeysSS, MergeOptionMatrix)
         {{moAdd, moDelete}, {{u"K"_s, u"w"_s}, {u"new"_s, u"n"_s}, {u"Other"_s, QString()}}},
         {{moUpdate, moDelete}, {{u"K"_s, u"v"_s}, {u"Other"_s, QString()}}},
         {{moAdd, moUpdate, moDelete}, {{u"K"_s, u"v"_s}, {u"new"_s, u"m"_s}, {u"Other"_s, QString()}}},
+        {{moIncrement, moDelete}, {{u"K"_s, u"w"_s}, {u"Other"_s, QString()}}},
+        {{moAdd, moIncrement, moDelete}, {{u"K"_s, u"w"_s}, {u"new"_s, u"n"_s}, {u"Other"_s, QString()}}},
+        {{moUpdate, moIncrement, moDelete}, {{u"K"_s, u"v"_s}, {u"Other"_s, QString()}}},
+        {{moAdd, moUpdate, moIncrement}, {{u"K"_s, u"v"_s}, {u"new"_s, u"m"_s}, {u"Other"_s, u"o"_s}}},
         {{moAdd, moUpdate, moIncrement, moDelete},
          {{u"K"_s, u"v"_s}, {u"new"_s, u"m"_s}, {u"Other"_s, QString()}}},
     };
