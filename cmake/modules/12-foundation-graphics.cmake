@@ -5,6 +5,7 @@ ordanix_library(ordanix_foundation_graphics
     source/utils/UGraphicsUtils.cpp
     source/utils/UBitmap32Utils.cpp
     source/utils/UBitmap32Ops.cpp
+    source/utils/UBitmapUtils.cpp
     source/utils/UOXBitmapInfo.cpp
     source/utils/USemioViewItem.cpp
     source/utils/USemioBackgroundInfo.cpp
@@ -16,6 +17,7 @@ ordanix_test(ordanix_foundation_graphics_tests
     tests/foundation_graphics/UGraphicsUtils_test.cpp
     tests/foundation_graphics/UBitmap32Utils_test.cpp
     tests/foundation_graphics/UBitmap32Ops_test.cpp
+    tests/foundation_graphics/UBitmapUtils_test.cpp
     tests/foundation_graphics/UOXBitmapInfo_test.cpp
     tests/foundation_graphics/USemioViewItem_test.cpp
   LINKS ordanix_foundation_graphics)

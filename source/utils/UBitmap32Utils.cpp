@@ -32,16 +32,6 @@ TPictureErrorHandler& ErrorHandler()
     return handler;
 }
 
-void ReportError(bool showErrors, const QString& message)
-{
-    if (!showErrors)
-        return;
-    if (ErrorHandler())
-        ErrorHandler()(message);
-    else
-        qWarning().noquote() << message;
-}
-
 QString LowerSuffix(const QString& fileName)
 {
     return QFileInfo(fileName).suffix().toLower();
@@ -136,6 +126,16 @@ TPictureErrorHandler SetPictureErrorHandler(TPictureErrorHandler handler)
     return std::exchange(ErrorHandler(), std::move(handler));
 }
 
+void ReportPictureError(bool showErrors, const QString& message)
+{
+    if (!showErrors)
+        return;
+    if (ErrorHandler())
+        ErrorHandler()(message);
+    else
+        qWarning().noquote() << message;
+}
+
 std::unique_ptr<TBitmap32> CreateBitmap32()
 {
     auto bitmap = std::make_unique<TBitmap32>();
@@ -180,7 +180,7 @@ std::unique_ptr<TBitmap32> LoadImageFileToBitmap32(const QString& fileName, bool
         }
         throw EImageError(u"Unknown picture file extension (.%1)"_s.arg(suffix));
     } catch (const Exception& e) {
-        ReportError(showErrors, e.Message());
+        ReportPictureError(showErrors, e.Message());
         return nullptr;
     }
 }
@@ -239,7 +239,7 @@ std::unique_ptr<TBitmap32> LoadImageStreamToBitmap32(QIODevice& stream, TColor32
         }
         return nullptr;
     } catch (const Exception& e) {
-        ReportError(showErrors, e.Message());
+        ReportPictureError(showErrors, e.Message());
         return nullptr;
     }
 }

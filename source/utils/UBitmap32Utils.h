@@ -34,6 +34,8 @@ using TPictureErrorHandler = std::function<void(const QString& message)>;
 // Installs the handler for errors of loaders called with showErrors; returns the previous.
 // The default writes to the log.
 TPictureErrorHandler SetPictureErrorHandler(TPictureErrorHandler handler);
+// Passes message to the handler when showErrors is set.
+void ReportPictureError(bool showErrors, const QString& message);
 
 // ---- making bitmaps -------------------------------------------------------------------------
 
