@@ -16,4 +16,7 @@ ordanix_test(ordanix_foundation_ui_tests WIDGETS
   SOURCES
     tests/foundation_ui/UDialogRunner_test.cpp
     tests/foundation_ui/UUtilsForms_test.cpp
+    tests/foundation_ui/UUtilsWindows_test.cpp
+    tests/foundation_ui/UfrmMemoDlg_test.cpp
+    tests/foundation_ui/UfrmListBoxDlg_test.cpp
   LINKS ordanix_foundation_ui Qt6::Test)

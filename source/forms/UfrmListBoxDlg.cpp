@@ -306,7 +306,7 @@ void TfrmListBoxDlg::UpdateButtonStates()
     case stSingle: enabled = anySelected; break;
     case stAllowNew: enabled = anySelected || !edtItem->text().isEmpty(); break;
     case stMulti:
-    case stMultiAllowNew: return;
+    case stMultiAllowNew: break; // any choice, even none, may be confirmed
     }
     btnYes->setEnabled(enabled);
     btnOk->setEnabled(enabled);
