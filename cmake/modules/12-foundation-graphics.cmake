@@ -10,6 +10,7 @@ ordanix_library(ordanix_foundation_graphics
     source/utils/USemioViewItem.cpp
     source/utils/USemioBackgroundInfo.cpp
     source/USemioViewBase.cpp
+    source/utils/UUtilsDPI.cpp
   LINKS ordanix_foundation ordanix_platform_graphics Qt6::Gui Qt6::Svg)
 
 ordanix_test(ordanix_foundation_graphics_tests
@@ -20,4 +21,5 @@ ordanix_test(ordanix_foundation_graphics_tests
     tests/foundation_graphics/UBitmapUtils_test.cpp
     tests/foundation_graphics/UOXBitmapInfo_test.cpp
     tests/foundation_graphics/USemioViewItem_test.cpp
+    tests/foundation_graphics/UUtilsDPI_test.cpp
   LINKS ordanix_foundation_graphics)
