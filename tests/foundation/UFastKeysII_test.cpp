@@ -283,3 +283,15 @@ TEST(FastKeysII, AssignedCopyIsIndependent)
     EXPECT_EQ(source.GetValues(1), 1);
     EXPECT_EQ(dest.GetValues(3), 0);
 }
+
+TEST(FastKeysII, LoadingAMissingFileRaisesAndLeavesTheTableEmpty)
+{
+    TFastKeyValuesII t = Table({{1, 1}});
+    QTemporaryDir dir;
+    EXPECT_THROW(t.LoadFromFile(dir.filePath(u"missing.txt"_s)), EFileError);
+    EXPECT_EQ(t.Count(), 0);
+    // Merging with no options does not even open the file.
+    t.SetValues(2, 2);
+    t.MergeFromFile(dir.filePath(u"missing.txt"_s), {});
+    EXPECT_EQ(t.Count(), 1);
+}
