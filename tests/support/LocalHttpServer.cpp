@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -45,6 +46,9 @@ void LocalHttpServer::Start()
     if (FPort <= 0)
         throw std::runtime_error("cannot bind a test server to 127.0.0.1");
     FThread = std::thread([this] { FServer->listen_after_bind(); });
+    // stop() before the accept loop runs would be lost and the loop would never end.
+    for (int i = 0; i < 5000 && !FServer->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void LocalHttpServer::Stop()
