@@ -37,7 +37,25 @@ TRepAction TRepActionsList::RepActions(int index) const
 void TRepActionsList::SetRepActions(int index, const TRepAction& action)
 {
     OX_ASSERT(index >= 0 && index < Count(), return);
+    const bool keyChanged = FRepActions[index].TableID != action.TableID ||
+                            FRepActions[index].TableName.compare(action.TableName,
+                                                                 Qt::CaseInsensitive) != 0;
     FRepActions[index] = action;
+    if (keyChanged)
+        RebuildIndex();
+}
+
+QString TRepActionsList::Key(const QString& tableName, const TGuoidString& id)
+{
+    return tableName.toUpper() + QChar(0) + QString::fromLatin1(id.data(), TGuoidString::Size);
+}
+
+void TRepActionsList::RebuildIndex()
+{
+    FIndex.clear();
+    // Later inserts replace earlier ones: walk backwards so the first entry of a key wins.
+    for (int i = Count() - 1; i >= 0; --i)
+        FIndex.insert(Key(FRepActions[i].TableName, FRepActions[i].TableID), i);
 }
 
 void TRepActionsList::Add(const QString& strTableName, const TGuoidString& gsTableID,
@@ -51,6 +69,7 @@ void TRepActionsList::Add(const QString& strTableName, const TGuoidString& gsTab
         entry.replicateActions.Include(replicateAction);
         entry.when = dtWhen;
         FRepActions.append(entry);
+        FIndex.insert(Key(strTableName, gsTableID), Count() - 1);
         return;
     }
     TRepAction& entry = FRepActions[index];
@@ -61,13 +80,7 @@ void TRepActionsList::Add(const QString& strTableName, const TGuoidString& gsTab
 
 int TRepActionsList::Find(const QString& strTableName, const TGuoidString& gsTableID) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        const TRepAction& entry = FRepActions[i];
-        if (entry.TableID == gsTableID &&
-            entry.TableName.compare(strTableName, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return FIndex.value(Key(strTableName, gsTableID), -1);
 }
 
 int TRepActionsList::FindFirst(const QString& strTableName) const

@@ -6,6 +6,7 @@
 #include "source/utils/UDelphi.h"
 #include "source/utils/UGuoid.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -79,6 +80,11 @@ public:
     void FixPriorities();
 
 private:
+    [[nodiscard]] static QString Key(const QString& tableName, const TGuoidString& id);
+    void RebuildIndex();
+
     TRepActions FRepActions;
     TGuoidString FSyncTarget;
+    // First entry per (table name in upper case, id): Find stays fast on long logs.
+    QHash<QString, int> FIndex;
 };

@@ -371,6 +371,20 @@ T Get(const std::vector<unsigned char>& buffer, unsigned offset)
     return value;
 }
 
+// What a column is, read once per prepared statement; Null is filled per row.
+struct TFieldInfo
+{
+    unsigned Type;
+    int SubType;
+    int Scale;
+    unsigned CharSet;
+    unsigned Length;
+    unsigned Offset;
+    unsigned NullOffset;
+    bool Nullable;
+    bool Null;
+};
+
 } // namespace
 
 struct TFbQuery::TImpl
@@ -384,6 +398,7 @@ struct TFbQuery::TImpl
     unsigned StatementType = 0;
     IResultSet* Cursor = nullptr;
     IMessageMetadata* OutMeta = nullptr;
+    std::vector<TFieldInfo> Fields;
     std::vector<unsigned char> OutBuffer;
     bool HasRow = false;
     std::int64_t Affected = 0;
@@ -412,6 +427,7 @@ struct TFbQuery::TImpl
             OutMeta = nullptr;
         }
         OutBuffer.clear();
+        Fields.clear();
         IStatement* statement = std::exchange(Statement, nullptr);
         if (statement == nullptr)
             return;
@@ -462,8 +478,23 @@ void TFbQuery::Prepare()
             &st, FTransaction.Impl().Transaction, 0, FImpl->PositionalSql.toUtf8().constData(),
             SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
         FImpl->StatementType = FImpl->Statement->getType(&st);
-        FImpl->OutMeta = FImpl->Statement->getOutputMetadata(&st);
-        FImpl->OutBuffer.assign(FImpl->OutMeta->getMessageLength(&st), 0);
+        IMessageMetadata* meta = FImpl->Statement->getOutputMetadata(&st);
+        FImpl->OutMeta = meta;
+        FImpl->OutBuffer.assign(meta->getMessageLength(&st), 0);
+        const unsigned count = meta->getCount(&st);
+        FImpl->Fields.resize(count);
+        for (unsigned i = 0; i < count; ++i) {
+            TFieldInfo& f = FImpl->Fields[i];
+            f.Type = meta->getType(&st, i) & ~1u;
+            f.SubType = meta->getSubType(&st, i);
+            f.Scale = meta->getScale(&st, i);
+            f.CharSet = meta->getCharSet(&st, i);
+            f.Length = meta->getLength(&st, i);
+            f.Offset = meta->getOffset(&st, i);
+            f.NullOffset = meta->getNullOffset(&st, i);
+            f.Nullable = meta->isNullable(&st, i);
+            f.Null = false;
+        }
     });
 }
 
@@ -756,12 +787,7 @@ void TFbQuery::Close(bool commit)
 
 int TFbQuery::FieldCount() const
 {
-    if (FImpl->OutMeta == nullptr)
-        return 0;
-    return Guard([&] {
-        TStatus st;
-        return static_cast<int>(FImpl->OutMeta->getCount(&st));
-    });
+    return static_cast<int>(FImpl->Fields.size());
 }
 
 int TFbQuery::FieldIndex(const QString& name) const
@@ -780,38 +806,17 @@ int TFbQuery::FieldIndex(const QString& name) const
 
 namespace {
 
-struct TFieldInfo
+TFieldInfo FieldInfo(const std::vector<TFieldInfo>& fields,
+                     const std::vector<unsigned char>& buffer, bool hasRow, int field)
 {
-    unsigned Type;
-    int SubType;
-    int Scale;
-    unsigned CharSet;
-    unsigned Length;
-    unsigned Offset;
-    bool Null;
-};
-
-TFieldInfo FieldInfo(IMessageMetadata* meta, const std::vector<unsigned char>& buffer, bool hasRow,
-                     int field)
-{
-    if (meta == nullptr || !hasRow)
+    if (!hasRow)
         throw EFbError(QStringLiteral("No current row to read field %1 from").arg(field), {}, {},
                        0);
-    return Guard([&] {
-        TStatus st;
-        if (field < 0 || static_cast<unsigned>(field) >= meta->getCount(&st))
-            throw EFbError(QStringLiteral("Field index %1 out of range").arg(field), {}, {}, 0);
-        const auto i = static_cast<unsigned>(field);
-        TFieldInfo info{};
-        info.Type = meta->getType(&st, i) & ~1u;
-        info.SubType = meta->getSubType(&st, i);
-        info.Scale = meta->getScale(&st, i);
-        info.CharSet = meta->getCharSet(&st, i);
-        info.Length = meta->getLength(&st, i);
-        info.Offset = meta->getOffset(&st, i);
-        info.Null = meta->isNullable(&st, i) && Get<short>(buffer, meta->getNullOffset(&st, i)) != 0;
-        return info;
-    });
+    if (field < 0 || static_cast<size_t>(field) >= fields.size())
+        throw EFbError(QStringLiteral("Field index %1 out of range").arg(field), {}, {}, 0);
+    TFieldInfo info = fields[static_cast<size_t>(field)];
+    info.Null = info.Nullable && Get<short>(buffer, info.NullOffset) != 0;
+    return info;
 }
 
 QByteArray RawText(const TFieldInfo& f, const std::vector<unsigned char>& buffer)
@@ -842,12 +847,12 @@ double Scaled(std::int64_t value, int scale)
 
 bool TFbQuery::IsNull(int field) const
 {
-    return FieldInfo(FImpl->OutMeta, FImpl->OutBuffer, FImpl->HasRow, field).Null;
+    return FieldInfo(FImpl->Fields, FImpl->OutBuffer, FImpl->HasRow, field).Null;
 }
 
 QByteArray TFbQuery::AsBytes(int field) const
 {
-    const TFieldInfo f = FieldInfo(FImpl->OutMeta, FImpl->OutBuffer, FImpl->HasRow, field);
+    const TFieldInfo f = FieldInfo(FImpl->Fields, FImpl->OutBuffer, FImpl->HasRow, field);
     if (f.Null)
         return {};
     if (f.Type == SQL_TEXT || f.Type == SQL_VARYING)
@@ -859,7 +864,7 @@ QByteArray TFbQuery::AsBytes(int field) const
 
 QString TFbQuery::AsString(int field) const
 {
-    const TFieldInfo f = FieldInfo(FImpl->OutMeta, FImpl->OutBuffer, FImpl->HasRow, field);
+    const TFieldInfo f = FieldInfo(FImpl->Fields, FImpl->OutBuffer, FImpl->HasRow, field);
     if (f.Null)
         return {};
     switch (f.Type) {
@@ -886,7 +891,7 @@ QString TFbQuery::AsString(int field) const
 
 std::int64_t TFbQuery::AsInteger(int field) const
 {
-    const TFieldInfo f = FieldInfo(FImpl->OutMeta, FImpl->OutBuffer, FImpl->HasRow, field);
+    const TFieldInfo f = FieldInfo(FImpl->Fields, FImpl->OutBuffer, FImpl->HasRow, field);
     if (f.Null)
         return 0;
     const auto& buf = FImpl->OutBuffer;
@@ -924,7 +929,7 @@ std::int64_t TFbQuery::AsInteger(int field) const
 
 double TFbQuery::AsDouble(int field) const
 {
-    const TFieldInfo f = FieldInfo(FImpl->OutMeta, FImpl->OutBuffer, FImpl->HasRow, field);
+    const TFieldInfo f = FieldInfo(FImpl->Fields, FImpl->OutBuffer, FImpl->HasRow, field);
     if (f.Null)
         return 0;
     const auto& buf = FImpl->OutBuffer;
@@ -950,7 +955,7 @@ double TFbQuery::AsDouble(int field) const
 
 double TFbQuery::AsDateTime(int field) const
 {
-    const TFieldInfo f = FieldInfo(FImpl->OutMeta, FImpl->OutBuffer, FImpl->HasRow, field);
+    const TFieldInfo f = FieldInfo(FImpl->Fields, FImpl->OutBuffer, FImpl->HasRow, field);
     if (f.Null)
         return 0;
     const auto& buf = FImpl->OutBuffer;
@@ -970,7 +975,7 @@ double TFbQuery::AsDateTime(int field) const
 
 std::optional<QByteArray> TFbQuery::AsBlob(int field) const
 {
-    const TFieldInfo f = FieldInfo(FImpl->OutMeta, FImpl->OutBuffer, FImpl->HasRow, field);
+    const TFieldInfo f = FieldInfo(FImpl->Fields, FImpl->OutBuffer, FImpl->HasRow, field);
     if (f.Null)
         return std::nullopt;
     if (f.Type != SQL_BLOB)

@@ -67,6 +67,18 @@ TEST(TRepActionsList, FixPrioritiesReducesEachEntry)
     }
 }
 
+TEST(TRepActionsList, ReplacedEntryIsFoundUnderItsNewRow)
+{
+    TRepActionsList list;
+    list.Add(QStringLiteral("USERS_"), A, raInsert, 1);
+    list.Add(QStringLiteral("USERS_"), B, raInsert, 1);
+    TRepAction entry = list.RepActions(0);
+    entry.TableID = B;
+    list.SetRepActions(0, entry);
+    EXPECT_EQ(list.Find(QStringLiteral("USERS_"), A), -1);
+    EXPECT_EQ(list.Find(QStringLiteral("USERS_"), B), 0) << "the first entry of the row";
+}
+
 TEST(ReplicateAction, LettersRoundTrip)
 {
     for (TReplicateAction a : {raInsert, raUpdate, raDelete})
