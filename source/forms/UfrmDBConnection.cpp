@@ -4,6 +4,7 @@
 #include "source/UDB_Interface.h"
 #include "source/UDatabase.h"
 
+#include "platform/db/FbDatabase.h"
 #include "platform/i18n/Gettext.h"
 #include "source/utils/UDialogRunner.h"
 #include "source/utils/UUtilsWindows.h"
@@ -211,7 +212,7 @@ bool TfrmDBConnection::TestConnection(bool takeDatabaseName)
         // The temporary interface closes its connection when it goes.
         TDB_Interface db(info);
         info.CheckConnectionInfo();
-        db.CanConnect(false);
+        db.GetDatabase().Connect();
         TGuoidString id;
         QString databaseName;
         try {
