@@ -18,5 +18,6 @@ ordanix_test(ordanix_db_startup_tests DATABASE
     tests/db_startup/UDatabase_test.cpp
     tests/db_startup/UDatabaseStartup_test.cpp
     tests/db_startup/UDB_Settings_test.cpp
+    tests/db_startup/UOrdanixGlobals_test.cpp
     tests/db/DBTestSupport.cpp
   LINKS ordanix_db Qt6::Network)
