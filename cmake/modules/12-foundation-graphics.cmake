@@ -23,3 +23,7 @@ ordanix_test(ordanix_foundation_graphics_tests
     tests/foundation_graphics/USemioViewItem_test.cpp
     tests/foundation_graphics/UUtilsDPI_test.cpp
   LINKS ordanix_foundation_graphics)
+
+ordanix_benchmark(ordanix_graphics_bench
+  SOURCES bench/graphics/Graphics_bench.cpp
+  LINKS ordanix_foundation_graphics)

@@ -120,6 +120,20 @@ void TBitmap32::SetSize(int width, int height)
     ResetClipRect();
 }
 
+TBitmap32 TBitmap32::Uninitialized(int width, int height)
+{
+    CheckSize(width, height);
+    TBitmap32 result;
+    if (width == 0 || height == 0)
+        return result;
+    result.FImage = QImage(width, height, QImage::Format_ARGB32);
+    if (result.FImage.isNull())
+        throw EArgumentException(
+            u"Not enough memory for a bitmap of %1 x %2 pixels"_s.arg(width).arg(height));
+    result.ResetClipRect();
+    return result;
+}
+
 std::uint32_t* TBitmap32::Bits() noexcept
 {
     if (FImage.isNull())

@@ -63,6 +63,8 @@ public:
     // Resizes; the content becomes transparent black. A size of 0 in either direction
     // empties the bitmap. Resets the clipping rectangle.
     void SetSize(int width, int height);
+    // A bitmap whose pixels are not set: for code that writes every pixel at once.
+    [[nodiscard]] static TBitmap32 Uninitialized(int width, int height);
     // Raises EArgumentException when a bitmap of that size may not be made.
     static void CheckSize(std::int64_t width, std::int64_t height);
 

@@ -1,6 +1,7 @@
 #include "platform/graphics/Resampler.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -95,7 +96,7 @@ inline std::uint32_t Clamp8(float v) noexcept
 
 TBitmap32 ResampleNearest(const TBitmap32& src, const QRect& r, int width, int height)
 {
-    TBitmap32 out(width, height);
+    TBitmap32 out = TBitmap32::Uninitialized(width, height);
     std::vector<int> xs(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x)
         xs[std::size_t(x)] = r.left() + std::min(int((x + 0.5) * r.width() / width), r.width() - 1);
@@ -161,31 +162,41 @@ TBitmap32 Resample(const TBitmap32& src, const QRect& srcRect, int width, int he
     // floats (a, r*a, g*a, b*a), alpha scaled to 0..1.
     const int rowsFirst = r.top();
     const int rowsCount = r.height();
-    std::vector<float> mid(std::size_t(rowsCount) * width * 4);
+    // Every element is written before it is read: no need to clear it first.
+    const std::unique_ptr<float[]> mid = std::make_unique_for_overwrite<float[]>(std::size_t(rowsCount) * width * 4);
+    // Each source row is turned into premultiplied floats once, so the filter loop below is
+    // plain multiply-adds on four floats.
+    const int colsFirst = r.left();
+    std::vector<float> srcRow(std::size_t(r.width()) * 4);
     for (int y = 0; y < rowsCount; ++y) {
-        const std::uint32_t* in = src.ScanLine(rowsFirst + y);
-        float* out = mid.data() + std::size_t(y) * width * 4;
+        const std::uint32_t* in = src.ScanLine(rowsFirst + y) + colsFirst;
+        for (int x = 0; x < r.width(); ++x) {
+            const std::uint32_t p = in[x];
+            const float pa = float(p >> 24) * (1.0f / 255.0f);
+            float* o = srcRow.data() + std::size_t(x) * 4;
+            o[0] = pa;
+            o[1] = float((p >> 16) & 0xFF) * pa;
+            o[2] = float((p >> 8) & 0xFF) * pa;
+            o[3] = float(p & 0xFF) * pa;
+        }
+        float* out = mid.get() + std::size_t(y) * width * 4;
         for (int x = 0; x < width; ++x) {
             const TContribution& c = wx.Items[std::size_t(x)];
             const float* wv = wx.Values.data() + c.Offset;
-            float a = 0, rr = 0, gg = 0, bb = 0;
+            const float* px = srcRow.data() + std::size_t(c.First - colsFirst) * 4;
+            float acc[4] = {0, 0, 0, 0};
             for (int k = 0; k < c.Count; ++k) {
-                const std::uint32_t p = in[c.First + k];
-                const float pa = float(p >> 24) * (1.0f / 255.0f) * wv[k];
-                a += pa;
-                rr += float((p >> 16) & 0xFF) * pa;
-                gg += float((p >> 8) & 0xFF) * pa;
-                bb += float(p & 0xFF) * pa;
+                const float wk = wv[k];
+                for (int ch = 0; ch < 4; ++ch)
+                    acc[ch] += px[k * 4 + ch] * wk;
             }
-            out[0] = a;
-            out[1] = rr;
-            out[2] = gg;
-            out[3] = bb;
+            for (int ch = 0; ch < 4; ++ch)
+                out[ch] = acc[ch];
             out += 4;
         }
     }
 
-    TBitmap32 result(width, height);
+    TBitmap32 result = TBitmap32::Uninitialized(width, height);
     std::vector<float> acc(std::size_t(width) * 4);
     for (int y = 0; y < height; ++y) {
         const TContribution& c = wy.Items[std::size_t(y)];
@@ -193,7 +204,7 @@ TBitmap32 Resample(const TBitmap32& src, const QRect& srcRect, int width, int he
         std::fill(acc.begin(), acc.end(), 0.0f);
         for (int k = 0; k < c.Count; ++k) {
             const float wk = wv[k];
-            const float* row = mid.data() + std::size_t(c.First - rowsFirst) * width * 4
+            const float* row = mid.get() + std::size_t(c.First - rowsFirst) * width * 4
                              + std::size_t(k) * width * 4;
             for (std::size_t i = 0; i < acc.size(); ++i)
                 acc[i] += row[i] * wk;

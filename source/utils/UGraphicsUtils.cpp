@@ -130,14 +130,17 @@ QByteArray ReadStreamRest(QIODevice& stream, std::int64_t maxBytes)
 {
     if (!stream.isSequential() && stream.size() - stream.pos() > maxBytes)
         throw EFileError(u"The picture data is too large"_s);
+    if (!stream.isSequential())
+        return stream.readAll();
     QByteArray bytes;
-    while (!stream.atEnd()) {
-        const QByteArray chunk = stream.read(1 << 20);
-        if (chunk.isEmpty())
+    char chunk[65536];
+    for (;;) {
+        const qint64 n = stream.read(chunk, sizeof chunk);
+        if (n <= 0)
             break;
-        if (bytes.size() + chunk.size() > maxBytes)
+        if (bytes.size() + n > maxBytes)
             throw EFileError(u"The picture data is too large"_s);
-        bytes.append(chunk);
+        bytes.append(chunk, n);
     }
     return bytes;
 }
