@@ -4,7 +4,10 @@
 
 #include "platform/db/FbDatabase.h"
 #include "source/utils/UAssert.h"
+#include "source/utils/UFastKeysSS.h"
 #include "source/utils/UGuoidFactory.h"
+
+#include <QBuffer>
 
 #include <QStringDecoder>
 
@@ -63,7 +66,8 @@ QString BlobToText(const QByteArray& bytes)
 bool WriteSetting(TDB_Interface& db, const QString& strSettingName, const TGuoidString& gsUserID,
                   const TGuoidString& gsComputerID, TSettingsType type,
                   const std::function<void(TFbQuery&, const QString& param)>& bindValue,
-                  int* writtenVersion = nullptr)
+                  int* writtenVersion = nullptr,
+                  const std::function<void(int versionRead)>& beforeWrite = {})
 {
     static const char* const Columns[] = {"VALUEBLOB", "VALUEDATE", "VALUEINTEGER", "VALUESTRING"};
     const QString param = QString::fromLatin1(Columns[type]);
@@ -77,6 +81,8 @@ bool WriteSetting(TDB_Interface& db, const QString& strSettingName, const TGuoid
         TGuoidString id = SettingsGetID(db, strSettingName, gsUserID, gsComputerID, version);
         if (id == EmptyGuoid)
             id = TGuoidFactory::NewGuoidString();
+        if (beforeWrite)
+            beforeWrite(version);
         auto query = db.CreateQueryObject();
         if (gsComputerID == EmptyGuoid)
             db.RepActionsAdd(*query, u"SETTINGS_"_s, id, raUpdate);
@@ -266,6 +272,27 @@ QString SettingsGetStringBlob(TDB_Interface& db, const QString& strSettingName,
     return BlobToText(*blob);
 }
 
+bool SettingsGetFastKeyValues(TDB_Interface& db, const QString& strSettingName,
+                              const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
+                              TFastKeyValuesSS& FastKeyValues)
+{
+    auto query = db.CreateQueryObject();
+    PrepareKeyedSelect(*query, u"VALUEBLOB_, SETTINGTYPE_, VERSION_"_s, strSettingName, gsUserID,
+                       gsComputerID);
+    if (!OpenTyped(*query, 1, stBlob)) {
+        FastKeyValues.Clear();
+        FastKeyValues.SetVersion(-1);
+        return false;
+    }
+    if (std::optional<QByteArray> blob = query->AsBlob(0)) {
+        QBuffer buffer(&*blob);
+        buffer.open(QIODevice::ReadOnly);
+        FastKeyValues.LoadFromStream(buffer);
+    }
+    FastKeyValues.SetVersion(static_cast<int>(query->AsInteger(2)));
+    return true;
+}
+
 TGuoidString SettingsGetID(TDB_Interface& db, const QString& strSettingName,
                            const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
                            int& iVersion)
@@ -336,6 +363,30 @@ bool SettingsSetStringBlob(TDB_Interface& db, const QString& strSettingName,
                            const QString& strValueString)
 {
     return SettingsSetBlob(db, strSettingName, gsUserID, gsComputerID, strValueString.toUtf8());
+}
+
+bool SettingsSetFastKeyValues(TDB_Interface& db, const QString& strSettingName,
+                              const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
+                              TFastKeyValuesSS& FastKeyValues)
+{
+    QByteArray bytes;
+    const auto mergeAndSave = [&](int versionRead) {
+        if (FastKeyValues.Version() != versionRead) {
+            TFastKeyValuesSS stored;
+            if (SettingsGetFastKeyValues(db, strSettingName, gsUserID, gsComputerID, stored))
+                FastKeyValues.Merge(stored, TFastKeyMergeOptions{moAdd, moUpdate});
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        FastKeyValues.SaveToStream(buffer);
+    };
+    int written = -1;
+    const bool ok = WriteSetting(
+        db, strSettingName, gsUserID, gsComputerID, stBlob,
+        [&](TFbQuery& q, const QString& p) { q.SetBlob(p, bytes); }, &written, mergeAndSave);
+    if (ok)
+        FastKeyValues.SetVersion(written);
+    return ok;
 }
 
 bool SettingsUpdateOrInsert(TDB_Interface& db, TSettingInfo& oSettingInfo)

@@ -25,6 +25,7 @@
 #include <vector>
 
 class TDB_Interface;
+class TFastKeyValuesSS;
 
 enum TSettingsType { stBlob, stDate, stInteger, stString };
 
@@ -108,6 +109,11 @@ bool SettingsGetBlob(TDB_Interface& db, const QString& strSettingName,
                                             const TGuoidString& gsUserID,
                                             const TGuoidString& gsComputerID,
                                             const QString& strDefaultValue);
+// A row: a non-NULL blob is loaded into the table, whose Version becomes the row's; true. No
+// row: the table is cleared, its Version -1; false.
+bool SettingsGetFastKeyValues(TDB_Interface& db, const QString& strSettingName,
+                              const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
+                              TFastKeyValuesSS& FastKeyValues);
 // The row's id and version; EmptyGuoid and -1 when there is no row.
 [[nodiscard]] TGuoidString SettingsGetID(TDB_Interface& db, const QString& strSettingName,
                                          const TGuoidString& gsUserID,
@@ -136,6 +142,12 @@ bool SettingsSetBlob(TDB_Interface& db, const QString& strSettingName,
 bool SettingsSetStringBlob(TDB_Interface& db, const QString& strSettingName,
                            const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
                            const QString& strValueString);
+// Writes the table in its stream form. When the stored row is newer than the table's Version,
+// the stored table is merged into the caller's first (add and update); afterwards the caller's
+// table holds what was written and its Version the written version.
+bool SettingsSetFastKeyValues(TDB_Interface& db, const QString& strSettingName,
+                              const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
+                              TFastKeyValuesSS& FastKeyValues);
 // Writes the record by its type under its name, user and computer.
 bool SettingsUpdateOrInsert(TDB_Interface& db, TSettingInfo& oSettingInfo);
 

@@ -3,6 +3,7 @@
 #include "source/UDB_Interface.h"
 
 #include "platform/db/FbDatabase.h"
+#include "source/utils/UFastKeysSS.h"
 #include "source/utils/UGuoidFactory.h"
 #include "tests/db/DBTestSupport.h"
 
@@ -252,6 +253,40 @@ TEST_F(SettingsRowsTest, DeletesByUserComputerAndName)
 
     SettingsDelete_SettingName(DB(), u"B"_s, true);
     EXPECT_EQ(SettingsGetString(DB(), u"B"_s, other, EmptyGuoid, u"-"_s), u"-"_s);
+}
+
+TEST_F(SettingsRowsTest, KeyValueTablesMergeWhatOthersStoredMeanwhile)
+{
+    TFastKeyValuesSS mine;
+    EXPECT_FALSE(SettingsGetFastKeyValues(DB(), u"CTranslations_nl"_s, User, EmptyGuoid, mine));
+    EXPECT_EQ(mine.Version(), -1);
+    mine.SetValues(u"a"_s, u"1"_s);
+    ASSERT_TRUE(SettingsSetFastKeyValues(DB(), u"CTranslations_nl"_s, User, EmptyGuoid, mine));
+    EXPECT_EQ(mine.Version(), 0);
+
+    // Another program reads the table and adds a pair.
+    TFastKeyValuesSS theirs;
+    ASSERT_TRUE(SettingsGetFastKeyValues(DB(), u"CTranslations_nl"_s, User, EmptyGuoid, theirs));
+    EXPECT_EQ(theirs.GetValues(u"a"_s), u"1"_s);
+    theirs.SetValues(u"b"_s, u"2"_s);
+    ASSERT_TRUE(SettingsSetFastKeyValues(DB(), u"CTranslations_nl"_s, User, EmptyGuoid, theirs));
+    EXPECT_EQ(theirs.Version(), 1);
+
+    // Ours is older now: the stored pairs are merged in before it is written.
+    mine.SetValues(u"c"_s, u"3"_s);
+    ASSERT_TRUE(SettingsSetFastKeyValues(DB(), u"CTranslations_nl"_s, User, EmptyGuoid, mine));
+    EXPECT_EQ(mine.Version(), 2);
+    EXPECT_EQ(mine.GetValues(u"b"_s), u"2"_s);
+    TFastKeyValuesSS stored;
+    ASSERT_TRUE(SettingsGetFastKeyValues(DB(), u"CTranslations_nl"_s, User, EmptyGuoid, stored));
+    EXPECT_EQ(stored.Count(), 3);
+    EXPECT_EQ(stored.GetValues(u"c"_s), u"3"_s);
+    EXPECT_EQ(stored.Version(), 2);
+
+    // A missing row clears the table.
+    EXPECT_FALSE(SettingsGetFastKeyValues(DB(), u"Other"_s, User, EmptyGuoid, stored));
+    EXPECT_EQ(stored.Count(), 0);
+    EXPECT_EQ(stored.Version(), -1);
 }
 
 TEST(SettingsKeys, NoTwoKeysOfTheProgramShareTheirFirst22Characters)
