@@ -12,6 +12,7 @@ ordanix_library(ordanix_foundation_graphics
     source/USemioViewBase.cpp
     source/utils/UUtilsDPI.cpp
   LINKS ordanix_foundation ordanix_platform_graphics Qt6::Gui Qt6::Svg)
+set_property(GLOBAL APPEND PROPERTY ORDANIX_PROGRAM_LINKS ordanix_foundation_graphics)
 
 ordanix_test(ordanix_foundation_graphics_tests
   SOURCES

@@ -14,14 +14,26 @@ class Glyphs : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetGlyphFolder(QString());
-        if (qEnvironmentVariableIsEmpty("ORDANIX_RESOURCES"))
-            SetGlyphFolder(QStringLiteral(ORDANIX_SOURCE_DIR "/resources/glyphs"));
+        // The glyphs as kept in the source tree (the copy beside the program may be older).
+        SetGlyphFolder(QStringLiteral(ORDANIX_SOURCE_DIR "/resources/glyphs"));
     }
     void TearDown() override { SetGlyphFolder(QString()); }
 };
 
 } // namespace
+
+TEST(GlyphFolder, DefaultsToTheResourcesBesideTheProgram)
+{
+    SetGlyphFolder(QString());
+    const QString resources = qEnvironmentVariable("ORDANIX_RESOURCES");
+    if (!resources.isEmpty())
+        EXPECT_EQ(GlyphFolder(), QDir(resources).filePath(QStringLiteral("glyphs")));
+    else
+        EXPECT_TRUE(GlyphFolder().endsWith(QStringLiteral("resources/glyphs")));
+    SetGlyphFolder(QStringLiteral("/tmp/x"));
+    EXPECT_EQ(GlyphFolder(), QStringLiteral("/tmp/x"));
+    SetGlyphFolder(QString());
+}
 
 TEST_F(Glyphs, EveryGlyphFamilyIsInstalled)
 {
