@@ -328,6 +328,19 @@ QString TDB_Interface::SQLWindowsLoginUserCondition(const QString& param, const 
            QStringLiteral(" OR (WINDOWSLOGINUSER_ IS NULL) OR (WINDOWSLOGINUSER_ = '') )");
 }
 
+QString TDB_Interface::SQLTemplateVersionCondition(TTemplateVersionFilter filter)
+{
+    switch (filter) {
+    case tvIsZero:
+        return QStringLiteral("(TEMPLATEVERSION_ = 0)");
+    case tvNotZero:
+        return QStringLiteral("(TEMPLATEVERSION_ > 0)");
+    case tvIgnore:
+        break;
+    }
+    return {};
+}
+
 // ------------------------------------------------------------------------------ write frame
 
 void TDB_Interface::RaiseLockingError(const QString& table, const TGuoidString& id, int version,

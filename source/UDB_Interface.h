@@ -81,6 +81,9 @@ public:
     EDBInterfaceIdNotFoundForAction(const QString& strAction, const QString& strSubject);
 };
 
+// Which pages a list of semio pages holds: ordinary pages, pages used as layout templates, or all.
+enum TTemplateVersionFilter { tvIsZero, tvNotZero, tvIgnore };
+
 // A list entry of a FillList operation: the entry text and the record it owns.
 template <typename T>
 struct TDBListEntry
@@ -210,6 +213,9 @@ public:
     // Rows of everybody (NULL or empty WINDOWSLOGINUSER_) or of the given name.
     [[nodiscard]] static QString SQLWindowsLoginUserCondition(const QString& param,
                                                               const QString& name);
+
+    // "(TEMPLATEVERSION_ = 0)", "(TEMPLATEVERSION_ > 0)" or empty for tvIgnore.
+    [[nodiscard]] static QString SQLTemplateVersionCondition(TTemplateVersionFilter filter);
 
     // The rule applied when an update or delete affected no row: reads VERSION_ of the row in
     // the current transaction and raises the matching EDBInterface...ForAction.

@@ -359,3 +359,64 @@ TEST(DatabaseRegistries, FindOrAddComputersAndLogonNames)
 }
 
 } // namespace
+
+namespace {
+
+// ---- SQL fragments ---------------------------------------------------------------------
+
+TEST(DatabaseFragments, WindowsLoginUserConditionAcceptsOwnAndSharedRows)
+{
+    TTempDatabase temp;
+    TDB_Interface& db = temp.DB();
+    const struct
+    {
+        const char* id;
+        std::optional<QString> logon;
+    } rows[] = {{"AAAAAAAAAAAAAAAAAAAAAB", std::nullopt},
+                {"AAAAAAAAAAAAAAAAAAAAAC", QString()},
+                {"AAAAAAAAAAAAAAAAAAAAAD", QStringLiteral("anna")},
+                {"AAAAAAAAAAAAAAAAAAAAAE", QStringLiteral("o'neill")},
+                {"AAAAAAAAAAAAAAAAAAAAAF", QStringLiteral("bob")}};
+    for (const auto& row : rows) {
+        auto q = db.CreateQueryObject();
+        q->SetSQL(QStringLiteral("INSERT INTO SEMIOSHEETS_ (ID_, USER_ID_, WINDOWSLOGINUSER_) "
+                                 "VALUES (:ID, :USER_ID, :WLU)"));
+        q->SetBytes(QStringLiteral("ID"), QByteArray(row.id));
+        q->SetBytes(QStringLiteral("USER_ID"), RootGuoid.ToByteArray());
+        if (row.logon)
+            q->SetString(QStringLiteral("WLU"), *row.logon);
+        q->Execute();
+        q->Close(true);
+    }
+    auto count = [&](const QString& name) {
+        auto q = db.CreateQueryObject();
+        q->SetSQL(QStringLiteral("SELECT COUNT(*) FROM SEMIOSHEETS_ WHERE ") +
+                  TDB_Interface::SQLWindowsLoginUserCondition(QStringLiteral("WLU"), name));
+        TDB_Interface::BindText(*q, QStringLiteral("WLU"), name);
+        q->Open();
+        const auto n = q->AsInteger(0);
+        q->Close(true);
+        return n;
+    };
+    EXPECT_EQ(count(QString()), 2);
+    EXPECT_EQ(count(QStringLiteral("anna")), 3);
+    EXPECT_EQ(count(QStringLiteral("o'neill")), 3);
+    EXPECT_EQ(count(QStringLiteral("' OR ''='")), 2);
+}
+
+TEST(DatabaseFragments, GuoidAndTemplateConditions)
+{
+    EXPECT_EQ(TDB_Interface::SQLGuoidCondition(QStringLiteral("USERS_ID_"), QStringLiteral("U"),
+                                               EmptyGuoid),
+              QStringLiteral("(USERS_ID_ IS NULL)"));
+    EXPECT_EQ(TDB_Interface::SQLGuoidCondition(QStringLiteral("USERS_ID_"), QStringLiteral("U"),
+                                               RootGuoid),
+              QStringLiteral("(USERS_ID_ = :U)"));
+    EXPECT_EQ(TDB_Interface::SQLTemplateVersionCondition(tvIsZero),
+              QStringLiteral("(TEMPLATEVERSION_ = 0)"));
+    EXPECT_EQ(TDB_Interface::SQLTemplateVersionCondition(tvNotZero),
+              QStringLiteral("(TEMPLATEVERSION_ > 0)"));
+    EXPECT_TRUE(TDB_Interface::SQLTemplateVersionCondition(tvIgnore).isEmpty());
+}
+
+} // namespace
