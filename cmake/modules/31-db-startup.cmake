@@ -21,3 +21,12 @@ ordanix_test(ordanix_db_startup_tests DATABASE
     tests/db_startup/UOrdanixGlobals_test.cpp
     tests/db/DBTestSupport.cpp
   LINKS ordanix_db Qt6::Network)
+
+ordanix_benchmark(ordanix_db_startup_bench
+  SOURCES bench/db_startup/DBStartup_bench.cpp
+  LINKS ordanix_db)
+if(TARGET ordanix_db_startup_bench)
+  # The database scripts, when ORDANIX_RESOURCES does not name them.
+  target_compile_definitions(ordanix_db_startup_bench PRIVATE
+    ORDANIX_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
+endif()
