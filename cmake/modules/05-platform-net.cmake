@@ -34,6 +34,8 @@ ordanix_test(ordanix_platform_net_tests
     tests/platform_net/HttpClient_test.cpp
   LINKS ordanix_platform_net ordanix_test_httpserver)
 
-ordanix_benchmark(ordanix_platform_net_bench
-  SOURCES bench/platform_net/HttpClient_bench.cpp
-  LINKS ordanix_platform_net ordanix_test_httpserver)
+if(TARGET ordanix_test_httpserver)
+  ordanix_benchmark(ordanix_platform_net_bench
+    SOURCES bench/platform_net/HttpClient_bench.cpp
+    LINKS ordanix_platform_net ordanix_test_httpserver)
+endif()

@@ -90,6 +90,66 @@ QByteArray SingleEntryZip(const ZipEntryInfo& e, const QByteArray& raw, quint32 
     return z;
 }
 
+
+// One zlib stream kept for a whole archive: starting a stream per entry costs more than
+// compressing a small picture.
+class TInflater
+{
+public:
+    ~TInflater()
+    {
+        if (FActive)
+            inflateEnd(&FZ);
+    }
+    z_stream& Get()
+    {
+        if (!FActive) {
+            if (inflateInit2(&FZ, -MAX_WBITS) != Z_OK)
+                throw EArchiveError(QStringLiteral("cannot start decompression"));
+            FActive = true;
+        } else {
+            inflateReset(&FZ);
+        }
+        return FZ;
+    }
+
+private:
+    z_stream FZ{};
+    bool FActive = false;
+};
+
+class TDeflater
+{
+public:
+    ~TDeflater()
+    {
+        if (FActive)
+            deflateEnd(&FZ);
+    }
+    z_stream& Get(int level)
+    {
+        if (FActive && level != FLevel) {
+            deflateEnd(&FZ);
+            FZ = z_stream{};
+            FActive = false;
+        }
+        if (!FActive) {
+            if (deflateInit2(&FZ, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+                throw EArchiveError(QStringLiteral("cannot compress"));
+            FActive = true;
+            FLevel = level;
+        } else {
+            deflateReset(&FZ);
+        }
+        return FZ;
+    }
+
+private:
+    z_stream FZ{};
+    bool FActive = false;
+    int FLevel = 0;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -104,6 +164,8 @@ struct ZipReader::Impl
     std::vector<quint64> LocalOffsets;
     std::vector<quint32> DosDates;
     qint64 TotalExtracted = 0;
+    TInflater Inflater;
+    std::vector<char> Buffer;
 
     QByteArray ReadAt(qint64 offset, qint64 size)
     {
@@ -269,20 +331,9 @@ struct ZipReader::Impl
         Counter counter{*this, e};
         uLong crc = crc32(0, nullptr, 0);
         const bool deflated = e.Method == int(ZipMethod::Deflate);
-        z_stream z{};
-        if (deflated && inflateInit2(&z, -MAX_WBITS) != Z_OK)
-            Fail(FileName, QStringLiteral("cannot start decompression"));
-        struct InflateEnder
-        {
-            z_stream* Z;
-            bool Active;
-            ~InflateEnder()
-            {
-                if (Active)
-                    inflateEnd(Z);
-            }
-        } ender{&z, deflated};
-        std::vector<char> out(kChunk);
+        z_stream& z = Inflater.Get();
+        std::vector<char>& out = Buffer;
+        out.resize(size_t(kChunk));
         bool ended = !deflated;
         const auto emit = [&](const char* data, qint64 n) {
             counter.Add(n);
@@ -452,19 +503,31 @@ void ZipReader::ExtractAll(const QString& folder)
             Fail(d->FileName, QStringLiteral("unsafe entry name \"%1\"").arg(e.Name));
         targets.push_back(TargetPathBelow(folder, *clean));
     }
+    QString madeDir;
     for (size_t i = 0; i < d->Entries.size(); ++i) {
         const QString& target = targets[i];
         if (d->Entries[i].IsDirectory) {
             QDir().mkpath(target);
             continue;
         }
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly))
+        const QString dir = QFileInfo(target).absolutePath();
+        if (dir != madeDir) {
+            QDir().mkpath(dir);
+            madeDir = dir;
+        }
+        // A plain file (no flush to disk per entry): a failed entry is removed again.
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw EFileError(QStringLiteral("Could not create %1").arg(target));
-        ExtractToDevice(int(i), file);
-        if (!file.commit())
-            throw EFileError(QStringLiteral("Could not write %1").arg(target));
+        try {
+            ExtractToDevice(int(i), file);
+            if (!file.flush())
+                throw EFileError(QStringLiteral("Could not write %1").arg(target));
+        } catch (...) {
+            file.close();
+            file.remove();
+            throw;
+        }
     }
 }
 
@@ -495,6 +558,7 @@ struct ZipWriter::Impl
     QFile File;
     bool Open = false;
     std::vector<CentralRecord> Central;
+    TDeflater Deflater;
 
     static quint32 DosNow()
     {
@@ -576,19 +640,9 @@ struct ZipWriter::Impl
         const bool store = level == 0;
         CentralRecord r = Begin(name, store ? 0 : 8, 0);
         uLong crc = crc32(0, nullptr, 0);
-        z_stream z{};
-        if (!store && deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            Fail(FileName, QStringLiteral("cannot compress"));
-        struct DeflateEnder
-        {
-            z_stream* Z;
-            bool Active;
-            ~DeflateEnder()
-            {
-                if (Active)
-                    deflateEnd(Z);
-            }
-        } ender{&z, !store};
+        z_stream* zp = store ? nullptr : &Deflater.Get(level);
+        z_stream dummy{};
+        z_stream& z = zp ? *zp : dummy;
         QByteArray out(int(kChunk), Qt::Uninitialized);
         for (;;) {
             const QByteArray in = next();
