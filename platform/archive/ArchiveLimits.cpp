@@ -79,6 +79,14 @@ QString TargetPathBelow(const QString& folder, const QString& cleanRelative)
     if (!target.startsWith(base + QLatin1Char('/')))
         throw EArchiveError(QStringLiteral("Archive entry \"%1\" lies outside the target folder")
                                 .arg(cleanRelative));
+    // A link already standing in the target folder must not lead the entry elsewhere.
+    QString path = base;
+    for (const QString& part : cleanRelative.split(QLatin1Char('/'))) {
+        path += QLatin1Char('/') + part;
+        if (QFileInfo(path).isSymLink())
+            throw EArchiveError(QStringLiteral("Archive entry \"%1\" would be written through a link")
+                                    .arg(cleanRelative));
+    }
     return target;
 }
 

@@ -40,7 +40,8 @@ public:
 // Decodes an entry name stored without the UTF-8 flag (IBM code page 437, the zip default).
 [[nodiscard]] QString DecodeCp437(const QByteArray& bytes);
 
-// Joins a cleaned relative path to a folder and checks that the result stays below it.
+// Joins a cleaned relative path to a folder and checks that the result stays below it and
+// that no existing link on the way leads elsewhere.
 [[nodiscard]] QString TargetPathBelow(const QString& folder, const QString& cleanRelative);
 
 } // namespace ox::archive

@@ -1,6 +1,7 @@
 #include "source/utils/USyncQueue.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QMetaObject>
 #include <QThread>
 
@@ -38,6 +39,7 @@ void TSyncQueue::Synchronize(const std::function<void()>& call)
     }
     auto item = std::make_shared<TCall>();
     item->Fn = call;
+    item->Waited = true;
     {
         std::unique_lock lock(FLock);
         FPending.push_back(item);
@@ -73,6 +75,10 @@ int TSyncQueue::ProcessPending()
         }
         try {
             item->Fn();
+        } catch (const std::exception& e) {
+            item->Error = std::current_exception();
+            if (!item->Waited)
+                qWarning() << "Queued call failed:" << e.what();
         } catch (...) {
             item->Error = std::current_exception();
         }

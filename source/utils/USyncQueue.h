@@ -48,6 +48,7 @@ private:
         std::function<void()> Fn;
         std::exception_ptr Error;
         bool Done = false;
+        bool Waited = false; // a Synchronize call: the caller receives the error
     };
 
     void Post();

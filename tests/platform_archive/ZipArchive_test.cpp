@@ -169,6 +169,17 @@ TEST_F(ZipArchiveTest, UnsafeNamesRefuseTheWholeArchiveBeforeWriting)
     }
 }
 
+TEST_F(ZipArchiveTest, LinksInTheTargetFolderAreNotFollowed)
+{
+    QDir().mkpath(Path("outside"));
+    QDir().mkpath(Path("target"));
+    ASSERT_TRUE(QFile::link(Path("outside"), Path("target/pics")));
+    WriteRawZip(Path("l.zip"), {MakeEntry("pics/x.png", "data")});
+    ZipReader reader(Path("l.zip"));
+    EXPECT_THROW(reader.ExtractAll(Path("target")), EArchiveError);
+    EXPECT_FALSE(QFile::exists(Path("outside/x.png")));
+}
+
 TEST_F(ZipArchiveTest, ExtractAllWritesBelowTheTarget)
 {
     WriteRawZip(Path("ok.zip"), {MakeEntry("dir\\a.txt", "A", true), MakeEntry("./b.txt", "B"), MakeEntry("dir/", "")});
