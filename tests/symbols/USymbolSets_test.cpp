@@ -144,6 +144,11 @@ TEST_F(SymbolSetsTest, CopyrightLineOfSetsSortedWithEachCreditOnce)
     EXPECT_EQ(line, QStringLiteral("Semios: User photos (Copyright undefined) ") +
                         GetEmojiCopyright() + u' ');
 
+    // A mask of unused flags still opens the line, with no credit in it.
+    line = QStringLiteral("untouched");
+    GetSymbolSetsCopyright(16 | 32, false, false, line);
+    EXPECT_EQ(line, QStringLiteral("Semios: "));
+
     line.clear();
     GetSymbolSetsCopyright(1, false, true, line);
     EXPECT_EQ(line, QStringLiteral("Semios: ") + corvale + u' ' + GetEmojiCopyright() + u' ');
@@ -163,6 +168,11 @@ TEST_F(SymbolSetsTest, SelectedSetsAreTheUnionOfTheirCategories)
               (std::vector<std::int32_t>{1000002, 1000007}));
     EXPECT_EQ(Values(sets.CreateSelectedSetsIds(1 | 8 | 512 | 4)),
               (std::vector<std::int32_t>{1, 3, 5, 1000001, 1000002, 1000007}));
+
+    // Flags no set has (16, 32, high bits) choose nothing.
+    EXPECT_EQ(sets.CreateSelectedSetsIds(16 | 32 | 0x40000000)->GetCount(), 0);
+    EXPECT_EQ(Values(sets.CreateSelectedSetsIds(8 | 16 | 0x10000)),
+              (std::vector<std::int32_t>{1000001, 1000002}));
 
     // A new set each time: changing it changes no set.
     IIntegerArrayRef selected = sets.CreateSelectedSetsIds(8);
