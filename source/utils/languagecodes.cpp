@@ -1,5 +1,6 @@
 #include "source/utils/languagecodes.h"
 
+#include "platform/i18n/BiDi.h"
 #include "platform/i18n/Gettext.h"
 
 #include <atomic>
@@ -251,4 +252,13 @@ void SetForceBiDiRightToLeft(bool force)
 bool ForceBiDiRightToLeft()
 {
     return ForceRightToLeft.load();
+}
+
+bool ApplyLanguageDirection(const QString& code)
+{
+    const bool rightToLeft = IsRightToLeftLanguage(code);
+    if (rightToLeft == IsApplicationRightToLeft())
+        return false;
+    SetApplicationRightToLeft(rightToLeft);
+    return true;
 }

@@ -24,3 +24,8 @@ void FillTranslationLanguages(QStringList& names, QStringList& codes, bool twoLe
 // (the setting ForceBiDiRightToLeft, switch "bidiforcertol"); set once at start-up.
 void SetForceBiDiRightToLeft(bool force);
 [[nodiscard]] bool ForceBiDiRightToLeft();
+
+// Runs the whole application right to left when the language is (IsRightToLeftLanguage),
+// left to right otherwise. True when the direction changed, so that open windows can be
+// mirrored again (ApplyBiDiMode).
+bool ApplyLanguageDirection(const QString& code);

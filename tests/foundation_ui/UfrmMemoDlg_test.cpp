@@ -2,6 +2,7 @@
 
 #include "source/utils/UDialogRunner.h"
 #include "source/utils/UUtilsForms.h"
+#include "source/utils/UUtilsWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -116,4 +117,27 @@ TEST(MemoDlg, EscapeAndCloseBox)
     form.SetButtons(mdOKCancel);
     TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& d) { d.close(); }));
     EXPECT_EQ(ExecDialog(form), mrCancel);
+}
+
+TEST(MemoDlg, ButtonRowPositionsBothDirections)
+{
+    for (const bool rtl : {false, true}) {
+        TfrmMemoDlg form;
+        if (rtl)
+            form.setLayoutDirection(Qt::RightToLeft);
+        form.resize(600, 340);
+        form.SetButtons(mdOKCancel);
+        auto* ok = form.findChild<QPushButton*>(QStringLiteral("btnOk"));
+        auto* cancel = form.findChild<QPushButton*>(QStringLiteral("btnCancel"));
+        const int step = ScaleToDpi(85);
+        const int h = ScaleToDpi(2 * 85 - 10) / 2;
+        if (rtl) {
+            EXPECT_EQ(ok->x(), 300 + h - step);
+            EXPECT_EQ(cancel->x(), 300 + h - 2 * step);
+        } else {
+            EXPECT_EQ(ok->x(), 300 - h);
+            EXPECT_EQ(cancel->x(), 300 - h + step);
+        }
+        EXPECT_EQ(ok->width(), ScaleToDpi(75));
+    }
 }

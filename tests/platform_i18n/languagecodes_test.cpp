@@ -1,5 +1,6 @@
 #include "source/utils/languagecodes.h"
 
+#include "platform/i18n/BiDi.h"
 #include "platform/i18n/Gettext.h"
 
 #include <gtest/gtest.h>
@@ -85,4 +86,20 @@ TEST(LanguageCodes, DutchNamesOfTheProgramLanguages)
     EXPECT_EQ(names.at(codes.indexOf(QStringLiteral("en"))), QStringLiteral("Engels"));
     UseLanguage(QStringLiteral("en"));
     SetLocaleDirectory(QString());
+}
+
+TEST(LanguageCodes, LanguageDirectionMirrorsTheApplication)
+{
+    EXPECT_FALSE(ApplyLanguageDirection(QStringLiteral("nl")));
+    EXPECT_FALSE(IsApplicationRightToLeft());
+    EXPECT_TRUE(ApplyLanguageDirection(QStringLiteral("he")));
+    EXPECT_TRUE(IsApplicationRightToLeft());
+    EXPECT_FALSE(ApplyLanguageDirection(QStringLiteral("ur")));
+    EXPECT_TRUE(ApplyLanguageDirection(QStringLiteral("ar_EG")));
+    EXPECT_FALSE(IsApplicationRightToLeft());
+    SetForceBiDiRightToLeft(true);
+    EXPECT_TRUE(ApplyLanguageDirection(QStringLiteral("nl")));
+    EXPECT_TRUE(IsApplicationRightToLeft());
+    SetForceBiDiRightToLeft(false);
+    SetApplicationRightToLeft(false);
 }
