@@ -224,6 +224,38 @@ TEST_F(HttpClientTest, ProxyHookIsAskedForEveryRequest)
     EXPECT_EQ(Client.Get(Server.Url(QStringLiteral("/hello"))), "hello world");
 }
 
+// The local server plays an HTTP proxy that asks for Basic authentication.
+TEST(HttpProxy, RequestsGoThroughTheProxyWithItsCredentials)
+{
+    LocalHttpServer proxy;
+    std::atomic<int> challenged{0};
+    proxy.Http().Get(".*", [&](const Request& req, Response& res) {
+        const std::string auth = req.get_header_value("Proxy-Authorization");
+        if (auth.empty()) {
+            ++challenged;
+            res.status = 407;
+            res.set_header("Proxy-Authenticate", "Basic realm=\"office\"");
+            return;
+        }
+        res.set_content(req.target + " " + auth, "text/plain");
+    });
+    proxy.Start();
+    SetProxyProvider([&] {
+        ProxyConfig p;
+        p.Enabled = true;
+        p.Host = QStringLiteral("127.0.0.1");
+        p.Port = proxy.Port();
+        p.UserName = QStringLiteral("anna");
+        p.Password = QStringLiteral("s3cret");
+        return p;
+    });
+    HttpClient client;
+    const QByteArray answer = client.Get(QStringLiteral("http://files.ordanix.invalid/list.txt"));
+    SetProxyProvider({});
+    EXPECT_EQ(answer, "http://files.ordanix.invalid/list.txt Basic " + QByteArray("anna:s3cret").toBase64());
+    EXPECT_EQ(challenged.load(), 1);
+}
+
 // ---- TLS ------------------------------------------------------------------------------------
 
 class HttpsTest : public ::testing::Test
