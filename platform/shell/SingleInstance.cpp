@@ -286,9 +286,10 @@ void TSingleInstanceReceiver::Serve(QLocalSocket* socket)
 
     auto buffer = std::make_shared<QByteArray>();
     const auto receive = [this, socket, timer, buffer] {
+        const QByteArray incoming = socket->readAll(); // read even when done: nothing piles up
         if (socket->property("ox_done").toBool())
             return;
-        buffer->append(socket->readAll());
+        buffer->append(incoming);
         if (buffer->size() < FrameHeaderBytes)
             return;
         const std::uint32_t tag = GetWord(*buffer, 0);
@@ -339,11 +340,11 @@ void TSingleInstanceReceiver::Refuse(QLocalSocket* socket, const QString& reason
     if (socket->property("ox_done").toBool())
         return;
     socket->setProperty("ox_done", true);
+    if (OnRefused)
+        OnRefused(reason);
     QByteArray answer;
     PutWord(answer, 0);
     socket->write(answer);
     socket->flush();
     socket->disconnectFromServer();
-    if (OnRefused)
-        OnRefused(reason);
 }
