@@ -6,6 +6,7 @@
 #include "platform/db/FbDatabase.h"
 #include "platform/db/FbScript.h"
 #include "source/utils/UGuoidFactory.h"
+#include "source/utils/UDelphi.h"
 #include "source/utils/UUtils.h"
 #include "tests/db/DBTestSupport.h"
 
@@ -211,6 +212,33 @@ TEST_F(ReplicationTest, EveryWriteLogsOneRowPerAutomaticTarget)
     DB().RepActionsDelete(QStringLiteral("USERS_"), user.ID(), FAuto);
     EXPECT_EQ(DB().ReadRepActionsList(FAuto)->Count(), 0);
     EXPECT_EQ(DB().ReadRepActionsList(FAuto2)->Count(), 1);
+}
+
+TEST_F(ReplicationTest, RepeatedActionKeepsItsFirstTime)
+{
+    DB().RepSynctargetsAdd(FAuto, QStringLiteral("laptop"), false);
+    TOXUserInfo user(QStringLiteral("AB"), QStringLiteral("Anna"), QString(), 0, 0, {});
+    DB().UsersAdd(user);
+    auto when = [&] {
+        auto q = DB().CreateQueryObject();
+        q->SetSQL(QStringLiteral("SELECT DATETIME_ FROM REP_ACTIONS_ WHERE ACTION_ = 'U'"));
+        q->Open();
+        const double t = q->Eof() ? -1 : q->AsDateTime(0);
+        q->Close(true);
+        return t;
+    };
+    DB().UsersUpdate(user);
+    const double first = when();
+    ASSERT_GT(first, 0);
+    // Make the clock move on by more than the column's resolution before logging again.
+    const double until = first + 0.01 / 86400.0;
+    do {
+        DB().UsersIncrementVersion(user.ID());
+        user.SetVersion(user.Version() + 1);
+    } while (Delphi::Now() < until);
+    DB().UsersUpdate(user);
+    EXPECT_EQ(when(), first);
+    EXPECT_EQ(CountRows(DB(), QStringLiteral("REP_ACTIONS_")), 2);
 }
 
 TEST_F(ReplicationTest, SyncTargetsListReplacesTheDatabaseWhenNotAlwaysRead)
