@@ -318,15 +318,21 @@ void TSingleInstanceReceiver::Serve(QLocalSocket* socket)
         }
         socket->setProperty("ox_done", true);
         // The sender waits for the answer, so the message is handled before it is given.
-        if (tag == EnsureRestoredTag) {
-            if (OnEnsureRestored)
-                OnEnsureRestored();
-        } else if (OnParam) {
-            for (const QString& p : params)
-                OnParam(p);
+        // A handler that fails answers 0; its exception must not leave this slot.
+        bool taken = true;
+        try {
+            if (tag == EnsureRestoredTag) {
+                if (OnEnsureRestored)
+                    OnEnsureRestored();
+            } else if (OnParam) {
+                for (const QString& p : params)
+                    OnParam(p);
+            }
+        } catch (...) {
+            taken = false;
         }
         QByteArray answer;
-        PutWord(answer, 1);
+        PutWord(answer, taken ? 1 : 0);
         socket->write(answer);
         socket->flush();
     };

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <optional>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -308,6 +309,16 @@ TEST_F(SingleInstanceTest, StalledConnectionIsDropped)
     const std::optional<std::uint32_t> answer = SendRaw(name, Word(HandOverTag), 5000);
     EXPECT_TRUE(!answer || *answer == 0);
     EXPECT_EQ(receiver.Refused(), QStringList{QStringLiteral("connection stalled")});
+}
+
+TEST_F(SingleInstanceTest, FailingHandlerAnswersNotTaken)
+{
+    const QString name = QStringLiteral("OrdanixFailingHandler");
+    ASSERT_TRUE(CreateSingleInstanceMutex(name));
+    TSingleInstanceReceiver receiver;
+    receiver.OnParam = [](const QString&) { throw std::runtime_error("import failed"); };
+    ASSERT_TRUE(receiver.Listen(name));
+    EXPECT_EQ(RunSender({name, QStringLiteral("a.oxzip")}), 1);
 }
 
 TEST_F(SingleInstanceTest, NoFirstInstanceMeansNoHandOver)
