@@ -73,7 +73,7 @@ public:
 
     // Called for a restore request.
     std::function<void()> OnEnsureRestored;
-    // Called once per handed-over parameter, in order.
+    // Called once per handed-over parameter, in order; a handler that throws makes the answer 0.
     std::function<void(const QString& param)> OnParam;
     // Called for every refused message with a short reason (for logs and tests).
     std::function<void(const QString& reason)> OnRefused;
