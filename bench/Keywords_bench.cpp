@@ -37,14 +37,14 @@ QString MakeCategoriesFile(const QString& folder)
                 numbers->Add(v);
         }
         numbers->RemoveDoubles();
-        lines.append(QStringLiteral("Category %1=").arg(c, 4, 10, QLatin1Char('0')) +
-                     numbers->GetAsStringRanged());
+        lines.append(QStringLiteral("Category %1=").arg(c, 4, 10, QLatin1Char('0'))
+            + numbers->GetAsStringRanged());
     }
     const TSymbolSets sets;
     const int perSet = SemioCount / sets.Count();
     for (int s = 0; s < sets.Count(); ++s)
-        lines.append(sets.GetSymbolSet(s)->GetRawSymbolSetName() +
-                     QStringLiteral("=%1-%2").arg(s * perSet).arg((s + 1) * perSet - 1));
+        lines.append(sets.GetSymbolSet(s)->GetRawSymbolSetName()
+            + QStringLiteral("=%1-%2").arg(s * perSet).arg((s + 1) * perSet - 1));
     SortKeywordNames(lines, false);
     const QString path = QDir(folder).filePath(QStringLiteral("Categories.txt"));
     WriteTextFileLines(path, lines);

@@ -21,7 +21,7 @@ const QString DrawOrderFile = QStringLiteral("_draworder_.txt");
 const QString ShowOrderFile = QStringLiteral("_showorder_.txt");
 
 // Transparent white: what a missing part picture shows.
-constexpr TColor32 EmptyPartColor{0x00FFFFFFu};
+constexpr TColor32 EmptyPartColor { 0x00FFFFFFu };
 
 // A file name from a catalogue, with '/' between folders. Names that would leave the
 // catalogue (absolute, a drive, "..") give an empty text and load as missing pictures.
@@ -29,8 +29,7 @@ QString CatalogueRelativeName(const QString& name)
 {
     QString result = name;
     result.replace(u'\\', u'/');
-    if (result.isEmpty() || result.startsWith(u'/') ||
-        (result.size() >= 2 && result[1] == u':'))
+    if (result.isEmpty() || result.startsWith(u'/') || (result.size() >= 2 && result[1] == u':'))
         return QString();
     for (const QString& part : result.split(u'/'))
         if (part == QStringLiteral(".."))
@@ -48,8 +47,7 @@ QStringList SplitFields(const QString& line)
 // ---- TCorvaleSemioImage ------------------------------------------------------------------
 
 TCorvaleSemioImage::TCorvaleSemioImage(TCorvaleSemioImages* Owner, const QString& strCatagoryName,
-                                       const QString& strCatagoryValue,
-                                       const QString& strImageFileName)
+    const QString& strCatagoryValue, const QString& strImageFileName)
     : FCatagoryValue(strCatagoryValue)
     , FCatagoryName(strCatagoryName)
     , FImageFileName(strImageFileName)
@@ -65,7 +63,7 @@ TCorvaleSemioImage::TCorvaleSemioImage(TCorvaleSemioImages* Owner, const QString
     if (fields.size() < 3)
         throw EConvertError(
             Delphi::Format(QStringLiteral("Part picture '%s' needs a category, a value and a file"),
-                           {strAsString}));
+                { strAsString }));
     FCatagoryName = fields[0];
     FCatagoryValue = fields[1];
     FImageFileName = fields[2];
@@ -102,8 +100,8 @@ void TCorvaleSemioImage::LoadBitmap()
 TCorvaleSemioImages::TCorvaleSemioImages(const QString& strImagePath)
     : FImagePath(strImagePath)
 {
-    if (!IsArchive() && !FImagePath.isEmpty() && !FImagePath.endsWith(u'/') &&
-        !FImagePath.endsWith(u'\\'))
+    if (!IsArchive() && !FImagePath.isEmpty() && !FImagePath.endsWith(u'/')
+        && !FImagePath.endsWith(u'\\'))
         FImagePath += u'/';
 }
 
@@ -133,8 +131,8 @@ bool TCorvaleSemioImages::ReadCatalogueFile(const QString& fileName, QByteArray&
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(Delphi::Format(QStringLiteral("Cannot open file \"%s\". %s"),
-                                        {path, file.errorString()}));
+        throw EFileError(Delphi::Format(
+            QStringLiteral("Cannot open file \"%s\". %s"), { path, file.errorString() }));
     bytes = file.readAll();
     return true;
 }
@@ -144,8 +142,8 @@ void TCorvaleSemioImages::Load()
     auto readLines = [this](const QString& fileName) {
         QByteArray bytes;
         if (!ReadCatalogueFile(fileName, bytes) && !IsArchive())
-            throw EFileError(Delphi::Format(QStringLiteral("Cannot open file \"%s\"."),
-                                            {QString(FImagePath + fileName)}));
+            throw EFileError(Delphi::Format(
+                QStringLiteral("Cannot open file \"%s\"."), { QString(FImagePath + fileName) }));
         return SplitTextLines(DecodeTextBytes(bytes));
     };
     const QStringList imageLines = readLines(ImageInfoFile);
@@ -163,7 +161,7 @@ void TCorvaleSemioImages::Load()
     for (const QString& line : defaultLines) {
         const QStringList fields = SplitFields(line);
         if (fields.size() >= 2)
-            defaults.push_back({fields[0], fields[1]});
+            defaults.push_back({ fields[0], fields[1] });
     }
 
     // Everything read: only now replace the catalogue's content.
@@ -193,11 +191,10 @@ void TCorvaleSemioImages::Save() const
 }
 
 TCorvaleSemioImage& TCorvaleSemioImages::Add(const QString& strCatagoryValue,
-                                             const QString& strCatagoryName,
-                                             const QString& strImageFileName)
+    const QString& strCatagoryName, const QString& strImageFileName)
 {
-    FItems.push_back(std::make_unique<TCorvaleSemioImage>(this, strCatagoryName, strCatagoryValue,
-                                                          strImageFileName));
+    FItems.push_back(std::make_unique<TCorvaleSemioImage>(
+        this, strCatagoryName, strCatagoryValue, strImageFileName));
     ClearOptions();
     return *FItems.back();
 }
@@ -209,10 +206,10 @@ TCorvaleSemioImage& TCorvaleSemioImages::Add(const QString& strAsString)
     return *FItems.back();
 }
 
-void TCorvaleSemioImages::AddDefaultImage(const QString& strCatagoryName,
-                                          const QString& strCatagoryValue)
+void TCorvaleSemioImages::AddDefaultImage(
+    const QString& strCatagoryName, const QString& strCatagoryValue)
 {
-    FDefaultImages.push_back({strCatagoryName, strCatagoryValue});
+    FDefaultImages.push_back({ strCatagoryName, strCatagoryValue });
 }
 
 TCorvaleSemioImage* TCorvaleSemioImages::Items(int index) const
@@ -235,8 +232,8 @@ const TFastKeyValuesVVV& TCorvaleSemioImages::ListAllOptions()
     return *FListAllOptions;
 }
 
-TCorvaleSemioImage* TCorvaleSemioImages::FindImage(const QString& strCatagoryName,
-                                                   const QString& strCatagoryValue)
+TCorvaleSemioImage* TCorvaleSemioImages::FindImage(
+    const QString& strCatagoryName, const QString& strCatagoryValue)
 {
     const TFastKeyValuesVVV& options = ListAllOptions();
     int index = -1;
@@ -258,7 +255,7 @@ TCorvaleSemio::~TCorvaleSemio() = default;
 TCorvaleSemioImages& TCorvaleSemio::Catalogue() const
 {
     OX_ASSERT(FOwner && FOwner->CorvaleSemioImages(),
-              throw EArgumentException(QStringLiteral("Composed semio without a catalogue")));
+        throw EArgumentException(QStringLiteral("Composed semio without a catalogue")));
     return *FOwner->CorvaleSemioImages();
 }
 
@@ -274,8 +271,8 @@ void TCorvaleSemio::BuildFirstSemio()
         if (options.GetKeysB(category, values) == 0)
             continue;
         const QString value = values->GetKeyOfIndex(0).AsString();
-        FImages.push_back({category, value});
-        FCurrentSemioString += Delphi::Format(piece, {category, value});
+        FImages.push_back({ category, value });
+        FCurrentSemioString += Delphi::Format(piece, { category, value });
     }
     FCurrentSemioString = Delphi::Trim(FCurrentSemioString);
 }
@@ -294,8 +291,8 @@ void TCorvaleSemio::ChangeCatagory(const QString& strCatagoryName, const QString
     if (!Catalogue().ListAllOptions().FindKey(strCatagoryName, strCatagoryValue, index))
         return;
     for (TImageItem& item : FImages) {
-        if (Delphi::SameText(item.CatagoryName, strCatagoryName) &&
-            item.CatagoryValue != strCatagoryValue) {
+        if (Delphi::SameText(item.CatagoryName, strCatagoryName)
+            && item.CatagoryValue != strCatagoryValue) {
             item.CatagoryValue = strCatagoryValue;
             FChanged = true;
         }
@@ -303,7 +300,7 @@ void TCorvaleSemio::ChangeCatagory(const QString& strCatagoryName, const QString
     const QString piece = QStringLiteral("[%s:%s] ");
     FCurrentSemioString.clear();
     for (const TImageItem& item : FImages)
-        FCurrentSemioString += Delphi::Format(piece, {item.CatagoryName, item.CatagoryValue});
+        FCurrentSemioString += Delphi::Format(piece, { item.CatagoryName, item.CatagoryValue });
 }
 
 QString TCorvaleSemio::GetCatagoryValue(const QString& strCatagoryName) const
@@ -338,8 +335,8 @@ void TCorvaleSemio::DrawTo(TBitmap32& oBitmap) const
     for (const TImageItem& item : FImages) {
         if (item.CatagoryValue == QStringLiteral("none"))
             continue;
-        if (const TCorvaleSemioImage* image =
-                catalogue.FindImage(item.CatagoryName, item.CatagoryValue))
+        if (const TCorvaleSemioImage* image
+            = catalogue.FindImage(item.CatagoryName, item.CatagoryValue))
             image->Bitmap().DrawTo(oBitmap, 0, 0);
     }
 }
@@ -348,8 +345,7 @@ void TCorvaleSemio::DrawTo(TBitmap32& oBitmap) const
 
 TCorvaleSemios::TCorvaleSemios(TCorvaleSemioImages* CorvaleSemioImages)
     : FCorvaleSemioImages(CorvaleSemioImages)
-{
-}
+{ }
 
 TCorvaleSemio& TCorvaleSemios::Add()
 {

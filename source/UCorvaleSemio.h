@@ -49,7 +49,7 @@ public:
     // the PNG (and its size) when the file exists and is not empty. Blended when the PNG has
     // alpha, opaque otherwise. A picture that is present but broken raises EImageError.
     TCorvaleSemioImage(TCorvaleSemioImages* Owner, const QString& strCatagoryName,
-                       const QString& strCatagoryValue, const QString& strImageFileName);
+        const QString& strCatagoryValue, const QString& strImageFileName);
     // From the text "category|value|file"; raises EConvertError when a field is missing.
     TCorvaleSemioImage(TCorvaleSemioImages* Owner, const QString& strAsString);
     TCorvaleSemioImage(const TCorvaleSemioImage&) = delete;
@@ -99,7 +99,7 @@ public:
 
     // Appends a part picture (loaded at once).
     TCorvaleSemioImage& Add(const QString& strCatagoryValue, const QString& strCatagoryName,
-                            const QString& strImageFileName);
+        const QString& strImageFileName);
     TCorvaleSemioImage& Add(const QString& strAsString);
     void AddDefaultImage(const QString& strCatagoryName, const QString& strCatagoryValue);
 
@@ -115,8 +115,8 @@ public:
     [[nodiscard]] const TImagesList& DefaultImages() const { return FDefaultImages; }
 
     // The picture chosen by (category, value), or nullptr.
-    [[nodiscard]] TCorvaleSemioImage* FindImage(const QString& strCatagoryName,
-                                                const QString& strCatagoryValue);
+    [[nodiscard]] TCorvaleSemioImage* FindImage(
+        const QString& strCatagoryName, const QString& strCatagoryValue);
 
 private:
     friend class TCorvaleSemioImage;

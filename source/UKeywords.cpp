@@ -32,13 +32,11 @@ int IndexOfKeywordName(const QStringList& list, QStringView name)
 
 void SortKeywordNames(QStringList& list, bool removeDuplicates)
 {
-    std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
-        return CompareKeywordNames(a, b) < 0;
-    });
+    std::stable_sort(list.begin(), list.end(),
+        [](const QString& a, const QString& b) { return CompareKeywordNames(a, b) < 0; });
     if (removeDuplicates) {
-        auto last = std::unique(list.begin(), list.end(), [](const QString& a, const QString& b) {
-            return SameKeywordName(a, b);
-        });
+        auto last = std::unique(list.begin(), list.end(),
+            [](const QString& a, const QString& b) { return SameKeywordName(a, b); });
         list.erase(last, list.end());
     }
 }
@@ -107,17 +105,16 @@ void SetNiceKeyword(const QString& RawName, const QString& NiceName)
 TKeyword::TKeyword(const QString& strName)
     : FName(strName)
     , FIntegers(CreateIntegerArray())
-{
-}
+{ }
 
-std::unique_ptr<TKeyword> TKeyword::CreateWithString(const QString& strName,
-                                                     const QString& strValues)
+std::unique_ptr<TKeyword> TKeyword::CreateWithString(
+    const QString& strName, const QString& strValues)
 {
     return CreateWithArray(strName, CreateIntegerArrayFromString(strValues, u','));
 }
 
-std::unique_ptr<TKeyword> TKeyword::CreateWithArray(const QString& strName,
-                                                    IIntegerArrayRef aValues)
+std::unique_ptr<TKeyword> TKeyword::CreateWithArray(
+    const QString& strName, IIntegerArrayRef aValues)
 {
     auto keyword = std::make_unique<TKeyword>(strName);
     if (aValues) {
@@ -140,12 +137,12 @@ void TKeyword::SetChanged(bool value)
 TKeywordList::TKeywordList(bool ownsObjects, bool duplicatesAreErrors)
     : FOwnsObjects(ownsObjects)
     , FDuplicatesAreErrors(duplicatesAreErrors)
-{
-}
+{ }
 
 const QString& TKeywordList::Strings(int index) const
 {
-    OX_ASSERT(index >= 0 && index < Count(), throw EArgumentException(QStringLiteral("List index out of bounds")));
+    OX_ASSERT(index >= 0 && index < Count(),
+        throw EArgumentException(QStringLiteral("List index out of bounds")));
     return FItems[std::size_t(index)].Name;
 }
 
@@ -243,8 +240,7 @@ void TKeywordList::Clear()
 TKeyWords::TKeyWords()
     : FList(true, true)
     , FUnhiddenList(false, false)
-{
-}
+{ }
 
 TKeyWords::~TKeyWords()
 {
@@ -286,8 +282,8 @@ void TKeyWords::MergeFromStrings(const QStringList& lines)
             continue;
         const qsizetype equals = line.indexOf(u'=');
         const QString rawName = equals < 0 ? QString() : line.left(equals);
-        const QStringView numbersText =
-            equals < 0 ? QStringView(line) : QStringView(line).mid(equals + 1);
+        const QStringView numbersText
+            = equals < 0 ? QStringView(line) : QStringView(line).mid(equals + 1);
 
         IIntegerArrayRef numbers = CreateIntegerArray();
         try {
@@ -319,8 +315,8 @@ QStringList TKeyWords::SaveToStrings() const
         const TKeyword& keyword = *entry.Object;
         if (keyword.DoNotSave())
             continue;
-        lines.append(GetRawKeyword(keyword.Name()) + u'=' +
-                     keyword.Integers()->GetAsStringRanged());
+        lines.append(
+            GetRawKeyword(keyword.Name()) + u'=' + keyword.Integers()->GetAsStringRanged());
     }
     return lines;
 }
@@ -335,7 +331,7 @@ void TKeyWords::HideKeywords(const QString& strKeywords)
 {
     FUnhiddenList.Clear();
     for (const TKeywordList::Entry& entry : FList.FItems)
-        FUnhiddenList.FItems.push_back({entry.Name, entry.Object, nullptr});
+        FUnhiddenList.FItems.push_back({ entry.Name, entry.Object, nullptr });
 
     const QStringList hidden = Delphi::SetDelimitedText(strKeywords, u',', u'"', true);
     for (int i = FList.Count() - 1; i >= 0; --i) {
@@ -458,8 +454,8 @@ bool TKeyWords::FindKeywordsWithValue(int iValue, QStringList* slKeywords) const
     return !slKeywords->isEmpty();
 }
 
-bool TKeyWords::FindKeywordsWithValues(const IIntegerArrayRef& aValues,
-                                       QStringList* slKeywords) const
+bool TKeyWords::FindKeywordsWithValues(
+    const IIntegerArrayRef& aValues, QStringList* slKeywords) const
 {
     if (!aValues || !slKeywords)
         return false;
@@ -524,8 +520,7 @@ IIntegerArrayRef TKeyWords::FindValuesOnlyInSingle(QStringView strKeyword) const
     return result;
 }
 
-IIntegerArrayRef TKeyWords::FindValuesPartial(QStringView strKeyword,
-                                              QStringList* slKeywords) const
+IIntegerArrayRef TKeyWords::FindValuesPartial(QStringView strKeyword, QStringList* slKeywords) const
 {
     if (slKeywords)
         slKeywords->clear();

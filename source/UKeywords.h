@@ -51,11 +51,11 @@ public:
     // An empty sorted number set.
     explicit TKeyword(const QString& strName);
     // The numbers read from a comma-separated text, sorted, without duplicates.
-    static std::unique_ptr<TKeyword> CreateWithString(const QString& strName,
-                                                      const QString& strValues);
+    static std::unique_ptr<TKeyword> CreateWithString(
+        const QString& strName, const QString& strValues);
     // Takes the given set itself (not a copy), sorts it and removes duplicates.
-    static std::unique_ptr<TKeyword> CreateWithArray(const QString& strName,
-                                                     IIntegerArrayRef aValues);
+    static std::unique_ptr<TKeyword> CreateWithArray(
+        const QString& strName, IIntegerArrayRef aValues);
     TKeyword(const TKeyword&) = delete;
     TKeyword& operator=(const TKeyword&) = delete;
 
@@ -195,14 +195,14 @@ public:
     // The union of the numbers of the named categories (comma-separated).
     [[nodiscard]] IIntegerArrayRef FindValuesFromMultiUnion(const QString& strCommaKeywords) const;
     // The intersection of the numbers of the named categories that exist.
-    [[nodiscard]] IIntegerArrayRef
-    FindValuesFromMultiIntersection(const QString& strCommaKeywords) const;
+    [[nodiscard]] IIntegerArrayRef FindValuesFromMultiIntersection(
+        const QString& strCommaKeywords) const;
     // The category's numbers that no other category holds.
     [[nodiscard]] IIntegerArrayRef FindValuesOnlyInSingle(QStringView strKeyword) const;
     // The union of the numbers of every category whose name contains the text; their names
     // go into slKeywords (cleared first) when it is given.
-    [[nodiscard]] IIntegerArrayRef FindValuesPartial(QStringView strKeyword,
-                                                     QStringList* slKeywords = nullptr) const;
+    [[nodiscard]] IIntegerArrayRef FindValuesPartial(
+        QStringView strKeyword, QStringList* slKeywords = nullptr) const;
 
     // true: every category; false: the categories that are not hidden.
     [[nodiscard]] const TKeywordList& GetList(bool blnAll) const

@@ -10,10 +10,11 @@ namespace {
 const QString StorageName = QStringLiteral("KeyWordsList");
 
 bool ShowKeywordList(const QString& title, const QString& header, TSelectionType selectionType,
-                     const QStringList& list, QString& keywords)
+    const QStringList& list, QString& keywords)
 {
     return ShowListBoxDlg(title, header, QString(), mdOKCancel, selectionType, list, StorageName,
-                          keywords, QLatin1Char(',')) == mrOk;
+               keywords, QLatin1Char(','))
+        == mrOk;
 }
 
 } // namespace

@@ -11,7 +11,8 @@
 
 // One or several names from List. With stAllowNew or stMultiAllowNew the user may also type a
 // new name. Keywords starts empty. List must be given.
-bool SelectKeywordFromList(TSelectionType SelectionType, const QStringList* List, QString& Keywords);
+bool SelectKeywordFromList(
+    TSelectionType SelectionType, const QStringList* List, QString& Keywords);
 // The same over the categories that are not hidden, without symbol-set and group names.
 bool SelectKeyword(TSelectionType SelectionType, QString& Keywords);
 // Several names from List; Keywords is the preselection. List must be given.

@@ -24,35 +24,35 @@ struct TSymbolSetInfo
 
 const char* const ArasaacCopyright = N_("ARASAAC (https://arasaac.org)");
 
-const std::array<TSymbolSetInfo, 14> SymbolSetTable = {{
-    {1, -999, N_("Corvale Symbol Set"), false, TDefaultTolerance::dt50,
-     N_("Corvale (https://www.corvale.com)")},
-    {2, -998, N_("Mulberry Symbol Set"), false, TDefaultTolerance::dt160,
-     N_("Mulberry (https://mulberrysymbols.org)")},
-    {4, -997, N_("ARASAAC Symbol Set"), false, TDefaultTolerance::dt160, ArasaacCopyright},
-    {8, -993, N_("User Semios"), true, TDefaultTolerance::dt160,
-     N_("User symbols (Copyright undefined)")},
-    {64, -984, N_("Ordanix Symbol Set"), false, TDefaultTolerance::dt160,
-     N_("Ordanix Symbol Set")},
-    {128, -992, N_("Sign Language Spanish"), false, TDefaultTolerance::dt160,
-     N_("Sign Language Spanish (https://arasaac.org)")},
-    {256, -991, N_("ARASAAC Symbol Set Black and White"), false, TDefaultTolerance::dt160,
-     ArasaacCopyright},
-    {512, -990, N_("Network Semios"), true, TDefaultTolerance::dt160,
-     N_("Network symbols (Copyright undefined)")},
-    {1024, -996, N_("ARASAAC Symbol Set Danish"), false, TDefaultTolerance::dt160,
-     ArasaacCopyright},
-    {2048, -989, N_("Semiogenda Symbol Set"), false, TDefaultTolerance::dt10,
-     N_("Semiogenda (https://www.semiogenda.com)")},
-    {4096, -988, N_("Custom Semios"), true, TDefaultTolerance::dt160,
-     N_("Custom symbols (Copyright undefined)")},
-    {8192, -987, N_("Semiofrance Symbol Set"), false, TDefaultTolerance::dt160,
-     N_("Semiofrance symbols (https://www.semiofrance.fr)")},
-    {16384, -986, N_("United Nations OCHA Symbol Set"), false, TDefaultTolerance::dt160,
-     N_("United Nations OCHA symbols (https://www.unocha.org)")},
-    {32768, -985, N_("Ik en Ko Symbol Set"), false, TDefaultTolerance::dt160,
-     N_("Ik en Ko symbols (https://www.ikenko.nl)")},
-}};
+const std::array<TSymbolSetInfo, 14> SymbolSetTable = { {
+    { 1, -999, N_("Corvale Symbol Set"), false, TDefaultTolerance::dt50,
+        N_("Corvale (https://www.corvale.com)") },
+    { 2, -998, N_("Mulberry Symbol Set"), false, TDefaultTolerance::dt160,
+        N_("Mulberry (https://mulberrysymbols.org)") },
+    { 4, -997, N_("ARASAAC Symbol Set"), false, TDefaultTolerance::dt160, ArasaacCopyright },
+    { 8, -993, N_("User Semios"), true, TDefaultTolerance::dt160,
+        N_("User symbols (Copyright undefined)") },
+    { 64, -984, N_("Ordanix Symbol Set"), false, TDefaultTolerance::dt160,
+        N_("Ordanix Symbol Set") },
+    { 128, -992, N_("Sign Language Spanish"), false, TDefaultTolerance::dt160,
+        N_("Sign Language Spanish (https://arasaac.org)") },
+    { 256, -991, N_("ARASAAC Symbol Set Black and White"), false, TDefaultTolerance::dt160,
+        ArasaacCopyright },
+    { 512, -990, N_("Network Semios"), true, TDefaultTolerance::dt160,
+        N_("Network symbols (Copyright undefined)") },
+    { 1024, -996, N_("ARASAAC Symbol Set Danish"), false, TDefaultTolerance::dt160,
+        ArasaacCopyright },
+    { 2048, -989, N_("Semiogenda Symbol Set"), false, TDefaultTolerance::dt10,
+        N_("Semiogenda (https://www.semiogenda.com)") },
+    { 4096, -988, N_("Custom Semios"), true, TDefaultTolerance::dt160,
+        N_("Custom symbols (Copyright undefined)") },
+    { 8192, -987, N_("Semiofrance Symbol Set"), false, TDefaultTolerance::dt160,
+        N_("Semiofrance symbols (https://www.semiofrance.fr)") },
+    { 16384, -986, N_("United Nations OCHA Symbol Set"), false, TDefaultTolerance::dt160,
+        N_("United Nations OCHA symbols (https://www.unocha.org)") },
+    { 32768, -985, N_("Ik en Ko Symbol Set"), false, TDefaultTolerance::dt160,
+        N_("Ik en Ko symbols (https://www.ikenko.nl)") },
+} };
 
 const TSymbolSetInfo* FindInfo(std::int32_t iSymbolSet)
 {
@@ -80,13 +80,12 @@ std::unique_ptr<TSymbolSets>& SymbolSetsSingleton()
 // ---- TSymbolSet --------------------------------------------------------------------------
 
 TSymbolSet::TSymbolSet(std::int32_t iSymbolSet, std::int32_t iSemioSetId,
-                       TDefaultTolerance defTolerance, bool blnIsUserSymbols)
+    TDefaultTolerance defTolerance, bool blnIsUserSymbols)
     : FSymbolSetId(iSymbolSet)
     , FIsUserSymbols(blnIsUserSymbols)
     , FDefaultTolerance(defTolerance)
     , FSemioSetId(iSemioSetId)
-{
-}
+{ }
 
 IIntegerArrayRef TSymbolSet::GetIds()
 {
@@ -129,8 +128,8 @@ TSymbolSets::TSymbolSets()
 {
     FSets.reserve(SymbolSetTable.size());
     for (const TSymbolSetInfo& info : SymbolSetTable)
-        FSets.push_back(std::make_unique<TSymbolSet>(info.SymbolSetId, info.SemioSetId,
-                                                     info.DefaultTolerance, info.IsUserSymbols));
+        FSets.push_back(std::make_unique<TSymbolSet>(
+            info.SymbolSetId, info.SemioSetId, info.DefaultTolerance, info.IsUserSymbols));
 }
 
 TSymbolSets& TSymbolSets::Instance()
@@ -209,11 +208,11 @@ void GetSymbolSetsCopyright(std::int32_t iSets, bool blnUserPhotos, bool blnEmoj
 
     const QString pieceFormat = QStringLiteral("%s %s");
     for (const QString& credit : std::as_const(credits))
-        Result = Delphi::Format(pieceFormat, {Result, credit});
+        Result = Delphi::Format(pieceFormat, { Result, credit });
     if (blnUserPhotos)
-        Result = Delphi::Format(pieceFormat, {Result, _("User photos (Copyright undefined)")});
+        Result = Delphi::Format(pieceFormat, { Result, _("User photos (Copyright undefined)") });
     if (blnEmoji)
-        Result = Delphi::Format(pieceFormat, {Result, GetEmojiCopyright()});
+        Result = Delphi::Format(pieceFormat, { Result, GetEmojiCopyright() });
     Result += u' ';
 }
 
@@ -228,7 +227,7 @@ TCategoryGroups::TCategoryGroups()
 
 QString TCategoryGroups::GetName(int iCategoryGroup)
 {
-    return Delphi::Format(QStringLiteral("Category Group %d"), {iCategoryGroup});
+    return Delphi::Format(QStringLiteral("Category Group %d"), { iCategoryGroup });
 }
 
 QString TCategoryGroups::GetNiceName(int iCategoryGroup)
@@ -238,7 +237,7 @@ QString TCategoryGroups::GetNiceName(int iCategoryGroup)
 
 QString TCategoryGroups::GetDefaultDescription(int iCategoryGroup)
 {
-    return Delphi::Format(_("Category Group %d"), {iCategoryGroup});
+    return Delphi::Format(_("Category Group %d"), { iCategoryGroup });
 }
 
 QString TCategoryGroups::GetCategoryGroupsArray(int index) const
@@ -262,8 +261,8 @@ void TCategoryGroups::GetCategoryGroupStringFromSet(std::int32_t iSet, QString& 
         Result += GetCategoryGroupsArray(group);
 }
 
-bool TCategoryGroups::IsSetInCategoryGroupString(std::int32_t iSet,
-                                                 const QString& strCategoryGroupString) const
+bool TCategoryGroups::IsSetInCategoryGroupString(
+    std::int32_t iSet, const QString& strCategoryGroupString) const
 {
     const int group = CategoryGroupOfSet(iSet);
     if (group == 0)

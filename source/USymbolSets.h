@@ -20,13 +20,18 @@
 #include <vector>
 
 // The default colour tolerance for replacing the background colour of a set's pictures.
-enum class TDefaultTolerance { dt10, dt50, dt160 };
+enum class TDefaultTolerance
+{
+    dt10,
+    dt50,
+    dt160
+};
 
 class TSymbolSet
 {
 public:
     TSymbolSet(std::int32_t iSymbolSet, std::int32_t iSemioSetId, TDefaultTolerance defTolerance,
-               bool blnIsUserSymbols = false);
+        bool blnIsUserSymbols = false);
     TSymbolSet(const TSymbolSet&) = delete;
     TSymbolSet& operator=(const TSymbolSet&) = delete;
 
@@ -143,8 +148,8 @@ public:
     // Appends the group's string to Result when iSet denotes a group.
     void GetCategoryGroupStringFromSet(std::int32_t iSet, QString& Result) const;
     // True when iSet denotes a group whose string occurs in the text.
-    [[nodiscard]] bool IsSetInCategoryGroupString(std::int32_t iSet,
-                                                  const QString& strCategoryGroupString) const;
+    [[nodiscard]] bool IsSetInCategoryGroupString(
+        std::int32_t iSet, const QString& strCategoryGroupString) const;
     // Removes the display names of the nine groups from a list of display names (each once).
     static void RemoveFromList(QStringList& slKeywords);
 

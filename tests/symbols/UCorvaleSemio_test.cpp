@@ -22,7 +22,7 @@ constexpr std::uint32_t EyeColor = 0xFF0033FFu;
 // The body: opaque everywhere, stored without alpha.
 QByteArray BodyPng()
 {
-    TBitmap32 bitmap(283, 283, TColor32{BaseColor});
+    TBitmap32 bitmap(283, 283, TColor32 { BaseColor });
     return EncodePng(bitmap, false);
 }
 
@@ -30,8 +30,8 @@ QByteArray BodyPng()
 QByteArray HairPng(std::uint32_t color, int height)
 {
     TBitmap32 bitmap(283, 283, clTransparent32);
-    bitmap.FillRect(QRect(0, 0, 283, height), TColor32{color});
-    bitmap.FillRect(QRect(0, height, 283, 10), TColor32{(color & 0x00FFFFFFu) | 0x80000000u});
+    bitmap.FillRect(QRect(0, 0, 283, height), TColor32 { color });
+    bitmap.FillRect(QRect(0, height, 283, 10), TColor32 { (color & 0x00FFFFFFu) | 0x80000000u });
     return EncodePng(bitmap, true);
 }
 
@@ -39,8 +39,8 @@ QByteArray HairPng(std::uint32_t color, int height)
 QByteArray EyesPng()
 {
     TBitmap32 bitmap(200, 200, clTransparent32);
-    bitmap.FillRect(QRect(60, 120, 20, 20), TColor32{EyeColor});
-    bitmap.FillRect(QRect(120, 120, 20, 20), TColor32{EyeColor});
+    bitmap.FillRect(QRect(60, 120, 20, 20), TColor32 { EyeColor });
+    bitmap.FillRect(QRect(120, 120, 20, 20), TColor32 { EyeColor });
     return EncodePng(bitmap, true);
 }
 
@@ -60,24 +60,23 @@ CatalogueFiles MakeCatalogue()
 {
     CatalogueFiles files;
     files.Add(QStringLiteral("_imageinfo_.txt"),
-              EncodeTextBytes(JoinTextLines({
-                  QStringLiteral("Body|base|body/base.png"),
-                  QStringLiteral("Hair|short|hair\\short.png"), // stored with a backslash
-                  QStringLiteral("Hair|long|hair/long.png"),
-                  QStringLiteral("Eyes|blue|eyes/blue.png"),
-                  QStringLiteral("Eyes|none|"),
-                  QStringLiteral("Only two|fields"),            // skipped
-                  QStringLiteral("Hat|escape|../outside.png"),  // never read
-              })));
+        EncodeTextBytes(JoinTextLines({
+            QStringLiteral("Body|base|body/base.png"),
+            QStringLiteral("Hair|short|hair\\short.png"), // stored with a backslash
+            QStringLiteral("Hair|long|hair/long.png"), QStringLiteral("Eyes|blue|eyes/blue.png"),
+            QStringLiteral("Eyes|none|"),
+            QStringLiteral("Only two|fields"), // skipped
+            QStringLiteral("Hat|escape|../outside.png"), // never read
+        })));
     files.Add(QStringLiteral("_defaultimageinfo_.txt"),
-              EncodeTextBytes(JoinTextLines({QStringLiteral("Hair|short"), QStringLiteral("lonely"),
-                                             QStringLiteral("Eyes|blue")})));
+        EncodeTextBytes(JoinTextLines({ QStringLiteral("Hair|short"), QStringLiteral("lonely"),
+            QStringLiteral("Eyes|blue") })));
     files.Add(QStringLiteral("_draworder_.txt"),
-              EncodeTextBytes(JoinTextLines({QStringLiteral("Body"), QStringLiteral("Scarf"),
-                                             QStringLiteral("Hair"), QStringLiteral("Eyes")})));
+        EncodeTextBytes(JoinTextLines({ QStringLiteral("Body"), QStringLiteral("Scarf"),
+            QStringLiteral("Hair"), QStringLiteral("Eyes") })));
     files.Add(QStringLiteral("_showorder_.txt"),
-              EncodeTextBytes(JoinTextLines({QStringLiteral("Eyes"), QStringLiteral("Hair"),
-                                             QStringLiteral("Body")})));
+        EncodeTextBytes(JoinTextLines(
+            { QStringLiteral("Eyes"), QStringLiteral("Hair"), QStringLiteral("Body") })));
     files.Add(QStringLiteral("body/base.png"), BodyPng());
     files.Add(QStringLiteral("hair/short.png"), HairPng(ShortHairColor, 60));
     files.Add(QStringLiteral("hair/long.png"), HairPng(LongHairColor, 150));
@@ -121,14 +120,14 @@ protected:
     static QByteArray PixelChecksum(const TBitmap32& bitmap)
     {
         QCryptographicHash hash(QCryptographicHash::Sha1);
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(bitmap.Bits()),
-                                    qsizetype(bitmap.PixelCount() * 4)));
+        hash.addData(QByteArrayView(
+            reinterpret_cast<const char*>(bitmap.Bits()), qsizetype(bitmap.PixelCount() * 4)));
         return hash.result().toHex();
     }
 
     static TBitmap32 Compose(const TCorvaleSemio& semio)
     {
-        TBitmap32 target(283, 283, TColor32{0xFFFFFFFFu});
+        TBitmap32 target(283, 283, TColor32 { 0xFFFFFFFFu });
         semio.DrawTo(target);
         return target;
     }
@@ -150,8 +149,9 @@ TEST_F(CorvaleSemioTest, CatalogueLoadsPicturesDefaultsAndOrders)
     images.Load();
     ASSERT_EQ(images.Count(), 6);
     EXPECT_EQ(images.Items(1)->AsString(), QStringLiteral("Hair|short|hair\\short.png"));
-    EXPECT_EQ(images.DrawOrder(), (QStringList{QStringLiteral("Body"), QStringLiteral("Scarf"),
-                                               QStringLiteral("Hair"), QStringLiteral("Eyes")}));
+    EXPECT_EQ(images.DrawOrder(),
+        (QStringList { QStringLiteral("Body"), QStringLiteral("Scarf"), QStringLiteral("Hair"),
+            QStringLiteral("Eyes") }));
     EXPECT_EQ(images.ShowOrder().size(), 3);
     ASSERT_EQ(images.DefaultImages().size(), 2u);
     EXPECT_EQ(images.DefaultImages()[0].CatagoryName, QStringLiteral("Hair"));
@@ -185,8 +185,7 @@ TEST_F(CorvaleSemioTest, NewSemioTakesFirstValuesThenDefaults)
     // "Scarf" has no picture and is left out; "long" comes before "short" but the default
     // choice wins; "blue" is both first and default.
     EXPECT_EQ(semio.SemioInfo(), QStringLiteral("Body:base;Hair:short;Eyes:blue"));
-    EXPECT_EQ(semio.CurrentSemioString(),
-              QStringLiteral("[Body:base] [Hair:short] [Eyes:blue] "));
+    EXPECT_EQ(semio.CurrentSemioString(), QStringLiteral("[Body:base] [Hair:short] [Eyes:blue] "));
     EXPECT_EQ(semio.GetCatagoryValue(QStringLiteral("Hair")), QStringLiteral("short"));
     EXPECT_EQ(semio.GetCatagoryValue(QStringLiteral("Scarf")), QString());
     EXPECT_TRUE(semio.Changed());
@@ -206,9 +205,9 @@ TEST_F(CorvaleSemioTest, CompositionTextChoosesPartsAndNoneDrawsNothing)
     EXPECT_EQ(semio.SemioInfo(), QStringLiteral("Body:base;Hair:long;Eyes:none"));
 
     const TBitmap32 picture = Compose(semio);
-    EXPECT_EQ(Pixel(picture, 141, 20), LongHairColor);   // hair over the body
-    EXPECT_EQ(Pixel(picture, 141, 250), BaseColor);      // only the body
-    EXPECT_EQ(Pixel(picture, 65, 125), LongHairColor);   // where the eyes would be
+    EXPECT_EQ(Pixel(picture, 141, 20), LongHairColor); // hair over the body
+    EXPECT_EQ(Pixel(picture, 141, 250), BaseColor); // only the body
+    EXPECT_EQ(Pixel(picture, 65, 125), LongHairColor); // where the eyes would be
 }
 
 TEST_F(CorvaleSemioTest, UnknownChoicesChangeNothing)
@@ -262,7 +261,7 @@ TEST_F(CorvaleSemioTest, ArchiveCatalogueDrawsTheSamePicture)
 
     EXPECT_EQ(archiveSemios.Add().SemioInfo(), folderSemios.Add().SemioInfo());
     EXPECT_EQ(PixelChecksum(Compose(*archiveSemios.Items(0))),
-              PixelChecksum(Compose(*folderSemios.Items(0))));
+        PixelChecksum(Compose(*folderSemios.Items(0))));
 }
 
 TEST_F(CorvaleSemioTest, AddedPictureIsAnOptionAtOnce)
@@ -270,11 +269,11 @@ TEST_F(CorvaleSemioTest, AddedPictureIsAnOptionAtOnce)
     TCorvaleSemioImages images(FFolder);
     images.Load();
     int index = -1;
-    EXPECT_FALSE(images.ListAllOptions().FindKey(QStringLiteral("Hair"), QStringLiteral("curly"),
-                                                 index));
+    EXPECT_FALSE(
+        images.ListAllOptions().FindKey(QStringLiteral("Hair"), QStringLiteral("curly"), index));
     images.Add(QStringLiteral("curly"), QStringLiteral("Hair"), QStringLiteral("hair/long.png"));
-    ASSERT_TRUE(images.ListAllOptions().FindKey(QStringLiteral("Hair"), QStringLiteral("curly"),
-                                                index));
+    ASSERT_TRUE(
+        images.ListAllOptions().FindKey(QStringLiteral("Hair"), QStringLiteral("curly"), index));
     EXPECT_EQ(images.ListAllOptions().GetValueOfIndex(index).AsInteger(), 6);
 
     // A pair added twice points at the later picture.

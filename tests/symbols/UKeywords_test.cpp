@@ -62,24 +62,24 @@ const QByteArray Bom = QByteArray("\xEF\xBB\xBF");
 
 TEST_F(KeywordsTest, LinesOfOneNameInAnyCaseMergeIntoOneCategory)
 {
-    FKeywords.MergeFromStrings({QStringLiteral("Animals=1-3,7"), QStringLiteral("animals=5")});
+    FKeywords.MergeFromStrings({ QStringLiteral("Animals=1-3,7"), QStringLiteral("animals=5") });
     ASSERT_EQ(FKeywords.List().Count(), 1);
     TKeyword* animals = FKeywords.FindKeyword(u"ANIMALS");
     ASSERT_NE(animals, nullptr);
     EXPECT_EQ(animals->Name(), QStringLiteral("Animals"));
-    EXPECT_EQ(Values(animals->Integers()), (Ints{1, 2, 3, 5, 7}));
+    EXPECT_EQ(Values(animals->Integers()), (Ints { 1, 2, 3, 5, 7 }));
     EXPECT_TRUE(animals->Integers()->GetSorted());
-    EXPECT_EQ(FKeywords.SaveToStrings(), QStringList{QStringLiteral("Animals=1-3,5,7")});
+    EXPECT_EQ(FKeywords.SaveToStrings(), QStringList { QStringLiteral("Animals=1-3,5,7") });
 }
 
 TEST_F(KeywordsTest, FileIsReadAndWrittenBackByteForByte)
 {
-    const QByteArray content = Bom +
-                               QByteArray("Animals=1-3,7\r\n"
-                                          "Custom Semios=2000001-2000003\r\n"
-                                          "food=4,10-12\r\n"
-                                          "Kleding=8\r\n") +
-                               QStringLiteral(u"Ünïcode ✓ עברית=9\r\n").toUtf8();
+    const QByteArray content = Bom
+        + QByteArray("Animals=1-3,7\r\n"
+                     "Custom Semios=2000001-2000003\r\n"
+                     "food=4,10-12\r\n"
+                     "Kleding=8\r\n")
+        + QStringLiteral(u"Ünïcode ✓ עברית=9\r\n").toUtf8();
     const QString path = WriteBytes(QStringLiteral("Categories.txt"), content);
 
     EXPECT_TRUE(FKeywords.Changed());
@@ -97,8 +97,8 @@ TEST_F(KeywordsTest, FileIsReadAndWrittenBackByteForByte)
 TEST_F(KeywordsTest, EncodingIsTakenFromTheByteOrderMark)
 {
     const QString text = QStringLiteral(u"Café=1,3\r\nΖώα=2\r\n");
-    const QString utf16 = WriteBytes(QStringLiteral("utf16.txt"),
-                                     EncodeTextBytes(text, TTextEncoding::Utf16LeBom));
+    const QString utf16
+        = WriteBytes(QStringLiteral("utf16.txt"), EncodeTextBytes(text, TTextEncoding::Utf16LeBom));
     ASSERT_TRUE(FKeywords.LoadFromFile(utf16));
     EXPECT_NE(FKeywords.FindKeyword(u"café"), nullptr);
     EXPECT_NE(FKeywords.FindKeyword(u"Ζώα"), nullptr);
@@ -107,7 +107,7 @@ TEST_F(KeywordsTest, EncodingIsTakenFromTheByteOrderMark)
     const QString ansi = WriteBytes(QStringLiteral("ansi.txt"), QByteArray("Caf\xE9=1,3\n"));
     ASSERT_TRUE(FKeywords.LoadFromFile(ansi));
     ASSERT_NE(FKeywords.FindKeyword(u"Café"), nullptr);
-    EXPECT_EQ(Values(FKeywords.FindValues(u"Café")), (Ints{1, 3}));
+    EXPECT_EQ(Values(FKeywords.FindValues(u"Café")), (Ints { 1, 3 }));
 
     // Written back as UTF-8 with a mark, so no script is lost.
     const QString out = FilePath(QStringLiteral("out.txt"));
@@ -117,7 +117,7 @@ TEST_F(KeywordsTest, EncodingIsTakenFromTheByteOrderMark)
 
 TEST_F(KeywordsTest, MissingFileIsReportedAndChangesNothing)
 {
-    Add(QStringLiteral("Kept"), {1});
+    Add(QStringLiteral("Kept"), { 1 });
     FKeywords.SetUnChanged();
     EXPECT_FALSE(FKeywords.MergeFromFile(FilePath(QStringLiteral("none.txt"))));
     EXPECT_EQ(FKeywords.List().Count(), 1);
@@ -134,18 +134,18 @@ TEST_F(KeywordsTest, MalformedLinesAreReadAsFarAsTheirTextAllows)
         Ints Numbers;
     };
     const Case cases[] = {
-        {"Blanks= 1 - 3 , 9", "Blanks", {1, 2, 3, 9}},
-        {"Letters=a1b,2x", "Letters", {1, 2}},
-        {"Backwards=5-3,8", "Backwards", {8}},
-        {"TrailingComma=7,", "TrailingComma", {0, 7}},
-        {"Empty=", "Empty", {}},
-        {"Equals=1=2", "Equals", {12}},
-        {"NoEqualsSign 4", "", {4}},
+        { "Blanks= 1 - 3 , 9", "Blanks", { 1, 2, 3, 9 } },
+        { "Letters=a1b,2x", "Letters", { 1, 2 } },
+        { "Backwards=5-3,8", "Backwards", { 8 } },
+        { "TrailingComma=7,", "TrailingComma", { 0, 7 } },
+        { "Empty=", "Empty", {} },
+        { "Equals=1=2", "Equals", { 12 } },
+        { "NoEqualsSign 4", "", { 4 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Line);
         TKeyWords keywords;
-        keywords.MergeFromStrings({QString::fromUtf8(c.Line)});
+        keywords.MergeFromStrings({ QString::fromUtf8(c.Line) });
         const TKeyword* keyword = keywords.FindKeyword(QString::fromUtf8(c.Name));
         ASSERT_NE(keyword, nullptr);
         EXPECT_EQ(Values(keyword->Integers()), c.Numbers);
@@ -155,22 +155,22 @@ TEST_F(KeywordsTest, MalformedLinesAreReadAsFarAsTheirTextAllows)
 TEST_F(KeywordsTest, LinesThatWouldExhaustMemoryOrNameNothingAreSkipped)
 {
     const QString path = WriteBytes(QStringLiteral("bad.txt"),
-                                    QByteArray("Before=1\r\n"
-                                               "\r\n"
-                                               "   \r\n"
-                                               "Huge=0-2147483647\r\n"
-                                               "Overflow=99999999999\r\n"
-                                               "After=2\r\n"));
+        QByteArray("Before=1\r\n"
+                   "\r\n"
+                   "   \r\n"
+                   "Huge=0-2147483647\r\n"
+                   "Overflow=99999999999\r\n"
+                   "After=2\r\n"));
     ASSERT_TRUE(FKeywords.LoadFromFile(path));
     EXPECT_EQ(FKeywords.List().Names(),
-              (QStringList{QStringLiteral("After"), QStringLiteral("Before")}));
+        (QStringList { QStringLiteral("After"), QStringLiteral("Before") }));
 }
 
 TEST_F(KeywordsTest, SavingFailsLoudlyAndKeepsTheChangedFlag)
 {
-    Add(QStringLiteral("Animals"), {1});
+    Add(QStringLiteral("Animals"), { 1 });
     EXPECT_THROW(FKeywords.SaveToFile(FilePath(QStringLiteral("no/such/folder/Categories.txt"))),
-                 EFileError);
+        EFileError);
     EXPECT_TRUE(FKeywords.Changed());
 }
 
@@ -179,14 +179,14 @@ TEST_F(KeywordsTest, DisplayNamesAreTranslatedAndStoredNamesWrittenBack)
     SetLocaleDirectory(QStringLiteral(ORDANIX_BINARY_DIR "/tests/symbols/locale"));
     UseLanguage(QStringLiteral("nl"));
 
-    FKeywords.MergeFromStrings({QStringLiteral("Vehicles=1-3"), QStringLiteral("Trees=4")});
-    EXPECT_EQ(FKeywords.List().Names(), (QStringList{QStringLiteral("Trees"),
-                                                     QStringLiteral("Voertuigen")}));
-    EXPECT_EQ(Values(FKeywords.FindValues(u"voertuigen")), (Ints{1, 2, 3}));
+    FKeywords.MergeFromStrings({ QStringLiteral("Vehicles=1-3"), QStringLiteral("Trees=4") });
+    EXPECT_EQ(FKeywords.List().Names(),
+        (QStringList { QStringLiteral("Trees"), QStringLiteral("Voertuigen") }));
+    EXPECT_EQ(Values(FKeywords.FindValues(u"voertuigen")), (Ints { 1, 2, 3 }));
     EXPECT_EQ(GetRawKeyword(QStringLiteral("Voertuigen")), QStringLiteral("Vehicles"));
     EXPECT_EQ(GetRawKeyword(QStringLiteral("Unknown")), QStringLiteral("Unknown"));
     EXPECT_EQ(FKeywords.SaveToStrings(),
-              (QStringList{QStringLiteral("Trees=4"), QStringLiteral("Vehicles=1-3")}));
+        (QStringList { QStringLiteral("Trees=4"), QStringLiteral("Vehicles=1-3") }));
 
     // A cached translation stays for the run.
     UseLanguage(QStringLiteral("en"));
@@ -216,42 +216,42 @@ TEST(KeywordNames, BindingAStoredNameDropsOlderBindings)
 
 TEST_F(KeywordsTest, AddingSortsTheCallersSetAndUnitesWithAPresentCategory)
 {
-    IIntegerArrayRef values = CreateIntegerArrayOf({9, 3, 3, 5});
+    IIntegerArrayRef values = CreateIntegerArrayOf({ 9, 3, 3, 5 });
     TKeyword& food = FKeywords.AddKeyword(QStringLiteral("Food"), values);
-    EXPECT_EQ(Values(values), (Ints{3, 3, 5, 9})); // sorted in place
-    EXPECT_EQ(Values(food.Integers()), (Ints{3, 5, 9}));
+    EXPECT_EQ(Values(values), (Ints { 3, 3, 5, 9 })); // sorted in place
+    EXPECT_EQ(Values(food.Integers()), (Ints { 3, 5, 9 }));
     EXPECT_NE(food.Integers(), values); // a copy
 
-    TKeyword& again = FKeywords.AddKeyword(QStringLiteral("FOOD"), CreateIntegerArrayOf({4, 9}));
+    TKeyword& again = FKeywords.AddKeyword(QStringLiteral("FOOD"), CreateIntegerArrayOf({ 4, 9 }));
     EXPECT_EQ(&again, &food);
-    EXPECT_EQ(Values(food.Integers()), (Ints{3, 4, 5, 9}));
-    EXPECT_EQ(FKeywords.List().Names(), QStringList{QStringLiteral("Food")});
+    EXPECT_EQ(Values(food.Integers()), (Ints { 3, 4, 5, 9 }));
+    EXPECT_EQ(FKeywords.List().Names(), QStringList { QStringLiteral("Food") });
 }
 
 TEST_F(KeywordsTest, ListsStaySortedWithoutRegardToCase)
 {
-    for (const char* name : {"pears", "Apples", "cherries", "Bananas"})
-        Add(QString::fromUtf8(name), {1});
+    for (const char* name : { "pears", "Apples", "cherries", "Bananas" })
+        Add(QString::fromUtf8(name), { 1 });
     EXPECT_EQ(FKeywords.List().Names(),
-              (QStringList{QStringLiteral("Apples"), QStringLiteral("Bananas"),
-                           QStringLiteral("cherries"), QStringLiteral("pears")}));
+        (QStringList { QStringLiteral("Apples"), QStringLiteral("Bananas"),
+            QStringLiteral("cherries"), QStringLiteral("pears") }));
     EXPECT_EQ(FKeywords.GetList(false).Names(), FKeywords.List().Names());
 }
 
 TEST_F(KeywordsTest, DoNotSaveCategoriesAreNeitherWrittenNorMarkTheList)
 {
-    Add(QStringLiteral("Animals"), {1});
+    Add(QStringLiteral("Animals"), { 1 });
     TKeyword& mine = FKeywords.AddKeyword(QStringLiteral("Mine"), CreateIntegerArray());
     mine.SetDoNotSave(true);
     FKeywords.SetUnChanged();
 
-    FKeywords.AddKeyword(QStringLiteral("Mine"), CreateIntegerArrayOf({5, 6}));
+    FKeywords.AddKeyword(QStringLiteral("Mine"), CreateIntegerArrayOf({ 5, 6 }));
     EXPECT_FALSE(FKeywords.Changed());
-    FKeywords.DeleteValues(QStringLiteral("Mine"), CreateIntegerArrayOf({5}));
+    FKeywords.DeleteValues(QStringLiteral("Mine"), CreateIntegerArrayOf({ 5 }));
     EXPECT_FALSE(FKeywords.Changed());
-    EXPECT_EQ(FKeywords.SaveToStrings(), QStringList{QStringLiteral("Animals=1")});
+    EXPECT_EQ(FKeywords.SaveToStrings(), QStringList { QStringLiteral("Animals=1") });
 
-    FKeywords.AddKeyword(QStringLiteral("Animals"), CreateIntegerArrayOf({2}));
+    FKeywords.AddKeyword(QStringLiteral("Animals"), CreateIntegerArrayOf({ 2 }));
     EXPECT_TRUE(FKeywords.Changed());
 }
 
@@ -265,47 +265,47 @@ TEST_F(KeywordsTest, KeywordChangedClearsSaved)
     EXPECT_FALSE(keyword.Saved());
 
     auto fromText = TKeyword::CreateWithString(QStringLiteral("t"), QStringLiteral("5,1,5,3"));
-    EXPECT_EQ(Values(fromText->Integers()), (Ints{1, 3, 5}));
-    IIntegerArrayRef array = CreateIntegerArrayOf({4, 2, 4});
+    EXPECT_EQ(Values(fromText->Integers()), (Ints { 1, 3, 5 }));
+    IIntegerArrayRef array = CreateIntegerArrayOf({ 4, 2, 4 });
     auto fromArray = TKeyword::CreateWithArray(QStringLiteral("a"), array);
     EXPECT_EQ(fromArray->Integers(), array); // the set itself
-    EXPECT_EQ(Values(array), (Ints{2, 4}));
+    EXPECT_EQ(Values(array), (Ints { 2, 4 }));
 }
 
 TEST_F(KeywordsTest, RemovingTheLastNumberDeletesTheCategoryFromBothLists)
 {
-    Add(QStringLiteral("Animals"), {1, 2});
-    Add(QStringLiteral("Food"), {3});
+    Add(QStringLiteral("Animals"), { 1, 2 });
+    Add(QStringLiteral("Food"), { 3 });
     FKeywords.SetUnChanged();
 
-    FKeywords.DeleteValues(QStringLiteral("animals"), CreateIntegerArrayOf({1}));
+    FKeywords.DeleteValues(QStringLiteral("animals"), CreateIntegerArrayOf({ 1 }));
     EXPECT_TRUE(FKeywords.Changed());
-    EXPECT_EQ(Values(FKeywords.FindValues(u"Animals")), Ints{2});
+    EXPECT_EQ(Values(FKeywords.FindValues(u"Animals")), Ints { 2 });
 
-    FKeywords.DeleteValues(QStringLiteral("Animals"), CreateIntegerArrayOf({2, 99}));
+    FKeywords.DeleteValues(QStringLiteral("Animals"), CreateIntegerArrayOf({ 2, 99 }));
     EXPECT_EQ(FKeywords.FindKeyword(u"Animals"), nullptr);
-    EXPECT_EQ(FKeywords.GetList(true).Names(), QStringList{QStringLiteral("Food")});
-    EXPECT_EQ(FKeywords.GetList(false).Names(), QStringList{QStringLiteral("Food")});
+    EXPECT_EQ(FKeywords.GetList(true).Names(), QStringList { QStringLiteral("Food") });
+    EXPECT_EQ(FKeywords.GetList(false).Names(), QStringList { QStringLiteral("Food") });
 
     // Unknown names are ignored.
-    FKeywords.DeleteValues(QStringLiteral("Nothing"), CreateIntegerArrayOf({3}));
+    FKeywords.DeleteValues(QStringLiteral("Nothing"), CreateIntegerArrayOf({ 3 }));
     FKeywords.DeleteKeyword(QStringLiteral("Nothing"));
     EXPECT_EQ(FKeywords.List().Count(), 1);
 }
 
 TEST_F(KeywordsTest, HiddenCategoriesLeaveOnlyTheUnhiddenList)
 {
-    Add(QStringLiteral("Animals"), {1});
-    Add(QStringLiteral("Food"), {2});
-    Add(QStringLiteral("Transport"), {3});
+    Add(QStringLiteral("Animals"), { 1 });
+    Add(QStringLiteral("Food"), { 2 });
+    Add(QStringLiteral("Transport"), { 3 });
 
     FKeywords.HideKeywords(QStringLiteral("food,TRANSPORT,Unknown"));
     EXPECT_EQ(FKeywords.GetList(true).Count(), 3);
-    EXPECT_EQ(FKeywords.GetList(false).Names(), QStringList{QStringLiteral("Animals")});
+    EXPECT_EQ(FKeywords.GetList(false).Names(), QStringList { QStringLiteral("Animals") });
     EXPECT_TRUE(FKeywords.FindKeyword(u"Food")->Hide());
     EXPECT_FALSE(FKeywords.FindKeyword(u"Animals")->Hide());
     // Hidden categories still give their numbers.
-    EXPECT_EQ(Values(FKeywords.FindValues(u"Food")), Ints{2});
+    EXPECT_EQ(Values(FKeywords.FindValues(u"Food")), Ints { 2 });
 
     FKeywords.HideKeywords(QString());
     EXPECT_EQ(FKeywords.GetList(false).Names(), FKeywords.GetList(true).Names());
@@ -315,28 +315,28 @@ TEST_F(KeywordsTest, HiddenCategoriesLeaveOnlyTheUnhiddenList)
 TEST_F(KeywordsTest, HidingGoesByStoredNames)
 {
     SetNiceKeyword(QStringLiteral("Category Group 6"), QStringLiteral("Sports"));
-    FKeywords.MergeFromStrings({QStringLiteral("Category Group 6=1"), QStringLiteral("Play=2")});
+    FKeywords.MergeFromStrings({ QStringLiteral("Category Group 6=1"), QStringLiteral("Play=2") });
     FKeywords.HideKeywords(QStringLiteral("Category Group 6"));
-    EXPECT_EQ(FKeywords.GetList(false).Names(), QStringList{QStringLiteral("Play")});
+    EXPECT_EQ(FKeywords.GetList(false).Names(), QStringList { QStringLiteral("Play") });
     EXPECT_TRUE(FKeywords.FindKeyword(u"Sports")->Hide());
     SetNiceKeyword(QStringLiteral("Category Group 6"), QStringLiteral("Category Group 6"));
 }
 
 TEST_F(KeywordsTest, RenamingResortsAndRefusesATakenName)
 {
-    Add(QStringLiteral("Apples"), {1});
-    Add(QStringLiteral("Bananas"), {2});
-    Add(QStringLiteral("Cherries"), {3});
+    Add(QStringLiteral("Apples"), { 1 });
+    Add(QStringLiteral("Bananas"), { 2 });
+    Add(QStringLiteral("Cherries"), { 3 });
     FKeywords.HideKeywords(QStringLiteral("Bananas"));
     FKeywords.SetUnChanged();
 
     TKeyword* apples = FKeywords.FindKeyword(u"Apples");
     FKeywords.ChangeName(QStringLiteral("Apples"), QStringLiteral("Zucchini"));
     EXPECT_EQ(FKeywords.List().Names(),
-              (QStringList{QStringLiteral("Bananas"), QStringLiteral("Cherries"),
-                           QStringLiteral("Zucchini")}));
+        (QStringList {
+            QStringLiteral("Bananas"), QStringLiteral("Cherries"), QStringLiteral("Zucchini") }));
     EXPECT_EQ(FKeywords.GetList(false).Names(),
-              (QStringList{QStringLiteral("Cherries"), QStringLiteral("Zucchini")}));
+        (QStringList { QStringLiteral("Cherries"), QStringLiteral("Zucchini") }));
     EXPECT_EQ(FKeywords.FindKeyword(u"zucchini"), apples);
     EXPECT_EQ(apples->Name(), QStringLiteral("Zucchini"));
     EXPECT_FALSE(FKeywords.Changed());
@@ -347,12 +347,11 @@ TEST_F(KeywordsTest, RenamingResortsAndRefusesATakenName)
     try {
         FKeywords.ChangeName(QStringLiteral("Cherries"), QStringLiteral("BANANAS"));
         ADD_FAILURE() << "a taken name was accepted";
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) { }
     EXPECT_EQ(FKeywords.List().Names(),
-              (QStringList{QStringLiteral("Bananas"), QStringLiteral("Cherries"),
-                           QStringLiteral("zucchini")}));
-    EXPECT_EQ(Values(FKeywords.FindValues(u"Cherries")), Ints{3});
+        (QStringList {
+            QStringLiteral("Bananas"), QStringLiteral("Cherries"), QStringLiteral("zucchini") }));
+    EXPECT_EQ(Values(FKeywords.FindValues(u"Cherries")), Ints { 3 });
 }
 
 // ---- searches and set operations ---------------------------------------------------------
@@ -362,10 +361,10 @@ class KeywordSearchTest : public KeywordsTest
 protected:
     void SetUp() override
     {
-        Add(QStringLiteral("Animals"), {1, 2, 3, 4});
-        Add(QStringLiteral("Farm animals"), {2, 3, 9});
-        Add(QStringLiteral("Food"), {4, 5, 9});
-        Add(QStringLiteral("Pets"), {1, 2});
+        Add(QStringLiteral("Animals"), { 1, 2, 3, 4 });
+        Add(QStringLiteral("Farm animals"), { 2, 3, 9 });
+        Add(QStringLiteral("Food"), { 4, 5, 9 });
+        Add(QStringLiteral("Pets"), { 1, 2 });
         FKeywords.HideKeywords(QStringLiteral("Pets"));
     }
 };
@@ -373,32 +372,32 @@ protected:
 TEST_F(KeywordSearchTest, UnionAndIntersectionOfNamedCategories)
 {
     EXPECT_EQ(Values(FKeywords.FindValuesFromMultiUnion(QStringLiteral("Food,Pets,Nothing"))),
-              (Ints{1, 2, 4, 5, 9}));
+        (Ints { 1, 2, 4, 5, 9 }));
     EXPECT_EQ(FKeywords.FindValuesFromMultiUnion(QString())->GetCount(), 0);
     EXPECT_EQ(Values(FKeywords.FindValuesFromMultiIntersection(
                   QStringLiteral("Nothing,Animals,Farm animals"))),
-              (Ints{2, 3}));
+        (Ints { 2, 3 }));
     EXPECT_EQ(Values(FKeywords.FindValuesFromMultiIntersection(QStringLiteral("Animals,Food"))),
-              Ints{4});
+        Ints { 4 });
     EXPECT_EQ(FKeywords.FindValuesFromMultiIntersection(QStringLiteral("Nothing"))->GetCount(), 0);
     // The categories themselves are untouched.
-    EXPECT_EQ(Values(FKeywords.FindValues(u"Animals")), (Ints{1, 2, 3, 4}));
+    EXPECT_EQ(Values(FKeywords.FindValues(u"Animals")), (Ints { 1, 2, 3, 4 }));
 }
 
 TEST_F(KeywordSearchTest, NumbersOnlyInOneCategoryCountHiddenOnes)
 {
     // 3 is also a farm animal, 4 food, 1 and 2 pets (hidden, but counted).
     EXPECT_EQ(FKeywords.FindValuesOnlyInSingle(u"Animals")->GetCount(), 0);
-    EXPECT_EQ(Values(FKeywords.FindValuesOnlyInSingle(u"FOOD")), Ints{5});
+    EXPECT_EQ(Values(FKeywords.FindValuesOnlyInSingle(u"FOOD")), Ints { 5 });
     EXPECT_EQ(FKeywords.FindValuesOnlyInSingle(u"Nothing")->GetCount(), 0);
 }
 
 TEST_F(KeywordSearchTest, PartialSearchesAreCaseSensitive)
 {
-    QStringList names{QStringLiteral("stale")};
-    EXPECT_EQ(Values(FKeywords.FindValuesPartial(u"nimals", &names)), (Ints{1, 2, 3, 4, 9}));
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Animals"), QStringLiteral("Farm animals")}));
-    EXPECT_EQ(Values(FKeywords.FindValuesPartial(u"Animals")), (Ints{1, 2, 3, 4}));
+    QStringList names { QStringLiteral("stale") };
+    EXPECT_EQ(Values(FKeywords.FindValuesPartial(u"nimals", &names)), (Ints { 1, 2, 3, 4, 9 }));
+    EXPECT_EQ(names, (QStringList { QStringLiteral("Animals"), QStringLiteral("Farm animals") }));
+    EXPECT_EQ(Values(FKeywords.FindValuesPartial(u"Animals")), (Ints { 1, 2, 3, 4 }));
 
     const std::vector<TKeyword*> found = FKeywords.FindKeywordPartial(u"F");
     ASSERT_EQ(found.size(), 2u);
@@ -409,18 +408,19 @@ TEST_F(KeywordSearchTest, PartialSearchesAreCaseSensitive)
 
 TEST_F(KeywordSearchTest, CategoriesHoldingNumbers)
 {
-    QStringList names{QStringLiteral("stale")};
+    QStringList names { QStringLiteral("stale") };
     EXPECT_TRUE(FKeywords.FindKeywordsWithValue(2, &names));
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Animals"), QStringLiteral("Farm animals"),
-                                  QStringLiteral("Pets")}));
+    EXPECT_EQ(names,
+        (QStringList {
+            QStringLiteral("Animals"), QStringLiteral("Farm animals"), QStringLiteral("Pets") }));
     EXPECT_FALSE(FKeywords.FindKeywordsWithValue(77, &names));
     EXPECT_TRUE(names.isEmpty());
     EXPECT_FALSE(FKeywords.FindKeywordsWithValue(2, nullptr));
 
-    EXPECT_TRUE(FKeywords.FindKeywordsWithValues(CreateIntegerArrayOf({9, 100}), &names));
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Farm animals"), QStringLiteral("Food")}));
+    EXPECT_TRUE(FKeywords.FindKeywordsWithValues(CreateIntegerArrayOf({ 9, 100 }), &names));
+    EXPECT_EQ(names, (QStringList { QStringLiteral("Farm animals"), QStringLiteral("Food") }));
     EXPECT_FALSE(FKeywords.FindKeywordsWithValues(nullptr, &names));
-    EXPECT_FALSE(FKeywords.FindKeywordsWithValues(CreateIntegerArrayOf({1}), nullptr));
+    EXPECT_FALSE(FKeywords.FindKeywordsWithValues(CreateIntegerArrayOf({ 1 }), nullptr));
 }
 
 TEST_F(KeywordSearchTest, FindValuesGivesACopy)
@@ -433,18 +433,18 @@ TEST_F(KeywordSearchTest, FindValuesGivesACopy)
 
 TEST_F(KeywordSearchTest, NamesWithoutSetsAndGroups)
 {
-    const QStringList names = {QStringLiteral("Animals"), QStringLiteral("user semios"),
-                               QStringLiteral("ARASAAC Symbol Set"),
-                               QStringLiteral("Category Group 2"), QStringLiteral("Food")};
+    const QStringList names = { QStringLiteral("Animals"), QStringLiteral("user semios"),
+        QStringLiteral("ARASAAC Symbol Set"), QStringLiteral("Category Group 2"),
+        QStringLiteral("Food") };
     EXPECT_EQ(KeywordsWithoutSets(names),
-              (QStringList{QStringLiteral("Animals"), QStringLiteral("Food")}));
+        (QStringList { QStringLiteral("Animals"), QStringLiteral("Food") }));
 }
 
 // ---- favourites --------------------------------------------------------------------------
 
 TEST_F(KeywordsTest, FavouritesAreMadeOnceWithoutMarkingTheList)
 {
-    Add(QStringLiteral("Animals"), {1});
+    Add(QStringLiteral("Animals"), { 1 });
     FKeywords.SetUnChanged();
 
     TKeyword& favourites = FKeywords.FavouritesKeyword();
@@ -453,27 +453,27 @@ TEST_F(KeywordsTest, FavouritesAreMadeOnceWithoutMarkingTheList)
     EXPECT_FALSE(FKeywords.Changed());
     EXPECT_EQ(&FKeywords.FavouritesKeyword(), &favourites);
 
-    FKeywords.AddKeyword(favourites.Name(), CreateIntegerArrayOf({7}));
+    FKeywords.AddKeyword(favourites.Name(), CreateIntegerArrayOf({ 7 }));
     EXPECT_FALSE(FKeywords.Changed());
-    EXPECT_EQ(FKeywords.SaveToStrings(), QStringList{QStringLiteral("Animals=1")});
+    EXPECT_EQ(FKeywords.SaveToStrings(), QStringList { QStringLiteral("Animals=1") });
 }
 
 TEST_F(KeywordsTest, FavouritesSurviveLosingTheirLastNumber)
 {
     TKeyword& favourites = FKeywords.FavouritesKeyword();
-    FKeywords.AddKeyword(favourites.Name(), CreateIntegerArrayOf({7, 8}));
-    FKeywords.DeleteValues(QStringLiteral("Favourites"), CreateIntegerArrayOf({7, 8}));
+    FKeywords.AddKeyword(favourites.Name(), CreateIntegerArrayOf({ 7, 8 }));
+    FKeywords.DeleteValues(QStringLiteral("Favourites"), CreateIntegerArrayOf({ 7, 8 }));
 
     EXPECT_EQ(FKeywords.FindKeyword(u"Favourites"), &favourites);
     EXPECT_EQ(&FKeywords.FavouritesKeyword(), &favourites);
     EXPECT_EQ(favourites.Integers()->GetCount(), 0);
-    FKeywords.AddKeyword(favourites.Name(), CreateIntegerArrayOf({9}));
-    EXPECT_EQ(Values(favourites.Integers()), Ints{9});
+    FKeywords.AddKeyword(favourites.Name(), CreateIntegerArrayOf({ 9 }));
+    EXPECT_EQ(Values(favourites.Integers()), Ints { 9 });
 }
 
 TEST_F(KeywordsTest, DeletedFavouritesAreMadeAgain)
 {
-    FKeywords.AddKeyword(FKeywords.FavouritesKeyword().Name(), CreateIntegerArrayOf({7}));
+    FKeywords.AddKeyword(FKeywords.FavouritesKeyword().Name(), CreateIntegerArrayOf({ 7 }));
     FKeywords.DeleteKeyword(QStringLiteral("favourites"));
     EXPECT_EQ(FKeywords.FindKeyword(u"Favourites"), nullptr);
 
@@ -490,9 +490,9 @@ TEST_F(KeywordsTest, DeletedFavouritesAreMadeAgain)
 
 TEST_F(KeywordsTest, FavouritesFromTheFileAreTakenAsTheyAre)
 {
-    FKeywords.MergeFromStrings({QStringLiteral("Favourites=3")});
+    FKeywords.MergeFromStrings({ QStringLiteral("Favourites=3") });
     TKeyword& favourites = FKeywords.FavouritesKeyword();
-    EXPECT_EQ(Values(favourites.Integers()), Ints{3});
+    EXPECT_EQ(Values(favourites.Integers()), Ints { 3 });
     EXPECT_FALSE(favourites.DoNotSave());
 }
 

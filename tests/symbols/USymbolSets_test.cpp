@@ -49,20 +49,20 @@ struct SetRow
 };
 
 const SetRow BuiltInSets[] = {
-    {1, -999, "Corvale Symbol Set", false, TDefaultTolerance::dt50},
-    {2, -998, "Mulberry Symbol Set", false, TDefaultTolerance::dt160},
-    {4, -997, "ARASAAC Symbol Set", false, TDefaultTolerance::dt160},
-    {8, -993, "User Semios", true, TDefaultTolerance::dt160},
-    {64, -984, "Ordanix Symbol Set", false, TDefaultTolerance::dt160},
-    {128, -992, "Sign Language Spanish", false, TDefaultTolerance::dt160},
-    {256, -991, "ARASAAC Symbol Set Black and White", false, TDefaultTolerance::dt160},
-    {512, -990, "Network Semios", true, TDefaultTolerance::dt160},
-    {1024, -996, "ARASAAC Symbol Set Danish", false, TDefaultTolerance::dt160},
-    {2048, -989, "Semiogenda Symbol Set", false, TDefaultTolerance::dt10},
-    {4096, -988, "Custom Semios", true, TDefaultTolerance::dt160},
-    {8192, -987, "Semiofrance Symbol Set", false, TDefaultTolerance::dt160},
-    {16384, -986, "United Nations OCHA Symbol Set", false, TDefaultTolerance::dt160},
-    {32768, -985, "Ik en Ko Symbol Set", false, TDefaultTolerance::dt160},
+    { 1, -999, "Corvale Symbol Set", false, TDefaultTolerance::dt50 },
+    { 2, -998, "Mulberry Symbol Set", false, TDefaultTolerance::dt160 },
+    { 4, -997, "ARASAAC Symbol Set", false, TDefaultTolerance::dt160 },
+    { 8, -993, "User Semios", true, TDefaultTolerance::dt160 },
+    { 64, -984, "Ordanix Symbol Set", false, TDefaultTolerance::dt160 },
+    { 128, -992, "Sign Language Spanish", false, TDefaultTolerance::dt160 },
+    { 256, -991, "ARASAAC Symbol Set Black and White", false, TDefaultTolerance::dt160 },
+    { 512, -990, "Network Semios", true, TDefaultTolerance::dt160 },
+    { 1024, -996, "ARASAAC Symbol Set Danish", false, TDefaultTolerance::dt160 },
+    { 2048, -989, "Semiogenda Symbol Set", false, TDefaultTolerance::dt10 },
+    { 4096, -988, "Custom Semios", true, TDefaultTolerance::dt160 },
+    { 8192, -987, "Semiofrance Symbol Set", false, TDefaultTolerance::dt160 },
+    { 16384, -986, "United Nations OCHA Symbol Set", false, TDefaultTolerance::dt160 },
+    { 32768, -985, "Ik en Ko Symbol Set", false, TDefaultTolerance::dt160 },
 };
 
 } // namespace
@@ -93,7 +93,7 @@ TEST_F(SymbolSetsTest, FourteenSetsInTheirFixedOrder)
 TEST_F(SymbolSetsTest, UnusedFlagsAndNumbersAreRefused)
 {
     TSymbolSets& sets = TSymbolSets::Instance();
-    for (const std::int32_t flag : {0, 16, 32, 3, 65536, -1}) {
+    for (const std::int32_t flag : { 0, 16, 32, 3, 65536, -1 }) {
         SCOPED_TRACE(flag);
         try {
             (void)sets.GetBySymbolSetId(flag);
@@ -102,7 +102,7 @@ TEST_F(SymbolSetsTest, UnusedFlagsAndNumbersAreRefused)
             EXPECT_EQ(e.Message(), QStringLiteral("Symbol Set Id not valid"));
         }
     }
-    for (const std::int32_t number : {-995, -994, -1000, 0, 999})
+    for (const std::int32_t number : { -995, -994, -1000, 0, 999 })
         EXPECT_THROW((void)sets.GetBySemioSetId(number), Exception) << number;
 }
 
@@ -114,7 +114,7 @@ TEST_F(SymbolSetsTest, CreditsOfSetsAndTheSharedArasaacCredit)
     EXPECT_EQ(sets.GetBySymbolSetId(256).GetNiceCopyright(), arasaac);
     EXPECT_EQ(sets.GetBySymbolSetId(1024).GetNiceCopyright(), arasaac);
     EXPECT_EQ(sets.GetBySymbolSetId(8).GetNiceCopyright(),
-              QStringLiteral("User symbols (Copyright undefined)"));
+        QStringLiteral("User symbols (Copyright undefined)"));
     EXPECT_EQ(sets.GetBySymbolSetId(64).GetNiceCopyright(), QStringLiteral("Ordanix Symbol Set"));
     EXPECT_TRUE(GetSymbolSetCopyright(16).isEmpty());
     EXPECT_TRUE(GetRawSymbolSetName(32).isEmpty());
@@ -141,8 +141,8 @@ TEST_F(SymbolSetsTest, CopyrightLineOfSetsSortedWithEachCreditOnce)
 
     line.clear();
     GetSymbolSetsCopyright(0, true, true, line);
-    EXPECT_EQ(line, QStringLiteral("Semios: User photos (Copyright undefined) ") +
-                        GetEmojiCopyright() + u' ');
+    EXPECT_EQ(line,
+        QStringLiteral("Semios: User photos (Copyright undefined) ") + GetEmojiCopyright() + u' ');
 
     // A mask of unused flags still opens the line, with no credit in it.
     line = QStringLiteral("untouched");
@@ -157,22 +157,23 @@ TEST_F(SymbolSetsTest, CopyrightLineOfSetsSortedWithEachCreditOnce)
 
 TEST_F(SymbolSetsTest, SelectedSetsAreTheUnionOfTheirCategories)
 {
-    AddCategory(QStringLiteral("User Semios"), {1000001, 1000002});
-    AddCategory(QStringLiteral("Network Semios"), {1000002, 1000007});
-    AddCategory(QStringLiteral("Corvale Symbol Set"), {5, 1, 3});
+    AddCategory(QStringLiteral("User Semios"), { 1000001, 1000002 });
+    AddCategory(QStringLiteral("Network Semios"), { 1000002, 1000007 });
+    AddCategory(QStringLiteral("Corvale Symbol Set"), { 5, 1, 3 });
 
     TSymbolSets& sets = TSymbolSets::Instance();
     EXPECT_EQ(sets.CreateSelectedSetsIds(0)->GetCount(), 0);
-    EXPECT_EQ(Values(sets.CreateSelectedSetsIds(8)), (std::vector<std::int32_t>{1000001, 1000002}));
-    EXPECT_EQ(Values(sets.CreateSelectedSetsIds(512)),
-              (std::vector<std::int32_t>{1000002, 1000007}));
+    EXPECT_EQ(
+        Values(sets.CreateSelectedSetsIds(8)), (std::vector<std::int32_t> { 1000001, 1000002 }));
+    EXPECT_EQ(
+        Values(sets.CreateSelectedSetsIds(512)), (std::vector<std::int32_t> { 1000002, 1000007 }));
     EXPECT_EQ(Values(sets.CreateSelectedSetsIds(1 | 8 | 512 | 4)),
-              (std::vector<std::int32_t>{1, 3, 5, 1000001, 1000002, 1000007}));
+        (std::vector<std::int32_t> { 1, 3, 5, 1000001, 1000002, 1000007 }));
 
     // Flags no set has (16, 32, high bits) choose nothing.
     EXPECT_EQ(sets.CreateSelectedSetsIds(16 | 32 | 0x40000000)->GetCount(), 0);
     EXPECT_EQ(Values(sets.CreateSelectedSetsIds(8 | 16 | 0x10000)),
-              (std::vector<std::int32_t>{1000001, 1000002}));
+        (std::vector<std::int32_t> { 1000001, 1000002 }));
 
     // A new set each time: changing it changes no set.
     IIntegerArrayRef selected = sets.CreateSelectedSetsIds(8);
@@ -187,7 +188,7 @@ TEST_F(SymbolSetsTest, NumbersAreCachedOnFirstUseUntilTheSetsAreRebuilt)
     EXPECT_EQ(ids->GetCount(), 0);
 
     // The category arriving later does not reach the cache...
-    AddCategory(QStringLiteral("Custom Semios"), {2000001});
+    AddCategory(QStringLiteral("Custom Semios"), { 2000001 });
     EXPECT_EQ(custom.GetIds(), ids);
     EXPECT_EQ(custom.GetIds()->GetCount(), 0);
 
@@ -200,7 +201,7 @@ TEST_F(SymbolSetsTest, NumbersAreCachedOnFirstUseUntilTheSetsAreRebuilt)
 
     TSymbolSets::ClearInstance();
     EXPECT_EQ(Values(TSymbolSets::Instance().GetBySymbolSetId(4096).GetIds()),
-              std::vector<std::int32_t>{2000001});
+        std::vector<std::int32_t> { 2000001 });
 }
 
 // ---- category groups ---------------------------------------------------------------------
@@ -216,10 +217,17 @@ TEST(CategoryGroupNumbers, SignBitMarksAGroup)
         int Group;
     };
     const Case cases[] = {
-        {INT32_MIN + 1, 1}, {INT32_MIN + 5, 5}, {INT32_MIN + 9, 9},
-        {INT32_MIN, 0},       // the sign bit alone
-        {INT32_MIN + 10, 0},  // group numbers from 10 on
-        {INT32_MIN + 123, 0}, {-999, 0}, {-1, 0}, {0, 0}, {5, 0}, {INT32_MAX, 0},
+        { INT32_MIN + 1, 1 },
+        { INT32_MIN + 5, 5 },
+        { INT32_MIN + 9, 9 },
+        { INT32_MIN, 0 }, // the sign bit alone
+        { INT32_MIN + 10, 0 }, // group numbers from 10 on
+        { INT32_MIN + 123, 0 },
+        { -999, 0 },
+        { -1, 0 },
+        { 0, 0 },
+        { 5, 0 },
+        { INT32_MAX, 0 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(CategoryGroupOfSet(c.Set), c.Group) << c.Set;
@@ -233,7 +241,7 @@ TEST(CategoryGroups, GroupStringsNamesAndMembership)
     EXPECT_EQ(groups.GetCategoryGroupsArray(0), QString());
     EXPECT_EQ(groups.GetCategoryGroupsArray(10), QString());
     groups.SetCategoryGroupsArray(10, QStringLiteral("x")); // ignored
-    groups.SetCategoryGroupsArray(0, QStringLiteral("x"));  // ignored
+    groups.SetCategoryGroupsArray(0, QStringLiteral("x")); // ignored
     EXPECT_EQ(groups.GetCategoryGroupsArray(10), QString());
 
     EXPECT_EQ(TCategoryGroups::GetName(3), QStringLiteral("Category Group 3"));
@@ -262,13 +270,14 @@ TEST(CategoryGroups, NiceNamesFollowTheBoundDescriptions)
     EXPECT_EQ(TCategoryGroups::GetNiceName(7), QStringLiteral("Daily routine"));
     EXPECT_EQ(GetRawKeyword(QStringLiteral("daily routine")), QStringLiteral("Category Group 7"));
 
-    QStringList names = {QStringLiteral("Animals"), QStringLiteral("daily ROUTINE"),
-                         QStringLiteral("Category Group 1"), QStringLiteral("Category Group 1"),
-                         QStringLiteral("Food")};
+    QStringList names = { QStringLiteral("Animals"), QStringLiteral("daily ROUTINE"),
+        QStringLiteral("Category Group 1"), QStringLiteral("Category Group 1"),
+        QStringLiteral("Food") };
     TCategoryGroups::RemoveFromList(names);
     // Each group's name is removed once.
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Animals"), QStringLiteral("Category Group 1"),
-                                  QStringLiteral("Food")}));
+    EXPECT_EQ(names,
+        (QStringList { QStringLiteral("Animals"), QStringLiteral("Category Group 1"),
+            QStringLiteral("Food") }));
     SetNiceKeyword(TCategoryGroups::GetName(7), TCategoryGroups::GetName(7));
 }
 
@@ -290,8 +299,8 @@ TEST_F(SymbolSetsTest, TranslatedNamesAndCreditLine)
     EXPECT_EQ(TCategoryGroups::GetName(4), QStringLiteral("Category Group 4"));
 
     // The set's numbers are those of the category with the translated name.
-    AddCategory(QStringLiteral("ARASAAC-symboolset"), {11, 12});
-    EXPECT_EQ(Values(arasaac.GetIds()), (std::vector<std::int32_t>{11, 12}));
+    AddCategory(QStringLiteral("ARASAAC-symboolset"), { 11, 12 });
+    EXPECT_EQ(Values(arasaac.GetIds()), (std::vector<std::int32_t> { 11, 12 }));
 
     QString line;
     GetSymbolSetsCopyright(4, false, false, line);

@@ -44,8 +44,8 @@ protected:
     {
         TKeyWords& keywords = KeyWordsInstance();
         keywords.Clear();
-        for (const char* name : {"Animals", "Food", "User Semios", "Category Group 4", "Secret"})
-            keywords.AddKeyword(QString::fromUtf8(name), CreateIntegerArrayOf({1}));
+        for (const char* name : { "Animals", "Food", "User Semios", "Category Group 4", "Secret" })
+            keywords.AddKeyword(QString::fromUtf8(name), CreateIntegerArrayOf({ 1 }));
         keywords.HideKeywords(QStringLiteral("Secret"));
     }
     void TearDown() override { KeyWordsInstance().Clear(); }
@@ -56,20 +56,20 @@ protected:
 TEST_F(KeywordDialogsTest, SingleChoiceOverUnhiddenCategoriesWithoutSets)
 {
     SeenDialog seen;
-    TScopedDialogRunner runner(Choose(seen, {1}, "btnOk"));
+    TScopedDialogRunner runner(Choose(seen, { 1 }, "btnOk"));
     QString chosen = QStringLiteral("stale");
     EXPECT_TRUE(SelectKeyword(stSingle, chosen));
     EXPECT_EQ(chosen, QStringLiteral("Food"));
     EXPECT_EQ(seen.Title, QStringLiteral("Select Keyword"));
     EXPECT_TRUE(seen.Header.isEmpty());
-    EXPECT_EQ(seen.Items, (QStringList{QStringLiteral("Animals"), QStringLiteral("Food")}));
+    EXPECT_EQ(seen.Items, (QStringList { QStringLiteral("Animals"), QStringLiteral("Food") }));
 }
 
 TEST_F(KeywordDialogsTest, NewNamesAreOfferedWithAHeader)
 {
     SeenDialog seen;
     TScopedDialogRunner runner(Choose(seen, {}, "btnCancel"));
-    const QStringList list = {QStringLiteral("A"), QStringLiteral("B")};
+    const QStringList list = { QStringLiteral("A"), QStringLiteral("B") };
     QString chosen = QStringLiteral("stale");
     EXPECT_FALSE(SelectKeywordFromList(stMultiAllowNew, &list, chosen));
     EXPECT_EQ(seen.Header, QStringLiteral("Select existing keyword or type a new keyword"));
@@ -80,13 +80,14 @@ TEST_F(KeywordDialogsTest, NewNamesAreOfferedWithAHeader)
 TEST_F(KeywordDialogsTest, SeveralNamesJoinedByCommas)
 {
     SeenDialog seen;
-    TScopedDialogRunner runner(Choose(seen, {0, 3}, "btnOk"));
+    TScopedDialogRunner runner(Choose(seen, { 0, 3 }, "btnOk"));
     QString chosen;
     EXPECT_TRUE(SelectKeywords(chosen, false));
     EXPECT_EQ(seen.Title, QStringLiteral("Select Keywords"));
     EXPECT_EQ(seen.SelectionType, stMulti);
-    EXPECT_EQ(seen.Items, (QStringList{QStringLiteral("Animals"), QStringLiteral("Category Group 4"),
-                                       QStringLiteral("Food"), QStringLiteral("User Semios")}));
+    EXPECT_EQ(seen.Items,
+        (QStringList { QStringLiteral("Animals"), QStringLiteral("Category Group 4"),
+            QStringLiteral("Food"), QStringLiteral("User Semios") }));
     EXPECT_EQ(chosen, QStringLiteral("Animals,User Semios"));
 }
 
@@ -94,7 +95,7 @@ TEST_F(KeywordDialogsTest, MissingListIsAnInternalError)
 {
     static QString chosen;
     static bool result = true;
-    EXPECT_NONFATAL_FAILURE(result = SelectKeywordFromList(stSingle, nullptr, chosen),
-                            "List != nullptr");
+    EXPECT_NONFATAL_FAILURE(
+        result = SelectKeywordFromList(stSingle, nullptr, chosen), "List != nullptr");
     EXPECT_FALSE(result);
 }
