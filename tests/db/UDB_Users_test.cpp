@@ -240,6 +240,36 @@ TEST_F(UsersTest, DuplicateInitialsAndNamesNameTheirConstraint)
     }
 }
 
+TEST_F(UsersTest, UserOwningASheetIsNotDeletedAndKeepsSettings)
+{
+    TOXUserInfo user = AddUser(QStringLiteral("AB"), QStringLiteral("Anna"));
+    auto q = DB().CreateQueryObject();
+    q->SetSQL(QStringLiteral("INSERT INTO SETTINGS_ (ID_, SETTINGNAME_, USERS_ID_) VALUES "
+                             "('AAAAAAAAAAAAAAAAAAAAAg', 'Setting===============', :U)"));
+    q->SetBytes(QStringLiteral("U"), user.ID().ToByteArray());
+    q->Execute();
+    q->SetSQL(QStringLiteral("INSERT INTO SEMIOSHEETS_ (ID_, USER_ID_) VALUES "
+                             "('AAAAAAAAAAAAAAAAAAAAAh', :U)"));
+    q->SetBytes(QStringLiteral("U"), user.ID().ToByteArray());
+    q->Execute();
+    q->Close(true);
+    try {
+        DB().UsersDelete(user.ID(), 0);
+        FAIL() << "a user owning a sheet was deleted";
+    } catch (const EFbError& e) {
+        EXPECT_TRUE(e.IsForeignKeyViolation());
+        EXPECT_EQ(e.ErrorCode(), 146);
+        EXPECT_EQ(e.ConstraintName(), QStringLiteral("FK_SEMIOSHEETS__USERS_"));
+    }
+    std::unique_ptr<TOXUserInfo> read;
+    EXPECT_TRUE(DB().UsersGetById(user.ID(), read));
+    auto s = DB().CreateQueryObject();
+    s->SetSQL(QStringLiteral("SELECT COUNT(*) FROM SETTINGS_"));
+    s->Open();
+    EXPECT_EQ(s->AsInteger(0), 1);
+    s->Close(true);
+}
+
 TEST_F(UsersTest, RootUserIsStoredAsRootShownAsAdministratorAndNeverDeleted)
 {
     std::unique_ptr<TOXUserInfo> root;
