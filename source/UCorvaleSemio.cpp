@@ -1,5 +1,6 @@
 #include "source/UCorvaleSemio.h"
 
+#include "platform/graphics/ImageCodec.h"
 #include "source/utils/UAssert.h"
 #include "source/utils/UDelphi.h"
 #include "source/utils/UException.h"
@@ -11,7 +12,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -129,11 +129,7 @@ bool TCorvaleSemioImages::ReadCatalogueFile(const QString& fileName, QByteArray&
     const QString path = FImagePath + name;
     if (!FileExistsByFind(path))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(Delphi::Format(
-            QStringLiteral("Cannot open file \"%s\". %s"), { path, file.errorString() }));
-    bytes = file.readAll();
+    bytes = ReadWholeFile(path);
     return true;
 }
 

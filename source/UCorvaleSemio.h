@@ -121,9 +121,10 @@ public:
 private:
     friend class TCorvaleSemioImage;
     void ClearOptions() { FListAllOptions.reset(); }
-    // The bytes of a catalogue file: from the folder (nullopt when the file is missing) or
-    // from the archive (empty when the entry is missing).
-    [[nodiscard]] bool ReadCatalogueFile(const QString& fileName, QByteArray& bytes);
+    // The bytes of a catalogue file from the folder or the archive. False when the name
+    // leaves the catalogue or a folder lacks the file; a missing archive entry gives true
+    // and no bytes.
+    bool ReadCatalogueFile(const QString& fileName, QByteArray& bytes);
 
     QString FImagePath;
     std::unique_ptr<TFastKeyValuesVVV> FListAllOptions;
