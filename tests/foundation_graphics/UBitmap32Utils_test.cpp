@@ -294,10 +294,40 @@ TEST_F(PictureFolder, MetafilesLoadThroughAnInstalledReader)
     bool transparent = false;
     auto small = LoadImageFileToBitmap32(Path("drawing.wmf"), true, clWhite32, true, false,
                                          transparent);
+    QFile file(Path("drawing.wmf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    bool streamTransparent = false;
+    auto fromStream = LoadImageStreamToBitmap32(file, clWhite32, false, streamTransparent);
     SetMetafileReader(previous);
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(small->Size(), QSize(500, 200));
     EXPECT_TRUE(transparent);
+    ASSERT_NE(fromStream, nullptr);
+    EXPECT_EQ(fromStream->Size(), QSize(1000, 400)); // the limit 566: between 566 and 1132
+    EXPECT_TRUE(streamTransparent);
+    EXPECT_EQ(fromStream->Pixel(500, 200), clBlack32);
+}
+
+TEST(MetafileDrawing, RenderedLargerAndDrawnDownOverTheBitmap)
+{
+    // Draws a black band over the left half of whatever size it is given.
+    class THalfMetafile : public IMetafile
+    {
+    public:
+        QSize NaturalSize() const override { return QSize(100, 100); }
+        void Blacken() override { }
+        void Render(TBitmap32& bitmap, const QRect& rect) const override
+        {
+            LastSize = rect.size();
+            bitmap.FillRect(QRect(rect.left(), rect.top(), rect.width() / 2, rect.height()), clBlack32);
+        }
+        mutable QSize LastSize;
+    } metafile;
+    TBitmap32 dial(40, 20, clWhite32);
+    DrawMetafileToBitmap32(metafile, dial);
+    EXPECT_EQ(metafile.LastSize, QSize(160, 80));
+    EXPECT_EQ(dial.Pixel(5, 10), clBlack32);
+    EXPECT_EQ(dial.Pixel(35, 10), clWhite32); // transparent parts leave the bitmap's content
 }
 
 TEST(Saving, ByExtensionWritesOnlyKnownFormats)
