@@ -22,6 +22,12 @@ struct TGlobals
     TGuoidString OnlineDatabaseID = EmptyGuoid;
 };
 
+TLoggedinUserHooks& UserHooks()
+{
+    static TLoggedinUserHooks hooks;
+    return hooks;
+}
+
 TGlobals& Globals()
 {
     static TGlobals globals;
@@ -66,8 +72,17 @@ void SetLoggedinUser(TOXUserInfo* user)
     OX_ASSERT(g.LoggedinUser == nullptr && "LoggedinUser should be nil before setting", return);
     // Every setting is read again for the new user.
     SettingsInstance().ClearReadStatus();
+    if (UserHooks().ClearReadCaches)
+        UserHooks().ClearReadCaches();
     g.LoggedinUser = user;
     g.IsAdministrator = user->ID() == RootGuoid;
+    if (UserHooks().UserSet)
+        UserHooks().UserSet(*user);
+}
+
+void SetLoggedinUserHooks(TLoggedinUserHooks hooks)
+{
+    UserHooks() = std::move(hooks);
 }
 
 bool IsLoggedinUserAssigned()

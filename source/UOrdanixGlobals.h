@@ -9,6 +9,7 @@
 
 #include "source/utils/UGuoid.h"
 
+#include <functional>
 #include <memory>
 
 class TDB_Synchronize;
@@ -27,6 +28,16 @@ void SetDB_Interface(TDB_Synchronize* db);
 // sets the administrator flag (the user's id is RootGuoid).
 void SetLoggedinUser(TOXUserInfo* user);
 [[nodiscard]] bool IsLoggedinUserAssigned();
+// What the settings scopes do when a user logs in: ClearReadCaches runs after the program-wide
+// settings forgot their values and before the user is stored (administrator, then user
+// settings); UserSet runs after the user and the administrator flag are set (the administrator's
+// template for new users is loaded into the user settings there). Empty members do nothing.
+struct TLoggedinUserHooks
+{
+    std::function<void()> ClearReadCaches;
+    std::function<void(TOXUserInfo& user)> UserSet;
+};
+void SetLoggedinUserHooks(TLoggedinUserHooks hooks);
 [[nodiscard]] bool IsLoggedinUserAdministrator();
 
 [[nodiscard]] std::shared_ptr<IMainFormGUI> GetMainFormGUI();

@@ -118,9 +118,18 @@ TEST_F(GlobalsTest, LoggedInUserAndAdministratorFlag)
     SetLoggedinUser(nullptr);
     EXPECT_FALSE(IsLoggedinUserAssigned());
     EXPECT_TRUE(IsLoggedinUserAdministrator()); // unchanged until the next user
+    QStringList calls;
+    SetLoggedinUserHooks({[&] { calls.append(u"clear"_s); },
+                          [&](TOXUserInfo& user) {
+                              EXPECT_EQ(&GetLoggedinUser(), &user);
+                              EXPECT_FALSE(IsLoggedinUserAdministrator());
+                              calls.append(u"set "_s + user.ID().ToString());
+                          }});
     SetLoggedinUser(&teacher);
     EXPECT_FALSE(IsLoggedinUserAdministrator());
     SetLoggedinUser(nullptr);
+    EXPECT_EQ(calls, (QStringList{u"clear"_s, u"set "_s + teacher.ID().ToString()}));
+    SetLoggedinUserHooks({});
 }
 
 TEST_F(GlobalsTest, OnlineDatabaseIdAddsOneRecordOnce)
