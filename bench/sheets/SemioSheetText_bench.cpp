@@ -1,0 +1,97 @@
+// Writing a semiosheet of 5,000 items to its byte form and reading it back, beside a plain
+// split of the same text into lines and key/value pairs as the baseline.
+
+#include "source/USemioSheet.h"
+#include "source/utils/UTextFiles.h"
+#include "tests/sheets/SheetTestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int ItemCount = 5000;
+
+std::unique_ptr<TSemioSheet> MakeSheet()
+{
+    sheettest::ResetServices();
+    auto sheet = std::make_unique<TSemioSheet>();
+    // The full mix of item kinds, repeated up to the item count.
+    TSemioSheet mix;
+    sheettest::FillEverything(mix);
+    sheettest::FillEverything(*sheet);
+    for (int i = sheet->SemioSheetItemCount(); i < ItemCount; ++i) {
+        auto item = mix.GetSemioSheetItem(i % mix.SemioSheetItemCount());
+        sheet->AddSemio(item->nr, item->Name, item->GetExtraInfo(), item->ExtraInfoEx(), true, false);
+    }
+    return sheet;
+}
+
+double GRoundTripNs = 0;
+double GSplitNs = 0;
+
+void BM_SheetWriteAndRead(benchmark::State& state)
+{
+    auto sheet = MakeSheet();
+    for (auto _ : state) {
+        const QByteArray bytes = sheet->SaveToBytes();
+        TSemioSheet back;
+        back.LoadFromBytes(bytes);
+        benchmark::DoNotOptimize(back.SemioSheetItemCount());
+    }
+    state.counters["items"] = ItemCount;
+}
+BENCHMARK(BM_SheetWriteAndRead)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same bytes decoded and split into lines and key/value halves.
+void BM_PlainSplit(benchmark::State& state)
+{
+    auto sheet = MakeSheet();
+    const QByteArray bytes = sheet->SaveToBytes();
+    for (auto _ : state) {
+        const QString text = DecodeTextBytes(bytes);
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        qsizetype total = 0;
+        for (const QString& line : lines) {
+            const qsizetype eq = line.indexOf(u'=');
+            total += line.left(eq).size() + line.mid(eq + 1).size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_PlainSplit)->Unit(benchmark::kMillisecond);
+
+class TRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const double ns = run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
+            if (run.benchmark_name().find("BM_SheetWriteAndRead") != std::string::npos)
+                GRoundTripNs = ns;
+            else if (run.benchmark_name().find("BM_PlainSplit") != std::string::npos)
+                GSplitNs = ns;
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (GRoundTripNs > 0 && GSplitNs > 0)
+        std::printf("\nsheet of %d items: write + read %.1f ms (target under 150 ms), %.1fx a plain QString split\n",
+            ItemCount, GRoundTripNs / 1e6, GRoundTripNs / GSplitNs);
+    benchmark::Shutdown();
+    return 0;
+}

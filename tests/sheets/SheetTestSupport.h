@@ -1,0 +1,59 @@
+#pragma once
+
+// Helpers of the sheet tests: a sheet with every item kind and every property set, and a
+// small editor that keeps its items in a vector the way the editor window's list does.
+
+#include "source/USemioSheet.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace sheettest {
+
+// Resets the sheet services to the defaults (advanced mode, so the stretch layout is kept).
+void ResetServices();
+
+// A sheet with every property changed from its default and one item of every kind.
+void FillEverything(TSemioSheet& sheet);
+
+class TListEditor : public ISemioSheetEditor
+{
+public:
+    struct TEntry
+    {
+        int Nr = 0;
+        QString Name;
+        QString ExtraInfo;
+        QString ExtraInfoEx;
+    };
+
+    explicit TListEditor(TSemioSheet& sheet);
+
+    void CloseForm() override;
+    void DetachSheet() override { FSheet = nullptr; }
+    void AddSemio(int nr, const QString& name, const QString& extraInfo, const QString& extraInfoEx,
+        int insertPosition, bool overwrite) override;
+    void SemioInfo(int index, int& nr, QString& name, QString& extraInfo, QString& extraInfoEx) override;
+    void SemioInfoSet(int index, int nr, const QString& name, const QString& extraInfo,
+        const QString& extraInfoEx) override;
+    int SemioCount() override { return int(Items.size()); }
+    void ClearList() override { Items.clear(); }
+    void SemioSheetToForm() override { ++SheetToFormCalls; }
+    void CreateAndDestroyColumns(int columnCount, bool) override { Columns = columnCount; }
+    void ReInitializeSemios() override { ++ReInitializeCalls; }
+    void ShowAndStart() override { Shown = true; }
+    void Activate() override { ++Activations; }
+
+    std::vector<TEntry> Items;
+    int SheetToFormCalls = 0;
+    int ReInitializeCalls = 0;
+    int Activations = 0;
+    int Columns = 0;
+    bool Shown = false;
+
+private:
+    TSemioSheet* FSheet;
+};
+
+} // namespace sheettest

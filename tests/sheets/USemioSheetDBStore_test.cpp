@@ -1,0 +1,122 @@
+// Semiosheets stored in and loaded from a real embedded database.
+
+#include "source/USemioSheetDBStore.h"
+
+#include "platform/db/FbDatabase.h"
+#include "source/UDB_Interface.h"
+#include "source/UOXUserInfo.h"
+#include "source/USemioSheet.h"
+#include "source/utils/UGuoidFactory.h"
+#include "tests/db/DBTestSupport.h"
+#include "tests/sheets/SheetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using dbtest::TTempDatabase;
+
+class SemioSheetDBStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { sheettest::ResetServices(); }
+    void TearDown() override { sheettest::ResetServices(); }
+
+    static QStringList TextOf(TSemioSheet& sheet)
+    {
+        QStringList lines;
+        sheet.SaveToStrings(lines);
+        return lines;
+    }
+};
+
+TEST_F(SemioSheetDBStoreTest, SavedSheetLoadsBackWithItsPictures)
+{
+    TTempDatabase temp;
+    TSemioSheetDBStore store(temp.DB());
+    SheetServices().Store = &store;
+
+    TOXUserInfo user;
+    user.SetInitials(u"AB"_s);
+    user.SetFullname(u"Anna Bakker"_s);
+    ASSERT_TRUE(temp.DB().UsersAdd(user));
+
+    TSemioSheet sheet;
+    sheet.SetUSERID(user.ID());
+    sheettest::FillEverything(sheet);
+    sheet.SetWindowsLoginUser(u"anna"_s);
+    // The photo item's picture is kept with the sheet.
+    TRect r;
+    TGuoidString photoId;
+    QString hash;
+    bool keep = true;
+    (void)TSemioSheetItem::SemioTextGetPhoto(sheet.GetSemioSheetItem(6)->GetExtraInfo(), r, photoId, hash, keep);
+    auto picture = std::make_unique<TOXBitmapInfo>();
+    picture->SetID(photoId);
+    QImage image(8, 6, QImage::Format_ARGB32);
+    image.fill(qRgba(10, 20, 30, 255));
+    picture->Bitmap().AssignImage(image);
+    sheet.OXBitmapInfos().Add(std::move(picture));
+
+    sheet.Save(false);
+    EXPECT_EQ(sheet.Version(), 0);
+    EXPECT_FALSE(sheet.Changed());
+    EXPECT_NE(sheet.ID(), EmptyGuoid);
+    const QStringList saved = TextOf(sheet);
+
+    // A listed sheet knows only its id, version and title until it is first read.
+    TSemioSheet listed;
+    listed.SetID(sheet.ID());
+    listed.SetVersion(sheet.Version());
+    listed.SetTitle(sheet.Title());
+    listed.SetChanged(false);
+    EXPECT_FALSE(listed.FullLoad());
+    EXPECT_EQ(listed.ColumnCount(), 7); // the first read loads the record
+    EXPECT_TRUE(listed.FullLoad());
+    EXPECT_EQ(TextOf(listed), saved);
+    EXPECT_FALSE(listed.Changed());
+    ASSERT_EQ(listed.OXBitmapInfos().Count(), 1);
+    EXPECT_EQ(listed.OXBitmapInfos().Items(0).Bitmap().Image().pixel(3, 3), qRgba(10, 20, 30, 255));
+
+    // An update raises the version; the stored text follows.
+    listed.SetColumnCount(4);
+    listed.Save(false);
+    EXPECT_EQ(listed.Version(), 1);
+    TSemioSheet again;
+    again.SetID(sheet.ID());
+    again.SetVersion(1);
+    again.CheckFullLoad(store);
+    EXPECT_EQ(again.ColumnCount(), 4);
+    EXPECT_EQ(again.SemioSheetItemCount(), 13);
+}
+
+TEST_F(SemioSheetDBStoreTest, LockingErrorsReachTheCaller)
+{
+    TTempDatabase temp;
+    TSemioSheetDBStore store(temp.DB());
+    SheetServices().Store = &store;
+
+    TSemioSheet sheet;
+    sheet.SetTitle(u"shared"_s);
+    sheet.Save(true);
+
+    TSemioSheet other;
+    other.SetID(sheet.ID());
+    other.SetVersion(0);
+    other.CheckFullLoad(store);
+    other.SetTitle(u"changed elsewhere"_s);
+    other.Save(true);
+
+    sheet.SetTitle(u"mine"_s);
+    EXPECT_THROW(sheet.Save(true), EDBInterfaceWrongVersionForAction);
+
+    TSemioSheet missing;
+    missing.SetID(TGuoidFactory::NewGuoidString());
+    missing.SetVersion(0);
+    EXPECT_THROW((void)missing.ColumnCount(), EDBInterfaceIdNotFoundForAction);
+    EXPECT_FALSE(missing.FullLoad());
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+#include "source/USheetList.h"
+
+#include "source/USemioSheet.h"
+#include "source/utils/UException.h"
+#include "source/utils/UGuoidFactory.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Resets the program-wide sheet services around each test.
+class SheetBaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SheetServices() = TSheetServices(); }
+    void TearDown() override { SheetServices() = TSheetServices(); }
+};
+
+TEST(SaveInks, TextFormFollowsTheMemberNames)
+{
+    EXPECT_EQ(SaveInksToStr({}), u"");
+    EXPECT_EQ(SaveInksToStr({ siGreyscale }), u"Greyscale");
+    EXPECT_EQ(SaveInksToStr({ siBlackWhiteNegative, siGreyscale }), u"BlackWhiteNegative,Greyscale");
+
+    struct TCase
+    {
+        const char16_t* Text;
+        TSaveInks Expected;
+    };
+    const TCase cases[] = {
+        { u"", {} },
+        { u"Greyscale", { siGreyscale } },
+        { u"BlackWhiteNegative,Greyscale", { siBlackWhiteNegative, siGreyscale } },
+        { u"nonsense", { siBlackWhiteNegative } },
+        { u"greyscale", { siBlackWhiteNegative } }, // names are case-sensitive
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(StrToSaveInks(QString::fromUtf16(c.Text)), c.Expected) << QString::fromUtf16(c.Text).toStdString();
+}
+
+TEST(Tags, SplitAndNoTagConversion)
+{
+    EXPECT_EQ(SplitTags(QString()), QStringList { QString() });
+    EXPECT_EQ(SplitTags(u"  "_s), QStringList { QString() });
+    EXPECT_EQ(SplitTags(u"a;b"_s), (QStringList { u"a"_s, u"b"_s }));
+    EXPECT_EQ(SplitTags(u"a;"_s), (QStringList { u"a"_s, QString() }));
+
+    QString tags = u"a;;b"_s;
+    ConvertNoTagText(tags, true);
+    EXPECT_EQ(tags, u"a;<no tag>;b");
+    ConvertNoTagText(tags, false);
+    EXPECT_EQ(tags, u"a;;b");
+    QString empty;
+    ConvertNoTagText(empty, true);
+    EXPECT_TRUE(empty.isEmpty());
+}
+
+TEST_F(SheetBaseTest, TitleTagsAndLogonUserFollowTheirRules)
+{
+    int repaints = 0;
+    SheetServices().RepaintSheetList = [&] { ++repaints; };
+    TSemioSheet sheet;
+    EXPECT_TRUE(sheet.Changed()); // never stored
+    sheet.SetChanged(false);
+    EXPECT_TRUE(sheet.Changed());
+
+    sheet.SetVersion(0);
+    sheet.SetChanged(false);
+    EXPECT_FALSE(sheet.Changed());
+    sheet.SetTitle(u"   "_s);
+    EXPECT_EQ(sheet.Title(), u" ");
+    EXPECT_TRUE(sheet.Changed());
+    sheet.SetChanged(false);
+    sheet.SetTitle(u" x "_s);
+    EXPECT_EQ(sheet.Title(), u"x");
+    sheet.SetChanged(false);
+
+    sheet.SetTags(QString(130, u't'));
+    EXPECT_EQ(sheet.Tags().size(), 120);
+    sheet.SetChanged(false);
+    sheet.SetWindowsLoginUser(QString(100, u'w'));
+    EXPECT_EQ(sheet.WindowsLoginUser().size(), 80);
+    EXPECT_FALSE(sheet.Changed());
+    EXPECT_GT(repaints, 0);
+}
+
+TEST_F(SheetBaseTest, UpdatesHoldBackNotifications)
+{
+    int repaints = 0;
+    SheetServices().RepaintSheetList = [&] { ++repaints; };
+    TSemioSheet sheet;
+    sheet.SetVersion(0);
+    sheet.BeginUpdate();
+    sheet.SetTitle(u"new"_s);
+    sheet.EndUpdate();
+    EXPECT_EQ(repaints, 0);
+    EXPECT_TRUE(sheet.Changed());
+    sheet.EndUpdate(); // unbalanced: stays at 0
+    EXPECT_FALSE(sheet.IsUpdating());
+    sheet.SetChanged(false);
+    EXPECT_EQ(repaints, 1);
+}
+
+TEST_F(SheetBaseTest, SavingNeedsOwnershipOrRights)
+{
+    const TGuoidString me = TGuoidFactory::NewGuoidString();
+    const TGuoidString other = TGuoidFactory::NewGuoidString();
+    bool admin = false;
+    SheetServices().LoggedinUserID = [&] { return me; };
+    SheetServices().IsLoggedinUserAdministrator = [&] { return admin; };
+    SheetServices().AllowWindowsLoginUser = [](const QString& name) { return name == u"anna"; };
+
+    TSemioSheet sheet;
+    EXPECT_TRUE(sheet.IsAllowedToSave(false)); // never stored
+    sheet.SetVersion(3);
+    sheet.SetUSERID(other);
+    EXPECT_FALSE(sheet.IsAllowedToSave(false));
+    EXPECT_TRUE(sheet.IsAllowedToSave(true));
+    admin = true;
+    EXPECT_TRUE(sheet.IsAllowedToSave(false));
+    admin = false;
+    sheet.SetUSERID(me);
+    sheet.SetWindowsLoginUser(u"anna"_s);
+    EXPECT_TRUE(sheet.IsAllowedToSave(false));
+    sheet.SetWindowsLoginUser(u"bert"_s);
+    EXPECT_FALSE(sheet.IsAllowedToSave(false));
+}
+
+TEST_F(SheetBaseTest, FileLocationKeepsTheOldFileAsBackupAndWritesWhole)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"sheet.oxzip"_s);
+    TSemioSheet sheet;
+    EXPECT_THROW(sheet.SaveToFileLocation(), Exception);
+
+    sheet.SetFileSystemLocation(file);
+    QByteArray content = "first";
+    SheetServices().PackSheet = [&](TSheetBase&) { return content; };
+    EXPECT_TRUE(sheet.SaveToFileLocation());
+    content = "second";
+    EXPECT_TRUE(sheet.SaveToFileLocation());
+    content = "third";
+    EXPECT_TRUE(sheet.SaveToFileLocation());
+
+    QFile current(file);
+    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+    EXPECT_EQ(current.readAll(), "third");
+    QFile backup(dir.filePath(u"sheet.bak"_s));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), "second");
+
+    // A package without the sheet writes nothing and keeps the file.
+    content.clear();
+    EXPECT_FALSE(sheet.SaveToFileLocation());
+    current.seek(0);
+    EXPECT_EQ(current.readAll(), "third");
+}
+
+TEST_F(SheetBaseTest, FailedWriteLeavesTheSheetFileInPlace)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"sheet.oxzip"_s);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    TSemioSheet sheet;
+    sheet.SetFileSystemLocation(file);
+    SheetServices().PackSheet = [](TSheetBase&) -> QByteArray { throw EFileError(u"disk full"_s); };
+    EXPECT_THROW(sheet.SaveToFileLocation(), EFileError);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "kept");
+}
+
+TEST(SheetList, TagsTitlesAndRemoveClass)
+{
+    TSemioSheet a;
+    TSemioSheet b;
+    a.SetTitle(u"A"_s);
+    a.SetTags(u"x;y"_s);
+    b.SetTitle(u"B"_s);
+    TSheetList list;
+    list.append(&a);
+    list.append(&b);
+    QStringList tags;
+    list.GetTags(tags);
+    EXPECT_EQ(tags, (QStringList { u"x"_s, u"y"_s, QString() }));
+    EXPECT_EQ(list.GetTitles(), u"A, B");
+    list.RemoveClass<TSheetBase>();
+    EXPECT_EQ(list.size(), 2);
+    list.RemoveClass<TSemioSheet>();
+    EXPECT_TRUE(list.isEmpty());
+}
+
+} // namespace
