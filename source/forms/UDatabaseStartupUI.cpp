@@ -4,6 +4,7 @@
 #include "source/forms/UfrmDBConnection.h"
 #include "source/forms/UfrmWelcomeWizard.h"
 
+#include "platform/i18n/Gettext.h"
 #include "source/utils/UUtilsForms.h"
 
 void InstallDatabaseStartupUI()
@@ -19,4 +20,21 @@ void InstallDatabaseStartupUI()
         return ShowDatabaseConnectionDialog(connection, onlyNetwork, takeDatabaseName);
     };
     SetDatabaseStartupUI(ui);
+}
+
+bool OpenStartupDatabaseWithDialogs(int& exitCode)
+{
+    InstallDatabaseStartupUI();
+    try {
+        OpenStartupDatabase();
+        exitCode = 0;
+        return true;
+    } catch (const TDatabaseResetIdDone&) {
+        exitCode = 0;
+    } catch (const std::exception& e) {
+        ShowDatabaseErrorWithPrefix(_("Unable to connect with the database. Error:"), e);
+        exitCode = 1;
+    }
+    CloseStartupDatabase();
+    return false;
 }

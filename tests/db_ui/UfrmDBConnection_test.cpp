@@ -257,25 +257,27 @@ TEST(StartupWithDialogs, UnreachableServerThenCancelEndsTheStart)
     network.PortNumber = 1;
     WriteConnectionInfoIni(GetConnectionIniFileName(), network);
 
-    InstallDatabaseStartupUI();
     QStringList seen;
+    QStringList texts;
     TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
         seen.append(dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())
                                                   : dialog.objectName());
+        if (auto* message = dialog.findChild<QLabel*>(u"Message"_s))
+            texts.append(message->text());
         if (auto* ok = dialog.findChild<QPushButton*>(u"OK"_s))
             ok->click();
         else if (auto* cancel = dialog.findChild<QPushButton*>(u"btnCancel"_s))
             cancel->click();
     }));
-    QString error;
-    try {
-        OpenStartupDatabase();
-    } catch (const Exception& e) {
-        ShowDatabaseErrorWithPrefix(u"Unable to connect with the database. Error:"_s, e);
-        error = e.Message();
-    }
-    EXPECT_EQ(error, u"No database was selected. Ordanix will not start."_s);
+    int exitCode = -1;
+    EXPECT_FALSE(OpenStartupDatabaseWithDialogs(exitCode));
+    EXPECT_EQ(exitCode, 1);
     EXPECT_EQ(seen, (QStringList{u"TMessageForm"_s, u"frmDBConnection"_s, u"TMessageForm"_s}));
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], u"Connecting to the database has failed. Please select a database in the "
+                        "next dialog."_s);
+    EXPECT_EQ(texts[1], u"Unable to connect with the database. Error:\n\rNo database was "
+                        "selected. Ordanix will not start."_s);
     CloseStartupDatabase();
     SetSettingsInstance(nullptr);
     ResetConnectionIniFileName();
