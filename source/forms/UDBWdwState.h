@@ -1,0 +1,68 @@
+#pragma once
+
+// Forms remember where they were and how large they were, per user and per computer, in the
+// settings table. A TDBWdwState watches its form: when the form is shown the first time it is
+// put at its stored place (centred in the work area the first time ever), and when the form is
+// hidden or closed its place is stored.
+//
+// Keys: Section + ".Left", ".Top", ".Width", ".Height", ".State", each an integer row of the
+// logged-in user on this computer. Section is "State." + the eight hex digits of the hash of
+// the section name (of "Window_" + the form's object name when the name is empty), so every
+// key fits the 22 characters of a settings name.
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+class TDBWdwState : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The stored window state: 0 normal, 1 minimised, 2 maximised.
+    enum TWindowState { wsNormal = 0, wsMinimized = 1, wsMaximized = 2 };
+
+    // The form owns the object.
+    explicit TDBWdwState(QWidget* form);
+    ~TDBWdwState() override;
+
+    [[nodiscard]] const QString& Section() const { return FSection; }
+    void SetSection(const QString& name);
+
+    // Restore when shown and save when hidden or closed.
+    void SetAutoSaveRestore(bool value) { FAutoSaveRestore = value; }
+    // The stored state is not restored (the form never reopens minimised or maximised).
+    void SetIgnoreState(bool value) { FIgnoreState = value; }
+    // The form is kept inside the work area.
+    void SetFitWorkArea(bool value) { FFitWorkArea = value; }
+
+    // The stored place with the form's present size and state as defaults, the form centred
+    // in the work area when nothing is stored.
+    void ReadState(int& left, int& top, int& width, int& height, int& state);
+    void SaveState(int left, int top, int width, int height, int state);
+
+    // Puts the form at its stored place; stores its present place.
+    void Restore();
+    void Save();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    [[nodiscard]] QRect WorkArea() const;
+
+    QWidget* FForm;
+    QString FSection;
+    bool FAutoSaveRestore = false;
+    bool FIgnoreState = false;
+    bool FFitWorkArea = false;
+    bool FRestored = false;
+};
+
+// A window state for the form under its own section name, restored and saved automatically,
+// ignoring the stored state and keeping the form inside the work area. The form owns it.
+TDBWdwState* CreateWdwState(QWidget* form, const QString& sectionName);
+// The same with the form's class name as the section name: forms of one class share a place.
+TDBWdwState* CreateFormWdwState(QWidget* form);

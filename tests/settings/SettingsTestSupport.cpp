@@ -1,0 +1,76 @@
+#include "tests/settings/SettingsTestSupport.h"
+
+#include "platform/db/FbDatabase.h"
+#include "source/UDB_Synchronize.h"
+#include "source/ULocalSettings.h"
+#include "source/UOrdanixGlobals.h"
+#include "source/USettingsDB.h"
+#include "source/USettingsDBAdmin.h"
+#include "source/USettingsDBUser.h"
+
+#include "source/utils/UException.h"
+
+using namespace Qt::StringLiterals;
+
+namespace settingstest {
+
+TSettingsDatabase::TSettingsDatabase(const QStringList& arguments)
+{
+    ResetOrdanixGlobals();
+    TLocalSettings::ResetCache();
+    TProgramEnvironment env;
+    env.Arguments = arguments;
+    env.ProgramDir = FDir.filePath(u"prog/"_s);
+    env.AppDataDir = FDir.filePath(u"appdata/"_s);
+    env.DocumentsDir = FDir.filePath(u"docs/"_s);
+    env.ExeBaseName = u"Ordanix"_s;
+    SetSettingsInstance(std::make_unique<TSettingsDB>(env));
+    SetSettingsAdminInstance(nullptr);
+    SetSettingsUserInstance(nullptr);
+    FDB = std::make_unique<TDB_Synchronize>(FTemp.ConnectionInfo());
+    SetDB_Interface(FDB.get());
+}
+
+TSettingsDatabase::~TSettingsDatabase()
+{
+    SetSettingsUserInstance(nullptr);
+    SetSettingsAdminInstance(nullptr);
+    SetLoggedinUser(nullptr);
+    SetDB_Interface(nullptr);
+    SetSettingsInstance(nullptr);
+    TLocalSettings::ResetCache();
+    ResetOrdanixGlobals();
+}
+
+QString TSettingsDatabase::ProgramDir() const
+{
+    return FDir.filePath(u"prog/"_s);
+}
+
+TOXUserInfo& TSettingsDatabase::AddUser(const QString& initials)
+{
+    auto user = std::make_unique<TOXUserInfo>(initials, initials + u" Test"_s, QString(), 0, 0,
+                                              TUserRights{});
+    if (!FDB->UsersAdd(*user))
+        throw Exception(u"The test user could not be added"_s);
+    FUsers.push_back(std::move(user));
+    return *FUsers.back();
+}
+
+void TSettingsDatabase::Login(TOXUserInfo& user)
+{
+    SetLoggedinUser(nullptr);
+    SetLoggedinUser(&user);
+}
+
+void TSettingsDatabase::Logout()
+{
+    SetLoggedinUser(nullptr);
+}
+
+std::uint64_t TSettingsDatabase::Statements()
+{
+    return TFbQuery::StatementCount();
+}
+
+} // namespace settingstest
