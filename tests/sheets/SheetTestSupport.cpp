@@ -3,12 +3,18 @@
 #include "source/UExtraInfoEx.h"
 #include "source/utils/UGuoidFactory.h"
 
+#include <QFont>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace sheettest {
 
 void ResetServices()
 {
+    // The program maps the stored family names it does not ship to installed fonts; the
+    // tests do the same so that the default font names read back unchanged.
+    QFont::insertSubstitution(u"Tahoma"_s, u"DejaVu Sans"_s);
+    QFont::insertSubstitution(u"Verdana"_s, u"DejaVu Sans"_s);
     SheetServices() = TSheetServices();
     SemioSheetServices() = TSemioSheetServices();
     SemioSheetServices().Defaults = [] {

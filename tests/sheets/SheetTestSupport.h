@@ -7,7 +7,14 @@
 
 #include <QString>
 
+#include <ostream>
 #include <vector>
+
+// Readable failure messages: texts as UTF-8, long ones cut.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.left(200).toStdString() << (text.size() > 200 ? "...\"" : "\"");
+}
 
 namespace sheettest {
 

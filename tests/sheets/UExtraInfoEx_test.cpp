@@ -3,6 +3,8 @@
 #include "source/utils/UGuoidFactory.h"
 #include "source/utils/UUtilsStrings.h"
 
+#include "tests/sheets/SheetTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;

@@ -2,6 +2,8 @@
 
 #include "source/utils/UException.h"
 
+#include "tests/sheets/SheetTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -64,8 +66,9 @@ TEST(SemioClockColors, MalformedTextsKeepWhatTheyCannotRead)
     TSemioTimeTimerColors t;
     t.SetAsString(u"5;0;0;0;0;0;0;0;0"_s);
     EXPECT_EQ(t.TimeTimerType(), ctAnalog60);
+    const QString before = t.AsString();
     t.SetAsString(u"1;2;3;4;5;6;7;8"_s); // eight of nine fields
-    EXPECT_EQ(t.AsString(), TSemioTimeTimerColors().AsString());
+    EXPECT_EQ(t.AsString(), before);
 }
 
 TEST(SemioClockColors, SettersNotifyOnRealChangesOnlyAndTextDoesNot)

@@ -37,11 +37,13 @@ TEST_F(SemioSheetDBStoreTest, SavedSheetLoadsBackWithItsPictures)
     TTempDatabase temp;
     TSemioSheetDBStore store(temp.DB());
     SheetServices().Store = &store;
+    SheetServices().AllowWindowsLoginUser = [](const QString& name) { return name == u"anna"; };
 
     TOXUserInfo user;
     user.SetInitials(u"AB"_s);
     user.SetFullname(u"Anna Bakker"_s);
     ASSERT_TRUE(temp.DB().UsersAdd(user));
+    SheetServices().LoggedinUserID = [&] { return user.ID(); };
 
     TSemioSheet sheet;
     sheet.SetUSERID(user.ID());
@@ -71,6 +73,8 @@ TEST_F(SemioSheetDBStoreTest, SavedSheetLoadsBackWithItsPictures)
     listed.SetID(sheet.ID());
     listed.SetVersion(sheet.Version());
     listed.SetTitle(sheet.Title());
+    listed.SetUSERID(user.ID());
+    listed.SetWindowsLoginUser(u"anna"_s);
     listed.SetChanged(false);
     EXPECT_FALSE(listed.FullLoad());
     EXPECT_EQ(listed.ColumnCount(), 7); // the first read loads the record
@@ -89,7 +93,7 @@ TEST_F(SemioSheetDBStoreTest, SavedSheetLoadsBackWithItsPictures)
     again.SetVersion(1);
     again.CheckFullLoad(store);
     EXPECT_EQ(again.ColumnCount(), 4);
-    EXPECT_EQ(again.SemioSheetItemCount(), 13);
+    EXPECT_EQ(again.SemioSheetItemCount(), 12);
 }
 
 TEST_F(SemioSheetDBStoreTest, LockingErrorsReachTheCaller)

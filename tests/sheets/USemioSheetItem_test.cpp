@@ -3,6 +3,8 @@
 #include "source/UExtraInfoEx.h"
 #include "source/utils/UGuoidFactory.h"
 
+#include "tests/sheets/SheetTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,7 +81,7 @@ TEST(SemioSheetItem, CodeWritersStartFromTheDefaultCode)
 
 TEST(SemioSheetItem, UnknownCodeCharactersReadAsDefaults)
 {
-    const QString text = u"9zz9999zzz"_s;
+    const QString text = u"9zzz9zzzzz"_s;
     TColor32 c {};
     QString r;
     EXPECT_EQ(Item::SemioGetColorize(text, {}, c), pcNone);

@@ -124,6 +124,7 @@ TEST_F(SemioSheetTest, OpenEditorIsTheItemStore)
     };
     TSemioSheet sheet;
     sheet.SetVersion(0);
+    sheet.SetFullLoad(true);
     sheet.AddSemio(1, u"one"_s, QString(), QString(), true, false);
     sheet.AddSemio(2, u"two"_s, QString(), QString(), true, false);
     sheet.SetChanged(false);
@@ -174,6 +175,7 @@ TEST_F(SemioSheetTest, UndoAndRedoWalkWholeSheetSnapshots)
         return editor.get();
     };
     TSemioSheet sheet;
+    sheet.SetTitle(u"before"_s);
     sheet.AddSemio(1, u"one"_s, QString(), QString(), true, false);
     sheet.ShowForm();
 
