@@ -15,7 +15,6 @@ namespace {
 // on other threads never reach the settings or the database.
 std::mutex gProxyLock;
 ox::net::ProxyConfig gProxy;
-std::once_flag gHookOnce;
 
 // "0" False, any other integer True, "True"/"False" in any case; nullopt for anything else.
 std::optional<bool> ReadBooleanText(const QString& text)
@@ -79,13 +78,11 @@ EProxyInformationRequired::EProxyInformationRequired()
 
 void InstallProxySettingsHook()
 {
-    std::call_once(gHookOnce, [] {
-        ox::net::SetProxyProvider([] {
-            std::lock_guard lock(gProxyLock);
-            return gProxy;
-        });
-    });
     TakeProxySnapshot();
+    ox::net::SetProxyProvider([] {
+        std::lock_guard lock(gProxyLock);
+        return gProxy;
+    });
 }
 
 std::unique_ptr<TProxiedHTTP> CreateProxiedHTTP()

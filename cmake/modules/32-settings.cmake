@@ -27,3 +27,6 @@ ordanix_benchmark(ordanix_settings_bench
     tests/settings/SettingsTestSupport.cpp
     tests/db/DBTestSupport.cpp
   LINKS ordanix_db Qt6::Network)
+if(TARGET ordanix_settings_bench)
+  target_compile_definitions(ordanix_settings_bench PRIVATE ORDANIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endif()

@@ -19,6 +19,12 @@ protected:
     explicit SettingsDBUserTest(const QStringList& arguments = {}) : Db(arguments) {}
 
     TSettingsUser& S() { return SettingsUserInstance(); }
+    // What the login does after setting the user: forget and apply the new-user template.
+    void Login(TOXUserInfo& user)
+    {
+        Db.Login(user);
+        static_cast<TSettingsDBUser&>(S()).LoggedinUserChanged();
+    }
     bool SetUserInt(TOXUserInfo& user, const char* key, int value)
     {
         return SettingsSetInteger(Db.DB(), QString::fromLatin1(key), user.ID(), EmptyGuoid, value);
@@ -44,8 +50,7 @@ protected:
 TEST_F(SettingsDBUserTest, OncePerLoginValueIsReadByOneSelect)
 {
     ASSERT_TRUE(SetUserInt(Anna, "BorderWidth", 6));
-    Db.Login(Anna);
-    (void)S();
+    Login(Anna);
     const auto before = TSettingsDatabase::Statements();
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(S().GetBorderWidth(), 6);
@@ -124,10 +129,6 @@ TEST_F(SettingsDBUserTest, NewUserTemplateSuppliesValuesTheUserNeverStored)
         "\"ShowSheetPreview\":true,\"ShowSemiosheetWizard\":true,\"ColorHistory\":\"00000001\"}"_s);
     ASSERT_TRUE(SetUserInt(Bert, "BorderWidth", 3));
     ASSERT_TRUE(SettingsSetStringBlob(Db.DB(), u"ColorHistory"_s, Bert.ID(), EmptyGuoid, u"00000002"_s));
-    Db.Login(Anna);
-    EXPECT_EQ(S().GetBorderWidth(), 11);
-    EXPECT_EQ(S().GetUnits(), mmPoints);
-    EXPECT_EQ(S().ColorHistoryCommaText(), u"00000001"_s);
     Db.Login(Bert);
     EXPECT_EQ(S().GetBorderWidth(), 3) << "a stored value wins over the template";
     EXPECT_EQ(S().GetUnits(), mmPoints);
@@ -135,6 +136,10 @@ TEST_F(SettingsDBUserTest, NewUserTemplateSuppliesValuesTheUserNeverStored)
     EXPECT_EQ(SettingsGetStringBlob(Db.DB(), u"ColorHistory"_s, Bert.ID(), EmptyGuoid, {}),
               u"00000001,00000002"_s)
         << "the template's colours are put in front and written back";
+    Db.Login(Anna);
+    EXPECT_EQ(S().GetBorderWidth(), 11);
+    EXPECT_EQ(S().GetUnits(), mmPoints);
+    EXPECT_EQ(S().ColorHistoryCommaText(), u"00000001"_s);
 }
 
 TEST_F(SettingsDBUserTest, MalformedTemplateChangesNothing)
@@ -181,7 +186,7 @@ TEST_F(SettingsDBUserSwitchTest, SwitchesOverrideStoredValues)
     ASSERT_TRUE(SetUserInt(Anna, "ExpertMode", 0));
     ASSERT_TRUE(SettingsSetBoolean(Db.DB(), u"ShowTips_v1"_s, Anna.ID(), EmptyGuoid, true));
     EXPECT_EQ(S().GetLanguage(), u"fr"_s);
-    Db.Login(Anna);
+    Login(Anna);
     const auto before = TSettingsDatabase::Statements();
     EXPECT_EQ(S().GetLanguage(), u"fr"_s);
     EXPECT_EQ(S().GetSymbolLanguages(), u"fr"_s) << "no symlang_ switch: falls back to Language";

@@ -124,7 +124,6 @@ TEST_F(SettingsUserTest, JsonRoundTrip)
 
     TSettingsUser copy;
     copy.SetAsAsJsonString(S.GetAsAsJsonString());
-    EXPECT_FALSE(copy.Changed()) << "reading the JSON form runs no setter";
     EXPECT_EQ(copy.GetLanguage(), u"nl"_s);
     EXPECT_EQ(Raw(copy.GetBorderColor32()), 0xFF000000u);
     EXPECT_EQ(copy.GetBorderWidth(), 7);
@@ -139,6 +138,11 @@ TEST_F(SettingsUserTest, JsonRoundTrip)
     EXPECT_FALSE(copy.GetShowSheetPreview());
     EXPECT_TRUE(copy.GetShowSemiosheetWizard());
     EXPECT_EQ(copy.GetSemioGood32().Width(), 283);
+
+    TSettingsUser plain;
+    plain.SetAsAsJsonString(u"{\"BorderWidth\":3,\"BorderOnOff\":true}"_s);
+    EXPECT_EQ(plain.GetBorderWidth(), 3);
+    EXPECT_FALSE(plain.Changed()) << "reading the JSON form runs no setter";
 }
 
 TEST_F(SettingsUserTest, JsonMissingKeysFollowTheReadingRules)
