@@ -19,12 +19,14 @@ namespace {
 
 class TfrmSample : public QDialog
 {
+    Q_OBJECT
 public:
     TfrmSample() { resize(300, 200); }
 };
 
 class TfrmOther : public QDialog
 {
+    Q_OBJECT
 public:
     TfrmOther() { resize(240, 160); }
 };
@@ -106,3 +108,5 @@ TEST_F(WdwStateTest, StoredPlaceOutsideTheWorkAreaIsPulledBackIn)
     const QRect back = ShowMoveHide<TfrmSample>({});
     EXPECT_TRUE(area.contains(back)) << back.x() << "," << back.y();
 }
+
+#include "UDBWdwState_test.moc"
