@@ -1,6 +1,7 @@
 #include "source/USemioSheetItem.h"
 
 #include "source/UExtraInfoEx.h"
+#include "platform/i18n/Gettext.h"
 #include "source/utils/UOXBitmapInfo.h"
 #include "source/utils/UGuoidFactory.h"
 #include "source/utils/UUtilsStrings.h"
@@ -93,6 +94,31 @@ TDateTime TimeOfDayNow()
 }
 
 } // namespace
+
+TItemChoices GoodWrongChoices()
+{
+    return { { _("None"), 0 }, { _("Good"), int(pcGood) }, { _("Wrong"), int(pcWrong) } };
+}
+
+TItemChoices BorderRoundChoices()
+{
+    TItemChoices choices { { _("None"), 0 } };
+    for (int i = 1; i < 10; ++i)
+        choices.append({ QString::number(RoundValues[i]), RoundValues[i] });
+    return choices;
+}
+
+TItemChoices BorderStyleChoices()
+{
+    return { { _("Solid"), int(psSolid) }, { _("Dash"), int(psDash) }, { _("Dot"), int(psDot) },
+        { _("Dash Dot"), int(psDashDot) }, { _("Dash Dot Dot"), int(psDashDotDot) } };
+}
+
+TItemChoices TextAlignmentChoices()
+{
+    return { { _("Left Justify"), int(taLeftJustify) }, { _("Center"), int(taCenter) },
+        { _("Right Justify"), int(taRightJustify) } };
+}
 
 int FadeOpacityPercent(TSemioItemFade fade)
 {

@@ -28,7 +28,11 @@
 
 #include <QString>
 
+#include <QList>
+
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 inline constexpr int SEMIONR_NONE = -1;
@@ -86,6 +90,20 @@ enum TSemioBorderRoundValues { pbr0, pbr8, pbr16, pbr32, pbr48, pbr64, pbr80, pb
 inline const QString SemioCodeDefault = QStringLiteral("1000000200");
 inline const QString SemioCodeUserPicture = QStringLiteral("0000000200");
 inline const QString SemioCodePhoto = QStringLiteral("2000000200");
+
+// Builds the extra info and extended extra info of a new item.
+using TCreateExtraInfoEvent = std::function<void(void* sender, QString& extraInfo, QString& extraInfoEx)>;
+
+// Choice lists of the item dialogs: translated caption and the stored value.
+using TItemChoices = QList<std::pair<QString, int>>;
+// "None", "Good", "Wrong" with 0, pcGood and pcWrong.
+[[nodiscard]] TItemChoices GoodWrongChoices();
+// "None" with 0, then "8" ... "128" with their numbers.
+[[nodiscard]] TItemChoices BorderRoundChoices();
+// "Solid" ... "Dash Dot Dot" with the dash style ordinals.
+[[nodiscard]] TItemChoices BorderStyleChoices();
+// "Left Justify", "Center", "Right Justify" with the alignment ordinals 0, 2, 1.
+[[nodiscard]] TItemChoices TextAlignmentChoices();
 
 // The clock time as stored: "HH:mm:ss" with ':' in every locale.
 [[nodiscard]] QString ClockTimeToStr(TDateTime time);

@@ -212,4 +212,15 @@ TEST(SemioSheetItem, QRAndCorvaleSectionsKeepEveryScript)
     EXPECT_EQ(info, u"eyes:2;mouth:3");
 }
 
+TEST(SemioSheetItem, ChoiceListsCarryTheStoredValues)
+{
+    EXPECT_EQ(GoodWrongChoices().size(), 3);
+    EXPECT_EQ(GoodWrongChoices()[2].second, int(pcWrong));
+    const TItemChoices rounds = BorderRoundChoices();
+    ASSERT_EQ(rounds.size(), 10);
+    EXPECT_EQ(rounds[9], std::make_pair(u"128"_s, 128));
+    EXPECT_EQ(BorderStyleChoices()[4].second, int(psDashDotDot));
+    EXPECT_EQ(TextAlignmentChoices()[1].second, int(taCenter));
+}
+
 } // namespace
