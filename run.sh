@@ -11,5 +11,7 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 export CCACHE_BASEDIR="$PWD"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORDANIX_TESTS=OFF
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target ordanix
+# The open symbol library (OpenMoji), built from registry packages into the program folder.
+./scripts/fetch-openmoji.sh "$BUILD_DIR/bin"
 
 exec "$BUILD_DIR/bin/ordanix" "$@"
