@@ -46,8 +46,8 @@ void TakeProxySnapshot()
 
 QString TIdProxyConnectionInfoEx::AsString() const
 {
-    const QString joined = QStringList{FPassword, QString::number(FProxyPort), FProxyServer,
-                                       FUsername, FBasicAuthentication ? u"-1"_s : u"0"_s}
+    const QString joined = QStringList { FPassword, QString::number(FProxyPort), FProxyServer,
+        FUsername, FBasicAuthentication ? u"-1"_s : u"0"_s }
                                .join(u'\t');
     return QString::fromLatin1(EncodeSixBitText(Delphi::ToWindows1252(joined)));
 }
@@ -73,8 +73,7 @@ void TIdProxyConnectionInfoEx::SetAsString(const QString& value)
 EProxyInformationRequired::EProxyInformationRequired()
     : Exception(_("Proxy information is required. Please enter your proxy information in the "
                   "Administrator Settings."))
-{
-}
+{ }
 
 void InstallProxySettingsHook()
 {
@@ -94,8 +93,7 @@ std::unique_ptr<TProxiedHTTP> CreateProxiedHTTP()
 TProxiedHTTP::TProxiedHTTP() = default;
 TProxiedHTTP::~TProxiedHTTP() = default;
 
-template <typename F>
-auto TProxiedHTTP::Run(F&& request) -> decltype(request())
+template <typename F> auto TProxiedHTTP::Run(F&& request) -> decltype(request())
 {
     try {
         return request();
@@ -121,14 +119,14 @@ QByteArray TProxiedHTTP::Get(const QString& url)
     return Run([&] { return FClient.Get(url); });
 }
 
-QByteArray TProxiedHTTP::Post(const QString& url, const QByteArray& body,
-                              const QByteArray& contentType)
+QByteArray TProxiedHTTP::Post(
+    const QString& url, const QByteArray& body, const QByteArray& contentType)
 {
     return Run([&] { return FClient.Post(url, body, contentType); });
 }
 
-QByteArray TProxiedHTTP::PostMultipart(const QString& url,
-                                       const std::vector<ox::net::MultipartPart>& parts)
+QByteArray TProxiedHTTP::PostMultipart(
+    const QString& url, const std::vector<ox::net::MultipartPart>& parts)
 {
     return Run([&] { return FClient.PostMultipart(url, parts); });
 }

@@ -44,7 +44,13 @@ private:
 };
 
 // Authentication schemes a proxy may offer.
-enum class TProxyAuthScheme { None, NTLM, Basic, Digest };
+enum class TProxyAuthScheme
+{
+    None,
+    NTLM,
+    Basic,
+    Digest
+};
 
 // "Proxy information is required. Please enter your proxy information in the Administrator
 // Settings." (translated).
@@ -69,14 +75,13 @@ public:
 
     void Get(const QString& url, const ox::net::BodySink& sink);
     [[nodiscard]] QByteArray Get(const QString& url);
-    [[nodiscard]] QByteArray Post(const QString& url, const QByteArray& body,
-                                  const QByteArray& contentType);
-    [[nodiscard]] QByteArray PostMultipart(const QString& url,
-                                           const std::vector<ox::net::MultipartPart>& parts);
+    [[nodiscard]] QByteArray Post(
+        const QString& url, const QByteArray& body, const QByteArray& contentType);
+    [[nodiscard]] QByteArray PostMultipart(
+        const QString& url, const std::vector<ox::net::MultipartPart>& parts);
 
 private:
-    template <typename F>
-    auto Run(F&& request) -> decltype(request());
+    template <typename F> auto Run(F&& request) -> decltype(request());
 
     ox::net::HttpClient FClient;
 };

@@ -20,7 +20,7 @@ QString DefaultGroupDescription(int group)
 {
     if (ICategoryKeywords* keywords = KeywordsSlot())
         return keywords->DefaultDescription(group);
-    return Delphi::Format(_("Category Group %d"), {group});
+    return Delphi::Format(_("Category Group %d"), { group });
 }
 
 QString WithDelimiter(QString folder)
@@ -69,7 +69,7 @@ QString WindowsLoginUserTypeToString(TWindowsLoginUserType type)
 TWindowsLoginUserType StringToWindowsLoginUserType(const QString& text)
 {
     for (TWindowsLoginUserType type :
-         {wlUnknown, wlNo, wlWindowsUserName, wlEnvironmentVar, wlOfficeApplication})
+        { wlUnknown, wlNo, wlWindowsUserName, wlEnvironmentVar, wlOfficeApplication })
         if (text == WindowsLoginUserTypeToString(type))
             return type;
     return wlUnknown;
@@ -100,15 +100,18 @@ TSettingsAdmin::TSettingsAdmin()
 
 TSettingsAdmin::~TSettingsAdmin() = default;
 
-#define OX_ADMIN_PLAIN(Type, Name, Field)                                                     \
-    Type TSettingsAdmin::Get##Name() { return Field; }                                         \
-    void TSettingsAdmin::Set##Name(std::conditional_t<std::is_same_v<Type, QString>,           \
-                                                      const QString&, Type> value)             \
-    {                                                                                          \
-        if (Field != value) {                                                                  \
-            Field = value;                                                                     \
-            FChanged = true;                                                                   \
-        }                                                                                      \
+#define OX_ADMIN_PLAIN(Type, Name, Field)                                                          \
+    Type TSettingsAdmin::Get##Name()                                                               \
+    {                                                                                              \
+        return Field;                                                                              \
+    }                                                                                              \
+    void TSettingsAdmin::Set##Name(                                                                \
+        std::conditional_t<std::is_same_v<Type, QString>, const QString&, Type> value)             \
+    {                                                                                              \
+        if (Field != value) {                                                                      \
+            Field = value;                                                                         \
+            FChanged = true;                                                                       \
+        }                                                                                          \
     }
 
 OX_ADMIN_PLAIN(QString, CustomSemioDir, FSemioDirCustom)
@@ -253,7 +256,8 @@ void TSettingsAdmin::ApplyCategoryGroupTranslations()
 
 void TSettingsAdmin::CheckCategoryGroupTranslations()
 {
-    const auto notUnique = [] { return Exception(_("Category group descriptions are not unique")); };
+    const auto notUnique
+        = [] { return Exception(_("Category group descriptions are not unique")); };
     // Sorted lists that refuse duplicates, compared without regard to case.
     QSet<QString> raw;
     QStringList rawOrder;
@@ -309,8 +313,8 @@ TProxyAuthScheme TSettingsAdmin::SelectProxyAuthorization(const QString& authHea
     return TProxyAuthScheme::None;
 }
 
-void TSettingsAdmin::ProxyAuthorization(TProxyAuthScheme scheme, QString& userName,
-                                        QString& password)
+void TSettingsAdmin::ProxyAuthorization(
+    TProxyAuthScheme scheme, QString& userName, QString& password)
 {
     if (scheme == TProxyAuthScheme::NTLM)
         return;

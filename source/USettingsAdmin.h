@@ -23,7 +23,8 @@
 #include <functional>
 #include <memory>
 
-enum TWindowsLoginUserType : std::uint8_t {
+enum TWindowsLoginUserType : std::uint8_t
+{
     wlUnknown,
     wlNo,
     wlWindowsUserName,

@@ -32,8 +32,7 @@ TGuoidString Computer()
 }
 
 // Runs a setter of the base class without letting it mark the settings changed.
-template <typename F>
-void Quietly(TSettings& settings, F&& setter)
+template <typename F> void Quietly(TSettings& settings, F&& setter)
 {
     const bool changed = settings.Changed();
     setter();
@@ -44,26 +43,25 @@ void Quietly(TSettings& settings, F&& setter)
 
 const std::array<const char*, SettingsClockColorCount>& ClockColorKeys()
 {
-    static const std::array<const char*, SettingsClockColorCount> keys = {
-        "ClockType",    "PCCBackground", "PCCFace",      "PCCNumbers",           "PCCHourTicks",
-        "PCCMinuteTicks", "PCCHourHand", "PCCMinuteHand", "PCCDigitalBackground", "PCCDigitalNumbers"};
+    static const std::array<const char*, SettingsClockColorCount> keys
+        = { "ClockType", "PCCBackground", "PCCFace", "PCCNumbers", "PCCHourTicks", "PCCMinuteTicks",
+              "PCCHourHand", "PCCMinuteHand", "PCCDigitalBackground", "PCCDigitalNumbers" };
     return keys;
 }
 
 const std::array<const char*, SettingsTimeTimerColorCount>& TimeTimerColorKeys()
 {
     // The timer's minute ticks are kept under "TCC..." (not "TTC..."): stored data uses that key.
-    static const std::array<const char*, SettingsTimeTimerColorCount> keys = {
-        "TimeTimerType",       "TTCBackground",  "TTCFace",
-        "TTCFacePast",         "TTCNumbers",     "TTCFiveMinutesTicks",
-        "TCCMinuteTicks",      "TTCDigitalBackground", "TTCDigitalNumbers"};
+    static const std::array<const char*, SettingsTimeTimerColorCount> keys = { "TimeTimerType",
+        "TTCBackground", "TTCFace", "TTCFacePast", "TTCNumbers", "TTCFiveMinutesTicks",
+        "TCCMinuteTicks", "TTCDigitalBackground", "TTCDigitalNumbers" };
     return keys;
 }
 
 TSettingsDB::TSettingsDB(TProgramEnvironment environment)
-    : TSettings(std::move(environment)),
-      FClockColors{0, 0xFFFFFF, 0xFFFFFF, 0, 0, 0, 0, 0, 0, 0xFFFFFF},
-      FTimeTimerColors{0, 0xFFFFFF, 0x0000FF, 0xFFFFFF, 0, 0, 0, 0, 0xFFFFFF}
+    : TSettings(std::move(environment))
+    , FClockColors { 0, 0xFFFFFF, 0xFFFFFF, 0, 0, 0, 0, 0, 0, 0xFFFFFF }
+    , FTimeTimerColors { 0, 0xFFFFFF, 0x0000FF, 0xFFFFFF, 0, 0, 0, 0, 0xFFFFFF }
 {
     ClearReadStatus();
 }
@@ -91,23 +89,23 @@ void TSettingsDB::ClearReadStatus()
 
 // ---- read at every call (user scope, with a logged-in user) -------------------------------
 
-#define OX_USER_EVERY_CALL(Name, KeyText, Getter, Setter)                                              \
-    QString TSettingsDB::Get##Name()                                                           \
-    {                                                                                          \
-        if (LoggedIn()) {                                                                      \
-            const QString value = Getter(DB(), QStringLiteral(KeyText), User(), EmptyGuoid,              \
-                                         TSettings::Get##Name());                              \
-            Quietly(*this, [&] { TSettings::Set##Name(value); });                              \
-        }                                                                                      \
-        return TSettings::Get##Name();                                                         \
-    }                                                                                          \
-    void TSettingsDB::Set##Name(const QString& value)                                          \
-    {                                                                                          \
-        if (TSettings::Get##Name() == value)                                                   \
-            return;                                                                            \
-        Quietly(*this, [&] { TSettings::Set##Name(value); });                                  \
-        if (LoggedIn())                                                                        \
-            Setter(DB(), QStringLiteral(KeyText), User(), EmptyGuoid, value);                            \
+#define OX_USER_EVERY_CALL(Name, KeyText, Getter, Setter)                                          \
+    QString TSettingsDB::Get##Name()                                                               \
+    {                                                                                              \
+        if (LoggedIn()) {                                                                          \
+            const QString value = Getter(                                                          \
+                DB(), QStringLiteral(KeyText), User(), EmptyGuoid, TSettings::Get##Name());        \
+            Quietly(*this, [&] { TSettings::Set##Name(value); });                                  \
+        }                                                                                          \
+        return TSettings::Get##Name();                                                             \
+    }                                                                                              \
+    void TSettingsDB::Set##Name(const QString& value)                                              \
+    {                                                                                              \
+        if (TSettings::Get##Name() == value)                                                       \
+            return;                                                                                \
+        Quietly(*this, [&] { TSettings::Set##Name(value); });                                      \
+        if (LoggedIn())                                                                            \
+            Setter(DB(), QStringLiteral(KeyText), User(), EmptyGuoid, value);                      \
     }
 
 OX_USER_EVERY_CALL(EmailFrom, "EmailFrom", SettingsGetString, SettingsSetString)
@@ -122,8 +120,8 @@ OX_USER_EVERY_CALL(GroupNameCreator, "GroupNameCreator", SettingsGetString, Sett
 
 QString TSettingsDB::GetLastVersion()
 {
-    const QString value =
-        SettingsGetString(DB(), u"LastVersion"_s, EmptyGuoid, Computer(), TSettings::GetLastVersion());
+    const QString value = SettingsGetString(
+        DB(), u"LastVersion"_s, EmptyGuoid, Computer(), TSettings::GetLastVersion());
     Quietly(*this, [&] { TSettings::SetLastVersion(value); });
     return value;
 }
@@ -138,8 +136,8 @@ void TSettingsDB::SetLastVersion(const QString& value)
 
 QString TSettingsDB::GetOnlineVersion()
 {
-    const QString value = SettingsGetString(DB(), u"OnlineVersion"_s, EmptyGuoid, Computer(),
-                                            TSettings::GetOnlineVersion());
+    const QString value = SettingsGetString(
+        DB(), u"OnlineVersion"_s, EmptyGuoid, Computer(), TSettings::GetOnlineVersion());
     Quietly(*this, [&] { TSettings::SetOnlineVersion(value); });
     return value;
 }
@@ -154,8 +152,8 @@ void TSettingsDB::SetOnlineVersion(const QString& value)
 
 double TSettingsDB::GetLastVersionDate()
 {
-    const double value = SettingsGetDate(DB(), u"LastVersionDate"_s, EmptyGuoid, Computer(),
-                                         TSettings::GetLastVersionDate());
+    const double value = SettingsGetDate(
+        DB(), u"LastVersionDate"_s, EmptyGuoid, Computer(), TSettings::GetLastVersionDate());
     Quietly(*this, [&] { TSettings::SetLastVersionDate(value); });
     return value;
 }
@@ -170,8 +168,8 @@ void TSettingsDB::SetLastVersionDate(double value)
 
 double TSettingsDB::GetOnlineVersionDate()
 {
-    const double value = SettingsGetDate(DB(), u"OnlineVersionDate"_s, EmptyGuoid, Computer(),
-                                         TSettings::GetOnlineVersionDate());
+    const double value = SettingsGetDate(
+        DB(), u"OnlineVersionDate"_s, EmptyGuoid, Computer(), TSettings::GetOnlineVersionDate());
     Quietly(*this, [&] { TSettings::SetOnlineVersionDate(value); });
     return value;
 }
@@ -189,8 +187,8 @@ void TSettingsDB::SetOnlineVersionDate(double value)
 qint32 TSettingsDB::GetSelectedSets()
 {
     if (LoggedIn() && !FSelectedSets_Readed) {
-        const int value = SettingsGetInteger(DB(), u"SelectedSets"_s, User(), EmptyGuoid,
-                                             TSettings::GetSelectedSets());
+        const int value = SettingsGetInteger(
+            DB(), u"SelectedSets"_s, User(), EmptyGuoid, TSettings::GetSelectedSets());
         Quietly(*this, [&] { TSettings::SetSelectedSets(value); });
         FSelectedSets_Readed = true;
     }
@@ -210,7 +208,7 @@ QString TSettingsDB::GetSelectedCategorySets()
 {
     if (LoggedIn() && !FSelectedCategorySets_Readed) {
         const QString value = SettingsGetStringBlob(DB(), u"SelectedCategorySets"_s, User(),
-                                                    EmptyGuoid, TSettings::GetSelectedCategorySets());
+            EmptyGuoid, TSettings::GetSelectedCategorySets());
         Quietly(*this, [&] { TSettings::SetSelectedCategorySets(value); });
         FSelectedCategorySets_Readed = true;
     }
@@ -229,8 +227,8 @@ void TSettingsDB::SetSelectedCategorySets(const QString& value)
 QString TSettingsDB::GetSemioCreatorDefaults()
 {
     if (LoggedIn() && !FSemioCreatorDefaults_Readed) {
-        TSettings::SetSemioCreatorDefaults(SettingsGetString(
-            DB(), u"SemioCreatorDefaults"_s, User(), EmptyGuoid, TSettings::GetSemioCreatorDefaults()));
+        TSettings::SetSemioCreatorDefaults(SettingsGetString(DB(), u"SemioCreatorDefaults"_s,
+            User(), EmptyGuoid, TSettings::GetSemioCreatorDefaults()));
         FSemioCreatorDefaults_Readed = true;
     }
     return TSettings::GetSemioCreatorDefaults();
@@ -264,7 +262,7 @@ QString TSettingsDB::GetFacebookAccessTokens()
 {
     if (LoggedIn() && !FFacebookAccessTokens_Readed) {
         const QString value = SettingsGetStringBlob(DB(), u"FacebookAccessTokens"_s, User(),
-                                                    Computer(), TSettings::GetFacebookAccessTokens());
+            Computer(), TSettings::GetFacebookAccessTokens());
         Quietly(*this, [&] { TSettings::SetFacebookAccessTokens(value); });
         FFacebookAccessTokens_Readed = true;
     }
@@ -284,7 +282,7 @@ bool TSettingsDB::GetDefaultProportionalSizing()
 {
     if (LoggedIn() && !FDefaultProportionalSizing_Readed) {
         const bool value = SettingsGetBoolean(DB(), u"DefaultProportionalSizing"_s, User(),
-                                              EmptyGuoid, TSettings::GetDefaultProportionalSizing());
+            EmptyGuoid, TSettings::GetDefaultProportionalSizing());
         Quietly(*this, [&] { TSettings::SetDefaultProportionalSizing(value); });
         FDefaultProportionalSizing_Readed = true;
     }
@@ -303,8 +301,8 @@ void TSettingsDB::SetDefaultProportionalSizing(bool value)
 TSemioInsertMode TSettingsDB::GetSemioInsertMode()
 {
     if (LoggedIn() && !FSemioInsertMode_Readed) {
-        const int value = SettingsGetInteger(DB(), u"SemioInsertMode"_s, User(), EmptyGuoid,
-                                             int(TSettings::GetSemioInsertMode()));
+        const int value = SettingsGetInteger(
+            DB(), u"SemioInsertMode"_s, User(), EmptyGuoid, int(TSettings::GetSemioInsertMode()));
         // An ordinal this program does not know keeps the value in memory.
         if (value == int(TSemioInsertMode::piAsSemio) || value == int(TSemioInsertMode::piAsBitmap))
             Quietly(*this, [&] { TSettings::SetSemioInsertMode(TSemioInsertMode(value)); });
@@ -330,8 +328,8 @@ TSettingsClockColorValues TSettingsDB::GetSemioClockColors()
         const TGuoidString user = User();
         TSettingsClockColorValues values = FClockColors;
         for (std::size_t i = 0; i < values.size(); ++i)
-            values[i] = SettingsGetInteger(DB(), QString::fromLatin1(ClockColorKeys()[i]), user,
-                                           EmptyGuoid, values[i]);
+            values[i] = SettingsGetInteger(
+                DB(), QString::fromLatin1(ClockColorKeys()[i]), user, EmptyGuoid, values[i]);
         if (values != FClockColors) {
             FClockColors = values;
             SetChanged(true);
@@ -350,8 +348,8 @@ void TSettingsDB::SetSemioClockColors(const TSettingsClockColorValues& values)
     if (LoggedIn()) {
         const TGuoidString user = User();
         for (std::size_t i = 0; i < values.size(); ++i)
-            SettingsSetInteger(DB(), QString::fromLatin1(ClockColorKeys()[i]), user, EmptyGuoid,
-                               values[i]);
+            SettingsSetInteger(
+                DB(), QString::fromLatin1(ClockColorKeys()[i]), user, EmptyGuoid, values[i]);
     }
 }
 
@@ -361,8 +359,8 @@ TSettingsTimeTimerColorValues TSettingsDB::GetSemioTimeTimerColors()
         const TGuoidString user = User();
         TSettingsTimeTimerColorValues values = FTimeTimerColors;
         for (std::size_t i = 0; i < values.size(); ++i)
-            values[i] = SettingsGetInteger(DB(), QString::fromLatin1(TimeTimerColorKeys()[i]),
-                                           user, EmptyGuoid, values[i]);
+            values[i] = SettingsGetInteger(
+                DB(), QString::fromLatin1(TimeTimerColorKeys()[i]), user, EmptyGuoid, values[i]);
         if (values != FTimeTimerColors) {
             FTimeTimerColors = values;
             SetChanged(true);
@@ -381,7 +379,7 @@ void TSettingsDB::SetSemioTimeTimerColors(const TSettingsTimeTimerColorValues& v
     if (LoggedIn()) {
         const TGuoidString user = User();
         for (std::size_t i = 0; i < values.size(); ++i)
-            SettingsSetInteger(DB(), QString::fromLatin1(TimeTimerColorKeys()[i]), user,
-                               EmptyGuoid, values[i]);
+            SettingsSetInteger(
+                DB(), QString::fromLatin1(TimeTimerColorKeys()[i]), user, EmptyGuoid, values[i]);
     }
 }

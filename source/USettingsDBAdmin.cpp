@@ -92,48 +92,55 @@ TSettingsDBAdmin::TSettingsDBAdmin() = default;
 TSettingsDBAdmin::~TSettingsDBAdmin() = default;
 
 // Administrator-scope values read at every call and written when they change.
-#define OX_DBADMIN(Type, ParamType, Name, Field, KeyText, Getter, Setter)                      \
-    Type TSettingsDBAdmin::Get##Name()                                                         \
-    {                                                                                          \
-        Field = TAdmin::Getter(QStringLiteral(KeyText), Field);                                         \
-        return Field;                                                                          \
-    }                                                                                          \
-    void TSettingsDBAdmin::Set##Name(ParamType value)                                          \
-    {                                                                                          \
-        if (Field != value) {                                                                  \
-            Field = value;                                                                     \
-            TAdmin::Setter(QStringLiteral(KeyText), Field);                                             \
-        }                                                                                      \
+#define OX_DBADMIN(Type, ParamType, Name, Field, KeyText, Getter, Setter)                          \
+    Type TSettingsDBAdmin::Get##Name()                                                             \
+    {                                                                                              \
+        Field = TAdmin::Getter(QStringLiteral(KeyText), Field);                                    \
+        return Field;                                                                              \
+    }                                                                                              \
+    void TSettingsDBAdmin::Set##Name(ParamType value)                                              \
+    {                                                                                              \
+        if (Field != value) {                                                                      \
+            Field = value;                                                                         \
+            TAdmin::Setter(QStringLiteral(KeyText), Field);                                        \
+        }                                                                                          \
     }
 
 OX_DBADMIN(QString, const QString&, HideCategories, FHideCategories, "HideCategories", Get, Set)
-OX_DBADMIN(QString, const QString&, ItemListColors, FItemListColors, "ItemListColors", GetBlob, SetBlob)
-OX_DBADMIN(QString, const QString&, ItemListBorders, FItemListBorders, "ItemListBorders", GetBlob, SetBlob)
+OX_DBADMIN(
+    QString, const QString&, ItemListColors, FItemListColors, "ItemListColors", GetBlob, SetBlob)
+OX_DBADMIN(
+    QString, const QString&, ItemListBorders, FItemListBorders, "ItemListBorders", GetBlob, SetBlob)
 OX_DBADMIN(bool, bool, SMTPUseDefault, FSMTPUseDefault, "SMTPUseDefault", Get, Set)
 OX_DBADMIN(QString, const QString&, SMTPServer, FSMTPServer, "SMTPServer", Get, Set)
 OX_DBADMIN(QString, const QString&, SMTPAccountname, FSMTPAccountname, "SMTPAccountname", Get, Set)
-OX_DBADMIN(QString, const QString&, SMTPAccountpassword, FSMTPAccountpassword, "SMTPAccountpassword", Get, Set)
-OX_DBADMIN(QString, const QString&, SMTPDefaultAccountpassword, FSMTPDefaultAccountpassword, "SMTPDefaultPassword", Get, Set)
+OX_DBADMIN(QString, const QString&, SMTPAccountpassword, FSMTPAccountpassword,
+    "SMTPAccountpassword", Get, Set)
+OX_DBADMIN(QString, const QString&, SMTPDefaultAccountpassword, FSMTPDefaultAccountpassword,
+    "SMTPDefaultPassword", Get, Set)
 OX_DBADMIN(std::int32_t, std::int32_t, SMTPPort, FSMTPPort, "SMTPPort", Get, Set)
-OX_DBADMIN(QString, const QString&, NewuserSettings, FNewUserSettings, "NewUserSettings", GetBlob, SetBlob)
-OX_DBADMIN(bool, bool, LargeNetworkEmptyPhotoDir, FLargeNetworkEmptyPhotoDir, "LargeNetworkEmptyPhotoDir", Get, Set)
-OX_DBADMIN(bool, bool, LargeNetworkDisableSaveSymbolsets, FLargeNetworkDisableSaveSymbolsets, "LargeNetworkDisableSaveSymbolsets", Get, Set)
+OX_DBADMIN(
+    QString, const QString&, NewuserSettings, FNewUserSettings, "NewUserSettings", GetBlob, SetBlob)
+OX_DBADMIN(bool, bool, LargeNetworkEmptyPhotoDir, FLargeNetworkEmptyPhotoDir,
+    "LargeNetworkEmptyPhotoDir", Get, Set)
+OX_DBADMIN(bool, bool, LargeNetworkDisableSaveSymbolsets, FLargeNetworkDisableSaveSymbolsets,
+    "LargeNetworkDisableSaveSymbolsets", Get, Set)
 
 #undef OX_DBADMIN
 
 // Computer-scope texts.
-#define OX_DBCOMPUTER(Name, Field, KeyText)                                                    \
-    QString TSettingsDBAdmin::Get##Name()                                                      \
-    {                                                                                          \
-        Field = SettingsGetString(DB(), QStringLiteral(KeyText), EmptyGuoid, Computer(), Field);        \
-        return Field;                                                                          \
-    }                                                                                          \
-    void TSettingsDBAdmin::Set##Name(const QString& value)                                     \
-    {                                                                                          \
-        if (Field != value) {                                                                  \
-            Field = value;                                                                     \
-            SettingsSetString(DB(), QStringLiteral(KeyText), EmptyGuoid, Computer(), Field);            \
-        }                                                                                      \
+#define OX_DBCOMPUTER(Name, Field, KeyText)                                                        \
+    QString TSettingsDBAdmin::Get##Name()                                                          \
+    {                                                                                              \
+        Field = SettingsGetString(DB(), QStringLiteral(KeyText), EmptyGuoid, Computer(), Field);   \
+        return Field;                                                                              \
+    }                                                                                              \
+    void TSettingsDBAdmin::Set##Name(const QString& value)                                         \
+    {                                                                                              \
+        if (Field != value) {                                                                      \
+            Field = value;                                                                         \
+            SettingsSetString(DB(), QStringLiteral(KeyText), EmptyGuoid, Computer(), Field);       \
+        }                                                                                          \
     }
 
 OX_DBCOMPUTER(CustomSemioDir, FSemioDirCustom, "SemioDirCustom")
@@ -145,8 +152,8 @@ OX_DBCOMPUTER(SemioBoardVoiceName, FSemioBoardVoiceName, "SemioBoardVoiceName")
 bool TSettingsDBAdmin::GetUseCustomSemioDir()
 {
     if (FUseCustomSemioDir == cbUnknown) {
-        const bool stored =
-            SettingsGetBoolean(DB(), u"UseCustomSemioDir"_s, EmptyGuoid, Computer(), false);
+        const bool stored
+            = SettingsGetBoolean(DB(), u"UseCustomSemioDir"_s, EmptyGuoid, Computer(), false);
         FUseCustomSemioDir = stored ? cbTrue : cbFalse;
     }
     return FUseCustomSemioDir == cbTrue;
@@ -201,8 +208,8 @@ TWindowsLoginUserType TSettingsDBAdmin::GetWindowsLoginUserType()
         return wlWindowsUserName;
     if (settings.FindSwitch(u"useenvironmentvar"_s))
         return wlEnvironmentVar;
-    FWindowsLoginUserType = StringToWindowsLoginUserType(
-        TAdmin::Get(u"WindowsLoginUserType"_s, WindowsLoginUserTypeToString(FWindowsLoginUserType)));
+    FWindowsLoginUserType = StringToWindowsLoginUserType(TAdmin::Get(
+        u"WindowsLoginUserType"_s, WindowsLoginUserTypeToString(FWindowsLoginUserType)));
     return FWindowsLoginUserType;
 }
 
@@ -236,7 +243,8 @@ void TSettingsDBAdmin::SetCategoryGroupDescriptions(int index, const QString& va
 
 QString TSettingsDBAdmin::GetProxyConnectionInfoString()
 {
-    const QString stored = TAdmin::GetBlob(u"ProxyConnectionInfoString"_s, FProxyConnectionInfoString);
+    const QString stored
+        = TAdmin::GetBlob(u"ProxyConnectionInfoString"_s, FProxyConnectionInfoString);
     if (stored != FProxyConnectionInfoString) {
         FProxyConnectionInfoString = stored;
         ProxyTextChanged();

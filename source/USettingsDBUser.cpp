@@ -25,7 +25,7 @@ std::unique_ptr<TSettingsUser>& Instance()
     return instance;
 }
 
-const char* const SwitchLanguages[] = {"he", "en", "fr", "de", "da", "es", "nl", "ur", "cs"};
+const char* const SwitchLanguages[] = { "he", "en", "fr", "de", "da", "es", "nl", "ur", "cs" };
 
 TDB_Interface& DB()
 {
@@ -206,18 +206,17 @@ bool TSettingsDBUser::MustRead(bool& flag)
 void TSettingsDBUser::ClearReadStatus()
 {
     TSettingsUser::ClearReadStatus();
-    for (bool* flag :
-         {&FLanguage_Readed, &FSymbolLanguages_Readed, &FSearchLanguages_Readed,
-          &FPrintTitleFont_Readed, &FPrintSemioNameFont_Readed, &FPrintSemioTextFont_Readed,
-          &FWordApplicationInsertInfo_Readed, &FSemioCreatorApplicationInsertInfo_Readed,
-          &FSemioSheetApplicationInsertInfo_Readed, &FBorderColor_Readed, &FBorderColor32_Readed,
-          &FBorderWidth_Readed, &FBorderRound_Readed, &FBorderStyle_Readed, &FBorderOnOff_Readed,
-          &FSemioGood_Readed, &FSemioWrong_Readed, &FSemioGoodColor_Readed,
-          &FSemioWrongColor_Readed, &FRewardCardImage_Readed, &FRewardCardSettings_Readed,
-          &FColorHistory_Readed, &FNimbaraAccessKey_Readed, &FExpertMode_Readed,
-          &FShowSheetPreview_Readed, &FShowSemiosheetWizard_Readed, &FUnits_Readed,
-          &FSemioListDoubleClickTarget_Readed, &FTextbarSemioInfo_Readed,
-          &FExportRibbonInfo_Readed, &FOXWCreator_Readed, &FOXWEmail_Readed})
+    for (bool* flag : { &FLanguage_Readed, &FSymbolLanguages_Readed, &FSearchLanguages_Readed,
+             &FPrintTitleFont_Readed, &FPrintSemioNameFont_Readed, &FPrintSemioTextFont_Readed,
+             &FWordApplicationInsertInfo_Readed, &FSemioCreatorApplicationInsertInfo_Readed,
+             &FSemioSheetApplicationInsertInfo_Readed, &FBorderColor_Readed, &FBorderColor32_Readed,
+             &FBorderWidth_Readed, &FBorderRound_Readed, &FBorderStyle_Readed, &FBorderOnOff_Readed,
+             &FSemioGood_Readed, &FSemioWrong_Readed, &FSemioGoodColor_Readed,
+             &FSemioWrongColor_Readed, &FRewardCardImage_Readed, &FRewardCardSettings_Readed,
+             &FColorHistory_Readed, &FNimbaraAccessKey_Readed, &FExpertMode_Readed,
+             &FShowSheetPreview_Readed, &FShowSemiosheetWizard_Readed, &FUnits_Readed,
+             &FSemioListDoubleClickTarget_Readed, &FTextbarSemioInfo_Readed,
+             &FExportRibbonInfo_Readed, &FOXWCreator_Readed, &FOXWEmail_Readed })
         *flag = false;
     FSemioSoundLastUsedId_Readed.fill(false);
     if (Switch("embeginner")) {
@@ -262,8 +261,8 @@ QString TSettingsDBUser::GetSymbolLanguages()
         return forced;
     if (!IsLoggedinUserAssigned()) {
         if (IsDB_InterfaceAssigned())
-            FSymbolLanguages = WithoutNlNl(SettingsGetString(DB(), u"SymbolLanguages"_s,
-                                                             EmptyGuoid, Computer(), FSymbolLanguages));
+            FSymbolLanguages = WithoutNlNl(SettingsGetString(
+                DB(), u"SymbolLanguages"_s, EmptyGuoid, Computer(), FSymbolLanguages));
     } else if (MustRead(FSymbolLanguages_Readed)) {
         FSymbolLanguages = WithoutNlNl(
             SettingsGetString(DB(), u"SymbolLanguages"_s, User(), EmptyGuoid, FSymbolLanguages));
@@ -287,8 +286,8 @@ QString TSettingsDBUser::GetSearchLanguages()
         return forced;
     if (!IsLoggedinUserAssigned()) {
         if (IsDB_InterfaceAssigned())
-            FSearchLanguages = WithoutNlNl(SettingsGetString(DB(), u"SearchLanguages"_s,
-                                                             EmptyGuoid, Computer(), FSearchLanguages));
+            FSearchLanguages = WithoutNlNl(SettingsGetString(
+                DB(), u"SearchLanguages"_s, EmptyGuoid, Computer(), FSearchLanguages));
     } else if (MustRead(FSearchLanguages_Readed)) {
         FSearchLanguages = WithoutNlNl(
             SettingsGetString(DB(), u"SearchLanguages"_s, User(), EmptyGuoid, FSearchLanguages));
@@ -307,23 +306,23 @@ void TSettingsDBUser::SetSearchLanguages(const QString& value)
 
 // ---- fonts and insert infos ---------------------------------------------------------------
 
-#define OX_FONT(Name)                                                                          \
-    TFontData TSettingsDBUser::Get##Name()                                                     \
-    {                                                                                          \
-        if (MustRead(F##Name##_Readed)) {                                                      \
-            StringToFont(SettingsGetString(DB(), QStringLiteral(#Name), User(), EmptyGuoid,    \
-                                           FontToString(F##Name)),                             \
-                         F##Name);                                                             \
-            F##Name##_Readed = true;                                                           \
-        }                                                                                      \
-        return F##Name;                                                                        \
-    }                                                                                          \
-    void TSettingsDBUser::Set##Name(const TFontData& value)                                    \
-    {                                                                                          \
-        F##Name = value;                                                                       \
-        if (LoggedIn())                                                                        \
-            SettingsSetString(DB(), QStringLiteral(#Name), User(), EmptyGuoid,                 \
-                              FontToString(value));                                            \
+#define OX_FONT(Name)                                                                              \
+    TFontData TSettingsDBUser::Get##Name()                                                         \
+    {                                                                                              \
+        if (MustRead(F##Name##_Readed)) {                                                          \
+            StringToFont(SettingsGetString(DB(), QStringLiteral(#Name), User(), EmptyGuoid,        \
+                             FontToString(F##Name)),                                               \
+                F##Name);                                                                          \
+            F##Name##_Readed = true;                                                               \
+        }                                                                                          \
+        return F##Name;                                                                            \
+    }                                                                                              \
+    void TSettingsDBUser::Set##Name(const TFontData& value)                                        \
+    {                                                                                              \
+        F##Name = value;                                                                           \
+        if (LoggedIn())                                                                            \
+            SettingsSetString(                                                                     \
+                DB(), QStringLiteral(#Name), User(), EmptyGuoid, FontToString(value));             \
     }
 
 OX_FONT(PrintTitleFont)
@@ -332,21 +331,21 @@ OX_FONT(PrintSemioTextFont)
 
 #undef OX_FONT
 
-#define OX_USER_STRING(Name, ReadFn, WriteFn, Compare)                                                \
-    QString TSettingsDBUser::Get##Name()                                                       \
-    {                                                                                          \
-        if (MustRead(F##Name##_Readed)) {                                                      \
-            F##Name = ReadFn(DB(), QStringLiteral(#Name), User(), EmptyGuoid, F##Name);           \
-            F##Name##_Readed = true;                                                           \
-        }                                                                                      \
-        return F##Name;                                                                        \
-    }                                                                                          \
-    void TSettingsDBUser::Set##Name(const QString& value)                                      \
-    {                                                                                          \
-        if (Compare && F##Name == value)                                                       \
-            return;                                                                            \
-        F##Name = value;                                                                       \
-        if (LoggedIn())                                                                        \
+#define OX_USER_STRING(Name, ReadFn, WriteFn, Compare)                                             \
+    QString TSettingsDBUser::Get##Name()                                                           \
+    {                                                                                              \
+        if (MustRead(F##Name##_Readed)) {                                                          \
+            F##Name = ReadFn(DB(), QStringLiteral(#Name), User(), EmptyGuoid, F##Name);            \
+            F##Name##_Readed = true;                                                               \
+        }                                                                                          \
+        return F##Name;                                                                            \
+    }                                                                                              \
+    void TSettingsDBUser::Set##Name(const QString& value)                                          \
+    {                                                                                              \
+        if (Compare && F##Name == value)                                                           \
+            return;                                                                                \
+        F##Name = value;                                                                           \
+        if (LoggedIn())                                                                            \
             WriteFn(DB(), QStringLiteral(#Name), User(), EmptyGuoid, value);                       \
     }
 
@@ -367,8 +366,8 @@ OX_USER_STRING(ExportRibbonInfo, SettingsGetStringBlob, SettingsSetStringBlob, f
 TColor TSettingsDBUser::GetBorderColor()
 {
     if (MustRead(FBorderColor_Readed)) {
-        const int plain = SettingsGetInteger(DB(), u"BorderColor"_s, User(), EmptyGuoid,
-                                             Raw(Color32ToColor(FBorderColor32)));
+        const int plain = SettingsGetInteger(
+            DB(), u"BorderColor"_s, User(), EmptyGuoid, Raw(Color32ToColor(FBorderColor32)));
         FBorderColor32 = ColorToColor32(ColorFromRaw(plain));
         FBorderColor_Readed = true;
     }
@@ -403,32 +402,47 @@ void TSettingsDBUser::SetBorderColor32(TColor32 value)
     }
 }
 
-#define OX_USER_INT(Type, Name, Field, Flag, KeyText, FromInt, ToInt)                          \
-    Type TSettingsDBUser::Get##Name()                                                          \
-    {                                                                                          \
-        if (MustRead(Flag)) {                                                                  \
-            const int stored = SettingsGetInteger(DB(), QStringLiteral(KeyText), User(),       \
-                                                  EmptyGuoid, ToInt(Field));                   \
-            Field = FromInt(stored, Field);                                                    \
-            Flag = true;                                                                       \
-        }                                                                                      \
-        return Field;                                                                          \
-    }                                                                                          \
-    void TSettingsDBUser::Set##Name(Type value)                                                \
-    {                                                                                          \
-        if (Field == value)                                                                    \
-            return;                                                                            \
-        Field = value;                                                                         \
-        if (LoggedIn())                                                                        \
-            SettingsSetInteger(DB(), QStringLiteral(KeyText), User(), EmptyGuoid, ToInt(value)); \
+#define OX_USER_INT(Type, Name, Field, Flag, KeyText, FromInt, ToInt)                              \
+    Type TSettingsDBUser::Get##Name()                                                              \
+    {                                                                                              \
+        if (MustRead(Flag)) {                                                                      \
+            const int stored = SettingsGetInteger(                                                 \
+                DB(), QStringLiteral(KeyText), User(), EmptyGuoid, ToInt(Field));                  \
+            Field = FromInt(stored, Field);                                                        \
+            Flag = true;                                                                           \
+        }                                                                                          \
+        return Field;                                                                              \
+    }                                                                                              \
+    void TSettingsDBUser::Set##Name(Type value)                                                    \
+    {                                                                                              \
+        if (Field == value)                                                                        \
+            return;                                                                                \
+        Field = value;                                                                             \
+        if (LoggedIn())                                                                            \
+            SettingsSetInteger(DB(), QStringLiteral(KeyText), User(), EmptyGuoid, ToInt(value));   \
     }
 
 namespace {
-int AsInt(std::int32_t v) { return v; }
-std::int32_t IntFrom(int v, std::int32_t) { return v; }
-int ColorInt(TColor v) { return Raw(v); }
-TColor ColorFrom(int v, TColor) { return ColorFromRaw(v); }
-template <typename E> int EnumInt(E v) { return int(v); }
+int AsInt(std::int32_t v)
+{
+    return v;
+}
+std::int32_t IntFrom(int v, std::int32_t)
+{
+    return v;
+}
+int ColorInt(TColor v)
+{
+    return Raw(v);
+}
+TColor ColorFrom(int v, TColor)
+{
+    return ColorFromRaw(v);
+}
+template <typename E> int EnumInt(E v)
+{
+    return int(v);
+}
 // A stored ordinal outside the enumeration keeps the value in memory.
 template <typename E, int Max> E EnumFrom(int v, E current)
 {
@@ -436,14 +450,18 @@ template <typename E, int Max> E EnumFrom(int v, E current)
 }
 } // namespace
 
-OX_USER_INT(std::int32_t, BorderWidth, FBorderWidth, FBorderWidth_Readed, "BorderWidth", IntFrom, AsInt)
-OX_USER_INT(std::int32_t, BorderRound, FBorderRound, FBorderRound_Readed, "BorderRound", IntFrom, AsInt)
+OX_USER_INT(
+    std::int32_t, BorderWidth, FBorderWidth, FBorderWidth_Readed, "BorderWidth", IntFrom, AsInt)
+OX_USER_INT(
+    std::int32_t, BorderRound, FBorderRound, FBorderRound_Readed, "BorderRound", IntFrom, AsInt)
 OX_USER_INT(TSemioItemBorderStyle, BorderStyle, FBorderStyle, FBorderStyle_Readed, "BorderStyle",
-            (EnumFrom<TSemioItemBorderStyle, SemioItemBorderStyleMax>), EnumInt)
-OX_USER_INT(TColor, SemioGoodColor, FSemioGoodColor, FSemioGoodColor_Readed, "SemioGoodColor", ColorFrom, ColorInt)
-OX_USER_INT(TColor, SemioWrongColor, FSemioWrongColor, FSemioWrongColor_Readed, "SemioWrongColor", ColorFrom, ColorInt)
+    (EnumFrom<TSemioItemBorderStyle, SemioItemBorderStyleMax>), EnumInt)
+OX_USER_INT(TColor, SemioGoodColor, FSemioGoodColor, FSemioGoodColor_Readed, "SemioGoodColor",
+    ColorFrom, ColorInt)
+OX_USER_INT(TColor, SemioWrongColor, FSemioWrongColor, FSemioWrongColor_Readed, "SemioWrongColor",
+    ColorFrom, ColorInt)
 OX_USER_INT(TExpertMode, ExpertMode, FExpertMode, FExpertMode_Readed, "ExpertMode",
-            (EnumFrom<TExpertMode, emAdvanced>), EnumInt)
+    (EnumFrom<TExpertMode, emAdvanced>), EnumInt)
 OX_USER_INT(TUnits, Units, FUnits, FUnits_Readed, "Units", (EnumFrom<TUnits, mmPoints>), EnumInt)
 
 #undef OX_USER_INT
@@ -452,9 +470,9 @@ TSemioListDoubleClickTarget TSettingsDBUser::GetSemioListDoubleClickTarget()
 {
     if (MustRead(FSemioListDoubleClickTarget_Readed)) {
         const int stored = SettingsGetInteger(DB(), u"SemioListDoubleClickTarget"_s, User(),
-                                              EmptyGuoid, int(FSemioListDoubleClickTarget));
-        FSemioListDoubleClickTarget =
-            EnumFrom<TSemioListDoubleClickTarget, dcWord>(stored, FSemioListDoubleClickTarget);
+            EmptyGuoid, int(FSemioListDoubleClickTarget));
+        FSemioListDoubleClickTarget
+            = EnumFrom<TSemioListDoubleClickTarget, dcWord>(stored, FSemioListDoubleClickTarget);
         FSemioListDoubleClickTarget_Readed = true;
     }
     return FSemioListDoubleClickTarget;
@@ -467,36 +485,35 @@ void TSettingsDBUser::SetSemioListDoubleClickTarget(TSemioListDoubleClickTarget 
         SettingsSetInteger(DB(), u"SemioListDoubleClickTarget"_s, User(), EmptyGuoid, int(value));
 }
 
-#define OX_USER_BOOL(Name, Field, Flag, KeyText)                                               \
-    bool TSettingsDBUser::Get##Name()                                                          \
-    {                                                                                          \
-        if (MustRead(Flag)) {                                                                  \
-            Field = SettingsGetBoolean(DB(), QStringLiteral(KeyText), User(), EmptyGuoid, Field); \
-            Flag = true;                                                                       \
-        }                                                                                      \
-        return Field;                                                                          \
-    }                                                                                          \
-    void TSettingsDBUser::Set##Name(bool value)                                                \
-    {                                                                                          \
-        if (Field == value)                                                                    \
-            return;                                                                            \
-        Field = value;                                                                         \
-        if (LoggedIn())                                                                        \
-            SettingsSetBoolean(DB(), QStringLiteral(KeyText), User(), EmptyGuoid, value);      \
+#define OX_USER_BOOL(Name, Field, Flag, KeyText)                                                   \
+    bool TSettingsDBUser::Get##Name()                                                              \
+    {                                                                                              \
+        if (MustRead(Flag)) {                                                                      \
+            Field = SettingsGetBoolean(DB(), QStringLiteral(KeyText), User(), EmptyGuoid, Field);  \
+            Flag = true;                                                                           \
+        }                                                                                          \
+        return Field;                                                                              \
+    }                                                                                              \
+    void TSettingsDBUser::Set##Name(bool value)                                                    \
+    {                                                                                              \
+        if (Field == value)                                                                        \
+            return;                                                                                \
+        Field = value;                                                                             \
+        if (LoggedIn())                                                                            \
+            SettingsSetBoolean(DB(), QStringLiteral(KeyText), User(), EmptyGuoid, value);          \
     }
 
 OX_USER_BOOL(BorderOnOff, FBorderOnOff, FBorderOnOff_Readed, "BorderOnOff")
 
 #undef OX_USER_BOOL
 
-
 bool TSettingsDBUser::GetShowSemiosheetWizard()
 {
     if (Switch("nosheetwizard"))
         return false;
     if (MustRead(FShowSemiosheetWizard_Readed)) {
-        FShowSemiosheetWizard = SettingsGetBoolean(DB(), u"ShowSemiosheetWizard"_s, User(),
-                                                   EmptyGuoid, FShowSemiosheetWizard);
+        FShowSemiosheetWizard = SettingsGetBoolean(
+            DB(), u"ShowSemiosheetWizard"_s, User(), EmptyGuoid, FShowSemiosheetWizard);
         FShowSemiosheetWizard_Readed = true;
     }
     return FShowSemiosheetWizard;
@@ -516,8 +533,8 @@ bool TSettingsDBUser::GetShowSheetPreview()
     if (Switch("nopreview"))
         return false;
     if (MustRead(FShowSheetPreview_Readed)) {
-        FShowSheetPreview = SettingsGetBoolean(DB(), u"ShowSheetPreview"_s, User(), EmptyGuoid,
-                                               FShowSheetPreview);
+        FShowSheetPreview = SettingsGetBoolean(
+            DB(), u"ShowSheetPreview"_s, User(), EmptyGuoid, FShowSheetPreview);
         FShowSheetPreview_Readed = true;
     }
     return FShowSheetPreview;
@@ -567,7 +584,8 @@ void TSettingsDBUser::SetSemioWrong32(const TBitmap32& value)
 {
     TSettingsUser::SetSemioWrong32(value);
     if (LoggedIn())
-        SettingsSetBlob(DB(), u"SemioWrong"_s, User(), EmptyGuoid, Bitmap32ToBmpBytes(FSemioWrong32));
+        SettingsSetBlob(
+            DB(), u"SemioWrong"_s, User(), EmptyGuoid, Bitmap32ToBmpBytes(FSemioWrong32));
 }
 
 QByteArray TSettingsDBUser::GetRewardCardImage()
@@ -613,8 +631,8 @@ const QStringList& TSettingsDBUser::GetColorHistory()
     if (MustRead(FColorHistory_Readed)) {
         FColorHistory_Readed = true;
         SetColorHistoryAsCommaText(SettingsGetStringBlob(DB(), u"ColorHistory"_s, User(),
-                                                         EmptyGuoid, ColorHistoryCommaText()),
-                                   true);
+                                       EmptyGuoid, ColorHistoryCommaText()),
+            true);
     }
     return FColorHistory;
 }
@@ -632,7 +650,7 @@ TGuoidString TSettingsDBUser::GetSemioSoundLastUsedId(int index)
     const auto i = std::size_t(index);
     if (MustRead(FSemioSoundLastUsedId_Readed[i])) {
         const QString stored = SettingsGetString(DB(), SemioBoardSoundName(index), User(),
-                                                 EmptyGuoid, FSemioSoundLastUsedId[i].ToString());
+            EmptyGuoid, FSemioSoundLastUsedId[i].ToString());
         FSemioSoundLastUsedId[i] = TGuoidFactory::StringToGuoidString(QStringView(stored));
         FSemioSoundLastUsedId_Readed[i] = true;
     }

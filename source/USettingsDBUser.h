@@ -130,7 +130,7 @@ private:
     bool FRewardCardSettings_Readed = false;
     bool FColorHistory_Readed = false;
     bool FNimbaraAccessKey_Readed = false;
-    std::array<bool, SemioBoardSoundCount> FSemioSoundLastUsedId_Readed{};
+    std::array<bool, SemioBoardSoundCount> FSemioSoundLastUsedId_Readed {};
     bool FExpertMode_Readed = false;
     bool FShowSheetPreview_Readed = false;
     bool FShowSemiosheetWizard_Readed = false;

@@ -67,8 +67,8 @@ void ReadFont(const json& obj, const char* name, TFontData& font)
 
 QString SemioBoardSoundName(int index)
 {
-    static const char* const names[SemioBoardSoundCount] = {
-        "PBS_ClockTime", "PBS_TimerStart", "PBS_TimerEnd", "PBS_PlayStart", "PBS_PlayPause"};
+    static const char* const names[SemioBoardSoundCount]
+        = { "PBS_ClockTime", "PBS_TimerStart", "PBS_TimerEnd", "PBS_PlayStart", "PBS_PlayPause" };
     if (index < 0 || index >= SemioBoardSoundCount)
         return {};
     return QString::fromLatin1(names[index]);
@@ -111,8 +111,8 @@ TSettingsUser::TSettingsUser()
     FBorderOnOff = true;
     BuildMarks();
     for (int i = 0; i < SemioBoardSoundCount; ++i)
-        FSemioSoundLastUsedId[std::size_t(i)] =
-            hooks.DefaultSemioSoundID ? hooks.DefaultSemioSoundID(i) : EmptyGuoid;
+        FSemioSoundLastUsedId[std::size_t(i)]
+            = hooks.DefaultSemioSoundID ? hooks.DefaultSemioSoundID(i) : EmptyGuoid;
     if (hooks.NewTextbarSemioInfo)
         FTextbarSemioInfo = hooks.NewTextbarSemioInfo(FontToString(FPrintTitleFont));
     FChanged = false;
@@ -135,8 +135,8 @@ void TSettingsUser::BuildMarks()
         std::unique_ptr<TBitmap32> picture;
         if (QFileInfo::exists(fileName)) {
             try {
-                picture = LoadImageFileToBitmap32(fileName, false, Color32FromRaw(0xFFFFFFFFu),
-                                                  false, false, transparent);
+                picture = LoadImageFileToBitmap32(
+                    fileName, false, Color32FromRaw(0xFFFFFFFFu), false, false, transparent);
             } catch (const Exception&) {
                 picture.reset();
             }
@@ -706,14 +706,15 @@ json TSettingsUser::GetAsJSonObject()
     obj["ColorHistory"] = Str(GetColorHistory().join(u','));
     obj["NimbaraAccessKey"] = Str(GetNimbaraAccessKey());
     for (int i = 0; i < SemioBoardSoundCount; ++i)
-        obj[Key(u"SemioSoundLastUsedId_"_s + SemioBoardSoundName(i))] =
-            Str(GetSemioSoundLastUsedId(i).ToString());
+        obj[Key(u"SemioSoundLastUsedId_"_s + SemioBoardSoundName(i))]
+            = Str(GetSemioSoundLastUsedId(i).ToString());
     obj["ExpertMode"] = Str(ExpertModeToString(GetExpertMode()));
     AddJSONStrings(&obj, "ShowTipsList", FShowtipsList);
     obj["ShowSemiosheetWizard"] = GetShowSemiosheetWizard();
     obj["ShowSheetPreview"] = GetShowSheetPreview();
     obj["Units"] = Str(UnitsToString(int(GetUnits())));
-    obj["SemioListDoubleClickTarget"] = Str(DoubleClickTargetToString(GetSemioListDoubleClickTarget()));
+    obj["SemioListDoubleClickTarget"]
+        = Str(DoubleClickTargetToString(GetSemioListDoubleClickTarget()));
     obj["TextbarSemioInfo"] = Str(GetTextbarSemioInfo());
     obj["ExportRibbonInfo"] = Str(GetExportRibbonInfo());
     return obj;
@@ -742,8 +743,8 @@ void TSettingsUser::SetAsJSonObject(const json& obj)
             FBorderStyle = TSemioItemBorderStyle(style);
     }
     FBorderOnOff = GetJSONBoolean(&obj, "BorderOnOff");
-    for (const auto& [name, mark] : {std::pair{"SemioGood32", &FSemioGood32},
-                                     std::pair{"SemioWrong32", &FSemioWrong32}}) {
+    for (const auto& [name, mark] : { std::pair { "SemioGood32", &FSemioGood32 },
+             std::pair { "SemioWrong32", &FSemioWrong32 } }) {
         const QString text = GetJSONString(&obj, name, QString());
         if (text.isEmpty())
             continue;
@@ -755,13 +756,13 @@ void TSettingsUser::SetAsJSonObject(const json& obj)
             // A damaged picture keeps the mark as it was.
         }
     }
-    for (const auto& [name, color] : {std::pair{"SemioGoodColor", &FSemioGoodColor},
-                                      std::pair{"SemioWrongColor", &FSemioWrongColor}}) {
+    for (const auto& [name, color] : { std::pair { "SemioGoodColor", &FSemioGoodColor },
+             std::pair { "SemioWrongColor", &FSemioWrongColor } }) {
         if (obj.contains(name) && obj[name].is_number())
             *color = ColorFromRaw(GetJSONInteger(&obj, name, Raw(*color)));
     }
-    for (const auto& [name, stream] : {std::pair{"RewardCardSettings", &FRewardCardSettings},
-                                       std::pair{"RewardCardImage", &FRewardCardImage}}) {
+    for (const auto& [name, stream] : { std::pair { "RewardCardSettings", &FRewardCardSettings },
+             std::pair { "RewardCardImage", &FRewardCardImage } }) {
         if (obj.contains(name))
             *stream = QByteArray::fromBase64(GetJSONString(&obj, name, QString()).toLatin1());
     }
@@ -770,20 +771,23 @@ void TSettingsUser::SetAsJSonObject(const json& obj)
     for (int i = 0; i < SemioBoardSoundCount; ++i) {
         const std::string name = Key(u"SemioSoundLastUsedId_"_s + SemioBoardSoundName(i));
         if (obj.contains(name))
-            FSemioSoundLastUsedId[std::size_t(i)] =
-                TGuoidFactory::StringToGuoidString(QStringView(GetJSONString(&obj, name, QString())));
+            FSemioSoundLastUsedId[std::size_t(i)] = TGuoidFactory::StringToGuoidString(
+                QStringView(GetJSONString(&obj, name, QString())));
     }
-    FExpertMode = GetJSONString(&obj, "ExpertMode", QString()).compare(u"Advanced"_s, Qt::CaseInsensitive) == 0
-                      ? emAdvanced
-                      : emBeginner;
+    FExpertMode
+        = GetJSONString(&obj, "ExpertMode", QString()).compare(u"Advanced"_s, Qt::CaseInsensitive)
+            == 0
+        ? emAdvanced
+        : emBeginner;
     GetJSONStrings(&obj, "ShowTipsList", FShowtipsList);
     FShowSheetPreview = GetJSONBoolean(&obj, "ShowSheetPreview");
     FShowSemiosheetWizard = GetJSONBoolean(&obj, "ShowSemiosheetWizard");
     FUnits = TUnits(StringToUnits(GetJSONString(&obj, "Units", QString())));
-    FSemioListDoubleClickTarget =
-        GetJSONString(&obj, "SemioListDoubleClickTarget", QString()).compare(u"Word"_s, Qt::CaseInsensitive) == 0
-            ? dcWord
-            : dcCurrentSheet;
+    FSemioListDoubleClickTarget = GetJSONString(&obj, "SemioListDoubleClickTarget", QString())
+                                      .compare(u"Word"_s, Qt::CaseInsensitive)
+            == 0
+        ? dcWord
+        : dcCurrentSheet;
     ReadString(obj, "TextbarSemioInfo", FTextbarSemioInfo);
     ReadString(obj, "ExportRibbonInfo", FExportRibbonInfo);
 }

@@ -29,10 +29,27 @@
 #include <functional>
 #include <memory>
 
-enum TExpertMode : std::uint8_t { emBeginner, emAdvanced };
-enum TSemioListDoubleClickTarget : std::uint8_t { dcCurrentSheet, dcWord };
+enum TExpertMode : std::uint8_t
+{
+    emBeginner,
+    emAdvanced
+};
+enum TSemioListDoubleClickTarget : std::uint8_t
+{
+    dcCurrentSheet,
+    dcWord
+};
 // Measuring units of the print preview, stored by ordinal (names as UnitsToString).
-enum TUnits : std::uint8_t { mmPixel, mmLoMetric, mmHiMetric, mmLoEnglish, mmHiEnglish, mmTWIPS, mmPoints };
+enum TUnits : std::uint8_t
+{
+    mmPixel,
+    mmLoMetric,
+    mmHiMetric,
+    mmLoEnglish,
+    mmHiEnglish,
+    mmTWIPS,
+    mmPoints
+};
 
 // The five board events (clock time, timer start, timer end, play start, play pause), by their
 // ordinal 0..4 in the order of the board's sound enumeration.
@@ -119,7 +136,7 @@ public:
     // Recently used colours, newest first, at most 20, each as 8 upper-case hex digits.
     [[nodiscard]] virtual const QStringList& GetColorHistory();
     [[nodiscard]] QString ColorHistoryCommaText() const { return FColorHistory.join(u','); }
-    virtual void SaveColorHistory() {}
+    virtual void SaveColorHistory() { }
     void AddColorHistory(std::uint32_t clColor, bool blnIgnoreSave);
     void SetColorHistoryAsCommaText(const QString& strColors, bool blnIgnoreSave);
 
@@ -149,7 +166,7 @@ public:
     [[nodiscard]] virtual QString GetExportRibbonInfo();
     virtual void SetExportRibbonInfo(const QString& value);
 
-    virtual void ClearReadStatus() {}
+    virtual void ClearReadStatus() { }
     // Language = the running translation's language, put first in SymbolLanguages, and alone
     // in SearchLanguages.
     virtual void ForceLanguage();
@@ -189,7 +206,7 @@ protected:
     TColor FSemioWrongColor = ColorFromRaw(0x0000FF);
     QStringList FColorHistory;
     QString FNimbaraAccessKey;
-    std::array<TGuoidString, SemioBoardSoundCount> FSemioSoundLastUsedId{};
+    std::array<TGuoidString, SemioBoardSoundCount> FSemioSoundLastUsedId {};
     TExpertMode FExpertMode = emBeginner;
     QStringList FShowtipsList;
     bool FShowSheetPreview = true;

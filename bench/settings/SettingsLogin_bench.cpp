@@ -34,24 +34,26 @@ qint64 ReadAll()
     TSettingsDB& s = static_cast<TSettingsDB&>(SettingsInstance());
     qint64 sum = 0;
     sum += u.GetLanguage().size() + u.GetSymbolLanguages().size() + u.GetSearchLanguages().size();
-    sum += u.GetPrintTitleFont().Size + u.GetPrintSemioNameFont().Size + u.GetPrintSemioTextFont().Size;
+    sum += u.GetPrintTitleFont().Size + u.GetPrintSemioNameFont().Size
+        + u.GetPrintSemioTextFont().Size;
     sum += u.GetWordApplicationInsertInfo().size() + u.GetSemioCreatorApplicationInsertInfo().size()
-           + u.GetSemioSheetApplicationInsertInfo().size();
+        + u.GetSemioSheetApplicationInsertInfo().size();
     sum += Raw(u.GetBorderColor32()) + u.GetBorderWidth() + u.GetBorderRound() + u.GetBorderStyle()
-           + u.GetBorderOnOff();
+        + u.GetBorderOnOff();
     sum += u.GetSemioGood32().Width() + u.GetSemioWrong32().Width() + Raw(u.GetSemioGoodColor())
-           + Raw(u.GetSemioWrongColor());
+        + Raw(u.GetSemioWrongColor());
     sum += u.GetRewardCardImage().size() + u.GetRewardCardSettings().size();
     sum += u.GetColorHistory().size() + u.GetNimbaraAccessKey().size();
     for (int i = 0; i < SemioBoardSoundCount; ++i)
         sum += u.GetSemioSoundLastUsedId(i)[0];
     sum += u.GetExpertMode() + u.GetShowTips(u"ShowTips_v1"_s) + u.GetShowSemiosheetWizard()
-           + u.GetShowSheetPreview() + u.GetUnits() + u.GetSemioListDoubleClickTarget();
+        + u.GetShowSheetPreview() + u.GetUnits() + u.GetSemioListDoubleClickTarget();
     sum += u.GetOXWCreator().size() + u.GetOXWEmail().size() + u.GetTextbarSemioInfo().size()
-           + u.GetExportRibbonInfo().size();
-    sum += s.GetSelectedSets() + s.GetSelectedCategorySets().size() + s.GetSemioCreatorDefaults().size()
-           + s.GetSemioPageDefaults().size() + s.GetFacebookAccessTokens().size()
-           + s.GetDefaultProportionalSizing() + int(s.GetSemioInsertMode());
+        + u.GetExportRibbonInfo().size();
+    sum += s.GetSelectedSets() + s.GetSelectedCategorySets().size()
+        + s.GetSemioCreatorDefaults().size() + s.GetSemioPageDefaults().size()
+        + s.GetFacebookAccessTokens().size() + s.GetDefaultProportionalSizing()
+        + int(s.GetSemioInsertMode());
     sum += s.GetSemioClockColors()[1] + s.GetSemioTimeTimerColors()[1];
     return sum;
 }
@@ -68,7 +70,7 @@ struct TFixture
         ReadAll();
         SettingsUserInstance().SetBorderWidth(4);
         SettingsUserInstance().SetColorHistoryAsCommaText(u"00112233,00445566"_s, false);
-        SettingsUserInstance().SetPrintTitleFont(TFontData{u"Arial"_s, 1, 0, 30, 0});
+        SettingsUserInstance().SetPrintTitleFont(TFontData { u"Arial"_s, 1, 0, 30, 0 });
         SettingsUserInstance().SetExpertMode(emAdvanced);
         static_cast<TSettingsDB&>(SettingsInstance()).SetSelectedSets(12345);
     }
@@ -86,7 +88,8 @@ void BM_LoginReadsAllSettings(benchmark::State& state)
         const auto before = settingstest::TSettingsDatabase::Statements();
         benchmark::DoNotOptimize(ReadAll());
         GStatementsPerLogin = settingstest::TSettingsDatabase::Statements() - before;
-        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                     .count();
         ++n;
     }
     GPerLoginMicros["login"] = total / n;
@@ -105,7 +108,8 @@ void BM_BareTypedReads(benchmark::State& state)
         for (std::uint64_t i = 0; i < GStatementsPerLogin; ++i)
             sum += SettingsGetInteger(f.Db.DB(), u"BorderWidth"_s, user, EmptyGuoid, 0);
         benchmark::DoNotOptimize(sum);
-        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                     .count();
         ++n;
     }
     GPerLoginMicros["bare"] = total / n;
@@ -126,7 +130,7 @@ int main(int argc, char** argv)
     if (bare > 0)
         std::printf("\nlogin reading all settings (%llu statements): %.1f us; the same number of "
                     "bare typed reads: %.1f us (x%.2f)\n",
-                    static_cast<unsigned long long>(GStatementsPerLogin), GPerLoginMicros["login"],
-                    bare, GPerLoginMicros["login"] / bare);
+            static_cast<unsigned long long>(GStatementsPerLogin), GPerLoginMicros["login"], bare,
+            GPerLoginMicros["login"] / bare);
     return 0;
 }

@@ -14,7 +14,9 @@
 
 using namespace Qt::StringLiterals;
 
-TDBWdwState::TDBWdwState(QWidget* form) : QObject(form), FForm(form)
+TDBWdwState::TDBWdwState(QWidget* form)
+    : QObject(form)
+    , FForm(form)
 {
     SetSection(QString());
     FForm->installEventFilter(this);
@@ -72,11 +74,11 @@ void TDBWdwState::Restore()
 {
     const Qt::WindowStates now = FForm->windowState();
     int state = now.testFlag(Qt::WindowMaximized) ? wsMaximized
-                : now.testFlag(Qt::WindowMinimized) ? wsMinimized
-                                                    : wsNormal;
+        : now.testFlag(Qt::WindowMinimized)       ? wsMinimized
+                                                  : wsNormal;
     QRect rect = FForm->isWindow() && FForm->testAttribute(Qt::WA_WState_Created)
-                     ? FForm->normalGeometry()
-                     : FForm->geometry();
+        ? FForm->normalGeometry()
+        : FForm->geometry();
     if (!rect.isValid())
         rect = FForm->geometry();
     int left = rect.left();
@@ -113,8 +115,8 @@ void TDBWdwState::Save()
 {
     const Qt::WindowStates now = FForm->windowState();
     const int state = now.testFlag(Qt::WindowMaximized) ? wsMaximized
-                      : now.testFlag(Qt::WindowMinimized) ? wsMinimized
-                                                          : wsNormal;
+        : now.testFlag(Qt::WindowMinimized)             ? wsMinimized
+                                                        : wsNormal;
     const QRect rect = state == wsNormal ? FForm->geometry() : FForm->normalGeometry();
     SaveState(rect.left(), rect.top(), rect.width(), rect.height(), state);
 }
@@ -126,7 +128,7 @@ bool TDBWdwState::eventFilter(QObject* watched, QEvent* event)
             FRestored = true;
             Restore();
         } else if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && FRestored
-                   && IsLoggedinUserAssigned()) {
+            && IsLoggedinUserAssigned()) {
             Save();
         }
     }

@@ -22,7 +22,12 @@ class TDBWdwState : public QObject
 
 public:
     // The stored window state: 0 normal, 1 minimised, 2 maximised.
-    enum TWindowState { wsNormal = 0, wsMinimized = 1, wsMaximized = 2 };
+    enum TWindowState
+    {
+        wsNormal = 0,
+        wsMinimized = 1,
+        wsMaximized = 2
+    };
 
     // The form owns the object.
     explicit TDBWdwState(QWidget* form);

@@ -49,8 +49,8 @@ QString TSettingsDatabase::ProgramDir() const
 
 TOXUserInfo& TSettingsDatabase::AddUser(const QString& initials)
 {
-    auto user = std::make_unique<TOXUserInfo>(initials, initials + u" Test"_s, QString(), 0, 0,
-                                              TUserRights{});
+    auto user = std::make_unique<TOXUserInfo>(
+        initials, initials + u" Test"_s, QString(), 0, 0, TUserRights {});
     if (!FDB->UsersAdd(*user))
         throw Exception(u"The test user could not be added"_s);
     FUsers.push_back(std::move(user));

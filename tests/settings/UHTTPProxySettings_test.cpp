@@ -17,7 +17,7 @@ using settingstest::TSettingsDatabase;
 namespace {
 
 TIdProxyConnectionInfoEx Proxy(const QString& server, int port, const QString& user,
-                               const QString& password, bool basic = true)
+    const QString& password, bool basic = true)
 {
     TIdProxyConnectionInfoEx info;
     info.SetProxyServer(server);
@@ -39,7 +39,7 @@ TEST(ProxyConnectionInfo, TextFormRoundTrip)
 {
     const TIdProxyConnectionInfoEx info = Proxy(u"proxy.local"_s, 8080, u"user"_s, u"pw"_s, false);
     EXPECT_EQ(QString::fromLatin1(DecodeSixBitText(info.AsString().toLatin1())),
-              u"pw\t8080\tproxy.local\tuser\t0"_s);
+        u"pw\t8080\tproxy.local\tuser\t0"_s);
     TIdProxyConnectionInfoEx read;
     read.SetAsString(info.AsString());
     EXPECT_EQ(read.Password(), u"pw"_s);
@@ -62,8 +62,8 @@ TEST(ProxyConnectionInfo, DamagedTextFormsChangeNothingOrKeepAField)
     EXPECT_EQ(info.ProxyServer(), u"server"_s);
     EXPECT_EQ(info.ProxyPort(), 3128) << "a port that is no number keeps the previous one";
     EXPECT_TRUE(info.BasicAuthentication()) << "a flag that is no Boolean text stays";
-    for (const auto& [text, expected] : {std::pair{u"0"_s, false}, std::pair{u"7"_s, true},
-                                         std::pair{u"TRUE"_s, true}, std::pair{u"false"_s, false}}) {
+    for (const auto& [text, expected] : { std::pair { u"0"_s, false }, std::pair { u"7"_s, true },
+             std::pair { u"TRUE"_s, true }, std::pair { u"false"_s, false } }) {
         info.SetAsString(Encode(u"p\t1\ts\tu\t"_s + text));
         EXPECT_EQ(info.BasicAuthentication(), expected) << text.toStdString();
     }
@@ -71,14 +71,15 @@ TEST(ProxyConnectionInfo, DamagedTextFormsChangeNothingOrKeepAField)
 
 TEST(ProxyAuthorization, SchemeChoice)
 {
-    EXPECT_EQ(TSettingsAdmin::SelectProxyAuthorization(u"Proxy-Authenticate: NTLM\nProxy-Authenticate: Basic realm=x"_s),
-              TProxyAuthScheme::NTLM);
+    EXPECT_EQ(TSettingsAdmin::SelectProxyAuthorization(
+                  u"Proxy-Authenticate: NTLM\nProxy-Authenticate: Basic realm=x"_s),
+        TProxyAuthScheme::NTLM);
     EXPECT_EQ(TSettingsAdmin::SelectProxyAuthorization(u"Proxy-Authenticate: Basic realm=x"_s),
-              TProxyAuthScheme::Basic);
+        TProxyAuthScheme::Basic);
     EXPECT_EQ(TSettingsAdmin::SelectProxyAuthorization(u"Proxy-Authenticate: Digest realm=x"_s),
-              TProxyAuthScheme::Digest);
+        TProxyAuthScheme::Digest);
     EXPECT_EQ(TSettingsAdmin::SelectProxyAuthorization(u"Proxy-Authenticate: basic"_s),
-              TProxyAuthScheme::None)
+        TProxyAuthScheme::None)
         << "the comparison is case-sensitive";
 }
 
@@ -92,8 +93,8 @@ protected:
     {
         Server.Http().Get(R"(.*)", [this](const httplib::Request& req, httplib::Response& res) {
             ++Requests;
-            const std::string expected =
-                "Basic " + QByteArray("proxyuser:proxypass").toBase64().toStdString();
+            const std::string expected
+                = "Basic " + QByteArray("proxyuser:proxypass").toBase64().toStdString();
             if (req.get_header_value("Proxy-Authorization") != expected) {
                 res.status = 407;
                 res.set_header("Proxy-Authenticate", "Basic realm=\"test\"");
@@ -114,7 +115,7 @@ protected:
 
     TSettingsDatabase Db;
     LocalHttpServer Server;
-    std::atomic<int> Requests{0};
+    std::atomic<int> Requests { 0 };
     std::string LastTarget;
 };
 
@@ -136,8 +137,9 @@ TEST_F(ProxyTest, MissingProxyUserGivesTheProxyInformationMessage)
         (void)http->Get(u"http://files.example.test/data.txt"_s);
         FAIL() << "the proxy refused the request";
     } catch (const EProxyInformationRequired& e) {
-        EXPECT_EQ(e.Message(), u"Proxy information is required. Please enter your proxy "
-                               "information in the Administrator Settings."_s);
+        EXPECT_EQ(e.Message(),
+            u"Proxy information is required. Please enter your proxy "
+            "information in the Administrator Settings."_s);
     }
     EXPECT_GE(Requests.load(), 1);
 }

@@ -17,7 +17,9 @@ namespace {
 class SettingsDBAdminTest : public ::testing::Test
 {
 protected:
-    explicit SettingsDBAdminTest(const QStringList& arguments = {}) : Db(arguments) {}
+    explicit SettingsDBAdminTest(const QStringList& arguments = {})
+        : Db(arguments)
+    { }
     TSettingsAdmin& A() { return SettingsAdminInstance(); }
     TSettingsDatabase Db;
 };
@@ -25,7 +27,9 @@ protected:
 class SettingsDBAdminSwitchTest : public SettingsDBAdminTest
 {
 protected:
-    SettingsDBAdminSwitchTest() : SettingsDBAdminTest({u"-useenvironmentvar"_s, u"-nevercheck"_s}) {}
+    SettingsDBAdminSwitchTest()
+        : SettingsDBAdminTest({ u"-useenvironmentvar"_s, u"-nevercheck"_s })
+    { }
 };
 
 // Keywords of a small catalogue: two ordinary categories and the nine groups.
@@ -34,10 +38,13 @@ class TFakeKeywords : public ICategoryKeywords
 public:
     QString DefaultDescription(int group) override { return u"Category Group %1"_s.arg(group); }
     QString GroupName(int group) override { return u"Category Group %1"_s.arg(group); }
-    QString GroupNiceName(int group) override { return Nice.value(GroupName(group), GroupName(group)); }
+    QString GroupNiceName(int group) override
+    {
+        return Nice.value(GroupName(group), GroupName(group));
+    }
     QStringList RawKeywords() override
     {
-        QStringList list{u"animals"_s, u"food"_s};
+        QStringList list { u"animals"_s, u"food"_s };
         for (int i = 1; i <= 9; ++i)
             list.append(GroupName(i));
         return list;
@@ -49,7 +56,7 @@ public:
     }
     void SetNiceKeyword(const QString& raw, const QString& nice) override { Nice[raw] = nice; }
 
-    QMap<QString, QString> Nice{{u"animals"_s, u"Animals"_s}, {u"food"_s, u"Food"_s}};
+    QMap<QString, QString> Nice { { u"animals"_s, u"Animals"_s }, { u"food"_s, u"Food"_s } };
     QStringList Renamed;
 };
 
@@ -63,11 +70,15 @@ TEST_F(SettingsDBAdminTest, ValuesAreKeptInAdministratorOrComputerScope)
     A().SetHideCategories(u"food"_s);
     A().SetCustomSemioDir(u"/srv/symbols"_s);
     A().SetSemioSoundUserFileName(2, u"bell.wav"_s);
-    EXPECT_EQ(SettingsGetString(Db.DB(), u"SMTPServer"_s, EmptyGuoid, EmptyGuoid, {}), u"smtp.example.org"_s);
+    EXPECT_EQ(SettingsGetString(Db.DB(), u"SMTPServer"_s, EmptyGuoid, EmptyGuoid, {}),
+        u"smtp.example.org"_s);
     EXPECT_EQ(SettingsGetInteger(Db.DB(), u"SMTPPort"_s, EmptyGuoid, EmptyGuoid, 0), 2525);
-    EXPECT_EQ(SettingsGetString(Db.DB(), u"HideCategories"_s, EmptyGuoid, EmptyGuoid, {}), u"food"_s);
-    EXPECT_EQ(SettingsGetString(Db.DB(), u"SemioDirCustom"_s, EmptyGuoid, computer, {}), u"/srv/symbols"_s);
-    EXPECT_EQ(SettingsGetString(Db.DB(), u"PBUS_Filename_3"_s, EmptyGuoid, computer, {}), u"bell.wav"_s);
+    EXPECT_EQ(
+        SettingsGetString(Db.DB(), u"HideCategories"_s, EmptyGuoid, EmptyGuoid, {}), u"food"_s);
+    EXPECT_EQ(SettingsGetString(Db.DB(), u"SemioDirCustom"_s, EmptyGuoid, computer, {}),
+        u"/srv/symbols"_s);
+    EXPECT_EQ(
+        SettingsGetString(Db.DB(), u"PBUS_Filename_3"_s, EmptyGuoid, computer, {}), u"bell.wav"_s);
     EXPECT_EQ(SettingsGetID(Db.DB(), u"SemioDirCustom"_s, EmptyGuoid, EmptyGuoid), EmptyGuoid);
 }
 
@@ -103,15 +114,16 @@ TEST_F(SettingsDBAdminTest, WindowsLoginUserTypeIsComparedExactly)
     EXPECT_EQ(A().GetWindowsLoginUserType(), wlUnknown);
     A().SetWindowsLoginUserType(wlOfficeApplication);
     EXPECT_EQ(SettingsGetString(Db.DB(), u"WindowsLoginUserType"_s, EmptyGuoid, EmptyGuoid, {}),
-              u"OfficeApplication"_s);
-    ASSERT_TRUE(SettingsSetString(Db.DB(), u"WindowsLoginUserType"_s, EmptyGuoid, EmptyGuoid,
-                                  u"windowsusername"_s));
+        u"OfficeApplication"_s);
+    ASSERT_TRUE(SettingsSetString(
+        Db.DB(), u"WindowsLoginUserType"_s, EmptyGuoid, EmptyGuoid, u"windowsusername"_s));
     EXPECT_EQ(A().GetWindowsLoginUserType(), wlUnknown);
 }
 
 TEST_F(SettingsDBAdminSwitchTest, SwitchesAnswerWithoutReading)
 {
-    ASSERT_TRUE(SettingsSetString(Db.DB(), u"WindowsLoginUserType"_s, EmptyGuoid, EmptyGuoid, u"None"_s));
+    ASSERT_TRUE(
+        SettingsSetString(Db.DB(), u"WindowsLoginUserType"_s, EmptyGuoid, EmptyGuoid, u"None"_s));
     EXPECT_EQ(A().GetWindowsLoginUserType(), wlEnvironmentVar);
     EXPECT_TRUE(A().GetLastVersionNeverCheck());
 }
@@ -142,7 +154,8 @@ TEST_F(SettingsDBAdminTest, CategoryGroupDescriptions)
     EXPECT_EQ(SettingsGetID(Db.DB(), u"CategoryGroup_10"_s, EmptyGuoid, EmptyGuoid), EmptyGuoid);
     EXPECT_EQ(A().GetCategoryGroupDescriptions(3), u"Category Group 3"_s);
     A().SetCategoryGroupDescriptions(3, u"Colours"_s);
-    EXPECT_EQ(SettingsGetString(Db.DB(), u"CategoryGroup_3"_s, EmptyGuoid, EmptyGuoid, {}), u"Colours"_s);
+    EXPECT_EQ(
+        SettingsGetString(Db.DB(), u"CategoryGroup_3"_s, EmptyGuoid, EmptyGuoid, {}), u"Colours"_s);
 }
 
 TEST_F(SettingsDBAdminTest, CategoryGroupTranslationsMustBeUnique)

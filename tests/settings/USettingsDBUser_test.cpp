@@ -16,7 +16,9 @@ namespace {
 class SettingsDBUserTest : public ::testing::Test
 {
 protected:
-    explicit SettingsDBUserTest(const QStringList& arguments = {}) : Db(arguments) {}
+    explicit SettingsDBUserTest(const QStringList& arguments = {})
+        : Db(arguments)
+    { }
 
     TSettingsUser& S() { return SettingsUserInstance(); }
     // What the login does after setting the user: forget and apply the new-user template.
@@ -39,10 +41,9 @@ class SettingsDBUserSwitchTest : public SettingsDBUserTest
 {
 protected:
     SettingsDBUserSwitchTest()
-        : SettingsDBUserTest({u"-lang_fr"_s, u"--slang_en"_s, u"-slang_nl"_s, u"-emadvanced"_s,
-                              u"-notips"_s, u"-nopreview"_s})
-    {
-    }
+        : SettingsDBUserTest({ u"-lang_fr"_s, u"--slang_en"_s, u"-slang_nl"_s, u"-emadvanced"_s,
+            u"-notips"_s, u"-nopreview"_s })
+    { }
 };
 
 } // namespace
@@ -59,18 +60,19 @@ TEST_F(SettingsDBUserTest, OncePerLoginValueIsReadByOneSelect)
 
 TEST_F(SettingsDBUserTest, UserSwitchReadsEveryValueAgain)
 {
-    ASSERT_TRUE(SettingsSetBoolean(Db.DB(), u"ShowSemiosheetWizard"_s, Anna.ID(), EmptyGuoid, false));
-    ASSERT_TRUE(SettingsSetString(Db.DB(), u"PrintTitleFont"_s, Bert.ID(), EmptyGuoid,
-                                  u"Arial,1,0,20,1"_s));
-    ASSERT_TRUE(SettingsSetStringBlob(Db.DB(), u"ColorHistory"_s, Bert.ID(), EmptyGuoid,
-                                      u"00ABCDEF"_s));
+    ASSERT_TRUE(
+        SettingsSetBoolean(Db.DB(), u"ShowSemiosheetWizard"_s, Anna.ID(), EmptyGuoid, false));
+    ASSERT_TRUE(SettingsSetString(
+        Db.DB(), u"PrintTitleFont"_s, Bert.ID(), EmptyGuoid, u"Arial,1,0,20,1"_s));
+    ASSERT_TRUE(
+        SettingsSetStringBlob(Db.DB(), u"ColorHistory"_s, Bert.ID(), EmptyGuoid, u"00ABCDEF"_s));
     Db.Login(Anna);
     EXPECT_FALSE(S().GetShowSemiosheetWizard());
     EXPECT_EQ(S().GetPrintTitleFont().Size, 36);
     Db.Login(Bert);
     EXPECT_FALSE(S().GetShowSemiosheetWizard()) << "Bert has no row: the value in memory stays";
     EXPECT_EQ(S().GetPrintTitleFont().Size, 20);
-    EXPECT_EQ(S().GetColorHistory(), QStringList{u"00ABCDEF"_s});
+    EXPECT_EQ(S().GetColorHistory(), QStringList { u"00ABCDEF"_s });
 }
 
 TEST_F(SettingsDBUserTest, SettersWriteTheUsersRowAndSurviveTheNextLogin)
@@ -100,8 +102,9 @@ TEST_F(SettingsDBUserTest, OldPlainBorderColourIsTakenAndBothRowsAreWritten)
     EXPECT_EQ(Raw(S().GetBorderColor32()), 0xFFFF0000u);
     S().SetBorderColor32(Color32FromRaw(0xFF00FF00u));
     EXPECT_EQ(SettingsGetInteger(Db.DB(), u"BorderColor"_s, Anna.ID(), EmptyGuoid, 0), 0x00FF00);
-    EXPECT_EQ(std::uint32_t(SettingsGetInteger(Db.DB(), u"BorderColor32"_s, Anna.ID(), EmptyGuoid, 0)),
-              0xFF00FF00u);
+    EXPECT_EQ(
+        std::uint32_t(SettingsGetInteger(Db.DB(), u"BorderColor32"_s, Anna.ID(), EmptyGuoid, 0)),
+        0xFF00FF00u);
 }
 
 TEST_F(SettingsDBUserTest, LanguageBeforeLoginIsTheComputersAndIsWrittenToBoth)
@@ -117,7 +120,8 @@ TEST_F(SettingsDBUserTest, LanguageBeforeLoginIsTheComputersAndIsWrittenToBoth)
 
 TEST_F(SettingsDBUserTest, StoredNlNlBecomesNl)
 {
-    ASSERT_TRUE(SettingsSetString(Db.DB(), u"SymbolLanguages"_s, Anna.ID(), EmptyGuoid, u"en,nl_NL,de"_s));
+    ASSERT_TRUE(
+        SettingsSetString(Db.DB(), u"SymbolLanguages"_s, Anna.ID(), EmptyGuoid, u"en,nl_NL,de"_s));
     Db.Login(Anna);
     EXPECT_EQ(S().GetSymbolLanguages(), u"en,nl,de"_s);
 }
@@ -128,13 +132,14 @@ TEST_F(SettingsDBUserTest, NewUserTemplateSuppliesValuesTheUserNeverStored)
         u"{\"BorderWidth\":11,\"Units\":\"Points\",\"BorderOnOff\":true,"
         "\"ShowSheetPreview\":true,\"ShowSemiosheetWizard\":true,\"ColorHistory\":\"00000001\"}"_s);
     ASSERT_TRUE(SetUserInt(Bert, "BorderWidth", 3));
-    ASSERT_TRUE(SettingsSetStringBlob(Db.DB(), u"ColorHistory"_s, Bert.ID(), EmptyGuoid, u"00000002"_s));
+    ASSERT_TRUE(
+        SettingsSetStringBlob(Db.DB(), u"ColorHistory"_s, Bert.ID(), EmptyGuoid, u"00000002"_s));
     Db.Login(Bert);
     EXPECT_EQ(S().GetBorderWidth(), 3) << "a stored value wins over the template";
     EXPECT_EQ(S().GetUnits(), mmPoints);
     EXPECT_EQ(S().GetColorHistory().join(u','), u"00000001,00000002"_s);
     EXPECT_EQ(SettingsGetStringBlob(Db.DB(), u"ColorHistory"_s, Bert.ID(), EmptyGuoid, {}),
-              u"00000001,00000002"_s)
+        u"00000001,00000002"_s)
         << "the template's colours are put in front and written back";
     Db.Login(Anna);
     EXPECT_EQ(S().GetBorderWidth(), 11);
@@ -144,7 +149,7 @@ TEST_F(SettingsDBUserTest, NewUserTemplateSuppliesValuesTheUserNeverStored)
 
 TEST_F(SettingsDBUserTest, MalformedTemplateChangesNothing)
 {
-    for (const QString& text : {u"{broken"_s, u"[1,2,3]"_s, u"42"_s}) {
+    for (const QString& text : { u"{broken"_s, u"[1,2,3]"_s, u"42"_s }) {
         SettingsAdminInstance().SetNewuserSettings(text);
         Db.Login(Anna);
         EXPECT_EQ(S().GetBorderWidth(), 2) << text.toStdString();

@@ -65,10 +65,11 @@ TEST_F(SettingsDBTest, EachScopeKeepsItsOwnRow)
     S().SetEmailTo(u"a@example.org"_s);
     S().SetLastVersion(u"9.1"_s);
     S().SetFacebookAccessTokens(u"tokens"_s);
-    EXPECT_EQ(SettingsGetString(Db.DB(), u"EmailTo"_s, Anna.ID(), EmptyGuoid, {}), u"a@example.org"_s);
+    EXPECT_EQ(
+        SettingsGetString(Db.DB(), u"EmailTo"_s, Anna.ID(), EmptyGuoid, {}), u"a@example.org"_s);
     EXPECT_EQ(SettingsGetString(Db.DB(), u"LastVersion"_s, EmptyGuoid, computer, {}), u"9.1"_s);
     EXPECT_EQ(SettingsGetStringBlob(Db.DB(), u"FacebookAccessTokens"_s, Anna.ID(), computer, {}),
-              u"tokens"_s);
+        u"tokens"_s);
     // Nothing leaked into the other scopes.
     EXPECT_EQ(SettingsGetID(Db.DB(), u"EmailTo"_s, Anna.ID(), computer), EmptyGuoid);
     EXPECT_EQ(SettingsGetID(Db.DB(), u"LastVersion"_s, Anna.ID(), EmptyGuoid), EmptyGuoid);
@@ -94,14 +95,16 @@ TEST_F(SettingsDBTest, MailSettingsReadAtEveryCallAndWriteOnlyChanges)
     S().SetEmailTo(u"x@example.org"_s);
     auto before = TSettingsDatabase::Statements();
     S().SetEmailTo(u"x@example.org"_s);
-    EXPECT_EQ(TSettingsDatabase::Statements(), before) << "an unchanged mail address is not written";
+    EXPECT_EQ(TSettingsDatabase::Statements(), before)
+        << "an unchanged mail address is not written";
 
     S().SetSemioPageDefaults(u"page"_s);
     before = TSettingsDatabase::Statements();
     S().SetSemioPageDefaults(u"page"_s);
     EXPECT_GT(TSettingsDatabase::Statements(), before) << "page defaults are written every time";
 
-    ASSERT_TRUE(SettingsSetString(Db.DB(), u"EmailTo"_s, Anna.ID(), EmptyGuoid, u"new@example.org"_s));
+    ASSERT_TRUE(
+        SettingsSetString(Db.DB(), u"EmailTo"_s, Anna.ID(), EmptyGuoid, u"new@example.org"_s));
     EXPECT_EQ(S().GetEmailTo(), u"new@example.org"_s);
 }
 
@@ -132,7 +135,8 @@ TEST_F(SettingsDBTest, TimerMinuteTicksUseTheirOwnKey)
 TEST_F(SettingsDBTest, OutOfRangeInsertModeKeepsTheDefault)
 {
     ASSERT_TRUE(SettingsSetInteger(Db.DB(), u"SemioInsertMode"_s, Anna.ID(), EmptyGuoid, 42));
-    ASSERT_TRUE(SettingsSetBoolean(Db.DB(), u"DefaultProportionalSizing"_s, Anna.ID(), EmptyGuoid, false));
+    ASSERT_TRUE(
+        SettingsSetBoolean(Db.DB(), u"DefaultProportionalSizing"_s, Anna.ID(), EmptyGuoid, false));
     Db.Login(Anna);
     EXPECT_EQ(S().GetSemioInsertMode(), TSemioInsertMode::piAsSemio);
     EXPECT_FALSE(S().GetDefaultProportionalSizing());

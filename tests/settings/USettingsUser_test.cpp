@@ -69,10 +69,10 @@ TEST_F(SettingsUserTest, ColorHistoryFromCommaText)
     for (int i = 0; i < 25; ++i)
         many.append(QString::number(0x100 + i, 16).toUpper().rightJustified(8, u'0'));
     const Case cases[] = {
-        {u"00FF0000,0000FF00,00FF0000"_s, u"00FF0000,0000FF00"_s},
-        {u"00FF0000,nothex,0000FF00"_s, u"00FF0000,0000FF00"_s},
-        {u"FFFFFFFF,000000FF"_s, u"000000FF"_s},
-        {many.join(u','), many.mid(0, 20).join(u',')},
+        { u"00FF0000,0000FF00,00FF0000"_s, u"00FF0000,0000FF00"_s },
+        { u"00FF0000,nothex,0000FF00"_s, u"00FF0000,0000FF00"_s },
+        { u"FFFFFFFF,000000FF"_s, u"000000FF"_s },
+        { many.join(u','), many.mid(0, 20).join(u',') },
     };
     for (const Case& c : cases) {
         TSettingsUser s;
@@ -96,7 +96,7 @@ TEST_F(SettingsUserTest, TipsAreShownUntilHidden)
     S.SetShowTips(u"ShowTips_v1"_s, false);
     EXPECT_FALSE(S.GetShowTips(u"ShowTips_v1"_s));
     EXPECT_TRUE(S.Changed());
-    EXPECT_EQ(S.ShowtipsList(), QStringList{u"ShowTips_v1=hide"_s});
+    EXPECT_EQ(S.ShowtipsList(), QStringList { u"ShowTips_v1=hide"_s });
     S.SetShowTips(u"ShowTips_v1"_s, true);
     EXPECT_TRUE(S.GetShowTips(u"ShowTips_v1"_s));
 }

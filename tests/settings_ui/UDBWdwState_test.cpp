@@ -37,8 +37,7 @@ protected:
     static QRect Area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
     // Shows a fresh form of the class with its window state, moves it, hides it.
-    template <typename Form>
-    QRect ShowMoveHide(const QString& section, const QRect& moveTo = {})
+    template <typename Form> QRect ShowMoveHide(const QString& section, const QRect& moveTo = {})
     {
         Form form;
         if (section.isEmpty())
@@ -64,7 +63,8 @@ TEST_F(WdwStateTest, FirstOpeningIsCentredThenTheStoredPlaceIsUsed)
 {
     Db.Login(Anna);
     const QRect area = Area();
-    const QRect first = ShowMoveHide<TfrmSample>({}, QRect(area.left() + 10, area.top() + 20, 320, 210));
+    const QRect first
+        = ShowMoveHide<TfrmSample>({}, QRect(area.left() + 10, area.top() + 20, 320, 210));
     EXPECT_EQ(first.size(), QSize(300, 200)) << "designed size";
     EXPECT_EQ(first.left(), area.left() + (area.width() - 300) / 2);
     EXPECT_EQ(first.top(), area.top() + (area.height() - 200) / 2);
@@ -94,10 +94,10 @@ TEST_F(WdwStateTest, SectionsUsersAndTheKeyForm)
     TDBWdwState* state = CreateFormWdwState(&probe);
     EXPECT_EQ(state->Section().size() + 7, 21);
     EXPECT_EQ(SettingsGetInteger(Db.DB(), state->Section() + u".Left"_s, Anna.ID(),
-                                 TLocalSettings::StorageID(), -1),
-              area.left() + 5);
-    EXPECT_EQ(SettingsGetID(Db.DB(), state->Section() + u".Left"_s, Anna.ID(), EmptyGuoid),
-              EmptyGuoid);
+                  TLocalSettings::StorageID(), -1),
+        area.left() + 5);
+    EXPECT_EQ(
+        SettingsGetID(Db.DB(), state->Section() + u".Left"_s, Anna.ID(), EmptyGuoid), EmptyGuoid);
 }
 
 TEST_F(WdwStateTest, StoredPlaceOutsideTheWorkAreaIsPulledBackIn)
