@@ -251,7 +251,8 @@ void TSettingsDBUser::SetLanguage(const QString& value)
     FLanguage = value;
     if (LoggedIn())
         SettingsSetString(DB(), u"Language"_s, User(), EmptyGuoid, value);
-    SettingsSetString(DB(), u"Language"_s, EmptyGuoid, Computer(), value);
+    if (IsDB_InterfaceAssigned())
+        SettingsSetString(DB(), u"Language"_s, EmptyGuoid, Computer(), value);
 }
 
 QString TSettingsDBUser::GetSymbolLanguages()
@@ -276,7 +277,8 @@ void TSettingsDBUser::SetSymbolLanguages(const QString& value)
     TSettingsUser::SetSymbolLanguages(value);
     if (LoggedIn())
         SettingsSetString(DB(), u"SymbolLanguages"_s, User(), EmptyGuoid, value);
-    SettingsSetString(DB(), u"SymbolLanguages"_s, EmptyGuoid, Computer(), value);
+    if (IsDB_InterfaceAssigned())
+        SettingsSetString(DB(), u"SymbolLanguages"_s, EmptyGuoid, Computer(), value);
 }
 
 QString TSettingsDBUser::GetSearchLanguages()
@@ -301,7 +303,8 @@ void TSettingsDBUser::SetSearchLanguages(const QString& value)
     TSettingsUser::SetSearchLanguages(value);
     if (LoggedIn())
         SettingsSetString(DB(), u"SearchLanguages"_s, User(), EmptyGuoid, value);
-    SettingsSetString(DB(), u"SearchLanguages"_s, EmptyGuoid, Computer(), value);
+    if (IsDB_InterfaceAssigned())
+        SettingsSetString(DB(), u"SearchLanguages"_s, EmptyGuoid, Computer(), value);
 }
 
 // ---- fonts and insert infos ---------------------------------------------------------------
