@@ -107,10 +107,22 @@ void TExtraInfoEx::SetValueString(const QString& key, const QString& strValue)
     FFastKeys.SetValues(key, EncodeSixBitUserText(strValue));
 }
 
-TColor32 TExtraInfoEx::GetBackgroundColor32(TColor32 d) const { return GetValueColor32(KeyBackground, d); }
-void TExtraInfoEx::SetBackgroundColor32(TColor32 c) { SetValueColor32(KeyBackground, c); }
-TColor32 TExtraInfoEx::GetBorderColor32(TColor32 d) const { return GetValueColor32(KeyBorder, d); }
-void TExtraInfoEx::SetBorderColor32(TColor32 c) { SetValueColor32(KeyBorder, c); }
+TColor32 TExtraInfoEx::GetBackgroundColor32(TColor32 d) const
+{
+    return GetValueColor32(KeyBackground, d);
+}
+void TExtraInfoEx::SetBackgroundColor32(TColor32 c)
+{
+    SetValueColor32(KeyBackground, c);
+}
+TColor32 TExtraInfoEx::GetBorderColor32(TColor32 d) const
+{
+    return GetValueColor32(KeyBorder, d);
+}
+void TExtraInfoEx::SetBorderColor32(TColor32 c)
+{
+    SetValueColor32(KeyBorder, c);
+}
 
 TSemioItemBorderStyle TExtraInfoEx::GetBorderStyle(TSemioItemBorderStyle defaultStyle) const
 {
@@ -120,21 +132,66 @@ TSemioItemBorderStyle TExtraInfoEx::GetBorderStyle(TSemioItemBorderStyle default
     return TSemioItemBorderStyle(v);
 }
 
-void TExtraInfoEx::SetBorderStyle(TSemioItemBorderStyle style) { SetValueInteger(KeyBorderStyle, int(style)); }
-TColor32 TExtraInfoEx::GetColorizeColor32(TColor32 d) const { return GetValueColor32(KeyColorize, d); }
-void TExtraInfoEx::SetColorizeColor32(TColor32 c) { SetValueColor32(KeyColorize, c); }
-QString TExtraInfoEx::GetReplaceColorInfo(const QString& d) const { return GetValueString(KeyReplaceColor, d); }
-void TExtraInfoEx::SetReplaceColorInfo(const QString& s) { SetValueString(KeyReplaceColor, s); }
-QString TExtraInfoEx::GetClockColors(const QString& d) const { return GetValueString(KeyClockColors, d); }
-void TExtraInfoEx::SetClockColors(const QString& s) { SetValueString(KeyClockColors, s); }
-QString TExtraInfoEx::GetTimeTimerColors(const QString& d) const { return GetValueString(KeyTimeTimerColors, d); }
-void TExtraInfoEx::SetTimeTimerColors(const QString& s) { SetValueString(KeyTimeTimerColors, s); }
-QString TExtraInfoEx::GetTextbarFont(const QString& d) const { return GetValueString(KeyTextbarFont, d); }
-void TExtraInfoEx::SetTextbarFont(const QString& s) { SetValueString(KeyTextbarFont, s); }
-int TExtraInfoEx::GetTextbarColumns(int d) const { return GetValueInteger(KeyTextbarColumns, d); }
-void TExtraInfoEx::SetTextbarColumns(int i) { SetValueInteger(KeyTextbarColumns, i); }
-int TExtraInfoEx::GetTextbarAlignment(int d) const { return GetValueInteger(KeyTextbarAlignment, d); }
-void TExtraInfoEx::SetTextbarAlignment(int i) { SetValueInteger(KeyTextbarAlignment, i); }
+void TExtraInfoEx::SetBorderStyle(TSemioItemBorderStyle style)
+{
+    SetValueInteger(KeyBorderStyle, int(style));
+}
+TColor32 TExtraInfoEx::GetColorizeColor32(TColor32 d) const
+{
+    return GetValueColor32(KeyColorize, d);
+}
+void TExtraInfoEx::SetColorizeColor32(TColor32 c)
+{
+    SetValueColor32(KeyColorize, c);
+}
+QString TExtraInfoEx::GetReplaceColorInfo(const QString& d) const
+{
+    return GetValueString(KeyReplaceColor, d);
+}
+void TExtraInfoEx::SetReplaceColorInfo(const QString& s)
+{
+    SetValueString(KeyReplaceColor, s);
+}
+QString TExtraInfoEx::GetClockColors(const QString& d) const
+{
+    return GetValueString(KeyClockColors, d);
+}
+void TExtraInfoEx::SetClockColors(const QString& s)
+{
+    SetValueString(KeyClockColors, s);
+}
+QString TExtraInfoEx::GetTimeTimerColors(const QString& d) const
+{
+    return GetValueString(KeyTimeTimerColors, d);
+}
+void TExtraInfoEx::SetTimeTimerColors(const QString& s)
+{
+    SetValueString(KeyTimeTimerColors, s);
+}
+QString TExtraInfoEx::GetTextbarFont(const QString& d) const
+{
+    return GetValueString(KeyTextbarFont, d);
+}
+void TExtraInfoEx::SetTextbarFont(const QString& s)
+{
+    SetValueString(KeyTextbarFont, s);
+}
+int TExtraInfoEx::GetTextbarColumns(int d) const
+{
+    return GetValueInteger(KeyTextbarColumns, d);
+}
+void TExtraInfoEx::SetTextbarColumns(int i)
+{
+    SetValueInteger(KeyTextbarColumns, i);
+}
+int TExtraInfoEx::GetTextbarAlignment(int d) const
+{
+    return GetValueInteger(KeyTextbarAlignment, d);
+}
+void TExtraInfoEx::SetTextbarAlignment(int i)
+{
+    SetValueInteger(KeyTextbarAlignment, i);
+}
 
 TGuoidString TExtraInfoEx::GetSemioAction_OpenSemioSheetGUID() const
 {
@@ -156,7 +213,8 @@ void TExtraInfoEx::SetSemioAction_OpenSemioSheetTitle(const QString& title)
     SetValueString(KeyOpenSheetTitle, title);
 }
 
-TOpenSemioSheetTarget TExtraInfoEx::GetSemioAction_OpenSemioSheetTarget(TOpenSemioSheetTarget aDefault) const
+TOpenSemioSheetTarget TExtraInfoEx::GetSemioAction_OpenSemioSheetTarget(
+    TOpenSemioSheetTarget aDefault) const
 {
     const int v = GetValueInteger(KeyOpenSheetTarget, int(aDefault));
     return (v == otSame || v == otNew) ? TOpenSemioSheetTarget(v) : aDefault;
@@ -177,12 +235,30 @@ void TExtraInfoEx::SetSemioAction_PlayStdAudioGUID(const TGuoidString& id)
     SetValueString(KeyPlayStdAudio, id.ToString());
 }
 
-QString TExtraInfoEx::GetSemioAction_MMLDefaults() const { return GetValueString(KeyMMLDefaults, QString()); }
-void TExtraInfoEx::SetSemioAction_MMLDefaults(const QString& s) { SetValueString(KeyMMLDefaults, s); }
-QString TExtraInfoEx::GetSemioAction_MMLMusic() const { return GetValueString(KeyMMLMusic, QString()); }
-void TExtraInfoEx::SetSemioAction_MMLMusic(const QString& s) { SetValueString(KeyMMLMusic, s); }
-QString TExtraInfoEx::GetSemioAction_SpeechText() const { return GetValueString(KeySpeechText, QString()); }
-void TExtraInfoEx::SetSemioAction_SpeechText(const QString& s) { SetValueString(KeySpeechText, s); }
+QString TExtraInfoEx::GetSemioAction_MMLDefaults() const
+{
+    return GetValueString(KeyMMLDefaults, QString());
+}
+void TExtraInfoEx::SetSemioAction_MMLDefaults(const QString& s)
+{
+    SetValueString(KeyMMLDefaults, s);
+}
+QString TExtraInfoEx::GetSemioAction_MMLMusic() const
+{
+    return GetValueString(KeyMMLMusic, QString());
+}
+void TExtraInfoEx::SetSemioAction_MMLMusic(const QString& s)
+{
+    SetValueString(KeyMMLMusic, s);
+}
+QString TExtraInfoEx::GetSemioAction_SpeechText() const
+{
+    return GetValueString(KeySpeechText, QString());
+}
+void TExtraInfoEx::SetSemioAction_SpeechText(const QString& s)
+{
+    SetValueString(KeySpeechText, s);
+}
 
 bool TExtraInfoEx::HasActionDefined() const
 {

@@ -22,7 +22,11 @@
 
 #include <memory>
 
-enum TOpenSemioSheetTarget { otSame, otNew };
+enum TOpenSemioSheetTarget
+{
+    otSame,
+    otNew
+};
 
 class IExtraInfoEx
 {
@@ -36,7 +40,8 @@ public:
     [[nodiscard]] virtual TColor32 GetBorderColor32(TColor32 clDefault) const = 0;
     virtual void SetBorderColor32(TColor32 clColor) = 0;
     // An ordinal outside the dash styles gives the default.
-    [[nodiscard]] virtual TSemioItemBorderStyle GetBorderStyle(TSemioItemBorderStyle defaultStyle) const = 0;
+    [[nodiscard]] virtual TSemioItemBorderStyle GetBorderStyle(
+        TSemioItemBorderStyle defaultStyle) const = 0;
     virtual void SetBorderStyle(TSemioItemBorderStyle style) = 0;
     [[nodiscard]] virtual TColor32 GetColorizeColor32(TColor32 clDefault) const = 0;
     virtual void SetColorizeColor32(TColor32 clColor) = 0;
@@ -57,7 +62,8 @@ public:
     virtual void SetSemioAction_OpenSemioSheetGUID(const TGuoidString& aSemioSheetGUID) = 0;
     [[nodiscard]] virtual QString GetSemioAction_OpenSemioSheetTitle() const = 0;
     virtual void SetSemioAction_OpenSemioSheetTitle(const QString& aSemioSheetTitle) = 0;
-    [[nodiscard]] virtual TOpenSemioSheetTarget GetSemioAction_OpenSemioSheetTarget(TOpenSemioSheetTarget aDefault) const = 0;
+    [[nodiscard]] virtual TOpenSemioSheetTarget GetSemioAction_OpenSemioSheetTarget(
+        TOpenSemioSheetTarget aDefault) const = 0;
     virtual void SetSemioAction_OpenSemioSheetTarget(TOpenSemioSheetTarget aTarget) = 0;
     [[nodiscard]] virtual TGuoidString GetSemioAction_PlayStdAudioGUID() const = 0;
     virtual void SetSemioAction_PlayStdAudioGUID(const TGuoidString& aSoundGUID) = 0;
@@ -101,7 +107,8 @@ public:
     void SetBackgroundColor32(TColor32 clColor) override;
     [[nodiscard]] TColor32 GetBorderColor32(TColor32 clDefault) const override;
     void SetBorderColor32(TColor32 clColor) override;
-    [[nodiscard]] TSemioItemBorderStyle GetBorderStyle(TSemioItemBorderStyle defaultStyle) const override;
+    [[nodiscard]] TSemioItemBorderStyle GetBorderStyle(
+        TSemioItemBorderStyle defaultStyle) const override;
     void SetBorderStyle(TSemioItemBorderStyle style) override;
     [[nodiscard]] TColor32 GetColorizeColor32(TColor32 clDefault) const override;
     void SetColorizeColor32(TColor32 clColor) override;
@@ -122,7 +129,8 @@ public:
     void SetSemioAction_OpenSemioSheetGUID(const TGuoidString& aSemioSheetGUID) override;
     [[nodiscard]] QString GetSemioAction_OpenSemioSheetTitle() const override;
     void SetSemioAction_OpenSemioSheetTitle(const QString& aSemioSheetTitle) override;
-    [[nodiscard]] TOpenSemioSheetTarget GetSemioAction_OpenSemioSheetTarget(TOpenSemioSheetTarget aDefault) const override;
+    [[nodiscard]] TOpenSemioSheetTarget GetSemioAction_OpenSemioSheetTarget(
+        TOpenSemioSheetTarget aDefault) const override;
     void SetSemioAction_OpenSemioSheetTarget(TOpenSemioSheetTarget aTarget) override;
     [[nodiscard]] TGuoidString GetSemioAction_PlayStdAudioGUID() const override;
     void SetSemioAction_PlayStdAudioGUID(const TGuoidString& aSoundGUID) override;

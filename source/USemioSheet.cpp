@@ -15,19 +15,65 @@
 namespace {
 
 // The property keys in the order they are written.
-enum TPropertyKey {
-    pkTitle, pkCustomCopyright, pkPrintTitle, pkPrintTitleAllPages, pkPrintSemioNames,
-    pkCenterOnRows, pkColumnCount, pkRowCount, pkSemioPrintLayout, pkLayoutTemplate,
-    pkLayoutTemplateFillOrder, pkPrintSemioNameFont, pkPrintTitleFont, pkPrintSemioTextFont,
-    pkBorderColor, pkBorderColor32, pkPageColor32, pkBorderWidth, pkBorderRound, pkBorderStyle,
-    pkBorderOnOff, pkOrientation, pkClockType, pkClockBackground, pkClockFace, pkClockNumbers,
-    pkClockHourTicks, pkClockMinuteTicks, pkClockHourHand, pkClockMinuteHand,
-    pkClockDigitalBackground, pkClockDigitalNumbers, pkTimerType, pkTimerBackground,
-    pkTimerFace, pkTimerFacePast, pkTimerNumbers, pkTimerFiveMinutesTicks, pkTimerMinuteTicks,
-    pkTimerDigitalBackground, pkTimerDigitalNumbers, pkPrintCuttingEdges,
-    pkBorderOnlySelection, pkOverwrite, pkLayoutCalcOptions, pkSemioCardOptions, pkSaveInks,
-    pkTags, pkOXWTags, pkOXWDescription, pkOXWUploadDate, pkPBSClockTime, pkPBSTimerStart,
-    pkPBSTimerEnd, pkPBSPlayStart, pkPBSPlayPause, pkCount
+enum TPropertyKey
+{
+    pkTitle,
+    pkCustomCopyright,
+    pkPrintTitle,
+    pkPrintTitleAllPages,
+    pkPrintSemioNames,
+    pkCenterOnRows,
+    pkColumnCount,
+    pkRowCount,
+    pkSemioPrintLayout,
+    pkLayoutTemplate,
+    pkLayoutTemplateFillOrder,
+    pkPrintSemioNameFont,
+    pkPrintTitleFont,
+    pkPrintSemioTextFont,
+    pkBorderColor,
+    pkBorderColor32,
+    pkPageColor32,
+    pkBorderWidth,
+    pkBorderRound,
+    pkBorderStyle,
+    pkBorderOnOff,
+    pkOrientation,
+    pkClockType,
+    pkClockBackground,
+    pkClockFace,
+    pkClockNumbers,
+    pkClockHourTicks,
+    pkClockMinuteTicks,
+    pkClockHourHand,
+    pkClockMinuteHand,
+    pkClockDigitalBackground,
+    pkClockDigitalNumbers,
+    pkTimerType,
+    pkTimerBackground,
+    pkTimerFace,
+    pkTimerFacePast,
+    pkTimerNumbers,
+    pkTimerFiveMinutesTicks,
+    pkTimerMinuteTicks,
+    pkTimerDigitalBackground,
+    pkTimerDigitalNumbers,
+    pkPrintCuttingEdges,
+    pkBorderOnlySelection,
+    pkOverwrite,
+    pkLayoutCalcOptions,
+    pkSemioCardOptions,
+    pkSaveInks,
+    pkTags,
+    pkOXWTags,
+    pkOXWDescription,
+    pkOXWUploadDate,
+    pkPBSClockTime,
+    pkPBSTimerStart,
+    pkPBSTimerEnd,
+    pkPBSPlayStart,
+    pkPBSPlayPause,
+    pkCount
 };
 
 const char* const PropertyKeys[pkCount] = { "Title=", "CustomCopyright=", "PrintTitle=",
@@ -39,18 +85,17 @@ const char* const PropertyKeys[pkCount] = { "Title=", "CustomCopyright=", "Print
     "SemioClockColors.ClockColorsFace=", "SemioClockColors.ClockColorsNumbers=",
     "SemioClockColors.ClockColorsHourTicks=", "SemioClockColors.ClockColorsMinuteTicks=",
     "SemioClockColors.ClockColorsHourHand=", "SemioClockColors.ClockColorsMinuteHand=",
-    "SemioClockColors.ClockColorsDigitalBackground=",
-    "SemioClockColors.ClockColorsDigitalNumbers=", "SemioTimeTimerColors.TimeTimerType=",
-    "SemioTimeTimerColors.TimeTimerColorsBackground=", "SemioTimeTimerColors.TimeTimerColorsFace=",
-    "SemioTimeTimerColors.TimeTimerColorsFacePast=",
+    "SemioClockColors.ClockColorsDigitalBackground=", "SemioClockColors.ClockColorsDigitalNumbers=",
+    "SemioTimeTimerColors.TimeTimerType=", "SemioTimeTimerColors.TimeTimerColorsBackground=",
+    "SemioTimeTimerColors.TimeTimerColorsFace=", "SemioTimeTimerColors.TimeTimerColorsFacePast=",
     "SemioTimeTimerColors.TimeTimerColorsNumbers=",
     "SemioTimeTimerColors.TimeTimerColorsFiveMinutesTicks=",
     "SemioTimeTimerColors.TimeTimerColorsMinuteTicks=",
     "SemioTimeTimerColors.TimeTimerColorsDigitalBackground=",
     "SemioTimeTimerColors.TimeTimerColorsDigitalNumbers=", "PrintCuttingEdges=",
     "BorderOnlySelection=", "Overwrite=", "LayoutCalcOptions=", "SemioCardOptions=", "SaveInks=",
-    "Tags=", "OXWTags=", "OXWDescription=", "OXWUploadDate=", "PBS_ClockTime=",
-    "PBS_TimerStart=", "PBS_TimerEnd=", "PBS_PlayStart=", "PBS_PlayPause=" };
+    "Tags=", "OXWTags=", "OXWDescription=", "OXWUploadDate=", "PBS_ClockTime=", "PBS_TimerStart=",
+    "PBS_TimerEnd=", "PBS_PlayStart=", "PBS_PlayPause=" };
 
 const QString KeySemionr = QStringLiteral("Semionr=");
 const QString KeySemioname = QStringLiteral("Semioname=");
@@ -193,21 +238,60 @@ ISemioSheetEditor* TSemioSheet::Editor() const
 
 // ---- properties
 
-bool TSemioSheet::PrintTitle() { CheckFullLoad(); return FPrintTitle; }
-void TSemioSheet::SetPrintTitle(bool v) { SetField(FPrintTitle, v); }
-bool TSemioSheet::PrintTitleAllPages() { CheckFullLoad(); return FPrintTitleAllPages; }
-void TSemioSheet::SetPrintTitleAllPages(bool v) { SetField(FPrintTitleAllPages, v); }
-TPrintSemioNames TSemioSheet::PrintSemioNames() { CheckFullLoad(); return FPrintSemioNames; }
-void TSemioSheet::SetPrintSemioNames(TPrintSemioNames v) { SetField(FPrintSemioNames, v); }
-bool TSemioSheet::CenterOnRows() { CheckFullLoad(); return FCenterOnRows; }
-void TSemioSheet::SetCenterOnRows(bool v) { SetField(FCenterOnRows, v); }
-int TSemioSheet::ColumnCount() { CheckFullLoad(); return FColumnCount; }
+bool TSemioSheet::PrintTitle()
+{
+    CheckFullLoad();
+    return FPrintTitle;
+}
+void TSemioSheet::SetPrintTitle(bool v)
+{
+    SetField(FPrintTitle, v);
+}
+bool TSemioSheet::PrintTitleAllPages()
+{
+    CheckFullLoad();
+    return FPrintTitleAllPages;
+}
+void TSemioSheet::SetPrintTitleAllPages(bool v)
+{
+    SetField(FPrintTitleAllPages, v);
+}
+TPrintSemioNames TSemioSheet::PrintSemioNames()
+{
+    CheckFullLoad();
+    return FPrintSemioNames;
+}
+void TSemioSheet::SetPrintSemioNames(TPrintSemioNames v)
+{
+    SetField(FPrintSemioNames, v);
+}
+bool TSemioSheet::CenterOnRows()
+{
+    CheckFullLoad();
+    return FCenterOnRows;
+}
+void TSemioSheet::SetCenterOnRows(bool v)
+{
+    SetField(FCenterOnRows, v);
+}
+int TSemioSheet::ColumnCount()
+{
+    CheckFullLoad();
+    return FColumnCount;
+}
 void TSemioSheet::SetColumnCount(int v)
 {
     SetField(FColumnCount, qBound(SheetColumnCountMin, v, SheetColumnCountMax));
 }
-int TSemioSheet::RowCount() { CheckFullLoad(); return FRowCount; }
-void TSemioSheet::SetRowCount(int v) { SetField(FRowCount, qBound(SheetRowCountMin, v, SheetRowCountMax)); }
+int TSemioSheet::RowCount()
+{
+    CheckFullLoad();
+    return FRowCount;
+}
+void TSemioSheet::SetRowCount(int v)
+{
+    SetField(FRowCount, qBound(SheetRowCountMin, v, SheetRowCountMax));
+}
 
 TSemioPrintLayout TSemioSheet::SemioPrintLayout()
 {
@@ -217,9 +301,16 @@ TSemioPrintLayout TSemioSheet::SemioPrintLayout()
     return FSemioPrintLayout;
 }
 
-void TSemioSheet::SetSemioPrintLayout(TSemioPrintLayout v) { SetField(FSemioPrintLayout, v); }
+void TSemioSheet::SetSemioPrintLayout(TSemioPrintLayout v)
+{
+    SetField(FSemioPrintLayout, v);
+}
 
-TFontData TSemioSheet::PrintSemioNameFont() { CheckFullLoad(); return FPrintSemioNameFont; }
+TFontData TSemioSheet::PrintSemioNameFont()
+{
+    CheckFullLoad();
+    return FPrintSemioNameFont;
+}
 void TSemioSheet::SetPrintSemioNameFont(const TFontData& v)
 {
     CheckFullLoad();
@@ -228,7 +319,11 @@ void TSemioSheet::SetPrintSemioNameFont(const TFontData& v)
     FPrintSemioNameFont = v;
     SetChanged(true);
 }
-TFontData TSemioSheet::PrintTitleFont() { CheckFullLoad(); return FPrintTitleFont; }
+TFontData TSemioSheet::PrintTitleFont()
+{
+    CheckFullLoad();
+    return FPrintTitleFont;
+}
 void TSemioSheet::SetPrintTitleFont(const TFontData& v)
 {
     CheckFullLoad();
@@ -237,7 +332,11 @@ void TSemioSheet::SetPrintTitleFont(const TFontData& v)
     FPrintTitleFont = v;
     SetChanged(true);
 }
-TFontData TSemioSheet::PrintSemioTextFont() { CheckFullLoad(); return FPrintSemioTextFont; }
+TFontData TSemioSheet::PrintSemioTextFont()
+{
+    CheckFullLoad();
+    return FPrintSemioTextFont;
+}
 void TSemioSheet::SetPrintSemioTextFont(const TFontData& v)
 {
     CheckFullLoad();
@@ -247,34 +346,133 @@ void TSemioSheet::SetPrintSemioTextFont(const TFontData& v)
     SetChanged(true);
 }
 
-TSemioClockColors& TSemioSheet::SemioClockColors() { CheckFullLoad(); return FSemioClockColors; }
-TSemioTimeTimerColors& TSemioSheet::SemioTimeTimerColors() { CheckFullLoad(); return FSemioTimeTimerColors; }
-QString TSemioSheet::LayoutTemplate() { CheckFullLoad(); return FLayoutTemplate; }
-void TSemioSheet::SetLayoutTemplate(const QString& v) { SetField(FLayoutTemplate, v); }
-TColor32 TSemioSheet::BorderColor32() { CheckFullLoad(); return FBorderColor32; }
-void TSemioSheet::SetBorderColor32(TColor32 v) { SetField(FBorderColor32, v); }
-TColor32 TSemioSheet::PageColor32() { CheckFullLoad(); return FPageColor32; }
-void TSemioSheet::SetPageColor32(TColor32 v) { SetField(FPageColor32, v); }
-int TSemioSheet::BorderWidth() { CheckFullLoad(); return FBorderWidth; }
-void TSemioSheet::SetBorderWidth(int v) { SetField(FBorderWidth, qBound(0, v, SheetBorderWidthMax)); }
-int TSemioSheet::BorderRound() { CheckFullLoad(); return FBorderRound; }
-void TSemioSheet::SetBorderRound(int v) { SetField(FBorderRound, qBound(0, v, SheetBorderRoundMax)); }
-TSemioItemBorderStyle TSemioSheet::BorderStyle() { CheckFullLoad(); return FBorderStyle; }
-void TSemioSheet::SetBorderStyle(TSemioItemBorderStyle v) { SetField(FBorderStyle, v); }
-bool TSemioSheet::BorderOnOff() { CheckFullLoad(); return FBorderOnOff; }
-void TSemioSheet::SetBorderOnOff(bool v) { SetField(FBorderOnOff, v); }
-bool TSemioSheet::PrintCuttingEdges() { CheckFullLoad(); return FPrintCuttingEdges; }
-void TSemioSheet::SetPrintCuttingEdges(bool v) { SetField(FPrintCuttingEdges, v); }
-bool TSemioSheet::BorderOnlySelection() { CheckFullLoad(); return FBorderOnlySelection; }
-void TSemioSheet::SetBorderOnlySelection(bool v) { SetField(FBorderOnlySelection, v); }
-bool TSemioSheet::Overwrite() { CheckFullLoad(); return FOverwrite; }
-void TSemioSheet::SetOverwrite(bool v) { SetField(FOverwrite, v); }
-QString TSemioSheet::LayoutCalcOptions() { CheckFullLoad(); return FLayoutCalcOptions; }
-void TSemioSheet::SetLayoutCalcOptions(const QString& v) { SetField(FLayoutCalcOptions, v); }
-QString TSemioSheet::SemioCardOptions() { CheckFullLoad(); return FSemioCardOptions; }
-void TSemioSheet::SetSemioCardOptions(const QString& v) { SetField(FSemioCardOptions, v); }
-TInsertAction TSemioSheet::LayoutTemplateFillOrder() { CheckFullLoad(); return FLayoutTemplateFillOrder; }
-void TSemioSheet::SetLayoutTemplateFillOrder(TInsertAction v) { SetField(FLayoutTemplateFillOrder, v); }
+TSemioClockColors& TSemioSheet::SemioClockColors()
+{
+    CheckFullLoad();
+    return FSemioClockColors;
+}
+TSemioTimeTimerColors& TSemioSheet::SemioTimeTimerColors()
+{
+    CheckFullLoad();
+    return FSemioTimeTimerColors;
+}
+QString TSemioSheet::LayoutTemplate()
+{
+    CheckFullLoad();
+    return FLayoutTemplate;
+}
+void TSemioSheet::SetLayoutTemplate(const QString& v)
+{
+    SetField(FLayoutTemplate, v);
+}
+TColor32 TSemioSheet::BorderColor32()
+{
+    CheckFullLoad();
+    return FBorderColor32;
+}
+void TSemioSheet::SetBorderColor32(TColor32 v)
+{
+    SetField(FBorderColor32, v);
+}
+TColor32 TSemioSheet::PageColor32()
+{
+    CheckFullLoad();
+    return FPageColor32;
+}
+void TSemioSheet::SetPageColor32(TColor32 v)
+{
+    SetField(FPageColor32, v);
+}
+int TSemioSheet::BorderWidth()
+{
+    CheckFullLoad();
+    return FBorderWidth;
+}
+void TSemioSheet::SetBorderWidth(int v)
+{
+    SetField(FBorderWidth, qBound(0, v, SheetBorderWidthMax));
+}
+int TSemioSheet::BorderRound()
+{
+    CheckFullLoad();
+    return FBorderRound;
+}
+void TSemioSheet::SetBorderRound(int v)
+{
+    SetField(FBorderRound, qBound(0, v, SheetBorderRoundMax));
+}
+TSemioItemBorderStyle TSemioSheet::BorderStyle()
+{
+    CheckFullLoad();
+    return FBorderStyle;
+}
+void TSemioSheet::SetBorderStyle(TSemioItemBorderStyle v)
+{
+    SetField(FBorderStyle, v);
+}
+bool TSemioSheet::BorderOnOff()
+{
+    CheckFullLoad();
+    return FBorderOnOff;
+}
+void TSemioSheet::SetBorderOnOff(bool v)
+{
+    SetField(FBorderOnOff, v);
+}
+bool TSemioSheet::PrintCuttingEdges()
+{
+    CheckFullLoad();
+    return FPrintCuttingEdges;
+}
+void TSemioSheet::SetPrintCuttingEdges(bool v)
+{
+    SetField(FPrintCuttingEdges, v);
+}
+bool TSemioSheet::BorderOnlySelection()
+{
+    CheckFullLoad();
+    return FBorderOnlySelection;
+}
+void TSemioSheet::SetBorderOnlySelection(bool v)
+{
+    SetField(FBorderOnlySelection, v);
+}
+bool TSemioSheet::Overwrite()
+{
+    CheckFullLoad();
+    return FOverwrite;
+}
+void TSemioSheet::SetOverwrite(bool v)
+{
+    SetField(FOverwrite, v);
+}
+QString TSemioSheet::LayoutCalcOptions()
+{
+    CheckFullLoad();
+    return FLayoutCalcOptions;
+}
+void TSemioSheet::SetLayoutCalcOptions(const QString& v)
+{
+    SetField(FLayoutCalcOptions, v);
+}
+QString TSemioSheet::SemioCardOptions()
+{
+    CheckFullLoad();
+    return FSemioCardOptions;
+}
+void TSemioSheet::SetSemioCardOptions(const QString& v)
+{
+    SetField(FSemioCardOptions, v);
+}
+TInsertAction TSemioSheet::LayoutTemplateFillOrder()
+{
+    CheckFullLoad();
+    return FLayoutTemplateFillOrder;
+}
+void TSemioSheet::SetLayoutTemplateFillOrder(TInsertAction v)
+{
+    SetField(FLayoutTemplateFillOrder, v);
+}
 
 TGuoidString TSemioSheet::GetSemioSoundID(TSemioBoardSounds index)
 {
@@ -305,8 +503,8 @@ QString TSemioSheet::UserPictureToPhoto(int nr) const
     const QSize size = QImageReader(fileName).size();
     const TRect selection { 0, 0, qMax(0, size.width()), qMax(0, size.height()) };
     QString extraInfo = SemioCodePhoto;
-    TSemioSheetItem::SemioTextSetPhoto(extraInfo, fileName, selection, EmptyGuoid,
-        THashFile::HashValueAsHex(fileName), true);
+    TSemioSheetItem::SemioTextSetPhoto(
+        extraInfo, fileName, selection, EmptyGuoid, THashFile::HashValueAsHex(fileName), true);
     return extraInfo;
 }
 
@@ -329,7 +527,8 @@ void TSemioSheet::AddSemio(int nr, const QString& strName, const QString& strExt
         editor->AddSemio(itemNr, strName, extraInfo, strExtraInfoEx, bAtEnd ? -1 : -2, false);
         return;
     }
-    FSemioSheetItems.Add(std::make_unique<TSemioSheetItem>(itemNr, strName, extraInfo, strExtraInfoEx));
+    FSemioSheetItems.Add(
+        std::make_unique<TSemioSheetItem>(itemNr, strName, extraInfo, strExtraInfoEx));
 }
 
 std::unique_ptr<TSemioSheetItem> TSemioSheet::GetSemioSheetItem(int index)
@@ -351,7 +550,8 @@ void TSemioSheet::SetSemioSheetItem(int index, const TSemioSheetItem& value)
 {
     CheckFullLoad();
     if (ISemioSheetEditor* editor = Editor()) {
-        editor->SemioInfoSet(index, value.nr, value.Name, value.GetExtraInfo(), value.ExtraInfoEx());
+        editor->SemioInfoSet(
+            index, value.nr, value.Name, value.GetExtraInfo(), value.ExtraInfoEx());
         return;
     }
     TSemioSheetItem& item = FSemioSheetItems.GetItem(index);
@@ -498,7 +698,8 @@ void TSemioSheet::SaveToStrings(QStringList& sl)
         const QString extraInfoEx = LineValue(Delphi::Trim(item->ExtraInfoEx()));
         sl.append(KeySemionr + QString::number(item->nr));
         sl.append(KeySemioname + (name.isEmpty() ? Tilde : name));
-        sl.append(KeySemioextrainfo + (extraInfo.isEmpty() ? Tilde : EncodeSixBitUserText(extraInfo)));
+        sl.append(
+            KeySemioextrainfo + (extraInfo.isEmpty() ? Tilde : EncodeSixBitUserText(extraInfo)));
         sl.append(KeySemioextrainfoEx + (extraInfoEx.isEmpty() ? Tilde : extraInfoEx));
     }
 }
@@ -521,17 +722,27 @@ void TSemioSheet::ReadPropertiesFromStrings(const QStringList& sl, int& i)
         TSemioClockColors& c = FSemioClockColors;
         TSemioTimeTimerColors& t = FSemioTimeTimerColors;
         switch (TPropertyKey(it.value())) {
-        case pkTitle: SetTitle(value); break;
-        case pkCustomCopyright: SetCustomCopyright(value); break;
-        case pkPrintTitle: SetPrintTitle(TextBool(value)); break;
-        case pkPrintTitleAllPages: SetPrintTitleAllPages(TextBool(value)); break;
+        case pkTitle:
+            SetTitle(value);
+            break;
+        case pkCustomCopyright:
+            SetCustomCopyright(value);
+            break;
+        case pkPrintTitle:
+            SetPrintTitle(TextBool(value));
+            break;
+        case pkPrintTitleAllPages:
+            SetPrintTitleAllPages(TextBool(value));
+            break;
         case pkPrintSemioNames:
             if (Delphi::Trim(value) == u"-1")
                 SetPrintSemioNames(pnBelowSymbol);
             else
                 SetPrintSemioNames(TPrintSemioNames(ReadOrdinal(value, pnNone, pnInBorderBottom)));
             break;
-        case pkCenterOnRows: SetCenterOnRows(TextBool(value)); break;
+        case pkCenterOnRows:
+            SetCenterOnRows(TextBool(value));
+            break;
         case pkColumnCount:
             FColumnCount = qBound(SheetColumnCountMin, ReadInt(value, 3), SheetColumnCountMax);
             break;
@@ -541,37 +752,70 @@ void TSemioSheet::ReadPropertiesFromStrings(const QStringList& sl, int& i)
         case pkSemioPrintLayout:
             FSemioPrintLayout = TSemioPrintLayout(ReadOrdinal(value, plCenter, plStretch));
             break;
-        case pkLayoutTemplate: FLayoutTemplate = value; break;
+        case pkLayoutTemplate:
+            FLayoutTemplate = value;
+            break;
         case pkLayoutTemplateFillOrder:
             FLayoutTemplateFillOrder = TInsertAction(ReadOrdinal(value, iaInsert, InsertActionMax));
             break;
-        case pkPrintSemioNameFont: ReadFont(value, FPrintSemioNameFont); break;
-        case pkPrintTitleFont: ReadFont(value, FPrintTitleFont); break;
-        case pkPrintSemioTextFont: ReadFont(value, FPrintSemioTextFont); break;
+        case pkPrintSemioNameFont:
+            ReadFont(value, FPrintSemioNameFont);
+            break;
+        case pkPrintTitleFont:
+            ReadFont(value, FPrintTitleFont);
+            break;
+        case pkPrintSemioTextFont:
+            ReadFont(value, FPrintSemioTextFont);
+            break;
         case pkBorderColor:
             FBorderColor32 = ColorToColor32(ColorFromRaw(ReadInt(value, 0)));
             break;
-        case pkBorderColor32: FBorderColor32 = ReadColor32(value, FBorderColor32); break;
-        case pkPageColor32: FPageColor32 = ReadColor32(value, FPageColor32); break;
-        case pkBorderWidth: FBorderWidth = qBound(0, ReadInt(value, 2), SheetBorderWidthMax); break;
-        case pkBorderRound: FBorderRound = qBound(0, ReadInt(value, 2), SheetBorderRoundMax); break;
-        case pkBorderStyle:
-            FBorderStyle = TSemioItemBorderStyle(ReadOrdinal(value, psSolid, SemioItemBorderStyleMax));
+        case pkBorderColor32:
+            FBorderColor32 = ReadColor32(value, FBorderColor32);
             break;
-        case pkBorderOnOff: FBorderOnOff = TextBool(value); break;
+        case pkPageColor32:
+            FPageColor32 = ReadColor32(value, FPageColor32);
+            break;
+        case pkBorderWidth:
+            FBorderWidth = qBound(0, ReadInt(value, 2), SheetBorderWidthMax);
+            break;
+        case pkBorderRound:
+            FBorderRound = qBound(0, ReadInt(value, 2), SheetBorderRoundMax);
+            break;
+        case pkBorderStyle:
+            FBorderStyle
+                = TSemioItemBorderStyle(ReadOrdinal(value, psSolid, SemioItemBorderStyleMax));
+            break;
+        case pkBorderOnOff:
+            FBorderOnOff = TextBool(value);
+            break;
         case pkOrientation:
             SetOrientation(TPrinterOrientation(ReadOrdinal(value, poPortrait, poLandscape)));
             break;
         case pkClockType:
             c.SetClockType(TClockType(ReadOrdinal(value, c.ClockType(), ClockTypeMax)));
             break;
-        case pkClockBackground: c.SetClockColorsBackground(ReadColor(value, c.ClockColorsBackground())); break;
-        case pkClockFace: c.SetClockColorsFace(ReadColor(value, c.ClockColorsFace())); break;
-        case pkClockNumbers: c.SetClockColorsNumbers(ReadColor(value, c.ClockColorsNumbers())); break;
-        case pkClockHourTicks: c.SetClockColorsHourTicks(ReadColor(value, c.ClockColorsHourTicks())); break;
-        case pkClockMinuteTicks: c.SetClockColorsMinuteTicks(ReadColor(value, c.ClockColorsMinuteTicks())); break;
-        case pkClockHourHand: c.SetClockColorsHourHand(ReadColor(value, c.ClockColorsHourHand())); break;
-        case pkClockMinuteHand: c.SetClockColorsMinuteHand(ReadColor(value, c.ClockColorsMinuteHand())); break;
+        case pkClockBackground:
+            c.SetClockColorsBackground(ReadColor(value, c.ClockColorsBackground()));
+            break;
+        case pkClockFace:
+            c.SetClockColorsFace(ReadColor(value, c.ClockColorsFace()));
+            break;
+        case pkClockNumbers:
+            c.SetClockColorsNumbers(ReadColor(value, c.ClockColorsNumbers()));
+            break;
+        case pkClockHourTicks:
+            c.SetClockColorsHourTicks(ReadColor(value, c.ClockColorsHourTicks()));
+            break;
+        case pkClockMinuteTicks:
+            c.SetClockColorsMinuteTicks(ReadColor(value, c.ClockColorsMinuteTicks()));
+            break;
+        case pkClockHourHand:
+            c.SetClockColorsHourHand(ReadColor(value, c.ClockColorsHourHand()));
+            break;
+        case pkClockMinuteHand:
+            c.SetClockColorsMinuteHand(ReadColor(value, c.ClockColorsMinuteHand()));
+            break;
         case pkClockDigitalBackground:
             c.SetClockColorsDigitalBackground(ReadColor(value, c.ClockColorsDigitalBackground()));
             break;
@@ -579,34 +823,65 @@ void TSemioSheet::ReadPropertiesFromStrings(const QStringList& sl, int& i)
             c.SetClockColorsDigitalNumbers(ReadColor(value, c.ClockColorsDigitalNumbers()));
             break;
         case pkTimerType:
-            t.SetTimeTimerType(TTimeTimerType(ReadOrdinal(value, t.TimeTimerType(), TimeTimerTypeMax)));
+            t.SetTimeTimerType(
+                TTimeTimerType(ReadOrdinal(value, t.TimeTimerType(), TimeTimerTypeMax)));
             break;
-        case pkTimerBackground: t.SetTimeTimerColorsBackground(ReadColor(value, t.TimeTimerColorsBackground())); break;
-        case pkTimerFace: t.SetTimeTimerColorsFace(ReadColor(value, t.TimeTimerColorsFace())); break;
-        case pkTimerFacePast: t.SetTimeTimerColorsFacePast(ReadColor(value, t.TimeTimerColorsFacePast())); break;
-        case pkTimerNumbers: t.SetTimeTimerColorsNumbers(ReadColor(value, t.TimeTimerColorsNumbers())); break;
+        case pkTimerBackground:
+            t.SetTimeTimerColorsBackground(ReadColor(value, t.TimeTimerColorsBackground()));
+            break;
+        case pkTimerFace:
+            t.SetTimeTimerColorsFace(ReadColor(value, t.TimeTimerColorsFace()));
+            break;
+        case pkTimerFacePast:
+            t.SetTimeTimerColorsFacePast(ReadColor(value, t.TimeTimerColorsFacePast()));
+            break;
+        case pkTimerNumbers:
+            t.SetTimeTimerColorsNumbers(ReadColor(value, t.TimeTimerColorsNumbers()));
+            break;
         case pkTimerFiveMinutesTicks:
-            t.SetTimeTimerColorsFiveMinutesTicks(ReadColor(value, t.TimeTimerColorsFiveMinutesTicks()));
+            t.SetTimeTimerColorsFiveMinutesTicks(
+                ReadColor(value, t.TimeTimerColorsFiveMinutesTicks()));
             break;
         case pkTimerMinuteTicks:
             t.SetTimeTimerColorsMinuteTicks(ReadColor(value, t.TimeTimerColorsMinuteTicks()));
             break;
         case pkTimerDigitalBackground:
-            t.SetTimeTimerColorsDigitalBackground(ReadColor(value, t.TimeTimerColorsDigitalBackground()));
+            t.SetTimeTimerColorsDigitalBackground(
+                ReadColor(value, t.TimeTimerColorsDigitalBackground()));
             break;
         case pkTimerDigitalNumbers:
             t.SetTimeTimerColorsDigitalNumbers(ReadColor(value, t.TimeTimerColorsDigitalNumbers()));
             break;
-        case pkPrintCuttingEdges: SetPrintCuttingEdges(TextBool(value)); break;
-        case pkBorderOnlySelection: SetBorderOnlySelection(TextBool(value)); break;
-        case pkOverwrite: SetOverwrite(TextBool(value)); break;
-        case pkLayoutCalcOptions: SetLayoutCalcOptions(value); break;
-        case pkSemioCardOptions: SetSemioCardOptions(value); break;
-        case pkSaveInks: SetSaveInks(StrToSaveInks(value)); break;
-        case pkTags: SetTags(value); break;
-        case pkOXWTags: SetOXWTags(value); break;
-        case pkOXWDescription: SetOXWDescription(DecodeBase64String(value)); break;
-        case pkOXWUploadDate: SetOXWUploadDate(ReadInt(value, 0)); break;
+        case pkPrintCuttingEdges:
+            SetPrintCuttingEdges(TextBool(value));
+            break;
+        case pkBorderOnlySelection:
+            SetBorderOnlySelection(TextBool(value));
+            break;
+        case pkOverwrite:
+            SetOverwrite(TextBool(value));
+            break;
+        case pkLayoutCalcOptions:
+            SetLayoutCalcOptions(value);
+            break;
+        case pkSemioCardOptions:
+            SetSemioCardOptions(value);
+            break;
+        case pkSaveInks:
+            SetSaveInks(StrToSaveInks(value));
+            break;
+        case pkTags:
+            SetTags(value);
+            break;
+        case pkOXWTags:
+            SetOXWTags(value);
+            break;
+        case pkOXWDescription:
+            SetOXWDescription(DecodeBase64String(value));
+            break;
+        case pkOXWUploadDate:
+            SetOXWUploadDate(ReadInt(value, 0));
+            break;
         case pkPBSClockTime:
         case pkPBSTimerStart:
         case pkPBSTimerEnd:
@@ -615,7 +890,8 @@ void TSemioSheet::ReadPropertiesFromStrings(const QStringList& sl, int& i)
             SetSemioSoundID(TSemioBoardSounds(it.value() - pkPBSClockTime),
                 TGuoidFactory::StringToGuoidString(QStringView(value)));
             break;
-        case pkCount: break;
+        case pkCount:
+            break;
         }
     }
     EndUpdate();
@@ -643,7 +919,8 @@ void TSemioSheet::LoadFromStrings(const QStringList& sl)
                 if (!first)
                     break;
                 first = false;
-                nr = Delphi::StrToIntDef(Delphi::Trim(QStringView(line).mid(KeySemionr.size())), SEMIONR_NONE);
+                nr = Delphi::StrToIntDef(
+                    Delphi::Trim(QStringView(line).mid(KeySemionr.size())), SEMIONR_NONE);
             } else if (line.startsWith(KeySemioname)) {
                 name = line.mid(KeySemioname.size());
             } else if (line.startsWith(KeySemioextrainfo)) {
@@ -676,7 +953,8 @@ void TSemioSheet::LoadFromStrings(const QStringList& sl)
             editor->AddSemio(nr, name, extraInfo, extraInfoEx, -1, false);
             continue;
         }
-        auto item = std::make_unique<TSemioSheetItem>(nr, Delphi::Trim(name), extraInfo, extraInfoEx);
+        auto item
+            = std::make_unique<TSemioSheetItem>(nr, Delphi::Trim(name), extraInfo, extraInfoEx);
         if (IsUserSemioNr(nr)) {
             const QString photo = UserPictureToPhoto(nr);
             if (!photo.isEmpty()) {
@@ -709,7 +987,8 @@ void TSemioSheet::ShowForm()
                 editor->SemioSheetToForm();
                 for (int i = 0; i < FSemioSheetItems.Count(); ++i) {
                     const TSemioSheetItem& item = FSemioSheetItems.GetItem(i);
-                    editor->AddSemio(item.nr, item.Name, item.GetExtraInfo(), item.ExtraInfoEx(), -1, false);
+                    editor->AddSemio(
+                        item.nr, item.Name, item.GetExtraInfo(), item.ExtraInfoEx(), -1, false);
                 }
                 FSemioSheetItems.Clear();
             }
@@ -796,7 +1075,8 @@ void TSemioSheet::OXBitmapInfosRecreateIDs()
         QString hash;
         bool keepAspect = true;
         QString extraInfo = item->GetExtraInfo();
-        const QString fileName = TSemioSheetItem::SemioTextGetPhoto(extraInfo, selection, bitmapId, hash, keepAspect);
+        const QString fileName
+            = TSemioSheetItem::SemioTextGetPhoto(extraInfo, selection, bitmapId, hash, keepAspect);
         const int index = FOXBitmapInfos.IndexOfID(bitmapId);
         if (index < 0)
             continue;
@@ -824,7 +1104,8 @@ void TSemioSheet::OXBitmapInfosRemoveUnused()
         TGuoidString bitmapId;
         QString hash;
         bool keepAspect = true;
-        (void)TSemioSheetItem::SemioTextGetPhoto(item->GetExtraInfo(), selection, bitmapId, hash, keepAspect);
+        (void)TSemioSheetItem::SemioTextGetPhoto(
+            item->GetExtraInfo(), selection, bitmapId, hash, keepAspect);
         used.append(bitmapId);
     }
     for (int i = 0; i < FOXBitmapInfos.Count();) {

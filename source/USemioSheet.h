@@ -34,9 +34,20 @@
 
 class TSemioSheet;
 
-enum TSemioPrintLayout { plCenter, plStretch };
+enum TSemioPrintLayout
+{
+    plCenter,
+    plStretch
+};
 
-enum TSemioBoardSounds { pbsClockTime, pbsTimerStart, pbsTimerEnd, pbsPlayStart, pbsPlayPause };
+enum TSemioBoardSounds
+{
+    pbsClockTime,
+    pbsTimerStart,
+    pbsTimerEnd,
+    pbsPlayStart,
+    pbsPlayPause
+};
 inline constexpr int SemioBoardSoundsCount = pbsPlayPause + 1;
 
 // Ranges the stored values are held in.
@@ -53,10 +64,14 @@ class ISemioSheetEditor : public ISheetForm
 public:
     // insertPosition -1: at the end; -2: behind the selection.
     virtual void AddSemio(int nr, const QString& name, const QString& extraInfo,
-        const QString& extraInfoEx, int insertPosition, bool overwrite) = 0;
-    virtual void SemioInfo(int index, int& nr, QString& name, QString& extraInfo, QString& extraInfoEx) = 0;
+        const QString& extraInfoEx, int insertPosition, bool overwrite)
+        = 0;
+    virtual void SemioInfo(
+        int index, int& nr, QString& name, QString& extraInfo, QString& extraInfoEx)
+        = 0;
     virtual void SemioInfoSet(int index, int nr, const QString& name, const QString& extraInfo,
-        const QString& extraInfoEx) = 0;
+        const QString& extraInfoEx)
+        = 0;
     [[nodiscard]] virtual int SemioCount() = 0;
     virtual void ClearList() = 0;
     // Shows the sheet settings.
@@ -211,8 +226,7 @@ private:
     void ApplyDefaults();
     // The user picture nr as a photo item's extra info; empty when the catalogue lacks it.
     [[nodiscard]] QString UserPictureToPhoto(int nr) const;
-    template <typename T>
-    void SetField(T& field, const T& value)
+    template <typename T> void SetField(T& field, const T& value)
     {
         CheckFullLoad();
         if (field == value)

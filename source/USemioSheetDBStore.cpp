@@ -35,7 +35,8 @@ void BindSheetColumns(TFbQuery& query, TSemioSheet& sheet)
     query.SetString(QStringLiteral("TITLE"), sheet.Title().left(TitleWidth));
     query.SetDateTime(QStringLiteral("CREATED"), sheet.CreationDate());
     query.SetDateTime(QStringLiteral("MODIFIED"), sheet.ModifyDate());
-    query.SetString(QStringLiteral("WINDOWSLOGINUSER"), sheet.WindowsLoginUser().left(WindowsLoginUserWidth));
+    query.SetString(
+        QStringLiteral("WINDOWSLOGINUSER"), sheet.WindowsLoginUser().left(WindowsLoginUserWidth));
     query.SetString(QStringLiteral("TAGS"), sheet.Tags().left(TagsWidth));
 }
 
@@ -50,8 +51,9 @@ void StoreBitmaps(TFbQuery& query, TSemioSheet& sheet)
         TOXBitmapInfo& info = infos.Items(i);
         if (info.ID() == EmptyGuoid)
             continue;
-        query.SetSQL(QStringLiteral("INSERT INTO OXBITMAPS_ (ID_, VERSION_, BITMAP_, SEMIOSHEET_ID_) "
-                                    "VALUES (:ID, 0, :BITMAP, :SHEETID)"));
+        query.SetSQL(
+            QStringLiteral("INSERT INTO OXBITMAPS_ (ID_, VERSION_, BITMAP_, SEMIOSHEET_ID_) "
+                           "VALUES (:ID, 0, :BITMAP, :SHEETID)"));
         query.SetBytes(QStringLiteral("ID"), info.ID().ToByteArray());
         query.SetBlob(QStringLiteral("BITMAP"), PngBytes(info));
         query.SetBytes(QStringLiteral("SHEETID"), sheet.ID().ToByteArray());
@@ -94,7 +96,8 @@ void TSemioSheetDBStore::LoadFull(TSheetBase& base)
     try {
         transaction.StartTransaction();
         auto query = FDB.CreateQueryObject();
-        query->SetSQL(QStringLiteral("SELECT VERSION_, SHEETINFO_ FROM SEMIOSHEETS_ WHERE (ID_ = :ID)"));
+        query->SetSQL(
+            QStringLiteral("SELECT VERSION_, SHEETINFO_ FROM SEMIOSHEETS_ WHERE (ID_ = :ID)"));
         query->SetBytes(QStringLiteral("ID"), sheet.ID().ToByteArray());
         query->Open();
         if (query->Eof())
@@ -112,7 +115,8 @@ void TSemioSheetDBStore::LoadFull(TSheetBase& base)
 
         TOXBitmapInfos& infos = sheet.OXBitmapInfos();
         infos.Clear();
-        query->SetSQL(QStringLiteral("SELECT ID_, VERSION_, BITMAP_ FROM OXBITMAPS_ WHERE (SEMIOSHEET_ID_ = :SHEETID)"));
+        query->SetSQL(QStringLiteral(
+            "SELECT ID_, VERSION_, BITMAP_ FROM OXBITMAPS_ WHERE (SEMIOSHEET_ID_ = :SHEETID)"));
         query->SetBytes(QStringLiteral("SHEETID"), sheet.ID().ToByteArray());
         query->Open();
         while (!query->Eof()) {
@@ -169,7 +173,8 @@ bool TSemioSheetDBStore::Update(TSheetBase& base)
     FillDates(sheet);
     TDB_Interface::CheckGuoid(sheet.ID());
     const int version = sheet.Version();
-    TDB_Interface::TConflictInfo conflict { TableSheets, sheet.ID(), version, _("update"), _("semiosheet") };
+    TDB_Interface::TConflictInfo conflict { TableSheets, sheet.ID(), version, _("update"),
+        _("semiosheet") };
     FDB.RunWrite(
         [&](TFbQuery& query) {
             FDB.RepActionsAdd(query, TableSheets, sheet.ID(), raUpdate);
@@ -182,7 +187,8 @@ bool TSemioSheetDBStore::Update(TSheetBase& base)
             query.SetInteger(QStringLiteral("VERSION"), version);
             query.Execute();
             if (query.RowsAffected() == 0)
-                FDB.RaiseLockingError(TableSheets, sheet.ID(), version, conflict.Action, conflict.Subject);
+                FDB.RaiseLockingError(
+                    TableSheets, sheet.ID(), version, conflict.Action, conflict.Subject);
             StoreBitmaps(query, sheet);
         },
         conflict);

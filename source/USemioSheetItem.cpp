@@ -20,9 +20,9 @@ constexpr int RoundValues[] = { 0, 8, 16, 32, 48, 64, 80, 96, 112, 128 };
 constexpr QChar SectionSeparator = QChar(8);
 
 constexpr std::uint32_t ColorTable[SemioItemColorizeCount] = { 0x00FFFEFF, 0xFFFF0000, 0xFF007F00,
-    0xFF000000, 0xFFFFFFFF, 0xFF7F007F, 0xFF7F0000, 0xFF7F7F00, 0xFF00007F, 0xFF007F7F,
-    0xFF7F7F7F, 0xFFC0C0C0, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF,
-    0xFFC0C0C0, 0xFF808080, 0xFFFF9900, 0x00FFFFFE, 0xFFFFC0CB };
+    0xFF000000, 0xFFFFFFFF, 0xFF7F007F, 0xFF7F0000, 0xFF7F7F00, 0xFF00007F, 0xFF007F7F, 0xFF7F7F7F,
+    0xFFC0C0C0, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFC0C0C0, 0xFF808080,
+    0xFFFF9900, 0x00FFFFFE, 0xFFFFC0CB };
 
 // The code character at the 1-based position, or 0 when the text is too short to hold codes.
 QChar CodeChar(const QString& text, int pos)
@@ -154,7 +154,8 @@ TDateTime StrToClockTime(const QString& text)
 
 // -------------------------------------------------------------------------- TSemioSheetItem
 
-TSemioSheetItem::TSemioSheetItem(int aNr, const QString& aName, const QString& aExtraInfo, const QString& aExtraInfoEx)
+TSemioSheetItem::TSemioSheetItem(
+    int aNr, const QString& aName, const QString& aExtraInfo, const QString& aExtraInfoEx)
     : nr(aNr)
     , Name(aName)
     , FExtraInfo(aExtraInfo)
@@ -176,11 +177,16 @@ std::unique_ptr<TSemioSheetItem> TSemioSheetItem::Clone() const
 TSemioItemBorder TSemioSheetItem::SemioTextGetBorder(const QString& text)
 {
     switch (CodeChar(text, 1).unicode()) {
-    case u'0': return pbNone;
-    case u'1': return pbBorder;
-    case u'2': return pbWhiteBackground;
-    case u'4': return pbWhiteBackgroundBorder;
-    default: return pbBorder;
+    case u'0':
+        return pbNone;
+    case u'1':
+        return pbBorder;
+    case u'2':
+        return pbWhiteBackground;
+    case u'4':
+        return pbWhiteBackgroundBorder;
+    default:
+        return pbBorder;
     }
 }
 
@@ -208,13 +214,15 @@ void TSemioSheetItem::SemioTextSetBorder(QString& text, bool blnOn)
     SemioTextSetBorder(text, border);
 }
 
-TSemioItemColorize TSemioSheetItem::SemioGetColorize(const QString& text, const QString& textEx, TColor32& clColor32)
+TSemioItemColorize TSemioSheetItem::SemioGetColorize(
+    const QString& text, const QString& textEx, TColor32& clColor32)
 {
     clColor32 = TExtraInfoEx(textEx).GetColorizeColor32(Color32FromRaw(0xFFFFFFFF));
     return ColorFromCode(text, 2);
 }
 
-void TSemioSheetItem::SemioSetColorize(QString& text, QString& textEx, TSemioItemColorize colorize, TColor32 clColor32)
+void TSemioSheetItem::SemioSetColorize(
+    QString& text, QString& textEx, TSemioItemColorize colorize, TColor32 clColor32)
 {
     SetCodeChar(text, 2, ColorCode(colorize));
     TExtraInfoEx ex(textEx);
@@ -222,14 +230,16 @@ void TSemioSheetItem::SemioSetColorize(QString& text, QString& textEx, TSemioIte
     textEx = ex.GetAsString();
 }
 
-TSemioItemBeforeColorize TSemioSheetItem::SemioGetBeforeColorize(const QString& text, const QString& textEx, QString& strReplaceColorInfo)
+TSemioItemBeforeColorize TSemioSheetItem::SemioGetBeforeColorize(
+    const QString& text, const QString& textEx, QString& strReplaceColorInfo)
 {
     strReplaceColorInfo = TExtraInfoEx(textEx).GetReplaceColorInfo(QString());
     const int d = DigitCode(text, 3, 8);
     return d < 0 ? piNone : TSemioItemBeforeColorize(d);
 }
 
-void TSemioSheetItem::SemioSetBeforeColorize(QString& text, QString& textEx, TSemioItemBeforeColorize beforeColorize, const QString& strReplaceColorInfo)
+void TSemioSheetItem::SemioSetBeforeColorize(QString& text, QString& textEx,
+    TSemioItemBeforeColorize beforeColorize, const QString& strReplaceColorInfo)
 {
     const int b = int(beforeColorize);
     SetCodeChar(text, 3, QChar(u'0' + ((b >= 0 && b <= 8) ? b : 0)));
@@ -248,7 +258,8 @@ void TSemioSheetItem::SemioTextSetBackground(QString& text, TSemioItemColorize c
     SetCodeChar(text, 4, ColorCode(clr));
 }
 
-void TSemioSheetItem::SemioTextSetBackground(QString& text, QString& textEx, TSemioItemColorize clr, TColor32 clColor32)
+void TSemioSheetItem::SemioTextSetBackground(
+    QString& text, QString& textEx, TSemioItemColorize clr, TColor32 clColor32)
 {
     SemioTextSetBackground(text, clr);
     if (clr == pcSelectedColor) {
@@ -261,15 +272,21 @@ void TSemioSheetItem::SemioTextSetBackground(QString& text, QString& textEx, TSe
 TColor32 TSemioSheetItem::SemioTextGetBackgroundColor32(const QString& text, const QString& textEx)
 {
     switch (SemioTextGetBackground(text)) {
-    case pcNone: return Color32FromRaw(0x00FFFFFF);
-    case pcGood: return Color32FromRaw(0xFF000000);
-    case pcWrong: return Color32FromRaw(0xFFFFFFFF);
-    case pcSelectedColor: return TExtraInfoEx(textEx).GetBackgroundColor32(Color32FromRaw(0xFFFFFFFF));
-    default: return ColorizeColorToColor32(SemioTextGetBackground(text));
+    case pcNone:
+        return Color32FromRaw(0x00FFFFFF);
+    case pcGood:
+        return Color32FromRaw(0xFF000000);
+    case pcWrong:
+        return Color32FromRaw(0xFFFFFFFF);
+    case pcSelectedColor:
+        return TExtraInfoEx(textEx).GetBackgroundColor32(Color32FromRaw(0xFFFFFFFF));
+    default:
+        return ColorizeColorToColor32(SemioTextGetBackground(text));
     }
 }
 
-bool TSemioSheetItem::Color32Background(const QString& text, const QString& textEx, bool blnTransparent, TColor32& color32)
+bool TSemioSheetItem::Color32Background(
+    const QString& text, const QString& textEx, bool blnTransparent, TColor32& color32)
 {
     color32 = Color32FromRaw(0x00FFFFFF);
     if (SemioTextGetBackground(text) != pcNone) {
@@ -291,8 +308,9 @@ void TSemioSheetItem::SemioTextSetAlignment(QString& text, TAlignment align)
     SetCodeChar(text, 5, QChar(u'0' + ((a >= 0 && a <= 2) ? a : 0)));
 }
 
-void TSemioSheetItem::SemioGetBorderInfo(const QString& text, const QString& textEx, int& iBorderWidth,
-    int& iBorderRound, TSemioItemBorderStyle& borderStyle, TColor32& clBorderColor32)
+void TSemioSheetItem::SemioGetBorderInfo(const QString& text, const QString& textEx,
+    int& iBorderWidth, int& iBorderRound, TSemioItemBorderStyle& borderStyle,
+    TColor32& clBorderColor32)
 {
     if (text.size() < 2)
         return;
@@ -310,8 +328,8 @@ void TSemioSheetItem::SemioGetBorderInfo(const QString& text, const QString& tex
                                                   : ColorizeColorToColor32(colorize);
 }
 
-void TSemioSheetItem::SemioSetBorderInfo(QString& text, QString& textEx, int iBorderWidth, int iBorderRound,
-    TSemioItemBorderStyle borderStyle, TColor32 clBorderColor32)
+void TSemioSheetItem::SemioSetBorderInfo(QString& text, QString& textEx, int iBorderWidth,
+    int iBorderRound, TSemioItemBorderStyle borderStyle, TColor32 clBorderColor32)
 {
     if (text.size() < CodeLength)
         text = SemioCodeDefault;
@@ -417,12 +435,13 @@ QString TSemioSheetItem::SemioTextGetPhoto(const QString& text, TRect& rctSelect
     return fileName;
 }
 
-void TSemioSheetItem::SemioTextSetPhoto(QString& text, const QString& strFileName, const TRect& rctSelection,
-    const TGuoidString& gsOXBitmapGuoid, const QString& strHashPhoto, bool blnMaintainAspectRatio)
+void TSemioSheetItem::SemioTextSetPhoto(QString& text, const QString& strFileName,
+    const TRect& rctSelection, const TGuoidString& gsOXBitmapGuoid, const QString& strHashPhoto,
+    bool blnMaintainAspectRatio)
 {
-    const QStringList fields { QString::number(rctSelection.Left), QString::number(rctSelection.Top),
-        QString::number(rctSelection.Right), QString::number(rctSelection.Bottom), strFileName,
-        gsOXBitmapGuoid.ToString(), strHashPhoto,
+    const QStringList fields { QString::number(rctSelection.Left),
+        QString::number(rctSelection.Top), QString::number(rctSelection.Right),
+        QString::number(rctSelection.Bottom), strFileName, gsOXBitmapGuoid.ToString(), strHashPhoto,
         blnMaintainAspectRatio ? QStringLiteral("T") : QStringLiteral("F") };
     SetSection(text, fields.join(SectionSeparator));
 }
@@ -437,9 +456,12 @@ QString TSemioSheetItem::SemioTextGetQRCodeSemioInfo(const QString& text, TColor
     return fields[0];
 }
 
-void TSemioSheetItem::SemioTextSetQRCodeSemioInfo(QString& text, const QString& strText, TColor32 clColor32)
+void TSemioSheetItem::SemioTextSetQRCodeSemioInfo(
+    QString& text, const QString& strText, TColor32 clColor32)
 {
-    SetSection(text, EncodeSixBitUserText(strText + SectionSeparator + u'$' + Delphi::IntToHex(Raw(clColor32), 8)));
+    SetSection(text,
+        EncodeSixBitUserText(
+            strText + SectionSeparator + u'$' + Delphi::IntToHex(Raw(clColor32), 8)));
 }
 
 QString TSemioSheetItem::SemioTextGetCorvaleSemioInfo(const QString& text, QString& strSemioInfo)
@@ -452,7 +474,8 @@ QString TSemioSheetItem::SemioTextGetCorvaleSemioInfo(const QString& text, QStri
     return fields[0];
 }
 
-void TSemioSheetItem::SemioTextSetCorvaleSemioInfo(QString& text, const QString& strSource, const QString& strSemioInfo)
+void TSemioSheetItem::SemioTextSetCorvaleSemioInfo(
+    QString& text, const QString& strSource, const QString& strSemioInfo)
 {
     SetSection(text, EncodeSixBitUserText(strSource + SectionSeparator + strSemioInfo));
 }

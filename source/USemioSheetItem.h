@@ -56,32 +56,115 @@ inline constexpr int SEMIONR_EXTERNALFIRST = 2000000;
     return nr >= SEMIONR_USERFIRST && nr <= SEMIONR_USERLAST;
 }
 
-enum TSemioItemBorder { pbNone, pbBorder, pbWhiteBackground, pbWhiteBackgroundBorder };
+enum TSemioItemBorder
+{
+    pbNone,
+    pbBorder,
+    pbWhiteBackground,
+    pbWhiteBackgroundBorder
+};
 
-enum TSemioItemColorize {
-    pcNone, pcRed, pcGreen, pcGood, pcWrong, pcPurple, pcMaroon, pcOlive, pcNavy, pcTeal,
-    pcGray, pcSilver, pcLime, pcYellow, pcBlue, pcFuchsia, pcAqua, pcLtGray, pcDkGray,
-    pcOrange, pcSelectedColor, pcPink
+enum TSemioItemColorize
+{
+    pcNone,
+    pcRed,
+    pcGreen,
+    pcGood,
+    pcWrong,
+    pcPurple,
+    pcMaroon,
+    pcOlive,
+    pcNavy,
+    pcTeal,
+    pcGray,
+    pcSilver,
+    pcLime,
+    pcYellow,
+    pcBlue,
+    pcFuchsia,
+    pcAqua,
+    pcLtGray,
+    pcDkGray,
+    pcOrange,
+    pcSelectedColor,
+    pcPink
 };
 inline constexpr int SemioItemColorizeCount = pcPink + 1;
 
-enum TSemioItemBeforeColorize {
-    piNone, piNegative, piGreyScale, piReplaceColors, piFlipHorz, piFlipVert, piRotate90,
-    piRotate180, piRotate270
+enum TSemioItemBeforeColorize
+{
+    piNone,
+    piNegative,
+    piGreyScale,
+    piReplaceColors,
+    piFlipHorz,
+    piFlipVert,
+    piRotate90,
+    piRotate180,
+    piRotate270
 };
 
-enum TSemioItemFade { pfNone, pf1, pf2, pf3, pf4, pf5, pf6, pf7, pf8, pf9 };
+enum TSemioItemFade
+{
+    pfNone,
+    pf1,
+    pf2,
+    pf3,
+    pf4,
+    pf5,
+    pf6,
+    pf7,
+    pf8,
+    pf9
+};
 
 // The class library's text alignment, as stored in char 5.
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-
-enum TSemioItemBackground {
-    pibNone, pibWhite, pibBlack, pibRed, pibGreen, pibPurple, pibMaroon, pibOlive, pibNavy,
-    pibTeal, pibGray, pibSilver, pibLime, pibYellow, pibBlue, pibFuchsia, pibAqua, pibLtGray,
-    pibDkGray, pibOrange, piSelectedColor, pibPink
+enum TAlignment
+{
+    taLeftJustify,
+    taRightJustify,
+    taCenter
 };
 
-enum TSemioBorderRoundValues { pbr0, pbr8, pbr16, pbr32, pbr48, pbr64, pbr80, pbr96, pbr112, pbr128 };
+enum TSemioItemBackground
+{
+    pibNone,
+    pibWhite,
+    pibBlack,
+    pibRed,
+    pibGreen,
+    pibPurple,
+    pibMaroon,
+    pibOlive,
+    pibNavy,
+    pibTeal,
+    pibGray,
+    pibSilver,
+    pibLime,
+    pibYellow,
+    pibBlue,
+    pibFuchsia,
+    pibAqua,
+    pibLtGray,
+    pibDkGray,
+    pibOrange,
+    piSelectedColor,
+    pibPink
+};
+
+enum TSemioBorderRoundValues
+{
+    pbr0,
+    pbr8,
+    pbr16,
+    pbr32,
+    pbr48,
+    pbr64,
+    pbr80,
+    pbr96,
+    pbr112,
+    pbr128
+};
 
 // Opacity in percent of a fade step (pfNone 100 ... pf9 10).
 [[nodiscard]] int FadeOpacityPercent(TSemioItemFade fade);
@@ -92,7 +175,8 @@ inline const QString SemioCodeUserPicture = QStringLiteral("0000000200");
 inline const QString SemioCodePhoto = QStringLiteral("2000000200");
 
 // Builds the extra info and extended extra info of a new item.
-using TCreateExtraInfoEvent = std::function<void(void* sender, QString& extraInfo, QString& extraInfoEx)>;
+using TCreateExtraInfoEvent
+    = std::function<void(void* sender, QString& extraInfo, QString& extraInfoEx)>;
 
 // Choice lists of the item dialogs: translated caption and the stored value.
 using TItemChoices = QList<std::pair<QString, int>>;
@@ -124,7 +208,8 @@ class TSemioSheetItem
 {
 public:
     TSemioSheetItem() = default;
-    TSemioSheetItem(int aNr, const QString& aName, const QString& aExtraInfo, const QString& aExtraInfoEx);
+    TSemioSheetItem(
+        int aNr, const QString& aName, const QString& aExtraInfo, const QString& aExtraInfoEx);
 
     // Completed when empty: "0000000200" for a user picture, "1000000200" for any other
     // semio number; special items keep an empty value.
@@ -145,17 +230,24 @@ public:
     static void SemioTextSetBorder(QString& text, TSemioItemBorder border);
     static void SemioTextSetBorder(QString& text, bool blnOn);
 
-    [[nodiscard]] static TSemioItemColorize SemioGetColorize(const QString& text, const QString& textEx, TColor32& clColor32);
-    static void SemioSetColorize(QString& text, QString& textEx, TSemioItemColorize colorize, TColor32 clColor32);
+    [[nodiscard]] static TSemioItemColorize SemioGetColorize(
+        const QString& text, const QString& textEx, TColor32& clColor32);
+    static void SemioSetColorize(
+        QString& text, QString& textEx, TSemioItemColorize colorize, TColor32 clColor32);
 
-    [[nodiscard]] static TSemioItemBeforeColorize SemioGetBeforeColorize(const QString& text, const QString& textEx, QString& strReplaceColorInfo);
-    static void SemioSetBeforeColorize(QString& text, QString& textEx, TSemioItemBeforeColorize beforeColorize, const QString& strReplaceColorInfo);
+    [[nodiscard]] static TSemioItemBeforeColorize SemioGetBeforeColorize(
+        const QString& text, const QString& textEx, QString& strReplaceColorInfo);
+    static void SemioSetBeforeColorize(QString& text, QString& textEx,
+        TSemioItemBeforeColorize beforeColorize, const QString& strReplaceColorInfo);
 
     [[nodiscard]] static TSemioItemColorize SemioTextGetBackground(const QString& text);
     static void SemioTextSetBackground(QString& text, TSemioItemColorize clr);
-    static void SemioTextSetBackground(QString& text, QString& textEx, TSemioItemColorize clr, TColor32 clColor32);
-    [[nodiscard]] static TColor32 SemioTextGetBackgroundColor32(const QString& text, const QString& textEx);
-    static bool Color32Background(const QString& text, const QString& textEx, bool blnTransparent, TColor32& color32);
+    static void SemioTextSetBackground(
+        QString& text, QString& textEx, TSemioItemColorize clr, TColor32 clColor32);
+    [[nodiscard]] static TColor32 SemioTextGetBackgroundColor32(
+        const QString& text, const QString& textEx);
+    static bool Color32Background(
+        const QString& text, const QString& textEx, bool blnTransparent, TColor32& color32);
 
     [[nodiscard]] static TAlignment SemioTextGetAlignment(const QString& text);
     static void SemioTextSetAlignment(QString& text, TAlignment align);
@@ -163,8 +255,8 @@ public:
     static void SemioGetBorderInfo(const QString& text, const QString& textEx, int& iBorderWidth,
         int& iBorderRound, TSemioItemBorderStyle& borderStyle, TColor32& clBorderColor32);
     // The width is limited to 0..30 first.
-    static void SemioSetBorderInfo(QString& text, QString& textEx, int iBorderWidth, int iBorderRound,
-        TSemioItemBorderStyle borderStyle, TColor32 clBorderColor32);
+    static void SemioSetBorderInfo(QString& text, QString& textEx, int iBorderWidth,
+        int iBorderRound, TSemioItemBorderStyle borderStyle, TColor32 clBorderColor32);
 
     [[nodiscard]] static TSemioItemFade SemioTextGetFade(const QString& text);
     static void SemioTextSetFade(QString& text, TSemioItemFade fade);
@@ -180,12 +272,17 @@ public:
     static void SemioTextSetEmoji(QString& text, const QString& strEmoji);
     [[nodiscard]] static QString SemioTextGetPhoto(const QString& text, TRect& rctSelection,
         TGuoidString& gsOXBitmapGuoid, QString& strHashPhoto, bool& blnMaintainAspectRatio);
-    static void SemioTextSetPhoto(QString& text, const QString& strFileName, const TRect& rctSelection,
-        const TGuoidString& gsOXBitmapGuoid, const QString& strHashPhoto, bool blnMaintainAspectRatio);
-    [[nodiscard]] static QString SemioTextGetQRCodeSemioInfo(const QString& text, TColor32& clColor32);
-    static void SemioTextSetQRCodeSemioInfo(QString& text, const QString& strText, TColor32 clColor32);
-    [[nodiscard]] static QString SemioTextGetCorvaleSemioInfo(const QString& text, QString& strSemioInfo);
-    static void SemioTextSetCorvaleSemioInfo(QString& text, const QString& strSource, const QString& strSemioInfo);
+    static void SemioTextSetPhoto(QString& text, const QString& strFileName,
+        const TRect& rctSelection, const TGuoidString& gsOXBitmapGuoid, const QString& strHashPhoto,
+        bool blnMaintainAspectRatio);
+    [[nodiscard]] static QString SemioTextGetQRCodeSemioInfo(
+        const QString& text, TColor32& clColor32);
+    static void SemioTextSetQRCodeSemioInfo(
+        QString& text, const QString& strText, TColor32 clColor32);
+    [[nodiscard]] static QString SemioTextGetCorvaleSemioInfo(
+        const QString& text, QString& strSemioInfo);
+    static void SemioTextSetCorvaleSemioInfo(
+        QString& text, const QString& strSource, const QString& strSemioInfo);
 
     // ---- colours -------------------------------------------------------------------------
     [[nodiscard]] static TColor32 ColorizeColorToColor32(TSemioItemColorize colorize);

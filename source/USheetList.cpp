@@ -17,8 +17,8 @@ constexpr int TagsMax = 120;
 constexpr int WindowsLoginUserMax = 80;
 
 const char* const InsertActionNames[] = { "iaInsert", "iaOverwrite", "iaFillTopLeft",
-    "iaFillTopRight", "iaFillBottomLeft", "iaFillBottomRight", "iaFillLeftTop",
-    "iaFillLeftBottom", "iaFillRightTop", "iaFillRightBottom" };
+    "iaFillTopRight", "iaFillBottomLeft", "iaFillBottomRight", "iaFillLeftTop", "iaFillLeftBottom",
+    "iaFillRightTop", "iaFillRightBottom" };
 
 } // namespace
 
@@ -324,7 +324,8 @@ bool TSheetBase::SaveToFileLocation()
     // written the sheet stays where it was.
     const QFileInfo info(FFileSystemLocation);
     if (info.exists()) {
-        const QString backup = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".bak");
+        const QString backup
+            = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".bak");
         if (QFile::exists(backup) && !QFile::remove(backup))
             throw EFileError(QStringLiteral("Could not replace the backup file ") + backup);
         if (!QFile::copy(FFileSystemLocation, backup))

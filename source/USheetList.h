@@ -31,9 +31,17 @@
 
 class TSheetBase;
 
-enum TPrinterOrientation { poPortrait, poLandscape };
+enum TPrinterOrientation
+{
+    poPortrait,
+    poLandscape
+};
 
-enum TSaveInk { siBlackWhiteNegative, siGreyscale };
+enum TSaveInk
+{
+    siBlackWhiteNegative,
+    siGreyscale
+};
 
 // A set of TSaveInk.
 class TSaveInks
@@ -62,7 +70,8 @@ private:
 
 // How new semios enter a sheet, and the order in which template slots are filled. Stored by
 // ordinal (0 to 9).
-enum TInsertAction {
+enum TInsertAction
+{
     iaInsert,
     iaOverwrite,
     iaFillTopLeft,
@@ -190,7 +199,8 @@ public:
     virtual void ResetFullLoad() { FFullLoad = false; }
     virtual void DoFavouritesAdd() = 0;
     virtual void AddSemio(int nr, const QString& strName, const QString& strExtraInfo,
-        const QString& strExtraInfoEx, bool bAtEnd, bool bDoShow) = 0;
+        const QString& strExtraInfoEx, bool bAtEnd, bool bDoShow)
+        = 0;
     virtual void ShowForm() = 0;
     // The sheet's text form: a list of key=value lines.
     virtual void SaveToStrings(QStringList& slStrings) = 0;
@@ -251,8 +261,7 @@ public:
     // The titles joined by ", ".
     [[nodiscard]] QString GetTitles() const;
     // Removes every entry whose class is exactly that of the given type.
-    template <typename T>
-    void RemoveClass()
+    template <typename T> void RemoveClass()
     {
         removeIf([](TSheetBase* s) { return s && typeid(*s) == typeid(T); });
     }

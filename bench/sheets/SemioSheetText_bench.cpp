@@ -26,7 +26,8 @@ std::unique_ptr<TSemioSheet> MakeSheet()
     sheettest::FillEverything(*sheet);
     for (int i = sheet->SemioSheetItemCount(); i < ItemCount; ++i) {
         auto item = mix.GetSemioSheetItem(i % mix.SemioSheetItemCount());
-        sheet->AddSemio(item->nr, item->Name, item->GetExtraInfo(), item->ExtraInfoEx(), true, false);
+        sheet->AddSemio(
+            item->nr, item->Name, item->GetExtraInfo(), item->ExtraInfoEx(), true, false);
     }
     return sheet;
 }
@@ -72,7 +73,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const double ns = run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
+            const double ns = run.GetAdjustedRealTime()
+                * (run.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
             if (run.benchmark_name().find("BM_SheetWriteAndRead") != std::string::npos)
                 GRoundTripNs = ns;
             else if (run.benchmark_name().find("BM_PlainSplit") != std::string::npos)
@@ -90,7 +92,8 @@ int main(int argc, char** argv)
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (GRoundTripNs > 0 && GSplitNs > 0)
-        std::printf("\nsheet of %d items: write + read %.1f ms (target under 150 ms), %.1fx a plain QString split\n",
+        std::printf("\nsheet of %d items: write + read %.1f ms (target under 150 ms), %.1fx a "
+                    "plain QString split\n",
             ItemCount, GRoundTripNs / 1e6, GRoundTripNs / GSplitNs);
     benchmark::Shutdown();
     return 0;

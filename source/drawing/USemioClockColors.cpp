@@ -10,8 +10,7 @@
 namespace {
 
 // Reads `count` integer fields; false (nothing read) when there are fewer pieces.
-template <std::size_t N>
-bool ReadFields(const QString& text, std::array<int, N>& values)
+template <std::size_t N> bool ReadFields(const QString& text, std::array<int, N>& values)
 {
     const TArrayOfString pieces = SplitToArrayOfString(text, u';');
     if (pieces.size() < qsizetype(N))
@@ -24,8 +23,7 @@ bool ReadFields(const QString& text, std::array<int, N>& values)
     return true;
 }
 
-template <std::size_t N>
-QString JoinFields(const std::array<int, N>& values)
+template <std::size_t N> QString JoinFields(const std::array<int, N>& values)
 {
     TArrayOfString pieces;
     pieces.reserve(qsizetype(N));
@@ -66,13 +64,34 @@ void TSemioClockColors::SetClockType(TClockType value)
     Changed();
 }
 
-void TSemioClockColors::SetClockColorsBackground(TColor v) { SetColor(FClockColorsBackground, v); }
-void TSemioClockColors::SetClockColorsFace(TColor v) { SetColor(FClockColorsFace, v); }
-void TSemioClockColors::SetClockColorsNumbers(TColor v) { SetColor(FClockColorsNumbers, v); }
-void TSemioClockColors::SetClockColorsHourTicks(TColor v) { SetColor(FClockColorsHourTicks, v); }
-void TSemioClockColors::SetClockColorsMinuteTicks(TColor v) { SetColor(FClockColorsMinuteTicks, v); }
-void TSemioClockColors::SetClockColorsHourHand(TColor v) { SetColor(FClockColorsHourHand, v); }
-void TSemioClockColors::SetClockColorsMinuteHand(TColor v) { SetColor(FClockColorsMinuteHand, v); }
+void TSemioClockColors::SetClockColorsBackground(TColor v)
+{
+    SetColor(FClockColorsBackground, v);
+}
+void TSemioClockColors::SetClockColorsFace(TColor v)
+{
+    SetColor(FClockColorsFace, v);
+}
+void TSemioClockColors::SetClockColorsNumbers(TColor v)
+{
+    SetColor(FClockColorsNumbers, v);
+}
+void TSemioClockColors::SetClockColorsHourTicks(TColor v)
+{
+    SetColor(FClockColorsHourTicks, v);
+}
+void TSemioClockColors::SetClockColorsMinuteTicks(TColor v)
+{
+    SetColor(FClockColorsMinuteTicks, v);
+}
+void TSemioClockColors::SetClockColorsHourHand(TColor v)
+{
+    SetColor(FClockColorsHourHand, v);
+}
+void TSemioClockColors::SetClockColorsMinuteHand(TColor v)
+{
+    SetColor(FClockColorsMinuteHand, v);
+}
 void TSemioClockColors::SetClockColorsDigitalBackground(TColor v)
 {
     SetColor(FClockColorsDigitalBackground, v);
@@ -165,7 +184,10 @@ void TSemioTimeTimerColors::SetTimeTimerColorsBackground(TColor v)
 {
     SetColor(FTimeTimerColorsBackground, v);
 }
-void TSemioTimeTimerColors::SetTimeTimerColorsFace(TColor v) { SetColor(FTimeTimerColorsFace, v); }
+void TSemioTimeTimerColors::SetTimeTimerColorsFace(TColor v)
+{
+    SetColor(FTimeTimerColorsFace, v);
+}
 void TSemioTimeTimerColors::SetTimeTimerColorsFacePast(TColor v)
 {
     SetColor(FTimeTimerColorsFacePast, v);
@@ -194,18 +216,20 @@ void TSemioTimeTimerColors::SetTimeTimerColorsDigitalNumbers(TColor v)
 QString TSemioTimeTimerColors::AsString() const
 {
     const std::array<int, 9> values { int(FTimeTimerType), Raw(FTimeTimerColorsNumbers),
-        Raw(FTimeTimerColorsFace), Raw(FTimeTimerColorsBackground), Raw(FTimeTimerColorsMinuteTicks),
-        Raw(FTimeTimerColorsFiveMinutesTicks), Raw(FTimeTimerColorsFacePast),
-        Raw(FTimeTimerColorsDigitalNumbers), Raw(FTimeTimerColorsDigitalBackground) };
+        Raw(FTimeTimerColorsFace), Raw(FTimeTimerColorsBackground),
+        Raw(FTimeTimerColorsMinuteTicks), Raw(FTimeTimerColorsFiveMinutesTicks),
+        Raw(FTimeTimerColorsFacePast), Raw(FTimeTimerColorsDigitalNumbers),
+        Raw(FTimeTimerColorsDigitalBackground) };
     return JoinFields(values);
 }
 
 void TSemioTimeTimerColors::SetAsString(const QString& text)
 {
     std::array<int, 9> v { int(FTimeTimerType), Raw(FTimeTimerColorsNumbers),
-        Raw(FTimeTimerColorsFace), Raw(FTimeTimerColorsBackground), Raw(FTimeTimerColorsMinuteTicks),
-        Raw(FTimeTimerColorsFiveMinutesTicks), Raw(FTimeTimerColorsFacePast),
-        Raw(FTimeTimerColorsDigitalNumbers), Raw(FTimeTimerColorsDigitalBackground) };
+        Raw(FTimeTimerColorsFace), Raw(FTimeTimerColorsBackground),
+        Raw(FTimeTimerColorsMinuteTicks), Raw(FTimeTimerColorsFiveMinutesTicks),
+        Raw(FTimeTimerColorsFacePast), Raw(FTimeTimerColorsDigitalNumbers),
+        Raw(FTimeTimerColorsDigitalBackground) };
     if (!ReadFields(text, v))
         return;
     if (v[0] >= 0 && v[0] <= TimeTimerTypeMax)

@@ -32,11 +32,17 @@ public:
     virtual void SemioTimeTimerChanged() = 0;
 };
 
-enum TClockType : std::uint8_t { ctAnalog, ctLedClock, ctDigitalClock };
+enum TClockType : std::uint8_t
+{
+    ctAnalog,
+    ctLedClock,
+    ctDigitalClock
+};
 
 // Face types of the countdown timer. The LED and digital members carry a "tt" prefix here so
 // that they do not clash with the clock's.
-enum TTimeTimerType : std::uint8_t {
+enum TTimeTimerType : std::uint8_t
+{
     ctAnalog60,
     ctAnalog120,
     ttLedClock,
@@ -63,7 +69,10 @@ public:
     [[nodiscard]] TColor ClockColorsMinuteTicks() const { return FClockColorsMinuteTicks; }
     [[nodiscard]] TColor ClockColorsHourHand() const { return FClockColorsHourHand; }
     [[nodiscard]] TColor ClockColorsMinuteHand() const { return FClockColorsMinuteHand; }
-    [[nodiscard]] TColor ClockColorsDigitalBackground() const { return FClockColorsDigitalBackground; }
+    [[nodiscard]] TColor ClockColorsDigitalBackground() const
+    {
+        return FClockColorsDigitalBackground;
+    }
     [[nodiscard]] TColor ClockColorsDigitalNumbers() const { return FClockColorsDigitalNumbers; }
 
     void SetClockType(TClockType value);
@@ -121,10 +130,19 @@ public:
     [[nodiscard]] TColor TimeTimerColorsFace() const { return FTimeTimerColorsFace; }
     [[nodiscard]] TColor TimeTimerColorsFacePast() const { return FTimeTimerColorsFacePast; }
     [[nodiscard]] TColor TimeTimerColorsNumbers() const { return FTimeTimerColorsNumbers; }
-    [[nodiscard]] TColor TimeTimerColorsFiveMinutesTicks() const { return FTimeTimerColorsFiveMinutesTicks; }
+    [[nodiscard]] TColor TimeTimerColorsFiveMinutesTicks() const
+    {
+        return FTimeTimerColorsFiveMinutesTicks;
+    }
     [[nodiscard]] TColor TimeTimerColorsMinuteTicks() const { return FTimeTimerColorsMinuteTicks; }
-    [[nodiscard]] TColor TimeTimerColorsDigitalBackground() const { return FTimeTimerColorsDigitalBackground; }
-    [[nodiscard]] TColor TimeTimerColorsDigitalNumbers() const { return FTimeTimerColorsDigitalNumbers; }
+    [[nodiscard]] TColor TimeTimerColorsDigitalBackground() const
+    {
+        return FTimeTimerColorsDigitalBackground;
+    }
+    [[nodiscard]] TColor TimeTimerColorsDigitalNumbers() const
+    {
+        return FTimeTimerColorsDigitalNumbers;
+    }
 
     void SetTimeTimerType(TTimeTimerType value);
     void SetTimeTimerColorsBackground(TColor value);

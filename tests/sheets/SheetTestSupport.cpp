@@ -103,8 +103,8 @@ void FillEverything(TSemioSheet& sheet)
     sheet.AddSemio(SEMIONR_TEXTBAR, u"bar"_s, code, bar.GetAsString(), true, false);
 
     code.clear();
-    TSemioSheetItem::SemioTextSetPhoto(code, u"/home/user/Pictures/תמונה 照片.jpg"_s, TRect { 0, 0, 640, 480 },
-        TGuoidFactory::NewGuoidString(), u"0A1B2C3D"_s, true);
+    TSemioSheetItem::SemioTextSetPhoto(code, u"/home/user/Pictures/תמונה 照片.jpg"_s,
+        TRect { 0, 0, 640, 480 }, TGuoidFactory::NewGuoidString(), u"0A1B2C3D"_s, true);
     sheet.AddSemio(SEMIONR_PHOTO, u"photo"_s, code, QString(), true, false);
     code.clear();
     TSemioSheetItem::SemioTextSetClock(code, 0.5);
@@ -120,7 +120,8 @@ void FillEverything(TSemioSheet& sheet)
     TSemioSheetItem::SemioTextSetCorvaleSemioInfo(code, u"Faces"_s, u"eyes:2;mouth:3"_s);
     sheet.AddSemio(SEMIONR_CORVALE, u"corvale"_s, code, QString(), true, false);
     code.clear();
-    TSemioSheetItem::SemioTextSetQRCodeSemioInfo(code, u"https://example.org/?q=中文"_s, Color32FromRaw(0xFF0000FF));
+    TSemioSheetItem::SemioTextSetQRCodeSemioInfo(
+        code, u"https://example.org/?q=中文"_s, Color32FromRaw(0xFF0000FF));
     sheet.AddSemio(SEMIONR_QRCODE, u"qr"_s, code, QString(), true, false);
     code.clear();
     TSemioSheetItem::SemioTextSetEmoji(code, u":slight_smile:"_s);
@@ -144,13 +145,14 @@ void TListEditor::CloseForm()
     Items.clear();
 }
 
-void TListEditor::AddSemio(int nr, const QString& name, const QString& extraInfo,
-    const QString& extraInfoEx, int, bool)
+void TListEditor::AddSemio(
+    int nr, const QString& name, const QString& extraInfo, const QString& extraInfoEx, int, bool)
 {
     Items.push_back({ nr, name, extraInfo, extraInfoEx });
 }
 
-void TListEditor::SemioInfo(int index, int& nr, QString& name, QString& extraInfo, QString& extraInfoEx)
+void TListEditor::SemioInfo(
+    int index, int& nr, QString& name, QString& extraInfo, QString& extraInfoEx)
 {
     const TEntry& e = Items.at(std::size_t(index));
     nr = e.Nr;
@@ -159,8 +161,8 @@ void TListEditor::SemioInfo(int index, int& nr, QString& name, QString& extraInf
     extraInfoEx = e.ExtraInfoEx;
 }
 
-void TListEditor::SemioInfoSet(int index, int nr, const QString& name, const QString& extraInfo,
-    const QString& extraInfoEx)
+void TListEditor::SemioInfoSet(
+    int index, int nr, const QString& name, const QString& extraInfo, const QString& extraInfoEx)
 {
     Items.at(std::size_t(index)) = { nr, name, extraInfo, extraInfoEx };
 }

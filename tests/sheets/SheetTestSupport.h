@@ -41,7 +41,8 @@ public:
     void DetachSheet() override { FSheet = nullptr; }
     void AddSemio(int nr, const QString& name, const QString& extraInfo, const QString& extraInfoEx,
         int insertPosition, bool overwrite) override;
-    void SemioInfo(int index, int& nr, QString& name, QString& extraInfo, QString& extraInfoEx) override;
+    void SemioInfo(
+        int index, int& nr, QString& name, QString& extraInfo, QString& extraInfoEx) override;
     void SemioInfoSet(int index, int nr, const QString& name, const QString& extraInfo,
         const QString& extraInfoEx) override;
     int SemioCount() override { return int(Items.size()); }

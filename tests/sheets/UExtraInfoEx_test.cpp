@@ -31,7 +31,9 @@ TEST(ExtraInfoEx, ValuesAreStoredInTheirForms)
     ex.SetBorderStyle(psDot);
     ex.SetBackgroundColor32(Color32FromRaw(0xFF112233));
     const QString pairs = QString::fromUtf8(DecodeSixBitText(ex.GetAsString().toLatin1()));
-    EXPECT_EQ(pairs, u"background=$FF112233\x08" u"borderstyle=$00000002");
+    EXPECT_EQ(pairs,
+        u"background=$FF112233\x08"
+        u"borderstyle=$00000002");
     EXPECT_EQ(ex.GetBorderStyle(psSolid), psDot);
     EXPECT_EQ(ex.GetBackgroundColor32(Color32FromRaw(0)), Color32FromRaw(0xFF112233));
 }
@@ -55,7 +57,13 @@ TEST(ExtraInfoEx, EveryPropertyRoundTripsThroughTheTextForm)
     ex.SetSemioAction_OpenSemioSheetTitle(u"שלום 你好"_s);
     ex.SetSemioAction_OpenSemioSheetTarget(otNew);
     ex.SetSemioAction_PlayStdAudioGUID(soundId);
-    ex.SetSemioAction_MMLDefaults(u"4\x08" u"4\x08" u"127\x08" u"60\x08" u"0\x08" u"1\x08" u"1"_s);
+    ex.SetSemioAction_MMLDefaults(u"4\x08"
+                                  u"4\x08"
+                                  u"127\x08"
+                                  u"60\x08"
+                                  u"0\x08"
+                                  u"1\x08"
+                                  u"1"_s);
     ex.SetSemioAction_MMLMusic(u"cdefgab"_s);
     ex.SetSemioAction_SpeechText(u"مرحبا بالعالم"_s);
 
@@ -97,8 +105,9 @@ TEST(ExtraInfoEx, ActionsAreDefinedOnlyByTheirTargets)
 
 TEST(ExtraInfoEx, KeysIgnoreCaseAndBadNumbersGiveDefaults)
 {
-    const QString text = QString::fromLatin1(EncodeSixBitText(
-        QByteArrayLiteral("Background=$FF010203\x08textbarcolumns=many\x08" "BorderStyle=$00000063")));
+    const QString text = QString::fromLatin1(
+        EncodeSixBitText(QByteArrayLiteral("Background=$FF010203\x08textbarcolumns=many\x08"
+                                           "BorderStyle=$00000063")));
     const IExtraInfoExPtr ex = CreateExtraInfoEx(text);
     EXPECT_EQ(ex->GetBackgroundColor32(Color32FromRaw(0)), Color32FromRaw(0xFF010203));
     EXPECT_EQ(ex->GetTextbarColumns(7), 7);
@@ -108,7 +117,8 @@ TEST(ExtraInfoEx, KeysIgnoreCaseAndBadNumbersGiveDefaults)
 TEST(ExtraInfoEx, OldSingleByteTextsStillRead)
 {
     // Texts of older versions were Windows-1252 under the codec.
-    const QByteArray pairs = QByteArrayLiteral("pa_speechtext=") + EncodeSixBitText(QByteArrayLiteral("caf\xE9"));
+    const QByteArray pairs
+        = QByteArrayLiteral("pa_speechtext=") + EncodeSixBitText(QByteArrayLiteral("caf\xE9"));
     const IExtraInfoExPtr ex = CreateExtraInfoEx(QString::fromLatin1(EncodeSixBitText(pairs)));
     EXPECT_EQ(ex->GetSemioAction_SpeechText(), u"café");
 }

@@ -54,7 +54,8 @@ TEST_F(SemioSheetDBStoreTest, SavedSheetLoadsBackWithItsPictures)
     TGuoidString photoId;
     QString hash;
     bool keep = true;
-    (void)TSemioSheetItem::SemioTextGetPhoto(sheet.GetSemioSheetItem(6)->GetExtraInfo(), r, photoId, hash, keep);
+    (void)TSemioSheetItem::SemioTextGetPhoto(
+        sheet.GetSemioSheetItem(6)->GetExtraInfo(), r, photoId, hash, keep);
     auto picture = std::make_unique<TOXBitmapInfo>();
     picture->SetID(photoId);
     QImage image(8, 6, QImage::Format_ARGB32);

@@ -176,7 +176,8 @@ TEST(SemioSheetItem, PhotoSection)
 {
     const TGuoidString id = TGuoidFactory::NewGuoidString();
     QString text;
-    Item::SemioTextSetPhoto(text, u"/photos/ראש.jpg"_s, TRect { 1, 2, 30, 40 }, id, u"ABCDEF01"_s, false);
+    Item::SemioTextSetPhoto(
+        text, u"/photos/ראש.jpg"_s, TRect { 1, 2, 30, 40 }, id, u"ABCDEF01"_s, false);
     TRect r;
     TGuoidString gotId;
     QString hash;
@@ -187,18 +188,36 @@ TEST(SemioSheetItem, PhotoSection)
     EXPECT_EQ(hash, u"ABCDEF01");
     EXPECT_FALSE(keep);
 
-    EXPECT_TRUE(Item::SemioTextGetPhoto(u"10000002001\x08" u"2\x08" u"3\x08" u"4"_s, r, gotId, hash, keep).isEmpty());
-    EXPECT_EQ(Item::SemioTextGetPhoto(u"10000002005\x08" u"2\x08" u"5\x08" u"4\x08" u"f.png"_s, r, gotId, hash, keep), u"f.png");
+    EXPECT_TRUE(Item::SemioTextGetPhoto(u"10000002001\x08"
+                                        u"2\x08"
+                                        u"3\x08"
+                                        u"4"_s,
+        r, gotId, hash, keep)
+                    .isEmpty());
+    EXPECT_EQ(Item::SemioTextGetPhoto(u"10000002005\x08"
+                                      u"2\x08"
+                                      u"5\x08"
+                                      u"4\x08"
+                                      u"f.png"_s,
+                  r, gotId, hash, keep),
+        u"f.png");
     EXPECT_EQ(r.Left, 0);
     EXPECT_EQ(gotId, EmptyGuoid);
     EXPECT_TRUE(keep);
-    EXPECT_TRUE(Item::SemioTextGetPhoto(u"1000000200x\x08" u"2\x08" u"5\x08" u"4\x08" u"f.png"_s, r, gotId, hash, keep).isEmpty());
+    EXPECT_TRUE(Item::SemioTextGetPhoto(u"1000000200x\x08"
+                                        u"2\x08"
+                                        u"5\x08"
+                                        u"4\x08"
+                                        u"f.png"_s,
+        r, gotId, hash, keep)
+                    .isEmpty());
 }
 
 TEST(SemioSheetItem, QRAndCorvaleSectionsKeepEveryScript)
 {
     QString text;
-    Item::SemioTextSetQRCodeSemioInfo(text, u"https://例子.测试/שלום"_s, Color32FromRaw(0xFF0000FF));
+    Item::SemioTextSetQRCodeSemioInfo(
+        text, u"https://例子.测试/שלום"_s, Color32FromRaw(0xFF0000FF));
     TColor32 color {};
     EXPECT_EQ(Item::SemioTextGetQRCodeSemioInfo(text, color), u"https://例子.测试/שלום");
     EXPECT_EQ(color, Color32FromRaw(0xFF0000FF));

@@ -78,17 +78,22 @@ TEST_F(SemioSheetTextTest, HebrewAndChineseItemTextsSurvive)
     auto text = back.GetSemioSheetItem(3);
     EXPECT_EQ(text->nr, SEMIONR_TEXT);
     EXPECT_EQ(text->Name, u"טקסט");
-    EXPECT_EQ(TSemioSheetItem::SemioTextGetText(text->GetExtraInfo()), u"{\\rtf1 שלום עולם 你好世界}");
+    EXPECT_EQ(
+        TSemioSheetItem::SemioTextGetText(text->GetExtraInfo()), u"{\\rtf1 שלום עולם 你好世界}");
     TColor32 color {};
-    EXPECT_EQ(TSemioSheetItem::SemioTextGetQRCodeSemioInfo(back.GetSemioSheetItem(10)->GetExtraInfo(), color),
+    EXPECT_EQ(TSemioSheetItem::SemioTextGetQRCodeSemioInfo(
+                  back.GetSemioSheetItem(10)->GetExtraInfo(), color),
         u"https://example.org/?q=中文");
     TRect r;
     TGuoidString id;
     QString hash;
     bool keep = false;
-    EXPECT_EQ(TSemioSheetItem::SemioTextGetPhoto(back.GetSemioSheetItem(6)->GetExtraInfo(), r, id, hash, keep),
+    EXPECT_EQ(TSemioSheetItem::SemioTextGetPhoto(
+                  back.GetSemioSheetItem(6)->GetExtraInfo(), r, id, hash, keep),
         u"/home/user/Pictures/תמונה 照片.jpg");
-    EXPECT_EQ(CreateExtraInfoEx(back.GetSemioSheetItem(0)->ExtraInfoEx())->GetSemioAction_SpeechText(), u"ईश्वर 神");
+    EXPECT_EQ(
+        CreateExtraInfoEx(back.GetSemioSheetItem(0)->ExtraInfoEx())->GetSemioAction_SpeechText(),
+        u"ईश्वर 神");
     EXPECT_EQ(back.Tags(), u"school;כיתה");
 }
 
@@ -121,7 +126,8 @@ TEST_F(SemioSheetTextTest, ByteFormIsUtf16LeWithBomAndCrLf)
 TEST_F(SemioSheetTextTest, LegacyKeysAndValueForms)
 {
     TSemioSheet a;
-    a.LoadFromStrings(WithLines({}) << u"PrintSemioNames=-1"_s << u"PrintTitle="_s << u"BorderColor=255"_s);
+    a.LoadFromStrings(
+        WithLines({}) << u"PrintSemioNames=-1"_s << u"PrintTitle="_s << u"BorderColor=255"_s);
     EXPECT_EQ(a.PrintSemioNames(), pnBelowSymbol);
     EXPECT_TRUE(a.PrintTitle());
     // The new sheet's text has BorderColor32 before; the later legacy line wins here.
@@ -145,8 +151,8 @@ TEST_F(SemioSheetTextTest, ItemBlocksWithTildesAndMissingLines)
 
     TSemioSheet b;
     b.LoadFromStrings({ u"Semionr=7"_s, u"Unknown=1"_s, u"Semionr=-5"_s,
-        u"Semioextrainfo="_s + EncodeSixBitUserText(u"100000020010:30:00"_s), u"SemioextrainfoEx=~"_s,
-        u"Semionr=-5"_s, u"SemioextrainfoEx="_s });
+        u"Semioextrainfo="_s + EncodeSixBitUserText(u"100000020010:30:00"_s),
+        u"SemioextrainfoEx=~"_s, u"Semionr=-5"_s, u"SemioextrainfoEx="_s });
     ASSERT_EQ(b.SemioSheetItemCount(), 3);
     EXPECT_EQ(b.GetSemioSheetItem(0)->GetExtraInfo(), u"1000000200");
     EXPECT_TRUE(b.GetSemioSheetItem(1)->ExtraInfoEx().isEmpty()); // "~" keeps it empty
@@ -165,15 +171,16 @@ TEST_F(SemioSheetTextTest, HostileTextsLoadSafely)
     };
     const QString huge(10 * 1024 * 1024, u'x');
     const std::vector<TCase> cases = {
-        { "empty text", {}, [](TSemioSheet& s) {
-             EXPECT_EQ(s.ColumnCount(), 3);
-             EXPECT_EQ(s.SemioSheetItemCount(), 0);
-         } },
+        { "empty text", {},
+            [](TSemioSheet& s) {
+                EXPECT_EQ(s.ColumnCount(), 3);
+                EXPECT_EQ(s.SemioSheetItemCount(), 0);
+            } },
         { "unknown keys and no equals sign", { u"Foo=bar"_s, u"no equals"_s, u"=x"_s, u"Title"_s },
             [](TSemioSheet& s) { EXPECT_EQ(s.SemioSheetItemCount(), 0); } },
-        { "non-numeric numbers", { u"ColumnCount=abc"_s, u"RowCount=1.5"_s, u"BorderWidth=x"_s,
-                                      u"LayoutTemplateFillOrder=?"_s, u"OXWUploadDate=soon"_s,
-                                      u"BorderColor32=$GG"_s },
+        { "non-numeric numbers",
+            { u"ColumnCount=abc"_s, u"RowCount=1.5"_s, u"BorderWidth=x"_s,
+                u"LayoutTemplateFillOrder=?"_s, u"OXWUploadDate=soon"_s, u"BorderColor32=$GG"_s },
             [](TSemioSheet& s) {
                 EXPECT_EQ(s.ColumnCount(), 3);
                 EXPECT_EQ(s.RowCount(), 5);
@@ -186,19 +193,21 @@ TEST_F(SemioSheetTextTest, HostileTextsLoadSafely)
                 EXPECT_EQ(s.ColumnCount(), 1);
                 EXPECT_EQ(s.RowCount(), 1);
             } },
-        { "column count -5", { u"ColumnCount=-5"_s }, [](TSemioSheet& s) { EXPECT_EQ(s.ColumnCount(), 1); } },
-        { "huge counts", { u"ColumnCount=2147483647"_s, u"RowCount=99999999999999"_s,
-                              u"BorderWidth=-7"_s, u"BorderRound=100000"_s },
+        { "column count -5", { u"ColumnCount=-5"_s },
+            [](TSemioSheet& s) { EXPECT_EQ(s.ColumnCount(), 1); } },
+        { "huge counts",
+            { u"ColumnCount=2147483647"_s, u"RowCount=99999999999999"_s, u"BorderWidth=-7"_s,
+                u"BorderRound=100000"_s },
             [](TSemioSheet& s) {
                 EXPECT_EQ(s.ColumnCount(), SheetColumnCountMax);
                 EXPECT_EQ(s.RowCount(), 5);
                 EXPECT_EQ(s.BorderWidth(), 0);
                 EXPECT_EQ(s.BorderRound(), SheetBorderRoundMax);
             } },
-        { "enum value 99", { u"PrintSemioNames=99"_s, u"SemioPrintLayout=99"_s,
-                                u"LayoutTemplateFillOrder=99"_s, u"BorderStyle=99"_s,
-                                u"Orientation=99"_s, u"SemioClockColors.ClockType=99"_s,
-                                u"SemioTimeTimerColors.TimeTimerType=99"_s },
+        { "enum value 99",
+            { u"PrintSemioNames=99"_s, u"SemioPrintLayout=99"_s, u"LayoutTemplateFillOrder=99"_s,
+                u"BorderStyle=99"_s, u"Orientation=99"_s, u"SemioClockColors.ClockType=99"_s,
+                u"SemioTimeTimerColors.TimeTimerType=99"_s },
             [](TSemioSheet& s) {
                 EXPECT_EQ(s.PrintSemioNames(), pnNone);
                 EXPECT_EQ(s.SemioPrintLayout(), plCenter);
@@ -219,35 +228,40 @@ TEST_F(SemioSheetTextTest, HostileTextsLoadSafely)
                 EXPECT_EQ(s.GetSemioSheetItem(0)->Name, u"half");
                 EXPECT_EQ(s.GetSemioSheetItem(0)->GetExtraInfo(), u"1000000200");
             } },
-        { "item block cut inside a value", { u"Semionr="_s, u"Semioextrainfo=#!"_s, u"SemioextrainfoEx=%%"_s },
+        { "item block cut inside a value",
+            { u"Semionr="_s, u"Semioextrainfo=#!"_s, u"SemioextrainfoEx=%%"_s },
             [](TSemioSheet& s) {
                 ASSERT_EQ(s.SemioSheetItemCount(), 1);
                 EXPECT_EQ(s.GetSemioSheetItem(0)->nr, SEMIONR_NONE);
             } },
-        { "garbage item codes", { u"Semionr=-4"_s, u"Semioextrainfo=ZZZZZZZZZZZZZZZZZZZZZZ"_s,
-                                     u"Semionr=-9"_s, u"Semioextrainfo=a"_s, u"Semionr=-5"_s,
-                                     u"SemioextrainfoEx=\x0001\x0002"_s },
+        { "garbage item codes",
+            { u"Semionr=-4"_s, u"Semioextrainfo=ZZZZZZZZZZZZZZZZZZZZZZ"_s, u"Semionr=-9"_s,
+                u"Semioextrainfo=a"_s, u"Semionr=-5"_s, u"SemioextrainfoEx=\x0001\x0002"_s },
             [](TSemioSheet& s) {
                 ASSERT_EQ(s.SemioSheetItemCount(), 3);
                 TRect r;
                 TGuoidString id;
                 QString hash;
                 bool keep = true;
-                (void)TSemioSheetItem::SemioTextGetPhoto(s.GetSemioSheetItem(0)->GetExtraInfo(), r, id, hash, keep);
+                (void)TSemioSheetItem::SemioTextGetPhoto(
+                    s.GetSemioSheetItem(0)->GetExtraInfo(), r, id, hash, keep);
                 TColor32 c {};
-                (void)TSemioSheetItem::SemioTextGetQRCodeSemioInfo(s.GetSemioSheetItem(1)->GetExtraInfo(), c);
+                (void)TSemioSheetItem::SemioTextGetQRCodeSemioInfo(
+                    s.GetSemioSheetItem(1)->GetExtraInfo(), c);
                 (void)TSemioSheetItem::SemioTextGetTimer(s.GetSemioSheetItem(2)->GetExtraInfo());
             } },
-        { "bad fonts and guoids", { u"PrintTitleFont=,,,,"_s, u"PrintSemioNameFont=Arial,1,0,0,1"_s,
-                                       u"PBS_ClockTime=short"_s, u"PBS_PlayPause=ééééééééééééééééééééééééééé"_s },
+        { "bad fonts and guoids",
+            { u"PrintTitleFont=,,,,"_s, u"PrintSemioNameFont=Arial,1,0,0,1"_s,
+                u"PBS_ClockTime=short"_s, u"PBS_PlayPause=ééééééééééééééééééééééééééé"_s },
             [](TSemioSheet& s) {
                 EXPECT_NE(s.PrintSemioNameFont().Size, 0);
                 EXPECT_EQ(s.GetSemioSoundID(pbsClockTime).ToString(), u"short=================");
             } },
-        { "10 MB title", { u"Title="_s + huge, u"Semionr=1"_s }, [&](TSemioSheet& s) {
-             EXPECT_EQ(s.Title().size(), huge.size());
-             EXPECT_EQ(s.SemioSheetItemCount(), 1);
-         } },
+        { "10 MB title", { u"Title="_s + huge, u"Semionr=1"_s },
+            [&](TSemioSheet& s) {
+                EXPECT_EQ(s.Title().size(), huge.size());
+                EXPECT_EQ(s.SemioSheetItemCount(), 1);
+            } },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -266,7 +280,8 @@ TEST_F(SemioSheetTextTest, HostileTextsLoadSafely)
 TEST_F(SemioSheetTextTest, BrokenByteFormsDoNotCrash)
 {
     const QByteArray inputs[] = { QByteArray(), QByteArray("\xFF\xFE"), QByteArray("\xFF\xFE\x41"),
-        QByteArray("\xFE\xFF\0T\0i", 6), QByteArray("\xEF\xBB\xBFTitle=\xC3"), QByteArray(1000, '\0') };
+        QByteArray("\xFE\xFF\0T\0i", 6), QByteArray("\xEF\xBB\xBFTitle=\xC3"),
+        QByteArray(1000, '\0') };
     for (const QByteArray& bytes : inputs) {
         TSemioSheet sheet;
         EXPECT_NO_THROW(sheet.LoadFromBytes(bytes));

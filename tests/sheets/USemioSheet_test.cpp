@@ -94,7 +94,8 @@ TEST_F(SemioSheetTest, UserPictureTheCatalogueKnowsBecomesAPhoto)
     QImage image(40, 30, QImage::Format_ARGB32);
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(picture));
-    SemioSheetServices().UserSemioFileName = [&](int nr) { return nr == 1000001 ? picture : QString(); };
+    SemioSheetServices().UserSemioFileName
+        = [&](int nr) { return nr == 1000001 ? picture : QString(); };
 
     TSemioSheet sheet;
     sheet.AddSemio(1000001, u"mine"_s, QString(), QString(), true, false);
@@ -105,7 +106,8 @@ TEST_F(SemioSheetTest, UserPictureTheCatalogueKnowsBecomesAPhoto)
     TGuoidString id;
     QString hash;
     bool keep = false;
-    EXPECT_EQ(TSemioSheetItem::SemioTextGetPhoto(photo->GetExtraInfo(), r, id, hash, keep), picture);
+    EXPECT_EQ(
+        TSemioSheetItem::SemioTextGetPhoto(photo->GetExtraInfo(), r, id, hash, keep), picture);
     EXPECT_EQ(r, (TRect { 0, 0, 40, 30 }));
     EXPECT_EQ(id, EmptyGuoid);
     EXPECT_EQ(hash.size(), 8);
@@ -234,10 +236,12 @@ TEST_F(SemioSheetTest, RemoveUnusedPicturesKeepsOnlyReferencedOnes)
         sheet.OXBitmapInfos().Add(std::move(info));
     }
     QString code;
-    TSemioSheetItem::SemioTextSetPhoto(code, u"a.jpg"_s, TRect { 0, 0, 1, 1 }, used, QString(), true);
+    TSemioSheetItem::SemioTextSetPhoto(
+        code, u"a.jpg"_s, TRect { 0, 0, 1, 1 }, used, QString(), true);
     sheet.AddSemio(SEMIONR_PHOTO, u"p"_s, code, QString(), true, false);
     QString empty;
-    TSemioSheetItem::SemioTextSetPhoto(empty, u"b.jpg"_s, TRect { 0, 0, 1, 1 }, EmptyGuoid, QString(), true);
+    TSemioSheetItem::SemioTextSetPhoto(
+        empty, u"b.jpg"_s, TRect { 0, 0, 1, 1 }, EmptyGuoid, QString(), true);
     sheet.AddSemio(SEMIONR_PHOTO, u"q"_s, empty, QString(), true, false);
 
     sheet.OXBitmapInfosRemoveUnused();
@@ -252,7 +256,8 @@ TEST_F(SemioSheetTest, RemoveUnusedPicturesKeepsOnlyReferencedOnes)
     TGuoidString id;
     QString hash;
     bool keep = true;
-    (void)TSemioSheetItem::SemioTextGetPhoto(sheet.GetSemioSheetItem(0)->GetExtraInfo(), r, id, hash, keep);
+    (void)TSemioSheetItem::SemioTextGetPhoto(
+        sheet.GetSemioSheetItem(0)->GetExtraInfo(), r, id, hash, keep);
     EXPECT_EQ(id, renewed);
 }
 

@@ -27,7 +27,8 @@ TEST(SaveInks, TextFormFollowsTheMemberNames)
 {
     EXPECT_EQ(SaveInksToStr({}), u"");
     EXPECT_EQ(SaveInksToStr({ siGreyscale }), u"Greyscale");
-    EXPECT_EQ(SaveInksToStr({ siBlackWhiteNegative, siGreyscale }), u"BlackWhiteNegative,Greyscale");
+    EXPECT_EQ(
+        SaveInksToStr({ siBlackWhiteNegative, siGreyscale }), u"BlackWhiteNegative,Greyscale");
 
     struct TCase
     {
@@ -35,14 +36,14 @@ TEST(SaveInks, TextFormFollowsTheMemberNames)
         TSaveInks Expected;
     };
     const TCase cases[] = {
-        { u"", {} },
-        { u"Greyscale", { siGreyscale } },
+        { u"", {} }, { u"Greyscale", { siGreyscale } },
         { u"BlackWhiteNegative,Greyscale", { siBlackWhiteNegative, siGreyscale } },
         { u"nonsense", { siBlackWhiteNegative } },
         { u"greyscale", { siBlackWhiteNegative } }, // names are case-sensitive
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(StrToSaveInks(QString::fromUtf16(c.Text)), c.Expected) << QString::fromUtf16(c.Text).toStdString();
+        EXPECT_EQ(StrToSaveInks(QString::fromUtf16(c.Text)), c.Expected)
+            << QString::fromUtf16(c.Text).toStdString();
 }
 
 TEST(Tags, SplitAndNoTagConversion)
