@@ -261,6 +261,7 @@ bool TFbTransaction::InTransaction() const noexcept
 namespace {
 
 std::atomic<std::uint64_t> GStatementCount{0};
+std::atomic<std::uint64_t> GBlobReadCount{0};
 
 // Firebird character set numbers.
 constexpr unsigned CS_NONE = 0;
@@ -983,6 +984,7 @@ std::optional<QByteArray> TFbQuery::AsBlob(int field) const
     return Guard([&] {
         TStatus st;
         ISC_QUAD id = Get<ISC_QUAD>(FImpl->OutBuffer, f.Offset);
+        ++GBlobReadCount;
         IBlob* blob = FTransaction.Database().Impl().Attachment->openBlob(
             &st, FTransaction.Impl().Transaction, &id, 0, nullptr);
         QByteArray data;
@@ -1013,4 +1015,9 @@ void ox::fb::CountStatement() noexcept
 std::uint64_t TFbQuery::StatementCount() noexcept
 {
     return GStatementCount.load();
+}
+
+std::uint64_t TFbQuery::BlobReadCount() noexcept
+{
+    return GBlobReadCount.load();
 }

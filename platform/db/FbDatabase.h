@@ -151,6 +151,8 @@ public:
 
     // Counts every statement executed or opened through this layer in this process.
     [[nodiscard]] static std::uint64_t StatementCount() noexcept;
+    // Counts every blob opened for reading (AsBlob of a blob column) in this process.
+    [[nodiscard]] static std::uint64_t BlobReadCount() noexcept;
 
     struct TImpl;
 
