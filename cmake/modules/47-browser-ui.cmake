@@ -1,0 +1,11 @@
+# Subsystem 3, semio browser forms: the symbol set selection dialog.
+ordanix_library(ordanix_browser_ui WIDGETS
+  SOURCES
+    source/forms/UfrmSelectSymbolsSets.cpp
+  LINKS ordanix_symbols ordanix_foundation_ui Qt6::Widgets)
+set_property(GLOBAL APPEND PROPERTY ORDANIX_PROGRAM_LINKS ordanix_browser_ui)
+
+ordanix_test(ordanix_browser_ui_tests WIDGETS
+  SOURCES
+    tests/browser_ui/UfrmSelectSymbolsSets_test.cpp
+  LINKS ordanix_browser_ui Qt6::Test)
