@@ -48,6 +48,8 @@ public:
     // -1 when the number is not in the catalogue.
     [[nodiscard]] virtual int IndexOfId(std::int32_t nr) const = 0;
     [[nodiscard]] virtual bool FileExists(int index) const = 0;
+    // The full path of the entry's picture, for thumbnails; empty when there is none.
+    [[nodiscard]] virtual QString ImageFileName(int /*index*/) const { return QString(); }
 };
 
 // The regular expression for a typed name: '\' doubled, '?' and '*' escaped; unless literal,

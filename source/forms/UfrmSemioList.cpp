@@ -1,0 +1,327 @@
+#include "source/forms/UfrmSemioList.h"
+
+#include "platform/i18n/Gettext.h"
+#include "source/utils/UDelphi.h"
+#include "source/utils/UException.h"
+#include "source/utils/UUtilsForms.h"
+#include "source/utils/UUtilsWindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// ---- model ----------------------------------------------------------------------------------
+
+TSemioListModel::TSemioListModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void TSemioListModel::SetPage(const ISemioSearchSource* source, std::vector<int> indexes, int semioSize)
+{
+    beginResetModel();
+    FSource = source;
+    FIndexes = std::move(indexes);
+    if (semioSize != FSemioSize)
+        FThumbs.clear();
+    FSemioSize = semioSize;
+    endResetModel();
+}
+
+int TSemioListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(FIndexes.size());
+}
+
+std::int32_t TSemioListModel::NrAt(int row) const
+{
+    return (FSource && row >= 0 && row < int(FIndexes.size())) ? FSource->Entry(FIndexes[size_t(row)]).Nr : -1;
+}
+
+QVariant TSemioListModel::data(const QModelIndex& index, int role) const
+{
+    if (!FSource || !index.isValid() || index.row() >= int(FIndexes.size()))
+        return {};
+    const int catalogueIndex = FIndexes[size_t(index.row())];
+    switch (role)
+    {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return FSource->Entry(catalogueIndex).Title;
+    case Qt::UserRole:
+        return FSource->Entry(catalogueIndex).Nr;
+    case Qt::FontRole:
+        if (FSource->Entry(catalogueIndex).HidePic)
+        {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    case Qt::DecorationRole:
+    {
+        // Made when first shown; the cache keeps the newest 1500.
+        if (QImage* cached = FThumbs.object(catalogueIndex))
+            return *cached;
+        QImage thumb;
+        const QString file = FSource->ImageFileName(catalogueIndex);
+        if (!file.isEmpty())
+        {
+            QImageReader reader(file);
+            const QSize size = reader.size();
+            if (size.isValid() && size.width() > 0 && size.height() > 0)
+                reader.setScaledSize(size.scaled(FSemioSize, FSemioSize, Qt::KeepAspectRatio));
+            thumb = reader.read();
+        }
+        if (thumb.isNull())
+        {
+            thumb = QImage(FSemioSize, FSemioSize, QImage::Format_ARGB32);
+            thumb.fill(Qt::transparent);
+        }
+        FThumbs.insert(catalogueIndex, new QImage(thumb));
+        return thumb;
+    }
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TSemioListModel::flags(const QModelIndex& index) const
+{
+    return QAbstractListModel::flags(index) | Qt::ItemIsDragEnabled;
+}
+
+QStringList TSemioListModel::mimeTypes() const
+{
+    return {QString::fromLatin1(SemioMimeType)};
+}
+
+QMimeData* TSemioListModel::mimeData(const QModelIndexList& indexes) const
+{
+    TSemioDataFormat format;
+    format.SenderName = QString::fromLatin1(SemioSenderList);
+    format.SenderHandle = SenderToken;
+    for (const QModelIndex& index : indexes)
+    {
+        if (!index.isValid() || !FSource)
+            continue;
+        const TSemioSearchEntry entry = FSource->Entry(FIndexes[size_t(index.row())]);
+        QString line;
+        EncodeSemioDragItem(entry.Nr, entry.Title, QString(), QString(), line);
+        format.Semios.append(line);
+    }
+    auto* data = new QMimeData;
+    format.AssignTo(*data);
+    return data;
+}
+
+// ---- window ---------------------------------------------------------------------------------
+
+TfrmSemioList::TfrmSemioList(const ISemioSearchSource& source, QWidget* parent)
+    : QDialog(parent)
+    , FSource(source)
+{
+    setObjectName(QStringLiteral("frmSemioList"));
+    setWindowTitle(_("Semio List"));
+    setMinimumSize(392, 400);
+    resize(540, 462);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* search = new QGroupBox(_("Search"), this);
+    auto* grid = new QVBoxLayout(search);
+    auto* row1 = new QHBoxLayout;
+    row1->addWidget(new QLabel(_("Semioname"), search));
+    edtSemioName = new QLineEdit(search);
+    edtSemioName->setObjectName(QStringLiteral("edtSemioName"));
+    row1->addWidget(edtSemioName, 1);
+    cmbFilterType = new QComboBox(search);
+    cmbFilterType->setObjectName(QStringLiteral("cmbFilterType"));
+    cmbFilterType->addItems({_("One of these words"), _("Only whole words"), _("Literal text")});
+    row1->addWidget(cmbFilterType);
+    grid->addLayout(row1);
+
+    auto* row2 = new QHBoxLayout;
+    btnSelectSets = new QPushButton(_("Select Symbol Sets"), search);
+    btnSelectSets->setObjectName(QStringLiteral("btnSelectSets"));
+    row2->addWidget(btnSelectSets);
+    lblSets = new QLabel(search);
+    row2->addWidget(lblSets, 1);
+    grid->addLayout(row2);
+
+    auto* row3 = new QHBoxLayout;
+    cmbCategoryType = new QComboBox(search);
+    cmbCategoryType->setObjectName(QStringLiteral("cmbCategoryType"));
+    const std::pair<QString, int> types[] = {
+        {_("Use no categories"), ctNone},
+        {_("Use this category"), ctThis},
+        {_("Only in this category"), ctOnlyThis},
+        {_("Use all selected categories"), ctAllSelected},
+        {_("Only when in all selected categories"), ctAllOfSelected},
+    };
+    for (const auto& [text, number] : types)
+        cmbCategoryType->addItem(text, number);
+    row3->addWidget(cmbCategoryType);
+    cmbCategory = new QComboBox(search);
+    cmbCategory->setObjectName(QStringLiteral("cmbCategory"));
+    cmbCategory->setEditable(false);
+    row3->addWidget(cmbCategory, 1);
+    btnStart = new QPushButton(_("Start"), search);
+    btnStart->setObjectName(QStringLiteral("btnStart"));
+    row3->addWidget(btnStart);
+    grid->addLayout(row3);
+    lblResult = new QLabel(search);
+    lblResult->setObjectName(QStringLiteral("lblResult"));
+    lblResult->setTextFormat(Qt::PlainText);
+    grid->addWidget(lblResult);
+    layout->addWidget(search);
+
+    tabPages = new QTabBar(this);
+    tabPages->setObjectName(QStringLiteral("tabPages"));
+    tabPages->setVisible(false);
+    layout->addWidget(tabPages);
+
+    lvSemios = new QListView(this);
+    lvSemios->setObjectName(QStringLiteral("lvSemios"));
+    lvSemios->setViewMode(QListView::IconMode);
+    lvSemios->setResizeMode(QListView::Adjust);
+    lvSemios->setMovement(QListView::Static);
+    lvSemios->setUniformItemSizes(true);
+    lvSemios->setWordWrap(true);
+    lvSemios->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvSemios->setDragEnabled(true);
+    lvSemios->setDragDropMode(QAbstractItemView::DragOnly);
+    lvSemios->setIconSize(QSize(FSemioSize, FSemioSize));
+    lvSemios->setGridSize(QSize(FSemioSize + 24, FSemioSize + 36));
+    Model = new TSemioListModel(this);
+    lvSemios->setModel(Model);
+    layout->addWidget(lvSemios, 1);
+
+    // The pop-up menu. Inserting into a word processor is not available yet.
+    lvSemios->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* mniAddToWordDocument = new QAction(_("Add To Word Document"), lvSemios);
+    mniAddToWordDocument->setObjectName(QStringLiteral("mniAddToWordDocument"));
+    mniAddToWordDocument->setEnabled(false);
+    lvSemios->addAction(mniAddToWordDocument);
+    auto* mniCopyToClipboard = new QAction(_("Copy To Clipboard"), lvSemios);
+    mniCopyToClipboard->setObjectName(QStringLiteral("mniCopyToClipboard"));
+    mniCopyToClipboard->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    mniCopyToClipboard->setShortcutContext(Qt::WidgetShortcut);
+    lvSemios->addAction(mniCopyToClipboard);
+    connect(mniCopyToClipboard, &QAction::triggered, this, [this] {
+        const QModelIndexList selection = lvSemios->selectionModel()->selectedIndexes();
+        if (!selection.isEmpty())
+            QApplication::clipboard()->setMimeData(Model->mimeData(selection));
+    });
+
+    auto raise = [this] { SetDoRefilter(true); };
+    connect(edtSemioName, &QLineEdit::textChanged, this, raise);
+    connect(cmbFilterType, &QComboBox::currentIndexChanged, this, raise);
+    connect(cmbCategoryType, &QComboBox::currentIndexChanged, this, raise);
+    connect(cmbCategory, &QComboBox::currentIndexChanged, this, raise);
+    connect(btnStart, &QPushButton::clicked, this, raise);
+    connect(tabPages, &QTabBar::currentChanged, this, [this](int page) {
+        try
+        {
+            PageChanged(page);
+        }
+        catch (const Exception& e)
+        {
+            ShowMessageDlg(e.Message(), mtError, {mbOK}, 0);
+        }
+    });
+
+    ApplyBiDiMode(*this);
+    FitButtonFonts(*this);
+    SetDoRefilter(true);
+}
+
+void TfrmSemioList::SetSetFilter(IIntegerArrayRef filter)
+{
+    FSetFilter = std::move(filter);
+    SetDoRefilter(true);
+}
+
+void TfrmSemioList::SetDoRefilter(bool value)
+{
+    if (value && !FDoRefilter)
+    {
+        // Searched once the event loop has nothing else to do: every further change before
+        // then joins this search.
+        QTimer::singleShot(0, this, [this] {
+            if (!FDoRefilter)
+                return;
+            FDoRefilter = false;
+            try
+            {
+                Refilter();
+            }
+            catch (const Exception& e)
+            {
+                // A typed name that is no valid expression: the list keeps its items.
+                ShowMessageDlg(e.Message(), mtError, {mbOK}, 0);
+            }
+        });
+    }
+    FDoRefilter = value;
+}
+
+void TfrmSemioList::Refilter()
+{
+    const auto type = TCategoryType(cmbCategoryType->currentData().toInt());
+    IIntegerArrayRef categoryFilter;
+    if (type != ctNone && FCategoryFilter)
+        categoryFilter = FCategoryFilter(type, cmbCategory->currentText(), QString());
+    FillList(edtSemioName->text(), CombineSemioFilters(FSetFilter, categoryFilter),
+             TFilterType(cmbFilterType->currentIndex()), false);
+}
+
+void TfrmSemioList::FillList(const QString& strFilterName, IIntegerArrayRef aKeywordNrs, TFilterType filtertype,
+                             bool blnShowHidePic)
+{
+    TSemioSearchRequest request;
+    request.FilterName = strFilterName;
+    request.KeywordNrs = aKeywordNrs;
+    request.FilterType = filtertype;
+    request.ShowHidden = blnShowHidePic;
+    request.Page = FShowSemioPage;
+    // An invalid expression leaves the list as it was; the error reaches the caller.
+    TSemioSearchResult result = RunSemioSearch(FSource, request);
+    ++FSearchCount;
+    FOldFilterName = strFilterName;
+    FOldKeywordNrs = std::move(aKeywordNrs);
+    FOldFilterType = filtertype;
+    FShowSemioPage = result.Page;
+    Model->SetPage(&FSource, result.Listed, FSemioSize);
+    lblResult->setText(result.ResultText);
+
+    FFilling = true;
+    while (tabPages->count() > result.PageCount)
+        tabPages->removeTab(tabPages->count() - 1);
+    while (tabPages->count() < result.PageCount)
+        tabPages->addTab(QString::number(tabPages->count() + 1));
+    tabPages->setVisible(result.PageCount > 1);
+    if (result.PageCount > 0)
+        tabPages->setCurrentIndex(FShowSemioPage);
+    FFilling = false;
+    FLastResult = std::move(result);
+}
+
+void TfrmSemioList::PageChanged(int page)
+{
+    if (FFilling || page < 0 || page == FShowSemioPage)
+        return;
+    FShowSemioPage = page;
+    FillList(FOldFilterName, FOldKeywordNrs, FOldFilterType, false);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+// The semio browser window: a name search with its filter type, the category type, pages of
+// 500 thumbnails with tabs, and the result label. Control changes only raise DoRefilter; the
+// search runs once the event loop is idle, so a burst of keystrokes gives one search.
+//
+// The window searches an ISemioSearchSource (the semio catalogue); category filters come from
+// a caller-supplied provider of number sets. Thumbnails are made when an item is first shown
+// and kept in a cache.
+
+#include "source/USemioDragDrop.h"
+#include "source/USemioSearch.h"
+
+#include <QAbstractListModel>
+#include <QCache>
+#include <QDialog>
+#include <QImage>
+#include <QListView>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+
+// The list's model: the entries of one page, thumbnails made on first request.
+class TSemioListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    explicit TSemioListModel(QObject* parent = nullptr);
+    void SetPage(const ISemioSearchSource* source, std::vector<int> indexes, int semioSize);
+    [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
+    [[nodiscard]] QStringList mimeTypes() const override;
+    [[nodiscard]] QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    [[nodiscard]] Qt::DropActions supportedDragActions() const override { return Qt::CopyAction | Qt::LinkAction; }
+    [[nodiscard]] std::int32_t NrAt(int row) const;
+    // The token the list puts in the header of its drags.
+    TSemioSenderHandle SenderToken = NewSemioSenderToken();
+
+private:
+    const ISemioSearchSource* FSource = nullptr;
+    std::vector<int> FIndexes;
+    int FSemioSize = 96;
+    mutable QCache<int, QImage> FThumbs {1500};
+};
+
+class TfrmSemioList : public QDialog
+{
+    Q_OBJECT
+public:
+    // The category types of the combo, by their attached number.
+    enum TCategoryType
+    {
+        ctNone = 0,
+        ctThis = 1,
+        ctAllSelected = 2,
+        ctAllOfSelected = 3,
+        ctOnlyThis = 4,
+    };
+    // The number set of a category filter: (type, chosen category, MultiKeywords); nullptr
+    // for "no filter".
+    using TCategoryFilter = std::function<IIntegerArrayRef(TCategoryType, const QString&, const QString&)>;
+
+    TfrmSemioList(const ISemioSearchSource& source, QWidget* parent = nullptr);
+
+    void SetCategoryFilter(TCategoryFilter filter) { FCategoryFilter = std::move(filter); }
+    // The set filter (nullptr: none); SelectedSets 65487 is no filter at all.
+    void SetSetFilter(IIntegerArrayRef filter);
+
+    // Runs a search and shows one page.
+    void FillList(const QString& strFilterName, IIntegerArrayRef aKeywordNrs, TFilterType filtertype,
+                  bool blnShowHidePic);
+    // Builds the search from the controls and runs it.
+    void Refilter();
+    void SetDoRefilter(bool value);
+    [[nodiscard]] bool DoRefilter() const { return FDoRefilter; }
+    [[nodiscard]] int SearchCount() const { return FSearchCount; }
+    [[nodiscard]] int ShownPage() const { return FShowSemioPage; }
+    [[nodiscard]] const TSemioSearchResult& LastResult() const { return FLastResult; }
+
+    QLineEdit* edtSemioName = nullptr;
+    QComboBox* cmbFilterType = nullptr;
+    QComboBox* cmbCategoryType = nullptr;
+    QComboBox* cmbCategory = nullptr;
+    QPushButton* btnStart = nullptr;
+    QPushButton* btnSelectSets = nullptr;
+    QLabel* lblSets = nullptr;
+    QLabel* lblResult = nullptr;
+    QTabBar* tabPages = nullptr;
+    QListView* lvSemios = nullptr;
+    TSemioListModel* Model = nullptr;
+
+private:
+    void PageChanged(int page);
+
+    const ISemioSearchSource& FSource;
+    TCategoryFilter FCategoryFilter;
+    IIntegerArrayRef FSetFilter;
+    int FSemioSize = 96;
+    int FShowSemioPage = 0;
+    QString FOldFilterName;
+    IIntegerArrayRef FOldKeywordNrs;
+    TFilterType FOldFilterType = ftWords;
+    bool FDoRefilter = false;
+    bool FFilling = false;
+    int FSearchCount = 0;
+    TSemioSearchResult FLastResult;
+};
