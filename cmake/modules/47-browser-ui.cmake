@@ -3,6 +3,7 @@ ordanix_library(ordanix_browser_ui WIDGETS
   SOURCES
     source/forms/UfrmSelectSymbolsSets.cpp
     source/forms/UfrmSemioList.cpp
+    source/forms/UfrmSemioDetails.cpp
   LINKS ordanix_symbols ordanix_foundation_ui Qt6::Widgets)
 set_property(GLOBAL APPEND PROPERTY ORDANIX_PROGRAM_LINKS ordanix_browser_ui)
 
@@ -10,4 +11,5 @@ ordanix_test(ordanix_browser_ui_tests WIDGETS
   SOURCES
     tests/browser_ui/UfrmSelectSymbolsSets_test.cpp
     tests/browser_ui/UfrmSemioList_test.cpp
+    tests/browser_ui/UfrmSemioDetails_test.cpp
   LINKS ordanix_browser_ui Qt6::Test)
