@@ -26,6 +26,7 @@ ordanix_benchmark(ordanix_login_bench
   LINKS ordanix_login_ui GTest::gtest Qt6::Network)
 if(TARGET ordanix_login_bench)
   target_compile_definitions(ordanix_login_bench PRIVATE
+    ORDANIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ORDANIX_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
 endif()
 endif()
