@@ -65,7 +65,9 @@ void BM_OpenLoginDialog(benchmark::State& state)
     Database();
     int listed = 0;
     TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
-        listed = dynamic_cast<TfrmUserLogin&>(dialog).UserCount();
+        // The login dialog, then the message that the login was cancelled.
+        if (auto* login = qobject_cast<TfrmUserLogin*>(&dialog))
+            listed = login->UserCount();
         dialog.reject();
     }));
     Clock::duration total{};
