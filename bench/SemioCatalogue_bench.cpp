@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 namespace {
@@ -63,8 +64,28 @@ TFixture& Fixture()
     return fixture;
 }
 
+// Reading the catalogue file's lines alone, measured once: the yardstick of the ratios.
+double BaselineSeconds()
+{
+    static const double seconds = [] {
+        (void)Fixture();
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 3; ++i)
+            benchmark::DoNotOptimize(ReadTextFileLines(Fixture().ListFile));
+        return double(timer.nsecsElapsed()) / 3e9;
+    }();
+    return seconds;
+}
+
+void SetRatio(benchmark::State& state, double seconds)
+{
+    state.counters["x_read_lines"] = seconds / double(state.iterations()) / BaselineSeconds();
+}
+
 void BM_ReadLinesBaseline(benchmark::State& state)
 {
+    (void)Fixture();
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadTextFileLines(Fixture().ListFile));
 }
@@ -72,28 +93,76 @@ BENCHMARK(BM_ReadLinesBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_LoadCatalogue60000NineLanguages(benchmark::State& state)
 {
+    (void)BaselineSeconds();
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state) {
         QString version;
         auto semios = LoadSemioList(Fixture().ListFile, QString(), QString(), -1, nullptr, version);
         benchmark::DoNotOptimize(semios->Count());
     }
+    SetRatio(state, double(timer.nsecsElapsed()) / 1e9);
 }
 BENCHMARK(BM_LoadCatalogue60000NineLanguages)->Unit(benchmark::kMillisecond);
 
 void BM_ApplyPackage10000(benchmark::State& state)
 {
+    (void)BaselineSeconds();
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TSemios semios;
         TKeyWords keywords;
         QString version = QStringLiteral("1.0.0.0");
         state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
         ApplySemioPackage(nullptr, psFile, Fixture().PackageFile, false, QStringLiteral("en"),
             QStringLiteral("Extra"), &keywords, semios, version);
+        seconds += double(timer.nsecsElapsed()) / 1e9;
         benchmark::DoNotOptimize(semios.Count());
     }
+    SetRatio(state, seconds);
 }
 BENCHMARK(BM_ApplyPackage10000)->Unit(benchmark::kMillisecond);
+
+// With ORDANIX_SHIPPED_BIN set to a program folder holding the shipped library: its load,
+// with the number of semios and of named semios per symbol language as counters.
+void BM_LoadShippedLibrary(benchmark::State& state)
+{
+    const QString bin = qEnvironmentVariable("ORDANIX_SHIPPED_BIN");
+    if (bin.isEmpty()) {
+        state.SkipWithError("ORDANIX_SHIPPED_BIN not set");
+        return;
+    }
+    (void)Fixture();
+    SetLocaleDirectory(bin + QStringLiteral("/resources/locale"));
+    const QStringList languages = GetInstalledLanguages("semionames");
+    SemioCatalogueContext().SymbolLanguages = QStringLiteral("he");
+    SemioCatalogueContext().SearchLanguages = languages.join(QLatin1Char(','));
+    SemioCatalogueContext().SemioDir = bin + QStringLiteral("/png");
+    int count = 0;
+    int named = 0;
+    int present = 0;
+    for (auto _ : state) {
+        QString version;
+        auto semios = LoadSemioList(bin + QStringLiteral("/SemioList.txt"), QString(), QString(),
+            -1, nullptr, version);
+        count = semios->Count();
+        named = 0;
+        present = 0;
+        for (int i = 0; i < count; ++i) {
+            named += (*semios)[i].Title != (*semios)[i].FileName ? 1 : 0;
+            present += (i % 100 == 0 && (*semios)[i].FileExists()) ? 1 : 0;
+        }
+    }
+    state.counters["semios"] = count;
+    state.counters["languages"] = double(languages.size());
+    state.counters["named_he"] = named;
+    state.counters["sampled_files_present"] = present;
+    SetLocaleDirectory(Fixture().Dir.path() + QStringLiteral("/locale"));
+}
+BENCHMARK(BM_LoadShippedLibrary)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -413,6 +414,21 @@ void ApplySemioPackage(ISemioSettingStore* store, TSemioPackageStorageType Stora
     }
     Version = package.GetPackageVersion();
 
+    // Numbers are gathered per category and added once each: adding them one by one would
+    // merge into a growing set for every item.
+    std::vector<std::pair<QString, std::vector<std::int32_t>>> additions;
+    QHash<QString, std::size_t> additionIndex;
+    const auto addTo = [&](const QString& keyword, std::int32_t number) {
+        const auto it = additionIndex.constFind(keyword);
+        if (it != additionIndex.cend()) {
+            additions[*it].second.push_back(number);
+            return;
+        }
+        additionIndex.insert(keyword, additions.size());
+        additions.push_back({keyword, {number}});
+    };
+    QHash<QString, QString> niceNames;
+
     TTranslationString translations;
     for (const TSemioPackageItem& item : package.Items()) {
         translations.SetAsString(item.Translations);
@@ -423,7 +439,7 @@ void ApplySemioPackage(ISemioSettingStore* store, TSemioPackageStorageType Stora
         if (!KeyWords)
             continue;
         if (!Keyword.isEmpty())
-            KeyWords->AddKeyword(Keyword, CreateIntegerArrayOf({item.Nr}));
+            addTo(Keyword, item.Nr);
         const QString categories = translations.GetCategory(Language);
         if (categories.isEmpty())
             continue;
@@ -431,9 +447,13 @@ void ApplySemioPackage(ISemioSettingStore* store, TSemioPackageStorageType Stora
             const QString trimmed = Delphi::Trim(category);
             if (trimmed.isEmpty())
                 continue;
-            const QString nice = GetNiceKeyword(trimmed);
-            if (!nice.isEmpty())
-                KeyWords->AddKeyword(nice, CreateIntegerArrayOf({item.Nr}));
+            auto nice = niceNames.constFind(trimmed);
+            if (nice == niceNames.cend())
+                nice = niceNames.insert(trimmed, GetNiceKeyword(trimmed));
+            if (!nice->isEmpty())
+                addTo(*nice, item.Nr);
         }
     }
+    for (const auto& [keyword, numbers] : additions)
+        KeyWords->AddKeyword(keyword, CreateIntegerArrayOf(std::span<const std::int32_t>(numbers)));
 }
