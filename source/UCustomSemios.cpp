@@ -218,8 +218,8 @@ void TCustomSemio::AssignTo(TPersistent& dest) const
 bool TCustomSemio::Save(TDB_Storage& storage, bool blnIgnoreOwner)
 {
     OX_ASSERT(FFullLoad || Version() < 0,
-              throw EArgumentException(QStringLiteral(
-                  "Custom Semio that was not fully loaded can not be saved")));
+        throw EArgumentException(
+            QStringLiteral("Custom Semio that was not fully loaded can not be saved")));
     bool result = false;
     if (Version() < 0) {
         FFullLoad = true;
@@ -228,8 +228,8 @@ bool TCustomSemio::Save(TDB_Storage& storage, bool blnIgnoreOwner)
         SetModifyDate(now);
         result = storage.CustomSemiosAdd(*this);
         NotifyChange(ctAdded, ID());
-    } else if (blnIgnoreOwner || USERID() == GetLoggedinUser().ID() ||
-               IsLoggedinUserAdministrator()) {
+    } else if (blnIgnoreOwner || USERID() == GetLoggedinUser().ID()
+        || IsLoggedinUserAdministrator()) {
         SetModifyDate(Delphi::Now());
         result = storage.CustomSemiosUpdate(*this);
         NotifyChange(ctUpdated, ID());
@@ -237,7 +237,7 @@ bool TCustomSemio::Save(TDB_Storage& storage, bool blnIgnoreOwner)
         const QString message = Delphi::Format(
             _("Custom Semio \"%s\" has been changed but belongs to someone else. Do you want to "
               "make a copy for those changes or discard them?"),
-            {FSemioName});
+            { FSemioName });
         const int answer = Question() ? Question()(message) : 0;
         if (answer == 1)
             return false;
@@ -327,7 +327,7 @@ TCustomSemioQuestion SetCustomSemioQuestion(TCustomSemioQuestion question)
 TCustomSemio& TCustomSemios::Items(int index) const
 {
     OX_ASSERT(index >= 0 && index < Count(),
-              throw EArgumentException(QStringLiteral("List index out of bounds (%1)").arg(index)));
+        throw EArgumentException(QStringLiteral("List index out of bounds (%1)").arg(index)));
     return *FItems[std::size_t(index)];
 }
 
@@ -361,7 +361,7 @@ TCustomSemio& TCustomSemios::AddNew()
 {
     QString name;
     for (int i = 1;; ++i) {
-        name = Delphi::Format(_("Unnamed %d"), {i});
+        name = Delphi::Format(_("Unnamed %d"), { i });
         const bool taken = std::any_of(FItems.begin(), FItems.end(), [&](const auto& semio) {
             return semio->SemioName().compare(name, Qt::CaseInsensitive) == 0;
         });
@@ -467,7 +467,7 @@ void TSnapshotCustomSemio::RestoreSnapshot(TCustomSemio& oSemio)
 
 std::shared_ptr<ISubjectCustomSemioChange> CustomSemioChangeSubject()
 {
-    static std::shared_ptr<ISubjectCustomSemioChange> subject =
-        std::make_shared<TSubjectCustomSemioChange>();
+    static std::shared_ptr<ISubjectCustomSemioChange> subject
+        = std::make_shared<TSubjectCustomSemioChange>();
     return subject;
 }

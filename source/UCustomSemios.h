@@ -97,7 +97,8 @@ public:
     [[nodiscard]] ICustomSemioCreator* Creator() const { return FCreator; }
     void SetCreator(ICustomSemioCreator* creator) { FCreator = creator; }
 
-    // ---- IDBStoredRecord -------------------------------------------------------------------------
+    // ---- IDBStoredRecord
+    // -------------------------------------------------------------------------
     TDBOwnedObject& Record() override { return *this; }
     QVariant GetColumn(const QString& column) override;
     void SetColumn(const QString& column, const QVariant& value) override;
@@ -181,7 +182,12 @@ private:
     bool FChanged = false;
 };
 
-enum TChangeType { ctAdded, ctUpdated, ctDeleted };
+enum TChangeType
+{
+    ctAdded,
+    ctUpdated,
+    ctDeleted
+};
 
 class ISubjectCustomSemioChange : public virtual ISubject
 {

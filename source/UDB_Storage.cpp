@@ -13,13 +13,19 @@
 
 namespace {
 
-enum TColType { ctText, ctInteger, ctBoolean, ctBlob };
+enum TColType
+{
+    ctText,
+    ctInteger,
+    ctBoolean,
+    ctBlob
+};
 
 struct TColumn
 {
     const char* Name;
     TColType Type;
-    int Width;  // text is cut to this many characters; 0 = written as it is
+    int Width; // text is cut to this many characters; 0 = written as it is
     bool Large; // read only by GetById and LoadFull
 };
 
@@ -33,42 +39,28 @@ struct TKindInfo
 
 const TKindInfo& KindInfo(TDBStoredKind kind)
 {
-    static const std::array<TKindInfo, 4> kinds{{
-        {"SEMIOSHEETS_",
-         "TITLE_",
-         {{"TITLE_", ctText, 80, false},
-          {"WINDOWSLOGINUSER_", ctText, 80, false},
-          {"TAGS_", ctText, 120, false},
-          {"SHEETINFO_", ctBlob, 0, true}},
-         true},
-        {"SEMIOPAGES_",
-         "TITLE_",
-         {{"TITLE_", ctText, 80, false},
-          {"WINDOWSLOGINUSER_", ctText, 80, false},
-          {"TAGS_", ctText, 120, false},
-          {"ORIENTATION_", ctInteger, 0, false},
-          {"PAPERTYPE_", ctInteger, 0, false},
-          {"TEMPLATEVERSION_", ctInteger, 0, false},
-          {"PAGEMEM_", ctBlob, 0, true},
-          {"PRINTPNG_", ctBlob, 0, true}},
-         true},
-        {"CUSTOMSEMIOS_",
-         "SEMIONAME_",
-         {{"SEMIONAME_", ctText, 80, false},
-          {"SEMIOCATEGORIES_", ctText, 250, false},
-          {"SEMIOHASH_", ctInteger, 0, false},
-          {"PAGEMEM_", ctBlob, 0, true},
-          {"SEMIOPNG_", ctBlob, 0, true}},
-         true},
+    static const std::array<TKindInfo, 4> kinds { {
+        { "SEMIOSHEETS_", "TITLE_",
+            { { "TITLE_", ctText, 80, false }, { "WINDOWSLOGINUSER_", ctText, 80, false },
+                { "TAGS_", ctText, 120, false }, { "SHEETINFO_", ctBlob, 0, true } },
+            true },
+        { "SEMIOPAGES_", "TITLE_",
+            { { "TITLE_", ctText, 80, false }, { "WINDOWSLOGINUSER_", ctText, 80, false },
+                { "TAGS_", ctText, 120, false }, { "ORIENTATION_", ctInteger, 0, false },
+                { "PAPERTYPE_", ctInteger, 0, false }, { "TEMPLATEVERSION_", ctInteger, 0, false },
+                { "PAGEMEM_", ctBlob, 0, true }, { "PRINTPNG_", ctBlob, 0, true } },
+            true },
+        { "CUSTOMSEMIOS_", "SEMIONAME_",
+            { { "SEMIONAME_", ctText, 80, false }, { "SEMIOCATEGORIES_", ctText, 250, false },
+                { "SEMIOHASH_", ctInteger, 0, false }, { "PAGEMEM_", ctBlob, 0, true },
+                { "SEMIOPNG_", ctBlob, 0, true } },
+            true },
         // Templates are always read whole.
-        {"LAYOUTTEMPLATES_",
-         "NAME_",
-         {{"NAME_", ctText, 0, false},
-          {"DESCRIPTION_", ctText, 0, false},
-          {"ORIGINAL_", ctBoolean, 0, false},
-          {"TEMPLATEINFO_", ctBlob, 0, false}},
-         false},
-    }};
+        { "LAYOUTTEMPLATES_", "NAME_",
+            { { "NAME_", ctText, 0, false }, { "DESCRIPTION_", ctText, 0, false },
+                { "ORIGINAL_", ctBoolean, 0, false }, { "TEMPLATEINFO_", ctBlob, 0, false } },
+            false },
+    } };
     return kinds.at(std::size_t(kind));
 }
 
@@ -143,9 +135,9 @@ class TReadScope
 {
 public:
     explicit TReadScope(TFbTransaction& transaction)
-        : FTransaction(transaction), FStarted(!transaction.InTransaction())
-    {
-    }
+        : FTransaction(transaction)
+        , FStarted(!transaction.InTransaction())
+    { }
     ~TReadScope()
     {
         if (FStarted && FTransaction.InTransaction()) {
@@ -184,8 +176,8 @@ QString OwnerFilter(const TGuoidString& gsUserID)
 {
     if (gsUserID == EmptyGuoid)
         return QString();
-    return TDB_Interface::SQLGuoidCondition(QStringLiteral("USER_ID_"), QStringLiteral("USER_ID"),
-                                            gsUserID);
+    return TDB_Interface::SQLGuoidCondition(
+        QStringLiteral("USER_ID_"), QStringLiteral("USER_ID"), gsUserID);
 }
 
 QStringList SplitStoredTags(const QString& text)
@@ -210,8 +202,7 @@ QByteArray PictureBytes(const TOXBitmapInfo& info)
 
 TDB_Storage::TDB_Storage(TDB_Interface& db)
     : FDB(db)
-{
-}
+{ }
 
 void TDB_Storage::SetFactory(TDBStoredKind kind, TDBRecordFactory factory)
 {
@@ -273,8 +264,8 @@ bool TDB_Storage::Add(TDBStoredKind kind, IDBStoredRecord& record)
     }
     FDB.RunWrite([&](TFbQuery& query) {
         FDB.RepActionsAdd(query, TableName(kind), r.ID(), raInsert);
-        query.SetSQL(QStringLiteral("INSERT INTO ") + TableName(kind) + QStringLiteral(" (") +
-                     columns + QStringLiteral(") VALUES (") + values + QStringLiteral(")"));
+        query.SetSQL(QStringLiteral("INSERT INTO ") + TableName(kind) + QStringLiteral(" (")
+            + columns + QStringLiteral(") VALUES (") + values + QStringLiteral(")"));
         query.SetBytes(QStringLiteral("ID"), r.ID().ToByteArray());
         BindColumns(query, info, record);
         query.Execute();
@@ -296,22 +287,22 @@ bool TDB_Storage::Update(TDBStoredKind kind, IDBStoredRecord& record)
     QString sets = QStringLiteral(
         "VERSION_ = :VERSION + 1, USER_ID_ = :USER_ID, CREATED_ = :CREATED, MODIFIED_ = :MODIFIED");
     for (const TColumn& c : info.Columns)
-        sets += QStringLiteral(", ") + QString::fromLatin1(c.Name) + QStringLiteral(" = :") +
-                Param(c.Name);
-    const TDB_Interface::TConflictInfo conflict{TableName(kind), r.ID(), r.Version(), _("update"),
-                                                SubjectWord(kind)};
+        sets += QStringLiteral(", ") + QString::fromLatin1(c.Name) + QStringLiteral(" = :")
+            + Param(c.Name);
+    const TDB_Interface::TConflictInfo conflict { TableName(kind), r.ID(), r.Version(), _("update"),
+        SubjectWord(kind) };
     FDB.RunWrite(
         [&](TFbQuery& query) {
             FDB.RepActionsAdd(query, TableName(kind), r.ID(), raUpdate);
-            query.SetSQL(QStringLiteral("UPDATE ") + TableName(kind) + QStringLiteral(" SET ") +
-                         sets + QStringLiteral(" WHERE (ID_ = :ID) AND (VERSION_ = :VERSION)"));
+            query.SetSQL(QStringLiteral("UPDATE ") + TableName(kind) + QStringLiteral(" SET ")
+                + sets + QStringLiteral(" WHERE (ID_ = :ID) AND (VERSION_ = :VERSION)"));
             query.SetBytes(QStringLiteral("ID"), r.ID().ToByteArray());
             query.SetInteger(QStringLiteral("VERSION"), r.Version());
             BindColumns(query, info, record);
             query.Execute();
             if (query.RowsAffected() == 0)
                 FDB.RaiseLockingError(conflict.Table, conflict.ID, conflict.Version,
-                                      conflict.Action, conflict.Subject);
+                    conflict.Action, conflict.Subject);
             if (TOXBitmapInfos* pictures = record.Pictures())
                 OXBitmapsSave(query, r.ID(), *pictures);
         },
@@ -323,19 +314,19 @@ bool TDB_Storage::Update(TDBStoredKind kind, IDBStoredRecord& record)
 void TDB_Storage::Delete(TDBStoredKind kind, const TGuoidString& gsID, int iVersion)
 {
     TDB_Interface::CheckGuoid(gsID);
-    const TDB_Interface::TConflictInfo conflict{TableName(kind), gsID, iVersion, _("delete"),
-                                                SubjectWord(kind)};
+    const TDB_Interface::TConflictInfo conflict { TableName(kind), gsID, iVersion, _("delete"),
+        SubjectWord(kind) };
     FDB.RunWrite(
         [&](TFbQuery& query) {
             FDB.RepActionsAdd(query, TableName(kind), gsID, raDelete);
-            query.SetSQL(QStringLiteral("DELETE FROM ") + TableName(kind) +
-                         QStringLiteral(" WHERE (ID_ = :ID) AND (VERSION_ = :VERSION)"));
+            query.SetSQL(QStringLiteral("DELETE FROM ") + TableName(kind)
+                + QStringLiteral(" WHERE (ID_ = :ID) AND (VERSION_ = :VERSION)"));
             query.SetBytes(QStringLiteral("ID"), gsID.ToByteArray());
             query.SetInteger(QStringLiteral("VERSION"), iVersion);
             query.Execute();
             if (query.RowsAffected() == 0)
                 FDB.RaiseLockingError(conflict.Table, conflict.ID, conflict.Version,
-                                      conflict.Action, conflict.Subject);
+                    conflict.Action, conflict.Subject);
             if (kind == skSemioSheet) {
                 // The pictures travel with their sheet and go with it.
                 query.SetSQL(QStringLiteral(
@@ -375,15 +366,15 @@ void TDB_Storage::ReadRow(TDBStoredKind kind, TFbQuery& query, IDBStoredRecord& 
     }
 }
 
-bool TDB_Storage::GetById(TDBStoredKind kind, const TGuoidString& gsID,
-                          std::unique_ptr<IDBStoredRecord>& record)
+bool TDB_Storage::GetById(
+    TDBStoredKind kind, const TGuoidString& gsID, std::unique_ptr<IDBStoredRecord>& record)
 {
     record.reset();
     TDB_Interface::CheckGuoid(gsID);
     TReadScope scope(FDB.GetTransaction());
     auto query = FDB.CreateQueryObject();
-    query->SetSQL(QStringLiteral("SELECT ") + SelectList(KindInfo(kind), true) +
-                  QStringLiteral(" FROM ") + TableName(kind) + QStringLiteral(" WHERE (ID_ = :ID)"));
+    query->SetSQL(QStringLiteral("SELECT ") + SelectList(KindInfo(kind), true)
+        + QStringLiteral(" FROM ") + TableName(kind) + QStringLiteral(" WHERE (ID_ = :ID)"));
     query->SetBytes(QStringLiteral("ID"), gsID.ToByteArray());
     query->Open();
     if (query->Eof())
@@ -425,8 +416,8 @@ void TDB_Storage::LoadFull(TDBStoredKind kind, IDBStoredRecord& record)
             if (c.Large)
                 columns += QStringLiteral(", ") + QString::fromLatin1(c.Name);
         FDB.RunWrite([&](TFbQuery& query) {
-            query.SetSQL(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") +
-                         TableName(kind) + QStringLiteral(" WHERE (ID_ = :ID)"));
+            query.SetSQL(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ")
+                + TableName(kind) + QStringLiteral(" WHERE (ID_ = :ID)"));
             query.SetBytes(QStringLiteral("ID"), r.ID().ToByteArray());
             query.Open();
             if (query.Eof())
@@ -464,8 +455,8 @@ TGuoidString TDB_Storage::Find(TDBStoredKind kind, const QString& text)
     const TKindInfo& info = KindInfo(kind);
     TReadScope scope(FDB.GetTransaction());
     auto query = FDB.CreateQueryObject();
-    query->SetSQL(QStringLiteral("SELECT ID_ FROM ") + TableName(kind) + QStringLiteral(" WHERE (") +
-                  QString::fromLatin1(info.FindColumn) + QStringLiteral(" = :TEXT)"));
+    query->SetSQL(QStringLiteral("SELECT ID_ FROM ") + TableName(kind) + QStringLiteral(" WHERE (")
+        + QString::fromLatin1(info.FindColumn) + QStringLiteral(" = :TEXT)"));
     query->SetString(QStringLiteral("TEXT"), text);
     query->Open();
     if (query->Eof())
@@ -474,12 +465,12 @@ TGuoidString TDB_Storage::Find(TDBStoredKind kind, const QString& text)
 }
 
 void TDB_Storage::FillList(TDBStoredKind kind, const TGuoidString& gsUserID,
-                           const QString& strWindowsLoginUser, TDBRecordList& list,
-                           bool blnUseGUIDKey, TTemplateVersionFilter templateVersion)
+    const QString& strWindowsLoginUser, TDBRecordList& list, bool blnUseGUIDKey,
+    TTemplateVersionFilter templateVersion)
 {
     const TKindInfo& info = KindInfo(kind);
     if (kind == skLayoutTemplate)
-        OX_ASSERT(list.empty(), return);
+        OX_ASSERT(list.empty(), return );
     if (gsUserID != EmptyGuoid)
         TDB_Interface::CheckGuoid(gsUserID);
 
@@ -488,15 +479,15 @@ void TDB_Storage::FillList(TDBStoredKind kind, const TGuoidString& gsUserID,
         conditions << OwnerFilter(gsUserID);
     const bool hasLogin = kind == skSemioSheet || kind == skSemioPage;
     if (hasLogin && !strWindowsLoginUser.isEmpty())
-        conditions << TDB_Interface::SQLWindowsLoginUserCondition(QStringLiteral("WINDOWSLOGINUSER"),
-                                                                   strWindowsLoginUser);
+        conditions << TDB_Interface::SQLWindowsLoginUserCondition(
+            QStringLiteral("WINDOWSLOGINUSER"), strWindowsLoginUser);
     if (kind == skSemioPage) {
         const QString tv = TDB_Interface::SQLTemplateVersionCondition(templateVersion);
         if (!tv.isEmpty())
             conditions << tv;
     }
-    QString sql = QStringLiteral("SELECT ") + SelectList(info, false) + QStringLiteral(" FROM ") +
-                  TableName(kind);
+    QString sql = QStringLiteral("SELECT ") + SelectList(info, false) + QStringLiteral(" FROM ")
+        + TableName(kind);
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     const QString textColumn = QString::fromLatin1(info.FindColumn);
@@ -507,7 +498,8 @@ void TDB_Storage::FillList(TDBStoredKind kind, const TGuoidString& gsUserID,
         if (gsUserID != EmptyGuoid)
             TDB_Interface::BindGuoid(*query, QStringLiteral("USER_ID"), gsUserID);
         if (hasLogin && !strWindowsLoginUser.isEmpty())
-            TDB_Interface::BindText(*query, QStringLiteral("WINDOWSLOGINUSER"), strWindowsLoginUser);
+            TDB_Interface::BindText(
+                *query, QStringLiteral("WINDOWSLOGINUSER"), strWindowsLoginUser);
         query->Open();
         const int textField = query->FieldIndex(textColumn);
         for (; !query->Eof(); query->Next()) {
@@ -526,7 +518,8 @@ void TDB_Storage::FillList(TDBStoredKind kind, const TGuoidString& gsUserID,
                 continue; // a row that cannot be filled is skipped
             }
             TDBListEntry<IDBStoredRecord> entry;
-            entry.Text = blnUseGUIDKey ? record->Record().ID().ToString() : query->AsString(textField);
+            entry.Text
+                = blnUseGUIDKey ? record->Record().ID().ToString() : query->AsString(textField);
             entry.Object = std::move(record);
             list.push_back(std::move(entry));
         }
@@ -548,9 +541,10 @@ void TDB_Storage::TagsFillList(const TGuoidString& gsUserID, QStringList& ATags)
     if (gsUserID != EmptyGuoid)
         TDB_Interface::CheckGuoid(gsUserID);
     RunSilently(FDB.GetTransaction(), [&] {
-        for (const char* table : {"SEMIOSHEETS_", "SEMIOPAGES_"}) {
+        for (const char* table : { "SEMIOSHEETS_", "SEMIOPAGES_" }) {
             auto query = FDB.CreateQueryObject();
-            QString sql = QStringLiteral("SELECT DISTINCT TAGS_ FROM ") + QString::fromLatin1(table);
+            QString sql
+                = QStringLiteral("SELECT DISTINCT TAGS_ FROM ") + QString::fromLatin1(table);
             if (gsUserID != EmptyGuoid)
                 sql += QStringLiteral(" WHERE ") + OwnerFilter(gsUserID);
             query->SetSQL(sql);
@@ -568,10 +562,10 @@ void TDB_Storage::WindowsLoginUserFillList(const TGuoidString& gsUserID, QString
     if (gsUserID != EmptyGuoid)
         TDB_Interface::CheckGuoid(gsUserID);
     RunSilently(FDB.GetTransaction(), [&] {
-        for (const char* table : {"SEMIOSHEETS_", "SEMIOPAGES_"}) {
+        for (const char* table : { "SEMIOSHEETS_", "SEMIOPAGES_" }) {
             auto query = FDB.CreateQueryObject();
-            QString sql = QStringLiteral("SELECT DISTINCT WINDOWSLOGINUSER_ FROM ") +
-                          QString::fromLatin1(table);
+            QString sql = QStringLiteral("SELECT DISTINCT WINDOWSLOGINUSER_ FROM ")
+                + QString::fromLatin1(table);
             if (gsUserID != EmptyGuoid)
                 sql += QStringLiteral(" WHERE ") + OwnerFilter(gsUserID);
             query->SetSQL(sql);
@@ -591,8 +585,8 @@ void TDB_Storage::OXBitmapsFillList(const TGuoidString& gsSemioSheetID, TOXBitma
     TDB_Interface::CheckGuoid(gsSemioSheetID);
     TReadScope scope(FDB.GetTransaction());
     auto query = FDB.CreateQueryObject();
-    query->SetSQL(QStringLiteral(
-        "SELECT ID_, VERSION_, BITMAP_, SEMIOSHEET_ID_ FROM OXBITMAPS_ WHERE (SEMIOSHEET_ID_ = :ID)"));
+    query->SetSQL(QStringLiteral("SELECT ID_, VERSION_, BITMAP_, SEMIOSHEET_ID_ FROM OXBITMAPS_ "
+                                 "WHERE (SEMIOSHEET_ID_ = :ID)"));
     query->SetBytes(QStringLiteral("ID"), gsSemioSheetID.ToByteArray());
     for (query->Open(); !query->Eof(); query->Next()) {
         auto info = std::make_unique<TOXBitmapInfo>();
@@ -609,8 +603,8 @@ void TDB_Storage::OXBitmapsFillList(const TGuoidString& gsSemioSheetID, TOXBitma
     query->Close();
 }
 
-void TDB_Storage::OXBitmapsSave(TFbQuery& query, const TGuoidString& gsSemioSheetID,
-                                TOXBitmapInfos& list)
+void TDB_Storage::OXBitmapsSave(
+    TFbQuery& query, const TGuoidString& gsSemioSheetID, TOXBitmapInfos& list)
 {
     query.SetSQL(QStringLiteral("DELETE FROM OXBITMAPS_ WHERE (SEMIOSHEET_ID_ = :SEMIOSHEET_ID)"));
     query.SetBytes(QStringLiteral("SEMIOSHEET_ID"), gsSemioSheetID.ToByteArray());
@@ -620,8 +614,9 @@ void TDB_Storage::OXBitmapsSave(TFbQuery& query, const TGuoidString& gsSemioShee
         if (info.ID() == EmptyGuoid)
             continue;
         TDB_Interface::CheckGuoid(info.ID());
-        query.SetSQL(QStringLiteral("INSERT INTO OXBITMAPS_ (ID_, VERSION_, BITMAP_, SEMIOSHEET_ID_) "
-                                    "VALUES (:ID, 0, :BITMAP, :SEMIOSHEET_ID)"));
+        query.SetSQL(
+            QStringLiteral("INSERT INTO OXBITMAPS_ (ID_, VERSION_, BITMAP_, SEMIOSHEET_ID_) "
+                           "VALUES (:ID, 0, :BITMAP, :SEMIOSHEET_ID)"));
         query.SetBytes(QStringLiteral("ID"), info.ID().ToByteArray());
         query.SetBlob(QStringLiteral("BITMAP"), PictureBytes(info));
         query.SetBytes(QStringLiteral("SEMIOSHEET_ID"), gsSemioSheetID.ToByteArray());

@@ -33,7 +33,13 @@
 
 class TOXBitmapInfos;
 
-enum TDBStoredKind { skSemioSheet, skSemioPage, skCustomSemio, skLayoutTemplate };
+enum TDBStoredKind
+{
+    skSemioSheet,
+    skSemioPage,
+    skCustomSemio,
+    skLayoutTemplate
+};
 
 // A record as the storage sees it. Columns other than ID_, VERSION_, USER_ID_, CREATED_ and
 // MODIFIED_ (which come from Record()) are exchanged by column name:
@@ -55,14 +61,14 @@ public:
     virtual void SetColumn(const QString& column, const QVariant& value) = 0;
 
     // Around filling the record from a row.
-    virtual void BeginUpdate() {}
-    virtual void EndUpdate() {}
+    virtual void BeginUpdate() { }
+    virtual void EndUpdate() { }
     // The record now matches the stored row.
-    virtual void MarkUnchanged() {}
+    virtual void MarkUnchanged() { }
     // The record holds (or is about to receive) its large columns.
-    virtual void MarkFullyLoaded() {}
+    virtual void MarkFullyLoaded() { }
     // A failed full load: the next access tries again.
-    virtual void ResetFullLoad() {}
+    virtual void ResetFullLoad() { }
     // Unsaved changes in memory; a full load of such a record checks the stored version.
     [[nodiscard]] virtual bool IsChanged() const { return false; }
     // Sheets: the pictures stored with the sheet; nullptr for every other kind.
@@ -96,8 +102,8 @@ public:
     void Delete(TDBStoredKind kind, const TGuoidString& gsID, int iVersion);
     // The whole row, large columns included, in a new record; False when there is no row or
     // the record cannot be filled from it.
-    bool GetById(TDBStoredKind kind, const TGuoidString& gsID,
-                 std::unique_ptr<IDBStoredRecord>& record);
+    bool GetById(
+        TDBStoredKind kind, const TGuoidString& gsID, std::unique_ptr<IDBStoredRecord>& record);
     // Reads the large columns into the record; nothing for a record never stored. Raises
     // EDBInterfaceIdNotFoundForAction when the row is gone and, for a changed record,
     // EDBInterfaceWrongVersionForAction when the row was changed elsewhere.
@@ -112,8 +118,8 @@ public:
     // custom semios: database errors end the fill silently (the list keeps what it got).
     // Layout templates: complete records, the list must be empty, errors are raised.
     void FillList(TDBStoredKind kind, const TGuoidString& gsUserID,
-                  const QString& strWindowsLoginUser, TDBRecordList& list, bool blnUseGUIDKey,
-                  TTemplateVersionFilter templateVersion = tvIgnore);
+        const QString& strWindowsLoginUser, TDBRecordList& list, bool blnUseGUIDKey,
+        TTemplateVersionFilter templateVersion = tvIgnore);
 
     // ---- named members --------------------------------------------------------------------
     bool SemioSheetsAdd(IDBStoredRecord& r) { return Add(skSemioSheet, r); }
@@ -127,7 +133,7 @@ public:
     [[nodiscard]] TGuoidString SemioSheetsFind(const QString& t) { return Find(skSemioSheet, t); }
     void SemioSheetsIncrementVersion(const TGuoidString& id) { IncrementVersion(skSemioSheet, id); }
     void SemioSheetsFillList(const TGuoidString& gsUserID, const QString& strWindowsLoginUser,
-                             TDBRecordList& slSemioSheets, bool blnUseGUIDKey)
+        TDBRecordList& slSemioSheets, bool blnUseGUIDKey)
     {
         FillList(skSemioSheet, gsUserID, strWindowsLoginUser, slSemioSheets, blnUseGUIDKey);
     }
@@ -143,11 +149,11 @@ public:
     [[nodiscard]] TGuoidString SemioPagesFind(const QString& t) { return Find(skSemioPage, t); }
     void SemioPagesIncrementVersion(const TGuoidString& id) { IncrementVersion(skSemioPage, id); }
     void SemioPagesFillList(const TGuoidString& gsUserID, const QString& strWindowsLoginUser,
-                            TDBRecordList& slSemioPages, bool blnUseGUIDKey,
-                            TTemplateVersionFilter ATemplateVersionIsZero)
+        TDBRecordList& slSemioPages, bool blnUseGUIDKey,
+        TTemplateVersionFilter ATemplateVersionIsZero)
     {
         FillList(skSemioPage, gsUserID, strWindowsLoginUser, slSemioPages, blnUseGUIDKey,
-                 ATemplateVersionIsZero);
+            ATemplateVersionIsZero);
     }
 
     bool CustomSemiosAdd(IDBStoredRecord& r) { return Add(skCustomSemio, r); }
@@ -159,7 +165,10 @@ public:
     }
     void CustomSemiosLoadFull(IDBStoredRecord& r) { LoadFull(skCustomSemio, r); }
     [[nodiscard]] TGuoidString CustomSemiosFind(const QString& t) { return Find(skCustomSemio, t); }
-    void CustomSemiosIncrementVersion(const TGuoidString& id) { IncrementVersion(skCustomSemio, id); }
+    void CustomSemiosIncrementVersion(const TGuoidString& id)
+    {
+        IncrementVersion(skCustomSemio, id);
+    }
     void CustomSemiosFillList(const TGuoidString& gsUserID, TDBRecordList& list)
     {
         FillList(skCustomSemio, gsUserID, QString(), list, false);
@@ -199,8 +208,8 @@ public:
     void OXBitmapsFillList(const TGuoidString& gsSemioSheetID, TOXBitmapInfos& list);
     // Replaces the stored pictures of the sheet with those of the list that have an id, on
     // the caller's statement inside the caller's transaction; their Version becomes 0.
-    static void OXBitmapsSave(TFbQuery& query, const TGuoidString& gsSemioSheetID,
-                              TOXBitmapInfos& list);
+    static void OXBitmapsSave(
+        TFbQuery& query, const TGuoidString& gsSemioSheetID, TOXBitmapInfos& list);
 
 private:
     [[nodiscard]] std::unique_ptr<IDBStoredRecord> NewRecord(TDBStoredKind kind) const;

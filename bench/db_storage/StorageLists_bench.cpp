@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -42,7 +44,7 @@ struct TFixture
     }
 
     dbtest::TTempDatabase Temp;
-    TDB_Storage Storage{Temp.DB()};
+    TDB_Storage Storage { Temp.DB() };
     TGuoidString Owner;
 };
 
@@ -58,30 +60,39 @@ TFixture& WithoutTexts()
     return f;
 }
 
-void RunList(benchmark::State& state, TFixture& f)
+// Mean milliseconds per run of each case, for the ratios printed at the end.
+std::map<std::string, double> GMillis;
+
+void RunList(benchmark::State& state, TFixture& f, const std::string& name)
 {
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         TDBRecordList list;
         f.Storage.SemioSheetsFillList(f.Owner, QString(), list, false);
         benchmark::DoNotOptimize(list.size());
     }
+    GMillis[name]
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count()
+        / double(state.iterations());
 }
 
 // Baseline: the same 2,000 sheets without any text.
 void BM_LightList_Baseline_NoTexts(benchmark::State& state)
 {
-    RunList(state, WithoutTexts());
+    RunList(state, WithoutTexts(), "baseline");
 }
 
 void BM_LightList_200KBTexts(benchmark::State& state)
 {
-    RunList(state, WithTexts());
+    RunList(state, WithTexts(), "light");
 }
 
 // For comparison: every sheet fully loaded, as a list that fetched blobs would do.
 void BM_FullLoadOfEverySheet_200KBTexts(benchmark::State& state)
 {
     TFixture& f = WithTexts();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         TDBRecordList list;
         f.Storage.SemioSheetsFillList(f.Owner, QString(), list, false);
@@ -89,6 +100,10 @@ void BM_FullLoadOfEverySheet_200KBTexts(benchmark::State& state)
             f.Storage.SemioSheetsLoadFull(*e.Object);
         benchmark::DoNotOptimize(list.size());
     }
+    GMillis["full"]
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count()
+        / double(state.iterations());
 }
 
 BENCHMARK(BM_LightList_Baseline_NoTexts)->Unit(benchmark::kMillisecond);
@@ -101,23 +116,15 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    const auto run = [](auto fn) {
-        const auto start = std::chrono::steady_clock::now();
-        fn();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
-    };
     benchmark::RunSpecifiedBenchmarks();
-    // Ratios against the baseline measured in this run.
-    const double base = run([] {
-        TDBRecordList l;
-        WithoutTexts().Storage.SemioSheetsFillList(EmptyGuoid, QString(), l, false);
-    });
-    const double light = run([] {
-        TDBRecordList l;
-        WithTexts().Storage.SemioSheetsFillList(EmptyGuoid, QString(), l, false);
-    });
-    std::printf("light list with 200 KB texts / baseline without texts: %.2f\n", light / base);
+    // Ratios against the baseline (the same sheets without texts) measured in this run.
+    const double base = GMillis["baseline"];
+    if (base > 0) {
+        std::printf("\nlist of %d sheets (ms): without texts %.1f; with 200 KB texts %.1f (x%.2f); "
+                    "every text read %.1f (x%.2f)\n",
+            SheetCount, base, GMillis["light"], GMillis["light"] / base, GMillis["full"],
+            GMillis["full"] / base);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -29,7 +29,7 @@ public:
     void ObserverUpdate(ISubject& subject) override
     {
         auto& s = dynamic_cast<ISubjectCustomSemioChange&>(subject);
-        Notices.push_back({s.GetChangeType(), s.GetChangedSemioID()});
+        Notices.push_back({ s.GetChangeType(), s.GetChangedSemioID() });
     }
     std::vector<TNotice> Notices;
 };
@@ -60,8 +60,8 @@ protected:
 
     std::unique_ptr<TOXUserInfo> AddUser(const QString& initials)
     {
-        auto user = std::make_unique<TOXUserInfo>(initials, initials, QString(), 0, 0,
-                                                  DefaultUserRights);
+        auto user
+            = std::make_unique<TOXUserInfo>(initials, initials, QString(), 0, 0, DefaultUserRights);
         DB().UsersAdd(*user);
         return user;
     }
@@ -148,7 +148,7 @@ TEST_P(CustomSemioSaveTest, UpdatesTheStoredRecordWithoutAsking)
     const TSaveCase& c = GetParam();
     auto semio = StoredSemio(QStringLiteral("cat"), c.OwnedByOther ? FOther->ID() : FOwner->ID());
     TOXUserInfo root(RootGuoid, 0, QStringLiteral("root"), QStringLiteral("root"), QString(), 0, 0,
-                     AllUserRights);
+        AllUserRights);
     if (c.LoginAsRoot)
         LogIn(root);
     int questions = 0;
@@ -171,10 +171,10 @@ TEST_P(CustomSemioSaveTest, UpdatesTheStoredRecordWithoutAsking)
 }
 
 INSTANTIATE_TEST_SUITE_P(Savers, CustomSemioSaveTest,
-                         ::testing::Values(TSaveCase{"Owner", false, false, false},
-                                           TSaveCase{"Administrator", true, true, false},
-                                           TSaveCase{"IgnoringTheOwner", true, false, true}),
-                         [](const auto& p) { return std::string(p.param.Name); });
+    ::testing::Values(TSaveCase { "Owner", false, false, false },
+        TSaveCase { "Administrator", true, true, false },
+        TSaveCase { "IgnoringTheOwner", true, false, true }),
+    [](const auto& p) { return std::string(p.param.Name); });
 
 TEST_F(CustomSemiosTest, SavingSomeoneElsesSemioAndChoosingYesStoresACopyForTheCurrentUser)
 {

@@ -13,20 +13,20 @@ void TTestRecord::SetColumn(const QString& column, const QVariant& value)
 
 void RegisterTestRecords(TDB_Storage& storage)
 {
-    for (TDBStoredKind kind : {skSemioSheet, skSemioPage, skCustomSemio, skLayoutTemplate})
+    for (TDBStoredKind kind : { skSemioSheet, skSemioPage, skCustomSemio, skLayoutTemplate })
         storage.SetFactory(kind, [kind] { return std::make_unique<TTestRecord>(kind); });
 }
 
 TGuoidString AddTestUser(TDB_Interface& db, const QString& initials)
 {
-    TOXUserInfo user(initials, initials + QStringLiteral(" Name"), QString(), 0, 0,
-                     DefaultUserRights);
+    TOXUserInfo user(
+        initials, initials + QStringLiteral(" Name"), QString(), 0, 0, DefaultUserRights);
     db.UsersAdd(user);
     return user.ID();
 }
 
-std::unique_ptr<TTestRecord> MakeSheet(const QString& title, int textBytes,
-                                       const TGuoidString& owner)
+std::unique_ptr<TTestRecord> MakeSheet(
+    const QString& title, int textBytes, const TGuoidString& owner)
 {
     auto sheet = std::make_unique<TTestRecord>(skSemioSheet);
     sheet->SetUSERID(owner);

@@ -13,7 +13,9 @@ namespace storagetest {
 class TTestRecord : public TDBOwnedObject, public IDBStoredRecord
 {
 public:
-    explicit TTestRecord(TDBStoredKind kind) : FKind(kind) {}
+    explicit TTestRecord(TDBStoredKind kind)
+        : FKind(kind)
+    { }
 
     [[nodiscard]] QString GetTableName() const override { return TDB_Storage::TableName(FKind); }
     TDBOwnedObject& Record() override { return *this; }
@@ -23,7 +25,11 @@ public:
     void EndUpdate() override { --UpdateDepth; }
     void MarkUnchanged() override { Changed = false; }
     void MarkFullyLoaded() override { FullLoad = true; }
-    void ResetFullLoad() override { FullLoad = false; ++Resets; }
+    void ResetFullLoad() override
+    {
+        FullLoad = false;
+        ++Resets;
+    }
     [[nodiscard]] bool IsChanged() const override { return Changed; }
     TOXBitmapInfos* Pictures() override { return FKind == skSemioSheet ? &FPictures : nullptr; }
 
@@ -47,7 +53,7 @@ void RegisterTestRecords(TDB_Storage& storage);
 [[nodiscard]] TGuoidString AddTestUser(TDB_Interface& db, const QString& initials);
 
 // A sheet record with a title and a sheet text of the given size.
-[[nodiscard]] std::unique_ptr<TTestRecord> MakeSheet(const QString& title, int textBytes,
-                                                     const TGuoidString& owner);
+[[nodiscard]] std::unique_ptr<TTestRecord> MakeSheet(
+    const QString& title, int textBytes, const TGuoidString& owner);
 
 } // namespace storagetest

@@ -41,8 +41,8 @@ protected:
 
     static TTestRecord& AsTest(IDBStoredRecord& r) { return dynamic_cast<TTestRecord&>(r); }
 
-    std::unique_ptr<TTestRecord> Stored(TDBStoredKind kind, const QString& name,
-                                        const TGuoidString& owner)
+    std::unique_ptr<TTestRecord> Stored(
+        TDBStoredKind kind, const QString& name, const TGuoidString& owner)
     {
         auto r = std::make_unique<TTestRecord>(kind);
         r->SetUSERID(owner);
@@ -71,7 +71,7 @@ protected:
     }
 
     TTempDatabase FTemp;
-    TDB_Storage FStorage{FTemp.DB()};
+    TDB_Storage FStorage { FTemp.DB() };
     TGuoidString FOwner;
     TGuoidString FOther;
 };
@@ -166,15 +166,14 @@ TEST_P(StorageKindTest, UpdateOverAChangeMadeElsewhereIsRefusedAndKeepsTheOtherC
     EXPECT_EQ(FStorage.Find(c.Kind, QStringLiteral("theirs")), mine->ID());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, StorageKindTest,
+INSTANTIATE_TEST_SUITE_P(Kinds, StorageKindTest,
     ::testing::Values(
-        TKindCase{skSemioSheet, "TITLE_", 80, "SHEETINFO_", QStringLiteral("a;b"), "TAGS_"},
-        TKindCase{skSemioPage, "TITLE_", 80, "PRINTPNG_", QVariant::fromValue<qint64>(3),
-                  "TEMPLATEVERSION_"},
-        TKindCase{skCustomSemio, "SEMIONAME_", 80, "SEMIOPNG_",
-                  QVariant::fromValue<qint64>(4294967295LL), "SEMIOHASH_"},
-        TKindCase{skLayoutTemplate, "NAME_", 0, "TEMPLATEINFO_", QVariant(true), "ORIGINAL_"}),
+        TKindCase { skSemioSheet, "TITLE_", 80, "SHEETINFO_", QStringLiteral("a;b"), "TAGS_" },
+        TKindCase { skSemioPage, "TITLE_", 80, "PRINTPNG_", QVariant::fromValue<qint64>(3),
+            "TEMPLATEVERSION_" },
+        TKindCase { skCustomSemio, "SEMIONAME_", 80, "SEMIOPNG_",
+            QVariant::fromValue<qint64>(4294967295LL), "SEMIOHASH_" },
+        TKindCase { skLayoutTemplate, "NAME_", 0, "TEMPLATEINFO_", QVariant(true), "ORIGINAL_" }),
     [](const auto& p) {
         return QString(TDB_Storage::TableName(p.param.Kind)).remove(u'_').toStdString();
     });
@@ -244,11 +243,10 @@ TEST_F(StorageTest, SheetListFiltersByOwnerAndLoginNameKeepingSheetsOfNobody)
         bool Mine;
         QString Login; // a null text is stored as NULL
     };
-    const TRow rows[] = {{"mine-anna", true, QStringLiteral("anna")},
-                         {"mine-bert", true, QStringLiteral("bert")},
-                         {"mine-null", true, QString()},
-                         {"mine-empty", true, QStringLiteral("")},
-                         {"other-anna", false, QStringLiteral("anna")}};
+    const TRow rows[] = { { "mine-anna", true, QStringLiteral("anna") },
+        { "mine-bert", true, QStringLiteral("bert") }, { "mine-null", true, QString() },
+        { "mine-empty", true, QStringLiteral("") },
+        { "other-anna", false, QStringLiteral("anna") } };
     for (const TRow& row : rows) {
         auto r = Stored(skSemioSheet, QString::fromLatin1(row.Title), row.Mine ? FOwner : FOther);
         r->Values[QStringLiteral("WINDOWSLOGINUSER_")] = row.Login;
@@ -264,16 +262,16 @@ TEST_F(StorageTest, SheetListFiltersByOwnerAndLoginNameKeepingSheetsOfNobody)
         return out;
     };
     EXPECT_EQ(titles(FOwner, QStringLiteral("anna")),
-              (QStringList{"mine-anna", "mine-empty", "mine-null"}));
+        (QStringList { "mine-anna", "mine-empty", "mine-null" }));
     EXPECT_EQ(titles(EmptyGuoid, QStringLiteral("anna")),
-              (QStringList{"mine-anna", "mine-empty", "mine-null", "other-anna"}));
-    EXPECT_EQ(titles(FOther, QString()), (QStringList{"other-anna"}));
+        (QStringList { "mine-anna", "mine-empty", "mine-null", "other-anna" }));
+    EXPECT_EQ(titles(FOther, QString()), (QStringList { "other-anna" }));
     EXPECT_EQ(titles(EmptyGuoid, QString()).size(), 5);
 }
 
 TEST_F(StorageTest, PageListTemplateVersionFilterAloneOrWithOwner)
 {
-    for (int version : {0, 0, 2}) {
+    for (int version : { 0, 0, 2 }) {
         auto r = Stored(skSemioPage, QStringLiteral("v%1").arg(version), FOwner);
         r->Values[QStringLiteral("TEMPLATEVERSION_")] = version;
         FStorage.Update(skSemioPage, *r);
@@ -300,7 +298,7 @@ TEST_F(StorageTest, RowsThatCannotBeFilledAreSkippedAndSheetListsAddToExistingEn
         return r;
     });
     TDBRecordList list;
-    list.push_back({QStringLiteral("already there"), nullptr});
+    list.push_back({ QStringLiteral("already there"), nullptr });
     FStorage.SemioSheetsFillList(EmptyGuoid, QString(), list, false);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].Text, QStringLiteral("good"));
@@ -313,7 +311,7 @@ TEST_F(StorageTest, TemplateListNeedsAnEmptyListAndReadsWholeTemplates)
     FStorage.LayoutTemplatesFillList(EmptyGuoid, list);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(AsTest(*list[0].Object).Values.value(QStringLiteral("TEMPLATEINFO_")).toByteArray(),
-              QByteArray("{}"));
+        QByteArray("{}"));
 
     static int failures = 0;
     failures = 0;
@@ -337,15 +335,15 @@ TEST_F(StorageTest, TagsAndLoginNamesOfSheetsAndPages)
     QStringList tags;
     FStorage.TagsFillList(EmptyGuoid, tags);
     tags.sort();
-    EXPECT_EQ(tags, (QStringList{"animals", "food", "food"}));
+    EXPECT_EQ(tags, (QStringList { "animals", "food", "food" }));
     tags.clear();
     FStorage.TagsFillList(FOther, tags);
-    EXPECT_EQ(tags, QStringList{"food"});
+    EXPECT_EQ(tags, QStringList { "food" });
 
     QStringList logins;
     FStorage.WindowsLoginUserFillList(EmptyGuoid, logins);
     logins.sort();
-    EXPECT_EQ(logins, (QStringList{"", "anna"}));
+    EXPECT_EQ(logins, (QStringList { "", "anna" }));
 }
 
 // ---- full loads ------------------------------------------------------------------------------
@@ -360,7 +358,7 @@ TEST_F(StorageTest, LoadFullOfAnUnchangedRecordReadsTheBlobsAndKeepsTheVersion)
     FStorage.CustomSemiosLoadFull(light);
     EXPECT_EQ(light.Values.value(QStringLiteral("SEMIOPNG_")).toByteArray(), QByteArray("png"));
     EXPECT_EQ(light.Values.value(QStringLiteral("SEMIONAME_")).toString(),
-              QStringLiteral("renamed in memory"));
+        QStringLiteral("renamed in memory"));
     EXPECT_EQ(light.Version(), 0);
 }
 
@@ -386,8 +384,8 @@ TEST_F(StorageTest, LoadFullOfAChangedRecordUpdatedElsewhereRaisesAndCanTryAgain
 
     light.Changed = false;
     FStorage.SemioSheetsLoadFull(light);
-    EXPECT_EQ(light.Values.value(QStringLiteral("SHEETINFO_")).toByteArray(),
-              QByteArray("sheet text"));
+    EXPECT_EQ(
+        light.Values.value(QStringLiteral("SHEETINFO_")).toByteArray(), QByteArray("sheet text"));
 }
 
 TEST_F(StorageTest, LoadFullOfAGoneRecordRaisesAndOfANewRecordReadsNothing)
@@ -458,9 +456,10 @@ TEST_F(StorageTest, AFailingSheetSaveLeavesNoSheetNoPicturesAndNoLogEntries)
     EXPECT_ANY_THROW(FStorage.SemioSheetsAdd(*sheet));
     EXPECT_EQ(Count(DB(), QStringLiteral("SELECT COUNT(*) FROM SEMIOSHEETS_")), 0);
     EXPECT_EQ(Count(DB(), QStringLiteral("SELECT COUNT(*) FROM OXBITMAPS_")), 0);
-    EXPECT_EQ(Count(DB(), QStringLiteral("SELECT COUNT(*) FROM REP_ACTIONS_ WHERE TABLENAME_ = "
-                                         "'SEMIOSHEETS_'")),
-              0);
+    EXPECT_EQ(Count(DB(),
+                  QStringLiteral("SELECT COUNT(*) FROM REP_ACTIONS_ WHERE TABLENAME_ = "
+                                 "'SEMIOSHEETS_'")),
+        0);
 }
 
 TEST_F(StorageTest, DeletingACustomSemioLogsADeleteForItsTable)
