@@ -1,9 +1,81 @@
-// Program entry.
+// Program entry: brings up the database, the interface language and the login. The main window
+// does not exist yet, so after a successful login the program says so and ends.
+
+#include "platform/i18n/Gettext.h"
+#include "source/UDatabase.h"
+#include "source/UOrdanixGlobals.h"
+#include "source/UOXUserInfo.h"
+#include "source/USettings.h"
+#include "source/USettingsDBAdmin.h"
+#include "source/USettingsDBUser.h"
+#include "source/UWindowsLoginUser.h"
+#include "source/forms/UDatabaseStartupUI.h"
+#include "source/forms/UfrmUserLogin.h"
+#include "source/utils/UException.h"
+#include "source/utils/UUtilsForms.h"
+#include "source/utils/languagecodes.h"
+
+#include <QApplication>
+#include <QLocale>
 
 #include <cstdio>
+#include <exception>
 
-int main()
+namespace {
+
+// The interface language before anyone logged in: the system's, when it is translated.
+void StartLanguage()
 {
-    std::fprintf(stderr, "Ordanix cannot start yet: its main window has not been built.\n");
-    return 1;
+    SetForceBiDiRightToLeft(SettingsInstance().ForceBiDiRightToLeft());
+    QString code = QLocale::system().name();
+    const QStringList installed = GetInstalledLanguages("default");
+    if (!installed.contains(code))
+        code = code.left(2);
+    if (!installed.contains(code))
+        code = QStringLiteral("en");
+    UseLanguage(code);
+    ApplyLanguageDirection(code);
+}
+
+void ShutDown()
+{
+    FreeLoggedinUser();
+    SetSettingsUserInstance(nullptr);
+    SetSettingsAdminInstance(nullptr);
+    CloseStartupDatabase();
+    ResetOrdanixGlobals();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ordanix"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Ordanix"));
+
+    int exitCode = 0;
+    try {
+        StartLanguage();
+        if (!OpenStartupDatabaseWithDialogs(exitCode)) {
+            ShutDown();
+            return exitCode;
+        }
+        InstallWindowsLoginRightsEnvironment();
+        if (LoginUser(true)) {
+            std::fprintf(stderr,
+                         "Ordanix: %s is logged in, but the main window has not been built yet.\n",
+                         qUtf8Printable(GetLoggedinUser().Initials()));
+            exitCode = 1;
+        }
+    } catch (const std::exception& e) {
+        const QString message = dynamic_cast<const Exception*>(&e)
+                                    ? static_cast<const Exception&>(e).Message()
+                                    : QString::fromUtf8(e.what());
+        std::fprintf(stderr, "Ordanix: %s\n", qUtf8Printable(message));
+        ShowMessageDlg(message, mtError, {mbOK}, 0);
+        exitCode = 1;
+    }
+    ShutDown();
+    return exitCode;
 }

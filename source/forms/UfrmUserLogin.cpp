@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -165,7 +166,7 @@ TfrmUserLogin::TfrmUserLogin(QWidget* parent)
         imgGlobe->setIcon(globe);
         imgGlobe->setIconSize(QSize(93, 93));
     } else {
-        imgGlobe->setText(u"\U0001F310"_s);
+        imgGlobe->setIcon(QIcon::fromTheme(u"preferences-desktop-locale"_s));
     }
     connect(imgGlobe, &QPushButton::clicked, this, [this] { ChooseLanguage(); });
     btnLogin = new QPushButton(_("Login"), pnlFooter);
