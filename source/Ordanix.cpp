@@ -64,16 +64,16 @@ int main(int argc, char** argv)
         InstallWindowsLoginRightsEnvironment();
         if (LoginUser(true)) {
             std::fprintf(stderr,
-                         "Ordanix: %s is logged in, but the main window has not been built yet.\n",
-                         qUtf8Printable(GetLoggedinUser().Initials()));
+                "Ordanix: %s is logged in, but the main window has not been built yet.\n",
+                qUtf8Printable(GetLoggedinUser().Initials()));
             exitCode = 1;
         }
     } catch (const std::exception& e) {
         const QString message = dynamic_cast<const Exception*>(&e)
-                                    ? static_cast<const Exception&>(e).Message()
-                                    : QString::fromUtf8(e.what());
+            ? static_cast<const Exception&>(e).Message()
+            : QString::fromUtf8(e.what());
         std::fprintf(stderr, "Ordanix: %s\n", qUtf8Printable(message));
-        ShowMessageDlg(message, mtError, {mbOK}, 0);
+        ShowMessageDlg(message, mtError, { mbOK }, 0);
         exitCode = 1;
     }
     ShutDown();

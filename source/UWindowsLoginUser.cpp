@@ -51,7 +51,7 @@ QString TWindowsLoginUser::EnvironmentOrLogonName()
 bool TWindowsLoginUser::LoggedinUserIgnoresLogonName()
 {
     return IsLoggedinUserAdministrator()
-           || GetLoggedinUser().Rights().Contains(urIgnoreWindowsLoginUser);
+        || GetLoggedinUser().Rights().Contains(urIgnoreWindowsLoginUser);
 }
 
 QString TWindowsLoginUser::GetWindowsLoginUser()
@@ -88,7 +88,7 @@ bool TWindowsLoginUser::AllowDatabaseSave()
     if (WindowsLoginUserType() != wlOfficeApplication)
         return true;
     return IsLoggedinUserAdministrator()
-           || GetLoggedinUser().Rights().Contains(urAllowDatabaseSave);
+        || GetLoggedinUser().Rights().Contains(urAllowDatabaseSave);
 }
 
 QString TWindowsLoginUser::StorageName()
@@ -144,18 +144,18 @@ QString WindowsLoginUserTypeToDisplayString(TWindowsLoginUserType type)
         return _("Windows Logon username");
     case wlEnvironmentVar:
         return _("Environment variable ") + u'"' + QLatin1StringView(SemioUserEnvironmentVariable)
-               + u'"';
+            + u'"';
     case wlOfficeApplication:
         return _("Office Application mode");
     }
     return {};
 }
 
-void FillWindowsLoginUserTypes(TWindowsLoginUserTypeList& list,
-                               std::initializer_list<TWindowsLoginUserType> types)
+void FillWindowsLoginUserTypes(
+    TWindowsLoginUserTypeList& list, std::initializer_list<TWindowsLoginUserType> types)
 {
     for (TWindowsLoginUserType type : types)
-        list.append({WindowsLoginUserTypeToDisplayString(type), type});
+        list.append({ WindowsLoginUserTypeToDisplayString(type), type });
 }
 
 void InstallWindowsLoginRightsEnvironment()
@@ -165,8 +165,7 @@ void InstallWindowsLoginRightsEnvironment()
         const TWindowsLoginUserType type = WindowsLoginUserInstance().WindowsLoginUserType();
         return type == wlWindowsUserName || type == wlEnvironmentVar;
     };
-    environment.UsesOfficeApplication = [] {
-        return WindowsLoginUserInstance().WindowsLoginUserType() == wlOfficeApplication;
-    };
+    environment.UsesOfficeApplication
+        = [] { return WindowsLoginUserInstance().WindowsLoginUserType() == wlOfficeApplication; };
     SetUserRightsEnvironment(std::move(environment));
 }

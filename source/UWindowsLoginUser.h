@@ -75,8 +75,8 @@ void ResetWindowsLoginUserInstance();
 // The translated text a kind is shown with.
 [[nodiscard]] QString WindowsLoginUserTypeToDisplayString(TWindowsLoginUserType type);
 // Appends, for every kind given, its display text with the kind.
-void FillWindowsLoginUserTypes(TWindowsLoginUserTypeList& list,
-                               std::initializer_list<TWindowsLoginUserType> types);
+void FillWindowsLoginUserTypes(
+    TWindowsLoginUserTypeList& list, std::initializer_list<TWindowsLoginUserType> types);
 
 // Lets the rights lists and the "user"/"group" wording follow the kind in use.
 void InstallWindowsLoginRightsEnvironment();

@@ -41,14 +41,14 @@ settingstest::TSettingsDatabase& Database()
 
 void Record(const char* name, Clock::duration total, benchmark::State& state)
 {
-    GMillis[name] = std::chrono::duration<double, std::milli>(total).count()
-                    / double(state.iterations());
+    GMillis[name]
+        = std::chrono::duration<double, std::milli>(total).count() / double(state.iterations());
 }
 
 void BM_ReadUsers(benchmark::State& state)
 {
     auto& db = Database();
-    Clock::duration total{};
+    Clock::duration total {};
     for (auto _ : state) {
         const auto start = Clock::now();
         TUserList users;
@@ -70,7 +70,7 @@ void BM_OpenLoginDialog(benchmark::State& state)
             listed = login->UserCount();
         dialog.reject();
     }));
-    Clock::duration total{};
+    Clock::duration total {};
     for (auto _ : state) {
         const auto start = Clock::now();
         benchmark::DoNotOptimize(LoginUser(true));
@@ -99,6 +99,6 @@ int main(int argc, char** argv)
     const double open = GMillis["open login dialog"];
     std::printf("\nlogin dialog with %d users opened and closed: %.1f ms; bare read of the users "
                 "%.1f ms (x%.1f)\n",
-                UserCount, open, read, read > 0 ? open / read : 0.0);
+        UserCount, open, read, read > 0 ? open / read : 0.0);
     return 0;
 }

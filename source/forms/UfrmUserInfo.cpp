@@ -61,7 +61,8 @@ TfrmUserInfo::TfrmUserInfo(QWidget* parent)
     edtPasswordNew = PasswordEdit(this, u"edtPasswordNew"_s);
     lblPasswordRepeat = new QLabel(_("Repeat Password"), this);
     edtPasswordRepeat = PasswordEdit(this, u"edtPasswordRepeat"_s);
-    lblAdminNote = new QLabel(_("(Set the administrator password to enable the use of passwords)"), this);
+    lblAdminNote
+        = new QLabel(_("(Set the administrator password to enable the use of passwords)"), this);
     lblAdminNote->setObjectName(u"lblAdminNote"_s);
     lblAdminNote->setWordWrap(true);
     lblRights = new QLabel(_("Rights"), this);
@@ -111,7 +112,7 @@ TfrmUserInfo::TfrmUserInfo(QWidget* parent)
 
     connect(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    for (QLineEdit* edit : {edtInitials, edtFullname, edtPasswordNew, edtPasswordRepeat})
+    for (QLineEdit* edit : { edtInitials, edtFullname, edtPasswordNew, edtPasswordRepeat })
         connect(edit, &QLineEdit::textChanged, this, &TfrmUserInfo::UpdateOkButton);
 
     SetPasswordOld({});
@@ -195,14 +196,14 @@ QString TfrmUserInfo::GetNewPassword() const
 
 void TfrmUserInfo::showEvent(QShowEvent* event)
 {
-    setWindowTitle(Format(_("%s Info"), {TOXUserInfoStrings::Get_UserOrGroup_camelcase()}));
+    setWindowTitle(Format(_("%s Info"), { TOXUserInfoStrings::Get_UserOrGroup_camelcase() }));
     lblRightsNote->setText(Format(_("(Only the Administrator can change the rights of a %s)"),
-                                  {TOXUserInfoStrings::Get_UserOrGroup_lowercase()}));
+        { TOXUserInfoStrings::Get_UserOrGroup_lowercase() }));
 
     const bool passworded = UsePasswordedLogin();
     const bool passwordsEnabled = passworded || FEditAdmin;
-    for (QWidget* w : std::initializer_list<QWidget*>{lblPasswordOld, lblPasswordNew, edtPasswordNew,
-                                                      lblPasswordRepeat, edtPasswordRepeat})
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             lblPasswordOld, lblPasswordNew, edtPasswordNew, lblPasswordRepeat, edtPasswordRepeat })
         w->setEnabled(passwordsEnabled);
     // The old-password edit keeps what SetPasswordOld gave it, unless the fields are off.
     if (!passwordsEnabled)
@@ -220,7 +221,7 @@ void TfrmUserInfo::showEvent(QShowEvent* event)
 void TfrmUserInfo::UpdateOkButton()
 {
     btnOK->setEnabled(!edtInitials->text().isEmpty() && !edtFullname->text().isEmpty()
-                      && edtPasswordNew->text() == edtPasswordRepeat->text());
+        && edtPasswordNew->text() == edtPasswordRepeat->text());
 }
 
 void TfrmUserInfo::done(int result)
@@ -233,7 +234,7 @@ void TfrmUserInfo::done(int result)
             stored.SetPassword(FPasswordOld);
             bool upgraded = false;
             if (!stored.VerifyPassword(edtPasswordOld->text(), upgraded)) {
-                ShowMessageDlg(_("Please enter the correct old password"), mtError, {mbOK}, 0);
+                ShowMessageDlg(_("Please enter the correct old password"), mtError, { mbOK }, 0);
                 return;
             }
         }

@@ -48,7 +48,7 @@ std::unique_ptr<TOXUserInfo>& LoggedinUserObject()
 
 void ShowPlainMessage(const QString& text)
 {
-    ShowMessageDlg(text, mtCustom, {mbOK}, 0);
+    ShowMessageDlg(text, mtCustom, { mbOK }, 0);
 }
 
 QWidget* Band(QWidget* parent, const QString& name, int height)
@@ -63,7 +63,7 @@ QWidget* Band(QWidget* parent, const QString& name, int height)
 QPixmap ResourcePicture(const QString& name)
 {
     const QString dir = SettingsInstance().GetResourcesDir();
-    for (const QString& ext : {u".png"_s, u".PNG"_s}) {
+    for (const QString& ext : { u".png"_s, u".PNG"_s }) {
         const QString file = QDir(dir).filePath(u"images/"_s + name + ext);
         if (QFile::exists(file))
             return QPixmap(file);
@@ -76,7 +76,8 @@ class TClickLabel : public QLabel
 {
 public:
     TClickLabel(QWidget* parent, std::function<void()> onClick)
-        : QLabel(parent), FOnClick(std::move(onClick))
+        : QLabel(parent)
+        , FOnClick(std::move(onClick))
     {
         setCursor(Qt::PointingHandCursor);
     }
@@ -151,7 +152,8 @@ TfrmUserLogin::TfrmUserLogin(QWidget* parent)
     passwordLayout->addWidget(edtPassword, 1);
 
     pnlFooter = Band(this, u"pnlFooter"_s, 117);
-    auto* note = new QLabel(_("(Initials are used to organize the Semio Sheets you create )"), pnlFooter);
+    auto* note
+        = new QLabel(_("(Initials are used to organize the Semio Sheets you create )"), pnlFooter);
     note->setWordWrap(true);
     lblLanguage = new TClickLabel(pnlFooter, [this] { ChooseLanguage(); });
     lblLanguage->setObjectName(u"lblLanguage"_s);
@@ -192,7 +194,8 @@ TfrmUserLogin::TfrmUserLogin(QWidget* parent)
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
-    for (QWidget* band : {static_cast<QWidget*>(imgLogo), pnlWelcome, pnlInitials, pnlPassword, pnlFooter})
+    for (QWidget* band :
+        { static_cast<QWidget*>(imgLogo), pnlWelcome, pnlInitials, pnlPassword, pnlFooter })
         main->addWidget(band);
     setFixedWidth(400);
 
@@ -272,8 +275,8 @@ void TfrmUserLogin::SetPassword(const QString& value)
 void TfrmUserLogin::RefreshTexts()
 {
     setWindowTitle(TOXUserInfoStrings::UseAsGroup() ? _("Group Login") : _("User Login"));
-    lblLanguage->setText(Format(_("Language: %s"),
-                                {DGettext("languages", LanguageCodeToName(GetCurrentLanguage()))}));
+    lblLanguage->setText(Format(
+        _("Language: %s"), { DGettext("languages", LanguageCodeToName(GetCurrentLanguage())) }));
     lblWelcome->setText(TimeGreeting(QTime::currentTime().hour()));
 }
 
@@ -305,8 +308,8 @@ void TfrmUserLogin::PrepareSelection()
     const QString logonName = GetWindowsUserName().left(InitialsMaxLength);
     int logonEntry = cmbUsersList->findText(logonName, Qt::MatchFixedString);
     if (logonEntry < 0 && !passworded && !logonName.isEmpty()) {
-        AddUser(logonName, std::make_unique<TOXUserInfo>(logonName, logonName, QString(), 0, 0,
-                                                         TUserRights{}));
+        AddUser(logonName,
+            std::make_unique<TOXUserInfo>(logonName, logonName, QString(), 0, 0, TUserRights {}));
         logonEntry = cmbUsersList->count() - 1;
     }
 
@@ -335,8 +338,8 @@ void TfrmUserLogin::ChooseLanguage()
     for (const QString& code : codes)
         names << LanguageCodeToName(code);
     QString selected;
-    if (ShowListBoxDlgEx(this, true, _("Select Language"), QString(), QString(), mdOKCancel, stSingle,
-                         names, QString(), selected)
+    if (ShowListBoxDlgEx(this, true, _("Select Language"), QString(), QString(), mdOKCancel,
+            stSingle, names, QString(), selected)
         != mrOk)
         return;
     const int index = names.indexOf(selected);
@@ -361,14 +364,19 @@ void TfrmUserLogin::done(int result)
 
 namespace {
 
-enum class TAttempt { LoggedIn, Cancelled, Again };
+enum class TAttempt
+{
+    LoggedIn,
+    Cancelled,
+    Again
+};
 
 // Makes a user for initials never seen before; nullptr when the user declines or adding fails.
 std::unique_ptr<TOXUserInfo> CreateNewUser(TfrmUserLogin& dialog, const QString& initials)
 {
     if (!AskYesNo(Format(_("User with initials \"%s\" has never loggedin before, are you sure you "
                            "want to use those initials?"),
-                         {initials})))
+            { initials })))
         return nullptr;
     TfrmUserInfo info(&dialog);
     info.SetInitials(initials);
@@ -377,8 +385,8 @@ std::unique_ptr<TOXUserInfo> CreateNewUser(TfrmUserLogin& dialog, const QString&
     info.SetPasswordOld(QString());
     if (ExecDialog(info) != mrOk)
         return nullptr;
-    auto user = std::make_unique<TOXUserInfo>(info.Initials(), info.Fullname(), QString(), 0, 0,
-                                              TUserRights{});
+    auto user = std::make_unique<TOXUserInfo>(
+        info.Initials(), info.Fullname(), QString(), 0, 0, TUserRights {});
     const QString newPassword = info.GetNewPassword();
     if (!newPassword.isEmpty())
         user->SetPlainPassword(newPassword);
@@ -390,7 +398,7 @@ std::unique_ptr<TOXUserInfo> CreateNewUser(TfrmUserLogin& dialog, const QString&
         added = false;
     }
     if (!added) {
-        ShowPlainMessage(Format(_("Unable to add a user with the initials \"%s\""), {initials}));
+        ShowPlainMessage(Format(_("Unable to add a user with the initials \"%s\""), { initials }));
         return nullptr;
     }
     return user;

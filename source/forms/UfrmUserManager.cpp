@@ -30,12 +30,12 @@ constexpr int UserRole = Qt::UserRole;
 
 void ShowPlainMessage(const QString& text)
 {
-    ShowMessageDlg(text, mtCustom, {mbOK}, 0);
+    ShowMessageDlg(text, mtCustom, { mbOK }, 0);
 }
 
 void ShowError(const QString& text)
 {
-    ShowMessageDlg(text, mtError, {mbOK}, 0);
+    ShowMessageDlg(text, mtError, { mbOK }, 0);
 }
 
 TDateTime NowDate()
@@ -57,7 +57,7 @@ TfrmUserManager::TfrmUserManager(QWidget* parent)
     lvUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvUsers->setSelectionMode(QAbstractItemView::SingleSelection);
     lvUsers->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvUsers->setHeaderLabels({_("Initials"), _("Name")});
+    lvUsers->setHeaderLabels({ _("Initials"), _("Name") });
     lvUsers->setColumnWidth(0, 150);
     lvUsers->header()->setStretchLastSection(true);
 
@@ -97,7 +97,7 @@ TfrmUserManager::~TfrmUserManager() = default;
 
 void TfrmUserManager::showEvent(QShowEvent* event)
 {
-    setWindowTitle(Format(_("%s Manager"), {TOXUserInfoStrings::Get_UserOrGroup_camelcase()}));
+    setWindowTitle(Format(_("%s Manager"), { TOXUserInfoStrings::Get_UserOrGroup_camelcase() }));
     FillList(IsLoggedinUserAssigned() ? GetLoggedinUser().ID() : EmptyGuoid);
     QDialog::showEvent(event);
 }
@@ -115,7 +115,7 @@ void TfrmUserManager::FillList(const TGuoidString& selectID)
     const TGuoidString loggedin = IsLoggedinUserAssigned() ? GetLoggedinUser().ID() : EmptyGuoid;
     QTreeWidgetItem* toSelect = nullptr;
     for (auto& entry : users) {
-        auto* item = new QTreeWidgetItem(lvUsers, {entry.Text, entry.Object->Fullname()});
+        auto* item = new QTreeWidgetItem(lvUsers, { entry.Text, entry.Object->Fullname() });
         item->setData(0, UserRole, static_cast<int>(FUsers.size()));
         const TOXUserInfo& user = *entry.Object;
         QFont font = item->font(0);
@@ -159,7 +159,7 @@ bool TfrmUserManager::MayManage(const TOXUserInfo* user) const
     if (user && IsLoggedinUserAssigned() && user->ID() == GetLoggedinUser().ID())
         return true;
     ShowError(Format(_("Only the Administrator can change another %s."),
-                     {TOXUserInfoStrings::Get_UserOrGroup_lowercase()}));
+        { TOXUserInfoStrings::Get_UserOrGroup_lowercase() }));
     return false;
 }
 
@@ -173,16 +173,16 @@ void TfrmUserManager::AddUser()
     info.SetFullname(QString());
     info.SetPasswordOld(QString());
     info.SetEditAdmin(false);
-    info.SetRights(TUserRights{});
+    info.SetRights(TUserRights {});
     const QString word = TOXUserInfoStrings::Get_UserOrGroup_lowercase();
     while (ExecDialog(info) == mrOk) {
         try {
             if (db.UsersFind(info.Initials()) != EmptyGuoid) {
-                ShowPlainMessage(Format(_("A %s with those initials already exists!"), {word}));
+                ShowPlainMessage(Format(_("A %s with those initials already exists!"), { word }));
                 continue;
             }
             if (db.UsersFindByFullName(info.Fullname()) != EmptyGuoid) {
-                ShowPlainMessage(Format(_("A %s with this name already exists!"), {word}));
+                ShowPlainMessage(Format(_("A %s with this name already exists!"), { word }));
                 continue;
             }
             const TDateTime now = NowDate();
@@ -217,17 +217,17 @@ void TfrmUserManager::EditUser()
     try {
         if (info.Initials().compare(selected->Initials(), Qt::CaseInsensitive) != 0
             && db.UsersFind(info.Initials()) != EmptyGuoid) {
-            ShowPlainMessage(Format(_("A %s with those initials already exists!"), {word}));
+            ShowPlainMessage(Format(_("A %s with those initials already exists!"), { word }));
             return;
         }
         if (info.Fullname().compare(selected->Fullname(), Qt::CaseInsensitive) != 0
             && db.UsersFindByFullName(info.Fullname()) != EmptyGuoid) {
-            ShowPlainMessage(Format(_("A %s with this name already exists!"), {word}));
+            ShowPlainMessage(Format(_("A %s with this name already exists!"), { word }));
             return;
         }
         // Work on a copy, so that a failed update leaves the listed user as it was.
         TOXUserInfo user(selected->ID(), selected->Version(), info.Initials(), info.Fullname(),
-                         QString(), selected->CreationDate(), NowDate(), info.Rights());
+            QString(), selected->CreationDate(), NowDate(), info.Rights());
         if (!info.GetNewPassword().isEmpty())
             user.SetPlainPassword(info.GetNewPassword());
         const bool isRoot = user.ID() == RootGuoid;
@@ -248,13 +248,13 @@ void TfrmUserManager::DeleteUser()
         return;
     const QString word = TOXUserInfoStrings::Get_UserOrGroup_lowercase();
     if (IsLoggedinUserAssigned() && selected->ID() == GetLoggedinUser().ID()) {
-        ShowError(Format(_("You are not allowed to delete the current %s!"), {word}));
+        ShowError(Format(_("You are not allowed to delete the current %s!"), { word }));
         return;
     }
     if (!MayManage(selected))
         return;
     if (!AskYesNo(Format(_("Are you sure you want to delete %s %s and all its sheets?"),
-                         {word, selected->Fullname()})))
+            { word, selected->Fullname() })))
         return;
     const TGuoidString id = selected->ID();
     const int version = selected->Version();

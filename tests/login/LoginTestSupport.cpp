@@ -92,7 +92,7 @@ TStep ClickLogin()
 }
 
 TStep FillUserDialog(const QString& initials, const QString& fullname, const QString& newPassword,
-                     const QString& oldPassword)
+    const QString& oldPassword)
 {
     return [=](QDialog& dialog) {
         auto& info = dynamic_cast<TfrmUserInfo&>(dialog);
@@ -134,8 +134,8 @@ void TLoginDatabase::SetAdministratorPassword(const QString& password)
     DB().ResetPasswordedLogin();
 }
 
-TOXUserInfo& TLoginDatabase::AddUserWithPassword(const QString& initials, const QString& password,
-                                                 TUserRights rights)
+TOXUserInfo& TLoginDatabase::AddUserWithPassword(
+    const QString& initials, const QString& password, TUserRights rights)
 {
     TOXUserInfo& user = AddUser(initials);
     if (!password.isEmpty())

@@ -52,7 +52,7 @@ TStep TypeInitials(const QString& initials, const QString& password = {});
 TStep ChooseUser(const QString& text, const QString& password = {});
 TStep ClickLogin();
 TStep FillUserDialog(const QString& initials, const QString& fullname,
-                     const QString& newPassword = {}, const QString& oldPassword = {});
+    const QString& newPassword = {}, const QString& oldPassword = {});
 TStep Cancel();
 
 // A database set up as the program's, with the logon-identity object reset.
@@ -65,8 +65,8 @@ public:
     // Gives the administrator a password (passworded login is then on).
     void SetAdministratorPassword(const QString& password);
     // Adds a user with a password (empty: none) and rights.
-    TOXUserInfo& AddUserWithPassword(const QString& initials, const QString& password,
-                                     TUserRights rights = {});
+    TOXUserInfo& AddUserWithPassword(
+        const QString& initials, const QString& password, TUserRights rights = {});
 };
 
 } // namespace logintest

@@ -17,8 +17,8 @@ class TScopedSemioUser
 {
 public:
     explicit TScopedSemioUser(const QByteArray* value)
-        : FHad(qEnvironmentVariableIsSet(SemioUserEnvironmentVariable)),
-          FOld(qgetenv(SemioUserEnvironmentVariable))
+        : FHad(qEnvironmentVariableIsSet(SemioUserEnvironmentVariable))
+        , FOld(qgetenv(SemioUserEnvironmentVariable))
     {
         if (value)
             qputenv(SemioUserEnvironmentVariable, *value);
@@ -82,7 +82,7 @@ TEST_F(WindowsLoginUserTest, EnvironmentVariableIsCutTo80Characters)
 TEST_F(WindowsLoginUserTest, EmptyOrMissingVariableFallsBackToTheLogonName)
 {
     const QByteArray empty;
-    for (const QByteArray* value : {static_cast<const QByteArray*>(nullptr), &empty}) {
+    for (const QByteArray* value : { static_cast<const QByteArray*>(nullptr), &empty }) {
         TScopedSemioUser env(value);
         ResetWindowsLoginUserInstance();
         EXPECT_EQ(Use(wlEnvironmentVar).GetWindowsLoginUser(), GetWindowsUserName().left(80));
@@ -93,13 +93,12 @@ TEST_F(WindowsLoginUserTest, IdentityTextByKind)
 {
     const QByteArray name("teacher1");
     TScopedSemioUser env(&name);
-    const struct {
+    const struct
+    {
         TWindowsLoginUserType Type;
         QString Expected;
-    } cases[] = {{wlNo, QString()},
-                 {wlOfficeApplication, QString()},
-                 {wlWindowsUserName, GetWindowsUserName().left(80)},
-                 {wlEnvironmentVar, u"teacher1"_s}};
+    } cases[] = { { wlNo, QString() }, { wlOfficeApplication, QString() },
+        { wlWindowsUserName, GetWindowsUserName().left(80) }, { wlEnvironmentVar, u"teacher1"_s } };
     for (const auto& c : cases) {
         ResetWindowsLoginUserInstance();
         EXPECT_EQ(Use(c.Type).GetWindowsLoginUser(), c.Expected) << int(c.Type);
@@ -127,7 +126,7 @@ TEST_F(WindowsLoginUserTest, SheetsOfAnotherLogonUserAreProtected)
     EXPECT_FALSE(logon.AllowWindowsLoginUser(u"mr.jones"_s));
 
     // A user who ignores the logon name, and the administrator, see every sheet.
-    user.SetRights({urIgnoreWindowsLoginUser});
+    user.SetRights({ urIgnoreWindowsLoginUser });
     EXPECT_TRUE(logon.AllowWindowsLoginUser(u"mr.jones"_s));
     EXPECT_TRUE(logon.SearchWindowsLoginUser().isEmpty());
     user.SetRights({});
@@ -143,7 +142,7 @@ TEST_F(WindowsLoginUserTest, OfficeApplicationSavesOnlyForPrivilegedUsers)
     FDatabase.Login(user);
     TWindowsLoginUser& logon = Use(wlOfficeApplication);
     EXPECT_FALSE(logon.AllowDatabaseSave());
-    user.SetRights({urAllowDatabaseSave});
+    user.SetRights({ urAllowDatabaseSave });
     EXPECT_TRUE(logon.AllowDatabaseSave());
     TOXUserInfo root(RootGuoid, 0, u"root"_s, u"root"_s, QString(), 0, 0, {});
     FDatabase.Login(root);
@@ -168,9 +167,10 @@ TEST_F(WindowsLoginUserTest, StorageIdIsAddedOnceAndKept)
 TEST_F(WindowsLoginUserTest, KindTexts)
 {
     EXPECT_EQ(WindowsLoginUserTypeToDisplayString(wlEnvironmentVar),
-              u"Environment variable \"SEMIOUSER\""_s);
+        u"Environment variable \"SEMIOUSER\""_s);
     TWindowsLoginUserTypeList list;
-    FillWindowsLoginUserTypes(list, {wlNo, wlWindowsUserName, wlEnvironmentVar, wlOfficeApplication});
+    FillWindowsLoginUserTypes(
+        list, { wlNo, wlWindowsUserName, wlEnvironmentVar, wlOfficeApplication });
     ASSERT_EQ(list.size(), 4);
     EXPECT_EQ(list[0].Text, u"No"_s);
     EXPECT_EQ(list[1].Type, wlWindowsUserName);
@@ -181,11 +181,13 @@ TEST_F(WindowsLoginUserTest, KindTexts)
 TEST_F(WindowsLoginUserTest, RightsListsFollowTheKind)
 {
     InstallWindowsLoginRightsEnvironment();
-    const struct {
+    const struct
+    {
         TWindowsLoginUserType Type;
         int Count;
         bool Group;
-    } cases[] = {{wlNo, 5, false}, {wlWindowsUserName, 6, true}, {wlOfficeApplication, 6, false}};
+    } cases[]
+        = { { wlNo, 5, false }, { wlWindowsUserName, 6, true }, { wlOfficeApplication, 6, false } };
     for (const auto& c : cases) {
         ResetWindowsLoginUserInstance();
         SettingsAdminInstance().SetWindowsLoginUserType(c.Type);

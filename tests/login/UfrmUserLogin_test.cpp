@@ -31,7 +31,7 @@ QString LogonEntry()
 
 TEST_F(LoginTest, ListedUserLogsInWithDefaultRightsWhilePasswordsAreOff)
 {
-    TOXUserInfo& stored = FDatabase.AddUserWithPassword(u"AB"_s, u"secret"_s, {urEditUserSemios});
+    TOXUserInfo& stored = FDatabase.AddUserWithPassword(u"AB"_s, u"secret"_s, { urEditUserSemios });
     TDialogScript script;
     // Passwords are off: whatever is typed in the password field is not looked at.
     script.Then(ChooseUser(u"AB"_s, u"wrong"_s));
@@ -40,12 +40,12 @@ TEST_F(LoginTest, ListedUserLogsInWithDefaultRightsWhilePasswordsAreOff)
     ASSERT_TRUE(IsLoggedinUserAssigned());
     const TOXUserInfo& user = GetLoggedinUser();
     EXPECT_EQ(user.ID(), stored.ID());
-    EXPECT_EQ(user.Rights(), (TUserRights{urEditUserSemios} + DefaultUserRights));
+    EXPECT_EQ(user.Rights(), (TUserRights { urEditUserSemios } + DefaultUserRights));
     EXPECT_TRUE(script.Messages().isEmpty()) << qPrintable(script.Messages().join(u'|'));
     // The stored rights stay as they were.
     std::unique_ptr<TOXUserInfo> reread;
     ASSERT_TRUE(FDatabase.DB().UsersGetById(stored.ID(), reread));
-    EXPECT_EQ(reread->Rights(), TUserRights{urEditUserSemios});
+    EXPECT_EQ(reread->Rights(), TUserRights { urEditUserSemios });
     EXPECT_EQ(LocalSettingsInstance().LastLoggedInUserID(), stored.ID().ToString());
 }
 
@@ -61,7 +61,9 @@ TEST_F(LoginTest, TypedInitialsOfAKnownUserLogIn)
 TEST_F(LoginTest, UnknownInitialsCreateANewUserAfterConfirmation)
 {
     TDialogScript script;
-    script.Then(TypeInitials(u"NEW"_s)).Answer(true).Then(FillUserDialog(u"NEW"_s, u"New Person"_s));
+    script.Then(TypeInitials(u"NEW"_s))
+        .Answer(true)
+        .Then(FillUserDialog(u"NEW"_s, u"New Person"_s));
 
     ASSERT_TRUE(LoginUser(true));
     const TOXUserInfo& user = GetLoggedinUser();
@@ -116,21 +118,22 @@ TEST_F(LoginTest, CancellingKeepsThePreviousUser)
     script.Then(Cancel());
     EXPECT_FALSE(LoginUser(false));
     EXPECT_EQ(&GetLoggedinUser(), &previous);
-    EXPECT_EQ(script.Messages(), QStringList{u"User canceled login"_s});
+    EXPECT_EQ(script.Messages(), QStringList { u"User canceled login"_s });
 }
 
 TEST_F(LoginTest, WrongPasswordIsRefusedWhilePasswordsAreOn)
 {
     FDatabase.SetAdministratorPassword(u"adminpw"_s);
-    TOXUserInfo& stored = FDatabase.AddUserWithPassword(u"PW"_s, u"right"_s, {urEditNetworkSemios});
+    TOXUserInfo& stored
+        = FDatabase.AddUserWithPassword(u"PW"_s, u"right"_s, { urEditNetworkSemios });
     TDialogScript script;
     script.Then(ChooseUser(u"PW"_s, u"wrong"_s)).Then(ChooseUser(u"PW"_s, u"right"_s));
 
     ASSERT_TRUE(LoginUser(true));
-    EXPECT_EQ(script.Messages(), QStringList{u"Please enter a correct password!"_s});
+    EXPECT_EQ(script.Messages(), QStringList { u"Please enter a correct password!"_s });
     EXPECT_EQ(GetLoggedinUser().ID(), stored.ID());
     // No default rights while passwords are on.
-    EXPECT_EQ(GetLoggedinUser().Rights(), TUserRights{urEditNetworkSemios});
+    EXPECT_EQ(GetLoggedinUser().Rights(), TUserRights { urEditNetworkSemios });
 }
 
 TEST_F(LoginTest, AdministratorNeedsItsPassword)
@@ -140,7 +143,7 @@ TEST_F(LoginTest, AdministratorNeedsItsPassword)
     script.Then(ChooseUser(u"Administrator"_s, QString()))
         .Then(ChooseUser(u"Administrator"_s, u"adminpw"_s));
     ASSERT_TRUE(LoginUser(true));
-    EXPECT_EQ(script.Messages(), QStringList{u"Please enter a correct password!"_s});
+    EXPECT_EQ(script.Messages(), QStringList { u"Please enter a correct password!"_s });
     EXPECT_EQ(GetLoggedinUser().ID(), RootGuoid);
     EXPECT_TRUE(IsLoggedinUserAdministrator());
 }
@@ -227,12 +230,13 @@ TEST_F(LoginTest, SwitchingUsersReplacesTheLoggedInUser)
 
 TEST(TimeGreetingTest, HoursMapToTheirGreeting)
 {
-    const struct {
+    const struct
+    {
         int Hour;
         const char* Greeting;
-    } cases[] = {{0, "Good night"},      {5, "Good night"},       {6, "Good morning"},
-                 {11, "Good morning"},   {12, "Good afternoon"},  {17, "Good afternoon"},
-                 {18, "Good evening"},   {23, "Good evening"}};
+    } cases[] = { { 0, "Good night" }, { 5, "Good night" }, { 6, "Good morning" },
+        { 11, "Good morning" }, { 12, "Good afternoon" }, { 17, "Good afternoon" },
+        { 18, "Good evening" }, { 23, "Good evening" } };
     for (const auto& c : cases)
         EXPECT_EQ(TimeGreeting(c.Hour), QString::fromLatin1(c.Greeting)) << c.Hour;
 }

@@ -23,8 +23,8 @@ class UserManagerTest : public ::testing::Test
 protected:
     UserManagerTest()
     {
-        FAdmin = std::make_unique<TOXUserInfo>(RootGuoid, 0, u"Administrator"_s,
-                                               u"Administrator"_s, QString(), 0, 0, AllUserRights);
+        FAdmin = std::make_unique<TOXUserInfo>(
+            RootGuoid, 0, u"Administrator"_s, u"Administrator"_s, QString(), 0, 0, AllUserRights);
     }
 
     void LoginAdministrator() { FDatabase.Login(*FAdmin); }
@@ -65,8 +65,9 @@ TEST_F(UserManagerTest, ListIsSortedByInitialsAndSelectsTheGivenUser)
     LoginAdministrator();
     TfrmUserManager manager;
     manager.FillList(ca.ID());
-    EXPECT_EQ(Rows(manager), (QStringList{u"Administrator/Administrator"_s, u"AZ/AZ Test"_s,
-                                          u"bb/bb Test"_s, u"CA/CA Test"_s}));
+    EXPECT_EQ(Rows(manager),
+        (QStringList {
+            u"Administrator/Administrator"_s, u"AZ/AZ Test"_s, u"bb/bb Test"_s, u"CA/CA Test"_s }));
     ASSERT_NE(manager.SelectedUser(), nullptr);
     EXPECT_EQ(manager.SelectedUser()->ID(), ca.ID());
     EXPECT_TRUE(manager.findChild<QPushButton*>(u"btnDelete"_s)->isEnabled());
@@ -108,8 +109,9 @@ TEST_F(UserManagerTest, AddWithDuplicateInitialsOrNameShowsTheDialogAgain)
         .Then(FillUserDialog(u"D2"_s, u"DU Test"_s))
         .Then(Cancel());
     manager->AddUser();
-    EXPECT_EQ(script.Messages(), (QStringList{u"A user with those initials already exists!"_s,
-                                              u"A user with this name already exists!"_s}));
+    EXPECT_EQ(script.Messages(),
+        (QStringList { u"A user with those initials already exists!"_s,
+            u"A user with this name already exists!"_s }));
     EXPECT_EQ(script.PendingSteps(), 0);
     EXPECT_EQ(FDatabase.DB().UsersFind(u"D2"_s), EmptyGuoid);
 }
@@ -123,7 +125,7 @@ TEST_F(UserManagerTest, EditWithDuplicateInitialsStoresNothing)
     TDialogScript script;
     script.Then(FillUserDialog(u"E1"_s, u"Renamed"_s));
     manager->EditUser();
-    EXPECT_EQ(script.Messages(), QStringList{u"A user with those initials already exists!"_s});
+    EXPECT_EQ(script.Messages(), QStringList { u"A user with those initials already exists!"_s });
     std::unique_ptr<TOXUserInfo> stored;
     ASSERT_TRUE(FDatabase.DB().UsersGetById(e2.ID(), stored));
     EXPECT_EQ(stored->Fullname(), u"E2 Test"_s);
@@ -158,7 +160,7 @@ TEST_F(UserManagerTest, EditNeedsTheOldPasswordAndEmptyNewPasswordRemovesIt)
         dialog.findChild<QPushButton*>(u"btnOK"_s)->click();
     });
     manager->EditUser();
-    EXPECT_EQ(script.Messages(), QStringList{u"Please enter the correct old password"_s});
+    EXPECT_EQ(script.Messages(), QStringList { u"Please enter the correct old password"_s });
     std::unique_ptr<TOXUserInfo> stored;
     ASSERT_TRUE(FDatabase.DB().UsersGetById(user.ID(), stored));
     EXPECT_TRUE(stored->Password().isEmpty());
@@ -187,7 +189,7 @@ TEST_F(UserManagerTest, EditingTheAdministratorTurnsPasswordsOn)
 
 TEST_F(UserManagerTest, WithoutPasswordsTheFieldsAreOffAndEditStoresNoRights)
 {
-    TOXUserInfo& user = FDatabase.AddUserWithPassword(u"NR"_s, QString(), {urEditUserSemios});
+    TOXUserInfo& user = FDatabase.AddUserWithPassword(u"NR"_s, QString(), { urEditUserSemios });
     LoginAdministrator();
     auto manager = Manager(u"NR"_s);
     TDialogScript script;
@@ -213,7 +215,8 @@ TEST_F(UserManagerTest, NobodyDeletesTheLoggedInUser)
     auto manager = Manager(u"ME"_s);
     TDialogScript script;
     manager->DeleteUser();
-    EXPECT_EQ(script.Messages(), QStringList{u"You are not allowed to delete the current user!"_s});
+    EXPECT_EQ(
+        script.Messages(), QStringList { u"You are not allowed to delete the current user!"_s });
     EXPECT_EQ(FDatabase.DB().UsersFind(u"ME"_s), user.ID());
 }
 
@@ -226,7 +229,8 @@ TEST_F(UserManagerTest, AdministratorDeletesAnotherUserAfterConfirmation)
     script.Answer(true);
     manager->DeleteUser();
     ASSERT_EQ(script.Messages().size(), 1);
-    EXPECT_EQ(script.Messages()[0], u"Are you sure you want to delete user GO Test and all its sheets?"_s);
+    EXPECT_EQ(script.Messages()[0],
+        u"Are you sure you want to delete user GO Test and all its sheets?"_s);
     EXPECT_EQ(FDatabase.DB().UsersFind(u"GO"_s), EmptyGuoid);
     EXPECT_FALSE(Rows(*manager).contains(u"GO/GO Test"_s));
 }
@@ -258,7 +262,7 @@ TEST_F(UserManagerTest, WithPasswordsOnlyTheAdministratorManagesOtherUsers)
         manager->DeleteUser();
         manager->EditUser();
         manager->AddUser();
-        EXPECT_EQ(script.Messages(), (QStringList{refusal, refusal, refusal}));
+        EXPECT_EQ(script.Messages(), (QStringList { refusal, refusal, refusal }));
         EXPECT_EQ(script.DialogsShown(), 3);
     }
     EXPECT_EQ(FDatabase.DB().UsersFind(u"OT"_s), other.ID());
