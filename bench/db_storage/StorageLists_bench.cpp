@@ -120,10 +120,12 @@ int main(int argc, char** argv)
     // Ratios against the baseline (the same sheets without texts) measured in this run.
     const double base = GMillis["baseline"];
     if (base > 0) {
-        std::printf("\nlist of %d sheets (ms): without texts %.1f; with 200 KB texts %.1f (x%.2f); "
-                    "every text read %.1f (x%.2f)\n",
-            SheetCount, base, GMillis["light"], GMillis["light"] / base, GMillis["full"],
-            GMillis["full"] / base);
+        std::printf(
+            "\nlist of %d sheets (ms): without texts %.1f; with 200 KB texts %.1f (x%.2f)\n",
+            SheetCount, base, GMillis["light"], GMillis["light"] / base);
+        if (GMillis["full"] > 0)
+            std::printf(
+                "every text read (ms): %.1f (x%.2f)\n", GMillis["full"], GMillis["full"] / base);
     }
     benchmark::Shutdown();
     return 0;
