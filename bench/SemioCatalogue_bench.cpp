@@ -17,21 +17,22 @@ namespace {
 
 constexpr int CatalogueSize = 60000;
 constexpr int PackageSize = 10000;
-const char* const Languages[] = {"en", "nl", "de", "fr", "es", "he", "ar", "pt", "it"};
+const char* const Languages[] = { "en", "nl", "de", "fr", "es", "he", "ar", "pt", "it" };
 
 struct TFixture
 {
     TFixture()
     {
         SetLocaleDirectory(Dir.path() + QStringLiteral("/locale"));
-        QStringList lines{QStringLiteral("[HEADER]"), QStringLiteral("version=1.0.0.0"),
-            QStringLiteral("[SEMIOS]")};
+        QStringList lines { QStringLiteral("[HEADER]"), QStringLiteral("version=1.0.0.0"),
+            QStringLiteral("[SEMIOS]") };
         std::map<QByteArray, QByteArray> names[9];
         for (int i = 0; i < CatalogueSize; ++i) {
             const QString file = QStringLiteral("group%1\\semio%2.png").arg(i / 500).arg(i);
             lines << QStringLiteral("0000ABCD=%1=%2").arg(i).arg(file);
             for (int l = 0; l < 9; ++l)
-                names[l][file.toUtf8()] = QByteArray(Languages[l]) + " name " + QByteArray::number(i);
+                names[l][file.toUtf8()]
+                    = QByteArray(Languages[l]) + " name " + QByteArray::number(i);
         }
         for (int l = 0; l < 9; ++l)
             fixtures::WriteCatalogue(Dir.path() + QStringLiteral("/locale"),
@@ -48,7 +49,8 @@ struct TFixture
             TTranslationString t;
             t.SetName(QStringLiteral("en"), QStringLiteral("extra %1").arg(i));
             t.SetCategory(QStringLiteral("en"), QStringLiteral("Group %1").arg(i % 40));
-            package.AddSemio(CatalogueSize + i, QStringLiteral("extra/%1.png").arg(i), t.AsString(), false);
+            package.AddSemio(
+                CatalogueSize + i, QStringLiteral("extra/%1.png").arg(i), t.AsString(), false);
         }
         PackageFile = Dir.path() + QStringLiteral("/extra.package");
         package.Save(psFile, PackageFile, false);
@@ -146,8 +148,8 @@ void BM_LoadShippedLibrary(benchmark::State& state)
     int present = 0;
     for (auto _ : state) {
         QString version;
-        auto semios = LoadSemioList(bin + QStringLiteral("/SemioList.txt"), QString(), QString(),
-            -1, nullptr, version);
+        auto semios = LoadSemioList(
+            bin + QStringLiteral("/SemioList.txt"), QString(), QString(), -1, nullptr, version);
         count = semios->Count();
         named = 0;
         present = 0;

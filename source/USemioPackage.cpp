@@ -142,7 +142,7 @@ QByteArray DecompressPackageBytes(const QByteArray& packed)
         throw EFileError(damaged);
 
     QByteArray text(qsizetype(length), Qt::Uninitialized);
-    z_stream stream{};
+    z_stream stream {};
     if (inflateInit(&stream) != Z_OK)
         throw EFileError(damaged);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData() + 8));
@@ -167,7 +167,7 @@ QByteArray LoadCompressedStream(const QString& FileName)
 {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(Delphi::Format(_("Could not open \"%s\"."), {FileName}));
+        throw EFileError(Delphi::Format(_("Could not open \"%s\"."), { FileName }));
     if (file.size() > MaxSemioPackageTextSize)
         throw EFileError(_("The semio package is damaged."));
     return DecompressPackageBytes(file.readAll());
@@ -185,8 +185,8 @@ std::optional<QString> CleanItemFileName(std::int32_t number, const QString& nam
     const bool userSemio = number >= FirstUserSemioId && number < FirstExtSemioId;
     if (userSemio) {
         const QString path = StoredNameToPath(name);
-        const bool drive = path.size() >= 3 && path[0].isLetter() && path[1] == u':'
-            && path[2] == u'/';
+        const bool drive
+            = path.size() >= 3 && path[0].isLetter() && path[1] == u':' && path[2] == u'/';
         if (QDir::isAbsolutePath(path) || drive) {
             for (const QString& part : path.split(QLatin1Char('/'))) {
                 if (part == u"..")
@@ -228,7 +228,13 @@ void TSemioPackage::LoadFromText(const QString& text)
     FPackageVersion.clear();
     FItems.clear();
     FActive = false;
-    enum { None, Header, Semios } section = None;
+    enum
+    {
+        None,
+        Header,
+        Semios
+    } section
+        = None;
     for (const QString& line : SplitTextLines(text)) {
         if (line.compare(u"[Header]", Qt::CaseInsensitive) == 0) {
             section = Header;
@@ -256,7 +262,7 @@ void TSemioPackage::LoadFromText(const QString& text)
         if (!fileName)
             continue;
         const QByteArray bytes = DecodeSixBitText(fields[2].toLatin1());
-        FItems.push_back({number, *fileName, DecodeTextBytes(bytes, TNoBomEncoding::Utf8OrAnsi)});
+        FItems.push_back({ number, *fileName, DecodeTextBytes(bytes, TNoBomEncoding::Utf8OrAnsi) });
     }
     FActive = true;
 }
@@ -305,11 +311,11 @@ void TSemioPackage::Save(TSemioPackageStorageType storageType, const QString& st
         throw Exception(_("Package version is missing"));
     const QString text = SaveToText();
     if (storageType == psFile) {
-        OX_ASSERT(!blnIsNetworkSymbols, return);
+        OX_ASSERT(!blnIsNetworkSymbols, return );
         SaveCompressedStream(strFileName, EncodeTextBytes(text, TTextEncoding::Utf8Bom));
         return;
     }
-    OX_ASSERT(store, return);
+    OX_ASSERT(store, return );
     store->SetText(strFileName, blnIsNetworkSymbols, text);
 }
 
@@ -329,10 +335,10 @@ int TSemioPackage::AddSemio(std::int32_t iNr, const QString& strFileName,
     if (index >= 0) {
         if (blnFailOnExist)
             throw Exception(_("Semio already exists"));
-        FItems[std::size_t(index)] = {iNr, strFileName, strTranslations};
+        FItems[std::size_t(index)] = { iNr, strFileName, strTranslations };
         return index;
     }
-    FItems.push_back({iNr, strFileName, strTranslations});
+    FItems.push_back({ iNr, strFileName, strTranslations });
     return int(FItems.size()) - 1;
 }
 
@@ -425,7 +431,7 @@ void ApplySemioPackage(ISemioSettingStore* store, TSemioPackageStorageType Stora
             return;
         }
         additionIndex.insert(keyword, additions.size());
-        additions.push_back({keyword, {number}});
+        additions.push_back({ keyword, { number } });
     };
     QHash<QString, QString> niceNames;
 

@@ -105,7 +105,8 @@ public:
     int AddSemio(std::int32_t iNr, const QString& strFileName, const QString& strTranslations,
         bool blnFailOnExist);
     void Delete(int index);
-    void GetSemio(int index, std::int32_t& iNr, QString& strFileName, QString& strTranslations) const;
+    void GetSemio(
+        int index, std::int32_t& iNr, QString& strFileName, QString& strTranslations) const;
     void SetSemio(int index, const QString& strTranslations);
     [[nodiscard]] int IndexOf(std::int32_t iNr) const;
     [[nodiscard]] int IndexOf(const QString& strFileName) const;

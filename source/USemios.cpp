@@ -33,7 +33,7 @@ std::vector<std::unique_ptr<TMoFile>> gNameCatalogues;
 std::unique_ptr<TMoFile> LoadNameCatalogue(const QString& language)
 {
     auto catalogue = std::make_unique<TMoFile>();
-    QStringList codes{language};
+    QStringList codes { language };
     const qsizetype cut = language.indexOf(QLatin1Char('_'));
     if (cut > 0)
         codes << language.left(cut);
@@ -136,8 +136,7 @@ TSemio::TSemio(std::int32_t iId, const QString& strTitle, const QString& strFile
     , SearchTitle(strTitle)
     , PoFileTranslation(blnPoFileTranslation)
     , Hash(cHash)
-{
-}
+{ }
 
 QString TSemio::FullFileName() const
 {
@@ -412,7 +411,12 @@ void TSemios::ResetSearchLanguage(int index)
 
 namespace {
 
-enum class TSection { None, Header, Semios };
+enum class TSection
+{
+    None,
+    Header,
+    Semios
+};
 
 } // namespace
 
@@ -422,8 +426,8 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
 {
     Version.clear();
     if (!QFileInfo::exists(FileName) || QFileInfo(FileName).isDir())
-        throw EFileError(Delphi::Format(_("\"%s\" does not exist."), {FileName}) + QLatin1Char('\r')
-            + _("Could not load Semio list."));
+        throw EFileError(Delphi::Format(_("\"%s\" does not exist."), { FileName })
+            + QLatin1Char('\r') + _("Could not load Semio list."));
 
     const QStringList lines = ReadTextFileLines(FileName);
     auto semios = std::make_unique<TSemios>();
@@ -464,7 +468,7 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
             const QString fileName = line.mid(second + 1);
             semios->AddSemio(number, TranslateSemioFileName(fileName), fileName, true, hash);
             if (toKeyword)
-                KeyWords->AddKeyword(Keyword, CreateIntegerArrayOf({number}));
+                KeyWords->AddKeyword(Keyword, CreateIntegerArrayOf({ number }));
         }
     }
     semios->ResetSearchLanguage();
@@ -485,13 +489,13 @@ void SaveSemioList(const TSemios& Semios, const QString& FileName, const QString
             progress(i, Semios.Count());
         const TSemio& semio = Semios[i];
         lines << Delphi::Format(QStringLiteral("%s=%d=%s"),
-            {THashFile::HashValueAsHex(semio.FullFileName()), semio.Id, semio.FileName});
+            { THashFile::HashValueAsHex(semio.FullFileName()), semio.Id, semio.FileName });
     }
     if (QFileInfo::exists(FileName)) {
         const QString backup = FileName + QStringLiteral(".bak");
         QFile::remove(backup);
         if (!QFile::copy(FileName, backup))
-            throw EFileError(Delphi::Format(_("Could not write \"%s\"."), {backup}));
+            throw EFileError(Delphi::Format(_("Could not write \"%s\"."), { backup }));
     }
     WriteTextFileLines(FileName, lines, TTextEncoding::Utf8Bom);
 }
@@ -503,7 +507,8 @@ void CreateSemioListFromFolder(const QString& semioDir, const QString& listFile)
     std::sort(files.begin(), files.end());
     TSemios semios;
     semios.Reserve(int(files.size()));
-    const QString base = semioDir.endsWith(QLatin1Char('/')) ? semioDir : semioDir + QLatin1Char('/');
+    const QString base
+        = semioDir.endsWith(QLatin1Char('/')) ? semioDir : semioDir + QLatin1Char('/');
     for (int i = 0; i < files.size(); ++i) {
         semios.AddSemio(i, BareName(files[i]), files[i], false,
             std::int32_t(THashFile::HashValue(base + files[i])));
@@ -582,12 +587,13 @@ std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence)
             bool LibraryVersion;
         };
         const TPackageRun runs[] = {
-            {"SemioPackageFile", false, QStringLiteral("en"), QString(), true},
-            {"SemioPackageUser", false, QStringLiteral("user"), _("User Semios"), false},
-            {"SemioPackageNetwork", true, QStringLiteral("user"), _("Network Semios"), false},
+            { "SemioPackageFile", false, QStringLiteral("en"), QString(), true },
+            { "SemioPackageUser", false, QStringLiteral("user"), _("User Semios"), false },
+            { "SemioPackageNetwork", true, QStringLiteral("user"), _("Network Semios"), false },
         };
         for (const TPackageRun& run : runs) {
-            QString packageVersion = run.LibraryVersion ? SemioListVersion() : QStringLiteral("0.0.0.9");
+            QString packageVersion
+                = run.LibraryVersion ? SemioListVersion() : QStringLiteral("0.0.0.9");
             try {
                 ApplySemioPackage(sequence.Store, psSetting, QString::fromLatin1(run.Name),
                     run.Network, run.Language, run.Keyword, sequence.KeyWords, *semios,

@@ -134,7 +134,8 @@ public:
     [[nodiscard]] int IndexOfFileName(const QString& strFileName) const;
     [[nodiscard]] int IndexOfTitle(const QString& strTitle) const;
     // The entry that is the physical file: by stored name and contents, then by bare name.
-    [[nodiscard]] int FindSemio(const QString& strOriginalName, const QString& strPhysicalFile) const;
+    [[nodiscard]] int FindSemio(
+        const QString& strOriginalName, const QString& strPhysicalFile) const;
 
     [[nodiscard]] std::int32_t NewId() const { return HighestId + 1; }
     [[nodiscard]] std::int32_t NewUserId() const { return HighestUserId + 1; }

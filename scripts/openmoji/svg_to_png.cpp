@@ -56,7 +56,8 @@ int main(int argc, char* argv[])
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
             renderer.render(&painter,
-                QRectF((size - box.width()) / 2, (size - box.height()) / 2, box.width(), box.height()));
+                QRectF((size - box.width()) / 2, (size - box.height()) / 2, box.width(),
+                    box.height()));
         }
         QDir().mkpath(png.absolutePath());
         if (!image.save(job[1], "PNG")) {

@@ -43,7 +43,7 @@ QString FindFileNoCase(const QString& folder, const QString& storedName)
             const QString folded = part.toCaseFolded();
             const QStringList entries = QDir(current.isEmpty() ? QStringLiteral(".") : current)
                                             .entryList(QDir::AllEntries | QDir::Hidden
-                                                | QDir::System | QDir::NoDotAndDotDot,
+                                                    | QDir::System | QDir::NoDotAndDotDot,
                                                 QDir::Name);
             bool found = false;
             for (const QString& entry : entries) {

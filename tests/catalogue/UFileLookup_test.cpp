@@ -18,10 +18,10 @@ TEST(FileLookupTest, StoredNamesWithBackslashesAndOtherCaseFindTheFile)
         const char* Expected; // relative to the folder; nullptr: not found
     };
     const Case cases[] = {
-        {"Animals/Farm/Cow.png", "Animals/Farm/Cow.png"},
-        {"animals\\farm\\COW.PNG", "Animals/Farm/Cow.png"},
-        {"ANIMALS\\Farm\\cow.png", "Animals/Farm/Cow.png"},
-        {"animals\\farm\\horse.png", nullptr},
+        { "Animals/Farm/Cow.png", "Animals/Farm/Cow.png" },
+        { "animals\\farm\\COW.PNG", "Animals/Farm/Cow.png" },
+        { "ANIMALS\\Farm\\cow.png", "Animals/Farm/Cow.png" },
+        { "animals\\farm\\horse.png", nullptr },
     };
     for (const Case& c : cases) {
         const QString found = FindFileNoCase(dir.path(), QString::fromUtf8(c.Stored));
@@ -37,6 +37,7 @@ TEST(FileLookupTest, AbsoluteStoredNamesAreLookedUpFromTheRoot)
 {
     QTemporaryDir dir;
     fixtures::WriteBytes(dir.path() + QStringLiteral("/Mine.png"), "x");
-    EXPECT_EQ(FindFileNoCase(QStringLiteral("/elsewhere"), dir.path() + QStringLiteral("/mine.PNG")),
+    EXPECT_EQ(
+        FindFileNoCase(QStringLiteral("/elsewhere"), dir.path() + QStringLiteral("/mine.PNG")),
         dir.path() + QStringLiteral("/Mine.png"));
 }

@@ -100,26 +100,20 @@ TEST_F(SemioPackageTest, FilePackageRoundTripsNamesInEveryScript)
 TEST_F(SemioPackageTest, HostileLinesAreDroppedOneByOne)
 {
     const QString good = Encoded(Translations(u"en"_s, u"Good"_s, QString()));
-    const QString text = u"[Header]\r\nVersion=1.0.0.1\r\n[Semios]\r\n"_s
-        + u"1=ok/one.png="_s + good + u"\r\n"_s
-        + u"2=../../etc/passwd="_s + good + u"\r\n"_s
-        + u"3=/etc/passwd="_s + good + u"\r\n"_s
-        + u"4=C:\\Windows\\x.png="_s + good + u"\r\n"_s
-        + u"5=sub\\..\\..\\x.png="_s + good + u"\r\n"_s
-        + u"abc=bad.png="_s + good + u"\r\n"_s
-        + u"-7=neg.png="_s + good + u"\r\n"_s
-        + u"99999999999=big.png="_s + good + u"\r\n"_s
-        + u"8==empty\r\n"_s
-        + u"9=two-fields.png\r\n"_s
-        + u"1000001=/home/me/pics/a.png="_s + good + u"\r\n"_s
-        + u"1000002=/home/me/../../etc/shadow="_s + good + u"\r\n"_s
+    const QString text = u"[Header]\r\nVersion=1.0.0.1\r\n[Semios]\r\n"_s + u"1=ok/one.png="_s
+        + good + u"\r\n"_s + u"2=../../etc/passwd="_s + good + u"\r\n"_s + u"3=/etc/passwd="_s
+        + good + u"\r\n"_s + u"4=C:\\Windows\\x.png="_s + good + u"\r\n"_s
+        + u"5=sub\\..\\..\\x.png="_s + good + u"\r\n"_s + u"abc=bad.png="_s + good + u"\r\n"_s
+        + u"-7=neg.png="_s + good + u"\r\n"_s + u"99999999999=big.png="_s + good + u"\r\n"_s
+        + u"8==empty\r\n"_s + u"9=two-fields.png\r\n"_s + u"1000001=/home/me/pics/a.png="_s + good
+        + u"\r\n"_s + u"1000002=/home/me/../../etc/shadow="_s + good + u"\r\n"_s
         + u"10=sub\\two.png="_s + good + u"\r\n"_s;
     TSemioPackage package;
     ASSERT_TRUE(package.Load(psFile, PackageFile(text), false));
     std::vector<std::int32_t> numbers;
     for (const TSemioPackageItem& item : package.Items())
         numbers.push_back(item.Nr);
-    EXPECT_EQ(numbers, (std::vector<std::int32_t>{1, 1000001, 10}));
+    EXPECT_EQ(numbers, (std::vector<std::int32_t> { 1, 1000001, 10 }));
     EXPECT_EQ(package.Items()[2].FileName, u"sub/two.png");
 }
 
@@ -140,8 +134,8 @@ TEST_F(SemioPackageTest, DamagedCompressedFilesAreRefusedWithoutChanges)
     qToLittleEndian<qint64>(qFromLittleEndian<qint64>(whole.constData()) + 1, longer.data());
     QByteArray garbage = whole;
     garbage[10] = char(garbage[10] ^ 0x5a);
-    const QByteArray cases[] = {whole.left(whole.size() - 6), whole.left(5), hugeLength, negative,
-        longer, garbage, QByteArray()};
+    const QByteArray cases[] = { whole.left(whole.size() - 6), whole.left(5), hugeLength, negative,
+        longer, garbage, QByteArray() };
 
     TSemios semios;
     semios.AddSemio(1, u"kept"_s, u"a.png"_s, true, 5);
@@ -163,15 +157,15 @@ TEST_F(SemioPackageTest, ApplyingAddsSemiosNamesAndCategoriesOnceAndOnlyWhenNewe
     t.SetCategory(u"nl"_s, u"Dieren, Boerderij ,"_s);
     t.SetName(u"user"_s, u"Mijn koe"_s);
     const QString path = PackageFile(u"[Header]\r\nVersion=1.0.0.2\r\n[Semios]\r\n"_s
-        + u"5=farm\\cow.png="_s + Encoded(t.AsString()) + u"\r\n"_s
-        + u"6=farm\\pig.png="_s + Encoded(Translations(u"nl"_s, u"varken"_s, QString()))
-        + u"\r\n"_s);
+        + u"5=farm\\cow.png="_s + Encoded(t.AsString()) + u"\r\n"_s + u"6=farm\\pig.png="_s
+        + Encoded(Translations(u"nl"_s, u"varken"_s, QString())) + u"\r\n"_s);
 
     TSemios semios;
     semios.AddSemio(6, u"old"_s, u"old.png"_s, true, 77);
     TKeyWords keywords;
     QString version = u"1.0.0.1"_s;
-    ApplySemioPackage(nullptr, psFile, path, false, u"nl"_s, u"Library"_s, &keywords, semios, version);
+    ApplySemioPackage(
+        nullptr, psFile, path, false, u"nl"_s, u"Library"_s, &keywords, semios, version);
     EXPECT_EQ(version, u"1.0.0.2");
     ASSERT_EQ(semios.Count(), 2);
     const TSemio& cow = semios[semios.IndexOfId(5)];
@@ -186,10 +180,10 @@ TEST_F(SemioPackageTest, ApplyingAddsSemiosNamesAndCategoriesOnceAndOnlyWhenNewe
     ASSERT_NE(keywords.FindKeyword(GetNiceKeyword(u"Boerderij"_s)), nullptr);
     EXPECT_EQ(keywords.FindKeyword(u"Library"_s)->Integers()->GetCount(), 2);
 
-    for (const char16_t* current : {u"1.0.0.2", u"1.0.0.3", u""}) {
+    for (const char16_t* current : { u"1.0.0.2", u"1.0.0.3", u"" }) {
         QString v = QString::fromUtf16(current);
-        EXPECT_THROW(ApplySemioPackage(nullptr, psFile, path, false, u"nl"_s, QString(), nullptr,
-                         semios, v),
+        EXPECT_THROW(
+            ApplySemioPackage(nullptr, psFile, path, false, u"nl"_s, QString(), nullptr, semios, v),
             Exception)
             << v.toStdString();
     }

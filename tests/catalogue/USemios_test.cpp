@@ -23,14 +23,14 @@ class TMemoryStore : public ISemioSettingStore
 public:
     std::optional<QString> GetText(const QString& name, bool programWide) override
     {
-        const auto it = Values.find({name, programWide});
+        const auto it = Values.find({ name, programWide });
         if (it == Values.end())
             return std::nullopt;
         return it->second;
     }
     void SetText(const QString& name, bool programWide, const QString& text) override
     {
-        Values[{name, programWide}] = text;
+        Values[{ name, programWide }] = text;
     }
     std::map<std::pair<QString, bool>, QString> Values;
 };
@@ -43,7 +43,7 @@ protected:
         FSavedLocale = GetLocaleDirectory();
         FSavedContext = SemioCatalogueContext();
         SetLocaleDirectory(FDir.path() + QStringLiteral("/locale"));
-        SemioCatalogueContext() = TSemioCatalogueContext{};
+        SemioCatalogueContext() = TSemioCatalogueContext {};
         SemioCatalogueContext().SemioDir = FDir.path() + QStringLiteral("/semios");
         QDir().mkpath(SemioCatalogueContext().SemioDir);
     }
@@ -143,9 +143,10 @@ TEST_F(SemiosTest, TitlesAndSearchTextsInSeveralLanguagesIncludingRightToLeft)
     const QByteArray dog = "animals\\dog.png";
     const QByteArray cat = "animals\\cat.png";
     const QByteArray sun = "weather\\sun.png";
-    fixtures::WriteCatalogue(locale, u"he"_s, {{dog, "כלב"}});
-    fixtures::WriteCatalogue(locale, u"nl"_s, {{dog, "hond"}, {cat, "kat"}});
-    fixtures::WriteCatalogue(locale, u"ar"_s, {{dog, "كلب"}, {cat, "قطة"}, {sun, QByteArray(sun)}});
+    fixtures::WriteCatalogue(locale, u"he"_s, { { dog, "כלב" } });
+    fixtures::WriteCatalogue(locale, u"nl"_s, { { dog, "hond" }, { cat, "kat" } });
+    fixtures::WriteCatalogue(
+        locale, u"ar"_s, { { dog, "كلب" }, { cat, "قطة" }, { sun, QByteArray(sun) } });
     SemioCatalogueContext().SymbolLanguages = u"he,nl"_s;
     SemioCatalogueContext().SearchLanguages = u"nl,ar"_s;
 
@@ -200,7 +201,7 @@ TEST_F(SemiosTest, RightToLeftFileNamesSurviveSavingAndLoading)
 
 TEST_F(SemiosTest, CustomTranslationEqualToTheCatalogueNameIsEmptied)
 {
-    fixtures::WriteCatalogue(GetLocaleDirectory(), u"nl"_s, {{"dog.png", "hond"}});
+    fixtures::WriteCatalogue(GetLocaleDirectory(), u"nl"_s, { { "dog.png", "hond" } });
     UseLanguage(u"nl"_s);
     TFastKeyValuesSS custom;
     custom.SetValues(u"dog.png"_s, u"hond"_s);
@@ -232,7 +233,7 @@ TEST_F(SemiosTest, ChangedTitlesReachEachListenerOnce)
     semios->ChangeCustomTranslationTitle(1, QString());
     EXPECT_EQ((*semios)[0].Title, u"cow");
     semios->ChangeCustomTranslationTitle(99, u"none"_s);
-    EXPECT_EQ(listener.Ids, (std::vector<std::int32_t>{1, 1}));
+    EXPECT_EQ(listener.Ids, (std::vector<std::int32_t> { 1, 1 }));
     EXPECT_TRUE(semios->CustomTranslationsChanged);
     semios->RemoveSemioChangeListener(&listener);
     semios->ChangeCustomTranslationTitle(1, u"x"_s);
@@ -241,7 +242,8 @@ TEST_F(SemiosTest, ChangedTitlesReachEachListenerOnce)
 
 TEST_F(SemiosTest, HiddenSemiosAndHiddenCategories)
 {
-    auto semios = Load(u"[SEMIOS]\r\n0=1=a.png\r\n0=2=b.png\r\n0=3=c.png\r\n0=7=d.png\r\n0=9=e.png\r\n"_s);
+    auto semios
+        = Load(u"[SEMIOS]\r\n0=1=a.png\r\n0=2=b.png\r\n0=3=c.png\r\n0=7=d.png\r\n0=9=e.png\r\n"_s);
     semios->HiddenSemiosChanged = true;
     semios->SetHiddenSemios(u"1-3,7,500"_s);
     EXPECT_FALSE(semios->HiddenSemiosChanged);
@@ -251,15 +253,15 @@ TEST_F(SemiosTest, HiddenSemiosAndHiddenCategories)
 
     TMemoryStore store;
     SaveHiddenSemios(store, *semios);
-    EXPECT_EQ((store.Values[{u"HiddenSemios"_s, true}]), u"1-3,7");
+    EXPECT_EQ((store.Values[{ u"HiddenSemios"_s, true }]), u"1-3,7");
     semios->SetHiddenSemios(QString());
     EXPECT_FALSE((*semios)[0].HidePic);
     LoadHiddenSemios(store, *semios);
     EXPECT_TRUE((*semios)[0].HidePic);
 
     TKeyWords keywords;
-    keywords.AddKeyword(u"Animals"_s, CreateIntegerArrayOf({2, 9, 4000}));
-    keywords.AddKeyword(u"Food"_s, CreateIntegerArrayOf({3}));
+    keywords.AddKeyword(u"Animals"_s, CreateIntegerArrayOf({ 2, 9, 4000 }));
+    keywords.AddKeyword(u"Food"_s, CreateIntegerArrayOf({ 3 }));
     semios->HideCategories(keywords, u"Animals"_s);
     EXPECT_TRUE((*semios)[1].HideCat);
     EXPECT_TRUE((*semios)[4].HideCat);
@@ -289,9 +291,10 @@ TEST_F(SemiosTest, FindSemioComparesStoredNameAndContents)
 TEST_F(SemiosTest, LoadSequenceAppliesPackagesHiddenSemiosAndCustomSemios)
 {
     QDir().mkpath(SemioCatalogueContext().SemioDir);
-    const QString list = ListFile(u"[HEADER]\r\nversion=1.0.0.0\r\n[SEMIOS]\r\n0=1=a.png\r\n0=2=b.png\r\n"_s);
+    const QString list
+        = ListFile(u"[HEADER]\r\nversion=1.0.0.0\r\n[SEMIOS]\r\n0=1=a.png\r\n0=2=b.png\r\n"_s);
     const QString categories = FDir.path() + u"/Categories.txt"_s;
-    WriteTextFileLines(categories, {u"Letters=1-2"_s});
+    WriteTextFileLines(categories, { u"Letters=1-2"_s });
 
     TMemoryStore store;
     {
