@@ -18,8 +18,6 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   openssl p7zip-full zip unzip python3
-  # the shipped symbol library (scripts/fetch-openmoji.sh)
-  nodejs npm
 )
 
 missing=()
@@ -28,6 +26,12 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+
+# The shipped symbol library (scripts/fetch-openmoji.sh) needs npm. A Node.js that brings its
+# own npm conflicts with Debian's npm package, so only the command is checked.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
