@@ -190,7 +190,7 @@ QStringList TSymbolSets::GetNiceNames() const
 
 QString GetEmojiCopyright()
 {
-    return QStringLiteral("Emoji (https://openmoji.org)");
+    return QStringLiteral("Emoji (OpenMoji, CC BY-SA 4.0, https://openmoji.org)");
 }
 
 void GetSymbolSetsCopyright(std::int32_t iSets, bool blnUserPhotos, bool blnEmoji, QString& Result)

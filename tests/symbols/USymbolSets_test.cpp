@@ -153,6 +153,7 @@ TEST_F(SymbolSetsTest, CopyrightLineOfSetsSortedWithEachCreditOnce)
     GetSymbolSetsCopyright(1, false, true, line);
     EXPECT_EQ(line, QStringLiteral("Semios: ") + corvale + u' ' + GetEmojiCopyright() + u' ');
     EXPECT_TRUE(GetEmojiCopyright().startsWith(QStringLiteral("Emoji (")));
+    EXPECT_TRUE(GetEmojiCopyright().contains(QStringLiteral("CC BY-SA 4.0")));
 }
 
 TEST_F(SymbolSetsTest, SelectedSetsAreTheUnionOfTheirCategories)
