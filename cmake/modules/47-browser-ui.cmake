@@ -1,4 +1,5 @@
-# Subsystem 3, semio browser forms: the symbol set selection dialog and the browser window.
+# Subsystem 3, semio browser forms: the symbol set selection dialog, the browser window and
+# the semio details window.
 ordanix_library(ordanix_browser_ui WIDGETS
   SOURCES
     source/forms/UfrmSelectSymbolsSets.cpp

@@ -1,6 +1,8 @@
 #include "source/forms/UfrmSemioDetails.h"
 
 #include "platform/i18n/Gettext.h"
+#include "source/UKeywords.h"
+#include "source/USemios.h"
 #include "source/utils/UAssert.h"
 #include "source/utils/UException.h"
 #include "source/utils/UUtilsWindows.h"
@@ -40,6 +42,43 @@ QImage LoadSemioBitmap(const QString& fileName, QSize& fileSize)
 }
 
 } // namespace
+
+int TSemiosDetailsCatalogue::IndexOfId(std::int32_t nr) const
+{
+    return FSemios.IndexOfId(nr);
+}
+
+std::int32_t TSemiosDetailsCatalogue::NrAt(int index) const
+{
+    return FSemios.GetSemio(index).Id;
+}
+
+QString TSemiosDetailsCatalogue::Title(int index) const
+{
+    return FSemios.GetSemio(index).Title;
+}
+
+QString TSemiosDetailsCatalogue::FileName(int index) const
+{
+    return FSemios.GetSemio(index).FileName;
+}
+
+QString TSemiosDetailsCatalogue::FullFileName(int index) const
+{
+    return FSemios.GetSemio(index).FullFileName();
+}
+
+QStringList TSemiosDetailsCatalogue::Categories(std::int32_t nr) const
+{
+    QStringList names;
+    (void)KeyWordsInstance().FindKeywordsWithValues(CreateIntegerArrayOf({nr}), &names);
+    return names;
+}
+
+void TSemiosDetailsCatalogue::ChangeCustomTranslationTitle(std::int32_t nr, const QString& title)
+{
+    FSemios.ChangeCustomTranslationTitle(nr, title);
+}
 
 TfrmSemioDetails::TfrmSemioDetails(ISemioDetailsCatalogue& catalogue, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)

@@ -33,6 +33,28 @@ public:
     virtual void ChangeCustomTranslationTitle(std::int32_t nr, const QString& title) = 0;
 };
 
+class TSemios;
+
+// The program's catalogue and categories (KeyWordsInstance) behind the window.
+class TSemiosDetailsCatalogue : public ISemioDetailsCatalogue
+{
+public:
+    explicit TSemiosDetailsCatalogue(TSemios& semios)
+        : FSemios(semios)
+    {
+    }
+    [[nodiscard]] int IndexOfId(std::int32_t nr) const override;
+    [[nodiscard]] std::int32_t NrAt(int index) const override;
+    [[nodiscard]] QString Title(int index) const override;
+    [[nodiscard]] QString FileName(int index) const override;
+    [[nodiscard]] QString FullFileName(int index) const override;
+    [[nodiscard]] QStringList Categories(std::int32_t nr) const override;
+    void ChangeCustomTranslationTitle(std::int32_t nr, const QString& title) override;
+
+private:
+    TSemios& FSemios;
+};
+
 class TfrmSemioDetails : public QDialog
 {
     Q_OBJECT
