@@ -75,6 +75,7 @@ template <typename F> void Measure(benchmark::State& state, F&& run)
 
 void BM_Baseline_SubstringScan(benchmark::State& state)
 {
+    (void)Catalogue();
     for (auto _ : state)
         benchmark::DoNotOptimize(SubstringScan(Catalogue()));
 }
