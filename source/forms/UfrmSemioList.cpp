@@ -1,6 +1,9 @@
 #include "source/forms/UfrmSemioList.h"
 
 #include "platform/i18n/Gettext.h"
+#include "source/UKeywords.h"
+#include "source/USymbolSets.h"
+#include "source/forms/UfrmSelectSymbolsSets.h"
 #include "source/utils/UDelphi.h"
 #include "source/utils/UException.h"
 #include "source/utils/UUtilsForms.h"
@@ -231,6 +234,16 @@ TfrmSemioList::TfrmSemioList(const ISemioSearchSource& source, QWidget* parent)
     connect(cmbCategoryType, &QComboBox::currentIndexChanged, this, raise);
     connect(cmbCategory, &QComboBox::currentIndexChanged, this, raise);
     connect(btnStart, &QPushButton::clicked, this, raise);
+    connect(btnSelectSets, &QPushButton::clicked, this, [this] {
+        std::int32_t sets = FSelectedSets;
+        QString groups = FSelectedCategorySets;
+        if (!ExecuteSelectSymbolsSets(sets, groups, this))
+            return;
+        SetSelectedSets(sets);
+        SetSelectedCategorySets(groups);
+        if (OnSelectedSetsChanged)
+            OnSelectedSetsChanged(sets, groups);
+    });
     connect(tabPages, &QTabBar::currentChanged, this, [this](int page) {
         try
         {
@@ -247,10 +260,42 @@ TfrmSemioList::TfrmSemioList(const ISemioSearchSource& source, QWidget* parent)
     SetDoRefilter(true);
 }
 
-void TfrmSemioList::SetSetFilter(IIntegerArrayRef filter)
+void TfrmSemioList::SetSelectedSets(std::int32_t value)
 {
-    FSetFilter = std::move(filter);
+    if (value == FSelectedSets)
+        return;
+    FSelectedSets = value;
     SetDoRefilter(true);
+}
+
+void TfrmSemioList::SetSelectedCategorySets(const QString& value)
+{
+    if (value == FSelectedCategorySets)
+        return;
+    FSelectedCategorySets = value;
+    SetDoRefilter(true);
+}
+
+QString TfrmSemioList::SelectedSetsString() const
+{
+    QString result;
+    TSymbolSets& sets = TSymbolSets::Instance();
+    for (int i = 0; i < sets.Count(); ++i)
+        if (const TSymbolSet* set = sets.GetSymbolSet(i); set && (set->SymbolSetId() & FSelectedSets) > 0)
+            result += set->GetNiceSymbolSetName() + u',';
+    for (int g = 1; g <= CategoryGroupCount; ++g)
+    {
+        const QString groupString = CategoryGroupsInstance().GetCategoryGroupsArray(g);
+        if (!groupString.isEmpty() && FSelectedCategorySets.contains(groupString))
+        {
+            const QString name = TCategoryGroups::GetNiceName(g);
+            if (!name.isEmpty())
+                result += name + u',';
+        }
+    }
+    if (result.size() > 1)
+        result.chop(1);
+    return result;
 }
 
 void TfrmSemioList::SetDoRefilter(bool value)
@@ -280,10 +325,17 @@ void TfrmSemioList::SetDoRefilter(bool value)
 void TfrmSemioList::Refilter()
 {
     const auto type = TCategoryType(cmbCategoryType->currentData().toInt());
+    const QString setsString = SelectedSetsString();
+    lblSets->setText(setsString);
+    IIntegerArrayRef setFilter;
+    if (FSelectedSets != AllSymbolSetsMask)
+        setFilter = (FSelectedSets != 0 || !FSelectedCategorySets.isEmpty())
+                        ? KeyWordsInstance().FindValuesFromMultiUnion(setsString)
+                        : CreateIntegerArray();
     IIntegerArrayRef categoryFilter;
     if (type != ctNone && FCategoryFilter)
         categoryFilter = FCategoryFilter(type, cmbCategory->currentText(), QString());
-    FillList(edtSemioName->text(), CombineSemioFilters(FSetFilter, categoryFilter),
+    FillList(edtSemioName->text(), CombineSemioFilters(setFilter, categoryFilter),
              TFilterType(cmbFilterType->currentIndex()), false);
 }
 

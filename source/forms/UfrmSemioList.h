@@ -69,8 +69,19 @@ public:
     TfrmSemioList(const ISemioSearchSource& source, QWidget* parent = nullptr);
 
     void SetCategoryFilter(TCategoryFilter filter) { FCategoryFilter = std::move(filter); }
-    // The set filter (nullptr: none); SelectedSets 65487 is no filter at all.
-    void SetSetFilter(IIntegerArrayRef filter);
+
+    // The chosen symbol sets (mask of set flags) and category groups (group strings). With
+    // all fourteen sets there is no set filter; with neither sets nor groups nothing is found;
+    // otherwise the union of the categories named in SelectedSetsString.
+    [[nodiscard]] std::int32_t SelectedSets() const { return FSelectedSets; }
+    void SetSelectedSets(std::int32_t value);
+    [[nodiscard]] const QString& SelectedCategorySets() const { return FSelectedCategorySets; }
+    void SetSelectedCategorySets(const QString& value);
+    // The display names of the chosen sets and groups, comma-separated.
+    [[nodiscard]] QString SelectedSetsString() const;
+    // Called with both values after the user chose them in the set dialog (the settings store
+    // them).
+    std::function<void(std::int32_t, const QString&)> OnSelectedSetsChanged;
 
     // Runs a search and shows one page.
     void FillList(const QString& strFilterName, IIntegerArrayRef aKeywordNrs, TFilterType filtertype,
@@ -100,7 +111,8 @@ private:
 
     const ISemioSearchSource& FSource;
     TCategoryFilter FCategoryFilter;
-    IIntegerArrayRef FSetFilter;
+    std::int32_t FSelectedSets = AllSymbolSetsMask;
+    QString FSelectedCategorySets;
     int FSemioSize = 96;
     int FShowSemioPage = 0;
     QString FOldFilterName;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -134,4 +135,33 @@ TEST(FrmSemioList, InvalidExpressionKeepsTheList)
     Idle();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(form.Model->rowCount(), 1);
+}
+
+TEST(FrmSemioList, SetSelectionFiltersBySetCategories)
+{
+    Catalogue cat;
+    cat.Add(1, QStringLiteral("dog"), QString());
+    cat.Add(2, QStringLiteral("cat"), QString());
+    cat.Add(3, QStringLiteral("own photo"), QString());
+    TfrmSemioList form(cat);
+    Idle();
+    // All fourteen sets: no set filter, semios outside every set are found too.
+    EXPECT_EQ(form.Model->rowCount(), 3);
+
+    // Neither sets nor groups: nothing.
+    form.SetSelectedSets(0);
+    Idle();
+    EXPECT_EQ(form.Model->rowCount(), 0);
+
+    // The dialog's choice reaches the window and its listener.
+    std::int32_t stored = -1;
+    form.OnSelectedSetsChanged = [&stored](std::int32_t sets, const QString&) { stored = sets; };
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) {
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+        dialog.findChild<QPushButton*>(QStringLiteral("btnAll"))->click();
+        ok->click();
+    }));
+    form.btnSelectSets->click();
+    EXPECT_EQ(form.SelectedSets() & AllSymbolSetsMask, AllSymbolSetsMask);
+    EXPECT_EQ(stored, form.SelectedSets());
 }
