@@ -2,10 +2,12 @@
 // does not exist yet, so after a successful login the program says so and ends.
 
 #include "platform/i18n/Gettext.h"
+#include "source/UCustomSemios.h"
 #include "source/UDatabase.h"
 #include "source/UOrdanixGlobals.h"
 #include "source/UOXUserInfo.h"
 #include "source/USettings.h"
+#include "source/USettingsDB.h"
 #include "source/USettingsDBAdmin.h"
 #include "source/USettingsDBUser.h"
 #include "source/UWindowsLoginUser.h"
@@ -37,6 +39,21 @@ void StartLanguage()
     ApplyLanguageDirection(code);
 }
 
+// The program-wide settings come from the database once it is open; user and administrator
+// settings are read again whenever another user logs in.
+void InstallDatabaseSettings()
+{
+    SetSettingsInstance(std::make_unique<TSettingsDB>(TProgramEnvironment::FromProcess()));
+    TLoggedinUserHooks hooks;
+    hooks.ClearReadCaches = [] {
+        if (auto* user = dynamic_cast<TSettingsDBUser*>(&SettingsUserInstance()))
+            user->LoggedinUserChanged();
+        SettingsAdminInstance().ClearReadStatus();
+    };
+    SetLoggedinUserHooks(std::move(hooks));
+    (void)SetCustomSemioQuestion([](const QString& message) { return AskYesNoCancel(message); });
+}
+
 void ShutDown()
 {
     FreeLoggedinUser();
@@ -44,6 +61,8 @@ void ShutDown()
     SetSettingsAdminInstance(nullptr);
     CloseStartupDatabase();
     ResetOrdanixGlobals();
+    SetLoggedinUserHooks({});
+    (void)SetCustomSemioQuestion({});
 }
 
 } // namespace
@@ -56,6 +75,7 @@ int main(int argc, char** argv)
 
     int exitCode = 0;
     try {
+        InstallDatabaseSettings();
         StartLanguage();
         if (!OpenStartupDatabaseWithDialogs(exitCode)) {
             ShutDown();
