@@ -56,34 +56,6 @@ QString CachedFolder(QString& cache, int kind, const QString& sub)
     cache = folder;
     return cache;
 }
-
-// Runs a read in the shared transaction; a transaction started for it ends with it, so that no
-// read keeps a transaction open between operations.
-class TReadScope
-{
-public:
-    explicit TReadScope(TFbTransaction& transaction)
-        : FTransaction(transaction), FStarted(!transaction.InTransaction())
-    {
-    }
-    ~TReadScope()
-    {
-        if (FStarted && FTransaction.InTransaction()) {
-            try {
-                FTransaction.Commit();
-            } catch (...) {
-                FTransaction.Rollback();
-            }
-        }
-    }
-    TReadScope(const TReadScope&) = delete;
-    TReadScope& operator=(const TReadScope&) = delete;
-
-private:
-    TFbTransaction& FTransaction;
-    bool FStarted;
-};
-
 } // namespace
 
 // ------------------------------------------------------------------------------ exceptions
@@ -348,7 +320,7 @@ void TDB_Interface::RaiseLockingError(const QString& table, const TGuoidString& 
 {
     std::optional<std::int64_t> stored;
     {
-        TReadScope scope(GetTransaction());
+        TFbReadScope scope(GetTransaction());
         auto query = CreateQueryObject();
         query->SetSQL(QStringLiteral("SELECT VERSION_ FROM ") + table +
                       QStringLiteral(" WHERE (ID_ = :ID)"));
@@ -420,7 +392,7 @@ bool TDB_Interface::VersionGet(int& iMajor, int& iMinor)
 {
     iMajor = 0;
     iMinor = 0;
-    TReadScope scope(GetTransaction());
+    TFbReadScope scope(GetTransaction());
     auto query = CreateQueryObject();
     query->SetSQL(QStringLiteral("Select MAJOR_, MINOR_ FROM VERSION_ WHERE (ID_ = :ID)"));
     query->SetBytes(QStringLiteral("ID"), RootGuoid.ToByteArray());
@@ -436,7 +408,7 @@ bool TDB_Interface::VersionGetDatabaseID(TGuoidString& gsID, QString& strDatabas
 {
     gsID = EmptyGuoid;
     strDatabaseName.clear();
-    TReadScope scope(GetTransaction());
+    TFbReadScope scope(GetTransaction());
     auto query = CreateQueryObject();
     query->SetSQL(
         QStringLiteral("Select DATABASEID_, DATABASENAME_ FROM VERSION_ WHERE (ID_ = :ID)"));
@@ -604,7 +576,7 @@ bool TDB_Interface::UsersGetById(const TGuoidString& gsUserID,
 {
     oUserInfo.reset();
     CheckGuoid(gsUserID);
-    TReadScope scope(GetTransaction());
+    TFbReadScope scope(GetTransaction());
     auto query = CreateQueryObject();
     query->SetSQL(QStringLiteral("Select VERSION_, INITIALS_, FULLNAME_, PASSWORD_, CREATED_, "
                                  "MODIFIED_, RIGHTS_ FROM USERS_ WHERE (ID_ = :ID)"));
@@ -626,7 +598,7 @@ namespace {
 TGuoidString FindId(TDB_Interface& db, const QString& sql, const QString& param,
                     const QString& value)
 {
-    TReadScope scope(db.GetTransaction());
+    TFbReadScope scope(db.GetTransaction());
     auto query = db.CreateQueryObject();
     query->SetSQL(sql);
     query->SetString(param, value);
@@ -655,7 +627,7 @@ TGuoidString TDB_Interface::UsersFindByFullName(const QString& strFullName)
 void TDB_Interface::UsersFillList(TUserList& slUsers)
 {
     OX_ASSERT(slUsers.empty(), return);
-    TReadScope scope(GetTransaction());
+    TFbReadScope scope(GetTransaction());
     auto query = CreateQueryObject();
     query->SetSQL(QStringLiteral("SELECT ID_, VERSION_, INITIALS_, FULLNAME_, PASSWORD_, CREATED_, "
                                  "MODIFIED_, RIGHTS_ FROM USERS_"));
@@ -815,7 +787,7 @@ std::unique_ptr<TRepActionsList> TDB_Interface::ReadRepActionsList(const TGuoidS
 {
     CheckGuoid(gsSyncTarget);
     auto list = std::make_unique<TRepActionsList>(gsSyncTarget);
-    TReadScope scope(GetTransaction());
+    TFbReadScope scope(GetTransaction());
     auto query = CreateQueryObject();
     query->SetSQL(QStringLiteral("SELECT TABLENAME_, TABLEID_, DATETIME_, ACTION_ FROM REP_ACTIONS_ "
                                  "WHERE REP_SYNCTARGETS_SYNCTARGET_ = :REP_SYNCTARGETS_SYNCTARGET"));
@@ -898,7 +870,7 @@ bool TDB_Interface::RepSynctargetsConnectionInfoGetByID(const TGuoidString& gsID
 {
     CheckGuoid(gsID);
     syncoptions.clear();
-    TReadScope scope(GetTransaction());
+    TFbReadScope scope(GetTransaction());
     auto query = CreateQueryObject();
     query->SetSQL(QStringLiteral("SELECT SYNCTARGET_, CONNECTIONTYPE_, HOSTNAME_, PORTNUMBER_, "
                                  "DATABASENAME_, USERNAME_, PASSWORD_, SYNCOPTIONS_ FROM "
@@ -949,7 +921,7 @@ bool TDB_Interface::RepSynctargetsGetByID(const TGuoidString& gsID, QString& str
     CheckGuoid(gsID);
     strSyncTarget.clear();
     blnManual = false;
-    TReadScope scope(GetTransaction());
+    TFbReadScope scope(GetTransaction());
     auto query = CreateQueryObject();
     query->SetSQL(
         QStringLiteral("SELECT SYNCTARGET_, MANUAL_ FROM REP_SYNCTARGETS_ WHERE (ID_=:ID)"));
@@ -965,7 +937,7 @@ bool TDB_Interface::RepSynctargetsGetByID(const TGuoidString& gsID, QString& str
 TGuoidStrings TDB_Interface::RepSynctargetsList(bool blnManual)
 {
     TGuoidStrings ids;
-    TReadScope scope(GetTransaction());
+    TFbReadScope scope(GetTransaction());
     auto query = CreateQueryObject();
     query->SetSQL(QStringLiteral("SELECT ID_ FROM REP_SYNCTARGETS_ ") +
                   (blnManual ? QStringLiteral("WHERE MANUAL_ = 1")

@@ -130,32 +130,6 @@ QVariant ColumnValue(TFbQuery& query, int field, TColType type)
     return blob ? QVariant(*blob) : QVariant();
 }
 
-// A read in the shared transaction; a transaction started for it ends with it.
-class TReadScope
-{
-public:
-    explicit TReadScope(TFbTransaction& transaction)
-        : FTransaction(transaction)
-        , FStarted(!transaction.InTransaction())
-    { }
-    ~TReadScope()
-    {
-        if (FStarted && FTransaction.InTransaction()) {
-            try {
-                FTransaction.Commit();
-            } catch (...) {
-                FTransaction.Rollback();
-            }
-        }
-    }
-    TReadScope(const TReadScope&) = delete;
-    TReadScope& operator=(const TReadScope&) = delete;
-
-private:
-    TFbTransaction& FTransaction;
-    bool FStarted;
-};
-
 // A list read in a transaction of its own: committed when the fill ends, rolled back on an
 // error (which is swallowed by the caller).
 void RunSilently(TFbTransaction& transaction, const std::function<void()>& body)
@@ -371,7 +345,7 @@ bool TDB_Storage::GetById(
 {
     record.reset();
     TDB_Interface::CheckGuoid(gsID);
-    TReadScope scope(FDB.GetTransaction());
+    TFbReadScope scope(FDB.GetTransaction());
     auto query = FDB.CreateQueryObject();
     query->SetSQL(QStringLiteral("SELECT ") + SelectList(KindInfo(kind), true)
         + QStringLiteral(" FROM ") + TableName(kind) + QStringLiteral(" WHERE (ID_ = :ID)"));
@@ -453,7 +427,7 @@ void TDB_Storage::LoadFull(TDBStoredKind kind, IDBStoredRecord& record)
 TGuoidString TDB_Storage::Find(TDBStoredKind kind, const QString& text)
 {
     const TKindInfo& info = KindInfo(kind);
-    TReadScope scope(FDB.GetTransaction());
+    TFbReadScope scope(FDB.GetTransaction());
     auto query = FDB.CreateQueryObject();
     query->SetSQL(QStringLiteral("SELECT ID_ FROM ") + TableName(kind) + QStringLiteral(" WHERE (")
         + QString::fromLatin1(info.FindColumn) + QStringLiteral(" = :TEXT)"));
@@ -527,7 +501,7 @@ void TDB_Storage::FillList(TDBStoredKind kind, const TGuoidString& gsUserID,
     };
 
     if (kind == skLayoutTemplate) {
-        TReadScope scope(FDB.GetTransaction());
+        TFbReadScope scope(FDB.GetTransaction());
         fill();
     } else {
         RunSilently(FDB.GetTransaction(), fill);
@@ -583,7 +557,7 @@ void TDB_Storage::WindowsLoginUserFillList(const TGuoidString& gsUserID, QString
 void TDB_Storage::OXBitmapsFillList(const TGuoidString& gsSemioSheetID, TOXBitmapInfos& list)
 {
     TDB_Interface::CheckGuoid(gsSemioSheetID);
-    TReadScope scope(FDB.GetTransaction());
+    TFbReadScope scope(FDB.GetTransaction());
     auto query = FDB.CreateQueryObject();
     query->SetSQL(QStringLiteral("SELECT ID_, VERSION_, BITMAP_, SEMIOSHEET_ID_ FROM OXBITMAPS_ "
                                  "WHERE (SEMIOSHEET_ID_ = :ID)"));

@@ -237,6 +237,23 @@ void TFbTransaction::Commit()
     });
 }
 
+TFbReadScope::TFbReadScope(TFbTransaction& transaction)
+    : FTransaction(transaction)
+    , FStarted(!transaction.InTransaction())
+{
+}
+
+TFbReadScope::~TFbReadScope()
+{
+    if (FStarted && FTransaction.InTransaction()) {
+        try {
+            FTransaction.Commit();
+        } catch (...) {
+            FTransaction.Rollback();
+        }
+    }
+}
+
 void TFbTransaction::Rollback()
 {
     ITransaction* transaction = std::exchange(FImpl->Transaction, nullptr);

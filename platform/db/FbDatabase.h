@@ -101,6 +101,21 @@ private:
     std::unique_ptr<TImpl> FImpl;
 };
 
+// Runs a read in a shared transaction: a transaction started for the read ends with it, so
+// that no read keeps a transaction open between operations. One already running is left alone.
+class TFbReadScope
+{
+public:
+    explicit TFbReadScope(TFbTransaction& transaction);
+    ~TFbReadScope();
+    TFbReadScope(const TFbReadScope&) = delete;
+    TFbReadScope& operator=(const TFbReadScope&) = delete;
+
+private:
+    TFbTransaction& FTransaction;
+    bool FStarted;
+};
+
 // One statement. Set the text, set parameters by name, then Execute (statements without
 // rows) or Open/Eof/Next (selects). The transaction is started on demand.
 class TFbQuery
