@@ -13,7 +13,7 @@ export CCACHE_BASEDIR="$PWD"
 
 cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" \
   -DORDANIX_SANITIZE=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
