@@ -13,42 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString ApplicationTitle()
-{
-    const QString name = QGuiApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("Ordanix") : name;
-}
-
-QWidget* MakeBand(QWidget* parent, const char* name, int height, QLabel** label, const char* labelName)
-{
-    auto* band = new QWidget(parent);
-    band->setObjectName(QString::fromLatin1(name));
-    band->setFixedHeight(ScaleToDpi(height));
-    if (label != nullptr) {
-        auto* layout = new QVBoxLayout(band);
-        layout->setContentsMargins(0, 0, 0, 0);
-        *label = new QLabel(band);
-        (*label)->setObjectName(QString::fromLatin1(labelName));
-        (*label)->setAlignment(Qt::AlignCenter);
-        (*label)->setWordWrap(true);
-        (*label)->setTextFormat(Qt::PlainText);
-        layout->addWidget(*label);
-    }
-    return band;
-}
-
-QPushButton* MakeButton(QWidget* band, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, band);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(0, ScaleToDpi(6), ScaleToDpi(75), ScaleToDpi(25));
-    return button;
-}
-
-} // namespace
-
 TfrmListBoxDlg::TfrmListBoxDlg(QWidget* parent)
     : TfrmListBoxDlg(parent, QString())
 {
@@ -68,27 +32,27 @@ TfrmListBoxDlg::TfrmListBoxDlg(QWidget* parent, const QString& storageName)
     const int margin = ScaleToDpi(7);
     layout->setContentsMargins(margin, 0, margin, 0);
     layout->setSpacing(0);
-    pnlHeaderMessage = MakeBand(this, "pnlHeaderMessage", 41, &lblHeader, "lblHeader");
+    pnlHeaderMessage = MakeDialogBand(this, "pnlHeaderMessage", 41, &lblHeader, "lblHeader");
     lbItems = new QListWidget(this);
     lbItems->setObjectName(QStringLiteral("lbItems"));
-    pnlEdit = MakeBand(this, "pnlEdit", 31, nullptr, nullptr);
+    pnlEdit = MakeDialogBand(this, "pnlEdit", 31);
     auto* editLayout = new QVBoxLayout(pnlEdit);
     editLayout->setContentsMargins(0, 0, 0, 0);
     edtItem = new QLineEdit(pnlEdit);
     edtItem->setObjectName(QStringLiteral("edtItem"));
     editLayout->addWidget(edtItem);
-    pnlFooterMessage = MakeBand(this, "pnlFooterMessage", 41, &lblFooter, "lblFooter");
-    pnlButtons = MakeBand(this, "pnlButtons", 41, nullptr, nullptr);
+    pnlFooterMessage = MakeDialogBand(this, "pnlFooterMessage", 41, &lblFooter, "lblFooter");
+    pnlButtons = MakeDialogBand(this, "pnlButtons", 41);
     layout->addWidget(pnlHeaderMessage);
     layout->addWidget(lbItems, 1);
     layout->addWidget(pnlEdit);
     layout->addWidget(pnlFooterMessage);
     layout->addWidget(pnlButtons);
 
-    btnYes = MakeButton(pnlButtons, "btnYes", _("Yes"));
-    btnNo = MakeButton(pnlButtons, "btnNo", _("No"));
-    btnOk = MakeButton(pnlButtons, "btnOk", _("Ok"));
-    btnCancel = MakeButton(pnlButtons, "btnCancel", _("Cancel"));
+    btnYes = MakeDialogButton(pnlButtons, "btnYes", _("Yes"));
+    btnNo = MakeDialogButton(pnlButtons, "btnNo", _("No"));
+    btnOk = MakeDialogButton(pnlButtons, "btnOk", _("Ok"));
+    btnCancel = MakeDialogButton(pnlButtons, "btnCancel", _("Cancel"));
     connect(btnYes, &QPushButton::clicked, this, [this] { done(mrYes); });
     connect(btnNo, &QPushButton::clicked, this, [this] { done(mrNo); });
     connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
@@ -105,7 +69,7 @@ TfrmListBoxDlg::TfrmListBoxDlg(QWidget* parent, const QString& storageName)
 
     ApplyBiDiMode(*this);
     FitButtonFonts(*this);
-    SetTitle(ApplicationTitle());
+    SetTitle(DialogApplicationTitle());
     SetSelectionType(stSingle);
     SetButtons(mdOK);
     if (!FStorageName.isEmpty())

@@ -13,41 +13,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-QString ApplicationTitle()
-{
-    const QString name = QGuiApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("Ordanix") : name;
-}
-
-QWidget* MakeBand(QWidget* parent, const char* name, QLabel** label)
-{
-    auto* band = new QWidget(parent);
-    band->setObjectName(QString::fromLatin1(name));
-    band->setFixedHeight(ScaleToDpi(41));
-    if (label != nullptr) {
-        auto* layout = new QVBoxLayout(band);
-        layout->setContentsMargins(0, 0, 0, 0);
-        *label = new QLabel(band);
-        (*label)->setAlignment(Qt::AlignCenter);
-        (*label)->setWordWrap(true);
-        (*label)->setTextFormat(Qt::PlainText);
-        layout->addWidget(*label);
-    }
-    return band;
-}
-
-QPushButton* MakeButton(QWidget* band, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, band);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(0, ScaleToDpi(6), ScaleToDpi(75), ScaleToDpi(25));
-    return button;
-}
-
-} // namespace
-
 TfrmMemoDlg::TfrmMemoDlg(QWidget* parent)
     : QDialog(parent)
 {
@@ -60,24 +25,22 @@ TfrmMemoDlg::TfrmMemoDlg(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    pnlHeaderMessage = MakeBand(this, "pnlHeaderMessage", &lblHeader);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
+    pnlHeaderMessage = MakeDialogBand(this, "pnlHeaderMessage", 41, &lblHeader, "lblHeader");
     mmoMessage = new QTextEdit(this);
     mmoMessage->setObjectName(QStringLiteral("mmoMessage"));
     mmoMessage->setAcceptRichText(false);
     mmoMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    pnlFooterMessage = MakeBand(this, "pnlFooterMessage", &lblFooter);
-    lblFooter->setObjectName(QStringLiteral("lblFooter"));
-    pnlButtons = MakeBand(this, "pnlButtons", nullptr);
+    pnlFooterMessage = MakeDialogBand(this, "pnlFooterMessage", 41, &lblFooter, "lblFooter");
+    pnlButtons = MakeDialogBand(this, "pnlButtons", 41);
     layout->addWidget(pnlHeaderMessage);
     layout->addWidget(mmoMessage, 1);
     layout->addWidget(pnlFooterMessage);
     layout->addWidget(pnlButtons);
 
-    btnYes = MakeButton(pnlButtons, "btnYes", _("Yes"));
-    btnNo = MakeButton(pnlButtons, "btnNo", _("No"));
-    btnOk = MakeButton(pnlButtons, "btnOk", _("Ok"));
-    btnCancel = MakeButton(pnlButtons, "btnCancel", _("Cancel"));
+    btnYes = MakeDialogButton(pnlButtons, "btnYes", _("Yes"));
+    btnNo = MakeDialogButton(pnlButtons, "btnNo", _("No"));
+    btnOk = MakeDialogButton(pnlButtons, "btnOk", _("Ok"));
+    btnCancel = MakeDialogButton(pnlButtons, "btnCancel", _("Cancel"));
     connect(btnYes, &QPushButton::clicked, this, [this] { done(mrYes); });
     connect(btnNo, &QPushButton::clicked, this, [this] { done(mrNo); });
     connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
@@ -85,7 +48,7 @@ TfrmMemoDlg::TfrmMemoDlg(QWidget* parent)
 
     ApplyBiDiMode(*this);
     FitButtonFonts(*this);
-    SetTitle(ApplicationTitle());
+    SetTitle(DialogApplicationTitle());
     SetButtons(mdOK);
 }
 

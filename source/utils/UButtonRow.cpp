@@ -2,7 +2,11 @@
 
 #include "source/utils/UUtilsWindows.h"
 
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
 
 QList<QPushButton*> LayoutButtonRow(const TButtonRowButtons& buttons, TMemoDlgBtn set, int step, int rowExtra,
                                     int rowWidth, bool rightToLeft)
@@ -25,4 +29,37 @@ QList<QPushButton*> LayoutButtonRow(const TButtonRowButtons& buttons, TMemoDlgBt
         row[i]->setGeometry(left, row[i]->y(), width, row[i]->height());
     }
     return row;
+}
+
+QString DialogApplicationTitle()
+{
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Ordanix") : name;
+}
+
+QWidget* MakeDialogBand(QWidget* parent, const char* name, int height, QLabel** label, const char* labelName)
+{
+    auto* band = new QWidget(parent);
+    band->setObjectName(QString::fromLatin1(name));
+    band->setFixedHeight(ScaleToDpi(height));
+    if (label != nullptr) {
+        auto* layout = new QVBoxLayout(band);
+        layout->setContentsMargins(0, 0, 0, 0);
+        *label = new QLabel(band);
+        if (labelName != nullptr)
+            (*label)->setObjectName(QString::fromLatin1(labelName));
+        (*label)->setAlignment(Qt::AlignCenter);
+        (*label)->setWordWrap(true);
+        (*label)->setTextFormat(Qt::PlainText);
+        layout->addWidget(*label);
+    }
+    return band;
+}
+
+QPushButton* MakeDialogButton(QWidget* band, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, band);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(0, ScaleToDpi(6), ScaleToDpi(75), ScaleToDpi(25));
+    return button;
 }

@@ -6,8 +6,11 @@
 #include "source/utils/UUtilsForms.h"
 
 #include <QList>
+#include <QString>
 
+class QLabel;
 class QPushButton;
+class QWidget;
 
 struct TButtonRowButtons
 {
@@ -22,3 +25,14 @@ struct TButtonRowButtons
 // centred on RowWidth (the width the row is centred on). Returns the visible buttons in set order.
 QList<QPushButton*> LayoutButtonRow(const TButtonRowButtons& buttons, TMemoDlgBtn set, int step, int rowExtra,
                                     int rowWidth, bool rightToLeft);
+
+// The caption of the program's own dialogs: the application's display name, or "Ordanix".
+[[nodiscard]] QString DialogApplicationTitle();
+
+// A full-width band of Height design pixels. With a label pointer, the band holds one centred,
+// word-wrapped plain-text label (named LabelName) that fills it.
+QWidget* MakeDialogBand(QWidget* parent, const char* name, int height, QLabel** label = nullptr,
+                        const char* labelName = nullptr);
+
+// One button of a button row band (75 x 25 design pixels, 6 from the top).
+QPushButton* MakeDialogButton(QWidget* band, const char* name, const QString& caption);
