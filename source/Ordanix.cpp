@@ -13,12 +13,16 @@
 #include "source/UWindowsLoginUser.h"
 #include "source/forms/UDatabaseStartupUI.h"
 #include "source/forms/UfrmUserLogin.h"
+#include "source/online/UUtilsInternet.h"
+#include "source/utils/UBitmap32Utils.h"
 #include "source/utils/UException.h"
 #include "source/utils/UUtilsForms.h"
 #include "source/utils/languagecodes.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QMetaObject>
+#include <QThread>
 
 #include <cstdio>
 #include <exception>
@@ -54,6 +58,21 @@ void InstallDatabaseSettings()
     (void)SetCustomSemioQuestion([](const QString& message) { return AskYesNoCancel(message); });
 }
 
+// Pictures that cannot be read and failed uploads are told to the user in the message dialog.
+// Both can happen in worker threads: the dialog is then shown by the GUI thread.
+void InstallErrorDisplays()
+{
+    const auto show = [](const QString& message) {
+        const auto display = [message] { ShowMessageDlg(message, mtError, {mbOK}, 0); };
+        if (QThread::currentThread() == qApp->thread())
+            display();
+        else
+            QMetaObject::invokeMethod(qApp, display, Qt::QueuedConnection);
+    };
+    (void)SetPictureErrorHandler(show);
+    SetInternetErrorReporter(show);
+}
+
 void ShutDown()
 {
     FreeLoggedinUser();
@@ -63,6 +82,8 @@ void ShutDown()
     ResetOrdanixGlobals();
     SetLoggedinUserHooks({});
     (void)SetCustomSemioQuestion({});
+    (void)SetPictureErrorHandler({});
+    SetInternetErrorReporter({});
 }
 
 } // namespace
@@ -75,6 +96,7 @@ int main(int argc, char** argv)
 
     int exitCode = 0;
     try {
+        InstallErrorDisplays();
         InstallDatabaseSettings();
         StartLanguage();
         if (!OpenStartupDatabaseWithDialogs(exitCode)) {
