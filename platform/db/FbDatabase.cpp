@@ -715,7 +715,10 @@ IMessageMetadata* BuildInput(const std::vector<QString>& names,
 
 } // namespace
 
-void TFbQuery::Execute()
+// Prepares, starts the transaction and binds the parameters, then hands the bound input to
+// Run; every statement sent to the server passes here once and is counted.
+template <typename TRun>
+void TFbQuery::RunWithInput(TRun&& Run)
 {
     Prepare();
     FImpl->CloseCursor();
@@ -733,6 +736,14 @@ void TFbQuery::Execute()
             ~TRelease() { m->release(); }
         } guard{inMeta};
         ++GStatementCount;
+        Run(st, transaction, inMeta, input);
+    });
+}
+
+void TFbQuery::Execute()
+{
+    RunWithInput([&](TStatus& st, ITransaction* transaction, IMessageMetadata* inMeta,
+                     std::vector<unsigned char>& input) {
         if (FImpl->StatementType == isc_info_sql_stmt_select) {
             // A select run for its effect: open and drop the cursor.
             IResultSet* cursor = FImpl->Statement->openCursor(&st, transaction, inMeta,
@@ -757,22 +768,8 @@ std::int64_t TFbQuery::RowsAffected() const
 
 void TFbQuery::Open()
 {
-    Prepare();
-    FImpl->CloseCursor();
-    FTransaction.StartTransaction();
-    Guard([&] {
-        TStatus st;
-        IAttachment* attachment = FTransaction.Database().Impl().Attachment;
-        ITransaction* transaction = FTransaction.Impl().Transaction;
-        std::vector<unsigned char> input;
-        IMessageMetadata* inMeta =
-            BuildInput(FImpl->Names, FImpl->Values, attachment, transaction, input);
-        struct TRelease
-        {
-            IMessageMetadata* m;
-            ~TRelease() { m->release(); }
-        } guard{inMeta};
-        ++GStatementCount;
+    RunWithInput([&](TStatus& st, ITransaction* transaction, IMessageMetadata* inMeta,
+                     std::vector<unsigned char>& input) {
         FImpl->Cursor = FImpl->Statement->openCursor(&st, transaction, inMeta, input.data(),
                                                      FImpl->OutMeta, 0);
         FImpl->HasRow = FImpl->Cursor->fetchNext(&st, FImpl->OutBuffer.data()) == IStatus::RESULT_OK;

@@ -172,6 +172,9 @@ public:
     struct TImpl;
 
 private:
+    template <typename TRun>
+    void RunWithInput(TRun&& Run);
+
     TFbTransaction& FTransaction;
     std::unique_ptr<TImpl> FImpl;
 };
