@@ -155,6 +155,70 @@ TfrmSemioList::TfrmSemioList(const ISemioSearchSource& source, QWidget* parent)
     SetDoRefilter(true);
 }
 
+IIntegerArrayRef TfrmSemioList::GetItemNrsAsArray(bool bSelection) const
+{
+    IIntegerArrayRef result = CreateIntegerArray();
+    if (bSelection)
+    {
+        for (const QModelIndex& index : lvSemios->selectionModel()->selectedIndexes())
+            result->Add(Model->NrAt(index.row()));
+    }
+    else
+    {
+        for (int row = 0; row < Model->rowCount(); ++row)
+            result->Add(Model->NrAt(row));
+    }
+    return result;
+}
+
+void TfrmSemioList::SetShowHiddenSemios(bool value)
+{
+    if (value == FShowHiddenSemios)
+        return;
+    FShowHiddenSemios = value;
+    SetDoRefilter(true);
+}
+
+void TfrmSemioList::SetEditFavourites(bool value)
+{
+    if (value == FEditFavourites)
+        return;
+    FEditFavourites = value;
+    lvSemios->viewport()->update();
+    Q_EMIT EditFavouritesChanged(value);
+}
+
+void TfrmSemioList::SetBackGroundColor(TSemioItemColorize value)
+{
+    if (value == FBackGroundColor)
+        return;
+    FBackGroundColor = value;
+    Q_EMIT BackGroundColorChanged(value);
+}
+
+void TfrmSemioList::SetSemioSize(int value)
+{
+    if (value == FSemioSize || value <= 0)
+        return;
+    FSemioSize = value;
+    lvSemios->setIconSize(QSize(FSemioSize, FSemioSize));
+    lvSemios->setGridSize(QSize(FSemioSize + 24, FSemioSize + 36));
+    SetDoRefilter(true);
+}
+
+void TfrmSemioList::ChangeEvent(std::int32_t iNr)
+{
+    for (int row = 0; row < Model->rowCount(); ++row)
+    {
+        if (Model->NrAt(row) == iNr)
+        {
+            const QModelIndex index = Model->index(row);
+            Q_EMIT Model->dataChanged(index, index, {Qt::DisplayRole, Qt::ToolTipRole});
+            return;
+        }
+    }
+}
+
 void TfrmSemioList::SetSelectedSets(std::int32_t value)
 {
     if (value == FSelectedSets)
@@ -231,7 +295,7 @@ void TfrmSemioList::Refilter()
     if (type != ctNone && FCategoryFilter)
         categoryFilter = FCategoryFilter(type, cmbCategory->currentText(), QString());
     FillList(edtSemioName->text(), CombineSemioFilters(setFilter, categoryFilter),
-             TFilterType(cmbFilterType->currentIndex()), false);
+             TFilterType(cmbFilterType->currentIndex()), GetShowHiddenSemios());
 }
 
 void TfrmSemioList::FillList(const QString& strFilterName, IIntegerArrayRef aKeywordNrs, TFilterType filtertype,
@@ -270,5 +334,5 @@ void TfrmSemioList::PageChanged(int page)
     if (FFilling || page < 0 || page == FShowSemioPage)
         return;
     FShowSemioPage = page;
-    FillList(FOldFilterName, FOldKeywordNrs, FOldFilterType, false);
+    FillList(FOldFilterName, FOldKeywordNrs, FOldFilterType, GetShowHiddenSemios());
 }

@@ -9,6 +9,7 @@
 // and kept in a cache.
 
 #include "source/USemioSearch.h"
+#include "source/USemioSheetItem.h"
 #include "source/forms/USemioListModel.h"
 
 #include <QDialog>
@@ -67,6 +68,31 @@ public:
     [[nodiscard]] int ShownPage() const { return FShowSemioPage; }
     [[nodiscard]] const TSemioSearchResult& LastResult() const { return FLastResult; }
 
+    // A new number set: the selected items in selection order, or all listed items in list
+    // order.
+    [[nodiscard]] IIntegerArrayRef GetItemNrsAsArray(bool bSelection) const;
+    // The check of "Show Hidden Semios" (the menu action is kept by the commands); a change
+    // raises DoRefilter.
+    [[nodiscard]] bool GetShowHiddenSemios() const { return FShowHiddenSemios; }
+    void SetShowHiddenSemios(bool value);
+    // Favourite stars are drawn and can be clicked.
+    [[nodiscard]] bool EditFavourites() const { return FEditFavourites; }
+    void SetEditFavourites(bool value);
+    // The background colour of the thumbnails; pcNone draws them as they are.
+    [[nodiscard]] TSemioItemColorize BackGroundColor() const { return FBackGroundColor; }
+    void SetBackGroundColor(TSemioItemColorize value);
+    // The side of a thumbnail in pixels; a change raises DoRefilter.
+    [[nodiscard]] int SemioSize() const { return FSemioSize; }
+    void SetSemioSize(int value);
+    // The first listed item of the number shows the catalogue's present title.
+    void ChangeEvent(std::int32_t iNr);
+
+Q_SIGNALS:
+    void BackGroundColorChanged(TSemioItemColorize value);
+    void EditFavouritesChanged(bool value);
+
+public:
+
     QLineEdit* edtSemioName = nullptr;
     QComboBox* cmbFilterType = nullptr;
     QComboBox* cmbCategoryType = nullptr;
@@ -95,4 +121,7 @@ private:
     bool FFilling = false;
     int FSearchCount = 0;
     TSemioSearchResult FLastResult;
+    bool FShowHiddenSemios = false;
+    bool FEditFavourites = false;
+    TSemioItemColorize FBackGroundColor = pcNone;
 };
