@@ -2,6 +2,7 @@
 
 #include "source/UExtraInfoEx.h"
 #include "source/UKeywords.h"
+#include "source/USemios.h"
 #include "source/USymbolSets.h"
 #include "source/utils/UBase64.h"
 #include "source/utils/UDelphi.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+
+#include <iterator>
 
 namespace {
 
@@ -164,6 +167,52 @@ TColor32 ReadColor32(QStringView value, TColor32 current)
     return Color32FromRaw(std::uint32_t(StrToIntDefVal(value, int(Raw(current)))));
 }
 
+// A clock or timer colour as a sheet property: its text and how a text is read into the set.
+template <typename TSet> struct TSetColor
+{
+    TColor (TSet::*Get)() const;
+    void (TSet::*Set)(TColor);
+
+    [[nodiscard]] QString Text(const TSet& set) const { return QString::number(Raw((set.*Get)())); }
+    void Read(TSet& set, QStringView value) const { (set.*Set)(ReadColor(value, (set.*Get)())); }
+};
+
+// In the order of their keys, pkClockBackground..pkClockDigitalNumbers.
+const TSetColor<TSemioClockColors> ClockColors[] = {
+    { &TSemioClockColors::ClockColorsBackground, &TSemioClockColors::SetClockColorsBackground },
+    { &TSemioClockColors::ClockColorsFace, &TSemioClockColors::SetClockColorsFace },
+    { &TSemioClockColors::ClockColorsNumbers, &TSemioClockColors::SetClockColorsNumbers },
+    { &TSemioClockColors::ClockColorsHourTicks, &TSemioClockColors::SetClockColorsHourTicks },
+    { &TSemioClockColors::ClockColorsMinuteTicks, &TSemioClockColors::SetClockColorsMinuteTicks },
+    { &TSemioClockColors::ClockColorsHourHand, &TSemioClockColors::SetClockColorsHourHand },
+    { &TSemioClockColors::ClockColorsMinuteHand, &TSemioClockColors::SetClockColorsMinuteHand },
+    { &TSemioClockColors::ClockColorsDigitalBackground,
+        &TSemioClockColors::SetClockColorsDigitalBackground },
+    { &TSemioClockColors::ClockColorsDigitalNumbers,
+        &TSemioClockColors::SetClockColorsDigitalNumbers },
+};
+static_assert(std::size(ClockColors) == pkClockDigitalNumbers - pkClockBackground + 1);
+
+// In the order of their keys, pkTimerBackground..pkTimerDigitalNumbers.
+const TSetColor<TSemioTimeTimerColors> TimerColors[] = {
+    { &TSemioTimeTimerColors::TimeTimerColorsBackground,
+        &TSemioTimeTimerColors::SetTimeTimerColorsBackground },
+    { &TSemioTimeTimerColors::TimeTimerColorsFace, &TSemioTimeTimerColors::SetTimeTimerColorsFace },
+    { &TSemioTimeTimerColors::TimeTimerColorsFacePast,
+        &TSemioTimeTimerColors::SetTimeTimerColorsFacePast },
+    { &TSemioTimeTimerColors::TimeTimerColorsNumbers,
+        &TSemioTimeTimerColors::SetTimeTimerColorsNumbers },
+    { &TSemioTimeTimerColors::TimeTimerColorsFiveMinutesTicks,
+        &TSemioTimeTimerColors::SetTimeTimerColorsFiveMinutesTicks },
+    { &TSemioTimeTimerColors::TimeTimerColorsMinuteTicks,
+        &TSemioTimeTimerColors::SetTimeTimerColorsMinuteTicks },
+    { &TSemioTimeTimerColors::TimeTimerColorsDigitalBackground,
+        &TSemioTimeTimerColors::SetTimeTimerColorsDigitalBackground },
+    { &TSemioTimeTimerColors::TimeTimerColorsDigitalNumbers,
+        &TSemioTimeTimerColors::SetTimeTimerColorsDigitalNumbers },
+};
+static_assert(std::size(TimerColors) == pkTimerDigitalNumbers - pkTimerBackground + 1);
+
 // Font texts from the sheet: a size of 0 or beyond any real font keeps the previous size.
 void ReadFont(const QString& value, TFontData& font)
 {
@@ -238,56 +287,11 @@ ISemioSheetEditor* TSemioSheet::Editor() const
 
 // ---- properties
 
-bool TSemioSheet::PrintTitle()
-{
-    CheckFullLoad();
-    return FPrintTitle;
-}
-void TSemioSheet::SetPrintTitle(bool v)
-{
-    SetField(FPrintTitle, v);
-}
-bool TSemioSheet::PrintTitleAllPages()
-{
-    CheckFullLoad();
-    return FPrintTitleAllPages;
-}
-void TSemioSheet::SetPrintTitleAllPages(bool v)
-{
-    SetField(FPrintTitleAllPages, v);
-}
-TPrintSemioNames TSemioSheet::PrintSemioNames()
-{
-    CheckFullLoad();
-    return FPrintSemioNames;
-}
-void TSemioSheet::SetPrintSemioNames(TPrintSemioNames v)
-{
-    SetField(FPrintSemioNames, v);
-}
-bool TSemioSheet::CenterOnRows()
-{
-    CheckFullLoad();
-    return FCenterOnRows;
-}
-void TSemioSheet::SetCenterOnRows(bool v)
-{
-    SetField(FCenterOnRows, v);
-}
-int TSemioSheet::ColumnCount()
-{
-    CheckFullLoad();
-    return FColumnCount;
-}
 void TSemioSheet::SetColumnCount(int v)
 {
     SetField(FColumnCount, qBound(SheetColumnCountMin, v, SheetColumnCountMax));
 }
-int TSemioSheet::RowCount()
-{
-    CheckFullLoad();
-    return FRowCount;
-}
+
 void TSemioSheet::SetRowCount(int v)
 {
     SetField(FRowCount, qBound(SheetRowCountMin, v, SheetRowCountMax));
@@ -301,177 +305,24 @@ TSemioPrintLayout TSemioSheet::SemioPrintLayout()
     return FSemioPrintLayout;
 }
 
-void TSemioSheet::SetSemioPrintLayout(TSemioPrintLayout v)
-{
-    SetField(FSemioPrintLayout, v);
-}
-
-TFontData TSemioSheet::PrintSemioNameFont()
+// Fonts compare by their text form, the form they are stored in.
+void TSemioSheet::SetFont(TFontData& field, const TFontData& value)
 {
     CheckFullLoad();
-    return FPrintSemioNameFont;
-}
-void TSemioSheet::SetPrintSemioNameFont(const TFontData& v)
-{
-    CheckFullLoad();
-    if (FontToString(v) == FontToString(FPrintSemioNameFont))
+    if (FontToString(value) == FontToString(field))
         return;
-    FPrintSemioNameFont = v;
-    SetChanged(true);
-}
-TFontData TSemioSheet::PrintTitleFont()
-{
-    CheckFullLoad();
-    return FPrintTitleFont;
-}
-void TSemioSheet::SetPrintTitleFont(const TFontData& v)
-{
-    CheckFullLoad();
-    if (FontToString(v) == FontToString(FPrintTitleFont))
-        return;
-    FPrintTitleFont = v;
-    SetChanged(true);
-}
-TFontData TSemioSheet::PrintSemioTextFont()
-{
-    CheckFullLoad();
-    return FPrintSemioTextFont;
-}
-void TSemioSheet::SetPrintSemioTextFont(const TFontData& v)
-{
-    CheckFullLoad();
-    if (FontToString(v) == FontToString(FPrintSemioTextFont))
-        return;
-    FPrintSemioTextFont = v;
+    field = value;
     SetChanged(true);
 }
 
-TSemioClockColors& TSemioSheet::SemioClockColors()
-{
-    CheckFullLoad();
-    return FSemioClockColors;
-}
-TSemioTimeTimerColors& TSemioSheet::SemioTimeTimerColors()
-{
-    CheckFullLoad();
-    return FSemioTimeTimerColors;
-}
-QString TSemioSheet::LayoutTemplate()
-{
-    CheckFullLoad();
-    return FLayoutTemplate;
-}
-void TSemioSheet::SetLayoutTemplate(const QString& v)
-{
-    SetField(FLayoutTemplate, v);
-}
-TColor32 TSemioSheet::BorderColor32()
-{
-    CheckFullLoad();
-    return FBorderColor32;
-}
-void TSemioSheet::SetBorderColor32(TColor32 v)
-{
-    SetField(FBorderColor32, v);
-}
-TColor32 TSemioSheet::PageColor32()
-{
-    CheckFullLoad();
-    return FPageColor32;
-}
-void TSemioSheet::SetPageColor32(TColor32 v)
-{
-    SetField(FPageColor32, v);
-}
-int TSemioSheet::BorderWidth()
-{
-    CheckFullLoad();
-    return FBorderWidth;
-}
 void TSemioSheet::SetBorderWidth(int v)
 {
     SetField(FBorderWidth, qBound(0, v, SheetBorderWidthMax));
 }
-int TSemioSheet::BorderRound()
-{
-    CheckFullLoad();
-    return FBorderRound;
-}
+
 void TSemioSheet::SetBorderRound(int v)
 {
     SetField(FBorderRound, qBound(0, v, SheetBorderRoundMax));
-}
-TSemioItemBorderStyle TSemioSheet::BorderStyle()
-{
-    CheckFullLoad();
-    return FBorderStyle;
-}
-void TSemioSheet::SetBorderStyle(TSemioItemBorderStyle v)
-{
-    SetField(FBorderStyle, v);
-}
-bool TSemioSheet::BorderOnOff()
-{
-    CheckFullLoad();
-    return FBorderOnOff;
-}
-void TSemioSheet::SetBorderOnOff(bool v)
-{
-    SetField(FBorderOnOff, v);
-}
-bool TSemioSheet::PrintCuttingEdges()
-{
-    CheckFullLoad();
-    return FPrintCuttingEdges;
-}
-void TSemioSheet::SetPrintCuttingEdges(bool v)
-{
-    SetField(FPrintCuttingEdges, v);
-}
-bool TSemioSheet::BorderOnlySelection()
-{
-    CheckFullLoad();
-    return FBorderOnlySelection;
-}
-void TSemioSheet::SetBorderOnlySelection(bool v)
-{
-    SetField(FBorderOnlySelection, v);
-}
-bool TSemioSheet::Overwrite()
-{
-    CheckFullLoad();
-    return FOverwrite;
-}
-void TSemioSheet::SetOverwrite(bool v)
-{
-    SetField(FOverwrite, v);
-}
-QString TSemioSheet::LayoutCalcOptions()
-{
-    CheckFullLoad();
-    return FLayoutCalcOptions;
-}
-void TSemioSheet::SetLayoutCalcOptions(const QString& v)
-{
-    SetField(FLayoutCalcOptions, v);
-}
-QString TSemioSheet::SemioCardOptions()
-{
-    CheckFullLoad();
-    return FSemioCardOptions;
-}
-void TSemioSheet::SetSemioCardOptions(const QString& v)
-{
-    SetField(FSemioCardOptions, v);
-}
-TInsertAction TSemioSheet::LayoutTemplateFillOrder()
-{
-    CheckFullLoad();
-    return FLayoutTemplateFillOrder;
-}
-void TSemioSheet::SetLayoutTemplateFillOrder(TInsertAction v)
-{
-    SetField(FLayoutTemplateFillOrder, v);
 }
 
 TGuoidString TSemioSheet::GetSemioSoundID(TSemioBoardSounds index)
@@ -651,25 +502,12 @@ void TSemioSheet::SaveToStrings(QStringList& sl)
     add(pkOrientation, QString::number(int(GetOrientation())));
     const TSemioClockColors& c = FSemioClockColors;
     add(pkClockType, QString::number(int(c.ClockType())));
-    add(pkClockBackground, QString::number(Raw(c.ClockColorsBackground())));
-    add(pkClockFace, QString::number(Raw(c.ClockColorsFace())));
-    add(pkClockNumbers, QString::number(Raw(c.ClockColorsNumbers())));
-    add(pkClockHourTicks, QString::number(Raw(c.ClockColorsHourTicks())));
-    add(pkClockMinuteTicks, QString::number(Raw(c.ClockColorsMinuteTicks())));
-    add(pkClockHourHand, QString::number(Raw(c.ClockColorsHourHand())));
-    add(pkClockMinuteHand, QString::number(Raw(c.ClockColorsMinuteHand())));
-    add(pkClockDigitalBackground, QString::number(Raw(c.ClockColorsDigitalBackground())));
-    add(pkClockDigitalNumbers, QString::number(Raw(c.ClockColorsDigitalNumbers())));
+    for (int k = pkClockBackground; k <= pkClockDigitalNumbers; ++k)
+        add(TPropertyKey(k), ClockColors[k - pkClockBackground].Text(c));
     const TSemioTimeTimerColors& t = FSemioTimeTimerColors;
     add(pkTimerType, QString::number(int(t.TimeTimerType())));
-    add(pkTimerBackground, QString::number(Raw(t.TimeTimerColorsBackground())));
-    add(pkTimerFace, QString::number(Raw(t.TimeTimerColorsFace())));
-    add(pkTimerFacePast, QString::number(Raw(t.TimeTimerColorsFacePast())));
-    add(pkTimerNumbers, QString::number(Raw(t.TimeTimerColorsNumbers())));
-    add(pkTimerFiveMinutesTicks, QString::number(Raw(t.TimeTimerColorsFiveMinutesTicks())));
-    add(pkTimerMinuteTicks, QString::number(Raw(t.TimeTimerColorsMinuteTicks())));
-    add(pkTimerDigitalBackground, QString::number(Raw(t.TimeTimerColorsDigitalBackground())));
-    add(pkTimerDigitalNumbers, QString::number(Raw(t.TimeTimerColorsDigitalNumbers())));
+    for (int k = pkTimerBackground; k <= pkTimerDigitalNumbers; ++k)
+        add(TPropertyKey(k), TimerColors[k - pkTimerBackground].Text(t));
     add(pkPrintCuttingEdges, BoolText(FPrintCuttingEdges));
     add(pkBorderOnlySelection, BoolText(FBorderOnlySelection));
     add(pkOverwrite, BoolText(FOverwrite));
@@ -796,61 +634,29 @@ void TSemioSheet::ReadPropertiesFromStrings(const QStringList& sl, int& i)
             c.SetClockType(TClockType(ReadOrdinal(value, c.ClockType(), ClockTypeMax)));
             break;
         case pkClockBackground:
-            c.SetClockColorsBackground(ReadColor(value, c.ClockColorsBackground()));
-            break;
         case pkClockFace:
-            c.SetClockColorsFace(ReadColor(value, c.ClockColorsFace()));
-            break;
         case pkClockNumbers:
-            c.SetClockColorsNumbers(ReadColor(value, c.ClockColorsNumbers()));
-            break;
         case pkClockHourTicks:
-            c.SetClockColorsHourTicks(ReadColor(value, c.ClockColorsHourTicks()));
-            break;
         case pkClockMinuteTicks:
-            c.SetClockColorsMinuteTicks(ReadColor(value, c.ClockColorsMinuteTicks()));
-            break;
         case pkClockHourHand:
-            c.SetClockColorsHourHand(ReadColor(value, c.ClockColorsHourHand()));
-            break;
         case pkClockMinuteHand:
-            c.SetClockColorsMinuteHand(ReadColor(value, c.ClockColorsMinuteHand()));
-            break;
         case pkClockDigitalBackground:
-            c.SetClockColorsDigitalBackground(ReadColor(value, c.ClockColorsDigitalBackground()));
-            break;
         case pkClockDigitalNumbers:
-            c.SetClockColorsDigitalNumbers(ReadColor(value, c.ClockColorsDigitalNumbers()));
+            ClockColors[it.value() - pkClockBackground].Read(c, value);
             break;
         case pkTimerType:
             t.SetTimeTimerType(
                 TTimeTimerType(ReadOrdinal(value, t.TimeTimerType(), TimeTimerTypeMax)));
             break;
         case pkTimerBackground:
-            t.SetTimeTimerColorsBackground(ReadColor(value, t.TimeTimerColorsBackground()));
-            break;
         case pkTimerFace:
-            t.SetTimeTimerColorsFace(ReadColor(value, t.TimeTimerColorsFace()));
-            break;
         case pkTimerFacePast:
-            t.SetTimeTimerColorsFacePast(ReadColor(value, t.TimeTimerColorsFacePast()));
-            break;
         case pkTimerNumbers:
-            t.SetTimeTimerColorsNumbers(ReadColor(value, t.TimeTimerColorsNumbers()));
-            break;
         case pkTimerFiveMinutesTicks:
-            t.SetTimeTimerColorsFiveMinutesTicks(
-                ReadColor(value, t.TimeTimerColorsFiveMinutesTicks()));
-            break;
         case pkTimerMinuteTicks:
-            t.SetTimeTimerColorsMinuteTicks(ReadColor(value, t.TimeTimerColorsMinuteTicks()));
-            break;
         case pkTimerDigitalBackground:
-            t.SetTimeTimerColorsDigitalBackground(
-                ReadColor(value, t.TimeTimerColorsDigitalBackground()));
-            break;
         case pkTimerDigitalNumbers:
-            t.SetTimeTimerColorsDigitalNumbers(ReadColor(value, t.TimeTimerColorsDigitalNumbers()));
+            TimerColors[it.value() - pkTimerBackground].Read(t, value);
             break;
         case pkPrintCuttingEdges:
             SetPrintCuttingEdges(TextBool(value));
@@ -1039,6 +845,7 @@ QString TSemioSheet::GetUsedSymbolSets()
 {
     bool emoji = false;
     bool photos = false;
+    bool openMoji = false;
     std::int32_t mask = 0;
     TSymbolSets& sets = TSymbolSets::Instance();
     const int count = SemioSheetItemCount();
@@ -1048,6 +855,8 @@ QString TSemioSheet::GetUsedSymbolSets()
             emoji = true;
         else if (nr == SEMIONR_PHOTO)
             photos = true;
+        else if (IsOpenMojiSemio(GlobalSemios(), nr))
+            openMoji = true; // the shipped library is credited as itself, never as a set
         else if (nr >= 0) {
             for (int s = 0; s < sets.Count(); ++s) {
                 TSymbolSet* set = sets.GetSymbolSet(s);
@@ -1059,7 +868,7 @@ QString TSemioSheet::GetUsedSymbolSets()
         }
     }
     QString credits;
-    GetSymbolSetsCopyright(mask, photos, emoji, credits);
+    GetSymbolSetsCopyright(mask, photos, emoji, openMoji, credits);
     return GetCustomCopyright() + u' ' + credits;
 }
 

@@ -126,57 +126,66 @@ public:
     [[nodiscard]] QString GetTableName() const override;
 
     // ---- properties (each read loads the full record first) ---------------------------------
-    [[nodiscard]] bool PrintTitle();
-    void SetPrintTitle(bool value);
-    [[nodiscard]] bool PrintTitleAllPages();
-    void SetPrintTitleAllPages(bool value);
-    [[nodiscard]] TPrintSemioNames PrintSemioNames();
-    void SetPrintSemioNames(TPrintSemioNames value);
-    [[nodiscard]] bool CenterOnRows();
-    void SetCenterOnRows(bool value);
-    [[nodiscard]] int ColumnCount();
+    [[nodiscard]] bool PrintTitle() { return Loaded(FPrintTitle); }
+    void SetPrintTitle(bool value) { SetField(FPrintTitle, value); }
+    [[nodiscard]] bool PrintTitleAllPages() { return Loaded(FPrintTitleAllPages); }
+    void SetPrintTitleAllPages(bool value) { SetField(FPrintTitleAllPages, value); }
+    [[nodiscard]] TPrintSemioNames PrintSemioNames() { return Loaded(FPrintSemioNames); }
+    void SetPrintSemioNames(TPrintSemioNames value) { SetField(FPrintSemioNames, value); }
+    [[nodiscard]] bool CenterOnRows() { return Loaded(FCenterOnRows); }
+    void SetCenterOnRows(bool value) { SetField(FCenterOnRows, value); }
+    [[nodiscard]] int ColumnCount() { return Loaded(FColumnCount); }
     // Held in 1..25.
     void SetColumnCount(int value);
-    [[nodiscard]] int RowCount();
+    [[nodiscard]] int RowCount() { return Loaded(FRowCount); }
     void SetRowCount(int value);
     // plCenter without loading unless the user is in advanced mode.
     [[nodiscard]] TSemioPrintLayout SemioPrintLayout();
-    void SetSemioPrintLayout(TSemioPrintLayout value);
-    [[nodiscard]] TFontData PrintSemioNameFont();
-    void SetPrintSemioNameFont(const TFontData& value);
-    [[nodiscard]] TFontData PrintTitleFont();
-    void SetPrintTitleFont(const TFontData& value);
-    [[nodiscard]] TFontData PrintSemioTextFont();
-    void SetPrintSemioTextFont(const TFontData& value);
-    [[nodiscard]] TSemioClockColors& SemioClockColors();
-    [[nodiscard]] TSemioTimeTimerColors& SemioTimeTimerColors();
-    [[nodiscard]] QString LayoutTemplate();
-    void SetLayoutTemplate(const QString& value);
-    [[nodiscard]] TColor32 BorderColor32();
-    void SetBorderColor32(TColor32 value);
-    [[nodiscard]] TColor32 PageColor32();
-    void SetPageColor32(TColor32 value);
-    [[nodiscard]] int BorderWidth();
+    void SetSemioPrintLayout(TSemioPrintLayout value) { SetField(FSemioPrintLayout, value); }
+    [[nodiscard]] TFontData PrintSemioNameFont() { return Loaded(FPrintSemioNameFont); }
+    void SetPrintSemioNameFont(const TFontData& value) { SetFont(FPrintSemioNameFont, value); }
+    [[nodiscard]] TFontData PrintTitleFont() { return Loaded(FPrintTitleFont); }
+    void SetPrintTitleFont(const TFontData& value) { SetFont(FPrintTitleFont, value); }
+    [[nodiscard]] TFontData PrintSemioTextFont() { return Loaded(FPrintSemioTextFont); }
+    void SetPrintSemioTextFont(const TFontData& value) { SetFont(FPrintSemioTextFont, value); }
+    [[nodiscard]] TSemioClockColors& SemioClockColors() { return Loaded(FSemioClockColors); }
+    [[nodiscard]] TSemioTimeTimerColors& SemioTimeTimerColors()
+    {
+        return Loaded(FSemioTimeTimerColors);
+    }
+    [[nodiscard]] QString LayoutTemplate() { return Loaded(FLayoutTemplate); }
+    void SetLayoutTemplate(const QString& value) { SetField(FLayoutTemplate, value); }
+    [[nodiscard]] TColor32 BorderColor32() { return Loaded(FBorderColor32); }
+    void SetBorderColor32(TColor32 value) { SetField(FBorderColor32, value); }
+    [[nodiscard]] TColor32 PageColor32() { return Loaded(FPageColor32); }
+    void SetPageColor32(TColor32 value) { SetField(FPageColor32, value); }
+    [[nodiscard]] int BorderWidth() { return Loaded(FBorderWidth); }
     // Held in 0..30.
     void SetBorderWidth(int value);
-    [[nodiscard]] int BorderRound();
+    [[nodiscard]] int BorderRound() { return Loaded(FBorderRound); }
     void SetBorderRound(int value);
-    [[nodiscard]] TSemioItemBorderStyle BorderStyle();
-    void SetBorderStyle(TSemioItemBorderStyle value);
-    [[nodiscard]] bool BorderOnOff();
-    void SetBorderOnOff(bool value);
-    [[nodiscard]] bool PrintCuttingEdges();
-    void SetPrintCuttingEdges(bool value);
-    [[nodiscard]] bool BorderOnlySelection();
-    void SetBorderOnlySelection(bool value);
-    [[nodiscard]] bool Overwrite();
-    void SetOverwrite(bool value);
-    [[nodiscard]] QString LayoutCalcOptions();
-    void SetLayoutCalcOptions(const QString& value);
-    [[nodiscard]] QString SemioCardOptions();
-    void SetSemioCardOptions(const QString& value);
-    [[nodiscard]] TInsertAction LayoutTemplateFillOrder();
-    void SetLayoutTemplateFillOrder(TInsertAction value);
+    [[nodiscard]] TSemioItemBorderStyle BorderStyle() { return Loaded(FBorderStyle); }
+    void SetBorderStyle(TSemioItemBorderStyle value) { SetField(FBorderStyle, value); }
+    [[nodiscard]] bool BorderOnOff() { return Loaded(FBorderOnOff); }
+    void SetBorderOnOff(bool value) { SetField(FBorderOnOff, value); }
+    [[nodiscard]] bool PrintCuttingEdges() { return Loaded(FPrintCuttingEdges); }
+    void SetPrintCuttingEdges(bool value) { SetField(FPrintCuttingEdges, value); }
+    [[nodiscard]] bool BorderOnlySelection() { return Loaded(FBorderOnlySelection); }
+    void SetBorderOnlySelection(bool value) { SetField(FBorderOnlySelection, value); }
+    [[nodiscard]] bool Overwrite() { return Loaded(FOverwrite); }
+    void SetOverwrite(bool value) { SetField(FOverwrite, value); }
+    [[nodiscard]] QString LayoutCalcOptions() { return Loaded(FLayoutCalcOptions); }
+    void SetLayoutCalcOptions(const QString& value) { SetField(FLayoutCalcOptions, value); }
+    [[nodiscard]] QString SemioCardOptions() { return Loaded(FSemioCardOptions); }
+    void SetSemioCardOptions(const QString& value) { SetField(FSemioCardOptions, value); }
+    [[nodiscard]] TInsertAction LayoutTemplateFillOrder()
+    {
+        return Loaded(FLayoutTemplateFillOrder);
+    }
+    void SetLayoutTemplateFillOrder(TInsertAction value)
+    {
+        SetField(FLayoutTemplateFillOrder, value);
+    }
     [[nodiscard]] TGuoidString GetSemioSoundID(TSemioBoardSounds index);
     void SetSemioSoundID(TSemioBoardSounds index, const TGuoidString& value);
 
@@ -226,6 +235,12 @@ private:
     void ApplyDefaults();
     // The user picture nr as a photo item's extra info; empty when the catalogue lacks it.
     [[nodiscard]] QString UserPictureToPhoto(int nr) const;
+    // A field of the full record, loading it first.
+    template <typename T> T& Loaded(T& field)
+    {
+        CheckFullLoad();
+        return field;
+    }
     template <typename T> void SetField(T& field, const T& value)
     {
         CheckFullLoad();
@@ -234,6 +249,7 @@ private:
         field = value;
         SetChanged(true);
     }
+    void SetFont(TFontData& field, const TFontData& value);
 
     TOXBitmapInfos FOXBitmapInfos;
     TSemioSheetItems FSemioSheetItems;

@@ -14,7 +14,9 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 
 // Listener of a clock colour set (and of the clock component of the renderers).
 class ISemioClockChanged
@@ -50,134 +52,153 @@ enum TTimeTimerType : std::uint8_t
     ctAnalog60Clockwise
 };
 
-class TSemioClockColors : public TPersistent
+// A face type and a fixed number of colours, kept in the order of their text form: the type
+// first, then the colours, as decimal integers joined by ';'. The clock and timer sets below
+// give the type and each colour its name.
+class TFaceColors : public TPersistent
+{
+public:
+    ~TFaceColors() override;
+    TFaceColors(const TFaceColors&) = delete;
+    TFaceColors& operator=(const TFaceColors&) = delete;
+
+    [[nodiscard]] QString AsString() const;
+    // Fewer fields than the set has change nothing; a field that is no integer keeps its
+    // value; a type outside the known faces keeps the current type. No notification.
+    void SetAsString(const QString& text);
+
+protected:
+    static constexpr int MaxColors = 9;
+    // The colours' starting values as raw TColor values, in text-form order.
+    TFaceColors(int typeMax, std::initializer_list<std::int32_t> colors);
+
+    [[nodiscard]] int Type() const { return FType; }
+    [[nodiscard]] TColor Color(int index) const { return FColors[std::size_t(index)]; }
+    // Each real change notifies once.
+    void SetType(int value);
+    void SetColor(int index, TColor value);
+    // Copies through the setters.
+    void AssignFaceColors(TFaceColors& dest) const;
+    virtual void Changed() = 0;
+
+private:
+    int FTypeMax;
+    int FCount;
+    int FType = 0;
+    std::array<TColor, MaxColors> FColors {};
+};
+
+class TSemioClockColors : public TFaceColors
 {
 public:
     // changeNotify may be nullptr; it is not owned and must outlive the set.
     explicit TSemioClockColors(ISemioClockChanged* changeNotify = nullptr);
     ~TSemioClockColors() override;
-    TSemioClockColors(const TSemioClockColors&) = delete;
-    TSemioClockColors& operator=(const TSemioClockColors&) = delete;
 
     void SetChangeNotify(ISemioClockChanged* changeNotify) { FChangeNotify = changeNotify; }
-
-    [[nodiscard]] TClockType ClockType() const { return FClockType; }
-    [[nodiscard]] TColor ClockColorsBackground() const { return FClockColorsBackground; }
-    [[nodiscard]] TColor ClockColorsFace() const { return FClockColorsFace; }
-    [[nodiscard]] TColor ClockColorsNumbers() const { return FClockColorsNumbers; }
-    [[nodiscard]] TColor ClockColorsHourTicks() const { return FClockColorsHourTicks; }
-    [[nodiscard]] TColor ClockColorsMinuteTicks() const { return FClockColorsMinuteTicks; }
-    [[nodiscard]] TColor ClockColorsHourHand() const { return FClockColorsHourHand; }
-    [[nodiscard]] TColor ClockColorsMinuteHand() const { return FClockColorsMinuteHand; }
-    [[nodiscard]] TColor ClockColorsDigitalBackground() const
-    {
-        return FClockColorsDigitalBackground;
-    }
-    [[nodiscard]] TColor ClockColorsDigitalNumbers() const { return FClockColorsDigitalNumbers; }
-
-    void SetClockType(TClockType value);
-    void SetClockColorsBackground(TColor value);
-    void SetClockColorsFace(TColor value);
-    void SetClockColorsNumbers(TColor value);
-    void SetClockColorsHourTicks(TColor value);
-    void SetClockColorsMinuteTicks(TColor value);
-    void SetClockColorsHourHand(TColor value);
-    void SetClockColorsMinuteHand(TColor value);
-    void SetClockColorsDigitalBackground(TColor value);
-    void SetClockColorsDigitalNumbers(TColor value);
 
     // Ten fields: type, numbers, face, background, hour hand, minute ticks, hour ticks,
     // minute hand, digital numbers, digital background. The defaults give
     // "0;0;16777215;16777215;0;0;0;0;16777215;0".
-    [[nodiscard]] QString AsString() const;
-    // Fewer than ten fields change nothing; a field that is no integer keeps its value; a type
-    // outside the known faces keeps the current type. No notification.
-    void SetAsString(const QString& text);
+    [[nodiscard]] TClockType ClockType() const { return TClockType(Type()); }
+    [[nodiscard]] TColor ClockColorsBackground() const { return Color(cBackground); }
+    [[nodiscard]] TColor ClockColorsFace() const { return Color(cFace); }
+    [[nodiscard]] TColor ClockColorsNumbers() const { return Color(cNumbers); }
+    [[nodiscard]] TColor ClockColorsHourTicks() const { return Color(cHourTicks); }
+    [[nodiscard]] TColor ClockColorsMinuteTicks() const { return Color(cMinuteTicks); }
+    [[nodiscard]] TColor ClockColorsHourHand() const { return Color(cHourHand); }
+    [[nodiscard]] TColor ClockColorsMinuteHand() const { return Color(cMinuteHand); }
+    [[nodiscard]] TColor ClockColorsDigitalBackground() const { return Color(cDigitalBackground); }
+    [[nodiscard]] TColor ClockColorsDigitalNumbers() const { return Color(cDigitalNumbers); }
+
+    void SetClockType(TClockType value) { SetType(value); }
+    void SetClockColorsBackground(TColor value) { SetColor(cBackground, value); }
+    void SetClockColorsFace(TColor value) { SetColor(cFace, value); }
+    void SetClockColorsNumbers(TColor value) { SetColor(cNumbers, value); }
+    void SetClockColorsHourTicks(TColor value) { SetColor(cHourTicks, value); }
+    void SetClockColorsMinuteTicks(TColor value) { SetColor(cMinuteTicks, value); }
+    void SetClockColorsHourHand(TColor value) { SetColor(cHourHand, value); }
+    void SetClockColorsMinuteHand(TColor value) { SetColor(cMinuteHand, value); }
+    void SetClockColorsDigitalBackground(TColor value) { SetColor(cDigitalBackground, value); }
+    void SetClockColorsDigitalNumbers(TColor value) { SetColor(cDigitalNumbers, value); }
 
 protected:
     // Copies through the setters into another clock colour set.
     void AssignTo(TPersistent& dest) const override;
+    void Changed() override;
 
 private:
-    void Changed();
-    void SetColor(TColor& field, TColor value);
+    enum
+    {
+        cNumbers,
+        cFace,
+        cBackground,
+        cHourHand,
+        cMinuteTicks,
+        cHourTicks,
+        cMinuteHand,
+        cDigitalNumbers,
+        cDigitalBackground
+    };
 
     ISemioClockChanged* FChangeNotify = nullptr;
-    TClockType FClockType = ctAnalog;
-    TColor FClockColorsNumbers = ColorFromRaw(0);
-    TColor FClockColorsFace = ColorFromRaw(0xFFFFFF);
-    TColor FClockColorsBackground = ColorFromRaw(0xFFFFFF);
-    TColor FClockColorsHourHand = ColorFromRaw(0);
-    TColor FClockColorsMinuteTicks = ColorFromRaw(0);
-    TColor FClockColorsHourTicks = ColorFromRaw(0);
-    TColor FClockColorsMinuteHand = ColorFromRaw(0);
-    TColor FClockColorsDigitalNumbers = ColorFromRaw(0xFFFFFF);
-    TColor FClockColorsDigitalBackground = ColorFromRaw(0);
 };
 
-class TSemioTimeTimerColors : public TPersistent
+class TSemioTimeTimerColors : public TFaceColors
 {
 public:
     explicit TSemioTimeTimerColors(ISemioTimeTimerChanged* changeNotify = nullptr);
     ~TSemioTimeTimerColors() override;
-    TSemioTimeTimerColors(const TSemioTimeTimerColors&) = delete;
-    TSemioTimeTimerColors& operator=(const TSemioTimeTimerColors&) = delete;
 
     void SetChangeNotify(ISemioTimeTimerChanged* changeNotify) { FChangeNotify = changeNotify; }
-
-    [[nodiscard]] TTimeTimerType TimeTimerType() const { return FTimeTimerType; }
-    [[nodiscard]] TColor TimeTimerColorsBackground() const { return FTimeTimerColorsBackground; }
-    [[nodiscard]] TColor TimeTimerColorsFace() const { return FTimeTimerColorsFace; }
-    [[nodiscard]] TColor TimeTimerColorsFacePast() const { return FTimeTimerColorsFacePast; }
-    [[nodiscard]] TColor TimeTimerColorsNumbers() const { return FTimeTimerColorsNumbers; }
-    [[nodiscard]] TColor TimeTimerColorsFiveMinutesTicks() const
-    {
-        return FTimeTimerColorsFiveMinutesTicks;
-    }
-    [[nodiscard]] TColor TimeTimerColorsMinuteTicks() const { return FTimeTimerColorsMinuteTicks; }
-    [[nodiscard]] TColor TimeTimerColorsDigitalBackground() const
-    {
-        return FTimeTimerColorsDigitalBackground;
-    }
-    [[nodiscard]] TColor TimeTimerColorsDigitalNumbers() const
-    {
-        return FTimeTimerColorsDigitalNumbers;
-    }
-
-    void SetTimeTimerType(TTimeTimerType value);
-    void SetTimeTimerColorsBackground(TColor value);
-    void SetTimeTimerColorsFace(TColor value);
-    void SetTimeTimerColorsFacePast(TColor value);
-    void SetTimeTimerColorsNumbers(TColor value);
-    void SetTimeTimerColorsFiveMinutesTicks(TColor value);
-    void SetTimeTimerColorsMinuteTicks(TColor value);
-    void SetTimeTimerColorsDigitalBackground(TColor value);
-    void SetTimeTimerColorsDigitalNumbers(TColor value);
 
     // Nine fields: type, numbers, face, background, minute ticks, five-minute ticks, face
     // past, digital numbers, digital background. The defaults give
     // "0;0;255;16777215;0;0;16777215;16777215;0".
-    [[nodiscard]] QString AsString() const;
-    // The clock's rule with nine fields.
-    void SetAsString(const QString& text);
+    [[nodiscard]] TTimeTimerType TimeTimerType() const { return TTimeTimerType(Type()); }
+    [[nodiscard]] TColor TimeTimerColorsBackground() const { return Color(tBackground); }
+    [[nodiscard]] TColor TimeTimerColorsFace() const { return Color(tFace); }
+    [[nodiscard]] TColor TimeTimerColorsFacePast() const { return Color(tFacePast); }
+    [[nodiscard]] TColor TimeTimerColorsNumbers() const { return Color(tNumbers); }
+    [[nodiscard]] TColor TimeTimerColorsFiveMinutesTicks() const
+    {
+        return Color(tFiveMinutesTicks);
+    }
+    [[nodiscard]] TColor TimeTimerColorsMinuteTicks() const { return Color(tMinuteTicks); }
+    [[nodiscard]] TColor TimeTimerColorsDigitalBackground() const
+    {
+        return Color(tDigitalBackground);
+    }
+    [[nodiscard]] TColor TimeTimerColorsDigitalNumbers() const { return Color(tDigitalNumbers); }
+
+    void SetTimeTimerType(TTimeTimerType value) { SetType(value); }
+    void SetTimeTimerColorsBackground(TColor value) { SetColor(tBackground, value); }
+    void SetTimeTimerColorsFace(TColor value) { SetColor(tFace, value); }
+    void SetTimeTimerColorsFacePast(TColor value) { SetColor(tFacePast, value); }
+    void SetTimeTimerColorsNumbers(TColor value) { SetColor(tNumbers, value); }
+    void SetTimeTimerColorsFiveMinutesTicks(TColor value) { SetColor(tFiveMinutesTicks, value); }
+    void SetTimeTimerColorsMinuteTicks(TColor value) { SetColor(tMinuteTicks, value); }
+    void SetTimeTimerColorsDigitalBackground(TColor value) { SetColor(tDigitalBackground, value); }
+    void SetTimeTimerColorsDigitalNumbers(TColor value) { SetColor(tDigitalNumbers, value); }
 
 protected:
     void AssignTo(TPersistent& dest) const override;
+    void Changed() override;
 
 private:
-    void Changed();
-    void SetColor(TColor& field, TColor value);
+    enum
+    {
+        tNumbers,
+        tFace,
+        tBackground,
+        tMinuteTicks,
+        tFiveMinutesTicks,
+        tFacePast,
+        tDigitalNumbers,
+        tDigitalBackground
+    };
 
     ISemioTimeTimerChanged* FChangeNotify = nullptr;
-    TTimeTimerType FTimeTimerType = ctAnalog60;
-    TColor FTimeTimerColorsNumbers = ColorFromRaw(0);
-    TColor FTimeTimerColorsFace = ColorFromRaw(255);
-    TColor FTimeTimerColorsBackground = ColorFromRaw(0xFFFFFF);
-    TColor FTimeTimerColorsMinuteTicks = ColorFromRaw(0);
-    TColor FTimeTimerColorsFiveMinutesTicks = ColorFromRaw(0);
-    TColor FTimeTimerColorsFacePast = ColorFromRaw(0xFFFFFF);
-    TColor FTimeTimerColorsDigitalNumbers = ColorFromRaw(0xFFFFFF);
-    TColor FTimeTimerColorsDigitalBackground = ColorFromRaw(0);
 };
 
 // Largest valid ordinals of the two face types.
