@@ -77,6 +77,40 @@ using ox::fb::Master;
 using ox::fb::TStatus;
 using ox::fb::Util;
 
+namespace {
+
+// Calls release() on a Firebird object when the scope ends.
+template <typename T>
+struct TReleaseOnExit
+{
+    T* Object;
+    ~TReleaseOnExit() { Object->release(); }
+};
+
+// Calls dispose() on a parameter block builder when the scope ends.
+struct TDisposeOnExit
+{
+    IXpbBuilder* Builder;
+    ~TDisposeOnExit() { Builder->dispose(); }
+};
+
+// Ends a Firebird object through end, which frees the object when it succeeds. Ending fails
+// on a lost connection; the object is released all the same, as nothing is left to undo.
+template <typename T, typename TEnd>
+void EndOrRelease(T* object, TEnd end) noexcept
+{
+    if (object == nullptr)
+        return;
+    try {
+        TStatus st;
+        end(object, &st);
+    } catch (...) {
+        object->release();
+    }
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------- TFbDatabase
 
 namespace {
@@ -85,11 +119,7 @@ std::vector<unsigned char> BuildDpb(const TFbConnectParams& params, bool create,
 {
     TStatus st;
     IXpbBuilder* dpb = Util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    struct TDispose
-    {
-        IXpbBuilder* b;
-        ~TDispose() { b->dispose(); }
-    } guard{dpb};
+    const TDisposeOnExit guard{dpb};
     dpb->insertTag(&st, isc_dpb_utf8_filename);
     if (!params.UserName.isEmpty())
         dpb->insertString(&st, isc_dpb_user_name, params.UserName.toUtf8().constData());
@@ -110,6 +140,21 @@ std::vector<unsigned char> BuildDpb(const TFbConnectParams& params, bool create,
     return {buffer, buffer + dpb->getBufferLength(&st)};
 }
 
+// Attaches to the database or, with create, creates it first.
+IAttachment* Attach(const TFbConnectParams& params, bool create, int pageSize)
+{
+    return Guard([&] {
+        const std::vector<unsigned char> dpb = BuildDpb(params, create, pageSize);
+        TStatus st;
+        IProvider* provider = Master()->getDispatcher();
+        const TReleaseOnExit<IProvider> guard{provider};
+        const QByteArray name = params.DatabaseName.toUtf8();
+        const auto length = static_cast<unsigned>(dpb.size());
+        return create ? provider->createDatabase(&st, name.constData(), length, dpb.data())
+                      : provider->attachDatabase(&st, name.constData(), length, dpb.data());
+    });
+}
+
 } // namespace
 
 TFbDatabase::TFbDatabase(TFbConnectParams params)
@@ -126,33 +171,13 @@ void TFbDatabase::Connect()
 {
     if (FImpl->Attachment != nullptr)
         return;
-    Guard([&] {
-        const std::vector<unsigned char> dpb = BuildDpb(FParams, false, 0);
-        TStatus st;
-        IProvider* provider = Master()->getDispatcher();
-        struct TRelease
-        {
-            IProvider* p;
-            ~TRelease() { p->release(); }
-        } guard{provider};
-        FImpl->Attachment =
-            provider->attachDatabase(&st, FParams.DatabaseName.toUtf8().constData(),
-                                     static_cast<unsigned>(dpb.size()), dpb.data());
-    });
+    FImpl->Attachment = Attach(FParams, false, 0);
 }
 
 void TFbDatabase::Disconnect() noexcept
 {
-    IAttachment* attachment = std::exchange(FImpl->Attachment, nullptr);
-    if (attachment == nullptr)
-        return;
-    try {
-        TStatus st;
-        attachment->detach(&st); // releases the object on success
-    } catch (...) {
-        // A lost connection cannot be detached; the object still has to go.
-        attachment->release();
-    }
+    EndOrRelease(std::exchange(FImpl->Attachment, nullptr),
+                 [](IAttachment* attachment, TStatus* st) { attachment->detach(st); });
 }
 
 bool TFbDatabase::Connected() const noexcept
@@ -163,19 +188,7 @@ bool TFbDatabase::Connected() const noexcept
 void TFbDatabase::CreateDatabase(int pageSize)
 {
     OX_ASSERT(FImpl->Attachment == nullptr, Disconnect());
-    Guard([&] {
-        const std::vector<unsigned char> dpb = BuildDpb(FParams, true, pageSize);
-        TStatus st;
-        IProvider* provider = Master()->getDispatcher();
-        struct TRelease
-        {
-            IProvider* p;
-            ~TRelease() { p->release(); }
-        } guard{provider};
-        FImpl->Attachment =
-            provider->createDatabase(&st, FParams.DatabaseName.toUtf8().constData(),
-                                     static_cast<unsigned>(dpb.size()), dpb.data());
-    });
+    FImpl->Attachment = Attach(FParams, true, pageSize);
 }
 
 void TFbDatabase::DropDatabase()
@@ -208,11 +221,7 @@ void TFbTransaction::StartTransaction()
     Guard([&] {
         TStatus st;
         IXpbBuilder* tpb = Util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-        struct TDispose
-        {
-            IXpbBuilder* b;
-            ~TDispose() { b->dispose(); }
-        } guard{tpb};
+        const TDisposeOnExit guard{tpb};
         tpb->insertTag(&st, FOptions.ReadOnly ? isc_tpb_read : isc_tpb_write);
         if (FOptions.ReadCommitted) {
             tpb->insertTag(&st, isc_tpb_read_committed);
@@ -256,16 +265,9 @@ TFbReadScope::~TFbReadScope()
 
 void TFbTransaction::Rollback()
 {
-    ITransaction* transaction = std::exchange(FImpl->Transaction, nullptr);
-    if (transaction == nullptr)
-        return;
-    try {
-        TStatus st;
-        transaction->rollback(&st);
-    } catch (...) {
-        // Nothing to undo on a lost connection; the caller's own error is what matters.
-        transaction->release();
-    }
+    // Nothing to undo on a lost connection; the caller's own error is what matters.
+    EndOrRelease(std::exchange(FImpl->Transaction, nullptr),
+                 [](ITransaction* transaction, TStatus* st) { transaction->rollback(st); });
 }
 
 bool TFbTransaction::InTransaction() const noexcept
@@ -426,15 +428,8 @@ struct TFbQuery::TImpl
     void CloseCursor() noexcept
     {
         HasRow = false;
-        IResultSet* cursor = std::exchange(Cursor, nullptr);
-        if (cursor == nullptr)
-            return;
-        try {
-            TStatus st;
-            cursor->close(&st);
-        } catch (...) {
-            cursor->release();
-        }
+        EndOrRelease(std::exchange(Cursor, nullptr),
+                     [](IResultSet* cursor, TStatus* st) { cursor->close(st); });
     }
 
     void Unprepare() noexcept
@@ -446,15 +441,8 @@ struct TFbQuery::TImpl
         }
         OutBuffer.clear();
         Fields.clear();
-        IStatement* statement = std::exchange(Statement, nullptr);
-        if (statement == nullptr)
-            return;
-        try {
-            TStatus st;
-            statement->free(&st);
-        } catch (...) {
-            statement->release();
-        }
+        EndOrRelease(std::exchange(Statement, nullptr),
+                     [](IStatement* statement, TStatus* st) { statement->free(st); });
     }
 
     void SetValue(const QString& name, TParamValue value)
@@ -600,11 +588,7 @@ IMessageMetadata* BuildInput(const std::vector<QString>& names,
         return it == values.end() ? nullValue : it->second;
     };
     IMetadataBuilder* builder = Master()->getMetadataBuilder(&st, count);
-    struct TRelease
-    {
-        IMetadataBuilder* b;
-        ~TRelease() { b->release(); }
-    } guard{builder};
+    const TReleaseOnExit<IMetadataBuilder> guard{builder};
     for (unsigned i = 0; i < count; ++i) {
         const TParamValue& v = valueAt(i);
         switch (v.Kind) {
@@ -730,11 +714,7 @@ void TFbQuery::RunWithInput(TRun&& Run)
         std::vector<unsigned char> input;
         IMessageMetadata* inMeta =
             BuildInput(FImpl->Names, FImpl->Values, attachment, transaction, input);
-        struct TRelease
-        {
-            IMessageMetadata* m;
-            ~TRelease() { m->release(); }
-        } guard{inMeta};
+        const TReleaseOnExit<IMessageMetadata> guard{inMeta};
         ++GStatementCount;
         Run(st, transaction, inMeta, input);
     });
