@@ -42,6 +42,27 @@ void PutLe32(QByteArray& out, quint32 v)
     PutLe16(out, v >> 16);
 }
 
+// Checksum, compressed size and size, as a local header and a central record hold them.
+void PutSizes(QByteArray& out, quint32 crc, quint32 compressedSize, quint32 size)
+{
+    PutLe32(out, crc);
+    PutLe32(out, compressedSize);
+    PutLe32(out, size);
+}
+
+// The fields a local header and a central record share, from the flags to the length of the
+// extra field (which we never write).
+void PutEntryFields(QByteArray& out, quint32 flags, quint32 method, quint32 dosDate, quint32 crc,
+                    quint32 compressedSize, quint32 size, quint32 nameLength)
+{
+    PutLe16(out, flags);
+    PutLe16(out, method);
+    PutLe32(out, dosDate);
+    PutSizes(out, crc, compressedSize, size);
+    PutLe16(out, nameLength);
+    PutLe16(out, 0);
+}
+
 // A one-entry zip in memory around the stored bytes of an entry, so that libarchive can
 // decode the methods we do not inflate ourselves without ever seeing the outside name.
 QByteArray SingleEntryZip(const ZipEntryInfo& e, const QByteArray& raw, quint32 dosDate)
@@ -50,28 +71,16 @@ QByteArray SingleEntryZip(const ZipEntryInfo& e, const QByteArray& raw, quint32 
     QByteArray z;
     PutLe32(z, 0x04034b50);
     PutLe16(z, 63);
-    PutLe16(z, flags);
-    PutLe16(z, quint32(e.Method));
-    PutLe32(z, dosDate);
-    PutLe32(z, e.Crc);
-    PutLe32(z, quint32(raw.size()));
-    PutLe32(z, quint32(e.Size));
-    PutLe16(z, 1);
-    PutLe16(z, 0);
+    PutEntryFields(z, flags, quint32(e.Method), dosDate, e.Crc, quint32(raw.size()),
+                   quint32(e.Size), 1);
     z.append('e');
     z.append(raw);
     const quint32 cdOffset = quint32(z.size());
     PutLe32(z, 0x02014b50);
     PutLe16(z, 63);
     PutLe16(z, 63);
-    PutLe16(z, flags);
-    PutLe16(z, quint32(e.Method));
-    PutLe32(z, dosDate);
-    PutLe32(z, e.Crc);
-    PutLe32(z, quint32(raw.size()));
-    PutLe32(z, quint32(e.Size));
-    PutLe16(z, 1);
-    PutLe16(z, 0);
+    PutEntryFields(z, flags, quint32(e.Method), dosDate, e.Crc, quint32(raw.size()),
+                   quint32(e.Size), 1);
     PutLe16(z, 0);
     PutLe16(z, 0);
     PutLe16(z, 0);
@@ -603,14 +612,8 @@ struct ZipWriter::Impl
         QByteArray h;
         PutLe32(h, 0x04034b50);
         PutLe16(h, 20);
-        PutLe16(h, r.Flags);
-        PutLe16(h, r.Method);
-        PutLe32(h, r.DosTime);
-        PutLe32(h, 0);
-        PutLe32(h, 0);
-        PutLe32(h, 0);
-        PutLe16(h, quint32(r.Name.size()));
-        PutLe16(h, 0);
+        // Checksum and sizes are filled in when the entry ends.
+        PutEntryFields(h, r.Flags, r.Method, r.DosTime, 0, 0, 0, quint32(r.Name.size()));
         h.append(r.Name);
         WriteBytes(h);
         return r;
@@ -623,9 +626,7 @@ struct ZipWriter::Impl
             Fail(FileName, QStringLiteral("entry \"%1\" is too large").arg(QString::fromUtf8(r.Name)));
         const qint64 end = File.pos();
         QByteArray sizes;
-        PutLe32(sizes, r.Crc);
-        PutLe32(sizes, quint32(r.CompressedSize));
-        PutLe32(sizes, quint32(r.Size));
+        PutSizes(sizes, r.Crc, quint32(r.CompressedSize), quint32(r.Size));
         if (!File.seek(qint64(r.Offset) + 14))
             Fail(FileName, QStringLiteral("cannot write"));
         WriteBytes(sizes);
@@ -682,14 +683,8 @@ struct ZipWriter::Impl
             PutLe32(cd, 0x02014b50);
             PutLe16(cd, (3 << 8) | 20);
             PutLe16(cd, 20);
-            PutLe16(cd, r.Flags);
-            PutLe16(cd, r.Method);
-            PutLe32(cd, r.DosTime);
-            PutLe32(cd, r.Crc);
-            PutLe32(cd, quint32(r.CompressedSize));
-            PutLe32(cd, quint32(r.Size));
-            PutLe16(cd, quint32(r.Name.size()));
-            PutLe16(cd, 0);
+            PutEntryFields(cd, r.Flags, r.Method, r.DosTime, r.Crc, quint32(r.CompressedSize),
+                           quint32(r.Size), quint32(r.Name.size()));
             PutLe16(cd, 0);
             PutLe16(cd, 0);
             PutLe16(cd, 0);
