@@ -5,7 +5,7 @@ ordanix_library(ordanix_browser_ui WIDGETS
     source/forms/UfrmSelectSymbolsSets.cpp
     source/forms/UfrmSemioList.cpp
     source/forms/UfrmSemioDetails.cpp
-  LINKS ordanix_symbols ordanix_sheets ordanix_foundation_ui Qt6::Widgets)
+  LINKS ordanix_symbols ordanix_symbols_ui ordanix_sheets ordanix_db ordanix_foundation_ui Qt6::Widgets)
 set_property(GLOBAL APPEND PROPERTY ORDANIX_PROGRAM_LINKS ordanix_browser_ui)
 
 ordanix_test(ordanix_browser_ui_tests WIDGETS

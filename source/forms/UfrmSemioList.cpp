@@ -1,40 +1,106 @@
 #include "source/forms/UfrmSemioList.h"
 
 #include "platform/i18n/Gettext.h"
+#include "source/UCustomSemios.h"
 #include "source/UKeywords.h"
+#include "source/UKeywordsDialogs.h"
+#include "source/USemioCatalogueSource.h"
+#include "source/USettings.h"
 #include "source/USymbolSets.h"
 #include "source/forms/UfrmSelectSymbolsSets.h"
 #include "source/utils/UDelphi.h"
+#include "source/utils/UDialogRunner.h"
 #include "source/utils/UException.h"
 #include "source/utils/UUtilsForms.h"
 #include "source/utils/UUtilsWindows.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-// ---- window ---------------------------------------------------------------------------------
+namespace {
 
-TfrmSemioList::TfrmSemioList(const ISemioSearchSource& source, QWidget* parent)
+// The favourites window, one at most.
+QPointer<TfrmSemioList>& FavouritesWindowHolder()
+{
+    static QPointer<TfrmSemioList> window;
+    return window;
+}
+
+TfrmSemioList::TWindowSetup& WindowSetup()
+{
+    static TfrmSemioList::TWindowSetup setup;
+    return setup;
+}
+
+TSemios& ProgramSemios()
+{
+    TSemios* semios = GlobalSemios();
+    if (!semios)
+        throw Exception(_("The semio catalogue is not loaded."));
+    return *semios;
+}
+
+// The stay-on-top button's glyphs: a pin while up, a stop sign while down.
+const QString PinGlyph = QString::fromUtf8("\xF0\x9F\x93\x8C");
+const QString StopGlyph = QString::fromUtf8("\xE2\x8F\xB9");
+
+} // namespace
+
+// ---- creation -------------------------------------------------------------------------------
+
+TfrmSemioList::TfrmSemioList(const ISemioSearchSource& source, QWidget* parent, TKeyWords* keyWords)
     : QDialog(parent)
     , FSource(source)
+    , FKeyWords(keyWords)
+{
+    Build();
+}
+
+TfrmSemioList::TfrmSemioList(TSemios& semios, QWidget* parent, TKeyWords* keyWords)
+    : QDialog(parent)
+    , FOwnSource(std::make_unique<TSemiosSearchSource>(semios))
+    , FSource(*FOwnSource)
+    , FSemios(&semios)
+    , FKeyWords(keyWords)
+{
+    Build();
+    FSemios->AddSemioChangeListener(this);
+}
+
+TfrmSemioList::~TfrmSemioList()
+{
+    CustomSemioChangeSubject()->Detach(*this);
+    if (FSemios)
+        FSemios->RemoveSemioChangeListener(this);
+}
+
+void TfrmSemioList::Build()
 {
     setObjectName(QStringLiteral("frmSemioList"));
     setWindowTitle(_("Semio List"));
+    // Not owned by the main window's taskbar entry: a window of its own that can lie behind it.
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setMinimumSize(392, 400);
     resize(540, 462);
+    FSemioSize = ScaleToDpi(96);
+    TSettings& settings = SettingsInstance();
+    FSelectedSets = settings.GetSelectedSets();
+    FSelectedCategorySets = settings.GetSelectedCategorySets();
 
     auto* layout = new QVBoxLayout(this);
     auto* search = new QGroupBox(_("Search"), this);
@@ -47,7 +113,14 @@ TfrmSemioList::TfrmSemioList(const ISemioSearchSource& source, QWidget* parent)
     cmbFilterType = new QComboBox(search);
     cmbFilterType->setObjectName(QStringLiteral("cmbFilterType"));
     cmbFilterType->addItems({_("One of these words"), _("Only whole words"), _("Literal text")});
+    cmbFilterType->setCurrentIndex(ftWords);
     row1->addWidget(cmbFilterType);
+    btnStayOnTop = new QToolButton(search);
+    btnStayOnTop->setObjectName(QStringLiteral("btnStayOnTop"));
+    btnStayOnTop->setCheckable(true);
+    btnStayOnTop->setText(PinGlyph);
+    btnStayOnTop->setToolTip(_("Stay on top"));
+    row1->addWidget(btnStayOnTop);
     grid->addLayout(row1);
 
     auto* row2 = new QHBoxLayout;
@@ -55,6 +128,7 @@ TfrmSemioList::TfrmSemioList(const ISemioSearchSource& source, QWidget* parent)
     btnSelectSets->setObjectName(QStringLiteral("btnSelectSets"));
     row2->addWidget(btnSelectSets);
     lblSets = new QLabel(search);
+    lblSets->setObjectName(QStringLiteral("lblSets"));
     row2->addWidget(lblSets, 1);
     grid->addLayout(row2);
 
@@ -78,6 +152,13 @@ TfrmSemioList::TfrmSemioList(const ISemioSearchSource& source, QWidget* parent)
     btnStart = new QPushButton(_("Start"), search);
     btnStart->setObjectName(QStringLiteral("btnStart"));
     row3->addWidget(btnStart);
+    btnSelect = new QPushButton(_("Select"), search);
+    btnSelect->setObjectName(QStringLiteral("btnSelect"));
+    row3->addWidget(btnSelect);
+    lblCategories = new QLabel(search);
+    lblCategories->setObjectName(QStringLiteral("lblCategories"));
+    lblCategories->setTextFormat(Qt::PlainText);
+    row3->addWidget(lblCategories, 1);
     grid->addLayout(row3);
     lblResult = new QLabel(search);
     lblResult->setObjectName(QStringLiteral("lblResult"));
@@ -104,7 +185,24 @@ TfrmSemioList::TfrmSemioList(const ISemioSearchSource& source, QWidget* parent)
     lvSemios->setGridSize(QSize(FSemioSize + 24, FSemioSize + 36));
     Model = new TSemioListModel(this);
     lvSemios->setModel(Model);
+    lvSemios->viewport()->installEventFilter(this);
     layout->addWidget(lvSemios, 1);
+
+    pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    auto* bottom = new QHBoxLayout(pnlBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    btnOK = new QPushButton(_("OK"), pnlBottom);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(_("Cancel"), pnlBottom);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    // Buttons at the trailing edge; the layout mirrors them in right-to-left mode.
+    bottom->addStretch(1);
+    bottom->addWidget(btnOK);
+    bottom->addWidget(btnCancel);
+    pnlBottom->setVisible(false);
+    layout->addWidget(pnlBottom);
 
     // The pop-up menu. Inserting into a word processor is not available yet.
     lvSemios->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -126,19 +224,16 @@ TfrmSemioList::TfrmSemioList(const ISemioSearchSource& source, QWidget* parent)
     auto raise = [this] { SetDoRefilter(true); };
     connect(edtSemioName, &QLineEdit::textChanged, this, raise);
     connect(cmbFilterType, &QComboBox::currentIndexChanged, this, raise);
-    connect(cmbCategoryType, &QComboBox::currentIndexChanged, this, raise);
+    connect(cmbCategoryType, &QComboBox::currentIndexChanged, this, [this] { CategoryTypeChanged(); });
+    connect(cmbCategory, &QComboBox::activated, this, [this] {
+        // A category chosen by the user replaces the chosen categories of "Select".
+        SetMultiKeywords(QString());
+        SetDoRefilter(true);
+    });
     connect(cmbCategory, &QComboBox::currentIndexChanged, this, raise);
     connect(btnStart, &QPushButton::clicked, this, raise);
-    connect(btnSelectSets, &QPushButton::clicked, this, [this] {
-        std::int32_t sets = FSelectedSets;
-        QString groups = FSelectedCategorySets;
-        if (!ExecuteSelectSymbolsSets(sets, groups, this))
-            return;
-        SetSelectedSets(sets);
-        SetSelectedCategorySets(groups);
-        if (OnSelectedSetsChanged)
-            OnSelectedSetsChanged(sets, groups);
-    });
+    connect(btnSelect, &QPushButton::clicked, this, [this] { SelectClicked(); });
+    connect(btnSelectSets, &QPushButton::clicked, this, [this] { SelectSetsClicked(); });
     connect(tabPages, &QTabBar::currentChanged, this, [this](int page) {
         try
         {
@@ -149,11 +244,240 @@ TfrmSemioList::TfrmSemioList(const ISemioSearchSource& source, QWidget* parent)
             ShowMessageDlg(e.Message(), mtError, {mbOK}, 0);
         }
     });
+    connect(btnStayOnTop, &QToolButton::toggled, this, [this](bool down) {
+        const bool visible = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, down);
+        btnStayOnTop->setText(down ? StopGlyph : PinGlyph);
+        if (visible)
+            show();
+    });
+    connect(btnOK, &QPushButton::clicked, this, [this] { PickSelected(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(lvSemios->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ScheduleIdleStep(); });
+    connect(Model, &QAbstractItemModel::modelReset, this, [this] { ScheduleIdleStep(); });
+    // The idle step runs when the event loop has nothing else to do.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (KeyWords().FavouritesKeyword().Changed()
+                || (pnlBottom->isVisible() && btnOK->isEnabled() != (lvSemios->selectionModel()->selectedIndexes().size() == 1)))
+                ScheduleIdleStep();
+        });
+
+    SelectKeywordsDialog = [](QString& keywords) { return SelectKeywords(keywords, true); };
+    SetMultiKeywords(QString());
+    CustomSemioChangeSubject()->Attach(*this);
 
     ApplyBiDiMode(*this);
     FitButtonFonts(*this);
+    CategoryTypeChanged();
     SetDoRefilter(true);
 }
+
+TKeyWords& TfrmSemioList::KeyWords() const
+{
+    return FKeyWords ? *FKeyWords : KeyWordsInstance();
+}
+
+void TfrmSemioList::SetWindowSetup(TWindowSetup setup)
+{
+    WindowSetup() = std::move(setup);
+}
+
+// ---- class entry points ---------------------------------------------------------------------
+
+QList<TfrmSemioList*> TfrmSemioList::GetSemioLists()
+{
+    QList<TfrmSemioList*> result;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<TfrmSemioList*>(widget);
+            form && !form->HideCategorySelection() && !form->UseListModal()
+            && !form->FFreed)
+            result.append(form);
+    // Oldest first: the entry points take the first.
+    std::sort(result.begin(), result.end(), [](TfrmSemioList* a, TfrmSemioList* b) {
+        return a->property("ordanixSerial").toLongLong() < b->property("ordanixSerial").toLongLong();
+    });
+    return result;
+}
+
+namespace {
+
+TfrmSemioList* NewProgramWindow()
+{
+    static qint64 serial = 0;
+    auto* form = new TfrmSemioList(ProgramSemios());
+    form->setProperty("ordanixSerial", ++serial);
+    return form;
+}
+
+} // namespace
+
+TfrmSemioList* TfrmSemioList::ShowList()
+{
+    const QList<TfrmSemioList*> lists = GetSemioLists();
+    TfrmSemioList* form = lists.isEmpty() ? nullptr : lists.first();
+    if (!form)
+    {
+        form = NewProgramWindow();
+        if (WindowSetup())
+            WindowSetup()(*form);
+    }
+    form->show();
+    form->raise();
+    form->activateWindow();
+    return form;
+}
+
+TfrmSemioList* TfrmSemioList::ShowListNewWindow()
+{
+    TfrmSemioList* form = NewProgramWindow();
+    if (WindowSetup())
+        WindowSetup()(*form);
+    form->show();
+    return form;
+}
+
+TfrmSemioList* TfrmSemioList::ShowListCategories(const QString& strCommaKeywords)
+{
+    TfrmSemioList* form = ShowList();
+    form->SelectCategories(strCommaKeywords);
+    return form;
+}
+
+TfrmSemioList* TfrmSemioList::FavouritesWindow()
+{
+    return FavouritesWindowHolder().data();
+}
+
+TfrmSemioList* TfrmSemioList::ShowListFavourites()
+{
+    QPointer<TfrmSemioList>& holder = FavouritesWindowHolder();
+    if (!holder)
+    {
+        holder = NewProgramWindow();
+        holder->InitFavouritesMode();
+        if (WindowSetup())
+            WindowSetup()(*holder);
+    }
+    holder->show();
+    holder->raise();
+    holder->activateWindow();
+    holder->SelectCategories(holder->KeyWords().FavouritesKeyword().Name());
+    return holder.data();
+}
+
+TfrmSemioList* TfrmSemioList::ShowListIds(const IIntegerArrayRef& aSemios)
+{
+    TfrmSemioList* form = ShowList();
+    form->FillList(QString(), aSemios, ftWords, form->GetShowHiddenSemios());
+    form->SetDoRefilter(false);
+    return form;
+}
+
+std::int32_t TfrmSemioList::SelectSemio(std::int32_t iId, bool blnShowFavorites, QWidget* mainForm)
+{
+    auto form = std::make_unique<TfrmSemioList>(ProgramSemios(), mainForm);
+    if (blnShowFavorites)
+    {
+        form->InitFavouritesMode();
+        form->SelectCategories(form->KeyWords().FavouritesKeyword().Name());
+    }
+    form->InitSelectMode(iId);
+    if (ExecDialog(*form) == QDialog::Accepted)
+        return form->SelectedSemioId();
+    return iId;
+}
+
+void TfrmSemioList::BroadcastRefreshFavourites()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<TfrmSemioList*>(widget))
+            QMetaObject::invokeMethod(form, [form] { form->RefreshFavourites(); }, Qt::QueuedConnection);
+}
+
+// ---- modes ----------------------------------------------------------------------------------
+
+void TfrmSemioList::InitFavouritesMode()
+{
+    FHideCategorySelection = true;
+    setWindowTitle(_("Favourite Semios"));
+    FFormStateSection = QStringLiteral("SemioListFavourites");
+    for (QWidget* widget : {static_cast<QWidget*>(cmbCategoryType), static_cast<QWidget*>(btnSelect),
+                            static_cast<QWidget*>(cmbCategory), static_cast<QWidget*>(lblCategories),
+                            static_cast<QWidget*>(btnStart)})
+        widget->setVisible(false);
+}
+
+void TfrmSemioList::InitSelectMode(std::int32_t iId)
+{
+    FUseListModal = true;
+    setWindowTitle(_("Select Semio"));
+    FFormStateSection = QStringLiteral("SemioListSelect");
+    lvSemios->setContextMenuPolicy(Qt::NoContextMenu);
+    lvSemios->setSelectionMode(QAbstractItemView::SingleSelection);
+    FSelectedSemioId = iId;
+    pnlBottom->setVisible(true);
+    btnOK->setEnabled(false);
+    SetDoRefilter(true);
+}
+
+void TfrmSemioList::PickSelected()
+{
+    const QModelIndexList selection = lvSemios->selectionModel()->selectedIndexes();
+    FSelectedSemioId = selection.size() == 1 ? Model->NrAt(selection.first().row()) : -1;
+    accept();
+}
+
+// ---- showing and closing --------------------------------------------------------------------
+
+void TfrmSemioList::showEvent(QShowEvent* event)
+{
+    if (!FShownOnce)
+    {
+        FShownOnce = true;
+        // The window remembers its place under the section of its mode.
+        CreateWdwState(*this, FFormStateSection);
+    }
+    QDialog::showEvent(event);
+}
+
+void TfrmSemioList::closeEvent(QCloseEvent* event)
+{
+    QDialog::closeEvent(event);
+    if (!event->isAccepted() || FUseListModal || !isWindow())
+        return;
+    if (FavouritesWindowHolder() == this)
+    {
+        FavouritesWindowHolder().clear();
+        FFreed = true;
+        deleteLater();
+        return;
+    }
+    // The last browser window is only hidden, so the next ShowList finds it again.
+    const QList<TfrmSemioList*> lists = GetSemioLists();
+    if (!(lists.size() == 1 && lists.first() == this))
+    {
+        FFreed = true;
+        deleteLater();
+    }
+}
+
+bool TfrmSemioList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lvSemios->viewport() && event->type() == QEvent::MouseButtonDblClick && FUseListModal)
+    {
+        // In the chooser a double click on an item picks it.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (lvSemios->indexAt(mouse->position().toPoint()).isValid())
+        {
+            QMetaObject::invokeMethod(this, [this] { PickSelected(); }, Qt::QueuedConnection);
+            return false;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- accessors ------------------------------------------------------------------------------
 
 IIntegerArrayRef TfrmSemioList::GetItemNrsAsArray(bool bSelection) const
 {
@@ -219,6 +543,12 @@ void TfrmSemioList::ChangeEvent(std::int32_t iNr)
     }
 }
 
+void TfrmSemioList::ObserverUpdate(ISubject& subject)
+{
+    if (dynamic_cast<ISubjectCustomSemioChange*>(&subject))
+        SetDoRefilter(true);
+}
+
 void TfrmSemioList::SetSelectedSets(std::int32_t value)
 {
     if (value == FSelectedSets)
@@ -257,43 +587,204 @@ QString TfrmSemioList::SelectedSetsString() const
     return result;
 }
 
+void TfrmSemioList::SelectSetsClicked()
+{
+    std::int32_t sets = FSelectedSets;
+    QString groups = FSelectedCategorySets;
+    if (!ExecuteSelectSymbolsSets(sets, groups, this))
+        return;
+    SetSelectedSets(sets);
+    SetSelectedCategorySets(groups);
+    TSettings& settings = SettingsInstance();
+    settings.SetSelectedSets(sets);
+    settings.SetSelectedCategorySets(groups);
+}
+
+// ---- categories -----------------------------------------------------------------------------
+
+TfrmSemioList::TCategoryType TfrmSemioList::CategoryType() const
+{
+    return TCategoryType(cmbCategoryType->currentData().toInt());
+}
+
+void TfrmSemioList::SetMultiKeywords(const QString& value)
+{
+    FMultiKeywords = value;
+    const QString text = value.isEmpty() ? _("No Categories selected") : Delphi::Format(_("Selected categories: %s"), {value});
+    lblCategories->setText(text);
+    lblCategories->setToolTip(text);
+    btnSelect->setToolTip(text);
+}
+
+void TfrmSemioList::SelectCategories(const QString& strCommaKeywords)
+{
+    const int position = cmbCategoryType->findData(int(ctAllSelected));
+    if (cmbCategoryType->currentIndex() == position)
+        CategoryTypeChanged();
+    else
+        cmbCategoryType->setCurrentIndex(position);
+    SetMultiKeywords(strCommaKeywords);
+    SetDoRefilter(true);
+}
+
+void TfrmSemioList::FillCategoryCombo(bool all)
+{
+    QStringList names = KeyWords().GetList(false).Names();
+    if (!all)
+        names = KeywordsWithoutSets(names);
+    const QString chosen = cmbCategory->currentText();
+    const QSignalBlocker block(cmbCategory);
+    cmbCategory->clear();
+    cmbCategory->addItems(names);
+    cmbCategory->setCurrentIndex(cmbCategory->findText(chosen, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+}
+
+void TfrmSemioList::CategoryTypeChanged()
+{
+    const bool show = !FHideCategorySelection;
+    switch (CategoryType())
+    {
+    case ctNone:
+        btnStart->setVisible(false);
+        btnSelect->setVisible(false);
+        cmbCategory->setVisible(false);
+        lblCategories->setVisible(false);
+        break;
+    case ctThis:
+    case ctOnlyThis:
+        FillCategoryCombo(CategoryType() == ctOnlyThis);
+        btnStart->setVisible(show);
+        cmbCategory->setVisible(show);
+        btnSelect->setVisible(false);
+        lblCategories->setVisible(false);
+        break;
+    case ctAllSelected:
+    case ctAllOfSelected:
+        btnStart->setVisible(false);
+        cmbCategory->setVisible(false);
+        btnSelect->setVisible(show);
+        lblCategories->setVisible(show);
+        break;
+    }
+    SetDoRefilter(true);
+}
+
+void TfrmSemioList::SelectClicked()
+{
+    QString keywords = FMultiKeywords;
+    if (SelectKeywordsDialog && SelectKeywordsDialog(keywords))
+    {
+        SetMultiKeywords(keywords);
+        SetDoRefilter(true);
+    }
+    else
+        SetMultiKeywords(QString());
+}
+
+bool TfrmSemioList::FilterUsesFavourites() const
+{
+    const QString favourites = KeyWords().FavouritesKeyword().Name();
+    switch (CategoryType())
+    {
+    case ctThis:
+    case ctOnlyThis:
+        return cmbCategory->currentText().compare(favourites, Qt::CaseInsensitive) == 0;
+    case ctAllSelected:
+    case ctAllOfSelected:
+        return FMultiKeywords.contains(favourites);
+    default:
+        return false;
+    }
+}
+
+void TfrmSemioList::RefreshFavourites()
+{
+    if (FilterUsesFavourites())
+        Refilter();
+    else
+        lvSemios->viewport()->update();
+}
+
+// ---- searching ------------------------------------------------------------------------------
+
+void TfrmSemioList::ScheduleIdleStep()
+{
+    if (FIdleQueued)
+        return;
+    FIdleQueued = true;
+    // Run once the event loop has nothing else to do: every further change before then joins
+    // this step.
+    QTimer::singleShot(0, this, [this] {
+        FIdleQueued = false;
+        try
+        {
+            IdleStep();
+        }
+        catch (const Exception& e)
+        {
+            // A typed name that is no valid expression: the list keeps its items.
+            ShowMessageDlg(e.Message(), mtError, {mbOK}, 0);
+        }
+    });
+}
+
+void TfrmSemioList::IdleStep()
+{
+    TKeyword& favourites = KeyWords().FavouritesKeyword();
+    if (favourites.Changed())
+    {
+        favourites.SetChanged(false);
+        BroadcastRefreshFavourites();
+    }
+    else if (FDoRefilter)
+    {
+        FDoRefilter = false;
+        Refilter();
+    }
+    if (pnlBottom->isVisible() || FUseListModal)
+        btnOK->setEnabled(lvSemios->selectionModel()->selectedIndexes().size() == 1);
+}
+
 void TfrmSemioList::SetDoRefilter(bool value)
 {
-    if (value && !FDoRefilter)
-    {
-        // Searched once the event loop has nothing else to do: every further change before
-        // then joins this search.
-        QTimer::singleShot(0, this, [this] {
-            if (!FDoRefilter)
-                return;
-            FDoRefilter = false;
-            try
-            {
-                Refilter();
-            }
-            catch (const Exception& e)
-            {
-                // A typed name that is no valid expression: the list keeps its items.
-                ShowMessageDlg(e.Message(), mtError, {mbOK}, 0);
-            }
-        });
-    }
     FDoRefilter = value;
+    if (value)
+        ScheduleIdleStep();
 }
 
 void TfrmSemioList::Refilter()
 {
-    const auto type = TCategoryType(cmbCategoryType->currentData().toInt());
     const QString setsString = SelectedSetsString();
     lblSets->setText(setsString);
+    TKeyWords& keyWords = KeyWords();
     IIntegerArrayRef setFilter;
     if (FSelectedSets != AllSymbolSetsMask)
         setFilter = (FSelectedSets != 0 || !FSelectedCategorySets.isEmpty())
-                        ? KeyWordsInstance().FindValuesFromMultiUnion(setsString)
+                        ? keyWords.FindValuesFromMultiUnion(setsString)
                         : CreateIntegerArray();
     IIntegerArrayRef categoryFilter;
-    if (type != ctNone && FCategoryFilter)
-        categoryFilter = FCategoryFilter(type, cmbCategory->currentText(), QString());
+    const QString category = cmbCategory->currentIndex() >= 0 ? cmbCategory->currentText() : QString();
+    switch (CategoryType())
+    {
+    case ctNone:
+        break;
+    case ctThis:
+        if (!category.isEmpty())
+            categoryFilter = keyWords.FindValues(category);
+        break;
+    case ctAllSelected:
+        if (!FMultiKeywords.isEmpty())
+            categoryFilter = keyWords.FindValuesFromMultiUnion(FMultiKeywords);
+        break;
+    case ctAllOfSelected:
+        if (!FMultiKeywords.isEmpty())
+            categoryFilter = keyWords.FindValuesFromMultiIntersection(FMultiKeywords);
+        break;
+    case ctOnlyThis:
+        if (!category.isEmpty())
+            categoryFilter = keyWords.FindValuesOnlyInSingle(category);
+        break;
+    }
     FillList(edtSemioName->text(), CombineSemioFilters(setFilter, categoryFilter),
              TFilterType(cmbFilterType->currentIndex()), GetShowHiddenSemios());
 }
@@ -307,6 +798,7 @@ void TfrmSemioList::FillList(const QString& strFilterName, IIntegerArrayRef aKey
     request.FilterType = filtertype;
     request.ShowHidden = blnShowHidePic;
     request.Page = FShowSemioPage;
+    request.Favourites = FHideCategorySelection;
     // An invalid expression leaves the list as it was; the error reaches the caller.
     TSemioSearchResult result = RunSemioSearch(FSource, request);
     ++FSearchCount;
@@ -316,6 +808,8 @@ void TfrmSemioList::FillList(const QString& strFilterName, IIntegerArrayRef aKey
     FShowSemioPage = result.Page;
     Model->SetPage(&FSource, result.Listed, FSemioSize);
     lblResult->setText(result.ResultText);
+    if (layoutDirection() == Qt::RightToLeft)
+        lblResult->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     FFilling = true;
     while (tabPages->count() > result.PageCount)
@@ -327,6 +821,17 @@ void TfrmSemioList::FillList(const QString& strFilterName, IIntegerArrayRef aKey
         tabPages->setCurrentIndex(FShowSemioPage);
     FFilling = false;
     FLastResult = std::move(result);
+
+    // The semio to mark is selected and focused when listed.
+    if (FSelectedSemioId >= 0)
+        for (int row = 0; row < Model->rowCount(); ++row)
+            if (Model->NrAt(row) == FSelectedSemioId)
+            {
+                const QModelIndex index = Model->index(row);
+                lvSemios->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+                lvSemios->scrollTo(index);
+                break;
+            }
 }
 
 void TfrmSemioList::PageChanged(int page)

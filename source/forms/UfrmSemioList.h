@@ -4,26 +4,36 @@
 // 500 thumbnails with tabs, and the result label. Control changes only raise DoRefilter; the
 // search runs once the event loop is idle, so a burst of keystrokes gives one search.
 //
-// The window searches an ISemioSearchSource (the semio catalogue); category filters come from
-// a caller-supplied provider of number sets. Thumbnails are made when an item is first shown
-// and kept in a cache.
+// The window searches an ISemioSearchSource (the semio catalogue) and filters by the
+// categories of a TKeyWords (the program's unless another is given). The same class is the
+// favourites window (InitFavouritesMode) and the modal chooser of one semio (InitSelectMode).
+// The class entry points (ShowList, SelectSemio, ...) work on the program's catalogue
+// (GlobalSemios) and categories (KeyWordsInstance).
 
 #include "source/USemioSearch.h"
+#include "source/USemios.h"
 #include "source/USemioSheetItem.h"
 #include "source/forms/USemioListModel.h"
+#include "source/utils/UObservers.h"
 
 #include <QDialog>
 #include <QListView>
+#include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
+class QToolButton;
+class QWidget;
+class TKeyWords;
+class TSemiosSearchSource;
 
-class TfrmSemioList : public QDialog
+class TfrmSemioList : public QDialog, public IObserver, public ISemioChange
 {
     Q_OBJECT
 public:
@@ -36,26 +46,65 @@ public:
         ctAllOfSelected = 3,
         ctOnlyThis = 4,
     };
-    // The number set of a category filter: (type, chosen category, MultiKeywords); nullptr
-    // for "no filter".
-    using TCategoryFilter = std::function<IIntegerArrayRef(TCategoryType, const QString&, const QString&)>;
 
-    TfrmSemioList(const ISemioSearchSource& source, QWidget* parent = nullptr);
+    // A window on any search source; the categories are keyWords (the program's for nullptr).
+    explicit TfrmSemioList(const ISemioSearchSource& source, QWidget* parent = nullptr, TKeyWords* keyWords = nullptr);
+    // A window on a catalogue: it also hears of changed titles.
+    explicit TfrmSemioList(TSemios& semios, QWidget* parent = nullptr, TKeyWords* keyWords = nullptr);
+    ~TfrmSemioList() override;
 
-    void SetCategoryFilter(TCategoryFilter filter) { FCategoryFilter = std::move(filter); }
+    // ---- class entry points (the program's catalogue and categories) ----------------------
+    // The first browser window, made when there is none; shown.
+    static TfrmSemioList* ShowList();
+    // One more browser window, shown.
+    static TfrmSemioList* ShowListNewWindow();
+    // ShowList with the categories (comma-separated display names) selected.
+    static TfrmSemioList* ShowListCategories(const QString& strCommaKeywords);
+    // The favourites window (one at most), shown with the favourites selected.
+    static TfrmSemioList* ShowListFavourites();
+    // ShowList listing exactly these numbers until the user changes a filter.
+    static TfrmSemioList* ShowListIds(const IIntegerArrayRef& aSemios);
+    // A modal chooser with iId marked; the picked number on OK, else iId.
+    static std::int32_t SelectSemio(std::int32_t iId, bool blnShowFavorites, QWidget* mainForm = nullptr);
+    // Every browser window except the favourites window and choosers, oldest first.
+    static QList<TfrmSemioList*> GetSemioLists();
+    // The favourites window, nullptr while none is open.
+    static TfrmSemioList* FavouritesWindow();
+    // Every browser window shows the favourites anew (queued: each runs RefreshFavourites
+    // once the event loop gets to it).
+    static void BroadcastRefreshFavourites();
 
-    // The chosen symbol sets (mask of set flags) and category groups (group strings). With
-    // all fourteen sets there is no set filter; with neither sets nor groups nothing is found;
-    // otherwise the union of the categories named in SelectedSetsString.
+    // ---- modes ------------------------------------------------------------------------------
+    // The favourites window: no category controls.
+    void InitFavouritesMode();
+    // The chooser: single selection, "OK" and "Cancel", iId marked.
+    void InitSelectMode(std::int32_t iId);
+    [[nodiscard]] bool HideCategorySelection() const { return FHideCategorySelection; }
+    [[nodiscard]] bool UseListModal() const { return FUseListModal; }
+    // The semio to mark when listed; in the chooser the one picked (-1 for none).
+    [[nodiscard]] std::int32_t SelectedSemioId() const { return FSelectedSemioId; }
+    // The section under which the window's place is remembered.
+    [[nodiscard]] const QString& FormStateSection() const { return FFormStateSection; }
+
+    // The chosen symbol sets (mask of set flags) and category groups (group strings); a change
+    // raises DoRefilter. With all fourteen sets there is no set filter; with neither sets nor
+    // groups nothing is found; otherwise the union of the categories named in
+    // SelectedSetsString. Read from the program settings when the window is made.
     [[nodiscard]] std::int32_t SelectedSets() const { return FSelectedSets; }
     void SetSelectedSets(std::int32_t value);
     [[nodiscard]] const QString& SelectedCategorySets() const { return FSelectedCategorySets; }
     void SetSelectedCategorySets(const QString& value);
     // The display names of the chosen sets and groups, comma-separated.
     [[nodiscard]] QString SelectedSetsString() const;
-    // Called with both values after the user chose them in the set dialog (the settings store
-    // them).
-    std::function<void(std::int32_t, const QString&)> OnSelectedSetsChanged;
+
+    // The chosen categories of the category types 2 and 3 (display names, comma-separated);
+    // shown in the label of chosen categories and as hint.
+    [[nodiscard]] const QString& MultiKeywords() const { return FMultiKeywords; }
+    void SetMultiKeywords(const QString& value);
+    // Selects the category type 2 with these categories.
+    void SelectCategories(const QString& strCommaKeywords);
+    // The number of the chosen category type.
+    [[nodiscard]] TCategoryType CategoryType() const;
 
     // Runs a search and shows one page.
     void FillList(const QString& strFilterName, IIntegerArrayRef aKeywordNrs, TFilterType filtertype,
@@ -64,6 +113,11 @@ public:
     void Refilter();
     void SetDoRefilter(bool value);
     [[nodiscard]] bool DoRefilter() const { return FDoRefilter; }
+    // What the window does when the event loop is idle: tells every browser of changed
+    // favourites, else runs a due search; in the chooser enables "OK" for one selected item.
+    void IdleStep();
+    // Searches again when the present filter uses the favourites, else repaints (the stars).
+    void RefreshFavourites();
     [[nodiscard]] int SearchCount() const { return FSearchCount; }
     [[nodiscard]] int ShownPage() const { return FShowSemioPage; }
     [[nodiscard]] const TSemioSearchResult& LastResult() const { return FLastResult; }
@@ -87,41 +141,83 @@ public:
     // The first listed item of the number shows the catalogue's present title.
     void ChangeEvent(std::int32_t iNr);
 
+    // ISemioChange: a title of the catalogue changed.
+    void SemioChanged(std::int32_t iId) override { ChangeEvent(iId); }
+    // IObserver: custom semios changed (raises DoRefilter).
+    void ObserverUpdate(ISubject& subject) override;
+
+    // The multi-selection of categories of "Select"; true on OK. Replaceable for tests; the
+    // default is the program's category dialog without set and group names.
+    std::function<bool(QString& keywords)> SelectKeywordsDialog;
+    // Run on every browser and favourites window the entry points make (not on choosers):
+    // the program installs the pop-up menu and its commands with it.
+    using TWindowSetup = std::function<void(TfrmSemioList&)>;
+    static void SetWindowSetup(TWindowSetup setup);
+
 Q_SIGNALS:
     void BackGroundColorChanged(TSemioItemColorize value);
     void EditFavouritesChanged(bool value);
 
 public:
-
     QLineEdit* edtSemioName = nullptr;
     QComboBox* cmbFilterType = nullptr;
     QComboBox* cmbCategoryType = nullptr;
     QComboBox* cmbCategory = nullptr;
     QPushButton* btnStart = nullptr;
+    QPushButton* btnSelect = nullptr;
+    QLabel* lblCategories = nullptr;
     QPushButton* btnSelectSets = nullptr;
     QLabel* lblSets = nullptr;
     QLabel* lblResult = nullptr;
+    QToolButton* btnStayOnTop = nullptr;
     QTabBar* tabPages = nullptr;
     QListView* lvSemios = nullptr;
     TSemioListModel* Model = nullptr;
+    QWidget* pnlBottom = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Build();
     void PageChanged(int page);
+    void CategoryTypeChanged();
+    void FillCategoryCombo(bool all);
+    void SelectClicked();
+    void SelectSetsClicked();
+    void PickSelected();
+    void ScheduleIdleStep();
+    [[nodiscard]] bool FilterUsesFavourites() const;
+    [[nodiscard]] TKeyWords& KeyWords() const;
 
+    std::unique_ptr<TSemiosSearchSource> FOwnSource;
     const ISemioSearchSource& FSource;
-    TCategoryFilter FCategoryFilter;
+    TSemios* FSemios = nullptr;
+    TKeyWords* FKeyWords = nullptr;
     std::int32_t FSelectedSets = AllSymbolSetsMask;
     QString FSelectedCategorySets;
+    QString FMultiKeywords;
     int FSemioSize = 96;
     int FShowSemioPage = 0;
     QString FOldFilterName;
     IIntegerArrayRef FOldKeywordNrs;
     TFilterType FOldFilterType = ftWords;
     bool FDoRefilter = false;
+    bool FIdleQueued = false;
     bool FFilling = false;
+    bool FShownOnce = false;
+    bool FFreed = false;
     int FSearchCount = 0;
     TSemioSearchResult FLastResult;
     bool FShowHiddenSemios = false;
     bool FEditFavourites = false;
     TSemioItemColorize FBackGroundColor = pcNone;
+    QString FFormStateSection = QStringLiteral("TfrmSemioList");
+    bool FHideCategorySelection = false;
+    bool FUseListModal = false;
+    std::int32_t FSelectedSemioId = -1;
 };
