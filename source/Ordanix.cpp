@@ -1,17 +1,22 @@
-// Program entry: brings up the database, the interface language and the login. The main window
-// does not exist yet, so after a successful login the program says so and ends.
+// Program entry: brings up the database, the interface language and the login, then the semio
+// catalogue. The main window does not exist yet, so after a successful login the program says
+// so and ends.
 
 #include "platform/i18n/Gettext.h"
 #include "source/UCustomSemios.h"
+#include "source/UDB_Synchronize.h"
 #include "source/UDatabase.h"
 #include "source/UOrdanixGlobals.h"
 #include "source/UOXUserInfo.h"
+#include "source/USemioCatalogueStartup.h"
+#include "source/USemioSettingStoreDB.h"
 #include "source/USettings.h"
 #include "source/USettingsDB.h"
 #include "source/USettingsDBAdmin.h"
 #include "source/USettingsDBUser.h"
 #include "source/UWindowsLoginUser.h"
 #include "source/forms/UDatabaseStartupUI.h"
+#include "source/forms/UfrmSelectSymbolsSets.h"
 #include "source/forms/UfrmUserLogin.h"
 #include "source/online/UUtilsInternet.h"
 #include "source/utils/UBitmap32Utils.h"
@@ -73,8 +78,30 @@ void InstallErrorDisplays()
     SetInternetErrorReporter(show);
 }
 
+// The semio catalogue of the library beside the program (GlobalSemios()), with the packages
+// and hidden semios of the database and the custom semios; the symbol set dialog then lists
+// the sets present on this computer. A missing library is told, and the program goes on.
+void StartSemioLibrary()
+{
+    static std::unique_ptr<TDBSemioSettingStore> store;
+    store = std::make_unique<TDBSemioSettingStore>(GetDB_Interface());
+    QString message;
+    if (!StartSemioCatalogue(SemioStartupPathsFromSettings(), store.get(), message))
+        ShowMessageDlg(message, mtWarning, { mbOK }, 0);
+    (void)SetSymbolSetListFiller([] {
+        TSymbolSetList sets;
+        FillSymbolSetList(sets, false, true, true);
+        QList<TSymbolSetRow> rows;
+        for (const TSymbolSetListEntry& entry : sets)
+            rows.append({ entry.Name, entry.Number });
+        return rows;
+    });
+}
+
 void ShutDown()
 {
+    (void)SetSymbolSetListFiller({});
+    StopSemioCatalogue();
     FreeLoggedinUser();
     SetSettingsUserInstance(nullptr);
     SetSettingsAdminInstance(nullptr);
@@ -105,6 +132,7 @@ int main(int argc, char** argv)
         }
         InstallWindowsLoginRightsEnvironment();
         if (LoginUser(true)) {
+            StartSemioLibrary();
             std::fprintf(stderr,
                 "Ordanix: %s is logged in, but the main window has not been built yet.\n",
                 qUtf8Printable(GetLoggedinUser().Initials()));

@@ -409,6 +409,8 @@ void TDB_Storage::LoadFull(TDBStoredKind kind, IDBStoredRecord& record)
                         record.SetColumn(QString::fromLatin1(c.Name), value);
                 }
                 if (TOXBitmapInfos* pictures = record.Pictures()) {
+                    // The stored pictures replace those in memory (no doubles on a retry).
+                    pictures->Clear();
                     query.Close();
                     OXBitmapsFillList(r.ID(), *pictures);
                 }

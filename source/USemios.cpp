@@ -2,8 +2,10 @@
 
 #include "platform/i18n/Gettext.h"
 #include "platform/i18n/MoFile.h"
+#include "source/UCustomSemios.h"
 #include "source/UKeywords.h"
 #include "source/USemioPackage.h"
+#include "source/USymbolSets.h"
 #include "source/utils/UDelphi.h"
 #include "source/utils/UException.h"
 #include "source/utils/UFileLookup.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 #include <algorithm>
 
@@ -606,8 +609,12 @@ std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence)
         }
     }
 
-    if (sequence.KeyWords)
+    if (sequence.KeyWords) {
+        RemoveOpenMojiFromSymbolSets(*sequence.KeyWords, *semios);
+        // The sets' number caches are made again from the categories as they are now.
+        TSymbolSets::ClearInstance();
         semios->HideCategories(*sequence.KeyWords, sequence.HiddenCategories);
+    }
     if (sequence.Store)
         LoadHiddenSemios(*sequence.Store, *semios);
     if (!sequence.BackgroundFile.isEmpty() && QFileInfo::exists(sequence.BackgroundFile))
@@ -615,4 +622,323 @@ std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence)
     if (sequence.LoadCustomSemios)
         sequence.LoadCustomSemios(*semios);
     return semios;
+}
+
+// ---- the symbol set filter list ----------------------------------------------------------
+
+namespace {
+
+// One of every 25th number of the sorted set names a semio of the catalogue with a file.
+bool SampleIsPresent(const IIntegerArrayRef& numbers)
+{
+    TSemios* semios = GlobalSemios();
+    if (!semios || !numbers)
+        return false;
+    numbers->Sort();
+    for (int i = 0; i < numbers->GetCount(); i += 25) {
+        const int index = semios->IndexOfId(numbers->GetItem(i));
+        if (index >= 0 && semios->GetSemio(index).FileExists())
+            return true;
+    }
+    return false;
+}
+
+// Every number of the set is one of the numbers of the other.
+bool AllIn(const IIntegerArrayRef& numbers, const IIntegerArrayRef& of)
+{
+    IIntegerArrayRef rest = numbers->Copy();
+    rest->Do_Difference(*of);
+    return rest->GetCount() == 0;
+}
+
+} // namespace
+
+void FillSymbolSetList(
+    TSymbolSetList& Strings, bool blnRawNames, bool blnWithUserSets, bool blnOnlyPresent)
+{
+    Strings.clear();
+    TSymbolSets& sets = TSymbolSets::Instance();
+    for (int i = 0; i < sets.Count(); ++i) {
+        TSymbolSet* set = sets.GetSymbolSet(i);
+        if (!set || (set->IsUserSymbols() && !blnWithUserSets))
+            continue;
+        if (blnOnlyPresent && !SampleIsPresent(set->GetIds()))
+            continue;
+        Strings.push_back({ blnRawNames ? set->GetRawSymbolSetName() : set->GetNiceSymbolSetName(),
+            set->SymbolSetId() });
+    }
+    if (!blnWithUserSets)
+        return;
+
+    const IIntegerArrayRef userSemios = sets.GetBySymbolSetId(8).GetIds();
+    const IIntegerArrayRef networkSemios = sets.GetBySymbolSetId(512).GetIds();
+    for (int g = 1; g <= CategoryGroupCount; ++g) {
+        const QString description = TCategoryGroups::GetNiceName(g);
+        const TKeyword* keyword = KeyWordsInstance().FindKeyword(description);
+        if (!keyword)
+            continue;
+        const IIntegerArrayRef numbers = keyword->Integers()->Copy();
+        if (!AllIn(numbers, userSemios) && !AllIn(numbers, networkSemios))
+            continue;
+        if (blnOnlyPresent && !SampleIsPresent(numbers))
+            continue;
+        Strings.push_back(
+            { blnRawNames ? TCategoryGroups::GetName(g) : description, CategoryGroupSetNumber(g) });
+    }
+}
+
+// ---- the shipped open library ------------------------------------------------------------
+
+bool IsOpenMojiFileName(const QString& storedFileName)
+{
+    static const QString folder = QString::fromLatin1(OpenMojiFolder);
+    if (storedFileName.size() <= folder.size())
+        return false;
+    const QChar separator = storedFileName[folder.size()];
+    return (separator == u'\\' || separator == u'/')
+        && SameTextAscii(storedFileName.left(folder.size()), folder);
+}
+
+bool IsOpenMojiSemio(const TSemios* semios, std::int32_t iId)
+{
+    const int index = TSemios::IndexOfId(semios, iId);
+    return index >= 0 && IsOpenMojiFileName(semios->GetSemio(index).FileName);
+}
+
+void RemoveOpenMojiFromSymbolSets(TKeyWords& keyWords, const TSemios& semios)
+{
+    const bool wasChanged = keyWords.Changed();
+    TSymbolSets sets; // the table only: no cached numbers are made
+    for (int i = 0; i < sets.Count(); ++i) {
+        const TSymbolSet* set = sets.GetSymbolSet(i);
+        if (!set)
+            continue;
+        const QString name = set->GetNiceSymbolSetName();
+        const TKeyword* keyword = keyWords.FindKeyword(name);
+        if (!keyword)
+            continue;
+        IIntegerArrayRef foreign = CreateIntegerArray();
+        const IIntegerArrayRef& numbers = keyword->Integers();
+        for (int n = 0; n < numbers->GetCount(); ++n) {
+            const std::int32_t number = numbers->GetItem(n);
+            if (IsOpenMojiSemio(&semios, number))
+                foreign->Add(number);
+        }
+        if (foreign->GetCount() > 0)
+            keyWords.DeleteValues(name, foreign);
+    }
+    keyWords.SetChanged(wasChanged);
+}
+
+QString GetSemioCopyright(std::int32_t iId)
+{
+    if (IsOpenMojiSemio(GlobalSemios(), iId))
+        return GetOpenMojiCopyright();
+    TSymbolSets& sets = TSymbolSets::Instance();
+    for (int i = 0; i < sets.Count(); ++i) {
+        TSymbolSet* set = sets.GetSymbolSet(i);
+        if (set && set->GetIds()->Search(iId) >= 0)
+            return set->GetNiceCopyright();
+    }
+    return QString();
+}
+
+// ---- custom semios in the catalogue ------------------------------------------------------
+
+namespace {
+
+QString CustomSemioTitle(const TCustomSemio& semio)
+{
+    return semio.SemioName().isEmpty() ? _("Custom Semio") : semio.SemioName();
+}
+
+IIntegerArrayRef CustomSemioSetIds()
+{
+    return TSymbolSets::Instance().GetBySemioSetId(-988).GetIds();
+}
+
+// Files the semio's picture when the file is missing or differs from the entry's hash; any
+// error leaves the file as it is (the entry then reports it missing).
+void WriteCustomSemioImage(TCustomSemio& semio, TSemio& entry)
+{
+    if (entry.FileExists() && !entry.HasHashChanged())
+        return;
+    try {
+        const QImage& image = semio.SemioPNG();
+        if (!image.isNull()) {
+            const QString file = entry.FullFileName();
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            (void)image.save(file, "PNG");
+        }
+    } catch (const std::exception&) {
+        // the picture stays missing
+    }
+    entry.ResetFileExists();
+}
+
+// Puts the number into "Custom Semios" and the semio's own categories; with blnRemoveOld also
+// takes it out of every other category that held it. The list's changed flag is kept.
+void SetCustomSemioKeywords(std::int32_t number, const QString& categories, bool blnRemoveOld)
+{
+    TKeyWords& keyWords = KeyWordsInstance();
+    const bool wasChanged = keyWords.Changed();
+    const auto restore = [&] {
+        if (!wasChanged)
+            keyWords.SetUnChanged();
+    };
+    try {
+        const QString customName = _("Custom Semios");
+        QStringList old;
+        if (blnRemoveOld) {
+            (void)keyWords.FindKeywordsWithValue(number, &old);
+            const int own = IndexOfKeywordName(old, customName);
+            if (own >= 0)
+                old.removeAt(own);
+        }
+        keyWords.AddKeyword(customName, CreateIntegerArrayOf({ number }));
+        for (const QString& category : categories.split(QLatin1Char(','))) {
+            const QString trimmed = Delphi::Trim(category);
+            if (trimmed.isEmpty())
+                continue;
+            const QString nice = GetNiceKeyword(trimmed);
+            if (nice.isEmpty())
+                continue;
+            keyWords.AddKeyword(nice, CreateIntegerArrayOf({ number }));
+            const int index = IndexOfKeywordName(old, nice);
+            if (index >= 0)
+                old.removeAt(index);
+        }
+        for (const QString& name : std::as_const(old))
+            keyWords.DeleteValues(name, CreateIntegerArrayOf({ number }));
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+} // namespace
+
+TSemiosObserver::TSemiosObserver(std::function<TCustomSemios&()> customSemios)
+    : FCustomSemios(std::move(customSemios))
+{
+    if (!FCustomSemios)
+        FCustomSemios = []() -> TCustomSemios& { return CustomSemiosInstance(); };
+}
+
+TSemiosObserver::~TSemiosObserver()
+{
+    DetachFromCustomSemioChanges();
+}
+
+void TSemiosObserver::AttachToCustomSemioChanges()
+{
+    if (FAttached)
+        return;
+    CustomSemioChangeSubject()->Attach(*this);
+    FAttached = true;
+}
+
+void TSemiosObserver::DetachFromCustomSemioChanges()
+{
+    if (!FAttached)
+        return;
+    CustomSemioChangeSubject()->Detach(*this);
+    FAttached = false;
+}
+
+std::int32_t TSemiosObserver::NumberOf(const TGuoidString& id) const
+{
+    const auto found = FCustomSemioList.find(id);
+    return found == FCustomSemioList.end() ? -1 : found->second;
+}
+
+void TSemiosObserver::LoadAllCustomSemios()
+{
+    LoadAllCustomSemios(FCustomSemios());
+}
+
+void TSemiosObserver::LoadAllCustomSemios(TCustomSemios& list)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        Merge(list.Items(i));
+}
+
+void TSemiosObserver::ObserverUpdate(ISubject& subject)
+{
+    if (!GlobalSemios())
+        return;
+    auto* change = dynamic_cast<ISubjectCustomSemioChange*>(&subject);
+    if (!change)
+        return;
+    const TGuoidString id = change->GetChangedSemioID();
+    switch (change->GetChangeType()) {
+    case ctAdded:
+        if (TCustomSemio* semio = FCustomSemios().GetById(id))
+            Merge(*semio);
+        break;
+    case ctUpdated:
+        if (TCustomSemio* semio = FCustomSemios().GetById(id))
+            Update(*semio);
+        break;
+    case ctDeleted:
+        Remove(id);
+        break;
+    }
+}
+
+void TSemiosObserver::Merge(TCustomSemio& semio)
+{
+    TSemios* semios = GlobalSemios();
+    if (!semios)
+        return;
+    if (FCustomSemioList.count(semio.ID()) > 0) {
+        Update(semio);
+        return;
+    }
+    const std::int32_t number = semios->NewUserId();
+    QString folder = SemioCatalogueContext().CustomSemioDir;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    const QString file = folder + GuoidToHexString(semio.ID()) + QStringLiteral(".png");
+    const int index = semios->AddSemio(
+        number, CustomSemioTitle(semio), file, false, std::int32_t(semio.SemioHash()));
+    SetCustomSemioKeywords(number, semio.SemioCategories(), false);
+    IIntegerArrayRef setIds = CustomSemioSetIds();
+    if (setIds->Search(number) < 0) {
+        setIds->Add(number);
+        setIds->Sort();
+    }
+    FCustomSemioList[semio.ID()] = number;
+    WriteCustomSemioImage(semio, semios->GetSemio(index));
+}
+
+void TSemiosObserver::Update(TCustomSemio& semio)
+{
+    TSemios* semios = GlobalSemios();
+    const std::int32_t number = NumberOf(semio.ID());
+    const int index = TSemios::IndexOfId(semios, number);
+    if (number < 0 || index < 0)
+        return;
+    TSemio& entry = semios->GetSemio(index);
+    entry.Title = CustomSemioTitle(semio);
+    SetCustomSemioKeywords(number, semio.SemioCategories(), true);
+    entry.Hash = std::int32_t(semio.SemioHash());
+    WriteCustomSemioImage(semio, entry);
+}
+
+void TSemiosObserver::Remove(const TGuoidString& id)
+{
+    TSemios* semios = GlobalSemios();
+    const std::int32_t number = NumberOf(id);
+    const int index = TSemios::IndexOfId(semios, number);
+    if (number < 0 || index < 0)
+        return;
+    SetCustomSemioKeywords(number, QString(), true);
+    CustomSemioSetIds()->Remove(number);
+    TSemio& entry = semios->GetSemio(index);
+    const QString file = entry.FullFileName();
+    if (QFileInfo::exists(file))
+        QFile::remove(file);
+    entry.ResetFileExists();
 }

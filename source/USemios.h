@@ -20,6 +20,8 @@
 // code page cannot hold Hebrew or Arabic file names).
 
 #include "source/utils/UFastKeysSS.h"
+#include "source/utils/UGuoid.h"
+#include "source/utils/UObservers.h"
 #include "source/utils/UIntList.h"
 #include "source/utils/UUtils.h"
 
@@ -28,10 +30,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class TCustomSemio;
+class TCustomSemios;
 class TKeyWords;
 
 inline constexpr std::int32_t FirstUserSemioId = 1000000;
@@ -45,6 +50,7 @@ struct TSemioCatalogueContext
     QString UserSemioDir; // relative user semio names are below it (portable mode)
     QString SymbolLanguages = QStringLiteral("en"); // comma-separated, titles
     QString SearchLanguages = QStringLiteral("en"); // comma-separated, search texts
+    QString CustomSemioDir; // the pictures of custom semios, <id as hex>.png
 };
 [[nodiscard]] TSemioCatalogueContext& SemioCatalogueContext();
 
@@ -239,3 +245,75 @@ struct TSemioLoadSequence
 // "SemioPackageUser" and "SemioPackageNetwork" (each failure ignored), hidden categories,
 // hidden semios, the background file, the custom semios. Sets SemioListVersion.
 [[nodiscard]] std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence);
+
+// ---- the symbol set filter list ----------------------------------------------------------
+
+// One filter entry: a set (its flag) or a category group (its set number, sign bit set).
+struct TSymbolSetListEntry
+{
+    QString Name;
+    std::int32_t Number = 0;
+};
+using TSymbolSetList = std::vector<TSymbolSetListEntry>;
+
+// The sets (table order) and category groups the semio browser offers as filters. Sets of the
+// user's own semios and the groups only with blnWithUserSets; a group only when its category
+// exists and holds only user semios or only network semios. blnOnlyPresent keeps a set or
+// group only when one of every 25th of its numbers is in the global catalogue with a file.
+void FillSymbolSetList(
+    TSymbolSetList& Strings, bool blnRawNames, bool blnWithUserSets, bool blnOnlyPresent);
+
+// ---- the shipped open library ------------------------------------------------------------
+
+// The open symbol library that ships with the program keeps its pictures in this folder of
+// the semio folder; its semios belong to none of the built-in symbol sets.
+inline constexpr char OpenMojiFolder[] = "OpenMoji";
+
+// Whether a stored file name lies in the shipped library's folder (any case, either slash).
+[[nodiscard]] bool IsOpenMojiFileName(const QString& storedFileName);
+// Whether the number is a semio of the shipped library in the catalogue.
+[[nodiscard]] bool IsOpenMojiSemio(const TSemios* semios, std::int32_t iId);
+// Takes the shipped library's semios out of the categories of the built-in symbol sets, so
+// that no picture of it is listed or credited under another set's name (the numbers of an
+// older categories file or package may overlap). The list's changed flag is kept.
+void RemoveOpenMojiFromSymbolSets(TKeyWords& keyWords, const TSemios& semios);
+// The translated credit of one semio: the shipped library's, or that of the first built-in
+// set holding it; empty when none does.
+[[nodiscard]] QString GetSemioCopyright(std::int32_t iId);
+
+// ---- custom semios in the catalogue ------------------------------------------------------
+
+// Keeps the custom semios in the global catalogue: each gets a user number, its picture file
+// in the custom semio folder, the category "Custom Semios" and its own categories, and the
+// custom semio set. Attached to CustomSemioChangeSubject() it follows additions, updates and
+// deletions.
+class TSemiosObserver : public IObserver
+{
+public:
+    // customSemios: the list the announced ids are looked up in; unset: CustomSemiosInstance.
+    explicit TSemiosObserver(std::function<TCustomSemios&()> customSemios = {});
+    ~TSemiosObserver() override;
+    TSemiosObserver(const TSemiosObserver&) = delete;
+    TSemiosObserver& operator=(const TSemiosObserver&) = delete;
+
+    // Merges every custom semio of the list, in list order.
+    void LoadAllCustomSemios();
+    void LoadAllCustomSemios(TCustomSemios& list);
+    // Attaches to (detaches from) CustomSemioChangeSubject().
+    void AttachToCustomSemioChanges();
+    void DetachFromCustomSemioChanges();
+
+    void ObserverUpdate(ISubject& subject) override;
+
+    // The catalogue number given to a custom semio; -1 when it has none.
+    [[nodiscard]] std::int32_t NumberOf(const TGuoidString& id) const;
+
+private:
+    void Merge(TCustomSemio& semio);
+    void Update(TCustomSemio& semio);
+    void Remove(const TGuoidString& id);
+
+    std::function<TCustomSemios&()> FCustomSemios;
+    std::map<TGuoidString, std::int32_t> FCustomSemioList;
+    bool FAttached = false;
+};

@@ -193,9 +193,20 @@ QString GetEmojiCopyright()
     return QStringLiteral("Emoji (OpenMoji, CC BY-SA 4.0, https://openmoji.org)");
 }
 
+QString GetOpenMojiCopyright()
+{
+    return QStringLiteral("OpenMoji (CC BY-SA 4.0, https://openmoji.org)");
+}
+
 void GetSymbolSetsCopyright(std::int32_t iSets, bool blnUserPhotos, bool blnEmoji, QString& Result)
 {
-    if (!(blnUserPhotos || iSets > 0 || blnEmoji))
+    GetSymbolSetsCopyright(iSets, blnUserPhotos, blnEmoji, false, Result);
+}
+
+void GetSymbolSetsCopyright(
+    std::int32_t iSets, bool blnUserPhotos, bool blnEmoji, bool blnOpenMoji, QString& Result)
+{
+    if (!(blnUserPhotos || iSets > 0 || blnEmoji || blnOpenMoji))
         return;
     Result = _("Semios:");
 
@@ -209,6 +220,8 @@ void GetSymbolSetsCopyright(std::int32_t iSets, bool blnUserPhotos, bool blnEmoj
     const QString pieceFormat = QStringLiteral("%s %s");
     for (const QString& credit : std::as_const(credits))
         Result = Delphi::Format(pieceFormat, { Result, credit });
+    if (blnOpenMoji)
+        Result = Delphi::Format(pieceFormat, { Result, GetOpenMojiCopyright() });
     if (blnUserPhotos)
         Result = Delphi::Format(pieceFormat, { Result, _("User photos (Copyright undefined)") });
     if (blnEmoji)

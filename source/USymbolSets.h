@@ -98,11 +98,19 @@ private:
 // The emoji credit, untranslated: "Emoji" and the emoji set's web address in parentheses.
 [[nodiscard]] QString GetEmojiCopyright();
 
+// The credit of the open symbol library that ships with the program, untranslated:
+// "OpenMoji", its licence and its web address.
+[[nodiscard]] QString GetOpenMojiCopyright();
+
 // The credit line printed on output pages. When user photos, emoji or any set is asked for,
 // Result starts with the translated "Semios:"; then the credits of the chosen sets (each text
 // once, sorted), user photos and emoji follow, each after one blank, and one blank closes the
 // line. With nothing asked for, Result is left as it is.
 void GetSymbolSetsCopyright(std::int32_t iSets, bool blnUserPhotos, bool blnEmoji, QString& Result);
+// The same; blnOpenMoji adds the shipped library's credit after the sets' credits (it counts
+// as a set asked for).
+void GetSymbolSetsCopyright(
+    std::int32_t iSets, bool blnUserPhotos, bool blnEmoji, bool blnOpenMoji, QString& Result);
 
 // ---- category groups ---------------------------------------------------------------------
 

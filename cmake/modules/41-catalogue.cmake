@@ -9,6 +9,7 @@ ordanix_test(ordanix_catalogue_tests
     tests/catalogue/UFileLookup_test.cpp
     tests/catalogue/USemios_test.cpp
     tests/catalogue/USemioPackage_test.cpp
+    tests/catalogue/USemioSets_test.cpp
   LINKS ordanix_symbols)
 
 ordanix_benchmark(ordanix_catalogue_bench

@@ -8,6 +8,7 @@ ordanix_library(ordanix_sheets
     source/USheetList.cpp
     source/USemioSheetItem.cpp
     source/USemioSheet.cpp
+    source/USheetDBRecords.cpp
     source/USemioSheetDBStore.cpp
   LINKS ordanix_foundation ordanix_foundation_graphics ordanix_platform_graphics
         ordanix_platform_i18n ordanix_symbols ordanix_db Qt6::Core Qt6::Gui)
@@ -22,6 +23,7 @@ ordanix_test(ordanix_sheets_tests DATABASE
     tests/sheets/USemioSheet_test.cpp
     tests/sheets/USemioSheetText_test.cpp
     tests/sheets/USemioSheetDBStore_test.cpp
+    tests/sheets/USheetDBRecords_test.cpp
     tests/sheets/SheetTestSupport.cpp
     tests/db/DBTestSupport.cpp
   LINKS ordanix_sheets Qt6::Network)
