@@ -50,6 +50,20 @@ bool OpenTyped(TFbQuery& query, int typeField, TSettingsType expected)
     return true;
 }
 
+// The query on the setting's row with its value in field 0, when a non-null value of the
+// expected type is stored; nullptr when none is.
+std::unique_ptr<TFbQuery> OpenValue(TDB_Interface& db, const QString& column,
+                                    TSettingsType expected, const QString& strSettingName,
+                                    const TGuoidString& gsUserID, const TGuoidString& gsComputerID)
+{
+    auto query = db.CreateQueryObject();
+    PrepareKeyedSelect(*query, column + u", SETTINGTYPE_"_s, strSettingName, gsUserID,
+                       gsComputerID);
+    if (!OpenTyped(*query, 1, expected) || query->IsNull(0))
+        query.reset();
+    return query;
+}
+
 QString BlobToText(const QByteArray& bytes)
 {
     QByteArray body = bytes;
@@ -208,24 +222,18 @@ QString SettingsGetString(TDB_Interface& db, const QString& strSettingName,
                           const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
                           const QString& strDefaultValue)
 {
-    auto query = db.CreateQueryObject();
-    PrepareKeyedSelect(*query, u"VALUESTRING_, SETTINGTYPE_"_s, strSettingName, gsUserID,
-                       gsComputerID);
-    if (!OpenTyped(*query, 1, stString) || query->IsNull(0))
-        return strDefaultValue;
-    return query->AsString(0);
+    const auto query =
+        OpenValue(db, u"VALUESTRING_"_s, stString, strSettingName, gsUserID, gsComputerID);
+    return query ? query->AsString(0) : strDefaultValue;
 }
 
 int SettingsGetInteger(TDB_Interface& db, const QString& strSettingName,
                        const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
                        int iDefaultValue)
 {
-    auto query = db.CreateQueryObject();
-    PrepareKeyedSelect(*query, u"VALUEINTEGER_, SETTINGTYPE_"_s, strSettingName, gsUserID,
-                       gsComputerID);
-    if (!OpenTyped(*query, 1, stInteger) || query->IsNull(0))
-        return iDefaultValue;
-    return static_cast<int>(query->AsInteger(0));
+    const auto query =
+        OpenValue(db, u"VALUEINTEGER_"_s, stInteger, strSettingName, gsUserID, gsComputerID);
+    return query ? static_cast<int>(query->AsInteger(0)) : iDefaultValue;
 }
 
 bool SettingsGetBoolean(TDB_Interface& db, const QString& strSettingName,
@@ -240,12 +248,9 @@ TDateTime SettingsGetDate(TDB_Interface& db, const QString& strSettingName,
                           const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
                           TDateTime datDefaultValue)
 {
-    auto query = db.CreateQueryObject();
-    PrepareKeyedSelect(*query, u"VALUEDATE_, SETTINGTYPE_"_s, strSettingName, gsUserID,
-                       gsComputerID);
-    if (!OpenTyped(*query, 1, stDate) || query->IsNull(0))
-        return datDefaultValue;
-    return std::floor(query->AsDateTime(0));
+    const auto query =
+        OpenValue(db, u"VALUEDATE_"_s, stDate, strSettingName, gsUserID, gsComputerID);
+    return query ? std::floor(query->AsDateTime(0)) : datDefaultValue;
 }
 
 bool SettingsGetBlob(TDB_Interface& db, const QString& strSettingName,

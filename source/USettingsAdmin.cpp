@@ -100,40 +100,6 @@ TSettingsAdmin::TSettingsAdmin()
 
 TSettingsAdmin::~TSettingsAdmin() = default;
 
-#define OX_ADMIN_PLAIN(Type, Name, Field)                                                          \
-    Type TSettingsAdmin::Get##Name()                                                               \
-    {                                                                                              \
-        return Field;                                                                              \
-    }                                                                                              \
-    void TSettingsAdmin::Set##Name(                                                                \
-        std::conditional_t<std::is_same_v<Type, QString>, const QString&, Type> value)             \
-    {                                                                                              \
-        if (Field != value) {                                                                      \
-            Field = value;                                                                         \
-            FChanged = true;                                                                       \
-        }                                                                                          \
-    }
-
-OX_ADMIN_PLAIN(QString, CustomSemioDir, FSemioDirCustom)
-OX_ADMIN_PLAIN(QString, HideCategories, FHideCategories)
-OX_ADMIN_PLAIN(QString, ItemListColors, FItemListColors)
-OX_ADMIN_PLAIN(QString, ItemListBorders, FItemListBorders)
-OX_ADMIN_PLAIN(bool, SMTPUseDefault, FSMTPUseDefault)
-OX_ADMIN_PLAIN(QString, SMTPServer, FSMTPServer)
-OX_ADMIN_PLAIN(QString, SMTPAccountname, FSMTPAccountname)
-OX_ADMIN_PLAIN(QString, SMTPAccountpassword, FSMTPAccountpassword)
-OX_ADMIN_PLAIN(QString, SMTPDefaultAccountpassword, FSMTPDefaultAccountpassword)
-OX_ADMIN_PLAIN(std::int32_t, SMTPPort, FSMTPPort)
-OX_ADMIN_PLAIN(QString, SemioBoardMidiOutName, FSemioBoardMidiOutName)
-OX_ADMIN_PLAIN(QString, SemioBoardVoiceName, FSemioBoardVoiceName)
-OX_ADMIN_PLAIN(bool, LastVersionNeverCheck, FLastVersionNeverCheck)
-OX_ADMIN_PLAIN(QString, NewuserSettings, FNewUserSettings)
-OX_ADMIN_PLAIN(TWindowsLoginUserType, WindowsLoginUserType, FWindowsLoginUserType)
-OX_ADMIN_PLAIN(bool, LargeNetworkEmptyPhotoDir, FLargeNetworkEmptyPhotoDir)
-OX_ADMIN_PLAIN(bool, LargeNetworkDisableSaveSymbolsets, FLargeNetworkDisableSaveSymbolsets)
-
-#undef OX_ADMIN_PLAIN
-
 bool TSettingsAdmin::GetUseCustomSemioDir()
 {
     return FUseCustomSemioDir == cbTrue;

@@ -73,45 +73,75 @@ public:
     [[nodiscard]] bool Changed() const noexcept { return FChanged; }
     void SetChanged(bool blnValue) { FChanged = blnValue; }
 
-    [[nodiscard]] virtual QString GetCustomSemioDir();
+    [[nodiscard]] virtual QString GetCustomSemioDir() { return FSemioDirCustom; }
     [[nodiscard]] virtual bool GetUseCustomSemioDir();
-    virtual void SetCustomSemioDir(const QString& value);
+    virtual void SetCustomSemioDir(const QString& value) { SetField(FSemioDirCustom, value); }
     virtual void SetUseCustomSemioDir(bool value);
-    [[nodiscard]] virtual QString GetHideCategories();
-    virtual void SetHideCategories(const QString& value);
-    [[nodiscard]] virtual QString GetItemListColors();
-    virtual void SetItemListColors(const QString& value);
-    [[nodiscard]] virtual QString GetItemListBorders();
-    virtual void SetItemListBorders(const QString& value);
-    [[nodiscard]] virtual bool GetSMTPUseDefault();
-    [[nodiscard]] virtual QString GetSMTPServer();
-    [[nodiscard]] virtual QString GetSMTPAccountname();
-    [[nodiscard]] virtual QString GetSMTPAccountpassword();
-    [[nodiscard]] virtual std::int32_t GetSMTPPort();
-    virtual void SetSMTPUseDefault(bool value);
-    virtual void SetSMTPServer(const QString& value);
-    virtual void SetSMTPAccountname(const QString& value);
-    virtual void SetSMTPAccountpassword(const QString& value);
-    virtual void SetSMTPPort(std::int32_t value);
+    [[nodiscard]] virtual QString GetHideCategories() { return FHideCategories; }
+    virtual void SetHideCategories(const QString& value) { SetField(FHideCategories, value); }
+    [[nodiscard]] virtual QString GetItemListColors() { return FItemListColors; }
+    virtual void SetItemListColors(const QString& value) { SetField(FItemListColors, value); }
+    [[nodiscard]] virtual QString GetItemListBorders() { return FItemListBorders; }
+    virtual void SetItemListBorders(const QString& value) { SetField(FItemListBorders, value); }
+    [[nodiscard]] virtual bool GetSMTPUseDefault() { return FSMTPUseDefault; }
+    [[nodiscard]] virtual QString GetSMTPServer() { return FSMTPServer; }
+    [[nodiscard]] virtual QString GetSMTPAccountname() { return FSMTPAccountname; }
+    [[nodiscard]] virtual QString GetSMTPAccountpassword() { return FSMTPAccountpassword; }
+    [[nodiscard]] virtual std::int32_t GetSMTPPort() { return FSMTPPort; }
+    virtual void SetSMTPUseDefault(bool value) { SetField(FSMTPUseDefault, value); }
+    virtual void SetSMTPServer(const QString& value) { SetField(FSMTPServer, value); }
+    virtual void SetSMTPAccountname(const QString& value) { SetField(FSMTPAccountname, value); }
+    virtual void SetSMTPAccountpassword(const QString& value)
+    {
+        SetField(FSMTPAccountpassword, value);
+    }
+    virtual void SetSMTPPort(std::int32_t value) { SetField(FSMTPPort, value); }
     // The built-in account's password (default: the password the account was set up with).
-    [[nodiscard]] virtual QString GetSMTPDefaultAccountpassword();
-    virtual void SetSMTPDefaultAccountpassword(const QString& value);
+    [[nodiscard]] virtual QString GetSMTPDefaultAccountpassword()
+    {
+        return FSMTPDefaultAccountpassword;
+    }
+    virtual void SetSMTPDefaultAccountpassword(const QString& value)
+    {
+        SetField(FSMTPDefaultAccountpassword, value);
+    }
     [[nodiscard]] virtual QString GetSemioSoundUserFileName(int index);
     virtual void SetSemioSoundUserFileName(int index, const QString& value);
-    [[nodiscard]] virtual QString GetSemioBoardMidiOutName();
-    virtual void SetSemioBoardMidiOutName(const QString& value);
-    [[nodiscard]] virtual QString GetSemioBoardVoiceName();
-    virtual void SetSemioBoardVoiceName(const QString& value);
-    [[nodiscard]] virtual bool GetLastVersionNeverCheck();
-    virtual void SetLastVersionNeverCheck(bool value);
-    [[nodiscard]] virtual QString GetNewuserSettings();
-    virtual void SetNewuserSettings(const QString& value);
-    [[nodiscard]] virtual TWindowsLoginUserType GetWindowsLoginUserType();
-    virtual void SetWindowsLoginUserType(TWindowsLoginUserType value);
-    [[nodiscard]] virtual bool GetLargeNetworkEmptyPhotoDir();
-    virtual void SetLargeNetworkEmptyPhotoDir(bool value);
-    [[nodiscard]] virtual bool GetLargeNetworkDisableSaveSymbolsets();
-    virtual void SetLargeNetworkDisableSaveSymbolsets(bool value);
+    [[nodiscard]] virtual QString GetSemioBoardMidiOutName() { return FSemioBoardMidiOutName; }
+    virtual void SetSemioBoardMidiOutName(const QString& value)
+    {
+        SetField(FSemioBoardMidiOutName, value);
+    }
+    [[nodiscard]] virtual QString GetSemioBoardVoiceName() { return FSemioBoardVoiceName; }
+    virtual void SetSemioBoardVoiceName(const QString& value)
+    {
+        SetField(FSemioBoardVoiceName, value);
+    }
+    [[nodiscard]] virtual bool GetLastVersionNeverCheck() { return FLastVersionNeverCheck; }
+    virtual void SetLastVersionNeverCheck(bool value) { SetField(FLastVersionNeverCheck, value); }
+    [[nodiscard]] virtual QString GetNewuserSettings() { return FNewUserSettings; }
+    virtual void SetNewuserSettings(const QString& value) { SetField(FNewUserSettings, value); }
+    [[nodiscard]] virtual TWindowsLoginUserType GetWindowsLoginUserType()
+    {
+        return FWindowsLoginUserType;
+    }
+    virtual void SetWindowsLoginUserType(TWindowsLoginUserType value)
+    {
+        SetField(FWindowsLoginUserType, value);
+    }
+    [[nodiscard]] virtual bool GetLargeNetworkEmptyPhotoDir() { return FLargeNetworkEmptyPhotoDir; }
+    virtual void SetLargeNetworkEmptyPhotoDir(bool value)
+    {
+        SetField(FLargeNetworkEmptyPhotoDir, value);
+    }
+    [[nodiscard]] virtual bool GetLargeNetworkDisableSaveSymbolsets()
+    {
+        return FLargeNetworkDisableSaveSymbolsets;
+    }
+    virtual void SetLargeNetworkDisableSaveSymbolsets(bool value)
+    {
+        SetField(FLargeNetworkDisableSaveSymbolsets, value);
+    }
     // Groups 1..9; other indexes read empty and are not stored.
     [[nodiscard]] virtual QString GetCategoryGroupDescriptions(int index);
     virtual void SetCategoryGroupDescriptions(int index, const QString& value);
@@ -177,6 +207,14 @@ protected:
 
     // Drops the proxy object after a change of its text (and refreshes the process's proxy).
     void ProxyTextChanged();
+    // Stores a value and marks the settings changed when it differs.
+    template <typename T> void SetField(T& field, const T& value)
+    {
+        if (field != value) {
+            field = value;
+            FChanged = true;
+        }
+    }
 };
 
 // The built-in mail account.
