@@ -1,49 +1,88 @@
 #include "source/forms/USemioListModel.h"
 
+#include "source/UKeywords.h"
+
 #include <QFont>
-#include <QImageReader>
 #include <QMimeData>
+#include <QPainter>
+
+// ---- items ----------------------------------------------------------------------------------
+
+TSemioItem::~TSemioItem()
+{
+    SemioThumbnailCache().Remove(this);
+}
+
+void TSemioItem::ThumbnailTakenOut()
+{
+    // Made again when next shown.
+    FExtracted = false;
+    FRequested = false;
+    FThumb = QImage();
+}
+
+// ---- model ----------------------------------------------------------------------------------
 
 TSemioListModel::TSemioListModel(QObject* parent)
     : QAbstractListModel(parent)
+    , FLoader(std::make_unique<TSemioThumbnailLoader>(
+          [this](std::int64_t key, const QImage& thumbnail) { ThumbnailArrived(key, thumbnail); }))
 {
+}
+
+TSemioListModel::~TSemioListModel()
+{
+    // The workers stop before the items they were made for go.
+    FLoader.reset();
+    FItems.clear();
 }
 
 void TSemioListModel::SetPage(const ISemioSearchSource* source, std::vector<int> indexes, int semioSize)
 {
     beginResetModel();
+    FLoader->CancelAll();
+    FItems.clear();
     FSource = source;
-    FIndexes = std::move(indexes);
-    if (semioSize != FSemioSize)
-        FThumbs.clear();
     FSemioSize = semioSize;
+    if (FSource)
+    {
+        FItems.reserve(indexes.size());
+        for (const int index : indexes)
+            FItems.push_back(std::make_unique<TSemioItem>(index, FSource->Entry(index).Nr));
+    }
     endResetModel();
 }
 
 int TSemioListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(FIndexes.size());
+    return parent.isValid() ? 0 : int(FItems.size());
+}
+
+const TSemioItem* TSemioListModel::Item(int row) const
+{
+    return (row >= 0 && row < int(FItems.size())) ? FItems[size_t(row)].get() : nullptr;
 }
 
 std::int32_t TSemioListModel::NrAt(int row) const
 {
-    return (FSource && row >= 0 && row < int(FIndexes.size())) ? FSource->Entry(FIndexes[size_t(row)]).Nr : -1;
+    const TSemioItem* item = Item(row);
+    return item ? item->Nr : -1;
 }
 
 QVariant TSemioListModel::data(const QModelIndex& index, int role) const
 {
-    if (!FSource || !index.isValid() || index.row() >= int(FIndexes.size()))
+    const TSemioItem* item = index.isValid() ? Item(index.row()) : nullptr;
+    if (!FSource || !item)
         return {};
-    const int catalogueIndex = FIndexes[size_t(index.row())];
     switch (role)
     {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return FSource->Entry(catalogueIndex).Title;
+        return FSource->Entry(item->CatalogueIndex).Title;
     case Qt::UserRole:
-        return FSource->Entry(catalogueIndex).Nr;
+        return item->Nr;
     case Qt::FontRole:
-        if (FSource->Entry(catalogueIndex).HidePic)
+        if (FSource->Entry(item->CatalogueIndex).HidePic)
         {
             QFont font;
             font.setBold(true);
@@ -51,28 +90,14 @@ QVariant TSemioListModel::data(const QModelIndex& index, int role) const
         }
         return {};
     case Qt::DecorationRole:
-    {
-        // Made when first shown; the cache keeps the newest 1500.
-        if (QImage* cached = FThumbs.object(catalogueIndex))
-            return *cached;
-        QImage thumb;
-        const QString file = FSource->ImageFileName(catalogueIndex);
-        if (!file.isEmpty())
-        {
-            QImageReader reader(file);
-            const QSize size = reader.size();
-            if (size.isValid() && size.width() > 0 && size.height() > 0)
-                reader.setScaledSize(size.scaled(FSemioSize, FSemioSize, Qt::KeepAspectRatio));
-            thumb = reader.read();
-        }
-        if (thumb.isNull())
-        {
-            thumb = QImage(FSemioSize, FSemioSize, QImage::Format_ARGB32);
-            thumb.fill(Qt::transparent);
-        }
-        FThumbs.insert(catalogueIndex, new QImage(thumb));
-        return thumb;
-    }
+        if (item->FExtracted)
+            return item->FThumb;
+        RequestThumbnail(index.row());
+        return Placeholder();
+    case ThumbnailMadeRole:
+        return item->FExtracted;
+    case FavouriteImageIndexRole:
+        return FavouriteImageIndex(index.row());
     default:
         return {};
     }
@@ -95,9 +120,10 @@ QMimeData* TSemioListModel::mimeData(const QModelIndexList& indexes) const
     format.SenderHandle = SenderToken;
     for (const QModelIndex& index : indexes)
     {
-        if (!index.isValid() || !FSource)
+        const TSemioItem* item = index.isValid() ? Item(index.row()) : nullptr;
+        if (!item || !FSource)
             continue;
-        const TSemioSearchEntry entry = FSource->Entry(FIndexes[size_t(index.row())]);
+        const TSemioSearchEntry entry = FSource->Entry(item->CatalogueIndex);
         QString line;
         EncodeSemioDragItem(entry.Nr, entry.Title, QString(), QString(), line);
         format.Semios.append(line);
@@ -105,4 +131,137 @@ QMimeData* TSemioListModel::mimeData(const QModelIndexList& indexes) const
     auto* data = new QMimeData;
     format.AssignTo(*data);
     return data;
+}
+
+// ---- thumbnails -----------------------------------------------------------------------------
+
+const QImage& TSemioListModel::Placeholder() const
+{
+    if (FPlaceholder.width() != FSemioSize)
+    {
+        // A faint frame where the thumbnail will be.
+        FPlaceholder = QImage(FSemioSize, FSemioSize, QImage::Format_ARGB32);
+        FPlaceholder.fill(Qt::transparent);
+        QPainter painter(&FPlaceholder);
+        painter.setPen(QColor(0, 0, 0, 40));
+        painter.drawRect(QRect(0, 0, FSemioSize - 1, FSemioSize - 1));
+    }
+    return FPlaceholder;
+}
+
+void TSemioListModel::RequestThumbnail(int row) const
+{
+    TSemioItem* item = FItems[size_t(row)].get();
+    if (item->FRequested || item->FExtracted || item->FFailed || !FSource)
+        return;
+    const QString fileName = FSource->ImageFileName(item->CatalogueIndex);
+    if (fileName.isEmpty())
+    {
+        item->FFailed = true;
+        return;
+    }
+    item->FRequested = true;
+    const bool black = IsBlackSemio && item->Nr >= 0 && IsBlackSemio(item->Nr);
+    FLoader->Request(row, MakeSemioThumbnailJob(item->Nr, fileName, FSemioSize, FBackGroundColor, black));
+}
+
+void TSemioListModel::ThumbnailArrived(std::int64_t key, const QImage& thumbnail)
+{
+    const int row = int(key);
+    TSemioItem* item = (row >= 0 && row < int(FItems.size())) ? FItems[size_t(row)].get() : nullptr;
+    if (!item || !item->FRequested)
+        return;
+    item->FRequested = false;
+    if (thumbnail.isNull())
+    {
+        item->FFailed = true;
+        return;
+    }
+    item->FThumb = thumbnail;
+    item->FExtracted = true;
+    TSemioThumbnailCache& cache = SemioThumbnailCache();
+    cache.Add(item);
+    const QModelIndex changed = index(row);
+    Q_EMIT dataChanged(changed, changed, {Qt::DecorationRole, ThumbnailMadeRole});
+    Q_EMIT ThumbnailMade(row);
+    if (cache.NeedsTrim())
+        SendCleanupSemios();
+}
+
+void TSemioListModel::SetBackGroundColor(TSemioItemColorize value)
+{
+    if (value == FBackGroundColor)
+        return;
+    FBackGroundColor = value;
+    ClearThumbnails();
+}
+
+void TSemioListModel::ClearThumbnails()
+{
+    FLoader->CancelAll();
+    SemioThumbnailCache().Clear();
+    for (const auto& item : FItems)
+    {
+        item->FRequested = false;
+        item->FFailed = false;
+    }
+    if (!FItems.empty())
+        Q_EMIT dataChanged(index(0), index(int(FItems.size()) - 1), {Qt::DecorationRole, ThumbnailMadeRole});
+}
+
+void TSemioListModel::SendCleanupSemios()
+{
+    if (FCleanupQueued)
+        return;
+    FCleanupQueued = true;
+    QMetaObject::invokeMethod(this, &TSemioListModel::WMCleanupSemios, Qt::QueuedConnection);
+}
+
+void TSemioListModel::WMCleanupSemios()
+{
+    FCleanupQueued = false;
+    SemioThumbnailCache().Trim(TSemioThumbnailCache::TrimKeep);
+}
+
+// ---- favourites -----------------------------------------------------------------------------
+
+void TSemioListModel::SetEditFavourites(bool value)
+{
+    if (value == FEditFavourites)
+        return;
+    FEditFavourites = value;
+    if (!FItems.empty())
+        Q_EMIT dataChanged(index(0), index(int(FItems.size()) - 1), {FavouriteImageIndexRole});
+}
+
+TKeyword& TSemioListModel::Favourites() const
+{
+    return FFavourites ? *FFavourites : FavouritesKeyword();
+}
+
+int TSemioListModel::FavouriteImageIndex(int row) const
+{
+    const TSemioItem* item = Item(row);
+    if (!item || item->Nr < 0)
+        return -1;
+    return Favourites().Integers()->Operation_Membership(item->Nr) ? 1 : 0;
+}
+
+void TSemioListModel::SwapFavourites(int row)
+{
+    const TSemioItem* item = Item(row);
+    if (!item || item->Nr < 0)
+        return;
+    TKeyword& favourites = Favourites();
+    const IIntegerArrayRef& numbers = favourites.Integers();
+    if (numbers->Operation_Membership(item->Nr))
+        numbers->Remove(item->Nr);
+    else
+    {
+        numbers->Add(item->Nr);
+        numbers->Sort();
+    }
+    favourites.SetChanged(true);
+    const QModelIndex changed = index(row);
+    Q_EMIT dataChanged(changed, changed, {FavouriteImageIndexRole});
 }
