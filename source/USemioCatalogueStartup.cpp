@@ -18,6 +18,13 @@ std::unique_ptr<TSemiosObserver>& Observer()
     return observer;
 }
 
+// Where the hidden semios go back when the catalogue is stopped.
+ISemioSettingStore*& Store()
+{
+    static ISemioSettingStore* store = nullptr;
+    return store;
+}
+
 } // namespace
 
 TSemioStartupPaths SemioStartupPathsFromSettings()
@@ -44,6 +51,7 @@ bool StartSemioCatalogue(const TSemioStartupPaths& paths, ISemioSettingStore* st
     QString& message, std::function<TCustomSemios&()> customSemios)
 {
     StopSemioCatalogue();
+    Store() = store;
     message.clear();
     TSemioCatalogueContext& context = SemioCatalogueContext();
     context.SemioDir = paths.SemioDir;
@@ -86,5 +94,14 @@ bool StartSemioCatalogue(const TSemioStartupPaths& paths, ISemioSettingStore* st
 void StopSemioCatalogue()
 {
     Observer().reset();
+    TSemios* semios = GlobalSemios();
+    if (semios && semios->HiddenSemiosChanged && Store()) {
+        try {
+            SaveHiddenSemios(*Store(), *semios);
+        } catch (const Exception&) {
+            // the program is ending: the choice of hidden semios is not kept
+        }
+    }
+    Store() = nullptr;
     SetGlobalSemios(nullptr);
 }

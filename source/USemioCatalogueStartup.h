@@ -35,5 +35,6 @@ struct TSemioStartupPaths
 bool StartSemioCatalogue(const TSemioStartupPaths& paths, ISemioSettingStore* store,
     QString& message, std::function<TCustomSemios&()> customSemios = {});
 
-// Detaches the observer and frees the global catalogue.
+// Detaches the observer, stores the hidden semios when the user changed them (into the store
+// the catalogue was started with) and frees the global catalogue. The store must still exist.
 void StopSemioCatalogue();

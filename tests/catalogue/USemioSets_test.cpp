@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -340,4 +341,47 @@ TEST_F(SemioSetsTest, StartUpLoadsTheLibraryOrGoesOnWithAnEmptyCatalogue)
     Announce(ctAdded, later.ID());
     EXPECT_EQ(semios.Count(), 4);
     StopSemioCatalogue();
+}
+
+TEST_F(SemioSetsTest, StoppingKeepsTheHiddenSemiosTheUserChanged)
+{
+    // Settings kept in memory, as the database keeps them.
+    class TMemoryStore : public ISemioSettingStore
+    {
+    public:
+        std::optional<QString> GetText(const QString& name, bool) override
+        {
+            return Values.contains(name) ? std::optional<QString>(Values.value(name))
+                                         : std::nullopt;
+        }
+        void SetText(const QString& name, bool programWide, const QString& text) override
+        {
+            EXPECT_TRUE(programWide);
+            Values.insert(name, text);
+        }
+        QMap<QString, QString> Values;
+    } store;
+    TSemioStartupPaths paths;
+    paths.SemioListFile = FDir.filePath(u"SemioList.txt"_s);
+    paths.SemioDir = FDir.filePath(u"png"_s);
+    WriteTextFileLines(paths.SemioListFile, { u"[SEMIOS]"_s, u"0=1=a.png"_s, u"0=2=b.png"_s });
+    store.Values.insert(u"HiddenSemios"_s, u"1"_s);
+    TCustomSemios none;
+    QString message;
+    ASSERT_TRUE(
+        StartSemioCatalogue(paths, &store, message, [&]() -> TCustomSemios& { return none; }));
+    EXPECT_TRUE(GlobalSemios()->GetSemio(0).HidePic);
+
+    // Unchanged: nothing is written.
+    store.Values.clear();
+    StopSemioCatalogue();
+    EXPECT_TRUE(store.Values.isEmpty());
+
+    store.Values.insert(u"HiddenSemios"_s, u"1"_s);
+    ASSERT_TRUE(
+        StartSemioCatalogue(paths, &store, message, [&]() -> TCustomSemios& { return none; }));
+    GlobalSemios()->GetSemio(1).HidePic = true;
+    GlobalSemios()->HiddenSemiosChanged = true;
+    StopSemioCatalogue();
+    EXPECT_EQ(store.Values.value(u"HiddenSemios"_s), u"1-2");
 }
