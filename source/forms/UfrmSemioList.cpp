@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -437,6 +438,17 @@ void TfrmSemioList::showEvent(QShowEvent* event)
         FShownOnce = true;
         // The window remembers its place under the section of its mode.
         CreateWdwState(*this, FFormStateSection);
+    }
+    if (!event->spontaneous() && !FUseListModal)
+    {
+        // Each showing starts from an empty search without categories. The chooser keeps
+        // what it was opened with (the favourites, for one).
+        edtSemioName->clear();
+        cmbCategory->setCurrentIndex(-1);
+        if (cmbCategoryType->currentIndex() != 0)
+            cmbCategoryType->setCurrentIndex(0);
+        else
+            CategoryTypeChanged();
     }
     QDialog::showEvent(event);
 }

@@ -13,7 +13,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QEventLoop>
 #include <QImage>
+#include <QTimer>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -559,6 +561,19 @@ TEST_F(ProgramCatalogueTest, FavouritesWindowFollowsTheFavourites)
     EXPECT_EQ(Listed(*favourites), (std::vector<std::int32_t> {5}));
     // The browser does not list the favourites: only repainted.
     EXPECT_EQ(browser->SearchCount(), browserSearches);
+
+    // The idle step notices the mark on its own once the event loop waits.
+    KeyWordsInstance().AddKeyword(FavouritesKeyword().Name(), CreateIntegerArrayOf({2}));
+    FavouritesKeyword().SetChanged(true);
+    for (int i = 0; i < 20 && Listed(*favourites).size() != 2; ++i)
+    {
+        // A real wait, so the event loop goes idle.
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    EXPECT_FALSE(FavouritesKeyword().Changed());
+    EXPECT_EQ(Listed(*favourites), (std::vector<std::int32_t> {2, 5}));
 
     // The favourites window is freed on close.
     QPointer<TfrmSemioList> guard(favourites);
