@@ -2,7 +2,6 @@
 
 #include "source/utils/UButtonRow.h"
 #include "source/utils/UUtilsWindows.h"
-#include "platform/i18n/Gettext.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -49,14 +48,7 @@ TfrmListBoxDlg::TfrmListBoxDlg(QWidget* parent, const QString& storageName)
     layout->addWidget(pnlFooterMessage);
     layout->addWidget(pnlButtons);
 
-    btnYes = MakeDialogButton(pnlButtons, "btnYes", _("Yes"));
-    btnNo = MakeDialogButton(pnlButtons, "btnNo", _("No"));
-    btnOk = MakeDialogButton(pnlButtons, "btnOk", _("Ok"));
-    btnCancel = MakeDialogButton(pnlButtons, "btnCancel", _("Cancel"));
-    connect(btnYes, &QPushButton::clicked, this, [this] { done(mrYes); });
-    connect(btnNo, &QPushButton::clicked, this, [this] { done(mrNo); });
-    connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    FButtonRow = MakeDialogButtons(*this, pnlButtons);
 
     connect(edtItem, &QLineEdit::textChanged, this, [this] {
         FilterList();
@@ -233,9 +225,9 @@ bool TfrmListBoxDlg::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmListBoxDlg::LayoutButtons()
 {
-    const QList<QPushButton*> row = LayoutButtonRow({btnYes, btnNo, btnOk, btnCancel}, FButtons, 80, 5,
-                                                    width(), layoutDirection() == Qt::RightToLeft);
-    for (QPushButton* b : {btnYes, btnNo, btnOk, btnCancel})
+    const QList<QPushButton*> row =
+        LayoutButtonRow(FButtonRow, FButtons, 80, 5, width(), layoutDirection() == Qt::RightToLeft);
+    for (QPushButton* b : {FButtonRow.Yes, FButtonRow.No, FButtonRow.Ok, FButtonRow.Cancel})
         b->setDefault(b == row.first());
     FCancelButton = row.size() == 2 ? row[1] : nullptr;
 }
@@ -272,6 +264,6 @@ void TfrmListBoxDlg::UpdateButtonStates()
     case stMulti:
     case stMultiAllowNew: break; // any choice, even none, may be confirmed
     }
-    btnYes->setEnabled(enabled);
-    btnOk->setEnabled(enabled);
+    FButtonRow.Yes->setEnabled(enabled);
+    FButtonRow.Ok->setEnabled(enabled);
 }

@@ -4,6 +4,7 @@
 // filters the list or takes a new entry (see TSelectionType), a footer and one of three button
 // sets. Shown through ShowListBoxDlg / ShowListBoxDlgEx (UUtilsForms.h).
 
+#include "source/utils/UButtonRow.h"
 #include "source/utils/UUtilsForms.h"
 
 #include <QDialog>
@@ -81,9 +82,6 @@ private:
     QWidget* pnlFooterMessage = nullptr;
     QLabel* lblFooter = nullptr;
     QWidget* pnlButtons = nullptr;
-    QPushButton* btnYes = nullptr;
-    QPushButton* btnNo = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
+    TButtonRowButtons FButtonRow{};
     QPushButton* FCancelButton = nullptr;
 };

@@ -4,7 +4,6 @@
 #include "source/utils/UException.h"
 #include "source/utils/UTextFiles.h"
 #include "source/utils/UUtilsWindows.h"
-#include "platform/i18n/Gettext.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -37,14 +36,7 @@ TfrmMemoDlg::TfrmMemoDlg(QWidget* parent)
     layout->addWidget(pnlFooterMessage);
     layout->addWidget(pnlButtons);
 
-    btnYes = MakeDialogButton(pnlButtons, "btnYes", _("Yes"));
-    btnNo = MakeDialogButton(pnlButtons, "btnNo", _("No"));
-    btnOk = MakeDialogButton(pnlButtons, "btnOk", _("Ok"));
-    btnCancel = MakeDialogButton(pnlButtons, "btnCancel", _("Cancel"));
-    connect(btnYes, &QPushButton::clicked, this, [this] { done(mrYes); });
-    connect(btnNo, &QPushButton::clicked, this, [this] { done(mrNo); });
-    connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    FButtonRow = MakeDialogButtons(*this, pnlButtons);
 
     ApplyBiDiMode(*this);
     FitButtonFonts(*this);
@@ -127,9 +119,9 @@ void TfrmMemoDlg::keyPressEvent(QKeyEvent* event)
     // Escape presses the second button of a two-button row; a lone OK ignores it.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (FButtons == mdYesNo)
-            btnNo->click();
+            FButtonRow.No->click();
         else if (FButtons == mdOKCancel)
-            btnCancel->click();
+            FButtonRow.Cancel->click();
         event->accept();
         return;
     }
@@ -138,7 +130,7 @@ void TfrmMemoDlg::keyPressEvent(QKeyEvent* event)
 
 void TfrmMemoDlg::LayoutButtons()
 {
-    const QList<QPushButton*> row = LayoutButtonRow({btnYes, btnNo, btnOk, btnCancel}, FButtons, 85, 10,
-                                                    width(), layoutDirection() == Qt::RightToLeft);
+    const QList<QPushButton*> row =
+        LayoutButtonRow(FButtonRow, FButtons, 85, 10, width(), layoutDirection() == Qt::RightToLeft);
     row.first()->setDefault(true);
 }

@@ -5,6 +5,7 @@
 //
 // Rich text files are shown as their plain text for now; the box never interprets markup.
 
+#include "source/utils/UButtonRow.h"
 #include "source/utils/UUtilsForms.h"
 
 #include <QDialog>
@@ -58,8 +59,5 @@ private:
     QWidget* pnlFooterMessage = nullptr;
     QLabel* lblFooter = nullptr;
     QWidget* pnlButtons = nullptr;
-    QPushButton* btnYes = nullptr;
-    QPushButton* btnNo = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
+    TButtonRowButtons FButtonRow{};
 };

@@ -2,6 +2,9 @@
 
 #include "source/utils/UUtilsWindows.h"
 
+#include "platform/i18n/Gettext.h"
+
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -62,4 +65,18 @@ QPushButton* MakeDialogButton(QWidget* band, const char* name, const QString& ca
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(0, ScaleToDpi(6), ScaleToDpi(75), ScaleToDpi(25));
     return button;
+}
+
+TButtonRowButtons MakeDialogButtons(QDialog& dialog, QWidget* band)
+{
+    const TButtonRowButtons buttons{MakeDialogButton(band, "btnYes", _("Yes")),
+                                    MakeDialogButton(band, "btnNo", _("No")),
+                                    MakeDialogButton(band, "btnOk", _("Ok")),
+                                    MakeDialogButton(band, "btnCancel", _("Cancel"))};
+    QDialog* d = &dialog;
+    QObject::connect(buttons.Yes, &QPushButton::clicked, d, [d] { d->done(mrYes); });
+    QObject::connect(buttons.No, &QPushButton::clicked, d, [d] { d->done(mrNo); });
+    QObject::connect(buttons.Ok, &QPushButton::clicked, d, [d] { d->done(mrOk); });
+    QObject::connect(buttons.Cancel, &QPushButton::clicked, d, [d] { d->done(mrCancel); });
+    return buttons;
 }

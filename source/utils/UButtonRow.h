@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+class QDialog;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -36,3 +37,7 @@ QWidget* MakeDialogBand(QWidget* parent, const char* name, int height, QLabel** 
 
 // One button of a button row band (75 x 25 design pixels, 6 from the top).
 QPushButton* MakeDialogButton(QWidget* band, const char* name, const QString& caption);
+
+// The Yes, No, Ok and Cancel buttons ("btnYes" ...) on the band, each ending the dialog with
+// its modal result.
+TButtonRowButtons MakeDialogButtons(QDialog& dialog, QWidget* band);
