@@ -118,6 +118,27 @@ protected:
     virtual void MergeLinesOfText(const QString& text, TFastKeyMergeOptions options);
 };
 
+// A table kept in one sorted vector of entries: counting, deleting and clearing are the
+// vector's.
+template <class TEntry> class TFastKeyVector : public TFastKeyValuesBase
+{
+public:
+    [[nodiscard]] int Count() const override { return int(FFastKeyPairs.size()); }
+    void Delete(int index) override
+    {
+        CheckIndex(index, Count());
+        FFastKeyPairs.erase(FFastKeyPairs.begin() + index);
+    }
+    void Clear() override { FFastKeyPairs.clear(); }
+
+protected:
+    TFastKeyVector() = default;
+    TFastKeyVector(const TFastKeyVector&) = default;
+    TFastKeyVector& operator=(const TFastKeyVector&) = default;
+
+    std::vector<TEntry> FFastKeyPairs;
+};
+
 namespace FastKeys {
 
 // Calls f(line) for each line of text, cut at CRLF, CR or LF (as SplitTextLines does).

@@ -87,17 +87,6 @@ std::int32_t TFastKeyValuesII::IncValueOfIndex(int index, std::int32_t delta)
     return pair.Value;
 }
 
-void TFastKeyValuesII::Delete(int index)
-{
-    CheckIndex(index, Count());
-    FFastKeyPairs.erase(FFastKeyPairs.begin() + index);
-}
-
-void TFastKeyValuesII::Clear()
-{
-    FFastKeyPairs.clear();
-}
-
 void TFastKeyValuesII::Merge(const QStringList& lines, TFastKeyMergeOptions options)
 {
     if (options.IsEmpty())

@@ -21,15 +21,13 @@ struct TFastKeyPairII
 };
 using TFastKeyPairsII = std::vector<TFastKeyPairII>;
 
-class TFastKeyValuesII : public TFastKeyValuesBase
+class TFastKeyValuesII : public TFastKeyVector<TFastKeyPairII>
 {
 public:
     TFastKeyValuesII() = default;
     TFastKeyValuesII(const TFastKeyValuesII&) = default;
     TFastKeyValuesII& operator=(const TFastKeyValuesII&) = default;
     ~TFastKeyValuesII() override;
-
-    [[nodiscard]] int Count() const override { return int(FFastKeyPairs.size()); }
 
     // True with the pair's index, or false with the index at which the key would go.
     bool FindKey(std::int32_t key, int& index) const;
@@ -45,9 +43,6 @@ public:
     void SetValueOfIndex(int index, std::int32_t value);
     std::int32_t IncValueOfIndex(int index, std::int32_t delta);
 
-    void Delete(int index) override;
-    void Clear() override;
-
     using TFastKeyValuesBase::Merge;
     void Merge(const QStringList& lines, TFastKeyMergeOptions options) override;
     void SaveToStrings(QStringList& lines) const override;
@@ -58,7 +53,4 @@ protected:
     // Another integer table gets a copy of the pairs (its id and version stay); anything else
     // goes to TDBObject.
     void AssignTo(TPersistent& dest) const override;
-
-private:
-    TFastKeyPairsII FFastKeyPairs;
 };

@@ -43,17 +43,6 @@ TFastVariant TFastKeyValuesV::GetKeyOfIndex(int index) const
     return FFastKeyPairs[std::size_t(index)];
 }
 
-void TFastKeyValuesV::Delete(int index)
-{
-    CheckIndex(index, Count());
-    FFastKeyPairs.erase(FFastKeyPairs.begin() + index);
-}
-
-void TFastKeyValuesV::Clear()
-{
-    FFastKeyPairs.clear();
-}
-
 void TFastKeyValuesV::Merge(const QStringList& lines, TFastKeyMergeOptions options)
 {
     if (options.IsEmpty())

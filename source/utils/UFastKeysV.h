@@ -12,7 +12,7 @@
 
 using TFastKeyV = std::vector<TFastVariant>;
 
-class TFastKeyValuesV : public TFastKeyValuesBase
+class TFastKeyValuesV : public TFastKeyVector<TFastVariant>
 {
 public:
     explicit TFastKeyValuesV(std::uint16_t keyType);
@@ -21,7 +21,6 @@ public:
     ~TFastKeyValuesV() override;
 
     [[nodiscard]] std::uint16_t KeyType() const { return FKeyType; }
-    [[nodiscard]] int Count() const override { return int(FFastKeyPairs.size()); }
     // The keys in order.
     [[nodiscard]] const TFastKeyV& AsVariantArray() const { return FFastKeyPairs; }
 
@@ -31,9 +30,6 @@ public:
     bool FindKey(const TFastVariant& key, int& index) const;
     [[nodiscard]] int IndexOfKey(const TFastVariant& key) const;
     [[nodiscard]] TFastVariant GetKeyOfIndex(int index) const;
-
-    void Delete(int index) override;
-    void Clear() override;
 
     using TFastKeyValuesBase::Merge;
     void Merge(const QStringList& lines, TFastKeyMergeOptions options) override;
@@ -47,6 +43,5 @@ protected:
 private:
     void MergeKeys(TFastKeyV incoming, TFastKeyMergeOptions options);
 
-    TFastKeyV FFastKeyPairs;
     std::uint16_t FKeyType;
 };

@@ -10,9 +10,14 @@ void CheckType(std::uint16_t typeCode)
         throw EArgumentException(QStringLiteral("Type not supported in TFastKeyValuesVV"));
 }
 
-void IncrementValue(TFastVariant& present, const TFastVariant& incoming, std::uint16_t valueType)
+void MergeValue(TFastVariant& present, const TFastVariant& incoming, TFastKeyMergeOptions options,
+                std::uint16_t valueType)
 {
-    if (!present.IsNumber() || !incoming.IsNumber())
+    if (options.Contains(moUpdate)) {
+        present = incoming;
+        return;
+    }
+    if (!options.Contains(moIncrement) || !present.IsNumber() || !incoming.IsNumber())
         return;
     if (present.GetKind() == TFastVariant::Kind::Integer
         && incoming.GetKind() == TFastVariant::Kind::Integer) {
@@ -117,17 +122,6 @@ void TFastKeyValuesVV::SetValueOfIndex(int index, const TFastVariant& value)
     FFastKeyPairs[std::size_t(index)].Value = value.ConvertTo(FValueType);
 }
 
-void TFastKeyValuesVV::Delete(int index)
-{
-    CheckIndex(index, Count());
-    FFastKeyPairs.erase(FFastKeyPairs.begin() + index);
-}
-
-void TFastKeyValuesVV::Clear()
-{
-    FFastKeyPairs.clear();
-}
-
 void TFastKeyValuesVV::Merge(const QStringList& lines, TFastKeyMergeOptions options)
 {
     if (options.IsEmpty())
@@ -164,10 +158,7 @@ void TFastKeyValuesVV::MergePairs(TFastKeyPairsVV incoming, TFastKeyMergeOptions
         FFastKeyPairs, std::move(incoming), options,
         [this](const TFastKeyPairVV& a, const TFastKeyPairVV& b) { return CompareKeys(a.Key, b.Key); },
         [this, options](TFastKeyPairVV& present, const TFastKeyPairVV& in) {
-            if (options.Contains(moUpdate))
-                present.Value = in.Value;
-            else if (options.Contains(moIncrement))
-                FastKeys::IncrementValue(present.Value, in.Value, FValueType);
+            FastKeys::MergeValue(present.Value, in.Value, options, FValueType);
         },
         [this](TFastKeyPairVV& pair) {
             pair.Value = FNullValue;

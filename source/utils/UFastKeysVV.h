@@ -29,7 +29,7 @@ struct TFastKeyPairVV
 };
 using TFastKeyPairsVV = std::vector<TFastKeyPairVV>;
 
-class TFastKeyValuesVV : public TFastKeyValuesBase
+class TFastKeyValuesVV : public TFastKeyVector<TFastKeyPairVV>
 {
 public:
     TFastKeyValuesVV(std::uint16_t keyType, std::uint16_t valueType);
@@ -40,7 +40,6 @@ public:
     [[nodiscard]] std::uint16_t KeyType() const { return FKeyType; }
     [[nodiscard]] std::uint16_t ValueType() const { return FValueType; }
     [[nodiscard]] const TFastVariant& NullValue() const { return FNullValue; }
-    [[nodiscard]] int Count() const override { return int(FFastKeyPairs.size()); }
 
     bool FindKey(const TFastVariant& key, int& index) const;
     [[nodiscard]] int IndexOfKey(const TFastVariant& key) const;
@@ -53,9 +52,6 @@ public:
     [[nodiscard]] TFastVariant GetKeyOfIndex(int index) const;
     [[nodiscard]] TFastVariant GetValueOfIndex(int index) const;
     void SetValueOfIndex(int index, const TFastVariant& value);
-
-    void Delete(int index) override;
-    void Clear() override;
 
     using TFastKeyValuesBase::Merge;
     void Merge(const QStringList& lines, TFastKeyMergeOptions options) override;
@@ -74,7 +70,6 @@ private:
     void MergePairs(TFastKeyPairsVV incoming, TFastKeyMergeOptions options);
     [[nodiscard]] int CompareKeys(const TFastVariant& a, const TFastVariant& b) const;
 
-    TFastKeyPairsVV FFastKeyPairs;
     std::uint16_t FValueType;
     std::uint16_t FKeyType;
     TFastVariant FNullValue;
@@ -84,8 +79,10 @@ namespace FastKeys {
 
 // Raises "Type not supported in TFastKeyValuesVV" for a type code the tables do not accept.
 void CheckType(std::uint16_t typeCode);
-// moIncrement of one value by another (see the unit comment).
-void IncrementValue(TFastVariant& present, const TFastVariant& incoming, std::uint16_t valueType);
+// A present value meeting an incoming one: moUpdate takes the incoming value, moIncrement
+// (without moUpdate) adds it (see the unit comment).
+void MergeValue(TFastVariant& present, const TFastVariant& incoming, TFastKeyMergeOptions options,
+                std::uint16_t valueType);
 // IncValue's addition: present + delta as a 32-bit integer (EVariantError when it cannot be).
 [[nodiscard]] std::int32_t AddToValue(const TFastVariant& present, std::int32_t delta);
 

@@ -144,17 +144,6 @@ int TFastKeyValuesVVV::GetKeysB(const TFastVariant& keyA, std::unique_ptr<TFastK
     return keys->Count();
 }
 
-void TFastKeyValuesVVV::Delete(int index)
-{
-    CheckIndex(index, Count());
-    FFastKeyPairs.erase(FFastKeyPairs.begin() + index);
-}
-
-void TFastKeyValuesVVV::Clear()
-{
-    FFastKeyPairs.clear();
-}
-
 void TFastKeyValuesVVV::Merge(const QStringList& lines, TFastKeyMergeOptions options)
 {
     if (options.IsEmpty())
@@ -196,10 +185,7 @@ void TFastKeyValuesVVV::MergePairs(TFastKeyPairsVVV incoming, TFastKeyMergeOptio
         FFastKeyPairs, std::move(incoming), options,
         [this](const TFastKeyPairVVV& a, const TFastKeyPairVVV& b) { return ComparePairs(a, b.KeyA, b.KeyB); },
         [this, options](TFastKeyPairVVV& present, const TFastKeyPairVVV& in) {
-            if (options.Contains(moUpdate))
-                present.Value = in.Value;
-            else if (options.Contains(moIncrement))
-                FastKeys::IncrementValue(present.Value, in.Value, FValueType);
+            FastKeys::MergeValue(present.Value, in.Value, options, FValueType);
         },
         [this](TFastKeyPairVVV& pair) {
             pair.Value = FNullValue;

@@ -24,7 +24,7 @@ struct TFastKeyPairVVV
 };
 using TFastKeyPairsVVV = std::vector<TFastKeyPairVVV>;
 
-class TFastKeyValuesVVV : public TFastKeyValuesBase
+class TFastKeyValuesVVV : public TFastKeyVector<TFastKeyPairVVV>
 {
 public:
     // Note the order of the codes: key A, value, key B.
@@ -37,7 +37,6 @@ public:
     [[nodiscard]] std::uint16_t KeyBType() const { return FKeyBType; }
     [[nodiscard]] std::uint16_t ValueType() const { return FValueType; }
     [[nodiscard]] const TFastVariant& NullValue() const { return FNullValue; }
-    [[nodiscard]] int Count() const override { return int(FFastKeyPairs.size()); }
 
     bool FindKey(const TFastVariant& keyA, const TFastVariant& keyB, int& index) const;
     // Bisection on key A alone: when found, the index of one of the entries with this key A.
@@ -59,9 +58,6 @@ public:
     // key A equals keyA; returns the set's count.
     int GetKeysB(const TFastVariant& keyA, std::unique_ptr<TFastKeyValuesV>& keys) const;
 
-    void Delete(int index) override;
-    void Clear() override;
-
     using TFastKeyValuesBase::Merge;
     void Merge(const QStringList& lines, TFastKeyMergeOptions options) override;
     void Merge(const TFastKeyValuesBase& other, TFastKeyMergeOptions options) override;
@@ -77,7 +73,6 @@ private:
     [[nodiscard]] int ComparePairs(const TFastKeyPairVVV& a, const TFastVariant& keyA,
                                    const TFastVariant& keyB) const;
 
-    TFastKeyPairsVVV FFastKeyPairs;
     std::uint16_t FValueType;
     std::uint16_t FKeyAType;
     std::uint16_t FKeyBType;
