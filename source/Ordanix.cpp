@@ -1,6 +1,6 @@
 // Program entry: brings up the database, the interface language and the login, then the semio
-// catalogue. The main window does not exist yet, so after a successful login the program says
-// so and ends.
+// catalogue. Until the main window exists, the semio browser is the program's window: it runs
+// until the last window is closed.
 
 #include "platform/i18n/Gettext.h"
 #include "source/UCustomSemios.h"
@@ -17,16 +17,20 @@
 #include "source/UWindowsLoginUser.h"
 #include "source/forms/UDatabaseStartupUI.h"
 #include "source/forms/UfrmSelectSymbolsSets.h"
+#include "source/forms/UDBWdwState.h"
+#include "source/forms/UfrmSemioList.h"
 #include "source/forms/UfrmUserLogin.h"
 #include "source/online/UUtilsInternet.h"
 #include "source/utils/UBitmap32Utils.h"
 #include "source/utils/UException.h"
 #include "source/utils/UUtilsForms.h"
+#include "source/utils/UUtilsWindows.h"
 #include "source/utils/languagecodes.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 
 #include <cstdio>
@@ -98,8 +102,21 @@ void StartSemioLibrary()
     });
 }
 
+// The browser windows listen to the catalogue: they go before it.
+void CloseSemioBrowsers()
+{
+    QList<QPointer<TfrmSemioList>> browsers;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* browser = qobject_cast<TfrmSemioList*>(widget))
+            browsers.append(browser);
+    for (const QPointer<TfrmSemioList>& browser : browsers)
+        delete browser.data();
+}
+
 void ShutDown()
 {
+    CloseSemioBrowsers();
+    SetWindowStateFactory({});
     (void)SetSymbolSetListFiller({});
     StopSemioCatalogue();
     FreeLoggedinUser();
@@ -133,10 +150,10 @@ int main(int argc, char** argv)
         InstallWindowsLoginRightsEnvironment();
         if (LoginUser(true)) {
             StartSemioLibrary();
-            std::fprintf(stderr,
-                "Ordanix: %s is logged in, but the main window has not been built yet.\n",
-                qUtf8Printable(GetLoggedinUser().Initials()));
-            exitCode = 1;
+            // Windows remember their place per user in the database.
+            SetWindowStateFactory([](QWidget& form, const QString& section) { CreateWdwState(&form, section); });
+            TfrmSemioList::ShowList();
+            exitCode = QApplication::exec();
         }
     } catch (const std::exception& e) {
         const QString message = dynamic_cast<const Exception*>(&e)
