@@ -385,3 +385,32 @@ TEST_F(SemioSetsTest, StoppingKeepsTheHiddenSemiosTheUserChanged)
     StopSemioCatalogue();
     EXPECT_EQ(store.Values.value(u"HiddenSemios"_s), u"1-2");
 }
+
+// With ORDANIX_SHIPPED_BIN set to a program folder holding the shipped library (see
+// scripts/fetch-openmoji.sh): the real library starts, and every one of its semios is its own.
+TEST_F(SemioSetsTest, ShippedLibraryStartsAndBelongsToNoBuiltInSet)
+{
+    const QString bin = qEnvironmentVariable("ORDANIX_SHIPPED_BIN");
+    if (bin.isEmpty())
+        GTEST_SKIP() << "ORDANIX_SHIPPED_BIN not set";
+    TSemioStartupPaths paths;
+    paths.SemioListFile = bin + u"/SemioList.txt"_s;
+    paths.CategoriesFile = bin + u"/Categories.txt"_s;
+    paths.SemioDir = bin + u"/png"_s;
+    TCustomSemios none;
+    QString message;
+    ASSERT_TRUE(StartSemioCatalogue(paths, nullptr, message, [&]() -> TCustomSemios& {
+        return none;
+    })) << message.toStdString();
+    const TSemios& semios = *GlobalSemios();
+    ASSERT_GT(semios.Count(), 1000);
+    for (int i = 0; i < semios.Count(); ++i) {
+        ASSERT_TRUE(IsOpenMojiFileName(semios[i].FileName)) << semios[i].FileName.toStdString();
+        ASSERT_EQ(GetSemioCopyright(semios[i].Id), GetOpenMojiCopyright());
+    }
+    EXPECT_EQ(KeyWordsInstance().FindValues(u"OpenMoji")->GetCount(), semios.Count());
+    TSymbolSetList present;
+    FillSymbolSetList(present, true, true, true);
+    EXPECT_TRUE(present.empty()) << Names(present).join(u',').toStdString();
+    StopSemioCatalogue();
+}
