@@ -406,6 +406,26 @@ TEST_F(FrmSemioListTest, ChooserEnablesOkForOneItemAndPicksIt)
     }
 }
 
+TEST_F(FrmSemioListTest, ChooserDoubleClickPicksTheItem)
+{
+    Catalogue cat;
+    FillCatalogue(cat);
+    TKeyWords keyWords;
+    TfrmSemioList form(cat, nullptr, &keyWords);
+    form.InitSelectMode(-1);
+    form.show();
+    Idle();
+    ASSERT_TRUE(form.lvSemios->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_FALSE(form.btnOK->isEnabled());
+    const QModelIndex second = form.Model->index(1);
+    const QPoint at = form.lvSemios->visualRect(second).center();
+    QTest::mouseClick(form.lvSemios->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(form.lvSemios->viewport(), Qt::LeftButton, {}, at);
+    Idle();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.SelectedSemioId(), form.Model->NrAt(1));
+}
+
 TEST_F(FrmSemioListTest, CustomSemioChangesAndShowHiddenSearchAgain)
 {
     Catalogue cat;
@@ -484,9 +504,12 @@ protected:
     }
     void TearDown() override
     {
+        QList<QPointer<TfrmSemioList>> forms;
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmSemioList*>(widget))
-                delete widget;
+            if (auto* form = qobject_cast<TfrmSemioList*>(widget))
+                forms.append(form);
+        for (const QPointer<TfrmSemioList>& form : forms)
+            delete form.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KeyWordsInstance().Clear();
         SetGlobalSemios(nullptr);
