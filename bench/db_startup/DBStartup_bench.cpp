@@ -15,6 +15,7 @@
 #include "source/ULocalSettings.h"
 #include "source/UOrdanixGlobals.h"
 #include "source/USettings.h"
+#include "tests/db_startup/StartupTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,11 +61,7 @@ public:
     void Start()
     {
         Stop();
-        TProgramEnvironment env;
-        env.ProgramDir = FDir.filePath(QStringLiteral("prog/"));
-        env.AppDataDir = FDir.filePath(QStringLiteral("appdata/"));
-        env.DocumentsDir = FDir.filePath(QStringLiteral("docs/"));
-        env.ExeBaseName = QStringLiteral("ordanix");
+        const TProgramEnvironment env = startuptest::TempEnvironment(FDir);
         QDir().mkpath(env.ProgramDir);
         SetSettingsInstance(std::make_unique<TSettings>(env));
         ResetConnectionIniFileName();

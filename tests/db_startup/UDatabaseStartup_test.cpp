@@ -10,6 +10,7 @@
 
 #include "platform/db/FbDatabase.h"
 #include "source/utils/UException.h"
+#include "tests/db_startup/StartupTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,12 +75,7 @@ protected:
     {
         CloseStartupDatabase();
         ResetOrdanixGlobals();
-        TProgramEnvironment env;
-        env.Arguments = args;
-        env.ProgramDir = Dir.filePath(u"prog/"_s);
-        env.AppDataDir = Dir.filePath(u"appdata/"_s);
-        env.DocumentsDir = Dir.filePath(u"docs/"_s);
-        env.ExeBaseName = u"ordanix"_s;
+        const TProgramEnvironment env = startuptest::TempEnvironment(Dir, args);
         QDir().mkpath(env.ProgramDir);
         SetSettingsInstance(std::make_unique<TSettings>(env));
         ResetConnectionIniFileName();

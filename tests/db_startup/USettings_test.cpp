@@ -1,4 +1,5 @@
 #include "source/USettings.h"
+#include "tests/db_startup/StartupTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,12 +14,7 @@ namespace {
 TProgramEnvironment TestEnvironment(const QTemporaryDir& dir, QStringList args,
                                     bool removable = false)
 {
-    TProgramEnvironment env;
-    env.Arguments = std::move(args);
-    env.ProgramDir = dir.filePath(u"prog"_s) + u'/';
-    env.AppDataDir = dir.filePath(u"appdata"_s) + u'/';
-    env.DocumentsDir = dir.filePath(u"docs"_s) + u'/';
-    env.ExeBaseName = u"ordanix"_s;
+    TProgramEnvironment env = startuptest::TempEnvironment(dir, args);
     env.IsRemovablePath = [removable](const QString&) { return removable; };
     QDir().mkpath(env.ProgramDir);
     return env;

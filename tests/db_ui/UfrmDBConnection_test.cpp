@@ -13,6 +13,7 @@
 #include "source/utils/UUtilsForms.h"
 #include "source/utils/UUtilsStrings.h"
 #include "tests/db/DBTestSupport.h"
+#include "tests/db_startup/StartupTestSupport.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -244,11 +245,7 @@ TEST(ConnectionDialog, SearchKeepsTheSearchEntryLast)
 TEST(StartupWithDialogs, UnreachableServerThenCancelEndsTheStart)
 {
     QTemporaryDir dir;
-    TProgramEnvironment env;
-    env.ProgramDir = dir.filePath(u"prog/"_s);
-    env.AppDataDir = dir.filePath(u"appdata/"_s);
-    env.DocumentsDir = dir.filePath(u"docs/"_s);
-    env.ExeBaseName = u"ordanix"_s;
+    const TProgramEnvironment env = startuptest::TempEnvironment(dir);
     QDir().mkpath(env.ProgramDir);
     SetSettingsInstance(std::make_unique<TSettings>(env));
     ResetConnectionIniFileName();

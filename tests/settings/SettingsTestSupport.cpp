@@ -9,6 +9,7 @@
 #include "source/USettingsDBUser.h"
 
 #include "source/utils/UException.h"
+#include "tests/db_startup/StartupTestSupport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,13 +19,8 @@ TSettingsDatabase::TSettingsDatabase(const QStringList& arguments)
 {
     ResetOrdanixGlobals();
     TLocalSettings::ResetCache();
-    TProgramEnvironment env;
-    env.Arguments = arguments;
-    env.ProgramDir = FDir.filePath(u"prog/"_s);
-    env.AppDataDir = FDir.filePath(u"appdata/"_s);
-    env.DocumentsDir = FDir.filePath(u"docs/"_s);
-    env.ExeBaseName = u"Ordanix"_s;
-    SetSettingsInstance(std::make_unique<TSettingsDB>(env));
+    SetSettingsInstance(
+        std::make_unique<TSettingsDB>(startuptest::TempEnvironment(FDir, arguments, u"Ordanix"_s)));
     SetSettingsAdminInstance(nullptr);
     SetSettingsUserInstance(nullptr);
     FDB = std::make_unique<TDB_Synchronize>(FTemp.ConnectionInfo());
