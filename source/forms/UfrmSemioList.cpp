@@ -113,7 +113,7 @@ void TfrmSemioList::Build()
     row1->addWidget(edtSemioName, 1);
     cmbFilterType = new QComboBox(search);
     cmbFilterType->setObjectName(QStringLiteral("cmbFilterType"));
-    cmbFilterType->addItems({_("One of these words"), _("Only whole words"), _("Literal text")});
+    cmbFilterType->addItems({ _("One of these words"), _("Only whole words"), _("Literal text") });
     cmbFilterType->setCurrentIndex(ftWords);
     row1->addWidget(cmbFilterType);
     btnStayOnTop = new QToolButton(search);
@@ -137,11 +137,11 @@ void TfrmSemioList::Build()
     cmbCategoryType = new QComboBox(search);
     cmbCategoryType->setObjectName(QStringLiteral("cmbCategoryType"));
     const std::pair<QString, int> types[] = {
-        {_("Use no categories"), ctNone},
-        {_("Use this category"), ctThis},
-        {_("Only in this category"), ctOnlyThis},
-        {_("Use all selected categories"), ctAllSelected},
-        {_("Only when in all selected categories"), ctAllOfSelected},
+        { _("Use no categories"), ctNone },
+        { _("Use this category"), ctThis },
+        { _("Only in this category"), ctOnlyThis },
+        { _("Use all selected categories"), ctAllSelected },
+        { _("Only when in all selected categories"), ctAllOfSelected },
     };
     for (const auto& [text, number] : types)
         cmbCategoryType->addItem(text, number);
@@ -225,7 +225,8 @@ void TfrmSemioList::Build()
     auto raise = [this] { SetDoRefilter(true); };
     connect(edtSemioName, &QLineEdit::textChanged, this, raise);
     connect(cmbFilterType, &QComboBox::currentIndexChanged, this, raise);
-    connect(cmbCategoryType, &QComboBox::currentIndexChanged, this, [this] { CategoryTypeChanged(); });
+    connect(
+        cmbCategoryType, &QComboBox::currentIndexChanged, this, [this] { CategoryTypeChanged(); });
     connect(cmbCategory, &QComboBox::activated, this, [this] {
         // A category chosen by the user replaces the chosen categories of "Select".
         SetMultiKeywords(QString());
@@ -236,13 +237,10 @@ void TfrmSemioList::Build()
     connect(btnSelect, &QPushButton::clicked, this, [this] { SelectClicked(); });
     connect(btnSelectSets, &QPushButton::clicked, this, [this] { SelectSetsClicked(); });
     connect(tabPages, &QTabBar::currentChanged, this, [this](int page) {
-        try
-        {
+        try {
             PageChanged(page);
-        }
-        catch (const Exception& e)
-        {
-            ShowMessageDlg(e.Message(), mtError, {mbOK}, 0);
+        } catch (const Exception& e) {
+            ShowMessageDlg(e.Message(), mtError, { mbOK }, 0);
         }
     });
     connect(btnStayOnTop, &QToolButton::toggled, this, [this](bool down) {
@@ -254,13 +252,16 @@ void TfrmSemioList::Build()
     });
     connect(btnOK, &QPushButton::clicked, this, [this] { PickSelected(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(lvSemios->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ScheduleIdleStep(); });
+    connect(lvSemios->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this] { ScheduleIdleStep(); });
     connect(Model, &QAbstractItemModel::modelReset, this, [this] { ScheduleIdleStep(); });
     // The idle step runs when the event loop has nothing else to do.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
             if (KeyWords().FavouritesKeyword().Changed()
-                || (pnlBottom->isVisible() && btnOK->isEnabled() != (lvSemios->selectionModel()->selectedIndexes().size() == 1)))
+                || (pnlBottom->isVisible()
+                    && btnOK->isEnabled()
+                        != (lvSemios->selectionModel()->selectedIndexes().size() == 1)))
                 ScheduleIdleStep();
         });
 
@@ -291,12 +292,12 @@ QList<TfrmSemioList*> TfrmSemioList::GetSemioLists()
     QList<TfrmSemioList*> result;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* form = qobject_cast<TfrmSemioList*>(widget);
-            form && !form->HideCategorySelection() && !form->UseListModal()
-            && !form->FFreed)
+            form && !form->HideCategorySelection() && !form->UseListModal() && !form->FFreed)
             result.append(form);
     // Oldest first: the entry points take the first.
     std::sort(result.begin(), result.end(), [](TfrmSemioList* a, TfrmSemioList* b) {
-        return a->property("ordanixSerial").toLongLong() < b->property("ordanixSerial").toLongLong();
+        return a->property("ordanixSerial").toLongLong()
+            < b->property("ordanixSerial").toLongLong();
     });
     return result;
 }
@@ -317,8 +318,7 @@ TfrmSemioList* TfrmSemioList::ShowList()
 {
     const QList<TfrmSemioList*> lists = GetSemioLists();
     TfrmSemioList* form = lists.isEmpty() ? nullptr : lists.first();
-    if (!form)
-    {
+    if (!form) {
         form = NewProgramWindow();
         if (WindowSetup())
             WindowSetup()(*form);
@@ -353,8 +353,7 @@ TfrmSemioList* TfrmSemioList::FavouritesWindow()
 TfrmSemioList* TfrmSemioList::ShowListFavourites()
 {
     QPointer<TfrmSemioList>& holder = FavouritesWindowHolder();
-    if (!holder)
-    {
+    if (!holder) {
         holder = NewProgramWindow();
         holder->InitFavouritesMode();
         if (WindowSetup())
@@ -378,8 +377,7 @@ TfrmSemioList* TfrmSemioList::ShowListIds(const IIntegerArrayRef& aSemios)
 std::int32_t TfrmSemioList::SelectSemio(std::int32_t iId, bool blnShowFavorites, QWidget* mainForm)
 {
     auto form = std::make_unique<TfrmSemioList>(ProgramSemios(), mainForm);
-    if (blnShowFavorites)
-    {
+    if (blnShowFavorites) {
         form->InitFavouritesMode();
         form->SelectCategories(form->KeyWords().FavouritesKeyword().Name());
     }
@@ -393,7 +391,8 @@ void TfrmSemioList::BroadcastRefreshFavourites()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* form = qobject_cast<TfrmSemioList*>(widget))
-            QMetaObject::invokeMethod(form, [form] { form->RefreshFavourites(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                form, [form] { form->RefreshFavourites(); }, Qt::QueuedConnection);
 }
 
 // ---- modes ----------------------------------------------------------------------------------
@@ -403,9 +402,9 @@ void TfrmSemioList::InitFavouritesMode()
     FHideCategorySelection = true;
     setWindowTitle(_("Favourite Semios"));
     FFormStateSection = QStringLiteral("SemioListFavourites");
-    for (QWidget* widget : {static_cast<QWidget*>(cmbCategoryType), static_cast<QWidget*>(btnSelect),
-                            static_cast<QWidget*>(cmbCategory), static_cast<QWidget*>(lblCategories),
-                            static_cast<QWidget*>(btnStart)})
+    for (QWidget* widget : { static_cast<QWidget*>(cmbCategoryType),
+             static_cast<QWidget*>(btnSelect), static_cast<QWidget*>(cmbCategory),
+             static_cast<QWidget*>(lblCategories), static_cast<QWidget*>(btnStart) })
         widget->setVisible(false);
 }
 
@@ -433,14 +432,12 @@ void TfrmSemioList::PickSelected()
 
 void TfrmSemioList::showEvent(QShowEvent* event)
 {
-    if (!FShownOnce)
-    {
+    if (!FShownOnce) {
         FShownOnce = true;
         // The window remembers its place under the section of its mode.
         CreateWdwState(*this, FFormStateSection);
     }
-    if (!event->spontaneous() && !FUseListModal)
-    {
+    if (!event->spontaneous() && !FUseListModal) {
         // Each showing starts from an empty search without categories. The chooser keeps
         // what it was opened with (the favourites, for one).
         edtSemioName->clear();
@@ -458,8 +455,7 @@ void TfrmSemioList::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
     if (!event->isAccepted() || FUseListModal || !isWindow())
         return;
-    if (FavouritesWindowHolder() == this)
-    {
+    if (FavouritesWindowHolder() == this) {
         FavouritesWindowHolder().clear();
         FFreed = true;
         deleteLater();
@@ -467,8 +463,7 @@ void TfrmSemioList::closeEvent(QCloseEvent* event)
     }
     // The last browser window is only hidden, so the next ShowList finds it again.
     const QList<TfrmSemioList*> lists = GetSemioLists();
-    if (!(lists.size() == 1 && lists.first() == this))
-    {
+    if (!(lists.size() == 1 && lists.first() == this)) {
         FFreed = true;
         deleteLater();
     }
@@ -476,13 +471,13 @@ void TfrmSemioList::closeEvent(QCloseEvent* event)
 
 bool TfrmSemioList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lvSemios->viewport() && event->type() == QEvent::MouseButtonDblClick && FUseListModal)
-    {
+    if (watched == lvSemios->viewport() && event->type() == QEvent::MouseButtonDblClick
+        && FUseListModal) {
         // In the chooser a double click on an item picks it.
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (lvSemios->indexAt(mouse->position().toPoint()).isValid())
-        {
-            QMetaObject::invokeMethod(this, [this] { PickSelected(); }, Qt::QueuedConnection);
+        if (lvSemios->indexAt(mouse->position().toPoint()).isValid()) {
+            QMetaObject::invokeMethod(
+                this, [this] { PickSelected(); }, Qt::QueuedConnection);
             return false;
         }
     }
@@ -494,13 +489,10 @@ bool TfrmSemioList::eventFilter(QObject* watched, QEvent* event)
 IIntegerArrayRef TfrmSemioList::GetItemNrsAsArray(bool bSelection) const
 {
     IIntegerArrayRef result = CreateIntegerArray();
-    if (bSelection)
-    {
+    if (bSelection) {
         for (const QModelIndex& index : lvSemios->selectionModel()->selectedIndexes())
             result->Add(Model->NrAt(index.row()));
-    }
-    else
-    {
+    } else {
         for (int row = 0; row < Model->rowCount(); ++row)
             result->Add(Model->NrAt(row));
     }
@@ -544,12 +536,10 @@ void TfrmSemioList::SetSemioSize(int value)
 
 void TfrmSemioList::ChangeEvent(std::int32_t iNr)
 {
-    for (int row = 0; row < Model->rowCount(); ++row)
-    {
-        if (Model->NrAt(row) == iNr)
-        {
+    for (int row = 0; row < Model->rowCount(); ++row) {
+        if (Model->NrAt(row) == iNr) {
             const QModelIndex index = Model->index(row);
-            Q_EMIT Model->dataChanged(index, index, {Qt::DisplayRole, Qt::ToolTipRole});
+            Q_EMIT Model->dataChanged(index, index, { Qt::DisplayRole, Qt::ToolTipRole });
             return;
         }
     }
@@ -582,13 +572,12 @@ QString TfrmSemioList::SelectedSetsString() const
     QString result;
     TSymbolSets& sets = TSymbolSets::Instance();
     for (int i = 0; i < sets.Count(); ++i)
-        if (const TSymbolSet* set = sets.GetSymbolSet(i); set && (set->SymbolSetId() & FSelectedSets) > 0)
+        if (const TSymbolSet* set = sets.GetSymbolSet(i);
+            set && (set->SymbolSetId() & FSelectedSets) > 0)
             result += set->GetNiceSymbolSetName() + u',';
-    for (int g = 1; g <= CategoryGroupCount; ++g)
-    {
+    for (int g = 1; g <= CategoryGroupCount; ++g) {
         const QString groupString = CategoryGroupsInstance().GetCategoryGroupsArray(g);
-        if (!groupString.isEmpty() && FSelectedCategorySets.contains(groupString))
-        {
+        if (!groupString.isEmpty() && FSelectedCategorySets.contains(groupString)) {
             const QString name = TCategoryGroups::GetNiceName(g);
             if (!name.isEmpty())
                 result += name + u',';
@@ -622,7 +611,8 @@ TfrmSemioList::TCategoryType TfrmSemioList::CategoryType() const
 void TfrmSemioList::SetMultiKeywords(const QString& value)
 {
     FMultiKeywords = value;
-    const QString text = value.isEmpty() ? _("No Categories selected") : Delphi::Format(_("Selected categories: %s"), {value});
+    const QString text = value.isEmpty() ? _("No Categories selected")
+                                         : Delphi::Format(_("Selected categories: %s"), { value });
     lblCategories->setText(text);
     lblCategories->setToolTip(text);
     btnSelect->setToolTip(text);
@@ -648,14 +638,14 @@ void TfrmSemioList::FillCategoryCombo(bool all)
     const QSignalBlocker block(cmbCategory);
     cmbCategory->clear();
     cmbCategory->addItems(names);
-    cmbCategory->setCurrentIndex(cmbCategory->findText(chosen, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    cmbCategory->setCurrentIndex(
+        cmbCategory->findText(chosen, Qt::MatchFixedString | Qt::MatchCaseSensitive));
 }
 
 void TfrmSemioList::CategoryTypeChanged()
 {
     const bool show = !FHideCategorySelection;
-    switch (CategoryType())
-    {
+    switch (CategoryType()) {
     case ctNone:
         btnStart->setVisible(false);
         btnSelect->setVisible(false);
@@ -684,20 +674,17 @@ void TfrmSemioList::CategoryTypeChanged()
 void TfrmSemioList::SelectClicked()
 {
     QString keywords = FMultiKeywords;
-    if (SelectKeywordsDialog && SelectKeywordsDialog(keywords))
-    {
+    if (SelectKeywordsDialog && SelectKeywordsDialog(keywords)) {
         SetMultiKeywords(keywords);
         SetDoRefilter(true);
-    }
-    else
+    } else
         SetMultiKeywords(QString());
 }
 
 bool TfrmSemioList::FilterUsesFavourites() const
 {
     const QString favourites = KeyWords().FavouritesKeyword().Name();
-    switch (CategoryType())
-    {
+    switch (CategoryType()) {
     case ctThis:
     case ctOnlyThis:
         return cmbCategory->currentText().compare(favourites, Qt::CaseInsensitive) == 0;
@@ -728,14 +715,11 @@ void TfrmSemioList::ScheduleIdleStep()
     // this step.
     QTimer::singleShot(0, this, [this] {
         FIdleQueued = false;
-        try
-        {
+        try {
             IdleStep();
-        }
-        catch (const Exception& e)
-        {
+        } catch (const Exception& e) {
             // A typed name that is no valid expression: the list keeps its items.
-            ShowMessageDlg(e.Message(), mtError, {mbOK}, 0);
+            ShowMessageDlg(e.Message(), mtError, { mbOK }, 0);
         }
     });
 }
@@ -743,13 +727,10 @@ void TfrmSemioList::ScheduleIdleStep()
 void TfrmSemioList::IdleStep()
 {
     TKeyword& favourites = KeyWords().FavouritesKeyword();
-    if (favourites.Changed())
-    {
+    if (favourites.Changed()) {
         favourites.SetChanged(false);
         BroadcastRefreshFavourites();
-    }
-    else if (FDoRefilter)
-    {
+    } else if (FDoRefilter) {
         FDoRefilter = false;
         Refilter();
     }
@@ -772,12 +753,12 @@ void TfrmSemioList::Refilter()
     IIntegerArrayRef setFilter;
     if (FSelectedSets != AllSymbolSetsMask)
         setFilter = (FSelectedSets != 0 || !FSelectedCategorySets.isEmpty())
-                        ? keyWords.FindValuesFromMultiUnion(setsString)
-                        : CreateIntegerArray();
+            ? keyWords.FindValuesFromMultiUnion(setsString)
+            : CreateIntegerArray();
     IIntegerArrayRef categoryFilter;
-    const QString category = cmbCategory->currentIndex() >= 0 ? cmbCategory->currentText() : QString();
-    switch (CategoryType())
-    {
+    const QString category
+        = cmbCategory->currentIndex() >= 0 ? cmbCategory->currentText() : QString();
+    switch (CategoryType()) {
     case ctNone:
         break;
     case ctThis:
@@ -798,11 +779,11 @@ void TfrmSemioList::Refilter()
         break;
     }
     FillList(edtSemioName->text(), CombineSemioFilters(setFilter, categoryFilter),
-             TFilterType(cmbFilterType->currentIndex()), GetShowHiddenSemios());
+        TFilterType(cmbFilterType->currentIndex()), GetShowHiddenSemios());
 }
 
-void TfrmSemioList::FillList(const QString& strFilterName, IIntegerArrayRef aKeywordNrs, TFilterType filtertype,
-                             bool blnShowHidePic)
+void TfrmSemioList::FillList(const QString& strFilterName, IIntegerArrayRef aKeywordNrs,
+    TFilterType filtertype, bool blnShowHidePic)
 {
     TSemioSearchRequest request;
     request.FilterName = strFilterName;
@@ -837,10 +818,10 @@ void TfrmSemioList::FillList(const QString& strFilterName, IIntegerArrayRef aKey
     // The semio to mark is selected and focused when listed.
     if (FSelectedSemioId >= 0)
         for (int row = 0; row < Model->rowCount(); ++row)
-            if (Model->NrAt(row) == FSelectedSemioId)
-            {
+            if (Model->NrAt(row) == FSelectedSemioId) {
                 const QModelIndex index = Model->index(row);
-                lvSemios->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+                lvSemios->selectionModel()->setCurrentIndex(
+                    index, QItemSelectionModel::ClearAndSelect);
                 lvSemios->scrollTo(index);
                 break;
             }

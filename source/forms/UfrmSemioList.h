@@ -48,9 +48,11 @@ public:
     };
 
     // A window on any search source; the categories are keyWords (the program's for nullptr).
-    explicit TfrmSemioList(const ISemioSearchSource& source, QWidget* parent = nullptr, TKeyWords* keyWords = nullptr);
+    explicit TfrmSemioList(
+        const ISemioSearchSource& source, QWidget* parent = nullptr, TKeyWords* keyWords = nullptr);
     // A window on a catalogue: it also hears of changed titles.
-    explicit TfrmSemioList(TSemios& semios, QWidget* parent = nullptr, TKeyWords* keyWords = nullptr);
+    explicit TfrmSemioList(
+        TSemios& semios, QWidget* parent = nullptr, TKeyWords* keyWords = nullptr);
     ~TfrmSemioList() override;
 
     // ---- class entry points (the program's catalogue and categories) ----------------------
@@ -65,7 +67,8 @@ public:
     // ShowList listing exactly these numbers until the user changes a filter.
     static TfrmSemioList* ShowListIds(const IIntegerArrayRef& aSemios);
     // A modal chooser with iId marked; the picked number on OK, else iId.
-    static std::int32_t SelectSemio(std::int32_t iId, bool blnShowFavorites, QWidget* mainForm = nullptr);
+    static std::int32_t SelectSemio(
+        std::int32_t iId, bool blnShowFavorites, QWidget* mainForm = nullptr);
     // Every browser window except the favourites window and choosers, oldest first.
     static QList<TfrmSemioList*> GetSemioLists();
     // The favourites window, nullptr while none is open.
@@ -107,8 +110,8 @@ public:
     [[nodiscard]] TCategoryType CategoryType() const;
 
     // Runs a search and shows one page.
-    void FillList(const QString& strFilterName, IIntegerArrayRef aKeywordNrs, TFilterType filtertype,
-                  bool blnShowHidePic);
+    void FillList(const QString& strFilterName, IIntegerArrayRef aKeywordNrs,
+        TFilterType filtertype, bool blnShowHidePic);
     // Builds the search from the controls and runs it.
     void Refilter();
     void SetDoRefilter(bool value);

@@ -31,7 +31,7 @@ public:
     std::vector<TSemioSearchEntry> Rows;
     void Add(std::int32_t nr, const QString& title, const QString& other)
     {
-        Rows.push_back({nr, title, title + u' ' + other, false, false});
+        Rows.push_back({ nr, title, title + u' ' + other, false, false });
     }
     int Count() const override { return int(Rows.size()); }
     TSemioSearchEntry Entry(int index) const override { return Rows[size_t(index)]; }
@@ -74,9 +74,9 @@ protected:
 // Categories: Animals 1 2 3, Pets 1 2 5, Wild 3 4; semio 6 is in none.
 void FillKeyWords(TKeyWords& keyWords)
 {
-    keyWords.AddKeyword(QStringLiteral("Animals"), CreateIntegerArrayOf({1, 2, 3}));
-    keyWords.AddKeyword(QStringLiteral("Pets"), CreateIntegerArrayOf({1, 2, 5}));
-    keyWords.AddKeyword(QStringLiteral("Wild"), CreateIntegerArrayOf({3, 4}));
+    keyWords.AddKeyword(QStringLiteral("Animals"), CreateIntegerArrayOf({ 1, 2, 3 }));
+    keyWords.AddKeyword(QStringLiteral("Pets"), CreateIntegerArrayOf({ 1, 2, 5 }));
+    keyWords.AddKeyword(QStringLiteral("Wild"), CreateIntegerArrayOf({ 3, 4 }));
 }
 
 void FillCatalogue(Catalogue& cat)
@@ -101,7 +101,8 @@ TEST_F(FrmSemioListTest, ABurstOfTypingGivesOneSearch)
     Idle();
     EXPECT_EQ(form.SearchCount(), 1);
     EXPECT_EQ(form.Model->rowCount(), 3);
-    EXPECT_EQ(form.lblResult->text(), QStringLiteral("Semios found: 3 showing 1 to 3. No semios are hidden."));
+    EXPECT_EQ(form.lblResult->text(),
+        QStringLiteral("Semios found: 3 showing 1 to 3. No semios are hidden."));
 
     QTest::keyClicks(form.edtSemioName, QStringLiteral("hond"));
     form.cmbFilterType->setCurrentIndex(ftWholeWordsOnly);
@@ -132,7 +133,7 @@ TEST_F(FrmSemioListTest, PagesAndTabs)
     EXPECT_EQ(form.ShownPage(), 2);
     EXPECT_EQ(form.Model->rowCount(), 234);
     EXPECT_EQ(form.lblResult->text(),
-              QStringLiteral("Semios found: 1234 showing 1001 to 1234. No semios are hidden."));
+        QStringLiteral("Semios found: 1234 showing 1001 to 1234. No semios are hidden."));
     // A narrower search keeps the page while it exists, else shows the first.
     form.edtSemioName->setText(QStringLiteral("item 0000"));
     form.cmbFilterType->setCurrentIndex(ftLiteral);
@@ -149,7 +150,8 @@ TEST_F(FrmSemioListTest, DragDataAndMenu)
     cat.Add(8, QStringLiteral("cat"), QString());
     TfrmSemioList form(cat);
     Idle();
-    std::unique_ptr<QMimeData> data(form.Model->mimeData({form.Model->index(0), form.Model->index(1)}));
+    std::unique_ptr<QMimeData> data(
+        form.Model->mimeData({ form.Model->index(0), form.Model->index(1) }));
     TDropSemioTarget target;
     ASSERT_TRUE(target.ReadMimeData(data.get()));
     EXPECT_EQ(target.SenderName(), QStringLiteral("TfrmSemioList"));
@@ -224,17 +226,16 @@ TEST_F(FrmSemioListTest, NamesMatchInBothLanguages)
         TFilterType type;
         std::vector<std::int32_t> found;
     } cases[] = {
-        {"hond", ftWords, {1}},
-        {"DOG", ftWords, {1}},
-        {"kat wolf", ftWords, {2, 3}},
-        {"gold", ftWords, {5}},
-        {"gold", ftWholeWordsOnly, {}},
-        {"goudvis", ftWholeWordsOnly, {5}},
-        {"dog hond", ftLiteral, {1}},
-        {"hond dog", ftLiteral, {}},
+        { "hond", ftWords, { 1 } },
+        { "DOG", ftWords, { 1 } },
+        { "kat wolf", ftWords, { 2, 3 } },
+        { "gold", ftWords, { 5 } },
+        { "gold", ftWholeWordsOnly, {} },
+        { "goudvis", ftWholeWordsOnly, { 5 } },
+        { "dog hond", ftLiteral, { 1 } },
+        { "hond dog", ftLiteral, {} },
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         form.cmbFilterType->setCurrentIndex(c.type);
         form.edtSemioName->setText(QString::fromUtf8(c.typed));
         Idle();
@@ -258,23 +259,23 @@ TEST_F(FrmSemioListTest, CategoryTypesFilterAndShowTheirControls)
         std::vector<std::int32_t> found;
         bool start, select, combo, label;
     } cases[] = {
-        {0, "", "", {1, 2, 3, 4, 5, 6}, false, false, false, false},
-        {1, "Pets", "", {1, 2, 5}, true, false, true, false},
-        {1, "Wild", "", {3, 4}, true, false, true, false},
-        {4, "Pets", "", {5}, true, false, true, false},
-        {4, "Wild", "", {4}, true, false, true, false},
-        {2, "", "Pets,Wild", {1, 2, 3, 4, 5}, false, true, false, true},
-        {3, "", "Animals,Wild", {3}, false, true, false, true},
-        {3, "", "Animals,Pets", {1, 2}, false, true, false, true},
+        { 0, "", "", { 1, 2, 3, 4, 5, 6 }, false, false, false, false },
+        { 1, "Pets", "", { 1, 2, 5 }, true, false, true, false },
+        { 1, "Wild", "", { 3, 4 }, true, false, true, false },
+        { 4, "Pets", "", { 5 }, true, false, true, false },
+        { 4, "Wild", "", { 4 }, true, false, true, false },
+        { 2, "", "Pets,Wild", { 1, 2, 3, 4, 5 }, false, true, false, true },
+        { 3, "", "Animals,Wild", { 3 }, false, true, false, true },
+        { 3, "", "Animals,Pets", { 1, 2 }, false, true, false, true },
         // Nothing chosen: no category filter.
-        {2, "", "", {1, 2, 3, 4, 5, 6}, false, true, false, true},
-        {3, "", "", {1, 2, 3, 4, 5, 6}, false, true, false, true},
+        { 2, "", "", { 1, 2, 3, 4, 5, 6 }, false, true, false, true },
+        { 3, "", "", { 1, 2, 3, 4, 5, 6 }, false, true, false, true },
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         form.cmbCategoryType->setCurrentIndex(form.cmbCategoryType->findData(c.number));
         if (*c.category)
-            form.cmbCategory->setCurrentIndex(form.cmbCategory->findText(QString::fromUtf8(c.category)));
+            form.cmbCategory->setCurrentIndex(
+                form.cmbCategory->findText(QString::fromUtf8(c.category)));
         form.SetMultiKeywords(QString::fromUtf8(c.multi));
         form.SetDoRefilter(true);
         Idle();
@@ -294,15 +295,17 @@ TEST_F(FrmSemioListTest, CategoryComboLeavesOutSetNamesExceptForOnlyThis)
     TKeyWords keyWords;
     FillKeyWords(keyWords);
     const QString setName = TSymbolSets::Instance().GetSymbolSet(0)->GetNiceSymbolSetName();
-    keyWords.AddKeyword(setName, CreateIntegerArrayOf({6}));
-    keyWords.AddKeyword(QStringLiteral("Secret"), CreateIntegerArrayOf({6}));
+    keyWords.AddKeyword(setName, CreateIntegerArrayOf({ 6 }));
+    keyWords.AddKeyword(QStringLiteral("Secret"), CreateIntegerArrayOf({ 6 }));
     keyWords.HideKeywords(QStringLiteral("Secret"));
     TfrmSemioList form(cat, nullptr, &keyWords);
-    form.cmbCategoryType->setCurrentIndex(form.cmbCategoryType->findData(int(TfrmSemioList::ctThis)));
+    form.cmbCategoryType->setCurrentIndex(
+        form.cmbCategoryType->findData(int(TfrmSemioList::ctThis)));
     EXPECT_EQ(form.cmbCategory->findText(setName), -1);
     EXPECT_EQ(form.cmbCategory->findText(QStringLiteral("Secret")), -1);
     form.cmbCategory->setCurrentIndex(form.cmbCategory->findText(QStringLiteral("Wild")));
-    form.cmbCategoryType->setCurrentIndex(form.cmbCategoryType->findData(int(TfrmSemioList::ctOnlyThis)));
+    form.cmbCategoryType->setCurrentIndex(
+        form.cmbCategoryType->findData(int(TfrmSemioList::ctOnlyThis)));
     EXPECT_GE(form.cmbCategory->findText(setName), 0);
     EXPECT_EQ(form.cmbCategory->findText(QStringLiteral("Secret")), -1);
     // The chosen category stays chosen across the refill.
@@ -316,7 +319,8 @@ TEST_F(FrmSemioListTest, SelectButtonAndLabelOfChosenCategories)
     TKeyWords keyWords;
     FillKeyWords(keyWords);
     TfrmSemioList form(cat, nullptr, &keyWords);
-    form.cmbCategoryType->setCurrentIndex(form.cmbCategoryType->findData(int(TfrmSemioList::ctAllSelected)));
+    form.cmbCategoryType->setCurrentIndex(
+        form.cmbCategoryType->findData(int(TfrmSemioList::ctAllSelected)));
     Idle();
     EXPECT_EQ(form.lblCategories->text(), QStringLiteral("No Categories selected"));
 
@@ -332,7 +336,7 @@ TEST_F(FrmSemioListTest, SelectButtonAndLabelOfChosenCategories)
     EXPECT_EQ(form.lblCategories->text(), QStringLiteral("Selected categories: Pets,Wild"));
     EXPECT_EQ(form.btnSelect->toolTip(), form.lblCategories->text());
     Idle();
-    EXPECT_EQ(Listed(form), (std::vector<std::int32_t> {1, 2, 3, 4, 5}));
+    EXPECT_EQ(Listed(form), (std::vector<std::int32_t> { 1, 2, 3, 4, 5 }));
 
     // Cancel empties the choice; the preselection was the present one.
     answer = false;
@@ -350,22 +354,23 @@ TEST_F(FrmSemioListTest, SetFilterAndCategoryFilterIntersect)
     FillKeyWords(keyWords);
     const TSymbolSet* first = TSymbolSets::Instance().GetSymbolSet(0);
     const TSymbolSet* second = TSymbolSets::Instance().GetSymbolSet(1);
-    keyWords.AddKeyword(first->GetNiceSymbolSetName(), CreateIntegerArrayOf({1, 3, 6}));
-    keyWords.AddKeyword(second->GetNiceSymbolSetName(), CreateIntegerArrayOf({2}));
+    keyWords.AddKeyword(first->GetNiceSymbolSetName(), CreateIntegerArrayOf({ 1, 3, 6 }));
+    keyWords.AddKeyword(second->GetNiceSymbolSetName(), CreateIntegerArrayOf({ 2 }));
     TfrmSemioList form(cat, nullptr, &keyWords);
     form.SetSelectedSets(first->SymbolSetId());
     Idle();
     EXPECT_EQ(form.lblSets->text(), first->GetNiceSymbolSetName());
-    EXPECT_EQ(Listed(form), (std::vector<std::int32_t> {1, 3, 6}));
-    form.cmbCategoryType->setCurrentIndex(form.cmbCategoryType->findData(int(TfrmSemioList::ctThis)));
+    EXPECT_EQ(Listed(form), (std::vector<std::int32_t> { 1, 3, 6 }));
+    form.cmbCategoryType->setCurrentIndex(
+        form.cmbCategoryType->findData(int(TfrmSemioList::ctThis)));
     form.cmbCategory->setCurrentIndex(form.cmbCategory->findText(QStringLiteral("Animals")));
     Idle();
-    EXPECT_EQ(Listed(form), (std::vector<std::int32_t> {1, 3}));
+    EXPECT_EQ(Listed(form), (std::vector<std::int32_t> { 1, 3 }));
     // All fourteen flags and more bits: only members of a set.
     form.SetSelectedSets(AllSymbolSetsMask | 0x10000);
     form.cmbCategoryType->setCurrentIndex(0);
     Idle();
-    EXPECT_EQ(Listed(form), (std::vector<std::int32_t> {1, 2, 3, 6}));
+    EXPECT_EQ(Listed(form), (std::vector<std::int32_t> { 1, 2, 3, 6 }));
 }
 
 TEST_F(FrmSemioListTest, ChooserEnablesOkForOneItemAndPicksIt)
@@ -388,7 +393,8 @@ TEST_F(FrmSemioListTest, ChooserEnablesOkForOneItemAndPicksIt)
         form.lvSemios->clearSelection();
         Idle();
         EXPECT_FALSE(form.btnOK->isEnabled());
-        form.lvSemios->selectionModel()->select(form.Model->index(0), QItemSelectionModel::ClearAndSelect);
+        form.lvSemios->selectionModel()->select(
+            form.Model->index(0), QItemSelectionModel::ClearAndSelect);
         Idle();
         EXPECT_TRUE(form.btnOK->isEnabled());
         const std::int32_t picked = form.Model->NrAt(0);
@@ -434,7 +440,7 @@ TEST_F(FrmSemioListTest, CustomSemioChangesAndShowHiddenSearchAgain)
     TKeyWords keyWords;
     TfrmSemioList form(cat, nullptr, &keyWords);
     Idle();
-    EXPECT_EQ(Listed(form), (std::vector<std::int32_t> {2, 3, 4, 5, 6}));
+    EXPECT_EQ(Listed(form), (std::vector<std::int32_t> { 2, 3, 4, 5, 6 }));
     const int searches = form.SearchCount();
     CustomSemioChangeSubject()->Notify();
     EXPECT_TRUE(form.DoRefilter());
@@ -442,11 +448,12 @@ TEST_F(FrmSemioListTest, CustomSemioChangesAndShowHiddenSearchAgain)
     EXPECT_EQ(form.SearchCount(), searches + 1);
     form.SetShowHiddenSemios(true);
     Idle();
-    EXPECT_EQ(Listed(form), (std::vector<std::int32_t> {1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Listed(form), (std::vector<std::int32_t> { 1, 2, 3, 4, 5, 6 }));
     EXPECT_TRUE(form.lblResult->text().endsWith(QStringLiteral("No semios are hidden.")));
     // Every number, in list order; the selection alone.
     EXPECT_EQ(form.GetItemNrsAsArray(false)->GetCount(), 6);
-    form.lvSemios->selectionModel()->select(form.Model->index(2), QItemSelectionModel::ClearAndSelect);
+    form.lvSemios->selectionModel()->select(
+        form.Model->index(2), QItemSelectionModel::ClearAndSelect);
     const IIntegerArrayRef selected = form.GetItemNrsAsArray(true);
     ASSERT_EQ(selected->GetCount(), 1);
     EXPECT_EQ(selected->GetItem(0), form.Model->NrAt(2));
@@ -490,8 +497,7 @@ protected:
         FillCatalogue(names);
         QImage picture(8, 8, QImage::Format_ARGB32);
         picture.fill(Qt::red);
-        for (const TSemioSearchEntry& entry : names.Rows)
-        {
+        for (const TSemioSearchEntry& entry : names.Rows) {
             const QString file = QStringLiteral("s%1.png").arg(entry.Nr);
             ASSERT_TRUE(picture.save(FDir.filePath(file)));
             const int index = semios->AddSemio(entry.Nr, entry.Title, file, false, -1);
@@ -525,11 +531,11 @@ TEST_F(ProgramCatalogueTest, ShowListReusesTheFirstWindowAndClosingKeepsTheLast)
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
     Idle();
-    EXPECT_EQ(Listed(*first), (std::vector<std::int32_t> {1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Listed(*first), (std::vector<std::int32_t> { 1, 2, 3, 4, 5, 6 }));
     EXPECT_EQ(TfrmSemioList::ShowList(), first);
     TfrmSemioList* second = TfrmSemioList::ShowListNewWindow();
     EXPECT_NE(second, first);
-    EXPECT_EQ(TfrmSemioList::GetSemioLists(), (QList<TfrmSemioList*> {first, second}));
+    EXPECT_EQ(TfrmSemioList::GetSemioLists(), (QList<TfrmSemioList*> { first, second }));
 
     // Closing one of two frees it; the last one is only hidden and found again.
     QPointer<TfrmSemioList> guard(second);
@@ -544,15 +550,15 @@ TEST_F(ProgramCatalogueTest, ShowListReusesTheFirstWindowAndClosingKeepsTheLast)
 
 TEST_F(ProgramCatalogueTest, ShowListIdsAndCategories)
 {
-    TfrmSemioList* form = TfrmSemioList::ShowListIds(CreateIntegerArrayOf({4, 2}));
+    TfrmSemioList* form = TfrmSemioList::ShowListIds(CreateIntegerArrayOf({ 4, 2 }));
     Idle();
     EXPECT_FALSE(form->DoRefilter());
-    EXPECT_EQ(Listed(*form), (std::vector<std::int32_t> {2, 4}));
+    EXPECT_EQ(Listed(*form), (std::vector<std::int32_t> { 2, 4 }));
     EXPECT_EQ(TfrmSemioList::ShowListCategories(QStringLiteral("Wild")), form);
     EXPECT_EQ(form->CategoryType(), TfrmSemioList::ctAllSelected);
     EXPECT_EQ(form->MultiKeywords(), QStringLiteral("Wild"));
     Idle();
-    EXPECT_EQ(Listed(*form), (std::vector<std::int32_t> {3, 4}));
+    EXPECT_EQ(Listed(*form), (std::vector<std::int32_t> { 3, 4 }));
 }
 
 TEST_F(ProgramCatalogueTest, FavouritesWindowFollowsTheFavourites)
@@ -567,36 +573,36 @@ TEST_F(ProgramCatalogueTest, FavouritesWindowFollowsTheFavourites)
     EXPECT_TRUE(favourites->cmbCategoryType->isHidden());
     EXPECT_TRUE(favourites->btnSelect->isHidden());
     EXPECT_TRUE(favourites->lblCategories->isHidden());
-    EXPECT_EQ(TfrmSemioList::GetSemioLists(), QList<TfrmSemioList*> {browser});
+    EXPECT_EQ(TfrmSemioList::GetSemioLists(), QList<TfrmSemioList*> { browser });
     Idle();
     EXPECT_TRUE(Listed(*favourites).empty());
     EXPECT_EQ(favourites->lblResult->text(),
-              QStringLiteral("You can add semios to the favourites by using the \"Edit Favourites\" options in the "
-                             "semiolist and semiosheets."));
+        QStringLiteral(
+            "You can add semios to the favourites by using the \"Edit Favourites\" options in the "
+            "semiolist and semiosheets."));
 
     // A changed favourite reaches the favourites window through the broadcast.
     const int browserSearches = browser->SearchCount();
-    KeyWordsInstance().AddKeyword(FavouritesKeyword().Name(), CreateIntegerArrayOf({5}));
+    KeyWordsInstance().AddKeyword(FavouritesKeyword().Name(), CreateIntegerArrayOf({ 5 }));
     FavouritesKeyword().SetChanged(true);
     browser->IdleStep();
     EXPECT_FALSE(FavouritesKeyword().Changed());
     Idle();
-    EXPECT_EQ(Listed(*favourites), (std::vector<std::int32_t> {5}));
+    EXPECT_EQ(Listed(*favourites), (std::vector<std::int32_t> { 5 }));
     // The browser does not list the favourites: only repainted.
     EXPECT_EQ(browser->SearchCount(), browserSearches);
 
     // The idle step notices the mark on its own once the event loop waits.
-    KeyWordsInstance().AddKeyword(FavouritesKeyword().Name(), CreateIntegerArrayOf({2}));
+    KeyWordsInstance().AddKeyword(FavouritesKeyword().Name(), CreateIntegerArrayOf({ 2 }));
     FavouritesKeyword().SetChanged(true);
-    for (int i = 0; i < 20 && Listed(*favourites).size() != 2; ++i)
-    {
+    for (int i = 0; i < 20 && Listed(*favourites).size() != 2; ++i) {
         // A real wait, so the event loop goes idle.
         QEventLoop loop;
         QTimer::singleShot(10, &loop, &QEventLoop::quit);
         loop.exec();
     }
     EXPECT_FALSE(FavouritesKeyword().Changed());
-    EXPECT_EQ(Listed(*favourites), (std::vector<std::int32_t> {2, 5}));
+    EXPECT_EQ(Listed(*favourites), (std::vector<std::int32_t> { 2, 5 }));
 
     // The favourites window is freed on close.
     QPointer<TfrmSemioList> guard(favourites);
@@ -614,7 +620,8 @@ TEST_F(ProgramCatalogueTest, SelectSemioReturnsThePickOnOkElseTheGivenNumber)
             EXPECT_TRUE(form.UseListModal());
             EXPECT_EQ(form.SelectedSemioId(), 2);
             // Rows by title: bear cat dog goldfish house wolf.
-            form.lvSemios->selectionModel()->select(form.Model->index(3), QItemSelectionModel::ClearAndSelect);
+            form.lvSemios->selectionModel()->select(
+                form.Model->index(3), QItemSelectionModel::ClearAndSelect);
             Idle();
             form.btnOK->click();
         }));
@@ -627,13 +634,14 @@ TEST_F(ProgramCatalogueTest, SelectSemioReturnsThePickOnOkElseTheGivenNumber)
         EXPECT_EQ(TfrmSemioList::SelectSemio(2, false), 2);
     }
     {
-        KeyWordsInstance().AddKeyword(FavouritesKeyword().Name(), CreateIntegerArrayOf({5, 6}));
+        KeyWordsInstance().AddKeyword(FavouritesKeyword().Name(), CreateIntegerArrayOf({ 5, 6 }));
         TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) {
             auto& form = static_cast<TfrmSemioList&>(dialog);
             EXPECT_TRUE(form.HideCategorySelection());
-            EXPECT_EQ(Listed(form), (std::vector<std::int32_t> {5, 6}));
+            EXPECT_EQ(Listed(form), (std::vector<std::int32_t> { 5, 6 }));
             EXPECT_FALSE(form.btnOK->isEnabled());
-            form.lvSemios->selectionModel()->select(form.Model->index(1), QItemSelectionModel::ClearAndSelect);
+            form.lvSemios->selectionModel()->select(
+                form.Model->index(1), QItemSelectionModel::ClearAndSelect);
             Idle();
             form.btnOK->click();
         }));
@@ -649,7 +657,7 @@ TEST_F(ProgramCatalogueTest, ChangedTitleReachesTheListedItem)
     Idle();
     int changedRow = -1;
     QObject::connect(form->Model, &QAbstractItemModel::dataChanged, form,
-                     [&changedRow](const QModelIndex& from, const QModelIndex&) { changedRow = from.row(); });
+        [&changedRow](const QModelIndex& from, const QModelIndex&) { changedRow = from.row(); });
     GlobalSemios()->BroadcastSemioChange(3);
     ASSERT_GE(changedRow, 0);
     EXPECT_EQ(form->Model->NrAt(changedRow), 3);
