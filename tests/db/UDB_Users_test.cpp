@@ -28,14 +28,27 @@ protected:
         return user;
     }
 
-    std::int64_t LogRows()
+    std::int64_t CountRows(const char* table)
     {
         auto q = DB().CreateQueryObject();
-        q->SetSQL(QStringLiteral("SELECT COUNT(*) FROM REP_ACTIONS_"));
+        q->SetSQL(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1StringView(table));
         q->Open();
         const auto n = q->AsInteger(0);
         q->Close(true);
         return n;
+    }
+
+    std::int64_t LogRows() { return CountRows("REP_ACTIONS_"); }
+
+    // A row of the user's settings, which deleting the user removes with it.
+    void AddSettingOf(const TGuoidString& userId)
+    {
+        auto q = DB().CreateQueryObject();
+        q->SetSQL(QStringLiteral("INSERT INTO SETTINGS_ (ID_, SETTINGNAME_, USERS_ID_) VALUES "
+                                 "('AAAAAAAAAAAAAAAAAAAAAg', 'Setting===============', :U)"));
+        q->SetBytes(QStringLiteral("U"), userId.ToByteArray());
+        q->Execute();
+        q->Close(true);
     }
 
     // Writes the row as another program would: its own connection, version + 1.
@@ -97,20 +110,11 @@ TEST_F(UsersTest, UpdateRaisesVersionAndDeleteRemovesUserAndSettings)
     EXPECT_EQ(read->Version(), 2);
     EXPECT_EQ(read->Fullname(), QStringLiteral("Anna Berg"));
 
-    auto q = DB().CreateQueryObject();
-    q->SetSQL(QStringLiteral("INSERT INTO SETTINGS_ (ID_, SETTINGNAME_, USERS_ID_) VALUES "
-                             "('AAAAAAAAAAAAAAAAAAAAAg', 'Setting===============', :U)"));
-    q->SetBytes(QStringLiteral("U"), user.ID().ToByteArray());
-    q->Execute();
-    q->Close(true);
+    AddSettingOf(user.ID());
 
     DB().UsersDelete(user.ID(), 2);
     EXPECT_FALSE(DB().UsersGetById(user.ID(), read));
-    auto s = DB().CreateQueryObject();
-    s->SetSQL(QStringLiteral("SELECT COUNT(*) FROM SETTINGS_"));
-    s->Open();
-    EXPECT_EQ(s->AsInteger(0), 0);
-    s->Close(true);
+    EXPECT_EQ(CountRows("SETTINGS_"), 0);
 }
 
 // The locking rule: what was done to the row in between decides the error and its text.
@@ -161,18 +165,9 @@ TEST_F(UsersTest, LockingRuleTexts)
 TEST_F(UsersTest, OutdatedDeleteKeepsTheUsersSettings)
 {
     TOXUserInfo user = AddUser(QStringLiteral("AB"), QStringLiteral("Anna"));
-    auto q = DB().CreateQueryObject();
-    q->SetSQL(QStringLiteral("INSERT INTO SETTINGS_ (ID_, SETTINGNAME_, USERS_ID_) VALUES "
-                             "('AAAAAAAAAAAAAAAAAAAAAg', 'Setting===============', :U)"));
-    q->SetBytes(QStringLiteral("U"), user.ID().ToByteArray());
-    q->Execute();
-    q->Close(true);
+    AddSettingOf(user.ID());
     EXPECT_THROW(DB().UsersDelete(user.ID(), 5), EDBInterfaceWrongVersionForAction);
-    auto s = DB().CreateQueryObject();
-    s->SetSQL(QStringLiteral("SELECT COUNT(*) FROM SETTINGS_"));
-    s->Open();
-    EXPECT_EQ(s->AsInteger(0), 1) << "the rollback restores the settings rows";
-    s->Close(true);
+    EXPECT_EQ(CountRows("SETTINGS_"), 1) << "the rollback restores the settings rows";
 }
 
 // A row whose version matches but that is not affected: the third outcome of the rule.
@@ -243,11 +238,8 @@ TEST_F(UsersTest, DuplicateInitialsAndNamesNameTheirConstraint)
 TEST_F(UsersTest, UserOwningASheetIsNotDeletedAndKeepsSettings)
 {
     TOXUserInfo user = AddUser(QStringLiteral("AB"), QStringLiteral("Anna"));
+    AddSettingOf(user.ID());
     auto q = DB().CreateQueryObject();
-    q->SetSQL(QStringLiteral("INSERT INTO SETTINGS_ (ID_, SETTINGNAME_, USERS_ID_) VALUES "
-                             "('AAAAAAAAAAAAAAAAAAAAAg', 'Setting===============', :U)"));
-    q->SetBytes(QStringLiteral("U"), user.ID().ToByteArray());
-    q->Execute();
     q->SetSQL(QStringLiteral("INSERT INTO SEMIOSHEETS_ (ID_, USER_ID_) VALUES "
                              "('AAAAAAAAAAAAAAAAAAAAAh', :U)"));
     q->SetBytes(QStringLiteral("U"), user.ID().ToByteArray());
@@ -263,11 +255,7 @@ TEST_F(UsersTest, UserOwningASheetIsNotDeletedAndKeepsSettings)
     }
     std::unique_ptr<TOXUserInfo> read;
     EXPECT_TRUE(DB().UsersGetById(user.ID(), read));
-    auto s = DB().CreateQueryObject();
-    s->SetSQL(QStringLiteral("SELECT COUNT(*) FROM SETTINGS_"));
-    s->Open();
-    EXPECT_EQ(s->AsInteger(0), 1);
-    s->Close(true);
+    EXPECT_EQ(CountRows("SETTINGS_"), 1);
 }
 
 TEST_F(UsersTest, RootUserIsStoredAsRootShownAsAdministratorAndNeverDeleted)
