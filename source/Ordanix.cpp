@@ -18,6 +18,7 @@
 #include "source/forms/UDatabaseStartupUI.h"
 #include "source/forms/UfrmSelectSymbolsSets.h"
 #include "source/forms/UDBWdwState.h"
+#include "source/forms/USemioListCommands.h"
 #include "source/forms/UfrmSemioList.h"
 #include "source/forms/UfrmUserLogin.h"
 #include "source/online/UUtilsInternet.h"
@@ -152,6 +153,7 @@ int main(int argc, char** argv)
             StartSemioLibrary();
             // Windows remember their place per user in the database.
             SetWindowStateFactory([](QWidget& form, const QString& section) { CreateWdwState(&form, section); });
+            TfrmSemioList::SetWindowSetup([](TfrmSemioList& form) { InstallSemioListCommands(form); });
             TfrmSemioList::ShowList();
             exitCode = QApplication::exec();
         }
