@@ -202,6 +202,43 @@ void BM_PageChange(benchmark::State& state)
 }
 BENCHMARK(BM_PageChange)->Unit(benchmark::kMillisecond);
 
+// The parts of a page change: the search alone, and the list filled with a page and painted.
+void BM_Part_SearchAlone(benchmark::State& state)
+{
+    (void)Window();
+    TSemioSearchRequest request;
+    request.Page = 1;
+    double total = 0;
+    for (auto _ : state)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(RunSemioSearch(Catalogue(), request).Listed.size());
+        total += double(timer.nsecsElapsed()) / 1e6;
+    }
+    Record(state, "part: search alone", total, 100);
+}
+BENCHMARK(BM_Part_SearchAlone)->Unit(benchmark::kMillisecond);
+
+void BM_Part_ListOnePage(benchmark::State& state)
+{
+    TfrmSemioList& window = Window();
+    TSemioSearchRequest request;
+    request.Page = 1;
+    const std::vector<int> listed = RunSemioSearch(Catalogue(), request).Listed;
+    double total = 0;
+    for (auto _ : state)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        window.Model->SetPage(&Catalogue(), listed, window.Model->SemioSize());
+        Paint(window);
+        total += double(timer.nsecsElapsed()) / 1e6;
+    }
+    Record(state, "part: list and paint one page", total, 100);
+}
+BENCHMARK(BM_Part_ListOnePage)->Unit(benchmark::kMillisecond);
+
 void BM_FirstScreenOfThumbnails(benchmark::State& state)
 {
     TfrmSemioList& window = Window();
