@@ -9,6 +9,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace sheettest {
 
+QStringList TextOf(TSemioSheet& sheet)
+{
+    QStringList lines;
+    sheet.SaveToStrings(lines);
+    return lines;
+}
+
 void ResetServices()
 {
     // The program maps the stored family names it does not ship to installed fonts; the

@@ -6,6 +6,7 @@
 #include "source/USemioSheet.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <ostream>
 #include <vector>
@@ -23,6 +24,9 @@ void ResetServices();
 
 // A sheet with every property changed from its default and one item of every kind.
 void FillEverything(TSemioSheet& sheet);
+
+// The sheet's text form, line by line.
+[[nodiscard]] QStringList TextOf(TSemioSheet& sheet);
 
 class TListEditor : public ISemioSheetEditor
 {

@@ -17,19 +17,13 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using dbtest::TTempDatabase;
+using sheettest::TextOf;
 
 class SemioSheetDBStoreTest : public ::testing::Test
 {
 protected:
     void SetUp() override { sheettest::ResetServices(); }
     void TearDown() override { sheettest::ResetServices(); }
-
-    static QStringList TextOf(TSemioSheet& sheet)
-    {
-        QStringList lines;
-        sheet.SaveToStrings(lines);
-        return lines;
-    }
 };
 
 TEST_F(SemioSheetDBStoreTest, SavedSheetLoadsBackWithItsPictures)

@@ -13,18 +13,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+using sheettest::TextOf;
+
 class SemioSheetTextTest : public ::testing::Test
 {
 protected:
     void SetUp() override { sheettest::ResetServices(); }
     void TearDown() override { sheettest::ResetServices(); }
-
-    static QStringList TextOf(TSemioSheet& sheet)
-    {
-        QStringList lines;
-        sheet.SaveToStrings(lines);
-        return lines;
-    }
 
     // The properties of a new sheet, then the given lines.
     static QStringList WithLines(const QStringList& extra)

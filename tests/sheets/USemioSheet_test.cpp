@@ -66,9 +66,7 @@ TEST_F(SemioSheetTest, StretchLayoutIsForAdvancedUsersOnly)
     EXPECT_EQ(sheet.SemioPrintLayout(), plStretch);
     advanced = false;
     EXPECT_EQ(sheet.SemioPrintLayout(), plCenter);
-    QStringList lines;
-    sheet.SaveToStrings(lines);
-    EXPECT_TRUE(lines.contains(u"SemioPrintLayout=0"_s));
+    EXPECT_TRUE(sheettest::TextOf(sheet).contains(u"SemioPrintLayout=0"_s));
 }
 
 TEST_F(SemioSheetTest, ItemsAreCopiesUntilSetBack)
@@ -217,11 +215,7 @@ TEST_F(SemioSheetTest, AssignCopiesTheWholeSheet)
 
     TSemioSheet copy;
     copy.Assign(source);
-    QStringList a;
-    QStringList b;
-    source.SaveToStrings(a);
-    copy.SaveToStrings(b);
-    EXPECT_EQ(a, b);
+    EXPECT_EQ(sheettest::TextOf(copy), sheettest::TextOf(source));
     EXPECT_EQ(copy.OXBitmapInfos().Count(), 1);
     EXPECT_EQ(copy.ID(), source.ID());
 }

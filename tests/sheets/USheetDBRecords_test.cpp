@@ -21,13 +21,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using dbtest::TTempDatabase;
-
-QStringList TextOf(TSemioSheet& sheet)
-{
-    QStringList lines;
-    sheet.SaveToStrings(lines);
-    return lines;
-}
+using sheettest::TextOf;
 
 // Notes every column a record is handed, to show what a read fetched.
 class TWatchedSheetRecord : public TSemioSheetRecord
