@@ -27,12 +27,9 @@ constexpr int MaxNumberedName = 98;
 
 bool SameBytes(const QString& a, const QString& b)
 {
-    try
-    {
+    try {
         return SameFileContents(a, b);
-    }
-    catch (const Exception&)
-    {
+    } catch (const Exception&) {
         return false;
     }
 }
@@ -52,8 +49,7 @@ std::vector<std::int32_t> NumbersOf(const IIntegerArrayRef& nrs)
 QStringList SplitNames(const QString& commaNames)
 {
     QStringList result;
-    for (const QString& piece : commaNames.split(u','))
-    {
+    for (const QString& piece : commaNames.split(u',')) {
         const QString name = piece.trimmed();
         if (!name.isEmpty())
             result.append(name);
@@ -69,17 +65,14 @@ public:
     {
         if (language.isEmpty() || language.contains(u'/') || language.contains(u".."))
             return;
-        const QString file =
-            GetLocaleDirectory() + u'/' + language + QStringLiteral("/LC_MESSAGES/semionames.mo");
+        const QString file
+            = GetLocaleDirectory() + u'/' + language + QStringLiteral("/LC_MESSAGES/semionames.mo");
         if (!QFileInfo::exists(file))
             return;
-        try
-        {
+        try {
             FCatalogue.LoadFromFile(file);
             FLoaded = true;
-        }
-        catch (const Exception&)
-        {
+        } catch (const Exception&) {
             // a damaged catalogue names nothing
         }
     }
@@ -99,7 +92,8 @@ private:
 
 void SetCustomTranslation(TSemios& semios, const QString& fileName, const QString& title)
 {
-    if (semios.GetCustomTranslation(fileName) == title && semios.CustomTranslations.IndexOfKey(fileName) >= 0)
+    if (semios.GetCustomTranslation(fileName) == title
+        && semios.CustomTranslations.IndexOfKey(fileName) >= 0)
         return;
     semios.CustomTranslations.SetValues(fileName, title);
     semios.CustomTranslationsChanged = true;
@@ -109,8 +103,8 @@ void SetCustomTranslation(TSemios& semios, const QString& fileName, const QStrin
 
 // ---- saving files ---------------------------------------------------------------------------
 
-TSaveSemioFileResult SaveFileWithoutOverwrite(const QString& sourceFile, const QString& folder,
-                                              const QString& baseName, QString* target)
+TSaveSemioFileResult SaveFileWithoutOverwrite(
+    const QString& sourceFile, const QString& folder, const QString& baseName, QString* target)
 {
     if (target)
         target->clear();
@@ -120,12 +114,10 @@ TSaveSemioFileResult SaveFileWithoutOverwrite(const QString& sourceFile, const Q
     const QString extension = suffix.isEmpty() ? QString() : u'.' + suffix;
     const QString name = QDir(folder).filePath(baseName);
     QString candidate = name + extension;
-    for (int number = 0; number <= MaxNumberedName; ++number)
-    {
+    for (int number = 0; number <= MaxNumberedName; ++number) {
         if (number > 0)
-            candidate = Delphi::Format(QStringLiteral("%s_%d%s"), {name, number, extension});
-        if (!QFileInfo::exists(candidate))
-        {
+            candidate = Delphi::Format(QStringLiteral("%s_%d%s"), { name, number, extension });
+        if (!QFileInfo::exists(candidate)) {
             // QFile::copy never replaces an existing file.
             if (!QFile::copy(sourceFile, candidate))
                 return TSaveSemioFileResult::sfFailed;
@@ -145,18 +137,18 @@ QString SemioTargetFolder(const QString& chosenFolder, const QString& storedFile
     if (QDir::isAbsolutePath(stored) || (stored.size() > 1 && stored[1] == u':'))
         return chosenFolder;
     const QString part = QDir::cleanPath(QFileInfo(stored).path());
-    if (part.isEmpty() || part == u"." || part == u".." || part.startsWith(u"../") || QDir::isAbsolutePath(part))
+    if (part.isEmpty() || part == u"." || part == u".." || part.startsWith(u"../")
+        || QDir::isAbsolutePath(part))
         return chosenFolder;
     return QDir(chosenFolder).filePath(part);
 }
 
-QStringList SaveSemiosToFolderFiles(TSemios& semios, const IIntegerArrayRef& nrs, const QString& chosenFolder,
-                                    const std::function<void(int)>& progress)
+QStringList SaveSemiosToFolderFiles(TSemios& semios, const IIntegerArrayRef& nrs,
+    const QString& chosenFolder, const std::function<void(int)>& progress)
 {
     QStringList copies;
     int position = 0;
-    for (const std::int32_t nr : NumbersOf(nrs))
-    {
+    for (const std::int32_t nr : NumbersOf(nrs)) {
         if (progress)
             progress(position);
         ++position;
@@ -171,7 +163,8 @@ QStringList SaveSemiosToFolderFiles(TSemios& semios, const IIntegerArrayRef& nrs
         if (baseName.isEmpty())
             baseName = QFileInfo(source).completeBaseName();
         QString target;
-        if (SaveFileWithoutOverwrite(source, SemioTargetFolder(chosenFolder, semio.FileName), baseName, &target)
+        if (SaveFileWithoutOverwrite(
+                source, SemioTargetFolder(chosenFolder, semio.FileName), baseName, &target)
             == TSaveSemioFileResult::sfCopied)
             copies.append(target);
     }
@@ -183,14 +176,12 @@ QStringList SaveSemiosToFolderFiles(TSemios& semios, const IIntegerArrayRef& nrs
 bool HideOrShowSemios(TSemios& semios, const IIntegerArrayRef& nrs, bool hide)
 {
     bool changed = false;
-    for (const std::int32_t nr : NumbersOf(nrs))
-    {
+    for (const std::int32_t nr : NumbersOf(nrs)) {
         const int index = semios.IndexOfId(nr);
         if (index < 0)
             continue;
         TSemio& semio = semios.GetSemio(index);
-        if (semio.HidePic != hide)
-        {
+        if (semio.HidePic != hide) {
             semio.HidePic = hide;
             changed = true;
         }
@@ -203,11 +194,9 @@ bool HideOrShowSemios(TSemios& semios, const IIntegerArrayRef& nrs, bool hide)
 bool UnhideAllSemios(TSemios& semios)
 {
     bool changed = false;
-    for (int i = 0; i < semios.Count(); ++i)
-    {
+    for (int i = 0; i < semios.Count(); ++i) {
         TSemio& semio = semios.GetSemio(i);
-        if (semio.HidePic)
-        {
+        if (semio.HidePic) {
             semio.HidePic = false;
             changed = true;
         }
@@ -248,7 +237,8 @@ bool RemoveFromFavourites(TKeyWords& keyWords, const IIntegerArrayRef& nrs)
     return true;
 }
 
-void AddSemiosToCategories(TKeyWords& keyWords, const QString& commaNames, const IIntegerArrayRef& nrs)
+void AddSemiosToCategories(
+    TKeyWords& keyWords, const QString& commaNames, const IIntegerArrayRef& nrs)
 {
     if (!nrs)
         return;
@@ -256,7 +246,8 @@ void AddSemiosToCategories(TKeyWords& keyWords, const QString& commaNames, const
         keyWords.AddKeyword(name, nrs->Copy());
 }
 
-void RemoveSemiosFromCategories(TKeyWords& keyWords, const QString& commaNames, const IIntegerArrayRef& nrs)
+void RemoveSemiosFromCategories(
+    TKeyWords& keyWords, const QString& commaNames, const IIntegerArrayRef& nrs)
 {
     if (!nrs)
         return;
@@ -275,11 +266,10 @@ QStringList CategoriesOfSemios(const TKeyWords& keyWords, const IIntegerArrayRef
 
 // ---- names ----------------------------------------------------------------------------------
 
-void RestoreOriginalNames(TSemios& semios, const IIntegerArrayRef& nrs,
-                          const std::function<void(std::int32_t)>& changed)
+void RestoreOriginalNames(
+    TSemios& semios, const IIntegerArrayRef& nrs, const std::function<void(std::int32_t)>& changed)
 {
-    for (const std::int32_t nr : NumbersOf(nrs))
-    {
+    for (const std::int32_t nr : NumbersOf(nrs)) {
         if (nr < 0)
             continue;
         const int index = semios.IndexOfId(nr);
@@ -288,8 +278,7 @@ void RestoreOriginalNames(TSemios& semios, const IIntegerArrayRef& nrs,
         semios.ResetLanguage(index);
         const QString& fileName = semios.GetSemio(index).FileName;
         const int custom = semios.CustomTranslations.IndexOfKey(fileName);
-        if (custom >= 0)
-        {
+        if (custom >= 0) {
             semios.CustomTranslations.Delete(custom);
             semios.CustomTranslationsChanged = true;
         }
@@ -311,7 +300,7 @@ QStringList MachineTranslationSourceLanguages(const QString& currentLanguage)
 {
     const QString current = currentLanguage.left(2).toLower();
     QStringList result;
-    for (const char* language : {"en", "nl", "es", "de"})
+    for (const char* language : { "en", "nl", "es", "de" })
         if (current != QLatin1String(language))
             result.append(QString::fromLatin1(language));
     return result;
@@ -321,28 +310,28 @@ QString MicrosoftMachineTranslate(const QString& text, const QString& from, cons
 {
     QString translation;
     if (!TranslateTextMicrosoft(text, from, to, translation))
-        throw Exception(translation.isEmpty() ? _("The translation service gave no translation.") : translation);
+        throw Exception(translation.isEmpty() ? _("The translation service gave no translation.")
+                                              : translation);
     return translation;
 }
 
-void MachineTranslateSemioNames(TSemios& semios, const IIntegerArrayRef& nrs, const QString& currentLanguage,
-                                const TMachineTranslator& translate, const std::function<void(std::int32_t)>& changed)
+void MachineTranslateSemioNames(TSemios& semios, const IIntegerArrayRef& nrs,
+    const QString& currentLanguage, const TMachineTranslator& translate,
+    const std::function<void(std::int32_t)>& changed)
 {
     const QString target = currentLanguage.left(2).toLower();
     std::vector<std::pair<QString, std::unique_ptr<TLanguageNames>>> catalogues;
     for (const QString& language : MachineTranslationSourceLanguages(currentLanguage))
         catalogues.emplace_back(language, std::make_unique<TLanguageNames>(language));
 
-    for (const std::int32_t nr : NumbersOf(nrs))
-    {
+    for (const std::int32_t nr : NumbersOf(nrs)) {
         if (nr < 0)
             continue;
         const int index = semios.IndexOfId(nr);
         if (index < 0)
             continue;
         TSemio& semio = semios.GetSemio(index);
-        for (const auto& [language, names] : catalogues)
-        {
+        for (const auto& [language, names] : catalogues) {
             const QString text = names->Translate(semio.FileName);
             if (text == semio.FileName)
                 continue;
@@ -362,21 +351,21 @@ void MachineTranslateSemioNames(TSemios& semios, const IIntegerArrayRef& nrs, co
 QStringList MakeTransparentPngFiles(TSemios& semios, const IIntegerArrayRef& nrs)
 {
     QStringList files;
-    for (const std::int32_t nr : NumbersOf(nrs))
-    {
+    for (const std::int32_t nr : NumbersOf(nrs)) {
         const int index = semios.IndexOfId(nr);
         if (index < 0)
             continue;
         TSemio& semio = semios.GetSemio(index);
         bool transparent = false;
-        std::unique_ptr<TBitmap32> bitmap =
-            LoadSymbolFileBitmap32(semio.FullFileName(), false, clTransparentWhite32, false, true, transparent);
+        std::unique_ptr<TBitmap32> bitmap = LoadSymbolFileBitmap32(
+            semio.FullFileName(), false, clTransparentWhite32, false, true, transparent);
         if (!bitmap)
             continue;
-        if (!transparent)
-        {
-            const TSemioBackgroundInfo info = SemioBackgroundInfosInstance().GetSemioBackgroundInfo(nr);
-            FloodFillBitmap32Points(*bitmap, info.FillLocations, clTransparentWhite32, info.FillTolerance);
+        if (!transparent) {
+            const TSemioBackgroundInfo info
+                = SemioBackgroundInfosInstance().GetSemioBackgroundInfo(nr);
+            FloodFillBitmap32Points(
+                *bitmap, info.FillLocations, clTransparentWhite32, info.FillTolerance);
         }
         const QString file = GetTempFileNameWithExt(QStringLiteral(".png"));
         if (SaveBitmap32AsPngFile(*bitmap, file, true, ColorFromRGB(255, 255, 255), 0, 9))

@@ -25,10 +25,10 @@ class TSemios;
 
 enum class TSaveSemioFileResult
 {
-    sfCopied,     // a copy was made
+    sfCopied, // a copy was made
     sfSameExists, // a file with the same bytes is there already
     sfNoFreeName, // every numbered name holds another file
-    sfFailed      // the folder or the copy could not be made
+    sfFailed // the folder or the copy could not be made
 };
 
 // Copies sourceFile into folder as `baseName` + extension, never overwriting: a file of that
@@ -36,7 +36,7 @@ enum class TSaveSemioFileResult
 // are tried in turn, a name with the same bytes ending the search. target receives the copy's
 // name (empty when none was made).
 TSaveSemioFileResult SaveFileWithoutOverwrite(const QString& sourceFile, const QString& folder,
-                                              const QString& baseName, QString* target = nullptr);
+    const QString& baseName, QString* target = nullptr);
 
 // The folder a semio's file goes to: the chosen folder for an absolute stored name, else the
 // chosen folder joined with the folder part of the stored name. A folder part that would lead
@@ -46,8 +46,8 @@ TSaveSemioFileResult SaveFileWithoutOverwrite(const QString& sourceFile, const Q
 // Saves the files of the numbers (in order) under their cleaned titles into the chosen
 // folder, rebuilding the sets' sub-folders. progress(position) is called before each number.
 // Returns the names of the copies made.
-QStringList SaveSemiosToFolderFiles(TSemios& semios, const IIntegerArrayRef& nrs, const QString& chosenFolder,
-                                    const std::function<void(int)>& progress = {});
+QStringList SaveSemiosToFolderFiles(TSemios& semios, const IIntegerArrayRef& nrs,
+    const QString& chosenFolder, const std::function<void(int)>& progress = {});
 
 // ---- hiding ---------------------------------------------------------------------------------
 
@@ -66,18 +66,21 @@ bool RemoveFromFavourites(TKeyWords& keyWords, const IIntegerArrayRef& nrs);
 
 // Every non-empty, trimmed name of the comma-separated text gets the numbers (a new category
 // when the name is new).
-void AddSemiosToCategories(TKeyWords& keyWords, const QString& commaNames, const IIntegerArrayRef& nrs);
+void AddSemiosToCategories(
+    TKeyWords& keyWords, const QString& commaNames, const IIntegerArrayRef& nrs);
 // Every non-empty, trimmed name of the text loses the numbers (an emptied category goes).
-void RemoveSemiosFromCategories(TKeyWords& keyWords, const QString& commaNames, const IIntegerArrayRef& nrs);
+void RemoveSemiosFromCategories(
+    TKeyWords& keyWords, const QString& commaNames, const IIntegerArrayRef& nrs);
 // The names of the categories holding at least one of the numbers.
-[[nodiscard]] QStringList CategoriesOfSemios(const TKeyWords& keyWords, const IIntegerArrayRef& nrs);
+[[nodiscard]] QStringList CategoriesOfSemios(
+    const TKeyWords& keyWords, const IIntegerArrayRef& nrs);
 
 // ---- names ----------------------------------------------------------------------------------
 
 // For each number of 0 or more: the title comes from the name catalogues again and the user's
 // own name for its file is removed. changed(nr) is called for every semio handled.
 void RestoreOriginalNames(TSemios& semios, const IIntegerArrayRef& nrs,
-                          const std::function<void(std::int32_t)>& changed = {});
+    const std::function<void(std::int32_t)>& changed = {});
 
 // The user's own title for the semio (stored as a custom translation, every listener told)
 // when it differs from the present title. True when it did.
@@ -89,18 +92,20 @@ bool RenameSemio(TSemios& semios, std::int32_t nr, const QString& newTitle);
 
 // Translates text from one two-letter language to another; raises Exception with the
 // service's message on failure.
-using TMachineTranslator = std::function<QString(const QString& text, const QString& from, const QString& to)>;
+using TMachineTranslator
+    = std::function<QString(const QString& text, const QString& from, const QString& to)>;
 // The Microsoft service (TranslateTextMicrosoft).
-[[nodiscard]] QString MicrosoftMachineTranslate(const QString& text, const QString& from, const QString& to);
+[[nodiscard]] QString MicrosoftMachineTranslate(
+    const QString& text, const QString& from, const QString& to);
 
 // For each number of 0 or more: the first source language whose "semionames" catalogue (read
 // on its own, the program's catalogues untouched) names the semio's file gives the text that
 // is machine-translated into currentLanguage; the result becomes the title and the user's
 // own name of the file. changed(nr) is called for every renamed semio. A failed translation
 // raises and ends the run; semios before it keep their new names.
-void MachineTranslateSemioNames(TSemios& semios, const IIntegerArrayRef& nrs, const QString& currentLanguage,
-                                const TMachineTranslator& translate = MicrosoftMachineTranslate,
-                                const std::function<void(std::int32_t)>& changed = {});
+void MachineTranslateSemioNames(TSemios& semios, const IIntegerArrayRef& nrs,
+    const QString& currentLanguage, const TMachineTranslator& translate = MicrosoftMachineTranslate,
+    const std::function<void(std::int32_t)>& changed = {});
 
 // ---- clipboard ------------------------------------------------------------------------------
 

@@ -35,7 +35,6 @@
 #include <QShortcut>
 #include <QUrl>
 
-
 namespace {
 
 TImportSymbolSetPackage& ImportHook()
@@ -56,18 +55,33 @@ QString DefaultChooseFolder(QWidget* parent, const QString& caption)
 }
 
 // The sizes of the "Size" submenu and the colours of the "Background" submenu.
-constexpr int SemioSizes[] = {72, 96, 128, 256, 290};
+constexpr int SemioSizes[] = { 72, 96, 128, 256, 290 };
 struct TBackgroundItem
 {
     const char* Caption;
     TSemioItemColorize Value;
 };
 constexpr TBackgroundItem BackgroundItems[] = {
-    {N_("None"), pcNone},     {N_("Black"), pcGood},      {N_("White"), pcWrong},      {N_("Red"), pcRed},
-    {N_("Green"), pcGreen},   {N_("Purple"), pcPurple},   {N_("Maroon"), pcMaroon},    {N_("Olive"), pcOlive},
-    {N_("Navy"), pcNavy},     {N_("Teal"), pcTeal},       {N_("Gray"), pcGray},        {N_("Silver"), pcSilver},
-    {N_("Lime"), pcLime},     {N_("Yellow"), pcYellow},   {N_("Blue"), pcBlue},        {N_("Fuchsia"), pcFuchsia},
-    {N_("Aqua"), pcAqua},     {N_("Light Gray"), pcLtGray}, {N_("Dark Gray"), pcDkGray}, {N_("Orange"), pcOrange},
+    { N_("None"), pcNone },
+    { N_("Black"), pcGood },
+    { N_("White"), pcWrong },
+    { N_("Red"), pcRed },
+    { N_("Green"), pcGreen },
+    { N_("Purple"), pcPurple },
+    { N_("Maroon"), pcMaroon },
+    { N_("Olive"), pcOlive },
+    { N_("Navy"), pcNavy },
+    { N_("Teal"), pcTeal },
+    { N_("Gray"), pcGray },
+    { N_("Silver"), pcSilver },
+    { N_("Lime"), pcLime },
+    { N_("Yellow"), pcYellow },
+    { N_("Blue"), pcBlue },
+    { N_("Fuchsia"), pcFuchsia },
+    { N_("Aqua"), pcAqua },
+    { N_("Light Gray"), pcLtGray },
+    { N_("Dark Gray"), pcDkGray },
+    { N_("Orange"), pcOrange },
 };
 
 } // namespace
@@ -87,14 +101,11 @@ TSemioListRoles CurrentSemioListRoles()
     roles.Developer = settings.IsDeveloper();
     roles.WriteCategoryFile = roles.Developer && settings.WriteRightsCategoryFile();
     roles.Administrator = IsLoggedinUserAdministrator();
-    try
-    {
+    try {
         TSettingsUser& user = SettingsUserInstance();
         roles.Expert = user.GetExpertMode() == emAdvanced;
         roles.DoubleClickToWord = user.GetSemioListDoubleClickTarget() == dcWord;
-    }
-    catch (const Exception&)
-    {
+    } catch (const Exception&) {
         // without readable user settings: a beginner who double-clicks onto the sheet
     }
     return roles;
@@ -107,13 +118,14 @@ void SetImportSymbolSetPackage(TImportSymbolSetPackage hook)
 
 void ImportSymbolSetPackage(const QString& fileName)
 {
-    if (ImportHook())
-    {
+    if (ImportHook()) {
         ImportHook()(fileName);
         return;
     }
-    ShowMessageDlg(Delphi::Format(_("Importing symbol set archives is not available in this version (%s)."), {fileName}),
-                   mtInformation, {mbOK}, 0);
+    ShowMessageDlg(
+        Delphi::Format(_("Importing symbol set archives is not available in this version (%s)."),
+            { fileName }),
+        mtInformation, { mbOK }, 0);
 }
 
 // ---- the command set ------------------------------------------------------------------------
@@ -144,7 +156,8 @@ TSemioListCommands::TSemioListCommands(TfrmSemioList& form, TSemios* semios, TKe
     list->viewport()->setAcceptDrops(true);
     FForm.installEventFilter(this);
 
-    auto* rename = new QShortcut(QKeySequence(Qt::Key_F2), list, nullptr, nullptr, Qt::WidgetShortcut);
+    auto* rename
+        = new QShortcut(QKeySequence(Qt::Key_F2), list, nullptr, nullptr, Qt::WidgetShortcut);
     connect(rename, &QShortcut::activated, this, [this] { StartRename(); });
 
     // Items with a shortcut follow the selection at once, not only when the menu opens.
@@ -154,10 +167,11 @@ TSemioListCommands::TSemioListCommands(TfrmSemioList& form, TSemios* semios, TKe
         Action(QStringLiteral("mniCopyTransparentPNGFiletoClipboard"))->setEnabled(selected);
     });
     // The details window follows the focused item while it is shown.
-    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (current.isValid() && SemioDetailsFormVisible())
-            Run([&] { SemioDetailsForm().ShowSemio(FForm.Model->NrAt(current.row())); });
-    });
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex& current) {
+            if (current.isValid() && SemioDetailsFormVisible())
+                Run([&] { SemioDetailsForm().ShowSemio(FForm.Model->NrAt(current.row())); });
+        });
 }
 
 TSemioListCommands::~TSemioListCommands() = default;
@@ -167,19 +181,13 @@ bool TSemioListCommands::IsFavouritesWindow() const
     return FavouritesWindow || TfrmSemioList::FavouritesWindow() == &FForm;
 }
 
-template<typename F>
-void TSemioListCommands::Run(F&& command)
+template <typename F> void TSemioListCommands::Run(F&& command)
 {
-    try
-    {
+    try {
         command();
-    }
-    catch (const EAbort&)
-    {
-    }
-    catch (const Exception& e)
-    {
-        ShowMessageDlg(e.Message(), mtError, {mbOK}, 0);
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        ShowMessageDlg(e.Message(), mtError, { mbOK }, 0);
     }
 }
 
@@ -214,8 +222,7 @@ QAction* TSemioListCommands::NewAction(const char* name, const char* caption, co
 {
     auto* action = new QAction(_(caption), this);
     action->setObjectName(QString::fromLatin1(name));
-    if (shortcut)
-    {
+    if (shortcut) {
         action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
         action->setShortcutContext(Qt::WidgetShortcut);
         FForm.lvSemios->addAction(action);
@@ -226,10 +233,8 @@ QAction* TSemioListCommands::NewAction(const char* name, const char* caption, co
 void TSemioListCommands::BuildMenu()
 {
     // The window's own early menu items give way to these.
-    for (QAction* old : FForm.lvSemios->actions())
-    {
-        if (old->objectName().startsWith(QStringLiteral("mni")))
-        {
+    for (QAction* old : FForm.lvSemios->actions()) {
+        if (old->objectName().startsWith(QStringLiteral("mni"))) {
             FForm.lvSemios->removeAction(old);
             old->deleteLater();
         }
@@ -238,11 +243,13 @@ void TSemioListCommands::BuildMenu()
     FMenu = new QMenu(&FForm);
     FMenu->setObjectName(QStringLiteral("pmSemioList"));
     const auto on = [this](QAction* action, auto command) {
-        connect(action, &QAction::triggered, this, [this, command] { Run([&] { (this->*command)(); }); });
+        connect(action, &QAction::triggered, this,
+            [this, command] { Run([&] { (this->*command)(); }); });
     };
 
     QAction* addToCurrent = NewAction("mniAddToCurrentSemioSheet", "Add To Current Semio Sheet");
-    connect(addToCurrent, &QAction::triggered, this, [this] { Run([&] { SendSelectionToSemioSheet(FCurrentTarget); }); });
+    connect(addToCurrent, &QAction::triggered, this,
+        [this] { Run([&] { SendSelectionToSemioSheet(FCurrentTarget); }); });
     FMenu->addAction(addToCurrent);
     QAction* word = NewAction("mniAddToWordDocument", "Add To Word Document");
     word->setEnabled(false);
@@ -251,13 +258,15 @@ void TSemioListCommands::BuildMenu()
     on(newSheet, &TSemioListCommands::CreateNewSemioSheet);
     FMenu->addAction(newSheet);
     QAction* addToSheet = NewAction("mniAddToSemioSheet", "Add To Semio Sheet");
-    connect(addToSheet, &QAction::triggered, this, [this] { Run([&] { SendSelectionToSemioSheet(FSheetTarget); }); });
+    connect(addToSheet, &QAction::triggered, this,
+        [this] { Run([&] { SendSelectionToSemioSheet(FSheetTarget); }); });
     FMenu->addAction(addToSheet);
     FSheetsMenu = new QMenu(_("Add To Semio Sheet"), FMenu);
     FSheetsMenu->setObjectName(QStringLiteral("mniAddToSemioSheetMenu"));
     FSheetsMenu->menuAction()->setObjectName(QStringLiteral("mniAddToSemioSheetSub"));
     FMenu->addMenu(FSheetsMenu);
-    on(NewAction("mniCopyToClipboard", "Copy To Clipboard", "Ctrl+C"), &TSemioListCommands::CopyToClipboard);
+    on(NewAction("mniCopyToClipboard", "Copy To Clipboard", "Ctrl+C"),
+        &TSemioListCommands::CopyToClipboard);
     FMenu->addAction(Action(QStringLiteral("mniCopyToClipboard")));
     QAction* customSemio = NewAction("mniCreateNewCustomSemio", "Create New Custom Semio");
     on(customSemio, &TSemioListCommands::CreateNewCustomSemio);
@@ -274,10 +283,12 @@ void TSemioListCommands::BuildMenu()
     on(unhideAll, &TSemioListCommands::UnhideAllSemios);
     FHiddenMenu->addAction(unhideAll);
     QAction* unhideSelected = NewAction("mniUnhideSelectedSemios", "Unhide Selected Semios");
-    connect(unhideSelected, &QAction::triggered, this, [this] { Run([&] { HideOrShowSelectedSemios(false); }); });
+    connect(unhideSelected, &QAction::triggered, this,
+        [this] { Run([&] { HideOrShowSelectedSemios(false); }); });
     FHiddenMenu->addAction(unhideSelected);
     QAction* hideSelected = NewAction("mniHideSelectedSemios", "Hide Selected Semios");
-    connect(hideSelected, &QAction::triggered, this, [this] { Run([&] { HideOrShowSelectedSemios(true); }); });
+    connect(hideSelected, &QAction::triggered, this,
+        [this] { Run([&] { HideOrShowSelectedSemios(true); }); });
     FHiddenMenu->addAction(hideSelected);
 
     QAction* editFavourites = NewAction("mniFavouritesEdit", "Edit Favourites");
@@ -307,16 +318,17 @@ void TSemioListCommands::BuildMenu()
     FAdvancedMenu->addAction(details);
     FBackgroundMenu = FAdvancedMenu->addMenu(_("Background"));
     FBackgroundMenu->menuAction()->setObjectName(QStringLiteral("mniBackGround"));
-    for (const TBackgroundItem& item : BackgroundItems)
-    {
+    for (const TBackgroundItem& item : BackgroundItems) {
         auto* action = new QAction(_(item.Caption), this);
         action->setObjectName(QStringLiteral("mniBackGround%1").arg(int(item.Value)));
         action->setData(int(item.Value));
         const TSemioItemColorize value = item.Value;
-        connect(action, &QAction::triggered, this, [this, value] { FForm.SetBackGroundColor(value); });
+        connect(
+            action, &QAction::triggered, this, [this, value] { FForm.SetBackGroundColor(value); });
         FBackgroundMenu->addAction(action);
     }
-    QAction* png = NewAction("mniCopyTransparentPNGFiletoClipboard", "Copy Transparent PNG File to Clipboard", "Alt+C");
+    QAction* png = NewAction(
+        "mniCopyTransparentPNGFiletoClipboard", "Copy Transparent PNG File to Clipboard", "Alt+C");
     on(png, &TSemioListCommands::CopyTransparentPngFilesToClipboard);
     FAdvancedMenu->addAction(png);
     FAdvancedMenu->addSeparator();
@@ -338,8 +350,7 @@ void TSemioListCommands::BuildMenu()
     FSizeMenu->menuAction()->setObjectName(QStringLiteral("mniSize"));
     auto* sizes = new QActionGroup(this);
     sizes->setExclusive(true);
-    for (const int size : SemioSizes)
-    {
+    for (const int size : SemioSizes) {
         auto* action = new QAction(QStringLiteral("%1x%1").arg(size), this);
         action->setObjectName(QStringLiteral("mniSize%1").arg(size));
         const int pixels = ScaleToDpi(size);
@@ -379,38 +390,33 @@ void TSemioListCommands::UpdateMenu()
     addToSheet->setText(_("Add To Semio Sheet"));
     addToSheet->setVisible(true);
     sheetsSub->setVisible(false);
-    if (selected)
-    {
+    if (selected) {
         QList<TSheetBase*> sheets;
         if (services.FillOwnSheetList)
             services.FillOwnSheetList(sheets);
-        if (sheets.isEmpty())
-        {
+        if (sheets.isEmpty()) {
             addToSheet->setEnabled(false);
             addToCurrent->setEnabled(false);
-        }
-        else if (sheets.size() == 1)
-        {
+        } else if (sheets.size() == 1) {
             FSheetTarget = sheets.constFirst();
-            addToSheet->setText(Delphi::Format(_("Add To Semio Sheet \"%s\""), {FSheetTarget->Title()}));
-        }
-        else
-        {
+            addToSheet->setText(
+                Delphi::Format(_("Add To Semio Sheet \"%s\""), { FSheetTarget->Title() }));
+        } else {
             addToSheet->setVisible(false);
             sheetsSub->setVisible(true);
-            for (TSheetBase* sheet : sheets)
-            {
+            for (TSheetBase* sheet : sheets) {
                 QAction* item = FSheetsMenu->addAction(sheet->Title());
-                connect(item, &QAction::triggered, this, [this, sheet] { Run([&] { SendSelectionToSemioSheet(sheet); }); });
+                connect(item, &QAction::triggered, this,
+                    [this, sheet] { Run([&] { SendSelectionToSemioSheet(sheet); }); });
             }
         }
     }
 
-    FMenu->setDefaultAction(roles.DoubleClickToWord ? Action(QStringLiteral("mniAddToWordDocument")) : addToCurrent);
+    FMenu->setDefaultAction(
+        roles.DoubleClickToWord ? Action(QStringLiteral("mniAddToWordDocument")) : addToCurrent);
 
     const bool categories = roles.Developer && roles.WriteCategoryFile;
-    for (const char* name : {"mniSetCategory", "mniRemoveCategory"})
-    {
+    for (const char* name : { "mniSetCategory", "mniRemoveCategory" }) {
         Action(QString::fromLatin1(name))->setVisible(categories);
         Action(QString::fromLatin1(name))->setEnabled(selected);
     }
@@ -418,7 +424,8 @@ void TSemioListCommands::UpdateMenu()
     QAction* showHidden = Action(QStringLiteral("mniShowHiddenSemios"));
     showHidden->setChecked(FForm.GetShowHiddenSemios());
     showHidden->setVisible(roles.Expert || roles.Administrator);
-    Action(QStringLiteral("mniUnhideSelectedSemios"))->setVisible(showHidden->isChecked() && roles.Administrator);
+    Action(QStringLiteral("mniUnhideSelectedSemios"))
+        ->setVisible(showHidden->isChecked() && roles.Administrator);
     Action(QStringLiteral("mniUnhideAllSemios"))->setVisible(roles.Administrator);
     Action(QStringLiteral("mniHideSelectedSemios"))->setVisible(roles.Administrator);
     // An empty submenu is not offered.
@@ -455,8 +462,8 @@ void TSemioListCommands::SendSelectionToSemioSheet(TSheetBase* sheet)
     if (SemioListSheetServices().CreateValidSemioExtraInfo)
         SemioListSheetServices().CreateValidSemioExtraInfo(*sheet, extraInfo, extraInfoEx);
     for (const QModelIndex& index : FForm.lvSemios->selectionModel()->selectedIndexes())
-        sheet->AddSemio(FForm.Model->NrAt(index.row()), index.data(Qt::DisplayRole).toString(), extraInfo, extraInfoEx,
-                        false, true);
+        sheet->AddSemio(FForm.Model->NrAt(index.row()), index.data(Qt::DisplayRole).toString(),
+            extraInfo, extraInfoEx, false, true);
 }
 
 void TSemioListCommands::CreateNewSemioSheet()
@@ -487,11 +494,9 @@ void TSemioListCommands::CopyToClipboard()
         return;
     QMimeData* data = FForm.Model->mimeData(selection);
     // The picture files of the semios travel with the program's own format.
-    if (TSemios* semios = Semios(); semios && data->urls().isEmpty())
-    {
+    if (TSemios* semios = Semios(); semios && data->urls().isEmpty()) {
         QList<QUrl> urls;
-        for (const QModelIndex& index : selection)
-        {
+        for (const QModelIndex& index : selection) {
             const int at = semios->IndexOfId(FForm.Model->NrAt(index.row()));
             if (at >= 0 && semios->GetSemio(at).FileExists())
                 urls.append(QUrl::fromLocalFile(semios->GetSemio(at).FullFileName()));
@@ -526,7 +531,8 @@ void TSemioListCommands::ToggleShowHiddenSemios()
 void TSemioListCommands::UnhideAllSemios()
 {
     TSemios* semios = Semios();
-    if (!semios || !AskYesNo(_("Are you sure you want to remove the hide information for all(!) semios?")))
+    if (!semios
+        || !AskYesNo(_("Are you sure you want to remove the hide information for all(!) semios?")))
         return;
     ::UnhideAllSemios(*semios);
     FForm.Refilter();
@@ -588,9 +594,8 @@ void TSemioListCommands::RemoveCategory()
     if (selection->GetCount() == 0)
         return;
     const QStringList found = CategoriesOfSemios(KeyWords(), selection);
-    if (found.isEmpty())
-    {
-        ShowMessageDlg(_("No Categories found for these semios."), mtInformation, {mbOK}, 0);
+    if (found.isEmpty()) {
+        ShowMessageDlg(_("No Categories found for these semios."), mtInformation, { mbOK }, 0);
         return;
     }
     QString names;
@@ -612,8 +617,7 @@ void TSemioListCommands::ShowSemioDetails()
     // the catalogue was replaced.
     static std::unique_ptr<TSemiosDetailsCatalogue> catalogue;
     static TSemios* boundTo = nullptr;
-    if (!catalogue || boundTo != semios)
-    {
+    if (!catalogue || boundTo != semios) {
         FreeSemioDetailsForm();
         catalogue = std::make_unique<TSemiosDetailsCatalogue>(*semios);
         boundTo = semios;
@@ -646,13 +650,10 @@ void TSemioListCommands::MachineTranslateNames()
     if (!semios)
         return;
     std::vector<std::int32_t> changed;
-    try
-    {
+    try {
         MachineTranslateSemioNames(*semios, Selection(), CurrentLanguage(), Translate,
-                                   [&](std::int32_t nr) { changed.push_back(nr); });
-    }
-    catch (...)
-    {
+            [&](std::int32_t nr) { changed.push_back(nr); });
+    } catch (...) {
         CaptionsChanged(changed);
         throw;
     }
@@ -672,7 +673,8 @@ void TSemioListCommands::StartRename()
     editor->setText(current.data(Qt::DisplayRole).toString());
     const QRect item = list->visualRect(current);
     const int height = editor->sizeHint().height();
-    editor->setGeometry(item.left(), std::max(item.top(), item.bottom() - height), item.width(), height);
+    editor->setGeometry(
+        item.left(), std::max(item.top(), item.bottom() - height), item.width(), height);
     editor->selectAll();
     editor->installEventFilter(this);
     connect(editor, &QLineEdit::editingFinished, this, [this] { EndRename(true); });
@@ -706,28 +708,30 @@ void TSemioListCommands::SaveSemiosToFolder(const IIntegerArrayRef& nrs, const Q
     TSemios* semios = Semios();
     if (!semios || !nrs || nrs->GetCount() == 0)
         return;
-    const QString folder = ChooseFolder ? ChooseFolder(_("Select Folder to save images")) : QString();
+    const QString folder
+        = ChooseFolder ? ChooseFolder(_("Select Folder to save images")) : QString();
     if (folder.isEmpty())
         return;
-    if (!AskYesNo(Delphi::Format(question, {folder})))
+    if (!AskYesNo(Delphi::Format(question, { folder })))
         return;
     TFeedbackForm progress(&FForm);
     progress.SetMessageString(_("Saving images..."));
     progress.SetPB_Max(nrs->GetCount());
     progress.show();
-    SaveSemiosToFolderFiles(*semios, nrs, folder, [&](int position) { progress.SetPB_Position(position); });
+    SaveSemiosToFolderFiles(
+        *semios, nrs, folder, [&](int position) { progress.SetPB_Position(position); });
     progress.hide();
 }
 
 void TSemioListCommands::SaveSelectionToFolder()
 {
-    SaveSemiosToFolder(Selection(), _("Are you sure that you want all the selected semios to folder \"%s\"?"));
+    SaveSemiosToFolder(
+        Selection(), _("Are you sure that you want all the selected semios to folder \"%s\"?"));
 }
 
 IIntegerArrayRef TSemioListCommands::AllNumbersOfChosenSets() const
 {
-    if (FForm.SelectedSets() == AllSymbolSetsMask)
-    {
+    if (FForm.SelectedSets() == AllSymbolSetsMask) {
         IIntegerArrayRef all = CreateIntegerArray();
         if (TSemios* semios = Semios())
             for (int i = 0; i < semios->Count(); ++i)
@@ -739,7 +743,8 @@ IIntegerArrayRef TSemioListCommands::AllNumbersOfChosenSets() const
 
 void TSemioListCommands::SaveAllToFolder()
 {
-    SaveSemiosToFolder(AllNumbersOfChosenSets(), _("Are you sure that you want all the semios to folder \"%s\"?"));
+    SaveSemiosToFolder(
+        AllNumbersOfChosenSets(), _("Are you sure that you want all the semios to folder \"%s\"?"));
 }
 
 // ---- mouse, keys and drops ------------------------------------------------------------------
@@ -776,28 +781,26 @@ bool TSemioListCommands::eventFilter(QObject* watched, QEvent* event)
 {
     // Only the pointers kept at installation are used here: the window may be in the middle
     // of its destruction when it is hidden.
-    if (watched == FViewport)
-    {
-        switch (event->type())
-        {
+    if (watched == FViewport) {
+        switch (event->type()) {
         case QEvent::MouseButtonDblClick:
             return HandleDoubleClick(static_cast<QMouseEvent*>(event)->button());
         case QEvent::DragEnter:
-        case QEvent::DragMove:
-        {
+        case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
             const QMimeData* data = drag->mimeData();
             bool archive = false;
             if (data && data->hasUrls())
                 for (const QUrl& url : data->urls())
-                    archive = archive || (url.isLocalFile() && !SymbolSetPackageFiles({url.toLocalFile()}).isEmpty());
+                    archive = archive
+                        || (url.isLocalFile()
+                            && !SymbolSetPackageFiles({ url.toLocalFile() }).isEmpty());
             if (!archive)
                 return false;
             drag->acceptProposedAction();
             return true;
         }
-        case QEvent::Drop:
-        {
+        case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             if (!HandleDrop(drop->mimeData()))
                 return false;
@@ -808,21 +811,20 @@ bool TSemioListCommands::eventFilter(QObject* watched, QEvent* event)
             return false;
         }
     }
-    if (watched == FWindow && (event->type() == QEvent::Close || event->type() == QEvent::Hide))
-    {
+    if (watched == FWindow && (event->type() == QEvent::Close || event->type() == QEvent::Hide)) {
         EndRename(true);
         return false;
     }
     if (FRenameEditor && watched == FRenameEditor.data() && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-    {
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         EndRename(false);
         return true;
     }
     return false;
 }
 
-TSemioListCommands* InstallSemioListCommands(TfrmSemioList& form, TSemios* semios, TKeyWords* keyWords)
+TSemioListCommands* InstallSemioListCommands(
+    TfrmSemioList& form, TSemios* semios, TKeyWords* keyWords)
 {
     return new TSemioListCommands(form, semios, keyWords);
 }

@@ -49,10 +49,10 @@ struct TSemioListSheetServices
 // What the logged-in user may see in the menu.
 struct TSemioListRoles
 {
-    bool Developer = false;         // the switch develop
+    bool Developer = false; // the switch develop
     bool WriteCategoryFile = false; // the category file may be written
-    bool Expert = false;            // the user's expert mode
-    bool Administrator = false;     // the logged-in user is the administrator
+    bool Expert = false; // the user's expert mode
+    bool Administrator = false; // the logged-in user is the administrator
     bool DoubleClickToWord = false; // a double click puts semios into the word processor
 };
 // From the program-wide settings, the user settings and the logged-in user.
@@ -136,8 +136,7 @@ public:
 private:
     QAction* NewAction(const char* name, const char* caption, const char* shortcut = nullptr);
     void BuildMenu();
-    template<typename F>
-    void Run(F&& command);
+    template <typename F> void Run(F&& command);
     [[nodiscard]] TSemios* Semios() const;
     [[nodiscard]] TKeyWords& KeyWords() const;
     [[nodiscard]] IIntegerArrayRef Selection() const;
@@ -163,5 +162,5 @@ private:
 };
 
 // Builds the commands of the window (a child of it) and returns them.
-TSemioListCommands* InstallSemioListCommands(TfrmSemioList& form, TSemios* semios = nullptr,
-                                             TKeyWords* keyWords = nullptr);
+TSemioListCommands* InstallSemioListCommands(
+    TfrmSemioList& form, TSemios* semios = nullptr, TKeyWords* keyWords = nullptr);

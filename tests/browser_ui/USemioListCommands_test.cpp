@@ -67,17 +67,16 @@ protected:
         ASSERT_TRUE(FTmp.isValid());
         FSavedContext = SemioCatalogueContext();
         SemioCatalogueContext().SemioDir = FTmp.filePath(QStringLiteral("lib"));
-        const char* titles[] = {"cat", "dog", "bird", "fish"};
+        const char* titles[] = { "cat", "dog", "bird", "fish" };
         QDir().mkpath(FTmp.filePath(QStringLiteral("lib")));
-        for (int nr = 1; nr <= 4; ++nr)
-        {
+        for (int nr = 1; nr <= 4; ++nr) {
             QFile file(FTmp.filePath(QStringLiteral("lib/%1.png").arg(titles[nr - 1])));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(titles[nr - 1]);
         }
         for (int nr = 1; nr <= 4; ++nr)
-            FSemios.AddSemio(nr, QString::fromLatin1(titles[nr - 1]), QStringLiteral("%1.png").arg(titles[nr - 1]),
-                             false, 0);
+            FSemios.AddSemio(nr, QString::fromLatin1(titles[nr - 1]),
+                QStringLiteral("%1.png").arg(titles[nr - 1]), false, 0);
         FSavedSets = SettingsInstance().GetSelectedSets();
         SettingsInstance().SetSelectedSets(AllSymbolSetsMask);
         FForm = std::make_unique<TfrmSemioList>(FSemios, nullptr, &FKeyWords);
@@ -118,8 +117,7 @@ protected:
         QItemSelectionModel* selection = FForm->lvSemios->selectionModel();
         selection->clearSelection();
         bool first = true;
-        for (const std::int32_t nr : nrs)
-        {
+        for (const std::int32_t nr : nrs) {
             const QModelIndex index = FForm->Model->index(RowOf(nr));
             if (first)
                 selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
@@ -127,7 +125,10 @@ protected:
             selection->select(index, QItemSelectionModel::Select);
         }
     }
-    QString Caption(std::int32_t nr) const { return FForm->Model->index(RowOf(nr)).data().toString(); }
+    QString Caption(std::int32_t nr) const
+    {
+        return FForm->Model->index(RowOf(nr)).data().toString();
+    }
     QAction* Item(const char* name) const
     {
         QAction* action = FCommands->Action(QString::fromLatin1(name));
@@ -159,21 +160,23 @@ protected:
 
 TEST_F(SemioListCommandsTest, TheMenuHoldsEveryItemInOrderWithItsShortcut)
 {
-    FRoles = {true, true, true, true, false};
-    Select({1});
+    FRoles = { true, true, true, true, false };
+    Select({ 1 });
     FCommands->UpdateMenu();
     QMenu* menu = FCommands->PopupMenu();
     EXPECT_EQ(VisibleNames(*menu),
-              QStringList({"mniAddToCurrentSemioSheet", "mniAddToWordDocument", "mniCreateNewSemioSheet",
-                           "mniAddToSemioSheet", "mniCopyToClipboard", "mniCreateNewCustomSemio", "-",
-                           "mniHiddenSemios", "mniFavouritesEdit", "mniFavouritesAdd", "-", "mniSetCategory",
-                           "mniRemoveCategory", "-", "mniAdvanced", "-", "mniSize"}));
+        QStringList({ "mniAddToCurrentSemioSheet", "mniAddToWordDocument", "mniCreateNewSemioSheet",
+            "mniAddToSemioSheet", "mniCopyToClipboard", "mniCreateNewCustomSemio", "-",
+            "mniHiddenSemios", "mniFavouritesEdit", "mniFavouritesAdd", "-", "mniSetCategory",
+            "mniRemoveCategory", "-", "mniAdvanced", "-", "mniSize" }));
     EXPECT_EQ(Item("mniCopyToClipboard")->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
     EXPECT_EQ(Item("mniFavouritesAdd")->shortcut(), QKeySequence(Qt::Key_Insert));
     EXPECT_EQ(Item("mniFavouritesRemove")->shortcut(), QKeySequence(Qt::Key_Delete));
-    EXPECT_EQ(Item("mniCopyTransparentPNGFiletoClipboard")->shortcut(), QKeySequence(QStringLiteral("Alt+C")));
+    EXPECT_EQ(Item("mniCopyTransparentPNGFiletoClipboard")->shortcut(),
+        QKeySequence(QStringLiteral("Alt+C")));
     EXPECT_EQ(Item("mniGoogleTranslate")->text(), QStringLiteral("Bing Translate"));
-    EXPECT_EQ(Item("mniSaveSelectionToFolder")->text(), QStringLiteral("Save Selection To Folder..."));
+    EXPECT_EQ(
+        Item("mniSaveSelectionToFolder")->text(), QStringLiteral("Save Selection To Folder..."));
     EXPECT_FALSE(Item("mniAddToWordDocument")->isEnabled());
     EXPECT_EQ(menu->defaultAction(), Item("mniAddToCurrentSemioSheet"));
     FRoles.DoubleClickToWord = true;
@@ -183,17 +186,17 @@ TEST_F(SemioListCommandsTest, TheMenuHoldsEveryItemInOrderWithItsShortcut)
     QMenu* advanced = Item("mniAdvanced")->menu();
     ASSERT_NE(advanced, nullptr);
     EXPECT_EQ(VisibleNames(*advanced),
-              QStringList({"mniShowSemioDetails", "mniBackGround", "mniCopyTransparentPNGFiletoClipboard", "-",
-                           "mniRestoreOriginalName", "mniGoogleTranslate", "mniSaveSelectionToFolder",
-                           "mniSaveAlltoFolder"}));
+        QStringList({ "mniShowSemioDetails", "mniBackGround",
+            "mniCopyTransparentPNGFiletoClipboard", "-", "mniRestoreOriginalName",
+            "mniGoogleTranslate", "mniSaveSelectionToFolder", "mniSaveAlltoFolder" }));
     QStringList sizes;
     for (QAction* size : Item("mniSize")->menu()->actions())
         sizes.append(size->text() + (size->isChecked() ? QStringLiteral("*") : QString()));
-    EXPECT_EQ(sizes, QStringList({"72x72", "96x96*", "128x128", "256x256", "290x290"}));
+    EXPECT_EQ(sizes, QStringList({ "72x72", "96x96*", "128x128", "256x256", "290x290" }));
     QStringList colours;
     for (QAction* colour : Item("mniBackGround")->menu()->actions())
         colours.append(colour->text() + u'=' + QString::number(colour->data().toInt()));
-    EXPECT_EQ(colours.mid(0, 4), QStringList({"None=0", "Black=3", "White=4", "Red=1"}));
+    EXPECT_EQ(colours.mid(0, 4), QStringList({ "None=0", "Black=3", "White=4", "Red=1" }));
     EXPECT_EQ(colours.size(), 20);
 }
 
@@ -206,27 +209,28 @@ TEST_F(SemioListCommandsTest, VisibilityFollowsTheUsersRoles)
         bool showHiddenChecked;
         QStringList visible;
     };
-    const QStringList watched = {"mniBackGround", "mniSetCategory", "mniRemoveCategory", "mniHiddenSemios",
-                                 "mniShowHiddenSemios", "mniUnhideAllSemios", "mniUnhideSelectedSemios",
-                                 "mniHideSelectedSemios", "mniCopyTransparentPNGFiletoClipboard"};
+    const QStringList watched = { "mniBackGround", "mniSetCategory", "mniRemoveCategory",
+        "mniHiddenSemios", "mniShowHiddenSemios", "mniUnhideAllSemios", "mniUnhideSelectedSemios",
+        "mniHideSelectedSemios", "mniCopyTransparentPNGFiletoClipboard" };
     const Case cases[] = {
-        {"beginner", {}, false, {}},
-        {"expert", {false, false, true, false, false}, false,
-         {"mniHiddenSemios", "mniShowHiddenSemios", "mniCopyTransparentPNGFiletoClipboard"}},
-        {"developer without write rights", {true, false, false, false, false}, false, {"mniBackGround"}},
-        {"developer", {true, true, false, false, false}, false,
-         {"mniBackGround", "mniSetCategory", "mniRemoveCategory"}},
-        {"administrator", {false, false, false, true, false}, false,
-         {"mniHiddenSemios", "mniShowHiddenSemios", "mniUnhideAllSemios", "mniHideSelectedSemios"}},
-        {"administrator showing hidden", {false, false, false, true, false}, true,
-         {"mniHiddenSemios", "mniShowHiddenSemios", "mniUnhideAllSemios", "mniUnhideSelectedSemios",
-          "mniHideSelectedSemios"}},
-        {"expert showing hidden", {false, false, true, false, false}, true,
-         {"mniHiddenSemios", "mniShowHiddenSemios", "mniCopyTransparentPNGFiletoClipboard"}},
+        { "beginner", {}, false, {} },
+        { "expert", { false, false, true, false, false }, false,
+            { "mniHiddenSemios", "mniShowHiddenSemios", "mniCopyTransparentPNGFiletoClipboard" } },
+        { "developer without write rights", { true, false, false, false, false }, false,
+            { "mniBackGround" } },
+        { "developer", { true, true, false, false, false }, false,
+            { "mniBackGround", "mniSetCategory", "mniRemoveCategory" } },
+        { "administrator", { false, false, false, true, false }, false,
+            { "mniHiddenSemios", "mniShowHiddenSemios", "mniUnhideAllSemios",
+                "mniHideSelectedSemios" } },
+        { "administrator showing hidden", { false, false, false, true, false }, true,
+            { "mniHiddenSemios", "mniShowHiddenSemios", "mniUnhideAllSemios",
+                "mniUnhideSelectedSemios", "mniHideSelectedSemios" } },
+        { "expert showing hidden", { false, false, true, false, false }, true,
+            { "mniHiddenSemios", "mniShowHiddenSemios", "mniCopyTransparentPNGFiletoClipboard" } },
     };
-    Select({2});
-    for (const Case& c : cases)
-    {
+    Select({ 2 });
+    for (const Case& c : cases) {
         FRoles = c.roles;
         FForm->SetShowHiddenSemios(c.showHiddenChecked);
         FCommands->UpdateMenu();
@@ -240,9 +244,9 @@ TEST_F(SemioListCommandsTest, VisibilityFollowsTheUsersRoles)
 
 TEST_F(SemioListCommandsTest, EnablingFollowsTheSelection)
 {
-    FRoles = {true, true, true, true, false};
-    const char* bySelection[] = {"mniCreateNewSemioSheet", "mniSaveSelectionToFolder", "mniBackGround",
-                                 "mniSetCategory", "mniCopyTransparentPNGFiletoClipboard"};
+    FRoles = { true, true, true, true, false };
+    const char* bySelection[] = { "mniCreateNewSemioSheet", "mniSaveSelectionToFolder",
+        "mniBackGround", "mniSetCategory", "mniCopyTransparentPNGFiletoClipboard" };
     FOwnSheets.push_back(NewSheet(QStringLiteral("Week")));
     FCommands->UpdateMenu();
     for (const char* name : bySelection)
@@ -251,12 +255,12 @@ TEST_F(SemioListCommandsTest, EnablingFollowsTheSelection)
     EXPECT_FALSE(Item("mniCreateNewCustomSemio")->isEnabled());
     EXPECT_FALSE(Item("mniAddToCurrentSemioSheet")->isEnabled()); // no current sheet
 
-    Select({1, 3});
+    Select({ 1, 3 });
     FCommands->UpdateMenu();
     for (const char* name : bySelection)
         EXPECT_TRUE(Item(name)->isEnabled()) << name;
     EXPECT_FALSE(Item("mniCreateNewCustomSemio")->isEnabled()); // two selected
-    Select({3});
+    Select({ 3 });
     FCommands->UpdateMenu();
     EXPECT_TRUE(Item("mniCreateNewCustomSemio")->isEnabled());
 }
@@ -265,7 +269,7 @@ TEST_F(SemioListCommandsTest, OneOwnSheetIsNamedTwoGiveASubmenu)
 {
     auto current = NewSheet(QStringLiteral("Current"));
     FCurrent = current.get();
-    Select({1, 3});
+    Select({ 1, 3 });
 
     FCommands->UpdateMenu();
     EXPECT_FALSE(Item("mniAddToSemioSheet")->isEnabled()); // no own sheet
@@ -277,10 +281,10 @@ TEST_F(SemioListCommandsTest, OneOwnSheetIsNamedTwoGiveASubmenu)
     EXPECT_FALSE(Item("mniAddToSemioSheetSub")->isVisible());
     EXPECT_EQ(Item("mniAddToSemioSheet")->text(), QStringLiteral("Add To Semio Sheet \"Monday\""));
     Item("mniAddToSemioSheet")->trigger();
-    EXPECT_EQ(ItemNrs(*FOwnSheets[0]), (std::vector<int> {1, 3}));
+    EXPECT_EQ(ItemNrs(*FOwnSheets[0]), (std::vector<int> { 1, 3 }));
     EXPECT_EQ(FOwnSheets[0]->SemioSheetItems().GetItem(1).Name, QStringLiteral("bird"));
     Item("mniAddToCurrentSemioSheet")->trigger();
-    EXPECT_EQ(ItemNrs(*current), (std::vector<int> {1, 3}));
+    EXPECT_EQ(ItemNrs(*current), (std::vector<int> { 1, 3 }));
 
     FOwnSheets.push_back(NewSheet(QStringLiteral("Tuesday")));
     FCommands->UpdateMenu();
@@ -290,15 +294,15 @@ TEST_F(SemioListCommandsTest, OneOwnSheetIsNamedTwoGiveASubmenu)
     QStringList titles;
     for (QAction* sheet : FCommands->SheetsMenu()->actions())
         titles.append(sheet->text());
-    EXPECT_EQ(titles, QStringList({"Monday", "Tuesday"}));
+    EXPECT_EQ(titles, QStringList({ "Monday", "Tuesday" }));
     FCommands->SheetsMenu()->actions().at(1)->trigger();
-    EXPECT_EQ(ItemNrs(*FOwnSheets[1]), (std::vector<int> {1, 3}));
+    EXPECT_EQ(ItemNrs(*FOwnSheets[1]), (std::vector<int> { 1, 3 }));
 }
 
 TEST_F(SemioListCommandsTest, ADoubleClickAddsToTheCurrentSheet)
 {
     auto current = NewSheet(QStringLiteral("Current"));
-    Select({2});
+    Select({ 2 });
     const QPoint at = FForm->lvSemios->visualRect(FForm->Model->index(RowOf(2))).center();
     // Without a current sheet the list handles the click itself.
     EXPECT_FALSE(FCommands->HandleDoubleClick(Qt::LeftButton));
@@ -306,11 +310,11 @@ TEST_F(SemioListCommandsTest, ADoubleClickAddsToTheCurrentSheet)
     FCurrent = current.get();
     EXPECT_FALSE(FCommands->HandleDoubleClick(Qt::RightButton));
     QTest::mouseDClick(FForm->lvSemios->viewport(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(ItemNrs(*current), (std::vector<int> {2}));
+    EXPECT_EQ(ItemNrs(*current), (std::vector<int> { 2 }));
 
     FRoles.DoubleClickToWord = true;
     EXPECT_TRUE(FCommands->HandleDoubleClick(Qt::LeftButton));
-    EXPECT_EQ(ItemNrs(*current), (std::vector<int> {2}));
+    EXPECT_EQ(ItemNrs(*current), (std::vector<int> { 2 }));
 }
 
 TEST_F(SemioListCommandsTest, CreateNewSemioSheetShowsAndFillsIt)
@@ -320,13 +324,13 @@ TEST_F(SemioListCommandsTest, CreateNewSemioSheetShowsAndFillsIt)
     SemioListSheetServices().CreateNewSemioSheet = [&] { return made.get(); };
     std::int32_t custom = -1;
     SemioListSheetServices().CreateNewCustomSemio = [&](std::int32_t nr) { custom = nr; };
-    Select({4, 1});
+    Select({ 4, 1 });
     Item("mniCreateNewSemioSheet")->trigger();
-    EXPECT_EQ(ItemNrs(*made), (std::vector<int> {4, 1}));
+    EXPECT_EQ(ItemNrs(*made), (std::vector<int> { 4, 1 }));
     EXPECT_TRUE(made->Changed());
     Item("mniCreateNewCustomSemio")->trigger();
     EXPECT_EQ(custom, -1); // two selected
-    Select({4});
+    Select({ 4 });
     Item("mniCreateNewCustomSemio")->trigger();
     EXPECT_EQ(custom, 4);
 }
@@ -352,19 +356,18 @@ TEST_F(SemioListCommandsTest, DroppingATextAndAZipImportsOnlyTheZip)
         EXPECT_EQ(entered, dropped);
         return dropped && event.isAccepted();
     };
-    EXPECT_TRUE(drop({QStringLiteral("/tmp/readme.txt"), QStringLiteral("/tmp/Symbols.ZIP")}));
-    EXPECT_EQ(imported, QStringList({"/tmp/Symbols.ZIP"}));
+    EXPECT_TRUE(drop({ QStringLiteral("/tmp/readme.txt"), QStringLiteral("/tmp/Symbols.ZIP") }));
+    EXPECT_EQ(imported, QStringList({ "/tmp/Symbols.ZIP" }));
     imported.clear();
-    EXPECT_FALSE(drop({QStringLiteral("/tmp/readme.txt")}));
+    EXPECT_FALSE(drop({ QStringLiteral("/tmp/readme.txt") }));
     EXPECT_TRUE(imported.isEmpty());
     SetImportSymbolSetPackage({});
 
     // The default importer says it is not there, through the message dialog.
     QString shown;
-    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
-        shown = d.findChild<QLabel*>(QStringLiteral("Message"))->text();
-    }));
-    EXPECT_TRUE(drop({QStringLiteral("/tmp/a.zip")}));
+    TScopedDialogRunner runner(ScriptedDialogRunner(
+        [&](QDialog& d) { shown = d.findChild<QLabel*>(QStringLiteral("Message"))->text(); }));
+    EXPECT_TRUE(drop({ QStringLiteral("/tmp/a.zip") }));
     EXPECT_TRUE(shown.contains(QStringLiteral("/tmp/a.zip"))) << shown.toStdString();
 }
 
@@ -372,29 +375,32 @@ TEST_F(SemioListCommandsTest, SaveSelectionAsksForTheFolderAndTheConfirmation)
 {
     const QString out = FTmp.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
-    Select({1, 2});
+    Select({ 1, 2 });
 
     QStringList questions;
     bool answerYes = false;
     TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
-        if (auto* folder = qobject_cast<QFileDialog*>(&d))
-        {
+        if (auto* folder = qobject_cast<QFileDialog*>(&d)) {
             EXPECT_EQ(folder->windowTitle(), QStringLiteral("Select Folder to save images"));
             folder->setDirectory(out);
             static_cast<QDialog*>(folder)->accept();
             return;
         }
         questions.append(d.findChild<QLabel*>(QStringLiteral("Message"))->text());
-        d.findChild<QPushButton*>(answerYes ? QStringLiteral("Yes") : QStringLiteral("No"))->click();
+        d.findChild<QPushButton*>(answerYes ? QStringLiteral("Yes") : QStringLiteral("No"))
+            ->click();
     }));
     Item("mniSaveSelectionToFolder")->trigger();
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_EQ(questions[0], QStringLiteral("Are you sure that you want all the selected semios to folder \"%1\"?").arg(out)) << questions[0].toStdString();
+    EXPECT_EQ(questions[0],
+        QStringLiteral("Are you sure that you want all the selected semios to folder \"%1\"?")
+            .arg(out))
+        << questions[0].toStdString();
     EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
 
     answerYes = true;
     Item("mniSaveSelectionToFolder")->trigger();
-    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList({"cat.png", "dog.png"}));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList({ "cat.png", "dog.png" }));
     QFile copied(out + QStringLiteral("/dog.png"));
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), QByteArray("dog"));
@@ -407,7 +413,7 @@ TEST_F(SemioListCommandsTest, NamesRestoreRenameAndCaptionsFollow)
 {
     FSemios.ChangeCustomTranslationTitle(1, QStringLiteral("my kitty"));
     EXPECT_EQ(Caption(1), QStringLiteral("my kitty"));
-    Select({1});
+    Select({ 1 });
     Item("mniRestoreOriginalName")->trigger();
     EXPECT_EQ(Caption(1), QStringLiteral("cat"));
     EXPECT_EQ(FSemios.CustomTranslations.IndexOfKey(QStringLiteral("cat.png")), -1);
@@ -431,24 +437,25 @@ TEST_F(SemioListCommandsTest, MachineTranslationErrorsReachTheUserAndEarlierName
 {
     const QString saved = GetLocaleDirectory();
     const QString locale = FTmp.filePath(QStringLiteral("locale"));
-    fixtures::WriteCatalogue(locale, QStringLiteral("en"), {{"cat.png", "cat"}, {"dog.png", "dog"}});
+    fixtures::WriteCatalogue(
+        locale, QStringLiteral("en"), { { "cat.png", "cat" }, { "dog.png", "dog" } });
     SetLocaleDirectory(locale);
     FCommands->CurrentLanguage = [] { return QStringLiteral("nl"); };
     QStringList asked;
-    FCommands->Translate = [&](const QString& text, const QString& from, const QString& to) -> QString {
+    FCommands->Translate
+        = [&](const QString& text, const QString& from, const QString& to) -> QString {
         asked.append(text + u'|' + from + u'|' + to);
         if (asked.size() > 1)
             throw Exception(QStringLiteral("quota exceeded"));
         return QStringLiteral("poes");
     };
     QString shown;
-    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
-        shown = d.findChild<QLabel*>(QStringLiteral("Message"))->text();
-    }));
-    Select({1, 2});
+    TScopedDialogRunner runner(ScriptedDialogRunner(
+        [&](QDialog& d) { shown = d.findChild<QLabel*>(QStringLiteral("Message"))->text(); }));
+    Select({ 1, 2 });
     Item("mniGoogleTranslate")->trigger();
     SetLocaleDirectory(saved);
-    EXPECT_EQ(asked, QStringList({"cat|en|nl", "dog|en|nl"}));
+    EXPECT_EQ(asked, QStringList({ "cat|en|nl", "dog|en|nl" }));
     EXPECT_EQ(shown, QStringLiteral("quota exceeded"));
     EXPECT_EQ(Caption(1), QStringLiteral("poes"));
     EXPECT_EQ(Caption(2), QStringLiteral("dog"));
@@ -457,7 +464,7 @@ TEST_F(SemioListCommandsTest, MachineTranslationErrorsReachTheUserAndEarlierName
 TEST_F(SemioListCommandsTest, FavouritesAndHiddenSemios)
 {
     FRoles.Administrator = true;
-    Select({1, 3});
+    Select({ 1, 3 });
     Item("mniFavouritesAdd")->trigger();
     EXPECT_EQ(FKeyWords.FavouritesKeyword().Integers()->GetAsString(), QStringLiteral("1,3"));
 
@@ -465,7 +472,8 @@ TEST_F(SemioListCommandsTest, FavouritesAndHiddenSemios)
     TfrmSemioList favourites(FSemios, nullptr, &FKeyWords);
     favourites.InitFavouritesMode();
     favourites.SelectCategories(FKeyWords.FavouritesKeyword().Name());
-    TSemioListCommands* favouriteCommands = InstallSemioListCommands(favourites, &FSemios, &FKeyWords);
+    TSemioListCommands* favouriteCommands
+        = InstallSemioListCommands(favourites, &FSemios, &FKeyWords);
     favouriteCommands->FavouritesWindow = true;
     Idle();
     ASSERT_EQ(favourites.Model->rowCount(), 2);
@@ -476,7 +484,8 @@ TEST_F(SemioListCommandsTest, FavouritesAndHiddenSemios)
     EXPECT_FALSE(favouriteCommands->Action(QStringLiteral("mniFavouritesRemove"))->isEnabled());
     for (int row = 0; row < favourites.Model->rowCount(); ++row)
         if (favourites.Model->NrAt(row) == 1)
-            favourites.lvSemios->selectionModel()->select(favourites.Model->index(row), QItemSelectionModel::Select);
+            favourites.lvSemios->selectionModel()->select(
+                favourites.Model->index(row), QItemSelectionModel::Select);
     favouriteCommands->Action(QStringLiteral("mniFavouritesRemove"))->trigger();
     EXPECT_EQ(FKeyWords.FavouritesKeyword().Integers()->GetAsString(), QStringLiteral("3"));
     EXPECT_TRUE(FKeyWords.FavouritesKeyword().Changed());
@@ -503,7 +512,7 @@ TEST_F(SemioListCommandsTest, FavouritesAndHiddenSemios)
 
 TEST_F(SemioListCommandsTest, CopyToClipboardPutsTheSemioFormat)
 {
-    Select({2});
+    Select({ 2 });
     Item("mniCopyToClipboard")->trigger();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
@@ -513,7 +522,7 @@ TEST_F(SemioListCommandsTest, CopyToClipboardPutsTheSemioFormat)
 TEST(SemioListRoles, ComeFromTheSettings)
 {
     TProgramEnvironment environment;
-    environment.Arguments = {QStringLiteral("-develop")};
+    environment.Arguments = { QStringLiteral("-develop") };
     SetSettingsInstance(std::make_unique<TSettings>(environment));
     auto user = std::make_unique<TSettingsUser>();
     user->SetExpertMode(emAdvanced);
@@ -529,26 +538,26 @@ TEST(SemioListRoles, ComeFromTheSettings)
 
 TEST_F(SemioListCommandsTest, DetailsShowTheFocusedSemioAndFollowTheFocus)
 {
-    Select({2});
+    Select({ 2 });
     Item("mniShowSemioDetails")->trigger();
     ASSERT_TRUE(SemioDetailsFormVisible());
     EXPECT_EQ(SemioDetailsForm().edtTitle->text(), QStringLiteral("dog"));
-    FForm->lvSemios->selectionModel()->setCurrentIndex(FForm->Model->index(RowOf(4)),
-                                                       QItemSelectionModel::ClearAndSelect);
+    FForm->lvSemios->selectionModel()->setCurrentIndex(
+        FForm->Model->index(RowOf(4)), QItemSelectionModel::ClearAndSelect);
     EXPECT_EQ(SemioDetailsForm().edtTitle->text(), QStringLiteral("fish"));
     FreeSemioDetailsForm();
 }
 
 TEST_F(SemioListCommandsTest, RemoveCategorySaysSoWhenTheSemiosHaveNone)
 {
-    FKeyWords.AddKeyword(QStringLiteral("Pets"), CreateIntegerArrayOf({2}));
+    FKeyWords.AddKeyword(QStringLiteral("Pets"), CreateIntegerArrayOf({ 2 }));
     QStringList shown;
     TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
         if (auto* message = d.findChild<QLabel*>(QStringLiteral("Message")))
             shown.append(message->text());
     }));
-    Select({1, 3});
+    Select({ 1, 3 });
     Item("mniRemoveCategory")->trigger();
-    EXPECT_EQ(shown, QStringList({"No Categories found for these semios."}));
+    EXPECT_EQ(shown, QStringList({ "No Categories found for these semios." }));
     EXPECT_EQ(FKeyWords.FindValues(u"Pets")->GetAsString(), QStringLiteral("2"));
 }
