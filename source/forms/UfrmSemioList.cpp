@@ -7,6 +7,7 @@
 #include "source/USemioCatalogueSource.h"
 #include "source/USettings.h"
 #include "source/USymbolSets.h"
+#include "source/forms/USemioItemDelegate.h"
 #include "source/forms/UfrmSelectSymbolsSets.h"
 #include "source/utils/UDelphi.h"
 #include "source/utils/UDialogRunner.h"
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -186,6 +188,7 @@ void TfrmSemioList::Build()
     lvSemios->setGridSize(QSize(FSemioSize + 24, FSemioSize + 36));
     Model = new TSemioListModel(this);
     lvSemios->setModel(Model);
+    AttachSemioItemView(*lvSemios, *Model);
     lvSemios->viewport()->installEventFilter(this);
     layout->addWidget(lvSemios, 1);
 
@@ -469,6 +472,16 @@ void TfrmSemioList::closeEvent(QCloseEvent* event)
     }
 }
 
+void TfrmSemioList::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes only the chooser; a browser window stays open.
+    if (event->key() == Qt::Key_Escape && !FUseListModal) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool TfrmSemioList::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lvSemios->viewport() && event->type() == QEvent::MouseButtonDblClick
@@ -512,6 +525,7 @@ void TfrmSemioList::SetEditFavourites(bool value)
     if (value == FEditFavourites)
         return;
     FEditFavourites = value;
+    Model->SetEditFavourites(value);
     lvSemios->viewport()->update();
     Q_EMIT EditFavouritesChanged(value);
 }
@@ -521,6 +535,7 @@ void TfrmSemioList::SetBackGroundColor(TSemioItemColorize value)
     if (value == FBackGroundColor)
         return;
     FBackGroundColor = value;
+    Model->SetBackGroundColor(value);
     Q_EMIT BackGroundColorChanged(value);
 }
 

@@ -471,6 +471,16 @@ TEST_F(FrmSemioListTest, StayOnTopAndSize)
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     form.btnStayOnTop->click();
     EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Escape leaves a browser window open.
+    form.show();
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+    // Colour and favourites editing reach the list.
+    form.SetBackGroundColor(pcRed);
+    EXPECT_EQ(form.Model->BackGroundColor(), pcRed);
+    form.SetEditFavourites(true);
+    EXPECT_TRUE(form.Model->EditFavourites());
+
     const int searches = form.SearchCount();
     form.SetSemioSize(128);
     EXPECT_EQ(form.lvSemios->iconSize(), QSize(128, 128));
