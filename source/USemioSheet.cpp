@@ -222,6 +222,24 @@ void ReadFont(const QString& value, TFontData& font)
         font.Size = oldSize;
 }
 
+// What a photo item's extra info says of its picture.
+struct TPhotoText
+{
+    QString FileName;
+    TRect Selection;
+    TGuoidString BitmapId;
+    QString Hash;
+    bool KeepAspect = true;
+};
+
+TPhotoText ReadPhotoText(const QString& extraInfo)
+{
+    TPhotoText photo;
+    photo.FileName = TSemioSheetItem::SemioTextGetPhoto(
+        extraInfo, photo.Selection, photo.BitmapId, photo.Hash, photo.KeepAspect);
+    return photo;
+}
+
 TSemioSheetDefaults CurrentDefaults()
 {
     const TSemioSheetServices& services = SemioSheetServices();
@@ -879,14 +897,9 @@ void TSemioSheet::OXBitmapInfosRecreateIDs()
         std::unique_ptr<TSemioSheetItem> item = GetSemioSheetItem(i);
         if (item->nr != SEMIONR_PHOTO)
             continue;
-        TRect selection;
-        TGuoidString bitmapId;
-        QString hash;
-        bool keepAspect = true;
         QString extraInfo = item->GetExtraInfo();
-        const QString fileName
-            = TSemioSheetItem::SemioTextGetPhoto(extraInfo, selection, bitmapId, hash, keepAspect);
-        const int index = FOXBitmapInfos.IndexOfID(bitmapId);
+        const TPhotoText photo = ReadPhotoText(extraInfo);
+        const int index = FOXBitmapInfos.IndexOfID(photo.BitmapId);
         if (index < 0)
             continue;
         auto copy = std::make_unique<TOXBitmapInfo>();
@@ -894,7 +907,8 @@ void TSemioSheet::OXBitmapInfosRecreateIDs()
         const TGuoidString newId = TGuoidFactory::NewGuoidString();
         copy->SetID(newId);
         FOXBitmapInfos.Add(std::move(copy));
-        TSemioSheetItem::SemioTextSetPhoto(extraInfo, fileName, selection, newId, hash, keepAspect);
+        TSemioSheetItem::SemioTextSetPhoto(
+            extraInfo, photo.FileName, photo.Selection, newId, photo.Hash, photo.KeepAspect);
         item->SetExtraInfo(extraInfo);
         SetSemioSheetItem(i, *item);
     }
@@ -909,13 +923,7 @@ void TSemioSheet::OXBitmapInfosRemoveUnused()
         std::unique_ptr<TSemioSheetItem> item = GetSemioSheetItem(i);
         if (item->nr != SEMIONR_PHOTO)
             continue;
-        TRect selection;
-        TGuoidString bitmapId;
-        QString hash;
-        bool keepAspect = true;
-        (void)TSemioSheetItem::SemioTextGetPhoto(
-            item->GetExtraInfo(), selection, bitmapId, hash, keepAspect);
-        used.append(bitmapId);
+        used.append(ReadPhotoText(item->GetExtraInfo()).BitmapId);
     }
     for (int i = 0; i < FOXBitmapInfos.Count();) {
         const TGuoidString& id = FOXBitmapInfos.Items(i).ID();
