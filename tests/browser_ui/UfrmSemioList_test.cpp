@@ -672,3 +672,24 @@ TEST_F(ProgramCatalogueTest, ChangedTitleReachesTheListedItem)
     ASSERT_GE(changedRow, 0);
     EXPECT_EQ(form->Model->NrAt(changedRow), 3);
 }
+
+TEST_F(FrmSemioListTest, AnotherPageOfAWholeWordsSearchStillMatchesWholeWords)
+{
+    Catalogue cat;
+    for (int i = 0; i < 600; ++i) {
+        cat.Add(2 * i, QStringLiteral("cat %1").arg(i, 4, 10, QLatin1Char('0')), QString());
+        cat.Add(2 * i + 1, QStringLiteral("cats %1").arg(i, 4, 10, QLatin1Char('0')), QString());
+    }
+    TKeyWords keyWords;
+    TfrmSemioList form(cat, nullptr, &keyWords);
+    form.cmbFilterType->setCurrentIndex(ftWholeWordsOnly);
+    form.edtSemioName->setText(QStringLiteral("cat"));
+    Idle();
+    ASSERT_EQ(form.tabPages->count(), 2);
+    form.tabPages->setCurrentIndex(1);
+    ASSERT_EQ(form.Model->rowCount(), 100);
+    for (int row = 0; row < form.Model->rowCount(); ++row)
+        EXPECT_EQ(form.Model->NrAt(row) % 2, 0) << row;
+    EXPECT_EQ(form.lblResult->text(),
+        QStringLiteral("Semios found: 600 showing 501 to 600. No semios are hidden."));
+}
