@@ -11,7 +11,6 @@
 #include "source/UKeywords.h"
 #include "source/USemioCatalogueSource.h"
 #include "source/USemios.h"
-#include "source/forms/USemioItemDelegate.h"
 #include "source/forms/UfrmSemioList.h"
 #include "source/utils/UException.h"
 
@@ -71,8 +70,9 @@ int main(int argc, char** argv)
 
     TSemiosSearchSource source(*semios);
     TfrmSemioList form(source);
-    AttachSemioItemView(*form.lvSemios, *form.Model);
-    form.Model->SetEditFavourites(editFavourites);
+    // All symbol sets: the whole library is listed, also semios that belong to no set.
+    form.SetSelectedSets(AllSymbolSetsMask);
+    form.SetEditFavourites(editFavourites);
     form.resize(size);
     form.show();
 
