@@ -18,7 +18,7 @@ TfrmListBoxDlg::TfrmListBoxDlg(QWidget* parent)
 }
 
 TfrmListBoxDlg::TfrmListBoxDlg(QWidget* parent, const QString& storageName)
-    : QDialog(parent)
+    : TBandDialog(parent)
     , FStorageName(storageName)
 {
     setObjectName(QStringLiteral("frmListBoxDlg"));
@@ -77,12 +77,6 @@ void TfrmListBoxDlg::SetSelectionType(TSelectionType selectionType)
     UpdateButtonStates();
 }
 
-void TfrmListBoxDlg::SetTitle(const QString& title)
-{
-    FTitle = title;
-    setWindowTitle(title);
-}
-
 void TfrmListBoxDlg::SetHeader(const QString& header)
 {
     if (header == FHeader)
@@ -95,12 +89,6 @@ void TfrmListBoxDlg::SetHeader(const QString& header)
                                                 Qt::TextWordWrap | Qt::TextExpandTabs | Qt::AlignHCenter, header);
     if (pnlHeaderMessage->height() < measured.height() + 10)
         pnlHeaderMessage->setFixedHeight(measured.height() + 10);
-}
-
-void TfrmListBoxDlg::SetFooter(const QString& footer)
-{
-    FFooter = footer;
-    lblFooter->setText(footer);
 }
 
 void TfrmListBoxDlg::SetButtons(TMemoDlgBtn buttons)
@@ -175,11 +163,6 @@ void TfrmListBoxDlg::done(int result)
     QDialog::done(result);
 }
 
-void TfrmListBoxDlg::reject()
-{
-    done(mrCancel);
-}
-
 void TfrmListBoxDlg::showEvent(QShowEvent* event)
 {
     pnlHeaderMessage->setVisible(!FHeader.isEmpty());
@@ -193,12 +176,6 @@ void TfrmListBoxDlg::showEvent(QShowEvent* event)
         edtItem->setFocus();
     else
         lbItems->setFocus();
-}
-
-void TfrmListBoxDlg::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    LayoutButtons();
 }
 
 void TfrmListBoxDlg::keyPressEvent(QKeyEvent* event)

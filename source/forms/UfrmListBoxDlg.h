@@ -7,16 +7,12 @@
 #include "source/utils/UButtonRow.h"
 #include "source/utils/UUtilsForms.h"
 
-#include <QDialog>
 #include <QStringList>
 
-class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
-class QWidget;
 
-class TfrmListBoxDlg : public QDialog
+class TfrmListBoxDlg : public TBandDialog
 {
 public:
     explicit TfrmListBoxDlg(QWidget* parent = nullptr);
@@ -26,13 +22,7 @@ public:
     [[nodiscard]] QString StorageName() const { return FStorageName; }
     [[nodiscard]] TSelectionType SelectionType() const { return FSelectionType; }
     void SetSelectionType(TSelectionType selectionType);
-    [[nodiscard]] QString Title() const { return FTitle; }
-    void SetTitle(const QString& title);
-    [[nodiscard]] QString Header() const { return FHeader; }
     void SetHeader(const QString& header);
-    [[nodiscard]] QString Footer() const { return FFooter; }
-    void SetFooter(const QString& footer);
-    [[nodiscard]] TMemoDlgBtn Buttons() const { return FButtons; }
     void SetButtons(TMemoDlgBtn buttons);
     [[nodiscard]] QChar DelimeterChar() const { return FDelimeterChar; }
     void SetDelimeterChar(QChar delimiter) { FDelimeterChar = delimiter; }
@@ -46,16 +36,14 @@ public:
     void SetSelectedItem(const QString& selected);
 
     void done(int result) override;
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void LayoutButtons() override;
 
 private:
-    void LayoutButtons();
     void FilterList();
     void UpdateButtonStates();
     [[nodiscard]] bool IsMultiple() const
@@ -64,24 +52,14 @@ private:
     }
     [[nodiscard]] int FindEntry(const QString& text) const; // row in the list box, -1 when absent
 
-    QString FHeader;
-    QString FTitle;
-    QString FFooter;
-    TMemoDlgBtn FButtons = mdOK;
     TSelectionType FSelectionType = stSingle;
     QString FStorageName;
     QStringList FMessageText;
     QChar FDelimeterChar = QLatin1Char(',');
     bool FEditHadFocus = false; // when the dialog closed
 
-    QWidget* pnlHeaderMessage = nullptr;
-    QLabel* lblHeader = nullptr;
     QListWidget* lbItems = nullptr;
     QWidget* pnlEdit = nullptr;
     QLineEdit* edtItem = nullptr;
-    QWidget* pnlFooterMessage = nullptr;
-    QLabel* lblFooter = nullptr;
-    QWidget* pnlButtons = nullptr;
-    TButtonRowButtons FButtonRow{};
     QPushButton* FCancelButton = nullptr;
 };

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 TfrmMemoDlg::TfrmMemoDlg(QWidget* parent)
-    : QDialog(parent)
+    : TBandDialog(parent)
 {
     setObjectName(QStringLiteral("frmMemoDlg"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -44,22 +44,10 @@ TfrmMemoDlg::TfrmMemoDlg(QWidget* parent)
     SetButtons(mdOK);
 }
 
-void TfrmMemoDlg::SetTitle(const QString& title)
-{
-    FTitle = title;
-    setWindowTitle(title);
-}
-
 void TfrmMemoDlg::SetHeader(const QString& header)
 {
     FHeader = header;
     lblHeader->setText(header);
-}
-
-void TfrmMemoDlg::SetFooter(const QString& footer)
-{
-    FFooter = footer;
-    lblFooter->setText(footer);
 }
 
 void TfrmMemoDlg::SetButtons(TMemoDlgBtn buttons)
@@ -95,23 +83,12 @@ bool TfrmMemoDlg::LoadMessageFromFile(const QString& fileName)
     }
 }
 
-void TfrmMemoDlg::reject()
-{
-    done(mrCancel);
-}
-
 void TfrmMemoDlg::showEvent(QShowEvent* event)
 {
     pnlHeaderMessage->setVisible(!FHeader.isEmpty());
     pnlFooterMessage->setVisible(!FFooter.isEmpty());
     LayoutButtons();
     QDialog::showEvent(event);
-}
-
-void TfrmMemoDlg::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    LayoutButtons();
 }
 
 void TfrmMemoDlg::keyPressEvent(QKeyEvent* event)

@@ -8,25 +8,14 @@
 #include "source/utils/UButtonRow.h"
 #include "source/utils/UUtilsForms.h"
 
-#include <QDialog>
-
-class QLabel;
-class QPushButton;
 class QTextEdit;
-class QWidget;
 
-class TfrmMemoDlg : public QDialog
+class TfrmMemoDlg : public TBandDialog
 {
 public:
     explicit TfrmMemoDlg(QWidget* parent = nullptr);
 
-    [[nodiscard]] QString Title() const { return FTitle; }
-    void SetTitle(const QString& title);
-    [[nodiscard]] QString Header() const { return FHeader; }
     void SetHeader(const QString& header);
-    [[nodiscard]] QString Footer() const { return FFooter; }
-    void SetFooter(const QString& footer);
-    [[nodiscard]] TMemoDlgBtn Buttons() const { return FButtons; }
     void SetButtons(TMemoDlgBtn buttons);
     [[nodiscard]] bool Messagereadonly() const { return FMessagereadonly; }
     void SetMessagereadonly(bool readOnly);
@@ -37,27 +26,12 @@ public:
     // Shows the file's text; false (nothing changed) when it cannot be read.
     bool LoadMessageFromFile(const QString& fileName);
 
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void LayoutButtons() override;
 
 private:
-    void LayoutButtons();
-
-    QString FHeader;
-    QString FTitle;
-    QString FFooter;
-    TMemoDlgBtn FButtons = mdOK;
     bool FMessagereadonly = false;
-
-    QWidget* pnlHeaderMessage = nullptr;
-    QLabel* lblHeader = nullptr;
     QTextEdit* mmoMessage = nullptr;
-    QWidget* pnlFooterMessage = nullptr;
-    QLabel* lblFooter = nullptr;
-    QWidget* pnlButtons = nullptr;
-    TButtonRowButtons FButtonRow{};
 };

@@ -67,6 +67,29 @@ QPushButton* MakeDialogButton(QWidget* band, const char* name, const QString& ca
     return button;
 }
 
+void TBandDialog::SetTitle(const QString& title)
+{
+    FTitle = title;
+    setWindowTitle(title);
+}
+
+void TBandDialog::SetFooter(const QString& footer)
+{
+    FFooter = footer;
+    lblFooter->setText(footer);
+}
+
+void TBandDialog::reject()
+{
+    done(mrCancel);
+}
+
+void TBandDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    LayoutButtons();
+}
+
 TButtonRowButtons MakeDialogButtons(QDialog& dialog, QWidget* band)
 {
     const TButtonRowButtons buttons{MakeDialogButton(band, "btnYes", _("Yes")),

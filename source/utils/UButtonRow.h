@@ -5,10 +5,10 @@
 
 #include "source/utils/UUtilsForms.h"
 
+#include <QDialog>
 #include <QList>
 #include <QString>
 
-class QDialog;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -41,3 +41,38 @@ QPushButton* MakeDialogButton(QWidget* band, const char* name, const QString& ca
 // The Yes, No, Ok and Cancel buttons ("btnYes" ...) on the band, each ending the dialog with
 // its modal result.
 TButtonRowButtons MakeDialogButtons(QDialog& dialog, QWidget* band);
+
+// What the memo and list dialogs share: a title, a header and a footer band around their own
+// content, and a row of Yes/No/OK/Cancel buttons of which the TMemoDlgBtn set shows some. The
+// dialogs make the bands and buttons themselves and lay the row out on every resize.
+class TBandDialog : public QDialog
+{
+public:
+    [[nodiscard]] QString Title() const { return FTitle; }
+    void SetTitle(const QString& title);
+    [[nodiscard]] QString Header() const { return FHeader; }
+    [[nodiscard]] QString Footer() const { return FFooter; }
+    void SetFooter(const QString& footer);
+    [[nodiscard]] TMemoDlgBtn Buttons() const { return FButtons; }
+
+    // Escape and closing the window give mrCancel.
+    void reject() override;
+
+protected:
+    using QDialog::QDialog;
+
+    void resizeEvent(QResizeEvent* event) override;
+    virtual void LayoutButtons() = 0;
+
+    QString FHeader;
+    QString FTitle;
+    QString FFooter;
+    TMemoDlgBtn FButtons = mdOK;
+
+    QWidget* pnlHeaderMessage = nullptr;
+    QLabel* lblHeader = nullptr;
+    QWidget* pnlFooterMessage = nullptr;
+    QLabel* lblFooter = nullptr;
+    QWidget* pnlButtons = nullptr;
+    TButtonRowButtons FButtonRow{};
+};
