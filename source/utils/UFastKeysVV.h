@@ -82,7 +82,7 @@ void CheckType(std::uint16_t typeCode);
 // A present value meeting an incoming one: moUpdate takes the incoming value, moIncrement
 // (without moUpdate) adds it (see the unit comment).
 void MergeValue(TFastVariant& present, const TFastVariant& incoming, TFastKeyMergeOptions options,
-                std::uint16_t valueType);
+    std::uint16_t valueType);
 // IncValue's addition: present + delta as a 32-bit integer (EVariantError when it cannot be).
 [[nodiscard]] std::int32_t AddToValue(const TFastVariant& present, std::int32_t delta);
 
