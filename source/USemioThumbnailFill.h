@@ -11,4 +11,5 @@
 #include <vector>
 
 // GUI thread.
-void GetSemioThumbnailFill(std::int32_t nr, std::vector<QPoint>& fillLocations, std::int32_t& fillTolerance);
+void GetSemioThumbnailFill(
+    std::int32_t nr, std::vector<QPoint>& fillLocations, std::int32_t& fillTolerance);

@@ -25,15 +25,14 @@ TColor32 SemioThumbnailBackground(TSemioItemColorize colorize)
     return TSemioSheetItem::ColorizeColorToColor32(colorize);
 }
 
-TSemioThumbnailJob MakeSemioThumbnailJob(std::int32_t nr, const QString& fileName, int size,
-                                         TSemioItemColorize background, bool black)
+TSemioThumbnailJob MakeSemioThumbnailJob(
+    std::int32_t nr, const QString& fileName, int size, TSemioItemColorize background, bool black)
 {
     TSemioThumbnailJob job;
     job.FileName = fileName;
     job.Size = size;
     job.Black = black;
-    if (background != pcNone)
-    {
+    if (background != pcNone) {
         job.Colored = true;
         job.Background = SemioThumbnailBackground(background);
         GetSemioThumbnailFill(nr, job.FillLocations, job.FillTolerance);
@@ -45,16 +44,15 @@ QImage MakeSemioThumbnail(const TSemioThumbnailJob& job)
 {
     if (job.Size <= 0 || job.FileName.isEmpty())
         return {};
-    try
-    {
-        if (!job.Colored)
-        {
-            std::unique_ptr<TBitmap32> square = LoadImageFileToSquareBitmap32(job.FileName, job.Size, job.Black);
+    try {
+        if (!job.Colored) {
+            std::unique_ptr<TBitmap32> square
+                = LoadImageFileToSquareBitmap32(job.FileName, job.Size, job.Black);
             return square ? square->TakeImage() : QImage();
         }
         bool transparent = false;
-        std::unique_ptr<TBitmap32> picture =
-            LoadSymbolFileBitmap32(job.FileName, false, job.Background, job.Black, false, transparent);
+        std::unique_ptr<TBitmap32> picture = LoadSymbolFileBitmap32(
+            job.FileName, false, job.Background, job.Black, false, transparent);
         if (!picture || picture->Empty())
             return {};
         if (!transparent)
@@ -65,14 +63,10 @@ QImage MakeSemioThumbnail(const TSemioThumbnailJob& job)
         picture->SetDrawMode(TDrawMode::dmOpaque);
         picture->DrawTo(*thumb, thumb->BoundsRect());
         return thumb->TakeImage();
-    }
-    catch (const Exception&)
-    {
+    } catch (const Exception&) {
         // A picture that cannot be read or is too large gets no thumbnail.
         return {};
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         return {};
     }
 }
@@ -107,8 +101,7 @@ void TSemioThumbnailCache::Remove(ISemioThumbnailHolder* holder)
 void TSemioThumbnailCache::Trim(int keep)
 {
     keep = std::max(keep, 0);
-    while (Count() > keep)
-    {
+    while (Count() > keep) {
         ISemioThumbnailHolder* oldest = FItems.front();
         FItems.pop_front();
         FIndex.erase(oldest);

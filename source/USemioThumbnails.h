@@ -46,8 +46,8 @@ struct TSemioThumbnailJob
 
 // The job for one catalogue semio: the fill points come from the semio's background record.
 // GUI thread (reads the process's background records).
-[[nodiscard]] TSemioThumbnailJob MakeSemioThumbnailJob(std::int32_t nr, const QString& fileName, int size,
-                                                       TSemioItemColorize background, bool black);
+[[nodiscard]] TSemioThumbnailJob MakeSemioThumbnailJob(
+    std::int32_t nr, const QString& fileName, int size, TSemioItemColorize background, bool black);
 
 // A Size x Size picture (QImage::Format_ARGB32); a null image when the file is missing or
 // cannot be read. Safe on any thread.
@@ -84,7 +84,10 @@ public:
     void Add(ISemioThumbnailHolder* holder);
     // Out without telling the holder (it is going away or dropped its thumbnail itself).
     void Remove(ISemioThumbnailHolder* holder);
-    [[nodiscard]] bool Contains(ISemioThumbnailHolder* holder) const { return FIndex.contains(holder); }
+    [[nodiscard]] bool Contains(ISemioThumbnailHolder* holder) const
+    {
+        return FIndex.contains(holder);
+    }
     [[nodiscard]] int Count() const { return int(FItems.size()); }
     [[nodiscard]] bool NeedsTrim() const { return Count() > TrimAbove; }
     // The oldest taken out, each told, until keep are left.
@@ -128,9 +131,9 @@ public:
 private:
     struct TState
     {
-        std::atomic<std::uint64_t> Generation {0};
+        std::atomic<std::uint64_t> Generation { 0 };
         bool Alive = true; // GUI thread only
-        int Pending = 0;   // GUI thread only
+        int Pending = 0; // GUI thread only
         TDelivery Delivery;
     };
     std::shared_ptr<TState> FState;

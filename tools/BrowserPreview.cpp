@@ -26,21 +26,19 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 2)
-    {
-        std::fprintf(stderr, "usage: %s BIN_DIR [--edit-favourites] [--size WxH] [--grab FILE]\n", argv[0]);
+    if (args.size() < 2) {
+        std::fprintf(
+            stderr, "usage: %s BIN_DIR [--edit-favourites] [--size WxH] [--grab FILE]\n", argv[0]);
         return 2;
     }
     const QString bin = QFileInfo(args[1]).absoluteFilePath();
     const bool editFavourites = args.contains(QStringLiteral("--edit-favourites"));
     QString grabFile;
     QSize size(900, 700);
-    for (int i = 2; i + 1 < args.size(); ++i)
-    {
+    for (int i = 2; i + 1 < args.size(); ++i) {
         if (args[i] == QStringLiteral("--grab"))
             grabFile = args[i + 1];
-        else if (args[i] == QStringLiteral("--size"))
-        {
+        else if (args[i] == QStringLiteral("--size")) {
             const QStringList parts = args[i + 1].split(u'x');
             if (parts.size() == 2)
                 size = QSize(parts[0].toInt(), parts[1].toInt());
@@ -57,13 +55,11 @@ int main(int argc, char** argv)
     sequence.CategoriesFile = bin + QStringLiteral("/Categories.txt");
     sequence.KeyWords = &KeyWordsInstance();
     std::unique_ptr<TSemios> semios;
-    try
-    {
+    try {
         semios = LoadSemioCatalogue(sequence);
-    }
-    catch (const Exception& e)
-    {
-        std::fprintf(stderr, "cannot load the library in %s: %s\n", qPrintable(bin), qPrintable(e.Message()));
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "cannot load the library in %s: %s\n", qPrintable(bin),
+            qPrintable(e.Message()));
         return 1;
     }
     std::printf("%d semios loaded\n", semios->Count());
@@ -85,8 +81,7 @@ int main(int argc, char** argv)
         const bool searched = form.SearchCount() > 0 && !form.DoRefilter();
         // Two quiet looks in a row: the arrived thumbnails are painted as well.
         quietTicks = (searched && form.Model->PendingThumbnails() == 0) ? quietTicks + 1 : 0;
-        if (quietTicks < 2)
-        {
+        if (quietTicks < 2) {
             if (clock.elapsed() < 60000)
                 return;
             std::fprintf(stderr, "thumbnails still pending after 60 s\n");
@@ -94,8 +89,7 @@ int main(int argc, char** argv)
         poll.stop();
         std::printf("READY %s\n", qPrintable(form.lblResult->text()));
         std::fflush(stdout);
-        if (!grabFile.isEmpty())
-        {
+        if (!grabFile.isEmpty()) {
             form.grab().save(grabFile, "PNG");
             app.quit();
         }

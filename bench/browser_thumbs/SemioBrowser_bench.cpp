@@ -36,10 +36,10 @@ class GeneratedCatalogue : public ISemioSearchSource
 public:
     GeneratedCatalogue()
     {
-        static const char* words[] = {"dog", "cat", "house", "tree", "car", "ball", "apple", "school", "Käse", "σκύλος"};
+        static const char* words[]
+            = { "dog", "cat", "house", "tree", "car", "ball", "apple", "school", "Käse", "σκύλος" };
         QStringList originals;
-        for (int i = 0; i < DistinctPictures; ++i)
-        {
+        for (int i = 0; i < DistinctPictures; ++i) {
             QImage image(283, 283, QImage::Format_ARGB32);
             image.fill(Qt::transparent);
             QPainter painter(&image);
@@ -55,19 +55,20 @@ public:
             image.save(file, "PNG");
             originals << file;
         }
-        for (int i = 0; i < CatalogueSize; ++i)
-        {
+        for (int i = 0; i < CatalogueSize; ++i) {
             const QString folder = Dir.filePath(QStringLiteral("group%1").arg(i / 1000));
             if (i % 1000 == 0)
                 QDir().mkpath(folder);
             const QString file = folder + QStringLiteral("/semio%1.png").arg(i);
             const QString original = originals[i % DistinctPictures];
-            if (::link(QFile::encodeName(original).constData(), QFile::encodeName(file).constData()) != 0)
+            if (::link(QFile::encodeName(original).constData(), QFile::encodeName(file).constData())
+                != 0)
                 QFile::copy(original, file);
             Files.push_back(file);
             const QString title = QString::fromUtf8(words[i % 10]) + QStringLiteral(" %1").arg(i);
-            Rows.push_back({i, title, title + QStringLiteral(" vertaling ") + QString::fromUtf8(words[(i / 10) % 10]),
-                            i % 97 == 0, false});
+            Rows.push_back({ i, title,
+                title + QStringLiteral(" vertaling ") + QString::fromUtf8(words[(i / 10) % 10]),
+                i % 97 == 0, false });
         }
     }
     int Count() const override { return int(Rows.size()); }
@@ -118,7 +119,7 @@ std::map<std::string, TRecord> GRecords;
 void Record(benchmark::State& state, const std::string& name, double totalMs, double targetMs)
 {
     const double ms = totalMs / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    GRecords[name] = {ms, targetMs};
+    GRecords[name] = { ms, targetMs };
     state.counters["ms"] = ms;
     state.counters["x_target"] = ms / targetMs;
     state.counters["x_substring_scan"] = ms / BaselineMs();
@@ -129,8 +130,7 @@ std::unique_ptr<TfrmSemioList> GWindow;
 // The browser window on the catalogue, shown offscreen, with every file made beforehand.
 TfrmSemioList& Window()
 {
-    if (!GWindow)
-    {
+    if (!GWindow) {
         (void)Catalogue();
         (void)BaselineMs();
         GWindow = std::make_unique<TfrmSemioList>(Catalogue());
@@ -166,15 +166,15 @@ void BM_SearchMatchingEverything_FirstPage(benchmark::State& state)
 {
     TfrmSemioList& window = Window();
     double total = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         ShowFirstPage(window);
         Paint(window);
         total += double(timer.nsecsElapsed()) / 1e6;
     }
-    if (window.LastResult().Found != CatalogueSize - CatalogueSize / 97 - 1 || window.Model->rowCount() != 500)
+    if (window.LastResult().Found != CatalogueSize - CatalogueSize / 97 - 1
+        || window.Model->rowCount() != 500)
         state.SkipWithError("the search did not list a full first page of everything");
     Record(state, "search matching everything, first page", total, 150);
 }
@@ -187,8 +187,7 @@ void BM_PageChange(benchmark::State& state)
     Paint(window);
     double total = 0;
     int page = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         page = page == 1 ? 2 : 1;
         QElapsedTimer timer;
         timer.start();
@@ -209,8 +208,7 @@ void BM_Part_SearchAlone(benchmark::State& state)
     TSemioSearchRequest request;
     request.Page = 1;
     double total = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         benchmark::DoNotOptimize(RunSemioSearch(Catalogue(), request).Listed.size());
@@ -227,8 +225,7 @@ void BM_Part_ListOnePage(benchmark::State& state)
     request.Page = 1;
     const std::vector<int> listed = RunSemioSearch(Catalogue(), request).Listed;
     double total = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         window.Model->SetPage(&Catalogue(), listed, window.Model->SemioSize());
@@ -248,8 +245,7 @@ void BM_FirstScreenOfThumbnails(benchmark::State& state)
     QCoreApplication::processEvents();
     double total = 0;
     int made = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         state.PauseTiming();
         // A new page: its items have no thumbnails yet.
         ShowFirstPage(window);
@@ -266,12 +262,15 @@ void BM_FirstScreenOfThumbnails(benchmark::State& state)
             made += window.Model->Item(row)->FExtracted ? 1 : 0;
     }
     state.counters["thumbnails"] = made;
-    const std::string name = "first screen of thumbnails (" + std::to_string(window.width()) + "x" +
-                             std::to_string(window.height()) + ", " + std::to_string(made) + " thumbnails)";
+    const std::string name = "first screen of thumbnails (" + std::to_string(window.width()) + "x"
+        + std::to_string(window.height()) + ", " + std::to_string(made) + " thumbnails)";
     Record(state, name, total, 200);
     window.resize(startSize);
 }
-BENCHMARK(BM_FirstScreenOfThumbnails)->Args({0, 0})->Args({1280, 960})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstScreenOfThumbnails)
+    ->Args({ 0, 0 })
+    ->Args({ 1280, 960 })
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -285,8 +284,9 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     std::printf("\n%d semios; baseline substring scan %.2f ms\n", CatalogueSize, BaselineMs());
     for (const auto& [name, record] : GRecords)
-        std::printf("%-60s %8.2f ms  target %4.0f ms  x%.2f of target  x%.1f of baseline\n", name.c_str(),
-                    record.Ms, record.TargetMs, record.Ms / record.TargetMs, record.Ms / BaselineMs());
+        std::printf("%-60s %8.2f ms  target %4.0f ms  x%.2f of target  x%.1f of baseline\n",
+            name.c_str(), record.Ms, record.TargetMs, record.Ms / record.TargetMs,
+            record.Ms / BaselineMs());
     GWindow.reset();
     return 0;
 }

@@ -26,8 +26,7 @@ void DrawCaption(QPainter& painter, const QRect& rect, const QString& text, cons
     layout.setTextOption(textOption);
     QStringList lines;
     layout.beginLayout();
-    for (int n = 0; n < 2; ++n)
-    {
+    for (int n = 0; n < 2; ++n) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
@@ -40,11 +39,11 @@ void DrawCaption(QPainter& painter, const QRect& rect, const QString& text, cons
     layout.endLayout();
     painter.setFont(font);
     int y = rect.top();
-    for (const QString& line : lines)
-    {
+    for (const QString& line : lines) {
         if (y + metrics.height() > rect.bottom() + 1 && y != rect.top())
             break;
-        painter.drawText(QRect(rect.left(), y, rect.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop, line);
+        painter.drawText(QRect(rect.left(), y, rect.width(), metrics.height()),
+            Qt::AlignHCenter | Qt::AlignTop, line);
         y += metrics.height();
     }
 }
@@ -54,13 +53,13 @@ void DrawCaption(QPainter& painter, const QRect& rect, const QString& text, cons
 TSemioItemDelegate::TSemioItemDelegate(TSemioListModel& model, QObject* parent)
     : QStyledItemDelegate(parent)
     , FModel(model)
-{
-}
+{ }
 
 QRect TSemioItemDelegate::IconRect(const QRect& itemRect) const
 {
     const int size = FModel.SemioSize();
-    return QRect(itemRect.left() + (itemRect.width() - size) / 2, itemRect.top() + Margin, size, size);
+    return QRect(
+        itemRect.left() + (itemRect.width() - size) / 2, itemRect.top() + Margin, size, size);
 }
 
 QRect TSemioItemDelegate::StateRect(const QRect& itemRect) const
@@ -70,7 +69,8 @@ QRect TSemioItemDelegate::StateRect(const QRect& itemRect) const
     return QRect(icon.topLeft(), QSize(side, side));
 }
 
-QSize TSemioItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const
+QSize TSemioItemDelegate::sizeHint(
+    const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const
 {
     const int size = FModel.SemioSize();
     return QSize(size + 20, size + 2 * Margin + 2 * option.fontMetrics.height() + Margin);
@@ -85,18 +85,17 @@ void TSemioItemDelegate::DrawStar(QPainter& painter, const QRectF& rect, int ima
     const double outer = std::min(rect.width(), rect.height()) * 0.47;
     const double inner = outer * 0.45;
     QPolygonF star;
-    for (int i = 0; i < 10; ++i)
-    {
+    for (int i = 0; i < 10; ++i) {
         const double radius = (i % 2 == 0) ? outer : inner;
         const double angle = -M_PI / 2 + i * M_PI / 5;
-        star << QPointF(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle) + outer * 0.08);
+        star << QPointF(centre.x() + radius * std::cos(angle),
+            centre.y() + radius * std::sin(angle) + outer * 0.08);
     }
     const bool favourite = imageIndex == 1;
     painter.setPen(QPen(QColor(120, 80, 0), std::max(1.0, rect.width() / 20)));
     painter.setBrush(favourite ? QColor(255, 196, 0) : QColor(255, 255, 255));
     painter.drawPolygon(star);
-    if (!favourite)
-    {
+    if (!favourite) {
         // A green plus sign in the lower right: "add to the favourites".
         const double side = rect.width() * 0.42;
         const QRectF badge(rect.right() - side, rect.bottom() - side, side, side);
@@ -112,7 +111,8 @@ void TSemioItemDelegate::DrawStar(QPainter& painter, const QRectF& rect, int ima
     painter.restore();
 }
 
-void TSemioItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void TSemioItemDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
@@ -127,12 +127,10 @@ void TSemioItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const QRect icon = IconRect(option.rect);
     const QImage thumb = index.data(Qt::DecorationRole).value<QImage>();
-    if (!thumb.isNull())
-    {
+    if (!thumb.isNull()) {
         if (thumb.size() == icon.size())
             painter->drawImage(icon.topLeft(), thumb);
-        else
-        {
+        else {
             painter->setRenderHint(QPainter::SmoothPixmapTransform);
             painter->drawImage(icon, thumb);
         }
@@ -140,14 +138,13 @@ void TSemioItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const QVariant fontData = index.data(Qt::FontRole);
     const QFont font = fontData.isValid() ? fontData.value<QFont>() : option.font;
-    const QRect caption(option.rect.left() + Margin, icon.bottom() + 1 + Margin, option.rect.width() - 2 * Margin,
-                        option.rect.bottom() - icon.bottom() - Margin);
+    const QRect caption(option.rect.left() + Margin, icon.bottom() + 1 + Margin,
+        option.rect.width() - 2 * Margin, option.rect.bottom() - icon.bottom() - Margin);
     const bool selected = option.state & QStyle::State_Selected;
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     DrawCaption(*painter, caption, index.data(Qt::DisplayRole).toString(), font);
 
-    if (FModel.EditFavourites())
-    {
+    if (FModel.EditFavourites()) {
         const int star = index.data(TSemioListModel::FavouriteImageIndexRole).toInt();
         if (star >= 0)
             DrawStar(*painter, QRectF(StateRect(option.rect)), star);
@@ -155,18 +152,16 @@ void TSemioItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->restore();
 }
 
-bool TSemioItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                     const QModelIndex& index)
+bool TSemioItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+    const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     const QEvent::Type type = event->type();
-    if (FModel.EditFavourites() && model == &FModel &&
-        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-         type == QEvent::MouseButtonDblClick))
-    {
+    if (FModel.EditFavourites() && model == &FModel
+        && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+            || type == QEvent::MouseButtonDblClick)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && FModel.NrAt(index.row()) >= 0 &&
-            StateRect(option.rect).contains(mouse->position().toPoint()))
-        {
+        if (mouse->button() == Qt::LeftButton && FModel.NrAt(index.row()) >= 0
+            && StateRect(option.rect).contains(mouse->position().toPoint())) {
             // The square is the favourite toggle: it neither selects nor opens the item.
             if (type == QEvent::MouseButtonRelease)
                 FModel.SwapFavourites(index.row());

@@ -17,10 +17,12 @@ class TSemioItemDelegate : public QStyledItemDelegate
 public:
     TSemioItemDelegate(TSemioListModel& model, QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+        const QModelIndex& index) const override;
+    [[nodiscard]] QSize sizeHint(
+        const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
+        const QModelIndex& index) override;
 
     // Where an item's thumbnail and its favourite square lie in the item's rectangle.
     [[nodiscard]] QRect IconRect(const QRect& itemRect) const;

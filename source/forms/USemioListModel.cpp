@@ -27,8 +27,7 @@ TSemioListModel::TSemioListModel(QObject* parent)
     : QAbstractListModel(parent)
     , FLoader(std::make_unique<TSemioThumbnailLoader>(
           [this](std::int64_t key, const QImage& thumbnail) { ThumbnailArrived(key, thumbnail); }))
-{
-}
+{ }
 
 TSemioListModel::~TSemioListModel()
 {
@@ -37,15 +36,15 @@ TSemioListModel::~TSemioListModel()
     FItems.clear();
 }
 
-void TSemioListModel::SetPage(const ISemioSearchSource* source, std::vector<int> indexes, int semioSize)
+void TSemioListModel::SetPage(
+    const ISemioSearchSource* source, std::vector<int> indexes, int semioSize)
 {
     beginResetModel();
     FLoader->CancelAll();
     FItems.clear();
     FSource = source;
     FSemioSize = semioSize;
-    if (FSource)
-    {
+    if (FSource) {
         FItems.reserve(indexes.size());
         for (const int index : indexes)
             FItems.push_back(std::make_unique<TSemioItem>(index, FSource->Entry(index).Nr));
@@ -74,16 +73,14 @@ QVariant TSemioListModel::data(const QModelIndex& index, int role) const
     const TSemioItem* item = index.isValid() ? Item(index.row()) : nullptr;
     if (!FSource || !item)
         return {};
-    switch (role)
-    {
+    switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         return FSource->Entry(item->CatalogueIndex).Title;
     case Qt::UserRole:
         return item->Nr;
     case Qt::FontRole:
-        if (FSource->Entry(item->CatalogueIndex).HidePic)
-        {
+        if (FSource->Entry(item->CatalogueIndex).HidePic) {
             QFont font;
             font.setBold(true);
             return font;
@@ -110,7 +107,7 @@ Qt::ItemFlags TSemioListModel::flags(const QModelIndex& index) const
 
 QStringList TSemioListModel::mimeTypes() const
 {
-    return {QString::fromLatin1(SemioMimeType)};
+    return { QString::fromLatin1(SemioMimeType) };
 }
 
 QMimeData* TSemioListModel::mimeData(const QModelIndexList& indexes) const
@@ -118,8 +115,7 @@ QMimeData* TSemioListModel::mimeData(const QModelIndexList& indexes) const
     TSemioDataFormat format;
     format.SenderName = QString::fromLatin1(SemioSenderList);
     format.SenderHandle = SenderToken;
-    for (const QModelIndex& index : indexes)
-    {
+    for (const QModelIndex& index : indexes) {
         const TSemioItem* item = index.isValid() ? Item(index.row()) : nullptr;
         if (!item || !FSource)
             continue;
@@ -137,8 +133,7 @@ QMimeData* TSemioListModel::mimeData(const QModelIndexList& indexes) const
 
 const QImage& TSemioListModel::Placeholder() const
 {
-    if (FPlaceholder.width() != FSemioSize)
-    {
+    if (FPlaceholder.width() != FSemioSize) {
         // A faint frame where the thumbnail will be.
         FPlaceholder = QImage(FSemioSize, FSemioSize, QImage::Format_ARGB32);
         FPlaceholder.fill(Qt::transparent);
@@ -155,14 +150,14 @@ void TSemioListModel::RequestThumbnail(int row) const
     if (item->FRequested || item->FExtracted || item->FFailed || !FSource)
         return;
     const QString fileName = FSource->ImageFileName(item->CatalogueIndex);
-    if (fileName.isEmpty())
-    {
+    if (fileName.isEmpty()) {
         item->FFailed = true;
         return;
     }
     item->FRequested = true;
     const bool black = IsBlackSemio && item->Nr >= 0 && IsBlackSemio(item->Nr);
-    FLoader->Request(row, MakeSemioThumbnailJob(item->Nr, fileName, FSemioSize, FBackGroundColor, black));
+    FLoader->Request(
+        row, MakeSemioThumbnailJob(item->Nr, fileName, FSemioSize, FBackGroundColor, black));
 }
 
 void TSemioListModel::ThumbnailArrived(std::int64_t key, const QImage& thumbnail)
@@ -172,8 +167,7 @@ void TSemioListModel::ThumbnailArrived(std::int64_t key, const QImage& thumbnail
     if (!item || !item->FRequested)
         return;
     item->FRequested = false;
-    if (thumbnail.isNull())
-    {
+    if (thumbnail.isNull()) {
         item->FFailed = true;
         return;
     }
@@ -182,7 +176,7 @@ void TSemioListModel::ThumbnailArrived(std::int64_t key, const QImage& thumbnail
     TSemioThumbnailCache& cache = SemioThumbnailCache();
     cache.Add(item);
     const QModelIndex changed = index(row);
-    Q_EMIT dataChanged(changed, changed, {Qt::DecorationRole, ThumbnailMadeRole});
+    Q_EMIT dataChanged(changed, changed, { Qt::DecorationRole, ThumbnailMadeRole });
     Q_EMIT ThumbnailMade(row);
     if (cache.NeedsTrim())
         SendCleanupSemios();
@@ -200,13 +194,13 @@ void TSemioListModel::ClearThumbnails()
 {
     FLoader->CancelAll();
     SemioThumbnailCache().Clear();
-    for (const auto& item : FItems)
-    {
+    for (const auto& item : FItems) {
         item->FRequested = false;
         item->FFailed = false;
     }
     if (!FItems.empty())
-        Q_EMIT dataChanged(index(0), index(int(FItems.size()) - 1), {Qt::DecorationRole, ThumbnailMadeRole});
+        Q_EMIT dataChanged(
+            index(0), index(int(FItems.size()) - 1), { Qt::DecorationRole, ThumbnailMadeRole });
 }
 
 void TSemioListModel::SendCleanupSemios()
@@ -231,7 +225,7 @@ void TSemioListModel::SetEditFavourites(bool value)
         return;
     FEditFavourites = value;
     if (!FItems.empty())
-        Q_EMIT dataChanged(index(0), index(int(FItems.size()) - 1), {FavouriteImageIndexRole});
+        Q_EMIT dataChanged(index(0), index(int(FItems.size()) - 1), { FavouriteImageIndexRole });
 }
 
 TKeyword& TSemioListModel::Favourites() const
@@ -256,12 +250,11 @@ void TSemioListModel::SwapFavourites(int row)
     const IIntegerArrayRef& numbers = favourites.Integers();
     if (numbers->Operation_Membership(item->Nr))
         numbers->Remove(item->Nr);
-    else
-    {
+    else {
         numbers->Add(item->Nr);
         numbers->Sort();
     }
     favourites.SetChanged(true);
     const QModelIndex changed = index(row);
-    Q_EMIT dataChanged(changed, changed, {FavouriteImageIndexRole});
+    Q_EMIT dataChanged(changed, changed, { FavouriteImageIndexRole });
 }

@@ -29,8 +29,7 @@ public:
     TSemioItem(int catalogueIndex, std::int32_t nr)
         : CatalogueIndex(catalogueIndex)
         , Nr(nr)
-    {
-    }
+    { }
     // Out of the cache first.
     ~TSemioItem() override;
     TSemioItem(const TSemioItem&) = delete;
@@ -70,7 +69,10 @@ public:
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
     [[nodiscard]] QStringList mimeTypes() const override;
     [[nodiscard]] QMimeData* mimeData(const QModelIndexList& indexes) const override;
-    [[nodiscard]] Qt::DropActions supportedDragActions() const override { return Qt::CopyAction | Qt::LinkAction; }
+    [[nodiscard]] Qt::DropActions supportedDragActions() const override
+    {
+        return Qt::CopyAction | Qt::LinkAction;
+    }
     [[nodiscard]] std::int32_t NrAt(int row) const;
     [[nodiscard]] const TSemioItem* Item(int row) const;
     [[nodiscard]] int SemioSize() const { return FSemioSize; }

@@ -11,7 +11,8 @@
 namespace {
 
 // A red disc on a transparent (or, opaque, white) square.
-QString WriteDisc(const QTemporaryDir& dir, const QString& name, bool transparent, QColor disc = Qt::red)
+QString WriteDisc(
+    const QTemporaryDir& dir, const QString& name, bool transparent, QColor disc = Qt::red)
 {
     QImage image(64, 64, QImage::Format_ARGB32);
     image.fill(transparent ? Qt::transparent : Qt::white);
@@ -54,17 +55,17 @@ TEST(SemioThumbnail, FitsThePictureOnTheChosenBackground)
         QRgb Corner;
     };
     const Case cases[] = {
-        {"as it is, on white", transparent, pcNone, qRgb(255, 255, 255)},
-        {"transparent parts yellow", transparent, pcYellow, qRgb(255, 255, 0)},
-        {"value 3 is black", transparent, pcGood, qRgb(0, 0, 0)},
-        {"value 4 is white", transparent, pcWrong, qRgb(255, 255, 255)},
-        {"opaque picture flood-filled", opaque, pcBlue, qRgb(0, 0, 255)},
-        {"opaque picture as it is", opaque, pcNone, qRgb(255, 255, 255)},
+        { "as it is, on white", transparent, pcNone, qRgb(255, 255, 255) },
+        { "transparent parts yellow", transparent, pcYellow, qRgb(255, 255, 0) },
+        { "value 3 is black", transparent, pcGood, qRgb(0, 0, 0) },
+        { "value 4 is white", transparent, pcWrong, qRgb(255, 255, 255) },
+        { "opaque picture flood-filled", opaque, pcBlue, qRgb(0, 0, 255) },
+        { "opaque picture as it is", opaque, pcNone, qRgb(255, 255, 255) },
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const QImage thumb = MakeSemioThumbnail(MakeSemioThumbnailJob(7, c.File, 40, c.Background, false));
+        const QImage thumb
+            = MakeSemioThumbnail(MakeSemioThumbnailJob(7, c.File, 40, c.Background, false));
         ASSERT_EQ(thumb.size(), QSize(40, 40));
         EXPECT_EQ(Opaque(thumb.pixel(1, 1)), c.Corner);
         // The disc stays red in the middle.
@@ -79,16 +80,19 @@ TEST(SemioThumbnail, BlackSemiosAndUnreadableFiles)
     QTemporaryDir dir;
     const QString file = WriteDisc(dir, QStringLiteral("t.png"), true);
     // Drawn black: the loader blackens only vector pictures, a bitmap keeps its colours.
-    EXPECT_EQ(MakeSemioThumbnail(MakeSemioThumbnailJob(1, file, 24, pcNone, true)).size(), QSize(24, 24));
-    EXPECT_TRUE(MakeSemioThumbnail(MakeSemioThumbnailJob(1, dir.filePath(QStringLiteral("missing.png")), 24, pcNone,
-                                                         false))
+    EXPECT_EQ(
+        MakeSemioThumbnail(MakeSemioThumbnailJob(1, file, 24, pcNone, true)).size(), QSize(24, 24));
+    EXPECT_TRUE(MakeSemioThumbnail(
+        MakeSemioThumbnailJob(1, dir.filePath(QStringLiteral("missing.png")), 24, pcNone, false))
                     .isNull());
     QFile broken(dir.filePath(QStringLiteral("broken.png")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
-    for (TSemioItemColorize background : {pcNone, pcRed})
-        EXPECT_TRUE(MakeSemioThumbnail(MakeSemioThumbnailJob(1, broken.fileName(), 24, background, false)).isNull());
+    for (TSemioItemColorize background : { pcNone, pcRed })
+        EXPECT_TRUE(
+            MakeSemioThumbnail(MakeSemioThumbnailJob(1, broken.fileName(), 24, background, false))
+                .isNull());
     EXPECT_TRUE(MakeSemioThumbnail(MakeSemioThumbnailJob(1, file, 0, pcNone, false)).isNull());
 }
 
@@ -108,8 +112,7 @@ TEST(SemioThumbnailCache, TrimmingKeepsTheNewest)
     cache.Trim(3);
     EXPECT_EQ(cache.Count(), 3);
     // Kept: 8, 9 and 0 (re-added last); the others were told, 5 was not (already out).
-    for (int i = 0; i < 10; ++i)
-    {
+    for (int i = 0; i < 10; ++i) {
         const bool kept = i == 0 || i == 8 || i == 9;
         EXPECT_EQ(cache.Contains(&holders[size_t(i)]), kept) << i;
         EXPECT_EQ(holders[size_t(i)].TakenOut, (kept || i == 5) ? 0 : 1) << i;
@@ -156,17 +159,16 @@ TEST(SemioThumbnailLoader, DeliversEachRequestOnceAndDropsCancelledOnes)
 
     for (int key = 100; key < 120; ++key)
         loader.Request(key, MakeSemioThumbnailJob(key, key % 2 ? blue : red, 32, pcNone, false));
-    loader.Request(500, MakeSemioThumbnailJob(500, dir.filePath(QStringLiteral("none.png")), 32, pcNone, false));
+    loader.Request(500,
+        MakeSemioThumbnailJob(500, dir.filePath(QStringLiteral("none.png")), 32, pcNone, false));
     EXPECT_EQ(loader.Pending(), 21);
     ASSERT_TRUE(loader.WaitForIdle(20000));
     // The cancelled jobs that were running may end late; their results are still dropped.
     loader.WaitForIdle(50);
     EXPECT_EQ(deliveries, 21);
-    for (const auto& [key, image] : arrived)
-    {
+    for (const auto& [key, image] : arrived) {
         ASSERT_TRUE(key >= 100) << key;
-        if (key == 500)
-        {
+        if (key == 500) {
             EXPECT_TRUE(image.isNull());
             continue;
         }

@@ -22,8 +22,7 @@ public:
     explicit PictureCatalogue(int count, int distinctFiles = 0)
     {
         const int files = distinctFiles > 0 ? distinctFiles : count;
-        for (int i = 0; i < files; ++i)
-        {
+        for (int i = 0; i < files; ++i) {
             QImage image(48, 48, QImage::Format_ARGB32);
             image.fill(Qt::transparent);
             QPainter painter(&image);
@@ -34,7 +33,7 @@ public:
             Files << file;
         }
         for (int i = 0; i < count; ++i)
-            Rows.push_back({i, QStringLiteral("semio %1").arg(i), QString(), i % 5 == 0, false});
+            Rows.push_back({ i, QStringLiteral("semio %1").arg(i), QString(), i % 5 == 0, false });
     }
     static QColor ColourOf(int i) { return QColor(i % 256, (i * 7) % 256, 100); }
     int Count() const override { return int(Rows.size()); }
@@ -96,8 +95,7 @@ TEST(SemioListModel, ThumbnailsArriveForThePageShownOnly)
     QCoreApplication::processEvents();
 
     EXPECT_EQ(made.count(), 10);
-    for (int row = 0; row < model.rowCount(); ++row)
-    {
+    for (int row = 0; row < model.rowCount(); ++row) {
         ASSERT_TRUE(Made(model, row)) << row;
         EXPECT_EQ(QColor(Centre(model, row)), PictureCatalogue::ColourOf(20 + row)) << row;
     }
@@ -112,7 +110,8 @@ TEST(SemioListModel, TrimmingTheCacheKeepsTheNewestThumbnails)
     PictureCatalogue cat(count, 8);
     TSemioListModel model;
     std::vector<int> order;
-    QObject::connect(&model, &TSemioListModel::ThumbnailMade, [&](int row) { order.push_back(row); });
+    QObject::connect(
+        &model, &TSemioListModel::ThumbnailMade, [&](int row) { order.push_back(row); });
     model.SetPage(&cat, Range(0, count), 16);
     RequestAll(model);
     ASSERT_TRUE(model.WaitForThumbnails(60000));
@@ -168,8 +167,7 @@ TEST(SemioListModel, ANewBackgroundColourMakesTheThumbnailsAgain)
     ASSERT_TRUE(model.WaitForThumbnails(20000));
     QTest::qWait(50);
     QCoreApplication::processEvents();
-    for (int row = 0; row < model.rowCount(); ++row)
-    {
+    for (int row = 0; row < model.rowCount(); ++row) {
         ASSERT_TRUE(Made(model, row));
         EXPECT_EQ(corner(row), QColor(Qt::black)) << row;
         EXPECT_EQ(QColor(Centre(model, row)), PictureCatalogue::ColourOf(row)) << row;
@@ -181,7 +179,7 @@ TEST(SemioListModel, HiddenSemiosHaveABoldTitle)
 {
     PictureCatalogue cat(2);
     TSemioListModel model;
-    model.SetPage(&cat, {0, 1}, 32);
+    model.SetPage(&cat, { 0, 1 }, 32);
     EXPECT_TRUE(model.data(model.index(0), Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(model.data(model.index(1), Qt::FontRole).isValid());
     EXPECT_EQ(model.data(model.index(1), Qt::DisplayRole).toString(), QStringLiteral("semio 1"));
@@ -209,8 +207,14 @@ protected:
     }
     ~FavouritesView() override { Model.SetPage(&Cat, {}, 96); }
 
-    TSemioItemDelegate& Delegate() { return *static_cast<TSemioItemDelegate*>(View.itemDelegate()); }
-    QPoint StateCentre(int row) { return Delegate().StateRect(View.visualRect(Model.index(row))).center(); }
+    TSemioItemDelegate& Delegate()
+    {
+        return *static_cast<TSemioItemDelegate*>(View.itemDelegate());
+    }
+    QPoint StateCentre(int row)
+    {
+        return Delegate().StateRect(View.visualRect(Model.index(row))).center();
+    }
     bool IsFavourite(int nr) { return Favourites.Integers()->Operation_Membership(nr); }
 
     TKeyword Favourites;
