@@ -570,7 +570,7 @@ void TSemioListCommands::RemoveSelectionFromFavourites()
 
 void TSemioListCommands::CategoriesChanged()
 {
-    // The category combo is filled from the categories when the window searches again.
+    FForm.RefillCategoryCombo();
     if (FForm.cmbCategoryType->currentData().toInt() != TfrmSemioList::ctNone
         && !FForm.cmbCategory->currentText().isEmpty())
         FForm.SetDoRefilter(true);

@@ -115,6 +115,9 @@ public:
     // Builds the search from the controls and runs it.
     void Refilter();
     void SetDoRefilter(bool value);
+    // Lists the categories again in the category combo (after categories were added or
+    // removed); the chosen category stays chosen while it is still listed.
+    void RefillCategoryCombo() { FillCategoryCombo(CategoryType() == ctOnlyThis); }
     [[nodiscard]] bool DoRefilter() const { return FDoRefilter; }
     // What the window does when the event loop is idle: tells every browser of changed
     // favourites, else runs a due search; in the chooser enables "OK" for one selected item.

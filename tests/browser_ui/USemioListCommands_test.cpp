@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -560,4 +561,26 @@ TEST_F(SemioListCommandsTest, RemoveCategorySaysSoWhenTheSemiosHaveNone)
     Item("mniRemoveCategory")->trigger();
     EXPECT_EQ(shown, QStringList({ "No Categories found for these semios." }));
     EXPECT_EQ(FKeyWords.FindValues(u"Pets")->GetAsString(), QStringLiteral("2"));
+}
+
+TEST_F(SemioListCommandsTest, SetCategoryListsTheNewCategoryInTheCombo)
+{
+    FRoles = { true, true, true, true, false };
+    FKeyWords.AddKeyword(QStringLiteral("Pets"), CreateIntegerArrayOf({ 2 }));
+    FForm->cmbCategoryType->setCurrentIndex(
+        FForm->cmbCategoryType->findData(int(TfrmSemioList::ctThis)));
+    FForm->cmbCategory->setCurrentIndex(FForm->cmbCategory->findText(QStringLiteral("Pets")));
+    ASSERT_EQ(FForm->cmbCategory->findText(QStringLiteral("Birds")), -1);
+
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& d) {
+        if (auto* edit = d.findChild<QLineEdit*>(QStringLiteral("edtItem")))
+            edit->setText(QStringLiteral("Birds"));
+        d.accept();
+    }));
+    Select({ 3 });
+    Item("mniSetCategory")->trigger();
+
+    EXPECT_NE(FForm->cmbCategory->findText(QStringLiteral("Birds")), -1);
+    EXPECT_EQ(FForm->cmbCategory->currentText(), QStringLiteral("Pets"));
+    EXPECT_TRUE(FForm->DoRefilter());
 }
