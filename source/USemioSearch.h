@@ -28,6 +28,13 @@ enum TFilterType
 inline constexpr int SemiosPerPage = 500;
 // The sum of the flags of all fourteen symbol sets: no set filter at all.
 inline constexpr std::int32_t AllSymbolSetsMask = 0xFFCF;
+// Every one of the fourteen set flags is chosen (the settings' default holds them and more
+// bits): the browser then filters on no set at all, so semios outside every set (the user's
+// own, network semios and the shipped open library) are found too.
+[[nodiscard]] constexpr bool AllSymbolSetsChosen(std::int32_t mask)
+{
+    return (mask & AllSymbolSetsMask) == AllSymbolSetsMask;
+}
 
 // What the search needs to know of a catalogue entry.
 struct TSemioSearchEntry

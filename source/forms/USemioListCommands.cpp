@@ -731,7 +731,7 @@ void TSemioListCommands::SaveSelectionToFolder()
 
 IIntegerArrayRef TSemioListCommands::AllNumbersOfChosenSets() const
 {
-    if (FForm.SelectedSets() == AllSymbolSetsMask) {
+    if (AllSymbolSetsChosen(FForm.SelectedSets())) {
         IIntegerArrayRef all = CreateIntegerArray();
         if (TSemios* semios = Semios())
             for (int i = 0; i < semios->Count(); ++i)

@@ -766,7 +766,7 @@ void TfrmSemioList::Refilter()
     lblSets->setText(setsString);
     TKeyWords& keyWords = KeyWords();
     IIntegerArrayRef setFilter;
-    if (FSelectedSets != AllSymbolSetsMask)
+    if (!AllSymbolSetsChosen(FSelectedSets))
         setFilter = (FSelectedSets != 0 || !FSelectedCategorySets.isEmpty())
             ? keyWords.FindValuesFromMultiUnion(setsString)
             : CreateIntegerArray();

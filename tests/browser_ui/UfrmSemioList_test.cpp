@@ -366,11 +366,16 @@ TEST_F(FrmSemioListTest, SetFilterAndCategoryFilterIntersect)
     form.cmbCategory->setCurrentIndex(form.cmbCategory->findText(QStringLiteral("Animals")));
     Idle();
     EXPECT_EQ(Listed(form), (std::vector<std::int32_t> { 1, 3 }));
-    // All fourteen flags and more bits: only members of a set.
-    form.SetSelectedSets(AllSymbolSetsMask | 0x10000);
+    // Two sets: only their members.
+    form.SetSelectedSets(first->SymbolSetId() | second->SymbolSetId());
     form.cmbCategoryType->setCurrentIndex(0);
     Idle();
     EXPECT_EQ(Listed(form), (std::vector<std::int32_t> { 1, 2, 3, 6 }));
+    // All fourteen flags and more bits (the settings' default): no set filter, so semios
+    // outside every set are found as well.
+    form.SetSelectedSets(134217727);
+    Idle();
+    EXPECT_EQ(int(Listed(form).size()), cat.Count());
 }
 
 TEST_F(FrmSemioListTest, ChooserEnablesOkForOneItemAndPicksIt)
