@@ -12,4 +12,4 @@ ordanix_test(ordanix_db_ui_tests WIDGETS DATABASE
     tests/db_ui/UfrmDBConnection_test.cpp
     tests/db_ui/UfrmWelcomeWizard_test.cpp
     tests/db/DBTestSupport.cpp
-  LINKS ordanix_db_ui Qt6::Network)
+  LINKS ordanix_db_ui Qt6::Network Qt6::Test)

@@ -307,10 +307,17 @@ void TfrmWelcomeWizard::ShowPage(TPage page)
 void TfrmWelcomeWizard::UpdateButtons()
 {
     const TPage page = ActivePage();
+    // Hiding the focused Next button would hand the focus (and with it Return) to Cancel:
+    // the focus moves on to the button that takes Next's place.
+    const bool forwardHadFocus = btnNext->hasFocus() || btnFinish->hasFocus();
+    QPushButton* forward = page == wpReady ? btnFinish : btnNext;
+    forward->setVisible(true);
+    if (forwardHadFocus)
+        forward->setFocus();
     btnBack->setEnabled(page != wpWelcome);
     btnNext->setVisible(page != wpReady);
     btnFinish->setVisible(page == wpReady);
-    (page == wpReady ? btnFinish : btnNext)->setDefault(true);
+    forward->setDefault(true);
 }
 
 void TfrmWelcomeWizard::showEvent(QShowEvent* event)

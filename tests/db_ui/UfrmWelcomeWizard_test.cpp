@@ -3,10 +3,12 @@
 #include "source/utils/UDialogRunner.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -171,4 +173,22 @@ TEST(WelcomeWizard, FinishOnlyOnTheReadyPage)
     wizard.Finish();
     EXPECT_EQ(wizard.result(), 0);
     EXPECT_EQ(wizard.ActivePage(), TfrmWelcomeWizard::wpWelcome);
+}
+
+TEST(WelcomeWizard, ReturnWalksThroughThePagesAndFinishes)
+{
+    TOXConnectionInfo connection = Given(ctEmbeddedMyDocuments);
+    TPage reached = TfrmWelcomeWizard::wpWelcome;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        auto& wizard = static_cast<TfrmWelcomeWizard&>(dialog);
+        QApplication::setActiveWindow(&wizard);
+        wizard.findChild<QPushButton*>(u"btnNext"_s)->setFocus();
+        for (int i = 0; i < 10 && wizard.ActivePage() != TfrmWelcomeWizard::wpReady; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        reached = wizard.ActivePage();
+        // The Next button that had the focus is gone on the last page: Return finishes.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }));
+    EXPECT_TRUE(ShowWelcomeWizard(connection));
+    EXPECT_EQ(reached, TfrmWelcomeWizard::wpReady);
 }
