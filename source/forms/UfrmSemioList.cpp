@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabBar>
@@ -58,9 +59,35 @@ TSemios& ProgramSemios()
     return *semios;
 }
 
-// The stay-on-top button's glyphs: a pin while up, a stop sign while down.
-const QString PinGlyph = QString::fromUtf8("\xF0\x9F\x93\x8C");
-const QString StopGlyph = QString::fromUtf8("\xE2\x8F\xB9");
+// The stay-on-top button's icon, drawn here so that it needs no font or image file: a pin
+// lying on its side while the button is up, a pin pushed in (red head) while it is down.
+QPixmap PinPixmap(bool pushed)
+{
+    constexpr int Side = 16;
+    constexpr qreal Scale = 2; // drawn at twice the size, sharp on high-DPI screens
+    QPixmap pixmap(int(Side * Scale), int(Side * Scale));
+    pixmap.setDevicePixelRatio(Scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(90, 90, 90), 1.5, Qt::SolidLine, Qt::RoundCap));
+    if (pushed)
+        painter.drawLine(QPointF(8, 9), QPointF(8, 15));
+    else
+        painter.drawLine(QPointF(8.5, 7.5), QPointF(2, 14));
+    painter.setPen(QPen(QColor(40, 40, 40), 1));
+    painter.setBrush(pushed ? QColor(200, 40, 40) : QColor(120, 120, 120));
+    painter.drawEllipse(pushed ? QPointF(8, 6) : QPointF(10.5, 5.5), 4, 4);
+    return pixmap;
+}
+
+QIcon StayOnTopIcon()
+{
+    QIcon icon;
+    icon.addPixmap(PinPixmap(false), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(PinPixmap(true), QIcon::Normal, QIcon::On);
+    return icon;
+}
 
 } // namespace
 
@@ -121,7 +148,7 @@ void TfrmSemioList::Build()
     btnStayOnTop = new QToolButton(search);
     btnStayOnTop->setObjectName(QStringLiteral("btnStayOnTop"));
     btnStayOnTop->setCheckable(true);
-    btnStayOnTop->setText(PinGlyph);
+    btnStayOnTop->setIcon(StayOnTopIcon());
     btnStayOnTop->setToolTip(_("Stay on top"));
     row1->addWidget(btnStayOnTop);
     grid->addLayout(row1);
@@ -249,7 +276,6 @@ void TfrmSemioList::Build()
     connect(btnStayOnTop, &QToolButton::toggled, this, [this](bool down) {
         const bool visible = isVisible();
         setWindowFlag(Qt::WindowStaysOnTopHint, down);
-        btnStayOnTop->setText(down ? StopGlyph : PinGlyph);
         if (visible)
             show();
     });

@@ -472,6 +472,7 @@ TEST_F(FrmSemioListTest, StayOnTopAndSize)
     TfrmSemioList form(cat, nullptr, &keyWords);
     Idle();
     EXPECT_EQ(form.btnStayOnTop->toolTip(), QStringLiteral("Stay on top"));
+    EXPECT_FALSE(form.btnStayOnTop->icon().isNull());
     form.btnStayOnTop->click();
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     form.btnStayOnTop->click();
