@@ -789,8 +789,14 @@ void TfrmSemioList::SetDoRefilter(bool value)
 void TfrmSemioList::Refilter()
 {
     const QString setsString = SelectedSetsString();
-    lblSets->setText(setsString);
     TKeyWords& keyWords = KeyWords();
+    // The label names only the chosen sets and groups this library has semios of, so that
+    // pictures of another maker are never shown under the name of a set they are not in.
+    QStringList present;
+    for (const QString& name : setsString.split(u',', Qt::SkipEmptyParts))
+        if (const IIntegerArrayRef nrs = keyWords.FindValues(name); nrs && nrs->GetCount() > 0)
+            present.append(name);
+    lblSets->setText(present.join(u','));
     IIntegerArrayRef setFilter;
     if (!AllSymbolSetsChosen(FSelectedSets))
         setFilter = (FSelectedSets != 0 || !FSelectedCategorySets.isEmpty())

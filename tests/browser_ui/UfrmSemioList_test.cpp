@@ -376,6 +376,9 @@ TEST_F(FrmSemioListTest, SetFilterAndCategoryFilterIntersect)
     form.SetSelectedSets(134217727);
     Idle();
     EXPECT_EQ(int(Listed(form).size()), cat.Count());
+    // The label names only the sets the library has semios of.
+    EXPECT_EQ(form.lblSets->text(),
+        first->GetNiceSymbolSetName() + u',' + second->GetNiceSymbolSetName());
 }
 
 TEST_F(FrmSemioListTest, ChooserEnablesOkForOneItemAndPicksIt)
