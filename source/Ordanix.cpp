@@ -3,6 +3,7 @@
 // until the last window is closed.
 
 #include "platform/i18n/Gettext.h"
+#include "platform/shell/QuitOnSignal.h"
 #include "source/UCustomSemios.h"
 #include "source/UDB_Synchronize.h"
 #include "source/UDatabase.h"
@@ -23,12 +24,14 @@
 #include "source/forms/UfrmUserLogin.h"
 #include "source/online/UUtilsInternet.h"
 #include "source/utils/UBitmap32Utils.h"
+#include "source/utils/UDialogRunner.h"
 #include "source/utils/UException.h"
 #include "source/utils/UUtilsForms.h"
 #include "source/utils/UUtilsWindows.h"
 #include "source/utils/languagecodes.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
@@ -148,6 +151,16 @@ int main(int argc, char** argv)
             ShutDown();
             return exitCode;
         }
+        // Asked to stop by the system (logout, shutdown, a terminal): the windows close and
+        // the usual shutdown below runs. Installed once the database engine is loaded, whose
+        // own handlers would only drop the connections and leave the program running.
+        const TQuitOnSignal quitOnSignal([] {
+            // A dialog asked for after this would wait for a user who is leaving: it is
+            // answered as if its window were closed.
+            (void)SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+            QApplication::closeAllWindows();
+            QApplication::quit();
+        });
         InstallWindowsLoginRightsEnvironment();
         if (LoginUser(true)) {
             StartSemioLibrary();

@@ -3,6 +3,7 @@
 ordanix_library(ordanix_platform_shell
   SOURCES
     platform/shell/SingleInstance.cpp
+    platform/shell/QuitOnSignal.cpp
   LINKS Qt6::Core Qt6::Network)
 set_property(GLOBAL APPEND PROPERTY ORDANIX_PROGRAM_LINKS ordanix_platform_shell)
 
@@ -17,6 +18,7 @@ endif()
 ordanix_test(ordanix_platform_shell_tests
   SOURCES
     tests/platform_shell/SingleInstance_test.cpp
+    tests/platform_shell/QuitOnSignal_test.cpp
   LINKS ordanix_platform_shell)
 if(ORDANIX_TESTS)
   add_dependencies(ordanix_platform_shell_tests ordanix_single_instance_sender)
