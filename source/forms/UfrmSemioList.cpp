@@ -59,8 +59,8 @@ TSemios& ProgramSemios()
     return *semios;
 }
 
-// The stay-on-top button's icon, drawn here so that it needs no font or image file: a pin
-// lying on its side while the button is up, a pin pushed in (red head) while it is down.
+// The stay-on-top button's icon, drawn here so that it needs no font or image file: a push
+// pin, tilted while the button is up and pushed in straight (red) while it is down.
 QPixmap PinPixmap(bool pushed)
 {
     constexpr int Side = 16;
@@ -70,14 +70,17 @@ QPixmap PinPixmap(bool pushed)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(90, 90, 90), 1.5, Qt::SolidLine, Qt::RoundCap));
-    if (pushed)
-        painter.drawLine(QPointF(8, 9), QPointF(8, 15));
-    else
-        painter.drawLine(QPointF(8.5, 7.5), QPointF(2, 14));
-    painter.setPen(QPen(QColor(40, 40, 40), 1));
-    painter.setBrush(pushed ? QColor(200, 40, 40) : QColor(120, 120, 120));
-    painter.drawEllipse(pushed ? QPointF(8, 6) : QPointF(10.5, 5.5), 4, 4);
+    painter.translate(Side / 2.0, Side / 2.0);
+    if (!pushed)
+        painter.rotate(40);
+    painter.translate(-Side / 2.0, -Side / 2.0);
+    painter.setPen(QPen(QColor(70, 70, 70), 1.2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(8, 10), QPointF(8, 15.5)); // the needle
+    painter.setBrush(pushed ? QColor(205, 45, 45) : QColor(150, 150, 150));
+    painter.setPen(QPen(QColor(40, 40, 40), 0.8));
+    painter.drawRoundedRect(QRectF(4.5, 0.5, 7, 2.5), 1, 1); // the cap
+    painter.drawRect(QRectF(6, 3, 4, 4.5));                  // the grip
+    painter.drawRoundedRect(QRectF(2.5, 7.5, 11, 2.5), 1, 1); // the collar
     return pixmap;
 }
 
