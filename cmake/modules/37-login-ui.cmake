@@ -14,7 +14,7 @@ ordanix_test(ordanix_login_ui_tests WIDGETS DATABASE
     tests/login/UfrmUserManager_test.cpp
     tests/settings/SettingsTestSupport.cpp
     tests/db/DBTestSupport.cpp
-  LINKS ordanix_login_ui Qt6::Network)
+  LINKS ordanix_login_ui Qt6::Network Qt6::Test)
 
 # The benchmark builds its users with the test fixtures, so it needs the test libraries.
 if(ORDANIX_TESTS)

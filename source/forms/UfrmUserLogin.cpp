@@ -28,6 +28,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTime>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -38,6 +39,24 @@ using Delphi::Format;
 namespace {
 
 constexpr int InitialsMaxLength = 10;
+
+// Limits what can be typed to the length of initials. Unlike the line edit's maximum length it
+// leaves a chosen list entry whole: "Administrator" is longer than typed initials may be, and
+// cut short it would name a user that does not exist.
+class TInitialsValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        return input.size() <= InitialsMaxLength ? Acceptable : Invalid;
+    }
+};
+
+void LimitTypedInitials(QComboBox& combo)
+{
+    combo.lineEdit()->setValidator(new TInitialsValidator(combo.lineEdit()));
+}
 
 // The logged-in user made by the last successful login.
 std::unique_ptr<TOXUserInfo>& LoggedinUserObject()
@@ -138,7 +157,7 @@ TfrmUserLogin::TfrmUserLogin(QWidget* parent)
     cmbUsersList->setObjectName(u"cmbUsersList"_s);
     cmbUsersList->setEditable(true);
     cmbUsersList->setInsertPolicy(QComboBox::NoInsert);
-    cmbUsersList->lineEdit()->setMaxLength(InitialsMaxLength);
+    LimitTypedInitials(*cmbUsersList);
     auto* initialsLayout = new QHBoxLayout(pnlInitials);
     initialsLayout->addWidget(new QLabel(_("Initials:"), pnlInitials));
     initialsLayout->addWidget(cmbUsersList, 1);
@@ -296,7 +315,7 @@ void TfrmUserLogin::PrepareSelection()
     // With passwords only a listed user can be chosen.
     cmbUsersList->setEditable(!passworded);
     if (!passworded)
-        cmbUsersList->lineEdit()->setMaxLength(InitialsMaxLength);
+        LimitTypedInitials(*cmbUsersList);
 
     int height = imgLogo->height() + pnlInitials->height() + pnlFooter->height();
     if (passworded)

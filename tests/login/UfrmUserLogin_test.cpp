@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,30 @@ TEST_F(LoginTest, AdministratorNeedsItsPassword)
     EXPECT_EQ(script.Messages(), QStringList { u"Please enter a correct password!"_s });
     EXPECT_EQ(GetLoggedinUser().ID(), RootGuoid);
     EXPECT_TRUE(IsLoggedinUserAdministrator());
+}
+
+TEST_F(LoginTest, ChoosingTheAdministratorWhilePasswordsAreOffLogsItIn)
+{
+    // The entry is longer than the initials that can be typed: choosing it still picks it
+    // whole, without the question for new initials.
+    TDialogScript script;
+    script.Then(ChooseUser(u"Administrator"_s, QString()));
+    ASSERT_TRUE(LoginUser(false));
+    EXPECT_EQ(GetLoggedinUser().ID(), RootGuoid);
+    EXPECT_TRUE(script.Messages().isEmpty()) << qPrintable(script.Messages().join(u'|'));
+}
+
+TEST_F(LoginTest, TypedInitialsStopAtTenCharacters)
+{
+    TDialogScript script;
+    script.Then([](QDialog& dialog) {
+        auto* combo = dialog.findChild<QComboBox*>(u"cmbUsersList"_s);
+        combo->lineEdit()->clear();
+        QTest::keyClicks(combo->lineEdit(), u"ABCDEFGHIJKLMN"_s);
+        EXPECT_EQ(combo->currentText(), u"ABCDEFGHIJ"_s);
+        dialog.reject();
+    });
+    EXPECT_FALSE(LoginUser(false));
 }
 
 TEST_F(LoginTest, UserWithoutPasswordPassesWhilePasswordsAreOn)
