@@ -158,6 +158,17 @@ TEST_F(LoginTest, ChoosingTheAdministratorWhilePasswordsAreOffLogsItIn)
     ASSERT_TRUE(LoginUser(false));
     EXPECT_EQ(GetLoggedinUser().ID(), RootGuoid);
     EXPECT_TRUE(script.Messages().isEmpty()) << qPrintable(script.Messages().join(u'|'));
+
+    // The next start offers the administrator again, whole, and Login takes it.
+    QString offered;
+    TDialogScript again;
+    again.Then([&](QDialog& dialog) {
+        offered = dialog.findChild<QComboBox*>(u"cmbUsersList"_s)->currentText();
+        dialog.findChild<QPushButton*>(u"btnLogin"_s)->click();
+    });
+    ASSERT_TRUE(LoginUser(false));
+    EXPECT_EQ(offered, u"Administrator"_s);
+    EXPECT_EQ(GetLoggedinUser().ID(), RootGuoid);
 }
 
 TEST_F(LoginTest, TypedInitialsStopAtTenCharacters)
