@@ -172,6 +172,21 @@ QByteArray PictureBytes(const TOXBitmapInfo& info)
     return bytes;
 }
 
+// Runs fill between the record's BeginUpdate and EndUpdate; EndUpdate also runs when fill
+// throws.
+template <typename Fill>
+void FillWithinUpdate(IDBStoredRecord& record, Fill&& fill)
+{
+    record.BeginUpdate();
+    try {
+        fill();
+    } catch (...) {
+        record.EndUpdate();
+        throw;
+    }
+    record.EndUpdate();
+}
+
 } // namespace
 
 TDB_Storage::TDB_Storage(TDB_Interface& db)
@@ -319,6 +334,15 @@ void TDB_Storage::IncrementVersion(TDBStoredKind kind, const TGuoidString& gsID)
 
 // ----------------------------------------------------------------------------------- reads
 
+void TDB_Storage::ReplacePictures(IDBStoredRecord& record, TFbQuery& query, const TGuoidString& id)
+{
+    if (TOXBitmapInfos* pictures = record.Pictures()) {
+        pictures->Clear();
+        query.Close();
+        OXBitmapsFillList(id, *pictures);
+    }
+}
+
 void TDB_Storage::ReadRow(TDBStoredKind kind, TFbQuery& query, IDBStoredRecord& record, bool full)
 {
     const TKindInfo& info = KindInfo(kind);
@@ -356,19 +380,10 @@ bool TDB_Storage::GetById(
     auto result = NewRecord(kind);
     try {
         result->MarkFullyLoaded();
-        result->BeginUpdate();
-        try {
+        FillWithinUpdate(*result, [&] {
             ReadRow(kind, *query, *result, true);
-            if (TOXBitmapInfos* pictures = result->Pictures()) {
-                pictures->Clear();
-                query->Close();
-                OXBitmapsFillList(gsID, *pictures);
-            }
-        } catch (...) {
-            result->EndUpdate();
-            throw;
-        }
-        result->EndUpdate();
+            ReplacePictures(*result, *query, gsID);
+        });
         result->MarkUnchanged();
     } catch (const Exception&) {
         return false;
@@ -398,8 +413,7 @@ void TDB_Storage::LoadFull(TDBStoredKind kind, IDBStoredRecord& record)
                 throw EDBInterfaceIdNotFoundForAction(_("load"), SubjectWord(kind));
             if (record.IsChanged() && int(query.AsInteger(0)) != r.Version())
                 throw EDBInterfaceWrongVersionForAction(_("load"), SubjectWord(kind));
-            record.BeginUpdate();
-            try {
+            FillWithinUpdate(record, [&] {
                 int field = 1;
                 for (const TColumn& c : info.Columns) {
                     if (!c.Large)
@@ -408,17 +422,8 @@ void TDB_Storage::LoadFull(TDBStoredKind kind, IDBStoredRecord& record)
                     if (!value.isNull())
                         record.SetColumn(QString::fromLatin1(c.Name), value);
                 }
-                if (TOXBitmapInfos* pictures = record.Pictures()) {
-                    // The stored pictures replace those in memory (no doubles on a retry).
-                    pictures->Clear();
-                    query.Close();
-                    OXBitmapsFillList(r.ID(), *pictures);
-                }
-            } catch (...) {
-                record.EndUpdate();
-                throw;
-            }
-            record.EndUpdate();
+                ReplacePictures(record, query, r.ID());
+            });
         });
     } catch (...) {
         record.ResetFullLoad();
@@ -481,14 +486,8 @@ void TDB_Storage::FillList(TDBStoredKind kind, const TGuoidString& gsUserID,
         for (; !query->Eof(); query->Next()) {
             auto record = NewRecord(kind);
             try {
-                record->BeginUpdate();
-                try {
-                    ReadRow(kind, *query, *record, kind == skLayoutTemplate);
-                } catch (...) {
-                    record->EndUpdate();
-                    throw;
-                }
-                record->EndUpdate();
+                FillWithinUpdate(
+                    *record, [&] { ReadRow(kind, *query, *record, kind == skLayoutTemplate); });
                 record->MarkUnchanged();
             } catch (const Exception&) {
                 continue; // a row that cannot be filled is skipped

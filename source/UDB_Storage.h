@@ -214,6 +214,9 @@ public:
 private:
     [[nodiscard]] std::unique_ptr<IDBStoredRecord> NewRecord(TDBStoredKind kind) const;
     void ReadRow(TDBStoredKind kind, TFbQuery& query, IDBStoredRecord& record, bool full);
+    // The record's stored pictures replace those in memory (no doubles when a load is
+    // repeated); the query is closed first, its row is read.
+    void ReplacePictures(IDBStoredRecord& record, TFbQuery& query, const TGuoidString& id);
 
     TDB_Interface& FDB;
     std::array<TDBRecordFactory, 4> FFactories;
