@@ -174,8 +174,7 @@ QByteArray PictureBytes(const TOXBitmapInfo& info)
 
 // Runs fill between the record's BeginUpdate and EndUpdate; EndUpdate also runs when fill
 // throws.
-template <typename Fill>
-void FillWithinUpdate(IDBStoredRecord& record, Fill&& fill)
+template <typename Fill> void FillWithinUpdate(IDBStoredRecord& record, Fill&& fill)
 {
     record.BeginUpdate();
     try {
