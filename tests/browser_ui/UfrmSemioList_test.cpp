@@ -5,6 +5,7 @@
 #include "source/USettings.h"
 #include "source/USymbolSets.h"
 #include "source/utils/UDialogRunner.h"
+#include "tests/browser/FixtureCatalogue.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,25 +26,7 @@
 
 namespace {
 
-class Catalogue : public ISemioSearchSource
-{
-public:
-    std::vector<TSemioSearchEntry> Rows;
-    void Add(std::int32_t nr, const QString& title, const QString& other)
-    {
-        Rows.push_back({ nr, title, title + u' ' + other, false, false });
-    }
-    int Count() const override { return int(Rows.size()); }
-    TSemioSearchEntry Entry(int index) const override { return Rows[size_t(index)]; }
-    int IndexOfId(std::int32_t nr) const override
-    {
-        for (size_t i = 0; i < Rows.size(); ++i)
-            if (Rows[i].Nr == nr)
-                return int(i);
-        return -1;
-    }
-    bool FileExists(int) const override { return true; }
-};
+using Catalogue = FixtureCatalogue;
 
 void Idle()
 {
@@ -444,7 +427,7 @@ TEST_F(FrmSemioListTest, CustomSemioChangesAndShowHiddenSearchAgain)
 {
     Catalogue cat;
     FillCatalogue(cat);
-    cat.Rows[0].HidePic = true;
+    cat.Rows[0].Entry.HidePic = true;
     TKeyWords keyWords;
     TfrmSemioList form(cat, nullptr, &keyWords);
     Idle();
@@ -516,7 +499,8 @@ protected:
         FillCatalogue(names);
         QImage picture(8, 8, QImage::Format_ARGB32);
         picture.fill(Qt::red);
-        for (const TSemioSearchEntry& entry : names.Rows) {
+        for (const FixtureCatalogue::Row& row : names.Rows) {
+            const TSemioSearchEntry& entry = row.Entry;
             const QString file = QStringLiteral("s%1.png").arg(entry.Nr);
             ASSERT_TRUE(picture.save(FDir.filePath(file)));
             const int index = semios->AddSemio(entry.Nr, entry.Title, file, false, -1);
