@@ -8,11 +8,11 @@
 //   otherwise it stays open until it is closed or killed.
 
 #include "platform/i18n/Gettext.h"
-#include "source/UKeywords.h"
-#include "source/USemioCatalogueSource.h"
-#include "source/USemios.h"
-#include "source/forms/UfrmSemioList.h"
-#include "source/utils/UException.h"
+#include "source/symbols/UKeywords.h"
+#include "source/symbols/USemioCatalogueSource.h"
+#include "source/symbols/USemios.h"
+#include "source/symbols/ui/UfrmSemioList.h"
+#include "platform/base/UException.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

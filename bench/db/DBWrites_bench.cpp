@@ -5,8 +5,8 @@
 // - reading 10,000 log rows into a TRepActionsList, against a bare select of the same rows.
 
 #include "platform/db/FbDatabase.h"
-#include "source/UDB_Interface.h"
-#include "source/utils/UGuoidFactory.h"
+#include "source/db/UDB_Interface.h"
+#include "source/foundation/UGuoidFactory.h"
 #include "tests/db/DBTestSupport.h"
 
 #include <benchmark/benchmark.h>

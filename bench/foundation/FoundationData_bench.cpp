@@ -2,8 +2,8 @@
 // std::vector<std::string>; and union/intersection of two 60,000-number integer sets, against
 // std::set_union/std::set_intersection of the same sorted vectors.
 
-#include "source/utils/UFastKeysSS.h"
-#include "source/utils/UIntegerArray.h"
+#include "source/foundation/UFastKeysSS.h"
+#include "source/foundation/UIntegerArray.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Speed of the six-bit codec against memcpy, and of file hashing against a plain read of the
 // same file. Each pair is measured in the same run and printed as a ratio at the end.
 
-#include "source/utils/UUtils.h"
-#include "source/utils/UUtilsStrings.h"
+#include "source/foundation/UUtils.h"
+#include "source/foundation/UUtilsStrings.h"
 
 #include <benchmark/benchmark.h>
 

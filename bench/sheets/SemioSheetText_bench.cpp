@@ -1,8 +1,8 @@
 // Writing a semiosheet of 5,000 items to its byte form and reading it back, beside a plain
 // split of the same text into lines and key/value pairs as the baseline.
 
-#include "source/USemioSheet.h"
-#include "source/utils/UTextFiles.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/foundation/UTextFiles.h"
 #include "tests/sheets/SheetTestSupport.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // outside is read under these caps, so that a hostile or broken archive cannot fill the disk,
 // exhaust memory or write outside the folder it is extracted to.
 
-#include "source/utils/UException.h"
+#include "platform/base/UException.h"
 
 #include <QString>
 

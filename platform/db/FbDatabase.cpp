@@ -1,7 +1,7 @@
 #include "platform/db/FbDatabase.h"
 
 #include "platform/db/FbInternal.h"
-#include "source/utils/UAssert.h"
+#include "platform/base/UAssert.h"
 
 #include <ibase.h>
 

@@ -4,7 +4,7 @@
 // arguments the server sent with them, so callers decide by code and by constraint name
 // and never have to look into the message text (which may hold user data).
 
-#include "source/utils/UException.h"
+#include "platform/base/UException.h"
 
 #include <QString>
 

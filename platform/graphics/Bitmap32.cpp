@@ -1,7 +1,7 @@
 #include "platform/graphics/Bitmap32.h"
 
 #include "platform/graphics/Resampler.h"
-#include "source/utils/UException.h"
+#include "platform/base/UException.h"
 
 #include <QString>
 

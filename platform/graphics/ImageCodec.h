@@ -6,7 +6,7 @@
 // pixel is allocated, and broken data raises EImageError instead of giving half a picture.
 
 #include "platform/graphics/Bitmap32.h"
-#include "source/utils/UException.h"
+#include "platform/base/UException.h"
 
 #include <QByteArray>
 #include <QRectF>

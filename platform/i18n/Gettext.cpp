@@ -1,7 +1,7 @@
 #include "platform/i18n/Gettext.h"
 
 #include "platform/i18n/MoFile.h"
-#include "source/utils/UException.h"
+#include "platform/base/UException.h"
 
 #include <QCoreApplication>
 #include <QDir>

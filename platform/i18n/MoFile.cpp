@@ -1,6 +1,6 @@
 #include "platform/i18n/MoFile.h"
 
-#include "source/utils/UException.h"
+#include "platform/base/UException.h"
 
 #include <QFile>
 

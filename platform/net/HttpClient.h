@@ -16,7 +16,7 @@
 //
 // One client is used by one thread at a time; clients on different threads are independent.
 
-#include "source/utils/UException.h"
+#include "platform/base/UException.h"
 
 #include <QByteArray>
 #include <QList>

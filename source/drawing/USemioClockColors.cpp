@@ -1,8 +1,8 @@
 #include "source/drawing/USemioClockColors.h"
 
-#include "source/utils/UAssert.h"
-#include "source/utils/UDelphi.h"
-#include "source/utils/UUtilsStrings.h"
+#include "platform/base/UAssert.h"
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/UUtilsStrings.h"
 
 #include <QStringList>
 

@@ -10,7 +10,7 @@
 // notifies nobody (callers repaint themselves).
 
 #include "platform/graphics/Color32.h"
-#include "source/utils/UDBObject.h"
+#include "source/foundation/UDBObject.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "source/online/UUtilsInternet.h"
 
 #include "platform/i18n/Gettext.h"
-#include "source/utils/UDelphi.h"
+#include "source/foundation/UDelphi.h"
 
 #include <QDebug>
 #include <QFile>

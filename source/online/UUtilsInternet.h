@@ -11,7 +11,7 @@
 // raise ox::net::EHttpStatusError; the body of an error answer is never taken as data.
 
 #include "platform/net/HttpClient.h"
-#include "source/utils/UThread.h"
+#include "source/foundation/threads/UThread.h"
 
 #include <QByteArray>
 #include <QString>

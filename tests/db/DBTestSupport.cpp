@@ -1,7 +1,7 @@
 #include "tests/db/DBTestSupport.h"
 
 #include "platform/db/FbScript.h"
-#include "source/UDB_Interface.h"
+#include "source/db/UDB_Interface.h"
 
 #include <QFile>
 #include <QFileInfo>

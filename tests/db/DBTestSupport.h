@@ -4,7 +4,7 @@
 // built by the creation script and the whole update chain, and the loopback Firebird server
 // that scripts/test-services/firebird-start.sh starts for the test run.
 
-#include "source/UOXConnectionInfo.h"
+#include "source/db/UOXConnectionInfo.h"
 
 #include <QString>
 #include <QTemporaryDir>

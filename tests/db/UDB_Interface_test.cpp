@@ -1,13 +1,13 @@
 // The database interface on real embedded databases: schema, version row, replication log,
 // synchronisation targets and the refusal of malformed identifiers.
 
-#include "source/UDB_Interface.h"
+#include "source/db/UDB_Interface.h"
 
 #include "platform/db/FbDatabase.h"
 #include "platform/db/FbScript.h"
-#include "source/utils/UGuoidFactory.h"
-#include "source/utils/UDelphi.h"
-#include "source/utils/UUtils.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/UUtils.h"
 #include "tests/db/DBTestSupport.h"
 
 #include <gtest/gtest.h>

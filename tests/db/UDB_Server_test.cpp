@@ -2,10 +2,10 @@
 // scripts/test-services/firebird-start.sh): creation through the network client, the alias,
 // and a server that dies in the middle of a session.
 
-#include "source/UDB_Interface.h"
+#include "source/db/UDB_Interface.h"
 
 #include "platform/db/FbDatabase.h"
-#include "source/utils/UGuoidFactory.h"
+#include "source/foundation/UGuoidFactory.h"
 #include "tests/db/DBTestSupport.h"
 
 #include <gtest/gtest.h>

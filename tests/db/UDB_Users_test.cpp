@@ -1,7 +1,7 @@
 // Users in the database: the write frame, optimistic locking, the root user, unique names
 // and passwords.
 
-#include "source/UDB_Interface.h"
+#include "source/db/UDB_Interface.h"
 
 #include "platform/db/FbDatabase.h"
 #include "tests/db/DBTestSupport.h"

@@ -1,8 +1,8 @@
 // The connection record: text form, defaults, kinds and the network-location check.
 
-#include "source/UOXConnectionInfo.h"
+#include "source/db/UOXConnectionInfo.h"
 
-#include "source/UDB_Interface.h"
+#include "source/db/UDB_Interface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Users and rights: the rights text form, the rights lists and the password forms.
 
-#include "source/UOXUserInfo.h"
+#include "source/db/UOXUserInfo.h"
 
-#include "source/utils/UUtils.h"
+#include "source/foundation/UUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The in-memory replication list: merging entries and reducing them for synchronisation.
 
-#include "source/URepActions.h"
+#include "source/db/URepActions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "source/utils/UBase64.h"
+#include "source/foundation/UBase64.h"
 
-#include "source/utils/UAssert.h"
-#include "source/utils/UException.h"
+#include "platform/base/UAssert.h"
+#include "platform/base/UException.h"
 
 #include <QBuffer>
 #include <QImage>

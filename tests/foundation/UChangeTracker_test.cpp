@@ -1,4 +1,4 @@
-#include "source/utils/UChangeTracker.h"
+#include "source/foundation/UChangeTracker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "source/utils/UDBObject.h"
+#include "source/foundation/UDBObject.h"
 
-#include "source/utils/UGuoidFactory.h"
+#include "source/foundation/UGuoidFactory.h"
 
 #include <gtest/gtest.h>
 

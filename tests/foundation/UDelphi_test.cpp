@@ -1,6 +1,6 @@
-#include "source/utils/UDelphi.h"
+#include "source/foundation/UDelphi.h"
 
-#include "source/utils/UException.h"
+#include "platform/base/UException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "source/utils/UFastKeysII.h"
+#include "source/foundation/UFastKeysII.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

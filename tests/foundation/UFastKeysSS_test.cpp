@@ -1,4 +1,4 @@
-#include "source/utils/UFastKeysSS.h"
+#include "source/foundation/UFastKeysSS.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "source/utils/UFastKeysV.h"
-#include "source/utils/UFastKeysVV.h"
-#include "source/utils/UFastKeysVVV.h"
-#include "source/utils/UFastKeysII.h"
+#include "source/foundation/UFastKeysV.h"
+#include "source/foundation/UFastKeysVV.h"
+#include "source/foundation/UFastKeysVVV.h"
+#include "source/foundation/UFastKeysII.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "source/utils/UGuidID.h"
-#include "source/utils/UGuoid.h"
-#include "source/utils/UGuoidFactory.h"
+#include "source/foundation/UGuidID.h"
+#include "source/foundation/UGuoid.h"
+#include "source/foundation/UGuoidFactory.h"
 
-#include "source/utils/UException.h"
+#include "platform/base/UException.h"
 
 #include <gtest/gtest.h>
 

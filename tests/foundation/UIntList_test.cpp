@@ -1,4 +1,4 @@
-#include "source/utils/UIntList.h"
+#include "source/foundation/UIntList.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

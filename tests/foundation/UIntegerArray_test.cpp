@@ -1,6 +1,6 @@
-#include "source/utils/UIntegerArray.h"
+#include "source/foundation/UIntegerArray.h"
 
-#include "source/utils/UException.h"
+#include "platform/base/UException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "source/utils/UObservers.h"
+#include "source/foundation/UObservers.h"
 
 #include <gtest/gtest.h>
 

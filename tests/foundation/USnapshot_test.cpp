@@ -1,4 +1,4 @@
-#include "source/utils/USnapshot.h"
+#include "source/foundation/USnapshot.h"
 
 #include <gtest/gtest.h>
 

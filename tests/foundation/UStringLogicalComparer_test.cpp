@@ -1,4 +1,4 @@
-#include "source/utils/UStringLogicalComparer.h"
+#include "source/foundation/UStringLogicalComparer.h"
 
 #include <gtest/gtest.h>
 

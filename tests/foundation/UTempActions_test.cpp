@@ -1,7 +1,7 @@
-#include "source/utils/UTempActions.h"
+#include "source/foundation/UTempActions.h"
 
-#include "source/utils/UDelphi.h"
-#include "source/utils/UException.h"
+#include "source/foundation/UDelphi.h"
+#include "platform/base/UException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "source/utils/UTextFiles.h"
+#include "source/foundation/UTextFiles.h"
 
-#include "source/utils/UException.h"
-#include "source/utils/UUtilsStrings.h"
+#include "platform/base/UException.h"
+#include "source/foundation/UUtilsStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "source/utils/UUtilsJSON.h"
+#include "source/foundation/UUtilsJSON.h"
 
-#include "source/utils/UAssert.h"
-#include "source/utils/UException.h"
+#include "platform/base/UAssert.h"
+#include "platform/base/UException.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
-#include "source/utils/UUtilsStrings.h"
+#include "source/foundation/UUtilsStrings.h"
 
-#include "source/utils/UException.h"
+#include "platform/base/UException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "source/utils/UUtils.h"
+#include "source/foundation/UUtils.h"
 
-#include "source/utils/UDriveInfo.h"
+#include "source/foundation/UDriveInfo.h"
 
-#include "source/utils/UException.h"
-#include "source/utils/UUtilsStrings.h"
+#include "platform/base/UException.h"
+#include "source/foundation/UUtilsStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // Helpers of the sheet tests: a sheet with every item kind and every property set, and a
 // small editor that keeps its items in a vector the way the editor window's list does.
 
-#include "source/USemioSheet.h"
+#include "source/sheets/USemioSheet.h"
 
 #include <QString>
 #include <QStringList>

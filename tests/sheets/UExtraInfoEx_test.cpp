@@ -1,7 +1,7 @@
-#include "source/UExtraInfoEx.h"
+#include "source/sheets/UExtraInfoEx.h"
 
-#include "source/utils/UGuoidFactory.h"
-#include "source/utils/UUtilsStrings.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/UUtilsStrings.h"
 
 #include "tests/sheets/SheetTestSupport.h"
 

@@ -1,12 +1,12 @@
 // Semiosheets stored in and loaded from a real embedded database.
 
-#include "source/USemioSheetDBStore.h"
+#include "source/sheets/USemioSheetDBStore.h"
 
 #include "platform/db/FbDatabase.h"
-#include "source/UDB_Interface.h"
-#include "source/UOXUserInfo.h"
-#include "source/USemioSheet.h"
-#include "source/utils/UGuoidFactory.h"
+#include "source/db/UDB_Interface.h"
+#include "source/db/UOXUserInfo.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/foundation/UGuoidFactory.h"
 #include "tests/db/DBTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
 

@@ -1,7 +1,7 @@
-#include "source/USemioSheetItem.h"
+#include "source/sheets/USemioSheetItem.h"
 
-#include "source/UExtraInfoEx.h"
-#include "source/utils/UGuoidFactory.h"
+#include "source/sheets/UExtraInfoEx.h"
+#include "source/foundation/UGuoidFactory.h"
 
 #include "tests/sheets/SheetTestSupport.h"
 

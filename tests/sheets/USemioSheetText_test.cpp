@@ -1,8 +1,8 @@
-#include "source/USemioSheet.h"
+#include "source/sheets/USemioSheet.h"
 
-#include "source/UExtraInfoEx.h"
-#include "source/utils/UException.h"
-#include "source/utils/UUtilsStrings.h"
+#include "source/sheets/UExtraInfoEx.h"
+#include "platform/base/UException.h"
+#include "source/foundation/UUtilsStrings.h"
 #include "tests/sheets/SheetTestSupport.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
-#include "source/USemioSheet.h"
+#include "source/sheets/USemioSheet.h"
 
-#include "source/UKeywords.h"
-#include "source/utils/UGuoidFactory.h"
+#include "source/symbols/UKeywords.h"
+#include "source/foundation/UGuoidFactory.h"
 #include "tests/sheets/SheetTestSupport.h"
 
 #include <QImage>

@@ -2,13 +2,13 @@
 // database: whole reads, light lists that read no blob, full loads and the credits of the
 // shipped symbol library on a sheet.
 
-#include "source/USemioSheetDBStore.h"
+#include "source/sheets/USemioSheetDBStore.h"
 
-#include "source/UDB_Interface.h"
-#include "source/UKeywords.h"
-#include "source/USemios.h"
-#include "source/USymbolSets.h"
-#include "source/utils/UGuoidFactory.h"
+#include "source/db/UDB_Interface.h"
+#include "source/symbols/UKeywords.h"
+#include "source/symbols/USemios.h"
+#include "source/symbols/USymbolSets.h"
+#include "source/foundation/UGuoidFactory.h"
 #include "tests/db/DBTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
 

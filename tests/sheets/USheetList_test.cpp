@@ -1,8 +1,8 @@
-#include "source/USheetList.h"
+#include "source/sheets/USheetList.h"
 
-#include "source/USemioSheet.h"
-#include "source/utils/UException.h"
-#include "source/utils/UGuoidFactory.h"
+#include "source/sheets/USemioSheet.h"
+#include "platform/base/UException.h"
+#include "source/foundation/UGuoidFactory.h"
 
 #include <QFile>
 #include <QTemporaryDir>

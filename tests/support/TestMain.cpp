@@ -1,7 +1,7 @@
 // Entry of every test executable: a Qt application on the offscreen platform, and failed
 // internal checks turned into test failures.
 
-#include "source/utils/UAssert.h"
+#include "platform/base/UAssert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "source/UCorvaleSemio.h"
+#include "source/symbols/UCorvaleSemio.h"
 
 #include "platform/archive/ZipArchive.h"
 #include "platform/graphics/ImageCodec.h"
-#include "source/utils/UException.h"
-#include "source/utils/UTextFiles.h"
+#include "platform/base/UException.h"
+#include "source/foundation/UTextFiles.h"
 
 #include <gtest/gtest.h>
 

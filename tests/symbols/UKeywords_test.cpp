@@ -1,10 +1,10 @@
-#include "source/UKeywords.h"
+#include "source/symbols/UKeywords.h"
 
-#include "source/USymbolSets.h"
+#include "source/symbols/USymbolSets.h"
 
 #include "platform/i18n/Gettext.h"
-#include "source/utils/UException.h"
-#include "source/utils/UTextFiles.h"
+#include "platform/base/UException.h"
+#include "source/foundation/UTextFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "source/USymbolSets.h"
+#include "source/symbols/USymbolSets.h"
 
-#include "source/UKeywords.h"
+#include "source/symbols/UKeywords.h"
 
 #include "platform/i18n/Gettext.h"
-#include "source/utils/UException.h"
+#include "platform/base/UException.h"
 
 #include <gtest/gtest.h>
 

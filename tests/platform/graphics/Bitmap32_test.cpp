@@ -1,6 +1,6 @@
 #include "platform/graphics/Bitmap32.h"
 
-#include "source/utils/UException.h"
+#include "platform/base/UException.h"
 
 #include <gtest/gtest.h>
 

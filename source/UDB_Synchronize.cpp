@@ -1,3 +1,0 @@
-#include "source/UDB_Synchronize.h"
-
-TDB_Synchronize::~TDB_Synchronize() = default;

@@ -1,0 +1,315 @@
+#include "source/foundation/graphics/UBitmap32Ops.h"
+
+#include "platform/graphics/OutlineText.h"
+#include "platform/graphics/Resampler.h"
+#include "platform/base/UAssert.h"
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/UUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t CellOpen = 0;
+constexpr std::uint8_t CellWall = 64;
+constexpr std::uint8_t CellVisited = 128;
+constexpr std::uint8_t CellStart = CellVisited | 8;
+
+inline std::uint32_t Ch(std::uint32_t p, int shift)
+{
+    return (p >> shift) & 0xFF;
+}
+
+// The outline font of the titles, made on first use (fonts need the application object).
+TTrueTypeFont& TitleFont()
+{
+    static TTrueTypeFont font;
+    return font;
+}
+
+} // namespace
+
+void FloodFillBitmap32(TBitmap32& bitmap, int x, int y, TColor32 fillColor, int tolerance)
+{
+    if (bitmap.Empty())
+        return;
+    OX_ASSERT(bitmap.BoundsRect().contains(x, y) && bitmap.ClipRect().contains(x, y), return);
+    const std::uint32_t start = Raw(bitmap.Pixel(x, y));
+    if (start == Raw(fillColor))
+        return;
+    const int tol = std::max(tolerance, 0);
+    const std::uint32_t startRGB = start & 0x00FFFFFFu;
+    const auto matches = [&](std::uint32_t p) {
+        if (tol == 0)
+            return (p & 0x00FFFFFFu) == startRGB;
+        return std::abs(int(Ch(p, 16)) - int(Ch(start, 16))) <= tol
+            && std::abs(int(Ch(p, 8)) - int(Ch(start, 8))) <= tol
+            && std::abs(int(Ch(p, 0)) - int(Ch(start, 0))) <= tol;
+    };
+
+    const int w = bitmap.Width();
+    const int h = bitmap.Height();
+    const std::ptrdiff_t stride = std::ptrdiff_t(w) + 2;
+    std::vector<std::uint8_t> grid(std::size_t(stride) * std::size_t(h + 2), CellWall);
+    const QRect clip = bitmap.ClipRect();
+    const std::uint8_t outer = matches(Raw(bitmap.OuterColor())) ? CellOpen : CellWall;
+    for (int py = 0; py < h; ++py) {
+        std::uint8_t* cells = grid.data() + (py + 1) * stride + 1;
+        const std::uint32_t* line = bitmap.ScanLine(py);
+        const bool rowInClip = py >= clip.top() && py <= clip.bottom();
+        for (int px = 0; px < w; ++px) {
+            if (rowInClip && px >= clip.left() && px <= clip.right())
+                cells[px] = matches(line[px]) ? CellOpen : CellWall;
+            else
+                cells[px] = outer;
+        }
+    }
+
+    // Depth-first walk that keeps its path in the grid itself: every visited cell remembers
+    // the direction that led into it, so going back needs no stack.
+    const std::ptrdiff_t step[4] = {1, -1, -stride, stride};
+    std::ptrdiff_t cur = (y + 1) * stride + (x + 1);
+    grid[std::size_t(cur)] = CellStart;
+    int dir = 0;
+    for (;;) {
+        if (dir < 4) {
+            const std::ptrdiff_t next = cur + step[dir];
+            if (grid[std::size_t(next)] == CellOpen) {
+                grid[std::size_t(next)] = std::uint8_t(CellVisited | dir);
+                cur = next;
+                dir = dir == 1 ? 1 : 0; // after a step left, right leads straight back
+            } else {
+                ++dir;
+            }
+            continue;
+        }
+        const int came = grid[std::size_t(cur)] & 0x0F;
+        if (came == 8)
+            break;
+        cur -= step[came];
+        dir = came + 1;
+    }
+
+    TBitmap32UpdateScope update(bitmap);
+    const std::uint32_t fill = Raw(fillColor);
+    for (int py = clip.top(); py <= clip.bottom(); ++py) {
+        const std::uint8_t* cells = grid.data() + (py + 1) * stride + 1;
+        std::uint32_t* line = bitmap.ScanLine(py);
+        for (int px = clip.left(); px <= clip.right(); ++px)
+            if (cells[px] & CellVisited)
+                line[px] = fill;
+    }
+}
+
+void FloodFillBitmap32Points(TBitmap32& bitmap, const std::vector<QPoint>& points,
+                             TColor32 fillColor, int tolerance)
+{
+    TBitmap32UpdateScope update(bitmap);
+    for (const QPoint& p : points)
+        FloodFillBitmap32(bitmap, p.x(), p.y(), fillColor, tolerance);
+}
+
+namespace {
+
+template <typename Op>
+void ForEachPixel(TBitmap32& bitmap, Op op)
+{
+    if (bitmap.Empty())
+        return;
+    TBitmap32UpdateScope update(bitmap);
+    std::uint32_t* p = bitmap.Bits();
+    std::uint32_t* const end = p + bitmap.PixelCount();
+    for (; p != end; ++p)
+        *p = op(*p);
+}
+
+} // namespace
+
+void InvertBitmap32(TBitmap32& bitmap)
+{
+    ForEachPixel(bitmap, [](std::uint32_t p) { return p ^ 0x00FFFFFFu; });
+}
+
+void GrayscaleBitmap32(TBitmap32& bitmap)
+{
+    ForEachPixel(bitmap, [](std::uint32_t p) {
+        const std::uint32_t g = (Ch(p, 16) * 61 + Ch(p, 8) * 174 + Ch(p, 0) * 21) >> 8;
+        return (p & 0xFF000000u) | (g << 16) | (g << 8) | g;
+    });
+}
+
+void BlendBitmap32(TBitmap32& dest, const TBitmap32& src, int opacity)
+{
+    if (dest.Empty() || src.Empty())
+        return;
+    const std::uint32_t o = std::uint32_t(std::clamp(opacity, 0, 255));
+    const int w = std::min(dest.Width(), src.Width());
+    const int h = std::min(dest.Height(), src.Height());
+    TBitmap32UpdateScope update(dest);
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* d = dest.ScanLine(y);
+        const std::uint32_t* s = src.ScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t wt = (o * (s[x] >> 24)) >> 8;
+            std::uint32_t out = 0;
+            for (int shift = 0; shift <= 24; shift += 8)
+                out |= (((255 - wt) * Ch(d[x], shift) + wt * Ch(s[x], shift)) >> 8) << shift;
+            d[x] = out;
+        }
+    }
+}
+
+void ColorizeBitmap32(TBitmap32& bitmap, TColor32 color, bool silhouette)
+{
+    const std::uint32_t c = Raw(color);
+    if (silhouette) {
+        ForEachPixel(bitmap, [c](std::uint32_t p) {
+            return (p & 0x00FFFFFFu) == 0x00FFFFFFu ? 0x00FFFFFFu : c;
+        });
+        return;
+    }
+    ForEachPixel(bitmap, [c](std::uint32_t p) {
+        const auto add = [&](int shift) { return std::min<std::uint32_t>(255, Ch(p, shift) + Ch(c, shift)); };
+        return 0xFF000000u | (add(16) << 16) | (add(8) << 8) | add(0);
+    });
+}
+
+TColor32 FadeColor32(TColor32 pixel, TColor32 color, int opacity)
+{
+    const std::uint32_t p = Raw(pixel);
+    const std::uint32_t c = Raw(color);
+    const int e = std::clamp(opacity, 0, 255) * int(p >> 24) / 255;
+    if (e == 0)
+        return color;
+    std::uint32_t out = (p & 0xFF000000u) | (c & 0xFF000000u);
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int pc = int(Ch(p, shift));
+        const int cc = int(Ch(c, shift));
+        const int v = ((pc * cc / 255) * e + cc * (255 - e)) / 255;
+        out |= std::uint32_t(v) << shift;
+    }
+    return TColor32{out};
+}
+
+void FadeBitmap32(TBitmap32& bitmap, TColor32 color, int opacity)
+{
+    ForEachPixel(bitmap, [color, opacity](std::uint32_t p) {
+        return Raw(FadeColor32(TColor32{p}, color, opacity));
+    });
+}
+
+void ShrinkBitmap32(TBitmap32& bitmap, double percent, TColor32 fillColor)
+{
+    if (bitmap.Empty())
+        return;
+    const int w = bitmap.Width();
+    const int h = bitmap.Height();
+    const int c = int(Delphi::Trunc(std::abs(percent) * 283 / 100));
+    const int d = c + 10;
+    TBitmap32UpdateScope update(bitmap);
+    if (w - d <= 0 || h - d <= 0) {
+        bitmap.Clear(fillColor);
+        return;
+    }
+    TBitmap32 copy = Resample(bitmap, bitmap.BoundsRect(), w - d, h - d, TResamplerKind::rkLanczos);
+    bitmap.Clear(fillColor);
+    const int left = d / 2;
+    const int right = w - d / 2;
+    const int top = percent >= 0 ? c : 10;
+    const int bottom = percent >= 0 ? h - 10 : h - c;
+    if (right > left && bottom > top)
+        copy.DrawTo(bitmap, QRect(left, top, right - left, bottom - top));
+}
+
+void FillTransparentPixels(TBitmap32& bitmap, TColor32 color)
+{
+    const std::uint32_t c = Raw(color);
+    ForEachPixel(bitmap, [c](std::uint32_t p) { return (p >> 24) == 0 ? c : p; });
+}
+
+QRect TitleBandRect(int w, int h, TPrintSemioNames position)
+{
+    switch (position) {
+    case pnBelowSymbol:
+        return QRect(0, h, w, int(Delphi::Trunc(h / 4.0 * 5.0)) - h);
+    case pnAboveSymbol:
+        return QRect(0, 0, w, int(Delphi::Trunc(h / 4.0 * 5.0)) - h);
+    case pnInSymbolTop:
+    case pnInBorderTop:
+        return QRect(0, 0, w, h / 6);
+    case pnInSymbolBottom:
+    case pnInBorderBottom:
+        return QRect(0, h - h / 6, w, h / 6);
+    case pnNone:
+        break;
+    }
+    return QRect();
+}
+
+void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData& font,
+                        TColor32 backColor, TPrintSemioNames position, bool autoSize, bool framed)
+{
+    if (position == pnNone || bitmap.Empty())
+        return;
+    TBitmap32UpdateScope update(bitmap);
+    const int w = bitmap.Width();
+    const int h = bitmap.Height();
+    QRect band = TitleBandRect(w, h, position);
+    if (position == pnBelowSymbol || position == pnAboveSymbol) {
+        const int grown = int(Delphi::Trunc(h / 4.0 * 5.0));
+        const int bandHeight = grown - h;
+        TBitmap32 larger(w, grown);
+        larger.SetDrawMode(bitmap.DrawMode());
+        larger.SetResampler(bitmap.Resampler());
+        larger.SetOuterColor(bitmap.OuterColor());
+        const int pictureTop = position == pnAboveSymbol ? bandHeight : 0;
+        std::copy(bitmap.Bits(), bitmap.Bits() + bitmap.PixelCount(), larger.ScanLine(pictureTop));
+        bitmap = std::move(larger); // keeps the bitmap's handler and update bracket
+        bitmap.FillRect(band, backColor);
+        if (framed) {
+            const TColor32 frame = TColor32{Raw(backColor) ^ 0x00FFFFFFu};
+            bitmap.FillRect(QRect(band.left(), band.top(), band.width(), 1), frame);
+            bitmap.FillRect(QRect(band.left(), band.bottom(), band.width(), 1), frame);
+            bitmap.FillRect(QRect(band.left(), band.top(), 1, band.height()), frame);
+            bitmap.FillRect(QRect(band.right(), band.top(), 1, band.height()), frame);
+        }
+    }
+    if (title.isEmpty())
+        return;
+
+    TTrueTypeFont& outline = TitleFont();
+    outline.Assign(font.ToQFont());
+    const TColor32 color = ColorToColor32(ColorFromRaw(font.Color));
+    const QRectF rect = QRectF(band).adjusted(5, 5, -5, -5);
+    if (autoSize) {
+        int size = 2;
+        for (;;) {
+            outline.SetSize(size);
+            const QRectF r = GetTextFixedRect(title, outline);
+            if (r.height() > rect.height() || r.width() > rect.width() || size > 70)
+                break;
+            ++size;
+        }
+        outline.SetSize(size - 1);
+    }
+    DrawOutlineText(bitmap, rect, title, outline, color, TTextAlignH::aCenter, TTextAlignV::aMiddle,
+                    true);
+}
+
+void BuildRoundRectPoints(const QRectF& rect, double radius, std::vector<QPointF>& points)
+{
+    constexpr double Pi = std::numbers::pi;
+    const double r = radius;
+    points.clear();
+    const auto append = [&points](const std::vector<QPointF>& arc) {
+        points.insert(points.end(), arc.begin(), arc.end());
+    };
+    append(GetArcPoints(QRectF(rect.left(), rect.bottom() - r, r, r), Pi, 1.5 * Pi));
+    append(GetArcPoints(QRectF(rect.right() - r, rect.bottom() - r, r, r), 1.5 * Pi, 2 * Pi));
+    append(GetArcPoints(QRectF(rect.right() - r, rect.top(), r, r), 0, 0.5 * Pi));
+    append(GetArcPoints(QRectF(rect.left(), rect.top(), r, r), 0.5 * Pi, Pi));
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// The operations that turn a loaded semio picture into what a sheet shows: flood fill of the
+// background, inverting, grey scale, blending the good/wrong marks, colouring (also as a
+// silhouette), fading, shrinking to make room, filling transparent pixels, and the title
+// band with the item's name in outlined text. They work in place, in one pass over the
+// pixels, inside the bitmap's update bracket, and notify once at the end.
+
+#include "platform/graphics/Bitmap32.h"
+#include "platform/graphics/Color32.h"
+#include "source/foundation/graphics/UPrintSemioNames.h"
+
+#include <QPoint>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+struct TFontData;
+
+// Fills the 4-connected region around (x, y) whose pixels match the start pixel with
+// fillColor. Matching ignores alpha: red, green and blue equal (tolerance 0) or each within
+// tolerance. Pixels outside the clipping rectangle count as the outer colour and are never
+// written. Nothing happens when fillColor equals the start pixel (all 32 bits) or (x, y)
+// lies outside the bitmap or its clipping rectangle. Needs one byte per pixel, no recursion.
+void FloodFillBitmap32(TBitmap32& bitmap, int x, int y, TColor32 fillColor, int tolerance);
+void FloodFillBitmap32Points(TBitmap32& bitmap, const std::vector<QPoint>& points,
+                             TColor32 fillColor, int tolerance);
+
+// Red, green and blue inverted; alpha kept.
+void InvertBitmap32(TBitmap32& bitmap);
+// Red, green and blue become (R * 61 + G * 174 + B * 21) shr 8; alpha kept.
+void GrayscaleBitmap32(TBitmap32& bitmap);
+// Over the area both cover from the top left: w = (opacity * source alpha) shr 8 and every
+// channel, alpha included, becomes ((255 - w) * dest + w * source) shr 8.
+void BlendBitmap32(TBitmap32& dest, const TBitmap32& src, int opacity);
+// Silhouette: white pixels become transparent white, every other pixel color. Otherwise every
+// channel gets the colour's channel added (at most 255) and alpha 255.
+void ColorizeBitmap32(TBitmap32& bitmap, TColor32 color, bool silhouette);
+// The faded look of a pixel against color (see the .cpp for the arithmetic).
+[[nodiscard]] TColor32 FadeColor32(TColor32 pixel, TColor32 color, int opacity);
+void FadeBitmap32(TBitmap32& bitmap, TColor32 color, int opacity);
+// Makes room above (percent >= 0) or below (percent < 0) the picture: c = trunc(|percent| *
+// 283 / 100); the picture is scaled d = c + 10 pixels smaller and drawn back from x = d div 2
+// and from y = c (or 10) on a bitmap cleared with fillColor.
+void ShrinkBitmap32(TBitmap32& bitmap, double percent, TColor32 fillColor);
+// Every fully transparent pixel becomes color.
+void FillTransparentPixels(TBitmap32& bitmap, TColor32 color);
+
+// The band rectangle AddTitleToBitmap32 uses for a bitmap of height h and width w, after the
+// bitmap was grown (for the bands outside the picture). Empty for pnNone.
+[[nodiscard]] QRect TitleBandRect(int w, int h, TPrintSemioNames position);
+// Adds the item's name: below/above the picture in a band that makes the bitmap 5/4 as high
+// (filled with backColor, framed in the inverted colour when framed); inside the picture in
+// the top or bottom sixth without background. autoSize fits the font to the band.
+void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData& font,
+                        TColor32 backColor, TPrintSemioNames position, bool autoSize, bool framed);
+
+// The outline of a rectangle with rounded corners: four quarter arcs on the ellipses inscribed
+// in the radius x radius squares in the corners, bottom-left, bottom-right, top-right,
+// top-left, going round counter-clockwise on the screen.
+void BuildRoundRectPoints(const QRectF& rect, double radius, std::vector<QPointF>& points);

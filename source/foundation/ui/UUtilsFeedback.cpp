@@ -1,0 +1,104 @@
+#include "source/foundation/ui/UUtilsFeedback.h"
+
+#include "platform/i18n/Gettext.h"
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/ui/UUtilsWindows.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+TFeedbackForm::TFeedbackForm(QWidget* AOwner, std::shared_ptr<IClock> clock)
+    : QDialog(AOwner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , lblMessage(new QLabel(this))
+    , pbProgress(new QProgressBar(this))
+    , FClock(clock ? std::move(clock) : SystemClock())
+{
+    setObjectName(QStringLiteral("FeedbackForm"));
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+    setModal(false);
+    QFont f = font();
+    f.setPointSize(10);
+    setFont(f);
+    setFixedSize(ScaleToDpi(600), ScaleToDpi(200));
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setText(_("Initializing"));
+    lblMessage->adjustSize();
+    lblMessage->move((width() - lblMessage->width()) / 2, ScaleToDpi(30));
+    pbProgress->setObjectName(QStringLiteral("pbProgress"));
+    pbProgress->setRange(0, 100);
+    pbProgress->setValue(0);
+    pbProgress->setTextVisible(false);
+    pbProgress->setGeometry(ScaleToDpi(10), ScaleToDpi(100), width() - ScaleToDpi(20), pbProgress->sizeHint().height());
+    ApplyBiDiMode(*this);
+}
+
+void TFeedbackForm::SetMessageString(const QString& value)
+{
+    if (value == FMessageString)
+        return;
+    FMessageString = value;
+    UpdateText();
+}
+
+int TFeedbackForm::PB_Position() const
+{
+    return pbProgress->value();
+}
+
+void TFeedbackForm::SetPB_Position(int value)
+{
+    if (value == pbProgress->value())
+        return;
+    pbProgress->setValue(qBound(pbProgress->minimum(), value, pbProgress->maximum()));
+    UpdateText();
+}
+
+int TFeedbackForm::PB_Max() const
+{
+    return pbProgress->maximum();
+}
+
+void TFeedbackForm::SetPB_Max(int value)
+{
+    pbProgress->setMaximum(qMax(0, value));
+}
+
+void TFeedbackForm::UpdateText()
+{
+    const quint64 now = FClock->NowMs();
+    if (FLastUpdateTime != 0 && now <= FLastUpdateTime + 1000)
+        return;
+    lblMessage->setText(FMessageString + QLatin1Char(' ') +
+                        Delphi::Format(_("(%d of %d)"), {pbProgress->value(), pbProgress->maximum()}));
+    lblMessage->adjustSize();
+    lblMessage->move((width() - lblMessage->width()) / 2, lblMessage->y());
+    // Lets the window repaint while a loop in the GUI thread reports progress.
+    QCoreApplication::processEvents();
+    FLastUpdateTime = qMax<quint64>(FClock->NowMs(), 1);
+}
+
+void TFeedbackForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FLastUpdateTime = 0;
+    UpdateText();
+    FLastUpdateTime = 0;
+}
+
+void TFeedbackForm::closeEvent(QCloseEvent* event)
+{
+    // Closable only in the state it was created in; callers close it through hide()/delete.
+    if (pbProgress->maximum() == 100)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void TFeedbackForm::reject()
+{
+    if (pbProgress->maximum() == 100)
+        QDialog::reject();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The small progress window of long operations: a line of text with "(position of maximum)"
+// behind it and a progress bar. The bar follows every change; the text is rebuilt (and the
+// GUI thread's pending events processed) at most once a second, so a tight loop in the GUI
+// thread can report every step cheaply. The user can close the window only while the
+// maximum is 100. The progress interfaces live in UThreadFeedback.h.
+
+#include "source/foundation/threads/UClock.h"
+#include "source/foundation/threads/UThreadFeedback.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+
+class TFeedbackForm : public QDialog
+{
+public:
+    explicit TFeedbackForm(QWidget* AOwner, std::shared_ptr<IClock> clock = {});
+
+    [[nodiscard]] const QString& MessageString() const { return FMessageString; }
+    void SetMessageString(const QString& value);
+    [[nodiscard]] int PB_Position() const;
+    void SetPB_Position(int value);
+    [[nodiscard]] int PB_Max() const;
+    void SetPB_Max(int value);
+
+    [[nodiscard]] QLabel* MessageLabel() const { return lblMessage; }
+    [[nodiscard]] QProgressBar* ProgressBar() const { return pbProgress; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void UpdateText();
+
+    QString FMessageString;
+    QLabel* lblMessage;
+    QProgressBar* pbProgress;
+    quint64 FLastUpdateTime = 0; // 0: the next change repaints
+    std::shared_ptr<IClock> FClock;
+};

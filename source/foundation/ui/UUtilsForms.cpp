@@ -1,0 +1,313 @@
+#include "source/foundation/ui/UUtilsForms.h"
+
+#include "source/foundation/ui/UfrmListBoxDlg.h"
+#include "source/foundation/ui/UfrmMemoDlg.h"
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/UUtils.h"
+#include "source/foundation/ui/UUtilsWindows.h"
+#include "platform/i18n/BiDi.h"
+#include "platform/i18n/Gettext.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+struct TButtonKind
+{
+    const char* Name;           // control name and English message id
+    const char* DefaultCaption; // caption the form is built with, before relabelling
+    int ModalResult;
+};
+
+// Indexed by TMsgDlgBtn.
+constexpr std::array<TButtonKind, 12> ButtonKinds{{
+    {N_("Yes"), "&Yes", mrYes},
+    {N_("No"), "&No", mrNo},
+    {N_("OK"), "OK", mrOk},
+    {N_("Cancel"), "Cancel", mrCancel},
+    {N_("Abort"), "&Abort", mrAbort},
+    {N_("Retry"), "&Retry", mrRetry},
+    {N_("Ignore"), "&Ignore", mrIgnore},
+    {N_("All"), "&All", mrAll},
+    {N_("NoToAll"), "N&o to All", mrNoToAll},
+    {N_("YesToAll"), "Yes to &All", mrYesToAll},
+    {N_("Help"), "&Help", mrNone},
+    {N_("Close"), "&Close", mrClose},
+}};
+
+// The English captions of the kinds, indexed by TMsgDlgType (mtCustom: the application name).
+constexpr std::array<const char*, 4> KindCaptions{{N_("Warning"), N_("Error"), N_("Information"), N_("Confirmation")}};
+
+QString ApplicationTitle()
+{
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Ordanix") : name;
+}
+
+QString Divider()
+{
+    return QString(27, QLatin1Char('-')) + QLatin1Char('\n');
+}
+
+QPixmap KindIcon(TMsgDlgType dlgType, int size)
+{
+    QStyle::StandardPixmap pixmap = QStyle::SP_MessageBoxInformation;
+    switch (dlgType) {
+    case mtWarning: pixmap = QStyle::SP_MessageBoxWarning; break;
+    case mtError: pixmap = QStyle::SP_MessageBoxCritical; break;
+    case mtInformation: pixmap = QStyle::SP_MessageBoxInformation; break;
+    case mtConfirmation: pixmap = QStyle::SP_MessageBoxQuestion; break;
+    case mtCustom: break;
+    }
+    return QApplication::style()->standardIcon(pixmap).pixmap(size, size);
+}
+
+} // namespace
+
+TMessageForm::TMessageForm(QWidget* parent)
+    : QDialog(parent)
+{
+}
+
+QString TMessageForm::CopyText() const
+{
+    QString text = Divider() + windowTitle() + QLatin1Char('\n') + Divider();
+    if (const auto* message = findChild<QLabel*>(QStringLiteral("Message")))
+        text += message->text();
+    text += QLatin1Char('\n') + Divider();
+    // Buttons in creation order, which is the order of the children.
+    for (QObject* child : children())
+        if (auto* button = qobject_cast<QPushButton*>(child))
+            text += button->text().remove(QLatin1Char('&')) + QStringLiteral("   ");
+    return text + QLatin1Char('\n') + Divider();
+}
+
+void TMessageForm::reject()
+{
+    done(mrCancel);
+}
+
+void TMessageForm::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_C && modifiers == Qt::ControlModifier) {
+        QApplication::beep();
+        QGuiApplication::clipboard()->setText(CopyText());
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        if (FCancelButton != nullptr)
+            FCancelButton->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+std::unique_ptr<TMessageForm> CreateMessageForm(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons)
+{
+    auto form = std::make_unique<TMessageForm>();
+    form->setFont(QApplication::font("QMessageBox"));
+    form->setLayoutDirection(QGuiApplication::layoutDirection());
+    form->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    const QFontMetrics metrics(form->font());
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int cx = metrics.horizontalAdvance(letters) / 52;
+    const int cy = metrics.height();
+    using Delphi::MulDiv;
+    const int horzMargin = MulDiv(8, cx, 4);
+    const int vertMargin = MulDiv(8, cy, 8);
+    const int horzSpacing = MulDiv(10, cx, 4);
+    const int vertSpacing = MulDiv(10, cy, 8);
+    const int buttonHeight = MulDiv(14, cy, 8);
+    const int buttonSpacing = MulDiv(4, cx, 4);
+    const int iconSize = ScaleToDpi(32);
+
+    // Default captions are measured in the form's font (kept per run: the font does not change).
+    static std::array<int, ButtonKinds.size()> captionWidths{};
+    static QFont measuredFont;
+    if (measuredFont != form->font()) {
+        measuredFont = form->font();
+        for (std::size_t i = 0; i < ButtonKinds.size(); ++i)
+            captionWidths[i] = metrics.horizontalAdvance(QString::fromLatin1(ButtonKinds[i].DefaultCaption)) + 8;
+    }
+    int buttonWidth = MulDiv(50, cx, 4);
+    for (std::size_t i = 0; i < ButtonKinds.size(); ++i)
+        if (buttons.Contains(TMsgDlgBtn(i)))
+            buttonWidth = std::max(buttonWidth, captionWidths[i]);
+
+    const QRect screen = QGuiApplication::primaryScreen() != nullptr
+                             ? QGuiApplication::primaryScreen()->geometry()
+                             : QRect(0, 0, 1024, 768);
+    const int textFlags = Qt::TextWordWrap | Qt::TextExpandTabs;
+    const QRect textRect = metrics.boundingRect(QRect(0, 0, screen.width() / 2, 0), textFlags, msg);
+    const bool hasIcon = dlgType != mtCustom;
+    int textWidth = textRect.width();
+    int textHeight = textRect.height();
+    if (hasIcon) {
+        textWidth += iconSize + horzSpacing;
+        textHeight = std::max(textHeight, iconSize);
+    }
+
+    const int count = buttons.Count();
+    const int groupWidth = count * buttonWidth + std::max(count - 1, 0) * buttonSpacing;
+    const int clientWidth = std::max(textWidth, groupWidth) + 2 * horzMargin;
+    const int clientHeight = textHeight + buttonHeight + vertSpacing + 2 * vertMargin;
+    form->setFixedSize(clientWidth, clientHeight);
+    form->move(screen.center() - QPoint(clientWidth / 2, clientHeight / 2));
+    form->setWindowTitle(dlgType == mtCustom ? ApplicationTitle() : QString::fromLatin1(KindCaptions[dlgType]));
+
+    if (hasIcon) {
+        auto* image = new QLabel(form.get());
+        image->setObjectName(QStringLiteral("Image"));
+        image->setPixmap(KindIcon(dlgType, iconSize));
+        image->setGeometry(horzMargin, vertMargin, iconSize, iconSize);
+    }
+
+    auto* message = new QLabel(form.get());
+    message->setObjectName(QStringLiteral("Message"));
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    message->setText(msg);
+    message->setTextInteractionFlags(Qt::NoTextInteraction);
+    int messageLeft = textWidth - textRect.width() + horzMargin;
+    if (form->layoutDirection() == Qt::RightToLeft)
+        messageLeft = clientWidth - messageLeft - textRect.width();
+    message->setGeometry(messageLeft, vertMargin, textRect.width(), textRect.height());
+
+    const TMsgDlgBtn defaultKind = buttons.Contains(mbOK) ? mbOK : buttons.Contains(mbYes) ? mbYes : mbRetry;
+    const TMsgDlgBtn cancelKind = buttons.Contains(mbCancel) ? mbCancel : buttons.Contains(mbNo) ? mbNo : mbOK;
+    int x = (clientWidth - groupWidth) / 2;
+    const int y = textHeight + vertMargin + vertSpacing;
+    TMessageForm* owner = form.get();
+    for (std::size_t i = 0; i < ButtonKinds.size(); ++i) {
+        const auto kind = TMsgDlgBtn(i);
+        if (!buttons.Contains(kind))
+            continue;
+        auto* button = new QPushButton(QString::fromLatin1(ButtonKinds[i].DefaultCaption), form.get());
+        button->setObjectName(QString::fromLatin1(ButtonKinds[i].Name));
+        button->setGeometry(x, y, buttonWidth, buttonHeight);
+        const int result = ButtonKinds[i].ModalResult;
+        if (kind == mbHelp) {
+            // There is no help viewer; the button keeps the dialog open.
+            button->setAutoDefault(false);
+        } else {
+            QObject::connect(button, &QPushButton::clicked, owner, [owner, result] { owner->done(result); });
+        }
+        if (kind == defaultKind) {
+            button->setDefault(true);
+            button->setFocus();
+        }
+        if (kind == cancelKind)
+            owner->SetCancelButton(button);
+        x += buttonWidth + buttonSpacing;
+    }
+    return form;
+}
+
+int ShowMessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int helpCtx)
+{
+    std::unique_ptr<TMessageForm> form = CreateMessageForm(msg, dlgType, buttons);
+    form->SetHelpContext(helpCtx);
+    form->setWindowTitle(dlgType == mtCustom ? ApplicationTitle() : _(KindCaptions[dlgType]));
+
+    const bool rightToLeft = form->layoutDirection() == Qt::RightToLeft;
+    QList<QPushButton*> collected;
+    for (QObject* child : form->children()) {
+        if (rightToLeft && child->objectName() == QLatin1String("Image")) {
+            auto* image = static_cast<QWidget*>(child);
+            image->move(form->width() - ScaleToDpi(50), image->y());
+        }
+        auto* button = qobject_cast<QPushButton*>(child);
+        if (button == nullptr)
+            continue;
+        for (std::size_t i = 0; i < std::size_t(mbClose); ++i)
+            if (button->objectName() == QLatin1String(ButtonKinds[i].Name)) {
+                button->setText(_(ButtonKinds[i].Name));
+                collected.append(button);
+            }
+    }
+    if (rightToLeft && !collected.isEmpty()) {
+        std::sort(collected.begin(), collected.end(),
+                  [](const QPushButton* a, const QPushButton* b) { return a->x() < b->x(); });
+        for (qsizetype i = 0, j = collected.size() - 1; i < j; ++i, --j) {
+            const int left = collected[i]->x();
+            collected[i]->move(collected[j]->x(), collected[i]->y());
+            collected[j]->move(left, collected[j]->y());
+        }
+    }
+    return ExecDialog(*form);
+}
+
+bool AskYesNo(const QString& msg)
+{
+    return ShowMessageDlg(msg, mtConfirmation, mbYesNo, -1) == mrYes;
+}
+
+int AskYesNoCancel(const QString& msg)
+{
+    switch (ShowMessageDlg(msg, mtConfirmation, mbYesNoCancel, -1)) {
+    case mrYes: return 2;
+    case mrNo: return 1;
+    default: return 0;
+    }
+}
+
+// ---- memo and list dialogs ------------------------------------------------------------------
+
+int ShowMemoDlg(const QString& title, const QString& message, const QString& fileName, const QString& header,
+                const QString& footer, TMemoDlgBtn buttons)
+{
+    TfrmMemoDlg form;
+    form.SetTitle(title.isEmpty() ? ApplicationTitle() : title);
+    if (fileName.isEmpty() || !FileExistsByFind(fileName) || !form.LoadMessageFromFile(fileName))
+        form.SetMessageText(message);
+    form.SetHeader(header);
+    form.SetFooter(footer);
+    form.SetButtons(buttons);
+    form.SetMessagereadonly(true);
+    return ExecDialog(form);
+}
+
+int ShowListBoxDlg(const QString& title, const QString& header, const QString& footer, TMemoDlgBtn buttons,
+                   TSelectionType selectionType, const QStringList& items, const QString& storageName,
+                   QString& selected, QChar delimiterChar)
+{
+    return ShowListBoxDlgEx(nullptr, false, title, header, footer, buttons, selectionType, items, storageName,
+                            selected, delimiterChar);
+}
+
+int ShowListBoxDlgEx(QWidget* owner, bool dialogBorder, const QString& title, const QString& header,
+                     const QString& footer, TMemoDlgBtn buttons, TSelectionType selectionType,
+                     const QStringList& items, const QString& storageName, QString& selected, QChar delimiterChar)
+{
+    TfrmListBoxDlg form(owner, storageName);
+    if (dialogBorder)
+        form.setFixedSize(form.size());
+    form.SetDelimeterChar(delimiterChar);
+    form.SetTitle(title.isEmpty() ? ApplicationTitle() : title);
+    form.SetMessageText(items);
+    form.SetHeader(header);
+    form.SetFooter(footer);
+    form.SetButtons(buttons);
+    form.SetSelectionType(selectionType);
+    form.SetSelectedItem(selected);
+    const int result = ExecDialog(form);
+    if (result == mrOk || result == mrYes)
+        selected = form.SelectedItem();
+    return result;
+}

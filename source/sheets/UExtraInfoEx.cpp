@@ -1,0 +1,273 @@
+#include "source/sheets/UExtraInfoEx.h"
+
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/UTextFiles.h"
+#include "source/foundation/UUtilsStrings.h"
+
+namespace {
+
+const QString KeyBackground = QStringLiteral("background");
+const QString KeyBorder = QStringLiteral("border");
+const QString KeyBorderStyle = QStringLiteral("borderstyle");
+const QString KeyColorize = QStringLiteral("colorize");
+const QString KeyReplaceColor = QStringLiteral("replacecolor");
+const QString KeyClockColors = QStringLiteral("clockcolors");
+const QString KeyTimeTimerColors = QStringLiteral("timetimercolors");
+const QString KeyTextbarFont = QStringLiteral("textbarfont");
+const QString KeyTextbarColumns = QStringLiteral("textbarcolumns");
+const QString KeyTextbarAlignment = QStringLiteral("textbaralignment");
+const QString KeyOpenSheet = QStringLiteral("pa_opensemiosheet");
+const QString KeyOpenSheetTitle = QStringLiteral("pa_opensemiosheettitle");
+const QString KeyOpenSheetTarget = QStringLiteral("pa_opensemiosheettarget");
+const QString KeyPlayStdAudio = QStringLiteral("pa_playstdaudio");
+const QString KeyMMLDefaults = QStringLiteral("pa_mmldefaults");
+const QString KeyMMLMusic = QStringLiteral("pa_mmlmusic");
+const QString KeySpeechText = QStringLiteral("pa_speechtext");
+
+QString HexValue(std::uint32_t value)
+{
+    return u'$' + Delphi::IntToHex(value, 8);
+}
+
+TGuoidString ToGuoid(const QString& text)
+{
+    return TGuoidFactory::StringToGuoidString(QStringView(text));
+}
+
+} // namespace
+
+QString EncodeSixBitUserText(const QString& text)
+{
+    if (text.isEmpty())
+        return QString();
+    return QString::fromLatin1(EncodeSixBitString(text));
+}
+
+QString DecodeSixBitUserText(const QString& text)
+{
+    if (text.isEmpty())
+        return QString();
+    const QByteArray bytes = DecodeSixBitText(text.toLatin1());
+    return DecodeTextBytes(bytes, TNoBomEncoding::Utf8OrAnsi);
+}
+
+TExtraInfoEx::TExtraInfoEx(const QString& text)
+{
+    SetAsString(text);
+}
+
+TExtraInfoEx::~TExtraInfoEx() = default;
+
+QString TExtraInfoEx::GetAsString() const
+{
+    if (FFastKeys.Count() == 0)
+        return QString();
+    return EncodeSixBitUserText(FFastKeys.SaveToString());
+}
+
+void TExtraInfoEx::SetAsString(const QString& text)
+{
+    FFastKeys.LoadFromString(DecodeSixBitUserText(Delphi::Trim(text)));
+}
+
+TColor32 TExtraInfoEx::GetValueColor32(const QString& key, TColor32 clDefault) const
+{
+    return Color32FromRaw(std::uint32_t(GetValueInteger(key, int(Raw(clDefault)))));
+}
+
+void TExtraInfoEx::SetValueColor32(const QString& key, TColor32 clColor)
+{
+    FFastKeys.SetValues(key, HexValue(Raw(clColor)));
+}
+
+int TExtraInfoEx::GetValueInteger(const QString& key, int iDefault) const
+{
+    int index = 0;
+    if (!FFastKeys.FindKey(key, index))
+        return iDefault;
+    return StrToIntDefVal(FFastKeys.GetValueOfIndex(index), iDefault);
+}
+
+void TExtraInfoEx::SetValueInteger(const QString& key, int iValue)
+{
+    FFastKeys.SetValues(key, HexValue(std::uint32_t(iValue)));
+}
+
+QString TExtraInfoEx::GetValueString(const QString& key, const QString& strDefault) const
+{
+    int index = 0;
+    if (!FFastKeys.FindKey(key, index))
+        return strDefault;
+    return DecodeSixBitUserText(FFastKeys.GetValueOfIndex(index));
+}
+
+void TExtraInfoEx::SetValueString(const QString& key, const QString& strValue)
+{
+    FFastKeys.SetValues(key, EncodeSixBitUserText(strValue));
+}
+
+TColor32 TExtraInfoEx::GetBackgroundColor32(TColor32 d) const
+{
+    return GetValueColor32(KeyBackground, d);
+}
+void TExtraInfoEx::SetBackgroundColor32(TColor32 c)
+{
+    SetValueColor32(KeyBackground, c);
+}
+TColor32 TExtraInfoEx::GetBorderColor32(TColor32 d) const
+{
+    return GetValueColor32(KeyBorder, d);
+}
+void TExtraInfoEx::SetBorderColor32(TColor32 c)
+{
+    SetValueColor32(KeyBorder, c);
+}
+
+TSemioItemBorderStyle TExtraInfoEx::GetBorderStyle(TSemioItemBorderStyle defaultStyle) const
+{
+    const int v = GetValueInteger(KeyBorderStyle, int(defaultStyle));
+    if (v < 0 || v > SemioItemBorderStyleMax)
+        return defaultStyle;
+    return TSemioItemBorderStyle(v);
+}
+
+void TExtraInfoEx::SetBorderStyle(TSemioItemBorderStyle style)
+{
+    SetValueInteger(KeyBorderStyle, int(style));
+}
+TColor32 TExtraInfoEx::GetColorizeColor32(TColor32 d) const
+{
+    return GetValueColor32(KeyColorize, d);
+}
+void TExtraInfoEx::SetColorizeColor32(TColor32 c)
+{
+    SetValueColor32(KeyColorize, c);
+}
+QString TExtraInfoEx::GetReplaceColorInfo(const QString& d) const
+{
+    return GetValueString(KeyReplaceColor, d);
+}
+void TExtraInfoEx::SetReplaceColorInfo(const QString& s)
+{
+    SetValueString(KeyReplaceColor, s);
+}
+QString TExtraInfoEx::GetClockColors(const QString& d) const
+{
+    return GetValueString(KeyClockColors, d);
+}
+void TExtraInfoEx::SetClockColors(const QString& s)
+{
+    SetValueString(KeyClockColors, s);
+}
+QString TExtraInfoEx::GetTimeTimerColors(const QString& d) const
+{
+    return GetValueString(KeyTimeTimerColors, d);
+}
+void TExtraInfoEx::SetTimeTimerColors(const QString& s)
+{
+    SetValueString(KeyTimeTimerColors, s);
+}
+QString TExtraInfoEx::GetTextbarFont(const QString& d) const
+{
+    return GetValueString(KeyTextbarFont, d);
+}
+void TExtraInfoEx::SetTextbarFont(const QString& s)
+{
+    SetValueString(KeyTextbarFont, s);
+}
+int TExtraInfoEx::GetTextbarColumns(int d) const
+{
+    return GetValueInteger(KeyTextbarColumns, d);
+}
+void TExtraInfoEx::SetTextbarColumns(int i)
+{
+    SetValueInteger(KeyTextbarColumns, i);
+}
+int TExtraInfoEx::GetTextbarAlignment(int d) const
+{
+    return GetValueInteger(KeyTextbarAlignment, d);
+}
+void TExtraInfoEx::SetTextbarAlignment(int i)
+{
+    SetValueInteger(KeyTextbarAlignment, i);
+}
+
+TGuoidString TExtraInfoEx::GetSemioAction_OpenSemioSheetGUID() const
+{
+    return ToGuoid(GetValueString(KeyOpenSheet, EmptyGuoid.ToString()));
+}
+
+void TExtraInfoEx::SetSemioAction_OpenSemioSheetGUID(const TGuoidString& id)
+{
+    SetValueString(KeyOpenSheet, id.ToString());
+}
+
+QString TExtraInfoEx::GetSemioAction_OpenSemioSheetTitle() const
+{
+    return GetValueString(KeyOpenSheetTitle, QString());
+}
+
+void TExtraInfoEx::SetSemioAction_OpenSemioSheetTitle(const QString& title)
+{
+    SetValueString(KeyOpenSheetTitle, title);
+}
+
+TOpenSemioSheetTarget TExtraInfoEx::GetSemioAction_OpenSemioSheetTarget(
+    TOpenSemioSheetTarget aDefault) const
+{
+    const int v = GetValueInteger(KeyOpenSheetTarget, int(aDefault));
+    return (v == otSame || v == otNew) ? TOpenSemioSheetTarget(v) : aDefault;
+}
+
+void TExtraInfoEx::SetSemioAction_OpenSemioSheetTarget(TOpenSemioSheetTarget aTarget)
+{
+    SetValueInteger(KeyOpenSheetTarget, int(aTarget));
+}
+
+TGuoidString TExtraInfoEx::GetSemioAction_PlayStdAudioGUID() const
+{
+    return ToGuoid(GetValueString(KeyPlayStdAudio, EmptyGuoid.ToString()));
+}
+
+void TExtraInfoEx::SetSemioAction_PlayStdAudioGUID(const TGuoidString& id)
+{
+    SetValueString(KeyPlayStdAudio, id.ToString());
+}
+
+QString TExtraInfoEx::GetSemioAction_MMLDefaults() const
+{
+    return GetValueString(KeyMMLDefaults, QString());
+}
+void TExtraInfoEx::SetSemioAction_MMLDefaults(const QString& s)
+{
+    SetValueString(KeyMMLDefaults, s);
+}
+QString TExtraInfoEx::GetSemioAction_MMLMusic() const
+{
+    return GetValueString(KeyMMLMusic, QString());
+}
+void TExtraInfoEx::SetSemioAction_MMLMusic(const QString& s)
+{
+    SetValueString(KeyMMLMusic, s);
+}
+QString TExtraInfoEx::GetSemioAction_SpeechText() const
+{
+    return GetValueString(KeySpeechText, QString());
+}
+void TExtraInfoEx::SetSemioAction_SpeechText(const QString& s)
+{
+    SetValueString(KeySpeechText, s);
+}
+
+bool TExtraInfoEx::HasActionDefined() const
+{
+    return GetSemioAction_OpenSemioSheetGUID() != EmptyGuoid
+        || GetSemioAction_PlayStdAudioGUID() != EmptyGuoid || !GetSemioAction_MMLMusic().isEmpty()
+        || !GetSemioAction_SpeechText().isEmpty();
+}
+
+IExtraInfoExPtr CreateExtraInfoEx(const QString& text)
+{
+    return std::make_shared<TExtraInfoEx>(text);
+}

@@ -1,0 +1,379 @@
+#include "source/sheets/USheetList.h"
+
+#include "platform/i18n/Gettext.h"
+#include "source/foundation/UDelphi.h"
+#include "platform/base/UException.h"
+#include "source/foundation/UTextFiles.h"
+#include "source/foundation/UUtils.h"
+#include "source/foundation/UUtilsStrings.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int TagsMax = 120;
+constexpr int WindowsLoginUserMax = 80;
+
+const char* const InsertActionNames[] = { "iaInsert", "iaOverwrite", "iaFillTopLeft",
+    "iaFillTopRight", "iaFillBottomLeft", "iaFillBottomRight", "iaFillLeftTop", "iaFillLeftBottom",
+    "iaFillRightTop", "iaFillRightBottom" };
+
+} // namespace
+
+// ------------------------------------------------------------------------------- save inks
+
+QString SaveInksToStr(TSaveInks inks)
+{
+    QStringList names;
+    if (inks.Contains(siBlackWhiteNegative))
+        names.append(QStringLiteral("BlackWhiteNegative"));
+    if (inks.Contains(siGreyscale))
+        names.append(QStringLiteral("Greyscale"));
+    return names.join(u',');
+}
+
+TSaveInks StrToSaveInks(const QString& text)
+{
+    TSaveInks result;
+    if (text.isEmpty())
+        return result;
+    const QStringList pieces = text.split(u',');
+    for (const QString& piece : pieces) {
+        if (piece == u"Greyscale")
+            result.Include(siGreyscale);
+        else
+            result.Include(siBlackWhiteNegative);
+    }
+    return result;
+}
+
+QString InsertActionName(TInsertAction action)
+{
+    const int i = int(action);
+    if (i < 0 || i > InsertActionMax)
+        return QString();
+    return QString::fromLatin1(InsertActionNames[i]);
+}
+
+// ------------------------------------------------------------------------------------ tags
+
+QStringList SplitTags(const QString& text)
+{
+    QStringList tags = SplitToArrayOfString(text, u';');
+    if (tags.isEmpty())
+        tags.append(QString());
+    return tags;
+}
+
+void ConvertNoTagText(QString& tags, bool toDisplay)
+{
+    QStringList pieces = SplitToArrayOfString(tags, u';');
+    if (pieces.isEmpty())
+        return;
+    const QString noTag = _("<no tag>");
+    const QString search = toDisplay ? QString() : noTag;
+    const QString replacement = toDisplay ? noTag : QString();
+    for (QString& piece : pieces)
+        if (piece == search)
+            piece = replacement;
+    tags = JoinArrayOfString(pieces, u";");
+}
+
+// -------------------------------------------------------------------------------- services
+
+TSheetServices& SheetServices()
+{
+    static TSheetServices services;
+    return services;
+}
+
+ISheetStore& GetSheetStore()
+{
+    ISheetStore* store = SheetServices().Store;
+    if (!store)
+        throw Exception(QStringLiteral("No sheet store is set"));
+    return *store;
+}
+
+// ------------------------------------------------------------------------------ TSheetBase
+
+TSheetBase::TSheetBase()
+{
+    // No printer is asked here: a new sheet starts in portrait, and the print preview hands
+    // the printer's orientation back to the sheet.
+    const TScopeGuardRef mask = CreateChangeExceptionMask();
+    (void)mask;
+}
+
+TSheetBase::~TSheetBase() = default;
+
+void TSheetBase::SetTitle(const QString& value)
+{
+    QString title = Delphi::Trim(value);
+    if (title.isEmpty())
+        title = QStringLiteral(" ");
+    if (title == FTitle)
+        return;
+    FTitle = title;
+    SetChanged(true);
+}
+
+void TSheetBase::SetChanged(bool value)
+{
+    if (FChanged == value)
+        return;
+    FChanged = value;
+    if (FUpdated == 0)
+        DoChanged();
+}
+
+void TSheetBase::SetWindowsLoginUser(const QString& value)
+{
+    FWindowsLoginUser = value.left(WindowsLoginUserMax);
+}
+
+void TSheetBase::SetTags(const QString& value)
+{
+    const QString tags = value.left(TagsMax);
+    if (tags == FTags)
+        return;
+    FTags = tags;
+    SetChanged(true);
+}
+
+TPrinterOrientation TSheetBase::GetOrientation()
+{
+    CheckFullLoad();
+    return FOrientation;
+}
+
+void TSheetBase::SetOrientation(TPrinterOrientation value)
+{
+    CheckFullLoad();
+    if (value == FOrientation)
+        return;
+    FOrientation = value;
+    SetChanged(true);
+}
+
+QString TSheetBase::GetCustomCopyright()
+{
+    CheckFullLoad();
+    return FCustomCopyright;
+}
+
+void TSheetBase::SetCustomCopyright(const QString& value)
+{
+    CheckFullLoad();
+    if (value == FCustomCopyright)
+        return;
+    FCustomCopyright = value;
+    SetChanged(true);
+}
+
+TSaveInks TSheetBase::SaveInks()
+{
+    CheckFullLoad();
+    return FSaveInks;
+}
+
+void TSheetBase::SetSaveInks(TSaveInks value)
+{
+    CheckFullLoad();
+    if (value == FSaveInks)
+        return;
+    FSaveInks = value;
+    SetChanged(true);
+}
+
+void TSheetBase::SilentSetSaveInks(TSaveInks value)
+{
+    CheckFullLoad();
+    FSaveInks = value;
+}
+
+QString TSheetBase::OXWTags()
+{
+    CheckFullLoad();
+    return FOXWTags;
+}
+
+void TSheetBase::SetOXWTags(const QString& value)
+{
+    CheckFullLoad();
+    if (value == FOXWTags)
+        return;
+    FOXWTags = value;
+    SetChanged(true);
+}
+
+QString TSheetBase::OXWDescription()
+{
+    CheckFullLoad();
+    return FOXWDescription;
+}
+
+void TSheetBase::SetOXWDescription(const QString& value)
+{
+    CheckFullLoad();
+    if (value == FOXWDescription)
+        return;
+    FOXWDescription = value;
+    SetChanged(true);
+}
+
+int TSheetBase::OXWUploadDate()
+{
+    CheckFullLoad();
+    return FOXWUploadDate;
+}
+
+void TSheetBase::SetOXWUploadDate(int value)
+{
+    CheckFullLoad();
+    if (value == FOXWUploadDate)
+        return;
+    FOXWUploadDate = value;
+    SetChanged(true);
+}
+
+const QImage& TSheetBase::PreviewPng()
+{
+    CheckFullLoad();
+    return FPreviewPng;
+}
+
+void TSheetBase::SetPreviewPng(const QImage& image)
+{
+    CheckFullLoad();
+    FPreviewPng = image;
+}
+
+void TSheetBase::DoChanged()
+{
+    if (SheetServices().RepaintSheetList)
+        SheetServices().RepaintSheetList();
+}
+
+void TSheetBase::Reload()
+{
+    SetChanged(false);
+    if (SheetServices().PostOpenSheet)
+        SheetServices().PostOpenSheet(*this);
+    if (FForm)
+        FForm->CloseForm();
+    ResetFullLoad();
+}
+
+void TSheetBase::SaveToStream(QIODevice& stream)
+{
+    const QByteArray bytes = SaveToBytes();
+    if (stream.write(bytes) != bytes.size())
+        throw EFileError(QStringLiteral("Could not write the sheet: ") + stream.errorString());
+}
+
+QByteArray TSheetBase::SaveToBytes()
+{
+    QStringList lines;
+    SaveToStrings(lines);
+    return EncodeTextBytes(JoinTextLines(lines), TTextEncoding::Utf16LeBom);
+}
+
+void TSheetBase::LoadFromStream(QIODevice& stream)
+{
+    LoadFromBytes(stream.readAll());
+}
+
+void TSheetBase::LoadFromBytes(const QByteArray& bytes)
+{
+    LoadFromStrings(SplitTextLines(DecodeTextBytes(bytes, TNoBomEncoding::Ansi)));
+}
+
+bool TSheetBase::IsAllowedToSave(bool blnIgnoreOwner) const
+{
+    if (blnIgnoreOwner || Version() == DBVersionNew)
+        return true;
+    const TSheetServices& services = SheetServices();
+    if (services.IsLoggedinUserAdministrator && services.IsLoggedinUserAdministrator())
+        return true;
+    if (!services.LoggedinUserID || USERID() != services.LoggedinUserID())
+        return false;
+    if (services.AllowWindowsLoginUser)
+        return services.AllowWindowsLoginUser(FWindowsLoginUser);
+    return FWindowsLoginUser.isEmpty()
+        || FWindowsLoginUser.compare(GetWindowsUserName(), Qt::CaseInsensitive) == 0;
+}
+
+void TSheetBase::RaiseEmptyFileSystemLocationException() const
+{
+    throw Exception(_("Select file location for sheet and try again to save."));
+}
+
+bool TSheetBase::SaveToFileLocation()
+{
+    if (FFileSystemLocation.isEmpty())
+        RaiseEmptyFileSystemLocationException();
+    if (!SheetServices().PackSheet)
+        return false;
+    const QByteArray package = SheetServices().PackSheet(*this);
+    if (package.isEmpty())
+        return false;
+    // The old file is copied to the backup, not moved: until the new file is completely
+    // written the sheet stays where it was.
+    const QFileInfo info(FFileSystemLocation);
+    if (info.exists()) {
+        const QString backup
+            = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".bak");
+        if (QFile::exists(backup) && !QFile::remove(backup))
+            throw EFileError(QStringLiteral("Could not replace the backup file ") + backup);
+        if (!QFile::copy(FFileSystemLocation, backup))
+            throw EFileError(QStringLiteral("Could not write the backup file ") + backup);
+    }
+    WriteFileAtomically(FFileSystemLocation, package);
+    return QFile::exists(FFileSystemLocation);
+}
+
+void TSheetBase::AssignTo(TPersistent& dest) const
+{
+    TDBOwnedObject::AssignTo(dest);
+    auto* d = dynamic_cast<TSheetBase*>(&dest);
+    if (!d)
+        return;
+    d->FFullLoad = FFullLoad;
+    d->FTitle = FTitle;
+    d->FCustomCopyright = FCustomCopyright;
+    d->FOrientation = FOrientation;
+    d->FSaveInks = FSaveInks;
+    d->FWindowsLoginUser = FWindowsLoginUser;
+    d->FTags = FTags;
+    d->FFileSystemLocation = FFileSystemLocation;
+    d->FOXWTags = FOXWTags;
+    d->FOXWDescription = FOXWDescription;
+    d->FOXWUploadDate = FOXWUploadDate;
+    d->FChanged = FChanged;
+}
+
+// ------------------------------------------------------------------------------ TSheetList
+
+void TSheetList::GetTags(QStringList& aTags) const
+{
+    for (TSheetBase* sheet : *this) {
+        if (!sheet)
+            continue;
+        const QStringList tags = SplitTags(sheet->Tags());
+        for (const QString& tag : tags)
+            if (!aTags.contains(tag))
+                aTags.append(tag);
+    }
+}
+
+QString TSheetList::GetTitles() const
+{
+    QStringList titles;
+    for (TSheetBase* sheet : *this)
+        if (sheet)
+            titles.append(sheet->Title());
+    return titles.join(QStringLiteral(", "));
+}

@@ -1,0 +1,268 @@
+#pragma once
+
+// The abstract base of the two kinds of printable sheet (the semiosheet and the free-layout
+// semio page) and the non-owning list of sheets, with the ink-saving set, the insert and
+// fill-order enumeration and the ';'-separated tag text.
+//
+// A sheet shown in the sheet list is usually only partly loaded (title, tags, dates, owner);
+// the first read of any other property loads the rest through CheckFullLoad. Setters change
+// only on a real difference and mark the sheet changed, which repaints the sheet list unless
+// an update (BeginUpdate/EndUpdate) is in progress.
+//
+// The services a sheet needs from the rest of the program (the sheet store, the sheet list's
+// repaint, reopening a sheet, the logon-user check and the package writer for file-kept
+// sheets) are reached through SheetServices(), which the program fills at start-up; tests fill
+// it with real parts of their own.
+
+#include "source/foundation/UDBObject.h"
+#include "source/foundation/UGuoid.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QIODevice>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <typeinfo>
+
+class TSheetBase;
+
+enum TPrinterOrientation
+{
+    poPortrait,
+    poLandscape
+};
+
+enum TSaveInk
+{
+    siBlackWhiteNegative,
+    siGreyscale
+};
+
+// A set of TSaveInk.
+class TSaveInks
+{
+public:
+    constexpr TSaveInks() = default;
+    constexpr TSaveInks(std::initializer_list<TSaveInk> inks)
+    {
+        for (TSaveInk i : inks)
+            FBits |= 1u << unsigned(i);
+    }
+    [[nodiscard]] constexpr bool Contains(TSaveInk i) const { return (FBits >> unsigned(i)) & 1u; }
+    constexpr void Include(TSaveInk i) { FBits |= 1u << unsigned(i); }
+    constexpr void Exclude(TSaveInk i) { FBits &= ~(1u << unsigned(i)); }
+    [[nodiscard]] constexpr bool IsEmpty() const { return FBits == 0; }
+    friend constexpr bool operator==(TSaveInks, TSaveInks) = default;
+
+private:
+    unsigned FBits = 0;
+};
+
+// "BlackWhiteNegative", "Greyscale", both joined by ',', or "" for the empty set.
+[[nodiscard]] QString SaveInksToStr(TSaveInks inks);
+// Pieces between ','; a piece naming neither member adds siBlackWhiteNegative.
+[[nodiscard]] TSaveInks StrToSaveInks(const QString& text);
+
+// How new semios enter a sheet, and the order in which template slots are filled. Stored by
+// ordinal (0 to 9).
+enum TInsertAction
+{
+    iaInsert,
+    iaOverwrite,
+    iaFillTopLeft,
+    iaFillTopRight,
+    iaFillBottomLeft,
+    iaFillBottomRight,
+    iaFillLeftTop,
+    iaFillLeftBottom,
+    iaFillRightTop,
+    iaFillRightBottom
+};
+inline constexpr int InsertActionMax = iaFillRightBottom;
+// "iaInsert" ... "iaFillRightBottom".
+[[nodiscard]] QString InsertActionName(TInsertAction action);
+
+// The tags of a tag text; an empty or blank text gives one empty tag.
+[[nodiscard]] QStringList SplitTags(const QString& text);
+// Replaces the empty tag by the translated "<no tag>" (toDisplay) or back, in place.
+void ConvertNoTagText(QString& tags, bool toDisplay);
+
+// An open editor window of a sheet, as the sheet sees it. Not owned by the sheet.
+class ISheetForm
+{
+public:
+    virtual ~ISheetForm() = default;
+    // Closes the window (later, through the event loop); the window clears the sheet's Form.
+    virtual void CloseForm() = 0;
+    // Forgets the sheet (it is being destroyed).
+    virtual void DetachSheet() = 0;
+};
+
+// Where full sheet records are kept: the database, or anything else that can hold them.
+class ISheetStore
+{
+public:
+    virtual ~ISheetStore() = default;
+    // Loads the stored text (and pictures) into the sheet; nothing for a sheet whose Version
+    // is below 0. Raises when the record is gone or was changed by someone else while the
+    // sheet holds unsaved changes.
+    virtual void LoadFull(TSheetBase& sheet) = 0;
+    // Stores a new record (Version becomes 0).
+    virtual bool Add(TSheetBase& sheet) = 0;
+    // Stores over the record of the sheet's Version (Version goes up by one).
+    virtual bool Update(TSheetBase& sheet) = 0;
+};
+
+struct TSheetServices
+{
+    // The program's sheet store; nullptr until the database is open.
+    ISheetStore* Store = nullptr;
+    // Repaints the main window's sheet list.
+    std::function<void()> RepaintSheetList;
+    // Opens the sheet again once the current message is handled.
+    std::function<void(TSheetBase&)> PostOpenSheet;
+    // The logged-in user's id and whether that user is the administrator.
+    std::function<TGuoidString()> LoggedinUserID;
+    std::function<bool()> IsLoggedinUserAdministrator;
+    // Whether the current logon may save a sheet stamped with that logon name. Unset: only
+    // an empty name or the current logon name (any case).
+    std::function<bool(const QString&)> AllowWindowsLoginUser;
+    // The bytes of a sheet package holding the sheet; empty when the package holds no sheet.
+    std::function<QByteArray(TSheetBase&)> PackSheet;
+};
+
+[[nodiscard]] TSheetServices& SheetServices();
+
+// The sheet store reached by CheckFullLoad without an argument; raises when none is set.
+[[nodiscard]] ISheetStore& GetSheetStore();
+
+class TSheetBase : public TDBOwnedObject
+{
+public:
+    TSheetBase();
+    ~TSheetBase() override;
+    TSheetBase(const TSheetBase&) = delete;
+    TSheetBase& operator=(const TSheetBase&) = delete;
+
+    // ---- answered without loading ---------------------------------------------------------
+    [[nodiscard]] const QString& Title() const { return FTitle; }
+    // Trimmed; an empty result becomes " ". Marks changed.
+    void SetTitle(const QString& value);
+    // True while unsaved or never stored.
+    [[nodiscard]] bool Changed() const { return FChanged || Version() == DBVersionNew; }
+    void SetChanged(bool value);
+    [[nodiscard]] ISheetForm* Form() const { return FForm; }
+    void SetForm(ISheetForm* form) { FForm = form; }
+    [[nodiscard]] bool FullLoad() const { return FFullLoad; }
+    void SetFullLoad(bool value) { FFullLoad = value; }
+    [[nodiscard]] const QString& WindowsLoginUser() const { return FWindowsLoginUser; }
+    // The first 80 characters; does not mark changed.
+    void SetWindowsLoginUser(const QString& value);
+    [[nodiscard]] const QString& Tags() const { return FTags; }
+    // The first 120 characters. Marks changed.
+    void SetTags(const QString& value);
+    [[nodiscard]] const QString& FileSystemLocation() const { return FFileSystemLocation; }
+    void SetFileSystemLocation(const QString& value) { FFileSystemLocation = value; }
+
+    // ---- loading the full record first -----------------------------------------------------
+    [[nodiscard]] virtual TPrinterOrientation GetOrientation();
+    virtual void SetOrientation(TPrinterOrientation value);
+    [[nodiscard]] virtual QString GetCustomCopyright();
+    virtual void SetCustomCopyright(const QString& value);
+    [[nodiscard]] TSaveInks SaveInks();
+    void SetSaveInks(TSaveInks value);
+    // Stores the set without marking the sheet changed.
+    void SilentSetSaveInks(TSaveInks value);
+    [[nodiscard]] QString OXWTags();
+    void SetOXWTags(const QString& value);
+    [[nodiscard]] QString OXWDescription();
+    void SetOXWDescription(const QString& value);
+    [[nodiscard]] int OXWUploadDate();
+    void SetOXWUploadDate(int value);
+    // The small preview picture (a null image when there is none).
+    [[nodiscard]] const QImage& PreviewPng();
+    void SetPreviewPng(const QImage& image);
+
+    // ---- operations ----------------------------------------------------------------------
+    virtual void DoChanged();
+    virtual void ReInitializeSemios() = 0;
+    // Loads the full record through the program's sheet store, or the given one.
+    virtual void CheckFullLoad() = 0;
+    virtual void CheckFullLoad(ISheetStore& store) = 0;
+    virtual void Save(bool blnIgnoreOwner) = 0;
+    virtual void Reload();
+    virtual void ResetFullLoad() { FFullLoad = false; }
+    virtual void DoFavouritesAdd() = 0;
+    virtual void AddSemio(int nr, const QString& strName, const QString& strExtraInfo,
+        const QString& strExtraInfoEx, bool bAtEnd, bool bDoShow)
+        = 0;
+    virtual void ShowForm() = 0;
+    // The sheet's text form: a list of key=value lines.
+    virtual void SaveToStrings(QStringList& slStrings) = 0;
+    virtual void LoadFromStrings(const QStringList& slStrings) = 0;
+
+    // The byte form of the text: UTF-16LE with byte-order mark, CRLF line ends.
+    void SaveToStream(QIODevice& stream);
+    [[nodiscard]] QByteArray SaveToBytes();
+    // Reads text with a UTF-8 or UTF-16 byte-order mark, or Windows-1252 without one, from the
+    // stream's position to its end.
+    void LoadFromStream(QIODevice& stream);
+    void LoadFromBytes(const QByteArray& bytes);
+
+    // Never stored, ignoring the owner, administrator, or the owner's own sheet with a logon
+    // name the current logon may save.
+    [[nodiscard]] bool IsAllowedToSave(bool blnIgnoreOwner) const;
+    // Keeps the sheet in the package file at FileSystemLocation. The previous file is kept as
+    // the ".bak" file; the new file replaces the old one only once it is completely written.
+    bool SaveToFileLocation();
+    [[noreturn]] void RaiseEmptyFileSystemLocationException() const;
+
+    void BeginUpdate() { ++FUpdated; }
+    void EndUpdate()
+    {
+        if (FUpdated > 0)
+            --FUpdated;
+    }
+    [[nodiscard]] bool IsUpdating() const { return FUpdated > 0; }
+
+protected:
+    // The record fields, then the sheet fields into another sheet (no notification).
+    void AssignTo(TPersistent& dest) const override;
+
+private:
+    bool FFullLoad = false;
+    ISheetForm* FForm = nullptr;
+    QString FTitle;
+    bool FChanged = false;
+    QImage FPreviewPng;
+    QString FWindowsLoginUser;
+    int FUpdated = 0;
+    QString FCustomCopyright;
+    TPrinterOrientation FOrientation = poPortrait;
+    TSaveInks FSaveInks;
+    QString FTags;
+    QString FFileSystemLocation;
+    QString FOXWTags;
+    QString FOXWDescription;
+    int FOXWUploadDate = 0;
+};
+
+// Sheets in list order; the list does not own them.
+class TSheetList : public QList<TSheetBase*>
+{
+public:
+    // Every distinct tag of the listed sheets in first-seen order (the empty tag included).
+    void GetTags(QStringList& aTags) const;
+    // The titles joined by ", ".
+    [[nodiscard]] QString GetTitles() const;
+    // Removes every entry whose class is exactly that of the given type.
+    template <typename T> void RemoveClass()
+    {
+        removeIf([](TSheetBase* s) { return s && typeid(*s) == typeid(T); });
+    }
+};

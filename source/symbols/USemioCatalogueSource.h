@@ -1,0 +1,26 @@
+#pragma once
+
+// The semio catalogue (TSemios) as the source of the browser's search.
+
+#include "source/symbols/USemioSearch.h"
+
+class TSemios;
+
+class TSemiosSearchSource : public ISemioSearchSource
+{
+public:
+    explicit TSemiosSearchSource(TSemios& semios)
+        : FSemios(semios)
+    {
+    }
+    [[nodiscard]] int Count() const override;
+    [[nodiscard]] TSemioSearchEntry Entry(int index) const override;
+    [[nodiscard]] int IndexOfId(std::int32_t nr) const override;
+    [[nodiscard]] bool FileExists(int index) const override;
+    [[nodiscard]] QString ImageFileName(int index) const override;
+
+    [[nodiscard]] TSemios& Semios() const { return FSemios; }
+
+private:
+    TSemios& FSemios;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+// The program's semio catalogue, loaded once a user has logged in: the library beside the
+// program (SemioList.txt, Categories.txt, SemioBackground.txt and the pictures below png/),
+// the packages and hidden semios kept in the database, and the custom semios, which the
+// catalogue then follows. Afterwards GlobalSemios() and KeyWordsInstance() hold the result.
+
+#include "source/symbols/USemios.h"
+
+#include <QString>
+
+#include <functional>
+
+// Where the start-up finds the library and which languages it names semios in.
+struct TSemioStartupPaths
+{
+    QString SemioListFile;
+    QString CategoriesFile;
+    QString BackgroundFile;
+    QString SemioDir;
+    QString UserSemioDir;
+    QString CustomSemioDir;
+    QString SymbolLanguages = QStringLiteral("en");
+    QString SearchLanguages = QStringLiteral("en");
+    QString HiddenCategories;
+};
+
+// The paths and languages from the program, administrator and user settings.
+[[nodiscard]] TSemioStartupPaths SemioStartupPathsFromSettings();
+
+// Loads the catalogue as the program starts it and makes it the global one; merges the custom
+// semios (customSemios, unset: CustomSemiosInstance) and attaches the catalogue's observer to
+// the custom semio changes. False when the library cannot be read: message then says why
+// (translated) and an empty catalogue is the global one, so the program can go on.
+bool StartSemioCatalogue(const TSemioStartupPaths& paths, ISemioSettingStore* store,
+    QString& message, std::function<TCustomSemios&()> customSemios = {});
+
+// Detaches the observer, stores the hidden semios when the user changed them (into the store
+// the catalogue was started with) and frees the global catalogue. The store must still exist.
+void StopSemioCatalogue();

@@ -1,0 +1,944 @@
+#include "source/symbols/USemios.h"
+
+#include "platform/i18n/Gettext.h"
+#include "platform/i18n/MoFile.h"
+#include "source/symbols/UCustomSemios.h"
+#include "source/symbols/UKeywords.h"
+#include "source/symbols/USemioPackage.h"
+#include "source/symbols/USymbolSets.h"
+#include "source/foundation/UDelphi.h"
+#include "platform/base/UException.h"
+#include "source/foundation/UFileLookup.h"
+#include "source/foundation/UIntegerArray.h"
+#include "source/foundation/graphics/USemioBackgroundInfo.h"
+#include "source/foundation/UTextFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <algorithm>
+
+TSemioCatalogueContext& SemioCatalogueContext()
+{
+    static TSemioCatalogueContext context;
+    return context;
+}
+
+// ---- name catalogues ---------------------------------------------------------------------
+
+namespace {
+
+// One per language of the prepared list; shared by every translating operation (main thread).
+std::vector<std::unique_ptr<TMoFile>> gNameCatalogues;
+
+std::unique_ptr<TMoFile> LoadNameCatalogue(const QString& language)
+{
+    auto catalogue = std::make_unique<TMoFile>();
+    QStringList codes { language };
+    const qsizetype cut = language.indexOf(QLatin1Char('_'));
+    if (cut > 0)
+        codes << language.left(cut);
+    for (const QString& code : codes) {
+        if (code.isEmpty() || code.contains(QLatin1Char('/')) || code.contains(u".."))
+            continue;
+        const QString file = GetLocaleDirectory() + QLatin1Char('/') + code
+            + QStringLiteral("/LC_MESSAGES/semionames.mo");
+        if (!QFileInfo::exists(file))
+            continue;
+        try {
+            catalogue->LoadFromFile(file);
+            break;
+        } catch (const Exception&) {
+            // a damaged catalogue names nothing
+        }
+    }
+    return catalogue;
+}
+
+const QByteArray* FindTranslation(const TMoFile& catalogue, const QByteArray& key)
+{
+    const QByteArray* found = catalogue.Find(key);
+    return (found && !found->isEmpty()) ? found : nullptr;
+}
+
+QString BareName(const QString& fileName)
+{
+    return QFileInfo(StoredNameToPath(fileName)).completeBaseName();
+}
+
+QString BareFileName(const QString& fileName)
+{
+    return QFileInfo(StoredNameToPath(fileName)).fileName();
+}
+
+bool SameTextAscii(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void PrepareNameCatalogues(const QString& languages)
+{
+    gNameCatalogues.clear();
+    if (languages.isEmpty())
+        return;
+    for (const QString& language : languages.split(QLatin1Char(',')))
+        gNameCatalogues.push_back(LoadNameCatalogue(language));
+}
+
+void ReleaseNameCatalogues()
+{
+    gNameCatalogues.clear();
+}
+
+QString TranslateSemioFileName(const QString& fileName)
+{
+    const QByteArray key = fileName.toUtf8();
+    for (const auto& catalogue : gNameCatalogues) {
+        if (const QByteArray* found = FindTranslation(*catalogue, key); found && *found != key)
+            return QString::fromUtf8(*found);
+    }
+    return fileName;
+}
+
+QString GetSearchTranslations(const QString& fileName)
+{
+    const QByteArray key = fileName.toUtf8();
+    QString result;
+    for (const auto& catalogue : gNameCatalogues) {
+        if (const QByteArray* found = FindTranslation(*catalogue, key); found && *found != key) {
+            result += QLatin1Char(' ');
+            result += QString::fromUtf8(*found);
+        }
+    }
+    return Delphi::Trim(result);
+}
+
+// ---- TSemio ------------------------------------------------------------------------------
+
+TSemio::TSemio(std::int32_t iId, const QString& strTitle, const QString& strFileName,
+    bool blnPoFileTranslation, std::int32_t cHash)
+    : Id(iId)
+    , FileName(strFileName)
+    , Title(strTitle)
+    , SearchTitle(strTitle)
+    , PoFileTranslation(blnPoFileTranslation)
+    , Hash(cHash)
+{ }
+
+QString TSemio::FullFileName() const
+{
+    const TSemioCatalogueContext& context = SemioCatalogueContext();
+    if (Id >= FirstUserSemioId && Id < FirstExtSemioId) {
+        const QString path = StoredNameToPath(FileName);
+        if (QDir::isAbsolutePath(path))
+            return FindFileNoCase(QString(), path);
+        return FindFileNoCase(context.UserSemioDir, path);
+    }
+    return FindFileNoCase(context.SemioDir, FileName);
+}
+
+bool TSemio::FileExists()
+{
+    if (FFileExists == cbUnknown)
+        FFileExists = FileExistsByFind(FullFileName()) ? cbTrue : cbFalse;
+    return FFileExists == cbTrue;
+}
+
+bool TSemio::HasHashChanged()
+{
+    if (!FileExists())
+        return false;
+    return std::int32_t(THashFile::HashValue(FullFileName())) != Hash;
+}
+
+// ---- TSemios -----------------------------------------------------------------------------
+
+TSemios::TSemios()
+{
+    FOrderedIdList.SetSorted(true);
+    FOrderedIdList.SetDuplicates(TDuplicates::dupError);
+}
+
+TSemios::~TSemios() = default;
+
+int TSemios::AddSemio(std::int32_t iId, const QString& strTitle, const QString& strFileName,
+    bool blnPoFileTranslation, std::int32_t cHash)
+{
+    QString title = strTitle;
+    if (CustomTranslations.Count() > 0) {
+        const QString custom = CustomTranslations.GetValues(strFileName);
+        if (!custom.isEmpty()) {
+            title = custom;
+            if (custom == DGettext("semionames", strFileName)) {
+                CustomTranslations.SetValues(strFileName, QString());
+                CustomTranslationsChanged = true;
+            }
+        }
+    }
+
+    int index = IndexOfId(iId);
+    if (index < 0) {
+        index = int(FItems.size());
+        FItems.push_back(
+            std::make_unique<TSemio>(iId, title, strFileName, blnPoFileTranslation, cHash));
+        FOrderedIdList.AddObject(iId, reinterpret_cast<void*>(std::intptr_t(index)));
+    } else {
+        TSemio& semio = *FItems[std::size_t(index)];
+        semio.Title = title;
+        semio.FileName = strFileName;
+        semio.Hash = cHash;
+    }
+
+    if (iId < FirstUserSemioId)
+        HighestId = std::max(HighestId, iId);
+    else if (iId >= FirstExtSemioId)
+        HighestExtId = std::max(HighestExtId, iId);
+    else
+        HighestUserId = std::max(HighestUserId, iId);
+    return index;
+}
+
+int TSemios::IndexOfId(const TSemios* semios, std::int32_t iId)
+{
+    if (!semios)
+        return -1;
+    int position = 0;
+    if (!semios->FOrderedIdList.Find(iId, position))
+        return -1;
+    return int(reinterpret_cast<std::intptr_t>(semios->FOrderedIdList.GetObject(position)));
+}
+
+int TSemios::IndexOfFileName(const QString& strFileName) const
+{
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        if (SameTextAscii(FItems[i]->FileName, strFileName))
+            return int(i);
+    }
+    return -1;
+}
+
+int TSemios::IndexOfTitle(const QString& strTitle) const
+{
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        if (SameTextAscii(FItems[i]->Title, strTitle))
+            return int(i);
+    }
+    return -1;
+}
+
+int TSemios::FindSemio(const QString& strOriginalName, const QString& strPhysicalFile) const
+{
+    const auto same = [&](const TSemio& semio) {
+        try {
+            return SameFileContents(semio.FullFileName(), strPhysicalFile);
+        } catch (const EFileError&) {
+            return false;
+        }
+    };
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        if (SameTextAscii(FItems[i]->FileName, strOriginalName) && same(*FItems[i]))
+            return int(i);
+    }
+    const QString bare = BareFileName(strOriginalName);
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        if (SameTextAscii(BareFileName(FItems[i]->FileName), bare) && same(*FItems[i]))
+            return int(i);
+    }
+    return -1;
+}
+
+QString TSemios::GetCustomTranslation(const QString& strFileName) const
+{
+    return CustomTranslations.GetValues(strFileName);
+}
+
+void TSemios::ChangeCustomTranslationTitle(std::int32_t iId, const QString& strNewTitle)
+{
+    const int index = IndexOfId(iId);
+    if (index < 0)
+        return;
+    TSemio& semio = GetSemio(index);
+    if (!strNewTitle.isEmpty())
+        semio.Title = strNewTitle;
+    else
+        ResetLanguage(index);
+    CustomTranslations.SetValues(semio.FileName, strNewTitle);
+    BroadcastSemioChange(iId);
+    CustomTranslationsChanged = true;
+}
+
+void TSemios::AddSemioChangeListener(ISemioChange* listener)
+{
+    RemoveSemioChangeListener(listener);
+    FListeners.push_back(listener);
+}
+
+void TSemios::RemoveSemioChangeListener(ISemioChange* listener)
+{
+    std::erase(FListeners, listener);
+}
+
+void TSemios::BroadcastSemioChange(std::int32_t iId)
+{
+    const std::vector<ISemioChange*> listeners = FListeners;
+    for (ISemioChange* listener : listeners) {
+        if (listener)
+            listener->SemioChanged(iId);
+    }
+}
+
+void TSemios::UnHideCategories(TKeyWords& keyWords)
+{
+    keyWords.HideKeywords(QString());
+}
+
+void TSemios::UnHideSemios()
+{
+    for (auto& semio : FItems)
+        semio->HideCat = false;
+}
+
+void TSemios::HideCategories(TKeyWords& keyWords, const QString& strCategories)
+{
+    UnHideCategories(keyWords);
+    UnHideSemios();
+    keyWords.HideKeywords(strCategories);
+    const TKeywordList& list = keyWords.GetList(true);
+    for (int k = 0; k < list.Count(); ++k) {
+        const TKeyword* keyword = list.Objects(k);
+        if (!keyword || !keyword->Hide())
+            continue;
+        const IIntegerArray& numbers = *keyword->Integers();
+        for (int i = 0; i < numbers.GetCount(); ++i) {
+            const int index = IndexOfId(numbers.GetItem(i));
+            if (index >= 0)
+                GetSemio(index).HideCat = true;
+        }
+    }
+}
+
+QString TSemios::GetHiddenSemios() const
+{
+    const IIntegerArrayRef hidden = CreateIntegerArray();
+    for (const auto& semio : FItems) {
+        if (semio->HidePic)
+            hidden->Add(semio->Id);
+    }
+    hidden->Sort();
+    return hidden->GetAsStringRanged();
+}
+
+void TSemios::SetHiddenSemios(const QString& strSemiosHidden)
+{
+    const IIntegerArrayRef hidden = CreateIntegerArray();
+    hidden->SetAsStringRanged(strSemiosHidden);
+    hidden->Sort();
+    for (auto& semio : FItems)
+        semio->HidePic = hidden->GetCount() > 0 && hidden->Operation_Membership(semio->Id);
+    HiddenSemiosChanged = false;
+}
+
+void TSemios::ResetFileExists()
+{
+    for (auto& semio : FItems)
+        semio->ResetFileExists();
+}
+
+void TSemios::ResetLanguage(const QString& strLanguages)
+{
+    TNameCataloguesScope scope(strLanguages);
+    for (auto& semio : FItems) {
+        const QString title = TranslateSemioFileName(semio->FileName);
+        if (title != semio->FileName)
+            semio->Title = title;
+    }
+}
+
+void TSemios::ResetLanguage()
+{
+    ResetLanguage(SemioCatalogueContext().SymbolLanguages);
+}
+
+void TSemios::ResetLanguage(int index)
+{
+    TSemio& semio = GetSemio(index);
+    TNameCataloguesScope scope(SemioCatalogueContext().SymbolLanguages);
+    const QString title = TranslateSemioFileName(semio.FileName);
+    semio.Title = title != semio.FileName ? title : BareName(semio.FileName);
+}
+
+void TSemios::ApplySearchTitles()
+{
+    for (auto& semio : FItems) {
+        const QString more = GetSearchTranslations(semio->FileName);
+        semio->SearchTitle = more.isEmpty() ? semio->Title : semio->Title + QLatin1Char(' ') + more;
+    }
+}
+
+void TSemios::ResetSearchLanguage(const QString& strLanguages)
+{
+    TNameCataloguesScope scope(strLanguages);
+    ApplySearchTitles();
+}
+
+void TSemios::ResetSearchLanguage()
+{
+    ResetSearchLanguage(SemioCatalogueContext().SearchLanguages);
+}
+
+void TSemios::ResetSearchLanguage(int index)
+{
+    TSemio& semio = GetSemio(index);
+    TNameCataloguesScope scope(SemioCatalogueContext().SearchLanguages);
+    const QString more = GetSearchTranslations(semio.FileName);
+    semio.SearchTitle = more.isEmpty() ? BareName(semio.FileName) : more;
+}
+
+// ---- files -------------------------------------------------------------------------------
+
+namespace {
+
+enum class TSection
+{
+    None,
+    Header,
+    Semios
+};
+
+} // namespace
+
+std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& Keyword,
+    const QString& CustomTranslations, int CustomTranslationsVersion, TKeyWords* KeyWords,
+    QString& Version)
+{
+    Version.clear();
+    if (!QFileInfo::exists(FileName) || QFileInfo(FileName).isDir())
+        throw EFileError(Delphi::Format(_("\"%s\" does not exist."), { FileName })
+            + QLatin1Char('\r') + _("Could not load Semio list."));
+
+    const QStringList lines = ReadTextFileLines(FileName);
+    auto semios = std::make_unique<TSemios>();
+    {
+        TNameCataloguesScope scope(SemioCatalogueContext().SymbolLanguages);
+        semios->Reserve(int(lines.size()));
+        semios->CustomTranslations.LoadFromString(CustomTranslations);
+        semios->CustomTranslations.SetVersion(CustomTranslationsVersion);
+        const bool toKeyword = KeyWords && !Keyword.isEmpty();
+
+        TSection section = TSection::None;
+        for (const QString& line : lines) {
+            if (line.compare(u"[HEADER]", Qt::CaseInsensitive) == 0) {
+                section = TSection::Header;
+                continue;
+            }
+            if (line.compare(u"[SEMIOS]", Qt::CaseInsensitive) == 0) {
+                section = TSection::Semios;
+                continue;
+            }
+            const qsizetype first = line.indexOf(QLatin1Char('='));
+            if (first < 0 || section == TSection::None)
+                continue;
+            if (section == TSection::Header) {
+                if (line.left(first).compare(u"version", Qt::CaseInsensitive) == 0)
+                    Version = line.mid(first + 1);
+                continue;
+            }
+            const qsizetype second = line.indexOf(QLatin1Char('='), first + 1);
+            if (second < 0)
+                continue;
+            bool ok = false;
+            const uint hashValue = QStringView(line).left(first).toUInt(&ok, 16);
+            const std::int32_t hash = ok ? std::int32_t(hashValue) : -1;
+            const int number = QStringView(line).mid(first + 1, second - first - 1).toInt(&ok);
+            if (!ok || number < 0)
+                continue;
+            const QString fileName = line.mid(second + 1);
+            semios->AddSemio(number, TranslateSemioFileName(fileName), fileName, true, hash);
+            if (toKeyword)
+                KeyWords->AddKeyword(Keyword, CreateIntegerArrayOf({ number }));
+        }
+    }
+    semios->ResetSearchLanguage();
+    return semios;
+}
+
+void SaveSemioList(const TSemios& Semios, const QString& FileName, const QString& Version,
+    const std::function<void(int, int)>& progress)
+{
+    if (Version.isEmpty())
+        throw Exception(_("FileList version is needed"));
+    QStringList lines;
+    lines.reserve(Semios.Count() + 3);
+    lines << QStringLiteral("[HEADER]") << QStringLiteral("version=") + Version
+          << QStringLiteral("[SEMIOS]");
+    for (int i = 0; i < Semios.Count(); ++i) {
+        if (progress)
+            progress(i, Semios.Count());
+        const TSemio& semio = Semios[i];
+        lines << Delphi::Format(QStringLiteral("%s=%d=%s"),
+            { THashFile::HashValueAsHex(semio.FullFileName()), semio.Id, semio.FileName });
+    }
+    if (QFileInfo::exists(FileName)) {
+        const QString backup = FileName + QStringLiteral(".bak");
+        QFile::remove(backup);
+        if (!QFile::copy(FileName, backup))
+            throw EFileError(Delphi::Format(_("Could not write \"%s\"."), { backup }));
+    }
+    WriteTextFileLines(FileName, lines, TTextEncoding::Utf8Bom);
+}
+
+void CreateSemioListFromFolder(const QString& semioDir, const QString& listFile)
+{
+    QStringList files;
+    FindFilesByExtensions(files, true, semioDir, QString(), QStringLiteral(".png"));
+    std::sort(files.begin(), files.end());
+    TSemios semios;
+    semios.Reserve(int(files.size()));
+    const QString base
+        = semioDir.endsWith(QLatin1Char('/')) ? semioDir : semioDir + QLatin1Char('/');
+    for (int i = 0; i < files.size(); ++i) {
+        semios.AddSemio(i, BareName(files[i]), files[i], false,
+            std::int32_t(THashFile::HashValue(base + files[i])));
+    }
+    semios.ResetSearchLanguage();
+    QDir().mkpath(QFileInfo(listFile).absolutePath());
+    const QString savedDir = SemioCatalogueContext().SemioDir;
+    SemioCatalogueContext().SemioDir = semioDir;
+    try {
+        SaveSemioList(semios, listFile, QStringLiteral("1.0.0.0"));
+    } catch (...) {
+        SemioCatalogueContext().SemioDir = savedDir;
+        throw;
+    }
+    SemioCatalogueContext().SemioDir = savedDir;
+}
+
+// ---- hidden semios -----------------------------------------------------------------------
+
+void LoadHiddenSemios(ISemioSettingStore& store, TSemios& semios)
+{
+    semios.SetHiddenSemios(store.GetText(QStringLiteral("HiddenSemios"), true).value_or(QString()));
+}
+
+void SaveHiddenSemios(ISemioSettingStore& store, TSemios& semios)
+{
+    store.SetText(QStringLiteral("HiddenSemios"), true, semios.GetHiddenSemios());
+    semios.HiddenSemiosChanged = false;
+}
+
+// ---- the process-wide catalogue ----------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<TSemios>& GlobalSemiosHolder()
+{
+    static std::unique_ptr<TSemios> semios;
+    return semios;
+}
+
+} // namespace
+
+TSemios* GlobalSemios()
+{
+    return GlobalSemiosHolder().get();
+}
+
+void SetGlobalSemios(std::unique_ptr<TSemios> semios)
+{
+    GlobalSemiosHolder() = std::move(semios);
+}
+
+QString& SemioListVersion()
+{
+    static QString version;
+    return version;
+}
+
+std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence)
+{
+    QString version;
+    auto semios = LoadSemioList(sequence.SemioListFile, QString(), sequence.CustomTranslations,
+        sequence.CustomTranslationsVersion, nullptr, version);
+    SemioListVersion() = version;
+
+    if (sequence.KeyWords && !sequence.CategoriesFile.isEmpty())
+        sequence.KeyWords->MergeFromFile(sequence.CategoriesFile);
+
+    if (sequence.Store) {
+        struct TPackageRun
+        {
+            const char* Name;
+            bool Network;
+            QString Language;
+            QString Keyword;
+            bool LibraryVersion;
+        };
+        const TPackageRun runs[] = {
+            { "SemioPackageFile", false, QStringLiteral("en"), QString(), true },
+            { "SemioPackageUser", false, QStringLiteral("user"), _("User Semios"), false },
+            { "SemioPackageNetwork", true, QStringLiteral("user"), _("Network Semios"), false },
+        };
+        for (const TPackageRun& run : runs) {
+            QString packageVersion
+                = run.LibraryVersion ? SemioListVersion() : QStringLiteral("0.0.0.9");
+            try {
+                ApplySemioPackage(sequence.Store, psSetting, QString::fromLatin1(run.Name),
+                    run.Network, run.Language, run.Keyword, sequence.KeyWords, *semios,
+                    packageVersion);
+                if (run.LibraryVersion)
+                    SemioListVersion() = packageVersion;
+            } catch (const Exception&) {
+                // an old, applied or damaged package does not stop the start
+            }
+        }
+    }
+
+    if (sequence.KeyWords) {
+        RemoveOpenMojiFromSymbolSets(*sequence.KeyWords, *semios);
+        // The sets' number caches are made again from the categories as they are now.
+        TSymbolSets::ClearInstance();
+        semios->HideCategories(*sequence.KeyWords, sequence.HiddenCategories);
+    }
+    if (sequence.Store)
+        LoadHiddenSemios(*sequence.Store, *semios);
+    if (!sequence.BackgroundFile.isEmpty() && QFileInfo::exists(sequence.BackgroundFile))
+        SemioBackgroundInfosInstance().MergeFromFile(sequence.BackgroundFile, FastKeyLoadOptions);
+    if (sequence.LoadCustomSemios)
+        sequence.LoadCustomSemios(*semios);
+    return semios;
+}
+
+// ---- the symbol set filter list ----------------------------------------------------------
+
+namespace {
+
+// One of every 25th number of the sorted set names a semio of the catalogue with a file.
+bool SampleIsPresent(const IIntegerArrayRef& numbers)
+{
+    TSemios* semios = GlobalSemios();
+    if (!semios || !numbers)
+        return false;
+    numbers->Sort();
+    for (int i = 0; i < numbers->GetCount(); i += 25) {
+        const int index = semios->IndexOfId(numbers->GetItem(i));
+        if (index >= 0 && semios->GetSemio(index).FileExists())
+            return true;
+    }
+    return false;
+}
+
+// Every number of the set is one of the numbers of the other.
+bool AllIn(const IIntegerArrayRef& numbers, const IIntegerArrayRef& of)
+{
+    IIntegerArrayRef rest = numbers->Copy();
+    rest->Do_Difference(*of);
+    return rest->GetCount() == 0;
+}
+
+} // namespace
+
+void FillSymbolSetList(
+    TSymbolSetList& Strings, bool blnRawNames, bool blnWithUserSets, bool blnOnlyPresent)
+{
+    Strings.clear();
+    TSymbolSets& sets = TSymbolSets::Instance();
+    for (int i = 0; i < sets.Count(); ++i) {
+        TSymbolSet* set = sets.GetSymbolSet(i);
+        if (!set || (set->IsUserSymbols() && !blnWithUserSets))
+            continue;
+        if (blnOnlyPresent && !SampleIsPresent(set->GetIds()))
+            continue;
+        Strings.push_back({ blnRawNames ? set->GetRawSymbolSetName() : set->GetNiceSymbolSetName(),
+            set->SymbolSetId() });
+    }
+    if (!blnWithUserSets)
+        return;
+
+    const IIntegerArrayRef userSemios = sets.GetBySymbolSetId(8).GetIds();
+    const IIntegerArrayRef networkSemios = sets.GetBySymbolSetId(512).GetIds();
+    for (int g = 1; g <= CategoryGroupCount; ++g) {
+        const QString description = TCategoryGroups::GetNiceName(g);
+        const TKeyword* keyword = KeyWordsInstance().FindKeyword(description);
+        if (!keyword)
+            continue;
+        const IIntegerArrayRef numbers = keyword->Integers()->Copy();
+        if (!AllIn(numbers, userSemios) && !AllIn(numbers, networkSemios))
+            continue;
+        if (blnOnlyPresent && !SampleIsPresent(numbers))
+            continue;
+        Strings.push_back(
+            { blnRawNames ? TCategoryGroups::GetName(g) : description, CategoryGroupSetNumber(g) });
+    }
+}
+
+// ---- the shipped open library ------------------------------------------------------------
+
+bool IsOpenMojiFileName(const QString& storedFileName)
+{
+    static const QString folder = QString::fromLatin1(OpenMojiFolder);
+    if (storedFileName.size() <= folder.size())
+        return false;
+    const QChar separator = storedFileName[folder.size()];
+    return (separator == u'\\' || separator == u'/')
+        && SameTextAscii(storedFileName.left(folder.size()), folder);
+}
+
+bool IsOpenMojiSemio(const TSemios* semios, std::int32_t iId)
+{
+    const int index = TSemios::IndexOfId(semios, iId);
+    return index >= 0 && IsOpenMojiFileName(semios->GetSemio(index).FileName);
+}
+
+void RemoveOpenMojiFromSymbolSets(TKeyWords& keyWords, const TSemios& semios)
+{
+    const bool wasChanged = keyWords.Changed();
+    TSymbolSets sets; // the table only: no cached numbers are made
+    for (int i = 0; i < sets.Count(); ++i) {
+        const TSymbolSet* set = sets.GetSymbolSet(i);
+        if (!set)
+            continue;
+        const QString name = set->GetNiceSymbolSetName();
+        const TKeyword* keyword = keyWords.FindKeyword(name);
+        if (!keyword)
+            continue;
+        IIntegerArrayRef foreign = CreateIntegerArray();
+        const IIntegerArrayRef& numbers = keyword->Integers();
+        for (int n = 0; n < numbers->GetCount(); ++n) {
+            const std::int32_t number = numbers->GetItem(n);
+            if (IsOpenMojiSemio(&semios, number))
+                foreign->Add(number);
+        }
+        if (foreign->GetCount() > 0)
+            keyWords.DeleteValues(name, foreign);
+    }
+    keyWords.SetChanged(wasChanged);
+}
+
+QString GetSemioCopyright(std::int32_t iId)
+{
+    if (IsOpenMojiSemio(GlobalSemios(), iId))
+        return GetOpenMojiCopyright();
+    TSymbolSets& sets = TSymbolSets::Instance();
+    for (int i = 0; i < sets.Count(); ++i) {
+        TSymbolSet* set = sets.GetSymbolSet(i);
+        if (set && set->GetIds()->Search(iId) >= 0)
+            return set->GetNiceCopyright();
+    }
+    return QString();
+}
+
+// ---- custom semios in the catalogue ------------------------------------------------------
+
+namespace {
+
+QString CustomSemioTitle(const TCustomSemio& semio)
+{
+    return semio.SemioName().isEmpty() ? _("Custom Semio") : semio.SemioName();
+}
+
+IIntegerArrayRef CustomSemioSetIds()
+{
+    return TSymbolSets::Instance().GetBySemioSetId(-988).GetIds();
+}
+
+// Files the semio's picture when the file is missing or differs from the entry's hash; any
+// error leaves the file as it is (the entry then reports it missing).
+void WriteCustomSemioImage(TCustomSemio& semio, TSemio& entry)
+{
+    if (entry.FileExists() && !entry.HasHashChanged())
+        return;
+    try {
+        const QImage& image = semio.SemioPNG();
+        if (!image.isNull()) {
+            const QString file = entry.FullFileName();
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            (void)image.save(file, "PNG");
+        }
+    } catch (const std::exception&) {
+        // the picture stays missing
+    }
+    entry.ResetFileExists();
+}
+
+// Puts the number into "Custom Semios" and the semio's own categories; with blnRemoveOld also
+// takes it out of every other category that held it. The list's changed flag is kept.
+void SetCustomSemioKeywords(std::int32_t number, const QString& categories, bool blnRemoveOld)
+{
+    TKeyWords& keyWords = KeyWordsInstance();
+    const bool wasChanged = keyWords.Changed();
+    const auto restore = [&] {
+        if (!wasChanged)
+            keyWords.SetUnChanged();
+    };
+    try {
+        const QString customName = _("Custom Semios");
+        QStringList old;
+        if (blnRemoveOld) {
+            (void)keyWords.FindKeywordsWithValue(number, &old);
+            const int own = IndexOfKeywordName(old, customName);
+            if (own >= 0)
+                old.removeAt(own);
+        }
+        keyWords.AddKeyword(customName, CreateIntegerArrayOf({ number }));
+        for (const QString& category : categories.split(QLatin1Char(','))) {
+            const QString trimmed = Delphi::Trim(category);
+            if (trimmed.isEmpty())
+                continue;
+            const QString nice = GetNiceKeyword(trimmed);
+            if (nice.isEmpty())
+                continue;
+            keyWords.AddKeyword(nice, CreateIntegerArrayOf({ number }));
+            const int index = IndexOfKeywordName(old, nice);
+            if (index >= 0)
+                old.removeAt(index);
+        }
+        for (const QString& name : std::as_const(old))
+            keyWords.DeleteValues(name, CreateIntegerArrayOf({ number }));
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+} // namespace
+
+TSemiosObserver::TSemiosObserver(std::function<TCustomSemios&()> customSemios)
+    : FCustomSemios(std::move(customSemios))
+{
+    if (!FCustomSemios)
+        FCustomSemios = []() -> TCustomSemios& { return CustomSemiosInstance(); };
+}
+
+TSemiosObserver::~TSemiosObserver()
+{
+    DetachFromCustomSemioChanges();
+}
+
+void TSemiosObserver::AttachToCustomSemioChanges()
+{
+    if (FAttached)
+        return;
+    CustomSemioChangeSubject()->Attach(*this);
+    FAttached = true;
+}
+
+void TSemiosObserver::DetachFromCustomSemioChanges()
+{
+    if (!FAttached)
+        return;
+    CustomSemioChangeSubject()->Detach(*this);
+    FAttached = false;
+}
+
+std::int32_t TSemiosObserver::NumberOf(const TGuoidString& id) const
+{
+    const auto found = FCustomSemioList.find(id);
+    return found == FCustomSemioList.end() ? -1 : found->second;
+}
+
+void TSemiosObserver::LoadAllCustomSemios()
+{
+    LoadAllCustomSemios(FCustomSemios());
+}
+
+void TSemiosObserver::LoadAllCustomSemios(TCustomSemios& list)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        Merge(list.Items(i));
+}
+
+void TSemiosObserver::ObserverUpdate(ISubject& subject)
+{
+    if (!GlobalSemios())
+        return;
+    auto* change = dynamic_cast<ISubjectCustomSemioChange*>(&subject);
+    if (!change)
+        return;
+    const TGuoidString id = change->GetChangedSemioID();
+    switch (change->GetChangeType()) {
+    case ctAdded:
+        if (TCustomSemio* semio = FCustomSemios().GetById(id))
+            Merge(*semio);
+        break;
+    case ctUpdated:
+        if (TCustomSemio* semio = FCustomSemios().GetById(id))
+            Update(*semio);
+        break;
+    case ctDeleted:
+        Remove(id);
+        break;
+    }
+}
+
+void TSemiosObserver::Merge(TCustomSemio& semio)
+{
+    TSemios* semios = GlobalSemios();
+    if (!semios)
+        return;
+    if (FCustomSemioList.count(semio.ID()) > 0) {
+        Update(semio);
+        return;
+    }
+    const std::int32_t number = semios->NewUserId();
+    QString folder = SemioCatalogueContext().CustomSemioDir;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    const QString file = folder + GuoidToHexString(semio.ID()) + QStringLiteral(".png");
+    const int index = semios->AddSemio(
+        number, CustomSemioTitle(semio), file, false, std::int32_t(semio.SemioHash()));
+    SetCustomSemioKeywords(number, semio.SemioCategories(), false);
+    IIntegerArrayRef setIds = CustomSemioSetIds();
+    if (setIds->Search(number) < 0) {
+        setIds->Add(number);
+        setIds->Sort();
+    }
+    FCustomSemioList[semio.ID()] = number;
+    WriteCustomSemioImage(semio, semios->GetSemio(index));
+}
+
+void TSemiosObserver::Update(TCustomSemio& semio)
+{
+    TSemios* semios = GlobalSemios();
+    const std::int32_t number = NumberOf(semio.ID());
+    const int index = TSemios::IndexOfId(semios, number);
+    if (number < 0 || index < 0)
+        return;
+    TSemio& entry = semios->GetSemio(index);
+    entry.Title = CustomSemioTitle(semio);
+    SetCustomSemioKeywords(number, semio.SemioCategories(), true);
+    entry.Hash = std::int32_t(semio.SemioHash());
+    WriteCustomSemioImage(semio, entry);
+}
+
+void TSemiosObserver::Remove(const TGuoidString& id)
+{
+    TSemios* semios = GlobalSemios();
+    const std::int32_t number = NumberOf(id);
+    const int index = TSemios::IndexOfId(semios, number);
+    if (number < 0 || index < 0)
+        return;
+    SetCustomSemioKeywords(number, QString(), true);
+    CustomSemioSetIds()->Remove(number);
+    TSemio& entry = semios->GetSemio(index);
+    const QString file = entry.FullFileName();
+    if (QFileInfo::exists(file))
+        QFile::remove(file);
+    entry.ResetFileExists();
+}

@@ -1,0 +1,204 @@
+#include "source/db/USettingsDBUser.h"
+
+#include "source/db/UDB_Settings.h"
+#include "source/db/UDB_Synchronize.h"
+#include "source/db/ULocalSettings.h"
+#include "source/db/USettingsDBAdmin.h"
+#include "tests/db/SettingsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using settingstest::TSettingsDatabase;
+
+namespace {
+
+class SettingsDBUserTest : public ::testing::Test
+{
+protected:
+    explicit SettingsDBUserTest(const QStringList& arguments = {})
+        : Db(arguments)
+    { }
+
+    TSettingsUser& S() { return SettingsUserInstance(); }
+    // What the login does after setting the user: forget and apply the new-user template.
+    void Login(TOXUserInfo& user)
+    {
+        Db.Login(user);
+        static_cast<TSettingsDBUser&>(S()).LoggedinUserChanged();
+    }
+    bool SetUserInt(TOXUserInfo& user, const char* key, int value)
+    {
+        return SettingsSetInteger(Db.DB(), QString::fromLatin1(key), user.ID(), EmptyGuoid, value);
+    }
+
+    TSettingsDatabase Db;
+    TOXUserInfo& Anna = Db.AddUser(u"AN"_s);
+    TOXUserInfo& Bert = Db.AddUser(u"BE"_s);
+};
+
+class SettingsDBUserSwitchTest : public SettingsDBUserTest
+{
+protected:
+    SettingsDBUserSwitchTest()
+        : SettingsDBUserTest({ u"-lang_fr"_s, u"--slang_en"_s, u"-slang_nl"_s, u"-emadvanced"_s,
+            u"-notips"_s, u"-nopreview"_s })
+    { }
+};
+
+} // namespace
+
+TEST_F(SettingsDBUserTest, OncePerLoginValueIsReadByOneSelect)
+{
+    ASSERT_TRUE(SetUserInt(Anna, "BorderWidth", 6));
+    Login(Anna);
+    const auto before = TSettingsDatabase::Statements();
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(S().GetBorderWidth(), 6);
+    EXPECT_EQ(TSettingsDatabase::Statements() - before, 1u);
+}
+
+TEST_F(SettingsDBUserTest, UserSwitchReadsEveryValueAgain)
+{
+    ASSERT_TRUE(
+        SettingsSetBoolean(Db.DB(), u"ShowSemiosheetWizard"_s, Anna.ID(), EmptyGuoid, false));
+    ASSERT_TRUE(SettingsSetString(
+        Db.DB(), u"PrintTitleFont"_s, Bert.ID(), EmptyGuoid, u"Arial,1,0,20,1"_s));
+    ASSERT_TRUE(
+        SettingsSetStringBlob(Db.DB(), u"ColorHistory"_s, Bert.ID(), EmptyGuoid, u"00ABCDEF"_s));
+    Db.Login(Anna);
+    EXPECT_FALSE(S().GetShowSemiosheetWizard());
+    EXPECT_EQ(S().GetPrintTitleFont().Size, 36);
+    Db.Login(Bert);
+    EXPECT_FALSE(S().GetShowSemiosheetWizard()) << "Bert has no row: the value in memory stays";
+    EXPECT_EQ(S().GetPrintTitleFont().Size, 20);
+    EXPECT_EQ(S().GetColorHistory(), QStringList { u"00ABCDEF"_s });
+}
+
+TEST_F(SettingsDBUserTest, SettersWriteTheUsersRowAndSurviveTheNextLogin)
+{
+    Db.Login(Anna);
+    S().SetSemioGoodColor(ColorFromRaw(0x123456));
+    S().SetExpertMode(emAdvanced);
+    S().SetShowTips(u"ShowTips_v1"_s, false);
+    S().SetSemioSoundLastUsedId(1, TGuoidString::FromString(u"ABCDEFGHIJKLMNOPQRSTUV"_s));
+    S().SetRewardCardSettings("reward");
+    SetSettingsUserInstance(nullptr);
+    Db.Login(Anna);
+    EXPECT_EQ(Raw(S().GetSemioGoodColor()), 0x123456);
+    EXPECT_EQ(S().GetExpertMode(), emAdvanced);
+    EXPECT_FALSE(S().GetShowTips(u"ShowTips_v1"_s));
+    EXPECT_TRUE(S().GetShowTips(u"ShowTips_v2"_s));
+    EXPECT_EQ(S().GetSemioSoundLastUsedId(1).ToString(), u"ABCDEFGHIJKLMNOPQRSTUV"_s);
+    EXPECT_EQ(S().GetRewardCardSettings(), QByteArray("reward"));
+    Db.Login(Bert);
+    EXPECT_EQ(SettingsGetID(Db.DB(), u"SemioGoodColor"_s, Bert.ID(), EmptyGuoid), EmptyGuoid);
+}
+
+TEST_F(SettingsDBUserTest, OldPlainBorderColourIsTakenAndBothRowsAreWritten)
+{
+    ASSERT_TRUE(SetUserInt(Anna, "BorderColor", 0x0000FF)); // red as a plain colour
+    Db.Login(Anna);
+    EXPECT_EQ(Raw(S().GetBorderColor32()), 0xFFFF0000u);
+    S().SetBorderColor32(Color32FromRaw(0xFF00FF00u));
+    EXPECT_EQ(SettingsGetInteger(Db.DB(), u"BorderColor"_s, Anna.ID(), EmptyGuoid, 0), 0x00FF00);
+    EXPECT_EQ(
+        std::uint32_t(SettingsGetInteger(Db.DB(), u"BorderColor32"_s, Anna.ID(), EmptyGuoid, 0)),
+        0xFF00FF00u);
+}
+
+TEST_F(SettingsDBUserTest, LanguageBeforeLoginIsTheComputersAndIsWrittenToBoth)
+{
+    const TGuoidString computer = TLocalSettings::StorageID();
+    ASSERT_TRUE(SettingsSetString(Db.DB(), u"Language"_s, EmptyGuoid, computer, u"de"_s));
+    EXPECT_EQ(S().GetLanguage(), u"de"_s);
+    Db.Login(Anna);
+    S().SetLanguage(u"nl"_s);
+    EXPECT_EQ(SettingsGetString(Db.DB(), u"Language"_s, Anna.ID(), EmptyGuoid, {}), u"nl"_s);
+    EXPECT_EQ(SettingsGetString(Db.DB(), u"Language"_s, EmptyGuoid, computer, {}), u"nl"_s);
+}
+
+TEST_F(SettingsDBUserTest, StoredNlNlBecomesNl)
+{
+    ASSERT_TRUE(
+        SettingsSetString(Db.DB(), u"SymbolLanguages"_s, Anna.ID(), EmptyGuoid, u"en,nl_NL,de"_s));
+    Db.Login(Anna);
+    EXPECT_EQ(S().GetSymbolLanguages(), u"en,nl,de"_s);
+}
+
+TEST_F(SettingsDBUserTest, NewUserTemplateSuppliesValuesTheUserNeverStored)
+{
+    SettingsAdminInstance().SetNewuserSettings(
+        u"{\"BorderWidth\":11,\"Units\":\"Points\",\"BorderOnOff\":true,"
+        "\"ShowSheetPreview\":true,\"ShowSemiosheetWizard\":true,\"ColorHistory\":\"00000001\"}"_s);
+    ASSERT_TRUE(SetUserInt(Bert, "BorderWidth", 3));
+    ASSERT_TRUE(
+        SettingsSetStringBlob(Db.DB(), u"ColorHistory"_s, Bert.ID(), EmptyGuoid, u"00000002"_s));
+    Db.Login(Bert);
+    EXPECT_EQ(S().GetBorderWidth(), 3) << "a stored value wins over the template";
+    EXPECT_EQ(S().GetUnits(), mmPoints);
+    EXPECT_EQ(S().GetColorHistory().join(u','), u"00000001,00000002"_s);
+    EXPECT_EQ(SettingsGetStringBlob(Db.DB(), u"ColorHistory"_s, Bert.ID(), EmptyGuoid, {}),
+        u"00000001,00000002"_s)
+        << "the template's colours are put in front and written back";
+    Db.Login(Anna);
+    EXPECT_EQ(S().GetBorderWidth(), 11);
+    EXPECT_EQ(S().GetUnits(), mmPoints);
+    EXPECT_EQ(S().ColorHistoryCommaText(), u"00000001"_s);
+}
+
+TEST_F(SettingsDBUserTest, MalformedTemplateChangesNothing)
+{
+    for (const QString& text : { u"{broken"_s, u"[1,2,3]"_s, u"42"_s }) {
+        SettingsAdminInstance().SetNewuserSettings(text);
+        Db.Login(Anna);
+        EXPECT_EQ(S().GetBorderWidth(), 2) << text.toStdString();
+        EXPECT_TRUE(S().GetBorderOnOff()) << text.toStdString();
+    }
+}
+
+TEST_F(SettingsDBUserTest, OutOfRangeStoredValuesKeepTheDefaults)
+{
+    ASSERT_TRUE(SetUserInt(Anna, "Units", 99));
+    ASSERT_TRUE(SetUserInt(Anna, "BorderStyle", -4));
+    ASSERT_TRUE(SetUserInt(Anna, "ExpertMode", 7));
+    ASSERT_TRUE(SettingsSetBlob(Db.DB(), u"SemioGood"_s, Anna.ID(), EmptyGuoid, "not a bitmap"));
+    Db.Login(Anna);
+    EXPECT_EQ(S().GetUnits(), mmLoMetric);
+    EXPECT_EQ(S().GetBorderStyle(), psSolid);
+    EXPECT_EQ(S().GetExpertMode(), emBeginner);
+    EXPECT_EQ(S().GetSemioGood32().Width(), 283) << "a damaged mark is ignored";
+}
+
+TEST_F(SettingsDBUserTest, MarkBitmapsRoundTripThroughTheirStoredForm)
+{
+    Db.Login(Anna);
+    TBitmap32 mark(3, 2, Color32FromRaw(0x80112233u));
+    mark.MutableImage().setPixel(0, 0, 0xFFAABBCCu);
+    S().SetSemioWrong32(mark);
+    SetSettingsUserInstance(nullptr);
+    Db.Login(Anna);
+    const TBitmap32& read = S().GetSemioWrong32();
+    ASSERT_EQ(read.Width(), 3);
+    ASSERT_EQ(read.Height(), 2);
+    EXPECT_EQ(read.Image().pixel(0, 0), 0xFFAABBCCu);
+    EXPECT_EQ(read.Image().pixel(2, 1), 0x80112233u);
+}
+
+TEST_F(SettingsDBUserSwitchTest, SwitchesOverrideStoredValues)
+{
+    ASSERT_TRUE(SettingsSetString(Db.DB(), u"Language"_s, Anna.ID(), EmptyGuoid, u"de"_s));
+    ASSERT_TRUE(SetUserInt(Anna, "ExpertMode", 0));
+    ASSERT_TRUE(SettingsSetBoolean(Db.DB(), u"ShowTips_v1"_s, Anna.ID(), EmptyGuoid, true));
+    EXPECT_EQ(S().GetLanguage(), u"fr"_s);
+    Login(Anna);
+    const auto before = TSettingsDatabase::Statements();
+    EXPECT_EQ(S().GetLanguage(), u"fr"_s);
+    EXPECT_EQ(S().GetSymbolLanguages(), u"fr"_s) << "no symlang_ switch: falls back to Language";
+    EXPECT_EQ(S().GetSearchLanguages(), u"en,nl"_s);
+    EXPECT_EQ(S().GetExpertMode(), emAdvanced);
+    EXPECT_FALSE(S().GetShowTips(u"ShowTips_v1"_s));
+    EXPECT_FALSE(S().GetShowSheetPreview());
+    // Only the symbol languages were read.
+    EXPECT_LE(TSettingsDatabase::Statements() - before, 1u);
+}

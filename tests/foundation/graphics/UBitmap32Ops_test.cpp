@@ -1,0 +1,258 @@
+#include "source/foundation/graphics/UBitmap32Ops.h"
+
+#include "source/foundation/UUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace {
+
+// Builds a bitmap from rows of characters: '#' black, '.' white, 'w' half-transparent white.
+TBitmap32 FromRows(const std::vector<std::string>& rows)
+{
+    TBitmap32 b(int(rows[0].size()), int(rows.size()));
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) {
+            const char c = rows[std::size_t(y)][std::size_t(x)];
+            b.SetPixel(x, y, c == '#' ? clBlack32 : c == 'w' ? Color32(255, 255, 255, 128) : clWhite32);
+        }
+    return b;
+}
+
+int CountColour(const TBitmap32& b, TColor32 c)
+{
+    int n = 0;
+    for (int i = 0; i < b.PixelCount(); ++i)
+        n += b.Bits()[i] == Raw(c) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(FloodFill, FillsTheRegionIgnoringAlphaAndStopsAtWalls)
+{
+    TBitmap32 b = FromRows({
+        "..w.#...",
+        ".w..#...",
+        "....#...",
+        "#####...",
+    });
+    FloodFillBitmap32(b, 0, 0, clRed32, 0);
+    EXPECT_EQ(CountColour(b, clRed32), 12); // the 4 x 3 top-left block, semi-transparent too
+    EXPECT_EQ(b.Pixel(5, 0), clWhite32);
+    EXPECT_EQ(b.Pixel(4, 0), clBlack32);
+}
+
+TEST(FloodFill, FillColourEqualToTheStartChangesNothing)
+{
+    TBitmap32 b = FromRows({"..", ".."});
+    int changes = 0;
+    b.OnChange = [&changes] { ++changes; };
+    FloodFillBitmap32(b, 0, 0, clWhite32, 0);
+    EXPECT_EQ(CountColour(b, clWhite32), 4);
+    EXPECT_EQ(changes, 0);
+}
+
+TEST(FloodFill, ReachesTheWholeOfAWindingOnePixelPath)
+{
+    // A one-pixel-wide white path winding through black, with dead ends both ways.
+    TBitmap32 b = FromRows({
+        ".#.......",
+        ".#.#####.",
+        ".#.#...#.",
+        ".#.#.#.#.",
+        ".#.#.#.#.",
+        "...#.#...",
+        "####.####",
+    });
+    const int white = CountColour(b, clWhite32);
+    FloodFillBitmap32(b, 0, 0, clRed32, 0);
+    EXPECT_EQ(CountColour(b, clRed32), white);
+}
+
+TEST(FloodFill, ToleranceComparesEachChannel)
+{
+    TBitmap32 b(3, 1);
+    b.SetPixel(0, 0, Color32(100, 100, 100));
+    b.SetPixel(1, 0, Color32(110, 90, 105));
+    b.SetPixel(2, 0, Color32(111, 100, 100));
+    TBitmap32 c;
+    c.Assign(b);
+    FloodFillBitmap32(b, 0, 0, clRed32, 10);
+    EXPECT_EQ(b.Pixel(1, 0), clRed32);
+    EXPECT_EQ(b.Pixel(2, 0), Color32(111, 100, 100));
+    FloodFillBitmap32(c, 0, 0, clRed32, 0);
+    EXPECT_EQ(c.Pixel(1, 0), Color32(110, 90, 105));
+}
+
+TEST(FloodFill, ClipRectangleIsNeverWritten)
+{
+    TBitmap32 b(6, 1, clWhite32);
+    b.SetClipRect(QRect(0, 0, 3, 1));
+    b.SetOuterColor(clBlack32);
+    FloodFillBitmap32(b, 0, 0, clRed32, 0);
+    EXPECT_EQ(CountColour(b, clRed32), 3);
+    EXPECT_EQ(b.Pixel(3, 0), clWhite32);
+}
+
+TEST(FloodFill, AHugeSpiralNeedsNoRecursion)
+{
+    // A 1000 x 1000 white field: a depth-first fill would recurse a million deep.
+    TBitmap32 b(1000, 1000, clWhite32);
+    FloodFillBitmap32Points(b, {QPoint(500, 500), QPoint(0, 0)}, clRed32, 0);
+    EXPECT_EQ(CountColour(b, clRed32), 1000 * 1000);
+}
+
+TEST(PixelOps, ArithmeticIsExact)
+{
+    TBitmap32 b(1, 1, Color32(255, 0, 0));
+    GrayscaleBitmap32(b);
+    EXPECT_EQ(Raw(b.Pixel(0, 0)), 0xFF3C3C3Cu);
+
+    b.SetPixel(0, 0, Color32(0x12, 0x34, 0x56, 0x78));
+    InvertBitmap32(b);
+    EXPECT_EQ(Raw(b.Pixel(0, 0)), 0x78EDCBA9u);
+
+    b.SetPixel(0, 0, Color32(200, 100, 50, 10));
+    ColorizeBitmap32(b, Color32(100, 100, 100), false);
+    EXPECT_EQ(b.Pixel(0, 0), Color32(255, 200, 150, 255));
+
+    EXPECT_EQ(FadeColor32(clTransparent32, Color32(9, 8, 7), 255), Color32(9, 8, 7));
+    // e = 200 * 255 / 255 = 200; red ((100 * 255 / 255) * 200 + 255 * 55) / 255 = 133.
+    EXPECT_EQ(FadeColor32(Color32(100, 0, 255), clWhite32, 200), Color32(133, 55, 255));
+    // e = 128 * 128 / 255 = 64; alpha 128 | 0 = 128; red ((200 * 100 / 255) * 64 + 100 * 191) / 255
+    EXPECT_EQ(FadeColor32(Color32(200, 0, 0, 128), Color32(100, 0, 0, 0), 128),
+              Color32((78 * 64 + 100 * 191) / 255, 0, 0, 128));
+}
+
+TEST(PixelOps, SilhouetteTurnsWhiteTransparentAndTheShapeIntoTheColour)
+{
+    TBitmap32 b = FromRows({".#", "#."});
+    b.SetPixel(1, 0, Color32(30, 60, 90));
+    ColorizeBitmap32(b, Color32(0, 128, 0), true);
+    EXPECT_EQ(Raw(b.Pixel(0, 0)), 0x00FFFFFFu);
+    EXPECT_EQ(b.Pixel(1, 0), Color32(0, 128, 0));
+    EXPECT_EQ(b.Pixel(0, 1), Color32(0, 128, 0));
+}
+
+TEST(PixelOps, BlendUsesOpacityTimesSourceAlpha)
+{
+    TBitmap32 dest(2, 1, clWhite32);
+    TBitmap32 src(1, 1, Color32(0, 0, 0, 255));
+    BlendBitmap32(dest, src, 200);
+    // w = 200 * 255 >> 8 = 199; ((56 * 255 + 199 * 0) >> 8) = 55; alpha (56*255 + 199*255)>>8 = 254
+    EXPECT_EQ(Raw(dest.Pixel(0, 0)), 0xFE373737u);
+    EXPECT_EQ(dest.Pixel(1, 0), clWhite32); // outside the source
+}
+
+TEST(PixelOps, FillTransparentPixelsOnlyTouchesAlphaZero)
+{
+    TBitmap32 b(3, 1);
+    b.SetPixel(0, 0, Color32(1, 2, 3, 0));
+    b.SetPixel(1, 0, Color32(1, 2, 3, 1));
+    b.SetPixel(2, 0, clBlack32);
+    FillTransparentPixels(b, clWhite32);
+    EXPECT_EQ(b.Pixel(0, 0), clWhite32);
+    EXPECT_EQ(b.Pixel(1, 0), Color32(1, 2, 3, 1));
+}
+
+TEST(PixelOps, OperationsNotifyOnce)
+{
+    TBitmap32 b(4, 4, clWhite32);
+    int changes = 0;
+    b.OnChange = [&changes] { ++changes; };
+    GrayscaleBitmap32(b);
+    FadeBitmap32(b, clWhite32, 100);
+    FloodFillBitmap32Points(b, {QPoint(0, 0), QPoint(1, 1)}, clRed32, 0);
+    EXPECT_EQ(changes, 3);
+}
+
+TEST(Shrink, MakesRoomAboveWithExactGeometry)
+{
+    TBitmap32 b(283, 283, clBlack32);
+    ShrinkBitmap32(b, 20, clWhite32);
+    // c = 56, d = 66: the picture is 217 x 217 from x 33 to 250 and y 56 to 273.
+    EXPECT_EQ(b.Size(), QSize(283, 283));
+    EXPECT_EQ(b.Pixel(141, 55), clWhite32);
+    EXPECT_EQ(b.Pixel(141, 56), clBlack32);
+    EXPECT_EQ(b.Pixel(141, 272), clBlack32);
+    EXPECT_EQ(b.Pixel(141, 273), clWhite32);
+    EXPECT_EQ(b.Pixel(32, 141), clWhite32);
+    EXPECT_EQ(b.Pixel(33, 141), clBlack32);
+    EXPECT_EQ(b.Pixel(249, 141), clBlack32);
+    EXPECT_EQ(b.Pixel(250, 141), clWhite32);
+    TBitmap32 below(283, 283, clBlack32);
+    ShrinkBitmap32(below, -20, clWhite32);
+    EXPECT_EQ(below.Pixel(141, 9), clWhite32);
+    EXPECT_EQ(below.Pixel(141, 10), clBlack32);
+    EXPECT_EQ(below.Pixel(141, 226), clBlack32);
+    EXPECT_EQ(below.Pixel(141, 227), clWhite32);
+}
+
+TEST(Titles, BandsOutsideGrowTheBitmapAndMoveThePicture)
+{
+    TFontData font;
+    font.Name = QStringLiteral("DejaVu Sans");
+    font.Size = 12;
+    TBitmap32 above(283, 283, Color32(0, 0, 255));
+    AddTitleToBitmap32(above, QString(), font, clWhite32, pnAboveSymbol, false, false);
+    EXPECT_EQ(above.Size(), QSize(283, 353));
+    EXPECT_EQ(above.Pixel(100, 69), clWhite32);
+    EXPECT_EQ(above.Pixel(100, 70), Color32(0, 0, 255));
+    EXPECT_EQ(above.Pixel(100, 352), Color32(0, 0, 255));
+
+    TBitmap32 below(283, 283, Color32(0, 0, 255));
+    AddTitleToBitmap32(below, QString(), font, clWhite32, pnBelowSymbol, false, true);
+    EXPECT_EQ(below.Size(), QSize(283, 353));
+    EXPECT_EQ(below.Pixel(100, 282), Color32(0, 0, 255));
+    EXPECT_EQ(below.Pixel(100, 283), Raw(clWhite32) ^ 0x00FFFFFFu ? Color32(0, 0, 0) : clWhite32);
+    EXPECT_EQ(below.Pixel(100, 300), clWhite32);
+    EXPECT_EQ(below.Pixel(0, 300), Color32(0, 0, 0)); // the frame
+
+    TBitmap32 none(10, 10, clBlack32);
+    AddTitleToBitmap32(none, QStringLiteral("x"), font, clWhite32, pnNone, true, true);
+    EXPECT_EQ(none.Size(), QSize(10, 10));
+    EXPECT_EQ(CountColour(none, clBlack32), 100);
+}
+
+TEST(Titles, TextIsDrawnInsideTheBandOnly)
+{
+    TFontData font;
+    font.Name = QStringLiteral("DejaVu Sans");
+    font.Size = 10;
+    font.Color = 0x0000FF; // red as TColor
+    TBitmap32 b(283, 283, clWhite32);
+    AddTitleToBitmap32(b, QStringLiteral("Apple"), font, clWhite32, pnInSymbolTop, true, false);
+    EXPECT_EQ(b.Size(), QSize(283, 283));
+    QRect ink;
+    for (int y = 0; y < 283; ++y)
+        for (int x = 0; x < 283; ++x)
+            if (b.Pixel(x, y) != clWhite32)
+                ink = ink.united(QRect(x, y, 1, 1));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(QRect(5, 5, 273, 37).contains(ink)); // the top 47 rows less 5 each side
+    EXPECT_GT(ink.height(), 15); // auto size made it large
+    bool red = false;
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+        for (int x = ink.left(); x <= ink.right(); ++x)
+            red = red || b.Pixel(x, y) == Color32(255, 0, 0);
+    EXPECT_TRUE(red);
+}
+
+TEST(RoundRect, OutlineGoesRoundThroughFourQuarterArcs)
+{
+    std::vector<QPointF> points;
+    BuildRoundRectPoints(QRectF(0, 0, 100, 50), 20, points);
+    ASSERT_FALSE(points.empty());
+    EXPECT_NEAR(points.front().x(), 0, 1e-9); // left side, 10 above the bottom
+    EXPECT_NEAR(points.front().y(), 40, 1e-9);
+    EXPECT_NEAR(points.back().x(), 0, 1e-9); // ends on the left side, 10 below the top
+    EXPECT_NEAR(points.back().y(), 10, 1e-9);
+    for (const QPointF& p : points) {
+        EXPECT_GE(p.x(), -1e-9);
+        EXPECT_LE(p.x(), 100 + 1e-9);
+        EXPECT_GE(p.y(), -1e-9);
+        EXPECT_LE(p.y(), 50 + 1e-9);
+    }
+}

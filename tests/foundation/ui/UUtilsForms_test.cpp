@@ -1,0 +1,268 @@
+#include "source/foundation/ui/UUtilsForms.h"
+
+#include "platform/i18n/BiDi.h"
+#include "platform/i18n/Gettext.h"
+#include "source/foundation/ui/UDialogRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QPushButton* Button(QDialog& dialog, const char* name)
+{
+    return dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+QStringList ButtonNamesLeftToRight(QDialog& dialog)
+{
+    QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    QStringList names;
+    for (auto* b : buttons)
+        names.append(b->objectName());
+    return names;
+}
+
+class MessageDialogTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        SetApplicationRightToLeft(false);
+        UseLanguage(QStringLiteral("en"));
+    }
+};
+
+} // namespace
+
+TEST_F(MessageDialogTest, ButtonsResultsAndCaptions)
+{
+    struct Case
+    {
+        const char* click;
+        int result;
+    };
+    const Case cases[] = {{"Yes", mrYes},     {"No", mrNo},         {"OK", mrOk},         {"Cancel", mrCancel},
+                          {"Abort", mrAbort}, {"Retry", mrRetry},   {"Ignore", mrIgnore}, {"All", mrAll},
+                          {"NoToAll", mrNoToAll}, {"YesToAll", mrYesToAll}, {"Close", mrClose}};
+    const TMsgDlgButtons all{mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll,
+                             mbHelp, mbClose};
+    for (const Case& c : cases) {
+        QStringList order;
+        QString yesCaption, closeCaption;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+            order = ButtonNamesLeftToRight(d);
+            yesCaption = Button(d, "Yes")->text();
+            closeCaption = Button(d, "Close")->text();
+            Button(d, c.click)->click();
+        }));
+        EXPECT_EQ(ShowMessageDlg(QStringLiteral("Message"), mtWarning, all, 0), c.result) << c.click;
+        EXPECT_EQ(order, (QStringList{"Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore", "All", "NoToAll",
+                                      "YesToAll", "Help", "Close"}));
+        EXPECT_EQ(yesCaption, QStringLiteral("Yes")) << "relabelled without accelerator";
+        EXPECT_EQ(closeCaption, QStringLiteral("&Close")) << "Close keeps its own caption";
+    }
+}
+
+TEST_F(MessageDialogTest, HelpButtonKeepsTheDialogOpen)
+{
+    bool stillOpen = false;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+        Button(d, "Help")->click();
+        stillOpen = d.isVisible();
+        Button(d, "OK")->click();
+    }));
+    EXPECT_EQ(ShowMessageDlg(QStringLiteral("x"), mtInformation, {mbOK, mbHelp}, 12), mrOk);
+    EXPECT_TRUE(stillOpen);
+}
+
+TEST_F(MessageDialogTest, CaptionByKindAndIcon)
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Ordanix Test"));
+    struct Case
+    {
+        TMsgDlgType type;
+        const char* caption;
+        bool icon;
+    };
+    const Case cases[] = {{mtWarning, "Warning", true},
+                          {mtError, "Error", true},
+                          {mtInformation, "Information", true},
+                          {mtConfirmation, "Confirmation", true},
+                          {mtCustom, "Ordanix Test", false}};
+    for (const Case& c : cases) {
+        QString caption;
+        bool hasIcon = false;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+            caption = d.windowTitle();
+            hasIcon = d.findChild<QLabel*>(QStringLiteral("Image")) != nullptr;
+        }));
+        ShowMessageDlg(QStringLiteral("x"), c.type, {mbOK}, 0);
+        EXPECT_EQ(caption, QString::fromLatin1(c.caption));
+        EXPECT_EQ(hasIcon, c.icon) << c.caption;
+    }
+    QApplication::setApplicationDisplayName(QString());
+}
+
+TEST_F(MessageDialogTest, DefaultAndCancelButtons)
+{
+    struct Case
+    {
+        TMsgDlgButtons buttons;
+        const char* defaultButton;
+        const char* cancelButton; // nullptr: Escape does nothing
+    };
+    const Case cases[] = {{{mbOK, mbYes, mbNo}, "OK", "No"},
+                          {mbYesNoCancel, "Yes", "Cancel"},
+                          {mbOKCancel, "OK", "Cancel"},
+                          {{mbOK}, "OK", "OK"},
+                          {{mbAbort, mbRetry, mbIgnore}, "Retry", nullptr}};
+    for (const Case& c : cases) {
+        std::unique_ptr<TMessageForm> form = CreateMessageForm(QStringLiteral("x"), mtConfirmation, c.buttons);
+        const QPushButton* def = Button(*form, c.defaultButton);
+        ASSERT_NE(def, nullptr);
+        EXPECT_TRUE(def->isDefault()) << c.defaultButton;
+        EXPECT_EQ(form->CancelButton(), c.cancelButton ? Button(*form, c.cancelButton) : nullptr);
+    }
+}
+
+TEST_F(MessageDialogTest, EnterPressesTheDefaultButton)
+{
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }));
+    EXPECT_EQ(ShowMessageDlg(QStringLiteral("x"), mtWarning, {mbOK, mbYes}, 0), mrOk);
+}
+
+TEST_F(MessageDialogTest, EscapeAndCloseBox)
+{
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }));
+        EXPECT_EQ(AskYesNoCancel(QStringLiteral("Save?")), 0) << "Escape presses Cancel";
+        EXPECT_FALSE(AskYesNo(QStringLiteral("Save?"))) << "Escape presses No";
+        EXPECT_EQ(ShowMessageDlg(QStringLiteral("x"), mtWarning, mbYesNo, 0), mrNo);
+    }
+    {
+        bool stillOpen = false;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+            QTest::keyClick(&d, Qt::Key_Escape);
+            stillOpen = d.isVisible();
+            Button(d, "Ignore")->click();
+        }));
+        EXPECT_EQ(ShowMessageDlg(QStringLiteral("x"), mtError, {mbAbort, mbRetry, mbIgnore}, 0), mrIgnore);
+        EXPECT_TRUE(stillOpen) << "without a cancel button Escape does nothing";
+    }
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& d) { d.close(); }));
+        EXPECT_EQ(AskYesNoCancel(QStringLiteral("Save?")), 0) << "close box";
+    }
+}
+
+TEST_F(MessageDialogTest, AskYesNoAndAskYesNoCancelResults)
+{
+    const auto clicking = [](const char* name) {
+        return ScriptedDialogRunner([name](QDialog& d) { Button(d, name)->click(); });
+    };
+    {
+        TScopedDialogRunner runner(clicking("Yes"));
+        EXPECT_TRUE(AskYesNo(QStringLiteral("?")));
+        EXPECT_EQ(AskYesNoCancel(QStringLiteral("?")), 2);
+    }
+    {
+        TScopedDialogRunner runner(clicking("No"));
+        EXPECT_FALSE(AskYesNo(QStringLiteral("?")));
+        EXPECT_EQ(AskYesNoCancel(QStringLiteral("?")), 1);
+    }
+    {
+        TScopedDialogRunner runner(clicking("Cancel"));
+        EXPECT_EQ(AskYesNoCancel(QStringLiteral("?")), 0);
+    }
+}
+
+TEST_F(MessageDialogTest, MessageIsShownAsPlainText)
+{
+    const QString msg = QStringLiteral("<b>not bold</b>\tand a tab");
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+        auto* label = d.findChild<QLabel*>(QStringLiteral("Message"));
+        shown = label->text();
+        format = label->textFormat();
+    }));
+    ShowMessageDlg(msg, mtInformation, {mbOK}, 0);
+    EXPECT_EQ(shown, msg);
+    EXPECT_EQ(format, Qt::PlainText);
+}
+
+TEST_F(MessageDialogTest, RightToLeftMirrorsButtonsAndIcon)
+{
+    SetApplicationRightToLeft(true);
+    QStringList order;
+    int iconLeft = -1;
+    int formWidth = 0;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+        order = ButtonNamesLeftToRight(d);
+        iconLeft = d.findChild<QLabel*>(QStringLiteral("Image"))->x();
+        formWidth = d.width();
+    }));
+    AskYesNo(QStringLiteral("Right to left?"));
+    EXPECT_EQ(order, (QStringList{"No", "Yes"}));
+    EXPECT_GT(iconLeft, formWidth / 2) << "the icon stands at the right edge";
+
+    ShowMessageDlg(QStringLiteral("x"), mtWarning, {mbYes, mbNo, mbCancel, mbClose}, 0);
+    EXPECT_EQ(order, (QStringList{"Cancel", "No", "Yes", "Close"})) << "Close is not mirrored";
+}
+
+TEST_F(MessageDialogTest, CtrlCCopiesTheWholeDialog)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QString afterShiftCopy;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+        QTest::keyClick(&d, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        afterShiftCopy = QGuiApplication::clipboard()->text();
+        QTest::keyClick(Button(d, "No"), Qt::Key_C, Qt::ControlModifier); // focus on a button
+        Button(d, "Cancel")->click();
+    }));
+    AskYesNoCancel(QStringLiteral("Save the sheet?"));
+    EXPECT_EQ(afterShiftCopy, QStringLiteral("before")) << "Ctrl+Shift+C copies nothing";
+    const QString divider = QStringLiteral("---------------------------\n");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), divider + QStringLiteral("Confirmation\n") + divider
+                                                         + QStringLiteral("Save the sheet?\n") + divider
+                                                         + QStringLiteral("Yes   No   Cancel   \n") + divider);
+}
+
+TEST_F(MessageDialogTest, DutchCatalogueTranslatesCaptionsButNotTheMessage)
+{
+    SetLocaleDirectory(QStringLiteral(ORDANIX_BINARY_DIR "/bin/resources/locale"));
+    UseLanguage(QStringLiteral("nl"));
+    QString caption, message;
+    QStringList captions;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+        caption = d.windowTitle();
+        message = d.findChild<QLabel*>(QStringLiteral("Message"))->text();
+        for (const char* name : {"Yes", "No", "Cancel"})
+            captions.append(Button(d, name)->text());
+    }));
+    AskYesNoCancel(QStringLiteral("Cancel"));
+    EXPECT_EQ(caption, QStringLiteral("Bevestiging"));
+    EXPECT_EQ(captions, (QStringList{"Ja", "Nee", "Annuleren"}));
+    EXPECT_EQ(message, QStringLiteral("Cancel")) << "callers translate their own texts";
+    SetLocaleDirectory(QString());
+}
+
+TEST_F(MessageDialogTest, LongMessageWrapsWithinHalfTheScreen)
+{
+    const QString msg = QString(400, QLatin1Char('w')).replace(QLatin1Char('w'), QStringLiteral("word "));
+    std::unique_ptr<TMessageForm> form = CreateMessageForm(msg, mtInformation, {mbOK});
+    const auto* label = form->findChild<QLabel*>(QStringLiteral("Message"));
+    const int halfScreen = QGuiApplication::primaryScreen()->geometry().width() / 2;
+    EXPECT_LE(label->width(), halfScreen);
+    EXPECT_GT(label->height(), 3 * label->fontMetrics().height());
+    EXPECT_LE(label->geometry().right(), form->width());
+    EXPECT_LE(Button(*form, "OK")->geometry().bottom(), form->height());
+    EXPECT_GE(Button(*form, "OK")->y(), label->geometry().bottom());
+}

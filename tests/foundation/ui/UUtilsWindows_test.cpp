@@ -1,0 +1,120 @@
+#include "source/foundation/ui/UUtilsWindows.h"
+
+#include "platform/i18n/BiDi.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TEST(UtilsWindows, ScaleToDpi)
+{
+    EXPECT_EQ(ScaleToDpi(75, 96), 75);
+    EXPECT_EQ(ScaleToDpi(75, 120), 94);
+    EXPECT_EQ(ScaleToDpi(-75, 120), -94) << "halves away from zero";
+    EXPECT_EQ(ScaleToDpi(2, 144), 3);
+    EXPECT_EQ(ScaleFromDpi(94, 120), 75);
+    EXPECT_EQ(ScaleToDpi(50), ScaleToDpi(50, ScreenPixelsPerInch()));
+}
+
+TEST(UtilsWindows, FitButtonFontsOnlyShrinksWhatDoesNotFit)
+{
+    QDialog form;
+    auto* fits = new QPushButton(QStringLiteral("OK"), &form);
+    fits->setGeometry(0, 0, 200, 40);
+    auto* tooLong = new QPushButton(QStringLiteral("A caption too &long"), &form);
+    tooLong->setGeometry(0, 50, 120, 40);
+    auto* impossible = new QPushButton(QStringLiteral("No room at all for this caption"), &form);
+    impossible->setGeometry(0, 100, 5, 5);
+    auto* tool = new QToolButton(&form);
+    tool->setText(QStringLiteral("Tool caption text"));
+    tool->setGeometry(0, 150, 90, 30);
+    for (QWidget* w : {static_cast<QWidget*>(fits), static_cast<QWidget*>(tooLong),
+                       static_cast<QWidget*>(impossible), static_cast<QWidget*>(tool)}) {
+        QFont f = w->font();
+        f.setPointSize(12);
+        w->setFont(f);
+    }
+    // About 70 % of the caption's width at 12 points: fits a few points lower.
+    QFont twelve = tooLong->font();
+    twelve.setPointSize(12);
+    tooLong->resize(QFontMetrics(twelve).horizontalAdvance(tooLong->text()) * 7 / 10, 40);
+    FitButtonFonts(form);
+    EXPECT_EQ(fits->font().pointSize(), 12);
+    EXPECT_LT(tooLong->font().pointSize(), 12);
+    EXPECT_GT(tooLong->font().pointSize(), FitButtonFontsMinimumSize);
+    const QFontMetrics metrics(tooLong->font());
+    EXPECT_LT(metrics.horizontalAdvance(tooLong->text()), tooLong->width());
+    EXPECT_EQ(impossible->font().pointSize(), FitButtonFontsMinimumSize);
+    EXPECT_LT(tool->font().pointSize(), 12);
+    EXPECT_LT(QFontMetrics(tool->font()).horizontalAdvance(tool->text()) + 6, tool->width());
+}
+
+TEST(UtilsWindows, ReverseListViewColumnsOnlyRightToLeft)
+{
+    const auto visualOrder = [](QTreeWidget& view) {
+        QStringList order;
+        for (int v = 0; v < view.header()->count(); ++v)
+            order.append(view.headerItem()->text(view.header()->logicalIndex(v)));
+        return order;
+    };
+    QTreeWidget view;
+    view.setHeaderLabels({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    ReverseListViewColumns(view);
+    EXPECT_EQ(visualOrder(view), (QStringList{"A", "B", "C"}));
+    SetApplicationRightToLeft(true);
+    ReverseListViewColumns(view);
+    SetApplicationRightToLeft(false);
+    EXPECT_EQ(visualOrder(view), (QStringList{"C", "B", "A"}));
+}
+
+TEST(UtilsWindows, ApplyBiDiModeMirrorsHandPlacedChildren)
+{
+    QDialog form;
+    form.resize(300, 200);
+    auto* placed = new QPushButton(&form);
+    placed->setGeometry(10, 20, 50, 25);
+    auto* panel = new QWidget(&form);
+    panel->setGeometry(0, 60, 300, 40);
+    auto* inner = new QPushButton(panel);
+    inner->setGeometry(5, 5, 40, 20);
+
+    ApplyBiDiMode(form);
+    EXPECT_EQ(placed->x(), 10) << "left to right: nothing happens";
+
+    SetApplicationRightToLeft(true);
+    ApplyBiDiMode(form);
+    SetApplicationRightToLeft(false);
+    EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(placed->geometry(), QRect(300 - 10 - 50, 20, 50, 25));
+    EXPECT_EQ(inner->x(), 300 - 5 - 40) << "every level";
+}
+
+TEST(UtilsWindows, ApplyBiDiModeLeavesLaidOutChildrenToTheLayout)
+{
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* button = new QPushButton(QStringLiteral("x"), &form);
+    layout->addWidget(button);
+    form.resize(300, 100);
+    form.show();
+    const QRect before = button->geometry();
+    SetApplicationRightToLeft(true);
+    ApplyBiDiMode(form);
+    SetApplicationRightToLeft(false);
+    EXPECT_EQ(button->geometry(), before);
+}
+
+TEST(UtilsWindows, DroppedFilesInDropOrder)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/b.oxzip")), QUrl(QStringLiteral("https://example.org/x")),
+                  QUrl::fromLocalFile(QStringLiteral("/tmp/a b.OXSemios"))});
+    EXPECT_EQ(GetDroppedFiles(data), (QStringList{"/tmp/b.oxzip", "/tmp/a b.OXSemios"}));
+}

@@ -1,0 +1,118 @@
+#include "platform/i18n/MoFile.h"
+
+#include "platform/base/UException.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdint>
+
+namespace {
+
+void PutWord(QByteArray& data, qsizetype offset, std::uint32_t value, bool bigEndian)
+{
+    for (int i = 0; i < 4; ++i) {
+        const int shift = bigEndian ? 24 - 8 * i : 8 * i;
+        data[offset + i] = char((value >> shift) & 0xff);
+    }
+}
+
+// A hand-made catalogue with the given pairs, in either byte order.
+QByteArray MakeMo(const QList<std::pair<QByteArray, QByteArray>>& pairs, bool bigEndian)
+{
+    const auto n = std::uint32_t(pairs.size());
+    const std::uint32_t originals = 28;
+    const std::uint32_t translations = originals + 8 * n;
+    std::uint32_t strings = translations + 8 * n;
+    QByteArray data(strings, '\0');
+    PutWord(data, 0, 0x950412deU, bigEndian);
+    PutWord(data, 8, n, bigEndian);
+    PutWord(data, 12, originals, bigEndian);
+    PutWord(data, 16, translations, bigEndian);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        for (int side = 0; side < 2; ++side) {
+            const QByteArray& s = side == 0 ? pairs[i].first : pairs[i].second;
+            const std::uint32_t table = side == 0 ? originals : translations;
+            PutWord(data, table + 8 * i, std::uint32_t(s.size()), bigEndian);
+            PutWord(data, table + 8 * i + 4, std::uint32_t(data.size()), bigEndian);
+            data.append(s);
+            data.append('\0');
+        }
+    }
+    return data;
+}
+
+} // namespace
+
+TEST(MoFile, ReadsBothByteOrders)
+{
+    for (const bool bigEndian : {false, true}) {
+        TMoFile mo;
+        mo.LoadFromBytes(MakeMo({{"", "Content-Type: text/plain; charset=UTF-8\n"},
+                                 {"Yes", "Ja"},
+                                 {"Caf\xc3\xa9", "K\xc3\xa4""ffchen"}},
+                                bigEndian));
+        EXPECT_EQ(mo.Count(), 2) << "the header entry is not a translation";
+        ASSERT_NE(mo.Find("Yes"), nullptr);
+        EXPECT_EQ(*mo.Find("Yes"), QByteArray("Ja"));
+        ASSERT_NE(mo.Find("Caf\xc3\xa9"), nullptr);
+        EXPECT_EQ(QString::fromUtf8(*mo.Find("Caf\xc3\xa9")), QStringLiteral(u"Käffchen"));
+        EXPECT_EQ(mo.Find("No"), nullptr);
+    }
+}
+
+TEST(MoFile, PluralEntryTranslatesItsSingularToTheFirstForm)
+{
+    TMoFile mo;
+    mo.LoadFromBytes(MakeMo({{QByteArray("One file\0%d files", 17), QByteArray("Een\0%d", 6)}}, false));
+    ASSERT_NE(mo.Find("One file"), nullptr);
+    EXPECT_EQ(*mo.Find("One file"), QByteArray("Een"));
+}
+
+TEST(MoFile, DamagedCataloguesAreRefused)
+{
+    const QByteArray good = MakeMo({{"Yes", "Ja"}}, false);
+    struct Case
+    {
+        const char* name;
+        QByteArray data;
+    };
+    QByteArray badMagic = good;
+    badMagic[0] = 'x';
+    QByteArray hugeCount = good;
+    PutWord(hugeCount, 8, 0x10000000U, false);
+    QByteArray stringPastEnd = good;
+    PutWord(stringPastEnd, 28, 0xfffffff0U, false); // length of the first original
+    QByteArray tablePastEnd = good;
+    PutWord(tablePastEnd, 16, 0xfffffff8U, false);
+    const Case cases[] = {{"empty", QByteArray()},
+                          {"short header", good.left(10)},
+                          {"bad magic", badMagic},
+                          {"count larger than the file", hugeCount},
+                          {"string beyond the end", stringPastEnd},
+                          {"table beyond the end", tablePastEnd}};
+    for (const Case& c : cases) {
+        TMoFile mo;
+        mo.LoadFromBytes(good);
+        EXPECT_THROW(mo.LoadFromBytes(c.data), EConvertError) << c.name;
+        EXPECT_NE(mo.Find("Yes"), nullptr) << c.name << ": a failed load keeps the old entries";
+    }
+}
+
+TEST(MoFile, MissingFileRaisesFileError)
+{
+    TMoFile mo;
+    EXPECT_THROW(mo.LoadFromFile(QDir::temp().filePath(QStringLiteral("no-such-catalogue.mo"))), EFileError);
+}
+
+TEST(MoFile, ReadsWhatMsgfmtWrote)
+{
+    TMoFile mo;
+    mo.LoadFromFile(QStringLiteral(ORDANIX_BINARY_DIR "/tests/locale/xx/LC_MESSAGES/default.mo"));
+    ASSERT_NE(mo.Find("Yes"), nullptr);
+    EXPECT_EQ(*mo.Find("Yes"), QByteArray("Xes"));
+    ASSERT_NE(mo.Find("menu\x04Open"), nullptr) << "context entries keep gettext's key form";
+    EXPECT_EQ(mo.Find("Untranslated in this catalogue"), nullptr);
+}

@@ -1,0 +1,348 @@
+#include "source/symbols/USemios.h"
+
+#include "platform/i18n/Gettext.h"
+#include "source/symbols/UKeywords.h"
+#include "source/symbols/USemioPackage.h"
+#include "platform/base/UException.h"
+#include "source/foundation/UTextFiles.h"
+#include "tests/symbols/SemioFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Settings kept in memory, as the database keeps them.
+class TMemoryStore : public ISemioSettingStore
+{
+public:
+    std::optional<QString> GetText(const QString& name, bool programWide) override
+    {
+        const auto it = Values.find({ name, programWide });
+        if (it == Values.end())
+            return std::nullopt;
+        return it->second;
+    }
+    void SetText(const QString& name, bool programWide, const QString& text) override
+    {
+        Values[{ name, programWide }] = text;
+    }
+    std::map<std::pair<QString, bool>, QString> Values;
+};
+
+class SemiosTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FSavedLocale = GetLocaleDirectory();
+        FSavedContext = SemioCatalogueContext();
+        SetLocaleDirectory(FDir.path() + QStringLiteral("/locale"));
+        SemioCatalogueContext() = TSemioCatalogueContext {};
+        SemioCatalogueContext().SemioDir = FDir.path() + QStringLiteral("/semios");
+        QDir().mkpath(SemioCatalogueContext().SemioDir);
+    }
+    void TearDown() override
+    {
+        UseLanguage(QStringLiteral("en"));
+        SetLocaleDirectory(FSavedLocale);
+        SemioCatalogueContext() = FSavedContext;
+    }
+
+    QString ListFile(const QString& text)
+    {
+        const QString path = FDir.path() + QStringLiteral("/SemioList.txt");
+        WriteTextFile(path, text);
+        return path;
+    }
+
+    std::unique_ptr<TSemios> Load(const QString& text, QString* version = nullptr)
+    {
+        QString v;
+        auto semios = LoadSemioList(ListFile(text), QString(), QString(), -1, nullptr, v);
+        if (version)
+            *version = v;
+        return semios;
+    }
+
+    QTemporaryDir FDir;
+    QString FSavedLocale;
+    TSemioCatalogueContext FSavedContext;
+};
+
+} // namespace
+
+TEST_F(SemiosTest, CatalogueLinesAreReadAsWrittenAndBadLinesSkipped)
+{
+    QString version;
+    auto semios = Load(QStringLiteral("ignored=1=before.png\r\n"
+                                      "[HEADER]\r\n"
+                                      "Version=2.0.1.3\r\n"
+                                      "[semios]\r\n"
+                                      "0001ABCD=12=animals\\dog.png\r\n"
+                                      "XYZ=13=animals\\cat.png\r\n"
+                                      "00000001=-3=neg.png\r\n"
+                                      "00000001=nosecond.png\r\n"
+                                      "00000001=abc=word.png\r\n"
+                                      "FFFFFFFF=14=a=b.png\r\n"
+                                      "00000002=12=animals\\hound.png\r\n"),
+        &version);
+    EXPECT_EQ(version, u"2.0.1.3");
+    ASSERT_EQ(semios->Count(), 3);
+    const TSemio& dog = (*semios)[0];
+    EXPECT_EQ(dog.Id, 12);
+    EXPECT_EQ(dog.Hash, 2); // replaced by the second line with number 12, same place
+    EXPECT_EQ(dog.FileName, u"animals\\hound.png");
+    EXPECT_TRUE(dog.PoFileTranslation);
+    EXPECT_EQ((*semios)[1].Hash, -1);
+    EXPECT_EQ((*semios)[2].FileName, u"a=b.png");
+    EXPECT_EQ((*semios)[2].Hash, -1); // FFFFFFFF
+    EXPECT_EQ(semios->IndexOfId(14), 2);
+    EXPECT_EQ(semios->IndexOfId(1), -1);
+
+    auto first = Load(QStringLiteral("[SEMIOS]\r\n0001ABCD=12=animals\\dog.png\r\n"));
+    EXPECT_EQ((*first)[0].Hash, 109517);
+    EXPECT_EQ((*first)[0].Title, u"animals\\dog.png"); // no translation: the stored name
+}
+
+TEST_F(SemiosTest, MissingCatalogueFileRaises)
+{
+    QString version = QStringLiteral("old");
+    EXPECT_THROW((void)LoadSemioList(FDir.path() + QStringLiteral("/none.txt"), QString(),
+                     QString(), -1, nullptr, version),
+        EFileError);
+    EXPECT_TRUE(version.isEmpty());
+}
+
+TEST_F(SemiosTest, NumberRangesAndNilCatalogue)
+{
+    EXPECT_EQ(TSemios::IndexOfId(nullptr, 5), -1);
+    auto semios = Load(QStringLiteral("[SEMIOS]\r\n"));
+    EXPECT_EQ(semios->NewUserId(), 1000000);
+    EXPECT_EQ(semios->NewId(), 0);
+    semios->AddSemio(1500000, u"u"_s, u"/x/u.png"_s, false, -1);
+    semios->AddSemio(2000000, u"e"_s, u"e.png"_s, false, -1);
+    semios->AddSemio(999999, u"l"_s, u"l.png"_s, false, -1);
+    EXPECT_EQ(semios->HighestUserId, 1500000);
+    EXPECT_EQ(semios->HighestExtId, 2000000);
+    EXPECT_EQ(semios->HighestId, 999999);
+    // inserted out of order, still found by bisection
+    semios->AddSemio(7, u"s"_s, u"s.png"_s, false, -1);
+    EXPECT_EQ(semios->IndexOfId(7), 3);
+    EXPECT_EQ(semios->IndexOfId(1500000), 0);
+}
+
+TEST_F(SemiosTest, TitlesAndSearchTextsInSeveralLanguagesIncludingRightToLeft)
+{
+    const QString locale = GetLocaleDirectory();
+    const QByteArray dog = "animals\\dog.png";
+    const QByteArray cat = "animals\\cat.png";
+    const QByteArray sun = "weather\\sun.png";
+    fixtures::WriteCatalogue(locale, u"he"_s, { { dog, "כלב" } });
+    fixtures::WriteCatalogue(locale, u"nl"_s, { { dog, "hond" }, { cat, "kat" } });
+    fixtures::WriteCatalogue(
+        locale, u"ar"_s, { { dog, "كلب" }, { cat, "قطة" }, { sun, QByteArray(sun) } });
+    SemioCatalogueContext().SymbolLanguages = u"he,nl"_s;
+    SemioCatalogueContext().SearchLanguages = u"nl,ar"_s;
+
+    auto semios = Load(QStringLiteral("[SEMIOS]\r\n00000000=1=") + QString::fromUtf8(dog)
+        + u"\r\n00000000=2="_s + QString::fromUtf8(cat) + u"\r\n00000000=3="_s
+        + QString::fromUtf8(sun) + u"\r\n"_s);
+    ASSERT_EQ(semios->Count(), 3);
+    EXPECT_EQ((*semios)[0].Title, u"כלב");
+    EXPECT_EQ((*semios)[1].Title, u"kat"); // no Hebrew name: the next language
+    EXPECT_EQ((*semios)[2].Title, u"weather\\sun.png"); // a translation equal to the id is none
+    EXPECT_EQ((*semios)[0].SearchTitle, u"כלב hond كلب");
+    EXPECT_EQ((*semios)[2].SearchTitle, u"weather\\sun.png");
+
+    semios->ResetLanguage(u"ar"_s);
+    EXPECT_EQ((*semios)[1].Title, u"قطة");
+    EXPECT_EQ((*semios)[2].Title, u"weather\\sun.png"); // keeps its title
+
+    semios->ResetLanguage(2); // with the symbol languages: bare file name when untranslated
+    EXPECT_EQ((*semios)[2].Title, u"sun");
+    semios->ResetSearchLanguage(0);
+    EXPECT_EQ((*semios)[0].SearchTitle, u"hond كلب");
+}
+
+TEST_F(SemiosTest, RightToLeftFileNamesSurviveSavingAndLoading)
+{
+    const QString name = u"עברית\\שמש.png"_s;
+    QDir().mkpath(SemioCatalogueContext().SemioDir + u"/עברית"_s);
+    fixtures::WriteBytes(SemioCatalogueContext().SemioDir + u"/עברית/שמש.png"_s, "sun");
+    TSemios semios;
+    semios.AddSemio(4, name, name, true, 0);
+    semios.AddSemio(5, u"x"_s, u"missing.png"_s, true, 0);
+    const QString file = FDir.path() + QStringLiteral("/SemioList.txt");
+    fixtures::WriteBytes(file, "old");
+    EXPECT_THROW(SaveSemioList(semios, file, QString()), Exception);
+    int calls = 0;
+    SaveSemioList(semios, file, u"1.0.0.2"_s, [&](int, int) { ++calls; });
+    EXPECT_EQ(calls, 2);
+    QFile backup(file + u".bak"_s);
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), "old");
+
+    QString version;
+    auto loaded = LoadSemioList(file, QString(), QString(), -1, nullptr, version);
+    EXPECT_EQ(version, u"1.0.0.2");
+    ASSERT_EQ(loaded->Count(), 2);
+    EXPECT_EQ((*loaded)[0].FileName, name);
+    EXPECT_EQ((*loaded)[0].Hash, std::int32_t(THashFile::HashValue((*loaded)[0].FullFileName())));
+    EXPECT_TRUE((*loaded)[0].FileExists());
+    EXPECT_FALSE((*loaded)[1].FileExists());
+    EXPECT_EQ((*loaded)[1].Hash, -1); // a missing file is listed with the hash of -1
+}
+
+TEST_F(SemiosTest, CustomTranslationEqualToTheCatalogueNameIsEmptied)
+{
+    fixtures::WriteCatalogue(GetLocaleDirectory(), u"nl"_s, { { "dog.png", "hond" } });
+    UseLanguage(u"nl"_s);
+    TFastKeyValuesSS custom;
+    custom.SetValues(u"dog.png"_s, u"hond"_s);
+    custom.SetValues(u"cat.png"_s, u"poes"_s);
+    QString version;
+    auto semios = LoadSemioList(ListFile(u"[SEMIOS]\r\n0=1=dog.png\r\n0=2=cat.png\r\n"_s),
+        QString(), custom.SaveToString(), 4, nullptr, version);
+    EXPECT_TRUE(semios->CustomTranslationsChanged);
+    EXPECT_EQ(semios->GetCustomTranslation(u"dog.png"_s), QString());
+    EXPECT_EQ(semios->GetCustomTranslation(u"cat.png"_s), u"poes");
+    EXPECT_EQ((*semios)[1].Title, u"poes");
+    EXPECT_EQ(semios->CustomTranslations.Version(), 4);
+}
+
+TEST_F(SemiosTest, ChangedTitlesReachEachListenerOnce)
+{
+    struct Listener : ISemioChange
+    {
+        void SemioChanged(std::int32_t id) override { Ids.push_back(id); }
+        std::vector<std::int32_t> Ids;
+    } listener;
+    auto semios = Load(u"[SEMIOS]\r\n0=1=farm\\cow.png\r\n"_s);
+    semios->AddSemioChangeListener(&listener);
+    semios->AddSemioChangeListener(&listener);
+    semios->CustomTranslationsChanged = false;
+    semios->ChangeCustomTranslationTitle(1, u"Bessie"_s);
+    EXPECT_EQ((*semios)[0].Title, u"Bessie");
+    EXPECT_EQ(semios->GetCustomTranslation(u"farm\\cow.png"_s), u"Bessie");
+    semios->ChangeCustomTranslationTitle(1, QString());
+    EXPECT_EQ((*semios)[0].Title, u"cow");
+    semios->ChangeCustomTranslationTitle(99, u"none"_s);
+    EXPECT_EQ(listener.Ids, (std::vector<std::int32_t> { 1, 1 }));
+    EXPECT_TRUE(semios->CustomTranslationsChanged);
+    semios->RemoveSemioChangeListener(&listener);
+    semios->ChangeCustomTranslationTitle(1, u"x"_s);
+    EXPECT_EQ(listener.Ids.size(), 2u);
+}
+
+TEST_F(SemiosTest, HiddenSemiosAndHiddenCategories)
+{
+    auto semios
+        = Load(u"[SEMIOS]\r\n0=1=a.png\r\n0=2=b.png\r\n0=3=c.png\r\n0=7=d.png\r\n0=9=e.png\r\n"_s);
+    semios->HiddenSemiosChanged = true;
+    semios->SetHiddenSemios(u"1-3,7,500"_s);
+    EXPECT_FALSE(semios->HiddenSemiosChanged);
+    EXPECT_TRUE((*semios)[2].HidePic);
+    EXPECT_FALSE((*semios)[4].HidePic);
+    EXPECT_EQ(semios->GetHiddenSemios(), u"1-3,7");
+
+    TMemoryStore store;
+    SaveHiddenSemios(store, *semios);
+    EXPECT_EQ((store.Values[{ u"HiddenSemios"_s, true }]), u"1-3,7");
+    semios->SetHiddenSemios(QString());
+    EXPECT_FALSE((*semios)[0].HidePic);
+    LoadHiddenSemios(store, *semios);
+    EXPECT_TRUE((*semios)[0].HidePic);
+
+    TKeyWords keywords;
+    keywords.AddKeyword(u"Animals"_s, CreateIntegerArrayOf({ 2, 9, 4000 }));
+    keywords.AddKeyword(u"Food"_s, CreateIntegerArrayOf({ 3 }));
+    semios->HideCategories(keywords, u"Animals"_s);
+    EXPECT_TRUE((*semios)[1].HideCat);
+    EXPECT_TRUE((*semios)[4].HideCat);
+    EXPECT_FALSE((*semios)[2].HideCat);
+    semios->HideCategories(keywords, u"Food"_s);
+    EXPECT_FALSE((*semios)[1].HideCat);
+    EXPECT_TRUE((*semios)[2].HideCat);
+    EXPECT_TRUE((*semios)[2].HidePic); // hiding by category leaves the picture list alone
+}
+
+TEST_F(SemiosTest, FindSemioComparesStoredNameAndContents)
+{
+    const QString dir = SemioCatalogueContext().SemioDir;
+    QDir().mkpath(dir + u"/Farm"_s);
+    fixtures::WriteBytes(dir + u"/Farm/Cow.png"_s, "moo");
+    const QString same = FDir.path() + u"/cow.png"_s;
+    const QString other = FDir.path() + u"/other.png"_s;
+    fixtures::WriteBytes(same, "moo");
+    fixtures::WriteBytes(other, "baa");
+    auto semios = Load(u"[SEMIOS]\r\n0=1=missing\\cow.png\r\n0=2=farm\\cow.png\r\n"_s);
+    EXPECT_EQ(semios->FindSemio(u"FARM\\COW.PNG"_s, same), 1);
+    EXPECT_EQ(semios->FindSemio(u"elsewhere/cow.png"_s, same), 1); // second pass: bare names
+    EXPECT_EQ(semios->FindSemio(u"farm\\cow.png"_s, other), -1);
+    EXPECT_EQ(semios->IndexOfFileName(u"FARM\\cow.PNG"_s), 1);
+}
+
+TEST_F(SemiosTest, LoadSequenceAppliesPackagesHiddenSemiosAndCustomSemios)
+{
+    QDir().mkpath(SemioCatalogueContext().SemioDir);
+    const QString list
+        = ListFile(u"[HEADER]\r\nversion=1.0.0.0\r\n[SEMIOS]\r\n0=1=a.png\r\n0=2=b.png\r\n"_s);
+    const QString categories = FDir.path() + u"/Categories.txt"_s;
+    WriteTextFileLines(categories, { u"Letters=1-2"_s });
+
+    TMemoryStore store;
+    {
+        TSemioPackage library;
+        library.Clear();
+        library.SetPackageVersion(u"1.0.0.5"_s);
+        TTranslationString t;
+        t.SetName(u"en"_s, u"Extra"_s);
+        library.AddSemio(3, u"extra/x.png"_s, t.AsString(), false);
+        library.Save(psSetting, u"SemioPackageFile"_s, false, &store);
+
+        TSemioPackage user;
+        user.Clear();
+        user.SetPackageVersion(u"1.0.0.0"_s);
+        TTranslationString u;
+        u.SetName(u"user"_s, u"My dog"_s);
+        u.SetCategory(u"user"_s, u"Pets"_s);
+        user.AddSemio(1000000, u"/home/me/dog.png"_s, u.AsString(), false);
+        user.Save(psSetting, u"SemioPackageUser"_s, false, &store);
+    }
+    store.SetText(u"SemioPackageNetwork"_s, true, u"[Header]\r\nVersion=garbage\r\n"_s);
+    store.SetText(u"HiddenSemios"_s, true, u"2"_s);
+
+    TKeyWords keywords;
+    int hookCalls = 0;
+    TSemioLoadSequence sequence;
+    sequence.SemioListFile = list;
+    sequence.CategoriesFile = categories;
+    sequence.Store = &store;
+    sequence.KeyWords = &keywords;
+    sequence.HiddenCategories = u"Letters"_s;
+    sequence.LoadCustomSemios = [&](TSemios& semios) {
+        ++hookCalls;
+        semios.AddSemio(semios.NewUserId(), u"Drawn"_s, u"/custom/x.png"_s, false, -1);
+    };
+    auto semios = LoadSemioCatalogue(sequence);
+    EXPECT_EQ(hookCalls, 1);
+    EXPECT_EQ(SemioListVersion(), u"1.0.0.5");
+    ASSERT_EQ(semios->Count(), 5);
+    EXPECT_EQ(semios->GetSemio(semios->IndexOfId(3)).Title, u"Extra");
+    const TSemio& dog = semios->GetSemio(semios->IndexOfId(1000000));
+    EXPECT_EQ(dog.Title, u"My dog");
+    EXPECT_FALSE(dog.PoFileTranslation);
+    EXPECT_EQ(semios->GetSemio(semios->IndexOfId(1000001)).Title, u"Drawn");
+    EXPECT_TRUE(semios->GetSemio(semios->IndexOfId(1)).HideCat);
+    EXPECT_TRUE(semios->GetSemio(semios->IndexOfId(2)).HidePic);
+    EXPECT_FALSE(semios->GetSemio(semios->IndexOfId(3)).HideCat);
+    ASSERT_NE(keywords.FindKeyword(_("User Semios")), nullptr);
+    EXPECT_TRUE(keywords.FindKeyword(_("User Semios"))->Integers()->Operation_Membership(1000000));
+    ASSERT_NE(keywords.FindKeyword(u"Pets"_s), nullptr);
+}
