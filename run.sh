@@ -7,10 +7,7 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
 BUILD_DIR=${ORDANIX_BUILD_DIR:-build/release}
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-export CCACHE_BASEDIR="$PWD"
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORDANIX_TESTS=OFF
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target ordanix
+./scripts/build.sh "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DORDANIX_TESTS=OFF -- ordanix
 # The open symbol library (OpenMoji), built from registry packages into the program folder.
 ./scripts/fetch-openmoji.sh "$BUILD_DIR/bin"
 

@@ -18,10 +18,13 @@ set(ORDANIX_PCH_HEADERS <QString> <QByteArray> <QList> <QHash> <QVariant> <memor
     <string> <functional> <algorithm>)
 
 # ordanix_library(name [WIDGETS] SOURCES ... [LINKS ...] [PRIVATE_LINKS ...])
-# A model library may not reach Qt6::Widgets, directly or through another library;
-# WIDGETS marks the libraries that hold forms.
+# One per folder, sources relative to it. A model library may not reach Qt6::Widgets, directly
+# or through another library; WIDGETS marks the libraries that hold forms.
 function(ordanix_library name)
   cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  if(TARGET ${name})
+    message(FATAL_ERROR "Library ${name} is defined twice; one folder holds one library.")
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/generated")
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
@@ -52,18 +55,7 @@ function(_ordanix_reaches_widgets target out visited)
     set(${out} TRUE PARENT_SCOPE)
     return()
   endif()
-  get_target_property(type ${target} TYPE)
-  set(links "")
-  if(NOT type STREQUAL "INTERFACE_LIBRARY")
-    get_target_property(direct ${target} LINK_LIBRARIES)
-    if(direct)
-      list(APPEND links ${direct})
-    endif()
-  endif()
-  get_target_property(iface ${target} INTERFACE_LINK_LIBRARIES)
-  if(iface)
-    list(APPEND links ${iface})
-  endif()
+  _ordanix_direct_links(${target} links)
   foreach(dep IN LISTS links)
     if(dep IN_LIST visited OR NOT TARGET ${dep})
       continue()
@@ -78,10 +70,65 @@ function(_ordanix_reaches_widgets target out visited)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
-# Model libraries must stay free of widgets so that they can be used and tested without them.
+# The libraries a target links directly, public and private.
+function(_ordanix_direct_links target out)
+  get_target_property(type ${target} TYPE)
+  set(links "")
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(direct ${target} LINK_LIBRARIES)
+    if(direct)
+      list(APPEND links ${direct})
+    endif()
+  endif()
+  get_target_property(iface ${target} INTERFACE_LINK_LIBRARIES)
+  if(iface)
+    list(APPEND links ${iface})
+  endif()
+  # Private links of static libraries appear as $<LINK_ONLY:...>.
+  list(TRANSFORM links REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1")
+  list(REMOVE_DUPLICATES links)
+  set(${out} ${links} PARENT_SCOPE)
+endfunction()
+
+# A model library must not include widget headers, even though the Qt include folder would let
+# <QtWidgets/...> compile without linking Qt6::Widgets.
+function(_ordanix_check_widget_includes lib)
+  get_target_property(dir ${lib} SOURCE_DIR)
+  file(GLOB headers "${dir}/*.h")
+  get_target_property(sources ${lib} SOURCES)
+  foreach(file IN LISTS sources headers)
+    if(NOT IS_ABSOLUTE "${file}")
+      set(file "${dir}/${file}")
+    endif()
+    if(NOT file MATCHES "\\.(h|cpp)$" OR NOT EXISTS "${file}")
+      continue()
+    endif()
+    file(STRINGS "${file}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*<Qt(Widgets|PrintSupport)[/>]")
+    if(hits)
+      file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${file}")
+      message(FATAL_ERROR "Model library ${lib} includes a widget header in ${rel}; "
+                          "move that code to a UI library.")
+    endif()
+  endforeach()
+endfunction()
+
+# The library graph points one way: a library links only libraries defined before it, and the
+# folders are added in dependency order (platform, foundation, online, db, symbols, drawing,
+# sheets, app). Model libraries stay free of widgets so that they can be used and tested
+# without them.
 function(ordanix_check_layers)
   get_property(libs GLOBAL PROPERTY ORDANIX_LIBRARIES)
+  set(index 0)
   foreach(lib IN LISTS libs)
+    _ordanix_direct_links(${lib} links)
+    foreach(dep IN LISTS links)
+      list(FIND libs "${dep}" dep_index)
+      if(dep_index GREATER_EQUAL index)
+        message(FATAL_ERROR "Library ${lib} links ${dep}, which belongs to a later layer; "
+                            "reach it through an interface or move the shared part down.")
+      endif()
+    endforeach()
+    math(EXPR index "${index} + 1")
     get_target_property(widgets ${lib} ORDANIX_WIDGETS)
     if(widgets)
       continue()
@@ -90,5 +137,28 @@ function(ordanix_check_layers)
     if(hit)
       message(FATAL_ERROR "Model library ${lib} links Qt Widgets; move its forms to a UI library.")
     endif()
+    _ordanix_check_widget_includes(${lib})
   endforeach()
+endfunction()
+
+# ordanix_compile_catalogues(target SOURCE_DIR dir OUTPUT_DIR dir)
+# Compiles every <lang>/LC_MESSAGES/*.po below SOURCE_DIR into a .mo file below OUTPUT_DIR.
+function(ordanix_compile_catalogues target)
+  cmake_parse_arguments(ARG "" "SOURCE_DIR;OUTPUT_DIR" "" ${ARGN})
+  file(GLOB_RECURSE po_files CONFIGURE_DEPENDS "${ARG_SOURCE_DIR}/*/LC_MESSAGES/*.po")
+  set(outputs "")
+  foreach(po IN LISTS po_files)
+    file(RELATIVE_PATH rel "${ARG_SOURCE_DIR}" "${po}")
+    string(REGEX REPLACE "\\.po$" ".mo" rel "${rel}")
+    set(mo "${ARG_OUTPUT_DIR}/${rel}")
+    get_filename_component(mo_dir "${mo}" DIRECTORY)
+    add_custom_command(OUTPUT "${mo}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${mo_dir}"
+      COMMAND ${ORDANIX_MSGFMT} --check-format --check-header -o "${mo}" "${po}"
+      DEPENDS "${po}"
+      COMMENT "Compiling catalogue ${rel}"
+      VERBATIM)
+    list(APPEND outputs "${mo}")
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${outputs})
 endfunction()

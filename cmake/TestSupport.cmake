@@ -1,28 +1,19 @@
-# Test executables: one per library, run by CTest.
+# Test executables: one per library, run by CTest. The test mains and the local test servers
+# are built in tests/support.
 
 set(ORDANIX_LSAN_SUPPRESSIONS "${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 
-add_library(ordanix_test_main STATIC tests/support/TestMain.cpp)
-target_link_libraries(ordanix_test_main PUBLIC ordanix_foundation GTest::gtest GTest::gmock Qt6::Gui)
-target_include_directories(ordanix_test_main PUBLIC "${PROJECT_SOURCE_DIR}")
-ordanix_defaults(ordanix_test_main)
-
-add_library(ordanix_test_main_widgets STATIC tests/support/TestMain.cpp)
-target_compile_definitions(ordanix_test_main_widgets PRIVATE ORDANIX_TEST_WIDGETS)
-target_link_libraries(ordanix_test_main_widgets PUBLIC ordanix_foundation GTest::gtest GTest::gmock
-                                                       Qt6::Widgets)
-target_include_directories(ordanix_test_main_widgets PUBLIC "${PROJECT_SOURCE_DIR}")
-ordanix_defaults(ordanix_test_main_widgets)
-
-# ordanix_test(name [WIDGETS] [DATABASE] SOURCES ... LINKS ... [LABELS ...])
+# ordanix_test(name [WIDGETS] [DATABASE] [SHARDS n] [TIMEOUT s] SOURCES ... LINKS ... [LABELS ...])
 # WIDGETS gives the test a QApplication instead of a QGuiApplication. DATABASE marks tests
 # that load the Firebird engine in-process: leak detection cannot run there (the engine
-# crashes LeakSanitizer at exit), address and undefined-behaviour checks still do.
+# crashes LeakSanitizer at exit), address and undefined-behaviour checks still do. SHARDS runs
+# the executable as n CTest entries, each with every n-th test, so that a large library's
+# tests still spread over the cores.
 function(ordanix_test name)
   if(NOT ORDANIX_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "WIDGETS;DATABASE" "TIMEOUT" "SOURCES;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;DATABASE" "TIMEOUT;SHARDS" "SOURCES;LINKS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_WIDGETS)
     target_link_libraries(${name} PRIVATE ordanix_test_main_widgets ${ARG_LINKS})
@@ -33,7 +24,6 @@ function(ordanix_test name)
     ORDANIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORDANIX_BINARY_DIR="${PROJECT_BINARY_DIR}")
   ordanix_defaults(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  add_test(NAME ${name} COMMAND ${name})
   set(env "QT_QPA_PLATFORM=offscreen" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
           "ORDANIX_RESOURCES=${ORDANIX_OUTPUT_DIR}/resources")
   if(ARG_DATABASE)
@@ -44,6 +34,29 @@ function(ordanix_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT}
-                                          LABELS "${ARG_LABELS}")
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT}
+                                            LABELS "${ARG_LABELS}")
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}/${shard} COMMAND ${name})
+    set_tests_properties(${name}/${shard} PROPERTIES
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}"
+      TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+  endforeach()
+endfunction()
+
+# ordanix_test_fixtures(name SOURCES ... LINKS ...): the shared fixtures of one library's
+# tests (and benchmarks), as a small static library.
+function(ordanix_test_fixtures name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} GTest::gtest)
+  target_compile_definitions(${name} PRIVATE
+    ORDANIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORDANIX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  ordanix_defaults(${name})
 endfunction()

@@ -18,6 +18,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   openssl p7zip-full zip unzip python3
+  # code checks
+  clang-format clang-tidy
 )
 
 missing=()

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 pot=resources/locale/default.pot
-git ls-files 'source/*.cpp' 'source/*.h' 'platform/*.cpp' 'platform/*.h' | grep -v '^source/utils/languagecodes\.cpp$' | sort > "${TMPDIR:-/tmp}/ordanix-po-files.txt"
+git ls-files 'source/*.cpp' 'source/*.h' 'platform/*.cpp' 'platform/*.h' | grep -v '^platform/i18n/languagecodes\.cpp$' | sort > "${TMPDIR:-/tmp}/ordanix-po-files.txt"
 xgettext --from-code=UTF-8 --language=C++ --keyword=_ --keyword=N_ --no-wrap --sort-by-file \
   --package-name=Ordanix --msgid-bugs-address=none \
   -o "$pot" -f "${TMPDIR:-/tmp}/ordanix-po-files.txt"

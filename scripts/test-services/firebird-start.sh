@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Starts a Firebird server on 127.0.0.1:3051 for the database tests: its own configuration
-# root, lock folder and security database, the alias "Ordanix" for a test database, and a
-# SYSDBA password made for this run. No system service is installed or started.
+# Starts a Firebird server on a free port of 127.0.0.1 for the database tests: its own
+# configuration root, lock folder and security database, the alias "Ordanix" for a test
+# database, and a SYSDBA password made for this run. No system service is installed or started.
 #
-# The tests find the server through $STATE/env (host, port, alias, database folder, user,
-# password, process id); nothing is exported. A second server on port 3052 is there to be
-# killed by the test of a lost connection. When the server cannot be started the script
+# Everything lives in $ORDANIX_TEST_STATE/firebird, the state folder of one test run (test.sh
+# makes one per run), so that two runs on one machine never meet. The tests find the server
+# through its env file (host, port, alias, database folder, user, password, process id). A
+# second server on another free port is there to be killed by the test of a lost connection. When the server cannot be started the script
 # says so and ends without error: under CI=true the server tests then fail, elsewhere they skip.
 set -uo pipefail
 
-STATE=/tmp/ordanix-fbserver
-PORT=3051
-KILL_PORT=3052
+: "${ORDANIX_TEST_STATE:?set ORDANIX_TEST_STATE to the state folder of this test run}"
+STATE=$ORDANIX_TEST_STATE/firebird
 HOST=127.0.0.1
 CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/ordanix/firebird-server
 FBL=/usr/lib/x86_64-linux-gnu/firebird/3.0
@@ -20,8 +20,16 @@ log() { echo "firebird-start: $*" >&2; }
 
 port_open() { ss -ltn 2>/dev/null | grep -q "$HOST:$1 "; }
 
-# A server of an earlier run that was not stopped goes first.
+# A port that nothing listens on now, chosen by the kernel.
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# A server of an earlier start in this state folder goes first.
 "$(dirname "$0")/firebird-stop.sh" >/dev/null 2>&1 || true
+PORT=$(free_port)
+KILL_PORT=$(free_port)
+while [ "$KILL_PORT" = "$PORT" ]; do KILL_PORT=$(free_port); done
 
 # The server binary: the installed package, else the package unpacked into the cache.
 SERVER=/usr/sbin/firebird

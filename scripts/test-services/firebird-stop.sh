@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Stops the test Firebird servers of firebird-start.sh by their process ids and removes their
-# state.
+# Stops the test Firebird servers that firebird-start.sh started for this test run, by their
+# process ids, and removes their state.
 set -uo pipefail
 
-STATE=/tmp/ordanix-fbserver
+: "${ORDANIX_TEST_STATE:?set ORDANIX_TEST_STATE to the state folder of this test run}"
+STATE=$ORDANIX_TEST_STATE/firebird
 for pidfile in "$STATE"/*/server.pid; do
   [ -f "$pidfile" ] || continue
   PID=$(cat "$pidfile")

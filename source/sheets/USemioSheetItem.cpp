@@ -19,11 +19,6 @@ constexpr int MaxBorderWidth = 30;
 constexpr int RoundValues[] = { 0, 8, 16, 32, 48, 64, 80, 96, 112, 128 };
 constexpr QChar SectionSeparator = QChar(8);
 
-constexpr std::uint32_t ColorTable[SemioItemColorizeCount] = { 0x00FFFEFF, 0xFFFF0000, 0xFF007F00,
-    0xFF000000, 0xFFFFFFFF, 0xFF7F007F, 0xFF7F0000, 0xFF7F7F00, 0xFF00007F, 0xFF007F7F, 0xFF7F7F7F,
-    0xFFC0C0C0, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFC0C0C0, 0xFF808080,
-    0xFFFF9900, 0x00FFFFFE, 0xFFFFC0CB };
-
 // The code character at the 1-based position, or 0 when the text is too short to hold codes.
 QChar CodeChar(const QString& text, int pos)
 {
@@ -482,21 +477,12 @@ void TSemioSheetItem::SemioTextSetCorvaleSemioInfo(
 
 TColor32 TSemioSheetItem::ColorizeColorToColor32(TSemioItemColorize colorize)
 {
-    const int i = int(colorize);
-    if (i < 0 || i >= SemioItemColorizeCount)
-        return Color32FromRaw(ColorTable[pcNone]);
-    return Color32FromRaw(ColorTable[i]);
+    return SemioItemColorizeToColor32(colorize);
 }
 
 TSemioItemColorize TSemioSheetItem::Color32ToColorizeColor(TColor32 color32)
 {
-    for (int i = 0; i < SemioItemColorizeCount; ++i) {
-        if (i == pcNone || i == pcGood || i == pcWrong)
-            continue;
-        if (ColorTable[i] == Raw(color32))
-            return TSemioItemColorize(i);
-    }
-    return pcSelectedColor;
+    return Color32ToSemioItemColorize(color32);
 }
 
 QChar TSemioSheetItem::BorderRoundString(int iWidth)

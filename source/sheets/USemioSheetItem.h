@@ -23,6 +23,7 @@
 
 #include "platform/graphics/Color32.h"
 #include "source/foundation/graphics/USemioItemBorderStyle.h"
+#include "source/symbols/USemioItemColorize.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UGuoid.h"
 
@@ -63,33 +64,6 @@ enum TSemioItemBorder
     pbWhiteBackground,
     pbWhiteBackgroundBorder
 };
-
-enum TSemioItemColorize
-{
-    pcNone,
-    pcRed,
-    pcGreen,
-    pcGood,
-    pcWrong,
-    pcPurple,
-    pcMaroon,
-    pcOlive,
-    pcNavy,
-    pcTeal,
-    pcGray,
-    pcSilver,
-    pcLime,
-    pcYellow,
-    pcBlue,
-    pcFuchsia,
-    pcAqua,
-    pcLtGray,
-    pcDkGray,
-    pcOrange,
-    pcSelectedColor,
-    pcPink
-};
-inline constexpr int SemioItemColorizeCount = pcPink + 1;
 
 enum TSemioItemBeforeColorize
 {

@@ -16,6 +16,7 @@
 
 #include "source/foundation/UDBObject.h"
 #include "source/foundation/UGuoid.h"
+#include "source/symbols/ISemioListSheet.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -141,7 +142,7 @@ struct TSheetServices
 // The sheet store reached by CheckFullLoad without an argument; raises when none is set.
 [[nodiscard]] ISheetStore& GetSheetStore();
 
-class TSheetBase : public TDBOwnedObject
+class TSheetBase : public TDBOwnedObject, public ISemioListSheet
 {
 public:
     TSheetBase();
@@ -150,12 +151,12 @@ public:
     TSheetBase& operator=(const TSheetBase&) = delete;
 
     // ---- answered without loading ---------------------------------------------------------
-    [[nodiscard]] const QString& Title() const { return FTitle; }
+    [[nodiscard]] const QString& Title() const override { return FTitle; }
     // Trimmed; an empty result becomes " ". Marks changed.
     void SetTitle(const QString& value);
     // True while unsaved or never stored.
     [[nodiscard]] bool Changed() const { return FChanged || Version() == DBVersionNew; }
-    void SetChanged(bool value);
+    void SetChanged(bool value) override;
     [[nodiscard]] ISheetForm* Form() const { return FForm; }
     void SetForm(ISheetForm* form) { FForm = form; }
     [[nodiscard]] bool FullLoad() const { return FFullLoad; }
@@ -198,10 +199,10 @@ public:
     virtual void Reload();
     virtual void ResetFullLoad() { FFullLoad = false; }
     virtual void DoFavouritesAdd() = 0;
-    virtual void AddSemio(int nr, const QString& strName, const QString& strExtraInfo,
-        const QString& strExtraInfoEx, bool bAtEnd, bool bDoShow)
+    void AddSemio(int nr, const QString& strName, const QString& strExtraInfo,
+        const QString& strExtraInfoEx, bool bAtEnd, bool bDoShow) override
         = 0;
-    virtual void ShowForm() = 0;
+    void ShowForm() override = 0;
     // The sheet's text form: a list of key=value lines.
     virtual void SaveToStrings(QStringList& slStrings) = 0;
     virtual void LoadFromStrings(const QStringList& slStrings) = 0;

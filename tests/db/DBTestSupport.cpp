@@ -80,12 +80,19 @@ std::unique_ptr<TDB_Interface> TTempDatabase::Open() const
 
 QString ServerEnvFile()
 {
-    return QStringLiteral("/tmp/ordanix-fbserver/env");
+    // The state folder of this test run, where the test services keep what they started.
+    const QString state = qEnvironmentVariable("ORDANIX_TEST_STATE");
+    if (state.isEmpty())
+        return QString();
+    return state + QStringLiteral("/firebird/env");
 }
 
 std::optional<TServerInfo> FindServer()
 {
-    QFile file(ServerEnvFile());
+    const QString env = ServerEnvFile();
+    if (env.isEmpty())
+        return std::nullopt;
+    QFile file(env);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;
     TServerInfo info;

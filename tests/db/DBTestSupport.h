@@ -41,7 +41,7 @@ private:
     std::unique_ptr<TDB_Interface> FDB;
 };
 
-// The loopback server as its start script describes it in /tmp/ordanix-fbserver/env.
+// The loopback server as its start script describes it in the env file of this test run.
 struct TServerInfo
 {
     QString Host;
@@ -53,7 +53,8 @@ struct TServerInfo
     qint64 Pid = 0;
 };
 
-// The file the start script writes.
+// The file the start script writes: firebird/env in $ORDANIX_TEST_STATE; empty when the
+// variable is not set.
 [[nodiscard]] QString ServerEnvFile();
 // The server when its description exists and its port answers; std::nullopt otherwise.
 [[nodiscard]] std::optional<TServerInfo> FindServer();

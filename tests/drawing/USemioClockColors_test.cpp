@@ -2,7 +2,6 @@
 
 #include "platform/base/UException.h"
 
-#include "tests/sheets/SheetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -417,9 +417,10 @@ TEST_F(CustomSemiosTest, SnapshotTakesTheCreatorsObjectsAndRestoresThemWithTheCh
 TEST_F(CustomSemiosTest, CategoriesTextAndDisplayNamesConvertBothWays)
 {
     QStringList list;
-    TCustomSemio::CategoriesToList(list, QStringLiteral("animals,food"));
+    // Names no other test gives a display name: the display names are program-wide.
+    TCustomSemio::CategoriesToList(list, QStringLiteral("zebra crossings,figs"));
     EXPECT_EQ(list.size(), 2);
-    EXPECT_EQ(TCustomSemio::CategoriesToString(list), QStringLiteral("animals,food"));
+    EXPECT_EQ(TCustomSemio::CategoriesToString(list), QStringLiteral("zebra crossings,figs"));
     TCustomSemio::CategoriesToList(list, QString());
     EXPECT_TRUE(list.isEmpty());
 }

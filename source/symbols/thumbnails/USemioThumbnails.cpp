@@ -22,7 +22,7 @@ constexpr std::int32_t UnOchaSetFlag = 16384;
 TColor32 SemioThumbnailBackground(TSemioItemColorize colorize)
 {
     // The item colour table already holds black at 3 and white at 4.
-    return TSemioSheetItem::ColorizeColorToColor32(colorize);
+    return SemioItemColorizeToColor32(colorize);
 }
 
 TSemioThumbnailJob MakeSemioThumbnailJob(

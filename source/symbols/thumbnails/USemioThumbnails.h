@@ -10,7 +10,7 @@
 // search, an earlier colour) disappear on arrival.
 
 #include "platform/graphics/Color32.h"
-#include "source/sheets/USemioSheetItem.h"
+#include "source/symbols/USemioItemColorize.h"
 
 #include <QImage>
 #include <QPoint>

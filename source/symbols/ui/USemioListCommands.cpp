@@ -8,7 +8,7 @@
 #include "source/db/USettings.h"
 #include "source/db/USettingsDBUser.h"
 #include "source/db/USettingsUser.h"
-#include "source/sheets/USheetList.h"
+#include "source/symbols/ISemioListSheet.h"
 #include "source/symbols/ui/UfrmSemioDetails.h"
 #include "source/symbols/ui/UfrmSemioList.h"
 #include "source/foundation/UDelphi.h"
@@ -370,7 +370,7 @@ void TSemioListCommands::UpdateMenu()
     const int count = SelectionCount();
     const bool selected = count > 0;
     const TSemioListSheetServices& services = SemioListSheetServices();
-    TSheetBase* current = services.CurrentSemioSheet ? services.CurrentSemioSheet() : nullptr;
+    ISemioListSheet* current = services.CurrentSemioSheet ? services.CurrentSemioSheet() : nullptr;
 
     QAction* addToCurrent = Action(QStringLiteral("mniAddToCurrentSemioSheet"));
     QAction* addToSheet = Action(QStringLiteral("mniAddToSemioSheet"));
@@ -391,7 +391,7 @@ void TSemioListCommands::UpdateMenu()
     addToSheet->setVisible(true);
     sheetsSub->setVisible(false);
     if (selected) {
-        QList<TSheetBase*> sheets;
+        QList<ISemioListSheet*> sheets;
         if (services.FillOwnSheetList)
             services.FillOwnSheetList(sheets);
         if (sheets.isEmpty()) {
@@ -404,7 +404,7 @@ void TSemioListCommands::UpdateMenu()
         } else {
             addToSheet->setVisible(false);
             sheetsSub->setVisible(true);
-            for (TSheetBase* sheet : sheets) {
+            for (ISemioListSheet* sheet : sheets) {
                 QAction* item = FSheetsMenu->addAction(sheet->Title());
                 connect(item, &QAction::triggered, this,
                     [this, sheet] { Run([&] { SendSelectionToSemioSheet(sheet); }); });
@@ -453,7 +453,7 @@ void TSemioListCommands::UpdateMenu()
 
 // ---- sheets ---------------------------------------------------------------------------------
 
-void TSemioListCommands::SendSelectionToSemioSheet(TSheetBase* sheet)
+void TSemioListCommands::SendSelectionToSemioSheet(ISemioListSheet* sheet)
 {
     if (!sheet)
         return;
@@ -469,7 +469,7 @@ void TSemioListCommands::SendSelectionToSemioSheet(TSheetBase* sheet)
 void TSemioListCommands::CreateNewSemioSheet()
 {
     const TSemioListSheetServices& services = SemioListSheetServices();
-    TSheetBase* sheet = services.CreateNewSemioSheet ? services.CreateNewSemioSheet() : nullptr;
+    ISemioListSheet* sheet = services.CreateNewSemioSheet ? services.CreateNewSemioSheet() : nullptr;
     if (!sheet)
         return;
     sheet->ShowForm();
@@ -756,7 +756,7 @@ bool TSemioListCommands::HandleDoubleClick(Qt::MouseButton button)
     if (roles.DoubleClickToWord)
         return true;
     const TSemioListSheetServices& services = SemioListSheetServices();
-    TSheetBase* current = services.CurrentSemioSheet ? services.CurrentSemioSheet() : nullptr;
+    ISemioListSheet* current = services.CurrentSemioSheet ? services.CurrentSemioSheet() : nullptr;
     if (!current || button != Qt::LeftButton)
         return false;
     Run([&] { SendSelectionToSemioSheet(current); });

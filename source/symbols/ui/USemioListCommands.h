@@ -27,22 +27,22 @@ class QMenu;
 class QMimeData;
 class TKeyWords;
 class TSemios;
-class TSheetBase;
+class ISemioListSheet;
 class TfrmSemioList;
 
 // What the browser needs of the main controller and the sheet list.
 struct TSemioListSheetServices
 {
     // The sheet of the active editor window; nullptr when there is none.
-    std::function<TSheetBase*()> CurrentSemioSheet;
+    std::function<ISemioListSheet*()> CurrentSemioSheet;
     // Every sheet of the sheet list owned by the logged-in user, in list order.
-    std::function<void(QList<TSheetBase*>&)> FillOwnSheetList;
+    std::function<void(QList<ISemioListSheet*>&)> FillOwnSheetList;
     // A new sheet with its editor window, added to the sheet list; nullptr when none was made.
-    std::function<TSheetBase*()> CreateNewSemioSheet;
+    std::function<ISemioListSheet*()> CreateNewSemioSheet;
     // Starts a new custom semio from a catalogue semio.
     std::function<void(std::int32_t)> CreateNewCustomSemio;
     // The item extra info and extended extra info with the sheet's complete border values.
-    std::function<void(TSheetBase&, QString&, QString&)> CreateValidSemioExtraInfo;
+    std::function<void(ISemioListSheet&, QString&, QString&)> CreateValidSemioExtraInfo;
 };
 [[nodiscard]] TSemioListSheetServices& SemioListSheetServices();
 
@@ -93,7 +93,7 @@ public:
 
     // ---- the commands ---------------------------------------------------------------------
     // Adds every selected item (number and caption) to the sheet; nothing for nullptr.
-    void SendSelectionToSemioSheet(TSheetBase* sheet);
+    void SendSelectionToSemioSheet(ISemioListSheet* sheet);
     void CreateNewSemioSheet();
     void CreateNewCustomSemio();
     void CopyToClipboard();
@@ -152,8 +152,8 @@ private:
     QMenu* FAdvancedMenu = nullptr;
     QMenu* FBackgroundMenu = nullptr;
     QMenu* FSizeMenu = nullptr;
-    TSheetBase* FCurrentTarget = nullptr;
-    TSheetBase* FSheetTarget = nullptr;
+    ISemioListSheet* FCurrentTarget = nullptr;
+    ISemioListSheet* FSheetTarget = nullptr;
     QPointer<QListView> FList;
     QPointer<QWidget> FViewport;
     QWidget* FWindow = nullptr;

@@ -12,7 +12,7 @@
 
 #include "source/symbols/USemioSearch.h"
 #include "source/symbols/USemios.h"
-#include "source/sheets/USemioSheetItem.h"
+#include "source/symbols/USemioItemColorize.h"
 #include "source/symbols/ui/USemioListModel.h"
 #include "source/foundation/UObservers.h"
 

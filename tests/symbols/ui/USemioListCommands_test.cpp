@@ -1,7 +1,7 @@
 #include "source/symbols/ui/USemioListCommands.h"
 
 #include "source/symbols/UKeywords.h"
-#include "source/sheets/USemioSheet.h"
+#include "source/symbols/ISemioListSheet.h"
 #include "source/symbols/USemios.h"
 #include "source/db/USettings.h"
 #include "source/db/USettingsDBUser.h"
@@ -49,13 +49,36 @@ QStringList VisibleNames(const QMenu& menu)
     return names;
 }
 
-// A sheet that keeps its items (no editor window).
-std::unique_ptr<TSemioSheet> NewSheet(const QString& title)
+// A sheet that records what the browser sends to it.
+class TRecordingSheet : public ISemioListSheet
 {
-    auto sheet = std::make_unique<TSemioSheet>();
-    sheet->SetFullLoad(true);
-    sheet->SetTitle(title);
-    return sheet;
+public:
+    explicit TRecordingSheet(QString title)
+        : FTitle(std::move(title))
+    {
+    }
+    const QString& Title() const override { return FTitle; }
+    void AddSemio(int nr, const QString& strName, const QString&, const QString&, bool,
+        bool) override
+    {
+        Nrs.push_back(nr);
+        Names.append(strName);
+    }
+    void ShowForm() override { ++Shown; }
+    void SetChanged(bool value) override { Changed = value; }
+
+    std::vector<int> Nrs;
+    QStringList Names;
+    int Shown = 0;
+    bool Changed = false;
+
+private:
+    QString FTitle;
+};
+
+std::unique_ptr<TRecordingSheet> NewSheet(const QString& title)
+{
+    return std::make_unique<TRecordingSheet>(title);
 }
 
 // A browser on a small catalogue with its commands installed, the sheet services pointing at
@@ -89,7 +112,7 @@ protected:
         TSemioListSheetServices& services = SemioListSheetServices();
         FSavedServices = services;
         services.CurrentSemioSheet = [this] { return FCurrent; };
-        services.FillOwnSheetList = [this](QList<TSheetBase*>& list) {
+        services.FillOwnSheetList = [this](QList<ISemioListSheet*>& list) {
             list.clear();
             for (const auto& sheet : FOwnSheets)
                 list.append(sheet.get());
@@ -136,13 +159,7 @@ protected:
         EXPECT_NE(action, nullptr) << name;
         return action;
     }
-    std::vector<int> ItemNrs(TSemioSheet& sheet)
-    {
-        std::vector<int> nrs;
-        for (int i = 0; i < sheet.SemioSheetItems().Count(); ++i)
-            nrs.push_back(sheet.SemioSheetItems().GetItem(i).nr);
-        return nrs;
-    }
+    static std::vector<int> ItemNrs(const TRecordingSheet& sheet) { return sheet.Nrs; }
 
     QTemporaryDir FTmp;
     TSemioCatalogueContext FSavedContext;
@@ -153,8 +170,8 @@ protected:
     TSemioListCommands* FCommands = nullptr;
     TSemioListRoles FRoles;
     TSemioListSheetServices FSavedServices;
-    TSheetBase* FCurrent = nullptr;
-    std::vector<std::unique_ptr<TSemioSheet>> FOwnSheets;
+    ISemioListSheet* FCurrent = nullptr;
+    std::vector<std::unique_ptr<TRecordingSheet>> FOwnSheets;
 };
 
 } // namespace
@@ -283,7 +300,7 @@ TEST_F(SemioListCommandsTest, OneOwnSheetIsNamedTwoGiveASubmenu)
     EXPECT_EQ(Item("mniAddToSemioSheet")->text(), QStringLiteral("Add To Semio Sheet \"Monday\""));
     Item("mniAddToSemioSheet")->trigger();
     EXPECT_EQ(ItemNrs(*FOwnSheets[0]), (std::vector<int> { 1, 3 }));
-    EXPECT_EQ(FOwnSheets[0]->SemioSheetItems().GetItem(1).Name, QStringLiteral("bird"));
+    EXPECT_EQ(FOwnSheets[0]->Names.at(1), QStringLiteral("bird"));
     Item("mniAddToCurrentSemioSheet")->trigger();
     EXPECT_EQ(ItemNrs(*current), (std::vector<int> { 1, 3 }));
 
@@ -321,14 +338,14 @@ TEST_F(SemioListCommandsTest, ADoubleClickAddsToTheCurrentSheet)
 TEST_F(SemioListCommandsTest, CreateNewSemioSheetShowsAndFillsIt)
 {
     auto made = NewSheet(QStringLiteral("Unnamed 1"));
-    made->SetChanged(false);
     SemioListSheetServices().CreateNewSemioSheet = [&] { return made.get(); };
     std::int32_t custom = -1;
     SemioListSheetServices().CreateNewCustomSemio = [&](std::int32_t nr) { custom = nr; };
     Select({ 4, 1 });
     Item("mniCreateNewSemioSheet")->trigger();
+    EXPECT_EQ(made->Shown, 1);
     EXPECT_EQ(ItemNrs(*made), (std::vector<int> { 4, 1 }));
-    EXPECT_TRUE(made->Changed());
+    EXPECT_TRUE(made->Changed);
     Item("mniCreateNewCustomSemio")->trigger();
     EXPECT_EQ(custom, -1); // two selected
     Select({ 4 });

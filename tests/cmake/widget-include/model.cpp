@@ -1,0 +1,3 @@
+#include <QtWidgets/QWidget>
+
+int Model() { return 1; }

@@ -1,0 +1,1 @@
+int Forms() { return 1; }

@@ -1,0 +1,1 @@
+int Early() { return 1; }
