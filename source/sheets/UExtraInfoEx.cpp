@@ -107,21 +107,21 @@ void TExtraInfoEx::SetValueString(const QString& key, const QString& strValue)
     FFastKeys.SetValues(key, EncodeSixBitUserText(strValue));
 }
 
-TColor32 TExtraInfoEx::GetBackgroundColor32(TColor32 d) const
+TColor32 TExtraInfoEx::GetBackgroundColor32(TColor32 clDefault) const
 {
-    return GetValueColor32(KeyBackground, d);
+    return GetValueColor32(KeyBackground, clDefault);
 }
-void TExtraInfoEx::SetBackgroundColor32(TColor32 c)
+void TExtraInfoEx::SetBackgroundColor32(TColor32 clColor)
 {
-    SetValueColor32(KeyBackground, c);
+    SetValueColor32(KeyBackground, clColor);
 }
-TColor32 TExtraInfoEx::GetBorderColor32(TColor32 d) const
+TColor32 TExtraInfoEx::GetBorderColor32(TColor32 clDefault) const
 {
-    return GetValueColor32(KeyBorder, d);
+    return GetValueColor32(KeyBorder, clDefault);
 }
-void TExtraInfoEx::SetBorderColor32(TColor32 c)
+void TExtraInfoEx::SetBorderColor32(TColor32 clColor)
 {
-    SetValueColor32(KeyBorder, c);
+    SetValueColor32(KeyBorder, clColor);
 }
 
 TSemioItemBorderStyle TExtraInfoEx::GetBorderStyle(TSemioItemBorderStyle defaultStyle) const
@@ -136,61 +136,61 @@ void TExtraInfoEx::SetBorderStyle(TSemioItemBorderStyle style)
 {
     SetValueInteger(KeyBorderStyle, int(style));
 }
-TColor32 TExtraInfoEx::GetColorizeColor32(TColor32 d) const
+TColor32 TExtraInfoEx::GetColorizeColor32(TColor32 clDefault) const
 {
-    return GetValueColor32(KeyColorize, d);
+    return GetValueColor32(KeyColorize, clDefault);
 }
-void TExtraInfoEx::SetColorizeColor32(TColor32 c)
+void TExtraInfoEx::SetColorizeColor32(TColor32 clColor)
 {
-    SetValueColor32(KeyColorize, c);
+    SetValueColor32(KeyColorize, clColor);
 }
-QString TExtraInfoEx::GetReplaceColorInfo(const QString& d) const
+QString TExtraInfoEx::GetReplaceColorInfo(const QString& strDefault) const
 {
-    return GetValueString(KeyReplaceColor, d);
+    return GetValueString(KeyReplaceColor, strDefault);
 }
-void TExtraInfoEx::SetReplaceColorInfo(const QString& s)
+void TExtraInfoEx::SetReplaceColorInfo(const QString& strInfo)
 {
-    SetValueString(KeyReplaceColor, s);
+    SetValueString(KeyReplaceColor, strInfo);
 }
-QString TExtraInfoEx::GetClockColors(const QString& d) const
+QString TExtraInfoEx::GetClockColors(const QString& strDefault) const
 {
-    return GetValueString(KeyClockColors, d);
+    return GetValueString(KeyClockColors, strDefault);
 }
-void TExtraInfoEx::SetClockColors(const QString& s)
+void TExtraInfoEx::SetClockColors(const QString& strInfo)
 {
-    SetValueString(KeyClockColors, s);
+    SetValueString(KeyClockColors, strInfo);
 }
-QString TExtraInfoEx::GetTimeTimerColors(const QString& d) const
+QString TExtraInfoEx::GetTimeTimerColors(const QString& strDefault) const
 {
-    return GetValueString(KeyTimeTimerColors, d);
+    return GetValueString(KeyTimeTimerColors, strDefault);
 }
-void TExtraInfoEx::SetTimeTimerColors(const QString& s)
+void TExtraInfoEx::SetTimeTimerColors(const QString& strInfo)
 {
-    SetValueString(KeyTimeTimerColors, s);
+    SetValueString(KeyTimeTimerColors, strInfo);
 }
-QString TExtraInfoEx::GetTextbarFont(const QString& d) const
+QString TExtraInfoEx::GetTextbarFont(const QString& strDefault) const
 {
-    return GetValueString(KeyTextbarFont, d);
+    return GetValueString(KeyTextbarFont, strDefault);
 }
-void TExtraInfoEx::SetTextbarFont(const QString& s)
+void TExtraInfoEx::SetTextbarFont(const QString& strInfo)
 {
-    SetValueString(KeyTextbarFont, s);
+    SetValueString(KeyTextbarFont, strInfo);
 }
-int TExtraInfoEx::GetTextbarColumns(int d) const
+int TExtraInfoEx::GetTextbarColumns(int iDefault) const
 {
-    return GetValueInteger(KeyTextbarColumns, d);
+    return GetValueInteger(KeyTextbarColumns, iDefault);
 }
-void TExtraInfoEx::SetTextbarColumns(int i)
+void TExtraInfoEx::SetTextbarColumns(int iInfo)
 {
-    SetValueInteger(KeyTextbarColumns, i);
+    SetValueInteger(KeyTextbarColumns, iInfo);
 }
-int TExtraInfoEx::GetTextbarAlignment(int d) const
+int TExtraInfoEx::GetTextbarAlignment(int iDefault) const
 {
-    return GetValueInteger(KeyTextbarAlignment, d);
+    return GetValueInteger(KeyTextbarAlignment, iDefault);
 }
-void TExtraInfoEx::SetTextbarAlignment(int i)
+void TExtraInfoEx::SetTextbarAlignment(int iInfo)
 {
-    SetValueInteger(KeyTextbarAlignment, i);
+    SetValueInteger(KeyTextbarAlignment, iInfo);
 }
 
 TGuoidString TExtraInfoEx::GetSemioAction_OpenSemioSheetGUID() const
@@ -239,25 +239,25 @@ QString TExtraInfoEx::GetSemioAction_MMLDefaults() const
 {
     return GetValueString(KeyMMLDefaults, QString());
 }
-void TExtraInfoEx::SetSemioAction_MMLDefaults(const QString& s)
+void TExtraInfoEx::SetSemioAction_MMLDefaults(const QString& aMMLDefaults)
 {
-    SetValueString(KeyMMLDefaults, s);
+    SetValueString(KeyMMLDefaults, aMMLDefaults);
 }
 QString TExtraInfoEx::GetSemioAction_MMLMusic() const
 {
     return GetValueString(KeyMMLMusic, QString());
 }
-void TExtraInfoEx::SetSemioAction_MMLMusic(const QString& s)
+void TExtraInfoEx::SetSemioAction_MMLMusic(const QString& aMMLMusic)
 {
-    SetValueString(KeyMMLMusic, s);
+    SetValueString(KeyMMLMusic, aMMLMusic);
 }
 QString TExtraInfoEx::GetSemioAction_SpeechText() const
 {
     return GetValueString(KeySpeechText, QString());
 }
-void TExtraInfoEx::SetSemioAction_SpeechText(const QString& s)
+void TExtraInfoEx::SetSemioAction_SpeechText(const QString& aText)
 {
-    SetValueString(KeySpeechText, s);
+    SetValueString(KeySpeechText, aText);
 }
 
 bool TExtraInfoEx::HasActionDefined() const
