@@ -176,7 +176,7 @@ public:
 
     // JSON form: reading writes the fields directly (no Changed, no setter).
     [[nodiscard]] nlohmann::ordered_json GetAsJSonObject();
-    void SetAsJSonObject(const nlohmann::ordered_json& json);
+    void SetAsJSonObject(const nlohmann::ordered_json& obj);
     [[nodiscard]] QString GetAsAsJsonString();
     // Empty or unparsable text changes nothing; JSON that is no object raises EConvertError.
     void SetAsAsJsonString(const QString& text);

@@ -16,21 +16,21 @@ TSemioSheet& TSemioSheetDBStore::AsSemioSheet(TSheetBase& sheet)
     return *semioSheet;
 }
 
-void TSemioSheetDBStore::LoadFull(TSheetBase& base)
+void TSemioSheetDBStore::LoadFull(TSheetBase& sheet)
 {
-    TSemioSheetRecord record(AsSemioSheet(base));
+    TSemioSheetRecord record(AsSemioSheet(sheet));
     FStorage.SemioSheetsLoadFull(record);
 }
 
-bool TSemioSheetDBStore::Add(TSheetBase& base)
+bool TSemioSheetDBStore::Add(TSheetBase& sheet)
 {
-    TSemioSheetRecord record(AsSemioSheet(base));
+    TSemioSheetRecord record(AsSemioSheet(sheet));
     return FStorage.SemioSheetsAdd(record);
 }
 
-bool TSemioSheetDBStore::Update(TSheetBase& base)
+bool TSemioSheetDBStore::Update(TSheetBase& sheet)
 {
-    TSemioSheetRecord record(AsSemioSheet(base));
+    TSemioSheetRecord record(AsSemioSheet(sheet));
     return FStorage.SemioSheetsUpdate(record);
 }
 

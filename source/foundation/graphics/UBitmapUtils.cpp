@@ -149,8 +149,10 @@ void SaveBitmapAsPngFile(const QImage& bitmap, QString& fileName)
     WriteFileAtomically(fileName, EncodePng(b, true));
 }
 
-QPoint RotatedTextOrigin(const QRect& rect, int cx, int cy, int angle, int anchor)
+QPoint RotatedTextOrigin(const QRect& rect, int textWidth, int textHeight, int angle, int anchor)
 {
+    const int cx = textWidth;
+    const int cy = textHeight;
     angle %= 360; // a negative angle stays negative
     const double d = angle * std::numbers::pi / 180.0;
     const auto T = [](double v) { return int(Delphi::Trunc(v)); };
@@ -169,6 +171,7 @@ QPoint RotatedTextOrigin(const QRect& rect, int cx, int cy, int angle, int ancho
     }
     QPoint p = rect.topLeft();
     if (anchor == 0 || anchor == 1) {
+        // Half the height in whole pixels, as the text has always been placed.
         p.ry() -= T(std::cos(d) * (cy / 2));
         p.rx() -= T(std::sin(d) * (cy / 2));
     } else if (anchor == 2) {
