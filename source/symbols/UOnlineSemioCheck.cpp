@@ -28,7 +28,8 @@ QString IniValue(const QString& text, const QString& section, const QString& key
     for (const QString& raw : SplitTextLines(text)) {
         const QString line = raw.trimmed();
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            inSection
+                = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
             continue;
         }
         if (!inSection)
@@ -63,8 +64,7 @@ const char* PictureFormat(const QString& fileName)
 
 TSemioUpdateThread::TSemioUpdateThread(TSemioUpdateContext context)
     : FContext(std::move(context))
-{
-}
+{ }
 
 TSemioUpdateThread::~TSemioUpdateThread()
 {
@@ -114,14 +114,18 @@ void TSemioUpdateThread::Execute()
     if (Terminated())
         return;
     try {
-        WriteFileAtomically(WithSlash(FContext.TempDir) + QStringLiteral("downloadfile2.tmp"), *answer);
+        WriteFileAtomically(
+            WithSlash(FContext.TempDir) + QStringLiteral("downloadfile2.tmp"), *answer);
     } catch (const Exception&) {
         // the answer is kept for reference only
     }
     const QString text = DecodeTextBytes(*answer, TNoBomEncoding::Utf8OrAnsi);
-    const QString onlineVersion = IniValue(text, QStringLiteral("CurrentVersions"), QStringLiteral("Semios"));
-    const QString packageUrl = IniValue(text, QStringLiteral("DownloadURL1"), QStringLiteral("Semios"));
-    const QString baseUrl = IniValue(text, QStringLiteral("DownloadURL2"), QStringLiteral("Semios"));
+    const QString onlineVersion
+        = IniValue(text, QStringLiteral("CurrentVersions"), QStringLiteral("Semios"));
+    const QString packageUrl
+        = IniValue(text, QStringLiteral("DownloadURL1"), QStringLiteral("Semios"));
+    const QString baseUrl
+        = IniValue(text, QStringLiteral("DownloadURL2"), QStringLiteral("Semios"));
     SendStatus(_("Local Version of semio list: ") + FContext.LocalVersion);
     SendStatus(_("Online Version of semio list: ") + onlineVersion);
 
@@ -168,7 +172,8 @@ bool TSemioUpdateThread::DownloadSemioList(const QString& PackageURL)
             ApplySemioPackage(nullptr, psFile, file, false, FContext.Language, QString(),
                 FContext.KeyWords, *FContext.Semios, FContext.LocalVersion);
             if (FContext.Store)
-                FContext.Store->SetText(QStringLiteral("SemioPackageFile"), false, package.SaveToText());
+                FContext.Store->SetText(
+                    QStringLiteral("SemioPackageFile"), false, package.SaveToText());
             if (FContext.KeyWords)
                 FContext.KeyWords->SetUnChanged();
         }
@@ -299,10 +304,12 @@ void TSemioUpdateThread::DownloadPictures(
             WriteFileAtomically(target, *bytes);
             if (QFileInfo::exists(target)) {
                 ++FDownloaded;
-                SendStatus(_("%0.5d: Getting %s succeeded, saved to \"%s\""), { i + 1, name, target });
+                SendStatus(
+                    _("%0.5d: Getting %s succeeded, saved to \"%s\""), { i + 1, name, target });
             } else {
                 ++FFailed;
-                SendStatus(_("%0.5d: Getting %s succeeded, save to \"%s\" failed"), { i + 1, name, target });
+                SendStatus(_("%0.5d: Getting %s succeeded, save to \"%s\" failed"),
+                    { i + 1, name, target });
             }
         } catch (const Exception& e) {
             ++FFailed;

@@ -192,8 +192,10 @@ std::vector<TWordListPair> ParseSymbolSetWordList(const QStringList& lines)
 {
     std::vector<TWordListPair> pairs;
     for (QString line : lines) {
-        if (line.size() >= 2 && line.startsWith(QLatin1Char('"')) && line.endsWith(QLatin1Char('"')))
-            line = line.mid(1, line.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        if (line.size() >= 2 && line.startsWith(QLatin1Char('"'))
+            && line.endsWith(QLatin1Char('"')))
+            line = line.mid(1, line.size() - 2)
+                       .replace(QStringLiteral("\"\""), QStringLiteral("\""));
         for (const QString& piece : line.split(QLatin1Char(';'))) {
             const QStringList parts = piece.split(QLatin1Char('='));
             if (parts.size() != 2 || parts[1].isEmpty())

@@ -91,7 +91,8 @@ TTranslationStatus ComputeTranslationStatus(const TTranslationStatusInput& input
         maxCount = std::max(maxCount, count);
     for (int l = 0; l < input.Languages.size(); ++l) {
         TTranslationStatusRow& row = status.Rows[std::size_t(2 + l)];
-        const int count = l < int(input.ApplicationCounts.size()) ? input.ApplicationCounts[std::size_t(l)] : 0;
+        const int count
+            = l < int(input.ApplicationCounts.size()) ? input.ApplicationCounts[std::size_t(l)] : 0;
         const double percent = StatusShare(count, maxCount);
         row.Cells[0] = StatusPercentText(percent);
         row.RowValue = WholePart(percent);
@@ -150,7 +151,9 @@ QString TranslationStatusHtml(
         const bool green = row.RowValue / 8 >= 100;
         const auto cell = [green](const QString& text) {
             return QStringLiteral("<TD>")
-                + (green ? QStringLiteral("<FONT COLOR = \"green\">") + text + QStringLiteral("</FONT>") : text)
+                + (green ? QStringLiteral("<FONT COLOR = \"green\">") + text
+                            + QStringLiteral("</FONT>")
+                         : text)
                 + QStringLiteral("</TD>");
         };
         html += QStringLiteral("<TR>") + cell(row.Name);
@@ -165,7 +168,8 @@ QStringList TranslationStatusTable(
     const QStringList& captions, const std::vector<TTranslationStatusRow>& rows, const QDate& today)
 {
     QStringList lines;
-    lines << Delphi::Format(QStringLiteral("[easytable caption=\"%s (%s)\" class=\"table-bordered\"]"),
+    lines << Delphi::Format(
+        QStringLiteral("[easytable caption=\"%s (%s)\" class=\"table-bordered\"]"),
         { _("Translations Status"), QLocale().toString(today, QStringLiteral("MMMM yyyy")) });
     lines << TableLine(captions);
     for (const TTranslationStatusRow& row : rows)
@@ -184,6 +188,7 @@ int CompareTranslationStatusRows(const TTranslationStatusRow& a, int indexA,
     if (column == 0)
         result = CompareTextLogical(a.Name, b.Name);
     else
-        result = WholePart(CellNumber(b.Cells.value(column - 1)) - CellNumber(a.Cells.value(column - 1)));
+        result = WholePart(
+            CellNumber(b.Cells.value(column - 1)) - CellNumber(a.Cells.value(column - 1)));
     return result * direction;
 }

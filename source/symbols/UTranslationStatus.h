@@ -75,11 +75,11 @@ struct TTranslationStatus
 [[nodiscard]] QStringList TranslationStatusCaptions();
 
 // The HTML table put on the clipboard; onlyExported: the black-and-green rows.
-[[nodiscard]] QString TranslationStatusHtml(const QStringList& captions,
-    const std::vector<TTranslationStatusRow>& rows, bool onlyExported);
+[[nodiscard]] QString TranslationStatusHtml(
+    const QStringList& captions, const std::vector<TTranslationStatusRow>& rows, bool onlyExported);
 // The web-page table (lines to be joined with CR LF) of the black-and-green rows.
-[[nodiscard]] QStringList TranslationStatusTable(
-    const QStringList& captions, const std::vector<TTranslationStatusRow>& rows, const QDate& today);
+[[nodiscard]] QStringList TranslationStatusTable(const QStringList& captions,
+    const std::vector<TTranslationStatusRow>& rows, const QDate& today);
 
 // The order of two language rows by a column, times direction (1 or -1); a comparison with
 // one of the two count rows (index 0 or 1) gives 0.

@@ -26,7 +26,7 @@ class TRecordingOwner : public IMessagesThreadOwner
 public:
     void AddStatus(const QString& strMessage) override { Status << strMessage; }
     void FeedbackMax(int iMax, const QString&) override { Max = iMax; }
-    void FeedbackPosition(int) override {}
+    void FeedbackPosition(int) override { }
     bool AskYesNo(const QString& strMessage) override
     {
         Questions << strMessage;
@@ -66,8 +66,8 @@ std::string PngBytes()
 
 std::string VersionAnswer(const QString& version, const QString& packageUrl, const QString& baseUrl)
 {
-    return (u"[CurrentVersions]\r\nSemios="_s + version + u"\r\n[DownloadURL1]\r\nSemios="_s + packageUrl
-        + u"\r\n[DownloadURL2]\r\nSemios="_s + baseUrl + u"\r\n"_s)
+    return (u"[CurrentVersions]\r\nSemios="_s + version + u"\r\n[DownloadURL1]\r\nSemios="_s
+        + packageUrl + u"\r\n[DownloadURL2]\r\nSemios="_s + baseUrl + u"\r\n"_s)
         .toStdString();
 }
 
@@ -103,13 +103,14 @@ protected:
     // Serves the version answer under the fixed path; the rest as each test registers it.
     void ServeVersion(const std::string& answer)
     {
-        FServer.Http().Get("/downloads/semioexe.php", [answer](const httplib::Request& req, httplib::Response& res) {
-            if (req.get_param_value("version") != "1.7.30.317c") {
-                res.status = 400;
-                return;
-            }
-            res.set_content(answer, "text/plain");
-        });
+        FServer.Http().Get("/downloads/semioexe.php",
+            [answer](const httplib::Request& req, httplib::Response& res) {
+                if (req.get_param_value("version") != "1.7.30.317c") {
+                    res.status = 400;
+                    return;
+                }
+                res.set_content(answer, "text/plain");
+            });
     }
 
     void Run(const QString& siteUrl = QString())
@@ -157,9 +158,10 @@ TEST_F(OnlineSemioCheckTest, EqualVersionStillChecksThePictures)
     FServer.Start();
     Run();
     EXPECT_EQ(FOwner.Status,
-        QStringList({ u"Getting Semio list version information"_s, u"Local Version of semio list: 1.0.0.5"_s,
-            u"Online Version of semio list: 1.0.0.5"_s, u"Version is up to date"_s,
-            u"Check for missing semios"_s, u"All 5 semios are found on this system"_s }));
+        QStringList({ u"Getting Semio list version information"_s,
+            u"Local Version of semio list: 1.0.0.5"_s, u"Online Version of semio list: 1.0.0.5"_s,
+            u"Version is up to date"_s, u"Check for missing semios"_s,
+            u"All 5 semios are found on this system"_s }));
     EXPECT_TRUE(FOwner.Questions.isEmpty());
     EXPECT_TRUE(FJob->HasFinished());
     EXPECT_TRUE(QFile::exists(Path(u"temp/downloadfile2.tmp"_s)));
@@ -169,8 +171,10 @@ TEST_F(OnlineSemioCheckTest, OlderAndGarbageVersions)
 {
     AllPresent();
     std::string answer = VersionAnswer(u"0.9.0.0"_s, QString(), FServer.Url(u"/pics/"_s));
-    FServer.Http().Get("/downloads/semioexe.php",
-        [&answer](const httplib::Request&, httplib::Response& res) { res.set_content(answer, "text/plain"); });
+    FServer.Http().Get(
+        "/downloads/semioexe.php", [&answer](const httplib::Request&, httplib::Response& res) {
+            res.set_content(answer, "text/plain");
+        });
     FServer.Start();
     Run();
     EXPECT_TRUE(FOwner.Status.contains(u"Online version is older"_s));
@@ -195,12 +199,15 @@ TEST_F(OnlineSemioCheckTest, UnreachableOrRedirectedEndpointEndsTheJob)
     // The endpoint sends the client to another host: refused, nothing fetched from there.
     LocalHttpServer other;
     bool otherAsked = false;
-    other.Http().Get("/downloads/semioexe.php", [&](const httplib::Request&, httplib::Response& res) {
-        otherAsked = true;
-        res.set_content(VersionAnswer(u"1.0.0.5"_s, QString(), QString()), "text/plain");
-    });
+    other.Http().Get(
+        "/downloads/semioexe.php", [&](const httplib::Request&, httplib::Response& res) {
+            otherAsked = true;
+            res.set_content(VersionAnswer(u"1.0.0.5"_s, QString(), QString()), "text/plain");
+        });
     other.Start();
-    const std::string target = u"http://localhost:%1/downloads/semioexe.php?version=1.7.30.317c"_s.arg(other.Port()).toStdString();
+    const std::string target
+        = u"http://localhost:%1/downloads/semioexe.php?version=1.7.30.317c"_s.arg(other.Port())
+              .toStdString();
     FServer.Http().Get("/downloads/semioexe.php",
         [target](const httplib::Request&, httplib::Response& res) { res.set_redirect(target); });
     FServer.Start();
@@ -222,11 +229,14 @@ TEST_F(OnlineSemioCheckTest, NewerListIsAppliedAndKept)
     t.SetCategory(u"en"_s, u"Zoo"_s);
     package.AddSemio(5, u"elephant.png"_s, t.AsString(), false);
     const std::string packed = CompressPackageBytes(package.SaveToText().toUtf8()).toStdString();
-    ServeVersion(VersionAnswer(u"1.0.0.6"_s, FServer.Url(u"/list.package"_s), FServer.Url(u"/pics/"_s)));
-    FServer.Http().Get("/list.package",
-        [packed](const httplib::Request&, httplib::Response& res) { res.set_content(packed, "application/octet-stream"); });
-    FServer.Http().Get("/pics/elephant.png",
-        [](const httplib::Request&, httplib::Response& res) { res.set_content(PngBytes(), "image/png"); });
+    ServeVersion(
+        VersionAnswer(u"1.0.0.6"_s, FServer.Url(u"/list.package"_s), FServer.Url(u"/pics/"_s)));
+    FServer.Http().Get("/list.package", [packed](const httplib::Request&, httplib::Response& res) {
+        res.set_content(packed, "application/octet-stream");
+    });
+    FServer.Http().Get("/pics/elephant.png", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(PngBytes(), "image/png");
+    });
     FServer.Start();
     Run();
     EXPECT_TRUE(FOwner.Status.contains(u"Semio list downloaded, start extracting."_s));
@@ -244,34 +254,38 @@ TEST_F(OnlineSemioCheckTest, NewerListIsAppliedAndKept)
 TEST_F(OnlineSemioCheckTest, MissingPicturesAreFetchedOnlyWhenWhole)
 {
     ServeVersion(VersionAnswer(u"1.0.0.5"_s, QString(), FServer.Url(u"/pics/"_s)));
-    FServer.Http().Get("/pics/animals/a.png",
-        [](const httplib::Request&, httplib::Response& res) { res.set_content(PngBytes(), "image/png"); });
+    FServer.Http().Get("/pics/animals/a.png", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(PngBytes(), "image/png");
+    });
     FServer.Http().Get("/pics/b.png", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("MZ\x90\x00 this is no picture", "image/png");
     });
     FServer.Http().Get("/pics/c.png", [](const httplib::Request&, httplib::Response& res) {
         // The body stops after a few bytes of the announced 5,000.
-        res.set_content_provider(5000, "image/png", [](size_t offset, size_t, httplib::DataSink& sink) {
-            if (offset > 0)
-                return false;
-            const std::string start = PngBytes().substr(0, 16);
-            sink.write(start.data(), start.size());
-            return true;
-        });
+        res.set_content_provider(
+            5000, "image/png", [](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0)
+                    return false;
+                const std::string start = PngBytes().substr(0, 16);
+                sink.write(start.data(), start.size());
+                return true;
+            });
     });
     FServer.Start();
 
     FOwner.Answer = false;
     Run();
     EXPECT_TRUE(FOwner.Status.contains(u"4 of 5 semios are not found on this system"_s));
-    EXPECT_EQ(FOwner.Questions, QStringList({ u"Do you want to download the missing semios now?"_s }));
+    EXPECT_EQ(
+        FOwner.Questions, QStringList({ u"Do you want to download the missing semios now?"_s }));
     EXPECT_TRUE(FilesBelow(Path(u"semios"_s)).isEmpty());
 
     FOwner.Answer = true;
     FOwner.Status.clear();
     Run();
     EXPECT_EQ(FOwner.Max, 4);
-    EXPECT_TRUE(FOwner.Status.contains(u"00001: Getting animals\\a.png from "_s + FServer.Url(u"/pics/"_s)));
+    EXPECT_TRUE(FOwner.Status.contains(
+        u"00001: Getting animals\\a.png from "_s + FServer.Url(u"/pics/"_s)));
     EXPECT_TRUE(FOwner.Status.contains(u"00002: Getting b.png failed"_s));
     EXPECT_TRUE(FOwner.Status.contains(u"00003: Getting c.png failed"_s));
     EXPECT_TRUE(FOwner.Status.contains(u"00004: Getting d.wmf failed"_s));
@@ -289,7 +303,8 @@ TEST_F(OnlineSemioCheckTest, ReadOnlyFolderWithSomeMissingDownloadsNothing)
     FServer.Start();
     QFile::setPermissions(Path(u"semios"_s), QFile::ReadOwner | QFile::ExeOwner);
     Run();
-    QFile::setPermissions(Path(u"semios"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(
+        Path(u"semios"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QStringList tail = FOwner.Status.mid(FOwner.Status.size() - 3);
     EXPECT_EQ(tail,
         QStringList({ u"The current semio folder is not writable."_s,

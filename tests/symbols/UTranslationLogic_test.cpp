@@ -47,11 +47,13 @@ TEST(PoFiles, EscapingOfCatalogueAndTemplate)
 {
     QStringList po;
     AddPoEntry(po, u"food\\say \"cheese\".png"_s, u"zeg \"kaas\" \\ ja"_s);
-    EXPECT_EQ(po, QStringList({ u"msgid \"food\\\\say \\\"cheese\\\".png\""_s,
-                      u"msgstr \"zeg \\\"kaas\\\" \\\\ ja\""_s, QString() }));
+    EXPECT_EQ(po,
+        QStringList({ u"msgid \"food\\\\say \\\"cheese\\\".png\""_s,
+            u"msgstr \"zeg \\\"kaas\\\" \\\\ ja\""_s, QString() }));
     QStringList pot;
     AddPotEntry(pot, u"food\\say \"cheese\".png"_s);
-    EXPECT_EQ(pot, QStringList({ u"msgid \"food\\\\say \"cheese\".png\""_s, u"msgstr \"\""_s, QString() }));
+    EXPECT_EQ(pot,
+        QStringList({ u"msgid \"food\\\\say \"cheese\".png\""_s, u"msgstr \"\""_s, QString() }));
 }
 
 TEST(PoFiles, CatalogueKeepsPresentTranslationsUnlessToldOtherwise)
@@ -100,7 +102,10 @@ TEST(PoFiles, Utf16File)
     WriteTextFileUTF16(u"{\"1\":\"ä\"}"_s, dir.path() + u"/m.json"_s);
     QFile read(dir.path() + u"/m.json"_s);
     ASSERT_TRUE(read.open(QIODevice::ReadOnly));
-    EXPECT_EQ(read.readAll(), QByteArray("\xFF\xFE{\0\"\0" "1\0\"\0:\0\"\0\xE4\0\"\0}\0", 20));
+    EXPECT_EQ(read.readAll(),
+        QByteArray("\xFF\xFE{\0\"\0"
+                   "1\0\"\0:\0\"\0\xE4\0\"\0}\0",
+            20));
 }
 
 TEST(TranslationBatches, SetsAreCutIntoBatchesByCatalogueIndex)
@@ -127,8 +132,9 @@ TEST(TranslationBatches, SetsAreCutIntoBatchesByCatalogueIndex)
 
 TEST(WordLists, PiecesAndTranslations)
 {
-    const QStringList lines = { u"12.png=cat;12.png=kitten"_s, u"\"13.png=cat;14.png=say \"\"hi\"\"\""_s,
-        u"x.png=dog;15.png=;16=a=b;17.jpg=bird;18=bird"_s };
+    const QStringList lines
+        = { u"12.png=cat;12.png=kitten"_s, u"\"13.png=cat;14.png=say \"\"hi\"\"\""_s,
+              u"x.png=dog;15.png=;16=a=b;17.jpg=bird;18=bird"_s };
     const std::vector<TWordListPair> pairs = ParseSymbolSetWordList(lines);
     ASSERT_EQ(pairs.size(), 6u);
     EXPECT_EQ(pairs[3].Word, u"say \"hi\"");

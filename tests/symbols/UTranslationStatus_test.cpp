@@ -42,7 +42,8 @@ TEST(TranslationStatus, FiguresPerLanguageAndSet)
     const TTranslationStatus status = Compute(semios);
     ASSERT_EQ(status.Rows.size(), 4u);
     EXPECT_EQ(status.Rows[0].Name, u"Number of symbols");
-    EXPECT_EQ(status.Rows[0].Cells, QStringList({ QString(), u"4"_s, u"0"_s, u"3"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s }));
+    EXPECT_EQ(status.Rows[0].Cells,
+        QStringList({ QString(), u"4"_s, u"0"_s, u"3"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s }));
     EXPECT_EQ(status.Rows[1].Cells[1], u"25.00%");
     EXPECT_EQ(status.Rows[1].Cells[3], u"33.33%");
     EXPECT_EQ(status.Rows[1].Cells[2], u"0.00%"); // an empty set divides by nothing
@@ -60,8 +61,8 @@ TEST(TranslationStatus, FiguresPerLanguageAndSet)
     EXPECT_EQ(german.RowValue, 50);
 
     ASSERT_EQ(status.Uncategorised.size(), 8u);
-    EXPECT_EQ(status.Uncategorised[0], (std::vector<std::int32_t>{ 2, 3, 4 }));
-    EXPECT_EQ(status.Uncategorised[2], (std::vector<std::int32_t>{ 6, 99 }));
+    EXPECT_EQ(status.Uncategorised[0], (std::vector<std::int32_t> { 2, 3, 4 }));
+    EXPECT_EQ(status.Uncategorised[2], (std::vector<std::int32_t> { 6, 99 }));
 }
 
 TEST(TranslationStatus, ColoursAndExportFilter)
@@ -90,7 +91,8 @@ TEST(TranslationStatus, HtmlAndTableExports)
     const QString html = TranslationStatusHtml(captions, rows, true);
     EXPECT_TRUE(html.startsWith(
         u"<p>Translations Status:<TABLE style=\"text-align: right;\" border=\"1\" cellpadding=\"2\" cellspacing=\"2\"><TR><TD></TD><TD>Application</TD></TR><TR><TD>Number of symbols</TD><TD></TD><TD>4</TD>"_s));
-    EXPECT_TRUE(html.contains(u"<TR><TD><FONT COLOR = \"green\">Full</FONT></TD><TD><FONT COLOR = \"green\">100.00%</FONT></TD>"_s));
+    EXPECT_TRUE(html.contains(
+        u"<TR><TD><FONT COLOR = \"green\">Full</FONT></TD><TD><FONT COLOR = \"green\">100.00%</FONT></TD>"_s));
     EXPECT_FALSE(html.contains(u"Low"_s));
     EXPECT_TRUE(html.endsWith(u"</TR></TABLE></p>"_s));
     EXPECT_TRUE(TranslationStatusHtml(captions, rows, false).contains(u"<TD>Low, \"ish\"</TD>"_s));
@@ -119,16 +121,20 @@ TEST(TranslationStatus, SortingKeepsTheCountRowsFirst)
     const auto sorted = [&](int direction) {
         std::vector<int> order = { 2, 3, 4 };
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return CompareTranslationStatusRows(rows[std::size_t(a)], a, rows[std::size_t(b)], b, 4, direction) < 0;
+            return CompareTranslationStatusRows(
+                       rows[std::size_t(a)], a, rows[std::size_t(b)], b, 4, direction)
+                < 0;
         });
         return order;
     };
-    EXPECT_EQ(sorted(1), (std::vector<int>{ 3, 4, 2 }));
-    EXPECT_EQ(sorted(-1), (std::vector<int>{ 2, 4, 3 }));
+    EXPECT_EQ(sorted(1), (std::vector<int> { 3, 4, 2 }));
+    EXPECT_EQ(sorted(-1), (std::vector<int> { 2, 4, 3 }));
     // The count rows compare equal to every row in both directions: they stay where they are.
     for (int i = 2; i < 5; ++i)
         for (int direction : { 1, -1 }) {
-            EXPECT_EQ(CompareTranslationStatusRows(rows[0], 0, rows[std::size_t(i)], i, 4, direction), 0);
-            EXPECT_EQ(CompareTranslationStatusRows(rows[std::size_t(i)], i, rows[1], 1, 0, direction), 0);
+            EXPECT_EQ(
+                CompareTranslationStatusRows(rows[0], 0, rows[std::size_t(i)], i, 4, direction), 0);
+            EXPECT_EQ(
+                CompareTranslationStatusRows(rows[std::size_t(i)], i, rows[1], 1, 0, direction), 0);
         }
 }
