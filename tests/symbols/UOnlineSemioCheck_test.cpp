@@ -66,9 +66,10 @@ std::string PngBytes()
 
 std::string VersionAnswer(const QString& version, const QString& packageUrl, const QString& baseUrl)
 {
-    return (u"[CurrentVersions]\r\nSemios="_s + version + u"\r\n[DownloadURL1]\r\nSemios="_s
-        + packageUrl + u"\r\n[DownloadURL2]\r\nSemios="_s + baseUrl + u"\r\n"_s)
-        .toStdString();
+    const QString text = u"[CurrentVersions]\r\nSemios="_s + version
+        + u"\r\n[DownloadURL1]\r\nSemios="_s + packageUrl + u"\r\n[DownloadURL2]\r\nSemios="_s
+        + baseUrl + u"\r\n"_s;
+    return text.toStdString();
 }
 
 QStringList FilesBelow(const QString& folder)
