@@ -9,6 +9,8 @@
 #include "tests/symbols/SemioFixtures.h"
 
 #include <exiv2/exiv2.hpp>
+#include "tests/symbols/ImportFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -28,23 +30,6 @@ using ox::archive::testing::RawEntry;
 using ox::archive::testing::WriteRawZip;
 
 namespace {
-
-class TMemoryStore : public ISemioSettingStore
-{
-public:
-    std::optional<QString> GetText(const QString& name, bool programWide) override
-    {
-        const auto it = Values.find({ name, programWide });
-        if (it == Values.end())
-            return std::nullopt;
-        return it->second;
-    }
-    void SetText(const QString& name, bool programWide, const QString& text) override
-    {
-        Values[{ name, programWide }] = text;
-    }
-    std::map<std::pair<QString, bool>, QString> Values;
-};
 
 QByteArray PngBytes(QRgb colour)
 {
@@ -81,16 +66,6 @@ void WritePhoto(const QString& path, const QString& subject)
     photo->writeMetadata();
 }
 
-QStringList FilesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
 class ImportUserSemiosTest : public ::testing::Test
 {
 protected:
@@ -124,7 +99,7 @@ protected:
     QTemporaryDir FDir;
     TSemioCatalogueContext FSavedContext;
     TSemios FSemios;
-    TMemoryStore FStore;
+    fixtures::TMemoryTextStore FStore;
     TKeyWords FKeyWords;
     TImportContext FContext;
     QStringList Messages;
@@ -241,7 +216,7 @@ TEST_F(ImportUserSemiosTest, ArchiveUnpacksIntoItsFolderAndKeepsExistingFiles)
     TImportUserSemios import(FContext);
     import.Load();
     EXPECT_EQ(import.ImportFromZip(Path(u"MySemios.zip"_s), QString()), 2);
-    EXPECT_EQ(FilesBelow(Path(u"User Semios"_s)),
+    EXPECT_EQ(fixtures::FilesBelow(Path(u"User Semios"_s)),
         QStringList({ u"MySemios/dog.png"_s, u"MySemios/farm/cow.png"_s }));
     QFile kept(Path(u"User Semios/MySemios/dog.png"_s));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -314,7 +289,7 @@ TEST_F(ImportUserSemiosTest, HostileArchivesImportNothingAndSayWhy)
                 << e.Message().toStdString();
         }
         EXPECT_EQ(import.SemioPackage().Count(), 0);
-        EXPECT_TRUE(FilesBelow(Path(u"User Semios"_s)).isEmpty());
+        EXPECT_TRUE(fixtures::FilesBelow(Path(u"User Semios"_s)).isEmpty());
         EXPECT_FALSE(QFile::exists(Path(u"x.png"_s)));
         EXPECT_FALSE(QFile::exists(Path(u"User Semios/x.png"_s)));
     }
@@ -330,7 +305,7 @@ TEST_F(ImportUserSemiosTest, LinksAndBadArchiveNamesKeepTheImportInsideTheFolder
     TImportUserSemios import(FContext);
     import.Load();
     EXPECT_THROW((void)import.ImportFromZip(Path(u"Linked.zip"_s), QString()), EArchiveError);
-    EXPECT_TRUE(FilesBelow(Path(u"outside"_s)).isEmpty());
+    EXPECT_TRUE(fixtures::FilesBelow(Path(u"outside"_s)).isEmpty());
 
     // An archive named "...zip" would unpack into the folder above.
     WriteRawZip(Path(u"...zip"_s), { MakeEntry("x.png", png) });
@@ -347,17 +322,17 @@ TEST_F(ImportUserSemiosTest, ArchivesAreRecognisedByName)
     EXPECT_EQ(Messages[0],
         u"The file \"Holiday.2017.zip\" is not recognized as a valid symbol set.\r"
         u"Visit the website of Ordanix for more explanation."_s);
-    EXPECT_TRUE(FilesBelow(Path(u"User Semios"_s)).isEmpty());
+    EXPECT_TRUE(fixtures::FilesBelow(Path(u"User Semios"_s)).isEmpty());
 
     // A user semio archive asks first; No imports nothing.
     QFile::copy(Path(u"Holiday.2017.zip"_s), Path(u"Holiday.2017.OXSemios"_s));
     Answer = false;
     EXPECT_TRUE(ImportSymbolSetPackage(Path(u"Holiday.2017.OXSemios"_s), FContext));
     EXPECT_EQ(Questions.size(), 1);
-    EXPECT_TRUE(FilesBelow(Path(u"User Semios"_s)).isEmpty());
+    EXPECT_TRUE(fixtures::FilesBelow(Path(u"User Semios"_s)).isEmpty());
     Answer = true;
     EXPECT_TRUE(ImportSymbolSetPackage(Path(u"Holiday.2017.OXSemios"_s), FContext));
-    EXPECT_EQ(FilesBelow(Path(u"User Semios"_s)), QStringList({ u"Holiday/sea.png"_s }));
+    EXPECT_EQ(fixtures::FilesBelow(Path(u"User Semios"_s)), QStringList({ u"Holiday/sea.png"_s }));
     EXPECT_EQ(FKeyWords.FindValues(u"Holiday")->GetCount(), 1);
     EXPECT_GE(FSemios.IndexOfTitle(u"sea"_s), 0);
 
@@ -387,7 +362,7 @@ TEST_F(ImportUserSemiosTest, SymbolSetArchiveFillsOnlyMissingImagesOfItsSet)
         { MakeEntry("hello.png", red), MakeEntry("sub/bye.png", red), MakeEntry("there.png", red),
             MakeEntry("other.png", red), MakeEntry("stray.png", red) });
     EXPECT_TRUE(ImportSymbolSetPackage(Path(u"SignLanguageSpanish_v2.zip"_s), FContext));
-    EXPECT_EQ(FilesBelow(Path(u"library"_s)),
+    EXPECT_EQ(fixtures::FilesBelow(Path(u"library"_s)),
         QStringList({ u"Sign Language Spanish/hello.png"_s, u"Sign Language Spanish/sub/bye.png"_s,
             u"Sign Language Spanish/there.png"_s }));
     QFile there(Path(u"library/Sign Language Spanish/there.png"_s));

@@ -5,6 +5,8 @@
 #include "source/symbols/USemios.h"
 #include "tests/support/LocalHttpServer.h"
 
+#include "tests/symbols/ImportFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -38,21 +40,6 @@ public:
     bool Answer = true;
 };
 
-class TMemoryStore : public ISemioSettingStore
-{
-public:
-    std::optional<QString> GetText(const QString& name, bool programWide) override
-    {
-        const auto it = Values.find({ name, programWide });
-        return it == Values.end() ? std::nullopt : std::optional<QString>(it->second);
-    }
-    void SetText(const QString& name, bool programWide, const QString& text) override
-    {
-        Values[{ name, programWide }] = text;
-    }
-    std::map<std::pair<QString, bool>, QString> Values;
-};
-
 std::string PngBytes()
 {
     QImage image(4, 4, QImage::Format_ARGB32);
@@ -70,16 +57,6 @@ std::string VersionAnswer(const QString& version, const QString& packageUrl, con
         + u"\r\n[DownloadURL1]\r\nSemios="_s + packageUrl + u"\r\n[DownloadURL2]\r\nSemios="_s
         + baseUrl + u"\r\n"_s;
     return text.toStdString();
-}
-
-QStringList FilesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 class OnlineSemioCheckTest : public ::testing::Test
@@ -144,7 +121,7 @@ protected:
     TSemioCatalogueContext FSavedContext;
     TSemios FSemios;
     TKeyWords FKeyWords;
-    TMemoryStore FStore;
+    fixtures::TMemoryTextStore FStore;
     LocalHttpServer FServer;
     TRecordingOwner FOwner;
     std::unique_ptr<TSemioUpdateThread> FJob;
@@ -279,7 +256,7 @@ TEST_F(OnlineSemioCheckTest, MissingPicturesAreFetchedOnlyWhenWhole)
     EXPECT_TRUE(FOwner.Status.contains(u"4 of 5 semios are not found on this system"_s));
     EXPECT_EQ(
         FOwner.Questions, QStringList({ u"Do you want to download the missing semios now?"_s }));
-    EXPECT_TRUE(FilesBelow(Path(u"semios"_s)).isEmpty());
+    EXPECT_TRUE(fixtures::FilesBelow(Path(u"semios"_s)).isEmpty());
 
     FOwner.Answer = true;
     FOwner.Status.clear();
@@ -291,7 +268,7 @@ TEST_F(OnlineSemioCheckTest, MissingPicturesAreFetchedOnlyWhenWhole)
     EXPECT_TRUE(FOwner.Status.contains(u"00003: Getting c.png failed"_s));
     EXPECT_TRUE(FOwner.Status.contains(u"00004: Getting d.wmf failed"_s));
     EXPECT_TRUE(FOwner.Status.contains(u"Ready: 1 downloaded, 3 failed"_s));
-    EXPECT_EQ(FilesBelow(Path(u"semios"_s)), QStringList({ u"animals/a.png"_s }));
+    EXPECT_EQ(fixtures::FilesBelow(Path(u"semios"_s)), QStringList({ u"animals/a.png"_s }));
     EXPECT_EQ(FJob->Downloaded(), 1);
     EXPECT_TRUE(FJob->HasFinished());
 }
