@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <set>
@@ -58,6 +59,14 @@ const char* PictureFormat(const QString& fileName)
     if (lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg")))
         return "JPEG";
     return nullptr;
+}
+
+// A version the web site may answer: numbers joined by dots. Anything else (an error page, an
+// empty answer) cannot be compared, although the number compare would read it as older.
+bool IsVersionText(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{1,9}(\\.\\d{1,9})*$"));
+    return pattern.match(text).hasMatch();
 }
 
 } // namespace
@@ -129,7 +138,10 @@ void TSemioUpdateThread::Execute()
     SendStatus(_("Local Version of semio list: ") + FContext.LocalVersion);
     SendStatus(_("Online Version of semio list: ") + onlineVersion);
 
-    switch (CompareVersions(onlineVersion, FContext.LocalVersion)) {
+    const TVersionCompare compare = IsVersionText(onlineVersion)
+        ? CompareVersions(onlineVersion, FContext.LocalVersion)
+        : vError;
+    switch (compare) {
     case vFirstOlder:
         SendStatus(_("Online version is older"));
         break;

@@ -6,6 +6,7 @@
 #include "tests/support/LocalHttpServer.h"
 
 #include "tests/symbols/ImportFixtures.h"
+#include "tests/symbols/SemioFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -93,11 +94,13 @@ protected:
 
     void Run(const QString& siteUrl = QString())
     {
+        if (FJobSemioDir.isEmpty())
+            FJobSemioDir = Path(u"semios"_s);
         TSemioUpdateContext context;
         context.SiteUrl = siteUrl.isEmpty() ? FServer.Url(QString()) : siteUrl;
         context.ProgramVersion = u"1.7.30.317"_s;
         context.TempDir = Path(u"temp"_s);
-        context.SemioDir = Path(u"semios"_s);
+        context.SemioDir = FJobSemioDir;
         context.LocalVersion = u"1.0.0.5"_s;
         context.Semios = &FSemios;
         context.KeyWords = &FKeyWords;
@@ -125,6 +128,7 @@ protected:
     LocalHttpServer FServer;
     TRecordingOwner FOwner;
     std::unique_ptr<TSemioUpdateThread> FJob;
+    QString FJobSemioDir; // the folder the job writes to; unset: the catalogue's
 };
 
 } // namespace
@@ -159,11 +163,17 @@ TEST_F(OnlineSemioCheckTest, OlderAndGarbageVersions)
     EXPECT_TRUE(FJob->HasFinished());
 
     FOwner.Status.clear();
-    answer = "\x89PNG garbage \x01\x02 <html>not an ini</html>";
-    Run();
-    EXPECT_EQ(FOwner.Status.last(), u"Could not compare the versions");
-    EXPECT_FALSE(FOwner.Status.contains(u"Check for missing semios"_s));
-    EXPECT_FALSE(FJob->HasFinished());
+    // An answer that is no version at all, or no INI text: nothing is compared or checked.
+    for (const std::string& garbage : { VersionAnswer(u"1.x.0.0"_s, QString(), QString()),
+             VersionAnswer(QString(), QString(), QString()),
+             std::string("\x89PNG garbage \x01\x02 <html>not an ini</html>") }) {
+        FOwner.Status.clear();
+        answer = garbage;
+        Run();
+        EXPECT_EQ(FOwner.Status.last(), u"Could not compare the versions");
+        EXPECT_FALSE(FOwner.Status.contains(u"Check for missing semios"_s));
+        EXPECT_FALSE(FJob->HasFinished());
+    }
 }
 
 TEST_F(OnlineSemioCheckTest, UnreachableOrRedirectedEndpointEndsTheJob)
