@@ -21,8 +21,9 @@ class ISemioSettingStore;
 class TKeyWords;
 class TSemios;
 
-// Where the job asks, what it reads and where it writes. The program fills it from the
-// settings (SemioUpdateContextFromSettings in the program's controller); tests set it.
+// Where the job asks, what it reads and where it writes. The main controller fills it from
+// the settings (the semio folder, the application-data folder, SemioListVersion()); tests set
+// it.
 struct TSemioUpdateContext
 {
     QString SiteUrl = QStringLiteral("https://www.ordanix.org"); // scheme and host
