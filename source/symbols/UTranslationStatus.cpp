@@ -149,7 +149,7 @@ QString TranslationStatusHtml(
         if (onlyExported && !StatusRowExported(row.RowValue))
             continue;
         const bool green = row.RowValue / 8 >= 100;
-        const auto cell = [green](const QString& text) {
+        const auto cell = [green](const QString& text) -> QString {
             return QStringLiteral("<TD>")
                 + (green ? QStringLiteral("<FONT COLOR = \"green\">") + text
                             + QStringLiteral("</FONT>")

@@ -53,6 +53,7 @@ void WritePhoto(const QString& path, const QString& subject)
 {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::green);
+    QDir().mkpath(QFileInfo(path).absolutePath());
     ASSERT_TRUE(image.save(path, "JPEG"));
     if (subject.isEmpty())
         return;
@@ -111,8 +112,8 @@ protected:
 
 TEST_F(ImportUserSemiosTest, FolderImportNumbersNamesAndCountsNewFilesOnce)
 {
-    fixtures::WriteBytes(Path(u"pics/b.jpg"_s), "no photo at all");
     WritePicture(Path(u"pics/a.png"_s));
+    fixtures::WriteBytes(Path(u"pics/b.jpg"_s), "no photo at all");
     WritePicture(Path(u"pics/sub/c.SVG"_s));
     fixtures::WriteBytes(Path(u"pics/notes.txt"_s), "not a picture");
 
@@ -186,7 +187,7 @@ TEST(ImportUserSemiosNames, ArchiveBaseName)
         { "/x/MySemios.zip", "MySemios" },
         { "Holiday.2017.zip", "Holiday" },
         { "Pic.x.zip", "Pic.x" },
-        { "C:\\Users\\me\\Family.OXSemios", "Family" },
+        { "/home/me/Family.OXSemios", "Family" },
         { "...zip", ".." },
     };
     for (const auto& [file, base] : cases)

@@ -79,16 +79,22 @@ protected:
 
     QString Path(const QString& relative) const { return FDir.path() + u'/' + relative; }
 
-    // Serves the version answer under the fixed path; the rest as each test registers it.
-    void ServeVersion(const std::string& answer)
+    // Serves the version answer under the fixed path (the addresses of the package and the
+    // pictures are made when the server knows its port); the rest as each test registers it.
+    void ServeVersion(
+        const QString& version, const QString& packagePath, const QString& picturesPath)
     {
         FServer.Http().Get("/downloads/semioexe.php",
-            [answer](const httplib::Request& req, httplib::Response& res) {
+            [this, version, packagePath, picturesPath](
+                const httplib::Request& req, httplib::Response& res) {
                 if (req.get_param_value("version") != "1.7.30.317c") {
                     res.status = 400;
                     return;
                 }
-                res.set_content(answer, "text/plain");
+                res.set_content(VersionAnswer(version,
+                                    packagePath.isEmpty() ? QString() : FServer.Url(packagePath),
+                                    FServer.Url(picturesPath)),
+                    "text/plain");
             });
     }
 
@@ -136,7 +142,7 @@ protected:
 TEST_F(OnlineSemioCheckTest, EqualVersionStillChecksThePictures)
 {
     AllPresent();
-    ServeVersion(VersionAnswer(u"1.0.0.5"_s, QString(), FServer.Url(u"/pics/"_s)));
+    ServeVersion(u"1.0.0.5"_s, QString(), u"/pics/"_s);
     FServer.Start();
     Run();
     EXPECT_EQ(FOwner.Status,
@@ -217,8 +223,7 @@ TEST_F(OnlineSemioCheckTest, NewerListIsAppliedAndKept)
     t.SetCategory(u"en"_s, u"Zoo"_s);
     package.AddSemio(5, u"elephant.png"_s, t.AsString(), false);
     const std::string packed = CompressPackageBytes(package.SaveToText().toUtf8()).toStdString();
-    ServeVersion(
-        VersionAnswer(u"1.0.0.6"_s, FServer.Url(u"/list.package"_s), FServer.Url(u"/pics/"_s)));
+    ServeVersion(u"1.0.0.6"_s, u"/list.package"_s, u"/pics/"_s);
     FServer.Http().Get("/list.package", [packed](const httplib::Request&, httplib::Response& res) {
         res.set_content(packed, "application/octet-stream");
     });
@@ -241,7 +246,7 @@ TEST_F(OnlineSemioCheckTest, NewerListIsAppliedAndKept)
 
 TEST_F(OnlineSemioCheckTest, MissingPicturesAreFetchedOnlyWhenWhole)
 {
-    ServeVersion(VersionAnswer(u"1.0.0.5"_s, QString(), FServer.Url(u"/pics/"_s)));
+    ServeVersion(u"1.0.0.5"_s, QString(), u"/pics/"_s);
     FServer.Http().Get("/pics/animals/a.png", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(PngBytes(), "image/png");
     });
@@ -287,12 +292,12 @@ TEST_F(OnlineSemioCheckTest, ReadOnlyFolderWithSomeMissingDownloadsNothing)
 {
     AllPresent();
     QFile::remove(Path(u"semios/b.png"_s));
-    ServeVersion(VersionAnswer(u"1.0.0.5"_s, QString(), FServer.Url(u"/pics/"_s)));
+    ServeVersion(u"1.0.0.5"_s, QString(), u"/pics/"_s);
     FServer.Start();
-    QFile::setPermissions(Path(u"semios"_s), QFile::ReadOwner | QFile::ExeOwner);
+    // A folder nobody can write to, whatever the user's rights: a file stands in its place.
+    fixtures::WriteBytes(Path(u"blocked"_s), "a file");
+    FJobSemioDir = Path(u"blocked"_s);
     Run();
-    QFile::setPermissions(
-        Path(u"semios"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QStringList tail = FOwner.Status.mid(FOwner.Status.size() - 3);
     EXPECT_EQ(tail,
         QStringList({ u"The current semio folder is not writable."_s,

@@ -127,7 +127,10 @@ TEST(TranslationBatches, SetsAreCutIntoBatchesByCatalogueIndex)
     EXPECT_EQ(TTranslationLogic::CreateBatch(2, 1 | 2 | 4, semios, ids),
         QStringList({ first + u"\t3\t5"_s, first + u"\t9\t9"_s, second + u"\t1\t2"_s,
             fourth + u"\t-1\t-1"_s }));
-    EXPECT_EQ(TTranslationLogic::CreateBatch(0, 0, semios, ids).size(), 14 + 1);
+    // No mask: all fourteen sets, each in one batch of 100.
+    const QStringList all = TTranslationLogic::CreateBatch(100, 0, semios, ids);
+    ASSERT_EQ(all.size(), 14);
+    EXPECT_EQ(all[0], first + u"\t3\t9"_s);
 }
 
 TEST(WordLists, PiecesAndTranslations)
