@@ -353,7 +353,7 @@ TEST_F(SemioListCommandsTest, CreateNewSemioSheetShowsAndFillsIt)
     EXPECT_EQ(custom, 4);
 }
 
-TEST_F(SemioListCommandsTest, DroppingATextAndAZipImportsOnlyTheZip)
+TEST_F(SemioListCommandsTest, DroppingATextAZipAndAFolderImportsTheZipAndTheFolder)
 {
     QStringList imported;
     SetImportSymbolSetPackage([&](const QString& file) { imported.append(file); });
@@ -379,6 +379,10 @@ TEST_F(SemioListCommandsTest, DroppingATextAndAZipImportsOnlyTheZip)
     imported.clear();
     EXPECT_FALSE(drop({ QStringLiteral("/tmp/readme.txt") }));
     EXPECT_TRUE(imported.isEmpty());
+    // A folder of pictures is imported too.
+    const QTemporaryDir folder;
+    EXPECT_TRUE(drop({ QStringLiteral("/tmp/readme.txt"), folder.path() }));
+    EXPECT_EQ(imported, QStringList({ folder.path() }));
     SetImportSymbolSetPackage({});
 
     // The default importer says it is not there, through the message dialog.
