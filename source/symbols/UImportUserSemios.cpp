@@ -15,7 +15,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QFile>
 #include <QSet>
 
 #include <algorithm>
@@ -101,19 +101,29 @@ void CheckArchiveEntries(const ZipReader& reader)
     }
 }
 
-// Writes one entry through a temporary file beside the target, so that a broken or refused
-// entry leaves nothing behind.
+// Writes one entry through a temporary file beside the target, renamed into place once it is
+// whole, so that a broken or refused entry leaves nothing behind. The rename never replaces a
+// file (only missing files are written). No flush to disk per picture: an import writes
+// thousands of them, and one cut short is simply imported again.
 void ExtractEntryTo(ZipReader& reader, int index, const QString& target)
 {
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         throw EFileError(Delphi::Format(
             _("The folder \"%s\" cannot be created."), { QFileInfo(target).absolutePath() }));
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
+    const QString part = target + QStringLiteral(".part~");
+    QFile file(part);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EFileError(Delphi::Format(_("The file \"%s\" cannot be written."), { target }));
-    reader.ExtractToDevice(index, file);
-    if (!file.commit())
-        throw EFileError(Delphi::Format(_("The file \"%s\" cannot be written."), { target }));
+    try {
+        reader.ExtractToDevice(index, file);
+        file.close();
+        if (file.error() != QFileDevice::NoError || !QFile::rename(part, target))
+            throw EFileError(Delphi::Format(_("The file \"%s\" cannot be written."), { target }));
+    } catch (...) {
+        file.close();
+        QFile::remove(part);
+        throw;
+    }
 }
 
 TImportContext WithCatalogue(const TImportContext& context)

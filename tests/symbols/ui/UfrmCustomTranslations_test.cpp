@@ -99,7 +99,7 @@ TEST_F(CustomTranslationsTest, ExportedFileImportsOnlyInItsLanguage)
     dutch.SetValues(u"_target_"_s, u"xx"_s);
     dutch.SetValues(u"animals\\cat.png"_s, u"Poes"_s);
     dutch.SaveToFile(FDir.path() + u"/xx.txt"_s);
-    form.ChooseImportFile = [&] { return FDir.path() + u"/xx.txt"_s; };
+    form.ChooseImportFile = [&]() -> QString { return FDir.path() + u"/xx.txt"_s; };
     EXPECT_THROW(form.ImportTranslations(), Exception);
 
     // A file of this language is merged after the question.
