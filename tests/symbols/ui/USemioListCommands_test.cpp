@@ -55,11 +55,10 @@ class TRecordingSheet : public ISemioListSheet
 public:
     explicit TRecordingSheet(QString title)
         : FTitle(std::move(title))
-    {
-    }
+    { }
     const QString& Title() const override { return FTitle; }
-    void AddSemio(int nr, const QString& strName, const QString&, const QString&, bool,
-        bool) override
+    void AddSemio(
+        int nr, const QString& strName, const QString&, const QString&, bool, bool) override
     {
         Nrs.push_back(nr);
         Names.append(strName);
