@@ -17,6 +17,7 @@
 #include "source/db/USettingsDBUser.h"
 #include "source/db/UWindowsLoginUser.h"
 #include "source/db/ui/UDatabaseStartupUI.h"
+#include "source/symbols/ui/UImportUserSemiosGUI.h"
 #include "source/symbols/ui/UfrmSelectSymbolsSets.h"
 #include "source/db/ui/UDBWdwState.h"
 #include "source/symbols/ui/USemioListCommands.h"
@@ -76,7 +77,7 @@ void InstallDatabaseSettings()
 void InstallErrorDisplays()
 {
     const auto show = [](const QString& message) {
-        const auto display = [message] { ShowMessageDlg(message, mtError, {mbOK}, 0); };
+        const auto display = [message] { ShowMessageDlg(message, mtError, { mbOK }, 0); };
         if (QThread::currentThread() == qApp->thread())
             display();
         else
@@ -96,6 +97,8 @@ void StartSemioLibrary()
     QString message;
     if (!StartSemioCatalogue(SemioStartupPathsFromSettings(), store.get(), message))
         ShowMessageDlg(message, mtWarning, { mbOK }, 0);
+    // Archives and folders dropped on the browser extend the user's package in the database.
+    InstallSymbolSetImport(store.get());
     (void)SetSymbolSetListFiller([] {
         TSymbolSetList sets;
         FillSymbolSetList(sets, false, true, true);
@@ -122,6 +125,7 @@ void ShutDown()
     CloseSemioBrowsers();
     SetWindowStateFactory({});
     (void)SetSymbolSetListFiller({});
+    InstallSymbolSetImport(nullptr);
     StopSemioCatalogue();
     FreeLoggedinUser();
     SetSettingsUserInstance(nullptr);
@@ -165,8 +169,10 @@ int main(int argc, char** argv)
         if (LoginUser(true)) {
             StartSemioLibrary();
             // Windows remember their place per user in the database.
-            SetWindowStateFactory([](QWidget& form, const QString& section) { CreateWdwState(&form, section); });
-            TfrmSemioList::SetWindowSetup([](TfrmSemioList& form) { InstallSemioListCommands(form); });
+            SetWindowStateFactory(
+                [](QWidget& form, const QString& section) { CreateWdwState(&form, section); });
+            TfrmSemioList::SetWindowSetup(
+                [](TfrmSemioList& form) { InstallSemioListCommands(form); });
             TfrmSemioList::ShowList();
             exitCode = QApplication::exec();
         }

@@ -393,7 +393,7 @@ QStringList SymbolSetPackageFiles(const QStringList& files)
 {
     QStringList result;
     for (const QString& file : files)
-        if (file.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive))
+        if (file.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) || QFileInfo(file).isDir())
             result.append(file);
     return result;
 }

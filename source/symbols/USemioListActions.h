@@ -118,5 +118,6 @@ void MachineTranslateSemioNames(TSemios& semios, const IIntegerArrayRef& nrs,
 
 // ---- drops ----------------------------------------------------------------------------------
 
-// The files whose extension is ".zip" (any case), in order.
+// The files whose extension is ".zip" (any case) and the folders, in order: what a drop
+// on the browser imports.
 [[nodiscard]] QStringList SymbolSetPackageFiles(const QStringList& files);

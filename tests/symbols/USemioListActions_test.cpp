@@ -437,10 +437,12 @@ TEST_F(SemioListActionsTest, TransparentPngFilesKeepOrMakeTransparency)
         QFile::remove(file);
 }
 
-TEST(SymbolSetPackageFiles, OnlyZipFilesAnyCase)
+TEST(SymbolSetPackageFiles, OnlyZipFilesAnyCaseAndFolders)
 {
-    const QStringList dropped = { QStringLiteral("/a/notes.txt"), QStringLiteral("/a/Set.ZIP"),
-        QStringLiteral("/a/zip"), QStringLiteral("/a/x.zip.txt"), QStringLiteral("/b/y.zip") };
+    QTemporaryDir dir;
+    const QStringList dropped
+        = { QStringLiteral("/a/notes.txt"), QStringLiteral("/a/Set.ZIP"), QStringLiteral("/a/zip"),
+              QStringLiteral("/a/x.zip.txt"), dir.path(), QStringLiteral("/b/y.zip") };
     EXPECT_EQ(SymbolSetPackageFiles(dropped),
-        QStringList({ QStringLiteral("/a/Set.ZIP"), QStringLiteral("/b/y.zip") }));
+        QStringList({ QStringLiteral("/a/Set.ZIP"), dir.path(), QStringLiteral("/b/y.zip") }));
 }

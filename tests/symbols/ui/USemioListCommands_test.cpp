@@ -55,11 +55,10 @@ class TRecordingSheet : public ISemioListSheet
 public:
     explicit TRecordingSheet(QString title)
         : FTitle(std::move(title))
-    {
-    }
+    { }
     const QString& Title() const override { return FTitle; }
-    void AddSemio(int nr, const QString& strName, const QString&, const QString&, bool,
-        bool) override
+    void AddSemio(
+        int nr, const QString& strName, const QString&, const QString&, bool, bool) override
     {
         Nrs.push_back(nr);
         Names.append(strName);
@@ -353,7 +352,7 @@ TEST_F(SemioListCommandsTest, CreateNewSemioSheetShowsAndFillsIt)
     EXPECT_EQ(custom, 4);
 }
 
-TEST_F(SemioListCommandsTest, DroppingATextAndAZipImportsOnlyTheZip)
+TEST_F(SemioListCommandsTest, DroppingATextAZipAndAFolderImportsTheZipAndTheFolder)
 {
     QStringList imported;
     SetImportSymbolSetPackage([&](const QString& file) { imported.append(file); });
@@ -379,6 +378,10 @@ TEST_F(SemioListCommandsTest, DroppingATextAndAZipImportsOnlyTheZip)
     imported.clear();
     EXPECT_FALSE(drop({ QStringLiteral("/tmp/readme.txt") }));
     EXPECT_TRUE(imported.isEmpty());
+    // A folder of pictures is imported too.
+    const QTemporaryDir folder;
+    EXPECT_TRUE(drop({ QStringLiteral("/tmp/readme.txt"), folder.path() }));
+    EXPECT_EQ(imported, QStringList({ folder.path() }));
     SetImportSymbolSetPackage({});
 
     // The default importer says it is not there, through the message dialog.

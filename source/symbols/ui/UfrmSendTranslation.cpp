@@ -1,0 +1,136 @@
+#include "source/symbols/ui/UfrmSendTranslation.h"
+
+#include "platform/i18n/Gettext.h"
+#include "source/db/USettings.h"
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/ui/UUtilsWindows.h"
+#include "source/online/UMailSender.h"
+#include "source/online/UUtilsInternet.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmSendTranslation::TfrmSendTranslation(QWidget* parent)
+    : QDialog(parent)
+    , lblGroupDescription(new QLabel(this))
+    , lblNotConfigured(new QLabel(_("Sending mail is not configured."), this))
+    , edtFrom(new QLineEdit(this))
+    , edtSubject(new QLineEdit(this))
+    , mmoMessage(new QPlainTextEdit(QStringLiteral("<No Message>"), this))
+    , btnSend(new QPushButton(_("Send"), this))
+    , btnCancel(new QPushButton(_("Cancel"), this))
+{
+    setObjectName(QStringLiteral("frmSendTranslation"));
+    lblGroupDescription->setObjectName(QStringLiteral("lblGroupDescription"));
+    lblGroupDescription->setWordWrap(true);
+    lblNotConfigured->setObjectName(QStringLiteral("lblNotConfigured"));
+    edtFrom->setObjectName(QStringLiteral("edtFrom"));
+    edtFrom->setToolTip(_("(Enter the email address you use for daily use) "));
+    edtSubject->setObjectName(QStringLiteral("edtSubject"));
+    mmoMessage->setObjectName(QStringLiteral("mmoMessage"));
+    btnSend->setObjectName(QStringLiteral("btnSend"));
+    btnSend->setDefault(true);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+
+    auto* form = new QFormLayout;
+    form->addRow(_("From:"), edtFrom);
+    form->addRow(_("Subject:"), edtSubject);
+    form->addRow(_("Message:"), mmoMessage);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblNotConfigured);
+    buttons->addStretch();
+    buttons->addWidget(btnSend);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblGroupDescription);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(btnSend, &QPushButton::clicked, this, [this] { SendClicked(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    if (QApplication::isRightToLeft())
+        setLayoutDirection(Qt::RightToLeft);
+    FitButtonFonts(*this);
+}
+
+void TfrmSendTranslation::SetTexts(
+    const QString& title, const QString& subject, const QString& description)
+{
+    setWindowTitle(title);
+    edtSubject->setText(subject);
+    lblGroupDescription->setText(description);
+}
+
+void TfrmSendTranslation::Init(const QString& strTranslationFileName)
+{
+    SetTexts(Delphi::Format(_("Send \"%s\" by Email"), { strTranslationFileName }),
+        strTranslationFileName,
+        _("By sending your translation I can improve Ordanix. Your translations will be added as a "
+          "attachment to this message."));
+}
+
+void TfrmSendTranslation::InitAskForhelp()
+{
+    SetTexts(_("Ask for Help"), _("Ask for Help about:"),
+        _("By sending your question I can help you and probably improve Ordanix."));
+}
+
+void TfrmSendTranslation::InitProposeImprovement()
+{
+    SetTexts(_("Propose an Improvement"), _("Propose an Improvement about:"),
+        _("By sending your suggestions I can improve Ordanix."));
+}
+
+QString TfrmSendTranslation::GetFrom() const
+{
+    return edtFrom->text();
+}
+
+QString TfrmSendTranslation::GetSubject() const
+{
+    return edtSubject->text();
+}
+
+QString TfrmSendTranslation::GetMessage() const
+{
+    return mmoMessage->toPlainText();
+}
+
+void TfrmSendTranslation::showEvent(QShowEvent* event)
+{
+    edtFrom->setText(SettingsInstance().GetEmailFrom());
+    const bool configured = IsMailConfigured();
+    lblNotConfigured->setVisible(!configured);
+    btnSend->setEnabled(configured);
+    QDialog::showEvent(event);
+}
+
+void TfrmSendTranslation::SendClicked()
+{
+    const auto refuse = [](QWidget* field) {
+        field->setFocus();
+        QApplication::beep();
+    };
+    if (GetFrom().isEmpty() || !IsValidEmailAddress(GetFrom())) {
+        refuse(edtFrom);
+        return;
+    }
+    if (GetSubject().isEmpty()) {
+        refuse(edtSubject);
+        return;
+    }
+    if (GetMessage().isEmpty()) {
+        refuse(mmoMessage);
+        return;
+    }
+    TSettings& settings = SettingsInstance();
+    if (GetFrom() != settings.GetEmailFrom())
+        settings.SetEmailFrom(GetFrom());
+    accept();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// The small dialog in which the user writes a mail to the maker: a translation project or
+// the custom translations as an attachment, a question or a suggestion. It collects and
+// checks the sender address, the subject and the message; the caller sends the mail. While
+// no mail sender is installed (UMailSender.h) it says that mail is not configured and cannot
+// be sent.
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class TfrmSendTranslation : public QDialog
+{
+public:
+    explicit TfrmSendTranslation(QWidget* parent = nullptr);
+
+    void Init(const QString& strTranslationFileName);
+    void InitAskForhelp();
+    void InitProposeImprovement();
+
+    [[nodiscard]] QString GetFrom() const;
+    [[nodiscard]] QString GetSubject() const;
+    [[nodiscard]] QString GetMessage() const;
+
+    [[nodiscard]] QLineEdit* From() const { return edtFrom; }
+    [[nodiscard]] QLineEdit* Subject() const { return edtSubject; }
+    [[nodiscard]] QPlainTextEdit* MessageMemo() const { return mmoMessage; }
+    [[nodiscard]] QPushButton* SendButton() const { return btnSend; }
+    [[nodiscard]] QLabel* Description() const { return lblGroupDescription; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetTexts(const QString& title, const QString& subject, const QString& description);
+    void SendClicked();
+
+    QLabel* lblGroupDescription;
+    QLabel* lblNotConfigured;
+    QLineEdit* edtFrom;
+    QLineEdit* edtSubject;
+    QPlainTextEdit* mmoMessage;
+    QPushButton* btnSend;
+    QPushButton* btnCancel;
+};
