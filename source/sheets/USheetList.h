@@ -14,6 +14,7 @@
 // sheets) are reached through SheetServices(), which the program fills at start-up; tests fill
 // it with real parts of their own.
 
+#include "platform/print/PaperTypes.h"
 #include "source/foundation/UDBObject.h"
 #include "source/foundation/UGuoid.h"
 #include "source/symbols/ISemioListSheet.h"
@@ -31,12 +32,6 @@
 #include <typeinfo>
 
 class TSheetBase;
-
-enum TPrinterOrientation
-{
-    poPortrait,
-    poLandscape
-};
 
 enum TSaveInk
 {
