@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 
 TDrawRtfText::TDrawRtfText(

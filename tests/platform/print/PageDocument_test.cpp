@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace {
