@@ -68,7 +68,8 @@ QString AskSaveFile(
     if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     QString fileName = dialog.selectedFiles().constFirst();
-    if (fileName.isEmpty())
+    // A folder is no file name: nothing was typed.
+    if (fileName.isEmpty() || QFileInfo(fileName).isDir())
         return {};
     if (QFileInfo(fileName).suffix().isEmpty()) {
         const QString extension = FilterExtension(dialog.selectedNameFilter());

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -185,7 +186,11 @@ protected:
             for (const QString& filter : files->nameFilters())
                 if (filter.startsWith(filterStart))
                     files->selectNameFilter(filter);
-            files->selectFile(FDir.filePath(name));
+            // The user types the name into the dialog's file name box.
+            files->setDirectory(FDir.path());
+            auto* edit = files->findChild<QLineEdit*>(u"fileNameEdit"_s);
+            ASSERT_NE(edit, nullptr);
+            edit->setText(name);
             dialog.done(QDialog::Accepted);
         }));
     }

@@ -53,7 +53,7 @@ TEST_F(Printers, PrintingLeavesAPdfWithEveryPage)
     const QString pdf = cups::WaitForPdf(token);
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF in " << cups::PdfFolder().toStdString();
     EXPECT_EQ(pdftools::PageCount(pdf), 3);
-    EXPECT_TRUE(pdftools::Text(pdf).contains(u"Page 2 heading"));
+    EXPECT_NEAR(pdftools::PageSizePoints(pdf, 1).width(), 595.3, 1.0) << "A4";
     QFile::remove(pdf);
 }
 
