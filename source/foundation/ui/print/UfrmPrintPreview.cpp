@@ -7,6 +7,7 @@
 #include "source/foundation/UUtils.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
+#include "source/foundation/ui/print/UfrmPaperSetup.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -304,6 +305,21 @@ void TfrmPrintPreview::Print()
 void TfrmPrintPreview::PrinterSetup()
 {
     TPrinterSettings& settings = PrinterSettingsInstance();
+    if (!PrinterInstalled()) {
+        // Without a printer the paper and orientation still decide the pages and PDF files.
+        TfrmPaperSetup dialog(this);
+        dialog.SetPaperType(settings.PaperType());
+        dialog.SetOrientation(settings.Orientation());
+        if (ExecDialog(dialog) != QDialog::Accepted)
+            return;
+        settings.SetPaperType(dialog.PaperType());
+        settings.SetOrientation(dialog.Orientation());
+        FPrintPreview->Document().SetPaperType(dialog.PaperType());
+        FPrintPreview->Document().SetOrientation(dialog.Orientation());
+        if (FOnReprintNeeded)
+            FOnReprintNeeded(*FPrintPreview);
+        return;
+    }
     const std::unique_ptr<QPrinter> printer = CreatePrinter();
     QPageSetupDialog dialog(printer.get(), this);
     dialog.setObjectName(QStringLiteral("PageSetupDialog"));

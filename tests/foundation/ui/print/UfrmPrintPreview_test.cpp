@@ -1,7 +1,9 @@
 #include "source/foundation/ui/print/UfrmPrintPreview.h"
 
 #include "platform/base/UException.h"
+#include "platform/print/PrinterSettings.h"
 #include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/print/UfrmPaperSetup.h"
 #include "tests/platform/print/SampleDocument.h"
 
 #include <QAction>
@@ -11,6 +13,7 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -20,6 +23,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// These tests run without a print service: libcups is pointed at a socket nobody listens on.
+const bool NoPrintService = [] {
+    qputenv("CUPS_SERVER", "/tmp/ordanix-no-print-service.sock");
+    return true;
+}();
 
 // The window with its printing recorded instead of sent to a printer.
 class TRecordingPreview : public TfrmPrintPreview
@@ -172,6 +181,37 @@ TEST_F(PrintPreviewWindow, PrintMultipleTimesAsksUntilANumberAndIsCapped)
     ASSERT_EQ(FWindow.Jobs.size(), 1u);
     EXPECT_EQ(FWindow.Jobs[0].From, 2);
     EXPECT_EQ(FWindow.Jobs[0].To, 2);
+}
+
+TEST_F(PrintPreviewWindow, PageSetupWithoutPrinterSetsPaperAndAsksForNewPages)
+{
+    PrinterSettingsInstance() = TPrinterSettings();
+    int reprints = 0;
+    FWindow.SetOnReprintNeeded([&](TPrintPreview& preview) {
+        ++reprints;
+        EXPECT_EQ(&preview, FWindow.PrintPreview());
+    });
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) {
+            auto* setup = qobject_cast<TfrmPaperSetup*>(&dialog);
+            ASSERT_NE(setup, nullptr);
+            EXPECT_EQ(setup->PaperType(), pA4);
+            setup->SetPaperType(pLetter);
+            setup->SetOrientation(poLandscape);
+            dialog.findChild<QPushButton*>(u"btnOk"_s)->click();
+        }));
+        FWindow.PrinterSetup();
+    }
+    EXPECT_EQ(reprints, 1);
+    EXPECT_EQ(PrinterSettingsInstance().PaperType(), pLetter);
+    EXPECT_EQ(PrinterSettingsInstance().Orientation(), poLandscape);
+    EXPECT_EQ(FWindow.PrintPreview()->Document().PaperSize(), QSize(2794, 2159));
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+        FWindow.PrinterSetup();
+    }
+    EXPECT_EQ(reprints, 1) << "cancelled: nothing to draw again";
+    PrinterSettingsInstance() = TPrinterSettings();
 }
 
 class PrintPreviewFiles : public PrintPreviewWindow
