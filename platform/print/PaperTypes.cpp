@@ -84,13 +84,14 @@ TPaperType PaperTypeFromOrdinal(int ordinal, TPaperType fallback)
     return TPaperType(ordinal);
 }
 
-TPaperType PaperTypeOfSize(QSize size)
+TPaperType PaperTypeOfSize(QSize tenthsMillimetre)
 {
     const auto near = [](int a, int b) { return std::abs(a - b) <= 10; };
     for (int i = 0; i < PaperTypeCount; ++i) {
         const TPaperEntry& e = Papers[i];
-        if ((near(e.Width, size.width()) && near(e.Height, size.height()))
-            || (near(e.Width, size.height()) && near(e.Height, size.width())))
+        if ((near(e.Width, tenthsMillimetre.width()) && near(e.Height, tenthsMillimetre.height()))
+            || (near(e.Width, tenthsMillimetre.height())
+                && near(e.Height, tenthsMillimetre.width())))
             return TPaperType(i);
     }
     return pCustom;
