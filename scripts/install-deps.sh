@@ -15,6 +15,8 @@ PACKAGES=(
   libpcre2-dev nlohmann-json3-dev libqrencode-dev libexiv2-dev libsodium-dev
   # fonts
   fonts-liberation2 fonts-dejavu-core
+  # printing: a print service of its own with a PDF printer for the tests, PDF checks
+  cups cups-bsd printer-driver-cups-pdf poppler-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   openssl p7zip-full zip unzip python3

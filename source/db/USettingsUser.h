@@ -14,6 +14,7 @@
 
 #include "platform/graphics/Bitmap32.h"
 #include "platform/graphics/Color32.h"
+#include "platform/print/Units.h"
 #include "source/foundation/graphics/USemioItemBorderStyle.h"
 #include "source/foundation/UGuoid.h"
 #include "source/foundation/UUtils.h"
@@ -38,17 +39,6 @@ enum TSemioListDoubleClickTarget : std::uint8_t
 {
     dcCurrentSheet,
     dcWord
-};
-// Measuring units of the print preview, stored by ordinal (names as UnitsToString).
-enum TUnits : std::uint8_t
-{
-    mmPixel,
-    mmLoMetric,
-    mmHiMetric,
-    mmLoEnglish,
-    mmHiEnglish,
-    mmTWIPS,
-    mmPoints
 };
 
 // The five board events (clock time, timer start, timer end, play start, play pause), by their

@@ -14,6 +14,7 @@
 // sheets) are reached through SheetServices(), which the program fills at start-up; tests fill
 // it with real parts of their own.
 
+#include "platform/print/PaperTypes.h"
 #include "source/foundation/UDBObject.h"
 #include "source/foundation/UGuoid.h"
 #include "source/symbols/ISemioListSheet.h"
@@ -31,12 +32,6 @@
 #include <typeinfo>
 
 class TSheetBase;
-
-enum TPrinterOrientation
-{
-    poPortrait,
-    poLandscape
-};
 
 enum TSaveInk
 {
@@ -200,8 +195,7 @@ public:
     virtual void ResetFullLoad() { FFullLoad = false; }
     virtual void DoFavouritesAdd() = 0;
     void AddSemio(int nr, const QString& strName, const QString& strExtraInfo,
-        const QString& strExtraInfoEx, bool bAtEnd, bool bDoShow) override
-        = 0;
+        const QString& strExtraInfoEx, bool bAtEnd, bool bDoShow) override = 0;
     void ShowForm() override = 0;
     // The sheet's text form: a list of key=value lines.
     virtual void SaveToStrings(QStringList& slStrings) = 0;

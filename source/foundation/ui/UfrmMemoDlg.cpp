@@ -4,7 +4,9 @@
 #include "platform/base/UException.h"
 #include "source/foundation/UTextFiles.h"
 #include "source/foundation/ui/UUtilsWindows.h"
+#include "platform/richtext/RtfReader.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -75,7 +77,20 @@ void TfrmMemoDlg::SetMessageText(const QString& text)
 bool TfrmMemoDlg::LoadMessageFromFile(const QString& fileName)
 {
     try {
-        // Rich text is shown as it is stored until the program has a rich-text reader.
+        // Rich text files are shown formatted; markup of any other kind stays plain text.
+        if (fileName.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive)) {
+            QFile file(fileName);
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray rtf = file.readAll();
+            if (IsRtf(rtf)) {
+                TRtfDefaults defaults;
+                defaults.Font = mmoMessage->font();
+                defaults.Color = mmoMessage->palette().color(QPalette::Text);
+                ReadRtf(rtf, *mmoMessage->document(), defaults);
+                return true;
+            }
+        }
         SetMessageText(ReadTextFile(fileName));
         return true;
     } catch (const Exception&) {
@@ -107,7 +122,7 @@ void TfrmMemoDlg::keyPressEvent(QKeyEvent* event)
 
 void TfrmMemoDlg::LayoutButtons()
 {
-    const QList<QPushButton*> row =
-        LayoutButtonRow(FButtonRow, FButtons, 85, 10, width(), layoutDirection() == Qt::RightToLeft);
+    const QList<QPushButton*> row = LayoutButtonRow(
+        FButtonRow, FButtons, 85, 10, width(), layoutDirection() == Qt::RightToLeft);
     row.first()->setDefault(true);
 }

@@ -3,7 +3,8 @@
 // The memo dialog: a header line, a long text in a scrolling box, a footer line and one of
 // three button sets. Shown through ShowMemoDlg (UUtilsForms.h).
 //
-// Rich text files are shown as their plain text for now; the box never interprets markup.
+// Files ending in .rtf are shown formatted (bold, italic, colours...); any other text is
+// shown as it is, the box never interprets markup.
 
 #include "source/foundation/ui/UButtonRow.h"
 #include "source/foundation/ui/UUtilsForms.h"

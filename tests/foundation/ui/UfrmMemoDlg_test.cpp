@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace {
@@ -22,8 +23,9 @@ struct TShown
     QStringList visibleButtons;
 };
 
-int ShowAndRead(TShown& shown, const QString& title, const QString& message, const QString& fileName,
-                const QString& header, const QString& footer, TMemoDlgBtn buttons, const char* click)
+int ShowAndRead(TShown& shown, const QString& title, const QString& message,
+    const QString& fileName, const QString& header, const QString& footer, TMemoDlgBtn buttons,
+    const char* click)
 {
     TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
         shown.title = d.windowTitle();
@@ -32,9 +34,11 @@ int ShowAndRead(TShown& shown, const QString& title, const QString& message, con
         shown.readOnly = memo->isReadOnly();
         shown.header = d.findChild<QLabel*>(QStringLiteral("lblHeader"))->text();
         shown.footer = d.findChild<QLabel*>(QStringLiteral("lblFooter"))->text();
-        shown.headerVisible = d.findChild<QWidget*>(QStringLiteral("pnlHeaderMessage"))->isVisible();
-        shown.footerVisible = d.findChild<QWidget*>(QStringLiteral("pnlFooterMessage"))->isVisible();
-        for (const char* name : {"btnYes", "btnNo", "btnOk", "btnCancel"})
+        shown.headerVisible
+            = d.findChild<QWidget*>(QStringLiteral("pnlHeaderMessage"))->isVisible();
+        shown.footerVisible
+            = d.findChild<QWidget*>(QStringLiteral("pnlFooterMessage"))->isVisible();
+        for (const char* name : { "btnYes", "btnNo", "btnOk", "btnCancel" })
             if (d.findChild<QPushButton*>(QString::fromLatin1(name))->isVisible())
                 shown.visibleButtons.append(QString::fromLatin1(name));
         if (click)
@@ -48,16 +52,16 @@ int ShowAndRead(TShown& shown, const QString& title, const QString& message, con
 TEST(MemoDlg, ShowsMessageHeaderFooterAndButtons)
 {
     TShown shown;
-    EXPECT_EQ(ShowAndRead(shown, QStringLiteral("Licence"), QStringLiteral("line 1\nline 2"), QString(),
-                          QStringLiteral("Please read"), QString(), mdYesNo, "btnNo"),
-              mrNo);
+    EXPECT_EQ(ShowAndRead(shown, QStringLiteral("Licence"), QStringLiteral("line 1\nline 2"),
+                  QString(), QStringLiteral("Please read"), QString(), mdYesNo, "btnNo"),
+        mrNo);
     EXPECT_EQ(shown.title, QStringLiteral("Licence"));
     EXPECT_EQ(shown.text, QStringLiteral("line 1\nline 2"));
     EXPECT_TRUE(shown.readOnly);
     EXPECT_TRUE(shown.headerVisible);
     EXPECT_EQ(shown.header, QStringLiteral("Please read"));
     EXPECT_FALSE(shown.footerVisible);
-    EXPECT_EQ(shown.visibleButtons, (QStringList{"btnYes", "btnNo"}));
+    EXPECT_EQ(shown.visibleButtons, (QStringList { "btnYes", "btnNo" }));
 }
 
 TEST(MemoDlg, ButtonSetsAndResults)
@@ -69,14 +73,14 @@ TEST(MemoDlg, ButtonSetsAndResults)
         int result;
         QStringList visible;
     };
-    const Case cases[] = {{mdOK, "btnOk", mrOk, {"btnOk"}},
-                          {mdOKCancel, "btnCancel", mrCancel, {"btnOk", "btnCancel"}},
-                          {mdYesNo, "btnYes", mrYes, {"btnYes", "btnNo"}}};
+    const Case cases[] = { { mdOK, "btnOk", mrOk, { "btnOk" } },
+        { mdOKCancel, "btnCancel", mrCancel, { "btnOk", "btnCancel" } },
+        { mdYesNo, "btnYes", mrYes, { "btnYes", "btnNo" } } };
     for (const Case& c : cases) {
         TShown shown;
-        EXPECT_EQ(ShowAndRead(shown, QString(), QStringLiteral("x"), QString(), QString(), QStringLiteral("foot"),
-                              c.set, c.click),
-                  c.result);
+        EXPECT_EQ(ShowAndRead(shown, QString(), QStringLiteral("x"), QString(), QString(),
+                      QStringLiteral("foot"), c.set, c.click),
+            c.result);
         EXPECT_EQ(shown.visibleButtons, c.visible);
         EXPECT_TRUE(shown.footerVisible);
         EXPECT_FALSE(shown.headerVisible);
@@ -87,7 +91,8 @@ TEST(MemoDlg, EmptyTitleIsTheApplicationName)
 {
     QApplication::setApplicationDisplayName(QStringLiteral("Ordanix Memo"));
     TShown shown;
-    ShowAndRead(shown, QString(), QStringLiteral("x"), QString(), QString(), QString(), mdOK, nullptr);
+    ShowAndRead(
+        shown, QString(), QStringLiteral("x"), QString(), QString(), QString(), mdOK, nullptr);
     EXPECT_EQ(shown.title, QStringLiteral("Ordanix Memo"));
     QApplication::setApplicationDisplayName(QString());
 }
@@ -102,13 +107,36 @@ TEST(MemoDlg, FileContentsOrTheMessageWhenTheFileIsMissing)
     f.close();
 
     TShown shown;
-    ShowAndRead(shown, QString(), QStringLiteral("fallback"), file, QString(), QString(), mdOK, "btnOk");
-    EXPECT_EQ(shown.text, QStringLiteral("{\\rtf1 Hello <b>world</b>}")) << "shown as plain text";
+    ShowAndRead(
+        shown, QString(), QStringLiteral("fallback"), file, QString(), QString(), mdOK, "btnOk");
+    EXPECT_EQ(shown.text, QStringLiteral("Hello <b>world</b>")) << "RTF read, other markup plain";
 
     TShown missing;
-    ShowAndRead(missing, QString(), QStringLiteral("fallback"), dir.filePath(QStringLiteral("gone.txt")), QString(),
-                QString(), mdOK, "btnOk");
+    ShowAndRead(missing, QString(), QStringLiteral("fallback"),
+        dir.filePath(QStringLiteral("gone.txt")), QString(), QString(), mdOK, "btnOk");
     EXPECT_EQ(missing.text, QStringLiteral("fallback"));
+}
+
+TEST(MemoDlg, RichTextFilesAreShownFormatted)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("read me.RTF"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({\rtf1{\colortbl;\red255\green0\blue0;}Plain {\b bold} {\cf1 red}\par next})");
+    f.close();
+
+    TfrmMemoDlg dialog;
+    ASSERT_TRUE(dialog.LoadMessageFromFile(file));
+    EXPECT_EQ(dialog.MessageText(), QStringLiteral("Plain bold red\nnext"));
+    auto* box = dialog.findChild<QTextEdit*>();
+    ASSERT_NE(box, nullptr);
+    QTextCursor cursor(box->document());
+    cursor.setPosition(7);
+    EXPECT_TRUE(cursor.charFormat().font().bold());
+    cursor.setPosition(12);
+    EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(255, 0, 0));
+    EXPECT_FALSE(dialog.LoadMessageFromFile(dir.filePath(QStringLiteral("gone.rtf"))));
 }
 
 TEST(MemoDlg, EscapeAndCloseBox)
@@ -121,7 +149,7 @@ TEST(MemoDlg, EscapeAndCloseBox)
 
 TEST(MemoDlg, ButtonRowPositionsBothDirections)
 {
-    for (const bool rtl : {false, true}) {
+    for (const bool rtl : { false, true }) {
         TfrmMemoDlg form;
         if (rtl)
             form.setLayoutDirection(Qt::RightToLeft);

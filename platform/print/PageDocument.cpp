@@ -1,0 +1,141 @@
+#include "platform/print/PageDocument.h"
+
+#include "platform/base/UAssert.h"
+#include "platform/print/PageRecording.h"
+
+#include <QPainter>
+#include <QRectF>
+
+#include <cmath>
+#include <limits>
+
+struct TPageDocument::TPage
+{
+    std::unique_ptr<TPageRecording> Recording;
+    QSize Paper; // oriented, 0.1 mm
+    TPrinterOrientation Orientation = poPortrait;
+};
+
+TPageDocument::TPageDocument() = default;
+
+TPageDocument::~TPageDocument()
+{
+    EndPage();
+}
+
+void TPageDocument::SetPaperType(TPaperType paper)
+{
+    FPaperType = paper;
+}
+
+void TPageDocument::SetCustomPaperSize(QSize tenthsMillimetre)
+{
+    OX_ASSERT(tenthsMillimetre.width() > 0 && tenthsMillimetre.height() > 0, return );
+    FCustomPaper = tenthsMillimetre;
+    FPaperType = pCustom;
+}
+
+void TPageDocument::SetPixelsPerInch(int pixelsPerInch)
+{
+    FPixelsPerInch = pixelsPerInch > 0 ? pixelsPerInch : 96;
+}
+
+QSize TPageDocument::PaperSize() const
+{
+    QSize size
+        = FPaperType == pCustom && !FCustomPaper.isEmpty() ? FCustomPaper : ::PaperSize(FPaperType);
+    return FOrientation == poLandscape ? size.transposed() : size;
+}
+
+QSizeF TPageDocument::PageSize() const
+{
+    const QSize paper = PaperSize();
+    return { ConvertUnitsF(paper.width(), mmLoMetric, FUnits, FPixelsPerInch),
+        ConvertUnitsF(paper.height(), mmLoMetric, FUnits, FPixelsPerInch) };
+}
+
+QPainter& TPageDocument::BeginPage()
+{
+    EndPage();
+    auto page = std::make_unique<TPage>();
+    page->Paper = PaperSize();
+    page->Orientation = FOrientation;
+    page->Recording
+        = std::make_unique<TPageRecording>(PageSize(), UnitsPerInch(FUnits, FPixelsPerInch));
+    FPainter = std::make_unique<QPainter>(&page->Recording->Device());
+    FPages.push_back(std::move(page));
+    return *FPainter;
+}
+
+void TPageDocument::EndPage()
+{
+    if (!FPainter)
+        return;
+    FPainter->end();
+    FPainter.reset();
+}
+
+const TPageRecording& TPageDocument::Page(int index) const
+{
+    OX_ASSERT(index >= 0 && index < PageCount(), index = 0);
+    return *FPages.at(std::size_t(index))->Recording;
+}
+
+QSize TPageDocument::PagePaperSize(int index) const
+{
+    if (index < 0 || index >= PageCount())
+        return {};
+    return FPages[std::size_t(index)]->Paper;
+}
+
+TPrinterOrientation TPageDocument::PageOrientation(int index) const
+{
+    if (index < 0 || index >= PageCount())
+        return poPortrait;
+    return FPages[std::size_t(index)]->Orientation;
+}
+
+void TPageDocument::DeletePage(int index)
+{
+    if (index < 0 || index >= PageCount())
+        return;
+    // A page being drawn is ended before it goes.
+    if (FPainter && index == PageCount() - 1)
+        EndPage();
+    FPages.erase(FPages.begin() + index);
+}
+
+void TPageDocument::Clear()
+{
+    EndPage();
+    FPages.clear();
+}
+
+void TPageDocument::PaintPage(int index, QPainter& painter, const QRectF& target) const
+{
+    if (index < 0 || index >= PageCount())
+        return;
+    FPages[std::size_t(index)]->Recording->Replay(painter, target);
+}
+
+QImage TPageDocument::PageImage(int index, double dotsPerInch) const
+{
+    if (index < 0 || index >= PageCount() || !(dotsPerInch > 0))
+        return {};
+    const QSize paper = PagePaperSize(index);
+    const double w = std::round(paper.width() / 254.0 * dotsPerInch);
+    const double h = std::round(paper.height() / 254.0 * dotsPerInch);
+    // A picture larger than 2^28 pixels is refused rather than allocated.
+    if (w < 1 || h < 1 || w * h > double(1 << 28))
+        return {};
+    QImage image(int(w), int(h), QImage::Format_ARGB32);
+    const int dotsPerMeter = int(std::lround(dotsPerInch / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    PaintPage(index, painter, QRectF(0, 0, w, h));
+    return image;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// Puts the pages of a document onto paper: any paged device (a PDF writer, a printer), a
+// range of pages, several pages per sheet and several copies. The same routine serves
+// printing and PDF files, so both show the same sheets.
+
+#include "platform/print/NUp.h"
+
+#include <QString>
+
+class QPagedPaintDevice;
+class TPageDocument;
+
+struct TPageOutputOptions
+{
+    int FromPage = 1; // 1-based, inclusive
+    int ToPage = 0; // 0 or beyond the end: the last page
+    TPrintFine Fine = pfNormal;
+    int Copies = 1; // the whole range this many times; 0 or less writes nothing
+};
+
+// Renders the sheets onto the device, which must not be painted on yet; returns the number
+// of sheets. The device's page layout is set for every sheet (no margins: the pages are laid
+// out from the paper's edge).
+int RenderPages(const TPageDocument& document, QPagedPaintDevice& device,
+    const TPageOutputOptions& options = {});
+
+// Writes all pages as a PDF file (text stays text). The file is written beside the target
+// under a temporary name and renamed over it at the end, so a failure leaves an existing file
+// untouched. Raises EFileError when the file cannot be written. A document without pages
+// gives one empty sheet of its paper.
+void SaveAsPDF(const TPageDocument& document, const QString& fileName, TPrintFine fine = pfNormal);

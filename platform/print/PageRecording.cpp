@@ -1,0 +1,431 @@
+#include "platform/print/PageRecording.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPixmap>
+#include <QPolygonF>
+#include <QRegion>
+#include <QTransform>
+
+#include <climits>
+#include <cmath>
+#include <variant>
+
+namespace {
+
+struct TStateOp
+{
+    QPaintEngine::DirtyFlags Flags;
+    QPen Pen;
+    QBrush Brush;
+    QPointF BrushOrigin;
+    QBrush Background;
+    Qt::BGMode BackgroundMode = Qt::TransparentMode;
+    QTransform Transform;
+    Qt::ClipOperation ClipOperation = Qt::NoClip;
+    QRegion ClipRegion;
+    QPainterPath ClipPath;
+    bool ClipEnabled = false;
+    QPainter::RenderHints Hints;
+    QPainter::CompositionMode Composition = QPainter::CompositionMode_SourceOver;
+    qreal Opacity = 1;
+};
+
+struct TPathOp
+{
+    QPainterPath Path;
+};
+
+struct TRectsOp
+{
+    std::vector<QRectF> Rects;
+};
+
+struct TLinesOp
+{
+    std::vector<QLineF> Lines;
+};
+
+struct TPolygonOp
+{
+    QPolygonF Polygon;
+    QPaintEngine::PolygonDrawMode Mode = QPaintEngine::OddEvenMode;
+};
+
+struct TEllipseOp
+{
+    QRectF Rect;
+};
+
+struct TPointsOp
+{
+    QPolygonF Points;
+};
+
+struct TImageOp
+{
+    QRectF Target;
+    QImage Image;
+    QRectF Source;
+    Qt::ImageConversionFlags Flags;
+};
+
+struct TPixmapOp
+{
+    QRectF Target;
+    QPixmap Pixmap;
+    QRectF Source;
+};
+
+struct TTiledPixmapOp
+{
+    QRectF Target;
+    QPixmap Pixmap;
+    QPointF Offset;
+};
+
+struct TTextOp
+{
+    QPointF Position;
+    QString Text;
+    QFont Font;
+    // The size of the font in page units, from its point or pixel size at recording time.
+    qreal UnitSize = 0;
+};
+
+} // namespace
+
+struct TPageOp
+{
+    std::variant<TStateOp, TPathOp, TRectsOp, TLinesOp, TPolygonOp, TEllipseOp, TPointsOp, TImageOp,
+        TPixmapOp, TTiledPixmapOp, TTextOp>
+        Op;
+};
+
+// Collects what a QPainter draws on the page's device. The painter hands every primitive over
+// untransformed (all features are claimed), together with its state changes.
+class TPageRecordingEngine final : public QPaintEngine
+{
+public:
+    explicit TPageRecordingEngine(TPageRecording& page)
+        : QPaintEngine(AllFeatures)
+        , FPage(page)
+    { }
+
+    bool begin(QPaintDevice*) override
+    {
+        setActive(true);
+        return true;
+    }
+    bool end() override
+    {
+        setActive(false);
+        return true;
+    }
+    [[nodiscard]] Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState& state) override
+    {
+        TStateOp op;
+        op.Flags = state.state();
+        op.Pen = state.pen();
+        op.Brush = state.brush();
+        op.BrushOrigin = state.brushOrigin();
+        op.Background = state.backgroundBrush();
+        op.BackgroundMode = state.backgroundMode();
+        op.Transform = state.transform();
+        op.ClipOperation = state.clipOperation();
+        if (op.Flags & DirtyClipRegion)
+            op.ClipRegion = state.clipRegion();
+        if (op.Flags & DirtyClipPath)
+            op.ClipPath = state.clipPath();
+        op.ClipEnabled = state.isClipEnabled();
+        op.Hints = state.renderHints();
+        op.Composition = state.compositionMode();
+        op.Opacity = state.opacity();
+        Add(std::move(op));
+    }
+
+    void drawPath(const QPainterPath& path) override { Add(TPathOp { path }); }
+    void drawRects(const QRectF* rects, int rectCount) override
+    {
+        Add(TRectsOp { std::vector<QRectF>(rects, rects + rectCount) });
+    }
+    void drawRects(const QRect* rects, int rectCount) override
+    {
+        TRectsOp op;
+        op.Rects.reserve(rectCount);
+        for (int i = 0; i < rectCount; ++i)
+            op.Rects.emplace_back(rects[i]);
+        Add(std::move(op));
+    }
+    void drawLines(const QLineF* lines, int lineCount) override
+    {
+        Add(TLinesOp { std::vector<QLineF>(lines, lines + lineCount) });
+    }
+    void drawLines(const QLine* lines, int lineCount) override
+    {
+        TLinesOp op;
+        op.Lines.reserve(lineCount);
+        for (int i = 0; i < lineCount; ++i)
+            op.Lines.emplace_back(lines[i]);
+        Add(std::move(op));
+    }
+    void drawEllipse(const QRectF& r) override { Add(TEllipseOp { r }); }
+    void drawEllipse(const QRect& r) override { Add(TEllipseOp { QRectF(r) }); }
+    void drawPoints(const QPointF* points, int pointCount) override
+    {
+        Add(TPointsOp { QPolygonF(QList<QPointF>(points, points + pointCount)) });
+    }
+    void drawPoints(const QPoint* points, int pointCount) override
+    {
+        QPolygonF polygon;
+        for (int i = 0; i < pointCount; ++i)
+            polygon << QPointF(points[i]);
+        Add(TPointsOp { polygon });
+    }
+    void drawPolygon(const QPointF* points, int pointCount, PolygonDrawMode mode) override
+    {
+        Add(TPolygonOp { QPolygonF(QList<QPointF>(points, points + pointCount)), mode });
+    }
+    void drawPolygon(const QPoint* points, int pointCount, PolygonDrawMode mode) override
+    {
+        QPolygonF polygon;
+        for (int i = 0; i < pointCount; ++i)
+            polygon << QPointF(points[i]);
+        Add(TPolygonOp { polygon, mode });
+    }
+    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override
+    {
+        Add(TPixmapOp { r, pm, sr });
+    }
+    void drawTiledPixmap(const QRectF& r, const QPixmap& pixmap, const QPointF& s) override
+    {
+        Add(TTiledPixmapOp { r, pixmap, s });
+    }
+    void drawImage(const QRectF& r, const QImage& pm, const QRectF& sr,
+        Qt::ImageConversionFlags flags) override
+    {
+        Add(TImageOp { r, pm, sr, flags });
+    }
+    void drawTextItem(const QPointF& p, const QTextItem& textItem) override
+    {
+        TTextOp op { p, textItem.text(), textItem.font(), 0 };
+        if (op.Font.pointSizeF() > 0)
+            op.UnitSize = op.Font.pointSizeF() * FPage.UnitsPerInch() / 72.0;
+        else
+            op.UnitSize = op.Font.pixelSize();
+        Add(std::move(op));
+    }
+
+private:
+    template <class T> void Add(T&& op) { FPage.FOps.push_back(TPageOp { std::forward<T>(op) }); }
+
+    TPageRecording& FPage;
+};
+
+class TPageRecording::TDevice final : public QPaintDevice
+{
+public:
+    explicit TDevice(TPageRecording& page)
+        : FPage(page)
+    { }
+    ~TDevice() override = default;
+
+    [[nodiscard]] QPaintEngine* paintEngine() const override { return FPage.FEngine.get(); }
+
+protected:
+    [[nodiscard]] int metric(PaintDeviceMetric metric) const override
+    {
+        const int upi = FPage.FUnitsPerInch;
+        switch (metric) {
+        case PdmWidth:
+            return int(std::ceil(FPage.FSize.width()));
+        case PdmHeight:
+            return int(std::ceil(FPage.FSize.height()));
+        case PdmWidthMM:
+            return int(std::lround(FPage.FSize.width() * 25.4 / upi));
+        case PdmHeightMM:
+            return int(std::lround(FPage.FSize.height() * 25.4 / upi));
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return upi;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    TPageRecording& FPage;
+};
+
+TPageRecording::TPageRecording(QSizeF size, int unitsPerInch)
+    : FSize(size)
+    , FUnitsPerInch(unitsPerInch > 0 ? unitsPerInch : 254)
+    , FEngine(std::make_unique<TPageRecordingEngine>(*this))
+    , FDevice(std::make_unique<TDevice>(*this))
+{ }
+
+TPageRecording::~TPageRecording() = default;
+
+QPaintDevice& TPageRecording::Device()
+{
+    return *FDevice;
+}
+
+int TPageRecording::OperationCount() const
+{
+    return int(FOps.size());
+}
+
+namespace {
+
+// Replays operations onto a painter whose world transform maps page units into the target.
+class TReplayer
+{
+public:
+    TReplayer(
+        QPainter& painter, const QTransform& outer, const QTransform& base, const QRectF& target)
+        : FPainter(painter)
+        , FOuter(outer)
+        , FBase(base)
+        , FTarget(target)
+        , FTargetDpi(painter.device() ? painter.device()->logicalDpiY() : 96)
+    { }
+
+    void operator()(const TStateOp& op)
+    {
+        const auto f = op.Flags;
+        if (f & QPaintEngine::DirtyPen)
+            FPainter.setPen(op.Pen);
+        if (f & QPaintEngine::DirtyBrush)
+            FPainter.setBrush(op.Brush);
+        if (f & QPaintEngine::DirtyBrushOrigin)
+            FPainter.setBrushOrigin(op.BrushOrigin);
+        if (f & QPaintEngine::DirtyBackground)
+            FPainter.setBackground(op.Background);
+        if (f & QPaintEngine::DirtyBackgroundMode)
+            FPainter.setBackgroundMode(op.BackgroundMode);
+        if (f & QPaintEngine::DirtyTransform)
+            FPainter.setWorldTransform(op.Transform * FBase);
+        if (f & QPaintEngine::DirtyHints)
+            FPainter.setRenderHints(op.Hints, true);
+        if (f & QPaintEngine::DirtyCompositionMode)
+            FPainter.setCompositionMode(op.Composition);
+        if (f & QPaintEngine::DirtyOpacity)
+            FPainter.setOpacity(op.Opacity);
+        if (f & (QPaintEngine::DirtyClipPath | QPaintEngine::DirtyClipRegion))
+            ApplyClip(op);
+        else if ((f & QPaintEngine::DirtyClipEnabled) && !op.ClipEnabled)
+            ClipToTarget();
+    }
+    void operator()(const TPathOp& op) { FPainter.drawPath(op.Path); }
+    void operator()(const TRectsOp& op)
+    {
+        FPainter.drawRects(op.Rects.data(), int(op.Rects.size()));
+    }
+    void operator()(const TLinesOp& op)
+    {
+        FPainter.drawLines(op.Lines.data(), int(op.Lines.size()));
+    }
+    void operator()(const TPolygonOp& op)
+    {
+        if (op.Mode == QPaintEngine::PolylineMode)
+            FPainter.drawPolyline(op.Polygon);
+        else
+            FPainter.drawPolygon(op.Polygon,
+                op.Mode == QPaintEngine::WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+    }
+    void operator()(const TEllipseOp& op) { FPainter.drawEllipse(op.Rect); }
+    void operator()(const TPointsOp& op) { FPainter.drawPoints(op.Points); }
+    void operator()(const TImageOp& op)
+    {
+        FPainter.drawImage(op.Target, op.Image, op.Source, op.Flags);
+    }
+    void operator()(const TPixmapOp& op) { FPainter.drawPixmap(op.Target, op.Pixmap, op.Source); }
+    void operator()(const TTiledPixmapOp& op)
+    {
+        FPainter.drawTiledPixmap(op.Target, op.Pixmap, op.Offset);
+    }
+    void operator()(const TTextOp& op)
+    {
+        // The target resolves point sizes at its own resolution before the world transform
+        // scales page units; the size is given so that the glyphs end up op.UnitSize high.
+        QFont font = op.Font;
+        if (op.UnitSize > 0)
+            font.setPointSizeF(op.UnitSize * 72.0 / FTargetDpi);
+        FPainter.setFont(font);
+        FPainter.drawText(op.Position, op.Text);
+    }
+
+    // Limits drawing to the target rectangle, whatever the current transform.
+    void ClipToTarget()
+    {
+        const QTransform world = FPainter.worldTransform();
+        FPainter.setWorldTransform(FOuter);
+        FPainter.setClipRect(FTarget, Qt::ReplaceClip);
+        FPainter.setWorldTransform(world);
+    }
+
+private:
+    void ApplyClip(const TStateOp& op)
+    {
+        // The page's own clip never reaches outside its target rectangle.
+        if (op.ClipOperation == Qt::NoClip || !op.ClipEnabled) {
+            ClipToTarget();
+            return;
+        }
+        if (op.ClipOperation == Qt::ReplaceClip)
+            ClipToTarget();
+        if (op.Flags & QPaintEngine::DirtyClipPath)
+            FPainter.setClipPath(op.ClipPath, Qt::IntersectClip);
+        else
+            FPainter.setClipRegion(op.ClipRegion, Qt::IntersectClip);
+    }
+
+    QPainter& FPainter;
+    QTransform FOuter; // the painter's world transform before the replay
+    QTransform FBase;
+    QRectF FTarget;
+    int FTargetDpi;
+};
+
+} // namespace
+
+void TPageRecording::Replay(QPainter& painter, const QRectF& target) const
+{
+    if (FSize.isEmpty() || target.isEmpty())
+        return;
+    painter.save();
+    const QTransform outer = painter.worldTransform();
+    QTransform toTarget;
+    toTarget.translate(target.left(), target.top());
+    toTarget.scale(target.width() / FSize.width(), target.height() / FSize.height());
+    const QTransform base = toTarget * outer;
+    // The page starts from a painter's defaults, whatever the target painter was set to.
+    painter.setPen(QPen(Qt::black));
+    painter.setBrush(Qt::NoBrush);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setOpacity(1);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    TReplayer replayer(painter, outer, base, target);
+    replayer.ClipToTarget();
+    painter.setWorldTransform(base);
+    for (const TPageOp& op : FOps)
+        std::visit(replayer, op.Op);
+    painter.restore();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// One recorded page: what a QPainter drew on it, kept as a list of drawing operations in the
+// page's own units, and replayed onto any painter (screen, picture, PDF, printer) at any
+// scale. Text is kept as text with its font, so it stays selectable in PDF files and keeps
+// its size on every target.
+//
+//     TPageRecording page(QSizeF(2100, 2970), 254);   // A4 in 0.1 mm
+//     {
+//         QPainter painter(&page.Device());
+//         painter.drawText(QPointF(100, 200), u"Hello"_s);
+//     }
+//     page.Replay(pdfPainter, QRectF(0, 0, pdfWidth, pdfHeight));
+
+#include <QPaintDevice>
+#include <QSizeF>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QRectF;
+class TPageRecordingEngine;
+struct TPageOp;
+
+class TPageRecording
+{
+public:
+    // size: the page in its units; unitsPerInch: how many units make an inch (254 for 0.1 mm).
+    TPageRecording(QSizeF size, int unitsPerInch);
+    ~TPageRecording();
+    TPageRecording(const TPageRecording&) = delete;
+    TPageRecording& operator=(const TPageRecording&) = delete;
+
+    [[nodiscard]] QSizeF Size() const { return FSize; }
+    [[nodiscard]] int UnitsPerInch() const { return FUnitsPerInch; }
+    // The device to open a QPainter on; only one painter at a time.
+    [[nodiscard]] QPaintDevice& Device();
+    // Number of recorded operations (state changes count too).
+    [[nodiscard]] int OperationCount() const;
+
+    // Draws the page scaled into target (in the painter's current coordinates). The painter's
+    // state is saved and restored around the replay.
+    void Replay(QPainter& painter, const QRectF& target) const;
+
+private:
+    friend class TPageRecordingEngine;
+    class TDevice;
+
+    QSizeF FSize;
+    int FUnitsPerInch;
+    std::vector<TPageOp> FOps;
+    std::unique_ptr<TPageRecordingEngine> FEngine;
+    std::unique_ptr<TDevice> FDevice;
+};

@@ -1,0 +1,7 @@
+#include "platform/print/PrinterSettings.h"
+
+TPrinterSettings& PrinterSettingsInstance()
+{
+    static TPrinterSettings settings;
+    return settings;
+}

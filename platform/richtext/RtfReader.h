@@ -1,0 +1,26 @@
+#pragma once
+
+// Reads the RTF that the program writes and reads into a QTextDocument: bold, italic,
+// underline, strike-out, font size, font and colour (with their tables), paragraphs and their
+// alignment, tabs, line breaks, \uN characters and \'hh bytes of the font's code page.
+// Destinations it does not show (\*, picture, header, style sheet, information...) are
+// skipped. Broken or truncated RTF gives what was read up to the fault; reading never throws.
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+
+class QTextDocument;
+
+struct TRtfDefaults
+{
+    QFont Font; // text without \f and \fs
+    QColor Color = Qt::black; // text without \cf or with the automatic colour \cf0
+};
+
+// Replaces the document's content with the text read from rtf. Text that does not start with
+// "{\rtf" is taken as plain text.
+void ReadRtf(const QByteArray& rtf, QTextDocument& document, const TRtfDefaults& defaults = {});
+
+// Whether the bytes look like RTF ("{\rtf" after optional blanks).
+[[nodiscard]] bool IsRtf(const QByteArray& text);

@@ -1,0 +1,106 @@
+#pragma once
+
+// The preview window of everything the program prints. Its owner clears it, draws the pages
+// into PrintPreview() and shows it modally; the user zooms, pages through the tabs, prints
+// (all pages, the current page or several copies, several pages per sheet), deletes pages and
+// saves the current page as a picture or all pages as PDF. Owners also use it hidden to write
+// a PDF or a picture (DoSaveAsPDF, DoSaveAsFile).
+//
+//     TfrmPrintPreview preview;
+//     preview.SetOnReprintNeeded([&](TPrintPreview& p) { sheet.Render(p); });
+//     preview.Clear();
+//     preview.SetTitle(sheet.Title());
+//     sheet.Render(*preview.PrintPreview());
+//     ExecDialog(preview);
+
+#include "platform/print/ui/PrintPreview.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+class QComboBox;
+class QMenu;
+class QPushButton;
+class QTabBar;
+class QAction;
+
+struct TZoomOption
+{
+    QString Caption;
+    TZoomState ZoomState = zsZoomOther;
+    int Zoom = 100;
+};
+using TZoomOptions = std::vector<TZoomOption>;
+using TReprintEvent = std::function<void(TPrintPreview& preview)>;
+
+class TfrmPrintPreview : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Most copies "Print Multiple Times" prints in one go.
+    static constexpr int MaxCopies = 100;
+
+    explicit TfrmPrintPreview(QWidget* parent = nullptr);
+    ~TfrmPrintPreview() override;
+
+    [[nodiscard]] TPrintPreview* PrintPreview() const { return FPrintPreview; }
+    [[nodiscard]] const TReprintEvent& OnReprintNeeded() const { return FOnReprintNeeded; }
+    void SetOnReprintNeeded(TReprintEvent event) { FOnReprintNeeded = std::move(event); }
+    [[nodiscard]] const QString& Title() const { return FTitle; }
+    void SetTitle(const QString& title);
+
+    void Clear();
+    void DoSaveAsFile();
+    void DoSaveAsPDF();
+
+    // Saves the current page as a picture; the extension picks PNG, JPEG or BMP. Raises
+    // EFileError when an existing file cannot be written.
+    void SaveCurrentPageAs(const QString& fileName);
+
+    // The commands of the buttons and the pop-up menu.
+    void Print();
+    void PrinterSetup();
+    void PrintCurrentPage();
+    void PrintMultipleTimes();
+    void DeleteCurrentPage();
+
+    [[nodiscard]] const TZoomOptions& ZoomOptions() const { return FZoomOptions; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Prints pages from..to (1-based, 0 = last) copies times on the printer of the settings.
+    virtual void PrintPages(int fromPage, int toPage, int copies);
+
+private:
+    void BuildControls();
+    void FillZoomList();
+    void FillPrintFineList();
+    void ZoomSelected(int index);
+    void UpdatePageTabs();
+    void UpdateCommands();
+    // Runs a command; errors are shown in the program's message dialog.
+    void Guarded(const std::function<void()>& command);
+
+    TPrintPreview* FPrintPreview = nullptr;
+    TReprintEvent FOnReprintNeeded;
+    QString FTitle;
+    TZoomOptions FZoomOptions;
+    int FLastZoomIndex = -1;
+    bool FDeletingPage = false;
+
+    QTabBar* tabPages = nullptr;
+    QComboBox* cbxZoom = nullptr;
+    QComboBox* cbxPrintFine = nullptr;
+    QPushButton* btnPrinterSetup = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnSaveAsFile = nullptr;
+    QPushButton* btnSaveAsPDF = nullptr;
+    QMenu* pmnPreview = nullptr;
+    QAction* actPrintCurrentPage = nullptr;
+    QAction* actDeletePage = nullptr;
+    QAction* actPrintMultipleTimes = nullptr;
+};

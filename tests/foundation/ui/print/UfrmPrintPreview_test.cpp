@@ -1,0 +1,305 @@
+#include "source/foundation/ui/print/UfrmPrintPreview.h"
+
+#include "platform/base/UException.h"
+#include "platform/print/PrinterSettings.h"
+#include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/print/UfrmPaperSetup.h"
+#include "tests/platform/print/SampleDocument.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPainter>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// These tests run without a print service: libcups is pointed at a socket nobody listens on.
+const bool NoPrintService = [] {
+    qputenv("CUPS_SERVER", "/tmp/ordanix-no-print-service.sock");
+    return true;
+}();
+
+// The window with its printing recorded instead of sent to a printer.
+class TRecordingPreview : public TfrmPrintPreview
+{
+public:
+    struct TJob
+    {
+        int From;
+        int To;
+        int Copies;
+    };
+    std::vector<TJob> Jobs;
+
+protected:
+    void PrintPages(int fromPage, int toPage, int copies) override
+    {
+        Jobs.push_back({ fromPage, toPage, copies });
+    }
+};
+
+class PrintPreviewWindow : public ::testing::Test
+{
+protected:
+    void AddPages(int count)
+    {
+        TPrintPreview& preview = *FWindow.PrintPreview();
+        for (int i = 0; i < count; ++i) {
+            QPainter& painter = preview.BeginPage();
+            sample::DrawPage(painter, preview.Document().PageSize(), preview.TotalPages());
+            preview.EndPage();
+        }
+    }
+    QTabBar& Tabs() { return *FWindow.findChild<QTabBar*>(QStringLiteral("tabPages")); }
+    QComboBox& Zoom() { return *FWindow.findChild<QComboBox*>(QStringLiteral("cbxZoom")); }
+    QAction& Action(const char* name) { return *FWindow.findChild<QAction*>(QLatin1String(name)); }
+    QStringList TabCaptions()
+    {
+        QStringList captions;
+        for (int i = 0; i < Tabs().count(); ++i)
+            captions << Tabs().tabText(i);
+        return captions;
+    }
+
+    TRecordingPreview FWindow;
+};
+
+TEST_F(PrintPreviewWindow, ZoomListAndItsSeparator)
+{
+    QStringList captions;
+    for (int i = 0; i < Zoom().count(); ++i)
+        captions << Zoom().itemText(i);
+    EXPECT_EQ(captions,
+        (QStringList { u"25%"_s, u"50%"_s, u"100%"_s, u"150%"_s, u"200%"_s, u"-"_s, u"Page Width"_s,
+            u"Page Height"_s, u"Whole Width"_s }));
+    EXPECT_EQ(Zoom().currentText(), u"Whole Width");
+    EXPECT_EQ(FWindow.PrintPreview()->ZoomState(), zsZoomToFit);
+
+    Zoom().setCurrentIndex(1);
+    Q_EMIT Zoom().activated(1);
+    EXPECT_EQ(FWindow.PrintPreview()->ZoomState(), zsZoomOther);
+    EXPECT_EQ(FWindow.PrintPreview()->Zoom(), 50);
+
+    Zoom().setCurrentIndex(5);
+    Q_EMIT Zoom().activated(5);
+    EXPECT_EQ(Zoom().currentIndex(), 1) << "the separator keeps the previous zoom";
+    EXPECT_EQ(FWindow.PrintPreview()->Zoom(), 50);
+
+    Zoom().setCurrentIndex(6);
+    Q_EMIT Zoom().activated(6);
+    EXPECT_EQ(FWindow.PrintPreview()->ZoomState(), zsZoomToWidth);
+}
+
+TEST_F(PrintPreviewWindow, TabsFollowThePagesAndOnePageHidesThem)
+{
+    FWindow.show();
+    AddPages(1);
+    EXPECT_FALSE(Tabs().isVisible());
+    EXPECT_FALSE(Action("actDeletePage").isEnabled());
+    FWindow.DeleteCurrentPage();
+    EXPECT_EQ(FWindow.PrintPreview()->TotalPages(), 1) << "the last page is never deleted";
+
+    AddPages(2);
+    EXPECT_TRUE(Tabs().isVisible());
+    EXPECT_EQ(TabCaptions(), (QStringList { u"1"_s, u"2"_s, u"3"_s }));
+    Tabs().setCurrentIndex(1);
+    EXPECT_EQ(FWindow.PrintPreview()->CurrentPage(), 2);
+    EXPECT_TRUE(Action("actDeletePage").isEnabled());
+
+    // The remaining tabs keep their captions; the page after the deleted one is shown.
+    FWindow.DeleteCurrentPage();
+    EXPECT_EQ(FWindow.PrintPreview()->TotalPages(), 2);
+    EXPECT_EQ(TabCaptions(), (QStringList { u"1"_s, u"3"_s }));
+    EXPECT_EQ(FWindow.PrintPreview()->CurrentPage(), 2);
+    EXPECT_EQ(Tabs().currentIndex(), 1);
+
+    FWindow.Clear();
+    EXPECT_EQ(Tabs().count(), 0);
+    EXPECT_FALSE(Tabs().isVisible());
+}
+
+TEST_F(PrintPreviewWindow, PrintMultipleTimesAsksUntilANumberAndIsCapped)
+{
+    AddPages(2);
+    struct TCase
+    {
+        QStringList Answers; // the last one is accepted unless it is "cancel"
+        int Asked;
+        int Copies; // 0: nothing printed
+    };
+    const TCase cases[] = {
+        { { u"abc"_s, u"-1"_s, u"2.5"_s, u"3"_s }, 4, 3 },
+        { { u"0"_s }, 1, 0 },
+        { { u"-4"_s }, 1, 0 },
+        { { u"x"_s, u"cancel"_s }, 2, 0 },
+        { { u"100000"_s }, 1, TfrmPrintPreview::MaxCopies },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Answers.join(u' ').toStdString());
+        FWindow.Jobs.clear();
+        int asked = 0;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            auto* input = qobject_cast<QInputDialog*>(&dialog);
+            ASSERT_NE(input, nullptr);
+            EXPECT_EQ(input->windowTitle(), u"Print");
+            EXPECT_EQ(input->labelText(), u"Number of copies");
+            EXPECT_EQ(input->textValue(), u"1");
+            const QString answer = c.Answers.value(asked++);
+            if (answer == u"cancel") {
+                dialog.reject();
+                return;
+            }
+            input->setTextValue(answer);
+            dialog.accept();
+        }));
+        FWindow.PrintMultipleTimes();
+        EXPECT_EQ(asked, c.Asked);
+        if (c.Copies == 0) {
+            EXPECT_TRUE(FWindow.Jobs.empty());
+        } else {
+            ASSERT_EQ(FWindow.Jobs.size(), 1u);
+            EXPECT_EQ(FWindow.Jobs[0].From, 1);
+            EXPECT_EQ(FWindow.Jobs[0].To, 0);
+            EXPECT_EQ(FWindow.Jobs[0].Copies, c.Copies);
+        }
+    }
+
+    FWindow.Jobs.clear();
+    FWindow.PrintPreview()->SetCurrentPage(2);
+    FWindow.PrintCurrentPage();
+    ASSERT_EQ(FWindow.Jobs.size(), 1u);
+    EXPECT_EQ(FWindow.Jobs[0].From, 2);
+    EXPECT_EQ(FWindow.Jobs[0].To, 2);
+}
+
+TEST_F(PrintPreviewWindow, PageSetupWithoutPrinterSetsPaperAndAsksForNewPages)
+{
+    PrinterSettingsInstance() = TPrinterSettings();
+    int reprints = 0;
+    FWindow.SetOnReprintNeeded([&](TPrintPreview& preview) {
+        ++reprints;
+        EXPECT_EQ(&preview, FWindow.PrintPreview());
+    });
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) {
+            auto* setup = qobject_cast<TfrmPaperSetup*>(&dialog);
+            ASSERT_NE(setup, nullptr);
+            EXPECT_EQ(setup->PaperType(), pA4);
+            setup->SetPaperType(pLetter);
+            setup->SetOrientation(poLandscape);
+            dialog.findChild<QPushButton*>(u"btnOk"_s)->click();
+        }));
+        FWindow.PrinterSetup();
+    }
+    EXPECT_EQ(reprints, 1);
+    EXPECT_EQ(PrinterSettingsInstance().PaperType(), pLetter);
+    EXPECT_EQ(PrinterSettingsInstance().Orientation(), poLandscape);
+    EXPECT_EQ(FWindow.PrintPreview()->Document().PaperSize(), QSize(2794, 2159));
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+        FWindow.PrinterSetup();
+    }
+    EXPECT_EQ(reprints, 1) << "cancelled: nothing to draw again";
+    PrinterSettingsInstance() = TPrinterSettings();
+}
+
+class PrintPreviewFiles : public PrintPreviewWindow
+{
+protected:
+    // Answers the save dialog with a name in the temporary folder and a filter.
+    [[nodiscard]] TScopedDialogRunner Answer(const QString& name, const QString& filterStart)
+    {
+        return TScopedDialogRunner(ScriptedDialogRunner([this, name, filterStart](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            ASSERT_NE(files, nullptr);
+            for (const QString& filter : files->nameFilters())
+                if (filter.startsWith(filterStart))
+                    files->selectNameFilter(filter);
+            // The user types the name into the dialog's file name box.
+            files->setDirectory(FDir.path());
+            auto* edit = files->findChild<QLineEdit*>(u"fileNameEdit"_s);
+            ASSERT_NE(edit, nullptr);
+            edit->setText(name);
+            dialog.done(QDialog::Accepted);
+        }));
+    }
+
+    QTemporaryDir FDir;
+};
+
+TEST_F(PrintPreviewFiles, CurrentPageAsPictureAtTheScreenResolution)
+{
+    AddPages(2);
+    FWindow.PrintPreview()->SetPixelsPerInch(100);
+    FWindow.PrintPreview()->SetCurrentPage(2);
+    {
+        const auto runner = Answer(u"page"_s, u"Portable Network Graphics"_s);
+        FWindow.DoSaveAsFile();
+    }
+    const QImage png(FDir.filePath(u"page.png"_s));
+    ASSERT_FALSE(png.isNull()) << "the name without extension gets the filter's";
+    EXPECT_EQ(png.size(), QSize(827, 1169)); // A4 at 100 pixels per inch
+    EXPECT_EQ(png.dotsPerMeterX(), 3937);
+    EXPECT_EQ(png.pixel(5, 5), qRgb(255, 255, 255));
+
+    {
+        const auto runner = Answer(u"photo"_s, u"JPEG Image File (*.jpeg)"_s);
+        FWindow.DoSaveAsFile();
+    }
+    EXPECT_TRUE(QFileInfo::exists(FDir.filePath(u"photo.jpeg"_s)));
+    {
+        const auto runner = Answer(u"kept.bmp"_s, u"Portable Network Graphics"_s);
+        FWindow.DoSaveAsFile();
+    }
+    EXPECT_EQ(QImage(FDir.filePath(u"kept.bmp"_s)).size(), QSize(827, 1169));
+
+    {
+        const auto runner = Answer(u"all"_s, u"PDF"_s);
+        FWindow.DoSaveAsPDF();
+    }
+    EXPECT_GT(QFileInfo(FDir.filePath(u"all.pdf"_s)).size(), 1000);
+}
+
+TEST_F(PrintPreviewFiles, PictureOverAFileThatCannotBeWrittenIsRefused)
+{
+    AddPages(1);
+    const QString taken = FDir.filePath(u"taken.png"_s);
+    ASSERT_TRUE(QDir().mkpath(taken));
+    try {
+        FWindow.SaveCurrentPageAs(taken);
+        FAIL() << "no exception";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Message(),
+            u"Unable to write to file " + taken + u". Is the file opened by another application?");
+    }
+    EXPECT_TRUE(QFileInfo(taken).isDir());
+}
+
+TEST_F(PrintPreviewFiles, NothingToSaveWithoutPagesOrWhenCancelled)
+{
+    int shown = 0;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        ++shown;
+        dialog.reject();
+    }));
+    FWindow.DoSaveAsFile();
+    EXPECT_EQ(shown, 0);
+    AddPages(1);
+    FWindow.DoSaveAsFile();
+    FWindow.DoSaveAsPDF();
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(QDir(FDir.path()).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#include "tests/platform/print/PdfTools.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+
+namespace pdftools {
+
+namespace {
+
+QString Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString PageLine(const QString& fileName, int page)
+{
+    const QString info = Run(QStringLiteral("pdfinfo"),
+        { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+            fileName });
+    const QRegularExpression re(QStringLiteral("Page +%1 size: +([^\\n]*)").arg(page));
+    const auto m = re.match(info);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+} // namespace
+
+bool Available()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+int PageCount(const QString& fileName)
+{
+    const QString info = Run(QStringLiteral("pdfinfo"), { fileName });
+    const auto m = QRegularExpression(QStringLiteral("Pages: +(\\d+)")).match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QSizeF PageSizePoints(const QString& fileName, int page)
+{
+    const auto m = QRegularExpression(QStringLiteral("([\\d.]+) x ([\\d.]+) pts"))
+                       .match(PageLine(fileName, page));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+QString PageSizeName(const QString& fileName, int page)
+{
+    const auto m
+        = QRegularExpression(QStringLiteral("\\(([^)]*)\\)")).match(PageLine(fileName, page));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QList<TWord> Words(const QString& fileName, int page)
+{
+    const QString xml = Run(QStringLiteral("pdftotext"),
+        { QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+            QStringLiteral("-l"), QString::number(page), fileName, QStringLiteral("-") });
+    QList<TWord> words;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"word") {
+            const auto a = reader.attributes();
+            const double x1 = a.value(QStringLiteral("xMin")).toDouble();
+            const double y1 = a.value(QStringLiteral("yMin")).toDouble();
+            const double x2 = a.value(QStringLiteral("xMax")).toDouble();
+            const double y2 = a.value(QStringLiteral("yMax")).toDouble();
+            words << TWord { reader.readElementText(), QRectF(QPointF(x1, y1), QPointF(x2, y2)) };
+        }
+    }
+    return words;
+}
+
+QString Text(const QString& fileName)
+{
+    return Run(QStringLiteral("pdftotext"), { fileName, QStringLiteral("-") });
+}
+
+} // namespace pdftools

@@ -1,0 +1,32 @@
+#pragma once
+
+// Reading PDF files in tests through poppler's command line tools (pdfinfo, pdftotext).
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+namespace pdftools {
+
+// Whether the poppler tools can be run.
+[[nodiscard]] bool Available();
+
+// Page count and page sizes in points from pdfinfo; -1 when the file cannot be read.
+[[nodiscard]] int PageCount(const QString& fileName);
+[[nodiscard]] QSizeF PageSizePoints(const QString& fileName, int page);
+// The paper name pdfinfo gives a page ("A4", "letter"), empty when it has none.
+[[nodiscard]] QString PageSizeName(const QString& fileName, int page);
+
+struct TWord
+{
+    QString Text;
+    QRectF Box; // points, from the top left corner of its page
+};
+
+// Every word of a page with its box (pdftotext -bbox).
+[[nodiscard]] QList<TWord> Words(const QString& fileName, int page);
+// The plain text of the whole file.
+[[nodiscard]] QString Text(const QString& fileName);
+
+} // namespace pdftools
