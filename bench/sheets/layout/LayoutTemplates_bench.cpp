@@ -2,7 +2,7 @@
 // (cache lookup included) against the same formulas pre-parsed, and a dynamic 25 x 25 page
 // laid out against the layout engine alone.
 
-#include "source/USemioSheet.h"
+#include "source/sheets/USemioSheet.h"
 #include "source/sheets/layout/UCalcExpress.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplate_FillDynamic.h"

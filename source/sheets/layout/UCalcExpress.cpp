@@ -1,7 +1,7 @@
 #include "source/sheets/layout/UCalcExpress.h"
 
 #include "platform/i18n/Gettext.h"
-#include "source/utils/UDelphi.h"
+#include "source/foundation/UDelphi.h"
 
 #include <cmath>
 #include <optional>

@@ -14,7 +14,7 @@
 // The program has one evaluator (GetCalcExpress) with the six variables of a template slot,
 // made at start-up by CreateFormulaEvaluator. It is used from the main thread only.
 
-#include "source/utils/UException.h"
+#include "platform/base/UException.h"
 
 #include <QHash>
 #include <QString>

@@ -3,12 +3,12 @@
 #include "source/sheets/layout/UCalcExpress.h"
 
 #include "platform/i18n/Gettext.h"
-#include "source/UDB_Storage.h"
+#include "source/db/UDB_Storage.h"
 #include "source/sheets/layout/ULayoutTemplateDBRecord.h"
-#include "source/utils/UDelphi.h"
-#include "source/utils/UGuidID.h"
-#include "source/utils/UGuoidFactory.h"
-#include "source/utils/UOXBitmapInfo.h"
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/UGuidID.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/graphics/UOXBitmapInfo.h"
 
 #include <nlohmann/json.hpp>
 

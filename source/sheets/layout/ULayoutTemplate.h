@@ -15,10 +15,10 @@
 // Dynamic, card and page templates (ULayoutTemplateDynamic) compute their slots for a sheet
 // page: Prepare gives a prepared copy and never changes the listed template.
 
-#include "source/USemioSheetItem.h"
-#include "source/USheetList.h"
-#include "source/utils/UDBObject.h"
-#include "source/utils/UException.h"
+#include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/USheetList.h"
+#include "source/foundation/UDBObject.h"
+#include "platform/base/UException.h"
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -6,7 +6,7 @@
 // read, or whose formulas cannot be evaluated, is logged and refused, so a list fill skips
 // that row.
 
-#include "source/UDB_Storage.h"
+#include "source/db/UDB_Storage.h"
 #include "source/sheets/layout/ULayoutTemplate.h"
 
 #include <memory>

@@ -8,7 +8,7 @@
 // Prepare gives a new template laid out for one page; the listed template never changes, so
 // one template can serve several sheets at once.
 
-#include "source/USheetDBRecords.h"
+#include "source/sheets/USheetDBRecords.h"
 #include "source/sheets/layout/ULayoutTemplate.h"
 #include "source/sheets/layout/USemioCard.h"
 #include "source/sheets/layout/USemioSheetLayout.h"

@@ -4,8 +4,8 @@
 #include "source/sheets/layout/ULayoutTemplates.h"
 
 #include "platform/i18n/Gettext.h"
-#include "source/UDB_Storage.h"
-#include "source/USheetDBRecords.h"
+#include "source/db/UDB_Storage.h"
+#include "source/sheets/USheetDBRecords.h"
 
 #include <QDebug>
 

@@ -7,9 +7,9 @@
 #include "source/sheets/layout/ULayoutTemplate_FillPage.h"
 
 #include "platform/i18n/Gettext.h"
-#include "source/UDB_Storage.h"
-#include "source/utils/UDelphi.h"
-#include "source/utils/UOXBitmapInfo.h"
+#include "source/db/UDB_Storage.h"
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/graphics/UOXBitmapInfo.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "source/sheets/layout/USemioCard.h"
 
-#include "source/utils/UBitmapUtils.h"
-#include "source/utils/UDelphi.h"
+#include "source/foundation/graphics/UBitmapUtils.h"
+#include "source/foundation/UDelphi.h"
 
 #include <QPainter>
 

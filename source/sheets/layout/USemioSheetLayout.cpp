@@ -1,7 +1,7 @@
 #include "source/sheets/layout/USemioSheetLayout.h"
 
-#include "source/USemioSheet.h"
-#include "source/utils/UDelphi.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/foundation/UDelphi.h"
 
 #include <QPainter>
 

@@ -11,8 +11,8 @@
 // GetColCount, GetSemios and GetNewLocation. Indexes outside the rows give nullptr, 0 or -1;
 // nothing here raises.
 
-#include "source/USemioSheetItem.h"
-#include "source/utils/UPrintSemioNames.h"
+#include "source/sheets/USemioSheetItem.h"
+#include "source/foundation/graphics/UPrintSemioNames.h"
 
 #include <QImage>
 #include <QString>

@@ -3,7 +3,7 @@
 
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 
-#include "source/USemioSheet.h"
+#include "source/sheets/USemioSheet.h"
 #include "source/sheets/layout/UCalcExpress.h"
 #include "source/sheets/layout/ULayoutTemplate_FillDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"

@@ -4,8 +4,8 @@
 #include "source/sheets/layout/ULayoutTemplate.h"
 
 #include "source/sheets/layout/UCalcExpress.h"
-#include "source/utils/UGuidID.h"
-#include "source/utils/UOXBitmapInfo.h"
+#include "source/foundation/UGuidID.h"
+#include "source/foundation/graphics/UOXBitmapInfo.h"
 
 #include <nlohmann/json.hpp>
 

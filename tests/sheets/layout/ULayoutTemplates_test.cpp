@@ -4,8 +4,8 @@
 
 #include "source/sheets/layout/ULayoutTemplates.h"
 
-#include "source/UDB_Interface.h"
-#include "source/UDB_Storage.h"
+#include "source/db/UDB_Interface.h"
+#include "source/db/UDB_Storage.h"
 #include "source/sheets/layout/UCalcExpress.h"
 #include "source/sheets/layout/ULayoutTemplateDBRecord.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
@@ -51,6 +51,39 @@ public:
                               R"({"symbolRect":{"Left":"1/0"}}]})");
         return TLayoutTemplateRecord::GetColumn(column);
     }
+};
+
+// A free-layout page as the page editor will keep it.
+class TTestPage : public TSheetBase, public IStoredSemioPage
+{
+public:
+    TSheetBase& Sheet() override { return *this; }
+    TPrinterOrientation StoredOrientation() const override { return FOrientation; }
+    void SetStoredOrientation(TPrinterOrientation value) override { FOrientation = value; }
+    int PaperType() const override { return FPaperType; }
+    void SetPaperType(int value) override { FPaperType = value; }
+    int TemplateVersion() const override { return FTemplateVersion; }
+    void SetTemplateVersion(int value) override { FTemplateVersion = value; }
+    QByteArray PageMem() override { return FPageMem; }
+    void SetPageMem(const QByteArray& value) override { FPageMem = value; }
+    QImage PrintPNG() override { return {}; }
+    void SetPrintPNG(const QImage&) override { }
+
+    QString GetTableName() const override { return u"SEMIOPAGES_"_s; }
+    void ReInitializeSemios() override { }
+    void CheckFullLoad() override { }
+    void CheckFullLoad(ISheetStore&) override { }
+    void Save(bool) override { }
+    void DoFavouritesAdd() override { }
+    void AddSemio(int, const QString&, const QString&, const QString&, bool, bool) override { }
+    void ShowForm() override { }
+    void SaveToStrings(QStringList&) override { }
+    void LoadFromStrings(const QStringList&) override { }
+
+    TPrinterOrientation FOrientation = poPortrait;
+    int FPaperType = 0;
+    int FTemplateVersion = 0;
+    QByteArray FPageMem;
 };
 
 class LayoutTemplatesTest : public ::testing::Test
@@ -254,6 +287,58 @@ TEST_F(LayoutTemplatesTest, ImportStoresAndUpdates)
         EDBInterfaceWrongVersionForAction);
     EXPECT_EQ(listed->DisplayName(), u"Mine, changed"_s);
     EXPECT_EQ(LoadStoredLayoutTemplates(Storage, RootGuoid)[0]->DisplayName(), u"Theirs"_s);
+}
+
+TEST_F(LayoutTemplatesTest, StoredPagesBecomePageTemplates)
+{
+    RegisterSheetRecords(Storage, [] { return std::make_unique<TTestPage>(); });
+    TTestPage layout;
+    layout.SetTitle(u"Three places"_s);
+    layout.SetUSERID(RootGuoid);
+    layout.SetStoredOrientation(poLandscape);
+    layout.SetPaperType(PaperTypeLetter);
+    layout.SetTemplateVersion(1);
+    layout.SetPageMem("places 2 1");
+    TSemioPageRecord layoutRecord(layout);
+    ASSERT_TRUE(Storage.SemioPagesAdd(layoutRecord));
+    TTestPage plain; // an ordinary page is no template
+    plain.SetTitle(u"Plain"_s);
+    plain.SetUSERID(RootGuoid);
+    TSemioPageRecord plainRecord(plain);
+    ASSERT_TRUE(Storage.SemioPagesAdd(plainRecord));
+
+    // The page editor reads the places from the page's drawing objects.
+    LayoutTemplateServices().ReadPageInfo = [](IStoredSemioPage& page, TPageTemplateInfo& info) {
+        if (page.PageMem() != "places 2 1")
+            return false;
+        info.Rows = 2;
+        info.Columns = 2;
+        info.RowInfo = { 2, 1 };
+        return true;
+    };
+    TLayoutTemplates fixed;
+    fixed.Fill();
+    TLayoutTemplates dynamic;
+    dynamic.FillDynamic(fixed, &Storage);
+    LayoutTemplateServices().ReadPageInfo = nullptr;
+
+    ASSERT_EQ(dynamic.TemplateCount(), 7);
+    auto* page = dynamic_cast<TLayoutTemplatePage*>(&dynamic.GetTemplate(6));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->ID(), layout.ID());
+    EXPECT_EQ(page->DisplayName(), u"Three places"_s);
+    EXPECT_TRUE(page->Original());
+    EXPECT_TRUE(page->Internalcheck());
+    EXPECT_FALSE(page->ShowTitle());
+    EXPECT_FALSE(page->ColumnChangeVisible());
+    EXPECT_EQ(page->Orientation(), poLandscape);
+    EXPECT_EQ(page->PaperType(), PaperTypeLetter);
+    EXPECT_EQ(page->SymbolCount(), 4);
+    EXPECT_EQ(page->RowInfo(), (std::vector<int> { 2, 1 }));
+    // Page templates are offered in the drop-down, dynamic ones are not.
+    const auto sections = dynamic.TemplateSections();
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections[0].Guid, page->Guid());
 }
 
 TEST_F(LayoutTemplatesTest, ProgramWideLists)

@@ -3,7 +3,7 @@
 
 #include "source/sheets/layout/USemioSheetLayout.h"
 
-#include "source/USemioSheet.h"
+#include "source/sheets/USemioSheet.h"
 #include "tests/sheets/SheetTestSupport.h"
 
 #include <gtest/gtest.h>
