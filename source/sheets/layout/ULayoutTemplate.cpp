@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 using json = nlohmann::ordered_json;
@@ -498,7 +499,8 @@ void TLayoutTemplate::UpdateArgs()
 
 bool TLayoutTemplate::Internalcheck() const
 {
-    return SymbolCount() == FColumns * FRows && !Guid().isEmpty() && !FDisplayName.isEmpty();
+    return std::int64_t(SymbolCount()) == std::int64_t(FColumns) * FRows && !Guid().isEmpty()
+        && !FDisplayName.isEmpty();
 }
 
 std::unique_ptr<TLayoutTemplate> TLayoutTemplate::Prepare(TSheetBase&, int, QSize) const
@@ -624,8 +626,8 @@ void TLayoutTemplate::ReadJSON(const json& o)
     FMoreInfo = Text(o, "MoreInfo");
     FOriginal = Boolean(o, "Original");
     FLTUnits = Text(o, "Units") == QStringLiteral("tuInch") ? tuInch : tuMM;
-    SetColumns(std::max(Integer(o, "Columns"), 1));
-    SetRows(std::max(Integer(o, "Rows"), 1));
+    SetColumns(std::clamp(Integer(o, "Columns"), 1, TemplateGridMax));
+    SetRows(std::clamp(Integer(o, "Rows"), 1, TemplateGridMax));
     FOrientation
         = Text(o, "Orientation") == QStringLiteral("poLandscape") ? poLandscape : poPortrait;
     FMargeX = Number(o, "MargeX");

@@ -33,6 +33,9 @@
 
 class TDB_Storage;
 
+// Columns and rows read from a stored template are held in 1..TemplateGridMax.
+inline constexpr int TemplateGridMax = 1000;
+
 // The template's own measuring unit (not the print preview's units).
 enum TLTUnits
 {

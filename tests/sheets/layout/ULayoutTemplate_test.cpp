@@ -162,6 +162,13 @@ TEST_F(LayoutTemplateTest, JSONReadingFallsBackForOddMembers)
     EXPECT_FALSE(t.Internalcheck());
     EXPECT_FALSE(t.SemioNamesInSymbolSpace());
 
+    TLayoutTemplate big;
+    big.LoadFromBytes(
+        R"({"Guid":"5C42D085-4FD1-47AA-8BFC-7C629C55D6CD","Columns":100000,"Rows":5e12})");
+    EXPECT_EQ(big.Columns(), TemplateGridMax);
+    EXPECT_EQ(big.Rows(), TemplateGridMax);
+    EXPECT_FALSE(big.Internalcheck());
+
     TLayoutTemplate noGuid;
     EXPECT_THROW(noGuid.LoadFromBytes(R"({"DisplayName":"x"})"), EConvertError);
     EXPECT_THROW(noGuid.LoadFromBytes("[1,2"), ELayoutTemplateError);
