@@ -183,7 +183,8 @@ TEST_F(LayoutTemplateTest, BadFormulasNameTemplateSlotAndField)
         const char16_t* Expect;
     };
     const TCase cases[] = { { u"1/0"_s, u"Division by zero" }, { u"Width"_s, u"\"Width\"" },
-        { QString(10000, u'(') + u'1' + QString(10000, u')'), u"nested" },
+        { QString(10000, u'(') + u'1' + QString(10000, u')'), u"too long" },
+        { QString(2000, u'(') + u'1' + QString(2000, u')'), u"nested" },
         { QString(1024 * 1024, u'9'), u"too long" } };
     for (const TCase& c : cases) {
         auto t = Grid();
@@ -201,9 +202,9 @@ TEST_F(LayoutTemplateTest, BadFormulasNameTemplateSlotAndField)
     }
     // A formula dividing by zero only in one slot names that slot.
     auto t = Grid();
-    TStringRect r = t->GetFrameRect(0);
+    TStringRect r = t->GetFrameRect(2);
     r.SetLeftFormula(u"12/(ColCur-2)"_s);
-    t->SetFrameRect(0, r);
+    t->SetFrameRect(2, r);
     t->SetColumns(4); // frame i takes the place of slot i
     EXPECT_TRUE(MessageOf([&] { t->CheckFormulas(); }).contains(u"frame 3, frame Left"_s));
 }
@@ -222,7 +223,7 @@ TEST_F(LayoutTemplateTest, CountsAndIndexes)
     EXPECT_EQ(empty.GetTextInfo(0).info.FHeight, u"1"_s);
 
     TLayoutTemplate frames;
-    frames.SetColumns(1);
+    frames.SetColumns(4);
     for (const char16_t* left : { u"0", u"1", u"2" })
         frames.AddFrame(MakeStringRect(QString::fromUtf16(left), u"0"_s, u"1"_s, u"1"_s));
     EXPECT_EQ(frames.GetFrameRect(0).FArgs[2], -1); // no slot yet: column -1
