@@ -373,7 +373,9 @@ TStringRectArgs TLayoutTemplate::SlotArgs(int index) const
 {
     // Columns below 1 would divide by zero; such a template has one column per row.
     const int columns = std::max(FColumns, 1);
-    return MakeStringRectArgs(FColumns, FRows, index % columns, index / columns);
+    const int column = index % columns; // toward zero: -1 before the first slot
+    const int row = index / columns;
+    return MakeStringRectArgs(FColumns, FRows, column, row);
 }
 
 TStringRectArgs TLayoutTemplate::LastSlotArgs() const
@@ -581,8 +583,9 @@ void TLayoutTemplate::AssignTo(TPersistent& dest) const
         d->AddFrame(f.frame);
 }
 
-void TLayoutTemplate::WriteJSON(json& o) const
+void TLayoutTemplate::WriteJSON(json& object) const
 {
+    json& o = object;
     o = json::object();
     o["Guid"] = Utf8(Guid());
     o["DisplayName"] = Utf8(FDisplayName);
@@ -616,8 +619,9 @@ void TLayoutTemplate::WriteJSON(json& o) const
     o["Frames"] = std::move(frames);
 }
 
-void TLayoutTemplate::ReadJSON(const json& o)
+void TLayoutTemplate::ReadJSON(const json& object)
 {
+    const json& o = object;
     if (!o.is_object())
         throw ELayoutTemplateError(_("A layout template is no JSON object"));
     SetGuid(Text(o, "Guid"));

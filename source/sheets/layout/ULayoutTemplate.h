@@ -274,10 +274,10 @@ public:
     void CheckFormulas() const;
 
     // ---- stored forms ----------------------------------------------------------------------
-    void WriteJSON(nlohmann::ordered_json& json) const;
+    void WriteJSON(nlohmann::ordered_json& object) const;
     // Reads the members it knows; a bad "Guid" raises EConvertError with the members before
     // it set. Does not check the formulas.
-    void ReadJSON(const nlohmann::ordered_json& json);
+    void ReadJSON(const nlohmann::ordered_json& object);
     // Compact JSON, every character outside ASCII as \u escape.
     [[nodiscard]] QByteArray SaveToBytes() const;
     // Lenient JSON; raises ELayoutTemplateError for text that is no template object and

@@ -54,8 +54,11 @@ void TLayoutTemplateDynamic::SetPageBox(TLayoutFloatRect& box, QSize paper, int 
 {
     box.Left = 0;
     box.Top = 0;
-    box.Right = float((paper.width() / 10 - MargeX() * 2) * 5);
-    box.Bottom = float((paperHeight / 10 - MargeY() * 2) * 5);
+    // Whole millimetres of paper (integer division), less the margins, in layout units.
+    const int widthMM = paper.width() / 10;
+    const int heightMM = paperHeight / 10;
+    box.Right = float((widthMM - MargeX() * 2) * 5);
+    box.Bottom = float((heightMM - MargeY() * 2) * 5);
     TStringTextInfo title = TitleText();
     title.SetLeft((double(box.Right) - box.Left) / 10);
     if (titleOnPage)
