@@ -141,3 +141,41 @@ bool TGuidID::IsValidBase64String(const QString& text)
 {
     return text.size() == 22 && TGuoidFactory::IsBase64String(QStringView(text));
 }
+
+QString GuidToText(const TGuid& guid)
+{
+    QString text = TGuoidFactory::AsString(guid);
+    return text.mid(1, 36);
+}
+
+bool TryTextToGuid(QStringView text, TGuid& guid)
+{
+    if (text.size() == 38) {
+        if (text.front() != u'{' || text.back() != u'}')
+            return false;
+        text = text.mid(1, 36);
+    }
+    if (text.size() != 36)
+        return false;
+    QString digits;
+    digits.reserve(32);
+    for (qsizetype i = 0; i < 36; ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphen != (text[i] == u'-'))
+            return false;
+        if (!hyphen)
+            digits += text[i];
+    }
+    if (!TGuidID::IsValidGuidIDString(digits))
+        return false;
+    guid = TGuidID(digits).AsGuid();
+    return true;
+}
+
+TGuid TextToGuid(QStringView text)
+{
+    TGuid guid;
+    if (!TryTextToGuid(text, guid))
+        throw InvalidGuid(text.toString());
+    return guid;
+}

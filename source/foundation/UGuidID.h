@@ -52,3 +52,11 @@ private:
     mutable QString FAsBase64String;
     bool FIsValid = false;
 };
+
+// GUID text as record names show it: "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", 36 upper-case
+// characters with hyphens, no braces.
+[[nodiscard]] QString GuidToText(const TGuid& guid);
+// Reads that text in either case, with or without braces; false for anything else.
+[[nodiscard]] bool TryTextToGuid(QStringView text, TGuid& guid);
+// As TryTextToGuid; raises EConvertError "'%s' is not a valid GUID value".
+[[nodiscard]] TGuid TextToGuid(QStringView text);

@@ -230,3 +230,24 @@ TEST(GuidID, EqualsComparesValues)
     EXPECT_TRUE(a.Equals(b));
     EXPECT_FALSE(a.Equals(c));
 }
+
+TEST(GuidText, ThirtySixUpperCaseCharactersReadInEitherCase)
+{
+    const TGuid g = GuidFromText("{5c42d085-4fd1-47aa-8bfc-7c629c55d6cd}");
+    EXPECT_EQ(GuidToText(g), QStringLiteral("5C42D085-4FD1-47AA-8BFC-7C629C55D6CD"));
+    for (const char* text :
+        { "5C42D085-4FD1-47AA-8BFC-7C629C55D6CD", "5c42d085-4fd1-47aa-8bfc-7c629c55d6cd",
+            "{5C42D085-4FD1-47AA-8BFC-7C629C55D6CD}", "{5c42d085-4Fd1-47aA-8bfc-7c629c55d6cd}" }) {
+        TGuid read;
+        EXPECT_TRUE(TryTextToGuid(QString::fromLatin1(text), read)) << text;
+        EXPECT_EQ(read, g) << text;
+    }
+    for (const char* text :
+        { "", "5C42D0854FD147AA8BFC7C629C55D6CD", "{5C42D085-4FD1-47AA-8BFC-7C629C55D6CD",
+            "(5C42D085-4FD1-47AA-8BFC-7C629C55D6CD)", "5C42D085-4FD1-47AA-8BFC-7C629C55D6CG",
+            "5C42D085-4FD147AA-8BFC-7C629C55D6CD-", " 5C42D085-4FD1-47AA-8BFC-7C629C55D6C" }) {
+        TGuid read;
+        EXPECT_FALSE(TryTextToGuid(QString::fromLatin1(text), read)) << text;
+        EXPECT_THROW((void)TextToGuid(QString::fromLatin1(text)), EConvertError) << text;
+    }
+}
