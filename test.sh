@@ -15,6 +15,8 @@ BUILD_DIR=${ORDANIX_TEST_BUILD_DIR:-build/test}
 # Services the tests talk to (database server on loopback, printers...) are started here, with
 # their state in a folder of this run only, and stopped when the script ends.
 ORDANIX_TEST_STATE=$(mktemp -d "${TMPDIR:-/tmp}/ordanix-test.XXXXXX")
+# Readable by the print service's helpers, which run as another user.
+chmod 755 "$ORDANIX_TEST_STATE"
 export ORDANIX_TEST_STATE
 SERVICES_STOP=()
 cleanup() {

@@ -10,7 +10,9 @@
 # service.
 set -uo pipefail
 
-STATE=/tmp/ordanix-cups
+# The state folder of this test run (test.sh makes one per run), so that runs never meet.
+: "${ORDANIX_TEST_STATE:?set ORDANIX_TEST_STATE to the state folder of this test run}"
+STATE=$ORDANIX_TEST_STATE/cups
 log() { echo "cups-start: $*" >&2; }
 
 "$(dirname "$0")/cups-stop.sh" >/dev/null 2>&1 || true

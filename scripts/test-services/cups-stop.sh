@@ -3,7 +3,9 @@
 # machine's own CUPS service is never touched.
 set -uo pipefail
 
-STATE=/tmp/ordanix-cups
+# The state folder of this test run (test.sh makes one per run), so that runs never meet.
+: "${ORDANIX_TEST_STATE:?set ORDANIX_TEST_STATE to the state folder of this test run}"
+STATE=$ORDANIX_TEST_STATE/cups
 if [ -f "$STATE/cupsd.pid" ]; then
   PID=$(cat "$STATE/cupsd.pid")
   if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then

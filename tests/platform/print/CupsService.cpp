@@ -13,12 +13,17 @@ namespace cups {
 
 namespace {
 
-const char* const StateFile = "/tmp/ordanix-cups/env";
+// What the start script wrote into the state folder of this test run.
+QString StateFile()
+{
+    const QString state = qEnvironmentVariable("ORDANIX_TEST_STATE");
+    return state.isEmpty() ? QString() : state + QStringLiteral("/cups/env");
+}
 
 QHash<QString, QString> ReadState()
 {
     QHash<QString, QString> values;
-    QFile file(QString::fromLatin1(StateFile));
+    QFile file(StateFile());
     if (!file.open(QIODevice::ReadOnly))
         return values;
     for (const QByteArray& line : file.readAll().split('\n')) {
