@@ -122,7 +122,14 @@ void WriteFileAtomically(const QString& fileName, QByteArrayView bytes, bool own
         throw EFileError(QStringLiteral("Cannot set the permissions of file \"%1\". %2")
                              .arg(fileName, file.errorString()));
     }
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
+    // The reason is taken where the writing failed: committing a failed file closes it and
+    // forgets why (a full disk would read "Unknown error").
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
+    }
+    if (!file.commit())
         throw EFileError(
             QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
 }

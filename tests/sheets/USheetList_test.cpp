@@ -4,8 +4,14 @@
 #include "platform/base/UException.h"
 #include "source/foundation/UGuoidFactory.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 
 #include "tests/sheets/SheetTestSupport.h"
 
@@ -180,6 +186,63 @@ TEST_F(SheetBaseTest, FailedWriteLeavesTheSheetFileInPlace)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "kept");
+}
+
+// A disk that takes no more bytes, and a backup that cannot be made, are told with their
+// reason; the sheet file stays as it was.
+TEST_F(SheetBaseTest, FailedSavesSayWhy)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"sheet.oxzip"_s);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    TSemioSheet sheet;
+    sheet.SetFileSystemLocation(file);
+    SheetServices().PackSheet = [](TSheetBase&) { return QByteArray(256 * 1024, 'x'); };
+    const auto kept = [&] {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "kept");
+    };
+
+    {
+        // A file size limit fails the writing the way a full disk does.
+        const sighandler_t oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 64 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString message;
+        try {
+            sheet.SaveToFileLocation();
+        } catch (const EFileError& e) {
+            message = e.Message();
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(u"Unknown error")) << message.toStdString();
+        kept();
+    }
+
+    // The backup's place is taken by a folder that cannot be removed.
+    QFile::remove(dir.filePath(u"sheet.bak"_s));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"sheet.bak/inside"_s));
+    try {
+        sheet.SaveToFileLocation();
+        FAIL() << "saved without a backup";
+    } catch (const EFileError& e) {
+        const QString message = e.Message();
+        EXPECT_TRUE(message.contains(u"sheet.bak")) << message.toStdString();
+        EXPECT_TRUE(message.contains(u"The sheet file was not changed.")) << message.toStdString();
+        EXPECT_FALSE(message.contains(u"Unknown error")) << message.toStdString();
+    }
+    kept();
 }
 
 TEST(SheetList, TagsTitlesAndRemoveClass)
