@@ -200,8 +200,7 @@ public:
     virtual void ResetFullLoad() { FFullLoad = false; }
     virtual void DoFavouritesAdd() = 0;
     void AddSemio(int nr, const QString& strName, const QString& strExtraInfo,
-        const QString& strExtraInfoEx, bool bAtEnd, bool bDoShow) override
-        = 0;
+        const QString& strExtraInfoEx, bool bAtEnd, bool bDoShow) override = 0;
     void ShowForm() override = 0;
     // The sheet's text form: a list of key=value lines.
     virtual void SaveToStrings(QStringList& slStrings) = 0;
