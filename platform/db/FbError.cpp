@@ -59,11 +59,6 @@ bool EFbError::IsUpdateConflict() const noexcept
     return GdsCode() == IscDeadlock || HasGdsCode(IscUpdateConflict);
 }
 
-bool EFbError::IsLockTimeout() const noexcept
-{
-    return HasGdsCode(isc_lock_timeout);
-}
-
 bool EFbError::IsInUseByAnotherProcess() const noexcept
 {
     return HasGdsCode(isc_already_opened);

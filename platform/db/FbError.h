@@ -36,8 +36,6 @@ public:
     [[nodiscard]] bool IsLostConnection() const noexcept;
     // A concurrent transaction changed the row first (deadlock / update conflict).
     [[nodiscard]] bool IsUpdateConflict() const noexcept;
-    // A row another transaction holds was waited for as long as the transaction allows.
-    [[nodiscard]] bool IsLockTimeout() const noexcept;
     // An embedded database file another process has open.
     [[nodiscard]] bool IsInUseByAnotherProcess() const noexcept;
     [[nodiscard]] bool IsUniqueViolation() const noexcept;

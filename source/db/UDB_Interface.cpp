@@ -155,6 +155,13 @@ TFbTransaction& TDB_Interface::GetTransaction()
     return *FTransaction;
 }
 
+void TDB_Interface::SetLockTimeoutSeconds(int seconds)
+{
+    FLockTimeoutSeconds = seconds;
+    if (FTransaction && !FTransaction->InTransaction())
+        FTransaction.reset();
+}
+
 void TDB_Interface::FreeTransaction()
 {
     FTransaction.reset();
@@ -358,9 +365,6 @@ void TDB_Interface::RunWrite(
         transaction.Commit();
     } catch (const EFbError& e) {
         transaction.Rollback();
-        if (conflict && e.IsLockTimeout())
-            // Another connection is still writing the row.
-            throw EDBInterfaceWrongVersionForAction(conflict->Action, conflict->Subject);
         if (conflict && e.IsUpdateConflict()) {
             // The concurrent writer has finished: judge the row as it is now.
             try {

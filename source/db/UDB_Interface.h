@@ -117,10 +117,11 @@ public:
     TFbDatabase& GetDatabase();
     // Waits at most LockTimeoutSeconds for a row another connection holds.
     TFbTransaction& GetTransaction();
-    // How long a write waits for a row another connection is writing (then the write fails
-    // with the locking error); applies to transactions made later.
+    // How long a write waits for a row another connection is writing; then the write fails
+    // with the locking error of the row as it is stored (EDBInterfaceImpossibleForAction
+    // while the other writer has not finished). Applies from the next transaction on.
     [[nodiscard]] int LockTimeoutSeconds() const { return FLockTimeoutSeconds; }
-    void SetLockTimeoutSeconds(int seconds) { FLockTimeoutSeconds = seconds; }
+    void SetLockTimeoutSeconds(int seconds);
     void FreeTransaction();
     void FreeDatabase();
     [[nodiscard]] std::unique_ptr<TFbQuery> CreateQueryObject();

@@ -8,6 +8,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <cstring>
+
 QString DecodeTextBytes(QByteArrayView bytes, TNoBomEncoding noBom)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -124,12 +127,20 @@ void WriteFileAtomically(const QString& fileName, QByteArrayView bytes, bool own
     }
     // The reason is taken where the writing failed: committing a failed file closes it and
     // forgets why (a full disk would read "Unknown error").
+    errno = 0;
     if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
+        // The system's reason (a full disk) where there is one: Qt may only know it failed.
+        const int code = errno;
+        const QString reason
+            = code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : file.errorString();
         file.cancelWriting();
         throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
     }
-    if (!file.commit())
-        throw EFileError(
-            QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+    errno = 0;
+    if (!file.commit()) {
+        const int code = errno;
+        const QString reason
+            = code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : file.errorString();
+        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
+    }
 }

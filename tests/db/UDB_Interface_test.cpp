@@ -184,7 +184,7 @@ TEST(DatabaseConnection, LostConnectionIsMadeAgainByTheNextOperation)
 }
 
 // A row another connection is writing makes a save wait only so long, then fail with the
-// locking error instead of waiting as long as the other writer.
+// locking error of the row as it is stored, instead of waiting as long as the other writer.
 TEST(DatabaseConnection, RowHeldByAnotherWriterFailsAfterTheLockTimeout)
 {
     TTempDatabase temp;
@@ -204,7 +204,12 @@ TEST(DatabaseConnection, RowHeldByAnotherWriterFailsAfterTheLockTimeout)
         query->Execute();
     }
     user.SetFullname(QStringLiteral("Anna B."));
-    EXPECT_THROW(db.UsersUpdate(user), EDBInterfaceWrongVersionForAction);
+    try {
+        db.UsersUpdate(user);
+        ADD_FAILURE() << "saved over a row another connection holds";
+    } catch (const EDBInterfaceImpossibleForAction& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Can not update user."));
+    }
     held.Rollback();
     EXPECT_TRUE(db.UsersUpdate(user));
 }
