@@ -77,7 +77,7 @@ void InstallDatabaseSettings()
 void InstallErrorDisplays()
 {
     const auto show = [](const QString& message) {
-        const auto display = [message] { ShowMessageDlg(message, mtError, {mbOK}, 0); };
+        const auto display = [message] { ShowMessageDlg(message, mtError, { mbOK }, 0); };
         if (QThread::currentThread() == qApp->thread())
             display();
         else
@@ -169,8 +169,10 @@ int main(int argc, char** argv)
         if (LoginUser(true)) {
             StartSemioLibrary();
             // Windows remember their place per user in the database.
-            SetWindowStateFactory([](QWidget& form, const QString& section) { CreateWdwState(&form, section); });
-            TfrmSemioList::SetWindowSetup([](TfrmSemioList& form) { InstallSemioListCommands(form); });
+            SetWindowStateFactory(
+                [](QWidget& form, const QString& section) { CreateWdwState(&form, section); });
+            TfrmSemioList::SetWindowSetup(
+                [](TfrmSemioList& form) { InstallSemioListCommands(form); });
             TfrmSemioList::ShowList();
             exitCode = QApplication::exec();
         }
