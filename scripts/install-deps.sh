@@ -12,7 +12,7 @@ PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   # libraries
   libcurl4-openssl-dev libarchive-dev libminizip-dev libwavpack-dev zlib1g-dev
-  libpcre2-dev nlohmann-json3-dev libqrencode-dev libexiv2-dev libsodium-dev
+  libpcre2-dev nlohmann-json3-dev libqrencode-dev libexiv2-dev libsodium-dev libwmf-dev
   # fonts
   fonts-liberation2 fonts-dejavu-core
   # printing: a print service of its own with a PDF printer for the tests, PDF checks

@@ -53,7 +53,7 @@ void PutSizes(QByteArray& out, quint32 crc, quint32 compressedSize, quint32 size
 // The fields a local header and a central record share, from the flags to the length of the
 // extra field (which we never write).
 void PutEntryFields(QByteArray& out, quint32 flags, quint32 method, quint32 dosDate, quint32 crc,
-                    quint32 compressedSize, quint32 size, quint32 nameLength)
+    quint32 compressedSize, quint32 size, quint32 nameLength)
 {
     PutLe16(out, flags);
     PutLe16(out, method);
@@ -71,16 +71,16 @@ QByteArray SingleEntryZip(const ZipEntryInfo& e, const QByteArray& raw, quint32 
     QByteArray z;
     PutLe32(z, 0x04034b50);
     PutLe16(z, 63);
-    PutEntryFields(z, flags, quint32(e.Method), dosDate, e.Crc, quint32(raw.size()),
-                   quint32(e.Size), 1);
+    PutEntryFields(
+        z, flags, quint32(e.Method), dosDate, e.Crc, quint32(raw.size()), quint32(e.Size), 1);
     z.append('e');
     z.append(raw);
     const quint32 cdOffset = quint32(z.size());
     PutLe32(z, 0x02014b50);
     PutLe16(z, 63);
     PutLe16(z, 63);
-    PutEntryFields(z, flags, quint32(e.Method), dosDate, e.Crc, quint32(raw.size()),
-                   quint32(e.Size), 1);
+    PutEntryFields(
+        z, flags, quint32(e.Method), dosDate, e.Crc, quint32(raw.size()), quint32(e.Size), 1);
     PutLe16(z, 0);
     PutLe16(z, 0);
     PutLe16(z, 0);
@@ -98,7 +98,6 @@ QByteArray SingleEntryZip(const ZipEntryInfo& e, const QByteArray& raw, quint32 
     PutLe16(z, 0);
     return z;
 }
-
 
 // One zlib stream kept for a whole archive: starting a stream per entry costs more than
 // compressing a small picture.
@@ -123,7 +122,7 @@ public:
     }
 
 private:
-    z_stream FZ{};
+    z_stream FZ {};
     bool FActive = false;
 };
 
@@ -139,7 +138,7 @@ public:
     {
         if (FActive && level != FLevel) {
             deflateEnd(&FZ);
-            FZ = z_stream{};
+            FZ = z_stream {};
             FActive = false;
         }
         if (!FActive) {
@@ -154,7 +153,7 @@ public:
     }
 
 private:
-    z_stream FZ{};
+    z_stream FZ {};
     bool FActive = false;
     int FLevel = 0;
 };
@@ -178,7 +177,10 @@ struct ZipReader::Impl
 
     QByteArray ReadAt(qint64 offset, qint64 size)
     {
-        if (offset < 0 || size < 0 || offset + size > FileSize || !File.seek(offset))
+        // Compared without adding: offsets read from the archive may lie near the end of the
+        // number range.
+        if (offset < 0 || size < 0 || size > FileSize || offset > FileSize - size
+            || !File.seek(offset))
             Fail(FileName, QStringLiteral("the archive is damaged or cut off"));
         QByteArray bytes = File.read(size);
         if (bytes.size() != size)
@@ -196,7 +198,8 @@ struct ZipReader::Impl
 
     void ReadDirectory()
     {
-        const auto notZip = [this] { Fail(FileName, QStringLiteral("not a readable zip archive")); };
+        const auto notZip
+            = [this] { Fail(FileName, QStringLiteral("not a readable zip archive")); };
         const qint64 tailSize = qMin<qint64>(FileSize, 22 + 65535);
         if (tailSize < 22)
             notZip();
@@ -227,7 +230,7 @@ struct ZipReader::Impl
         }
         if (qint64(count) > Limits.MaxEntries || qint64(count) < 0)
             Fail(FileName, QStringLiteral("too many entries (%1)").arg(count));
-        if (cdOffset + cdSize > quint64(FileSize))
+        if (cdOffset > quint64(FileSize) || cdSize > quint64(FileSize) - cdOffset)
             notZip();
         const QByteArray cd = ReadAt(qint64(cdOffset), qint64(cdSize));
         qint64 total = 0;
@@ -287,9 +290,10 @@ struct ZipReader::Impl
             total += qint64(e.Size);
             if (total > Limits.MaxTotalSize)
                 Fail(FileName, QStringLiteral("the archive is too large when unpacked"));
-            if (qint64(e.Size) > Limits.RatioThreshold &&
-                qint64(e.Size) / qMax<qint64>(1, qint64(e.CompressedSize)) > Limits.MaxRatio)
-                Fail(FileName, QStringLiteral("entry \"%1\" is compressed suspiciously well").arg(e.Name));
+            if (qint64(e.Size) > Limits.RatioThreshold
+                && qint64(e.Size) / qMax<qint64>(1, qint64(e.CompressedSize)) > Limits.MaxRatio)
+                Fail(FileName,
+                    QStringLiteral("entry \"%1\" is compressed suspiciously well").arg(e.Name));
             LocalOffsets.push_back(offset);
             DosDates.push_back(dosDate);
             Entries.push_back(std::move(e));
@@ -305,7 +309,7 @@ struct ZipReader::Impl
         if (Le(local, 0, 4) != 0x04034b50)
             Fail(FileName, QStringLiteral("entry \"%1\" is damaged").arg(e.Name));
         const qint64 start = offset + 30 + qint64(Le(local, 26, 2)) + qint64(Le(local, 28, 2));
-        if (start + qint64(e.CompressedSize) > FileSize)
+        if (start > FileSize || qint64(e.CompressedSize) > FileSize - start)
             Fail(FileName, QStringLiteral("entry \"%1\" is cut off").arg(e.Name));
         return start;
     }
@@ -323,11 +327,14 @@ struct ZipReader::Impl
             Owner.TotalExtracted += n;
             const ArchiveLimits& l = Owner.Limits;
             if (Count > qint64(Entry.Size))
-                Fail(Owner.FileName, QStringLiteral("entry \"%1\" is larger than declared").arg(Entry.Name));
+                Fail(Owner.FileName,
+                    QStringLiteral("entry \"%1\" is larger than declared").arg(Entry.Name));
             if (Count > l.MaxEntrySize || Owner.TotalExtracted > l.MaxTotalSize)
                 Fail(Owner.FileName, QStringLiteral("entry \"%1\" is too large").arg(Entry.Name));
-            if (Count > l.RatioThreshold && Count / qMax<qint64>(1, qint64(Entry.CompressedSize)) > l.MaxRatio)
-                Fail(Owner.FileName, QStringLiteral("entry \"%1\" is compressed suspiciously well").arg(Entry.Name));
+            if (Count > l.RatioThreshold
+                && Count / qMax<qint64>(1, qint64(Entry.CompressedSize)) > l.MaxRatio)
+                Fail(Owner.FileName,
+                    QStringLiteral("entry \"%1\" is compressed suspiciously well").arg(Entry.Name));
         }
     };
 
@@ -337,7 +344,7 @@ struct ZipReader::Impl
         qint64 left = qint64(e.CompressedSize);
         if (!File.seek(DataStart(index)))
             Fail(FileName, QStringLiteral("entry \"%1\" is cut off").arg(e.Name));
-        Counter counter{*this, e};
+        Counter counter { *this, e };
         uLong crc = crc32(0, nullptr, 0);
         const bool deflated = e.Method == int(ZipMethod::Deflate);
         z_stream& z = Inflater.Get();
@@ -392,19 +399,24 @@ struct ZipReader::Impl
         if (e.Size > 0xFFFFFFFEull)
             Fail(FileName, QStringLiteral("entry \"%1\" is too large").arg(e.Name));
         const QByteArray zip = SingleEntryZip(e, ReadRaw(index), DosDates[size_t(index)]);
-        std::unique_ptr<struct archive, int (*)(struct archive*)> a(archive_read_new(), archive_read_free);
+        std::unique_ptr<struct archive, int (*)(struct archive*)> a(
+            archive_read_new(), archive_read_free);
         archive_read_support_format_zip_seekable(a.get());
         if (archive_read_open_memory(a.get(), zip.constData(), size_t(zip.size())) != ARCHIVE_OK)
             Fail(FileName, QString::fromUtf8(archive_error_string(a.get())));
         struct archive_entry* entry = nullptr;
         if (archive_read_next_header(a.get(), &entry) != ARCHIVE_OK)
-            Fail(FileName, QStringLiteral("entry \"%1\": %2").arg(e.Name, QString::fromUtf8(archive_error_string(a.get()))));
-        Counter counter{*this, e};
+            Fail(FileName,
+                QStringLiteral("entry \"%1\": %2")
+                    .arg(e.Name, QString::fromUtf8(archive_error_string(a.get()))));
+        Counter counter { *this, e };
         std::vector<char> buffer(kChunk);
         for (;;) {
             const la_ssize_t n = archive_read_data(a.get(), buffer.data(), buffer.size());
             if (n < 0)
-                Fail(FileName, QStringLiteral("entry \"%1\": %2").arg(e.Name, QString::fromUtf8(archive_error_string(a.get()))));
+                Fail(FileName,
+                    QStringLiteral("entry \"%1\": %2")
+                        .arg(e.Name, QString::fromUtf8(archive_error_string(a.get()))));
             if (n == 0)
                 break;
             counter.Add(n);
@@ -424,10 +436,10 @@ struct ZipReader::Impl
         } catch (const EArchiveError& ex) {
             Fail(FileName, QStringLiteral("entry \"%1\": %2").arg(e.Name, ex.Message()));
         }
-        if (quint64(wav.size()) != e.Size ||
-            crc32(0, reinterpret_cast<const Bytef*>(wav.constData()), uInt(wav.size())) != e.Crc)
+        if (quint64(wav.size()) != e.Size
+            || crc32(0, reinterpret_cast<const Bytef*>(wav.constData()), uInt(wav.size())) != e.Crc)
             Fail(FileName, QStringLiteral("entry \"%1\" is damaged (checksum)").arg(e.Name));
-        Counter counter{*this, e};
+        Counter counter { *this, e };
         counter.Add(wav.size());
         sink(wav.constData(), wav.size());
     }
@@ -574,8 +586,10 @@ struct ZipWriter::Impl
         const QDateTime now = QDateTime::currentDateTime();
         const QDate date = now.date();
         const QTime time = now.time();
-        const quint32 dosDate = quint32(((qMax(date.year(), 1980) - 1980) << 9) | (date.month() << 5) | date.day());
-        const quint32 dosTime = quint32((time.hour() << 11) | (time.minute() << 5) | (time.second() / 2));
+        const quint32 dosDate
+            = quint32(((qMax(date.year(), 1980) - 1980) << 9) | (date.month() << 5) | date.day());
+        const quint32 dosTime
+            = quint32((time.hour() << 11) | (time.minute() << 5) | (time.second() / 2));
         return (dosDate << 16) | dosTime;
     }
 
@@ -623,7 +637,8 @@ struct ZipWriter::Impl
     void End(CentralRecord r)
     {
         if (r.CompressedSize >= 0xFFFFFFFFull || r.Size >= 0xFFFFFFFFull)
-            Fail(FileName, QStringLiteral("entry \"%1\" is too large").arg(QString::fromUtf8(r.Name)));
+            Fail(FileName,
+                QStringLiteral("entry \"%1\" is too large").arg(QString::fromUtf8(r.Name)));
         const qint64 end = File.pos();
         QByteArray sizes;
         PutSizes(sizes, r.Crc, quint32(r.CompressedSize), quint32(r.Size));
@@ -642,7 +657,7 @@ struct ZipWriter::Impl
         CentralRecord r = Begin(name, store ? 0 : 8, 0);
         uLong crc = crc32(0, nullptr, 0);
         z_stream* zp = store ? nullptr : &Deflater.Get(level);
-        z_stream dummy{};
+        z_stream dummy {};
         z_stream& z = zp ? *zp : dummy;
         QByteArray out(int(kChunk), Qt::Uninitialized);
         for (;;) {
@@ -684,7 +699,7 @@ struct ZipWriter::Impl
             PutLe16(cd, (3 << 8) | 20);
             PutLe16(cd, 20);
             PutEntryFields(cd, r.Flags, r.Method, r.DosTime, r.Crc, quint32(r.CompressedSize),
-                           quint32(r.Size), quint32(r.Name.size()));
+                quint32(r.Size), quint32(r.Name.size()));
             PutLe16(cd, 0);
             PutLe16(cd, 0);
             PutLe16(cd, 0);
@@ -788,7 +803,8 @@ void ZipWriter::AddRaw(ZipReader& reader, int index, const QString& newName)
     if (e.Flags & kFlagEncrypted)
         Fail(reader.FileName(), QStringLiteral("entry \"%1\" is encrypted").arg(e.Name));
     // Bits 1 and 2 belong to the method (deflate level, LZMA end marker) and travel unchanged.
-    Impl::CentralRecord r = d->Begin(newName.isEmpty() ? e.Name : newName, e.Method, quint16(e.Flags & 0x0006u));
+    Impl::CentralRecord r
+        = d->Begin(newName.isEmpty() ? e.Name : newName, e.Method, quint16(e.Flags & 0x0006u));
     d->WriteBytes(raw);
     r.CompressedSize = quint64(raw.size());
     r.Size = e.Size;

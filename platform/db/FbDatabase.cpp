@@ -41,8 +41,8 @@ void ThrowStatus(const IStatus* status)
         switch (kind) {
         case isc_arg_gds:
             codes.push_back(static_cast<std::int64_t>(v[1]));
-            wantConstraint = v[1] == isc_unique_key_violation || v[1] == isc_foreign_key ||
-                             v[1] == isc_no_dup;
+            wantConstraint
+                = v[1] == isc_unique_key_violation || v[1] == isc_foreign_key || v[1] == isc_no_dup;
             v += 2;
             break;
         case isc_arg_string:
@@ -80,8 +80,7 @@ using ox::fb::Util;
 namespace {
 
 // Calls release() on a Firebird object when the scope ends.
-template <typename T>
-struct TReleaseOnExit
+template <typename T> struct TReleaseOnExit
 {
     T* Object;
     ~TReleaseOnExit() { Object->release(); }
@@ -96,8 +95,7 @@ struct TDisposeOnExit
 
 // Ends a Firebird object through end, which frees the object when it succeeds. Ending fails
 // on a lost connection; the object is released all the same, as nothing is left to undo.
-template <typename T, typename TEnd>
-void EndOrRelease(T* object, TEnd end) noexcept
+template <typename T, typename TEnd> void EndOrRelease(T* object, TEnd end) noexcept
 {
     if (object == nullptr)
         return;
@@ -119,7 +117,7 @@ std::vector<unsigned char> BuildDpb(const TFbConnectParams& params, bool create,
 {
     TStatus st;
     IXpbBuilder* dpb = Util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    const TDisposeOnExit guard{dpb};
+    const TDisposeOnExit guard { dpb };
     dpb->insertTag(&st, isc_dpb_utf8_filename);
     if (!params.UserName.isEmpty())
         dpb->insertString(&st, isc_dpb_user_name, params.UserName.toUtf8().constData());
@@ -129,15 +127,14 @@ std::vector<unsigned char> BuildDpb(const TFbConnectParams& params, bool create,
     // Keep embedded files away from the network client and server names away from the
     // engine, whatever the name looks like.
     dpb->insertString(&st, isc_dpb_config,
-                      params.Provider == TFbProvider::fpEmbedded ? "Providers = Engine12"
-                                                                 : "Providers = Remote");
+        params.Provider == TFbProvider::fpEmbedded ? "Providers = Engine12" : "Providers = Remote");
     if (create) {
         dpb->insertInt(&st, isc_dpb_page_size, pageSize);
         dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
         dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
     }
     const unsigned char* buffer = dpb->getBuffer(&st);
-    return {buffer, buffer + dpb->getBufferLength(&st)};
+    return { buffer, buffer + dpb->getBufferLength(&st) };
 }
 
 // Attaches to the database or, with create, creates it first.
@@ -147,7 +144,7 @@ IAttachment* Attach(const TFbConnectParams& params, bool create, int pageSize)
         const std::vector<unsigned char> dpb = BuildDpb(params, create, pageSize);
         TStatus st;
         IProvider* provider = Master()->getDispatcher();
-        const TReleaseOnExit<IProvider> guard{provider};
+        const TReleaseOnExit<IProvider> guard { provider };
         const QByteArray name = params.DatabaseName.toUtf8();
         const auto length = static_cast<unsigned>(dpb.size());
         return create ? provider->createDatabase(&st, name.constData(), length, dpb.data())
@@ -158,9 +155,9 @@ IAttachment* Attach(const TFbConnectParams& params, bool create, int pageSize)
 } // namespace
 
 TFbDatabase::TFbDatabase(TFbConnectParams params)
-    : FParams(std::move(params)), FImpl(std::make_unique<TImpl>())
-{
-}
+    : FParams(std::move(params))
+    , FImpl(std::make_unique<TImpl>())
+{ }
 
 TFbDatabase::~TFbDatabase()
 {
@@ -177,12 +174,18 @@ void TFbDatabase::Connect()
 void TFbDatabase::Disconnect() noexcept
 {
     EndOrRelease(std::exchange(FImpl->Attachment, nullptr),
-                 [](IAttachment* attachment, TStatus* st) { attachment->detach(st); });
+        [](IAttachment* attachment, TStatus* st) { attachment->detach(st); });
 }
 
 bool TFbDatabase::Connected() const noexcept
 {
     return FImpl->Attachment != nullptr;
+}
+
+void TFbDatabase::Reconnect()
+{
+    Disconnect();
+    Connect();
 }
 
 void TFbDatabase::CreateDatabase(int pageSize)
@@ -204,9 +207,10 @@ void TFbDatabase::DropDatabase()
 // ------------------------------------------------------------------------- TFbTransaction
 
 TFbTransaction::TFbTransaction(TFbDatabase& database, TFbTransactionOptions options)
-    : FDatabase(database), FOptions(options), FImpl(std::make_unique<TImpl>())
-{
-}
+    : FDatabase(database)
+    , FOptions(options)
+    , FImpl(std::make_unique<TImpl>())
+{ }
 
 TFbTransaction::~TFbTransaction()
 {
@@ -218,21 +222,33 @@ void TFbTransaction::StartTransaction()
     if (FImpl->Transaction != nullptr)
         return;
     FDatabase.Connect();
-    Guard([&] {
-        TStatus st;
-        IXpbBuilder* tpb = Util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-        const TDisposeOnExit guard{tpb};
-        tpb->insertTag(&st, FOptions.ReadOnly ? isc_tpb_read : isc_tpb_write);
-        if (FOptions.ReadCommitted) {
-            tpb->insertTag(&st, isc_tpb_read_committed);
-            tpb->insertTag(&st, isc_tpb_rec_version);
-        } else {
-            tpb->insertTag(&st, isc_tpb_concurrency);
-        }
-        tpb->insertTag(&st, FOptions.Wait ? isc_tpb_wait : isc_tpb_nowait);
-        FImpl->Transaction = FDatabase.Impl().Attachment->startTransaction(
-            &st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-    });
+    const auto start = [&] {
+        Guard([&] {
+            TStatus st;
+            IXpbBuilder* tpb = Util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+            const TDisposeOnExit guard { tpb };
+            tpb->insertTag(&st, FOptions.ReadOnly ? isc_tpb_read : isc_tpb_write);
+            if (FOptions.ReadCommitted) {
+                tpb->insertTag(&st, isc_tpb_read_committed);
+                tpb->insertTag(&st, isc_tpb_rec_version);
+            } else {
+                tpb->insertTag(&st, isc_tpb_concurrency);
+            }
+            tpb->insertTag(&st, FOptions.Wait ? isc_tpb_wait : isc_tpb_nowait);
+            if (FOptions.Wait && FOptions.LockTimeoutSeconds > 0)
+                tpb->insertInt(&st, isc_tpb_lock_timeout, FOptions.LockTimeoutSeconds);
+            FImpl->Transaction = FDatabase.Impl().Attachment->startTransaction(
+                &st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+        });
+    };
+    try {
+        start();
+    } catch (const EFbError& e) {
+        if (!e.IsLostConnection())
+            throw;
+        FDatabase.Reconnect();
+        start();
+    }
 }
 
 void TFbTransaction::Commit()
@@ -249,8 +265,7 @@ void TFbTransaction::Commit()
 TFbReadScope::TFbReadScope(TFbTransaction& transaction)
     : FTransaction(transaction)
     , FStarted(!transaction.InTransaction())
-{
-}
+{ }
 
 TFbReadScope::~TFbReadScope()
 {
@@ -267,7 +282,7 @@ void TFbTransaction::Rollback()
 {
     // Nothing to undo on a lost connection; the caller's own error is what matters.
     EndOrRelease(std::exchange(FImpl->Transaction, nullptr),
-                 [](ITransaction* transaction, TStatus* st) { transaction->rollback(st); });
+        [](ITransaction* transaction, TStatus* st) { transaction->rollback(st); });
 }
 
 bool TFbTransaction::InTransaction() const noexcept
@@ -279,8 +294,8 @@ bool TFbTransaction::InTransaction() const noexcept
 
 namespace {
 
-std::atomic<std::uint64_t> GStatementCount{0};
-std::atomic<std::uint64_t> GBlobReadCount{0};
+std::atomic<std::uint64_t> GStatementCount { 0 };
+std::atomic<std::uint64_t> GBlobReadCount { 0 };
 
 // Firebird character set numbers.
 constexpr unsigned CS_NONE = 0;
@@ -305,11 +320,21 @@ void DateTimeToIsc(double dateTime, ISC_DATE& date, ISC_TIME& time)
 
 double IscToDateTime(ISC_DATE date, ISC_TIME time)
 {
-    return static_cast<double>(static_cast<std::int64_t>(date) - DateOffset) +
-           static_cast<double>(time) / static_cast<double>(TimeUnitsPerDay);
+    return static_cast<double>(static_cast<std::int64_t>(date) - DateOffset)
+        + static_cast<double>(time) / static_cast<double>(TimeUnitsPerDay);
 }
 
-enum class TParamKind { pkNull, pkText, pkBytes, pkInteger, pkDouble, pkDate, pkDateTime, pkBlob };
+enum class TParamKind
+{
+    pkNull,
+    pkText,
+    pkBytes,
+    pkInteger,
+    pkDouble,
+    pkDate,
+    pkDateTime,
+    pkBlob
+};
 
 struct TParamValue
 {
@@ -377,16 +402,14 @@ QString RewriteNamedParams(const QString& sql, std::vector<QString>& names)
     return out;
 }
 
-template <typename T>
-void Put(std::vector<unsigned char>& buffer, unsigned offset, const T& value)
+template <typename T> void Put(std::vector<unsigned char>& buffer, unsigned offset, const T& value)
 {
     std::memcpy(buffer.data() + offset, &value, sizeof(T));
 }
 
-template <typename T>
-T Get(const std::vector<unsigned char>& buffer, unsigned offset)
+template <typename T> T Get(const std::vector<unsigned char>& buffer, unsigned offset)
 {
-    T value{};
+    T value {};
     std::memcpy(&value, buffer.data() + offset, sizeof(T));
     return value;
 }
@@ -429,7 +452,7 @@ struct TFbQuery::TImpl
     {
         HasRow = false;
         EndOrRelease(std::exchange(Cursor, nullptr),
-                     [](IResultSet* cursor, TStatus* st) { cursor->close(st); });
+            [](IResultSet* cursor, TStatus* st) { cursor->close(st); });
     }
 
     void Unprepare() noexcept
@@ -442,7 +465,7 @@ struct TFbQuery::TImpl
         OutBuffer.clear();
         Fields.clear();
         EndOrRelease(std::exchange(Statement, nullptr),
-                     [](IStatement* statement, TStatus* st) { statement->free(st); });
+            [](IStatement* statement, TStatus* st) { statement->free(st); });
     }
 
     void SetValue(const QString& name, TParamValue value)
@@ -452,9 +475,9 @@ struct TFbQuery::TImpl
 };
 
 TFbQuery::TFbQuery(TFbTransaction& transaction)
-    : FTransaction(transaction), FImpl(std::make_unique<TImpl>())
-{
-}
+    : FTransaction(transaction)
+    , FImpl(std::make_unique<TImpl>())
+{ }
 
 TFbQuery::~TFbQuery() = default;
 
@@ -480,9 +503,9 @@ void TFbQuery::Prepare()
     Guard([&] {
         TStatus st;
         IAttachment* attachment = FTransaction.Database().Impl().Attachment;
-        FImpl->Statement = attachment->prepare(
-            &st, FTransaction.Impl().Transaction, 0, FImpl->PositionalSql.toUtf8().constData(),
-            SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+        FImpl->Statement = attachment->prepare(&st, FTransaction.Impl().Transaction, 0,
+            FImpl->PositionalSql.toUtf8().constData(), SQL_DIALECT_V6,
+            IStatement::PREPARE_PREFETCH_METADATA);
         FImpl->StatementType = FImpl->Statement->getType(&st);
         IMessageMetadata* meta = FImpl->Statement->getOutputMetadata(&st);
         FImpl->OutMeta = meta;
@@ -564,7 +587,7 @@ void TFbQuery::SetBlob(const QString& name, const std::optional<QByteArray>& val
 
 void TFbQuery::SetNull(const QString& name)
 {
-    FImpl->SetValue(name, TParamValue{});
+    FImpl->SetValue(name, TParamValue {});
 }
 
 bool TFbQuery::HasParam(const QString& name) const
@@ -577,8 +600,8 @@ namespace {
 
 // Builds the input message for the current values; the caller releases the metadata.
 IMessageMetadata* BuildInput(const std::vector<QString>& names,
-                             const std::map<QString, TParamValue>& values, IAttachment* attachment,
-                             ITransaction* transaction, std::vector<unsigned char>& buffer)
+    const std::map<QString, TParamValue>& values, IAttachment* attachment,
+    ITransaction* transaction, std::vector<unsigned char>& buffer)
 {
     TStatus st;
     const auto count = static_cast<unsigned>(names.size());
@@ -588,7 +611,7 @@ IMessageMetadata* BuildInput(const std::vector<QString>& names,
         return it == values.end() ? nullValue : it->second;
     };
     IMetadataBuilder* builder = Master()->getMetadataBuilder(&st, count);
-    const TReleaseOnExit<IMetadataBuilder> guard{builder};
+    const TReleaseOnExit<IMetadataBuilder> guard { builder };
     for (unsigned i = 0; i < count; ++i) {
         const TParamValue& v = valueAt(i);
         switch (v.Kind) {
@@ -600,10 +623,11 @@ IMessageMetadata* BuildInput(const std::vector<QString>& names,
         case TParamKind::pkText:
         case TParamKind::pkBytes:
             if (v.Bytes.size() > 32765)
-                throw EFbError(QStringLiteral("Text parameter %1 is too long").arg(names[i]), {},
-                               {}, 0);
+                throw EFbError(
+                    QStringLiteral("Text parameter %1 is too long").arg(names[i]), {}, {}, 0);
             builder->setType(&st, i, SQL_VARYING + 1);
-            builder->setLength(&st, i, static_cast<unsigned>(std::max<qsizetype>(1, v.Bytes.size())));
+            builder->setLength(
+                &st, i, static_cast<unsigned>(std::max<qsizetype>(1, v.Bytes.size())));
             builder->setCharSet(&st, i, v.Kind == TParamKind::pkText ? CS_UTF8 : CS_BINARY);
             break;
         case TParamKind::pkInteger:
@@ -637,8 +661,8 @@ IMessageMetadata* BuildInput(const std::vector<QString>& names,
             const TParamValue& v = valueAt(i);
             const unsigned offset = meta->getOffset(&st, i);
             const unsigned nullOffset = meta->getNullOffset(&st, i);
-            const bool isNull =
-                v.Kind == TParamKind::pkNull || (v.Kind == TParamKind::pkBlob && v.BlobNull);
+            const bool isNull
+                = v.Kind == TParamKind::pkNull || (v.Kind == TParamKind::pkBlob && v.BlobNull);
             Put<short>(buffer, nullOffset, isNull ? -1 : 0);
             if (isNull)
                 continue;
@@ -650,7 +674,7 @@ IMessageMetadata* BuildInput(const std::vector<QString>& names,
                 Put<ISC_USHORT>(buffer, offset, static_cast<ISC_USHORT>(v.Bytes.size()));
                 if (!v.Bytes.isEmpty())
                     std::memcpy(buffer.data() + offset + sizeof(ISC_USHORT), v.Bytes.constData(),
-                                static_cast<size_t>(v.Bytes.size()));
+                        static_cast<size_t>(v.Bytes.size()));
                 break;
             case TParamKind::pkInteger:
                 Put<ISC_INT64>(buffer, offset, v.Integer);
@@ -666,19 +690,20 @@ IMessageMetadata* BuildInput(const std::vector<QString>& names,
                 break;
             }
             case TParamKind::pkDateTime: {
-                ISC_TIMESTAMP ts{};
+                ISC_TIMESTAMP ts {};
                 DateTimeToIsc(v.Double, ts.timestamp_date, ts.timestamp_time);
                 Put<ISC_TIMESTAMP>(buffer, offset, ts);
                 break;
             }
             case TParamKind::pkBlob: {
-                ISC_QUAD id{};
+                ISC_QUAD id {};
                 IBlob* blob = attachment->createBlob(&st, transaction, &id, 0, nullptr);
                 try {
                     constexpr qsizetype Segment = 32768;
                     for (qsizetype pos = 0; pos < v.Bytes.size(); pos += Segment) {
                         const qsizetype len = std::min(Segment, v.Bytes.size() - pos);
-                        blob->putSegment(&st, static_cast<unsigned>(len), v.Bytes.constData() + pos);
+                        blob->putSegment(
+                            &st, static_cast<unsigned>(len), v.Bytes.constData() + pos);
                     }
                     blob->close(&st);
                 } catch (...) {
@@ -701,8 +726,7 @@ IMessageMetadata* BuildInput(const std::vector<QString>& names,
 
 // Prepares, starts the transaction and binds the parameters, then hands the bound input to
 // Run; every statement sent to the server passes here once and is counted.
-template <typename TRun>
-void TFbQuery::RunWithInput(TRun&& Run)
+template <typename TRun> void TFbQuery::RunWithInput(TRun&& Run)
 {
     Prepare();
     FImpl->CloseCursor();
@@ -712,9 +736,9 @@ void TFbQuery::RunWithInput(TRun&& Run)
         IAttachment* attachment = FTransaction.Database().Impl().Attachment;
         ITransaction* transaction = FTransaction.Impl().Transaction;
         std::vector<unsigned char> input;
-        IMessageMetadata* inMeta =
-            BuildInput(FImpl->Names, FImpl->Values, attachment, transaction, input);
-        const TReleaseOnExit<IMessageMetadata> guard{inMeta};
+        IMessageMetadata* inMeta
+            = BuildInput(FImpl->Names, FImpl->Values, attachment, transaction, input);
+        const TReleaseOnExit<IMessageMetadata> guard { inMeta };
         ++GStatementCount;
         Run(st, transaction, inMeta, input);
     });
@@ -726,16 +750,15 @@ void TFbQuery::Execute()
                      std::vector<unsigned char>& input) {
         if (FImpl->StatementType == isc_info_sql_stmt_select) {
             // A select run for its effect: open and drop the cursor.
-            IResultSet* cursor = FImpl->Statement->openCursor(&st, transaction, inMeta,
-                                                              input.data(), FImpl->OutMeta, 0);
+            IResultSet* cursor = FImpl->Statement->openCursor(
+                &st, transaction, inMeta, input.data(), FImpl->OutMeta, 0);
             cursor->close(&st);
             FImpl->Affected = 0;
             return;
         }
         const bool hasOutput = FImpl->OutMeta->getCount(&st) > 0;
         FImpl->Statement->execute(&st, transaction, inMeta, input.data(),
-                                  hasOutput ? FImpl->OutMeta : nullptr,
-                                  hasOutput ? FImpl->OutBuffer.data() : nullptr);
+            hasOutput ? FImpl->OutMeta : nullptr, hasOutput ? FImpl->OutBuffer.data() : nullptr);
         FImpl->HasRow = hasOutput;
         FImpl->Affected = static_cast<std::int64_t>(FImpl->Statement->getAffectedRecords(&st));
     });
@@ -750,9 +773,10 @@ void TFbQuery::Open()
 {
     RunWithInput([&](TStatus& st, ITransaction* transaction, IMessageMetadata* inMeta,
                      std::vector<unsigned char>& input) {
-        FImpl->Cursor = FImpl->Statement->openCursor(&st, transaction, inMeta, input.data(),
-                                                     FImpl->OutMeta, 0);
-        FImpl->HasRow = FImpl->Cursor->fetchNext(&st, FImpl->OutBuffer.data()) == IStatus::RESULT_OK;
+        FImpl->Cursor = FImpl->Statement->openCursor(
+            &st, transaction, inMeta, input.data(), FImpl->OutMeta, 0);
+        FImpl->HasRow
+            = FImpl->Cursor->fetchNext(&st, FImpl->OutBuffer.data()) == IStatus::RESULT_OK;
     });
 }
 
@@ -769,7 +793,8 @@ void TFbQuery::Next()
     }
     Guard([&] {
         TStatus st;
-        FImpl->HasRow = FImpl->Cursor->fetchNext(&st, FImpl->OutBuffer.data()) == IStatus::RESULT_OK;
+        FImpl->HasRow
+            = FImpl->Cursor->fetchNext(&st, FImpl->OutBuffer.data()) == IStatus::RESULT_OK;
     });
 }
 
@@ -791,8 +816,10 @@ int TFbQuery::FieldIndex(const QString& name) const
     return Guard([&] {
         TStatus st;
         for (int i = 0; i < count; ++i) {
-            if (name.compare(QString::fromUtf8(FImpl->OutMeta->getAlias(&st, static_cast<unsigned>(i))),
-                             Qt::CaseInsensitive) == 0)
+            if (name.compare(
+                    QString::fromUtf8(FImpl->OutMeta->getAlias(&st, static_cast<unsigned>(i))),
+                    Qt::CaseInsensitive)
+                == 0)
                 return i;
         }
         return -1;
@@ -802,11 +829,11 @@ int TFbQuery::FieldIndex(const QString& name) const
 namespace {
 
 TFieldInfo FieldInfo(const std::vector<TFieldInfo>& fields,
-                     const std::vector<unsigned char>& buffer, bool hasRow, int field)
+    const std::vector<unsigned char>& buffer, bool hasRow, int field)
 {
     if (!hasRow)
-        throw EFbError(QStringLiteral("No current row to read field %1 from").arg(field), {}, {},
-                       0);
+        throw EFbError(
+            QStringLiteral("No current row to read field %1 from").arg(field), {}, {}, 0);
     if (field < 0 || static_cast<size_t>(field) >= fields.size())
         throw EFbError(QStringLiteral("Field index %1 out of range").arg(field), {}, {}, 0);
     TFieldInfo info = fields[static_cast<size_t>(field)];
@@ -818,11 +845,11 @@ QByteArray RawText(const TFieldInfo& f, const std::vector<unsigned char>& buffer
 {
     if (f.Type == SQL_VARYING) {
         const auto len = Get<ISC_USHORT>(buffer, f.Offset);
-        return {reinterpret_cast<const char*>(buffer.data() + f.Offset + sizeof(ISC_USHORT)),
-                static_cast<qsizetype>(len)};
+        return { reinterpret_cast<const char*>(buffer.data() + f.Offset + sizeof(ISC_USHORT)),
+            static_cast<qsizetype>(len) };
     }
-    QByteArray text(reinterpret_cast<const char*>(buffer.data() + f.Offset),
-                    static_cast<qsizetype>(f.Length));
+    QByteArray text(
+        reinterpret_cast<const char*>(buffer.data() + f.Offset), static_cast<qsizetype>(f.Length));
     // CHAR columns arrive padded; binary ones keep their bytes.
     if (f.CharSet != CS_BINARY) {
         qsizetype end = text.size();
@@ -878,7 +905,8 @@ QString TFbQuery::AsString(int field) const
     case SQL_DOUBLE:
         return QString::number(AsDouble(field), 'g', 15);
     case SQL_BOOLEAN:
-        return Get<FB_BOOLEAN>(FImpl->OutBuffer, f.Offset) ? QStringLiteral("1") : QStringLiteral("0");
+        return Get<FB_BOOLEAN>(FImpl->OutBuffer, f.Offset) ? QStringLiteral("1")
+                                                           : QStringLiteral("0");
     default:
         return QString::number(AsDateTime(field), 'g', 15);
     }
@@ -962,7 +990,8 @@ double TFbQuery::AsDateTime(int field) const
     case SQL_TYPE_DATE:
         return IscToDateTime(Get<ISC_DATE>(buf, f.Offset), 0);
     case SQL_TYPE_TIME:
-        return static_cast<double>(Get<ISC_TIME>(buf, f.Offset)) / static_cast<double>(TimeUnitsPerDay);
+        return static_cast<double>(Get<ISC_TIME>(buf, f.Offset))
+            / static_cast<double>(TimeUnitsPerDay);
     default:
         throw EFbError(QStringLiteral("Field %1 is not a date").arg(field), {}, {}, 0);
     }

@@ -24,7 +24,11 @@ class TFbTransaction;
 
 // Which Firebird provider a connection may use: the engine inside this process for database
 // files, or the network client for a server ("host:path", "host/port:path").
-enum class TFbProvider { fpEmbedded, fpRemote };
+enum class TFbProvider
+{
+    fpEmbedded,
+    fpRemote
+};
 
 struct TFbConnectParams
 {
@@ -49,6 +53,8 @@ public:
     // Detaches; the transactions bound to this connection must have ended. Never throws.
     void Disconnect() noexcept;
     [[nodiscard]] bool Connected() const noexcept;
+    // Drops the attachment (also a dead one, without asking the server) and attaches anew.
+    void Reconnect();
 
     // Creates the database file with the UTF8 character set and stays connected to it.
     void CreateDatabase(int pageSize = 4096);
@@ -69,6 +75,9 @@ private:
 struct TFbTransactionOptions
 {
     bool Wait = true;
+    // With Wait: how many seconds to wait for a row another transaction holds; 0 waits as
+    // long as the other transaction runs.
+    int LockTimeoutSeconds = 0;
     bool ReadOnly = false;
     bool ReadCommitted = true;
 };
@@ -84,7 +93,9 @@ public:
 
     [[nodiscard]] TFbDatabase& Database() noexcept { return FDatabase; }
 
-    // Starts the transaction (connecting when needed); nothing when one is running.
+    // Starts the transaction (connecting when needed); nothing when one is running. A
+    // connection found lost is dropped and made again once, so the program goes on after the
+    // server restarted or the connection was cut.
     void StartTransaction();
     void Commit();
     // Rolls back a running transaction; nothing when none runs. A failure of the rollback on
@@ -136,7 +147,7 @@ public:
     void SetBytes(const QString& name, const QByteArray& value); // single-byte text (OCTETS)
     void SetInteger(const QString& name, std::int64_t value);
     void SetDouble(const QString& name, double value);
-    void SetDate(const QString& name, double dateTime);     // the date part only
+    void SetDate(const QString& name, double dateTime); // the date part only
     void SetDateTime(const QString& name, double dateTime); // date and time
     // Blob: std::nullopt gives NULL, an empty array an empty blob.
     void SetBlob(const QString& name, const std::optional<QByteArray>& value);
@@ -156,11 +167,11 @@ public:
     [[nodiscard]] int FieldCount() const;
     [[nodiscard]] int FieldIndex(const QString& name) const; // -1 when no such column
     [[nodiscard]] bool IsNull(int field) const;
-    [[nodiscard]] QString AsString(int field) const;    // NULL gives an empty text
-    [[nodiscard]] QByteArray AsBytes(int field) const;  // raw bytes of a text column
+    [[nodiscard]] QString AsString(int field) const; // NULL gives an empty text
+    [[nodiscard]] QByteArray AsBytes(int field) const; // raw bytes of a text column
     [[nodiscard]] std::int64_t AsInteger(int field) const;
     [[nodiscard]] double AsDouble(int field) const;
-    [[nodiscard]] double AsDateTime(int field) const;   // 0 for NULL
+    [[nodiscard]] double AsDateTime(int field) const; // 0 for NULL
     // Reads the blob column of the current row in segments; NULL gives std::nullopt.
     [[nodiscard]] std::optional<QByteArray> AsBlob(int field) const;
 
@@ -172,8 +183,7 @@ public:
     struct TImpl;
 
 private:
-    template <typename TRun>
-    void RunWithInput(TRun&& Run);
+    template <typename TRun> void RunWithInput(TRun&& Run);
 
     TFbTransaction& FTransaction;
     std::unique_ptr<TImpl> FImpl;

@@ -15,12 +15,13 @@ constexpr std::int64_t IscNoDup = isc_no_dup;
 
 } // namespace
 
-EFbError::EFbError(QString message, std::vector<std::int64_t> gdsCodes, QString constraintName,
-                   int sqlCode)
-    : Exception(std::move(message)), FGdsCodes(std::move(gdsCodes)),
-      FConstraintName(std::move(constraintName)), FSqlCode(sqlCode)
-{
-}
+EFbError::EFbError(
+    QString message, std::vector<std::int64_t> gdsCodes, QString constraintName, int sqlCode)
+    : Exception(std::move(message))
+    , FGdsCodes(std::move(gdsCodes))
+    , FConstraintName(std::move(constraintName))
+    , FSqlCode(sqlCode)
+{ }
 
 std::int64_t EFbError::GdsCode() const noexcept
 {
@@ -56,6 +57,11 @@ bool EFbError::IsLostConnection() const noexcept
 bool EFbError::IsUpdateConflict() const noexcept
 {
     return GdsCode() == IscDeadlock || HasGdsCode(IscUpdateConflict);
+}
+
+bool EFbError::IsInUseByAnotherProcess() const noexcept
+{
+    return HasGdsCode(isc_already_opened);
 }
 
 bool EFbError::IsUniqueViolation() const noexcept

@@ -17,8 +17,8 @@ public:
     // Firebird's status codes start at this base; ErrorCode() is the code less the base.
     static constexpr std::int64_t GdsBase = 335544320;
 
-    EFbError(QString message, std::vector<std::int64_t> gdsCodes, QString constraintName,
-             int sqlCode);
+    EFbError(
+        QString message, std::vector<std::int64_t> gdsCodes, QString constraintName, int sqlCode);
 
     // The first status code of the vector as Firebird gives it (e.g. 335544665).
     [[nodiscard]] std::int64_t GdsCode() const noexcept;
@@ -36,6 +36,8 @@ public:
     [[nodiscard]] bool IsLostConnection() const noexcept;
     // A concurrent transaction changed the row first (deadlock / update conflict).
     [[nodiscard]] bool IsUpdateConflict() const noexcept;
+    // An embedded database file another process has open.
+    [[nodiscard]] bool IsInUseByAnotherProcess() const noexcept;
     [[nodiscard]] bool IsUniqueViolation() const noexcept;
     [[nodiscard]] bool IsForeignKeyViolation() const noexcept;
 

@@ -1,10 +1,11 @@
 #pragma once
 
-// Windows metafiles (WMF, placeable WMF and EMF). This platform has no metafile reader; the
-// picture loaders reach metafiles only through this interface, so that a reader can be
-// plugged in (SetMetafileReader) without touching them. Without a reader every metafile is
-// refused with EImageError ("Windows metafiles cannot be shown on this system"), which the
-// loaders turn into "no picture".
+// Windows metafiles (WMF, placeable WMF and EMF). The picture loaders reach metafiles only
+// through this interface, so that a reader can be plugged in (SetMetafileReader) without
+// touching them. The reader installed at start reads WMF through libwmf (WmfMetafile.h) and
+// refuses EMF with EImageError; without a reader every metafile is refused with EImageError
+// ("Windows metafiles cannot be shown on this system"). The loaders turn the error into
+// "no picture".
 
 #include "platform/graphics/Bitmap32.h"
 

@@ -62,19 +62,16 @@ bool IsHttps(const QString& url)
 ENetError::ENetError(TKind kind, QString message)
     : Exception(std::move(message))
     , FKind(kind)
-{
-}
+{ }
 
 ENetCancelled::ENetCancelled()
     : ENetError(TKind::Cancelled, _("The transfer was cancelled."))
-{
-}
+{ }
 
 EHttpStatusError::EHttpStatusError(int status, QString message)
     : ENetError(TKind::HttpStatus, std::move(message))
     , FStatus(status)
-{
-}
+{ }
 
 void SetProxyProvider(ProxyProvider provider)
 {
@@ -89,24 +86,24 @@ ProxyConfig CurrentProxy()
         std::lock_guard lock(gProxyLock);
         provider = gProxyProvider;
     }
-    return provider ? provider() : ProxyConfig{};
+    return provider ? provider() : ProxyConfig {};
 }
 
 bool IsWebUrl(const QString& url)
 {
     const QUrl u(url, QUrl::StrictMode);
     const QString scheme = u.scheme().toLower();
-    return u.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !u.host().isEmpty();
+    return u.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !u.host().isEmpty();
 }
 
 // ---------------------------------------------------------------------------------------------
 
 struct HttpClient::Impl
 {
-    CURLSH* Share = nullptr;   // cookies and connections that outlive one request
-    CURL* Control = nullptr;   // reads and writes the shared cookies
-    CURL* Easy = nullptr;      // the request in progress (or the last one)
+    CURLSH* Share = nullptr; // cookies and connections that outlive one request
+    CURL* Control = nullptr; // reads and writes the shared cookies
+    CURL* Easy = nullptr; // the request in progress (or the last one)
     CURLM* Multi = nullptr;
     TransferOptions Options;
     int Status = 0;
@@ -126,7 +123,8 @@ struct HttpClient::Impl
         Control = curl_easy_init();
         Multi = curl_multi_init();
         if (!Share || !Control || !Multi)
-            throw ENetError(ENetError::TKind::Protocol, QStringLiteral("Could not start the HTTP client"));
+            throw ENetError(
+                ENetError::TKind::Protocol, QStringLiteral("Could not start the HTTP client"));
         curl_share_setopt(Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
         curl_share_setopt(Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
         curl_share_setopt(Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
@@ -168,12 +166,18 @@ struct HttpClient::Impl
     void Prepare(const QString& url)
     {
         if (!IsWebUrl(url))
-            throw ENetError(ENetError::TKind::Refused, Describe(url, "only http and https addresses can be opened"));
+            throw ENetError(ENetError::TKind::Refused,
+                Describe(url, "only http and https addresses can be opened"));
+        if ((Options.CarriesSecret || !QUrl(url).password().isEmpty()) && !IsHttps(url))
+            throw ENetError(ENetError::TKind::Refused,
+                Describe(QUrl(url).adjusted(QUrl::RemovePassword | QUrl::RemoveQuery).toString(),
+                    "a key or password is sent over https only"));
         if (Easy)
             curl_easy_cleanup(Easy);
         Easy = curl_easy_init();
         if (!Easy)
-            throw ENetError(ENetError::TKind::Protocol, QStringLiteral("Could not start the HTTP client"));
+            throw ENetError(
+                ENetError::TKind::Protocol, QStringLiteral("Could not start the HTTP client"));
         CURL* e = Easy;
         curl_easy_setopt(e, CURLOPT_SHARE, Share);
         curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
@@ -231,7 +235,7 @@ struct HttpClient::Impl
             CURLM* M;
             CURL* E;
             ~Remover() { curl_multi_remove_handle(M, E); }
-        } remover{Multi, Easy};
+        } remover { Multi, Easy };
 
         CURLcode result = CURLE_OK;
         bool done = false;
@@ -263,14 +267,15 @@ struct HttpClient::Impl
             if (now != lastBytes) {
                 lastBytes = now;
                 lastActivity = Clock::now();
-                if (Options.Progress && !RejectBody && !Options.Progress(qint64(now), qint64(total))) {
+                if (Options.Progress && !RejectBody
+                    && !Options.Progress(qint64(now), qint64(total))) {
                     cancelled = true;
                     break;
                 }
-            } else if (Options.IdleTimeoutMs > 0 &&
-                       Clock::now() - lastActivity > std::chrono::milliseconds(Options.IdleTimeoutMs)) {
+            } else if (Options.IdleTimeoutMs > 0
+                && Clock::now() - lastActivity > std::chrono::milliseconds(Options.IdleTimeoutMs)) {
                 throw ENetError(ENetError::TKind::Timeout,
-                                Describe(Url, "the server stopped answering (time-out)"));
+                    Describe(Url, "the server stopped answering (time-out)"));
             }
             curl_multi_poll(Multi, nullptr, 0, 50, nullptr);
         }
@@ -307,10 +312,11 @@ struct HttpClient::Impl
                     ThrowStatus();
                 const QString next = QString::fromUtf8(location);
                 if (hop >= Options.MaxRedirects)
-                    throw ENetError(ENetError::TKind::Protocol, Describe(url, "too many redirects"));
+                    throw ENetError(
+                        ENetError::TKind::Protocol, Describe(url, "too many redirects"));
                 if (!IsWebUrl(next) || (IsHttps(current) && !IsHttps(next)))
                     throw ENetError(ENetError::TKind::Refused,
-                                    Describe(url, "redirect to an insecure or unsupported address refused"));
+                        Describe(url, "redirect to an insecure or unsupported address refused"));
                 current = next;
                 continue;
             }
@@ -326,7 +332,8 @@ struct HttpClient::Impl
         const BodySink sink = [this, &body](const char* data, qint64 size) {
             if (body.size() + size > Options.MaxBodySize) {
                 TooLarge = true;
-                throw ENetError(ENetError::TKind::TooLarge, Describe(Url, "the answer is too large"));
+                throw ENetError(
+                    ENetError::TKind::TooLarge, Describe(Url, "the answer is too large"));
             }
             body.append(data, qsizetype(size));
         };
@@ -340,8 +347,7 @@ struct HttpClient::Impl
 
 HttpClient::HttpClient()
     : d(std::make_unique<Impl>())
-{
-}
+{ }
 
 HttpClient::~HttpClient() = default;
 
@@ -375,14 +381,15 @@ QByteArray HttpClient::PostMultipart(const QString& url, const std::vector<Multi
     {
         curl_mime* M;
         ~MimeFree() { curl_mime_free(M); }
-    } freeMime{mime};
+    } freeMime { mime };
     for (const MultipartPart& p : parts) {
         curl_mimepart* part = curl_mime_addpart(mime);
         curl_mime_name(part, p.Name.constData());
         curl_mime_data(part, p.Data.constData(), size_t(p.Data.size()));
         if (!p.FileName.isEmpty()) {
             curl_mime_filename(part, p.FileName.toUtf8().constData());
-            curl_mime_type(part, p.ContentType.isEmpty() ? "application/octet-stream" : p.ContentType.constData());
+            curl_mime_type(part,
+                p.ContentType.isEmpty() ? "application/octet-stream" : p.ContentType.constData());
         } else if (!p.ContentType.isEmpty()) {
             curl_mime_type(part, p.ContentType.constData());
         }
@@ -391,7 +398,8 @@ QByteArray HttpClient::PostMultipart(const QString& url, const std::vector<Multi
     return d->RunPost();
 }
 
-QByteArray HttpClient::Post(const QString& url, const QByteArray& body, const QByteArray& contentType)
+QByteArray HttpClient::Post(
+    const QString& url, const QByteArray& body, const QByteArray& contentType)
 {
     d->Prepare(url);
     curl_easy_setopt(d->Easy, CURLOPT_POST, 1L);
@@ -404,7 +412,7 @@ QByteArray HttpClient::Post(const QString& url, const QByteArray& body, const QB
     {
         curl_slist* L;
         ~ListFree() { curl_slist_free_all(L); }
-    } freeList{headers};
+    } freeList { headers };
     curl_easy_setopt(d->Easy, CURLOPT_HTTPHEADER, headers);
     return d->RunPost();
 }

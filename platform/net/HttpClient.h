@@ -3,6 +3,7 @@
 // The program's HTTP client, on libcurl.
 //
 // - Only http and https addresses; TLS peers and host names are verified, TLS 1.2 or newer.
+// - A request that carries a key or a password (Options().CarriesSecret) goes over https only.
 // - GET follows redirects (at most Options().MaxRedirects), but never from https to http and
 //   never to another scheme; POST follows none.
 // - An HTTP status outside 200..299 is an EHttpStatusError, and the body of such an answer
@@ -34,7 +35,17 @@ namespace ox::net {
 class ENetError : public Exception
 {
 public:
-    enum class TKind { Connection, Tls, Timeout, Protocol, Cancelled, HttpStatus, TooLarge, Refused };
+    enum class TKind
+    {
+        Connection,
+        Tls,
+        Timeout,
+        Protocol,
+        Cancelled,
+        HttpStatus,
+        TooLarge,
+        Refused
+    };
     ENetError(TKind kind, QString message);
     [[nodiscard]] TKind Kind() const noexcept { return FKind; }
 
@@ -86,23 +97,27 @@ using BodySink = std::function<void(const char* data, qint64 size)>;
 struct TransferOptions
 {
     int ConnectTimeoutMs = 20000;
-    int IdleTimeoutMs = 60000;   // no byte for this long ends the transfer; 0: no limit
-    int TotalTimeoutMs = 0;      // 0: no limit
+    int IdleTimeoutMs = 60000; // no byte for this long ends the transfer; 0: no limit
+    int TotalTimeoutMs = 0; // 0: no limit
     int MaxRedirects = 10;
     qint64 MaxBodySize = qint64(512) << 20; // for answers collected in memory
     const std::atomic<bool>* Cancel = nullptr;
     ProgressCallback Progress;
-    QString CaFile;              // an extra trusted certificate file (tests, private servers)
+    QString CaFile; // an extra trusted certificate file (tests, private servers)
     QByteArray UserAgent = "Ordanix";
     bool UseProxy = true;
+    // The request holds a key or a password (in its address or body): it is refused over
+    // plain http, where anyone on the way could read it. An address with a password in it
+    // counts as such a request as well.
+    bool CarriesSecret = false;
 };
 
 struct MultipartPart
 {
     QByteArray Name;
     QByteArray Data;
-    QString FileName;            // empty: a plain field
-    QByteArray ContentType;      // empty: application/octet-stream for files
+    QString FileName; // empty: a plain field
+    QByteArray ContentType; // empty: application/octet-stream for files
 };
 
 class HttpClient
@@ -120,9 +135,11 @@ public:
     [[nodiscard]] QByteArray Get(const QString& url);
 
     // POST of a multipart form; returns the body of the answer.
-    [[nodiscard]] QByteArray PostMultipart(const QString& url, const std::vector<MultipartPart>& parts);
+    [[nodiscard]] QByteArray PostMultipart(
+        const QString& url, const std::vector<MultipartPart>& parts);
     // POST of a ready body (form-encoded, JSON ...).
-    [[nodiscard]] QByteArray Post(const QString& url, const QByteArray& body, const QByteArray& contentType);
+    [[nodiscard]] QByteArray Post(
+        const QString& url, const QByteArray& body, const QByteArray& contentType);
 
     // The status and final address of the last answer.
     [[nodiscard]] int LastStatus() const;

@@ -31,7 +31,7 @@ std::uint32_t GetWord(const QByteArray& data, qsizetype offset)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(data.constData() + offset);
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
-           | (std::uint32_t(p[3]) << 24);
+        | (std::uint32_t(p[3]) << 24);
 }
 
 QByteArray Frame(std::uint32_t tag, const QByteArray& payload)
@@ -49,8 +49,9 @@ QString SafeName(const QString& name)
     QString safe;
     for (const QChar c : name)
         safe.append(c.isLetterOrNumber() && c.unicode() < 128 ? c
-                    : (c == QLatin1Char('.') || c == QLatin1Char('_') || c == QLatin1Char('-')) ? c
-                                                                                                  : QLatin1Char('_'));
+                : (c == QLatin1Char('.') || c == QLatin1Char('_') || c == QLatin1Char('-'))
+                ? c
+                : QLatin1Char('_'));
     if (safe.isEmpty() || safe.startsWith(QLatin1Char('.')))
         safe.prepend(QLatin1Char('_'));
     return safe;
@@ -59,7 +60,7 @@ QString SafeName(const QString& name)
 // The user id at the other end of a connected local socket; false when unknown.
 bool PeerUid(qintptr descriptor, uid_t& uid)
 {
-    ucred credentials{};
+    ucred credentials {};
     socklen_t length = sizeof(credentials);
     if (getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
         || length != sizeof(credentials))
@@ -135,7 +136,8 @@ QString SingleInstanceDirectory()
 QString SingleInstanceSocketPath(const QString& name)
 {
     const QString dir = SingleInstanceDirectory();
-    return dir.isEmpty() ? QString() : QDir(dir).filePath(SafeName(name) + QStringLiteral(".socket"));
+    return dir.isEmpty() ? QString()
+                         : QDir(dir).filePath(SafeName(name) + QStringLiteral(".socket"));
 }
 
 QString SingleInstanceLockPath(const QString& name)
@@ -153,7 +155,8 @@ bool CreateSingleInstanceMutex(const QString& name)
     const QMutexLocker guard(&held.Lock);
     if (held.Descriptors.contains(path))
         return true;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = ::open(
+        QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -218,7 +221,8 @@ bool ActivateOtherInstance(const QString& name, const QStringList& params, int t
 {
     {
         QLocalSocket socket;
-        if (!ConnectToFirst(socket, name, timeoutMs) || !SendFrame(socket, Frame(EnsureRestoredTag, {}), timeoutMs))
+        if (!ConnectToFirst(socket, name, timeoutMs)
+            || !SendFrame(socket, Frame(EnsureRestoredTag, {}), timeoutMs))
             return false;
     }
     if (params.isEmpty())
@@ -229,8 +233,7 @@ bool ActivateOtherInstance(const QString& name, const QStringList& params, int t
 TSingleInstanceReceiver::TSingleInstanceReceiver(QObject* parent)
     : QObject(parent)
     , FExpectedUid(unsigned(getuid()))
-{
-}
+{ }
 
 TSingleInstanceReceiver::~TSingleInstanceReceiver()
 {
@@ -268,6 +271,16 @@ void TSingleInstanceReceiver::Accept()
         QLocalSocket* socket = FServer->nextPendingConnection();
         socket->setParent(this);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (FOpenConnections >= MaxOpenHandOvers) {
+            // Many peers that send nothing must not hold the descriptors of the process.
+            if (OnRefused)
+                OnRefused(QStringLiteral("too many connections"));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++FOpenConnections;
+        connect(socket, &QObject::destroyed, this, [this] { --FOpenConnections; });
         uid_t uid = 0;
         if (!PeerUid(socket->socketDescriptor(), uid) || unsigned(uid) != FExpectedUid) {
             Refuse(socket, QStringLiteral("peer of another user"));
@@ -281,7 +294,8 @@ void TSingleInstanceReceiver::Serve(QLocalSocket* socket)
 {
     auto* timer = new QTimer(socket);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, socket] { Refuse(socket, QStringLiteral("connection stalled")); });
+    connect(timer, &QTimer::timeout, this,
+        [this, socket] { Refuse(socket, QStringLiteral("connection stalled")); });
     timer->start(FConnectionTimeoutMs);
 
     auto buffer = std::make_shared<QByteArray>();
@@ -312,7 +326,8 @@ void TSingleInstanceReceiver::Serve(QLocalSocket* socket)
         const QByteArray payload = buffer->mid(FrameHeaderBytes);
         buffer->clear();
         QStringList params;
-        if (tag == EnsureRestoredTag ? !payload.isEmpty() : !DecodeHandOverPayload(payload, params)) {
+        if (tag == EnsureRestoredTag ? !payload.isEmpty()
+                                     : !DecodeHandOverPayload(payload, params)) {
             Refuse(socket, QStringLiteral("malformed message"));
             return;
         }
@@ -335,6 +350,8 @@ void TSingleInstanceReceiver::Serve(QLocalSocket* socket)
         PutWord(answer, taken ? 1 : 0);
         socket->write(answer);
         socket->flush();
+        // One message per connection: closed once the answer is out.
+        socket->disconnectFromServer();
     };
     connect(socket, &QLocalSocket::readyRead, this, receive);
     if (socket->bytesAvailable() > 0)

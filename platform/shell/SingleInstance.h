@@ -19,9 +19,10 @@
 //
 // The receiver refuses (answers 0 and closes the connection): a peer of another user id, a
 // frame with an unknown tag, a frame longer than MaxHandOverBytes (before reading it), text
-// that is not valid UTF-8 or not 0-terminated, and connections that stall. The lock is released
-// by the system when the process ends, so a crashed instance leaves no stale lock; its socket
-// file is removed by the next first instance.
+// that is not valid UTF-8 or not 0-terminated, connections that stall, and connections beyond
+// MaxOpenHandOvers open at once. Every connection is closed once it is answered. The lock is
+// released by the system when the process ends, so a crashed instance leaves no stale lock; its
+// socket file is removed by the next first instance.
 
 #include <QObject>
 #include <QString>
@@ -37,6 +38,8 @@ class QLocalSocket;
 inline constexpr std::uint32_t HandOverTag = 0xDE1F1DABU;
 inline constexpr std::uint32_t EnsureRestoredTag = 0xDE1F1DA0U;
 inline constexpr std::uint32_t MaxHandOverBytes = 1024U * 1024U;
+// Connections served at once; later ones are closed at once until one of them ends.
+inline constexpr int MaxOpenHandOvers = 16;
 
 // The folder of the lock file and socket; "" when there is no usable runtime folder.
 [[nodiscard]] QString SingleInstanceDirectory();
@@ -58,9 +61,11 @@ inline constexpr std::uint32_t MaxHandOverBytes = 1024U * 1024U;
 // Asks the first instance to restore its window and, when Params is not empty, hands them
 // over. True when the first instance answered 1 to everything it was sent. Waits at most
 // TimeoutMs for each step. GUI thread or any thread without an event loop of its own.
-[[nodiscard]] bool ActivateOtherInstance(const QString& name, const QStringList& params, int timeoutMs = 5000);
+[[nodiscard]] bool ActivateOtherInstance(
+    const QString& name, const QStringList& params, int timeoutMs = 5000);
 // Only the parameters (no restore request).
-[[nodiscard]] bool SendParamsToWindow(const QString& name, const QStringList& params, int timeoutMs = 5000);
+[[nodiscard]] bool SendParamsToWindow(
+    const QString& name, const QStringList& params, int timeoutMs = 5000);
 
 // The first instance's side: listens on the socket and hands each message to the callbacks,
 // in the thread the receiver lives in (it needs that thread's event loop).
@@ -94,6 +99,7 @@ private:
     void Refuse(QLocalSocket* socket, const QString& reason);
 
     std::unique_ptr<QLocalServer> FServer;
+    int FOpenConnections = 0;
     unsigned FExpectedUid;
     int FConnectionTimeoutMs = 5000;
 };

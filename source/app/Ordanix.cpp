@@ -126,7 +126,7 @@ void ShutDown()
     SetWindowStateFactory({});
     (void)SetSymbolSetListFiller({});
     InstallSymbolSetImport(nullptr);
-    StopSemioCatalogue();
+    StopSemioCatalogue([](const QString& question) { return AskYesNo(question); });
     FreeLoggedinUser();
     SetSettingsUserInstance(nullptr);
     SetSettingsAdminInstance(nullptr);

@@ -61,39 +61,36 @@ QString CachedFolder(QString& cache, int kind, const QString& sub)
 // ------------------------------------------------------------------------------ exceptions
 
 EDBInterfaceWrongSettingType::EDBInterfaceWrongSettingType(const QString& settingType)
-    : EDBInterface(Delphi::Format(_("Setting type %s is wrong"), {settingType}))
-{
-}
+    : EDBInterface(Delphi::Format(_("Setting type %s is wrong"), { settingType }))
+{ }
 
 EDBInterfaceForAction::EDBInterfaceForAction(QString message, QString action, QString subject)
-    : EDBInterface(std::move(message)), FAction(std::move(action)), FSubject(std::move(subject))
-{
-}
+    : EDBInterface(std::move(message))
+    , FAction(std::move(action))
+    , FSubject(std::move(subject))
+{ }
 
-EDBInterfaceWrongVersionForAction::EDBInterfaceWrongVersionForAction(const QString& strAction,
-                                                                     const QString& strSubject)
+EDBInterfaceWrongVersionForAction::EDBInterfaceWrongVersionForAction(
+    const QString& strAction, const QString& strSubject)
     : EDBInterfaceForAction(
-          Delphi::Format(_("Can not %0:s %1:s. The %1:s was changed by someone else."),
-                 {strAction, strSubject}),
-          strAction, strSubject)
-{
-}
+        Delphi::Format(_("Can not %0:s %1:s. The %1:s was changed by someone else."),
+            { strAction, strSubject }),
+        strAction, strSubject)
+{ }
 
-EDBInterfaceImpossibleForAction::EDBInterfaceImpossibleForAction(const QString& strAction,
-                                                                 const QString& strSubject)
-    : EDBInterfaceForAction(Delphi::Format(_("Can not %0:s %1:s."), {strAction, strSubject}), strAction,
-                            strSubject)
-{
-}
-
-EDBInterfaceIdNotFoundForAction::EDBInterfaceIdNotFoundForAction(const QString& strAction,
-                                                                 const QString& strSubject)
+EDBInterfaceImpossibleForAction::EDBInterfaceImpossibleForAction(
+    const QString& strAction, const QString& strSubject)
     : EDBInterfaceForAction(
-          Delphi::Format(_("Can not %0:s %1:s. The %1:s was deleted by someone else."),
-                 {strAction, strSubject}),
-          strAction, strSubject)
-{
-}
+        Delphi::Format(_("Can not %0:s %1:s."), { strAction, strSubject }), strAction, strSubject)
+{ }
+
+EDBInterfaceIdNotFoundForAction::EDBInterfaceIdNotFoundForAction(
+    const QString& strAction, const QString& strSubject)
+    : EDBInterfaceForAction(
+        Delphi::Format(_("Can not %0:s %1:s. The %1:s was deleted by someone else."),
+            { strAction, strSubject }),
+        strAction, strSubject)
+{ }
 
 // ------------------------------------------------------------------------------ connection
 
@@ -150,9 +147,19 @@ TFbDatabase& TDB_Interface::GetDatabase()
 
 TFbTransaction& TDB_Interface::GetTransaction()
 {
-    if (!FTransaction)
-        FTransaction = std::make_unique<TFbTransaction>(GetDatabase(), TFbTransactionOptions{});
+    if (!FTransaction) {
+        TFbTransactionOptions options;
+        options.LockTimeoutSeconds = FLockTimeoutSeconds;
+        FTransaction = std::make_unique<TFbTransaction>(GetDatabase(), options);
+    }
     return *FTransaction;
+}
+
+void TDB_Interface::SetLockTimeoutSeconds(int seconds)
+{
+    FLockTimeoutSeconds = seconds;
+    if (FTransaction && !FTransaction->InTransaction())
+        FTransaction.reset();
 }
 
 void TDB_Interface::FreeTransaction()
@@ -254,8 +261,8 @@ void TDB_Interface::CheckGuoid(const TGuoidString& gsID)
         throw EDBInterface(_("Invalid record identifier"));
 }
 
-QString TDB_Interface::SQLGuoidCondition(const QString& column, const QString& param,
-                                         const TGuoidString& id)
+QString TDB_Interface::SQLGuoidCondition(
+    const QString& column, const QString& param, const TGuoidString& id)
 {
     if (id == EmptyGuoid)
         return u'(' + column + QStringLiteral(" IS NULL)");
@@ -280,8 +287,8 @@ void TDB_Interface::BindGuoidValue(TFbQuery& query, const QString& param, const 
     query.SetBytes(param, id.ToByteArray());
 }
 
-QString TDB_Interface::SQLTextCondition(const QString& column, const QString& param,
-                                        const QString& text)
+QString TDB_Interface::SQLTextCondition(
+    const QString& column, const QString& param, const QString& text)
 {
     if (text.isEmpty())
         return u'(' + column + QStringLiteral(" IS NULL)");
@@ -296,8 +303,8 @@ void TDB_Interface::BindText(TFbQuery& query, const QString& param, const QStrin
 
 QString TDB_Interface::SQLWindowsLoginUserCondition(const QString& param, const QString& name)
 {
-    return u'(' + SQLTextCondition(QStringLiteral("WINDOWSLOGINUSER_"), param, name) +
-           QStringLiteral(" OR (WINDOWSLOGINUSER_ IS NULL) OR (WINDOWSLOGINUSER_ = '') )");
+    return u'(' + SQLTextCondition(QStringLiteral("WINDOWSLOGINUSER_"), param, name)
+        + QStringLiteral(" OR (WINDOWSLOGINUSER_ IS NULL) OR (WINDOWSLOGINUSER_ = '') )");
 }
 
 QString TDB_Interface::SQLTemplateVersionCondition(TTemplateVersionFilter filter)
@@ -316,14 +323,14 @@ QString TDB_Interface::SQLTemplateVersionCondition(TTemplateVersionFilter filter
 // ------------------------------------------------------------------------------ write frame
 
 void TDB_Interface::RaiseLockingError(const QString& table, const TGuoidString& id, int version,
-                                      const QString& action, const QString& subject)
+    const QString& action, const QString& subject)
 {
     std::optional<std::int64_t> stored;
     {
         TFbReadScope scope(GetTransaction());
         auto query = CreateQueryObject();
-        query->SetSQL(QStringLiteral("SELECT VERSION_ FROM ") + table +
-                      QStringLiteral(" WHERE (ID_ = :ID)"));
+        query->SetSQL(
+            QStringLiteral("SELECT VERSION_ FROM ") + table + QStringLiteral(" WHERE (ID_ = :ID)"));
         query->SetBytes(QStringLiteral("ID"), id.ToByteArray());
         query->Open();
         if (!query->Eof())
@@ -341,12 +348,12 @@ void TDB_Interface::ExecuteAffectingRow(TFbQuery& query, const TConflictInfo& co
 {
     query.Execute();
     if (query.RowsAffected() == 0)
-        RaiseLockingError(conflict.Table, conflict.ID, conflict.Version, conflict.Action,
-                          conflict.Subject);
+        RaiseLockingError(
+            conflict.Table, conflict.ID, conflict.Version, conflict.Action, conflict.Subject);
 }
 
-void TDB_Interface::RunWrite(const std::function<void(TFbQuery&)>& body,
-                             const std::optional<TConflictInfo>& conflict)
+void TDB_Interface::RunWrite(
+    const std::function<void(TFbQuery&)>& body, const std::optional<TConflictInfo>& conflict)
 {
     TFbTransaction& transaction = GetTransaction();
     transaction.StartTransaction();
@@ -362,7 +369,7 @@ void TDB_Interface::RunWrite(const std::function<void(TFbQuery&)>& body,
             // The concurrent writer has finished: judge the row as it is now.
             try {
                 RaiseLockingError(conflict->Table, conflict->ID, conflict->Version,
-                                  conflict->Action, conflict->Subject);
+                    conflict->Action, conflict->Subject);
             } catch (...) {
                 transaction.Rollback();
                 throw;
@@ -379,8 +386,8 @@ void TDB_Interface::TableIncrementVersion(const QString& table, const TGuoidStri
 {
     CheckGuoid(id);
     RunWrite([&](TFbQuery& query) {
-        query.SetSQL(QStringLiteral("UPDATE ") + table +
-                     QStringLiteral(" SET VERSION_ = VERSION_ +1 WHERE (ID_ = :ID)"));
+        query.SetSQL(QStringLiteral("UPDATE ") + table
+            + QStringLiteral(" SET VERSION_ = VERSION_ +1 WHERE (ID_ = :ID)"));
         query.SetBytes(QStringLiteral("ID"), id.ToByteArray());
         query.Execute();
     });
@@ -421,8 +428,8 @@ bool TDB_Interface::VersionGetDatabaseID(TGuoidString& gsID, QString& strDatabas
     return true;
 }
 
-void TDB_Interface::VersionUpdateDatabaseID(const TGuoidString& gsID,
-                                            const QString& strDatabaseName)
+void TDB_Interface::VersionUpdateDatabaseID(
+    const TGuoidString& gsID, const QString& strDatabaseName)
 {
     RunWrite([&](TFbQuery& query) {
         query.SetSQL(QStringLiteral("UPDATE VERSION_ SET DATABASEID_ = :DATABASEID, "
@@ -442,8 +449,8 @@ void TDB_Interface::VersionEnsureDatabaseID()
         throw Exception(_("Error retrieving database id"));
     if (id != EmptyGuoid)
         return;
-    VersionUpdateDatabaseID(TGuoidFactory::NewGuoidString(),
-                            GetLocalComputerName() + u'/' + GetWindowsUserName());
+    VersionUpdateDatabaseID(
+        TGuoidFactory::NewGuoidString(), GetLocalComputerName() + u'/' + GetWindowsUserName());
 }
 
 void TDB_Interface::VersionResetDatabaseID()
@@ -458,9 +465,9 @@ namespace {
 std::unique_ptr<TOXUserInfo> UserFromRow(const TGuoidString& id, TFbQuery& q, int first)
 {
     // Columns from `first`: VERSION_, INITIALS_, FULLNAME_, PASSWORD_, CREATED_, MODIFIED_, RIGHTS_
-    auto user = std::make_unique<TOXUserInfo>(
-        id, static_cast<int>(q.AsInteger(first)), q.AsString(first + 1), q.AsString(first + 2),
-        q.AsString(first + 3), q.AsDateTime(first + 4), q.AsDateTime(first + 5),
+    auto user = std::make_unique<TOXUserInfo>(id, static_cast<int>(q.AsInteger(first)),
+        q.AsString(first + 1), q.AsString(first + 2), q.AsString(first + 3),
+        q.AsDateTime(first + 4), q.AsDateTime(first + 5),
         StringToUserRights(q.AsString(first + 6)));
     if (id == RootGuoid) {
         user->SetInitials(_("Administrator"));
@@ -525,8 +532,8 @@ bool TDB_Interface::UsersUpdate(TOXUserInfo& oUserInfo)
         oUserInfo.SetRights(AllUserRights);
     }
     StampDates(oUserInfo);
-    const TConflictInfo conflict{TableUsers, oUserInfo.ID(), oUserInfo.Version(), ActionUpdate(),
-                                 SubjectUser()};
+    const TConflictInfo conflict { TableUsers, oUserInfo.ID(), oUserInfo.Version(), ActionUpdate(),
+        SubjectUser() };
     RunWrite(
         [&](TFbQuery& query) {
             RepActionsAdd(query, TableUsers, oUserInfo.ID(), raUpdate);
@@ -554,7 +561,7 @@ void TDB_Interface::UsersDelete(const TGuoidString& gsUserID, int iVersion)
     if (gsUserID == RootGuoid)
         throw EDBInterface(_("Unable to delete the root user"));
     CheckGuoid(gsUserID);
-    const TConflictInfo conflict{TableUsers, gsUserID, iVersion, ActionDelete(), SubjectUser()};
+    const TConflictInfo conflict { TableUsers, gsUserID, iVersion, ActionDelete(), SubjectUser() };
     RunWrite(
         [&](TFbQuery& query) {
             // The user's settings rows go with the user; their removal is not replicated.
@@ -571,8 +578,8 @@ void TDB_Interface::UsersDelete(const TGuoidString& gsUserID, int iVersion)
         conflict);
 }
 
-bool TDB_Interface::UsersGetById(const TGuoidString& gsUserID,
-                                 std::unique_ptr<TOXUserInfo>& oUserInfo)
+bool TDB_Interface::UsersGetById(
+    const TGuoidString& gsUserID, std::unique_ptr<TOXUserInfo>& oUserInfo)
 {
     oUserInfo.reset();
     CheckGuoid(gsUserID);
@@ -595,8 +602,8 @@ bool TDB_Interface::UsersGetById(const TGuoidString& gsUserID,
 
 namespace {
 
-TGuoidString FindId(TDB_Interface& db, const QString& sql, const QString& param,
-                    const QString& value)
+TGuoidString FindId(
+    TDB_Interface& db, const QString& sql, const QString& param, const QString& value)
 {
     TFbReadScope scope(db.GetTransaction());
     auto query = db.CreateQueryObject();
@@ -615,18 +622,18 @@ TGuoidString TDB_Interface::UsersFind(const QString& strInitials)
     if (strInitials.compare(_("Administrator"), Qt::CaseInsensitive) == 0)
         return RootGuoid;
     return FindId(*this, QStringLiteral("Select ID_ FROM USERS_ WHERE (INITIALS_ = :INITIALS)"),
-                  QStringLiteral("INITIALS"), strInitials);
+        QStringLiteral("INITIALS"), strInitials);
 }
 
 TGuoidString TDB_Interface::UsersFindByFullName(const QString& strFullName)
 {
     return FindId(*this, QStringLiteral("Select ID_ FROM USERS_ WHERE (FULLNAME_ = :FULLNAME)"),
-                  QStringLiteral("FULLNAME"), strFullName);
+        QStringLiteral("FULLNAME"), strFullName);
 }
 
 void TDB_Interface::UsersFillList(TUserList& slUsers)
 {
-    OX_ASSERT(slUsers.empty(), return);
+    OX_ASSERT(slUsers.empty(), return );
     TFbReadScope scope(GetTransaction());
     auto query = CreateQueryObject();
     query->SetSQL(QStringLiteral("SELECT ID_, VERSION_, INITIALS_, FULLNAME_, PASSWORD_, CREATED_, "
@@ -636,7 +643,7 @@ void TDB_Interface::UsersFillList(TUserList& slUsers)
             const TGuoidString id = TGuoidString::FromBytes(QByteArrayView(query->AsBytes(0)));
             auto user = UserFromRow(id, *query, 1);
             QString text = user->Initials();
-            slUsers.push_back({std::move(text), std::move(user)});
+            slUsers.push_back({ std::move(text), std::move(user) });
         } catch (const Exception&) {
             // A row that cannot be read is left out.
         }
@@ -704,8 +711,8 @@ void TDB_Interface::ComputersDelete(const TGuoidString& gsID)
 TGuoidString TDB_Interface::ComputersFind(const QString& strComputerName)
 {
     return FindId(*this,
-                  QStringLiteral("Select ID_ FROM COMPUTERS_ WHERE (COMPUTERNAME_ = :COMPUTERNAME)"),
-                  QStringLiteral("COMPUTERNAME"), strComputerName);
+        QStringLiteral("Select ID_ FROM COMPUTERS_ WHERE (COMPUTERNAME_ = :COMPUTERNAME)"),
+        QStringLiteral("COMPUTERNAME"), strComputerName);
 }
 
 bool TDB_Interface::WindowsLogonNamesAdd(const QString& strWindowsLogonName)
@@ -736,15 +743,15 @@ void TDB_Interface::WindowsLogonNamesDelete(const TGuoidString& gsID)
 TGuoidString TDB_Interface::WindowsLogonNamesFind(const QString& strWindowsLogonName)
 {
     return FindId(*this,
-                  QStringLiteral("Select ID_ FROM WINDOWLOGONNAMES_ WHERE (WINDOWLOGONNAME_ = "
-                                 ":WINDOWLOGONNAME)"),
-                  QStringLiteral("WINDOWLOGONNAME"), strWindowsLogonName);
+        QStringLiteral("Select ID_ FROM WINDOWLOGONNAMES_ WHERE (WINDOWLOGONNAME_ = "
+                       ":WINDOWLOGONNAME)"),
+        QStringLiteral("WINDOWLOGONNAME"), strWindowsLogonName);
 }
 
 // ---------------------------------------------------------------------- replication log
 
 void TDB_Interface::RepActionsAdd(TFbQuery& query, const QString& strTableName,
-                                  const TGuoidString& gsTableID, TReplicateAction replicateAction)
+    const TGuoidString& gsTableID, TReplicateAction replicateAction)
 {
     if (replicateAction == raNone)
         return;
@@ -762,8 +769,8 @@ void TDB_Interface::RepActionsAdd(TFbQuery& query, const QString& strTableName,
 }
 
 void TDB_Interface::RepActionsAdd(TFbQuery& query, const QString& strTableName,
-                                  const TGuoidString& gsTableID, TReplicateAction replicateAction,
-                                  const TGuoidStrings& aSyncTargets)
+    const TGuoidString& gsTableID, TReplicateAction replicateAction,
+    const TGuoidStrings& aSyncTargets)
 {
     if (replicateAction == raNone || aSyncTargets.isEmpty())
         return;
@@ -789,22 +796,23 @@ std::unique_ptr<TRepActionsList> TDB_Interface::ReadRepActionsList(const TGuoidS
     auto list = std::make_unique<TRepActionsList>(gsSyncTarget);
     TFbReadScope scope(GetTransaction());
     auto query = CreateQueryObject();
-    query->SetSQL(QStringLiteral("SELECT TABLENAME_, TABLEID_, DATETIME_, ACTION_ FROM REP_ACTIONS_ "
-                                 "WHERE REP_SYNCTARGETS_SYNCTARGET_ = :REP_SYNCTARGETS_SYNCTARGET"));
+    query->SetSQL(
+        QStringLiteral("SELECT TABLENAME_, TABLEID_, DATETIME_, ACTION_ FROM REP_ACTIONS_ "
+                       "WHERE REP_SYNCTARGETS_SYNCTARGET_ = :REP_SYNCTARGETS_SYNCTARGET"));
     query->SetBytes(QStringLiteral("REP_SYNCTARGETS_SYNCTARGET"), gsSyncTarget.ToByteArray());
     for (query->Open(); !query->Eof(); query->Next()) {
         const TReplicateAction action = ReplicateActionFromLetter(query->AsString(3));
         if (action == raNone)
             continue;
         list->Add(query->AsString(0),
-                  TGuoidFactory::StringToGuoidString(QByteArrayView(query->AsBytes(1))), action,
-                  query->AsDateTime(2));
+            TGuoidFactory::StringToGuoidString(QByteArrayView(query->AsBytes(1))), action,
+            query->AsDateTime(2));
     }
     return list;
 }
 
-void TDB_Interface::RepActionsDelete(const QString& strTableName, const TGuoidString& gsTableID,
-                                     const TGuoidString& gsSyncTarget)
+void TDB_Interface::RepActionsDelete(
+    const QString& strTableName, const TGuoidString& gsTableID, const TGuoidString& gsSyncTarget)
 {
     CheckGuoid(gsTableID);
     CheckGuoid(gsSyncTarget);
@@ -821,8 +829,8 @@ void TDB_Interface::RepActionsDelete(const QString& strTableName, const TGuoidSt
 
 // ------------------------------------------------------------------- synchronisation targets
 
-bool TDB_Interface::RepSynctargetsAdd(const TGuoidString& gsID, const QString& strSyncTarget,
-                                      bool blnManual)
+bool TDB_Interface::RepSynctargetsAdd(
+    const TGuoidString& gsID, const QString& strSyncTarget, bool blnManual)
 {
     CheckGuoid(gsID);
     RunWrite([&](TFbQuery& query) {
@@ -837,8 +845,7 @@ bool TDB_Interface::RepSynctargetsAdd(const TGuoidString& gsID, const QString& s
 }
 
 void TDB_Interface::RepSynctargetsConnectionInfoSetByID(const TGuoidString& gsID, bool blnManual,
-                                                        const TOXConnectionInfo& conInfo,
-                                                        const QString& syncoptions)
+    const TOXConnectionInfo& conInfo, const QString& syncoptions)
 {
     CheckGuoid(gsID);
     RunWrite([&](TFbQuery& query) {
@@ -849,13 +856,14 @@ void TDB_Interface::RepSynctargetsConnectionInfoSetByID(const TGuoidString& gsID
             "SYNCOPTIONS_ = :SYNCOPTIONS WHERE (ID_ = :ID)"));
         query.SetInteger(QStringLiteral("MANUAL"), blnManual ? 1 : 0);
         query.SetString(QStringLiteral("SYNCTARGET"), conInfo.ConnectionName);
-        query.SetString(QStringLiteral("CONNECTIONTYPE"), ConnectionTypeText(conInfo.ConnectionType));
+        query.SetString(
+            QStringLiteral("CONNECTIONTYPE"), ConnectionTypeText(conInfo.ConnectionType));
         query.SetString(QStringLiteral("HOSTNAME"), conInfo.HostName);
         query.SetInteger(QStringLiteral("PORTNUMBER"), conInfo.PortNumber);
         query.SetString(QStringLiteral("DATABASENAME"), conInfo.DatabaseName);
         query.SetString(QStringLiteral("USERNAME"), conInfo.UserName);
-        query.SetString(QStringLiteral("PASSWORD"),
-                        QString::fromLatin1(EncodeSixBitString(conInfo.PassWord)));
+        query.SetString(
+            QStringLiteral("PASSWORD"), QString::fromLatin1(EncodeSixBitString(conInfo.PassWord)));
         query.SetBlob(QStringLiteral("SYNCOPTIONS"), syncoptions.toUtf8());
         query.SetBytes(QStringLiteral("ID"), gsID.ToByteArray());
         query.Execute();
@@ -864,9 +872,8 @@ void TDB_Interface::RepSynctargetsConnectionInfoSetByID(const TGuoidString& gsID
     });
 }
 
-bool TDB_Interface::RepSynctargetsConnectionInfoGetByID(const TGuoidString& gsID,
-                                                        TOXConnectionInfo& conInfo,
-                                                        QString& syncoptions)
+bool TDB_Interface::RepSynctargetsConnectionInfoGetByID(
+    const TGuoidString& gsID, TOXConnectionInfo& conInfo, QString& syncoptions)
 {
     CheckGuoid(gsID);
     syncoptions.clear();
@@ -883,15 +890,14 @@ bool TDB_Interface::RepSynctargetsConnectionInfoGetByID(const TGuoidString& gsID
         return query->IsNull(field) ? fallback : query->AsString(field);
     };
     conInfo.ConnectionName = text(0, QString());
-    conInfo.ConnectionType =
-        query->IsNull(1) ? ctNetwork : StrToConnectionType(query->AsString(1));
+    conInfo.ConnectionType = query->IsNull(1) ? ctNetwork : StrToConnectionType(query->AsString(1));
     conInfo.HostName = text(2, QString());
-    conInfo.PortNumber =
-        query->IsNull(3) ? DefaultFirebirdPort : static_cast<int>(query->AsInteger(3));
+    conInfo.PortNumber
+        = query->IsNull(3) ? DefaultFirebirdPort : static_cast<int>(query->AsInteger(3));
     conInfo.DatabaseName = text(4, QString());
     conInfo.UserName = text(5, QStringLiteral("SYSDBA"));
-    conInfo.PassWord = query->IsNull(6) ? DefaultDatabasePassword()
-                                        : DecodeSixBitString(query->AsBytes(6));
+    conInfo.PassWord
+        = query->IsNull(6) ? DefaultDatabasePassword() : DecodeSixBitString(query->AsBytes(6));
     if (!query->IsNull(7))
         syncoptions = QString::fromUtf8(query->AsBlob(7).value_or(QByteArray()));
     query->Close();
@@ -911,12 +917,12 @@ void TDB_Interface::RepSynctargetsDelete(const TGuoidString& gsID)
 TGuoidString TDB_Interface::RepSynctargetsFind(const QString& strSyncTarget)
 {
     return FindId(*this,
-                  QStringLiteral("Select ID_ FROM REP_SYNCTARGETS_ WHERE (SYNCTARGET_ = :SYNCTARGET)"),
-                  QStringLiteral("SYNCTARGET"), strSyncTarget);
+        QStringLiteral("Select ID_ FROM REP_SYNCTARGETS_ WHERE (SYNCTARGET_ = :SYNCTARGET)"),
+        QStringLiteral("SYNCTARGET"), strSyncTarget);
 }
 
-bool TDB_Interface::RepSynctargetsGetByID(const TGuoidString& gsID, QString& strSyncTarget,
-                                          bool& blnManual)
+bool TDB_Interface::RepSynctargetsGetByID(
+    const TGuoidString& gsID, QString& strSyncTarget, bool& blnManual)
 {
     CheckGuoid(gsID);
     strSyncTarget.clear();
@@ -939,9 +945,8 @@ TGuoidStrings TDB_Interface::RepSynctargetsList(bool blnManual)
     TGuoidStrings ids;
     TFbReadScope scope(GetTransaction());
     auto query = CreateQueryObject();
-    query->SetSQL(QStringLiteral("SELECT ID_ FROM REP_SYNCTARGETS_ ") +
-                  (blnManual ? QStringLiteral("WHERE MANUAL_ = 1")
-                             : QStringLiteral("WHERE MANUAL_ = 0")));
+    query->SetSQL(QStringLiteral("SELECT ID_ FROM REP_SYNCTARGETS_ ")
+        + (blnManual ? QStringLiteral("WHERE MANUAL_ = 1") : QStringLiteral("WHERE MANUAL_ = 0")));
     for (query->Open(); !query->Eof(); query->Next())
         ids.append(TGuoidFactory::StringToGuoidString(QByteArrayView(query->AsBytes(0))));
     return ids;

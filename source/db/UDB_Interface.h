@@ -82,11 +82,15 @@ public:
 };
 
 // Which pages a list of semio pages holds: ordinary pages, pages used as layout templates, or all.
-enum TTemplateVersionFilter { tvIsZero, tvNotZero, tvIgnore };
+enum TTemplateVersionFilter
+{
+    tvIsZero,
+    tvNotZero,
+    tvIgnore
+};
 
 // A list entry of a FillList operation: the entry text and the record it owns.
-template <typename T>
-struct TDBListEntry
+template <typename T> struct TDBListEntry
 {
     QString Text;
     std::unique_ptr<T> Object;
@@ -111,7 +115,13 @@ public:
     [[nodiscard]] static QString DatabaseConnectString(const TOXConnectionInfo& info);
 
     TFbDatabase& GetDatabase();
+    // Waits at most LockTimeoutSeconds for a row another connection holds.
     TFbTransaction& GetTransaction();
+    // How long a write waits for a row another connection is writing; then the write fails
+    // with the locking error of the row as it is stored (EDBInterfaceImpossibleForAction
+    // while the other writer has not finished). Applies from the next transaction on.
+    [[nodiscard]] int LockTimeoutSeconds() const { return FLockTimeoutSeconds; }
+    void SetLockTimeoutSeconds(int seconds);
     void FreeTransaction();
     void FreeDatabase();
     [[nodiscard]] std::unique_ptr<TFbQuery> CreateQueryObject();
@@ -177,19 +187,19 @@ public:
     // AlwaysReadSyncTargets, else SyncTargets) on the caller's statement, inside the caller's
     // transaction.
     void RepActionsAdd(TFbQuery& query, const QString& strTableName, const TGuoidString& gsTableID,
-                       TReplicateAction replicateAction);
+        TReplicateAction replicateAction);
     void RepActionsAdd(TFbQuery& query, const QString& strTableName, const TGuoidString& gsTableID,
-                       TReplicateAction replicateAction, const TGuoidStrings& aSyncTargets);
-    [[nodiscard]] std::unique_ptr<TRepActionsList> ReadRepActionsList(const TGuoidString& gsSyncTarget);
+        TReplicateAction replicateAction, const TGuoidStrings& aSyncTargets);
+    [[nodiscard]] std::unique_ptr<TRepActionsList> ReadRepActionsList(
+        const TGuoidString& gsSyncTarget);
     void RepActionsDelete(const QString& strTableName, const TGuoidString& gsTableID,
-                          const TGuoidString& gsSyncTarget);
+        const TGuoidString& gsSyncTarget);
 
     bool RepSynctargetsAdd(const TGuoidString& gsID, const QString& strSyncTarget, bool blnManual);
     void RepSynctargetsConnectionInfoSetByID(const TGuoidString& gsID, bool blnManual,
-                                             const TOXConnectionInfo& conInfo,
-                                             const QString& syncoptions);
-    bool RepSynctargetsConnectionInfoGetByID(const TGuoidString& gsID, TOXConnectionInfo& conInfo,
-                                             QString& syncoptions);
+        const TOXConnectionInfo& conInfo, const QString& syncoptions);
+    bool RepSynctargetsConnectionInfoGetByID(
+        const TGuoidString& gsID, TOXConnectionInfo& conInfo, QString& syncoptions);
     void RepSynctargetsDelete(const TGuoidString& gsID);
     [[nodiscard]] TGuoidString RepSynctargetsFind(const QString& strSyncTarget);
     bool RepSynctargetsGetByID(const TGuoidString& gsID, QString& strSyncTarget, bool& blnManual);
@@ -201,18 +211,18 @@ public:
 
     // "(COLUMN IS NULL)" for EmptyGuoid, else "(COLUMN = :PARAM)"; BindGuoid sets the
     // parameter when the condition uses it.
-    [[nodiscard]] static QString SQLGuoidCondition(const QString& column, const QString& param,
-                                                   const TGuoidString& id);
+    [[nodiscard]] static QString SQLGuoidCondition(
+        const QString& column, const QString& param, const TGuoidString& id);
     static void BindGuoid(TFbQuery& query, const QString& param, const TGuoidString& id);
     // NULL for EmptyGuoid, else the 22 characters.
     static void BindGuoidValue(TFbQuery& query, const QString& param, const TGuoidString& id);
     // "(COLUMN IS NULL)" for an empty text, else "(COLUMN = :PARAM)"; BindText likewise.
-    [[nodiscard]] static QString SQLTextCondition(const QString& column, const QString& param,
-                                                  const QString& text);
+    [[nodiscard]] static QString SQLTextCondition(
+        const QString& column, const QString& param, const QString& text);
     static void BindText(TFbQuery& query, const QString& param, const QString& text);
     // Rows of everybody (NULL or empty WINDOWSLOGINUSER_) or of the given name.
-    [[nodiscard]] static QString SQLWindowsLoginUserCondition(const QString& param,
-                                                              const QString& name);
+    [[nodiscard]] static QString SQLWindowsLoginUserCondition(
+        const QString& param, const QString& name);
 
     // "(TEMPLATEVERSION_ = 0)", "(TEMPLATEVERSION_ > 0)" or empty for tvIgnore.
     [[nodiscard]] static QString SQLTemplateVersionCondition(TTemplateVersionFilter filter);
@@ -220,7 +230,7 @@ public:
     // The rule applied when an update or delete affected no row: reads VERSION_ of the row in
     // the current transaction and raises the matching EDBInterface...ForAction.
     [[noreturn]] void RaiseLockingError(const QString& table, const TGuoidString& id, int version,
-                                        const QString& action, const QString& subject);
+        const QString& action, const QString& subject);
 
     // "UPDATE table SET VERSION_ = VERSION_ +1 WHERE ID_ = :ID", committed; not logged.
     void TableIncrementVersion(const QString& table, const TGuoidString& id);
@@ -237,7 +247,7 @@ public:
         QString Subject;
     };
     void RunWrite(const std::function<void(TFbQuery&)>& body,
-                  const std::optional<TConflictInfo>& conflict = std::nullopt);
+        const std::optional<TConflictInfo>& conflict = std::nullopt);
 
 private:
     void ExecuteAffectingRow(TFbQuery& query, const TConflictInfo& conflict);
@@ -245,6 +255,7 @@ private:
     TOXConnectionInfo FConnectionInfo;
     std::unique_ptr<TFbDatabase> FDatabase;
     std::unique_ptr<TFbTransaction> FTransaction;
+    int FLockTimeoutSeconds = 10;
     TGuoidStrings FSyncTargets;
     bool FAlwaysReadSyncTargets = true;
     TCachedBoolean FUsePasswordedLogin = cbUnknown;

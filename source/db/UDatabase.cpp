@@ -29,7 +29,7 @@ const QString LfCr = u"\n\r"_s;
 
 TDatabaseStartupUI& StartupUI()
 {
-    static TDatabaseStartupUI ui{
+    static TDatabaseStartupUI ui {
         [](const QString& text) { qWarning("%s", qUtf8Printable(text)); },
         [](const QString& text) {
             qWarning("%s (answered No)", qUtf8Printable(text));
@@ -74,18 +74,20 @@ bool ConfirmForceNewDatabase(const TOXConnectionInfo& connection)
     DescribeConnectionInfo(connection, description, true);
     return StartupUI().AskYesNo(
         _("Ordanix was started to replace the database with a new, empty one. Everything "
-          "stored in it will be lost:") +
-        u"\n\n"_s + description.join(u'\n') + u"\n\n"_s + _("Do you want to replace the database?"));
+          "stored in it will be lost:")
+        + u"\n\n"_s + description.join(u'\n') + u"\n\n"_s
+        + _("Do you want to replace the database?"));
 }
 
 void AskImportAgain(const QString& databaseName, TDateTime importTime)
 {
-    const QString text =
-        Delphi::Format(_("The information of a older Ordanix version has been imported into "
-                         "database \"%s\" on \"%s\"."),
-                       {databaseName, QLocale::c().toString(Delphi::DoubleToDateTime(importTime),
-                                                            u"yyyy-MM-dd HH:mm:ss"_s)}) +
-        u'\r' + _("Do you want to import the information again in this database?");
+    const QString text
+        = Delphi::Format(_("The information of a older Ordanix version has been imported into "
+                           "database \"%s\" on \"%s\"."),
+              { databaseName,
+                  QLocale::c().toString(
+                      Delphi::DoubleToDateTime(importTime), u"yyyy-MM-dd HH:mm:ss"_s) })
+        + u'\r' + _("Do you want to import the information again in this database?");
     SetMustImportOlderVersion(StartupUI().AskYesNo(text));
 }
 
@@ -115,8 +117,8 @@ const TDatabaseStartupUI& DatabaseStartupUI()
     return StartupUI();
 }
 
-QStringList DatabaseErrorMessages(const QString& prefix, const std::exception& e,
-                                  const TExceptClassList& exceptClasses)
+QStringList DatabaseErrorMessages(
+    const QString& prefix, const std::exception& e, const TExceptClassList& exceptClasses)
 {
     const std::type_index cls(typeid(e));
     for (const std::type_index& ignored : exceptClasses)
@@ -135,17 +137,17 @@ QStringList DatabaseErrorMessages(const QString& prefix, const std::exception& e
 
     const auto* db = dynamic_cast<const EFbError*>(&e);
     if (!db)
-        return {lead + message};
+        return { lead + message };
 
     if (db->ErrorCode() == 0)
-        return {_("Unknown database error")};
+        return { _("Unknown database error") };
     // The constraint is taken from the error's status arguments, not from its text, which
     // may hold user data.
     const QString& constraint = db->ConstraintName();
     if (db->IsForeignKeyViolation()) {
         if (constraint == u"FK_SEMIOSHEETS__USERS_"_s)
-            return {lead + _("The semiosheet can not be saved because the user no longer exists!") +
-                    LfCr + _("Please switch to a existing user.")};
+            return { lead + _("The semiosheet can not be saved because the user no longer exists!")
+                + LfCr + _("Please switch to a existing user.") };
         return {};
     }
     if (db->IsUniqueViolation()) {
@@ -157,12 +159,12 @@ QStringList DatabaseErrorMessages(const QString& prefix, const std::exception& e
         return messages;
     }
     if (db->IsLostConnection())
-        return {lead + _("Connection with the database was lost!") + LfCr + LfCr + message};
-    return {lead + _("Could not perform database action.") + LfCr + LfCr + message};
+        return { lead + _("Connection with the database was lost!") + LfCr + LfCr + message };
+    return { lead + _("Could not perform database action.") + LfCr + LfCr + message };
 }
 
-void ShowDatabaseErrorWithPrefix(const QString& prefix, const std::exception& e,
-                                 const TExceptClassList& exceptClasses)
+void ShowDatabaseErrorWithPrefix(
+    const QString& prefix, const std::exception& e, const TExceptClassList& exceptClasses)
 {
     for (const QString& text : DatabaseErrorMessages(prefix, e, exceptClasses))
         StartupUI().ShowMessage(text);
@@ -277,8 +279,8 @@ void OpenStartupDatabase()
             const QString file = EmbeddedDatabaseFile(db);
             db.FreeDatabase();
             if (QFileInfo::exists(file) && !QFile::remove(file))
-                throw EFileError(Delphi::Format(_("The database file \"%s\" cannot be deleted."),
-                                                {file}));
+                throw EFileError(
+                    Delphi::Format(_("The database file \"%s\" cannot be deleted."), { file }));
         }
         if (!QFileInfo::exists(EmbeddedDatabaseFile(db)) && connection.IsValidConnectionInfo())
             CreateNewDatabase();
@@ -305,14 +307,19 @@ void OpenStartupDatabase()
                 // Remembering the connection is a convenience only.
             }
             break;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // Another choice of database would only hide the user's sheets behind another one.
+            if (const auto* fb = dynamic_cast<const EFbError*>(&e);
+                fb && fb->IsInUseByAnotherProcess())
+                throw Exception(_("The database is in use by a running Ordanix. Please use the "
+                                  "Ordanix that is already open, or close it and start again."));
             ShowMessage(_("Connecting to the database has failed. Please select a database in "
                           "the next dialog."));
             connection = db.ConnectionInfo();
             if (!StartupUI().ShowConnectionDialog(connection, false, false))
                 throw Exception(_("No database was selected. Ordanix will not start."));
+            // Remembered only once it connects (below).
             db.SetConnectionInfo(connection);
-            WriteConnectionInfoIni(iniFile, connection);
         }
     }
 
@@ -326,6 +333,8 @@ void OpenStartupDatabase()
     }
     db.VersionEnsureDatabaseID();
     RegisterComputerAtStartup();
+    // The administrator's semio folder of the connection file, once the database is open.
+    LoadConfigFileSemioDir();
 }
 
 void CreateNewDatabase()
@@ -382,7 +391,7 @@ void UpgradeDatabase(TDB_Synchronize& db)
             throw Exception(Delphi::Format(
                 _("This version of the Ordanix Database (%d,%d) is not supported by this "
                   "version of Ordanix. Please update your installation."),
-                {major, minor}));
+                { major, minor }));
         previousMajor = major;
         previousMinor = minor;
     }
@@ -407,8 +416,8 @@ void RegisterComputerAtStartup()
         SetMustImportOlderVersion(db.ComputersAdd(name));
         TDateTime importTime = 0;
         QString importedInto;
-        if (GMustImportOlderVersion && olderSheetsExist &&
-            ReadOlderVersionImportInfo(importTime, importedInto))
+        if (GMustImportOlderVersion && olderSheetsExist
+            && ReadOlderVersionImportInfo(importTime, importedInto))
             AskImportAgain(importedInto, importTime);
     } else if (GNewDatabase) {
         TDateTime importTime = 0;

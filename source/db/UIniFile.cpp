@@ -10,7 +10,6 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -20,8 +19,8 @@ QString DecodeFileBytes(const QByteArray& bytes)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                             : QStringConverter::Utf16BE);
+        QStringDecoder decoder(
+            bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
         return decoder.decode(bytes.mid(2));
     }
     return QString::fromUtf8(bytes);
@@ -71,7 +70,7 @@ TIniFile::TIniFile(QString fileName)
 void TIniFile::SetText(const QString& text)
 {
     FSections.clear();
-    FSections.push_back(TSection{});
+    FSections.push_back(TSection {});
     QString normalised = text;
     normalised.replace(u"\r\n"_s, u"\n"_s);
     normalised.replace(u'\r', u'\n');
@@ -90,7 +89,9 @@ void TIniFile::SetText(const QString& text)
         TLine line;
         line.Raw = raw;
         const qsizetype equals = raw.indexOf(u'=');
-        if (equals > 0 && !trimmed.startsWith(u';') && !trimmed.startsWith(u'#')) {
+        // A line whose name is only blanks is no key: it is kept as it stands.
+        if (equals > 0 && !trimmed.startsWith(u';') && !trimmed.startsWith(u'#')
+            && !raw.left(equals).trimmed().isEmpty()) {
             line.IsKey = true;
             line.Key = raw.left(equals).trimmed();
             line.Value = raw.mid(equals + 1).trimmed();
@@ -172,8 +173,8 @@ QStringList TIniFile::ReadSection(const QString& section) const
     return keys;
 }
 
-QString TIniFile::ReadString(const QString& section, const QString& key,
-                             const QString& defaultValue) const
+QString TIniFile::ReadString(
+    const QString& section, const QString& key, const QString& defaultValue) const
 {
     const TSection* s = FindSection(section);
     const TLine* line = s ? FindKey(*s, key) : nullptr;
@@ -279,12 +280,18 @@ void TIniFile::UpdateFile(int permissions)
         throw EFileError(u"Cannot write \"%1\": %2"_s.arg(FFileName, file.errorString()));
     // Set the mode before any content is written, so that a secret is never readable by others.
     QFile::Permissions mode;
-    if (permissions & 0400) mode |= QFile::ReadOwner | QFile::ReadUser;
-    if (permissions & 0200) mode |= QFile::WriteOwner | QFile::WriteUser;
-    if (permissions & 0040) mode |= QFile::ReadGroup;
-    if (permissions & 0020) mode |= QFile::WriteGroup;
-    if (permissions & 0004) mode |= QFile::ReadOther;
-    if (permissions & 0002) mode |= QFile::WriteOther;
+    if (permissions & 0400)
+        mode |= QFile::ReadOwner | QFile::ReadUser;
+    if (permissions & 0200)
+        mode |= QFile::WriteOwner | QFile::WriteUser;
+    if (permissions & 0040)
+        mode |= QFile::ReadGroup;
+    if (permissions & 0020)
+        mode |= QFile::WriteGroup;
+    if (permissions & 0004)
+        mode |= QFile::ReadOther;
+    if (permissions & 0002)
+        mode |= QFile::WriteOther;
     file.setPermissions(mode);
     file.write("\xEF\xBB\xBF");
     file.write(ToText().toUtf8());

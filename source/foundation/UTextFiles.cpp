@@ -8,6 +8,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <cstring>
+
 QString DecodeTextBytes(QByteArrayView bytes, TNoBomEncoding noBom)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -122,7 +125,22 @@ void WriteFileAtomically(const QString& fileName, QByteArrayView bytes, bool own
         throw EFileError(QStringLiteral("Cannot set the permissions of file \"%1\". %2")
                              .arg(fileName, file.errorString()));
     }
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
-        throw EFileError(
-            QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+    // The reason is taken where the writing failed: committing a failed file closes it and
+    // forgets why (a full disk would read "Unknown error").
+    errno = 0;
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
+        // The system's reason (a full disk) where there is one: Qt may only know it failed.
+        const int code = errno;
+        const QString reason
+            = code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : file.errorString();
+        file.cancelWriting();
+        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
+    }
+    errno = 0;
+    if (!file.commit()) {
+        const int code = errno;
+        const QString reason
+            = code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : file.errorString();
+        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
+    }
 }

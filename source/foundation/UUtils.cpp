@@ -181,14 +181,11 @@ bool CanWriteFile(const QString& fileName)
 
 bool CanWriteToFolder(const QString& folder)
 {
-    const QString name = QDir(folder).filePath(QStringLiteral("_tmp.tmp"));
-    if (QFileInfo::exists(name))
-        QFile::remove(name);
-    QFile f(name);
-    if (!f.open(QIODevice::WriteOnly))
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
-    f.close();
-    return QFile::remove(name);
+    // A probe of a new, unique name: no file of the user's is touched.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("ordanix-probe-XXXXXX.tmp")));
+    return probe.open(); // removed again when the probe goes
 }
 
 bool IsNetworkPath(const QString& path)

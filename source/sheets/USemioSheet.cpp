@@ -579,7 +579,7 @@ void TSemioSheet::ReadPropertiesFromStrings(const QStringList& sl, int& i)
         TSemioTimeTimerColors& t = FSemioTimeTimerColors;
         switch (TPropertyKey(it.value())) {
         case pkTitle:
-            SetTitle(value);
+            SetStoredTitle(value);
             break;
         case pkCustomCopyright:
             SetCustomCopyright(value);

@@ -109,6 +109,18 @@ TSheetBase::TSheetBase()
 
 TSheetBase::~TSheetBase() = default;
 
+void TSheetBase::SetStoredTitle(const QString& value)
+{
+    if (!Delphi::Trim(value).isEmpty()) {
+        SetTitle(value);
+        return;
+    }
+    if (FTitle.isEmpty())
+        return;
+    FTitle.clear();
+    SetChanged(true);
+}
+
 void TSheetBase::SetTitle(const QString& value)
 {
     QString title = Delphi::Trim(value);
@@ -326,10 +338,20 @@ bool TSheetBase::SaveToFileLocation()
     if (info.exists()) {
         const QString backup
             = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".bak");
-        if (QFile::exists(backup) && !QFile::remove(backup))
-            throw EFileError(QStringLiteral("Could not replace the backup file ") + backup);
-        if (!QFile::copy(FFileSystemLocation, backup))
-            throw EFileError(QStringLiteral("Could not write the backup file ") + backup);
+        const auto failed = [&backup](const QString& reason) {
+            throw EFileError(Delphi::Format(
+                _("Could not write the backup file \"%s\": %s The sheet file was not changed."),
+                { backup, reason }));
+        };
+        QFile oldBackup(backup);
+        if (oldBackup.exists() && !oldBackup.remove())
+            failed(oldBackup.errorString() + u'.');
+        QFile current(FFileSystemLocation);
+        if (!current.copy(backup)) {
+            const QString reason = current.errorString() + u'.';
+            QFile::remove(backup); // a partial copy is no backup
+            failed(reason);
+        }
     }
     WriteFileAtomically(FFileSystemLocation, package);
     return QFile::exists(FFileSystemLocation);

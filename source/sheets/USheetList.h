@@ -228,6 +228,9 @@ public:
 protected:
     // The record fields, then the sheet fields into another sheet (no notification).
     void AssignTo(TPersistent& dest) const override;
+    // The title as a stored text gives it: trimmed, and an empty one stays empty (the title of
+    // a sheet never named), so that it is written back as it was read.
+    void SetStoredTitle(const QString& value);
 
 private:
     bool FFullLoad = false;

@@ -272,11 +272,43 @@ bool TKeyWords::MergeFromFile(const QString& strFileName)
     return true;
 }
 
+namespace {
+
+// Numbers, ranges and commas, blanks only beside them: anything else would be dropped unseen
+// and change the numbers ("10-12 500" is not 10 to 12500).
+bool IsRangedNumbersText(QStringView text)
+{
+    bool digitBeforeBlank = false;
+    bool blankAfterDigit = false;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9') {
+            if (blankAfterDigit)
+                return false;
+            digitBeforeBlank = true;
+        } else if (c == u' ' || c == u'\t') {
+            blankAfterDigit = digitBeforeBlank;
+        } else if (c == u'-' || c == u',') {
+            digitBeforeBlank = false;
+            blankAfterDigit = false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void TKeyWords::MergeFromStrings(const QStringList& lines)
 {
     FList.ReserveMore(std::size_t(lines.size()));
     FUnhiddenList.ReserveMore(std::size_t(lines.size()));
+    // All lines together hold no more numbers than one set may: repeated names would otherwise
+    // merge without limit.
+    std::int64_t total = 0;
+    int lineNumber = 0;
     for (const QString& line : lines) {
+        ++lineNumber;
         // A blank line names no category (the file's writers never write one).
         if (Delphi::Trim(line).isEmpty())
             continue;
@@ -284,15 +316,25 @@ void TKeyWords::MergeFromStrings(const QStringList& lines)
         const QString rawName = equals < 0 ? QString() : line.left(equals);
         const QStringView numbersText
             = equals < 0 ? QStringView(line) : QStringView(line).mid(equals + 1);
+        if (!IsRangedNumbersText(numbersText)) {
+            qWarning().noquote() << "Categories: skipped line" << lineNumber << "of" << rawName
+                                 << ": it holds other characters than numbers, '-' and ','" << line;
+            continue;
+        }
 
         IIntegerArrayRef numbers = CreateIntegerArray();
         try {
             numbers->SetAsStringRanged(numbersText.toString());
         } catch (const Exception& e) {
-            qWarning().noquote() << "Categories: skipped the line of" << rawName << ":"
-                                 << e.Message();
+            qWarning().noquote() << "Categories: skipped line" << lineNumber << "of" << rawName
+                                 << ":" << e.Message();
             continue;
         }
+        total += numbers->GetCount();
+        if (total > MaxIntegerArrayTextValues)
+            throw EFileError(Delphi::Format(
+                _("The categories hold more than %d semio numbers; they are not read further."),
+                { int(MaxIntegerArrayTextValues) }));
 
         const QString name = GetNiceKeyword(rawName);
         TKeyword* keyword = FindKeyword(name);

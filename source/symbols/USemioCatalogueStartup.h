@@ -35,6 +35,13 @@ struct TSemioStartupPaths
 bool StartSemioCatalogue(const TSemioStartupPaths& paths, ISemioSettingStore* store,
     QString& message, std::function<TCustomSemios&()> customSemios = {});
 
-// Detaches the observer, stores the hidden semios when the user changed them (into the store
-// the catalogue was started with) and frees the global catalogue. The store must still exist.
-void StopSemioCatalogue();
+// Stores what the user changed in the library: the favourites, the hidden semios and the own
+// titles of semios (into the store the catalogue was started with), the background points
+// (SemioBackground.txt) and, when askSaveCategories (the question) says yes, the categories
+// (Categories.txt; unset: they are written without asking). A part that cannot be stored is
+// logged and the others are still stored.
+void StoreSemioCatalogueChanges(const std::function<bool(const QString&)>& askSaveCategories = {});
+
+// Stores the user's changes (StoreSemioCatalogueChanges), detaches the observer and frees the
+// global catalogue. The store must still exist.
+void StopSemioCatalogue(const std::function<bool(const QString&)>& askSaveCategories = {});

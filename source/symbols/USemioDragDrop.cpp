@@ -19,7 +19,8 @@ constexpr quint32 FirstStringOffset = 20;
 // unlikely to hand out the same token; within the process they only count up.
 std::atomic<TSemioSenderHandle>& TokenCounter()
 {
-    static std::atomic<TSemioSenderHandle> counter {QRandomGenerator::system()->generate64() >> 16};
+    static std::atomic<TSemioSenderHandle> counter { QRandomGenerator::system()->generate64()
+        >> 16 };
     return counter;
 }
 
@@ -49,14 +50,15 @@ TSemioSenderHandle NewSemioSenderToken()
 
 // ---- line routines --------------------------------------------------------------------------
 
-void EncodeSemioDragItem(int Nr, const QString& Name, const QString& ExtraInfo, const QString& ExtraInfoEx,
-                         QString& Line)
+void EncodeSemioDragItem(int Nr, const QString& Name, const QString& ExtraInfo,
+    const QString& ExtraInfoEx, QString& Line)
 {
-    Line = QString::number(Nr) + ItemSeparator + Delphi::Trim(Name) + ItemSeparator + EncodeBase64String(Delphi::Trim(ExtraInfo))
-           + ItemSeparator + ExtraInfoEx;
+    Line = QString::number(Nr) + ItemSeparator + Delphi::Trim(Name) + ItemSeparator
+        + EncodeBase64String(Delphi::Trim(ExtraInfo)) + ItemSeparator + ExtraInfoEx;
 }
 
-bool DecodeSemioDragItem(const QString& Line, int& Nr, QString& Name, QString& ExtraInfo, QString& ExtraInfoEx)
+bool DecodeSemioDragItem(
+    const QString& Line, int& Nr, QString& Name, QString& ExtraInfo, QString& ExtraInfoEx)
 {
     Nr = -1;
     Name.clear();
@@ -73,14 +75,15 @@ bool DecodeSemioDragItem(const QString& Line, int& Nr, QString& Name, QString& E
     return Nr != -1;
 }
 
-void EncodeSemioDragHeader(const QString& SenderName, TSemioSenderHandle SenderHandle, const TGuoidString& SheetID,
-                           QString& Line)
+void EncodeSemioDragHeader(const QString& SenderName, TSemioSenderHandle SenderHandle,
+    const TGuoidString& SheetID, QString& Line)
 {
-    Line = Delphi::Trim(SenderName) + u'=' + QString::number(SenderHandle) + u'=' + Delphi::Trim(SheetID.ToString());
+    Line = Delphi::Trim(SenderName) + u'=' + QString::number(SenderHandle) + u'='
+        + Delphi::Trim(SheetID.ToString());
 }
 
-bool DecodeSemioDragHeader(const QString& Line, QString& SenderName, TSemioSenderHandle& SenderHandle,
-                           TGuoidString& SheetID)
+bool DecodeSemioDragHeader(const QString& Line, QString& SenderName,
+    TSemioSenderHandle& SenderHandle, TGuoidString& SheetID)
 {
     SenderName.clear();
     SenderHandle = 0;
@@ -92,7 +95,15 @@ bool DecodeSemioDragHeader(const QString& Line, QString& SenderName, TSemioSende
     bool ok = false;
     const qulonglong handle = fields[1].toULongLong(&ok, 10);
     SenderHandle = ok ? handle : 0;
-    SheetID = TGuoidFactory::StringToGuoidString(QStringView(Delphi::Trim(fields[2])));
+    // A sheet id is always whole: a shorter one would be padded with '=' and then not fit
+    // the header's own form.
+    const QString sheetID = Delphi::Trim(fields[2]);
+    if (sheetID.size() != qsizetype(TGuoidString::Size)) {
+        SenderHandle = 0;
+        SenderName.clear();
+        return false;
+    }
+    SheetID = TGuoidFactory::StringToGuoidString(QStringView(sheetID));
     return SenderHandle != 0 && !SenderName.isEmpty();
 }
 
@@ -106,10 +117,8 @@ QByteArray EncodeSemioDropList(const QStringList& Strings)
     AppendUInt32(block, 0); // drop point y
     AppendUInt32(block, 0); // non-client flag
     AppendUInt32(block, 1); // wide characters
-    for (const QString& text : Strings)
-    {
-        for (const QChar c : text)
-        {
+    for (const QString& text : Strings) {
+        for (const QChar c : text) {
             block.append(char(c.unicode() & 0xFF));
             block.append(char(c.unicode() >> 8));
         }
@@ -129,17 +138,13 @@ QStringList DecodeSemioDropList(const QByteArray& Block)
     if (offset < FirstStringOffset || offset >= quint64(Block.size()))
         return strings;
     qsizetype pos = offset;
-    if (wide)
-    {
-        while (pos + 1 < Block.size())
-        {
+    if (wide) {
+        while (pos + 1 < Block.size()) {
             QString text;
             bool terminated = false;
-            for (; pos + 1 < Block.size(); pos += 2)
-            {
+            for (; pos + 1 < Block.size(); pos += 2) {
                 const char16_t c = char16_t(quint8(Block[pos]) | (quint8(Block[pos + 1]) << 8));
-                if (c == 0)
-                {
+                if (c == 0) {
                     terminated = true;
                     pos += 2;
                     break;
@@ -151,11 +156,8 @@ QStringList DecodeSemioDropList(const QByteArray& Block)
                 break;
             strings.append(text);
         }
-    }
-    else
-    {
-        while (pos < Block.size())
-        {
+    } else {
+        while (pos < Block.size()) {
             const qsizetype end = Block.indexOf('\0', pos);
             if (end < 0 || end == pos)
                 break;
@@ -180,7 +182,8 @@ bool TSemioDataFormat::Assign(const QByteArray& Block)
 {
     Clear();
     const QStringList strings = DecodeSemioDropList(Block);
-    if (!strings.isEmpty() && DecodeSemioDragHeader(strings.first(), SenderName, SenderHandle, SemioSheetID))
+    if (!strings.isEmpty()
+        && DecodeSemioDragHeader(strings.first(), SenderName, SenderHandle, SemioSheetID))
         Semios = strings.mid(1);
     return !Semios.isEmpty();
 }
@@ -218,8 +221,7 @@ bool TDropSemioTarget::ReadMimeData(const QMimeData* Data)
     const QString semioType = QString::fromLatin1(SemioMimeType);
     if (Data->hasFormat(semioType))
         any = FSemioFormat.Assign(Data->data(semioType)) || any;
-    if (Data->hasUrls())
-    {
+    if (Data->hasUrls()) {
         for (const QUrl& url : Data->urls())
             if (url.isLocalFile())
                 FFiles.append(url.toLocalFile());
@@ -232,5 +234,6 @@ bool TDropSemioTarget::ReadMimeData(const QMimeData* Data)
 bool CanDropSemioData(const QMimeData* Data)
 {
     return Data != nullptr
-           && (Data->hasFormat(QString::fromLatin1(SemioMimeType)) || Data->hasUrls() || Data->hasHtml());
+        && (Data->hasFormat(QString::fromLatin1(SemioMimeType)) || Data->hasUrls()
+            || Data->hasHtml());
 }

@@ -89,8 +89,28 @@ void TTranslationString::SetCategoryByLanguageIndex(int index, const QString& va
         FCategories[index] = value;
 }
 
+namespace {
+
+// A text the translation form cannot carry: its separators, or a line break.
+void CheckTranslationField(const QString& text)
+{
+    for (const QChar c : text)
+        if (c == EntrySeparator || c == FieldSeparator || c == u'\r' || c == u'\n')
+            throw EConvertError(Delphi::Format(
+                _("The name \"%s\" holds a line break, a tab or a backspace, which a semio "
+                  "package cannot keep."),
+                { QString(text).replace(u'\r', u' ').replace(u'\n', u' ') }));
+}
+
+} // namespace
+
 QString TTranslationString::AsString() const
 {
+    for (int i = 0; i < FLanguages.size(); ++i) {
+        CheckTranslationField(FLanguages[i]);
+        CheckTranslationField(FNames[i]);
+        CheckTranslationField(FCategories[i]);
+    }
     QString text;
     for (int i = 0; i < FLanguages.size(); ++i) {
         if (i > 0)
@@ -137,8 +157,10 @@ QByteArray DecompressPackageBytes(const QByteArray& packed)
         throw EFileError(damaged);
     const qint64 length = qFromLittleEndian<qint64>(packed.constData());
     const qint64 compressed = packed.size() - 8;
-    // deflate cannot shrink data by more than about 1:1032
-    if (length < 0 || length > MaxSemioPackageTextSize || length > compressed * 1100 + 64)
+    // A package's text shrinks to a few parts in a hundred at best; a file announcing more
+    // would only make a small file take gigabytes.
+    if (length < 0 || length > MaxSemioPackageTextSize
+        || length > compressed * MaxSemioPackageInflation + (qint64(1) << 20))
         throw EFileError(damaged);
 
     QByteArray text(qsizetype(length), Qt::Uninitialized);
@@ -273,6 +295,13 @@ QString TSemioPackage::SaveToText() const
     lines << QStringLiteral("[Header]") << QStringLiteral("Version=") + FPackageVersion
           << QStringLiteral("[Semios]");
     for (const TSemioPackageItem& item : FItems) {
+        // Read back, such a name would lose the item or make another one.
+        if (item.FileName.contains(u'=') || item.FileName.contains(u'\r')
+            || item.FileName.contains(u'\n'))
+            throw EConvertError(Delphi::Format(
+                _("The file name \"%s\" holds \"=\" or a line break, which a semio package "
+                  "cannot keep."),
+                { QString(item.FileName).replace(u'\r', u' ').replace(u'\n', u' ') }));
         lines << QString::number(item.Nr) + QLatin1Char('=') + item.FileName + QLatin1Char('=')
                 + QString::fromLatin1(EncodeSixBitString(item.Translations));
     }

@@ -35,6 +35,8 @@ class TKeyWords;
 
 // Announced lengths above this are refused before anything is allocated.
 inline constexpr std::int64_t MaxSemioPackageTextSize = std::int64_t(256) << 20;
+// A compressed package may hold at most this many times its own size (and one MiB more).
+inline constexpr std::int64_t MaxSemioPackageInflation = 100;
 
 struct TSemioPackageItem
 {

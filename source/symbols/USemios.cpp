@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDebug>
 #include <QFileInfo>
 #include <QImage>
 
@@ -533,7 +534,15 @@ void CreateSemioListFromFolder(const QString& semioDir, const QString& listFile)
 
 void LoadHiddenSemios(ISemioSettingStore& store, TSemios& semios)
 {
-    semios.SetHiddenSemios(store.GetText(QStringLiteral("HiddenSemios"), true).value_or(QString()));
+    const QString text = store.GetText(QStringLiteral("HiddenSemios"), true).value_or(QString());
+    try {
+        semios.SetHiddenSemios(text);
+    } catch (const Exception& e) {
+        // A damaged value hides nothing; the library itself still loads, and the next change
+        // of the hidden semios writes a sound value.
+        qWarning().noquote() << "The stored hidden semios were not read:" << e.Message();
+        semios.SetHiddenSemios(QString());
+    }
 }
 
 void SaveHiddenSemios(ISemioSettingStore& store, TSemios& semios)
@@ -610,6 +619,8 @@ std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence)
     }
 
     if (sequence.KeyWords) {
+        // What the library and its packages brought is no change of the user's.
+        sequence.KeyWords->SetUnChanged();
         RemoveOpenMojiFromSymbolSets(*sequence.KeyWords, *semios);
         // The sets' number caches are made again from the categories as they are now.
         TSymbolSets::ClearInstance();

@@ -215,6 +215,15 @@ public:
     virtual ~ISemioSettingStore() = default;
     [[nodiscard]] virtual std::optional<QString> GetText(const QString& name, bool programWide) = 0;
     virtual void SetText(const QString& name, bool programWide, const QString& text) = 0;
+    // The logged-in user's favourite semios (ranged text); std::nullopt when none are stored
+    // or nobody is logged in. SetFavourites raises when the text cannot be stored.
+    [[nodiscard]] virtual std::optional<QString> GetFavourites() = 0;
+    virtual void SetFavourites(const QString& text) = 0;
+    // The user's own titles of semios in a language (lower-case code), with the table's
+    // stored version; false (the table emptied, version -1) when none are stored.
+    // SetCustomTranslations raises when the table cannot be stored.
+    virtual bool GetCustomTranslations(const QString& language, TFastKeyValuesSS& table) = 0;
+    virtual void SetCustomTranslations(const QString& language, TFastKeyValuesSS& table) = 0;
 };
 
 void LoadHiddenSemios(ISemioSettingStore& store, TSemios& semios);

@@ -21,7 +21,7 @@
 // defaults at start-up (SetTranslatorSettings); tests point the addresses at a local server.
 struct TTranslatorSettings
 {
-    QString MicrosoftUrl = QStringLiteral("http://api.microsofttranslator.com");
+    QString MicrosoftUrl = QStringLiteral("https://api.microsofttranslator.com");
     QString MicrosoftAppId = QStringLiteral("B4E07F2A91C3D58E60A7F1B29D4C83E5A0F7162B");
     QString MyMemoryUrl = QStringLiteral("https://api.mymemory.translated.net");
     // The contact address MyMemory asks its callers to give.
@@ -43,11 +43,11 @@ void SetTranslatorSettings(const TTranslatorSettings& settings);
 // GET <MicrosoftUrl>/v2/Http.svc/Translate?appId=..&text=..&from=..&to=..; the text content of
 // the answer's XML document. False (Translation empty) when the document has no root element.
 // An answer that is not XML raises Exception "Error in Xml Data %s".
-bool TranslateTextMicrosoft(const QString& Text, const QString& FromLanguage, const QString& ToLanguage,
-                            QString& Translation, const TTransferOptions& options = {});
+bool TranslateTextMicrosoft(const QString& Text, const QString& FromLanguage,
+    const QString& ToLanguage, QString& Translation, const TTransferOptions& options = {});
 
 // GET <MyMemoryUrl>/get?q=..&langpair=From|To&de=<contact>. True with "translatedText" of
 // "responseData" when "responseStatus" is 200; false with Translation empty when status 200
 // comes without "responseData"; false with the whole answer as Translation otherwise.
-bool TranslateTextMyMemory(const QString& Text, const QString& FromLanguage, const QString& ToLanguage,
-                           QString& Translation, const TTransferOptions& options = {});
+bool TranslateTextMyMemory(const QString& Text, const QString& FromLanguage,
+    const QString& ToLanguage, QString& Translation, const TTransferOptions& options = {});

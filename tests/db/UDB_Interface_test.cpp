@@ -45,10 +45,9 @@ TEST(DatabaseSchema, FreshDatabaseReachesCurrentVersionWithTablesAndRoot)
     for (q->Open(); !q->Eof(); q->Next())
         tables.insert(q->AsString(0));
     q->Close(true);
-    const QSet<QString> expected{"USERS_",           "COMPUTERS_",       "WINDOWLOGONNAMES_",
-                                 "SEMIOSHEETS_",     "SEMIOPAGES_",      "CUSTOMSEMIOS_",
-                                 "LAYOUTTEMPLATES_", "OXBITMAPS_",       "SETTINGS_",
-                                 "REP_SYNCTARGETS_", "REP_ACTIONS_",     "VERSION_"};
+    const QSet<QString> expected { "USERS_", "COMPUTERS_", "WINDOWLOGONNAMES_", "SEMIOSHEETS_",
+        "SEMIOPAGES_", "CUSTOMSEMIOS_", "LAYOUTTEMPLATES_", "OXBITMAPS_", "SETTINGS_",
+        "REP_SYNCTARGETS_", "REP_ACTIONS_", "VERSION_" };
     EXPECT_EQ(tables, expected);
 
     auto c = db.CreateQueryObject();
@@ -57,8 +56,8 @@ TEST(DatabaseSchema, FreshDatabaseReachesCurrentVersionWithTablesAndRoot)
     for (c->Open(); !c->Eof(); c->Next())
         constraints.insert(c->AsString(0));
     c->Close(true);
-    for (const char* name : {"UQ_USERS__INITIALS_", "UQ_USERS__FULLNAME_", "FK_SEMIOSHEETS__USERS_",
-                             "FK_SEMIOPAGES__USERS_", "FK_CUSTOMSEMIOS__USERS_"})
+    for (const char* name : { "UQ_USERS__INITIALS_", "UQ_USERS__FULLNAME_",
+             "FK_SEMIOSHEETS__USERS_", "FK_SEMIOPAGES__USERS_", "FK_CUSTOMSEMIOS__USERS_" })
         EXPECT_TRUE(constraints.contains(QString::fromLatin1(name))) << name;
 
     std::unique_ptr<TOXUserInfo> root;
@@ -77,7 +76,7 @@ TEST(DatabaseSchema, ScriptsAreUtf8AndStatementsTheyHoldAreValid)
     // Each update step on its own moves the version by exactly one.
     TTempDatabase temp(false);
     TDB_Interface& db = temp.DB();
-    QStringList files{QStringLiteral("DB_Create.SQL")};
+    QStringList files { QStringLiteral("DB_Create.SQL") };
     for (int minor = 1; minor <= 6; ++minor)
         files.append(QStringLiteral("DB_Update1.%1.SQL").arg(minor));
     int expectedMinor = 0;
@@ -161,6 +160,60 @@ TEST(DatabaseConnection, NewConnectionInfoClosesAndReconnects)
     EXPECT_THROW(nowhere.CanConnect(false), EFbError);
 }
 
+// A connection cut from outside (server restart, administrator) is dropped and made again by
+// the next operation, so unsaved work can still be saved.
+TEST(DatabaseConnection, LostConnectionIsMadeAgainByTheNextOperation)
+{
+    TTempDatabase temp;
+    TDB_Interface& db = temp.DB();
+    TOXUserInfo user(QStringLiteral("AB"), QStringLiteral("Anna"), QString(), 0, 0, {});
+    db.UsersAdd(user);
+    ASSERT_TRUE(db.GetDatabase().Connected());
+
+    std::unique_ptr<TDB_Interface> admin = temp.Open();
+    admin->RunWrite([](TFbQuery& query) {
+        query.SetSQL(QStringLiteral(
+            "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+        query.Execute();
+    });
+
+    EXPECT_EQ(db.UsersFind(QStringLiteral("AB")), user.ID());
+    TOXUserInfo other(QStringLiteral("CD"), QStringLiteral("Carl"), QString(), 0, 0, {});
+    EXPECT_TRUE(db.UsersAdd(other));
+    EXPECT_EQ(admin->UsersFind(QStringLiteral("CD")), other.ID());
+}
+
+// A row another connection is writing makes a save wait only so long, then fail with the
+// locking error of the row as it is stored, instead of waiting as long as the other writer.
+TEST(DatabaseConnection, RowHeldByAnotherWriterFailsAfterTheLockTimeout)
+{
+    TTempDatabase temp;
+    TDB_Interface& db = temp.DB();
+    EXPECT_EQ(db.LockTimeoutSeconds(), 10);
+    db.SetLockTimeoutSeconds(1);
+    TOXUserInfo user(QStringLiteral("AB"), QStringLiteral("Anna"), QString(), 0, 0, {});
+    db.UsersAdd(user);
+
+    std::unique_ptr<TDB_Interface> other = temp.Open();
+    TFbTransaction& held = other->GetTransaction();
+    held.StartTransaction();
+    {
+        auto query = other->CreateQueryObject();
+        query->SetSQL(QStringLiteral("UPDATE USERS_ SET FULLNAME_ = 'Held' WHERE ID_ = :ID"));
+        query->SetBytes(QStringLiteral("ID"), user.ID().ToByteArray());
+        query->Execute();
+    }
+    user.SetFullname(QStringLiteral("Anna B."));
+    try {
+        db.UsersUpdate(user);
+        ADD_FAILURE() << "saved over a row another connection holds";
+    } catch (const EDBInterfaceImpossibleForAction& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Can not update user."));
+    }
+    held.Rollback();
+    EXPECT_TRUE(db.UsersUpdate(user));
+}
+
 // ---- replication log ------------------------------------------------------------------
 
 class ReplicationTest : public ::testing::Test
@@ -204,9 +257,9 @@ TEST_F(ReplicationTest, EveryWriteLogsOneRowPerAutomaticTarget)
     TRepAction entry = list->RepActions(0);
     EXPECT_EQ(entry.TableName, QStringLiteral("USERS_"));
     EXPECT_EQ(entry.TableID, user.ID());
-    EXPECT_EQ(entry.replicateActions, (TReplicateActions{raInsert, raUpdate, raDelete}));
+    EXPECT_EQ(entry.replicateActions, (TReplicateActions { raInsert, raUpdate, raDelete }));
     list->FixPriorities();
-    EXPECT_EQ(list->RepActions(0).replicateActions, (TReplicateActions{raInsert, raDelete}));
+    EXPECT_EQ(list->RepActions(0).replicateActions, (TReplicateActions { raInsert, raDelete }));
     EXPECT_EQ(DB().ReadRepActionsList(FManual)->Count(), 0);
 
     DB().RepActionsDelete(QStringLiteral("USERS_"), user.ID(), FAuto);
@@ -245,7 +298,7 @@ TEST_F(ReplicationTest, SyncTargetsListReplacesTheDatabaseWhenNotAlwaysRead)
 {
     DB().RepSynctargetsAdd(FAuto, QStringLiteral("laptop"), false);
     DB().SetAlwaysReadSyncTargets(false);
-    DB().SetSyncTargets({FAuto2});
+    DB().SetSyncTargets({ FAuto2 });
     TOXUserInfo user(QStringLiteral("AB"), QStringLiteral("Anna"), QString(), 0, 0, {});
     DB().UsersAdd(user);
     EXPECT_EQ(DB().ReadRepActionsList(FAuto)->Count(), 0);
@@ -298,7 +351,7 @@ TEST_F(ReplicationTest, TargetConnectionDataRoundTripsAndDefaultsWhenMissing)
     ASSERT_TRUE(DB().RepSynctargetsGetByID(FAuto, name, manual));
     EXPECT_EQ(name, QStringLiteral("school server"));
     EXPECT_TRUE(manual);
-    EXPECT_EQ(DB().RepSynctargetsList(true), TGuoidStrings{FAuto});
+    EXPECT_EQ(DB().RepSynctargetsList(true), TGuoidStrings { FAuto });
     EXPECT_TRUE(DB().RepSynctargetsList(false).isEmpty());
     EXPECT_EQ(DB().RepSynctargetsFind(QStringLiteral("school server")), FAuto);
 
@@ -321,7 +374,8 @@ TEST_F(ReplicationTest, TargetConnectionDataRoundTripsAndDefaultsWhenMissing)
     } catch (const EDBInterface& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Synchronization target not found!"));
     }
-    EXPECT_THROW((void)DB().RepSynctargetsConnectionInfoGetByID(FAuto, read, options), EDBInterface);
+    EXPECT_THROW(
+        (void)DB().RepSynctargetsConnectionInfoGetByID(FAuto, read, options), EDBInterface);
 }
 
 // ---- identifiers from outside ----------------------------------------------------------
@@ -360,7 +414,8 @@ TEST(DatabaseRegistries, FindOrAddComputersAndLogonNames)
 {
     TTempDatabase temp;
     TDB_Interface& db = temp.DB();
-    db.RepSynctargetsAdd(TGuoidString::FromRaw("AAAAAAAAAAAAAAAAAAAAAw"), QStringLiteral("t"), false);
+    db.RepSynctargetsAdd(
+        TGuoidString::FromRaw("AAAAAAAAAAAAAAAAAAAAAw"), QStringLiteral("t"), false);
     const QString name = QStringLiteral("PC-O'Neill");
     EXPECT_EQ(db.ComputersFind(name), EmptyGuoid);
     EXPECT_TRUE(db.ComputersAdd(name));
@@ -381,8 +436,9 @@ TEST(DatabaseRegistries, FindOrAddComputersAndLogonNames)
         db.WindowsLogonNamesDelete(logon);
         FAIL();
     } catch (const EDBInterfaceIdNotFoundForAction& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Can not delete window logon name. The window "
-                                              "logon name was deleted by someone else."));
+        EXPECT_EQ(e.Message(),
+            QStringLiteral("Can not delete window logon name. The window "
+                           "logon name was deleted by someone else."));
     }
 }
 
@@ -400,11 +456,11 @@ TEST(DatabaseFragments, WindowsLoginUserConditionAcceptsOwnAndSharedRows)
     {
         const char* id;
         std::optional<QString> logon;
-    } rows[] = {{"AAAAAAAAAAAAAAAAAAAAAB", std::nullopt},
-                {"AAAAAAAAAAAAAAAAAAAAAC", QString()},
-                {"AAAAAAAAAAAAAAAAAAAAAD", QStringLiteral("anna")},
-                {"AAAAAAAAAAAAAAAAAAAAAE", QStringLiteral("o'neill")},
-                {"AAAAAAAAAAAAAAAAAAAAAF", QStringLiteral("bob")}};
+    } rows[]
+        = { { "AAAAAAAAAAAAAAAAAAAAAB", std::nullopt }, { "AAAAAAAAAAAAAAAAAAAAAC", QString() },
+              { "AAAAAAAAAAAAAAAAAAAAAD", QStringLiteral("anna") },
+              { "AAAAAAAAAAAAAAAAAAAAAE", QStringLiteral("o'neill") },
+              { "AAAAAAAAAAAAAAAAAAAAAF", QStringLiteral("bob") } };
     for (const auto& row : rows) {
         auto q = db.CreateQueryObject();
         q->SetSQL(QStringLiteral("INSERT INTO SEMIOSHEETS_ (ID_, USER_ID_, WINDOWSLOGINUSER_) "
@@ -418,8 +474,8 @@ TEST(DatabaseFragments, WindowsLoginUserConditionAcceptsOwnAndSharedRows)
     }
     auto count = [&](const QString& name) {
         auto q = db.CreateQueryObject();
-        q->SetSQL(QStringLiteral("SELECT COUNT(*) FROM SEMIOSHEETS_ WHERE ") +
-                  TDB_Interface::SQLWindowsLoginUserCondition(QStringLiteral("WLU"), name));
+        q->SetSQL(QStringLiteral("SELECT COUNT(*) FROM SEMIOSHEETS_ WHERE ")
+            + TDB_Interface::SQLWindowsLoginUserCondition(QStringLiteral("WLU"), name));
         TDB_Interface::BindText(*q, QStringLiteral("WLU"), name);
         q->Open();
         const auto n = q->AsInteger(0);
@@ -434,16 +490,16 @@ TEST(DatabaseFragments, WindowsLoginUserConditionAcceptsOwnAndSharedRows)
 
 TEST(DatabaseFragments, GuoidAndTemplateConditions)
 {
-    EXPECT_EQ(TDB_Interface::SQLGuoidCondition(QStringLiteral("USERS_ID_"), QStringLiteral("U"),
-                                               EmptyGuoid),
-              QStringLiteral("(USERS_ID_ IS NULL)"));
-    EXPECT_EQ(TDB_Interface::SQLGuoidCondition(QStringLiteral("USERS_ID_"), QStringLiteral("U"),
-                                               RootGuoid),
-              QStringLiteral("(USERS_ID_ = :U)"));
+    EXPECT_EQ(TDB_Interface::SQLGuoidCondition(
+                  QStringLiteral("USERS_ID_"), QStringLiteral("U"), EmptyGuoid),
+        QStringLiteral("(USERS_ID_ IS NULL)"));
+    EXPECT_EQ(TDB_Interface::SQLGuoidCondition(
+                  QStringLiteral("USERS_ID_"), QStringLiteral("U"), RootGuoid),
+        QStringLiteral("(USERS_ID_ = :U)"));
     EXPECT_EQ(TDB_Interface::SQLTemplateVersionCondition(tvIsZero),
-              QStringLiteral("(TEMPLATEVERSION_ = 0)"));
+        QStringLiteral("(TEMPLATEVERSION_ = 0)"));
     EXPECT_EQ(TDB_Interface::SQLTemplateVersionCondition(tvNotZero),
-              QStringLiteral("(TEMPLATEVERSION_ > 0)"));
+        QStringLiteral("(TEMPLATEVERSION_ > 0)"));
     EXPECT_TRUE(TDB_Interface::SQLTemplateVersionCondition(tvIgnore).isEmpty());
 }
 

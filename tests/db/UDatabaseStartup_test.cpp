@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -48,17 +50,17 @@ protected:
             connection.DatabaseName = DatabaseFile;
             return true;
         };
-        ui.ShowConnectionDialog = [this](TOXConnectionInfo& connection, bool onlyNetwork,
-                                         bool takeName) {
-            ++DialogShown;
-            EXPECT_FALSE(onlyNetwork);
-            EXPECT_FALSE(takeName);
-            DialogSaw = connection;
-            if (!DialogChoice)
-                return false;
-            connection = *DialogChoice;
-            return true;
-        };
+        ui.ShowConnectionDialog
+            = [this](TOXConnectionInfo& connection, bool onlyNetwork, bool takeName) {
+                  ++DialogShown;
+                  EXPECT_FALSE(onlyNetwork);
+                  EXPECT_FALSE(takeName);
+                  DialogSaw = connection;
+                  if (!DialogChoice)
+                      return false;
+                  connection = *DialogChoice;
+                  return true;
+              };
         SetDatabaseStartupUI(ui);
     }
 
@@ -147,7 +149,9 @@ TEST_F(StartupTest, FirstStartCreatesTheDatabaseAndTheSecondOpensItSilently)
     EXPECT_TRUE(MustImportOlderVersion()); // a computer new to the database
 
     // The connection file holds the chosen connection, readable by its owner only.
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(IniFile()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     const TIniFile ini(IniFile());
@@ -192,14 +196,16 @@ TEST_F(StartupTest, UnreachableServerLeadsThroughTheDialogToTheEnd)
     EXPECT_EQ(WizardShown, 0);
     EXPECT_EQ(DialogSaw.ConnectionType, ctNetwork);
     EXPECT_EQ(DialogSaw.PortNumber, 1);
-    EXPECT_EQ(Messages, QStringList{u"Connecting to the database has failed. Please select a "
-                                    "database in the next dialog."_s});
+    EXPECT_EQ(Messages,
+        QStringList { u"Connecting to the database has failed. Please select a "
+                      "database in the next dialog."_s });
     // And the entry's message for it.
-    const QStringList shown = DatabaseErrorMessages(
-        u"Unable to connect with the database. Error:"_s,
-        Exception(u"No database was selected. Ordanix will not start."_s), {});
-    EXPECT_EQ(shown, QStringList{u"Unable to connect with the database. Error:\n\rNo database "
-                                 "was selected. Ordanix will not start."_s});
+    const QStringList shown
+        = DatabaseErrorMessages(u"Unable to connect with the database. Error:"_s,
+            Exception(u"No database was selected. Ordanix will not start."_s), {});
+    EXPECT_EQ(shown,
+        QStringList { u"Unable to connect with the database. Error:\n\rNo database "
+                      "was selected. Ordanix will not start."_s });
 }
 
 TEST_F(StartupTest, ConnectionChosenInTheDialogIsUsedAndRemembered)
@@ -222,13 +228,79 @@ TEST_F(StartupTest, ConnectionChosenInTheDialogIsUsedAndRemembered)
     EXPECT_EQ(ini.ReadString(u"primary storage"_s, u"ConnectionType"_s, {}), u"EmbeddedCustom"_s);
 }
 
+// Once the database is open the connection file's semio folder is taken (and its place
+// written for the administrator when missing).
+TEST_F(StartupTest, SemioFolderOfTheConnectionFileIsTakenOnceTheDatabaseIsOpen)
+{
+    OpenStartupDatabase();
+    EXPECT_EQ(TIniFile(IniFile()).ReadString(u"_global_"_s, u"SemioDir"_s, {}), u"<>"_s);
+    EXPECT_TRUE(SettingsInstance().ConfigFileSemioDir().isEmpty());
+
+    const QString folder = Dir.filePath(u"network semios"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        TIniFile ini(IniFile());
+        ini.WriteString(u"_global_"_s, u"SemioDir"_s, folder);
+        ini.UpdateFile();
+    }
+    Start({});
+    OpenStartupDatabase();
+    EXPECT_EQ(SettingsInstance().ConfigFileSemioDir(), folder + u'/');
+}
+
+// A second start while another program holds the embedded database says so, offers no other
+// database and leaves the connection file as it was.
+TEST_F(StartupTest, DatabaseInUseByAnotherProgramIsToldAndChangesNothing)
+{
+    OpenStartupDatabase(); // makes the database and the connection file
+    Start({});
+    const QString isql = QStandardPaths::findExecutable(u"isql-fb"_s);
+    if (isql.isEmpty())
+        GTEST_SKIP() << "isql-fb (firebird3.0-utils) is not installed";
+
+    // The first program: another process with the database open.
+    QProcess first;
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(isql, { u"-q"_s, u"-user"_s, u"SYSDBA"_s, DatabaseFile });
+    ASSERT_TRUE(first.waitForStarted(10000));
+    first.write("SELECT 'open' FROM RDB$DATABASE;\n");
+    QByteArray output;
+    while (!output.contains("open") && first.waitForReadyRead(10000))
+        output += first.readAll();
+    ASSERT_TRUE(output.contains("open")) << output.toStdString();
+
+    QFile ini(IniFile());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray before = ini.readAll();
+    ini.close();
+    try {
+        OpenStartupDatabase();
+        FAIL() << "opened a database another program holds";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(),
+            u"The database is in use by a running Ordanix. Please use the Ordanix that is "
+            "already open, or close it and start again."_s);
+    }
+    EXPECT_EQ(DialogShown, 0);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), before);
+    ini.close();
+
+    first.closeWriteChannel();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    Start({});
+    OpenStartupDatabase();
+    EXPECT_EQ(DialogShown, 0);
+}
+
 TEST_F(StartupTest, ForceNewDatabaseOnlyAfterConfirmation)
 {
     OpenStartupDatabase();
     const TGuoidString id = DatabaseID();
     ASSERT_TRUE(SettingsSetString(GetDB_Interface(), u"Kept"_s, EmptyGuoid, EmptyGuoid, u"x"_s));
 
-    Start({u"-forcenewdb"_s});
+    Start({ u"-forcenewdb"_s });
     Answer = false;
     OpenStartupDatabase();
     EXPECT_EQ(Questions.size(), 1);
@@ -236,14 +308,14 @@ TEST_F(StartupTest, ForceNewDatabaseOnlyAfterConfirmation)
     EXPECT_EQ(DatabaseID(), id);
     EXPECT_EQ(SettingsGetString(GetDB_Interface(), u"Kept"_s, EmptyGuoid, EmptyGuoid, {}), u"x"_s);
 
-    Start({u"-forcenewdb"_s});
+    Start({ u"-forcenewdb"_s });
     Answer = true;
     OpenStartupDatabase();
     EXPECT_EQ(Questions.size(), 1);
     EXPECT_EQ(WizardShown, 1);
     EXPECT_NE(DatabaseID(), id);
-    EXPECT_EQ(SettingsGetString(GetDB_Interface(), u"Kept"_s, EmptyGuoid, EmptyGuoid, u"-"_s),
-              u"-"_s);
+    EXPECT_EQ(
+        SettingsGetString(GetDB_Interface(), u"Kept"_s, EmptyGuoid, EmptyGuoid, u"-"_s), u"-"_s);
 }
 
 TEST_F(StartupTest, ResetIdEndsTheRunAndTheNextStartMakesANewOne)
@@ -251,9 +323,10 @@ TEST_F(StartupTest, ResetIdEndsTheRunAndTheNextStartMakesANewOne)
     OpenStartupDatabase();
     const TGuoidString id = DatabaseID();
 
-    Start({u"-dbresetid"_s});
+    Start({ u"-dbresetid"_s });
     EXPECT_THROW(OpenStartupDatabase(), TDatabaseResetIdDone);
-    EXPECT_EQ(Messages, QStringList{u"The database ID has been reset and Ordanix will now close."_s});
+    EXPECT_EQ(
+        Messages, QStringList { u"The database ID has been reset and Ordanix will now close."_s });
     EXPECT_EQ(DatabaseID(), EmptyGuoid);
 
     Start({});
@@ -264,7 +337,7 @@ TEST_F(StartupTest, ResetIdEndsTheRunAndTheNextStartMakesANewOne)
 
 TEST_F(StartupTest, DefaultConnectionFollowsSwitchesAndMacMode)
 {
-    Start({u"-db3"_s, u"-db5"_s});
+    Start({ u"-db3"_s, u"-db5"_s });
     TOXConnectionInfo c = DefaultStartupConnection();
     EXPECT_EQ(c.ConnectionName, u"db5"_s);
     EXPECT_EQ(c.ConnectionType, ctEmbeddedProgramDir);
@@ -274,7 +347,7 @@ TEST_F(StartupTest, DefaultConnectionFollowsSwitchesAndMacMode)
     EXPECT_EQ(c.UserName, u"SYSDBA"_s);
     EXPECT_EQ(c.PassWord, StartupDatabasePassword());
 
-    Start({u"-mac"_s});
+    Start({ u"-mac"_s });
     c = DefaultStartupConnection();
     EXPECT_EQ(c.ConnectionName, u"primary storage"_s);
     EXPECT_EQ(c.ConnectionType, ctEmbeddedMyDocuments);
@@ -381,7 +454,7 @@ TEST_F(UpgradeTest, RunsTheMissingStepsInOrder)
     EXPECT_TRUE(Steps().isEmpty());
     SetVersion(1, 3);
     EXPECT_EQ(UpgradeError(), QString());
-    EXPECT_EQ(Steps(), (QList<int>{4, 5, 6}));
+    EXPECT_EQ(Steps(), (QList<int> { 4, 5, 6 }));
 }
 
 TEST_F(UpgradeTest, RefusesWhatItCannotUpgrade)
@@ -392,11 +465,13 @@ TEST_F(UpgradeTest, RefusesWhatItCannotUpgrade)
         QString expected;
     };
     const Case cases[] = {
-        {2, 0, u"This version of the Ordanix Database (2,0) is not supported by this version of "
-               "Ordanix. Please update your installation."_s},
-        {1, 7, u"This version of the Ordanix Database (1,7) is not supported by this version of "
-               "Ordanix. Please update your installation."_s},
-        {0, 0, u"Updating database failed, please reinstall Ordanix"_s},
+        { 2, 0,
+            u"This version of the Ordanix Database (2,0) is not supported by this version of "
+            "Ordanix. Please update your installation."_s },
+        { 1, 7,
+            u"This version of the Ordanix Database (1,7) is not supported by this version of "
+            "Ordanix. Please update your installation."_s },
+        { 0, 0, u"Updating database failed, please reinstall Ordanix"_s },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
@@ -407,7 +482,7 @@ TEST_F(UpgradeTest, RefusesWhatItCannotUpgrade)
     SetVersion(1, 3);
     WriteScript(5, false); // leaves the version as it was
     EXPECT_EQ(UpgradeError(), u"Updating database failed, please reinstall Ordanix"_s);
-    EXPECT_EQ(Steps(), (QList<int>{4, 5}));
+    EXPECT_EQ(Steps(), (QList<int> { 4, 5 }));
 
     SetVersion(1, 3);
     QFile::remove(Scripts + u"DB_Update1.4.SQL"_s);
@@ -418,5 +493,5 @@ TEST_F(UpgradeTest, RefusesWhatItCannotUpgrade)
     query->Execute();
     query->Close(true);
     EXPECT_EQ(UpgradeError(),
-              u"No version information of the database found. This is not a Ordanix database!"_s);
+        u"No version information of the database found. This is not a Ordanix database!"_s);
 }

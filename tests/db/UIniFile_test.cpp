@@ -59,9 +59,9 @@ TEST_F(IniFileTest, KeepsSectionNamesWithBlanksAndValuesWithSpecialCharacters)
     EXPECT_TRUE(bytes.contains("DatabaseName=/data/a;b=c \"x\".fdb\r\n"));
 
     const TIniFile ini(Name());
-    EXPECT_EQ(ini.ReadSections(), (QStringList{u"primary storage"_s, u"_global_"_s}));
-    EXPECT_EQ(ini.ReadString(u"PRIMARY STORAGE"_s, u"databasename"_s, {}),
-              u"/data/a;b=c \"x\".fdb"_s);
+    EXPECT_EQ(ini.ReadSections(), (QStringList { u"primary storage"_s, u"_global_"_s }));
+    EXPECT_EQ(
+        ini.ReadString(u"PRIMARY STORAGE"_s, u"databasename"_s, {}), u"/data/a;b=c \"x\".fdb"_s);
     EXPECT_EQ(ini.ReadInteger(u"primary storage"_s, u"PortNumber"_s, 0), 3051);
     EXPECT_EQ(ini.ReadString(u"_global_"_s, u"SemioDir"_s, {}), u"<>"_s);
 }
@@ -74,7 +74,9 @@ TEST_F(IniFileTest, WrittenFileIsPrivateEvenWhenItExistedWithWiderMode)
     TIniFile ini(Name());
     ini.WriteString(u"a"_s, u"PassWord"_s, u"secret"_s);
     ini.UpdateFile(0600);
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(Name()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -90,9 +92,9 @@ TEST_F(IniFileTest, ReadsOtherEncodingsLineEndsAndQuotes)
     QByteArray utf16 = "\xFF\xFE";
     utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     const Case cases[] = {
-        {"utf-8 without bom", text.toUtf8()},
-        {"utf-8 with bom", "\xEF\xBB\xBF" + text.toUtf8()},
-        {"utf-16le with bom", utf16},
+        { "utf-8 without bom", text.toUtf8() },
+        { "utf-8 with bom", "\xEF\xBB\xBF" + text.toUtf8() },
+        { "utf-16le with bom", utf16 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,6 +105,22 @@ TEST_F(IniFileTest, ReadsOtherEncodingsLineEndsAndQuotes)
         EXPECT_EQ(ini.ReadString(u"Sec"_s, u"Plain"_s, {}), u" x "_s);
         EXPECT_EQ(ini.ReadInteger(u"Sec"_s, u"Num"_s, 0), 16);
     }
+}
+
+// A line whose name is only blanks names no key: it is neither listed nor lost when the file
+// is written again.
+TEST_F(IniFileTest, LinesWithoutANameAreNoKeysAndStayAsTheyAre)
+{
+    QDir().mkpath(QFileInfo(Name()).absolutePath());
+    WriteAll(Name(), "[a]\n   =x\nk=1\n");
+    TIniFile ini(Name());
+    EXPECT_EQ(ini.ReadSection(u"a"_s), QStringList { u"k"_s });
+    EXPECT_EQ(ini.ReadString(u"a"_s, QString(), u"none"_s), u"none"_s);
+    ini.WriteString(u"a"_s, u"k"_s, u"2"_s);
+    ini.UpdateFile();
+    const TIniFile again(Name());
+    EXPECT_EQ(again.ReadSection(u"a"_s), QStringList { u"k"_s });
+    EXPECT_TRUE(ReadAll(Name()).contains("   =x"));
 }
 
 TEST_F(IniFileTest, UnchangedWriteLeavesFileAlone)
@@ -127,8 +145,8 @@ TEST_F(IniFileTest, ChangesKeepOrderCommentsAndOtherSections)
     ini.DeleteKey(u"b"_s, u"z"_s);
     ini.UpdateFile();
     EXPECT_EQ(ReadAll(Name()),
-              QByteArray("\xEF\xBB\xBF; top\r\n[a]\r\nx=1\r\ny=two\r\nw=new\r\nmulti=one two\r\n"
-                         "\r\n[b]\r\n"));
+        QByteArray("\xEF\xBB\xBF; top\r\n[a]\r\nx=1\r\ny=two\r\nw=new\r\nmulti=one two\r\n"
+                   "\r\n[b]\r\n"));
 }
 
 TEST_F(IniFileTest, DateTimeRoundTripAndBadValues)

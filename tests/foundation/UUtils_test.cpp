@@ -151,8 +151,16 @@ TEST(Files, ExistenceAndWriteChecks)
     EXPECT_TRUE(CanWriteFile(file));
     EXPECT_TRUE(CanWriteFile(dir.filePath(QStringLiteral("new.txt"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("new.txt"))));
+    // The probe leaves the folder as it was, also a file of the user's that has the name an
+    // earlier probe used.
+    {
+        QFile own(dir.filePath(QStringLiteral("_tmp.tmp")));
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("mine");
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_TRUE(CanWriteToFolder(dir.path()));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("_tmp.tmp"))));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
     EXPECT_FALSE(CanWriteToFolder(dir.filePath(QStringLiteral("missing"))));
     EXPECT_TRUE(IsNetworkPath(QStringLiteral("\\\\server\\share")));
     EXPECT_FALSE(IsNetworkPath(dir.path()));

@@ -63,6 +63,23 @@ TEST_F(SemioSheetTextTest, EveryKindAndPropertyRoundTripsToTheSameText)
     EXPECT_EQ(back.PrintTitleFont().Style, 3);
 }
 
+// A sheet never named is written with an empty title and reads back with it.
+TEST_F(SemioSheetTextTest, EmptyTitleReadsBackEmpty)
+{
+    TSemioSheet blank;
+    ASSERT_TRUE(blank.Title().isEmpty());
+    const QStringList lines = TextOf(blank);
+    ASSERT_TRUE(lines.contains(u"Title="_s));
+    TSemioSheet read;
+    read.SetTitle(u"Old"_s);
+    read.LoadFromStrings(lines);
+    EXPECT_EQ(read.Title(), QString());
+    EXPECT_EQ(TextOf(read), lines);
+    // A blank title is still a title of one space, as when it is typed.
+    read.SetTitle(u"  "_s);
+    EXPECT_EQ(read.Title(), u" "_s);
+}
+
 TEST_F(SemioSheetTextTest, HebrewAndChineseItemTextsSurvive)
 {
     TSemioSheet sheet;

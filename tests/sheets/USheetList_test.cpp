@@ -4,8 +4,14 @@
 #include "platform/base/UException.h"
 #include "source/foundation/UGuoidFactory.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 
 #include "tests/sheets/SheetTestSupport.h"
 
@@ -21,6 +27,24 @@ class SheetBaseTest : public ::testing::Test
 protected:
     void SetUp() override { SheetServices() = TSheetServices(); }
     void TearDown() override { SheetServices() = TSheetServices(); }
+
+    // A sheet file that already holds "kept", in its own folder.
+    QString KeptFile()
+    {
+        const QString file = FDir.filePath(u"sheet.oxzip"_s);
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+        return file;
+    }
+    static QByteArray Contents(const QString& file)
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
+    QTemporaryDir FDir;
 };
 
 TEST(SaveInks, TextFormFollowsTheMemberNames)
@@ -166,20 +190,58 @@ TEST_F(SheetBaseTest, FileLocationKeepsTheOldFileAsBackupAndWritesWhole)
 
 TEST_F(SheetBaseTest, FailedWriteLeavesTheSheetFileInPlace)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(u"sheet.oxzip"_s);
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("kept");
-    }
+    const QString file = KeptFile();
     TSemioSheet sheet;
     sheet.SetFileSystemLocation(file);
     SheetServices().PackSheet = [](TSheetBase&) -> QByteArray { throw EFileError(u"disk full"_s); };
     EXPECT_THROW(sheet.SaveToFileLocation(), EFileError);
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "kept");
+    EXPECT_EQ(Contents(file), "kept");
+}
+
+// A disk that takes no more bytes, and a backup that cannot be made, are told with their
+// reason; the sheet file stays as it was.
+TEST_F(SheetBaseTest, FailedSavesSayWhy)
+{
+    const QString file = KeptFile();
+    TSemioSheet sheet;
+    sheet.SetFileSystemLocation(file);
+    SheetServices().PackSheet = [](TSheetBase&) { return QByteArray(256 * 1024, 'x'); };
+
+    {
+        // A file size limit fails the writing the way a full disk does.
+        const sighandler_t oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 64 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString message;
+        try {
+            sheet.SaveToFileLocation();
+        } catch (const EFileError& e) {
+            message = e.Message();
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(u"Unknown error")) << message.toStdString();
+        EXPECT_EQ(Contents(file), "kept");
+    }
+
+    // The backup's place is taken by a folder that cannot be removed.
+    QFile::remove(FDir.filePath(u"sheet.bak"_s));
+    ASSERT_TRUE(QDir(FDir.path()).mkpath(u"sheet.bak/inside"_s));
+    try {
+        sheet.SaveToFileLocation();
+        FAIL() << "saved without a backup";
+    } catch (const EFileError& e) {
+        const QString message = e.Message();
+        EXPECT_TRUE(message.contains(u"sheet.bak")) << message.toStdString();
+        EXPECT_TRUE(message.contains(u"The sheet file was not changed.")) << message.toStdString();
+        EXPECT_FALSE(message.contains(u"Unknown error")) << message.toStdString();
+    }
+    EXPECT_EQ(Contents(file), "kept");
 }
 
 TEST(SheetList, TagsTitlesAndRemoveClass)

@@ -125,30 +125,54 @@ TEST_F(KeywordsTest, MissingFileIsReportedAndChangesNothing)
     EXPECT_EQ(FKeywords.List().Count(), 0);
 }
 
-TEST_F(KeywordsTest, MalformedLinesAreReadAsFarAsTheirTextAllows)
+TEST_F(KeywordsTest, MalformedLinesAreReadOnlyWhenNoNumberChanges)
 {
     struct Case
     {
         const char* Line;
-        const char* Name; // the category the line lands in
+        const char* Name; // the category the line lands in; nullptr: the line is skipped
         Ints Numbers;
     };
     const Case cases[] = {
         { "Blanks= 1 - 3 , 9", "Blanks", { 1, 2, 3, 9 } },
-        { "Letters=a1b,2x", "Letters", { 1, 2 } },
         { "Backwards=5-3,8", "Backwards", { 8 } },
         { "TrailingComma=7,", "TrailingComma", { 0, 7 } },
         { "Empty=", "Empty", {} },
-        { "Equals=1=2", "Equals", { 12 } },
-        { "NoEqualsSign 4", "", { 4 } },
+        // Characters that would be dropped and join or change numbers.
+        { "Split=10-12 500", nullptr, {} },
+        { "Letters=a1b,2x", nullptr, {} },
+        { "Equals=1=2", nullptr, {} },
+        { "NoEqualsSign 4", nullptr, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Line);
         TKeyWords keywords;
-        keywords.MergeFromStrings({ QString::fromUtf8(c.Line) });
+        keywords.MergeFromStrings({ QString::fromUtf8(c.Line), QStringLiteral("Next=1") });
+        EXPECT_NE(keywords.FindKeyword(u"Next"), nullptr);
+        if (!c.Name) {
+            EXPECT_EQ(keywords.List().Count(), 1);
+            continue;
+        }
         const TKeyword* keyword = keywords.FindKeyword(QString::fromUtf8(c.Name));
         ASSERT_NE(keyword, nullptr);
         EXPECT_EQ(Values(keyword->Integers()), c.Numbers);
+    }
+}
+
+// A small file repeating one huge range is refused once all lines together hold more numbers
+// than one set may, instead of merging them for minutes.
+TEST_F(KeywordsTest, RepeatedHugeRangesAreRefusedAsAWhole)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 12; ++i)
+        bytes += "Animals=0-9999999\r\n";
+    ASSERT_LT(bytes.size(), 300);
+    const QString path = WriteBytes(QStringLiteral("hostile.txt"), bytes);
+    try {
+        (void)FKeywords.MergeFromFile(path);
+        FAIL() << "read without complaint";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Message().contains(u"16777216")) << e.Message().toStdString();
     }
 }
 

@@ -16,8 +16,7 @@ const QChar Sep(8);
 QByteArray Utf16Le(const QString& text)
 {
     QByteArray bytes;
-    for (const QChar c : text)
-    {
+    for (const QChar c : text) {
         bytes.append(char(c.unicode() & 0xFF));
         bytes.append(char(c.unicode() >> 8));
     }
@@ -26,7 +25,8 @@ QByteArray Utf16Le(const QString& text)
 
 QByteArray Le32(quint32 v)
 {
-    const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+    const char bytes[4]
+        = { char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24) };
     return QByteArray(bytes, 4);
 }
 
@@ -36,12 +36,14 @@ TEST(SemioDragItem, EncodesTheFieldsInOrder)
 {
     QString line;
     EncodeSemioDragItem(12, QStringLiteral("  Cat "), QString(), QStringLiteral(" ex "), line);
-    EXPECT_EQ(line, QStringLiteral("12") + Sep + QStringLiteral("Cat") + Sep + Sep + QStringLiteral(" ex "));
+    EXPECT_EQ(line,
+        QStringLiteral("12") + Sep + QStringLiteral("Cat") + Sep + Sep + QStringLiteral(" ex "));
 
     EncodeSemioDragItem(-3, QStringLiteral("Boom"), QStringLiteral(" רחוב "), QString(), line);
     // Extra information is trimmed and carried as UTF-8 in base64, so every script survives.
-    EXPECT_EQ(line, QStringLiteral("-3") + Sep + QStringLiteral("Boom") + Sep
-                        + QString::fromLatin1(QByteArray("רחוב").toBase64()) + Sep);
+    EXPECT_EQ(line,
+        QStringLiteral("-3") + Sep + QStringLiteral("Boom") + Sep
+            + QString::fromLatin1(QByteArray("רחוב").toBase64()) + Sep);
 }
 
 TEST(SemioDragItem, RoundTripsNamesAndExtraInformation)
@@ -52,13 +54,13 @@ TEST(SemioDragItem, RoundTripsNamesAndExtraInformation)
         QString name, extra, extraEx;
     };
     const Case cases[] = {
-        {0, QStringLiteral("Zero"), QString(), QString()},
-        {12, QStringLiteral("Mère & fils"), QStringLiteral("a=b\r\nc"), QStringLiteral("{\"k\":1}")},
-        {-7, QStringLiteral("кошка"), QStringLiteral("日本語 😀"), QStringLiteral("x")},
-        {2147483647, QStringLiteral("max"), QStringLiteral("="), QStringLiteral("y")},
+        { 0, QStringLiteral("Zero"), QString(), QString() },
+        { 12, QStringLiteral("Mère & fils"), QStringLiteral("a=b\r\nc"),
+            QStringLiteral("{\"k\":1}") },
+        { -7, QStringLiteral("кошка"), QStringLiteral("日本語 😀"), QStringLiteral("x") },
+        { 2147483647, QStringLiteral("max"), QStringLiteral("="), QStringLiteral("y") },
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         QString line;
         EncodeSemioDragItem(c.nr, c.name, c.extra, c.extraEx, line);
         int nr = 99;
@@ -74,25 +76,27 @@ TEST(SemioDragItem, RoundTripsNamesAndExtraInformation)
 TEST(SemioDragItem, RefusesShortLinesAndUnreadableNumbers)
 {
     int nr = 5;
-    QString name = QStringLiteral("old"), extra = QStringLiteral("old"), extraEx = QStringLiteral("old");
-    EXPECT_FALSE(DecodeSemioDragItem(QStringLiteral("12") + Sep + QStringLiteral("Cat"), nr, name, extra, extraEx));
+    QString name = QStringLiteral("old"), extra = QStringLiteral("old"),
+            extraEx = QStringLiteral("old");
+    EXPECT_FALSE(DecodeSemioDragItem(
+        QStringLiteral("12") + Sep + QStringLiteral("Cat"), nr, name, extra, extraEx));
     EXPECT_EQ(nr, -1);
     EXPECT_TRUE(name.isEmpty());
     EXPECT_TRUE(extra.isEmpty());
     EXPECT_TRUE(extraEx.isEmpty());
 
-    EXPECT_FALSE(DecodeSemioDragItem(QStringLiteral("1a2") + Sep + QStringLiteral("Cat") + Sep, nr, name, extra,
-                                     extraEx));
+    EXPECT_FALSE(DecodeSemioDragItem(
+        QStringLiteral("1a2") + Sep + QStringLiteral("Cat") + Sep, nr, name, extra, extraEx));
     EXPECT_EQ(nr, -1);
     EXPECT_EQ(name, QStringLiteral("Cat"));
 
     // Three fields are enough; the extended extra information is trimmed when read.
-    EXPECT_TRUE(DecodeSemioDragItem(QStringLiteral("4") + Sep + QStringLiteral(" Dog ") + Sep, nr, name, extra,
-                                    extraEx));
+    EXPECT_TRUE(DecodeSemioDragItem(
+        QStringLiteral("4") + Sep + QStringLiteral(" Dog ") + Sep, nr, name, extra, extraEx));
     EXPECT_EQ(nr, 4);
     EXPECT_EQ(name, QStringLiteral("Dog"));
-    EXPECT_TRUE(DecodeSemioDragItem(QStringLiteral("4") + Sep + Sep + Sep + QStringLiteral("  e  "), nr, name, extra,
-                                    extraEx));
+    EXPECT_TRUE(DecodeSemioDragItem(
+        QStringLiteral("4") + Sep + Sep + Sep + QStringLiteral("  e  "), nr, name, extra, extraEx));
     EXPECT_EQ(extraEx, QStringLiteral("e"));
 }
 
@@ -116,7 +120,7 @@ TEST(SemioDragHeader, EncodesAndDecodes)
     EXPECT_EQ(id, TGuoidString());
 }
 
-TEST(SemioDragHeader, RefusesWrongFieldCountZeroHandleAndEmptyName)
+TEST(SemioDragHeader, RefusesWrongFieldsZeroHandleEmptyNameAndPartialSheetIds)
 {
     const char* bad[] = {
         "TfrmSemioList=5=AAAAAAAAAAAAAAAAAAAAAA=extra",
@@ -124,10 +128,13 @@ TEST(SemioDragHeader, RefusesWrongFieldCountZeroHandleAndEmptyName)
         "TfrmSemioList=0=AAAAAAAAAAAAAAAAAAAAAA",
         "TfrmSemioList=abc=AAAAAAAAAAAAAAAAAAAAAA",
         "  =5=AAAAAAAAAAAAAAAAAAAAAA",
+        // sheet ids that are not whole would not survive their own re-encoding
+        "TfrmSemioSheet=5=abc",
+        "TfrmSemioSheet=5=",
+        "TfrmSemioSheet=5=AAAAAAAAAAAAAAAAAAAAAAA",
         "",
     };
-    for (const char* text : bad)
-    {
+    for (const char* text : bad) {
         QString name;
         TSemioSenderHandle handle = 1;
         TGuoidString id;
@@ -137,7 +144,8 @@ TEST(SemioDragHeader, RefusesWrongFieldCountZeroHandleAndEmptyName)
 
 TEST(SemioDropList, HasTheFileDropLayoutByteForByte)
 {
-    const QStringList strings {QStringLiteral("H=1=AAAAAAAAAAAAAAAAAAAAAA"), QStringLiteral("ä€😀")};
+    const QStringList strings { QStringLiteral("H=1=AAAAAAAAAAAAAAAAAAAAAA"),
+        QStringLiteral("ä€😀") };
     QByteArray expected = Le32(20) + Le32(0) + Le32(0) + Le32(0) + Le32(1);
     for (const QString& s : strings)
         expected += Utf16Le(s) + QByteArray(2, '\0');
@@ -149,13 +157,14 @@ TEST(SemioDropList, HasTheFileDropLayoutByteForByte)
 
 TEST(SemioDropList, CutOrBrokenBlocksGiveWhatCanBeRead)
 {
-    const QByteArray block = EncodeSemioDropList({QStringLiteral("one"), QStringLiteral("two")});
+    const QByteArray block = EncodeSemioDropList({ QStringLiteral("one"), QStringLiteral("two") });
     EXPECT_TRUE(DecodeSemioDropList(block.left(19)).isEmpty());
     EXPECT_TRUE(DecodeSemioDropList(QByteArray()).isEmpty());
     // Cut inside the second string: only the first is whole.
-    EXPECT_EQ(DecodeSemioDropList(block.left(20 + 8 + 4)), QStringList {QStringLiteral("one")});
+    EXPECT_EQ(DecodeSemioDropList(block.left(20 + 8 + 4)), QStringList { QStringLiteral("one") });
     // An odd last byte is ignored.
-    EXPECT_EQ(DecodeSemioDropList(block + 'x'), (QStringList {QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(DecodeSemioDropList(block + 'x'),
+        (QStringList { QStringLiteral("one"), QStringLiteral("two") }));
     QByteArray badOffset = block;
     badOffset.replace(0, 4, Le32(0xFFFFFFF0));
     EXPECT_TRUE(DecodeSemioDropList(badOffset).isEmpty());
@@ -163,8 +172,10 @@ TEST(SemioDropList, CutOrBrokenBlocksGiveWhatCanBeRead)
     EXPECT_TRUE(DecodeSemioDropList(badOffset).isEmpty());
 
     // A block of single-byte strings from an older writer.
-    const QByteArray ansi = Le32(20) + Le32(0) + Le32(0) + Le32(0) + Le32(0) + QByteArray("caf\xE9\0x\0\0", 8);
-    EXPECT_EQ(DecodeSemioDropList(ansi), (QStringList {QStringLiteral("café"), QStringLiteral("x")}));
+    const QByteArray ansi
+        = Le32(20) + Le32(0) + Le32(0) + Le32(0) + Le32(0) + QByteArray("caf\xE9\0x\0\0", 8);
+    EXPECT_EQ(
+        DecodeSemioDropList(ansi), (QStringList { QStringLiteral("café"), QStringLiteral("x") }));
 }
 
 TEST(SemioDataFormat, RoundTripsThroughMimeDataByteForByte)
@@ -203,16 +214,17 @@ TEST(SemioDataFormat, AnInvalidHeaderDropsEveryLine)
 {
     QString item;
     EncodeSemioDragItem(1, QStringLiteral("A"), QString(), QString(), item);
-    for (const QString& header : {QStringLiteral("TfrmSemioList=0=AAAAAAAAAAAAAAAAAAAAAA"), item})
-    {
+    for (const QString& header :
+        { QStringLiteral("TfrmSemioList=0=AAAAAAAAAAAAAAAAAAAAAA"), item }) {
         TSemioDataFormat format;
-        EXPECT_FALSE(format.Assign(EncodeSemioDropList({header, item})));
+        EXPECT_FALSE(format.Assign(EncodeSemioDropList({ header, item })));
         EXPECT_TRUE(format.Semios.isEmpty());
         EXPECT_FALSE(format.HasData());
     }
     // A valid header without items has no data.
     TSemioDataFormat format;
-    EXPECT_FALSE(format.Assign(EncodeSemioDropList({QStringLiteral("TfrmSemioList=3=AAAAAAAAAAAAAAAAAAAAAA")})));
+    EXPECT_FALSE(format.Assign(
+        EncodeSemioDropList({ QStringLiteral("TfrmSemioList=3=AAAAAAAAAAAAAAAAAAAAAA") })));
     EXPECT_EQ(format.SenderHandle, 3u);
 }
 
@@ -223,18 +235,20 @@ TEST(DropSemioTarget, ReadsFilesAndHtmlAndClearsOldData)
     TSemioDataFormat out;
     out.SenderName = QString::fromLatin1(SemioSenderList);
     out.SenderHandle = 9;
-    out.Semios = {QStringLiteral("1") + Sep + QStringLiteral("a") + Sep};
+    out.Semios = { QStringLiteral("1") + Sep + QStringLiteral("a") + Sep };
     out.AssignTo(semios);
     ASSERT_TRUE(target.ReadMimeData(&semios));
 
     QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.png")), QUrl(QStringLiteral("https://x.org/b.png")),
-                   QUrl::fromLocalFile(QStringLiteral("/tmp/c.zip"))});
+    files.setUrls({ QUrl::fromLocalFile(QStringLiteral("/tmp/a.png")),
+        QUrl(QStringLiteral("https://x.org/b.png")),
+        QUrl::fromLocalFile(QStringLiteral("/tmp/c.zip")) });
     files.setHtml(QStringLiteral("<img src=\"x.png\" alt=\"Ünï\">"));
     ASSERT_TRUE(target.ReadMimeData(&files));
     EXPECT_TRUE(target.Semios().isEmpty());
     EXPECT_EQ(target.SenderHandle(), 0u);
-    EXPECT_EQ(target.Files(), (QStringList {QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/c.zip")}));
+    EXPECT_EQ(target.Files(),
+        (QStringList { QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/c.zip") }));
     EXPECT_EQ(target.HTML(), QStringLiteral("<img src=\"x.png\" alt=\"Ünï\">"));
     EXPECT_TRUE(CanDropSemioData(&files));
 
@@ -248,8 +262,7 @@ TEST(DropSemioTarget, ReadsFilesAndHtmlAndClearsOldData)
 TEST(SemioSenderToken, IsNeverZeroAndNeverRepeated)
 {
     std::set<TSemioSenderHandle> seen;
-    for (int i = 0; i < 1000; ++i)
-    {
+    for (int i = 0; i < 1000; ++i) {
         const TSemioSenderHandle token = NewSemioSenderToken();
         EXPECT_NE(token, 0u);
         EXPECT_TRUE(seen.insert(token).second);

@@ -330,6 +330,8 @@ protected:
         FServer.Start();
         TTranslatorSettings settings;
         settings.MicrosoftUrl = FServer.Url(QStringLiteral("/"));
+        // Without an application id the local plain-http server may answer.
+        settings.MicrosoftAppId.clear();
         SetTranslatorSettings(settings);
 
         const QString locale = Path(QStringLiteral("locale"));

@@ -62,6 +62,47 @@ TEST(TranslationStringTest, TextFormKeepsLanguagesAndSkipsBrokenEntries)
     EXPECT_EQ(read.GetCategory(u"NL"_s), u"Dieren");
 }
 
+// Names the text form cannot carry are refused when written, instead of losing the item or
+// making another on reading.
+TEST_F(SemioPackageTest, NamesTheTextFormCannotCarryAreRefusedOnWriting)
+{
+    for (const QString& name : { u"a\tb"_s,
+             u"a\x08"
+             "en\tevil\t"_s,
+             u"two\nlines"_s, u"cr\r"_s }) {
+        SCOPED_TRACE(name.toStdString());
+        TTranslationString t;
+        t.SetName(u"en"_s, name);
+        EXPECT_THROW((void)t.AsString(), EConvertError);
+        TTranslationString category;
+        category.SetCategory(u"en"_s, name);
+        EXPECT_THROW((void)category.AsString(), EConvertError);
+    }
+    for (const QString& file : { u"a=b.png"_s, u"line\nbreak.png"_s }) {
+        SCOPED_TRACE(file.toStdString());
+        TSemioPackage package;
+        package.Clear();
+        package.SetPackageVersion(u"1.0.0.0"_s);
+        package.AddSemio(1, file, QString(), false);
+        EXPECT_THROW(package.Save(psFile, FDir.path() + u"/p.package"_s, false), EConvertError);
+        EXPECT_FALSE(QFile::exists(FDir.path() + u"/p.package"_s));
+    }
+}
+
+// A small file announcing and holding far more text than a package ever compresses to is
+// refused before it is inflated.
+TEST_F(SemioPackageTest, FilesInflatingFarBeyondTheirSizeAreRefused)
+{
+    const QByteArray text(8 << 20, 'A');
+    const QByteArray packed = CompressPackageBytes(text);
+    ASSERT_LT(packed.size(), 64 * 1024);
+    EXPECT_THROW((void)DecompressPackageBytes(packed), EFileError);
+    // Ordinary text still reads.
+    const QByteArray ordinary = EncodeTextBytes(
+        u"[Header]\r\nVersion=1.0.0.1\r\n[Semios]\r\n1=a.png=\r\n"_s, TTextEncoding::Utf8Bom);
+    EXPECT_EQ(DecompressPackageBytes(CompressPackageBytes(ordinary)), ordinary);
+}
+
 TEST_F(SemioPackageTest, FilePackageRoundTripsNamesInEveryScript)
 {
     TSemioPackage package;

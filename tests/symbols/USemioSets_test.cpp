@@ -9,7 +9,9 @@
 #include "source/symbols/USemioCatalogueStartup.h"
 #include "source/symbols/USymbolSets.h"
 #include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/graphics/USemioBackgroundInfo.h"
 #include "source/foundation/UTextFiles.h"
+#include "tests/symbols/MemorySemioStore.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,11 @@ namespace {
 QString Numbers(const QString& category)
 {
     return KeyWordsInstance().FindValues(category)->GetAsStringRanged();
+}
+
+QString& Hidden(TMemorySemioStore& store)
+{
+    return store.Values[{ u"HiddenSemios"_s, true }];
 }
 
 class SemioSetsTest : public ::testing::Test
@@ -51,6 +58,8 @@ protected:
         SetGlobalSemios(nullptr);
         KeyWordsInstance().Clear();
         TSymbolSets::ClearInstance();
+        SemioBackgroundInfosInstance().Clear();
+        SemioBackgroundInfosInstance().SetChanged(false);
     }
 
     // An empty picture file below the semio folder.
@@ -345,27 +354,12 @@ TEST_F(SemioSetsTest, StartUpLoadsTheLibraryOrGoesOnWithAnEmptyCatalogue)
 
 TEST_F(SemioSetsTest, StoppingKeepsTheHiddenSemiosTheUserChanged)
 {
-    // Settings kept in memory, as the database keeps them.
-    class TMemoryStore : public ISemioSettingStore
-    {
-    public:
-        std::optional<QString> GetText(const QString& name, bool) override
-        {
-            return Values.contains(name) ? std::optional<QString>(Values.value(name))
-                                         : std::nullopt;
-        }
-        void SetText(const QString& name, bool programWide, const QString& text) override
-        {
-            EXPECT_TRUE(programWide);
-            Values.insert(name, text);
-        }
-        QMap<QString, QString> Values;
-    } store;
+    TMemorySemioStore store;
     TSemioStartupPaths paths;
     paths.SemioListFile = FDir.filePath(u"SemioList.txt"_s);
     paths.SemioDir = FDir.filePath(u"png"_s);
     WriteTextFileLines(paths.SemioListFile, { u"[SEMIOS]"_s, u"0=1=a.png"_s, u"0=2=b.png"_s });
-    store.Values.insert(u"HiddenSemios"_s, u"1"_s);
+    Hidden(store) = u"1"_s;
     TCustomSemios none;
     QString message;
     ASSERT_TRUE(
@@ -375,15 +369,109 @@ TEST_F(SemioSetsTest, StoppingKeepsTheHiddenSemiosTheUserChanged)
     // Unchanged: nothing is written.
     store.Values.clear();
     StopSemioCatalogue();
-    EXPECT_TRUE(store.Values.isEmpty());
+    EXPECT_TRUE(store.Values.empty());
+    EXPECT_FALSE(store.Favourites);
+    EXPECT_TRUE(store.Translations.empty());
 
-    store.Values.insert(u"HiddenSemios"_s, u"1"_s);
+    Hidden(store) = u"1"_s;
     ASSERT_TRUE(
         StartSemioCatalogue(paths, &store, message, [&]() -> TCustomSemios& { return none; }));
     GlobalSemios()->GetSemio(1).HidePic = true;
     GlobalSemios()->HiddenSemiosChanged = true;
     StopSemioCatalogue();
-    EXPECT_EQ(store.Values.value(u"HiddenSemios"_s), u"1-2");
+    EXPECT_EQ(Hidden(store), u"1-2");
+}
+
+// What the user changed in the library is there again at the next start: favourites, own
+// titles, categories and background points.
+TEST_F(SemioSetsTest, StoppingKeepsEveryChangeOfTheUser)
+{
+    TMemorySemioStore store;
+    TSemioStartupPaths paths;
+    paths.SemioListFile = FDir.filePath(u"SemioList.txt"_s);
+    paths.CategoriesFile = FDir.filePath(u"Categories.txt"_s);
+    paths.BackgroundFile = FDir.filePath(u"SemioBackground.txt"_s);
+    paths.SemioDir = FDir.filePath(u"png"_s);
+    WriteTextFileLines(paths.SemioListFile, { u"[SEMIOS]"_s, u"0=1=a.png"_s, u"0=2=b.png"_s });
+    WriteTextFileLines(paths.CategoriesFile, { u"animals=1"_s });
+    TCustomSemios none;
+    const auto start = [&] {
+        SemioBackgroundInfosInstance().Clear();
+        KeyWordsInstance().Clear();
+        QString message;
+        ASSERT_TRUE(StartSemioCatalogue(paths, &store, message, [&]() -> TCustomSemios& {
+            return none;
+        })) << message.toStdString();
+    };
+
+    start();
+    // Loading is no change: nothing is written, and the question is not asked.
+    StopSemioCatalogue([](const QString&) -> bool {
+        ADD_FAILURE() << "asked without a change";
+        return false;
+    });
+    EXPECT_FALSE(store.Favourites);
+    EXPECT_TRUE(store.Translations.empty());
+    EXPECT_FALSE(QFileInfo::exists(paths.BackgroundFile));
+
+    start();
+    IIntegerArrayRef two = CreateIntegerArray();
+    two->Add(2);
+    FavouritesKeyword().Integers()->Add(2);
+    FavouritesKeyword().SetChanged(true);
+    GlobalSemios()->ChangeCustomTranslationTitle(1, u"My dog"_s);
+    KeyWordsInstance().AddKeyword(u"plants"_s, two);
+    TSemioBackgroundInfo fill;
+    fill.FillLocations = { QPoint(3, 4) };
+    fill.FillTolerance = 20;
+    SemioBackgroundInfosInstance().SetSemioBackgroundInfo(2, fill);
+    QString asked;
+    StopSemioCatalogue([&](const QString& question) {
+        asked = question;
+        return true;
+    });
+    EXPECT_EQ(asked, u"Do you want to save the Categories?");
+
+    start();
+    EXPECT_EQ(FavouritesKeyword().Integers()->GetAsStringRanged(), u"2");
+    EXPECT_EQ(GlobalSemios()->GetSemio(GlobalSemios()->IndexOfId(1)).Title, u"My dog");
+    EXPECT_EQ(Numbers(u"plants"_s), u"2");
+    EXPECT_EQ(Numbers(u"animals"_s), u"1");
+    EXPECT_EQ(SemioBackgroundInfosInstance().GetSemioBackgroundInfo(2).FillLocations,
+        std::vector<QPoint> { QPoint(3, 4) });
+    TFastKeyValuesSS stored;
+    ASSERT_TRUE(store.GetCustomTranslations(u"en"_s, stored));
+    EXPECT_EQ(stored.GetValues(u"_type_"_s), u"customtranslation");
+    EXPECT_EQ(stored.GetValues(u"_target_"_s), u"en");
+
+    // Answering No keeps the file as it was.
+    KeyWordsInstance().DeleteKeyword(u"plants"_s);
+    StopSemioCatalogue([](const QString&) { return false; });
+    start();
+    EXPECT_EQ(Numbers(u"plants"_s), u"2");
+    StopSemioCatalogue();
+}
+
+// A damaged stored value of the hidden semios is skipped: the library loads and shows all.
+TEST_F(SemioSetsTest, DamagedHiddenSemiosLeaveTheLibraryLoaded)
+{
+    TSemioStartupPaths paths;
+    paths.SemioListFile = FDir.filePath(u"SemioList.txt"_s);
+    paths.SemioDir = FDir.filePath(u"png"_s);
+    WriteTextFileLines(paths.SemioListFile, { u"[SEMIOS]"_s, u"0=1=a.png"_s, u"0=2=b.png"_s });
+    TCustomSemios none;
+    for (const QString& damaged : { u"0-99999999999"_s, u"1,3000000000"_s, u"0-2000000000"_s }) {
+        SCOPED_TRACE(damaged.toStdString());
+        TMemorySemioStore store;
+        Hidden(store) = damaged;
+        QString message;
+        EXPECT_TRUE(StartSemioCatalogue(paths, &store, message, [&]() -> TCustomSemios& {
+            return none;
+        })) << message.toStdString();
+        ASSERT_EQ(GlobalSemios()->Count(), 2);
+        EXPECT_FALSE(GlobalSemios()->GetSemio(0).HidePic);
+        StopSemioCatalogue();
+    }
 }
 
 // With ORDANIX_SHIPPED_BIN set to a program folder holding the shipped library (see

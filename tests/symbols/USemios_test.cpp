@@ -5,6 +5,7 @@
 #include "source/symbols/USemioPackage.h"
 #include "platform/base/UException.h"
 #include "source/foundation/UTextFiles.h"
+#include "tests/symbols/MemorySemioStore.h"
 #include "tests/symbols/SemioFixtures.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Settings kept in memory, as the database keeps them.
-class TMemoryStore : public ISemioSettingStore
-{
-public:
-    std::optional<QString> GetText(const QString& name, bool programWide) override
-    {
-        const auto it = Values.find({ name, programWide });
-        if (it == Values.end())
-            return std::nullopt;
-        return it->second;
-    }
-    void SetText(const QString& name, bool programWide, const QString& text) override
-    {
-        Values[{ name, programWide }] = text;
-    }
-    std::map<std::pair<QString, bool>, QString> Values;
-};
+using TMemoryStore = TMemorySemioStore;
 
 class SemiosTest : public ::testing::Test
 {

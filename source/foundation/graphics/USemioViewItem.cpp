@@ -14,11 +14,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::array<const char16_t*, 5> DescriptionLocationTexts = {
-    u"None", u"Above", u"Below", u"InSemioAbove", u"InSemioBelow"};
-constexpr std::array<const char16_t*, 10> SemioOverlayTexts = {
-    u"None", u"Good1", u"Good2", u"Good3", u"Good4",
-    u"GoodColor", u"Wrong1", u"Wrong2", u"Wrong3", u"WrongColor"};
+constexpr std::array<const char16_t*, 5> DescriptionLocationTexts
+    = { u"None", u"Above", u"Below", u"InSemioAbove", u"InSemioBelow" };
+constexpr std::array<const char16_t*, 10> SemioOverlayTexts = { u"None", u"Good1", u"Good2",
+    u"Good3", u"Good4", u"GoodColor", u"Wrong1", u"Wrong2", u"Wrong3", u"WrongColor" };
 
 template <std::size_t N>
 int IndexOfText(const std::array<const char16_t*, N>& texts, const QString& text)
@@ -65,7 +64,7 @@ TSemioOverlay TextToSemioOverlay(const QString& text)
 
 TPercentLocation TPercentLocation::Create(double left, double right, double top, double bottom)
 {
-    return TPercentLocation{left, right, top, bottom};
+    return TPercentLocation { left, right, top, bottom };
 }
 
 void TPercentLocation::LoadFromJson(const ordered_json* json)
@@ -90,10 +89,10 @@ ordered_json TPercentLocation::AsJsonObject() const
 
 // ---- TSemioItemBorder --------------------------------------------------------------------
 
-TSemioItemBorder TSemioItemBorder::Create(bool visible, std::int32_t roundX, std::int32_t roundY,
-                                          TColor32 color, std::int32_t thickness)
+TSemioItemBorder TSemioItemBorder::Create(
+    bool visible, std::int32_t roundX, std::int32_t roundY, TColor32 color, std::int32_t thickness)
 {
-    return TSemioItemBorder{visible, roundX, roundY, color, thickness};
+    return TSemioItemBorder { visible, roundX, roundY, color, thickness };
 }
 
 void TSemioItemBorder::LoadFromJson(const ordered_json* json)
@@ -138,17 +137,22 @@ void TSemioBackgroundInfo::SetAsString(const QString& text)
     ID = Delphi::StrToIntDef(fields[0], -1);
     const QStringList numbers = fields[1].split(u';');
     FillLocations.clear();
-    for (qsizetype i = 0; i + 1 < numbers.size(); i += 2)
-        FillLocations.emplace_back(Delphi::StrToIntDef(numbers[i], 0),
-                                   Delphi::StrToIntDef(numbers[i + 1], 0));
+    for (qsizetype i = 0; i + 1 < numbers.size(); i += 2) {
+        const int x = Delphi::StrToIntDef(numbers[i], 0);
+        const int y = Delphi::StrToIntDef(numbers[i + 1], 0);
+        // No picture has a pixel there.
+        if (x < 0 || y < 0 || x > MaxFillCoordinate || y > MaxFillCoordinate)
+            continue;
+        FillLocations.emplace_back(x, y);
+    }
     FillTolerance = Delphi::StrToIntDef(fields[2], 0);
 }
 
 // ---- TSemioViewItem ----------------------------------------------------------------------
 
-TSemioViewItem::TSemioViewItem(TSemioViewBase* semioView) : FSemioView(semioView)
-{
-}
+TSemioViewItem::TSemioViewItem(TSemioViewBase* semioView)
+    : FSemioView(semioView)
+{ }
 
 TSemioViewItem::TSemioViewItem(TSemioViewBase* semioView, const ordered_json* json)
     : TSemioViewItem(semioView)
@@ -232,10 +236,11 @@ void TSemioViewItem::SetAsJSonObject(const ordered_json* json)
     FPNGString = GetJSONString(json, "PNGString", QString());
     FDescription = GetJSONString(json, "Description", QString());
     FRelativeLocation.LoadFromJson(GetJSONObject(json, "RelativeLocation"));
-    FDescriptionLocation = TextToDescriptionLocation(GetJSONString(json, "DescriptionLocation", QString()));
+    FDescriptionLocation
+        = TextToDescriptionLocation(GetJSONString(json, "DescriptionLocation", QString()));
     FSemioItemBorder.LoadFromJson(GetJSONObject(json, "SemioItemBorder"));
-    FBackgroundColor = Color32FromRaw(
-        std::uint32_t(GetJSONInteger(json, "BackgroundColor", std::int32_t(Raw(FBackgroundColor)))));
+    FBackgroundColor = Color32FromRaw(std::uint32_t(
+        GetJSONInteger(json, "BackgroundColor", std::int32_t(Raw(FBackgroundColor)))));
     FBackgroundTransparencyInfo = GetJSONString(json, "BackgroundTransparencyInfo", QString());
     FSemioOverlay = TextToSemioOverlay(GetJSONString(json, "SemioOverlay", QString()));
 }

@@ -19,9 +19,17 @@
 
 class TSemioViewBase;
 
-enum TDescriptionLocation { dlNone, dlAbove, dlBelow, dlInSemioAbove, dlInSemioBelow };
+enum TDescriptionLocation
+{
+    dlNone,
+    dlAbove,
+    dlBelow,
+    dlInSemioAbove,
+    dlInSemioBelow
+};
 
-enum TSemioOverlay {
+enum TSemioOverlay
+{
     poNone,
     poGood1,
     poGood2,
@@ -48,7 +56,8 @@ struct TPercentLocation
     double Top = 0;
     double Bottom = 0;
 
-    [[nodiscard]] static TPercentLocation Create(double left, double right, double top, double bottom);
+    [[nodiscard]] static TPercentLocation Create(
+        double left, double right, double top, double bottom);
     // The four numbers, each 0 when absent; a null object changes nothing.
     void LoadFromJson(const nlohmann::ordered_json* json);
     [[nodiscard]] nlohmann::ordered_json AsJsonObject() const;
@@ -64,13 +73,16 @@ struct TSemioItemBorder
     TColor32 Color = clTransparent32;
     std::int32_t Thickness = 0;
 
-    [[nodiscard]] static TSemioItemBorder Create(bool visible, std::int32_t roundX, std::int32_t roundY,
-                                                 TColor32 color, std::int32_t thickness);
+    [[nodiscard]] static TSemioItemBorder Create(bool visible, std::int32_t roundX,
+        std::int32_t roundY, TColor32 color, std::int32_t thickness);
     // Visible only for JSON true, the integers 0 when absent; a null object changes nothing.
     void LoadFromJson(const nlohmann::ordered_json* json);
     [[nodiscard]] nlohmann::ordered_json AsJsonObject() const;
     friend bool operator==(const TSemioItemBorder&, const TSemioItemBorder&) = default;
 };
+
+// Fill points beyond this (or negative) lie in no picture and are dropped when read.
+inline constexpr int MaxFillCoordinate = 65535;
 
 // Where a flood fill starts in a semio's picture and with what tolerance.
 struct TSemioBackgroundInfo
@@ -113,7 +125,10 @@ public:
     void SetSemioItemBorder(const TSemioItemBorder& value);
     [[nodiscard]] TColor32 BackgroundColor() const { return FBackgroundColor; }
     void SetBackgroundColor(TColor32 value);
-    [[nodiscard]] const QString& BackgroundTransparencyInfo() const { return FBackgroundTransparencyInfo; }
+    [[nodiscard]] const QString& BackgroundTransparencyInfo() const
+    {
+        return FBackgroundTransparencyInfo;
+    }
     void SetBackgroundTransparencyInfo(const QString& value);
     [[nodiscard]] TSemioOverlay SemioOverlay() const { return FSemioOverlay; }
     void SetSemioOverlay(TSemioOverlay value);
@@ -124,8 +139,7 @@ public:
     void SetAsJSonObject(const nlohmann::ordered_json* json);
 
 private:
-    template <typename T>
-    void Assign(T& field, const T& value)
+    template <typename T> void Assign(T& field, const T& value)
     {
         if (field == value)
             return;

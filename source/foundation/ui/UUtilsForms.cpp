@@ -26,29 +26,30 @@ namespace {
 
 struct TButtonKind
 {
-    const char* Name;           // control name and English message id
+    const char* Name; // control name and English message id
     const char* DefaultCaption; // caption the form is built with, before relabelling
     int ModalResult;
 };
 
 // Indexed by TMsgDlgBtn.
-constexpr std::array<TButtonKind, 12> ButtonKinds{{
-    {N_("Yes"), "&Yes", mrYes},
-    {N_("No"), "&No", mrNo},
-    {N_("OK"), "OK", mrOk},
-    {N_("Cancel"), "Cancel", mrCancel},
-    {N_("Abort"), "&Abort", mrAbort},
-    {N_("Retry"), "&Retry", mrRetry},
-    {N_("Ignore"), "&Ignore", mrIgnore},
-    {N_("All"), "&All", mrAll},
-    {N_("NoToAll"), "N&o to All", mrNoToAll},
-    {N_("YesToAll"), "Yes to &All", mrYesToAll},
-    {N_("Help"), "&Help", mrNone},
-    {N_("Close"), "&Close", mrClose},
-}};
+constexpr std::array<TButtonKind, 12> ButtonKinds { {
+    { N_("Yes"), "&Yes", mrYes },
+    { N_("No"), "&No", mrNo },
+    { N_("OK"), "OK", mrOk },
+    { N_("Cancel"), "Cancel", mrCancel },
+    { N_("Abort"), "&Abort", mrAbort },
+    { N_("Retry"), "&Retry", mrRetry },
+    { N_("Ignore"), "&Ignore", mrIgnore },
+    { N_("All"), "&All", mrAll },
+    { N_("NoToAll"), "N&o to All", mrNoToAll },
+    { N_("YesToAll"), "Yes to &All", mrYesToAll },
+    { N_("Help"), "&Help", mrNone },
+    { N_("Close"), "&Close", mrClose },
+} };
 
 // The English captions of the kinds, indexed by TMsgDlgType (mtCustom: the application name).
-constexpr std::array<const char*, 4> KindCaptions{{N_("Warning"), N_("Error"), N_("Information"), N_("Confirmation")}};
+constexpr std::array<const char*, 4> KindCaptions { { N_("Warning"), N_("Error"), N_("Information"),
+    N_("Confirmation") } };
 
 QString ApplicationTitle()
 {
@@ -65,11 +66,20 @@ QPixmap KindIcon(TMsgDlgType dlgType, int size)
 {
     QStyle::StandardPixmap pixmap = QStyle::SP_MessageBoxInformation;
     switch (dlgType) {
-    case mtWarning: pixmap = QStyle::SP_MessageBoxWarning; break;
-    case mtError: pixmap = QStyle::SP_MessageBoxCritical; break;
-    case mtInformation: pixmap = QStyle::SP_MessageBoxInformation; break;
-    case mtConfirmation: pixmap = QStyle::SP_MessageBoxQuestion; break;
-    case mtCustom: break;
+    case mtWarning:
+        pixmap = QStyle::SP_MessageBoxWarning;
+        break;
+    case mtError:
+        pixmap = QStyle::SP_MessageBoxCritical;
+        break;
+    case mtInformation:
+        pixmap = QStyle::SP_MessageBoxInformation;
+        break;
+    case mtConfirmation:
+        pixmap = QStyle::SP_MessageBoxQuestion;
+        break;
+    case mtCustom:
+        break;
     }
     return QApplication::style()->standardIcon(pixmap).pixmap(size, size);
 }
@@ -78,8 +88,7 @@ QPixmap KindIcon(TMsgDlgType dlgType, int size)
 
 TMessageForm::TMessageForm(QWidget* parent)
     : QDialog(parent)
-{
-}
+{ }
 
 QString TMessageForm::CopyText() const
 {
@@ -117,8 +126,36 @@ void TMessageForm::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-std::unique_ptr<TMessageForm> CreateMessageForm(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons)
+namespace {
+
+// Messages join lines with LF CR, CR LF, LF or CR: each pair or single one is one line break
+// (a CR left in the text would show as a blank at the start of the next line).
+QString OneLineBreakEach(const QString& text)
 {
+    if (!text.contains(u'\r'))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\n' && c != u'\r') {
+            result += c;
+            continue;
+        }
+        result += u'\n';
+        const QChar partner = c == u'\n' ? u'\r' : u'\n';
+        if (i + 1 < text.size() && text[i + 1] == partner)
+            ++i;
+    }
+    return result;
+}
+
+} // namespace
+
+std::unique_ptr<TMessageForm> CreateMessageForm(
+    const QString& text, TMsgDlgType dlgType, TMsgDlgButtons buttons)
+{
+    const QString msg = OneLineBreakEach(text);
     auto form = std::make_unique<TMessageForm>();
     form->setFont(QApplication::font("QMessageBox"));
     form->setLayoutDirection(QGuiApplication::layoutDirection());
@@ -138,12 +175,13 @@ std::unique_ptr<TMessageForm> CreateMessageForm(const QString& msg, TMsgDlgType 
     const int iconSize = ScaleToDpi(32);
 
     // Default captions are measured in the form's font (kept per run: the font does not change).
-    static std::array<int, ButtonKinds.size()> captionWidths{};
+    static std::array<int, ButtonKinds.size()> captionWidths {};
     static QFont measuredFont;
     if (measuredFont != form->font()) {
         measuredFont = form->font();
         for (std::size_t i = 0; i < ButtonKinds.size(); ++i)
-            captionWidths[i] = metrics.horizontalAdvance(QString::fromLatin1(ButtonKinds[i].DefaultCaption)) + 8;
+            captionWidths[i]
+                = metrics.horizontalAdvance(QString::fromLatin1(ButtonKinds[i].DefaultCaption)) + 8;
     }
     int buttonWidth = MulDiv(50, cx, 4);
     for (std::size_t i = 0; i < ButtonKinds.size(); ++i)
@@ -151,8 +189,8 @@ std::unique_ptr<TMessageForm> CreateMessageForm(const QString& msg, TMsgDlgType 
             buttonWidth = std::max(buttonWidth, captionWidths[i]);
 
     const QRect screen = QGuiApplication::primaryScreen() != nullptr
-                             ? QGuiApplication::primaryScreen()->geometry()
-                             : QRect(0, 0, 1024, 768);
+        ? QGuiApplication::primaryScreen()->geometry()
+        : QRect(0, 0, 1024, 768);
     const int textFlags = Qt::TextWordWrap | Qt::TextExpandTabs;
     const QRect textRect = metrics.boundingRect(QRect(0, 0, screen.width() / 2, 0), textFlags, msg);
     const bool hasIcon = dlgType != mtCustom;
@@ -169,7 +207,8 @@ std::unique_ptr<TMessageForm> CreateMessageForm(const QString& msg, TMsgDlgType 
     const int clientHeight = textHeight + buttonHeight + vertSpacing + 2 * vertMargin;
     form->setFixedSize(clientWidth, clientHeight);
     form->move(screen.center() - QPoint(clientWidth / 2, clientHeight / 2));
-    form->setWindowTitle(dlgType == mtCustom ? ApplicationTitle() : QString::fromLatin1(KindCaptions[dlgType]));
+    form->setWindowTitle(
+        dlgType == mtCustom ? ApplicationTitle() : QString::fromLatin1(KindCaptions[dlgType]));
 
     if (hasIcon) {
         auto* image = new QLabel(form.get());
@@ -189,8 +228,12 @@ std::unique_ptr<TMessageForm> CreateMessageForm(const QString& msg, TMsgDlgType 
         messageLeft = clientWidth - messageLeft - textRect.width();
     message->setGeometry(messageLeft, vertMargin, textRect.width(), textRect.height());
 
-    const TMsgDlgBtn defaultKind = buttons.Contains(mbOK) ? mbOK : buttons.Contains(mbYes) ? mbYes : mbRetry;
-    const TMsgDlgBtn cancelKind = buttons.Contains(mbCancel) ? mbCancel : buttons.Contains(mbNo) ? mbNo : mbOK;
+    const TMsgDlgBtn defaultKind = buttons.Contains(mbOK) ? mbOK
+        : buttons.Contains(mbYes)                         ? mbYes
+                                                          : mbRetry;
+    const TMsgDlgBtn cancelKind = buttons.Contains(mbCancel) ? mbCancel
+        : buttons.Contains(mbNo)                             ? mbNo
+                                                             : mbOK;
     int x = (clientWidth - groupWidth) / 2;
     const int y = textHeight + vertMargin + vertSpacing;
     TMessageForm* owner = form.get();
@@ -198,7 +241,8 @@ std::unique_ptr<TMessageForm> CreateMessageForm(const QString& msg, TMsgDlgType 
         const auto kind = TMsgDlgBtn(i);
         if (!buttons.Contains(kind))
             continue;
-        auto* button = new QPushButton(QString::fromLatin1(ButtonKinds[i].DefaultCaption), form.get());
+        auto* button
+            = new QPushButton(QString::fromLatin1(ButtonKinds[i].DefaultCaption), form.get());
         button->setObjectName(QString::fromLatin1(ButtonKinds[i].Name));
         button->setGeometry(x, y, buttonWidth, buttonHeight);
         const int result = ButtonKinds[i].ModalResult;
@@ -206,7 +250,8 @@ std::unique_ptr<TMessageForm> CreateMessageForm(const QString& msg, TMsgDlgType 
             // There is no help viewer; the button keeps the dialog open.
             button->setAutoDefault(false);
         } else {
-            QObject::connect(button, &QPushButton::clicked, owner, [owner, result] { owner->done(result); });
+            QObject::connect(
+                button, &QPushButton::clicked, owner, [owner, result] { owner->done(result); });
         }
         if (kind == defaultKind) {
             button->setDefault(true);
@@ -243,7 +288,7 @@ int ShowMessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons butto
     }
     if (rightToLeft && !collected.isEmpty()) {
         std::sort(collected.begin(), collected.end(),
-                  [](const QPushButton* a, const QPushButton* b) { return a->x() < b->x(); });
+            [](const QPushButton* a, const QPushButton* b) { return a->x() < b->x(); });
         for (qsizetype i = 0, j = collected.size() - 1; i < j; ++i, --j) {
             const int left = collected[i]->x();
             collected[i]->move(collected[j]->x(), collected[i]->y());
@@ -261,16 +306,19 @@ bool AskYesNo(const QString& msg)
 int AskYesNoCancel(const QString& msg)
 {
     switch (ShowMessageDlg(msg, mtConfirmation, mbYesNoCancel, -1)) {
-    case mrYes: return 2;
-    case mrNo: return 1;
-    default: return 0;
+    case mrYes:
+        return 2;
+    case mrNo:
+        return 1;
+    default:
+        return 0;
     }
 }
 
 // ---- memo and list dialogs ------------------------------------------------------------------
 
-int ShowMemoDlg(const QString& title, const QString& message, const QString& fileName, const QString& header,
-                const QString& footer, TMemoDlgBtn buttons)
+int ShowMemoDlg(const QString& title, const QString& message, const QString& fileName,
+    const QString& header, const QString& footer, TMemoDlgBtn buttons)
 {
     TfrmMemoDlg form;
     form.SetTitle(title.isEmpty() ? ApplicationTitle() : title);
@@ -283,17 +331,17 @@ int ShowMemoDlg(const QString& title, const QString& message, const QString& fil
     return ExecDialog(form);
 }
 
-int ShowListBoxDlg(const QString& title, const QString& header, const QString& footer, TMemoDlgBtn buttons,
-                   TSelectionType selectionType, const QStringList& items, const QString& storageName,
-                   QString& selected, QChar delimiterChar)
+int ShowListBoxDlg(const QString& title, const QString& header, const QString& footer,
+    TMemoDlgBtn buttons, TSelectionType selectionType, const QStringList& items,
+    const QString& storageName, QString& selected, QChar delimiterChar)
 {
-    return ShowListBoxDlgEx(nullptr, false, title, header, footer, buttons, selectionType, items, storageName,
-                            selected, delimiterChar);
+    return ShowListBoxDlgEx(nullptr, false, title, header, footer, buttons, selectionType, items,
+        storageName, selected, delimiterChar);
 }
 
 int ShowListBoxDlgEx(QWidget* owner, bool dialogBorder, const QString& title, const QString& header,
-                     const QString& footer, TMemoDlgBtn buttons, TSelectionType selectionType,
-                     const QStringList& items, const QString& storageName, QString& selected, QChar delimiterChar)
+    const QString& footer, TMemoDlgBtn buttons, TSelectionType selectionType,
+    const QStringList& items, const QString& storageName, QString& selected, QChar delimiterChar)
 {
     TfrmListBoxDlg form(owner, storageName);
     if (dialogBorder)

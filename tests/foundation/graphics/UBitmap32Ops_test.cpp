@@ -15,7 +15,10 @@ TBitmap32 FromRows(const std::vector<std::string>& rows)
     for (int y = 0; y < b.Height(); ++y)
         for (int x = 0; x < b.Width(); ++x) {
             const char c = rows[std::size_t(y)][std::size_t(x)];
-            b.SetPixel(x, y, c == '#' ? clBlack32 : c == 'w' ? Color32(255, 255, 255, 128) : clWhite32);
+            b.SetPixel(x, y,
+                c == '#'       ? clBlack32
+                    : c == 'w' ? Color32(255, 255, 255, 128)
+                               : clWhite32);
         }
     return b;
 }
@@ -44,9 +47,20 @@ TEST(FloodFill, FillsTheRegionIgnoringAlphaAndStopsAtWalls)
     EXPECT_EQ(b.Pixel(4, 0), clBlack32);
 }
 
+// Fill points outside the picture (stored for a picture that changed) fill nothing and are no
+// internal fault.
+TEST(FloodFill, PointsOutsideThePictureAreIgnoredQuietly)
+{
+    TBitmap32 b = FromRows({ "..", ".." });
+    FloodFillBitmap32Points(b, { QPoint(5, 0), QPoint(0, -1), QPoint(2, 2) }, clRed32, 0);
+    EXPECT_EQ(CountColour(b, clWhite32), 4);
+    FloodFillBitmap32Points(b, { QPoint(9, 9), QPoint(1, 1) }, clRed32, 0);
+    EXPECT_EQ(CountColour(b, clRed32), 4);
+}
+
 TEST(FloodFill, FillColourEqualToTheStartChangesNothing)
 {
-    TBitmap32 b = FromRows({"..", ".."});
+    TBitmap32 b = FromRows({ "..", ".." });
     int changes = 0;
     b.OnChange = [&changes] { ++changes; };
     FloodFillBitmap32(b, 0, 0, clWhite32, 0);
@@ -100,7 +114,7 @@ TEST(FloodFill, AHugeSpiralNeedsNoRecursion)
 {
     // A 1000 x 1000 white field: a depth-first fill would recurse a million deep.
     TBitmap32 b(1000, 1000, clWhite32);
-    FloodFillBitmap32Points(b, {QPoint(500, 500), QPoint(0, 0)}, clRed32, 0);
+    FloodFillBitmap32Points(b, { QPoint(500, 500), QPoint(0, 0) }, clRed32, 0);
     EXPECT_EQ(CountColour(b, clRed32), 1000 * 1000);
 }
 
@@ -123,12 +137,12 @@ TEST(PixelOps, ArithmeticIsExact)
     EXPECT_EQ(FadeColor32(Color32(100, 0, 255), clWhite32, 200), Color32(133, 55, 255));
     // e = 128 * 128 / 255 = 64; alpha 128 | 0 = 128; red ((200 * 100 / 255) * 64 + 100 * 191) / 255
     EXPECT_EQ(FadeColor32(Color32(200, 0, 0, 128), Color32(100, 0, 0, 0), 128),
-              Color32((78 * 64 + 100 * 191) / 255, 0, 0, 128));
+        Color32((78 * 64 + 100 * 191) / 255, 0, 0, 128));
 }
 
 TEST(PixelOps, SilhouetteTurnsWhiteTransparentAndTheShapeIntoTheColour)
 {
-    TBitmap32 b = FromRows({".#", "#."});
+    TBitmap32 b = FromRows({ ".#", "#." });
     b.SetPixel(1, 0, Color32(30, 60, 90));
     ColorizeBitmap32(b, Color32(0, 128, 0), true);
     EXPECT_EQ(Raw(b.Pixel(0, 0)), 0x00FFFFFFu);
@@ -164,7 +178,7 @@ TEST(PixelOps, OperationsNotifyOnce)
     b.OnChange = [&changes] { ++changes; };
     GrayscaleBitmap32(b);
     FadeBitmap32(b, clWhite32, 100);
-    FloodFillBitmap32Points(b, {QPoint(0, 0), QPoint(1, 1)}, clRed32, 0);
+    FloodFillBitmap32Points(b, { QPoint(0, 0), QPoint(1, 1) }, clRed32, 0);
     EXPECT_EQ(changes, 3);
 }
 

@@ -34,10 +34,10 @@ TEST(SemioViewItem, NewItemHasDefaultsAndAStableId)
     std::vector<std::string> names;
     for (auto it = j.begin(); it != j.end(); ++it)
         names.push_back(it.key());
-    EXPECT_EQ(names, (std::vector<std::string>{"PNGString", "Description", "RelativeLocation",
-                                               "DescriptionLocation", "SemioItemBorder",
-                                               "BackgroundColor", "BackgroundTransparencyInfo",
-                                               "SemioOverlay"}));
+    EXPECT_EQ(names,
+        (std::vector<std::string> { "PNGString", "Description", "RelativeLocation",
+            "DescriptionLocation", "SemioItemBorder", "BackgroundColor",
+            "BackgroundTransparencyInfo", "SemioOverlay" }));
     EXPECT_EQ(j["DescriptionLocation"], "None");
     EXPECT_EQ(j["SemioOverlay"], "None");
     EXPECT_EQ(j["BackgroundColor"].get<std::uint64_t>(), 0xFF000000u);
@@ -74,8 +74,8 @@ TEST(SemioViewItem, ReadingKeepsAbsentRecordsAndMatchesEnumTextsExactly)
     item.SetRelativeLocation(TPercentLocation::Create(1, 2, 3, 4));
     item.SetBackgroundColor(Color32(9, 9, 9));
     item.SetSemioOverlay(poGood2);
-    const ordered_json j = {{"SemioOverlay", "goodcolor"}, {"DescriptionLocation", "Below"},
-                            {"SemioItemBorder", {{"Thickness", 3}}}};
+    const ordered_json j = { { "SemioOverlay", "goodcolor" }, { "DescriptionLocation", "Below" },
+        { "SemioItemBorder", { { "Thickness", 3 } } } };
     item.SetAsJSonObject(&j);
     EXPECT_EQ(item.SemioOverlay(), poNone);
     EXPECT_EQ(item.DescriptionLocation(), dlBelow);
@@ -113,7 +113,7 @@ TEST(SemioBackgroundInfo, TextForm)
     TSemioBackgroundInfo info;
     info.SetAsString(QStringLiteral("12\t5;6;7\t30"));
     EXPECT_EQ(info.ID, 12);
-    EXPECT_EQ(info.FillLocations, (std::vector<QPoint>{QPoint(5, 6)}));
+    EXPECT_EQ(info.FillLocations, (std::vector<QPoint> { QPoint(5, 6) }));
     EXPECT_EQ(info.FillTolerance, 30);
     EXPECT_EQ(info.GetAsString(), QStringLiteral("12\t5;6\t30"));
     const TSemioBackgroundInfo before = info;
@@ -121,8 +121,11 @@ TEST(SemioBackgroundInfo, TextForm)
     EXPECT_EQ(info, before);
     info.SetAsString(QStringLiteral("x\ta;1;2;b\ty"));
     EXPECT_EQ(info.ID, -1);
-    EXPECT_EQ(info.FillLocations, (std::vector<QPoint>{QPoint(0, 1), QPoint(2, 0)}));
+    EXPECT_EQ(info.FillLocations, (std::vector<QPoint> { QPoint(0, 1), QPoint(2, 0) }));
     EXPECT_EQ(info.FillTolerance, 0);
+    // Points no picture has are dropped where they are read.
+    info.SetAsString(QStringLiteral("7\t-5;3;4;2;70000;1;3;-1\t10"));
+    EXPECT_EQ(info.FillLocations, (std::vector<QPoint> { QPoint(4, 2) }));
 }
 
 TEST(SemioBackgroundInfos, DefaultsFollowTheToleranceSets)
@@ -133,7 +136,7 @@ TEST(SemioBackgroundInfos, DefaultsFollowTheToleranceSets)
     const TSemioBackgroundInfo none = store.GetSemioBackgroundInfo(7);
     EXPECT_EQ(none.ID, 7);
     EXPECT_EQ(none.FillTolerance, 160);
-    EXPECT_EQ(none.FillLocations, (std::vector<QPoint>{QPoint(0, 0)}));
+    EXPECT_EQ(none.FillLocations, (std::vector<QPoint> { QPoint(0, 0) }));
     EXPECT_EQ(store.GetSemioBackgroundInfo(5).FillTolerance, 10);
     EXPECT_EQ(store.GetSemioBackgroundInfo(6).FillTolerance, 50);
 }
@@ -177,6 +180,6 @@ TEST(SemioViewBase, DocumentRoundTripsThroughAUtf16File)
     ASSERT_EQ(back.SemioViewItems().size(), 2u);
     EXPECT_EQ(back.SemioViewItems()[1]->Description(), QStringLiteral("שתיים"));
     EXPECT_EQ(back.SemioViewItems()[1]->SemioView(), &back);
-    const ordered_json bad = {{"Id", "not-a-guid"}};
+    const ordered_json bad = { { "Id", "not-a-guid" } };
     EXPECT_THROW(back.SetAsJSonObject(&bad), EConvertError);
 }

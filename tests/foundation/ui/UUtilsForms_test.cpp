@@ -48,11 +48,11 @@ TEST_F(MessageDialogTest, ButtonsResultsAndCaptions)
         const char* click;
         int result;
     };
-    const Case cases[] = {{"Yes", mrYes},     {"No", mrNo},         {"OK", mrOk},         {"Cancel", mrCancel},
-                          {"Abort", mrAbort}, {"Retry", mrRetry},   {"Ignore", mrIgnore}, {"All", mrAll},
-                          {"NoToAll", mrNoToAll}, {"YesToAll", mrYesToAll}, {"Close", mrClose}};
-    const TMsgDlgButtons all{mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll,
-                             mbHelp, mbClose};
+    const Case cases[] = { { "Yes", mrYes }, { "No", mrNo }, { "OK", mrOk }, { "Cancel", mrCancel },
+        { "Abort", mrAbort }, { "Retry", mrRetry }, { "Ignore", mrIgnore }, { "All", mrAll },
+        { "NoToAll", mrNoToAll }, { "YesToAll", mrYesToAll }, { "Close", mrClose } };
+    const TMsgDlgButtons all { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll,
+        mbNoToAll, mbYesToAll, mbHelp, mbClose };
     for (const Case& c : cases) {
         QStringList order;
         QString yesCaption, closeCaption;
@@ -62,9 +62,11 @@ TEST_F(MessageDialogTest, ButtonsResultsAndCaptions)
             closeCaption = Button(d, "Close")->text();
             Button(d, c.click)->click();
         }));
-        EXPECT_EQ(ShowMessageDlg(QStringLiteral("Message"), mtWarning, all, 0), c.result) << c.click;
-        EXPECT_EQ(order, (QStringList{"Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore", "All", "NoToAll",
-                                      "YesToAll", "Help", "Close"}));
+        EXPECT_EQ(ShowMessageDlg(QStringLiteral("Message"), mtWarning, all, 0), c.result)
+            << c.click;
+        EXPECT_EQ(order,
+            (QStringList { "Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore", "All",
+                "NoToAll", "YesToAll", "Help", "Close" }));
         EXPECT_EQ(yesCaption, QStringLiteral("Yes")) << "relabelled without accelerator";
         EXPECT_EQ(closeCaption, QStringLiteral("&Close")) << "Close keeps its own caption";
     }
@@ -78,7 +80,7 @@ TEST_F(MessageDialogTest, HelpButtonKeepsTheDialogOpen)
         stillOpen = d.isVisible();
         Button(d, "OK")->click();
     }));
-    EXPECT_EQ(ShowMessageDlg(QStringLiteral("x"), mtInformation, {mbOK, mbHelp}, 12), mrOk);
+    EXPECT_EQ(ShowMessageDlg(QStringLiteral("x"), mtInformation, { mbOK, mbHelp }, 12), mrOk);
     EXPECT_TRUE(stillOpen);
 }
 
@@ -91,11 +93,9 @@ TEST_F(MessageDialogTest, CaptionByKindAndIcon)
         const char* caption;
         bool icon;
     };
-    const Case cases[] = {{mtWarning, "Warning", true},
-                          {mtError, "Error", true},
-                          {mtInformation, "Information", true},
-                          {mtConfirmation, "Confirmation", true},
-                          {mtCustom, "Ordanix Test", false}};
+    const Case cases[] = { { mtWarning, "Warning", true }, { mtError, "Error", true },
+        { mtInformation, "Information", true }, { mtConfirmation, "Confirmation", true },
+        { mtCustom, "Ordanix Test", false } };
     for (const Case& c : cases) {
         QString caption;
         bool hasIcon = false;
@@ -103,7 +103,7 @@ TEST_F(MessageDialogTest, CaptionByKindAndIcon)
             caption = d.windowTitle();
             hasIcon = d.findChild<QLabel*>(QStringLiteral("Image")) != nullptr;
         }));
-        ShowMessageDlg(QStringLiteral("x"), c.type, {mbOK}, 0);
+        ShowMessageDlg(QStringLiteral("x"), c.type, { mbOK }, 0);
         EXPECT_EQ(caption, QString::fromLatin1(c.caption));
         EXPECT_EQ(hasIcon, c.icon) << c.caption;
     }
@@ -118,13 +118,12 @@ TEST_F(MessageDialogTest, DefaultAndCancelButtons)
         const char* defaultButton;
         const char* cancelButton; // nullptr: Escape does nothing
     };
-    const Case cases[] = {{{mbOK, mbYes, mbNo}, "OK", "No"},
-                          {mbYesNoCancel, "Yes", "Cancel"},
-                          {mbOKCancel, "OK", "Cancel"},
-                          {{mbOK}, "OK", "OK"},
-                          {{mbAbort, mbRetry, mbIgnore}, "Retry", nullptr}};
+    const Case cases[] = { { { mbOK, mbYes, mbNo }, "OK", "No" },
+        { mbYesNoCancel, "Yes", "Cancel" }, { mbOKCancel, "OK", "Cancel" },
+        { { mbOK }, "OK", "OK" }, { { mbAbort, mbRetry, mbIgnore }, "Retry", nullptr } };
     for (const Case& c : cases) {
-        std::unique_ptr<TMessageForm> form = CreateMessageForm(QStringLiteral("x"), mtConfirmation, c.buttons);
+        std::unique_ptr<TMessageForm> form
+            = CreateMessageForm(QStringLiteral("x"), mtConfirmation, c.buttons);
         const QPushButton* def = Button(*form, c.defaultButton);
         ASSERT_NE(def, nullptr);
         EXPECT_TRUE(def->isDefault()) << c.defaultButton;
@@ -134,14 +133,16 @@ TEST_F(MessageDialogTest, DefaultAndCancelButtons)
 
 TEST_F(MessageDialogTest, EnterPressesTheDefaultButton)
 {
-    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }));
-    EXPECT_EQ(ShowMessageDlg(QStringLiteral("x"), mtWarning, {mbOK, mbYes}, 0), mrOk);
+    TScopedDialogRunner runner(
+        ScriptedDialogRunner([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }));
+    EXPECT_EQ(ShowMessageDlg(QStringLiteral("x"), mtWarning, { mbOK, mbYes }, 0), mrOk);
 }
 
 TEST_F(MessageDialogTest, EscapeAndCloseBox)
 {
     {
-        TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }));
+        TScopedDialogRunner runner(
+            ScriptedDialogRunner([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }));
         EXPECT_EQ(AskYesNoCancel(QStringLiteral("Save?")), 0) << "Escape presses Cancel";
         EXPECT_FALSE(AskYesNo(QStringLiteral("Save?"))) << "Escape presses No";
         EXPECT_EQ(ShowMessageDlg(QStringLiteral("x"), mtWarning, mbYesNo, 0), mrNo);
@@ -153,7 +154,8 @@ TEST_F(MessageDialogTest, EscapeAndCloseBox)
             stillOpen = d.isVisible();
             Button(d, "Ignore")->click();
         }));
-        EXPECT_EQ(ShowMessageDlg(QStringLiteral("x"), mtError, {mbAbort, mbRetry, mbIgnore}, 0), mrIgnore);
+        EXPECT_EQ(ShowMessageDlg(QStringLiteral("x"), mtError, { mbAbort, mbRetry, mbIgnore }, 0),
+            mrIgnore);
         EXPECT_TRUE(stillOpen) << "without a cancel button Escape does nothing";
     }
     {
@@ -183,6 +185,29 @@ TEST_F(MessageDialogTest, AskYesNoAndAskYesNoCancelResults)
     }
 }
 
+// However a message joins its lines, each join is one line break and no line starts with a
+// stray character.
+TEST_F(MessageDialogTest, LineJoinsBecomeOneLineBreakEach)
+{
+    struct Case
+    {
+        QString Text;
+        QString Shown;
+    };
+    const Case cases[] = {
+        { QStringLiteral("Lost!\n\r\n\rDetails"), QStringLiteral("Lost!\n\nDetails") },
+        { QStringLiteral("a\r\nb\rc\nd"), QStringLiteral("a\nb\nc\nd") },
+        { QStringLiteral("a\n\nb"), QStringLiteral("a\n\nb") },
+    };
+    for (const Case& c : cases) {
+        QString shown;
+        TScopedDialogRunner runner(ScriptedDialogRunner(
+            [&](QDialog& d) { shown = d.findChild<QLabel*>(QStringLiteral("Message"))->text(); }));
+        ShowMessageDlg(c.Text, mtInformation, { mbOK }, 0);
+        EXPECT_EQ(shown, c.Shown);
+    }
+}
+
 TEST_F(MessageDialogTest, MessageIsShownAsPlainText)
 {
     const QString msg = QStringLiteral("<b>not bold</b>\tand a tab");
@@ -193,7 +218,7 @@ TEST_F(MessageDialogTest, MessageIsShownAsPlainText)
         shown = label->text();
         format = label->textFormat();
     }));
-    ShowMessageDlg(msg, mtInformation, {mbOK}, 0);
+    ShowMessageDlg(msg, mtInformation, { mbOK }, 0);
     EXPECT_EQ(shown, msg);
     EXPECT_EQ(format, Qt::PlainText);
 }
@@ -210,11 +235,11 @@ TEST_F(MessageDialogTest, RightToLeftMirrorsButtonsAndIcon)
         formWidth = d.width();
     }));
     AskYesNo(QStringLiteral("Right to left?"));
-    EXPECT_EQ(order, (QStringList{"No", "Yes"}));
+    EXPECT_EQ(order, (QStringList { "No", "Yes" }));
     EXPECT_GT(iconLeft, formWidth / 2) << "the icon stands at the right edge";
 
-    ShowMessageDlg(QStringLiteral("x"), mtWarning, {mbYes, mbNo, mbCancel, mbClose}, 0);
-    EXPECT_EQ(order, (QStringList{"Cancel", "No", "Yes", "Close"})) << "Close is not mirrored";
+    ShowMessageDlg(QStringLiteral("x"), mtWarning, { mbYes, mbNo, mbCancel, mbClose }, 0);
+    EXPECT_EQ(order, (QStringList { "Cancel", "No", "Yes", "Close" })) << "Close is not mirrored";
 }
 
 TEST_F(MessageDialogTest, CtrlCCopiesTheWholeDialog)
@@ -230,9 +255,9 @@ TEST_F(MessageDialogTest, CtrlCCopiesTheWholeDialog)
     AskYesNoCancel(QStringLiteral("Save the sheet?"));
     EXPECT_EQ(afterShiftCopy, QStringLiteral("before")) << "Ctrl+Shift+C copies nothing";
     const QString divider = QStringLiteral("---------------------------\n");
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), divider + QStringLiteral("Confirmation\n") + divider
-                                                         + QStringLiteral("Save the sheet?\n") + divider
-                                                         + QStringLiteral("Yes   No   Cancel   \n") + divider);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+        divider + QStringLiteral("Confirmation\n") + divider + QStringLiteral("Save the sheet?\n")
+            + divider + QStringLiteral("Yes   No   Cancel   \n") + divider);
 }
 
 TEST_F(MessageDialogTest, DutchCatalogueTranslatesCaptionsButNotTheMessage)
@@ -244,20 +269,21 @@ TEST_F(MessageDialogTest, DutchCatalogueTranslatesCaptionsButNotTheMessage)
     TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
         caption = d.windowTitle();
         message = d.findChild<QLabel*>(QStringLiteral("Message"))->text();
-        for (const char* name : {"Yes", "No", "Cancel"})
+        for (const char* name : { "Yes", "No", "Cancel" })
             captions.append(Button(d, name)->text());
     }));
     AskYesNoCancel(QStringLiteral("Cancel"));
     EXPECT_EQ(caption, QStringLiteral("Bevestiging"));
-    EXPECT_EQ(captions, (QStringList{"Ja", "Nee", "Annuleren"}));
+    EXPECT_EQ(captions, (QStringList { "Ja", "Nee", "Annuleren" }));
     EXPECT_EQ(message, QStringLiteral("Cancel")) << "callers translate their own texts";
     SetLocaleDirectory(QString());
 }
 
 TEST_F(MessageDialogTest, LongMessageWrapsWithinHalfTheScreen)
 {
-    const QString msg = QString(400, QLatin1Char('w')).replace(QLatin1Char('w'), QStringLiteral("word "));
-    std::unique_ptr<TMessageForm> form = CreateMessageForm(msg, mtInformation, {mbOK});
+    const QString msg
+        = QString(400, QLatin1Char('w')).replace(QLatin1Char('w'), QStringLiteral("word "));
+    std::unique_ptr<TMessageForm> form = CreateMessageForm(msg, mtInformation, { mbOK });
     const auto* label = form->findChild<QLabel*>(QStringLiteral("Message"));
     const int halfScreen = QGuiApplication::primaryScreen()->geometry().width() / 2;
     EXPECT_LE(label->width(), halfScreen);

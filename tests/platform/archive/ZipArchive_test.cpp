@@ -20,7 +20,8 @@ QByteArray SampleText()
 {
     QByteArray text;
     for (int i = 0; i < 2000; ++i)
-        text += "Line " + QByteArray::number(i) + " of a picture list, semio " + QByteArray::number(i * 7) + "\n";
+        text += "Line " + QByteArray::number(i) + " of a picture list, semio "
+            + QByteArray::number(i * 7) + "\n";
     return text;
 }
 
@@ -71,7 +72,8 @@ TEST_F(ZipArchiveTest, WrittenArchiveReadsBackAndIsReadableByUnzip)
     EXPECT_EQ(reader.ExtractToBytes(reader.IndexOf(QStringLiteral("Grüße/ünïcödé.txt"))), "hello");
 
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), Path("a.zip"), QStringLiteral("list.txt")});
+    unzip.start(QStringLiteral("unzip"),
+        { QStringLiteral("-p"), Path("a.zip"), QStringLiteral("list.txt") });
     ASSERT_TRUE(unzip.waitForFinished(30000));
     EXPECT_EQ(unzip.exitCode(), 0);
     EXPECT_EQ(unzip.readAllStandardOutput(), text);
@@ -86,16 +88,17 @@ TEST_F(ZipArchiveTest, ReadsEveryMethodSevenZipWrites)
     {
         const char* Option;
         ZipMethod Method;
-    } cases[] = {{"Copy", ZipMethod::Stored}, {"Deflate", ZipMethod::Deflate}, {"BZip2", ZipMethod::BZip2},
-                 {"LZMA", ZipMethod::Lzma}, {"PPMd", ZipMethod::Ppmd}};
+    } cases[] = { { "Copy", ZipMethod::Stored }, { "Deflate", ZipMethod::Deflate },
+        { "BZip2", ZipMethod::BZip2 }, { "LZMA", ZipMethod::Lzma }, { "PPMd", ZipMethod::Ppmd } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Option);
         const QString zipName = Path(QStringLiteral("m-%1.zip").arg(QLatin1String(c.Option)));
         QProcess p;
         p.setWorkingDirectory(Dir.path());
-        p.start(QStringLiteral("7z"), {QStringLiteral("a"), QStringLiteral("-tzip"),
-                                        QStringLiteral("-mm=%1").arg(QLatin1String(c.Option)), zipName,
-                                        QStringLiteral("payload.txt")});
+        p.start(QStringLiteral("7z"),
+            { QStringLiteral("a"), QStringLiteral("-tzip"),
+                QStringLiteral("-mm=%1").arg(QLatin1String(c.Option)), zipName,
+                QStringLiteral("payload.txt") });
         ASSERT_TRUE(p.waitForFinished(60000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
         ZipReader reader(zipName);
@@ -124,7 +127,7 @@ TEST_F(ZipArchiveTest, WavPackEntriesGiveBackTheWaveFile)
         int Channels;
         int Bits;
         bool Trailer;
-    } cases[] = {{1, 8, false}, {2, 16, true}, {2, 24, false}, {1, 32, true}};
+    } cases[] = { { 1, 8, false }, { 2, 16, true }, { 2, 24, false }, { 1, 32, true } };
     ZipWriter zip(Path("w.zip"));
     std::vector<QByteArray> waves;
     for (const auto& c : cases) {
@@ -144,10 +147,12 @@ TEST_F(ZipArchiveTest, WavPackEntriesGiveBackTheWaveFile)
 
 TEST_F(ZipArchiveTest, NamesWithoutUtf8FlagAreCodePage437)
 {
-    RawEntry legacy = MakeEntry(QByteArray("\x81" "ber \x9b.txt"), "a");
+    RawEntry legacy = MakeEntry(QByteArray("\x81"
+                                           "ber \x9b.txt"),
+        "a");
     RawEntry utf8 = MakeEntry(QStringLiteral("über.txt").toUtf8(), "b");
     utf8.Flags = 0x0800;
-    WriteRawZip(Path("n.zip"), {legacy, utf8});
+    WriteRawZip(Path("n.zip"), { legacy, utf8 });
     ZipReader reader(Path("n.zip"));
     EXPECT_EQ(reader.Entries()[0].Name, QStringLiteral("über ¢.txt"));
     EXPECT_EQ(reader.Entries()[1].Name, QStringLiteral("über.txt"));
@@ -157,10 +162,11 @@ TEST_F(ZipArchiveTest, UnsafeNamesRefuseTheWholeArchiveBeforeWriting)
 {
     const QString target = Path("target/inner");
     QDir().mkpath(target);
-    const char* names[] = {"../x", "/etc/x", "C:\\x", "C:x", "a/../../x", "ok/..\\..\\x", "\\\\server\\share\\x"};
+    const char* names[]
+        = { "../x", "/etc/x", "C:\\x", "C:x", "a/../../x", "ok/..\\..\\x", "\\\\server\\share\\x" };
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        WriteRawZip(Path("h.zip"), {MakeEntry("first.txt", "harmless"), MakeEntry(name, "evil")});
+        WriteRawZip(Path("h.zip"), { MakeEntry("first.txt", "harmless"), MakeEntry(name, "evil") });
         ZipReader reader(Path("h.zip"));
         EXPECT_THROW(reader.ExtractAll(target), EArchiveError);
         EXPECT_TRUE(FilesBelow(Dir.path() + QLatin1String("/target")).isEmpty());
@@ -174,7 +180,7 @@ TEST_F(ZipArchiveTest, LinksInTheTargetFolderAreNotFollowed)
     QDir().mkpath(Path("outside"));
     QDir().mkpath(Path("target"));
     ASSERT_TRUE(QFile::link(Path("outside"), Path("target/pics")));
-    WriteRawZip(Path("l.zip"), {MakeEntry("pics/x.png", "data")});
+    WriteRawZip(Path("l.zip"), { MakeEntry("pics/x.png", "data") });
     ZipReader reader(Path("l.zip"));
     EXPECT_THROW(reader.ExtractAll(Path("target")), EArchiveError);
     EXPECT_FALSE(QFile::exists(Path("outside/x.png")));
@@ -182,13 +188,45 @@ TEST_F(ZipArchiveTest, LinksInTheTargetFolderAreNotFollowed)
 
 TEST_F(ZipArchiveTest, ExtractAllWritesBelowTheTarget)
 {
-    WriteRawZip(Path("ok.zip"), {MakeEntry("dir\\a.txt", "A", true), MakeEntry("./b.txt", "B"), MakeEntry("dir/", "")});
+    WriteRawZip(Path("ok.zip"),
+        { MakeEntry("dir\\a.txt", "A", true), MakeEntry("./b.txt", "B"), MakeEntry("dir/", "") });
     ZipReader reader(Path("ok.zip"));
     reader.ExtractAll(Path("out"));
     QFile a(Path("out/dir/a.txt"));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), "A");
     EXPECT_TRUE(QFile::exists(Path("out/b.txt")));
+}
+
+// End records whose zip64 offsets lie near the end of the number range are refused as
+// damaged (reading them must not overflow).
+TEST_F(ZipArchiveTest, Zip64OffsetsNearTheEndOfTheRangeAreRefused)
+{
+    const auto le = [](QByteArray& b, quint64 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.append(char((v >> (8 * i)) & 0xff));
+    };
+    for (const quint64 target :
+        { 0x7FFFFFFFFFFFFFF0ull, 0x7FFFFFFFFFFFFFFFull, 0xFFFFFFFFFFFFFFF0ull }) {
+        SCOPED_TRACE(target);
+        QByteArray zip(51, 'x');
+        // zip64 end locator: signature, disk, offset of the zip64 end record, disks.
+        le(zip, 0x07064b50, 4);
+        le(zip, 0, 4);
+        le(zip, target, 8);
+        le(zip, 1, 4);
+        // end of central directory: every field "see zip64".
+        le(zip, 0x06054b50, 4);
+        le(zip, 0, 4);
+        le(zip, 0xFFFF, 2);
+        le(zip, 0xFFFF, 2);
+        le(zip, 0xFFFFFFFF, 4);
+        le(zip, 0xFFFFFFFF, 4);
+        le(zip, 0, 2);
+        ASSERT_EQ(zip.size(), 93);
+        WriteFile(Path("far.zip"), zip);
+        EXPECT_THROW(ZipReader(Path("far.zip")), EArchiveError);
+    }
 }
 
 TEST_F(ZipArchiveTest, DeclaredHugeEntryIsRefusedWhenOpened)
@@ -198,7 +236,7 @@ TEST_F(ZipArchiveTest, DeclaredHugeEntryIsRefusedWhenOpened)
     bomb.Method = 8;
     bomb.DeclaredSize = 10ull << 30;
     ASSERT_LE(bomb.Data.size(), 1100);
-    WriteRawZip(Path("bomb.zip"), {bomb});
+    WriteRawZip(Path("bomb.zip"), { bomb });
     EXPECT_THROW(ZipReader(Path("bomb.zip")), EArchiveError);
 }
 
@@ -208,7 +246,7 @@ TEST_F(ZipArchiveTest, EntryThatInflatesBeyondItsHeaderStops)
     const QByteArray zeros(64 * 1024 * 1024, '\0');
     RawEntry liar = MakeEntry("liar.bin", zeros, true);
     liar.DeclaredSize = 1000;
-    WriteRawZip(Path("liar.zip"), {liar});
+    WriteRawZip(Path("liar.zip"), { liar });
     ZipReader reader(Path("liar.zip"));
     qint64 received = 0;
     EXPECT_THROW(reader.Extract(0, [&](const char*, qint64 n) { received += n; }), EArchiveError);
@@ -218,7 +256,7 @@ TEST_F(ZipArchiveTest, EntryThatInflatesBeyondItsHeaderStops)
 TEST_F(ZipArchiveTest, RatioAndTotalLimitsApply)
 {
     const QByteArray zeros(8 * 1024 * 1024, '\0');
-    WriteRawZip(Path("r.zip"), {MakeEntry("zeros.bin", zeros, true)});
+    WriteRawZip(Path("r.zip"), { MakeEntry("zeros.bin", zeros, true) });
     ArchiveLimits strict;
     strict.MaxRatio = 100;
     EXPECT_THROW(ZipReader(Path("r.zip"), strict), EArchiveError);
@@ -249,7 +287,7 @@ TEST_F(ZipArchiveTest, DamagedAndEncryptedEntriesAreErrors)
     badCrc.Crc ^= 1;
     RawEntry encrypted = MakeEntry("e.txt", "secret");
     encrypted.Flags = 1;
-    WriteRawZip(Path("d.zip"), {damaged, badCrc, encrypted});
+    WriteRawZip(Path("d.zip"), { damaged, badCrc, encrypted });
     ZipReader reader(Path("d.zip"));
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -265,11 +303,10 @@ TEST(CleanEntryName, Table)
     {
         const char* In;
         const char* Out; // nullptr: unsafe
-    } cases[] = {{"a.txt", "a.txt"},   {"dir\\sub\\a.txt", "dir/sub/a.txt"}, {"./a//b", "a/b"},
-                 {"a/./b/", "a/b"},     {"../a", nullptr},                    {"a/..", nullptr},
-                 {"/abs", nullptr},     {"\\abs", nullptr},                   {"C:\\x", nullptr},
-                 {"c:x", nullptr},      {"", nullptr},                        {"./", nullptr},
-                 {"a\tb", nullptr},     {"..a/b..", "..a/b.."}};
+    } cases[] = { { "a.txt", "a.txt" }, { "dir\\sub\\a.txt", "dir/sub/a.txt" }, { "./a//b", "a/b" },
+        { "a/./b/", "a/b" }, { "../a", nullptr }, { "a/..", nullptr }, { "/abs", nullptr },
+        { "\\abs", nullptr }, { "C:\\x", nullptr }, { "c:x", nullptr }, { "", nullptr },
+        { "./", nullptr }, { "a\tb", nullptr }, { "..a/b..", "..a/b.." } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.In);
         const auto out = CleanEntryName(QString::fromUtf8(c.In));

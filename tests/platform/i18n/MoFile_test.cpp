@@ -19,6 +19,14 @@ void PutWord(QByteArray& data, qsizetype offset, std::uint32_t value, bool bigEn
     }
 }
 
+std::uint32_t ReadLittleWord(const QByteArray& data, qsizetype offset)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= std::uint32_t(std::uint8_t(data[offset + i])) << (8 * i);
+    return value;
+}
+
 // A hand-made catalogue with the given pairs, in either byte order.
 QByteArray MakeMo(const QList<std::pair<QByteArray, QByteArray>>& pairs, bool bigEndian)
 {
@@ -48,12 +56,14 @@ QByteArray MakeMo(const QList<std::pair<QByteArray, QByteArray>>& pairs, bool bi
 
 TEST(MoFile, ReadsBothByteOrders)
 {
-    for (const bool bigEndian : {false, true}) {
+    for (const bool bigEndian : { false, true }) {
         TMoFile mo;
-        mo.LoadFromBytes(MakeMo({{"", "Content-Type: text/plain; charset=UTF-8\n"},
-                                 {"Yes", "Ja"},
-                                 {"Caf\xc3\xa9", "K\xc3\xa4""ffchen"}},
-                                bigEndian));
+        mo.LoadFromBytes(
+            MakeMo({ { "", "Content-Type: text/plain; charset=UTF-8\n" }, { "Yes", "Ja" },
+                       { "Caf\xc3\xa9",
+                           "K\xc3\xa4"
+                           "ffchen" } },
+                bigEndian));
         EXPECT_EQ(mo.Count(), 2) << "the header entry is not a translation";
         ASSERT_NE(mo.Find("Yes"), nullptr);
         EXPECT_EQ(*mo.Find("Yes"), QByteArray("Ja"));
@@ -66,14 +76,15 @@ TEST(MoFile, ReadsBothByteOrders)
 TEST(MoFile, PluralEntryTranslatesItsSingularToTheFirstForm)
 {
     TMoFile mo;
-    mo.LoadFromBytes(MakeMo({{QByteArray("One file\0%d files", 17), QByteArray("Een\0%d", 6)}}, false));
+    mo.LoadFromBytes(
+        MakeMo({ { QByteArray("One file\0%d files", 17), QByteArray("Een\0%d", 6) } }, false));
     ASSERT_NE(mo.Find("One file"), nullptr);
     EXPECT_EQ(*mo.Find("One file"), QByteArray("Een"));
 }
 
 TEST(MoFile, DamagedCataloguesAreRefused)
 {
-    const QByteArray good = MakeMo({{"Yes", "Ja"}}, false);
+    const QByteArray good = MakeMo({ { "Yes", "Ja" } }, false);
     struct Case
     {
         const char* name;
@@ -87,12 +98,15 @@ TEST(MoFile, DamagedCataloguesAreRefused)
     PutWord(stringPastEnd, 28, 0xfffffff0U, false); // length of the first original
     QByteArray tablePastEnd = good;
     PutWord(tablePastEnd, 16, 0xfffffff8U, false);
-    const Case cases[] = {{"empty", QByteArray()},
-                          {"short header", good.left(10)},
-                          {"bad magic", badMagic},
-                          {"count larger than the file", hugeCount},
-                          {"string beyond the end", stringPastEnd},
-                          {"table beyond the end", tablePastEnd}};
+    // Two entries whose strings share bytes: many such entries would copy the same long
+    // string again and again.
+    QByteArray overlapping = MakeMo({ { "Yes", "Ja" }, { "No", "Nee" } }, false);
+    PutWord(overlapping, 28 + 8, 3, false);
+    PutWord(overlapping, 28 + 8 + 4, ReadLittleWord(overlapping, 28 + 4), false);
+    const Case cases[] = { { "empty", QByteArray() }, { "short header", good.left(10) },
+        { "bad magic", badMagic }, { "count larger than the file", hugeCount },
+        { "string beyond the end", stringPastEnd }, { "table beyond the end", tablePastEnd },
+        { "strings sharing bytes", overlapping } };
     for (const Case& c : cases) {
         TMoFile mo;
         mo.LoadFromBytes(good);
@@ -104,7 +118,8 @@ TEST(MoFile, DamagedCataloguesAreRefused)
 TEST(MoFile, MissingFileRaisesFileError)
 {
     TMoFile mo;
-    EXPECT_THROW(mo.LoadFromFile(QDir::temp().filePath(QStringLiteral("no-such-catalogue.mo"))), EFileError);
+    EXPECT_THROW(
+        mo.LoadFromFile(QDir::temp().filePath(QStringLiteral("no-such-catalogue.mo"))), EFileError);
 }
 
 TEST(MoFile, ReadsWhatMsgfmtWrote)

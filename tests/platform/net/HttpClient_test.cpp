@@ -23,7 +23,8 @@ protected:
     void SetUp() override
     {
         auto& s = Server.Http();
-        s.Get("/hello", [](const Request&, Response& res) { res.set_content("hello world", "text/plain"); });
+        s.Get("/hello",
+            [](const Request&, Response& res) { res.set_content("hello world", "text/plain"); });
         s.Get("/missing", [](const Request&, Response& res) {
             res.status = 404;
             res.set_content("<html>not here</html>", "text/html");
@@ -32,18 +33,21 @@ protected:
             res.status = 500;
             res.set_content("server error page", "text/html");
         });
-        s.Get("/big", [](const Request&, Response& res) { res.set_content(std::string(3 << 20, 'b'), "application/octet-stream"); });
+        s.Get("/big", [](const Request&, Response& res) {
+            res.set_content(std::string(3 << 20, 'b'), "application/octet-stream");
+        });
         s.Get("/redirect", [](const Request&, Response& res) { res.set_redirect("/hello"); });
         s.Get("/loop", [](const Request&, Response& res) { res.set_redirect("/loop"); });
-        s.Get("/to-file", [](const Request&, Response& res) { res.set_redirect("file:///etc/passwd"); });
+        s.Get("/to-file",
+            [](const Request&, Response& res) { res.set_redirect("file:///etc/passwd"); });
         s.Get("/cut", [](const Request&, Response& res) {
             res.set_content_provider(1000, "application/octet-stream",
-                                     [](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset > 0)
-                                             return false; // hang up after half of the body
-                                         sink.write(std::string(500, 'c').data(), 500);
-                                         return true;
-                                     });
+                [](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset > 0)
+                        return false; // hang up after half of the body
+                    sink.write(std::string(500, 'c').data(), 500);
+                    return true;
+                });
         });
         s.Get("/slow", [this](const Request&, Response& res) {
             for (int i = 0; i < 100 && !StopSlow; ++i)
@@ -64,19 +68,18 @@ protected:
             }
             const auto file = req.get_file_value("upfile");
             const auto field = req.get_file_value("note");
-            res.set_content("OK " + file.filename + " " + std::to_string(file.content.size()) + " " + field.content,
-                            "text/plain");
+            res.set_content("OK " + file.filename + " " + std::to_string(file.content.size()) + " "
+                    + field.content,
+                "text/plain");
         });
-        s.Post("/redirect-post", [](const Request&, Response& res) { res.set_redirect("/upload"); });
+        s.Post(
+            "/redirect-post", [](const Request&, Response& res) { res.set_redirect("/upload"); });
         Server.Start();
     }
 
-    void TearDown() override
-    {
-        StopSlow = true;
-    }
+    void TearDown() override { StopSlow = true; }
 
-    std::atomic<bool> StopSlow{false};
+    std::atomic<bool> StopSlow { false };
     LocalHttpServer Server;
     HttpClient Client;
 };
@@ -86,17 +89,19 @@ TEST_F(HttpClientTest, GetReturnsTheBody)
     EXPECT_EQ(Client.Get(Server.Url(QStringLiteral("/hello"))), "hello world");
     EXPECT_EQ(Client.LastStatus(), 200);
     QByteArray streamed;
-    Client.Get(Server.Url(QStringLiteral("/big")), [&](const char* d, qint64 n) { streamed.append(d, n); });
+    Client.Get(Server.Url(QStringLiteral("/big")),
+        [&](const char* d, qint64 n) { streamed.append(d, n); });
     EXPECT_EQ(streamed.size(), 3 << 20);
 }
 
 TEST_F(HttpClientTest, ErrorStatusIsAnErrorAndNeverData)
 {
-    for (const char* path : {"/missing", "/broken"}) {
+    for (const char* path : { "/missing", "/broken" }) {
         SCOPED_TRACE(path);
         QByteArray received;
         try {
-            Client.Get(Server.Url(QLatin1String(path)), [&](const char* d, qint64 n) { received.append(d, n); });
+            Client.Get(Server.Url(QLatin1String(path)),
+                [&](const char* d, qint64 n) { received.append(d, n); });
             ADD_FAILURE() << "no error";
         } catch (const EHttpStatusError& e) {
             EXPECT_EQ(e.Status(), QByteArray(path) == "/missing" ? 404 : 500);
@@ -117,24 +122,53 @@ TEST_F(HttpClientTest, RedirectsAreFollowedForGetOnly)
         EXPECT_EQ(e.Kind(), ENetError::TKind::Refused);
     }
     try {
-        (void)Client.Post(Server.Url(QStringLiteral("/redirect-post")), "a=b", "application/x-www-form-urlencoded");
+        (void)Client.Post(Server.Url(QStringLiteral("/redirect-post")), "a=b",
+            "application/x-www-form-urlencoded");
         ADD_FAILURE() << "POST redirect followed";
     } catch (const EHttpStatusError& e) {
         EXPECT_EQ(e.Status(), 302);
     }
 }
 
+// A request carrying a key or a password never goes out over plain http; the refusal does
+// not repeat the secret.
+TEST_F(HttpClientTest, SecretsGoOverHttpsOnly)
+{
+    Client.Options().CarriesSecret = true;
+    for (const QString& url : { Server.Url(QStringLiteral("/hello?key=s3cret")),
+             QStringLiteral("HTTP://127.0.0.1:1/hello?key=s3cret") }) {
+        SCOPED_TRACE(url.toStdString());
+        try {
+            (void)Client.Get(url);
+            ADD_FAILURE() << "sent over http";
+        } catch (const ENetError& e) {
+            EXPECT_EQ(e.Kind(), ENetError::TKind::Refused);
+            EXPECT_FALSE(e.Message().contains(QLatin1String("s3cret")));
+        }
+        EXPECT_THROW((void)Client.Post(url, "password=s3cret", "application/x-www-form-urlencoded"),
+            ENetError);
+    }
+    Client.Options().CarriesSecret = false;
+    QString withPassword = Server.Url(QStringLiteral("/hello"));
+    withPassword.replace(QLatin1String("http://"), QLatin1String("http://me:s3cret@"));
+    EXPECT_THROW((void)Client.Get(withPassword), ENetError);
+    // Without a secret plain http still serves.
+    EXPECT_EQ(Client.Get(Server.Url(QStringLiteral("/hello"))), "hello world");
+}
+
 TEST_F(HttpClientTest, ConnectionFailuresAreErrors)
 {
     try {
-        (void)Client.Get(QStringLiteral("http://127.0.0.1:%1/x").arg(LocalHttpServer::UnusedPort()));
+        (void)Client.Get(
+            QStringLiteral("http://127.0.0.1:%1/x").arg(LocalHttpServer::UnusedPort()));
         ADD_FAILURE() << "refused connection gave data";
     } catch (const ENetError& e) {
         EXPECT_EQ(e.Kind(), ENetError::TKind::Connection);
     }
     QByteArray received;
-    EXPECT_THROW(Client.Get(Server.Url(QStringLiteral("/cut")), [&](const char* d, qint64 n) { received.append(d, n); }),
-                 ENetError);
+    EXPECT_THROW(Client.Get(Server.Url(QStringLiteral("/cut")),
+                     [&](const char* d, qint64 n) { received.append(d, n); }),
+        ENetError);
     EXPECT_LE(received.size(), 500);
     EXPECT_THROW((void)Client.Get(QStringLiteral("file:///etc/passwd")), ENetError);
     EXPECT_THROW((void)Client.Get(QStringLiteral("ftp://127.0.0.1/x")), ENetError);
@@ -142,7 +176,7 @@ TEST_F(HttpClientTest, ConnectionFailuresAreErrors)
 
 TEST_F(HttpClientTest, SlowAnswerIsCancelledThroughTheFlagOrTheProgressCallback)
 {
-    std::atomic<bool> cancel{false};
+    std::atomic<bool> cancel { false };
     Client.Options().Cancel = &cancel;
     std::thread canceller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -197,9 +231,9 @@ TEST_F(HttpClientTest, CookiesAreKeptByTheClient)
 
 TEST_F(HttpClientTest, MultipartPostSendsFileAndFields)
 {
-    const QByteArray answer = Client.PostMultipart(
-        Server.Url(QStringLiteral("/upload")),
-        {{"upfile", QByteArray(12345, 'z'), QStringLiteral("stats.zip"), "application/zip"}, {"note", "hi", QString(), {}}});
+    const QByteArray answer = Client.PostMultipart(Server.Url(QStringLiteral("/upload")),
+        { { "upfile", QByteArray(12345, 'z'), QStringLiteral("stats.zip"), "application/zip" },
+            { "note", "hi", QString(), {} } });
     EXPECT_EQ(answer, "OK stats.zip 12345 hi");
 }
 
@@ -228,7 +262,7 @@ TEST_F(HttpClientTest, ProxyHookIsAskedForEveryRequest)
 TEST(HttpProxy, RequestsGoThroughTheProxyWithItsCredentials)
 {
     LocalHttpServer proxy;
-    std::atomic<int> challenged{0};
+    std::atomic<int> challenged { 0 };
     proxy.Http().Get(".*", [&](const Request& req, Response& res) {
         const std::string auth = req.get_header_value("Proxy-Authorization");
         if (auth.empty()) {
@@ -252,7 +286,8 @@ TEST(HttpProxy, RequestsGoThroughTheProxyWithItsCredentials)
     HttpClient client;
     const QByteArray answer = client.Get(QStringLiteral("http://files.ordanix.invalid/list.txt"));
     SetProxyProvider({});
-    EXPECT_EQ(answer, "http://files.ordanix.invalid/list.txt Basic " + QByteArray("anna:s3cret").toBase64());
+    EXPECT_EQ(answer,
+        "http://files.ordanix.invalid/list.txt Basic " + QByteArray("anna:s3cret").toBase64());
     EXPECT_EQ(challenged.load(), 1);
 }
 
@@ -263,16 +298,19 @@ class HttpsTest : public ::testing::Test
 protected:
     static void AddRoutes(LocalHttpServer& server, const QString& plainRedirectTarget)
     {
-        server.Http().Get("/hello", [](const Request&, Response& res) { res.set_content("secure hello", "text/plain"); });
+        server.Http().Get("/hello",
+            [](const Request&, Response& res) { res.set_content("secure hello", "text/plain"); });
         const std::string target = plainRedirectTarget.toStdString();
-        server.Http().Get("/downgrade", [target](const Request&, Response& res) { res.set_redirect(target); });
+        server.Http().Get(
+            "/downgrade", [target](const Request&, Response& res) { res.set_redirect(target); });
     }
 };
 
 TEST_F(HttpsTest, TrustedServerAnswersAndUntrustedOneIsRefused)
 {
     LocalHttpServer plain;
-    plain.Http().Get("/hello", [](const Request&, Response& res) { res.set_content("plain", "text/plain"); });
+    plain.Http().Get(
+        "/hello", [](const Request&, Response& res) { res.set_content("plain", "text/plain"); });
     plain.Start();
     LocalHttpServer trusted(LocalHttpServer::TTls::TestCa);
     AddRoutes(trusted, plain.Url(QStringLiteral("/hello")));

@@ -41,7 +41,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FRuntime.isValid());
-        QFile::setPermissions(FRuntime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            FRuntime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         FOldRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(FRuntime.path()));
         ASSERT_EQ(SingleInstanceDirectory(), FRuntime.path());
@@ -60,7 +61,8 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             process.waitForFinished(5);
         }
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit)
+            << process.readAllStandardError().toStdString();
         return process.exitCode();
     }
 
@@ -72,7 +74,8 @@ protected:
 class TReceiverThread
 {
 public:
-    explicit TReceiverThread(const QString& name, unsigned expectedUid = unsigned(getuid()), int timeoutMs = 5000)
+    explicit TReceiverThread(
+        const QString& name, unsigned expectedUid = unsigned(getuid()), int timeoutMs = 5000)
     {
         FThread.start();
         QMetaObject::invokeMethod(
@@ -102,7 +105,8 @@ public:
     }
     ~TReceiverThread()
     {
-        QMetaObject::invokeMethod(&FAnchor, [&] { FReceiver.reset(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &FAnchor, [&] { FReceiver.reset(); }, Qt::BlockingQueuedConnection);
         FThread.quit();
         FThread.wait();
     }
@@ -136,7 +140,8 @@ private:
 };
 
 // Sends raw bytes and returns the receiver's answer word; nullopt when it closed without one.
-std::optional<std::uint32_t> SendRaw(const QString& name, const QByteArray& bytes, int waitMs = 5000)
+std::optional<std::uint32_t> SendRaw(
+    const QString& name, const QByteArray& bytes, int waitMs = 5000)
 {
     QLocalSocket socket;
     socket.connectToServer(SingleInstanceSocketPath(name));
@@ -156,14 +161,15 @@ std::optional<std::uint32_t> SendRaw(const QString& name, const QByteArray& byte
         return std::nullopt;
     const auto* p = reinterpret_cast<const unsigned char*>(answer.constData());
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
-           | (std::uint32_t(p[3]) << 24);
+        | (std::uint32_t(p[3]) << 24);
 }
 
 } // namespace
 
 TEST(HandOverFormat, ParametersAreZeroTerminatedUtf8WithAFinalZero)
 {
-    const QByteArray frame = EncodeHandOver({QStringLiteral("a.oxzip"), QStringLiteral("b.OXSemios")});
+    const QByteArray frame
+        = EncodeHandOver({ QStringLiteral("a.oxzip"), QStringLiteral("b.OXSemios") });
     const QByteArray payload("a.oxzip\0b.OXSemios\0\0", 20);
     EXPECT_EQ(frame, Frame(0xDE1F1DABU, payload));
     EXPECT_EQ(EncodeHandOver({}), Frame(0xDE1F1DABU, QByteArray(1, '\0')));
@@ -171,21 +177,19 @@ TEST(HandOverFormat, ParametersAreZeroTerminatedUtf8WithAFinalZero)
 
 TEST(HandOverFormat, DecodesWhatItEncodesAndRefusesMalformedPayloads)
 {
-    const QStringList lists[] = {{},
-                                 {QString()},
-                                 {QStringLiteral("a.oxzip"), QString(), QStringLiteral("-multi")},
-                                 {QStringLiteral(u"/home/ü/שלום.oxzip")}};
+    const QStringList lists[]
+        = { {}, { QString() }, { QStringLiteral("a.oxzip"), QString(), QStringLiteral("-multi") },
+              { QStringLiteral(u"/home/ü/שלום.oxzip") } };
     for (const QStringList& params : lists) {
-        QStringList decoded{QStringLiteral("stale")};
+        QStringList decoded { QStringLiteral("stale") };
         ASSERT_TRUE(DecodeHandOverPayload(EncodeHandOver(params).mid(8), decoded));
         EXPECT_EQ(decoded, params);
     }
-    const QByteArray bad[] = {QByteArray(),
-                              QByteArray("a.oxzip", 7),
-                              QByteArray("a.oxzip\0", 8).append('x').append('\0'), // no final zero after x
-                              QByteArray("\xff\xfe\0\0", 4)};
+    const QByteArray bad[] = { QByteArray(), QByteArray("a.oxzip", 7),
+        QByteArray("a.oxzip\0", 8).append('x').append('\0'), // no final zero after x
+        QByteArray("\xff\xfe\0\0", 4) };
     for (const QByteArray& payload : bad) {
-        QStringList decoded{QStringLiteral("stale")};
+        QStringList decoded { QStringLiteral("stale") };
         EXPECT_FALSE(DecodeHandOverPayload(payload, decoded)) << payload.toHex().toStdString();
         EXPECT_TRUE(decoded.isEmpty());
     }
@@ -206,14 +210,14 @@ TEST_F(SingleInstanceTest, SecondStartHandsItsParametersToTheFirst)
     };
     ASSERT_TRUE(receiver.Listen(name));
 
-    const QStringList params{QStringLiteral("a.oxzip"), QStringLiteral("b.OXSemios"),
-                             QStringLiteral(u"/tmp/Ünïcödé שלום.oxzip"), QString(), QStringLiteral("-multi")};
-    EXPECT_EQ(RunSender(QStringList{name} + params), 0);
+    const QStringList params { QStringLiteral("a.oxzip"), QStringLiteral("b.OXSemios"),
+        QStringLiteral(u"/tmp/Ünïcödé שלום.oxzip"), QString(), QStringLiteral("-multi") };
+    EXPECT_EQ(RunSender(QStringList { name } + params), 0);
     EXPECT_EQ(received, params);
     EXPECT_EQ(restored, 1);
 
     received.clear();
-    EXPECT_EQ(RunSender({name}), 0) << "without parameters only the restore request is sent";
+    EXPECT_EQ(RunSender({ name }), 0) << "without parameters only the restore request is sent";
     EXPECT_TRUE(received.isEmpty());
     EXPECT_EQ(restored, 2);
 }
@@ -221,7 +225,7 @@ TEST_F(SingleInstanceTest, SecondStartHandsItsParametersToTheFirst)
 TEST_F(SingleInstanceTest, LockOfAnEndedInstanceIsFreeAgain)
 {
     const QString name = QStringLiteral("OrdanixEnded");
-    EXPECT_EQ(RunSender({name}), 3) << "with no other instance the start is the first";
+    EXPECT_EQ(RunSender({ name }), 3) << "with no other instance the start is the first";
     EXPECT_TRUE(QFile::exists(SingleInstanceLockPath(name))) << "the file stays, the lock does not";
     EXPECT_TRUE(CreateSingleInstanceMutex(name));
 }
@@ -234,10 +238,11 @@ TEST_F(SingleInstanceTest, StaleSocketFileIsReplaced)
     stale.close();
     TReceiverThread receiver(name);
     ASSERT_TRUE(receiver.Listening());
-    EXPECT_TRUE(SendParamsToWindow(name, {QStringLiteral("x")}));
-    EXPECT_EQ(receiver.Params(), QStringList{QStringLiteral("x")});
-    EXPECT_EQ(QFileInfo(SingleInstanceSocketPath(name)).permissions() & (QFile::ReadOther | QFile::WriteOther),
-              QFile::Permissions());
+    EXPECT_TRUE(SendParamsToWindow(name, { QStringLiteral("x") }));
+    EXPECT_EQ(receiver.Params(), QStringList { QStringLiteral("x") });
+    EXPECT_EQ(QFileInfo(SingleInstanceSocketPath(name)).permissions()
+            & (QFile::ReadOther | QFile::WriteOther),
+        QFile::Permissions());
 }
 
 TEST_F(SingleInstanceTest, ExactlyTheLargestMessageIsAccepted)
@@ -247,10 +252,11 @@ TEST_F(SingleInstanceTest, ExactlyTheLargestMessageIsAccepted)
     ASSERT_TRUE(receiver.Listening());
     // One parameter: its bytes, its 0 and the final 0 make exactly the cap.
     const QString largest(qsizetype(MaxHandOverBytes) - 2, QLatin1Char('a'));
-    EXPECT_TRUE(SendParamsToWindow(name, {largest}));
+    EXPECT_TRUE(SendParamsToWindow(name, { largest }));
     ASSERT_EQ(receiver.Params().size(), 1);
     EXPECT_EQ(receiver.Params().first().size(), largest.size());
-    EXPECT_FALSE(SendParamsToWindow(name, {largest + QLatin1Char('a')})) << "the sender refuses to send more";
+    EXPECT_FALSE(SendParamsToWindow(name, { largest + QLatin1Char('a') }))
+        << "the sender refuses to send more";
     EXPECT_EQ(receiver.Params().size(), 1);
 }
 
@@ -263,12 +269,13 @@ TEST_F(SingleInstanceTest, RefusedMessages)
         const char* reason;
     };
     const Case cases[] = {
-        {"no tag", Frame(0x12345678U, QByteArray("a\0\0", 3)), "unknown tag"},
-        {"oversized", Word(HandOverTag) + Word(MaxHandOverBytes + 1), "message too long"},
-        {"not UTF-8", Frame(HandOverTag, QByteArray("\xc3\x28\0\0", 4)), "malformed message"},
-        {"no final zero", Frame(HandOverTag, QByteArray("abc", 3)), "malformed message"},
-        {"restore with data", Frame(EnsureRestoredTag, QByteArray("x", 1)), "malformed message"},
-        {"bytes after the message", Frame(HandOverTag, QByteArray("a\0\0", 3)) + "junk", "bytes after the message"},
+        { "no tag", Frame(0x12345678U, QByteArray("a\0\0", 3)), "unknown tag" },
+        { "oversized", Word(HandOverTag) + Word(MaxHandOverBytes + 1), "message too long" },
+        { "not UTF-8", Frame(HandOverTag, QByteArray("\xc3\x28\0\0", 4)), "malformed message" },
+        { "no final zero", Frame(HandOverTag, QByteArray("abc", 3)), "malformed message" },
+        { "restore with data", Frame(EnsureRestoredTag, QByteArray("x", 1)), "malformed message" },
+        { "bytes after the message", Frame(HandOverTag, QByteArray("a\0\0", 3)) + "junk",
+            "bytes after the message" },
     };
     const QString name = QStringLiteral("OrdanixRefusals");
     TReceiverThread receiver(name);
@@ -287,7 +294,7 @@ TEST_F(SingleInstanceTest, RefusedMessages)
     }
     EXPECT_TRUE(receiver.Params().isEmpty());
     EXPECT_EQ(receiver.Restored(), 0);
-    EXPECT_TRUE(SendParamsToWindow(name, {QStringLiteral("still serving")}));
+    EXPECT_TRUE(SendParamsToWindow(name, { QStringLiteral("still serving") }));
 }
 
 TEST_F(SingleInstanceTest, PeerOfAnotherUserIsRefused)
@@ -295,8 +302,8 @@ TEST_F(SingleInstanceTest, PeerOfAnotherUserIsRefused)
     const QString name = QStringLiteral("OrdanixOtherUser");
     TReceiverThread receiver(name, unsigned(getuid()) + 1);
     ASSERT_TRUE(receiver.Listening());
-    EXPECT_FALSE(ActivateOtherInstance(name, {QStringLiteral("a.oxzip")}, 2000));
-    EXPECT_EQ(receiver.Refused(), QStringList{QStringLiteral("peer of another user")});
+    EXPECT_FALSE(ActivateOtherInstance(name, { QStringLiteral("a.oxzip") }, 2000));
+    EXPECT_EQ(receiver.Refused(), QStringList { QStringLiteral("peer of another user") });
     EXPECT_TRUE(receiver.Params().isEmpty());
     EXPECT_EQ(receiver.Restored(), 0);
 }
@@ -308,7 +315,39 @@ TEST_F(SingleInstanceTest, StalledConnectionIsDropped)
     ASSERT_TRUE(receiver.Listening());
     const std::optional<std::uint32_t> answer = SendRaw(name, Word(HandOverTag), 5000);
     EXPECT_TRUE(!answer || *answer == 0);
-    EXPECT_EQ(receiver.Refused(), QStringList{QStringLiteral("connection stalled")});
+    EXPECT_EQ(receiver.Refused(), QStringList { QStringLiteral("connection stalled") });
+}
+
+// Answered peers are closed, and idle peers beyond the limit are turned away at once, so
+// that many peers cannot hold the process's descriptors.
+TEST_F(SingleInstanceTest, ConnectionsAreClosedAndCapped)
+{
+    const QString name = QStringLiteral("OrdanixManyPeers");
+    TReceiverThread receiver(name, unsigned(getuid()), 60000);
+    ASSERT_TRUE(receiver.Listening());
+
+    QLocalSocket answered;
+    answered.connectToServer(SingleInstanceSocketPath(name));
+    ASSERT_TRUE(answered.waitForConnected(5000));
+    answered.write(Word(EnsureRestoredTag) + Word(0));
+    ASSERT_TRUE(answered.waitForBytesWritten(5000));
+    EXPECT_TRUE(
+        answered.state() == QLocalSocket::UnconnectedState || answered.waitForDisconnected(5000))
+        << "the answered connection stays open";
+    EXPECT_EQ(receiver.Restored(), 1);
+
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < MaxOpenHandOvers + 8; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(SingleInstanceSocketPath(name));
+        ASSERT_TRUE(idle.back()->waitForConnected(5000));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (receiver.Refused().count(QStringLiteral("too many connections")) < 8
+        && timer.elapsed() < 10000)
+        QThread::msleep(10);
+    EXPECT_EQ(receiver.Refused().count(QStringLiteral("too many connections")), 8);
 }
 
 TEST_F(SingleInstanceTest, FailingHandlerAnswersNotTaken)
@@ -318,12 +357,12 @@ TEST_F(SingleInstanceTest, FailingHandlerAnswersNotTaken)
     TSingleInstanceReceiver receiver;
     receiver.OnParam = [](const QString&) { throw std::runtime_error("import failed"); };
     ASSERT_TRUE(receiver.Listen(name));
-    EXPECT_EQ(RunSender({name, QStringLiteral("a.oxzip")}), 1);
+    EXPECT_EQ(RunSender({ name, QStringLiteral("a.oxzip") }), 1);
 }
 
 TEST_F(SingleInstanceTest, NoFirstInstanceMeansNoHandOver)
 {
-    EXPECT_FALSE(SendParamsToWindow(QStringLiteral("OrdanixNobody"), {QStringLiteral("a")}, 100));
+    EXPECT_FALSE(SendParamsToWindow(QStringLiteral("OrdanixNobody"), { QStringLiteral("a") }, 100));
     EXPECT_FALSE(ActivateOtherInstance(QStringLiteral("OrdanixNobody"), {}, 100));
 }
 
