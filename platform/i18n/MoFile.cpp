@@ -4,35 +4,50 @@
 
 #include <QFile>
 
-#include <cstdint>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr std::uint32_t MoMagic = 0x950412deU;
 constexpr std::uint32_t MoMagicSwapped = 0xde120495U;
 
-std::uint32_t ReadWord(const QByteArray& data, qsizetype offset, bool bigEndian)
+[[noreturn]] void Damaged()
 {
-    if (offset < 0 || offset + 4 > data.size())
-        throw EConvertError(QStringLiteral("The translation catalogue is damaged."));
-    const auto* p = reinterpret_cast<const unsigned char*>(data.constData() + offset);
-    if (bigEndian)
-        return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8)
-               | std::uint32_t(p[3]);
-    return (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8)
-           | std::uint32_t(p[0]);
+    throw EConvertError(QStringLiteral("The translation catalogue is damaged."));
 }
 
-// The string of a descriptor (length, offset) in the table at TableOffset.
-QByteArray ReadString(const QByteArray& data, std::uint32_t tableOffset, std::uint32_t index,
-                      bool bigEndian)
+std::uint32_t ReadWord(const QByteArray& data, qint64 offset, bool bigEndian)
+{
+    if (offset < 0 || offset + 4 > data.size())
+        Damaged();
+    const auto* p = reinterpret_cast<const unsigned char*>(data.constData() + offset);
+    if (bigEndian)
+        return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16)
+            | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
+    return (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8)
+        | std::uint32_t(p[0]);
+}
+
+struct TSpan
+{
+    std::uint32_t Offset;
+    std::uint32_t Length;
+};
+
+// The string of a descriptor (length, offset) in the table at tableOffset, cut at its first
+// NUL (plural entries hold "singular\0plural" and their forms separated by NUL).
+TSpan ReadString(
+    const QByteArray& data, std::uint32_t tableOffset, std::uint32_t index, bool bigEndian)
 {
     const qint64 descriptor = qint64(tableOffset) + qint64(index) * 8;
     const std::uint32_t length = ReadWord(data, descriptor, bigEndian);
     const std::uint32_t offset = ReadWord(data, descriptor + 4, bigEndian);
     if (qint64(offset) + qint64(length) > data.size())
-        throw EConvertError(QStringLiteral("The translation catalogue is damaged."));
-    return data.mid(offset, length);
+        Damaged();
+    const char* begin = data.constData() + offset;
+    const auto* zero = static_cast<const char*>(std::memchr(begin, '\0', length));
+    return { offset, zero ? std::uint32_t(zero - begin) : length };
 }
 
 } // namespace
@@ -49,36 +64,55 @@ void TMoFile::LoadFromBytes(const QByteArray& data)
 {
     const std::uint32_t magic = ReadWord(data, 0, false);
     if (magic != MoMagic && magic != MoMagicSwapped)
-        throw EConvertError(QStringLiteral("The translation catalogue is damaged."));
+        Damaged();
     const bool bigEndian = magic == MoMagicSwapped;
     const std::uint32_t count = ReadWord(data, 8, bigEndian);
     const std::uint32_t originals = ReadWord(data, 12, bigEndian);
     const std::uint32_t translations = ReadWord(data, 16, bigEndian);
     // Each entry needs two 8-byte descriptors, so the count cannot exceed the file size.
     if (qint64(count) * 16 > data.size())
-        throw EConvertError(QStringLiteral("The translation catalogue is damaged."));
+        Damaged();
 
-    QHash<QByteArray, QByteArray> entries;
+    const auto idOf = [&data](const TEntry& entry) {
+        return std::string_view(data.constData() + entry.IdOffset, entry.IdLength);
+    };
+    std::vector<TEntry> entries;
     entries.reserve(count);
+    bool sorted = true;
     for (std::uint32_t i = 0; i < count; ++i) {
-        QByteArray id = ReadString(data, originals, i, bigEndian);
-        QByteArray text = ReadString(data, translations, i, bigEndian);
-        if (id.isEmpty())
-            continue; // the catalogue's header entry
-        // Plural entries hold "singular\0plural" and their forms separated by \0.
-        if (const qsizetype zero = id.indexOf('\0'); zero >= 0)
-            id.truncate(zero);
-        if (const qsizetype zero = text.indexOf('\0'); zero >= 0)
-            text.truncate(zero);
-        if (text.isEmpty())
-            continue;
-        entries.insert(id, text);
+        const TSpan id = ReadString(data, originals, i, bigEndian);
+        const TSpan text = ReadString(data, translations, i, bigEndian);
+        if (id.Length == 0 || text.Length == 0)
+            continue; // the catalogue's header entry, or no translation
+        TEntry entry { id.Offset, id.Length,
+            QByteArray::fromRawData(data.constData() + text.Offset, text.Length) };
+        if (sorted && !entries.empty() && idOf(entries.back()) > idOf(entry))
+            sorted = false;
+        entries.push_back(std::move(entry));
     }
+    if (!sorted)
+        std::stable_sort(entries.begin(), entries.end(),
+            [&idOf](const TEntry& a, const TEntry& b) { return idOf(a) < idOf(b); });
+    // An id listed twice: the later entry holds.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i + 1 < entries.size() && idOf(entries[i]) == idOf(entries[i + 1]))
+            continue;
+        if (kept != i)
+            entries[kept] = std::move(entries[i]);
+        ++kept;
+    }
+    entries.resize(kept);
+    FData = data;
     FEntries = std::move(entries);
 }
 
-const QByteArray* TMoFile::Find(const QByteArray& msgid) const
+const QByteArray* TMoFile::Find(QByteArrayView msgid) const
 {
-    const auto it = FEntries.constFind(msgid);
-    return it == FEntries.constEnd() ? nullptr : &it.value();
+    const std::string_view key(msgid.data(), std::size_t(msgid.size()));
+    const auto it = std::lower_bound(FEntries.begin(), FEntries.end(), key,
+        [this](const TEntry& entry, std::string_view id) { return IdOf(entry) < id; });
+    if (it == FEntries.end() || IdOf(*it) != key)
+        return nullptr;
+    return &it->Text;
 }

@@ -48,12 +48,14 @@ QByteArray MakeMo(const QList<std::pair<QByteArray, QByteArray>>& pairs, bool bi
 
 TEST(MoFile, ReadsBothByteOrders)
 {
-    for (const bool bigEndian : {false, true}) {
+    for (const bool bigEndian : { false, true }) {
         TMoFile mo;
-        mo.LoadFromBytes(MakeMo({{"", "Content-Type: text/plain; charset=UTF-8\n"},
-                                 {"Yes", "Ja"},
-                                 {"Caf\xc3\xa9", "K\xc3\xa4""ffchen"}},
-                                bigEndian));
+        mo.LoadFromBytes(
+            MakeMo({ { "", "Content-Type: text/plain; charset=UTF-8\n" }, { "Yes", "Ja" },
+                       { "Caf\xc3\xa9",
+                           "K\xc3\xa4"
+                           "ffchen" } },
+                bigEndian));
         EXPECT_EQ(mo.Count(), 2) << "the header entry is not a translation";
         ASSERT_NE(mo.Find("Yes"), nullptr);
         EXPECT_EQ(*mo.Find("Yes"), QByteArray("Ja"));
@@ -66,14 +68,15 @@ TEST(MoFile, ReadsBothByteOrders)
 TEST(MoFile, PluralEntryTranslatesItsSingularToTheFirstForm)
 {
     TMoFile mo;
-    mo.LoadFromBytes(MakeMo({{QByteArray("One file\0%d files", 17), QByteArray("Een\0%d", 6)}}, false));
+    mo.LoadFromBytes(
+        MakeMo({ { QByteArray("One file\0%d files", 17), QByteArray("Een\0%d", 6) } }, false));
     ASSERT_NE(mo.Find("One file"), nullptr);
     EXPECT_EQ(*mo.Find("One file"), QByteArray("Een"));
 }
 
 TEST(MoFile, DamagedCataloguesAreRefused)
 {
-    const QByteArray good = MakeMo({{"Yes", "Ja"}}, false);
+    const QByteArray good = MakeMo({ { "Yes", "Ja" } }, false);
     struct Case
     {
         const char* name;
@@ -87,12 +90,9 @@ TEST(MoFile, DamagedCataloguesAreRefused)
     PutWord(stringPastEnd, 28, 0xfffffff0U, false); // length of the first original
     QByteArray tablePastEnd = good;
     PutWord(tablePastEnd, 16, 0xfffffff8U, false);
-    const Case cases[] = {{"empty", QByteArray()},
-                          {"short header", good.left(10)},
-                          {"bad magic", badMagic},
-                          {"count larger than the file", hugeCount},
-                          {"string beyond the end", stringPastEnd},
-                          {"table beyond the end", tablePastEnd}};
+    const Case cases[] = { { "empty", QByteArray() }, { "short header", good.left(10) },
+        { "bad magic", badMagic }, { "count larger than the file", hugeCount },
+        { "string beyond the end", stringPastEnd }, { "table beyond the end", tablePastEnd } };
     for (const Case& c : cases) {
         TMoFile mo;
         mo.LoadFromBytes(good);
@@ -104,7 +104,8 @@ TEST(MoFile, DamagedCataloguesAreRefused)
 TEST(MoFile, MissingFileRaisesFileError)
 {
     TMoFile mo;
-    EXPECT_THROW(mo.LoadFromFile(QDir::temp().filePath(QStringLiteral("no-such-catalogue.mo"))), EFileError);
+    EXPECT_THROW(
+        mo.LoadFromFile(QDir::temp().filePath(QStringLiteral("no-such-catalogue.mo"))), EFileError);
 }
 
 TEST(MoFile, ReadsWhatMsgfmtWrote)
@@ -115,4 +116,46 @@ TEST(MoFile, ReadsWhatMsgfmtWrote)
     EXPECT_EQ(*mo.Find("Yes"), QByteArray("Xes"));
     ASSERT_NE(mo.Find("menu\x04Open"), nullptr) << "context entries keep gettext's key form";
     EXPECT_EQ(mo.Find("Untranslated in this catalogue"), nullptr);
+}
+
+TEST(MoFile, UnsortedIdsAreFoundAndAnIdListedTwiceTakesTheLaterText)
+{
+    TMoFile mo;
+    mo.LoadFromBytes(MakeMo({ { "pear", "Birne" }, { "apple", "Apfel" }, { "pear", "Birne 2" },
+                                { "plum", "" }, { "\xc3\xa4pfel", "x" }, { "Apple", "APFEL" } },
+        false));
+    EXPECT_EQ(mo.Count(), 4) << "an empty translation is none";
+    struct Case
+    {
+        const char* id;
+        const char* text;
+    };
+    const Case cases[] = { { "apple", "Apfel" }, { "Apple", "APFEL" }, { "pear", "Birne 2" },
+        { "\xc3\xa4pfel", "x" }, { "plum", nullptr }, { "appl", nullptr }, { "zzz", nullptr },
+        { "", nullptr } };
+    for (const Case& c : cases) {
+        const QByteArray* found = mo.Find(c.id);
+        if (c.text == nullptr) {
+            EXPECT_EQ(found, nullptr) << c.id;
+        } else {
+            ASSERT_NE(found, nullptr) << c.id;
+            EXPECT_EQ(*found, QByteArray(c.text)) << c.id;
+        }
+    }
+}
+
+TEST(MoFile, TranslationsOutliveTheBytesTheyWereReadFrom)
+{
+    TMoFile mo;
+    {
+        QByteArray bytes = MakeMo({ { "Yes", "Ja" } }, false);
+        mo.LoadFromBytes(bytes);
+        bytes.fill('\0'); // the caller's copy changes; the catalogue keeps its own
+    }
+    ASSERT_NE(mo.Find("Yes"), nullptr);
+    EXPECT_EQ(*mo.Find("Yes"), QByteArray("Ja"));
+    const TMoFile copy = mo;
+    mo = TMoFile();
+    ASSERT_NE(copy.Find("Yes"), nullptr);
+    EXPECT_EQ(*copy.Find("Yes"), QByteArray("Ja"));
 }
