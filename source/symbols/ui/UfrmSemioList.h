@@ -192,6 +192,8 @@ protected:
 private:
     void Build();
     void PageChanged(int page);
+    void ContinueSearch();
+    void ShowResult(TSemioSearchResult result);
     void CategoryTypeChanged();
     void FillCategoryCombo(bool all);
     void SelectClicked();
@@ -220,6 +222,11 @@ private:
     bool FFreed = false;
     int FSearchCount = 0;
     TSemioSearchResult FLastResult;
+    // The search under way, scanned in slices of this many milliseconds.
+    static constexpr int SearchSliceMilliseconds = 8;
+    std::unique_ptr<TSemioSearchRun> FRun;
+    int FRunPage = 0;
+    bool FRunQueued = false;
     bool FShowHiddenSemios = false;
     bool FEditFavourites = false;
     TSemioItemColorize FBackGroundColor = pcNone;
