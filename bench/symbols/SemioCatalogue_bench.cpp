@@ -18,32 +18,44 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 constexpr int CatalogueSize = 60000;
 constexpr int PackageSize = 10000;
 const char* const Languages[] = { "en", "nl", "de", "fr", "es", "he", "ar", "pt", "it" };
 
+// Writes a catalogue file of CatalogueSize semios into the folder and their names in the nine
+// languages below its "locale" folder; returns the catalogue file.
+QString WriteGeneratedCatalogue(
+    const QString& dir, const std::function<QByteArray(const char* language, int i)>& name)
+{
+    QStringList lines { QStringLiteral("[HEADER]"), QStringLiteral("version=1.0.0.0"),
+        QStringLiteral("[SEMIOS]") };
+    std::map<QByteArray, QByteArray> names[9];
+    for (int i = 0; i < CatalogueSize; ++i) {
+        const QString file = QStringLiteral("group%1\\semio%2.png").arg(i / 500).arg(i);
+        lines << QStringLiteral("0000ABCD=%1=%2").arg(i).arg(file);
+        for (int l = 0; l < 9; ++l)
+            names[l][file.toUtf8()] = name(Languages[l], i);
+    }
+    for (int l = 0; l < 9; ++l)
+        fixtures::WriteCatalogue(
+            dir + QStringLiteral("/locale"), QString::fromLatin1(Languages[l]), names[l]);
+    const QString listFile = dir + QStringLiteral("/SemioList.txt");
+    WriteTextFileLines(listFile, lines);
+    return listFile;
+}
+
 struct TFixture
 {
     TFixture()
     {
         SetLocaleDirectory(Dir.path() + QStringLiteral("/locale"));
-        QStringList lines { QStringLiteral("[HEADER]"), QStringLiteral("version=1.0.0.0"),
-            QStringLiteral("[SEMIOS]") };
-        std::map<QByteArray, QByteArray> names[9];
-        for (int i = 0; i < CatalogueSize; ++i) {
-            const QString file = QStringLiteral("group%1\\semio%2.png").arg(i / 500).arg(i);
-            lines << QStringLiteral("0000ABCD=%1=%2").arg(i).arg(file);
-            for (int l = 0; l < 9; ++l)
-                names[l][file.toUtf8()]
-                    = QByteArray(Languages[l]) + " name " + QByteArray::number(i);
-        }
-        for (int l = 0; l < 9; ++l)
-            fixtures::WriteCatalogue(Dir.path() + QStringLiteral("/locale"),
-                QString::fromLatin1(Languages[l]), names[l]);
-        ListFile = Dir.path() + QStringLiteral("/SemioList.txt");
-        WriteTextFileLines(ListFile, lines);
+        ListFile = WriteGeneratedCatalogue(Dir.path(), [](const char* language, int i) {
+            return QByteArray(language) + " name " + QByteArray::number(i);
+        });
         SemioCatalogueContext().SymbolLanguages = QStringLiteral("he,nl,en");
         SemioCatalogueContext().SearchLanguages = QStringLiteral("en,nl,de,fr,es,he,ar,pt,it");
 
@@ -139,22 +151,11 @@ struct TLongNames
 {
     TLongNames()
     {
-        const QString locale = Dir.path() + QStringLiteral("/locale");
-        QStringList lines { QStringLiteral("[HEADER]"), QStringLiteral("version=1.0.0.0"),
-            QStringLiteral("[SEMIOS]") };
-        std::map<QByteArray, QByteArray> names[9];
-        for (int i = 0; i < CatalogueSize; ++i) {
-            const QString file = QStringLiteral("group%1\\semio%2.png").arg(i / 500).arg(i);
-            lines << QStringLiteral("0000ABCD=%1=%2").arg(i).arg(file);
-            for (int l = 0; l < 9; ++l)
-                names[l][file.toUtf8()] = QByteArray(Languages[l])
-                    + " Straßenbahnhaltestelle mit überdachtem Wartebereich, Fahrkartenautomat "
-                    + QByteArray::number(i * 7 % 10007) + " \xd7\x9b\xd7\x9c\xd7\x91";
-        }
-        for (int l = 0; l < 9; ++l)
-            fixtures::WriteCatalogue(locale, QString::fromLatin1(Languages[l]), names[l]);
-        ListFile = Dir.path() + QStringLiteral("/SemioList.txt");
-        WriteTextFileLines(ListFile, lines);
+        ListFile = WriteGeneratedCatalogue(Dir.path(), [](const char* language, int i) {
+            return QByteArray(language)
+                + " Straßenbahnhaltestelle mit überdachtem Wartebereich, Fahrkartenautomat "
+                + QByteArray::number(i * 7 % 10007) + " \xd7\x9b\xd7\x9c\xd7\x91";
+        });
     }
     QTemporaryDir Dir;
     QString ListFile;
@@ -203,10 +204,10 @@ void SetRatios(benchmark::State& state, double seconds)
     state.counters["substring_scan_ms"] = SubstringScanSeconds() * 1e3;
 }
 
-// The first load of the files in this process: nothing of them is held yet.
-void BM_LoadCatalogue60000NineLanguagesLongNamesCold(benchmark::State& state)
+// Registered twice: first the first load of the files in this process (nothing of them is
+// held yet), then repeated loads.
+void BM_LoadCatalogue60000NineLanguagesLongNames(benchmark::State& state)
 {
-    (void)Fixture();
     (void)LongNames();
     (void)BaselineSeconds();
     double seconds = 0;
@@ -219,22 +220,10 @@ void BM_LoadCatalogue60000NineLanguagesLongNamesCold(benchmark::State& state)
     }
     SetRatios(state, seconds);
 }
-BENCHMARK(BM_LoadCatalogue60000NineLanguagesLongNamesCold)
+BENCHMARK(BM_LoadCatalogue60000NineLanguagesLongNames)
+    ->Name("BM_LoadCatalogue60000NineLanguagesLongNames/cold")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-
-void BM_LoadCatalogue60000NineLanguagesLongNames(benchmark::State& state)
-{
-    double seconds = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const auto semios = LoadLongNames();
-        seconds += double(timer.nsecsElapsed()) / 1e9;
-        benchmark::DoNotOptimize(semios->Count());
-    }
-    SetRatios(state, seconds);
-}
 BENCHMARK(BM_LoadCatalogue60000NineLanguagesLongNames)->Unit(benchmark::kMillisecond);
 
 // The browser's title order made for the loaded catalogue, as at start-up.
