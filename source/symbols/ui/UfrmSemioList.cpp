@@ -863,7 +863,7 @@ void TfrmSemioList::ContinueSearch()
         return;
     // One slice at a time, so that typing goes on while a long search runs; a keystroke in
     // between drops this run (SetDoRefilter) and the next idle step starts the new one.
-    if (!FRun->Step(QDeadlineTimer(SearchSliceMilliseconds))) {
+    if (!FRun->Step(QDeadlineTimer(FSearchSlice))) {
         if (!FRunQueued) {
             FRunQueued = true;
             QTimer::singleShot(0, this, [this] {
