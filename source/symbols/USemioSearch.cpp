@@ -292,6 +292,7 @@ void TSemioSearchRun::Restart()
     FResult.HiddenCount = 0;
     FResult.Kept.clear();
     FCandidates.clear();
+    FFound.assign(FRequest.KeywordNrs ? 0 : std::size_t(order.Count()), 0);
 }
 
 std::optional<bool> TSemioSearchRun::Keep(int index)
@@ -327,8 +328,10 @@ bool TSemioSearchRun::Step(const QDeadlineTimer& deadline)
             break;
         if ((scanned & 1023) == 0 && deadline.hasExpired())
             return false;
+        // Without a number set the entries are scanned in catalogue order (the order in which
+        // they lie in memory) and collected in title order at the end.
         const int place = FNext++;
-        const int index = nrs ? FSource.IndexOfId(nrs->GetItem(place)) : order.IndexAt(place);
+        const int index = nrs ? FSource.IndexOfId(nrs->GetItem(place)) : place;
         if (index < 0)
             continue;
         const std::optional<bool> stays = Keep(index);
@@ -345,7 +348,7 @@ bool TSemioSearchRun::Step(const QDeadlineTimer& deadline)
         if (nrs)
             FCandidates.push_back({ order.RankOf(index), place, index });
         else
-            FResult.Kept.push_back(index);
+            FFound[std::size_t(index)] = 1;
     }
     Finish();
     return true;
@@ -363,6 +366,12 @@ void TSemioSearchRun::Finish()
         for (const TCandidate& candidate : FCandidates)
             FResult.Kept.push_back(candidate.Index);
         FCandidates.clear();
+    } else {
+        const TSemioSearchOrder& order = FSource.SearchOrder();
+        for (int position = 0; position < order.Count(); ++position)
+            if (const int index = order.IndexAt(position); FFound[std::size_t(index)])
+                FResult.Kept.push_back(index);
+        FFound.clear();
     }
     SelectSemioSearchPage(FSource, FResult, FRequest.Page);
     FDone = true;

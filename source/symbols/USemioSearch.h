@@ -195,10 +195,11 @@ private:
     const ISemioSearchSource& FSource;
     TSemioSearchRequest FRequest;
     std::unique_ptr<TSemioNameMatcher> FMatcher;
-    int FNext = 0; // the next position of the order, or of the number set
+    int FNext = 0; // the next catalogue index, or place in the number set
     bool FCheckTitles = true;
     bool FDone = false;
-    std::vector<TCandidate> FCandidates;
+    std::vector<TCandidate> FCandidates; // with a number set
+    std::vector<char> FFound; // without one: by catalogue index
     TSemioSearchResult FResult;
 };
 
