@@ -53,9 +53,10 @@ struct TFixture
     TFixture()
     {
         SetLocaleDirectory(Dir.path() + QStringLiteral("/locale"));
-        ListFile = WriteGeneratedCatalogue(Dir.path(), [](const char* language, int i) {
-            return QByteArray(language) + " name " + QByteArray::number(i);
-        });
+        ListFile
+            = WriteGeneratedCatalogue(Dir.path(), [](const char* language, int i) -> QByteArray {
+                  return QByteArray(language) + " name " + QByteArray::number(i);
+              });
         SemioCatalogueContext().SymbolLanguages = QStringLiteral("he,nl,en");
         SemioCatalogueContext().SearchLanguages = QStringLiteral("en,nl,de,fr,es,he,ar,pt,it");
 
@@ -151,11 +152,12 @@ struct TLongNames
 {
     TLongNames()
     {
-        ListFile = WriteGeneratedCatalogue(Dir.path(), [](const char* language, int i) {
-            return QByteArray(language)
-                + " Straßenbahnhaltestelle mit überdachtem Wartebereich, Fahrkartenautomat "
-                + QByteArray::number(i * 7 % 10007) + " \xd7\x9b\xd7\x9c\xd7\x91";
-        });
+        ListFile
+            = WriteGeneratedCatalogue(Dir.path(), [](const char* language, int i) -> QByteArray {
+                  return QByteArray(language)
+                      + " Straßenbahnhaltestelle mit überdachtem Wartebereich, Fahrkartenautomat "
+                      + QByteArray::number(i * 7 % 10007) + " \xd7\x9b\xd7\x9c\xd7\x91";
+              });
     }
     QTemporaryDir Dir;
     QString ListFile;
