@@ -350,7 +350,7 @@ TEST(SemioSearchOrder, AnotherPageSlicesTheKeptResult)
 {
     GeneratedCatalogue cat(1600);
     TSemioSearchRequest request;
-    request.FilterName = QStringLiteral("ball");
+    request.FilterName = QStringLiteral("e dog");
     TSemioSearchResult kept = RunSemioSearch(cat, request);
     ASSERT_GT(kept.PageCount, 1);
     for (const int page : { 1, 0, kept.PageCount - 1, kept.PageCount + 3 }) {
