@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -13,10 +13,15 @@ namespace {
 constexpr std::uint32_t MoMagic = 0x950412deU;
 constexpr std::uint32_t MoMagicSwapped = 0xde120495U;
 
-std::uint32_t ReadWord(const QByteArray& data, qsizetype offset, bool bigEndian)
+[[noreturn]] void Damaged()
+{
+    throw EConvertError(QStringLiteral("The translation catalogue is damaged."));
+}
+
+std::uint32_t ReadWord(const QByteArray& data, qint64 offset, bool bigEndian)
 {
     if (offset < 0 || offset + 4 > data.size())
-        throw EConvertError(QStringLiteral("The translation catalogue is damaged."));
+        Damaged();
     const auto* p = reinterpret_cast<const unsigned char*>(data.constData() + offset);
     if (bigEndian)
         return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16)
@@ -25,38 +30,56 @@ std::uint32_t ReadWord(const QByteArray& data, qsizetype offset, bool bigEndian)
         | std::uint32_t(p[0]);
 }
 
-struct TMoString
+struct TSpan
 {
-    std::uint32_t Offset = 0;
-    std::uint32_t Length = 0;
+    std::uint32_t Offset;
+    std::uint32_t Length;
 };
 
-// The descriptor (length, offset) of a string in the table at tableOffset.
-TMoString ReadDescriptor(
+// The descriptor (length, offset) of a string in the table at tableOffset, inside the file.
+TSpan ReadDescriptor(
     const QByteArray& data, std::uint32_t tableOffset, std::uint32_t index, bool bigEndian)
 {
     const qint64 descriptor = qint64(tableOffset) + qint64(index) * 8;
     const std::uint32_t length = ReadWord(data, descriptor, bigEndian);
     const std::uint32_t offset = ReadWord(data, descriptor + 4, bigEndian);
     if (qint64(offset) + qint64(length) > data.size())
-        throw EConvertError(QStringLiteral("The translation catalogue is damaged."));
+        Damaged();
     return { offset, length };
 }
 
-// Strings share no bytes, so reading them all copies no more than the file holds.
-void CheckNoOverlaps(std::vector<TMoString> strings)
+// The string cut at its first NUL (plural entries hold "singular\0plural" and their forms
+// separated by NUL).
+TSpan CutAtNul(const QByteArray& data, TSpan span)
 {
+    const char* begin = data.constData() + span.Offset;
+    const auto* zero = static_cast<const char*>(std::memchr(begin, '\0', span.Length));
+    return { span.Offset, zero ? std::uint32_t(zero - begin) : span.Length };
+}
+
+// Strings share no bytes: a catalogue whose descriptors point into each other is damaged (it
+// would let a small file stand for far more text than it holds). msgfmt writes the strings in
+// table order, so the usual file is checked in one pass without sorting.
+void CheckNoOverlaps(std::vector<TSpan> strings)
+{
+    const auto overlaps = [](const std::vector<TSpan>& list) {
+        qint64 end = 0;
+        for (const TSpan& string : list) {
+            if (string.Length == 0)
+                continue;
+            if (string.Offset < end)
+                return true;
+            end = qint64(string.Offset) + string.Length;
+        }
+        return false;
+    };
+    if (!overlaps(strings))
+        return;
     std::sort(strings.begin(), strings.end(),
-        [](const TMoString& a, const TMoString& b) { return a.Offset < b.Offset; });
-    qint64 end = 0;
-    for (const TMoString& string : strings) {
-        if (string.Length == 0)
-            continue;
-        if (string.Offset < end)
-            throw EConvertError(
-                QStringLiteral("The translation catalogue is damaged: its strings overlap."));
-        end = qint64(string.Offset) + string.Length;
-    }
+        [](const TSpan& a, const TSpan& b) { return a.Offset < b.Offset; });
+    if (overlaps(strings))
+        throw EConvertError(
+            QStringLiteral("The translation catalogue is damaged: its strings overlap."));
 }
 
 } // namespace
@@ -73,44 +96,62 @@ void TMoFile::LoadFromBytes(const QByteArray& data)
 {
     const std::uint32_t magic = ReadWord(data, 0, false);
     if (magic != MoMagic && magic != MoMagicSwapped)
-        throw EConvertError(QStringLiteral("The translation catalogue is damaged."));
+        Damaged();
     const bool bigEndian = magic == MoMagicSwapped;
     const std::uint32_t count = ReadWord(data, 8, bigEndian);
     const std::uint32_t originals = ReadWord(data, 12, bigEndian);
     const std::uint32_t translations = ReadWord(data, 16, bigEndian);
     // Each entry needs two 8-byte descriptors, so the count cannot exceed the file size.
     if (qint64(count) * 16 > data.size())
-        throw EConvertError(QStringLiteral("The translation catalogue is damaged."));
+        Damaged();
 
-    std::vector<TMoString> strings;
-    strings.reserve(std::size_t(count) * 2);
+    const auto idOf = [&data](const TEntry& entry) {
+        return std::string_view(data.constData() + entry.IdOffset, entry.IdLength);
+    };
+    std::vector<TSpan> strings(std::size_t(count) * 2);
     for (std::uint32_t i = 0; i < count; ++i) {
-        strings.push_back(ReadDescriptor(data, originals, i, bigEndian));
-        strings.push_back(ReadDescriptor(data, translations, i, bigEndian));
+        strings[i] = ReadDescriptor(data, originals, i, bigEndian);
+        strings[count + i] = ReadDescriptor(data, translations, i, bigEndian);
     }
     CheckNoOverlaps(strings);
 
-    QHash<QByteArray, QByteArray> entries;
+    std::vector<TEntry> entries;
     entries.reserve(count);
+    bool sorted = true;
     for (std::uint32_t i = 0; i < count; ++i) {
-        QByteArray id = data.mid(strings[2 * i].Offset, strings[2 * i].Length);
-        QByteArray text = data.mid(strings[2 * i + 1].Offset, strings[2 * i + 1].Length);
-        if (id.isEmpty())
-            continue; // the catalogue's header entry
-        // Plural entries hold "singular\0plural" and their forms separated by \0.
-        if (const qsizetype zero = id.indexOf('\0'); zero >= 0)
-            id.truncate(zero);
-        if (const qsizetype zero = text.indexOf('\0'); zero >= 0)
-            text.truncate(zero);
-        if (text.isEmpty())
-            continue;
-        entries.insert(id, text);
+        const TSpan id = CutAtNul(data, strings[i]);
+        const TSpan text = CutAtNul(data, strings[count + i]);
+        if (id.Length == 0 || text.Length == 0)
+            continue; // the catalogue's header entry, or no translation
+        TEntry entry { id.Offset, id.Length,
+            QByteArray::fromRawData(data.constData() + text.Offset, text.Length) };
+        if (sorted && !entries.empty() && idOf(entries.back()) > idOf(entry))
+            sorted = false;
+        entries.push_back(std::move(entry));
     }
+    if (!sorted)
+        std::stable_sort(entries.begin(), entries.end(),
+            [&idOf](const TEntry& a, const TEntry& b) { return idOf(a) < idOf(b); });
+    // An id listed twice: the later entry holds.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i + 1 < entries.size() && idOf(entries[i]) == idOf(entries[i + 1]))
+            continue;
+        if (kept != i)
+            entries[kept] = std::move(entries[i]);
+        ++kept;
+    }
+    entries.resize(kept);
+    FData = data;
     FEntries = std::move(entries);
 }
 
-const QByteArray* TMoFile::Find(const QByteArray& msgid) const
+const QByteArray* TMoFile::Find(QByteArrayView msgid) const
 {
-    const auto it = FEntries.constFind(msgid);
-    return it == FEntries.constEnd() ? nullptr : &it.value();
+    const std::string_view key(msgid.data(), std::size_t(msgid.size()));
+    const auto it = std::lower_bound(FEntries.begin(), FEntries.end(), key,
+        [this](const TEntry& entry, std::string_view id) { return IdOf(entry) < id; });
+    if (it == FEntries.end() || IdOf(*it) != key)
+        return nullptr;
+    return &it->Text;
 }

@@ -10,7 +10,7 @@ int TSemiosSearchSource::Count() const
 TSemioSearchEntry TSemiosSearchSource::Entry(int index) const
 {
     const TSemio& semio = FSemios.GetSemio(index);
-    return {semio.Id, semio.Title, semio.SearchTitle, semio.HidePic, semio.HideCat};
+    return { semio.Id, semio.Title, semio.SearchTitle, semio.HidePic, semio.HideCat };
 }
 
 int TSemiosSearchSource::IndexOfId(std::int32_t nr) const
@@ -26,4 +26,9 @@ bool TSemiosSearchSource::FileExists(int index) const
 QString TSemiosSearchSource::ImageFileName(int index) const
 {
     return FSemios.GetSemio(index).FullFileName();
+}
+
+TSemioSearchOrder& TSemiosSearchSource::SearchOrder() const
+{
+    return FSemios.SearchOrder();
 }

@@ -11,13 +11,14 @@ class TSemiosSearchSource : public ISemioSearchSource
 public:
     explicit TSemiosSearchSource(TSemios& semios)
         : FSemios(semios)
-    {
-    }
+    { }
     [[nodiscard]] int Count() const override;
     [[nodiscard]] TSemioSearchEntry Entry(int index) const override;
     [[nodiscard]] int IndexOfId(std::int32_t nr) const override;
     [[nodiscard]] bool FileExists(int index) const override;
     [[nodiscard]] QString ImageFileName(int index) const override;
+    // The order kept beside the catalogue, shared by every window on it.
+    [[nodiscard]] TSemioSearchOrder& SearchOrder() const override;
 
     [[nodiscard]] TSemios& Semios() const { return FSemios; }
 

@@ -4,6 +4,7 @@
 #include "platform/i18n/MoFile.h"
 #include "source/symbols/UCustomSemios.h"
 #include "source/symbols/UKeywords.h"
+#include "source/symbols/USemioCatalogueSource.h"
 #include "source/symbols/USemioPackage.h"
 #include "source/symbols/USymbolSets.h"
 #include "source/foundation/UDelphi.h"
@@ -20,6 +21,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <map>
 
 TSemioCatalogueContext& SemioCatalogueContext()
 {
@@ -31,12 +33,15 @@ TSemioCatalogueContext& SemioCatalogueContext()
 
 namespace {
 
-// One per language of the prepared list; shared by every translating operation (main thread).
-std::vector<std::unique_ptr<TMoFile>> gNameCatalogues;
+using TNameCatalogue = std::shared_ptr<const TMoFile>;
+using TNameCatalogueList = std::vector<TNameCatalogue>;
 
-std::unique_ptr<TMoFile> LoadNameCatalogue(const QString& language)
+// One per language of the prepared list; shared by every translating operation (main thread).
+TNameCatalogueList gNameCatalogues;
+
+TNameCatalogue LoadNameCatalogue(const QString& language)
 {
-    auto catalogue = std::make_unique<TMoFile>();
+    auto catalogue = std::make_shared<TMoFile>();
     QStringList codes { language };
     const qsizetype cut = language.indexOf(QLatin1Char('_'));
     if (cut > 0)
@@ -58,10 +63,49 @@ std::unique_ptr<TMoFile> LoadNameCatalogue(const QString& language)
     return catalogue;
 }
 
+// The catalogues of a comma-separated list (strict delimiter, no trimming), in list order;
+// a language already in loaded is not read again.
+TNameCatalogueList NameCataloguesOf(
+    const QString& languages, std::map<QString, TNameCatalogue>& loaded)
+{
+    TNameCatalogueList list;
+    if (languages.isEmpty())
+        return list;
+    for (const QString& language : languages.split(QLatin1Char(','))) {
+        TNameCatalogue& catalogue = loaded[language];
+        if (!catalogue)
+            catalogue = LoadNameCatalogue(language);
+        list.push_back(catalogue);
+    }
+    return list;
+}
+
 const QByteArray* FindTranslation(const TMoFile& catalogue, const QByteArray& key)
 {
     const QByteArray* found = catalogue.Find(key);
     return (found && !found->isEmpty()) ? found : nullptr;
+}
+
+QString TranslateIn(
+    const TNameCatalogueList& catalogues, const QString& fileName, const QByteArray& key)
+{
+    for (const auto& catalogue : catalogues) {
+        if (const QByteArray* found = FindTranslation(*catalogue, key); found && *found != key)
+            return QString::fromUtf8(*found);
+    }
+    return fileName;
+}
+
+QString SearchTranslationsIn(const TNameCatalogueList& catalogues, const QByteArray& key)
+{
+    QString result;
+    for (const auto& catalogue : catalogues) {
+        if (const QByteArray* found = FindTranslation(*catalogue, key); found && *found != key) {
+            result += QLatin1Char(' ');
+            result += QString::fromUtf8(*found);
+        }
+    }
+    return Delphi::Trim(result);
 }
 
 QString BareName(const QString& fileName)
@@ -96,10 +140,8 @@ bool SameTextAscii(const QString& a, const QString& b)
 void PrepareNameCatalogues(const QString& languages)
 {
     gNameCatalogues.clear();
-    if (languages.isEmpty())
-        return;
-    for (const QString& language : languages.split(QLatin1Char(',')))
-        gNameCatalogues.push_back(LoadNameCatalogue(language));
+    std::map<QString, TNameCatalogue> loaded;
+    gNameCatalogues = NameCataloguesOf(languages, loaded);
 }
 
 void ReleaseNameCatalogues()
@@ -109,25 +151,12 @@ void ReleaseNameCatalogues()
 
 QString TranslateSemioFileName(const QString& fileName)
 {
-    const QByteArray key = fileName.toUtf8();
-    for (const auto& catalogue : gNameCatalogues) {
-        if (const QByteArray* found = FindTranslation(*catalogue, key); found && *found != key)
-            return QString::fromUtf8(*found);
-    }
-    return fileName;
+    return TranslateIn(gNameCatalogues, fileName, fileName.toUtf8());
 }
 
 QString GetSearchTranslations(const QString& fileName)
 {
-    const QByteArray key = fileName.toUtf8();
-    QString result;
-    for (const auto& catalogue : gNameCatalogues) {
-        if (const QByteArray* found = FindTranslation(*catalogue, key); found && *found != key) {
-            result += QLatin1Char(' ');
-            result += QString::fromUtf8(*found);
-        }
-    }
-    return Delphi::Trim(result);
+    return SearchTranslationsIn(gNameCatalogues, fileName.toUtf8());
 }
 
 // ---- TSemio ------------------------------------------------------------------------------
@@ -280,6 +309,8 @@ void TSemios::ChangeCustomTranslationTitle(std::int32_t iId, const QString& strN
     else
         ResetLanguage(index);
     CustomTranslations.SetValues(semio.FileName, strNewTitle);
+    if (FSearchOrder)
+        RefreshSearchOrder();
     BroadcastSemioChange(iId);
     CustomTranslationsChanged = true;
 }
@@ -369,6 +400,8 @@ void TSemios::ResetLanguage(const QString& strLanguages)
         if (title != semio->FileName)
             semio->Title = title;
     }
+    if (FSearchOrder)
+        RefreshSearchOrder();
 }
 
 void TSemios::ResetLanguage()
@@ -382,6 +415,20 @@ void TSemios::ResetLanguage(int index)
     TNameCataloguesScope scope(SemioCatalogueContext().SymbolLanguages);
     const QString title = TranslateSemioFileName(semio.FileName);
     semio.Title = title != semio.FileName ? title : BareName(semio.FileName);
+    if (FSearchOrder)
+        RefreshSearchOrder();
+}
+
+TSemioSearchOrder& TSemios::SearchOrder() const
+{
+    if (!FSearchOrder)
+        FSearchOrder = std::make_unique<TSemioSearchOrder>();
+    return *FSearchOrder;
+}
+
+void TSemios::RefreshSearchOrder()
+{
+    SearchOrder().Refresh(TSemiosSearchSource(*this));
 }
 
 void TSemios::ApplySearchTitles()
@@ -435,47 +482,55 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
 
     const QStringList lines = ReadTextFileLines(FileName);
     auto semios = std::make_unique<TSemios>();
-    {
-        TNameCataloguesScope scope(SemioCatalogueContext().SymbolLanguages);
-        semios->Reserve(int(lines.size()));
-        semios->CustomTranslations.LoadFromString(CustomTranslations);
-        semios->CustomTranslations.SetVersion(CustomTranslationsVersion);
-        const bool toKeyword = KeyWords && !Keyword.isEmpty();
+    // Every name catalogue is read once: the titles come from the symbol languages, the
+    // search texts from the search languages, both made as each line is read.
+    std::map<QString, TNameCatalogue> loaded;
+    const TNameCatalogueList symbolCatalogues
+        = NameCataloguesOf(SemioCatalogueContext().SymbolLanguages, loaded);
+    const TNameCatalogueList searchCatalogues
+        = NameCataloguesOf(SemioCatalogueContext().SearchLanguages, loaded);
+    semios->Reserve(int(lines.size()));
+    semios->CustomTranslations.LoadFromString(CustomTranslations);
+    semios->CustomTranslations.SetVersion(CustomTranslationsVersion);
+    const bool toKeyword = KeyWords && !Keyword.isEmpty();
 
-        TSection section = TSection::None;
-        for (const QString& line : lines) {
-            if (line.compare(u"[HEADER]", Qt::CaseInsensitive) == 0) {
-                section = TSection::Header;
-                continue;
-            }
-            if (line.compare(u"[SEMIOS]", Qt::CaseInsensitive) == 0) {
-                section = TSection::Semios;
-                continue;
-            }
-            const qsizetype first = line.indexOf(QLatin1Char('='));
-            if (first < 0 || section == TSection::None)
-                continue;
-            if (section == TSection::Header) {
-                if (line.left(first).compare(u"version", Qt::CaseInsensitive) == 0)
-                    Version = line.mid(first + 1);
-                continue;
-            }
-            const qsizetype second = line.indexOf(QLatin1Char('='), first + 1);
-            if (second < 0)
-                continue;
-            bool ok = false;
-            const uint hashValue = QStringView(line).left(first).toUInt(&ok, 16);
-            const std::int32_t hash = ok ? std::int32_t(hashValue) : -1;
-            const int number = QStringView(line).mid(first + 1, second - first - 1).toInt(&ok);
-            if (!ok || number < 0)
-                continue;
-            const QString fileName = line.mid(second + 1);
-            semios->AddSemio(number, TranslateSemioFileName(fileName), fileName, true, hash);
-            if (toKeyword)
-                KeyWords->AddKeyword(Keyword, CreateIntegerArrayOf({ number }));
+    TSection section = TSection::None;
+    for (const QString& line : lines) {
+        if (line.compare(u"[HEADER]", Qt::CaseInsensitive) == 0) {
+            section = TSection::Header;
+            continue;
         }
+        if (line.compare(u"[SEMIOS]", Qt::CaseInsensitive) == 0) {
+            section = TSection::Semios;
+            continue;
+        }
+        const qsizetype first = line.indexOf(QLatin1Char('='));
+        if (first < 0 || section == TSection::None)
+            continue;
+        if (section == TSection::Header) {
+            if (line.left(first).compare(u"version", Qt::CaseInsensitive) == 0)
+                Version = line.mid(first + 1);
+            continue;
+        }
+        const qsizetype second = line.indexOf(QLatin1Char('='), first + 1);
+        if (second < 0)
+            continue;
+        bool ok = false;
+        const uint hashValue = QStringView(line).left(first).toUInt(&ok, 16);
+        const std::int32_t hash = ok ? std::int32_t(hashValue) : -1;
+        const int number = QStringView(line).mid(first + 1, second - first - 1).toInt(&ok);
+        if (!ok || number < 0)
+            continue;
+        const QString fileName = line.mid(second + 1);
+        const QByteArray key = fileName.toUtf8();
+        const int index = semios->AddSemio(
+            number, TranslateIn(symbolCatalogues, fileName, key), fileName, true, hash);
+        TSemio& semio = semios->GetSemio(index);
+        const QString more = SearchTranslationsIn(searchCatalogues, key);
+        semio.SearchTitle = more.isEmpty() ? semio.Title : semio.Title + QLatin1Char(' ') + more;
+        if (toKeyword)
+            KeyWords->AddKeyword(Keyword, CreateIntegerArrayOf({ number }));
     }
-    semios->ResetSearchLanguage();
     return semios;
 }
 
@@ -632,6 +687,7 @@ std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence)
         SemioBackgroundInfosInstance().MergeFromFile(sequence.BackgroundFile, FastKeyLoadOptions);
     if (sequence.LoadCustomSemios)
         sequence.LoadCustomSemios(*semios);
+    semios->RefreshSearchOrder();
     return semios;
 }
 

@@ -38,6 +38,7 @@
 class TCustomSemio;
 class TCustomSemios;
 class TKeyWords;
+class TSemioSearchOrder;
 
 inline constexpr std::int32_t FirstUserSemioId = 1000000;
 inline constexpr std::int32_t FirstExtSemioId = 2000000;
@@ -172,6 +173,12 @@ public:
     void ResetSearchLanguage();
     void ResetSearchLanguage(int index);
 
+    // The entries in the browser's title order, kept beside the catalogue (USemioSearch.h).
+    // Made at start-up and again when titles change here; a search mends it when titles were
+    // changed elsewhere.
+    [[nodiscard]] TSemioSearchOrder& SearchOrder() const;
+    void RefreshSearchOrder();
+
     std::int32_t HighestId = -1;
     std::int32_t HighestUserId = FirstUserSemioId - 1;
     std::int32_t HighestExtId = FirstExtSemioId - 1;
@@ -185,6 +192,7 @@ private:
     std::vector<std::unique_ptr<TSemio>> FItems;
     TIntList FOrderedIdList;
     std::vector<ISemioChange*> FListeners;
+    mutable std::unique_ptr<TSemioSearchOrder> FSearchOrder;
 };
 
 // ---- files -------------------------------------------------------------------------------

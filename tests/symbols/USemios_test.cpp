@@ -332,3 +332,35 @@ TEST_F(SemiosTest, LoadSequenceAppliesPackagesHiddenSemiosAndCustomSemios)
     EXPECT_TRUE(keywords.FindKeyword(_("User Semios"))->Integers()->Operation_Membership(1000000));
     ASSERT_NE(keywords.FindKeyword(u"Pets"_s), nullptr);
 }
+
+TEST_F(SemiosTest, LoadingNamesTitlesAndSearchTextsAsTheLanguageResetsDo)
+{
+    const QString locale = GetLocaleDirectory();
+    const QByteArray dog = "animals\\dog.png";
+    const QByteArray cat = "animals\\cat.png";
+    const QByteArray sun = "weather\\sun.png";
+    fixtures::WriteCatalogue(locale, u"he"_s, { { dog, "כלב" }, { sun, " שמש " } });
+    fixtures::WriteCatalogue(locale, u"nl"_s, { { dog, "hond" }, { cat, "kat" } });
+    fixtures::WriteCatalogue(locale, u"de"_s, { { cat, "Katze" }, { sun, "Sonne" } });
+    // The same languages for titles and search texts, one of them twice, and one without a
+    // catalogue.
+    SemioCatalogueContext().SymbolLanguages = u"he,nl,xx"_s;
+    SemioCatalogueContext().SearchLanguages = u"nl,de,he,nl"_s;
+
+    // Number 1 is listed twice: the later line holds.
+    auto semios = Load(u"[SEMIOS]\r\n00000000=1="_s + QString::fromUtf8(sun) + u"\r\n00000000=2="_s
+        + QString::fromUtf8(cat) + u"\r\n00000000=1="_s + QString::fromUtf8(dog)
+        + u"\r\n00000000=3=other\\tree.png\r\n"_s);
+    ASSERT_EQ(semios->Count(), 3);
+    EXPECT_EQ((*semios)[0].Title, u"כלב");
+    EXPECT_EQ((*semios)[0].SearchTitle, u"כלב hond כלב hond");
+    EXPECT_EQ((*semios)[1].SearchTitle, u"kat kat Katze kat");
+    EXPECT_EQ((*semios)[2].SearchTitle, u"other\\tree.png");
+
+    std::vector<QString> loaded;
+    for (int i = 0; i < semios->Count(); ++i)
+        loaded.push_back((*semios)[i].SearchTitle);
+    semios->ResetSearchLanguage();
+    for (int i = 0; i < semios->Count(); ++i)
+        EXPECT_EQ((*semios)[i].SearchTitle, loaded[size_t(i)]) << i;
+}

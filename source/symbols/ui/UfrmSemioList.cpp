@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,7 +80,7 @@ QPixmap PinPixmap(bool pushed)
     painter.setBrush(pushed ? QColor(205, 45, 45) : QColor(150, 150, 150));
     painter.setPen(QPen(QColor(40, 40, 40), 0.8));
     painter.drawRoundedRect(QRectF(4.5, 0.5, 7, 2.5), 1, 1); // the cap
-    painter.drawRect(QRectF(6, 3, 4, 4.5));                  // the grip
+    painter.drawRect(QRectF(6, 3, 4, 4.5)); // the grip
     painter.drawRoundedRect(QRectF(2.5, 7.5, 11, 2.5), 1, 1); // the collar
     return pixmap;
 }
@@ -785,8 +786,11 @@ void TfrmSemioList::IdleStep()
 void TfrmSemioList::SetDoRefilter(bool value)
 {
     FDoRefilter = value;
-    if (value)
+    // A search under way answers a question that is no longer asked.
+    if (value) {
+        FRun.reset();
         ScheduleIdleStep();
+    }
 }
 
 void TfrmSemioList::Refilter()
@@ -842,12 +846,43 @@ void TfrmSemioList::FillList(const QString& strFilterName, IIntegerArrayRef aKey
     request.ShowHidden = blnShowHidePic;
     request.Page = FShowSemioPage;
     request.Favourites = FHideCategorySelection;
-    // An invalid expression leaves the list as it was; the error reaches the caller.
-    TSemioSearchResult result = RunSemioSearch(FSource, request);
-    ++FSearchCount;
+    // A search still under way is for an older text: it is dropped. An invalid expression
+    // leaves the list as it was; the error reaches the caller.
+    FRun.reset();
+    FRun = std::make_unique<TSemioSearchRun>(FSource, request);
+    FRunPage = FShowSemioPage;
     FOldFilterName = strFilterName;
     FOldKeywordNrs = std::move(aKeywordNrs);
     FOldFilterType = filtertype;
+    ContinueSearch();
+}
+
+void TfrmSemioList::ContinueSearch()
+{
+    if (!FRun)
+        return;
+    // One slice at a time, so that typing goes on while a long search runs; a keystroke in
+    // between drops this run (SetDoRefilter) and the next idle step starts the new one.
+    if (!FRun->Step(QDeadlineTimer(FSearchSlice))) {
+        if (!FRunQueued) {
+            FRunQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                FRunQueued = false;
+                ContinueSearch();
+            });
+        }
+        return;
+    }
+    TSemioSearchResult result = FRun->TakeResult();
+    FRun.reset();
+    if (FShowSemioPage != FRunPage)
+        SelectSemioSearchPage(FSource, result, FShowSemioPage);
+    ++FSearchCount;
+    ShowResult(std::move(result));
+}
+
+void TfrmSemioList::ShowResult(TSemioSearchResult result)
+{
     FShowSemioPage = result.Page;
     Model->SetPage(&FSource, result.Listed, FSemioSize);
     lblResult->setText(result.ResultText);
@@ -882,5 +917,9 @@ void TfrmSemioList::PageChanged(int page)
     if (FFilling || page < 0 || page == FShowSemioPage)
         return;
     FShowSemioPage = page;
-    FillList(FOldFilterName, FOldKeywordNrs, FOldFilterType, GetShowHiddenSemios());
+    // The kept result is sliced; a search still under way shows this page when it is done.
+    if (FRun)
+        return;
+    SelectSemioSearchPage(FSource, FLastResult, page);
+    ShowResult(std::move(FLastResult));
 }

@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -125,6 +126,11 @@ public:
     // Searches again when the present filter uses the favourites, else repaints (the stars).
     void RefreshFavourites();
     [[nodiscard]] int SearchCount() const { return FSearchCount; }
+    // How long one slice of a search may scan before the window takes the next events (typing
+    // in between drops the search); 0 gives the smallest slices.
+    void SetSearchSlice(int milliseconds) { FSearchSlice = std::max(0, milliseconds); }
+    // A search is under way: its result is not shown yet.
+    [[nodiscard]] bool Searching() const { return FRun != nullptr; }
     [[nodiscard]] int ShownPage() const { return FShowSemioPage; }
     [[nodiscard]] const TSemioSearchResult& LastResult() const { return FLastResult; }
 
@@ -192,6 +198,8 @@ protected:
 private:
     void Build();
     void PageChanged(int page);
+    void ContinueSearch();
+    void ShowResult(TSemioSearchResult result);
     void CategoryTypeChanged();
     void FillCategoryCombo(bool all);
     void SelectClicked();
@@ -220,6 +228,10 @@ private:
     bool FFreed = false;
     int FSearchCount = 0;
     TSemioSearchResult FLastResult;
+    int FSearchSlice = 8;
+    std::unique_ptr<TSemioSearchRun> FRun;
+    int FRunPage = 0;
+    bool FRunQueued = false;
     bool FShowHiddenSemios = false;
     bool FEditFavourites = false;
     TSemioItemColorize FBackGroundColor = pcNone;

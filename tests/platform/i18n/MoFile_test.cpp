@@ -131,3 +131,45 @@ TEST(MoFile, ReadsWhatMsgfmtWrote)
     ASSERT_NE(mo.Find("menu\x04Open"), nullptr) << "context entries keep gettext's key form";
     EXPECT_EQ(mo.Find("Untranslated in this catalogue"), nullptr);
 }
+
+TEST(MoFile, UnsortedIdsAreFoundAndAnIdListedTwiceTakesTheLaterText)
+{
+    TMoFile mo;
+    mo.LoadFromBytes(MakeMo({ { "pear", "Birne" }, { "apple", "Apfel" }, { "pear", "Birne 2" },
+                                { "plum", "" }, { "\xc3\xa4pfel", "x" }, { "Apple", "APFEL" } },
+        false));
+    EXPECT_EQ(mo.Count(), 4) << "an empty translation is none";
+    struct Case
+    {
+        const char* id;
+        const char* text;
+    };
+    const Case cases[] = { { "apple", "Apfel" }, { "Apple", "APFEL" }, { "pear", "Birne 2" },
+        { "\xc3\xa4pfel", "x" }, { "plum", nullptr }, { "appl", nullptr }, { "zzz", nullptr },
+        { "", nullptr } };
+    for (const Case& c : cases) {
+        const QByteArray* found = mo.Find(c.id);
+        if (c.text == nullptr) {
+            EXPECT_EQ(found, nullptr) << c.id;
+        } else {
+            ASSERT_NE(found, nullptr) << c.id;
+            EXPECT_EQ(*found, QByteArray(c.text)) << c.id;
+        }
+    }
+}
+
+TEST(MoFile, TranslationsOutliveTheBytesTheyWereReadFrom)
+{
+    TMoFile mo;
+    {
+        QByteArray bytes = MakeMo({ { "Yes", "Ja" } }, false);
+        mo.LoadFromBytes(bytes);
+        bytes.fill('\0'); // the caller's copy changes; the catalogue keeps its own
+    }
+    ASSERT_NE(mo.Find("Yes"), nullptr);
+    EXPECT_EQ(*mo.Find("Yes"), QByteArray("Ja"));
+    const TMoFile copy = mo;
+    mo = TMoFile();
+    ASSERT_NE(copy.Find("Yes"), nullptr);
+    EXPECT_EQ(*copy.Find("Yes"), QByteArray("Ja"));
+}

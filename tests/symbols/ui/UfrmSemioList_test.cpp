@@ -686,3 +686,43 @@ TEST_F(FrmSemioListTest, AnotherPageOfAWholeWordsSearchStillMatchesWholeWords)
     EXPECT_EQ(form.lblResult->text(),
         QStringLiteral("Semios found: 600 showing 501 to 600. No semios are hidden."));
 }
+
+TEST_F(FrmSemioListTest, TypingDuringALongSearchDropsItsResultAndAPageChangeSearchesNoMore)
+{
+    Catalogue cat;
+    for (int i = 0; i < 6000; ++i)
+        cat.Add(i,
+            (i % 2 ? QStringLiteral("cat %1") : QStringLiteral("dog %1"))
+                .arg(i, 4, 10, QLatin1Char('0')),
+            QString());
+    TKeyWords keyWords;
+    TfrmSemioList form(cat, nullptr, &keyWords);
+    form.SetSearchSlice(0); // every slice ends after the first candidates
+    form.SetDoRefilter(false);
+    const int searches = form.SearchCount();
+
+    form.FillList(QStringLiteral("dog"), nullptr, ftWords, false);
+    ASSERT_TRUE(form.Searching());
+    EXPECT_EQ(form.SearchCount(), searches);
+    // The user types on before the search is done: its result is never shown.
+    form.edtSemioName->setText(QStringLiteral("cat"));
+    EXPECT_FALSE(form.Searching());
+    for (int i = 0;
+         i < 200 && (form.Searching() || form.DoRefilter() || form.SearchCount() == searches); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(form.SearchCount(), searches + 1);
+    ASSERT_EQ(form.Model->rowCount(), 500);
+    for (int row = 0; row < form.Model->rowCount(); ++row)
+        ASSERT_EQ(form.Model->NrAt(row) % 2, 1) << row;
+    EXPECT_EQ(form.lblResult->text(),
+        QStringLiteral("Semios found: 3000 showing 1 to 500. No semios are hidden."));
+
+    // Another page is cut from the kept result.
+    form.tabPages->setCurrentIndex(5);
+    EXPECT_EQ(form.SearchCount(), searches + 1);
+    EXPECT_FALSE(form.Searching());
+    EXPECT_EQ(form.ShownPage(), 5);
+    EXPECT_EQ(form.Model->NrAt(0), 5001);
+    EXPECT_EQ(form.lblResult->text(),
+        QStringLiteral("Semios found: 3000 showing 2501 to 3000. No semios are hidden."));
+}
