@@ -1,5 +1,6 @@
 #include "source/foundation/graphics/UBitmap32Ops.h"
 
+#include "platform/graphics/CurveFlattening.h"
 #include "platform/graphics/OutlineText.h"
 #include "platform/graphics/Resampler.h"
 #include "platform/base/UAssert.h"
@@ -37,7 +38,7 @@ void FloodFillBitmap32(TBitmap32& bitmap, int x, int y, TColor32 fillColor, int 
 {
     if (bitmap.Empty())
         return;
-    OX_ASSERT(bitmap.BoundsRect().contains(x, y) && bitmap.ClipRect().contains(x, y), return);
+    OX_ASSERT(bitmap.BoundsRect().contains(x, y) && bitmap.ClipRect().contains(x, y), return );
     const std::uint32_t start = Raw(bitmap.Pixel(x, y));
     if (start == Raw(fillColor))
         return;
@@ -71,7 +72,7 @@ void FloodFillBitmap32(TBitmap32& bitmap, int x, int y, TColor32 fillColor, int 
 
     // Depth-first walk that keeps its path in the grid itself: every visited cell remembers
     // the direction that led into it, so going back needs no stack.
-    const std::ptrdiff_t step[4] = {1, -1, -stride, stride};
+    const std::ptrdiff_t step[4] = { 1, -1, -stride, stride };
     std::ptrdiff_t cur = (y + 1) * stride + (x + 1);
     grid[std::size_t(cur)] = CellStart;
     int dir = 0;
@@ -105,8 +106,8 @@ void FloodFillBitmap32(TBitmap32& bitmap, int x, int y, TColor32 fillColor, int 
     }
 }
 
-void FloodFillBitmap32Points(TBitmap32& bitmap, const std::vector<QPoint>& points,
-                             TColor32 fillColor, int tolerance)
+void FloodFillBitmap32Points(
+    TBitmap32& bitmap, const std::vector<QPoint>& points, TColor32 fillColor, int tolerance)
 {
     TBitmap32UpdateScope update(bitmap);
     for (const QPoint& p : points)
@@ -115,8 +116,7 @@ void FloodFillBitmap32Points(TBitmap32& bitmap, const std::vector<QPoint>& point
 
 namespace {
 
-template <typename Op>
-void ForEachPixel(TBitmap32& bitmap, Op op)
+template <typename Op> void ForEachPixel(TBitmap32& bitmap, Op op)
 {
     if (bitmap.Empty())
         return;
@@ -167,13 +167,13 @@ void ColorizeBitmap32(TBitmap32& bitmap, TColor32 color, bool silhouette)
 {
     const std::uint32_t c = Raw(color);
     if (silhouette) {
-        ForEachPixel(bitmap, [c](std::uint32_t p) {
-            return (p & 0x00FFFFFFu) == 0x00FFFFFFu ? 0x00FFFFFFu : c;
-        });
+        ForEachPixel(bitmap,
+            [c](std::uint32_t p) { return (p & 0x00FFFFFFu) == 0x00FFFFFFu ? 0x00FFFFFFu : c; });
         return;
     }
     ForEachPixel(bitmap, [c](std::uint32_t p) {
-        const auto add = [&](int shift) { return std::min<std::uint32_t>(255, Ch(p, shift) + Ch(c, shift)); };
+        const auto add
+            = [&](int shift) { return std::min<std::uint32_t>(255, Ch(p, shift) + Ch(c, shift)); };
         return 0xFF000000u | (add(16) << 16) | (add(8) << 8) | add(0);
     });
 }
@@ -192,13 +192,13 @@ TColor32 FadeColor32(TColor32 pixel, TColor32 color, int opacity)
         const int v = ((pc * cc / 255) * e + cc * (255 - e)) / 255;
         out |= std::uint32_t(v) << shift;
     }
-    return TColor32{out};
+    return TColor32 { out };
 }
 
 void FadeBitmap32(TBitmap32& bitmap, TColor32 color, int opacity)
 {
     ForEachPixel(bitmap, [color, opacity](std::uint32_t p) {
-        return Raw(FadeColor32(TColor32{p}, color, opacity));
+        return Raw(FadeColor32(TColor32 { p }, color, opacity));
     });
 }
 
@@ -251,7 +251,7 @@ QRect TitleBandRect(int w, int h, TPrintSemioNames position)
 }
 
 void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData& font,
-                        TColor32 backColor, TPrintSemioNames position, bool autoSize, bool framed)
+    TColor32 backColor, TPrintSemioNames position, bool autoSize, bool framed)
 {
     if (position == pnNone || bitmap.Empty())
         return;
@@ -271,7 +271,7 @@ void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData
         bitmap = std::move(larger); // keeps the bitmap's handler and update bracket
         bitmap.FillRect(band, backColor);
         if (framed) {
-            const TColor32 frame = TColor32{Raw(backColor) ^ 0x00FFFFFFu};
+            const TColor32 frame = TColor32 { Raw(backColor) ^ 0x00FFFFFFu };
             bitmap.FillRect(QRect(band.left(), band.top(), band.width(), 1), frame);
             bitmap.FillRect(QRect(band.left(), band.bottom(), band.width(), 1), frame);
             bitmap.FillRect(QRect(band.left(), band.top(), 1, band.height()), frame);
@@ -296,20 +296,11 @@ void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData
         }
         outline.SetSize(size - 1);
     }
-    DrawOutlineText(bitmap, rect, title, outline, color, TTextAlignH::aCenter, TTextAlignV::aMiddle,
-                    true);
+    DrawOutlineText(
+        bitmap, rect, title, outline, color, TTextAlignH::aCenter, TTextAlignV::aMiddle, true);
 }
 
 void BuildRoundRectPoints(const QRectF& rect, double radius, std::vector<QPointF>& points)
 {
-    constexpr double Pi = std::numbers::pi;
-    const double r = radius;
-    points.clear();
-    const auto append = [&points](const std::vector<QPointF>& arc) {
-        points.insert(points.end(), arc.begin(), arc.end());
-    };
-    append(GetArcPoints(QRectF(rect.left(), rect.bottom() - r, r, r), Pi, 1.5 * Pi));
-    append(GetArcPoints(QRectF(rect.right() - r, rect.bottom() - r, r, r), 1.5 * Pi, 2 * Pi));
-    append(GetArcPoints(QRectF(rect.right() - r, rect.top(), r, r), 0, 0.5 * Pi));
-    append(GetArcPoints(QRectF(rect.left(), rect.top(), r, r), 0.5 * Pi, Pi));
+    points = GetRoundRectArcPoints(rect, radius / 2, radius / 2);
 }
