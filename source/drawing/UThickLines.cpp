@@ -290,7 +290,8 @@ TArrayOfArrayOfFloatPoint GetDashedPolylines(
             pos += remain;
             const QPointF q = a + (b - a) * (pos / len);
             if (on) {
-                current.push_back(q);
+                if (current.back() != q)
+                    current.push_back(q);
                 dashes.push_back(std::move(current));
                 current.clear();
             } else {
@@ -586,10 +587,16 @@ const TArrayOfFloatPoint& TLine32::GetRightPoints()
     return FRightPoints;
 }
 
+void TLine32::TakePenWidth(double penWidth)
+{
+    // A width that is not a number is taken too, so that nothing is drawn with it.
+    if (penWidth > 0 || std::isnan(penWidth))
+        SetLineWidth(penWidth);
+}
+
 TArrayOfFloatPoint TLine32::GetOutline(double penWidth)
 {
-    if (penWidth > 0)
-        SetLineWidth(penWidth);
+    TakePenWidth(penWidth);
     BuildEdges();
     if (FLeftPoints.empty() && FRightPoints.empty())
         return {};
@@ -602,8 +609,7 @@ TArrayOfFloatPoint TLine32::GetOutline(double penWidth)
 
 TArrayOfFloatPoint TLine32::GetOuterEdge(double penWidth)
 {
-    if (penWidth > 0)
-        SetLineWidth(penWidth);
+    TakePenWidth(penWidth);
     if (FEndStyle != TEndStyle::esClosed || FLinePoints.size() <= 2)
         return GetOutline();
     BuildEdges();
@@ -615,8 +621,7 @@ TArrayOfFloatPoint TLine32::GetOuterEdge(double penWidth)
 
 TArrayOfFloatPoint TLine32::GetInnerEdge(double penWidth)
 {
-    if (penWidth > 0)
-        SetLineWidth(penWidth);
+    TakePenWidth(penWidth);
     if (FEndStyle != TEndStyle::esClosed || FLinePoints.size() <= 2)
         return GetOutline();
     BuildEdges();
@@ -703,8 +708,7 @@ void TLine32::Draw(
 {
     if (bitmap.Empty() || FLinePoints.size() < 2)
         return;
-    if (penWidth > 0)
-        SetLineWidth(penWidth);
+    TakePenWidth(penWidth);
     if (!UsableGeometry())
         return;
     const TArrayOfFloatPoint body = GetArrowTruncatedPoints();
@@ -765,7 +769,7 @@ void TLine32::SetJoinStyle(TJoinStyle value)
 
 void TLine32::SetLineWidth(double value)
 {
-    if (value == FLineWidth)
+    if (value == FLineWidth || (std::isnan(value) && std::isnan(FLineWidth)))
         return;
     FLineWidth = value;
     ClearEdges();

@@ -254,6 +254,7 @@ private:
     friend class TArrowHead;
     void ClearEdges() noexcept;
     void BuildEdges();
+    void TakePenWidth(double penWidth);
     [[nodiscard]] bool UsableGeometry() const noexcept;
 
     TArrayOfFloatPoint FLinePoints;
