@@ -600,35 +600,21 @@ TArrayOfFloatPoint GetBalloonPoints(const QRectF& rect, TBalloonPos position)
 {
     if (!ValidRect(rect))
         return {};
-    double from = 0;
-    double to = 0;
-    QPointF tip;
-    switch (position) {
-    case TBalloonPos::bpNone:
+    if (position == TBalloonPos::bpNone)
         return GetEllipsePoints(rect);
-    case TBalloonPos::bpTopLeft:
-        from = 150 * Pi / 180;
-        to = 120 * Pi / 180;
-        tip = rect.topLeft();
-        break;
-    case TBalloonPos::bpTopRight:
-        from = 60 * Pi / 180;
-        to = 30 * Pi / 180;
-        tip = rect.topRight();
-        break;
-    case TBalloonPos::bpBottomLeft:
-        from = 240 * Pi / 180;
-        to = 210 * Pi / 180;
-        tip = rect.bottomLeft();
-        break;
-    case TBalloonPos::bpBottomRight:
-        from = 330 * Pi / 180;
-        to = 300 * Pi / 180;
-        tip = rect.bottomRight();
-        break;
-    }
-    TArrayOfFloatPoint result = GetArcPoints(rect, from, to);
-    result.push_back(tip);
+    // The arc leaves a 30-degree gap toward the corner that holds the tail's tip.
+    struct TBalloonTail
+    {
+        double FromDegrees;
+        double ToDegrees;
+        QPointF Tip;
+    };
+    const TBalloonTail tails[] = { { 150, 120, rect.topLeft() }, { 60, 30, rect.topRight() },
+        { 240, 210, rect.bottomLeft() }, { 330, 300, rect.bottomRight() } };
+    const TBalloonTail& tail = tails[int(position) - int(TBalloonPos::bpTopLeft)];
+    TArrayOfFloatPoint result
+        = GetArcPoints(rect, tail.FromDegrees * Pi / 180, tail.ToDegrees * Pi / 180);
+    result.push_back(tail.Tip);
     return result;
 }
 

@@ -352,18 +352,18 @@ void TArrowHead::GeometryChanged()
 
 void TArrowHead::SetStyle(TArrowHeadStyle value)
 {
-    if (value == FStyle)
-        return;
-    FStyle = value;
-    GeometryChanged();
+    if (value != FStyle) {
+        FStyle = value;
+        GeometryChanged();
+    }
 }
 
 void TArrowHead::SetSize(double value)
 {
-    if (value == FSize)
-        return;
-    FSize = value;
-    GeometryChanged();
+    if (value != FSize) {
+        FSize = value;
+        GeometryChanged();
+    }
 }
 
 void TArrowHead::SetCustomProc(TCustomArrowHeadProc proc)
@@ -607,28 +607,27 @@ TArrayOfFloatPoint TLine32::GetOutline(double penWidth)
         !FStartArrow->IsActive(), !FEndArrow->IsActive());
 }
 
-TArrayOfFloatPoint TLine32::GetOuterEdge(double penWidth)
+TArrayOfFloatPoint TLine32::ClosedEdge(double penWidth, bool outer)
 {
     TakePenWidth(penWidth);
     if (FEndStyle != TEndStyle::esClosed || FLinePoints.size() <= 2)
         return GetOutline();
     BuildEdges();
-    TArrayOfFloatPoint edge = IsClockwise(FLinePoints) ? FLeftPoints : FRightPoints;
+    // The left edge lies outside a line that runs clockwise on the screen.
+    TArrayOfFloatPoint edge = IsClockwise(FLinePoints) == outer ? FLeftPoints : FRightPoints;
     if (edge.size() > 2 && edge.back() != edge.front())
         edge.push_back(edge.front());
     return edge;
 }
 
+TArrayOfFloatPoint TLine32::GetOuterEdge(double penWidth)
+{
+    return ClosedEdge(penWidth, true);
+}
+
 TArrayOfFloatPoint TLine32::GetInnerEdge(double penWidth)
 {
-    TakePenWidth(penWidth);
-    if (FEndStyle != TEndStyle::esClosed || FLinePoints.size() <= 2)
-        return GetOutline();
-    BuildEdges();
-    TArrayOfFloatPoint edge = IsClockwise(FLinePoints) ? FRightPoints : FLeftPoints;
-    if (edge.size() > 2 && edge.back() != edge.front())
-        edge.push_back(edge.front());
-    return edge;
+    return ClosedEdge(penWidth, false);
 }
 
 QRectF TLine32::GetBoundsFloatRect(double penWidth)
@@ -753,33 +752,22 @@ void TLine32::SetEndStyle(TEndStyle value)
         FStartArrow->SetStyle(TArrowHeadStyle::asNone);
         FEndArrow->SetStyle(TArrowHeadStyle::asNone);
     }
-    if (value == FEndStyle)
-        return;
-    FEndStyle = value;
-    ClearEdges();
+    ChangeGeometry(FEndStyle, value);
 }
 
 void TLine32::SetJoinStyle(TJoinStyle value)
 {
-    if (value == FJoinStyle)
-        return;
-    FJoinStyle = value;
-    ClearEdges();
+    ChangeGeometry(FJoinStyle, value);
 }
 
 void TLine32::SetLineWidth(double value)
 {
-    if (value == FLineWidth || (std::isnan(value) && std::isnan(FLineWidth)))
+    if (std::isnan(value) && std::isnan(FLineWidth))
         return;
-    FLineWidth = value;
-    ClearEdges();
+    ChangeGeometry(FLineWidth, value);
 }
 
 void TLine32::SetMiterLimit(double value)
 {
-    value = std::isfinite(value) ? std::clamp(value, 0.0, 40.0) : 2.0;
-    if (value == FMiterLimit)
-        return;
-    FMiterLimit = value;
-    ClearEdges();
+    ChangeGeometry(FMiterLimit, std::isfinite(value) ? std::clamp(value, 0.0, 40.0) : 2.0);
 }

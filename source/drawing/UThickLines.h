@@ -255,6 +255,14 @@ private:
     void ClearEdges() noexcept;
     void BuildEdges();
     void TakePenWidth(double penWidth);
+    [[nodiscard]] TArrayOfFloatPoint ClosedEdge(double penWidth, bool outer);
+    template <typename T> void ChangeGeometry(T& field, T value)
+    {
+        if (field != value) {
+            field = value;
+            ClearEdges();
+        }
+    }
     [[nodiscard]] bool UsableGeometry() const noexcept;
 
     TArrayOfFloatPoint FLinePoints;

@@ -172,18 +172,6 @@ std::unique_ptr<TBitmap32> TItemListBorder::CreatePreview(
 
 // TItemListBorders
 
-TItemListBorder& TItemListBorders::Add()
-{
-    FItems.push_back(std::make_unique<TItemListBorder>());
-    return *FItems.back();
-}
-
-void TItemListBorders::Delete(int index)
-{
-    if (index >= 0 && index < Count())
-        FItems.erase(FItems.begin() + index);
-}
-
 QString TItemListBorders::AsJsonString() const
 {
     nlohmann::ordered_json items = nlohmann::ordered_json::array();
@@ -197,13 +185,7 @@ QString TItemListBorders::AsJsonString() const
 void TItemListBorders::SetAsJsonString(const QString& text)
 {
     FItems.clear();
-    const std::optional<nlohmann::ordered_json> json = ParsePresetJson(text);
-    if (!json)
-        return;
-    const nlohmann::ordered_json* items = PresetItems(*json);
-    if (!items)
-        return;
-    for (const nlohmann::ordered_json& element : *items)
+    for (const nlohmann::ordered_json& element : ParsePresetItems(text))
         Add().ReadFrom(element);
 }
 

@@ -16,6 +16,7 @@
 
 #include "platform/graphics/Bitmap32.h"
 #include "platform/graphics/Color32.h"
+#include "source/sheets/UPresetList.h"
 #include "source/foundation/graphics/USemioItemBorderStyle.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -123,19 +124,9 @@ private:
 };
 
 // The administrator's border presets in their order.
-class TItemListBorders
+class TItemListBorders : public TPresetList<TItemListBorder>
 {
 public:
-    [[nodiscard]] int Count() const noexcept { return int(FItems.size()); }
-    [[nodiscard]] TItemListBorder& Item(int index) { return *FItems.at(std::size_t(index)); }
-    [[nodiscard]] const TItemListBorder& Item(int index) const
-    {
-        return *FItems.at(std::size_t(index));
-    }
-    TItemListBorder& Add();
-    void Delete(int index);
-    void Clear() noexcept { FItems.clear(); }
-
     [[nodiscard]] QString AsJsonString() const;
     // Empties the list, then appends a preset for each element of "Items"; a text that is not
     // JSON, or holds no "Items" array, leaves the list empty.
@@ -144,7 +135,4 @@ public:
     // The presets kept in the administrator settings.
     void LoadFromSettings(TSettingsAdmin& settings);
     void SaveToSettings(TSettingsAdmin& settings) const;
-
-private:
-    std::vector<std::unique_ptr<TItemListBorder>> FItems;
 };

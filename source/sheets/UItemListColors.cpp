@@ -3,18 +3,6 @@
 #include "source/db/USettingsAdmin.h"
 #include "source/sheets/UPresetJson.h"
 
-TItemListColor& TItemListColors::Add()
-{
-    FItems.push_back(std::make_unique<TItemListColor>());
-    return *FItems.back();
-}
-
-void TItemListColors::Delete(int index)
-{
-    if (index >= 0 && index < Count())
-        FItems.erase(FItems.begin() + index);
-}
-
 QString TItemListColors::AsJsonString() const
 {
     nlohmann::ordered_json items = nlohmann::ordered_json::array();
@@ -32,13 +20,7 @@ QString TItemListColors::AsJsonString() const
 void TItemListColors::SetAsJsonString(const QString& text)
 {
     FItems.clear();
-    const std::optional<nlohmann::ordered_json> json = ParsePresetJson(text);
-    if (!json)
-        return;
-    const nlohmann::ordered_json* items = PresetItems(*json);
-    if (!items)
-        return;
-    for (const nlohmann::ordered_json& element : *items) {
+    for (const nlohmann::ordered_json& element : ParsePresetItems(text)) {
         TItemListColor& color = Add();
         if (!element.is_object()) {
             color.SetColor(clWhite32);

@@ -6,6 +6,7 @@
 // opaque white.
 
 #include "platform/graphics/Color32.h"
+#include "source/sheets/UPresetList.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -29,19 +30,9 @@ private:
     TColor32 FColor = clTransparent32;
 };
 
-class TItemListColors
+class TItemListColors : public TPresetList<TItemListColor>
 {
 public:
-    [[nodiscard]] int Count() const noexcept { return int(FItems.size()); }
-    [[nodiscard]] TItemListColor& Item(int index) { return *FItems.at(std::size_t(index)); }
-    [[nodiscard]] const TItemListColor& Item(int index) const
-    {
-        return *FItems.at(std::size_t(index));
-    }
-    TItemListColor& Add();
-    void Delete(int index);
-    void Clear() noexcept { FItems.clear(); }
-
     [[nodiscard]] QString AsJsonString() const;
     // Empties the list, then appends a colour for each element of "Items"; a text that is not
     // JSON, or holds no "Items" array, leaves the list empty.
@@ -49,7 +40,4 @@ public:
 
     void LoadFromSettings(TSettingsAdmin& settings);
     void SaveToSettings(TSettingsAdmin& settings) const;
-
-private:
-    std::vector<std::unique_ptr<TItemListColor>> FItems;
 };

@@ -60,14 +60,15 @@ QString ReadPresetString(
     return result.size() > MaxPresetNameLength ? defaultValue : result;
 }
 
-const nlohmann::ordered_json* PresetItems(const nlohmann::ordered_json& list)
+nlohmann::ordered_json ParsePresetItems(const QString& text)
 {
-    if (!list.is_object())
-        return nullptr;
-    const auto it = list.find("Items");
-    if (it == list.end() || !it->is_array())
-        return nullptr;
-    return &*it;
+    std::optional<nlohmann::ordered_json> list = ParsePresetJson(text);
+    if (!list || !list->is_object())
+        return nlohmann::ordered_json::array();
+    const auto it = list->find("Items");
+    if (it == list->end() || !it->is_array())
+        return nlohmann::ordered_json::array();
+    return std::move(*it);
 }
 
 QString PresetJsonText(const nlohmann::ordered_json& json)

@@ -23,8 +23,9 @@
 // A string member; the default when missing, not a string or longer than MaxPresetNameLength.
 [[nodiscard]] QString ReadPresetString(
     const nlohmann::ordered_json& object, const char* key, const QString& defaultValue);
-// The elements of the "Items" array of a list object; nullptr when there is none.
-[[nodiscard]] const nlohmann::ordered_json* PresetItems(const nlohmann::ordered_json& list);
+// The elements of the "Items" array of a preset list text; an empty array when the text is not
+// JSON or holds no such array.
+[[nodiscard]] nlohmann::ordered_json ParsePresetItems(const QString& text);
 // Compact UTF-8 JSON as a QString.
 [[nodiscard]] QString PresetJsonText(const nlohmann::ordered_json& json);
 [[nodiscard]] std::string PresetJsonName(const QString& name);
