@@ -648,6 +648,49 @@ void DrawThinPolyline(TBitmap32& bitmap, TFloatPoints points, bool closed, TColo
         painter->drawPolyline(points.data(), int(points.size()));
 }
 
+void DrawStippledPolyline(TBitmap32& bitmap, TFloatPoints points, bool closed,
+    std::span<const TColor32> stipple, const QTransform* transform)
+{
+    if (points.size() < 2 || stipple.empty() || bitmap.Empty())
+        return;
+    TArrayOfFloatPoint pts(points.begin(), points.end());
+    if (transform)
+        for (QPointF& p : pts)
+            p = transform->map(p);
+    if (closed)
+        pts.push_back(pts.front());
+    if (!IsValidPoints(pts))
+        return;
+    const QRect clip = bitmap.ClipRect();
+    // Spreads one dot over the four pixels around it by their overlap.
+    const auto plot = [&](const QPointF& p, std::uint32_t color) {
+        const double x = p.x() - 0.5;
+        const double y = p.y() - 0.5;
+        const int x0 = int(std::floor(x));
+        const int y0 = int(std::floor(y));
+        const double fx = x - x0;
+        const double fy = y - y0;
+        const double weights[4] = { (1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy };
+        for (int i = 0; i < 4; ++i) {
+            const int px = x0 + (i & 1);
+            const int py = y0 + (i >> 1);
+            const auto w = std::uint32_t(std::lround(weights[i] * 255));
+            if (w != 0 && clip.contains(px, py))
+                bitmap.ScanLine(py)[px] = BlendPixelMaster(bitmap.ScanLine(py)[px], color, w);
+        }
+    };
+    TBitmap32UpdateScope scope(bitmap);
+    std::size_t dot = 0;
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        const QPointF a = pts[i - 1];
+        const QPointF b = pts[i];
+        // Each segment leaves out its last pixel, which the next one starts with.
+        const int steps = int(std::ceil(DistBetweenPoints(a, b)));
+        for (int k = 0; k < steps; ++k, ++dot)
+            plot(a + (b - a) * (double(k) / steps), Raw(stipple[dot % stipple.size()]));
+    }
+}
+
 void FillAndOutlinePolygon(TBitmap32& bitmap, TFloatPoints points, TPolyFillMode fillMode,
     TColor32 fillColor, TColor32 outlineColor)
 {

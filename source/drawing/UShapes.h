@@ -22,6 +22,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QTransform>
 
 #include <span>
 #include <vector>
@@ -157,6 +158,11 @@ void RotatePolyPoints(TArrayOfArrayOfFloatPoint& polys, const QPointF& origin, d
 
 // Drawing.
 void DrawThinPolyline(TBitmap32& bitmap, TFloatPoints points, bool closed, TColor32 color);
+// A 1-pixel polyline whose pixels take the colours of stipple in turn, one colour per pixel of
+// length along the whole line, antialiased; each point goes through transform first when one
+// is given. Nothing for fewer than 2 points or an empty stipple.
+void DrawStippledPolyline(TBitmap32& bitmap, TFloatPoints points, bool closed,
+    std::span<const TColor32> stipple, const QTransform* transform = nullptr);
 void FillAndOutlinePolygon(TBitmap32& bitmap, TFloatPoints points, TPolyFillMode fillMode,
     TColor32 fillColor, TColor32 outlineColor);
 void FillPolyPolygon(TBitmap32& bitmap, const TArrayOfArrayOfFloatPoint& polys,

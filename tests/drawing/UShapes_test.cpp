@@ -308,3 +308,23 @@ TEST(ShapeRaster, BadPointsDrawNothing)
     FillAndOutlinePolygon(empty, one, TPolyFillMode::pfWinding, clBlack32, clBlack32);
     EXPECT_TRUE(CreateMaskFromPolygon(empty, one).Empty());
 }
+
+TEST(ShapeRaster, StippledLinesCycleTheirColoursPixelByPixel)
+{
+    TBitmap32 b(20, 10);
+    const TColor32 stipple[] = { clRed32, clBlack32 };
+    DrawStippledPolyline(b, std::vector<QPointF> { { 0.5, 5.5 }, { 10.5, 5.5 } }, false, stipple);
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(b.Pixel(x, 5), x % 2 == 0 ? clRed32 : clBlack32) << x;
+    EXPECT_EQ(b.Pixel(10, 5), clTransparent32); // the last pixel is left out
+    EXPECT_EQ(b.Pixel(3, 4), clTransparent32);
+    // Through a transformation: moved down by two rows.
+    TBitmap32 moved(20, 10);
+    const QTransform down = QTransform::fromTranslate(0, 2);
+    DrawStippledPolyline(
+        moved, std::vector<QPointF> { { 0.5, 1.5 }, { 4.5, 1.5 } }, false, stipple, &down);
+    EXPECT_EQ(moved.Pixel(0, 3), clRed32);
+    DrawStippledPolyline(moved, std::vector<QPointF> { { 0.5, 1.5 }, { 4.5, 1.5 } }, false, {});
+    DrawStippledPolyline(moved, std::vector<QPointF> { { NaN, 1.5 }, { 4.5, 1.5 } }, true, stipple);
+    EXPECT_EQ(moved.Pixel(0, 1), clTransparent32);
+}
