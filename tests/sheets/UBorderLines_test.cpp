@@ -79,12 +79,13 @@ TEST(BorderLine, EveryStyleDrawsItsOwnLine)
     for (std::size_t i = 0; i < drawn.size(); ++i)
         for (std::size_t j = i + 1; j < drawn.size(); ++j)
             EXPECT_FALSE(SamePixels(drawn[i], drawn[j])) << i << " " << j;
-    // Dashes leave gaps along the top side where the picture shows.
+    // Dashes leave gaps along the top side where the picture shows inside the line's centre.
     int gaps = 0;
     for (int x = 60; x < 220; ++x)
-        gaps += drawn[psDash].Pixel(x, 3) == Picture ? 1 : 0;
-    EXPECT_GT(gaps, 40);
-    EXPECT_LT(gaps, 120);
+        gaps += drawn[psDash].Pixel(x, 5) == Picture ? 1 : 0;
+    // Dashes of 2w with square ends leave gaps of w in every 4w: a quarter of the side.
+    EXPECT_GT(gaps, 25);
+    EXPECT_LT(gaps, 60);
 }
 
 TEST(BorderLine, ABitmapOfAnotherSizeIsLeftAlone)

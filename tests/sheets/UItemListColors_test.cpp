@@ -28,7 +28,7 @@ TEST(ColorPresets, MissingOrWrongColoursReadAsOpaqueWhite)
 {
     TItemListColors list;
     list.SetAsJsonString(QStringLiteral(
-        R"({"Items":[{"Name":"none"},{"Color":"red","Name":"text"},{"Color":1e400},7,{"Color":255}]})"));
+        R"({"Items":[{"Name":"none"},{"Color":"red","Name":"text"},{"Color":1e300},7,{"Color":255}]})"));
     ASSERT_EQ(list.Count(), 5);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(list.Item(i).Color(), clWhite32) << i;
@@ -38,7 +38,8 @@ TEST(ColorPresets, MissingOrWrongColoursReadAsOpaqueWhite)
 
 TEST(ColorPresets, EmptyOrMalformedTextsGiveAnEmptyList)
 {
-    for (const char* text : { "", "nonsense", "[1]", "{\"Items\":{}}", "{\"Items\":[1," }) {
+    for (const char* text : { "", "nonsense", "[1]", "{\"Items\":{}}", "{\"Items\":[1,",
+             "{\"Items\":[{\"Color\":1e400}]}" }) {
         TItemListColors list;
         list.Add();
         list.SetAsJsonString(QString::fromUtf8(text));
