@@ -1,5 +1,6 @@
 #include "platform/graphics/OutlineText.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 using namespace Qt::StringLiterals;
 
@@ -19,10 +19,13 @@ struct TLaidLine
 {
     QString Text;
     double Width = 0;
+    bool ParagraphEnd = true; // the last line of a paragraph is never justified
 };
 
-// Splits text into lines that fit width (word wrap at blanks; explicit line breaks kept).
-std::vector<TLaidLine> LayOut(const QString& text, const QFont& font, double width, bool wrap)
+// Splits text into lines that fit width (word wrap at blanks; explicit line breaks kept;
+// forceBreak also breaks words longer than a line).
+std::vector<TLaidLine> LayOut(
+    const QString& text, const QFont& font, double width, bool wrap, bool forceBreak = false)
 {
     std::vector<TLaidLine> lines;
     QString flat = text;
@@ -31,22 +34,138 @@ std::vector<TLaidLine> LayOut(const QString& text, const QFont& font, double wid
     flat.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(flat, font);
     QTextOption option;
-    option.setWrapMode(wrap && width > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+    option.setWrapMode(!(wrap && width > 0) ? QTextOption::NoWrap
+            : forceBreak                    ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                            : QTextOption::WordWrap);
     layout.setTextOption(option);
+    const QFontMetricsF metrics(font);
     layout.beginLayout();
     for (;;) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(wrap && width > 0 ? width : 1e9);
+        const int end = line.textStart() + line.textLength();
         QString part = flat.mid(line.textStart(), line.textLength());
         while (!part.isEmpty() && (part.back().isSpace() || part.back() == QChar::LineSeparator))
             part.chop(1);
-        QFontMetricsF metrics(font);
-        lines.push_back({part, metrics.horizontalAdvance(part)});
+        const bool paragraphEnd = end >= flat.size() || flat.at(end - 1) == QChar::LineSeparator;
+        lines.push_back({ part, metrics.horizontalAdvance(part), paragraphEnd });
     }
     layout.endLayout();
     return lines;
+}
+
+// A piece of text and the start of its baseline.
+struct TRun
+{
+    QString Text;
+    QPointF Origin;
+};
+
+// The runs of a text laid out in rect: whole lines, or words on justified lines.
+std::vector<TRun> PlaceText(const QRectF& rect, const QString& text, const QFont& font,
+    TTextAlignH alignH, TTextAlignV alignV, bool wrap, bool forceBreak)
+{
+    std::vector<TRun> runs;
+    const QFontMetricsF metrics(font);
+    const std::vector<TLaidLine> lines = LayOut(text, font, rect.width(), wrap, forceBreak);
+    const double lineHeight = metrics.height();
+    const double total = lineHeight * double(lines.size());
+    double y = rect.top();
+    if (alignV == TTextAlignV::aMiddle)
+        y += (rect.height() - total) / 2;
+    else if (alignV == TTextAlignV::aBottom)
+        y += rect.height() - total;
+    for (const TLaidLine& line : lines) {
+        const double baseline = y + metrics.ascent();
+        y += lineHeight;
+        const int blanks = int(line.Text.count(u' '));
+        if (alignH == TTextAlignH::aJustify && !line.ParagraphEnd && blanks > 0
+            && line.Width < rect.width()) {
+            const double extra = (rect.width() - line.Width) / blanks;
+            double x = rect.left();
+            const QStringList words = line.Text.split(u' ');
+            for (const QString& word : words) {
+                if (!word.isEmpty())
+                    runs.push_back({ word, QPointF(x, baseline) });
+                x += metrics.horizontalAdvance(word) + metrics.horizontalAdvance(u' ') + extra;
+            }
+            continue;
+        }
+        double x = rect.left();
+        if (alignH == TTextAlignH::aCenter)
+            x += (rect.width() - line.Width) / 2;
+        else if (alignH == TTextAlignH::aRight)
+            x += rect.width() - line.Width;
+        runs.push_back({ line.Text, QPointF(x, baseline) });
+    }
+    return runs;
+}
+
+// The characters of a text with their advances; a surrogate pair stays one character.
+std::vector<QString> Characters(const QString& text)
+{
+    std::vector<QString> chars;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size()
+            && text.at(i + 1).isLowSurrogate()) {
+            chars.push_back(text.mid(i, 2));
+            ++i;
+        } else {
+            chars.push_back(text.mid(i, 1));
+        }
+    }
+    return chars;
+}
+
+std::vector<std::vector<QPointF>> Polygons(const QPainterPath& path)
+{
+    std::vector<std::vector<QPointF>> result;
+    for (const QPolygonF& polygon : path.toSubpathPolygons())
+        result.emplace_back(polygon.begin(), polygon.end());
+    return result;
+}
+
+QTransform TurnAbout(const QPointF& centre, double degrees)
+{
+    QTransform t;
+    if (degrees == 0)
+        return t;
+    t.translate(centre.x(), centre.y());
+    t.rotate(-degrees); // counter-clockwise on the screen
+    t.translate(-centre.x(), -centre.y());
+    return t;
+}
+
+void FillPath(TBitmap32& bitmap, const QPainterPath& path, TColor32 color, const QRectF* clip)
+{
+    if (bitmap.Empty() || path.isEmpty())
+        return;
+    {
+        QPainter painter(&bitmap.MutableImage());
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (clip)
+            painter.setClipRect(*clip);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ToQColor(color));
+        painter.drawPath(path);
+    }
+    bitmap.Changed();
+}
+
+QPainterPath RunsPath(const std::vector<TRun>& runs, const QFont& font)
+{
+    QPainterPath path;
+    for (const TRun& run : runs)
+        path.addText(run.Origin, font, run.Text);
+    return path;
+}
+
+bool FiniteRect(const QRectF& r)
+{
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width())
+        && std::isfinite(r.height());
 }
 
 } // namespace
@@ -79,7 +198,34 @@ void TTrueTypeFont::UpdatePixelSize()
 {
     FFont.setPixelSize(std::max(1, int(std::lround(FSize * ScreenDpi / 72.0))));
     FFont.setStyleStrategy(QFont::PreferAntialias);
-    FFont.setHintingPreference(QFont::PreferNoHinting);
+    FFont.setHintingPreference(FHinted ? QFont::PreferFullHinting : QFont::PreferNoHinting);
+}
+
+bool TTrueTypeFont::SetFontName(const QString& name)
+{
+    if (!QFontDatabase::families().contains(name, Qt::CaseInsensitive))
+        return false;
+    FFont.setFamily(name);
+    return true;
+}
+
+void TTrueTypeFont::SetHinted(bool value)
+{
+    FHinted = value;
+    UpdatePixelSize();
+}
+
+TTrueTypeFont::TTextMetrics TTrueTypeFont::GetTextMetrics() const
+{
+    const QFontMetricsF m(FFont);
+    TTextMetrics result;
+    result.Ascent = m.ascent();
+    result.Descent = m.descent();
+    result.Height = m.ascent() + m.descent();
+    result.LineSpacing = m.lineSpacing();
+    result.AverageCharWidth = m.averageCharWidth();
+    result.MaxCharWidth = m.maxWidth();
+    return result;
 }
 
 QRectF GetTextFixedRect(const QString& text, const TTrueTypeFont& font)
@@ -101,62 +247,150 @@ QSizeF MeasureTextWrapped(const QString& text, const TTrueTypeFont& font, double
 }
 
 void DrawOutlineText(TBitmap32& bitmap, const QRectF& rect, const QString& text,
-                     const TTrueTypeFont& font, TColor32 color, TTextAlignH alignH,
-                     TTextAlignV alignV, bool wordWrap)
+    const TTrueTypeFont& font, TColor32 color, TTextAlignH alignH, TTextAlignV alignV,
+    bool wordWrap)
 {
-    if (bitmap.Empty() || text.isEmpty() || rect.isEmpty())
+    if (bitmap.Empty() || text.isEmpty() || rect.isEmpty() || !FiniteRect(rect))
         return;
-    const QFontMetricsF metrics(font.Font());
-    const std::vector<TLaidLine> lines = LayOut(text, font.Font(), rect.width(), wordWrap);
-    const double lineHeight = metrics.height();
-    const double total = lineHeight * double(lines.size());
-    double y = rect.top();
-    if (alignV == TTextAlignV::aMiddle)
-        y += (rect.height() - total) / 2;
-    else if (alignV == TTextAlignV::aBottom)
-        y += rect.height() - total;
-
-    QPainterPath path;
-    for (const TLaidLine& line : lines) {
-        double x = rect.left();
-        if (alignH == TTextAlignH::aCenter)
-            x += (rect.width() - line.Width) / 2;
-        else if (alignH == TTextAlignH::aRight)
-            x += rect.width() - line.Width;
-        path.addText(x, y + metrics.ascent(), font.Font(), line.Text);
-        y += lineHeight;
-    }
-    {
-        QPainter painter(&bitmap.MutableImage());
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipRect(rect);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ToQColor(color));
-        painter.drawPath(path);
-    }
-    bitmap.Changed();
+    const std::vector<TRun> runs
+        = PlaceText(rect, text, font.Font(), alignH, alignV, wordWrap, false);
+    FillPath(bitmap, RunsPath(runs, font.Font()), color, &rect);
 }
 
-std::vector<QPointF> GetArcPoints(const QRectF& rect, double startAngle, double endAngle)
+// TText32
+
+void TText32::SetAngle(double degrees)
 {
-    constexpr double TwoPi = 2 * std::numbers::pi;
-    double sweep = endAngle - startAngle;
-    if (sweep == 0)
-        sweep = TwoPi;
-    else if (sweep < 0)
-        sweep += TwoPi;
-    const double rx = rect.width() / 2;
-    const double ry = rect.height() / 2;
-    const QPointF c = rect.center();
-    // Segments short enough that the chord stays within a quarter pixel of the curve.
-    const double r = std::max({rx, ry, 0.5});
-    const double step = 2 * std::acos(std::max(0.0, 1 - 0.25 / r));
-    const int n = std::clamp(int(std::ceil(sweep / std::max(step, 1e-3))), 2, 4096);
-    std::vector<QPointF> points;
-    points.reserve(std::size_t(n) + 1);
-    for (int i = 0; i <= n; ++i) {
-        const double t = startAngle + sweep * i / n;
-        points.emplace_back(c.x() + rx * std::cos(t), c.y() - ry * std::sin(t));
+    FAngle = std::isfinite(degrees) ? std::fmod(degrees, 360.0) : 0;
+}
+
+void TText32::Draw(TBitmap32& bitmap, const QPointF& origin, const QString& text,
+    const TTrueTypeFont& font, TColor32 color) const
+{
+    if (text.isEmpty() || !std::isfinite(origin.x()) || !std::isfinite(origin.y()))
+        return;
+    QPainterPath path;
+    path.addText(origin, font.Font(), text);
+    FillPath(bitmap, TurnAbout(origin, FAngle).map(path), color, nullptr);
+}
+
+void TText32::Draw(TBitmap32& bitmap, const QRectF& rect, const QString& text,
+    const TTrueTypeFont& font, TColor32 color, TTextAlignH alignH, TTextAlignV alignV,
+    bool forceWordBreak) const
+{
+    if (bitmap.Empty() || text.isEmpty() || rect.isEmpty() || !FiniteRect(rect))
+        return;
+    const std::vector<TRun> runs
+        = PlaceText(rect, text, font.Font(), alignH, alignV, true, forceWordBreak);
+    const QPainterPath path = TurnAbout(rect.center(), FAngle).map(RunsPath(runs, font.Font()));
+    FillPath(bitmap, path, color, FAngle == 0 ? &rect : nullptr);
+}
+
+TGlyphOutlines TText32::GetEx(const QRectF& rect, const QString& text, const TTrueTypeFont& font,
+    TTextAlignH alignH, TTextAlignV alignV, bool forceWordBreak) const
+{
+    TGlyphOutlines glyphs;
+    if (text.isEmpty() || rect.isEmpty() || !FiniteRect(rect))
+        return glyphs;
+    const QFontMetricsF metrics(font.Font());
+    const QTransform turn = TurnAbout(rect.center(), FAngle);
+    for (const TRun& run :
+        PlaceText(rect, text, font.Font(), alignH, alignV, true, forceWordBreak)) {
+        QString done;
+        for (const QString& ch : Characters(run.Text)) {
+            QPainterPath path;
+            path.addText(run.Origin + QPointF(metrics.horizontalAdvance(done), 0), font.Font(), ch);
+            done += ch;
+            if (!ch.at(0).isSpace())
+                glyphs.push_back(Polygons(turn.map(path)));
+        }
     }
-    return points;
+    return glyphs;
+}
+
+TGlyphOutlines TText32::GetEx(const std::vector<QPointF>& path, const QString& text,
+    const TTrueTypeFont& font, TTextAlignH alignH, TTextAlignV alignV, bool rotateToPath,
+    double offsetFromLine) const
+{
+    TGlyphOutlines glyphs;
+    if (path.size() < 2 || text.isEmpty() || !std::isfinite(offsetFromLine))
+        return glyphs;
+    std::vector<double> at { 0 }; // distance along the path at each point
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const QPointF d = path[i] - path[i - 1];
+        at.push_back(at.back() + std::hypot(d.x(), d.y()));
+    }
+    const double length = at.back();
+    if (!std::isfinite(length) || length <= 0)
+        return glyphs;
+    const QFontMetricsF metrics(font.Font());
+    const std::vector<QString> chars = Characters(text);
+    std::vector<double> advances;
+    double width = 0;
+    for (const QString& ch : chars) {
+        advances.push_back(metrics.horizontalAdvance(ch));
+        width += advances.back();
+    }
+    double s = 0;
+    double spread = 0;
+    if (alignH == TTextAlignH::aCenter)
+        s = (length - width) / 2;
+    else if (alignH == TTextAlignH::aRight)
+        s = length - width;
+    else if (alignH == TTextAlignH::aJustify && chars.size() > 1)
+        spread = std::max(0.0, (length - width) / double(chars.size() - 1));
+    double baseline = 0; // below the path, in the character's own upright frame
+    if (alignV == TTextAlignV::aTop)
+        baseline = metrics.ascent();
+    else if (alignV == TTextAlignV::aMiddle)
+        baseline = (metrics.ascent() - metrics.descent()) / 2;
+    baseline -= offsetFromLine;
+    std::size_t segment = 1;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const double centre = s + advances[i] / 2;
+        s += advances[i] + spread;
+        if (centre < 0 || centre > length)
+            continue;
+        while (segment + 1 < path.size() && at[segment] < centre)
+            ++segment;
+        const QPointF a = path[segment - 1];
+        const QPointF b = path[segment];
+        const double span = at[segment] - at[segment - 1];
+        const double t = span > 0 ? (centre - at[segment - 1]) / span : 0;
+        const QPointF point = a + (b - a) * t;
+        if (chars[i].at(0).isSpace())
+            continue;
+        QPainterPath glyph;
+        glyph.addText(QPointF(-advances[i] / 2, baseline), font.Font(), chars[i]);
+        QTransform place;
+        place.translate(point.x(), point.y());
+        if (rotateToPath)
+            place.rotateRadians(std::atan2(b.y() - a.y(), b.x() - a.x()));
+        glyphs.push_back(Polygons(place.map(glyph)));
+    }
+    return glyphs;
+}
+
+QRectF TText32::GetTextFixedRect(const QString& text, const TTrueTypeFont& font) const
+{
+    if (text.isEmpty())
+        return QRectF();
+    QPainterPath path;
+    path.addText(0, 0, font.Font(), text);
+    return TurnAbout(QPointF(0, 0), FAngle).map(path).boundingRect();
+}
+
+void DrawGlyphOutlines(TBitmap32& bitmap, const TGlyphOutlines& glyphs, TColor32 color)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const auto& glyph : glyphs)
+        for (const auto& polygon : glyph) {
+            for (const QPointF& p : polygon)
+                if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                    return;
+            path.addPolygon(QPolygonF(QList<QPointF>(polygon.begin(), polygon.end())));
+            path.closeSubpath();
+        }
+    FillPath(bitmap, path, color, nullptr);
 }

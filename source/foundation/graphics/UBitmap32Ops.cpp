@@ -1,5 +1,6 @@
 #include "source/foundation/graphics/UBitmap32Ops.h"
 
+#include "platform/graphics/CurveFlattening.h"
 #include "platform/graphics/OutlineText.h"
 #include "platform/graphics/Resampler.h"
 #include "platform/base/UAssert.h"
@@ -303,14 +304,5 @@ void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData
 
 void BuildRoundRectPoints(const QRectF& rect, double radius, std::vector<QPointF>& points)
 {
-    constexpr double Pi = std::numbers::pi;
-    const double r = radius;
-    points.clear();
-    const auto append = [&points](const std::vector<QPointF>& arc) {
-        points.insert(points.end(), arc.begin(), arc.end());
-    };
-    append(GetArcPoints(QRectF(rect.left(), rect.bottom() - r, r, r), Pi, 1.5 * Pi));
-    append(GetArcPoints(QRectF(rect.right() - r, rect.bottom() - r, r, r), 1.5 * Pi, 2 * Pi));
-    append(GetArcPoints(QRectF(rect.right() - r, rect.top(), r, r), 0, 0.5 * Pi));
-    append(GetArcPoints(QRectF(rect.left(), rect.top(), r, r), 0.5 * Pi, Pi));
+    points = GetRoundRectArcPoints(rect, radius / 2, radius / 2);
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <numbers>
+#include <limits>
 
 namespace {
 
@@ -37,32 +37,130 @@ TEST(OutlineText, DrawnTextStaysInsideItsRectangleAndIsCentred)
     font.SetSize(14);
     const QRectF rect(20, 20, 160, 60);
     DrawOutlineText(b, rect, QStringLiteral("Word wrapped title text here"), font, clBlack32,
-                    TTextAlignH::aCenter, TTextAlignV::aMiddle);
+        TTextAlignH::aCenter, TTextAlignV::aMiddle);
     const QRect ink = InkBounds(b, clWhite32);
     ASSERT_FALSE(ink.isEmpty());
-    EXPECT_TRUE(rect.toAlignedRect().contains(ink)) << ink.x() << "," << ink.y() << " "
-                                                    << ink.width() << "x" << ink.height();
+    EXPECT_TRUE(rect.toAlignedRect().contains(ink))
+        << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
     EXPECT_NEAR(ink.center().x(), rect.center().x(), 4);
     EXPECT_NEAR(ink.center().y(), rect.center().y(), 6);
 }
 
-TEST(OutlineText, ArcsRunCounterClockwiseOnScreen)
+TEST(OutlineText, FontNamesMetricsAndHinting)
 {
-    const QRectF r(0, 0, 100, 50);
-    const auto quarter = GetArcPoints(r, 0, std::numbers::pi / 2);
-    ASSERT_GE(quarter.size(), 3u);
-    EXPECT_NEAR(quarter.front().x(), 100, 1e-9); // right middle
-    EXPECT_NEAR(quarter.front().y(), 25, 1e-9);
-    EXPECT_NEAR(quarter.back().x(), 50, 1e-9); // then up to the top middle
-    EXPECT_NEAR(quarter.back().y(), 0, 1e-9);
-    const auto whole = GetArcPoints(r, 1, 1);
-    EXPECT_NEAR(whole.front().x(), whole.back().x(), 1e-9);
-    EXPECT_NEAR(whole.front().y(), whole.back().y(), 1e-9);
-    // From 3/2 pi to pi the counter-clockwise way round is three quarters.
-    const auto threeQuarters = GetArcPoints(r, 1.5 * std::numbers::pi, std::numbers::pi);
-    EXPECT_NEAR(threeQuarters.back().x(), 0, 1e-9);
-    bool passesRight = false;
-    for (const QPointF& p : threeQuarters)
-        passesRight = passesRight || p.x() > 99;
-    EXPECT_TRUE(passesRight);
+    TTrueTypeFont font;
+    EXPECT_FALSE(font.SetFontName(QStringLiteral("No Such Font Family 12345")));
+    EXPECT_EQ(font.FontName(), QStringLiteral("Arial"));
+    const TTrueTypeFont::TTextMetrics m = font.GetTextMetrics();
+    EXPECT_GT(m.Ascent, 0);
+    EXPECT_GT(m.Descent, 0);
+    EXPECT_DOUBLE_EQ(m.Height, m.Ascent + m.Descent);
+    EXPECT_GE(m.MaxCharWidth, m.AverageCharWidth);
+    EXPECT_FALSE(font.Hinted());
+    font.SetHinted(true);
+    EXPECT_EQ(font.Font().hintingPreference(), QFont::PreferFullHinting);
+    font.SetSize(30); // keeps the hinting choice
+    EXPECT_EQ(font.Font().hintingPreference(), QFont::PreferFullHinting);
+}
+
+TEST(OutlineText, AnglesTurnCounterClockwiseOnScreen)
+{
+    TTrueTypeFont font;
+    TText32 text;
+    const QRectF flat = text.GetTextFixedRect(QStringLiteral("Wide text"), font);
+    text.SetAngle(90);
+    const QRectF turned = text.GetTextFixedRect(QStringLiteral("Wide text"), font);
+    EXPECT_NEAR(turned.height(), flat.width(), 1);
+    EXPECT_NEAR(turned.width(), flat.height(), 1);
+    // Counter-clockwise: the text now runs upward from its origin.
+    EXPECT_LT(turned.top(), -flat.width() + 2);
+    EXPECT_GT(turned.bottom(), -2);
+    text.SetAngle(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(text.Angle(), 0);
+}
+
+TEST(OutlineText, JustifiedLinesFillTheWidthButTheLastLineDoesNot)
+{
+    TTrueTypeFont font;
+    font.SetSize(12);
+    TText32 text;
+    const QRectF rect(0, 0, 150, 200);
+    const QString words = QStringLiteral("one two three four five six seven eight nine ten eleven");
+    const TGlyphOutlines glyphs
+        = text.GetEx(rect, words, font, TTextAlignH::aJustify, TTextAlignV::aTop, false);
+    EXPECT_EQ(glyphs.size(), std::size_t(words.size() - words.count(u' ')));
+    // Per line: the rightmost ink of the first line reaches the right side.
+    double firstLineRight = 0;
+    double lastLineRight = 0;
+    double firstBottom = 1e9;
+    double lastTop = -1e9;
+    for (const auto& glyph : glyphs)
+        for (const auto& polygon : glyph)
+            for (const QPointF& p : polygon) {
+                firstBottom = std::min(firstBottom, p.y());
+                lastTop = std::max(lastTop, p.y());
+            }
+    for (const auto& glyph : glyphs)
+        for (const auto& polygon : glyph)
+            for (const QPointF& p : polygon) {
+                if (p.y() < firstBottom + 10)
+                    firstLineRight = std::max(firstLineRight, p.x());
+                if (p.y() > lastTop - 5)
+                    lastLineRight = std::max(lastLineRight, p.x());
+            }
+    EXPECT_GT(firstLineRight, 145);
+    EXPECT_LT(lastLineRight, 140);
+}
+
+TEST(OutlineText, TextAlongAPathFollowsIt)
+{
+    TTrueTypeFont font;
+    font.SetSize(12);
+    TText32 text;
+    // Down a vertical path, turned to it: the characters stack vertically.
+    const std::vector<QPointF> down { { 50, 0 }, { 50, 300 } };
+    const TGlyphOutlines glyphs = text.GetEx(
+        down, QStringLiteral("ABC"), font, TTextAlignH::aLeft, TTextAlignV::aMiddle, true, 0);
+    ASSERT_EQ(glyphs.size(), 3u);
+    std::vector<QRectF> boxes;
+    for (const auto& glyph : glyphs) {
+        QPolygonF all;
+        for (const auto& polygon : glyph)
+            for (const QPointF& p : polygon)
+                all << p;
+        boxes.push_back(all.boundingRect());
+    }
+    EXPECT_LT(boxes[0].center().y(), boxes[1].center().y());
+    EXPECT_LT(boxes[1].center().y(), boxes[2].center().y());
+    for (const QRectF& b : boxes)
+        EXPECT_NEAR(b.center().x(), 50, 4);
+    // Characters beyond the end are left out; a path of one point gives nothing.
+    const std::vector<QPointF> shortPath { { 0, 0 }, { 10, 0 } };
+    EXPECT_LT(text.GetEx(shortPath, QStringLiteral("ABCDEFGH"), font, TTextAlignH::aLeft,
+                      TTextAlignV::aBottom, false, 0)
+                  .size(),
+        3u);
+    EXPECT_TRUE(text.GetEx(std::vector<QPointF> { { 1, 1 } }, QStringLiteral("A"), font,
+                        TTextAlignH::aLeft, TTextAlignV::aBottom, false, 0)
+                    .empty());
+}
+
+TEST(OutlineText, TurnedTextIsDrawnAndOutlinesFill)
+{
+    TBitmap32 b(200, 200, clWhite32);
+    TTrueTypeFont font;
+    TText32 text;
+    text.SetAngle(45);
+    text.Draw(b, QRectF(20, 20, 160, 160), QStringLiteral("Turned"), font, clBlack32,
+        TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
+    const QRect ink = InkBounds(b, clWhite32);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.width(), ink.height(), 12); // a diagonal run of text
+    TBitmap32 c(100, 50, clWhite32);
+    TText32 upright;
+    DrawGlyphOutlines(c,
+        upright.GetEx(QRectF(0, 0, 100, 50), QStringLiteral("Hi"), font, TTextAlignH::aLeft,
+            TTextAlignV::aTop, false),
+        clBlack32);
+    EXPECT_FALSE(InkBounds(c, clWhite32).isEmpty());
 }
