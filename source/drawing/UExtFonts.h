@@ -42,7 +42,6 @@ class TExtFontBase;
 // The class of a font: its registry key and how to make an instance.
 struct TExtFontClassInfo
 {
-    const char* ClassName;
     std::unique_ptr<TExtFontBase> (*Create)();
 };
 using TExtFontClass = const TExtFontClassInfo*;
@@ -112,6 +111,43 @@ private:
     std::vector<int> FFiltered;
     QHash<QString, int> FIndexOfName; // name -> first index in table order
     QHash<char16_t, int> FIndexOfUnicode; // code point -> first index in table order
+};
+
+// What a built-in font is: names, its file and its generated glyph table.
+struct TExtFontDescription
+{
+    const char* Prefix;
+    const char* FontName;
+    const char* FixedCategory;
+    const char* ResName; // empty for a system font
+    std::span<const TExtFontBase::TGlyphRow> Glyphs;
+};
+
+// A built-in font class: TFont gives its description (static Description()).
+template <class TFont> class TExtFontOf : public TExtFontBase
+{
+public:
+    [[nodiscard]] static TExtFontClass StaticClass()
+    {
+        static const TExtFontClassInfo info { [] {
+            return std::unique_ptr<TExtFontBase>(std::make_unique<TFont>());
+        } };
+        return &info;
+    }
+    [[nodiscard]] TExtFontClass Class() const override { return StaticClass(); }
+    [[nodiscard]] QString GetFontResName() const override
+    {
+        return QString::fromLatin1(TFont::Description().ResName);
+    }
+
+protected:
+    void LoadChars() override
+    {
+        const TExtFontDescription& d = TFont::Description();
+        SetNames(QString::fromLatin1(d.Prefix), QString::fromLatin1(d.FontName),
+            QString::fromLatin1(d.FixedCategory));
+        AddGlyphRows(d.Glyphs);
+    }
 };
 
 class TExtFonts

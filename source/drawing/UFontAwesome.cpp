@@ -8,21 +8,9 @@ constexpr TExtFontBase::TGlyphRow Glyphs[] = {
 
 } // namespace
 
-TExtFontClass TFontAwesome::StaticClass()
+const TExtFontDescription& TFontAwesome::Description()
 {
-    static const TExtFontClassInfo info { "TFontAwesome",
-        [] { return std::unique_ptr<TExtFontBase>(std::make_unique<TFontAwesome>()); } };
-    return &info;
-}
-
-QString TFontAwesome::GetFontResName() const
-{
-    return QStringLiteral("FontAwesome/fontawesome-webfont.ttf");
-}
-
-void TFontAwesome::LoadChars()
-{
-    SetNames(
-        QStringLiteral("fa-"), QStringLiteral("FontAwesome"), QStringLiteral("FontAwesome Icons"));
-    AddGlyphRows(Glyphs);
+    static const TExtFontDescription description { "fa-", "FontAwesome", "FontAwesome Icons",
+        "FontAwesome/fontawesome-webfont.ttf", Glyphs };
+    return description;
 }

@@ -10,20 +10,8 @@ constexpr TExtFontBase::TGlyphRow Glyphs[] = {
 
 } // namespace
 
-TExtFontClass TFontCommon::StaticClass()
+const TExtFontDescription& TFontCommon::Description()
 {
-    static const TExtFontClassInfo info { "TFontCommon",
-        [] { return std::unique_ptr<TExtFontBase>(std::make_unique<TFontCommon>()); } };
-    return &info;
-}
-
-QString TFontCommon::GetFontResName() const
-{
-    return QString();
-}
-
-void TFontCommon::LoadChars()
-{
-    SetNames(QStringLiteral("co-"), QStringLiteral("Tahoma"), QStringLiteral("Common"));
-    AddGlyphRows(Glyphs);
+    static const TExtFontDescription description { "co-", "Tahoma", "Common", "", Glyphs };
+    return description;
 }

@@ -4,13 +4,8 @@
 
 #include "source/drawing/UExtFonts.h"
 
-class TFontCommon : public TExtFontBase
+class TFontCommon : public TExtFontOf<TFontCommon>
 {
 public:
-    [[nodiscard]] static TExtFontClass StaticClass();
-    [[nodiscard]] TExtFontClass Class() const override { return StaticClass(); }
-    [[nodiscard]] QString GetFontResName() const override;
-
-protected:
-    void LoadChars() override;
+    [[nodiscard]] static const TExtFontDescription& Description();
 };

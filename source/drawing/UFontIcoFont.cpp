@@ -8,20 +8,9 @@ constexpr TExtFontBase::TGlyphRow Glyphs[] = {
 
 } // namespace
 
-TExtFontClass TFontIcoFont::StaticClass()
+const TExtFontDescription& TFontIcoFont::Description()
 {
-    static const TExtFontClassInfo info { "TFontIcoFont",
-        [] { return std::unique_ptr<TExtFontBase>(std::make_unique<TFontIcoFont>()); } };
-    return &info;
-}
-
-QString TFontIcoFont::GetFontResName() const
-{
-    return QStringLiteral("IcoFont/icofont.ttf");
-}
-
-void TFontIcoFont::LoadChars()
-{
-    SetNames(QStringLiteral("icofont-"), QStringLiteral("IcoFont"), QStringLiteral("IcoFont"));
-    AddGlyphRows(Glyphs);
+    static const TExtFontDescription description { "icofont-", "IcoFont", "IcoFont",
+        "IcoFont/icofont.ttf", Glyphs };
+    return description;
 }

@@ -4,13 +4,8 @@
 
 #include "source/drawing/UExtFonts.h"
 
-class TFontIcoFont : public TExtFontBase
+class TFontIcoFont : public TExtFontOf<TFontIcoFont>
 {
 public:
-    [[nodiscard]] static TExtFontClass StaticClass();
-    [[nodiscard]] TExtFontClass Class() const override { return StaticClass(); }
-    [[nodiscard]] QString GetFontResName() const override;
-
-protected:
-    void LoadChars() override;
+    [[nodiscard]] static const TExtFontDescription& Description();
 };

@@ -8,21 +8,9 @@ constexpr TExtFontBase::TGlyphRow Glyphs[] = {
 
 } // namespace
 
-TExtFontClass TFontWeatherIcons::StaticClass()
+const TExtFontDescription& TFontWeatherIcons::Description()
 {
-    static const TExtFontClassInfo info { "TFontWeatherIcons",
-        [] { return std::unique_ptr<TExtFontBase>(std::make_unique<TFontWeatherIcons>()); } };
-    return &info;
-}
-
-QString TFontWeatherIcons::GetFontResName() const
-{
-    return QStringLiteral("WeatherIcons/weathericons-regular-webfont.ttf");
-}
-
-void TFontWeatherIcons::LoadChars()
-{
-    SetNames(
-        QStringLiteral("wi-"), QStringLiteral("Weather Icons"), QStringLiteral("Weather Icons"));
-    AddGlyphRows(Glyphs);
+    static const TExtFontDescription description { "wi-", "Weather Icons", "Weather Icons",
+        "WeatherIcons/weathericons-regular-webfont.ttf", Glyphs };
+    return description;
 }

@@ -4,13 +4,8 @@
 
 #include "source/drawing/UExtFonts.h"
 
-class TFontWeatherIcons : public TExtFontBase
+class TFontWeatherIcons : public TExtFontOf<TFontWeatherIcons>
 {
 public:
-    [[nodiscard]] static TExtFontClass StaticClass();
-    [[nodiscard]] TExtFontClass Class() const override { return StaticClass(); }
-    [[nodiscard]] QString GetFontResName() const override;
-
-protected:
-    void LoadChars() override;
+    [[nodiscard]] static const TExtFontDescription& Description();
 };
