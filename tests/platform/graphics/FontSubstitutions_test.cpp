@@ -25,5 +25,6 @@ TEST(FontSubstitutions, WindowsFamiliesAreDrawnWithInstalledFontsAndKeepTheirNam
             << c.Family << " is drawn with " << QFontInfo(font).family().toStdString();
         EXPECT_FALSE(QFont::substitutes(QString::fromLatin1(c.Family)).isEmpty());
     }
-    EXPECT_EQ(QFont::substitutes(QStringLiteral("Tahoma")).count(QStringLiteral("DejaVu Sans")), 1);
+    // The second call replaced the list instead of adding to it.
+    EXPECT_EQ(QFont::substitutes(QStringLiteral("Tahoma")).size(), 3);
 }
