@@ -152,6 +152,25 @@ TEST_F(IconFonts, CategoriesFilterWholeNames)
     EXPECT_TRUE(categories.contains(QStringLiteral("Web Application")));
 }
 
+TEST_F(IconFonts, FontAwesomeCategoriesHaveTheirCounts)
+{
+    TExtFontBase& awesome = Font(TFontAwesome::StaticClass());
+    const std::pair<const char*, int> counts[] = { { "Accessibility", 15 }, { "Brand", 174 },
+        { "Chart", 4 }, { "Currency", 13 }, { "Directional", 49 }, { "File Type", 13 },
+        { "Form Control", 11 }, { "Gender", 13 }, { "Hand", 15 }, { "Medical", 11 },
+        { "Payment", 12 }, { "Spinner", 4 }, { "Text Editor", 38 }, { "Transportation", 15 },
+        { "Video Player", 21 }, { "Other", 294 } };
+    for (const auto& [category, count] : counts)
+        EXPECT_EQ(awesome.FilteredCount(QString::fromLatin1(category)), count) << category;
+    const int payment = awesome.FilteredCount(QStringLiteral("Payment"));
+    QStringList names;
+    for (int i = 0; i < payment; ++i)
+        names.append(awesome.GetFilteredChar(i).Name);
+    EXPECT_TRUE(names.contains(QStringLiteral("fa-cc-jcb")));
+    EXPECT_EQ(awesome.GetChar(awesome.GetIndexOfUnicode(0xF1F0)).Category,
+        u";FontAwesome Icons;Brand;Payment;"); // cc-visa
+}
+
 TEST_F(IconFonts, BadIndexesRaiseIndexOutOfBound)
 {
     TExtFontBase& common = Font(TFontCommon::StaticClass());
