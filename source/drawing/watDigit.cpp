@@ -50,8 +50,10 @@ std::uint16_t TwatDigit::SegmentMask(QChar character)
     return 0;
 }
 
-QRect TwatDigit::SegmentBox(int segment, const QRect& r, int lw)
+QRect TwatDigit::SegmentBox(int segment, const QRect& destinationRect, int lineWidth)
 {
+    const QRect& r = destinationRect;
+    const int lw = lineWidth;
     // Right and bottom are exclusive edges, as in the rectangle the caller gives.
     const int left = r.left();
     const int top = r.top();
