@@ -239,7 +239,8 @@ int TTimeTimerBitmap::MinutesOfDialAngle(double dialAngle, int maxMinutes, bool 
             break;
         }
     if (snap) {
-        result = int(Delphi::Round(double(result) / maxMinutes * (maxMinutes / 5))) * 5;
+        const int fiveMinuteSteps = maxMinutes / 5; // whole steps of the dial
+        result = int(Delphi::Round(double(result) / maxMinutes * fiveMinuteSteps)) * 5;
         if (result == 0)
             result = maxMinutes;
     }
