@@ -8,6 +8,8 @@ cd "$(dirname "$0")"
 
 BUILD_DIR=${ORDANIX_BUILD_DIR:-build/release}
 ./scripts/build.sh "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DORDANIX_TESTS=OFF -- ordanix
+# The icon fonts, from registry packages into the program folder.
+./scripts/fetch-icon-fonts.sh "$BUILD_DIR/bin"
 # The open symbol library (OpenMoji), built from registry packages into the program folder.
 ./scripts/fetch-openmoji.sh "$BUILD_DIR/bin"
 

@@ -11,6 +11,8 @@ BUILD_DIR=${ORDANIX_TEST_BUILD_DIR:-build/test}
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" \
   -DORDANIX_SANITIZE=ON
+# The icon fonts beside the program: the drawing tests load them.
+./scripts/fetch-icon-fonts.sh "$BUILD_DIR/bin"
 
 # Services the tests talk to (database server on loopback, printers...) are started here, with
 # their state in a folder of this run only, and stopped when the script ends.

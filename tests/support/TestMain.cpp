@@ -2,6 +2,7 @@
 // internal checks turned into test failures.
 
 #include "platform/base/UAssert.h"
+#include "platform/graphics/FontSubstitutions.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
+    InstallFontSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);
     ox::SetAssertHandler(&FailOnAssert);
     return RUN_ALL_TESTS();
