@@ -5,6 +5,8 @@
 
 #include <QAction>
 
+#include <iterator>
+
 namespace {
 
 using TContext = TMainCommandContext;
@@ -63,7 +65,7 @@ bool NotLogonMode(const TContext& c)
 }
 
 // The rules, in the order of TMainCommand.
-const TRule Rules[] = {
+constexpr TRule Rules[] = {
     { C::FileNew, "mniFileNew", true },
     { C::FilePageNew, "mniFilePageNew", true, Expert },
     { C::FileLoad, "mniFileLoad", true, [](const TContext& c) { return !c.AllowDatabaseSave; } },

@@ -3,7 +3,9 @@
 #include "source/db/UDB_Settings.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/db/UOrdanixGlobals.h"
+#include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
+#include "source/db/USettings.h"
 #include "source/sheets/USheetList.h"
 #include "source/foundation/UGuoid.h"
 
@@ -109,6 +111,7 @@ TStartupServices::TStartupServices(TDB_Interface& db, const TSettingReader& read
     sheets.Store = FSheetStore.get();
     sheets.LoggedinUserID = [] { return GetLoggedinUser().ID(); };
     sheets.IsLoggedinUserAdministrator = [] { return IsLoggedinUserAdministrator(); };
+    SemioSheetServices().PhotoDir = [] { return SettingsInstance().GetSemioPhotoDir(); };
 }
 
 TStartupServices::~TStartupServices()
@@ -117,6 +120,7 @@ TStartupServices::~TStartupServices()
     sheets.Store = nullptr;
     sheets.LoggedinUserID = {};
     sheets.IsLoggedinUserAdministrator = {};
+    SemioSheetServices().PhotoDir = {};
     SetTranslatorSettings({});
     SetInternetServices({});
     SetProgramAddresses({});

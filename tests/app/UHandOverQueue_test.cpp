@@ -45,9 +45,11 @@ TEST(HandOverQueueTest, KeepsExistingFilesInOrderAndDropsSwitches)
         { dir.path(), false }, // a folder is no file
         { second, true },
     };
+    const QString oldCurrent = QDir::currentPath();
     QDir::setCurrent(dir.path());
     for (const Case& c : cases)
         EXPECT_EQ(queue.AddParam(c.Param), c.Queued) << c.Param.toStdString();
+    QDir::setCurrent(oldCurrent);
     EXPECT_TRUE(QFile::exists(dashed));
 
     EXPECT_EQ(queued, 2);

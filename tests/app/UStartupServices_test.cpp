@@ -1,5 +1,11 @@
 #include "source/app/UStartupServices.h"
 
+#include "source/db/UDB_Settings.h"
+#include "source/db/UDB_Synchronize.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/USheetList.h"
+#include "tests/db/SettingsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QHash>
@@ -58,4 +64,28 @@ TEST(StartupServicesTest, OpenedPagesMustBeHttpsAddresses)
     EXPECT_EQ(
         ReadProgramAddresses(ReaderOf({ { "AddressContactMail", "not a mail" } })).ContactMail,
         TProgramAddresses().ContactMail);
+}
+
+// After the login the services read the program-wide settings of the database, and give
+// everything back at the end of the run.
+TEST(StartupServicesTest, TheRunsServicesComeFromTheDatabase)
+{
+    settingstest::TSettingsDatabase database;
+    ASSERT_TRUE(SettingsSetString(database.DB(), QStringLiteral("TranslatorMyMemoryKey"),
+        EmptyGuoid, EmptyGuoid, QStringLiteral("stored key")));
+    ASSERT_TRUE(SettingsSetString(database.DB(), QStringLiteral("AddressNimbara"), EmptyGuoid,
+        EmptyGuoid, QStringLiteral("https://cloud.example.org")));
+    {
+        const TStartupServices services(database.DB(), DatabaseSettingReader(database.DB()));
+        EXPECT_EQ(TranslatorSettings().MyMemoryKey, QStringLiteral("stored key"));
+        EXPECT_EQ(TranslatorSettings().MicrosoftAppId, TTranslatorSettings().MicrosoftAppId);
+        EXPECT_EQ(ProgramAddresses().Nimbara, QStringLiteral("https://cloud.example.org"));
+        EXPECT_NE(SheetServices().Store, nullptr);
+        ASSERT_TRUE(SheetServices().LoggedinUserID);
+        ASSERT_TRUE(SemioSheetServices().PhotoDir);
+    }
+    EXPECT_EQ(SheetServices().Store, nullptr);
+    EXPECT_FALSE(SheetServices().LoggedinUserID);
+    EXPECT_TRUE(TranslatorSettings().MyMemoryKey.isEmpty());
+    EXPECT_EQ(ProgramAddresses().Nimbara, TProgramAddresses().Nimbara);
 }

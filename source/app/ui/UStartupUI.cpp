@@ -364,7 +364,7 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         InstallWindowsLoginRightsEnvironment();
     };
     c.ApplyComputerLanguage = ApplySettingsLanguage;
-    c.LoadConfigFileSemioDir = LoadConfigFileSemioDir;
+    c.LoadConfigFileSemioDir = ::LoadConfigFileSemioDir;
     c.SetApplicationTitle = [] { QApplication::setApplicationDisplayName(_("Ordanix")); };
     c.Login = [] { return LoginUser(true); };
     c.AfterLogin = [&run] {

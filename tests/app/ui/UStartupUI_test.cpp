@@ -3,6 +3,7 @@
 #include "source/app/UHandOverQueue.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UOrdanixGlobals.h"
+#include "source/db/ui/UDatabaseStartupUI.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "platform/base/UException.h"
 #include "source/foundation/ui/UUtilsForms.h"
@@ -51,6 +52,7 @@ private:
 
 TEST(StartupMessengerTest, PrinterFailuresOfferOnlyAbort)
 {
+    InstallDatabaseStartupUI();
     TShownMessages messages;
     TStartupMessenger messenger;
     messenger.ShowAbortError(QStringLiteral("There is currently no printer installed."));
