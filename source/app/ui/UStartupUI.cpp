@@ -10,6 +10,7 @@
 #include "source/app/ui/UTipDialog.h"
 #include "source/app/ui/UfrmAbout.h"
 
+#include "platform/base/UException.h"
 #include "platform/i18n/Gettext.h"
 #include "platform/shell/QuitOnSignal.h"
 #include "platform/shell/SingleInstance.h"
