@@ -13,7 +13,7 @@ THandOverQueue::THandOverQueue(QObject* parent)
 
 bool THandOverQueue::AddParam(const QString& param)
 {
-    const QString name = Trim(param);
+    const QString name = Delphi::Trim(param);
     // Absolute paths begin with '/', so only '-' starts a switch here.
     if (name.isEmpty() || name.startsWith(u'-') || !FileExists(name))
         return false;

@@ -167,7 +167,7 @@ bool TStartupSequence::CheckInstallFolder(const QString& folder)
         return true;
     if (C.Messenger)
         C.Messenger->ShowInstallationError(
-            Format(_("Error in installation, no \"%s\" folder found."),
+            Delphi::Format(_("Error in installation, no \"%s\" folder found."),
                 { QDir::toNativeSeparators(folder) }));
     return false;
 }

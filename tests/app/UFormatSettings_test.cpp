@@ -22,8 +22,8 @@ TEST(FormatSettingsTest, NumbersAreWrittenWithAPointUnderAGermanLocale)
     bool ok = false;
     EXPECT_DOUBLE_EQ(QLocale().toDouble(QStringLiteral("2.75"), &ok), 2.75);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(FloatToStr(0.1), QStringLiteral("0.1"));
-    EXPECT_EQ(Format(QStringLiteral("%.2f"), { 3.14159 }), QStringLiteral("3.14"));
+    EXPECT_EQ(Delphi::FloatToStr(0.1), QStringLiteral("0.1"));
+    EXPECT_EQ(Delphi::Format(QStringLiteral("%.2f"), { 3.14159 }), QStringLiteral("3.14"));
     EXPECT_EQ(FormatShortTime(QTime(9, 5, 59)), QStringLiteral("09:05"));
     EXPECT_EQ(FormatSettings().DecimalSeparator, QChar(u'.'));
     EXPECT_EQ(FormatSettings().ThousandSeparator, QChar(u','));

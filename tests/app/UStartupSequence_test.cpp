@@ -133,7 +133,7 @@ public:
         return c;
     }
 
-    TStartupResult Run()
+    TStartupResult RunStartup()
     {
         TStartupSequence sequence(Collaborators());
         return sequence.Run();
@@ -147,7 +147,7 @@ class StartupSequenceTest : public ::testing::Test, public TStartupHarness
 TEST_F(StartupSequenceTest, RunsEveryStepInOrderAndLogsThePhases)
 {
     Arguments = QStringList { QStringLiteral("/home/u/a.oxzip") };
-    const TStartupResult result = Run();
+    const TStartupResult result = RunStartup();
 
     EXPECT_EQ(result.Outcome, TStartupOutcome::Ran);
     EXPECT_EQ(result.ExitCode, 0);
@@ -231,7 +231,7 @@ TEST_F(StartupSequenceTest, EveryFailureGivesItsMessageAndExitCode)
         SCOPED_TRACE(c.Name);
         TStartupHarness t;
         c.Arrange(t);
-        const TStartupResult result = t.Run();
+        const TStartupResult result = t.RunStartup();
         EXPECT_EQ(result.Outcome, c.Outcome);
         EXPECT_EQ(result.ExitCode, c.ExitCode);
         EXPECT_EQ(t.Messenger.Shown, c.Shown.isEmpty() ? QStringList() : QStringList { c.Shown });
@@ -248,7 +248,7 @@ TEST_F(StartupSequenceTest, InstallationIsCheckedBeforeTheInstanceLock)
 {
     MissingFolders = QStringList { QStringLiteral("/opt/ordanix/png") };
     Guard.OtherInstanceRuns = true;
-    EXPECT_EQ(Run().Outcome, TStartupOutcome::InstallationError);
+    EXPECT_EQ(RunStartup().Outcome, TStartupOutcome::InstallationError);
     EXPECT_TRUE(Guard.Locks.isEmpty());
     EXPECT_TRUE(Guard.HandOvers.isEmpty());
 }
@@ -257,7 +257,7 @@ TEST_F(StartupSequenceTest, ASecondStartHandsItsParametersOverAndEnds)
 {
     Guard.OtherInstanceRuns = true;
     Arguments = QStringList { QStringLiteral("/home/u/a.oxzip"), QStringLiteral("-x") };
-    const TStartupResult result = Run();
+    const TStartupResult result = RunStartup();
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(Guard.HandOvers, QList<QStringList> { Arguments });
     EXPECT_EQ(Guard.Listens, 0);
@@ -268,7 +268,7 @@ TEST_F(StartupSequenceTest, WithMultiNoLockIsTakenAndNothingIsServed)
 {
     Guard.OtherInstanceRuns = true;
     Arguments = QStringList { QStringLiteral("-MULTI") };
-    EXPECT_EQ(Run().Outcome, TStartupOutcome::Ran);
+    EXPECT_EQ(RunStartup().Outcome, TStartupOutcome::Ran);
     EXPECT_TRUE(Guard.Locks.isEmpty());
     EXPECT_EQ(Guard.Listens, 0);
 }

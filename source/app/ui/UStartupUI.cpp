@@ -156,7 +156,7 @@ TStatusTexts ProgramStatusTexts()
             user += QStringLiteral("::")
                 + (name.isEmpty() ? TWindowsLoginUser::GetNoUsername() : name);
         }
-        texts.User = Format(_("User: %s"), { user });
+        texts.User = Delphi::Format(_("User: %s"), { user });
     }
     if (IsDB_InterfaceAssigned()) {
         const TOXConnectionInfo& info = GetDB_Interface().ConnectionInfo();

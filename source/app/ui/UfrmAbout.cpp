@@ -57,7 +57,7 @@ const TTranslators Translators[] = {
 QString AboutVersionText()
 {
     const TProgramVersion v = ProgramVersion();
-    return Format(_("Version %d.%d.%d.%d"), { v.Major, v.Minor, v.Release, v.Build });
+    return Delphi::Format(_("Version %d.%d.%d.%d"), { v.Major, v.Minor, v.Release, v.Build });
 }
 
 QLabel* TfrmAbout::AddLink(const char* name, const QString& caption, const QString& address)

@@ -127,11 +127,12 @@ void TfrmSemioSheets::BuildMenus()
     AddCommand(file, C::FileOXWSearch, _("Semiosheets Online Search..."));
     QMenu* share = file->addMenu(_("Share on") + u' ' + site);
     SetMenuCommand(share, C::FileOXWShare);
+    AddCommand(share, C::FileOXWUpload,
+        Delphi::Format(_("Share the selected semiosheets on %s"), { site }));
+    AddCommand(share, C::FileOXWDelete,
+        Delphi::Format(_("Remove the selected semiosheets from %s"), { site }));
     AddCommand(
-        share, C::FileOXWUpload, Format(_("Share the selected semiosheets on %s"), { site }));
-    AddCommand(
-        share, C::FileOXWDelete, Format(_("Remove the selected semiosheets from %s"), { site }));
-    AddCommand(share, C::FileOXWDeleteAll, Format(_("Remove all semiosheets from %s"), { site }));
+        share, C::FileOXWDeleteAll, Delphi::Format(_("Remove all semiosheets from %s"), { site }));
     AddCommand(
         file, C::FileSendEmail, _("Send Sheets by Email..."), QKeySequence(Qt::CTRL | Qt::Key_M));
     AddCommand(file, C::FileSendEmailPDF, _("Send Sheet by Email as PDF..."));
