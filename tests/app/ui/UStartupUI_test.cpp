@@ -2,6 +2,7 @@
 
 #include "source/app/UHandOverQueue.h"
 #include "source/db/UDB_Interface.h"
+#include "source/db/UDB_Synchronize.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/db/ui/UDatabaseStartupUI.h"
 #include "source/foundation/ui/UDialogRunner.h"

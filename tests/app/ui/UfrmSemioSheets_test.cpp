@@ -133,6 +133,7 @@ TEST_F(MainWindowTest, OpeningAMenuReevaluatesTheRules)
     TfrmSemioSheets window(Services());
     const int before = window.CommandUpdates();
     Context.ControllerPresent = true;
+    Context.ExpertMode = true; // hidden actions also read as disabled
     Q_EMIT window.WindowsMenu()->aboutToShow();
     EXPECT_EQ(window.CommandUpdates(), before + 1);
     EXPECT_TRUE(window.Action(C::WindowsCategoryList)->isEnabled());
