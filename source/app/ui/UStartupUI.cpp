@@ -29,6 +29,7 @@
 #include "source/db/UWindowsLoginUser.h"
 #include "source/db/ui/UDBWdwState.h"
 #include "source/db/ui/UDatabaseStartupUI.h"
+#include "source/symbols/ui/UImportUserSemiosGUI.h"
 #include "source/symbols/ui/USemioListCommands.h"
 #include "source/symbols/ui/UfrmSelectSymbolsSets.h"
 #include "source/symbols/ui/UfrmSemioList.h"
@@ -263,6 +264,8 @@ void StartSemioLibrary(std::unique_ptr<TDBSemioSettingStore>& store)
     QString message;
     if (!StartSemioCatalogue(SemioStartupPathsFromSettings(), store.get(), message))
         ShowMessageDlg(message, mtWarning, { mbOK }, 0);
+    // Archives and folders dropped on the browser extend the user's package in the database.
+    InstallSymbolSetImport(store.get());
     (void)SetSymbolSetListFiller([] {
         TSymbolSetList sets;
         FillSymbolSetList(sets, false, true, true);
@@ -299,6 +302,7 @@ void ShutDown(TRunState& run)
     CloseSemioBrowsers();
     SetWindowStateFactory({});
     (void)SetSymbolSetListFiller({});
+    InstallSymbolSetImport(nullptr);
     StopSemioCatalogue();
     run.SemioStore.reset();
     run.Services.reset();
