@@ -1,0 +1,208 @@
+#include "source/app/UStartupSequence.h"
+
+#include "source/app/UHandOverQueue.h"
+
+#include "platform/i18n/Gettext.h"
+#include "platform/shell/WindowMessages.h"
+#include "source/db/USettings.h"
+#include "source/foundation/UDelphi.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+bool DefaultFolderExists(const QString& folder)
+{
+    // Links are followed: an installation may link its folders from elsewhere.
+    return QFileInfo(folder).isDir();
+}
+
+std::function<qint64()> DefaultClock()
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    return [timer] { return timer->elapsed(); };
+}
+
+} // namespace
+
+TStartupSequence::TStartupSequence(TStartupCollaborators collaborators)
+    : C(std::move(collaborators))
+{
+    if (!C.FolderExists)
+        C.FolderExists = DefaultFolderExists;
+    if (!C.ClockMs)
+        C.ClockMs = DefaultClock();
+}
+
+void TStartupSequence::Call(const std::function<void()>& step)
+{
+    if (step)
+        step();
+}
+
+void TStartupSequence::Phase(TStartupResult& result, const char* name)
+{
+    const qint64 now = C.ClockMs();
+    result.Phases.append({ QString::fromLatin1(name), now - FPhaseStart });
+    FPhaseStart = now;
+}
+
+TStartupResult TStartupSequence::Run()
+{
+    TStartupResult result;
+    FPhaseStart = C.ClockMs();
+    try {
+        RunToEnd(result);
+    } catch (...) {
+        Call(C.ShutDown);
+        throw;
+    }
+    Call(C.ShutDown);
+    return result;
+}
+
+void TStartupSequence::RunToEnd(TStartupResult& result)
+{
+    const auto stop = [&result](TStartupOutcome outcome, int exitCode) {
+        result.Outcome = outcome;
+        result.ExitCode = exitCode;
+    };
+
+    if (C.Initialisation)
+        (void)C.Initialisation->Run(C.Registrations);
+    Phase(result, "registrations");
+
+    if (!CheckStartupRequirements(result))
+        return;
+    Phase(result, "checks");
+
+    Call(C.FixFormats);
+    Call(C.PrepareTranslation);
+    Phase(result, "translation");
+
+    if (!OpenDatabase(result))
+        return;
+    Call(C.DatabaseOpened);
+    Call(C.ApplyComputerLanguage);
+    Call(C.LoadConfigFileSemioDir);
+    Call(C.SetApplicationTitle);
+    Phase(result, "database");
+
+    if (!C.Login || !C.Login()) {
+        Phase(result, "login");
+        stop(TStartupOutcome::LoginCancelled, 0);
+        return;
+    }
+    Phase(result, "login");
+
+    Call(C.AfterLogin);
+    Call(C.ShowMainWindow);
+    Phase(result, "main window");
+    if (C.Log)
+        C.Log(QStringLiteral("Start-up: ") + PhasesText(result.Phases));
+
+    const int loopCode = C.RunEventLoop ? C.RunEventLoop() : 0;
+    stop(TStartupOutcome::Ran, loopCode);
+}
+
+bool TStartupSequence::CheckStartupRequirements(TStartupResult& result)
+{
+    FActivationMessage = RegisterWindowMessage(QString::fromLatin1(ActivationMessageName));
+
+    // The installation is checked before the instance lock: a damaged installation reports
+    // itself even while another instance runs.
+    if (!CheckInstallFolder(C.ProgramDir + QStringLiteral("png"))
+        || !CheckInstallFolder(C.LocaleDir)) {
+        result.Outcome = TStartupOutcome::InstallationError;
+        result.ExitCode = 1;
+        return false;
+    }
+
+    if (!FindCmdLineSwitch(C.Arguments, QStringLiteral("multi")) && C.InstanceGuard) {
+        const QString name = QString::fromLatin1(SingleInstanceName);
+        if (!C.InstanceGuard->TakeLock(name)) {
+            // Whether or not the first instance took the parameters, this start ends here.
+            (void)C.InstanceGuard->HandOver(name, C.Arguments);
+            result.Outcome = TStartupOutcome::OtherInstance;
+            result.ExitCode = 0;
+            return false;
+        }
+        if (C.HandOver)
+            C.InstanceGuard->Listen(name, *C.HandOver);
+    }
+
+    if (C.Printers) {
+        if (C.Printers->PrinterNames().isEmpty()) {
+            if (C.Messenger)
+                C.Messenger->ShowAbortError(_("There is currently no printer installed, please "
+                                              "install a printer before running Ordanix."));
+            result.Outcome = TStartupOutcome::NoPrinter;
+            result.ExitCode = 1;
+            return false;
+        }
+        try {
+            C.Printers->ReadDefaultPrinterOrientation();
+        } catch (...) {
+            if (C.Messenger)
+                C.Messenger->ShowAbortError(
+                    _("There is currently no default printer selected, please select a "
+                      "default printer before running Ordanix."));
+            result.Outcome = TStartupOutcome::NoDefaultPrinter;
+            result.ExitCode = 1;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TStartupSequence::CheckInstallFolder(const QString& folder)
+{
+    if (C.FolderExists(folder))
+        return true;
+    if (C.Messenger)
+        C.Messenger->ShowInstallationError(
+            Delphi::Format(_("Error in installation, no \"%s\" folder found."),
+                { QDir::toNativeSeparators(folder) }));
+    return false;
+}
+
+bool TStartupSequence::OpenDatabase(TStartupResult& result)
+{
+    try {
+        if (C.OpenDatabase && C.OpenDatabase() == TDatabaseOpening::IdReset) {
+            result.Outcome = TStartupOutcome::DatabaseIdReset;
+            result.ExitCode = 0;
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        if (C.Messenger)
+            C.Messenger->ShowDatabaseError(_("Unable to connect with the database. Error:"), e);
+    }
+    result.Outcome = TStartupOutcome::DatabaseRefused;
+    result.ExitCode = 1;
+    return false;
+}
+
+QString TStartupSequence::PhasesText(const QList<TStartupPhase>& phases)
+{
+    QStringList parts;
+    qint64 total = 0;
+    qint64 login = 0;
+    for (const TStartupPhase& phase : phases) {
+        parts.append(QStringLiteral("%1 %2 ms").arg(phase.Name).arg(phase.Ms));
+        total += phase.Ms;
+        if (phase.Name == u"login")
+            login = phase.Ms;
+    }
+    return parts.join(QStringLiteral(", "))
+        + QStringLiteral("; main window after %1 ms without the %2 ms of the login")
+              .arg(total - login)
+              .arg(login);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// The program's application object. Exceptions must not escape an event handler into Qt
+// (that ends the program): every event is delivered inside a guard, and what escapes a
+// handler is shown in the program's message dialog as the database error reporter words it.
+// Exception classes on the ignore list (the formula evaluator's) and the silent abort are not
+// shown at all.
+
+#include "source/db/UDatabase.h"
+
+#include <QApplication>
+
+#include <exception>
+#include <functional>
+
+class TOrdanixApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    TOrdanixApplication(int& argc, char** argv);
+    ~TOrdanixApplication() override;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// What happens to an exception that escaped an event handler (the display can be replaced by
+// tests). The ignore list holds exact classes.
+struct TEventErrorHandling
+{
+    TExceptClassList Ignored;
+    std::function<void(const std::exception& error, const TExceptClassList& ignored)> Show;
+};
+void SetEventErrorHandling(TEventErrorHandling handling);
+[[nodiscard]] const TEventErrorHandling& EventErrorHandling();
+
+// Shows the exception in flight (called from a catch block); never raises.
+void ShowEscapedException(std::exception_ptr error);
+
+// Runs one delivery with the guard of notify: false when it raised.
+template <typename F> bool DeliverGuarded(F&& deliver, bool& result)
+{
+    try {
+        result = deliver();
+        return true;
+    } catch (...) {
+        ShowEscapedException(std::current_exception());
+        result = false;
+        return false;
+    }
+}

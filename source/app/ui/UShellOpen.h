@@ -1,0 +1,17 @@
+#pragma once
+
+// Opens the web pages and mail addresses the program shows the user (links in tips, the about
+// box, the status bar). Only https, http and mailto addresses are opened; anything else is
+// refused, so a changed setting or text can never start a program or open a local file.
+
+#include <QString>
+
+#include <functional>
+
+// True when the address was handed to the desktop.
+bool ShellOpenAddress(const QString& address);
+[[nodiscard]] bool IsOpenableAddress(const QString& address);
+
+// Tests catch the addresses instead of starting a browser. Gives the previous opener back.
+using TAddressOpener = std::function<bool(const QString& address)>;
+TAddressOpener SetAddressOpener(TAddressOpener opener);

@@ -1,0 +1,412 @@
+#include "source/app/ui/UStartupUI.h"
+
+#include "source/app/UFormatSettings.h"
+#include "source/app/UHandOverQueue.h"
+#include "source/app/UProgramVersion.h"
+#include "source/app/UStartupServices.h"
+#include "source/app/UStartupTips.h"
+#include "source/app/ui/UOrdanixApplication.h"
+#include "source/app/ui/UShellOpen.h"
+#include "source/app/ui/UTipDialog.h"
+#include "source/app/ui/UfrmAbout.h"
+
+#include "platform/base/UException.h"
+#include "platform/i18n/Gettext.h"
+#include "platform/shell/QuitOnSignal.h"
+#include "platform/shell/SingleInstance.h"
+#include "source/symbols/UCustomSemios.h"
+#include "source/db/UDBConnectionFile.h"
+#include "source/db/UDB_Synchronize.h"
+#include "source/db/UDatabase.h"
+#include "source/db/UOXUserInfo.h"
+#include "source/db/UOrdanixGlobals.h"
+#include "source/symbols/USemioCatalogueStartup.h"
+#include "source/symbols/USemioSettingStoreDB.h"
+#include "source/db/USettings.h"
+#include "source/db/USettingsDB.h"
+#include "source/db/USettingsDBAdmin.h"
+#include "source/db/USettingsDBUser.h"
+#include "source/db/UWindowsLoginUser.h"
+#include "source/db/ui/UDBWdwState.h"
+#include "source/db/ui/UDatabaseStartupUI.h"
+#include "source/symbols/ui/UImportUserSemiosGUI.h"
+#include "source/symbols/ui/USemioListCommands.h"
+#include "source/symbols/ui/UfrmSelectSymbolsSets.h"
+#include "source/symbols/ui/UfrmSemioList.h"
+#include "source/db/ui/UfrmUserLogin.h"
+#include "source/online/UUtilsInternet.h"
+#include "source/foundation/graphics/UBitmap32Utils.h"
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UUtilsForms.h"
+#include "source/foundation/ui/UUtilsWindows.h"
+#include "platform/i18n/languagecodes.h"
+#include "platform/graphics/FontSubstitutions.h"
+#include "source/drawing/URegisterIconFonts.h"
+#include "source/sheets/layout/UCalcExpress.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMetaObject>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QThread>
+
+#include <cstdio>
+
+// ---- printers, messages, instance ------------------------------------------------------------
+
+QStringList TSystemPrinters::PrinterNames()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+void TSystemPrinters::ReadDefaultPrinterOrientation()
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (printer.isNull())
+        throw Exception(QStringLiteral("There is no default printer."));
+    QPrinter device(printer);
+    (void)device.pageLayout().orientation();
+}
+
+void TStartupMessenger::ShowInstallationError(const QString& text)
+{
+    ShowMessageDlg(text, mtCustom, { mbOK }, 0);
+}
+
+void TStartupMessenger::ShowAbortError(const QString& text)
+{
+    ShowMessageDlg(text, mtError, { mbAbort }, 0);
+}
+
+void TStartupMessenger::ShowDatabaseError(const QString& prefix, const std::exception& error)
+{
+    ShowDatabaseErrorWithPrefix(prefix, error);
+}
+
+TSingleInstanceGuard::TSingleInstanceGuard() = default;
+TSingleInstanceGuard::~TSingleInstanceGuard() = default;
+
+bool TSingleInstanceGuard::TakeLock(const QString& name)
+{
+    return CreateSingleInstanceMutex(name);
+}
+
+bool TSingleInstanceGuard::HandOver(const QString& name, const QStringList& params)
+{
+    return ActivateOtherInstance(name, params);
+}
+
+void TSingleInstanceGuard::Listen(const QString& name, THandOverQueue& queue)
+{
+    FReceiver = std::make_unique<TSingleInstanceReceiver>();
+    FReceiver->OnEnsureRestored = [&queue] { queue.RequestRestore(); };
+    FReceiver->OnParam = [&queue](const QString& param) { (void)queue.AddParam(param); };
+    FReceiver->OnRefused = [](const QString& reason) {
+        std::fprintf(
+            stderr, "Ordanix: refused a message of another start: %s\n", qUtf8Printable(reason));
+    };
+    if (!FReceiver->Listen(name))
+        std::fprintf(stderr, "Ordanix: later starts cannot reach this one (no socket)\n");
+}
+
+// ---- the main window's view of the program ---------------------------------------------------
+
+namespace {
+
+bool IsGroupLogonType(TWindowsLoginUserType type)
+{
+    return type == wlWindowsUserName || type == wlEnvironmentVar;
+}
+
+} // namespace
+
+TMainCommandContext ProgramCommandContext()
+{
+    TMainCommandContext c;
+    TSettings& settings = SettingsInstance();
+    TSettingsUser& user = SettingsUserInstance();
+    TWindowsLoginUser& logon = WindowsLoginUserInstance();
+    const TWindowsLoginUserType logonType = logon.WindowsLoginUserType();
+    c.ExpertMode = user.GetExpertMode() == emAdvanced;
+    c.Administrator = IsLoggedinUserAdministrator();
+    c.GroupMode = TOXUserInfoStrings::UseAsGroup();
+    c.Rights = IsLoggedinUserAssigned() ? GetLoggedinUser().Rights() : TUserRights();
+    c.Portable = settings.IsPortable();
+    c.Developer = settings.IsDeveloper();
+    c.AllowEditingPageLayouts = settings.GetAllowEditingPageLayouts();
+    c.AllowDatabaseSave = logon.AllowDatabaseSave();
+    c.WindowsLogonMode = IsGroupLogonType(logonType) || logonType == wlOfficeApplication;
+    c.TranslatorAvailable = settings.IsTranslator()
+        || QFileInfo::exists(
+            GetLocaleDirectory() + QStringLiteral("/en/LC_MESSAGES/semionames.po"));
+    c.NeverCheckVersion = SettingsAdminInstance().GetLastVersionNeverCheck();
+    c.ShowSheetPreview = user.GetShowSheetPreview();
+    return c;
+}
+
+TStatusTexts ProgramStatusTexts()
+{
+    TStatusTexts texts;
+    if (IsLoggedinUserAssigned()) {
+        QString user = GetLoggedinUser().Initials();
+        TWindowsLoginUser& logon = WindowsLoginUserInstance();
+        if (IsGroupLogonType(logon.WindowsLoginUserType())) {
+            const QString name = logon.GetWindowsLoginUser();
+            user += QStringLiteral("::")
+                + (name.isEmpty() ? TWindowsLoginUser::GetNoUsername() : name);
+        }
+        texts.User = Delphi::Format(_("User: %s"), { user });
+    }
+    if (IsDB_InterfaceAssigned()) {
+        const TOXConnectionInfo& info = GetDB_Interface().ConnectionInfo();
+        texts.Database = ConnectionTypeNames().at(std::size_t(info.ConnectionType))
+            + QStringLiteral(" (") + info.DatabaseName + u')';
+    }
+    texts.Version = VersionTextWithUpdateMark(SettingsInstance().GetOnlineVersion());
+    return texts;
+}
+
+TMainWindowServices ProgramMainWindowServices()
+{
+    TMainWindowServices s;
+    s.CommandContext = ProgramCommandContext;
+    s.StatusTexts = ProgramStatusTexts;
+    s.ShowSemios = [] { (void)TfrmSemioList::ShowList(); };
+    s.ShowSemiosNewWindow = [] { (void)TfrmSemioList::ShowListNewWindow(); };
+    s.ShowFavourites = [] { (void)TfrmSemioList::ShowListFavourites(); };
+    s.SetExpertMode = [](bool expert) {
+        SettingsUserInstance().SetExpertMode(expert ? emAdvanced : emBeginner);
+    };
+    s.SwitchOnAllTips = [] { SetAllStartupTips(SettingsUserInstance(), true); };
+    s.ShowAbout = [] { TfrmAbout::Execute(QApplication::activeWindow()); };
+    s.ShowVersionInformation
+        = [] { (void)ShellOpenAddress(ProgramAddresses().VersionInformation); };
+    s.FirstShow = [] {
+        ShowStartupTips(SettingsUserInstance(), ProgramAddresses(),
+            [](const QStringList& tips, bool showAtStart) {
+                TTipDialog dialog;
+                dialog.Tips = tips;
+                dialog.ShowAtStart = showAtStart;
+                dialog.Execute(QApplication::activeWindow());
+                return dialog.ShowAtStart;
+            });
+    };
+    return s;
+}
+
+// ---- the start-up ----------------------------------------------------------------------------
+
+namespace {
+
+// The interface language before anyone logged in: the system's, when it is translated.
+void StartLanguage()
+{
+    SetForceBiDiRightToLeft(SettingsInstance().ForceBiDiRightToLeft());
+    QString code = QLocale::system().name();
+    const QStringList installed = GetInstalledLanguages("default");
+    if (!installed.contains(code))
+        code = code.left(2);
+    if (!installed.contains(code))
+        code = QStringLiteral("en");
+    UseLanguage(code);
+    ApplyLanguageDirection(code);
+}
+
+// The language of the user settings (this computer's before a login, the user's after it),
+// when it is one the program has.
+void ApplySettingsLanguage()
+{
+    const QString code = SettingsUserInstance().GetLanguage();
+    if (code.isEmpty() || !GetInstalledLanguages("default").contains(code))
+        return;
+    UseLanguage(code);
+    ApplyLanguageDirection(code);
+}
+
+// The program-wide settings come from the database once it is open; user and administrator
+// settings are read again whenever another user logs in.
+void InstallDatabaseSettings()
+{
+    SetSettingsInstance(std::make_unique<TSettingsDB>(TProgramEnvironment::FromProcess()));
+    TLoggedinUserHooks hooks;
+    hooks.ClearReadCaches = [] {
+        if (auto* user = dynamic_cast<TSettingsDBUser*>(&SettingsUserInstance()))
+            user->LoggedinUserChanged();
+        SettingsAdminInstance().ClearReadStatus();
+    };
+    SetLoggedinUserHooks(std::move(hooks));
+    (void)SetCustomSemioQuestion([](const QString& message) { return AskYesNoCancel(message); });
+}
+
+// Pictures that cannot be read and failed uploads are told to the user in the message dialog.
+// Both can happen in worker threads: the dialog is then shown by the GUI thread.
+void InstallErrorDisplays()
+{
+    const auto show = [](const QString& message) {
+        const auto display = [message] { ShowMessageDlg(message, mtError, { mbOK }, 0); };
+        if (QThread::currentThread() == qApp->thread())
+            display();
+        else
+            QMetaObject::invokeMethod(qApp, display, Qt::QueuedConnection);
+    };
+    (void)SetPictureErrorHandler(show);
+    SetInternetErrorReporter(show);
+}
+
+// The semio catalogue of the library beside the program, with the packages and hidden semios
+// of the database and the custom semios; the symbol set dialog then lists the sets present on
+// this computer. A missing library is told, and the program goes on.
+void StartSemioLibrary(std::unique_ptr<TDBSemioSettingStore>& store)
+{
+    store = std::make_unique<TDBSemioSettingStore>(GetDB_Interface());
+    QString message;
+    if (!StartSemioCatalogue(SemioStartupPathsFromSettings(), store.get(), message))
+        ShowMessageDlg(message, mtWarning, { mbOK }, 0);
+    // Archives and folders dropped on the browser extend the user's package in the database.
+    InstallSymbolSetImport(store.get());
+    (void)SetSymbolSetListFiller([] {
+        TSymbolSetList sets;
+        FillSymbolSetList(sets, false, true, true);
+        QList<TSymbolSetRow> rows;
+        for (const TSymbolSetListEntry& entry : sets)
+            rows.append({ entry.Name, entry.Number });
+        return rows;
+    });
+}
+
+// The browser windows listen to the catalogue: they go before it.
+void CloseSemioBrowsers()
+{
+    QList<QPointer<TfrmSemioList>> browsers;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* browser = qobject_cast<TfrmSemioList*>(widget))
+            browsers.append(browser);
+    for (const QPointer<TfrmSemioList>& browser : browsers)
+        delete browser.data();
+}
+
+// What lives from the start to the shutdown.
+struct TRunState
+{
+    std::unique_ptr<TQuitOnSignal> QuitOnSignal;
+    std::unique_ptr<TDBSemioSettingStore> SemioStore;
+    std::unique_ptr<TStartupServices> Services;
+    std::unique_ptr<TfrmSemioSheets> MainWindow;
+};
+
+void ShutDown(TRunState& run)
+{
+    run.MainWindow.reset();
+    CloseSemioBrowsers();
+    SetWindowStateFactory({});
+    (void)SetSymbolSetListFiller({});
+    InstallSymbolSetImport(nullptr);
+    StopSemioCatalogue([](const QString& question) { return AskYesNo(question); });
+    run.SemioStore.reset();
+    run.Services.reset();
+    FreeLoggedinUser();
+    SetSettingsUserInstance(nullptr);
+    SetSettingsAdminInstance(nullptr);
+    CloseStartupDatabase();
+    ResetOrdanixGlobals();
+    SetLoggedinUserHooks({});
+    (void)SetCustomSemioQuestion({});
+    (void)SetPictureErrorHandler({});
+    SetInternetErrorReporter({});
+    run.QuitOnSignal.reset();
+}
+
+} // namespace
+
+TStartupResult RunOrdanix(TOrdanixApplication& app)
+{
+    TRunState run;
+    TSystemPrinters printers;
+    TStartupMessenger messenger;
+    TSingleInstanceGuard guard;
+    THandOverQueue handOver;
+
+    TStartupCollaborators c;
+    c.ProgramDir = TProgramEnvironment::FromProcess().ProgramDir;
+    c.LocaleDir = GetLocaleDirectory();
+    c.Arguments = QCoreApplication::arguments().mid(1);
+    c.Initialisation = &ProgramInitialisation();
+    // The drawing-object classes enter here when the drawing objects join the program.
+    c.Registrations.RegisterIconFonts = RegisterIconFonts;
+    c.Registrations.InstallFontSubstitutions = InstallFontSubstitutions;
+    c.Registrations.CreateFormulaEvaluator = CreateFormulaEvaluator;
+    c.InstanceGuard = &guard;
+    c.Printers = &printers;
+    c.Messenger = &messenger;
+    c.HandOver = &handOver;
+    c.FixFormats = FixFormatSettings;
+    c.PrepareTranslation = [] {
+        InstallErrorDisplays();
+        InstallDatabaseSettings();
+        StartLanguage();
+        QApplication::setApplicationName(QStringLiteral("Ordanix"));
+    };
+    c.OpenDatabase = [] {
+        InstallDatabaseStartupUI();
+        try {
+            OpenStartupDatabase();
+        } catch (const TDatabaseResetIdDone&) {
+            return TDatabaseOpening::IdReset;
+        }
+        return TDatabaseOpening::Opened;
+    };
+    c.DatabaseOpened = [&run] {
+        // Asked to stop by the system (logout, shutdown, a terminal): the windows close and
+        // the usual shutdown runs. Installed once the database engine is loaded, whose own
+        // handlers would only drop the connections and leave the program running.
+        run.QuitOnSignal = std::make_unique<TQuitOnSignal>([] {
+            // A dialog asked for after this would wait for a user who is leaving: it is
+            // answered as if its window were closed.
+            (void)SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+            QApplication::closeAllWindows();
+            QApplication::quit();
+        });
+        InstallWindowsLoginRightsEnvironment();
+    };
+    c.ApplyComputerLanguage = ApplySettingsLanguage;
+    c.LoadConfigFileSemioDir = ::LoadConfigFileSemioDir;
+    c.SetApplicationTitle = [] { QApplication::setApplicationDisplayName(_("Ordanix")); };
+    c.Login = [] { return LoginUser(true); };
+    c.AfterLogin = [&run] {
+        ApplySettingsLanguage();
+        TDB_Interface::SetConnectionInfoTypeNames();
+        run.Services = std::make_unique<TStartupServices>(
+            GetDB_Interface(), DatabaseSettingReader(GetDB_Interface()));
+        StartSemioLibrary(run.SemioStore);
+        // Windows remember their place per user in the database.
+        SetWindowStateFactory(
+            [](QWidget& form, const QString& section) { (void)CreateWdwState(&form, section); });
+        TfrmSemioList::SetWindowSetup([](TfrmSemioList& form) { InstallSemioListCommands(form); });
+    };
+    c.ShowMainWindow = [&run, &handOver] {
+        run.MainWindow = std::make_unique<TfrmSemioSheets>(ProgramMainWindowServices());
+        TfrmSemioSheets* window = run.MainWindow.get();
+        if (!IsMainFormGUIAssigned())
+            SetMainFormGUI(std::make_shared<TMainFormGUIAdapter>(window));
+        CreateWdwState(*window, QStringLiteral("frmSemioSheets"));
+        QObject::connect(
+            window, &TfrmSemioSheets::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        QObject::connect(
+            &handOver, &THandOverQueue::RestoreRequested, window, &TfrmSemioSheets::BringToFront);
+        window->show();
+    };
+    c.RunEventLoop = [] { return QApplication::exec(); };
+    c.ShutDown = [&run] { ShutDown(run); };
+    c.Log
+        = [](const QString& line) { std::fprintf(stderr, "Ordanix: %s\n", qUtf8Printable(line)); };
+
+    // The main window is the program's window: closing a browser never ends it.
+    app.setQuitOnLastWindowClosed(false);
+    TStartupSequence sequence(std::move(c));
+    return sequence.Run();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The start-up with the program's real parts: the system's printers, the program's message
+// boxes, the per-user instance lock and channel, the database start-up and login dialogs and
+// the main window. RunOrdanix is everything main() does besides making the application object.
+
+#include "source/app/UMainCommands.h"
+#include "source/app/UStartupSequence.h"
+#include "source/app/ui/UfrmSemioSheets.h"
+
+#include <memory>
+
+class TOrdanixApplication;
+class TSingleInstanceReceiver;
+
+// The printers of the system (CUPS).
+class TSystemPrinters : public IStartupPrinters
+{
+public:
+    QStringList PrinterNames() override;
+    void ReadDefaultPrinterOrientation() override;
+};
+
+class TStartupMessenger : public IStartupMessenger
+{
+public:
+    void ShowInstallationError(const QString& text) override;
+    void ShowAbortError(const QString& text) override;
+    void ShowDatabaseError(const QString& prefix, const std::exception& error) override;
+};
+
+// The lock file and local socket of platform/shell/SingleInstance.
+class TSingleInstanceGuard : public IInstanceGuard
+{
+public:
+    TSingleInstanceGuard();
+    ~TSingleInstanceGuard() override;
+
+    bool TakeLock(const QString& name) override;
+    bool HandOver(const QString& name, const QStringList& params) override;
+    void Listen(const QString& name, THandOverQueue& queue) override;
+
+private:
+    std::unique_ptr<TSingleInstanceReceiver> FReceiver;
+};
+
+// The command rules' view of the running program (logged-in user, settings, modes).
+[[nodiscard]] TMainCommandContext ProgramCommandContext();
+[[nodiscard]] TStatusTexts ProgramStatusTexts();
+// What the main window calls in the running program.
+[[nodiscard]] TMainWindowServices ProgramMainWindowServices();
+
+// Runs the program: start-up, event loop, shutdown.
+[[nodiscard]] TStartupResult RunOrdanix(TOrdanixApplication& app);

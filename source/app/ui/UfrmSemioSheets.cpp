@@ -1,0 +1,463 @@
+#include "source/app/ui/UfrmSemioSheets.h"
+
+#include "source/app/URegistrations.h"
+#include "source/app/UStartupServices.h"
+
+#include "platform/i18n/Gettext.h"
+#include "platform/shell/WindowMessages.h"
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/ui/UUtilsWindows.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+using C = TMainCommand;
+
+inline constexpr int SheetListWidth = 239;
+inline constexpr int SheetListMinimumWidth = 95;
+inline constexpr int UserPanelWidth = 300;
+inline constexpr int DatabasePanelWidth = 50;
+inline constexpr int VersionPanelWidth = 80;
+
+int Scaled(const QWidget& widget, int pixelsAt96Dpi)
+{
+    return pixelsAt96Dpi * widget.logicalDpiX() / 96;
+}
+
+// The host of the sharing site, for the captions that name it.
+QString SharingSiteName()
+{
+    const QString host = QUrl(ProgramAddresses().SharingSite).host();
+    return host.isEmpty() ? ProgramAddresses().SharingSite : host;
+}
+
+} // namespace
+
+TfrmSemioSheets::TfrmSemioSheets(TMainWindowServices services, QWidget* parent)
+    : QMainWindow(parent)
+    , FServices(std::move(services))
+{
+    setObjectName(QStringLiteral("frmSemioSheets"));
+    ApplyBiDiMode(*this);
+    setWindowTitle(_("Ordanix"));
+    setMinimumSize(800, 600);
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPixelSize(12);
+    setFont(windowFont);
+
+    FSplitter = new QSplitter(Qt::Horizontal, this);
+    FSplitter->setChildrenCollapsible(false);
+    // The sheet list docks here.
+    FSheetListPanel = new QWidget(FSplitter);
+    FSheetListPanel->setObjectName(QStringLiteral("pnlSheetList"));
+    FSheetListPanel->setMinimumWidth(Scaled(*this, SheetListMinimumWidth));
+    FMdiArea = new QMdiArea(FSplitter);
+    FMdiArea->setObjectName(QStringLiteral("mdiArea"));
+    FMdiArea->setBackground(palette().brush(QPalette::Dark));
+    FSplitter->addWidget(FSheetListPanel);
+    FSplitter->addWidget(FMdiArea);
+    FSplitter->setStretchFactor(0, 0);
+    FSplitter->setStretchFactor(1, 1);
+    FSplitter->setSizes({ Scaled(*this, SheetListWidth), 800 });
+    setCentralWidget(FSplitter);
+
+    BuildMenus();
+    BuildStatusBar();
+
+    connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this] { ScheduleCommandUpdate(); });
+    connect(qApp, &QApplication::focusChanged, this, [this] { ScheduleCommandUpdate(); });
+    UpdateCommands();
+}
+
+TfrmSemioSheets::~TfrmSemioSheets() = default;
+
+QAction* TfrmSemioSheets::AddCommand(
+    QMenu* menu, TMainCommand command, const QString& caption, const QKeySequence& shortcut)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(MainCommandName(command)));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    FActions[std::size_t(command)] = action;
+    return action;
+}
+
+void TfrmSemioSheets::SetMenuCommand(QMenu* menu, TMainCommand command)
+{
+    menu->setObjectName(QString::fromLatin1(MainCommandName(command)));
+    menu->menuAction()->setObjectName(QString::fromLatin1(MainCommandName(command)));
+    FActions[std::size_t(command)] = menu->menuAction();
+}
+
+void TfrmSemioSheets::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    const QString site = SharingSiteName();
+
+    QMenu* file = bar->addMenu(_("&File"));
+    file->setObjectName(QStringLiteral("mniFile"));
+    AddCommand(file, C::FileNew, _("&New Semio Sheet"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    AddCommand(file, C::FilePageNew, _("New Semio Page"));
+    AddCommand(file, C::FileLoad, _("Load..."), QKeySequence(Qt::CTRL | Qt::Key_L));
+    AddCommand(file, C::FileSave, _("Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    AddCommand(file, C::FileSaveAs, _("Save As..."));
+    AddCommand(file, C::FileReload, _("Reload"));
+    file->addSeparator();
+    AddCommand(file, C::FileSemioBoard, _("Open Semio Board..."));
+    AddCommand(file, C::FileSemioBoardNew, _("Open Another Semio Board..."));
+    file->addSeparator();
+    AddCommand(file, C::FilePrintPreview, _("Print Preview..."));
+    AddCommand(file, C::FilePrint, _("Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    AddCommand(file, C::FileSaveAsPDF, _("Save As PDF..."));
+    AddCommand(file, C::FileSaveAsGraphic, _("Save As Graphic File..."));
+    file->addSeparator();
+    AddCommand(file, C::FileOXWSearch, _("Semiosheets Online Search..."));
+    QMenu* share = file->addMenu(_("Share on") + u' ' + site);
+    SetMenuCommand(share, C::FileOXWShare);
+    AddCommand(share, C::FileOXWUpload,
+        Delphi::Format(_("Share the selected semiosheets on %s"), { site }));
+    AddCommand(share, C::FileOXWDelete,
+        Delphi::Format(_("Remove the selected semiosheets from %s"), { site }));
+    AddCommand(
+        share, C::FileOXWDeleteAll, Delphi::Format(_("Remove all semiosheets from %s"), { site }));
+    AddCommand(
+        file, C::FileSendEmail, _("Send Sheets by Email..."), QKeySequence(Qt::CTRL | Qt::Key_M));
+    AddCommand(file, C::FileSendEmailPDF, _("Send Sheet by Email as PDF..."));
+    file->addSeparator();
+    AddCommand(file, C::FileExport, _("Export Sheets..."), QKeySequence(Qt::CTRL | Qt::Key_E));
+    AddCommand(
+        file, C::FileExportRibbon, _("Export to Ribbon..."), QKeySequence(Qt::ALT | Qt::Key_L));
+    AddCommand(file, C::FileExportRTF, _("Export to RTF..."));
+    AddCommand(file, C::FileImport, _("Import Sheets..."), QKeySequence(Qt::CTRL | Qt::Key_I));
+    file->addSeparator();
+    AddCommand(file, C::FileSwitchUser, _("Switch User..."));
+    AddCommand(file, C::FileTranslateSemionames, _("Translate Semionames..."));
+    AddCommand(file, C::FileImportSymbolSetPackage, _("Import Symbol Set Package..."));
+    AddCommand(file, C::FileSynchronization, _("Synchronization..."));
+    AddCommand(file, C::FileRefresh, _("&Refresh"), QKeySequence(Qt::Key_F5));
+    file->addSeparator();
+    connect(AddCommand(file, C::FileExit, _("Exit")), &QAction::triggered, this, &QWidget::close);
+
+    QMenu* sheet = bar->addMenu(_("Semio Sheet"));
+    SetMenuCommand(sheet, C::SemioSheetMenu);
+    AddCommand(sheet, C::SemioSheetUndo, _("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    AddCommand(sheet, C::SemioSheetRedo, _("Redo"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    AddCommand(sheet, C::SemioSheetShare, _("Share on") + u' ' + site);
+    AddCommand(sheet, C::SemioSheetWizard, _("Wizard..."));
+    AddCommand(sheet, C::SemioSheetDefaultValues, _("Default Values..."));
+
+    QMenu* creator = bar->addMenu(_("Semio Creator"));
+    SetMenuCommand(creator, C::CreatorMenu);
+    AddCommand(creator, C::CreatorNew, _("Create New Custom Semio"));
+    AddCommand(creator, C::CreatorManage, _("Manage Custom Semios"));
+    creator->addSeparator();
+    AddCommand(creator, C::CreatorClear, _("Clear"));
+    AddCommand(creator, C::CreatorSavePNG, _("Save as Semio PNG..."));
+    AddCommand(creator, C::CreatorImport, _("Import..."));
+    AddCommand(creator, C::CreatorExport, _("Export..."));
+    AddCommand(creator, C::CreatorDefaultValues, _("Default Values..."));
+
+    QMenu* settings = bar->addMenu(_("Settings"));
+    settings->setObjectName(QStringLiteral("mniSettings"));
+    QAction* advanced = AddCommand(settings, C::SettingsAdvancedUser, _("Advanced User"));
+    advanced->setCheckable(true);
+    connect(advanced, &QAction::triggered, this, [this](bool checked) {
+        if (FServices.SetExpertMode)
+            FServices.SetExpertMode(checked);
+        ScheduleCommandUpdate();
+    });
+    connect(AddCommand(settings, C::SettingsShowTips, _("Show tips at startup")),
+        &QAction::triggered, this, [this] {
+            if (FServices.SwitchOnAllTips)
+                FServices.SwitchOnAllTips();
+        });
+    settings->addSeparator();
+    AddCommand(settings, C::SettingsSemiosheet, _("Current Semiosheet Settings..."));
+    AddCommand(settings, C::SettingsUser, _("User Settings..."));
+    AddCommand(settings, C::SettingsAdministrator, _("Administrator Settings..."));
+    AddCommand(settings, C::SettingsUserManager, _("User Manager..."));
+    AddCommand(settings, C::SettingsUserSemios, _("User Semios..."));
+    AddCommand(settings, C::SettingsNetworkSemios, _("Network Semios..."));
+    AddCommand(settings, C::SettingsShowTemplates, _("Show Templates"))->setCheckable(true);
+    AddCommand(settings, C::SettingsLayoutTemplates, _("Manage Layout Templates..."));
+    AddCommand(settings, C::SettingsCustomTranslations, _("Custom Translations..."));
+    AddCommand(settings, C::SettingsConfigureDatabase, _("Configure Database..."));
+
+    QMenu* tools = bar->addMenu(_("Tools"));
+    tools->setObjectName(QStringLiteral("mniTools"));
+    AddCommand(tools, C::ToolsRewardCards, _("Reward Cards"));
+    AddCommand(tools, C::ToolsBingo, _("Bingo Generator"));
+
+    FWindowsMenu = bar->addMenu(_("Windows"));
+    FWindowsMenu->setObjectName(QStringLiteral("mniWindows"));
+    const auto call = [](const std::function<void()>& f) {
+        return [f] {
+            if (f)
+                f();
+        };
+    };
+    connect(AddCommand(FWindowsMenu, C::WindowsShowSemios, _("Show Semios")), &QAction::triggered,
+        this, call(FServices.ShowSemios));
+    connect(AddCommand(FWindowsMenu, C::WindowsShowSemiosNew, _("Show Semios in New Window")),
+        &QAction::triggered, this, call(FServices.ShowSemiosNewWindow));
+    connect(AddCommand(FWindowsMenu, C::WindowsFavourites, _("Show Favourite Semios")),
+        &QAction::triggered, this, call(FServices.ShowFavourites));
+    AddCommand(FWindowsMenu, C::WindowsCategoryList, _("Category List"));
+    AddCommand(FWindowsMenu, C::WindowsShowPreview, _("Show Preview"))->setCheckable(true);
+    FWindowsMenu->addSeparator();
+    QAction* cascade = AddCommand(FWindowsMenu, C::WindowsCascade, _("&Cascade"));
+    cascade->setStatusTip(_("Cascade"));
+    connect(cascade, &QAction::triggered, FMdiArea, &QMdiArea::cascadeSubWindows);
+    QAction* horizontal
+        = AddCommand(FWindowsMenu, C::WindowsTileHorizontal, _("Tile &Horizontally"));
+    horizontal->setStatusTip(_("Tile Horizontal"));
+    connect(horizontal, &QAction::triggered, FMdiArea, &QMdiArea::tileSubWindows);
+    QAction* vertical = AddCommand(FWindowsMenu, C::WindowsTileVertical, _("&Tile Vertically"));
+    vertical->setStatusTip(_("Tile Vertical"));
+    connect(vertical, &QAction::triggered, FMdiArea, &QMdiArea::tileSubWindows);
+    QAction* minimize = AddCommand(FWindowsMenu, C::WindowsMinimizeAll, _("&Minimize All"));
+    minimize->setStatusTip(_("Minimize All"));
+    connect(minimize, &QAction::triggered, this, [this] {
+        for (QMdiSubWindow* child : FMdiArea->subWindowList())
+            child->showMinimized();
+    });
+    QAction* closeChild = AddCommand(FWindowsMenu, C::WindowsClose, _("C&lose"));
+    closeChild->setStatusTip(_("Close"));
+    connect(closeChild, &QAction::triggered, FMdiArea, &QMdiArea::closeActiveSubWindow);
+
+    QMenu* develop = bar->addMenu(_("Develop"));
+    SetMenuCommand(develop, C::DevelopMenu);
+    AddCommand(develop, C::DevelopCreateFileList, _("Create File List"));
+    AddCommand(develop, C::DevelopCreateSemioPackage, _("Create Semio Package"));
+    AddCommand(develop, C::DevelopMergeSemioPackage, _("Merge Semio Package and Save"));
+    AddCommand(develop, C::DevelopDumpSymbolPackage, _("Dump Symbol Package to c:\\test\\import"));
+    AddCommand(develop, C::DevelopReadStatistics, _("Read Statistics"));
+    AddCommand(develop, C::DevelopCreateSemionamesPot, _("Create semionames.pot"));
+    AddCommand(develop, C::DevelopTestError1, _("Test Error 1"));
+    AddCommand(develop, C::DevelopTestError2, _("Test Error 2"));
+    AddCommand(develop, C::DevelopSelectSemiosheet, _("Select Semiosheet..."));
+    AddCommand(develop, C::DevelopSpeechTest, _("Speech Test"));
+
+    QMenu* help = bar->addMenu(_("Help"));
+    help->setObjectName(QStringLiteral("mniHelp"));
+    AddCommand(help, C::HelpCheckUpdates, _("Check for Application Updates"));
+    AddCommand(help, C::HelpCheckUpdatesAutomatically,
+        _("Check for Updates Automatically (every 30 days)"))
+        ->setCheckable(true);
+    connect(AddCommand(help, C::HelpVersionInformation, _("View version information on website")),
+        &QAction::triggered, this, call(FServices.ShowVersionInformation));
+    AddCommand(help, C::HelpDownloadArasaac, _("Download and install Arasaac semios"));
+    help->addSeparator();
+    AddCommand(help, C::HelpFAQ, _("Frequently Asked Questions..."));
+    AddCommand(help, C::HelpAskForHelp, _("Ask for Help..."));
+    AddCommand(help, C::HelpProposeImprovement, _("Propose an Improvement..."));
+    AddCommand(help, C::HelpPortable, _("Information about this portable version..."));
+    AddCommand(
+        help, C::HelpNetworkSetup, _("Information about Ordanix in a network environment..."));
+    AddCommand(help, C::HelpTranslationStatus, _("Translations Status..."));
+    AddCommand(help, C::HelpStatistics, _("Statistics..."));
+    help->addSeparator();
+    connect(AddCommand(help, C::HelpAbout, _("About Ordanix...")), &QAction::triggered, this,
+        call(FServices.ShowAbout));
+
+    // Every top menu re-evaluates the rules before it drops down.
+    for (QMenu* menu : { file, sheet, creator, settings, tools, FWindowsMenu, develop, help })
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+    connect(FWindowsMenu, &QMenu::aboutToShow, this, [this] { FillWindowList(); });
+}
+
+void TfrmSemioSheets::FillWindowList()
+{
+    for (QAction* action : FWindowListActions)
+        delete action;
+    FWindowListActions.clear();
+    const QList<QMdiSubWindow*> children = FMdiArea->subWindowList();
+    if (children.isEmpty())
+        return;
+    FWindowListActions.append(FWindowsMenu->addSeparator());
+    int number = 1;
+    for (QMdiSubWindow* child : children) {
+        QAction* action = FWindowsMenu->addAction(
+            QStringLiteral("&%1 %2").arg(number++).arg(child->windowTitle()));
+        action->setCheckable(true);
+        action->setChecked(child == FMdiArea->activeSubWindow());
+        connect(action, &QAction::triggered, FMdiArea,
+            [area = FMdiArea, window = QPointer<QMdiSubWindow>(child)] {
+                if (window)
+                    area->setActiveSubWindow(window);
+            });
+        FWindowListActions.append(action);
+    }
+}
+
+void TfrmSemioSheets::BuildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    for (std::size_t i = 0; i < FPanels.size(); ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("pnlStatus%1").arg(i));
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        FPanels[i] = panel;
+    }
+    FPanels[0]->setFixedWidth(Scaled(*this, UserPanelWidth));
+    FPanels[1]->setMinimumWidth(Scaled(*this, DatabasePanelWidth));
+    FPanels[2]->setMinimumWidth(Scaled(*this, VersionPanelWidth));
+    // The version text starts 2 pixels in from the panel's edge.
+    FPanels[2]->setIndent(2);
+    FPanels[2]->setCursor(Qt::PointingHandCursor);
+    FPanels[2]->installEventFilter(this);
+    FPanels[0]->setToolTip(_("This user is currently logged into Ordanix."));
+    FPanels[1]->setToolTip(_("In this database file are the semiosheets being stored."));
+    bar->addWidget(FPanels[0], 0);
+    bar->addWidget(FPanels[1], 1);
+    bar->addWidget(FPanels[2], 0);
+}
+
+void TfrmSemioSheets::UpdateStatusBar()
+{
+    const TStatusTexts texts = FServices.StatusTexts ? FServices.StatusTexts() : TStatusTexts();
+    FPanels[0]->setText(texts.User);
+    FPanels[1]->setText(texts.Database);
+    FPanels[2]->setText(texts.Version);
+    const bool newer = texts.Version.contains(u'*');
+    QPalette palette = FPanels[2]->palette();
+    palette.setColor(QPalette::WindowText,
+        newer ? QColor(Qt::red) : this->palette().color(QPalette::WindowText));
+    FPanels[2]->setPalette(palette);
+    QString hint = _("This is your version of Ordanix");
+    if (newer)
+        hint += u'\n' + _("There is a newer version available online!");
+    FPanels[2]->setToolTip(hint);
+}
+
+bool TfrmSemioSheets::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FPanels[2] && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (FServices.ShowVersionInformation)
+            FServices.ShowVersionInformation();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmSemioSheets::UpdateCommands()
+{
+    FUpdatePending = false;
+    ++FCommandUpdates;
+    const TMainCommandContext context
+        = FServices.CommandContext ? FServices.CommandContext() : TMainCommandContext();
+    ApplyMainCommandStates(ComputeMainCommandStates(context), FActions);
+}
+
+void TfrmSemioSheets::ScheduleCommandUpdate()
+{
+    if (FUpdatePending)
+        return;
+    FUpdatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (FUpdatePending)
+            UpdateCommands();
+    });
+}
+
+bool TfrmSemioSheets::CheckforUpdatesAutomatically() const
+{
+    return Action(C::HelpCheckUpdatesAutomatically)->isChecked();
+}
+
+void TfrmSemioSheets::SetCheckforUpdatesAutomatically(bool value)
+{
+    Action(C::HelpCheckUpdatesAutomatically)->setChecked(value);
+}
+
+void TfrmSemioSheets::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    else if (isHidden())
+        show();
+    raise();
+    activateWindow();
+    QApplication::alert(this);
+}
+
+bool TfrmSemioSheets::event(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type >= QEvent::User
+        && (type == FindWindowMessage(QString::fromLatin1(ActivationMessageName))
+            || type == FindWindowMessage(QString::fromLatin1(WM_ENSURERESTORED_Name)))) {
+        BringToFront();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmSemioSheets::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT Closed();
+}
+
+void TfrmSemioSheets::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    UpdateStatusBar();
+    UpdateCommands();
+    if (FShownOnce)
+        return;
+    FShownOnce = true;
+    // After the window is on screen: the first-show duties may open dialogs over it.
+    QTimer::singleShot(0, this, [this] {
+        if (FServices.FirstShow)
+            FServices.FirstShow();
+    });
+}
+
+TMainFormGUIAdapter::TMainFormGUIAdapter(TfrmSemioSheets* window)
+    : FWindow(window)
+{ }
+
+bool TMainFormGUIAdapter::GetCheckforUpdatesAutomaticlyevery30days()
+{
+    return FWindow && FWindow->CheckforUpdatesAutomatically();
+}
+
+void TMainFormGUIAdapter::SetCheckforUpdatesAutomaticlyevery30days(bool value)
+{
+    if (FWindow)
+        FWindow->SetCheckforUpdatesAutomatically(value);
+}
+
+ISemioSheetsGUI* TMainFormGUIAdapter::GetSemioSheetsGUI()
+{
+    return nullptr;
+}
+
+TSemioSheetsGUIHelper* TMainFormGUIAdapter::GetSemioSheetsGUIHelper()
+{
+    return nullptr;
+}
+
+void TMainFormGUIAdapter::UpdateStatusBar()
+{
+    if (FWindow)
+        FWindow->UpdateStatusBar();
+}

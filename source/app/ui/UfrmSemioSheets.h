@@ -1,0 +1,130 @@
+#pragma once
+
+// The program's main window: the sheet list on the left, the child windows (sheet editors,
+// the creator, semio lists) in the MDI area, the main menu and a status bar of three panels
+// (the user, the database, the program version).
+//
+// Which commands are visible and enabled follows the rules of UMainCommands, evaluated from
+// what the services report, whenever the window becomes idle after a change and whenever a
+// menu opens. Commands that need the controller stay disabled until it exists. The window
+// knows the rest of the program only through TMainWindowServices.
+
+#include "source/app/UMainCommands.h"
+#include "source/app/UMainFormGUI.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QSplitter;
+
+// The three texts of the status bar.
+struct TStatusTexts
+{
+    QString User;
+    QString Database;
+    QString Version;
+};
+
+struct TMainWindowServices
+{
+    // The state the command rules are evaluated on.
+    std::function<TMainCommandContext()> CommandContext;
+    std::function<TStatusTexts()> StatusTexts;
+    // Windows menu: the semio browser.
+    std::function<void()> ShowSemios;
+    std::function<void()> ShowSemiosNewWindow;
+    std::function<void()> ShowFavourites;
+    // Settings menu.
+    std::function<void(bool expert)> SetExpertMode;
+    std::function<void()> SwitchOnAllTips;
+    // Help menu and the version panel.
+    std::function<void()> ShowAbout;
+    std::function<void()> ShowVersionInformation;
+    // Runs once, when the window is shown for the first time (start-up tips and duties).
+    std::function<void()> FirstShow;
+};
+
+class TfrmSemioSheets : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmSemioSheets(TMainWindowServices services, QWidget* parent = nullptr);
+    ~TfrmSemioSheets() override;
+    TfrmSemioSheets(const TfrmSemioSheets&) = delete;
+    TfrmSemioSheets& operator=(const TfrmSemioSheets&) = delete;
+
+    [[nodiscard]] QAction* Action(TMainCommand command) const
+    {
+        return FActions[std::size_t(command)];
+    }
+    [[nodiscard]] QMdiArea* MdiArea() const { return FMdiArea; }
+    [[nodiscard]] QMenu* WindowsMenu() const { return FWindowsMenu; }
+    [[nodiscard]] QLabel* StatusPanel(int index) const { return FPanels.at(std::size_t(index)); }
+
+    // One pass of the command rules (also what the idle handling runs).
+    void UpdateCommands();
+    // Asks for one pass once the events in the queue are handled; calls in between add none.
+    void ScheduleCommandUpdate();
+    void UpdateStatusBar();
+    // Restores a minimised or hidden window, raises it and draws the user's attention to it.
+    void BringToFront();
+
+    [[nodiscard]] bool CheckforUpdatesAutomatically() const;
+    void SetCheckforUpdatesAutomatically(bool value);
+
+    // Passes done so far (tests).
+    [[nodiscard]] int CommandUpdates() const { return FCommandUpdates; }
+
+Q_SIGNALS:
+    // The window was closed: the program ends.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildStatusBar();
+    QAction* AddCommand(QMenu* menu, TMainCommand command, const QString& caption,
+        const QKeySequence& shortcut = {});
+    void SetMenuCommand(QMenu* menu, TMainCommand command);
+    void FillWindowList();
+
+    TMainWindowServices FServices;
+    std::array<QAction*, MainCommandCount> FActions {};
+    QSplitter* FSplitter = nullptr;
+    QWidget* FSheetListPanel = nullptr;
+    QMdiArea* FMdiArea = nullptr;
+    QMenu* FWindowsMenu = nullptr;
+    QList<QAction*> FWindowListActions;
+    std::array<QLabel*, 3> FPanels {};
+    bool FUpdatePending = false;
+    bool FShownOnce = false;
+    int FCommandUpdates = 0;
+};
+
+// The window as IMainFormGUI, for SetMainFormGUI. The interface outlives nothing: once the
+// window is gone its operations do nothing and report no sheet list and no controller.
+class TMainFormGUIAdapter : public IMainFormGUI
+{
+public:
+    explicit TMainFormGUIAdapter(TfrmSemioSheets* window);
+
+    bool GetCheckforUpdatesAutomaticlyevery30days() override;
+    void SetCheckforUpdatesAutomaticlyevery30days(bool value) override;
+    ISemioSheetsGUI* GetSemioSheetsGUI() override;
+    TSemioSheetsGUIHelper* GetSemioSheetsGUIHelper() override;
+    void UpdateStatusBar() override;
+
+private:
+    QPointer<TfrmSemioSheets> FWindow;
+};

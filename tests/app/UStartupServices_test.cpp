@@ -1,0 +1,91 @@
+#include "source/app/UStartupServices.h"
+
+#include "source/db/UDB_Settings.h"
+#include "source/db/UDB_Synchronize.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/USheetList.h"
+#include "tests/db/SettingsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+
+namespace {
+
+TSettingReader ReaderOf(const QHash<QString, QString>& stored)
+{
+    return [stored](const QString& key, const QString& defaultValue) {
+        return stored.value(key, defaultValue);
+    };
+}
+
+} // namespace
+
+TEST(StartupServicesTest, WithoutStoredSettingsTheBuiltInValuesHold)
+{
+    const TSettingReader none = ReaderOf({});
+    const TProgramAddresses a = ReadProgramAddresses(none);
+    const TProgramAddresses d;
+    EXPECT_EQ(a.Website, d.Website);
+    EXPECT_EQ(a.Nimbara, d.Nimbara);
+    EXPECT_EQ(a.ContactMail, d.ContactMail);
+    const TTranslatorSettings t = ReadTranslatorSettings(none);
+    EXPECT_EQ(t.MicrosoftAppId, TTranslatorSettings().MicrosoftAppId);
+    EXPECT_EQ(t.MyMemoryUrl, TTranslatorSettings().MyMemoryUrl);
+    const TInternetServices s = ReadInternetServices(none);
+    EXPECT_EQ(s.ShortenerSignature, TInternetServices().ShortenerSignature);
+}
+
+TEST(StartupServicesTest, StoredSettingsReplaceTheBuiltInValues)
+{
+    const TSettingReader read = ReaderOf({ { "TranslatorMicrosoftAppId", "APP" },
+        { "TranslatorMyMemoryKey", "KEY" }, { "TranslatorMyMemoryUrl", "http://127.0.0.1:9/" },
+        { "ShortenerBaseUrl", "http://127.0.0.1:8/" }, { "ShortenerSignature", "SIG" },
+        { "AddressWebsite", "https://example.org/ox" },
+        { "AddressContactMail", "help@example.org" } });
+    EXPECT_EQ(ReadTranslatorSettings(read).MicrosoftAppId, QStringLiteral("APP"));
+    EXPECT_EQ(ReadTranslatorSettings(read).MyMemoryKey, QStringLiteral("KEY"));
+    EXPECT_EQ(ReadTranslatorSettings(read).MyMemoryUrl, QStringLiteral("http://127.0.0.1:9/"));
+    EXPECT_EQ(ReadInternetServices(read).ShortenerBaseUrl, QStringLiteral("http://127.0.0.1:8/"));
+    EXPECT_EQ(ReadInternetServices(read).ShortenerSignature, QStringLiteral("SIG"));
+    EXPECT_EQ(ReadProgramAddresses(read).Website, QStringLiteral("https://example.org/ox"));
+    EXPECT_EQ(ReadProgramAddresses(read).ContactMail, QStringLiteral("help@example.org"));
+}
+
+// Pages the program opens for the user are https pages only; other stored values are ignored.
+TEST(StartupServicesTest, OpenedPagesMustBeHttpsAddresses)
+{
+    const QString d = TProgramAddresses().Forum;
+    for (const char* value : { "http://example.org", "file:///etc/passwd", "javascript:alert(1)",
+             "https://", "example.org", "" }) {
+        const TSettingReader read = ReaderOf({ { "AddressForum", QString::fromLatin1(value) } });
+        EXPECT_EQ(ReadProgramAddresses(read).Forum, d) << value;
+    }
+    EXPECT_EQ(
+        ReadProgramAddresses(ReaderOf({ { "AddressContactMail", "not a mail" } })).ContactMail,
+        TProgramAddresses().ContactMail);
+}
+
+// After the login the services read the program-wide settings of the database, and give
+// everything back at the end of the run.
+TEST(StartupServicesTest, TheRunsServicesComeFromTheDatabase)
+{
+    settingstest::TSettingsDatabase database;
+    ASSERT_TRUE(SettingsSetString(database.DB(), QStringLiteral("TranslatorMyMemoryKey"),
+        EmptyGuoid, EmptyGuoid, QStringLiteral("stored key")));
+    ASSERT_TRUE(SettingsSetString(database.DB(), QStringLiteral("AddressNimbara"), EmptyGuoid,
+        EmptyGuoid, QStringLiteral("https://cloud.example.org")));
+    {
+        const TStartupServices services(database.DB(), DatabaseSettingReader(database.DB()));
+        EXPECT_EQ(TranslatorSettings().MyMemoryKey, QStringLiteral("stored key"));
+        EXPECT_EQ(TranslatorSettings().MicrosoftAppId, TTranslatorSettings().MicrosoftAppId);
+        EXPECT_EQ(ProgramAddresses().Nimbara, QStringLiteral("https://cloud.example.org"));
+        EXPECT_NE(SheetServices().Store, nullptr);
+        ASSERT_TRUE(SheetServices().LoggedinUserID);
+        ASSERT_TRUE(SemioSheetServices().PhotoDir);
+    }
+    EXPECT_EQ(SheetServices().Store, nullptr);
+    EXPECT_FALSE(SheetServices().LoggedinUserID);
+    EXPECT_TRUE(TranslatorSettings().MyMemoryKey.isEmpty());
+    EXPECT_EQ(ProgramAddresses().Nimbara, TProgramAddresses().Nimbara);
+}

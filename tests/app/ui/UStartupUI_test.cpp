@@ -1,0 +1,139 @@
+#include "source/app/ui/UStartupUI.h"
+
+#include "source/app/UHandOverQueue.h"
+#include "source/db/UDB_Interface.h"
+#include "source/db/UDB_Synchronize.h"
+#include "source/db/UOrdanixGlobals.h"
+#include "source/db/ui/UDatabaseStartupUI.h"
+#include "source/foundation/ui/UDialogRunner.h"
+#include "platform/base/UException.h"
+#include "source/foundation/ui/UUtilsForms.h"
+#include "tests/db/SettingsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString Sender = QStringLiteral(ORDANIX_BINARY_DIR "/tests/ordanix_single_instance_sender");
+
+// The texts and buttons of the message dialogs shown while it lives.
+class TShownMessages
+{
+public:
+    struct Message
+    {
+        QString Text;
+        QStringList Buttons;
+    };
+    QList<Message> Shown;
+
+    TShownMessages()
+        : FRunner(ScriptedDialogRunner([this](QDialog& dialog) {
+            Message m;
+            if (auto* form = qobject_cast<TMessageForm*>(&dialog))
+                m.Text = form->CopyText();
+            for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                m.Buttons.append(button->objectName());
+            Shown.append(m);
+        }))
+    { }
+
+private:
+    TScopedDialogRunner FRunner;
+};
+
+} // namespace
+
+TEST(StartupMessengerTest, PrinterFailuresOfferOnlyAbort)
+{
+    InstallDatabaseStartupUI();
+    TShownMessages messages;
+    TStartupMessenger messenger;
+    messenger.ShowAbortError(QStringLiteral("There is currently no printer installed."));
+    ASSERT_EQ(messages.Shown.size(), 1);
+    EXPECT_TRUE(messages.Shown[0].Text.contains(
+        QStringLiteral("There is currently no printer installed.")));
+    EXPECT_EQ(messages.Shown[0].Buttons, QStringList { QStringLiteral("Abort") });
+
+    messenger.ShowInstallationError(
+        QStringLiteral("Error in installation, no \"/x/png\" folder found."));
+    ASSERT_EQ(messages.Shown.size(), 2);
+    EXPECT_TRUE(messages.Shown[1].Text.contains(QStringLiteral("no \"/x/png\" folder found.")));
+
+    messenger.ShowDatabaseError(QStringLiteral("Unable to connect with the database. Error:"),
+        Exception(QStringLiteral("locked")));
+    ASSERT_GE(messages.Shown.size(), 3);
+    EXPECT_TRUE(messages.Shown[2].Text.contains(
+        QStringLiteral("Unable to connect with the database. Error:")));
+}
+
+// The channel between two starts: the second process asks the first to come to the front and
+// hands over its file, which waits in the queue; the second process then ends.
+TEST(SingleInstanceGuardTest, ASecondStartHandsItsFilesToTheFirst)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString file = runtime.filePath(QStringLiteral("sheets.oxzip"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    const QString name = QStringLiteral("OrdanixStartupTest");
+    TSingleInstanceGuard guard;
+    THandOverQueue queue;
+    int restores = 0;
+    QObject::connect(&queue, &THandOverQueue::RestoreRequested, [&] { ++restores; });
+    ASSERT_TRUE(guard.TakeLock(name));
+    guard.Listen(name, queue);
+
+    QProcess second;
+    second.start(Sender, { name, file, QStringLiteral("-multi") });
+    ASSERT_TRUE(second.waitForStarted(10000));
+    QElapsedTimer timer;
+    timer.start();
+    while (second.state() != QProcess::NotRunning && timer.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        second.waitForFinished(5);
+    }
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(queue.PendingFiles(), QStringList { file });
+
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+}
+
+// The status bar and the command rules read the logged-in user, the database and the settings.
+TEST(ProgramViewTest, StatusAndRulesComeFromTheRunningProgram)
+{
+    settingstest::TSettingsDatabase database;
+    TDB_Interface::SetConnectionInfoTypeNames();
+    TOXUserInfo& user = database.AddUser(QStringLiteral("AB"));
+    user.SetRights(TUserRights { urOrdanixComShare });
+    database.Login(user);
+
+    const TStatusTexts status = ProgramStatusTexts();
+    EXPECT_EQ(status.User, QStringLiteral("User: AB"));
+    EXPECT_TRUE(status.Database.endsWith(
+        QStringLiteral(" (") + database.DB().ConnectionInfo().DatabaseName + u')'))
+        << status.Database.toStdString();
+    // No online version has been stored yet: it differs, so the mark shows.
+    EXPECT_TRUE(status.Version.endsWith(QStringLiteral(" *"))) << status.Version.toStdString();
+
+    const TMainCommandContext context = ProgramCommandContext();
+    EXPECT_FALSE(context.Administrator);
+    EXPECT_FALSE(context.ControllerPresent);
+    EXPECT_TRUE(context.Rights.Contains(urOrdanixComShare));
+    EXPECT_FALSE(context.Rights.Contains(urOrdanixComDelete));
+    database.Logout();
+}
