@@ -4,6 +4,7 @@
 // keeps them, and the files a folder holds.
 
 #include "source/symbols/USemios.h"
+#include "tests/symbols/MemorySemioStore.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,22 +17,8 @@
 
 namespace fixtures {
 
-class TMemoryTextStore : public ISemioSettingStore
-{
-public:
-    std::optional<QString> GetText(const QString& name, bool programWide) override
-    {
-        const auto it = Values.find({ name, programWide });
-        if (it == Values.end())
-            return std::nullopt;
-        return it->second;
-    }
-    void SetText(const QString& name, bool programWide, const QString& text) override
-    {
-        Values[{ name, programWide }] = text;
-    }
-    std::map<std::pair<QString, bool>, QString> Values;
-};
+// The catalogue's database settings kept in memory.
+using TMemoryTextStore = TMemorySemioStore;
 
 // The files below the folder, relative to it, sorted.
 inline QStringList FilesBelow(const QString& folder)

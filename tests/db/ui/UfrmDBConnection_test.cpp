@@ -273,7 +273,8 @@ TEST(StartupWithDialogs, UnreachableServerThenCancelEndsTheStart)
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0], u"Connecting to the database has failed. Please select a database in the "
                         "next dialog."_s);
-    EXPECT_EQ(texts[1], u"Unable to connect with the database. Error:\n\rNo database was "
+    // The message's LF CR join shows as one line break.
+    EXPECT_EQ(texts[1], u"Unable to connect with the database. Error:\nNo database was "
                         "selected. Ordanix will not start."_s);
     CloseStartupDatabase();
     SetSettingsInstance(nullptr);
