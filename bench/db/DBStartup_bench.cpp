@@ -138,7 +138,7 @@ void BM_TypedSettingRead(benchmark::State& state)
     TDB_Synchronize& db = GetDB_Interface();
     const TGuoidString user = RootGuoid;
     SettingsSetString(db, QStringLiteral("EmailFrom"), user, EmptyGuoid,
-                      QStringLiteral("teacher@school.example"));
+        QStringLiteral("teacher@school.example"));
     const TGuoidString id = SettingsGetID(db, QStringLiteral("EmailFrom"), user, EmptyGuoid);
     constexpr int Reads = 1000;
     for (auto _ : state) {
@@ -178,14 +178,14 @@ int main(int argc, char** argv)
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("\nfirst start, create + all upgrades: %.0f ms; bare create %.0f ms (x%.1f)  "
                 "[target: under 10 s]\n",
-                GMillis["first start"], GMillis["bare create"],
-                ratio(GMillis["first start"], GMillis["bare create"]));
+        GMillis["first start"], GMillis["bare create"],
+        ratio(GMillis["first start"], GMillis["bare create"]));
     std::printf("open existing database to ready: %.0f ms; bare connect %.0f ms (x%.1f)  "
                 "[target: under 1 s]\n",
-                GMillis["open to ready"], GMillis["bare connect"],
-                ratio(GMillis["open to ready"], GMillis["bare connect"]));
+        GMillis["open to ready"], GMillis["bare connect"],
+        ratio(GMillis["open to ready"], GMillis["bare connect"]));
     std::printf("one typed setting read: %.3f ms; bare select by id %.3f ms (x%.2f)\n",
-                GMillis["setting read"], GMillis["bare select"],
-                ratio(GMillis["setting read"], GMillis["bare select"]));
+        GMillis["setting read"], GMillis["bare select"],
+        ratio(GMillis["setting read"], GMillis["bare select"]));
     return 0;
 }

@@ -44,7 +44,8 @@ void BM_BareInsertCommit(benchmark::State& state)
         for (int i = 0; i < Writes; ++i) {
             tr.StartTransaction();
             TFbQuery q(tr);
-            q.SetSQL(QStringLiteral("insert into COMPUTERS_ (ID_, COMPUTERNAME_) values (:ID, :NAME)"));
+            q.SetSQL(
+                QStringLiteral("insert into COMPUTERS_ (ID_, COMPUTERNAME_) values (:ID, :NAME)"));
             q.SetBytes(QStringLiteral("ID"), TGuoidFactory::NewGuoidString().ToByteArray());
             q.SetString(QStringLiteral("NAME"), QStringLiteral("pc %1").arg(i));
             q.Execute();
@@ -66,7 +67,7 @@ void BM_UserAddsAndUpdatesWithOneTarget(benchmark::State& state)
         users.reserve(Writes);
         for (int i = 0; i < Writes; ++i)
             users.emplace_back(QStringLiteral("U%1").arg(i), QStringLiteral("User %1").arg(i),
-                               QString(), 0, 0, DefaultUserRights);
+                QString(), 0, 0, DefaultUserRights);
         state.ResumeTiming();
         const auto start = Clock::now();
         for (auto& user : users)
@@ -92,7 +93,8 @@ void FillLog(TDB_Interface& db, const TGuoidString& target)
     q.SetSQL(QStringLiteral("insert into REP_ACTIONS_ (TABLENAME_, TABLEID_, "
                             "REP_SYNCTARGETS_SYNCTARGET_, ACTION_) values (:T, :ID, :S, :A)"));
     for (int i = 0; i < LogRows; ++i) {
-        q.SetString(QStringLiteral("T"), i % 2 ? QStringLiteral("SEMIOSHEETS_") : QStringLiteral("USERS_"));
+        q.SetString(
+            QStringLiteral("T"), i % 2 ? QStringLiteral("SEMIOSHEETS_") : QStringLiteral("USERS_"));
         q.SetBytes(QStringLiteral("ID"), TGuoidFactory::NewGuoidString().ToByteArray());
         q.SetBytes(QStringLiteral("S"), target.ToByteArray());
         q.SetString(QStringLiteral("A"), QStringLiteral("U"));
@@ -145,14 +147,14 @@ int main(int argc, char** argv)
     if (bare > 0) {
         std::printf("\nper write (us): bare insert+commit %.1f, user add %.1f (x%.2f), "
                     "user update %.1f (x%.2f)  [target: within x3]\n",
-                    bare, GPerOpMicros["user add"], GPerOpMicros["user add"] / bare,
-                    GPerOpMicros["user update"], GPerOpMicros["user update"] / bare);
+            bare, GPerOpMicros["user add"], GPerOpMicros["user add"] / bare,
+            GPerOpMicros["user update"], GPerOpMicros["user update"] / bare);
     }
     const double bareRead = GPerOpMicros["bare select 10000 rows"];
     if (bareRead > 0) {
         std::printf("reading 10000 log rows (ms): list %.1f, bare select %.1f (x%.2f)\n",
-                    GPerOpMicros["read 10000 log rows"] / 1000, bareRead / 1000,
-                    GPerOpMicros["read 10000 log rows"] / bareRead);
+            GPerOpMicros["read 10000 log rows"] / 1000, bareRead / 1000,
+            GPerOpMicros["read 10000 log rows"] / bareRead);
     }
     return 0;
 }

@@ -129,13 +129,13 @@ public:
         if (read > 0)
             std::printf("TFastKeyValuesSS load of %d lines: %.1f ms, %.2f x reading the lines into "
                         "a std::vector<std::string> (target: under 300 ms, within 5 x)\n",
-                        FileLines, load, load / read);
+                FileLines, load, load / read);
         const double sets = FTimes["BM_IntegerArrayUnionIntersection"];
         const double stdSets = FTimes["BM_StdSetUnionIntersection"];
         if (stdSets > 0)
             std::printf("union + intersection of two %d-number sets: %.3f ms, %.2f x "
                         "std::set_union + std::set_intersection (target: under 2 ms)\n",
-                        SetSize, sets / 1000, sets / stdSets);
+                SetSize, sets / 1000, sets / stdSets);
     }
 
 private:

@@ -14,11 +14,11 @@ namespace ox::archive {
 
 struct ArchiveLimits
 {
-    qint64 MaxEntries = 50000;                    // entries in one archive
-    qint64 MaxEntrySize = qint64(1) << 30;        // uncompressed bytes of one entry
-    qint64 MaxTotalSize = qint64(4) << 30;        // uncompressed bytes of all entries
-    qint64 MaxRatio = 2000;                       // uncompressed / compressed of one entry...
-    qint64 RatioThreshold = qint64(1) << 20;      // ...checked once an entry is above this size
+    qint64 MaxEntries = 50000; // entries in one archive
+    qint64 MaxEntrySize = qint64(1) << 30; // uncompressed bytes of one entry
+    qint64 MaxTotalSize = qint64(4) << 30; // uncompressed bytes of all entries
+    qint64 MaxRatio = 2000; // uncompressed / compressed of one entry...
+    qint64 RatioThreshold = qint64(1) << 20; // ...checked once an entry is above this size
 };
 
 // A damaged, unsupported or refused archive.

@@ -49,7 +49,7 @@ QString EntryName(struct archive_entry* entry)
 
 // Walks the archive, calling visit for every header; visit returns false to skip the data.
 void Walk(const QString& fileName, const ArchiveLimits& limits,
-          const std::function<void(struct archive*, struct archive_entry*, qint64& total)>& visit)
+    const std::function<void(struct archive*, struct archive_entry*, qint64& total)>& visit)
 {
     ArchivePtr a = OpenForReading(fileName);
     struct archive_entry* entry = nullptr;
@@ -74,7 +74,7 @@ void Walk(const QString& fileName, const ArchiveLimits& limits,
 
 QByteArray GzipCompress(const QByteArray& data, int level)
 {
-    z_stream z{};
+    z_stream z {};
     if (deflateInit2(&z, level, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw EArchiveError(QStringLiteral("gzip: cannot start"));
     QByteArray out;
@@ -93,7 +93,7 @@ QByteArray GzipCompress(const QByteArray& data, int level)
 
 QByteArray GzipDecompress(const QByteArray& data, const ArchiveLimits& limits)
 {
-    z_stream z{};
+    z_stream z {};
     if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
         throw EArchiveError(QStringLiteral("gzip: cannot start"));
     QByteArray out;
@@ -116,8 +116,9 @@ QByteArray GzipDecompress(const QByteArray& data, const ArchiveLimits& limits)
         }
         out.append(buffer, qsizetype(produced));
         const qint64 size = out.size();
-        if (size > limits.MaxEntrySize || size > limits.MaxTotalSize ||
-            (size > limits.RatioThreshold && size / qMax<qint64>(1, data.size()) > limits.MaxRatio)) {
+        if (size > limits.MaxEntrySize || size > limits.MaxTotalSize
+            || (size > limits.RatioThreshold
+                && size / qMax<qint64>(1, data.size()) > limits.MaxRatio)) {
             inflateEnd(&z);
             throw EArchiveError(QStringLiteral("gzip: data is too large when unpacked"));
         }
@@ -136,22 +137,25 @@ void TarWrite(const QString& fileName, const std::vector<TarItem>& items, bool g
     if (!file.open(QIODevice::WriteOnly))
         throw EFileError(QStringLiteral("Could not create %1").arg(fileName));
     QByteArray out;
-    const auto onWrite = [](struct archive*, void* client, const void* buffer, size_t length) -> la_ssize_t {
+    const auto onWrite
+        = [](struct archive*, void* client, const void* buffer, size_t length) -> la_ssize_t {
         static_cast<QSaveFile*>(client)->write(static_cast<const char*>(buffer), qint64(length));
         return la_ssize_t(length);
     };
     if (archive_write_open(a.get(), &file, nullptr, onWrite, nullptr) != ARCHIVE_OK)
         Fail(fileName, QString::fromUtf8(archive_error_string(a.get())));
     for (const TarItem& item : items) {
-        std::unique_ptr<struct archive_entry, void (*)(struct archive_entry*)> entry(archive_entry_new(), archive_entry_free);
+        std::unique_ptr<struct archive_entry, void (*)(struct archive_entry*)> entry(
+            archive_entry_new(), archive_entry_free);
         const QByteArray name = StoredEntryName(item.Name).toUtf8();
         archive_entry_set_pathname_utf8(entry.get(), name.constData());
         archive_entry_set_size(entry.get(), item.Data.size());
         archive_entry_set_filetype(entry.get(), AE_IFREG);
         archive_entry_set_perm(entry.get(), 0644);
         archive_entry_set_mtime(entry.get(), QDateTime::currentSecsSinceEpoch(), 0);
-        if (archive_write_header(a.get(), entry.get()) != ARCHIVE_OK ||
-            archive_write_data(a.get(), item.Data.constData(), size_t(item.Data.size())) != item.Data.size())
+        if (archive_write_header(a.get(), entry.get()) != ARCHIVE_OK
+            || archive_write_data(a.get(), item.Data.constData(), size_t(item.Data.size()))
+                != item.Data.size())
             Fail(fileName, QString::fromUtf8(archive_error_string(a.get())));
     }
     if (archive_write_close(a.get()) != ARCHIVE_OK)

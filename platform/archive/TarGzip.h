@@ -27,10 +27,12 @@ struct TarItem
 void TarWrite(const QString& fileName, const std::vector<TarItem>& items, bool gzip);
 
 // Names of the entries in archive order.
-[[nodiscard]] std::vector<QString> TarList(const QString& fileName, const ArchiveLimits& limits = {});
+[[nodiscard]] std::vector<QString> TarList(
+    const QString& fileName, const ArchiveLimits& limits = {});
 
 // Extracts regular files and folders below folder. Links, devices and unsafe names refuse
 // the whole archive before anything is written.
-void TarExtractAll(const QString& fileName, const QString& folder, const ArchiveLimits& limits = {});
+void TarExtractAll(
+    const QString& fileName, const QString& folder, const ArchiveLimits& limits = {});
 
 } // namespace ox::archive

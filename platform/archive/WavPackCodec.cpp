@@ -55,7 +55,8 @@ WaveLayout ParseWave(const QByteArray& wav)
                 sub = Le(wav, body + 24, 2);
             }
             w.Float = sub == 3;
-            if ((sub != 1 && sub != 3) || w.Channels < 1 || w.Channels > 8 || blockAlign % w.Channels != 0)
+            if ((sub != 1 && sub != 3) || w.Channels < 1 || w.Channels > 8
+                || blockAlign % w.Channels != 0)
                 throw EArchiveError(QStringLiteral("unsupported wave format"));
             w.BytesPerSample = blockAlign / w.Channels;
             if (w.BytesPerSample < 1 || w.BytesPerSample > 4 || (w.Float && w.BytesPerSample != 4))
@@ -155,12 +156,15 @@ QByteArray WavPackEncodeWav(const QByteArray& wav)
     WavpackContext* wpc = WavpackOpenFileOutput(&BlockOut, &out, nullptr);
     if (!wpc)
         throw EArchiveError(QStringLiteral("cannot start WavPack encoder"));
-    WavpackConfig config{};
+    WavpackConfig config {};
     config.num_channels = w.Channels;
     config.sample_rate = w.SampleRate;
     config.bits_per_sample = w.BitsPerSample;
     config.bytes_per_sample = w.BytesPerSample;
-    config.channel_mask = int32_t(w.ChannelMask ? w.ChannelMask : (w.Channels == 1 ? 4u : w.Channels == 2 ? 3u : 0u));
+    config.channel_mask = int32_t(w.ChannelMask ? w.ChannelMask
+                                                : (w.Channels == 1        ? 4u
+                                                        : w.Channels == 2 ? 3u
+                                                                          : 0u));
     if (w.Float) {
         config.float_norm_exp = 127;
         config.bits_per_sample = 32;
@@ -175,7 +179,8 @@ QByteArray WavPackEncodeWav(const QByteArray& wav)
     for (qint64 f = 0; ok && f < frames; f += kFramesPerCall) {
         const qint64 count = qMin(kFramesPerCall, frames - f);
         buffer.resize(size_t(count * w.Channels));
-        const auto* src = reinterpret_cast<const unsigned char*>(wav.constData() + w.DataStart + f * frameBytes);
+        const auto* src = reinterpret_cast<const unsigned char*>(
+            wav.constData() + w.DataStart + f * frameBytes);
         for (size_t i = 0; i < buffer.size(); ++i, src += w.BytesPerSample) {
             if (w.BytesPerSample == 1) {
                 buffer[i] = int32_t(src[0]) - 128;
@@ -202,8 +207,8 @@ QByteArray WavPackEncodeWav(const QByteArray& wav)
 
 QByteArray WavPackDecodeToWav(const QByteArray& packed, qint64 maxSize)
 {
-    MemoryReader source{&packed, 0, -1};
-    WavpackStreamReader64 reader{};
+    MemoryReader source { &packed, 0, -1 };
+    WavpackStreamReader64 reader {};
     reader.read_bytes = &ReadBytes;
     reader.get_pos = &GetPos;
     reader.set_pos_abs = &SetPosAbs;
@@ -212,14 +217,16 @@ QByteArray WavPackDecodeToWav(const QByteArray& packed, qint64 maxSize)
     reader.get_length = &GetLength;
     reader.can_seek = &CanSeek;
     char error[128] = {};
-    WavpackContext* wpc = WavpackOpenFileInputEx64(&reader, &source, nullptr, error, OPEN_WRAPPER, 0);
+    WavpackContext* wpc
+        = WavpackOpenFileInputEx64(&reader, &source, nullptr, error, OPEN_WRAPPER, 0);
     if (!wpc)
-        throw EArchiveError(QStringLiteral("damaged WavPack data: %1").arg(QString::fromUtf8(error)));
+        throw EArchiveError(
+            QStringLiteral("damaged WavPack data: %1").arg(QString::fromUtf8(error)));
     struct Closer
     {
         WavpackContext* Ctx;
         ~Closer() { WavpackCloseFile(Ctx); }
-    } closer{wpc};
+    } closer { wpc };
 
     const int channels = WavpackGetNumChannels(wpc);
     const int bytesPerSample = WavpackGetBytesPerSample(wpc);
@@ -228,7 +235,8 @@ QByteArray WavPackDecodeToWav(const QByteArray& packed, qint64 maxSize)
         throw EArchiveError(QStringLiteral("damaged WavPack data"));
     const qint64 dataBytes = qint64(frames) * channels * bytesPerSample;
     QByteArray out;
-    out.append(reinterpret_cast<const char*>(WavpackGetWrapperData(wpc)), qsizetype(WavpackGetWrapperBytes(wpc)));
+    out.append(reinterpret_cast<const char*>(WavpackGetWrapperData(wpc)),
+        qsizetype(WavpackGetWrapperBytes(wpc)));
     WavpackFreeWrapper(wpc);
     if (out.size() + dataBytes > maxSize)
         throw EArchiveError(QStringLiteral("entry is too large"));

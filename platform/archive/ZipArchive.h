@@ -5,8 +5,8 @@
 // ZipReader reads an archive's central directory (zip64 included) and extracts entries under
 // ArchiveLimits. Stored and deflated entries are inflated with zlib, WavPack entries (method
 // 97) are decoded by libwavpack into the original wave file, every other method libarchive
-// knows (bzip2, LZMA, PPMd, xz) is decoded by libarchive. Entry names carry the UTF-8 flag or are decoded as code
-// page 437. Encrypted entries are refused.
+// knows (bzip2, LZMA, PPMd, xz) is decoded by libarchive. Entry names carry the UTF-8 flag or are
+// decoded as code page 437. Encrypted entries are refused.
 //
 // ZipWriter writes a new archive (deflate at the default level unless told otherwise) and can
 // copy entries of another archive without recompressing them, whatever their method. Names
@@ -26,7 +26,8 @@ class QIODevice;
 
 namespace ox::archive {
 
-enum class ZipMethod : int {
+enum class ZipMethod : int
+{
     Stored = 0,
     Deflate = 8,
     BZip2 = 12,
@@ -38,8 +39,8 @@ enum class ZipMethod : int {
 
 struct ZipEntryInfo
 {
-    QString Name;          // decoded stored name, unchanged otherwise
-    QByteArray RawName;    // the bytes of the name as stored
+    QString Name; // decoded stored name, unchanged otherwise
+    QByteArray RawName; // the bytes of the name as stored
     bool Utf8Name = false; // the UTF-8 flag was set
     int Method = 0;
     quint16 Flags = 0;

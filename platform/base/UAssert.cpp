@@ -11,7 +11,7 @@ void DefaultHandler(const char* condition, const char* file, int line)
     std::fprintf(stderr, "Internal check failed: %s (%s:%d)\n", condition, file, line);
 }
 
-std::atomic<AssertHandler> currentHandler{&DefaultHandler};
+std::atomic<AssertHandler> currentHandler { &DefaultHandler };
 
 } // namespace
 

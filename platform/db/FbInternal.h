@@ -25,15 +25,16 @@ void CountStatement() noexcept;
 class TStatus : public Firebird::ThrowStatusWrapper
 {
 public:
-    TStatus() : Firebird::ThrowStatusWrapper(Master()->getStatus()) {}
+    TStatus()
+        : Firebird::ThrowStatusWrapper(Master()->getStatus())
+    { }
     ~TStatus() { dispose(); }
     TStatus(const TStatus&) = delete;
     TStatus& operator=(const TStatus&) = delete;
 };
 
 // Runs f; a Firebird failure inside becomes EFbError.
-template <typename F>
-decltype(auto) Guard(F&& f)
+template <typename F> decltype(auto) Guard(F&& f)
 {
     try {
         return std::forward<F>(f)();

@@ -13,7 +13,9 @@ using namespace Firebird;
 using ox::fb::Guard;
 using ox::fb::TStatus;
 
-TFbScript::TFbScript(TFbTransaction& transaction) : FTransaction(transaction) {}
+TFbScript::TFbScript(TFbTransaction& transaction)
+    : FTransaction(transaction)
+{ }
 
 void TFbScript::SetScript(const QString& script)
 {
@@ -27,8 +29,8 @@ void TFbScript::LoadFromFile(const QString& fileName)
         throw EFileError(QStringLiteral("Cannot read script %1").arg(fileName));
     const QByteArray data = file.readAll();
     auto encoding = QStringConverter::encodingForData(data);
-    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8),
-                           QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(
+        encoding.value_or(QStringConverter::Utf8), QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder(data);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -38,8 +40,7 @@ void TFbScript::LoadFromFile(const QString& fileName)
 QStringList TFbScript::SplitStatements(const QString& script)
 {
     static const QRegularExpression setTerm(
-        QStringLiteral(R"(^SET\s+TERM\s+(\S+)\s*$)"),
-        QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral(R"(^SET\s+TERM\s+(\S+)\s*$)"), QRegularExpression::CaseInsensitiveOption);
     QStringList statements;
     QString terminator = QStringLiteral(";");
     QString current;
@@ -94,12 +95,13 @@ QStringList TFbScript::SplitStatements(const QString& script)
 void TFbScript::Execute()
 {
     static const QRegularExpression skipped(
-        QStringLiteral(R"(^SET\s+(SQL\s+DIALECT|NAMES|AUTODDL|ECHO|BAIL|LIST|HEADING|WARNINGS|STATS|PLAN|COUNT|TIME)\b)"),
+        QStringLiteral(
+            R"(^SET\s+(SQL\s+DIALECT|NAMES|AUTODDL|ECHO|BAIL|LIST|HEADING|WARNINGS|STATS|PLAN|COUNT|TIME)\b)"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression commit(QStringLiteral(R"(^COMMIT(\s+WORK)?$)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression rollback(QStringLiteral(R"(^ROLLBACK(\s+WORK)?$)"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression commit(
+        QStringLiteral(R"(^COMMIT(\s+WORK)?$)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rollback(
+        QStringLiteral(R"(^ROLLBACK(\s+WORK)?$)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression forbidden(
         QStringLiteral(R"(^(CREATE\s+DATABASE|CONNECT|DROP\s+DATABASE)\b)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -117,9 +119,9 @@ void TFbScript::Execute()
             continue;
         }
         if (forbidden.match(statement).hasMatch())
-            throw EFbError(QStringLiteral("Statement not allowed in a script: %1")
-                               .arg(statement.left(40)),
-                           {}, {}, 0);
+            throw EFbError(
+                QStringLiteral("Statement not allowed in a script: %1").arg(statement.left(40)), {},
+                {}, 0);
         FTransaction.StartTransaction();
         bool ddl = false;
         Guard([&] {
@@ -127,9 +129,7 @@ void TFbScript::Execute()
             IAttachment* attachment = FTransaction.Database().Impl().Attachment;
             ITransaction* transaction = FTransaction.Impl().Transaction;
             IStatement* prepared = attachment->prepare(&st, transaction, 0,
-                                                       statement.toUtf8().constData(),
-                                                       SQL_DIALECT_V6,
-                                                       IStatement::PREPARE_PREFETCH_TYPE);
+                statement.toUtf8().constData(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_TYPE);
             try {
                 ddl = prepared->getType(&st) == isc_info_sql_stmt_ddl;
                 ox::fb::CountStatement();

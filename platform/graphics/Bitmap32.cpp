@@ -19,8 +19,11 @@ TBitmap32::TBitmap32(int width, int height, TColor32 fill)
 }
 
 TBitmap32::TBitmap32(TBitmap32&& other) noexcept
-    : FImage(std::move(other.FImage)), FClipRect(other.FClipRect), FOuterColor(other.FOuterColor),
-      FDrawMode(other.FDrawMode), FResampler(other.FResampler)
+    : FImage(std::move(other.FImage))
+    , FClipRect(other.FClipRect)
+    , FOuterColor(other.FOuterColor)
+    , FDrawMode(other.FDrawMode)
+    , FResampler(other.FResampler)
 {
     other.FImage = QImage();
     other.FClipRect = QRect();
@@ -71,9 +74,9 @@ void TBitmap32::AssignImage(const QImage& image)
     else
         FImage = image.convertToFormat(QImage::Format_ARGB32);
     if (FImage.isNull())
-        throw EArgumentException(u"Not enough memory for a bitmap of %1 x %2 pixels"_s
-                                     .arg(image.width())
-                                     .arg(image.height()));
+        throw EArgumentException(
+            u"Not enough memory for a bitmap of %1 x %2 pixels"_s.arg(image.width())
+                .arg(image.height()));
     ResetClipRect();
 }
 
@@ -212,7 +215,8 @@ void TBitmap32::DrawTo(TBitmap32& dest, const QRect& dstRect, const QRect& srcRe
             CombineInto(dest, dstRect.left(), dstRect.top(), part, FDrawMode);
         }
     } else {
-        const TBitmap32 scaled = Resample(*this, src, dstRect.width(), dstRect.height(), FResampler);
+        const TBitmap32 scaled
+            = Resample(*this, src, dstRect.width(), dstRect.height(), FResampler);
         CombineInto(dest, dstRect.left(), dstRect.top(), scaled, FDrawMode);
     }
     dest.Changed();
@@ -221,8 +225,7 @@ void TBitmap32::DrawTo(TBitmap32& dest, const QRect& dstRect, const QRect& srcRe
 namespace {
 
 // Writes pixel (x, y) of src to (tx(x, y), ty(x, y)) of a new bitmap of size w x h.
-template <typename Map>
-TBitmap32 Remap(const TBitmap32& src, int w, int h, Map map)
+template <typename Map> TBitmap32 Remap(const TBitmap32& src, int w, int h, Map map)
 {
     TBitmap32 result(w, h);
     result.SetDrawMode(src.DrawMode());
@@ -244,23 +247,23 @@ TBitmap32 Remap(const TBitmap32& src, int w, int h, Map map)
 TBitmap32 TBitmap32::Rotated90Clockwise() const
 {
     const int h = Height();
-    return Remap(*this, Height(), Width(),
-                 [h](int x, int y) { return std::pair<int, int>(h - 1 - y, x); });
+    return Remap(
+        *this, Height(), Width(), [h](int x, int y) { return std::pair<int, int>(h - 1 - y, x); });
 }
 
 TBitmap32 TBitmap32::Rotated180() const
 {
     const int w = Width();
     const int h = Height();
-    return Remap(*this, w, h,
-                 [w, h](int x, int y) { return std::pair<int, int>(w - 1 - x, h - 1 - y); });
+    return Remap(
+        *this, w, h, [w, h](int x, int y) { return std::pair<int, int>(w - 1 - x, h - 1 - y); });
 }
 
 TBitmap32 TBitmap32::Rotated90CounterClockwise() const
 {
     const int w = Width();
-    return Remap(*this, Height(), Width(),
-                 [w](int x, int y) { return std::pair<int, int>(y, w - 1 - x); });
+    return Remap(
+        *this, Height(), Width(), [w](int x, int y) { return std::pair<int, int>(y, w - 1 - x); });
 }
 
 QImage TBitmap32::TakeImage() noexcept

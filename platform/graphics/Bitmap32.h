@@ -24,10 +24,19 @@
 
 // Draw modes of a bitmap that is drawn onto another: opaque copies all four channels, blend
 // composes the source over the destination by the source's alpha.
-enum class TDrawMode { dmOpaque, dmBlend };
+enum class TDrawMode
+{
+    dmOpaque,
+    dmBlend
+};
 
 // The filters used when a bitmap is drawn at another size.
-enum class TResamplerKind { rkNearest, rkLanczos, rkBSpline };
+enum class TResamplerKind
+{
+    rkNearest,
+    rkLanczos,
+    rkBSpline
+};
 
 inline constexpr int MaxBitmapSide = 32767;
 inline constexpr std::int64_t MaxBitmapPixels = std::int64_t(1) << 27; // 128 Mpx, 512 MB
@@ -71,7 +80,10 @@ public:
     // Direct pixel access (valid until the next SetSize/Assign/TakeImage).
     [[nodiscard]] std::uint32_t* Bits() noexcept;
     [[nodiscard]] const std::uint32_t* Bits() const noexcept;
-    [[nodiscard]] std::uint32_t* ScanLine(int y) noexcept { return Bits() + std::size_t(y) * Width(); }
+    [[nodiscard]] std::uint32_t* ScanLine(int y) noexcept
+    {
+        return Bits() + std::size_t(y) * Width();
+    }
     [[nodiscard]] const std::uint32_t* ScanLine(int y) const noexcept
     {
         return Bits() + std::size_t(y) * Width();
@@ -84,7 +96,7 @@ public:
     // Unchecked pixel access; the caller guarantees 0 <= x < Width, 0 <= y < Height.
     [[nodiscard]] TColor32 Pixel(int x, int y) const noexcept
     {
-        return TColor32{ScanLine(y)[x]};
+        return TColor32 { ScanLine(y)[x] };
     }
     void SetPixel(int x, int y, TColor32 c) noexcept { ScanLine(y)[x] = Raw(c); }
     // Clip-aware access: outside the clipping rectangle reads give OuterColor, writes do nothing.
@@ -150,7 +162,11 @@ private:
 class TBitmap32UpdateScope
 {
 public:
-    explicit TBitmap32UpdateScope(TBitmap32& bitmap) : FBitmap(bitmap) { FBitmap.BeginUpdate(); }
+    explicit TBitmap32UpdateScope(TBitmap32& bitmap)
+        : FBitmap(bitmap)
+    {
+        FBitmap.BeginUpdate();
+    }
     ~TBitmap32UpdateScope()
     {
         FBitmap.EndUpdate();

@@ -43,10 +43,10 @@ TColor ColorToRGB(TColor color) noexcept
 {
     const std::int32_t raw = Raw(color);
     if (raw >= 0)
-        return TColor{raw & 0x00FFFFFF};
+        return TColor { raw & 0x00FFFFFF };
     const std::uint32_t index = std::uint32_t(raw) & 0xFF;
     if (index < std::size(SystemColorsRGB))
-        return TColor{std::int32_t(SystemColorsRGB[index])};
+        return TColor { std::int32_t(SystemColorsRGB[index]) };
     return clBlack;
 }
 

@@ -14,8 +14,12 @@
 
 #include <cstdint>
 
-enum class TColor32 : std::uint32_t {};
-enum class TColor : std::int32_t {};
+enum class TColor32 : std::uint32_t
+{
+};
+enum class TColor : std::int32_t
+{
+};
 
 [[nodiscard]] constexpr std::uint32_t Raw(TColor32 c) noexcept
 {
@@ -26,15 +30,15 @@ enum class TColor : std::int32_t {};
     return static_cast<std::int32_t>(c);
 }
 
-[[nodiscard]] constexpr TColor32 Color32(std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                                         std::uint8_t a = 0xFF) noexcept
+[[nodiscard]] constexpr TColor32 Color32(
+    std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 0xFF) noexcept
 {
-    return TColor32{(std::uint32_t(a) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8)
-                    | std::uint32_t(b)};
+    return TColor32 { (std::uint32_t(a) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8)
+        | std::uint32_t(b) };
 }
 [[nodiscard]] constexpr TColor32 Color32FromRaw(std::uint32_t argb) noexcept
 {
-    return TColor32{argb};
+    return TColor32 { argb };
 }
 [[nodiscard]] constexpr std::uint8_t AlphaComponent(TColor32 c) noexcept
 {
@@ -55,11 +59,12 @@ enum class TColor : std::int32_t {};
 
 [[nodiscard]] constexpr TColor ColorFromRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) noexcept
 {
-    return TColor{std::int32_t(std::uint32_t(r) | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16))};
+    return TColor { std::int32_t(
+        std::uint32_t(r) | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16)) };
 }
 [[nodiscard]] constexpr TColor ColorFromRaw(std::int32_t bgr) noexcept
 {
-    return TColor{bgr};
+    return TColor { bgr };
 }
 // Channels of an RGB TColor (the lowest byte is red). System colours must be resolved first.
 [[nodiscard]] constexpr std::uint8_t GetRValue(TColor c) noexcept
@@ -76,25 +81,25 @@ enum class TColor : std::int32_t {};
 }
 
 // Frequently used colours.
-inline constexpr TColor32 clBlack32 = TColor32{0xFF000000u};
-inline constexpr TColor32 clWhite32 = TColor32{0xFFFFFFFFu};
-inline constexpr TColor32 clRed32 = TColor32{0xFFFF0000u};
-inline constexpr TColor32 clTransparent32 = TColor32{0x00000000u};
-inline constexpr TColor32 clTransparentWhite32 = TColor32{0x00FFFFFFu};
+inline constexpr TColor32 clBlack32 = TColor32 { 0xFF000000u };
+inline constexpr TColor32 clWhite32 = TColor32 { 0xFFFFFFFFu };
+inline constexpr TColor32 clRed32 = TColor32 { 0xFFFF0000u };
+inline constexpr TColor32 clTransparent32 = TColor32 { 0x00000000u };
+inline constexpr TColor32 clTransparentWhite32 = TColor32 { 0x00FFFFFFu };
 
-inline constexpr TColor clBlack = TColor{0x000000};
-inline constexpr TColor clWhite = TColor{0xFFFFFF};
-inline constexpr TColor clRed = TColor{0x0000FF};
-inline constexpr TColor clBlue = TColor{0xFF0000};
+inline constexpr TColor clBlack = TColor { 0x000000 };
+inline constexpr TColor clWhite = TColor { 0xFFFFFF };
+inline constexpr TColor clRed = TColor { 0x0000FF };
+inline constexpr TColor clBlue = TColor { 0xFF0000 };
 
 // System colours: the high bit set and the system colour index in the low byte.
-inline constexpr TColor clWindow = TColor{std::int32_t(0xFF000005u)};
-inline constexpr TColor clWindowText = TColor{std::int32_t(0xFF000008u)};
-inline constexpr TColor clBtnFace = TColor{std::int32_t(0xFF00000Fu)};
-inline constexpr TColor clHighlight = TColor{std::int32_t(0xFF00000Du)};
-inline constexpr TColor clHighlightText = TColor{std::int32_t(0xFF00000Eu)};
-inline constexpr TColor clGrayText = TColor{std::int32_t(0xFF000011u)};
-inline constexpr TColor clNone = TColor{0x1FFFFFFF};
+inline constexpr TColor clWindow = TColor { std::int32_t(0xFF000005u) };
+inline constexpr TColor clWindowText = TColor { std::int32_t(0xFF000008u) };
+inline constexpr TColor clBtnFace = TColor { std::int32_t(0xFF00000Fu) };
+inline constexpr TColor clHighlight = TColor { std::int32_t(0xFF00000Du) };
+inline constexpr TColor clHighlightText = TColor { std::int32_t(0xFF00000Eu) };
+inline constexpr TColor clGrayText = TColor { std::int32_t(0xFF000011u) };
+inline constexpr TColor clNone = TColor { 0x1FFFFFFF };
 
 // A system colour resolved to its RGB value (the classic desktop palette, so results do not
 // depend on the theme of the machine); an RGB colour is returned unchanged.

@@ -26,15 +26,24 @@ namespace {
 int ExifFromTransformation(QImageIOHandler::Transformations t)
 {
     switch (int(t)) {
-    case QImageIOHandler::TransformationNone: return 1;
-    case QImageIOHandler::TransformationMirror: return 2;
-    case QImageIOHandler::TransformationRotate180: return 3;
-    case QImageIOHandler::TransformationFlip: return 4;
-    case QImageIOHandler::TransformationFlipAndRotate90: return 5;
-    case QImageIOHandler::TransformationRotate90: return 6;
-    case QImageIOHandler::TransformationMirrorAndRotate90: return 7;
-    case QImageIOHandler::TransformationRotate270: return 8;
-    default: return 1;
+    case QImageIOHandler::TransformationNone:
+        return 1;
+    case QImageIOHandler::TransformationMirror:
+        return 2;
+    case QImageIOHandler::TransformationRotate180:
+        return 3;
+    case QImageIOHandler::TransformationFlip:
+        return 4;
+    case QImageIOHandler::TransformationFlipAndRotate90:
+        return 5;
+    case QImageIOHandler::TransformationRotate90:
+        return 6;
+    case QImageIOHandler::TransformationMirrorAndRotate90:
+        return 7;
+    case QImageIOHandler::TransformationRotate270:
+        return 8;
+    default:
+        return 1;
     }
 }
 
@@ -155,8 +164,7 @@ void RenderSvgInto(TBitmap32& bitmap, const QByteArray& data, const QRectF& rect
     if (!natural.isEmpty()) {
         const QSizeF fitted = natural.scaled(rect.size(), Qt::KeepAspectRatio);
         target = QRectF(rect.left() + (rect.width() - fitted.width()) / 2,
-                        rect.top() + (rect.height() - fitted.height()) / 2, fitted.width(),
-                        fitted.height());
+            rect.top() + (rect.height() - fitted.height()) / 2, fitted.width(), fitted.height());
     }
     {
         QPainter painter(&bitmap.MutableImage());

@@ -33,13 +33,14 @@ void CheckDecodeSize(std::int64_t width, std::int64_t height);
 struct TDecodedImage
 {
     TBitmap32 Bitmap;
-    bool HasAlpha = false;        // the file carries an alpha channel (or transparency)
-    int ExifOrientation = 1;      // 1..8, 1 when absent or not applicable
+    bool HasAlpha = false; // the file carries an alpha channel (or transparency)
+    int ExifOrientation = 1; // 1..8, 1 when absent or not applicable
 };
 
 // Decodes a raster picture. format is Qt's format name ("png", "jpeg", "bmp", "gif", "ico")
 // or empty to let the data decide. The Exif orientation is reported, never applied here.
-[[nodiscard]] TDecodedImage DecodeRasterImage(const QByteArray& data, const QByteArray& format = {});
+[[nodiscard]] TDecodedImage DecodeRasterImage(
+    const QByteArray& data, const QByteArray& format = {});
 
 // The picture turned upright as the Exif orientation tag asks (3: 180 degrees, 6: 90 degrees
 // clockwise, 8: 90 degrees counter-clockwise; the mirrored orientations 2, 4, 5 and 7 are
@@ -54,10 +55,11 @@ void RenderSvgInto(TBitmap32& bitmap, const QByteArray& data, const QRectF& rect
 
 // Encoders. Raise EImageError when writing fails.
 //  PNG: with alpha when keepAlpha, else opaque RGB; compression level 0..9.
-[[nodiscard]] QByteArray EncodePng(const TBitmap32& bitmap, bool keepAlpha, int compressionLevel = 9);
+[[nodiscard]] QByteArray EncodePng(
+    const TBitmap32& bitmap, bool keepAlpha, int compressionLevel = 9);
 [[nodiscard]] QByteArray EncodeJpeg(const TBitmap32& bitmap, int quality = 90);
 [[nodiscard]] QByteArray EncodeBmp(const TBitmap32& bitmap);
 
 // Reads a whole file; raises EFileError. Files larger than maxBytes are refused.
-[[nodiscard]] QByteArray ReadWholeFile(const QString& fileName,
-                                       std::int64_t maxBytes = std::int64_t(512) * 1024 * 1024);
+[[nodiscard]] QByteArray ReadWholeFile(
+    const QString& fileName, std::int64_t maxBytes = std::int64_t(512) * 1024 * 1024);

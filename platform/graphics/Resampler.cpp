@@ -145,8 +145,8 @@ double KernelRadius(TResamplerKind kind) noexcept
     return 0.5;
 }
 
-TBitmap32 Resample(const TBitmap32& src, const QRect& srcRect, int width, int height,
-                   TResamplerKind kind)
+TBitmap32 Resample(
+    const TBitmap32& src, const QRect& srcRect, int width, int height, TResamplerKind kind)
 {
     const QRect r = srcRect.intersected(src.BoundsRect());
     if (r.isEmpty() || width <= 0 || height <= 0)
@@ -163,7 +163,8 @@ TBitmap32 Resample(const TBitmap32& src, const QRect& srcRect, int width, int he
     const int rowsFirst = r.top();
     const int rowsCount = r.height();
     // Every element is written before it is read: no need to clear it first.
-    const std::unique_ptr<float[]> mid = std::make_unique_for_overwrite<float[]>(std::size_t(rowsCount) * width * 4);
+    const std::unique_ptr<float[]> mid
+        = std::make_unique_for_overwrite<float[]>(std::size_t(rowsCount) * width * 4);
     // Each source row is turned into premultiplied floats once, so the filter loop below is
     // plain multiply-adds on four floats.
     const int colsFirst = r.left();
@@ -184,7 +185,7 @@ TBitmap32 Resample(const TBitmap32& src, const QRect& srcRect, int width, int he
             const TContribution& c = wx.Items[std::size_t(x)];
             const float* wv = wx.Values.data() + c.Offset;
             const float* px = srcRow.data() + std::size_t(c.First - colsFirst) * 4;
-            float acc[4] = {0, 0, 0, 0};
+            float acc[4] = { 0, 0, 0, 0 };
             for (int k = 0; k < c.Count; ++k) {
                 const float wk = wv[k];
                 for (int ch = 0; ch < 4; ++ch)
@@ -205,7 +206,7 @@ TBitmap32 Resample(const TBitmap32& src, const QRect& srcRect, int width, int he
         for (int k = 0; k < c.Count; ++k) {
             const float wk = wv[k];
             const float* row = mid.get() + std::size_t(c.First - rowsFirst) * width * 4
-                             + std::size_t(k) * width * 4;
+                + std::size_t(k) * width * 4;
             for (std::size_t i = 0; i < acc.size(); ++i)
                 acc[i] += row[i] * wk;
         }
@@ -219,7 +220,7 @@ TBitmap32 Resample(const TBitmap32& src, const QRect& srcRect, int width, int he
             }
             const float inv = 1.0f / a;
             line[x] = (Clamp8(a * 255.0f) << 24) | (Clamp8(p[1] * inv) << 16)
-                    | (Clamp8(p[2] * inv) << 8) | Clamp8(p[3] * inv);
+                | (Clamp8(p[2] * inv) << 8) | Clamp8(p[3] * inv);
         }
     }
     result.SetResampler(src.Resampler());
@@ -235,8 +236,8 @@ std::uint32_t BlendPixelOver(std::uint32_t dst, std::uint32_t src) noexcept
         return dst;
     const std::uint32_t da = dst >> 24;
     // Result alpha and colour of non-premultiplied "over", in integers scaled by 255*255.
-    const std::uint32_t dw = da * (255 - sa);           // destination weight * 255
-    const std::uint32_t outA255 = sa * 255 + dw;        // result alpha * 255
+    const std::uint32_t dw = da * (255 - sa); // destination weight * 255
+    const std::uint32_t outA255 = sa * 255 + dw; // result alpha * 255
     const auto channel = [&](int shift) {
         const std::uint32_t s = (src >> shift) & 0xFF;
         const std::uint32_t d = (dst >> shift) & 0xFF;

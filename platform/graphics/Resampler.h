@@ -11,14 +11,14 @@
 #include <cstdint>
 
 // The filter kernels, exposed for tests.
-[[nodiscard]] double LanczosKernel(double x) noexcept;     // radius 3
-[[nodiscard]] double BSplineKernel(double x) noexcept;     // cubic B-spline, radius 2
+[[nodiscard]] double LanczosKernel(double x) noexcept; // radius 3
+[[nodiscard]] double BSplineKernel(double x) noexcept; // cubic B-spline, radius 2
 [[nodiscard]] double KernelRadius(TResamplerKind kind) noexcept;
 
 // srcRect of src, scaled to width x height with the given filter. srcRect is limited to src;
 // an empty source or target gives an empty bitmap.
-[[nodiscard]] TBitmap32 Resample(const TBitmap32& src, const QRect& srcRect, int width, int height,
-                                 TResamplerKind kind);
+[[nodiscard]] TBitmap32 Resample(
+    const TBitmap32& src, const QRect& srcRect, int width, int height, TResamplerKind kind);
 
 // Non-premultiplied "source over destination".
 [[nodiscard]] std::uint32_t BlendPixelOver(std::uint32_t dst, std::uint32_t src) noexcept;

@@ -38,7 +38,8 @@ QString DefaultLocaleDirectory()
     if (!resources.isEmpty())
         return QDir(resources).filePath(QStringLiteral("locale"));
     if (QCoreApplication::instance() != nullptr)
-        return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources/locale"));
+        return QDir(QCoreApplication::applicationDirPath())
+            .filePath(QStringLiteral("resources/locale"));
     return {};
 }
 
@@ -56,7 +57,7 @@ QStringList LanguageChain(const QString& code)
     lang = lang.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
     if (lang.isEmpty() || lang == QLatin1String("en") || lang == QLatin1String("C"))
         return {};
-    QStringList chain{lang};
+    QStringList chain { lang };
     const qsizetype underscore = lang.indexOf(QLatin1Char('_'));
     if (underscore > 0)
         chain.append(lang.left(underscore));
@@ -69,8 +70,8 @@ bool IsSafeLanguageCode(const QString& code)
     if (code.isEmpty() || code.size() > 32)
         return false;
     for (const QChar c : code)
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.')
-              || c == QLatin1Char('@')))
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-')
+                || c == QLatin1Char('.') || c == QLatin1Char('@')))
             return false;
     return !code.contains(QLatin1String(".."));
 }
@@ -86,8 +87,8 @@ const TDomainCatalogues& DomainLocked(TTranslationState& state, const char* doma
     for (const QString& lang : LanguageChain(state.Language)) {
         if (!IsSafeLanguageCode(lang))
             continue;
-        const QString file = dir.filePath(lang + QStringLiteral("/LC_MESSAGES/") + QString::fromUtf8(key)
-                                          + QStringLiteral(".mo"));
+        const QString file = dir.filePath(lang + QStringLiteral("/LC_MESSAGES/")
+            + QString::fromUtf8(key) + QStringLiteral(".mo"));
         if (!QFileInfo::exists(file))
             continue;
         auto mo = std::make_shared<TMoFile>();
@@ -172,7 +173,8 @@ QString GetLocaleDirectory()
 QStringList GetInstalledLanguages(const char* domain)
 {
     const QDir dir(GetLocaleDirectory());
-    const QString file = QStringLiteral("/LC_MESSAGES/") + QString::fromUtf8(domain) + QStringLiteral(".mo");
+    const QString file
+        = QStringLiteral("/LC_MESSAGES/") + QString::fromUtf8(domain) + QStringLiteral(".mo");
     QStringList result;
     for (const QString& lang : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         if (IsSafeLanguageCode(lang) && QFileInfo::exists(dir.filePath(lang + file)))

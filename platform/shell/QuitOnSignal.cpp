@@ -38,7 +38,9 @@ TQuitOnSignal::TQuitOnSignal(std::function<void()> onSignal, QObject* parent)
     FNotifier = new QSocketNotifier(GSignalFds[1], QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, &TQuitOnSignal::SignalArrived);
 
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = WriteSignalByte;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -59,8 +61,7 @@ TQuitOnSignal::~TQuitOnSignal()
 void TQuitOnSignal::SignalArrived()
 {
     char bytes[16];
-    while (::read(GSignalFds[1], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(GSignalFds[1], bytes, sizeof bytes) > 0) { }
     if (FOnSignal)
         FOnSignal();
 }

@@ -28,13 +28,14 @@ QImage Adwaita(const char* name)
         image = QImage(Size, Size, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
     }
-    return image.convertToFormat(QImage::Format_ARGB32).scaled(Size, Size, Qt::KeepAspectRatio,
-                                                                Qt::SmoothTransformation);
+    return image.convertToFormat(QImage::Format_ARGB32)
+        .scaled(Size, Size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 void Save(const char* name, const QImage& image)
 {
-    const QString file = Target + QStringLiteral("/OXPNG_") + QLatin1String(name) + QStringLiteral(".png");
+    const QString file
+        = Target + QStringLiteral("/OXPNG_") + QLatin1String(name) + QStringLiteral(".png");
     if (!image.save(file, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
         ++Failures;
@@ -161,65 +162,65 @@ int main(int argc, char** argv)
         const char* name;
         const char* adwaita;
     } copies[] = {
-        {"ICON_DOCUMENT_NEW", "document-new"},
-        {"ICON_DOCUMENT_OPEN", "document-open"},
-        {"ICON_DOCUMENT_SAVE", "document-save"},
-        {"ICON_DOCUMENT_SAVE_AS", "document-save-as"},
-        {"ICON_DOCUMENT_REVERT", "document-revert"},
-        {"ICON_EDIT_CUT", "edit-cut"},
-        {"ICON_EDIT_COPY", "edit-copy"},
-        {"ICON_EDIT_PASTE", "edit-paste"},
-        {"ICON_EDIT_UNDO", "edit-undo"},
-        {"ICON_EDIT_REDO", "edit-redo"},
-        {"ICON_TEXT_BOLD", "format-text-bold"},
-        {"ICON_TEXT_ITALIC", "format-text-italic"},
-        {"ICON_TEXT_UNDERLINE", "format-text-underline"},
-        {"ICON_TEXT_STRIKETHROUGH", "format-text-strikethrough"},
-        {"ICON_FONT_SIZE_MORE", "zoom-in"},
-        {"ICON_FONT_SIZE_LESS", "zoom-out"},
-        {"ICON_TEXT_COLOR", "preferences-desktop-font"},
-        {"ICON_FILL_COLOR", "preferences-desktop-theme"},
-        {"ICON_LIST_ORDERED", "view-sort-ascending"},
-        {"ICON_LIST_UNORDERED", "format-indent-more"},
-        {"ICON_ALIGN_LEFT", "format-justify-left"},
-        {"ICON_ALIGN_CENTER", "format-justify-center"},
-        {"ICON_ALIGN_RIGHT", "format-justify-right"},
-        {"ICON_ALIGN_FILL", "format-justify-fill"},
-        {"ICON_MEDIA_PLAY", "media-playback-start"},
-        {"ICON_MEDIA_PAUSE", "media-playback-pause"},
-        {"ICON_MEDIA_STOP", "media-playback-stop"},
-        {"ICON_MOVE_UP", "go-up"},
-        {"ICON_MOVE_DOWN", "go-down"},
-        {"ICON_MOVE_NEXT", "go-next"},
-        {"ICON_MOVE_PREVIOUS", "go-previous"},
-        {"ICON_STAR", "starred"},
-        {"ICON_STAR_ADD", "bookmark-new"},
-        {"ICON_MAGNIFYING_GLASS", "system-search"},
-        {"ICON_SEARCH_IN_FILE", "edit-find"},
-        {"ICON_MAIL_SEND", "mail-send"},
-        {"ICON_VIEW_STATISTICS", "document-properties"},
-        {"ICON_ZOOM_NEXT", "zoom-fit-best"},
-        {"IML_CLOUD_DIFFERENT", "network-transmit-receive"},
-        {"IML_CLOUD_DOCUMENT_NEW", "document-new"},
-        {"IML_CLOUD_DOCUMENT_ON_DISK", "document-save"},
-        {"IML_CLOUD_DOCUMENT_SAVED", "emblem-default"},
-        {"IML_CLOUD_NOT_ONLINE", "network-offline"},
-        {"IML_CLOUD_REMOVED", "edit-delete"},
-        {"IML_CLOUD_SAME", "changes-allow"},
-        {"IML_CLOUD_USER", "system-users"},
-        {"IML_FLIP_HORIZONTAL", "object-flip-horizontal"},
-        {"IML_FLIP_VERTICAL", "object-flip-vertical"},
-        {"IML_SETTINGS", "preferences-system"},
-        {"GO_BACK", "go-previous"},
-        {"GO_TOP", "go-top"},
-        {"GO_UP", "go-up"},
-        {"GO_DOWN", "go-down"},
-        {"GO_BOTTOM", "go-bottom"},
-        {"GO_NEXT_VIEW", "go-next"},
-        {"AUDIO_PLAY", "media-playback-start"},
-        {"AUDIO_PAUSE", "media-playback-pause"},
-        {"AUDIO_STOP", "media-playback-stop"},
-        {"GLOBE_FLAGS", "preferences-desktop-locale"},
+        { "ICON_DOCUMENT_NEW", "document-new" },
+        { "ICON_DOCUMENT_OPEN", "document-open" },
+        { "ICON_DOCUMENT_SAVE", "document-save" },
+        { "ICON_DOCUMENT_SAVE_AS", "document-save-as" },
+        { "ICON_DOCUMENT_REVERT", "document-revert" },
+        { "ICON_EDIT_CUT", "edit-cut" },
+        { "ICON_EDIT_COPY", "edit-copy" },
+        { "ICON_EDIT_PASTE", "edit-paste" },
+        { "ICON_EDIT_UNDO", "edit-undo" },
+        { "ICON_EDIT_REDO", "edit-redo" },
+        { "ICON_TEXT_BOLD", "format-text-bold" },
+        { "ICON_TEXT_ITALIC", "format-text-italic" },
+        { "ICON_TEXT_UNDERLINE", "format-text-underline" },
+        { "ICON_TEXT_STRIKETHROUGH", "format-text-strikethrough" },
+        { "ICON_FONT_SIZE_MORE", "zoom-in" },
+        { "ICON_FONT_SIZE_LESS", "zoom-out" },
+        { "ICON_TEXT_COLOR", "preferences-desktop-font" },
+        { "ICON_FILL_COLOR", "preferences-desktop-theme" },
+        { "ICON_LIST_ORDERED", "view-sort-ascending" },
+        { "ICON_LIST_UNORDERED", "format-indent-more" },
+        { "ICON_ALIGN_LEFT", "format-justify-left" },
+        { "ICON_ALIGN_CENTER", "format-justify-center" },
+        { "ICON_ALIGN_RIGHT", "format-justify-right" },
+        { "ICON_ALIGN_FILL", "format-justify-fill" },
+        { "ICON_MEDIA_PLAY", "media-playback-start" },
+        { "ICON_MEDIA_PAUSE", "media-playback-pause" },
+        { "ICON_MEDIA_STOP", "media-playback-stop" },
+        { "ICON_MOVE_UP", "go-up" },
+        { "ICON_MOVE_DOWN", "go-down" },
+        { "ICON_MOVE_NEXT", "go-next" },
+        { "ICON_MOVE_PREVIOUS", "go-previous" },
+        { "ICON_STAR", "starred" },
+        { "ICON_STAR_ADD", "bookmark-new" },
+        { "ICON_MAGNIFYING_GLASS", "system-search" },
+        { "ICON_SEARCH_IN_FILE", "edit-find" },
+        { "ICON_MAIL_SEND", "mail-send" },
+        { "ICON_VIEW_STATISTICS", "document-properties" },
+        { "ICON_ZOOM_NEXT", "zoom-fit-best" },
+        { "IML_CLOUD_DIFFERENT", "network-transmit-receive" },
+        { "IML_CLOUD_DOCUMENT_NEW", "document-new" },
+        { "IML_CLOUD_DOCUMENT_ON_DISK", "document-save" },
+        { "IML_CLOUD_DOCUMENT_SAVED", "emblem-default" },
+        { "IML_CLOUD_NOT_ONLINE", "network-offline" },
+        { "IML_CLOUD_REMOVED", "edit-delete" },
+        { "IML_CLOUD_SAME", "changes-allow" },
+        { "IML_CLOUD_USER", "system-users" },
+        { "IML_FLIP_HORIZONTAL", "object-flip-horizontal" },
+        { "IML_FLIP_VERTICAL", "object-flip-vertical" },
+        { "IML_SETTINGS", "preferences-system" },
+        { "GO_BACK", "go-previous" },
+        { "GO_TOP", "go-top" },
+        { "GO_UP", "go-up" },
+        { "GO_DOWN", "go-down" },
+        { "GO_BOTTOM", "go-bottom" },
+        { "GO_NEXT_VIEW", "go-next" },
+        { "AUDIO_PLAY", "media-playback-start" },
+        { "AUDIO_PAUSE", "media-playback-pause" },
+        { "AUDIO_STOP", "media-playback-stop" },
+        { "GLOBE_FLAGS", "preferences-desktop-locale" },
     };
     for (const auto& c : copies)
         Save(c.name, Adwaita(c.adwaita));
@@ -233,16 +234,18 @@ int main(int argc, char** argv)
     Save("IML_BRUSH_BLACKWHITE", Grey(brush));
     Save("IML_BRUSH_INVERTED", Inverted(brush));
 
-    Save("IML_SEMIOSHEETS_4X4_TOP_LEFT", FillOrder({0, 0}, {3, 0}));
-    Save("IML_SEMIOSHEETS_4X4_TOP_RIGHT", FillOrder({3, 0}, {0, 0}));
-    Save("IML_SEMIOSHEETS_4X4_RIGHT_TOP", FillOrder({3, 0}, {3, 3}));
-    Save("IML_SEMIOSHEETS_4X4_RIGHT_BOTTOM", FillOrder({3, 3}, {3, 0}));
-    Save("IML_SEMIOSHEETS_4X4_BOTTOM_LEFT", FillOrder({0, 3}, {3, 3}));
-    Save("IML_SEMIOSHEETS_4X4_BOTTOM_RIGHT", FillOrder({3, 3}, {0, 3}));
-    Save("IML_SEMIOSHEETS_4X4_LEFT_TOP", FillOrder({0, 0}, {0, 3}));
-    Save("IML_SEMIOSHEETS_4X4_LEFT_BOTTOM", FillOrder({0, 3}, {0, 0}));
-    Save("IML_SEMIOSHEETS_4X4_INSERT", Letter(QStringLiteral("+"), QColor(60, 160, 60), Qt::white, false));
-    Save("IML_SEMIOSHEETS_4X4_OVERWRITE", Letter(QStringLiteral("⇄"), QColor(200, 120, 30), Qt::white, false));
+    Save("IML_SEMIOSHEETS_4X4_TOP_LEFT", FillOrder({ 0, 0 }, { 3, 0 }));
+    Save("IML_SEMIOSHEETS_4X4_TOP_RIGHT", FillOrder({ 3, 0 }, { 0, 0 }));
+    Save("IML_SEMIOSHEETS_4X4_RIGHT_TOP", FillOrder({ 3, 0 }, { 3, 3 }));
+    Save("IML_SEMIOSHEETS_4X4_RIGHT_BOTTOM", FillOrder({ 3, 3 }, { 3, 0 }));
+    Save("IML_SEMIOSHEETS_4X4_BOTTOM_LEFT", FillOrder({ 0, 3 }, { 3, 3 }));
+    Save("IML_SEMIOSHEETS_4X4_BOTTOM_RIGHT", FillOrder({ 3, 3 }, { 0, 3 }));
+    Save("IML_SEMIOSHEETS_4X4_LEFT_TOP", FillOrder({ 0, 0 }, { 0, 3 }));
+    Save("IML_SEMIOSHEETS_4X4_LEFT_BOTTOM", FillOrder({ 0, 3 }, { 0, 0 }));
+    Save("IML_SEMIOSHEETS_4X4_INSERT",
+        Letter(QStringLiteral("+"), QColor(60, 160, 60), Qt::white, false));
+    Save("IML_SEMIOSHEETS_4X4_OVERWRITE",
+        Letter(QStringLiteral("⇄"), QColor(200, 120, 30), Qt::white, false));
     Save("IML_ROTATE_90", Rotation(90));
     Save("IML_ROTATE_180", Rotation(180));
     Save("IML_ROTATE_270", Rotation(270));
@@ -250,17 +253,17 @@ int main(int argc, char** argv)
     Save("SIZEGRIP_RIGHT", SizeGrip(true));
     Save("LOGO", Letter(QStringLiteral("O"), QColor(30, 90, 200), Qt::white, true));
     Save("LIGHTBULB", Drawn([](QPainter& p) {
-             p.setPen(Qt::NoPen);
-             p.setBrush(QColor(250, 210, 40));
-             p.drawEllipse(QRectF(10, 4, 28, 28));
-             p.setBrush(QColor(120, 120, 120));
-             p.drawRect(QRectF(18, 32, 12, 10));
-         }));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(250, 210, 40));
+        p.drawEllipse(QRectF(10, 4, 28, 28));
+        p.setBrush(QColor(120, 120, 120));
+        p.drawRect(QRectF(18, 32, 12, 10));
+    }));
     Save("RED_CROSS", Drawn([](QPainter& p) {
-             p.setPen(QPen(QColor(220, 30, 30), 8, Qt::SolidLine, Qt::RoundCap));
-             p.drawLine(QPointF(10, 10), QPointF(38, 38));
-             p.drawLine(QPointF(38, 10), QPointF(10, 38));
-         }));
+        p.setPen(QPen(QColor(220, 30, 30), 8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10, 10), QPointF(38, 38));
+        p.drawLine(QPointF(38, 10), QPointF(10, 38));
+    }));
     Save("FACEBOOK_LOGO", Letter(QStringLiteral("f"), QColor(59, 89, 152), Qt::white, false));
     Save("YOURLS_LOGO", Letter(QStringLiteral("URL"), QColor(90, 90, 90), Qt::white, false));
     Save("ICON_TEXT_SUBSCRIPT", Letter(QStringLiteral("x₂"), Qt::transparent, Qt::black, false));

@@ -69,8 +69,8 @@ TOXConnectionInfo ReadConnectionInfoIni(const QString& fileName, const TOXConnec
 
     // The type text is matched exactly; an unknown text keeps the default's type, so the type
     // always stays one of the four kinds.
-    const QString typeText =
-        ini.ReadString(section, KeyConnectionType, ConnectionTypeText(defaults.ConnectionType));
+    const QString typeText
+        = ini.ReadString(section, KeyConnectionType, ConnectionTypeText(defaults.ConnectionType));
     for (int t = ctNetwork; t >= ctEmbeddedProgramDir; --t) {
         const auto type = static_cast<TOXConnectionType>(t);
         if (typeText == ConnectionTypeText(type)) {
@@ -82,8 +82,8 @@ TOXConnectionInfo ReadConnectionInfoIni(const QString& fileName, const TOXConnec
     result.PortNumber = ini.ReadInteger(section, KeyPortNumber, defaults.PortNumber);
     result.DatabaseName = ini.ReadString(section, KeyDatabaseName, defaults.DatabaseName);
     result.UserName = ini.ReadString(section, KeyUserName, defaults.UserName);
-    result.PassWord = DecodePassword(
-        ini.ReadString(section, KeyPassWord, EncodePassword(defaults.PassWord)));
+    result.PassWord
+        = DecodePassword(ini.ReadString(section, KeyPassWord, EncodePassword(defaults.PassWord)));
     return result;
 }
 
@@ -147,8 +147,8 @@ bool ConnectionInfoFromClipboardText(const QString& text, TOXConnectionInfo& con
     return true;
 }
 
-void DescribeConnectionInfo(const TOXConnectionInfo& connection, QStringList& lines,
-                            bool clearFirst)
+void DescribeConnectionInfo(
+    const TOXConnectionInfo& connection, QStringList& lines, bool clearFirst)
 {
     if (clearFirst)
         lines.clear();

@@ -20,8 +20,8 @@ void ResetConnectionIniFileName();
 
 // The section named by the default's ConnectionName read over the default: each missing key
 // keeps the default's value. The result's ID and name are the default's.
-[[nodiscard]] TOXConnectionInfo ReadConnectionInfoIni(const QString& fileName,
-                                                      const TOXConnectionInfo& defaults);
+[[nodiscard]] TOXConnectionInfo ReadConnectionInfoIni(
+    const QString& fileName, const TOXConnectionInfo& defaults);
 // Writes the connection's section when it differs from what the file holds. Raises EFileError
 // when the file cannot be written.
 void WriteConnectionInfoIni(const QString& fileName, const TOXConnectionInfo& connection);
@@ -37,5 +37,5 @@ void LoadConfigFileSemioDir();
 bool ConnectionInfoFromClipboardText(const QString& text, TOXConnectionInfo& connection);
 
 // Adds description lines of a connection for the user ("Connection type: ...").
-void DescribeConnectionInfo(const TOXConnectionInfo& connection, QStringList& lines,
-                            bool clearFirst);
+void DescribeConnectionInfo(
+    const TOXConnectionInfo& connection, QStringList& lines, bool clearFirst);

@@ -17,22 +17,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char* const TypeTexts[] = {"Blob", "Date", "Integer", "String"};
+const char* const TypeTexts[] = { "Blob", "Date", "Integer", "String" };
 
 const QString UserParam = u"USERS_ID"_s;
 const QString ComputerParam = u"COMPUTERS_ID"_s;
 
 // "... WHERE (SETTINGNAME_ = :SETTINGNAME) AND <user> AND <computer>" with the parameters set.
 void PrepareKeyedSelect(TFbQuery& query, const QString& columns, const QString& strSettingName,
-                        const TGuoidString& gsUserID, const TGuoidString& gsComputerID)
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID)
 {
     TDB_Interface::CheckGuoid(gsUserID);
     TDB_Interface::CheckGuoid(gsComputerID);
-    query.SetSQL(u"Select "_s + columns +
-                 u" FROM SETTINGS_ WHERE (SETTINGNAME_ = :SETTINGNAME) AND "_s +
-                 TDB_Interface::SQLGuoidCondition(u"USERS_ID_"_s, UserParam, gsUserID) +
-                 u" AND "_s +
-                 TDB_Interface::SQLGuoidCondition(u"COMPUTERS_ID_"_s, ComputerParam, gsComputerID));
+    query.SetSQL(u"Select "_s + columns
+        + u" FROM SETTINGS_ WHERE (SETTINGNAME_ = :SETTINGNAME) AND "_s
+        + TDB_Interface::SQLGuoidCondition(u"USERS_ID_"_s, UserParam, gsUserID) + u" AND "_s
+        + TDB_Interface::SQLGuoidCondition(u"COMPUTERS_ID_"_s, ComputerParam, gsComputerID));
     query.SetBytes(u"SETTINGNAME"_s, SettingNameKey(strSettingName).ToByteArray());
     TDB_Interface::BindGuoid(query, UserParam, gsUserID);
     TDB_Interface::BindGuoid(query, ComputerParam, gsComputerID);
@@ -53,12 +52,12 @@ bool OpenTyped(TFbQuery& query, int typeField, TSettingsType expected)
 // The query on the setting's row with its value in field 0, when a non-null value of the
 // expected type is stored; nullptr when none is.
 std::unique_ptr<TFbQuery> OpenValue(TDB_Interface& db, const QString& column,
-                                    TSettingsType expected, const QString& strSettingName,
-                                    const TGuoidString& gsUserID, const TGuoidString& gsComputerID)
+    TSettingsType expected, const QString& strSettingName, const TGuoidString& gsUserID,
+    const TGuoidString& gsComputerID)
 {
     auto query = db.CreateQueryObject();
-    PrepareKeyedSelect(*query, column + u", SETTINGTYPE_"_s, strSettingName, gsUserID,
-                       gsComputerID);
+    PrepareKeyedSelect(
+        *query, column + u", SETTINGTYPE_"_s, strSettingName, gsUserID, gsComputerID);
     if (!OpenTyped(*query, 1, expected) || query->IsNull(0))
         query.reset();
     return query;
@@ -78,12 +77,12 @@ QString BlobToText(const QByteArray& bytes)
 
 // The typed write: one transaction, the row matched by name, user and computer.
 bool WriteSetting(TDB_Interface& db, const QString& strSettingName, const TGuoidString& gsUserID,
-                  const TGuoidString& gsComputerID, TSettingsType type,
-                  const std::function<void(TFbQuery&, const QString& param)>& bindValue,
-                  int* writtenVersion = nullptr,
-                  const std::function<void(int versionRead)>& beforeWrite = {})
+    const TGuoidString& gsComputerID, TSettingsType type,
+    const std::function<void(TFbQuery&, const QString& param)>& bindValue,
+    int* writtenVersion = nullptr, const std::function<void(int versionRead)>& beforeWrite = {})
 {
-    static const char* const Columns[] = {"VALUEBLOB", "VALUEDATE", "VALUEINTEGER", "VALUESTRING"};
+    static const char* const Columns[]
+        = { "VALUEBLOB", "VALUEDATE", "VALUEINTEGER", "VALUESTRING" };
     const QString param = QString::fromLatin1(Columns[type]);
     TFbTransaction* transaction = nullptr;
     try {
@@ -100,12 +99,13 @@ bool WriteSetting(TDB_Interface& db, const QString& strSettingName, const TGuoid
         auto query = db.CreateQueryObject();
         if (gsComputerID == EmptyGuoid)
             db.RepActionsAdd(*query, u"SETTINGS_"_s, id, raUpdate);
-        query->SetSQL(
-            u"update or insert into SETTINGS_ (ID_, VERSION_, SETTINGNAME_, USERS_ID_, "
-            "COMPUTERS_ID_, "_s +
-            param + u"_, MODIFIED_, SETTINGTYPE_) values (:ID, :VERSION, :SETTINGNAME, "
-                    ":USERS_ID, :COMPUTERS_ID, :"_s +
-            param + u", :MODIFIED, :SETTINGTYPE) matching (SETTINGNAME_, USERS_ID_, COMPUTERS_ID_)"_s);
+        query->SetSQL(u"update or insert into SETTINGS_ (ID_, VERSION_, SETTINGNAME_, USERS_ID_, "
+                      "COMPUTERS_ID_, "_s
+            + param
+            + u"_, MODIFIED_, SETTINGTYPE_) values (:ID, :VERSION, :SETTINGNAME, "
+              ":USERS_ID, :COMPUTERS_ID, :"_s
+            + param
+            + u", :MODIFIED, :SETTINGTYPE) matching (SETTINGNAME_, USERS_ID_, COMPUTERS_ID_)"_s);
         query->SetBytes(u"ID"_s, id.ToByteArray());
         query->SetInteger(u"VERSION"_s, version + 1);
         query->SetBytes(u"SETTINGNAME"_s, SettingNameKey(strSettingName).ToByteArray());
@@ -153,9 +153,9 @@ void FillSettingInfo(TFbQuery& query, TSettingInfo& info)
         info.SetStreamValue(query.AsBlob(10));
 }
 
-const QString RowColumns =
-    u"SETTINGNAME_, USERS_ID_, COMPUTERS_ID_, VERSION_, CREATED_, MODIFIED_, SETTINGTYPE_, "
-    "VALUESTRING_, VALUEINTEGER_, VALUEDATE_, VALUEBLOB_"_s;
+const QString RowColumns
+    = u"SETTINGNAME_, USERS_ID_, COMPUTERS_ID_, VERSION_, CREATED_, MODIFIED_, SETTINGTYPE_, "
+      "VALUESTRING_, VALUEINTEGER_, VALUEDATE_, VALUEBLOB_"_s;
 
 } // namespace
 
@@ -219,48 +219,43 @@ void TSettingInfo::AssignTo(TPersistent& dest) const
 // ---- reads ------------------------------------------------------------------------------------
 
 QString SettingsGetString(TDB_Interface& db, const QString& strSettingName,
-                          const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                          const QString& strDefaultValue)
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, const QString& strDefaultValue)
 {
-    const auto query =
-        OpenValue(db, u"VALUESTRING_"_s, stString, strSettingName, gsUserID, gsComputerID);
+    const auto query
+        = OpenValue(db, u"VALUESTRING_"_s, stString, strSettingName, gsUserID, gsComputerID);
     return query ? query->AsString(0) : strDefaultValue;
 }
 
 int SettingsGetInteger(TDB_Interface& db, const QString& strSettingName,
-                       const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                       int iDefaultValue)
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, int iDefaultValue)
 {
-    const auto query =
-        OpenValue(db, u"VALUEINTEGER_"_s, stInteger, strSettingName, gsUserID, gsComputerID);
+    const auto query
+        = OpenValue(db, u"VALUEINTEGER_"_s, stInteger, strSettingName, gsUserID, gsComputerID);
     return query ? static_cast<int>(query->AsInteger(0)) : iDefaultValue;
 }
 
 bool SettingsGetBoolean(TDB_Interface& db, const QString& strSettingName,
-                        const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                        bool blnDefaultValue)
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, bool blnDefaultValue)
 {
-    return SettingsGetInteger(db, strSettingName, gsUserID, gsComputerID,
-                              blnDefaultValue ? 1 : 0) == 1;
+    return SettingsGetInteger(db, strSettingName, gsUserID, gsComputerID, blnDefaultValue ? 1 : 0)
+        == 1;
 }
 
 TDateTime SettingsGetDate(TDB_Interface& db, const QString& strSettingName,
-                          const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                          TDateTime datDefaultValue)
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, TDateTime datDefaultValue)
 {
-    const auto query =
-        OpenValue(db, u"VALUEDATE_"_s, stDate, strSettingName, gsUserID, gsComputerID);
+    const auto query
+        = OpenValue(db, u"VALUEDATE_"_s, stDate, strSettingName, gsUserID, gsComputerID);
     return query ? std::floor(query->AsDateTime(0)) : datDefaultValue;
 }
 
-bool SettingsGetBlob(TDB_Interface& db, const QString& strSettingName,
-                     const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                     std::optional<QByteArray>& oValueBlob)
+bool SettingsGetBlob(TDB_Interface& db, const QString& strSettingName, const TGuoidString& gsUserID,
+    const TGuoidString& gsComputerID, std::optional<QByteArray>& oValueBlob)
 {
     oValueBlob.reset();
     auto query = db.CreateQueryObject();
-    PrepareKeyedSelect(*query, u"VALUEBLOB_, SETTINGTYPE_"_s, strSettingName, gsUserID,
-                       gsComputerID);
+    PrepareKeyedSelect(
+        *query, u"VALUEBLOB_, SETTINGTYPE_"_s, strSettingName, gsUserID, gsComputerID);
     if (!OpenTyped(*query, 1, stBlob))
         return false;
     oValueBlob = query->AsBlob(0);
@@ -268,8 +263,7 @@ bool SettingsGetBlob(TDB_Interface& db, const QString& strSettingName,
 }
 
 QString SettingsGetStringBlob(TDB_Interface& db, const QString& strSettingName,
-                              const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                              const QString& strDefaultValue)
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, const QString& strDefaultValue)
 {
     std::optional<QByteArray> blob;
     if (!SettingsGetBlob(db, strSettingName, gsUserID, gsComputerID, blob) || !blob)
@@ -278,12 +272,11 @@ QString SettingsGetStringBlob(TDB_Interface& db, const QString& strSettingName,
 }
 
 bool SettingsGetFastKeyValues(TDB_Interface& db, const QString& strSettingName,
-                              const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                              TFastKeyValuesSS& FastKeyValues)
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, TFastKeyValuesSS& FastKeyValues)
 {
     auto query = db.CreateQueryObject();
-    PrepareKeyedSelect(*query, u"VALUEBLOB_, SETTINGTYPE_, VERSION_"_s, strSettingName, gsUserID,
-                       gsComputerID);
+    PrepareKeyedSelect(
+        *query, u"VALUEBLOB_, SETTINGTYPE_, VERSION_"_s, strSettingName, gsUserID, gsComputerID);
     if (!OpenTyped(*query, 1, stBlob)) {
         FastKeyValues.Clear();
         FastKeyValues.SetVersion(-1);
@@ -299,8 +292,7 @@ bool SettingsGetFastKeyValues(TDB_Interface& db, const QString& strSettingName,
 }
 
 TGuoidString SettingsGetID(TDB_Interface& db, const QString& strSettingName,
-                           const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                           int& iVersion)
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, int& iVersion)
 {
     auto query = db.CreateQueryObject();
     PrepareKeyedSelect(*query, u"ID_, VERSION_"_s, strSettingName, gsUserID, gsComputerID);
@@ -314,7 +306,7 @@ TGuoidString SettingsGetID(TDB_Interface& db, const QString& strSettingName,
 }
 
 TGuoidString SettingsGetID(TDB_Interface& db, const QString& strSettingName,
-                           const TGuoidString& gsUserID, const TGuoidString& gsComputerID)
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID)
 {
     int version = 0;
     return SettingsGetID(db, strSettingName, gsUserID, gsComputerID, version);
@@ -323,63 +315,54 @@ TGuoidString SettingsGetID(TDB_Interface& db, const QString& strSettingName,
 // ---- writes -----------------------------------------------------------------------------------
 
 bool SettingsSetString(TDB_Interface& db, const QString& strSettingName,
-                       const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                       const QString& strValueString)
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, const QString& strValueString)
 {
     return WriteSetting(db, strSettingName, gsUserID, gsComputerID, stString,
-                        [&](TFbQuery& q, const QString& p) { q.SetString(p, strValueString); });
+        [&](TFbQuery& q, const QString& p) { q.SetString(p, strValueString); });
 }
 
 bool SettingsSetInteger(TDB_Interface& db, const QString& strSettingName,
-                        const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                        int iValueInteger)
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, int iValueInteger)
 {
     return WriteSetting(db, strSettingName, gsUserID, gsComputerID, stInteger,
-                        [&](TFbQuery& q, const QString& p) { q.SetInteger(p, iValueInteger); });
+        [&](TFbQuery& q, const QString& p) { q.SetInteger(p, iValueInteger); });
 }
 
 bool SettingsSetBoolean(TDB_Interface& db, const QString& strSettingName,
-                        const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                        bool blnValueBoolean)
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, bool blnValueBoolean)
 {
     return SettingsSetInteger(db, strSettingName, gsUserID, gsComputerID, blnValueBoolean ? 1 : 0);
 }
 
-bool SettingsSetDate(TDB_Interface& db, const QString& strSettingName,
-                     const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                     TDateTime datValueDate)
+bool SettingsSetDate(TDB_Interface& db, const QString& strSettingName, const TGuoidString& gsUserID,
+    const TGuoidString& gsComputerID, TDateTime datValueDate)
 {
     return WriteSetting(db, strSettingName, gsUserID, gsComputerID, stDate,
-                        [&](TFbQuery& q, const QString& p) {
-                            q.SetDate(p, std::floor(datValueDate));
-                        });
+        [&](TFbQuery& q, const QString& p) { q.SetDate(p, std::floor(datValueDate)); });
 }
 
-bool SettingsSetBlob(TDB_Interface& db, const QString& strSettingName,
-                     const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                     const QByteArray& oValueBlob)
+bool SettingsSetBlob(TDB_Interface& db, const QString& strSettingName, const TGuoidString& gsUserID,
+    const TGuoidString& gsComputerID, const QByteArray& oValueBlob)
 {
     return WriteSetting(db, strSettingName, gsUserID, gsComputerID, stBlob,
-                        [&](TFbQuery& q, const QString& p) { q.SetBlob(p, oValueBlob); });
+        [&](TFbQuery& q, const QString& p) { q.SetBlob(p, oValueBlob); });
 }
 
 bool SettingsSetStringBlob(TDB_Interface& db, const QString& strSettingName,
-                           const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                           const QString& strValueString)
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, const QString& strValueString)
 {
     return SettingsSetBlob(db, strSettingName, gsUserID, gsComputerID, strValueString.toUtf8());
 }
 
 bool SettingsSetFastKeyValues(TDB_Interface& db, const QString& strSettingName,
-                              const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                              TFastKeyValuesSS& FastKeyValues)
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, TFastKeyValuesSS& FastKeyValues)
 {
     QByteArray bytes;
     const auto mergeAndSave = [&](int versionRead) {
         if (FastKeyValues.Version() != versionRead) {
             TFastKeyValuesSS stored;
             if (SettingsGetFastKeyValues(db, strSettingName, gsUserID, gsComputerID, stored))
-                FastKeyValues.Merge(stored, TFastKeyMergeOptions{moAdd, moUpdate});
+                FastKeyValues.Merge(stored, TFastKeyMergeOptions { moAdd, moUpdate });
         }
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -416,8 +399,8 @@ bool SettingsUpdateOrInsert(TDB_Interface& db, TSettingInfo& oSettingInfo)
 
 // ---- whole rows ---------------------------------------------------------------------------------
 
-bool SettingGetByID(TDB_Interface& db, const TGuoidString& gsID,
-                    std::unique_ptr<TSettingInfo>& settingInfo)
+bool SettingGetByID(
+    TDB_Interface& db, const TGuoidString& gsID, std::unique_ptr<TSettingInfo>& settingInfo)
 {
     settingInfo.reset();
     TDB_Interface::CheckGuoid(gsID);
@@ -445,7 +428,7 @@ void SettingsFillList(TDB_Interface& db, std::vector<TSettingListEntry>& slSetti
         FillSettingInfo(*query, *info);
         info->SetID(TGuoidString::FromBytes(query->AsBytes(11)));
         QByteArray name = info->SettingName();
-        slSettings.push_back(TSettingListEntry{std::move(name), std::move(info)});
+        slSettings.push_back(TSettingListEntry { std::move(name), std::move(info) });
         query->Next();
     }
 }
@@ -456,15 +439,15 @@ void SettingsDelete_UsersID(TDB_Interface& db, const TGuoidString& gsUserID, boo
 {
     TDB_Interface::CheckGuoid(gsUserID);
     auto query = db.CreateQueryObject();
-    query->SetSQL(u"DELETE FROM SETTINGS_ WHERE"_s +
-                  TDB_Interface::SQLGuoidCondition(u"USERS_ID_"_s, UserParam, gsUserID));
+    query->SetSQL(u"DELETE FROM SETTINGS_ WHERE"_s
+        + TDB_Interface::SQLGuoidCondition(u"USERS_ID_"_s, UserParam, gsUserID));
     TDB_Interface::BindGuoid(*query, UserParam, gsUserID);
     query->Execute();
     query->Close(blnDoCommit);
 }
 
-void SettingsDelete_ComputerID(TDB_Interface& db, const TGuoidString& gsComputerID,
-                               bool blnDoCommit)
+void SettingsDelete_ComputerID(
+    TDB_Interface& db, const TGuoidString& gsComputerID, bool blnDoCommit)
 {
     TDB_Interface::CheckGuoid(gsComputerID);
     auto query = db.CreateQueryObject();
@@ -474,8 +457,7 @@ void SettingsDelete_ComputerID(TDB_Interface& db, const TGuoidString& gsComputer
     query->Close(blnDoCommit);
 }
 
-void SettingsDelete_SettingName(TDB_Interface& db, const QString& strSettingName,
-                                bool blnDoCommit)
+void SettingsDelete_SettingName(TDB_Interface& db, const QString& strSettingName, bool blnDoCommit)
 {
     auto query = db.CreateQueryObject();
     query->SetSQL(u"DELETE FROM SETTINGS_ WHERE (SETTINGNAME_ = :SETTINGNAME)"_s);

@@ -27,7 +27,13 @@
 class TDB_Interface;
 class TFastKeyValuesSS;
 
-enum TSettingsType { stBlob, stDate, stInteger, stString };
+enum TSettingsType
+{
+    stBlob,
+    stDate,
+    stInteger,
+    stString
+};
 
 // "Blob", "Date", "Integer", "String".
 [[nodiscard]] QString SettingsTypeText(TSettingsType type);
@@ -85,75 +91,58 @@ private:
 
 // ---- reads (no transaction of their own) ----------------------------------------------------
 [[nodiscard]] QString SettingsGetString(TDB_Interface& db, const QString& strSettingName,
-                                        const TGuoidString& gsUserID,
-                                        const TGuoidString& gsComputerID,
-                                        const QString& strDefaultValue);
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, const QString& strDefaultValue);
 [[nodiscard]] int SettingsGetInteger(TDB_Interface& db, const QString& strSettingName,
-                                     const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                                     int iDefaultValue);
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, int iDefaultValue);
 // True exactly when the stored integer is 1.
 [[nodiscard]] bool SettingsGetBoolean(TDB_Interface& db, const QString& strSettingName,
-                                      const TGuoidString& gsUserID,
-                                      const TGuoidString& gsComputerID, bool blnDefaultValue);
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, bool blnDefaultValue);
 // Whole days.
 [[nodiscard]] TDateTime SettingsGetDate(TDB_Interface& db, const QString& strSettingName,
-                                        const TGuoidString& gsUserID,
-                                        const TGuoidString& gsComputerID,
-                                        TDateTime datDefaultValue);
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, TDateTime datDefaultValue);
 // True when a row exists; oValueBlob then holds the bytes, or std::nullopt for a NULL blob.
 // False and std::nullopt when there is no row.
-bool SettingsGetBlob(TDB_Interface& db, const QString& strSettingName,
-                     const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                     std::optional<QByteArray>& oValueBlob);
+bool SettingsGetBlob(TDB_Interface& db, const QString& strSettingName, const TGuoidString& gsUserID,
+    const TGuoidString& gsComputerID, std::optional<QByteArray>& oValueBlob);
 [[nodiscard]] QString SettingsGetStringBlob(TDB_Interface& db, const QString& strSettingName,
-                                            const TGuoidString& gsUserID,
-                                            const TGuoidString& gsComputerID,
-                                            const QString& strDefaultValue);
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, const QString& strDefaultValue);
 // A row: a non-NULL blob is loaded into the table, whose Version becomes the row's; true. No
 // row: the table is cleared, its Version -1; false.
 bool SettingsGetFastKeyValues(TDB_Interface& db, const QString& strSettingName,
-                              const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                              TFastKeyValuesSS& FastKeyValues);
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
+    TFastKeyValuesSS& FastKeyValues);
 // The row's id and version; EmptyGuoid and -1 when there is no row.
 [[nodiscard]] TGuoidString SettingsGetID(TDB_Interface& db, const QString& strSettingName,
-                                         const TGuoidString& gsUserID,
-                                         const TGuoidString& gsComputerID, int& iVersion);
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, int& iVersion);
 [[nodiscard]] TGuoidString SettingsGetID(TDB_Interface& db, const QString& strSettingName,
-                                         const TGuoidString& gsUserID,
-                                         const TGuoidString& gsComputerID);
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID);
 
 // ---- writes (true on success; never raise) --------------------------------------------------
 bool SettingsSetString(TDB_Interface& db, const QString& strSettingName,
-                       const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                       const QString& strValueString);
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, const QString& strValueString);
 bool SettingsSetInteger(TDB_Interface& db, const QString& strSettingName,
-                        const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                        int iValueInteger);
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, int iValueInteger);
 bool SettingsSetBoolean(TDB_Interface& db, const QString& strSettingName,
-                        const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                        bool blnValueBoolean);
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, bool blnValueBoolean);
 // Stores the whole days of the date.
-bool SettingsSetDate(TDB_Interface& db, const QString& strSettingName,
-                     const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                     TDateTime datValueDate);
-bool SettingsSetBlob(TDB_Interface& db, const QString& strSettingName,
-                     const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                     const QByteArray& oValueBlob);
+bool SettingsSetDate(TDB_Interface& db, const QString& strSettingName, const TGuoidString& gsUserID,
+    const TGuoidString& gsComputerID, TDateTime datValueDate);
+bool SettingsSetBlob(TDB_Interface& db, const QString& strSettingName, const TGuoidString& gsUserID,
+    const TGuoidString& gsComputerID, const QByteArray& oValueBlob);
 bool SettingsSetStringBlob(TDB_Interface& db, const QString& strSettingName,
-                           const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                           const QString& strValueString);
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID, const QString& strValueString);
 // Writes the table in its stream form. When the stored row is newer than the table's Version,
 // the stored table is merged into the caller's first (add and update); afterwards the caller's
 // table holds what was written and its Version the written version.
 bool SettingsSetFastKeyValues(TDB_Interface& db, const QString& strSettingName,
-                              const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
-                              TFastKeyValuesSS& FastKeyValues);
+    const TGuoidString& gsUserID, const TGuoidString& gsComputerID,
+    TFastKeyValuesSS& FastKeyValues);
 // Writes the record by its type under its name, user and computer.
 bool SettingsUpdateOrInsert(TDB_Interface& db, TSettingInfo& oSettingInfo);
 
 // ---- whole rows -------------------------------------------------------------------------------
-bool SettingGetByID(TDB_Interface& db, const TGuoidString& gsID,
-                    std::unique_ptr<TSettingInfo>& settingInfo);
+bool SettingGetByID(
+    TDB_Interface& db, const TGuoidString& gsID, std::unique_ptr<TSettingInfo>& settingInfo);
 struct TSettingListEntry
 {
     QByteArray SettingName;
@@ -165,7 +154,6 @@ void SettingsFillList(TDB_Interface& db, std::vector<TSettingListEntry>& slSetti
 // ---- deletes (raise database errors; no log entries) ----------------------------------------
 // With blnDoCommit the current transaction is committed, otherwise it stays the caller's.
 void SettingsDelete_UsersID(TDB_Interface& db, const TGuoidString& gsUserID, bool blnDoCommit);
-void SettingsDelete_ComputerID(TDB_Interface& db, const TGuoidString& gsComputerID,
-                               bool blnDoCommit);
-void SettingsDelete_SettingName(TDB_Interface& db, const QString& strSettingName,
-                                bool blnDoCommit);
+void SettingsDelete_ComputerID(
+    TDB_Interface& db, const TGuoidString& gsComputerID, bool blnDoCommit);
+void SettingsDelete_SettingName(TDB_Interface& db, const QString& strSettingName, bool blnDoCommit);

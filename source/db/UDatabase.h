@@ -47,10 +47,10 @@ void SetDatabaseStartupUI(const TDatabaseStartupUI& ui);
 // ---- error reporter --------------------------------------------------------------------------
 
 // The messages the reporter shows for an exception, in order (empty: nothing is shown).
-[[nodiscard]] QStringList DatabaseErrorMessages(const QString& prefix, const std::exception& e,
-                                                const TExceptClassList& exceptClasses);
-void ShowDatabaseErrorWithPrefix(const QString& prefix, const std::exception& e,
-                                 const TExceptClassList& exceptClasses = {});
+[[nodiscard]] QStringList DatabaseErrorMessages(
+    const QString& prefix, const std::exception& e, const TExceptClassList& exceptClasses);
+void ShowDatabaseErrorWithPrefix(
+    const QString& prefix, const std::exception& e, const TExceptClassList& exceptClasses = {});
 void ShowDatabaseError(const std::exception& e, const TExceptClassList& exceptClasses = {});
 
 // ---- start-up ----------------------------------------------------------------------------------

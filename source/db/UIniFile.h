@@ -30,14 +30,15 @@ public:
     [[nodiscard]] QStringList ReadSections() const;
     [[nodiscard]] QStringList ReadSection(const QString& section) const; // key names
 
-    [[nodiscard]] QString ReadString(const QString& section, const QString& key,
-                                     const QString& defaultValue) const;
+    [[nodiscard]] QString ReadString(
+        const QString& section, const QString& key, const QString& defaultValue) const;
     // A value that is no whole decimal (or "0x" hexadecimal) number gives the default.
-    [[nodiscard]] int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
+    [[nodiscard]] int ReadInteger(
+        const QString& section, const QString& key, int defaultValue) const;
     // Date and time as "yyyy-MM-dd HH:mm:ss", stored as days since 1899-12-30; a value that
     // cannot be read gives the default.
-    [[nodiscard]] double ReadDateTime(const QString& section, const QString& key,
-                                      double defaultValue) const;
+    [[nodiscard]] double ReadDateTime(
+        const QString& section, const QString& key, double defaultValue) const;
 
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
@@ -58,14 +59,14 @@ public:
 private:
     struct TLine
     {
-        QString Raw;     // the line as read, for lines that are not keys of a section
-        QString Key;     // set for "key=value" lines
-        QString Value;   // the value as written back
+        QString Raw; // the line as read, for lines that are not keys of a section
+        QString Key; // set for "key=value" lines
+        QString Value; // the value as written back
         bool IsKey = false;
     };
     struct TSection
     {
-        QString Name;            // empty for the lines before the first section header
+        QString Name; // empty for the lines before the first section header
         bool HasHeader = false;
         std::vector<TLine> Lines;
     };

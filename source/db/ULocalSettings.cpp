@@ -39,8 +39,8 @@ QString TLocalSettings::StorageName()
 {
     QString& name = State().StorageName;
     if (name.isEmpty())
-        name = MakeStorageName(SettingsInstance().IsPortable(), GetLocalComputerName(),
-                               GetWindowsUserName());
+        name = MakeStorageName(
+            SettingsInstance().IsPortable(), GetLocalComputerName(), GetWindowsUserName());
     return name;
 }
 
@@ -62,8 +62,8 @@ TGuoidString TLocalSettings::StorageID()
 
 QString TLocalSettings::LastLoggedInUserID() const
 {
-    return SettingsGetString(GetDB_Interface(), LastLoggedInUserKey, EmptyGuoid, StorageID(),
-                             QString());
+    return SettingsGetString(
+        GetDB_Interface(), LastLoggedInUserKey, EmptyGuoid, StorageID(), QString());
 }
 
 void TLocalSettings::SetLastLoggedInUserID(const QString& value)
@@ -73,7 +73,7 @@ void TLocalSettings::SetLastLoggedInUserID(const QString& value)
 
 void TLocalSettings::ResetCache()
 {
-    State() = TLocalState{};
+    State() = TLocalState {};
 }
 
 TLocalSettings& LocalSettingsInstance()

@@ -29,5 +29,5 @@ public:
 [[nodiscard]] TLocalSettings& LocalSettingsInstance();
 
 // The storage name made of its parts (the rule of StorageName).
-[[nodiscard]] QString MakeStorageName(bool portable, const QString& computerName,
-                                      const QString& userName);
+[[nodiscard]] QString MakeStorageName(
+    bool portable, const QString& computerName, const QString& userName);

@@ -9,8 +9,8 @@
 
 namespace {
 
-const char* const TypeTexts[ConnectionTypeCount] = {"EmbeddedProgramDir", "EmbeddedMyDocuments",
-                                                    "EmbeddedCustom", "Network"};
+const char* const TypeTexts[ConnectionTypeCount]
+    = { "EmbeddedProgramDir", "EmbeddedMyDocuments", "EmbeddedCustom", "Network" };
 
 QString& DefaultPasswordSetting()
 {
@@ -75,9 +75,9 @@ void TOXConnectionInfo::Clear()
 QString TOXConnectionInfo::AsString() const
 {
     const QChar sep(8);
-    return ConnectionName + sep + ConnectionTypeText(ConnectionType) + sep + HostName + sep +
-           QString::number(PortNumber) + sep + DatabaseName + sep + UserName + sep +
-           QString::fromLatin1(EncodeSixBitString(PassWord));
+    return ConnectionName + sep + ConnectionTypeText(ConnectionType) + sep + HostName + sep
+        + QString::number(PortNumber) + sep + DatabaseName + sep + UserName + sep
+        + QString::fromLatin1(EncodeSixBitString(PassWord));
 }
 
 void TOXConnectionInfo::FromString(const QString& text)
@@ -119,7 +119,6 @@ void TOXConnectionInfo::CheckConnectionInfo() const
     if (IsValidConnectionInfo())
         return;
     throw Exception(_("Please do not select a network location for the database, only local "
-                      "locations are allowed.") +
-                    QStringLiteral("\n\r") +
-                    _("Install a Firebird database server for network database."));
+                      "locations are allowed.")
+        + QStringLiteral("\n\r") + _("Install a Firebird database server for network database."));
 }

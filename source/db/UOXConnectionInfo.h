@@ -10,7 +10,13 @@
 
 #include <array>
 
-enum TOXConnectionType { ctEmbeddedProgramDir, ctEmbeddedMyDocuments, ctEmbeddedCustom, ctNetwork };
+enum TOXConnectionType
+{
+    ctEmbeddedProgramDir,
+    ctEmbeddedMyDocuments,
+    ctEmbeddedCustom,
+    ctNetwork
+};
 
 inline constexpr int ConnectionTypeCount = 4;
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char RightCodes[UserRightCount] = {'3', '4', '5', '2', '1', '6', '7'};
+const char RightCodes[UserRightCount] = { '3', '4', '5', '2', '1', '6', '7' };
 
 TUserRightsEnvironment& Environment()
 {
@@ -50,9 +50,12 @@ bool Listed(TUserRight right)
 } // namespace
 
 TOXUserInfo::TOXUserInfo(const TGuoidString& gsID, int iVersion, const QString& strInitials,
-                         const QString& strFullname, const QString& strPassword,
-                         TDateTime datCreated, TDateTime datModified, TUserRights oRights)
-    : FInitials(strInitials), FFullname(strFullname), FPassword(strPassword), FRights(oRights)
+    const QString& strFullname, const QString& strPassword, TDateTime datCreated,
+    TDateTime datModified, TUserRights oRights)
+    : FInitials(strInitials)
+    , FFullname(strFullname)
+    , FPassword(strPassword)
+    , FRights(oRights)
 {
     SetID(gsID);
     SetVersion(iVersion);
@@ -61,12 +64,10 @@ TOXUserInfo::TOXUserInfo(const TGuoidString& gsID, int iVersion, const QString& 
 }
 
 TOXUserInfo::TOXUserInfo(const QString& strInitials, const QString& strFullname,
-                         const QString& strPassword, TDateTime datCreated, TDateTime datModified,
-                         TUserRights oRights)
+    const QString& strPassword, TDateTime datCreated, TDateTime datModified, TUserRights oRights)
     : TOXUserInfo(EmptyGuoid, DBVersionNew, strInitials, strFullname, strPassword, datCreated,
-                  datModified, oRights)
-{
-}
+        datModified, oRights)
+{ }
 
 TOXUserInfo::~TOXUserInfo() = default;
 
@@ -83,8 +84,8 @@ QString TOXUserInfo::HashUserPassword(const QString& plain)
     const QByteArray bytes = plain.toUtf8();
     char out[crypto_pwhash_STRBYTES] = {};
     if (crypto_pwhash_str(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+            crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
         throw Exception(QStringLiteral("Out of memory while hashing a password"));
     return QString::fromLatin1(out);
 }
@@ -110,8 +111,9 @@ bool TOXUserInfo::VerifyPassword(const QString& plain, bool& upgraded)
     EnsureSodium();
     const QByteArray stored = FPassword.toLatin1();
     const QByteArray bytes = plain.toUtf8();
-    return crypto_pwhash_str_verify(stored.constData(), bytes.constData(),
-                                    static_cast<unsigned long long>(bytes.size())) == 0;
+    return crypto_pwhash_str_verify(
+               stored.constData(), bytes.constData(), static_cast<unsigned long long>(bytes.size()))
+        == 0;
 }
 
 QString UserRightsToString(TUserRights rights)
@@ -171,7 +173,7 @@ void FillUserRightsList(TUserRightsList& list, TUserRights rights)
     for (int i = 0; i < UserRightCount; ++i) {
         const auto right = static_cast<TUserRight>(i);
         if (rights.Contains(right) && Listed(right))
-            list.append({GetUserRightDescription(right), i});
+            list.append({ GetUserRightDescription(right), i });
     }
 }
 

@@ -12,7 +12,8 @@
 #include <functional>
 #include <initializer_list>
 
-enum TUserRight {
+enum TUserRight
+{
     urIgnoreWindowsLoginUser,
     urAllowDatabaseSave,
     urManageLayoutTemplates,
@@ -46,7 +47,10 @@ public:
         r.FBits = static_cast<std::uint8_t>(bits & 0x7F);
         return r;
     }
-    constexpr TUserRights operator+(TUserRights other) const { return FromBits(FBits | other.FBits); }
+    constexpr TUserRights operator+(TUserRights other) const
+    {
+        return FromBits(FBits | other.FBits);
+    }
     constexpr TUserRights operator-(TUserRights other) const
     {
         return FromBits(static_cast<std::uint8_t>(FBits & ~other.FBits));
@@ -58,12 +62,11 @@ private:
     std::uint8_t FBits = 0;
 };
 
-inline constexpr TUserRights AllUserRights{urIgnoreWindowsLoginUser, urAllowDatabaseSave,
-                                           urManageLayoutTemplates,  urEditNetworkSemios,
-                                           urEditUserSemios,         urOrdanixComShare,
-                                           urOrdanixComDelete};
-inline constexpr TUserRights DefaultUserRights{urAllowDatabaseSave, urOrdanixComShare,
-                                               urOrdanixComDelete};
+inline constexpr TUserRights AllUserRights { urIgnoreWindowsLoginUser, urAllowDatabaseSave,
+    urManageLayoutTemplates, urEditNetworkSemios, urEditUserSemios, urOrdanixComShare,
+    urOrdanixComDelete };
+inline constexpr TUserRights DefaultUserRights { urAllowDatabaseSave, urOrdanixComShare,
+    urOrdanixComDelete };
 
 class TOXUserInfo : public TDBObject
 {
@@ -72,11 +75,11 @@ public:
     TOXUserInfo() = default;
     // A user as read from the database.
     TOXUserInfo(const TGuoidString& gsID, int iVersion, const QString& strInitials,
-                const QString& strFullname, const QString& strPassword, TDateTime datCreated,
-                TDateTime datModified, TUserRights oRights);
+        const QString& strFullname, const QString& strPassword, TDateTime datCreated,
+        TDateTime datModified, TUserRights oRights);
     // A new user with the given values, EmptyGuoid and version -1.
     TOXUserInfo(const QString& strInitials, const QString& strFullname, const QString& strPassword,
-                TDateTime datCreated, TDateTime datModified, TUserRights oRights);
+        TDateTime datCreated, TDateTime datModified, TUserRights oRights);
     ~TOXUserInfo() override;
 
     // "USER_".

@@ -39,14 +39,14 @@ TGlobals& Globals()
 TDB_Synchronize& GetDB_Interface()
 {
     OX_ASSERT(Globals().DB != nullptr && "DB_Interface should be set before getting",
-              throw Exception(u"DB_Interface should be set before getting"_s));
+        throw Exception(u"DB_Interface should be set before getting"_s));
     return *Globals().DB;
 }
 
 void SetDB_Interface(TDB_Synchronize* db)
 {
     if (db != nullptr)
-        OX_ASSERT(Globals().DB == nullptr && "DB_Interface should be nil before setting", return);
+        OX_ASSERT(Globals().DB == nullptr && "DB_Interface should be nil before setting", return );
     Globals().DB = db;
 }
 
@@ -58,7 +58,7 @@ bool IsDB_InterfaceAssigned()
 TOXUserInfo& GetLoggedinUser()
 {
     OX_ASSERT(Globals().LoggedinUser != nullptr && "LoggedinUser should be set before getting",
-              throw Exception(u"LoggedinUser should be set before getting"_s));
+        throw Exception(u"LoggedinUser should be set before getting"_s));
     return *Globals().LoggedinUser;
 }
 
@@ -69,7 +69,7 @@ void SetLoggedinUser(TOXUserInfo* user)
         g.LoggedinUser = nullptr;
         return;
     }
-    OX_ASSERT(g.LoggedinUser == nullptr && "LoggedinUser should be nil before setting", return);
+    OX_ASSERT(g.LoggedinUser == nullptr && "LoggedinUser should be nil before setting", return );
     // Every setting is read again for the new user.
     SettingsInstance().ClearReadStatus();
     if (UserHooks().ClearReadCaches)
@@ -98,13 +98,13 @@ bool IsLoggedinUserAdministrator()
 std::shared_ptr<IMainFormGUI> GetMainFormGUI()
 {
     OX_ASSERT(Globals().MainForm != nullptr && "MainFormGUI interface was not set yet",
-              throw Exception(u"MainFormGUI interface was not set yet"_s));
+        throw Exception(u"MainFormGUI interface was not set yet"_s));
     return Globals().MainForm;
 }
 
 void SetMainFormGUI(std::shared_ptr<IMainFormGUI> mainForm)
 {
-    OX_ASSERT(Globals().MainForm == nullptr && "MainFormGUI interface was already set", return);
+    OX_ASSERT(Globals().MainForm == nullptr && "MainFormGUI interface was already set", return );
     Globals().MainForm = std::move(mainForm);
 }
 
@@ -134,5 +134,5 @@ TGuoidString GetOnlineDatabaseID()
 
 void ResetOrdanixGlobals()
 {
-    Globals() = TGlobals{};
+    Globals() = TGlobals {};
 }

@@ -36,10 +36,9 @@ TRepAction TRepActionsList::RepActions(int index) const
 
 void TRepActionsList::SetRepActions(int index, const TRepAction& action)
 {
-    OX_ASSERT(index >= 0 && index < Count(), return);
-    const bool keyChanged = FRepActions[index].TableID != action.TableID ||
-                            FRepActions[index].TableName.compare(action.TableName,
-                                                                 Qt::CaseInsensitive) != 0;
+    OX_ASSERT(index >= 0 && index < Count(), return );
+    const bool keyChanged = FRepActions[index].TableID != action.TableID
+        || FRepActions[index].TableName.compare(action.TableName, Qt::CaseInsensitive) != 0;
     FRepActions[index] = action;
     if (keyChanged)
         RebuildIndex();
@@ -59,7 +58,7 @@ void TRepActionsList::RebuildIndex()
 }
 
 void TRepActionsList::Add(const QString& strTableName, const TGuoidString& gsTableID,
-                          TReplicateAction replicateAction, TDateTime dtWhen)
+    TReplicateAction replicateAction, TDateTime dtWhen)
 {
     const int index = Find(strTableName, gsTableID);
     if (index < 0) {

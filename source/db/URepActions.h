@@ -12,7 +12,13 @@
 
 #include <cstdint>
 
-enum TReplicateAction { raNone, raInsert, raUpdate, raDelete };
+enum TReplicateAction
+{
+    raNone,
+    raInsert,
+    raUpdate,
+    raDelete
+};
 
 // A set of TReplicateAction.
 class TReplicateActions
@@ -24,8 +30,14 @@ public:
         for (TReplicateAction a : actions)
             Include(a);
     }
-    [[nodiscard]] constexpr bool Contains(TReplicateAction a) const { return (FBits & Bit(a)) != 0; }
-    constexpr void Include(TReplicateAction a) { FBits = static_cast<std::uint8_t>(FBits | Bit(a)); }
+    [[nodiscard]] constexpr bool Contains(TReplicateAction a) const
+    {
+        return (FBits & Bit(a)) != 0;
+    }
+    constexpr void Include(TReplicateAction a)
+    {
+        FBits = static_cast<std::uint8_t>(FBits | Bit(a));
+    }
     constexpr void Exclude(TReplicateAction a)
     {
         FBits = static_cast<std::uint8_t>(FBits & ~Bit(a));
@@ -34,7 +46,10 @@ public:
     friend constexpr bool operator==(TReplicateActions, TReplicateActions) = default;
 
 private:
-    static constexpr std::uint8_t Bit(TReplicateAction a) { return static_cast<std::uint8_t>(1u << a); }
+    static constexpr std::uint8_t Bit(TReplicateAction a)
+    {
+        return static_cast<std::uint8_t>(1u << a);
+    }
     std::uint8_t FBits = 0;
 };
 
@@ -57,8 +72,7 @@ class TRepActionsList
 public:
     explicit TRepActionsList(const TGuoidString& syncTarget = EmptyGuoid)
         : FSyncTarget(syncTarget)
-    {
-    }
+    { }
 
     [[nodiscard]] int Count() const { return static_cast<int>(FRepActions.size()); }
     [[nodiscard]] const TGuoidString& SyncTarget() const { return FSyncTarget; }
@@ -69,7 +83,7 @@ public:
     // Joins the action to the entry of the row (the entry keeps its earliest time), or
     // appends a new entry.
     void Add(const QString& strTableName, const TGuoidString& gsTableID,
-             TReplicateAction replicateAction, TDateTime dtWhen);
+        TReplicateAction replicateAction, TDateTime dtWhen);
     // The first entry of that table (ignoring case) and row; -1 when none.
     [[nodiscard]] int Find(const QString& strTableName, const TGuoidString& gsTableID) const;
     // Walks one table's entries (exact table name): FindFirst, then FindNext with the last index.

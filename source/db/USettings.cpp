@@ -30,8 +30,8 @@ bool IsRemovableDevice(const QString& path)
         return false;
     const QString name = QFileInfo(device).canonicalFilePath().section(u'/', -1);
     const QString block = u"/sys/class/block/"_s + name;
-    const QStringList candidates = {block + u"/removable"_s,
-                                    QFileInfo(block).canonicalFilePath() + u"/../removable"_s};
+    const QStringList candidates
+        = { block + u"/removable"_s, QFileInfo(block).canonicalFilePath() + u"/../removable"_s };
     for (const QString& candidate : candidates) {
         QFile flag(candidate);
         if (flag.open(QIODevice::ReadOnly))
@@ -46,7 +46,12 @@ std::unique_ptr<TSettings>& SettingsSingleton()
     return instance;
 }
 
-enum class TCached { Unknown, No, Yes };
+enum class TCached
+{
+    Unknown,
+    No,
+    Yes
+};
 TCached GIsMAC = TCached::Unknown;
 TCached GIsSimpleText = TCached::Unknown;
 
@@ -113,8 +118,8 @@ QString TSettings::ConnectionNameFromSwitches() const
     return name;
 }
 
-QString TSettings::ProfileDir(QString& cache, bool useProgramDir, const QString& base,
-                              const QString& sub)
+QString TSettings::ProfileDir(
+    QString& cache, bool useProgramDir, const QString& base, const QString& sub)
 {
     if (cache.isEmpty()) {
         cache = useProgramDir ? FEnvironment.ProgramDir + u"settings/"_s : base + sub;
@@ -127,26 +132,44 @@ QString TSettings::GetAppDirTorvane(bool blnOptionalProgramDirSettings)
 {
     const bool useProgramDir = blnOptionalProgramDirSettings && FUseProgramDirSettings;
     return ProfileDir(useProgramDir ? FAppDirTorvaneUseProgramDir : FAppDirTorvane, useProgramDir,
-                      FEnvironment.AppDataDir, u"Torvane/"_s);
+        FEnvironment.AppDataDir, u"Torvane/"_s);
 }
 
 QString TSettings::GetMyDocDirTorvane(bool blnOptionalProgramDirSettings)
 {
     const bool useProgramDir = blnOptionalProgramDirSettings && FUseProgramDirSettings;
     return ProfileDir(useProgramDir ? FMyDocDirTorvaneUseProgramDir : FMyDocDirTorvane,
-                      useProgramDir, FEnvironment.DocumentsDir, u"Torvane/Ordanix/"_s);
+        useProgramDir, FEnvironment.DocumentsDir, u"Torvane/Ordanix/"_s);
 }
 
-QString TSettings::GetDefaultSemioDir() const { return ProgramDir() + u"png/"_s; }
-QString TSettings::GetFullCategoryFile() const { return ProgramDir() + u"Categories.txt"_s; }
+QString TSettings::GetDefaultSemioDir() const
+{
+    return ProgramDir() + u"png/"_s;
+}
+QString TSettings::GetFullCategoryFile() const
+{
+    return ProgramDir() + u"Categories.txt"_s;
+}
 QString TSettings::GetFullSemioBackgroundFile() const
 {
     return ProgramDir() + u"SemioBackground.txt"_s;
 }
-QString TSettings::GetFullSemioListFile() const { return ProgramDir() + u"SemioList.txt"_s; }
-QString TSettings::GetFullCorvaleSemioDir() const { return ProgramDir() + u"Corvale Semios/"_s; }
-QString TSettings::GetFullSoundsDir() const { return ProgramDir() + u"wav/"_s; }
-QString TSettings::GetFullUserSemioDir() const { return ProgramDir() + u"User Semios/"_s; }
+QString TSettings::GetFullSemioListFile() const
+{
+    return ProgramDir() + u"SemioList.txt"_s;
+}
+QString TSettings::GetFullCorvaleSemioDir() const
+{
+    return ProgramDir() + u"Corvale Semios/"_s;
+}
+QString TSettings::GetFullSoundsDir() const
+{
+    return ProgramDir() + u"wav/"_s;
+}
+QString TSettings::GetFullUserSemioDir() const
+{
+    return ProgramDir() + u"User Semios/"_s;
+}
 QString TSettings::GetInitialTemplatesDir() const
 {
     return ProgramDir() + u"initial/templates/"_s;
@@ -158,10 +181,22 @@ QString TSettings::GetResourcesDir() const
         return WithSlash(fromEnvironment);
     return ProgramDir() + u"resources/"_s;
 }
-QString TSettings::GetDBScriptsDir() const { return GetResourcesDir() + u"DBScripts/"_s; }
-QString TSettings::GetFullCustomSemioDir() { return GetAppDirTorvane(false) + u"Custom Semios/"_s; }
-QString TSettings::GetSemioPhotoDir() { return GetMyDocDirTorvane(false); }
-QString TSettings::GetSemioSheetFile() { return GetMyDocDirTorvane(false) + u"SemioSheets.txt"_s; }
+QString TSettings::GetDBScriptsDir() const
+{
+    return GetResourcesDir() + u"DBScripts/"_s;
+}
+QString TSettings::GetFullCustomSemioDir()
+{
+    return GetAppDirTorvane(false) + u"Custom Semios/"_s;
+}
+QString TSettings::GetSemioPhotoDir()
+{
+    return GetMyDocDirTorvane(false);
+}
+QString TSettings::GetSemioSheetFile()
+{
+    return GetMyDocDirTorvane(false) + u"SemioSheets.txt"_s;
+}
 QString TSettings::GetLayoutTemplatesFile()
 {
     return GetMyDocDirTorvane(true) + u"LayoutTemplates.txt"_s;
@@ -181,8 +216,7 @@ bool TSettings::WriteRightsCategoryFile() const
 }
 
 namespace {
-template <typename T>
-void SetIfChanged(T& field, const T& value, bool& changed)
+template <typename T> void SetIfChanged(T& field, const T& value, bool& changed)
 {
     if (field != value) {
         field = value;
@@ -191,24 +225,42 @@ void SetIfChanged(T& field, const T& value, bool& changed)
 }
 } // namespace
 
-void TSettings::SetSelectedSets(qint32 value) { SetIfChanged(FSelectedSets, value, FChanged); }
+void TSettings::SetSelectedSets(qint32 value)
+{
+    SetIfChanged(FSelectedSets, value, FChanged);
+}
 void TSettings::SetSelectedCategorySets(const QString& value)
 {
     SetIfChanged(FSelectedCategorySets, value, FChanged);
 }
-void TSettings::SetEmailFrom(const QString& value) { SetIfChanged(FEmailFrom, value, FChanged); }
-void TSettings::SetEmailTo(const QString& value) { SetIfChanged(FEmailTo, value, FChanged); }
+void TSettings::SetEmailFrom(const QString& value)
+{
+    SetIfChanged(FEmailFrom, value, FChanged);
+}
+void TSettings::SetEmailTo(const QString& value)
+{
+    SetIfChanged(FEmailTo, value, FChanged);
+}
 void TSettings::SetEmailToHistory(const QString& value)
 {
     SetIfChanged(FEmailToHistory, value, FChanged);
 }
-void TSettings::SetGroupFrom(const QString& value) { SetIfChanged(FGroupFrom, value, FChanged); }
+void TSettings::SetGroupFrom(const QString& value)
+{
+    SetIfChanged(FGroupFrom, value, FChanged);
+}
 void TSettings::SetGroupNameCreator(const QString& value)
 {
     SetIfChanged(FGroupNameCreator, value, FChanged);
 }
-void TSettings::SetLastVersion(const QString& value) { SetIfChanged(FLastVersion, value, FChanged); }
-void TSettings::SetLastVersionDate(double value) { SetIfChanged(FLastVersionDate, value, FChanged); }
+void TSettings::SetLastVersion(const QString& value)
+{
+    SetIfChanged(FLastVersion, value, FChanged);
+}
+void TSettings::SetLastVersionDate(double value)
+{
+    SetIfChanged(FLastVersionDate, value, FChanged);
+}
 void TSettings::SetOnlineVersion(const QString& value)
 {
     SetIfChanged(FOnlineVersion, value, FChanged);
@@ -267,8 +319,8 @@ bool IsMAC()
 {
     if (GIsMAC == TCached::Unknown) {
         TSettings& settings = SettingsInstance();
-        const bool mac = settings.FindSwitch(u"mac"_s) ||
-                         FileExistsByFind(settings.ProgramDir() + u"IsMAC.txt"_s);
+        const bool mac = settings.FindSwitch(u"mac"_s)
+            || FileExistsByFind(settings.ProgramDir() + u"IsMAC.txt"_s);
         GIsMAC = mac ? TCached::Yes : TCached::No;
     }
     return GIsMAC == TCached::Yes;

@@ -13,17 +13,21 @@
 #include <functional>
 #include <memory>
 
-enum class TSemioInsertMode { piAsSemio, piAsBitmap };
+enum class TSemioInsertMode
+{
+    piAsSemio,
+    piAsBitmap
+};
 
 // Where the program lives and what it was started with. The settings singleton takes the real
 // values of the process; tests build their own.
 struct TProgramEnvironment
 {
-    QStringList Arguments;  // the parameters, without the program itself
-    QString ProgramDir;     // the executable's folder, with a trailing '/'
-    QString AppDataDir;     // the roaming application data, with a trailing '/'
-    QString DocumentsDir;   // the user's documents, with a trailing '/'
-    QString ExeBaseName;    // the executable's file name without extension
+    QStringList Arguments; // the parameters, without the program itself
+    QString ProgramDir; // the executable's folder, with a trailing '/'
+    QString AppDataDir; // the roaming application data, with a trailing '/'
+    QString DocumentsDir; // the user's documents, with a trailing '/'
+    QString ExeBaseName; // the executable's file name without extension
     std::function<bool(const QString&)> IsRemovablePath; // the drive of a path is removable
 
     [[nodiscard]] static TProgramEnvironment FromProcess();
@@ -131,7 +135,7 @@ public:
     virtual void SetDefaultProportionalSizing(bool value);
     virtual void SetSemioInsertMode(TSemioInsertMode value);
     // Forgets values read for the logged-in user; nothing to forget in memory.
-    virtual void ClearReadStatus() {}
+    virtual void ClearReadStatus() { }
 
     // Copies the program-wide values through the getters and setters (the creator and page
     // defaults are not copied).

@@ -52,7 +52,7 @@ void DecodeBase64ToStream(const QString& text, QIODevice& stream)
 QString EncodeStreamToBase64(QIODevice* stream)
 {
     OX_ASSERT(stream != nullptr,
-              throw EArgumentException(QStringLiteral("nil assigned to stream parameter")));
+        throw EArgumentException(QStringLiteral("nil assigned to stream parameter")));
     return EncodeBase64Bytes(ReadToEnd(*stream));
 }
 

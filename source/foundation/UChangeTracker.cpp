@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-IChangeTracker::IChangeTracker() : FLink(std::make_shared<std::atomic<IChangeTracker*>>(this))
-{
-}
+IChangeTracker::IChangeTracker()
+    : FLink(std::make_shared<std::atomic<IChangeTracker*>>(this))
+{ }
 
 // A copy is a new tracker: it is registered nowhere.
-IChangeTracker::IChangeTracker(const IChangeTracker&) : IChangeTracker()
-{
-}
+IChangeTracker::IChangeTracker(const IChangeTracker&)
+    : IChangeTracker()
+{ }
 
 IChangeTracker& IChangeTracker::operator=(const IChangeTracker&)
 {
@@ -52,7 +52,7 @@ int TChangable::TrackerCount() const
 {
     const QMutexLocker lock(&FLock);
     return int(std::count_if(FTrackingMe.begin(), FTrackingMe.end(),
-                             [](const Link& link) { return link->load() != nullptr; }));
+        [](const Link& link) { return link->load() != nullptr; }));
 }
 
 void TChangable::NotifyTrackers()

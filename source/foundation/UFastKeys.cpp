@@ -14,8 +14,7 @@ const QChar Quote(u'"');
 
 EFastKeysIndexError::EFastKeysIndexError()
     : EArgumentException(QStringLiteral("Index out of bounds"))
-{
-}
+{ }
 
 TFastKeyValuesBase::~TFastKeyValuesBase() = default;
 

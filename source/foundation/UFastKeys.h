@@ -40,7 +40,13 @@
 
 class QIODevice;
 
-enum TFastKeyMergeOption { moAdd, moUpdate, moIncrement, moDelete };
+enum TFastKeyMergeOption
+{
+    moAdd,
+    moUpdate,
+    moIncrement,
+    moDelete
+};
 
 class TFastKeyMergeOptions
 {
@@ -51,7 +57,10 @@ public:
         for (TFastKeyMergeOption o : options)
             FBits |= Bit(o);
     }
-    [[nodiscard]] constexpr bool Contains(TFastKeyMergeOption o) const { return (FBits & Bit(o)) != 0; }
+    [[nodiscard]] constexpr bool Contains(TFastKeyMergeOption o) const
+    {
+        return (FBits & Bit(o)) != 0;
+    }
     [[nodiscard]] constexpr bool IsEmpty() const { return FBits == 0; }
     friend constexpr bool operator==(TFastKeyMergeOptions, TFastKeyMergeOptions) = default;
 
@@ -61,7 +70,7 @@ private:
 };
 
 // The options every Load... uses.
-inline constexpr TFastKeyMergeOptions FastKeyLoadOptions{moAdd, moUpdate};
+inline constexpr TFastKeyMergeOptions FastKeyLoadOptions { moAdd, moUpdate };
 
 // Access by a position outside 0..Count-1.
 class EFastKeysIndexError : public EArgumentException
@@ -142,8 +151,7 @@ protected:
 namespace FastKeys {
 
 // Calls f(line) for each line of text, cut at CRLF, CR or LF (as SplitTextLines does).
-template <class F>
-void ForEachLine(const QString& text, F f)
+template <class F> void ForEachLine(const QString& text, F f)
 {
     const QChar* data = text.constData();
     const qsizetype n = text.size();
@@ -172,12 +180,12 @@ namespace FastKeys {
 //                           false, or returns true to remove it.
 template <class Pair, class Compare, class Apply, class Discard>
 void MergeSorted(std::vector<Pair>& table, std::vector<Pair> incoming, TFastKeyMergeOptions options,
-                 Compare compare, Apply apply, Discard discard)
+    Compare compare, Apply apply, Discard discard)
 {
     if (options.IsEmpty())
         return;
     std::stable_sort(incoming.begin(), incoming.end(),
-                     [&](const Pair& a, const Pair& b) { return compare(a, b) < 0; });
+        [&](const Pair& a, const Pair& b) { return compare(a, b) < 0; });
 
     if (options.Contains(moDelete)) {
         std::size_t j = 0;

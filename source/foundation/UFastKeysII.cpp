@@ -46,7 +46,7 @@ void TFastKeyValuesII::SetValues(std::int32_t key, std::int32_t value)
     if (FindKey(key, index))
         FFastKeyPairs[std::size_t(index)].Value = value;
     else
-        FFastKeyPairs.insert(FFastKeyPairs.begin() + index, TFastKeyPairII{key, value});
+        FFastKeyPairs.insert(FFastKeyPairs.begin() + index, TFastKeyPairII { key, value });
 }
 
 std::int32_t TFastKeyValuesII::IncValue(std::int32_t key, std::int32_t delta)
@@ -57,7 +57,7 @@ std::int32_t TFastKeyValuesII::IncValue(std::int32_t key, std::int32_t delta)
         pair.Value = WrappingAdd(pair.Value, delta);
         return pair.Value;
     }
-    FFastKeyPairs.insert(FFastKeyPairs.begin() + index, TFastKeyPairII{key, delta});
+    FFastKeyPairs.insert(FFastKeyPairs.begin() + index, TFastKeyPairII { key, delta });
     return delta;
 }
 
@@ -100,7 +100,7 @@ void TFastKeyValuesII::Merge(const QStringList& lines, TFastKeyMergeOptions opti
         const int key = Delphi::StrToIntDef(QStringView(line).left(eq), NotANumberKey);
         if (key == NotANumberKey)
             continue;
-        incoming.push_back({key, Delphi::StrToIntDef(QStringView(line).mid(eq + 1), 0)});
+        incoming.push_back({ key, Delphi::StrToIntDef(QStringView(line).mid(eq + 1), 0) });
     }
     FastKeys::MergeSorted(
         FFastKeyPairs, std::move(incoming), options,

@@ -39,7 +39,7 @@ TFastKeyPairsSS TFastKeyValuesSS::Pairs() const
     TFastKeyPairsSS pairs;
     pairs.reserve(FFastKeyPairs.size());
     for (const TEntry& e : FFastKeyPairs)
-        pairs.push_back({e.Key, e.Value});
+        pairs.push_back({ e.Key, e.Value });
     return pairs;
 }
 
@@ -47,7 +47,8 @@ bool TFastKeyValuesSS::FindKey(const QString& key, int& index) const
 {
     const QString folded = key.toCaseFolded();
     return FastKeys::FindSorted(
-        FFastKeyPairs, [&folded](const TEntry& e) { return CompareFolded(e.Folded, folded); }, index);
+        FFastKeyPairs, [&folded](const TEntry& e) { return CompareFolded(e.Folded, folded); },
+        index);
 }
 
 int TFastKeyValuesSS::IndexOfKey(const QString& key) const
@@ -68,7 +69,8 @@ void TFastKeyValuesSS::SetValues(const QString& key, const QString& value)
     if (FindKey(key, index))
         FFastKeyPairs[std::size_t(index)].Value = value;
     else
-        FFastKeyPairs.insert(FFastKeyPairs.begin() + index, TEntry{key.toCaseFolded(), key, value});
+        FFastKeyPairs.insert(
+            FFastKeyPairs.begin() + index, TEntry { key.toCaseFolded(), key, value });
 }
 
 QString TFastKeyValuesSS::GetKeyOfIndex(int index) const
@@ -107,7 +109,7 @@ void TFastKeyValuesSS::AddLine(std::vector<TEntry>& incoming, QStringView line)
         return;
     QString key = line.left(eq).toString();
     QString folded = key.toCaseFolded();
-    incoming.push_back({std::move(folded), std::move(key), line.mid(eq + 1).toString()});
+    incoming.push_back({ std::move(folded), std::move(key), line.mid(eq + 1).toString() });
 }
 
 void TFastKeyValuesSS::Merge(const QStringList& lines, TFastKeyMergeOptions options)

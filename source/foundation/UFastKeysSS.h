@@ -7,8 +7,8 @@
 // Keys are compared ignoring case: by their Unicode case-folded text (QString::toCaseFolded),
 // code unit by code unit, the same order in every locale. Keys that differ only in the case of
 // any letter are one key; a key keeps the spelling with which it was first inserted. Each
-// pair keeps its folded key, so lookups and sorting compare plain code units. An empty value and an absent key are the same
-// in the text forms: pairs whose value is empty are not written.
+// pair keeps its folded key, so lookups and sorting compare plain code units. An empty value and an
+// absent key are the same in the text forms: pairs whose value is empty are not written.
 //
 // Reading a line: the key is the text before the first '=', the value everything after it
 // (untrimmed, it may hold further '='); a line without '=' is skipped. Keys and values are

@@ -2,7 +2,8 @@
 
 #include "source/foundation/UFastKeysVV.h"
 
-TFastKeyValuesV::TFastKeyValuesV(std::uint16_t keyType) : FKeyType(keyType)
+TFastKeyValuesV::TFastKeyValuesV(std::uint16_t keyType)
+    : FKeyType(keyType)
 {
     FastKeys::CheckType(keyType);
 }
@@ -72,9 +73,10 @@ void TFastKeyValuesV::MergeKeys(TFastKeyV incoming, TFastKeyMergeOptions options
 {
     FastKeys::MergeSorted(
         FFastKeyPairs, std::move(incoming), options,
-        [this](const TFastVariant& a, const TFastVariant& b) { return CompareFastKey(FKeyType, a, b); },
-        [](TFastVariant&, const TFastVariant&) { },
-        [](TFastVariant&) { return true; });
+        [this](const TFastVariant& a, const TFastVariant& b) {
+            return CompareFastKey(FKeyType, a, b);
+        },
+        [](TFastVariant&, const TFastVariant&) {}, [](TFastVariant&) { return true; });
 }
 
 void TFastKeyValuesV::SaveToStrings(QStringList& lines) const

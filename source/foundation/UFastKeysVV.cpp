@@ -11,7 +11,7 @@ void CheckType(std::uint16_t typeCode)
 }
 
 void MergeValue(TFastVariant& present, const TFastVariant& incoming, TFastKeyMergeOptions options,
-                std::uint16_t valueType)
+    std::uint16_t valueType)
 {
     if (options.Contains(moUpdate)) {
         present = incoming;
@@ -21,13 +21,14 @@ void MergeValue(TFastVariant& present, const TFastVariant& incoming, TFastKeyMer
         return;
     if (present.GetKind() == TFastVariant::Kind::Integer
         && incoming.GetKind() == TFastVariant::Kind::Integer) {
-        present = TFastVariant(std::int32_t(std::uint32_t(present.AsInteger())
-                                            + std::uint32_t(incoming.AsInteger())));
+        present = TFastVariant(
+            std::int32_t(std::uint32_t(present.AsInteger()) + std::uint32_t(incoming.AsInteger())));
         return;
     }
     const double sum = present.AsDouble() + incoming.AsDouble();
-    TFastVariant result = present.GetKind() == TFastVariant::Kind::Date ? TFastVariant::FromDate(sum)
-                                                                        : TFastVariant(sum);
+    TFastVariant result = present.GetKind() == TFastVariant::Kind::Date
+        ? TFastVariant::FromDate(sum)
+        : TFastVariant(sum);
     present = result.ConvertTo(valueType);
 }
 
@@ -37,7 +38,8 @@ std::int32_t AddToValue(const TFastVariant& present, std::int32_t delta)
         const std::int64_t sum = std::int64_t(present.AsInteger()) + delta;
         if (sum < std::numeric_limits<std::int32_t>::min()
             || sum > std::numeric_limits<std::int32_t>::max())
-            throw EVariantError(QStringLiteral("Overflow while converting variant of type (Integer) into type (Integer)"));
+            throw EVariantError(QStringLiteral(
+                "Overflow while converting variant of type (Integer) into type (Integer)"));
         return std::int32_t(sum);
     }
     return TFastVariant(present.AsDouble() + delta).AsInteger();
@@ -46,7 +48,8 @@ std::int32_t AddToValue(const TFastVariant& present, std::int32_t delta)
 } // namespace FastKeys
 
 TFastKeyValuesVV::TFastKeyValuesVV(std::uint16_t keyType, std::uint16_t valueType)
-    : FValueType(valueType), FKeyType(keyType)
+    : FValueType(valueType)
+    , FKeyType(keyType)
 {
     FastKeys::CheckType(keyType);
     FastKeys::CheckType(valueType);
@@ -87,7 +90,7 @@ void TFastKeyValuesVV::SetValues(const TFastVariant& key, const TFastVariant& va
         FFastKeyPairs[std::size_t(index)].Value = std::move(stored);
     else
         FFastKeyPairs.insert(FFastKeyPairs.begin() + index,
-                             TFastKeyPairVV{key.ConvertTo(FKeyType), std::move(stored)});
+            TFastKeyPairVV { key.ConvertTo(FKeyType), std::move(stored) });
 }
 
 std::int32_t TFastKeyValuesVV::IncValue(const TFastVariant& key, std::int32_t delta)
@@ -100,7 +103,7 @@ std::int32_t TFastKeyValuesVV::IncValue(const TFastVariant& key, std::int32_t de
         return result;
     }
     FFastKeyPairs.insert(FFastKeyPairs.begin() + index,
-                         TFastKeyPairVV{key.ConvertTo(FKeyType), TFastVariant(delta).ConvertTo(FValueType)});
+        TFastKeyPairVV { key.ConvertTo(FKeyType), TFastVariant(delta).ConvertTo(FValueType) });
     return delta;
 }
 
@@ -132,8 +135,8 @@ void TFastKeyValuesVV::Merge(const QStringList& lines, TFastKeyMergeOptions opti
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
             continue;
-        incoming.push_back({FastVarFromText(FKeyType, line.left(eq)),
-                            FastVarFromText(FValueType, line.mid(eq + 1))});
+        incoming.push_back({ FastVarFromText(FKeyType, line.left(eq)),
+            FastVarFromText(FValueType, line.mid(eq + 1)) });
     }
     MergePairs(std::move(incoming), options);
 }
@@ -148,7 +151,7 @@ void TFastKeyValuesVV::Merge(const TFastKeyValuesBase& other, TFastKeyMergeOptio
     TFastKeyPairsVV incoming;
     incoming.reserve(table->FFastKeyPairs.size());
     for (const TFastKeyPairVV& pair : table->FFastKeyPairs)
-        incoming.push_back({pair.Key.ConvertTo(FKeyType), pair.Value.ConvertTo(FValueType)});
+        incoming.push_back({ pair.Key.ConvertTo(FKeyType), pair.Value.ConvertTo(FValueType) });
     MergePairs(std::move(incoming), options);
 }
 
@@ -156,7 +159,8 @@ void TFastKeyValuesVV::MergePairs(TFastKeyPairsVV incoming, TFastKeyMergeOptions
 {
     FastKeys::MergeSorted(
         FFastKeyPairs, std::move(incoming), options,
-        [this](const TFastKeyPairVV& a, const TFastKeyPairVV& b) { return CompareKeys(a.Key, b.Key); },
+        [this](
+            const TFastKeyPairVV& a, const TFastKeyPairVV& b) { return CompareKeys(a.Key, b.Key); },
         [this, options](TFastKeyPairVV& present, const TFastKeyPairVV& in) {
             FastKeys::MergeValue(present.Value, in.Value, options, FValueType);
         },
@@ -171,7 +175,8 @@ void TFastKeyValuesVV::SaveToStrings(QStringList& lines) const
     lines.reserve(lines.size() + qsizetype(FFastKeyPairs.size()));
     for (const TFastKeyPairVV& pair : FFastKeyPairs)
         if (!pair.Value.SameValue(FNullValue))
-            lines.append(FastVarToText(FKeyType, pair.Key) + u'=' + FastVarToText(FValueType, pair.Value));
+            lines.append(
+                FastVarToText(FKeyType, pair.Key) + u'=' + FastVarToText(FValueType, pair.Value));
 }
 
 void TFastKeyValuesVV::AssignTo(TPersistent& dest) const

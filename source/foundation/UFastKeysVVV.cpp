@@ -2,9 +2,11 @@
 
 #include "source/foundation/UFastKeysVV.h"
 
-TFastKeyValuesVVV::TFastKeyValuesVVV(std::uint16_t keyAType, std::uint16_t valueType,
-                                     std::uint16_t keyBType)
-    : FValueType(valueType), FKeyAType(keyAType), FKeyBType(keyBType)
+TFastKeyValuesVVV::TFastKeyValuesVVV(
+    std::uint16_t keyAType, std::uint16_t valueType, std::uint16_t keyBType)
+    : FValueType(valueType)
+    , FKeyAType(keyAType)
+    , FKeyBType(keyBType)
 {
     FastKeys::CheckType(keyAType);
     FastKeys::CheckType(valueType);
@@ -14,14 +16,15 @@ TFastKeyValuesVVV::TFastKeyValuesVVV(std::uint16_t keyAType, std::uint16_t value
 
 TFastKeyValuesVVV::~TFastKeyValuesVVV() = default;
 
-int TFastKeyValuesVVV::ComparePairs(const TFastKeyPairVVV& a, const TFastVariant& keyA,
-                                    const TFastVariant& keyB) const
+int TFastKeyValuesVVV::ComparePairs(
+    const TFastKeyPairVVV& a, const TFastVariant& keyA, const TFastVariant& keyB) const
 {
     const int c = CompareFastKey(FKeyAType, a.KeyA, keyA);
     return c != 0 ? c : CompareFastKey(FKeyBType, a.KeyB, keyB);
 }
 
-bool TFastKeyValuesVVV::FindKey(const TFastVariant& keyA, const TFastVariant& keyB, int& index) const
+bool TFastKeyValuesVVV::FindKey(
+    const TFastVariant& keyA, const TFastVariant& keyB, int& index) const
 {
     const TFastVariant a = keyA.ConvertTo(FKeyAType);
     const TFastVariant b = keyB.ConvertTo(FKeyBType);
@@ -63,8 +66,8 @@ TFastVariant TFastKeyValuesVVV::GetValues(const TFastVariant& keyA, const TFastV
     return FindKey(keyA, keyB, index) ? FFastKeyPairs[std::size_t(index)].Value : FNullValue;
 }
 
-void TFastKeyValuesVVV::SetValues(const TFastVariant& keyA, const TFastVariant& keyB,
-                                  const TFastVariant& value)
+void TFastKeyValuesVVV::SetValues(
+    const TFastVariant& keyA, const TFastVariant& keyB, const TFastVariant& value)
 {
     TFastVariant stored = value.ConvertTo(FValueType);
     int index = 0;
@@ -72,12 +75,12 @@ void TFastKeyValuesVVV::SetValues(const TFastVariant& keyA, const TFastVariant& 
         FFastKeyPairs[std::size_t(index)].Value = std::move(stored);
     else
         FFastKeyPairs.insert(FFastKeyPairs.begin() + index,
-                             TFastKeyPairVVV{keyA.ConvertTo(FKeyAType), keyB.ConvertTo(FKeyBType),
-                                             std::move(stored)});
+            TFastKeyPairVVV {
+                keyA.ConvertTo(FKeyAType), keyB.ConvertTo(FKeyBType), std::move(stored) });
 }
 
-std::int32_t TFastKeyValuesVVV::IncValue(const TFastVariant& keyA, const TFastVariant& keyB,
-                                         std::int32_t delta)
+std::int32_t TFastKeyValuesVVV::IncValue(
+    const TFastVariant& keyA, const TFastVariant& keyB, std::int32_t delta)
 {
     int index = 0;
     if (FindKey(keyA, keyB, index)) {
@@ -87,8 +90,8 @@ std::int32_t TFastKeyValuesVVV::IncValue(const TFastVariant& keyA, const TFastVa
         return result;
     }
     FFastKeyPairs.insert(FFastKeyPairs.begin() + index,
-                         TFastKeyPairVVV{keyA.ConvertTo(FKeyAType), keyB.ConvertTo(FKeyBType),
-                                         TFastVariant(delta).ConvertTo(FValueType)});
+        TFastKeyPairVVV { keyA.ConvertTo(FKeyAType), keyB.ConvertTo(FKeyBType),
+            TFastVariant(delta).ConvertTo(FValueType) });
     return delta;
 }
 
@@ -126,7 +129,8 @@ int TFastKeyValuesVVV::GetKeysA(std::unique_ptr<TFastKeyValuesV>& keys) const
     return keys->Count();
 }
 
-int TFastKeyValuesVVV::GetKeysB(const TFastVariant& keyA, std::unique_ptr<TFastKeyValuesV>& keys) const
+int TFastKeyValuesVVV::GetKeysB(
+    const TFastVariant& keyA, std::unique_ptr<TFastKeyValuesV>& keys) const
 {
     if (!keys)
         keys = std::make_unique<TFastKeyValuesV>(FKeyBType);
@@ -137,9 +141,11 @@ int TFastKeyValuesVVV::GetKeysB(const TFastVariant& keyA, std::unique_ptr<TFastK
     const TFastVariant a = keyA.ConvertTo(FKeyAType);
     // The entries of one key A lie together; FindKey landed on one of them.
     int first = index;
-    while (first > 0 && CompareFastKey(FKeyAType, FFastKeyPairs[std::size_t(first - 1)].KeyA, a) == 0)
+    while (
+        first > 0 && CompareFastKey(FKeyAType, FFastKeyPairs[std::size_t(first - 1)].KeyA, a) == 0)
         --first;
-    for (int i = first; i < Count() && CompareFastKey(FKeyAType, FFastKeyPairs[std::size_t(i)].KeyA, a) == 0; ++i)
+    for (int i = first;
+         i < Count() && CompareFastKey(FKeyAType, FFastKeyPairs[std::size_t(i)].KeyA, a) == 0; ++i)
         keys->AddKey(FFastKeyPairs[std::size_t(i)].KeyB);
     return keys->Count();
 }
@@ -157,9 +163,9 @@ void TFastKeyValuesVVV::Merge(const QStringList& lines, TFastKeyMergeOptions opt
         const qsizetype eqB = line.indexOf(u'=', eqA + 1);
         if (eqB < 0)
             continue;
-        incoming.push_back({FastVarFromText(FKeyAType, line.left(eqA)),
-                            FastVarFromText(FKeyBType, line.mid(eqA + 1, eqB - eqA - 1)),
-                            FastVarFromText(FValueType, line.mid(eqB + 1))});
+        incoming.push_back({ FastVarFromText(FKeyAType, line.left(eqA)),
+            FastVarFromText(FKeyBType, line.mid(eqA + 1, eqB - eqA - 1)),
+            FastVarFromText(FValueType, line.mid(eqB + 1)) });
     }
     MergePairs(std::move(incoming), options);
 }
@@ -174,8 +180,8 @@ void TFastKeyValuesVVV::Merge(const TFastKeyValuesBase& other, TFastKeyMergeOpti
     TFastKeyPairsVVV incoming;
     incoming.reserve(table->FFastKeyPairs.size());
     for (const TFastKeyPairVVV& pair : table->FFastKeyPairs)
-        incoming.push_back({pair.KeyA.ConvertTo(FKeyAType), pair.KeyB.ConvertTo(FKeyBType),
-                            pair.Value.ConvertTo(FValueType)});
+        incoming.push_back({ pair.KeyA.ConvertTo(FKeyAType), pair.KeyB.ConvertTo(FKeyBType),
+            pair.Value.ConvertTo(FValueType) });
     MergePairs(std::move(incoming), options);
 }
 
@@ -183,7 +189,9 @@ void TFastKeyValuesVVV::MergePairs(TFastKeyPairsVVV incoming, TFastKeyMergeOptio
 {
     FastKeys::MergeSorted(
         FFastKeyPairs, std::move(incoming), options,
-        [this](const TFastKeyPairVVV& a, const TFastKeyPairVVV& b) { return ComparePairs(a, b.KeyA, b.KeyB); },
+        [this](const TFastKeyPairVVV& a, const TFastKeyPairVVV& b) {
+            return ComparePairs(a, b.KeyA, b.KeyB);
+        },
         [this, options](TFastKeyPairVVV& present, const TFastKeyPairVVV& in) {
             FastKeys::MergeValue(present.Value, in.Value, options, FValueType);
         },
@@ -198,8 +206,9 @@ void TFastKeyValuesVVV::SaveToStrings(QStringList& lines) const
     lines.reserve(lines.size() + qsizetype(FFastKeyPairs.size()));
     for (const TFastKeyPairVVV& pair : FFastKeyPairs)
         if (!pair.Value.SameValue(FNullValue))
-            lines.append(FastVarToText(FKeyAType, pair.KeyA) + u'=' + FastVarToText(FKeyBType, pair.KeyB)
-                         + u'=' + FastVarToText(FValueType, pair.Value));
+            lines.append(FastVarToText(FKeyAType, pair.KeyA) + u'='
+                + FastVarToText(FKeyBType, pair.KeyB) + u'='
+                + FastVarToText(FValueType, pair.Value));
 }
 
 void TFastKeyValuesVVV::AssignTo(TPersistent& dest) const

@@ -70,8 +70,8 @@ protected:
 
 private:
     void MergePairs(TFastKeyPairsVVV incoming, TFastKeyMergeOptions options);
-    [[nodiscard]] int ComparePairs(const TFastKeyPairVVV& a, const TFastVariant& keyA,
-                                   const TFastVariant& keyB) const;
+    [[nodiscard]] int ComparePairs(
+        const TFastKeyPairVVV& a, const TFastVariant& keyA, const TFastVariant& keyB) const;
 
     std::uint16_t FValueType;
     std::uint16_t FKeyAType;

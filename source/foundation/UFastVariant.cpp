@@ -70,8 +70,9 @@ std::int32_t TFastVariant::AsInteger() const
     case Kind::Double:
     case Kind::Date:
         if (!std::isfinite(FDouble) || !FitsInt32(std::nearbyint(FDouble)))
-            throw EVariantError(QStringLiteral("Overflow while converting variant of type (%1) into type (Integer)")
-                                    .arg(QString::fromLatin1(KindName())));
+            throw EVariantError(
+                QStringLiteral("Overflow while converting variant of type (%1) into type (Integer)")
+                    .arg(QString::fromLatin1(KindName())));
         return std::int32_t(Delphi::Round(FDouble));
     case Kind::String: {
         int value = 0;

@@ -26,13 +26,14 @@ public:
 };
 
 // The type codes a table can be made with.
-enum TFastVarType : std::uint16_t {
+enum TFastVarType : std::uint16_t
+{
     varEmpty = 0,
     varNull = 1,
     varInteger = 3,
     varDouble = 5,
     varDate = 7,
-    varOleStr = 8,   // wide string
+    varOleStr = 8, // wide string
     varVariant = 12, // any variant: stored as given
     varString = 256,
 };
@@ -40,13 +41,33 @@ enum TFastVarType : std::uint16_t {
 class TFastVariant
 {
 public:
-    enum class Kind : std::uint8_t { Empty, Null, Integer, Double, Date, String };
+    enum class Kind : std::uint8_t
+    {
+        Empty,
+        Null,
+        Integer,
+        Double,
+        Date,
+        String
+    };
 
     TFastVariant() = default;
-    TFastVariant(std::int32_t value) : FKind(Kind::Integer), FInt(value) { }
-    TFastVariant(double value) : FKind(Kind::Double), FDouble(value) { }
-    TFastVariant(const QString& value) : FKind(Kind::String), FString(value) { }
-    TFastVariant(const char16_t* value) : FKind(Kind::String), FString(QString::fromUtf16(value)) { }
+    TFastVariant(std::int32_t value)
+        : FKind(Kind::Integer)
+        , FInt(value)
+    { }
+    TFastVariant(double value)
+        : FKind(Kind::Double)
+        , FDouble(value)
+    { }
+    TFastVariant(const QString& value)
+        : FKind(Kind::String)
+        , FString(value)
+    { }
+    TFastVariant(const char16_t* value)
+        : FKind(Kind::String)
+        , FString(QString::fromUtf16(value))
+    { }
 
     [[nodiscard]] static TFastVariant Null();
     [[nodiscard]] static TFastVariant FromDate(double days);
@@ -92,7 +113,8 @@ private:
 // Key order of a key type: integers directly; dates by the day difference rounded half to
 // even (dates less than half a day apart are the same key); texts ignoring the case of ASCII
 // letters; doubles and any by TFastVariant::Compare.
-[[nodiscard]] int CompareFastKey(std::uint16_t typeCode, const TFastVariant& a, const TFastVariant& b);
+[[nodiscard]] int CompareFastKey(
+    std::uint16_t typeCode, const TFastVariant& a, const TFastVariant& b);
 // A key or value read from its text form, by type: integer text (2147483647 when it is none),
 // number text (0 when none), date as a whole day number (2147483647 when none), texts as
 // they are, any as a text.

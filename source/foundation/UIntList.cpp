@@ -172,7 +172,7 @@ void TIntList::Sort()
         return;
     Changing();
     std::sort(FList.begin(), FList.end(),
-              [](const TIntItem& a, const TIntItem& b) { return a.FInt < b.FInt; });
+        [](const TIntItem& a, const TIntItem& b) { return a.FInt < b.FInt; });
     Changed();
 }
 
@@ -218,7 +218,8 @@ void TIntList::LoadFromFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EFileError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     LoadFromStream(file);
 }
 
@@ -250,10 +251,12 @@ void TIntList::SaveToFile(const QString& fileName) const
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EFileError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
     SaveToStream(file);
     if (!file.commit())
-        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EFileError(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
 }
 
 void TIntList::SaveToStream(QIODevice& stream) const
@@ -302,7 +305,7 @@ void TIntList::InsertItem(int index, std::int64_t value)
     Changing();
     if (FList.size() == FList.capacity())
         Grow();
-    FList.insert(FList.begin() + index, TIntItem{value, nullptr});
+    FList.insert(FList.begin() + index, TIntItem { value, nullptr });
     Changed();
 }
 

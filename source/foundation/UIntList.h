@@ -35,7 +35,12 @@ public:
     using EIntListError::EIntListError;
 };
 
-enum class TDuplicates { dupIgnore, dupAccept, dupError };
+enum class TDuplicates
+{
+    dupIgnore,
+    dupAccept,
+    dupError
+};
 
 struct TIntItem
 {
@@ -65,8 +70,7 @@ public:
     void Put(int index, std::int64_t value);
     [[nodiscard]] std::int64_t Get(int index) const;
     [[nodiscard]] void* GetObject(int index) const;
-    template <class T>
-    [[nodiscard]] T* GetObjectAs(int index) const
+    template <class T> [[nodiscard]] T* GetObjectAs(int index) const
     {
         return static_cast<T*>(GetObject(index));
     }

@@ -48,19 +48,19 @@ std::size_t RunLength(std::span<const std::int32_t> v, std::size_t i)
 } // namespace
 
 TIntegerArray::TIntegerArray(std::initializer_list<std::int32_t> values)
-    : FIntegerArray(values), FSorted(false)
-{
-}
+    : FIntegerArray(values)
+    , FSorted(false)
+{ }
 
 TIntegerArray::TIntegerArray(std::span<const std::int32_t> values)
-    : FIntegerArray(values.begin(), values.end()), FSorted(false)
-{
-}
+    : FIntegerArray(values.begin(), values.end())
+    , FSorted(false)
+{ }
 
 TIntegerArray::TIntegerArray(std::span<const std::int32_t> values, bool sorted)
-    : FIntegerArray(values.begin(), values.end()), FSorted(sorted)
-{
-}
+    : FIntegerArray(values.begin(), values.end())
+    , FSorted(sorted)
+{ }
 
 int TIntegerArray::Add(std::int32_t value)
 {
@@ -110,7 +110,8 @@ QString TIntegerArray::GetAsStringRanged()
     std::size_t i = 0;
     while (i < n) {
         std::size_t j = i;
-        while (j + 1 < n && std::int64_t(FIntegerArray[j + 1]) == std::int64_t(FIntegerArray[j]) + 1)
+        while (
+            j + 1 < n && std::int64_t(FIntegerArray[j + 1]) == std::int64_t(FIntegerArray[j]) + 1)
             ++j;
         if (!text.isEmpty())
             text += u',';
@@ -363,7 +364,8 @@ void TIntegerArray::Remove(std::int32_t value)
 void TIntegerArray::RemoveDoubles()
 {
     EnsureSorted();
-    FIntegerArray.erase(std::unique(FIntegerArray.begin(), FIntegerArray.end()), FIntegerArray.end());
+    FIntegerArray.erase(
+        std::unique(FIntegerArray.begin(), FIntegerArray.end()), FIntegerArray.end());
 }
 
 void TIntegerArray::SetAsString(const QString& text)
@@ -395,7 +397,7 @@ void TIntegerArray::SetAsStringRanged(const QString& text)
             total += current - first + 1;
             if (total > MaxIntegerArrayTextValues)
                 ThrowTooManyValues();
-            items.push_back({first, current});
+            items.push_back({ first, current });
         }
         current = 0;
         inRange = false;

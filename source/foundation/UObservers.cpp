@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-IObserver::IObserver() : FLink(std::make_shared<std::atomic<IObserver*>>(this))
-{
-}
+IObserver::IObserver()
+    : FLink(std::make_shared<std::atomic<IObserver*>>(this))
+{ }
 
 // A copy is a new observer: it is attached nowhere.
-IObserver::IObserver(const IObserver&) : IObserver()
-{
-}
+IObserver::IObserver(const IObserver&)
+    : IObserver()
+{ }
 
 IObserver& IObserver::operator=(const IObserver&)
 {
@@ -59,7 +59,7 @@ int TSubject::ObserverCount() const
 {
     const QMutexLocker lock(&FLock);
     return int(std::count_if(FObservers.begin(), FObservers.end(),
-                             [](const Link& link) { return link->load() != nullptr; }));
+        [](const Link& link) { return link->load() != nullptr; }));
 }
 
 TGuoidString TSubjectAddSnapshot::GetSheetID() const
@@ -74,7 +74,7 @@ void TSubjectAddSnapshot::SetSheetID(const TGuoidString& sheetID)
 
 std::shared_ptr<ISubjectAddSnapshot> SnapshotSubject()
 {
-    static const std::shared_ptr<ISubjectAddSnapshot> instance =
-        std::make_shared<TSubjectAddSnapshot>();
+    static const std::shared_ptr<ISubjectAddSnapshot> instance
+        = std::make_shared<TSubjectAddSnapshot>();
     return instance;
 }

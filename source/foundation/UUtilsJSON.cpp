@@ -16,14 +16,14 @@ namespace {
 {
     throw EConvertError(QStringLiteral("JSON member \"%1\" is not %2")
                             .arg(QString::fromUtf8(name.data(), qsizetype(name.size())),
-                                 QString::fromLatin1(expected)));
+                                QString::fromLatin1(expected)));
 }
 
 // The member called name, or nullptr. Checks the object first.
 const ordered_json* Member(const ordered_json* json, std::string_view name)
 {
-    OX_ASSERT(json != nullptr,
-              throw EArgumentException(QStringLiteral("json parameter not assigned")));
+    OX_ASSERT(
+        json != nullptr, throw EArgumentException(QStringLiteral("json parameter not assigned")));
     if (!json->is_object())
         throw EConvertError(QStringLiteral("JSON value is not an object"));
     const auto it = json->find(name);
@@ -73,8 +73,8 @@ double GetJSONFloat(const ordered_json* json, std::string_view name, double defa
     return member->get<double>();
 }
 
-std::int32_t GetJSONInteger(const ordered_json* json, std::string_view name,
-                            std::int32_t defaultValue)
+std::int32_t GetJSONInteger(
+    const ordered_json* json, std::string_view name, std::int32_t defaultValue)
 {
     const ordered_json* member = Member(json, name);
     if (member == nullptr)
@@ -115,8 +115,8 @@ void GetJSONStrings(const ordered_json* json, std::string_view name, QStringList
 
 void AddJSONStrings(ordered_json* json, std::string_view name, const QStringList& list)
 {
-    OX_ASSERT(json != nullptr,
-              throw EArgumentException(QStringLiteral("json parameter not assigned")));
+    OX_ASSERT(
+        json != nullptr, throw EArgumentException(QStringLiteral("json parameter not assigned")));
     if (!json->is_object() && !json->is_null())
         throw EConvertError(QStringLiteral("JSON value is not an object"));
     ordered_json array = ordered_json::array();

@@ -20,20 +20,20 @@
 #include <string_view>
 
 // The member's value as an object; nullptr when there is no such member.
-[[nodiscard]] const nlohmann::ordered_json* GetJSONObject(const nlohmann::ordered_json* json,
-                                                          std::string_view name);
+[[nodiscard]] const nlohmann::ordered_json* GetJSONObject(
+    const nlohmann::ordered_json* json, std::string_view name);
 // The member's value as an array; nullptr when there is no such member.
-[[nodiscard]] const nlohmann::ordered_json* GetJSONArray(const nlohmann::ordered_json* json,
-                                                         std::string_view name);
+[[nodiscard]] const nlohmann::ordered_json* GetJSONArray(
+    const nlohmann::ordered_json* json, std::string_view name);
 // A string member's text, a number member's text; the default when absent.
-[[nodiscard]] QString GetJSONString(const nlohmann::ordered_json* json, std::string_view name,
-                                    const QString& defaultValue);
-[[nodiscard]] double GetJSONFloat(const nlohmann::ordered_json* json, std::string_view name,
-                                  double defaultValue);
+[[nodiscard]] QString GetJSONString(
+    const nlohmann::ordered_json* json, std::string_view name, const QString& defaultValue);
+[[nodiscard]] double GetJSONFloat(
+    const nlohmann::ordered_json* json, std::string_view name, double defaultValue);
 // The number as a 64-bit integer (fractions cut toward zero), of which the low 32 bits are
 // returned; the default when absent.
-[[nodiscard]] std::int32_t GetJSONInteger(const nlohmann::ordered_json* json,
-                                          std::string_view name, std::int32_t defaultValue);
+[[nodiscard]] std::int32_t GetJSONInteger(
+    const nlohmann::ordered_json* json, std::string_view name, std::int32_t defaultValue);
 // True only when the member exists and is JSON true (not 1, not "true").
 [[nodiscard]] bool GetJSONBoolean(const nlohmann::ordered_json* json, std::string_view name);
 // Clears the list; when the member is an array, adds the text of each element in order.

@@ -18,8 +18,7 @@ using ox::archive::ZipWriter;
 
 TUnZipper::TUnZipper(const ox::archive::ArchiveLimits& limits)
     : FLimits(limits)
-{
-}
+{ }
 
 TUnZipper::~TUnZipper() = default;
 
@@ -38,7 +37,8 @@ void TUnZipper::ListFiles(const QString& strZipFile, QStringList& slList)
         slList.append(e.Name);
 }
 
-void TUnZipper::CopyZipToStream(const QString& strZipFile, const QString& strFileNameInZip, QIODevice& oStream)
+void TUnZipper::CopyZipToStream(
+    const QString& strZipFile, const QString& strFileNameInZip, QIODevice& oStream)
 {
     ZipReader& zip = Open(strZipFile);
     const int index = zip.IndexOf(strFileNameInZip);
@@ -46,7 +46,8 @@ void TUnZipper::CopyZipToStream(const QString& strZipFile, const QString& strFil
         zip.ExtractToDevice(index, oStream);
 }
 
-void TUnZipper::CopyZipToFile(const QString& strZipFile, const QString& strFileNameInZip, const QString& strFileName)
+void TUnZipper::CopyZipToFile(
+    const QString& strZipFile, const QString& strFileNameInZip, const QString& strFileName)
 {
     if (QFileInfo::exists(strFileName) && !QFile::remove(strFileName))
         throw EFileError(QStringLiteral("Could not delete %1").arg(strFileName));
@@ -81,14 +82,15 @@ ZipWriter& TZipper::Open(const QString& strZipFile)
         return *FZip;
     Close();
     FZipFile = strZipFile;
-    FTempFile = strZipFile + QLatin1String(".") +
-                QUuid::createUuid().toString(QUuid::Id128).left(12) + QLatin1String(".tmp");
+    FTempFile = strZipFile + QLatin1String(".")
+        + QUuid::createUuid().toString(QUuid::Id128).left(12) + QLatin1String(".tmp");
     FAdded.clear();
     FZip = std::make_unique<ZipWriter>(FTempFile);
     return *FZip;
 }
 
-void TZipper::CopyFileToZip(const QString& strZipFile, const QString& strFileName, const QString& strFileNameInZip)
+void TZipper::CopyFileToZip(
+    const QString& strZipFile, const QString& strFileName, const QString& strFileNameInZip)
 {
     QFile file(strFileName);
     if (!QFileInfo(strFileName).isFile() || !file.open(QIODevice::ReadOnly))
@@ -97,7 +99,8 @@ void TZipper::CopyFileToZip(const QString& strZipFile, const QString& strFileNam
     FAdded.append(ox::archive::StoredEntryName(strFileNameInZip));
 }
 
-void TZipper::CopyStreamToZip(const QString& strZipFile, QIODevice& oStream, const QString& strFileNameInZip)
+void TZipper::CopyStreamToZip(
+    const QString& strZipFile, QIODevice& oStream, const QString& strFileNameInZip)
 {
     ZipWriter& zip = Open(strZipFile);
     if (!oStream.isSequential())
@@ -118,7 +121,7 @@ void TZipper::Close()
             for (const QString& f : Files)
                 QFile::remove(f);
         }
-    } cleanup{{FTempFile}};
+    } cleanup { { FTempFile } };
     std::unique_ptr<ZipWriter> zip = std::move(FZip);
     zip->Close();
     zip.reset();
@@ -152,8 +155,8 @@ void TZipper::Close()
         out.Close();
     }
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(merged).toStdString(),
-                            QFile::encodeName(FZipFile).toStdString(), error);
+    std::filesystem::rename(
+        QFile::encodeName(merged).toStdString(), QFile::encodeName(FZipFile).toStdString(), error);
     if (error)
         throw EFileError(QStringLiteral("Could not replace %1").arg(FZipFile));
 }

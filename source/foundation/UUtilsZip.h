@@ -33,9 +33,11 @@ public:
     // Appends the stored name of every entry, in archive order.
     void ListFiles(const QString& strZipFile, QStringList& slList);
     // Extracts the entry at the device's position; does nothing when there is no such entry.
-    void CopyZipToStream(const QString& strZipFile, const QString& strFileNameInZip, QIODevice& oStream);
+    void CopyZipToStream(
+        const QString& strZipFile, const QString& strFileNameInZip, QIODevice& oStream);
     // Deletes strFileName first; creates it anew only when the archive has the entry.
-    void CopyZipToFile(const QString& strZipFile, const QString& strFileNameInZip, const QString& strFileName);
+    void CopyZipToFile(
+        const QString& strZipFile, const QString& strFileNameInZip, const QString& strFileName);
 
 private:
     ox::archive::ZipReader& Open(const QString& strZipFile);
@@ -54,9 +56,11 @@ public:
     TZipper& operator=(const TZipper&) = delete;
 
     // Adds the file's bytes; a missing file adds nothing and reports nothing.
-    void CopyFileToZip(const QString& strZipFile, const QString& strFileName, const QString& strFileNameInZip);
+    void CopyFileToZip(
+        const QString& strZipFile, const QString& strFileName, const QString& strFileNameInZip);
     // Adds the whole device, read from its start.
-    void CopyStreamToZip(const QString& strZipFile, QIODevice& oStream, const QString& strFileNameInZip);
+    void CopyStreamToZip(
+        const QString& strZipFile, QIODevice& oStream, const QString& strFileNameInZip);
     // Writes the open archive to disk.
     void Close();
 

@@ -27,8 +27,7 @@ std::unique_ptr<ox::net::HttpClient> MakeClient(const TTransferOptions& options)
 }
 
 // 404 gets the program's own text; every other failure passes unchanged.
-template <typename F>
-void WithNotFoundText(F&& transfer)
+template <typename F> void WithNotFoundText(F&& transfer)
 {
     try {
         transfer();
@@ -89,7 +88,8 @@ TStreamEncoding DetectStreamEncoding(QIODevice& Stream, TStreamEncoding DefaultE
     return result;
 }
 
-QString DownloadToString(const QString& Url, TStreamEncoding DefaultEncoding, const TTransferOptions& options)
+QString DownloadToString(
+    const QString& Url, TStreamEncoding DefaultEncoding, const TTransferOptions& options)
 {
     QByteArray body;
     WithNotFoundText([&] { body = MakeClient(options)->Get(Url); });
@@ -133,8 +133,8 @@ QByteArray UrlEncodeAnsi(const QByteArray& Text)
     out.reserve(Text.size() * 3);
     for (const char ch : Text) {
         const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            QByteArrayView("@!$'()*-./_").contains(char(c))) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+            || QByteArrayView("@!$'()*-./_").contains(char(c))) {
             out.append(char(c));
         } else if (c == '\\') {
             out.append('/');
@@ -170,27 +170,109 @@ QString DecodeHtmlEntities(const QString& Text)
         const char* Name;
         char16_t Code;
     } kEntities[] = {
-        {"&euro;", 0x20AC},  {"&quot;", 0x22},     {"&lt;", 0x3C},       {"&gt;", 0x3E},     {"&#39;", 0x27},
-        {"&OElig;", 0x152},  {"&oelig;", 0x153},   {"&Scaron;", 0x160},  {"&Yuml;", 0x178},  {"&circ;", 0x2C6},
-        {"&tilde;", 0x2DC},  {"&iexcl;", 0xA1},    {"&cent;", 0xA2},     {"&pound;", 0xA3},  {"&curren;", 0xA4},
-        {"&yen;", 0xA5},     {"&brvbar;", 0xA6},   {"&sect;", 0xA7},     {"&uml;", 0xA8},    {"&copy;", 0xA9},
-        {"&ordf;", 0xAA},    {"&not;", 0xAC},      {"&reg;", 0xAE},      {"&macr;", 0xAF},   {"&deg;", 0xB0},
-        {"&plusmn;", 0xB1},  {"&sup2;", 0xB2},     {"&sup3;", 0xB3},     {"&acute;", 0xB4},  {"&micro;", 0xB5},
-        {"&para;", 0xB6},    {"&middot;", 0xB7},   {"&cedil;", 0xB8},    {"&sup1;", 0xB9},   {"&ordm;", 0xBA},
-        {"&raquo;", 0xBB},   {"&frac14;", 0xBC},   {"&frac12;", 0xBD},   {"&frac34;", 0xBE}, {"&iquest;", 0xBF},
-        {"&Agrave;", 0xC0},  {"&Aacute;", 0xC1},   {"&Acirc;", 0xC2},    {"&Atilde;", 0xC3}, {"&Auml;", 0xC4},
-        {"&Aring;", 0xC5},   {"&AElig;", 0xC6},    {"&Ccedil;", 0xC7},   {"&Egrave;", 0xC8}, {"&Eacute;", 0xC9},
-        {"&Ecirc;", 0xCA},   {"&Euml;", 0xCB},     {"&Igrave;", 0xCC},   {"&Iacute;", 0xCD}, {"&Icirc;", 0xCE},
-        {"&Iuml;", 0xCF},    {"&ETH;", 0xD0},      {"&Ntilde;", 0xD1},   {"&Ograve;", 0xD2}, {"&Oacute;", 0xD3},
-        {"&Ocirc;", 0xD4},   {"&Otilde;", 0xD5},   {"&Ouml;", 0xD6},     {"&times;", 0xD7},  {"&Oslash;", 0xD8},
-        {"&Ugrave;", 0xD9},  {"&Uacute;", 0xDA},   {"&Ucirc;", 0xDB},    {"&Uuml;", 0xDC},   {"&Yacute;", 0xDD},
-        {"&THORN;", 0xDE},   {"&szlig;", 0xDF},    {"&agrave;", 0xE0},   {"&aacute;", 0xE1}, {"&acirc;", 0xE2},
-        {"&atilde;", 0xE3},  {"&auml;", 0xE4},     {"&aring;", 0xE5},    {"&aelig;", 0xE6},  {"&ccedil;", 0xE7},
-        {"&egrave;", 0xE8},  {"&eacute;", 0xE9},   {"&ecirc;", 0xEA},    {"&euml;", 0xEB},   {"&igrave;", 0xEC},
-        {"&iacute;", 0xED},  {"&icirc;", 0xEE},    {"&iuml;", 0xEF},     {"&eth;", 0xF0},    {"&ntilde;", 0xF1},
-        {"&ograve;", 0xF2},  {"&oacute;", 0xF3},   {"&ocirc;", 0xF4},    {"&otilde;", 0xF5}, {"&ouml;", 0xF6},
-        {"&divide;", 0xF7},  {"&oslash;", 0xF8},   {"&ugrave;", 0xF9},   {"&uacute;", 0xFA}, {"&ucirc;", 0xFB},
-        {"&uuml;", 0xFC},    {"&yacute;", 0xFD},   {"&thorn;", 0xFE},
+        { "&euro;", 0x20AC },
+        { "&quot;", 0x22 },
+        { "&lt;", 0x3C },
+        { "&gt;", 0x3E },
+        { "&#39;", 0x27 },
+        { "&OElig;", 0x152 },
+        { "&oelig;", 0x153 },
+        { "&Scaron;", 0x160 },
+        { "&Yuml;", 0x178 },
+        { "&circ;", 0x2C6 },
+        { "&tilde;", 0x2DC },
+        { "&iexcl;", 0xA1 },
+        { "&cent;", 0xA2 },
+        { "&pound;", 0xA3 },
+        { "&curren;", 0xA4 },
+        { "&yen;", 0xA5 },
+        { "&brvbar;", 0xA6 },
+        { "&sect;", 0xA7 },
+        { "&uml;", 0xA8 },
+        { "&copy;", 0xA9 },
+        { "&ordf;", 0xAA },
+        { "&not;", 0xAC },
+        { "&reg;", 0xAE },
+        { "&macr;", 0xAF },
+        { "&deg;", 0xB0 },
+        { "&plusmn;", 0xB1 },
+        { "&sup2;", 0xB2 },
+        { "&sup3;", 0xB3 },
+        { "&acute;", 0xB4 },
+        { "&micro;", 0xB5 },
+        { "&para;", 0xB6 },
+        { "&middot;", 0xB7 },
+        { "&cedil;", 0xB8 },
+        { "&sup1;", 0xB9 },
+        { "&ordm;", 0xBA },
+        { "&raquo;", 0xBB },
+        { "&frac14;", 0xBC },
+        { "&frac12;", 0xBD },
+        { "&frac34;", 0xBE },
+        { "&iquest;", 0xBF },
+        { "&Agrave;", 0xC0 },
+        { "&Aacute;", 0xC1 },
+        { "&Acirc;", 0xC2 },
+        { "&Atilde;", 0xC3 },
+        { "&Auml;", 0xC4 },
+        { "&Aring;", 0xC5 },
+        { "&AElig;", 0xC6 },
+        { "&Ccedil;", 0xC7 },
+        { "&Egrave;", 0xC8 },
+        { "&Eacute;", 0xC9 },
+        { "&Ecirc;", 0xCA },
+        { "&Euml;", 0xCB },
+        { "&Igrave;", 0xCC },
+        { "&Iacute;", 0xCD },
+        { "&Icirc;", 0xCE },
+        { "&Iuml;", 0xCF },
+        { "&ETH;", 0xD0 },
+        { "&Ntilde;", 0xD1 },
+        { "&Ograve;", 0xD2 },
+        { "&Oacute;", 0xD3 },
+        { "&Ocirc;", 0xD4 },
+        { "&Otilde;", 0xD5 },
+        { "&Ouml;", 0xD6 },
+        { "&times;", 0xD7 },
+        { "&Oslash;", 0xD8 },
+        { "&Ugrave;", 0xD9 },
+        { "&Uacute;", 0xDA },
+        { "&Ucirc;", 0xDB },
+        { "&Uuml;", 0xDC },
+        { "&Yacute;", 0xDD },
+        { "&THORN;", 0xDE },
+        { "&szlig;", 0xDF },
+        { "&agrave;", 0xE0 },
+        { "&aacute;", 0xE1 },
+        { "&acirc;", 0xE2 },
+        { "&atilde;", 0xE3 },
+        { "&auml;", 0xE4 },
+        { "&aring;", 0xE5 },
+        { "&aelig;", 0xE6 },
+        { "&ccedil;", 0xE7 },
+        { "&egrave;", 0xE8 },
+        { "&eacute;", 0xE9 },
+        { "&ecirc;", 0xEA },
+        { "&euml;", 0xEB },
+        { "&igrave;", 0xEC },
+        { "&iacute;", 0xED },
+        { "&icirc;", 0xEE },
+        { "&iuml;", 0xEF },
+        { "&eth;", 0xF0 },
+        { "&ntilde;", 0xF1 },
+        { "&ograve;", 0xF2 },
+        { "&oacute;", 0xF3 },
+        { "&ocirc;", 0xF4 },
+        { "&otilde;", 0xF5 },
+        { "&ouml;", 0xF6 },
+        { "&divide;", 0xF7 },
+        { "&oslash;", 0xF8 },
+        { "&ugrave;", 0xF9 },
+        { "&uacute;", 0xFA },
+        { "&ucirc;", 0xFB },
+        { "&uuml;", 0xFC },
+        { "&yacute;", 0xFD },
+        { "&thorn;", 0xFE },
     };
     // "&amp;" goes last, so the ampersand it gives never starts another entity.
     for (const auto& e : kEntities)
@@ -216,8 +298,8 @@ bool HasOnlyEmailChars(const QString& Text)
 {
     for (const QChar c : Text) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' ||
-                        u == '.' || u == '_';
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+            || u == '-' || u == '.' || u == '_';
         if (!ok)
             return false;
     }
@@ -283,8 +365,8 @@ void SetInternetErrorReporter(TInternetErrorReporter reporter)
     gReporter = std::move(reporter);
 }
 
-bool PostFileMultipart(const QString& Host, const QString& Path, const QString& FieldName, const QString& FileName,
-                       const TTransferOptions& options)
+bool PostFileMultipart(const QString& Host, const QString& Path, const QString& FieldName,
+    const QString& FileName, const TTransferOptions& options)
 {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -292,13 +374,14 @@ bool PostFileMultipart(const QString& Host, const QString& Path, const QString& 
     const QByteArray content = file.readAll();
     QByteArray answer;
     try {
-        answer = MakeClient(options)->PostMultipart(
-            Host + Path, {{FieldName.toUtf8(), content, QFileInfo(FileName).fileName(), QByteArray()}});
+        answer = MakeClient(options)->PostMultipart(Host + Path,
+            { { FieldName.toUtf8(), content, QFileInfo(FileName).fileName(), QByteArray() } });
     } catch (const ox::net::ENetError& e) {
-        const QString message = _("An error occured while connecting with the internet, please try again later.") +
-                                QLatin1Char('\r') +
-                                _("A firewall or proxy could be blocking the communication. Details:") +
-                                QLatin1Char('\r') + e.Message();
+        const QString message
+            = _("An error occured while connecting with the internet, please try again later.")
+            + QLatin1Char('\r')
+            + _("A firewall or proxy could be blocking the communication. Details:")
+            + QLatin1Char('\r') + e.Message();
         TInternetErrorReporter reporter;
         {
             std::lock_guard lock(gConfigLock);
@@ -319,11 +402,12 @@ bool PostFileMultipart(const QString& Host, const QString& Path, const QString& 
 QString ShortenURL(const QString& LongURL, const TTransferOptions& options)
 {
     const TInternetServices services = InternetServices();
-    const QString query = QStringLiteral("action=shorturl&url=%1&signature=%2&format=simple")
-                              .arg(UrlEncodeAnsi(LongURL), UrlEncodeAnsi(services.ShortenerSignature));
-    const QString answer =
-        DownloadToString(services.ShortenerBaseUrl + QStringLiteral("/l/yourls-api.php?") + query,
-                         TStreamEncoding::Utf8, options);
+    const QString query
+        = QStringLiteral("action=shorturl&url=%1&signature=%2&format=simple")
+              .arg(UrlEncodeAnsi(LongURL), UrlEncodeAnsi(services.ShortenerSignature));
+    const QString answer
+        = DownloadToString(services.ShortenerBaseUrl + QStringLiteral("/l/yourls-api.php?") + query,
+            TStreamEncoding::Utf8, options);
     return answer.isEmpty() ? LongURL : DecodeHtmlEntities(answer);
 }
 
@@ -335,8 +419,7 @@ public:
     TDownloaderThread(QString url, TTransferOptions options)
         : FUrl(std::move(url))
         , FOptions(std::move(options))
-    {
-    }
+    { }
     ~TDownloaderThread() override
     {
         Terminate();

@@ -29,18 +29,27 @@ using TTransferOptions = ox::net::TransferOptions;
 void DownloadToStream(const QString& URL, QIODevice& Stream, const TTransferOptions& options = {});
 // Deletes FileName when it exists, then writes the download into it; nothing is left behind
 // when the download fails.
-void DownloadToFile(const QString& URL, const QString& FileName, const TTransferOptions& options = {});
+void DownloadToFile(
+    const QString& URL, const QString& FileName, const TTransferOptions& options = {});
 
-enum class TStreamEncoding { None, Ascii, Utf8, Utf16LE, Utf16BE };
+enum class TStreamEncoding
+{
+    None,
+    Ascii,
+    Utf8,
+    Utf16LE,
+    Utf16BE
+};
 
-inline constexpr int desRewind = 1;     // read from the start of the stream
-inline constexpr int desSkipMark = 2;   // leave the position behind the byte-order mark
+inline constexpr int desRewind = 1; // read from the start of the stream
+inline constexpr int desSkipMark = 2; // leave the position behind the byte-order mark
 
 // Reads up to 16 bytes: the encoding of a byte-order mark, else DefaultEncoding.
-[[nodiscard]] TStreamEncoding DetectStreamEncoding(QIODevice& Stream, TStreamEncoding DefaultEncoding, int Flags);
+[[nodiscard]] TStreamEncoding DetectStreamEncoding(
+    QIODevice& Stream, TStreamEncoding DefaultEncoding, int Flags);
 // The body as text: a byte-order mark decides, else DefaultEncoding, else ASCII.
-[[nodiscard]] QString DownloadToString(const QString& Url, TStreamEncoding DefaultEncoding = TStreamEncoding::Utf8,
-                                       const TTransferOptions& options = {});
+[[nodiscard]] QString DownloadToString(const QString& Url,
+    TStreamEncoding DefaultEncoding = TStreamEncoding::Utf8, const TTransferOptions& options = {});
 
 // ---- text forms -----------------------------------------------------------------------------
 
@@ -76,8 +85,8 @@ void SetInternetErrorReporter(TInternetErrorReporter reporter);
 // Posts the file under FieldName to Host + Path. True when the server answers "OK"; another
 // answer is raised as an exception with that text; a connection problem is reported to the
 // user and gives false.
-bool PostFileMultipart(const QString& Host, const QString& Path, const QString& FieldName, const QString& FileName,
-                       const TTransferOptions& options = {});
+bool PostFileMultipart(const QString& Host, const QString& Path, const QString& FieldName,
+    const QString& FileName, const TTransferOptions& options = {});
 
 // The short form of LongURL from the URL shortener; the long URL when the answer is empty.
 [[nodiscard]] QString ShortenURL(const QString& LongURL, const TTransferOptions& options = {});

@@ -50,20 +50,20 @@ using TSemioSenderHandle = std::uint64_t;
 
 // "Nr<8>Trim(Name)<8>Base64(UTF-8 of Trim(ExtraInfo))<8>ExtraInfoEx"; ExtraInfoEx is written
 // untrimmed, the Base64 field is empty when there is no extra information.
-void EncodeSemioDragItem(int Nr, const QString& Name, const QString& ExtraInfo, const QString& ExtraInfoEx,
-                         QString& Line);
+void EncodeSemioDragItem(int Nr, const QString& Name, const QString& ExtraInfo,
+    const QString& ExtraInfoEx, QString& Line);
 // Splits at every character 8. The outputs are cleared first. Fewer than three fields give
 // false. Nr is the first field as decimal (-1 when unreadable); the result is Nr != -1.
 // The fourth field, when present, is ExtraInfoEx, trimmed.
-[[nodiscard]] bool DecodeSemioDragItem(const QString& Line, int& Nr, QString& Name, QString& ExtraInfo,
-                                       QString& ExtraInfoEx);
+[[nodiscard]] bool DecodeSemioDragItem(
+    const QString& Line, int& Nr, QString& Name, QString& ExtraInfo, QString& ExtraInfoEx);
 
 // "Trim(SenderName)=SenderHandle=Trim(SheetID)".
-void EncodeSemioDragHeader(const QString& SenderName, TSemioSenderHandle SenderHandle, const TGuoidString& SheetID,
-                           QString& Line);
+void EncodeSemioDragHeader(const QString& SenderName, TSemioSenderHandle SenderHandle,
+    const TGuoidString& SheetID, QString& Line);
 // Exactly three '='-separated fields; true when the handle is not 0 and the name not empty.
-[[nodiscard]] bool DecodeSemioDragHeader(const QString& Line, QString& SenderName, TSemioSenderHandle& SenderHandle,
-                                         TGuoidString& SheetID);
+[[nodiscard]] bool DecodeSemioDragHeader(const QString& Line, QString& SenderName,
+    TSemioSenderHandle& SenderHandle, TGuoidString& SheetID);
 
 // ---- the byte form --------------------------------------------------------------------------
 
@@ -82,8 +82,8 @@ class TSemioDataFormat
 public:
     TSemioDataFormat() { Clear(); }
 
-    QStringList Semios;            // item lines
-    TGuoidString SemioSheetID;     // the sheet the items come from, EmptyGuoid when none
+    QStringList Semios; // item lines
+    TGuoidString SemioSheetID; // the sheet the items come from, EmptyGuoid when none
     TSemioSenderHandle SenderHandle = 0;
     QString SenderName;
 

@@ -20,7 +20,7 @@ QString ScriptFolder()
 
 void RunCreateChain(TDB_Interface& db)
 {
-    QStringList files{QStringLiteral("DB_Create.SQL")};
+    QStringList files { QStringLiteral("DB_Create.SQL") };
     for (int minor = 1; minor <= 6; ++minor)
         files.append(QStringLiteral("DB_Update1.%1.SQL").arg(minor));
     for (const QString& file : files) {

@@ -46,8 +46,8 @@ struct TServerInfo
 {
     QString Host;
     int Port = 0;
-    QString Alias;      // an alias for a database of the tests
-    QString DbFolder;   // where the server may create databases
+    QString Alias; // an alias for a database of the tests
+    QString DbFolder; // where the server may create databases
     QString User;
     QString Password;
     qint64 Pid = 0;

@@ -29,8 +29,8 @@ namespace {
         GTEST_SKIP() << "no Firebird test server; run scripts/test-services/firebird-start.sh";    \
     }
 
-TOXConnectionInfo ServerConnection(const dbtest::TServerInfo& server, int port,
-                                   const QString& database)
+TOXConnectionInfo ServerConnection(
+    const dbtest::TServerInfo& server, int port, const QString& database)
 {
     TOXConnectionInfo info;
     info.ConnectionName = QStringLiteral("test server");
@@ -58,7 +58,7 @@ TEST(DatabaseServer, AliasDatabaseIsCreatedAndUpgradedOverTheNetwork)
     REQUIRE_SERVER(server);
     TDB_Interface db(ServerConnection(*server, server->Port, server->Alias));
     EXPECT_EQ(TDB_Interface::DatabaseConnectString(db.ConnectionInfo()),
-              QStringLiteral("%1/%2:%3").arg(server->Host).arg(server->Port).arg(server->Alias));
+        QStringLiteral("%1/%2:%3").arg(server->Host).arg(server->Port).arg(server->Alias));
     CreateFresh(db);
 
     int major = 0;
@@ -119,7 +119,8 @@ TEST(DatabaseServer, KilledServerGivesLostConnection)
         GTEST_SKIP() << "the second test server is not running (killed by an earlier run?)";
     }
 
-    TDB_Interface db(ServerConnection(*server, victimPort, victimDir + QStringLiteral("/lost.fdb")));
+    TDB_Interface db(
+        ServerConnection(*server, victimPort, victimDir + QStringLiteral("/lost.fdb")));
     CreateFresh(db);
     TOXUserInfo user(QStringLiteral("AB"), QStringLiteral("Anna"), QString(), 0, 0, {});
     db.UsersAdd(user);

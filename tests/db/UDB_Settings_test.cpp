@@ -46,8 +46,8 @@ protected:
 
 TEST_F(SettingsRowsTest, EachTypeRoundTripsInEveryScope)
 {
-    const TGuoidString scopes[][2] = {
-        {EmptyGuoid, EmptyGuoid}, {User, EmptyGuoid}, {EmptyGuoid, Computer}, {User, Computer}};
+    const TGuoidString scopes[][2] = { { EmptyGuoid, EmptyGuoid }, { User, EmptyGuoid },
+        { EmptyGuoid, Computer }, { User, Computer } };
     int n = 0;
     for (const auto& scope : scopes) {
         SCOPED_TRACE(n++);
@@ -72,8 +72,8 @@ TEST_F(SettingsRowsTest, EachTypeRoundTripsInEveryScope)
         EXPECT_EQ(SettingsGetStringBlob(DB(), u"EmailToHistory"_s, u, c, {}), u"שלום\nline"_s);
     }
     // The four scopes are four rows of each key.
-    EXPECT_EQ(SettingsGetString(DB(), u"EmailFrom"_s, User, EmptyGuoid, {}),
-              u"Zoë <z@x.example> 'q'"_s);
+    EXPECT_EQ(
+        SettingsGetString(DB(), u"EmailFrom"_s, User, EmptyGuoid, {}), u"Zoë <z@x.example> 'q'"_s);
     std::vector<TSettingListEntry> all;
     SettingsFillList(DB(), all);
     EXPECT_EQ(all.size(), 24u);
@@ -122,11 +122,12 @@ TEST_F(SettingsRowsTest, WrongTypeNamesTheStoredType)
     ASSERT_TRUE(SettingsSetString(DB(), u"S"_s, EmptyGuoid, EmptyGuoid, u"x"_s));
     std::optional<QByteArray> blob;
     const Case cases[] = {
-        {"Date", [&] { (void)SettingsGetInteger(DB(), u"D"_s, EmptyGuoid, EmptyGuoid, 0); }},
-        {"Blob", [&] { (void)SettingsGetDate(DB(), u"B"_s, EmptyGuoid, EmptyGuoid, 0); }},
-        {"String", [&] { (void)SettingsGetBlob(DB(), u"S"_s, EmptyGuoid, EmptyGuoid, blob); }},
-        {"String", [&] { (void)SettingsGetStringBlob(DB(), u"S"_s, EmptyGuoid, EmptyGuoid, {}); }},
-        {"Integer", [&] { (void)SettingsGetBoolean(DB(), u"Key"_s, EmptyGuoid, EmptyGuoid, 0) ; }},
+        { "Date", [&] { (void)SettingsGetInteger(DB(), u"D"_s, EmptyGuoid, EmptyGuoid, 0); } },
+        { "Blob", [&] { (void)SettingsGetDate(DB(), u"B"_s, EmptyGuoid, EmptyGuoid, 0); } },
+        { "String", [&] { (void)SettingsGetBlob(DB(), u"S"_s, EmptyGuoid, EmptyGuoid, blob); } },
+        { "String",
+            [&] { (void)SettingsGetStringBlob(DB(), u"S"_s, EmptyGuoid, EmptyGuoid, {}); } },
+        { "Integer", [&] { (void)SettingsGetBoolean(DB(), u"Key"_s, EmptyGuoid, EmptyGuoid, 0); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -294,30 +295,109 @@ TEST(SettingsKeys, NoTwoKeysOfTheProgramShareTheirFirst22Characters)
     // Every key the program stores settings under (program, administrator, user and computer
     // scope). Keys that differ only after their 22nd character would share one row.
     const char* const keys[] = {
-        "BorderColor", "BorderColor32", "BorderOnOff", "BorderRound", "BorderStyle",
-        "BorderWidth", "ClockType", "ColorHistory", "DefaultProportionalSizing", "EmailFrom",
-        "EmailTo", "EmailToHistory", "ExpertMode", "ExportRibbonInfo", "FacebookAccessTokens",
-        "GroupFrom", "GroupNameCreator", "HideCategories", "ItemListBorders", "ItemListColors",
-        "Language", "LargeNetworkDisableSaveSymbolsets", "LargeNetworkEmptyPhotoDir",
-        "LastVersion", "LastVersionDate", "LastVersionNeverCheck", "NewUserSettings",
-        "NimbaraAccessKey", "OXWCreator", "OXWEmail", "OnlineVersion", "OnlineVersionDate",
-        "PBS_ClockTime", "PBS_PlayPause", "PBS_PlayStart", "PBS_TimerEnd", "PBS_TimerStart",
-        "PBUS_Filename_1", "PBUS_Filename_2", "PBUS_Filename_3", "PBUS_Filename_4",
-        "PBUS_Filename_5", "PCCBackground", "PCCDigitalBackground", "PCCDigitalNumbers",
-        "PCCFace", "PCCHourHand", "PCCHourTicks", "PCCMinuteHand", "PCCMinuteTicks",
-        "PCCNumbers", "PrintSemioNameFont", "PrintSemioTextFont", "PrintTitleFont",
-        "ProxyConnectionInfoString", "RewardCardImage", "RewardCardSettings", "SMTPAccountname",
-        "SMTPAccountpassword", "SMTPPort", "SMTPServer", "SMTPUseDefault", "SearchLanguages",
-        "SelectedCategorySets", "SelectedSets", "SemioBoardMidiOutName", "SemioBoardVoiceName",
-        "SemioCreatorApplicationInsertInfo", "SemioCreatorDefaults", "SemioDirCustom",
-        "SemioGood", "SemioGoodColor", "SemioInsertMode", "SemioListDoubleClickTarget",
-        "SemioPageDefaults", "SemioSheetApplicationInsertInfo", "SemioWrong", "SemioWrongColor",
-        "ShowSemiosheetWizard", "ShowSheetPreview", "ShowTips_v1", "ShowTips_v2", "ShowTips_v3",
-        "ShowTips_v4", "SymbolLanguages", "TCCMinuteTicks", "TTCBackground",
-        "TTCDigitalBackground", "TTCDigitalNumbers", "TTCFace", "TTCFacePast",
-        "TTCFiveMinutesTicks", "TTCNumbers", "TextbarSemioInfo", "TimeTimerType", "Units",
-        "UseCustomSemioDir", "WindowsLoginUserType", "WordApplicationInsertInfo",
-        "LastLoggedInUserID", "SemioPackageFile", "SemioPackageUser", "SemioPackageNetwork",
+        "BorderColor",
+        "BorderColor32",
+        "BorderOnOff",
+        "BorderRound",
+        "BorderStyle",
+        "BorderWidth",
+        "ClockType",
+        "ColorHistory",
+        "DefaultProportionalSizing",
+        "EmailFrom",
+        "EmailTo",
+        "EmailToHistory",
+        "ExpertMode",
+        "ExportRibbonInfo",
+        "FacebookAccessTokens",
+        "GroupFrom",
+        "GroupNameCreator",
+        "HideCategories",
+        "ItemListBorders",
+        "ItemListColors",
+        "Language",
+        "LargeNetworkDisableSaveSymbolsets",
+        "LargeNetworkEmptyPhotoDir",
+        "LastVersion",
+        "LastVersionDate",
+        "LastVersionNeverCheck",
+        "NewUserSettings",
+        "NimbaraAccessKey",
+        "OXWCreator",
+        "OXWEmail",
+        "OnlineVersion",
+        "OnlineVersionDate",
+        "PBS_ClockTime",
+        "PBS_PlayPause",
+        "PBS_PlayStart",
+        "PBS_TimerEnd",
+        "PBS_TimerStart",
+        "PBUS_Filename_1",
+        "PBUS_Filename_2",
+        "PBUS_Filename_3",
+        "PBUS_Filename_4",
+        "PBUS_Filename_5",
+        "PCCBackground",
+        "PCCDigitalBackground",
+        "PCCDigitalNumbers",
+        "PCCFace",
+        "PCCHourHand",
+        "PCCHourTicks",
+        "PCCMinuteHand",
+        "PCCMinuteTicks",
+        "PCCNumbers",
+        "PrintSemioNameFont",
+        "PrintSemioTextFont",
+        "PrintTitleFont",
+        "ProxyConnectionInfoString",
+        "RewardCardImage",
+        "RewardCardSettings",
+        "SMTPAccountname",
+        "SMTPAccountpassword",
+        "SMTPPort",
+        "SMTPServer",
+        "SMTPUseDefault",
+        "SearchLanguages",
+        "SelectedCategorySets",
+        "SelectedSets",
+        "SemioBoardMidiOutName",
+        "SemioBoardVoiceName",
+        "SemioCreatorApplicationInsertInfo",
+        "SemioCreatorDefaults",
+        "SemioDirCustom",
+        "SemioGood",
+        "SemioGoodColor",
+        "SemioInsertMode",
+        "SemioListDoubleClickTarget",
+        "SemioPageDefaults",
+        "SemioSheetApplicationInsertInfo",
+        "SemioWrong",
+        "SemioWrongColor",
+        "ShowSemiosheetWizard",
+        "ShowSheetPreview",
+        "ShowTips_v1",
+        "ShowTips_v2",
+        "ShowTips_v3",
+        "ShowTips_v4",
+        "SymbolLanguages",
+        "TCCMinuteTicks",
+        "TTCBackground",
+        "TTCDigitalBackground",
+        "TTCDigitalNumbers",
+        "TTCFace",
+        "TTCFacePast",
+        "TTCFiveMinutesTicks",
+        "TTCNumbers",
+        "TextbarSemioInfo",
+        "TimeTimerType",
+        "Units",
+        "UseCustomSemioDir",
+        "WindowsLoginUserType",
+        "WordApplicationInsertInfo",
+        "LastLoggedInUserID",
+        "SemioPackageFile",
+        "SemioPackageUser",
+        "SemioPackageNetwork",
     };
     QSet<QByteArray> seen;
     for (const char* key : keys) {

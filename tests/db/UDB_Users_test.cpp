@@ -74,8 +74,8 @@ protected:
 TEST_F(UsersTest, AddGivesIdVersionAndDatesAndReadsBack)
 {
     TOXUserInfo user(QStringLiteral("ABCDEFGHIJKL"), QStringLiteral("Anna Berg"),
-                     QStringLiteral("$argon2id$x"), 0, 0,
-                     TUserRights{urEditUserSemios, urManageLayoutTemplates});
+        QStringLiteral("$argon2id$x"), 0, 0,
+        TUserRights { urEditUserSemios, urManageLayoutTemplates });
     ASSERT_TRUE(DB().UsersAdd(user));
     EXPECT_NE(user.ID(), EmptyGuoid);
     EXPECT_EQ(user.Version(), 0);
@@ -87,7 +87,7 @@ TEST_F(UsersTest, AddGivesIdVersionAndDatesAndReadsBack)
     EXPECT_EQ(read->Initials(), QStringLiteral("ABCDEFGHIJ")) << "initials keep 10 characters";
     EXPECT_EQ(read->Fullname(), QStringLiteral("Anna Berg"));
     EXPECT_EQ(read->Password(), QStringLiteral("$argon2id$x"));
-    EXPECT_EQ(read->Rights(), (TUserRights{urEditUserSemios, urManageLayoutTemplates}));
+    EXPECT_EQ(read->Rights(), (TUserRights { urEditUserSemios, urManageLayoutTemplates }));
     EXPECT_EQ(read->Version(), 0);
     EXPECT_NEAR(read->CreationDate(), user.CreationDate(), 1e-6);
 
@@ -131,7 +131,7 @@ TEST_F(UsersTest, LockingRuleTexts)
         FAIL() << "stale update accepted";
     } catch (const EDBInterfaceWrongVersionForAction& e) {
         EXPECT_EQ(e.Message(),
-                  QStringLiteral("Can not update user. The user was changed by someone else."));
+            QStringLiteral("Can not update user. The user was changed by someone else."));
     }
     EXPECT_EQ(stale.Version(), 0) << "the caller's object keeps its version";
     EXPECT_EQ(LogRows(), logBefore) << "no replication entry remains";
@@ -146,14 +146,14 @@ TEST_F(UsersTest, LockingRuleTexts)
         FAIL();
     } catch (const EDBInterfaceIdNotFoundForAction& e) {
         EXPECT_EQ(e.Message(),
-                  QStringLiteral("Can not update user. The user was deleted by someone else."));
+            QStringLiteral("Can not update user. The user was deleted by someone else."));
     }
     try {
         DB().UsersDelete(gone.ID(), 0);
         FAIL();
     } catch (const EDBInterfaceIdNotFoundForAction& e) {
         EXPECT_EQ(e.Message(),
-                  QStringLiteral("Can not delete user. The user was deleted by someone else."));
+            QStringLiteral("Can not delete user. The user was deleted by someone else."));
     }
 
     TOXUserInfo old = AddUser(QStringLiteral("OL"), QStringLiteral("Old"));
@@ -176,7 +176,7 @@ TEST_F(UsersTest, UnaffectedRowWithMatchingVersionIsImpossible)
     TOXUserInfo user = AddUser(QStringLiteral("AB"), QStringLiteral("Anna"));
     try {
         DB().RaiseLockingError(QStringLiteral("USERS_"), user.ID(), 0, QStringLiteral("update"),
-                               QStringLiteral("user"));
+            QStringLiteral("user"));
         FAIL();
     } catch (const EDBInterfaceImpossibleForAction& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Can not update user."));
@@ -198,7 +198,7 @@ TEST_F(UsersTest, ConcurrentWriterGivesChangedBySomeoneElse)
         q->SetBytes(QStringLiteral("ID"), user.ID().ToByteArray());
         q->Execute();
     }
-    std::atomic<bool> started{false};
+    std::atomic<bool> started { false };
     std::thread writer([&] {
         while (!started.load())
             std::this_thread::yield();
@@ -221,10 +221,11 @@ TEST_F(UsersTest, DuplicateInitialsAndNamesNameTheirConstraint)
         const char* initials;
         const char* name;
         const char* constraint;
-    } cases[] = {{"AB", "Someone", "UQ_USERS__INITIALS_"}, {"XY", "Anna", "UQ_USERS__FULLNAME_"}};
+    } cases[]
+        = { { "AB", "Someone", "UQ_USERS__INITIALS_" }, { "XY", "Anna", "UQ_USERS__FULLNAME_" } };
     for (const auto& c : cases) {
-        TOXUserInfo user(QString::fromLatin1(c.initials), QString::fromLatin1(c.name), QString(),
-                         0, 0, {});
+        TOXUserInfo user(
+            QString::fromLatin1(c.initials), QString::fromLatin1(c.name), QString(), 0, 0, {});
         try {
             DB().UsersAdd(user);
             FAIL() << c.constraint;
@@ -307,7 +308,7 @@ TEST_F(UsersTest, FillListGivesEveryUserOnceWithItsInitials)
         }
     }
     texts.sort();
-    EXPECT_EQ(texts, (QStringList{"AB", "Administrator", "CD"}));
+    EXPECT_EQ(texts, (QStringList { "AB", "Administrator", "CD" }));
 }
 
 TEST_F(UsersTest, PasswordedLoginFollowsTheRootPasswordAfterReset)
@@ -325,7 +326,7 @@ TEST_F(UsersTest, PasswordedLoginFollowsTheRootPasswordAfterReset)
 TEST_F(UsersTest, LegacyPasswordIsReplacedInTheDatabaseOnFirstLogin)
 {
     TOXUserInfo user(QStringLiteral("AB"), QStringLiteral("Anna"),
-                     THashString::S_HashValueAsHex(QStringLiteral("pw")), 0, 0, {});
+        THashString::S_HashValueAsHex(QStringLiteral("pw")), 0, 0, {});
     DB().UsersAdd(user);
     EXPECT_FALSE(DB().UsersVerifyPassword(user, QStringLiteral("nope")));
     EXPECT_TRUE(DB().UsersVerifyPassword(user, QStringLiteral("pw")));

@@ -18,7 +18,7 @@ namespace {
 
 EFbError DbError(int code, const QString& constraint = {}, const QString& text = u"server text"_s)
 {
-    return EFbError(text, {EFbError::GdsBase + code}, constraint, -1);
+    return EFbError(text, { EFbError::GdsBase + code }, constraint, -1);
 }
 
 class EDerived : public EConvertError
@@ -41,25 +41,25 @@ TEST(DatabaseErrorReporter, MapsDatabaseErrorsToUserTexts)
         QStringList expected;
     };
     const Case cases[] = {
-        {"code 0", DbError(0), u"P"_s, {u"Unknown database error"_s}},
-        {"foreign key of sheets", DbError(146, u"FK_SEMIOSHEETS__USERS_"_s), QString(),
-         {u"The semiosheet can not be saved because the user no longer exists!"_s + LfCr +
-          u"Please switch to a existing user."_s}},
-        {"other foreign key", DbError(146, u"FK_SEMIOPAGES__USERS_"_s), QString(), {}},
-        {"unique full name", DbError(345, u"UQ_USERS__FULLNAME_"_s), u"P"_s,
-         {u"P"_s + LfCr + u"A user with this name already exists!"_s}},
-        {"unique initials", DbError(345, u"UQ_USERS__INITIALS_"_s), QString(),
-         {u"A user with those initials already exists!"_s}},
+        { "code 0", DbError(0), u"P"_s, { u"Unknown database error"_s } },
+        { "foreign key of sheets", DbError(146, u"FK_SEMIOSHEETS__USERS_"_s), QString(),
+            { u"The semiosheet can not be saved because the user no longer exists!"_s + LfCr
+                + u"Please switch to a existing user."_s } },
+        { "other foreign key", DbError(146, u"FK_SEMIOPAGES__USERS_"_s), QString(), {} },
+        { "unique full name", DbError(345, u"UQ_USERS__FULLNAME_"_s), u"P"_s,
+            { u"P"_s + LfCr + u"A user with this name already exists!"_s } },
+        { "unique initials", DbError(345, u"UQ_USERS__INITIALS_"_s), QString(),
+            { u"A user with those initials already exists!"_s } },
         // The text may hold user data that looks like a constraint name: only the
         // constraint decides.
-        {"unique other", DbError(345, u"PK_SHEETS"_s, u"UQ_USERS__FULLNAME_"_s), QString(), {}},
-        {"network error", DbError(401), u"Unable"_s,
-         {u"Unable"_s + LfCr + u"Connection with the database was lost!"_s + LfCr + LfCr +
-          u"server text"_s}},
-        {"lost connection", DbError(406), QString(),
-         {u"Connection with the database was lost!"_s + LfCr + LfCr + u"server text"_s}},
-        {"other", DbError(24), QString(),
-         {u"Could not perform database action."_s + LfCr + LfCr + u"server text"_s}},
+        { "unique other", DbError(345, u"PK_SHEETS"_s, u"UQ_USERS__FULLNAME_"_s), QString(), {} },
+        { "network error", DbError(401), u"Unable"_s,
+            { u"Unable"_s + LfCr + u"Connection with the database was lost!"_s + LfCr + LfCr
+                + u"server text"_s } },
+        { "lost connection", DbError(406), QString(),
+            { u"Connection with the database was lost!"_s + LfCr + LfCr + u"server text"_s } },
+        { "other", DbError(24), QString(),
+            { u"Could not perform database action."_s + LfCr + LfCr + u"server text"_s } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -70,18 +70,19 @@ TEST(DatabaseErrorReporter, MapsDatabaseErrorsToUserTexts)
 TEST(DatabaseErrorReporter, OtherExceptionsShowPrefixAndMessage)
 {
     EXPECT_EQ(DatabaseErrorMessages(u"Unable to connect with the database. Error:"_s,
-                                    Exception(u"No database was selected."_s), {}),
-              QStringList{u"Unable to connect with the database. Error:"_s + LfCr +
-                          u"No database was selected."_s});
-    EXPECT_EQ(DatabaseErrorMessages({}, std::runtime_error("plain"), {}), QStringList{u"plain"_s});
+                  Exception(u"No database was selected."_s), {}),
+        QStringList { u"Unable to connect with the database. Error:"_s + LfCr
+            + u"No database was selected."_s });
+    EXPECT_EQ(
+        DatabaseErrorMessages({}, std::runtime_error("plain"), {}), QStringList { u"plain"_s });
 }
 
 TEST(DatabaseErrorReporter, IgnoresOnlyTheExactClasses)
 {
-    const TExceptClassList ignore{typeid(EConvertError)};
+    const TExceptClassList ignore { typeid(EConvertError) };
     EXPECT_TRUE(DatabaseErrorMessages({}, EConvertError(u"x"_s), ignore).isEmpty());
-    EXPECT_EQ(DatabaseErrorMessages({}, EDerived(u"y"_s), ignore), QStringList{u"y"_s});
-    EXPECT_TRUE(DatabaseErrorMessages({}, DbError(24), {typeid(EFbError)}).isEmpty());
+    EXPECT_EQ(DatabaseErrorMessages({}, EDerived(u"y"_s), ignore), QStringList { u"y"_s });
+    EXPECT_TRUE(DatabaseErrorMessages({}, DbError(24), { typeid(EFbError) }).isEmpty());
 }
 
 TEST(DatabaseErrorReporter, ShowsEachMessageThroughTheInstalledMessageBox)
@@ -93,8 +94,9 @@ TEST(DatabaseErrorReporter, ShowsEachMessageThroughTheInstalledMessageBox)
     ShowDatabaseError(DbError(345, u"UQ_USERS__INITIALS_"_s));
     ShowDatabaseError(DbError(345, u"UQ_OTHER"_s));
     ShowDatabaseErrorWithPrefix(u"Pre"_s, Exception(u"msg"_s));
-    EXPECT_EQ(shown, (QStringList{u"A user with those initials already exists!"_s,
-                                  u"Pre"_s + LfCr + u"msg"_s}));
+    EXPECT_EQ(shown,
+        (QStringList {
+            u"A user with those initials already exists!"_s, u"Pre"_s + LfCr + u"msg"_s }));
 }
 
 class ImportMarkerTest : public ::testing::Test
@@ -160,7 +162,7 @@ TEST_F(ImportMarkerTest, MustImportIsOffInPortableMode)
     SetMustImportOlderVersion(true);
     EXPECT_TRUE(MustImportOlderVersion());
     TProgramEnvironment env = SettingsInstance().Environment();
-    env.Arguments = {u"-portable"_s};
+    env.Arguments = { u"-portable"_s };
     SetSettingsInstance(std::make_unique<TSettings>(env));
     EXPECT_FALSE(MustImportOlderVersion());
 }

@@ -42,10 +42,10 @@ TEST(TOXConnectionInfo, ShortTextLeavesRecordUnchangedAndBadPortGivesDefault)
     TOXConnectionInfo info = Sample();
     const TOXConnectionInfo before = info;
     const QChar sep(8);
-    info.FromString(QStringList{"a", "Network", "h", "1", "d", "u"}.join(sep));
+    info.FromString(QStringList { "a", "Network", "h", "1", "d", "u" }.join(sep));
     EXPECT_EQ(info, before);
 
-    info.FromString(QStringList{"a", "network", "h", "port?", "d", "u", "", "extra"}.join(sep));
+    info.FromString(QStringList { "a", "network", "h", "port?", "d", "u", "", "extra" }.join(sep));
     EXPECT_EQ(info.PortNumber, 3050);
     EXPECT_EQ(info.ConnectionType, ctNetwork);
     EXPECT_EQ(info.PassWord, QString());
@@ -58,12 +58,9 @@ TEST(TOXConnectionInfo, TypeTextsReadIgnoringCaseUnknownIsNetwork)
     {
         const char* text;
         TOXConnectionType type;
-    } cases[] = {{"EmbeddedProgramDir", ctEmbeddedProgramDir},
-                 {"embeddedmydocuments", ctEmbeddedMyDocuments},
-                 {"EMBEDDEDCUSTOM", ctEmbeddedCustom},
-                 {"Network", ctNetwork},
-                 {"Embedded", ctNetwork},
-                 {"", ctNetwork}};
+    } cases[] = { { "EmbeddedProgramDir", ctEmbeddedProgramDir },
+        { "embeddedmydocuments", ctEmbeddedMyDocuments }, { "EMBEDDEDCUSTOM", ctEmbeddedCustom },
+        { "Network", ctNetwork }, { "Embedded", ctNetwork }, { "", ctNetwork } };
     for (const auto& c : cases)
         EXPECT_EQ(StrToConnectionType(QString::fromLatin1(c.text)), c.type) << c.text;
     for (int i = 0; i < ConnectionTypeCount; ++i) {
@@ -139,9 +136,8 @@ TEST(TDB_Interface, NetworkConnectStringWritesPortOnlyWhenNotStandard)
     {
         int port;
         const char* expected;
-    } cases[] = {{3050, "db.example:/srv/ordanix.fdb"},
-                 {0, "db.example:/srv/ordanix.fdb"},
-                 {3051, "db.example/3051:/srv/ordanix.fdb"}};
+    } cases[] = { { 3050, "db.example:/srv/ordanix.fdb" }, { 0, "db.example:/srv/ordanix.fdb" },
+        { 3051, "db.example/3051:/srv/ordanix.fdb" } };
     for (const auto& c : cases) {
         info.PortNumber = c.port;
         EXPECT_EQ(TDB_Interface::DatabaseConnectString(info), QString::fromLatin1(c.expected));
@@ -156,8 +152,8 @@ TEST(TDB_Interface, ConnectionTypeNamesAreFilledOnCreation)
     info.Clear();
     TDB_Interface db(info);
     EXPECT_EQ(ConnectionTypeNames()[ctNetwork], QStringLiteral("Network Database"));
-    EXPECT_EQ(ConnectionTypeNames()[ctEmbeddedCustom],
-              QStringLiteral("Local Database custom location"));
+    EXPECT_EQ(
+        ConnectionTypeNames()[ctEmbeddedCustom], QStringLiteral("Local Database custom location"));
 }
 
 } // namespace

@@ -11,14 +11,14 @@ namespace {
 TEST(UserRights, TextFormWritesCodesInOrdinalOrderAndReadsAnyOrder)
 {
     EXPECT_EQ(UserRightsToString(AllUserRights), QStringLiteral("3452167"));
-    EXPECT_EQ(UserRightsToString(TUserRights{}), QString());
-    EXPECT_EQ(UserRightsToString(TUserRights{urEditUserSemios, urEditNetworkSemios}),
-              QStringLiteral("21"));
+    EXPECT_EQ(UserRightsToString(TUserRights {}), QString());
+    EXPECT_EQ(UserRightsToString(TUserRights { urEditUserSemios, urEditNetworkSemios }),
+        QStringLiteral("21"));
     EXPECT_EQ(StringToUserRights(QStringLiteral("7x3")),
-              (TUserRights{urOrdanixComDelete, urIgnoreWindowsLoginUser}));
-    EXPECT_EQ(StringToUserRights(QString()), TUserRights{});
+        (TUserRights { urOrdanixComDelete, urIgnoreWindowsLoginUser }));
+    EXPECT_EQ(StringToUserRights(QString()), TUserRights {});
     EXPECT_EQ(StringToUserRights(UserRightsToString(AllUserRights)), AllUserRights);
-    EXPECT_EQ(StringToUserRights(QStringLiteral("1111")), TUserRights{urEditUserSemios});
+    EXPECT_EQ(StringToUserRights(QStringLiteral("1111")), TUserRights { urEditUserSemios });
 }
 
 class UserRightsListTest : public ::testing::Test
@@ -47,25 +47,25 @@ protected:
 TEST_F(UserRightsListTest, ListedRightsFollowTheWindowsLoginKind)
 {
     Kind(false, false);
-    EXPECT_EQ(Ordinals(), (QList<int>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(Ordinals(), (QList<int> { 2, 3, 4, 5, 6 }));
     EXPECT_FALSE(TOXUserInfoStrings::UseAsGroup());
     EXPECT_EQ(TOXUserInfoStrings::Get_UserOrGroup_lowercase(), QStringLiteral("user"));
     Kind(true, false);
-    EXPECT_EQ(Ordinals(), (QList<int>{0, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Ordinals(), (QList<int> { 0, 2, 3, 4, 5, 6 }));
     EXPECT_EQ(TOXUserInfoStrings::Get_UsersOrGroups_camelcase(), QStringLiteral("Groups"));
     Kind(false, true);
-    EXPECT_EQ(Ordinals(), (QList<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Ordinals(), (QList<int> { 1, 2, 3, 4, 5, 6 }));
 }
 
 TEST_F(UserRightsListTest, DescriptionsNameTheSharingHost)
 {
     Kind(false, false);
     EXPECT_EQ(GetUserRightDescription(urOrdanixComShare),
-              QStringLiteral("Share semiosheets on share.example"));
-    EXPECT_EQ(GetUserRightsDescription(TUserRights{}), QString());
-    EXPECT_EQ(GetUserRightsDescription(TUserRights{urManageLayoutTemplates, urEditUserSemios,
-                                                   urAllowDatabaseSave}),
-              QStringLiteral("Enable manage layout templates\nEnable user semios settings"));
+        QStringLiteral("Share semiosheets on share.example"));
+    EXPECT_EQ(GetUserRightsDescription(TUserRights {}), QString());
+    EXPECT_EQ(GetUserRightsDescription(
+                  TUserRights { urManageLayoutTemplates, urEditUserSemios, urAllowDatabaseSave }),
+        QStringLiteral("Enable manage layout templates\nEnable user semios settings"));
 }
 
 TEST(TOXUserInfo, NewUserHasNoIdentityYet)
@@ -74,8 +74,8 @@ TEST(TOXUserInfo, NewUserHasNoIdentityYet)
     EXPECT_EQ(user.Version(), -1);
     EXPECT_EQ(user.ID(), EmptyGuoid);
     EXPECT_EQ(user.GetTableName(), QStringLiteral("USER_"));
-    TOXUserInfo named(QStringLiteral("AB"), QStringLiteral("Anna B"), QString(), 1.0, 2.0,
-                      DefaultUserRights);
+    TOXUserInfo named(
+        QStringLiteral("AB"), QStringLiteral("Anna B"), QString(), 1.0, 2.0, DefaultUserRights);
     EXPECT_EQ(named.Version(), -1);
     EXPECT_EQ(named.ID(), EmptyGuoid);
     EXPECT_EQ(named.Rights(), DefaultUserRights);

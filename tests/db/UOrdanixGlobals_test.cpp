@@ -77,11 +77,11 @@ TEST_F(GlobalsTest, GettersFailTheirCheckWhenNothingIsSet)
     EXPECT_FALSE(IsLoggedinUserAssigned());
     EXPECT_FALSE(IsMainFormGUIAssigned());
     EXPECT_NONFATAL_FAILURE(EXPECT_THROW((void)GetDB_Interface(), Exception),
-                            "DB_Interface should be set before getting");
+        "DB_Interface should be set before getting");
     EXPECT_NONFATAL_FAILURE(EXPECT_THROW((void)GetLoggedinUser(), Exception),
-                            "LoggedinUser should be set before getting");
-    EXPECT_NONFATAL_FAILURE(EXPECT_THROW((void)GetMainFormGUI(), Exception),
-                            "MainFormGUI interface was not set yet");
+        "LoggedinUser should be set before getting");
+    EXPECT_NONFATAL_FAILURE(
+        EXPECT_THROW((void)GetMainFormGUI(), Exception), "MainFormGUI interface was not set yet");
 }
 
 TEST_F(GlobalsTest, SettersRefuseToOverwriteALiveObject)
@@ -115,16 +115,16 @@ TEST_F(GlobalsTest, LoggedInUserAndAdministratorFlag)
     EXPECT_FALSE(IsLoggedinUserAssigned());
     EXPECT_TRUE(IsLoggedinUserAdministrator()); // unchanged until the next user
     QStringList calls;
-    SetLoggedinUserHooks({[&] { calls.append(u"clear"_s); },
-                          [&](TOXUserInfo& user) {
-                              EXPECT_EQ(&GetLoggedinUser(), &user);
-                              EXPECT_FALSE(IsLoggedinUserAdministrator());
-                              calls.append(u"set "_s + user.ID().ToString());
-                          }});
+    SetLoggedinUserHooks({ [&] { calls.append(u"clear"_s); },
+        [&](TOXUserInfo& user) {
+            EXPECT_EQ(&GetLoggedinUser(), &user);
+            EXPECT_FALSE(IsLoggedinUserAdministrator());
+            calls.append(u"set "_s + user.ID().ToString());
+        } });
     SetLoggedinUser(&teacher);
     EXPECT_FALSE(IsLoggedinUserAdministrator());
     SetLoggedinUser(nullptr);
-    EXPECT_EQ(calls, (QStringList{u"clear"_s, u"set "_s + teacher.ID().ToString()}));
+    EXPECT_EQ(calls, (QStringList { u"clear"_s, u"set "_s + teacher.ID().ToString() }));
     SetLoggedinUserHooks({});
 }
 
@@ -145,12 +145,13 @@ TEST_F(GlobalsTest, StorageNameRule)
 {
     EXPECT_EQ(MakeStorageName(true, u"PC1"_s, u"anna"_s), u"Portable"_s);
     EXPECT_EQ(MakeStorageName(false, u"PC1"_s, u"anna"_s), u"PC1/anna"_s);
-    EXPECT_NE(MakeStorageName(false, u"PC1"_s, u"anna"_s), MakeStorageName(false, u"PC1"_s, u"ben"_s));
+    EXPECT_NE(
+        MakeStorageName(false, u"PC1"_s, u"anna"_s), MakeStorageName(false, u"PC1"_s, u"ben"_s));
     const QString longName(40, u'c');
     EXPECT_EQ(MakeStorageName(false, longName, u"abcdefghijklmnop"_s), longName + u"/abcdefghi"_s);
     EXPECT_EQ(MakeStorageName(false, longName, u"abcdefghiX"_s),
-              MakeStorageName(false, longName, u"abcdefghiY"_s));
-    UseEnvironment({u"-portable"_s});
+        MakeStorageName(false, longName, u"abcdefghiY"_s));
+    UseEnvironment({ u"-portable"_s });
     EXPECT_EQ(TLocalSettings::StorageName(), u"Portable"_s);
 }
 
@@ -222,7 +223,9 @@ TEST_F(GlobalsTest, WritingAnEqualConnectionLeavesTheFileAlone)
     WriteConnectionInfoIni(file, Connection());
     // Every write replaces the file by a new one, so an untouched file keeps its inode.
     auto inode = [&file] {
-        struct stat st {};
+        struct stat st
+        {
+        };
         EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
         return st.st_ino;
     };
@@ -263,10 +266,10 @@ TEST_F(GlobalsTest, SemioDirOverride)
     const QString existing = Dir.filePath(u"semios"_s);
     QDir().mkpath(existing);
     const Case cases[] = {
-        {u"<>"_s, QString()},
-        {Dir.filePath(u"missing"_s), QString()},
-        {existing, existing + u'/'},
-        {existing + u'/', existing + u'/'},
+        { u"<>"_s, QString() },
+        { Dir.filePath(u"missing"_s), QString() },
+        { existing, existing + u'/' },
+        { existing + u'/', existing + u'/' },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.toStdString());

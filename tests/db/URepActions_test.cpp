@@ -18,7 +18,7 @@ TEST(TRepActionsList, AddMergesActionsAndKeepsEarliestTime)
     list.Add(QStringLiteral("USERS_"), A, raUpdate, 11.0);
     ASSERT_EQ(list.Count(), 2);
     const TRepAction first = list.RepActions(0);
-    EXPECT_EQ(first.replicateActions, (TReplicateActions{raInsert, raUpdate, raDelete}));
+    EXPECT_EQ(first.replicateActions, (TReplicateActions { raInsert, raUpdate, raDelete }));
     EXPECT_DOUBLE_EQ(first.when, 10.0);
     EXPECT_EQ(list.Find(QStringLiteral("Semiosheets_"), A), 0);
     EXPECT_EQ(list.Find(QStringLiteral("SEMIOSHEETS_"), B), -1);
@@ -44,11 +44,11 @@ TEST(TRepActionsList, FixPrioritiesReducesEachEntry)
         TReplicateActions in;
         TReplicateActions out;
     } cases[] = {
-        {{raInsert, raUpdate, raDelete}, {raInsert, raDelete}},
-        {{raInsert, raUpdate}, {raInsert}},
-        {{raUpdate, raDelete}, {raDelete}},
-        {{raUpdate}, {raUpdate}},
-        {{}, {}},
+        { { raInsert, raUpdate, raDelete }, { raInsert, raDelete } },
+        { { raInsert, raUpdate }, { raInsert } },
+        { { raUpdate, raDelete }, { raDelete } },
+        { { raUpdate }, { raUpdate } },
+        { {}, {} },
     };
     // One entry per case, set directly so every case keeps its own set.
     TRepActionsList reduced;
@@ -81,7 +81,7 @@ TEST(TRepActionsList, ReplacedEntryIsFoundUnderItsNewRow)
 
 TEST(ReplicateAction, LettersRoundTrip)
 {
-    for (TReplicateAction a : {raInsert, raUpdate, raDelete})
+    for (TReplicateAction a : { raInsert, raUpdate, raDelete })
         EXPECT_EQ(ReplicateActionFromLetter(ReplicateActionLetter(a)), a);
     EXPECT_EQ(ReplicateActionFromLetter(QStringLiteral("X")), raNone);
     EXPECT_TRUE(ReplicateActionLetter(raNone).isEmpty());

@@ -11,8 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TProgramEnvironment TestEnvironment(const QTemporaryDir& dir, QStringList args,
-                                    bool removable = false)
+TProgramEnvironment TestEnvironment(
+    const QTemporaryDir& dir, QStringList args, bool removable = false)
 {
     TProgramEnvironment env = startuptest::TempEnvironment(dir, args);
     env.IsRemovablePath = [removable](const QString&) { return removable; };
@@ -31,29 +31,29 @@ TEST(CommandLineSwitch, TableOfCommandLines)
         bool expected;
     };
     const Case cases[] = {
-        {{u"-develop"_s}, "develop", true},
-        {{u"-DEVELOP"_s}, "develop", true},
-        {{u"--Develop"_s}, "develop", true},
-        {{u"develop"_s}, "develop", false},          // no switch character
-        {{u"/develop"_s}, "develop", false},         // a path on this platform
-        {{u"-developer"_s}, "develop", false},       // the whole word must match
-        {{u"---develop"_s}, "develop", false},
-        {{u"file.oxzip"_s, u"-multi"_s}, "multi", true},
-        {{u"-db3"_s}, "db3", true},
-        {{}, "forcenewdb", false},
-        {{u"-ForceNewDB"_s}, "forcenewdb", true},
-        {{u"-dbresetid"_s}, "dbresetid", true},
-        {{u"-translator"_s}, "translator", true},
-        {{u"-nocloud"_s}, "nocloud", true},
-        {{u"-editpl"_s}, "editpl", true},
-        {{u"-templateforcerenew"_s}, "templateforcerenew", true},
-        {{u"-programdir"_s}, "programdir", true},
-        {{u"-portable"_s}, "portable", true},
-        {{u"-mac"_s}, "mac", true},
-        {{u"-simpletext"_s}, "simpletext", true},
-        {{u"-bidiforcertol"_s}, "bidiforcertol", true},
-        {{u"-largenetwork"_s}, "largenetwork", true},
-        {{u"-"_s}, "", true},
+        { { u"-develop"_s }, "develop", true },
+        { { u"-DEVELOP"_s }, "develop", true },
+        { { u"--Develop"_s }, "develop", true },
+        { { u"develop"_s }, "develop", false }, // no switch character
+        { { u"/develop"_s }, "develop", false }, // a path on this platform
+        { { u"-developer"_s }, "develop", false }, // the whole word must match
+        { { u"---develop"_s }, "develop", false },
+        { { u"file.oxzip"_s, u"-multi"_s }, "multi", true },
+        { { u"-db3"_s }, "db3", true },
+        { {}, "forcenewdb", false },
+        { { u"-ForceNewDB"_s }, "forcenewdb", true },
+        { { u"-dbresetid"_s }, "dbresetid", true },
+        { { u"-translator"_s }, "translator", true },
+        { { u"-nocloud"_s }, "nocloud", true },
+        { { u"-editpl"_s }, "editpl", true },
+        { { u"-templateforcerenew"_s }, "templateforcerenew", true },
+        { { u"-programdir"_s }, "programdir", true },
+        { { u"-portable"_s }, "portable", true },
+        { { u"-mac"_s }, "mac", true },
+        { { u"-simpletext"_s }, "simpletext", true },
+        { { u"-bidiforcertol"_s }, "bidiforcertol", true },
+        { { u"-largenetwork"_s }, "largenetwork", true },
+        { { u"-"_s }, "", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString() + " / " + c.name);
@@ -70,12 +70,14 @@ TEST(Settings, SwitchAccessorsFollowTheCommandLine)
         bool developer, largeNetwork, cloud, portable, rtl, renew, programDir, editPl;
     };
     const Case cases[] = {
-        {{}, false, false, true, false, false, false, false, false},
-        {{u"-develop"_s}, true, false, true, false, false, false, false, true},
-        {{u"-largenetwork"_s, u"-nocloud"_s}, false, true, false, false, false, false, false, false},
-        {{u"-PORTABLE"_s, u"-bidiforcertol"_s}, false, false, true, true, true, false, false, false},
-        {{u"-templateforcerenew"_s, u"-programdir"_s, u"-editpl"_s},
-         false, false, true, false, false, true, true, true},
+        { {}, false, false, true, false, false, false, false, false },
+        { { u"-develop"_s }, true, false, true, false, false, false, false, true },
+        { { u"-largenetwork"_s, u"-nocloud"_s }, false, true, false, false, false, false, false,
+            false },
+        { { u"-PORTABLE"_s, u"-bidiforcertol"_s }, false, false, true, true, true, false, false,
+            false },
+        { { u"-templateforcerenew"_s, u"-programdir"_s, u"-editpl"_s }, false, false, true, false,
+            false, true, true, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -102,13 +104,13 @@ TEST(Settings, StartupSwitchesAndConnectionName)
         bool multi, forceNew, resetId, translator;
     };
     const Case cases[] = {
-        {{}, "primary storage", false, false, false, false},
-        {{u"-db1"_s}, "db1", false, false, false, false},
-        {{u"-db5"_s, u"-db3"_s}, "db5", false, false, false, false},
-        {{u"-db3"_s, u"-db5"_s}, "db5", false, false, false, false},
-        {{u"-db6"_s}, "primary storage", false, false, false, false},
-        {{u"-multi"_s, u"-forcenewdb"_s, u"-dbresetid"_s, u"-translator"_s, u"-db2"_s},
-         "db2", true, true, true, true},
+        { {}, "primary storage", false, false, false, false },
+        { { u"-db1"_s }, "db1", false, false, false, false },
+        { { u"-db5"_s, u"-db3"_s }, "db5", false, false, false, false },
+        { { u"-db3"_s, u"-db5"_s }, "db5", false, false, false, false },
+        { { u"-db6"_s }, "primary storage", false, false, false, false },
+        { { u"-multi"_s, u"-forcenewdb"_s, u"-dbresetid"_s, u"-translator"_s, u"-db2"_s }, "db2",
+            true, true, true, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -126,7 +128,7 @@ TEST(Settings, RemovableDriveMeansPortableUnlessSwitchAlreadySaysSo)
     QTemporaryDir dir;
     EXPECT_TRUE(TSettings(TestEnvironment(dir, {}, true)).IsPortable());
     EXPECT_FALSE(TSettings(TestEnvironment(dir, {}, false)).IsPortable());
-    EXPECT_TRUE(TSettings(TestEnvironment(dir, {u"-portable"_s}, false)).IsPortable());
+    EXPECT_TRUE(TSettings(TestEnvironment(dir, { u"-portable"_s }, false)).IsPortable());
 }
 
 TEST(Settings, FoldersAndFiles)
@@ -158,7 +160,7 @@ TEST(Settings, ProgramDirSwitchMovesOnlyTheFilesThatAskForIt)
     QTemporaryDir dir;
     const QString settingsDir = dir.filePath(u"prog/settings/"_s);
     const QString docs = dir.filePath(u"docs/Torvane/Ordanix/"_s);
-    TSettings s(TestEnvironment(dir, {u"-programdir"_s}));
+    TSettings s(TestEnvironment(dir, { u"-programdir"_s }));
     EXPECT_EQ(s.GetLayoutTemplatesFile(), settingsDir + u"LayoutTemplates.txt"_s);
     EXPECT_EQ(s.GetSemioPackageUser(), settingsDir + u"semiolistuser.package"_s);
     EXPECT_EQ(s.GetAppDirTorvane(true), settingsDir);
@@ -227,11 +229,11 @@ TEST(Settings, IsMacFromSwitchOrMarkerFileIsCachedForTheRun)
     EXPECT_TRUE(IsSimpleTextMode());
 
     QTemporaryDir other;
-    SetSettingsInstance(std::make_unique<TSettings>(TestEnvironment(other, {u"-simpletext"_s})));
+    SetSettingsInstance(std::make_unique<TSettings>(TestEnvironment(other, { u"-simpletext"_s })));
     ResetModeCaches();
     EXPECT_FALSE(IsMAC());
     EXPECT_TRUE(IsSimpleTextMode());
-    SetSettingsInstance(std::make_unique<TSettings>(TestEnvironment(other, {u"-Mac"_s})));
+    SetSettingsInstance(std::make_unique<TSettings>(TestEnvironment(other, { u"-Mac"_s })));
     ResetModeCaches();
     EXPECT_TRUE(IsMAC());
     SetSettingsInstance(nullptr);

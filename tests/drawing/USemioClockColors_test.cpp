@@ -2,7 +2,6 @@
 
 #include "platform/base/UException.h"
 
-
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;

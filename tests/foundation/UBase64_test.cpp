@@ -24,7 +24,7 @@ TEST(Base64, StreamFromItsPosition)
 
 TEST(Base64, NullStreamFailsTheCheck)
 {
-    const auto previous = ox::SetAssertHandler([](const char*, const char*, int) { });
+    const auto previous = ox::SetAssertHandler([](const char*, const char*, int) {});
     EXPECT_THROW((void)EncodeStreamToBase64(nullptr), EArgumentException);
     ox::SetAssertHandler(previous);
 }
@@ -49,9 +49,9 @@ TEST(Base64, StringsRoundTripInEveryScript)
         u""_s,
         u"plain ASCII"_s,
         u"caf\u00e9 cr\u00e8me"_s,
-        u"\u05e9\u05dc\u05d5\u05dd"_s,                 // Hebrew
-        u"\u0645\u0631\u062d\u0628\u0627"_s,           // Arabic
-        u"\u4f60\u597d \U0001F600"_s,                  // Chinese and an emoji
+        u"\u05e9\u05dc\u05d5\u05dd"_s, // Hebrew
+        u"\u0645\u0631\u062d\u0628\u0627"_s, // Arabic
+        u"\u4f60\u597d \U0001F600"_s, // Chinese and an emoji
         u"a=b"_s + QChar(8) + u"\r\nc"_s,
     };
     for (const QString& text : texts)

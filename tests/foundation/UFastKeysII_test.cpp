@@ -24,8 +24,7 @@ TFastKeyValuesII Table(const Pairs& pairs)
 
 // The merge exactly as it reads: line by line into a map.
 std::map<std::int32_t, std::int32_t> ReferenceMerge(std::map<std::int32_t, std::int32_t> table,
-                                                    const QStringList& lines,
-                                                    TFastKeyMergeOptions options)
+    const QStringList& lines, TFastKeyMergeOptions options)
 {
     if (options.IsEmpty())
         return table;
@@ -38,7 +37,7 @@ std::map<std::int32_t, std::int32_t> ReferenceMerge(std::map<std::int32_t, std::
         const int key = line.left(eq).toInt(&ok);
         if (!ok || key == 2147483647)
             continue;
-        parsed.push_back({key, line.mid(eq + 1).toInt()});
+        parsed.push_back({ key, line.mid(eq + 1).toInt() });
     }
     if (options.Contains(moDelete)) {
         for (auto& [key, value] : table) {
@@ -74,18 +73,23 @@ std::map<std::int32_t, std::int32_t> AsMap(const TFastKeyValuesII& t)
 TFastKeyMergeOptions OptionsFromBits(int bits)
 {
     TFastKeyMergeOptions o;
-    std::initializer_list<TFastKeyMergeOption> all = {moAdd, moUpdate, moIncrement, moDelete};
+    std::initializer_list<TFastKeyMergeOption> all = { moAdd, moUpdate, moIncrement, moDelete };
     std::vector<TFastKeyMergeOption> chosen;
     int i = 0;
     for (TFastKeyMergeOption option : all)
         if (bits & (1 << i++))
             chosen.push_back(option);
     switch (chosen.size()) {
-    case 0: return {};
-    case 1: return {chosen[0]};
-    case 2: return {chosen[0], chosen[1]};
-    case 3: return {chosen[0], chosen[1], chosen[2]};
-    default: return {chosen[0], chosen[1], chosen[2], chosen[3]};
+    case 0:
+        return {};
+    case 1:
+        return { chosen[0] };
+    case 2:
+        return { chosen[0], chosen[1] };
+    case 3:
+        return { chosen[0], chosen[1], chosen[2] };
+    default:
+        return { chosen[0], chosen[1], chosen[2], chosen[3] };
     }
 }
 
@@ -108,7 +112,7 @@ TEST(FastKeysII, SortedInsertAndFind)
     t.SetValues(5, 50);
     t.SetValues(1, 10);
     t.SetValues(3, 30);
-    EXPECT_EQ(t.Pairs(), (Pairs{{1, 10}, {3, 30}, {5, 50}}));
+    EXPECT_EQ(t.Pairs(), (Pairs { { 1, 10 }, { 3, 30 }, { 5, 50 } }));
     int index = -1;
     EXPECT_FALSE(t.FindKey(4, index));
     EXPECT_EQ(index, 2);
@@ -121,7 +125,7 @@ TEST(FastKeysII, KeysFarApartStaySorted)
 {
     // A comparison by subtraction would overflow here and break the order.
     TFastKeyValuesII t;
-    const std::int32_t keys[] = {2000000000, -2000000000, 0, 2147483646, -2147483647 - 1, 7};
+    const std::int32_t keys[] = { 2000000000, -2000000000, 0, 2147483646, -2147483647 - 1, 7 };
     for (std::int32_t k : keys)
         t.SetValues(k, 1);
     for (int i = 1; i < t.Count(); ++i)
@@ -142,8 +146,8 @@ TEST(FastKeysII, IncValue)
 
 TEST(FastKeysII, IndexOutOfBounds)
 {
-    TFastKeyValuesII t = Table({{1, 1}, {2, 2}});
-    for (int bad : {-1, 2}) {
+    TFastKeyValuesII t = Table({ { 1, 1 }, { 2, 2 } });
+    for (int bad : { -1, 2 }) {
         EXPECT_THROW((void)t.GetKeyOfIndex(bad), EFastKeysIndexError);
         EXPECT_THROW((void)t.GetValueOfIndex(bad), EFastKeysIndexError);
         EXPECT_THROW(t.SetValueOfIndex(bad, 1), EFastKeysIndexError);
@@ -156,24 +160,24 @@ TEST(FastKeysII, IndexOutOfBounds)
     }
     EXPECT_EQ(t.Count(), 2);
     t.Delete(0);
-    EXPECT_EQ(t.Pairs(), (Pairs{{2, 2}}));
+    EXPECT_EQ(t.Pairs(), (Pairs { { 2, 2 } }));
 }
 
 TEST(FastKeysII, ZeroValuesAreNotWritten)
 {
-    const TFastKeyValuesII t = Table({{2, 0}, {1, 5}, {-3, 12}});
-    QStringList lines{u"kept"_s};
+    const TFastKeyValuesII t = Table({ { 2, 0 }, { 1, 5 }, { -3, 12 } });
+    QStringList lines { u"kept"_s };
     t.SaveToStrings(lines);
-    EXPECT_EQ(lines, (QStringList{u"kept"_s, u"-3=12"_s, u"1=5"_s}));
+    EXPECT_EQ(lines, (QStringList { u"kept"_s, u"-3=12"_s, u"1=5"_s }));
     EXPECT_EQ(t.SaveToString(), u"-3=12\b1=5"_s);
 }
 
 TEST(FastKeysII, MergeSkipsUnreadableLines)
 {
     TFastKeyValuesII t;
-    t.Merge(QStringList{u"1=10"_s, u"x=4"_s, u"3"_s, u"2147483647=1"_s, u"4=y"_s, u" 5=2"_s},
-            {moAdd});
-    EXPECT_EQ(t.Pairs(), (Pairs{{1, 10}, {4, 0}, {5, 2}}));
+    t.Merge(QStringList { u"1=10"_s, u"x=4"_s, u"3"_s, u"2147483647=1"_s, u"4=y"_s, u" 5=2"_s },
+        { moAdd });
+    EXPECT_EQ(t.Pairs(), (Pairs { { 1, 10 }, { 4, 0 }, { 5, 2 } }));
 }
 
 TEST(FastKeysII, MergeOptionCases)
@@ -183,10 +187,10 @@ TEST(FastKeysII, MergeOptionCases)
         TFastKeyMergeOptions options;
         std::int32_t expected;
     };
-    const Case cases[] = {
-        {{moUpdate}, 10}, {{moIncrement}, 15}, {{moUpdate, moIncrement}, 10}, {{moAdd}, 5}, {{}, 5}};
+    const Case cases[] = { { { moUpdate }, 10 }, { { moIncrement }, 15 },
+        { { moUpdate, moIncrement }, 10 }, { { moAdd }, 5 }, { {}, 5 } };
     for (const Case& c : cases) {
-        TFastKeyValuesII t = Table({{1, 5}});
+        TFastKeyValuesII t = Table({ { 1, 5 } });
         t.Merge(u"1=10"_s, c.options);
         EXPECT_EQ(t.GetValues(1), c.expected);
     }
@@ -194,16 +198,16 @@ TEST(FastKeysII, MergeOptionCases)
 
 TEST(FastKeysII, MergeDeleteClearsMissingKeys)
 {
-    TFastKeyValuesII t = Table({{1, 5}, {2, 7}});
-    t.Merge(QStringList{u"2=1"_s}, {moDelete});
-    EXPECT_EQ(t.Pairs(), (Pairs{{1, 0}, {2, 7}}));
+    TFastKeyValuesII t = Table({ { 1, 5 }, { 2, 7 } });
+    t.Merge(QStringList { u"2=1"_s }, { moDelete });
+    EXPECT_EQ(t.Pairs(), (Pairs { { 1, 0 }, { 2, 7 } }));
     EXPECT_EQ(t.SaveToString(), u"2=7"_s);
 }
 
 TEST(FastKeysII, FullMergeMatrixAgainstLineByLine)
 {
-    const std::map<std::int32_t, std::int32_t> start{{1, 5}, {2, 7}, {9, 1}};
-    const QStringList incoming{u"1=10"_s, u"3=4"_s, u"3=6"_s, u"1=2"_s, u"bad"_s, u"-8=1"_s};
+    const std::map<std::int32_t, std::int32_t> start { { 1, 5 }, { 2, 7 }, { 9, 1 } };
+    const QStringList incoming { u"1=10"_s, u"3=4"_s, u"3=6"_s, u"1=2"_s, u"bad"_s, u"-8=1"_s };
     for (int bits = 0; bits < 16; ++bits) {
         const TFastKeyMergeOptions options = OptionsFromBits(bits);
         TFastKeyValuesII t;
@@ -238,14 +242,14 @@ TEST(FastKeysII, RandomMergesAgainstLineByLine)
 
 TEST(FastKeysII, LoadLastLineWins)
 {
-    TFastKeyValuesII t = Table({{100, 1}});
-    t.LoadFromStrings({u"4=1"_s, u"4=2"_s});
-    EXPECT_EQ(t.Pairs(), (Pairs{{4, 2}}));
+    TFastKeyValuesII t = Table({ { 100, 1 } });
+    t.LoadFromStrings({ u"4=1"_s, u"4=2"_s });
+    EXPECT_EQ(t.Pairs(), (Pairs { { 4, 2 } }));
 }
 
 TEST(FastKeysII, TextFormsRoundTrip)
 {
-    const TFastKeyValuesII t = Table({{-5, 1}, {0, -2}, {2147483646, 2147483647}});
+    const TFastKeyValuesII t = Table({ { -5, 1 }, { 0, -2 }, { 2147483646, 2147483647 } });
 
     TFastKeyValuesII fromString;
     fromString.LoadFromString(t.SaveToString());
@@ -271,7 +275,7 @@ TEST(FastKeysII, TextFormsRoundTrip)
 
 TEST(FastKeysII, AssignedCopyIsIndependent)
 {
-    TFastKeyValuesII source = Table({{1, 1}});
+    TFastKeyValuesII source = Table({ { 1, 1 } });
     source.SetVersion(4);
     TFastKeyValuesII dest;
     dest.SetVersion(9);
@@ -286,7 +290,7 @@ TEST(FastKeysII, AssignedCopyIsIndependent)
 
 TEST(FastKeysII, LoadingAMissingFileRaisesAndLeavesTheTableEmpty)
 {
-    TFastKeyValuesII t = Table({{1, 1}});
+    TFastKeyValuesII t = Table({ { 1, 1 } });
     QTemporaryDir dir;
     EXPECT_THROW(t.LoadFromFile(dir.filePath(u"missing.txt"_s)), EFileError);
     EXPECT_EQ(t.Count(), 0);

@@ -43,37 +43,39 @@ TEST(FastKeysSS, KeysIgnoreCaseAndKeepFirstSpelling)
     TFastKeyValuesSS t;
     t.SetValues(u"Name"_s, u"one"_s);
     t.SetValues(u"NAME"_s, u"two"_s);
-    EXPECT_EQ(t.Pairs(), (Pairs{{u"Name"_s, u"two"_s}}));
+    EXPECT_EQ(t.Pairs(), (Pairs { { u"Name"_s, u"two"_s } }));
     EXPECT_EQ(t.GetValues(u"name"_s), u"two"_s);
     // Beyond ASCII too.
     t.SetValues(u"\u00c9t\u00e9"_s, u"x"_s);
     EXPECT_EQ(t.GetValues(u"\u00e9T\u00c9"_s), u"x"_s);
     t.SetValues(u"\u0394\u03b5\u03bb\u03c4\u03b1"_s, u"greek"_s);
-    EXPECT_EQ(t.IndexOfKey(u"\u03b4\u0395\u039b\u03a4\u0391"_s), t.IndexOfKey(u"\u0394\u03b5\u03bb\u03c4\u03b1"_s));
+    EXPECT_EQ(t.IndexOfKey(u"\u03b4\u0395\u039b\u03a4\u0391"_s),
+        t.IndexOfKey(u"\u0394\u03b5\u03bb\u03c4\u03b1"_s));
     EXPECT_EQ(t.GetTableName(), QString());
 }
 
 TEST(FastKeysSS, ByteExactOutput)
 {
-    const TFastKeyValuesSS t = Table({{u"b"_s, u"2"_s},
-                                      {u"A"_s, u"1"_s},
-                                      {u"empty"_s, QString()},
-                                      {u"c"_s, u"x=y"_s},
-                                      {u"\u05e9\u05dd"_s, u"\u05e2\u05e8\u05da"_s}});
+    const TFastKeyValuesSS t
+        = Table({ { u"b"_s, u"2"_s }, { u"A"_s, u"1"_s }, { u"empty"_s, QString() },
+            { u"c"_s, u"x=y"_s }, { u"\u05e9\u05dd"_s, u"\u05e2\u05e8\u05da"_s } });
     QStringList lines;
     t.SaveToStrings(lines);
-    EXPECT_EQ(lines, (QStringList{u"A=1"_s, u"b=2"_s, u"c=x=y"_s, u"\u05e9\u05dd=\u05e2\u05e8\u05da"_s}));
+    EXPECT_EQ(lines,
+        (QStringList { u"A=1"_s, u"b=2"_s, u"c=x=y"_s, u"\u05e9\u05dd=\u05e2\u05e8\u05da"_s }));
 
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
     t.SaveToStream(stream);
-    EXPECT_EQ(stream.data(), QByteArray("A=1\r\nb=2\r\nc=x=y\r\n\xd7\xa9\xd7\x9d=\xd7\xa2\xd7\xa8\xd7\x9a\r\n"));
+    EXPECT_EQ(stream.data(),
+        QByteArray("A=1\r\nb=2\r\nc=x=y\r\n\xd7\xa9\xd7\x9d=\xd7\xa2\xd7\xa8\xd7\x9a\r\n"));
 
     QTemporaryDir dir;
     const QString file = dir.filePath(u"ss.txt"_s);
     t.SaveToFile(file);
     EXPECT_EQ(FileBytes(file),
-              QByteArray("\xef\xbb\xbf" "A=1\r\nb=2\r\nc=x=y\r\n\xd7\xa9\xd7\x9d=\xd7\xa2\xd7\xa8\xd7\x9a\r\n"));
+        QByteArray("\xef\xbb\xbf"
+                   "A=1\r\nb=2\r\nc=x=y\r\n\xd7\xa9\xd7\x9d=\xd7\xa2\xd7\xa8\xd7\x9a\r\n"));
 }
 
 TEST(FastKeysSS, StringFormQuoting)
@@ -84,13 +86,13 @@ TEST(FastKeysSS, StringFormQuoting)
         QString text;
     };
     const Case cases[] = {
-        {{}, u""_s},
-        {{u""_s}, u"\"\""_s},
-        {{u"a=1"_s, u"b=2"_s}, u"a=1"_s + Bs + u"b=2"_s},
-        {{u"a=say \"hi\""_s}, u"\"a=say \"\"hi\"\"\""_s},
-        {{u"a=x"_s + Bs + u"y"_s, u"b=2"_s}, u"\"a=x"_s + Bs + u"y\""_s + Bs + u"b=2"_s},
-        {{u"a=line\r\nbreak"_s}, u"a=line\r\nbreak"_s},
-        {{u"a= spaced "_s}, u"a= spaced "_s},
+        { {}, u""_s },
+        { { u""_s }, u"\"\""_s },
+        { { u"a=1"_s, u"b=2"_s }, u"a=1"_s + Bs + u"b=2"_s },
+        { { u"a=say \"hi\""_s }, u"\"a=say \"\"hi\"\"\""_s },
+        { { u"a=x"_s + Bs + u"y"_s, u"b=2"_s }, u"\"a=x"_s + Bs + u"y\""_s + Bs + u"b=2"_s },
+        { { u"a=line\r\nbreak"_s }, u"a=line\r\nbreak"_s },
+        { { u"a= spaced "_s }, u"a= spaced "_s },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TFastKeyValuesBase::LinesToString(c.lines), c.text);
@@ -100,13 +102,14 @@ TEST(FastKeysSS, StringFormQuoting)
 
 TEST(FastKeysSS, RoundTripsOfAwkwardText)
 {
-    const Pairs pairs{
-        {u"eq"_s, u"a=b=c"_s},
-        {u"bs"_s, u"one"_s + Bs + u"two"_s},
-        {u"quote"_s, u"\"quoted\" and \""_s},
-        {u"script"_s, u"\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627 \u4f60\u597d \U0001F600"_s},
-        {u"blank"_s, u"  padded  "_s},
-        {u""_s, u"empty key"_s},
+    const Pairs pairs {
+        { u"eq"_s, u"a=b=c"_s },
+        { u"bs"_s, u"one"_s + Bs + u"two"_s },
+        { u"quote"_s, u"\"quoted\" and \""_s },
+        { u"script"_s,
+            u"\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627 \u4f60\u597d \U0001F600"_s },
+        { u"blank"_s, u"  padded  "_s },
+        { u""_s, u"empty key"_s },
     };
     const TFastKeyValuesSS t = Table(pairs);
 
@@ -132,7 +135,7 @@ TEST(FastKeysSS, RoundTripsOfAwkwardText)
 
 TEST(FastKeysSS, LineBreaksSurviveOnlyTheStringForm)
 {
-    const TFastKeyValuesSS t = Table({{u"k"_s, u"first\r\nsecond=2"_s}});
+    const TFastKeyValuesSS t = Table({ { u"k"_s, u"first\r\nsecond=2"_s } });
     TFastKeyValuesSS viaString;
     viaString.LoadFromString(t.SaveToString());
     EXPECT_EQ(viaString.GetValues(u"k"_s), u"first\r\nsecond=2"_s);
@@ -143,7 +146,7 @@ TEST(FastKeysSS, LineBreaksSurviveOnlyTheStringForm)
     stream.seek(0);
     TFastKeyValuesSS viaStream;
     viaStream.LoadFromStream(stream);
-    EXPECT_EQ(viaStream.Pairs(), (Pairs{{u"k"_s, u"first"_s}, {u"second"_s, u"2"_s}}));
+    EXPECT_EQ(viaStream.Pairs(), (Pairs { { u"k"_s, u"first"_s }, { u"second"_s, u"2"_s } }));
 }
 
 TEST(FastKeysSS, LoadingDetectsByteOrderMarks)
@@ -166,10 +169,10 @@ TEST(FastKeysSS, LoadingDetectsByteOrderMarks)
         utf16be.append(char(c.unicode() & 0xff));
     }
     const Case cases[] = {
-        {"utf-8 with mark", "\xef\xbb\xbf" + text.toUtf8()},
-        {"utf-8 without mark", text.toUtf8()},
-        {"utf-16le", utf16le},
-        {"utf-16be", utf16be},
+        { "utf-8 with mark", "\xef\xbb\xbf" + text.toUtf8() },
+        { "utf-8 without mark", text.toUtf8() },
+        { "utf-16le", utf16le },
+        { "utf-16be", utf16be },
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -201,7 +204,7 @@ TEST(FastKeysSS, LoadingDetectsByteOrderMarks)
 TEST(FastKeysSS, LinesAndEmptyValues)
 {
     TFastKeyValuesSS t;
-    t.LoadFromStrings({u"a=b=c"_s, u"=x"_s, u"no equals"_s, u"gone="_s});
+    t.LoadFromStrings({ u"a=b=c"_s, u"=x"_s, u"no equals"_s, u"gone="_s });
     EXPECT_EQ(t.GetValues(u"a"_s), u"b=c"_s);
     EXPECT_EQ(t.GetValues(QString()), u"x"_s);
     EXPECT_EQ(t.IndexOfKey(u"no equals"_s), -1);
@@ -222,37 +225,44 @@ TEST(FastKeysSS, MergeOptionMatrix)
         Pairs expected;
     };
     const Case cases[] = {
-        {{}, {{u"K"_s, u"w"_s}, {u"Other"_s, u"o"_s}}},
-        {{moAdd}, {{u"K"_s, u"w"_s}, {u"new"_s, u"n"_s}, {u"Other"_s, u"o"_s}}},
-        {{moUpdate}, {{u"K"_s, u"v"_s}, {u"Other"_s, u"o"_s}}},
-        {{moIncrement}, {{u"K"_s, u"w"_s}, {u"Other"_s, u"o"_s}}},
-        {{moDelete}, {{u"K"_s, u"w"_s}, {u"Other"_s, QString()}}},
-        {{moAdd, moUpdate}, {{u"K"_s, u"v"_s}, {u"new"_s, u"m"_s}, {u"Other"_s, u"o"_s}}},
-        {{moAdd, moIncrement}, {{u"K"_s, u"w"_s}, {u"new"_s, u"n"_s}, {u"Other"_s, u"o"_s}}},
-        {{moUpdate, moIncrement}, {{u"K"_s, u"v"_s}, {u"Other"_s, u"o"_s}}},
-        {{moAdd, moDelete}, {{u"K"_s, u"w"_s}, {u"new"_s, u"n"_s}, {u"Other"_s, QString()}}},
-        {{moUpdate, moDelete}, {{u"K"_s, u"v"_s}, {u"Other"_s, QString()}}},
-        {{moAdd, moUpdate, moDelete}, {{u"K"_s, u"v"_s}, {u"new"_s, u"m"_s}, {u"Other"_s, QString()}}},
-        {{moIncrement, moDelete}, {{u"K"_s, u"w"_s}, {u"Other"_s, QString()}}},
-        {{moAdd, moIncrement, moDelete}, {{u"K"_s, u"w"_s}, {u"new"_s, u"n"_s}, {u"Other"_s, QString()}}},
-        {{moUpdate, moIncrement, moDelete}, {{u"K"_s, u"v"_s}, {u"Other"_s, QString()}}},
-        {{moAdd, moUpdate, moIncrement}, {{u"K"_s, u"v"_s}, {u"new"_s, u"m"_s}, {u"Other"_s, u"o"_s}}},
-        {{moAdd, moUpdate, moIncrement, moDelete},
-         {{u"K"_s, u"v"_s}, {u"new"_s, u"m"_s}, {u"Other"_s, QString()}}},
+        { {}, { { u"K"_s, u"w"_s }, { u"Other"_s, u"o"_s } } },
+        { { moAdd }, { { u"K"_s, u"w"_s }, { u"new"_s, u"n"_s }, { u"Other"_s, u"o"_s } } },
+        { { moUpdate }, { { u"K"_s, u"v"_s }, { u"Other"_s, u"o"_s } } },
+        { { moIncrement }, { { u"K"_s, u"w"_s }, { u"Other"_s, u"o"_s } } },
+        { { moDelete }, { { u"K"_s, u"w"_s }, { u"Other"_s, QString() } } },
+        { { moAdd, moUpdate },
+            { { u"K"_s, u"v"_s }, { u"new"_s, u"m"_s }, { u"Other"_s, u"o"_s } } },
+        { { moAdd, moIncrement },
+            { { u"K"_s, u"w"_s }, { u"new"_s, u"n"_s }, { u"Other"_s, u"o"_s } } },
+        { { moUpdate, moIncrement }, { { u"K"_s, u"v"_s }, { u"Other"_s, u"o"_s } } },
+        { { moAdd, moDelete },
+            { { u"K"_s, u"w"_s }, { u"new"_s, u"n"_s }, { u"Other"_s, QString() } } },
+        { { moUpdate, moDelete }, { { u"K"_s, u"v"_s }, { u"Other"_s, QString() } } },
+        { { moAdd, moUpdate, moDelete },
+            { { u"K"_s, u"v"_s }, { u"new"_s, u"m"_s }, { u"Other"_s, QString() } } },
+        { { moIncrement, moDelete }, { { u"K"_s, u"w"_s }, { u"Other"_s, QString() } } },
+        { { moAdd, moIncrement, moDelete },
+            { { u"K"_s, u"w"_s }, { u"new"_s, u"n"_s }, { u"Other"_s, QString() } } },
+        { { moUpdate, moIncrement, moDelete }, { { u"K"_s, u"v"_s }, { u"Other"_s, QString() } } },
+        { { moAdd, moUpdate, moIncrement },
+            { { u"K"_s, u"v"_s }, { u"new"_s, u"m"_s }, { u"Other"_s, u"o"_s } } },
+        { { moAdd, moUpdate, moIncrement, moDelete },
+            { { u"K"_s, u"v"_s }, { u"new"_s, u"m"_s }, { u"Other"_s, QString() } } },
     };
     for (const Case& c : cases) {
-        TFastKeyValuesSS t = Table({{u"K"_s, u"w"_s}, {u"Other"_s, u"o"_s}});
-        t.Merge(QStringList{u"k=v"_s, u"new=n"_s, u"NEW=m"_s}, c.options);
+        TFastKeyValuesSS t = Table({ { u"K"_s, u"w"_s }, { u"Other"_s, u"o"_s } });
+        t.Merge(QStringList { u"k=v"_s, u"new=n"_s, u"NEW=m"_s }, c.options);
         EXPECT_EQ(t.Pairs(), c.expected);
     }
 }
 
 TEST(FastKeysSS, MergeAnotherTableGoesThroughText)
 {
-    TFastKeyValuesSS t = Table({{u"a"_s, u"1"_s}});
-    const TFastKeyValuesSS other = Table({{u"A"_s, u"2"_s}, {u"b"_s, u"3"_s}, {u"c"_s, QString()}});
-    t.Merge(other, {moAdd, moUpdate});
-    EXPECT_EQ(t.Pairs(), (Pairs{{u"a"_s, u"2"_s}, {u"b"_s, u"3"_s}}));
+    TFastKeyValuesSS t = Table({ { u"a"_s, u"1"_s } });
+    const TFastKeyValuesSS other
+        = Table({ { u"A"_s, u"2"_s }, { u"b"_s, u"3"_s }, { u"c"_s, QString() } });
+    t.Merge(other, { moAdd, moUpdate });
+    EXPECT_EQ(t.Pairs(), (Pairs { { u"a"_s, u"2"_s }, { u"b"_s, u"3"_s } }));
 }
 
 TEST(FastKeysSS, LargeLoadIsSortedAndDeduplicated)

@@ -46,7 +46,8 @@ TEST(FastVariant, ConversionsAndErrors)
 
 TEST(FastKeysVV, TypeCodesAreChecked)
 {
-    for (std::uint16_t bad : {std::uint16_t(4), std::uint16_t(11), std::uint16_t(0), std::uint16_t(257)}) {
+    for (std::uint16_t bad :
+        { std::uint16_t(4), std::uint16_t(11), std::uint16_t(0), std::uint16_t(257) }) {
         try {
             TFastKeyValuesVV t(bad, varInteger);
             ADD_FAILURE() << "type " << bad << " accepted";
@@ -64,7 +65,7 @@ TEST(FastKeysVV, StringKeysIgnoreAsciiCase)
     t.SetValues(u"b"_s, std::int32_t(2));
     t.SetValues(u"A"_s, std::int32_t(1));
     t.SetValues(u"c"_s, std::int32_t(3));
-    EXPECT_EQ(Lines(t), (QStringList{u"A=1"_s, u"b=2"_s, u"c=3"_s}));
+    EXPECT_EQ(Lines(t), (QStringList { u"A=1"_s, u"b=2"_s, u"c=3"_s }));
     int index = -1;
     EXPECT_TRUE(t.FindKey(u"B"_s, index));
     EXPECT_EQ(index, 1);
@@ -74,12 +75,13 @@ TEST(FastKeysVV, StringKeysIgnoreAsciiCase)
 TEST(FastKeysVV, NullValuesByType)
 {
     EXPECT_EQ(TFastKeyValuesVV(varInteger, varInteger).GetValues(std::int32_t(1)).AsInteger(), 0);
-    EXPECT_EQ(TFastKeyValuesVV(varInteger, varOleStr).GetValues(std::int32_t(1)).AsString(), QString());
+    EXPECT_EQ(
+        TFastKeyValuesVV(varInteger, varOleStr).GetValues(std::int32_t(1)).AsString(), QString());
     EXPECT_TRUE(TFastKeyValuesVV(varInteger, varVariant).GetValues(std::int32_t(1)).IsNull());
     EXPECT_EQ(TFastKeyValuesVVV(varInteger, varVariant, varInteger)
                   .GetValues(std::int32_t(1), std::int32_t(2))
                   .AsInteger(),
-              0);
+        0);
 }
 
 TEST(FastKeysVV, IncValueAndConversionErrors)
@@ -90,7 +92,7 @@ TEST(FastKeysVV, IncValueAndConversionErrors)
     EXPECT_THROW(t.SetValues(u"y"_s, u"not a number"_s), EVariantError);
     EXPECT_EQ(t.Count(), 1);
     t.SetValues(u"zero"_s, std::int32_t(0));
-    EXPECT_EQ(Lines(t), (QStringList{u"x=7"_s})); // a 0 value is not written
+    EXPECT_EQ(Lines(t), (QStringList { u"x=7"_s })); // a 0 value is not written
 
     TFastKeyValuesVV texts(varInteger, varOleStr);
     texts.SetValues(std::int32_t(1), u"41"_s);
@@ -103,25 +105,25 @@ TEST(FastKeysVV, ByteExactLinesPerType)
     TFastKeyValuesVV doubles(varDouble, varDouble);
     doubles.SetValues(0.5, 1.25);
     doubles.SetValues(-3.0, 1e-5);
-    EXPECT_EQ(Lines(doubles), (QStringList{u"-3=1E-5"_s, u"0.5=1.25"_s}));
+    EXPECT_EQ(Lines(doubles), (QStringList { u"-3=1E-5"_s, u"0.5=1.25"_s }));
 
     TFastKeyValuesVV dates(varDate, varInteger);
     dates.SetValues(TFastVariant::FromDate(45000.4), std::int32_t(1));
     dates.SetValues(TFastVariant::FromDate(45000.2), std::int32_t(2)); // same day key
     dates.SetValues(TFastVariant::FromDate(44999.0), std::int32_t(3));
-    EXPECT_EQ(Lines(dates), (QStringList{u"44999=3"_s, u"45000=2"_s}));
+    EXPECT_EQ(Lines(dates), (QStringList { u"44999=3"_s, u"45000=2"_s }));
 
     TFastKeyValuesVV any(varVariant, varVariant);
     any.SetValues(std::int32_t(2), u"two"_s);
     any.SetValues(u"b"_s, 2.5);
     any.SetValues(std::int32_t(1), TFastVariant::Null());
-    EXPECT_EQ(Lines(any), (QStringList{u"2=two"_s, u"b=2.5"_s}));
+    EXPECT_EQ(Lines(any), (QStringList { u"2=two"_s, u"b=2.5"_s }));
 }
 
 TEST(FastKeysVV, ReadingLines)
 {
     TFastKeyValuesVV t(varInteger, varString);
-    t.LoadFromStrings({u"5=a=b"_s, u"x=kept"_s, u"noequals"_s, u"-1= \u05e9 "_s});
+    t.LoadFromStrings({ u"5=a=b"_s, u"x=kept"_s, u"noequals"_s, u"-1= \u05e9 "_s });
     EXPECT_EQ(t.GetValues(std::int32_t(5)).AsString(), u"a=b"_s);
     EXPECT_EQ(t.GetValues(std::int32_t(2147483647)).AsString(), u"kept"_s);
     EXPECT_EQ(t.GetValues(std::int32_t(-1)).AsString(), u" \u05e9 "_s);
@@ -140,25 +142,25 @@ TEST(FastKeysVV, MergeOptionsIncludingIncrement)
         QStringList expected;
     };
     const Case cases[] = {
-        {{moAdd}, {u"a=1"_s, u"b=2"_s, u"c=5"_s}},
-        {{moUpdate}, {u"a=10"_s, u"b=2"_s}},
-        {{moIncrement}, {u"a=11"_s, u"b=2"_s}},
-        {{moAdd, moIncrement}, {u"a=11"_s, u"b=2"_s, u"c=5"_s}},
-        {{moUpdate, moIncrement}, {u"a=10"_s, u"b=2"_s}},
-        {{moDelete}, {u"a=1"_s}},
-        {{moDelete, moAdd, moUpdate}, {u"a=10"_s, u"c=5"_s}},
+        { { moAdd }, { u"a=1"_s, u"b=2"_s, u"c=5"_s } },
+        { { moUpdate }, { u"a=10"_s, u"b=2"_s } },
+        { { moIncrement }, { u"a=11"_s, u"b=2"_s } },
+        { { moAdd, moIncrement }, { u"a=11"_s, u"b=2"_s, u"c=5"_s } },
+        { { moUpdate, moIncrement }, { u"a=10"_s, u"b=2"_s } },
+        { { moDelete }, { u"a=1"_s } },
+        { { moDelete, moAdd, moUpdate }, { u"a=10"_s, u"c=5"_s } },
     };
     for (const Case& c : cases) {
         TFastKeyValuesVV t(varString, varInteger);
         t.SetValues(u"a"_s, std::int32_t(1));
         t.SetValues(u"b"_s, std::int32_t(2));
-        t.Merge(QStringList{u"A=10"_s, u"c=5"_s}, c.options);
+        t.Merge(QStringList { u"A=10"_s, u"c=5"_s }, c.options);
         EXPECT_EQ(Lines(t), c.expected);
     }
     // Text values are not added up.
     TFastKeyValuesVV texts(varString, varString);
     texts.SetValues(u"k"_s, u"5"_s);
-    texts.Merge(u"k=3"_s, {moIncrement});
+    texts.Merge(u"k=3"_s, { moIncrement });
     EXPECT_EQ(texts.GetValues(u"k"_s).AsString(), u"5"_s);
 }
 
@@ -169,11 +171,11 @@ TEST(FastKeysVV, MergeTablesDirectly)
     TFastKeyValuesVV more(varString, varInteger);
     more.SetValues(u"ANN"_s, std::int32_t(3));
     more.SetValues(u"bob"_s, std::int32_t(1));
-    counters.Merge(more, {moAdd, moIncrement});
-    EXPECT_EQ(Lines(counters), (QStringList{u"ann=5"_s, u"bob=1"_s}));
+    counters.Merge(more, { moAdd, moIncrement });
+    EXPECT_EQ(Lines(counters), (QStringList { u"ann=5"_s, u"bob=1"_s }));
 
     const TFastKeyValuesII other;
-    EXPECT_THROW(counters.Merge(other, {moAdd}), EConvertError);
+    EXPECT_THROW(counters.Merge(other, { moAdd }), EConvertError);
 }
 
 TEST(FastKeysVV, AssignCopiesTypesAndPairs)
@@ -196,11 +198,11 @@ TEST(FastKeysV, KeysOnly)
     EXPECT_EQ(set.AddKey(std::int32_t(-2)), 0);
     EXPECT_EQ(set.AddKey(std::int32_t(5)), 1);
     EXPECT_TRUE(set.Contains(std::int32_t(-2)));
-    EXPECT_EQ(Lines(set), (QStringList{u"-2"_s, u"5"_s}));
+    EXPECT_EQ(Lines(set), (QStringList { u"-2"_s, u"5"_s }));
 
     TFastKeyValuesV texts(varString);
-    texts.LoadFromStrings({u"b"_s, u"  "_s, u"A"_s, u"a"_s});
-    EXPECT_EQ(KeyTexts(texts), (std::vector<QString>{u"  "_s, u"A"_s, u"b"_s}));
+    texts.LoadFromStrings({ u"b"_s, u"  "_s, u"A"_s, u"a"_s });
+    EXPECT_EQ(KeyTexts(texts), (std::vector<QString> { u"  "_s, u"A"_s, u"b"_s }));
     TFastKeyValuesV back(varString);
     back.LoadFromString(texts.SaveToString());
     EXPECT_EQ(KeyTexts(back), KeyTexts(texts));
@@ -209,22 +211,22 @@ TEST(FastKeysV, KeysOnly)
 TEST(FastKeysV, MergeDeleteRemovesMissingKeys)
 {
     TFastKeyValuesV set(varInteger);
-    for (std::int32_t k : {1, 2, 3, 4})
+    for (std::int32_t k : { 1, 2, 3, 4 })
         set.AddKey(k);
-    set.Merge(QStringList{u"4"_s}, {moDelete});
-    EXPECT_EQ(Lines(set), (QStringList{u"4"_s}));
-    set.Merge(QStringList{u"9"_s, u"4"_s}, {moAdd, moDelete});
-    EXPECT_EQ(Lines(set), (QStringList{u"4"_s, u"9"_s}));
+    set.Merge(QStringList { u"4"_s }, { moDelete });
+    EXPECT_EQ(Lines(set), (QStringList { u"4"_s }));
+    set.Merge(QStringList { u"9"_s, u"4"_s }, { moAdd, moDelete });
+    EXPECT_EQ(Lines(set), (QStringList { u"4"_s, u"9"_s }));
 }
 
 TEST(FastKeysVVV, LinesAndPairOrder)
 {
     TFastKeyValuesVVV t(varString, varString, varString);
-    t.LoadFromStrings({u"a=b=c"_s, u"a=b"_s, u"x=y=c=d"_s, u"A=a=first"_s});
+    t.LoadFromStrings({ u"a=b=c"_s, u"a=b"_s, u"x=y=c=d"_s, u"A=a=first"_s });
     EXPECT_EQ(t.Count(), 3);
     EXPECT_EQ(t.GetValues(u"a"_s, u"b"_s).AsString(), u"c"_s);
     EXPECT_EQ(t.GetValues(u"x"_s, u"y"_s).AsString(), u"c=d"_s);
-    EXPECT_EQ(Lines(t), (QStringList{u"A=a=first"_s, u"a=b=c"_s, u"x=y=c=d"_s}));
+    EXPECT_EQ(Lines(t), (QStringList { u"A=a=first"_s, u"a=b=c"_s, u"x=y=c=d"_s }));
 
     TFastKeyValuesVVV back(varString, varString, varString);
     back.LoadFromString(t.SaveToString());
@@ -234,13 +236,13 @@ TEST(FastKeysVVV, LinesAndPairOrder)
 TEST(FastKeysVVV, KeysBOfOneKeyA)
 {
     TFastKeyValuesVVV t(varInteger, varInteger, varInteger);
-    for (std::int32_t a : {1, 2, 3})
-        for (std::int32_t b : {30, 10, 20})
+    for (std::int32_t a : { 1, 2, 3 })
+        for (std::int32_t b : { 30, 10, 20 })
             t.SetValues(a, b, a * 100 + b);
     std::unique_ptr<TFastKeyValuesV> keys;
-    for (std::int32_t a : {1, 2, 3}) {
+    for (std::int32_t a : { 1, 2, 3 }) {
         EXPECT_EQ(t.GetKeysB(a, keys), 3);
-        EXPECT_EQ(KeyTexts(*keys), (std::vector<QString>{u"10"_s, u"20"_s, u"30"_s}));
+        EXPECT_EQ(KeyTexts(*keys), (std::vector<QString> { u"10"_s, u"20"_s, u"30"_s }));
         int index = -1;
         ASSERT_TRUE(t.FindKey(TFastVariant(a), index));
         EXPECT_EQ(t.GetKeyAOfIndex(index).AsInteger(), a);
@@ -248,7 +250,7 @@ TEST(FastKeysVVV, KeysBOfOneKeyA)
     EXPECT_EQ(t.GetKeysB(std::int32_t(7), keys), 0);
     std::unique_ptr<TFastKeyValuesV> keysA;
     EXPECT_EQ(t.GetKeysA(keysA), 3);
-    EXPECT_EQ(KeyTexts(*keysA), (std::vector<QString>{u"1"_s, u"2"_s, u"3"_s}));
+    EXPECT_EQ(KeyTexts(*keysA), (std::vector<QString> { u"1"_s, u"2"_s, u"3"_s }));
     EXPECT_EQ(t.IncValue(std::int32_t(2), std::int32_t(20), 5), 225);
 }
 
@@ -257,6 +259,6 @@ TEST(FastKeysVVV, MergeWithDeleteAndIncrement)
     TFastKeyValuesVVV t(varString, varInteger, varString);
     t.SetValues(u"f"_s, u"a"_s, std::int32_t(1));
     t.SetValues(u"f"_s, u"b"_s, std::int32_t(2));
-    t.Merge(QStringList{u"F=A=4"_s, u"g=c=1"_s}, {moAdd, moIncrement, moDelete});
-    EXPECT_EQ(Lines(t), (QStringList{u"f=a=5"_s, u"g=c=1"_s}));
+    t.Merge(QStringList { u"F=A=4"_s, u"g=c=1"_s }, { moAdd, moIncrement, moDelete });
+    EXPECT_EQ(Lines(t), (QStringList { u"f=a=5"_s, u"g=c=1"_s }));
 }

@@ -39,7 +39,7 @@ TEST(IntList, SortedDuplicateModes)
     ignore.Add(5);
     ignore.Add(3);
     EXPECT_EQ(ignore.Add(5), 1);
-    EXPECT_EQ(Values(ignore), (V{3, 5}));
+    EXPECT_EQ(Values(ignore), (V { 3, 5 }));
 
     TIntList accept;
     accept.SetSorted(true);
@@ -49,7 +49,7 @@ TEST(IntList, SortedDuplicateModes)
     accept.AddObject(5, &a);
     accept.Add(1);
     accept.AddObject(5, &b);
-    EXPECT_EQ(Values(accept), (V{1, 5, 5}));
+    EXPECT_EQ(Values(accept), (V { 1, 5, 5 }));
     int index = -1;
     EXPECT_TRUE(accept.Find(5, index));
     EXPECT_EQ(index, 1);
@@ -85,7 +85,7 @@ TEST(IntList, IndexAndSortedErrors)
     ExpectMessage([&] { list.Exchange(0, 2); }, "List index Error");
     ExpectMessage([&] { list.Delete(2); }, "List index Error");
     list.Insert(2, 9); // at Count appends
-    EXPECT_EQ(Values(list), (V{1, 2, 9}));
+    EXPECT_EQ(Values(list), (V { 1, 2, 9 }));
     list.SetSorted(true);
     ExpectMessage([&] { list.Insert(0, 4); }, "Cannont insert to sorted list");
     ExpectMessage([&] { list.Put(0, 4); }, "Cannont insert to sorted list");
@@ -98,10 +98,10 @@ TEST(IntList, SortKeepsValuesBeyond32Bits)
     const std::int64_t min = std::numeric_limits<std::int64_t>::min();
     const std::int64_t max = std::numeric_limits<std::int64_t>::max();
     TIntList list;
-    for (std::int64_t v : {big, std::int64_t(0), max, small, min, std::int64_t(2147483648)})
+    for (std::int64_t v : { big, std::int64_t(0), max, small, min, std::int64_t(2147483648) })
         list.Add(v);
     list.SetSorted(true);
-    EXPECT_EQ(Values(list), (V{min, small, 0, 2147483648, big, max}));
+    EXPECT_EQ(Values(list), (V { min, small, 0, 2147483648, big, max }));
     EXPECT_EQ(list.IndexOf(max), 5);
     EXPECT_EQ(list.IndexOf(min), 0);
 }
@@ -110,7 +110,7 @@ TEST(IntList, CustomSortWithObjects)
 {
     TIntList list;
     int objects[4] {};
-    const std::int64_t values[] = {3, 1, 4, 1};
+    const std::int64_t values[] = { 3, 1, 4, 1 };
     for (int i = 0; i < 4; ++i)
         list.AddObject(values[i], &objects[i]);
     list.CustomSort([](TIntList& l, int i1, int i2) {
@@ -118,7 +118,7 @@ TEST(IntList, CustomSortWithObjects)
         const std::int64_t b = l.Get(i2);
         return a < b ? 1 : (a > b ? -1 : 0); // descending
     });
-    EXPECT_EQ(Values(list), (V{4, 3, 1, 1}));
+    EXPECT_EQ(Values(list), (V { 4, 3, 1, 1 }));
     EXPECT_EQ(list.GetObjectAs<int>(0), &objects[2]);
     EXPECT_EQ(list.GetObjectAs<int>(1), &objects[0]);
     EXPECT_EQ(list.IndexOf(1), 2);
@@ -136,7 +136,7 @@ TEST(IntList, SettingSortedTwiceSortsOnce)
     EXPECT_EQ(changes, 1);
     list.SetSorted(true);
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(Values(list), (V{1, 2}));
+    EXPECT_EQ(Values(list), (V { 1, 2 }));
 }
 
 TEST(IntList, NotificationsAroundEveryChange)
@@ -146,11 +146,11 @@ TEST(IntList, NotificationsAroundEveryChange)
     list.OnChanging = [&](TIntList& l) { log.push_back("changing " + std::to_string(l.Count())); };
     list.OnChange = [&](TIntList& l) { log.push_back("change " + std::to_string(l.Count())); };
     list.Add(5);
-    EXPECT_EQ(log, (std::vector<std::string>{"changing 0", "change 1"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "changing 0", "change 1" }));
     log.clear();
     list.Delete(0);
     list.Clear(); // empty: no change
-    EXPECT_EQ(log, (std::vector<std::string>{"changing 1", "change 0"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "changing 1", "change 0" }));
 }
 
 TEST(IntList, CapacityGrowsInSteps)
@@ -162,7 +162,7 @@ TEST(IntList, CapacityGrowsInSteps)
         if (capacities.empty() || capacities.back() != list.Capacity())
             capacities.push_back(list.Capacity());
     }
-    EXPECT_EQ(capacities, (std::vector<int>{4, 8, 12, 28, 44, 60, 76, 95, 118}));
+    EXPECT_EQ(capacities, (std::vector<int> { 4, 8, 12, 28, 44, 60, 76, 95, 118 }));
 }
 
 TEST(IntList, BinaryFormRoundTrip)
@@ -186,16 +186,18 @@ TEST(IntList, BinaryFormRoundTrip)
     sorted.SetSorted(true);
     sorted.Add(99);
     sorted.LoadFromFile(file);
-    EXPECT_EQ(Values(sorted), (V{-2, 1, std::int64_t(1) << 33}));
+    EXPECT_EQ(Values(sorted), (V { -2, 1, std::int64_t(1) << 33 }));
 }
 
 TEST(IntList, ShortStreamsRaiseAndLeaveTheListEmpty)
 {
     const QByteArray cases[] = {
-        QByteArray::fromHex("0300"),                              // count cut short
-        QByteArray::fromHex("02000000" "0100000000000000" "0200"), // second value cut short
-        QByteArray::fromHex("ffffffff"),                          // negative count
-        QByteArray::fromHex("ffffff7f"),                          // a huge count, no data
+        QByteArray::fromHex("0300"), // count cut short
+        QByteArray::fromHex("02000000"
+                            "0100000000000000"
+                            "0200"), // second value cut short
+        QByteArray::fromHex("ffffffff"), // negative count
+        QByteArray::fromHex("ffffff7f"), // a huge count, no data
     };
     for (const QByteArray& bytes : cases) {
         QByteArray data = bytes;

@@ -32,7 +32,7 @@ IIntegerArrayRef Ranged(const QString& text)
 TEST(IntegerArrayText, RangedTextReadsAndWritesBack)
 {
     const IIntegerArrayRef set = Ranged(u"1-5,7,9"_s);
-    EXPECT_EQ(Values(set), (V{1, 2, 3, 4, 5, 7, 9}));
+    EXPECT_EQ(Values(set), (V { 1, 2, 3, 4, 5, 7, 9 }));
     EXPECT_TRUE(set->GetSorted());
     EXPECT_EQ(set->GetAsStringRanged(), u"1-5,7,9"_s);
 }
@@ -46,16 +46,14 @@ TEST(IntegerArrayText, RangedReadingTable)
         bool sorted;
     };
     const Case cases[] = {
-        {u"", {}, true},
-        {u"9,3", {9, 3}, false},
-        {u"5-3", {}, true},                 // a range ending below its start adds nothing
-        {u"7,", {7, 0}, false},             // a final comma ends an empty item: 0
-        {u"1 - 3", {1, 2, 3}, true},        // blanks are ignored
-        {u"a", {0}, true},                  // no digit: the item is 0
-        {u",,", {0, 0, 0}, true},
-        {u"2-2", {2}, true},
-        {u"1-3,2-4", {1, 2, 3, 2, 3, 4}, false},
-        {u"10x5", {105}, true},             // letters are skipped, digits run on
+        { u"", {}, true }, { u"9,3", { 9, 3 }, false },
+        { u"5-3", {}, true }, // a range ending below its start adds nothing
+        { u"7,", { 7, 0 }, false }, // a final comma ends an empty item: 0
+        { u"1 - 3", { 1, 2, 3 }, true }, // blanks are ignored
+        { u"a", { 0 }, true }, // no digit: the item is 0
+        { u",,", { 0, 0, 0 }, true }, { u"2-2", { 2 }, true },
+        { u"1-3,2-4", { 1, 2, 3, 2, 3, 4 }, false },
+        { u"10x5", { 105 }, true }, // letters are skipped, digits run on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
@@ -70,7 +68,7 @@ TEST(IntegerArrayText, RangedWritingSortsAndJoinsRuns)
     const IIntegerArrayRef set = Ranged(u"9,3"_s);
     EXPECT_EQ(set->GetAsStringRanged(), u"3,9"_s);
     EXPECT_TRUE(set->GetSorted());
-    EXPECT_EQ(Values(set), (V{3, 9}));
+    EXPECT_EQ(Values(set), (V { 3, 9 }));
 
     struct Case
     {
@@ -78,12 +76,12 @@ TEST(IntegerArrayText, RangedWritingSortsAndJoinsRuns)
         const char16_t* text;
     };
     const Case cases[] = {
-        {{}, u""},
-        {{3, 3, 4}, u"3,3-4"},
-        {{4, 5}, u"4-5"},
-        {{-3, -2, 0}, u"-3--2,0"},
-        {{2147483646, 2147483647}, u"2147483646-2147483647"},
-        {{1, 3, 5}, u"1,3,5"},
+        { {}, u"" },
+        { { 3, 3, 4 }, u"3,3-4" },
+        { { 4, 5 }, u"4-5" },
+        { { -3, -2, 0 }, u"-3--2,0" },
+        { { 2147483646, 2147483647 }, u"2147483646-2147483647" },
+        { { 1, 3, 5 }, u"1,3,5" },
     };
     for (const Case& c : cases) {
         const IIntegerArrayRef s = CreateIntegerArrayOf(c.values);
@@ -93,17 +91,16 @@ TEST(IntegerArrayText, RangedWritingSortsAndJoinsRuns)
 
 TEST(IntegerArrayText, HugeRangesAreRefusedBeforeAllocating)
 {
-    const QString texts[] = {u"0-2147483647"_s, u"1-9000000,1-9000000"_s, u"99999999999"_s,
-                             u"1-99999999999"_s};
+    const QString texts[]
+        = { u"0-2147483647"_s, u"1-9000000,1-9000000"_s, u"99999999999"_s, u"1-99999999999"_s };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
-        IIntegerArrayRef set = CreateIntegerArrayOf({1, 2});
+        IIntegerArrayRef set = CreateIntegerArrayOf({ 1, 2 });
         EXPECT_THROW(set->SetAsStringRanged(text), EConvertError);
         EXPECT_EQ(set->GetCount(), 0);
     }
     // Right at the limit still works.
-    const IIntegerArrayRef big =
-        Ranged(QStringLiteral("1-%1").arg(MaxIntegerArrayTextValues));
+    const IIntegerArrayRef big = Ranged(QStringLiteral("1-%1").arg(MaxIntegerArrayTextValues));
     EXPECT_EQ(big->GetCount(), MaxIntegerArrayTextValues);
 }
 
@@ -116,21 +113,25 @@ TEST(IntegerArrayText, PlainTextTable)
         bool sorted;
     };
     const Case cases[] = {
-        {u"3,1,2", {3, 1, 2}, false}, {u"", {}, true},     {u"12", {12}, true},
-        {u"-4", {4}, true},           {u"1,2,", {1, 2, 0}, false}, {u"1, 2 ,3", {1, 2, 3}, true},
+        { u"3,1,2", { 3, 1, 2 }, false },
+        { u"", {}, true },
+        { u"12", { 12 }, true },
+        { u"-4", { 4 }, true },
+        { u"1,2,", { 1, 2, 0 }, false },
+        { u"1, 2 ,3", { 1, 2, 3 }, true },
     };
     for (const Case& c : cases) {
         const IIntegerArrayRef set = CreateIntegerArrayFromString(QString::fromUtf16(c.text), u',');
         EXPECT_EQ(Values(set), c.values) << QString::fromUtf16(c.text).toStdString();
         EXPECT_EQ(set->GetSorted(), c.sorted) << QString::fromUtf16(c.text).toStdString();
     }
-    EXPECT_EQ(Values(CreateIntegerArrayFromString(u"4;5"_s, u';')), (V{4, 5}));
+    EXPECT_EQ(Values(CreateIntegerArrayFromString(u"4;5"_s, u';')), (V { 4, 5 }));
     EXPECT_THROW((void)CreateIntegerArrayFromString(u"1,3000000000"_s, u','), EConvertError);
 }
 
 TEST(IntegerArrayText, ToStringKeepsOrderAndSigns)
 {
-    const IIntegerArrayRef set = CreateIntegerArrayOf({3, -1, 2});
+    const IIntegerArrayRef set = CreateIntegerArrayOf({ 3, -1, 2 });
     EXPECT_EQ(set->ToString(u';'), u"3;-1;2"_s);
     EXPECT_EQ(set->GetAsString(), u"3,-1,2"_s);
     EXPECT_EQ(CreateIntegerArray()->GetAsString(), QString());
@@ -146,54 +147,54 @@ TEST(IntegerArrayEdit, SortedFlagFollowsChanges)
     set->Insert(1, 0); // 1,0,1: below its left neighbour
     EXPECT_FALSE(set->GetSorted());
     set->Sort();
-    EXPECT_EQ(Values(set), (V{0, 1, 1}));
+    EXPECT_EQ(Values(set), (V { 0, 1, 1 }));
     set->Insert(1, 1);
     EXPECT_TRUE(set->GetSorted());
     set->Insert(99, 5); // out of range appends
-    EXPECT_EQ(Values(set), (V{0, 1, 1, 1, 5}));
+    EXPECT_EQ(Values(set), (V { 0, 1, 1, 1, 5 }));
     set->SetItem(0, 3);
     EXPECT_FALSE(set->GetSorted());
     set->SetSorted(true);
-    EXPECT_EQ(Values(set), (V{1, 1, 1, 3, 5}));
+    EXPECT_EQ(Values(set), (V { 1, 1, 1, 3, 5 }));
     set->SetCount(3);
     EXPECT_TRUE(set->GetSorted());
     set->SetCount(4); // grows with 0
     EXPECT_FALSE(set->GetSorted());
-    EXPECT_EQ(Values(set), (V{1, 1, 1, 0}));
+    EXPECT_EQ(Values(set), (V { 1, 1, 1, 0 }));
     set->SetSorted(false);
-    EXPECT_EQ(Values(set), (V{1, 1, 1, 0})); // clearing the flag does not reorder
+    EXPECT_EQ(Values(set), (V { 1, 1, 1, 0 })); // clearing the flag does not reorder
 }
 
 TEST(IntegerArrayEdit, BadIndexesDoNothing)
 {
-    const IIntegerArrayRef set = CreateIntegerArrayOf({1, 2, 3});
+    const IIntegerArrayRef set = CreateIntegerArrayOf({ 1, 2, 3 });
     EXPECT_EQ(set->GetItem(3), -1);
     EXPECT_EQ(set->GetItem(-1), -1);
     set->SetItem(3, 9);
     set->Delete(-1, 2);
     set->Delete(3, 1);
     set->Delete(0, 0);
-    EXPECT_EQ(Values(set), (V{1, 2, 3}));
+    EXPECT_EQ(Values(set), (V { 1, 2, 3 }));
     set->Delete(1, 99);
-    EXPECT_EQ(Values(set), (V{1}));
+    EXPECT_EQ(Values(set), (V { 1 }));
 }
 
 TEST(IntegerArraySearch, FindsFirstOccurrenceAndSortsFirst)
 {
-    const IIntegerArrayRef set = CreateIntegerArrayOf({7, 5, 5, -2, 5, 1});
+    const IIntegerArrayRef set = CreateIntegerArrayOf({ 7, 5, 5, -2, 5, 1 });
     EXPECT_EQ(set->Search(5), 2);
     EXPECT_TRUE(set->GetSorted());
-    EXPECT_EQ(Values(set), (V{-2, 1, 5, 5, 5, 7}));
+    EXPECT_EQ(Values(set), (V { -2, 1, 5, 5, 5, 7 }));
     EXPECT_EQ(set->Search(-2), 0);
     EXPECT_EQ(set->Search(4), -1);
     EXPECT_TRUE(set->Operation_Membership(7));
     EXPECT_FALSE(set->Operation_Membership(8));
 
     set->Remove(5);
-    EXPECT_EQ(Values(set), (V{-2, 1, 7}));
-    const IIntegerArrayRef doubles = CreateIntegerArrayOf({3, 1, 3, 1, 2});
+    EXPECT_EQ(Values(set), (V { -2, 1, 7 }));
+    const IIntegerArrayRef doubles = CreateIntegerArrayOf({ 3, 1, 3, 1, 2 });
     doubles->RemoveDoubles();
-    EXPECT_EQ(Values(doubles), (V{1, 2, 3}));
+    EXPECT_EQ(Values(doubles), (V { 1, 2, 3 }));
 }
 
 TEST(IntegerArraySetAlgebra, MultisetOperations)
@@ -203,11 +204,11 @@ TEST(IntegerArraySetAlgebra, MultisetOperations)
         V a, b, unionAB, differenceAB, intersectionAB;
     };
     const Case cases[] = {
-        {{1, 3}, {2, 3, 4}, {1, 2, 3, 4}, {1}, {3}},
-        {{3, 3, 5}, {3}, {3, 3, 5}, {5}, {3}},
-        {{1, 2, 2, 3}, {2, 3, 3}, {1, 2, 2, 3, 3}, {1}, {2, 3}},
-        {{}, {1}, {1}, {}, {}},
-        {{4, -1}, {}, {-1, 4}, {-1, 4}, {}},
+        { { 1, 3 }, { 2, 3, 4 }, { 1, 2, 3, 4 }, { 1 }, { 3 } },
+        { { 3, 3, 5 }, { 3 }, { 3, 3, 5 }, { 5 }, { 3 } },
+        { { 1, 2, 2, 3 }, { 2, 3, 3 }, { 1, 2, 2, 3, 3 }, { 1 }, { 2, 3 } },
+        { {}, { 1 }, { 1 }, {}, {} },
+        { { 4, -1 }, {}, { -1, 4 }, { -1, 4 }, {} },
     };
     for (const Case& c : cases) {
         const IIntegerArrayRef a = CreateIntegerArrayOf(c.a);
@@ -220,52 +221,53 @@ TEST(IntegerArraySetAlgebra, MultisetOperations)
         EXPECT_TRUE(b->GetSorted());
         EXPECT_EQ(a->GetCount(), int(c.a.size()));
     }
-    const IIntegerArrayRef d = CreateIntegerArrayOf({3, 3, 5});
-    d->Do_Difference(*CreateIntegerArrayOf({3}));
-    EXPECT_EQ(Values(d), (V{5}));
+    const IIntegerArrayRef d = CreateIntegerArrayOf({ 3, 3, 5 });
+    d->Do_Difference(*CreateIntegerArrayOf({ 3 }));
+    EXPECT_EQ(Values(d), (V { 5 }));
 }
 
 TEST(IntegerArraySetAlgebra, OperationsWithItself)
 {
-    const IIntegerArrayRef a = CreateIntegerArrayOf({2, 1, 2});
+    const IIntegerArrayRef a = CreateIntegerArrayOf({ 2, 1, 2 });
     a->Do_Union(*a);
-    EXPECT_EQ(Values(a), (V{1, 2, 2}));
+    EXPECT_EQ(Values(a), (V { 1, 2, 2 }));
     a->Do_Intersection(*a);
-    EXPECT_EQ(Values(a), (V{1, 2, 2}));
+    EXPECT_EQ(Values(a), (V { 1, 2, 2 }));
     a->AddIntegerArray(*a);
-    EXPECT_EQ(Values(a), (V{1, 2, 2, 1, 2, 2}));
+    EXPECT_EQ(Values(a), (V { 1, 2, 2, 1, 2, 2 }));
     a->Do_Difference(*a);
     EXPECT_EQ(a->GetCount(), 0);
 }
 
 TEST(IntegerArraySetAlgebra, SubsetAndEquality)
 {
-    EXPECT_TRUE(CreateIntegerArray()->Operation_Subset(*CreateIntegerArrayOf({1})));
+    EXPECT_TRUE(CreateIntegerArray()->Operation_Subset(*CreateIntegerArrayOf({ 1 })));
     EXPECT_TRUE(CreateIntegerArray()->Operation_Subset(*CreateIntegerArray()));
-    EXPECT_FALSE(CreateIntegerArrayOf({3, 3})->Operation_Subset(*CreateIntegerArrayOf({3})));
-    EXPECT_TRUE(CreateIntegerArrayOf({3})->Operation_Subset(*CreateIntegerArrayOf({3, 3})));
-    EXPECT_FALSE(CreateIntegerArrayOf({4})->Operation_Subset(*CreateIntegerArrayOf({3, 5})));
-    EXPECT_TRUE(CreateIntegerArrayOf({3, 3})->Operation_Superset(*CreateIntegerArrayOf({3})));
+    EXPECT_FALSE(CreateIntegerArrayOf({ 3, 3 })->Operation_Subset(*CreateIntegerArrayOf({ 3 })));
+    EXPECT_TRUE(CreateIntegerArrayOf({ 3 })->Operation_Subset(*CreateIntegerArrayOf({ 3, 3 })));
+    EXPECT_FALSE(CreateIntegerArrayOf({ 4 })->Operation_Subset(*CreateIntegerArrayOf({ 3, 5 })));
+    EXPECT_TRUE(CreateIntegerArrayOf({ 3, 3 })->Operation_Superset(*CreateIntegerArrayOf({ 3 })));
 
-    const IIntegerArrayRef a = CreateIntegerArrayOf({2, 1});
-    const IIntegerArrayRef b = CreateIntegerArrayOf({1, 2});
+    const IIntegerArrayRef a = CreateIntegerArrayOf({ 2, 1 });
+    const IIntegerArrayRef b = CreateIntegerArrayOf({ 1, 2 });
     EXPECT_TRUE(a->Operation_Equality(*b));
     EXPECT_FALSE(a->Operation_Inequality(*b));
     EXPECT_TRUE(a->GetSorted());
-    EXPECT_EQ(Values(a), (V{1, 2}));
-    EXPECT_FALSE(CreateIntegerArrayOf({1, 1, 2})->Operation_Equality(*CreateIntegerArrayOf({1, 2, 2})));
+    EXPECT_EQ(Values(a), (V { 1, 2 }));
+    EXPECT_FALSE(
+        CreateIntegerArrayOf({ 1, 1, 2 })->Operation_Equality(*CreateIntegerArrayOf({ 1, 2, 2 })));
 }
 
 TEST(IntegerArrayCopy, CopyIsIndependentAndKeepsFlag)
 {
-    const IIntegerArrayRef a = CreateIntegerArrayOf({3, 1});
+    const IIntegerArrayRef a = CreateIntegerArrayOf({ 3, 1 });
     const IIntegerArrayRef copy = a->Copy();
     EXPECT_FALSE(copy->GetSorted());
     copy->Add(9);
     EXPECT_EQ(a->GetCount(), 2);
     const IIntegerArrayRef b = CreateIntegerArray();
     b->Assign(*a);
-    EXPECT_EQ(Values(b), (V{3, 1}));
+    EXPECT_EQ(Values(b), (V { 3, 1 }));
     EXPECT_FALSE(b->GetSorted());
 }
 
@@ -316,7 +318,7 @@ public:
 TEST(IntegerArraySetAlgebra, ArgumentWithoutMemoryIsRefused)
 {
     OpaqueSet opaque;
-    const IIntegerArrayRef a = CreateIntegerArrayOf({1});
+    const IIntegerArrayRef a = CreateIntegerArrayOf({ 1 });
     EXPECT_THROW(a->Do_Union(opaque), EConvertError);
     EXPECT_EQ(a->GetCount(), 1);
 }

@@ -11,7 +11,10 @@ namespace {
 class Recorder : public IObserver
 {
 public:
-    Recorder(std::vector<int>& log, int id) : FLog(log), FId(id) { }
+    Recorder(std::vector<int>& log, int id)
+        : FLog(log)
+        , FId(id)
+    { }
     void ObserverUpdate(ISubject& subject) override
     {
         FLog.push_back(FId);
@@ -40,13 +43,13 @@ TEST(Subject, NotifiesInAttachOrderWithItself)
     subject->Attach(a);
     subject->Attach(b);
     subject->Notify();
-    EXPECT_EQ(log, (std::vector<int>{2, 1, 2}));
+    EXPECT_EQ(log, (std::vector<int> { 2, 1, 2 }));
     EXPECT_EQ(a.LastSubject, subject.get());
 
     log.clear();
     subject->Detach(b); // the first occurrence only
     subject->Notify();
-    EXPECT_EQ(log, (std::vector<int>{1, 2}));
+    EXPECT_EQ(log, (std::vector<int> { 1, 2 }));
 }
 
 TEST(Subject, DestroyedObserversAreNotCalled)
@@ -59,7 +62,7 @@ TEST(Subject, DestroyedObserversAreNotCalled)
     subject.Attach(stays);
     gone.reset(); // never detached
     subject.Notify();
-    EXPECT_EQ(log, (std::vector<int>{2}));
+    EXPECT_EQ(log, (std::vector<int> { 2 }));
     EXPECT_EQ(subject.ObserverCount(), 1);
 }
 
@@ -73,7 +76,7 @@ TEST(Subject, ObserverDestroyedByAnEarlierOneIsSkipped)
     subject.Attach(first);
     subject.Attach(*second);
     subject.Notify();
-    EXPECT_EQ(log, (std::vector<int>{1}));
+    EXPECT_EQ(log, (std::vector<int> { 1 }));
 }
 
 TEST(Subject, ObserverMayDetachItselfWhileCalled)
@@ -85,7 +88,7 @@ TEST(Subject, ObserverMayDetachItselfWhileCalled)
     subject.Attach(once);
     subject.Notify();
     subject.Notify();
-    EXPECT_EQ(log, (std::vector<int>{1}));
+    EXPECT_EQ(log, (std::vector<int> { 1 }));
 }
 
 TEST(Subject, ObserverOutlivingItsSubject)
@@ -107,7 +110,7 @@ TEST(Subject, CopiedObserverIsAttachedNowhere)
     subject.Attach(original);
     Recorder copy(original);
     subject.Notify();
-    EXPECT_EQ(log, (std::vector<int>{1}));
+    EXPECT_EQ(log, (std::vector<int> { 1 }));
     subject.Detach(copy); // not attached: nothing happens
     EXPECT_EQ(subject.ObserverCount(), 1);
 }
@@ -124,7 +127,7 @@ TEST(SnapshotSubject, IsOneProcessWideSubjectCarryingTheSheetId)
     subject->SetSheetID(id);
     subject->Notify();
     subject->Detach(editor);
-    EXPECT_EQ(log, (std::vector<int>{7}));
+    EXPECT_EQ(log, (std::vector<int> { 7 }));
     ASSERT_NE(dynamic_cast<ISubjectAddSnapshot*>(editor.LastSubject), nullptr);
     EXPECT_EQ(dynamic_cast<ISubjectAddSnapshot*>(editor.LastSubject)->GetSheetID(), id);
 }

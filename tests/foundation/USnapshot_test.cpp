@@ -24,7 +24,9 @@ struct Document
 class DocumentSnapshot final : public TSnapshot
 {
 public:
-    explicit DocumentSnapshot(const Document& document) : FText(document.AsString()) { }
+    explicit DocumentSnapshot(const Document& document)
+        : FText(document.AsString())
+    { }
     QString GetAsString() const override { return FText; }
     void SetAsString(const QString& text) override { FText = text; }
 
@@ -73,18 +75,18 @@ TEST(SnapshotList, UndoRedoWalksTheWholeDocument)
     EXPECT_FALSE(editor.FUndo.HasRedo());
 
     editor.Undo();
-    EXPECT_EQ(editor.Doc, (Document{QStringLiteral("one"), 1}));
+    EXPECT_EQ(editor.Doc, (Document { QStringLiteral("one"), 1 }));
     editor.Undo();
-    EXPECT_EQ(editor.Doc, (Document{QStringLiteral("start"), 0}));
+    EXPECT_EQ(editor.Doc, (Document { QStringLiteral("start"), 0 }));
     EXPECT_FALSE(editor.FUndo.HasUndo());
     editor.Undo(); // nothing left: the oldest again
-    EXPECT_EQ(editor.Doc, (Document{QStringLiteral("start"), 0}));
+    EXPECT_EQ(editor.Doc, (Document { QStringLiteral("start"), 0 }));
 
     editor.Redo();
     editor.Redo();
-    EXPECT_EQ(editor.Doc, (Document{QStringLiteral("two"), 2}));
+    EXPECT_EQ(editor.Doc, (Document { QStringLiteral("two"), 2 }));
     editor.Redo();
-    EXPECT_EQ(editor.Doc, (Document{QStringLiteral("two"), 2}));
+    EXPECT_EQ(editor.Doc, (Document { QStringLiteral("two"), 2 }));
 }
 
 TEST(SnapshotList, KeepsThirtySnapshots)
@@ -152,7 +154,7 @@ TEST(SnapshotList, InactiveListDoesNothing)
     TSnapshotList list;
     EXPECT_EQ(list.ActionUndo(), nullptr);
     EXPECT_EQ(list.ActionRedo(), nullptr);
-    list.ActionDo(std::make_unique<DocumentSnapshot>(Document{}));
+    list.ActionDo(std::make_unique<DocumentSnapshot>(Document {}));
     EXPECT_EQ(list.Count(), 0);
 
     Editor editor;

@@ -48,7 +48,7 @@ TEST(UtilsJSON, TypedMembersWithDefaults)
 TEST(UtilsJSON, BooleanIsTrueOnlyForJsonTrue)
 {
     EXPECT_TRUE(GetJSONBoolean(&Doc, "yes"));
-    for (const char* name : {"no", "zero", "textTrue", "absent", "count"})
+    for (const char* name : { "no", "zero", "textTrue", "absent", "count" })
         EXPECT_FALSE(GetJSONBoolean(&Doc, name)) << name;
 }
 
@@ -61,9 +61,9 @@ TEST(UtilsJSON, ObjectsArraysAndStringLists)
     EXPECT_NE(GetJSONArray(&Doc, "list"), nullptr);
     EXPECT_EQ(GetJSONArray(&Doc, "absent"), nullptr);
 
-    QStringList list{u"old"_s};
+    QStringList list { u"old"_s };
     GetJSONStrings(&Doc, "list", list);
-    EXPECT_EQ(list, (QStringList{u"a"_s, u"b"_s, u"3"_s}));
+    EXPECT_EQ(list, (QStringList { u"a"_s, u"b"_s, u"3"_s }));
     GetJSONStrings(&Doc, "absent", list);
     EXPECT_TRUE(list.isEmpty());
 }
@@ -81,7 +81,7 @@ TEST(UtilsJSON, WrongKindsRaise)
 
 TEST(UtilsJSON, MissingObjectFailsTheCheck)
 {
-    const auto previous = ox::SetAssertHandler([](const char*, const char*, int) { });
+    const auto previous = ox::SetAssertHandler([](const char*, const char*, int) {});
     EXPECT_THROW((void)GetJSONString(nullptr, "x", {}), EArgumentException);
     EXPECT_THROW(AddJSONStrings(nullptr, "x", {}), EArgumentException);
     ox::SetAssertHandler(previous);
@@ -91,10 +91,10 @@ TEST(UtilsJSON, AddStringsKeepsMemberOrder)
 {
     ordered_json doc = ordered_json::object();
     doc["z"] = 1;
-    AddJSONStrings(&doc, "tags", {u"\u00e9t\u00e9"_s, u"b"_s});
+    AddJSONStrings(&doc, "tags", { u"\u00e9t\u00e9"_s, u"b"_s });
     doc["a"] = 2;
     EXPECT_EQ(doc.dump(), "{\"z\":1,\"tags\":[\"\xc3\xa9t\xc3\xa9\",\"b\"],\"a\":2}");
     QStringList back;
     GetJSONStrings(&doc, "tags", back);
-    EXPECT_EQ(back, (QStringList{u"\u00e9t\u00e9"_s, u"b"_s}));
+    EXPECT_EQ(back, (QStringList { u"\u00e9t\u00e9"_s, u"b"_s }));
 }

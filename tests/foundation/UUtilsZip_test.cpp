@@ -48,7 +48,8 @@ TEST_F(UUtilsZipTest, TwoStreamsGiveBothEntriesOnceTheZipperIsFreed)
         AddBytes(zipper, Path("a.zip"), QStringLiteral("one.txt"), "first entry");
         AddBytes(zipper, Path("a.zip"), QStringLiteral("two.txt"), "second entry");
     }
-    EXPECT_EQ(List(Path("a.zip")), (QStringList{QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
+    EXPECT_EQ(List(Path("a.zip")),
+        (QStringList { QStringLiteral("one.txt"), QStringLiteral("two.txt") }));
     EXPECT_EQ(Read(Path("a.zip"), QStringLiteral("two.txt")), "second entry");
 }
 
@@ -68,10 +69,11 @@ TEST_F(UUtilsZipTest, AddingToAnExistingArchiveKeepsItsEntriesAndReplacesSameNam
         EXPECT_EQ(Read(Path("a.zip"), QStringLiteral("new.txt")), "brand new");
     }
     EXPECT_EQ(List(Path("a.zip")),
-              (QStringList{QStringLiteral("keep.txt"), QStringLiteral("replace.txt"), QStringLiteral("new.txt")}));
+        (QStringList { QStringLiteral("keep.txt"), QStringLiteral("replace.txt"),
+            QStringLiteral("new.txt") }));
     EXPECT_EQ(Read(Path("a.zip"), QStringLiteral("replace.txt")), "new version");
     EXPECT_EQ(Read(Path("a.zip"), QStringLiteral("keep.txt")), "old keep");
-    EXPECT_EQ(List(Path("b.zip")), QStringList{QStringLiteral("other.txt")});
+    EXPECT_EQ(List(Path("b.zip")), QStringList { QStringLiteral("other.txt") });
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 2); // no temporary files left
 }
 
@@ -122,9 +124,9 @@ TEST_F(UUtilsZipTest, EmptyArchiveListsNothingAndMissingEntryStreamsNothing)
         ox::archive::ZipWriter empty(Path("empty.zip"));
         empty.Close();
     }
-    QStringList names{QStringLiteral("before")};
+    QStringList names { QStringLiteral("before") };
     TUnZipper().ListFiles(Path("empty.zip"), names);
-    EXPECT_EQ(names, QStringList{QStringLiteral("before")});
+    EXPECT_EQ(names, QStringList { QStringLiteral("before") });
     EXPECT_TRUE(Read(Path("empty.zip"), QStringLiteral("x")).isEmpty());
     EXPECT_THROW(List(Path("does-not-exist.zip")), ox::archive::EArchiveError);
 }

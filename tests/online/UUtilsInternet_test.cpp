@@ -32,7 +32,7 @@ TEST(TextForms, Base64AndBackslashes)
 {
     EXPECT_EQ(Base64ToUrlSafe(QStringLiteral("ab+/cd+")), QStringLiteral("ab-_cd-"));
     EXPECT_EQ(UnescapeBackslashes(QStringLiteral(R"(say \"hi\"\nnext\r\\path\'s\x1aend\x00)")),
-              QStringLiteral("say \"hi\"\nnext\r\\path's") + QChar(26) + QStringLiteral("end"));
+        QStringLiteral("say \"hi\"\nnext\r\\path's") + QChar(26) + QStringLiteral("end"));
 }
 
 TEST(DecodeHtmlEntities, Table)
@@ -42,13 +42,13 @@ TEST(DecodeHtmlEntities, Table)
         const char16_t* In;
         const char16_t* Out;
     } cases[] = {
-        {u"http:\\/\\/x.org\\/a", u"http://x.org/a"},  // no ampersand: only the slashes
-        {u"&lt;b&gt; &quot;x&quot; &#39;y&#39;", u"<b> \"x\" 'y'"},
-        {u"&amp;lt;", u"&lt;"},                        // decoded once
-        {u"&euro; &Eacute;t&eacute; &thorn;", u"€ Été þ"},
-        {u"&Agrave;&agrave;", u"Àà"},                   // case matters
-        {u"&nbsp;&laquo;&shy;&yuml;&scaron;", u"&nbsp;&laquo;&shy;&yuml;&scaron;"},
-        {u"&AGRAVE;", u"&AGRAVE;"},
+        { u"http:\\/\\/x.org\\/a", u"http://x.org/a" }, // no ampersand: only the slashes
+        { u"&lt;b&gt; &quot;x&quot; &#39;y&#39;", u"<b> \"x\" 'y'" },
+        { u"&amp;lt;", u"&lt;" }, // decoded once
+        { u"&euro; &Eacute;t&eacute; &thorn;", u"€ Été þ" },
+        { u"&Agrave;&agrave;", u"Àà" }, // case matters
+        { u"&nbsp;&laquo;&shy;&yuml;&scaron;", u"&nbsp;&laquo;&shy;&yuml;&scaron;" },
+        { u"&AGRAVE;", u"&AGRAVE;" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.In).toStdString());
@@ -62,10 +62,10 @@ TEST(IsValidEmailAddress, Table)
     {
         const char* Address;
         bool Valid;
-    } cases[] = {{"a.b@c.de", true},       {"info@ordanix.org", true}, {"a@b.c", false},   {"a@bc.d", false},
-                 {"a..b@cd.ef", false},    {"@cd.ef", false},          {"a@.cde", false},  {"a+b@cd.ef", false},
-                 {"a@cd.e+f", false},      {"a@b@cd.ef", false},       {"abc", false},     {"a b@cd.ef", false},
-                 {"a_b-c@d-e.fg", true}};
+    } cases[] = { { "a.b@c.de", true }, { "info@ordanix.org", true }, { "a@b.c", false },
+        { "a@bc.d", false }, { "a..b@cd.ef", false }, { "@cd.ef", false }, { "a@.cde", false },
+        { "a+b@cd.ef", false }, { "a@cd.e+f", false }, { "a@b@cd.ef", false }, { "abc", false },
+        { "a b@cd.ef", false }, { "a_b-c@d-e.fg", true } };
     for (const auto& c : cases)
         EXPECT_EQ(IsValidEmailAddress(QString::fromUtf8(c.Address)), c.Valid) << c.Address;
     EXPECT_TRUE(HasOnlyEmailChars(QStringLiteral("Ab-9._")));
@@ -74,7 +74,8 @@ TEST(IsValidEmailAddress, Table)
 
 TEST(ExtractAttributes, FirstDoubleQuotedValue)
 {
-    const QString html = QStringLiteral(R"(<img alt="A dog" src="http://x.org/dog.png"><img src="second.png">)");
+    const QString html
+        = QStringLiteral(R"(<img alt="A dog" src="http://x.org/dog.png"><img src="second.png">)");
     EXPECT_EQ(ExtractAltAttribute(html), QStringLiteral("A dog"));
     EXPECT_EQ(ExtractSrcAttribute(html), QStringLiteral("http://x.org/dog.png"));
     EXPECT_EQ(ExtractSrcAttribute(QStringLiteral("<img src='single.png'>")), QString());
@@ -88,20 +89,25 @@ protected:
     void SetUp() override
     {
         auto& s = Server.Http();
-        s.Get("/utf8", [](const Request&, Response& res) { res.set_content("gr\xC3\xBC\xC3\x9F", "text/plain"); });
-        s.Get("/bom16", [](const Request&, Response& res) { res.set_content(std::string("\xFF\xFEh\0i\0", 6), "text/plain"); });
+        s.Get("/utf8", [](const Request&, Response& res) {
+            res.set_content("gr\xC3\xBC\xC3\x9F", "text/plain");
+        });
+        s.Get("/bom16", [](const Request&, Response& res) {
+            res.set_content(std::string("\xFF\xFEh\0i\0", 6), "text/plain");
+        });
         s.Get("/missing", [](const Request&, Response& res) { res.status = 404; });
         s.Get("/error", [](const Request&, Response& res) {
             res.status = 500;
             res.set_content("oops", "text/plain");
         });
         s.Get("/l/yourls-api.php", [this](const Request& req, Response& res) {
-            LastQuery = req.get_param_value("url") + "|" + req.get_param_value("signature") + "|" +
-                        req.get_param_value("action") + "|" + req.get_param_value("format");
+            LastQuery = req.get_param_value("url") + "|" + req.get_param_value("signature") + "|"
+                + req.get_param_value("action") + "|" + req.get_param_value("format");
             res.set_content(ShortAnswer, "text/plain");
         });
         s.Post("/stats/stats.php", [this](const Request& req, Response& res) {
-            Uploaded = req.has_file("upfile") ? req.get_file_value("upfile").content : std::string();
+            Uploaded
+                = req.has_file("upfile") ? req.get_file_value("upfile").content : std::string();
             res.set_content(PostAnswer, "text/plain");
         });
         s.Get("/slow.png", [this](const Request&, Response& res) {
@@ -109,9 +115,10 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             res.set_content("slow", "image/png");
         });
-        s.Get("/fast.png", [](const Request&, Response& res) { res.set_content("fast", "image/png"); });
+        s.Get("/fast.png",
+            [](const Request&, Response& res) { res.set_content("fast", "image/png"); });
         Server.Start();
-        SetInternetServices({Server.Url(QString()), QStringLiteral("0a1b2c3d4e")});
+        SetInternetServices({ Server.Url(QString()), QStringLiteral("0a1b2c3d4e") });
         SetInternetErrorReporter([this](const QString& message) { Reported << message; });
     }
     void TearDown() override
@@ -121,7 +128,7 @@ protected:
         SetInternetErrorReporter({});
     }
 
-    std::atomic<bool> StopSlow{false};
+    std::atomic<bool> StopSlow { false };
     std::string ShortAnswer;
     std::string PostAnswer = "OK\r\n";
     std::string LastQuery;
@@ -134,7 +141,8 @@ TEST_F(InternetTest, DownloadsAndTheirErrors)
 {
     EXPECT_EQ(DownloadToString(Server.Url(QStringLiteral("/utf8"))), QStringLiteral("grüß"));
     EXPECT_EQ(DownloadToString(Server.Url(QStringLiteral("/bom16"))), QStringLiteral("hi"));
-    EXPECT_EQ(DownloadToString(Server.Url(QStringLiteral("/utf8")), TStreamEncoding::None), QStringLiteral("gr????"));
+    EXPECT_EQ(DownloadToString(Server.Url(QStringLiteral("/utf8")), TStreamEncoding::None),
+        QStringLiteral("gr????"));
     try {
         (void)DownloadToString(Server.Url(QStringLiteral("/missing")));
         ADD_FAILURE() << "no error";
@@ -144,7 +152,8 @@ TEST_F(InternetTest, DownloadsAndTheirErrors)
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_THROW(DownloadToStream(Server.Url(QStringLiteral("/error")), buffer), ox::net::EHttpStatusError);
+    EXPECT_THROW(
+        DownloadToStream(Server.Url(QStringLiteral("/error")), buffer), ox::net::EHttpStatusError);
     EXPECT_TRUE(data.isEmpty());
 }
 
@@ -162,7 +171,8 @@ TEST_F(InternetTest, DownloadToFileReplacesTheFileOrLeavesNone)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "gr\xC3\xBC\xC3\x9F");
     f.close();
-    EXPECT_THROW(DownloadToFile(Server.Url(QStringLiteral("/missing")), file), ox::net::EHttpStatusError);
+    EXPECT_THROW(
+        DownloadToFile(Server.Url(QStringLiteral("/missing")), file), ox::net::EHttpStatusError);
     EXPECT_FALSE(QFile::exists(file));
 }
 
@@ -174,9 +184,11 @@ TEST_F(InternetTest, DetectStreamEncodingFlags)
     buffer.seek(2);
     EXPECT_EQ(DetectStreamEncoding(buffer, TStreamEncoding::Ascii, 0), TStreamEncoding::Utf8);
     EXPECT_EQ(buffer.pos(), 2);
-    EXPECT_EQ(DetectStreamEncoding(buffer, TStreamEncoding::Ascii, desSkipMark), TStreamEncoding::Utf8);
+    EXPECT_EQ(
+        DetectStreamEncoding(buffer, TStreamEncoding::Ascii, desSkipMark), TStreamEncoding::Utf8);
     EXPECT_EQ(buffer.pos(), 5);
-    EXPECT_EQ(DetectStreamEncoding(buffer, TStreamEncoding::Ascii, desRewind), TStreamEncoding::Ascii);
+    EXPECT_EQ(
+        DetectStreamEncoding(buffer, TStreamEncoding::Ascii, desRewind), TStreamEncoding::Ascii);
     EXPECT_EQ(buffer.pos(), 0);
 }
 
@@ -199,21 +211,24 @@ TEST_F(InternetTest, PostFileMultipart)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("zipdata");
     }
-    EXPECT_TRUE(PostFileMultipart(Server.Url(QString()), QStringLiteral("/stats/stats.php"), QStringLiteral("upfile"), file));
+    EXPECT_TRUE(PostFileMultipart(
+        Server.Url(QString()), QStringLiteral("/stats/stats.php"), QStringLiteral("upfile"), file));
     EXPECT_EQ(Uploaded, "zipdata");
     PostAnswer = "Database busy";
     try {
-        (void)PostFileMultipart(Server.Url(QString()), QStringLiteral("/stats/stats.php"), QStringLiteral("upfile"), file);
+        (void)PostFileMultipart(Server.Url(QString()), QStringLiteral("/stats/stats.php"),
+            QStringLiteral("upfile"), file);
         ADD_FAILURE() << "no error";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Database busy"));
     }
-    EXPECT_FALSE(PostFileMultipart(QStringLiteral("http://127.0.0.1:%1").arg(LocalHttpServer::UnusedPort()),
-                                   QStringLiteral("/stats/stats.php"), QStringLiteral("upfile"), file));
+    EXPECT_FALSE(
+        PostFileMultipart(QStringLiteral("http://127.0.0.1:%1").arg(LocalHttpServer::UnusedPort()),
+            QStringLiteral("/stats/stats.php"), QStringLiteral("upfile"), file));
     ASSERT_EQ(Reported.size(), 1);
-    EXPECT_TRUE(Reported[0].startsWith(
-        QStringLiteral("An error occured while connecting with the internet, please try again later.\r"
-                       "A firewall or proxy could be blocking the communication. Details:\r")));
+    EXPECT_TRUE(Reported[0].startsWith(QStringLiteral(
+        "An error occured while connecting with the internet, please try again later.\r"
+        "A firewall or proxy could be blocking the communication. Details:\r")));
 }
 
 bool WaitReady(const TDownloader& d)

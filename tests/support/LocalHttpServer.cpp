@@ -24,7 +24,8 @@ LocalHttpServer::LocalHttpServer(TTls tls)
     if (tls == TTls::None) {
         FServer = std::make_unique<httplib::Server>();
     } else {
-        const QString base = CertDir() + (tls == TTls::TestCa ? QStringLiteral("/server") : QStringLiteral("/untrusted"));
+        const QString base = CertDir()
+            + (tls == TTls::TestCa ? QStringLiteral("/server") : QStringLiteral("/untrusted"));
         const QByteArray cert = (base + QStringLiteral(".pem")).toLocal8Bit();
         const QByteArray key = (base + QStringLiteral(".key")).toLocal8Bit();
         auto server = std::make_unique<httplib::SSLServer>(cert.constData(), key.constData());
@@ -75,7 +76,7 @@ QString LocalHttpServer::TestCaFile()
 int LocalHttpServer::UnusedPort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
+    sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;

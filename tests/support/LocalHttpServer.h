@@ -23,7 +23,12 @@
 class LocalHttpServer
 {
 public:
-    enum class TTls { None, TestCa, Untrusted };
+    enum class TTls
+    {
+        None,
+        TestCa,
+        Untrusted
+    };
 
     explicit LocalHttpServer(TTls tls = TTls::None);
     ~LocalHttpServer();

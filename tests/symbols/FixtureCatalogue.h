@@ -18,8 +18,8 @@ public:
     };
     std::vector<Row> Rows;
 
-    void Add(std::int32_t nr, const QString& title, const QString& other = QString(), bool hidePic = false,
-             bool hideCat = false, bool exists = true)
+    void Add(std::int32_t nr, const QString& title, const QString& other = QString(),
+        bool hidePic = false, bool hideCat = false, bool exists = true)
     {
         TSemioSearchEntry e;
         e.Nr = nr;
@@ -27,7 +27,7 @@ public:
         e.SearchTitle = other.isEmpty() ? title : title + u' ' + other;
         e.HidePic = hidePic;
         e.HideCat = hideCat;
-        Rows.push_back({e, exists});
+        Rows.push_back({ e, exists });
     }
     int Count() const override { return int(Rows.size()); }
     TSemioSearchEntry Entry(int index) const override { return Rows[size_t(index)].Entry; }

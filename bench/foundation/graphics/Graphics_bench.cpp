@@ -33,13 +33,13 @@ QStringList& Pictures()
 
 void WritePictures(const QString& folder)
 {
-    const char* formats[] = {"png", "jpeg", "bmp", "gif", "svg"};
+    const char* formats[] = { "png", "jpeg", "bmp", "gif", "svg" };
     for (int i = 0; i < 100; ++i) {
         const char* format = formats[i % 5];
         const int w = 200 + (i * 37) % 600;
         const int h = 150 + (i * 53) % 450;
-        const QString name = QDir(folder).filePath(
-            QStringLiteral("p%1.%2").arg(i).arg(QString::fromLatin1(format == std::string("jpeg") ? "jpg" : format)));
+        const QString name = QDir(folder).filePath(QStringLiteral("p%1.%2").arg(i).arg(
+            QString::fromLatin1(format == std::string("jpeg") ? "jpg" : format)));
         QFile file(name);
         file.open(QIODevice::WriteOnly);
         if (std::string(format) == "svg")
@@ -56,7 +56,8 @@ void BM_LoadAndFit100Pictures(benchmark::State& state)
         int loaded = 0;
         for (const QString& file : Pictures()) {
             bool transparent = false;
-            const auto b = LoadSymbolFileBitmap32(file, false, clWhite32, false, false, transparent);
+            const auto b
+                = LoadSymbolFileBitmap32(file, false, clWhite32, false, false, transparent);
             loaded += b ? 1 : 0;
         }
         if (loaded != 100)
@@ -89,8 +90,8 @@ const TBitmap32& BigPicture()
 void BM_LanczosDownscale4000x3000(benchmark::State& state)
 {
     for (auto _ : state) {
-        const TBitmap32 small = Resample(BigPicture(), BigPicture().BoundsRect(), 283, 212,
-                                         TResamplerKind::rkLanczos);
+        const TBitmap32 small = Resample(
+            BigPicture(), BigPicture().BoundsRect(), 283, 212, TResamplerKind::rkLanczos);
         benchmark::DoNotOptimize(small.Bits());
     }
 }
@@ -100,7 +101,10 @@ void BM_QImageSmoothDownscale4000x3000(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            BigPicture().Image().scaled(283, 212, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).width());
+            BigPicture()
+                .Image()
+                .scaled(283, 212, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .width());
 }
 BENCHMARK(BM_QImageSmoothDownscale4000x3000)->Unit(benchmark::kMillisecond);
 
@@ -141,16 +145,17 @@ public:
     {
         ConsoleReporter::Finalize();
         Print("loading and fitting 100 mixed pictures into 283 x 283", "BM_LoadAndFit100Pictures",
-              "BM_QImageLoadAndScale100Pictures", "QImage load + smooth scale", "target: under 1000 ms");
+            "BM_QImageLoadAndScale100Pictures", "QImage load + smooth scale",
+            "target: under 1000 ms");
         Print("Lanczos downscale of 4000 x 3000 to 283 x 212", "BM_LanczosDownscale4000x3000",
-              "BM_QImageSmoothDownscale4000x3000", "QImage::scaled smooth", "no target");
+            "BM_QImageSmoothDownscale4000x3000", "QImage::scaled smooth", "no target");
         Print("flood fill of a 16-megapixel region", "BM_FloodFill16Mpx", "BM_StdFill16Mpx",
-              "std::fill of the same pixels", "target: under 300 ms");
+            "std::fill of the same pixels", "target: under 300 ms");
     }
 
 private:
     void Print(const char* what, const char* mine, const char* base, const char* baseName,
-               const char* target)
+        const char* target)
     {
         const double t = FTimes[mine];
         const double b = FTimes[base];

@@ -73,10 +73,12 @@ void ToolsZipAndBack(const Fixture& f)
     QFile::remove(zip);
     QProcess z;
     z.setWorkingDirectory(f.Dir.path());
-    z.start(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), zip} + f.Files);
+    z.start(QStringLiteral("zip"), QStringList { QStringLiteral("-q"), zip } + f.Files);
     z.waitForFinished(-1);
     QProcess u;
-    u.start(QStringLiteral("unzip"), {QStringLiteral("-qo"), zip, QStringLiteral("-d"), f.Dir.filePath(QStringLiteral("tools-out"))});
+    u.start(QStringLiteral("unzip"),
+        { QStringLiteral("-qo"), zip, QStringLiteral("-d"),
+            f.Dir.filePath(QStringLiteral("tools-out")) });
     u.waitForFinished(-1);
 }
 
@@ -115,8 +117,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     const double ours = Measure(&OurZipAndBack);
     const double tools = Measure(&ToolsZipAndBack);
-    std::printf("1000 PNGs zip+unzip: ours %.1f ms, zip/unzip tools %.1f ms, ratio %.2f\n", ours, tools,
-                ours / tools);
+    std::printf("1000 PNGs zip+unzip: ours %.1f ms, zip/unzip tools %.1f ms, ratio %.2f\n", ours,
+        tools, ours / tools);
     benchmark::Shutdown();
     return 0;
 }

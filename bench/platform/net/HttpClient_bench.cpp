@@ -21,7 +21,8 @@ LocalHttpServer& Server()
         auto* s = new LocalHttpServer;
         s->Http().new_task_queue = [] { return new httplib::ThreadPool(16); };
         s->Http().Get("/file", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // a server that thinks a little
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(5)); // a server that thinks a little
             res.set_content(std::string(64 * 1024, 'x'), "application/octet-stream");
         });
         s->Start();
@@ -74,8 +75,8 @@ int main(int argc, char** argv)
     t.restart();
     Download(100);
     const double sequential = double(t.nsecsElapsed()) / 1e6;
-    std::printf("100 local downloads: parallel %.1f ms, sequential %.1f ms, ratio %.2f\n", parallel, sequential,
-                parallel / sequential);
+    std::printf("100 local downloads: parallel %.1f ms, sequential %.1f ms, ratio %.2f\n", parallel,
+        sequential, parallel / sequential);
     benchmark::Shutdown();
     return 0;
 }

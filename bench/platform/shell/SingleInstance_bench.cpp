@@ -15,7 +15,8 @@
 
 namespace {
 
-const QStringList Params{QStringLiteral("/home/user/sheets/a.oxzip"), QStringLiteral("/home/user/b.OXSemios")};
+const QStringList Params { QStringLiteral("/home/user/sheets/a.oxzip"),
+    QStringLiteral("/home/user/b.OXSemios") };
 
 class TServerThread
 {
@@ -24,7 +25,8 @@ public:
     {
         FThread.start();
         FAnchor.moveToThread(&FThread);
-        QMetaObject::invokeMethod(&FAnchor, [&] { start(FAnchor); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &FAnchor, [&] { start(FAnchor); }, Qt::BlockingQueuedConnection);
     }
     ~TServerThread()
     {
@@ -78,8 +80,7 @@ void BM_PlainLocalSocketRoundTrip(benchmark::State& state)
         socket.waitForConnected(5000);
         socket.write(frame);
         socket.waitForBytesWritten(5000);
-        while (socket.bytesAvailable() < 4 && socket.waitForReadyRead(5000)) {
-        }
+        while (socket.bytesAvailable() < 4 && socket.waitForReadyRead(5000)) { }
         benchmark::DoNotOptimize(socket.readAll());
     }
 }
@@ -102,7 +103,7 @@ public:
         if (plain > 0)
             std::printf("hand-over round trip: %.1f us, %.2f x the plain local-socket round trip "
                         "(target: under 200 ms)\n",
-                        handOver, handOver / plain);
+                handOver, handOver / plain);
     }
 
 private:

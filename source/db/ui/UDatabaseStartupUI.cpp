@@ -10,15 +10,14 @@
 void InstallDatabaseStartupUI()
 {
     TDatabaseStartupUI ui;
-    ui.ShowMessage = [](const QString& text) { ShowMessageDlg(text, mtCustom, {mbOK}, 0); };
+    ui.ShowMessage = [](const QString& text) { ShowMessageDlg(text, mtCustom, { mbOK }, 0); };
     ui.AskYesNo = [](const QString& text) { return AskYesNo(text); };
-    ui.ShowWelcomeWizard = [](TOXConnectionInfo& connection) {
-        return ShowWelcomeWizard(connection);
-    };
-    ui.ShowConnectionDialog = [](TOXConnectionInfo& connection, bool onlyNetwork,
-                                 bool takeDatabaseName) {
-        return ShowDatabaseConnectionDialog(connection, onlyNetwork, takeDatabaseName);
-    };
+    ui.ShowWelcomeWizard
+        = [](TOXConnectionInfo& connection) { return ShowWelcomeWizard(connection); };
+    ui.ShowConnectionDialog
+        = [](TOXConnectionInfo& connection, bool onlyNetwork, bool takeDatabaseName) {
+              return ShowDatabaseConnectionDialog(connection, onlyNetwork, takeDatabaseName);
+          };
     SetDatabaseStartupUI(ui);
 }
 

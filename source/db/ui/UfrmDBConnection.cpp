@@ -37,7 +37,8 @@ int PortFromText(const QString& text)
 class TBusyDialog
 {
 public:
-    explicit TBusyDialog(QWidget& dialog) : FDialog(dialog)
+    explicit TBusyDialog(QWidget& dialog)
+        : FDialog(dialog)
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         FDialog.setEnabled(false);
@@ -59,7 +60,7 @@ private:
 QStringList GetUserAllServersList()
 {
     // Windows network browsing has no counterpart here: only this computer is offered.
-    QStringList servers{u"localhost"_s};
+    QStringList servers { u"localhost"_s };
     servers.sort();
     return servers;
 }
@@ -135,10 +136,10 @@ TfrmDBConnection::TfrmDBConnection(QWidget* parent)
         cmbConnectionType->addItem(name);
 
     connect(cmbConnectionType, &QComboBox::currentIndexChanged, this,
-            &TfrmDBConnection::UpdateControls);
+        &TfrmDBConnection::UpdateControls);
     connect(cmbHostName, &QComboBox::activated, this, &TfrmDBConnection::HostChosen);
-    connect(btnSelectDatabaseName, &QPushButton::clicked, this,
-            &TfrmDBConnection::SelectDatabaseName);
+    connect(
+        btnSelectDatabaseName, &QPushButton::clicked, this, &TfrmDBConnection::SelectDatabaseName);
     connect(btnTest, &QPushButton::clicked, this, [this] {
         if (TestConnection(false))
             btnTest->setText(_("Connection test with the database was successfull."));
@@ -158,8 +159,9 @@ TOXConnectionInfo TfrmDBConnection::ConnectionInfo() const
     info.ID = FConnectionInfo.ID;
     info.ConnectionName = FConnectionInfo.ConnectionName;
     const int type = cmbConnectionType->currentIndex();
-    info.ConnectionType =
-        type >= 0 && type < ConnectionTypeCount ? static_cast<TOXConnectionType>(type) : ctNetwork;
+    info.ConnectionType = type >= 0 && type < ConnectionTypeCount
+        ? static_cast<TOXConnectionType>(type)
+        : ctNetwork;
     info.HostName = cmbHostName->currentText();
     info.PortNumber = PortFromText(edtPortNumber->text());
     info.DatabaseName = edtDatabaseName->text();
@@ -198,8 +200,8 @@ void TfrmDBConnection::UpdateControls()
     const int type = cmbConnectionType->currentIndex();
     const bool network = type == ctNetwork;
     const bool custom = type == ctEmbeddedCustom;
-    for (QWidget* w : {static_cast<QWidget*>(cmbHostName), static_cast<QWidget*>(edtPortNumber),
-                       static_cast<QWidget*>(edtUsername), static_cast<QWidget*>(edtPassword)})
+    for (QWidget* w : { static_cast<QWidget*>(cmbHostName), static_cast<QWidget*>(edtPortNumber),
+             static_cast<QWidget*>(edtUsername), static_cast<QWidget*>(edtPassword) })
         w->setEnabled(network);
     edtDatabaseName->setEnabled(network || custom);
     btnSelectDatabaseName->setEnabled(custom);
@@ -236,7 +238,7 @@ void TfrmDBConnection::SelectDatabaseName()
     if (cmbConnectionType->currentIndex() != ctEmbeddedCustom)
         return;
     QFileDialog dialog(this, QString(), QFileInfo(edtDatabaseName->text()).path(),
-                       _("Firebird Databases (*.fdb)"));
+        _("Firebird Databases (*.fdb)"));
     dialog.setObjectName(u"dlgSelectDatabaseName"_s);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.selectFile(edtDatabaseName->text());
@@ -270,7 +272,8 @@ void TfrmDBConnection::LookForDatabaseServers()
 {
     TBusyDialog busy(*this);
     const QString host = cmbHostName->currentText() == FLookfordatabaseservers
-                             ? QString() : cmbHostName->currentText();
+        ? QString()
+        : cmbHostName->currentText();
     const int port = PortFromText(edtPortNumber->text());
     try {
         cmbHostName->clear();
@@ -290,8 +293,8 @@ void TfrmDBConnection::LookForDatabaseServers()
     cmbHostName->setEditText(cmbHostName->count() > 1 ? cmbHostName->itemText(0) : host);
 }
 
-bool ShowDatabaseConnectionDialog(TOXConnectionInfo& connection, bool onlyNetwork,
-                                  bool takeDatabaseName)
+bool ShowDatabaseConnectionDialog(
+    TOXConnectionInfo& connection, bool onlyNetwork, bool takeDatabaseName)
 {
     TfrmDBConnection dialog(QApplication::activeWindow());
     dialog.SetConnectionInfo(connection);

@@ -60,8 +60,8 @@ private:
 // Opens the dialog on a connection. False when cancelled; on OK the connection is tested (with
 // takeDatabaseName the database's name becomes the connection's name), the edited connection
 // is copied back even when the test failed, and the test's result returned.
-bool ShowDatabaseConnectionDialog(TOXConnectionInfo& connection, bool onlyNetwork,
-                                  bool takeDatabaseName);
+bool ShowDatabaseConnectionDialog(
+    TOXConnectionInfo& connection, bool onlyNetwork, bool takeDatabaseName);
 
 // The servers to probe for a database server: the network's servers (none are listed on this
 // platform) and "localhost", sorted.

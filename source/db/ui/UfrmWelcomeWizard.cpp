@@ -70,31 +70,32 @@ TfrmWelcomeWizard::TfrmWelcomeWizard(QWidget* parent)
     FPages = new QStackedWidget(this);
 
     QWidget* page = MakePage(_("Welcome"), _("Please tell us how you want to use Ordanix"));
-    AddText(page, _("This seems to be the first time that you run the database version of "
-                    "Ordanix  on this computer"));
-    AddText(page, _("In the following pages you  can tell how you want to use Ordanix. The "
-                    "location of the database will be decided by the answers to those "
-                    "questions."));
+    AddText(page,
+        _("This seems to be the first time that you run the database version of "
+          "Ordanix  on this computer"));
+    AddText(page,
+        _("In the following pages you  can tell how you want to use Ordanix. The "
+          "location of the database will be decided by the answers to those "
+          "questions."));
 
     page = MakePage(_("Local or Network"), QString());
-    rgLocalOrNetwork = MakeRadioGroup(
-        page, u"rgLocalOrNetwork"_s,
-        {_("I want to store all the semio sheets and other information on this computer."),
-         _("I want to store all the semio sheets and other information on a database server. "
-           "I will need access to this server all the time when I want to use Ordanix.")});
+    rgLocalOrNetwork = MakeRadioGroup(page, u"rgLocalOrNetwork"_s,
+        { _("I want to store all the semio sheets and other information on this computer."),
+            _("I want to store all the semio sheets and other information on a database server. "
+              "I will need access to this server all the time when I want to use Ordanix.") });
 
     page = MakePage(_("Local Database Location"), QString());
-    rgLocalDefaultOrCustomLocation = MakeRadioGroup(
-        page, u"rgLocalDefaultOrCustomLocation"_s,
-        {_("I want to share the database with everyone who can start Ordanix, the database "
-           "will be located in the same folder"),
-         _("I want to share the database with everyone who can start Ordanix, the database "
-           "will be located in the documents folder"),
-         _("I want to select a database location myself")});
+    rgLocalDefaultOrCustomLocation = MakeRadioGroup(page, u"rgLocalDefaultOrCustomLocation"_s,
+        { _("I want to share the database with everyone who can start Ordanix, the database "
+            "will be located in the same folder"),
+            _("I want to share the database with everyone who can start Ordanix, the database "
+              "will be located in the documents folder"),
+            _("I want to select a database location myself") });
 
     page = MakePage(_("Select local database location"), QString());
-    AddText(page, _("Select a location that is available to all the users you want to give "
-                    "acces  to Ordanix"));
+    AddText(page,
+        _("Select a location that is available to all the users you want to give "
+          "acces  to Ordanix"));
     edtLocalDatabaseCustomLocation = new QLineEdit(page);
     edtLocalDatabaseCustomLocation->setObjectName(u"edtLocalDatabaseCustomLocation"_s);
     auto* btnSelect = new QPushButton(_("Select"), page);
@@ -105,8 +106,9 @@ TfrmWelcomeWizard::TfrmWelcomeWizard(QWidget* parent)
     static_cast<QVBoxLayout*>(page->layout())->addLayout(customRow);
 
     page = MakePage(_("Network Location"), QString());
-    AddText(page, _("Select a Firebird 2.5 server in your network. Make sure no firewalls are "
-                    "blocking the access to this server. "));
+    AddText(page,
+        _("Select a Firebird 2.5 server in your network. Make sure no firewalls are "
+          "blocking the access to this server. "));
     auto* network = new QFormLayout;
     auto makeEdit = [page](const QString& name) {
         auto* edit = new QLineEdit(page);
@@ -127,9 +129,10 @@ TfrmWelcomeWizard::TfrmWelcomeWizard(QWidget* parent)
     static_cast<QVBoxLayout*>(page->layout())->addLayout(network);
 
     page = MakePage(_("Ready to start"), QString());
-    AddText(page, _("All the information that was needed has been gathered. All semiosheets "
-                    "that have been created by earlier versions of Ordanix will be imported and "
-                    "assigned to the first created user."));
+    AddText(page,
+        _("All the information that was needed has been gathered. All semiosheets "
+          "that have been created by earlier versions of Ordanix will be imported and "
+          "assigned to the first created user."));
     AddText(page, _("Connection details:"));
     mmoDetails = new QPlainTextEdit(page);
     mmoDetails->setObjectName(u"mmoDetails"_s);
@@ -167,7 +170,7 @@ TfrmWelcomeWizard::TfrmWelcomeWizard(QWidget* parent)
     connect(btnSelect, &QPushButton::clicked, this, &TfrmWelcomeWizard::SelectCustomLocation);
     connect(rgLocalOrNetwork, &QButtonGroup::idClicked, this, [this] { UpdateButtons(); });
     connect(rgLocalDefaultOrCustomLocation, &QButtonGroup::idClicked, this,
-            [this] { UpdateButtons(); });
+        [this] { UpdateButtons(); });
 
     ApplyBiDiMode(*this);
     FitButtonFonts(*this);
@@ -202,9 +205,15 @@ TOXConnectionInfo TfrmWelcomeWizard::ConnectionInfo() const
         info.ConnectionType = ctNetwork;
     } else {
         switch (rgLocalDefaultOrCustomLocation->checkedId()) {
-        case 1: info.ConnectionType = ctEmbeddedMyDocuments; break;
-        case 2: info.ConnectionType = ctEmbeddedCustom; break;
-        default: info.ConnectionType = ctEmbeddedProgramDir; break;
+        case 1:
+            info.ConnectionType = ctEmbeddedMyDocuments;
+            break;
+        case 2:
+            info.ConnectionType = ctEmbeddedCustom;
+            break;
+        default:
+            info.ConnectionType = ctEmbeddedProgramDir;
+            break;
         }
     }
     info.HostName = edtHostName->text();
@@ -330,7 +339,7 @@ void TfrmWelcomeWizard::SelectCustomLocation()
 {
     const QString current = edtLocalDatabaseCustomLocation->text();
     QFileDialog dialog(this, _("Select  the Ordanix Database Location"), QFileInfo(current).path(),
-                       _("Ordanix Database (*.fdb)"));
+        _("Ordanix Database (*.fdb)"));
     dialog.setObjectName(u"dlgSelectLocation"_s);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(u"fdb"_s);

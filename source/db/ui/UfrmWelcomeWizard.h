@@ -19,7 +19,8 @@ class TfrmWelcomeWizard : public QDialog
     Q_OBJECT
 
 public:
-    enum TPage {
+    enum TPage
+    {
         wpWelcome,
         wpLocalOrNetwork,
         wpLocalDatabaseLocation,

@@ -25,8 +25,8 @@ struct TFontData;
 // written. Nothing happens when fillColor equals the start pixel (all 32 bits) or (x, y)
 // lies outside the bitmap or its clipping rectangle. Needs one byte per pixel, no recursion.
 void FloodFillBitmap32(TBitmap32& bitmap, int x, int y, TColor32 fillColor, int tolerance);
-void FloodFillBitmap32Points(TBitmap32& bitmap, const std::vector<QPoint>& points,
-                             TColor32 fillColor, int tolerance);
+void FloodFillBitmap32Points(
+    TBitmap32& bitmap, const std::vector<QPoint>& points, TColor32 fillColor, int tolerance);
 
 // Red, green and blue inverted; alpha kept.
 void InvertBitmap32(TBitmap32& bitmap);
@@ -55,7 +55,7 @@ void FillTransparentPixels(TBitmap32& bitmap, TColor32 color);
 // (filled with backColor, framed in the inverted colour when framed); inside the picture in
 // the top or bottom sixth without background. autoSize fits the font to the band.
 void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData& font,
-                        TColor32 backColor, TPrintSemioNames position, bool autoSize, bool framed);
+    TColor32 backColor, TPrintSemioNames position, bool autoSize, bool framed);
 
 // The outline of a rectangle with rounded corners: four quarter arcs on the ellipses inscribed
 // in the radius x radius squares in the corners, bottom-left, bottom-right, top-right,

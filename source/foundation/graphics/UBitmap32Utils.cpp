@@ -45,8 +45,8 @@ std::unique_ptr<TBitmap32> Wrap(TBitmap32&& bitmap)
     return result;
 }
 
-std::unique_ptr<TBitmap32> DecodePng(const QByteArray& data, TColor32 transparentColor,
-                                     bool& transparent)
+std::unique_ptr<TBitmap32> DecodePng(
+    const QByteArray& data, TColor32 transparentColor, bool& transparent)
 {
     TDecodedImage d = DecodeRasterImage(data, "png");
     auto bitmap = Wrap(std::move(d.Bitmap));
@@ -144,16 +144,15 @@ std::unique_ptr<TBitmap32> CreateBitmap32()
 }
 
 std::unique_ptr<TBitmap32> LoadImageFileToBitmap32(const QString& fileName, bool small,
-                                                   TColor32 transparentColor, bool black,
-                                                   bool showErrors, bool& transparent)
+    TColor32 transparentColor, bool black, bool showErrors, bool& transparent)
 {
     if (!FileExistsByFind(fileName))
         return nullptr;
     const QString suffix = LowerSuffix(fileName);
     try {
         if (suffix == u"svg") {
-            auto bitmap = LoadSvgFileToBitmap32(fileName, QRect(0, 0, SymbolSize, SymbolSize),
-                                                transparentColor);
+            auto bitmap = LoadSvgFileToBitmap32(
+                fileName, QRect(0, 0, SymbolSize, SymbolSize), transparentColor);
             transparent = true;
             return bitmap;
         }
@@ -173,8 +172,8 @@ std::unique_ptr<TBitmap32> LoadImageFileToBitmap32(const QString& fileName, bool
             std::unique_ptr<IMetafile> metafile = ReadMetafile(ReadWholeFile(fileName));
             if (black)
                 metafile->Blacken();
-            auto bitmap = RenderMetafile(*metafile, small ? SymbolSize : 2 * SymbolSize,
-                                         transparentColor);
+            auto bitmap
+                = RenderMetafile(*metafile, small ? SymbolSize : 2 * SymbolSize, transparentColor);
             transparent = true;
             return bitmap;
         }
@@ -186,12 +185,11 @@ std::unique_ptr<TBitmap32> LoadImageFileToBitmap32(const QString& fileName, bool
 }
 
 std::unique_ptr<TBitmap32> LoadSymbolFileBitmap32Ex(const QString& fileName, bool small,
-                                                    TColor32 transparentColor, bool black,
-                                                    bool showErrors, bool& transparent, int& width,
-                                                    int& height)
+    TColor32 transparentColor, bool black, bool showErrors, bool& transparent, int& width,
+    int& height)
 {
-    auto bitmap = LoadImageFileToBitmap32(fileName, small, transparentColor, black, showErrors,
-                                          transparent);
+    auto bitmap = LoadImageFileToBitmap32(
+        fileName, small, transparentColor, black, showErrors, transparent);
     if (!bitmap)
         return nullptr;
     width = bitmap->Width();
@@ -200,16 +198,15 @@ std::unique_ptr<TBitmap32> LoadSymbolFileBitmap32Ex(const QString& fileName, boo
 }
 
 std::unique_ptr<TBitmap32> LoadSymbolFileBitmap32(const QString& fileName, bool small,
-                                                  TColor32 transparentColor, bool black,
-                                                  bool showErrors, bool& transparent)
+    TColor32 transparentColor, bool black, bool showErrors, bool& transparent)
 {
     int w = 0, h = 0;
-    return LoadSymbolFileBitmap32Ex(fileName, small, transparentColor, black, showErrors,
-                                    transparent, w, h);
+    return LoadSymbolFileBitmap32Ex(
+        fileName, small, transparentColor, black, showErrors, transparent, w, h);
 }
 
-std::unique_ptr<TBitmap32> LoadImageStreamToBitmap32(QIODevice& stream, TColor32 transparentColor,
-                                                     bool showErrors, bool& transparent)
+std::unique_ptr<TBitmap32> LoadImageStreamToBitmap32(
+    QIODevice& stream, TColor32 transparentColor, bool showErrors, bool& transparent)
 {
     if (stream.atEnd())
         return nullptr;
@@ -245,8 +242,7 @@ std::unique_ptr<TBitmap32> LoadImageStreamToBitmap32(QIODevice& stream, TColor32
 }
 
 std::unique_ptr<TBitmap32> LoadSymbolStreamBitmap32Ex(QIODevice& stream, TColor32 transparentColor,
-                                                      bool showErrors, bool& transparent, int& width,
-                                                      int& height)
+    bool showErrors, bool& transparent, int& width, int& height)
 {
     auto bitmap = LoadImageStreamToBitmap32(stream, transparentColor, showErrors, transparent);
     if (!bitmap)
@@ -256,15 +252,15 @@ std::unique_ptr<TBitmap32> LoadSymbolStreamBitmap32Ex(QIODevice& stream, TColor3
     return FitBitmap32To283(*bitmap, transparentColor);
 }
 
-std::unique_ptr<TBitmap32> LoadSymbolStreamBitmap32(QIODevice& stream, TColor32 transparentColor,
-                                                    bool showErrors, bool& transparent)
+std::unique_ptr<TBitmap32> LoadSymbolStreamBitmap32(
+    QIODevice& stream, TColor32 transparentColor, bool showErrors, bool& transparent)
 {
     int w = 0, h = 0;
     return LoadSymbolStreamBitmap32Ex(stream, transparentColor, showErrors, transparent, w, h);
 }
 
-std::unique_ptr<TBitmap32> LoadImageFileToSquareBitmap32(const QString& fileName, int size,
-                                                         bool black)
+std::unique_ptr<TBitmap32> LoadImageFileToSquareBitmap32(
+    const QString& fileName, int size, bool black)
 {
     if (size <= 0 || !FileExistsByFind(fileName))
         return nullptr;
@@ -272,8 +268,8 @@ std::unique_ptr<TBitmap32> LoadImageFileToSquareBitmap32(const QString& fileName
     std::unique_ptr<TBitmap32> picture;
     try {
         if (suffix == u"svg") {
-            picture = LoadSvgFileToBitmap32(fileName, QRect(0, 0, size, size),
-                                            black ? clTransparent32 : clTransparentWhite32);
+            picture = LoadSvgFileToBitmap32(
+                fileName, QRect(0, 0, size, size), black ? clTransparent32 : clTransparentWhite32);
         } else if (suffix == u"png") {
             bool hasAlpha = false;
             picture = CreateBitmap32();
@@ -314,14 +310,14 @@ std::unique_ptr<TBitmap32> LoadImageFileToSquareBitmap32(const QString& fileName
     return square;
 }
 
-std::unique_ptr<TBitmap32> LoadSvgFileToBitmap32(const QString& fileName, const QRect& rect,
-                                                 TColor32 fillColor)
+std::unique_ptr<TBitmap32> LoadSvgFileToBitmap32(
+    const QString& fileName, const QRect& rect, TColor32 fillColor)
 {
     return RenderSvg(ReadWholeFile(fileName), rect, fillColor);
 }
 
-std::unique_ptr<TBitmap32> LoadSvgStreamToBitmap32(QIODevice& stream, const QRect& rect,
-                                                   TColor32 fillColor)
+std::unique_ptr<TBitmap32> LoadSvgStreamToBitmap32(
+    QIODevice& stream, const QRect& rect, TColor32 fillColor)
 {
     return RenderSvg(ReadStreamRest(stream), rect, fillColor);
 }
@@ -375,7 +371,7 @@ void LimitBitmap32Size(TBitmap32& bitmap, const QPoint& maxSize)
         return;
     const QPoint size = ScaleSizeToFit(maxSize, QPoint(bitmap.Width(), bitmap.Height()));
     TBitmap32 scaled = Resample(bitmap, bitmap.BoundsRect(), std::max(size.x(), 1),
-                                std::max(size.y(), 1), TResamplerKind::rkLanczos);
+        std::max(size.y(), 1), TResamplerKind::rkLanczos);
     scaled.SetDrawMode(bitmap.DrawMode());
     scaled.SetResampler(bitmap.Resampler());
     bitmap = std::move(scaled); // keeps the bitmap's handler and update bracket
@@ -411,14 +407,13 @@ void DrawMetafileToBitmap32(const IMetafile& metafile, TBitmap32& bitmap)
 }
 
 std::optional<QByteArray> Bitmap32ToPngImage(const TBitmap32& bitmap, bool palette8Bit,
-                                             bool keepAlpha, int /*interlaceMethod*/,
-                                             int compressionLevel, TColor32 transparentColor)
+    bool keepAlpha, int /*interlaceMethod*/, int compressionLevel, TColor32 transparentColor)
 {
     try {
         if (!palette8Bit)
             return EncodePng(bitmap, keepAlpha, std::clamp(compressionLevel, 0, 9));
-        QImage source = keepAlpha ? bitmap.Image()
-                                  : bitmap.Image().convertToFormat(QImage::Format_RGB32);
+        QImage source
+            = keepAlpha ? bitmap.Image() : bitmap.Image().convertToFormat(QImage::Format_RGB32);
         if (keepAlpha) {
             // In a palette picture transparency is one colour: every pixel that is not opaque
             // takes the transparent colour, which then is the palette's transparent entry.
@@ -453,11 +448,10 @@ std::optional<QByteArray> Bitmap32ToPngImage(const TBitmap32& bitmap, bool palet
 }
 
 bool SaveBitmap32AsPngFile(const TBitmap32& bitmap, const QString& fileName, bool keepAlpha,
-                           TColor transparentColor, int interlaceMethod, int compressionLevel)
+    TColor transparentColor, int interlaceMethod, int compressionLevel)
 {
-    const std::optional<QByteArray> png =
-        Bitmap32ToPngImage(bitmap, false, keepAlpha, interlaceMethod, compressionLevel,
-                           ColorToColor32(transparentColor));
+    const std::optional<QByteArray> png = Bitmap32ToPngImage(bitmap, false, keepAlpha,
+        interlaceMethod, compressionLevel, ColorToColor32(transparentColor));
     if (!png)
         return false;
     try {

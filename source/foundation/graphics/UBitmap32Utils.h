@@ -50,53 +50,47 @@ void ReportPictureError(bool showErrors, const QString& message);
 // ".jpg"/".jpeg"/".jpe"/".jfif" decoded and turned upright by its Exif orientation;
 // ".wmf"/".emf" blackened when black, rendered with the size limit 283 (small) or 566, its
 // transparent pixels filled (transparent true). Any other extension: nullptr.
-[[nodiscard]] std::unique_ptr<TBitmap32> LoadImageFileToBitmap32(const QString& fileName, bool small,
-                                                                  TColor32 transparentColor, bool black,
-                                                                  bool showErrors, bool& transparent);
+[[nodiscard]] std::unique_ptr<TBitmap32> LoadImageFileToBitmap32(const QString& fileName,
+    bool small, TColor32 transparentColor, bool black, bool showErrors, bool& transparent);
 // LoadImageFileToBitmap32 then FitBitmap32To283 on transparentColor; width and height receive
 // the size before fitting (untouched when the result is nullptr).
-[[nodiscard]] std::unique_ptr<TBitmap32> LoadSymbolFileBitmap32Ex(const QString& fileName, bool small,
-                                                                   TColor32 transparentColor, bool black,
-                                                                   bool showErrors, bool& transparent,
-                                                                   int& width, int& height);
+[[nodiscard]] std::unique_ptr<TBitmap32> LoadSymbolFileBitmap32Ex(const QString& fileName,
+    bool small, TColor32 transparentColor, bool black, bool showErrors, bool& transparent,
+    int& width, int& height);
 [[nodiscard]] std::unique_ptr<TBitmap32> LoadSymbolFileBitmap32(const QString& fileName, bool small,
-                                                                 TColor32 transparentColor, bool black,
-                                                                 bool showErrors, bool& transparent);
+    TColor32 transparentColor, bool black, bool showErrors, bool& transparent);
 
 // The stream counterpart (format from the bytes at the stream's position): SVG rendered into
 // 283 x 283 on transparentColor (transparent stays false); bitmap, GIF, icon decoded; PNG as
 // for files; JPEG not turned; metafile rendered with the limit 566 (transparent true). An
 // empty stream or an unknown format gives nullptr without a message.
-[[nodiscard]] std::unique_ptr<TBitmap32> LoadImageStreamToBitmap32(QIODevice& stream,
-                                                                    TColor32 transparentColor,
-                                                                    bool showErrors, bool& transparent);
+[[nodiscard]] std::unique_ptr<TBitmap32> LoadImageStreamToBitmap32(
+    QIODevice& stream, TColor32 transparentColor, bool showErrors, bool& transparent);
 [[nodiscard]] std::unique_ptr<TBitmap32> LoadSymbolStreamBitmap32Ex(QIODevice& stream,
-                                                                     TColor32 transparentColor,
-                                                                     bool showErrors, bool& transparent,
-                                                                     int& width, int& height);
-[[nodiscard]] std::unique_ptr<TBitmap32> LoadSymbolStreamBitmap32(QIODevice& stream,
-                                                                   TColor32 transparentColor,
-                                                                   bool showErrors, bool& transparent);
+    TColor32 transparentColor, bool showErrors, bool& transparent, int& width, int& height);
+[[nodiscard]] std::unique_ptr<TBitmap32> LoadSymbolStreamBitmap32(
+    QIODevice& stream, TColor32 transparentColor, bool showErrors, bool& transparent);
 
 // The picture fitted into a size x size square on opaque white (browser thumbnails, previews
 // of user semio files); nullptr when the file is missing or cannot be read. SVG renders on
 // transparent black when black, else transparent white.
-[[nodiscard]] std::unique_ptr<TBitmap32> LoadImageFileToSquareBitmap32(const QString& fileName,
-                                                                        int size, bool black);
+[[nodiscard]] std::unique_ptr<TBitmap32> LoadImageFileToSquareBitmap32(
+    const QString& fileName, int size, bool black);
 
 // A new bitmap of rect's size cleared with fillColor, with the SVG document rendered into it
 // (fitted, centred). Errors (EImageError, EFileError) pass on.
-[[nodiscard]] std::unique_ptr<TBitmap32> LoadSvgFileToBitmap32(const QString& fileName,
-                                                                const QRect& rect, TColor32 fillColor);
-[[nodiscard]] std::unique_ptr<TBitmap32> LoadSvgStreamToBitmap32(QIODevice& stream, const QRect& rect,
-                                                                  TColor32 fillColor);
+[[nodiscard]] std::unique_ptr<TBitmap32> LoadSvgFileToBitmap32(
+    const QString& fileName, const QRect& rect, TColor32 fillColor);
+[[nodiscard]] std::unique_ptr<TBitmap32> LoadSvgStreamToBitmap32(
+    QIODevice& stream, const QRect& rect, TColor32 fillColor);
 
 // ---- fitting and sizing -------------------------------------------------------------------
 
 // A new 283 x 283 bitmap: an exact copy of a 283 x 283 picture; otherwise cleared with
 // fillColor and the picture drawn in proportionally, centred on 141 (see the .cpp for the
 // exact geometry).
-[[nodiscard]] std::unique_ptr<TBitmap32> FitBitmap32To283(const TBitmap32& bitmap, TColor32 fillColor);
+[[nodiscard]] std::unique_ptr<TBitmap32> FitBitmap32To283(
+    const TBitmap32& bitmap, TColor32 fillColor);
 // The target rectangle (right and bottom exclusive) FitBitmap32To283 draws a picture of
 // that size into, inside a square of side `side`.
 [[nodiscard]] QRect FitTargetRect(int width, int height, int side = SymbolSize);
@@ -119,13 +113,12 @@ void DrawMetafileToBitmap32(const IMetafile& metafile, TBitmap32& bitmap);
 // PNG bytes of the bitmap or nothing on failure. palette8Bit reduces to 256 colours (with a
 // transparency entry when keepAlpha); keepAlpha keeps the alpha channel; compressionLevel
 // 0..9. Interlaced PNG is not written (interlaceMethod is accepted and ignored).
-[[nodiscard]] std::optional<QByteArray> Bitmap32ToPngImage(const TBitmap32& bitmap, bool palette8Bit,
-                                                           bool keepAlpha, int interlaceMethod,
-                                                           int compressionLevel,
-                                                           TColor32 transparentColor);
+[[nodiscard]] std::optional<QByteArray> Bitmap32ToPngImage(const TBitmap32& bitmap,
+    bool palette8Bit, bool keepAlpha, int interlaceMethod, int compressionLevel,
+    TColor32 transparentColor);
 // False on any error; the file is replaced only when the whole picture was written.
 bool SaveBitmap32AsPngFile(const TBitmap32& bitmap, const QString& fileName, bool keepAlpha,
-                           TColor transparentColor, int interlaceMethod, int compressionLevel);
+    TColor transparentColor, int interlaceMethod, int compressionLevel);
 // An opaque PNG under fileName with its extension changed to ".png". Raises on errors.
 void SaveBitmap32AsOpaquePngFile(const TBitmap32& bitmap, const QString& fileName);
 // ".bmp", ".jpg"/".jpeg" (quality 90) or ".png" (opaque); any other extension writes nothing

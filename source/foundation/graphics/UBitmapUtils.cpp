@@ -72,8 +72,8 @@ QImage StreamToBitmap(QIODevice* stream, TGraphicClass graphicClass, bool showEr
         case TGraphicClass::gcMetafile: {
             const std::unique_ptr<IMetafile> metafile = ReadMetafile(data);
             const QSize natural = metafile->NaturalSize();
-            const QSize size = natural.width() == natural.height() ? QSize(SymbolSize, SymbolSize)
-                                                                   : natural;
+            const QSize size
+                = natural.width() == natural.height() ? QSize(SymbolSize, SymbolSize) : natural;
             TBitmap32 bitmap(size.width(), size.height(), clWhite32);
             metafile->Render(bitmap, bitmap.BoundsRect());
             return bitmap.TakeImage();
@@ -187,7 +187,8 @@ QPoint RotatedTextOrigin(const QRect& rect, int textWidth, int textHeight, int a
     return p;
 }
 
-void TextOutRotated(QPainter& painter, const QRect& rect, const QString& text, int angle, int anchor)
+void TextOutRotated(
+    QPainter& painter, const QRect& rect, const QString& text, int angle, int anchor)
 {
     const QFontMetrics metrics(painter.font());
     const int cx = metrics.horizontalAdvance(text);
@@ -202,8 +203,8 @@ void TextOutRotated(QPainter& painter, const QRect& rect, const QString& text, i
     painter.restore();
 }
 
-void AddCaptionToBitmap(QImage& bitmap, const QString& text, const TFontData& font, TColor backColor,
-                        TPrintSemioNames position, int margin, bool autoSize)
+void AddCaptionToBitmap(QImage& bitmap, const QString& text, const TFontData& font,
+    TColor backColor, TPrintSemioNames position, int margin, bool autoSize)
 {
     if (position == pnNone || bitmap.isNull())
         return;

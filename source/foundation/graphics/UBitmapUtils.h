@@ -36,8 +36,8 @@ struct TFontData;
 // B-spline) so that its longer side is 283 and stretched into the centred target rectangle.
 // width and height receive the decoded picture's size. Null for a null stream or a picture
 // that cannot be decoded (the error goes to the picture error handler).
-[[nodiscard]] QImage MakeSymbolBitmap(QIODevice* stream, TGraphicClass graphicClass, int& width,
-                                      int& height);
+[[nodiscard]] QImage MakeSymbolBitmap(
+    QIODevice* stream, TGraphicClass graphicClass, int& width, int& height);
 [[nodiscard]] QImage MakeSymbolBitmapNoSize(QIODevice* stream, TGraphicClass graphicClass);
 // The target rectangle (right and bottom exclusive) of a resampled picture of w x h pixels.
 [[nodiscard]] QRect SymbolBitmapTargetRect(int width, int height);
@@ -48,14 +48,15 @@ void SaveBitmapAsPngFile(const QImage& bitmap, QString& fileName);
 // Draws text turned by angle degrees (counter-clockwise on screen) with a clear background,
 // positioned relative to rect's top left corner: anchor 0 the text starts at the point, 1 it
 // ends there, 2 it is centred on it. The painter's font is used.
-void TextOutRotated(QPainter& painter, const QRect& rect, const QString& text, int angle, int anchor);
+void TextOutRotated(
+    QPainter& painter, const QRect& rect, const QString& text, int angle, int anchor);
 // The point TextOutRotated starts the text at (before turning), for the given text size.
-[[nodiscard]] QPoint RotatedTextOrigin(const QRect& rect, int textWidth, int textHeight, int angle,
-                                       int anchor);
+[[nodiscard]] QPoint RotatedTextOrigin(
+    const QRect& rect, int textWidth, int textHeight, int angle, int anchor);
 
 // Adds a caption band: below/above in new rows (the bitmap grows to 5/4 of its height, band
 // filled with backColor), inside in the top or bottom sixth (not filled). The band is narrowed
 // by margin left and right and moved down by margin; the text is drawn word-wrapped and
 // centred, 5 pixels inside; autoSize fits the font size (2..70 points) to the band.
-void AddCaptionToBitmap(QImage& bitmap, const QString& text, const TFontData& font, TColor backColor,
-                        TPrintSemioNames position, int margin, bool autoSize);
+void AddCaptionToBitmap(QImage& bitmap, const QString& text, const TFontData& font,
+    TColor backColor, TPrintSemioNames position, int margin, bool autoSize);

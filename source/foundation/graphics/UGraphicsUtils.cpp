@@ -21,8 +21,8 @@ void ColorToHSL(TColor color, std::uint8_t& h, std::uint8_t& s, std::uint8_t& l)
     const double r = GetRValue(rgb) / 255.0;
     const double g = GetGValue(rgb) / 255.0;
     const double b = GetBValue(rgb) / 255.0;
-    const double mx = std::max({r, g, b});
-    const double mn = std::min({r, g, b});
+    const double mx = std::max({ r, g, b });
+    const double mn = std::min({ r, g, b });
     double hh = 0;
     double ss = 0;
     const double ll = (mx + mn) / 2;
@@ -61,15 +61,40 @@ TColor HSLToColor(std::uint8_t hIn, std::uint8_t sIn, std::uint8_t lIn)
     const double bb = m2 - v;
     double red = 0, green = 0, blue = 0;
     switch (k) {
-    case 1: red = bb; green = m2; blue = m1; break;
-    case 2: red = m1; green = m2; blue = a; break;
-    case 3: red = m1; green = bb; blue = m2; break;
-    case 4: red = a; green = m1; blue = m2; break;
-    case 5: red = m2; green = m1; blue = bb; break;
-    default: red = m2; green = a; blue = m1; break; // 0, and 6 or more
+    case 1:
+        red = bb;
+        green = m2;
+        blue = m1;
+        break;
+    case 2:
+        red = m1;
+        green = m2;
+        blue = a;
+        break;
+    case 3:
+        red = m1;
+        green = bb;
+        blue = m2;
+        break;
+    case 4:
+        red = a;
+        green = m1;
+        blue = m2;
+        break;
+    case 5:
+        red = m2;
+        green = m1;
+        blue = bb;
+        break;
+    default:
+        red = m2;
+        green = a;
+        blue = m1;
+        break; // 0, and 6 or more
     }
     const auto channel = [](double c) {
-        return std::uint8_t(std::clamp<std::int64_t>(Delphi::Round(std::min(c, 1.0) * 255), 0, 255));
+        return std::uint8_t(
+            std::clamp<std::int64_t>(Delphi::Round(std::min(c, 1.0) * 255), 0, 255));
     };
     return ColorFromRGB(channel(red), channel(green), channel(blue));
 }
@@ -99,9 +124,9 @@ bool DetectGraphicClass(const char* data, std::int64_t size, TGraphicClass& grap
     const auto* b = reinterpret_cast<const unsigned char*>(data);
     const auto le32 = [b](int at) {
         return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8)
-             | (std::uint32_t(b[at + 2]) << 16) | (std::uint32_t(b[at + 3]) << 24);
+            | (std::uint32_t(b[at + 2]) << 16) | (std::uint32_t(b[at + 3]) << 24);
     };
-    static const unsigned char PngSig[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+    static const unsigned char PngSig[8] = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A };
     if (b[0] == 'B' && b[1] == 'M')
         graphicClass = TGraphicClass::gcBitmap;
     else if (b[0] == 0xFF && b[1] == 0xD8)

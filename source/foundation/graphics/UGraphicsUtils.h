@@ -25,13 +25,24 @@ void ColorToHSL(TColor color, std::uint8_t& h, std::uint8_t& s, std::uint8_t& l)
 
 // ---- picture formats ----------------------------------------------------------------------
 
-enum class TGraphicClass { gcNone, gcBitmap, gcJPEG, gcPNG, gcSVG, gcMetafile, gcGIF, gcIcon };
+enum class TGraphicClass
+{
+    gcNone,
+    gcBitmap,
+    gcJPEG,
+    gcPNG,
+    gcSVG,
+    gcMetafile,
+    gcGIF,
+    gcIcon
+};
 
 // The bytes needed to recognise a picture.
 inline constexpr int GraphicSignatureSize = 44;
 
 // Recognises a picture from its first bytes; fewer than 44 bytes give false and gcNone.
-[[nodiscard]] bool DetectGraphicClass(const char* data, std::int64_t size, TGraphicClass& graphicClass);
+[[nodiscard]] bool DetectGraphicClass(
+    const char* data, std::int64_t size, TGraphicClass& graphicClass);
 // The same on the bytes from the stream's position; the position is kept.
 [[nodiscard]] bool DetectStreamGraphicClass(QIODevice& stream, TGraphicClass& graphicClass);
 
@@ -48,5 +59,5 @@ void ReadPngToBitmap32(TBitmap32& bitmap, QIODevice& stream, bool& hasAlpha);
 void ReadPngFileToBitmap32(TBitmap32& bitmap, const QString& fileName, bool& hasAlpha);
 
 // The rest of a stream, refused (EFileError) beyond maxBytes.
-[[nodiscard]] QByteArray ReadStreamRest(QIODevice& stream,
-                                        std::int64_t maxBytes = std::int64_t(512) * 1024 * 1024);
+[[nodiscard]] QByteArray ReadStreamRest(
+    QIODevice& stream, std::int64_t maxBytes = std::int64_t(512) * 1024 * 1024);

@@ -4,9 +4,9 @@
 
 using namespace Qt::StringLiterals;
 
-TOXBitmapInfo::TOXBitmapInfo() : FBitmap(std::make_unique<TBitmap32>())
-{
-}
+TOXBitmapInfo::TOXBitmapInfo()
+    : FBitmap(std::make_unique<TBitmap32>())
+{ }
 
 TOXBitmapInfo::~TOXBitmapInfo() = default;
 
@@ -43,7 +43,7 @@ const TOXBitmapInfo& TOXBitmapInfos::Items(int index) const
 void TOXBitmapInfos::SetItems(int index, std::unique_ptr<TOXBitmapInfo> info)
 {
     CheckIndex(index);
-    OX_ASSERT(info != nullptr, return);
+    OX_ASSERT(info != nullptr, return );
     FItems[std::size_t(index)] = std::move(info);
 }
 

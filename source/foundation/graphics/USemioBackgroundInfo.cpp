@@ -3,10 +3,10 @@
 #include "source/foundation/UFastVariant.h"
 
 TSemioBackgroundInfos::TSemioBackgroundInfos()
-    : TFastKeyValuesVV(varInteger, varOleStr), FTolerance10Semios(CreateIntegerArray()),
-      FTolerance50Semios(CreateIntegerArray())
-{
-}
+    : TFastKeyValuesVV(varInteger, varOleStr)
+    , FTolerance10Semios(CreateIntegerArray())
+    , FTolerance50Semios(CreateIntegerArray())
+{ }
 
 TSemioBackgroundInfos::~TSemioBackgroundInfos() = default;
 
@@ -19,7 +19,7 @@ TSemioBackgroundInfo TSemioBackgroundInfos::GetSemioBackgroundInfo(std::int32_t 
         return info;
     }
     info.ID = id;
-    info.FillLocations = {QPoint(0, 0)};
+    info.FillLocations = { QPoint(0, 0) };
     if (FTolerance10Semios->Operation_Membership(id))
         info.FillTolerance = 10;
     else if (FTolerance50Semios->Operation_Membership(id))
@@ -29,7 +29,8 @@ TSemioBackgroundInfo TSemioBackgroundInfos::GetSemioBackgroundInfo(std::int32_t 
     return info;
 }
 
-void TSemioBackgroundInfos::SetSemioBackgroundInfo(std::int32_t id, const TSemioBackgroundInfo& info)
+void TSemioBackgroundInfos::SetSemioBackgroundInfo(
+    std::int32_t id, const TSemioBackgroundInfo& info)
 {
     const QString text = info.GetAsString();
     if (GetValues(TFastVariant(id)).AsString() == text)

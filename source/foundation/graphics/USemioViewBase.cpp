@@ -59,7 +59,8 @@ void TSemioViewBase::LoadFromFile(const QString& fileName)
     try {
         json = ordered_json::parse(text.toStdString());
     } catch (const ordered_json::exception& e) {
-        throw EConvertError(u"The view file %1 cannot be read: %2"_s.arg(fileName, QString::fromUtf8(e.what())));
+        throw EConvertError(
+            u"The view file %1 cannot be read: %2"_s.arg(fileName, QString::fromUtf8(e.what())));
     }
     SetAsJSonObject(&json);
 }

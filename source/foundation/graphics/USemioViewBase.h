@@ -24,7 +24,10 @@ public:
     // Renewed with a new random value when it is not valid.
     [[nodiscard]] const TGuidID& Id() const;
 
-    [[nodiscard]] std::vector<std::unique_ptr<TSemioViewItem>>& SemioViewItems() { return FSemioViewItems; }
+    [[nodiscard]] std::vector<std::unique_ptr<TSemioViewItem>>& SemioViewItems()
+    {
+        return FSemioViewItems;
+    }
     [[nodiscard]] const std::vector<std::unique_ptr<TSemioViewItem>>& SemioViewItems() const
     {
         return FSemioViewItems;

@@ -51,8 +51,8 @@ QString FindGlyphFile(const QString& resName)
     return QString();
 }
 
-std::unique_ptr<TBitmap32> LoadResourceBitmap32(QPoint size, const QString& resName,
-                                                TColor32 backColor)
+std::unique_ptr<TBitmap32> LoadResourceBitmap32(
+    QPoint size, const QString& resName, TColor32 backColor)
 {
     const QString file = FindGlyphFile(resName);
     if (file.isEmpty())
@@ -61,8 +61,8 @@ std::unique_ptr<TBitmap32> LoadResourceBitmap32(QPoint size, const QString& resN
     if (!stream.open(QIODevice::ReadOnly))
         throw EResNotFound(u"Resource %1 not found"_s.arg(resName));
     bool transparent = false;
-    std::unique_ptr<TBitmap32> picture =
-        LoadImageStreamToBitmap32(stream, backColor, true, transparent);
+    std::unique_ptr<TBitmap32> picture
+        = LoadImageStreamToBitmap32(stream, backColor, true, transparent);
     if (!picture)
         throw EImageError(u"The picture of resource %1 cannot be loaded"_s.arg(resName));
     const QPoint fitted = ScaleSizeToFit(size, QPoint(picture->Width(), picture->Height()));
@@ -128,7 +128,7 @@ int AddResourceToPngImageList(TPngImageList& imageList, const QString& resName, 
             return known;
     }
     const QImage image = LoadResourcePng(QPoint(imageList.Width(), imageList.Height()), resName,
-                                         transparent ? clTransparent32 : clWhite32);
+        transparent ? clTransparent32 : clWhite32);
     const int index = imageList.Add(image);
     if (named != nullptr)
         named->RememberName(resName, index);

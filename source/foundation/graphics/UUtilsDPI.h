@@ -34,8 +34,8 @@ void SetGlyphFolder(const QString& folder);
 // The resource picture, fully transparent pixels filled with backColor, drawn (Lanczos) into a
 // new bitmap of the picture's size scaled to fit size with its proportions kept. Raises
 // EResNotFound for a missing resource and EImageError for a picture that cannot be loaded.
-[[nodiscard]] std::unique_ptr<TBitmap32> LoadResourceBitmap32(QPoint size, const QString& resName,
-                                                              TColor32 backColor);
+[[nodiscard]] std::unique_ptr<TBitmap32> LoadResourceBitmap32(
+    QPoint size, const QString& resName, TColor32 backColor);
 // The same as a PNG-ready image (alpha kept).
 [[nodiscard]] QImage LoadResourcePng(QPoint size, const QString& resName, TColor32 backColor);
 

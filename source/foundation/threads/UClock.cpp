@@ -25,8 +25,7 @@ void TSystemClock::WaitFor(quint64 ms, const std::function<bool()>& stopRequeste
 
 TManualClock::TManualClock(quint64 startMs)
     : FNow(startMs)
-{
-}
+{ }
 
 quint64 TManualClock::NowMs() const
 {

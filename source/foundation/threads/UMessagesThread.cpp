@@ -26,7 +26,8 @@ void TMessagesThread::SendStatus(const QString& strStatus)
     });
 }
 
-void TMessagesThread::SendStatus(const QString& strStatus, std::initializer_list<Delphi::FormatArg> args)
+void TMessagesThread::SendStatus(
+    const QString& strStatus, std::initializer_list<Delphi::FormatArg> args)
 {
     SendStatus(Delphi::Format(strStatus, args));
 }
@@ -54,7 +55,8 @@ bool TMessagesThread::AskQuestion(const QString& strMessage)
     return answer;
 }
 
-bool TMessagesThread::AskQuestion(const QString& strMessage, std::initializer_list<Delphi::FormatArg> args)
+bool TMessagesThread::AskQuestion(
+    const QString& strMessage, std::initializer_list<Delphi::FormatArg> args)
 {
     return AskQuestion(Delphi::Format(strMessage, args));
 }
@@ -72,7 +74,8 @@ std::optional<QByteArray> TMessagesThread::DownloadToStream(const QString& URL)
     }
 }
 
-std::optional<QImage> TMessagesThread::DownloadGraphicOfClass(const QString& URL, const char* format)
+std::optional<QImage> TMessagesThread::DownloadGraphicOfClass(
+    const QString& URL, const char* format)
 {
     const std::optional<QByteArray> bytes = DownloadToStream(URL);
     if (!bytes)

@@ -52,7 +52,8 @@ public:
     // The downloaded bytes; nothing when anything failed. Stopping the job cancels it.
     [[nodiscard]] std::optional<QByteArray> DownloadToStream(const QString& URL);
     // Downloads and decodes a picture of the given format ("PNG", "JPEG"); nothing on failure.
-    [[nodiscard]] std::optional<QImage> DownloadGraphicOfClass(const QString& URL, const char* format);
+    [[nodiscard]] std::optional<QImage> DownloadGraphicOfClass(
+        const QString& URL, const char* format);
     // The format follows the address's extension (.png, .jpg, .jpeg, any case); other
     // extensions give nothing without downloading.
     [[nodiscard]] std::optional<QImage> DownloadGraphic(const QString& URL);
@@ -64,7 +65,7 @@ protected:
     void Execute() override;
 
 private:
-    std::atomic<bool> FHasFinished{false};
+    std::atomic<bool> FHasFinished { false };
     IMessagesThreadOwner* FOwner = nullptr;
     QString FCaFile;
 };

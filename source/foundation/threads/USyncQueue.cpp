@@ -14,9 +14,9 @@ TSyncQueue& TSyncQueue::Instance()
 }
 
 TSyncQueue::TSyncQueue()
-    : FMainThread(QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread())
-{
-}
+    : FMainThread(QCoreApplication::instance() ? QCoreApplication::instance()->thread()
+                                               : QThread::currentThread())
+{ }
 
 bool TSyncQueue::IsMainThread() const
 {
@@ -28,7 +28,8 @@ void TSyncQueue::Post()
     FMainWake.notify_all();
     // Wakes the event loop; the queue is emptied there when nobody waits in ProcessUntil.
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { TSyncQueue::Instance().ProcessPending(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { TSyncQueue::Instance().ProcessPending(); }, Qt::QueuedConnection);
 }
 
 void TSyncQueue::Synchronize(const std::function<void()>& call)

@@ -16,7 +16,7 @@ TThread::~TThread()
 
 void TThread::Start()
 {
-    OX_ASSERT(!FStarted, return);
+    OX_ASSERT(!FStarted, return );
     FStarted = true;
     FThread = std::thread([this] { Run(); });
 }

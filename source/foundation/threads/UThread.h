@@ -48,8 +48,8 @@ private:
     void Run();
 
     std::thread FThread;
-    std::atomic<bool> FTerminated{false};
-    std::atomic<bool> FFinished{false};
+    std::atomic<bool> FTerminated { false };
+    std::atomic<bool> FFinished { false };
     bool FStarted = false;
     QString FFatalException;
 };

@@ -66,7 +66,7 @@ protected:
 private:
     std::shared_ptr<IClock> FClock;
     std::atomic<quint64> FIntervalMS;
-    std::atomic<int> FPauseCounter{0};
+    std::atomic<int> FPauseCounter { 0 };
     mutable std::recursive_mutex FLock; // re-entrant: a listener may add or remove listeners
     TTimerThreadItems FTimerThreadEventListeners;
 };

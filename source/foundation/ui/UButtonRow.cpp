@@ -11,16 +11,22 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-QList<QPushButton*> LayoutButtonRow(const TButtonRowButtons& buttons, TMemoDlgBtn set, int step, int rowExtra,
-                                    int rowWidth, bool rightToLeft)
+QList<QPushButton*> LayoutButtonRow(const TButtonRowButtons& buttons, TMemoDlgBtn set, int step,
+    int rowExtra, int rowWidth, bool rightToLeft)
 {
     QList<QPushButton*> row;
     switch (set) {
-    case mdYesNo: row = {buttons.Yes, buttons.No}; break;
-    case mdOK: row = {buttons.Ok}; break;
-    case mdOKCancel: row = {buttons.Ok, buttons.Cancel}; break;
+    case mdYesNo:
+        row = { buttons.Yes, buttons.No };
+        break;
+    case mdOK:
+        row = { buttons.Ok };
+        break;
+    case mdOKCancel:
+        row = { buttons.Ok, buttons.Cancel };
+        break;
     }
-    for (QPushButton* b : {buttons.Yes, buttons.No, buttons.Ok, buttons.Cancel})
+    for (QPushButton* b : { buttons.Yes, buttons.No, buttons.Ok, buttons.Cancel })
         b->setVisible(row.contains(b));
 
     const int n = int(row.size());
@@ -28,7 +34,8 @@ QList<QPushButton*> LayoutButtonRow(const TButtonRowButtons& buttons, TMemoDlgBt
     const int width = ScaleToDpi(75);
     const int h = ScaleToDpi(n * step - rowExtra) / 2;
     for (int i = 0; i < n; ++i) {
-        const int left = rightToLeft ? rowWidth / 2 + h - (i + 1) * scaledStep : rowWidth / 2 - h + i * scaledStep;
+        const int left = rightToLeft ? rowWidth / 2 + h - (i + 1) * scaledStep
+                                     : rowWidth / 2 - h + i * scaledStep;
         row[i]->setGeometry(left, row[i]->y(), width, row[i]->height());
     }
     return row;
@@ -40,7 +47,8 @@ QString DialogApplicationTitle()
     return name.isEmpty() ? QStringLiteral("Ordanix") : name;
 }
 
-QWidget* MakeDialogBand(QWidget* parent, const char* name, int height, QLabel** label, const char* labelName)
+QWidget* MakeDialogBand(
+    QWidget* parent, const char* name, int height, QLabel** label, const char* labelName)
 {
     auto* band = new QWidget(parent);
     band->setObjectName(QString::fromLatin1(name));
@@ -92,10 +100,9 @@ void TBandDialog::resizeEvent(QResizeEvent* event)
 
 TButtonRowButtons MakeDialogButtons(QDialog& dialog, QWidget* band)
 {
-    const TButtonRowButtons buttons{MakeDialogButton(band, "btnYes", _("Yes")),
-                                    MakeDialogButton(band, "btnNo", _("No")),
-                                    MakeDialogButton(band, "btnOk", _("Ok")),
-                                    MakeDialogButton(band, "btnCancel", _("Cancel"))};
+    const TButtonRowButtons buttons { MakeDialogButton(band, "btnYes", _("Yes")),
+        MakeDialogButton(band, "btnNo", _("No")), MakeDialogButton(band, "btnOk", _("Ok")),
+        MakeDialogButton(band, "btnCancel", _("Cancel")) };
     QDialog* d = &dialog;
     QObject::connect(buttons.Yes, &QPushButton::clicked, d, [d] { d->done(mrYes); });
     QObject::connect(buttons.No, &QPushButton::clicked, d, [d] { d->done(mrNo); });

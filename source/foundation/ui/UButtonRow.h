@@ -24,8 +24,8 @@ struct TButtonRowButtons
 // Shows exactly the buttons of the set (Yes, No / OK / OK, Cancel), each 75 design pixels
 // wide, stepping by Step design pixels in a row RowExtra pixels narrower than count x Step,
 // centred on RowWidth (the width the row is centred on). Returns the visible buttons in set order.
-QList<QPushButton*> LayoutButtonRow(const TButtonRowButtons& buttons, TMemoDlgBtn set, int step, int rowExtra,
-                                    int rowWidth, bool rightToLeft);
+QList<QPushButton*> LayoutButtonRow(const TButtonRowButtons& buttons, TMemoDlgBtn set, int step,
+    int rowExtra, int rowWidth, bool rightToLeft);
 
 // The caption of the program's own dialogs: the application's display name, or "Ordanix".
 [[nodiscard]] QString DialogApplicationTitle();
@@ -33,7 +33,7 @@ QList<QPushButton*> LayoutButtonRow(const TButtonRowButtons& buttons, TMemoDlgBt
 // A full-width band of Height design pixels. With a label pointer, the band holds one centred,
 // word-wrapped plain-text label (named LabelName) that fills it.
 QWidget* MakeDialogBand(QWidget* parent, const char* name, int height, QLabel** label = nullptr,
-                        const char* labelName = nullptr);
+    const char* labelName = nullptr);
 
 // One button of a button row band (75 x 25 design pixels, 6 from the top).
 QPushButton* MakeDialogButton(QWidget* band, const char* name, const QString& caption);
@@ -74,5 +74,5 @@ protected:
     QWidget* pnlFooterMessage = nullptr;
     QLabel* lblFooter = nullptr;
     QWidget* pnlButtons = nullptr;
-    TButtonRowButtons FButtonRow{};
+    TButtonRowButtons FButtonRow {};
 };

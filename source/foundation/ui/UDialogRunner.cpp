@@ -32,8 +32,7 @@ TDialogRunner SetDialogRunner(TDialogRunner runner)
 
 TScopedDialogRunner::TScopedDialogRunner(TDialogRunner runner)
     : FPrevious(SetDialogRunner(std::move(runner)))
-{
-}
+{ }
 
 TScopedDialogRunner::~TScopedDialogRunner()
 {
@@ -44,8 +43,8 @@ TDialogRunner ScriptedDialogRunner(std::function<void(QDialog& dialog)> act)
 {
     return [act = std::move(act)](QDialog& dialog) {
         std::optional<int> closedWith;
-        const auto connection =
-            QObject::connect(&dialog, &QDialog::finished, [&closedWith](int code) { closedWith = code; });
+        const auto connection = QObject::connect(
+            &dialog, &QDialog::finished, [&closedWith](int code) { closedWith = code; });
         dialog.setResult(0);
         dialog.show();
         QApplication::processEvents();

@@ -17,4 +17,5 @@ void SetSpeedButtonGlyphFromResource(QAbstractButton& button, const QString& res
 // transparent.
 void SetPngBitBtnFromResource(QAbstractButton& button, const QString& resName);
 // The same with the size less 4 pixels; clearCaption empties the button's text.
-void SetPngSpeedButtonFromResource(QAbstractButton& button, const QString& resName, bool clearCaption);
+void SetPngSpeedButtonFromResource(
+    QAbstractButton& button, const QString& resName, bool clearCaption);

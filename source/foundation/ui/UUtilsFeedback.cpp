@@ -31,7 +31,8 @@ TFeedbackForm::TFeedbackForm(QWidget* AOwner, std::shared_ptr<IClock> clock)
     pbProgress->setRange(0, 100);
     pbProgress->setValue(0);
     pbProgress->setTextVisible(false);
-    pbProgress->setGeometry(ScaleToDpi(10), ScaleToDpi(100), width() - ScaleToDpi(20), pbProgress->sizeHint().height());
+    pbProgress->setGeometry(
+        ScaleToDpi(10), ScaleToDpi(100), width() - ScaleToDpi(20), pbProgress->sizeHint().height());
     ApplyBiDiMode(*this);
 }
 
@@ -71,8 +72,8 @@ void TFeedbackForm::UpdateText()
     const quint64 now = FClock->NowMs();
     if (FLastUpdateTime != 0 && now <= FLastUpdateTime + 1000)
         return;
-    lblMessage->setText(FMessageString + QLatin1Char(' ') +
-                        Delphi::Format(_("(%d of %d)"), {pbProgress->value(), pbProgress->maximum()}));
+    lblMessage->setText(FMessageString + QLatin1Char(' ')
+        + Delphi::Format(_("(%d of %d)"), { pbProgress->value(), pbProgress->maximum() }));
     lblMessage->adjustSize();
     lblMessage->move((width() - lblMessage->width()) / 2, lblMessage->y());
     // Lets the window repaint while a loop in the GUI thread reports progress.

@@ -26,7 +26,8 @@ class QPushButton;
 class QWidget;
 
 // Modal results of the program's dialogs (also the numbers the callers compare against).
-enum TModalResult : int {
+enum TModalResult : int
+{
     mrNone = 0,
     mrOk = 1,
     mrCancel = 2,
@@ -41,10 +42,18 @@ enum TModalResult : int {
     mrYesToAll = 14,
 };
 
-enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgType
+{
+    mtWarning,
+    mtError,
+    mtInformation,
+    mtConfirmation,
+    mtCustom
+};
 
 // In this order, which is also the order of the buttons from left to right.
-enum TMsgDlgBtn {
+enum TMsgDlgBtn
+{
     mbYes,
     mbNo,
     mbOK,
@@ -69,7 +78,10 @@ public:
         for (const TMsgDlgBtn b : buttons)
             FBits |= 1U << unsigned(b);
     }
-    [[nodiscard]] constexpr bool Contains(TMsgDlgBtn b) const { return (FBits & (1U << unsigned(b))) != 0; }
+    [[nodiscard]] constexpr bool Contains(TMsgDlgBtn b) const
+    {
+        return (FBits & (1U << unsigned(b))) != 0;
+    }
     [[nodiscard]] constexpr int Count() const
     {
         int n = 0;
@@ -82,9 +94,9 @@ private:
     unsigned FBits = 0;
 };
 
-inline constexpr TMsgDlgButtons mbYesNo{mbYes, mbNo};
-inline constexpr TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
-inline constexpr TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
+inline constexpr TMsgDlgButtons mbYesNo { mbYes, mbNo };
+inline constexpr TMsgDlgButtons mbYesNoCancel { mbYes, mbNo, mbCancel };
+inline constexpr TMsgDlgButtons mbOKCancel { mbOK, mbCancel };
 
 // The message dialog. Built by CreateMessageForm; its children are named as the tests and
 // callers find them: "Image" (icon, absent for mtCustom), "Message", and one button per
@@ -121,8 +133,8 @@ private:
 // Builds the message form without showing it: sizes from the message font, icon by kind,
 // one button per kind of the set in kind order, the default button OK, else Yes, else
 // Retry; the cancel button Cancel, else No, else OK. The caller owns the form.
-[[nodiscard]] std::unique_ptr<TMessageForm> CreateMessageForm(const QString& msg, TMsgDlgType dlgType,
-                                                              TMsgDlgButtons buttons);
+[[nodiscard]] std::unique_ptr<TMessageForm> CreateMessageForm(
+    const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons);
 
 // Shows a message and returns the modal result (TModalResult). The caption is the
 // translation of "Warning", "Error", "Information" or "Confirmation" by kind, or the
@@ -139,23 +151,35 @@ int AskYesNoCancel(const QString& msg);
 // ---- memo and list dialogs ------------------------------------------------------------------
 
 // Button sets of the memo and list dialogs.
-enum TMemoDlgBtn { mdYesNo, mdOK, mdOKCancel };
+enum TMemoDlgBtn
+{
+    mdYesNo,
+    mdOK,
+    mdOKCancel
+};
 
 // What the list dialog lets the user choose.
-enum TSelectionType { stSimple, stSingle, stMulti, stAllowNew, stMultiAllowNew };
+enum TSelectionType
+{
+    stSimple,
+    stSingle,
+    stMulti,
+    stAllowNew,
+    stMultiAllowNew
+};
 
 // A long read-only text (or the contents of FileName when that file exists) between a header
 // and a footer. Title empty: the application's display name. Returns the modal result.
-int ShowMemoDlg(const QString& title, const QString& message, const QString& fileName, const QString& header,
-                const QString& footer, TMemoDlgBtn buttons);
+int ShowMemoDlg(const QString& title, const QString& message, const QString& fileName,
+    const QString& header, const QString& footer, TMemoDlgBtn buttons);
 
 // A list to choose from (see TSelectionType). Selected is the preselection and, when the result
 // is mrOk or mrYes, receives the choice (several entries joined by DelimiterChar).
 // StorageName non-empty: the window remembers its position and size under that name.
-int ShowListBoxDlg(const QString& title, const QString& header, const QString& footer, TMemoDlgBtn buttons,
-                   TSelectionType selectionType, const QStringList& items, const QString& storageName,
-                   QString& selected, QChar delimiterChar = QLatin1Char(','));
+int ShowListBoxDlg(const QString& title, const QString& header, const QString& footer,
+    TMemoDlgBtn buttons, TSelectionType selectionType, const QStringList& items,
+    const QString& storageName, QString& selected, QChar delimiterChar = QLatin1Char(','));
 int ShowListBoxDlgEx(QWidget* owner, bool dialogBorder, const QString& title, const QString& header,
-                     const QString& footer, TMemoDlgBtn buttons, TSelectionType selectionType,
-                     const QStringList& items, const QString& storageName, QString& selected,
-                     QChar delimiterChar = QLatin1Char(','));
+    const QString& footer, TMemoDlgBtn buttons, TSelectionType selectionType,
+    const QStringList& items, const QString& storageName, QString& selected,
+    QChar delimiterChar = QLatin1Char(','));

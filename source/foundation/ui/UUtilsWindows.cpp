@@ -51,7 +51,7 @@ void FitButtonFont(QAbstractButton& button, int extraWidth, int extraHeight)
         f.setPointSize(pointSize);
         const QFontMetrics metrics(f);
         return metrics.horizontalAdvance(caption) + extraWidth < button.width()
-               && metrics.height() + extraHeight < button.height();
+            && metrics.height() + extraHeight < button.height();
     };
     while (size > FitButtonFontsMinimumSize && !fits(size))
         --size;

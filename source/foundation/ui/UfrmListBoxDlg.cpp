@@ -14,8 +14,7 @@
 
 TfrmListBoxDlg::TfrmListBoxDlg(QWidget* parent)
     : TfrmListBoxDlg(parent, QString())
-{
-}
+{ }
 
 TfrmListBoxDlg::TfrmListBoxDlg(QWidget* parent, const QString& storageName)
     : TBandDialog(parent)
@@ -56,7 +55,7 @@ TfrmListBoxDlg::TfrmListBoxDlg(QWidget* parent, const QString& storageName)
     });
     connect(lbItems, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtonStates(); });
     connect(lbItems, &QListWidget::itemDoubleClicked, this,
-            [this] { done(FButtons == mdYesNo ? mrYes : mrOk); });
+        [this] { done(FButtons == mdYesNo ? mrYes : mrOk); });
     edtItem->installEventFilter(this);
 
     ApplyBiDiMode(*this);
@@ -71,8 +70,8 @@ TfrmListBoxDlg::TfrmListBoxDlg(QWidget* parent, const QString& storageName)
 void TfrmListBoxDlg::SetSelectionType(TSelectionType selectionType)
 {
     FSelectionType = selectionType;
-    lbItems->setSelectionMode(IsMultiple() ? QAbstractItemView::ExtendedSelection
-                                           : QAbstractItemView::SingleSelection);
+    lbItems->setSelectionMode(
+        IsMultiple() ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     LayoutButtons();
     UpdateButtonStates();
 }
@@ -86,7 +85,7 @@ void TfrmListBoxDlg::SetHeader(const QString& header)
     // A long header makes its band taller, never lower.
     const QFontMetrics metrics(lblHeader->font());
     const QRect measured = metrics.boundingRect(QRect(0, 0, minimumWidth(), 0),
-                                                Qt::TextWordWrap | Qt::TextExpandTabs | Qt::AlignHCenter, header);
+        Qt::TextWordWrap | Qt::TextExpandTabs | Qt::AlignHCenter, header);
     if (pnlHeaderMessage->height() < measured.height() + 10)
         pnlHeaderMessage->setFixedHeight(measured.height() + 10);
 }
@@ -152,7 +151,8 @@ QString TfrmListBoxDlg::SelectedItem() const
             parts.append(typed);
         return parts.join(FDelimeterChar);
     }
-    if (FSelectionType == stAllowNew && (FEditHadFocus || edtItem->hasFocus() || selectedItems.isEmpty()))
+    if (FSelectionType == stAllowNew
+        && (FEditHadFocus || edtItem->hasFocus() || selectedItems.isEmpty()))
         return edtItem->text();
     return selectedItems.isEmpty() ? QString() : selectedItems.first()->text();
 }
@@ -168,7 +168,7 @@ void TfrmListBoxDlg::showEvent(QShowEvent* event)
     pnlHeaderMessage->setVisible(!FHeader.isEmpty());
     pnlFooterMessage->setVisible(!FFooter.isEmpty());
     const bool editShown = FSelectionType == stSingle || FSelectionType == stAllowNew
-                           || FSelectionType == stMultiAllowNew;
+        || FSelectionType == stMultiAllowNew;
     pnlEdit->setVisible(editShown);
     LayoutButtons();
     QDialog::showEvent(event);
@@ -202,9 +202,9 @@ bool TfrmListBoxDlg::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmListBoxDlg::LayoutButtons()
 {
-    const QList<QPushButton*> row =
-        LayoutButtonRow(FButtonRow, FButtons, 80, 5, width(), layoutDirection() == Qt::RightToLeft);
-    for (QPushButton* b : {FButtonRow.Yes, FButtonRow.No, FButtonRow.Ok, FButtonRow.Cancel})
+    const QList<QPushButton*> row = LayoutButtonRow(
+        FButtonRow, FButtons, 80, 5, width(), layoutDirection() == Qt::RightToLeft);
+    for (QPushButton* b : { FButtonRow.Yes, FButtonRow.No, FButtonRow.Ok, FButtonRow.Cancel })
         b->setDefault(b == row.first());
     FCancelButton = row.size() == 2 ? row[1] : nullptr;
 }
@@ -236,10 +236,15 @@ void TfrmListBoxDlg::UpdateButtonStates()
     const bool anySelected = !lbItems->selectedItems().isEmpty();
     switch (FSelectionType) {
     case stSimple:
-    case stSingle: enabled = anySelected; break;
-    case stAllowNew: enabled = anySelected || !edtItem->text().isEmpty(); break;
+    case stSingle:
+        enabled = anySelected;
+        break;
+    case stAllowNew:
+        enabled = anySelected || !edtItem->text().isEmpty();
+        break;
     case stMulti:
-    case stMultiAllowNew: break; // any choice, even none, may be confirmed
+    case stMultiAllowNew:
+        break; // any choice, even none, may be confirmed
     }
     FButtonRow.Yes->setEnabled(enabled);
     FButtonRow.Ok->setEnabled(enabled);

@@ -14,7 +14,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-TfrmThreadedMessages::TfrmThreadedMessages(QWidget* AOwner, std::unique_ptr<TMessagesThread> AThread)
+TfrmThreadedMessages::TfrmThreadedMessages(
+    QWidget* AOwner, std::unique_ptr<TMessagesThread> AThread)
     : QDialog(AOwner)
     , FMessagesThread(std::move(AThread))
     , lblStatusDescription(new QLabel(this))
@@ -56,10 +57,10 @@ TfrmThreadedMessages::TfrmThreadedMessages(QWidget* AOwner, std::unique_ptr<TMes
     FFeedback->SetPB_Max(100);
 }
 
-TfrmThreadedMessages::TfrmThreadedMessages(QWidget* AOwner, const TMessagesThreadClass& AThreadClass)
+TfrmThreadedMessages::TfrmThreadedMessages(
+    QWidget* AOwner, const TMessagesThreadClass& AThreadClass)
     : TfrmThreadedMessages(AOwner, AThreadClass())
-{
-}
+{ }
 
 TfrmThreadedMessages::~TfrmThreadedMessages()
 {
@@ -80,7 +81,8 @@ QStringList TfrmThreadedMessages::StatusLines() const
 void TfrmThreadedMessages::AddStatus(const QString& strMessage)
 {
     QString text = strMessage;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString& line : lines)
         mmoStatus->appendPlainText(line);
@@ -122,7 +124,8 @@ void TfrmThreadedMessages::showEvent(QShowEvent* event)
     // The job starts only after the window has been drawn.
     if (!FStartPosted) {
         FStartPosted = true;
-        QMetaObject::invokeMethod(this, [this] { StartThread(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { StartThread(); }, Qt::QueuedConnection);
     }
 }
 
@@ -148,8 +151,8 @@ void TfrmThreadedMessages::ThreadTerminated()
 
 void TfrmThreadedMessages::StopThread()
 {
-    if (FMessagesThread && FMessagesThread->Started() && !FMessagesThread->Terminated() &&
-        !FMessagesThread->HasFinished() && !FMessagesThread->Finished()) {
+    if (FMessagesThread && FMessagesThread->Started() && !FMessagesThread->Terminated()
+        && !FMessagesThread->HasFinished() && !FMessagesThread->Finished()) {
         FMessagesThread->Terminate();
         btnStopReady->setText(_("Wait"));
         AddStatus(_("Aborting..."));

@@ -469,7 +469,8 @@ void TSemioListCommands::SendSelectionToSemioSheet(ISemioListSheet* sheet)
 void TSemioListCommands::CreateNewSemioSheet()
 {
     const TSemioListSheetServices& services = SemioListSheetServices();
-    ISemioListSheet* sheet = services.CreateNewSemioSheet ? services.CreateNewSemioSheet() : nullptr;
+    ISemioListSheet* sheet
+        = services.CreateNewSemioSheet ? services.CreateNewSemioSheet() : nullptr;
     if (!sheet)
         return;
     sheet->ShowForm();

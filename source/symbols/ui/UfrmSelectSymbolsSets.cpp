@@ -37,12 +37,11 @@ QList<TSymbolSetRow> DefaultSymbolSetRows()
     TSymbolSets& sets = TSymbolSets::Instance();
     for (int i = 0; i < sets.Count(); ++i)
         if (const TSymbolSet* set = sets.GetSymbolSet(i))
-            rows.append({set->GetNiceSymbolSetName(), set->SymbolSetId()});
-    for (int g = 1; g <= CategoryGroupCount; ++g)
-    {
+            rows.append({ set->GetNiceSymbolSetName(), set->SymbolSetId() });
+    for (int g = 1; g <= CategoryGroupCount; ++g) {
         const QString name = TCategoryGroups::GetNiceName(g);
         if (!name.isEmpty())
-            rows.append({name, CategoryGroupSetNumber(g)});
+            rows.append({ name, CategoryGroupSetNumber(g) });
     }
     return rows;
 }
@@ -76,8 +75,7 @@ TfrmSelectSymbolsSets::TfrmSelectSymbolsSets(QWidget* parent)
     layout->addLayout(buttons);
 
     const QList<TSymbolSetRow> rows = Filler() ? Filler()() : DefaultSymbolSetRows();
-    for (const TSymbolSetRow& row : rows)
-    {
+    for (const TSymbolSetRow& row : rows) {
         auto* item = new QListWidgetItem(row.Name, lbSymbolsSets);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -118,8 +116,7 @@ void TfrmSelectSymbolsSets::UpdateButtons()
 std::int32_t TfrmSelectSymbolsSets::GetSelectedSets() const
 {
     std::int32_t result = 0;
-    for (int i = 0; i < lbSymbolsSets->count(); ++i)
-    {
+    for (int i = 0; i < lbSymbolsSets->count(); ++i) {
         const QListWidgetItem* item = lbSymbolsSets->item(i);
         if (item->checkState() == Qt::Checked && RowNumber(item) >= 0)
             result |= RowNumber(item);
@@ -130,8 +127,7 @@ std::int32_t TfrmSelectSymbolsSets::GetSelectedSets() const
 QString TfrmSelectSymbolsSets::GetSelectedCategorySets() const
 {
     QString result;
-    for (int i = 0; i < lbSymbolsSets->count(); ++i)
-    {
+    for (int i = 0; i < lbSymbolsSets->count(); ++i) {
         const QListWidgetItem* item = lbSymbolsSets->item(i);
         if (item->checkState() == Qt::Checked && RowNumber(item) < 0)
             CategoryGroupsInstance().GetCategoryGroupStringFromSet(RowNumber(item), result);
@@ -141,8 +137,7 @@ QString TfrmSelectSymbolsSets::GetSelectedCategorySets() const
 
 void TfrmSelectSymbolsSets::SetSelectedSets(std::int32_t Value)
 {
-    for (int i = 0; i < lbSymbolsSets->count(); ++i)
-    {
+    for (int i = 0; i < lbSymbolsSets->count(); ++i) {
         QListWidgetItem* item = lbSymbolsSets->item(i);
         const std::int32_t number = RowNumber(item);
         if (number >= 0)
@@ -153,16 +148,17 @@ void TfrmSelectSymbolsSets::SetSelectedSets(std::int32_t Value)
 
 void TfrmSelectSymbolsSets::SetSelectedCategorySets(const QString& Value)
 {
-    for (int i = 0; i < lbSymbolsSets->count(); ++i)
-    {
+    for (int i = 0; i < lbSymbolsSets->count(); ++i) {
         QListWidgetItem* item = lbSymbolsSets->item(i);
-        if (item->checkState() != Qt::Checked && CategoryGroupsInstance().IsSetInCategoryGroupString(RowNumber(item), Value))
+        if (item->checkState() != Qt::Checked
+            && CategoryGroupsInstance().IsSetInCategoryGroupString(RowNumber(item), Value))
             item->setCheckState(Qt::Checked);
     }
     UpdateButtons();
 }
 
-bool ExecuteSelectSymbolsSets(std::int32_t& SelectedSets, QString& SelectedCategorySets, QWidget* parent)
+bool ExecuteSelectSymbolsSets(
+    std::int32_t& SelectedSets, QString& SelectedCategorySets, QWidget* parent)
 {
     TfrmSelectSymbolsSets dialog(parent);
     dialog.SetSelectedSets(SelectedSets);

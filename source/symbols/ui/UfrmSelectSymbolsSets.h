@@ -58,4 +58,5 @@ private:
 
 // Shows the dialog with the given choice; on OK both take the dialog's values and true is
 // returned.
-bool ExecuteSelectSymbolsSets(std::int32_t& SelectedSets, QString& SelectedCategorySets, QWidget* parent = nullptr);
+bool ExecuteSelectSymbolsSets(
+    std::int32_t& SelectedSets, QString& SelectedCategorySets, QWidget* parent = nullptr);

@@ -24,7 +24,8 @@ QPointer<TfrmSemioDetails> DetailsForm;
 // The file's picture fitted into the semio square on opaque white, and the file's own size.
 QImage LoadSemioBitmap(const QString& fileName, QSize& fileSize)
 {
-    QImage result(TfrmSemioDetails::SemioBitmapSize, TfrmSemioDetails::SemioBitmapSize, QImage::Format_ARGB32);
+    QImage result(TfrmSemioDetails::SemioBitmapSize, TfrmSemioDetails::SemioBitmapSize,
+        QImage::Format_ARGB32);
     result.fill(Qt::white);
     QImageReader reader(fileName);
     fileSize = reader.size();
@@ -35,9 +36,10 @@ QImage LoadSemioBitmap(const QString& fileName, QSize& fileSize)
     const QSize fitted = picture.size().scaled(result.size(), Qt::KeepAspectRatio);
     QPainter painter(&result);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(QPoint((result.width() - fitted.width()) / 2, (result.height() - fitted.height()) / 2),
-                            fitted),
-                      picture);
+    painter.drawImage(QRect(QPoint((result.width() - fitted.width()) / 2,
+                                (result.height() - fitted.height()) / 2),
+                          fitted),
+        picture);
     return result;
 }
 
@@ -71,7 +73,7 @@ QString TSemiosDetailsCatalogue::FullFileName(int index) const
 QStringList TSemiosDetailsCatalogue::Categories(std::int32_t nr) const
 {
     QStringList names;
-    (void)KeyWordsInstance().FindKeywordsWithValues(CreateIntegerArrayOf({nr}), &names);
+    (void)KeyWordsInstance().FindKeywordsWithValues(CreateIntegerArrayOf({ nr }), &names);
     return names;
 }
 
@@ -81,7 +83,8 @@ void TSemiosDetailsCatalogue::ChangeCustomTranslationTitle(std::int32_t nr, cons
 }
 
 TfrmSemioDetails::TfrmSemioDetails(ISemioDetailsCatalogue& catalogue, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , FCatalogue(catalogue)
 {
     setObjectName(QStringLiteral("frmSemioDetails"));
@@ -159,7 +162,8 @@ void TfrmSemioDetails::ShowSemio(std::int32_t iNr)
         SetCurrentIndex(index);
 }
 
-void TfrmSemioDetails::ShowSemio(const QImage& Bitmap, const QString& strTitle, const QString& strFileName)
+void TfrmSemioDetails::ShowSemio(
+    const QImage& Bitmap, const QString& strTitle, const QString& strFileName)
 {
     StoreTitle();
     lblSemioNameOrTitle->setText(_("Title:"));
@@ -217,9 +221,9 @@ void SetSemioDetailsCatalogue(ISemioDetailsCatalogue* catalogue)
 
 TfrmSemioDetails& SemioDetailsForm()
 {
-    if (!DetailsForm)
-    {
-        OX_ASSERT(DetailsCatalogue != nullptr, throw Exception(QStringLiteral("No semio catalogue")));
+    if (!DetailsForm) {
+        OX_ASSERT(
+            DetailsCatalogue != nullptr, throw Exception(QStringLiteral("No semio catalogue")));
         DetailsForm = new TfrmSemioDetails(*DetailsCatalogue);
     }
     return *DetailsForm;

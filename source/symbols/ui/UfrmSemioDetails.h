@@ -41,8 +41,7 @@ class TSemiosDetailsCatalogue : public ISemioDetailsCatalogue
 public:
     explicit TSemiosDetailsCatalogue(TSemios& semios)
         : FSemios(semios)
-    {
-    }
+    { }
     [[nodiscard]] int IndexOfId(std::int32_t nr) const override;
     [[nodiscard]] std::int32_t NrAt(int index) const override;
     [[nodiscard]] QString Title(int index) const override;

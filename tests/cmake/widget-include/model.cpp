@@ -1,3 +1,6 @@
 #include <QtWidgets/QWidget>
 
-int Model() { return 1; }
+int Model()
+{
+    return 1;
+}

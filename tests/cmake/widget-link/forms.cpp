@@ -1,1 +1,4 @@
-int Forms() { return 1; }
+int Forms()
+{
+    return 1;
+}

@@ -1,1 +1,4 @@
-int Model() { return 1; }
+int Model()
+{
+    return 1;
+}

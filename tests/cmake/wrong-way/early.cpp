@@ -1,1 +1,4 @@
-int Early() { return 1; }
+int Early()
+{
+    return 1;
+}

@@ -1,1 +1,4 @@
-int Late() { return 2; }
+int Late()
+{
+    return 2;
+}

@@ -30,8 +30,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename T>
-T* Child(QWidget& parent, const char* name)
+template <typename T> T* Child(QWidget& parent, const char* name)
 {
     T* child = parent.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(child, nullptr) << name;
@@ -75,10 +74,10 @@ TEST(ConnectionDialog, ControlsFollowTheConnectionType)
         bool serverFields, databaseName, browse;
     };
     const Case cases[] = {
-        {ctEmbeddedProgramDir, false, false, false},
-        {ctEmbeddedMyDocuments, false, false, false},
-        {ctEmbeddedCustom, false, true, true},
-        {ctNetwork, true, true, false},
+        { ctEmbeddedProgramDir, false, false, false },
+        { ctEmbeddedMyDocuments, false, false, false },
+        { ctEmbeddedCustom, false, true, true },
+        { ctNetwork, true, true, false },
     };
     TfrmDBConnection dialog;
     for (const Case& c : cases) {
@@ -86,7 +85,7 @@ TEST(ConnectionDialog, ControlsFollowTheConnectionType)
         const TOXConnectionInfo given = Sample(c.type);
         dialog.SetConnectionInfo(given);
         EXPECT_EQ(Child<QComboBox>(dialog, "cmbConnectionType")->currentIndex(), int(c.type));
-        for (const char* name : {"cmbHostName", "edtPortNumber", "edtUsername", "edtPassword"}) {
+        for (const char* name : { "cmbHostName", "edtPortNumber", "edtUsername", "edtPassword" }) {
             QWidget* w = Child<QWidget>(dialog, name);
             EXPECT_EQ(w->isEnabled(), c.serverFields) << name;
         }
@@ -139,7 +138,7 @@ TEST(ConnectionDialog, ClipboardRoundTripAndForeignText)
     target.SetConnectionInfo(other);
     Child<QPushButton>(target, "btnFromClipboard")->click();
     TOXConnectionInfo expected = Sample(ctNetwork);
-    expected.ID = other.ID;             // identifier and name stay the dialog's
+    expected.ID = other.ID; // identifier and name stay the dialog's
     expected.ConnectionName = u"db2"_s;
     EXPECT_EQ(target.ConnectionInfo(), expected);
 
@@ -179,8 +178,8 @@ TEST(ConnectionDialog, OkWithAnUnreachableServerShowsTheErrorAndHandsBackTheEdit
     EXPECT_FALSE(ShowDatabaseConnectionDialog(connection, false, false));
     EXPECT_EQ(connection.PortNumber, 1);
     ASSERT_EQ(catcher.Messages.size(), 1);
-    EXPECT_TRUE(catcher.Messages[0].startsWith(u"Could not perform database action."_s) ||
-                catcher.Messages[0].startsWith(u"Connection with the database was lost!"_s))
+    EXPECT_TRUE(catcher.Messages[0].startsWith(u"Could not perform database action."_s)
+        || catcher.Messages[0].startsWith(u"Connection with the database was lost!"_s))
         << catcher.Messages[0].toStdString();
 }
 
@@ -195,9 +194,8 @@ TEST(ConnectionDialog, TestTakesTheDatabaseIdAndOptionallyItsName)
 
     TOXConnectionInfo connection = temp.ConnectionInfo();
     connection.ConnectionName = u"primary storage"_s;
-    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) {
-        dialog.findChild<QPushButton*>(u"btnOK"_s)->click();
-    }));
+    TScopedDialogRunner runner(ScriptedDialogRunner(
+        [](QDialog& dialog) { dialog.findChild<QPushButton*>(u"btnOK"_s)->click(); }));
     EXPECT_TRUE(ShowDatabaseConnectionDialog(connection, false, false));
     EXPECT_EQ(connection.ID, id);
     EXPECT_EQ(connection.ConnectionName, u"primary storage"_s);
@@ -257,8 +255,9 @@ TEST(StartupWithDialogs, UnreachableServerThenCancelEndsTheStart)
     QStringList seen;
     QStringList texts;
     TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
-        seen.append(dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())
-                                                  : dialog.objectName());
+        seen.append(dialog.objectName().isEmpty()
+                ? QString::fromLatin1(dialog.metaObject()->className())
+                : dialog.objectName());
         if (auto* message = dialog.findChild<QLabel*>(u"Message"_s))
             texts.append(message->text());
         if (auto* ok = dialog.findChild<QPushButton*>(u"OK"_s))
@@ -269,13 +268,15 @@ TEST(StartupWithDialogs, UnreachableServerThenCancelEndsTheStart)
     int exitCode = -1;
     EXPECT_FALSE(OpenStartupDatabaseWithDialogs(exitCode));
     EXPECT_EQ(exitCode, 1);
-    EXPECT_EQ(seen, (QStringList{u"TMessageForm"_s, u"frmDBConnection"_s, u"TMessageForm"_s}));
+    EXPECT_EQ(seen, (QStringList { u"TMessageForm"_s, u"frmDBConnection"_s, u"TMessageForm"_s }));
     ASSERT_EQ(texts.size(), 2);
-    EXPECT_EQ(texts[0], u"Connecting to the database has failed. Please select a database in the "
-                        "next dialog."_s);
+    EXPECT_EQ(texts[0],
+        u"Connecting to the database has failed. Please select a database in the "
+        "next dialog."_s);
     // The message's LF CR join shows as one line break.
-    EXPECT_EQ(texts[1], u"Unable to connect with the database. Error:\nNo database was "
-                        "selected. Ordanix will not start."_s);
+    EXPECT_EQ(texts[1],
+        u"Unable to connect with the database. Error:\nNo database was "
+        "selected. Ordanix will not start."_s);
     CloseStartupDatabase();
     SetSettingsInstance(nullptr);
     ResetConnectionIniFileName();

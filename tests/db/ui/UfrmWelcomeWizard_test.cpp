@@ -33,8 +33,8 @@ TOXConnectionInfo Given(TOXConnectionType type)
 
 void Choose(QDialog& wizard, const char* group, int index)
 {
-    auto* button = wizard.findChild<QAbstractButton*>(QString::fromLatin1(group) + u"_"_s +
-                                                      QString::number(index));
+    auto* button = wizard.findChild<QAbstractButton*>(
+        QString::fromLatin1(group) + u"_"_s + QString::number(index));
     ASSERT_NE(button, nullptr) << group << index;
     button->click();
 }
@@ -49,7 +49,7 @@ void Click(QDialog& wizard, const char* name)
 
 QList<TPage> WalkToTheEnd(TfrmWelcomeWizard& wizard)
 {
-    QList<TPage> pages{wizard.ActivePage()};
+    QList<TPage> pages { wizard.ActivePage() };
     while (wizard.ActivePage() != TfrmWelcomeWizard::wpReady) {
         wizard.Next();
         pages.append(wizard.ActivePage());
@@ -69,19 +69,19 @@ TEST(WelcomeWizard, PagesFollowTheAnswers)
         QList<TPage> pages;
     };
     const Case cases[] = {
-        {ctEmbeddedProgramDir,
-         {TfrmWelcomeWizard::wpWelcome, TfrmWelcomeWizard::wpLocalOrNetwork,
-          TfrmWelcomeWizard::wpLocalDatabaseLocation, TfrmWelcomeWizard::wpReady}},
-        {ctEmbeddedMyDocuments,
-         {TfrmWelcomeWizard::wpWelcome, TfrmWelcomeWizard::wpLocalOrNetwork,
-          TfrmWelcomeWizard::wpLocalDatabaseLocation, TfrmWelcomeWizard::wpReady}},
-        {ctEmbeddedCustom,
-         {TfrmWelcomeWizard::wpWelcome, TfrmWelcomeWizard::wpLocalOrNetwork,
-          TfrmWelcomeWizard::wpLocalDatabaseLocation,
-          TfrmWelcomeWizard::wpLocalStorageCustomLocation, TfrmWelcomeWizard::wpReady}},
-        {ctNetwork,
-         {TfrmWelcomeWizard::wpWelcome, TfrmWelcomeWizard::wpLocalOrNetwork,
-          TfrmWelcomeWizard::wpNetworkLocation, TfrmWelcomeWizard::wpReady}},
+        { ctEmbeddedProgramDir,
+            { TfrmWelcomeWizard::wpWelcome, TfrmWelcomeWizard::wpLocalOrNetwork,
+                TfrmWelcomeWizard::wpLocalDatabaseLocation, TfrmWelcomeWizard::wpReady } },
+        { ctEmbeddedMyDocuments,
+            { TfrmWelcomeWizard::wpWelcome, TfrmWelcomeWizard::wpLocalOrNetwork,
+                TfrmWelcomeWizard::wpLocalDatabaseLocation, TfrmWelcomeWizard::wpReady } },
+        { ctEmbeddedCustom,
+            { TfrmWelcomeWizard::wpWelcome, TfrmWelcomeWizard::wpLocalOrNetwork,
+                TfrmWelcomeWizard::wpLocalDatabaseLocation,
+                TfrmWelcomeWizard::wpLocalStorageCustomLocation, TfrmWelcomeWizard::wpReady } },
+        { ctNetwork,
+            { TfrmWelcomeWizard::wpWelcome, TfrmWelcomeWizard::wpLocalOrNetwork,
+                TfrmWelcomeWizard::wpNetworkLocation, TfrmWelcomeWizard::wpReady } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.type));
@@ -93,7 +93,7 @@ TEST(WelcomeWizard, PagesFollowTheAnswers)
         EXPECT_EQ(result.ConnectionName, u"db2"_s);
         EXPECT_EQ(result.DatabaseName, u"/home/u/custom.fdb"_s);
         // Back walks the same pages in reverse.
-        QList<TPage> back{wizard.ActivePage()};
+        QList<TPage> back { wizard.ActivePage() };
         while (wizard.ActivePage() != TfrmWelcomeWizard::wpWelcome && back.size() < 10) {
             wizard.Back();
             back.prepend(wizard.ActivePage());
@@ -127,8 +127,9 @@ TEST(WelcomeWizard, NetworkAnswerThroughTheButtons)
     EXPECT_EQ(connection.UserName, u"TEACHER"_s);
     EXPECT_EQ(connection.PassWord, u"pw"_s);
     EXPECT_EQ(connection.PortNumber, 3050);
-    EXPECT_EQ(details, u"Connection type: Network Database\nDatabase Connection: dbserver:Ordanix\n"
-                       "Username: TEACHER"_s);
+    EXPECT_EQ(details,
+        u"Connection type: Network Database\nDatabase Connection: dbserver:Ordanix\n"
+        "Username: TEACHER"_s);
 }
 
 TEST(WelcomeWizard, CustomLocationIsTakenFromItsPage)
@@ -151,7 +152,7 @@ TEST(WelcomeWizard, CustomLocationIsTakenFromItsPage)
 
 TEST(WelcomeWizard, CancelOrCloseGivesNoConnection)
 {
-    for (const bool viaButton : {true, false}) {
+    for (const bool viaButton : { true, false }) {
         TOXConnectionInfo connection = Given(ctEmbeddedProgramDir);
         const TOXConnectionInfo before = connection;
         TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& wizard) {

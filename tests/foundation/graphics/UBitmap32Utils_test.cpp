@@ -56,7 +56,8 @@ protected:
     std::unique_ptr<TBitmap32> Load(const char* name, bool& transparent, bool showErrors = false)
     {
         transparent = false;
-        return LoadImageFileToBitmap32(Path(name), false, clWhite32, false, showErrors, transparent);
+        return LoadImageFileToBitmap32(
+            Path(name), false, clWhite32, false, showErrors, transparent);
     }
 
     QTemporaryDir FDir;
@@ -77,10 +78,13 @@ TEST_F(PictureFolder, EveryGoodPictureLoadsAtItsSize)
         QSize size;
         bool transparent;
     } cases[] = {
-        {"marked.png", {100, 50}, false}, {"alpha.png", {40, 40}, true},
-        {"marked.jpg", {100, 50}, false}, {"MARKED.JPEG", {100, 50}, false},
-        {"marked.bmp", {100, 50}, false}, {"marked.gif", {100, 50}, false},
-        {"wide.svg", {283, 283}, true},
+        { "marked.png", { 100, 50 }, false },
+        { "alpha.png", { 40, 40 }, true },
+        { "marked.jpg", { 100, 50 }, false },
+        { "MARKED.JPEG", { 100, 50 }, false },
+        { "marked.bmp", { 100, 50 }, false },
+        { "marked.gif", { 100, 50 }, false },
+        { "wide.svg", { 283, 283 }, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,10 +100,10 @@ TEST_F(PictureFolder, EveryGoodPictureLoadsAtItsSize)
 TEST_F(PictureFolder, BrokenMissingAndUnknownPicturesGiveNothing)
 {
     std::vector<QString> errors;
-    const TPictureErrorHandler previous =
-        SetPictureErrorHandler([&errors](const QString& m) { errors.push_back(m); });
-    for (const char* name : {"cut.png", "cut.jpg", "empty.png", "garbage.bmp", "huge.png",
-                             "broken.svg", "notes.txt", "drawing.wmf", "missing.png"}) {
+    const TPictureErrorHandler previous
+        = SetPictureErrorHandler([&errors](const QString& m) { errors.push_back(m); });
+    for (const char* name : { "cut.png", "cut.jpg", "empty.png", "garbage.bmp", "huge.png",
+             "broken.svg", "notes.txt", "drawing.wmf", "missing.png" }) {
         SCOPED_TRACE(name);
         bool transparent = false;
         EXPECT_EQ(Load(name, transparent, true), nullptr);
@@ -116,8 +120,8 @@ TEST_F(PictureFolder, BrokenMissingAndUnknownPicturesGiveNothing)
 TEST_F(PictureFolder, PngTransparencyIsFilledWithTheGivenColour)
 {
     bool transparent = false;
-    auto b = LoadImageFileToBitmap32(Path("alpha.png"), false, Color32(1, 2, 3), false, false,
-                                     transparent);
+    auto b = LoadImageFileToBitmap32(
+        Path("alpha.png"), false, Color32(1, 2, 3), false, false, transparent);
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(transparent);
     EXPECT_EQ(b->Pixel(0, 0), Color32(1, 2, 3));
@@ -132,10 +136,10 @@ TEST_F(PictureFolder, JpegFromAFileIsTurnedByItsExifOrientation)
         QSize size;
         QPoint mark;
     } cases[] = {
-        {"turned6.jpg", {50, 100}, {45, 3}},   // clockwise: the top-left mark goes top-right
-        {"turned8.jpg", {50, 100}, {3, 96}},   // counter-clockwise: bottom-left
-        {"turned3.jpg", {100, 50}, {96, 46}},  // upside down
-        {"marked.jpg", {100, 50}, {3, 3}},
+        { "turned6.jpg", { 50, 100 }, { 45, 3 } }, // clockwise: the top-left mark goes top-right
+        { "turned8.jpg", { 50, 100 }, { 3, 96 } }, // counter-clockwise: bottom-left
+        { "turned3.jpg", { 100, 50 }, { 96, 46 } }, // upside down
+        { "marked.jpg", { 100, 50 }, { 3, 3 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,16 +166,16 @@ TEST_F(PictureFolder, SymbolLoadFitsAndReportsTheOriginalSize)
 {
     bool transparent = false;
     int w = -1, h = -1;
-    auto b = LoadSymbolFileBitmap32Ex(Path("marked.png"), false, clWhite32, false, false,
-                                      transparent, w, h);
+    auto b = LoadSymbolFileBitmap32Ex(
+        Path("marked.png"), false, clWhite32, false, false, transparent, w, h);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->Size(), QSize(283, 283));
     EXPECT_EQ(w, 100);
     EXPECT_EQ(h, 50);
     w = h = -7;
-    EXPECT_EQ(LoadSymbolFileBitmap32Ex(Path("missing.png"), false, clWhite32, false, false,
-                                       transparent, w, h),
-              nullptr);
+    EXPECT_EQ(LoadSymbolFileBitmap32Ex(
+                  Path("missing.png"), false, clWhite32, false, false, transparent, w, h),
+        nullptr);
     EXPECT_EQ(w, -7);
     EXPECT_EQ(h, -7);
 }
@@ -214,10 +218,10 @@ TEST(FitTo283, GeometryIsExact)
         int w, h;
         QRect target;
     } cases[] = {
-        {100, 50, QRect(QPoint(0, 71), QPoint(282, 210))},
-        {50, 100, QRect(QPoint(71, 0), QPoint(210, 282))},
-        {400, 400, QRect(0, 0, 283, 283)},
-        {284, 100, QRect(QPoint(0, 92), QPoint(282, 190))},
+        { 100, 50, QRect(QPoint(0, 71), QPoint(282, 210)) },
+        { 50, 100, QRect(QPoint(71, 0), QPoint(210, 282)) },
+        { 400, 400, QRect(0, 0, 283, 283) },
+        { 284, 100, QRect(QPoint(0, 92), QPoint(282, 190)) },
     };
     for (const auto& c : cases)
         EXPECT_EQ(FitTargetRect(c.w, c.h), c.target) << c.w << "x" << c.h;
@@ -276,10 +280,15 @@ namespace {
 class TRectMetafile : public IMetafile
 {
 public:
-    explicit TRectMetafile(QSize size) : FSize(size) { }
+    explicit TRectMetafile(QSize size)
+        : FSize(size)
+    { }
     QSize NaturalSize() const override { return FSize; }
     void Blacken() override { }
-    void Render(TBitmap32& bitmap, const QRect& rect) const override { bitmap.FillRect(rect, clBlack32); }
+    void Render(TBitmap32& bitmap, const QRect& rect) const override
+    {
+        bitmap.FillRect(rect, clBlack32);
+    }
 
 private:
     QSize FSize;
@@ -292,8 +301,8 @@ TEST_F(PictureFolder, MetafilesLoadThroughAnInstalledReader)
     const TMetafileReader previous = SetMetafileReader(
         [](const QByteArray&) { return std::make_unique<TRectMetafile>(QSize(1000, 400)); });
     bool transparent = false;
-    auto small = LoadImageFileToBitmap32(Path("drawing.wmf"), true, clWhite32, true, false,
-                                         transparent);
+    auto small
+        = LoadImageFileToBitmap32(Path("drawing.wmf"), true, clWhite32, true, false, transparent);
     QFile file(Path("drawing.wmf"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     bool streamTransparent = false;
@@ -319,7 +328,8 @@ TEST(MetafileDrawing, RenderedLargerAndDrawnDownOverTheBitmap)
         void Render(TBitmap32& bitmap, const QRect& rect) const override
         {
             LastSize = rect.size();
-            bitmap.FillRect(QRect(rect.left(), rect.top(), rect.width() / 2, rect.height()), clBlack32);
+            bitmap.FillRect(
+                QRect(rect.left(), rect.top(), rect.width() / 2, rect.height()), clBlack32);
         }
         mutable QSize LastSize;
     } metafile;
@@ -336,7 +346,7 @@ TEST(Saving, ByExtensionWritesOnlyKnownFormats)
     TBitmap32 b(10, 10, Color32(0, 0, 255));
     EXPECT_FALSE(SaveBitmap32ByExtension(b, dir.filePath(QStringLiteral("x.gif"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.gif"))));
-    for (const char* name : {"x.bmp", "x.JPG", "x.jpeg", "x.png"}) {
+    for (const char* name : { "x.bmp", "x.JPG", "x.jpeg", "x.png" }) {
         const QString path = dir.filePath(QString::fromLatin1(name));
         EXPECT_TRUE(SaveBitmap32ByExtension(b, path)) << name;
         bool transparent = false;
@@ -356,11 +366,12 @@ TEST(Saving, PngWithAndWithoutAlpha)
     TDecodedImage d = DecodeRasterImage(ReadWholeFile(path));
     EXPECT_TRUE(d.HasAlpha);
     EXPECT_EQ(d.Bitmap.Pixel(1, 1), Color32(255, 0, 0));
-    EXPECT_FALSE(SaveBitmap32AsPngFile(b, dir.filePath(QStringLiteral("no/dir/a.png")), true,
-                                       clWhite, 0, 9));
+    EXPECT_FALSE(SaveBitmap32AsPngFile(
+        b, dir.filePath(QStringLiteral("no/dir/a.png")), true, clWhite, 0, 9));
     SaveBitmap32AsOpaquePngFile(b, dir.filePath(QStringLiteral("sheet.bmp")));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("sheet.png"))));
-    EXPECT_FALSE(DecodeRasterImage(ReadWholeFile(dir.filePath(QStringLiteral("sheet.png")))).HasAlpha);
+    EXPECT_FALSE(
+        DecodeRasterImage(ReadWholeFile(dir.filePath(QStringLiteral("sheet.png")))).HasAlpha);
     const auto palette = Bitmap32ToPngImage(b, true, true, 0, 9, clWhite32);
     ASSERT_TRUE(palette.has_value());
     TDecodedImage p = DecodeRasterImage(*palette);

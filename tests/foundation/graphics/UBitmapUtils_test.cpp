@@ -47,7 +47,8 @@ TEST(BitmapUtils, StreamToBitmapDecodesOrGivesNothing)
     QBuffer broken(&cut);
     broken.open(QIODevice::ReadOnly);
     int reported = 0;
-    const TPictureErrorHandler previous = SetPictureErrorHandler([&reported](const QString&) { ++reported; });
+    const TPictureErrorHandler previous
+        = SetPictureErrorHandler([&reported](const QString&) { ++reported; });
     EXPECT_TRUE(StreamToBitmap(&broken, TGraphicClass::gcPNG, true).isNull());
     SetPictureErrorHandler(previous);
     EXPECT_EQ(reported, 1);

@@ -17,13 +17,9 @@ TEST(ColorHSL, KnownColoursOnThe240Scale)
         TColor color;
         int h, s, l;
     } cases[] = {
-        {clRed, 0, 240, 120},
-        {clWhite, 0, 0, 240},
-        {ColorFromRaw(0x808080), 0, 0, 120},
-        {clBlack, 0, 0, 0},
-        {ColorFromRGB(0, 255, 0), 80, 240, 120},
-        {clBlue, 160, 240, 120},
-        {clWindow, 0, 0, 240}, // a system colour is resolved first
+        { clRed, 0, 240, 120 }, { clWhite, 0, 0, 240 }, { ColorFromRaw(0x808080), 0, 0, 120 },
+        { clBlack, 0, 0, 0 }, { ColorFromRGB(0, 255, 0), 80, 240, 120 }, { clBlue, 160, 240, 120 },
+        { clWindow, 0, 0, 240 }, // a system colour is resolved first
     };
     for (const auto& c : cases) {
         std::uint8_t h, s, l;
@@ -73,21 +69,22 @@ TEST(GraphicFormats, RecognisedFromTheFirstBytes)
         QByteArray data;
         TGraphicClass expected;
     } cases[] = {
-        {"bmp", Encode(MarkedPicture(8, 8), "bmp"), TGraphicClass::gcBitmap},
-        {"jpeg", Encode(MarkedPicture(8, 8), "jpeg"), TGraphicClass::gcJPEG},
-        {"png", Encode(MarkedPicture(8, 8), "png"), TGraphicClass::gcPNG},
-        {"svg", padded("<svg xmlns=\"http://www.w3.org/2000/svg\">"), TGraphicClass::gcSVG},
-        {"svg after xml declaration", padded("<?xml version=\"1.0\"?><svg>"), TGraphicClass::gcNone},
-        {"placeable wmf", padded(QByteArray("\xD7\xCD\xC6\x9A", 4)), TGraphicClass::gcMetafile},
-        {"emf", emf, TGraphicClass::gcMetafile},
-        {"gif", Encode(MarkedPicture(8, 8), "gif"), TGraphicClass::gcGIF},
-        {"icon", icon, TGraphicClass::gcIcon},
-        {"text", padded("hello world"), TGraphicClass::gcNone},
+        { "bmp", Encode(MarkedPicture(8, 8), "bmp"), TGraphicClass::gcBitmap },
+        { "jpeg", Encode(MarkedPicture(8, 8), "jpeg"), TGraphicClass::gcJPEG },
+        { "png", Encode(MarkedPicture(8, 8), "png"), TGraphicClass::gcPNG },
+        { "svg", padded("<svg xmlns=\"http://www.w3.org/2000/svg\">"), TGraphicClass::gcSVG },
+        { "svg after xml declaration", padded("<?xml version=\"1.0\"?><svg>"),
+            TGraphicClass::gcNone },
+        { "placeable wmf", padded(QByteArray("\xD7\xCD\xC6\x9A", 4)), TGraphicClass::gcMetafile },
+        { "emf", emf, TGraphicClass::gcMetafile },
+        { "gif", Encode(MarkedPicture(8, 8), "gif"), TGraphicClass::gcGIF },
+        { "icon", icon, TGraphicClass::gcIcon },
+        { "text", padded("hello world"), TGraphicClass::gcNone },
     };
     for (const auto& c : cases) {
         TGraphicClass kind = TGraphicClass::gcPNG;
         EXPECT_EQ(DetectGraphicClass(c.data.constData(), c.data.size(), kind),
-                  c.expected != TGraphicClass::gcNone)
+            c.expected != TGraphicClass::gcNone)
             << c.name;
         EXPECT_EQ(kind, c.expected) << c.name;
     }
@@ -124,12 +121,12 @@ TEST(LoadGraphic, LoadsEachFormatAndSetsTheDrawMode)
         TDrawMode mode;
         QSize size;
     } cases[] = {
-        {"png with alpha", Encode(AlphaPicture(20, 10), "png"), TDrawMode::dmBlend, {20, 10}},
-        {"png opaque", Encode(MarkedPicture(20, 10), "png"), TDrawMode::dmOpaque, {20, 10}},
-        {"jpeg", Encode(MarkedPicture(20, 10), "jpeg"), TDrawMode::dmOpaque, {20, 10}},
-        {"bmp", Encode(MarkedPicture(20, 10), "bmp"), TDrawMode::dmOpaque, {20, 10}},
-        {"gif", Encode(MarkedPicture(20, 10), "gif"), TDrawMode::dmOpaque, {20, 10}},
-        {"svg", SvgSquare(20, 10), TDrawMode::dmBlend, {283, 283}},
+        { "png with alpha", Encode(AlphaPicture(20, 10), "png"), TDrawMode::dmBlend, { 20, 10 } },
+        { "png opaque", Encode(MarkedPicture(20, 10), "png"), TDrawMode::dmOpaque, { 20, 10 } },
+        { "jpeg", Encode(MarkedPicture(20, 10), "jpeg"), TDrawMode::dmOpaque, { 20, 10 } },
+        { "bmp", Encode(MarkedPicture(20, 10), "bmp"), TDrawMode::dmOpaque, { 20, 10 } },
+        { "gif", Encode(MarkedPicture(20, 10), "gif"), TDrawMode::dmOpaque, { 20, 10 } },
+        { "svg", SvgSquare(20, 10), TDrawMode::dmBlend, { 283, 283 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,10 +151,10 @@ TEST(LoadGraphic, FailuresEmptyTheBitmapAndReportFalse)
         const char* name;
         QByteArray data;
     } cases[] = {
-        {"cut off png", png.left(png.size() / 2)},
-        {"huge png", PngClaimingSize(100000, 100000)},
-        {"metafile without a reader", emf},
-        {"unknown", QByteArray(100, 'z')},
+        { "cut off png", png.left(png.size() / 2) },
+        { "huge png", PngClaimingSize(100000, 100000) },
+        { "metafile without a reader", emf },
+        { "unknown", QByteArray(100, 'z') },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +183,7 @@ TEST(ReadPng, ReportsAlphaAndPassesErrorsOn)
     EXPECT_TRUE(hasAlpha);
     EXPECT_EQ(bitmap.Size(), QSize(10, 10));
     EXPECT_THROW(ReadPngFileToBitmap32(bitmap, dir.filePath(QStringLiteral("none.png")), hasAlpha),
-                 EFileError);
+        EFileError);
     QByteArray junk(100, 'j');
     QBuffer buffer(&junk);
     buffer.open(QIODevice::ReadOnly);

@@ -26,7 +26,9 @@ std::unique_ptr<TOXBitmapInfo> Info(char id, TColor32 colour)
 class TCountedInfo : public TOXBitmapInfo
 {
 public:
-    explicit TCountedInfo(int& counter) : FCounter(counter) { }
+    explicit TCountedInfo(int& counter)
+        : FCounter(counter)
+    { }
     ~TCountedInfo() override { ++FCounter; }
 
 private:

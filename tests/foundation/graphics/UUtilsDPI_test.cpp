@@ -37,10 +37,10 @@ TEST(GlyphFolder, DefaultsToTheResourcesBesideTheProgram)
 
 TEST_F(Glyphs, EveryGlyphFamilyIsInstalled)
 {
-    for (const char* name : {"OXPNG_ICON_DOCUMENT_NEW", "OXPNG_IML_SEMIOSHEETS_4X4_TOP_LEFT",
-                             "OXPNG_GO_BACK", "OXPNG_AUDIO_PLAY", "OXPNG_SIZEGRIP_LEFT", "OXPNG_LOGO",
-                             "OXPNG_GLOBE_FLAGS", "OXPNG_LIGHTBULB", "OXPNG_RED_CROSS",
-                             "OXPNG_FACEBOOK_LOGO", "OXPNG_YOURLS_LOGO"})
+    for (const char* name :
+        { "OXPNG_ICON_DOCUMENT_NEW", "OXPNG_IML_SEMIOSHEETS_4X4_TOP_LEFT", "OXPNG_GO_BACK",
+            "OXPNG_AUDIO_PLAY", "OXPNG_SIZEGRIP_LEFT", "OXPNG_LOGO", "OXPNG_GLOBE_FLAGS",
+            "OXPNG_LIGHTBULB", "OXPNG_RED_CROSS", "OXPNG_FACEBOOK_LOGO", "OXPNG_YOURLS_LOGO" })
         EXPECT_FALSE(FindGlyphFile(QString::fromLatin1(name)).isEmpty()) << name;
     EXPECT_FALSE(FindGlyphFile(QStringLiteral("oxpng_icon_edit_copy")).isEmpty());
     EXPECT_TRUE(FindGlyphFile(QStringLiteral("../glyphs/OXPNG_LOGO")).isEmpty());
@@ -51,8 +51,9 @@ TEST_F(Glyphs, ResourceBitmapIsFittedKeepingProportions)
     const auto b = LoadResourceBitmap32(QPoint(26, 20), QStringLiteral("OXPNG_LOGO"), clWhite32);
     EXPECT_EQ(b->Size(), QSize(20, 20));
     EXPECT_EQ(b->Pixel(0, 0), clWhite32); // the transparent corner put on the back colour
-    EXPECT_THROW((void)LoadResourceBitmap32(QPoint(16, 16), QStringLiteral("OXPNG_NOPE"), clWhite32),
-                 EResNotFound);
+    EXPECT_THROW(
+        (void)LoadResourceBitmap32(QPoint(16, 16), QStringLiteral("OXPNG_NOPE"), clWhite32),
+        EResNotFound);
 }
 
 TEST_F(Glyphs, NamedListLoadsEachResourceOnce)

@@ -53,19 +53,19 @@ public:
         WaitFor();
     }
 
-    std::atomic<bool> Asked{false};
+    std::atomic<bool> Asked { false };
     int Steps = 10;
 
 protected:
     void Execute() override
     {
-        SendStatus(QStringLiteral("Checking %d files"), {Steps});
+        SendStatus(QStringLiteral("Checking %d files"), { Steps });
         SendFeedbackMax(Steps, QStringLiteral("Files"));
         for (int i = 1; i <= Steps && !Terminated(); ++i) {
             SendFeedbackPosition(i);
             if (i == 3) {
                 Asked = true;
-                if (!AskQuestion(QStringLiteral("Download %s?"), {QStringLiteral("pack.zip")}))
+                if (!AskQuestion(QStringLiteral("Download %s?"), { QStringLiteral("pack.zip") }))
                     SendStatus(QStringLiteral("Skipped"));
             }
         }
@@ -83,9 +83,10 @@ TEST(TMessagesThread, ReportsArriveInOrderAndTheJobFinishes)
     job.Start();
     job.WaitFor();
     EXPECT_TRUE(job.HasFinished());
-    EXPECT_EQ(owner.Status, (QStringList{QStringLiteral("Checking 10 files"), QStringLiteral("Skipped"),
-                                         QStringLiteral("Last line of the job")}));
-    EXPECT_EQ(owner.Questions, QStringList{QStringLiteral("Download pack.zip?")});
+    EXPECT_EQ(owner.Status,
+        (QStringList { QStringLiteral("Checking 10 files"), QStringLiteral("Skipped"),
+            QStringLiteral("Last line of the job") }));
+    EXPECT_EQ(owner.Questions, QStringList { QStringLiteral("Download pack.zip?") });
     EXPECT_EQ(owner.Max, 10);
     EXPECT_EQ(owner.Position, 10);
 }
@@ -141,8 +142,8 @@ TEST(TMessagesThread, DownloadsGiveNothingOnFailureAndStopCancelsThem)
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
     }
-    std::atomic<int> hits{0};
-    std::atomic<bool> stopSlow{false};
+    std::atomic<int> hits { 0 };
+    std::atomic<bool> stopSlow { false };
     LocalHttpServer server;
     server.Http().Get("/pic.PNG", [&](const httplib::Request&, httplib::Response& res) {
         ++hits;

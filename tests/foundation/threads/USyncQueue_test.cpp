@@ -17,8 +17,7 @@ class TLambdaThread : public TThread
 public:
     explicit TLambdaThread(std::function<void(TLambdaThread&)> job)
         : FJob(std::move(job))
-    {
-    }
+    { }
     ~TLambdaThread() override { WaitFor(); }
     using TThread::Synchronize;
 
@@ -59,7 +58,7 @@ TEST(TSyncQueue, SynchronizeInTheMainThreadRunsAtOnce)
 // waiting serves the queue.
 TEST(TSyncQueue, WaitingForAWorkerServesItsCalls)
 {
-    std::atomic<int> served{0};
+    std::atomic<int> served { 0 };
     TLambdaThread worker([&](TLambdaThread& self) {
         for (int i = 0; i < 50; ++i)
             self.Synchronize([&] { ++served; });
@@ -88,7 +87,8 @@ TEST(TThread, ExceptionEndsTheJobAndIsKept)
 TEST(TSyncQueue, QueuedCallsRunFromTheEventLoop)
 {
     bool ran = false;
-    TLambdaThread worker([&](TLambdaThread&) { TSyncQueue::Instance().Queue([&] { ran = true; }); });
+    TLambdaThread worker(
+        [&](TLambdaThread&) { TSyncQueue::Instance().Queue([&] { ran = true; }); });
     worker.Start();
     worker.WaitFor();
     for (int i = 0; i < 100 && !ran; ++i)

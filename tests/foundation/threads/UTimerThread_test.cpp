@@ -65,9 +65,9 @@ TEST_F(TimerThreadTest, ListenersAreCalledInTheMainThreadAtTheirPeriods)
     Step(999); // before the next check
     EXPECT_TRUE(seconds.Calls.empty());
     Step(1); // the next check (interval 1000)
-    EXPECT_EQ(seconds.Calls, std::vector<int>{8});
+    EXPECT_EQ(seconds.Calls, std::vector<int> { 8 });
     Step(60000);
-    EXPECT_EQ(minute.Calls, std::vector<int>{7});
+    EXPECT_EQ(minute.Calls, std::vector<int> { 7 });
     EXPECT_EQ(seconds.Calls.size(), 2u); // at most once per check
     EXPECT_TRUE(minute.InMainThread);
     EXPECT_TRUE(seconds.InMainThread);
@@ -109,7 +109,7 @@ TEST_F(TimerThreadTest, ListenerMayRemoveItselfAndAddOthersDuringItsCall)
     Step(101);
     Step(51);
     EXPECT_EQ(r.Calls.size(), 1u);
-    EXPECT_EQ(other.Calls, std::vector<int>{5});
+    EXPECT_EQ(other.Calls, std::vector<int> { 5 });
 }
 
 TEST_F(TimerThreadTest, PausedTimerDoesNotCheck)

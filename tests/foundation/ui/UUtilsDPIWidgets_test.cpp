@@ -50,5 +50,6 @@ TEST_F(GlyphWidgets, MissingResourceRaises)
 {
     QToolButton button;
     button.resize(20, 20);
-    EXPECT_THROW(SetSpeedButtonGlyphFromResource(button, QStringLiteral("OXPNG_NONE")), EResNotFound);
+    EXPECT_THROW(
+        SetSpeedButtonGlyphFromResource(button, QStringLiteral("OXPNG_NONE")), EResNotFound);
 }

@@ -12,7 +12,7 @@ class FeedbackFormTest : public ::testing::Test
 {
 protected:
     std::shared_ptr<TManualClock> Clock = std::make_shared<TManualClock>(100000);
-    TFeedbackForm Form{nullptr, Clock};
+    TFeedbackForm Form { nullptr, Clock };
 
     QString Text() const { return Form.MessageLabel()->text(); }
 };

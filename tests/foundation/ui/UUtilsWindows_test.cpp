@@ -35,8 +35,8 @@ TEST(UtilsWindows, FitButtonFontsOnlyShrinksWhatDoesNotFit)
     auto* tool = new QToolButton(&form);
     tool->setText(QStringLiteral("Tool caption text"));
     tool->setGeometry(0, 150, 90, 30);
-    for (QWidget* w : {static_cast<QWidget*>(fits), static_cast<QWidget*>(tooLong),
-                       static_cast<QWidget*>(impossible), static_cast<QWidget*>(tool)}) {
+    for (QWidget* w : { static_cast<QWidget*>(fits), static_cast<QWidget*>(tooLong),
+             static_cast<QWidget*>(impossible), static_cast<QWidget*>(tool) }) {
         QFont f = w->font();
         f.setPointSize(12);
         w->setFont(f);
@@ -65,13 +65,13 @@ TEST(UtilsWindows, ReverseListViewColumnsOnlyRightToLeft)
         return order;
     };
     QTreeWidget view;
-    view.setHeaderLabels({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    view.setHeaderLabels({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") });
     ReverseListViewColumns(view);
-    EXPECT_EQ(visualOrder(view), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(visualOrder(view), (QStringList { "A", "B", "C" }));
     SetApplicationRightToLeft(true);
     ReverseListViewColumns(view);
     SetApplicationRightToLeft(false);
-    EXPECT_EQ(visualOrder(view), (QStringList{"C", "B", "A"}));
+    EXPECT_EQ(visualOrder(view), (QStringList { "C", "B", "A" }));
 }
 
 TEST(UtilsWindows, ApplyBiDiModeMirrorsHandPlacedChildren)
@@ -114,7 +114,8 @@ TEST(UtilsWindows, ApplyBiDiModeLeavesLaidOutChildrenToTheLayout)
 TEST(UtilsWindows, DroppedFilesInDropOrder)
 {
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/b.oxzip")), QUrl(QStringLiteral("https://example.org/x")),
-                  QUrl::fromLocalFile(QStringLiteral("/tmp/a b.OXSemios"))});
-    EXPECT_EQ(GetDroppedFiles(data), (QStringList{"/tmp/b.oxzip", "/tmp/a b.OXSemios"}));
+    data.setUrls({ QUrl::fromLocalFile(QStringLiteral("/tmp/b.oxzip")),
+        QUrl(QStringLiteral("https://example.org/x")),
+        QUrl::fromLocalFile(QStringLiteral("/tmp/a b.OXSemios")) });
+    EXPECT_EQ(GetDroppedFiles(data), (QStringList { "/tmp/b.oxzip", "/tmp/a b.OXSemios" }));
 }

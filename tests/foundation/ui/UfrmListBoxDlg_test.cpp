@@ -14,8 +14,8 @@
 
 namespace {
 
-const QStringList Entries{QStringLiteral("Apple"), QStringLiteral("Banana"), QStringLiteral("Cherry"),
-                          QStringLiteral("Boxy"), QStringLiteral("Galaxy")};
+const QStringList Entries { QStringLiteral("Apple"), QStringLiteral("Banana"),
+    QStringLiteral("Cherry"), QStringLiteral("Boxy"), QStringLiteral("Galaxy") };
 
 QListWidget* List(QDialog& d)
 {
@@ -51,11 +51,12 @@ void Select(QDialog& d, const QString& text)
     found.first()->setSelected(true);
 }
 
-int Show(TMemoDlgBtn buttons, TSelectionType type, QString& selected, std::function<void(QDialog&)> act)
+int Show(
+    TMemoDlgBtn buttons, TSelectionType type, QString& selected, std::function<void(QDialog&)> act)
 {
     TScopedDialogRunner runner(ScriptedDialogRunner(std::move(act)));
-    return ShowListBoxDlg(QStringLiteral("Choose"), QStringLiteral("Header"), QString(), buttons, type, Entries,
-                          QString(), selected);
+    return ShowListBoxDlg(QStringLiteral("Choose"), QStringLiteral("Header"), QString(), buttons,
+        type, Entries, QString(), selected);
 }
 
 } // namespace
@@ -65,19 +66,21 @@ TEST(ListBoxDlg, MultiPreselectionAndCancelKeepsSelected)
     QString selected = QStringLiteral("Cherry,banana,Nope, Apple");
     QStringList preselected;
     EXPECT_EQ(Show(mdOKCancel, stMulti, selected,
-                   [&](QDialog& d) {
-                       preselected = SelectedTexts(d);
-                       Button(d, "btnCancel")->click();
-                   }),
-              mrCancel);
-    EXPECT_EQ(preselected, (QStringList{"Banana", "Cherry"})) << "strict split: ' Apple' is no entry";
+                  [&](QDialog& d) {
+                      preselected = SelectedTexts(d);
+                      Button(d, "btnCancel")->click();
+                  }),
+        mrCancel);
+    EXPECT_EQ(preselected, (QStringList { "Banana", "Cherry" }))
+        << "strict split: ' Apple' is no entry";
     EXPECT_EQ(selected, QStringLiteral("Cherry,banana,Nope, Apple"));
 
-    EXPECT_EQ(Show(mdOKCancel, stMulti, selected, [&](QDialog& d) {
-                  Select(d, QStringLiteral("Galaxy"));
-                  Button(d, "btnOk")->click();
-              }),
-              mrOk);
+    EXPECT_EQ(Show(mdOKCancel, stMulti, selected,
+                  [&](QDialog& d) {
+                      Select(d, QStringLiteral("Galaxy"));
+                      Button(d, "btnOk")->click();
+                  }),
+        mrOk);
     EXPECT_EQ(selected, QStringLiteral("Banana,Cherry,Galaxy")) << "in list order";
 }
 
@@ -86,13 +89,13 @@ TEST(ListBoxDlg, AllowNewFiltersAndReturnsTheTypedText)
     QString selected;
     QStringList shown;
     EXPECT_EQ(Show(mdOKCancel, stAllowNew, selected,
-                   [&](QDialog& d) {
-                       QTest::keyClicks(Edit(d), QStringLiteral("xY"));
-                       shown = Shown(d);
-                       Button(d, "btnOk")->click();
-                   }),
-              mrOk);
-    EXPECT_EQ(shown, (QStringList{"Boxy", "Galaxy"}));
+                  [&](QDialog& d) {
+                      QTest::keyClicks(Edit(d), QStringLiteral("xY"));
+                      shown = Shown(d);
+                      Button(d, "btnOk")->click();
+                  }),
+        mrOk);
+    EXPECT_EQ(shown, (QStringList { "Boxy", "Galaxy" }));
     EXPECT_EQ(selected, QStringLiteral("xY"));
 }
 
@@ -129,7 +132,7 @@ TEST(ListBoxDlg, FilteringKeepsTheSelectionWhileItIsShown)
         EXPECT_EQ(Shown(d), Entries);
         Button(d, "btnOk")->click();
     });
-    EXPECT_EQ(afterX, QStringList{QStringLiteral("Boxy")});
+    EXPECT_EQ(afterX, QStringList { QStringLiteral("Boxy") });
     EXPECT_TRUE(afterXyz.isEmpty());
 }
 
@@ -163,7 +166,7 @@ TEST(ListBoxDlg, DelimiterCannotBeTyped)
 
 TEST(ListBoxDlg, SimpleNeedsASelectionAndDoubleClickCloses)
 {
-    for (const TMemoDlgBtn buttons : {mdOK, mdYesNo}) {
+    for (const TMemoDlgBtn buttons : { mdOK, mdYesNo }) {
         QString selected;
         bool enabledBefore = true, enabledAfter = false;
         const int result = Show(buttons, stSimple, selected, [&](QDialog& d) {
@@ -199,13 +202,13 @@ TEST(ListBoxDlg, EditBandAndFocusBySelectionType)
         TSelectionType type;
         bool editShown;
     };
-    for (const Case c : {Case{stSimple, false}, Case{stSingle, true}, Case{stMulti, false}, Case{stAllowNew, true},
-                         Case{stMultiAllowNew, true}}) {
+    for (const Case c : { Case { stSimple, false }, Case { stSingle, true },
+             Case { stMulti, false }, Case { stAllowNew, true }, Case { stMultiAllowNew, true } }) {
         QString selected;
         Show(mdOK, c.type, selected, [&](QDialog& d) {
             EXPECT_EQ(Edit(d)->isVisible(), c.editShown) << c.type;
             EXPECT_EQ(List(d)->selectionMode() == QAbstractItemView::ExtendedSelection,
-                      c.type == stMulti || c.type == stMultiAllowNew)
+                c.type == stMulti || c.type == stMultiAllowNew)
                 << c.type;
         });
     }
@@ -213,7 +216,7 @@ TEST(ListBoxDlg, EditBandAndFocusBySelectionType)
 
 TEST(ListBoxDlg, ButtonRowDefaultCancelAndDirection)
 {
-    for (const bool rtl : {false, true}) {
+    for (const bool rtl : { false, true }) {
         SetApplicationRightToLeft(rtl);
         QString selected;
         const int result = Show(mdYesNo, stMulti, selected, [&](QDialog& d) {
@@ -238,7 +241,8 @@ TEST(ListBoxDlg, LongHeaderGrowsItsBand)
     const int before = band->height();
     form.SetHeader(QStringLiteral("short"));
     EXPECT_EQ(band->height(), before);
-    form.SetHeader(QString(60, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("word ")));
+    form.SetHeader(
+        QString(60, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("word ")));
     EXPECT_GT(band->height(), before);
     const int grown = band->height();
     form.SetHeader(QStringLiteral("short again"));
@@ -251,8 +255,9 @@ TEST(ListBoxDlg, StorageNameRemembersTheWindow)
     SetWindowStateFactory([&](QWidget&, const QString& section) { sections.append(section); });
     QString selected;
     TScopedDialogRunner runner(ScriptedDialogRunner({}));
-    ShowListBoxDlg(QString(), QString(), QString(), mdOK, stSingle, Entries, QStringLiteral("Languages"), selected);
+    ShowListBoxDlg(QString(), QString(), QString(), mdOK, stSingle, Entries,
+        QStringLiteral("Languages"), selected);
     ShowListBoxDlg(QString(), QString(), QString(), mdOK, stSingle, Entries, QString(), selected);
     SetWindowStateFactory({});
-    EXPECT_EQ(sections, QStringList{QStringLiteral("TfrmListBoxDlgLanguages")});
+    EXPECT_EQ(sections, QStringList { QStringLiteral("TfrmListBoxDlgLanguages") });
 }

@@ -20,8 +20,8 @@ namespace {
 class TStoppableJob : public TMessagesThread
 {
 public:
-    std::atomic<bool> InLoop{false};
-    std::atomic<bool> Answer{false};
+    std::atomic<bool> InLoop { false };
+    std::atomic<bool> Answer { false };
     bool ThrowAtEnd = false;
 
 protected:
@@ -30,7 +30,7 @@ protected:
         SendStatus(QStringLiteral("Checking semios"));
         SendFeedbackMax(5, QStringLiteral("Semios"));
         SendFeedbackPosition(2);
-        Answer = AskQuestion(QStringLiteral("Download %d files?"), {3});
+        Answer = AskQuestion(QStringLiteral("Download %d files?"), { 3 });
         if (ThrowAtEnd)
             throw EFileError(QStringLiteral("The disk is full"));
         while (!Terminated()) {
@@ -55,10 +55,10 @@ bool ProcessUntil(const std::function<bool()>& done)
 class ThreadedMessagesTest : public ::testing::Test
 {
 protected:
-    TScopedDialogRunner Runner{ScriptedDialogRunner([this](QDialog& dialog) {
+    TScopedDialogRunner Runner { ScriptedDialogRunner([this](QDialog& dialog) {
         ++Questions;
         dialog.done(mrYes);
-    })};
+    }) };
     int Questions = 0;
 };
 
@@ -80,8 +80,9 @@ TEST_F(ThreadedMessagesTest, StopMidWayEndsInReady)
 
     form.StopReadyButton()->click();
 
-    EXPECT_EQ(form.StatusLines(), (QStringList{QStringLiteral("Checking semios"), QStringLiteral("Aborting..."),
-                                               QStringLiteral("Job stopped")}));
+    EXPECT_EQ(form.StatusLines(),
+        (QStringList { QStringLiteral("Checking semios"), QStringLiteral("Aborting..."),
+            QStringLiteral("Job stopped") }));
     EXPECT_EQ(form.StopReadyButton()->text(), QStringLiteral("Ready"));
     EXPECT_EQ(form.Feedback(), nullptr);
     EXPECT_FALSE(form.isVisible());
@@ -114,7 +115,8 @@ TEST_F(ThreadedMessagesTest, ProgressWhileHiddenDoesNotShowTheProgressWindow)
     EXPECT_EQ(form.Feedback()->PB_Position(), 3);
     EXPECT_FALSE(form.Feedback()->isVisible());
     form.AddStatus(QStringLiteral("one\r\ntwo\nthree"));
-    EXPECT_EQ(form.StatusLines(), (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    EXPECT_EQ(form.StatusLines(),
+        (QStringList { QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three") }));
     // Never shown: the job never started; destroying the window is safe.
 }
 

@@ -33,11 +33,16 @@ TEST(Gzip, RoundTripAndLimits)
 TEST(Tar, RoundTripPlainAndGzip)
 {
     QTemporaryDir dir;
-    for (const bool gzip : {false, true}) {
+    for (const bool gzip : { false, true }) {
         SCOPED_TRACE(gzip);
-        const QString tar = dir.filePath(gzip ? QStringLiteral("a.tar.gz") : QStringLiteral("a.tar"));
-        TarWrite(tar, {{QStringLiteral("a.txt"), "alpha"}, {QStringLiteral("sub/ß.txt"), QByteArray(100000, 'b')}}, gzip);
-        EXPECT_EQ(TarList(tar), (std::vector<QString>{QStringLiteral("a.txt"), QStringLiteral("sub/ß.txt")}));
+        const QString tar
+            = dir.filePath(gzip ? QStringLiteral("a.tar.gz") : QStringLiteral("a.tar"));
+        TarWrite(tar,
+            { { QStringLiteral("a.txt"), "alpha" },
+                { QStringLiteral("sub/ß.txt"), QByteArray(100000, 'b') } },
+            gzip);
+        EXPECT_EQ(TarList(tar),
+            (std::vector<QString> { QStringLiteral("a.txt"), QStringLiteral("sub/ß.txt") }));
         const QString out = dir.filePath(gzip ? QStringLiteral("outgz") : QStringLiteral("out"));
         TarExtractAll(tar, out);
         QFile f(out + QStringLiteral("/sub/ß.txt"));
@@ -65,17 +70,19 @@ with tarfile.open(path, 'w') as t:
     if kind == 'symlink': add('link', type=tarfile.SYMTYPE, linkname='/etc')
     if kind == 'hardlink': add('hl', type=tarfile.LNKTYPE, linkname='/etc/passwd')
 )";
-    for (const char* kind : {"dotdot", "abs", "symlink", "hardlink"}) {
+    for (const char* kind : { "dotdot", "abs", "symlink", "hardlink" }) {
         SCOPED_TRACE(kind);
         const QString tar = dir.filePath(QStringLiteral("%1.tar").arg(QLatin1String(kind)));
         QProcess p;
-        p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), QLatin1String(kind), tar});
+        p.start(QStringLiteral("python3"),
+            { QStringLiteral("-c"), QString::fromUtf8(script), QLatin1String(kind), tar });
         ASSERT_TRUE(p.waitForFinished(30000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
         const QString out = dir.filePath(QStringLiteral("out-%1/inner").arg(QLatin1String(kind)));
         EXPECT_THROW(TarExtractAll(tar, out), EArchiveError);
         EXPECT_FALSE(QFile::exists(out + QStringLiteral("/fine.txt")));
-        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out-%1/escape.txt").arg(QLatin1String(kind)))));
+        EXPECT_FALSE(QFile::exists(
+            dir.filePath(QStringLiteral("out-%1/escape.txt").arg(QLatin1String(kind)))));
     }
 }
 

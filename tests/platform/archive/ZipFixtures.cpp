@@ -21,7 +21,7 @@ void Le(QByteArray& out, quint64 v, int bytes)
 
 QByteArray RawDeflate(const QByteArray& data)
 {
-    z_stream z{};
+    z_stream z {};
     deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
     QByteArray out;
     out.resize(qsizetype(deflateBound(&z, uLong(data.size())) + 64));

@@ -13,7 +13,7 @@ namespace ox::archive::testing {
 struct RawEntry
 {
     QByteArray Name;
-    QByteArray Data;          // stored bytes, already compressed for Method 8
+    QByteArray Data; // stored bytes, already compressed for Method 8
     int Method = 0;
     quint16 Flags = 0;
     quint32 Crc = 0;

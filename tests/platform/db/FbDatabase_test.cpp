@@ -54,7 +54,8 @@ const QByteArray Id2("AAAAAAAAAAAAAAAAAAAAAC");
 TEST_F(FbDatabaseTest, NamedParametersMayRepeatAndKeepQuotedColonsAlone)
 {
     TFbQuery insert(*FTr);
-    insert.SetSQL(QStringLiteral("INSERT INTO T_ (ID_, NAME_, N_) VALUES (:ID, :NAME || ':X', :N)"));
+    insert.SetSQL(
+        QStringLiteral("INSERT INTO T_ (ID_, NAME_, N_) VALUES (:ID, :NAME || ':X', :N)"));
     insert.SetBytes(QStringLiteral("id"), Id1);
     insert.SetString(QStringLiteral("Name"), QStringLiteral("Zoë"));
     insert.SetInteger(QStringLiteral("N"), 7);
@@ -87,7 +88,8 @@ TEST_F(FbDatabaseTest, BlobsKeepNullEmptyAndLargeContentApart)
     {
         QByteArray id;
         std::optional<QByteArray> data;
-    } cases[] = {{Id1, std::nullopt}, {Id2, QByteArray()}, {"AAAAAAAAAAAAAAAAAAAAAD", large}};
+    } cases[]
+        = { { Id1, std::nullopt }, { Id2, QByteArray() }, { "AAAAAAAAAAAAAAAAAAAAAD", large } };
     for (const auto& c : cases) {
         TFbQuery q(*FTr);
         q.SetSQL(QStringLiteral("INSERT INTO T_ (ID_, DATA_) VALUES (:ID, :DATA)"));
@@ -174,14 +176,14 @@ TEST_F(FbDatabaseTest, RollbackUndoesAndCommitKeeps)
 
 TEST(FbScriptSplit, RespectsTerminatorsQuotesAndComments)
 {
-    const QString script = QStringLiteral(
-        "/* head; */ CREATE TABLE A (X VARCHAR(5));\n"
-        "-- a comment; with a semicolon\n"
-        "INSERT INTO A VALUES ('a;b');\n"
-        "SET TERM ^ ;\n"
-        "CREATE TRIGGER T FOR A BEFORE INSERT AS BEGIN NEW.X = 'y'; END^\n"
-        "SET TERM ; ^\n"
-        "COMMIT;");
+    const QString script
+        = QStringLiteral("/* head; */ CREATE TABLE A (X VARCHAR(5));\n"
+                         "-- a comment; with a semicolon\n"
+                         "INSERT INTO A VALUES ('a;b');\n"
+                         "SET TERM ^ ;\n"
+                         "CREATE TRIGGER T FOR A BEFORE INSERT AS BEGIN NEW.X = 'y'; END^\n"
+                         "SET TERM ; ^\n"
+                         "COMMIT;");
     const QStringList statements = TFbScript::SplitStatements(script);
     ASSERT_EQ(statements.size(), 4);
     EXPECT_EQ(statements[0], QStringLiteral("CREATE TABLE A (X VARCHAR(5))"));

@@ -12,7 +12,7 @@ using namespace fixtures;
 TEST(ImageCodec, DecodesEveryRasterFormat)
 {
     const QImage picture = MarkedPicture(40, 20);
-    for (const char* format : {"png", "jpeg", "bmp", "gif"}) {
+    for (const char* format : { "png", "jpeg", "bmp", "gif" }) {
         SCOPED_TRACE(format);
         const TDecodedImage d = DecodeRasterImage(Encode(picture, format));
         EXPECT_EQ(d.Bitmap.Size(), QSize(40, 20));
@@ -39,13 +39,13 @@ TEST(ImageCodec, BrokenPicturesRaiseAClearError)
         const char* name;
         QByteArray data;
     } cases[] = {
-        {"empty", QByteArray()},
-        {"garbage", QByteArray(500, 'x')},
-        {"png cut off", png.left(png.size() / 2)},
-        {"png signature only", png.left(8)},
-        {"jpeg cut off", jpeg.left(jpeg.size() / 2)},
-        {"gif cut off", gif.left(gif.size() / 2)},
-        {"zero-sized png", PngClaimingSize(0, 10)},
+        { "empty", QByteArray() },
+        { "garbage", QByteArray(500, 'x') },
+        { "png cut off", png.left(png.size() / 2) },
+        { "png signature only", png.left(8) },
+        { "jpeg cut off", jpeg.left(jpeg.size() / 2) },
+        { "gif cut off", gif.left(gif.size() / 2) },
+        { "zero-sized png", PngClaimingSize(0, 10) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,8 +86,12 @@ TEST(ImageCodec, ExifOrientationsTurnThePictureUpright)
         QSize size;
         QPoint mark; // where the red corner ends up
     } cases[] = {
-        {1, {40, 20}, {1, 1}},   {3, {40, 20}, {38, 18}}, {6, {20, 40}, {18, 1}},
-        {8, {20, 40}, {1, 38}},  {2, {40, 20}, {38, 1}},  {9, {40, 20}, {1, 1}},
+        { 1, { 40, 20 }, { 1, 1 } },
+        { 3, { 40, 20 }, { 38, 18 } },
+        { 6, { 20, 40 }, { 18, 1 } },
+        { 8, { 20, 40 }, { 1, 38 } },
+        { 2, { 40, 20 }, { 38, 1 } },
+        { 9, { 40, 20 }, { 1, 1 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.orientation);

@@ -62,12 +62,12 @@ inline QByteArray JpegWithOrientation(const QImage& image, int orientation)
 {
     const QByteArray jpeg = Encode(image, "jpeg", 95);
     QByteArray tiff("II*\0\x08\0\0\0", 8);
-    tiff.append(QByteArray("\x01\x00", 2));                // one entry
-    tiff.append(QByteArray("\x12\x01\x03\x00", 4));        // tag 0x0112, SHORT
-    tiff.append(QByteArray("\x01\x00\x00\x00", 4));        // count 1
+    tiff.append(QByteArray("\x01\x00", 2)); // one entry
+    tiff.append(QByteArray("\x12\x01\x03\x00", 4)); // tag 0x0112, SHORT
+    tiff.append(QByteArray("\x01\x00\x00\x00", 4)); // count 1
     tiff.append(char(orientation));
-    tiff.append(QByteArray("\0\0\0", 3));                  // value padded to 4 bytes
-    tiff.append(QByteArray("\0\0\0\0", 4));                // no next IFD
+    tiff.append(QByteArray("\0\0\0", 3)); // value padded to 4 bytes
+    tiff.append(QByteArray("\0\0\0\0", 4)); // no next IFD
     QByteArray app1("\xFF\xE1", 2);
     Put16BE(app1, int(6 + tiff.size() + 2));
     app1.append(QByteArray("Exif\0\0", 6));

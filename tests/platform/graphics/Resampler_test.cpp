@@ -15,10 +15,10 @@ TEST(Resampler, KernelsHaveTheirTextbookValues)
     EXPECT_NEAR(BSplineKernel(1), 1.0 / 6.0, 1e-12);
     EXPECT_EQ(BSplineKernel(2), 0.0);
     // The B-spline sums to 1 at every phase.
-    for (double phase : {0.0, 0.25, 0.5})
+    for (double phase : { 0.0, 0.25, 0.5 })
         EXPECT_NEAR(BSplineKernel(phase - 1) + BSplineKernel(phase) + BSplineKernel(phase + 1)
-                        + BSplineKernel(phase + 2) + BSplineKernel(phase - 2),
-                    1.0, 1e-12);
+                + BSplineKernel(phase + 2) + BSplineKernel(phase - 2),
+            1.0, 1e-12);
 }
 
 class ResamplerKinds : public ::testing::TestWithParam<TResamplerKind>
@@ -28,8 +28,9 @@ class ResamplerKinds : public ::testing::TestWithParam<TResamplerKind>
 TEST_P(ResamplerKinds, AFlatPictureStaysFlatAtEverySize)
 {
     TBitmap32 src(37, 23, Color32(10, 200, 90));
-    for (QSize size : {QSize(10, 7), QSize(100, 60), QSize(37, 1)}) {
-        const TBitmap32 out = Resample(src, src.BoundsRect(), size.width(), size.height(), GetParam());
+    for (QSize size : { QSize(10, 7), QSize(100, 60), QSize(37, 1) }) {
+        const TBitmap32 out
+            = Resample(src, src.BoundsRect(), size.width(), size.height(), GetParam());
         ASSERT_EQ(out.Size(), size);
         for (int y = 0; y < out.Height(); ++y)
             for (int x = 0; x < out.Width(); ++x)
@@ -55,8 +56,8 @@ TEST_P(ResamplerKinds, TransparentPixelsDoNotBleedTheirColourIntoEdges)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ResamplerKinds,
-                         ::testing::Values(TResamplerKind::rkNearest, TResamplerKind::rkLanczos,
-                                           TResamplerKind::rkBSpline));
+    ::testing::Values(
+        TResamplerKind::rkNearest, TResamplerKind::rkLanczos, TResamplerKind::rkBSpline));
 
 TEST(Resampler, DownscaleKeepsAStripeWhereItWas)
 {

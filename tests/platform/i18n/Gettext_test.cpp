@@ -44,7 +44,8 @@ TEST_F(GettextTest, TranslatesThroughTheChosenCatalogue)
     EXPECT_EQ(_(QStringLiteral("Cancel")), QStringLiteral(u"Çàñçêl ✓"));
     EXPECT_EQ(_("Could not open %s"), QStringLiteral("%s: xx-not-opened"));
     EXPECT_EQ(_("One file"), QStringLiteral("Xne file"));
-    EXPECT_EQ(_("Untranslated in this catalogue"), QStringLiteral("Untranslated in this catalogue"));
+    EXPECT_EQ(
+        _("Untranslated in this catalogue"), QStringLiteral("Untranslated in this catalogue"));
     EXPECT_EQ(_("Not in any catalogue"), QStringLiteral("Not in any catalogue"));
     EXPECT_EQ(_(""), QString());
     EXPECT_EQ(N_("Yes"), std::string_view("Yes"));
@@ -70,7 +71,7 @@ TEST_F(GettextTest, DomainsAreSeparate)
 
 TEST_F(GettextTest, UnknownOrHostileLanguageCodesStayEnglish)
 {
-    for (const char* code : {"zz", "../xx", "xx/../xx", "/tmp"}) {
+    for (const char* code : { "zz", "../xx", "xx/../xx", "/tmp" }) {
         UseLanguage(QString::fromLatin1(code));
         EXPECT_EQ(_("Yes"), QStringLiteral("Yes")) << code;
     }
@@ -78,20 +79,21 @@ TEST_F(GettextTest, UnknownOrHostileLanguageCodesStayEnglish)
 
 TEST_F(GettextTest, ListsTheInstalledLanguagesOfADomain)
 {
-    EXPECT_EQ(GetInstalledLanguages(), (QStringList{"pt", "pt_BR", "xx"}));
-    EXPECT_EQ(GetInstalledLanguages("languages"), (QStringList{"pt"}));
+    EXPECT_EQ(GetInstalledLanguages(), (QStringList { "pt", "pt_BR", "xx" }));
+    EXPECT_EQ(GetInstalledLanguages("languages"), (QStringList { "pt" }));
 }
 
 TEST_F(GettextTest, TranslatesFromManyThreadsWhileTheLanguageChanges)
 {
     UseLanguage(QStringLiteral("xx"));
-    std::atomic<int> bad{0};
+    std::atomic<int> bad { 0 };
     std::vector<std::thread> workers;
     for (int t = 0; t < 4; ++t)
         workers.emplace_back([&bad] {
             for (int i = 0; i < 2000; ++i) {
                 const QString s = _("Yes");
-                if (s != QLatin1String("Xes") && s != QLatin1String("Sim") && s != QLatin1String("Yes"))
+                if (s != QLatin1String("Xes") && s != QLatin1String("Sim")
+                    && s != QLatin1String("Yes"))
                     ++bad;
             }
         });

@@ -13,29 +13,30 @@ TEST(LanguageCodes, NamesOfCodes)
         const char* name;
     };
     const Case cases[] = {
-        {"pt_BR", "Brazilian Portuguese"},
-        {"pt_br", "Brazilian Portuguese"},
-        {"pt", "Portuguese"},
-        {"PT", "Portuguese"},
-        {"es_MX", "Spanish"},
-        {"nl_BE", "Flemish"},
-        {"nl", "Dutch"},
-        {"he", "Hebrew"},
-        {"mo", "Moldavian"},
-        {"gl", "Gallegan"},
-        {"nb", "Norwegian Bokmaal"},
-        {"nd", "Ndebele, North"},
-        {"st", "Sotho, Southern"},
-        {"cu", ""},
-        {"x", ""},
-        {"", ""},
-        {"zz_ZZ", ""},
-        {"es_MX_", ""},
-        {" nl", ""},
-        {"nl ", ""},
+        { "pt_BR", "Brazilian Portuguese" },
+        { "pt_br", "Brazilian Portuguese" },
+        { "pt", "Portuguese" },
+        { "PT", "Portuguese" },
+        { "es_MX", "Spanish" },
+        { "nl_BE", "Flemish" },
+        { "nl", "Dutch" },
+        { "he", "Hebrew" },
+        { "mo", "Moldavian" },
+        { "gl", "Gallegan" },
+        { "nb", "Norwegian Bokmaal" },
+        { "nd", "Ndebele, North" },
+        { "st", "Sotho, Southern" },
+        { "cu", "" },
+        { "x", "" },
+        { "", "" },
+        { "zz_ZZ", "" },
+        { "es_MX_", "" },
+        { " nl", "" },
+        { "nl ", "" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LanguageCodeToName(QString::fromLatin1(c.code)), QString::fromLatin1(c.name)) << c.code;
+        EXPECT_EQ(LanguageCodeToName(QString::fromLatin1(c.code)), QString::fromLatin1(c.name))
+            << c.code;
 }
 
 TEST(LanguageCodes, EveryTwoLetterCodeHasAName)
@@ -50,9 +51,9 @@ TEST(LanguageCodes, EveryTwoLetterCodeHasAName)
 
 TEST(LanguageCodes, RightToLeftLanguages)
 {
-    for (const char* code : {"he", "ur", "ar"})
+    for (const char* code : { "he", "ur", "ar" })
         EXPECT_TRUE(IsRightToLeftLanguage(QString::fromLatin1(code))) << code;
-    for (const char* code : {"ar_EG", "AR", "nl", "en", ""})
+    for (const char* code : { "ar_EG", "AR", "nl", "en", "" })
         EXPECT_FALSE(IsRightToLeftLanguage(QString::fromLatin1(code))) << code;
     SetForceBiDiRightToLeft(true);
     EXPECT_TRUE(IsRightToLeftLanguage(QStringLiteral("ar_EG")));
@@ -65,12 +66,12 @@ TEST(LanguageCodes, TranslationLanguagesWithTranslatedNames)
 {
     SetLocaleDirectory(QStringLiteral(ORDANIX_BINARY_DIR "/tests/locale"));
     UseLanguage(QStringLiteral("pt"));
-    QStringList names{QStringLiteral("old")}, codes{QStringLiteral("old")};
+    QStringList names { QStringLiteral("old") }, codes { QStringLiteral("old") };
     FillTranslationLanguages(names, codes, true);
-    EXPECT_EQ(codes, (QStringList{"pt", "pt", "xx"}));
+    EXPECT_EQ(codes, (QStringList { "pt", "pt", "xx" }));
     FillTranslationLanguages(names, codes, false);
-    EXPECT_EQ(codes, (QStringList{"pt", "pt_BR", "xx"}));
-    EXPECT_EQ(names, (QStringList{"Portuguese", QStringLiteral(u"Português do Brasil"), ""}));
+    EXPECT_EQ(codes, (QStringList { "pt", "pt_BR", "xx" }));
+    EXPECT_EQ(names, (QStringList { "Portuguese", QStringLiteral(u"Português do Brasil"), "" }));
     UseLanguage(QStringLiteral("en"));
     SetLocaleDirectory(QString());
 }

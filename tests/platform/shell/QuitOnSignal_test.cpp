@@ -10,8 +10,7 @@
 namespace {
 
 // Runs the event loop until the condition holds or five seconds passed.
-template <typename Condition>
-bool ProcessEventsUntil(Condition condition)
+template <typename Condition> bool ProcessEventsUntil(Condition condition)
 {
     const QDeadlineTimer deadline(5000);
     while (!condition() && !deadline.hasExpired())
@@ -21,7 +20,9 @@ bool ProcessEventsUntil(Condition condition)
 
 struct sigaction CurrentAction(int signal)
 {
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     ::sigaction(signal, nullptr, &action);
     return action;
 }

@@ -20,11 +20,11 @@ protected:
     {
         FPrevious = SetSymbolSetListFiller([] {
             return QList<TSymbolSetRow> {
-                {QStringLiteral("Set A"), 1},
-                {QStringLiteral("Set B"), 2},
-                {QStringLiteral("Set D"), 8},
-                {QStringLiteral("Group 1"), CategoryGroupSetNumber(1)},
-                {QStringLiteral("Group 3"), CategoryGroupSetNumber(3)},
+                { QStringLiteral("Set A"), 1 },
+                { QStringLiteral("Set B"), 2 },
+                { QStringLiteral("Set D"), 8 },
+                { QStringLiteral("Group 1"), CategoryGroupSetNumber(1) },
+                { QStringLiteral("Group 3"), CategoryGroupSetNumber(3) },
             };
         });
     }
@@ -54,7 +54,7 @@ TEST_F(SelectSymbolsSetsTest, OkNeedsATickedSetOrGroup)
     form.btnNone->click();
     EXPECT_FALSE(form.btnOK->isEnabled());
     form.btnAll->click();
-    EXPECT_EQ(Ticks(form), (QList<bool> {true, true, true, true, true}));
+    EXPECT_EQ(Ticks(form), (QList<bool> { true, true, true, true, true }));
     EXPECT_EQ(form.GetSelectedSets(), 1 | 2 | 8);
     EXPECT_EQ(form.GetSelectedCategorySets(), QStringLiteral("13"));
 }
@@ -65,16 +65,16 @@ TEST_F(SelectSymbolsSetsTest, SettingSetsLeavesGroupsAndSettingGroupsOnlyAdds)
     form.SetSelectedCategorySets(QStringLiteral("3"));
     // Flag 4 has no row here: it is never returned even though it was passed in.
     form.SetSelectedSets(1 | 4 | 8);
-    EXPECT_EQ(Ticks(form), (QList<bool> {true, false, true, false, true}));
+    EXPECT_EQ(Ticks(form), (QList<bool> { true, false, true, false, true }));
     EXPECT_EQ(form.GetSelectedSets(), 1 | 8);
 
     form.SetSelectedSets(0);
-    EXPECT_EQ(Ticks(form), (QList<bool> {false, false, false, false, true}));
+    EXPECT_EQ(Ticks(form), (QList<bool> { false, false, false, false, true }));
     EXPECT_TRUE(form.btnOK->isEnabled());
 
     form.lbSymbolsSets->item(0)->setCheckState(Qt::Checked);
     form.SetSelectedCategorySets(QStringLiteral("1"));
-    EXPECT_EQ(Ticks(form), (QList<bool> {true, false, false, true, true}));
+    EXPECT_EQ(Ticks(form), (QList<bool> { true, false, false, true, true }));
     EXPECT_EQ(form.GetSelectedCategorySets(), QStringLiteral("13"));
 }
 
@@ -85,7 +85,7 @@ TEST_F(SelectSymbolsSetsTest, ExecuteReturnsTheChoiceOnlyOnOk)
     {
         TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) {
             auto& form = static_cast<TfrmSelectSymbolsSets&>(dialog);
-            EXPECT_EQ(Ticks(form), (QList<bool> {false, true, false, true, false}));
+            EXPECT_EQ(Ticks(form), (QList<bool> { false, true, false, true, false }));
             form.lbSymbolsSets->item(2)->setCheckState(Qt::Checked);
             form.lbSymbolsSets->item(3)->setCheckState(Qt::Unchecked);
             form.btnCancel->click();
@@ -111,15 +111,12 @@ TEST(SelectSymbolsSetsDefault, ListsTheFourteenSetsAndTheGroups)
     const QList<TSymbolSetRow> rows = DefaultSymbolSetRows();
     int sets = 0, groups = 0;
     std::int32_t mask = 0;
-    for (const TSymbolSetRow& row : rows)
-    {
+    for (const TSymbolSetRow& row : rows) {
         EXPECT_FALSE(row.Name.isEmpty());
-        if (row.Number >= 0)
-        {
+        if (row.Number >= 0) {
             ++sets;
             mask |= row.Number;
-        }
-        else
+        } else
             ++groups;
     }
     EXPECT_EQ(sets, 14);

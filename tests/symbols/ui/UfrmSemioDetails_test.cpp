@@ -28,7 +28,8 @@ public:
     QString Title(int index) const override
     {
         const auto it = Custom.find(NrAt(index));
-        return it != Custom.end() ? it->second : (index == 0 ? QStringLiteral("wide") : QStringLiteral("other"));
+        return it != Custom.end() ? it->second
+                                  : (index == 0 ? QStringLiteral("wide") : QStringLiteral("other"));
     }
     QString FileName(int index) const override
     {
@@ -40,7 +41,8 @@ public:
     }
     QStringList Categories(std::int32_t nr) const override
     {
-        return nr == 10 ? QStringList {QStringLiteral("Shapes"), QStringLiteral("Colours")} : QStringList();
+        return nr == 10 ? QStringList { QStringLiteral("Shapes"), QStringLiteral("Colours") }
+                        : QStringList();
     }
     void ChangeCustomTranslationTitle(std::int32_t nr, const QString& title) override
     {
