@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
+./scripts/check-format.sh
 
 BUILD_DIR=${ORDANIX_TEST_BUILD_DIR:-build/test}
 ./scripts/build.sh "$BUILD_DIR" \
