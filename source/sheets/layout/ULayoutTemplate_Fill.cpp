@@ -77,31 +77,31 @@ TStringRect Rect(const char* left, const char* top, const char* width, const cha
     return MakeStringRect(L(left), L(top), L(width), L(height));
 }
 
-void Build(TLayoutTemplates& list, const TFixedTemplate& spec)
+void Build(TLayoutTemplates& list, const TFixedTemplate& info)
 {
     auto t = std::make_unique<TLayoutTemplate>();
-    t->SetGuid(L(spec.Guid));
-    t->SetDisplayName(_(spec.DisplayName));
-    t->SetOriginal(spec.Original);
-    t->SetUnits(spec.Units);
-    t->SetColumns(spec.Columns);
-    t->SetRows(spec.Rows);
-    t->SetOrientation(spec.Orientation);
-    t->SetMargeX(spec.MargeX);
-    t->SetMargeY(spec.MargeY);
-    t->SetSemioNamesInSymbolSpace(spec.NamesInSymbolSpace);
-    t->SetIgnoreBorder(spec.IgnoreBorder);
-    t->SetTitleText(Place(spec.Title));
-    t->SetCopyrightText(Place(spec.Footer));
-    for (int r = 0; r < spec.Rows; ++r)
-        for (int c = 0; c < spec.Columns; ++c) {
-            const TSlot s = spec.Slot(c, r);
+    t->SetGuid(L(info.Guid));
+    t->SetDisplayName(_(info.DisplayName));
+    t->SetOriginal(info.Original);
+    t->SetUnits(info.Units);
+    t->SetColumns(info.Columns);
+    t->SetRows(info.Rows);
+    t->SetOrientation(info.Orientation);
+    t->SetMargeX(info.MargeX);
+    t->SetMargeY(info.MargeY);
+    t->SetSemioNamesInSymbolSpace(info.NamesInSymbolSpace);
+    t->SetIgnoreBorder(info.IgnoreBorder);
+    t->SetTitleText(Place(info.Title));
+    t->SetCopyrightText(Place(info.Footer));
+    for (int r = 0; r < info.Rows; ++r)
+        for (int c = 0; c < info.Columns; ++c) {
+            const TSlot s = info.Slot(c, r);
             t->AddSymbol(MakeStringRect(s.Left, s.Top, s.Width, s.Height),
                 MakeStringRect(s.NameLeft, s.NameTop, s.NameWidth, s.NameHeight));
-            if (spec.SlotFrame)
-                t->AddFrame(spec.SlotFrame());
+            if (info.SlotFrame)
+                t->AddFrame(info.SlotFrame());
         }
-    for (const TStringRect& frame : spec.Frames)
+    for (const TStringRect& frame : info.Frames)
         t->AddFrame(frame);
     if (t->Internalcheck())
         (void)list.Add(std::move(t));
@@ -254,6 +254,6 @@ void FillLayoutTemplates(TLayoutTemplates& list)
             },
             nullptr, {} },
     };
-    for (const TFixedTemplate& spec : templates)
-        Build(list, spec);
+    for (const TFixedTemplate& info : templates)
+        Build(list, info);
 }

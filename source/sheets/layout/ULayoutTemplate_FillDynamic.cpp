@@ -24,19 +24,19 @@ struct TDynamicTemplate
     bool FixedList;
 };
 
-std::unique_ptr<TLayoutTemplateDynamic> Build(const TDynamicTemplate& spec)
+std::unique_ptr<TLayoutTemplateDynamic> Build(const TDynamicTemplate& info)
 {
     std::unique_ptr<TLayoutTemplateDynamic> t;
-    if (spec.Kind == kCard)
+    if (info.Kind == kCard)
         t = std::make_unique<TLayoutTemplateSemioCard>();
     else
         t = std::make_unique<TLayoutTemplateDynamic>();
-    t->SetGuid(QString::fromLatin1(spec.Guid));
-    t->SetDisplayName(_(spec.DisplayName));
+    t->SetGuid(QString::fromLatin1(info.Guid));
+    t->SetDisplayName(_(info.DisplayName));
     t->SetOriginal(true);
     t->SetUnits(tuMM);
-    t->SetPaperType(spec.PaperType);
-    t->SetOrientation(spec.Orientation);
+    t->SetPaperType(info.PaperType);
+    t->SetOrientation(info.Orientation);
     t->SetMargeX(10);
     t->SetMargeY(10);
     t->SetSemioNamesInSymbolSpace(false);
@@ -82,9 +82,9 @@ void FillDynamicLayoutTemplates(TLayoutTemplates& fixedList, TLayoutTemplates& d
         { "5C99FCE4-BF71-433B-82E3-FF0F86797D4E", N_("Letter Semiocard"), kCard, PaperTypeLetter,
             poPortrait, false },
     };
-    for (const TDynamicTemplate& spec : templates) {
-        auto t = Build(spec);
-        if (spec.FixedList) {
+    for (const TDynamicTemplate& info : templates) {
+        auto t = Build(info);
+        if (info.FixedList) {
             t->SetChangeLayoutVisible(false);
             t->SetColumnChangeVisible(false);
             t->DefaultSheetValues() = TwoByTwoSheetValues();
