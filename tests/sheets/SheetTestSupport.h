@@ -4,6 +4,10 @@
 // small editor that keeps its items in a vector the way the editor window's list does.
 
 #include "source/sheets/USemioSheet.h"
+#include "source/sheets/USheetDBRecords.h"
+
+#include <QByteArray>
+#include <QImage>
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +22,40 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace sheettest {
+
+// A page as the page editor will keep it: the sheet base plus its page columns.
+class TTestPage : public TSheetBase, public IStoredSemioPage
+{
+public:
+    TSheetBase& Sheet() override { return *this; }
+    TPrinterOrientation StoredOrientation() const override { return FOrientation; }
+    void SetStoredOrientation(TPrinterOrientation value) override { FOrientation = value; }
+    int PaperType() const override { return FPaperType; }
+    void SetPaperType(int value) override { FPaperType = value; }
+    int TemplateVersion() const override { return FTemplateVersion; }
+    void SetTemplateVersion(int value) override { FTemplateVersion = value; }
+    QByteArray PageMem() override { return FPageMem; }
+    void SetPageMem(const QByteArray& value) override { FPageMem = value; }
+    QImage PrintPNG() override { return FPrintPNG; }
+    void SetPrintPNG(const QImage& value) override { FPrintPNG = value; }
+
+    QString GetTableName() const override { return QStringLiteral("SEMIOPAGES_"); }
+    void ReInitializeSemios() override { }
+    void CheckFullLoad() override { }
+    void CheckFullLoad(ISheetStore&) override { }
+    void Save(bool) override { }
+    void DoFavouritesAdd() override { }
+    void AddSemio(int, const QString&, const QString&, const QString&, bool, bool) override { }
+    void ShowForm() override { }
+    void SaveToStrings(QStringList&) override { }
+    void LoadFromStrings(const QStringList&) override { }
+
+    TPrinterOrientation FOrientation = poPortrait;
+    int FPaperType = 0;
+    int FTemplateVersion = 0;
+    QByteArray FPageMem;
+    QImage FPrintPNG;
+};
 
 // Resets the sheet services to the defaults (advanced mode, so the stretch layout is kept).
 void ResetServices();

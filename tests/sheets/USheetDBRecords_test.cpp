@@ -41,46 +41,14 @@ private:
     std::set<QString>& FSeen;
 };
 
-// A page as the page editor will keep it: the sheet base plus its page columns.
-class TTestPage : public TSheetBase, public IStoredSemioPage
-{
-public:
-    TSheetBase& Sheet() override { return *this; }
-    TPrinterOrientation StoredOrientation() const override { return FOrientation; }
-    void SetStoredOrientation(TPrinterOrientation value) override { FOrientation = value; }
-    int PaperType() const override { return FPaperType; }
-    void SetPaperType(int value) override { FPaperType = value; }
-    int TemplateVersion() const override { return FTemplateVersion; }
-    void SetTemplateVersion(int value) override { FTemplateVersion = value; }
-    QByteArray PageMem() override { return FPageMem; }
-    void SetPageMem(const QByteArray& value) override { FPageMem = value; }
-    QImage PrintPNG() override { return FPrintPNG; }
-    void SetPrintPNG(const QImage& value) override { FPrintPNG = value; }
-
-    QString GetTableName() const override { return u"SEMIOPAGES_"_s; }
-    void ReInitializeSemios() override { }
-    void CheckFullLoad() override { }
-    void CheckFullLoad(ISheetStore&) override { }
-    void Save(bool) override { }
-    void DoFavouritesAdd() override { }
-    void AddSemio(int, const QString&, const QString&, const QString&, bool, bool) override { }
-    void ShowForm() override { }
-    void SaveToStrings(QStringList&) override { }
-    void LoadFromStrings(const QStringList&) override { }
-
-    TPrinterOrientation FOrientation = poPortrait;
-    int FPaperType = 0;
-    int FTemplateVersion = 0;
-    QByteArray FPageMem;
-    QImage FPrintPNG;
-};
-
 QImage Filled(int w, int h, QRgb colour)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(colour);
     return image;
 }
+
+using sheettest::TTestPage;
 
 class SheetDBRecordsTest : public ::testing::Test
 {

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/sheets/SheetTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -53,38 +55,7 @@ public:
     }
 };
 
-// A free-layout page as the page editor will keep it.
-class TTestPage : public TSheetBase, public IStoredSemioPage
-{
-public:
-    TSheetBase& Sheet() override { return *this; }
-    TPrinterOrientation StoredOrientation() const override { return FOrientation; }
-    void SetStoredOrientation(TPrinterOrientation value) override { FOrientation = value; }
-    int PaperType() const override { return FPaperType; }
-    void SetPaperType(int value) override { FPaperType = value; }
-    int TemplateVersion() const override { return FTemplateVersion; }
-    void SetTemplateVersion(int value) override { FTemplateVersion = value; }
-    QByteArray PageMem() override { return FPageMem; }
-    void SetPageMem(const QByteArray& value) override { FPageMem = value; }
-    QImage PrintPNG() override { return {}; }
-    void SetPrintPNG(const QImage&) override { }
-
-    QString GetTableName() const override { return u"SEMIOPAGES_"_s; }
-    void ReInitializeSemios() override { }
-    void CheckFullLoad() override { }
-    void CheckFullLoad(ISheetStore&) override { }
-    void Save(bool) override { }
-    void DoFavouritesAdd() override { }
-    void AddSemio(int, const QString&, const QString&, const QString&, bool, bool) override { }
-    void ShowForm() override { }
-    void SaveToStrings(QStringList&) override { }
-    void LoadFromStrings(const QStringList&) override { }
-
-    TPrinterOrientation FOrientation = poPortrait;
-    int FPaperType = 0;
-    int FTemplateVersion = 0;
-    QByteArray FPageMem;
-};
+using sheettest::TTestPage;
 
 class LayoutTemplatesTest : public ::testing::Test
 {
