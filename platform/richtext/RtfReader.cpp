@@ -1,5 +1,7 @@
 #include "platform/richtext/RtfReader.h"
 
+#include "platform/base/UCodePage1252.h"
+
 #include <QHash>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -18,47 +20,10 @@ constexpr int MaxGroupDepth = 1000;
 // Control word parameters beyond this are cut, never overflowed.
 constexpr int MaxParameterDigits = 10;
 
-// Windows-1252 bytes 0x80..0x9F; the other bytes are Latin-1.
-constexpr std::array<char16_t, 32> Cp1252High = {
-    0x20AC,
-    0xFFFD,
-    0x201A,
-    0x0192,
-    0x201E,
-    0x2026,
-    0x2020,
-    0x2021,
-    0x02C6,
-    0x2030,
-    0x0160,
-    0x2039,
-    0x0152,
-    0xFFFD,
-    0x017D,
-    0xFFFD,
-    0xFFFD,
-    0x2018,
-    0x2019,
-    0x201C,
-    0x201D,
-    0x2022,
-    0x2013,
-    0x2014,
-    0x02DC,
-    0x2122,
-    0x0161,
-    0x203A,
-    0x0153,
-    0xFFFD,
-    0x017E,
-    0x0178,
-};
-
+// A byte of the Windows-1252 code page; an unassigned one is no character.
 QChar FromCp1252(unsigned char byte)
 {
-    if (byte >= 0x80 && byte <= 0x9F)
-        return QChar(Cp1252High[byte - 0x80]);
-    return QChar(byte);
+    return Cp1252Assigned(byte) ? QChar(Cp1252ToUnicode(byte)) : QChar(0xFFFD);
 }
 
 enum class TDestination

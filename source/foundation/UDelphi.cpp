@@ -1,5 +1,7 @@
 #include "source/foundation/UDelphi.h"
 
+#include "platform/base/UCodePage1252.h"
+
 #include "platform/base/UException.h"
 
 #include <QDate>
@@ -780,55 +782,6 @@ bool SameText(QStringView a, QStringView b)
 
 // ---- Windows-1252 ------------------------------------------------------------------------
 
-namespace {
-
-constexpr std::array<char16_t, 32> Cp1252High = {
-    0x20AC,
-    0x0081,
-    0x201A,
-    0x0192,
-    0x201E,
-    0x2026,
-    0x2020,
-    0x2021,
-    0x02C6,
-    0x2030,
-    0x0160,
-    0x2039,
-    0x0152,
-    0x008D,
-    0x017D,
-    0x008F,
-    0x0090,
-    0x2018,
-    0x2019,
-    0x201C,
-    0x201D,
-    0x2022,
-    0x2013,
-    0x2014,
-    0x02DC,
-    0x2122,
-    0x0161,
-    0x203A,
-    0x0153,
-    0x009D,
-    0x017E,
-    0x0178,
-};
-
-char ToCp1252(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return char(c);
-    for (std::size_t i = 0; i < Cp1252High.size(); ++i)
-        if (Cp1252High[i] == c)
-            return char(0x80 + i);
-    return '?';
-}
-
-} // namespace
-
 QByteArray ToWindows1252(QStringView text)
 {
     QByteArray out;
@@ -845,7 +798,7 @@ QByteArray ToWindows1252(QStringView text)
             out.append('?');
             continue;
         }
-        out.append(ToCp1252(c.unicode()));
+        out.append(UnicodeToCp1252(c.unicode()));
     }
     return out;
 }
@@ -856,7 +809,7 @@ QString FromWindows1252(QByteArrayView bytes)
     QChar* d = out.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(Cp1252High[b - 0x80]) : QChar(b);
+        d[i] = QChar(Cp1252ToUnicode(b));
     }
     return out;
 }
