@@ -1,5 +1,7 @@
 // Writing a semiosheet of 5,000 items to its byte form and reading it back, beside a plain
-// split of the same text into lines and key/value pairs as the baseline.
+// split of the same text into lines and key/value pairs as the baseline. A text holding one
+// very long line (10 and 20 MB) is read beside the bare decoding and splitting of the same
+// bytes: the ratio stays flat when reading is linear in the size of the text.
 
 #include "source/sheets/USemioSheet.h"
 #include "source/foundation/UTextFiles.h"
@@ -10,7 +12,9 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -34,6 +38,16 @@ std::unique_ptr<TSemioSheet> MakeSheet()
 
 double GRoundTripNs = 0;
 double GSplitNs = 0;
+std::map<std::string, double> GLongLineNs; // benchmark name -> time
+
+// An item whose extra info is one line of the given size: the slowest key to read.
+QByteArray LongLineText(qsizetype bytes)
+{
+    QByteArray text("Title=long\r\nSemionr=1\r\nSemioextrainfo=");
+    text += QByteArray(bytes, 'x');
+    text += "\r\n";
+    return text;
+}
 
 void BM_SheetWriteAndRead(benchmark::State& state)
 {
@@ -66,6 +80,27 @@ void BM_PlainSplit(benchmark::State& state)
 }
 BENCHMARK(BM_PlainSplit)->Unit(benchmark::kMillisecond);
 
+void BM_LongLineRead(benchmark::State& state)
+{
+    const QByteArray bytes = LongLineText(state.range(0) * 1024 * 1024);
+    for (auto _ : state) {
+        TSemioSheet sheet;
+        sheet.LoadFromBytes(bytes);
+        benchmark::DoNotOptimize(sheet.SemioSheetItemCount());
+    }
+}
+BENCHMARK(BM_LongLineRead)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_LongLineSplit(benchmark::State& state)
+{
+    const QByteArray bytes = LongLineText(state.range(0) * 1024 * 1024);
+    for (auto _ : state) {
+        const QStringList lines = DecodeTextBytes(bytes).split(QStringLiteral("\r\n"));
+        benchmark::DoNotOptimize(lines.size());
+    }
+}
+BENCHMARK(BM_LongLineSplit)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
 class TRatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -79,6 +114,8 @@ public:
                 GRoundTripNs = ns;
             else if (run.benchmark_name().find("BM_PlainSplit") != std::string::npos)
                 GSplitNs = ns;
+            else if (run.benchmark_name().find("BM_LongLine") != std::string::npos)
+                GLongLineNs[run.benchmark_name()] = ns;
         }
     }
 };
@@ -95,6 +132,14 @@ int main(int argc, char** argv)
         std::printf("\nsheet of %d items: write + read %.1f ms (target under 150 ms), %.1fx a "
                     "plain QString split\n",
             ItemCount, GRoundTripNs / 1e6, GRoundTripNs / GSplitNs);
+    for (const int mb : { 10, 20 }) {
+        const std::string arg = "/" + std::to_string(mb);
+        const double read = GLongLineNs["BM_LongLineRead" + arg];
+        const double split = GLongLineNs["BM_LongLineSplit" + arg];
+        if (read > 0 && split > 0)
+            std::printf("one %d MB line: read %.1f ms, %.1fx decoding and splitting it\n", mb,
+                read / 1e6, read / split);
+    }
     benchmark::Shutdown();
     return 0;
 }
