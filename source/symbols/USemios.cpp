@@ -308,6 +308,11 @@ void TSemios::ChangeCustomTranslationTitle(std::int32_t iId, const QString& strN
         semio.Title = strNewTitle;
     else
         ResetLanguage(index);
+    // The search finds the semio by its new title at once, not after the next start.
+    {
+        TNameCataloguesScope scope(SemioCatalogueContext().SearchLanguages);
+        ApplySearchTitle(semio);
+    }
     CustomTranslations.SetValues(semio.FileName, strNewTitle);
     if (FSearchOrder)
         RefreshSearchOrder();
@@ -433,10 +438,14 @@ void TSemios::RefreshSearchOrder()
 
 void TSemios::ApplySearchTitles()
 {
-    for (auto& semio : FItems) {
-        const QString more = GetSearchTranslations(semio->FileName);
-        semio->SearchTitle = more.isEmpty() ? semio->Title : semio->Title + QLatin1Char(' ') + more;
-    }
+    for (auto& semio : FItems)
+        ApplySearchTitle(*semio);
+}
+
+void TSemios::ApplySearchTitle(TSemio& semio)
+{
+    const QString more = GetSearchTranslations(semio.FileName);
+    semio.SearchTitle = more.isEmpty() ? semio.Title : semio.Title + QLatin1Char(' ') + more;
 }
 
 void TSemios::ResetSearchLanguage(const QString& strLanguages)

@@ -188,6 +188,9 @@ public:
 
 private:
     void ApplySearchTitles();
+    // The title followed by the semio's names in the search languages (a scope of those
+    // catalogues must be open).
+    static void ApplySearchTitle(TSemio& semio);
 
     std::vector<std::unique_ptr<TSemio>> FItems;
     TIntList FOrderedIdList;

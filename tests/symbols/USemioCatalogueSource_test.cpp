@@ -36,6 +36,33 @@ TEST(SemiosSearchSource, SearchesTheCatalogueEntries)
     EXPECT_EQ(result.HiddenCount, 1);
 }
 
+TEST(SemiosSearchSource, ARenamedSemioIsFoundByItsNewTitleAtOnce)
+{
+    TSemios semios;
+    (void)semios.AddSemio(1, QStringLiteral("dog"), QStringLiteral("a\\dog.png"), false, 0);
+    (void)semios.AddSemio(2, QStringLiteral("cat"), QStringLiteral("a\\cat.png"), false, 0);
+    semios.RefreshSearchOrder();
+    TSemiosSearchSource source(semios);
+    const auto found = [&](const QString& name) {
+        TSemioSearchRequest request;
+        request.FilterName = name;
+        request.FilterType = ftWholeWordsOnly;
+        std::vector<std::int32_t> nrs;
+        for (const int index : RunSemioSearch(source, request).Kept)
+            nrs.push_back(source.Entry(index).Nr);
+        return nrs;
+    };
+    using TNrs = std::vector<std::int32_t>;
+
+    semios.ChangeCustomTranslationTitle(2, QStringLiteral("kitty"));
+    EXPECT_EQ(found(QStringLiteral("kitty")), TNrs({ 2 }));
+    EXPECT_EQ(found(QStringLiteral("cat")), TNrs());
+    // An empty title gives the semio its catalogue name back, for the search too.
+    semios.ChangeCustomTranslationTitle(2, QString());
+    EXPECT_EQ(found(QStringLiteral("kitty")), TNrs());
+    EXPECT_EQ(found(QStringLiteral("cat")), TNrs({ 2 }));
+}
+
 namespace {
 
 // What the browser listed before it kept an order: the found entries from last to first,
