@@ -117,10 +117,13 @@ void TSemioItemDelegate::paint(
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     painter->save();
-    // The background and selection as the style draws them, without text or icon.
+    // The background and selection as the style draws them, without text or icon. Styles draw
+    // the selection only behind the text and icon unless told to fill the whole cell; with
+    // both cleared, a selected caption would be highlighted text on no highlight.
     opt.text.clear();
     opt.icon = QIcon();
     opt.features &= ~QStyleOptionViewItem::HasDecoration;
+    opt.showDecorationSelected = true;
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);

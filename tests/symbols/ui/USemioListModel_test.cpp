@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 // A catalogue whose semio n has a picture of its own colour, so a thumbnail shows which
@@ -265,4 +267,20 @@ TEST_F(FavouritesView, StarsAreDrawnOnlyWhileFavouritesAreEdited)
     View.viewport()->update();
     EXPECT_EQ(starPixel(2), gold);
     EXPECT_EQ(starPixel(0), QColor(255, 255, 255));
+}
+
+TEST_F(FavouritesView, ASelectedItemKeepsItsCaptionReadable)
+{
+    // The caption of a selected item is drawn in the highlighted-text colour (white in most
+    // styles), so the whole cell must carry the highlight, not only an empty text rectangle.
+    View.selectionModel()->select(Model.index(0), QItemSelectionModel::ClearAndSelect);
+    View.viewport()->update();
+    const QImage shot = View.viewport()->grab().toImage();
+    const QRect cell = View.visualRect(Model.index(0));
+    const QRect icon = Delegate().IconRect(cell);
+    const QPoint besideCaption(cell.left() + 1, (icon.bottom() + cell.bottom()) / 2);
+    const QColor seen(shot.pixel(besideCaption * shot.devicePixelRatio()));
+    const QColor text = View.palette().color(QPalette::HighlightedText);
+    EXPECT_GT(std::abs(seen.lightness() - text.lightness()), 64)
+        << seen.name().toStdString() << " behind " << text.name().toStdString();
 }
