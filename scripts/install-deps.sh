@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build
-  build-essential cmake ninja-build ccache pkg-config gettext
+  build-essential cmake ninja-build ccache pkg-config gettext lld
   # Qt
   qt6-base-dev qt6-svg-dev libgl-dev
   # database
