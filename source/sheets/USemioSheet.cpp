@@ -4,6 +4,8 @@
 #include "source/symbols/UKeywords.h"
 #include "source/symbols/USemios.h"
 #include "source/symbols/USymbolSets.h"
+#include "platform/base/UException.h"
+#include "platform/i18n/Gettext.h"
 #include "source/foundation/UBase64.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UGuoidFactory.h"
@@ -476,15 +478,96 @@ void TSemioSheet::CheckFullLoad(ISheetStore& store)
 void TSemioSheet::Save(bool blnIgnoreOwner)
 {
     CheckFullLoad();
-    if (!IsAllowedToSave(blnIgnoreOwner))
-        throw EAbort();
-    ISheetStore& store = GetSheetStore();
-    OXBitmapInfosRecreateIDs();
-    if (Version() == DBVersionNew)
-        store.Add(*this);
-    else
-        store.Update(*this);
+    const TSheetServices& services = SheetServices();
+    const bool databaseSave = !services.AllowDatabaseSave || services.AllowDatabaseSave();
+    if (databaseSave) {
+        if (Version() == DBVersionNew) {
+            const TDateTime now = Delphi::Now();
+            SetCreationDate(now);
+            SetModifyDate(now);
+            OXBitmapInfosRecreateIDs();
+            GetSheetStore().Add(*this);
+        } else if (IsAllowedToSave(blnIgnoreOwner)) {
+            SetModifyDate(Delphi::Now());
+            OXBitmapInfosRecreateIDs();
+            GetSheetStore().Update(*this);
+        } else {
+            const TAskAnswer answer = services.AskYesNoCancel
+                ? services.AskYesNoCancel(
+                    Delphi::Format(_("Semiosheet \"%s\" has been changed but belongs "
+                                     "to someone else. Do you want to make a copy for "
+                                     "those changes or discard them?"),
+                        { Title() }))
+                : TAskAnswer::Cancel;
+            if (answer == TAskAnswer::Cancel)
+                throw EAbort();
+            if (answer == TAskAnswer::No) {
+                if (services.PostReloadSheet)
+                    services.PostReloadSheet(*this);
+                return;
+            }
+            SaveAsCopy(true);
+        }
+    } else if (Version() < 0) {
+        if (!SaveToFileLocation())
+            throw EFileError(_("The sheet could not be saved."));
+        SetVersion(-2);
+    } else {
+        SaveAsCopy(false);
+        SetFileSystemLocation(QString());
+    }
     SetChanged(false);
+}
+
+void TSemioSheet::SaveAsCopy(bool databaseSave)
+{
+    const TSheetServices& services = SheetServices();
+    auto copy = std::make_unique<TSemioSheet>();
+    QStringList text;
+    SaveToStrings(text);
+    copy->LoadFromStrings(text);
+    copy->SetFullLoad(true);
+    copy->SetModifyDate(Delphi::Now());
+    if (databaseSave) {
+        copy->SetTitle(Title() + QStringLiteral(" - ") + _("(Copy)"));
+    } else {
+        copy->SetVersion(-2);
+        copy->SetFileSystemLocation(FileSystemLocation());
+    }
+    copy->SetWindowsLoginUser(
+        services.SearchWindowsLoginUser ? services.SearchWindowsLoginUser() : QString());
+    copy->SetUSERID(services.LoggedinUserID ? services.LoggedinUserID() : EmptyGuoid);
+    copy->SetID(TGuoidFactory::NewGuoidString());
+    copy->OXBitmapInfos().CopyFrom(OXBitmapInfos());
+    copy->OXBitmapInfosRecreateIDs();
+    TSemioSheet& added = *copy;
+    // The sheet list owns the copy once added; without a list the copy lives until saved.
+    std::unique_ptr<TSemioSheet> kept;
+    if (services.AddSheet)
+        services.AddSheet(std::move(copy));
+    else
+        kept = std::move(copy);
+    added.Save(false);
+    if (services.PostCloseSheet)
+        services.PostCloseSheet(*this);
+    if (services.PostReloadSheet)
+        services.PostReloadSheet(*this);
+    if (services.SelectSheet)
+        services.SelectSheet(added.ID());
+    added.ShowForm();
+}
+
+void TSemioSheet::Print(TPageDocument& preview, bool forPreview)
+{
+    PrintWithLayout(preview, forPreview, nullptr);
+}
+
+void TSemioSheet::PrintWithLayout(
+    TPageDocument& preview, bool forPreview, TLayoutTemplate* layoutTemplate)
+{
+    CheckFullLoad();
+    if (const auto& output = SemioSheetServices().Output)
+        output(*this, preview, forPreview, layoutTemplate);
 }
 
 void TSemioSheet::SaveToStrings(QStringList& sl)

@@ -32,6 +32,8 @@
 #include <functional>
 #include <memory>
 
+class TLayoutTemplate;
+class TPageDocument;
 class TSemioSheet;
 
 enum TSemioPrintLayout
@@ -113,6 +115,9 @@ struct TSemioSheetServices
     std::function<ISemioSheetEditor*(TSemioSheet&)> CreateEditor;
     // The folder of the user's photos, with a trailing '/'.
     std::function<QString()> PhotoDir;
+    // Renders the sheet into a page document through a layout template, or (nullptr) the
+    // sheet's own layout. The sheet output library installs it (InstallSemioSheetOutput).
+    std::function<void(TSemioSheet&, TPageDocument&, bool forPreview, TLayoutTemplate*)> Output;
 };
 
 [[nodiscard]] TSemioSheetServices& SemioSheetServices();
@@ -207,8 +212,15 @@ public:
     // ---- loading and saving --------------------------------------------------------------
     void CheckFullLoad() override;
     void CheckFullLoad(ISheetStore& store) override;
-    // Stores through the program's sheet store: a new record or over the stored one.
+    // Stores through the program's sheet store: a new record, or over the stored one when the
+    // user may; another user's sheet is kept as a copy after asking (Cancel: EAbort, No: the
+    // sheet is reloaded). Without database saving the sheet goes to its package file, or a
+    // copy does when it came from the database.
     void Save(bool blnIgnoreOwner) override;
+    // Through the output the services hold; nothing without one.
+    void Print(TPageDocument& preview, bool forPreview) override;
+    // With the given template (nullptr: the same as Print).
+    void PrintWithLayout(TPageDocument& preview, bool forPreview, TLayoutTemplate* layoutTemplate);
     void SaveToStrings(QStringList& slStrings) override;
     void LoadFromStrings(const QStringList& slStrings) override;
     // Reads the property section from line i on; i ends at the first item line or the end.
@@ -232,6 +244,8 @@ protected:
     void AssignTo(TPersistent& dest) const override;
 
 private:
+    // Keeps this sheet's changes in a new sheet owned by the current user.
+    void SaveAsCopy(bool databaseSave);
     void ApplyDefaults();
     // The user picture nr as a photo item's extra info; empty when the catalogue lacks it.
     [[nodiscard]] QString UserPictureToPhoto(int nr) const;

@@ -6,10 +6,14 @@
 #include "source/foundation/UTextFiles.h"
 #include "source/foundation/UUtils.h"
 #include "source/foundation/UUtilsStrings.h"
+#include "platform/print/PageDocument.h"
+#include "platform/print/PageOutput.h"
+#include "platform/print/PrinterSettings.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 
 namespace {
 
@@ -398,4 +402,69 @@ QString TSheetList::GetTitles() const
         if (sheet)
             titles.append(sheet->Title());
     return titles.join(QStringLiteral(", "));
+}
+
+// ---- output ------------------------------------------------------------------------------
+
+void TSheetBase::Print(TPageDocument&, bool)
+{ }
+
+void TSheetBase::DoReprint(TPageDocument& preview)
+{
+    preview.Clear();
+    Print(preview, false);
+}
+
+std::unique_ptr<TPageDocument> TSheetBase::CreatePrintDocument(bool forPreview)
+{
+    CheckFullLoad();
+    auto document = std::make_unique<TPageDocument>();
+    document->SetPaperType(PrinterSettingsInstance().PaperType());
+    document->SetOrientation(GetOrientation());
+    document->SetTitle(QStringLiteral("Ordanix - ") + Title());
+    Print(*document, forPreview);
+    return document;
+}
+
+void TSheetBase::CreatePDF(const QString& strFileName)
+{
+    const std::unique_ptr<TPageDocument> document = CreatePrintDocument(false);
+    SaveAsPDF(*document, strFileName);
+}
+
+void TSheetBase::PrintPreview()
+{
+    CheckFullLoad();
+    if (const auto& show = SheetServices().ShowPrintPreview) {
+        show(*this);
+        SetOrientation(PrinterSettingsInstance().Orientation());
+    }
+}
+
+void TSheetBase::SaveSheetAsFile()
+{
+    CheckFullLoad();
+    if (const auto& save = SheetServices().SaveSheetAsFile)
+        save(*this);
+}
+
+void TSheetBase::SaveSheetAsPDF()
+{
+    CheckFullLoad();
+    if (const auto& save = SheetServices().SaveSheetAsPDF)
+        save(*this);
+}
+
+void TSheetBase::CreatePreviewBitmap()
+{
+    const std::unique_ptr<TPageDocument> document = CreatePrintDocument(true);
+    const bool landscape = GetOrientation() == poLandscape;
+    QImage picture(landscape ? 280 : 200, landscape ? 200 : 280, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    if (document->PageCount() > 0) {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        document->PaintPage(0, painter, QRectF(0, 0, picture.width(), picture.height()));
+    }
+    SetPreviewPng(picture);
 }

@@ -31,6 +31,7 @@
 #include <memory>
 #include <typeinfo>
 
+class TPageDocument;
 class TSheetBase;
 
 enum TSaveInk
@@ -114,6 +115,14 @@ public:
     virtual bool Update(TSheetBase& sheet) = 0;
 };
 
+// An answer of a Yes/No/Cancel question.
+enum class TAskAnswer
+{
+    Yes,
+    No,
+    Cancel
+};
+
 struct TSheetServices
 {
     // The program's sheet store; nullptr until the database is open.
@@ -130,6 +139,26 @@ struct TSheetServices
     std::function<bool(const QString&)> AllowWindowsLoginUser;
     // The bytes of a sheet package holding the sheet; empty when the package holds no sheet.
     std::function<QByteArray(TSheetBase&)> PackSheet;
+
+    // ---- windows and questions the UI installs ---------------------------------------------
+    // Shows the print-preview window for the sheet, modally; the window renders the sheet
+    // with DoReprint and keeps the printer settings' orientation up to date. Unset: nothing.
+    std::function<void(TSheetBase&)> ShowPrintPreview;
+    // The preview window's save dialogs, hidden window: a picture of the first page, or PDF.
+    std::function<void(TSheetBase&)> SaveSheetAsFile;
+    std::function<void(TSheetBase&)> SaveSheetAsPDF;
+    // Asks a Yes/No/Cancel question; unset: Cancel.
+    std::function<TAskAnswer(const QString& question)> AskYesNoCancel;
+    // Whether the current user may keep sheets in the database; unset: yes.
+    std::function<bool()> AllowDatabaseSave;
+    // The current Windows-style logon name stamped on copies; unset: empty.
+    std::function<QString()> SearchWindowsLoginUser;
+    // The main controller: reload a sheet or close its editor once the current message is
+    // handled; the sheet list: add a sheet (which the list then owns) and select one.
+    std::function<void(TSheetBase&)> PostReloadSheet;
+    std::function<void(TSheetBase&)> PostCloseSheet;
+    std::function<void(std::unique_ptr<TSheetBase>)> AddSheet;
+    std::function<void(const TGuoidString&)> SelectSheet;
 };
 
 [[nodiscard]] TSheetServices& SheetServices();
@@ -197,6 +226,26 @@ public:
     void AddSemio(int nr, const QString& strName, const QString& strExtraInfo,
         const QString& strExtraInfoEx, bool bAtEnd, bool bDoShow) override = 0;
     void ShowForm() override = 0;
+    // ---- output ------------------------------------------------------------------------
+    // Renders all pages into the document (forPreview: the first page only, quick pictures).
+    // A sheet kind without output renders nothing.
+    virtual void Print(TPageDocument& preview, bool forPreview);
+    // The preview window's reprint: clears the document and renders all pages again.
+    virtual void DoReprint(TPageDocument& preview);
+    // Writes all pages as a PDF file on the paper of the printer settings and the sheet's
+    // orientation; no window is needed. Raises EFileError when the file cannot be written.
+    virtual void CreatePDF(const QString& strFileName);
+    // The page document CreatePDF writes: the printer settings' paper, the sheet's
+    // orientation, titled "Ordanix - " and the title, all pages rendered.
+    [[nodiscard]] std::unique_ptr<TPageDocument> CreatePrintDocument(bool forPreview);
+    // Through the UI's preview window (SheetServices); the sheet takes over the orientation
+    // chosen there.
+    virtual void PrintPreview();
+    virtual void SaveSheetAsFile();
+    virtual void SaveSheetAsPDF();
+    // Rebuilds PreviewPng: page 1 in 200 x 280 pixels (280 x 200 in landscape) on white.
+    virtual void CreatePreviewBitmap();
+
     // The sheet's text form: a list of key=value lines.
     virtual void SaveToStrings(QStringList& slStrings) = 0;
     virtual void LoadFromStrings(const QStringList& slStrings) = 0;

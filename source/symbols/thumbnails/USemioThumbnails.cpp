@@ -13,11 +13,7 @@
 #include <QThread>
 #include <QThreadPool>
 
-namespace {
-
-constexpr std::int32_t UnOchaSetFlag = 16384;
-
-} // namespace
+namespace { } // namespace
 
 TColor32 SemioThumbnailBackground(TSemioItemColorize colorize)
 {
@@ -69,15 +65,6 @@ QImage MakeSemioThumbnail(const TSemioThumbnailJob& job)
     } catch (const std::bad_alloc&) {
         return {};
     }
-}
-
-bool IsUnOchaSymbol(std::int32_t nr)
-{
-    TSymbolSets& sets = TSymbolSets::Instance();
-    for (int i = 0; i < sets.Count(); ++i)
-        if (TSymbolSet* set = sets.GetSymbolSet(i); set && set->SymbolSetId() == UnOchaSetFlag)
-            return set->GetIds()->Operation_Membership(nr);
-    return false;
 }
 
 // ---- the cache ------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "platform/graphics/Color32.h"
 #include "source/symbols/USemioItemColorize.h"
+#include "source/symbols/USymbolSets.h"
 
 #include <QImage>
 #include <QPoint>
@@ -52,10 +53,6 @@ struct TSemioThumbnailJob
 // A Size x Size picture (QImage::Format_ARGB32); a null image when the file is missing or
 // cannot be read. Safe on any thread.
 [[nodiscard]] QImage MakeSemioThumbnail(const TSemioThumbnailJob& job);
-
-// True when the semio belongs to the UN OCHA symbol set, whose pictures are drawn black.
-// GUI thread.
-[[nodiscard]] bool IsUnOchaSymbol(std::int32_t nr);
 
 // ---- the cache ------------------------------------------------------------------------------
 

@@ -1,0 +1,846 @@
+#include "source/sheets/output/USemioSheetOutput.h"
+
+#include "source/sheets/UExtraInfoEx.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
+#include "source/sheets/output/USemioSheetRender.h"
+#include "source/sheets/output/UUtilsSemio.h"
+#include "platform/base/UAssert.h"
+#include "platform/i18n/Gettext.h"
+#include "platform/print/PageDocument.h"
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/graphics/UBitmap32Utils.h"
+#include "source/foundation/graphics/UBitmapUtils.h"
+#include "source/drawing/UExtFonts.h"
+#include "source/symbols/USemios.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The product's web address named in the footer of every printed sheet.
+const QString ProductWebAddress = QStringLiteral("https://www.ordanix.org");
+
+constexpr int LayoutColumnsMax = 25;
+
+QSize TextExtent(QPainter& canvas, const QString& text)
+{
+    const QFontMetrics metrics = canvas.fontMetrics();
+    return QSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+// Draws text with its top left corner at (x, y), as the page canvas's text output does.
+void TextOut(QPainter& canvas, int x, int y, const QString& text)
+{
+    canvas.drawText(QPoint(x, y + canvas.fontMetrics().ascent()), text);
+}
+
+bool IsSpecialDrawable(int nr)
+{
+    switch (nr) {
+    case SEMIONR_TEXT:
+    case SEMIONR_PHOTO:
+    case SEMIONR_CLOCK:
+    case SEMIONR_TIMETIMER:
+    case SEMIONR_CORVALE:
+    case SEMIONR_QRCODE:
+    case SEMIONR_TEXTBAR:
+    case SEMIONR_HTML:
+    case SEMIONR_EMOJI:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The bitmap's rectangle scaled to fit rect, keeping its proportions, centred.
+QRect FitRectProportional(const QRect& rect, int width, int height)
+{
+    const double rw = rect.width();
+    const double rh = rect.height();
+    const double fx = rw / width;
+    const double fy = rh / height;
+    const double f = std::min(std::abs(fx), std::abs(fy));
+    const double sx = std::copysign(f, fx);
+    const double sy = std::copysign(f, fy);
+    const int left = int(Delphi::Round((rw - sx * width) / 2 + rect.left()));
+    const int right = int(Delphi::Round(sx * width + left));
+    const int top = int(Delphi::Round((rh - sy * height) / 2 + rect.top()));
+    const int bottom = int(Delphi::Round(sy * height + top));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+void DrawBitmapFitted(QPainter& canvas, const QRect& rect, const TBitmap32& bitmap)
+{
+    if (bitmap.Empty() || rect.width() <= 0 || rect.height() <= 0)
+        return;
+    canvas.drawImage(FitRectProportional(rect, bitmap.Width(), bitmap.Height()), bitmap.Image());
+}
+
+} // namespace
+
+bool IsNamesInsideMode(TPrintSemioNames mode)
+{
+    return mode != pnBelowSymbol && mode != pnAboveSymbol;
+}
+
+bool IsDrawableKind(int nr)
+{
+    return nr >= 0 || IsSpecialDrawable(nr);
+}
+
+QString SheetFooterText(TSemioSheet& sheet)
+{
+    return sheet.GetUsedSymbolSets() + _("Printed by Ordanix") + QStringLiteral(" (")
+        + ProductWebAddress + u')';
+}
+
+TSemioSheetOutputServices& SemioSheetOutputServices()
+{
+    static TSemioSheetOutputServices services;
+    return services;
+}
+
+void InstallSemioSheetOutput()
+{
+    SemioSheetServices().Output = [](TSemioSheet& sheet, TPageDocument& document, bool forPreview,
+                                      TLayoutTemplate* layoutTemplate) {
+        TSemioSheetOutput output(sheet, forPreview);
+        if (layoutTemplate)
+            output.PrintWithLayout(document, *layoutTemplate);
+        else
+            output.Print(document);
+    };
+}
+
+TSemioSheetOutput::TSemioSheetOutput(TSemioSheet& sheet, bool forPreview)
+    : FSemioSheet(sheet)
+    , FForPreview(forPreview)
+{ }
+
+TSemioSheetOutput::~TSemioSheetOutput() = default;
+
+TLayoutTemplate* TSemioSheetOutput::FindLayoutTemplate()
+{
+    FSemioSheet.CheckFullLoad();
+    const QString id = FSemioSheet.LayoutTemplate().trimmed();
+    if (id.isEmpty())
+        return nullptr;
+    return ::FindLayoutTemplate(id);
+}
+
+void TSemioSheetOutput::Print(TPageDocument& document)
+{
+    FSemioSheet.CheckFullLoad();
+    if (TLayoutTemplate* layoutTemplate = FindLayoutTemplate())
+        PrintWithLayout(document, *layoutTemplate);
+    else
+        PrintWithoutLayout(document);
+}
+
+void TSemioSheetOutput::SetCanvasFont(QPainter& canvas, const TFontData& font)
+{
+    QFont qfont = font.ToQFont();
+    // No ligatures where the script does not need them: printed names stay searchable text.
+    qfont.setStyleStrategy(QFont::PreferNoShaping);
+    canvas.setFont(qfont);
+    TColor color { font.Color };
+    if (FSemioSheet.SaveInks().Contains(siGreyscale))
+        color = GrayLevelToColor(GetColorIntensity(color));
+    canvas.setPen(ToQColor(ColorToColor32(color)));
+}
+
+QPainter& TSemioSheetOutput::StartPage(TPageDocument& document)
+{
+    QPainter& canvas = document.BeginPage();
+    const QSizeF paper = document.PageSize();
+    FMetrics.PaperWidth = int(paper.width());
+    FMetrics.PaperHeight = int(paper.height());
+    FPrinterPageWidth = FMetrics.PaperWidth;
+    FPrinterPageHeight = FMetrics.PaperHeight;
+    canvas.setBrush(Qt::NoBrush);
+    return canvas;
+}
+
+void TSemioSheetOutput::FillPageColor(QPainter& canvas)
+{
+    const TColor32 color = FSemioSheet.PageColor32();
+    if (color == clWhite32)
+        return;
+    const QColor fill = ToQColor(ColorToColor32(Color32ToColor(color)));
+    canvas.fillRect(QRect(0, 0, FMetrics.PaperWidth + 2, FMetrics.PaperHeight + 2), fill);
+}
+
+void TSemioSheetOutput::GetRowItems(TSemioSheetItems& rowItems, int maxItems, int& index)
+{
+    rowItems.Clear();
+    const int count = FSemioSheet.SemioSheetItemCount();
+    TSemios* semios = GlobalSemios();
+    int taken = 0;
+    while (taken < maxItems && index < count) {
+        std::unique_ptr<TSemioSheetItem> item = FSemioSheet.GetSemioSheetItem(index);
+        item->_internalindex = index;
+        ++index;
+        if (item->nr == SEMIONR_SPACE) {
+            ++taken;
+            if (!FSemioSheet.CenterOnRows())
+                rowItems.Add(std::move(item));
+        } else if (IsSpecialDrawable(item->nr)) {
+            ++taken;
+            rowItems.Add(std::move(item));
+        } else if (const int known = TSemios::IndexOfId(semios, item->nr); known >= 0) {
+            TSemio& semio = semios->GetSemio(known);
+            if (QFileInfo::exists(semio.FullFileName())) {
+                ++taken;
+                rowItems.Add(std::move(item));
+            }
+        }
+    }
+}
+
+void TSemioSheetOutput::CalcPageMargins(QPainter& canvas, const QString& footer)
+{
+    FCellSizes = TOutputCellSizes();
+    const int w = FMetrics.PaperWidth;
+    const int h = FMetrics.PaperHeight;
+    FMetrics.LeftMargin = w / 20;
+    FMetrics.TopMargin = h / 20;
+    FPrinterPageWidth = w - 2 * FMetrics.LeftMargin;
+    FPrinterPageHeight = h - 2 * FMetrics.TopMargin;
+    TFontData footerFont = FSemioSheet.PrintTitleFont();
+    footerFont.Size = 6;
+    SetCanvasFont(canvas, footerFont);
+    const QSize footerExtent = TextExtent(canvas, footer);
+    FMetrics.FooterWidth = footerExtent.width();
+    FMetrics.FooterHeight = footerExtent.height();
+    FMetrics.FooterX = FMetrics.LeftMargin;
+    FMetrics.FooterY = FMetrics.TopMargin + FPrinterPageHeight;
+    FPrinterPageHeight -= int(Delphi::Round(2.0 * FMetrics.FooterHeight));
+    FMetrics.TitleWidth = 0;
+    FMetrics.TitleHeight = 0;
+    if (FSemioSheet.PrintTitle()) {
+        SetCanvasFont(canvas, FSemioSheet.PrintTitleFont());
+        const QSize titleExtent = TextExtent(canvas, FSemioSheet.Title());
+        FMetrics.TitleWidth = titleExtent.width();
+        FMetrics.TitleHeight = titleExtent.height();
+        FPrinterPageHeight -= FMetrics.TitleHeight * 11 / 10;
+    }
+}
+
+void TSemioSheetOutput::WrapText(
+    QPainter& canvas, int maxWidth, QString& text, QString& rest, QSize& extent)
+{
+    rest.clear();
+    const QFontMetrics metrics = canvas.fontMetrics();
+    auto width = [&metrics](const QString& t) { return metrics.horizontalAdvance(t); };
+    if (width(text) > maxWidth) {
+        for (int i = int(text.size()) - 1; i >= 0; --i) {
+            const QChar c = text[i];
+            if (c != u' ' && c != u'-')
+                continue;
+            const QString after = text.mid(i + 1);
+            rest = rest.isEmpty() ? after : after + u' ' + rest;
+            text = text.left(i);
+            if (c == u'-')
+                text += u'-';
+            if (width(text) < maxWidth)
+                break;
+        }
+        if (rest.isEmpty())
+            while (text.size() > 1 && width(text) > maxWidth) {
+                rest.prepend(text.back());
+                text.chop(1);
+            }
+    }
+    text = text.trimmed();
+    rest = rest.trimmed();
+    extent = TextExtent(canvas, text);
+}
+
+int TSemioSheetOutput::CalcCellSizes(QPainter& canvas, QSize& lineExtent)
+{
+    SetCanvasFont(canvas, FSemioSheet.PrintSemioNameFont());
+    const int t = canvas.fontMetrics().height();
+    const int w = FPrinterPageWidth;
+    const int h = FPrinterPageHeight;
+    const int c = std::clamp(FSemioSheet.ColumnCount(), 1, LayoutColumnsMax);
+    const int r = std::clamp(FSemioSheet.RowCount(), 1, LayoutColumnsMax);
+    const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
+    const bool inside = IsNamesInsideMode(names);
+    const int count = FSemioSheet.SemioSheetItemCount();
+    lineExtent = QSize(0, t);
+    for (int lines = 1; lines <= 3; ++lines) {
+        TOutputCellSizes& s = FCellSizes;
+        FMetrics.CentreOffset = 0;
+        s.CellWidth = (w - w / 20) / c;
+        s.CellHeight = inside ? (h - h / 20) / r : (h - h / 20) / r - lines * t;
+        if (s.CellWidth < s.CellHeight || s.CellHeight < 0)
+            s.CellHeight = s.CellWidth;
+        else
+            s.CellWidth = s.CellHeight;
+        if (c < 2) {
+            s.CellWidth = std::min(w, s.CellHeight);
+            s.ColumnGap = 0;
+        } else {
+            s.ColumnGap = (w - c * s.CellWidth) / (c - 1);
+            if (FSemioSheet.SemioPrintLayout() == plCenter && w / 20 < s.ColumnGap) {
+                FMetrics.CentreOffset = ((c - 1) * (s.ColumnGap - w / 20)) / 2;
+                s.ColumnGap = w / 20;
+            }
+        }
+        if (!inside)
+            s.CellHeight += (lines * t * 13) / 10;
+        if (r < 2) {
+            s.CellHeight = std::min(w, h - (lines * t * 13) / 10);
+            s.RowGap = 0;
+        } else {
+            s.RowGap = (h - r * s.CellHeight) / (r - 1);
+        }
+        if (inside)
+            return 0;
+        bool fits = true;
+        for (int i = 0; i < count && fits; ++i) {
+            QString text = FSemioSheet.GetSemioSheetItem(i)->Name.trimmed();
+            QString rest;
+            QSize extent;
+            WrapText(canvas, s.CellWidth, text, rest, extent);
+            lineExtent = extent;
+            for (int line = 1; line < lines && !rest.isEmpty(); ++line) {
+                text = rest;
+                WrapText(canvas, s.CellWidth, text, rest, extent);
+                lineExtent = extent;
+            }
+            fits = rest.isEmpty();
+        }
+        if (fits)
+            return lines;
+    }
+    return 3;
+}
+
+QRect TSemioSheetOutput::CalcCellRect(
+    int rowOffset, int column, int row, int nameLines, int lineHeight) const
+{
+    const TOutputCellSizes& s = FCellSizes;
+    const int left = FMetrics.LeftMargin + FMetrics.CentreOffset + rowOffset
+        + (s.CellWidth + s.ColumnGap) * column;
+    int top = FMetrics.TitleHeight * 13 / 10 + FMetrics.TopMargin + (s.CellHeight + s.RowGap) * row;
+    if (FSemioSheet.PrintSemioNames() == pnAboveSymbol)
+        top += nameLines * lineHeight;
+    return QRect(left, top, s.CellWidth, s.CellWidth);
+}
+
+int TSemioSheetOutput::GetTextBarEnd(const QString& extraInfoEx, int position, int count)
+{
+    const int columns = CreateExtraInfoEx(extraInfoEx)->GetTextbarColumns(9999);
+    return std::min<std::int64_t>(std::int64_t(position) + std::max(1, columns), count);
+}
+
+int TSemioSheetOutput::DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ignoreBorder,
+    const QRect& spanRect, const QRect& cellRect)
+{
+    TSemioRenderSettings settings = TSemioSheetRender::SheetSettings(FSemioSheet);
+    QString extraInfo = item.GetExtraInfo();
+    TSemioSheetItem::SemioGetBorderInfo(extraInfo, item.ExtraInfoEx(), settings.BorderWidth,
+        settings.BorderRound, settings.BorderStyle, settings.BorderColor32);
+    const int borderWidth
+        = int(Delphi::Trunc(double(cellRect.width()) * settings.BorderWidth / 283.0));
+    const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
+    const int shrink = names == pnInBorderTop ? 20 : (names == pnInBorderBottom ? -20 : 0);
+    if (item.nr == SEMIONR_TEXTBAR) {
+        DrawTextBarSemio(extraInfo, item.ExtraInfoEx(), canvas, settings.SaveInks,
+            spanRect.bottom() + 1 - cellRect.top(), spanRect.right() + 1 - cellRect.left(),
+            cellRect.topLeft());
+        return borderWidth;
+    }
+    const std::unique_ptr<TBitmap32> bitmap
+        = TSemioSheetRender::CreatePageSemio(item.nr, extraInfo, item.ExtraInfoEx(), settings,
+            shrink, ignoreBorder, FForPreview, &FSemioSheet.OXBitmapInfos());
+    item.SetExtraInfo(extraInfo);
+    if (bitmap)
+        DrawBitmapFitted(canvas, cellRect, *bitmap);
+    return borderWidth;
+}
+
+void TSemioSheetOutput::DrawFooter(QPainter& canvas, const QString& footer)
+{
+    TFontData font = FSemioSheet.PrintTitleFont();
+    font.Size = 6;
+    SetCanvasFont(canvas, font);
+    TextOut(canvas, FMetrics.FooterX, FMetrics.FooterY, footer);
+}
+
+void TSemioSheetOutput::DrawTitle(QPainter& canvas)
+{
+    if (!FSemioSheet.PrintTitle())
+        return;
+    SetCanvasFont(canvas, FSemioSheet.PrintTitleFont());
+    TextOut(canvas, FPrinterPageWidth / 2 + FMetrics.LeftMargin - FMetrics.TitleWidth / 2,
+        FMetrics.TopMargin, FSemioSheet.Title());
+}
+
+void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
+{
+    if (!FSemioSheet.PrintCuttingEdges())
+        return;
+    const TOutputCellSizes& s = FCellSizes;
+    const bool inside = IsNamesInsideMode(FSemioSheet.PrintSemioNames());
+    int half = std::min(s.ColumnGap, s.RowGap) / 2;
+    if (inside)
+        half = -half;
+    const int y0 = FMetrics.TitleHeight * 13 / 10 + FMetrics.TopMargin;
+    const int left = FMetrics.LeftMargin + FMetrics.CentreOffset;
+
+    canvas.save();
+    // The scissors at the top left corner of the grid.
+    QFont scissorsFont(QStringLiteral("DejaVu Sans"));
+    scissorsFont.setPointSize(12);
+    canvas.setFont(scissorsFont);
+    canvas.setPen(Qt::black);
+    const QString scissors = QString(QChar(0x2702));
+    const QSize extent = TextExtent(canvas, scissors);
+    TextOut(canvas, left - 2 * extent.width(), y0 - (extent.height() * 5) / 10 + half, scissors);
+
+    // A dash-dot-dot pen a fifth of a millimetre wide, so the dashes show on paper and in PDF.
+    QPen pen(Qt::black);
+    pen.setStyle(Qt::DashDotDotLine);
+    pen.setWidthF(std::max(1.0, canvas.device()->logicalDpiX() / 127.0));
+    canvas.setPen(pen);
+    const int columns = std::clamp(FSemioSheet.ColumnCount(), 1, LayoutColumnsMax);
+    const int rows = std::clamp(FSemioSheet.RowCount(), 1, LayoutColumnsMax);
+    for (int i = 0; i <= columns; ++i) {
+        const int x = left - s.ColumnGap / 2 + (s.CellWidth + s.ColumnGap) * i;
+        canvas.drawLine(x, y0 + half, x, y0 - half + FPrinterPageHeight);
+    }
+    for (int j = 0; j <= rows; ++j) {
+        const int y = y0 + half + (s.CellHeight + s.RowGap) * j;
+        canvas.drawLine(FMetrics.LeftMargin, y, FMetrics.LeftMargin + FPrinterPageWidth, y);
+        if (inside && j < rows) {
+            const int y2 = y0 - half + (s.CellHeight + s.RowGap) * j + s.CellHeight;
+            canvas.drawLine(FMetrics.LeftMargin, y2, FMetrics.LeftMargin + FPrinterPageWidth, y2);
+        }
+    }
+    canvas.restore();
+}
+
+void TSemioSheetOutput::DrawItemName(QPainter& canvas, const TSemioSheetItem& item, QRect rect,
+    int borderWidth, int nameLines, int lineHeight)
+{
+    const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
+    if (names == pnNone)
+        return;
+    const TFontData nameFont = FSemioSheet.PrintSemioNameFont();
+    SetCanvasFont(canvas, nameFont);
+    if (names == pnInSymbolTop || names == pnInSymbolBottom) {
+        const int cut = int(Delphi::Trunc(rect.height() * 0.05));
+        rect.adjust(0, cut, 0, -cut);
+    }
+    const QString text = item.Name.trimmed() + u' ';
+    if (names == pnBelowSymbol || names == pnAboveSymbol) {
+        int y = names == pnBelowSymbol ? rect.bottom() + 1 + lineHeight / 10
+                                       : rect.top() - nameLines * lineHeight;
+        QString line = text;
+        QString rest;
+        QSize extent;
+        for (int i = 0; i < 3; ++i) {
+            WrapText(canvas, FCellSizes.CellWidth, line, rest, extent);
+            TextOut(canvas, (rect.left() + rect.right() + 1) / 2 - extent.width() / 2, y, line);
+            if (rest.isEmpty())
+                break;
+            line = rest;
+            y += lineHeight;
+        }
+        return;
+    }
+    const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(item.GetExtraInfo());
+    if (border == pbBorder || border == pbWhiteBackgroundBorder) {
+        if (names == pnInBorderTop)
+            rect.adjust(borderWidth, borderWidth, -borderWidth, borderWidth);
+        else if (names == pnInBorderBottom)
+            rect.adjust(borderWidth, -borderWidth, -borderWidth, -borderWidth);
+    }
+    const int flags = Qt::AlignHCenter | Qt::TextWordWrap;
+    QFont font = canvas.font();
+    auto block = [&](int size) {
+        font.setPointSize(std::max(1, size));
+        canvas.setFont(font);
+        return canvas.boundingRect(QRect(0, 0, rect.width(), 1 << 20), flags, text);
+    };
+    int size = 1;
+    while (size <= nameFont.Size && block(size).height() <= 0.2 * rect.height())
+        ++size;
+    const QRect needed = block(size - 1);
+    const bool bottom = names == pnInSymbolBottom || names == pnInBorderBottom;
+    const int top = bottom ? rect.bottom() + 1 - needed.height() : rect.top();
+    canvas.drawText(QRect(rect.left() + (rect.width() - needed.width()) / 2, top, needed.width(),
+                        needed.height()),
+        flags, text);
+}
+
+void TSemioSheetOutput::PrintWithoutLayout(TPageDocument& document)
+{
+    FSemioSheet.CheckFullLoad();
+    document.SetUnits(mmHiMetric);
+    const QString footer = SheetFooterText(FSemioSheet);
+    QPainter* canvas = &StartPage(document);
+    CalcPageMargins(*canvas, footer);
+    QSize lineExtent;
+    FNameLines = CalcCellSizes(*canvas, lineExtent);
+    const int lineHeight = lineExtent.height();
+    const int columns = std::clamp(FSemioSheet.ColumnCount(), 1, LayoutColumnsMax);
+    const int rows = std::clamp(FSemioSheet.RowCount(), 1, LayoutColumnsMax);
+    const int count = FSemioSheet.SemioSheetItemCount();
+    const bool centre = FSemioSheet.CenterOnRows();
+    int index = 0;
+    TSemioSheetItems rowItems;
+    for (;;) {
+        FillPageColor(*canvas);
+        bool placed = false;
+        for (int row = 0;; ++row) {
+            DrawFooter(*canvas, footer);
+            DrawTitle(*canvas);
+            DrawCuttingEdges(*canvas);
+            if (count == 0)
+                break;
+            GetRowItems(rowItems, columns, index);
+            int offset = 0;
+            if (rowItems.Count() < columns && centre)
+                offset
+                    = ((columns - rowItems.Count()) * (FCellSizes.CellWidth + FCellSizes.ColumnGap))
+                    / 2;
+            if (centre && columns == 1)
+                offset = (FMetrics.PaperWidth - FMetrics.LeftMargin - FMetrics.CentreOffset) / 2
+                    - FCellSizes.CellWidth / 2;
+            for (int i = 0; i < rowItems.Count(); ++i) {
+                TSemioSheetItem& item = rowItems.GetItem(i);
+                const QRect cell = CalcCellRect(offset, i, row, FNameLines, lineHeight);
+                if (!IsDrawableKind(item.nr))
+                    continue;
+                QRect span = cell;
+                if (item.nr == SEMIONR_TEXTBAR)
+                    span = CalcCellRect(offset,
+                        GetTextBarEnd(item.ExtraInfoEx(), i, rowItems.Count()) - 1, row, FNameLines,
+                        lineHeight);
+                placed = true;
+                const int borderWidth = DrawItem(*canvas, item, false, span, cell);
+                if (item.nr != SEMIONR_TEXTBAR)
+                    DrawItemName(*canvas, item, cell, borderWidth, FNameLines, lineHeight);
+            }
+            if (row + 1 >= rows || index >= count)
+                break;
+        }
+        if (!placed && document.PageCount() > 1) {
+            // Only items that take no cell were left: no page for them.
+            document.EndPage();
+            document.DeletePage(document.PageCount() - 1);
+            break;
+        }
+        if (FForPreview || count == 0 || index >= count)
+            break;
+        canvas = &StartPage(document);
+    }
+    if (document.PageOpen())
+        document.EndPage();
+}
+
+// ---- the template pass -----------------------------------------------------------------------
+
+namespace {
+
+int RoundInt(double value)
+{
+    return int(Delphi::Round(value));
+}
+
+int AlignmentAnchor(TAlignment alignment)
+{
+    switch (alignment) {
+    case taRightJustify:
+        return 1;
+    case taCenter:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+void SetFontPixelHeight(QPainter& canvas, int height)
+{
+    QFont font = canvas.font();
+    font.setPixelSize(std::max(1, std::abs(height)));
+    canvas.setFont(font);
+}
+
+} // namespace
+
+TOutputUnitScale TSemioSheetOutput::GetUnitScale(const TLayoutTemplate& layoutTemplate)
+{
+    const double scale = layoutTemplate.Units() == tuInch ? 100 : 10;
+    return TOutputUnitScale { scale, scale };
+}
+
+TTemplateRects TSemioSheetOutput::ConvertTemplateRects(
+    const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale, TPrintSemioNames names)
+{
+    const double mx = layoutTemplate.MargeX();
+    const double my = layoutTemplate.MargeY();
+    auto convert = [&](const TLTFloatRect& r) {
+        const int left = RoundInt((mx + r.Left) * scale.ScaleX);
+        const int top = RoundInt((my + r.Top) * scale.ScaleY);
+        const int right = RoundInt((mx + r.Right) * scale.ScaleX);
+        const int bottom = RoundInt((my + r.Bottom) * scale.ScaleY);
+        return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    };
+    TTemplateRects rects;
+    for (int i = 0; i < layoutTemplate.SymbolCount(); ++i) {
+        QRect slot = convert(layoutTemplate.GetSymbolRectF(i));
+        QRect name = convert(layoutTemplate.GetSymbolTextRectF(i));
+        if (layoutTemplate.SemioNamesInSymbolSpace()) {
+            const double h = name.height();
+            if (names == pnInSymbolTop || names == pnInBorderTop) {
+                name = QRect(QPoint(slot.left(), slot.top() + RoundInt(0.1 * h)),
+                    QPoint(slot.right(), slot.top() + RoundInt(1.1 * h) - 1));
+            } else if (names == pnInSymbolBottom || names == pnInBorderBottom) {
+                const int bottom = slot.bottom() + 1;
+                name = QRect(QPoint(slot.left(), bottom - RoundInt(2.1 * h)),
+                    QPoint(slot.right(), bottom - RoundInt(1.1 * h) - 1));
+            } else if (names == pnNone) {
+                name.setLeft(slot.left());
+                name.setRight(slot.right());
+            } else {
+                const int bottom = slot.bottom() + 1 - RoundInt(1.1 * h);
+                slot.setBottom(bottom - 1);
+                name = QRect(QPoint(slot.left(), bottom + RoundInt(0.1 * h)),
+                    QPoint(slot.right(), bottom + RoundInt(1.1 * h) - 1));
+            }
+        }
+        rects.Slots.push_back(slot);
+        rects.Names.push_back(name);
+    }
+    for (int i = 0; i < layoutTemplate.FrameCount(); ++i)
+        rects.Frames.push_back(convert(layoutTemplate.GetFrameRectF(i)));
+    return rects;
+}
+
+void TSemioSheetOutput::DrawTemplateFrames(
+    QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale)
+{
+    QPen pen(Qt::black);
+    pen.setStyle(dynamic_cast<const TLayoutTemplateDynamic*>(&layoutTemplate) ? Qt::DashDotDotLine
+                                                                              : Qt::SolidLine);
+    pen.setWidthF(std::max(1.0, canvas.device()->logicalDpiX() / 127.0));
+    canvas.save();
+    canvas.setPen(pen);
+    const double mx = layoutTemplate.MargeX();
+    const double my = layoutTemplate.MargeY();
+    auto point = [&](double x, double y) {
+        return QPoint(RoundInt((mx + x) * scale.ScaleX), RoundInt((my + y) * scale.ScaleY));
+    };
+    for (int i = 0; i < layoutTemplate.FrameCount(); ++i) {
+        const TStringRect& frame = layoutTemplate.GetFrameRect(i);
+        const double x = frame.GetLeft();
+        const double y = frame.GetTop();
+        const double w = frame.GetWidth();
+        const double h = frame.GetHeight();
+        const QPoint corners[]
+            = { point(x, y), point(x, y + h), point(x + w, y + h), point(x + w, y), point(x, y) };
+        canvas.drawPolyline(corners, 5);
+    }
+    canvas.restore();
+}
+
+void TSemioSheetOutput::DrawTemplateTexts(
+    QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale)
+{
+    for (int i = 0; i < layoutTemplate.TextCount(); ++i) {
+        const TLTText& text = layoutTemplate.GetTextInfo(i);
+        SetCanvasFont(canvas, FSemioSheet.PrintSemioNameFont());
+        QString shown;
+        const char16_t glyph = ExtFontRegistry().GetUnicodeOfName(text.text);
+        if (glyph != 0) {
+            shown = QString(QChar(glyph));
+            QFont font = canvas.font();
+            font.setFamily(ExtFontRegistry().GetFontNameOfName(text.text));
+            canvas.setFont(font);
+        } else {
+            shown = text.text.left(1);
+        }
+        SetFontPixelHeight(canvas, RoundInt(text.info.GetHeight() * scale.ScaleY));
+        const QSize extent = TextExtent(canvas, shown);
+        const double left = text.info.GetLeft() + layoutTemplate.MargeX();
+        const double top = text.info.GetTop() + layoutTemplate.MargeY();
+        const QRect rect(QPoint(RoundInt(left * scale.ScaleX), RoundInt(top * scale.ScaleY)),
+            QPoint(RoundInt((left + extent.width()) * scale.ScaleX),
+                RoundInt((top + extent.height()) * scale.ScaleY)));
+        TextOutRotated(
+            canvas, rect, shown, text.info.FAngle, AlignmentAnchor(text.info.FAlignment));
+    }
+}
+
+void TSemioSheetOutput::DrawTemplateTitle(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
+    const TOutputUnitScale& scale, QSize titleSize, int page)
+{
+    if (!layoutTemplate.ShowTitle() || !FSemioSheet.PrintTitle()
+        || (page > 0 && !FSemioSheet.PrintTitleAllPages()))
+        return;
+    const TStringTextInfo& info = layoutTemplate.TitleText();
+    SetCanvasFont(canvas, FSemioSheet.PrintTitleFont());
+    SetFontPixelHeight(canvas, RoundInt(info.GetHeight() * scale.ScaleY));
+    const int d = canvas.fontMetrics().descent();
+    const double left = info.GetLeft() + layoutTemplate.MargeX();
+    const double top = info.GetTop() + layoutTemplate.MargeY();
+    const QRect rect(QPoint(RoundInt(left * scale.ScaleX), RoundInt(top * scale.ScaleY + d)),
+        QPoint(RoundInt((left + titleSize.width()) * scale.ScaleX),
+            RoundInt((top + titleSize.height()) * scale.ScaleY + d)));
+    TextOutRotated(
+        canvas, rect, FSemioSheet.Title(), info.FAngle, AlignmentAnchor(info.FAlignment));
+}
+
+void TSemioSheetOutput::DrawTemplateFooter(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
+    const TOutputUnitScale& scale, const QString& footer)
+{
+    const TStringTextInfo& info = layoutTemplate.CopyrightText();
+    SetCanvasFont(canvas, FSemioSheet.PrintTitleFont());
+    SetFontPixelHeight(canvas, RoundInt(info.GetHeight() * scale.ScaleY));
+    const int d = canvas.fontMetrics().descent();
+    const QSize extent = TextExtent(canvas, footer);
+    const double left = info.GetLeft() + layoutTemplate.MargeX();
+    const double top = info.GetTop() + layoutTemplate.MargeY();
+    const QRect rect(QPoint(RoundInt(left * scale.ScaleX + d), RoundInt(top * scale.ScaleY + d)),
+        QPoint(RoundInt((left + extent.width()) * scale.ScaleX + d),
+            RoundInt((top + extent.height()) * scale.ScaleY + d)));
+    TextOutRotated(canvas, rect, footer, info.FAngle, AlignmentAnchor(info.FAlignment));
+}
+
+void TSemioSheetOutput::DrawTemplateItemName(const TLayoutTemplate& layoutTemplate,
+    QPainter& canvas, int borderWidth, QRect rect, const TSemioSheetItem& item)
+{
+    const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
+    if (names == pnNone)
+        return;
+    SetCanvasFont(canvas, FSemioSheet.PrintSemioNameFont());
+    const bool dynamicTemplate = dynamic_cast<const TLayoutTemplateDynamic*>(&layoutTemplate);
+    const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(item.GetExtraInfo());
+    if (!layoutTemplate.IgnoreBorder()
+        && (border == pbBorder || border == pbWhiteBackgroundBorder)) {
+        rect.adjust(borderWidth, 0, -borderWidth, 0);
+        if (names == pnInBorderTop)
+            rect.translate(0, borderWidth);
+        else if (names == pnInBorderBottom && !dynamicTemplate)
+            rect.translate(0, -borderWidth);
+    }
+    SetFontPixelHeight(canvas, rect.height());
+    QString line = item.Name.trimmed();
+    QString rest;
+    QSize extent;
+    WrapText(canvas, rect.width(), line, rest, extent);
+    const int lineHeight = canvas.fontMetrics().height();
+    int top = rect.top();
+    if (rest.isEmpty() && dynamicTemplate)
+        top += lineHeight / 2;
+    else if (rest.isEmpty() && (names == pnInSymbolBottom || names == pnInBorderBottom)
+        && layoutTemplate.SemioNamesInSymbolSpace())
+        top += lineHeight;
+    const int descent = canvas.fontMetrics().descent();
+    const int centre = (rect.left() + rect.right() + 1) / 2;
+    TextOut(canvas, centre - extent.width() / 2, top - descent, line);
+    if (!rest.isEmpty()) {
+        line = rest;
+        WrapText(canvas, rect.width(), line, rest, extent);
+        TextOut(canvas, centre - extent.width() / 2, top - descent + lineHeight, line);
+    }
+}
+
+void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate& layoutTemplate)
+{
+    FSemioSheet.CheckFullLoad();
+    if (!layoutTemplate.Internalcheck())
+        return;
+    if (auto* pageTemplate = dynamic_cast<TLayoutTemplatePage*>(&layoutTemplate)) {
+        document.SetOrientation(pageTemplate->Orientation());
+        document.SetPaperType(PaperTypeFromOrdinal(pageTemplate->PaperType()));
+        if (const auto& print = SemioSheetOutputServices().PrintPageTemplate)
+            print(*pageTemplate, document, FSemioSheet, FForPreview);
+        return;
+    }
+    std::unique_ptr<TLayoutTemplate> own = layoutTemplate.Clone();
+    TLayoutTemplate& tmpl = *own;
+    const bool card = dynamic_cast<TLayoutTemplateSemioCard*>(&tmpl) != nullptr;
+    if (card)
+        tmpl.SetOrientation(poPortrait);
+    if (const auto* dynamicTemplate = dynamic_cast<const TLayoutTemplateDynamic*>(&tmpl))
+        document.SetPaperType(PaperTypeFromOrdinal(dynamicTemplate->PaperType()));
+    document.SetUnits(tmpl.Units() == tuInch ? mmLoEnglish : mmLoMetric);
+    if (card) {
+        // Landscape only when it holds strictly more cards.
+        const auto portrait = tmpl.Prepare(FSemioSheet, 0, QSize());
+        tmpl.SetOrientation(poLandscape);
+        const auto landscape = tmpl.Prepare(FSemioSheet, 0, QSize());
+        if (landscape->Columns() * landscape->Rows() <= portrait->Columns() * portrait->Rows())
+            tmpl.SetOrientation(poPortrait);
+    }
+    document.SetOrientation(tmpl.Orientation());
+    const QString footer = SheetFooterText(FSemioSheet);
+    QPainter* canvas = &StartPage(document);
+    SetCanvasFont(*canvas, FSemioSheet.PrintTitleFont());
+    const QSize titleSize = TextExtent(*canvas, FSemioSheet.Title());
+    const TOutputUnitScale scale = GetUnitScale(tmpl);
+    const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
+    const int count = FSemioSheet.SemioSheetItemCount();
+    int index = 0;
+    TSemioSheetItems rowItems;
+    for (int page = 0;; ++page) {
+        FillPageColor(*canvas);
+        const std::unique_ptr<TLayoutTemplate> prepared
+            = tmpl.Prepare(FSemioSheet, page, titleSize);
+        DrawTemplateFrames(*canvas, *prepared, scale);
+        DrawTemplateTexts(*canvas, *prepared, scale);
+        const TTemplateRects rects = ConvertTemplateRects(*prepared, scale, names);
+        DrawTemplateTitle(*canvas, *prepared, scale, titleSize, page);
+        DrawTemplateFooter(*canvas, *prepared, scale, footer);
+        const int columns = prepared->Columns();
+        const int slots = int(rects.Slots.size());
+        const int pageStart = index;
+        bool placed = false;
+        for (int row = 0; columns > 0 && row < prepared->Rows() && index < count; ++row) {
+            GetRowItems(rowItems, columns, index);
+            for (int i = 0; i < rowItems.Count(); ++i) {
+                const int slot = columns * row + i;
+                if (slot >= slots)
+                    break;
+                TSemioSheetItem& item = rowItems.GetItem(i);
+                if (!IsDrawableKind(item.nr))
+                    continue;
+                QRect span = rects.Slots[std::size_t(slot)];
+                if (item.nr == SEMIONR_TEXTBAR) {
+                    const int end = columns * row
+                        + GetTextBarEnd(item.ExtraInfoEx(), i, rowItems.Count()) - 1;
+                    span = rects.Slots[std::size_t(std::min(end, slots - 1))];
+                }
+                placed = true;
+                const int borderWidth = DrawItem(
+                    *canvas, item, prepared->IgnoreBorder(), span, rects.Slots[std::size_t(slot)]);
+                if (item.nr != SEMIONR_TEXTBAR)
+                    DrawTemplateItemName(
+                        *prepared, *canvas, borderWidth, rects.Names[std::size_t(slot)], item);
+            }
+        }
+        if (!placed && page > 0) {
+            document.EndPage();
+            document.DeletePage(document.PageCount() - 1);
+            break;
+        }
+        // A template without places takes no items: one page, then stop.
+        if (FForPreview || count == 0 || index >= count || index == pageStart)
+            break;
+        canvas = &StartPage(document);
+    }
+    if (document.PageOpen())
+        document.EndPage();
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+// The one place where a semiosheet becomes printed pages: TSemioSheetOutput draws the sheet,
+// page by page, into a page document (which the preview shows, and which is printed or written
+// as PDF). Without a layout template the items go into a grid of ColumnCount x RowCount square
+// cells computed from the paper, with title, footer, optional cutting marks and the names;
+// with a template into the template's slots (the template pass).
+//
+// The grid pass draws in hundredths of a millimetre. Items are read only through the sheet's
+// item operations, so a sheet whose editor is open prints the editor's items. Items whose
+// semio is unknown or whose picture is missing take no cell.
+
+#include "source/sheets/USemioSheetItem.h"
+#include "source/foundation/UUtils.h"
+#include "source/foundation/graphics/UPrintSemioNames.h"
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QFont;
+class QPainter;
+class TLayoutTemplate;
+class TLayoutTemplatePage;
+class TPageDocument;
+class TSemioSheet;
+
+struct TOutputPageMetrics
+{
+    int LeftMargin = 0;
+    int TopMargin = 0;
+    int CentreOffset = 0;
+    int TitleWidth = 0;
+    int TitleHeight = 0;
+    int FooterX = 0;
+    int FooterY = 0;
+    int FooterWidth = 0;
+    int FooterHeight = 0;
+    int PaperHeight = 0;
+    int PaperWidth = 0;
+};
+
+struct TOutputCellSizes
+{
+    int CellWidth = 0;
+    int CellHeight = 0;
+    int ColumnGap = 0;
+    int RowGap = 0;
+};
+
+// Names printed inside the cell (or not at all), as opposed to below or above it.
+[[nodiscard]] bool IsNamesInsideMode(TPrintSemioNames mode);
+// The item kinds that draw something: semios and the special items except the empty space.
+[[nodiscard]] bool IsDrawableKind(int nr);
+// "Printed by Ordanix (web address)" after the sheet's symbol-set credits.
+[[nodiscard]] QString SheetFooterText(TSemioSheet& sheet);
+
+// Template rectangles converted into page units (0.1 mm or 0.01 inch).
+struct TTemplateRects
+{
+    std::vector<QRect> Frames;
+    std::vector<QRect> Names;
+    std::vector<QRect> Slots;
+};
+
+struct TOutputUnitScale
+{
+    double ScaleX = 10;
+    double ScaleY = 10;
+};
+
+struct TSemioSheetOutputServices
+{
+    // Prints a sheet through a free-layout page template (the page editor's part); unset:
+    // such a sheet prints nothing.
+    std::function<void(TLayoutTemplatePage&, TPageDocument&, TSemioSheet&, bool forPreview)>
+        PrintPageTemplate;
+};
+[[nodiscard]] TSemioSheetOutputServices& SemioSheetOutputServices();
+
+// Makes SemioSheetServices().Output render through TSemioSheetOutput (the program entry and
+// the tools call it once).
+void InstallSemioSheetOutput();
+
+class TSemioSheetOutput
+{
+public:
+    TSemioSheetOutput(TSemioSheet& sheet, bool forPreview);
+    virtual ~TSemioSheetOutput();
+    TSemioSheetOutput(const TSemioSheetOutput&) = delete;
+    TSemioSheetOutput& operator=(const TSemioSheetOutput&) = delete;
+
+    [[nodiscard]] TSemioSheet& SemioSheet() const { return FSemioSheet; }
+    [[nodiscard]] bool ForPreview() const { return FForPreview; }
+
+    // The template pass when the sheet names a known template, else the grid pass.
+    void Print(TPageDocument& document);
+    void PrintWithoutLayout(TPageDocument& document);
+    void PrintWithLayout(TPageDocument& document, TLayoutTemplate& layoutTemplate);
+    // The sheet's template from the fixed list, then the dynamic list; nullptr when neither
+    // holds it.
+    [[nodiscard]] TLayoutTemplate* FindLayoutTemplate();
+
+    // The geometry of the grid pass (after a pass; also used by the geometry recorder).
+    [[nodiscard]] const TOutputPageMetrics& Metrics() const { return FMetrics; }
+    [[nodiscard]] const TOutputCellSizes& CellSizes() const { return FCellSizes; }
+    [[nodiscard]] int NameLines() const { return FNameLines; }
+
+protected:
+    // Fills the row list with at most maxItems taken cells from the running index on.
+    void GetRowItems(TSemioSheetItems& rowItems, int maxItems, int& index);
+    void CalcPageMargins(QPainter& canvas, const QString& footer);
+    // The number of name lines (0 for names inside); lineExtent gets the last wrapped line's
+    // extent.
+    int CalcCellSizes(QPainter& canvas, QSize& lineExtent);
+    [[nodiscard]] QRect CalcCellRect(
+        int rowOffset, int column, int row, int nameLines, int lineHeight) const;
+    // Cuts text to fit maxWidth; rest receives what did not fit.
+    static void WrapText(
+        QPainter& canvas, int maxWidth, QString& text, QString& rest, QSize& extent);
+    [[nodiscard]] static int GetTextBarEnd(const QString& extraInfoEx, int position, int count);
+    // Draws one item; returns its border width in canvas units.
+    virtual int DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ignoreBorder,
+        const QRect& spanRect, const QRect& cellRect);
+    void FillPageColor(QPainter& canvas);
+    QPainter& StartPage(TPageDocument& document);
+    // The font of a stored font with the greyscale ink applied to its colour.
+    void SetCanvasFont(QPainter& canvas, const TFontData& font);
+
+    [[nodiscard]] static TOutputUnitScale GetUnitScale(const TLayoutTemplate& layoutTemplate);
+    [[nodiscard]] static TTemplateRects ConvertTemplateRects(const TLayoutTemplate& layoutTemplate,
+        const TOutputUnitScale& scale, TPrintSemioNames names);
+
+private:
+    void DrawTemplateFrames(
+        QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale);
+    void DrawTemplateTexts(
+        QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale);
+    void DrawTemplateTitle(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
+        const TOutputUnitScale& scale, QSize titleSize, int page);
+    void DrawTemplateFooter(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
+        const TOutputUnitScale& scale, const QString& footer);
+    void DrawTemplateItemName(const TLayoutTemplate& layoutTemplate, QPainter& canvas,
+        int borderWidth, QRect rect, const TSemioSheetItem& item);
+    void DrawFooter(QPainter& canvas, const QString& footer);
+    void DrawTitle(QPainter& canvas);
+    void DrawCuttingEdges(QPainter& canvas);
+    void DrawItemName(QPainter& canvas, const TSemioSheetItem& item, QRect rect, int borderWidth,
+        int nameLines, int lineHeight);
+
+    TSemioSheet& FSemioSheet;
+    bool FForPreview;
+    int FPrinterPageHeight = 0;
+    int FPrinterPageWidth = 0;
+    TOutputPageMetrics FMetrics;
+    TOutputCellSizes FCellSizes;
+    int FNameLines = 0;
+};

@@ -1,0 +1,399 @@
+#include "source/sheets/output/USemioSheetOutput.h"
+
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/layout/UCalcExpress.h"
+#include "source/sheets/layout/ULayoutTemplate.h"
+#include "source/sheets/output/UUtilsSemio.h"
+#include "platform/print/PageDocument.h"
+#include "platform/print/PrinterSettings.h"
+#include "source/symbols/USemios.h"
+#include "tests/sheets/SheetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Records where every item is drawn instead of drawing it.
+class TRecordingOutput : public TSemioSheetOutput
+{
+public:
+    using TSemioSheetOutput::TSemioSheetOutput;
+    struct TPlaced
+    {
+        int Page;
+        int Index;
+        QRect Cell;
+        QRect Span;
+    };
+    std::vector<TPlaced> Placed;
+    TPageDocument* Document = nullptr;
+
+protected:
+    int DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ignoreBorder, const QRect& span,
+        const QRect& cell) override
+    {
+        Placed.push_back(
+            { Document ? Document->PageCount() - 1 : 0, item._internalindex, cell, span });
+        return TSemioSheetOutput::DrawItem(canvas, item, ignoreBorder, span, cell);
+    }
+};
+
+class SemioSheetOutputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sheettest::ResetServices();
+        SemioRenderServices() = TSemioRenderServices();
+        SemioRenderServices().SimpleTextMode = [] { return false; };
+        InstallSemioSheetOutput();
+        PrinterSettingsInstance() = TPrinterSettings();
+        ASSERT_TRUE(FDir.isValid());
+        SemioCatalogueContext().SemioDir = FDir.path();
+        QImage picture(283, 283, QImage::Format_ARGB32);
+        picture.fill(QColor(20, 20, 20));
+        ASSERT_TRUE(picture.save(FDir.filePath(u"dot.png"_s)));
+        auto semios = std::make_unique<TSemios>();
+        semios->AddSemio(1, u"dot"_s, u"dot.png"_s, false, 0);
+        semios->AddSemio(2, u"gone"_s, u"gone.png"_s, false, 0);
+        SetGlobalSemios(std::move(semios));
+    }
+    void TearDown() override
+    {
+        SetGlobalSemios(nullptr);
+        SemioCatalogueContext() = TSemioCatalogueContext();
+        SemioRenderServices() = TSemioRenderServices();
+        sheettest::ResetServices();
+    }
+
+    static void AddItems(TSemioSheet& sheet, int count, int nr = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            sheet.AddSemio(nr, u"item %1"_s.arg(i), SemioCodeUserPicture, QString(), true, false);
+    }
+
+    std::unique_ptr<TRecordingOutput> Run(
+        TSemioSheet& sheet, TPageDocument& document, bool forPreview = false)
+    {
+        auto output = std::make_unique<TRecordingOutput>(sheet, forPreview);
+        output->Document = &document;
+        document.SetOrientation(sheet.GetOrientation());
+        output->PrintWithoutLayout(document);
+        return output;
+    }
+
+    QTemporaryDir FDir;
+};
+
+} // namespace
+
+TEST_F(SemioSheetOutputTest, GridCellsOnA4InHundredthsOfAMillimetre)
+{
+    TSemioSheet sheet;
+    sheet.SetOrientation(poPortrait);
+    sheet.SetColumnCount(5);
+    sheet.SetRowCount(2);
+    sheet.SetPrintSemioNames(pnNone);
+    AddItems(sheet, 10);
+    TPageDocument document;
+    const auto output = Run(sheet, document);
+    EXPECT_EQ(document.Units(), mmHiMetric);
+    const TOutputPageMetrics& m = output->Metrics();
+    EXPECT_EQ(m.PaperWidth, 21000);
+    EXPECT_EQ(m.PaperHeight, 29700);
+    EXPECT_EQ(m.LeftMargin, 1050);
+    EXPECT_EQ(m.TopMargin, 1485);
+    EXPECT_EQ(m.FooterX, 1050);
+    EXPECT_EQ(m.FooterY, 28215);
+    // Width-bound cells: (18900 - 945) div 5 = 3591, gaps (18900 - 5 * 3591) div 4 = 236.
+    const TOutputCellSizes& s = output->CellSizes();
+    EXPECT_EQ(s.CellWidth, 3591);
+    EXPECT_EQ(s.CellHeight, 3591);
+    EXPECT_EQ(s.ColumnGap, 236);
+    ASSERT_EQ(output->Placed.size(), 10u);
+    const int lefts[] = { 1050, 4877, 8704, 12531, 16358 };
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(output->Placed[std::size_t(c)].Cell, QRect(lefts[c], 1485, 3591, 3591)) << c;
+        EXPECT_EQ(output->Placed[std::size_t(5 + c)].Cell.left(), lefts[c]);
+        EXPECT_EQ(output->Placed[std::size_t(5 + c)].Cell.top(), 1485 + 3591 + s.RowGap);
+    }
+    // The second row ends where the footer's room begins.
+    const int bottom = 1485 + 2 * 3591 + s.RowGap;
+    EXPECT_LE(m.FooterY - 2 * m.FooterHeight - bottom, 2);
+    EXPECT_GE(m.FooterY - 2 * m.FooterHeight - bottom, -2);
+}
+
+TEST_F(SemioSheetOutputTest, PageCountsFollowTheItemsThatTakeCells)
+{
+    struct TCase
+    {
+        int Items;
+        int Missing; // items whose picture is missing: no cell
+        bool ForPreview;
+        int Pages;
+    };
+    const TCase cases[] = {
+        { 0, 0, false, 1 },
+        { 15, 0, false, 1 },
+        { 16, 0, false, 2 },
+        { 30, 0, false, 2 },
+        { 30, 0, true, 1 },
+        { 15, 20, false, 1 },
+    };
+    for (const TCase& c : cases) {
+        TSemioSheet sheet;
+        sheet.SetColumnCount(3);
+        sheet.SetRowCount(5);
+        AddItems(sheet, c.Items);
+        AddItems(sheet, c.Missing, 2);
+        TPageDocument document;
+        const auto output = Run(sheet, document, c.ForPreview);
+        EXPECT_EQ(document.PageCount(), c.Pages) << c.Items << " " << c.Missing;
+        EXPECT_FALSE(document.PageOpen());
+    }
+}
+
+TEST_F(SemioSheetOutputTest, StoredZeroOrHugeCountsStillPrint)
+{
+    for (const QString& count : { u"0"_s, u"9999"_s, u"-5"_s }) {
+        TSemioSheet sheet;
+        AddItems(sheet, 4);
+        QStringList text = sheettest::TextOf(sheet);
+        for (QString& line : text)
+            if (line.startsWith(u"ColumnCount="_s) || line.startsWith(u"RowCount="_s))
+                line = line.section(u'=', 0, 0) + u'=' + count;
+        TSemioSheet loaded;
+        loaded.LoadFromStrings(text);
+        TPageDocument document;
+        const auto output = Run(loaded, document);
+        EXPECT_GE(document.PageCount(), 1) << count.toStdString();
+        EXPECT_EQ(output->Placed.size(), 4u) << count.toStdString();
+    }
+}
+
+TEST_F(SemioSheetOutputTest, AnOpenEditorsItemsArePrinted)
+{
+    TSemioSheet sheet;
+    sheet.SetColumnCount(2);
+    sheet.SetRowCount(2);
+    sheettest::TListEditor editor(sheet);
+    sheet.SetForm(&editor);
+    for (int i = 0; i < 6; ++i)
+        editor.Items.push_back({ 1, u"e%1"_s.arg(i), SemioCodeUserPicture, QString() });
+    ASSERT_EQ(sheet.SemioSheetItems().Count(), 0);
+    TPageDocument document;
+    const auto output = Run(sheet, document);
+    EXPECT_EQ(output->Placed.size(), 6u);
+    EXPECT_EQ(document.PageCount(), 2);
+    sheet.SetForm(nullptr);
+}
+
+TEST_F(SemioSheetOutputTest, CentredRowsDropSpacesAndCentreTheRest)
+{
+    TSemioSheet sheet;
+    sheet.SetColumnCount(4);
+    sheet.SetRowCount(2);
+    sheet.SetCenterOnRows(true);
+    sheet.AddSemio(1, u"a"_s, SemioCodeUserPicture, QString(), true, false);
+    sheet.AddSemio(SEMIONR_SPACE, QString(), QString(), QString(), true, false);
+    sheet.AddSemio(1, u"b"_s, SemioCodeUserPicture, QString(), true, false);
+    sheet.AddSemio(SEMIONR_SPACE, QString(), QString(), QString(), true, false);
+    TPageDocument document;
+    const auto output = Run(sheet, document);
+    ASSERT_EQ(output->Placed.size(), 2u);
+    const TOutputCellSizes& s = output->CellSizes();
+    const int pitch = s.CellWidth + s.ColumnGap;
+    const int origin = output->Metrics().LeftMargin + output->Metrics().CentreOffset;
+    EXPECT_EQ(output->Placed[0].Cell.left(), origin + (2 * pitch) / 2);
+    EXPECT_EQ(output->Placed[1].Cell.left(), origin + (2 * pitch) / 2 + pitch);
+}
+
+TEST_F(SemioSheetOutputTest, OneCentredColumnSitsInThePageMiddle)
+{
+    TSemioSheet sheet;
+    sheet.SetColumnCount(1);
+    sheet.SetRowCount(3);
+    sheet.SetCenterOnRows(true);
+    AddItems(sheet, 2);
+    TPageDocument document;
+    const auto output = Run(sheet, document);
+    const TOutputPageMetrics& m = output->Metrics();
+    const int x
+        = (m.PaperWidth - m.LeftMargin - m.CentreOffset) / 2 - output->CellSizes().CellWidth / 2;
+    ASSERT_EQ(output->Placed.size(), 2u);
+    EXPECT_EQ(output->Placed[0].Cell.left(), m.LeftMargin + m.CentreOffset + x);
+}
+
+TEST_F(SemioSheetOutputTest, TextBarSpansToTheLastListedItemOfItsRow)
+{
+    TSemioSheet sheet;
+    sheet.SetColumnCount(4);
+    sheet.SetRowCount(2);
+    sheet.AddSemio(SEMIONR_TEXTBAR, u"bar"_s, SemioCodeDefault, QString(), true, false);
+    AddItems(sheet, 2);
+    TPageDocument document;
+    const auto output = Run(sheet, document);
+    ASSERT_EQ(output->Placed.size(), 3u);
+    // Default 9999 columns: cut at the row's third listed item.
+    EXPECT_EQ(output->Placed[0].Span, output->Placed[2].Cell);
+}
+
+TEST_F(SemioSheetOutputTest, NamesBelowReserveTheLinesTheLongestNameNeeds)
+{
+    for (const int words : { 1, 6, 40 }) {
+        TSemioSheet sheet;
+        sheet.SetColumnCount(5);
+        sheet.SetRowCount(3);
+        sheet.SetPrintSemioNames(pnBelowSymbol);
+        QStringList name;
+        for (int i = 0; i < words; ++i)
+            name << u"wordy"_s;
+        sheet.AddSemio(1, name.join(u' '), SemioCodeUserPicture, QString(), true, false);
+        TPageDocument document;
+        const auto output = Run(sheet, document);
+        EXPECT_EQ(output->NameLines(), words == 1 ? 1 : (words == 6 ? 2 : 3)) << words;
+    }
+}
+
+TEST_F(SemioSheetOutputTest, PagesShowInkInCellsAndPageColourAround)
+{
+    TSemioSheet sheet;
+    sheet.SetColumnCount(3);
+    sheet.SetRowCount(2);
+    sheet.SetPageColor32(Color32FromRaw(0xFFFFFF00));
+    AddItems(sheet, 6);
+    TPageDocument document;
+    const auto output = Run(sheet, document);
+    const QImage page = document.PageImage(0, 50);
+    const double perUnit = page.width() / double(output->Metrics().PaperWidth);
+    for (const auto& placed : output->Placed) {
+        const QPoint centre = placed.Cell.center() * perUnit;
+        EXPECT_LT(qGray(page.pixel(centre)), 60);
+    }
+    const QRect first = output->Placed[0].Cell;
+    const QPoint gap((first.right() + output->CellSizes().ColumnGap / 2) * perUnit,
+        first.center().y() * perUnit);
+    EXPECT_EQ(page.pixel(gap) & 0xFFFFFF, 0xFFFF00u);
+}
+
+TEST_F(SemioSheetOutputTest, PreviewBitmapSizesForBothOrientations)
+{
+    for (const auto orientation : { poPortrait, poLandscape }) {
+        TSemioSheet sheet;
+        sheet.SetOrientation(orientation);
+        AddItems(sheet, 3);
+        sheet.CreatePreviewBitmap();
+        EXPECT_EQ(sheet.PreviewPng().size(),
+            orientation == poPortrait ? QSize(200, 280) : QSize(280, 200));
+    }
+}
+
+TEST_F(SemioSheetOutputTest, TemplateRectanglesRoundHalfToEven)
+{
+    CreateFormulaEvaluator();
+    TLayoutTemplate layout;
+    layout.SetColumns(1);
+    layout.SetRows(1);
+    layout.SetMargeX(0.1);
+    layout.AddSymbol(MakeStringRectFromValues(0.05, 0.15, 10.0, 10.0),
+        MakeStringRectFromValues(0.25, 10.5, 10.0, 2.0));
+    layout.SetSemioNamesInSymbolSpace(false);
+    const TOutputUnitScale scale { 10, 10 };
+    struct TProbe : TSemioSheetOutput
+    {
+        using TSemioSheetOutput::ConvertTemplateRects;
+    };
+    const TTemplateRects rects = TProbe::ConvertTemplateRects(layout, scale, pnNone);
+    ASSERT_EQ(rects.Slots.size(), 1u);
+    // (0.1 + 0.05) * 10 = 1.5 -> 2; 0.15 * 10 = 1.5 -> 2; (0.1 + 10.05) * 10 = 101.5 -> 102.
+    EXPECT_EQ(rects.Slots[0].left(), 2);
+    EXPECT_EQ(rects.Slots[0].top(), 2);
+    EXPECT_EQ(rects.Slots[0].right() + 1, 102);
+    // (0.1 + 0.25) * 10 = 3.5 -> 4; 10.5 * 10 = 105.
+    EXPECT_EQ(rects.Names[0].left(), 4);
+    EXPECT_EQ(rects.Names[0].top(), 105);
+}
+
+TEST_F(SemioSheetOutputTest, PdfHoldsPagesPaperAndNames)
+{
+    const QString pdfinfo = QStandardPaths::findExecutable(u"pdfinfo"_s);
+    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+    if (pdfinfo.isEmpty() || pdftotext.isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    TSemioSheet sheet;
+    sheet.SetTitle(u"Morning"_s);
+    sheet.SetColumnCount(3);
+    sheet.SetRowCount(2);
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    AddItems(sheet, 7);
+    const QString file = FDir.filePath(u"out.pdf"_s);
+    sheet.CreatePDF(file);
+    QProcess info;
+    info.start(pdfinfo, { file });
+    ASSERT_TRUE(info.waitForFinished());
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(infoText.contains(QRegularExpression(u"Pages:\\s+2\\b"_s)))
+        << infoText.toStdString();
+    EXPECT_TRUE(infoText.contains(u"(A4)"_s)) << infoText.toStdString();
+    EXPECT_TRUE(infoText.contains(u"Ordanix - Morning"_s)) << infoText.toStdString();
+    QProcess text;
+    text.start(pdftotext, { file, u"-"_s });
+    ASSERT_TRUE(text.waitForFinished());
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(words.contains(u"item %1"_s.arg(i))) << i;
+    EXPECT_TRUE(words.contains(u"Printed by Ordanix"_s));
+}
+
+TEST_F(SemioSheetOutputTest, SpecialItemsDrawInTheirCells)
+{
+    TSemioSheet sheet;
+    sheet.SetTitle(u"Special items"_s);
+    sheet.SetPrintTitle(true);
+    sheet.SetColumnCount(2);
+    sheet.SetRowCount(2);
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    QString clock = SemioCodeDefault;
+    TSemioSheetItem::SemioTextSetClock(clock, 10.5 / 24);
+    QString timer = SemioCodeDefault;
+    TSemioSheetItem::SemioTextSetTimer(timer, 20);
+    QString qr = SemioCodeDefault;
+    TSemioSheetItem::SemioTextSetQRCodeSemioInfo(qr, u"https://www.ordanix.org"_s, clBlack32);
+    QString text = SemioCodeDefault;
+    TSemioSheetItem::SemioTextSetText(text, u"{\\rtf1\\ansi\\fs96 Play time}"_s);
+    sheet.AddSemio(SEMIONR_CLOCK, u"clock"_s, clock, QString(), true, false);
+    sheet.AddSemio(SEMIONR_TIMETIMER, u"timer"_s, timer, QString(), true, false);
+    sheet.AddSemio(SEMIONR_QRCODE, u"QR code"_s, qr, QString(), true, false);
+    sheet.AddSemio(SEMIONR_TEXT, u"text"_s, text, QString(), true, false);
+    TPageDocument document;
+    const auto output = Run(sheet, document);
+    ASSERT_EQ(output->Placed.size(), 4u);
+    const QImage page = document.PageImage(0, 72);
+    const double perUnit = page.width() / double(output->Metrics().PaperWidth);
+    for (const auto& placed : output->Placed) {
+        const QRect cell(placed.Cell.topLeft() * perUnit, placed.Cell.bottomRight() * perUnit);
+        int ink = 0;
+        for (int y = cell.top(); y <= cell.bottom(); y += 2)
+            for (int x = cell.left(); x <= cell.right(); x += 2)
+                ink += qGray(page.pixel(x, y)) < 128;
+        EXPECT_GT(ink, 20) << placed.Index;
+    }
+    // Kept for a look at the result when asked for.
+    if (const QString keep = qEnvironmentVariable("ORDANIX_KEEP_OUTPUT"); !keep.isEmpty()) {
+        QFile file(keep + u"/special-items.txt"_s);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(sheet.SaveToBytes());
+    }
+}
