@@ -52,7 +52,8 @@ TGuoidString AddRecord(TDB_Interface& db, TDBStoredKind kind, const QString& tit
     if (kind == skSemioPage)
         record.SetValue(QStringLiteral("TEMPLATEVERSION_"), 0);
     if (kind == skCustomSemio)
-        record.SetValue(QStringLiteral("SEMIOPNG_"), QByteArray(QByteArray("png of ") + title.toUtf8()));
+        record.SetValue(
+            QStringLiteral("SEMIOPNG_"), QByteArray(QByteArray("png of ") + title.toUtf8()));
     StorageOf(db)->Add(kind, record);
     return record.ID();
 }
