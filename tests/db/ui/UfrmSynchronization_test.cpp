@@ -85,15 +85,17 @@ TEST_F(SynchronizationWizardTest, ProgressWindowGoesThroughItsStates)
     wizard.SyncFeedbackPosition(3);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->MessageLabel()->text(), u"Copying more (3 of 20)"_s);
-    wizard.SyncFeedbackPosition(4); // within the second: the label waits
-    EXPECT_EQ(window->ProgressBar()->value(), 4);
-    EXPECT_EQ(window->MessageLabel()->text(), u"Copying more (3 of 20)"_s);
+    wizard.SyncFeedbackPosition(4); // the first change after showing repaints
+    EXPECT_EQ(window->MessageLabel()->text(), u"Copying more (4 of 20)"_s);
+    wizard.SyncFeedbackPosition(5); // within the second: only the bar follows
+    EXPECT_EQ(window->ProgressBar()->value(), 5);
+    EXPECT_EQ(window->MessageLabel()->text(), u"Copying more (4 of 20)"_s);
     clock->Advance(1500);
-    wizard.SyncFeedbackPosition(5);
-    EXPECT_EQ(window->MessageLabel()->text(), u"Copying more (5 of 20)"_s);
+    wizard.SyncFeedbackPosition(6);
+    EXPECT_EQ(window->MessageLabel()->text(), u"Copying more (6 of 20)"_s);
 
     window->hide(); // the user closed it: the next report shows it again
-    wizard.SyncFeedbackPosition(6);
+    wizard.SyncFeedbackPosition(7);
     EXPECT_TRUE(window->isVisible());
 
     wizard.SyncFeedbackEnd();
