@@ -19,6 +19,14 @@ bool SameValue(const QVariant& a, const QVariant& b)
     return a.toString() == b.toString();
 }
 
+// The bytes of a blob setting; empty for none. (The setting hands its stream out only for
+// writing.)
+QByteArray BlobOf(const TSettingInfo& setting)
+{
+    return setting.HasStreamValue() ? const_cast<TSettingInfo&>(setting).StreamValue()
+                                    : QByteArray();
+}
+
 } // namespace
 
 TSyncRecord::TSyncRecord(TDBStoredKind kind)
@@ -77,14 +85,8 @@ bool SameSetting(const TSettingInfo& a, const TSettingInfo& b)
         || a.UserID() != b.UserID() || a.ComputerID() != b.ComputerID())
         return false;
     switch (a.SettingsType()) {
-    case stBlob: {
-        const QByteArray none;
-        const QByteArray& va
-            = a.HasStreamValue() ? const_cast<TSettingInfo&>(a).StreamValue() : none;
-        const QByteArray& vb
-            = b.HasStreamValue() ? const_cast<TSettingInfo&>(b).StreamValue() : none;
-        return va == vb;
-    }
+    case stBlob:
+        return BlobOf(a) == BlobOf(b);
     case stDate:
         return a.DateTimeValue() == b.DateTimeValue();
     case stInteger:
@@ -99,14 +101,8 @@ void CopySetting(const TSettingInfo& from, TSettingInfo& to)
 {
     if (from.IsCustomTranslation()) {
         TFastKeyValuesSS merged;
-        if (to.HasStreamValue()) {
-            QByteArray bytes = to.StreamValue();
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            merged.LoadFromStream(buffer);
-        }
-        if (from.HasStreamValue()) {
-            QByteArray bytes = const_cast<TSettingInfo&>(from).StreamValue();
+        for (const TSettingInfo* side : { &to, &from }) {
+            QByteArray bytes = BlobOf(*side);
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
             merged.Merge(buffer, TFastKeyMergeOptions { moAdd, moUpdate });

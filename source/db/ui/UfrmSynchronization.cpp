@@ -167,20 +167,19 @@ TfrmSynchronization::TfrmSynchronization(
     mmoManualSyncStart->setReadOnly(true);
     page->layout()->addWidget(mmoManualSyncStart);
 
-    btnBack = new QPushButton(_("< &Back"), this);
-    btnBack->setObjectName(u"btnBack"_s);
-    btnNext = new QPushButton(_("&Next >"), this);
-    btnNext->setObjectName(u"btnNext"_s);
-    btnFinish = new QPushButton(_("&Finish"), this);
-    btnFinish->setObjectName(u"btnFinish"_s);
-    btnClose = new QPushButton(_("Close"), this);
-    btnClose->setObjectName(u"btnClose"_s);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (QPushButton* b : { btnBack, btnNext, btnFinish, btnClose }) {
+    auto navigation = [this, buttons](const QString& name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
         b->setAutoDefault(false);
         buttons->addWidget(b);
-    }
+        return b;
+    };
+    btnBack = navigation(u"btnBack"_s, _("< &Back"));
+    btnNext = navigation(u"btnNext"_s, _("&Next >"));
+    btnFinish = navigation(u"btnFinish"_s, _("&Finish"));
+    btnClose = navigation(u"btnClose"_s, _("Close"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblTitle);
