@@ -434,6 +434,19 @@ TEST_F(LogSyncTest, InsertedThenUpdatedArrivesOnceAndCreatedThenDeletedNeverArri
     EXPECT_FALSE(ReadRecord(Dest(), skSemioSheet, shortLived));
 }
 
+TEST_F(LogSyncTest, InsertThatAlreadyArrivedStillCarriesItsLaterChange)
+{
+    const TGuoidString id = AddRecord(Source(), skSemioSheet, u"Early"_s, "first");
+    // The sheet reached the partner before the log was consumed (as after a run that was
+    // broken off); then it changed. The log holds insert and update, which count as an insert.
+    ASSERT_TRUE(Source().ManualSynchronizeTo(Dest(), nullptr, nullptr, TSyncOptions()));
+    ChangeRecord(Source(), skSemioSheet, id, "second");
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(ReadRecord(Dest(), skSemioSheet, id)->Value(u"SHEETINFO_"_s).toByteArray(),
+        QByteArray("second"));
+    EXPECT_EQ(Dump(Source()), Dump(Dest()));
+}
+
 TEST_F(LogSyncTest, MissingOwnerIsCreatedWithoutPasswordAndTheSheetAdded)
 {
     TOXUserInfo owner(u"MO"_s, u"Mo Owner"_s, QString(), 0, 0, DefaultUserRights);
