@@ -101,7 +101,7 @@ void CopySetting(const TSettingInfo& from, TSettingInfo& to)
 {
     if (from.IsCustomTranslation()) {
         TFastKeyValuesSS merged;
-        for (const TSettingInfo* side : { &to, &from }) {
+        for (const TSettingInfo* side : { static_cast<const TSettingInfo*>(&to), &from }) {
             QByteArray bytes = BlobOf(*side);
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
