@@ -48,6 +48,16 @@ QButtonGroup* MakeRadioGroup(
     return group;
 }
 
+// A push button that is no default button, appended to the row.
+QPushButton* AddButton(QWidget* parent, QBoxLayout* row, const QString& name, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    row->addWidget(button);
+    return button;
+}
+
 QStringList RuleItems()
 {
     return { _("Ask"), _("Always use newest"), _("Always use oldest"),
@@ -123,11 +133,7 @@ TfrmSynchronization::TfrmSynchronization(
     page->layout()->addWidget(mmoManualSyncLocationInfo);
     auto* row = new QHBoxLayout;
     auto makeButton = [page, row](const QString& name, const QString& text) {
-        auto* b = new QPushButton(text, page);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        row->addWidget(b);
-        return b;
+        return AddButton(page, row, name, text);
     };
     btnAdd = makeButton(u"btnAdd"_s, _("Add..."));
     btnEdit = makeButton(u"btnEdit"_s, _("Edit..."));
@@ -170,11 +176,7 @@ TfrmSynchronization::TfrmSynchronization(
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto navigation = [this, buttons](const QString& name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
+        return AddButton(this, buttons, name, text);
     };
     btnBack = navigation(u"btnBack"_s, _("< &Back"));
     btnNext = navigation(u"btnNext"_s, _("&Next >"));
