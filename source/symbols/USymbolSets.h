@@ -10,6 +10,7 @@
 // A category group g (1..9) is referred to where a set number stands by g with the sign bit
 // set. Names of sets and groups are stored untranslated and shown translated.
 
+#include "source/db/USettingsAdmin.h"
 #include "source/foundation/UIntegerArray.h"
 
 #include <QString>
@@ -114,7 +115,7 @@ void GetSymbolSetsCopyright(
 
 // ---- category groups ---------------------------------------------------------------------
 
-inline constexpr int CategoryGroupCount = 9;
+// CategoryGroupCount: the number of groups, the one count the administrator settings keep too.
 
 // The set number of group g: g with the sign bit set, as a signed 32-bit value.
 [[nodiscard]] constexpr std::int32_t CategoryGroupSetNumber(int iCategoryGroup)
