@@ -814,16 +814,28 @@ std::unique_ptr<TRepActionsList> TDB_Interface::ReadRepActionsList(const TGuoidS
 void TDB_Interface::RepActionsDelete(
     const QString& strTableName, const TGuoidString& gsTableID, const TGuoidString& gsSyncTarget)
 {
-    CheckGuoid(gsTableID);
+    RepActionsDelete(strTableName, TGuoidStrings { gsTableID }, gsSyncTarget);
+}
+
+void TDB_Interface::RepActionsDelete(
+    const QString& strTableName, const TGuoidStrings& tableIDs, const TGuoidString& gsSyncTarget)
+{
+    for (const TGuoidString& id : tableIDs)
+        CheckGuoid(id);
     CheckGuoid(gsSyncTarget);
+    if (tableIDs.isEmpty())
+        return;
     RunWrite([&](TFbQuery& query) {
         query.SetSQL(QStringLiteral(
             "DELETE FROM REP_ACTIONS_ WHERE (TABLENAME_ = :TABLENAME) AND (TABLEID_ = :TABLEID) "
             "AND (REP_SYNCTARGETS_SYNCTARGET_ = :REP_SYNCTARGETS_SYNCTARGET)"));
-        query.SetString(QStringLiteral("TABLENAME"), strTableName);
-        query.SetBytes(QStringLiteral("TABLEID"), gsTableID.ToByteArray());
-        query.SetBytes(QStringLiteral("REP_SYNCTARGETS_SYNCTARGET"), gsSyncTarget.ToByteArray());
-        query.Execute();
+        for (const TGuoidString& id : tableIDs) {
+            query.SetString(QStringLiteral("TABLENAME"), strTableName);
+            query.SetBytes(QStringLiteral("TABLEID"), id.ToByteArray());
+            query.SetBytes(
+                QStringLiteral("REP_SYNCTARGETS_SYNCTARGET"), gsSyncTarget.ToByteArray());
+            query.Execute();
+        }
     });
 }
 

@@ -194,6 +194,9 @@ public:
         const TGuoidString& gsSyncTarget);
     void RepActionsDelete(const QString& strTableName, const TGuoidString& gsTableID,
         const TGuoidString& gsSyncTarget);
+    // The rows of several records in one transaction.
+    void RepActionsDelete(const QString& strTableName, const TGuoidStrings& tableIDs,
+        const TGuoidString& gsSyncTarget);
 
     bool RepSynctargetsAdd(const TGuoidString& gsID, const QString& strSyncTarget, bool blnManual);
     void RepSynctargetsConnectionInfoSetByID(const TGuoidString& gsID, bool blnManual,

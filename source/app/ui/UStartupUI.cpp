@@ -29,6 +29,7 @@
 #include "source/db/UWindowsLoginUser.h"
 #include "source/db/ui/UDBWdwState.h"
 #include "source/db/ui/UDatabaseStartupUI.h"
+#include "source/db/ui/UfrmSynchronization.h"
 #include "source/symbols/ui/UImportUserSemiosGUI.h"
 #include "source/symbols/ui/USemioListCommands.h"
 #include "source/symbols/ui/UfrmSelectSymbolsSets.h"
@@ -179,6 +180,10 @@ TMainWindowServices ProgramMainWindowServices()
     s.ShowSemios = [] { (void)TfrmSemioList::ShowList(); };
     s.ShowSemiosNewWindow = [] { (void)TfrmSemioList::ShowListNewWindow(); };
     s.ShowFavourites = [] { (void)TfrmSemioList::ShowListFavourites(); };
+    s.ShowSynchronization = [] {
+        if (IsDB_InterfaceAssigned())
+            ShowSynchronizationWizard(GetDB_Interface(), QApplication::activeWindow());
+    };
     s.SetExpertMode = [](bool expert) {
         SettingsUserInstance().SetExpertMode(expert ? emAdvanced : emBeginner);
     };

@@ -146,7 +146,11 @@ void TfrmSemioSheets::BuildMenus()
     AddCommand(file, C::FileSwitchUser, _("Switch User..."));
     AddCommand(file, C::FileTranslateSemionames, _("Translate Semionames..."));
     AddCommand(file, C::FileImportSymbolSetPackage, _("Import Symbol Set Package..."));
-    AddCommand(file, C::FileSynchronization, _("Synchronization..."));
+    connect(AddCommand(file, C::FileSynchronization, _("Synchronization...")), &QAction::triggered,
+        this, [this] {
+            if (FServices.ShowSynchronization)
+                FServices.ShowSynchronization();
+        });
     AddCommand(file, C::FileRefresh, _("&Refresh"), QKeySequence(Qt::Key_F5));
     file->addSeparator();
     connect(AddCommand(file, C::FileExit, _("Exit")), &QAction::triggered, this, &QWidget::close);

@@ -36,6 +36,8 @@ struct TMainWindowServices
     // The state the command rules are evaluated on.
     std::function<TMainCommandContext()> CommandContext;
     std::function<TStatusTexts()> StatusTexts;
+    // File menu: the synchronisation wizard.
+    std::function<void()> ShowSynchronization;
     // Windows menu: the semio browser.
     std::function<void()> ShowSemios;
     std::function<void()> ShowSemiosNewWindow;
