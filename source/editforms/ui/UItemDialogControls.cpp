@@ -1,0 +1,178 @@
+#include "source/editforms/ui/UItemDialogControls.h"
+
+#include "source/editforms/UItemAppearance.h"
+#include "source/editforms/ui/UfrmSemioReplaceColorPicker.h"
+#include "source/sheets/output/USemioSheetRender.h"
+#include "source/foundation/graphics/UUtilsDPI.h"
+#include "source/sheets/controls/UHtmlDropdown.h"
+
+#include "source/sheets/controls/UfrmColor32Picker.h"
+
+#include "platform/i18n/Gettext.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QImage RenderWithSheetRenderer(
+    int nr, const QString& extraInfo, const QString& extraInfoEx, const TFontData& font)
+{
+    TSemioRenderSettings settings;
+    settings.TextFont = font;
+    try {
+        const auto bitmap
+            = TSemioSheetRender::CreateSemio(nr, extraInfo, extraInfoEx, settings, 0, false);
+        return bitmap ? bitmap->Image() : QImage();
+    } catch (const Exception&) {
+        return {}; // the preview stays empty; the item itself reports on output
+    }
+}
+
+bool EditWithItemPicture(QWidget* owner, int nr, QString& extraInfo, QString& extraInfoEx,
+    bool showTransparency, const QString& title)
+{
+    // The rules are placed on the picture as it is before the image operation and colouring.
+    QString plain = extraInfo;
+    QString plainEx = extraInfoEx;
+    TSemioSheetItem::SemioSetBeforeColorize(plain, plainEx, piNone, QString());
+    TSemioSheetItem::SemioSetColorize(plain, plainEx, pcNone, Color32FromRaw(0x00FFFEFF));
+    TSemioSheetItem::SemioTextSetBorder(plain, pbNone);
+    const QImage picture = RenderWithSheetRenderer(nr, plain, plainEx, TFontData());
+    if (picture.isNull())
+        return false;
+    return EditReplaceColorInfo(
+        owner, picture, extraInfo, extraInfoEx, showTransparency, title, QString());
+}
+
+TItemDialogServices WithDefaults(TItemDialogServices services)
+{
+    if (!services.RenderItem)
+        services.RenderItem = RenderWithSheetRenderer;
+    if (!services.EditReplaceColors)
+        services.EditReplaceColors = EditWithItemPicture;
+    return services;
+}
+
+TItemDialogServices& Services()
+{
+    static TItemDialogServices services = WithDefaults({});
+    return services;
+}
+
+} // namespace
+
+void SetItemDialogServices(TItemDialogServices services)
+{
+    Services() = WithDefaults(std::move(services));
+}
+
+const TItemDialogServices& ItemDialogServices()
+{
+    return Services();
+}
+
+const TPngImageList& BeforeColorizeImages()
+{
+    static const auto images = [] {
+        auto list = std::make_unique<TPngImageList>();
+        list->SetSize(16, 16);
+        for (const QString& glyph : BeforeColorizeGlyphs()) {
+            QImage image;
+            try {
+                image = LoadResourcePng(QPoint(16, 16), glyph, clTransparent32);
+            } catch (const Exception&) {
+                // A missing glyph leaves an empty picture: the entry still works.
+            }
+            if (image.isNull()) {
+                image = QImage(16, 16, QImage::Format_ARGB32);
+                image.fill(Qt::transparent);
+            }
+            list->Add(image);
+        }
+        return list;
+    }();
+    return *images;
+}
+
+THtDropdownList* CreateBeforeColorizeList(QWidget* parent, const char* name, bool withAdjustSemio)
+{
+    auto* list = new THtDropdownList(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->SetImages(&BeforeColorizeImages());
+    list->SetDropdownWidth(ItemDropdownWidth);
+    list->SetHtml(HTMLContentInstance().ListCombo_Combo(0, 12,
+        withAdjustSemio ? QStringLiteral("<i class=\"fa fa-cogs dropdown\"></i>") : QString(),
+        QString()));
+    TColorSections sections;
+    CreateBeforeColorizeSections(sections, withAdjustSemio);
+    list->SetDropdownHTML(HTMLContentInstance().ColorCombo_HTML(sections));
+    return list;
+}
+
+THtDropdownColor* CreateColorDropdown(
+    QWidget* parent, const char* name, TIncludeColorSections includes)
+{
+    auto* color = new THtDropdownColor(parent);
+    color->setObjectName(QString::fromLatin1(name));
+    color->SetDropdownWidth(ItemDropdownWidth);
+    color->SetHtml(HTMLContentInstance().ColorCombo_Combo(-1, true, 12));
+    color->SetDropdownHTML(HTMLContentInstance().ColorCombo_HTML(includes));
+    return color;
+}
+
+void ShowItemPreview(QLabel& preview, const QImage& picture)
+{
+    QImage shown(ItemPreviewSize, ItemPreviewSize, QImage::Format_ARGB32);
+    shown.fill(Qt::white);
+    if (!picture.isNull()) {
+        QPainter painter(&shown);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize size = picture.size().scaled(shown.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(QPoint((ItemPreviewSize - size.width()) / 2,
+                                    (ItemPreviewSize - size.height()) / 2),
+                              size),
+            picture);
+    }
+    preview.setPixmap(QPixmap::fromImage(shown));
+}
+
+TItemDialogColumn AddItemDialogColumn(QDialog& dialog, QBoxLayout& layout)
+{
+    auto* column = new QVBoxLayout;
+    layout.addLayout(column);
+    auto* preview = new QLabel(&dialog);
+    preview->setObjectName(QStringLiteral("imgPreview"));
+    preview->setFixedSize(ItemPreviewSize, ItemPreviewSize);
+    column->addWidget(preview);
+    column->addStretch(1);
+    auto* actions = new QPushButton(_("Actions"), &dialog);
+    actions->setObjectName(QStringLiteral("btnActions"));
+    actions->hide();
+    column->addWidget(actions);
+    AddOkCancelButtons(dialog, *column);
+    return { preview, actions };
+}
+
+QLineEdit* AddTitleRow(QDialog& dialog, QFormLayout& form)
+{
+    auto* title = new QLineEdit(&dialog);
+    title->setObjectName(QStringLiteral("edtTitle"));
+    form.addRow(_("Title"), title);
+    return title;
+}
+
+QCheckBox* AddBorderRow(QDialog& dialog, QFormLayout& form)
+{
+    auto* border = new QCheckBox(_("Border"), &dialog);
+    border->setObjectName(QStringLiteral("chkBorder"));
+    border->setChecked(true);
+    form.addRow(QString(), border);
+    return border;
+}

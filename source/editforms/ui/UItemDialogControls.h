@@ -1,0 +1,78 @@
+#pragma once
+
+// What the item dialogs share: their drop-downs set up alike (190 pixels wide, the faces and
+// documents of THTMLContent), the glyphs of the image operations, the 283 x 283 preview and the
+// services through which they render items, choose semios and edit colour replacements.
+
+#include "source/foundation/UUtils.h"
+#include "source/sheets/UHTMLContent.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+class QBoxLayout;
+class QCheckBox;
+class QDialog;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class THtDropdownColor;
+class THtDropdownList;
+class TPngImageList;
+
+inline constexpr int ItemPreviewSize = 283;
+inline constexpr int ItemDropdownWidth = 190;
+
+struct TItemDialogServices
+{
+    // The item as it will print (nr, extra info, extended extra info, item-text font); a null
+    // image when it cannot be drawn.
+    std::function<QImage(
+        int nr, const QString& extraInfo, const QString& extraInfoEx, const TFontData& font)>
+        RenderItem;
+    // The catalogue: whether it has the semio, and its title.
+    std::function<bool(int nr)> InCatalogue;
+    std::function<QString(int nr)> SemioTitle;
+    // The semio selection dialog on a number; true with the chosen number.
+    std::function<bool(QWidget* owner, int& nr)> SelectSemio;
+    // The colour replacement dialog on the item's texts; true with the edited texts.
+    std::function<bool(QWidget* owner, int nr, QString& extraInfo, QString& extraInfoEx,
+        bool showTransparency, const QString& title)>
+        EditReplaceColors;
+};
+// Services left empty draw items with the sheet renderer (TSemioSheetRender) and open the
+// colour replacement dialog on the item's own picture (before its image operation and
+// colouring).
+void SetItemDialogServices(TItemDialogServices services);
+[[nodiscard]] const TItemDialogServices& ItemDialogServices();
+
+// The image list of the image operations (BeforeColorizeGlyphs), loaded once.
+[[nodiscard]] const TPngImageList& BeforeColorizeImages();
+
+// "Before colorize": list face with the operation's glyph, a 12-pixel box and, with the
+// "Adjust Semio" entry, the cog button.
+[[nodiscard]] THtDropdownList* CreateBeforeColorizeList(
+    QWidget* parent, const char* name, bool withAdjustSemio);
+// A colour face with caption and a 12-pixel swatch over the standard colour sections.
+[[nodiscard]] THtDropdownColor* CreateColorDropdown(
+    QWidget* parent, const char* name, TIncludeColorSections includes);
+
+// The column every item dialog ends with: the 283 x 283 preview (imgPreview), the "Actions"
+// button (btnActions; the item actions come with the board, until then it stays hidden), and
+// OK / Cancel.
+struct TItemDialogColumn
+{
+    QLabel* Preview;
+    QPushButton* Actions;
+};
+[[nodiscard]] TItemDialogColumn AddItemDialogColumn(QDialog& dialog, QBoxLayout& layout);
+// The "Title" edit (edtTitle) and the "Border" check box (chkBorder, ticked) of a form.
+[[nodiscard]] QLineEdit* AddTitleRow(QDialog& dialog, QFormLayout& form);
+[[nodiscard]] QCheckBox* AddBorderRow(QDialog& dialog, QFormLayout& form);
+
+// Shows the picture on an opaque white 283 x 283 preview (scaled to fit, proportions kept).
+void ShowItemPreview(QLabel& preview, const QImage& picture);
