@@ -1,0 +1,146 @@
+#include "source/editforms/UItemAppearance.h"
+
+#include "platform/i18n/Gettext.h"
+#include "source/sheets/UExtraInfoEx.h"
+#include "source/sheets/UHTMLContent.h"
+
+namespace {
+
+const char* const BeforeColorizeNames[] = { "piNone", "piNegative", "piGreyScale",
+    "piReplaceColors", "piFlipHorz", "piFlipVert", "piRotate90", "piRotate180", "piRotate270" };
+
+struct TOperationEntry
+{
+    TSemioItemBeforeColorize Operation;
+    const char* Caption;
+    int ImageIndex;
+};
+constexpr TOperationEntry OperationEntries[] = { { piNone, N_("None"), -1 },
+    { piNegative, N_("Negative"), 0 }, { piGreyScale, N_("Greyscale"), 1 },
+    { piReplaceColors, N_("Adjust Semio"), 2 }, { piFlipHorz, N_("Flip Horzontal"), 3 },
+    { piFlipVert, N_("Flip Vertical"), 4 }, { piRotate90, N_("Rotate 90"), 5 },
+    { piRotate180, N_("Rotate 180"), 6 }, { piRotate270, N_("Rotate 270"), 7 } };
+
+} // namespace
+
+void CreateBeforeColorizeSections(TColorSections& sections, bool withAdjustSemio)
+{
+    for (const TOperationEntry& entry : OperationEntries) {
+        const QString id = BeforeColorizeName(entry.Operation);
+        if (entry.Operation == piReplaceColors) {
+            if (withAdjustSemio)
+                sections.Add<TListSectionButton1>(
+                    _(entry.Caption), id, entry.ImageIndex, QString());
+            continue;
+        }
+        sections.Add<TListSection>(_(entry.Caption), id, entry.ImageIndex);
+    }
+}
+
+QStringList BeforeColorizeGlyphs()
+{
+    return { QStringLiteral("OXPNG_IML_PALETTE_INVERTED"),
+        QStringLiteral("OXPNG_IML_PALETTE_BLACKWHITE"), QStringLiteral("OXPNG_IML_BRUSH_COLOR"),
+        QStringLiteral("OXPNG_IML_FLIP_HORIZONTAL"), QStringLiteral("OXPNG_IML_FLIP_VERTICAL"),
+        QStringLiteral("OXPNG_IML_ROTATE_90"), QStringLiteral("OXPNG_IML_ROTATE_180"),
+        QStringLiteral("OXPNG_IML_ROTATE_270") };
+}
+
+int BeforeColorizeImageIndex(TSemioItemBeforeColorize operation)
+{
+    for (const TOperationEntry& entry : OperationEntries)
+        if (entry.Operation == operation)
+            return entry.ImageIndex;
+    return -1;
+}
+
+void TItemAppearance::Load(const QString& extraInfo, const QString& extraInfoEx)
+{
+    FSemioText = extraInfo;
+    FSemioTextEx = extraInfoEx;
+    BorderTouched = false;
+    switch (TSemioSheetItem::SemioTextGetBorder(extraInfo)) {
+    case pbNone:
+        Border = false;
+        break;
+    case pbBorder:
+        Border = true;
+        break;
+    default:
+        break;
+    }
+    TSemioSheetItem::SemioGetBorderInfo(
+        extraInfo, extraInfoEx, BorderWidth, BorderRound, BorderStyle, BorderColor32);
+    Colorize = TSemioSheetItem::SemioGetColorize(extraInfo, extraInfoEx, ColorizeColor32);
+    BeforeColorize
+        = TSemioSheetItem::SemioGetBeforeColorize(extraInfo, extraInfoEx, ReplaceColorInfo);
+    BackgroundColorize = TSemioSheetItem::SemioTextGetBackground(extraInfo);
+    BackgroundColor32 = BackgroundColorize == pcSelectedColor
+        ? TExtraInfoEx(extraInfoEx).GetBackgroundColor32(clWhite32)
+        : TSemioSheetItem::ColorizeColorToColor32(BackgroundColorize);
+    FLoaded = { Colorize, ColorizeColor32, BeforeColorize, ReplaceColorInfo, BackgroundColorize,
+        BackgroundColor32 };
+}
+
+void TItemAppearance::Build(QString& extraInfo, QString& extraInfoEx) const
+{
+    extraInfo = FSemioText;
+    extraInfoEx = FSemioTextEx;
+    const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(FSemioText);
+    const bool whiteBackground = border == pbWhiteBackground || border == pbWhiteBackgroundBorder;
+    const TSemioItemBorder chosen = Border ? pbBorder : pbNone;
+    if ((!whiteBackground || BorderTouched) && chosen != border)
+        TSemioSheetItem::SemioTextSetBorder(extraInfo, chosen);
+    if (Colorize != FLoaded.Colorize || ColorizeColor32 != FLoaded.ColorizeColor32)
+        TSemioSheetItem::SemioSetColorize(extraInfo, extraInfoEx, Colorize, ColorizeColor32);
+    if (BeforeColorize != FLoaded.BeforeColorize || ReplaceColorInfo != FLoaded.ReplaceColorInfo)
+        TSemioSheetItem::SemioSetBeforeColorize(
+            extraInfo, extraInfoEx, BeforeColorize, ReplaceColorInfo);
+    if (BackgroundColorize != FLoaded.BackgroundColorize
+        || BackgroundColor32 != FLoaded.BackgroundColor32)
+        TSemioSheetItem::SemioTextSetBackground(
+            extraInfo, extraInfoEx, BackgroundColorize, BackgroundColor32);
+}
+
+QString TItemAppearance::BuildSemioText() const
+{
+    QString text;
+    QString textEx;
+    Build(text, textEx);
+    return text;
+}
+
+TColorizeChoice ColorizeNone()
+{
+    return { pcNone, Color32FromRaw(0x00FFFEFF) };
+}
+
+TColorizeChoice ColorizeGood()
+{
+    return { pcGood, Color32FromRaw(0xFF007F00) };
+}
+
+TColorizeChoice ColorizeWrong()
+{
+    return { pcWrong, Color32FromRaw(0xFFFF0000) };
+}
+
+TColorizeChoice ColorizeColor(TColor32 color)
+{
+    const TColor32 opaque = Color32FromRaw(Raw(color) | 0xFF000000u);
+    return { TSemioSheetItem::Color32ToColorizeColor(opaque), opaque };
+}
+
+QString BeforeColorizeName(TSemioItemBeforeColorize operation)
+{
+    const int i = int(operation);
+    return QString::fromLatin1(BeforeColorizeNames[(i >= 0 && i <= 8) ? i : 0]);
+}
+
+TSemioItemBeforeColorize BeforeColorizeFromName(const QString& name)
+{
+    for (int i = 0; i <= 8; ++i)
+        if (name == QLatin1String(BeforeColorizeNames[i]))
+            return TSemioItemBeforeColorize(i);
+    return piNone;
+}

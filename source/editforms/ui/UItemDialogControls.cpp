@@ -1,0 +1,93 @@
+#include "source/editforms/ui/UItemDialogControls.h"
+
+#include "source/editforms/UItemAppearance.h"
+#include "source/foundation/graphics/UUtilsDPI.h"
+#include "source/sheets/controls/UHtmlDropdown.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+TItemDialogServices& Services()
+{
+    static TItemDialogServices services;
+    return services;
+}
+
+} // namespace
+
+void SetItemDialogServices(TItemDialogServices services)
+{
+    Services() = std::move(services);
+}
+
+const TItemDialogServices& ItemDialogServices()
+{
+    return Services();
+}
+
+const TPngImageList& BeforeColorizeImages()
+{
+    static const auto images = [] {
+        auto list = std::make_unique<TPngImageList>();
+        list->SetSize(16, 16);
+        for (const QString& glyph : BeforeColorizeGlyphs()) {
+            QImage image;
+            try {
+                image = LoadResourcePng(QPoint(16, 16), glyph, clTransparent32);
+            } catch (const Exception&) {
+                // A missing glyph leaves an empty picture: the entry still works.
+            }
+            if (image.isNull()) {
+                image = QImage(16, 16, QImage::Format_ARGB32);
+                image.fill(Qt::transparent);
+            }
+            list->Add(image);
+        }
+        return list;
+    }();
+    return *images;
+}
+
+THtDropdownList* CreateBeforeColorizeList(QWidget* parent, const char* name, bool withAdjustSemio)
+{
+    auto* list = new THtDropdownList(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->SetImages(&BeforeColorizeImages());
+    list->SetDropdownWidth(ItemDropdownWidth);
+    list->SetHtml(HTMLContentInstance().ListCombo_Combo(0, 12,
+        withAdjustSemio ? QStringLiteral("<i class=\"fa fa-cogs dropdown\"></i>") : QString(),
+        QString()));
+    TColorSections sections;
+    CreateBeforeColorizeSections(sections, withAdjustSemio);
+    list->SetDropdownHTML(HTMLContentInstance().ColorCombo_HTML(sections));
+    return list;
+}
+
+THtDropdownColor* CreateColorDropdown(
+    QWidget* parent, const char* name, TIncludeColorSections includes)
+{
+    auto* color = new THtDropdownColor(parent);
+    color->setObjectName(QString::fromLatin1(name));
+    color->SetDropdownWidth(ItemDropdownWidth);
+    color->SetHtml(HTMLContentInstance().ColorCombo_Combo(-1, true, 12));
+    color->SetDropdownHTML(HTMLContentInstance().ColorCombo_HTML(includes));
+    return color;
+}
+
+void ShowItemPreview(QLabel& preview, const QImage& picture)
+{
+    QImage shown(ItemPreviewSize, ItemPreviewSize, QImage::Format_ARGB32);
+    shown.fill(Qt::white);
+    if (!picture.isNull()) {
+        QPainter painter(&shown);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize size = picture.size().scaled(shown.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(QPoint((ItemPreviewSize - size.width()) / 2,
+                                    (ItemPreviewSize - size.height()) / 2),
+                              size),
+            picture);
+    }
+    preview.setPixmap(QPixmap::fromImage(shown));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// What the item dialogs share: their drop-downs set up alike (190 pixels wide, the faces and
+// documents of THTMLContent), the glyphs of the image operations, the 283 x 283 preview and the
+// services through which they render items, choose semios and edit colour replacements.
+
+#include "source/foundation/UUtils.h"
+#include "source/sheets/UHTMLContent.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QWidget;
+class THtDropdownColor;
+class THtDropdownList;
+class TPngImageList;
+
+inline constexpr int ItemPreviewSize = 283;
+inline constexpr int ItemDropdownWidth = 190;
+
+struct TItemDialogServices
+{
+    // The item as it will print (nr, extra info, extended extra info, item-text font); a null
+    // image when it cannot be drawn.
+    std::function<QImage(
+        int nr, const QString& extraInfo, const QString& extraInfoEx, const TFontData& font)>
+        RenderItem;
+    // The catalogue: whether it has the semio, and its title.
+    std::function<bool(int nr)> InCatalogue;
+    std::function<QString(int nr)> SemioTitle;
+    // The semio selection dialog on a number; true with the chosen number.
+    std::function<bool(QWidget* owner, int& nr)> SelectSemio;
+    // The colour replacement dialog on the item's texts; true with the edited texts.
+    std::function<bool(QWidget* owner, int nr, QString& extraInfo, QString& extraInfoEx,
+        bool showTransparency, const QString& title)>
+        EditReplaceColors;
+};
+void SetItemDialogServices(TItemDialogServices services);
+[[nodiscard]] const TItemDialogServices& ItemDialogServices();
+
+// The image list of the image operations (BeforeColorizeGlyphs), loaded once.
+[[nodiscard]] const TPngImageList& BeforeColorizeImages();
+
+// "Before colorize": list face with the operation's glyph, a 12-pixel box and, with the
+// "Adjust Semio" entry, the cog button.
+[[nodiscard]] THtDropdownList* CreateBeforeColorizeList(
+    QWidget* parent, const char* name, bool withAdjustSemio);
+// A colour face with caption and a 12-pixel swatch over the standard colour sections.
+[[nodiscard]] THtDropdownColor* CreateColorDropdown(
+    QWidget* parent, const char* name, TIncludeColorSections includes);
+
+// Shows the picture on an opaque white 283 x 283 preview (scaled to fit, proportions kept).
+void ShowItemPreview(QLabel& preview, const QImage& picture);

@@ -1,0 +1,68 @@
+#pragma once
+
+// "Semio": the dialog of a library semio placed on a sheet or a page: which semio it shows,
+// its title, and the appearance choices (border, colourise, image operation with colour
+// replacement, background), with a preview of the item as it will print.
+//
+// The caller sets SemioNr, SemioTitle and SetSemioTexts, shows the dialog and on OK reads
+// SemioTitle, SemioText, SemioTextEx and SemioNr. OK without a change gives the texts back as
+// they came; codes the dialog does not show are kept.
+
+#include "source/editforms/UItemAppearance.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class THtDropdownColor;
+class THtDropdownList;
+class THtElement;
+
+// The semio of the next inserted semio item: the last one a semio dialog was closed with OK on.
+[[nodiscard]] int LastChosenSemioNr();
+void SetLastChosenSemioNr(int nr);
+
+class TfrmSemioInfo : public QDialog
+{
+public:
+    explicit TfrmSemioInfo(QWidget* parent = nullptr);
+
+    [[nodiscard]] int SemioNr() const { return FSemioNr; }
+    void SetSemioNr(int nr);
+    [[nodiscard]] QString SemioTitle() const;
+    void SetSemioTitle(const QString& title);
+    void SetSemioTexts(const QString& extraInfo, const QString& extraInfoEx);
+    [[nodiscard]] QString SemioText();
+    [[nodiscard]] QString SemioTextEx();
+    // Lets the colour-replacement editor offer opacity (the creator sets it).
+    bool FShowTransparency = false;
+
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ColorizeClicked(THtElement& element);
+    void BackgroundClicked(THtElement& element);
+    void OperationSelected(const QString& id);
+    void EditReplaceColors();
+    void SelectSemio();
+    void UpdatePreview();
+
+    TItemAppearance FAppearance;
+    int FSemioNr = 0;
+    bool FSettingSemioText = false;
+
+    QLineEdit* edtTitle;
+    QLabel* imgPreview;
+    QPushButton* btnSelectSemio;
+    QCheckBox* chkBorder;
+    THtDropdownColor* hddColorize;
+    THtDropdownList* hddBeforeColorize;
+    THtDropdownColor* hddBackground;
+    QPushButton* btnActions;
+};

@@ -1,0 +1,251 @@
+#include "source/editforms/ui/UfrmSemioInfoText.h"
+
+#include "source/editforms/ui/UItemDialogControls.h"
+
+#include "platform/i18n/Gettext.h"
+#include "source/foundation/ui/UDialogRunner.h"
+#include "source/sheets/UExtraInfoEx.h"
+#include "source/sheets/controls/UHtmlDropdown.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int MemoWidth = 292;
+
+void FillChoices(QComboBox& box, const TItemChoices& choices)
+{
+    for (const auto& [caption, value] : choices)
+        box.addItem(caption, value);
+}
+
+} // namespace
+
+TfrmSemioInfoText::TfrmSemioInfoText(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSemioInfoText"));
+    setWindowTitle(_("Text Semio"));
+    auto* layout = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    layout->addLayout(left);
+
+    auto* form = new QFormLayout;
+    left->addLayout(form);
+    edtTitle = new QLineEdit(this);
+    edtTitle->setObjectName(QStringLiteral("edtTitle"));
+    form->addRow(_("Title"), edtTitle);
+    mmoText = new QPlainTextEdit(this);
+    mmoText->setObjectName(QStringLiteral("mmoText"));
+    mmoText->setFixedWidth(MemoWidth);
+    form->addRow(_("Semio Text"), mmoText);
+    btnFonts = new QPushButton(_("Fonts..."), this);
+    btnFonts->setObjectName(QStringLiteral("btnFonts"));
+    form->addRow(QString(), btnFonts);
+    cbxAlignment = new QComboBox(this);
+    cbxAlignment->setObjectName(QStringLiteral("cbxAlignment"));
+    FillChoices(*cbxAlignment, TextAlignmentChoices());
+    form->addRow(_("Alignment"), cbxAlignment);
+    chkBorder = new QCheckBox(_("Border"), this);
+    chkBorder->setObjectName(QStringLiteral("chkBorder"));
+    chkBorder->setChecked(true);
+    form->addRow(QString(), chkBorder);
+    cbxColorize = new QComboBox(this);
+    cbxColorize->setObjectName(QStringLiteral("cbxColorize"));
+    FillChoices(*cbxColorize, GoodWrongChoices());
+    form->addRow(_("Colorize"), cbxColorize);
+    hddBeforeColorize = CreateBeforeColorizeList(this, "hddBeforeColorize", false);
+    form->addRow(_("Before colorize"), hddBeforeColorize);
+    hddBackground = CreateColorDropdown(this, "hddBackground", 0);
+    form->addRow(_("Background"), hddBackground);
+
+    auto* right = new QVBoxLayout;
+    layout->addLayout(right);
+    imgPreview = new QLabel(this);
+    imgPreview->setObjectName(QStringLiteral("imgPreview"));
+    imgPreview->setFixedSize(ItemPreviewSize, ItemPreviewSize);
+    right->addWidget(imgPreview);
+    right->addStretch(1);
+    auto* buttons = new QDialogButtonBox(this);
+    // The item actions come with the board; until then the button stays hidden.
+    btnActions = new QPushButton(_("Actions"), this);
+    btnActions->setObjectName(QStringLiteral("btnActions"));
+    btnActions->hide();
+    right->addWidget(btnActions);
+    auto* ok = buttons->addButton(_("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnOk"));
+    buttons->addButton(_("Cancel"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("btnCancel"));
+    right->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    connect(mmoText, &QPlainTextEdit::textChanged, this, [this] { UpdatePreview(); });
+    connect(btnFonts, &QPushButton::clicked, this, [this] { ChooseFont(); });
+    connect(cbxAlignment, &QComboBox::activated, this, [this] {
+        if (isVisible())
+            mmoText->setFocus();
+        UpdatePreview();
+    });
+    connect(chkBorder, &QCheckBox::clicked, this, [this] {
+        FAppearance.BorderTouched = true;
+        UpdatePreview();
+    });
+    connect(cbxColorize, &QComboBox::activated, this, [this] { UpdatePreview(); });
+    hddBeforeColorize->FOnIdSelected = [this](const QString& id) {
+        FAppearance.BeforeColorize = BeforeColorizeFromName(id);
+        UpdatePreview();
+    };
+    hddBackground->FOnDropdownElementClick
+        = [this](THtElement& element, bool&) { BackgroundClicked(element); };
+}
+
+bool TfrmSemioInfoText::Execute()
+{
+    return ExecDialog(*this) == QDialog::Accepted;
+}
+
+void TfrmSemioInfoText::SetFont(const TFontData& font)
+{
+    FFont = font;
+    mmoText->setFont(font.ToQFont());
+}
+
+TFontData TfrmSemioInfoText::GetFont()
+{
+    return FFont;
+}
+
+QString TfrmSemioInfoText::GetSemioTitle()
+{
+    return edtTitle->text();
+}
+
+void TfrmSemioInfoText::SetSemioTitle(const QString& title)
+{
+    edtTitle->setText(title);
+}
+
+void TfrmSemioInfoText::SetSemioTexts(const QString& extraInfo, const QString& extraInfoEx)
+{
+    FLoading = true;
+    FAppearance.Load(extraInfo, extraInfoEx);
+    chkBorder->setChecked(FAppearance.Border);
+    const int colorize = cbxColorize->findData(int(FAppearance.Colorize));
+    cbxColorize->setCurrentIndex(colorize < 0 ? 0 : colorize);
+    hddBeforeColorize->SelectId(BeforeColorizeName(FAppearance.BeforeColorize));
+    hddBackground->SetSelectedColor(FAppearance.BackgroundColor32);
+    FLoadedText = TSemioSheetItem::SemioTextGetText(extraInfo);
+    mmoText->setPlainText(FLoadedText);
+    FLoadedAlignment = TSemioSheetItem::SemioTextGetAlignment(extraInfo);
+    const int alignment = cbxAlignment->findData(int(FLoadedAlignment));
+    cbxAlignment->setCurrentIndex(alignment < 0 ? 0 : alignment);
+    FLoading = false;
+    UpdatePreview();
+}
+
+void TfrmSemioInfoText::BuildTexts(QString& extraInfo, QString& extraInfoEx)
+{
+    FAppearance.Border = chkBorder->isChecked();
+    FAppearance.Colorize = TSemioItemColorize(cbxColorize->currentData().toInt());
+    FAppearance.Build(extraInfo, extraInfoEx);
+    const QString text = mmoText->toPlainText();
+    if (text != FLoadedText)
+        TSemioSheetItem::SemioTextSetText(extraInfo, text);
+    const auto alignment = TAlignment(cbxAlignment->currentData().toInt());
+    if (alignment != FLoadedAlignment)
+        TSemioSheetItem::SemioTextSetAlignment(extraInfo, alignment);
+}
+
+QString TfrmSemioInfoText::GetSemioText()
+{
+    QString extraInfo;
+    QString extraInfoEx;
+    BuildTexts(extraInfo, extraInfoEx);
+    return extraInfo;
+}
+
+QString TfrmSemioInfoText::GetSemioTextEx()
+{
+    QString extraInfo;
+    QString extraInfoEx;
+    BuildTexts(extraInfo, extraInfoEx);
+    return extraInfoEx;
+}
+
+void TfrmSemioInfoText::BackgroundClicked(THtElement& element)
+{
+    if (!element.HasAttribute(QStringLiteral("color")) && element.Id() != u"other")
+        return;
+    const TColorizeChoice choice = ColorizeColor(hddBackground->SelectedColor());
+    FAppearance.BackgroundColor32 = choice.Color;
+    FAppearance.BackgroundColorize = choice.Colorize;
+    UpdatePreview();
+}
+
+void TfrmSemioInfoText::ChooseFont()
+{
+    QFontDialog dialog(mmoText->font(), this);
+    if (ExecDialog(dialog) != QDialog::Accepted)
+        return;
+    FFont.AssignQFont(dialog.selectedFont());
+    mmoText->setFont(FFont.ToQFont());
+    UpdatePreview();
+}
+
+void TfrmSemioInfoText::UpdatePreview()
+{
+    if (FLoading || !isVisible())
+        return;
+    QString extraInfo;
+    QString extraInfoEx;
+    BuildTexts(extraInfo, extraInfoEx);
+    // The memo shows the item's background and its width inside the border.
+    QColor background = Qt::white;
+    switch (TSemioSheetItem::SemioTextGetBackground(extraInfo)) {
+    case pcNone:
+    case pcWrong:
+        break;
+    case pcGood:
+        background = Qt::black;
+        break;
+    default:
+        background
+            = ToQColor(TSemioSheetItem::SemioTextGetBackgroundColor32(extraInfo, extraInfoEx));
+        background.setAlpha(255);
+        break;
+    }
+    QPalette palette = mmoText->palette();
+    palette.setColor(QPalette::Base, background);
+    mmoText->setPalette(palette);
+    const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(extraInfo);
+    mmoText->setFixedWidth(border != pbNone && border != pbWhiteBackground
+            ? 288 - 4 * FAppearance.BorderWidth
+            : MemoWidth);
+    const TAlignment alignment = TSemioSheetItem::SemioTextGetAlignment(extraInfo);
+    QTextOption option = mmoText->document()->defaultTextOption();
+    option.setAlignment(alignment == taCenter ? Qt::AlignHCenter
+            : alignment == taRightJustify     ? Qt::AlignRight
+                                              : Qt::AlignLeft);
+    mmoText->document()->setDefaultTextOption(option);
+    QImage picture;
+    if (ItemDialogServices().RenderItem)
+        picture = ItemDialogServices().RenderItem(SEMIONR_TEXT, extraInfo, extraInfoEx, FFont);
+    ShowItemPreview(*imgPreview, picture);
+}
+
+void TfrmSemioInfoText::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    UpdatePreview();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// The 24 named colours every colour combo box of the program offers, in their fixed order,
+// and the routine that fills a combo box with them (a swatch, the translated name and the
+// colour as the entry's data).
+
+#include "platform/graphics/Color32.h"
+
+#include <QString>
+
+#include <span>
+
+class QComboBox;
+
+struct TNamedColor
+{
+    const char* Name; // English; shown translated
+    TColor32 Color;
+};
+
+class TColorBoxColors
+{
+public:
+    [[nodiscard]] static std::span<const TNamedColor> NamedColors();
+
+    enum TColorBoxOption : unsigned
+    {
+        cbNone = 0,
+        cbIncludeNone = 1, // "None" first
+        cbCustomColor = 2, // "Custom..." first
+    };
+
+    // Fills the box with the named colours (data: the ARGB colour as unsigned).
+    void HandleControl(QComboBox& box, unsigned options = cbNone) const;
+    // The index of the first entry of exactly this RGB (alpha ignored); -1 when none.
+    [[nodiscard]] static int IndexOfColor(const QComboBox& box, TColor32 color);
+};
+
+[[nodiscard]] TColorBoxColors& ColorBoxColorsInstance();
