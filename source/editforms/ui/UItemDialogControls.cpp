@@ -4,8 +4,18 @@
 #include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/sheets/controls/UHtmlDropdown.h"
 
+#include "source/sheets/controls/UfrmColor32Picker.h"
+
+#include "platform/i18n/Gettext.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -90,4 +100,38 @@ void ShowItemPreview(QLabel& preview, const QImage& picture)
             picture);
     }
     preview.setPixmap(QPixmap::fromImage(shown));
+}
+
+TItemDialogColumn AddItemDialogColumn(QDialog& dialog, QBoxLayout& layout)
+{
+    auto* column = new QVBoxLayout;
+    layout.addLayout(column);
+    auto* preview = new QLabel(&dialog);
+    preview->setObjectName(QStringLiteral("imgPreview"));
+    preview->setFixedSize(ItemPreviewSize, ItemPreviewSize);
+    column->addWidget(preview);
+    column->addStretch(1);
+    auto* actions = new QPushButton(_("Actions"), &dialog);
+    actions->setObjectName(QStringLiteral("btnActions"));
+    actions->hide();
+    column->addWidget(actions);
+    AddOkCancelButtons(dialog, *column);
+    return { preview, actions };
+}
+
+QLineEdit* AddTitleRow(QDialog& dialog, QFormLayout& form)
+{
+    auto* title = new QLineEdit(&dialog);
+    title->setObjectName(QStringLiteral("edtTitle"));
+    form.addRow(_("Title"), title);
+    return title;
+}
+
+QCheckBox* AddBorderRow(QDialog& dialog, QFormLayout& form)
+{
+    auto* border = new QCheckBox(_("Border"), &dialog);
+    border->setObjectName(QStringLiteral("chkBorder"));
+    border->setChecked(true);
+    form.addRow(QString(), border);
+    return border;
 }

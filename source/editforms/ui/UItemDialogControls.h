@@ -12,7 +12,13 @@
 
 #include <functional>
 
+class QBoxLayout;
+class QCheckBox;
+class QDialog;
+class QFormLayout;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QWidget;
 class THtDropdownColor;
 class THtDropdownList;
@@ -51,6 +57,19 @@ void SetItemDialogServices(TItemDialogServices services);
 // A colour face with caption and a 12-pixel swatch over the standard colour sections.
 [[nodiscard]] THtDropdownColor* CreateColorDropdown(
     QWidget* parent, const char* name, TIncludeColorSections includes);
+
+// The column every item dialog ends with: the 283 x 283 preview (imgPreview), the "Actions"
+// button (btnActions; the item actions come with the board, until then it stays hidden), and
+// OK / Cancel.
+struct TItemDialogColumn
+{
+    QLabel* Preview;
+    QPushButton* Actions;
+};
+[[nodiscard]] TItemDialogColumn AddItemDialogColumn(QDialog& dialog, QBoxLayout& layout);
+// The "Title" edit (edtTitle) and the "Border" check box (chkBorder, ticked) of a form.
+[[nodiscard]] QLineEdit* AddTitleRow(QDialog& dialog, QFormLayout& form);
+[[nodiscard]] QCheckBox* AddBorderRow(QDialog& dialog, QFormLayout& form);
 
 // Shows the picture on an opaque white 283 x 283 preview (scaled to fit, proportions kept).
 void ShowItemPreview(QLabel& preview, const QImage& picture);

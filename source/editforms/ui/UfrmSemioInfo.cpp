@@ -6,7 +6,6 @@
 #include "source/sheets/controls/UHtmlDropdown.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,16 +49,11 @@ TfrmSemioInfo::TfrmSemioInfo(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     auto* form = new QFormLayout;
     layout->addLayout(form);
-    edtTitle = new QLineEdit(this);
-    edtTitle->setObjectName(QStringLiteral("edtTitle"));
-    form->addRow(_("Title"), edtTitle);
+    edtTitle = AddTitleRow(*this, *form);
     btnSelectSemio = new QPushButton(_("Select Semio..."), this);
     btnSelectSemio->setObjectName(QStringLiteral("btnSelectSemio"));
     form->addRow(QString(), btnSelectSemio);
-    chkBorder = new QCheckBox(_("Border"), this);
-    chkBorder->setObjectName(QStringLiteral("chkBorder"));
-    chkBorder->setChecked(true);
-    form->addRow(QString(), chkBorder);
+    chkBorder = AddBorderRow(*this, *form);
     hddColorize
         = CreateColorDropdown(this, "hddColorize", Include(icsNone) | Include(icsGoodWrong));
     form->addRow(_("Colorize"), hddColorize);
@@ -68,27 +62,11 @@ TfrmSemioInfo::TfrmSemioInfo(QWidget* parent)
     hddBackground = CreateColorDropdown(this, "hddBackground", Include(icsNone));
     form->addRow(_("Background"), hddBackground);
 
-    auto* right = new QVBoxLayout;
-    layout->addLayout(right);
-    imgPreview = new QLabel(this);
-    imgPreview->setObjectName(QStringLiteral("imgPreview"));
-    imgPreview->setFixedSize(ItemPreviewSize, ItemPreviewSize);
+    const TItemDialogColumn column = AddItemDialogColumn(*this, *layout);
+    imgPreview = column.Preview;
+    btnActions = column.Actions;
     imgPreview->setCursor(Qt::PointingHandCursor);
     imgPreview->installEventFilter(this);
-    right->addWidget(imgPreview);
-    auto* buttons = new QDialogButtonBox(this);
-    // The item actions come with the board; until then the button stays hidden.
-    btnActions = new QPushButton(_("Actions"), this);
-    btnActions->setObjectName(QStringLiteral("btnActions"));
-    btnActions->hide();
-    right->addWidget(btnActions);
-    auto* ok = buttons->addButton(_("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    buttons->addButton(_("Cancel"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("btnCancel"));
-    right->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     connect(btnSelectSemio, &QPushButton::clicked, this, [this] { SelectSemio(); });
     connect(chkBorder, &QCheckBox::clicked, this, [this] {

@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -42,9 +41,7 @@ TfrmSemioInfoText::TfrmSemioInfoText(QWidget* parent)
 
     auto* form = new QFormLayout;
     left->addLayout(form);
-    edtTitle = new QLineEdit(this);
-    edtTitle->setObjectName(QStringLiteral("edtTitle"));
-    form->addRow(_("Title"), edtTitle);
+    edtTitle = AddTitleRow(*this, *form);
     mmoText = new QPlainTextEdit(this);
     mmoText->setObjectName(QStringLiteral("mmoText"));
     mmoText->setFixedWidth(MemoWidth);
@@ -56,10 +53,7 @@ TfrmSemioInfoText::TfrmSemioInfoText(QWidget* parent)
     cbxAlignment->setObjectName(QStringLiteral("cbxAlignment"));
     FillChoices(*cbxAlignment, TextAlignmentChoices());
     form->addRow(_("Alignment"), cbxAlignment);
-    chkBorder = new QCheckBox(_("Border"), this);
-    chkBorder->setObjectName(QStringLiteral("chkBorder"));
-    chkBorder->setChecked(true);
-    form->addRow(QString(), chkBorder);
+    chkBorder = AddBorderRow(*this, *form);
     cbxColorize = new QComboBox(this);
     cbxColorize->setObjectName(QStringLiteral("cbxColorize"));
     FillChoices(*cbxColorize, GoodWrongChoices());
@@ -69,26 +63,9 @@ TfrmSemioInfoText::TfrmSemioInfoText(QWidget* parent)
     hddBackground = CreateColorDropdown(this, "hddBackground", 0);
     form->addRow(_("Background"), hddBackground);
 
-    auto* right = new QVBoxLayout;
-    layout->addLayout(right);
-    imgPreview = new QLabel(this);
-    imgPreview->setObjectName(QStringLiteral("imgPreview"));
-    imgPreview->setFixedSize(ItemPreviewSize, ItemPreviewSize);
-    right->addWidget(imgPreview);
-    right->addStretch(1);
-    auto* buttons = new QDialogButtonBox(this);
-    // The item actions come with the board; until then the button stays hidden.
-    btnActions = new QPushButton(_("Actions"), this);
-    btnActions->setObjectName(QStringLiteral("btnActions"));
-    btnActions->hide();
-    right->addWidget(btnActions);
-    auto* ok = buttons->addButton(_("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    buttons->addButton(_("Cancel"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("btnCancel"));
-    right->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const TItemDialogColumn column = AddItemDialogColumn(*this, *layout);
+    imgPreview = column.Preview;
+    btnActions = column.Actions;
 
     connect(mmoText, &QPlainTextEdit::textChanged, this, [this] { UpdatePreview(); });
     connect(btnFonts, &QPushButton::clicked, this, [this] { ChooseFont(); });

@@ -397,6 +397,12 @@ THtDropdown::THtDropdown(QWidget* parent)
     };
 }
 
+void THtDropdown::SetTickSource(std::function<std::int64_t()> ticks)
+{
+    FTicks = std::move(ticks);
+    FCloseTime = FTicks() - ReopenDelayMs;
+}
+
 void THtDropdown::SetDropdownHTML(const QString& html)
 {
     FDropdownHTML = html;

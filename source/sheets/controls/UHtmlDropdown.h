@@ -122,8 +122,9 @@ public:
     // Plays a click on a drop-down element as the mouse would.
     void ClickDropdownElement(THtElement& element);
 
-    // Milliseconds of a steady clock; tests replace it.
-    void SetTickSource(std::function<std::int64_t()> ticks) { FTicks = std::move(ticks); }
+    // Milliseconds of a steady clock; tests replace it. The drop-down counts as long closed on
+    // the new clock.
+    void SetTickSource(std::function<std::int64_t()> ticks);
 
     TDropdownFormElementNotifyEvent FOnDropdownElementClick;
     // Clicks on face elements that do not open the drop-down (a face button).

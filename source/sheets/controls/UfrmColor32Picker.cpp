@@ -90,6 +90,19 @@ void SetColorListSelection(TColorListSelection selection)
     ColorListSelection() = std::move(selection);
 }
 
+void AddOkCancelButtons(QDialog& dialog, QBoxLayout& layout)
+{
+    auto* buttons = new QDialogButtonBox(&dialog);
+    auto* ok = buttons->addButton(_("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnOk"));
+    ok->setDefault(true);
+    buttons->addButton(_("Cancel"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("btnCancel"));
+    layout.addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+}
+
 QString Color32ToHex(TColor32 color)
 {
     return QString::number(Raw(color), 16).toUpper().rightJustified(8, u'0');
@@ -318,15 +331,7 @@ TfrmColor32Picker::TfrmColor32Picker(QWidget* parent)
     for (QComboBox* box : { cbxColors, cbxHistory })
         box->setIconSize(QSize(ItemHeight, ItemHeight));
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(_("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    ok->setDefault(true);
-    buttons->addButton(_("Cancel"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("btnCancel"));
-    main->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AddOkCancelButtons(*this, *main);
 
     pkrColor->OnChange = [this] { PickerChanged(); };
     pkrColor->OnCursorColor = [this](QColor color) { prvCursor->SetColor(color); };

@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -30,6 +31,9 @@ using TArrayOfColor32 = std::vector<TColor32>;
 // on OK writes the chosen colour; the program installs it.
 using TColorListSelection = std::function<bool(QWidget* owner, TColor32& color)>;
 void SetColorListSelection(TColorListSelection selection);
+
+// "OK" (btnOk, the default) and "Cancel" (btnCancel) at the end of a dialog's layout.
+void AddOkCancelButtons(QDialog& dialog, QBoxLayout& layout);
 
 // The eight hex digits of an entry, and back (not hex: opaque red).
 [[nodiscard]] QString Color32ToHex(TColor32 color);
