@@ -1,6 +1,8 @@
 #include "source/editforms/ui/UItemDialogControls.h"
 
 #include "source/editforms/UItemAppearance.h"
+#include "source/editforms/ui/UfrmSemioReplaceColorPicker.h"
+#include "source/sheets/output/USemioSheetRender.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/sheets/controls/UHtmlDropdown.h"
 
@@ -19,9 +21,48 @@
 
 namespace {
 
+QImage RenderWithSheetRenderer(
+    int nr, const QString& extraInfo, const QString& extraInfoEx, const TFontData& font)
+{
+    TSemioRenderSettings settings;
+    settings.TextFont = font;
+    try {
+        const auto bitmap
+            = TSemioSheetRender::CreateSemio(nr, extraInfo, extraInfoEx, settings, 0, false);
+        return bitmap ? bitmap->Image() : QImage();
+    } catch (const Exception&) {
+        return {}; // the preview stays empty; the item itself reports on output
+    }
+}
+
+bool EditWithItemPicture(QWidget* owner, int nr, QString& extraInfo, QString& extraInfoEx,
+    bool showTransparency, const QString& title)
+{
+    // The rules are placed on the picture as it is before the image operation and colouring.
+    QString plain = extraInfo;
+    QString plainEx = extraInfoEx;
+    TSemioSheetItem::SemioSetBeforeColorize(plain, plainEx, piNone, QString());
+    TSemioSheetItem::SemioSetColorize(plain, plainEx, pcNone, Color32FromRaw(0x00FFFEFF));
+    TSemioSheetItem::SemioTextSetBorder(plain, pbNone);
+    const QImage picture = RenderWithSheetRenderer(nr, plain, plainEx, TFontData());
+    if (picture.isNull())
+        return false;
+    return EditReplaceColorInfo(
+        owner, picture, extraInfo, extraInfoEx, showTransparency, title, QString());
+}
+
+TItemDialogServices WithDefaults(TItemDialogServices services)
+{
+    if (!services.RenderItem)
+        services.RenderItem = RenderWithSheetRenderer;
+    if (!services.EditReplaceColors)
+        services.EditReplaceColors = EditWithItemPicture;
+    return services;
+}
+
 TItemDialogServices& Services()
 {
-    static TItemDialogServices services;
+    static TItemDialogServices services = WithDefaults({});
     return services;
 }
 
@@ -29,7 +70,7 @@ TItemDialogServices& Services()
 
 void SetItemDialogServices(TItemDialogServices services)
 {
-    Services() = std::move(services);
+    Services() = WithDefaults(std::move(services));
 }
 
 const TItemDialogServices& ItemDialogServices()

@@ -44,6 +44,9 @@ struct TItemDialogServices
         bool showTransparency, const QString& title)>
         EditReplaceColors;
 };
+// Services left empty draw items with the sheet renderer (TSemioSheetRender) and open the
+// colour replacement dialog on the item's own picture (before its image operation and
+// colouring).
 void SetItemDialogServices(TItemDialogServices services);
 [[nodiscard]] const TItemDialogServices& ItemDialogServices();
 

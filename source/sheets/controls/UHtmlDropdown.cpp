@@ -160,7 +160,13 @@ void THtView::SetHtml(const QString& html)
 void THtView::Rebuild()
 {
     FPieces.clear();
-    delete FContent;
+    // A click handler may rebuild the view whose piece is still handling the click: the old
+    // pieces go once the event is done.
+    if (FContent) {
+        FContent->hide();
+        layout()->removeWidget(FContent);
+        FContent->deleteLater();
+    }
     FContent = new QWidget(this);
     auto* layout = new QVBoxLayout(FContent);
     layout->setContentsMargins(1, 1, 1, 1);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -217,4 +218,19 @@ TEST_F(DropdownTest, ListSelectsEntriesAndShowsTheirButton)
     list.SelectId("piReplaceColors");
     list.ClickElement(*face.FindById("button1")->Children().front());
     EXPECT_EQ(faceClick, QStringLiteral("button1"));
+
+    // A real click whose handler rebuilds the face it was made on.
+    list.resize(220, 26);
+    list.show();
+    faceClick.clear();
+    list.FOnFaceElementClick = [&](THtElement& e) {
+        faceClick = e.Id();
+        list.SelectId("piNone");
+    };
+    QWidget* button = list.WidgetOf(face.FindById("button1"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(faceClick, QStringLiteral("button1"));
+    EXPECT_TRUE(face.FindById("button1")->HasClass("hide"));
 }
