@@ -436,6 +436,7 @@ void TSheetBase::PrintPreview()
 {
     CheckFullLoad();
     if (const auto& show = SheetServices().ShowPrintPreview) {
+        PrinterSettingsInstance().SetOrientation(GetOrientation());
         show(*this);
         SetOrientation(PrinterSettingsInstance().Orientation());
     }

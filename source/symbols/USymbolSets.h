@@ -168,8 +168,3 @@ private:
 
 // The singleton, made on first use.
 [[nodiscard]] TCategoryGroups& CategoryGroupsInstance();
-
-// The SymbolSetId of the UN OCHA set, whose pictures are drawn black.
-inline constexpr std::int32_t UnOchaSymbolSetId = 0x4000;
-// True when the semio belongs to the UN OCHA symbol set. GUI thread.
-[[nodiscard]] bool IsUnOchaSymbol(std::int32_t nr);

@@ -163,7 +163,15 @@ TEST_F(SemioSheetSaveTest, WithoutDatabaseRightsTheSheetGoesToItsPackageFile)
     }
     EXPECT_TRUE(sheet.Changed());
 
+    // A package that holds no sheet is an error, not a silent success.
     sheet.SetFileSystemLocation(dir.filePath(u"home.oxs"_s));
+    SheetServices().PackSheet = [](TSheetBase&) { return QByteArray(); };
+    EXPECT_THROW(sheet.Save(false), EFileError);
+    EXPECT_EQ(sheet.Version(), DBVersionNew);
+    EXPECT_TRUE(sheet.Changed());
+    EXPECT_FALSE(QFile::exists(sheet.FileSystemLocation()));
+
+    SheetServices().PackSheet = [](TSheetBase& sheet) { return sheet.SaveToBytes(); };
     sheet.Save(false);
     EXPECT_EQ(sheet.Version(), -2);
     EXPECT_FALSE(sheet.Changed());

@@ -11,6 +11,7 @@
 #include "source/symbols/USemioDragDrop.h"
 #include "source/symbols/USemios.h"
 #include "source/symbols/USymbolSets.h"
+#include "source/symbols/UUnOchaSymbols.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "source/foundation/graphics/UBitmapUtils.h"
 #include "source/foundation/graphics/UOXBitmapInfo.h"
 #include "source/symbols/USymbolSets.h"
+#include "source/symbols/UUnOchaSymbols.h"
 
 #include <QBuffer>
 #include <QDir>

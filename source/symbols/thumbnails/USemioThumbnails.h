@@ -11,7 +11,7 @@
 
 #include "platform/graphics/Color32.h"
 #include "source/symbols/USemioItemColorize.h"
-#include "source/symbols/USymbolSets.h"
+#include "source/symbols/UUnOchaSymbols.h"
 
 #include <QImage>
 #include <QPoint>

@@ -397,3 +397,41 @@ TEST_F(SemioSheetOutputTest, SpecialItemsDrawInTheirCells)
         file.write(sheet.SaveToBytes());
     }
 }
+
+TEST_F(SemioSheetOutputTest, TemplatePassFillsTheSlotsPageByPage)
+{
+    CreateFormulaEvaluator();
+    TLayoutTemplate layout;
+    layout.CreateNewGuid();
+    layout.SetDisplayName(u"Two"_s);
+    layout.SetColumns(2);
+    layout.SetRows(1);
+    layout.SetOrientation(poLandscape);
+    layout.AddSymbol(
+        MakeStringRectFromValues(10, 10, 50, 50), MakeStringRectFromValues(10, 62, 50, 6));
+    layout.AddSymbol(
+        MakeStringRectFromValues(70, 10, 50, 50), MakeStringRectFromValues(70, 62, 50, 6));
+    ASSERT_TRUE(layout.Internalcheck());
+    TSemioSheet sheet;
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    AddItems(sheet, 3);
+    TPageDocument document;
+    TRecordingOutput output(sheet, false);
+    output.Document = &document;
+    output.PrintWithLayout(document, layout);
+    EXPECT_EQ(document.PageCount(), 2);
+    EXPECT_EQ(document.Units(), mmLoMetric);
+    EXPECT_EQ(document.PageOrientation(0), poLandscape);
+    ASSERT_EQ(output.Placed.size(), 3u);
+    // Names below in the symbol space: the slot gives up Round(1.1 x 60) = 66 at its bottom.
+    EXPECT_EQ(output.Placed[0].Cell, QRect(100, 100, 500, 434));
+    EXPECT_EQ(output.Placed[1].Cell, QRect(700, 100, 500, 434));
+    EXPECT_EQ(output.Placed[2].Cell, QRect(100, 100, 500, 434));
+    EXPECT_EQ(output.Placed[2].Page, 1);
+
+    // A template whose slots do not match its grid prints nothing (and never loops).
+    layout.SetColumns(9999);
+    TPageDocument none;
+    TSemioSheetOutput(sheet, false).PrintWithLayout(none, layout);
+    EXPECT_EQ(none.PageCount(), 0);
+}
