@@ -123,13 +123,18 @@ TSemioThumbnailLoader::~TSemioThumbnailLoader()
 
 void TSemioThumbnailLoader::Request(std::int64_t key, TSemioThumbnailJob job)
 {
+    Request(key, [job = std::move(job)] { return MakeSemioThumbnail(job); });
+}
+
+void TSemioThumbnailLoader::Request(std::int64_t key, std::function<QImage()> make)
+{
     ++FState->Pending;
     const std::uint64_t generation = FState->Generation.load();
     std::shared_ptr<TState> state = FState;
-    FPool->start([state, generation, key, job = std::move(job)] {
+    FPool->start([state, generation, key, make = std::move(make)] {
         if (state->Generation.load() != generation)
             return;
-        QImage thumbnail = MakeSemioThumbnail(job);
+        QImage thumbnail = make();
         if (state->Generation.load() != generation)
             return;
         TSyncQueue::Instance().Queue([state, generation, key, thumbnail = std::move(thumbnail)] {

@@ -118,6 +118,9 @@ public:
 
     // Queues a job; its result arrives with key. GUI thread.
     void Request(std::int64_t key, TSemioThumbnailJob job);
+    // Queues any picture-making job; make runs on a worker and must touch nothing of the GUI
+    // thread's (it carries copies of what it needs).
+    void Request(std::int64_t key, std::function<QImage()> make);
     // Jobs not started are dropped, results of running ones ignored. GUI thread.
     void CancelAll();
     // Requests whose result has neither arrived nor been cancelled.

@@ -246,15 +246,7 @@ void TSemioListModel::SwapFavourites(int row)
     const TSemioItem* item = Item(row);
     if (!item || item->Nr < 0)
         return;
-    TKeyword& favourites = Favourites();
-    const IIntegerArrayRef& numbers = favourites.Integers();
-    if (numbers->Operation_Membership(item->Nr))
-        numbers->Remove(item->Nr);
-    else {
-        numbers->Add(item->Nr);
-        numbers->Sort();
-    }
-    favourites.SetChanged(true);
+    SwapKeywordMember(Favourites(), item->Nr);
     const QModelIndex changed = index(row);
     Q_EMIT dataChanged(changed, changed, { FavouriteImageIndexRole });
 }
