@@ -129,13 +129,8 @@ bool TSemioSheetItemModel::ThumbnailMade(int row) const
 
 const QImage& TSemioSheetItemModel::Placeholder() const
 {
-    if (FPlaceholder.width() != FThumbnailSize) {
-        FPlaceholder = QImage(FThumbnailSize, FThumbnailSize, QImage::Format_ARGB32);
-        FPlaceholder.fill(Qt::transparent);
-        QPainter painter(&FPlaceholder);
-        painter.setPen(QColor(0, 0, 0, 40));
-        painter.drawRect(QRect(0, 0, FThumbnailSize - 1, FThumbnailSize - 1));
-    }
+    if (FPlaceholder.width() != FThumbnailSize)
+        FPlaceholder = SemioThumbnailPlaceholder(FThumbnailSize);
     return FPlaceholder;
 }
 
@@ -143,16 +138,28 @@ void TSemioSheetItemModel::Request(TEntry& entry) const
 {
     if (entry.Requested || entry.Made)
         return;
-    TSemioSheetItemPictureJob job;
-    job.Nr = entry.Tag;
-    job.Name = entry.Caption;
-    job.ExtraInfo = entry.ExtraInfo;
-    job.ExtraInfoEx = entry.ExtraInfoEx;
-    job.Size = FThumbnailSize;
-    if (PrepareJob)
-        PrepareJob(job);
+    TSemioSheetItemPictureJob job = MakeJob(entry, FThumbnailSize);
     entry.Requested = true;
     FLoader->Request(entry.Id, [job = std::move(job)] { return PaintSemioSheetItem(job); });
+}
+
+TSemioSheetItemPictureJob TSemioSheetItemModel::MakeJob(
+    const TEasySemioSheetItem& item, int size) const
+{
+    TSemioSheetItemPictureJob job;
+    job.Nr = item.Tag;
+    job.Name = item.Caption;
+    job.ExtraInfo = item.ExtraInfo;
+    job.ExtraInfoEx = item.ExtraInfoEx;
+    job.Size = size;
+    if (PrepareJob)
+        PrepareJob(job);
+    return job;
+}
+
+QImage TSemioSheetItemModel::Picture(int row, int size) const
+{
+    return PaintSemioSheetItem(MakeJob(Item(row), size));
 }
 
 int TSemioSheetItemModel::RowOfId(std::int64_t id) const

@@ -75,6 +75,8 @@ public:
     [[nodiscard]] int ThumbnailSize() const { return FThumbnailSize; }
     void SetThumbnailSize(int size);
     [[nodiscard]] bool ThumbnailMade(int row) const;
+    // The item's picture of the given size, made at once (clipboard, details window).
+    [[nodiscard]] QImage Picture(int row, int size) const;
     [[nodiscard]] int PendingThumbnails() const { return FLoader->Pending(); }
     // GUI thread: serves the queued calls until every requested thumbnail arrived.
     bool WaitForThumbnails(int timeoutMs) { return FLoader->WaitForIdle(timeoutMs); }
@@ -120,6 +122,8 @@ private:
         bool Requested = false;
     };
 
+    [[nodiscard]] TSemioSheetItemPictureJob MakeJob(
+        const TEasySemioSheetItem& item, int size) const;
     void Request(TEntry& entry) const;
     void Arrived(std::int64_t id, const QImage& thumbnail);
     void Forget(TEntry& entry);

@@ -48,6 +48,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
 
 namespace {
 
@@ -292,14 +293,15 @@ void TfrmSemioSheet::CreateInsertActions()
         SEMIONR_TEXTBAR);
 
     // The toolbar buttons show a small picture of their kind, in this order.
-    const std::pair<QAction*, int> buttons[]
-        = { { actNewSemio, 3318 }, { actNewClockSemio, SEMIONR_CLOCK },
-              { actNewTimeTimerSemio, SEMIONR_TIMETIMER }, { actNewPhotoSemio, 6012 },
-              { actNewTextSemio, 7118 }, { actNewCorvaleSemio, SEMIONR_CORVALE },
-              { actNewEmojiSemio, SEMIONR_EMOJI }, { actNewQRCode, SEMIONR_QRCODE },
-              { actNewTextbar, SEMIONR_TEXTBAR }, { actNewSpace, SEMIONR_SPACE } };
+    // (the action, the semio shown, the kind drawn when that semio has no picture)
+    const std::tuple<QAction*, int, int> buttons[] = { { actNewSemio, 3318, SEMIONR_HTML },
+        { actNewClockSemio, SEMIONR_CLOCK, 0 }, { actNewTimeTimerSemio, SEMIONR_TIMETIMER, 0 },
+        { actNewPhotoSemio, 6012, SEMIONR_PHOTO }, { actNewTextSemio, 7118, SEMIONR_HTML },
+        { actNewCorvaleSemio, SEMIONR_CORVALE, 0 }, { actNewEmojiSemio, SEMIONR_EMOJI, 0 },
+        { actNewQRCode, SEMIONR_QRCODE, 0 }, { actNewTextbar, SEMIONR_TEXTBAR, 0 },
+        { actNewSpace, SEMIONR_SPACE, 0 } };
     const int side = int(44 * logicalDpiX() / 96.0);
-    for (const auto& [action, picture] : buttons) {
+    for (const auto& [action, semio, fallback] : buttons) {
         auto* button = new QToolButton(pnlInsertButtons);
         button->setObjectName(QStringLiteral("btn") + action->objectName());
         button->setDefaultAction(action);
@@ -307,10 +309,11 @@ void TfrmSemioSheet::CreateInsertActions()
         button->setToolTip(action->text());
         button->setCursor(Qt::PointingHandCursor);
         TSemioSheetItemPictureJob job;
-        job.Nr = picture;
+        job.Nr = semio;
         job.Size = side - 4;
-        job.Name = picture == SEMIONR_SPACE ? QString() : action->text();
-        job.FileName = FileOfSemio(picture);
+        job.FileName = FileOfSemio(semio);
+        if (semio >= 0 && job.FileName.isEmpty())
+            job.Nr = fallback;
         QImage icon = PaintSemioSheetItem(job);
         if (icon.isNull()) {
             icon = QImage(job.Size, job.Size, QImage::Format_ARGB32);
@@ -718,13 +721,6 @@ void TfrmSemioSheet::ShowDetails(int row)
         SemioDetailsForm().ShowSemio(item.Tag);
         return;
     }
-    TSemioSheetItemPictureJob job;
-    job.Nr = item.Tag;
-    job.Name = item.Caption;
-    job.ExtraInfo = item.ExtraInfo;
-    job.ExtraInfoEx = item.ExtraInfoEx;
-    job.Size = TfrmSemioDetails::SemioBitmapSize;
-    PrepareJob(job);
     QString fileName;
     if (item.Tag == SEMIONR_PHOTO) {
         TRect selection;
@@ -733,7 +729,8 @@ void TfrmSemioSheet::ShowDetails(int row)
         bool keep = true;
         fileName = TSemioSheetItem::SemioTextGetPhoto(item.ExtraInfo, selection, id, hash, keep);
     }
-    SemioDetailsForm().ShowSemio(PaintSemioSheetItem(job), item.Caption, fileName);
+    SemioDetailsForm().ShowSemio(
+        FModel->Picture(row, TfrmSemioDetails::SemioBitmapSize), item.Caption, fileName);
 }
 
 // ---- selection and positions ----------------------------------------------------------------
@@ -1222,15 +1219,7 @@ void TfrmSemioSheet::CopyToClipboard()
     QList<QUrl> files;
     QImage last;
     for (int row : rows) {
-        const TEasySemioSheetItem& item = FModel->Item(row);
-        TSemioSheetItemPictureJob job;
-        job.Nr = item.Tag;
-        job.Name = item.Caption;
-        job.ExtraInfo = item.ExtraInfo;
-        job.ExtraInfoEx = item.ExtraInfoEx;
-        job.Size = 283;
-        PrepareJob(job);
-        QImage picture = PaintSemioSheetItem(job);
+        const QImage picture = FModel->Picture(row, 283);
         if (picture.isNull())
             continue;
         QTemporaryFile file(

@@ -9,6 +9,7 @@
 #include "source/foundation/threads/USyncQueue.h"
 
 #include <QDeadlineTimer>
+#include <QPainter>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
@@ -103,6 +104,16 @@ TSemioThumbnailCache& SemioThumbnailCache()
 }
 
 // ---- the loader -----------------------------------------------------------------------------
+
+QImage SemioThumbnailPlaceholder(int size)
+{
+    QImage placeholder(size, size, QImage::Format_ARGB32);
+    placeholder.fill(Qt::transparent);
+    QPainter painter(&placeholder);
+    painter.setPen(QColor(0, 0, 0, 40));
+    painter.drawRect(QRect(0, 0, size - 1, size - 1));
+    return placeholder;
+}
 
 TSemioThumbnailLoader::TSemioThumbnailLoader(TDelivery delivery, int threads)
     : FState(std::make_shared<TState>())

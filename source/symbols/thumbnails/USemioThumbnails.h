@@ -54,6 +54,9 @@ struct TSemioThumbnailJob
 // cannot be read. Safe on any thread.
 [[nodiscard]] QImage MakeSemioThumbnail(const TSemioThumbnailJob& job);
 
+// What a list shows while a thumbnail is being made: a faint frame of size x size.
+[[nodiscard]] QImage SemioThumbnailPlaceholder(int size);
+
 // ---- the cache ------------------------------------------------------------------------------
 
 // Something that holds a made thumbnail. Taken out of the cache, it empties its thumbnail

@@ -133,14 +133,8 @@ QMimeData* TSemioListModel::mimeData(const QModelIndexList& indexes) const
 
 const QImage& TSemioListModel::Placeholder() const
 {
-    if (FPlaceholder.width() != FSemioSize) {
-        // A faint frame where the thumbnail will be.
-        FPlaceholder = QImage(FSemioSize, FSemioSize, QImage::Format_ARGB32);
-        FPlaceholder.fill(Qt::transparent);
-        QPainter painter(&FPlaceholder);
-        painter.setPen(QColor(0, 0, 0, 40));
-        painter.drawRect(QRect(0, 0, FSemioSize - 1, FSemioSize - 1));
-    }
+    if (FPlaceholder.width() != FSemioSize)
+        FPlaceholder = SemioThumbnailPlaceholder(FSemioSize);
     return FPlaceholder;
 }
 
