@@ -579,6 +579,7 @@ void TfrmSemioSheet::Activate()
     raise();
     activateWindow();
     edtTitle->setFocus();
+    ReInitializeSemios();
     NeedPreviewUpdateNow();
 }
 
@@ -682,9 +683,27 @@ QListView& TfrmSemioSheet::ListView() const
     return *elvSemios;
 }
 
+void TfrmSemioSheet::ApplyExpertMode()
+{
+    const TSemioSheetServices& services = SemioSheetServices();
+    const bool advanced = services.Defaults ? services.Defaults().ExpertModeAdvanced : true;
+    if (advanced == FExpertModeAdvanced)
+        return;
+    FExpertModeAdvanced = advanced;
+    const QString layout = FSemioSheet ? FSemioSheet->LayoutTemplate() : QString();
+    const bool columns = advanced
+        && (layout.isEmpty() || layout.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0);
+    btnOverWrite->setVisible(columns);
+    btnColumnAdd->setVisible(columns);
+    btnColumnDelete->setVisible(columns);
+    lblAlignment->setVisible(advanced && cmbAlignment->isEnabled());
+    cmbAlignment->setVisible(advanced && cmbAlignment->isEnabled());
+}
+
 void TfrmSemioSheet::IdleStep()
 {
     UpdateActions();
+    ApplyExpertMode();
     if (FNeedPreviewUpdate)
         UpdatePreview();
     TKeyword& favourites = FModel->Favourites();

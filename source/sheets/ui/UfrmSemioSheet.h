@@ -185,6 +185,8 @@ private:
     void UpdateGrid();
     void UpdatePreview();
     void UpdateActions();
+    // Beginners see neither overwriting, nor the column buttons, nor the alignment.
+    void ApplyExpertMode();
     // The details window, when it is open, shows the item at row.
     void ShowDetails(int row);
     void MarkChanged();
@@ -206,6 +208,8 @@ private:
 
     TSemioSheet* FSemioSheet;
     bool FOverwrite = false;
+    // The expert mode last applied to the controls; advanced at creation.
+    bool FExpertModeAdvanced = true;
     bool FEditFavourites = false;
     bool FNeedPreviewUpdate = false;
     qint64 FPreviewUpdateLastTime = 0;

@@ -334,6 +334,23 @@ TEST_F(SemioSheetEditorTest, EmptyRenameGivesABlankAndEqualNamesChangeNothing)
     delete &form;
 }
 
+TEST_F(SemioSheetEditorTest, BeginnersSeeNeitherColumnButtonsNorOverwriting)
+{
+    TSemioSheet sheet;
+    TfrmSemioSheet& form = Open(sheet, 1);
+    auto shown = [&](const char* name) {
+        return form.findChild<QWidget*>(QString::fromLatin1(name))->isVisibleTo(&form);
+    };
+    form.IdleStep();
+    EXPECT_TRUE(shown("btnColumnAdd"));
+    SemioSheetServices().Defaults = [] { return TSemioSheetDefaults(); };
+    form.IdleStep();
+    for (const char* name : { "btnColumnAdd", "btnColumnDelete", "btnOverWrite", "cmbAlignment" })
+        EXPECT_FALSE(shown(name)) << name;
+    EXPECT_TRUE(shown("btnSave"));
+    delete &form;
+}
+
 // ---- drag and drop --------------------------------------------------------------------------
 
 QMimeData* SemioData(const char* sender, TSemioSenderHandle handle,
