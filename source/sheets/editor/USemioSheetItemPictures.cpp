@@ -2,6 +2,10 @@
 
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
+#include "source/foundation/graphics/UBitmap32Ops.h"
+#include "source/foundation/graphics/UBitmap32Utils.h"
+#include "source/sheets/editor/USemioFillPoints.h"
+#include "platform/base/UException.h"
 #include "platform/i18n/Gettext.h"
 
 #include <QPainter>
@@ -53,12 +57,10 @@ QImage WhiteCanvas(int size)
 
 void FillSheetValues(TSemioSheet& sheet, TSemioSheetItemPictureJob& job)
 {
-    job.BorderWidth = sheet.BorderWidth();
-    job.BorderRound = sheet.BorderRound();
-    job.BorderStyle = sheet.BorderStyle();
-    job.BorderColor32 = sheet.BorderColor32();
-    job.SaveInks = sheet.SaveInks();
+    job.Settings = TSemioSheetRender::SheetSettings(sheet);
     job.PrintSemioNames = sheet.PrintSemioNames();
+    if (job.Nr >= 0)
+        ReadSemioFillPoints(job.Nr, job.FillLocations, job.FillTolerance);
 }
 
 void SetSemioSheetItemPainter(TSemioSheetItemPainter painter)
@@ -74,7 +76,50 @@ QImage PaintSemioSheetItem(const TSemioSheetItemPictureJob& job)
         QReadLocker lock(&PainterLock);
         painter = InstalledPainter();
     }
-    return painter ? painter(job) : PaintSemioSheetItemSimple(job);
+    return painter ? painter(job) : PaintSemioSheetItemFinished(job);
+}
+
+QImage PaintSemioSheetItemFinished(const TSemioSheetItemPictureJob& job)
+{
+    if (job.Nr == SEMIONR_SPACE || job.Nr == SEMIONR_NONE)
+        return {};
+    // Names in the top or bottom border need room inside the picture.
+    const int shrink = job.PrintSemioNames == pnInBorderTop
+        ? 20
+        : (job.PrintSemioNames == pnInBorderBottom ? -20 : 0);
+    std::unique_ptr<TBitmap32> bitmap;
+    try {
+        if (job.Nr < 0) {
+            bitmap = TSemioSheetRender::CreateSemio(
+                job.Nr, job.ExtraInfo, job.ExtraInfoEx, job.Settings, shrink, false);
+        } else if (!job.FileName.isEmpty()) {
+            // A semio from its resolved file: the catalogue is never read on a worker.
+            const TColor32 background
+                = TSemioSheetItem::SemioTextGetBackgroundColor32(job.ExtraInfo, job.ExtraInfoEx);
+            bool transparent = false;
+            bitmap = LoadSymbolFileBitmap32(
+                job.FileName, false, background, job.Black, false, transparent);
+            if (bitmap) {
+                TColor32 fill = background;
+                if (!transparent
+                    && TSemioSheetItem::Color32Background(
+                        job.ExtraInfo, job.ExtraInfoEx, false, fill))
+                    FloodFillBitmap32Points(*bitmap, job.FillLocations, fill, job.FillTolerance);
+                TSaveInks inks = job.Settings.SaveInks;
+                if (TSemioSheetItem::SemioTextGetBackground(job.ExtraInfo) != pcNone)
+                    inks.Exclude(siBlackWhiteNegative);
+                TSemioSheetRender::ColorizeBitmap(job.Nr, job.ExtraInfo, job.ExtraInfoEx, *bitmap,
+                    inks, job.Settings, shrink, false);
+            }
+        }
+    } catch (const Exception&) {
+        // A picture that cannot be made (a QR text too long) shows the placeholder.
+        bitmap.reset();
+    }
+    if (!bitmap)
+        return PaintSemioSheetItemSimple(job);
+    return bitmap->Image().scaled(
+        job.Size, job.Size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage PaintSemioSheetItemSimple(const TSemioSheetItemPictureJob& job)
@@ -121,11 +166,11 @@ QImage PaintSemioSheetItemSimple(const TSemioSheetItemPictureJob& job)
         painter.drawText(area.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
             KindLabel(job.Nr) + QLatin1Char('\n') + job.Name.trimmed());
     }
-    if (job.BorderWidth > 0) {
+    const int border = job.Settings.BorderWidth;
+    if (border > 0) {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(ToQColor(job.BorderColor32), job.BorderWidth));
-        const int half = job.BorderWidth / 2;
-        painter.drawRect(QRect(half, half, size - job.BorderWidth, size - job.BorderWidth));
+        painter.setPen(QPen(ToQColor(job.Settings.BorderColor32), border));
+        painter.drawRect(QRect(border / 2, border / 2, size - border, size - border));
     }
     return image;
 }

@@ -4,10 +4,13 @@
 // everything the picture needs (the item's values, the sheet's border and ink settings, the
 // resolved picture file), and the painter that turns a job into a picture on a worker thread.
 //
-// The painter is replaceable (SetSemioSheetItemPainter); the built-in one draws a semio's
-// picture file fitted on white, and a simple labelled card for the special items. A semio
-// whose picture is missing gets a visible placeholder: the item stays in the sheet.
+// The painter is replaceable (SetSemioSheetItemPainter); the built-in one draws the finished
+// picture of the item (the sheet output's item rendering: colouring, image operation, fade,
+// border). A semio whose picture is missing gets a visible placeholder: the item stays in the
+// sheet. PaintSemioSheetItemSimple is a fast stand-in (a semio's picture fitted on white, a
+// labelled card for special items) for tools and tests.
 
+#include "source/sheets/output/USemioSheetRender.h"
 #include "source/foundation/graphics/UPrintSemioNames.h"
 #include "source/foundation/graphics/USemioItemBorderStyle.h"
 #include "source/sheets/USheetList.h"
@@ -16,7 +19,11 @@
 #include <QImage>
 #include <QString>
 
+#include <QPoint>
+
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class TSemioSheet;
 
@@ -33,16 +40,16 @@ struct TSemioSheetItemPictureJob
     bool Black = false;
     // Width and height of the picture.
     int Size = 150;
+    // Where the semio's background is flood-filled (read in the GUI thread).
+    std::vector<QPoint> FillLocations;
+    std::int32_t FillTolerance = 0;
     // The sheet's values at the time of the request.
-    int BorderWidth = 0;
-    int BorderRound = 0;
-    TSemioItemBorderStyle BorderStyle = psSolid;
-    TColor32 BorderColor32 = Color32FromRaw(0xFF000000);
-    TSaveInks SaveInks;
+    TSemioRenderSettings Settings;
     TPrintSemioNames PrintSemioNames = pnNone;
 };
 
-// The sheet's part of a job (borders, inks, names); GUI thread.
+// The sheet's part of a job (borders, inks, font, names) and the semio's fill points; GUI
+// thread.
 void FillSheetValues(TSemioSheet& sheet, TSemioSheetItemPictureJob& job);
 
 // Makes the picture of a job; runs on worker threads. A null image shows the caption only.
@@ -53,5 +60,7 @@ void SetSemioSheetItemPainter(TSemioSheetItemPainter painter);
 // The picture of a job through the installed painter. Safe on any thread once installed.
 [[nodiscard]] QImage PaintSemioSheetItem(const TSemioSheetItemPictureJob& job);
 
-// The built-in painter.
+// The built-in painter: the finished item picture scaled to Size.
+[[nodiscard]] QImage PaintSemioSheetItemFinished(const TSemioSheetItemPictureJob& job);
+// The fast stand-in.
 [[nodiscard]] QImage PaintSemioSheetItemSimple(const TSemioSheetItemPictureJob& job);

@@ -6,7 +6,7 @@
 #include "source/symbols/UFavouritesNotifier.h"
 #include "source/symbols/UKeywords.h"
 #include "source/symbols/USemios.h"
-#include "source/symbols/thumbnails/USemioThumbnails.h"
+#include "source/symbols/USymbolSets.h"
 #include "source/symbols/ui/UfrmSemioDetails.h"
 #include "source/symbols/ui/UfrmSemioList.h"
 #include "source/db/UDB_Interface.h"
