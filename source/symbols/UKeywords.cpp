@@ -605,6 +605,18 @@ TKeyword& FavouritesKeyword()
     return KeyWordsInstance().FavouritesKeyword();
 }
 
+void SwapKeywordMember(TKeyword& keyword, std::int32_t nr)
+{
+    const IIntegerArrayRef& numbers = keyword.Integers();
+    if (numbers->Operation_Membership(nr))
+        numbers->Remove(nr);
+    else {
+        numbers->Add(nr);
+        numbers->Sort();
+    }
+    keyword.SetChanged(true);
+}
+
 QStringList KeywordsWithoutSets(const QStringList& List)
 {
     QStringList result = List;

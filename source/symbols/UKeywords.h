@@ -231,6 +231,9 @@ private:
 [[nodiscard]] TKeyWords& KeyWordsInstance();
 // KeyWordsInstance().FavouritesKeyword().
 [[nodiscard]] TKeyword& FavouritesKeyword();
+// Takes nr out of the keyword's numbers when it is there, else adds it (kept sorted), and marks
+// the keyword changed.
+void SwapKeywordMember(TKeyword& keyword, std::int32_t nr);
 
 // A copy of the names without the display names of the fourteen symbol sets and the nine
 // category groups.

@@ -9,6 +9,7 @@
 #include "source/foundation/threads/USyncQueue.h"
 
 #include <QDeadlineTimer>
+#include <QPainter>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
@@ -104,6 +105,16 @@ TSemioThumbnailCache& SemioThumbnailCache()
 
 // ---- the loader -----------------------------------------------------------------------------
 
+QImage SemioThumbnailPlaceholder(int size)
+{
+    QImage placeholder(size, size, QImage::Format_ARGB32);
+    placeholder.fill(Qt::transparent);
+    QPainter painter(&placeholder);
+    painter.setPen(QColor(0, 0, 0, 40));
+    painter.drawRect(QRect(0, 0, size - 1, size - 1));
+    return placeholder;
+}
+
 TSemioThumbnailLoader::TSemioThumbnailLoader(TDelivery delivery, int threads)
     : FState(std::make_shared<TState>())
     , FPool(std::make_unique<QThreadPool>())
@@ -123,13 +134,18 @@ TSemioThumbnailLoader::~TSemioThumbnailLoader()
 
 void TSemioThumbnailLoader::Request(std::int64_t key, TSemioThumbnailJob job)
 {
+    Request(key, [job = std::move(job)] { return MakeSemioThumbnail(job); });
+}
+
+void TSemioThumbnailLoader::Request(std::int64_t key, std::function<QImage()> make)
+{
     ++FState->Pending;
     const std::uint64_t generation = FState->Generation.load();
     std::shared_ptr<TState> state = FState;
-    FPool->start([state, generation, key, job = std::move(job)] {
+    FPool->start([state, generation, key, make = std::move(make)] {
         if (state->Generation.load() != generation)
             return;
-        QImage thumbnail = MakeSemioThumbnail(job);
+        QImage thumbnail = make();
         if (state->Generation.load() != generation)
             return;
         TSyncQueue::Instance().Queue([state, generation, key, thumbnail = std::move(thumbnail)] {

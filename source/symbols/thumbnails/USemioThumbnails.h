@@ -54,6 +54,9 @@ struct TSemioThumbnailJob
 // cannot be read. Safe on any thread.
 [[nodiscard]] QImage MakeSemioThumbnail(const TSemioThumbnailJob& job);
 
+// What a list shows while a thumbnail is being made: a faint frame of size x size.
+[[nodiscard]] QImage SemioThumbnailPlaceholder(int size);
+
 // ---- the cache ------------------------------------------------------------------------------
 
 // Something that holds a made thumbnail. Taken out of the cache, it empties its thumbnail
@@ -118,6 +121,9 @@ public:
 
     // Queues a job; its result arrives with key. GUI thread.
     void Request(std::int64_t key, TSemioThumbnailJob job);
+    // Queues any picture-making job; make runs on a worker and must touch nothing of the GUI
+    // thread's (it carries copies of what it needs).
+    void Request(std::int64_t key, std::function<QImage()> make);
     // Jobs not started are dropped, results of running ones ignored. GUI thread.
     void CancelAll();
     // Requests whose result has neither arrived nor been cancelled.

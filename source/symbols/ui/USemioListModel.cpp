@@ -133,14 +133,8 @@ QMimeData* TSemioListModel::mimeData(const QModelIndexList& indexes) const
 
 const QImage& TSemioListModel::Placeholder() const
 {
-    if (FPlaceholder.width() != FSemioSize) {
-        // A faint frame where the thumbnail will be.
-        FPlaceholder = QImage(FSemioSize, FSemioSize, QImage::Format_ARGB32);
-        FPlaceholder.fill(Qt::transparent);
-        QPainter painter(&FPlaceholder);
-        painter.setPen(QColor(0, 0, 0, 40));
-        painter.drawRect(QRect(0, 0, FSemioSize - 1, FSemioSize - 1));
-    }
+    if (FPlaceholder.width() != FSemioSize)
+        FPlaceholder = SemioThumbnailPlaceholder(FSemioSize);
     return FPlaceholder;
 }
 
@@ -246,15 +240,7 @@ void TSemioListModel::SwapFavourites(int row)
     const TSemioItem* item = Item(row);
     if (!item || item->Nr < 0)
         return;
-    TKeyword& favourites = Favourites();
-    const IIntegerArrayRef& numbers = favourites.Integers();
-    if (numbers->Operation_Membership(item->Nr))
-        numbers->Remove(item->Nr);
-    else {
-        numbers->Add(item->Nr);
-        numbers->Sort();
-    }
-    favourites.SetChanged(true);
+    SwapKeywordMember(Favourites(), item->Nr);
     const QModelIndex changed = index(row);
     Q_EMIT dataChanged(changed, changed, { FavouriteImageIndexRole });
 }

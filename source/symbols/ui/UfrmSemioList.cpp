@@ -1,5 +1,7 @@
 #include "source/symbols/ui/UfrmSemioList.h"
 
+#include "source/symbols/UFavouritesNotifier.h"
+
 #include "platform/i18n/Gettext.h"
 #include "source/symbols/UCustomSemios.h"
 #include "source/symbols/UKeywords.h"
@@ -426,6 +428,8 @@ void TfrmSemioList::BroadcastRefreshFavourites()
         if (auto* form = qobject_cast<TfrmSemioList*>(widget))
             QMetaObject::invokeMethod(
                 form, [form] { form->RefreshFavourites(); }, Qt::QueuedConnection);
+    // The other windows that show favourite marks (sheet editors) listen to the notifier.
+    FavouritesNotifier().Broadcast();
 }
 
 // ---- modes ----------------------------------------------------------------------------------

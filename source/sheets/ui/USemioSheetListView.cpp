@@ -1,0 +1,272 @@
+#include "source/sheets/ui/USemioSheetListView.h"
+
+#include "source/sheets/editor/USemioSheetItemModel.h"
+#include "source/symbols/ui/USemioItemDelegate.h"
+#include "source/foundation/graphics/UUtilsDPI.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* ArrowGlyphs[4] = { "OXPNG_ICON_MOVE_UP", "OXPNG_ICON_MOVE_NEXT",
+    "OXPNG_ICON_MOVE_DOWN", "OXPNG_ICON_MOVE_PREVIOUS" };
+
+// The arrow glyphs; a drawn triangle where a glyph file is missing.
+const QImage& ArrowImage(TMoveArrow arrow)
+{
+    static QHash<int, QImage> images;
+    auto it = images.find(int(arrow));
+    if (it == images.end()) {
+        const QString file = FindGlyphFile(QString::fromLatin1(ArrowGlyphs[arrow]));
+        QImage image = file.isEmpty() ? QImage() : QImage(file);
+        if (image.isNull()) {
+            image = QImage(32, 32, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(QColor(0x20, 0x60, 0xC0));
+            painter.setPen(Qt::white);
+            painter.translate(16, 16);
+            painter.rotate(90.0 * int(arrow));
+            painter.drawPolygon(QPolygonF({ QPointF(0, -13), QPointF(12, 8), QPointF(-12, 8) }));
+        }
+        it = images.insert(int(arrow), image);
+    }
+    return *it;
+}
+
+int Scaled(int value, double scale)
+{
+    return int(std::lround(value * scale));
+}
+
+} // namespace
+
+std::array<QRect, 4> GetMoveArrowRects(const QRect& r, double scale)
+{
+    const int left = r.left();
+    const int top = r.top();
+    const int right = r.left() + r.width();
+    const int bottom = r.top() + r.height();
+    const int cx = left + (right - left) / 2;
+    const int cy = top + (bottom - top) / 2;
+    const int s16 = Scaled(16, scale);
+    const int s32 = Scaled(32, scale);
+    std::array<QRect, 4> rects;
+    rects[maUp] = QRect(QPoint(cx - s16, top - 10), QPoint(cx - s16 + s32 - 1, top + s32 - 1));
+    rects[maNext]
+        = QRect(QPoint(right - s32 + 10, cy - s16), QPoint(right - 1, cy - s16 + s32 - 1));
+    rects[maDown]
+        = QRect(QPoint(cx - s16, bottom - s32 + 10), QPoint(cx - s16 + s32 - 1, bottom - 1));
+    rects[maPrevious]
+        = QRect(QPoint(left - 10, cy - s16), QPoint(left + s32 - 1, cy - s16 + s32 - 1));
+    return rects;
+}
+
+bool MoveArrowShown(TMoveArrow arrow, int i, int columns, int n)
+{
+    const int c = std::max(1, columns);
+    switch (arrow) {
+    case maUp:
+        return i >= c;
+    case maNext:
+        return !(i % c == c - 1 || i == n - 1);
+    case maDown:
+        return i < n - c;
+    case maPrevious:
+        return i % c != 0;
+    }
+    return false;
+}
+
+int MoveArrowTarget(TMoveArrow arrow, int i, int columns)
+{
+    switch (arrow) {
+    case maUp:
+        return i - columns;
+    case maNext:
+        return i + 1;
+    case maDown:
+        return i + columns;
+    case maPrevious:
+        return i - 1;
+    }
+    return i;
+}
+
+// ---- the delegate ---------------------------------------------------------------------------
+
+TSemioSheetItemDelegate::TSemioSheetItemDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+{ }
+
+QRect TSemioSheetItemDelegate::PictureRect(const QRect& cell) const
+{
+    const int captionHeight = QFontMetrics(QApplication::font()).height() + 4;
+    const int side = std::max(8, std::min(cell.width() - 8, cell.height() - captionHeight - 8));
+    return QRect(cell.left() + (cell.width() - side) / 2, cell.top() + 4, side, side);
+}
+
+QRect TSemioSheetItemDelegate::StateRect(const QRect& cell) const
+{
+    const QRect picture = PictureRect(cell);
+    const int side = Scaled(32, Scale);
+    return QRect(picture.topLeft(), QSize(side, side));
+}
+
+QSize TSemioSheetItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return CellSize;
+}
+
+void TSemioSheetItemDelegate::updateEditorGeometry(
+    QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    const QRect picture = PictureRect(option.rect);
+    editor->setGeometry(option.rect.left() + 2, picture.bottom() + 2, option.rect.width() - 4,
+        editor->sizeHint().height());
+}
+
+void TSemioSheetItemDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect cell = option.rect;
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected)
+        painter->fillRect(
+            cell.adjusted(1, 1, -1, -1), option.palette.color(QPalette::Highlight).lighter(160));
+    const QRect picture = PictureRect(cell);
+    const QImage thumb = index.data(Qt::DecorationRole).value<QImage>();
+    if (!thumb.isNull())
+        painter->drawImage(picture, thumb);
+    // The caption below the picture.
+    const QRect captionRect(cell.left() + 2, picture.bottom() + 2, cell.width() - 4,
+        cell.bottom() - picture.bottom() - 2);
+    painter->setPen(option.palette.color(QPalette::Text));
+    const QString caption = index.data(Qt::DisplayRole).toString();
+    painter->drawText(captionRect, Qt::AlignHCenter | Qt::AlignTop,
+        option.fontMetrics.elidedText(caption, Qt::ElideRight, captionRect.width()));
+    if (selected) {
+        painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
+        painter->drawRect(cell.adjusted(1, 1, -2, -2));
+    }
+    const int tag = index.data(TSemioSheetItemModel::TagRole).toInt();
+    const int star = index.data(TSemioSheetItemModel::FavouriteImageIndexRole).toInt();
+    if (EditFavourites && tag >= 0 && star >= 0)
+        TSemioItemDelegate::DrawStar(*painter, QRectF(StateRect(cell)), star);
+    if (option.state & QStyle::State_MouseOver) {
+        const int n = index.model()->rowCount();
+        const std::array<QRect, 4> rects = GetMoveArrowRects(picture, Scale);
+        for (int a = maUp; a <= maPrevious; ++a)
+            if (MoveArrowShown(TMoveArrow(a), index.row(), Columns, n))
+                painter->drawImage(rects[std::size_t(a)].topLeft(),
+                    ArrowImage(TMoveArrow(a))
+                        .scaled(rects[std::size_t(a)].size(), Qt::KeepAspectRatio,
+                            Qt::SmoothTransformation));
+    }
+    painter->restore();
+}
+
+// ---- the view -------------------------------------------------------------------------------
+
+TSemioSheetListView::TSemioSheetListView(TSemioSheetItemModel& model, QWidget* parent)
+    : QListView(parent)
+    , FModel(model)
+    , FDelegate(new TSemioSheetItemDelegate(this))
+{
+    setObjectName(QStringLiteral("elvSemios"));
+    setModel(&model);
+    setItemDelegate(FDelegate);
+    setViewMode(QListView::ListMode);
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setMouseTracking(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionRectVisible(true);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FDelegate->Scale = logicalDpiX() / 96.0;
+}
+
+void TSemioSheetListView::SetColumns(int columns)
+{
+    FDelegate->Columns = std::max(1, columns);
+    UpdateCells();
+}
+
+void TSemioSheetListView::SetCellHeight(int height)
+{
+    FCellHeight = std::max(32, height);
+    UpdateCells();
+}
+
+void TSemioSheetListView::UpdateCells()
+{
+    const int width = std::max(FDelegate->Columns, viewport()->width() - 2);
+    const QSize cell(width / FDelegate->Columns, FCellHeight);
+    if (cell == FDelegate->CellSize && gridSize() == cell)
+        return;
+    FDelegate->CellSize = cell;
+    setGridSize(cell);
+    doItemsLayout();
+}
+
+void TSemioSheetListView::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    UpdateCells();
+}
+
+void TSemioSheetListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint point = event->position().toPoint();
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid())
+        return;
+    const QRect cell = visualRect(index);
+    const int tag = index.data(TSemioSheetItemModel::TagRole).toInt();
+    if (FDelegate->EditFavourites && tag >= 0 && FDelegate->StateRect(cell).contains(point)) {
+        if (OnFavouriteClick)
+            OnFavouriteClick(index.row());
+        return;
+    }
+    const std::array<QRect, 4> rects
+        = GetMoveArrowRects(FDelegate->PictureRect(cell), FDelegate->Scale);
+    for (int a = maUp; a <= maPrevious; ++a) {
+        const auto arrow = TMoveArrow(a);
+        if (MoveArrowShown(arrow, index.row(), Columns(), FModel.Count())
+            && rects[std::size_t(a)].contains(point) && OnMoveArrow)
+            OnMoveArrow(index.row(), MoveArrowTarget(arrow, index.row(), Columns()));
+    }
+}
+
+void TSemioSheetListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Backspace && selectionModel()->hasSelection() && OnDeleteKey) {
+        OnDeleteKey();
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}

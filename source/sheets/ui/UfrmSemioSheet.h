@@ -1,0 +1,265 @@
+#pragma once
+
+// The editor window of one semiosheet: a toolbar with the sheet's settings and the insert
+// buttons, and the grid of item thumbnails. While the window is open its item model is the
+// sheet's item store (the sheet forwards every item operation here); when it closes, the
+// items go back into the sheet.
+//
+// Every editing command is one undo step: it takes a snapshot of the sheet before and after
+// its change (TSemioSheetHistory). Loading, opening and undo keep every item, also one whose
+// semio the catalogue does not know or whose picture is missing (it shows a placeholder);
+// only the interactive paths (insert commands, drops, pastes) refuse unknown semios.
+//
+// Items travel between windows in the program's semio format (USemioDragDrop.h) with a
+// sender token per window; files dropped from the file manager become photo items in the
+// photo folder, pictures dragged from a web page are downloaded in the background and
+// inserted when the download completes. Programmatic updates of the controls never run the
+// handlers meant for the user.
+
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/editor/USemioSheetHistory.h"
+#include "source/sheets/editor/USemioSheetItemModel.h"
+#include "source/symbols/USemioDragDrop.h"
+#include "source/foundation/UIntegerArray.h"
+#include "source/foundation/UObservers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QElapsedTimer;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QMimeData;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class TDownloader;
+class TSemioSheetItemDelegate;
+class TSemioSheetListView;
+
+// What the editor needs from the rest of the program. Unset members have sensible defaults.
+struct TSemioSheetEditorServices
+{
+    // The item dialog of a new item of the kind (Nr of an item kind); it may change the title
+    // and both extra infos. False when the user cancelled. Unset: the starting values are
+    // taken as they are.
+    std::function<bool(
+        QWidget* owner, int kind, QString& title, QString& extraInfo, QString& extraInfoEx)>
+        EditNewItem;
+    // The semio the Semio command inserts, proposed first; -1 when cancelled. Unset: the
+    // semio browser's chooser.
+    std::function<int(QWidget* owner, int proposed)> SelectSemio;
+    // The picture file of a catalogue semio; empty when the catalogue does not know the number
+    // or the file is missing. Unset: the program's catalogue.
+    std::function<QString(int nr)> SemioFileName;
+    // Save button (unset: the sheet saves itself) and Show Semios button (unset: the browser).
+    std::function<void(TSemioSheet&)> SaveSheet;
+    std::function<void()> ShowSemios;
+    // Renders the live preview of the sheet; exceptions are ignored.
+    std::function<void(TSemioSheet&)> UpdatePreview;
+    // Milliseconds of a monotonic clock (the preview throttle). Unset: the steady clock.
+    std::function<qint64()> Ticks;
+};
+[[nodiscard]] TSemioSheetEditorServices& SemioSheetEditorServices();
+
+// Makes SemioSheetServices().CreateEditor open this window (a top-level window, or a child
+// of what parentOf returns for the sheet).
+void InstallSemioSheetEditor(std::function<QWidget*()> parentOf = {});
+
+class TfrmSemioSheet : public QWidget, public ISemioSheetEditor, public IUndoRedo
+{
+    Q_OBJECT
+public:
+    // Limits of what a drop or a paste may carry.
+    static constexpr int MaxTransferItems = 2000;
+    static constexpr qint64 MaxDroppedFileBytes = 64LL * 1024 * 1024;
+    static constexpr int MaxPasteRepeat = 100;
+    // The preview is rendered at most once within this many milliseconds.
+    static constexpr qint64 PreviewInterval = 1000;
+
+    TfrmSemioSheet(TSemioSheet& sheet, QWidget* parent = nullptr);
+    ~TfrmSemioSheet() override;
+
+    // ---- ISheetForm and ISemioSheetEditor ------------------------------------------------
+    void CloseForm() override;
+    void DetachSheet() override;
+    // The item is kept whatever its number, except -1 (no item at all); see the unit comment.
+    void AddSemio(int nr, const QString& name, const QString& extraInfo, const QString& extraInfoEx,
+        int insertPosition, bool overwrite) override;
+    void SemioInfo(
+        int index, int& nr, QString& name, QString& extraInfo, QString& extraInfoEx) override;
+    void SemioInfoSet(int index, int nr, const QString& name, const QString& extraInfo,
+        const QString& extraInfoEx) override;
+    [[nodiscard]] int SemioCount() override;
+    void ClearList() override;
+    void SemioSheetToForm() override;
+    void CreateAndDestroyColumns(int columnCount, bool changeItems) override;
+    void ReInitializeSemios() override;
+    void ShowAndStart() override;
+    void Activate() override;
+
+    // ---- IUndoRedo ---------------------------------------------------------------------
+    [[nodiscard]] bool CanUndo() const override;
+    [[nodiscard]] bool CanRedo() const override;
+    void Undo() override;
+    void Redo() override;
+
+    // ---- state -------------------------------------------------------------------------
+    [[nodiscard]] TSemioSheet* SemioSheet() const { return FSemioSheet; }
+    [[nodiscard]] TSemioSheetItemModel& Model() const { return *FModel; }
+    [[nodiscard]] QListView& ListView() const;
+    [[nodiscard]] TSemioSheetHistory& History() const { return *FSnapshotList; }
+    [[nodiscard]] bool Overwrite() const { return FOverwrite; }
+    void SetOverwrite(bool value);
+    [[nodiscard]] bool EditFavourites() const { return FEditFavourites; }
+    void SetEditFavourites(bool value);
+    [[nodiscard]] TSemioSenderHandle SenderToken() const { return FSenderToken; }
+    [[nodiscard]] bool NeedPreviewUpdate() const { return FNeedPreviewUpdate; }
+    // The item menu and the toolbar, for the commands other units add.
+    [[nodiscard]] QMenu& ItemMenu() const { return *PopupMenu1; }
+    [[nodiscard]] QWidget& Toolbar() const { return *pnlToolbar; }
+
+    // ---- operations --------------------------------------------------------------------
+    void StartSnapshot();
+    void TakeSnapshot();
+    void NeedPreviewUpdateNow() { FNeedPreviewUpdate = true; }
+    // The idle work: preview (throttled) and favourites changes.
+    void IdleStep();
+    // The numbers (0 and above) of the selected items in selection order, or of all items.
+    [[nodiscard]] IIntegerArrayRef GetItemNrsAsArray(bool selection) const;
+    // Behind the first selected item; the end when nothing is selected.
+    [[nodiscard]] int GetListViewInsertIndex() const;
+    // The rows selected, ascending.
+    [[nodiscard]] std::vector<int> SelectedRows() const;
+    void SelectRows(const std::vector<int>& rows);
+    void CompleteLastRow(bool keepSpaces);
+    // Column Add / Column Remove buttons.
+    void ColumnAdd();
+    void ColumnRemove();
+    // The items at a and b change places (the move arrows); one undo step.
+    void ExchangeItems(int a, int b);
+    // Asks for an exchange the way a click on an arrow does: carried out later unless a drop
+    // comes first.
+    void PostExchangeItems(int a, int b);
+    // Renaming in place; an empty text becomes " ".
+    void RenameItem(int row, const QString& text);
+    // Duplicates the selected items behind the first selected one (the Copy command).
+    void DuplicateSelection();
+    // The insert command of an item kind (SEMIONR_...), or of a semio for 0.
+    void InsertItem(int kind);
+
+    // ---- drag and drop, clipboard ------------------------------------------------------
+    // The drag data of the rows: the semio format (header and item lines) and the picture
+    // files of catalogue semios.
+    [[nodiscard]] QMimeData* CreateDragData(const std::vector<int>& rows) const;
+    // A drop before row (SemioCount() at the end). True when it was taken.
+    bool DropData(const QMimeData& data, int row);
+    void CopyToClipboard();
+    // Items of the clipboard's semio format at the insert position; returns whether there
+    // were any.
+    bool PasteFromClipboard(bool withSnapshots);
+    // Asks how many times, then pastes that often (clamped).
+    void PasteSpecial();
+    // The download of a dropped web picture; for tests.
+    [[nodiscard]] TDownloader& Downloader() const { return *FDropURLDownloader; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateInsertActions();
+    void ConnectToolbar();
+    void UpdateCaption();
+    void UpdateGrid();
+    void UpdatePreview();
+    void UpdateActions();
+    // Beginners see neither overwriting, nor the column buttons, nor the alignment.
+    void ApplyExpertMode();
+    // The details window, when it is open, shows the item at row.
+    void ShowDetails(int row);
+    void MarkChanged();
+    // A toolbar change: snapshot, change, snapshot.
+    void Command(const std::function<void(TSemioSheet&)>& change);
+    [[nodiscard]] QString FileOfSemio(int nr) const;
+    [[nodiscard]] bool SemioAllowed(int nr) const;
+    void PrepareJob(TSemioSheetItemPictureJob& job) const;
+    void InsertAt(int& position, bool overwrite, const TEasySemioSheetItem& item);
+    // Drop helpers; position grows by one per item inserted.
+    bool DropSemios(const TDropSemioTarget& target, int& position, bool overwrite);
+    bool DropFiles(const QStringList& files, int& position, bool overwrite);
+    bool DropHtml(const QString& html, int position, bool overwrite);
+    bool InsertWebPicture(
+        const QByteArray& bytes, const QString& name, int position, bool overwrite);
+    void InsertPhotoFile(
+        const QString& fileName, const QString& caption, int& position, bool overwrite);
+    void RefuseTransfer(const QString& message) const;
+
+    TSemioSheet* FSemioSheet;
+    bool FOverwrite = false;
+    // The expert mode last applied to the controls; advanced at creation.
+    bool FExpertModeAdvanced = true;
+    bool FEditFavourites = false;
+    bool FNeedPreviewUpdate = false;
+    qint64 FPreviewUpdateLastTime = 0;
+    bool FPreviewRendered = false;
+    bool FDropping = false;
+    TSemioSenderHandle FSenderToken;
+    std::vector<std::pair<int, int>> FPendingExchanges;
+    std::unique_ptr<TSemioSheetHistory> FSnapshotList;
+    std::unique_ptr<TDownloader> FDropURLDownloader;
+    TSemioSheetItemModel* FModel = nullptr;
+    TSemioSheetItemDelegate* FDelegate = nullptr;
+    QTimer* FIdleTimer = nullptr;
+
+    QWidget* pnlToolbar = nullptr;
+    QLineEdit* edtTitle = nullptr;
+    QCheckBox* cbxPrintTitle = nullptr;
+    QComboBox* cmbPrintSemioNames = nullptr;
+    QComboBox* cmbColumnCount = nullptr;
+    QLabel* lblColRowCnt = nullptr;
+    QComboBox* cmbRowCount = nullptr;
+    QLabel* lblXYPerPage = nullptr;
+    QCheckBox* cbxCenterOnRow = nullptr;
+    QLabel* lblAlignment = nullptr;
+    QComboBox* cmbAlignment = nullptr;
+    QCheckBox* cbxPrintCuttingEdges = nullptr;
+    QPushButton* btnSemioProperties = nullptr;
+    QPushButton* btnColumnAdd = nullptr;
+    QPushButton* btnColumnDelete = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnShowSemios = nullptr;
+    QToolButton* btnOverWrite = nullptr;
+    QToolButton* btnEditFavourites = nullptr;
+    QWidget* pnlInsertButtons = nullptr;
+    TSemioSheetListView* elvSemios = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+
+public:
+    // The commands (named as in the menus), for tests and the other command units.
+    QAction* actNewSemio = nullptr;
+    QAction* actNewSpace = nullptr;
+    QAction* actNewTextSemio = nullptr;
+    QAction* actNewPhotoSemio = nullptr;
+    QAction* actNewCorvaleSemio = nullptr;
+    QAction* actNewEmojiSemio = nullptr;
+    QAction* actNewClockSemio = nullptr;
+    QAction* actNewTimeTimerSemio = nullptr;
+    QAction* actNewQRCode = nullptr;
+    QAction* actNewTextbar = nullptr;
+    QAction* mniSemioCopy = nullptr;
+    QAction* mniSemioCopyToClipboard = nullptr;
+    QAction* mniSemioPaste = nullptr;
+    QAction* mniSemioPasteSpecial = nullptr;
+};

@@ -1,0 +1,144 @@
+// The editor's item store: positions, lazily made thumbnails through the painter seam.
+
+#include "source/sheets/editor/USemioSheetItemModel.h"
+
+#include "source/sheets/USemioSheetItem.h"
+#include "source/foundation/graphics/UOXBitmapInfo.h"
+
+#include "source/foundation/threads/USyncQueue.h"
+
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+QStringList Captions(const TSemioSheetItemModel& model)
+{
+    QStringList captions;
+    for (int i = 0; i < model.Count(); ++i)
+        captions << model.Item(i).Caption;
+    return captions;
+}
+
+class SemioSheetItemModelTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { SetSemioSheetItemPainter({}); }
+};
+
+TEST_F(SemioSheetItemModelTest, InsertRemoveAndExchangeKeepTheOrder)
+{
+    TSemioSheetItemModel model;
+    for (const char* name : { "a", "b", "c", "d" })
+        model.Insert(model.Count(), { 1, QString::fromLatin1(name), {}, {} });
+    model.Insert(99, { 1, QStringLiteral("end"), {}, {} });
+    model.Insert(-5, { 1, QStringLiteral("front"), {}, {} });
+    EXPECT_EQ(Captions(model), QStringList({ "front", "a", "b", "c", "d", "end" }));
+    model.Exchange(1, 4);
+    EXPECT_EQ(Captions(model), QStringList({ "front", "d", "b", "c", "a", "end" }));
+    model.Exchange(3, 2);
+    EXPECT_EQ(Captions(model), QStringList({ "front", "d", "c", "b", "a", "end" }));
+    model.Remove(0);
+    EXPECT_EQ(Captions(model), QStringList({ "d", "c", "b", "a", "end" }));
+    EXPECT_THROW((void)model.Item(5), EListError);
+    EXPECT_THROW(model.Remove(-1), EListError);
+}
+
+TEST_F(SemioSheetItemModelTest, ThumbnailsAreMadeOnFirstRequestOnly)
+{
+    std::atomic<int> painted { 0 };
+    SetSemioSheetItemPainter([&painted](const TSemioSheetItemPictureJob& job) {
+        ++painted;
+        QImage image(job.Size, job.Size, QImage::Format_ARGB32);
+        image.fill(job.Nr == 7 ? Qt::red : Qt::blue);
+        return image;
+    });
+    TSemioSheetItemModel model;
+    model.SetThumbnailSize(40);
+    model.PrepareJob = [](TSemioSheetItemPictureJob& job) { job.FileName = QStringLiteral("f"); };
+    for (int i = 0; i < 100; ++i)
+        model.Insert(i, { i == 3 ? 7 : 1, QString::number(i), {}, {} });
+    EXPECT_EQ(painted.load(), 0);
+
+    const QImage placeholder = model.data(model.index(3), Qt::DecorationRole).value<QImage>();
+    EXPECT_EQ(placeholder.pixelColor(20, 20).alpha(), 0);
+    ASSERT_TRUE(model.WaitForThumbnails(10000));
+    EXPECT_TRUE(model.ThumbnailMade(3));
+    EXPECT_FALSE(model.ThumbnailMade(4));
+    const QImage made = model.data(model.index(3), Qt::DecorationRole).value<QImage>();
+    EXPECT_EQ(made.size(), QSize(40, 40));
+    EXPECT_EQ(made.pixelColor(20, 20), QColor(Qt::red));
+    EXPECT_EQ(painted.load(), 1);
+}
+
+TEST_F(SemioSheetItemModelTest, AChangedItemIgnoresTheResultOfItsOldLook)
+{
+    std::atomic<bool> release { false };
+    SetSemioSheetItemPainter([&release](const TSemioSheetItemPictureJob& job) {
+        // The first job waits until the item has changed.
+        if (job.Name == QStringLiteral("old"))
+            while (!release.load())
+                QThread::msleep(1);
+        QImage image(job.Size, job.Size, QImage::Format_ARGB32);
+        image.fill(job.Name == QStringLiteral("old") ? Qt::red : Qt::green);
+        return image;
+    });
+    TSemioSheetItemModel model;
+    model.SetThumbnailSize(20);
+    model.Insert(0, { 1, QStringLiteral("old"), {}, {} });
+    (void)model.data(model.index(0), Qt::DecorationRole);
+    model.SetItem(0, { 1, QStringLiteral("new"), {}, {} }, true);
+    (void)model.data(model.index(0), Qt::DecorationRole);
+    release = true;
+    ASSERT_TRUE(model.WaitForThumbnails(10000));
+    // Wait for the late result of the old look too; it must not replace the new picture.
+    QThread::msleep(50);
+    TSyncQueue::Instance().ProcessPending();
+    const QImage made = model.data(model.index(0), Qt::DecorationRole).value<QImage>();
+    EXPECT_EQ(made.pixelColor(10, 10), QColor(Qt::green));
+}
+
+TEST_F(SemioSheetItemModelTest, BuiltInPainterMarksAMissingPictureAndKeepsSpacesEmpty)
+{
+    TSemioSheetItemPictureJob job;
+    job.Size = 60;
+    job.Nr = 12345;
+    const QImage missing = PaintSemioSheetItemSimple(job);
+    ASSERT_FALSE(missing.isNull());
+    bool marked = false;
+    for (int y = 0; y < 60 && !marked; ++y)
+        for (int x = 0; x < 60 && !marked; ++x)
+            marked = missing.pixelColor(x, y).red() > 150 && missing.pixelColor(x, y).green() < 120;
+    EXPECT_TRUE(marked);
+
+    QTemporaryDir dir;
+    QImage picture(30, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::black);
+    job.FileName = dir.filePath(QStringLiteral("p.png"));
+    ASSERT_TRUE(picture.save(job.FileName));
+    const QImage drawn = PaintSemioSheetItemSimple(job);
+    EXPECT_EQ(drawn.pixelColor(30, 30), QColor(Qt::black));
+    EXPECT_EQ(drawn.pixelColor(30, 5), QColor(Qt::white));
+
+    job.Nr = SEMIONR_SPACE;
+    EXPECT_TRUE(PaintSemioSheetItemSimple(job).isNull());
+}
+
+TEST_F(SemioSheetItemModelTest, RenamingGoesThroughTheHookAndSpacesAreNotEditable)
+{
+    TSemioSheetItemModel model;
+    model.Insert(0, { 1, QStringLiteral("a"), {}, {} });
+    model.Insert(1, { SEMIONR_SPACE, QStringLiteral(" "), {}, {} });
+    QString renamed;
+    model.OnRename = [&](int row, const QString& text) { renamed = QString::number(row) + text; };
+    EXPECT_TRUE(model.setData(model.index(0), QStringLiteral("b"), Qt::EditRole));
+    EXPECT_EQ(renamed, QStringLiteral("0b"));
+    EXPECT_TRUE(model.flags(model.index(0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.flags(model.index(1)) & Qt::ItemIsEditable);
+}
+
+} // namespace
