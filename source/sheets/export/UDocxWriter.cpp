@@ -165,6 +165,16 @@ QString Relationship(const QString& id, const QString& type, const QString& targ
         .arg(id, type, target);
 }
 
+// The finished package takes the place of the old file.
+void ReplaceFile(const QString& temp, const QString& fileName)
+{
+    QFile::remove(fileName);
+    if (!QFile::rename(temp, fileName)) {
+        QFile::remove(temp);
+        throw EFileError(QStringLiteral("Cannot create file \"%1\".").arg(fileName));
+    }
+}
+
 } // namespace
 
 QString DocxXmlText(const QString& text)
@@ -347,11 +357,7 @@ void TDocxDocument::SaveToFile(const QString& fileName) const
         QFile::remove(temp);
         throw;
     }
-    QFile::remove(fileName);
-    if (!QFile::rename(temp, fileName)) {
-        QFile::remove(temp);
-        throw EFileError(QStringLiteral("Cannot create file \"%1\".").arg(fileName));
-    }
+    ReplaceFile(temp, fileName);
 }
 
 // ---- appending to a package ------------------------------------------------------------------
@@ -447,9 +453,5 @@ void AppendPicturesToDocx(const QString& docxFile, const std::vector<TDocxPictur
         QFile::remove(temp);
         throw;
     }
-    QFile::remove(docxFile);
-    if (!QFile::rename(temp, docxFile)) {
-        QFile::remove(temp);
-        throw EFileError(QStringLiteral("Cannot create file \"%1\".").arg(docxFile));
-    }
+    ReplaceFile(temp, docxFile);
 }

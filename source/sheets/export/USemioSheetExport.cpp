@@ -7,6 +7,10 @@
 #include "source/foundation/graphics/UBitmap32Ops.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "platform/print/PrinterSettings.h"
+#include "platform/base/UException.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -122,4 +126,14 @@ QString ExportFileName(const QString& title, const QString& fallback)
     if (name.size() > 120)
         name = name.left(120).trimmed();
     return name.isEmpty() ? fallback : name;
+}
+
+QString NewPrivateExportFolder()
+{
+    // Made with mode 0700 under a random name, and kept after this function.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/ordanix-export-XXXXXX"));
+    if (!folder.isValid())
+        throw EFileError(QStringLiteral("Cannot create a folder in \"%1\".").arg(QDir::tempPath()));
+    folder.setAutoRemove(false);
+    return folder.path();
 }

@@ -28,6 +28,14 @@ QString Twip(double pt)
     return Num(TRtfUtility::pt2Twip(pt));
 }
 
+// The spacing words of a block's margins, in the order they are written.
+constexpr std::array<std::pair<TRtfDirection, const char*>, 4> MarginWords { {
+    { TRtfDirection::drTop, "\\sb" },
+    { TRtfDirection::drBottom, "\\sa" },
+    { TRtfDirection::drLeft, "\\li" },
+    { TRtfDirection::drRight, "\\ri" },
+} };
+
 QString AlignWord(TRtfAlign align)
 {
     switch (align) {
@@ -591,13 +599,7 @@ QString TRtfParagraph::Render()
         s += QStringLiteral("\\pagebb");
     if (LineSpacing >= 0)
         s += QStringLiteral("\\sl-") + Twip(LineSpacing) + QStringLiteral("\\slmult0");
-    const std::array<std::pair<TRtfDirection, const char*>, 4> margins { {
-        { TRtfDirection::drTop, "\\sb" },
-        { TRtfDirection::drBottom, "\\sa" },
-        { TRtfDirection::drLeft, "\\li" },
-        { TRtfDirection::drRight, "\\ri" },
-    } };
-    for (const auto& [dir, word] : margins)
+    for (const auto& [dir, word] : MarginWords)
         if (Margins.Margins(dir) > 0)
             s += QLatin1String(word) + Twip(Margins.Margins(dir));
     if (FirstLineindent >= 0)
@@ -1053,13 +1055,7 @@ QString TRtfImage::Render()
     QString s = BlockHead;
     if (StartNewPage)
         s += QStringLiteral("\\pagebb");
-    const std::array<std::pair<TRtfDirection, const char*>, 4> margins { {
-        { TRtfDirection::drTop, "\\sb" },
-        { TRtfDirection::drBottom, "\\sa" },
-        { TRtfDirection::drLeft, "\\li" },
-        { TRtfDirection::drRight, "\\ri" },
-    } };
-    for (const auto& [dir, word] : margins)
+    for (const auto& [dir, word] : MarginWords)
         if (Margins.Margins(dir) >= 0)
             s += QLatin1String(word) + Twip(Margins.Margins(dir));
     if (Alignment == TRtfAlign::alLeft || Alignment == TRtfAlign::alRight

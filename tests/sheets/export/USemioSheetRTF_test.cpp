@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -142,6 +143,16 @@ TEST_F(SheetRtfTest, LargePhotoIsEmbeddedAtCellSize)
     ASSERT_TRUE(match.hasMatch());
     EXPECT_EQ(match.captured(1), match.captured(2));
     EXPECT_LT(match.captured(1).toInt(), 3300);
+}
+
+TEST(SheetExportFolder, PrivateFoldersAreNewAndOwnerOnly)
+{
+    const QString a = NewPrivateExportFolder();
+    const QString b = NewPrivateExportFolder();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(QFileInfo(a).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_TRUE(QDir(a).removeRecursively());
+    EXPECT_TRUE(QDir(b).removeRecursively());
 }
 
 TEST(SheetExportPlan, CellsPageByPage)
