@@ -1,6 +1,7 @@
 #include "source/sheets/export/USemioSheetExport.h"
 
 #include "source/sheets/USemioSheet.h"
+#include "source/sheets/output/USemioSheetRender.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
 #include "source/foundation/UUtils.h"
@@ -26,7 +27,8 @@ std::unique_ptr<TBitmap32> RenderSheetItem(
 {
     const auto& render = SemioSheetExportServices().CreateSemio;
     if (!render)
-        return nullptr;
+        return TSemioSheetRender::CreateSemio(
+            sheet, item.nr, item.GetExtraInfo(), item.ExtraInfoEx(), shrink);
     return render(sheet, item.nr, item.GetExtraInfo(), item.ExtraInfoEx(), shrink);
 }
 

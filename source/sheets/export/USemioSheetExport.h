@@ -1,8 +1,8 @@
 #pragma once
 
-// What the sheet exports share: the item pictures they take from the item renderer (a service
-// the program entry fills), the page set-up of the document exports, the page-by-page plan of
-// their cells, and safe file names for export titles.
+// What the sheet exports share: the item pictures they take from the item renderer, the page
+// set-up of the document exports, the page-by-page plan of their cells, and safe file names
+// for export titles.
 
 #include "source/foundation/graphics/UPrintSemioNames.h"
 #include "platform/graphics/Bitmap32.h"
@@ -22,7 +22,8 @@ class TSemioSheetItem;
 struct TSemioSheetExportServices
 {
     // The finished picture of an item of the sheet (number, extra info, extended extra info,
-    // shrink percentage); nullptr when the catalogue holds no picture for it.
+    // shrink percentage); nullptr when the catalogue holds no picture for it. Unset: the
+    // item renderer (TSemioSheetRender); tests set their own.
     std::function<std::unique_ptr<TBitmap32>(TSemioSheet& sheet, int nr, const QString& extraInfo,
         const QString& extraInfoEx, int shrink)>
         CreateSemio;
@@ -30,7 +31,7 @@ struct TSemioSheetExportServices
 
 [[nodiscard]] TSemioSheetExportServices& SemioSheetExportServices();
 
-// The item's picture through the service; nullptr without a service or a picture.
+// The item's picture; nullptr when there is none.
 [[nodiscard]] std::unique_ptr<TBitmap32> RenderSheetItem(
     TSemioSheet& sheet, const TSemioSheetItem& item, int shrink);
 

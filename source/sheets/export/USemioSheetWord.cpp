@@ -63,22 +63,24 @@ void SaveSheetAsDocx(TSemioSheet& sheet, const QString& fileName)
 }
 
 TWordPictureSize WordInsertSize(
-    int sizeType, double width, double height, int pixelWidth, int pixelHeight)
+    TWordSizeType sizeType, double width, double height, int pixelWidth, int pixelHeight)
 {
     switch (sizeType) {
-    case 1: // pixels: the values as they are
+    case wstPixels: // the values as they are
         return { width, height };
-    case 2: // centimetres
+    case wstCentimeters:
         return { width * 72 / 2.54, height * 72 / 2.54 };
-    case 3: // inches
+    case wstInches:
         return { width * 72, height * 72 };
-    default: // the picture's own size
-        return { pixelWidth * 0.75, pixelHeight * 0.75 };
+    case wstOriginal:
+        break;
     }
+    // The picture's own size.
+    return { pixelWidth * 0.75, pixelHeight * 0.75 };
 }
 
 void InsertPicturesIntoWordDocument(const QString& docxFile, const std::vector<QByteArray>& pngs,
-    int sizeType, double width, double height, bool floatAboveText)
+    const TWordApplicationInsertInfo& options)
 {
     std::vector<TDocxPicture> pictures;
     for (const QByteArray& png : pngs) {
@@ -86,9 +88,9 @@ void InsertPicturesIntoWordDocument(const QString& docxFile, const std::vector<Q
         QBuffer buffer(&bytes);
         QImageReader reader(&buffer, "PNG");
         const QSize pixels = reader.size();
-        const TWordPictureSize shown
-            = WordInsertSize(sizeType, width, height, pixels.width(), pixels.height());
-        pictures.push_back({ png, shown.WidthPt, shown.HeightPt, floatAboveText });
+        const TWordPictureSize shown = WordInsertSize(
+            options.SizeType, options.Width, options.Height, pixels.width(), pixels.height());
+        pictures.push_back({ png, shown.WidthPt, shown.HeightPt, options.FloatAboveText });
     }
     AppendPicturesToDocx(docxFile, pictures);
 }

@@ -6,6 +6,7 @@
 // insert options' size and placement.
 
 #include "source/sheets/export/UDocxWriter.h"
+#include "source/sheets/output/UUtilsWordAutomation.h"
 
 #include <QString>
 
@@ -16,17 +17,19 @@ class TSemioSheet;
 void SaveSheetAsDocx(TSemioSheet& sheet, const QString& fileName);
 
 // The shown size in points of a picture of pixelWidth x pixelHeight pixels for the insert
-// options' size type (ordinal of Original, Pixels, Centimeters, Inches) and values: the
-// picture's own size at 96 dots per inch, the values as points, or the values converted.
+// options' size type and values: the picture's own size at 96 dots per inch, the values as
+// points, or the values converted.
 struct TWordPictureSize
 {
     double WidthPt = 0;
     double HeightPt = 0;
 };
 [[nodiscard]] TWordPictureSize WordInsertSize(
-    int sizeType, double width, double height, int pixelWidth, int pixelHeight);
+    TWordSizeType sizeType, double width, double height, int pixelWidth, int pixelHeight);
 
 // Adds the PNG pictures at the end of the document docxFile (created when missing), each in
-// its own paragraph, in line or floating above the text.
+// its own paragraph, sized and placed (in line or floating above the text) as the insert
+// options say. This is what "Copy To Word" and "Add To Word Document" do with the document
+// the user chose.
 void InsertPicturesIntoWordDocument(const QString& docxFile, const std::vector<QByteArray>& pngs,
-    int sizeType, double width, double height, bool floatAboveText);
+    const TWordApplicationInsertInfo& options);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QStringList>
 #include <QtEndian>
 
 #include <algorithm>
@@ -444,7 +445,7 @@ TRtfCharFormat& TRtfBlocklist::DefaultCharFormat()
 
 QString TRtfBlocklist::RenderBlocks(bool fillOnlyExisting)
 {
-    QString s;
+    QStringList parts;
     for (const auto& block : FBlocks) {
         if (FDefaultCharFormat) {
             TRtfCharFormat* format = fillOnlyExisting ? block->ExistingDefaultCharFormat()
@@ -452,9 +453,9 @@ QString TRtfBlocklist::RenderBlocks(bool fillOnlyExisting)
             if (format)
                 format->FillUnsetFrom(*FDefaultCharFormat);
         }
-        s += block->Render() + CRLF;
+        parts << block->Render() << CRLF;
     }
-    return s;
+    return parts.join(QString());
 }
 
 QString TRtfBlocklist::Render()
@@ -921,9 +922,12 @@ QString TRtfTable::Render()
         { TRtfDirection::drLeft, 'l' },
     } };
 
+    // Rows are joined once at the end: appending each to one growing text copies it again.
+    QStringList rows;
     for (int r = 0; r < FRowCount; ++r) {
+        QString row;
         const TRtfMargins& pad = FRowPadding[size_t(r)];
-        s += QStringLiteral("{\\trowd\\trgaph")
+        row += QStringLiteral("{\\trowd\\trgaph")
             + QStringLiteral("\\trpaddl%1\\trpaddt%2\\trpaddr%3\\trpaddb%4")
                   .arg(TRtfUtility::pt2Twip(pad.Margins(TRtfDirection::drLeft)))
                   .arg(TRtfUtility::pt2Twip(pad.Margins(TRtfDirection::drTop)))
@@ -933,16 +937,16 @@ QString TRtfTable::Render()
         int x = 0;
         const double left = Margins.Margins(TRtfDirection::drLeft);
         if (left >= 0) {
-            s += QStringLiteral("\\trleft") + Twip(left) + CRLF;
+            row += QStringLiteral("\\trleft") + Twip(left) + CRLF;
             x = TRtfUtility::pt2Twip(left);
         }
         if (FRowHeights[size_t(r)] > 0)
-            s += QStringLiteral("\\trrh") + Twip(FRowHeights[size_t(r)]);
+            row += QStringLiteral("\\trrh") + Twip(FRowHeights[size_t(r)]);
         if (FRowKeep[size_t(r)])
-            s += QStringLiteral("\\trkeep");
+            row += QStringLiteral("\\trkeep");
         if (r < TitleRowCount)
-            s += QStringLiteral("\\trhdr");
-        s += CRLF;
+            row += QStringLiteral("\\trhdr");
+        row += CRLF;
 
         std::vector<int> shown;
         for (int c = 0; c < FColCount; ++c) {
@@ -962,23 +966,23 @@ QString TRtfTable::Render()
                 const TRtfBorder& b = cell.Border(dir);
                 if (b.Style == TRtfBorderStyle::bsNone)
                     continue;
-                s += QStringLiteral("\\clbrdr") + QChar(letter) + QStringLiteral("\\brdrw")
+                row += QStringLiteral("\\clbrdr") + QChar(letter) + QStringLiteral("\\brdrw")
                     + Twip(b.Width) + QStringLiteral("\\brdr");
                 switch (b.Style) {
                 case TRtfBorderStyle::bsSingle:
-                    s += u's';
+                    row += u's';
                     break;
                 case TRtfBorderStyle::bsDotted:
-                    s += QStringLiteral("dot");
+                    row += QStringLiteral("dot");
                     break;
                 case TRtfBorderStyle::bsDashed:
-                    s += QStringLiteral("dash");
+                    row += QStringLiteral("dash");
                     break;
                 default:
-                    s += QStringLiteral("db");
+                    row += QStringLiteral("db");
                     break;
                 }
-                s += QStringLiteral("\\brdrcf") + Num(b.ColorIndex);
+                row += QStringLiteral("\\brdrcf") + Num(b.ColorIndex);
             }
             int shading = -1;
             if (cell.BackgroundColorIndex >= 0)
@@ -989,33 +993,35 @@ QString TRtfTable::Render()
                 shading = (r % 2 == 1 && RowAltBackgroundColour >= 0) ? RowAltBackgroundColour
                                                                       : RowBackgroundColour;
             if (shading >= 0)
-                s += QStringLiteral("\\clcbpat") + Num(shading);
+                row += QStringLiteral("\\clcbpat") + Num(shading);
             if (own.IsMerged() && own.FMergeInfo->RowSpan > 1)
-                s += own.FMergeInfo->RowOffset == 0 ? QStringLiteral("\\clvmgf")
-                                                    : QStringLiteral("\\clvmrg");
+                row += own.FMergeInfo->RowOffset == 0 ? QStringLiteral("\\clvmgf")
+                                                      : QStringLiteral("\\clvmrg");
             switch (cell.VAlign) {
             case TRtfAlignVertical::avTop:
-                s += QStringLiteral("\\clvertalt");
+                row += QStringLiteral("\\clvertalt");
                 break;
             case TRtfAlignVertical::avMiddle:
-                s += QStringLiteral("\\clvertalc");
+                row += QStringLiteral("\\clvertalc");
                 break;
             case TRtfAlignVertical::avBottom:
-                s += QStringLiteral("\\clvertalb");
+                row += QStringLiteral("\\clvertalb");
                 break;
             }
-            s += QStringLiteral("\\cellx") + Num(edge) + CRLF;
+            row += QStringLiteral("\\cellx") + Num(edge) + CRLF;
         }
         for (int c : shown) {
             TRtfTableCell& own = Cell(r, c);
             // The rows below the first of a merged area hold no text of their own.
             if (own.IsMerged() && own.FMergeInfo->RowOffset != 0)
-                s += QStringLiteral("\\pard\\intbl") + CRLF + QStringLiteral("\\cell") + CRLF;
+                row += QStringLiteral("\\pard\\intbl") + CRLF + QStringLiteral("\\cell") + CRLF;
             else
-                s += GetCell(r, c).Render();
+                row += GetCell(r, c).Render();
         }
-        s += QStringLiteral("\\row}") + CRLF;
+        row += QStringLiteral("\\row}") + CRLF;
+        rows << row;
     }
+    s += rows.join(QString());
     const double bottom = Margins.Margins(TRtfDirection::drBottom);
     if (bottom >= 0)
         s += QStringLiteral("\\sl-") + Twip(bottom) + QStringLiteral("\\slmult");
@@ -1400,9 +1406,10 @@ QString TRtfDocument::Render()
 QByteArray TRtfDocument::ToBytes()
 {
     const QString text = Render();
-    QByteArray bytes;
-    bytes.resize(text.size());
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    const QChar* in = text.constData();
     for (qsizetype i = 0; i < text.size(); ++i)
-        bytes[i] = UnicodeToCp1252(text[i].unicode());
+        out[i] = UnicodeToCp1252(in[i].unicode());
     return bytes;
 }

@@ -48,9 +48,11 @@ void ExpectSoundPackage(const QString& file)
     const QStringList names = exporttest::ZipEntryNames(file);
     ASSERT_TRUE(names.contains(u"[Content_Types].xml"_s));
     ASSERT_TRUE(names.contains(u"word/document.xml"_s));
-    for (const QString& name : names)
-        if (name.endsWith(u".xml"_s) || name.endsWith(u".rels"_s))
+    for (const QString& name : names) {
+        if (name.endsWith(u".xml"_s) || name.endsWith(u".rels"_s)) {
             EXPECT_EQ(XmlError(exporttest::ZipEntry(file, name)), QString()) << name.toStdString();
+        }
+    }
     const QString rels
         = QString::fromUtf8(exporttest::ZipEntry(file, u"word/_rels/document.xml.rels"_s));
     static const QRegularExpression target(u"Target=\"(media/[^\"]+)\""_s);
@@ -104,9 +106,14 @@ TEST(DocxWriter, PicturesAreAppendedToAnExistingDocument)
 {
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(u"chosen.docx"_s);
-    InsertPicturesIntoWordDocument(file, { Png(96, 48) }, 0, 3, 3, false);
+    TWordApplicationInsertInfo options;
+    InsertPicturesIntoWordDocument(file, { Png(96, 48) }, options);
     ExpectSoundPackage(file);
-    InsertPicturesIntoWordDocument(file, { Png(10, 10), Png(10, 10) }, 2, 2.54, 5.08, true);
+    options.SizeType = wstCentimeters;
+    options.Width = 2.54;
+    options.Height = 5.08;
+    options.FloatAboveText = true;
+    InsertPicturesIntoWordDocument(file, { Png(10, 10), Png(10, 10) }, options);
     ExpectSoundPackage(file);
     const QString xml = QString::fromUtf8(exporttest::ZipEntry(file, u"word/document.xml"_s));
     // Original size: 96 x 48 pixels at 96 dpi are 72 x 36 points.
@@ -135,7 +142,8 @@ TEST(DocxWriter, RefusesFilesThatAreNoWordDocument)
         zip.Add(u"hello.txt"_s, "hi");
         zip.Close();
     }
-    EXPECT_THROW(InsertPicturesIntoWordDocument(file, { Png(2, 2) }, 0, 1, 1, false), EDocxError);
+    EXPECT_THROW(InsertPicturesIntoWordDocument(file, { Png(2, 2) }, TWordApplicationInsertInfo()),
+        EDocxError);
     EXPECT_EQ(exporttest::ZipEntryNames(file), QStringList { u"hello.txt"_s });
 }
 
@@ -143,15 +151,15 @@ TEST(WordInsertSize, SizeTypes)
 {
     struct Case
     {
-        int type;
+        TWordSizeType type;
         double w, h;
         double expectedW, expectedH;
     };
     const Case cases[] = {
-        { 0, 3, 3, 75, 37.5 }, // the picture's own 100 x 50 pixels
-        { 1, 30, 20, 30, 20 },
-        { 2, 2.54, 1.27, 72, 36 },
-        { 3, 1, 0.5, 72, 36 },
+        { wstOriginal, 3, 3, 75, 37.5 }, // the picture's own 100 x 50 pixels
+        { wstPixels, 30, 20, 30, 20 },
+        { wstCentimeters, 2.54, 1.27, 72, 36 },
+        { wstInches, 1, 0.5, 72, 36 },
     };
     for (const Case& c : cases) {
         const TWordPictureSize size = WordInsertSize(c.type, c.w, c.h, 100, 50);
