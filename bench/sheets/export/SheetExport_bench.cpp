@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -104,6 +105,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    {
+        // The size of what the exports write, for the report.
+        auto sheet = MakeSheet();
+        QTemporaryDir dir;
+        SaveSheetAsRTF(*sheet, dir.filePath(QStringLiteral("sheet.rtf")));
+        SaveSheetAsDocx(*sheet, dir.filePath(QStringLiteral("sheet.docx")));
+        std::printf("\nfile sizes: RTF %lld bytes, docx %lld bytes",
+            QFileInfo(dir.filePath(QStringLiteral("sheet.rtf"))).size(),
+            QFileInfo(dir.filePath(QStringLiteral("sheet.docx"))).size());
+    }
     const double base = GTimes["BM_EncodePicturesOnly"];
     if (base > 0) {
         for (const char* name : { "BM_RtfExport", "BM_DocxExport" })
