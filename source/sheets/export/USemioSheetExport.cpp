@@ -57,26 +57,6 @@ TSheetPrintLayoutInfo GetPrintLayoutInfo(TSemioSheet& sheet)
     return info;
 }
 
-bool IsExportedSemio(int nr)
-{
-    if (nr >= 0)
-        return true;
-    switch (nr) {
-    case SEMIONR_TEXT:
-    case SEMIONR_PHOTO:
-    case SEMIONR_CLOCK:
-    case SEMIONR_TIMETIMER:
-    case SEMIONR_CORVALE:
-    case SEMIONR_QRCODE:
-    case SEMIONR_TEXTBAR:
-    case SEMIONR_HTML:
-    case SEMIONR_EMOJI:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::vector<TSheetExportPage> PlanSheetExportPages(
     int itemCount, int rows, int columns, bool titleOnAllPages)
 {

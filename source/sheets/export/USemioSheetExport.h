@@ -46,10 +46,6 @@ struct TSheetPrintLayoutInfo
 };
 [[nodiscard]] TSheetPrintLayoutInfo GetPrintLayoutInfo(TSemioSheet& sheet);
 
-// True for the items a document export draws: library semios, user pictures and every
-// special item except spaces.
-[[nodiscard]] bool IsExportedSemio(int nr);
-
 // The cells of the document exports, page by page: each cell holds an item index or -1.
 struct TSheetExportPage
 {

@@ -2,7 +2,7 @@
 
 #include "source/sheets/export/USemioSheetExport.h"
 #include "source/sheets/USemioSheet.h"
-#include "platform/i18n/Gettext.h"
+#include "source/sheets/output/USemioSheetOutput.h"
 
 #include <QSaveFile>
 
@@ -51,8 +51,7 @@ std::unique_ptr<TRtfDocument> BuildSheetRtfDocument(TSemioSheet& sheet)
     const TFontData titleFont = sheet.PrintTitleFont();
     const TPrintSemioNames names = sheet.PrintSemioNames();
     document->DefaultCharFormat().SetFont(*document, nameFont);
-    document->Footer().AddParagraph().SetText(sheet.GetUsedSymbolSets() + _("Printed by Ordanix")
-        + QStringLiteral(" (https://ordanix.org)"));
+    document->Footer().AddParagraph().SetText(SheetFooterText(sheet));
 
     const int count = sheet.SemioSheetItemCount();
     const auto pages
@@ -84,7 +83,7 @@ std::unique_ptr<TRtfDocument> BuildSheetRtfDocument(TSemioSheet& sheet)
                 if (index < 0)
                     continue;
                 const std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(index);
-                if (!IsExportedSemio(item->nr))
+                if (!IsDrawableKind(item->nr))
                     continue;
                 TRtfTableCell& cell = table.GetCell(r, c);
                 if (names == pnAboveSymbol)

@@ -4,7 +4,7 @@
 #include "source/sheets/export/USemioSheetRTF.h"
 #include "source/sheets/rtf/URTFDocument.h"
 #include "source/sheets/USemioSheet.h"
-#include "platform/i18n/Gettext.h"
+#include "source/sheets/output/USemioSheetOutput.h"
 
 #include <QImageReader>
 #include <QBuffer>
@@ -22,8 +22,7 @@ void SaveSheetAsDocx(TSemioSheet& sheet, const QString& fileName)
     TDocxDocument document(TRtfUtility::paperWidthInPt(paper, orientation),
         TRtfUtility::paperHeightInPt(paper, orientation), layout.Orientation == poLandscape,
         margin);
-    document.SetFooterText(sheet.GetUsedSymbolSets() + _("Printed by Ordanix")
-        + QStringLiteral(" (https://ordanix.org)"));
+    document.SetFooterText(SheetFooterText(sheet));
 
     const TFontData nameFont = sheet.PrintSemioNameFont();
     const TFontData titleFont = sheet.PrintTitleFont();
@@ -49,7 +48,7 @@ void SaveSheetAsDocx(TSemioSheet& sheet, const QString& fileName)
             if (index < 0)
                 return;
             const std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(index);
-            if (!IsExportedSemio(item->nr))
+            if (!IsDrawableKind(item->nr))
                 return;
             if (names == pnAboveSymbol)
                 cell.AddParagraph(item->Name, &nameFont, true);
