@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -199,9 +200,12 @@ QByteArray EncodePng(const TBitmap32& bitmap, bool keepAlpha, int compressionLev
     if (bitmap.Empty())
         throw EImageError(u"An empty bitmap cannot be saved"_s);
     const QImage& image = bitmap.Image();
+    // Qt's PNG writer reads its compression on a scale of 0 to 100 (levels 0 to 9 all come
+    // out uncompressed): zlib's level 0..9 is spread over that scale.
+    const int qtCompression = std::clamp(compressionLevel, 0, 9) * 100 / 9;
     if (keepAlpha)
-        return Encode(image, "png", -1, compressionLevel);
-    return Encode(image.convertToFormat(QImage::Format_RGB32), "png", -1, compressionLevel);
+        return Encode(image, "png", -1, qtCompression);
+    return Encode(image.convertToFormat(QImage::Format_RGB32), "png", -1, qtCompression);
 }
 
 QByteArray EncodeJpeg(const TBitmap32& bitmap, int quality)

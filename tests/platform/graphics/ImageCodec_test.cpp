@@ -131,6 +131,15 @@ TEST(ImageCodec, EncodersRoundTrip)
     EXPECT_THROW((void)EncodePng(TBitmap32(), true), EImageError);
 }
 
+TEST(ImageCodec, PngIsCompressedAtTheGivenLevel)
+{
+    // A plain 283 x 283 picture holds 320 KB of pixels; compressed it is a few hundred bytes.
+    TBitmap32 b(283, 283, Color32(200, 40, 40));
+    EXPECT_LT(EncodePng(b, true, 9).size(), 4000);
+    EXPECT_LT(EncodePng(b, false).size(), 4000);
+    EXPECT_GT(EncodePng(b, true, 0).size(), 283 * 283 * 3);
+}
+
 TEST(ImageCodec, ReadWholeFileRefusesMissingAndOversizedFiles)
 {
     QTemporaryDir dir;

@@ -1,0 +1,78 @@
+#pragma once
+
+// Recorded page geometry: where, page by page, each item, frame, title and footer of a sheet
+// lies on its printed pages. The viewer and agenda exports place their items by it.
+//
+// Locations are half-size coordinates of the printed page; OrgPageWidth and OrgPageHeight are
+// the full page size, so location / OrgPageWidth x 200 is a percentage of the page.
+
+#include "source/foundation/UUtils.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct TFloatRect
+{
+    float Left = 0;
+    float Top = 0;
+    float Right = 0;
+    float Bottom = 0;
+    friend bool operator==(const TFloatRect&, const TFloatRect&) = default;
+};
+
+struct TOPSemioInfo
+{
+    int index = 0; // the item's position in the sheet
+    TFloatRect location;
+};
+
+struct TOPFrameInfo
+{
+    TFloatRect location;
+};
+
+class TOPSemioPage
+{
+public:
+    std::vector<TOPSemioInfo> SemioInfos;
+    std::vector<TOPFrameInfo> FrameInfos;
+    QString TitleText;
+    TFloatRect TitleLocation;
+    int TitleAngle = 0;
+    int TitleAlignment = 0; // a TAlignment
+    TFontData TitleFont;
+    QString CopyrightText;
+    TFloatRect CopyrightLocation;
+    int CopyrightAngle = 0;
+    int CopyrightAlignment = 0; // a TAlignment
+    TFontData CopyrightFont;
+    float OrgPageWidth = 0;
+    float OrgPageHeight = 0;
+
+    void AddSemioInfo(int index, const TFloatRect& location)
+    {
+        SemioInfos.push_back({ index, location });
+    }
+    void AddFrameInfo(const TFloatRect& location) { FrameInfos.push_back({ location }); }
+};
+
+class TOPSemioPages
+{
+public:
+    TOPSemioPage& AddPage(double pageHeight, double pageWidth)
+    {
+        auto page = std::make_unique<TOPSemioPage>();
+        page->OrgPageHeight = float(pageHeight);
+        page->OrgPageWidth = float(pageWidth);
+        FPages.push_back(std::move(page));
+        return *FPages.back();
+    }
+    void Clear() { FPages.clear(); }
+    [[nodiscard]] int Count() const { return int(FPages.size()); }
+    [[nodiscard]] TOPSemioPage& operator[](int i) const { return *FPages[size_t(i)]; }
+
+private:
+    std::vector<std::unique_ptr<TOPSemioPage>> FPages;
+};

@@ -1,0 +1,121 @@
+#include "source/sheets/export/USemioSheetExport.h"
+
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/output/USemioSheetRender.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
+#include "source/foundation/UUtils.h"
+#include "source/foundation/graphics/UBitmap32Ops.h"
+#include "source/foundation/graphics/UBitmap32Utils.h"
+#include "platform/print/PrinterSettings.h"
+#include "platform/base/UException.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+
+TSemioSheetExportServices& SemioSheetExportServices()
+{
+    static TSemioSheetExportServices services;
+    return services;
+}
+
+std::unique_ptr<TBitmap32> RenderSheetItem(
+    TSemioSheet& sheet, const TSemioSheetItem& item, int shrink)
+{
+    const auto& render = SemioSheetExportServices().CreateSemio;
+    if (!render)
+        return TSemioSheetRender::CreateSemio(
+            sheet, item.nr, item.GetExtraInfo(), item.ExtraInfoEx(), shrink);
+    return render(sheet, item.nr, item.GetExtraInfo(), item.ExtraInfoEx(), shrink);
+}
+
+TSheetPrintLayoutInfo GetPrintLayoutInfo(TSemioSheet& sheet)
+{
+    TSheetPrintLayoutInfo info;
+    info.Orientation = PrinterSettingsInstance().Orientation();
+    info.Rows = sheet.RowCount();
+    info.Columns = sheet.ColumnCount();
+    const QString guid = sheet.LayoutTemplate();
+    if (guid.isEmpty())
+        return info;
+    TLayoutTemplate* found = GetLayoutTemplates().Find(guid);
+    if (!found)
+        found = GetDynamicLayoutTemplates().Find(guid);
+    if (!found)
+        return info;
+    info.Orientation = found->Orientation();
+    if (const auto* dynamic = dynamic_cast<const TLayoutTemplateDynamic*>(found))
+        info.Paper = PaperTypeFromOrdinal(dynamic->PaperType(), pA4);
+    if (dynamic_cast<const TLayoutTemplatePage*>(found)
+        || dynamic_cast<const TLayoutTemplateSemioCard*>(found)) {
+        info.Rows = std::max(found->Rows(), 1);
+        info.Columns = std::max(found->Columns(), 1);
+    }
+    return info;
+}
+
+std::vector<TSheetExportPage> PlanSheetExportPages(
+    int itemCount, int rows, int columns, bool titleOnAllPages)
+{
+    std::vector<TSheetExportPage> pages;
+    rows = std::max(rows, 1);
+    columns = std::max(columns, 1);
+    int index = 0;
+    while (index < itemCount) {
+        TSheetExportPage page;
+        page.WithTitle = pages.empty() || titleOnAllPages;
+        page.Cells.assign(size_t(rows) * size_t(columns), -1);
+        for (int& cell : page.Cells)
+            if (index < itemCount)
+                cell = index++;
+        pages.push_back(std::move(page));
+    }
+    return pages;
+}
+
+int PrintPixels(double pt)
+{
+    return std::max(1, int(std::ceil(pt / 72 * 300)));
+}
+
+std::optional<QByteArray> SheetItemPng(TSemioSheet& sheet, const TSemioSheetItem& item,
+    TPrintSemioNames names, int shrink, int maxSide)
+{
+    std::unique_ptr<TBitmap32> bitmap = RenderSheetItem(sheet, item, shrink);
+    if (!bitmap || bitmap->Empty())
+        return std::nullopt;
+    // A photo of several thousand pixels would only make the document large.
+    if (maxSide > 0 && (bitmap->Width() > maxSide || bitmap->Height() > maxSide))
+        bitmap->AssignImage(bitmap->Image().scaled(
+            maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (names == pnInSymbolTop || names == pnInSymbolBottom || names == pnInBorderTop
+        || names == pnInBorderBottom)
+        AddTitleToBitmap32(
+            *bitmap, item.Name, sheet.PrintSemioNameFont(), clTransparent32, names, false, false);
+    return Bitmap32ToPngImage(*bitmap, false, true, 0, 9, clWhite32);
+}
+
+QString ExportFileName(const QString& title, const QString& fallback)
+{
+    QString name;
+    for (const QChar c : MakeValidFileName(title))
+        if (c.unicode() >= 32)
+            name += c;
+    name = name.trimmed();
+    if (name.size() > 120)
+        name = name.left(120).trimmed();
+    return name.isEmpty() ? fallback : name;
+}
+
+QString NewPrivateExportFolder()
+{
+    // Made with mode 0700 under a random name, and kept after this function.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/ordanix-export-XXXXXX"));
+    if (!folder.isValid())
+        throw EFileError(QStringLiteral("Cannot create a folder in \"%1\".").arg(QDir::tempPath()));
+    folder.setAutoRemove(false);
+    return folder.path();
+}

@@ -1,0 +1,95 @@
+#include "source/sheets/export/USemioSheetWord.h"
+
+#include "source/sheets/export/USemioSheetExport.h"
+#include "source/sheets/export/USemioSheetRTF.h"
+#include "source/sheets/rtf/URTFDocument.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/output/USemioSheetOutput.h"
+
+#include <QImageReader>
+#include <QBuffer>
+
+#include <algorithm>
+
+void SaveSheetAsDocx(TSemioSheet& sheet, const QString& fileName)
+{
+    sheet.CheckFullLoad();
+    const TSheetPrintLayoutInfo layout = GetPrintLayoutInfo(sheet);
+    const TRtfPaperSize paper = RtfPaperSizeOf(layout.Paper);
+    const auto orientation = layout.Orientation == poLandscape ? TRtfPaperOrientation::poLandscape
+                                                               : TRtfPaperOrientation::poPortrait;
+    const double margin = 50;
+    TDocxDocument document(TRtfUtility::paperWidthInPt(paper, orientation),
+        TRtfUtility::paperHeightInPt(paper, orientation), layout.Orientation == poLandscape,
+        margin);
+    document.SetFooterText(SheetFooterText(sheet));
+
+    const TFontData nameFont = sheet.PrintSemioNameFont();
+    const TFontData titleFont = sheet.PrintTitleFont();
+    const TPrintSemioNames names = sheet.PrintSemioNames();
+    const double cellWidth = document.TextWidthPt() / layout.Columns;
+    double height = TRtfUtility::paperHeightInPt(paper, orientation) - 2 * margin
+        - 2.0 * titleFont.Size - 2.0 * nameFont.Size;
+    if (names == pnBelowSymbol || names == pnAboveSymbol)
+        height -= double(nameFont.Size) * layout.Rows;
+    const double size = std::max(1.0, std::min(cellWidth - 5, height * 5 / 6 / layout.Rows));
+
+    const auto pages = PlanSheetExportPages(
+        sheet.SemioSheetItemCount(), layout.Rows, layout.Columns, sheet.PrintTitleAllPages());
+    const std::vector<double> widths(size_t(layout.Columns), cellWidth);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const TSheetExportPage& page = pages[p];
+        if (page.WithTitle)
+            document.Body().AddParagraph(sheet.Title(), &titleFont, true, p > 0);
+        else if (p > 0)
+            document.Body().AddPageBreak();
+        document.Body().AddTable(layout.Rows, widths, [&](int r, int c, TDocxBody& cell) {
+            const int index = page.Cells[size_t(r * layout.Columns + c)];
+            if (index < 0)
+                return;
+            const std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(index);
+            if (!IsDrawableKind(item->nr))
+                return;
+            if (names == pnAboveSymbol)
+                cell.AddParagraph(item->Name, &nameFont, true);
+            if (const auto png = SheetItemPng(sheet, *item, names, 0, PrintPixels(size)))
+                cell.AddPicture(TDocxPicture { *png, size, size, false }, true);
+            if (names == pnBelowSymbol)
+                cell.AddParagraph(item->Name, &nameFont, true);
+        });
+    }
+    document.SaveToFile(fileName);
+}
+
+TWordPictureSize WordInsertSize(
+    TWordSizeType sizeType, double width, double height, int pixelWidth, int pixelHeight)
+{
+    switch (sizeType) {
+    case wstPixels: // the values as they are
+        return { width, height };
+    case wstCentimeters:
+        return { width * 72 / 2.54, height * 72 / 2.54 };
+    case wstInches:
+        return { width * 72, height * 72 };
+    case wstOriginal:
+        break;
+    }
+    // The picture's own size.
+    return { pixelWidth * 0.75, pixelHeight * 0.75 };
+}
+
+void InsertPicturesIntoWordDocument(const QString& docxFile, const std::vector<QByteArray>& pngs,
+    const TWordApplicationInsertInfo& options)
+{
+    std::vector<TDocxPicture> pictures;
+    for (const QByteArray& png : pngs) {
+        QByteArray bytes = png;
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer, "PNG");
+        const QSize pixels = reader.size();
+        const TWordPictureSize shown = WordInsertSize(
+            options.SizeType, options.Width, options.Height, pixels.width(), pixels.height());
+        pictures.push_back({ png, shown.WidthPt, shown.HeightPt, options.FloatAboveText });
+    }
+    AppendPicturesToDocx(docxFile, pictures);
+}

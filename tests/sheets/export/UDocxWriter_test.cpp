@@ -1,0 +1,238 @@
+#include "source/sheets/export/UDocxWriter.h"
+
+#include "source/sheets/export/USemioSheetRTF.h"
+#include "source/sheets/export/USemioSheetWord.h"
+#include "tests/sheets/SheetTestSupport.h"
+#include "tests/sheets/export/ExportTestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QSet>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray Png(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Well-formed XML; returns the error text, empty when fine.
+QString XmlError(const QByteArray& xml)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        reader.readNext();
+    return reader.hasError() ? reader.errorString() : QString();
+}
+
+// The package's parts are well-formed and every picture relationship names a stored part.
+void ExpectSoundPackage(const QString& file)
+{
+    const QStringList names = exporttest::ZipEntryNames(file);
+    ASSERT_TRUE(names.contains(u"[Content_Types].xml"_s));
+    ASSERT_TRUE(names.contains(u"word/document.xml"_s));
+    for (const QString& name : names) {
+        if (name.endsWith(u".xml"_s) || name.endsWith(u".rels"_s)) {
+            EXPECT_EQ(XmlError(exporttest::ZipEntry(file, name)), QString()) << name.toStdString();
+        }
+    }
+    const QString rels
+        = QString::fromUtf8(exporttest::ZipEntry(file, u"word/_rels/document.xml.rels"_s));
+    static const QRegularExpression target(u"Target=\"(media/[^\"]+)\""_s);
+    for (auto it = target.globalMatch(rels); it.hasNext();)
+        EXPECT_TRUE(names.contains(u"word/"_s + it.next().captured(1)));
+    const QString document = QString::fromUtf8(exporttest::ZipEntry(file, u"word/document.xml"_s));
+    static const QRegularExpression embed(u"r:embed=\"([^\"]+)\""_s);
+    for (auto it = embed.globalMatch(document); it.hasNext();)
+        EXPECT_TRUE(rels.contains(u"Id=\""_s + it.next().captured(1) + u'"'));
+}
+
+TEST(DocxWriter, DocumentWithTextTableAndPictures)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(u"doc.docx"_s);
+    TDocxDocument document(595.3, 841.9, false, 50);
+    TFontData font;
+    font.Name = u"Arial & <Co>"_s;
+    font.Size = 14;
+    font.Style = fsBold;
+    document.Body().AddParagraph(u"Title \"1\" <b>\u0001\u05e9"_s, &font, true);
+    document.Body().AddTable(1, { 100, 150 }, [&](int, int c, TDocxBody& cell) {
+        if (c == 0)
+            cell.AddPicture(TDocxPicture { Png(4, 4), 30, 40, false }, true);
+        else
+            cell.AddParagraph(u"name"_s);
+    });
+    document.Body().AddPicture(TDocxPicture { Png(2, 2), 10, 10, true });
+    document.SetFooterText(u"sets"_s);
+    document.SaveToFile(file);
+    ExpectSoundPackage(file);
+
+    const QString xml = QString::fromUtf8(exporttest::ZipEntry(file, u"word/document.xml"_s));
+    EXPECT_TRUE(xml.contains(u"Title &quot;1&quot; &lt;b&gt;\u05e9"_s));
+    EXPECT_TRUE(xml.contains(u"w:ascii=\"Arial &amp; &lt;Co&gt;\""_s));
+    EXPECT_TRUE(xml.contains(u"<w:sz w:val=\"28\"/>"_s));
+    EXPECT_TRUE(xml.contains(u"<w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"3000\"/>"_s));
+    EXPECT_TRUE(xml.contains(u"<wp:extent cx=\"381000\" cy=\"508000\"/>"_s));
+    EXPECT_EQ(xml.count(u"<wp:inline"_s), 1);
+    EXPECT_EQ(xml.count(u"<wp:anchor"_s), 1);
+    EXPECT_TRUE(xml.contains(u"<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"_s));
+    EXPECT_TRUE(xml.contains(u"<w:footerReference"_s));
+    const QStringList names = exporttest::ZipEntryNames(file);
+    EXPECT_EQ(names.first(), u"[Content_Types].xml");
+    EXPECT_TRUE(names.contains(u"word/media/image1.png"_s));
+    EXPECT_TRUE(names.contains(u"word/media/image2.png"_s));
+    EXPECT_TRUE(names.contains(u"word/footer1.xml"_s));
+}
+
+TEST(DocxWriter, PicturesAreAppendedToAnExistingDocument)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(u"chosen.docx"_s);
+    TWordApplicationInsertInfo options;
+    InsertPicturesIntoWordDocument(file, { Png(96, 48) }, options);
+    ExpectSoundPackage(file);
+    options.SizeType = wstCentimeters;
+    options.Width = 2.54;
+    options.Height = 5.08;
+    options.FloatAboveText = true;
+    InsertPicturesIntoWordDocument(file, { Png(10, 10), Png(10, 10) }, options);
+    ExpectSoundPackage(file);
+    const QString xml = QString::fromUtf8(exporttest::ZipEntry(file, u"word/document.xml"_s));
+    // Original size: 96 x 48 pixels at 96 dpi are 72 x 36 points.
+    EXPECT_TRUE(xml.contains(u"<wp:extent cx=\"914400\" cy=\"457200\"/>"_s));
+    // Centimetres: 2.54 x 5.08 cm are 1 x 2 inches.
+    EXPECT_EQ(xml.count(u"<wp:extent cx=\"914400\" cy=\"1828800\"/>"_s), 2);
+    EXPECT_EQ(xml.count(u"<wp:anchor"_s), 2);
+    // New pictures stand before the section properties, which stay last in the body.
+    EXPECT_GT(xml.indexOf(u"<w:sectPr"_s), xml.lastIndexOf(u"<w:drawing"_s));
+    EXPECT_EQ(exporttest::ZipEntryNames(file).filter(u"media/"_s).size(), 3);
+    // Drawing ids stay unique.
+    static const QRegularExpression ids(u"<wp:docPr id=\"(\\d+)\""_s);
+    QStringList found;
+    for (auto it = ids.globalMatch(xml); it.hasNext();)
+        found << it.next().captured(1);
+    EXPECT_EQ(found.size(), 3);
+    EXPECT_EQ(QSet<QString>(found.begin(), found.end()).size(), found.size());
+}
+
+TEST(DocxWriter, RefusesFilesThatAreNoWordDocument)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(u"other.docx"_s);
+    {
+        ox::archive::ZipWriter zip(file);
+        zip.Add(u"hello.txt"_s, "hi");
+        zip.Close();
+    }
+    EXPECT_THROW(InsertPicturesIntoWordDocument(file, { Png(2, 2) }, TWordApplicationInsertInfo()),
+        EDocxError);
+    EXPECT_EQ(exporttest::ZipEntryNames(file), QStringList { u"hello.txt"_s });
+}
+
+TEST(WordInsertSize, SizeTypes)
+{
+    struct Case
+    {
+        TWordSizeType type;
+        double w, h;
+        double expectedW, expectedH;
+    };
+    const Case cases[] = {
+        { wstOriginal, 3, 3, 75, 37.5 }, // the picture's own 100 x 50 pixels
+        { wstPixels, 30, 20, 30, 20 },
+        { wstCentimeters, 2.54, 1.27, 72, 36 },
+        { wstInches, 1, 0.5, 72, 36 },
+    };
+    for (const Case& c : cases) {
+        const TWordPictureSize size = WordInsertSize(c.type, c.w, c.h, 100, 50);
+        EXPECT_NEAR(size.WidthPt, c.expectedW, 1e-9) << c.type;
+        EXPECT_NEAR(size.HeightPt, c.expectedH, 1e-9) << c.type;
+    }
+}
+
+class WordSheetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { sheettest::ResetServices(); }
+    void TearDown() override { sheettest::ResetServices(); }
+    exporttest::TRendererScope renderer;
+};
+
+TEST_F(WordSheetTest, SheetBecomesPagesOfPictureTables)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(u"sheet.docx"_s);
+    TSemioSheet sheet;
+    sheet.SetTitle(u"Morning & evening"_s);
+    sheet.SetColumnCount(2);
+    sheet.SetRowCount(2);
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    exporttest::AddItems(sheet, 5);
+    sheet.AddSemio(SEMIONR_SPACE, u"gap"_s, QString(), QString(), true, false);
+    SaveSheetAsDocx(sheet, file);
+    ExpectSoundPackage(file);
+    const QString xml = QString::fromUtf8(exporttest::ZipEntry(file, u"word/document.xml"_s));
+    EXPECT_EQ(xml.count(u"<w:tbl>"_s), 2);
+    EXPECT_EQ(xml.count(u"<w:drawing"_s), 5);
+    EXPECT_EQ(xml.count(u"Morning &amp; evening"_s), 1);
+    EXPECT_EQ(xml.count(u"<w:br w:type=\"page\"/>"_s), 1);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(xml.contains(u">item%1<"_s.arg(i)));
+    EXPECT_FALSE(xml.contains(u"gap"_s));
+}
+
+// With LibreOffice installed, the RTF and Word files convert to PDF holding the item names.
+TEST_F(WordSheetTest, LibreOfficeOpensTheExports)
+{
+    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+    if (soffice.isEmpty() || pdftotext.isEmpty())
+        GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    QTemporaryDir dir;
+    TSemioSheet sheet;
+    sheet.SetTitle(u"Plan"_s);
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    sheet.AddSemio(1, u"apple"_s, QString(), QString(), true, false);
+    sheet.AddSemio(2, u"b\u00e9ar {x}"_s, QString(), QString(), true, false);
+    const QString rtf = QDir(dir.path()).filePath(u"plan.rtf"_s);
+    const QString docx = QDir(dir.path()).filePath(u"plan2.docx"_s);
+    SaveSheetAsRTF(sheet, rtf);
+    SaveSheetAsDocx(sheet, docx);
+    for (const QString& file : { rtf, docx }) {
+        QProcess convert;
+        convert.setWorkingDirectory(dir.path());
+        convert.start(soffice,
+            { u"-env:UserInstallation=file://"_s + dir.path() + u"/lo"_s, u"--headless"_s,
+                u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, dir.path(), file });
+        ASSERT_TRUE(convert.waitForFinished(180000));
+        const QString pdf = file.left(file.lastIndexOf(u'.')) + u".pdf"_s;
+        ASSERT_TRUE(QFile::exists(pdf)) << file.toStdString();
+        QProcess text;
+        text.start(pdftotext, { pdf, u"-"_s });
+        ASSERT_TRUE(text.waitForFinished(60000));
+        const QString content = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(content.contains(u"apple"_s)) << file.toStdString();
+        EXPECT_TRUE(content.contains(u"b\u00e9ar {x}"_s)) << file.toStdString();
+        EXPECT_TRUE(content.contains(u"Plan"_s)) << file.toStdString();
+    }
+}
+
+} // namespace
