@@ -17,6 +17,26 @@ endfunction()
 set(ORDANIX_PCH_HEADERS <QString> <QByteArray> <QList> <QHash> <QVariant> <memory> <vector>
     <string> <functional> <algorithm>)
 
+# ordanix_pch_target(name HEADERS ... LINKS ...): a precompiled header built once and taken
+# by many targets (target_precompile_headers(... REUSE_FROM name)) instead of once per target.
+# It is compiled with the flags every target has (ordanix_defaults); the definitions that
+# differ between targets (which Qt modules they use) are not read by these headers, so the
+# compiler accepts it everywhere (-Winvalid-pch would say otherwise).
+function(ordanix_pch_target name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LINKS" ${ARGN})
+  set(source "${PROJECT_BINARY_DIR}/generated/${name}.cpp")
+  if(NOT EXISTS "${source}")
+    file(WRITE "${source}" "// The object the shared precompiled header is built with.\n")
+  endif()
+  add_library(${name} OBJECT "${source}")
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+  ordanix_defaults(${name})
+endfunction()
+
+ordanix_pch_target(ordanix_pch HEADERS ${ORDANIX_PCH_HEADERS} LINKS Qt6::Core)
+
 # ordanix_library(name [WIDGETS] SOURCES ... [LINKS ...] [PRIVATE_LINKS ...])
 # One per folder, sources relative to it. A model library may not reach Qt6::Widgets, directly
 # or through another library; WIDGETS marks the libraries that hold forms.
@@ -28,7 +48,7 @@ function(ordanix_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/generated")
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
-  target_precompile_headers(${name} PRIVATE ${ORDANIX_PCH_HEADERS})
+  target_precompile_headers(${name} REUSE_FROM ordanix_pch)
   ordanix_defaults(${name})
   set_property(TARGET ${name} PROPERTY ORDANIX_WIDGETS ${ARG_WIDGETS})
   set_property(GLOBAL APPEND PROPERTY ORDANIX_LIBRARIES ${name})
@@ -42,6 +62,7 @@ function(ordanix_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark)
+  target_precompile_headers(${name} REUSE_FROM ordanix_pch)
   ordanix_defaults(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()

@@ -3,6 +3,10 @@
 
 set(ORDANIX_LSAN_SUPPRESSIONS "${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 
+# The tests' shared precompiled header: the libraries' headers and GoogleTest.
+ordanix_pch_target(ordanix_test_pch HEADERS ${ORDANIX_PCH_HEADERS} <gtest/gtest.h>
+  LINKS Qt6::Core GTest::gtest)
+
 # ordanix_test(name [WIDGETS] [DATABASE] [SHARDS n] [TIMEOUT s] SOURCES ... LINKS ... [LABELS ...])
 # WIDGETS gives the test a QApplication instead of a QGuiApplication. DATABASE marks tests
 # that load the Firebird engine in-process: leak detection cannot run there (the engine
@@ -22,6 +26,7 @@ function(ordanix_test name)
   endif()
   target_compile_definitions(${name} PRIVATE
     ORDANIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORDANIX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_precompile_headers(${name} REUSE_FROM ordanix_test_pch)
   ordanix_defaults(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   set(env "QT_QPA_PLATFORM=offscreen" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
@@ -58,5 +63,6 @@ function(ordanix_test_fixtures name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} GTest::gtest)
   target_compile_definitions(${name} PRIVATE
     ORDANIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORDANIX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_precompile_headers(${name} REUSE_FROM ordanix_test_pch)
   ordanix_defaults(${name})
 endfunction()
