@@ -138,15 +138,8 @@ void RunOnlineSemioCheck(ISemioSettingStore* store, QWidget* parent,
     context.Semios = semios;
     context.KeyWords = &KeyWordsInstance();
     context.Store = store;
-    context.ChooseSemioDir = [parent] {
-        QFileDialog dialog(parent, _("Select a folder for the semios"));
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly, true);
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        return ExecDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-            ? dialog.selectedFiles().constFirst()
-            : QString();
-    };
+    context.ChooseSemioDir
+        = [parent] { return SelectFolderDialog(parent, _("Select a folder for the semios")); };
     QDir().mkpath(context.TempDir);
     auto job = std::make_unique<TSemioUpdateThread>(context);
     TSemioUpdateThread* thread = job.get();

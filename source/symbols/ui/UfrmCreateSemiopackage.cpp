@@ -188,11 +188,7 @@ QString TfrmCreateSemiopackage::Language() const
 
 QList<int> TfrmCreateSemiopackage::SelectedRows() const
 {
-    QList<int> rows;
-    for (int row = 0; row < lbSemios->count(); ++row)
-        if (lbSemios->item(row)->isSelected())
-            rows << row;
-    return rows;
+    return SelectedListRows(*lbSemios);
 }
 
 void TfrmCreateSemiopackage::UpdateControls()

@@ -12,7 +12,6 @@
 #include "source/symbols/ui/UKeywordsDialogs.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,17 +28,6 @@
 namespace {
 
 constexpr int PreviewSize = 160;
-
-QString DefaultChooseFolder(QWidget* parent)
-{
-    QFileDialog dialog(parent, _("Select Folder where semios are located"));
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
-}
 
 } // namespace
 
@@ -58,7 +46,8 @@ TfrmUserSemios::TfrmUserSemios(
     , pmSemios(new QMenu(this))
 {
     setObjectName(QStringLiteral("frmUserSemios"));
-    ChooseFolder = [this] { return DefaultChooseFolder(this); };
+    ChooseFolder
+        = [this] { return SelectFolderDialog(this, _("Select Folder where semios are located")); };
     ChooseNewCategory = [](QString& category) { return SelectKeyword(stAllowNew, category); };
     Message = [](const QString& text) { (void)ShowMessageDlg(text, mtInformation, { mbOK }, 0); };
 
@@ -156,11 +145,7 @@ void TfrmUserSemios::showEvent(QShowEvent* event)
 
 QList<int> TfrmUserSemios::SelectedRows() const
 {
-    QList<int> rows;
-    for (int row = 0; row < lbSemios->count(); ++row)
-        if (lbSemios->item(row)->isSelected())
-            rows << row;
-    return rows;
+    return SelectedListRows(*lbSemios);
 }
 
 void TfrmUserSemios::UpdateControls()
