@@ -92,25 +92,76 @@ void BM_ImportArchive(benchmark::State& state)
 }
 BENCHMARK(BM_ImportArchive)->Unit(benchmark::kMillisecond);
 
+struct NameFixture
+{
+    TSemios Semios;
+    TFastKeyValuesSS Project;
+
+    NameFixture()
+    {
+        Semios.Reserve(NameCount);
+        for (int i = 0; i < NameCount; ++i) {
+            const QString fileName = QStringLiteral("Set %1\\sub \"%2\"\\picture%3.png")
+                                         .arg(i / 5000)
+                                         .arg(i % 7)
+                                         .arg(i);
+            Semios.AddSemio(i, QString::number(i), fileName, true, 0);
+            if (i % 3 == 0)
+                Project.SetValues(fileName, QStringLiteral("naam \\ %1").arg(i));
+        }
+    }
+};
+
+NameFixture& SharedNames()
+{
+    static NameFixture fixture;
+    return fixture;
+}
+
+// Writing the lines of both files when they are already made: the file writing alone.
+double PlainWriteNanoseconds(int runs)
+{
+    NameFixture& names = SharedNames();
+    const auto target = [](const QString& fileName) { return fileName; };
+    const QStringList po = CreatePoFileLines(names.Semios, target, names.Project, false);
+    const QStringList pot = CreateSemioNamesTemplateLines(names.Semios);
+    QTemporaryDir dir;
+    double best = 0;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        WritePoLines(dir.path() + QStringLiteral("/semionames.po"), po);
+        WritePoLines(dir.path() + QStringLiteral("/semionames.pot"), pot);
+        const double elapsed = double(timer.nsecsElapsed());
+        best = (i == 0) ? elapsed : std::min(best, elapsed);
+    }
+    return best;
+}
+
+void BM_WritePoLinesBaseline(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlainWriteNanoseconds(1));
+}
+BENCHMARK(BM_WritePoLinesBaseline)->Unit(benchmark::kMillisecond);
+
+// The PO file of a language and the POT template of 60,000 names (the target: under 1 s).
 void BM_WritePoFile(benchmark::State& state)
 {
-    TSemios semios;
-    semios.Reserve(NameCount);
-    TFastKeyValuesSS project;
-    for (int i = 0; i < NameCount; ++i) {
-        const QString fileName
-            = QStringLiteral("Set %1\\sub \"%2\"\\picture%3.png").arg(i / 5000).arg(i % 7).arg(i);
-        semios.AddSemio(i, QString::number(i), fileName, true, 0);
-        if (i % 3 == 0)
-            project.SetValues(fileName, QStringLiteral("naam \\ %1").arg(i));
-    }
+    NameFixture& names = SharedNames();
+    const double baseline = PlainWriteNanoseconds(5);
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/semionames.po");
     const auto target = [](const QString& fileName) { return fileName; };
+    double total = 0;
     for (auto _ : state) {
-        WritePoLines(file, CreatePoFileLines(semios, target, project, false));
-        CreateSemioNamesTemplate(semios, dir.path() + QStringLiteral("/semionames.pot"));
+        QElapsedTimer timer;
+        timer.start();
+        WritePoLines(file, CreatePoFileLines(names.Semios, target, names.Project, false));
+        CreateSemioNamesTemplate(names.Semios, dir.path() + QStringLiteral("/semionames.pot"));
+        total += double(timer.nsecsElapsed());
     }
+    state.counters["x_plain_write"] = total / double(state.iterations()) / baseline;
 }
 BENCHMARK(BM_WritePoFile)->Unit(benchmark::kMillisecond);
 

@@ -160,7 +160,7 @@ QString TImportUserSemios::SettingName() const
 
 QString TImportUserSemios::UserSemiosKeyword() const
 {
-    return FNetworkSymbols ? _("Network Semios") : _("User Semios");
+    return UserSemiosKeywordName(FNetworkSymbols);
 }
 
 void TImportUserSemios::Load()
@@ -173,6 +173,9 @@ void TImportUserSemios::Load()
     }
     if (!loaded || !FSemioPackage.Active())
         ClearPackage();
+    else if (FSemioPackage.GetPackageVersion().isEmpty())
+        // Saving needs a version: a stored package without one would refuse every import.
+        FSemioPackage.SetPackageVersion(QStringLiteral("1.0.0.0"));
 }
 
 void TImportUserSemios::ClearPackage()
@@ -195,32 +198,7 @@ int TImportUserSemios::ImportFromFolder(const QString& strFolderName, const QStr
 {
     const auto wait = CreateWaitCursor();
     TSemios& semios = *FContext.Semios;
-    const QString folder = WithSeparator(QFileInfo(strFolderName).absoluteFilePath());
-
-    QStringList files;
-    QDirIterator it(
-        folder, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = QDir::cleanPath(it.next());
-        if (IsImageFile(file, Qt::CaseInsensitive))
-            files.append(file);
-    }
-    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
-
-    // Files the catalogue already holds are dropped. Only semios with the bare name of one of
-    // the files are looked up on disk.
-    QSet<QString> bareNames;
-    for (const QString& file : files)
-        bareNames.insert(QFileInfo(file).fileName().toLower());
-    QSet<QString> known;
-    for (int i = 0; i < semios.Count(); ++i) {
-        const TSemio& semio = semios[i];
-        if (bareNames.contains(QFileInfo(StoredNameToPath(semio.FileName)).fileName().toLower()))
-            known.insert(QDir::cleanPath(semio.FullFileName()).toLower());
-    }
+    const QStringList files = ListNewPictureFiles(strFolderName, ImportImageExtensions, semios);
 
     QSet<std::int32_t> usedNumbers;
     QSet<QString> usedNames;
@@ -229,12 +207,9 @@ int TImportUserSemios::ImportFromFolder(const QString& strFolderName, const QStr
         usedNames.insert(item.FileName);
     }
 
-    const QStringList photoExtensions = ExtensionList(ImportPhotoExtensions);
     std::int32_t number = semios.NewUserId();
     int added = 0;
     for (const QString& file : std::as_const(files)) {
-        if (known.contains(file.toLower()))
-            continue;
         const QString stored = StoredFileName(file);
         if (usedNames.contains(stored))
             continue;
@@ -244,7 +219,7 @@ int TImportUserSemios::ImportFromFolder(const QString& strFolderName, const QStr
         QString translations;
         FTranslationString.Clear();
         FTranslationString.SetName(UserLanguage, QFileInfo(file).completeBaseName());
-        if (!photoExtensions.contains(ExtensionOf(file), Qt::CaseInsensitive)) {
+        if (!IsPhotoFile(file)) {
             FTranslationString.SetCategory(UserLanguage, strCategory);
             translations = FTranslationString.AsString();
         } else {
@@ -325,17 +300,69 @@ int TImportUserSemios::ImportFromZip(const QString& strZipFileName, const QStrin
 
 void TImportUserSemios::Save()
 {
-    FSemioPackage.Save(psSetting, SettingName(), FNetworkSymbols, FContext.Store);
-    TKeyWords* keyWords = FContext.KeyWords;
-    const bool changed = keyWords && keyWords->Changed();
-    QString version = QStringLiteral("0.0.0.9");
-    ApplySemioPackage(FContext.Store, psSetting, SettingName(), FNetworkSymbols, UserLanguage,
-        UserSemiosKeyword(), keyWords, *FContext.Semios, version);
-    if (keyWords && !changed)
-        keyWords->SetUnChanged();
+    StoreAndApplyUserPackage(
+        FSemioPackage, FNetworkSymbols, FContext.Store, FContext.KeyWords, *FContext.Semios);
 }
 
 // ---- unit routines --------------------------------------------------------------------------
+
+QStringList ListNewPictureFiles(
+    const QString& strFolderName, const char* extensions, const TSemios& semios)
+{
+    const QStringList wanted = ExtensionList(extensions);
+    const QString folder = WithSeparator(QFileInfo(strFolderName).absoluteFilePath());
+    QStringList files;
+    QDirIterator it(
+        folder, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = QDir::cleanPath(it.next());
+        if (wanted.contains(ExtensionOf(file), Qt::CaseInsensitive))
+            files.append(file);
+    }
+    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+
+    // Files the catalogue already holds are dropped. Only semios with the bare name of one of
+    // the files are looked up on disk.
+    QSet<QString> bareNames;
+    for (const QString& file : std::as_const(files))
+        bareNames.insert(QFileInfo(file).fileName().toLower());
+    QSet<QString> known;
+    for (int i = 0; i < semios.Count(); ++i) {
+        const TSemio& semio = semios[i];
+        if (bareNames.contains(QFileInfo(StoredNameToPath(semio.FileName)).fileName().toLower()))
+            known.insert(QDir::cleanPath(semio.FullFileName()).toLower());
+    }
+    files.removeIf([&known](const QString& file) { return known.contains(file.toLower()); });
+    return files;
+}
+
+bool IsPhotoFile(const QString& fileName)
+{
+    return ExtensionList(ImportPhotoExtensions)
+        .contains(ExtensionOf(fileName), Qt::CaseInsensitive);
+}
+
+QString UserSemiosKeywordName(bool network)
+{
+    return network ? _("Network Semios") : _("User Semios");
+}
+
+void StoreAndApplyUserPackage(TSemioPackage& package, bool network, ISemioSettingStore* store,
+    TKeyWords* keyWords, TSemios& semios)
+{
+    const QString setting
+        = network ? QStringLiteral("SemioPackageNetwork") : QStringLiteral("SemioPackageUser");
+    package.Save(psSetting, setting, network, store);
+    const bool changed = keyWords && keyWords->Changed();
+    QString version = QStringLiteral("0.0.0.9");
+    ApplySemioPackage(store, psSetting, setting, network, UserLanguage,
+        UserSemiosKeywordName(network), keyWords, semios, version);
+    if (keyWords && !changed)
+        keyWords->SetUnChanged();
+}
 
 void ImportUserSemiosFile(const QString& FileName, const TImportContext& context)
 {
@@ -349,6 +376,16 @@ void ImportUserSemiosFile(const QString& FileName, const TImportContext& context
     import.Load();
     import.ImportFromZip(FileName, QString());
     import.Save();
+}
+
+bool ImportUserSemiosParam(const QString& Param, const TImportContext& context)
+{
+    const QString fileName = Param.trimmed();
+    if (fileName.isEmpty()
+        || !MatchesMask(QFileInfo(fileName).fileName(), QStringLiteral("*.OXSemios")))
+        return false;
+    ImportUserSemiosFile(fileName, context);
+    return true;
 }
 
 void ImportUserSemiosFolder(const QString& FolderName, const TImportContext& context)

@@ -94,9 +94,27 @@ private:
     bool FNetworkSymbols = false;
 };
 
+// The picture files below the folder whose extension is one of the ";"-separated list
+// (compared without case), sorted, without the files the catalogue already holds.
+[[nodiscard]] QStringList ListNewPictureFiles(
+    const QString& strFolderName, const char* extensions, const TSemios& semios);
+// The file is a photo whose metadata is read (ImportPhotoExtensions).
+[[nodiscard]] bool IsPhotoFile(const QString& fileName);
+// The translated "Network Semios" or "User Semios".
+[[nodiscard]] QString UserSemiosKeywordName(bool network);
+// Stores the package in the setting "SemioPackageNetwork" or "SemioPackageUser" and applies it
+// to the catalogue at once (version "0.0.0.9", the keyword of UserSemiosKeywordName, language
+// "user"); the categories' changed flag stays false when it was false.
+void StoreAndApplyUserPackage(TSemioPackage& package, bool network, ISemioSettingStore* store,
+    TKeyWords* keyWords, TSemios& semios);
+
 // Asks whether to import the user semios of the archive, then imports them into the user's or
 // the network's package.
 void ImportUserSemiosFile(const QString& FileName, const TImportContext& context);
+// One parameter of the command line (or of a second start): a trimmed argument matching
+// "*.OXSemios" (without regard to case) is imported with ImportUserSemiosFile. False for any
+// other parameter, which the caller takes (sheet packages).
+bool ImportUserSemiosParam(const QString& Param, const TImportContext& context);
 // The same for a folder of pictures; its semios get the folder's name as category.
 void ImportUserSemiosFolder(const QString& FolderName, const TImportContext& context);
 

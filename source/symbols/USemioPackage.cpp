@@ -492,3 +492,13 @@ void ApplySemioPackage(ISemioSettingStore* store, TSemioPackageStorageType Stora
     for (const auto& [keyword, numbers] : additions)
         KeyWords->AddKeyword(keyword, CreateIntegerArrayOf(std::span<const std::int32_t>(numbers)));
 }
+
+QStringList SplitTranslationCategories(const QString& text)
+{
+    return text.isEmpty() ? QStringList() : Delphi::SetDelimitedText(text, u',', u'"', true);
+}
+
+QString JoinTranslationCategories(const QStringList& categories)
+{
+    return Delphi::GetDelimitedText(categories, u',', u'"', true);
+}

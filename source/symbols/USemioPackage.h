@@ -84,6 +84,10 @@ private:
     QStringList FCategories;
 };
 
+// The categories of a translation: a comma-separated list (strict delimiter).
+[[nodiscard]] QStringList SplitTranslationCategories(const QString& text);
+[[nodiscard]] QString JoinTranslationCategories(const QStringList& categories);
+
 class TSemioPackage
 {
 public:

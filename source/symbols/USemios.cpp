@@ -137,6 +137,14 @@ bool SameTextAscii(const QString& a, const QString& b)
 
 } // namespace
 
+std::function<QString(const QString&)> SemioNameTranslator(const QString& language)
+{
+    const TNameCatalogueList catalogues { LoadNameCatalogue(language) };
+    return [catalogues](const QString& fileName) {
+        return TranslateIn(catalogues, fileName, fileName.toUtf8());
+    };
+}
+
 void PrepareNameCatalogues(const QString& languages)
 {
     gNameCatalogues.clear();

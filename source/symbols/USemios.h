@@ -78,6 +78,11 @@ public:
 // Every translation that differs from the file name, each after one blank, trimmed.
 [[nodiscard]] QString GetSearchTranslations(const QString& fileName);
 
+// The semio names of one language read on their own (the bare language's catalogue when the
+// regional one is missing): the translation of a stored file name, or the name itself.
+[[nodiscard]] std::function<QString(const QString& fileName)> SemioNameTranslator(
+    const QString& language);
+
 // ---- one entry ---------------------------------------------------------------------------
 
 class TSemio

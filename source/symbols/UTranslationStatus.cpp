@@ -1,13 +1,24 @@
 #include "source/symbols/UTranslationStatus.h"
 
+#include "platform/base/UException.h"
 #include "platform/i18n/Gettext.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UStringLogicalComparer.h"
+#include "platform/i18n/MoFile.h"
+#include "platform/i18n/languagecodes.h"
+#include "source/symbols/UKeywords.h"
 #include "source/symbols/USemios.h"
+#include "source/symbols/USymbolSets.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 
 #include <QLocale>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <cmath>
 
 namespace {
@@ -127,6 +138,64 @@ TTranslationStatus ComputeTranslationStatus(const TTranslationStatusInput& input
         status.Uncategorised.push_back(std::move(uncategorised));
     }
     return status;
+}
+
+TTranslationStatusInput TranslationStatusInputFromLocale(
+    const QString& localeDir, const TSemios& semios, const TKeyWords& keyWords)
+{
+    const auto catalogue = [&localeDir](const QString& language, const char* domain) {
+        auto file = std::make_shared<TMoFile>();
+        const QString path = localeDir + u'/' + language + QStringLiteral("/LC_MESSAGES/")
+            + QLatin1String(domain) + QStringLiteral(".mo");
+        try {
+            if (QFileInfo::exists(path))
+                file->LoadFromFile(path);
+        } catch (const Exception&) {
+            // a damaged catalogue counts as translating nothing
+        }
+        return file;
+    };
+    TTranslationStatusInput input;
+    input.Semios = &semios;
+    auto names = std::make_shared<std::map<QString, std::shared_ptr<TMoFile>>>();
+    const QStringList folders
+        = QDir(localeDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& language : folders) {
+        if (!QFileInfo::exists(
+                localeDir + u'/' + language + QStringLiteral("/LC_MESSAGES/semionames.mo")))
+            continue;
+        input.Languages << language;
+        input.LanguageNames << DGettext("languages", LanguageCodeToName(language));
+        input.ApplicationCounts.push_back(int(catalogue(language, "default")->Count()));
+        (*names)[language] = catalogue(language, "semionames");
+    }
+    input.Translates = [names](const QString& language, const QString& fileName) {
+        const auto it = names->find(language);
+        if (it == names->end())
+            return false;
+        const QByteArray key = fileName.toUtf8();
+        const QByteArray* text = it->second->Find(key);
+        return text && !text->isEmpty() && *text != key;
+    };
+    input.SetIds = [](std::int32_t set) {
+        std::vector<std::int32_t> ids;
+        const IIntegerArrayRef numbers = TSymbolSets::Instance().GetBySymbolSetId(set).GetIds();
+        if (numbers)
+            for (int i = 0; i < numbers->GetCount(); ++i)
+                ids.push_back(numbers->GetItem(i));
+        return ids;
+    };
+    QStringList counted = KeywordsWithoutSets(keyWords.GetList(true).Names());
+    counted.removeAll(_("prohibitions"));
+    counted.removeAll(_("commands"));
+    auto categorised = std::make_shared<QSet<std::int32_t>>();
+    for (const QString& name : std::as_const(counted)) {
+        const IIntegerArrayRef values = keyWords.FindValues(name);
+        for (int i = 0; i < values->GetCount(); ++i)
+            categorised->insert(values->GetItem(i));
+    }
+    input.Categorised = [categorised](std::int32_t id) { return categorised->contains(id); };
+    return input;
 }
 
 QStringList TranslationStatusCaptions()

@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+class TKeyWords;
 class TSemios;
 
 // The eight sets of the table, in column order (columns 2 to 9).
@@ -67,6 +68,15 @@ struct TTranslationStatus
     // Per set in column order: its numbers that are in no counted category.
     std::vector<std::vector<std::int32_t>> Uncategorised;
 };
+
+// The input from the catalogues below localeDir: the languages that have a "semionames"
+// catalogue (sorted), their names (English names translated in the domain "languages"), the
+// number of the program's own texts of each ("default" catalogue), the name catalogues'
+// translations; the sets' numbers from the symbol sets, and as counted categories every
+// category (hidden ones too) without set and group names, less the translations of
+// "prohibitions" and "commands". The catalogues are read once and kept by the input.
+[[nodiscard]] TTranslationStatusInput TranslationStatusInputFromLocale(
+    const QString& localeDir, const TSemios& semios, const TKeyWords& keyWords);
 
 // The table's rows as the window shows them (names of the first two rows translated).
 [[nodiscard]] TTranslationStatus ComputeTranslationStatus(const TTranslationStatusInput& input);

@@ -8,8 +8,8 @@
 #include "tests/platform/archive/ZipFixtures.h"
 #include "tests/symbols/SemioFixtures.h"
 
-#include <exiv2/exiv2.hpp>
 #include "tests/symbols/ImportFixtures.h"
+#include "tests/symbols/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -31,41 +31,9 @@ using ox::archive::testing::WriteRawZip;
 
 namespace {
 
-QByteArray PngBytes(QRgb colour)
-{
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-void WritePicture(const QString& path, QRgb colour = 0xff0000ff)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    fixtures::WriteBytes(path, PngBytes(colour));
-}
-
-// A JPEG photo with the Windows subject text in its Exif data.
-void WritePhoto(const QString& path, const QString& subject)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    ASSERT_TRUE(image.save(path, "JPEG"));
-    if (subject.isEmpty())
-        return;
-    auto photo = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-    photo->readMetadata();
-    QByteArray utf16(reinterpret_cast<const char*>(subject.utf16()), subject.size() * 2);
-    utf16.append(2, '\0');
-    Exiv2::DataValue value(Exiv2::unsignedByte);
-    value.read(reinterpret_cast<const Exiv2::byte*>(utf16.constData()), long(utf16.size()));
-    photo->exifData()["Exif.Image.XPSubject"] = value;
-    photo->writeMetadata();
-}
+using fixtures::PngBytes;
+using fixtures::WritePhoto;
+using fixtures::WritePicture;
 
 class ImportUserSemiosTest : public ::testing::Test
 {
@@ -342,6 +310,43 @@ TEST_F(ImportUserSemiosTest, ArchivesAreRecognisedByName)
     EXPECT_TRUE(ImportSymbolSetPackage(Path(u"Garden"_s), FContext));
     EXPECT_EQ(FKeyWords.FindValues(u"Garden")->GetCount(), 1);
     EXPECT_EQ(FKeyWords.FindValues(u"User Semios")->GetCount(), 2);
+}
+
+// Command-line parameters: only user semio archives are taken (trimmed, any case); other files
+// are left to the caller.
+// A stored package whose header lost its version is still extended and stored.
+TEST_F(ImportUserSemiosTest, APackageWithoutVersionCanBeStoredAgain)
+{
+    const QString own = QString::number(FSemios.NewUserId()) + u"=/x/own.png=\r\n"_s;
+    FStore.Values[{ u"SemioPackageUser"_s, false }] = u"[Header]\r\n[Semios]\r\n"_s + own;
+    WritePicture(Path(u"pics/a.png"_s));
+    TImportUserSemios import(FContext);
+    import.Load();
+    EXPECT_EQ(import.SemioPackage().Count(), 1);
+    EXPECT_EQ(import.SemioPackage().GetPackageVersion(), u"1.0.0.0");
+    EXPECT_EQ(import.ImportFromFolder(Path(u"pics"_s), QString()), 1);
+    EXPECT_NO_THROW(import.Save());
+    const QString stored = FStore.Values[{ u"SemioPackageUser"_s, false }];
+    EXPECT_TRUE(stored.contains(u"Version=1.0.0.0"_s));
+}
+
+TEST_F(ImportUserSemiosTest, CommandLineTakesUserSemioArchives)
+{
+    WriteRawZip(Path(u"Family.oxsemios"_s), { MakeEntry("mum.png", PngBytes(0xff00ff00)) });
+    WriteRawZip(Path(u"Sheets.oxzip"_s), { MakeEntry("sheet.txt", "text") });
+    EXPECT_FALSE(ImportUserSemiosParam(Path(u"Sheets.oxzip"_s), FContext));
+    EXPECT_FALSE(ImportUserSemiosParam(u"  "_s, FContext));
+    EXPECT_TRUE(Questions.isEmpty());
+
+    EXPECT_TRUE(ImportUserSemiosParam(u"  "_s + Path(u"Family.oxsemios"_s) + u" "_s, FContext));
+    EXPECT_EQ(Questions,
+        QStringList(
+            { u"Are you sure you want to import the semios in "_s + Path(u"Family.oxsemios"_s) }));
+    EXPECT_EQ(fixtures::FilesBelow(Path(u"User Semios"_s)), QStringList({ u"Family/mum.png"_s }));
+    EXPECT_EQ(FKeyWords.FindValues(u"Family")->GetCount(), 1);
+    // A missing archive is passed over without a question.
+    EXPECT_TRUE(ImportUserSemiosParam(Path(u"Gone.OXSemios"_s), FContext));
+    EXPECT_EQ(Questions.size(), 1);
 }
 
 TEST_F(ImportUserSemiosTest, SymbolSetArchiveFillsOnlyMissingImagesOfItsSet)

@@ -6,6 +6,7 @@
 #include "tests/support/LocalHttpServer.h"
 
 #include "tests/symbols/ImportFixtures.h"
+#include "tests/symbols/PictureFixtures.h"
 #include "tests/symbols/SemioFixtures.h"
 
 #include <gtest/gtest.h>
@@ -43,13 +44,7 @@ public:
 
 std::string PngBytes()
 {
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return fixtures::PngBytes(0xffff0000).toStdString();
 }
 
 std::string VersionAnswer(const QString& version, const QString& packageUrl, const QString& baseUrl)

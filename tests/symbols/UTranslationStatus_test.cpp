@@ -1,6 +1,10 @@
 #include "source/symbols/UTranslationStatus.h"
 
+#include "source/symbols/UKeywords.h"
 #include "source/symbols/USemios.h"
+#include "tests/symbols/SemioFixtures.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -137,4 +141,35 @@ TEST(TranslationStatus, SortingKeepsTheCountRowsFirst)
             EXPECT_EQ(
                 CompareTranslationStatusRows(rows[std::size_t(i)], i, rows[1], 1, 0, direction), 0);
         }
+}
+
+TEST(TranslationStatus, InputFromTheCataloguesBelowTheLocaleFolder)
+{
+    QTemporaryDir dir;
+    fixtures::WriteCatalogue(dir.path(), u"nl"_s, { { "a.png", "appel" }, { "b.png", "b.png" } });
+    fixtures::WriteCatalogue(dir.path(), u"nl"_s, { { "x", "y" }, { "z", "w" } }, "default");
+    fixtures::WriteCatalogue(dir.path(), u"de"_s, { { "a.png", "Apfel" }, { "b.png", "Birne" } });
+    fixtures::WriteCatalogue(dir.path(), u"de"_s, { { "x", "y" } }, "default");
+    fixtures::WriteCatalogue(dir.path(), u"fr"_s, { { "x", "y" } }, "default"); // no names
+    TSemios semios;
+    TKeyWords keyWords;
+    keyWords.AddKeyword(u"Food"_s, CreateIntegerArrayOf({ 1 }));
+    keyWords.AddKeyword(u"Secret"_s, CreateIntegerArrayOf({ 3 }));
+    keyWords.AddKeyword(u"prohibitions"_s, CreateIntegerArrayOf({ 2 }));
+    keyWords.HideKeywords(u"Secret"_s);
+
+    const TTranslationStatusInput input
+        = TranslationStatusInputFromLocale(dir.path(), semios, keyWords);
+    EXPECT_EQ(input.Languages, QStringList({ u"de"_s, u"nl"_s }));
+    EXPECT_EQ(input.LanguageNames, QStringList({ u"German"_s, u"Dutch"_s }));
+    ASSERT_EQ(input.ApplicationCounts.size(), 2u);
+    EXPECT_LT(input.ApplicationCounts[0], input.ApplicationCounts[1]);
+    EXPECT_TRUE(input.Translates(u"de"_s, u"b.png"_s));
+    EXPECT_TRUE(input.Translates(u"nl"_s, u"a.png"_s));
+    EXPECT_FALSE(input.Translates(u"nl"_s, u"b.png"_s)); // the translation is the name itself
+    EXPECT_FALSE(input.Translates(u"nl"_s, u"c.png"_s));
+    EXPECT_FALSE(input.Translates(u"fr"_s, u"a.png"_s));
+    EXPECT_TRUE(input.Categorised(1));
+    EXPECT_TRUE(input.Categorised(3)); // hidden categories count
+    EXPECT_FALSE(input.Categorised(2));
 }

@@ -32,6 +32,10 @@
 #include "source/db/ui/UfrmSynchronization.h"
 #include "source/symbols/ui/UImportUserSemiosGUI.h"
 #include "source/symbols/ui/USemioListCommands.h"
+#include "source/symbols/ui/USymbolLibraryCommands.h"
+#include "source/symbols/ui/UfrmCreateSemiopackage.h"
+#include "source/symbols/ui/UfrmTranslateSemionames.h"
+#include "source/symbols/ui/UfrmTranslationStatus.h"
 #include "source/symbols/ui/UfrmSelectSymbolsSets.h"
 #include "source/symbols/ui/UfrmSemioList.h"
 #include "source/db/ui/UfrmUserLogin.h"
@@ -172,7 +176,7 @@ TStatusTexts ProgramStatusTexts()
     return texts;
 }
 
-TMainWindowServices ProgramMainWindowServices()
+TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
 {
     TMainWindowServices s;
     s.CommandContext = ProgramCommandContext;
@@ -191,6 +195,26 @@ TMainWindowServices ProgramMainWindowServices()
     s.ShowAbout = [] { TfrmAbout::Execute(QApplication::activeWindow()); };
     s.ShowVersionInformation
         = [] { (void)ShellOpenAddress(ProgramAddresses().VersionInformation); };
+    // The symbol library's windows and tools.
+    const auto active = [] { return QApplication::activeWindow(); };
+    s.Commands[TMainCommand::SettingsUserSemios]
+        = [semioStore, active] { ShowUserSemiosWindow(semioStore, false, active()); };
+    s.Commands[TMainCommand::SettingsNetworkSemios]
+        = [semioStore, active] { ShowUserSemiosWindow(semioStore, true, active()); };
+    s.Commands[TMainCommand::SettingsCustomTranslations]
+        = [semioStore, active] { ShowCustomTranslationsWindow(semioStore, active()); };
+    s.Commands[TMainCommand::WindowsCategoryList] = [] { ShowCategoryListWindow(); };
+    s.Commands[TMainCommand::FileImportSymbolSetPackage]
+        = [semioStore, active] { ImportSymbolSetPackageDialog(semioStore, active()); };
+    s.Commands[TMainCommand::DevelopCreateSemionamesPot] = [] { WriteSemioNamesTemplate(); };
+    s.Commands[TMainCommand::DevelopCreateSemioPackage]
+        = [semioStore, active] { ShowCreateSemioPackageWindow(semioStore, active()); };
+    s.Commands[TMainCommand::DevelopMergeSemioPackage]
+        = [semioStore] { MergeSemioPackageCommand(semioStore); };
+    s.Commands[TMainCommand::FileTranslateSemionames]
+        = [active] { ShowTranslateSemionamesWindow(active()); };
+    s.Commands[TMainCommand::HelpTranslationStatus]
+        = [active] { ShowTranslationStatusWindow(active()); };
     s.FirstShow = [] {
         ShowStartupTips(SettingsUserInstance(), ProgramAddresses(),
             [](const QStringList& tips, bool showAtStart) {
@@ -394,7 +418,8 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         TfrmSemioList::SetWindowSetup([](TfrmSemioList& form) { InstallSemioListCommands(form); });
     };
     c.ShowMainWindow = [&run, &handOver] {
-        run.MainWindow = std::make_unique<TfrmSemioSheets>(ProgramMainWindowServices());
+        run.MainWindow
+            = std::make_unique<TfrmSemioSheets>(ProgramMainWindowServices(run.SemioStore.get()));
         TfrmSemioSheets* window = run.MainWindow.get();
         if (!IsMainFormGUIAssigned())
             SetMainFormGUI(std::make_shared<TMainFormGUIAdapter>(window));

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class ISemioSettingStore;
 class TOrdanixApplication;
 class TSingleInstanceReceiver;
 
@@ -48,7 +49,7 @@ private:
 [[nodiscard]] TMainCommandContext ProgramCommandContext();
 [[nodiscard]] TStatusTexts ProgramStatusTexts();
 // What the main window calls in the running program.
-[[nodiscard]] TMainWindowServices ProgramMainWindowServices();
+[[nodiscard]] TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore);
 
 // Runs the program: start-up, event loop, shutdown.
 [[nodiscard]] TStartupResult RunOrdanix(TOrdanixApplication& app);

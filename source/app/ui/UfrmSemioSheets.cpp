@@ -92,6 +92,9 @@ QAction* TfrmSemioSheets::AddCommand(
     if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
     FActions[std::size_t(command)] = action;
+    if (const auto handler = FServices.Commands.find(command);
+        handler != FServices.Commands.end() && handler->second)
+        connect(action, &QAction::triggered, this, [run = handler->second] { run(); });
     return action;
 }
 
@@ -366,7 +369,17 @@ void TfrmSemioSheets::UpdateCommands()
     ++FCommandUpdates;
     const TMainCommandContext context
         = FServices.CommandContext ? FServices.CommandContext() : TMainCommandContext();
-    ApplyMainCommandStates(ComputeMainCommandStates(context), FActions);
+    TMainCommandStates states = ComputeMainCommandStates(context);
+    if (!context.ControllerPresent && !FServices.Commands.empty()) {
+        // Commands with their own handler need no controller.
+        TMainCommandContext carried = context;
+        carried.ControllerPresent = true;
+        const TMainCommandStates own = ComputeMainCommandStates(carried);
+        for (const auto& [command, handler] : FServices.Commands)
+            if (handler)
+                states[std::size_t(command)].Enabled = own[std::size_t(command)].Enabled;
+    }
+    ApplyMainCommandStates(states, FActions);
 }
 
 void TfrmSemioSheets::ScheduleCommandUpdate()

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 
 class QLabel;
 class QMdiArea;
@@ -50,6 +51,9 @@ struct TMainWindowServices
     std::function<void()> ShowVersionInformation;
     // Runs once, when the window is shown for the first time (start-up tips and duties).
     std::function<void()> FirstShow;
+    // Commands carried out without the controller: each runs its handler and is enabled by
+    // its rule alone.
+    std::map<TMainCommand, std::function<void()>> Commands;
 };
 
 class TfrmSemioSheets : public QMainWindow

@@ -23,6 +23,7 @@
 class QAbstractButton;
 class QLabel;
 class QPushButton;
+class QListWidget;
 class QWidget;
 
 // Modal results of the program's dialogs (also the numbers the callers compare against).
@@ -183,3 +184,8 @@ int ShowListBoxDlgEx(QWidget* owner, bool dialogBorder, const QString& title, co
     const QString& footer, TMemoDlgBtn buttons, TSelectionType selectionType,
     const QStringList& items, const QString& storageName, QString& selected,
     QChar delimiterChar = QLatin1Char(','));
+
+// A folder chosen in the folder dialog (shown through the dialog runner); empty when cancelled.
+[[nodiscard]] QString SelectFolderDialog(QWidget* parent, const QString& caption);
+// The rows selected in a list, in list order.
+[[nodiscard]] QList<int> SelectedListRows(const QListWidget& list);

@@ -25,7 +25,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -41,17 +40,6 @@ TImportSymbolSetPackage& ImportHook()
 {
     static TImportSymbolSetPackage hook;
     return hook;
-}
-
-QString DefaultChooseFolder(QWidget* parent, const QString& caption)
-{
-    QFileDialog dialog(parent, caption);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
 }
 
 // The sizes of the "Size" submenu and the colours of the "Background" submenu.
@@ -137,7 +125,7 @@ TSemioListCommands::TSemioListCommands(TfrmSemioList& form, TSemios* semios, TKe
     , FKeyWords(keyWords)
 {
     setObjectName(QStringLiteral("SemioListCommands"));
-    ChooseFolder = [this](const QString& caption) { return DefaultChooseFolder(&FForm, caption); };
+    ChooseFolder = [this](const QString& caption) { return SelectFolderDialog(&FForm, caption); };
     CurrentLanguage = [] { return GetCurrentLanguage(); };
     BuildMenu();
 

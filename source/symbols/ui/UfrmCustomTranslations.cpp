@@ -181,24 +181,11 @@ void TfrmCustomTranslations::ImportTranslations()
 
 void TfrmCustomTranslations::SendTranslations()
 {
-    QDir().mkpath(AttachmentFolder);
-    const QString attachment = QDir(AttachmentFolder)
-                                   .filePath(QStringLiteral("translation_") + GetCurrentLanguage()
-                                       + QStringLiteral(".txt"));
-    TfrmSendTranslation dialog(this);
-    dialog.Init(QFileInfo(attachment).fileName());
-    if (ExecDialog(dialog) != QDialog::Accepted)
-        return;
-    PrepareTranslationFile(FSemios.CustomTranslations, QString::fromLatin1(CustomTranslationType),
-        GetCurrentLanguage());
-    FSemios.CustomTranslations.SaveToFile(attachment);
-    TMailMessage message;
-    message.From = dialog.GetFrom();
-    message.To = QString::fromLatin1(MakerTranslationAddress);
-    message.Bcc = QString::fromLatin1(MakerSecondAddress);
-    message.Attachments = { attachment };
-    message.Message = dialog.GetMessage();
-    message.Subject = dialog.GetSubject();
-    if (SendMailMessage(message))
-        ShowMessageDlg(_("The translations have been sent."), mtInformation, { mbOK }, 0);
+    (void)MailTranslationFile(this, AttachmentFolder,
+        QStringLiteral("translation_") + GetCurrentLanguage() + QStringLiteral(".txt"),
+        [this](const QString& attachment) {
+            PrepareTranslationFile(FSemios.CustomTranslations,
+                QString::fromLatin1(CustomTranslationType), GetCurrentLanguage());
+            FSemios.CustomTranslations.SaveToFile(attachment);
+        });
 }

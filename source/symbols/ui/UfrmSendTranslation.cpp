@@ -3,11 +3,14 @@
 #include "platform/i18n/Gettext.h"
 #include "source/db/USettings.h"
 #include "source/foundation/UDelphi.h"
+#include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UUtilsForms.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 #include "source/online/UMailSender.h"
 #include "source/online/UUtilsInternet.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -133,4 +136,27 @@ void TfrmSendTranslation::SendClicked()
     if (GetFrom() != settings.GetEmailFrom())
         settings.SetEmailFrom(GetFrom());
     accept();
+}
+
+bool MailTranslationFile(QWidget* parent, const QString& folder, const QString& fileName,
+    const std::function<void(const QString& path)>& writeFile)
+{
+    QDir().mkpath(folder);
+    const QString attachment = QDir(folder).filePath(fileName);
+    TfrmSendTranslation dialog(parent);
+    dialog.Init(fileName);
+    if (ExecDialog(dialog) != QDialog::Accepted)
+        return false;
+    writeFile(attachment);
+    TMailMessage message;
+    message.From = dialog.GetFrom();
+    message.To = QString::fromLatin1(MakerTranslationAddress);
+    message.Bcc = QString::fromLatin1(MakerSecondAddress);
+    message.Attachments = { attachment };
+    message.Message = dialog.GetMessage();
+    message.Subject = dialog.GetSubject();
+    if (!SendMailMessage(message))
+        return false;
+    ShowMessageDlg(_("The translations have been sent."), mtInformation, { mbOK }, 0);
+    return true;
 }

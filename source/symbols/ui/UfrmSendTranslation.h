@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -47,3 +49,11 @@ private:
     QPushButton* btnSend;
     QPushButton* btnCancel;
 };
+
+// Mails a translation file to the maker: the dialog is prepared for the attachment (a file of
+// the folder, created when missing); on Send writeFile writes the attachment, which is mailed
+// from the dialog's sender to the maker's translation address with the second address as blind
+// copy; on success "The translations have been sent." is shown. False when cancelled or the
+// mail failed.
+bool MailTranslationFile(QWidget* parent, const QString& folder, const QString& fileName,
+    const std::function<void(const QString& path)>& writeFile);

@@ -17,6 +17,7 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using C = TMainCommand;
 
 // The window with services that record what it asked for.
@@ -158,6 +159,29 @@ TEST_F(MainWindowTest, MenuCommandsReachTheirServices)
         window.Action(command)->trigger();
     EXPECT_EQ(Calls,
         (QStringList { "semios", "semios new", "favourites", "tips on", "about", "version page" }));
+}
+
+// A command with its own handler runs it and follows its rule alone, without the controller;
+// the others still wait for the controller.
+TEST_F(MainWindowTest, HandledCommandsNeedNoController)
+{
+    TMainWindowServices services = Services();
+    services.Commands[C::WindowsCategoryList] = [this] { Calls.append(u"category list"_s); };
+    services.Commands[C::SettingsUserSemios] = [this] { Calls.append(u"user semios"_s); };
+    TfrmSemioSheets window(services);
+    window.UpdateCommands();
+    // The rules still decide what is shown: expert commands stay hidden for beginners.
+    EXPECT_FALSE(window.Action(C::WindowsCategoryList)->isVisible());
+    Context.ExpertMode = true;
+    Context.Administrator = true;
+    window.UpdateCommands();
+    EXPECT_TRUE(window.Action(C::WindowsCategoryList)->isVisible());
+    EXPECT_TRUE(window.Action(C::WindowsCategoryList)->isEnabled());
+    EXPECT_TRUE(window.Action(C::SettingsUserSemios)->isEnabled());
+    EXPECT_FALSE(window.Action(C::SettingsNetworkSemios)->isEnabled());
+    window.Action(C::WindowsCategoryList)->trigger();
+    window.Action(C::SettingsUserSemios)->trigger();
+    EXPECT_EQ(Calls, (QStringList { "category list", "user semios" }));
 }
 
 TEST_F(MainWindowTest, StatusBarShowsUserDatabaseAndVersion)
