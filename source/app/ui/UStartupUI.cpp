@@ -31,6 +31,7 @@
 #include "source/db/ui/UDatabaseStartupUI.h"
 #include "source/db/ui/UfrmSynchronization.h"
 #include "source/symbols/ui/UImportUserSemiosGUI.h"
+#include "source/db/USettingsUser.h"
 #include "source/symbols/ui/USemioListCommands.h"
 #include "source/symbols/ui/USymbolLibraryCommands.h"
 #include "source/symbols/ui/UfrmCreateSemiopackage.h"
@@ -48,6 +49,10 @@
 #include "platform/i18n/languagecodes.h"
 #include "platform/graphics/FontSubstitutions.h"
 #include "source/drawing/URegisterIconFonts.h"
+#include "source/sheets/editor/USemioSheetInsertRules.h"
+#include "source/sheets/output/USemioSheetOutput.h"
+#include "source/sheets/output/UUtilsWordAutomation.h"
+#include "source/sheets/ui/UfrmSemioSheet.h"
 #include "source/sheets/layout/UCalcExpress.h"
 
 #include <QApplication>
@@ -352,6 +357,25 @@ void ShutDown(TRunState& run)
 
 } // namespace
 
+namespace {
+
+// Sheets print through the page output and open in the editor window; the browser completes
+// the extra info of the semios it adds, and the user settings make the insert-options text.
+void InstallSheetOutputAndEditor()
+{
+    InstallSemioSheetOutput();
+    InstallSemioSheetEditor();
+    SemioListSheetServices().CreateValidSemioExtraInfo
+        = [](ISemioListSheet& sheet, QString& extraInfo, QString& extraInfoEx) {
+              CreateValidSemioExtraInfo(dynamic_cast<TSheetBase*>(&sheet), extraInfo, extraInfoEx);
+          };
+    TSettingsUserHooks hooks = SettingsUserHooks();
+    hooks.NewInsertInfoText = NewInsertInfoText;
+    SetSettingsUserHooks(std::move(hooks));
+}
+
+} // namespace
+
 TStartupResult RunOrdanix(TOrdanixApplication& app)
 {
     TRunState run;
@@ -416,6 +440,7 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         SetWindowStateFactory(
             [](QWidget& form, const QString& section) { (void)CreateWdwState(&form, section); });
         TfrmSemioList::SetWindowSetup([](TfrmSemioList& form) { InstallSemioListCommands(form); });
+        InstallSheetOutputAndEditor();
     };
     c.ShowMainWindow = [&run, &handOver] {
         run.MainWindow

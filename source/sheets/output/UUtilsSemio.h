@@ -37,25 +37,6 @@ public:
     using Exception::Exception;
 };
 
-// The common face of the plain-text, rich-text and HTML-text item dialogs.
-class ITextEditor
-{
-public:
-    virtual ~ITextEditor() = default;
-    // Shows the dialog modally; true when closed with OK.
-    virtual bool Execute() = 0;
-    // The item's extra info and extended extra info built from the dialog.
-    [[nodiscard]] virtual QString GetSemioText() = 0;
-    [[nodiscard]] virtual QString GetSemioTextEx() = 0;
-    [[nodiscard]] virtual TFontData GetFont() = 0;
-    [[nodiscard]] virtual QString GetSemioTitle() = 0;
-    virtual void SetFont(const TFontData& font) = 0;
-    virtual void SetSemioTexts(const QString& extraInfo, const QString& extraInfoEx) = 0;
-    virtual void SetSemioTitle(const QString& title) = 0;
-    // Only the rich-text dialog does something: it marks itself as updating.
-    virtual void MarkUpdating() = 0;
-};
-
 struct TSemioRenderServices
 {
     // The SVG of the emoji with this short name; the catalogue's first emoji for a name it

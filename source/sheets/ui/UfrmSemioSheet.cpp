@@ -48,6 +48,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -245,6 +246,7 @@ void TfrmSemioSheet::CreateControls()
     elvSemios->SetCellHeight(int(150 * logicalDpiY() / 96.0));
     elvSemios->OnMoveArrow = [this](int from, int to) { PostExchangeItems(from, to); };
     elvSemios->OnFavouriteClick = [this](int row) { FModel->SwapFavourites(row); };
+    elvSemios->OnDeleteKey = [this] { DeleteSelection(); };
     layout->addWidget(elvSemios, 1);
     FDelegate = &elvSemios->Delegate();
     connect(elvSemios->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -899,6 +901,20 @@ void TfrmSemioSheet::DuplicateSelection()
     for (const TSemioSheetItem& copy : copies)
         AddSemio(copy.nr, copy.Name, copy.GetExtraInfo(), copy.ExtraInfoEx(), position++, false);
     TakeSnapshot();
+}
+
+void TfrmSemioSheet::DeleteSelection()
+{
+    std::vector<int> rows = SelectedRows();
+    if (rows.empty())
+        return;
+    TakeSnapshot();
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    for (const int row : rows)
+        FModel->Remove(row);
+    MarkChanged();
+    TakeSnapshot();
+    NeedPreviewUpdateNow();
 }
 
 void TfrmSemioSheet::InsertItem(int kind)

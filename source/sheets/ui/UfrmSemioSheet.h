@@ -154,6 +154,8 @@ public:
     void RenameItem(int row, const QString& text);
     // Duplicates the selected items behind the first selected one (the Copy command).
     void DuplicateSelection();
+    // Removes the selected items, one undo step (the list's delete key).
+    void DeleteSelection();
     // The insert command of an item kind (SEMIONR_...), or of a semio for 0.
     void InsertItem(int kind);
 

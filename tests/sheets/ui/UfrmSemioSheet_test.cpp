@@ -5,6 +5,7 @@
 
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/editor/USemioSheetItemModel.h"
+#include "source/sheets/ui/USemioSheetListView.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/online/UUtilsInternet.h"
@@ -23,6 +24,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListView>
+#include <QTest>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -214,6 +216,11 @@ TEST_F(SemioSheetEditorTest, EveryCommandIsOneUndoStepAndRedoRestoresIt)
                 form.SelectRows({ 1, 2 });
                 form.DuplicateSelection();
             } },
+        { "delete",
+            [&] {
+                form.SelectRows({ 0, 2 });
+                form.DeleteSelection();
+            } },
         { "column add", [&] { form.ColumnAdd(); } },
         { "empty space", [&] { form.InsertItem(SEMIONR_SPACE); } },
     };
@@ -301,6 +308,22 @@ TEST_F(SemioSheetEditorTest, DuplicatesFollowTheFirstSelectedItem)
     form.SelectRows({ 1, 5, 6 });
     form.DuplicateSelection();
     EXPECT_EQ(Names(form), QStringList({ "a", "b", "b", "f", "g", "c", "d", "e", "f", "g" }));
+    delete &form;
+}
+
+TEST_F(SemioSheetEditorTest, TheDeleteKeyRemovesTheSelectedItems)
+{
+    TSemioSheet sheet;
+    TfrmSemioSheet& form = Open(sheet, 5);
+    sheet.SetChanged(false);
+    form.SelectRows({ 4, 1 });
+    QTest::keyClick(form.findChild<TSemioSheetListView*>(), Qt::Key_Backspace);
+    EXPECT_EQ(Names(form), QStringList({ "a", "c", "d" }));
+    EXPECT_TRUE(sheet.Changed());
+    // Nothing selected: nothing removed.
+    form.SelectRows({});
+    form.DeleteSelection();
+    EXPECT_EQ(Names(form), QStringList({ "a", "c", "d" }));
     delete &form;
 }
 
