@@ -84,6 +84,7 @@ void TBorderLines::Draw(TBitmap32& bitmap, int borderRound, int borderWidth,
     const QRectF rect(0, 0, bitmap.Width(), bitmap.Height());
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
+    const std::lock_guard lock(FLock);
     auto it = std::find_if(FLines.begin(), FLines.end(), [&](const auto& line) {
         return line->BorderRound() == borderRound && line->BorderWidth() == borderWidth
             && line->BorderColor() == color && line->PageColor() == pageColor
@@ -98,6 +99,18 @@ void TBorderLines::Draw(TBitmap32& bitmap, int borderRound, int borderWidth,
         FLines.splice(FLines.begin(), FLines, it);
     }
     FLines.front()->Draw(bitmap);
+}
+
+std::size_t TBorderLines::Count() const
+{
+    const std::lock_guard lock(FLock);
+    return FLines.size();
+}
+
+void TBorderLines::Clear()
+{
+    const std::lock_guard lock(FLock);
+    FLines.clear();
 }
 
 TBorderLines& GlobalBorderLines()

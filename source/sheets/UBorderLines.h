@@ -27,6 +27,7 @@
 
 #include <list>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TSettingsAdmin;
@@ -74,16 +75,19 @@ public:
 
     // Finds or makes the border line for the whole bitmap and draws it; nothing for an empty
     // bitmap.
+    // Safe on any thread: the cache and the masks of its lines are used under one lock (the
+    // editor draws its thumbnails on worker threads).
     void Draw(TBitmap32& bitmap, int borderRound, int borderWidth,
         TSemioItemBorderStyle borderStyle, TColor32 color, TColor32 pageColor);
-    [[nodiscard]] std::size_t Count() const noexcept { return FLines.size(); }
-    void Clear() noexcept { FLines.clear(); }
+    [[nodiscard]] std::size_t Count() const;
+    void Clear();
 
 private:
+    mutable std::mutex FLock;
     std::list<std::unique_ptr<TBorderLine>> FLines;
 };
 
-// The process-wide border-line cache (GUI thread only).
+// The process-wide border-line cache.
 [[nodiscard]] TBorderLines& GlobalBorderLines();
 
 // A named border preset.
