@@ -4,9 +4,9 @@
 #include "source/editforms/ui/UfrmSemioReplaceColorPicker.h"
 #include "source/sheets/output/USemioSheetRender.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
-#include "source/sheets/controls/UHtmlDropdown.h"
+#include "source/sheets/ui/controls/UHtmlDropdown.h"
 
-#include "source/sheets/controls/UfrmColor32Picker.h"
+#include "source/sheets/ui/controls/UfrmColor32Picker.h"
 
 #include "platform/i18n/Gettext.h"
 

@@ -3,7 +3,7 @@
 #include "source/editforms/ui/UItemDialogControls.h"
 
 #include "platform/i18n/Gettext.h"
-#include "source/sheets/controls/UHtmlDropdown.h"
+#include "source/sheets/ui/controls/UHtmlDropdown.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -5,7 +5,7 @@
 #include "platform/i18n/Gettext.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/UExtraInfoEx.h"
-#include "source/sheets/controls/UHtmlDropdown.h"
+#include "source/sheets/ui/controls/UHtmlDropdown.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "platform/i18n/Gettext.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/USemioSheetItem.h"
-#include "source/sheets/controls/UfrmColor32Picker.h"
+#include "source/sheets/ui/controls/UfrmColor32Picker.h"
 
 #include <QComboBox>
 #include <QFormLayout>

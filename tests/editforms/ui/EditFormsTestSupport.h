@@ -7,7 +7,7 @@
 #include "source/db/USettingsDBUser.h"
 #include "source/db/USettingsUser.h"
 #include "source/sheets/UHtmlDocument.h"
-#include "source/sheets/controls/UHtmlDropdown.h"
+#include "source/sheets/ui/controls/UHtmlDropdown.h"
 
 #include <gtest/gtest.h>
 

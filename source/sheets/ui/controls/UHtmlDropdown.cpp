@@ -1,6 +1,6 @@
-#include "source/sheets/controls/UHtmlDropdown.h"
+#include "source/sheets/ui/controls/UHtmlDropdown.h"
 
-#include "source/sheets/controls/UfrmColor32Picker.h"
+#include "source/sheets/ui/controls/UfrmColor32Picker.h"
 
 #include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/sheets/UHTMLContent.h"

@@ -1,8 +1,8 @@
-#include "source/sheets/controls/UHtmlDropdown.h"
+#include "source/sheets/ui/controls/UHtmlDropdown.h"
 
 #include "ControlsTestSupport.h"
 
-#include "source/sheets/controls/UfrmColor32Picker.h"
+#include "source/sheets/ui/controls/UfrmColor32Picker.h"
 
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/UHTMLContent.h"

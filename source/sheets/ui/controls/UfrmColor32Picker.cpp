@@ -1,6 +1,6 @@
-#include "source/sheets/controls/UfrmColor32Picker.h"
+#include "source/sheets/ui/controls/UfrmColor32Picker.h"
 
-#include "source/sheets/controls/UColorBoxColors.h"
+#include "source/sheets/ui/controls/UColorBoxColors.h"
 
 #include "platform/i18n/Gettext.h"
 #include "source/db/USettingsDBUser.h"

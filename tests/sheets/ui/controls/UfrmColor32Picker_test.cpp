@@ -1,8 +1,8 @@
-#include "source/sheets/controls/UfrmColor32Picker.h"
+#include "source/sheets/ui/controls/UfrmColor32Picker.h"
 
 #include "ControlsTestSupport.h"
 
-#include "source/sheets/controls/UColorBoxColors.h"
+#include "source/sheets/ui/controls/UColorBoxColors.h"
 
 #include "source/foundation/ui/UDialogRunner.h"
 

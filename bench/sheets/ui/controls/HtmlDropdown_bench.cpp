@@ -3,7 +3,7 @@
 // widgets, laying it out and showing it. Baseline: Qt's own rich-text document reading and
 // laying out the same markup.
 
-#include "source/sheets/controls/UHtmlDropdown.h"
+#include "source/sheets/ui/controls/UHtmlDropdown.h"
 
 #include "source/db/USettingsDBUser.h"
 #include "source/db/USettingsUser.h"

@@ -1,4 +1,4 @@
-#include "source/sheets/controls/UColorBoxColors.h"
+#include "source/sheets/ui/controls/UColorBoxColors.h"
 
 #include "platform/i18n/Gettext.h"
 
