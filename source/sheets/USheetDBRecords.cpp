@@ -1,5 +1,7 @@
 #include "source/sheets/USheetDBRecords.h"
 
+#include "platform/base/UException.h"
+
 #include <QBuffer>
 
 namespace {
@@ -167,4 +169,38 @@ void RegisterSheetRecords(TDB_Storage& storage, TSemioPageFactory pageFactory)
                 std::make_unique<TSemioPageRecord>(std::move(page)));
         });
     }
+}
+
+QImage StoredRecordPreview(const TSyncRecord& record, QSize size)
+{
+    QImage picture;
+    try {
+        switch (record.Kind()) {
+        case skSemioSheet: {
+            TSemioSheetRecord sheet(std::make_unique<TSemioSheet>());
+            sheet.MarkFullyLoaded();
+            const auto& values = record.Values();
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                sheet.SetColumn(it.key(), it.value());
+            sheet.Sheet().OXBitmapInfos().CopyFrom(record.StoredPictures());
+            sheet.Sheet().CreatePreviewBitmap();
+            picture = sheet.Sheet().PreviewPng();
+            break;
+        }
+        case skSemioPage:
+            picture.loadFromData(record.Value(ColPrintPNG).toByteArray());
+            break;
+        case skCustomSemio:
+            picture.loadFromData(record.Value(QStringLiteral("SEMIOPNG_")).toByteArray());
+            break;
+        default:
+            break;
+        }
+    } catch (const Exception&) {
+        // A record whose content cannot be read is shown without a picture.
+        return QImage();
+    }
+    if (picture.isNull() || size.isEmpty())
+        return QImage();
+    return picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }

@@ -11,6 +11,7 @@
 // and a factory handed to RegisterSheetRecords.
 
 #include "source/db/UDB_Storage.h"
+#include "source/db/USyncRecords.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USheetList.h"
 
@@ -96,6 +97,11 @@ private:
     std::unique_ptr<IStoredSemioPage> FOwned;
     IStoredSemioPage* FPage;
 };
+
+// The picture the synchronisation's conflict dialog shows for a stored record, fitted into
+// size: a semiosheet rendered from its stored text and pictures, a page's printed page, a
+// custom semio's picture. A null picture for other kinds and for records that cannot be read.
+[[nodiscard]] QImage StoredRecordPreview(const TSyncRecord& record, QSize size);
 
 // Registers the semiosheet record, and the page record when a page factory is given.
 void RegisterSheetRecords(TDB_Storage& storage, TSemioPageFactory pageFactory = {});

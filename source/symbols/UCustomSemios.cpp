@@ -308,6 +308,11 @@ void TCustomSemio::SetColumn(const QString& column, const QVariant& value)
     }
 }
 
+QStringList CustomSemioContentColumns()
+{
+    return { ColSemioName, ColSemioCategories, ColSemioHash, ColPageMem, ColSemioPNG };
+}
+
 std::unique_ptr<TDB_Storage> NewCustomSemioStorage(TDB_Interface& db)
 {
     auto storage = std::make_unique<TDB_Storage>(db);

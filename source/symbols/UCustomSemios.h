@@ -124,6 +124,10 @@ private:
     ICustomSemioCreator* FCreator = nullptr;
 };
 
+// The columns of a custom semio record besides the record fields (name, categories, hash,
+// page and picture), in the order they are stored.
+[[nodiscard]] QStringList CustomSemioContentColumns();
+
 // A storage over the database with the custom semio registered as the record of its kind.
 [[nodiscard]] std::unique_ptr<TDB_Storage> NewCustomSemioStorage(TDB_Interface& db);
 

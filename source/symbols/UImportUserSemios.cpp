@@ -1,5 +1,6 @@
 #include "source/symbols/UImportUserSemios.h"
 
+#include "platform/archive/ArchiveLimits.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/base/UException.h"
 #include "platform/graphics/ExifMetadata.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QFile>
+#include <QImage>
 #include <QSet>
 
 #include <algorithm>
@@ -431,6 +433,52 @@ bool ImportSymbolSetPackage(const QString& FileName, const TImportContext& conte
     Tell(full.Feedback,
         _("All files that were not already imported are added to the symbol library."));
     return true;
+}
+
+int DumpSymbolSetPackage(
+    const QString& FileName, const QString& folder, const TImportFeedback& feedback)
+{
+    const auto wait = CreateWaitCursor();
+    ZipReader reader(FileName);
+    CheckArchiveEntries(reader);
+    const auto& entries = reader.Entries();
+    int written = 0;
+    {
+        const TProgressScope progress(
+            feedback, _("Dumping Symbol Set Images"), int(entries.size()));
+        for (int i = 0; i < int(entries.size()); ++i) {
+            progress.Step(i);
+            const ox::archive::ZipEntryInfo& entry = entries[std::size_t(i)];
+            const QString extension = QFileInfo(entry.Name).suffix().toLower();
+            const bool metafile
+                = extension == QLatin1String("wmf") || extension == QLatin1String("emf");
+            const bool picture = metafile || extension == QLatin1String("bmp")
+                || extension == QLatin1String("png") || extension == QLatin1String("jpg")
+                || extension == QLatin1String("jpeg");
+            if (entry.IsDirectory || !picture)
+                continue;
+            QString relative = *CleanEntryName(entry.Name);
+            if (!metafile)
+                relative
+                    = relative.left(relative.size() - extension.size()) + QStringLiteral("png");
+            const QString target = TargetPathBelow(folder, relative);
+            if (QFileInfo::exists(target))
+                QFile::remove(target);
+            if (metafile) {
+                ExtractEntryTo(reader, i, target);
+            } else {
+                QImage image;
+                if (!image.loadFromData(reader.ExtractToBytes(i)))
+                    continue;
+                if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !image.save(target, "PNG"))
+                    throw EFileError(
+                        Delphi::Format(_("The file \"%s\" cannot be written."), { target }));
+            }
+            ++written;
+        }
+    }
+    Tell(feedback, Delphi::Format(_("All images in file dumped to \"%s\" as png."), { folder }));
+    return written;
 }
 
 QString GetSymbolSetPackageFilter()

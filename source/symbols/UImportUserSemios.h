@@ -123,6 +123,14 @@ void ImportUserSemiosFolder(const QString& FolderName, const TImportContext& con
 // file is not recognised and the user is told so. Returns whether anything was imported.
 bool ImportSymbolSetPackage(const QString& FileName, const TImportContext& context);
 
+// The developer's look into a symbol-set archive: every entry with a picture extension (bmp,
+// png, jpg, jpeg, wmf, emf) is written below folder with its path from the archive, metafiles
+// as they are and all other pictures converted to PNG (extension ".png"); files there are
+// replaced. Entries whose picture cannot be read are passed over. An archive with an unsafe
+// entry name is refused before anything is written. Returns the number of files written.
+int DumpSymbolSetPackage(
+    const QString& FileName, const QString& folder, const TImportFeedback& feedback = {});
+
 // The open-dialog filter of the archives ImportSymbolSetPackage takes.
 [[nodiscard]] QString GetSymbolSetPackageFilter();
 

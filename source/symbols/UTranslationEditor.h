@@ -72,6 +72,7 @@ public:
     void SetReferenceLanguage(const QString& language);
 
     [[nodiscard]] const TSemios& Semios() const { return *FContext.Semios; }
+    [[nodiscard]] const TTranslationEditorContext& Context() const { return FContext; }
     [[nodiscard]] int Count() const;
     [[nodiscard]] QString FileNameOf(int index) const;
     // The semios read from the catalogue file, and how many of them the target catalogue

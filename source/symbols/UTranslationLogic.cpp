@@ -3,8 +3,11 @@
 #include "source/foundation/UTextFiles.h"
 #include "source/symbols/USemios.h"
 #include "source/symbols/USymbolSets.h"
+#include "source/online/UUtilsInternet.h"
 
 #include <QFileInfo>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <map>
@@ -247,4 +250,47 @@ std::vector<std::pair<std::int32_t, QString>> WordListTranslations(
         result.emplace_back(picture, joined.trimmed());
     }
     return result;
+}
+
+QStringList TTranslationDump::Languages()
+{
+    return QStringLiteral("en,nl,de,es,fr,da,ar,ca,cs,eu,hu,id,it,pt,pt_BR,hr").split(u',');
+}
+
+QString TTranslationDump::MyMemoryJson(const TSemios& semios,
+    const std::vector<std::int32_t>& numbers, const TTranslate& translate, const QString& siteUrl)
+{
+    const std::set<std::int32_t> wanted(numbers.begin(), numbers.end());
+    // Number to stored file name, in ascending number order.
+    std::map<std::int32_t, QString> files;
+    for (int i = 0; i < semios.Count(); ++i) {
+        const TSemio& semio = semios[i];
+        if (wanted.count(semio.Id))
+            files.emplace(semio.Id, semio.FileName);
+    }
+    const QStringList languages = Languages();
+    nlohmann::ordered_json dump = nlohmann::ordered_json::object();
+    for (const auto& [number, fileName] : files) {
+        nlohmann::ordered_json descriptions = nlohmann::ordered_json::object();
+        for (const QString& language : languages) {
+            const QString name = translate ? translate(language, fileName) : QString();
+            if (!name.isEmpty() && name != fileName)
+                descriptions[language.toStdString()] = name.toStdString();
+        }
+        QString path = fileName;
+        path.replace(u'\\', u'/');
+        nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+        entry["local_filename"] = fileName.toStdString();
+        const QString url = siteUrl + QStringLiteral("/pecs/") + UrlEncodeAnsi(path);
+        entry["url"] = url.toStdString();
+        entry["descriptions"] = std::move(descriptions);
+        dump[std::to_string(number)] = std::move(entry);
+    }
+    return QString::fromStdString(dump.dump());
+}
+
+void TTranslationDump::MyMemory(const QString& strFileName, const TSemios& semios,
+    const std::vector<std::int32_t>& numbers, const TTranslate& translate, const QString& siteUrl)
+{
+    WriteTextFileUTF16(MyMemoryJson(semios, numbers, translate, siteUrl), strFileName);
 }

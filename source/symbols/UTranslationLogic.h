@@ -71,6 +71,31 @@ public:
         const std::function<std::vector<std::int32_t>(std::int32_t)>& setIds = {});
 };
 
+// Every known translation of the semio names as one JSON document for a translation-memory
+// service: one member per semio number in ascending order, each with "local_filename", "url"
+// (the picture on the maker's site) and "descriptions" (language code to translation; only
+// translations that differ from the file name).
+class TTranslationDump
+{
+public:
+    // The symbol sets whose semios are dumped (user, network and custom semios, the sign
+    // language and the black-and-white set are left out).
+    static constexpr std::int32_t DumpedSets = 60487;
+    // The languages asked, in this order.
+    [[nodiscard]] static QStringList Languages();
+
+    // translate gives the name of a stored file name in a language; numbers are the semio
+    // numbers to dump (others are passed over); siteUrl is scheme and host of the maker's site.
+    using TTranslate = std::function<QString(const QString& language, const QString& fileName)>;
+    [[nodiscard]] static QString MyMemoryJson(const TSemios& semios,
+        const std::vector<std::int32_t>& numbers, const TTranslate& translate,
+        const QString& siteUrl);
+    // Writes that document as UTF-16 little-endian with a byte-order mark.
+    static void MyMemory(const QString& strFileName, const TSemios& semios,
+        const std::vector<std::int32_t>& numbers, const TTranslate& translate,
+        const QString& siteUrl);
+};
+
 // One picture and word of a symbol-set word list.
 struct TWordListPair
 {

@@ -380,3 +380,47 @@ TEST_F(ImportUserSemiosTest, SymbolSetArchiveFillsOnlyMissingImagesOfItsSet)
     KeyWordsInstance().Clear();
     TSymbolSets::ClearInstance();
 }
+
+TEST_F(ImportUserSemiosTest, DumpingASymbolSetWritesItsPicturesAsPngAndMetafilesAsTheyAre)
+{
+    QImage bmp(3, 2, QImage::Format_RGB32);
+    bmp.fill(qRgb(0, 0, 255));
+    QByteArray bmpBytes;
+    {
+        QBuffer buffer(&bmpBytes);
+        buffer.open(QIODevice::WriteOnly);
+        bmp.save(&buffer, "BMP");
+    }
+    WriteRawZip(Path(u"Set.zip"_s),
+        { MakeEntry("Set/blue.BMP", bmpBytes), MakeEntry("Set/sub/green.png", PngBytes(0xff00ff00)),
+            MakeEntry("clip.wmf", "metafile bytes"), MakeEntry("readme.txt", "words"),
+            MakeEntry("broken.jpg", "no picture") });
+    const QString out = Path(u"dump"_s);
+    // A file of an earlier run is replaced.
+    fixtures::WriteBytes(Path(u"dump/clip.wmf"_s), "older");
+
+    TImportFeedback feedback = FContext.Feedback;
+    QStringList progress;
+    feedback.ProgressStart = [&](const QString& title, const QString&, int max) {
+        progress << title << QString::number(max);
+    };
+    EXPECT_EQ(DumpSymbolSetPackage(Path(u"Set.zip"_s), out, feedback), 3);
+    EXPECT_EQ(progress, QStringList({ u"Dumping Symbol Set Images"_s, u"5"_s }));
+    EXPECT_EQ(fixtures::FilesBelow(out),
+        QStringList({ u"Set/blue.png"_s, u"Set/sub/green.png"_s, u"clip.wmf"_s }));
+    QImage blue(out + u"/Set/blue.png"_s, "PNG");
+    ASSERT_FALSE(blue.isNull());
+    EXPECT_EQ(blue.pixel(1, 1), qRgb(0, 0, 255));
+    QFile clip(out + u"/clip.wmf"_s);
+    ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
+    EXPECT_EQ(clip.readAll(), QByteArray("metafile bytes"));
+    ASSERT_FALSE(Messages.isEmpty());
+    EXPECT_EQ(Messages.last(), u"All images in file dumped to \"%1\" as png."_s.arg(out));
+
+    // An entry that would leave the folder refuses the archive before anything is written.
+    WriteRawZip(Path(u"Evil.zip"_s),
+        { MakeEntry("fine.png", PngBytes(0xff00ff00)), MakeEntry("../evil.png", PngBytes(0)) });
+    EXPECT_THROW((void)DumpSymbolSetPackage(Path(u"Evil.zip"_s), Path(u"dump2"_s)), EArchiveError);
+    EXPECT_FALSE(QFile::exists(Path(u"evil.png"_s)));
+    EXPECT_TRUE(fixtures::FilesBelow(Path(u"dump2"_s)).isEmpty());
+}

@@ -146,3 +146,38 @@ TEST(WordLists, PiecesAndTranslations)
         { 13, u"cat"_s }, { 14, u"say \"hi\""_s }, { 17, u"bird"_s }, { 18, u"bird"_s } };
     EXPECT_EQ(translations, expected);
 }
+
+TEST(TranslationDump, OneMemberPerNumberInAscendingOrderWithTranslationsThatDiffer)
+{
+    TSemios semios;
+    semios.AddSemio(12, u"cat"_s, u"animals\\cat.png"_s, true, 0);
+    semios.AddSemio(3, u"dog"_s, u"dog \u00e9.png"_s, true, 0);
+    semios.AddSemio(50, u"left out"_s, u"other.png"_s, true, 0);
+    const auto translate = [](const QString& language, const QString& fileName) {
+        if (language == u"nl" && fileName.contains(u"cat"))
+            return u"kat \"zwart\""_s;
+        if (language == u"pt_BR" && fileName.startsWith(u"dog"))
+            return u"c\u00e3o"_s;
+        return fileName; // no translation in this language
+    };
+    const QString json = TTranslationDump::MyMemoryJson(
+        semios, { 12, 3, 99 }, translate, u"https://example.org"_s);
+    EXPECT_EQ(json,
+        u"{\"3\":{\"local_filename\":\"dog \u00e9.png\","
+        "\"url\":\"https://example.org/pecs/dog%20%e9.png\","
+        "\"descriptions\":{\"pt_BR\":\"c\u00e3o\"}},"
+        "\"12\":{\"local_filename\":\"animals\\\\cat.png\","
+        "\"url\":\"https://example.org/pecs/animals/cat.png\","
+        "\"descriptions\":{\"nl\":\"kat \\\"zwart\\\"\"}}}"_s);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"MyMemory.json"_s);
+    TTranslationDump::MyMemory(file, semios, { 3 }, translate, u"https://example.org"_s);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().left(8),
+        QByteArray("\xFF\xFE{\0\"\0"
+                   "3\0",
+            8));
+    EXPECT_EQ(TTranslationDump::Languages().size(), 16);
+}

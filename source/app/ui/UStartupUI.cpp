@@ -14,6 +14,8 @@
 #include "platform/i18n/Gettext.h"
 #include "platform/shell/QuitOnSignal.h"
 #include "platform/shell/SingleInstance.h"
+#include "source/db/ui/UfrmSyncComparer.h"
+#include "source/sheets/USheetDBRecords.h"
 #include "source/symbols/UCustomSemios.h"
 #include "source/db/UDBConnectionFile.h"
 #include "source/db/UDB_Synchronize.h"
@@ -34,6 +36,7 @@
 #include "source/db/USettingsUser.h"
 #include "source/symbols/ui/USemioListCommands.h"
 #include "source/symbols/ui/USymbolLibraryCommands.h"
+#include "source/symbols/ui/UfrmManageCustomSemios.h"
 #include "source/symbols/ui/UfrmCreateSemiopackage.h"
 #include "source/symbols/ui/UfrmTranslateSemionames.h"
 #include "source/symbols/ui/UfrmTranslationStatus.h"
@@ -220,6 +223,9 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
         = [active] { ShowTranslateSemionamesWindow(active()); };
     s.Commands[TMainCommand::HelpTranslationStatus]
         = [active] { ShowTranslationStatusWindow(active()); };
+    s.Commands[TMainCommand::DevelopDumpSymbolPackage]
+        = [active] { DumpSymbolSetPackageDialog(active()); };
+    s.Commands[TMainCommand::CreatorManage] = [active] { ShowManageCustomSemios(active()); };
     s.FirstShow = [] {
         ShowStartupTips(SettingsUserInstance(), ProgramAddresses(),
             [](const QStringList& tips, bool showAtStart) {
@@ -350,6 +356,7 @@ void ShutDown(TRunState& run)
     ResetOrdanixGlobals();
     SetLoggedinUserHooks({});
     (void)SetCustomSemioQuestion({});
+    (void)SetSyncPreviewProvider({});
     (void)SetPictureErrorHandler({});
     SetInternetErrorReporter({});
     run.QuitOnSignal.reset();
@@ -365,6 +372,8 @@ void InstallSheetOutputAndEditor()
 {
     InstallSemioSheetOutput();
     InstallSemioSheetEditor();
+    // The synchronisation's conflict dialog shows sheets as they print.
+    (void)SetSyncPreviewProvider(StoredRecordPreview);
     SemioListSheetServices().CreateValidSemioExtraInfo
         = [](ISemioListSheet& sheet, QString& extraInfo, QString& extraInfoEx) {
               CreateValidSemioExtraInfo(dynamic_cast<TSheetBase*>(&sheet), extraInfo, extraInfoEx);

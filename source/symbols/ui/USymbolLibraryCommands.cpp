@@ -97,7 +97,10 @@ QStringList NameFiltersFromPairs(const QString& filter)
     return filters;
 }
 
-void ImportSymbolSetPackageDialog(ISemioSettingStore* store, QWidget* parent)
+namespace {
+
+// The chosen symbol-set archive, or empty.
+QString ChooseSymbolSetPackage(QWidget* parent)
 {
     QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("OpenDialog"));
@@ -106,10 +109,25 @@ void ImportSymbolSetPackageDialog(ISemioSettingStore* store, QWidget* parent)
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(NameFiltersFromPairs(GetSymbolSetPackageFilter()));
     if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    if (ImportSymbolSetPackage(
-            dialog.selectedFiles().constFirst(), ImportContextFromSettings(store)))
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+void ImportSymbolSetPackageDialog(ISemioSettingStore* store, QWidget* parent)
+{
+    const QString file = ChooseSymbolSetPackage(parent);
+    if (!file.isEmpty() && ImportSymbolSetPackage(file, ImportContextFromSettings(store)))
         RefreshSemioBrowsersAfterImport();
+}
+
+void DumpSymbolSetPackageDialog(QWidget* parent)
+{
+    const QString file = ChooseSymbolSetPackage(parent);
+    if (!file.isEmpty())
+        (void)DumpSymbolSetPackage(
+            file, QDir::homePath() + QStringLiteral("/test/import/"), ImportFeedbackGUI());
 }
 
 bool HandleUserSemiosParam(const QString& param, ISemioSettingStore* store)

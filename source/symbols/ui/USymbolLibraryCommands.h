@@ -28,6 +28,9 @@ void ShowCustomTranslationsWindow(ISemioSettingStore* store, QWidget* parent = n
 void ShowCategoryListWindow();
 // An open dialog for symbol-set archives; the chosen one is imported and the browsers refilled.
 void ImportSymbolSetPackageDialog(ISemioSettingStore* store, QWidget* parent = nullptr);
+// The developer command: an open dialog for symbol-set archives; the pictures of the chosen
+// one are written to the folder "test/import" in the home folder.
+void DumpSymbolSetPackageDialog(QWidget* parent = nullptr);
 // A command-line parameter: a user semio archive is imported (after asking) and the browsers
 // refilled; false for any other parameter.
 bool HandleUserSemiosParam(const QString& param, ISemioSettingStore* store);

@@ -225,6 +225,7 @@ TfrmTranslateSemionames::TfrmTranslateSemionames(TTranslationEditorContext conte
     auto* btnArasaacBW = MakeButton(this, _("Arasaac B&&W file"), "btnArasaacBW");
     auto* btnBingAll = MakeButton(this, _("Bing Translate All"), "btnBingAll");
     auto* btnSchedule = MakeButton(this, _("Create Translation Schedule"), "btnSchedule");
+    auto* btnDump = MakeButton(this, _("Create MyMemory dump"), "btnDump");
     connect(btnFirst, &QPushButton::clicked, this, [this] { First(); });
     connect(btnPrevious, &QPushButton::clicked, this, [this] { Previous(); });
     connect(btnNext, &QPushButton::clicked, this, [this] { Next(); });
@@ -249,6 +250,7 @@ TfrmTranslateSemionames::TfrmTranslateSemionames(TTranslationEditorContext conte
     connect(btnCreatePoFile, &QPushButton::clicked, this, [this] { CreatePoFile(); });
     connect(btnBingAll, &QPushButton::clicked, this, [this] { TranslateAll(); });
     connect(btnSchedule, &QPushButton::clicked, this, [this] { CreateTranslationSchedule(); });
+    connect(btnDump, &QPushButton::clicked, this, [this] { CreateMyMemoryDump(); });
 
     auto* navigation = new QHBoxLayout;
     navigation->addWidget(btnFirst);
@@ -297,7 +299,7 @@ TfrmTranslateSemionames::TfrmTranslateSemionames(TTranslationEditorContext conte
     auto* toolLayout = new QVBoxLayout(tools);
     for (QWidget* widget :
         std::initializer_list<QWidget*> { chkFilenameIsDutch, btnArasaac, btnSign, btnArasaacBW,
-            btnCreatePoFile, chkUseNewTranslation, radios, btnBingAll, btnSchedule })
+            btnCreatePoFile, chkUseNewTranslation, radios, btnBingAll, btnSchedule, btnDump })
         toolLayout->addWidget(widget);
     toolLayout->addStretch();
     auto* layout = new QHBoxLayout(this);
@@ -693,6 +695,16 @@ void TfrmTranslateSemionames::CreateTranslationSchedule()
     WriteTextFileLines(BatchFile, lines, TTextEncoding::Utf8Bom);
 }
 
+void TfrmTranslateSemionames::CreateMyMemoryDump()
+{
+    const auto wait = CreateWaitCursor();
+    const TTranslationEditorContext& context = FEditor.Context();
+    const std::vector<std::int32_t> numbers = context.SetIds
+        ? context.SetIds(TTranslationDump::DumpedSets)
+        : std::vector<std::int32_t>();
+    TTranslationDump::MyMemory(DumpFile, FEditor.Semios(), numbers, context.CatalogueName, SiteUrl);
+}
+
 void ShowTranslateSemionamesWindow(QWidget* parent)
 {
     TSemios* semios = GlobalSemios();
@@ -721,6 +733,8 @@ void ShowTranslateSemionamesWindow(QWidget* parent)
         SettingsInstance().IsDeveloper(), parent);
     form.BatchFile
         = SettingsInstance().GetAppDirTorvane(false) + QStringLiteral("Temp/batches.txt");
+    form.DumpFile
+        = SettingsInstance().GetAppDirTorvane(false) + QStringLiteral("Temp/MyMemory.json");
     (void)ExecDialog(form);
     TSymbolSets::ClearInstance();
 }

@@ -63,6 +63,8 @@ public:
     void ApplyWordList(const QString& pattern);
     void CreatePoFile();
     void CreateTranslationSchedule();
+    // Every known translation of the dumped symbol sets into DumpFile.
+    void CreateMyMemoryDump();
 
     // The checked symbol sets as a mask; writing checks the sets of the mask.
     [[nodiscard]] std::int32_t SelectedSets() const;
@@ -83,6 +85,9 @@ public:
     // Where the catalogue file of the target language goes, the batch list and mail.
     QString LocaleDir;
     QString BatchFile;
+    QString DumpFile;
+    // Scheme and host of the maker's site, for the picture addresses of the dump.
+    QString SiteUrl = QStringLiteral("https://www.ordanix.org");
     std::function<void(const QString& attachment)> SendProject;
 
     [[nodiscard]] TTranslationEditor& Editor() { return FEditor; }

@@ -1,6 +1,7 @@
 #include "source/sheets/output/USemioSheetOutput.h"
 
 #include "source/sheets/USemioSheet.h"
+#include "source/sheets/USheetDBRecords.h"
 #include "source/sheets/layout/UCalcExpress.h"
 #include "source/sheets/layout/ULayoutTemplate.h"
 #include "source/sheets/output/UUtilsSemio.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -298,6 +300,42 @@ TEST_F(SemioSheetOutputTest, PreviewBitmapSizesForBothOrientations)
         EXPECT_EQ(sheet.PreviewPng().size(),
             orientation == poPortrait ? QSize(200, 280) : QSize(280, 200));
     }
+}
+
+TEST_F(SemioSheetOutputTest, TheSynchronisationPreviewRendersAStoredSheetAndShowsStoredPictures)
+{
+    TSemioSheet stored;
+    AddItems(stored, 4);
+    TSemioSheetRecord storedRecord(stored);
+    TSyncRecord sheet(skSemioSheet);
+    sheet.SetColumn(u"TITLE_"_s, u"week"_s);
+    sheet.SetColumn(u"SHEETINFO_"_s, storedRecord.GetColumn(u"SHEETINFO_"_s));
+
+    const QImage preview = StoredRecordPreview(sheet, QSize(100, 100));
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_EQ(preview.height(), 100);
+    EXPECT_LT(preview.width(), 100);
+    // The dark items are drawn, not an empty page.
+    int dark = 0;
+    for (int y = 0; y < preview.height(); ++y)
+        for (int x = 0; x < preview.width(); ++x)
+            dark += qGray(preview.pixel(x, y)) < 80;
+    EXPECT_GT(dark, 20);
+
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    TSyncRecord semio(skCustomSemio);
+    semio.SetColumn(u"SEMIOPNG_"_s, png);
+    EXPECT_EQ(StoredRecordPreview(semio, QSize(100, 100)).size(), QSize(100, 50));
+
+    TSyncRecord broken(skCustomSemio);
+    broken.SetColumn(u"SEMIOPNG_"_s, QByteArray("not a picture"));
+    EXPECT_TRUE(StoredRecordPreview(broken, QSize(100, 100)).isNull());
+    EXPECT_TRUE(StoredRecordPreview(TSyncRecord(skLayoutTemplate), QSize(100, 100)).isNull());
 }
 
 TEST_F(SemioSheetOutputTest, TemplateRectanglesRoundHalfToEven)
