@@ -194,24 +194,33 @@ public:
         return target;
     }
 
-    // The bare name in the photo folder of the value's picture (copied there when needed);
-    // empty when the package does not hold it.
-    QString ImportPhoto(const QString& value)
+    struct TPhoto
+    {
+        QString Name; // bare, in the photo folder; empty when the package lacks the picture
+        QString Hash;
+    };
+
+    // The value's picture in the photo folder (copied there when needed).
+    TPhoto ImportPhoto(const QString& value, const QString& photoDir)
     {
         const auto known = FPhotos.constFind(value);
         if (known != FPhotos.constEnd())
             return *known;
-        QString local = Extract(value);
-        if (!local.isEmpty())
-            CopyPhotoToPhotoDir(local);
-        FPhotos.insert(value, local);
-        return local;
+        TPhoto photo;
+        photo.Name = Extract(value);
+        if (!photo.Name.isEmpty()) {
+            CopyPhotoToPhotoDir(photo.Name);
+            if (QFileInfo(photoDir + photo.Name).isFile())
+                photo.Hash = THashFile::S_HashValueAsHex(photoDir + photo.Name);
+        }
+        FPhotos.insert(value, photo);
+        return photo;
     }
 
 private:
     ZipReader FReader;
     QString FWorkDir;
-    QHash<QString, QString> FPhotos;
+    QHash<QString, TPhoto> FPhotos;
 };
 
 void SetSheetPackagePageFactory(TSemioPageFactory factory)
@@ -617,19 +626,18 @@ void TSemioExportImport::ImportSheetPictures(
             const QString stored = TSemioSheetItem::SemioTextGetPhoto(
                 extraInfo, selection, bitmapId, hash, keepAspect);
             const QString value = stored.isEmpty() ? QString() : valueOf(stored);
-            const QString local = value.isEmpty() ? QString() : reader.ImportPhoto(value);
+            const TSheetPackageReader::TPhoto local = value.isEmpty()
+                ? TSheetPackageReader::TPhoto()
+                : reader.ImportPhoto(value, photoDir);
             // A package never makes an item point outside the photo folder: without a
             // picture the item keeps only the bare name it gave.
-            QString name = local;
+            QString name = local.Name;
             if (name.isEmpty()) {
                 const QString bare = BareName(stored);
                 name = ox::archive::CleanEntryName(bare).value_or(QString()) == bare ? bare
                                                                                      : QString();
             }
-            const QString localFile = photoDir + name;
-            hash = !local.isEmpty() && QFileInfo(localFile).isFile()
-                ? THashFile::S_HashValueAsHex(localFile)
-                : QString();
+            hash = local.Hash;
             TSemioSheetItem::SemioTextSetPhoto(
                 extraInfo, name, selection, bitmapId, hash, keepAspect);
         } else if (IsUserSemioNr(item->nr)) {
