@@ -106,6 +106,19 @@ TFixture& Fixture()
 
 std::map<std::string, double> GTimes;
 
+// The photo files alone in a zip, stored as the package stores them.
+void ZipPhotos(const TFixture& f, const QString& file)
+{
+    ox::archive::ZipWriter zip(file);
+    for (int i = 0; i < PhotoCount; ++i) {
+        const QString name = QStringLiteral("photo%1.jpg").arg(i);
+        QFile photo(f.PhotoDir + name);
+        photo.open(QIODevice::ReadOnly);
+        zip.AddFromDevice(name, photo, 0);
+    }
+    zip.Close();
+}
+
 void BM_ExportPackage(benchmark::State& state)
 {
     TFixture& f = Fixture();
@@ -120,16 +133,8 @@ void BM_ZipPhotosOnly(benchmark::State& state)
 {
     TFixture& f = Fixture();
     const QString file = f.Temp.filePath(QStringLiteral("photos.zip"));
-    for (auto _ : state) {
-        ox::archive::ZipWriter zip(file);
-        for (int i = 0; i < PhotoCount; ++i) {
-            const QString name = QStringLiteral("photo%1.jpg").arg(i);
-            QFile photo(f.PhotoDir + name);
-            photo.open(QIODevice::ReadOnly);
-            zip.AddFromDevice(name, photo, 0);
-        }
-        zip.Close();
-    }
+    for (auto _ : state)
+        ZipPhotos(f, file);
 }
 BENCHMARK(BM_ZipPhotosOnly)->Unit(benchmark::kMillisecond);
 
@@ -146,16 +151,7 @@ void BM_UnzipPhotosOnly(benchmark::State& state)
 {
     TFixture& f = Fixture();
     const QString file = f.Temp.filePath(QStringLiteral("photos.zip"));
-    {
-        ox::archive::ZipWriter zip(file);
-        for (int i = 0; i < PhotoCount; ++i) {
-            const QString name = QStringLiteral("photo%1.jpg").arg(i);
-            QFile photo(f.PhotoDir + name);
-            photo.open(QIODevice::ReadOnly);
-            zip.AddFromDevice(name, photo, 0);
-        }
-        zip.Close();
-    }
+    ZipPhotos(f, file);
     const QString target = f.Temp.filePath(QStringLiteral("unzipped"));
     for (auto _ : state) {
         QDir(target).removeRecursively();

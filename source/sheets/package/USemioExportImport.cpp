@@ -158,6 +158,30 @@ TGuoidString LoggedinUser()
     return user ? user() : EmptyGuoid;
 }
 
+// The photo section of an item's extra info.
+struct TPhotoData
+{
+    QString FileName;
+    TRect Selection;
+    TGuoidString BitmapId;
+    QString Hash;
+    bool KeepAspect = false;
+};
+
+TPhotoData ReadPhoto(const QString& extraInfo)
+{
+    TPhotoData photo;
+    photo.FileName = TSemioSheetItem::SemioTextGetPhoto(
+        extraInfo, photo.Selection, photo.BitmapId, photo.Hash, photo.KeepAspect);
+    return photo;
+}
+
+void WritePhoto(QString& extraInfo, const TPhotoData& photo)
+{
+    TSemioSheetItem::SemioTextSetPhoto(
+        extraInfo, photo.FileName, photo.Selection, photo.BitmapId, photo.Hash, photo.KeepAspect);
+}
+
 bool IsPageLine(const QStringList& strings)
 {
     return !strings.isEmpty() && strings.first().startsWith(PageMarker);
@@ -359,12 +383,8 @@ void TSemioExportImport::CollectPictures(TSemioSheet& sheet, QStringList& pictur
         std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(i);
         if (item->nr == SEMIONR_PHOTO) {
             QString extraInfo = item->GetExtraInfo();
-            TRect selection;
-            TGuoidString bitmapId;
-            QString hash;
-            bool keepAspect = false;
-            const QString stored = TSemioSheetItem::SemioTextGetPhoto(
-                extraInfo, selection, bitmapId, hash, keepAspect);
+            TPhotoData photo = ReadPhoto(extraInfo);
+            const QString stored = photo.FileName;
             QString fullName = stored;
             fullName.replace(u'\\', u'/');
             if (!fullName.contains(u'/'))
@@ -384,22 +404,22 @@ void TSemioExportImport::CollectPictures(TSemioSheet& sheet, QStringList& pictur
                 name = stored;
                 value = PicturesFolder + QString::number(ElfHash(fullName.toUtf8()), 16) + u'/'
                     + BareName(stored);
-            } else if (const int kept = sheet.OXBitmapInfos().IndexOfID(bitmapId);
-                       bitmapId != EmptyGuoid && kept >= 0) {
-                name = bitmapId.ToString().replace(u'/', u'_') + u".png"_s;
+            } else if (const int kept = sheet.OXBitmapInfos().IndexOfID(photo.BitmapId);
+                       photo.BitmapId != EmptyGuoid && kept >= 0) {
+                name = photo.BitmapId.ToString().replace(u'/', u'_') + u".png"_s;
                 const QString file = WorkDir() + name;
                 if (!sheet.OXBitmapInfos().Items(kept).Bitmap().Image().save(file, "PNG"))
                     throw EFileError(
                         Delphi::Format(_("Could not write the file \"%s\"."), { file }));
-                hash = THashFile::S_HashValueAsHex(file);
-                selection = TRect { 0, 0, StoredPictureSize, StoredPictureSize };
+                photo.Hash = THashFile::S_HashValueAsHex(file);
+                photo.Selection = TRect { 0, 0, StoredPictureSize, StoredPictureSize };
                 value = KeptFolder + name;
             } else {
                 continue;
             }
             if (name != stored || value.startsWith(KeptFolder)) {
-                TSemioSheetItem::SemioTextSetPhoto(
-                    extraInfo, name, selection, bitmapId, hash, keepAspect);
+                photo.FileName = name;
+                WritePhoto(extraInfo, photo);
                 item->SetExtraInfo(extraInfo);
                 sheet.SetSemioSheetItem(i, *item);
             }
@@ -619,27 +639,22 @@ void TSemioExportImport::ImportSheetPictures(
         std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(i);
         QString extraInfo = item->GetExtraInfo();
         if (item->nr == SEMIONR_PHOTO) {
-            TRect selection;
-            TGuoidString bitmapId;
-            QString hash;
-            bool keepAspect = false;
-            const QString stored = TSemioSheetItem::SemioTextGetPhoto(
-                extraInfo, selection, bitmapId, hash, keepAspect);
+            TPhotoData photo = ReadPhoto(extraInfo);
+            const QString stored = photo.FileName;
             const QString value = stored.isEmpty() ? QString() : valueOf(stored);
             const TSheetPackageReader::TPhoto local = value.isEmpty()
                 ? TSheetPackageReader::TPhoto()
                 : reader.ImportPhoto(value, photoDir);
             // A package never makes an item point outside the photo folder: without a
             // picture the item keeps only the bare name it gave.
-            QString name = local.Name;
-            if (name.isEmpty()) {
+            photo.FileName = local.Name;
+            if (photo.FileName.isEmpty()) {
                 const QString bare = BareName(stored);
-                name = ox::archive::CleanEntryName(bare).value_or(QString()) == bare ? bare
-                                                                                     : QString();
+                if (ox::archive::CleanEntryName(bare).value_or(QString()) == bare)
+                    photo.FileName = bare;
             }
-            hash = local.Hash;
-            TSemioSheetItem::SemioTextSetPhoto(
-                extraInfo, name, selection, bitmapId, hash, keepAspect);
+            photo.Hash = local.Hash;
+            WritePhoto(extraInfo, photo);
         } else if (IsUserSemioNr(item->nr)) {
             const QString value = valueOf(QString::number(item->nr));
             const QString extracted = value.isEmpty() ? QString() : reader.Extract(value);
@@ -665,9 +680,9 @@ void TSemioExportImport::ImportSheetPictures(
                         Delphi::Format(_("Could not write the file \"%s\"."), { png }));
                 CopyPhotoToPhotoDir(png);
                 item->nr = SEMIONR_PHOTO;
-                TSemioSheetItem::SemioTextSetPhoto(extraInfo, png,
-                    TRect { 0, 0, bitmap->Width(), bitmap->Height() }, EmptyGuoid,
-                    THashFile::S_HashValueAsHex(photoDir + png), true);
+                WritePhoto(extraInfo,
+                    { png, TRect { 0, 0, bitmap->Width(), bitmap->Height() }, EmptyGuoid,
+                        THashFile::S_HashValueAsHex(photoDir + png), true });
             }
         } else {
             continue;
