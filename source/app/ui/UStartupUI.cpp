@@ -2,6 +2,7 @@
 
 #include "source/app/UFormatSettings.h"
 #include "source/app/UHandOverQueue.h"
+#include "source/app/UParamImports.h"
 #include "source/app/UProgramVersion.h"
 #include "source/app/UStartupServices.h"
 #include "source/app/UStartupTips.h"
@@ -33,6 +34,9 @@
 #include "source/db/ui/UDatabaseStartupUI.h"
 #include "source/db/ui/UfrmSynchronization.h"
 #include "source/symbols/ui/UImportUserSemiosGUI.h"
+#include "source/sheets/package/USemioExportImport.h"
+#include "source/symbols/UImportUserSemios.h"
+#include "source/sheets/package/ui/UfrmSemioImport.h"
 #include "source/db/USettingsUser.h"
 #include "source/symbols/ui/USemioListCommands.h"
 #include "source/symbols/ui/USymbolLibraryCommands.h"
@@ -59,6 +63,7 @@
 #include "source/sheets/layout/UCalcExpress.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLocale>
@@ -337,10 +342,15 @@ struct TRunState
     std::unique_ptr<TDBSemioSettingStore> SemioStore;
     std::unique_ptr<TStartupServices> Services;
     std::unique_ptr<TfrmSemioSheets> MainWindow;
+    // Files of a second start: imported through the chooser above the main window.
+    std::unique_ptr<TSemioImportChooser> ImportChooser;
+    std::unique_ptr<TParamImports> ParamImports;
 };
 
 void ShutDown(TRunState& run)
 {
+    run.ParamImports.reset();
+    run.ImportChooser.reset();
     run.MainWindow.reset();
     CloseSemioBrowsers();
     SetWindowStateFactory({});
@@ -372,6 +382,7 @@ void InstallSheetOutputAndEditor()
 {
     InstallSemioSheetOutput();
     InstallSemioSheetEditor();
+    InstallSheetPackaging();
     // The synchronisation's conflict dialog shows sheets as they print.
     (void)SetSyncPreviewProvider(StoredRecordPreview);
     SemioListSheetServices().CreateValidSemioExtraInfo
@@ -451,7 +462,10 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         TfrmSemioList::SetWindowSetup([](TfrmSemioList& form) { InstallSemioListCommands(form); });
         InstallSheetOutputAndEditor();
     };
-    c.ShowMainWindow = [&run, &handOver] {
+    // The program's own command line is imported like a second start's, once the main window
+    // shows (the main window's first-show duties take this over: TFormShowHooks::HandleParam).
+    const QStringList arguments = c.Arguments;
+    c.ShowMainWindow = [&run, &handOver, arguments] {
         run.MainWindow
             = std::make_unique<TfrmSemioSheets>(ProgramMainWindowServices(run.SemioStore.get()));
         TfrmSemioSheets* window = run.MainWindow.get();
@@ -462,7 +476,20 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
             window, &TfrmSemioSheets::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         QObject::connect(
             &handOver, &THandOverQueue::RestoreRequested, window, &TfrmSemioSheets::BringToFront);
+        run.ImportChooser = std::make_unique<TSemioImportChooser>(window);
+        TParamImportHooks imports;
+        imports.ImportUserSemiosFile = [&run](const QString& file) {
+            ImportUserSemiosFile(file, ImportContextFromSettings(run.SemioStore.get()));
+        };
+        imports.Chooser = [&run]() -> ISheetImportChooser* { return run.ImportChooser.get(); };
+        imports.ShowError
+            = [](const QString& text) { (void)ShowMessageDlg(text, mtError, { mbOK }, 0); };
+        run.ParamImports = std::make_unique<TParamImports>(handOver, std::move(imports));
         window->show();
+        QTimer::singleShot(0, run.ParamImports.get(), [&run, arguments] {
+            for (const QString& argument : arguments)
+                run.ParamImports->HandleParam(argument);
+        });
     };
     c.RunEventLoop = [] { return QApplication::exec(); };
     c.ShutDown = [&run] { ShutDown(run); };

@@ -1,0 +1,693 @@
+#include "source/sheets/package/USemioExportImport.h"
+
+#include "platform/archive/ZipArchive.h"
+#include "platform/i18n/Gettext.h"
+#include "source/db/USettings.h"
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/UTempActions.h"
+#include "source/foundation/UTextFiles.h"
+#include "source/foundation/UUtils.h"
+#include "source/foundation/graphics/UBitmap32Utils.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/output/UUtilsSemio.h"
+#include "source/symbols/USemios.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QImage>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using ox::archive::ZipReader;
+using ox::archive::ZipWriter;
+
+namespace {
+
+const QString BitmapInfoEntry = u"bitmapinfo"_s;
+const QString SheetInfoEntry = u"sheetinfo"_s;
+const QString PageMarker = u"PageTitle"_s;
+// Folders of the neutral entry names pictures are written under.
+const QString PhotoFolder = u"photos/"_s;
+const QString UserSemioFolder = u"semios/"_s;
+const QString KeptFolder = u"kept/"_s;
+const QString PicturesFolder = u"pictures/"_s;
+// The size of the stored semio pictures; a kept picture is exported whole.
+constexpr int StoredPictureSize = 283;
+
+TSemioPageFactory& PageFactory()
+{
+    static TSemioPageFactory factory;
+    return factory;
+}
+
+QString PreviewEntryName(int n)
+{
+    return u"preview_"_s + QString::number(n) + u".png"_s;
+}
+
+bool IsPictureName(const QString& name)
+{
+    static const QStringList extensions { u"png"_s, u"jpg"_s, u"jpeg"_s, u"jpe"_s, u"jfif"_s,
+        u"gif"_s, u"bmp"_s, u"svg"_s, u"wmf"_s, u"emf"_s, u"ico"_s, u"tif"_s, u"tiff"_s,
+        u"webp"_s };
+    return extensions.contains(QFileInfo(name).suffix(), Qt::CaseInsensitive);
+}
+
+// The archive entry a picture-list value names: the drive letter and colon, or a network
+// path's server and share, removed, slashes for backslashes.
+QString EntryNameOfValue(const QString& value)
+{
+    QString name = value;
+    name.replace(u'\\', u'/');
+    if (name.startsWith(u"//"_s)) {
+        const qsizetype server = name.indexOf(u'/', 2);
+        const qsizetype share = server < 0 ? -1 : name.indexOf(u'/', server + 1);
+        name = share < 0 ? QString() : name.mid(share);
+    } else if (name.size() >= 2 && name[1] == u':' && name[0].isLetter()) {
+        name = name.mid(2);
+    }
+    return ox::archive::StoredEntryName(name);
+}
+
+// The last part of a stored file name, either separator.
+QString BareName(const QString& fileName)
+{
+    QString name = fileName;
+    name.replace(u'\\', u'/');
+    return name.section(u'/', -1);
+}
+
+// The bare name a picture of a package may be written under: a plain file name (no folder,
+// no control characters, not hidden) with a picture extension; empty when the name is unsafe.
+QString SafePictureName(const QString& value)
+{
+    const QString bare = BareName(value);
+    const std::optional<QString> clean = ox::archive::CleanEntryName(bare);
+    if (!clean || clean->isEmpty() || *clean != bare || bare.startsWith(u'.')
+        || !IsPictureName(bare))
+        return QString();
+    return bare;
+}
+
+// Whether the file lies in the folder itself (links resolved on both sides).
+bool IsFileInFolder(const QString& fileName, const QString& folder)
+{
+    const QString file = QFileInfo(fileName).canonicalFilePath();
+    const QString dir = QFileInfo(folder).canonicalFilePath();
+    return !file.isEmpty() && !dir.isEmpty() && QFileInfo(file).absolutePath() == dir;
+}
+
+// Whether the file lies below the semio library or the user pictures of the catalogue.
+bool IsLibraryPicture(const QString& fileName)
+{
+    const QString file = QFileInfo(fileName).canonicalFilePath();
+    const TSemioCatalogueContext& context = SemioCatalogueContext();
+    for (const QString& folder : { context.UserSemioDir, context.SemioDir }) {
+        const QString dir = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+        if (!file.isEmpty() && !dir.isEmpty() && file.startsWith(dir + u'/'))
+            return true;
+    }
+    return false;
+}
+
+int FindEntry(const ZipReader& reader, const QString& name)
+{
+    if (name.isEmpty())
+        return -1;
+    const int exact = reader.IndexOf(name);
+    if (exact >= 0)
+        return exact;
+    const auto& entries = reader.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].IsDirectory && entries[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+// The picture list: "key=value" lines sorted without regard to case, duplicates dropped.
+void SortPictureList(QStringList& lines)
+{
+    std::stable_sort(lines.begin(), lines.end(),
+        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    lines.erase(std::unique(lines.begin(), lines.end(),
+                    [](const QString& a, const QString& b) {
+                        return a.compare(b, Qt::CaseInsensitive) == 0;
+                    }),
+        lines.end());
+}
+
+QString KeyOf(const QString& line)
+{
+    return line.section(u'=', 0, 0);
+}
+QString ValueOf(const QString& line)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? QString() : line.mid(eq + 1);
+}
+
+TGuoidString LoggedinUser()
+{
+    const auto& user = SheetServices().LoggedinUserID;
+    return user ? user() : EmptyGuoid;
+}
+
+// The photo section of an item's extra info.
+struct TPhotoData
+{
+    QString FileName;
+    TRect Selection;
+    TGuoidString BitmapId;
+    QString Hash;
+    bool KeepAspect = false;
+};
+
+TPhotoData ReadPhoto(const QString& extraInfo)
+{
+    TPhotoData photo;
+    photo.FileName = TSemioSheetItem::SemioTextGetPhoto(
+        extraInfo, photo.Selection, photo.BitmapId, photo.Hash, photo.KeepAspect);
+    return photo;
+}
+
+void WritePhoto(QString& extraInfo, const TPhotoData& photo)
+{
+    TSemioSheetItem::SemioTextSetPhoto(
+        extraInfo, photo.FileName, photo.Selection, photo.BitmapId, photo.Hash, photo.KeepAspect);
+}
+
+bool IsPageLine(const QStringList& strings)
+{
+    return !strings.isEmpty() && strings.first().startsWith(PageMarker);
+}
+
+} // namespace
+
+// Reads a package's archive once for all the pictures of one import: each picture-list value
+// is extracted and copied into the photo folder only once.
+class TSheetPackageReader
+{
+public:
+    TSheetPackageReader(const QString& fileName, const QString& workDir)
+        : FReader(fileName, SheetPackageLimits())
+        , FWorkDir(workDir)
+    { }
+
+    [[nodiscard]] ZipReader& Reader() { return FReader; }
+
+    // The value's picture extracted into the work folder under its checked bare name; empty
+    // when the value names no usable entry.
+    QString Extract(const QString& value)
+    {
+        const QString bare = SafePictureName(value);
+        const int index = FindEntry(FReader, EntryNameOfValue(value));
+        if (bare.isEmpty() || index < 0 || FReader.Entries()[std::size_t(index)].IsDirectory)
+            return QString();
+        const QString target = FWorkDir + bare;
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw EFileError(Delphi::Format(
+                _("Could not write the file \"%s\": %s"), { target, file.errorString() }));
+        FReader.ExtractToDevice(index, file);
+        return target;
+    }
+
+    struct TPhoto
+    {
+        QString Name; // bare, in the photo folder; empty when the package lacks the picture
+        QString Hash;
+    };
+
+    // The value's picture in the photo folder (copied there when needed).
+    TPhoto ImportPhoto(const QString& value, const QString& photoDir)
+    {
+        const auto known = FPhotos.constFind(value);
+        if (known != FPhotos.constEnd())
+            return *known;
+        TPhoto photo;
+        photo.Name = Extract(value);
+        if (!photo.Name.isEmpty()) {
+            CopyPhotoToPhotoDir(photo.Name);
+            if (QFileInfo(photoDir + photo.Name).isFile())
+                photo.Hash = THashFile::S_HashValueAsHex(photoDir + photo.Name);
+        }
+        FPhotos.insert(value, photo);
+        return photo;
+    }
+
+private:
+    ZipReader FReader;
+    QString FWorkDir;
+    QHash<QString, TPhoto> FPhotos;
+};
+
+void SetSheetPackagePageFactory(TSemioPageFactory factory)
+{
+    PageFactory() = std::move(factory);
+}
+
+namespace {
+
+std::unique_ptr<TSheetBase> NewPage()
+{
+    if (!PageFactory())
+        return nullptr;
+    std::unique_ptr<IStoredSemioPage> page = PageFactory()();
+    TSheetBase* base = page ? &page->Sheet() : nullptr;
+    // The list owns pages as sheets: the page object must be its own sheet.
+    if (!base || dynamic_cast<IStoredSemioPage*>(base) != page.get())
+        return nullptr;
+    page.release();
+    return std::unique_ptr<TSheetBase>(base);
+}
+
+} // namespace
+
+std::unique_ptr<TSheetBase> NewSheetLike(TSheetBase& sheet)
+{
+    if (dynamic_cast<TSemioSheet*>(&sheet))
+        return std::make_unique<TSemioSheet>();
+    if (dynamic_cast<IStoredSemioPage*>(&sheet))
+        return NewPage();
+    return nullptr;
+}
+
+ox::archive::ArchiveLimits SheetPackageLimits()
+{
+    ox::archive::ArchiveLimits limits;
+    limits.MaxEntries = 20000;
+    limits.MaxEntrySize = qint64(128) << 20;
+    limits.MaxTotalSize = qint64(2) << 30;
+    limits.MaxRatio = 1000;
+    return limits;
+}
+
+void InstallSheetPackaging()
+{
+    SheetServices().PackSheet = [](TSheetBase& sheet) {
+        TSemioExportImport package;
+        package.Add(sheet);
+        if (package.GetSheetCount() == 0)
+            return QByteArray();
+        return package.SaveToBytes(true);
+    };
+}
+
+// ------------------------------------------------------------------------- TSemioExportImport
+
+TSemioExportImport::TSemioExportImport(const QString& workFolder)
+    : FWorkFolder(workFolder)
+{ }
+
+TSemioExportImport::~TSemioExportImport() = default;
+
+const QString& TSemioExportImport::WorkDir()
+{
+    if (FWorkDir)
+        return FWorkPath;
+    QString base = FWorkFolder;
+    if (base.isEmpty())
+        base = SettingsInstance().GetAppDirTorvane(true) + u"Temp/"_s;
+    if (!QDir().mkpath(base))
+        throw EFileError(Delphi::Format(_("Could not create the folder \"%s\"."), { base }));
+    auto dir = std::make_unique<QTemporaryDir>(QDir(base).filePath(u"package-XXXXXX"_s));
+    if (!dir->isValid())
+        throw EFileError(Delphi::Format(_("Could not create the folder \"%s\"."), { base }));
+    FWorkPath = dir->path() + u'/';
+    FWorkDir = std::move(dir);
+    return FWorkPath;
+}
+
+void TSemioExportImport::Add(TSheetBase& sheet)
+{
+    std::unique_ptr<TSheetBase> entry = NewSheetLike(sheet);
+    if (!entry)
+        return;
+    sheet.CheckFullLoad();
+    QStringList lines;
+    sheet.SaveToStrings(lines);
+    TSheetBase& copy = *entry;
+    copy.BeginUpdate();
+    copy.LoadFromStrings(lines);
+    copy.EndUpdate();
+    copy.SetFullLoad(true);
+    copy.SetPreviewPng(sheet.PreviewPng());
+    copy.SetUSERID(LoggedinUser());
+    copy.SetID(TGuoidFactory::NewGuoidString());
+    if (auto* target = dynamic_cast<TSemioSheet*>(&copy)) {
+        target->OXBitmapInfos().CopyFrom(static_cast<TSemioSheet&>(sheet).OXBitmapInfos());
+        target->OXBitmapInfosRecreateIDs();
+    }
+    FEntries.push_back(std::move(entry));
+}
+
+void TSemioExportImport::Clear()
+{
+    FEntries.clear();
+}
+
+TSheetBase& TSemioExportImport::GetSheet(int index) const
+{
+    if (index < 0 || index >= GetSheetCount())
+        throw EListError(Delphi::Format(_("List index out of bounds (%d)"), { index }));
+    return *FEntries[std::size_t(index)];
+}
+
+void TSemioExportImport::Delete(int index)
+{
+    if (index < 0 || index >= GetSheetCount())
+        throw EListError(Delphi::Format(_("List index out of bounds (%d)"), { index }));
+    FEntries.erase(FEntries.begin() + index);
+}
+
+void TSemioExportImport::KeepOnly(const QList<TSheetBase*>& keep)
+{
+    std::erase_if(FEntries, [&keep](const auto& e) { return !keep.contains(e.get()); });
+}
+
+// ------------------------------------------------------------------------------ writing
+
+void TSemioExportImport::CollectPictures(TSemioSheet& sheet, QStringList& pictures)
+{
+    sheet.OXBitmapInfosRemoveUnused();
+    const QString photoDir = SemioPhotoDir();
+    const auto& userSemioFile = SemioSheetServices().UserSemioFileName;
+    const int count = sheet.SemioSheetItemCount();
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(i);
+        if (item->nr == SEMIONR_PHOTO) {
+            QString extraInfo = item->GetExtraInfo();
+            TPhotoData photo = ReadPhoto(extraInfo);
+            const QString stored = photo.FileName;
+            QString fullName = stored;
+            fullName.replace(u'\\', u'/');
+            if (!fullName.contains(u'/'))
+                fullName = photoDir + fullName;
+            // Only the program's own pictures travel: a name pointing anywhere else falls back
+            // to the picture kept with the sheet.
+            QString name;
+            QString value;
+            if (!stored.isEmpty() && IsPictureName(stored) && QFileInfo(fullName).isFile()
+                && IsFileInFolder(fullName, photoDir)) {
+                name = BareName(stored);
+                value = PhotoFolder + name;
+            } else if (!stored.isEmpty() && IsPictureName(stored) && QFileInfo(fullName).isFile()
+                && IsLibraryPicture(fullName)) {
+                // A user picture the catalogue turned into a photo: its entry is named after
+                // the file's hash so that two files of one name stay apart.
+                name = stored;
+                value = PicturesFolder + QString::number(ElfHash(fullName.toUtf8()), 16) + u'/'
+                    + BareName(stored);
+            } else if (const int kept = sheet.OXBitmapInfos().IndexOfID(photo.BitmapId);
+                       photo.BitmapId != EmptyGuoid && kept >= 0) {
+                name = photo.BitmapId.ToString().replace(u'/', u'_') + u".png"_s;
+                const QString file = WorkDir() + name;
+                if (!sheet.OXBitmapInfos().Items(kept).Bitmap().Image().save(file, "PNG"))
+                    throw EFileError(
+                        Delphi::Format(_("Could not write the file \"%s\"."), { file }));
+                photo.Hash = THashFile::S_HashValueAsHex(file);
+                photo.Selection = TRect { 0, 0, StoredPictureSize, StoredPictureSize };
+                value = KeptFolder + name;
+            } else {
+                continue;
+            }
+            if (name != stored || value.startsWith(KeptFolder)) {
+                photo.FileName = name;
+                WritePhoto(extraInfo, photo);
+                item->SetExtraInfo(extraInfo);
+                sheet.SetSemioSheetItem(i, *item);
+            }
+            pictures.append(name + u'=' + value);
+        } else if (IsUserSemioNr(item->nr) && userSemioFile) {
+            const QString file = userSemioFile(item->nr);
+            if (!file.isEmpty() && QFileInfo(file).isFile() && IsPictureName(file))
+                pictures.append(QString::number(item->nr) + u'=' + UserSemioFolder
+                    + QString::number(item->nr) + u'/' + BareName(file));
+        }
+    }
+}
+
+void TSemioExportImport::Save(const QString& fileName, bool createPreview)
+{
+    const auto wait = CreateWaitCursor();
+
+    const QString& work = WorkDir();
+    const QString photoDir = SemioPhotoDir();
+    const auto& userSemioFile = SemioSheetServices().UserSemioFileName;
+    QStringList pictures;
+    // Where the bytes of each value come from.
+    QHash<QString, QString> sources;
+    for (const auto& entry : FEntries) {
+        auto* sheet = dynamic_cast<TSemioSheet*>(entry.get());
+        if (!sheet)
+            continue;
+        QStringList lines;
+        CollectPictures(*sheet, lines);
+        for (const QString& line : lines) {
+            const QString value = ValueOf(line);
+            if (value.startsWith(PhotoFolder))
+                sources.insert(value, photoDir + value.mid(PhotoFolder.size()));
+            else if (value.startsWith(PicturesFolder))
+                sources.insert(value, QString(KeyOf(line)).replace(u'\\', u'/'));
+            else if (value.startsWith(KeptFolder))
+                sources.insert(value, work + value.mid(KeptFolder.size()));
+            else if (userSemioFile)
+                sources.insert(value, userSemioFile(KeyOf(line).toInt()));
+        }
+        pictures += lines;
+    }
+    SortPictureList(pictures);
+
+    QStringList sheetLines;
+    std::vector<std::pair<QString, QByteArray>> previews;
+    for (std::size_t n = 0; n < FEntries.size(); ++n) {
+        TSheetBase& sheet = *FEntries[n];
+        QStringList text;
+        sheet.SaveToStrings(text);
+        if (createPreview)
+            sheet.CreatePreviewBitmap();
+        if (!sheet.PreviewPng().isNull()) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            sheet.PreviewPng().save(&buffer, "PNG");
+            previews.emplace_back(PreviewEntryName(int(n)), png);
+        }
+        sheetLines.append(Delphi::GetDelimitedText(text, u',', u'"'));
+    }
+
+    // The archive is written beside the target and replaces it only once it is complete.
+    const QString partial = fileName + u".part"_s;
+    QFile::remove(partial);
+    try {
+        ZipWriter zip(partial);
+        zip.Add(BitmapInfoEntry, EncodeTextBytes(JoinTextLines(pictures), TTextEncoding::Utf8Bom));
+        zip.Add(SheetInfoEntry, EncodeTextBytes(JoinTextLines(sheetLines), TTextEncoding::Utf8Bom));
+        QSet<QString> written;
+        for (const QString& line : std::as_const(pictures)) {
+            const QString value = ValueOf(line);
+            if (written.contains(value))
+                continue;
+            written.insert(value);
+            QFile file(sources.value(value));
+            if (!file.open(QIODevice::ReadOnly))
+                continue; // gone since it was listed: skipped like any missing picture
+            // Pictures are compressed already; storing them saves time, not space.
+            const QString suffix = QFileInfo(value).suffix().toLower();
+            const bool packed = suffix == u"png"_s || suffix.startsWith(u"jp"_s);
+            zip.AddFromDevice(value, file, packed ? 0 : -1);
+        }
+        for (const auto& [name, png] : previews)
+            zip.Add(name, png, 0);
+        zip.Close();
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+    if (QFile::exists(fileName) && !QFile::remove(fileName)) {
+        QFile::remove(partial);
+        throw EFileError(Delphi::Format(_("Could not replace the file \"%s\"."), { fileName }));
+    }
+    if (!QFile::rename(partial, fileName)) {
+        QFile::remove(partial);
+        throw EFileError(Delphi::Format(_("Could not write the file \"%s\"."), { fileName }));
+    }
+}
+
+QByteArray TSemioExportImport::SaveToBytes(bool createPreview)
+{
+    const QString file = WorkDir() + u"package.oxzip"_s;
+    Save(file, createPreview);
+    QFile package(file);
+    if (!package.open(QIODevice::ReadOnly))
+        throw EFileError(Delphi::Format(
+            _("Could not read the file \"%s\": %s"), { file, package.errorString() }));
+    QByteArray bytes = package.readAll();
+    package.close();
+    QFile::remove(file);
+    return bytes;
+}
+
+// ------------------------------------------------------------------------------ reading
+
+bool TSemioExportImport::IsFileExportImportFile(const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        return false;
+    try {
+        const ZipReader reader(fileName, SheetPackageLimits());
+        return FindEntry(reader, BitmapInfoEntry) >= 0 && FindEntry(reader, SheetInfoEntry) >= 0;
+    } catch (const EFileError&) {
+        return false;
+    }
+}
+
+void TSemioExportImport::Load(const QString& fileName, bool keepID)
+{
+    Clear();
+    std::optional<ZipReader> reader;
+    int sheetInfo = -1;
+    try {
+        reader.emplace(fileName, SheetPackageLimits());
+        sheetInfo = FindEntry(*reader, SheetInfoEntry);
+    } catch (const EFileError& e) {
+        throw ESheetPackageError(Delphi::Format(
+            _("\"%s\" is not an Ordanix export file: %s"), { fileName, e.Message() }));
+    }
+    if (sheetInfo < 0)
+        throw ESheetPackageError(
+            Delphi::Format(_("\"%s\" is not an Ordanix export file."), { fileName }));
+    const QStringList lines
+        = SplitTextLines(DecodeTextBytes(reader->ExtractToBytes(sheetInfo), TNoBomEncoding::Ansi));
+
+    std::vector<QStringList> texts;
+    texts.reserve(std::size_t(lines.size()));
+    for (const QString& line : lines) {
+        texts.push_back(
+            line.isEmpty() ? QStringList() : Delphi::SetDelimitedText(line, u',', u'"'));
+        if (IsPageLine(texts.back()) && !PageFactory())
+            throw ESheetPackageError(Delphi::Format(
+                _("\"%s\" holds semio pages, which this version of Ordanix cannot import."),
+                { fileName }));
+    }
+
+    for (std::size_t n = 0; n < texts.size(); ++n) {
+        const QStringList& strings = texts[n];
+        if (strings.isEmpty())
+            continue;
+        std::unique_ptr<TSheetBase> entry
+            = IsPageLine(strings) ? NewPage() : std::make_unique<TSemioSheet>();
+        if (!entry)
+            throw ESheetPackageError(Delphi::Format(
+                _("\"%s\" holds semio pages, which this version of Ordanix cannot import."),
+                { fileName }));
+        TSheetBase& sheet = *entry;
+        sheet.BeginUpdate();
+        try {
+            sheet.LoadFromStrings(strings);
+        } catch (...) {
+            sheet.EndUpdate();
+            throw;
+        }
+        sheet.EndUpdate();
+        sheet.SetFullLoad(true);
+        if (const int preview = FindEntry(*reader, PreviewEntryName(int(n))); preview >= 0) {
+            const QImage image = QImage::fromData(reader->ExtractToBytes(preview), "PNG");
+            if (!image.isNull())
+                sheet.SetPreviewPng(image);
+        }
+        sheet.SetUSERID(LoggedinUser());
+        if (!keepID)
+            sheet.SetID(TGuoidFactory::NewGuoidString());
+        sheet.SetChanged(false);
+        if (Delphi::Trim(sheet.Title()).isEmpty())
+            continue;
+        FEntries.push_back(std::move(entry));
+    }
+}
+
+void TSemioExportImport::ImportPictures(const QString& fileName)
+{
+    TSheetPackageReader reader(fileName, WorkDir());
+    QStringList pictures;
+    if (const int info = FindEntry(reader.Reader(), BitmapInfoEntry); info >= 0)
+        pictures = SplitTextLines(
+            DecodeTextBytes(reader.Reader().ExtractToBytes(info), TNoBomEncoding::Utf8OrAnsi));
+    for (const auto& entry : FEntries)
+        if (auto* sheet = dynamic_cast<TSemioSheet*>(entry.get()))
+            ImportSheetPictures(*sheet, reader, pictures);
+}
+
+void TSemioExportImport::ImportSheetPictures(
+    TSemioSheet& sheet, TSheetPackageReader& reader, const QStringList& pictures)
+{
+    const auto valueOf = [&pictures](const QString& key) {
+        for (const QString& line : pictures)
+            if (KeyOf(line).compare(key, Qt::CaseInsensitive) == 0)
+                return ValueOf(line);
+        return QString();
+    };
+    const QString photoDir = SemioPhotoDir();
+    const int count = sheet.SemioSheetItemCount();
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(i);
+        QString extraInfo = item->GetExtraInfo();
+        if (item->nr == SEMIONR_PHOTO) {
+            TPhotoData photo = ReadPhoto(extraInfo);
+            const QString stored = photo.FileName;
+            const QString value = stored.isEmpty() ? QString() : valueOf(stored);
+            const TSheetPackageReader::TPhoto local = value.isEmpty()
+                ? TSheetPackageReader::TPhoto()
+                : reader.ImportPhoto(value, photoDir);
+            // A package never makes an item point outside the photo folder: without a
+            // picture the item keeps only the bare name it gave.
+            photo.FileName = local.Name;
+            if (photo.FileName.isEmpty()) {
+                const QString bare = BareName(stored);
+                if (ox::archive::CleanEntryName(bare).value_or(QString()) == bare)
+                    photo.FileName = bare;
+            }
+            photo.Hash = local.Hash;
+            WritePhoto(extraInfo, photo);
+        } else if (IsUserSemioNr(item->nr)) {
+            const QString value = valueOf(QString::number(item->nr));
+            const QString extracted = value.isEmpty() ? QString() : reader.Extract(value);
+            if (extracted.isEmpty())
+                continue;
+            const TSemios* semios = GlobalSemios();
+            const int found = semios ? semios->FindSemio(value, extracted) : -1;
+            if (found >= 0) {
+                item->nr = semios->GetSemio(found).Id;
+            } else {
+                // Not in the local catalogue: the picture becomes a photo of its own.
+                bool transparent = false;
+                int width = 0;
+                int height = 0;
+                std::unique_ptr<TBitmap32> bitmap = LoadSymbolFileBitmap32Ex(
+                    extracted, false, clWhite32, false, false, transparent, width, height);
+                if (!bitmap)
+                    continue;
+                QString png = QFileInfo(extracted).path() + u'/'
+                    + QFileInfo(extracted).completeBaseName() + u".png"_s;
+                if (!bitmap->Image().save(png, "PNG"))
+                    throw EFileError(
+                        Delphi::Format(_("Could not write the file \"%s\"."), { png }));
+                CopyPhotoToPhotoDir(png);
+                item->nr = SEMIONR_PHOTO;
+                WritePhoto(extraInfo,
+                    { png, TRect { 0, 0, bitmap->Width(), bitmap->Height() }, EmptyGuoid,
+                        THashFile::S_HashValueAsHex(photoDir + png), true });
+            }
+        } else {
+            continue;
+        }
+        item->SetExtraInfo(extraInfo);
+        sheet.SetSemioSheetItem(i, *item);
+    }
+}

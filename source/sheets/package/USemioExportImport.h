@@ -1,0 +1,107 @@
+#pragma once
+
+// Sheet packages: the zip files (".oxzip", and ".oxlt" for one semio page) in which semiosheets
+// and semio pages travel between computers, with the pictures their items refer to and their
+// preview pictures.
+//
+// A package holds copies: Add copies a sheet (new id, owned by the logged-in user), Load reads
+// new sheet objects, and the caller's sheets are never touched. Importing is Load, then the
+// caller drops what the user did not choose, then ImportPictures copies the pictures into the
+// photo folder and points the items at the local copies.
+//
+// Entries of the archive: "bitmapinfo" (one key=value line per picture: a photo item's file
+// name or a user picture's number, and the entry holding the picture's bytes), "sheetinfo"
+// (one comma-delimited line per sheet, its text form), "preview_<n>.png" and the pictures.
+//
+// Packages come from outside, so reading trusts nothing in them: the archive is read under
+// caps, pictures are extracted only under checked bare names with a picture extension, and an
+// imported photo item always names a bare file inside the photo folder, whatever full path the
+// package gave it. Writing carries only the program's own pictures (the photo folder, the user
+// picture files of the catalogue and the pictures kept with the sheet), under neutral entry
+// names that tell nothing of the writing computer's folders.
+//
+// Semio pages are read and written through a page factory the page editor registers; without
+// it a package holding pages is refused.
+
+#include "platform/archive/ArchiveLimits.h"
+#include "platform/base/UException.h"
+#include "source/sheets/USheetDBRecords.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+class TSheetBase;
+class TSemioSheet;
+
+// A file that is no sheet package, or one this program cannot read.
+class ESheetPackageError : public EFileError
+{
+public:
+    using EFileError::EFileError;
+};
+
+// The page class for packages (nullptr: pages are refused). Registered by the page editor.
+void SetSheetPackagePageFactory(TSemioPageFactory factory);
+
+// A new, empty sheet of the same kind (a semiosheet, or a page through the page factory);
+// nullptr for other kinds and for pages without a factory.
+[[nodiscard]] std::unique_ptr<TSheetBase> NewSheetLike(TSheetBase& sheet);
+
+// The caps every package is read under.
+[[nodiscard]] ox::archive::ArchiveLimits SheetPackageLimits();
+
+// Fills SheetServices().PackSheet with the package writer, so that file-kept sheets save.
+void InstallSheetPackaging();
+
+class TSemioExportImport
+{
+public:
+    // workFolder: where the files of one call are put together (a private folder is made
+    // inside it and removed with the object); empty: the program's "Temp" folder.
+    explicit TSemioExportImport(const QString& workFolder = QString());
+    ~TSemioExportImport();
+    TSemioExportImport(const TSemioExportImport&) = delete;
+    TSemioExportImport& operator=(const TSemioExportImport&) = delete;
+
+    // Adds a copy of a semiosheet or a semio page; other sheet kinds are ignored.
+    void Add(TSheetBase& sheet);
+    void Clear();
+    [[nodiscard]] int GetSheetCount() const { return int(FEntries.size()); }
+    [[nodiscard]] TSheetBase& GetSheet(int index) const;
+    // Drops an entry (the import chooser's unticked ones).
+    void Delete(int index);
+    // Keeps only the listed entries, in package order.
+    void KeepOnly(const QList<TSheetBase*>& keep);
+
+    // Writes the package, replacing an existing file only once the new one is complete.
+    // createPreview: every entry makes its preview picture first.
+    void Save(const QString& fileName, bool createPreview);
+    // The package as bytes.
+    [[nodiscard]] QByteArray SaveToBytes(bool createPreview);
+
+    // The file exists and its archive lists "bitmapinfo" and "sheetinfo" (any case).
+    [[nodiscard]] static bool IsFileExportImportFile(const QString& fileName);
+
+    // Replaces the entries by the package's; keepID false gives each a new id. Entries with an
+    // empty title are dropped. Raises ESheetPackageError for a damaged or refused package.
+    void Load(const QString& fileName, bool keepID);
+    // After Load: copies the pictures the semiosheet entries refer to into the photo folder
+    // and points the items at them.
+    void ImportPictures(const QString& fileName);
+
+private:
+    [[nodiscard]] const QString& WorkDir();
+    void CollectPictures(TSemioSheet& sheet, QStringList& pictures);
+    void ImportSheetPictures(
+        TSemioSheet& sheet, class TSheetPackageReader& reader, const QStringList& pictures);
+
+    QString FWorkFolder;
+    std::unique_ptr<QTemporaryDir> FWorkDir;
+    QString FWorkPath;
+    std::vector<std::unique_ptr<TSheetBase>> FEntries; // semiosheets and pages
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+// Importing a sheet package into the sheet list: the package is read, the user ticks the
+// sheets to take over in the import chooser, their pictures are copied into the photo folder,
+// and each ticked sheet becomes a new sheet of the list (through SheetServices: database
+// right, logon name, AddSheet, SelectSheet). Files given on the command line or handed over
+// by a second start come through here too, so a package never enters the list unseen.
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class TSheetBase;
+
+// The import chooser as the import sees it.
+class ISheetImportChooser
+{
+public:
+    virtual ~ISheetImportChooser() = default;
+    // Shows the sheets; true on OK. checked receives the ticked ones in list order,
+    // addImported whether their titles are to be marked as imported.
+    virtual bool Choose(
+        const QList<TSheetBase*>& sheets, QList<TSheetBase*>& checked, bool& addImported)
+        = 0;
+};
+
+// The chooser as a function (the UI's dialog, or a test's script).
+class TSheetImportChooser : public ISheetImportChooser
+{
+public:
+    using TChoose = std::function<bool(const QList<TSheetBase*>&, QList<TSheetBase*>&, bool&)>;
+    explicit TSheetImportChooser(TChoose choose)
+        : FChoose(std::move(choose))
+    { }
+    bool Choose(
+        const QList<TSheetBase*>& sheets, QList<TSheetBase*>& checked, bool& addImported) override
+    {
+        return FChoose && FChoose(sheets, checked, addImported);
+    }
+
+private:
+    TChoose FChoose;
+};
+
+// Imports the package file into the sheet list. chooser nullptr: every sheet is taken
+// without asking (callers that already settled the choice). Returns the number of sheets
+// added: 0 when the file is no package, the user cancelled or ticked nothing. The first
+// added sheet is selected. Raises ESheetPackageError for a damaged package.
+int ImportSheets(const QString& fileName, ISheetImportChooser* chooser);

@@ -1,0 +1,529 @@
+#include "source/sheets/package/USemioExportImport.h"
+
+#include "tests/sheets/SheetTestSupport.h"
+#include "platform/archive/ZipArchive.h"
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/UTextFiles.h"
+#include "source/foundation/UUtils.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/symbols/USemios.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using ox::archive::ZipReader;
+using ox::archive::ZipWriter;
+
+namespace {
+
+// A page as the page editor keeps it, with a text form whose first line names its title.
+class TPackagePage : public sheettest::TTestPage
+{
+public:
+    void SaveToStrings(QStringList& lines) override
+    {
+        lines
+            = { u"PageTitle="_s + Title(), u"PageData="_s + FData, u"PageID="_s + ID().ToString() };
+    }
+    void LoadFromStrings(const QStringList& lines) override
+    {
+        for (const QString& line : lines) {
+            if (line.startsWith(u"PageTitle="_s))
+                SetStoredTitle(line.mid(10));
+            else if (line.startsWith(u"PageData="_s))
+                FData = line.mid(9);
+            else if (line.startsWith(u"PageID="_s))
+                SetID(TGuoidString::FromString(line.mid(7)));
+        }
+    }
+    QString FData;
+};
+
+struct TPhoto
+{
+    QString Name;
+    TRect Selection;
+    TGuoidString BitmapId;
+    QString Hash;
+    bool KeepAspect = false;
+};
+
+TPhoto PhotoOf(const TSemioSheetItem& item)
+{
+    TPhoto p;
+    p.Name = TSemioSheetItem::SemioTextGetPhoto(
+        item.GetExtraInfo(), p.Selection, p.BitmapId, p.Hash, p.KeepAspect);
+    return p;
+}
+
+QString PhotoExtraInfo(const QString& name, TRect selection = { 0, 0, 40, 30 },
+    const TGuoidString& bitmapId = EmptyGuoid)
+{
+    QString extraInfo = SemioCodePhoto;
+    TSemioSheetItem::SemioTextSetPhoto(extraInfo, name, selection, bitmapId, QString(), false);
+    return extraInfo;
+}
+
+QByteArray FileBytes(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList EntryNames(const QString& file)
+{
+    ZipReader reader(file);
+    QStringList names;
+    for (const auto& entry : reader.Entries())
+        names.append(entry.Name);
+    return names;
+}
+
+QByteArray EntryBytes(const QString& file, const QString& name)
+{
+    ZipReader reader(file);
+    const int index = reader.IndexOf(name);
+    return index < 0 ? QByteArray() : reader.ExtractToBytes(index);
+}
+
+// A package written by hand, the way a foreign or hostile writer could make one.
+void WritePackage(const QString& file, const QStringList& bitmapInfo, const QStringList& sheets,
+    const QList<std::pair<QString, QByteArray>>& extra = {})
+{
+    ZipWriter zip(file);
+    zip.Add(u"bitmapinfo"_s, EncodeTextBytes(JoinTextLines(bitmapInfo), TTextEncoding::Ansi));
+    zip.Add(u"sheetinfo"_s, EncodeTextBytes(JoinTextLines(sheets), TTextEncoding::Utf8Bom));
+    for (const auto& [name, bytes] : extra)
+        zip.Add(name, bytes);
+    zip.Close();
+}
+
+class SheetPackageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sheettest::ResetServices();
+        ASSERT_TRUE(FTemp.isValid());
+        FPhotoDir = Folder(u"photos"_s);
+        FWork = Folder(u"work"_s);
+        SemioSheetServices().PhotoDir = [this] { return FPhotoDir; };
+        SheetServices().LoggedinUserID = [this] { return FUser; };
+    }
+    void TearDown() override
+    {
+        SetSheetPackagePageFactory({});
+        SemioCatalogueContext() = TSemioCatalogueContext();
+        sheettest::ResetServices();
+    }
+
+    QString Folder(const QString& name)
+    {
+        const QString path = FTemp.filePath(name);
+        QDir().mkpath(path);
+        return path + u'/';
+    }
+    static QString Picture(
+        const QString& folder, const QString& name, QRgb colour, int w = 40, int h = 30)
+    {
+        QImage image(w, h, QImage::Format_ARGB32);
+        image.fill(colour);
+        const QString file = folder + name;
+        EXPECT_TRUE(image.save(file, "PNG"));
+        return file;
+    }
+    // A sheet text line as the package carries it.
+    static QString SheetLine(TSemioSheet& sheet)
+    {
+        QStringList text;
+        sheet.SaveToStrings(text);
+        return Delphi::GetDelimitedText(text, u',', u'"');
+    }
+    std::unique_ptr<TSemioSheet> NewSheet(const QString& title)
+    {
+        auto sheet = std::make_unique<TSemioSheet>();
+        sheet->SetTitle(title);
+        return sheet;
+    }
+    // Exports the sheet, then imports it into a fresh photo folder; the imported sheet.
+    TSemioSheet& RoundTrip(TSheetBase& sheet, TSemioExportImport& in)
+    {
+        TSemioExportImport out(FWork);
+        out.Add(sheet);
+        const QString file = FTemp.filePath(u"round.oxzip"_s);
+        out.Save(file, false);
+        FPhotoDir = Folder(u"photos-elsewhere"_s);
+        in.Load(file, false);
+        in.ImportPictures(file);
+        EXPECT_EQ(in.GetSheetCount(), 1);
+        return dynamic_cast<TSemioSheet&>(in.GetSheet(0));
+    }
+
+    QTemporaryDir FTemp;
+    QString FPhotoDir;
+    QString FWork;
+    TGuoidString FUser = TGuoidFactory::NewGuoidString();
+};
+
+TEST_F(SheetPackageTest, ExportWritesTheEntriesInOrderWithOneEntryPerPicture)
+{
+    Picture(FPhotoDir, u"dog.png"_s, 0xFF00FF00);
+    Picture(FPhotoDir, u"Cat.png"_s, 0xFF0000FF);
+    const QString userPicture = Picture(Folder(u"user semios"_s), u"own.png"_s, 0xFFFF0000);
+    SemioCatalogueContext().UserSemioDir = FTemp.filePath(u"user semios"_s);
+
+    auto first = NewSheet(u"Morning, \"early\" routine"_s);
+    first->AddSemio(SEMIONR_PHOTO, u"dog"_s, PhotoExtraInfo(u"dog.png"_s), QString(), true, false);
+    first->AddSemio(SEMIONR_PHOTO, u"dog again"_s, PhotoExtraInfo(FPhotoDir + u"dog.png"_s),
+        QString(), true, false);
+    first->AddSemio(1000007, u"own"_s, QString(), QString(), true, false);
+    first->SetPreviewPng(QImage(20, 28, QImage::Format_ARGB32));
+    auto second = NewSheet(u"שלום"_s);
+    second->AddSemio(SEMIONR_PHOTO, u"cat"_s, PhotoExtraInfo(u"Cat.png"_s), QString(), true, false);
+    second->AddSemio(SEMIONR_TEXT, u"t"_s, SemioCodeDefault, QString(), true, false);
+    // The user picture stays a user picture in a sheet made while the catalogue lacked it.
+    SemioSheetServices().UserSemioFileName
+        = [userPicture](int nr) { return nr == 1000007 ? userPicture : QString(); };
+
+    TSemioExportImport package(FWork);
+    package.Add(*first);
+    package.Add(*second);
+    const QString file = FTemp.filePath(u"two.oxzip"_s);
+    package.Save(file, false);
+
+    // The copy in the package turned the user picture into a photo of the catalogue's file.
+    const QStringList names = EntryNames(file);
+    ASSERT_EQ(names.size(), 6) << names.join(u' ').toStdString();
+    EXPECT_EQ(names.mid(0, 2), (QStringList { u"bitmapinfo"_s, u"sheetinfo"_s }));
+    EXPECT_TRUE(names[2].startsWith(u"pictures/"_s) && names[2].endsWith(u"/own.png"_s));
+    EXPECT_EQ(names.mid(3),
+        (QStringList { u"photos/Cat.png"_s, u"photos/dog.png"_s, u"preview_0.png"_s }));
+    // Sorted without regard to case; the two items on dog.png give one line.
+    EXPECT_EQ(DecodeTextBytes(EntryBytes(file, u"bitmapinfo"_s)),
+        userPicture + u'=' + names[2]
+            + u"\r\nCat.png=photos/Cat.png\r\ndog.png=photos/dog.png\r\n"_s);
+    EXPECT_EQ(EntryBytes(file, names[2]), FileBytes(userPicture));
+    const QByteArray sheetInfo = EntryBytes(file, u"sheetinfo"_s);
+    EXPECT_TRUE(sheetInfo.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = SplitTextLines(DecodeTextBytes(sheetInfo));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], SheetLine(dynamic_cast<TSemioSheet&>(package.GetSheet(0))));
+    EXPECT_TRUE(lines[1].contains(u"שלום"_s));
+    // The second item of the package copy now names the bare file, like the first.
+    EXPECT_EQ(PhotoOf(*dynamic_cast<TSemioSheet&>(package.GetSheet(0)).GetSemioSheetItem(1)).Name,
+        u"dog.png"_s);
+    EXPECT_EQ(EntryBytes(file, u"photos/dog.png"_s), FileBytes(FPhotoDir + u"dog.png"_s));
+}
+
+TEST_F(SheetPackageTest, ImportRebuildsTheSheetsWithNewIdsAndLocalPictures)
+{
+    Picture(FPhotoDir, u"dog.png"_s, 0xFF00FF00);
+    auto sheet = NewSheet(u"Morning, \"early\" routine"_s);
+    sheet->SetColumnCount(4);
+    sheet->AddSemio(SEMIONR_PHOTO, u"dog"_s, PhotoExtraInfo(u"dog.png"_s), QString(), true, false);
+    sheet->AddSemio(SEMIONR_TEXT, u"hello, world"_s, SemioCodeDefault, QString(), true, false);
+    sheet->SetUSERID(TGuoidFactory::NewGuoidString());
+
+    TSemioExportImport in(FWork);
+    TSemioSheet& back = RoundTrip(*sheet, in);
+    EXPECT_EQ(back.Title(), sheet->Title());
+    EXPECT_EQ(back.ColumnCount(), 4);
+    EXPECT_NE(back.ID(), sheet->ID());
+    EXPECT_EQ(back.USERID(), FUser);
+    EXPECT_FALSE(back.Changed() && back.Version() != DBVersionNew);
+    ASSERT_EQ(back.SemioSheetItemCount(), 2);
+    EXPECT_EQ(back.GetSemioSheetItem(1)->Name, u"hello, world"_s);
+    const TPhoto photo = PhotoOf(*back.GetSemioSheetItem(0));
+    EXPECT_EQ(photo.Name, u"dog.png"_s);
+    EXPECT_EQ(FileBytes(FPhotoDir + u"dog.png"_s), FileBytes(FTemp.filePath(u"photos/dog.png"_s)));
+    EXPECT_EQ(photo.Hash, THashFile::HashValueAsHex(FPhotoDir + u"dog.png"_s));
+}
+
+TEST_F(SheetPackageTest, APictureKeptOnlyWithTheSheetTravelsAsItsOwnPng)
+{
+    auto sheet = NewSheet(u"Kept"_s);
+    auto kept = std::make_unique<TOXBitmapInfo>();
+    const TGuoidString id = TGuoidString::FromRaw("abc/def+ghijklmnopqrst");
+    kept->SetID(id);
+    kept->Bitmap().SetSize(283, 283);
+    kept->Bitmap().Clear(clRed32);
+    sheet->OXBitmapInfos().Add(std::move(kept));
+    sheet->AddSemio(SEMIONR_PHOTO, u"gone"_s,
+        PhotoExtraInfo(u"/nowhere/gone.png"_s, { 5, 5, 10, 10 }, id), QString(), true, false);
+
+    TSemioExportImport package(FWork);
+    package.Add(*sheet);
+    const QString file = FTemp.filePath(u"kept.oxzip"_s);
+    package.Save(file, false);
+    // Add gave the kept picture a new id; the entry is named after it, '/' as '_'.
+    const TPhoto exported
+        = PhotoOf(*dynamic_cast<TSemioSheet&>(package.GetSheet(0)).GetSemioSheetItem(0));
+    const QString name = exported.BitmapId.ToString().replace(u'/', u'_') + u".png"_s;
+    EXPECT_EQ(exported.Name, name);
+    EXPECT_EQ(exported.Selection, (TRect { 0, 0, 283, 283 }));
+    EXPECT_TRUE(EntryNames(file).contains(u"kept/"_s + name));
+    EXPECT_EQ(
+        DecodeTextBytes(EntryBytes(file, u"bitmapinfo"_s)), name + u"=kept/"_s + name + u"\r\n"_s);
+
+    FPhotoDir = Folder(u"photos-elsewhere"_s);
+    TSemioExportImport in(FWork);
+    in.Load(file, false);
+    in.ImportPictures(file);
+    const TPhoto imported
+        = PhotoOf(*dynamic_cast<TSemioSheet&>(in.GetSheet(0)).GetSemioSheetItem(0));
+    EXPECT_EQ(imported.Name, name);
+    const QImage picture(FPhotoDir + name);
+    EXPECT_EQ(picture.size(), QSize(283, 283));
+    EXPECT_EQ(picture.pixel(100, 100), 0xFFFF0000u);
+}
+
+TEST_F(SheetPackageTest, PhotoNameClashesGetNumberedNamesAndTheSamePictureIsReused)
+{
+    Picture(FPhotoDir, u"dog.png"_s, 0xFF00FF00);
+    auto sheet = NewSheet(u"Clash"_s);
+    sheet->AddSemio(SEMIONR_PHOTO, u"dog"_s, PhotoExtraInfo(u"dog.png"_s), QString(), true, false);
+    TSemioExportImport out(FWork);
+    out.Add(*sheet);
+    const QString file = FTemp.filePath(u"clash.oxzip"_s);
+    out.Save(file, false);
+
+    FPhotoDir = Folder(u"photos-elsewhere"_s);
+    Picture(FPhotoDir, u"dog.png"_s, 0xFF0000FF); // another picture under the same name
+    const auto importedName = [&] {
+        TSemioExportImport in(FWork);
+        in.Load(file, false);
+        in.ImportPictures(file);
+        return PhotoOf(*dynamic_cast<TSemioSheet&>(in.GetSheet(0)).GetSemioSheetItem(0)).Name;
+    };
+    EXPECT_EQ(importedName(), u"photo_0.png"_s);
+    EXPECT_EQ(QImage(FPhotoDir + u"dog.png"_s).pixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(QImage(FPhotoDir + u"photo_0.png"_s).pixel(0, 0), 0xFF00FF00u);
+    // The same package again: the copy made the first time is used, nothing new is written.
+    EXPECT_EQ(importedName(), u"photo_0.png"_s);
+    EXPECT_EQ(QDir(FPhotoDir).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(SheetPackageTest, AUserPictureMissingHereBecomesAPhotoOfItsFullSize)
+{
+    const QString userPicture = Picture(Folder(u"user semios"_s), u"own.png"_s, 0xFFFF0000, 60, 20);
+    SemioCatalogueContext().UserSemioDir = FTemp.filePath(u"user semios"_s);
+    auto sheet = NewSheet(u"User"_s);
+    sheet->AddSemio(1000007, u"own"_s, QString(), QString(), true, false);
+    ASSERT_EQ(sheet->GetSemioSheetItem(0)->nr, 1000007);
+
+    // The exporting side's catalogue knows the picture; the importing side has none.
+    TSemioExportImport in(FWork);
+    SemioSheetServices().UserSemioFileName = [userPicture](int) { return userPicture; };
+    TSemioExportImport out(FWork);
+    out.Add(*sheet);
+    const QString file = FTemp.filePath(u"user.oxzip"_s);
+    out.Save(file, false);
+    SemioSheetServices().UserSemioFileName = {};
+    FPhotoDir = Folder(u"photos-elsewhere"_s);
+    in.Load(file, false);
+    in.ImportPictures(file);
+
+    auto item = dynamic_cast<TSemioSheet&>(in.GetSheet(0)).GetSemioSheetItem(0);
+    EXPECT_EQ(item->nr, SEMIONR_PHOTO);
+    const TPhoto photo = PhotoOf(*item);
+    EXPECT_EQ(photo.Name, u"own.png"_s);
+    EXPECT_TRUE(photo.KeepAspect);
+    const QImage picture(FPhotoDir + photo.Name);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(photo.Selection, (TRect { 0, 0, picture.width(), picture.height() }));
+    EXPECT_EQ(photo.Hash, THashFile::HashValueAsHex(FPhotoDir + photo.Name));
+}
+
+TEST_F(SheetPackageTest, ACraftedPhotoPathImportsABareNameAndIsNeverExported)
+{
+    const QString secret = Picture(Folder(u"private"_s), u"secret.png"_s, 0xFF123456);
+    auto sheet = NewSheet(u"Crafted"_s);
+    sheet->AddSemio(SEMIONR_PHOTO, u"x"_s, PhotoExtraInfo(secret), QString(), true, false);
+    const QString file = FTemp.filePath(u"crafted.oxzip"_s);
+    // The picture list points at the file, but the package does not hold it.
+    WritePackage(file, { secret + u'=' + secret }, { SheetLine(*sheet) });
+
+    TSemioExportImport in(FWork);
+    in.Load(file, false);
+    in.ImportPictures(file);
+    auto& imported = dynamic_cast<TSemioSheet&>(in.GetSheet(0));
+    const TPhoto photo = PhotoOf(*imported.GetSemioSheetItem(0));
+    EXPECT_EQ(photo.Name, u"secret.png"_s);
+    EXPECT_TRUE(photo.Hash.isEmpty());
+
+    // Exporting the imported sheet, and even the crafted sheet itself, leaves the file out.
+    for (TSheetBase* s :
+        { static_cast<TSheetBase*>(&imported), static_cast<TSheetBase*>(sheet.get()) }) {
+        TSemioExportImport out(FWork);
+        out.Add(*s);
+        const QString again = FTemp.filePath(u"again.oxzip"_s);
+        out.Save(again, false);
+        EXPECT_EQ(EntryNames(again), (QStringList { u"bitmapinfo"_s, u"sheetinfo"_s }));
+        EXPECT_FALSE(FileBytes(again).contains(FileBytes(secret)));
+    }
+}
+
+TEST_F(SheetPackageTest, PictureNamesFromAPackageCannotLeaveTheirFolders)
+{
+    auto sheet = NewSheet(u"Slip"_s);
+    const QStringList names { u"../../escaped.png"_s, u"C:\\Windows\\..\\escaped2.png"_s,
+        u"LayoutTemplates.txt"_s, u".hidden.png"_s };
+    for (const QString& name : names)
+        sheet->AddSemio(SEMIONR_PHOTO, name, PhotoExtraInfo(name), QString(), true, false);
+    QStringList bitmapInfo;
+    QList<std::pair<QString, QByteArray>> entries;
+    QByteArray png;
+    {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(0xFF00FF00);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    // Each entry named by the rule readers find it with: drive removed, '/' separators.
+    const QStringList entryNames { u"../../escaped.png"_s, u"Windows/../escaped2.png"_s,
+        u"LayoutTemplates.txt"_s, u".hidden.png"_s };
+    for (int i = 0; i < names.size(); ++i) {
+        bitmapInfo.append(names[i] + u'=' + names[i]);
+        entries.append({ entryNames[i], png });
+    }
+    const QString file = FTemp.filePath(u"slip.oxzip"_s);
+    WritePackage(file, bitmapInfo, { SheetLine(*sheet) }, entries);
+
+    const QString photoDir = FPhotoDir;
+    TSemioExportImport in(FWork);
+    in.Load(file, false);
+    in.ImportPictures(file);
+    auto& imported = dynamic_cast<TSemioSheet&>(in.GetSheet(0));
+    QStringList importedNames;
+    for (int i = 0; i < imported.SemioSheetItemCount(); ++i)
+        importedNames.append(PhotoOf(*imported.GetSemioSheetItem(i)).Name);
+    // The two pictures arrive under their bare names; the text file and the hidden file are
+    // not written, their items keep bare names without a picture.
+    EXPECT_EQ(importedNames,
+        (QStringList {
+            u"escaped.png"_s, u"escaped2.png"_s, u"LayoutTemplates.txt"_s, u".hidden.png"_s }));
+    EXPECT_EQ(QDir(photoDir).entryList(QDir::Files | QDir::Hidden),
+        (QStringList { u"escaped.png"_s, u"escaped2.png"_s }));
+    EXPECT_FALSE(QFile::exists(FTemp.filePath(u"escaped.png"_s)));
+    EXPECT_FALSE(QFile::exists(QDir(FTemp.path()).filePath(u"../escaped.png"_s)));
+}
+
+TEST_F(SheetPackageTest, DamagedOrOversizedPackagesAreRefused)
+{
+    const QString notZip = FTemp.filePath(u"text.oxzip"_s);
+    WriteFileAtomically(notZip, "just text");
+    const QString noInfo = FTemp.filePath(u"noinfo.oxzip"_s);
+    {
+        ZipWriter zip(noInfo);
+        zip.Add(u"sheetinfo"_s, "Title=x");
+        zip.Close();
+    }
+    // One entry far beyond any picture: a few megabytes of zeros squeezed a thousandfold.
+    const QString bomb = FTemp.filePath(u"bomb.oxzip"_s);
+    auto sheet = NewSheet(u"Bomb"_s);
+    WritePackage(bomb, { u"a.png=a.png"_s }, { SheetLine(*sheet) },
+        { { u"a.png"_s, QByteArray(8 << 20, '\0') } });
+
+    EXPECT_FALSE(TSemioExportImport::IsFileExportImportFile(FTemp.filePath(u"missing.oxzip"_s)));
+    EXPECT_FALSE(TSemioExportImport::IsFileExportImportFile(notZip));
+    EXPECT_FALSE(TSemioExportImport::IsFileExportImportFile(noInfo));
+    EXPECT_FALSE(TSemioExportImport::IsFileExportImportFile(bomb));
+    TSemioExportImport in(FWork);
+    EXPECT_THROW(in.Load(notZip, false), ESheetPackageError);
+    EXPECT_THROW(in.Load(bomb, false), ESheetPackageError);
+    EXPECT_EQ(in.GetSheetCount(), 0);
+}
+
+TEST_F(SheetPackageTest, PagesNeedTheRegisteredPageClass)
+{
+    auto sheet = NewSheet(u"Sheet"_s);
+    const QString file = FTemp.filePath(u"pages.oxlt"_s);
+    WritePackage(file, {}, { u"\"PageTitle=Page one\",PageData=abc"_s, SheetLine(*sheet) });
+    TSemioExportImport in(FWork);
+    try {
+        in.Load(file, false);
+        FAIL() << "pages were read without a page class";
+    } catch (const ESheetPackageError& e) {
+        EXPECT_TRUE(e.Message().contains(u"semio pages"_s)) << e.Message().toStdString();
+    }
+
+    SetSheetPackagePageFactory([] { return std::make_unique<TPackagePage>(); });
+    in.Load(file, false);
+    ASSERT_EQ(in.GetSheetCount(), 2);
+    auto* page = dynamic_cast<TPackagePage*>(&in.GetSheet(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Title(), u"Page one"_s);
+    EXPECT_EQ(page->FData, u"abc"_s);
+    EXPECT_NE(dynamic_cast<TSemioSheet*>(&in.GetSheet(1)), nullptr);
+
+    // A page exported alone and read back keeping the ids the export gave.
+    TPackagePage source;
+    source.SetTitle(u"Layout"_s);
+    source.FData = u"xyz"_s;
+    TSemioExportImport out(FWork);
+    out.Add(source);
+    const QString layout = FTemp.filePath(u"layout.oxlt"_s);
+    out.Save(layout, false);
+    in.Load(layout, true);
+    ASSERT_EQ(in.GetSheetCount(), 1);
+    EXPECT_EQ(in.GetSheet(0).ID(), out.GetSheet(0).ID());
+    EXPECT_NE(in.GetSheet(0).ID(), source.ID());
+    in.Load(layout, false);
+    EXPECT_NE(in.GetSheet(0).ID(), out.GetSheet(0).ID());
+}
+
+TEST_F(SheetPackageTest, PreviewsAndUntitledEntriesFollowTheLines)
+{
+    auto titled = NewSheet(u"Titled"_s);
+    auto untitled = std::make_unique<TSemioSheet>(); // never named: an empty stored title
+    QImage preview(20, 28, QImage::Format_ARGB32);
+    preview.fill(0xFF336699);
+    const QString file = FTemp.filePath(u"previews.oxzip"_s);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        preview.save(&buffer, "PNG");
+    }
+    // Line 1 has its preview as preview_1; line 0 has none, line 2 is empty.
+    WritePackage(file, {}, { SheetLine(*untitled), SheetLine(*titled), QString() },
+        { { u"preview_1.png"_s, png } });
+    TSemioExportImport in(FWork);
+    in.Load(file, false);
+    ASSERT_EQ(in.GetSheetCount(), 1);
+    EXPECT_EQ(in.GetSheet(0).Title(), u"Titled"_s);
+    EXPECT_EQ(in.GetSheet(0).PreviewPng().pixel(3, 3), 0xFF336699u);
+
+    WritePackage(file, {}, { SheetLine(*titled) });
+    in.Load(file, false);
+    ASSERT_EQ(in.GetSheetCount(), 1);
+    EXPECT_TRUE(in.GetSheet(0).PreviewPng().isNull());
+}
+
+TEST_F(SheetPackageTest, AFileKeptSheetSavesAsAPackage)
+{
+    InstallSheetPackaging();
+    SheetServices().AllowDatabaseSave = [] { return false; };
+    Picture(FPhotoDir, u"dog.png"_s, 0xFF00FF00);
+    auto sheet = NewSheet(u"At home"_s);
+    sheet->AddSemio(SEMIONR_PHOTO, u"dog"_s, PhotoExtraInfo(u"dog.png"_s), QString(), true, false);
+    sheet->SetFileSystemLocation(FTemp.filePath(u"home.oxzip"_s));
+    sheet->Save(false);
+    EXPECT_EQ(sheet->Version(), -2);
+    ASSERT_TRUE(TSemioExportImport::IsFileExportImportFile(sheet->FileSystemLocation()));
+    EXPECT_TRUE(EntryNames(sheet->FileSystemLocation()).contains(u"photos/dog.png"_s));
+    TSemioExportImport in(FWork);
+    in.Load(sheet->FileSystemLocation(), false);
+    ASSERT_EQ(in.GetSheetCount(), 1);
+    EXPECT_EQ(in.GetSheet(0).Title(), u"At home"_s);
+}
+
+} // namespace
