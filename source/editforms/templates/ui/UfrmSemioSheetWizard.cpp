@@ -69,19 +69,25 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
     return button;
 }
 
-// A Yes/No pair in its own panel.
-QWidget* YesNo(QWidget* parent, const char* name, QRadioButton*& yes, QRadioButton*& no)
+// Two exclusive choices side by side in their own panel.
+QWidget* RadioPair(QWidget* parent, const char* name, std::pair<const char*, QString> first,
+    std::pair<const char*, QString> second, QRadioButton*& a, QRadioButton*& b)
 {
     auto* panel = new QWidget(parent);
     panel->setObjectName(QString::fromLatin1(name));
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    yes = Radio(panel, "Yes", _("Yes"));
-    no = Radio(panel, "No", _("No"));
-    row->addWidget(yes);
-    row->addWidget(no);
+    a = Radio(panel, first.first, first.second);
+    b = Radio(panel, second.first, second.second);
+    row->addWidget(a);
+    row->addWidget(b);
     row->addStretch();
     return panel;
+}
+
+QWidget* YesNo(QWidget* parent, const char* name, QRadioButton*& yes, QRadioButton*& no)
+{
+    return RadioPair(parent, name, { "Yes", _("Yes") }, { "No", _("No") }, yes, no);
 }
 
 QSlider* TrackBar(QWidget* parent, const char* name)
@@ -262,24 +268,12 @@ void TfrmSemioSheetWizard::BuildPages()
               };
         bar("tbRows", _("Number of rows"), FRows, FRowsValue);
         bar("tbColumns", _("Number of columns"), FColumns, FColumnsValue);
-        auto* paper = new QWidget(w);
-        auto* paperRow = new QHBoxLayout(paper);
-        paperRow->setContentsMargins(0, 0, 0, 0);
-        FA4 = Radio(paper, "rbA4", QStringLiteral("A4"));
-        FLetter = Radio(paper, "rbLetter", QStringLiteral("Letter"));
-        paperRow->addWidget(FA4);
-        paperRow->addWidget(FLetter);
-        paperRow->addStretch();
-        form->addRow(_("Papersize"), paper);
-        auto* orientation = new QWidget(w);
-        auto* orientationRow = new QHBoxLayout(orientation);
-        orientationRow->setContentsMargins(0, 0, 0, 0);
-        FPortrait = Radio(orientation, "rbPortrait", _("Portrait"));
-        FLandscape = Radio(orientation, "rbLandscape", _("Landscape"));
-        orientationRow->addWidget(FPortrait);
-        orientationRow->addWidget(FLandscape);
-        orientationRow->addStretch();
-        form->addRow(_("Orientation"), orientation);
+        form->addRow(_("Papersize"),
+            RadioPair(w, "pnlPaper", { "rbA4", QStringLiteral("A4") },
+                { "rbLetter", QStringLiteral("Letter") }, FA4, FLetter));
+        form->addRow(_("Orientation"),
+            RadioPair(w, "pnlOrientation", { "rbPortrait", _("Portrait") },
+                { "rbLandscape", _("Landscape") }, FPortrait, FLandscape));
         FChangeSize
             = Button(w, "btnChangeSemioSize", _("Change semio size and space between semios"));
         form->addRow(FChangeSize);
