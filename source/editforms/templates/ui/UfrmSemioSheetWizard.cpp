@@ -459,7 +459,8 @@ void TfrmSemioSheetWizard::LayoutOptionClicked()
 void TfrmSemioSheetWizard::RefreshLayoutControls()
 {
     const bool card = FLayoutSemioCard->isChecked();
-    FChangeSize->setVisible(FLayoutFlex->isChecked() || card);
+    // Only the card sizes have a dialog of their own so far.
+    FChangeSize->setVisible(card);
     FSelectTemplate->setEnabled(FLayoutSelection->isChecked());
     for (QWidget* w : std::initializer_list<QWidget*> { FRows, FColumns, FPortrait, FLandscape })
         w->setEnabled(!card);
@@ -491,8 +492,6 @@ void TfrmSemioSheetWizard::SelectLayoutTemplate()
 void TfrmSemioSheetWizard::ChangeSemioSize()
 {
     FormToSheet(*FSemioSheetCopy);
-    if (!FLayoutSemioCard->isChecked())
-        return;
     // The printable area in card units (fifths of a millimetre), as the card template uses it.
     const QSize paper = PaperSizeTenthMM(FLetter->isChecked() ? PaperTypeLetter : PaperTypeA4);
     QString options = FSemioSheetCopy->SemioCardOptions();

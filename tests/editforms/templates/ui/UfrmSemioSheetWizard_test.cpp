@@ -156,6 +156,7 @@ TEST_F(SemioSheetWizardTest, LayoutChoicesSteerTheControlsAndThePages)
     EXPECT_FALSE(Child<QSlider>(w, "tbColumns")->isEnabled());
     EXPECT_FALSE(Child<QRadioButton>(w, "rbLandscape")->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(w, "btnSelectLayoutTemplate")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(w, "btnChangeSemioSize")->isHidden());
     w.GoToPage(TfrmSemioSheetWizard::wpStep2b_LayoutOptions);
     EXPECT_EQ(Child<QLabel>(w, "PageSubtitle")->text(), u"Semiocard - Fixed Sizes"_s);
     Child<QRadioButton>(w, "rbLetter")->setChecked(true);
@@ -165,6 +166,7 @@ TEST_F(SemioSheetWizardTest, LayoutChoicesSteerTheControlsAndThePages)
 
     Child<QRadioButton>(w, "rbLayoutFlex")->click();
     EXPECT_TRUE(Child<QSlider>(w, "tbRows")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(w, "btnChangeSemioSize")->isHidden());
     w.GoToPage(TfrmSemioSheetWizard::wpStep2b_LayoutOptions);
     EXPECT_EQ(Child<QLabel>(w, "PageSubtitle")->text(), u"Fixed Sizes and Distances"_s);
 
