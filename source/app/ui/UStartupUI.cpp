@@ -57,8 +57,10 @@
 #include "platform/graphics/FontSubstitutions.h"
 #include "source/drawing/URegisterIconFonts.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
+#include "source/sheets/output/USemioRenderServices.h"
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "source/sheets/output/UUtilsWordAutomation.h"
+#include "source/sheets/ui/USheetServicesUI.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
 #include "source/sheets/layout/UCalcExpress.h"
 
@@ -381,10 +383,12 @@ namespace {
 void InstallSheetOutputAndEditor()
 {
     InstallSemioSheetOutput();
+    InstallSemioRenderServices();
     InstallSemioSheetEditor();
     InstallSheetPackaging();
     // The synchronisation's conflict dialog shows sheets as they print.
     (void)SetSyncPreviewProvider(StoredRecordPreview);
+    InstallSheetServicesUI();
     SemioListSheetServices().CreateValidSemioExtraInfo
         = [](ISemioListSheet& sheet, QString& extraInfo, QString& extraInfoEx) {
               CreateValidSemioExtraInfo(dynamic_cast<TSheetBase*>(&sheet), extraInfo, extraInfoEx);

@@ -483,6 +483,16 @@ void TSemioSheetOutput::DrawItemName(QPainter& canvas, const TSemioSheetItem& it
         flags, text);
 }
 
+int TSemioSheetOutput::GridColumns() const
+{
+    return std::clamp(FSemioSheet.ColumnCount(), 1, LayoutColumnsMax);
+}
+
+int TSemioSheetOutput::GridRows() const
+{
+    return std::clamp(FSemioSheet.RowCount(), 1, LayoutColumnsMax);
+}
+
 void TSemioSheetOutput::PrintWithoutLayout(TPageDocument& document)
 {
     FSemioSheet.CheckFullLoad();
@@ -493,8 +503,8 @@ void TSemioSheetOutput::PrintWithoutLayout(TPageDocument& document)
     QSize lineExtent;
     FNameLines = CalcCellSizes(*canvas, lineExtent);
     const int lineHeight = lineExtent.height();
-    const int columns = std::clamp(FSemioSheet.ColumnCount(), 1, LayoutColumnsMax);
-    const int rows = std::clamp(FSemioSheet.RowCount(), 1, LayoutColumnsMax);
+    const int columns = GridColumns();
+    const int rows = GridRows();
     const int count = FSemioSheet.SemioSheetItemCount();
     const bool centre = FSemioSheet.CenterOnRows();
     int index = 0;

@@ -130,6 +130,10 @@ protected:
     // The font of a stored font with the greyscale ink applied to its colour.
     void SetCanvasFont(QPainter& canvas, const TFontData& font);
 
+    // The sheet's column and row counts as the grid pass uses them (stored extremes clamped).
+    [[nodiscard]] int GridColumns() const;
+    [[nodiscard]] int GridRows() const;
+
     [[nodiscard]] static TOutputUnitScale GetUnitScale(const TLayoutTemplate& layoutTemplate);
     [[nodiscard]] static TTemplateRects ConvertTemplateRects(const TLayoutTemplate& layoutTemplate,
         const TOutputUnitScale& scale, TPrintSemioNames names);

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -53,10 +54,10 @@ QStringList Filters(const QString& delphiFilter)
     return filters;
 }
 
-// A save dialog; returns the chosen file with the chosen filter's extension when it has
-// none, or an empty text when cancelled.
-QString AskSaveFile(
-    QWidget* parent, const QString& caption, const QStringList& filters, const QString& defaultName)
+// A save dialog in the folder; returns the chosen file with the chosen filter's extension
+// when it has none, or an empty text when cancelled.
+QString AskSaveFile(QWidget* parent, const QString& caption, const QStringList& filters,
+    const QString& folder, const QString& defaultName)
 {
     QFileDialog dialog(parent, caption);
     dialog.setObjectName(QStringLiteral("SaveDialog"));
@@ -64,8 +65,13 @@ QString AskSaveFile(
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
-    if (!defaultName.isEmpty())
-        dialog.selectFile(defaultName);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    // A title is a proposal for the name only: separators in it must not pick another folder.
+    QString name = defaultName;
+    name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    if (!name.trimmed().isEmpty())
+        dialog.selectFile(name);
     if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     QString fileName = dialog.selectedFiles().constFirst();
@@ -86,6 +92,7 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPrintPreview"));
+    FSaveFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     setWindowTitle(_("Print Preview"));
     resize(900, 700);
     BuildControls();
@@ -405,15 +412,15 @@ void TfrmPrintPreview::DoSaveAsFile()
     const QString fileName = AskSaveFile(this, _("Save As File..."),
         Filters(_("Portable Network Graphics (*.png)|*.png|JPEG Image File (*.jpg)|*.jpg|JPEG "
                   "Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp")),
-        FTitle);
+        FSaveFolder, FTitle);
     if (!fileName.isEmpty())
         SaveCurrentPageAs(fileName);
 }
 
 void TfrmPrintPreview::DoSaveAsPDF()
 {
-    const QString fileName
-        = AskSaveFile(this, _("Save As PDF..."), Filters(_("PDF Files (*.pdf)|*.pdf")), FTitle);
+    const QString fileName = AskSaveFile(
+        this, _("Save As PDF..."), Filters(_("PDF Files (*.pdf)|*.pdf")), FSaveFolder, FTitle);
     if (!fileName.isEmpty())
         FPrintPreview->SaveAsPDF(fileName);
 }

@@ -51,6 +51,9 @@ public:
     void SetOnReprintNeeded(TReprintEvent event) { FOnReprintNeeded = std::move(event); }
     [[nodiscard]] const QString& Title() const { return FTitle; }
     void SetTitle(const QString& title);
+    // The folder the save dialogs start in; the user's documents folder unless set.
+    [[nodiscard]] const QString& SaveFolder() const { return FSaveFolder; }
+    void SetSaveFolder(const QString& folder) { FSaveFolder = folder; }
 
     void Clear();
     void DoSaveAsFile();
@@ -87,6 +90,7 @@ private:
     TPrintPreview* FPrintPreview = nullptr;
     TReprintEvent FOnReprintNeeded;
     QString FTitle;
+    QString FSaveFolder;
     TZoomOptions FZoomOptions;
     int FLastZoomIndex = -1;
     bool FDeletingPage = false;

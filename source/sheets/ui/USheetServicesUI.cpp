@@ -1,0 +1,82 @@
+#include "source/sheets/ui/USheetServicesUI.h"
+
+#include "platform/print/PageDocument.h"
+#include "platform/print/PrinterSettings.h"
+#include "source/db/UWindowsLoginUser.h"
+#include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UUtilsForms.h"
+#include "source/foundation/ui/print/UfrmPrintPreview.h"
+#include "source/sheets/USheetList.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+
+TAskAnswer AskSheetQuestion(const QString& question)
+{
+    switch (AskYesNoCancel(question)) {
+    case 2:
+        return TAskAnswer::Yes;
+    case 1:
+        return TAskAnswer::No;
+    default:
+        return TAskAnswer::Cancel;
+    }
+}
+
+} // namespace
+
+void PrepareSheetPreview(TfrmPrintPreview& window, TSheetBase& sheet)
+{
+    TPrintPreview& preview = *window.PrintPreview();
+    TPageDocument& document = preview.Document();
+    document.SetPaperType(PrinterSettingsInstance().PaperType());
+    document.SetOrientation(sheet.GetOrientation());
+    window.SetOnReprintNeeded([&sheet](TPrintPreview& target) {
+        target.Clear();
+        sheet.DoReprint(target.Document());
+        // The pages went into the document directly: the window learns of them here.
+        target.SetCurrentPage(1);
+    });
+    window.Clear();
+    window.SetTitle(sheet.Title());
+    document.SetTitle(QStringLiteral("Ordanix - ") + sheet.Title());
+    window.OnReprintNeeded()(preview);
+}
+
+void ShowSheetPrintPreview(TSheetBase& sheet)
+{
+    TfrmPrintPreview window(QApplication::activeWindow());
+    PrepareSheetPreview(window, sheet);
+    ExecDialog(window);
+    window.SetOnReprintNeeded({});
+}
+
+void SaveSheetAsFileUI(TSheetBase& sheet)
+{
+    TfrmPrintPreview window(QApplication::activeWindow());
+    PrepareSheetPreview(window, sheet);
+    window.DoSaveAsFile();
+    window.SetOnReprintNeeded({});
+}
+
+void SaveSheetAsPDFUI(TSheetBase& sheet)
+{
+    TfrmPrintPreview window(QApplication::activeWindow());
+    PrepareSheetPreview(window, sheet);
+    window.DoSaveAsPDF();
+    window.SetOnReprintNeeded({});
+}
+
+void InstallSheetServicesUI()
+{
+    TSheetServices& services = SheetServices();
+    services.ShowPrintPreview = ShowSheetPrintPreview;
+    services.SaveSheetAsFile = SaveSheetAsFileUI;
+    services.SaveSheetAsPDF = SaveSheetAsPDFUI;
+    services.AskYesNoCancel = AskSheetQuestion;
+    services.AllowDatabaseSave = [] { return WindowsLoginUserInstance().AllowDatabaseSave(); };
+    services.SearchWindowsLoginUser
+        = [] { return WindowsLoginUserInstance().SearchWindowsLoginUser(); };
+}

@@ -1,0 +1,156 @@
+// Composed semios drawn from the sets beside the program, and the user's good and wrong marks,
+// as the item pictures reach them.
+
+#include "source/sheets/output/USemioRenderServices.h"
+
+#include "source/db/UOXUserInfo.h"
+#include "source/db/UOrdanixGlobals.h"
+#include "source/db/USettingsDBUser.h"
+#include "source/db/USettingsUser.h"
+#include "source/foundation/threads/USyncQueue.h"
+#include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/output/UUtilsSemio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr std::uint32_t Red = 0xFFFF0000u;
+constexpr std::uint32_t Blue = 0xFF0000FFu;
+constexpr std::uint32_t Grey = 0xFF808080u;
+
+class CorvaleSemioSetsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FRoot.isValid());
+        // "Kids" in the set folder: one category with a red and a blue square.
+        const QString set = FRoot.filePath(u"sets/Kids"_s);
+        Write(set + u"/_imageinfo_.txt"_s, "Colour|red|red.png\r\nColour|blue|blue.png\r\n");
+        Write(set + u"/_defaultimageinfo_.txt"_s, "Colour|red\r\n");
+        Write(set + u"/_draworder_.txt"_s, "Colour\r\n");
+        Write(set + u"/_showorder_.txt"_s, "Colour\r\n");
+        Square(set + u"/red.png"_s, Red);
+        Square(set + u"/blue.png"_s, Blue);
+        // A set that cannot be read (no catalogue files), and a set outside the folder.
+        QDir().mkpath(FRoot.filePath(u"sets/Broken"_s));
+        QDir(FRoot.path()).mkpath(u"Outside"_s);
+        for (const char* name :
+            { "_imageinfo_.txt", "_defaultimageinfo_.txt", "_draworder_.txt", "_showorder_.txt" })
+            QFile::copy(set + u'/' + QString::fromLatin1(name),
+                FRoot.filePath(u"Outside/"_s + QString::fromLatin1(name)));
+        Square(FRoot.filePath(u"Outside/red.png"_s), Red);
+        Square(FRoot.filePath(u"Outside/blue.png"_s), Blue);
+    }
+
+    static void Write(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static void Square(const QString& path, std::uint32_t color)
+    {
+        QImage image(283, 283, QImage::Format_ARGB32);
+        image.fill(color);
+        ASSERT_TRUE(image.save(path));
+    }
+    static std::uint32_t Middle(const TBitmap32& bitmap) { return Raw(bitmap.Pixel(141, 141)); }
+
+    QTemporaryDir FRoot;
+};
+
+TEST_F(CorvaleSemioSetsTest, DrawsTheCompositionOfTheNamedSet)
+{
+    TCorvaleSemioSets sets(FRoot.filePath(u"sets"_s));
+    TBitmap32 bitmap(283, 283, TColor32 { Grey });
+    ASSERT_TRUE(sets.Draw(u"Kids"_s, u"Colour:blue"_s, bitmap));
+    EXPECT_EQ(Middle(bitmap), Blue);
+    // The set is kept, and its composed semio takes each new composition.
+    ASSERT_TRUE(sets.Draw(u"kids"_s, u"Colour:red"_s, bitmap)) << "names found in any case";
+    EXPECT_EQ(Middle(bitmap), Red);
+}
+
+TEST_F(CorvaleSemioSetsTest, UnknownUnreadableOrEscapingSetsDrawNothing)
+{
+    TCorvaleSemioSets sets(FRoot.filePath(u"sets"_s));
+    for (const QString& name : { u"Missing"_s, u"Broken"_s, u"../Outside"_s, u"..\\Outside"_s,
+             FRoot.filePath(u"Outside"_s), u".."_s, QString() }) {
+        SCOPED_TRACE(name.toStdString());
+        TBitmap32 bitmap(283, 283, TColor32 { Grey });
+        EXPECT_FALSE(sets.Draw(name, u"Colour:blue"_s, bitmap));
+        EXPECT_EQ(Middle(bitmap), Grey);
+    }
+}
+
+TEST_F(CorvaleSemioSetsTest, ComposedItemPictureThroughTheRenderServices)
+{
+    const TSemioRenderServices saved = SemioRenderServices();
+    auto sets = std::make_shared<TCorvaleSemioSets>(FRoot.filePath(u"sets"_s));
+    SemioRenderServices().DrawCorvale
+        = [sets](const QString& set, const QString& composition, TBitmap32& bitmap) {
+              return sets->Draw(set, composition, bitmap);
+          };
+    QString extraInfo = u"0000000000"_s;
+    TSemioSheetItem::SemioTextSetCorvaleSemioInfo(extraInfo, u"Kids"_s, u"Colour:blue"_s);
+    const auto picture = CreateCorvaleSemioBitmap(extraInfo, TColor32 { Grey });
+    EXPECT_EQ(Middle(*picture), Blue);
+    SemioRenderServices() = saved;
+}
+
+class MarksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FSaved = SemioRenderServices();
+        InstallSemioRenderServices();
+    }
+    void TearDown() override
+    {
+        SetLoggedinUser(nullptr);
+        SetSettingsUserInstance(nullptr);
+        SemioRenderServices() = FSaved;
+    }
+
+    TSemioRenderServices FSaved;
+};
+
+TEST_F(MarksTest, TheLoggedInUsersMarksAlsoOnWorkerThreads)
+{
+    EXPECT_EQ(SemioRenderServices().GoodMark(), nullptr) << "nobody logged in: no mark";
+    EXPECT_EQ(SemioRenderServices().WrongMark(), nullptr);
+
+    TOXUserInfo user(u"MM"_s, u"Mia"_s, QString(), 0, 0, {});
+    SetLoggedinUser(&user);
+    SetSettingsUserInstance(std::make_unique<TSettingsUser>());
+    TSettingsUser& settings = SettingsUserInstance();
+    EXPECT_EQ(SemioRenderServices().GoodMark(), &settings.GetSemioGood32());
+    EXPECT_EQ(SemioRenderServices().WrongMark(), &settings.GetSemioWrong32());
+
+    // A worker asks the GUI thread, which keeps handling the queue while it waits.
+    std::atomic<const TBitmap32*> fromWorker { nullptr };
+    std::atomic<bool> done { false };
+    std::thread worker([&] {
+        fromWorker = SemioRenderServices().GoodMark();
+        done = true;
+        TSyncQueue::Instance().Wake();
+    });
+    TSyncQueue::Instance().ProcessUntil([&] { return done.load(); }, 10000);
+    worker.join();
+    EXPECT_EQ(fromWorker.load(), &settings.GetSemioGood32());
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+// The print-preview window, its save dialogs and the question, as sheets reach them through
+// their services.
+
+#include "source/sheets/ui/USheetServicesUI.h"
+
+#include "platform/print/PageDocument.h"
+#include "platform/print/PrinterSettings.h"
+#include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/print/UfrmPrintPreview.h"
+#include "tests/sheets/SheetTestSupport.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// These tests run without a print service: libcups is pointed at a socket nobody listens on.
+const bool NoPrintService = [] {
+    qputenv("CUPS_SERVER", "/tmp/ordanix-no-print-service.sock");
+    return true;
+}();
+
+// A sheet whose output is a number of pages, each with a black bar.
+class TPagesSheet : public sheettest::TTestPage
+{
+public:
+    void Print(TPageDocument& preview, bool) override
+    {
+        ++Prints;
+        for (int i = 0; i < Pages; ++i) {
+            QPainter& painter = preview.BeginPage();
+            const QSizeF page = preview.PageSize();
+            painter.fillRect(QRectF(0, 0, page.width(), page.height() / 4), Qt::black);
+            preview.EndPage();
+        }
+    }
+
+    int Pages = 2;
+    int Prints = 0;
+};
+
+class SheetServicesUI : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FSavedServices = SheetServices();
+        FSavedOrientation = PrinterSettingsInstance().Orientation();
+        InstallSheetServicesUI();
+        FSheet.SetTitle(u"Week/plan"_s);
+    }
+    void TearDown() override
+    {
+        SheetServices() = FSavedServices;
+        PrinterSettingsInstance().SetOrientation(FSavedOrientation);
+    }
+
+    // Answers a save dialog with a name in the temporary folder, after noting where it started.
+    TDialogRunner SaveAs(const QString& name)
+    {
+        return ScriptedDialogRunner([this, name](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            ASSERT_NE(files, nullptr);
+            StartFolder = files->directory().absolutePath();
+            auto* edit = files->findChild<QLineEdit*>(u"fileNameEdit"_s);
+            ASSERT_NE(edit, nullptr);
+            ProposedName = edit->text();
+            files->setDirectory(FDir.path());
+            edit->setText(name);
+            dialog.done(QDialog::Accepted);
+        });
+    }
+
+    TPagesSheet FSheet;
+    QTemporaryDir FDir;
+    QString StartFolder;
+    QString ProposedName;
+
+private:
+    TSheetServices FSavedServices;
+    TPrinterOrientation FSavedOrientation = poPortrait;
+};
+
+TEST_F(SheetServicesUI, PreviewShowsTheSheetsPagesAndReprintsWithoutDoubling)
+{
+    FSheet.SetOrientation(poLandscape);
+    int pagesShown = -1;
+    int pagesAfterReprint = -1;
+    QString jobTitle;
+    QString windowTitle;
+    TPrinterOrientation shownOrientation = poPortrait;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        auto* window = qobject_cast<TfrmPrintPreview*>(&dialog);
+        ASSERT_NE(window, nullptr);
+        TPrintPreview& preview = *window->PrintPreview();
+        pagesShown = preview.TotalPages();
+        jobTitle = preview.Document().Title();
+        windowTitle = window->Title();
+        shownOrientation = preview.Document().Orientation();
+        // What the printer setup does: the settings and the document turn, the sheet renders again.
+        PrinterSettingsInstance().SetOrientation(poPortrait);
+        preview.Document().SetOrientation(poPortrait);
+        FSheet.Pages = 3;
+        window->OnReprintNeeded()(preview);
+        pagesAfterReprint = window->findChild<QTabBar*>()->count();
+        dialog.accept();
+    }));
+    FSheet.PrintPreview();
+    EXPECT_EQ(pagesShown, 2);
+    EXPECT_EQ(pagesAfterReprint, 3) << "a reprint replaces the pages and the tabs follow";
+    EXPECT_EQ(jobTitle, u"Ordanix - Week/plan");
+    EXPECT_EQ(windowTitle, u"Week/plan");
+    EXPECT_EQ(shownOrientation, poLandscape);
+    EXPECT_EQ(FSheet.GetOrientation(), poPortrait) << "the sheet keeps the orientation chosen";
+}
+
+TEST_F(SheetServicesUI, SaveDialogsStartInTheDocumentsFolderAndWriteTheFiles)
+{
+    {
+        TScopedDialogRunner runner(SaveAs(u"sheet.pdf"_s));
+        FSheet.SaveSheetAsPDF();
+    }
+    EXPECT_EQ(StartFolder,
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+    EXPECT_EQ(ProposedName, u"Week_plan") << "a separator in the title picks no other folder";
+    QFile pdf(FDir.filePath(u"sheet.pdf"_s));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+
+    {
+        TScopedDialogRunner runner(SaveAs(u"first"_s));
+        FSheet.SaveSheetAsFile();
+    }
+    const QImage picture(FDir.filePath(u"first.png"_s));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_LT(picture.width(), picture.height()) << "a portrait page";
+    EXPECT_EQ(qGray(picture.pixel(picture.width() / 2, 2)), 0) << "the bar of the first page";
+    EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() - 3), qRgb(255, 255, 255));
+}
+
+TEST_F(SheetServicesUI, CancelledSaveDialogsWriteNothing)
+{
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+    FSheet.SaveSheetAsPDF();
+    FSheet.SaveSheetAsFile();
+    EXPECT_TRUE(QDir(FDir.path()).isEmpty());
+}
+
+TEST_F(SheetServicesUI, QuestionAnswersFollowTheButtonPressed)
+{
+    struct TCase
+    {
+        const char* Button;
+        TAskAnswer Answer;
+    };
+    for (const TCase& c : { TCase { "Yes", TAskAnswer::Yes }, TCase { "No", TAskAnswer::No },
+             TCase { "Cancel", TAskAnswer::Cancel } }) {
+        SCOPED_TRACE(c.Button);
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            dialog.findChild<QPushButton*>(QString::fromLatin1(c.Button))->click();
+        }));
+        EXPECT_EQ(SheetServices().AskYesNoCancel(u"Keep a copy?"_s), c.Answer);
+    }
+    TScopedDialogRunner closing(ScriptedDialogRunner([](QDialog& dialog) { dialog.close(); }));
+    EXPECT_EQ(SheetServices().AskYesNoCancel(u"Keep a copy?"_s), TAskAnswer::Cancel)
+        << "the close box is Cancel";
+}
+
+} // namespace
