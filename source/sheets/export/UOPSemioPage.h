@@ -70,6 +70,11 @@ public:
         return *FPages.back();
     }
     void Clear() { FPages.clear(); }
+    void DeleteLast()
+    {
+        if (!FPages.empty())
+            FPages.pop_back();
+    }
     [[nodiscard]] int Count() const { return int(FPages.size()); }
     [[nodiscard]] TOPSemioPage& operator[](int i) const { return *FPages[size_t(i)]; }
 

@@ -1,0 +1,273 @@
+#include "source/sheets/export/USemioSheetOutputSemioPage.h"
+
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/layout/ULayoutTemplate.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
+#include "platform/print/PageDocument.h"
+#include "source/foundation/UDelphi.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The grid pass's page units to recorded half-size coordinates.
+constexpr double GridFactor = 2.01;
+
+TFloatRect GridLocation(const QRect& r)
+{
+    return TFloatRect { float(r.left() / GridFactor), float(r.top() / GridFactor),
+        float((r.left() + r.width()) / GridFactor), float((r.top() + r.height()) / GridFactor) };
+}
+
+TFloatRect SlotLocation(const QRect& r)
+{
+    return TFloatRect { float(r.left()), float(r.top()), float(r.left() + r.width()),
+        float(r.top() + r.height()) };
+}
+
+QSize Extent(const QPainter& canvas, const QString& text)
+{
+    const QFontMetrics metrics = canvas.fontMetrics();
+    return QSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+// The canvas font as a stored font (the colour of the given one).
+TFontData CanvasFont(const QPainter& canvas, const TFontData& like)
+{
+    TFontData font = like;
+    font.AssignQFont(canvas.font());
+    return font;
+}
+
+void SetPixelHeight(QPainter& canvas, double height)
+{
+    QFont font = canvas.font();
+    font.setPixelSize(std::max(1, std::abs(int(Delphi::Round(height)))));
+    canvas.setFont(font);
+}
+
+// Where a template text of that extent lies, by its alignment (half-size scale).
+TFloatRect TemplateTextLocation(const TLayoutTemplate& layoutTemplate, const TStringTextInfo& info,
+    QSize extent, int descent, const TOutputUnitScale& half)
+{
+    const double x = (info.GetLeft() + layoutTemplate.MargeX()) * half.ScaleX;
+    const double y = (info.GetTop() + layoutTemplate.MargeY()) * half.ScaleY;
+    const double w = extent.width();
+    const double h = extent.height();
+    const double d2 = 2.0 * descent;
+    double l = x, t = y + d2, r = x + w, b = y + h + d2;
+    if (info.FAlignment == taRightJustify) {
+        l = x - w;
+        t = y - h + d2;
+        r = x;
+        b = y + d2;
+    } else if (info.FAlignment == taCenter) {
+        l = x - w / 2;
+        t = y - h / 2 + d2;
+        r = x + w / 2;
+        b = y + h / 2 + d2;
+    }
+    const auto round = [](double v) { return float(Delphi::Round(v)); };
+    return TFloatRect { round(l), round(t), round(r), round(b) };
+}
+
+} // namespace
+
+TSemioSheetOutputSemioPage::TSemioSheetOutputSemioPage(TSemioSheet& sheet, bool forPreview)
+    : TSemioSheetOutput(sheet, forPreview)
+{ }
+
+bool TSemioSheetOutputSemioPage::Recorded(int nr) const
+{
+    return IsDrawableKind(nr) || (nr == SEMIONR_SPACE && FIncludeEmptySemios);
+}
+
+void TSemioSheetOutputSemioPage::SemioPage(TPageDocument* preview)
+{
+    FOPSemioPages.Clear();
+    if (!preview)
+        return;
+    SemioSheet().CheckFullLoad();
+    if (TLayoutTemplate* layoutTemplate = FindLayoutTemplate())
+        SemioPageWithLayout(*preview, *layoutTemplate);
+    else
+        SemioPageWithoutLayout(*preview);
+}
+
+void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
+{
+    FOPSemioPages.Clear();
+    TSemioSheet& sheet = SemioSheet();
+    sheet.CheckFullLoad();
+    preview.SetOrientation(sheet.GetOrientation());
+    preview.SetUnits(mmHiMetric);
+    const QString footer = SheetFooterText(sheet);
+    QPainter* canvas = &StartPage(preview);
+    CalcPageMargins(*canvas, footer);
+    QSize lineExtent;
+    const int nameLines = CalcCellSizes(*canvas, lineExtent);
+    const int lineHeight = lineExtent.height();
+    const TOutputPageMetrics& m = Metrics();
+    const TOutputCellSizes& cells = CellSizes();
+    const int columns = GridColumns();
+    const int rows = GridRows();
+    const int count = sheet.SemioSheetItemCount();
+    int index = 0;
+    TSemioSheetItems rowItems;
+    for (;;) {
+        TOPSemioPage& page = FOPSemioPages.AddPage(m.PaperHeight, m.PaperWidth);
+        if (sheet.PrintTitle()) {
+            SetCanvasFont(*canvas, sheet.PrintTitleFont());
+            const QSize extent = Extent(*canvas, sheet.Title());
+            const int left
+                = (m.PaperWidth - 2 * m.LeftMargin) / 2 + m.LeftMargin - m.TitleWidth / 2;
+            page.TitleFont = CanvasFont(*canvas, sheet.PrintTitleFont());
+            page.TitleText = sheet.Title();
+            page.TitleLocation
+                = GridLocation(QRect(left, m.TopMargin, extent.width(), extent.height()));
+            page.TitleAngle = 0;
+            page.TitleAlignment = taLeftJustify;
+        }
+        TFontData footerFont = sheet.PrintTitleFont();
+        footerFont.Size = 6;
+        SetCanvasFont(*canvas, footerFont);
+        const QSize footerExtent = Extent(*canvas, footer);
+        page.CopyrightFont = CanvasFont(*canvas, footerFont);
+        page.CopyrightText = footer;
+        page.CopyrightLocation = GridLocation(
+            QRect(m.FooterX, m.FooterY, footerExtent.width(), 2 * footerExtent.height()));
+        page.CopyrightAngle = 0;
+        page.CopyrightAlignment = taLeftJustify;
+
+        bool placed = false;
+        for (int row = 0; count > 0; ++row) {
+            GetRowItems(rowItems, columns, index);
+            int offset = 0;
+            if (rowItems.Count() < columns && sheet.CenterOnRows())
+                offset = ((columns - rowItems.Count()) * (cells.CellWidth + cells.ColumnGap)) / 2;
+            for (int i = 0; i < rowItems.Count(); ++i) {
+                TSemioSheetItem& item = rowItems.GetItem(i);
+                if (!Recorded(item.nr))
+                    continue;
+                TFloatRect location
+                    = GridLocation(CalcCellRect(offset, i, row, nameLines, lineHeight));
+                if (item.nr == SEMIONR_TEXTBAR) {
+                    const int end = GetTextBarEnd(item.ExtraInfoEx(), i, columns);
+                    const TFloatRect last
+                        = GridLocation(CalcCellRect(offset, end - 1, row, nameLines, lineHeight));
+                    location.Right = last.Right;
+                    location.Bottom = last.Bottom;
+                }
+                placed = placed || IsDrawableKind(item.nr);
+                page.AddSemioInfo(item._internalindex, location);
+            }
+            if (row + 1 >= rows || index >= count)
+                break;
+        }
+        if (!placed && page.SemioInfos.empty() && FOPSemioPages.Count() > 1) {
+            // Only items that take no cell were left: the printed output has no such page.
+            preview.EndPage();
+            preview.DeletePage(preview.PageCount() - 1);
+            FOPSemioPages.DeleteLast();
+            break;
+        }
+        if (ForPreview() || count == 0 || index >= count)
+            break;
+        canvas = &StartPage(preview);
+    }
+    if (preview.PageOpen())
+        preview.EndPage();
+}
+
+void TSemioSheetOutputSemioPage::SemioPageWithLayout(
+    TPageDocument& preview, TLayoutTemplate& layoutTemplate)
+{
+    FOPSemioPages.Clear();
+    TSemioSheet& sheet = SemioSheet();
+    sheet.CheckFullLoad();
+    if (!layoutTemplate.Internalcheck())
+        return;
+    preview.SetOrientation(layoutTemplate.Orientation());
+    if (const auto* dynamicTemplate = dynamic_cast<const TLayoutTemplateDynamic*>(&layoutTemplate))
+        preview.SetPaperType(PaperTypeFromOrdinal(dynamicTemplate->PaperType()));
+    preview.SetUnits(layoutTemplate.Units() == tuInch ? mmLoEnglish : mmLoMetric);
+    const QString footer = SheetFooterText(sheet);
+    QPainter* canvas = &StartPage(preview);
+    const TOutputUnitScale full = GetUnitScale(layoutTemplate);
+    const TOutputUnitScale half { full.ScaleX / 2, full.ScaleY / 2 };
+    // The extent the printed output lays the template out with, and the title as recorded.
+    SetCanvasFont(*canvas, sheet.PrintTitleFont());
+    const QSize layoutTitleSize = Extent(*canvas, sheet.Title());
+    SetPixelHeight(*canvas, layoutTemplate.TitleText().GetHeight() * full.ScaleY);
+    const QSize titleSize = Extent(*canvas, sheet.Title());
+    const int titleDescent = canvas->fontMetrics().descent();
+    const TFontData titleFont = CanvasFont(*canvas, sheet.PrintTitleFont());
+    const TPrintSemioNames names = sheet.PrintSemioNames();
+    const int count = sheet.SemioSheetItemCount();
+    int index = 0;
+    TSemioSheetItems rowItems;
+    for (int p = 0;; ++p) {
+        const QSizeF paper = preview.PageSize();
+        TOPSemioPage& page = FOPSemioPages.AddPage(paper.height(), paper.width());
+        const std::unique_ptr<TLayoutTemplate> prepared
+            = layoutTemplate.Prepare(sheet, p, layoutTitleSize);
+        const TTemplateRects rects = ConvertTemplateRects(*prepared, half, names);
+        if (prepared->ShowTitle() && sheet.PrintTitle() && (p == 0 || sheet.PrintTitleAllPages())) {
+            const TStringTextInfo& info = prepared->TitleText();
+            page.TitleFont = titleFont;
+            page.TitleText = sheet.Title();
+            page.TitleLocation
+                = TemplateTextLocation(*prepared, info, titleSize, titleDescent, half);
+            page.TitleAngle = info.FAngle;
+            page.TitleAlignment = info.FAlignment;
+        }
+        {
+            const TStringTextInfo& info = prepared->CopyrightText();
+            SetCanvasFont(*canvas, sheet.PrintTitleFont());
+            SetPixelHeight(*canvas, info.GetHeight() * full.ScaleY);
+            page.CopyrightFont = CanvasFont(*canvas, sheet.PrintTitleFont());
+            page.CopyrightText = footer;
+            page.CopyrightLocation = TemplateTextLocation(
+                *prepared, info, Extent(*canvas, footer), canvas->fontMetrics().descent(), half);
+            page.CopyrightAngle = info.FAngle;
+            page.CopyrightAlignment = info.FAlignment;
+        }
+        const int columns = prepared->Columns();
+        const int slots = int(rects.Slots.size());
+        const int pageStart = index;
+        for (int row = 0; columns > 0 && row < prepared->Rows() && index < count; ++row) {
+            GetRowItems(rowItems, columns, index);
+            for (int i = 0; i < rowItems.Count(); ++i) {
+                const int slot = columns * row + i;
+                if (slot >= slots)
+                    break;
+                TSemioSheetItem& item = rowItems.GetItem(i);
+                if (!Recorded(item.nr))
+                    continue;
+                TFloatRect location = SlotLocation(rects.Slots[std::size_t(slot)]);
+                if (item.nr == SEMIONR_TEXTBAR) {
+                    const int end
+                        = columns * row + GetTextBarEnd(item.ExtraInfoEx(), i, columns) - 1;
+                    const TFloatRect last
+                        = SlotLocation(rects.Slots[std::size_t(std::min(end, slots - 1))]);
+                    location.Right = last.Right;
+                    location.Bottom = last.Bottom;
+                }
+                page.AddSemioInfo(item._internalindex, location);
+            }
+        }
+        for (const QRect& frame : rects.Frames)
+            page.AddFrameInfo(SlotLocation(frame));
+        // A template without places takes no items: one page, then stop.
+        if (ForPreview() || count == 0 || index >= count || index == pageStart)
+            break;
+        canvas = &StartPage(preview);
+    }
+    if (preview.PageOpen())
+        preview.EndPage();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// The page layout of a semiosheet recorded instead of drawn: the same grid and template passes
+// as the printed output, page by page, noting where each item, frame, title and footer lies.
+// The viewer and agenda exports place their items by the result.
+//
+//     TSemioSheetOutputSemioPage output(sheet, false);
+//     TPageDocument document;
+//     output.SemioPage(&document);         // the document keeps the (empty) pages it added
+//     ExportSemioViews(sheet, output.OPSemioPages(), folder);
+//
+// Locations are half-size coordinates in the document's units: the grid pass divides by 2.01,
+// the template pass uses half the template's unit scale. OrgPageWidth and OrgPageHeight are
+// the full paper size in the same units, so location / OrgPageWidth x 200 is a percentage.
+
+#include "source/sheets/export/UOPSemioPage.h"
+#include "source/sheets/output/USemioSheetOutput.h"
+
+class TSemioSheetOutputSemioPage : public TSemioSheetOutput
+{
+public:
+    TSemioSheetOutputSemioPage(TSemioSheet& sheet, bool forPreview);
+
+    [[nodiscard]] const TOPSemioPages& OPSemioPages() const { return FOPSemioPages; }
+    // Spaces that take a cell are recorded too (false after construction).
+    [[nodiscard]] bool IncludeEmptySemios() const { return FIncludeEmptySemios; }
+    void SetIncludeEmptySemios(bool value) { FIncludeEmptySemios = value; }
+
+    // The template pass when the sheet names a known template, else the grid pass; nothing
+    // (no pages) without a document.
+    void SemioPage(TPageDocument* preview);
+    void SemioPageWithoutLayout(TPageDocument& preview);
+    void SemioPageWithLayout(TPageDocument& preview, TLayoutTemplate& layoutTemplate);
+
+private:
+    [[nodiscard]] bool Recorded(int nr) const;
+
+    TOPSemioPages FOPSemioPages;
+    bool FIncludeEmptySemios = false;
+};

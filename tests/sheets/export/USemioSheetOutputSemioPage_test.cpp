@@ -1,0 +1,148 @@
+// The recorded page geometry of the grid pass: pages, item places, spaces, text bars, title
+// and footer.
+
+#include "source/sheets/export/USemioSheetOutputSemioPage.h"
+
+#include "source/sheets/UExtraInfoEx.h"
+#include "source/sheets/USemioSheet.h"
+#include "platform/print/PageDocument.h"
+#include "tests/sheets/SheetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RecordedGeometry : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sheettest::ResetServices();
+        FSheet.SetFullLoad(true);
+        FSheet.SetTitle(u"Week"_s);
+        FSheet.SetColumnCount(4);
+        FSheet.SetRowCount(2);
+    }
+    void TearDown() override { sheettest::ResetServices(); }
+
+    void AddText(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            FSheet.AddSemio(
+                SEMIONR_TEXT, u"text %1"_s.arg(i), u"0000000000"_s, QString(), true, false);
+    }
+    void AddSpace()
+    {
+        FSheet.AddSemio(SEMIONR_SPACE, QString(), u"0000000000"_s, QString(), true, false);
+    }
+
+    const TOPSemioPages& Record(bool forPreview = false, bool includeEmpty = false)
+    {
+        FOutput = std::make_unique<TSemioSheetOutputSemioPage>(FSheet, forPreview);
+        FOutput->SetIncludeEmptySemios(includeEmpty);
+        FOutput->SemioPage(&FDocument);
+        return FOutput->OPSemioPages();
+    }
+
+    static std::vector<int> Indexes(const TOPSemioPage& page)
+    {
+        std::vector<int> indexes;
+        for (const TOPSemioInfo& info : page.SemioInfos)
+            indexes.push_back(info.index);
+        return indexes;
+    }
+
+    TSemioSheet FSheet;
+    TPageDocument FDocument;
+    std::unique_ptr<TSemioSheetOutputSemioPage> FOutput;
+};
+
+TEST_F(RecordedGeometry, ItemsFillRowsPageByPageInsideThePaper)
+{
+    AddText(10);
+    const TOPSemioPages& pages = Record();
+    ASSERT_EQ(pages.Count(), 2);
+    EXPECT_EQ(FDocument.PageCount(), 2) << "the document keeps the pages the pass added";
+    EXPECT_EQ(Indexes(pages[0]), (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7 }));
+    EXPECT_EQ(Indexes(pages[1]), (std::vector<int> { 8, 9 }));
+    const TOPSemioPage& first = pages[0];
+    EXPECT_EQ(first.OrgPageWidth, float(FDocument.PageSize().width()));
+    EXPECT_EQ(first.OrgPageHeight, float(FDocument.PageSize().height()));
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const TFloatRect& r = first.SemioInfos[std::size_t(i)].location;
+        EXPECT_LT(r.Left, r.Right);
+        EXPECT_LT(r.Top, r.Bottom);
+        // Half-size coordinates: the percentage of the page stays below 100.
+        EXPECT_LT(r.Right / first.OrgPageWidth * 200, 100);
+        EXPECT_LT(r.Bottom / first.OrgPageHeight * 200, 100);
+        if (i % 4 > 0) {
+            const TFloatRect& left = first.SemioInfos[std::size_t(i - 1)].location;
+            EXPECT_EQ(r.Top, left.Top) << "one row";
+            EXPECT_GT(r.Left, left.Right) << "a gap between columns";
+        }
+    }
+    EXPECT_GT(first.SemioInfos[4].location.Top, first.SemioInfos[0].location.Bottom);
+    // The same cells on the second page.
+    EXPECT_EQ(pages[1].SemioInfos[0].location, first.SemioInfos[0].location);
+}
+
+TEST_F(RecordedGeometry, EmptySheetGivesOnePageWithTitleAndFooter)
+{
+    FSheet.SetPrintTitle(true);
+    const TOPSemioPages& pages = Record();
+    ASSERT_EQ(pages.Count(), 1);
+    const TOPSemioPage& page = pages[0];
+    EXPECT_TRUE(page.SemioInfos.empty());
+    EXPECT_EQ(page.TitleText, u"Week");
+    EXPECT_GT(page.TitleLocation.Right, page.TitleLocation.Left);
+    EXPECT_FALSE(page.CopyrightText.isEmpty());
+    EXPECT_GT(page.CopyrightLocation.Top, page.TitleLocation.Bottom) << "footer below the title";
+    EXPECT_EQ(page.CopyrightFont.Size, 6);
+
+    FSheet.SetPrintTitle(false);
+    const TOPSemioPages& untitled = Record();
+    EXPECT_TRUE(untitled[0].TitleText.isEmpty());
+    EXPECT_EQ(untitled[0].TitleLocation, TFloatRect {});
+}
+
+TEST_F(RecordedGeometry, SpacesAreRecordedOnlyWhenAskedAndWhenTheyTakeACell)
+{
+    AddText(1);
+    AddSpace();
+    AddText(1);
+    EXPECT_EQ(Indexes(Record()[0]), (std::vector<int> { 0, 2 }));
+    const TOPSemioPages& withSpaces = Record(false, true);
+    EXPECT_EQ(Indexes(withSpaces[0]), (std::vector<int> { 0, 1, 2 }));
+    EXPECT_LT(
+        withSpaces[0].SemioInfos[0].location.Right, withSpaces[0].SemioInfos[1].location.Left);
+    FSheet.SetCenterOnRows(true);
+    EXPECT_EQ(Indexes(Record(false, true)[0]), (std::vector<int> { 0, 2 }))
+        << "centred rows leave spaces out";
+}
+
+TEST_F(RecordedGeometry, TextBarSpansItsColumnsEvenPastTheLastItem)
+{
+    AddText(4);
+    IExtraInfoExPtr extra = CreateExtraInfoEx(QString());
+    extra->SetTextbarColumns(3);
+    FSheet.AddSemio(SEMIONR_TEXTBAR, u"bar"_s, u"0000000000"_s, extra->GetAsString(), true, false);
+    const TOPSemioPages& pages = Record(false, false);
+    ASSERT_EQ(pages[0].SemioInfos.size(), 5u);
+    const TFloatRect& bar = pages[0].SemioInfos[4].location;
+    EXPECT_EQ(bar.Left, pages[0].SemioInfos[0].location.Left);
+    EXPECT_EQ(bar.Right, pages[0].SemioInfos[2].location.Right) << "three cells wide";
+}
+
+TEST_F(RecordedGeometry, PreviewRecordsTheFirstPageOnlyAndNoDocumentRecordsNothing)
+{
+    AddText(20);
+    EXPECT_EQ(Record(true).Count(), 1);
+    TSemioSheetOutputSemioPage output(FSheet, false);
+    output.SemioPage(nullptr);
+    EXPECT_EQ(output.OPSemioPages().Count(), 0);
+}
+
+} // namespace
