@@ -79,7 +79,8 @@ protected:
     {
         const QFileInfo info(fileName);
         files.setDirectory(info.absolutePath());
-        files.selectFile(info.fileName());
+        // The name field has the focus, so the name is typed into it.
+        files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(info.fileName());
         static_cast<QDialog&>(files).accept();
     }
     // The item's text read back.
