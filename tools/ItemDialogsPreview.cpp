@@ -11,6 +11,9 @@
 #include "source/editforms/ui/UfrmRichEditor.h"
 #include "source/editforms/ui/UfrmSemioInfoEmoji.h"
 #include "source/editforms/ui/UfrmSemioInfoQRCode.h"
+#include "source/db/USettingsDBUser.h"
+#include "source/db/USettingsUser.h"
+#include "source/sheets/UHTMLContent.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "platform/base/UException.h"
@@ -49,6 +52,10 @@ int main(int argc, char** argv)
     InstallEmojiCatalogue(QDir(args[1]).filePath(QStringLiteral("emoji")) + u'/');
     std::printf("%d emoji in the catalogue\n", EmojiOneInstance().Count());
     InstallSemioSheetOutput();
+    // No database: user settings in memory and no administrator colours.
+    SetSettingsUserInstance(std::make_unique<TSettingsUser>());
+    SetColorSectionSources({ [] { return std::vector<std::pair<QString, TColor32>>(); },
+        [] { return QStringList(); } });
 
     QTextDocument document;
     QTextCursor cursor(&document);
