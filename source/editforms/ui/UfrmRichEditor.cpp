@@ -46,17 +46,9 @@ TfrmRichEditor::TfrmRichEditor(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmRichEditor"));
     setAcceptDrops(false);
-    Editor = new QTextEdit(this);
-    Editor->setObjectName(QStringLiteral("Editor"));
-    Editor->setAcceptRichText(true);
+    Editor = AddFormattedTextEditor(EditorHeight, FToolbar);
     Editor->setTabChangesFocus(false);
-    Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Editor->setFixedHeight(EditorHeight);
     Editor->setAcceptDrops(false);
-    ReplaceTextEditor(Editor);
-    FToolbar = new TRichTextToolbar(*Editor, this);
-    FEditorColumn->insertWidget(0, FToolbar);
     auto* fileNew
         = FToolbar->AddButton("btnFileNew", "OXPNG_ICON_DOCUMENT_NEW", _("Clear text"), 0);
     auto* fileOpen = FToolbar->AddButton(
@@ -66,16 +58,6 @@ TfrmRichEditor::TfrmRichEditor(QWidget* parent)
     connect(fileNew, &QToolButton::clicked, this, [this] { FileNew(); });
     connect(fileOpen, &QToolButton::clicked, this, [this] { FileOpen(); });
     connect(fileSave, &QToolButton::clicked, this, [this] { FileSaveAs(); });
-    FToolbar->OnFormatChanged = [this] {
-        FTextChanged = true;
-        UpdatePreview();
-    };
-    connect(Editor, &QTextEdit::textChanged, this, [this] {
-        if (FUpdating)
-            return;
-        FTextChanged = true;
-        UpdatePreview();
-    });
     connect(Editor, &QTextEdit::cursorPositionChanged, this, [this] { CaretMoved(); });
     connect(Editor, &QTextEdit::currentCharFormatChanged, this, [this] { CaretMoved(); });
 }
@@ -87,7 +69,7 @@ bool TfrmRichEditor::Modified() const
 
 void TfrmRichEditor::SetUpdating()
 {
-    FUpdating = true;
+    FEditorLoading = true;
     FToolbar->FUpdating = true;
 }
 
@@ -110,10 +92,10 @@ void TfrmRichEditor::SetFont(const TFontData& font)
 
 void TfrmRichEditor::SetSemioTexts(const QString& extraInfo, const QString& extraInfoEx)
 {
-    const bool updating = FUpdating;
-    FUpdating = true;
+    const bool updating = FEditorLoading;
+    FEditorLoading = true;
     TfrmSemioInfoText::SetSemioTexts(extraInfo, extraInfoEx);
-    FUpdating = updating;
+    FEditorLoading = updating;
     FTextChanged = false;
     Editor->document()->setModified(false);
     FToolbar->ShowCaretFormat();
@@ -130,14 +112,14 @@ void TfrmRichEditor::LoadEditorText(const QString& text)
         Editor->clear();
         return;
     }
-    const bool updating = FUpdating;
-    FUpdating = true;
+    const bool updating = FEditorLoading;
+    FEditorLoading = true;
     TRtfDefaults defaults;
     defaults.Font = FFont.ToQFont();
     ReadRtf(text.toUtf8(), *Editor->document(), defaults);
     QTextCursor start(Editor->document());
     Editor->setTextCursor(start);
-    FUpdating = updating;
+    FEditorLoading = updating;
 }
 
 QString TfrmRichEditor::EditorText()
@@ -155,7 +137,7 @@ QWidget& TfrmRichEditor::EditorWidget()
 
 void TfrmRichEditor::CaretMoved()
 {
-    if (FUpdating)
+    if (FEditorLoading)
         return;
     // The font at the caret is the dialog's font.
     const QTextCharFormat format = Editor->currentCharFormat();
@@ -219,15 +201,15 @@ void TfrmRichEditor::LoadFile(const QString& fileName)
         throw EFileError(
             Delphi::Format(_("The file %s is too large."), { QFileInfo(fileName).fileName() }));
     const QByteArray content = file.read(MaxRichTextFileSize + 1);
-    const bool updating = FUpdating;
-    FUpdating = true;
+    const bool updating = FEditorLoading;
+    FEditorLoading = true;
     TRtfDefaults defaults;
     defaults.Font = FFont.ToQFont();
     if (IsRtf(content))
         ReadRtf(content, *Editor->document(), defaults);
     else
         Editor->setPlainText(QString::fromUtf8(content));
-    FUpdating = updating;
+    FEditorLoading = updating;
     FTooLarge = false;
     Editor->setReadOnly(false);
     FToolbar->setEnabled(true);
@@ -274,7 +256,7 @@ void TfrmRichEditor::SaveTo(const QString& fileName)
 void TfrmRichEditor::showEvent(QShowEvent* event)
 {
     setAcceptDrops(true);
-    FUpdating = false;
+    FEditorLoading = false;
     FToolbar->FUpdating = false;
     TfrmSemioInfoText::showEvent(event);
     Editor->setFocus();

@@ -51,9 +51,6 @@ private:
     void SaveTo(const QString& fileName);
     void CaretMoved();
 
-    bool FUpdating = false;
-    // The item's text differs from the loaded one (typed, cleared or a file loaded).
-    bool FTextChanged = false;
     // The item's text is too large to edit: it is kept unchanged unless replaced.
     bool FTooLarge = false;
     QString FFileName;

@@ -30,25 +30,7 @@ TfrmSemioInfoHtml::TfrmSemioInfoHtml(QWidget* parent)
     : TfrmSemioInfoText(parent)
 {
     setObjectName(QStringLiteral("frmSemioInfoHtml"));
-    Editor = new QTextEdit(this);
-    Editor->setObjectName(QStringLiteral("Editor"));
-    Editor->setAcceptRichText(true);
-    Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Editor->setFixedHeight(EditorSize);
-    ReplaceTextEditor(Editor);
-    FToolbar = new TRichTextToolbar(*Editor, this);
-    FEditorColumn->insertWidget(0, FToolbar);
-    FToolbar->OnFormatChanged = [this] {
-        FTextChanged = true;
-        UpdatePreview();
-    };
-    connect(Editor, &QTextEdit::textChanged, this, [this] {
-        if (FUpdating)
-            return;
-        FTextChanged = true;
-        UpdatePreview();
-    });
+    Editor = AddFormattedTextEditor(EditorSize, FToolbar);
 }
 
 void TfrmSemioInfoHtml::SetFont(const TFontData& font)
@@ -60,22 +42,22 @@ void TfrmSemioInfoHtml::SetFont(const TFontData& font)
 
 void TfrmSemioInfoHtml::SetSemioTexts(const QString& extraInfo, const QString& extraInfoEx)
 {
-    FUpdating = true;
+    FEditorLoading = true;
     FStyleSheet = GetHtmlSemioCss(FFont, 0, EditorBackground(extraInfo, extraInfoEx));
     TfrmSemioInfoText::SetSemioTexts(extraInfo, extraInfoEx);
-    FUpdating = false;
+    FEditorLoading = false;
     FTextChanged = false;
     UpdatePreview();
 }
 
 void TfrmSemioInfoHtml::SetHtml(const QString& html)
 {
-    const bool updating = FUpdating;
-    FUpdating = true;
+    const bool updating = FEditorLoading;
+    FEditorLoading = true;
     Editor->document()->setDefaultStyleSheet(FStyleSheet);
     // A new item's text is empty: it opens with one empty paragraph.
     Editor->setHtml(html.trimmed().isEmpty() ? GetEmptyHtmlText() : html);
-    FUpdating = updating;
+    FEditorLoading = updating;
 }
 
 void TfrmSemioInfoHtml::LoadEditorText(const QString& text)

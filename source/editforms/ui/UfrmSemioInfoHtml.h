@@ -34,8 +34,6 @@ protected:
 private:
     void SetHtml(const QString& html);
 
-    bool FUpdating = false;
-    bool FTextChanged = false;
     QString FStyleSheet;
 
     QTextEdit* Editor;

@@ -1,6 +1,7 @@
 #include "source/editforms/ui/UfrmSemioInfoText.h"
 
 #include "source/editforms/ui/UItemDialogControls.h"
+#include "source/editforms/ui/URichTextToolbar.h"
 
 #include "platform/i18n/Gettext.h"
 #include "source/foundation/ui/UDialogRunner.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -252,6 +254,30 @@ void TfrmSemioInfoText::ReplaceTextEditor(QWidget* editor)
     delete FForm->replaceWidget(mmoText, editor);
     mmoText->hide();
     editor->setFixedWidth(MemoWidth);
+}
+
+QTextEdit* TfrmSemioInfoText::AddFormattedTextEditor(int height, TRichTextToolbar*& toolbar)
+{
+    auto* editor = new QTextEdit(this);
+    editor->setObjectName(QStringLiteral("Editor"));
+    editor->setAcceptRichText(true);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setFixedHeight(height);
+    ReplaceTextEditor(editor);
+    toolbar = new TRichTextToolbar(*editor, this);
+    FEditorColumn->insertWidget(0, toolbar);
+    toolbar->OnFormatChanged = [this] {
+        FTextChanged = true;
+        UpdatePreview();
+    };
+    connect(editor, &QTextEdit::textChanged, this, [this] {
+        if (FEditorLoading)
+            return;
+        FTextChanged = true;
+        UpdatePreview();
+    });
+    return editor;
 }
 
 void TfrmSemioInfoText::showEvent(QShowEvent* event)

@@ -16,6 +16,8 @@ class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QTextEdit;
+class TRichTextToolbar;
 class QPushButton;
 class THtDropdownColor;
 class THtDropdownList;
@@ -52,6 +54,10 @@ protected:
     virtual void AppearanceChanged(const QString& extraInfo, const QString& extraInfoEx);
     // Puts the widget in place of the memo and drops the font button and the alignment row.
     void ReplaceTextEditor(QWidget* editor);
+    // Puts a formatted-text editor ("Editor") of that height with its toolbar in place of the
+    // memo. A change of its text or of the format marks the text as changed (unless
+    // FEditorLoading is set) and redraws the preview.
+    [[nodiscard]] QTextEdit* AddFormattedTextEditor(int height, TRichTextToolbar*& toolbar);
     void BuildTexts(QString& extraInfo, QString& extraInfoEx);
     void UpdatePreview();
     // The colour the editor shows behind the text: white for none and wrong, black for good,
@@ -63,6 +69,10 @@ protected:
 
     TFontData FFont;
     QVBoxLayout* FEditorColumn;
+    // Set while the dialog itself fills the formatted-text editor.
+    bool FEditorLoading = false;
+    // The formatted text differs from the loaded one (typed, formatted, cleared or replaced).
+    bool FTextChanged = false;
 
 private:
     void ChooseFont();
