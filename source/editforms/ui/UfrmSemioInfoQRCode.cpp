@@ -65,6 +65,7 @@ TfrmSemioInfoQRCode::TfrmSemioInfoQRCode(QWidget* parent)
     auto* contentRow = new QHBoxLayout;
     edtContents = new QLineEdit(this);
     edtContents->setObjectName(QStringLiteral("edtContents"));
+    edtContents->setMinimumWidth(240);
     contentRow->addWidget(edtContents, 1);
     btnShorten = new QPushButton(this);
     btnShorten->setObjectName(QStringLiteral("btnShorten"));
