@@ -71,11 +71,11 @@ inline constexpr int desSkipMark = 2; // leave the position behind the byte-orde
 // replace the defaults at start-up.
 struct TInternetServices
 {
+    QString ShortenerBaseUrl = QStringLiteral("https://www.ordanix.org");
+    QString ShortenerSignature = QStringLiteral("5f3a9c0d2e");
     // The URL shortener is offered only when switched on: shortening sends the address to
     // that server.
     bool ShortenerEnabled = false;
-    QString ShortenerBaseUrl = QStringLiteral("https://www.ordanix.org");
-    QString ShortenerSignature = QStringLiteral("5f3a9c0d2e");
 };
 void SetInternetServices(const TInternetServices& services);
 [[nodiscard]] TInternetServices InternetServices();
