@@ -78,8 +78,8 @@ int main(int argc, char* argv[])
         return Fail(QStringLiteral("give one sheet file and either --pdf FILE or --printer NAME"));
 
     try {
-        const QString libraryDir
-            = parser.isSet(library) ? parser.value(library) : QCoreApplication::applicationDirPath();
+        const QString libraryDir = parser.isSet(library) ? parser.value(library)
+                                                         : QCoreApplication::applicationDirPath();
         LoadLibrary(libraryDir);
         InstallEmojiCatalogue(QDir(libraryDir).filePath(QStringLiteral("emoji")) + u'/');
         const QString photoDir = parser.isSet(photos)

@@ -42,8 +42,7 @@ TEST(StartupServicesTest, StoredSettingsReplaceTheBuiltInValues)
     const TSettingReader read = ReaderOf({ { "TranslatorMicrosoftAppId", "APP" },
         { "TranslatorMyMemoryKey", "KEY" }, { "TranslatorMyMemoryUrl", "http://127.0.0.1:9/" },
         { "ShortenerBaseUrl", "http://127.0.0.1:8/" }, { "ShortenerSignature", "SIG" },
-        { "ShortenerEnabled", "1" },
-        { "AddressWebsite", "https://example.org/ox" },
+        { "ShortenerEnabled", "1" }, { "AddressWebsite", "https://example.org/ox" },
         { "AddressContactMail", "help@example.org" } });
     EXPECT_EQ(ReadTranslatorSettings(read).MicrosoftAppId, QStringLiteral("APP"));
     EXPECT_EQ(ReadTranslatorSettings(read).MyMemoryKey, QStringLiteral("KEY"));
