@@ -5,6 +5,7 @@
 #   BIN/png/OpenMoji/{color,black}/*.png        the pictures, 283 x 283 pixels
 #   BIN/resources/locale/<lang>/LC_MESSAGES/semionames.mo   names per language
 #   BIN/png/OpenMoji/LICENSE.txt               credit and licence
+#   BIN/emoji/openmoji-svg.zip                 the emoji catalogue and SVGs of emoji items
 # Pictures: OpenMoji (https://openmoji.org), CC BY-SA 4.0. Names: OpenMoji annotations
 # (English) and the Unicode CLDR annotations (other languages).
 #
@@ -23,7 +24,8 @@ CACHE=${ORDANIX_SYMBOL_CACHE:-$PWD/build/symbol-cache}
 STAMP="$BIN_DIR/png/OpenMoji/.installed"
 WANT="openmoji@$OPENMOJI_VERSION cldr-annotations-full@$CLDR_VERSION $LANGUAGES $SYMBOL_SIZE"
 
-if [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$WANT" ] && [ -f "$BIN_DIR/SemioList.txt" ]; then
+if [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$WANT" ] && [ -f "$BIN_DIR/SemioList.txt" ] \
+  && [ -f "$BIN_DIR/emoji/openmoji-svg.zip" ]; then
   exit 0
 fi
 
@@ -63,6 +65,9 @@ for lang in "${langs[@]}"; do
   mkdir -p "$out"
   msgfmt --check-format -o "$out/semionames.mo" "$PO_DIR/$lang.po"
 done
+
+mkdir -p "$BIN_DIR/emoji"
+python3 scripts/openmoji/build_catalogue.py emoji "$OPENMOJI" "$BIN_DIR/emoji/openmoji-svg.zip"
 
 cat >"$BIN_DIR/png/OpenMoji/LICENSE.txt" <<'TEXT'
 OpenMoji - the open-source emoji and icon project. https://openmoji.org

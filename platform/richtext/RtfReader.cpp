@@ -43,6 +43,8 @@ struct TState
     int HalfPoints = 0; // 0: the default size
     int Font = -1; // -1: the default font
     int Color = 0; // 0: automatic
+    int BackColor = 0; // 0: none
+    QTextCharFormat::VerticalAlignment Script = QTextCharFormat::AlignNormal;
     int UnicodeSkip = 1;
     TDestination Destination = TDestination::Text;
     bool Starred = false; // a \* was seen at the start of this group
@@ -303,6 +305,8 @@ private:
             s.HalfPoints = 0;
             s.Font = -1;
             s.Color = 0;
+            s.BackColor = 0;
+            s.Script = QTextCharFormat::AlignNormal;
         } else if (word == "b") {
             SetFlag(s.Bold, on);
         } else if (word == "i") {
@@ -322,6 +326,14 @@ private:
         } else if (word == "cf") {
             FlushText();
             s.Color = int(std::clamp<long long>(value, 0, 1 << 20));
+        } else if (word == "highlight" || word == "cb") {
+            FlushText();
+            s.BackColor = int(std::clamp<long long>(value, 0, 1 << 20));
+        } else if (word == "super" || word == "sub" || word == "nosupersub") {
+            FlushText();
+            s.Script = word == "super" ? QTextCharFormat::AlignSuperScript
+                : word == "sub"        ? QTextCharFormat::AlignSubScript
+                                       : QTextCharFormat::AlignNormal;
         } else if (word == "uc") {
             s.UnicodeSkip = int(std::clamp<long long>(value, 0, 16));
         } else if (word == "u") {
@@ -424,6 +436,10 @@ private:
         if (s.Color > 0 && s.Color < int(FColors.size()) && FColors[std::size_t(s.Color)].isValid())
             color = FColors[std::size_t(s.Color)];
         format.setForeground(color);
+        if (s.BackColor > 0 && s.BackColor < int(FColors.size())
+            && FColors[std::size_t(s.BackColor)].isValid())
+            format.setBackground(FColors[std::size_t(s.BackColor)]);
+        format.setVerticalAlignment(s.Script);
         return format;
     }
 

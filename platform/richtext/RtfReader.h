@@ -1,8 +1,9 @@
 #pragma once
 
 // Reads the RTF that the program writes and reads into a QTextDocument: bold, italic,
-// underline, strike-out, font size, font and colour (with their tables), paragraphs and their
-// alignment, tabs, line breaks, \uN characters and \'hh bytes of the font's code page.
+// underline, strike-out, super- and subscript, font size, font, colour and highlight colour
+// (with their tables), paragraphs and their alignment, tabs, line breaks, \uN characters and
+// \'hh bytes of the font's code page.
 // Destinations it does not show (\*, picture, header, style sheet, information...) are
 // skipped. Broken or truncated RTF gives what was read up to the fault; reading never throws.
 

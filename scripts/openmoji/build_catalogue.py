@@ -6,6 +6,8 @@
   build_catalogue.py catalogue OPENMOJI_DIR CLDR_DIR BIN_DIR PO_DIR LANGUAGES
       SemioList.txt, Categories.txt and semionames .po files (one per language) from the
       rendered pictures; the .po files are compiled by the calling script.
+  build_catalogue.py emoji OPENMOJI_DIR ARCHIVE
+      the emoji archive: openmoji.json and the colour SVG of every emoji as <hexcode>.svg
 
 Numbers: colour pictures from 0 in the package's order, black pictures from 100000 in the same
 order. Stored file names are relative to the semio folder (png/ beside the program).
@@ -155,11 +157,25 @@ def catalogue(openmoji_dir, cldr_dir, bin_dir, po_dir, languages):
         print("names %s: %d" % (language, counts[language]))
 
 
+def emoji_archive(openmoji_dir, archive):
+    import zipfile
+    svg_dir = os.path.join(openmoji_dir, "color", "svg")
+    tmp = archive + ".tmp"
+    with zipfile.ZipFile(tmp, "w", zipfile.ZIP_DEFLATED) as z:
+        z.write(os.path.join(openmoji_dir, "data", "openmoji.json"), "openmoji.json")
+        for name in sorted(os.listdir(svg_dir)):
+            if name.endswith(".svg"):
+                z.write(os.path.join(svg_dir, name), name)
+    os.replace(tmp, archive)
+
+
 def main():
     if len(sys.argv) == 5 and sys.argv[1] == "jobs":
         jobs(sys.argv[2], sys.argv[3], sys.argv[4])
     elif len(sys.argv) == 7 and sys.argv[1] == "catalogue":
         catalogue(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6].split(","))
+    elif len(sys.argv) == 4 and sys.argv[1] == "emoji":
+        emoji_archive(sys.argv[2], sys.argv[3])
     else:
         sys.exit(__doc__)
 

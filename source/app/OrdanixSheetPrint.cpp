@@ -1,9 +1,11 @@
 // ordanix_sheet_print: prints a saved sheet text file without the main window, as a PDF file
-// or on a printer, with the symbol library installed beside the program (or the one given).
+// or on a printer, with the symbol library and emoji installed beside the program (or the one
+// given).
 //
 //     ordanix_sheet_print sheet.txt --pdf out.pdf
 //     ordanix_sheet_print sheet.txt --printer PDF --library /opt/ordanix
 
+#include "source/editforms/UEmojiOne.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "platform/base/UException.h"
@@ -76,8 +78,10 @@ int main(int argc, char* argv[])
         return Fail(QStringLiteral("give one sheet file and either --pdf FILE or --printer NAME"));
 
     try {
-        LoadLibrary(
-            parser.isSet(library) ? parser.value(library) : QCoreApplication::applicationDirPath());
+        const QString libraryDir = parser.isSet(library) ? parser.value(library)
+                                                         : QCoreApplication::applicationDirPath();
+        LoadLibrary(libraryDir);
+        InstallEmojiCatalogue(QDir(libraryDir).filePath(QStringLiteral("emoji")) + u'/');
         const QString photoDir = parser.isSet(photos)
             ? QDir(parser.value(photos)).absolutePath() + u'/'
             : QFileInfo(files[0]).absolutePath() + u'/';

@@ -95,6 +95,7 @@ TInternetServices ReadInternetServices(const TSettingReader& read)
 {
     const TInternetServices d;
     TInternetServices s;
+    s.ShortenerEnabled = Read(read, "ShortenerEnabled", QString()) == u"1";
     s.ShortenerBaseUrl = Read(read, "ShortenerBaseUrl", d.ShortenerBaseUrl);
     s.ShortenerSignature = Read(read, "ShortenerSignature", d.ShortenerSignature);
     return s;

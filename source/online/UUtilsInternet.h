@@ -73,6 +73,9 @@ struct TInternetServices
 {
     QString ShortenerBaseUrl = QStringLiteral("https://www.ordanix.org");
     QString ShortenerSignature = QStringLiteral("5f3a9c0d2e");
+    // The URL shortener is offered only when switched on: shortening sends the address to
+    // that server.
+    bool ShortenerEnabled = false;
 };
 void SetInternetServices(const TInternetServices& services);
 [[nodiscard]] TInternetServices InternetServices();

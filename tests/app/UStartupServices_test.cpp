@@ -34,6 +34,7 @@ TEST(StartupServicesTest, WithoutStoredSettingsTheBuiltInValuesHold)
     EXPECT_EQ(t.MyMemoryUrl, TTranslatorSettings().MyMemoryUrl);
     const TInternetServices s = ReadInternetServices(none);
     EXPECT_EQ(s.ShortenerSignature, TInternetServices().ShortenerSignature);
+    EXPECT_FALSE(s.ShortenerEnabled);
 }
 
 TEST(StartupServicesTest, StoredSettingsReplaceTheBuiltInValues)
@@ -41,13 +42,14 @@ TEST(StartupServicesTest, StoredSettingsReplaceTheBuiltInValues)
     const TSettingReader read = ReaderOf({ { "TranslatorMicrosoftAppId", "APP" },
         { "TranslatorMyMemoryKey", "KEY" }, { "TranslatorMyMemoryUrl", "http://127.0.0.1:9/" },
         { "ShortenerBaseUrl", "http://127.0.0.1:8/" }, { "ShortenerSignature", "SIG" },
-        { "AddressWebsite", "https://example.org/ox" },
+        { "ShortenerEnabled", "1" }, { "AddressWebsite", "https://example.org/ox" },
         { "AddressContactMail", "help@example.org" } });
     EXPECT_EQ(ReadTranslatorSettings(read).MicrosoftAppId, QStringLiteral("APP"));
     EXPECT_EQ(ReadTranslatorSettings(read).MyMemoryKey, QStringLiteral("KEY"));
     EXPECT_EQ(ReadTranslatorSettings(read).MyMemoryUrl, QStringLiteral("http://127.0.0.1:9/"));
     EXPECT_EQ(ReadInternetServices(read).ShortenerBaseUrl, QStringLiteral("http://127.0.0.1:8/"));
     EXPECT_EQ(ReadInternetServices(read).ShortenerSignature, QStringLiteral("SIG"));
+    EXPECT_TRUE(ReadInternetServices(read).ShortenerEnabled);
     EXPECT_EQ(ReadProgramAddresses(read).Website, QStringLiteral("https://example.org/ox"));
     EXPECT_EQ(ReadProgramAddresses(read).ContactMail, QStringLiteral("help@example.org"));
 }

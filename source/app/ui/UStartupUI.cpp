@@ -56,6 +56,7 @@
 #include "platform/i18n/languagecodes.h"
 #include "platform/graphics/FontSubstitutions.h"
 #include "source/drawing/URegisterIconFonts.h"
+#include "source/editforms/UEmojiOne.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
 #include "source/sheets/output/USemioRenderServices.h"
 #include "source/sheets/output/USemioSheetOutput.h"
@@ -389,6 +390,7 @@ void InstallSheetOutputAndEditor()
     // The synchronisation's conflict dialog shows sheets as they print.
     (void)SetSyncPreviewProvider(StoredRecordPreview);
     InstallSheetServicesUI();
+    InstallEmojiCatalogue(SettingsInstance().ProgramDir() + QStringLiteral("emoji/"));
     SemioListSheetServices().CreateValidSemioExtraInfo
         = [](ISemioListSheet& sheet, QString& extraInfo, QString& extraInfoEx) {
               CreateValidSemioExtraInfo(dynamic_cast<TSheetBase*>(&sheet), extraInfo, extraInfoEx);

@@ -183,14 +183,14 @@ void TfrmSemioInfo::OperationSelected(const QString& id)
 void TfrmSemioInfo::EditReplaceColors()
 {
     const TItemDialogServices& services = ItemDialogServices();
-    if (!services.EditReplaceColors || (services.InCatalogue && !services.InCatalogue(FSemioNr)))
+    if (!services.EditReplaceColors || !HasPicture())
         return;
     FAppearance.Border = chkBorder->isChecked();
     QString extraInfo;
     QString extraInfoEx;
     FAppearance.Build(extraInfo, extraInfoEx);
     if (!services.EditReplaceColors(
-            this, FSemioNr, extraInfo, extraInfoEx, FShowTransparency, SemioTitle()))
+            this, FSemioNr, extraInfo, extraInfoEx, FShowTransparency, ReplaceColorsTitle()))
         return;
     QString rules;
     (void)TSemioSheetItem::SemioGetBeforeColorize(extraInfo, extraInfoEx, rules);
@@ -214,6 +214,12 @@ void TfrmSemioInfo::SelectSemio()
     SetSemioNr(nr);
 }
 
+bool TfrmSemioInfo::HasPicture() const
+{
+    const TItemDialogServices& services = ItemDialogServices();
+    return !services.InCatalogue || services.InCatalogue(FSemioNr);
+}
+
 bool TfrmSemioInfo::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == imgPreview && event->type() == QEvent::MouseButtonRelease
@@ -229,7 +235,7 @@ void TfrmSemioInfo::UpdatePreview()
     if (FSettingSemioText)
         return;
     const TItemDialogServices& services = ItemDialogServices();
-    if (!services.RenderItem || (services.InCatalogue && !services.InCatalogue(FSemioNr)))
+    if (!services.RenderItem || !HasPicture())
         return; // a semio the catalogue lacks leaves the preview as it was
     FAppearance.Border = chkBorder->isChecked();
     QString extraInfo;

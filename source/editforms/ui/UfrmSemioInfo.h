@@ -45,21 +45,28 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // What the dialog shows: by default a semio of the catalogue, chosen with the semio
+    // selection; dialogs of other items that look alike (emoji) choose their own way.
+    virtual void SelectSemio();
+    [[nodiscard]] virtual bool HasPicture() const;
+    // The title the colour-replacement editor shows.
+    [[nodiscard]] virtual QString ReplaceColorsTitle() const { return SemioTitle(); }
+    void UpdatePreview();
+
+    TItemAppearance FAppearance;
+    QLineEdit* edtTitle;
+    QPushButton* btnSelectSemio;
+
 private:
     void ColorizeClicked(THtElement& element);
     void BackgroundClicked(THtElement& element);
     void OperationSelected(const QString& id);
     void EditReplaceColors();
-    void SelectSemio();
-    void UpdatePreview();
 
-    TItemAppearance FAppearance;
     int FSemioNr = 0;
     bool FSettingSemioText = false;
 
-    QLineEdit* edtTitle;
     QLabel* imgPreview;
-    QPushButton* btnSelectSemio;
     QCheckBox* chkBorder;
     THtDropdownColor* hddColorize;
     THtDropdownList* hddBeforeColorize;

@@ -1,6 +1,7 @@
 #include "source/editforms/ui/UfrmSemioInfoText.h"
 
 #include "source/editforms/ui/UItemDialogControls.h"
+#include "source/editforms/ui/URichTextToolbar.h"
 
 #include "platform/i18n/Gettext.h"
 #include "source/foundation/ui/UDialogRunner.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,8 +40,10 @@ TfrmSemioInfoText::TfrmSemioInfoText(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     layout->addLayout(left);
+    FEditorColumn = left;
 
     auto* form = new QFormLayout;
+    FForm = form;
     left->addLayout(form);
     edtTitle = AddTitleRow(*this, *form);
     mmoText = new QPlainTextEdit(this);
@@ -123,7 +127,7 @@ void TfrmSemioInfoText::SetSemioTexts(const QString& extraInfo, const QString& e
     hddBeforeColorize->SelectId(BeforeColorizeName(FAppearance.BeforeColorize));
     hddBackground->SetSelectedColor(FAppearance.BackgroundColor32);
     FLoadedText = TSemioSheetItem::SemioTextGetText(extraInfo);
-    mmoText->setPlainText(FLoadedText);
+    LoadEditorText(FLoadedText);
     FLoadedAlignment = TSemioSheetItem::SemioTextGetAlignment(extraInfo);
     const int alignment = cbxAlignment->findData(int(FLoadedAlignment));
     cbxAlignment->setCurrentIndex(alignment < 0 ? 0 : alignment);
@@ -136,11 +140,11 @@ void TfrmSemioInfoText::BuildTexts(QString& extraInfo, QString& extraInfoEx)
     FAppearance.Border = chkBorder->isChecked();
     FAppearance.Colorize = TSemioItemColorize(cbxColorize->currentData().toInt());
     FAppearance.Build(extraInfo, extraInfoEx);
-    const QString text = mmoText->toPlainText();
+    const QString text = EditorText();
     if (text != FLoadedText)
         TSemioSheetItem::SemioTextSetText(extraInfo, text);
     const auto alignment = TAlignment(cbxAlignment->currentData().toInt());
-    if (alignment != FLoadedAlignment)
+    if (EditsAlignment() && alignment != FLoadedAlignment)
         TSemioSheetItem::SemioTextSetAlignment(extraInfo, alignment);
 }
 
@@ -188,27 +192,16 @@ void TfrmSemioInfoText::UpdatePreview()
     QString extraInfoEx;
     BuildTexts(extraInfo, extraInfoEx);
     // The memo shows the item's background and its width inside the border.
-    QColor background = Qt::white;
-    switch (TSemioSheetItem::SemioTextGetBackground(extraInfo)) {
-    case pcNone:
-    case pcWrong:
-        break;
-    case pcGood:
-        background = Qt::black;
-        break;
-    default:
-        background
-            = ToQColor(TSemioSheetItem::SemioTextGetBackgroundColor32(extraInfo, extraInfoEx));
-        background.setAlpha(255);
-        break;
-    }
-    QPalette palette = mmoText->palette();
+    const QColor background = ToQColor(EditorBackground(extraInfo, extraInfoEx));
+    QWidget& editor = EditorWidget();
+    QPalette palette = editor.palette();
     palette.setColor(QPalette::Base, background);
-    mmoText->setPalette(palette);
+    editor.setPalette(palette);
     const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(extraInfo);
-    mmoText->setFixedWidth(border != pbNone && border != pbWhiteBackground
+    editor.setFixedWidth(border != pbNone && border != pbWhiteBackground
             ? 288 - 4 * FAppearance.BorderWidth
             : MemoWidth);
+    AppearanceChanged(extraInfo, extraInfoEx);
     const TAlignment alignment = TSemioSheetItem::SemioTextGetAlignment(extraInfo);
     QTextOption option = mmoText->document()->defaultTextOption();
     option.setAlignment(alignment == taCenter ? Qt::AlignHCenter
@@ -217,8 +210,74 @@ void TfrmSemioInfoText::UpdatePreview()
     mmoText->document()->setDefaultTextOption(option);
     QImage picture;
     if (ItemDialogServices().RenderItem)
-        picture = ItemDialogServices().RenderItem(SEMIONR_TEXT, extraInfo, extraInfoEx, FFont);
+        picture = ItemDialogServices().RenderItem(ItemNr(), extraInfo, extraInfoEx, FFont);
     ShowItemPreview(*imgPreview, picture);
+}
+
+TColor32 TfrmSemioInfoText::EditorBackground(const QString& extraInfo, const QString& extraInfoEx)
+{
+    switch (TSemioSheetItem::SemioTextGetBackground(extraInfo)) {
+    case pcNone:
+    case pcWrong:
+        return clWhite32;
+    case pcGood:
+        return clBlack32;
+    default:
+        return Color32FromRaw(
+            Raw(TSemioSheetItem::SemioTextGetBackgroundColor32(extraInfo, extraInfoEx))
+            | 0xFF000000u);
+    }
+}
+
+QString TfrmSemioInfoText::EditorText()
+{
+    return mmoText->toPlainText();
+}
+
+void TfrmSemioInfoText::LoadEditorText(const QString& text)
+{
+    mmoText->setPlainText(text);
+}
+
+QWidget& TfrmSemioInfoText::EditorWidget()
+{
+    return *mmoText;
+}
+
+void TfrmSemioInfoText::AppearanceChanged(const QString&, const QString&)
+{ }
+
+void TfrmSemioInfoText::ReplaceTextEditor(QWidget* editor)
+{
+    FForm->setRowVisible(btnFonts, false);
+    FForm->setRowVisible(cbxAlignment, false);
+    delete FForm->replaceWidget(mmoText, editor);
+    mmoText->hide();
+    editor->setFixedWidth(MemoWidth);
+}
+
+QTextEdit* TfrmSemioInfoText::AddFormattedTextEditor(int height, TRichTextToolbar*& toolbar)
+{
+    auto* editor = new QTextEdit(this);
+    editor->setObjectName(QStringLiteral("Editor"));
+    editor->setAcceptRichText(true);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setFixedHeight(height);
+    ReplaceTextEditor(editor);
+    toolbar = new TRichTextToolbar(*editor, this);
+    FEditorColumn->insertWidget(0, toolbar);
+    toolbar->OnFormatChanged = [this] {
+        FTextChanged = true;
+        UpdatePreview();
+    };
+    connect(editor, &QTextEdit::textChanged, this, [this] {
+        if (FEditorLoading)
+            return;
+        FTextChanged = true;
+        UpdatePreview();
+    });
+    return editor;
 }
 
 void TfrmSemioInfoText::showEvent(QShowEvent* event)

@@ -11,9 +11,13 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QTextEdit;
+class TRichTextToolbar;
 class QPushButton;
 class THtDropdownColor;
 class THtDropdownList;
@@ -36,17 +40,49 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+    // The text editing: by default the plain memo. The rich-text and HTML dialogs put their own
+    // editor in its place (ReplaceTextEditor) and give its text as the item's text.
+    [[nodiscard]] virtual QString EditorText();
+    virtual void LoadEditorText(const QString& text);
+    [[nodiscard]] virtual QWidget& EditorWidget();
+    [[nodiscard]] virtual int ItemNr() const { return SEMIONR_TEXT; }
+    // Whether the alignment code is edited here (rich and HTML text keep their alignment in
+    // the text, and the code as it was).
+    [[nodiscard]] virtual bool EditsAlignment() const { return true; }
+    // Called with the built texts before the preview is drawn, so an editor can take the
+    // item's look.
+    virtual void AppearanceChanged(const QString& extraInfo, const QString& extraInfoEx);
+    // Puts the widget in place of the memo and drops the font button and the alignment row.
+    void ReplaceTextEditor(QWidget* editor);
+    // Puts a formatted-text editor ("Editor") of that height with its toolbar in place of the
+    // memo. A change of its text or of the format marks the text as changed (unless
+    // FEditorLoading is set) and redraws the preview.
+    [[nodiscard]] QTextEdit* AddFormattedTextEditor(int height, TRichTextToolbar*& toolbar);
     void BuildTexts(QString& extraInfo, QString& extraInfoEx);
     void UpdatePreview();
+    // The colour the editor shows behind the text: white for none and wrong, black for good,
+    // else the item's background colour (opaque).
+    [[nodiscard]] static TColor32 EditorBackground(
+        const QString& extraInfo, const QString& extraInfoEx);
+    [[nodiscard]] const QString& LoadedText() const { return FLoadedText; }
+    [[nodiscard]] const TItemAppearance& Appearance() const { return FAppearance; }
+
+    TFontData FFont;
+    QVBoxLayout* FEditorColumn;
+    // Set while the dialog itself fills the formatted-text editor.
+    bool FEditorLoading = false;
+    // The formatted text differs from the loaded one (typed, formatted, cleared or replaced).
+    bool FTextChanged = false;
+
+private:
     void ChooseFont();
     void BackgroundClicked(class THtElement& element);
 
     TItemAppearance FAppearance;
-    TFontData FFont;
     QString FLoadedText;
     TAlignment FLoadedAlignment = taLeftJustify;
     bool FLoading = false;
+    QFormLayout* FForm;
 
     QLineEdit* edtTitle;
     QPlainTextEdit* mmoText;

@@ -87,6 +87,25 @@ TEST(RtfReader, CharacterAndParagraphFormats)
     EXPECT_EQ(document.findBlockByNumber(3).blockFormat().alignment(), Qt::AlignJustify);
 }
 
+TEST(RtfReader, ScriptsAndHighlightColours)
+{
+    QTextDocument document;
+    ReadRtf(R"({\rtf1{\colortbl;\red255\green255\blue0;\red0\green0\blue255;})"
+            R"(x{\super 2}{\sub 3}{\highlight1 h}{\cb2 c}{\super\plain p}n\super s\nosupersub e})",
+        document);
+    ASSERT_EQ(document.toPlainText(), u"x23hcpnse");
+    const auto script = [&](int i) { return FormatAt(document, i).verticalAlignment(); };
+    EXPECT_EQ(script(0), QTextCharFormat::AlignNormal);
+    EXPECT_EQ(script(1), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(script(2), QTextCharFormat::AlignSubScript);
+    EXPECT_EQ(FormatAt(document, 3).background().color(), QColor(255, 255, 0));
+    EXPECT_EQ(FormatAt(document, 4).background().color(), QColor(0, 0, 255));
+    EXPECT_EQ(FormatAt(document, 0).background().style(), Qt::NoBrush);
+    EXPECT_EQ(script(5), QTextCharFormat::AlignNormal); // \plain ends the script
+    EXPECT_EQ(script(7), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(script(8), QTextCharFormat::AlignNormal);
+}
+
 // Broken input draws what was read and never throws or reads past the end.
 TEST(RtfReader, MalformedAndHostileInput)
 {

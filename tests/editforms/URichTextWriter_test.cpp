@@ -1,0 +1,115 @@
+#include "source/editforms/URichTextWriter.h"
+
+#include "platform/richtext/RtfReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+namespace {
+
+// The document as one line per run: text and what the program keeps of its format.
+QStringList Describe(const QTextDocument& document)
+{
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        lines << QStringLiteral("paragraph %1").arg(int(alignment));
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            const QStringList families = f.fontFamilies().toStringList();
+            lines << QStringLiteral("%1|%2|%3|b%4i%5u%6s%7|v%8|fg%9|bg%10")
+                         .arg(it.fragment().text(), families.value(0))
+                         .arg(f.fontPointSize())
+                         .arg(int(f.fontWeight() >= QFont::DemiBold))
+                         .arg(int(f.fontItalic()))
+                         .arg(int(f.fontUnderline()))
+                         .arg(int(f.fontStrikeOut()))
+                         .arg(int(f.verticalAlignment()))
+                         .arg(f.foreground().style() == Qt::NoBrush ? QString()
+                                                                    : f.foreground().color().name())
+                         .arg(f.background().style() == Qt::NoBrush
+                                 ? QString()
+                                 : f.background().color().name());
+        }
+    }
+    return lines;
+}
+
+QTextCharFormat Format(const char* family, double points)
+{
+    QTextCharFormat format;
+    format.setFontFamilies({ QString::fromLatin1(family) });
+    format.setFontPointSize(points);
+    format.setForeground(QColor(Qt::black));
+    return format;
+}
+
+TEST(RichTextWriter, TheSupportedFormatsSurviveARoundTrip)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat plain = Format("DejaVu Sans", 12);
+    QTextCharFormat bold = plain;
+    bold.setFontWeight(QFont::Bold);
+    bold.setForeground(QColor(Qt::red));
+    QTextCharFormat mixed = Format("DejaVu Serif", 24);
+    mixed.setFontItalic(true);
+    mixed.setFontUnderline(true);
+    mixed.setFontStrikeOut(true);
+    mixed.setBackground(QColor(Qt::yellow));
+    QTextCharFormat superscript = plain;
+    superscript.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    QTextCharFormat subscript = plain;
+    subscript.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+
+    cursor.insertText(QStringLiteral("Hello "), plain);
+    cursor.insertText(QStringLiteral("red"), bold);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.insertBlock(centred);
+    cursor.insertText(QStringLiteral("{braces} \\ and tabs\t"), mixed);
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    cursor.insertBlock(right);
+    cursor.insertText(QStringLiteral("x"), plain);
+    cursor.insertText(QStringLiteral("2"), superscript);
+    cursor.insertText(QStringLiteral("H"), plain);
+    cursor.insertText(QStringLiteral("2"), subscript);
+    cursor.insertText(QStringLiteral("O \u00e9\u05d0\u20ac"), plain);
+
+    const QByteArray rtf = TextDocumentToRtf(document);
+    ASSERT_TRUE(IsRtf(rtf));
+    QTextDocument read;
+    ReadRtf(rtf, read);
+    EXPECT_EQ(Describe(read), Describe(document)) << rtf.toStdString();
+}
+
+TEST(RichTextWriter, ListsArePrintedWithTheirMarkers)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("one"), Format("DejaVu Sans", 10));
+    cursor.createList(QTextListFormat::ListDecimal);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("two"));
+    QTextDocument read;
+    ReadRtf(TextDocumentToRtf(document), read);
+    EXPECT_EQ(read.toPlainText(), QStringLiteral("1.\tone\n2.\ttwo"));
+}
+
+TEST(RichTextWriter, AnEmptyDocumentIsValidRtf)
+{
+    QTextDocument document;
+    const QByteArray rtf = TextDocumentToRtf(document);
+    EXPECT_TRUE(IsRtf(rtf));
+    QTextDocument read;
+    read.setPlainText(QStringLiteral("old"));
+    ReadRtf(rtf, read);
+    EXPECT_TRUE(read.toPlainText().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+#include "source/editforms/ui/UfrmRichEditor.h"
+
+#include "EditFormsTestSupport.h"
+
+#include "platform/base/UException.h"
+#include "platform/richtext/RtfReader.h"
+#include "source/editforms/URichTextWriter.h"
+#include "source/foundation/ui/UDialogRunner.h"
+#include "source/sheets/ui/controls/UColorBoxColors.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+// A small RTF item text: "Hello" plain, "big" at 24 points.
+QString ItemRtf()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat plain;
+    plain.setFontFamilies({ QStringLiteral("DejaVu Sans") });
+    plain.setFontPointSize(10);
+    cursor.insertText(QStringLiteral("Hello "), plain);
+    QTextCharFormat big = plain;
+    big.setFontPointSize(24);
+    cursor.insertText(QStringLiteral("big"), big);
+    return QString::fromLatin1(TextDocumentToRtf(document));
+}
+
+class RichEditorTest : public ItemDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemDialogTest::SetUp();
+        ASSERT_TRUE(FDir.isValid());
+    }
+    bool Run(const QString& text, const std::function<void(QDialog&)>& act,
+        const std::function<void(QDialog&)>& nested = {})
+    {
+        FDialog = CreateRichTextItemDialog(nullptr);
+        ITextEditor& editor = *FDialog;
+        TFontData font;
+        font.Name = QStringLiteral("DejaVu Sans");
+        font.Size = 10;
+        editor.SetFont(font);
+        editor.SetSemioTexts(text, QString());
+        editor.SetSemioTitle(QStringLiteral("Note"));
+        editor.SetUpdating();
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+            if (&d == FDialog.get())
+                act(d);
+            else if (nested)
+                nested(d);
+        }));
+        return editor.Execute();
+    }
+    static QTextEdit& Editor(QDialog& d) { return *d.findChild<QTextEdit*>("Editor"); }
+    static void Click(QDialog& d, const char* name)
+    {
+        d.findChild<QToolButton*>(QString::fromLatin1(name))->click();
+    }
+    static void Ok(QDialog& d) { d.findChild<QPushButton*>("btnOk")->click(); }
+    // Types the file's name in the file dialog's folder and accepts, as the user would.
+    static void Choose(QFileDialog& files, const QString& fileName)
+    {
+        const QFileInfo info(fileName);
+        files.setDirectory(info.absolutePath());
+        // The name field has the focus, so the name is typed into it.
+        files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(info.fileName());
+        static_cast<QDialog&>(files).accept();
+    }
+    // The item's text read back.
+    QStringList Runs()
+    {
+        QTextDocument document;
+        ReadRtf(TSemioSheetItem::SemioTextGetText(FDialog->GetSemioText()).toUtf8(), document);
+        QStringList runs;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                runs << QStringLiteral("%1:%2%3:%4")
+                            .arg(it.fragment().text())
+                            .arg(
+                                f.fontWeight() >= QFont::DemiBold ? QStringLiteral("b") : QString())
+                            .arg(f.fontItalic() ? QStringLiteral("i") : QString())
+                            .arg(f.foreground().color().name());
+            }
+        return runs;
+    }
+
+    QTemporaryDir FDir;
+    std::unique_ptr<TfrmRichEditor> FDialog;
+};
+
+TEST_F(RichEditorTest, OkWithoutAChangeGivesTheTextsBack)
+{
+    const QString text = QStringLiteral("2030100200") + ItemRtf();
+    ASSERT_TRUE(Run(text, [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Text Semio"));
+        EXPECT_EQ(Editor(d).toPlainText(), QStringLiteral("Hello big"));
+        Ok(d);
+    }));
+    EXPECT_EQ(FDialog->GetSemioText(), text);
+    EXPECT_EQ(FDialog->GetSemioTitle(), QStringLiteral("Note"));
+    ASSERT_FALSE(Rendered.empty());
+    EXPECT_EQ(Rendered.back().Nr, SEMIONR_TEXT);
+}
+
+TEST_F(RichEditorTest, BoldGoesToTheSelectionOrToTheTextTypedNext)
+{
+    ASSERT_TRUE(Run(QStringLiteral("1000000200") + ItemRtf(), [](QDialog& d) {
+        QTextEdit& editor = Editor(d);
+        // Nothing selected: the existing text stays, the typed text is bold.
+        QTextCursor cursor = editor.textCursor();
+        cursor.movePosition(QTextCursor::End);
+        editor.setTextCursor(cursor);
+        Click(d, "btnFontBold");
+        editor.insertPlainText(QStringLiteral("!"));
+        // A selected word: only that word.
+        cursor.setPosition(0);
+        cursor.setPosition(5, QTextCursor::KeepAnchor);
+        editor.setTextCursor(cursor);
+        Click(d, "btnFontItalic");
+        auto* color = d.findChild<QComboBox*>("cmbColor");
+        color->setCurrentIndex(TColorBoxColors::IndexOfColor(*color, Color32(0xFF, 0, 0)));
+        Q_EMIT color->activated(color->currentIndex());
+        Ok(d);
+    }));
+    EXPECT_EQ(
+        Runs(), QStringList({ "Hello:i:#ff0000", " ::#000000", "big::#000000", "!:b:#000000" }));
+}
+
+TEST_F(RichEditorTest, TheFontAtTheCaretBecomesTheDialogsFont)
+{
+    ASSERT_TRUE(Run(QStringLiteral("1000000200") + ItemRtf(), [](QDialog& d) {
+        QTextCursor cursor = Editor(d).textCursor();
+        cursor.setPosition(8);
+        Editor(d).setTextCursor(cursor);
+        EXPECT_EQ(d.findChild<QSpinBox*>("FontSize")->value(), 24);
+        Ok(d);
+    }));
+    EXPECT_EQ(FDialog->GetFont().Size, 24);
+    EXPECT_EQ(FDialog->GetFont().Name, QStringLiteral("DejaVu Sans"));
+}
+
+TEST_F(RichEditorTest, ToolbarButtonsFollowTheCaretAndAlignmentIsKeptInTheText)
+{
+    ASSERT_TRUE(Run(QStringLiteral("1000000200") + ItemRtf(), [](QDialog& d) {
+        Click(d, "btnAlignCenter");
+        EXPECT_TRUE(d.findChild<QToolButton*>("btnAlignCenter")->isChecked());
+        EXPECT_FALSE(d.findChild<QToolButton*>("btnAlignLeft")->isChecked());
+        Ok(d);
+    }));
+    // The alignment code stays; the paragraph is centred in the text.
+    EXPECT_EQ(TSemioSheetItem::SemioTextGetAlignment(FDialog->GetSemioText()), taLeftJustify);
+    QTextDocument document;
+    ReadRtf(TSemioSheetItem::SemioTextGetText(FDialog->GetSemioText()).toUtf8(), document);
+    EXPECT_EQ(
+        document.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+TEST_F(RichEditorTest, ClearTextEmptiesTheEditorWithoutAsking)
+{
+    int questions = 0;
+    ASSERT_TRUE(Run(
+        QStringLiteral("1000000200") + ItemRtf(),
+        [](QDialog& d) {
+            Editor(d).insertPlainText(QStringLiteral("typed "));
+            Click(d, "btnFileNew");
+            EXPECT_TRUE(Editor(d).toPlainText().isEmpty());
+            Ok(d);
+        },
+        [&](QDialog&) { ++questions; }));
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(FDialog->FileName(), QStringLiteral("Untitled"));
+    EXPECT_TRUE(Runs().isEmpty());
+}
+
+TEST_F(RichEditorTest, SavedFilesOpenAgain)
+{
+    const QString fileName = FDir.filePath(QStringLiteral("note.rtf"));
+    // Save, then open it in a dialog whose text was changed and answer No to saving.
+    ASSERT_TRUE(Run(
+        QStringLiteral("1000000200") + ItemRtf(),
+        [&](QDialog& d) {
+            Click(d, "btnFileSaveAs");
+            EXPECT_EQ(FDialog->FileName(), fileName);
+            Editor(d).selectAll();
+            Editor(d).insertPlainText(QStringLiteral("other"));
+            Click(d, "btnFileOpen");
+            Ok(d);
+        },
+        [&](QDialog& d) {
+            if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+                Choose(*files, fileName);
+            } else {
+                d.findChild<QPushButton*>("No")->click();
+            }
+        }));
+    EXPECT_EQ(Runs(), QStringList({ "Hello ::#000000", "big::#000000" }));
+}
+
+TEST_F(RichEditorTest, OverwritingAFileAsksFirst)
+{
+    const QString fileName = FDir.filePath(QStringLiteral("keep.rtf"));
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    QStringList asked;
+    Run(
+        QStringLiteral("1000000200") + ItemRtf(), [&](QDialog& d) { Click(d, "btnFileSaveAs"); },
+        [&](QDialog& d) {
+            if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+                Choose(*files, fileName);
+            } else {
+                asked << d.findChild<QLabel*>("Message")->text();
+                d.findChild<QPushButton*>("No")->click();
+            }
+        });
+    EXPECT_EQ(asked, QStringList { QStringLiteral("OK to overwrite %1").arg(fileName) });
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "precious");
+}
+
+TEST_F(RichEditorTest, FilesAreLoadedAsRtfOrPlainTextAndHugeFilesRefused)
+{
+    const QString plain = FDir.filePath(QStringLiteral("plain.txt"));
+    const QString huge = FDir.filePath(QStringLiteral("huge.rtf"));
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{not rtf} \\par plain");
+        QFile big(huge);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write("{\\rtf1 ");
+        big.write(QByteArray(10 * 1024 * 1024, 'a'));
+        big.write("}");
+    }
+    Run(QStringLiteral("1000000200") + ItemRtf(), [&](QDialog& d) {
+        FDialog->LoadFile(plain);
+        EXPECT_EQ(Editor(d).toPlainText(), QStringLiteral("{not rtf} \\par plain"));
+        EXPECT_THROW(FDialog->LoadFile(huge), EFileError);
+        EXPECT_THROW(FDialog->LoadFile(FDir.filePath(QStringLiteral("missing.rtf"))), EFileError);
+        EXPECT_EQ(Editor(d).toPlainText(), QStringLiteral("{not rtf} \\par plain"));
+        Ok(d);
+    });
+    EXPECT_EQ(TSemioSheetItem::SemioTextGetText(FDialog->GetSemioText())
+                  .contains(QStringLiteral("plain")),
+        true);
+}
+
+TEST_F(RichEditorTest, AHugeStoredTextIsReportedAndKept)
+{
+    const QString text
+        = QStringLiteral("1000000200{\\rtf1 ") + QString(10 * 1024 * 1024, u'b') + u'}';
+    QStringList messages;
+    ASSERT_TRUE(Run(
+        text,
+        [](QDialog& d) {
+            EXPECT_TRUE(Editor(d).isReadOnly());
+            Ok(d);
+        },
+        [&](QDialog& d) { messages << d.findChild<QLabel*>("Message")->text(); }));
+    EXPECT_EQ(messages,
+        QStringList { QStringLiteral("The text of this item is too large to be edited here.") });
+    EXPECT_EQ(FDialog->GetSemioText(), text);
+}
+
+} // namespace
