@@ -1,0 +1,444 @@
+#include "source/sheets/ui/UfrmSemioSheetLayout.h"
+
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
+#include "source/sheets/output/UUtilsSemio.h"
+#include "source/sheets/ui/controls/UfrmColor32Picker.h"
+#include "source/db/USettingsDBUser.h"
+#include "source/foundation/graphics/UUtilsDPI.h"
+#include "source/foundation/ui/UDialogRunner.h"
+#include "platform/base/UException.h"
+#include "platform/i18n/Gettext.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int PreviewSide = 240;
+
+TUnits UserUnits()
+{
+    try {
+        return SettingsUserInstance().GetUnits();
+    } catch (const Exception&) {
+        return mmLoMetric;
+    }
+}
+
+QToolButton* AlignButton(QWidget* parent, const char* name, const char* glyph, const QString& tip)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setCheckable(true);
+    button->setAutoExclusive(true);
+    button->setToolTip(tip);
+    const QString file = FindGlyphFile(QString::fromLatin1(glyph));
+    if (file.isEmpty())
+        button->setText(tip);
+    else
+        button->setIcon(QIcon(file));
+    return button;
+}
+
+} // namespace
+
+TfrmSemioSheetLayout::TfrmSemioSheetLayout(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSemioSheetLayout"));
+    setWindowTitle(_("Change Layout"));
+    setLayoutDirection(QApplication::layoutDirection());
+    auto* main = new QVBoxLayout(this);
+
+    auto* previews = new QGridLayout;
+    previews->addWidget(new QLabel(_("Original"), this), 0, 0);
+    previews->addWidget(new QLabel(_("With new layout"), this), 0, 1);
+    Image321 = new QLabel(this);
+    Image321->setObjectName(QStringLiteral("Image321"));
+    Image322 = new QLabel(this);
+    Image322->setObjectName(QStringLiteral("Image322"));
+    for (QLabel* image : { Image321, Image322 }) {
+        image->setFixedSize(PreviewSide, PreviewSide);
+        image->setAlignment(Qt::AlignCenter);
+        image->setFrameShape(QFrame::StyledPanel);
+    }
+    previews->addWidget(Image321, 1, 0);
+    previews->addWidget(Image322, 1, 1);
+    main->addLayout(previews);
+
+    auto radio = [this](QWidget* box, const char* name, const QString& caption) {
+        auto* button = new QRadioButton(caption, box);
+        button->setObjectName(QString::fromLatin1(name));
+        connect(button, &QRadioButton::clicked, this, &TfrmSemioSheetLayout::CreatePreview);
+        return button;
+    };
+    auto edit = [this](QWidget* box, const char* name) {
+        auto* line = new QLineEdit(box);
+        line->setObjectName(QString::fromLatin1(name));
+        line->setMaximumWidth(60);
+        line->installEventFilter(this);
+        connect(line, &QLineEdit::textChanged, this, &TfrmSemioSheetLayout::CreatePreview);
+        return line;
+    };
+    auto unitLabel = [](QWidget* box, const char* name) {
+        auto* label = new QLabel(_("mm"), box);
+        label->setObjectName(QString::fromLatin1(name));
+        return label;
+    };
+    auto group = [this](QWidget* box, std::initializer_list<QRadioButton*> buttons) {
+        auto* buttonGroup = new QButtonGroup(box);
+        for (QRadioButton* button : buttons)
+            buttonGroup->addButton(button);
+    };
+
+    auto* boxes = new QHBoxLayout;
+    auto* gbSize = new QGroupBox(_("Semio Size"), this);
+    gbSize->setObjectName(QStringLiteral("gbSize"));
+    auto* size = new QGridLayout(gbSize);
+    rbSemioSizeNoChange = radio(gbSize, "rbSemioSizeNoChange", _("Do not change"));
+    rbSemioSizeUpperLeft = radio(gbSize, "rbSemioSizeUpperLeft", _("Calculate"));
+    rbSemioSizeCustom = radio(gbSize, "rbSemioSizeCustom", _("Custom Size"));
+    edtSemioSizeCustomWidth = edit(gbSize, "edtSemioSizeCustomWidth");
+    lblSemioSizeCustomWidthMM = unitLabel(gbSize, "lblSemioSizeCustomWidthMM");
+    group(gbSize, { rbSemioSizeNoChange, rbSemioSizeUpperLeft, rbSemioSizeCustom });
+    size->addWidget(rbSemioSizeNoChange, 0, 0, 1, 3);
+    size->addWidget(rbSemioSizeUpperLeft, 1, 0, 1, 3);
+    size->addWidget(rbSemioSizeCustom, 2, 0);
+    size->addWidget(edtSemioSizeCustomWidth, 2, 1);
+    size->addWidget(lblSemioSizeCustomWidthMM, 2, 2);
+    boxes->addWidget(gbSize);
+
+    auto* gbHorizontal = new QGroupBox(_("Horizontal"), this);
+    gbHorizontal->setObjectName(QStringLiteral("gbHorizontal"));
+    auto* horizontal = new QGridLayout(gbHorizontal);
+    rbAlignmenHorizontalNone = radio(gbHorizontal, "rbAlignmenHorizontalNone", _("Do not change"));
+    rbAlignmenHorizontalNormal = radio(gbHorizontal, "rbAlignmenHorizontalNormal", _("Calculate"));
+    rbAlignmenHorizontalFixed = radio(gbHorizontal, "rbAlignmenHorizontalFixed", _("Fixed Space"));
+    edtFixedSpacingHorizontal = edit(gbHorizontal, "edtFixedSpacingHorizontal");
+    lblFixedSpacingHorizontalMM = unitLabel(gbHorizontal, "lblFixedSpacingHorizontalMM");
+    group(gbHorizontal,
+        { rbAlignmenHorizontalNone, rbAlignmenHorizontalNormal, rbAlignmenHorizontalFixed });
+    btnAlignLeft = AlignButton(gbHorizontal, "btnAlignLeft", "OXPNG_ICON_ALIGN_LEFT", _("Left"));
+    btnAlignCenter
+        = AlignButton(gbHorizontal, "btnAlignCenter", "OXPNG_ICON_ALIGN_CENTER", _("Center"));
+    btnAlignRight
+        = AlignButton(gbHorizontal, "btnAlignRight", "OXPNG_ICON_ALIGN_RIGHT", _("Right"));
+    for (QToolButton* button : { btnAlignLeft, btnAlignCenter, btnAlignRight })
+        connect(button, &QToolButton::clicked, this, &TfrmSemioSheetLayout::CreatePreview);
+    auto* aligns = new QHBoxLayout;
+    aligns->addWidget(btnAlignLeft);
+    aligns->addWidget(btnAlignCenter);
+    aligns->addWidget(btnAlignRight);
+    aligns->addStretch(1);
+    horizontal->addWidget(rbAlignmenHorizontalNone, 0, 0, 1, 3);
+    horizontal->addWidget(rbAlignmenHorizontalNormal, 1, 0, 1, 3);
+    horizontal->addWidget(rbAlignmenHorizontalFixed, 2, 0);
+    horizontal->addWidget(edtFixedSpacingHorizontal, 2, 1);
+    horizontal->addWidget(lblFixedSpacingHorizontalMM, 2, 2);
+    horizontal->addLayout(aligns, 3, 0, 1, 3);
+    boxes->addWidget(gbHorizontal);
+
+    auto* gbVertical = new QGroupBox(_("Vertical"), this);
+    gbVertical->setObjectName(QStringLiteral("gbVertical"));
+    auto* vertical = new QGridLayout(gbVertical);
+    rbAlignmenVerticalNone = radio(gbVertical, "rbAlignmenVerticalNone", _("Do not change"));
+    rbAlignmenVerticalNormal = radio(gbVertical, "rbAlignmenVerticalNormal", _("Calculate"));
+    rbAlignmenVerticalFixed = radio(gbVertical, "rbAlignmenVerticalFixed", _("Fixed Space"));
+    edtFixedSpacingVertical = edit(gbVertical, "edtFixedSpacingVertical");
+    lblFixedSpacingVerticalMM = unitLabel(gbVertical, "lblFixedSpacingVerticalMM");
+    group(
+        gbVertical, { rbAlignmenVerticalNone, rbAlignmenVerticalNormal, rbAlignmenVerticalFixed });
+    vertical->addWidget(rbAlignmenVerticalNone, 0, 0, 1, 3);
+    vertical->addWidget(rbAlignmenVerticalNormal, 1, 0, 1, 3);
+    vertical->addWidget(rbAlignmenVerticalFixed, 2, 0);
+    vertical->addWidget(edtFixedSpacingVertical, 2, 1);
+    vertical->addWidget(lblFixedSpacingVerticalMM, 2, 2);
+    boxes->addWidget(gbVertical);
+    main->addLayout(boxes);
+
+    cbxMetrics = new QComboBox(this);
+    cbxMetrics->setObjectName(QStringLiteral("cbxMetrics"));
+    cbxMetrics->addItems({ _("mm"), _("tenths of inch") });
+    cbxMetrics->setCurrentIndex(0);
+    connect(cbxMetrics, &QComboBox::activated, this, [this] {
+        FillEdits();
+        UpdateUnitLabels();
+        CreatePreview();
+    });
+    main->addWidget(cbxMetrics, 0, Qt::AlignLeft);
+    AddOkCancelButtons(*this, *main);
+
+    // The initial state before an options text is applied.
+    rbSemioSizeUpperLeft->setChecked(true);
+    rbAlignmenHorizontalNormal->setChecked(true);
+    rbAlignmenVerticalNormal->setChecked(true);
+    btnAlignLeft->setChecked(true);
+}
+
+void TfrmSemioSheetLayout::SetWorkspace(int sizeX, int sizeY)
+{
+    FWorkspaceSizeX = std::max(sizeX, 1);
+    FWorkspaceSizeY = std::max(sizeY, 1);
+}
+
+void TfrmSemioSheetLayout::SetSemioSheetLayoutCalculations(
+    TSemioSheetLayoutCalculations* calculations)
+{
+    FCalculations = calculations;
+    if (!FCalculations)
+        return;
+    TSemioSheetLayoutCalcOptions& options = FCalculations->SemioSheetLayoutCalcOptions();
+    options.SetSemioAlignments({});
+    options.SetColumnAlignment(taLeftJustify);
+    FOptionsOriginal = options.AsString();
+}
+
+void TfrmSemioSheetLayout::SetSemioSheetLayoutCalcOptionsNew(const QString& text)
+{
+    FOptionsNew = text;
+    TSemioSheetLayoutCalcOptions options(text);
+    if (FCalculations) {
+        FCalculations->SemioSheetLayoutCalcOptions().SetAsString(text);
+        options = FCalculations->SemioSheetLayoutCalcOptions();
+    }
+    FInCreatePreview = true;
+    const TSemioAlignments set = options.SemioAlignments();
+    (set.Contains(paSemioSizeCustom) ? rbSemioSizeCustom : rbSemioSizeUpperLeft)->setChecked(true);
+    if (set.Contains(paAlignHorizontal))
+        rbAlignmenHorizontalNormal->setChecked(true);
+    if (set.Contains(paFixedSpacingHorizontal))
+        rbAlignmenHorizontalFixed->setChecked(true);
+    if (set.Contains(paAlignVertical))
+        rbAlignmenVerticalNormal->setChecked(true);
+    if (set.Contains(paFixedSpacingVertical))
+        rbAlignmenVerticalFixed->setChecked(true);
+    switch (options.ColumnAlignment()) {
+    case taCenter:
+        btnAlignCenter->setChecked(true);
+        break;
+    case taRightJustify:
+        btnAlignRight->setChecked(true);
+        break;
+    default:
+        btnAlignLeft->setChecked(true);
+        break;
+    }
+    FInCreatePreview = false;
+}
+
+void TfrmSemioSheetLayout::InitForDynamicLayout()
+{
+    for (QRadioButton* button :
+        { rbSemioSizeNoChange, rbAlignmenHorizontalNone, rbAlignmenVerticalNone })
+        button->setVisible(false);
+}
+
+TSemioAlignments TfrmSemioSheetLayout::GetFormAlignments() const
+{
+    TSemioAlignments set;
+    if (rbSemioSizeUpperLeft->isChecked())
+        set.Include(paSemioSizeUpperLeft);
+    if (rbSemioSizeCustom->isChecked())
+        set.Include(paSemioSizeCustom);
+    if (rbAlignmenHorizontalNormal->isChecked())
+        set.Include(paAlignHorizontal);
+    if (rbAlignmenHorizontalFixed->isChecked())
+        set.Include(paFixedSpacingHorizontal);
+    if (rbAlignmenVerticalNormal->isChecked())
+        set.Include(paAlignVertical);
+    if (rbAlignmenVerticalFixed->isChecked())
+        set.Include(paFixedSpacingVertical);
+    return set;
+}
+
+TAlignment TfrmSemioSheetLayout::GetFormColAlignment() const
+{
+    if (btnAlignLeft->isChecked())
+        return taLeftJustify;
+    if (btnAlignRight->isChecked())
+        return taRightJustify;
+    if (btnAlignCenter->isChecked())
+        return taCenter;
+    return taLeftJustify;
+}
+
+TUnits TfrmSemioSheetLayout::GetFormUnits() const
+{
+    return cbxMetrics->currentIndex() == 1 ? mmLoEnglish : mmLoMetric;
+}
+
+void TfrmSemioSheetLayout::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    cbxMetrics->setCurrentIndex(UserUnits() == mmLoEnglish ? 1 : 0);
+    UpdateUnitLabels();
+    if (FCalculations) {
+        TSemioSheetLayoutCalcOptions& options = FCalculations->SemioSheetLayoutCalcOptions();
+        options.SetAsString(FOptionsOriginal);
+        DrawPreview(FPreviewOriginal, *Image321);
+        options.SetAsString(FOptionsNew);
+        options.SetSemioAlignments(GetFormAlignments());
+        options.SetColumnAlignment(GetFormColAlignment());
+        DrawPreview(FPreviewNew, *Image322);
+    }
+    FillEdits();
+}
+
+bool TfrmSemioSheetLayout::eventFilter(QObject* watched, QEvent* event)
+{
+    // Entering an edit chooses its radio button.
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == edtFixedSpacingHorizontal)
+            rbAlignmenHorizontalFixed->setChecked(true);
+        else if (watched == edtFixedSpacingVertical)
+            rbAlignmenVerticalFixed->setChecked(true);
+        else if (watched == edtSemioSizeCustomWidth)
+            rbSemioSizeCustom->setChecked(true);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmSemioSheetLayout::done(int result)
+{
+    try {
+        SettingsUserInstance().SetUnits(GetFormUnits());
+    } catch (const Exception&) {
+        // The unit is remembered only with readable user settings.
+    }
+    QDialog::done(result);
+}
+
+void TfrmSemioSheetLayout::DrawPreview(QImage& image, QLabel& label)
+{
+    image = QImage(FWorkspaceSizeX, FWorkspaceSizeY, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    FCalculations->DrawPreviewTo(image);
+    label.setPixmap(QPixmap::fromImage(image.scaled(
+        PreviewSide - 4, PreviewSide - 4, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TfrmSemioSheetLayout::CreatePreview()
+{
+    if (FInCreatePreview || !FCalculations)
+        return;
+    FInCreatePreview = true;
+    const TUnits units = GetFormUnits();
+    TSemioSheetLayoutCalcOptions& options = FCalculations->SemioSheetLayoutCalcOptions();
+    options.SetFixedSpacingHorizontal(TextToLayoutValue(edtFixedSpacingHorizontal->text(), units));
+    options.SetFixedSpacingVertical(TextToLayoutValue(edtFixedSpacingVertical->text(), units));
+    options.SetSemioSizeCustom(TextToLayoutValue(edtSemioSizeCustomWidth->text(), units));
+    options.SetSemioAlignments(GetFormAlignments());
+    options.SetColumnAlignment(GetFormColAlignment());
+    FOptionsNew = options.AsString();
+    if (FWorkspaceSizeX > 0)
+        DrawPreview(FPreviewNew, *Image322);
+    FInCreatePreview = false;
+}
+
+void TfrmSemioSheetLayout::FillEdits()
+{
+    if (!FCalculations)
+        return;
+    const bool guard = FInCreatePreview;
+    FInCreatePreview = true;
+    TSemioSheetLayoutCalcOptions& options = FCalculations->SemioSheetLayoutCalcOptions();
+    options.SetAsString(FOptionsNew);
+    const TUnits units = GetFormUnits();
+    edtFixedSpacingHorizontal->setText(LayoutValueToText(options.FixedSpacingHorizontal(), units));
+    edtFixedSpacingVertical->setText(LayoutValueToText(options.FixedSpacingVertical(), units));
+    edtSemioSizeCustomWidth->setText(LayoutValueToText(options.SemioSizeCustom(), units));
+    FInCreatePreview = guard;
+}
+
+void TfrmSemioSheetLayout::UpdateUnitLabels()
+{
+    const QString unit = GetFormUnits() == mmLoEnglish ? _("tenths") : _("mm");
+    for (QLabel* label :
+        { lblSemioSizeCustomWidthMM, lblFixedSpacingHorizontalMM, lblFixedSpacingVerticalMM })
+        label->setText(unit);
+}
+
+// ---- the sheet's Change Layout --------------------------------------------------------------
+
+TSemioAlignments CompleteLayoutAlignments(TSemioAlignments before, TSemioAlignments edited)
+{
+    const std::pair<TSemioAlignment, TSemioAlignment> choices[] = {
+        { paAlignHorizontal, paFixedSpacingHorizontal },
+        { paAlignVertical, paFixedSpacingVertical },
+        { paSemioSizeUpperLeft, paSemioSizeCustom },
+    };
+    for (const auto& [calculated, fixed] : choices)
+        if (!edited.Contains(calculated) && !edited.Contains(fixed))
+            edited.Include(before.Contains(fixed) ? fixed : calculated);
+    return edited;
+}
+
+void DeriveLayoutCalcOptions(TSemioSheetLayoutCalculations& calculations)
+{
+    TSemioSheetLayoutCalcOptions& options = calculations.SemioSheetLayoutCalcOptions();
+    auto position = [&calculations](int row, int column) {
+        return calculations.GetSemios(row, column)->Position();
+    };
+    const bool twoRows = calculations.RowCount() >= 2 && calculations.GetColCount(0) >= 1
+        && calculations.GetColCount(1) >= 1;
+    options.SetFixedSpacingVertical(
+        twoRows ? int(std::trunc(position(1, 0).Top - position(0, 0).Bottom)) : 5);
+    const bool twoInRow = calculations.RowCount() >= 1 && calculations.GetColCount(0) >= 2;
+    options.SetFixedSpacingHorizontal(
+        twoInRow ? int(std::trunc(position(0, 1).Left - position(0, 0).Right)) : 5);
+    if (calculations.RowCount() >= 1 && calculations.GetColCount(0) >= 1)
+        options.SetSemioSizeCustom(int(std::trunc(position(0, 0).Right - position(0, 0).Left)));
+}
+
+bool ChangeDynamicLayout(QWidget* owner, TSemioSheet& sheet)
+{
+    auto* found = dynamic_cast<TLayoutTemplateDynamic*>(
+        GetDynamicLayoutTemplates().Find(sheet.LayoutTemplate()));
+    if (!found || dynamic_cast<TLayoutTemplateSemioCard*>(found))
+        return false;
+    // The title's room in the template's units (tenths of a millimetre or hundredths of an
+    // inch), measured with the title font as the page prints it.
+    const QSizeF title
+        = QFontMetricsF(sheet.PrintTitleFont().ToQFont()).boundingRect(sheet.Title()).size();
+    const double perPixel = (found->Units() == tuInch ? 100.0 : 254.0) / 96.0;
+    const QSize titleSize(int(title.width() * perPixel), int(title.height() * perPixel));
+
+    TSemioSheetLayoutCalculations calculations;
+    int titleOffset = 0;
+    found->InitLayoutCalculations(calculations, sheet, 0, titleSize, titleOffset);
+    found->SetCurrentLocAndSizes(calculations);
+    if (sheet.LayoutCalcOptions().isEmpty()) {
+        DeriveLayoutCalcOptions(calculations);
+        sheet.SetLayoutCalcOptions(calculations.SemioSheetLayoutCalcOptions().AsString());
+    }
+    TfrmSemioSheetLayout dialog(owner);
+    dialog.InitForDynamicLayout();
+    dialog.SetWorkspace(int(std::trunc(calculations.BoundingBox().Right)),
+        int(std::trunc(calculations.BoundingBox().Bottom)));
+    dialog.SetSemioSheetLayoutCalculations(&calculations);
+    dialog.SetSemioSheetLayoutCalcOptionsOriginal(sheet.LayoutCalcOptions());
+    dialog.SetSemioSheetLayoutCalcOptionsNew(sheet.LayoutCalcOptions());
+    if (ExecDialog(dialog) != QDialog::Accepted)
+        return false;
+    const TSemioSheetLayoutCalcOptions before(dialog.SemioSheetLayoutCalcOptionsOriginal());
+    TSemioSheetLayoutCalcOptions edited(dialog.SemioSheetLayoutCalcOptionsNew());
+    edited.SetSemioAlignments(
+        CompleteLayoutAlignments(before.SemioAlignments(), edited.SemioAlignments()));
+    sheet.SetLayoutCalcOptions(edited.AsString());
+    return true;
+}
