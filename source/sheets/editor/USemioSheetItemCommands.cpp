@@ -99,6 +99,16 @@ TColor32 ItemColorizeColor(const TEasySemioSheetItem& item)
     return TExtraInfoEx(item.ExtraInfoEx).GetColorizeColor32(DefaultQuestionColor);
 }
 
+bool ApplyItemFaceColors(TEasySemioSheetItem& item, bool timer, const QString& colors)
+{
+    TExtraInfoEx ex(item.ExtraInfoEx);
+    if (timer)
+        ex.SetTimeTimerColors(colors);
+    else
+        ex.SetClockColors(colors);
+    return Store(item, item.ExtraInfo, ex.GetAsString());
+}
+
 bool ApplyItemFade(TEasySemioSheetItem& item, TSemioItemFade fade)
 {
     if (item.Tag == SEMIONR_SPACE)

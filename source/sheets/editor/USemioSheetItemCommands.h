@@ -43,6 +43,9 @@ bool ApplyItemColorize(TEasySemioSheetItem& item, TSemioItemColorize code, TColo
 // The colourising colour of the item, opaque blue when it has none.
 [[nodiscard]] TColor32 ItemColorizeColor(const TEasySemioSheetItem& item);
 
+// The clock colours (timer false) or the time-timer colours as text.
+bool ApplyItemFaceColors(TEasySemioSheetItem& item, bool timer, const QString& colors);
+
 // Fade step; empty spaces are left alone.
 bool ApplyItemFade(TEasySemioSheetItem& item, TSemioItemFade fade);
 

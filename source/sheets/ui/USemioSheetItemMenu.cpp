@@ -23,6 +23,8 @@
 #include <QInputDialog>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace {
 
 bool ExpertModeAdvanced()
@@ -470,16 +472,7 @@ void TSemioSheetItemMenu::ApplyColorsToAll(int kind, const QString& colors)
         if (FEditor.Model().Item(row).Tag != kind)
             continue;
         ChangeRow(row, [kind, &colors](TEasySemioSheetItem& item) {
-            TExtraInfoEx ex(item.ExtraInfoEx);
-            if (kind == SEMIONR_CLOCK)
-                ex.SetClockColors(colors);
-            else
-                ex.SetTimeTimerColors(colors);
-            const QString text = ex.GetAsString();
-            if (text == item.ExtraInfoEx)
-                return false;
-            item.ExtraInfoEx = text;
-            return true;
+            return ApplyItemFaceColors(item, kind == SEMIONR_TIMETIMER, colors);
         });
     }
     FEditor.ReInitializeSemios();
@@ -519,23 +512,13 @@ void TSemioSheetItemMenu::ClockSettings(bool timer)
     }
     FEditor.TakeSnapshot();
     if (dialog(&FEditor, timer, colors, applyToAll, first >= 0)) {
-        const std::vector<int> selected(rows.begin(), rows.end());
         for (int row = 0; row < FEditor.Model().Count(); ++row) {
             if (FEditor.Model().Item(row).Tag != kind)
                 continue;
-            if (!applyToAll && std::find(selected.begin(), selected.end(), row) == selected.end())
+            if (!applyToAll && std::find(rows.begin(), rows.end(), row) == rows.end())
                 continue;
             ChangeRow(row, [timer, &colors](TEasySemioSheetItem& item) {
-                TExtraInfoEx ex(item.ExtraInfoEx);
-                if (timer)
-                    ex.SetTimeTimerColors(colors);
-                else
-                    ex.SetClockColors(colors);
-                const QString text = ex.GetAsString();
-                if (text == item.ExtraInfoEx)
-                    return false;
-                item.ExtraInfoEx = text;
-                return true;
+                return ApplyItemFaceColors(item, timer, colors);
             });
         }
     }

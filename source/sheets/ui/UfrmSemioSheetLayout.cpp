@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -81,94 +82,67 @@ TfrmSemioSheetLayout::TfrmSemioSheetLayout(QWidget* parent)
     previews->addWidget(Image322, 1, 1);
     main->addLayout(previews);
 
-    auto radio = [this](QWidget* box, const char* name, const QString& caption) {
-        auto* button = new QRadioButton(caption, box);
-        button->setObjectName(QString::fromLatin1(name));
-        connect(button, &QRadioButton::clicked, this, &TfrmSemioSheetLayout::CreatePreview);
-        return button;
-    };
-    auto edit = [this](QWidget* box, const char* name) {
-        auto* line = new QLineEdit(box);
-        line->setObjectName(QString::fromLatin1(name));
-        line->setMaximumWidth(60);
-        line->installEventFilter(this);
-        connect(line, &QLineEdit::textChanged, this, &TfrmSemioSheetLayout::CreatePreview);
-        return line;
-    };
-    auto unitLabel = [](QWidget* box, const char* name) {
-        auto* label = new QLabel(_("mm"), box);
-        label->setObjectName(QString::fromLatin1(name));
-        return label;
-    };
-    auto group = [this](QWidget* box, std::initializer_list<QRadioButton*> buttons) {
-        auto* buttonGroup = new QButtonGroup(box);
-        for (QRadioButton* button : buttons)
-            buttonGroup->addButton(button);
-    };
-
     auto* boxes = new QHBoxLayout;
-    auto* gbSize = new QGroupBox(_("Semio Size"), this);
-    gbSize->setObjectName(QStringLiteral("gbSize"));
-    auto* size = new QGridLayout(gbSize);
-    rbSemioSizeNoChange = radio(gbSize, "rbSemioSizeNoChange", _("Do not change"));
-    rbSemioSizeUpperLeft = radio(gbSize, "rbSemioSizeUpperLeft", _("Calculate"));
-    rbSemioSizeCustom = radio(gbSize, "rbSemioSizeCustom", _("Custom Size"));
-    edtSemioSizeCustomWidth = edit(gbSize, "edtSemioSizeCustomWidth");
-    lblSemioSizeCustomWidthMM = unitLabel(gbSize, "lblSemioSizeCustomWidthMM");
-    group(gbSize, { rbSemioSizeNoChange, rbSemioSizeUpperLeft, rbSemioSizeCustom });
-    size->addWidget(rbSemioSizeNoChange, 0, 0, 1, 3);
-    size->addWidget(rbSemioSizeUpperLeft, 1, 0, 1, 3);
-    size->addWidget(rbSemioSizeCustom, 2, 0);
-    size->addWidget(edtSemioSizeCustomWidth, 2, 1);
-    size->addWidget(lblSemioSizeCustomWidthMM, 2, 2);
-    boxes->addWidget(gbSize);
-
-    auto* gbHorizontal = new QGroupBox(_("Horizontal"), this);
-    gbHorizontal->setObjectName(QStringLiteral("gbHorizontal"));
-    auto* horizontal = new QGridLayout(gbHorizontal);
-    rbAlignmenHorizontalNone = radio(gbHorizontal, "rbAlignmenHorizontalNone", _("Do not change"));
-    rbAlignmenHorizontalNormal = radio(gbHorizontal, "rbAlignmenHorizontalNormal", _("Calculate"));
-    rbAlignmenHorizontalFixed = radio(gbHorizontal, "rbAlignmenHorizontalFixed", _("Fixed Space"));
-    edtFixedSpacingHorizontal = edit(gbHorizontal, "edtFixedSpacingHorizontal");
-    lblFixedSpacingHorizontalMM = unitLabel(gbHorizontal, "lblFixedSpacingHorizontalMM");
-    group(gbHorizontal,
-        { rbAlignmenHorizontalNone, rbAlignmenHorizontalNormal, rbAlignmenHorizontalFixed });
-    btnAlignLeft = AlignButton(gbHorizontal, "btnAlignLeft", "OXPNG_ICON_ALIGN_LEFT", _("Left"));
+    // A placement group: "Do not change", the calculated choice, the fixed choice with its
+    // edit and unit; every change redraws the right preview.
+    auto group = [this, boxes](const QString& title, const char* boxName,
+                     std::array<const char*, 5> names, const QString& fixedCaption,
+                     std::array<QRadioButton**, 3> radios, QLineEdit*& edit, QLabel*& unit) {
+        auto* box = new QGroupBox(title, this);
+        box->setObjectName(QString::fromLatin1(boxName));
+        auto* grid = new QGridLayout(box);
+        auto* buttons = new QButtonGroup(box);
+        const QString captions[] = { _("Do not change"), _("Calculate"), fixedCaption };
+        for (int i = 0; i < 3; ++i) {
+            auto* button = new QRadioButton(captions[i], box);
+            button->setObjectName(QString::fromLatin1(names[std::size_t(i)]));
+            connect(button, &QRadioButton::clicked, this, &TfrmSemioSheetLayout::CreatePreview);
+            buttons->addButton(button);
+            grid->addWidget(button, i, 0, 1, i == 2 ? 1 : 3);
+            *radios[std::size_t(i)] = button;
+        }
+        edit = new QLineEdit(box);
+        edit->setObjectName(QString::fromLatin1(names[3]));
+        edit->setMaximumWidth(60);
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, &TfrmSemioSheetLayout::CreatePreview);
+        unit = new QLabel(_("mm"), box);
+        unit->setObjectName(QString::fromLatin1(names[4]));
+        grid->addWidget(edit, 2, 1);
+        grid->addWidget(unit, 2, 2);
+        boxes->addWidget(box);
+        return grid;
+    };
+    group(_("Semio Size"), "gbSize",
+        { "rbSemioSizeNoChange", "rbSemioSizeUpperLeft", "rbSemioSizeCustom",
+            "edtSemioSizeCustomWidth", "lblSemioSizeCustomWidthMM" },
+        _("Custom Size"), { &rbSemioSizeNoChange, &rbSemioSizeUpperLeft, &rbSemioSizeCustom },
+        edtSemioSizeCustomWidth, lblSemioSizeCustomWidthMM);
+    QGridLayout* horizontal = group(_("Horizontal"), "gbHorizontal",
+        { "rbAlignmenHorizontalNone", "rbAlignmenHorizontalNormal", "rbAlignmenHorizontalFixed",
+            "edtFixedSpacingHorizontal", "lblFixedSpacingHorizontalMM" },
+        _("Fixed Space"),
+        { &rbAlignmenHorizontalNone, &rbAlignmenHorizontalNormal, &rbAlignmenHorizontalFixed },
+        edtFixedSpacingHorizontal, lblFixedSpacingHorizontalMM);
+    group(_("Vertical"), "gbVertical",
+        { "rbAlignmenVerticalNone", "rbAlignmenVerticalNormal", "rbAlignmenVerticalFixed",
+            "edtFixedSpacingVertical", "lblFixedSpacingVerticalMM" },
+        _("Fixed Space"),
+        { &rbAlignmenVerticalNone, &rbAlignmenVerticalNormal, &rbAlignmenVerticalFixed },
+        edtFixedSpacingVertical, lblFixedSpacingVerticalMM);
+    QWidget* horizontalBox = horizontal->parentWidget();
+    btnAlignLeft = AlignButton(horizontalBox, "btnAlignLeft", "OXPNG_ICON_ALIGN_LEFT", _("Left"));
     btnAlignCenter
-        = AlignButton(gbHorizontal, "btnAlignCenter", "OXPNG_ICON_ALIGN_CENTER", _("Center"));
+        = AlignButton(horizontalBox, "btnAlignCenter", "OXPNG_ICON_ALIGN_CENTER", _("Center"));
     btnAlignRight
-        = AlignButton(gbHorizontal, "btnAlignRight", "OXPNG_ICON_ALIGN_RIGHT", _("Right"));
-    for (QToolButton* button : { btnAlignLeft, btnAlignCenter, btnAlignRight })
-        connect(button, &QToolButton::clicked, this, &TfrmSemioSheetLayout::CreatePreview);
+        = AlignButton(horizontalBox, "btnAlignRight", "OXPNG_ICON_ALIGN_RIGHT", _("Right"));
     auto* aligns = new QHBoxLayout;
-    aligns->addWidget(btnAlignLeft);
-    aligns->addWidget(btnAlignCenter);
-    aligns->addWidget(btnAlignRight);
+    for (QToolButton* button : { btnAlignLeft, btnAlignCenter, btnAlignRight }) {
+        connect(button, &QToolButton::clicked, this, &TfrmSemioSheetLayout::CreatePreview);
+        aligns->addWidget(button);
+    }
     aligns->addStretch(1);
-    horizontal->addWidget(rbAlignmenHorizontalNone, 0, 0, 1, 3);
-    horizontal->addWidget(rbAlignmenHorizontalNormal, 1, 0, 1, 3);
-    horizontal->addWidget(rbAlignmenHorizontalFixed, 2, 0);
-    horizontal->addWidget(edtFixedSpacingHorizontal, 2, 1);
-    horizontal->addWidget(lblFixedSpacingHorizontalMM, 2, 2);
     horizontal->addLayout(aligns, 3, 0, 1, 3);
-    boxes->addWidget(gbHorizontal);
-
-    auto* gbVertical = new QGroupBox(_("Vertical"), this);
-    gbVertical->setObjectName(QStringLiteral("gbVertical"));
-    auto* vertical = new QGridLayout(gbVertical);
-    rbAlignmenVerticalNone = radio(gbVertical, "rbAlignmenVerticalNone", _("Do not change"));
-    rbAlignmenVerticalNormal = radio(gbVertical, "rbAlignmenVerticalNormal", _("Calculate"));
-    rbAlignmenVerticalFixed = radio(gbVertical, "rbAlignmenVerticalFixed", _("Fixed Space"));
-    edtFixedSpacingVertical = edit(gbVertical, "edtFixedSpacingVertical");
-    lblFixedSpacingVerticalMM = unitLabel(gbVertical, "lblFixedSpacingVerticalMM");
-    group(
-        gbVertical, { rbAlignmenVerticalNone, rbAlignmenVerticalNormal, rbAlignmenVerticalFixed });
-    vertical->addWidget(rbAlignmenVerticalNone, 0, 0, 1, 3);
-    vertical->addWidget(rbAlignmenVerticalNormal, 1, 0, 1, 3);
-    vertical->addWidget(rbAlignmenVerticalFixed, 2, 0);
-    vertical->addWidget(edtFixedSpacingVertical, 2, 1);
-    vertical->addWidget(lblFixedSpacingVerticalMM, 2, 2);
-    boxes->addWidget(gbVertical);
     main->addLayout(boxes);
 
     cbxMetrics = new QComboBox(this);

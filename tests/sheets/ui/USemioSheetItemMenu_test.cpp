@@ -13,6 +13,7 @@
 #include "source/db/USettingsDBUser.h"
 #include "source/db/USettingsUser.h"
 #include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UUtilsForms.h"
 #include "tests/sheets/SheetTestSupport.h"
 
 #include <QDialog>
@@ -367,7 +368,7 @@ TEST_F(SemioSheetItemMenuTest, TheWizardOffersTheSameBorderForEveryItem)
     int questions = 0;
     const TScopedDialogRunner runner([&questions](QDialog&) {
         ++questions;
-        return int(QDialog::Accepted);
+        return int(mrYes);
     });
     ASSERT_FALSE(Menu().AllItemsHaveSameBorder());
     Menu().DoSemiosheetWizard();

@@ -192,7 +192,7 @@ TEST_F(SemioSheetLayoutControlsTest, TheDialogConvertsMillimetresAndTenthsOfAnIn
         EXPECT_EQ(shown, QString::fromLatin1(c.shown));
         const TSemioSheetLayoutCalcOptions stored(FSheet.LayoutCalcOptions());
         EXPECT_EQ(stored.FixedSpacingHorizontal(), c.stored);
-        EXPECT_EQ(stored.SemioSizeCustom(), 400);
+        EXPECT_EQ(stored.SemioSizeCustom(), 635); // 127 mm, 50 tenths of an inch
         EXPECT_TRUE(stored.SemioAlignments().Contains(paFixedSpacingHorizontal));
         delete FForm;
         FForm = nullptr;
