@@ -63,9 +63,10 @@ TEST(SemioSheetItemCommandsTest, SameBorderComparesEachItemWithTheFirst)
     EXPECT_FALSE(AllItemsHaveSameBorder({ item(thin), item(dotted) }));
     EXPECT_FALSE(AllItemsHaveSameBorder({ item(thin), item(off) }));
     // An item without border values of its own reads as the item before it.
-    TEasySemioSheetItem bare { SEMIONR_SPACE, u" "_s, QString(), QString() };
-    EXPECT_TRUE(AllItemsHaveSameBorder({ item(thick), item(thick) }));
-    EXPECT_FALSE(AllItemsHaveSameBorder({ item(thick), bare }));
+    const TEasySemioSheetItem bare { SEMIONR_SPACE, u" "_s, QString(), QString() };
+    ASSERT_TRUE(ItemBorderOn(bare));
+    EXPECT_TRUE(AllItemsHaveSameBorder({ item(thick), bare, item(thick) }));
+    EXPECT_FALSE(AllItemsHaveSameBorder({ item(thick), bare, item(thin) }));
 }
 
 TEST(SemioSheetItemCommandsTest, BackgroundFollowsTheItemKind)
