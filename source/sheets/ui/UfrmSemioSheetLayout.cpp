@@ -365,18 +365,23 @@ TSemioAlignments CompleteLayoutAlignments(TSemioAlignments before, TSemioAlignme
 void DeriveLayoutCalcOptions(TSemioSheetLayoutCalculations& calculations)
 {
     TSemioSheetLayoutCalcOptions& options = calculations.SemioSheetLayoutCalcOptions();
-    auto position = [&calculations](int row, int column) {
-        return calculations.GetSemios(row, column)->Position();
+    // A place of the computed layout that holds an item (not an empty slot).
+    auto semio = [&calculations](int row, int column) -> const TSemioSheetLayoutItem* {
+        if (row >= calculations.RowCount() || column >= calculations.GetColCount(row))
+            return nullptr;
+        const TSemioSheetLayoutItem* item = calculations.GetSemios(row, column);
+        return item && !item->Empty() ? item : nullptr;
     };
-    const bool twoRows = calculations.RowCount() >= 2 && calculations.GetColCount(0) >= 1
-        && calculations.GetColCount(1) >= 1;
+    const TSemioSheetLayoutItem* first = semio(0, 0);
+    const TSemioSheetLayoutItem* second = semio(0, 1);
+    const TSemioSheetLayoutItem* below = semio(1, 0);
     options.SetFixedSpacingVertical(
-        twoRows ? int(std::trunc(position(1, 0).Top - position(0, 0).Bottom)) : 5);
-    const bool twoInRow = calculations.RowCount() >= 1 && calculations.GetColCount(0) >= 2;
+        first && below ? int(std::trunc(below->Position().Top - first->Position().Bottom)) : 5);
     options.SetFixedSpacingHorizontal(
-        twoInRow ? int(std::trunc(position(0, 1).Left - position(0, 0).Right)) : 5);
-    if (calculations.RowCount() >= 1 && calculations.GetColCount(0) >= 1)
-        options.SetSemioSizeCustom(int(std::trunc(position(0, 0).Right - position(0, 0).Left)));
+        first && second ? int(std::trunc(second->Position().Left - first->Position().Right)) : 5);
+    if (first)
+        options.SetSemioSizeCustom(
+            int(std::trunc(first->Position().Right - first->Position().Left)));
 }
 
 bool ChangeDynamicLayout(QWidget* owner, TSemioSheet& sheet)
@@ -395,7 +400,11 @@ bool ChangeDynamicLayout(QWidget* owner, TSemioSheet& sheet)
     TSemioSheetLayoutCalculations calculations;
     int titleOffset = 0;
     found->InitLayoutCalculations(calculations, sheet, 0, titleSize, titleOffset);
-    found->SetCurrentLocAndSizes(calculations);
+    // The places of the layout as it prints now: the template laid out for the sheet's first
+    // page.
+    const std::unique_ptr<TLayoutTemplate> prepared = found->Prepare(sheet, 0, titleSize);
+    if (auto* laidOut = dynamic_cast<TLayoutTemplateDynamic*>(prepared.get()))
+        laidOut->SetCurrentLocAndSizes(calculations);
     if (sheet.LayoutCalcOptions().isEmpty()) {
         DeriveLayoutCalcOptions(calculations);
         sheet.SetLayoutCalcOptions(calculations.SemioSheetLayoutCalcOptions().AsString());

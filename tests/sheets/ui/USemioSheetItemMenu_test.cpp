@@ -181,12 +181,19 @@ TEST_F(SemioSheetItemMenuTest, EveryCommandWithOkIsOneUndoStep)
         SCOPED_TRACE(command.Name);
         const TScopedDialogRunner runner(Answer(true, u"new #j#"_s));
         FForm->SelectRows({ 0, 1 });
+        // Restoring a snapshot writes extended extra infos in their full form; a snapshot of
+        // the start makes that the state the command starts from.
+        FForm->TakeSnapshot();
         const QStringList before = TextOf(FSheet);
         const int steps = Steps();
         command.Run(Menu());
-        const QStringList after = TextOf(FSheet);
-        ASSERT_NE(after, before);
+        ASSERT_NE(TextOf(FSheet), before);
         EXPECT_EQ(Steps(), steps + 1);
+        FForm->Undo();
+        EXPECT_EQ(TextOf(FSheet), before);
+        FForm->Redo();
+        const QStringList after = TextOf(FSheet);
+        EXPECT_NE(after, before);
         FForm->Undo();
         EXPECT_EQ(TextOf(FSheet), before);
         FForm->Redo();
@@ -257,8 +264,12 @@ TEST_F(SemioSheetItemMenuTest, PropertiesWithoutEditsStoreTheCompletedItem)
     // A complete item closed with OK and no edit stays as it was.
     FSheet.SetChanged(false);
     const int steps = Steps();
+    const TEasySemioSheetItem completed = Item(1);
+    const QStringList before = TextOf(FSheet);
     Menu().ShowProperties(1);
-    EXPECT_FALSE(FSheet.Changed());
+    EXPECT_EQ(Item(1).ExtraInfo, completed.ExtraInfo);
+    EXPECT_EQ(Item(1).ExtraInfoEx, completed.ExtraInfoEx);
+    EXPECT_EQ(TextOf(FSheet), before);
     EXPECT_EQ(Steps(), steps);
 }
 
@@ -361,9 +372,14 @@ TEST_F(SemioSheetItemMenuTest, APresetPickChangesTheItemsAndTheUserButNotThePres
 TEST_F(SemioSheetItemMenuTest, TheWizardOffersTheSameBorderForEveryItem)
 {
     Open(2);
-    TEasySemioSheetItem first = Item(0);
-    ApplyItemBorder(first, { true, 12, 0, psSolid, Color32FromRaw(0xFF000000) });
-    FForm->Model().SetItem(0, first, true);
+    // Both items have border values of their own (an item without them counts as the one
+    // before it).
+    for (const int width : { 12, 2 }) {
+        const int row = width == 12 ? 0 : 1;
+        TEasySemioSheetItem item = Item(row);
+        ApplyItemBorder(item, { true, width, 0, psSolid, Color32FromRaw(0xFFFF0000) });
+        FForm->Model().SetItem(row, item, true);
+    }
     SemioSheetEditorServices().SheetWizard = [](QWidget*, TSemioSheet&) { return true; };
     int questions = 0;
     const TScopedDialogRunner runner([&questions](QDialog&) {

@@ -73,12 +73,17 @@ TEST_F(SemioSheetLayoutControlsTest, OpeningNeverWritesTheSheet)
 {
     for (const QString& id : { u"00000000-1111-2222-3333-444444444444"_s, TwoByTwo }) {
         SCOPED_TRACE(id.toStdString());
-        FSheet.SetLayoutTemplate(id);
-        const QStringList before = TextOf(FSheet);
-        Open(3);
-        EXPECT_EQ(TextOf(FSheet), before);
-        EXPECT_EQ(FSheet.LayoutTemplate(), id);
-        EXPECT_EQ(FSheet.ColumnCount(), 5);
+        TSemioSheet sheet;
+        sheet.SetColumnCount(5);
+        sheet.AddSemio(1, u"a"_s, SemioCodeDefault, QString(), true, false);
+        sheet.SetLayoutTemplate(id);
+        const QStringList before = TextOf(sheet);
+        sheet.ShowForm();
+        FForm = dynamic_cast<TfrmSemioSheet*>(sheet.Editor());
+        ASSERT_NE(FForm, nullptr);
+        EXPECT_EQ(TextOf(sheet), before);
+        EXPECT_EQ(sheet.LayoutTemplate(), id);
+        EXPECT_EQ(sheet.ColumnCount(), 5);
         delete FForm;
         FForm = nullptr;
     }
@@ -177,7 +182,7 @@ TEST_F(SemioSheetLayoutControlsTest, TheDialogConvertsMillimetresAndTenthsOfAnIn
         FUser->SetUnits(c.units);
         FSheet.SetLayoutTemplate(A4Portrait);
         FSheet.SetLayoutCalcOptions(Options(
-            400, 60, 127, { paAlignVertical, paFixedSpacingHorizontal, paSemioSizeCustom }));
+            635, 127, 127, { paAlignVertical, paFixedSpacingHorizontal, paSemioSizeCustom }));
         Open(3);
         QString shown;
         const TScopedDialogRunner runner([&](QDialog& dialog) {
