@@ -62,6 +62,7 @@
 #include "source/sheets/ui/UfrmSemioSheet.h"
 #include "source/sheets/ui/controls/USelectItemListColor.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
+#include "source/editforms/templates/ui/UfrmSemioSheetWizard.h"
 #include "source/editforms/ui/UItemDialogs.h"
 #include "source/sheets/layout/UCalcExpress.h"
 
@@ -405,6 +406,8 @@ void InstallItemDialogs()
               extraInfoEx = values.ExtraInfoEx;
               return true;
           };
+    editor.SheetWizard
+        = [](QWidget*, TSemioSheet& sheet) { return ExecuteSemioSheetWizard(sheet, false, false); };
     SetColorListSelection(
         [](QWidget* owner, TColor32& color) { return SelectItemListColor(owner, color); });
 }
