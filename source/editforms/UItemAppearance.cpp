@@ -9,23 +9,22 @@ namespace {
 const char* const BeforeColorizeNames[] = { "piNone", "piNegative", "piGreyScale",
     "piReplaceColors", "piFlipHorz", "piFlipVert", "piRotate90", "piRotate180", "piRotate270" };
 
-struct TOperationEntry
-{
-    TSemioItemBeforeColorize Operation;
-    const char* Caption;
-    int ImageIndex;
-};
-constexpr TOperationEntry OperationEntries[] = { { piNone, N_("None"), -1 },
-    { piNegative, N_("Negative"), 0 }, { piGreyScale, N_("Greyscale"), 1 },
-    { piReplaceColors, N_("Adjust Semio"), 2 }, { piFlipHorz, N_("Flip Horzontal"), 3 },
-    { piFlipVert, N_("Flip Vertical"), 4 }, { piRotate90, N_("Rotate 90"), 5 },
-    { piRotate180, N_("Rotate 180"), 6 }, { piRotate270, N_("Rotate 270"), 7 } };
+// The glyph names are those of the image-operation list; the glyph table resolves them.
+constexpr TImageOperation OperationEntries[] = { { piNone, N_("None"), -1, nullptr },
+    { piNegative, N_("Negative"), 0, "OXPNG_IML_PALETTE_AND_BRUSH_INV" },
+    { piGreyScale, N_("Greyscale"), 1, "OXPNG_IML_PALETTE_AND_BRUSH_BW" },
+    { piReplaceColors, N_("Adjust Semio"), 2, "OXPNG_IML_SETTINGS" },
+    { piFlipHorz, N_("Flip Horzontal"), 3, "OXPNG_IML_FLIP_HORZ" },
+    { piFlipVert, N_("Flip Vertical"), 4, "OXPNG_IML_FLIP_VERT" },
+    { piRotate90, N_("Rotate 90"), 5, "OXPNG_IML_ROTATE_90" },
+    { piRotate180, N_("Rotate 180"), 6, "OXPNG_IML_ROTATE_180" },
+    { piRotate270, N_("Rotate 270"), 7, "OXPNG_IML_ROTATE_270" } };
 
 } // namespace
 
 void CreateBeforeColorizeSections(TColorSections& sections, bool withAdjustSemio)
 {
-    for (const TOperationEntry& entry : OperationEntries) {
+    for (const TImageOperation& entry : OperationEntries) {
         const QString id = BeforeColorizeName(entry.Operation);
         if (entry.Operation == piReplaceColors) {
             if (withAdjustSemio)
@@ -39,16 +38,21 @@ void CreateBeforeColorizeSections(TColorSections& sections, bool withAdjustSemio
 
 QStringList BeforeColorizeGlyphs()
 {
-    return { QStringLiteral("OXPNG_IML_PALETTE_INVERTED"),
-        QStringLiteral("OXPNG_IML_PALETTE_BLACKWHITE"), QStringLiteral("OXPNG_IML_BRUSH_COLOR"),
-        QStringLiteral("OXPNG_IML_FLIP_HORIZONTAL"), QStringLiteral("OXPNG_IML_FLIP_VERTICAL"),
-        QStringLiteral("OXPNG_IML_ROTATE_90"), QStringLiteral("OXPNG_IML_ROTATE_180"),
-        QStringLiteral("OXPNG_IML_ROTATE_270") };
+    QStringList glyphs;
+    for (const TImageOperation& entry : OperationEntries)
+        if (entry.Glyph)
+            glyphs << QString::fromLatin1(entry.Glyph);
+    return glyphs;
+}
+
+std::span<const TImageOperation> ImageOperations()
+{
+    return OperationEntries;
 }
 
 int BeforeColorizeImageIndex(TSemioItemBeforeColorize operation)
 {
-    for (const TOperationEntry& entry : OperationEntries)
+    for (const TImageOperation& entry : OperationEntries)
         if (entry.Operation == operation)
             return entry.ImageIndex;
     return -1;

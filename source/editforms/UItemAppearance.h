@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
+
 class TColorSections;
 
 class TItemAppearance
@@ -81,6 +83,19 @@ struct TColorizeChoice
 [[nodiscard]] QString BeforeColorizeName(TSemioItemBeforeColorize operation);
 // An unknown name gives piNone.
 [[nodiscard]] TSemioItemBeforeColorize BeforeColorizeFromName(const QString& name);
+
+// One image operation of the lists: its caption (untranslated), its image index in
+// BeforeColorizeGlyphs (-1 none) and its glyph name (nullptr none).
+struct TImageOperation
+{
+    TSemioItemBeforeColorize Operation;
+    const char* Caption;
+    int ImageIndex;
+    const char* Glyph;
+};
+// "None", "Negative", "Greyscale", "Adjust Semio", "Flip Horzontal", "Flip Vertical",
+// "Rotate 90", "Rotate 180", "Rotate 270".
+[[nodiscard]] std::span<const TImageOperation> ImageOperations();
 
 // The entries of the "Before colorize" lists, each keyed by its operation's name: "None",
 // "Negative", "Greyscale", with withAdjustSemio "Adjust Semio" (the entry that shows the face's

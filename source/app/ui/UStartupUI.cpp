@@ -63,6 +63,10 @@
 #include "source/sheets/output/UUtilsWordAutomation.h"
 #include "source/sheets/ui/USheetServicesUI.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
+#include "source/sheets/ui/controls/USelectItemListColor.h"
+#include "source/sheets/ui/controls/UfrmColor32Picker.h"
+#include "source/editforms/templates/ui/UfrmSemioSheetWizard.h"
+#include "source/editforms/ui/UItemDialogs.h"
 #include "source/sheets/layout/UCalcExpress.h"
 
 #include <QApplication>
@@ -379,6 +383,38 @@ void ShutDown(TRunState& run)
 
 namespace {
 
+// The editor opens the item dialogs by kind: for Properties, and for a new item when its kind
+// has a dialog (otherwise the new item keeps its starting values). The colour picker offers
+// the administrator's colour list.
+void InstallItemDialogs()
+{
+    TSemioSheetEditorServices& editor = SemioSheetEditorServices();
+    editor.EditItem = [](QWidget* owner, TSemioSheetItemEdit& item) {
+        TItemDialogValues values { item.Nr, item.Title, item.ExtraInfo, item.ExtraInfoEx,
+            item.Font };
+        if (!ExecuteItemDialog(owner, values))
+            return false;
+        item = { values.Nr, values.Title, values.ExtraInfo, values.ExtraInfoEx, values.Font };
+        return true;
+    };
+    editor.EditNewItem
+        = [](QWidget* owner, int kind, QString& title, QString& extraInfo, QString& extraInfoEx) {
+              if (!HasItemDialog(kind))
+                  return true;
+              TItemDialogValues values { kind, title, extraInfo, extraInfoEx, {} };
+              if (!ExecuteItemDialog(owner, values))
+                  return false;
+              title = values.Title;
+              extraInfo = values.ExtraInfo;
+              extraInfoEx = values.ExtraInfoEx;
+              return true;
+          };
+    editor.SheetWizard
+        = [](QWidget*, TSemioSheet& sheet) { return ExecuteSemioSheetWizard(sheet, false, false); };
+    SetColorListSelection(
+        [](QWidget* owner, TColor32& color) { return SelectItemListColor(owner, color); });
+}
+
 // Sheets print through the page output and open in the editor window; the browser completes
 // the extra info of the semios it adds, and the user settings make the insert-options text.
 void InstallSheetOutputAndEditor()
@@ -398,6 +434,7 @@ void InstallSheetOutputAndEditor()
     TSettingsUserHooks hooks = SettingsUserHooks();
     hooks.NewInsertInfoText = NewInsertInfoText;
     SetSettingsUserHooks(std::move(hooks));
+    InstallItemDialogs();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "source/editforms/ui/UfrmSemioReplaceColorPicker.h"
 #include "source/sheets/output/USemioSheetRender.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
+#include "platform/base/UAssert.h"
 #include "source/sheets/ui/controls/UHtmlDropdown.h"
 
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
@@ -88,7 +89,9 @@ const TPngImageList& BeforeColorizeImages()
             try {
                 image = LoadResourcePng(QPoint(16, 16), glyph, clTransparent32);
             } catch (const Exception&) {
-                // A missing glyph leaves an empty picture: the entry still works.
+                // Every glyph of the list is installed (the glyph table resolves the names);
+                // a missing one is a packaging fault. The entry still works without it.
+                OX_ASSERT(false, {});
             }
             if (image.isNull()) {
                 image = QImage(16, 16, QImage::Format_ARGB32);

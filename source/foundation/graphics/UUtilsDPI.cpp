@@ -21,6 +21,19 @@ QString& GlyphFolderOverride()
     return folder;
 }
 
+// Names the program uses for glyphs whose files are named otherwise.
+struct TGlyphAlias
+{
+    const char* Name;
+    const char* File;
+};
+constexpr TGlyphAlias GlyphAliases[] = {
+    { "OXPNG_IML_PALETTE_AND_BRUSH_INV", "OXPNG_IML_PALETTE_INVERTED" },
+    { "OXPNG_IML_PALETTE_AND_BRUSH_BW", "OXPNG_IML_PALETTE_BLACKWHITE" },
+    { "OXPNG_IML_FLIP_HORZ", "OXPNG_IML_FLIP_HORIZONTAL" },
+    { "OXPNG_IML_FLIP_VERT", "OXPNG_IML_FLIP_VERTICAL" },
+};
+
 } // namespace
 
 QString GlyphFolder()
@@ -43,7 +56,11 @@ QString FindGlyphFile(const QString& resName)
     if (resName.isEmpty() || resName.contains(u'/') || resName.contains(u'\\'))
         return QString();
     const QDir dir(GlyphFolder());
-    const QString wanted = resName.toUpper() + u".PNG"_s;
+    QString name = resName.toUpper();
+    for (const TGlyphAlias& alias : GlyphAliases)
+        if (name == QLatin1String(alias.Name))
+            name = QString::fromLatin1(alias.File);
+    const QString wanted = name + u".PNG"_s;
     const QStringList entries = dir.entryList(QDir::Files);
     for (const QString& entry : entries)
         if (entry.toUpper() == wanted)

@@ -1,8 +1,14 @@
 #include "source/sheets/ui/UfrmSemioSheet.h"
 
 #include "source/sheets/UExtraInfoEx.h"
+#include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
+#include "source/sheets/editor/USemioSheetLayoutRules.h"
+#include "source/sheets/ui/USemioSheetItemMenu.h"
+#include "source/sheets/ui/USemioSheetLayoutControls.h"
 #include "source/sheets/ui/USemioSheetListView.h"
+#include "source/sheets/ui/UfrmSemioSheetLayout.h"
+#include "source/drawing/UExtFonts.h"
 #include "source/symbols/UFavouritesNotifier.h"
 #include "source/symbols/UKeywords.h"
 #include "source/symbols/USemios.h"
@@ -13,6 +19,8 @@
 #include "source/online/UUtilsInternet.h"
 #include "source/foundation/UBase64.h"
 #include "source/foundation/UDelphi.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/graphics/UOXBitmapInfo.h"
 #include "source/foundation/UUtils.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/foundation/ui/UDialogRunner.h"
@@ -121,6 +129,7 @@ TfrmSemioSheet::TfrmSemioSheet(TSemioSheet& sheet, QWidget* parent)
     FModel->OnDrop = [this](const QMimeData& data, int row) { return DropData(data, row); };
     CreateControls();
     CreateInsertActions();
+    FItemMenu = new TSemioSheetItemMenu(*this);
     ConnectToolbar();
     SetOverwrite(sheet.Overwrite());
     SetEditFavourites(false);
@@ -236,6 +245,7 @@ void TfrmSemioSheet::CreateControls()
     row3->addWidget(btnSemioProperties);
     row3->addWidget(pnlInsertButtons);
     row3->addStretch(1);
+    FLayoutControls = new TSemioSheetLayoutControls(*this, *row3);
 
     grid->addLayout(row1, 0, 0);
     grid->addLayout(row2, 1, 0);
@@ -302,6 +312,20 @@ void TfrmSemioSheet::CreateInsertActions()
         { actNewCorvaleSemio, SEMIONR_CORVALE, 0 }, { actNewEmojiSemio, SEMIONR_EMOJI, 0 },
         { actNewQRCode, SEMIONR_QRCODE, 0 }, { actNewTextbar, SEMIONR_TEXTBAR, 0 },
         { actNewSpace, SEMIONR_SPACE, 0 } };
+    // Kinds whose empty item shows nothing telling have an icon-font glyph.
+    const std::pair<QAction*, const char*> glyphs[]
+        = { { actNewPhotoSemio, "fa-camera" }, { actNewTextSemio, "fa-font" },
+              { actNewCorvaleSemio, "fa-puzzle-piece" }, { actNewEmojiSemio, "fa-smile-o" } };
+    auto KindGlyph = [&glyphs](QAction* action) {
+        for (const auto& [owner, name] : glyphs)
+            if (owner == action) {
+                TExtFonts& fonts = ExtFontRegistry();
+                const int index = fonts.GetImageList32Index(
+                    QString::fromLatin1(name), ColorFromRGB(64, 64, 64));
+                return index < 0 ? QImage() : fonts.ImageList32()[std::size_t(index)];
+            }
+        return QImage();
+    };
     const int side = int(44 * logicalDpiX() / 96.0);
     for (const auto& [action, semio, fallback] : buttons) {
         auto* button = new QToolButton(pnlInsertButtons);
@@ -310,15 +334,18 @@ void TfrmSemioSheet::CreateInsertActions()
         button->setFixedSize(side, side);
         button->setToolTip(action->text());
         button->setCursor(Qt::PointingHandCursor);
-        TSemioSheetItemPictureJob job;
-        job.Nr = semio;
-        job.Size = side - 4;
-        job.FileName = FileOfSemio(semio);
-        if (semio >= 0 && job.FileName.isEmpty())
-            job.Nr = fallback;
-        QImage icon = PaintSemioSheetItem(job);
+        QImage icon = KindGlyph(action);
         if (icon.isNull()) {
-            icon = QImage(job.Size, job.Size, QImage::Format_ARGB32);
+            TSemioSheetItemPictureJob job;
+            job.Nr = semio;
+            job.Size = side - 4;
+            job.FileName = FileOfSemio(semio);
+            if (semio >= 0 && job.FileName.isEmpty())
+                job.Nr = fallback;
+            icon = PaintSemioSheetItem(job);
+        }
+        if (icon.isNull()) {
+            icon = QImage(side - 4, side - 4, QImage::Format_ARGB32);
             icon.fill(Qt::white);
         }
         button->setIcon(QIcon(QPixmap::fromImage(icon)));
@@ -387,6 +414,13 @@ void TfrmSemioSheet::ConnectToolbar()
     connect(cmbRowCount, &QComboBox::currentIndexChanged, this, [this](int index) {
         Command([index](TSemioSheet& sheet) { sheet.SetRowCount(index + 1); });
     });
+    connect(btnSemioProperties, &QPushButton::clicked, this, [this] {
+        const std::vector<int> rows = SelectedRows();
+        if (rows.size() == 1)
+            FItemMenu->ShowProperties(rows.front());
+    });
+    connect(elvSemios, &QAbstractItemView::doubleClicked, this,
+        [this](const QModelIndex& index) { FItemMenu->ShowProperties(index.row()); });
     connect(btnColumnAdd, &QPushButton::clicked, this, &TfrmSemioSheet::ColumnAdd);
     connect(btnColumnDelete, &QPushButton::clicked, this, &TfrmSemioSheet::ColumnRemove);
     connect(btnOverWrite, &QToolButton::clicked, this, [this] { SetOverwrite(!FOverwrite); });
@@ -542,6 +576,8 @@ void TfrmSemioSheet::SemioSheetToForm()
     FOverwrite = sheet.Overwrite();
     btnOverWrite->setChecked(FOverwrite);
     elvSemios->SetColumns(sheet.ColumnCount());
+    FLayoutControls->SetLayoutTemplate(sheet.LayoutTemplate(), false);
+    FLayoutControls->SetInsertActionId(InsertActionName(sheet.LayoutTemplateFillOrder()), false);
     UpdateCaption();
     UpdateActions();
 }
@@ -696,10 +732,36 @@ void TfrmSemioSheet::ApplyExpertMode()
     const bool columns = advanced
         && (layout.isEmpty() || layout.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0);
     btnOverWrite->setVisible(columns);
-    btnColumnAdd->setVisible(columns);
-    btnColumnDelete->setVisible(columns);
-    lblAlignment->setVisible(advanced && cmbAlignment->isEnabled());
-    cmbAlignment->setVisible(advanced && cmbAlignment->isEnabled());
+    btnColumnAdd->setVisible(advanced && FLayoutColumnButtons);
+    btnColumnDelete->setVisible(advanced && FLayoutColumnButtons);
+    lblAlignment->setVisible(advanced && FLayoutAlignment && cmbAlignment->isEnabled());
+    cmbAlignment->setVisible(advanced && FLayoutAlignment && cmbAlignment->isEnabled());
+}
+
+void TfrmSemioSheet::ChangeLayout()
+{
+    if (!FSemioSheet)
+        return;
+    TakeSnapshot();
+    ChangeDynamicLayout(this, *FSemioSheet);
+    TakeSnapshot();
+    NeedPreviewUpdateNow();
+}
+
+void TfrmSemioSheet::ApplyLayoutControls(const TLayoutControls& controls)
+{
+    FLayoutColumnButtons = controls.ColumnButtons;
+    FLayoutAlignment = controls.AlignmentEnabled;
+    cbxCenterOnRow->setVisible(controls.CenterOnRow);
+    cbxPrintCuttingEdges->setVisible(controls.PrintCuttingEdges);
+    for (QWidget* widget :
+        std::initializer_list<QWidget*> { lblXYPerPage, cmbColumnCount, lblColRowCnt, cmbRowCount })
+        widget->setVisible(controls.ColumnRowCounts);
+    btnColumnAdd->setVisible(FExpertModeAdvanced && controls.ColumnButtons);
+    btnColumnDelete->setVisible(FExpertModeAdvanced && controls.ColumnButtons);
+    cmbAlignment->setEnabled(controls.AlignmentEnabled);
+    lblAlignment->setVisible(FExpertModeAdvanced && controls.Alignment);
+    cmbAlignment->setVisible(FExpertModeAdvanced && controls.Alignment);
 }
 
 void TfrmSemioSheet::IdleStep()
@@ -1082,6 +1144,7 @@ bool TfrmSemioSheet::DropSemios(const TDropSemioTarget& target, int& position, b
     if (fromSelf)
         for (int row : SelectedRows())
             dragged.emplace_back(FModel->index(row));
+    std::unique_ptr<TOXBitmapInfos> senderPictures;
     for (const QString& line : target.Semios()) {
         int nr = SEMIONR_NONE;
         QString name;
@@ -1103,6 +1166,8 @@ bool TfrmSemioSheet::DropSemios(const TDropSemioTarget& target, int& position, b
         } else {
             extraInfo = TSemioSheetItem(nr, name, extraInfo, extraInfoEx).GetExtraInfo();
         }
+        if (nr == SEMIONR_PHOTO && !fromSelf)
+            AdoptSenderPhoto(extraInfo, target.SemioSheetID(), senderPictures, true);
         if (fromList)
             CreateValidSemioExtraInfo(FSemioSheet, extraInfo, extraInfoEx);
         InsertAt(position, overwrite, { nr, BlankCaption(name), extraInfo, extraInfoEx });
@@ -1117,6 +1182,42 @@ bool TfrmSemioSheet::DropSemios(const TDropSemioTarget& target, int& position, b
             FModel->Remove(row);
     }
     return true;
+}
+
+void TfrmSemioSheet::AdoptSenderPhoto(QString& extraInfo, const TGuoidString& senderSheet,
+    std::unique_ptr<TOXBitmapInfos>& senderPictures, bool withPhotoDir)
+{
+    TRect selection;
+    TGuoidString id;
+    QString hash;
+    bool keep = true;
+    const QString stored = TSemioSheetItem::SemioTextGetPhoto(extraInfo, selection, id, hash, keep);
+    QString file = stored;
+    if (withPhotoDir && !file.isEmpty() && QFileInfo(file).fileName() == file
+        && SemioSheetServices().PhotoDir)
+        file = SemioSheetServices().PhotoDir() + file;
+    if ((!file.isEmpty() && QFileInfo::exists(file)) || !FSemioSheet || senderSheet == EmptyGuoid
+        || senderSheet == FSemioSheet->ID())
+        return;
+    if (!senderPictures) {
+        senderPictures = std::make_unique<TOXBitmapInfos>();
+        if (auto* store = dynamic_cast<TSemioSheetDBStore*>(SheetServices().Store)) {
+            try {
+                store->Storage().OXBitmapsFillList(senderSheet, *senderPictures);
+            } catch (const Exception&) {
+                // Without the sender's pictures the photo shows its placeholder.
+            }
+        }
+    }
+    const int index = senderPictures->IndexOfID(id);
+    if (index < 0)
+        return;
+    auto copy = std::make_unique<TOXBitmapInfo>();
+    copy->Assign(senderPictures->Items(index));
+    copy->SetID(TGuoidFactory::NewGuoidString());
+    const TGuoidString newId = copy->ID();
+    FSemioSheet->OXBitmapInfos().Add(std::move(copy));
+    TSemioSheetItem::SemioTextSetPhoto(extraInfo, stored, selection, newId, hash, keep);
 }
 
 void TfrmSemioSheet::InsertPhotoFile(
@@ -1285,6 +1386,7 @@ bool TfrmSemioSheet::PasteFromClipboard(bool withSnapshots)
     if (withSnapshots)
         TakeSnapshot();
     int position = GetListViewInsertIndex();
+    std::unique_ptr<TOXBitmapInfos> senderPictures;
     for (const QString& line : format.Semios) {
         int nr = SEMIONR_NONE;
         QString name;
@@ -1292,6 +1394,8 @@ bool TfrmSemioSheet::PasteFromClipboard(bool withSnapshots)
         QString extraInfoEx;
         if (!DecodeSemioDragItem(line, nr, name, extraInfo, extraInfoEx) || !SemioAllowed(nr))
             continue;
+        if (nr == SEMIONR_PHOTO)
+            AdoptSenderPhoto(extraInfo, format.SemioSheetID, senderPictures, false);
         AddSemio(nr, name, extraInfo, extraInfoEx, position, FOverwrite);
         ++position;
     }

@@ -43,8 +43,24 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 class TDownloader;
+class TOXBitmapInfos;
 class TSemioSheetItemDelegate;
 class TSemioSheetListView;
+
+struct TItemBorder;
+struct TLayoutControls;
+class TSemioSheetItemMenu;
+class TSemioSheetLayoutControls;
+
+// An item's values as its dialog edits them; Font is the sheet's item-text font (text items).
+struct TSemioSheetItemEdit
+{
+    int Nr = 0;
+    QString Title;
+    QString ExtraInfo;
+    QString ExtraInfoEx;
+    TFontData Font;
+};
 
 // What the editor needs from the rest of the program. Unset members have sensible defaults.
 struct TSemioSheetEditorServices
@@ -68,6 +84,20 @@ struct TSemioSheetEditorServices
     std::function<void(TSemioSheet&)> UpdatePreview;
     // Milliseconds of a monotonic clock (the preview throttle). Unset: the steady clock.
     std::function<qint64()> Ticks;
+    // The dialog of an existing item's kind (Properties); false when cancelled or when the
+    // kind has no dialog. Unset: Properties is disabled.
+    std::function<bool(QWidget* owner, TSemioSheetItemEdit& item)> EditItem;
+    // Border Settings: the border shown and edited, and whether it applies to the selected
+    // items only. Unset: the entry is disabled.
+    std::function<bool(QWidget* owner, TItemBorder& border, bool& onlySelection)>
+        EditBorderSettings;
+    // Clock (timer false) or time-timer colour settings: the colours as text and the
+    // "apply to all" choice, which the user may change only when applyToAllEnabled.
+    std::function<bool(
+        QWidget* owner, bool timer, QString& colors, bool& applyToAll, bool applyToAllEnabled)>
+        EditClockColors;
+    // The sheet wizard on the editor's sheet; false when cancelled.
+    std::function<bool(QWidget* owner, TSemioSheet& sheet)> SheetWizard;
 };
 [[nodiscard]] TSemioSheetEditorServices& SemioSheetEditorServices();
 
@@ -127,6 +157,10 @@ public:
     // The item menu and the toolbar, for the commands other units add.
     [[nodiscard]] QMenu& ItemMenu() const { return *PopupMenu1; }
     [[nodiscard]] QWidget& Toolbar() const { return *pnlToolbar; }
+    // The item commands of the item menu (Properties, borders, colours, titles...).
+    [[nodiscard]] TSemioSheetItemMenu& ItemCommands() const { return *FItemMenu; }
+    // The layout-template and fill-order controls.
+    [[nodiscard]] TSemioSheetLayoutControls& LayoutControls() const { return *FLayoutControls; }
 
     // ---- operations --------------------------------------------------------------------
     void StartSnapshot();
@@ -158,6 +192,10 @@ public:
     void DeleteSelection();
     // The insert command of an item kind (SEMIONR_...), or of a semio for 0.
     void InsertItem(int kind);
+    // Change Layout: the layout dialog of the sheet's dynamic template; one undo step.
+    void ChangeLayout();
+    // Shows the sheet-setting controls the layout template leaves to the user.
+    void ApplyLayoutControls(const TLayoutControls& controls);
 
     // ---- drag and drop, clipboard ------------------------------------------------------
     // The drag data of the rows: the semio format (header and item lines) and the picture
@@ -207,6 +245,12 @@ private:
     void InsertPhotoFile(
         const QString& fileName, const QString& caption, int& position, bool overwrite);
     void RefuseTransfer(const QString& message) const;
+    // A photo item whose picture file is gone takes the picture the sending sheet keeps in
+    // the database, under a new identifier in this sheet (the pictures are read once per
+    // transfer into senderPictures). withPhotoDir: a bare file name is looked for in the
+    // photo folder first.
+    void AdoptSenderPhoto(QString& extraInfo, const TGuoidString& senderSheet,
+        std::unique_ptr<TOXBitmapInfos>& senderPictures, bool withPhotoDir);
 
     TSemioSheet* FSemioSheet;
     bool FOverwrite = false;
@@ -224,6 +268,11 @@ private:
     TSemioSheetItemModel* FModel = nullptr;
     TSemioSheetItemDelegate* FDelegate = nullptr;
     QTimer* FIdleTimer = nullptr;
+    TSemioSheetItemMenu* FItemMenu = nullptr;
+    TSemioSheetLayoutControls* FLayoutControls = nullptr;
+    // What the layout template shows, before the user's expert mode is applied.
+    bool FLayoutColumnButtons = true;
+    bool FLayoutAlignment = true;
 
     QWidget* pnlToolbar = nullptr;
     QLineEdit* edtTitle = nullptr;

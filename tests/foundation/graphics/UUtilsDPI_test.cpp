@@ -46,6 +46,26 @@ TEST_F(Glyphs, EveryGlyphFamilyIsInstalled)
     EXPECT_TRUE(FindGlyphFile(QStringLiteral("../glyphs/OXPNG_LOGO")).isEmpty());
 }
 
+TEST_F(Glyphs, AliasesReachTheFilesOfTheirGlyphs)
+{
+    const std::pair<const char*, const char*> aliases[] = {
+        { "OXPNG_IML_PALETTE_AND_BRUSH_INV", "OXPNG_IML_PALETTE_INVERTED" },
+        { "oxpng_iml_palette_and_brush_bw", "OXPNG_IML_PALETTE_BLACKWHITE" },
+        { "OXPNG_IML_FLIP_HORZ", "OXPNG_IML_FLIP_HORIZONTAL" },
+        { "OXPNG_IML_FLIP_VERT", "OXPNG_IML_FLIP_VERTICAL" },
+    };
+    for (const auto& [alias, file] : aliases) {
+        const QString found = FindGlyphFile(QString::fromLatin1(alias));
+        EXPECT_FALSE(found.isEmpty()) << alias;
+        EXPECT_EQ(found, FindGlyphFile(QString::fromLatin1(file))) << alias;
+    }
+    // A name without a file or an alias stays an error, never another glyph.
+    EXPECT_TRUE(FindGlyphFile(QStringLiteral("OXPNG_IML_NO_SUCH_GLYPH")).isEmpty());
+    EXPECT_THROW(
+        (void)LoadResourcePng(QPoint(16, 16), QStringLiteral("OXPNG_IML_NO_SUCH_GLYPH"), clWhite32),
+        EResNotFound);
+}
+
 TEST_F(Glyphs, ResourceBitmapIsFittedKeepingProportions)
 {
     const auto b = LoadResourceBitmap32(QPoint(26, 20), QStringLiteral("OXPNG_LOGO"), clWhite32);

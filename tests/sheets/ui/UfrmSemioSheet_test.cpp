@@ -9,6 +9,8 @@
 #include "source/db/UDB_Interface.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/online/UUtilsInternet.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/graphics/UOXBitmapInfo.h"
 #include "source/foundation/threads/USyncQueue.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "tests/db/DBTestSupport.h"
@@ -625,6 +627,65 @@ TEST_F(SemioSheetEditorTest, ClosingSavesAChangedSheetIntoTheDatabase)
     store.LoadFull(loaded);
     ASSERT_EQ(loaded.SemioSheetItemCount(), 3);
     EXPECT_EQ(loaded.GetSemioSheetItem(1)->Name, u"kept"_s);
+}
+
+TEST_F(SemioSheetEditorTest, APhotoWhoseFileIsGoneTakesThePictureOfTheSendingSheet)
+{
+    dbtest::TTempDatabase temp;
+    TSemioSheetDBStore store(temp.DB());
+    SheetServices().Store = &store;
+    TOXUserInfo user;
+    user.SetInitials(u"CD"_s);
+    user.SetFullname(u"Carla Dijk"_s);
+    ASSERT_TRUE(temp.DB().UsersAdd(user));
+    SheetServices().LoggedinUserID = [&] { return user.ID(); };
+
+    // The sending sheet keeps the picture of a photo whose file no longer exists.
+    TSemioSheet sender;
+    sender.SetUSERID(user.ID());
+    auto picture = std::make_unique<TOXBitmapInfo>();
+    picture->SetID(TGuoidFactory::NewGuoidString());
+    picture->Bitmap().SetSize(7, 5);
+    const TGuoidString pictureId = picture->ID();
+    sender.OXBitmapInfos().Add(std::move(picture));
+    QString photo = SemioCodePhoto;
+    TSemioSheetItem::SemioTextSetPhoto(
+        photo, FDir.filePath(u"gone.png"_s), { 0, 0, 7, 5 }, pictureId, u"hash"_s, true);
+    sender.AddSemio(SEMIONR_PHOTO, u"photo"_s, photo, QString(), true, false);
+    ASSERT_TRUE(store.Add(sender));
+
+    TSemioSheet sheet;
+    TfrmSemioSheet& form = Open(sheet, 1);
+    TSemioDataFormat format;
+    format.SenderName = QString::fromLatin1(SemioSenderSheet);
+    format.SenderHandle = NewSemioSenderToken();
+    format.SemioSheetID = sender.ID();
+    QString line;
+    EncodeSemioDragItem(SEMIONR_PHOTO, u"photo"_s, photo, QString(), line);
+    format.Semios << line << line;
+    QMimeData data;
+    format.AssignTo(data);
+    ASSERT_TRUE(form.DropData(data, 1));
+
+    ASSERT_EQ(form.SemioCount(), 3);
+    ASSERT_EQ(sheet.OXBitmapInfos().Count(), 2);
+    for (int row : { 1, 2 }) {
+        TRect selection;
+        TGuoidString id;
+        QString hash;
+        bool keep = false;
+        const QString file = TSemioSheetItem::SemioTextGetPhoto(
+            form.Model().Item(row).ExtraInfo, selection, id, hash, keep);
+        // A new identifier, everything else as sent.
+        EXPECT_NE(id, pictureId);
+        EXPECT_EQ(sheet.OXBitmapInfos().Items(row - 1).ID(), id);
+        EXPECT_EQ(sheet.OXBitmapInfos().Items(row - 1).Bitmap().Width(), 7);
+        EXPECT_EQ(file, FDir.filePath(u"gone.png"_s));
+        EXPECT_EQ(hash, u"hash"_s);
+        EXPECT_EQ(selection, (TRect { 0, 0, 7, 5 }));
+        EXPECT_TRUE(keep);
+    }
+    delete &form;
 }
 
 class TFailingStore : public ISheetStore

@@ -1,0 +1,32 @@
+#pragma once
+
+// The item dialogs by item kind: the sheet editor opens an item's dialog through here (it
+// cannot know the dialog classes). Semios (0 and above) have the semio dialog, text items the
+// text dialog; other kinds register their dialog when it exists. A dialog gets the item's
+// number, title, both extra infos and the sheet's item-text font, and on OK gives them back.
+
+#include "source/foundation/UUtils.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+struct TItemDialogValues
+{
+    int Nr = 0;
+    QString Title;
+    QString ExtraInfo;
+    QString ExtraInfoEx;
+    TFontData Font;
+};
+
+using TItemDialogFunction = std::function<bool(QWidget* owner, TItemDialogValues& values)>;
+
+// Replaces the dialog of an item kind (a SEMIONR_ value; 0 stands for every semio); an empty
+// function removes it.
+void RegisterItemDialog(int kind, TItemDialogFunction dialog);
+[[nodiscard]] bool HasItemDialog(int nr);
+// Shows the dialog of the item's kind; false when cancelled or when the kind has none.
+bool ExecuteItemDialog(QWidget* owner, TItemDialogValues& values);

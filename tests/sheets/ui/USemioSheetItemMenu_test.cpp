@@ -1,0 +1,414 @@
+// The editor's item commands, offscreen with scripted dialogs: each command with OK is one
+// undo step, with Cancel no step and no change; titles, borders, presets, clocks and the item
+// dialogs.
+
+#include "source/sheets/ui/USemioSheetItemMenu.h"
+
+#include "source/sheets/UBorderLines.h"
+#include "source/sheets/UExtraInfoEx.h"
+#include "source/sheets/ui/UfrmSemioSheet.h"
+#include "source/sheets/ui/controls/UfrmColor32Picker.h"
+#include "source/db/USettingsAdmin.h"
+#include "source/db/USettingsDBAdmin.h"
+#include "source/db/USettingsDBUser.h"
+#include "source/db/USettingsUser.h"
+#include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UUtilsForms.h"
+#include "tests/sheets/SheetTestSupport.h"
+
+#include <QDialog>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using sheettest::TextOf;
+
+constexpr TColor32 Picked = Color32FromRaw(0xFF12AB34);
+
+class SemioSheetItemMenuTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sheettest::ResetServices();
+        SemioSheetEditorServices() = TSemioSheetEditorServices();
+        auto user = std::make_unique<TSettingsUser>();
+        FUser = user.get();
+        SetSettingsUserInstance(std::move(user));
+        auto admin = std::make_unique<TSettingsAdmin>();
+        FAdmin = admin.get();
+        SetSettingsAdminInstance(std::move(admin));
+        InstallSemioSheetEditor();
+    }
+    void TearDown() override
+    {
+        delete FForm;
+        sheettest::ResetServices();
+        SemioSheetEditorServices() = TSemioSheetEditorServices();
+        SetSettingsUserInstance(nullptr);
+        SetSettingsAdminInstance(nullptr);
+    }
+
+    // Items a, b, c, ... (semios 1, 2, ...) with the given kinds where set.
+    TfrmSemioSheet& Open(int items, const std::vector<int>& tags = {})
+    {
+        return Open(FSheet, items, tags);
+    }
+    TfrmSemioSheet& Open(TSemioSheet& sheet, int items, const std::vector<int>& tags = {})
+    {
+        for (int i = 0; i < items; ++i) {
+            const int tag = i < int(tags.size()) ? tags[std::size_t(i)] : i + 1;
+            sheet.AddSemio(tag, QString(QChar(u'a' + i)), SemioCodeDefault, QString(), true, false);
+        }
+        sheet.ShowForm();
+        FForm = dynamic_cast<TfrmSemioSheet*>(sheet.Editor());
+        EXPECT_NE(FForm, nullptr);
+        return *FForm;
+    }
+    TSemioSheetItemMenu& Menu() { return FForm->ItemCommands(); }
+    int Steps() const { return FForm->History().List().Count(); }
+    const TEasySemioSheetItem& Item(int row) const { return FForm->Model().Item(row); }
+
+    TSemioSheet FSheet;
+    TfrmSemioSheet* FForm = nullptr;
+    TSettingsUser* FUser = nullptr;
+    TSettingsAdmin* FAdmin = nullptr;
+};
+
+// Answers every dialog: the picker with Picked, the colour list with its first entry, a text
+// question with text; accept decides OK or Cancel.
+TDialogRunner Answer(bool accept, const QString& text = QString())
+{
+    return [accept, text](QDialog& dialog) {
+        if (auto* picker = dynamic_cast<TfrmColor32Picker*>(&dialog))
+            picker->SetSelectedColor(Picked);
+        if (auto* list = dialog.findChild<QListWidget*>(u"lvColors"_s))
+            list->setCurrentRow(0);
+        if (auto* question = dynamic_cast<QInputDialog*>(&dialog))
+            question->setTextValue(text);
+        return accept ? QDialog::Accepted : QDialog::Rejected;
+    };
+}
+
+const TItemMenuEntry& Entry(const std::vector<TItemMenuEntry>& entries, TItemMenuEntry::TAsk ask)
+{
+    for (const TItemMenuEntry& entry : entries)
+        if (entry.Ask == ask)
+            return entry;
+    return entries.front();
+}
+
+struct TCommand
+{
+    const char* Name;
+    std::function<void(TSemioSheetItemMenu&)> Run;
+};
+
+std::vector<TCommand> DialogCommands()
+{
+    return {
+        { "colorize with the picker",
+            [](TSemioSheetItemMenu& m) {
+                m.Colorize(Entry(ColorizeMenuEntries(), TItemMenuEntry::askPicker));
+            } },
+        { "colorize from the colour list",
+            [](TSemioSheetItemMenu& m) {
+                m.Colorize(Entry(ColorizeMenuEntries(), TItemMenuEntry::askColorList));
+            } },
+        { "background with the picker",
+            [](TSemioSheetItemMenu& m) {
+                m.Background(Entry(BackgroundMenuEntries(), TItemMenuEntry::askPicker));
+            } },
+        { "change title", [](TSemioSheetItemMenu& m) { m.ChangeTitles(); } },
+        { "properties", [](TSemioSheetItemMenu& m) { m.ShowProperties(0); } },
+        { "border settings", [](TSemioSheetItemMenu& m) { m.BorderSettings(); } },
+        { "clock settings", [](TSemioSheetItemMenu& m) { m.ClockSettings(false); } },
+        { "wizard", [](TSemioSheetItemMenu& m) { m.DoSemiosheetWizard(); } },
+    };
+}
+
+// The dialogs other units provide, scripted: each changes what it is given.
+void InstallScriptedDialogs()
+{
+    TSemioSheetEditorServices& services = SemioSheetEditorServices();
+    services.EditItem = [](QWidget*, TSemioSheetItemEdit& item) {
+        if (ExecDialog(*std::make_unique<QDialog>()) != QDialog::Accepted)
+            return false;
+        item.Title = u"edited"_s;
+        return true;
+    };
+    services.EditBorderSettings = [](QWidget*, TItemBorder& border, bool&) {
+        if (ExecDialog(*std::make_unique<QDialog>()) != QDialog::Accepted)
+            return false;
+        border.Width = 9;
+        return true;
+    };
+    services.EditClockColors = [](QWidget*, bool, QString& colors, bool& applyToAll, bool) {
+        if (ExecDialog(*std::make_unique<QDialog>()) != QDialog::Accepted)
+            return false;
+        colors = u"scripted colours"_s;
+        applyToAll = true;
+        return true;
+    };
+    services.SheetWizard = [](QWidget*, TSemioSheet& sheet) {
+        if (ExecDialog(*std::make_unique<QDialog>()) != QDialog::Accepted)
+            return false;
+        sheet.SetTitle(u"from the wizard"_s);
+        return true;
+    };
+}
+
+TEST_F(SemioSheetItemMenuTest, EveryCommandWithOkIsOneUndoStep)
+{
+    InstallScriptedDialogs();
+    FAdmin->SetItemListColors(uR"({"Items":[{"Color":4278255360,"Name":"Lime"}]})"_s);
+    Open(3, { 1, SEMIONR_CLOCK, 3 });
+    std::vector<TCommand> commands = DialogCommands();
+    commands.insert(commands.end(),
+        { { "colorize red", [](TSemioSheetItemMenu& m) { m.Colorize(ColorizeMenuEntries()[3]); } },
+            { "background white",
+                [](TSemioSheetItemMenu& m) { m.Background(BackgroundMenuEntries()[4]); } },
+            { "fade 30%", [](TSemioSheetItemMenu& m) { m.FadeOut(pf3); } },
+            { "flip", [](TSemioSheetItemMenu& m) { m.BeforeColorize(piFlipHorz); } },
+            { "border off", [](TSemioSheetItemMenu& m) { m.BorderSwitch(false); } } });
+    for (const TCommand& command : commands) {
+        SCOPED_TRACE(command.Name);
+        const TScopedDialogRunner runner(Answer(true, u"new #j#"_s));
+        FForm->SelectRows({ 0, 1 });
+        // Restoring a snapshot writes extended extra infos in their full form; a snapshot of
+        // the start makes that the state the command starts from.
+        FForm->TakeSnapshot();
+        const QStringList before = TextOf(FSheet);
+        const int steps = Steps();
+        command.Run(Menu());
+        ASSERT_NE(TextOf(FSheet), before);
+        EXPECT_EQ(Steps(), steps + 1);
+        FForm->Undo();
+        EXPECT_EQ(TextOf(FSheet), before);
+        FForm->Redo();
+        const QStringList after = TextOf(FSheet);
+        EXPECT_NE(after, before);
+        FForm->Undo();
+        EXPECT_EQ(TextOf(FSheet), before);
+        FForm->Redo();
+        EXPECT_EQ(TextOf(FSheet), after);
+    }
+}
+
+TEST_F(SemioSheetItemMenuTest, CancelChangesNothingAndLeavesNoStep)
+{
+    InstallScriptedDialogs();
+    FAdmin->SetItemListColors(uR"({"Items":[{"Color":4278255360,"Name":"Lime"}]})"_s);
+    Open(3, { 1, SEMIONR_CLOCK, 3 });
+    const TScopedDialogRunner runner(Answer(false, u"never"_s));
+    for (const TCommand& command : DialogCommands()) {
+        SCOPED_TRACE(command.Name);
+        FForm->SelectRows({ 0, 1 });
+        const QStringList before = TextOf(FSheet);
+        const int steps = Steps();
+        command.Run(Menu());
+        EXPECT_EQ(TextOf(FSheet), before);
+        EXPECT_EQ(Steps(), steps);
+    }
+}
+
+TEST_F(SemioSheetItemMenuTest, ChosenColoursReachTheSelectedItemsOnly)
+{
+    FAdmin->SetItemListColors(uR"({"Items":[{"Color":4278255360,"Name":"Lime"}]})"_s);
+    Open(3);
+    FForm->SelectRows({ 0, 2 });
+    {
+        const TScopedDialogRunner runner(Answer(true));
+        Menu().Colorize(Entry(ColorizeMenuEntries(), TItemMenuEntry::askPicker));
+    }
+    for (int row : { 0, 2 })
+        EXPECT_EQ(ItemColorizeColor(Item(row)), Picked);
+    TColor32 color;
+    EXPECT_EQ(
+        TSemioSheetItem::SemioGetColorize(Item(1).ExtraInfo, Item(1).ExtraInfoEx, color), pcNone);
+    {
+        const TScopedDialogRunner runner(Answer(true));
+        Menu().Background(Entry(BackgroundMenuEntries(), TItemMenuEntry::askColorList));
+    }
+    EXPECT_EQ(ItemBackgroundColor(Item(2)), Color32FromRaw(4278255360u));
+    EXPECT_EQ(TSemioSheetItem::SemioTextGetBackground(Item(0).ExtraInfo), pcSelectedColor);
+}
+
+TEST_F(SemioSheetItemMenuTest, ChangeTitleNumbersTheChosenItemsByCountAndPosition)
+{
+    Open(9);
+    FForm->SelectRows({ 4, 7 });
+    const TScopedDialogRunner runner(Answer(true, u"Item #j# of #l#"_s));
+    Menu().ChangeTitles();
+    EXPECT_EQ(Item(4).Caption, u"Item 1 of 5"_s);
+    EXPECT_EQ(Item(7).Caption, u"Item 2 of 8"_s);
+    EXPECT_EQ(Item(5).Caption, u"f"_s);
+}
+
+TEST_F(SemioSheetItemMenuTest, PropertiesWithoutEditsStoreTheCompletedItem)
+{
+    Open(2);
+    // An item stored without its border codes.
+    FForm->SemioInfoSet(1, 2, u"b"_s, u"10"_s, QString());
+    FSheet.SetChanged(false);
+    SemioSheetEditorServices().EditItem = [](QWidget*, TSemioSheetItemEdit&) { return true; };
+    Menu().ShowProperties(1);
+    EXPECT_TRUE(FSheet.Changed());
+    EXPECT_GT(Item(1).ExtraInfo.size(), 2);
+    // A complete item closed with OK and no edit stays as it was.
+    FSheet.SetChanged(false);
+    const int steps = Steps();
+    const TEasySemioSheetItem completed = Item(1);
+    const QStringList before = TextOf(FSheet);
+    Menu().ShowProperties(1);
+    EXPECT_EQ(Item(1).ExtraInfo, completed.ExtraInfo);
+    EXPECT_EQ(Item(1).ExtraInfoEx, completed.ExtraInfoEx);
+    EXPECT_EQ(TextOf(FSheet), before);
+    EXPECT_EQ(Steps(), steps);
+}
+
+TEST_F(SemioSheetItemMenuTest, TextItemsBringTheSheetFontAndTakeTheChangedOne)
+{
+    Open(2, { SEMIONR_TEXT, 1 });
+    TFontData font = FSheet.PrintSemioTextFont();
+    font.Size = 31;
+    SemioSheetEditorServices().EditItem = [font](QWidget*, TSemioSheetItemEdit& item) {
+        EXPECT_EQ(item.Nr, SEMIONR_TEXT);
+        item.Font = font;
+        return true;
+    };
+    Menu().ShowProperties(0);
+    EXPECT_EQ(FSheet.PrintSemioTextFont().Size, 31);
+}
+
+TEST_F(SemioSheetItemMenuTest, BeginnersChangeEveryClockAndAdvancedUsersOnlyOne)
+{
+    for (const bool advanced : { false, true }) {
+        SCOPED_TRACE(advanced);
+        SemioSheetServices().Defaults = [advanced] {
+            TSemioSheetDefaults defaults;
+            defaults.ExpertModeAdvanced = advanced;
+            return defaults;
+        };
+        TSemioSheet sheet;
+        Open(sheet, 3, { SEMIONR_CLOCK, 1, SEMIONR_CLOCK });
+        SemioSheetEditorServices().EditItem = [](QWidget*, TSemioSheetItemEdit& item) {
+            TExtraInfoEx ex(item.ExtraInfoEx);
+            ex.SetClockColors(u"new colours"_s);
+            item.ExtraInfoEx = ex.GetAsString();
+            return true;
+        };
+        Menu().ShowProperties(0);
+        EXPECT_EQ(TExtraInfoEx(Item(0).ExtraInfoEx).GetClockColors(QString()), u"new colours"_s);
+        EXPECT_EQ(TExtraInfoEx(Item(2).ExtraInfoEx).GetClockColors(QString()),
+            advanced ? QString() : u"new colours"_s);
+        delete FForm;
+        FForm = nullptr;
+    }
+}
+
+TEST_F(SemioSheetItemMenuTest, BorderSettingsStartFromTheFirstSelectedItemAndStoreTheChoice)
+{
+    Open(3);
+    const TItemBorder own { true, 5, 16, psDot, Color32FromRaw(0xFF00FF00) };
+    TEasySemioSheetItem second = Item(1);
+    ApplyItemBorder(second, own);
+    FForm->Model().SetItem(1, second, true);
+    FForm->SelectRows({ 1 });
+    TItemBorder shown;
+    SemioSheetEditorServices().EditBorderSettings
+        = [&shown](QWidget*, TItemBorder& border, bool& onlySelection) {
+              shown = border;
+              border.Width = 11;
+              onlySelection = false;
+              return true;
+          };
+    Menu().BorderSettings();
+    EXPECT_EQ(shown, own);
+    EXPECT_FALSE(FSheet.BorderOnlySelection());
+    EXPECT_EQ(FUser->GetBorderWidth(), 11);
+    // Not only the selection: every item takes the border.
+    for (int row = 0; row < 3; ++row) {
+        TItemBorder read;
+        TSemioSheetItem::SemioGetBorderInfo(Item(row).ExtraInfo, Item(row).ExtraInfoEx, read.Width,
+            read.Round, read.Style, read.Color);
+        EXPECT_EQ(read.Width, 11) << row;
+    }
+}
+
+TEST_F(SemioSheetItemMenuTest, APresetPickChangesTheItemsAndTheUserButNotThePresets)
+{
+    const QString presets
+        = uR"({"Items":[{"Name":"Thick red","Color":4294901760,"Round":16,"Width":8,"Style":0}]})"_s;
+    FAdmin->SetItemListBorders(presets);
+    Open(2);
+    FForm->SelectRows({ 1 });
+    Menu().mniBorder->aboutToShow();
+    const QList<QAction*> entries = Menu().mniBorder->actions();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[2]->text(), u"Thick red"_s);
+    entries[2]->trigger();
+    EXPECT_EQ(FAdmin->GetItemListBorders(), presets);
+    EXPECT_EQ(FUser->GetBorderWidth(), 8);
+    EXPECT_TRUE(FUser->GetBorderOnOff());
+    TItemBorder read;
+    TSemioSheetItem::SemioGetBorderInfo(
+        Item(1).ExtraInfo, Item(1).ExtraInfoEx, read.Width, read.Round, read.Style, read.Color);
+    EXPECT_EQ(read.Width, 8);
+    EXPECT_EQ(read.Color, Color32FromRaw(4294901760u));
+    EXPECT_TRUE(ItemBorderOn(Item(1)));
+    // A preset index past the list does nothing.
+    const QStringList before = TextOf(FSheet);
+    Menu().BorderPreset(4);
+    EXPECT_EQ(TextOf(FSheet), before);
+}
+
+TEST_F(SemioSheetItemMenuTest, TheWizardOffersTheSameBorderForEveryItem)
+{
+    Open(2);
+    // Both items have border values of their own (an item without them counts as the one
+    // before it).
+    for (const int width : { 12, 2 }) {
+        const int row = width == 12 ? 0 : 1;
+        TEasySemioSheetItem item = Item(row);
+        ApplyItemBorder(item, { true, width, 0, psSolid, Color32FromRaw(0xFFFF0000) });
+        FForm->Model().SetItem(row, item, true);
+    }
+    SemioSheetEditorServices().SheetWizard = [](QWidget*, TSemioSheet&) { return true; };
+    int questions = 0;
+    const TScopedDialogRunner runner([&questions](QDialog&) {
+        ++questions;
+        return int(mrYes);
+    });
+    ASSERT_FALSE(Menu().AllItemsHaveSameBorder());
+    Menu().DoSemiosheetWizard();
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(Menu().AllItemsHaveSameBorder());
+}
+
+TEST_F(SemioSheetItemMenuTest, MenuStateFollowsSelectionAndMode)
+{
+    Open(2);
+    FForm->SelectRows({});
+    Menu().UpdateMenuState();
+    EXPECT_FALSE(Menu().mniColorize->menuAction()->isEnabled());
+    EXPECT_FALSE(Menu().mniSemioProperties->isEnabled());
+    EXPECT_FALSE(Menu().mniCopyToWordDocument->isEnabled());
+    SemioSheetEditorServices().EditItem = [](QWidget*, TSemioSheetItemEdit&) { return false; };
+    FForm->SelectRows({ 1 });
+    Menu().UpdateMenuState();
+    EXPECT_TRUE(Menu().mniColorize->menuAction()->isEnabled());
+    EXPECT_TRUE(Menu().mniSemioProperties->isEnabled());
+    SemioSheetServices().Defaults = [] { return TSemioSheetDefaults(); };
+    Menu().UpdateMenuState();
+    EXPECT_FALSE(Menu().mniBeforeColorize->menuAction()->isVisible());
+    EXPECT_FALSE(Menu().mniFadeOut->menuAction()->isVisible());
+}
+
+} // namespace
