@@ -2,6 +2,12 @@
 
 #include "source/editforms/ui/UfrmSemioInfo.h"
 #include "source/editforms/ui/UfrmSemioInfoText.h"
+#include "source/db/USettings.h"
+#include "source/editforms/ui/UfrmRichEditor.h"
+#include "source/editforms/ui/UfrmSemioInfoEmoji.h"
+#include "source/editforms/ui/UfrmSemioInfoHtml.h"
+#include "source/editforms/ui/UfrmSemioInfoQRCode.h"
+#include "source/editforms/ui/UfrmSemioInfoTextbar.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/foundation/ui/UDialogRunner.h"
 
@@ -46,10 +52,32 @@ std::map<int, TItemDialogFunction>& Dialogs()
 {
     static std::map<int, TItemDialogFunction> dialogs {
         { 0, SemioDialog },
+        // Text items are written as formatted text unless the program runs in simple-text mode.
         { SEMIONR_TEXT,
             [](QWidget* owner, TItemDialogValues& values) {
-                TfrmSemioInfoText dialog(owner);
-                return TextDialog(dialog, values);
+                if (IsSimpleTextMode()) {
+                    TfrmSemioInfoText dialog(owner);
+                    return TextDialog(dialog, values);
+                }
+                return TextDialog(*CreateRichTextItemDialog(owner), values);
+            } },
+        { SEMIONR_HTML,
+            [](QWidget* owner, TItemDialogValues& values) {
+                return TextDialog(*CreateHtmlTextItemDialog(owner), values);
+            } },
+        { SEMIONR_EMOJI,
+            [](QWidget* owner, TItemDialogValues& values) {
+                return ExecuteEmojiItemDialog(
+                    owner, values.ExtraInfo, values.ExtraInfoEx, values.Title);
+            } },
+        { SEMIONR_QRCODE,
+            [](QWidget* owner, TItemDialogValues& values) {
+                return ExecuteQRCodeItemDialog(
+                    owner, values.ExtraInfo, values.ExtraInfoEx, values.Title);
+            } },
+        { SEMIONR_TEXTBAR,
+            [](QWidget* owner, TItemDialogValues& values) {
+                return ExecuteTextbarItemDialog(owner, values.ExtraInfo, values.ExtraInfoEx);
             } },
     };
     return dialogs;

@@ -1,9 +1,10 @@
 #pragma once
 
 // The item dialogs by item kind: the sheet editor opens an item's dialog through here (it
-// cannot know the dialog classes). Semios (0 and above) have the semio dialog, text items the
-// text dialog; other kinds register their dialog when it exists. A dialog gets the item's
-// number, title, both extra infos and the sheet's item-text font, and on OK gives them back.
+// cannot know the dialog classes). Semios (0 and above) have the semio dialog; text, HTML text,
+// text-bar, QR-code and emoji items have theirs; other kinds register their dialog when it
+// exists. A dialog gets the item's number, title, both extra infos and the sheet's item-text
+// font, and on OK gives them back.
 
 #include "source/foundation/UUtils.h"
 
