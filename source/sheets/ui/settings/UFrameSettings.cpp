@@ -1,7 +1,9 @@
 #include "source/sheets/ui/settings/UFrameSettings.h"
 
+#include "platform/base/UException.h"
 #include "source/foundation/UUtils.h"
 #include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UUtilsDPIWidgets.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 
 #include <QFontDialog>
@@ -131,4 +133,17 @@ bool ChooseFontData(QWidget* parent, TFontData& font)
         return false;
     font.AssignQFont(dialog.selectedFont());
     return true;
+}
+
+QToolButton* MakeMoveButton(
+    QWidget* parent, const QString& name, const QString& resName, Qt::ArrowType fallback)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    try {
+        SetSpeedButtonGlyphFromResource(*button, resName);
+    } catch (const Exception&) {
+        button->setArrowType(fallback);
+    }
+    return button;
 }

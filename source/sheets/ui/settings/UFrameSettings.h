@@ -23,6 +23,7 @@ class QVBoxLayout;
 
 class TFrameSettings : public QWidget
 {
+    Q_OBJECT
 public:
     explicit TFrameSettings(QWidget* parent = nullptr);
 
@@ -38,6 +39,7 @@ public:
 // One panel: a bold header that opens and closes the page below it.
 class TCategoryPanel : public QWidget
 {
+    Q_OBJECT
 public:
     TCategoryPanel(const QString& caption, TFrameSettings* page, QWidget* parent);
 
@@ -54,6 +56,7 @@ private:
 // The column of panels inside a scroll area.
 class TCategoryPanelGroup : public QWidget
 {
+    Q_OBJECT
 public:
     explicit TCategoryPanelGroup(QWidget* parent = nullptr);
 
@@ -75,6 +78,11 @@ private:
 };
 
 struct TFontData;
+
+// A small button that moves a list entry: its picture from the program's glyphs, or Qt's
+// arrow when the glyph is missing (up: Qt::UpArrow, ...).
+QToolButton* MakeMoveButton(
+    QWidget* parent, const QString& name, const QString& resName, Qt::ArrowType fallback);
 
 // Opens the font dialog on the font; true when the user chose one (it is then in font; colour
 // and character set stay).

@@ -11,6 +11,7 @@ class QLineEdit;
 
 class TFrameSettingsAdminCategoryGroupDescriptions : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsAdminCategoryGroupDescriptions(QWidget* parent = nullptr);
 

@@ -9,6 +9,7 @@ class TSettingsAdmin;
 
 class TFrameSettingsAdminCommon : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsAdminCommon(QWidget* parent = nullptr);
 

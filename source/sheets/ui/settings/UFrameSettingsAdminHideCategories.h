@@ -11,6 +11,7 @@ class TSettingsAdmin;
 
 class TFrameSettingsAdminHideCategories : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsAdminHideCategories(QWidget* parent = nullptr);
 

@@ -2,7 +2,6 @@
 
 #include "platform/i18n/Gettext.h"
 #include "source/db/USettingsDBAdmin.h"
-#include "source/foundation/ui/UUtilsDPIWidgets.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
 
@@ -16,18 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QToolButton* ArrowButton(QWidget* parent, const QString& name, const QString& resource)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    SetSpeedButtonGlyphFromResource(*button, resource);
-    return button;
-}
-
-} // namespace
-
 TFrameSettingsAdminItemList::TFrameSettingsAdminItemList(QWidget* parent)
     : TFrameSettings(parent)
     , FList(new QListWidget(this))
@@ -39,10 +26,10 @@ TFrameSettingsAdminItemList::TFrameSettingsAdminItemList(QWidget* parent)
     btnDelete->setObjectName(u"btnDelete"_s);
     btnEdit = new QPushButton(_("Edit"), this);
     btnEdit->setObjectName(u"btnEdit"_s);
-    btnUpAll = ArrowButton(this, u"btnUpAll"_s, u"OXPNG_GO_TOP"_s);
-    btnUp = ArrowButton(this, u"btnUp"_s, u"OXPNG_GO_UP"_s);
-    btnDown = ArrowButton(this, u"btnDown"_s, u"OXPNG_GO_DOWN"_s);
-    btnDownAll = ArrowButton(this, u"btnDownAll"_s, u"OXPNG_GO_BOTTOM"_s);
+    btnUpAll = MakeMoveButton(this, u"btnUpAll"_s, u"OXPNG_GO_TOP"_s, Qt::UpArrow);
+    btnUp = MakeMoveButton(this, u"btnUp"_s, u"OXPNG_GO_UP"_s, Qt::UpArrow);
+    btnDown = MakeMoveButton(this, u"btnDown"_s, u"OXPNG_GO_DOWN"_s, Qt::DownArrow);
+    btnDownAll = MakeMoveButton(this, u"btnDownAll"_s, u"OXPNG_GO_BOTTOM"_s, Qt::DownArrow);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(btnAdd);

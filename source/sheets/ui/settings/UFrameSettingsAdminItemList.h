@@ -19,6 +19,7 @@ class TSettingsAdmin;
 
 class TFrameSettingsAdminItemList : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsAdminItemList(QWidget* parent = nullptr);
 
@@ -78,6 +79,7 @@ private:
 // allowed and the list changed, so a plain pick writes nothing back.
 class TfrmSettingsItemList : public QDialog
 {
+    Q_OBJECT
 public:
     TfrmSettingsItemList(QWidget* parent, TFrameSettingsAdminItemList* frame);
 

@@ -11,6 +11,7 @@ class TSettingsAdmin;
 
 class TFrameSettingsAdminNetwork : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsAdminNetwork(QWidget* parent = nullptr);
 

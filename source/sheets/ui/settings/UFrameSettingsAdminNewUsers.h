@@ -10,6 +10,7 @@ class TSettingsAdmin;
 
 class TFrameSettingsAdminNewUsers : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsAdminNewUsers(QWidget* parent = nullptr);
 

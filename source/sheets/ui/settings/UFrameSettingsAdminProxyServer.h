@@ -11,6 +11,7 @@ class TSettingsAdmin;
 
 class TFrameSettingsAdminProxyServer : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsAdminProxyServer(QWidget* parent = nullptr);
 

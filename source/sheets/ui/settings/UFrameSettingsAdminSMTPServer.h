@@ -12,6 +12,7 @@ class TSettingsAdmin;
 
 class TFrameSettingsAdminSMTPServer : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsAdminSMTPServer(QWidget* parent = nullptr);
 

@@ -13,6 +13,7 @@ class TSettingsAdmin;
 
 class TFrameSettingsAdminSemioFolder : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsAdminSemioFolder(QWidget* parent = nullptr);
 

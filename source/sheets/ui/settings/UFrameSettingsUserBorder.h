@@ -34,6 +34,7 @@ enum TExplanationSelectionType
 
 class TFrameSettingsUserBorder : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsUserBorder(QWidget* parent = nullptr);
 
@@ -92,6 +93,7 @@ private:
 // "Border Settings": the page alone, with OK and Cancel.
 class TfrmBorderSettings : public QDialog
 {
+    Q_OBJECT
 public:
     explicit TfrmBorderSettings(QWidget* parent = nullptr);
 

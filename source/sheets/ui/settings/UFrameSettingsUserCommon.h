@@ -13,6 +13,7 @@ class TSettingsUser;
 
 class TFrameSettingsUserCommon : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsUserCommon(QWidget* parent = nullptr);
 

@@ -14,6 +14,7 @@ class TSettingsUser;
 
 class TFrameSettingsUserExportRibbon : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsUserExportRibbon(QWidget* parent = nullptr);
 
@@ -35,6 +36,7 @@ private:
 // "Export as Ribbon": the page with "Export" and "Cancel".
 class TfrmSettingsExportRibbon : public QDialog
 {
+    Q_OBJECT
 public:
     explicit TfrmSettingsExportRibbon(QWidget* parent = nullptr);
 

@@ -15,6 +15,7 @@ class TSettingsUser;
 
 class TFrameSettingsUserFonts : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsUserFonts(QWidget* parent = nullptr);
 

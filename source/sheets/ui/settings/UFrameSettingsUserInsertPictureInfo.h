@@ -25,6 +25,7 @@ enum TWordInsertSettingType
 
 class TFrameSettingsUserInsertPictureInfo : public TFrameSettings
 {
+    Q_OBJECT
 public:
     TFrameSettingsUserInsertPictureInfo(TWordInsertSettingType kind, QWidget* parent = nullptr);
 

@@ -3,7 +3,6 @@
 #include "platform/i18n/Gettext.h"
 #include "platform/i18n/languagecodes.h"
 #include "source/db/USettingsUser.h"
-#include "source/foundation/ui/UUtilsDPIWidgets.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -18,14 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int CodeRole = Qt::UserRole;
-
-QToolButton* MoveButton(QWidget* parent, const QString& name, const QString& resource)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    SetSpeedButtonGlyphFromResource(*button, resource);
-    return button;
-}
 
 QString ItemCode(const QListWidgetItem* item)
 {
@@ -52,10 +43,10 @@ TFrameSettingsUserLanguage::TFrameSettingsUserLanguage(QWidget* parent)
     symbolNote->setWordWrap(true);
     lstSymbolLanguages = new QListWidget(symbol);
     lstSymbolLanguages->setObjectName(u"lstSymbolLanguages"_s);
-    btnTop = MoveButton(symbol, u"btnTop"_s, u"OXPNG_GO_TOP"_s);
-    btnUp = MoveButton(symbol, u"btnUp"_s, u"OXPNG_GO_UP"_s);
-    btnDown = MoveButton(symbol, u"btnDown"_s, u"OXPNG_GO_DOWN"_s);
-    btnBottom = MoveButton(symbol, u"btnBottom"_s, u"OXPNG_GO_BOTTOM"_s);
+    btnTop = MakeMoveButton(symbol, u"btnTop"_s, u"OXPNG_GO_TOP"_s, Qt::UpArrow);
+    btnUp = MakeMoveButton(symbol, u"btnUp"_s, u"OXPNG_GO_UP"_s, Qt::UpArrow);
+    btnDown = MakeMoveButton(symbol, u"btnDown"_s, u"OXPNG_GO_DOWN"_s, Qt::DownArrow);
+    btnBottom = MakeMoveButton(symbol, u"btnBottom"_s, u"OXPNG_GO_BOTTOM"_s, Qt::DownArrow);
     auto* moves = new QVBoxLayout;
     for (QToolButton* button : { btnTop, btnUp, btnDown, btnBottom })
         moves->addWidget(button);

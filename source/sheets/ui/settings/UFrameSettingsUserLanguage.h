@@ -15,6 +15,7 @@ class TSettingsUser;
 
 class TFrameSettingsUserLanguage : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsUserLanguage(QWidget* parent = nullptr);
 

@@ -10,6 +10,7 @@ class TSettingsUser;
 
 class TFrameSettingsUserNimbara : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsUserNimbara(QWidget* parent = nullptr);
 

@@ -24,6 +24,7 @@ class TSettingsAdmin;
 
 class TfrmSettingsAdmin : public QDialog
 {
+    Q_OBJECT
 public:
     explicit TfrmSettingsAdmin(QWidget* parent = nullptr);
     ~TfrmSettingsAdmin() override;

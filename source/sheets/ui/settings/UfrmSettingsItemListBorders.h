@@ -8,6 +8,7 @@
 
 class TFrameSettingsAdminItemListBorders : public TFrameSettingsAdminItemList
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsAdminItemListBorders(QWidget* parent = nullptr);
 
@@ -45,6 +46,7 @@ private:
 
 class TfrmSettingsItemListBorders : public TfrmSettingsItemList
 {
+    Q_OBJECT
 public:
     explicit TfrmSettingsItemListBorders(QWidget* parent = nullptr);
 

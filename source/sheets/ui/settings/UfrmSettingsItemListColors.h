@@ -12,6 +12,7 @@ class QLineEdit;
 
 class TFrameSettingsAdminItemListColors : public TFrameSettingsAdminItemList
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsAdminItemListColors(QWidget* parent = nullptr);
 
@@ -45,6 +46,7 @@ private:
 
 class TfrmSettingsItemListColors : public TfrmSettingsItemList
 {
+    Q_OBJECT
 public:
     explicit TfrmSettingsItemListColors(QWidget* parent = nullptr);
 
@@ -60,6 +62,7 @@ private:
 // "Color": the name and colour of one entry; clicking the colour opens the colour picker.
 class TfrmSettingsItemListColor : public QDialog
 {
+    Q_OBJECT
 public:
     explicit TfrmSettingsItemListColor(QWidget* parent = nullptr);
 

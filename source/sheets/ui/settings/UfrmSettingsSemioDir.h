@@ -11,6 +11,7 @@ class TSettingsAdmin;
 
 class TfrmSettingsSemioDir : public QDialog
 {
+    Q_OBJECT
 public:
     explicit TfrmSettingsSemioDir(QWidget* parent = nullptr);
     ~TfrmSettingsSemioDir() override;

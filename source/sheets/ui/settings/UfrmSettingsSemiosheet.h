@@ -26,6 +26,7 @@ class TSheetBase;
 // "Common": the page colour and the two ways of saving ink.
 class TFrameSettingsSemiosheetCommon : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsSemiosheetCommon(QWidget* parent = nullptr);
 
@@ -47,6 +48,7 @@ private:
 // "Copyright": the sheet's own copyright message.
 class TFrameSettingsSemiosheetCopyright : public TFrameSettings
 {
+    Q_OBJECT
 public:
     explicit TFrameSettingsSemiosheetCopyright(QWidget* parent = nullptr);
 
@@ -59,6 +61,7 @@ private:
 
 class TfrmSettingsSemiosheet : public QDialog
 {
+    Q_OBJECT
 public:
     // showSemiosheetSetting: the sheets are semiosheets (with every page), else semio pages.
     TfrmSettingsSemiosheet(QWidget* parent, bool showSemiosheetSetting);

@@ -26,6 +26,7 @@ class TSettingsUser;
 
 class TfrmSettingsUser : public QDialog
 {
+    Q_OBJECT
 public:
     explicit TfrmSettingsUser(QWidget* parent = nullptr);
     ~TfrmSettingsUser() override;

@@ -113,7 +113,12 @@ TEST(FrameSettingsUserInsertPictureInfo, CreatorAndPageOfferOnlyOriginalAndPixel
     EXPECT_NE(word.findChild<QRadioButton*>(u"rbSize3"_s), nullptr);
 }
 
-TEST(FrameSettingsUserBorder, ModeDecidesWhichControlsShow)
+// The border page's colour drop-down lists the administrator's colours and the colour history.
+class FrameSettingsUserBorderTest : public TSettingsDialogTest
+{
+};
+
+TEST_F(FrameSettingsUserBorderTest, ModeDecidesWhichControlsShow)
 {
     struct Case
     {
@@ -140,7 +145,7 @@ TEST(FrameSettingsUserBorder, ModeDecidesWhichControlsShow)
     }
 }
 
-TEST(FrameSettingsUserBorder, SheetRoundTripAndPresetJson)
+TEST_F(FrameSettingsUserBorderTest, SheetRoundTripAndPresetJson)
 {
     TSemioSheet sheet;
     sheet.SetBorderWidth(6);

@@ -24,7 +24,12 @@ TEST(SettingsSemiosheetDialog, SemioPageShowsOnlyTheCopyright)
     EXPECT_NE(dialog.findChild<TFrameSettingsSemiosheetCopyright*>(), nullptr);
 }
 
-TEST(SettingsSemiosheetDialog, EverySelectedSheetReceivesThePageValues)
+// The border page's colour drop-down reads the settings.
+class SettingsSemiosheetDialogTest : public TSettingsDialogTest
+{
+};
+
+TEST_F(SettingsSemiosheetDialogTest, EverySelectedSheetReceivesThePageValues)
 {
     TSemioSheet first;
     TSemioSheet second;
@@ -47,7 +52,7 @@ TEST(SettingsSemiosheetDialog, EverySelectedSheetReceivesThePageValues)
     }
 }
 
-TEST(SettingsSemiosheetDialog, NoInkOptionStoresTheEmptySetAndCancelChangesNothing)
+TEST_F(SettingsSemiosheetDialogTest, NoInkOptionStoresTheEmptySetAndCancelChangesNothing)
 {
     TSemioSheet sheet;
     sheet.SetSaveInks({ siGreyscale });
