@@ -1,10 +1,12 @@
 #include "source/sheets/ui/settings/UFrameSettings.h"
 
 #include "platform/base/UException.h"
+#include "platform/i18n/BiDi.h"
 #include "source/foundation/UUtils.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsDPIWidgets.h"
 #include "source/foundation/ui/UUtilsWindows.h"
+#include "source/sheets/ui/controls/UfrmColor32Picker.h"
 
 #include <QFontDialog>
 #include <QGridLayout>
@@ -146,4 +148,17 @@ QToolButton* MakeMoveButton(
         button->setArrowType(fallback);
     }
     return button;
+}
+
+void LayoutSettingsDialog(QDialog& dialog, TCategoryPanelGroup& panels, QWidget* below)
+{
+    panels.CollapseAll();
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(&panels, 1);
+    if (below)
+        layout->addWidget(below);
+    AddOkCancelButtons(dialog, *layout);
+    ApplyBiDiMode(dialog);
+    if (IsApplicationRightToLeft())
+        panels.ChangeAnchors();
 }

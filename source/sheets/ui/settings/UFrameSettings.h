@@ -88,6 +88,12 @@ QToolButton* MakeMoveButton(
 // and character set stay).
 bool ChooseFontData(QWidget* parent, TFontData& font);
 
+class QDialog;
+
+// Lays a settings dialog out: the collapsed panels, the widget below them (may be nullptr),
+// OK and Cancel; mirrors it for right-to-left languages.
+void LayoutSettingsDialog(QDialog& dialog, TCategoryPanelGroup& panels, QWidget* below = nullptr);
+
 // A line edit with a label in a page's grid; named for tests.
 QLineEdit* AddLabeledEdit(QWidget& page, class QGridLayout& grid, int row, const QString& caption,
     const char* name, QLabel** label = nullptr);

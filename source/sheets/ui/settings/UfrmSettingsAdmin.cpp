@@ -67,17 +67,9 @@ TfrmSettingsAdmin::TfrmSettingsAdmin(QWidget* parent)
     FPanels->AddPanel(_("Hide Categories"), FFrameHideCategories);
     FFrameCategoryGroups = new TFrameSettingsAdminCategoryGroupDescriptions;
     FPanels->AddPanel(_("Category Group Descriptions"), FFrameCategoryGroups);
-    FPanels->CollapseAll();
-
     lblStorageName = new QLabel(this);
     lblStorageName->setObjectName(u"lblStorageName"_s);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(FPanels, 1);
-    layout->addWidget(lblStorageName);
-    AddOkCancelButtons(*this, *layout);
-    ApplyBiDiMode(*this);
-    if (IsApplicationRightToLeft())
-        FPanels->ChangeAnchors();
+    LayoutSettingsDialog(*this, *FPanels, lblStorageName);
 }
 
 TfrmSettingsAdmin::~TfrmSettingsAdmin() = default;

@@ -126,13 +126,7 @@ TfrmSettingsSemiosheet::TfrmSettingsSemiosheet(QWidget* parent, bool showSemiosh
         FFrameBorder = new TFrameSettingsUserBorder;
         FPanels->AddPanel(_("Border"), FFrameBorder);
     }
-    FPanels->CollapseAll();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(FPanels, 1);
-    AddOkCancelButtons(*this, *layout);
-    ApplyBiDiMode(*this);
-    if (IsApplicationRightToLeft())
-        FPanels->ChangeAnchors();
+    LayoutSettingsDialog(*this, *FPanels);
 }
 
 TfrmSettingsSemiosheet::~TfrmSettingsSemiosheet() = default;

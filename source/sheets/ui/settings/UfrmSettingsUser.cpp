@@ -58,15 +58,8 @@ TfrmSettingsUser::TfrmSettingsUser(QWidget* parent)
     FPanels->AddPanel(_("Insert Semio in Semio Creator"), FFrameInsertCreator);
     FFrameInsertSheet = new TFrameSettingsUserInsertPictureInfo(wiSemioSheet);
     FPanels->AddPanel(_("Insert Semio in Semio Page"), FFrameInsertSheet);
-    FPanels->CollapseAll();
     FFrameCommon->OnAdvancedUserChanged = [this](bool advanced) { ShowAdvancedPages(advanced); };
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(FPanels, 1);
-    AddOkCancelButtons(*this, *layout);
-    ApplyBiDiMode(*this);
-    if (IsApplicationRightToLeft())
-        FPanels->ChangeAnchors();
+    LayoutSettingsDialog(*this, *FPanels);
 }
 
 TfrmSettingsUser::~TfrmSettingsUser() = default;
