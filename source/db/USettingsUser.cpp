@@ -667,7 +667,12 @@ void TSettingsUser::AssignTo(TSettingsUser& dest)
     for (int i = 0; i < SemioBoardSoundCount; ++i)
         dest.SetSemioSoundLastUsedId(i, GetSemioSoundLastUsedId(i));
     dest.SetExpertMode(GetExpertMode());
-    dest.FShowtipsList = FShowtipsList;
+    // Through the setters, so that a database-backed destination stores the changed tips.
+    const QStringList tips = FShowtipsList;
+    for (const QString& line : tips) {
+        const QString key = line.section(u'=', 0, 0);
+        dest.SetShowTips(key, GetShowTips(key));
+    }
     dest.SetShowSheetPreview(GetShowSheetPreview());
     dest.SetUnits(GetUnits());
     dest.SetSemioListDoubleClickTarget(GetSemioListDoubleClickTarget());

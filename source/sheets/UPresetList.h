@@ -22,6 +22,15 @@ public:
         if (index >= 0 && index < Count())
             FItems.erase(FItems.begin() + index);
     }
+    // Moves the entry at from to the place to; indexes outside the list are ignored.
+    void Move(int from, int to)
+    {
+        if (from < 0 || from >= Count() || to < 0 || to >= Count() || from == to)
+            return;
+        std::unique_ptr<T> item = std::move(FItems[std::size_t(from)]);
+        FItems.erase(FItems.begin() + from);
+        FItems.insert(FItems.begin() + to, std::move(item));
+    }
     void Clear() noexcept { FItems.clear(); }
 
 protected:

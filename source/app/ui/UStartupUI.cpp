@@ -7,6 +7,7 @@
 #include "source/app/UStartupServices.h"
 #include "source/app/UStartupTips.h"
 #include "source/app/ui/UOrdanixApplication.h"
+#include "source/app/ui/USettingsCommands.h"
 #include "source/app/ui/UShellOpen.h"
 #include "source/app/ui/UTipDialog.h"
 #include "source/app/ui/UfrmAbout.h"
@@ -238,6 +239,7 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
     s.Commands[TMainCommand::DevelopDumpSymbolPackage]
         = [active] { DumpSymbolSetPackageDialog(active()); };
     s.Commands[TMainCommand::CreatorManage] = [active] { ShowManageCustomSemios(active()); };
+    InstallSettingsCommands(s, semioStore);
     s.FirstShow = [] {
         ShowStartupTips(SettingsUserInstance(), ProgramAddresses(),
             [](const QStringList& tips, bool showAtStart) {
@@ -331,17 +333,6 @@ void StartSemioLibrary(std::unique_ptr<TDBSemioSettingStore>& store)
     });
 }
 
-// The browser windows listen to the catalogue: they go before it.
-void CloseSemioBrowsers()
-{
-    QList<QPointer<TfrmSemioList>> browsers;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* browser = qobject_cast<TfrmSemioList*>(widget))
-            browsers.append(browser);
-    for (const QPointer<TfrmSemioList>& browser : browsers)
-        delete browser.data();
-}
-
 // What lives from the start to the shutdown.
 struct TRunState
 {
@@ -359,7 +350,8 @@ void ShutDown(TRunState& run)
     run.ParamImports.reset();
     run.ImportChooser.reset();
     run.MainWindow.reset();
-    CloseSemioBrowsers();
+    // The browser windows listen to the catalogue: they go before it.
+    (void)CloseSemioBrowsers();
     SetWindowStateFactory({});
     (void)SetSymbolSetListFiller({});
     InstallSymbolSetImport(nullptr);

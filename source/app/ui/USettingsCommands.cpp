@@ -1,0 +1,129 @@
+#include "source/app/ui/USettingsCommands.h"
+
+#include "source/app/UStartupServices.h"
+#include "source/app/UStartupTips.h"
+#include "source/app/ui/UShellOpen.h"
+#include "source/db/USettingsDBAdmin.h"
+#include "source/db/USettingsDBUser.h"
+#include "source/db/USettingsUser.h"
+#include "source/db/USettings.h"
+#include "source/foundation/ui/UUtilsForms.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/ui/UfrmSemioSheet.h"
+#include "source/sheets/ui/controls/UfrmColor32Picker.h"
+#include "source/sheets/ui/settings/USettingsDialogServices.h"
+#include "source/sheets/ui/settings/UfrmSettingsAdmin.h"
+#include "source/sheets/ui/settings/UfrmSettingsItemListColors.h"
+#include "source/sheets/ui/settings/UfrmSettingsSemiosheet.h"
+#include "source/sheets/ui/settings/UfrmSettingsUser.h"
+#include "source/symbols/USemioCatalogueStartup.h"
+#include "source/symbols/ui/UfrmSemioList.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+
+// What decides which catalogue is loaded and how it names semios.
+QStringList CatalogueKey()
+{
+    const TSemioStartupPaths paths = SemioStartupPathsFromSettings();
+    return { paths.SemioListFile, paths.CategoriesFile, paths.SemioDir, paths.UserSemioDir,
+        paths.SymbolLanguages, paths.SearchLanguages, paths.HiddenCategories };
+}
+
+TSemioSheetDefaults UserSheetDefaults()
+{
+    TSettingsUser& user = SettingsUserInstance();
+    TSemioSheetDefaults defaults;
+    defaults.PrintSemioNameFont = user.GetPrintSemioNameFont();
+    defaults.PrintTitleFont = user.GetPrintTitleFont();
+    defaults.PrintSemioTextFont = user.GetPrintSemioTextFont();
+    defaults.BorderColor32 = user.GetBorderColor32();
+    defaults.BorderWidth = user.GetBorderWidth();
+    defaults.BorderRound = user.GetBorderRound();
+    defaults.BorderStyle = user.GetBorderStyle();
+    defaults.BorderOnOff = user.GetBorderOnOff();
+    defaults.ExpertModeAdvanced = user.GetExpertMode() == emAdvanced;
+    for (int i = 0; i < SemioBoardSoundsCount; ++i)
+        defaults.SoundIDs.at(std::size_t(i)) = user.GetSemioSoundLastUsedId(i);
+    return defaults;
+}
+
+// The sheet of the editor window that is active in the main window.
+TfrmSemioSheet* ActiveSheetEditor()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<TfrmSemioSheets*>(widget))
+            if (QMdiSubWindow* child = main->MdiArea()->activeSubWindow())
+                return dynamic_cast<TfrmSemioSheet*>(child->widget());
+    return nullptr;
+}
+
+} // namespace
+
+int CloseSemioBrowsers()
+{
+    QList<QPointer<TfrmSemioList>> browsers;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* browser = qobject_cast<TfrmSemioList*>(widget))
+            browsers.append(browser);
+    for (const QPointer<TfrmSemioList>& browser : browsers)
+        delete browser.data();
+    return int(browsers.size());
+}
+
+void ReloadSemioCatalogue(ISemioSettingStore* semioStore)
+{
+    const bool browserOpen = CloseSemioBrowsers() > 0;
+    QString message;
+    if (!StartSemioCatalogue(SemioStartupPathsFromSettings(), semioStore, message))
+        ShowMessageDlg(message, mtWarning, { mbOK }, 0);
+    if (browserOpen)
+        (void)TfrmSemioList::ShowList();
+}
+
+void InstallSettingsCommands(TMainWindowServices& services, ISemioSettingStore* semioStore)
+{
+    TSettingsDialogServices& dialogs = SettingsDialogServices();
+    dialogs.AnyStartupTipsEnabled = AnyStartupTipsEnabled;
+    dialogs.SetAllStartupTips = SetAllStartupTips;
+    dialogs.VisitNimbara = [] { (void)ShellOpenAddress(ProgramAddresses().Nimbara); };
+    dialogs.WindowsLoginKindChanged = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* main = qobject_cast<TfrmSemioSheets*>(widget))
+                main->UpdateStatusBar();
+    };
+    if (!SemioSheetServices().Defaults)
+        SemioSheetServices().Defaults = UserSheetDefaults;
+    SetColorListSelection(
+        [](QWidget* owner, TColor32& color) { return SelectItemListColor(owner, color, false); });
+
+    const auto active = [] { return QApplication::activeWindow(); };
+    services.Commands[TMainCommand::SettingsUser] = [semioStore, active] {
+        TSettingsUser& user = SettingsUserInstance();
+        // The tip rows are read before the dialog copies them.
+        (void)AnyStartupTipsEnabled(user);
+        const QStringList before = CatalogueKey();
+        if (EditSettingsUser(active(), user) && CatalogueKey() != before)
+            ReloadSemioCatalogue(semioStore);
+    };
+    services.Commands[TMainCommand::SettingsAdministrator] = [semioStore, active] {
+        TSettingsAdmin& admin = SettingsAdminInstance();
+        const QStringList before = CatalogueKey();
+        if (!EditSettingsAdmin(active(), admin))
+            return;
+        admin.ForgetSemioDirCache();
+        if (CatalogueKey() != before)
+            ReloadSemioCatalogue(semioStore);
+    };
+    services.Commands[TMainCommand::SettingsSemiosheet] = [active] {
+        TfrmSemioSheet* editor = ActiveSheetEditor();
+        if (!editor || !editor->SemioSheet())
+            return;
+        if (EditSheetSettings(active(), { editor->SemioSheet() }))
+            editor->SemioSheetToForm();
+    };
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// The "Language" page of the user settings: the program's language, the order in which symbol
+// names are looked up, and the extra languages searched in the browser. Only languages the
+// program has a catalogue for are offered.
+
+#include "source/sheets/ui/settings/UFrameSettings.h"
+
+#include <QStringList>
+
+class QComboBox;
+class QListWidget;
+class QToolButton;
+class TSettingsUser;
+
+class TFrameSettingsUserLanguage : public TFrameSettings
+{
+    Q_OBJECT
+public:
+    explicit TFrameSettingsUserLanguage(QWidget* parent = nullptr);
+
+    void InitFrame() override;
+    void SetEnables() override;
+    void SettingsToForm(TSettingsUser& settings);
+    void FormToSettings(TSettingsUser& settings);
+
+    // Moves the selected symbol language (to the top, one up, one down, to the bottom).
+    void MoveSymbolLanguage(int to);
+    [[nodiscard]] const QStringList& Languages() const { return FLanguages; }
+
+private:
+    void FillSymbolLanguages(const QString& codes);
+    [[nodiscard]] QString LanguageName(const QString& code) const;
+
+    QStringList FLanguages;
+    QComboBox* cmbLanguage;
+    QListWidget* lstSymbolLanguages;
+    QListWidget* lstSearchLanguages;
+    QToolButton* btnTop;
+    QToolButton* btnUp;
+    QToolButton* btnDown;
+    QToolButton* btnBottom;
+};

@@ -1,0 +1,7 @@
+#include "source/sheets/ui/settings/USettingsDialogServices.h"
+
+TSettingsDialogServices& SettingsDialogServices()
+{
+    static TSettingsDialogServices services;
+    return services;
+}

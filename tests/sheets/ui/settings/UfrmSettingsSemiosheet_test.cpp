@@ -1,0 +1,94 @@
+#include "source/sheets/ui/settings/UfrmSettingsSemiosheet.h"
+
+#include "source/foundation/ui/UDialogRunner.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/ui/settings/UFrameSettingsUserBorder.h"
+#include "source/sheets/ui/settings/UFrameSettingsUserFonts.h"
+#include "tests/sheets/ui/settings/SettingsDialogTestSupport.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace settingsdialogtest;
+
+TEST(SettingsSemiosheetDialog, SemioPageShowsOnlyTheCopyright)
+{
+    TfrmSettingsSemiosheet dialog(nullptr, false);
+    EXPECT_EQ(dialog.findChild<TFrameSettingsUserBorder*>(), nullptr);
+    EXPECT_EQ(dialog.findChild<TFrameSettingsUserFonts*>(), nullptr);
+    EXPECT_EQ(dialog.findChild<TFrameSettingsSemiosheetCommon*>(), nullptr);
+    EXPECT_NE(dialog.findChild<TFrameSettingsSemiosheetCopyright*>(), nullptr);
+}
+
+// The border page's colour drop-down reads the settings.
+class SettingsSemiosheetDialogTest : public TSettingsDialogTest
+{
+};
+
+TEST_F(SettingsSemiosheetDialogTest, EverySelectedSheetReceivesThePageValues)
+{
+    TSemioSheet first;
+    TSemioSheet second;
+    first.SetCustomCopyright(u"(c) Anna"_s);
+    first.SetBorderWidth(2);
+    second.SetSaveInks({ siGreyscale });
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) {
+        EXPECT_EQ(Child<QLineEdit>(dialog, u"edtCopyright"_s).text(), u"(c) Anna"_s);
+        Child<QLineEdit>(dialog, u"edtCopyright"_s).setText(u"(c) School"_s);
+        Child<QSpinBox>(dialog, u"edtBorderWidth"_s).setValue(5);
+        Child<QCheckBox>(dialog, u"cbxNegative"_s).setChecked(true);
+        Child<QCheckBox>(dialog, u"cbxGreyscale"_s).setChecked(true);
+        PressOk(dialog);
+    }));
+    ASSERT_TRUE(EditSheetSettings(nullptr, { &first, &second }));
+    for (TSemioSheet* sheet : { &first, &second }) {
+        EXPECT_EQ(sheet->GetCustomCopyright(), u"(c) School"_s);
+        EXPECT_EQ(sheet->BorderWidth(), 5);
+        EXPECT_EQ(sheet->SaveInks(), (TSaveInks { siBlackWhiteNegative, siGreyscale }));
+    }
+}
+
+TEST_F(SettingsSemiosheetDialogTest, NoInkOptionStoresTheEmptySetAndCancelChangesNothing)
+{
+    TSemioSheet sheet;
+    sheet.SetSaveInks({ siGreyscale });
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) {
+            Child<QCheckBox>(dialog, u"cbxGreyscale"_s).setChecked(false);
+            dialog.reject();
+        }));
+        EXPECT_FALSE(EditSheetSettings(nullptr, { &sheet }));
+    }
+    EXPECT_EQ(sheet.SaveInks(), TSaveInks { siGreyscale });
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) {
+        Child<QCheckBox>(dialog, u"cbxGreyscale"_s).setChecked(false);
+        PressOk(dialog);
+    }));
+    ASSERT_TRUE(EditSheetSettings(nullptr, { &sheet }));
+    EXPECT_EQ(sheet.SaveInks(), TSaveInks {});
+}
+
+TEST(SettingsSemiosheetDialog, CancelledColourPickerKeepsThePageColour)
+{
+    TFrameSettingsSemiosheetCommon page;
+    page.SetPageColor(Color32FromRaw(0xFF336699u));
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+    page.SelectColor();
+    EXPECT_EQ(page.PageColor(), Color32FromRaw(0xFF336699u));
+}
+
+TEST(SettingsSemiosheetDialog, PngSurvivesTheBase64RoundTrip)
+{
+    QImage image(7, 5, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(x * 30, y * 40, 200, 100 + x));
+    const QImage back = Base64ToPngImage(PngImageToBase64(image));
+    ASSERT_EQ(back.size(), image.size());
+    EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), image);
+    EXPECT_TRUE(Base64ToPngImage(u"not base64 png"_s).isNull());
+}
