@@ -67,6 +67,7 @@
 #include "source/sheets/ui/controls/USelectItemListColor.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
 #include "source/editforms/templates/ui/UfrmSemioSheetWizard.h"
+#include "source/sheets/ui/settings/UFrameSettingsUserBorder.h"
 #include "source/editforms/ui/UItemDialogs.h"
 #include "source/sheets/layout/UCalcExpress.h"
 
@@ -403,6 +404,10 @@ void InstallItemDialogs()
           };
     editor.SheetWizard
         = [](QWidget*, TSemioSheet& sheet) { return ExecuteSemioSheetWizard(sheet, false, false); };
+    editor.EditBorderSettings = [](QWidget* owner, TItemBorder& border, bool& onlySelection) {
+        return EditItemBorderSettings(owner, border.On, border.Width, border.Round, border.Style,
+            border.Color, onlySelection);
+    };
     SetColorListSelection(
         [](QWidget* owner, TColor32& color) { return SelectItemListColor(owner, color); });
 }

@@ -318,3 +318,25 @@ bool EditBorderSettings(QWidget* owner, QString& name, int& width, int& round,
     color = frame.BorderColor32();
     return true;
 }
+
+bool EditItemBorderSettings(QWidget* owner, bool& on, int& width, int& round,
+    TSemioItemBorderStyle& style, TColor32& color, bool& onlySelection)
+{
+    TfrmBorderSettings dialog(owner);
+    TFrameSettingsUserBorder& frame = dialog.Frame();
+    dialog.SetOnlySelection(onlySelection);
+    frame.SetBorderOnOff(on);
+    frame.SetBorderWidth(width);
+    frame.SetBorderRound(round);
+    frame.SetBorderStyle(style);
+    frame.SetBorderColor32(color);
+    if (ExecDialog(dialog) != QDialog::Accepted)
+        return false;
+    on = frame.BorderOnOff();
+    width = frame.BorderWidth();
+    round = frame.BorderRound();
+    style = frame.BorderStyle();
+    color = frame.BorderColor32();
+    onlySelection = frame.OnlySelection();
+    return true;
+}

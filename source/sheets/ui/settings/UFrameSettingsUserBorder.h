@@ -111,3 +111,9 @@ private:
 // the result is true.
 bool EditBorderSettings(QWidget* owner, QString& name, int& width, int& round,
     TSemioItemBorderStyle& style, TColor32& color);
+
+// The editor's "Border Settings" on its items: on/off and the four values, and whether they
+// apply to the selected items only (the box "Only Change Selection"); true on OK, when the
+// values are read back.
+bool EditItemBorderSettings(QWidget* owner, bool& on, int& width, int& round,
+    TSemioItemBorderStyle& style, TColor32& color, bool& onlySelection);

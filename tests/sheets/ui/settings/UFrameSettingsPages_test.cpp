@@ -182,6 +182,38 @@ TEST_F(FrameSettingsUserBorderTest, SheetRoundTripAndPresetJson)
     EXPECT_TRUE(target.BorderOnOff());
 }
 
+TEST_F(FrameSettingsUserBorderTest, TheEditorsBorderDialogGivesBackWhatTheUserSetOnlyOnOk)
+{
+    bool on = true;
+    int width = 3;
+    int round = 16;
+    TSemioItemBorderStyle style = psSolid;
+    TColor32 color = Color32FromRaw(0xFF0000FFu);
+    bool onlySelection = true;
+    for (const bool ok : { false, true }) {
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            auto& frame = static_cast<TfrmBorderSettings&>(dialog).Frame();
+            EXPECT_TRUE(frame.BorderOnOff());
+            EXPECT_EQ(frame.BorderWidth(), 3);
+            EXPECT_TRUE(frame.OnlySelection());
+            frame.SetBorderWidth(5);
+            frame.SetBorderOnOff(false);
+            frame.SetOnlySelection(false);
+            if (ok)
+                dialog.accept();
+        }));
+        EXPECT_EQ(
+            EditItemBorderSettings(nullptr, on, width, round, style, color, onlySelection), ok);
+        EXPECT_EQ(width, ok ? 5 : 3);
+        EXPECT_EQ(on, !ok);
+        EXPECT_EQ(onlySelection, !ok);
+        if (!ok)
+            continue;
+        EXPECT_EQ(round, 16);
+        EXPECT_EQ(color, Color32FromRaw(0xFF0000FFu));
+    }
+}
+
 TEST(FrameSettingsAdminItemListColors, EntriesMoveAndDeleteWithTheSelection)
 {
     TFrameSettingsAdminItemListColors frame;
