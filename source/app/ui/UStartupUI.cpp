@@ -67,6 +67,7 @@
 #include "source/sheets/ui/controls/USelectItemListColor.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
 #include "source/editforms/templates/ui/UfrmSemioSheetWizard.h"
+#include "source/sheets/editor/USemioSheetItemCommands.h"
 #include "source/sheets/ui/settings/UFrameSettingsUserBorder.h"
 #include "source/editforms/ui/UItemDialogs.h"
 #include "source/sheets/layout/UCalcExpress.h"
