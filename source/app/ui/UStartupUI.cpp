@@ -67,12 +67,16 @@
 #include "source/sheets/ui/controls/USelectItemListColor.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
 #include "source/editforms/templates/ui/UfrmSemioSheetWizard.h"
+#include "source/editforms/templates/ui/UfrmLayoutTemplateManage.h"
+#include "source/sheets/layout/ULayoutTemplateDBRecord.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
 #include "source/sheets/editor/USemioSheetItemCommands.h"
 #include "source/sheets/ui/settings/UFrameSettingsUserBorder.h"
 #include "source/editforms/ui/UItemDialogs.h"
 #include "source/sheets/layout/UCalcExpress.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QTimer>
 #include <QDialog>
 #include <QFileInfo>
@@ -240,6 +244,8 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
         = [active] { ShowTranslationStatusWindow(active()); };
     s.Commands[TMainCommand::DevelopDumpSymbolPackage]
         = [active] { DumpSymbolSetPackageDialog(active()); };
+    s.Commands[TMainCommand::SettingsLayoutTemplates]
+        = [active] { ExecuteLayoutTemplateManage(active()); };
     s.Commands[TMainCommand::CreatorManage] = [active] { ShowManageCustomSemios(active()); };
     InstallSettingsCommands(s, semioStore);
     s.FirstShow = [] {
@@ -368,6 +374,8 @@ void ShutDown(TRunState& run)
     SetLoggedinUserHooks({});
     (void)SetCustomSemioQuestion({});
     (void)SetSyncPreviewProvider({});
+    LayoutTemplateListServices() = {};
+    FreeLayoutTemplateLists();
     (void)SetPictureErrorHandler({});
     SetInternetErrorReporter({});
     run.QuitOnSignal.reset();
@@ -419,6 +427,16 @@ void InstallSheetOutputAndEditor()
 {
     InstallSemioSheetOutput();
     InstallSemioRenderServices();
+    // The layout templates users made live in the database beside the built-in ones.
+    auto templates = std::make_shared<TDB_Storage>(GetDB_Interface());
+    RegisterLayoutTemplateRecords(*templates);
+    LayoutTemplateListServices().Storage = [templates] { return templates.get(); };
+    try {
+        GetLayoutTemplates().Load(*templates);
+    } catch (const Exception& e) {
+        // The built-in templates stay usable; the sheets keep their template ids.
+        qWarning().noquote() << "The stored layout templates cannot be read:" << e.Message();
+    }
     InstallSemioSheetEditor();
     InstallSheetPackaging();
     // The synchronisation's conflict dialog shows sheets as they print.
