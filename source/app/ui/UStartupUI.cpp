@@ -64,7 +64,6 @@
 #include "source/sheets/output/UUtilsWordAutomation.h"
 #include "source/sheets/ui/USheetServicesUI.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
-#include "source/sheets/ui/controls/USelectItemListColor.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
 #include "source/editforms/templates/ui/UfrmSemioSheetWizard.h"
 #include "source/editforms/templates/ui/UfrmLayoutTemplateManage.h"
@@ -417,8 +416,6 @@ void InstallItemDialogs()
         return EditItemBorderSettings(owner, border.On, border.Width, border.Round, border.Style,
             border.Color, onlySelection);
     };
-    SetColorListSelection(
-        [](QWidget* owner, TColor32& color) { return SelectItemListColor(owner, color); });
 }
 
 // Sheets print through the page output and open in the editor window; the browser completes
