@@ -135,10 +135,11 @@ TEST_F(SemioSheetsGUITest, NewSheetSavedReopenedCopiedAndDeleted)
     EXPECT_EQ(sheet->Version(), 0);
     EXPECT_EQ(StoredTitles(), QStringList({ u"Unnamed 1"_s }));
 
-    // Read again from the database, as after a restart.
+    // Read again from the database, as after a restart (the list's sheets are new objects).
+    const TGuoidString id = sheet->ID();
     controller->Load();
     ASSERT_EQ(ListedTitles(), QStringList({ u"Unnamed 1"_s }));
-    TSheetBase* listed = list->FindSheet(sheet->ID());
+    TSheetBase* listed = list->FindSheet(id);
     ASSERT_NE(listed, nullptr);
     auto* reopened = dynamic_cast<TSemioSheet*>(listed);
     ASSERT_NE(reopened, nullptr);
