@@ -139,22 +139,6 @@ void UninstallSemioSheetsGUIServices()
     browser.FillOwnSheetList = {};
     browser.CreateNewSemioSheet = {};
     TSemioSheetEditorServices& editor = SemioSheetEditorServices();
-    editor.EditNewItem
-        = [](QWidget* owner, int kind, QString& title, QString& extraInfo, QString& extraInfoEx) {
-              // The text dialog is here; the other kinds start with their prepared values until
-              // their dialogs join.
-              if (kind != SEMIONR_TEXT)
-                  return true;
-              TfrmSemioInfoText dialog(owner);
-              dialog.SetSemioTitle(title);
-              dialog.SetSemioTexts(extraInfo, extraInfoEx);
-              if (!dialog.Execute())
-                  return false;
-              title = dialog.GetSemioTitle();
-              extraInfo = dialog.GetSemioText();
-              extraInfoEx = dialog.GetSemioTextEx();
-              return true;
-          };
     editor.EditNewItem = {};
     editor.SaveSheet = {};
     editor.ShowSemios = {};
