@@ -93,34 +93,43 @@ void BM_FillList_Baseline(benchmark::State& state)
     });
 }
 
+// The sheet list with its controller on the fixture's database.
+struct TListWithController
+{
+    explicit TListWithController(TFixture& f)
+        : List(f.Context())
+        , Controller(List, Environment(f))
+    {
+        List.SetController(&Controller);
+    }
+    ~TListWithController() { List.SetController(nullptr); }
+    static TSemioSheetsGUIEnvironment Environment(TFixture& f)
+    {
+        TSemioSheetsGUIEnvironment env;
+        env.Store = &f.Store;
+        return env;
+    }
+
+    TSheetListCore List;
+    TSemioSheetsGUIHelper Controller;
+};
+
 void BM_LoadIntoTree(benchmark::State& state)
 {
-    TFixture& f = Fixture();
-    TSheetListCore list(f.Context());
-    TSemioSheetsGUIEnvironment env;
-    env.Store = &f.Store;
-    TSemioSheetsGUIHelper controller(list, std::move(env));
-    list.SetController(&controller);
-    Measure(state, "tree", [&](benchmark::State&) { controller.Load(); });
-    if (list.Model().Sheets().size() != std::size_t(SheetCount))
+    TListWithController l(Fixture());
+    Measure(state, "tree", [&](benchmark::State&) { l.Controller.Load(); });
+    if (l.List.Model().Sheets().size() != std::size_t(SheetCount))
         state.SkipWithError("not every sheet was listed");
-    list.SetController(nullptr);
 }
 
 void BM_FindNextOver10000Nodes(benchmark::State& state)
 {
-    TFixture& f = Fixture();
-    TSheetListCore list(f.Context());
-    TSemioSheetsGUIEnvironment env;
-    env.Store = &f.Store;
-    TSemioSheetsGUIHelper controller(list, std::move(env));
-    list.SetController(&controller);
-    controller.Load();
+    TListWithController l(Fixture());
+    l.Controller.Load();
     // A text no title holds: every node is visited, the worst case.
     const QString missing = QStringLiteral("no such sheet");
     Measure(state, "find",
-        [&](benchmark::State&) { benchmark::DoNotOptimize(list.FindNext(missing, true)); });
-    list.SetController(nullptr);
+        [&](benchmark::State&) { benchmark::DoNotOptimize(l.List.FindNext(missing, true)); });
 }
 
 BENCHMARK(BM_FillList_Baseline)->Unit(benchmark::kMillisecond);
