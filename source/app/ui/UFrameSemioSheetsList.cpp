@@ -73,7 +73,9 @@ TframeSemioSheetsList::TframeSemioSheetsList(
 
 TframeSemioSheetsList::~TframeSemioSheetsList()
 {
-    // The view lets go of the model and the selection before the list frees them.
+    // The view lets go of the model and the selection before the list frees them, and a
+    // selection change on the way no longer reaches this half-destroyed frame.
+    QObject::disconnect(&SelectionModel(), nullptr, this, nullptr);
     vtSheets->setModel(nullptr);
 }
 

@@ -99,7 +99,9 @@ TfrmSemioSheets::TfrmSemioSheets(TMainWindowServices services, QWidget* parent)
 
 TfrmSemioSheets::~TfrmSemioSheets()
 {
-    // The list outlives the controller by a moment: it must not call it any more.
+    // The list goes with the window's children, after this part of the window is gone: its
+    // selection must not reach the window any more, nor the list the controller.
+    QObject::disconnect(&FSheetList->SelectionModel(), nullptr, this, nullptr);
     FSheetList->SetController(nullptr);
     FController.reset();
 }
