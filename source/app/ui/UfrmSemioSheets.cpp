@@ -99,8 +99,11 @@ TfrmSemioSheets::TfrmSemioSheets(TMainWindowServices services, QWidget* parent)
 
 TfrmSemioSheets::~TfrmSemioSheets()
 {
-    // The list goes with the window's children, after this part of the window is gone: its
-    // selection must not reach the window any more, nor the list the controller.
+    // The children go after this part of the window is gone: focus moving away from the
+    // list's controls, the area's windows and the list's selection must not reach the window
+    // any more, nor the list the controller.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    QObject::disconnect(FMdiArea, nullptr, this, nullptr);
     QObject::disconnect(&FSheetList->SelectionModel(), nullptr, this, nullptr);
     FSheetList->SetController(nullptr);
     FController.reset();
