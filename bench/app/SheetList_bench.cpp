@@ -2,6 +2,7 @@
 // list read from the database (the baseline), the same read put into the tree (two leaves per
 // sheet), and Find Next over the resulting 10,000 sheet nodes (a text no title holds).
 
+#include "platform/db/FbDatabase.h"
 #include "source/app/USemioSheetsGUI.h"
 #include "source/app/USheetListCore.h"
 #include "source/db/UDB_Interface.h"
