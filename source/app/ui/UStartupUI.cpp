@@ -8,6 +8,7 @@
 #include "source/app/UStartupTips.h"
 #include "source/app/ui/UOrdanixApplication.h"
 #include "source/app/ui/USettingsCommands.h"
+#include "source/app/ui/USemioSheetsGUIServices.h"
 #include "source/app/ui/UShellOpen.h"
 #include "source/app/ui/UTipDialog.h"
 #include "source/app/ui/UfrmAbout.h"
@@ -73,11 +74,14 @@
 #include "source/sheets/ui/settings/UFrameSettingsUserBorder.h"
 #include "source/editforms/ui/UItemDialogs.h"
 #include "source/sheets/layout/UCalcExpress.h"
+#include "source/sheets/USemioSheetDBStore.h"
+#include "source/db/USettingsAdmin.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QTimer>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMetaObject>
@@ -202,9 +206,59 @@ TStatusTexts ProgramStatusTexts()
     return texts;
 }
 
+namespace {
+
+// The save dialog of a sheet kept in a file.
+QString ChooseSheetFileDialog(const QString& proposedFileName)
+{
+    QFileDialog dialog(QApplication::activeWindow(), _("Select Ordanix Export File"));
+    dialog.setObjectName(QStringLiteral("SaveDialogExports"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The controller asks before overwriting.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(QStringLiteral("oxzip"));
+    dialog.setNameFilter(_("Ordanix Exports") + QStringLiteral(" (*.oxzip)"));
+    dialog.selectFile(proposedFileName);
+    if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
+// The controller of the running program.
+std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(ISemioSheetsGUI& list)
+{
+    TSemioSheetsGUIEnvironment env;
+    env.Store = dynamic_cast<TSemioSheetDBStore*>(SheetServices().Store);
+    // The new-sheet wizard joins here (ExecuteSemioSheetWizard); until then a new sheet is
+    // taken as made.
+    env.Wizard = {};
+    env.CurrentSheet = []() -> TSheetBase* {
+        auto* editor = qobject_cast<TfrmSemioSheet*>(QApplication::activeWindow());
+        return editor ? editor->SemioSheet() : nullptr;
+    };
+    env.AskYesNo = [](const QString& question) { return AskYesNo(question); };
+    env.ChooseSheetFile = ChooseSheetFileDialog;
+    env.StoreLibraryChanges
+        = [] { StoreSemioCatalogueChanges([](const QString&) { return false; }); };
+    env.EmptyPhotoDirOnClose
+        = [] { return SettingsAdminInstance().GetLargeNetworkEmptyPhotoDir(); };
+    env.PhotoDir = [] { return SettingsInstance().GetSemioPhotoDir(); };
+    return std::make_unique<TSemioSheetsGUIHelper>(list, std::move(env));
+}
+
+} // namespace
+
 TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
 {
     TMainWindowServices s;
+    s.SheetTreeContext = ProgramSheetTreeContext();
+    s.SheetListHooks.ShowSemios = [] { (void)TfrmSemioList::ShowList(); };
+    s.SheetListHooks.ShowFavourites = [] { (void)TfrmSemioList::ShowListFavourites(); };
+    s.SheetListHooks.ExpertMode
+        = [] { return SettingsUserInstance().GetExpertMode() == emAdvanced; };
+    s.SheetListHooks.ShowError = [](const std::exception& e) { ShowDatabaseError(e); };
+    s.ShowError = [](const std::exception& e) { ShowDatabaseError(e); };
+    s.CreateController = CreateProgramController;
     s.CommandContext = ProgramCommandContext;
     s.StatusTexts = ProgramStatusTexts;
     s.ShowSemios = [] { (void)TfrmSemioList::ShowList(); };
@@ -356,6 +410,7 @@ void ShutDown(TRunState& run)
 {
     run.ParamImports.reset();
     run.ImportChooser.reset();
+    UninstallSemioSheetsGUIServices();
     run.MainWindow.reset();
     // The browser windows listen to the catalogue: they go before it.
     (void)CloseSemioBrowsers();
@@ -525,6 +580,11 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         run.MainWindow
             = std::make_unique<TfrmSemioSheets>(ProgramMainWindowServices(run.SemioStore.get()));
         TfrmSemioSheets* window = run.MainWindow.get();
+        InstallSemioSheetsGUIServices(*window);
+        if (TSemioSheetsGUIHelper* controller = window->Controller()) {
+            controller->RememberPhotoDirFiles();
+            controller->Load();
+        }
         if (!IsMainFormGUIAssigned())
             SetMainFormGUI(std::make_shared<TMainFormGUIAdapter>(window));
         CreateWdwState(*window, QStringLiteral("frmSemioSheets"));

@@ -3,8 +3,10 @@
 #include "source/app/URegistrations.h"
 #include "source/app/UStartupServices.h"
 
+#include "platform/base/UException.h"
 #include "platform/i18n/Gettext.h"
 #include "platform/shell/WindowMessages.h"
+#include "source/sheets/USemioSheet.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 
@@ -21,6 +23,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -64,6 +67,11 @@ TfrmSemioSheets::TfrmSemioSheets(TMainWindowServices services, QWidget* parent)
     FSheetListPanel = new QWidget(FSplitter);
     FSheetListPanel->setObjectName(QStringLiteral("pnlSheetList"));
     FSheetListPanel->setMinimumWidth(Scaled(*this, SheetListMinimumWidth));
+    auto* listLayout = new QVBoxLayout(FSheetListPanel);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    FSheetList = new TframeSemioSheetsList(
+        FServices.SheetTreeContext, FServices.SheetListHooks, FSheetListPanel);
+    listLayout->addWidget(FSheetList);
     FMdiArea = new QMdiArea(FSplitter);
     FMdiArea->setObjectName(QStringLiteral("mdiArea"));
     FMdiArea->setBackground(palette().brush(QPalette::Dark));
@@ -76,13 +84,69 @@ TfrmSemioSheets::TfrmSemioSheets(TMainWindowServices services, QWidget* parent)
 
     BuildMenus();
     BuildStatusBar();
+    if (FServices.CreateController) {
+        FController = FServices.CreateController(*FSheetList);
+        FSheetList->SetController(FController.get());
+        RouteSheetCommands();
+    }
+    connect(&FSheetList->SelectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this] { ScheduleCommandUpdate(); });
 
     connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this] { ScheduleCommandUpdate(); });
     connect(qApp, &QApplication::focusChanged, this, [this] { ScheduleCommandUpdate(); });
     UpdateCommands();
 }
 
-TfrmSemioSheets::~TfrmSemioSheets() = default;
+TfrmSemioSheets::~TfrmSemioSheets()
+{
+    // The children go after this part of the window is gone: focus moving away from the
+    // list's controls, the area's windows and the list's selection must not reach the window
+    // any more, nor the list the controller.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    QObject::disconnect(FMdiArea, nullptr, this, nullptr);
+    QObject::disconnect(&FSheetList->SelectionModel(), nullptr, this, nullptr);
+    FSheetList->SetController(nullptr);
+    FController.reset();
+}
+
+void TfrmSemioSheets::RunController(const std::function<void(TSemioSheetsGUIHelper&)>& command)
+{
+    if (!FController)
+        return;
+    try {
+        // Keyboard shortcuts reach here without a menu opening: the sheet to act on is
+        // chosen now.
+        bool canSave = false;
+        bool canReload = false;
+        FSheetList->SelectPrintSheet(canSave, canReload);
+        command(*FController);
+    } catch (const EAbort&) {
+        // Stopped by the user.
+    } catch (const std::exception& e) {
+        if (FServices.ShowError)
+            FServices.ShowError(e);
+    }
+    ScheduleCommandUpdate();
+}
+
+void TfrmSemioSheets::RouteSheetCommands()
+{
+    using H = TSemioSheetsGUIHelper;
+    const std::pair<TMainCommand, void (*)(H&)> routes[] = {
+        { C::FileNew, [](H& c) { c.DoSheetNew(); } },
+        { C::FileSave, [](H& c) { c.SemioSheetSave(false); } },
+        { C::FileSaveAs, [](H& c) { c.SemioSheetSave(true); } },
+        { C::FileReload, [](H& c) { c.SemioSheetReload(false); } },
+        { C::FilePrintPreview, [](H& c) { c.PrintPreview(); } },
+        { C::FilePrint, [](H& c) { c.PrintPreview(); } },
+        { C::FileSaveAsPDF, [](H& c) { c.SaveSheetAsPDF(); } },
+        { C::FileSaveAsGraphic, [](H& c) { c.SaveSheetAsFile(); } },
+        { C::FileRefresh, [](H& c) { c.DoRefresh(); } },
+    };
+    for (const auto& [command, run] : routes)
+        if (QAction* action = Action(command))
+            connect(action, &QAction::triggered, this, [this, run = run] { RunController(run); });
+}
 
 QAction* TfrmSemioSheets::AddCommand(
     QMenu* menu, TMainCommand command, const QString& caption, const QKeySequence& shortcut)
@@ -367,8 +431,21 @@ void TfrmSemioSheets::UpdateCommands()
 {
     FUpdatePending = false;
     ++FCommandUpdates;
-    const TMainCommandContext context
+    TMainCommandContext context
         = FServices.CommandContext ? FServices.CommandContext() : TMainCommandContext();
+    if (FController) {
+        context.Selection = FSheetList->GetSelectionCounts();
+        context.ControllerPresent = true;
+        TSheetBase* current = FController->GetCurrentSemioSheet();
+        context.HasCurrentSheet = current != nullptr;
+        context.SemioSheetFormActive = dynamic_cast<TSemioSheet*>(current) != nullptr;
+        context.CurrentSheetMaySave = current && current->IsAllowedToSave(false);
+        bool canSave = false;
+        bool canReload = false;
+        FSheetList->SelectPrintSheet(canSave, canReload);
+        context.HasPrintSheet = FController->PrintSemioSheet() != nullptr;
+        context.SaveReloadPossible = canSave;
+    }
     TMainCommandStates states = ComputeMainCommandStates(context);
     if (!context.ControllerPresent && !FServices.Commands.empty()) {
         // Commands with their own handler need no controller.
@@ -428,6 +505,25 @@ bool TfrmSemioSheets::event(QEvent* event)
 
 void TfrmSemioSheets::closeEvent(QCloseEvent* event)
 {
+    if (FController) {
+        try {
+            if (!FController->HandleFormCloseQuery()) {
+                event->ignore();
+                return;
+            }
+            FController->HandleFormClose();
+        } catch (const EAbort&) {
+            event->ignore();
+            return;
+        } catch (const std::exception& e) {
+            // A save that failed keeps the program running: nothing is lost unasked.
+            if (FServices.ShowError)
+                FServices.ShowError(e);
+            event->ignore();
+            return;
+        }
+        FSheetList->SetShowPrintPreview(false);
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         Q_EMIT Closed();
@@ -465,12 +561,12 @@ void TMainFormGUIAdapter::SetCheckforUpdatesAutomaticlyevery30days(bool value)
 
 ISemioSheetsGUI* TMainFormGUIAdapter::GetSemioSheetsGUI()
 {
-    return nullptr;
+    return FWindow ? FWindow->SheetList() : nullptr;
 }
 
 TSemioSheetsGUIHelper* TMainFormGUIAdapter::GetSemioSheetsGUIHelper()
 {
-    return nullptr;
+    return FWindow ? FWindow->Controller() : nullptr;
 }
 
 void TMainFormGUIAdapter::UpdateStatusBar()

@@ -11,6 +11,8 @@
 
 #include "source/app/UMainCommands.h"
 #include "source/app/UMainFormGUI.h"
+#include "source/app/USemioSheetsGUI.h"
+#include "source/app/ui/UFrameSemioSheetsList.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -18,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QLabel;
 class QMdiArea;
@@ -54,6 +57,14 @@ struct TMainWindowServices
     // Commands carried out without the controller: each runs its handler and is enabled by
     // its rule alone.
     std::map<TMainCommand, std::function<void()>> Commands;
+    // The sheet list: who looks at it and what its buttons reach outside the controller.
+    TSheetTreeContext SheetTreeContext;
+    TSheetListFrameHooks SheetListHooks;
+    // Makes the controller behind the sheet list (unset: the window has none). The window
+    // hands it the list and routes the sheet commands of its menus to it.
+    std::function<std::unique_ptr<TSemioSheetsGUIHelper>(ISemioSheetsGUI&)> CreateController;
+    // Shows what a command raised (unset: nothing is shown).
+    std::function<void(const std::exception&)> ShowError;
 };
 
 class TfrmSemioSheets : public QMainWindow
@@ -72,6 +83,8 @@ public:
     [[nodiscard]] QMdiArea* MdiArea() const { return FMdiArea; }
     [[nodiscard]] QMenu* WindowsMenu() const { return FWindowsMenu; }
     [[nodiscard]] QLabel* StatusPanel(int index) const { return FPanels.at(std::size_t(index)); }
+    [[nodiscard]] TframeSemioSheetsList* SheetList() const { return FSheetList; }
+    [[nodiscard]] TSemioSheetsGUIHelper* Controller() const { return FController.get(); }
 
     // One pass of the command rules (also what the idle handling runs).
     void UpdateCommands();
@@ -104,11 +117,17 @@ private:
         const QKeySequence& shortcut = {});
     void SetMenuCommand(QMenu* menu, TMainCommand command);
     void FillWindowList();
+    // Connects the File menu's sheet commands to the controller.
+    void RouteSheetCommands();
+    // Runs a controller command; what it raises goes to the error display.
+    void RunController(const std::function<void(TSemioSheetsGUIHelper&)>& command);
 
     TMainWindowServices FServices;
     std::array<QAction*, MainCommandCount> FActions {};
     QSplitter* FSplitter = nullptr;
     QWidget* FSheetListPanel = nullptr;
+    TframeSemioSheetsList* FSheetList = nullptr;
+    std::unique_ptr<TSemioSheetsGUIHelper> FController;
     QMdiArea* FMdiArea = nullptr;
     QMenu* FWindowsMenu = nullptr;
     QList<QAction*> FWindowListActions;

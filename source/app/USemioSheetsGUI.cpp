@@ -1,0 +1,476 @@
+#include "source/app/USemioSheetsGUI.h"
+
+#include "platform/base/UException.h"
+#include "platform/i18n/Gettext.h"
+#include "source/db/UDB_Interface.h"
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/USemioSheetDBStore.h"
+#include "source/sheets/USheetList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+// How often the library changes are stored while the program runs.
+inline constexpr int LibraryStoreIntervalMs = 60000;
+// How often an opening waits for the sheet's closing editor.
+inline constexpr int OpenRetries = 20;
+
+} // namespace
+
+TSemioSheetsGUIHelper::TSemioSheetsGUIHelper(
+    ISemioSheetsGUI& list, TSemioSheetsGUIEnvironment environment)
+    : FList(list)
+    , FEnvironment(std::move(environment))
+    , FContext(std::make_unique<QObject>())
+{
+    if (FEnvironment.StoreLibraryChanges) {
+        // A change of the favourites, titles or backgrounds is never lost for long, even when
+        // the program does not end normally.
+        auto* timer = new QTimer(FContext.get());
+        timer->setInterval(LibraryStoreIntervalMs);
+        QObject::connect(timer, &QTimer::timeout, FContext.get(), [this] {
+            try {
+                FEnvironment.StoreLibraryChanges();
+            } catch (const Exception&) {
+                // Tried again at the next tick and when the program closes.
+            }
+        });
+        timer->start();
+    }
+}
+
+TSemioSheetsGUIHelper::~TSemioSheetsGUIHelper() = default;
+
+// ---- state ----------------------------------------------------------------------------------
+
+TGuoidString TSemioSheetsGUIHelper::LoggedinUserID() const
+{
+    const auto& hook = SheetServices().LoggedinUserID;
+    return hook ? hook() : EmptyGuoid;
+}
+
+bool TSemioSheetsGUIHelper::IsAdministrator() const
+{
+    const auto& hook = SheetServices().IsLoggedinUserAdministrator;
+    return hook && hook();
+}
+
+QString TSemioSheetsGUIHelper::WindowsLoginUser() const
+{
+    const auto& hook = SheetServices().SearchWindowsLoginUser;
+    return hook ? hook() : QString();
+}
+
+bool TSemioSheetsGUIHelper::AllowDatabaseSave()
+{
+    const auto& hook = SheetServices().AllowDatabaseSave;
+    return !hook || hook();
+}
+
+TSheetBase* TSemioSheetsGUIHelper::GetCurrentSemioSheet() const
+{
+    return FEnvironment.CurrentSheet ? FEnvironment.CurrentSheet() : nullptr;
+}
+
+QList<TSheetBase*> TSemioSheetsGUIHelper::Sheets(bool onlySelected, bool onlyOwn)
+{
+    QList<TSheetBase*> sheets;
+    FList.FillSheetList(sheets, onlySelected, onlyOwn);
+    return sheets;
+}
+
+bool TSemioSheetsGUIHelper::AreSheetsChanged()
+{
+    for (TSheetBase* sheet : Sheets(false, false))
+        if (sheet->Changed())
+            return true;
+    return false;
+}
+
+QList<TSheetBase*> TSemioSheetsGUIHelper::GetSelectedOwnSheets()
+{
+    if (!AllowDatabaseSave())
+        throw Exception(QStringLiteral("Not implemented"));
+    return Sheets(true, true);
+}
+
+// ---- the sheet list -------------------------------------------------------------------------
+
+void TSemioSheetsGUIHelper::Load()
+{
+    FPrintSemioSheet = nullptr;
+    FList.LoadBegin();
+    try {
+        if (FEnvironment.Store) {
+            std::vector<TDBListEntry<TSemioSheet>> entries;
+            FEnvironment.Store->FillList(EmptyGuoid, WindowsLoginUser(), entries, false);
+            for (TDBListEntry<TSemioSheet>& entry : entries)
+                if (entry.Object)
+                    FList.AddSheet(std::move(entry.Object));
+        }
+    } catch (...) {
+        FList.LoadEnd();
+        throw;
+    }
+    FList.LoadEnd();
+    RepaintList();
+}
+
+bool TSemioSheetsGUIHelper::Save(bool forceAll)
+{
+    bool complete = true;
+    const bool database = AllowDatabaseSave();
+    for (TSheetBase* sheet : Sheets(false, false)) {
+        if (!forceAll && !sheet->Changed())
+            continue;
+        if (!database && !ChooseSheetFile(*sheet)) {
+            complete = false;
+            break;
+        }
+        sheet->Save(false);
+    }
+    RepaintList();
+    if (FEnvironment.StoreLibraryChanges)
+        FEnvironment.StoreLibraryChanges();
+    return complete;
+}
+
+bool TSemioSheetsGUIHelper::DoSaveBeforeRefresh(const QString& task)
+{
+    if (!AreSheetsChanged())
+        return true;
+    const auto& ask = SheetServices().AskYesNoCancel;
+    const TAskAnswer answer = ask
+        ? ask(Delphi::Format(_("Do you want to save changes before %s?"), { task }))
+        : TAskAnswer::Cancel;
+    switch (answer) {
+    case TAskAnswer::Cancel:
+        return false;
+    case TAskAnswer::No:
+        SemioSheetReload(false);
+        return true;
+    case TAskAnswer::Yes:
+        return Save(false);
+    }
+    return false;
+}
+
+void TSemioSheetsGUIHelper::DoRefresh()
+{
+    if (DoSaveBeforeRefresh(_("refresh")))
+        Load();
+}
+
+void TSemioSheetsGUIHelper::RepaintList()
+{
+    FList.RepaintList();
+}
+
+void TSemioSheetsGUIHelper::PostOpenSheet(TSheetBase& sheet)
+{
+    // The sheet is found again by its id: a refresh in between may have replaced it.
+    const TGuoidString id = sheet.ID();
+    auto open = std::make_shared<std::function<void(int)>>();
+    *open = [this, id, weak = std::weak_ptr<std::function<void(int)>>(open)](int retries) {
+        TSheetBase* listed = FList.FindSheet(id);
+        if (!listed)
+            return;
+        if (listed->Form() && retries > 0) {
+            // Its editor is still closing.
+            QTimer::singleShot(0, FContext.get(), [weak, retries] {
+                if (const auto again = weak.lock())
+                    (*again)(retries - 1);
+            });
+            return;
+        }
+        listed->ShowForm();
+    };
+    QTimer::singleShot(0, FContext.get(), [open] { (*open)(OpenRetries); });
+}
+
+// ---- sheet commands -------------------------------------------------------------------------
+
+QString TSemioSheetsGUIHelper::NewSheetTitle(const QList<TSheetBase*>& listed)
+{
+    QSet<QString> taken;
+    for (const TSheetBase* sheet : listed)
+        taken.insert(sheet->Title().toLower());
+    // Counting goes on as far as needed: a new sheet never takes a listed title.
+    for (int number = 1;; ++number) {
+        const QString title = Delphi::Format(_("Unnamed %d"), { number });
+        if (!taken.contains(title.toLower()))
+            return title;
+    }
+}
+
+TSemioSheet* TSemioSheetsGUIHelper::CreateNewSemioSheetForm()
+{
+    auto sheet = std::make_unique<TSemioSheet>();
+    sheet->SetTitle(NewSheetTitle(Sheets(false, false)));
+    sheet->SetUSERID(LoggedinUserID());
+    sheet->SetID(TGuoidFactory::NewGuoidString());
+    sheet->SetWindowsLoginUser(WindowsLoginUser());
+    if (!AllowDatabaseSave())
+        sheet->SetVersion(DBVersionFileOnly);
+    if (FEnvironment.Wizard && !FEnvironment.Wizard(*sheet, true))
+        return nullptr;
+    TSemioSheet* added = sheet.get();
+    FList.AddSheet(std::move(sheet));
+    FList.SelectSheet(added->ID());
+    return added;
+}
+
+void TSemioSheetsGUIHelper::DoSheetNew()
+{
+    if (TSemioSheet* sheet = CreateNewSemioSheetForm()) {
+        sheet->ShowForm();
+        sheet->SetChanged(true);
+        RepaintList();
+    }
+}
+
+void TSemioSheetsGUIHelper::DoSheetOpen()
+{
+    for (TSheetBase* sheet : Sheets(true, false))
+        sheet->ShowForm();
+}
+
+void TSemioSheetsGUIHelper::DoSheetCopy()
+{
+    const bool database = AllowDatabaseSave();
+    TGuoidString first;
+    for (TSheetBase* sheet : Sheets(true, false)) {
+        auto* source = dynamic_cast<TSemioSheet*>(sheet);
+        if (!source)
+            throw Exception(QStringLiteral("Trying to copy a non sheet"));
+        QStringList lines;
+        source->SaveToStrings(lines);
+        auto copy = std::make_unique<TSemioSheet>();
+        copy->LoadFromStrings(lines);
+        copy->OXBitmapInfos().CopyFrom(source->OXBitmapInfos());
+        copy->OXBitmapInfosRecreateIDs();
+        copy->SetID(TGuoidFactory::NewGuoidString());
+        copy->SetWindowsLoginUser(WindowsLoginUser());
+        copy->SetTitle(source->Title() + QStringLiteral(" - ") + _("(Copy)"));
+        copy->SetUSERID(LoggedinUserID());
+        if (database) {
+            copy->Save(false);
+        } else {
+            copy->SetFileSystemLocation(QString());
+            copy->SetVersion(DBVersionFileOnly);
+            copy->SetChanged(true);
+        }
+        TSemioSheet* added = copy.get();
+        if (first == EmptyGuoid)
+            first = added->ID();
+        FList.AddSheet(std::move(copy));
+        if (!database)
+            added->ShowForm();
+    }
+    if (first != EmptyGuoid)
+        FList.SelectSheet(first);
+    RepaintList();
+}
+
+void TSemioSheetsGUIHelper::DoSheetDelete()
+{
+    if (!AllowDatabaseSave())
+        throw Exception(QStringLiteral("Not implemented"));
+    const QList<TSheetBase*> sheets = Sheets(true, false);
+    if (sheets.isEmpty())
+        return;
+    if (!FEnvironment.AskYesNo
+        || !FEnvironment.AskYesNo(_("Are you sure you want to delete the selected sheets?")))
+        return;
+    // Every sheet is checked before any is deleted: a refused selection deletes nothing.
+    const bool administrator = IsAdministrator();
+    const TGuoidString me = LoggedinUserID();
+    for (TSheetBase* sheet : sheets) {
+        if (!dynamic_cast<TSemioSheet*>(sheet))
+            throw Exception(QStringLiteral("Trying to delete a non sheet"));
+        if (!administrator && sheet->USERID() != me)
+            throw Exception(Delphi::Format(
+                _("You are not allowed to delete semio sheet \"%s\"!"), { sheet->Title() }));
+    }
+    for (TSheetBase* sheet : sheets) {
+        if (sheet->Version() >= 0) {
+            if (!FEnvironment.Store)
+                throw Exception(QStringLiteral("There is no database to delete the sheet from."));
+            FEnvironment.Store->Delete(sheet->ID(), sheet->Version());
+        }
+        if (ISheetForm* form = sheet->Form())
+            form->CloseForm();
+        if (FPrintSemioSheet == sheet)
+            FPrintSemioSheet = nullptr;
+        FList.RemoveSheet(sheet);
+    }
+    RepaintList();
+}
+
+QString TSemioSheetsGUIHelper::MakeSheetFileName(const QString& title)
+{
+    QString name = Delphi::Trim(title);
+    name.remove(QRegularExpression(QStringLiteral("[\"*/:<>?\\\\|]")));
+    return name;
+}
+
+bool TSemioSheetsGUIHelper::ChooseSheetFile(TSheetBase& sheet)
+{
+    while (sheet.FileSystemLocation().isEmpty()) {
+        const QString chosen = FEnvironment.ChooseSheetFile
+            ? FEnvironment.ChooseSheetFile(MakeSheetFileName(sheet.Title()) + u".oxzip")
+            : QString();
+        if (chosen.isEmpty())
+            return false;
+        sheet.SetFileSystemLocation(chosen);
+        if (!QFileInfo::exists(chosen))
+            break;
+        const auto& ask = SheetServices().AskYesNoCancel;
+        const TAskAnswer answer = ask
+            ? ask(_("This file already exists. Are you sure to overwrite it?"))
+            : TAskAnswer::Cancel;
+        if (answer == TAskAnswer::Yes)
+            break;
+        sheet.SetFileSystemLocation(QString());
+        if (answer == TAskAnswer::Cancel)
+            return false;
+    }
+    return true;
+}
+
+bool TSemioSheetsGUIHelper::SemioSheetSave(TSheetBase& sheet, bool newName)
+{
+    if (!AllowDatabaseSave()) {
+        if (newName)
+            sheet.SetFileSystemLocation(QString());
+        if (!ChooseSheetFile(sheet))
+            return false;
+    }
+    sheet.Save(false);
+    RepaintList();
+    return true;
+}
+
+void TSemioSheetsGUIHelper::SemioSheetSave(bool newName)
+{
+    if (FPrintSemioSheet) {
+        (void)SemioSheetSave(*FPrintSemioSheet, newName);
+        return;
+    }
+    for (TSheetBase* sheet : Sheets(true, false))
+        if (sheet->Changed())
+            (void)SemioSheetSave(*sheet, newName);
+}
+
+void TSemioSheetsGUIHelper::SemioSheetReload(bool allMine)
+{
+    if (allMine || !FPrintSemioSheet || FPrintSemioSheet->Version() < 0) {
+        for (TSheetBase* sheet : allMine ? Sheets(false, true) : Sheets(true, false))
+            if (sheet->Changed() && sheet->Version() >= 0)
+                sheet->Reload();
+    } else {
+        FPrintSemioSheet->Reload();
+    }
+    RepaintList();
+}
+
+void TSemioSheetsGUIHelper::PrintPreview()
+{
+    if (FPrintSemioSheet)
+        FPrintSemioSheet->PrintPreview();
+}
+
+void TSemioSheetsGUIHelper::SaveSheetAsPDF()
+{
+    if (FPrintSemioSheet)
+        FPrintSemioSheet->SaveSheetAsPDF();
+}
+
+void TSemioSheetsGUIHelper::SaveSheetAsFile()
+{
+    if (FPrintSemioSheet)
+        FPrintSemioSheet->SaveSheetAsFile();
+}
+
+// ---- closing --------------------------------------------------------------------------------
+
+bool TSemioSheetsGUIHelper::HandleFormCloseQuery()
+{
+    if (!AreSheetsChanged())
+        return true;
+    const auto& ask = SheetServices().AskYesNoCancel;
+    const TAskAnswer answer
+        = ask ? ask(_("Do you want to save the semiosheet(s) before close?")) : TAskAnswer::Cancel;
+    switch (answer) {
+    case TAskAnswer::Cancel:
+        return false;
+    case TAskAnswer::No:
+        return true;
+    case TAskAnswer::Yes:
+        // A cancelled file dialog keeps the program running: nothing is lost.
+        return !AreSheetsChanged() || Save(false);
+    }
+    return false;
+}
+
+void TSemioSheetsGUIHelper::HandleFormClose()
+{
+    if (FEnvironment.StoreLibraryChanges)
+        FEnvironment.StoreLibraryChanges();
+    if (FEnvironment.EmptyPhotoDirOnClose && FEnvironment.EmptyPhotoDirOnClose())
+        EmptyLargeNetworkPhotoDir();
+}
+
+namespace {
+
+bool IsPhotoFile(const QFileInfo& info)
+{
+    static const QStringList extensions { QStringLiteral("png"), QStringLiteral("jpg"),
+        QStringLiteral("jpeg"), QStringLiteral("bmp"), QStringLiteral("wmf"),
+        QStringLiteral("svg") };
+    return extensions.contains(info.suffix().toLower());
+}
+
+QFileInfoList PlainPhotoFiles(const QString& folder)
+{
+    QFileInfoList files;
+    if (folder.isEmpty())
+        return files;
+    const QFileInfo dir(folder);
+    if (!dir.isDir() || dir.isSymLink())
+        return files;
+    for (const QFileInfo& info :
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        if (info.isFile() && !info.isSymLink() && IsPhotoFile(info))
+            files.append(info);
+    return files;
+}
+
+} // namespace
+
+void TSemioSheetsGUIHelper::RememberPhotoDirFiles()
+{
+    FPhotoDirFilesAtStart.clear();
+    const QString folder = FEnvironment.PhotoDir ? FEnvironment.PhotoDir() : QString();
+    for (const QFileInfo& info : PlainPhotoFiles(folder))
+        FPhotoDirFilesAtStart.insert(info.fileName());
+    FPhotoDirRemembered = true;
+}
+
+void TSemioSheetsGUIHelper::EmptyLargeNetworkPhotoDir()
+{
+    // Without knowing what was there before, nothing is known to be the program's.
+    if (!FPhotoDirRemembered)
+        return;
+    const QString folder = FEnvironment.PhotoDir ? FEnvironment.PhotoDir() : QString();
+    for (const QFileInfo& info : PlainPhotoFiles(folder))
+        if (!FPhotoDirFilesAtStart.contains(info.fileName()))
+            QFile::remove(info.filePath());
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+// The controller behind the main window: the life of the sheet list (loading it from the
+// database, saving, refreshing) and the commands on sheets (new, open, copy, delete, save,
+// reload, print preview and output), and what happens when the main window closes.
+//
+// It knows the sheet list only as ISemioSheetsGUI and the rest of the user interface through
+// its environment and SheetServices(), so it runs without windows. The sheets belong to the
+// list; the print sheet is a plain reference the list sets.
+
+#include "source/app/ISemioSheetsGUI.h"
+#include "source/foundation/UGuoid.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TSemioSheet;
+class TSemioSheetDBStore;
+class TSheetBase;
+
+// The new-sheet wizard: may change the sheet; false when the user cancelled.
+using TSemioSheetWizardRunner = std::function<bool(TSemioSheet& sheet, bool onlyWhenEnabled)>;
+
+struct TSemioSheetsGUIEnvironment
+{
+    // The database's sheet store (light lists, deletion, reading by id); nullptr: none.
+    TSemioSheetDBStore* Store = nullptr;
+    // Unset: the sheet is taken as it is.
+    TSemioSheetWizardRunner Wizard;
+    // The sheet of the active editor window; unset or nullptr: none.
+    std::function<TSheetBase*()> CurrentSheet;
+    // A Yes/No question; unset: No.
+    std::function<bool(const QString&)> AskYesNo;
+    // The save dialog of a file-kept sheet, proposing the name; empty when cancelled.
+    std::function<QString(const QString& proposedFileName)> ChooseSheetFile;
+    // Stores the user's changes of the semio library (favourites, hidden semios, own titles,
+    // background points) without asking; called after saving, every minute and on close.
+    std::function<void()> StoreLibraryChanges;
+    // Whether the photo folder is emptied when the program closes, and the folder.
+    std::function<bool()> EmptyPhotoDirOnClose;
+    std::function<QString()> PhotoDir;
+};
+
+class TSemioSheetsGUIHelper
+{
+public:
+    TSemioSheetsGUIHelper(ISemioSheetsGUI& list, TSemioSheetsGUIEnvironment environment);
+    ~TSemioSheetsGUIHelper();
+    TSemioSheetsGUIHelper(const TSemioSheetsGUIHelper&) = delete;
+    TSemioSheetsGUIHelper& operator=(const TSemioSheetsGUIHelper&) = delete;
+
+    [[nodiscard]] ISemioSheetsGUI& List() { return FList; }
+    [[nodiscard]] TSemioSheetsGUIEnvironment& Environment() { return FEnvironment; }
+
+    // ---- state ---------------------------------------------------------------------------
+    [[nodiscard]] TSheetBase* PrintSemioSheet() const { return FPrintSemioSheet; }
+    void SetPrintSemioSheet(TSheetBase* sheet) { FPrintSemioSheet = sheet; }
+    [[nodiscard]] TSheetBase* GetCurrentSemioSheet() const;
+    [[nodiscard]] bool AreSheetsChanged();
+    // Whether sheets are kept in the database (else in files).
+    [[nodiscard]] static bool AllowDatabaseSave();
+
+    // ---- the sheet list ------------------------------------------------------------------
+    // Fills the list from the database: the sheets of every owner the logon may see.
+    void Load();
+    // Saves the changed sheets (every sheet when forceAll), then the library changes. False
+    // when a file dialog was cancelled.
+    bool Save(bool forceAll);
+    void DoRefresh();
+    // Asks whether to save changed sheets before the task: false on Cancel.
+    bool DoSaveBeforeRefresh(const QString& task);
+    void RepaintList();
+    // Opens the sheet's editor once the current event is handled (after a closing editor).
+    void PostOpenSheet(TSheetBase& sheet);
+
+    // ---- sheet commands ------------------------------------------------------------------
+    // A new titled sheet, run through the wizard, added and selected; nullptr on Cancel.
+    TSemioSheet* CreateNewSemioSheetForm();
+    void DoSheetNew();
+    void DoSheetOpen();
+    void DoSheetCopy();
+    void DoSheetDelete();
+    // The print sheet, or every changed selected sheet.
+    void SemioSheetSave(bool newName);
+    // False when a file dialog was cancelled.
+    bool SemioSheetSave(TSheetBase& sheet, bool newName);
+    void SemioSheetReload(bool allMine);
+    void PrintPreview();
+    void SaveSheetAsPDF();
+    void SaveSheetAsFile();
+
+    // ---- closing -------------------------------------------------------------------------
+    // Asks about changed sheets: false keeps the program running.
+    [[nodiscard]] bool HandleFormCloseQuery();
+    void HandleFormClose();
+
+    // The selected sheets of the logged-in user.
+    [[nodiscard]] QList<TSheetBase*> GetSelectedOwnSheets();
+
+    // "Unnamed n" with the first n from 1 that no listed title has (any case).
+    [[nodiscard]] static QString NewSheetTitle(const QList<TSheetBase*>& listed);
+    // The title as a file name: trimmed, without " * / : < > ? \ and |.
+    [[nodiscard]] static QString MakeSheetFileName(const QString& title);
+    // Chooses the file of a file-kept sheet; false when cancelled.
+    bool ChooseSheetFile(TSheetBase& sheet);
+
+    // Photo files of the photo folder present now: only files that appear later are the
+    // program's own and are removed on close.
+    void RememberPhotoDirFiles();
+    // Removes the pictures the program put into the photo folder since RememberPhotoDirFiles:
+    // plain files only (no links), directly in the folder.
+    void EmptyLargeNetworkPhotoDir();
+
+private:
+    [[nodiscard]] QList<TSheetBase*> Sheets(bool onlySelected, bool onlyOwn);
+    [[nodiscard]] TGuoidString LoggedinUserID() const;
+    [[nodiscard]] bool IsAdministrator() const;
+    [[nodiscard]] QString WindowsLoginUser() const;
+
+    ISemioSheetsGUI& FList;
+    TSemioSheetsGUIEnvironment FEnvironment;
+    TSheetBase* FPrintSemioSheet = nullptr;
+    QSet<QString> FPhotoDirFilesAtStart;
+    bool FPhotoDirRemembered = false;
+    // Lifetime guard of the queued calls.
+    std::unique_ptr<QObject> FContext;
+};

@@ -1,0 +1,424 @@
+#include "source/app/ui/UFrameSemioSheetsList.h"
+
+#include "source/app/USemioSheetsGUI.h"
+
+#include "platform/base/UException.h"
+#include "platform/i18n/Gettext.h"
+#include "platform/print/PageDocument.h"
+#include "platform/print/PrinterSettings.h"
+#include "platform/print/ui/PrintPreview.h"
+#include "source/foundation/graphics/UUtilsDPI.h"
+#include "source/sheets/USheetList.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+inline constexpr int SheetsColumnWidth = 150;
+inline constexpr int OnlineColumnWidth = 70;
+inline constexpr int PreviewMaxHeight = 283;
+
+QIcon GlyphIcon(const QString& name)
+{
+    const QString file = FindGlyphFile(name);
+    return file.isEmpty() ? QIcon() : QIcon(file);
+}
+
+} // namespace
+
+TframeSemioSheetsList::TframeSemioSheetsList(
+    TSheetTreeContext context, TSheetListFrameHooks hooks, QWidget* parent)
+    : QWidget(parent)
+    , TSheetListCore(std::move(context))
+    , FHooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("frameSemioSheetsList"));
+    const QIcon user = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_USER"));
+    const QIcon created = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_DOCUMENT_NEW"));
+    const QIcon onDisk = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_DOCUMENT_ON_DISK"));
+    const QIcon saved = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_DOCUMENT_SAVED"));
+    Model().SetPictures([=](TSheetTreePicture picture) -> QVariant {
+        switch (picture) {
+        case TSheetTreePicture::User:
+            return user;
+        case TSheetTreePicture::DocumentNew:
+            return created;
+        case TSheetTreePicture::DocumentOnDisk:
+            return onDisk;
+        case TSheetTreePicture::DocumentSaved:
+            return saved;
+        case TSheetTreePicture::None:
+            break;
+        }
+        return {};
+    });
+    CreateControls();
+    CreatePopupMenu();
+    CheckExpertMode();
+    UpdateButtons();
+}
+
+TframeSemioSheetsList::~TframeSemioSheetsList()
+{
+    // The view lets go of the model and the selection before the list frees them, and a
+    // selection change on the way no longer reaches this half-destroyed frame.
+    QObject::disconnect(&SelectionModel(), nullptr, this, nullptr);
+    vtSheets->setModel(nullptr);
+}
+
+void TframeSemioSheetsList::CreateControls()
+{
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(2, 2, 2, 2);
+    outer->addLayout(column, 1);
+
+    btnShowSemios = new QPushButton(_("Show Semios"), this);
+    btnShowSemios->setObjectName(QStringLiteral("btnShowSemios"));
+    btnShowFavourites = new QPushButton(_("Show Favourite Semios"), this);
+    btnShowFavourites->setObjectName(QStringLiteral("btnShowFavourites"));
+    column->addWidget(btnShowSemios);
+    column->addWidget(btnShowFavourites);
+    connect(btnShowSemios, &QPushButton::clicked, this, [this] {
+        if (FHooks.ShowSemios)
+            FHooks.ShowSemios();
+    });
+    connect(btnShowFavourites, &QPushButton::clicked, this, [this] {
+        if (FHooks.ShowFavourites)
+            FHooks.ShowFavourites();
+    });
+
+    vtSheets = new QTreeView(this);
+    vtSheets->setObjectName(QStringLiteral("vtSheets"));
+    vtSheets->setModel(&Model());
+    vtSheets->setSelectionModel(&SelectionModel());
+    vtSheets->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    vtSheets->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vtSheets->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vtSheets->setExpandsOnDoubleClick(false);
+    vtSheets->setContextMenuPolicy(Qt::CustomContextMenu);
+    vtSheets->header()->resizeSection(0, SheetsColumnWidth);
+    vtSheets->header()->resizeSection(1, OnlineColumnWidth);
+    vtSheets->installEventFilter(this);
+    column->addWidget(vtSheets, 1);
+    connect(vtSheets, &QTreeView::clicked, this, [this] { PreviewFirstSelected(); });
+    connect(vtSheets, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        const TSheetTreeModel::TNode* node = Model().NodeOf(index);
+        if (node && node->Kind == TSheetTreeModel::nkSheet)
+            Run([](TSemioSheetsGUIHelper& c) { c.DoSheetOpen(); });
+        else if (index.isValid())
+            vtSheets->setExpanded(index, !vtSheets->isExpanded(index));
+    });
+    connect(&SelectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this] { UpdateButtons(); });
+    connect(vtSheets, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = vtSheets->indexAt(at);
+        // A right click selects what it is on, unless that is selected already.
+        if (index.isValid() && !SelectionModel().isSelected(index))
+            SelectionModel().select(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        UpdatePopupMenu();
+        FPopup->popup(vtSheets->viewport()->mapToGlobal(at));
+    });
+
+    pnlSearch = new QWidget(this);
+    pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
+    auto* search = new QHBoxLayout(pnlSearch);
+    search->setContentsMargins(0, 0, 0, 0);
+    edtFilter = new QLineEdit(pnlSearch);
+    edtFilter->setObjectName(QStringLiteral("edtFilter"));
+    edtFilter->setPlaceholderText(_("Search in sheets"));
+    btnFilterClear = new QToolButton(pnlSearch);
+    btnFilterClear->setObjectName(QStringLiteral("btnFilterClear"));
+    btnFilterClear->setToolTip(_("Find Next"));
+    btnFilterClear->setIcon(GlyphIcon(QStringLiteral("OXPNG_GO_NEXT_VIEW")));
+    search->addWidget(edtFilter, 1);
+    search->addWidget(btnFilterClear);
+    column->addWidget(pnlSearch);
+    connect(edtFilter, &QLineEdit::textEdited, this,
+        [this](const QString& text) { (void)FindNext(text, false); });
+    connect(btnFilterClear, &QToolButton::clicked, this,
+        [this] { (void)FindNext(edtFilter->text(), true); });
+
+    btnNewSheet = new QPushButton(_("New Semio Sheet"), this);
+    btnNewSheet->setObjectName(QStringLiteral("btnNewSheet"));
+    btnNewSheet->setToolTip(
+        _("Semio sheets can contain multiple pages with the same size for all semios"));
+    btnNewPage = new QPushButton(_("New Semio Page"), this);
+    btnNewPage->setObjectName(QStringLiteral("btnNewPage"));
+    btnNewPage->setToolTip(_("Semio pages is one page and each semio can have their own size"));
+    btnOpen = new QPushButton(_("Open"), this);
+    btnOpen->setObjectName(QStringLiteral("btnOpen"));
+    btnDelete = new QPushButton(_("Delete"), this);
+    btnDelete->setObjectName(QStringLiteral("btnDelete"));
+    for (QPushButton* button : { btnNewSheet, btnNewPage, btnOpen, btnDelete })
+        column->addWidget(button);
+    connect(btnNewSheet, &QPushButton::clicked, this,
+        [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoSheetNew(); }); });
+    // Semio pages come with the page editor; until then the button has nothing to make.
+    btnNewPage->setEnabled(false);
+    connect(btnOpen, &QPushButton::clicked, this,
+        [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoSheetOpen(); }); });
+    connect(btnDelete, &QPushButton::clicked, this,
+        [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoSheetDelete(); }); });
+
+    pnlPreview = new QWidget(this);
+    pnlPreview->setObjectName(QStringLiteral("pnlPreview"));
+    pnlPreview->setAutoFillBackground(true);
+    QPalette black = pnlPreview->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    pnlPreview->setPalette(black);
+    auto* previewLayout = new QVBoxLayout(pnlPreview);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    pnlPreview->setFixedHeight(1);
+    column->addWidget(pnlPreview);
+
+    lblHideList = new QLabel(this);
+    lblHideList->setObjectName(QStringLiteral("lblHideList"));
+    lblHideList->setAlignment(Qt::AlignCenter);
+    lblHideList->setFixedWidth(12);
+    lblHideList->setCursor(Qt::PointingHandCursor);
+    lblHideList->installEventFilter(this);
+    outer->addWidget(lblHideList);
+    SetCollapsed(false);
+}
+
+void TframeSemioSheetsList::CreatePopupMenu()
+{
+    FPopup = new QMenu(this);
+    FPopup->setObjectName(QStringLiteral("pmSheets"));
+    mniOpen = FPopup->addAction(_("Open"));
+    mniOpen->setObjectName(QStringLiteral("mniOpen"));
+    mniOpen->setShortcut(QKeySequence(Qt::Key_Return));
+    FPopup->setDefaultAction(mniOpen);
+    connect(mniOpen, &QAction::triggered, this, [this] { btnOpen->click(); });
+    FPopup->addSeparator();
+    mniNew = FPopup->addAction(_("&New Semio Sheet"));
+    mniNew->setObjectName(QStringLiteral("mniNew"));
+    mniNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(mniNew, &QAction::triggered, this,
+        [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoSheetNew(); }); });
+    mniCopy = FPopup->addAction(_("&Copy"));
+    mniCopy->setObjectName(QStringLiteral("mniCopy"));
+    mniCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    connect(mniCopy, &QAction::triggered, this,
+        [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoSheetCopy(); }); });
+    mniDelete = FPopup->addAction(_("&Delete"));
+    mniDelete->setObjectName(QStringLiteral("mniDelete"));
+    mniDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    connect(mniDelete, &QAction::triggered, this,
+        [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoSheetDelete(); }); });
+    connect(FPopup, &QMenu::aboutToShow, this, [this] { UpdatePopupMenu(); });
+}
+
+void TframeSemioSheetsList::Run(const std::function<void(TSemioSheetsGUIHelper&)>& command)
+{
+    TSemioSheetsGUIHelper* controller = Controller();
+    if (!controller)
+        return;
+    try {
+        command(*controller);
+    } catch (const EAbort&) {
+        // Stopped by the user: nothing to tell.
+    } catch (const std::exception& e) {
+        if (FHooks.ShowError)
+            FHooks.ShowError(e);
+    }
+    UpdateButtons();
+}
+
+bool TframeSemioSheetsList::DatabaseSave() const
+{
+    return TSemioSheetsGUIHelper::AllowDatabaseSave();
+}
+
+void TframeSemioSheetsList::CheckExpertMode()
+{
+    const bool expert = FHooks.ExpertMode && FHooks.ExpertMode();
+    btnNewPage->setVisible(expert);
+    pnlSearch->setVisible(expert);
+}
+
+void TframeSemioSheetsList::UpdateButtons()
+{
+    const TSelectionCounts c = GetSelectionCounts();
+    const bool database = DatabaseSave();
+    btnOpen->setEnabled(!database || (c.Sheets == 1 && c.EmptyNodes == 0 && c.UserNodes == 0));
+    btnDelete->setEnabled(database && c.EmptyNodes == 0 && c.UserNodes == 0 && c.Sheets > 0);
+}
+
+void TframeSemioSheetsList::UpdatePopupMenu()
+{
+    bool canSave = false;
+    bool canReload = false;
+    SelectPrintSheet(canSave, canReload);
+    const TSelectionCounts c = GetSelectionCounts();
+    const bool clean = c.EmptyNodes == 0 && c.UserNodes == 0 && c.TagNodes == 0;
+    mniOpen->setEnabled(clean && c.Sheets == 1);
+    mniCopy->setEnabled(clean && c.Sheets > 0);
+    mniDelete->setVisible(DatabaseSave());
+    mniDelete->setEnabled(clean && c.Sheets > 0);
+}
+
+void TframeSemioSheetsList::SetCollapsed(bool value)
+{
+    if (value != FCollapsed) {
+        FCollapsing = true;
+        if (value) {
+            FWidthBeforeCollapse = width();
+            setFixedWidth(lblHideList->width());
+        } else {
+            setMinimumWidth(0);
+            setMaximumWidth(QWIDGETSIZE_MAX);
+            if (FWidthBeforeCollapse > 0)
+                resize(FWidthBeforeCollapse, height());
+        }
+        FCollapsed = value;
+        FCollapsing = false;
+    }
+    // Icon-font glyphs where the font is installed; arrows otherwise.
+    lblHideList->setText(FCollapsed ? QStringLiteral("\u203A") : QStringLiteral("\u2039"));
+    lblHideList->setToolTip(FCollapsed ? _("Show panel") : _("Hide panel"));
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != lblHideList)
+            child->setVisible(!FCollapsed
+                && (child != pnlSearch || (FHooks.ExpertMode && FHooks.ExpertMode()))
+                && (child != btnNewPage || (FHooks.ExpertMode && FHooks.ExpertMode())));
+}
+
+bool TframeSemioSheetsList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lblHideList && event->type() == QEvent::MouseButtonRelease) {
+        SetCollapsed(!FCollapsed);
+        return true;
+    }
+    if (watched == vtSheets && event->type() == QEvent::KeyRelease)
+        PreviewFirstSelected();
+    if (watched == vtSheets && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (btnOpen->isEnabled())
+                btnOpen->click();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            if (btnDelete->isEnabled())
+                btnDelete->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TframeSemioSheetsList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (FCollapsed && !FCollapsing && event->size().width() != lblHideList->width())
+        SetCollapsed(false);
+    FitPreviewPanel();
+}
+
+// ---- the tree -------------------------------------------------------------------------------
+
+void TframeSemioSheetsList::ScrollTo(const QModelIndex& index)
+{
+    vtSheets->scrollTo(index);
+}
+
+void TframeSemioSheetsList::ExpandIndex(const QModelIndex& index)
+{
+    vtSheets->expand(index);
+}
+
+bool TframeSemioSheetsList::TreeHasFocus() const
+{
+    return vtSheets->hasFocus();
+}
+
+void TframeSemioSheetsList::UpdateView()
+{
+    vtSheets->viewport()->update();
+    UpdateButtons();
+}
+
+void TframeSemioSheetsList::ListBegins()
+{
+    // No cloud service here: the online column stays hidden.
+    vtSheets->setColumnHidden(1, true);
+}
+
+// ---- the preview ----------------------------------------------------------------------------
+
+void TframeSemioSheetsList::RenderPreview(TSheetBase* sheet)
+{
+    if (!FPreview)
+        return;
+    FPreview->Clear();
+    if (!sheet)
+        return;
+    TPageDocument& document = FPreview->Document();
+    try {
+        document.SetPaperType(PrinterSettingsInstance().PaperType());
+        document.SetOrientation(sheet->GetOrientation());
+        sheet->Print(document, true);
+    } catch (const Exception&) {
+        // A sheet that cannot be read shows no preview; opening it tells why.
+        FPreview->Clear();
+    }
+    FPreview->SetCurrentPage(0);
+    FPreview->viewport()->update();
+}
+
+TPageDocument* TframeSemioSheetsList::GetPrintPreview()
+{
+    return FPreview ? &FPreview->Document() : nullptr;
+}
+
+void TframeSemioSheetsList::ClearPrintPreview()
+{
+    if (FPreview)
+        FPreview->Clear();
+}
+
+bool TframeSemioSheetsList::GetShowPrintPreview()
+{
+    return FPreview != nullptr;
+}
+
+void TframeSemioSheetsList::SetShowPrintPreview(bool show)
+{
+    if (show == (FPreview != nullptr))
+        return;
+    if (show) {
+        FPreview = new TPrintPreview(pnlPreview);
+        FPreview->setObjectName(QStringLiteral("PrintPreview"));
+        FPreview->SetPixelsPerInch(logicalDpiX());
+        pnlPreview->layout()->addWidget(FPreview);
+        TSheetBase* sheet = PreviewSheet();
+        RenderPreview(sheet);
+    } else {
+        delete FPreview;
+        FPreview = nullptr;
+    }
+    FitPreviewPanel();
+}
+
+void TframeSemioSheetsList::FitPreviewPanel()
+{
+    pnlPreview->setFixedHeight(FPreview ? std::min(pnlPreview->width(), PreviewMaxHeight) : 1);
+}

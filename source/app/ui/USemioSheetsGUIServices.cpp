@@ -1,0 +1,146 @@
+#include "source/app/ui/USemioSheetsGUIServices.h"
+
+#include "source/app/ui/UfrmSemioSheets.h"
+
+#include "source/editforms/ui/UfrmSemioInfoText.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/ui/UfrmSemioSheet.h"
+#include "source/symbols/ui/USemioListCommands.h"
+#include "source/symbols/ui/UfrmSemioList.h"
+
+#include "source/db/UWindowsLoginUser.h"
+#include "source/foundation/ui/UUtilsForms.h"
+
+#include <QPointer>
+
+namespace {
+
+// The question and the logon checks belong to the sheets' own user interface; where it has
+// not installed them, these stand in (without them a changed sheet could never be closed).
+void FillMissingSheetUI(TSheetServices& sheets)
+{
+    if (!sheets.AskYesNoCancel)
+        sheets.AskYesNoCancel = [](const QString& question) {
+            switch (AskYesNoCancel(question)) {
+            case 2:
+                return TAskAnswer::Yes;
+            case 1:
+                return TAskAnswer::No;
+            default:
+                return TAskAnswer::Cancel;
+            }
+        };
+    if (!sheets.AllowDatabaseSave)
+        sheets.AllowDatabaseSave = [] { return WindowsLoginUserInstance().AllowDatabaseSave(); };
+    if (!sheets.SearchWindowsLoginUser)
+        sheets.SearchWindowsLoginUser
+            = [] { return WindowsLoginUserInstance().SearchWindowsLoginUser(); };
+}
+
+} // namespace
+
+void InstallSemioSheetsGUIServices(TfrmSemioSheets& window)
+{
+    const QPointer<TfrmSemioSheets> guard(&window);
+    // Each hook finds the window again: once it is gone the hooks do nothing.
+    const auto controller
+        = [guard]() -> TSemioSheetsGUIHelper* { return guard ? guard->Controller() : nullptr; };
+    const auto list
+        = [guard]() -> TframeSemioSheetsList* { return guard ? guard->SheetList() : nullptr; };
+
+    TSheetServices& sheets = SheetServices();
+    FillMissingSheetUI(sheets);
+    sheets.RepaintSheetList = [list] {
+        if (TframeSemioSheetsList* l = list())
+            l->RepaintList();
+    };
+    sheets.PostOpenSheet = [controller](TSheetBase& sheet) {
+        if (TSemioSheetsGUIHelper* c = controller())
+            c->PostOpenSheet(sheet);
+    };
+    sheets.AddSheet = [list](std::unique_ptr<TSheetBase> sheet) {
+        if (TframeSemioSheetsList* l = list())
+            l->AddSheet(std::move(sheet));
+    };
+    sheets.SelectSheet = [list](const TGuoidString& id) {
+        if (TframeSemioSheetsList* l = list())
+            l->SelectSheet(id);
+    };
+
+    TSemioListSheetServices& browser = SemioListSheetServices();
+    browser.CurrentSemioSheet = [controller]() -> ISemioListSheet* {
+        TSemioSheetsGUIHelper* c = controller();
+        return c ? c->GetCurrentSemioSheet() : nullptr;
+    };
+    browser.FillOwnSheetList = [list](QList<ISemioListSheet*>& own) {
+        own.clear();
+        TframeSemioSheetsList* l = list();
+        if (!l)
+            return;
+        QList<TSheetBase*> sheetList;
+        l->FillSheetList(sheetList, false, true);
+        for (TSheetBase* sheet : sheetList)
+            own.append(sheet);
+    };
+    browser.CreateNewSemioSheet = [controller]() -> ISemioListSheet* {
+        TSemioSheetsGUIHelper* c = controller();
+        TSemioSheet* sheet = c ? c->CreateNewSemioSheetForm() : nullptr;
+        if (sheet) {
+            sheet->ShowForm();
+            sheet->SetChanged(true);
+        }
+        return sheet;
+    };
+
+    TSemioSheetEditorServices& editor = SemioSheetEditorServices();
+    editor.EditNewItem
+        = [](QWidget* owner, int kind, QString& title, QString& extraInfo, QString& extraInfoEx) {
+              // The text dialog is here; the other kinds start with their prepared values until
+              // their dialogs join.
+              if (kind != SEMIONR_TEXT)
+                  return true;
+              TfrmSemioInfoText dialog(owner);
+              dialog.SetSemioTitle(title);
+              dialog.SetSemioTexts(extraInfo, extraInfoEx);
+              if (!dialog.Execute())
+                  return false;
+              title = dialog.GetSemioTitle();
+              extraInfo = dialog.GetSemioText();
+              extraInfoEx = dialog.GetSemioTextEx();
+              return true;
+          };
+    editor.SaveSheet = [controller](TSemioSheet& sheet) {
+        if (TSemioSheetsGUIHelper* c = controller())
+            (void)c->SemioSheetSave(sheet, false);
+        else
+            sheet.Save(false);
+    };
+    editor.ShowSemios = [] { (void)TfrmSemioList::ShowList(); };
+    editor.UpdatePreview = [list](TSemioSheet& sheet) {
+        TframeSemioSheetsList* l = list();
+        if (!l || !l->GetShowPrintPreview())
+            return;
+        // The sheet is drawn again even when it is the one shown.
+        l->SetPreviewSheet(nullptr);
+        l->SetPreviewSheet(&sheet);
+    };
+}
+
+void UninstallSemioSheetsGUIServices()
+{
+    TSheetServices& sheets = SheetServices();
+    sheets.RepaintSheetList = {};
+    sheets.PostOpenSheet = {};
+    sheets.AddSheet = {};
+    sheets.SelectSheet = {};
+    TSemioListSheetServices& browser = SemioListSheetServices();
+    browser.CurrentSemioSheet = {};
+    browser.FillOwnSheetList = {};
+    browser.CreateNewSemioSheet = {};
+    TSemioSheetEditorServices& editor = SemioSheetEditorServices();
+    editor.EditNewItem = {};
+    editor.SaveSheet = {};
+    editor.ShowSemios = {};
+    editor.UpdatePreview = {};
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// Connects the main window's controller and sheet list to the rest of the program: the sheet
+// services (list repaint, reopening a sheet, adding and selecting sheets), the browser's
+// sheet services (current sheet, own sheets, new sheet) and the editor's services (save,
+// show semios, live preview). Uninstall empties what Install filled.
+
+class TfrmSemioSheets;
+
+void InstallSemioSheetsGUIServices(TfrmSemioSheets& window);
+void UninstallSemioSheetsGUIServices();

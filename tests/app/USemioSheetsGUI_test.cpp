@@ -1,0 +1,342 @@
+// The controller's sheet life against a real embedded database: new, save, reopen, copy and
+// delete, the questions before refreshing and closing, and what closing removes.
+
+#include "source/app/USemioSheetsGUI.h"
+
+#include "source/app/USheetListCore.h"
+#include "source/db/UDB_Interface.h"
+#include "source/db/UOXUserInfo.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/USemioSheetDBStore.h"
+#include "tests/app/SheetListTestSupport.h"
+#include "tests/db/DBTestSupport.h"
+#include "tests/sheets/SheetTestSupport.h"
+
+#include "platform/base/UException.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using sheetlisttest::MakeSheet;
+
+namespace {
+
+class SemioSheetsGUITest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sheettest::ResetServices();
+        me.SetInitials(u"ZZ"_s);
+        me.SetFullname(u"Zora Zwart"_s);
+        ASSERT_TRUE(temp.DB().UsersAdd(me));
+        other.SetInitials(u"AB"_s);
+        other.SetFullname(u"Anna Bakker"_s);
+        ASSERT_TRUE(temp.DB().UsersAdd(other));
+        SheetServices().Store = &store;
+        SheetServices().LoggedinUserID = [this] { return loggedIn; };
+        SheetServices().IsLoggedinUserAdministrator = [] { return false; };
+        SheetServices().AskYesNoCancel = [this](const QString& question) {
+            questions.append(question);
+            return answer;
+        };
+        loggedIn = me.ID();
+
+        TSheetTreeContext context;
+        context.LoggedinUserID = [this] { return loggedIn; };
+        context.LoadUser = [this](const TGuoidString& id) {
+            std::unique_ptr<TOXUserInfo> user;
+            if (!temp.DB().UsersGetById(id, user))
+                user.reset();
+            return user;
+        };
+        list = std::make_unique<TSheetListCore>(std::move(context));
+        TSemioSheetsGUIEnvironment env;
+        env.Store = &store;
+        env.AskYesNo = [this](const QString& question) {
+            questions.append(question);
+            return yes;
+        };
+        env.StoreLibraryChanges = [this] { ++libraryStores; };
+        controller = std::make_unique<TSemioSheetsGUIHelper>(*list, std::move(env));
+        list->SetController(controller.get());
+    }
+    void TearDown() override
+    {
+        list->SetController(nullptr);
+        controller.reset();
+        list.reset();
+        sheettest::ResetServices();
+    }
+
+    // The titles of the sheets stored in the database, sorted.
+    QStringList StoredTitles()
+    {
+        std::vector<TDBListEntry<TSemioSheet>> entries;
+        store.FillList(EmptyGuoid, QString(), entries, false);
+        QStringList titles;
+        for (const auto& entry : entries)
+            titles.append(entry.Object->Title());
+        titles.sort();
+        return titles;
+    }
+    QStringList ListedTitles()
+    {
+        QList<TSheetBase*> sheets;
+        list->FillSheetList(sheets, false, false);
+        QStringList titles;
+        for (TSheetBase* sheet : sheets)
+            titles.append(sheet->Title());
+        titles.sort();
+        return titles;
+    }
+    void SelectOnly(TSheetBase* sheet)
+    {
+        list->SelectionModel().clearSelection();
+        list->SelectSheet(sheet->ID());
+    }
+
+    dbtest::TTempDatabase temp;
+    TSemioSheetDBStore store { temp.DB() };
+    TOXUserInfo me;
+    TOXUserInfo other;
+    TGuoidString loggedIn;
+    TAskAnswer answer = TAskAnswer::Cancel;
+    bool yes = true;
+    QStringList questions;
+    int libraryStores = 0;
+    std::unique_ptr<TSheetListCore> list;
+    std::unique_ptr<TSemioSheetsGUIHelper> controller;
+};
+
+TEST_F(SemioSheetsGUITest, NewSheetSavedReopenedCopiedAndDeleted)
+{
+    TSemioSheet* sheet = controller->CreateNewSemioSheetForm();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->Title(), u"Unnamed 1"_s);
+    EXPECT_EQ(sheet->USERID(), me.ID());
+    EXPECT_TRUE(sheet->Changed());
+    // The new sheet is listed and selected.
+    ASSERT_EQ(list->SelectedNodes().size(), 1u);
+    EXPECT_EQ(list->SelectedNodes().front()->Sheet, sheet);
+    for (int i = 0; i < 12; ++i)
+        sheet->AddSemio(100 + i, u"Semio %1"_s.arg(i), QString(), QString(), true, false);
+
+    bool canSave = false;
+    bool canReload = false;
+    list->SelectPrintSheet(canSave, canReload);
+    EXPECT_TRUE(canSave);
+    controller->SemioSheetSave(false);
+    EXPECT_FALSE(sheet->Changed());
+    EXPECT_EQ(sheet->Version(), 0);
+    EXPECT_EQ(StoredTitles(), QStringList({ u"Unnamed 1"_s }));
+
+    // Read again from the database, as after a restart (the list's sheets are new objects).
+    const TGuoidString id = sheet->ID();
+    controller->Load();
+    ASSERT_EQ(ListedTitles(), QStringList({ u"Unnamed 1"_s }));
+    TSheetBase* listed = list->FindSheet(id);
+    ASSERT_NE(listed, nullptr);
+    auto* reopened = dynamic_cast<TSemioSheet*>(listed);
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_EQ(reopened->SemioSheetItemCount(), 12);
+    EXPECT_EQ(reopened->GetSemioSheetItem(11)->Name, u"Semio 11"_s);
+    EXPECT_FALSE(reopened->Changed());
+
+    SelectOnly(reopened);
+    controller->DoSheetCopy();
+    const QString copyTitle = u"Unnamed 1 - (Copy)"_s;
+    EXPECT_EQ(StoredTitles(), QStringList({ u"Unnamed 1"_s, copyTitle }));
+    EXPECT_EQ(ListedTitles(), StoredTitles());
+    ASSERT_EQ(list->SelectedNodes().size(), 1u);
+    auto* copy = dynamic_cast<TSemioSheet*>(list->SelectedNodes().front()->Sheet);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Title(), copyTitle);
+    EXPECT_NE(copy->ID(), reopened->ID());
+    EXPECT_EQ(copy->SemioSheetItemCount(), 12);
+    EXPECT_FALSE(copy->Changed());
+
+    controller->DoSheetDelete();
+    EXPECT_EQ(questions.last(), u"Are you sure you want to delete the selected sheets?"_s);
+    EXPECT_EQ(StoredTitles(), QStringList({ u"Unnamed 1"_s }));
+    EXPECT_EQ(ListedTitles(), StoredTitles());
+}
+
+TEST_F(SemioSheetsGUITest, NewTitlesTakeTheFirstFreeNumberInAnyCaseAndGoPast99)
+{
+    QList<TSheetBase*> listed;
+    std::vector<std::unique_ptr<TSemioSheet>> sheets;
+    const auto add = [&](const QString& title) {
+        sheets.push_back(MakeSheet(title, me.ID()));
+        listed.append(sheets.back().get());
+    };
+    EXPECT_EQ(TSemioSheetsGUIHelper::NewSheetTitle(listed), u"Unnamed 1"_s);
+    add(u"unnamed 1"_s);
+    add(u"UNNAMED 2"_s);
+    add(u"Unnamed 4"_s);
+    EXPECT_EQ(TSemioSheetsGUIHelper::NewSheetTitle(listed), u"Unnamed 3"_s);
+    add(u"Unnamed 3"_s);
+    for (int i = 5; i <= 99; ++i)
+        add(u"Unnamed %1"_s.arg(i));
+    // All of 1 to 99 taken: the count goes on instead of repeating a taken title.
+    EXPECT_EQ(TSemioSheetsGUIHelper::NewSheetTitle(listed), u"Unnamed 100"_s);
+}
+
+TEST_F(SemioSheetsGUITest, ACancelledWizardLeavesNoTrace)
+{
+    int wizardRuns = 0;
+    controller->Environment().Wizard = [&](TSemioSheet& sheet, bool onlyWhenEnabled) {
+        ++wizardRuns;
+        EXPECT_TRUE(onlyWhenEnabled);
+        EXPECT_EQ(sheet.Title(), u"Unnamed 1"_s);
+        return false;
+    };
+    EXPECT_EQ(controller->CreateNewSemioSheetForm(), nullptr);
+    EXPECT_EQ(wizardRuns, 1);
+    EXPECT_TRUE(ListedTitles().isEmpty());
+    EXPECT_TRUE(StoredTitles().isEmpty());
+
+    // A wizard that accepts may change the sheet first.
+    controller->Environment().Wizard = [](TSemioSheet& sheet, bool) {
+        sheet.SetTitle(u"Week plan"_s);
+        return true;
+    };
+    ASSERT_NE(controller->CreateNewSemioSheetForm(), nullptr);
+    EXPECT_EQ(ListedTitles(), QStringList({ u"Week plan"_s }));
+}
+
+TEST_F(SemioSheetsGUITest, DeletingChecksEveryOwnerBeforeDeletingAny)
+{
+    auto mine = MakeSheet(u"Mine"_s, me.ID());
+    mine->SetVersion(DBVersionNew);
+    mine->Save(false);
+    loggedIn = other.ID();
+    auto theirs = MakeSheet(u"Theirs"_s, other.ID());
+    theirs->SetVersion(DBVersionNew);
+    theirs->Save(false);
+    loggedIn = me.ID();
+    controller->Load();
+    ASSERT_EQ(ListedTitles(), QStringList({ u"Mine"_s, u"Theirs"_s }));
+
+    list->SelectionModel().clearSelection();
+    for (TSheetBase* sheet : { list->FindSheet(mine->ID()), list->FindSheet(theirs->ID()) })
+        for (const QModelIndex& index : list->Model().SheetIndexes(sheet->ID()))
+            list->SelectionModel().select(
+                index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    try {
+        controller->DoSheetDelete();
+        FAIL() << "another user's sheet was deleted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), u"You are not allowed to delete semio sheet \"Theirs\"!"_s);
+    }
+    // Nothing was deleted, not even the own sheet listed first.
+    EXPECT_EQ(StoredTitles(), QStringList({ u"Mine"_s, u"Theirs"_s }));
+    EXPECT_EQ(ListedTitles(), StoredTitles());
+
+    // Answering No deletes nothing either.
+    SelectOnly(list->FindSheet(mine->ID()));
+    yes = false;
+    controller->DoSheetDelete();
+    EXPECT_EQ(StoredTitles(), QStringList({ u"Mine"_s, u"Theirs"_s }));
+}
+
+TEST_F(SemioSheetsGUITest, DeletingANeverStoredSheetOnlyRemovesItFromTheList)
+{
+    TSemioSheet* sheet = controller->CreateNewSemioSheetForm();
+    ASSERT_NE(sheet, nullptr);
+    controller->DoSheetDelete();
+    EXPECT_TRUE(ListedTitles().isEmpty());
+    EXPECT_TRUE(StoredTitles().isEmpty());
+}
+
+TEST_F(SemioSheetsGUITest, ClosingWithChangedSheetsFollowsTheAnswer)
+{
+    struct Case
+    {
+        const char* Name;
+        TAskAnswer Answer;
+        bool Closes;
+        QStringList Stored;
+    };
+    const Case cases[] = {
+        { "Cancel keeps the program running", TAskAnswer::Cancel, false, {} },
+        { "No closes without saving", TAskAnswer::No, true, {} },
+        { "Yes saves and closes", TAskAnswer::Yes, true, { u"Unnamed 1"_s } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        controller->Load();
+        ASSERT_NE(controller->CreateNewSemioSheetForm(), nullptr);
+        answer = c.Answer;
+        questions.clear();
+        EXPECT_EQ(controller->HandleFormCloseQuery(), c.Closes);
+        EXPECT_EQ(
+            questions, QStringList({ u"Do you want to save the semiosheet(s) before close?"_s }));
+        EXPECT_EQ(StoredTitles(), c.Stored);
+    }
+    // Nothing changed: no question.
+    controller->Load();
+    questions.clear();
+    EXPECT_TRUE(controller->HandleFormCloseQuery());
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_F(SemioSheetsGUITest, RefreshAsksFirstAndCancelKeepsTheChanges)
+{
+    TSemioSheet* sheet = controller->CreateNewSemioSheetForm();
+    ASSERT_NE(sheet, nullptr);
+    answer = TAskAnswer::Cancel;
+    controller->DoRefresh();
+    EXPECT_EQ(questions.last(), u"Do you want to save changes before refresh?"_s);
+    EXPECT_EQ(ListedTitles(), QStringList({ u"Unnamed 1"_s }));
+
+    answer = TAskAnswer::Yes;
+    controller->DoRefresh();
+    EXPECT_EQ(StoredTitles(), QStringList({ u"Unnamed 1"_s }));
+    EXPECT_EQ(ListedTitles(), StoredTitles());
+    EXPECT_GE(libraryStores, 1);
+}
+
+TEST_F(SemioSheetsGUITest, ClosingEmptiesOnlyThePicturesThisRunPutIntoThePhotoFolder)
+{
+    QTemporaryDir photos;
+    QTemporaryDir elsewhere;
+    const auto write = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    };
+    write(photos.filePath(u"before.png"_s));
+    controller->Environment().PhotoDir = [&] { return photos.path(); };
+    controller->Environment().EmptyPhotoDirOnClose = [] { return true; };
+    controller->RememberPhotoDirFiles();
+
+    write(photos.filePath(u"added.JPG"_s));
+    write(photos.filePath(u"notes.txt"_s));
+    QDir(photos.path()).mkdir(u"sub"_s);
+    write(photos.filePath(u"sub/inner.png"_s));
+    write(elsewhere.filePath(u"target.png"_s));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(u"target.png"_s), photos.filePath(u"link.png"_s)));
+
+    controller->HandleFormClose();
+    EXPECT_FALSE(QFile::exists(photos.filePath(u"added.JPG"_s)));
+    EXPECT_TRUE(QFile::exists(photos.filePath(u"before.png"_s)));
+    EXPECT_TRUE(QFile::exists(photos.filePath(u"notes.txt"_s)));
+    EXPECT_TRUE(QFile::exists(photos.filePath(u"sub/inner.png"_s)));
+    EXPECT_TRUE(QFileInfo(photos.filePath(u"link.png"_s)).isSymLink());
+    EXPECT_TRUE(QFile::exists(elsewhere.filePath(u"target.png"_s)));
+    EXPECT_EQ(libraryStores, 1);
+}
+
+TEST(SemioSheetsGUIFileNames, TitlesBecomeFileNames)
+{
+    EXPECT_EQ(
+        TSemioSheetsGUIHelper::MakeSheetFileName(u"  a\"b*c/d:e<f>g?h\\i|j  "_s), u"abcdefghij"_s);
+    EXPECT_EQ(TSemioSheetsGUIHelper::MakeSheetFileName(u"Week 12"_s), u"Week 12"_s);
+}
+
+} // namespace

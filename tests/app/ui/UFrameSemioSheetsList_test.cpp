@@ -1,0 +1,197 @@
+// The main window with its sheet list and controller, offscreen, against a real embedded
+// database: the File menu's sheet commands, the list's buttons and pop-up menu, the search.
+
+#include "source/app/ui/UFrameSemioSheetsList.h"
+
+#include "source/app/ui/UfrmSemioSheets.h"
+#include "source/db/UDB_Interface.h"
+#include "source/db/UOXUserInfo.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/USemioSheetDBStore.h"
+#include "tests/db/DBTestSupport.h"
+#include "tests/sheets/SheetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using C = TMainCommand;
+
+class SheetListFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sheettest::ResetServices();
+        me.SetInitials(u"ZZ"_s);
+        me.SetFullname(u"Zora Zwart"_s);
+        ASSERT_TRUE(temp.DB().UsersAdd(me));
+        SheetServices().Store = &store;
+        SheetServices().LoggedinUserID = [this] { return me.ID(); };
+        SheetServices().AskYesNoCancel = [this](const QString&) { return answer; };
+
+        TMainWindowServices s;
+        s.SheetTreeContext.LoggedinUserID = [this] { return me.ID(); };
+        s.SheetTreeContext.LoadUser = [this](const TGuoidString& id) {
+            std::unique_ptr<TOXUserInfo> user;
+            if (!temp.DB().UsersGetById(id, user))
+                user.reset();
+            return user;
+        };
+        s.SheetListHooks.ExpertMode = [this] { return expert; };
+        s.SheetListHooks.ShowError
+            = [this](const std::exception& e) { errors.append(QString::fromUtf8(e.what())); };
+        s.ShowError = s.SheetListHooks.ShowError;
+        s.CreateController = [this](ISemioSheetsGUI& list) {
+            TSemioSheetsGUIEnvironment env;
+            env.Store = &store;
+            env.AskYesNo = [](const QString&) { return true; };
+            return std::make_unique<TSemioSheetsGUIHelper>(list, std::move(env));
+        };
+        window = std::make_unique<TfrmSemioSheets>(std::move(s));
+        frame = window->SheetList();
+        window->Controller()->Load();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        sheettest::ResetServices();
+    }
+
+    QStringList SelectedTexts()
+    {
+        QStringList texts;
+        for (const QModelIndex& index : frame->Tree()->selectionModel()->selectedRows(0))
+            texts.append(index.data().toString());
+        return texts;
+    }
+    int StoredCount()
+    {
+        std::vector<TDBListEntry<TSemioSheet>> entries;
+        store.FillList(EmptyGuoid, QString(), entries, false);
+        return int(entries.size());
+    }
+    QAction* PopupAction(const char* name)
+    {
+        for (QAction* action : frame->PopupMenu()->actions())
+            if (action->objectName() == QLatin1String(name))
+                return action;
+        return nullptr;
+    }
+    QPushButton* Button(const char* name)
+    {
+        return frame->findChild<QPushButton*>(QLatin1String(name));
+    }
+
+    dbtest::TTempDatabase temp;
+    TSemioSheetDBStore store { temp.DB() };
+    TOXUserInfo me;
+    TAskAnswer answer = TAskAnswer::Cancel;
+    bool expert = false;
+    QStringList errors;
+    std::unique_ptr<TfrmSemioSheets> window;
+    TframeSemioSheetsList* frame = nullptr;
+};
+
+TEST_F(SheetListFrameTest, NewSaveCopyAndDeleteThroughTheWindow)
+{
+    window->Action(C::FileNew)->trigger();
+    EXPECT_EQ(SelectedTexts(), QStringList({ u"Unnamed 1*"_s }));
+    auto* sheet = dynamic_cast<TSemioSheet*>(frame->SelectedNodes().front()->Sheet);
+    ASSERT_NE(sheet, nullptr);
+    for (int i = 0; i < 12; ++i)
+        sheet->AddSemio(200 + i, u"Item %1"_s.arg(i), QString(), QString(), true, false);
+
+    window->UpdateCommands();
+    EXPECT_TRUE(window->Action(C::FileSave)->isEnabled());
+    EXPECT_TRUE(window->Action(C::FilePrintPreview)->isEnabled()
+        || !window->Action(C::FilePrintPreview)->isVisible());
+    EXPECT_TRUE(window->Action(C::FilePrint)->isEnabled());
+    window->Action(C::FileSave)->trigger();
+    EXPECT_EQ(SelectedTexts(), QStringList({ u"Unnamed 1"_s }));
+    EXPECT_EQ(StoredCount(), 1);
+    window->UpdateCommands();
+    EXPECT_FALSE(window->Action(C::FileSave)->isEnabled());
+
+    // Copy from the pop-up menu: the copy is stored and selected.
+    frame->UpdatePopupMenu();
+    ASSERT_TRUE(PopupAction("mniCopy")->isEnabled());
+    PopupAction("mniCopy")->trigger();
+    EXPECT_EQ(SelectedTexts(), QStringList({ u"Unnamed 1 - (Copy)"_s }));
+    EXPECT_EQ(StoredCount(), 2);
+
+    // Delete from the button.
+    ASSERT_TRUE(Button("btnDelete")->isEnabled());
+    Button("btnDelete")->click();
+    EXPECT_EQ(StoredCount(), 1);
+    QList<TSheetBase*> listed;
+    frame->FillSheetList(listed, false, false);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.front()->Title(), u"Unnamed 1"_s);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(SheetListFrameTest, ButtonsAndMenuFollowTheSelection)
+{
+    window->Action(C::FileNew)->trigger();
+    window->Action(C::FileNew)->trigger();
+    // One sheet selected: Open and Delete work.
+    EXPECT_TRUE(Button("btnOpen")->isEnabled());
+    EXPECT_TRUE(Button("btnDelete")->isEnabled());
+
+    // The user node with a sheet: not clean, nothing to open or delete.
+    const QModelIndex user = frame->Model().index(0, 0);
+    frame->SelectionModel().select(user, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_FALSE(Button("btnOpen")->isEnabled());
+    EXPECT_FALSE(Button("btnDelete")->isEnabled());
+    frame->UpdatePopupMenu();
+    EXPECT_FALSE(PopupAction("mniOpen")->isEnabled());
+    EXPECT_FALSE(PopupAction("mniCopy")->isEnabled());
+
+    // Two sheets: copy yes, open no.
+    frame->SelectionModel().clearSelection();
+    for (int row = 0; row < 2; ++row)
+        frame->SelectionModel().select(frame->Model().index(row, 0, user),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    frame->UpdatePopupMenu();
+    EXPECT_FALSE(PopupAction("mniOpen")->isEnabled());
+    EXPECT_TRUE(PopupAction("mniCopy")->isEnabled());
+    EXPECT_FALSE(Button("btnOpen")->isEnabled());
+}
+
+TEST_F(SheetListFrameTest, TheSearchIsThereInExpertModeAndSelectsWhatItFinds)
+{
+    window->Action(C::FileNew)->trigger();
+    window->Action(C::FileNew)->trigger();
+    auto* search = frame->findChild<QLineEdit*>(u"edtFilter"_s);
+    ASSERT_NE(search, nullptr);
+    EXPECT_FALSE(search->isVisibleTo(frame));
+    expert = true;
+    frame->CheckExpertMode();
+    EXPECT_TRUE(search->isVisibleTo(frame));
+
+    QTest::keyClicks(search, u"NAMED 2"_s);
+    EXPECT_EQ(SelectedTexts(), QStringList({ u"Unnamed 2*"_s }));
+}
+
+TEST_F(SheetListFrameTest, ClosingWithAChangedSheetAsksAndCancelKeepsTheWindow)
+{
+    window->show();
+    window->Action(C::FileNew)->trigger();
+    answer = TAskAnswer::Cancel;
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    answer = TAskAnswer::No;
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(StoredCount(), 0);
+}
+
+} // namespace
