@@ -229,9 +229,11 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(ISemioSheetsGUI& 
 {
     TSemioSheetsGUIEnvironment env;
     env.Store = dynamic_cast<TSemioSheetDBStore*>(SheetServices().Store);
-    // The new-sheet wizard joins here (ExecuteSemioSheetWizard); until then a new sheet is
-    // taken as made.
-    env.Wizard = {};
+    // A new sheet passes the new-sheet wizard unless the user or the command line switched it
+    // off.
+    env.Wizard = [](TSemioSheet& sheet, bool onlyWhenEnabled) {
+        return ExecuteSemioSheetWizard(sheet, onlyWhenEnabled);
+    };
     env.CurrentSheet = []() -> TSheetBase* {
         auto* editor = qobject_cast<TfrmSemioSheet*>(QApplication::activeWindow());
         return editor ? editor->SemioSheet() : nullptr;
