@@ -72,7 +72,9 @@
 #include "source/sheets/layout/ULayoutTemplates.h"
 #include "source/sheets/editor/USemioSheetItemCommands.h"
 #include "source/sheets/ui/settings/UFrameSettingsUserBorder.h"
+#include "source/editforms/ui/UItemDialogControls.h"
 #include "source/editforms/ui/UItemDialogs.h"
+#include "source/symbols/USemios.h"
 #include "source/sheets/layout/UCalcExpress.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/db/USettingsAdmin.h"
@@ -469,6 +471,14 @@ void InstallItemDialogs()
           };
     editor.SheetWizard
         = [](QWidget*, TSemioSheet& sheet) { return ExecuteSemioSheetWizard(sheet, false, false); };
+    // The item dialogs name semios by the catalogue's titles.
+    TItemDialogServices dialogs;
+    dialogs.InCatalogue = [](int nr) { return TSemios::IndexOfId(GlobalSemios(), nr) >= 0; };
+    dialogs.SemioTitle = [](int nr) {
+        const int index = TSemios::IndexOfId(GlobalSemios(), nr);
+        return index < 0 ? QString() : GlobalSemios()->GetSemio(index).Title;
+    };
+    SetItemDialogServices(std::move(dialogs));
     editor.EditBorderSettings = [](QWidget* owner, TItemBorder& border, bool& onlySelection) {
         return EditItemBorderSettings(owner, border.On, border.Width, border.Round, border.Style,
             border.Color, onlySelection);
