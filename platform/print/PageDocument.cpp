@@ -128,9 +128,7 @@ QImage TPageDocument::PageImage(int index, double dotsPerInch) const
     // A picture larger than 2^28 pixels is refused rather than allocated.
     if (w < 1 || h < 1 || w * h > double(1 << 28))
         return {};
-    // The page is opaque: without an alpha channel the painter blends straight into the
-    // pixels instead of converting every drawn span to and from non-premultiplied colours.
-    QImage image(int(w), int(h), QImage::Format_RGB32);
+    QImage image(int(w), int(h), QImage::Format_ARGB32);
     const int dotsPerMeter = int(std::lround(dotsPerInch / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
