@@ -299,44 +299,62 @@ void TfrmBorderSettings::SetOnlySelection(bool value)
     FrameSettingsUserBorder1->SetOnlySelection(value);
 }
 
+namespace {
+
+// The four values every border dialog shows and hands back.
+struct TBorderValues
+{
+    int& Width;
+    int& Round;
+    TSemioItemBorderStyle& Style;
+    TColor32& Color;
+
+    void Show(TFrameSettingsUserBorder& frame) const
+    {
+        frame.SetBorderWidth(Width);
+        frame.SetBorderRound(Round);
+        frame.SetBorderStyle(Style);
+        frame.SetBorderColor32(Color);
+    }
+    void Read(const TFrameSettingsUserBorder& frame) const
+    {
+        Width = frame.BorderWidth();
+        Round = frame.BorderRound();
+        Style = frame.BorderStyle();
+        Color = frame.BorderColor32();
+    }
+};
+
+} // namespace
+
 bool EditBorderSettings(QWidget* owner, QString& name, int& width, int& round,
     TSemioItemBorderStyle& style, TColor32& color)
 {
+    const TBorderValues values { width, round, style, color };
     TfrmBorderSettings dialog(owner);
     TFrameSettingsUserBorder& frame = dialog.Frame();
     dialog.SetBorderName(name);
-    frame.SetBorderWidth(width);
-    frame.SetBorderRound(round);
-    frame.SetBorderStyle(style);
-    frame.SetBorderColor32(color);
+    values.Show(frame);
     if (ExecDialog(dialog) != QDialog::Accepted)
         return false;
     name = frame.BorderName();
-    width = frame.BorderWidth();
-    round = frame.BorderRound();
-    style = frame.BorderStyle();
-    color = frame.BorderColor32();
+    values.Read(frame);
     return true;
 }
 
 bool EditItemBorderSettings(QWidget* owner, bool& on, int& width, int& round,
     TSemioItemBorderStyle& style, TColor32& color, bool& onlySelection)
 {
+    const TBorderValues values { width, round, style, color };
     TfrmBorderSettings dialog(owner);
     TFrameSettingsUserBorder& frame = dialog.Frame();
     dialog.SetOnlySelection(onlySelection);
     frame.SetBorderOnOff(on);
-    frame.SetBorderWidth(width);
-    frame.SetBorderRound(round);
-    frame.SetBorderStyle(style);
-    frame.SetBorderColor32(color);
+    values.Show(frame);
     if (ExecDialog(dialog) != QDialog::Accepted)
         return false;
     on = frame.BorderOnOff();
-    width = frame.BorderWidth();
-    round = frame.BorderRound();
-    style = frame.BorderStyle();
-    color = frame.BorderColor32();
     onlySelection = frame.OnlySelection();
+    values.Read(frame);
     return true;
 }
