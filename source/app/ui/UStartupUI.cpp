@@ -66,6 +66,7 @@
 #include "source/sheets/ui/USheetServicesUI.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
+#include "source/editforms/templates/ui/UfrmSemioCardLayout.h"
 #include "source/editforms/templates/ui/UfrmSemioSheetWizard.h"
 #include "source/editforms/templates/ui/UfrmLayoutTemplateManage.h"
 #include "source/sheets/layout/ULayoutTemplateDBRecord.h"
@@ -471,6 +472,7 @@ void InstallItemDialogs()
           };
     editor.SheetWizard
         = [](QWidget*, TSemioSheet& sheet) { return ExecuteSemioSheetWizard(sheet, false, false); };
+    editor.EditSemioCardLayout = ExecuteSemioCardLayout;
     // The item dialogs name semios by the catalogue's titles.
     TItemDialogServices dialogs;
     dialogs.InCatalogue = [](int nr) { return TSemios::IndexOfId(GlobalSemios(), nr) >= 0; };

@@ -98,6 +98,12 @@ struct TSemioSheetEditorServices
         EditClockColors;
     // The sheet wizard on the editor's sheet; false when cancelled.
     std::function<bool(QWidget* owner, TSemioSheet& sheet)> SheetWizard;
+    // The card layout dialog on a card sheet's options text, with the printable area in card
+    // units and whether the names print outside the cards; false when cancelled. Unset: card
+    // sheets get no layout dialog.
+    std::function<bool(QWidget* owner, QString& semioCardOptions, int workspaceSizeX,
+        int workspaceSizeY, bool semioTextExternal)>
+        EditSemioCardLayout;
 };
 [[nodiscard]] TSemioSheetEditorServices& SemioSheetEditorServices();
 

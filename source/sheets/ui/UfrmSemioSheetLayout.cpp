@@ -4,6 +4,7 @@
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
 #include "source/sheets/output/UUtilsSemio.h"
+#include "source/sheets/ui/UfrmSemioSheet.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
 #include "source/db/USettingsDBUser.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
@@ -388,7 +389,7 @@ bool ChangeDynamicLayout(QWidget* owner, TSemioSheet& sheet)
 {
     auto* found = dynamic_cast<TLayoutTemplateDynamic*>(
         GetDynamicLayoutTemplates().Find(sheet.LayoutTemplate()));
-    if (!found || dynamic_cast<TLayoutTemplateSemioCard*>(found))
+    if (!found)
         return false;
     // The title's room in the template's units (tenths of a millimetre or hundredths of an
     // inch), measured with the title font as the page prints it.
@@ -396,9 +397,23 @@ bool ChangeDynamicLayout(QWidget* owner, TSemioSheet& sheet)
         = QFontMetricsF(sheet.PrintTitleFont().ToQFont()).boundingRect(sheet.Title()).size();
     const double perPixel = (found->Units() == tuInch ? 100.0 : 254.0) / 96.0;
     const QSize titleSize(int(title.width() * perPixel), int(title.height() * perPixel));
+    int titleOffset = 0;
+
+    if (auto* card = dynamic_cast<TLayoutTemplateSemioCard*>(found)) {
+        const auto& editCardLayout = SemioSheetEditorServices().EditSemioCardLayout;
+        if (!editCardLayout)
+            return false;
+        TSemioCardCalculations cards;
+        card->InitLayoutCalculations(cards, sheet, 0, titleSize, titleOffset);
+        QString options = sheet.SemioCardOptions();
+        if (!editCardLayout(owner, options, int(std::trunc(cards.BoundingBox().Right)),
+                int(std::trunc(cards.BoundingBox().Bottom)), cards.SemioTextExternal()))
+            return false;
+        sheet.SetSemioCardOptions(options);
+        return true;
+    }
 
     TSemioSheetLayoutCalculations calculations;
-    int titleOffset = 0;
     found->InitLayoutCalculations(calculations, sheet, 0, titleSize, titleOffset);
     // The places of the layout as it prints now: the template laid out for the sheet's first
     // page.

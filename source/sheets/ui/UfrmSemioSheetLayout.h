@@ -6,7 +6,9 @@
 //
 // ChangeDynamicLayout is the sheet editor's Change Layout command on a sheet whose template is
 // a dynamic one: it lays out the sheet's first page, shows the dialog and stores the options
-// as the sheet's LayoutCalcOptions.
+// as the sheet's LayoutCalcOptions. A card template instead gets the card layout dialog the
+// program installs (SemioSheetEditorServices().EditSemioCardLayout), which edits the sheet's
+// SemioCardOptions.
 
 #include "source/sheets/layout/USemioSheetLayout.h"
 #include "platform/print/Units.h"

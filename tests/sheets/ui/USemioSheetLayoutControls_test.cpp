@@ -236,6 +236,50 @@ TEST_F(SemioSheetLayoutControlsTest, SheetsWithoutADynamicTemplateGetNoDialog)
     EXPECT_EQ(dialogs, 0);
 }
 
+TEST_F(SemioSheetLayoutControlsTest, ACardSheetGetsTheCardDialogOnThePrintableArea)
+{
+    FSheet.SetLayoutTemplate(A4Card);
+    FSheet.SetPrintSemioNames(pnBelowSymbol);
+    Open(3);
+    const QString before = FSheet.SemioCardOptions();
+    // Without the card dialog installed the command does nothing.
+    EXPECT_FALSE(ChangeDynamicLayout(nullptr, FSheet));
+
+    struct Call
+    {
+        QString options;
+        int width = 0;
+        int height = 0;
+        bool external = false;
+    };
+    std::vector<Call> calls;
+    bool accept = false;
+    SemioSheetEditorServices().EditSemioCardLayout
+        = [&](QWidget*, QString& options, int width, int height, bool external) {
+              calls.push_back({ options, width, height, external });
+              options = u"10\t20\t30\t40\tfa-star\t\t\t\t150"_s;
+              return accept;
+          };
+    const int steps = FForm->History().List().Count();
+    FForm->ChangeLayout();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].options, before);
+    EXPECT_TRUE(calls[0].external); // names print below the cards
+    // A4 in card units (fifths of a millimetre), less the margins: well inside 1050 x 1485.
+    EXPECT_GT(calls[0].width, 500);
+    EXPECT_LT(calls[0].width, 1050);
+    EXPECT_GT(calls[0].height, calls[0].width);
+    EXPECT_LT(calls[0].height, 1485);
+    EXPECT_EQ(FSheet.SemioCardOptions(), before) << "Cancel keeps the options";
+
+    accept = true;
+    FForm->ChangeLayout();
+    EXPECT_EQ(FSheet.SemioCardOptions(), u"10\t20\t30\t40\tfa-star\t\t\t\t150"_s);
+    EXPECT_GT(FForm->History().List().Count(), steps);
+    FForm->Undo();
+    EXPECT_EQ(FSheet.SemioCardOptions(), before);
+}
+
 TEST(LayoutAlignmentsTest, EachChoiceIsKeptFromTheSetBeforeEditing)
 {
     struct Case

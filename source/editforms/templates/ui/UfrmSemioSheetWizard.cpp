@@ -2,12 +2,12 @@
 
 #include "source/editforms/templates/ui/UTemplatePreview.h"
 #include "source/editforms/templates/ui/UfrmLayoutTemplateSelect.h"
-#include "source/editforms/templates/ui/UfrmSemioCardLayout.h"
 #include "source/db/USettingsDBUser.h"
 #include "source/db/USettingsUser.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/ui/UfrmSemioSheetLayout.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
 #include "source/foundation/UDBObject.h"
 #include "source/foundation/ui/UDialogRunner.h"
@@ -492,17 +492,8 @@ void TfrmSemioSheetWizard::SelectLayoutTemplate()
 void TfrmSemioSheetWizard::ChangeSemioSize()
 {
     FormToSheet(*FSemioSheetCopy);
-    // The printable area in card units (fifths of a millimetre), as the card template uses it.
-    const QSize paper = PaperSizeTenthMM(FLetter->isChecked() ? PaperTypeLetter : PaperTypeA4);
-    QString options = FSemioSheetCopy->SemioCardOptions();
-    const bool external = FSemioSheetCopy->PrintSemioNames() != pnNone
-        && FSemioSheetCopy->PrintSemioNames() != pnInSymbolTop
-        && FSemioSheetCopy->PrintSemioNames() != pnInSymbolBottom;
-    if (ExecuteSemioCardLayout(
-            this, options, paper.width() / 2 * 9 / 10, paper.height() / 2 * 9 / 10, external)) {
-        FSemioSheetCopy->SetSemioCardOptions(options);
+    if (ChangeDynamicLayout(this, *FSemioSheetCopy))
         FSemioSheetCopy->SetChanged(true);
-    }
 }
 
 void TfrmSemioSheetWizard::ChooseFont(bool title)

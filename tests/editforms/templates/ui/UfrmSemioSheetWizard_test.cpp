@@ -1,6 +1,7 @@
 #include "source/editforms/templates/ui/UfrmSemioSheetWizard.h"
 
 #include "source/sheets/USemioSheet.h"
+#include "source/sheets/ui/UfrmSemioSheet.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "platform/print/ui/PrintPreview.h"
 #include "tests/editforms/templates/ui/TemplateToolsTestSupport.h"
@@ -211,5 +212,38 @@ TEST_F(SemioSheetWizardTest, PageModeStartsOnTheTitleWithTheFixedSizeChoice)
     EXPECT_FALSE(Child<QRadioButton>(w, "rbLayoutSemioCard")->isVisible());
     EXPECT_FALSE(Child<QCheckBox>(w, "chkShowWizard")->isVisible());
     EXPECT_FALSE(Child<QPushButton>(w, "btnBack")->isEnabled());
+    w.hide();
+}
+
+TEST_F(SemioSheetWizardTest, ChangeSemioSizeEditsTheCardsOfTheChosenPaper)
+{
+    struct Area
+    {
+        int width = 0;
+        int height = 0;
+    };
+    std::vector<Area> areas;
+    SemioSheetEditorServices().EditSemioCardLayout
+        = [&](QWidget*, QString& options, int width, int height, bool) {
+              areas.push_back({ width, height });
+              options = u"1\t2\t3\t4\t\t\t\t\t120"_s;
+              return true;
+          };
+    TSemioSheet sheet;
+    TfrmSemioSheetWizard w;
+    w.SheetToForm(sheet);
+    w.show();
+    Child<QRadioButton>(w, "rbLayoutSemioCard")->click();
+    Child<QPushButton>(w, "btnChangeSemioSize")->click();
+    Child<QRadioButton>(w, "rbLetter")->setChecked(true);
+    Child<QPushButton>(w, "btnChangeSemioSize")->click();
+    SemioSheetEditorServices() = TSemioSheetEditorServices();
+    ASSERT_EQ(areas.size(), 2u);
+    // Letter is wider and shorter than A4.
+    EXPECT_GT(areas[1].width, areas[0].width);
+    EXPECT_LT(areas[1].height, areas[0].height);
+    TSemioSheet result;
+    w.FormToSheet(result);
+    EXPECT_EQ(result.SemioCardOptions(), u"1\t2\t3\t4\t\t\t\t\t120"_s);
     w.hide();
 }
