@@ -57,7 +57,9 @@
 #include "source/foundation/ui/UUtilsWindows.h"
 #include "platform/i18n/languagecodes.h"
 #include "platform/graphics/FontSubstitutions.h"
+#include "source/drawing/UExtFonts.h"
 #include "source/drawing/URegisterIconFonts.h"
+#include "source/sheets/layout/USemioCard.h"
 #include "source/editforms/UEmojiOne.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
 #include "source/sheets/output/USemioRenderServices.h"
@@ -503,6 +505,15 @@ void InstallSheetOutputAndEditor()
         // The built-in templates stay usable; the sheets keep their template ids.
         qWarning().noquote() << "The stored layout templates cannot be read:" << e.Message();
     }
+    // Card previews draw their margin glyphs in the icon fonts.
+    SemioCardServices().GlyphOfName = [](const QString& name, QString& fontName, char32_t& c) {
+        const char16_t unicode = ExtFontRegistry().GetUnicodeOfName(name);
+        if (unicode == 0)
+            return false;
+        fontName = ExtFontRegistry().GetFontNameOfName(name);
+        c = unicode;
+        return true;
+    };
     InstallSemioSheetEditor();
     InstallSheetPackaging();
     // The synchronisation's conflict dialog shows sheets as they print.

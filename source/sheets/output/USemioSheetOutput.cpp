@@ -677,6 +677,8 @@ void TSemioSheetOutput::DrawTemplateTexts(
             shown = QString(QChar(glyph));
             QFont font = canvas.font();
             font.setFamily(ExtFontRegistry().GetFontNameOfName(text.text));
+            // Without shaping Qt finds no glyph for the icon fonts' private-use characters.
+            font.setStyleStrategy(QFont::PreferDefault);
             canvas.setFont(font);
         } else {
             shown = text.text.left(1);

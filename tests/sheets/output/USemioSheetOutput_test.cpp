@@ -4,6 +4,7 @@
 #include "source/sheets/USheetDBRecords.h"
 #include "source/sheets/layout/UCalcExpress.h"
 #include "source/sheets/layout/ULayoutTemplate.h"
+#include "source/drawing/URegisterIconFonts.h"
 #include "source/sheets/output/UUtilsSemio.h"
 #include "platform/print/PageDocument.h"
 #include "platform/print/PrinterSettings.h"
@@ -472,4 +473,34 @@ TEST_F(SemioSheetOutputTest, TemplatePassFillsTheSlotsPageByPage)
     TPageDocument none;
     TSemioSheetOutput(sheet, false).PrintWithLayout(none, layout);
     EXPECT_EQ(none.PageCount(), 0);
+}
+
+TEST_F(SemioSheetOutputTest, CardSheetsPrintTheirMarginGlyphs)
+{
+    CreateFormulaEvaluator();
+    RegisterIconFonts();
+    TSemioSheet sheet;
+    sheet.SetPrintTitle(false);
+    sheet.SetPrintSemioNames(pnNone);
+    sheet.SetLayoutTemplate(u"39259D4C-7A25-4FF0-B3EA-212C46DB8C4E"_s); // A4 cards
+    // 15 mm top margin with a circle glyph, 50 mm symbols.
+    sheet.SetSemioCardOptions(u"0\t75\t0\t0\tfa-circle-thin\t\t\t\t250"_s);
+    AddItems(sheet, 1);
+    TPageDocument document;
+    TRecordingOutput output(sheet, false);
+    output.Document = &document;
+    output.Print(document);
+    ASSERT_EQ(output.Placed.size(), 1u);
+    ASSERT_GE(document.PageCount(), 1);
+    const QImage page = document.PageImage(0, 100);
+    const double perUnit = page.width() / double(output.Metrics().PaperWidth);
+    // The margin band above the symbol, inside its card (the frame lines left out).
+    const QRect cell = output.Placed[0].Cell;
+    const QRect band(QPoint(int((cell.left() + 20) * perUnit), int((cell.top() - 130) * perUnit)),
+        QPoint(int((cell.right() - 20) * perUnit), int((cell.top() - 20) * perUnit)));
+    int ink = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            ink += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 20) << "no glyph in the card's top margin";
 }
