@@ -2,7 +2,6 @@
 
 #include "source/app/ui/UfrmSemioSheets.h"
 
-#include "source/editforms/ui/UfrmSemioInfoText.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
@@ -94,22 +93,6 @@ void InstallSemioSheetsGUIServices(TfrmSemioSheets& window)
     };
 
     TSemioSheetEditorServices& editor = SemioSheetEditorServices();
-    editor.EditNewItem
-        = [](QWidget* owner, int kind, QString& title, QString& extraInfo, QString& extraInfoEx) {
-              // The text dialog is here; the other kinds start with their prepared values until
-              // their dialogs join.
-              if (kind != SEMIONR_TEXT)
-                  return true;
-              TfrmSemioInfoText dialog(owner);
-              dialog.SetSemioTitle(title);
-              dialog.SetSemioTexts(extraInfo, extraInfoEx);
-              if (!dialog.Execute())
-                  return false;
-              title = dialog.GetSemioTitle();
-              extraInfo = dialog.GetSemioText();
-              extraInfoEx = dialog.GetSemioTextEx();
-              return true;
-          };
     editor.SaveSheet = [controller](TSemioSheet& sheet) {
         if (TSemioSheetsGUIHelper* c = controller())
             (void)c->SemioSheetSave(sheet, false);
@@ -139,7 +122,6 @@ void UninstallSemioSheetsGUIServices()
     browser.FillOwnSheetList = {};
     browser.CreateNewSemioSheet = {};
     TSemioSheetEditorServices& editor = SemioSheetEditorServices();
-    editor.EditNewItem = {};
     editor.SaveSheet = {};
     editor.ShowSemios = {};
     editor.UpdatePreview = {};
