@@ -1,5 +1,8 @@
 #include "source/app/USemioSheetsGUI.h"
 
+#include "source/app/UCustomTranslationTimer.h"
+#include "source/app/UMainMessages.h"
+
 #include "platform/base/UException.h"
 #include "platform/i18n/Gettext.h"
 #include "source/db/UDB_Interface.h"
@@ -8,6 +11,8 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/USheetList.h"
+#include "source/sheets/package/USemioExportImport.h"
+#include "source/sheets/package/USheetImport.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +22,6 @@
 
 namespace {
 
-// How often the library changes are stored while the program runs.
-inline constexpr int LibraryStoreIntervalMs = 60000;
 // How often an opening waits for the sheet's closing editor.
 inline constexpr int OpenRetries = 20;
 
@@ -30,23 +33,39 @@ TSemioSheetsGUIHelper::TSemioSheetsGUIHelper(
     , FEnvironment(std::move(environment))
     , FContext(std::make_unique<QObject>())
 {
-    if (FEnvironment.StoreLibraryChanges) {
+    TMainMessageHandlers handlers;
+    handlers.StartOnlineSemioCheck = FEnvironment.StartOnlineSemioCheck;
+    handlers.CloseSheet = FEnvironment.CloseSheetWindows;
+    handlers.ReloadSheet = [this](const TGuoidString& id) {
+        if (TSheetBase* sheet = FList.FindSheet(id))
+            FList.ReloadSheet(sheet);
+    };
+    handlers.DoRefresh = [this] { DoRefresh(); };
+    handlers.DoRepaint = [this] { RepaintList(); };
+    handlers.DoAskStatistics = FEnvironment.DoAskStatistics;
+    handlers.FindSheet = [this](const TGuoidString& id) { return FList.FindSheet(id); };
+    handlers.IsTerminating = FEnvironment.IsTerminating;
+    handlers.IsUpgradeMode = FEnvironment.IsUpgradeMode;
+    FMessages = std::make_unique<TMainMessages>(std::move(handlers));
+    if (FEnvironment.StoreLibraryChanges && FEnvironment.Timer) {
         // A change of the favourites, titles or backgrounds is never lost for long, even when
         // the program does not end normally.
-        auto* timer = new QTimer(FContext.get());
-        timer->setInterval(LibraryStoreIntervalMs);
-        QObject::connect(timer, &QTimer::timeout, FContext.get(), [this] {
+        FMinuteTimer = std::make_unique<TCustomTranslationTimer>(*FEnvironment.Timer, [this] {
             try {
                 FEnvironment.StoreLibraryChanges();
             } catch (const Exception&) {
-                // Tried again at the next tick and when the program closes.
+                // Tried again at the next minute and when the program closes.
             }
         });
-        timer->start();
     }
 }
 
-TSemioSheetsGUIHelper::~TSemioSheetsGUIHelper() = default;
+TSemioSheetsGUIHelper::~TSemioSheetsGUIHelper()
+{
+    // No minute store and no message reaches a controller that is going.
+    FMinuteTimer.reset();
+    FMessages.reset();
+}
 
 // ---- state ----------------------------------------------------------------------------------
 
@@ -397,6 +416,74 @@ void TSemioSheetsGUIHelper::SaveSheetAsFile()
 {
     if (FPrintSemioSheet)
         FPrintSemioSheet->SaveSheetAsFile();
+}
+
+// ---- sheet packages -------------------------------------------------------------------------
+
+void TSemioSheetsGUIHelper::ExportSheets()
+{
+    const QString fileName
+        = FEnvironment.ChooseExportFile ? FEnvironment.ChooseExportFile() : QString();
+    if (!fileName.isEmpty())
+        (void)ExportSheets(fileName);
+}
+
+bool TSemioSheetsGUIHelper::ExportSheets(const QString& fileName)
+{
+    return ExportSheets(fileName, Sheets(true, false));
+}
+
+bool TSemioSheetsGUIHelper::ExportSheets(const QString& fileName, const QList<TSheetBase*>& sheets)
+{
+    if (sheets.isEmpty())
+        return false;
+    TSemioExportImport package;
+    for (TSheetBase* sheet : sheets)
+        package.Add(*sheet);
+    if (package.GetSheetCount() == 0)
+        return false;
+    // The old file stays until the new one is complete: a failed export loses nothing.
+    package.Save(fileName, true);
+    return QFileInfo::exists(fileName);
+}
+
+void TSemioSheetsGUIHelper::ImportSheets()
+{
+    const QString fileName
+        = FEnvironment.ChooseImportFile ? FEnvironment.ChooseImportFile() : QString();
+    if (!fileName.isEmpty())
+        (void)ImportSheets(fileName);
+}
+
+int TSemioSheetsGUIHelper::ImportSheets(const QString& fileName)
+{
+    ISheetImportChooser* chooser
+        = FEnvironment.ImportChooser ? FEnvironment.ImportChooser() : nullptr;
+    // Without a chooser nothing is imported: a package never enters the list unseen.
+    if (!chooser)
+        return 0;
+    return ::ImportSheets(fileName, chooser);
+}
+
+// ---- messages and the first show ------------------------------------------------------------
+
+void TSemioSheetsGUIHelper::HandleFormShow()
+{
+    if (!FFormShowDutiesBuilt) {
+        // Built on the first show: the command line and the parts made after the controller
+        // are in the environment by then.
+        FFormShowDuties = BuildFormShowDuties(FEnvironment.FormShow);
+        // A failing duty is told and the others still run.
+        FFormShowDuties.OnError = [show = FEnvironment.FormShow.ShowMessage](
+                                      const QString&, const std::exception& error) {
+            if (!show)
+                return;
+            const auto* own = dynamic_cast<const Exception*>(&error);
+            show(own ? own->Message() : QString::fromLocal8Bit(error.what()));
+        };
+        FFormShowDutiesBuilt = true;
+    }
+    FFormShowDuties.Run();
 }
 
 // ---- closing --------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 // list; the print sheet is a plain reference the list sets.
 
 #include "source/app/ISemioSheetsGUI.h"
+#include "source/app/UFormShowDuties.h"
 #include "source/foundation/UGuoid.h"
 
 #include <QList>
@@ -19,9 +20,13 @@
 #include <functional>
 #include <memory>
 
+class ISheetImportChooser;
+class TCustomTranslationTimer;
+class TMainMessages;
 class TSemioSheet;
 class TSemioSheetDBStore;
 class TSheetBase;
+class TTimerThread;
 
 // The new-sheet wizard: may change the sheet; false when the user cancelled.
 using TSemioSheetWizardRunner = std::function<bool(TSemioSheet& sheet, bool onlyWhenEnabled)>;
@@ -38,9 +43,30 @@ struct TSemioSheetsGUIEnvironment
     std::function<bool(const QString&)> AskYesNo;
     // The save dialog of a file-kept sheet, proposing the name; empty when cancelled.
     std::function<QString(const QString& proposedFileName)> ChooseSheetFile;
+    // The save dialog of sheet packages and the open dialog of sheet packages; empty when
+    // cancelled.
+    std::function<QString()> ChooseExportFile;
+    std::function<QString()> ChooseImportFile;
+    // The import chooser every imported package passes through; unset or nullptr: nothing is
+    // imported.
+    std::function<ISheetImportChooser*()> ImportChooser;
     // Stores the user's changes of the semio library (favourites, hidden semios, own titles,
     // background points) without asking; called after saving, every minute and on close.
     std::function<void()> StoreLibraryChanges;
+    // The timer of the minute store (the program's timer thread); nullptr: no minute store.
+    TTimerThread* Timer = nullptr;
+    // Closes every editor window of the sheet with this id.
+    std::function<void(const TGuoidString&)> CloseSheetWindows;
+    // The check for missing semios, posted after the version check found this version.
+    std::function<void()> StartOnlineSemioCheck;
+    // The statistics question, posted by the first show's duties.
+    std::function<void()> DoAskStatistics;
+    // Whether the program is closing, and whether this run is in upgrade mode.
+    std::function<bool()> IsTerminating;
+    std::function<bool()> IsUpgradeMode;
+    // What the main window's show does (tips, templates, version check, command line...); read
+    // on the first show.
+    TFormShowHooks FormShow;
     // Whether the photo folder is emptied when the program closes, and the folder.
     std::function<bool()> EmptyPhotoDirOnClose;
     std::function<QString()> PhotoDir;
@@ -94,6 +120,26 @@ public:
     void SaveSheetAsPDF();
     void SaveSheetAsFile();
 
+    // ---- sheet packages ------------------------------------------------------------------
+    // Asks for a file and writes the selected sheets to it.
+    void ExportSheets();
+    // Writes the selected sheets; false when nothing was written.
+    bool ExportSheets(const QString& fileName);
+    // Writes the semiosheets and semio pages of the list with their pictures and previews;
+    // false (and no file) when the list holds none. An existing file is replaced only once the
+    // new one is complete.
+    bool ExportSheets(const QString& fileName, const QList<TSheetBase*>& sheets);
+    // Asks for a package and imports it through the import chooser.
+    void ImportSheets();
+    // Imports a package through the import chooser; the number of sheets added.
+    int ImportSheets(const QString& fileName);
+
+    // ---- messages and the first show -----------------------------------------------------
+    // The main window's private messages (refresh, reload, close, open, ...).
+    [[nodiscard]] TMainMessages& Messages() { return *FMessages; }
+    // Runs the duties of the main window's show; the command line only the first time.
+    void HandleFormShow();
+
     // ---- closing -------------------------------------------------------------------------
     // Asks about changed sheets: false keeps the program running.
     [[nodiscard]] bool HandleFormCloseQuery();
@@ -129,4 +175,8 @@ private:
     bool FPhotoDirRemembered = false;
     // Lifetime guard of the queued calls.
     std::unique_ptr<QObject> FContext;
+    std::unique_ptr<TMainMessages> FMessages;
+    TFormShowDuties FFormShowDuties;
+    bool FFormShowDutiesBuilt = false;
+    std::unique_ptr<TCustomTranslationTimer> FMinuteTimer;
 };

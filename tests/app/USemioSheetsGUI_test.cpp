@@ -3,17 +3,21 @@
 
 #include "source/app/USemioSheetsGUI.h"
 
+#include "source/app/UMainMessages.h"
 #include "source/app/USheetListCore.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
+#include "source/sheets/package/USemioExportImport.h"
+#include "source/foundation/threads/UTimerThread.h"
 #include "tests/app/SheetListTestSupport.h"
 #include "tests/db/DBTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
 
 #include "platform/base/UException.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -337,6 +341,124 @@ TEST(SemioSheetsGUIFileNames, TitlesBecomeFileNames)
     EXPECT_EQ(
         TSemioSheetsGUIHelper::MakeSheetFileName(u"  a\"b*c/d:e<f>g?h\\i|j  "_s), u"abcdefghij"_s);
     EXPECT_EQ(TSemioSheetsGUIHelper::MakeSheetFileName(u"Week 12"_s), u"Week 12"_s);
+}
+
+TEST_F(SemioSheetsGUITest, PostedRefreshesAreHandledOnceAndReloadsFindTheSheetById)
+{
+    TSemioSheet* sheet = controller->CreateNewSemioSheetForm();
+    ASSERT_NE(sheet, nullptr);
+    const TGuoidString id = sheet->ID();
+    answer = TAskAnswer::Cancel;
+    questions.clear();
+    // Three posts before the events are handled: one refresh, so one question.
+    for (int i = 0; i < 3; ++i)
+        controller->Messages().PostRefresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(questions, QStringList({ u"Do you want to save changes before refresh?"_s }));
+
+    // A reload posted for a stored sheet reads it again in place of the changed object.
+    answer = TAskAnswer::Yes;
+    controller->DoRefresh();
+    TSheetBase* stored = list->FindSheet(id);
+    ASSERT_NE(stored, nullptr);
+    stored->SetTitle(u"Changed here"_s);
+    controller->Messages().PostReloadSemioSheet(*stored);
+    QCoreApplication::processEvents();
+    ASSERT_NE(list->FindSheet(id), nullptr);
+    EXPECT_EQ(list->FindSheet(id)->Title(), u"Unnamed 1"_s);
+}
+
+TEST_F(SemioSheetsGUITest, SelectedSheetsExportToOnePackageAndNothingForAnEmptySelection)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TSemioSheet* first = controller->CreateNewSemioSheetForm();
+    TSemioSheet* second = controller->CreateNewSemioSheetForm();
+    ASSERT_TRUE(first && second);
+    first->AddSemio(201, u"cat"_s, QString(), QString(), true, false);
+    const QString file = folder.filePath(u"two.oxzip"_s);
+
+    list->SelectionModel().clearSelection();
+    EXPECT_FALSE(controller->ExportSheets(file));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(controller->ExportSheets(file, {}));
+
+    // The selection alone goes into the file.
+    list->SelectSheet(first->ID());
+    EXPECT_TRUE(controller->ExportSheets(file));
+    {
+        TSemioExportImport package(folder.path());
+        package.Load(file, false);
+        ASSERT_EQ(package.GetSheetCount(), 1);
+        EXPECT_EQ(package.GetSheet(0).Title(), u"Unnamed 1"_s);
+    }
+    // A later export replaces the file; the package holds copies, the list's sheets keep
+    // their ids.
+    EXPECT_TRUE(controller->ExportSheets(file, { first, second }));
+    TSemioExportImport package(folder.path());
+    package.Load(file, false);
+    ASSERT_EQ(package.GetSheetCount(), 2);
+    EXPECT_EQ(package.GetSheet(0).Title(), u"Unnamed 1"_s);
+    EXPECT_EQ(package.GetSheet(1).Title(), u"Unnamed 2"_s);
+    EXPECT_NE(package.GetSheet(0).ID(), first->ID());
+    EXPECT_NE(package.GetSheet(1).ID(), second->ID());
+
+    // Without a chooser nothing is imported, even a good package.
+    EXPECT_EQ(controller->ImportSheets(file), 0);
+}
+
+TEST_F(SemioSheetsGUITest, TheFirstShowHandsTheCommandLineOverOnceAndAFailingDutyStopsNoOther)
+{
+    QStringList calls;
+    TSemioSheetsGUIEnvironment env;
+    env.FormShow.Parameters = { u"a.oxzip"_s, u"-x"_s };
+    env.FormShow.HandleParam = [&](const QString& param) { calls.append(u"param "_s + param); };
+    env.FormShow.ShowStartupTips = [&] { calls.append(u"tips"_s); };
+    env.FormShow.CheckLastVersion = [] { throw EFileError(u"The site cannot be reached."_s); };
+    env.FormShow.ShowMessage = [&](const QString& text) { calls.append(u"message "_s + text); };
+    TSemioSheetsGUIHelper shown(*list, std::move(env));
+    shown.HandleFormShow();
+    EXPECT_EQ(calls,
+        QStringList({ u"tips"_s, u"message The site cannot be reached."_s, u"param a.oxzip"_s,
+            u"param -x"_s }));
+    calls.clear();
+    shown.HandleFormShow();
+    EXPECT_EQ(calls, QStringList({ u"tips"_s, u"message The site cannot be reached."_s }));
+}
+
+TEST_F(SemioSheetsGUITest, LibraryChangesAreStoredEveryMinuteOfTheTimersClock)
+{
+    auto clock = std::make_shared<TManualClock>(1000);
+    TTimerThread timer;
+    timer.Start(60000, clock);
+    int stores = 0;
+    {
+        TSemioSheetsGUIEnvironment env;
+        env.Timer = &timer;
+        env.StoreLibraryChanges = [&] {
+            ++stores;
+            if (stores == 2)
+                throw EFileError(u"database gone"_s);
+        };
+        TSemioSheetsGUIHelper minute(*list, std::move(env));
+        clock->Advance(60000);
+        timer.Worker()->CheckListeners();
+        EXPECT_EQ(stores, 0);
+        clock->Advance(1);
+        timer.Worker()->CheckListeners();
+        EXPECT_EQ(stores, 1);
+        // A failed store is tried again the next minute.
+        clock->Advance(60001);
+        timer.Worker()->CheckListeners();
+        clock->Advance(60001);
+        timer.Worker()->CheckListeners();
+        EXPECT_EQ(stores, 3);
+    }
+    // The controller is gone: no more calls.
+    clock->Advance(60001);
+    timer.Worker()->CheckListeners();
+    EXPECT_EQ(stores, 3);
+    timer.Stop();
 }
 
 } // namespace

@@ -223,6 +223,17 @@ void TframeSemioSheetsList::CreatePopupMenu()
     mniDelete->setShortcut(QKeySequence(Qt::Key_Delete));
     connect(mniDelete, &QAction::triggered, this,
         [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoSheetDelete(); }); });
+    FPopup->addSeparator();
+    mniExport = FPopup->addAction(_("Export..."));
+    mniExport->setObjectName(QStringLiteral("mniExport"));
+    mniExport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(mniExport, &QAction::triggered, this,
+        [this] { Run([](TSemioSheetsGUIHelper& c) { c.ExportSheets(); }); });
+    mniImport = FPopup->addAction(_("Import..."));
+    mniImport->setObjectName(QStringLiteral("mniImport"));
+    mniImport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(mniImport, &QAction::triggered, this,
+        [this] { Run([](TSemioSheetsGUIHelper& c) { c.ImportSheets(); }); });
     connect(FPopup, &QMenu::aboutToShow, this, [this] { UpdatePopupMenu(); });
 }
 
@@ -273,6 +284,7 @@ void TframeSemioSheetsList::UpdatePopupMenu()
     mniCopy->setEnabled(clean && c.Sheets > 0);
     mniDelete->setVisible(DatabaseSave());
     mniDelete->setEnabled(clean && c.Sheets > 0);
+    mniExport->setEnabled(clean && c.Sheets > 0);
 }
 
 void TframeSemioSheetsList::SetCollapsed(bool value)

@@ -93,6 +93,8 @@ private:
     QAction* mniNew = nullptr;
     QAction* mniCopy = nullptr;
     QAction* mniDelete = nullptr;
+    QAction* mniExport = nullptr;
+    QAction* mniImport = nullptr;
     bool FCollapsed = false;
     bool FCollapsing = false;
     int FWidthBeforeCollapse = 0;

@@ -2,6 +2,8 @@
 
 #include "source/app/ui/UfrmSemioSheets.h"
 
+#include "source/app/UMainMessages.h"
+
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
@@ -57,6 +59,16 @@ void InstallSemioSheetsGUIServices(TfrmSemioSheets& window)
     sheets.PostOpenSheet = [controller](TSheetBase& sheet) {
         if (TSemioSheetsGUIHelper* c = controller())
             c->PostOpenSheet(sheet);
+    };
+    // A sheet saved or deleted elsewhere reloads or closes its windows once the current event
+    // is handled, through the main window's messages.
+    sheets.PostReloadSheet = [controller](TSheetBase& sheet) {
+        if (TSemioSheetsGUIHelper* c = controller())
+            c->Messages().PostReloadSemioSheet(sheet);
+    };
+    sheets.PostCloseSheet = [controller](TSheetBase& sheet) {
+        if (TSemioSheetsGUIHelper* c = controller())
+            c->Messages().PostCloseSheet(sheet);
     };
     sheets.AddSheet = [list](std::unique_ptr<TSheetBase> sheet) {
         if (TframeSemioSheetsList* l = list())
@@ -115,6 +127,8 @@ void UninstallSemioSheetsGUIServices()
     TSheetServices& sheets = SheetServices();
     sheets.RepaintSheetList = {};
     sheets.PostOpenSheet = {};
+    sheets.PostReloadSheet = {};
+    sheets.PostCloseSheet = {};
     sheets.AddSheet = {};
     sheets.SelectSheet = {};
     TSemioListSheetServices& browser = SemioListSheetServices();

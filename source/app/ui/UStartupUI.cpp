@@ -9,6 +9,7 @@
 #include "source/app/ui/UOrdanixApplication.h"
 #include "source/app/ui/USettingsCommands.h"
 #include "source/app/ui/USemioSheetsGUIServices.h"
+#include "source/app/ui/USheetFileDialogs.h"
 #include "source/app/ui/UShellOpen.h"
 #include "source/app/ui/UTipDialog.h"
 #include "source/app/ui/UfrmAbout.h"
@@ -80,6 +81,7 @@
 #include "source/symbols/USemios.h"
 #include "source/sheets/layout/UCalcExpress.h"
 #include "source/sheets/USemioSheetDBStore.h"
+#include "source/foundation/threads/UTimerThread.h"
 #include "source/db/USettingsAdmin.h"
 
 #include <QApplication>
@@ -89,6 +91,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPageLayout>
 #include <QPrinter>
@@ -213,22 +217,6 @@ TStatusTexts ProgramStatusTexts()
 
 namespace {
 
-// The save dialog of a sheet kept in a file.
-QString ChooseSheetFileDialog(const QString& proposedFileName)
-{
-    QFileDialog dialog(QApplication::activeWindow(), _("Select Ordanix Export File"));
-    dialog.setObjectName(QStringLiteral("SaveDialogExports"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // The controller asks before overwriting.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setDefaultSuffix(QStringLiteral("oxzip"));
-    dialog.setNameFilter(_("Ordanix Exports") + QStringLiteral(" (*.oxzip)"));
-    dialog.selectFile(proposedFileName);
-    if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().front();
-}
-
 // The controller of the running program.
 std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(ISemioSheetsGUI& list)
 {
@@ -245,8 +233,43 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(ISemioSheetsGUI& 
     };
     env.AskYesNo = [](const QString& question) { return AskYesNo(question); };
     env.ChooseSheetFile = ChooseSheetFileDialog;
+    env.ChooseExportFile = ChooseExportFileDialog;
+    env.ChooseImportFile = ChooseImportFileDialog;
+    // The chooser shows above the main window, which holds the list.
+    auto* listWidget = dynamic_cast<QWidget*>(&list);
+    auto chooser
+        = std::make_shared<TSemioImportChooser>(listWidget ? listWidget->window() : nullptr);
+    env.ImportChooser = [chooser]() -> ISheetImportChooser* { return chooser.get(); };
     env.StoreLibraryChanges
         = [] { StoreSemioCatalogueChanges([](const QString&) { return false; }); };
+    env.Timer = &TimerThreadInstance();
+    env.CloseSheetWindows = [listWidget](const TGuoidString& id) {
+        auto* window = listWidget ? qobject_cast<TfrmSemioSheets*>(listWidget->window()) : nullptr;
+        if (!window)
+            return;
+        for (QMdiSubWindow* child : window->MdiArea()->subWindowList()) {
+            auto* editor = qobject_cast<TfrmSemioSheet*>(child->widget());
+            if (editor && editor->SemioSheet() && editor->SemioSheet()->ID() == id)
+                child->close();
+        }
+    };
+    env.IsTerminating = [] { return QCoreApplication::closingDown(); };
+    TFormShowHooks& show = env.FormShow;
+    show.PortableMode = SettingsInstance().IsPortable();
+    show.DeveloperMode = SettingsInstance().IsDeveloper();
+    show.TemplateForceRenew = SettingsInstance().ForceRenewTemplates();
+    show.ShowMessage
+        = [](const QString& text) { (void)ShowMessageDlg(text, mtInformation, { mbOK }, 0); };
+    show.ShowStartupTips = [] {
+        ShowStartupTips(SettingsUserInstance(), ProgramAddresses(),
+            [](const QStringList& tips, bool showAtStart) {
+                TTipDialog dialog;
+                dialog.Tips = tips;
+                dialog.ShowAtStart = showAtStart;
+                dialog.Execute(QApplication::activeWindow());
+                return dialog.ShowAtStart;
+            });
+    };
     env.EmptyPhotoDirOnClose
         = [] { return SettingsAdminInstance().GetLargeNetworkEmptyPhotoDir(); };
     env.PhotoDir = [] { return SettingsInstance().GetSemioPhotoDir(); };
@@ -308,16 +331,6 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
         = [active] { ExecuteLayoutTemplateManage(active()); };
     s.Commands[TMainCommand::CreatorManage] = [active] { ShowManageCustomSemios(active()); };
     InstallSettingsCommands(s, semioStore);
-    s.FirstShow = [] {
-        ShowStartupTips(SettingsUserInstance(), ProgramAddresses(),
-            [](const QStringList& tips, bool showAtStart) {
-                TTipDialog dialog;
-                dialog.Tips = tips;
-                dialog.ShowAtStart = showAtStart;
-                dialog.Execute(QApplication::activeWindow());
-                return dialog.ShowAtStart;
-            });
-    };
     return s;
 }
 
@@ -599,7 +612,7 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         InstallSheetOutputAndEditor();
     };
     // The program's own command line is imported like a second start's, once the main window
-    // shows (the main window's first-show duties take this over: TFormShowHooks::HandleParam).
+    // shows.
     const QStringList arguments = c.Arguments;
     c.ShowMainWindow = [&run, &handOver, arguments] {
         run.MainWindow
@@ -626,11 +639,17 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         imports.ShowError
             = [](const QString& text) { (void)ShowMessageDlg(text, mtError, { mbOK }, 0); };
         run.ParamImports = std::make_unique<TParamImports>(handOver, std::move(imports));
+        // The main window's first show hands the command line to the import, which queues
+        // each file and takes it through the import chooser.
+        if (TSemioSheetsGUIHelper* controller = window->Controller()) {
+            TFormShowHooks& show = controller->Environment().FormShow;
+            show.Parameters = arguments;
+            show.HandleParam = [&run](const QString& param) {
+                if (run.ParamImports)
+                    run.ParamImports->HandleParam(param);
+            };
+        }
         window->show();
-        QTimer::singleShot(0, run.ParamImports.get(), [&run, arguments] {
-            for (const QString& argument : arguments)
-                run.ParamImports->HandleParam(argument);
-        });
     };
     c.RunEventLoop = [] { return QApplication::exec(); };
     c.ShutDown = [&run] { ShutDown(run); };

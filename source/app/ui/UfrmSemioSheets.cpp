@@ -142,6 +142,8 @@ void TfrmSemioSheets::RouteSheetCommands()
         { C::FileSaveAsPDF, [](H& c) { c.SaveSheetAsPDF(); } },
         { C::FileSaveAsGraphic, [](H& c) { c.SaveSheetAsFile(); } },
         { C::FileRefresh, [](H& c) { c.DoRefresh(); } },
+        { C::FileExport, [](H& c) { c.ExportSheets(); } },
+        { C::FileImport, [](H& c) { c.ImportSheets(); } },
     };
     for (const auto& [command, run] : routes)
         if (QAction* action = Action(command))
@@ -541,6 +543,7 @@ void TfrmSemioSheets::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, [this] {
         if (FServices.FirstShow)
             FServices.FirstShow();
+        RunController([](TSemioSheetsGUIHelper& c) { c.HandleFormShow(); });
     });
 }
 

@@ -3,20 +3,30 @@
 
 #include "source/app/ui/UFrameSemioSheetsList.h"
 
+#include "source/app/ui/USemioSheetsGUIServices.h"
+#include "source/app/ui/USheetFileDialogs.h"
 #include "source/app/ui/UfrmSemioSheets.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UOXUserInfo.h"
+#include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
+#include "source/sheets/package/USemioExportImport.h"
+#include "source/sheets/package/ui/UfrmSemioImport.h"
 #include "tests/db/DBTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -54,6 +64,9 @@ protected:
             TSemioSheetsGUIEnvironment env;
             env.Store = &store;
             env.AskYesNo = [](const QString&) { return true; };
+            env.ChooseExportFile = ChooseExportFileDialog;
+            env.ChooseImportFile = ChooseImportFileDialog;
+            env.ImportChooser = [this]() -> ISheetImportChooser* { return &chooser; };
             return std::make_unique<TSemioSheetsGUIHelper>(list, std::move(env));
         };
         window = std::make_unique<TfrmSemioSheets>(std::move(s));
@@ -94,6 +107,7 @@ protected:
     dbtest::TTempDatabase temp;
     TSemioSheetDBStore store { temp.DB() };
     TOXUserInfo me;
+    TSemioImportChooser chooser;
     TAskAnswer answer = TAskAnswer::Cancel;
     bool expert = false;
     QStringList errors;
@@ -192,6 +206,117 @@ TEST_F(SheetListFrameTest, ClosingWithAChangedSheetAsksAndCancelKeepsTheWindow)
     answer = TAskAnswer::No;
     EXPECT_TRUE(window->close());
     EXPECT_EQ(StoredCount(), 0);
+}
+
+// A package file dialog that the test fills in: the file name typed, or the dialog cancelled
+// (empty name). Records the dialog's name and whether it saves.
+TDialogRunner FileDialog(const QString& fileName, QStringList& shown)
+{
+    return ScriptedDialogRunner([fileName, &shown](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        ASSERT_NE(files, nullptr);
+        shown.append(dialog.objectName());
+        if (fileName.isEmpty())
+            return;
+        files->setDirectory(QFileInfo(fileName).absolutePath());
+        auto* edit = files->findChild<QLineEdit*>(u"fileNameEdit"_s);
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QFileInfo(fileName).fileName());
+        dialog.done(QDialog::Accepted);
+    });
+}
+
+TEST_F(SheetListFrameTest, ExportedSelectionComesBackThroughTheChooserWithItsPicture)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString photos = folder.filePath(u"photos/"_s);
+    QDir().mkpath(photos);
+    SemioSheetServices().PhotoDir = [photos] { return photos; };
+    SheetServices().AllowDatabaseSave = [] { return true; };
+    SheetServices().SearchWindowsLoginUser = [] { return QString(); };
+    InstallSemioSheetsGUIServices(*window);
+    QImage picture(24, 24, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(photos + u"apple.png"_s));
+
+    // Two stored sheets; the first holds a photo item.
+    window->Action(C::FileNew)->trigger();
+    auto* first = dynamic_cast<TSemioSheet*>(frame->SelectedNodes().front()->Sheet);
+    ASSERT_NE(first, nullptr);
+    first->SetTitle(u"Fruit"_s);
+    QString photo = SemioCodePhoto;
+    TSemioSheetItem::SemioTextSetPhoto(
+        photo, u"apple.png"_s, { 0, 0, 24, 24 }, EmptyGuoid, QString(), true);
+    first->AddSemio(SEMIONR_PHOTO, u"apple"_s, photo, QString(), true, false);
+    first->AddSemio(200, u"pear"_s, QString(), QString(), true, false);
+    window->Action(C::FileSave)->trigger();
+    window->Action(C::FileNew)->trigger();
+    window->Action(C::FileSave)->trigger();
+    frame->SelectionModel().clearSelection();
+    frame->SelectSheet(first->ID());
+    frame->UpdatePopupMenu();
+    ASSERT_TRUE(PopupAction("mniExport")->isEnabled());
+
+    // Cancel writes nothing.
+    const QString file = folder.filePath(u"x.oxzip"_s);
+    QStringList shown;
+    {
+        TScopedDialogRunner cancel(FileDialog(QString(), shown));
+        PopupAction("mniExport")->trigger();
+    }
+    EXPECT_FALSE(QFile::exists(file));
+    // OK writes the selected sheet alone.
+    {
+        TScopedDialogRunner save(FileDialog(file, shown));
+        PopupAction("mniExport")->trigger();
+    }
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(shown, QStringList({ u"SaveDialogExports"_s, u"SaveDialogExports"_s }));
+    {
+        TSemioExportImport package(folder.path());
+        package.Load(file, false);
+        ASSERT_EQ(package.GetSheetCount(), 1);
+        EXPECT_EQ(package.GetSheet(0).Title(), u"Fruit"_s);
+    }
+
+    // The photo is gone from this computer; the import brings it back with the sheet.
+    ASSERT_TRUE(QFile::remove(photos + u"apple.png"_s));
+    QStringList offered;
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+                shown.append(dialog.objectName());
+                EXPECT_EQ(files->fileMode(), QFileDialog::ExistingFile);
+                files->setDirectory(folder.path());
+                files->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(u"x.oxzip"_s);
+                dialog.done(QDialog::Accepted);
+                return;
+            }
+            auto* import = dynamic_cast<TfrmSemioImport*>(&dialog);
+            ASSERT_NE(import, nullptr);
+            for (QAbstractItemView* view : import->findChildren<QAbstractItemView*>())
+                for (int row = 0; row < view->model()->rowCount(); ++row)
+                    offered.append(view->model()->index(row, 0).data().toString());
+            import->findChild<QPushButton*>(u"btnImport"_s)->click();
+        }));
+        frame->UpdatePopupMenu();
+        PopupAction("mniImport")->trigger();
+    }
+    EXPECT_EQ(shown.back(), u"OpenDialogExports"_s);
+    EXPECT_EQ(offered, QStringList({ u"Fruit"_s }));
+    QList<TSheetBase*> listed;
+    frame->FillSheetList(listed, false, false);
+    ASSERT_EQ(listed.size(), 3);
+    auto* imported = dynamic_cast<TSemioSheet*>(frame->SelectedNodes().front()->Sheet);
+    ASSERT_NE(imported, nullptr);
+    EXPECT_NE(imported->ID(), first->ID());
+    EXPECT_TRUE(imported->Title().startsWith(u"Fruit"_s)) << imported->Title().toStdString();
+    imported->CheckFullLoad();
+    EXPECT_EQ(imported->SemioSheetItems().Count(), 2);
+    EXPECT_TRUE(QFile::exists(photos + u"apple.png"_s));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    UninstallSemioSheetsGUIServices();
 }
 
 } // namespace
