@@ -587,9 +587,9 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         // the usual shutdown runs. Installed once the database engine is loaded, whose own
         // handlers would only drop the connections and leave the program running.
         run.QuitOnSignal = std::make_unique<TQuitOnSignal>([] {
-            // A dialog asked for after this would wait for a user who is leaving: it is
-            // answered as if its window were closed.
-            (void)SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+            // A dialog asked for after this would wait for a user who is leaving: changed
+            // sheets are stored, other dialogs are closed.
+            (void)SetDialogRunner(AnswerDialogAtSystemStop);
             QApplication::closeAllWindows();
             QApplication::quit();
         });

@@ -300,6 +300,14 @@ int ShowMessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons butto
     return ExecDialog(*form);
 }
 
+int AnswerDialogAtSystemStop(QDialog& dialog)
+{
+    if (dynamic_cast<TMessageForm*>(&dialog)
+        && dialog.findChild<QPushButton*>(QStringLiteral("Yes"), Qt::FindDirectChildrenOnly))
+        return mrYes;
+    return QDialog::Rejected;
+}
+
 bool AskYesNo(const QString& msg)
 {
     return ShowMessageDlg(msg, mtConfirmation, mbYesNo, -1) == mrYes;

@@ -137,6 +137,11 @@ private:
 [[nodiscard]] std::unique_ptr<TMessageForm> CreateMessageForm(
     const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons);
 
+// How a dialog is answered once the system asks the program to stop (logout, shutdown): no
+// user is left to answer. A question with a Yes button answers Yes, so that changed work is
+// stored rather than lost or keeping the program alive; every other dialog is closed.
+[[nodiscard]] int AnswerDialogAtSystemStop(QDialog& dialog);
+
 // Shows a message and returns the modal result (TModalResult). The caption is the
 // translation of "Warning", "Error", "Information" or "Confirmation" by kind, or the
 // application's display name for mtCustom; button captions are translated (Close keeps its

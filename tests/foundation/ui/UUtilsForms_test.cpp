@@ -292,3 +292,15 @@ TEST_F(MessageDialogTest, LongMessageWrapsWithinHalfTheScreen)
     EXPECT_LE(Button(*form, "OK")->geometry().bottom(), form->height());
     EXPECT_GE(Button(*form, "OK")->y(), label->geometry().bottom());
 }
+
+TEST_F(MessageDialogTest, AtASystemStopQuestionsAreAnsweredYesAndOtherDialogsClosed)
+{
+    const TScopedDialogRunner runner(AnswerDialogAtSystemStop);
+    // The close question of a changed sheet stores it instead of keeping the program alive.
+    EXPECT_EQ(AskYesNoCancel(QStringLiteral("Save the changes?")), 2);
+    EXPECT_TRUE(AskYesNo(QStringLiteral("Store?")));
+    EXPECT_EQ(
+        ShowMessageDlg(QStringLiteral("Done"), mtInformation, { mbOK }, 0), int(QDialog::Rejected));
+    QDialog other;
+    EXPECT_EQ(ExecDialog(other), int(QDialog::Rejected));
+}
