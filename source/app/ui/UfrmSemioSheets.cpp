@@ -217,8 +217,12 @@ void TfrmSemioSheets::BuildMenus()
     AddCommand(file, C::FileImportSymbolSetPackage, _("Import Symbol Set Package..."));
     connect(AddCommand(file, C::FileSynchronization, _("Synchronization...")), &QAction::triggered,
         this, [this] {
-            if (FServices.ShowSynchronization)
-                FServices.ShowSynchronization();
+            if (!FServices.ShowSynchronization)
+                return;
+            FServices.ShowSynchronization();
+            // Sheets may have come from the other database.
+            if (FController)
+                FController->DoRefresh();
         });
     AddCommand(file, C::FileRefresh, _("&Refresh"), QKeySequence(Qt::Key_F5));
     file->addSeparator();

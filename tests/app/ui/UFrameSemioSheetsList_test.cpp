@@ -8,6 +8,7 @@
 #include "source/app/ui/UfrmSemioSheets.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UOXUserInfo.h"
+#include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
@@ -60,6 +61,10 @@ protected:
         s.SheetListHooks.ShowError
             = [this](const std::exception& e) { errors.append(QString::fromUtf8(e.what())); };
         s.ShowError = s.SheetListHooks.ShowError;
+        s.ShowSynchronization = [this] {
+            if (synchronize)
+                synchronize();
+        };
         s.CreateController = [this](ISemioSheetsGUI& list) {
             TSemioSheetsGUIEnvironment env;
             env.Store = &store;
@@ -111,6 +116,7 @@ protected:
     TAskAnswer answer = TAskAnswer::Cancel;
     bool expert = false;
     QStringList errors;
+    std::function<void()> synchronize;
     std::unique_ptr<TfrmSemioSheets> window;
     TframeSemioSheetsList* frame = nullptr;
 };
@@ -320,3 +326,23 @@ TEST_F(SheetListFrameTest, ExportedSelectionComesBackThroughTheChooserWithItsPic
 }
 
 } // namespace
+
+TEST_F(SheetListFrameTest, SheetsASynchronisationBringsAreListedAtOnce)
+{
+    synchronize = [this] {
+        TSemioSheet arrived;
+        arrived.SetID(TGuoidFactory::NewGuoidString());
+        arrived.SetTitle(u"From other"_s);
+        arrived.SetUSERID(me.ID());
+        arrived.SetVersion(DBVersionNew);
+        arrived.Save(false);
+    };
+    QAction* command = window->Action(C::FileSynchronization);
+    command->setEnabled(true);
+    command->trigger();
+    QList<TSheetBase*> listed;
+    frame->FillSheetList(listed, false, false);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.front()->Title(), u"From other"_s);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
