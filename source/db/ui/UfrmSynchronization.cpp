@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -21,7 +20,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -29,24 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QButtonGroup* MakeRadioGroup(
-    QWidget* page, const QString& name, const QString& caption, const QStringList& items)
-{
-    auto* box = new QGroupBox(caption, page);
-    box->setObjectName(name);
-    auto* layout = new QVBoxLayout(box);
-    auto* group = new QButtonGroup(box);
-    group->setObjectName(name);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* radio = new QRadioButton(items[i], box);
-        radio->setObjectName(name + u"_"_s + QString::number(i));
-        layout->addWidget(radio);
-        group->addButton(radio, i);
-    }
-    page->layout()->addWidget(box);
-    return group;
-}
 
 // A push button that is no default button, appended to the row.
 QPushButton* AddButton(QWidget* parent, QBoxLayout* row, const QString& name, const QString& text)
@@ -109,7 +89,7 @@ TfrmSynchronization::TfrmSynchronization(
     QWidget* page = MakePage(u"wpSynchronization"_s,
         _("Choose in which way you want to synchronize your Semiosheet database with another "
           "database."));
-    rgSynchronizationMethods = MakeRadioGroup(page, u"rgSynchronizationMethods"_s, QString(),
+    rgSynchronizationMethods = AddWrappedRadioGroup(page, u"rgSynchronizationMethods"_s, QString(),
         { _("Manual Synchronization, will combine all the users, layout templates and "
             "semiosheets of your database with another database. No information will be "
             "deleted. Items with the same internal ID will be tested for changes."),
@@ -159,11 +139,11 @@ TfrmSynchronization::TfrmSynchronization(
     }
     lbManualSyncSettings->setMaximumHeight(60);
     page->layout()->addWidget(lbManualSyncSettings);
-    rgSheets
-        = MakeRadioGroup(page, u"rgSheets"_s, _("How to synchronize semiosheets"), RuleItems());
-    rgTemplates = MakeRadioGroup(
+    rgSheets = AddWrappedRadioGroup(
+        page, u"rgSheets"_s, _("How to synchronize semiosheets"), RuleItems());
+    rgTemplates = AddWrappedRadioGroup(
         page, u"rgTemplates"_s, _("How to synchronize layout templates"), RuleItems());
-    rgCustomSemios = MakeRadioGroup(
+    rgCustomSemios = AddWrappedRadioGroup(
         page, u"rgCustomSemios"_s, _("How to synchronize custom semios"), RuleItems());
 
     // Start: the summary.

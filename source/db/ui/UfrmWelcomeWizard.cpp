@@ -4,6 +4,7 @@
 
 #include "platform/i18n/Gettext.h"
 #include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UUtilsForms.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 
 #include <QApplication>
@@ -11,13 +12,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -25,30 +24,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A group of radio buttons with word-wrapped texts; the group's ids are the item indexes.
+// A group of radio buttons with word-wrapped texts, the first one chosen.
 QButtonGroup* MakeRadioGroup(QWidget* page, const QString& name, const QStringList& items)
 {
-    auto* box = new QGroupBox(page);
-    box->setObjectName(name);
-    auto* layout = new QVBoxLayout(box);
-    auto* group = new QButtonGroup(box);
-    group->setObjectName(name);
-    for (int i = 0; i < items.size(); ++i) {
-        // A radio button does not wrap its text: a label beside it does.
-        auto* row = new QHBoxLayout;
-        auto* radio = new QRadioButton(box);
-        radio->setObjectName(name + u"_"_s + QString::number(i));
-        radio->setAccessibleName(items[i]);
-        auto* label = new QLabel(items[i], box);
-        label->setWordWrap(true);
-        label->setBuddy(radio);
-        row->addWidget(radio, 0, Qt::AlignTop);
-        row->addWidget(label, 1);
-        layout->addLayout(row);
-        group->addButton(radio, i);
-    }
+    QButtonGroup* group = AddWrappedRadioGroup(page, name, QString(), items);
     group->button(0)->setChecked(true);
-    page->layout()->addWidget(box);
     return group;
 }
 

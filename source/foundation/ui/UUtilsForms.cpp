@@ -10,6 +10,11 @@
 #include "platform/i18n/Gettext.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QListWidget>
@@ -298,6 +303,31 @@ int ShowMessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons butto
         }
     }
     return ExecDialog(*form);
+}
+
+QButtonGroup* AddWrappedRadioGroup(
+    QWidget* page, const QString& name, const QString& caption, const QStringList& items)
+{
+    auto* box = new QGroupBox(caption, page);
+    box->setObjectName(name);
+    auto* layout = new QVBoxLayout(box);
+    auto* group = new QButtonGroup(box);
+    group->setObjectName(name);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* row = new QHBoxLayout;
+        auto* radio = new QRadioButton(box);
+        radio->setObjectName(name + QStringLiteral("_") + QString::number(i));
+        radio->setAccessibleName(items[i]);
+        auto* label = new QLabel(items[i], box);
+        label->setWordWrap(true);
+        label->setBuddy(radio);
+        row->addWidget(radio, 0, Qt::AlignTop);
+        row->addWidget(label, 1);
+        layout->addLayout(row);
+        group->addButton(radio, i);
+    }
+    page->layout()->addWidget(box);
+    return group;
 }
 
 int AnswerDialogAtSystemStop(QDialog& dialog)

@@ -21,6 +21,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QListWidget;
@@ -136,6 +137,13 @@ private:
 // Retry; the cancel button Cancel, else No, else OK. The caller owns the form.
 [[nodiscard]] std::unique_ptr<TMessageForm> CreateMessageForm(
     const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons);
+
+// Adds to the page's layout a group box (titled caption, named name) of radio buttons whose
+// texts wrap: a radio button cannot wrap its own text, so each has a word-wrapped label beside
+// it. The buttons are named name + "_" + index, the group's ids are the indexes, none is
+// checked.
+QButtonGroup* AddWrappedRadioGroup(
+    QWidget* page, const QString& name, const QString& caption, const QStringList& items);
 
 // How a dialog is answered once the system asks the program to stop (logout, shutdown): no
 // user is left to answer. A question with a Yes button answers Yes, so that changed work is
