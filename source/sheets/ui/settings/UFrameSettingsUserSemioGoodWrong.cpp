@@ -6,7 +6,6 @@
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/ui/controls/UColorBoxColors.h"
-#include "source/sheets/ui/controls/UfrmColor32Picker.h"
 #include "source/symbols/USemios.h"
 
 #include <QComboBox>
@@ -24,7 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int CustomRow = 0; // "Custom..." first, then "None", then the named colours
-constexpr int NoneRow = 1;
 
 QLabel* ImageLabel(QWidget* parent, const QString& name, int size)
 {
@@ -67,8 +65,8 @@ TFrameSettingsUserSemioGoodWrong::TFrameSettingsUserSemioGoodWrong(
     cmbColor->setObjectName(u"cmbColor"_s);
     ColorBoxColorsInstance().HandleControl(
         *cmbColor, TColorBoxColors::cbCustomColor | TColorBoxColors::cbIncludeNone);
-    cmbColor->setCurrentIndex(NoneRow);
-    FLastColorRow = NoneRow;
+    TColorBoxColors::SelectNone(*cmbColor);
+    FLastColorRow = cmbColor->currentIndex();
     edtPreviewSemio = new QSpinBox(this);
     edtPreviewSemio->setObjectName(u"edtPreviewSemio"_s);
     const TSemios* semios = GlobalSemios();
@@ -93,40 +91,24 @@ TFrameSettingsUserSemioGoodWrong::TFrameSettingsUserSemioGoodWrong(
 
 TColor TFrameSettingsUserSemioGoodWrong::PreferedColor() const
 {
-    const int row = cmbColor->currentIndex();
-    const QVariant data = cmbColor->itemData(row);
-    if (row < 0 || row == NoneRow || !data.isValid())
-        return clNone;
-    return Color32ToColor(Color32FromRaw(data.toUInt()));
+    const std::optional<TColor32> color = TColorBoxColors::SelectedColor(*cmbColor);
+    return color ? Color32ToColor(*color) : clNone;
 }
 
 void TFrameSettingsUserSemioGoodWrong::SetPreferedColor(TColor color)
 {
-    int row = NoneRow;
-    if (color != clNone) {
-        const TColor32 color32 = ColorToColor32(color);
-        row = TColorBoxColors::IndexOfColor(*cmbColor, color32);
-        if (row < 0) {
-            // A colour of its own is kept on the "Custom..." row.
-            cmbColor->setItemData(CustomRow, QVariant::fromValue(Raw(color32)));
-            row = CustomRow;
-        }
-    }
-    cmbColor->setCurrentIndex(row);
-    FLastColorRow = row;
+    if (color == clNone)
+        TColorBoxColors::SelectNone(*cmbColor);
+    else
+        TColorBoxColors::SelectColor(*cmbColor, ColorToColor32(color));
+    FLastColorRow = cmbColor->currentIndex();
     Refresh();
 }
 
 void TFrameSettingsUserSemioGoodWrong::ColorChosen(int row)
 {
-    if (row == CustomRow) {
-        TColor32 color = PreferedColor() == clNone ? clBlack32 : ColorToColor32(PreferedColor());
-        if (!TfrmColor32Picker::Execute(window(), color, false, false)) {
-            cmbColor->setCurrentIndex(FLastColorRow);
-            return;
-        }
-        cmbColor->setItemData(CustomRow, QVariant::fromValue(Raw(color)));
-    }
+    if (row == CustomRow && !TColorBoxColors::ChooseCustomColor(*cmbColor, window(), FLastColorRow))
+        return;
     FLastColorRow = row;
     Refresh();
 }
