@@ -144,8 +144,12 @@ void TFrameSettingsUserSemioGoodWrong::Refresh()
 {
     FMark.Assign(FBase);
     const TColor color = PreferedColor();
-    if (color != clNone)
+    if (color != clNone) {
+        // See-through pixels stay see-through: the silhouette colours every pixel that is not
+        // white, whatever its alpha.
+        FillTransparentPixels(FMark, Color32FromRaw(0x00FFFFFFu));
         ColorizeBitmap32(FMark, ColorToColor32(color), true);
+    }
     ShowBitmap(*imgMark, FMark);
 
     const TSemios* semios = GlobalSemios();

@@ -344,3 +344,18 @@ TEST_F(SettingsUserDialogTest, GoodMarkWithoutColourKeepsThePicture)
     ASSERT_EQ(shown.Size(), before.Size());
     EXPECT_EQ(shown.Image(), before.Image());
 }
+
+TEST_F(SettingsUserDialogTest, SeeThroughPartsOfAMarkStaySeeThroughWhenColoured)
+{
+    // A mark whose left half is fully transparent (of any colour) and right half black.
+    TBitmap32 mark(283, 283, Color32FromRaw(0x00123456u));
+    mark.FillRect(QRect(142, 0, 141, 283), clBlack32);
+    TSettingsUser& user = SettingsUserInstance();
+    user.SetSemioWrong32(mark);
+    user.SetSemioWrongColor(clRed);
+    TfrmSettingsUser dialog;
+    dialog.SetSettingsUser(user);
+    auto& wrong = Child<TFrameSettingsUserSemioGoodWrong>(dialog, u"FrameSettingsUserSemioWrong"_s);
+    EXPECT_EQ(AlphaComponent(wrong.Bitmap().Pixel(10, 10)), 0);
+    EXPECT_EQ(Raw(wrong.Bitmap().Pixel(200, 10)), 0xFFFF0000u);
+}
