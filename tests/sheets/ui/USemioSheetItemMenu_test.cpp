@@ -10,6 +10,7 @@
 #include "source/sheets/ui/controls/UColorBoxColors.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
 #include "source/sheets/ui/controls/UfrmSemioClockColorSettings.h"
+#include "source/sheets/ui/settings/UfrmSettingsItemListColors.h"
 #include "source/db/USettingsAdmin.h"
 #include "source/db/USettingsDBAdmin.h"
 #include "source/db/USettingsDBUser.h"
@@ -20,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QInputDialog>
@@ -50,6 +52,10 @@ protected:
         FAdmin = admin.get();
         SetSettingsAdminInstance(std::move(admin));
         InstallSemioSheetEditor();
+        // The administrator's "Colors List", as the program installs it.
+        SetColorListSelection([](QWidget* owner, TColor32& color) {
+            return SelectItemListColor(owner, color, false);
+        });
     }
     void TearDown() override
     {
@@ -58,6 +64,7 @@ protected:
         SemioSheetEditorServices() = TSemioSheetEditorServices();
         SetSettingsUserInstance(nullptr);
         SetSettingsAdminInstance(nullptr);
+        SetColorListSelection({});
     }
 
     // Items a, b, c, ... (semios 1, 2, ...) with the given kinds where set.
@@ -93,8 +100,13 @@ TDialogRunner Answer(bool accept, const QString& text = QString())
     return [accept, text](QDialog& dialog) {
         if (auto* picker = dynamic_cast<TfrmColor32Picker*>(&dialog))
             picker->SetSelectedColor(Picked);
-        if (auto* list = dialog.findChild<QListWidget*>(u"lvColors"_s))
-            list->setCurrentRow(0);
+        if (dialog.objectName() == u"frmSettingsItemListColors"_s) {
+            // The administrator's list is read when the dialog shows.
+            dialog.show();
+            QCoreApplication::processEvents();
+            dialog.findChild<QListWidget*>(u"lbItemListColors"_s)->setCurrentRow(0);
+            dialog.hide();
+        }
         if (auto* question = dynamic_cast<QInputDialog*>(&dialog))
             question->setTextValue(text);
         return accept ? QDialog::Accepted : QDialog::Rejected;
