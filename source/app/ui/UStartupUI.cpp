@@ -66,6 +66,7 @@
 #include "source/sheets/output/USemioRenderServices.h"
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "source/sheets/output/UUtilsWordAutomation.h"
+#include "source/sheets/ui/controls/UfrmSemioClockColorSettings.h"
 #include "source/sheets/ui/USheetServicesUI.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
@@ -496,6 +497,7 @@ void InstallItemDialogs()
         return index < 0 ? QString() : GlobalSemios()->GetSemio(index).Title;
     };
     SetItemDialogServices(std::move(dialogs));
+    editor.EditClockColors = EditClockColorSettings;
     editor.EditBorderSettings = [](QWidget* owner, TItemBorder& border, bool& onlySelection) {
         return EditItemBorderSettings(owner, border.On, border.Width, border.Round, border.Style,
             border.Color, onlySelection);

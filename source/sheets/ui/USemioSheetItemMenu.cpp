@@ -5,7 +5,6 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
-#include "source/sheets/ui/controls/USelectItemListColor.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
 #include "source/symbols/UKeywords.h"
 #include "source/symbols/USemios.h"
@@ -241,7 +240,7 @@ bool TSemioSheetItemMenu::AskColor(const TItemMenuEntry& entry, TColor32& color)
     case TItemMenuEntry::askPicker:
         return TfrmColor32Picker::Execute(&FEditor, color, true, false);
     case TItemMenuEntry::askColorList:
-        return SelectItemListColor(&FEditor, color);
+        return SelectFromColorList(&FEditor, color);
     default:
         return true;
     }

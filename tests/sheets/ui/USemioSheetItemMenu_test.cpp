@@ -7,7 +7,10 @@
 #include "source/sheets/UBorderLines.h"
 #include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
+#include "source/sheets/ui/controls/UColorBoxColors.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
+#include "source/sheets/ui/controls/UfrmSemioClockColorSettings.h"
+#include "source/sheets/ui/settings/UfrmSettingsItemListColors.h"
 #include "source/db/USettingsAdmin.h"
 #include "source/db/USettingsDBAdmin.h"
 #include "source/db/USettingsDBUser.h"
@@ -16,7 +19,11 @@
 #include "source/foundation/ui/UUtilsForms.h"
 #include "tests/sheets/SheetTestSupport.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMenu>
@@ -45,6 +52,10 @@ protected:
         FAdmin = admin.get();
         SetSettingsAdminInstance(std::move(admin));
         InstallSemioSheetEditor();
+        // The administrator's "Colors List", as the program installs it.
+        SetColorListSelection([](QWidget* owner, TColor32& color) {
+            return SelectItemListColor(owner, color, false);
+        });
     }
     void TearDown() override
     {
@@ -53,6 +64,7 @@ protected:
         SemioSheetEditorServices() = TSemioSheetEditorServices();
         SetSettingsUserInstance(nullptr);
         SetSettingsAdminInstance(nullptr);
+        SetColorListSelection({});
     }
 
     // Items a, b, c, ... (semios 1, 2, ...) with the given kinds where set.
@@ -88,8 +100,13 @@ TDialogRunner Answer(bool accept, const QString& text = QString())
     return [accept, text](QDialog& dialog) {
         if (auto* picker = dynamic_cast<TfrmColor32Picker*>(&dialog))
             picker->SetSelectedColor(Picked);
-        if (auto* list = dialog.findChild<QListWidget*>(u"lvColors"_s))
-            list->setCurrentRow(0);
+        if (dialog.objectName() == u"frmSettingsItemListColors"_s) {
+            // The administrator's list is read when the dialog shows.
+            dialog.show();
+            QCoreApplication::processEvents();
+            dialog.findChild<QListWidget*>(u"lbItemListColors"_s)->setCurrentRow(0);
+            dialog.hide();
+        }
         if (auto* question = dynamic_cast<QInputDialog*>(&dialog))
             question->setTextValue(text);
         return accept ? QDialog::Accepted : QDialog::Rejected;
@@ -412,3 +429,92 @@ TEST_F(SemioSheetItemMenuTest, MenuStateFollowsSelectionAndMode)
 }
 
 } // namespace
+
+namespace {
+
+// Plays the real clock or timer colour dialog: the face becomes red, applyToAll ticks "Apply
+// to all semios in this sheet"; accept decides OK or Cancel. Seen records the dialog's kind
+// and whether the choice was open to the user.
+TDialogRunner PlayFaceColors(bool accept, bool applyToAll, QStringList& seen)
+{
+    return ScriptedDialogRunner([=, &seen](QDialog& dialog) {
+        auto* check = dialog.findChild<QCheckBox*>(u"cbxApplyToAll"_s);
+        auto* face = dialog.findChild<QComboBox*>(u"cmbFace"_s);
+        ASSERT_TRUE(check && face);
+        seen << dialog.objectName() + (check->isEnabled() ? u" open"_s : u" fixed"_s)
+                + (check->isChecked() ? u" all"_s : u""_s);
+        TColorBoxColors::SelectColor(*face, Color32(0xFF, 0, 0));
+        if (check->isEnabled())
+            check->setChecked(applyToAll);
+        dialog.findChild<QPushButton*>(accept ? u"btnOk"_s : u"btnCancel"_s)->click();
+    });
+}
+
+} // namespace
+
+TEST_F(SemioSheetItemMenuTest, ClockAndTimerColourDialogsChangeTheChosenItemsInOneStep)
+{
+    SemioSheetEditorServices().EditClockColors = EditClockColorSettings;
+    Open(4, { SEMIONR_CLOCK, SEMIONR_TIMETIMER, 3, SEMIONR_CLOCK });
+    FForm->SelectRows({ 0, 1 });
+    FForm->TakeSnapshot();
+    const QString sheetClock = FSheet.SemioClockColors().AsString();
+    const QString sheetTimer = FSheet.SemioTimeTimerColors().AsString();
+    auto clockOf = [this, &sheetClock](int row) {
+        return TExtraInfoEx(Item(row).ExtraInfoEx).GetClockColors(sheetClock);
+    };
+    auto timerOf = [this, &sheetTimer](int row) {
+        return TExtraInfoEx(Item(row).ExtraInfoEx).GetTimeTimerColors(sheetTimer);
+    };
+    TSemioClockColors red;
+    red.SetAsString(sheetClock);
+    red.SetClockColorsFace(clRed);
+    QStringList seen;
+
+    const QStringList start = TextOf(FSheet);
+    int steps = Steps();
+    {
+        const TScopedDialogRunner runner(PlayFaceColors(false, false, seen));
+        Menu().ClockSettings(false);
+        Menu().ClockSettings(true);
+    }
+    EXPECT_EQ(TextOf(FSheet), start) << "Cancel changes nothing";
+    EXPECT_EQ(Steps(), steps) << "Cancel leaves no step";
+
+    {
+        const TScopedDialogRunner runner(PlayFaceColors(true, false, seen));
+        Menu().ClockSettings(false);
+    }
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(clockOf(0), red.AsString());
+    EXPECT_EQ(clockOf(3), sheetClock) << "a clock that is not selected keeps its colours";
+    EXPECT_EQ(FSheet.SemioClockColors().AsString(), sheetClock) << "the sheet's own stay";
+    FForm->Undo();
+    EXPECT_EQ(TextOf(FSheet), start);
+    FForm->Redo();
+    FForm->SelectRows({ 0, 1 });
+
+    steps = Steps();
+    {
+        const TScopedDialogRunner runner(PlayFaceColors(true, false, seen));
+        Menu().ClockSettings(true);
+    }
+    EXPECT_EQ(Steps(), steps + 1);
+    TSemioTimeTimerColors timerRed;
+    timerRed.SetAsString(sheetTimer);
+    timerRed.SetTimeTimerColorsFace(clRed);
+    EXPECT_EQ(timerOf(1), timerRed.AsString());
+
+    // Without a selected clock the dialog applies to every clock, and the user cannot change
+    // that.
+    FForm->SelectRows({ 2 });
+    {
+        const TScopedDialogRunner runner(PlayFaceColors(true, false, seen));
+        Menu().ClockSettings(false);
+    }
+    EXPECT_EQ(clockOf(3), red.AsString());
+    EXPECT_EQ(seen,
+        (QStringList { u"frmSemioClockColorSettings open"_s,
+            u"frmSemioTimeTimerColorSettings open"_s, u"frmSemioClockColorSettings open"_s,
+            u"frmSemioTimeTimerColorSettings open"_s, u"frmSemioClockColorSettings fixed all"_s }));
+}

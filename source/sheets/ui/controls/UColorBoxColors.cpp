@@ -1,6 +1,7 @@
 #include "source/sheets/ui/controls/UColorBoxColors.h"
 
 #include "platform/i18n/Gettext.h"
+#include "source/sheets/ui/controls/UfrmColor32Picker.h"
 
 #include <QComboBox>
 #include <QPixmap>
@@ -55,6 +56,55 @@ int TColorBoxColors::IndexOfColor(const QComboBox& box, TColor32 color)
             return i;
     }
     return -1;
+}
+
+namespace {
+
+int CustomRow(const QComboBox& box)
+{
+    const int row = box.findText(_("Custom..."));
+    return row >= 0 && box.itemIcon(row).isNull() ? row : -1;
+}
+
+} // namespace
+
+void TColorBoxColors::SelectColor(QComboBox& box, TColor32 color)
+{
+    int row = IndexOfColor(box, color);
+    if (row < 0) {
+        row = CustomRow(box);
+        if (row >= 0)
+            box.setItemData(row, QVariant::fromValue(Raw(color) | 0xFF000000u));
+    }
+    box.setCurrentIndex(row);
+}
+
+void TColorBoxColors::SelectNone(QComboBox& box)
+{
+    box.setCurrentIndex(box.findText(_("None")));
+}
+
+std::optional<TColor32> TColorBoxColors::SelectedColor(const QComboBox& box)
+{
+    const QVariant data = box.currentData();
+    if (box.currentIndex() < 0 || !data.isValid())
+        return std::nullopt;
+    return Color32FromRaw(data.toUInt() | 0xFF000000u);
+}
+
+bool TColorBoxColors::ChooseCustomColor(QComboBox& box, QWidget* parent, int previousRow)
+{
+    const int row = CustomRow(box);
+    if (row < 0)
+        return false;
+    TColor32 color = SelectedColor(box).value_or(clBlack32);
+    if (!TfrmColor32Picker::Execute(parent, color, false, false)) {
+        box.setCurrentIndex(previousRow);
+        return false;
+    }
+    box.setItemData(row, QVariant::fromValue(Raw(color) | 0xFF000000u));
+    box.setCurrentIndex(row);
+    return true;
 }
 
 TColorBoxColors& ColorBoxColorsInstance()

@@ -8,9 +8,11 @@
 
 #include <QString>
 
+#include <optional>
 #include <span>
 
 class QComboBox;
+class QWidget;
 
 struct TNamedColor
 {
@@ -34,6 +36,17 @@ public:
     void HandleControl(QComboBox& box, unsigned options = cbNone) const;
     // The index of the first entry of exactly this RGB (alpha ignored); -1 when none.
     [[nodiscard]] static int IndexOfColor(const QComboBox& box, TColor32 color);
+    // Selects the entry of the colour; a colour that is not listed is kept on the "Custom..."
+    // entry (the box must have one) and that entry is selected.
+    static void SelectColor(QComboBox& box, TColor32 color);
+    // Selects "None" (the box must have it).
+    static void SelectNone(QComboBox& box);
+    // The selected colour, opaque; nullopt for "None" or no selection.
+    [[nodiscard]] static std::optional<TColor32> SelectedColor(const QComboBox& box);
+    // The "Custom..." entry was chosen: the colour picker opens on the current colour; on OK
+    // the entry keeps the new colour and the result is true; on Cancel the box shows
+    // previousRow again.
+    static bool ChooseCustomColor(QComboBox& box, QWidget* parent, int previousRow);
 };
 
 [[nodiscard]] TColorBoxColors& ColorBoxColorsInstance();

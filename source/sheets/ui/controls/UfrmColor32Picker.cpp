@@ -90,6 +90,12 @@ void SetColorListSelection(TColorListSelection selection)
     ColorListSelection() = std::move(selection);
 }
 
+bool SelectFromColorList(QWidget* owner, TColor32& color)
+{
+    const TColorListSelection& selection = ColorListSelection();
+    return selection && selection(owner, color);
+}
+
 void AddOkCancelButtons(QDialog& dialog, QBoxLayout& layout)
 {
     auto* buttons = new QDialogButtonBox(&dialog);

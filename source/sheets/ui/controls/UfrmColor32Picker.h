@@ -31,6 +31,9 @@ using TArrayOfColor32 = std::vector<TColor32>;
 // on OK writes the chosen colour; the program installs it.
 using TColorListSelection = std::function<bool(QWidget* owner, TColor32& color)>;
 void SetColorListSelection(TColorListSelection selection);
+// Shows the installed "Colors List" selection; false (colour unchanged) when the user
+// cancelled or none is installed.
+[[nodiscard]] bool SelectFromColorList(QWidget* owner, TColor32& color);
 
 // "OK" (btnOk, the default) and "Cancel" (btnCancel) at the end of a dialog's layout.
 void AddOkCancelButtons(QDialog& dialog, QBoxLayout& layout);

@@ -21,6 +21,7 @@
 #include "source/sheets/ui/settings/UFrameSettingsAdminNewUsers.h"
 #include "source/sheets/ui/settings/UFrameSettingsAdminProxyServer.h"
 #include "source/sheets/ui/settings/UFrameSettingsAdminSMTPServer.h"
+#include "source/sheets/ui/settings/UFrameSettingsAdminSemioBoardSounds.h"
 #include "source/sheets/ui/settings/UFrameSettingsAdminSemioFolder.h"
 #include "source/sheets/ui/settings/USettingsDialogServices.h"
 #include "source/sheets/ui/settings/UfrmSettingsItemListBorders.h"
@@ -67,6 +68,8 @@ TfrmSettingsAdmin::TfrmSettingsAdmin(QWidget* parent)
     FPanels->AddPanel(_("Hide Categories"), FFrameHideCategories);
     FFrameCategoryGroups = new TFrameSettingsAdminCategoryGroupDescriptions;
     FPanels->AddPanel(_("Category Group Descriptions"), FFrameCategoryGroups);
+    FFrameSounds = new TFrameSettingsAdminSemioBoardSounds;
+    FPanels->AddPanel(_("Semioboard Sounds"), FFrameSounds);
     lblStorageName = new QLabel(this);
     lblStorageName->setObjectName(u"lblStorageName"_s);
     LayoutSettingsDialog(*this, *FPanels, lblStorageName);
@@ -91,6 +94,7 @@ void TfrmSettingsAdmin::SetSettingsAdmin(TSettingsAdmin& settings)
     FFrameProxy->SettingsToForm(copy);
     FFrameHideCategories->SettingsToForm(copy);
     FFrameCategoryGroups->SettingsToForm(copy);
+    FFrameSounds->SettingsToForm(copy);
 }
 
 TSettingsAdmin& TfrmSettingsAdmin::SettingsAdmin()
@@ -103,6 +107,7 @@ TSettingsAdmin& TfrmSettingsAdmin::SettingsAdmin()
     FFrameSMTP->FormToSettings(copy);
     FFrameProxy->FormToSettings(copy);
     FFrameHideCategories->FormToSettings(copy);
+    FFrameSounds->FormToSettings(copy);
     if (FFrameNetwork) {
         FFrameNetwork->FormToSettings(copy);
         // The chosen kind is used at once.

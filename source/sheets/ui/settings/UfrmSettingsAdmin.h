@@ -18,6 +18,7 @@ class TFrameSettingsAdminItemListColors;
 class TFrameSettingsAdminNetwork;
 class TFrameSettingsAdminNewUsers;
 class TFrameSettingsAdminProxyServer;
+class TFrameSettingsAdminSemioBoardSounds;
 class TFrameSettingsAdminSemioFolder;
 class TFrameSettingsAdminSMTPServer;
 class TSettingsAdmin;
@@ -54,6 +55,7 @@ private:
     TFrameSettingsAdminProxyServer* FFrameProxy;
     TFrameSettingsAdminHideCategories* FFrameHideCategories;
     TFrameSettingsAdminCategoryGroupDescriptions* FFrameCategoryGroups;
+    TFrameSettingsAdminSemioBoardSounds* FFrameSounds;
 };
 
 // Opens the dialog on the settings; on OK the changed values are written into them, the

@@ -173,7 +173,8 @@ bool SelectItemListColor(QWidget* owner, TColor32& color, bool allowEdit)
     TfrmSettingsItemListColors dialog(owner);
     dialog.Frame().SetSelected(color);
     dialog.Frame().SetAllowEdit(allowEdit);
-    if (ExecDialog(dialog) != QDialog::Accepted)
+    // OK without a chosen entry (an empty list) leaves the colour as it was.
+    if (ExecDialog(dialog) != QDialog::Accepted || !dialog.Frame().HasValidSelection())
         return false;
     color = dialog.Frame().Selected();
     return true;

@@ -7,8 +7,10 @@
 #include "source/foundation/ui/UUtilsWindows.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
+#include "source/sheets/ui/settings/UFrameSettingsSemiosheetOXW.h"
 #include "source/sheets/ui/settings/UFrameSettingsUserBorder.h"
 #include "source/sheets/ui/settings/UFrameSettingsUserFonts.h"
+#include "source/sheets/ui/settings/UFrameSettingsUserSemioBoardSounds.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -117,6 +119,8 @@ TfrmSettingsSemiosheet::TfrmSettingsSemiosheet(QWidget* parent, bool showSemiosh
         FFrameCommon = new TFrameSettingsSemiosheetCommon;
         FPanels->AddPanel(_("Common"), FFrameCommon);
     }
+    FFrameOXW = new TFrameSettingsSemiosheetOXW;
+    FPanels->AddPanel(_("Semiosheets Online"), FFrameOXW);
     FFrameCopyright = new TFrameSettingsSemiosheetCopyright;
     FPanels->AddPanel(_("Copyright"), FFrameCopyright);
     if (showSemiosheetSetting) {
@@ -125,6 +129,8 @@ TfrmSettingsSemiosheet::TfrmSettingsSemiosheet(QWidget* parent, bool showSemiosh
         FFrameFonts->SetDescription(_("Those fonts will be used for the selected Semio Sheets."));
         FFrameBorder = new TFrameSettingsUserBorder;
         FPanels->AddPanel(_("Border"), FFrameBorder);
+        FFrameSounds = new TFrameSettingsUserSemioBoardSounds;
+        FPanels->AddPanel(_("Semioboard Sounds"), FFrameSounds);
     }
     LayoutSettingsDialog(*this, *FPanels);
 }
@@ -134,11 +140,13 @@ TfrmSettingsSemiosheet::~TfrmSettingsSemiosheet() = default;
 void TfrmSettingsSemiosheet::SettingsToForm(TSheetBase& sheet)
 {
     auto* semiosheet = dynamic_cast<TSemioSheet*>(&sheet);
+    FFrameOXW->SettingsToForm(sheet);
     FFrameCopyright->SettingsToForm(sheet);
     if (semiosheet && FShowSemiosheetSetting) {
         FFrameCommon->SettingsToForm(*semiosheet);
         FFrameFonts->SettingsToForm(*semiosheet);
         FFrameBorder->SettingsToForm(*semiosheet);
+        FFrameSounds->SettingsToForm(*semiosheet);
     }
 }
 
@@ -148,8 +156,10 @@ void TfrmSettingsSemiosheet::FormToSettings(TSheetBase& sheet)
     if (semiosheet && FShowSemiosheetSetting) {
         FFrameFonts->FormToSettings(*semiosheet);
         FFrameBorder->FormToSettings(*semiosheet);
+        FFrameSounds->FormToSettings(*semiosheet);
         FFrameCommon->FormToSettings(*semiosheet);
     }
+    FFrameOXW->FormToSettings(sheet);
     FFrameCopyright->FormToSettings(sheet);
 }
 

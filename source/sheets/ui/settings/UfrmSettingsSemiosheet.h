@@ -59,6 +59,9 @@ private:
     QLineEdit* edtCopyright;
 };
 
+class TFrameSettingsSemiosheetOXW;
+class TFrameSettingsUserSemioBoardSounds;
+
 class TfrmSettingsSemiosheet : public QDialog
 {
     Q_OBJECT
@@ -78,6 +81,8 @@ private:
     TFrameSettingsSemiosheetCopyright* FFrameCopyright;
     TFrameSettingsUserFonts* FFrameFonts = nullptr;
     TFrameSettingsUserBorder* FFrameBorder = nullptr;
+    TFrameSettingsSemiosheetOXW* FFrameOXW;
+    TFrameSettingsUserSemioBoardSounds* FFrameSounds = nullptr;
 };
 
 // Shows the dialog on the first sheet and on OK writes it into every sheet; false when the

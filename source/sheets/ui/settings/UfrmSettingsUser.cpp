@@ -16,6 +16,8 @@
 #include "source/sheets/ui/settings/UFrameSettingsUserInsertPictureInfo.h"
 #include "source/sheets/ui/settings/UFrameSettingsUserLanguage.h"
 #include "source/sheets/ui/settings/UFrameSettingsUserNimbara.h"
+#include "source/sheets/ui/settings/UFrameSettingsUserSemioBoardSounds.h"
+#include "source/sheets/ui/settings/UFrameSettingsUserSemioGoodWrong.h"
 
 #include <QVBoxLayout>
 
@@ -50,6 +52,10 @@ TfrmSettingsUser::TfrmSettingsUser(QWidget* parent)
     FFrameFonts->SetDescription(_("Those fonts will be used when creating a new Semio Sheet."));
     FFrameBorder = new TFrameSettingsUserBorder;
     FPanels->AddPanel(WithSuffix(_("Border")), FFrameBorder);
+    FFrameGood = new TFrameSettingsUserSemioGoodWrong(gwGood, _("Select Semio Good"));
+    FPanels->AddPanel(_("Semio Good Bitmap"), FFrameGood);
+    FFrameWrong = new TFrameSettingsUserSemioGoodWrong(gwWrong, _("Select Semio Wrong"));
+    FPanels->AddPanel(_("Semio Wrong Bitmap"), FFrameWrong);
     FFrameRibbon = new TFrameSettingsUserExportRibbon;
     FPanels->AddPanel(_("Export as Ribbon"), FFrameRibbon);
     FFrameInsertWord = new TFrameSettingsUserInsertPictureInfo(wiWord);
@@ -58,6 +64,8 @@ TfrmSettingsUser::TfrmSettingsUser(QWidget* parent)
     FPanels->AddPanel(_("Insert Semio in Semio Creator"), FFrameInsertCreator);
     FFrameInsertSheet = new TFrameSettingsUserInsertPictureInfo(wiSemioSheet);
     FPanels->AddPanel(_("Insert Semio in Semio Page"), FFrameInsertSheet);
+    FFrameSounds = new TFrameSettingsUserSemioBoardSounds;
+    FPanels->AddPanel(WithSuffix(_("Semioboard Sounds")), FFrameSounds);
     FFrameCommon->OnAdvancedUserChanged = [this](bool advanced) { ShowAdvancedPages(advanced); };
     LayoutSettingsDialog(*this, *FPanels);
 }
@@ -75,10 +83,13 @@ void TfrmSettingsUser::SetSettingsUser(TSettingsUser& settings)
     FFrameLanguage->SettingsToForm(copy);
     FFrameFonts->SettingsToForm(copy);
     FFrameBorder->SettingsToForm(copy);
+    FFrameGood->SettingsToForm(copy);
+    FFrameWrong->SettingsToForm(copy);
     FFrameRibbon->SettingsToForm(copy);
     FFrameInsertWord->SettingsToForm(copy);
     FFrameInsertCreator->SettingsToForm(copy);
     FFrameInsertSheet->SettingsToForm(copy);
+    FFrameSounds->SettingsToForm(copy);
     ShowAdvancedPages(copy.GetExpertMode() == emAdvanced);
 }
 
@@ -94,6 +105,9 @@ TSettingsUser& TfrmSettingsUser::SettingsUser()
     FFrameInsertCreator->FormToSettings(copy);
     FFrameInsertSheet->FormToSettings(copy);
     FFrameBorder->FormToSettings(copy);
+    FFrameGood->FormToSettings(copy);
+    FFrameWrong->FormToSettings(copy);
+    FFrameSounds->FormToSettings(copy);
     FFrameRibbon->FormToSettings(copy);
     return copy;
 }
@@ -108,7 +122,7 @@ void TfrmSettingsUser::SetIgnoreCommandParameters(bool value)
 void TfrmSettingsUser::ShowAdvancedPages(bool advanced)
 {
     for (TFrameSettings* page : std::initializer_list<TFrameSettings*> {
-             FFrameInsertWord, FFrameInsertCreator, FFrameInsertSheet })
+             FFrameInsertWord, FFrameInsertCreator, FFrameInsertSheet, FFrameSounds })
         FPanels->PanelOf(page)->setVisible(advanced);
 }
 

@@ -22,6 +22,8 @@ class TFrameSettingsUserFonts;
 class TFrameSettingsUserInsertPictureInfo;
 class TFrameSettingsUserLanguage;
 class TFrameSettingsUserNimbara;
+class TFrameSettingsUserSemioBoardSounds;
+class TFrameSettingsUserSemioGoodWrong;
 class TSettingsUser;
 
 class TfrmSettingsUser : public QDialog
@@ -56,10 +58,13 @@ private:
     TFrameSettingsUserLanguage* FFrameLanguage;
     TFrameSettingsUserFonts* FFrameFonts;
     TFrameSettingsUserBorder* FFrameBorder;
+    TFrameSettingsUserSemioGoodWrong* FFrameGood;
+    TFrameSettingsUserSemioGoodWrong* FFrameWrong;
     TFrameSettingsUserExportRibbon* FFrameRibbon;
     TFrameSettingsUserInsertPictureInfo* FFrameInsertWord;
     TFrameSettingsUserInsertPictureInfo* FFrameInsertCreator;
     TFrameSettingsUserInsertPictureInfo* FFrameInsertSheet;
+    TFrameSettingsUserSemioBoardSounds* FFrameSounds;
 };
 
 // Opens the dialog on the settings; on OK the changed values are written into them and the

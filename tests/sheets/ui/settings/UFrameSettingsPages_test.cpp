@@ -277,6 +277,16 @@ TEST_F(ItemListDialogTest, PlainPickAnswersTheColourAndWritesNothingBack)
     EXPECT_EQ(Rows(), before);
 }
 
+TEST_F(ItemListDialogTest, EmptyListLeavesTheColourAsItWas)
+{
+    SettingsAdminInstance().SetItemListColors(ColorsJson({}));
+    TColor32 color = Color32FromRaw(0xFF336699u);
+    // Whatever closes the dialog with OK, no entry means no colour.
+    TScopedDialogRunner runner([](QDialog&) { return int(QDialog::Accepted); });
+    EXPECT_FALSE(SelectItemListColor(nullptr, color, false));
+    EXPECT_EQ(color, Color32FromRaw(0xFF336699u));
+}
+
 TEST_F(ItemListDialogTest, EditedBorderListIsStoredOnOk)
 {
     TItemListBorders borders;

@@ -5,6 +5,8 @@
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/sheets/ui/settings/UFrameSettingsAdminNetwork.h"
+#include "source/sheets/ui/settings/UFrameSettingsAdminSemioBoardSounds.h"
+#include "source/sheets/ui/settings/USettingsDialogServices.h"
 #include "source/sheets/ui/settings/UfrmSettingsSemioDir.h"
 #include "tests/sheets/ui/settings/SettingsDialogTestSupport.h"
 
@@ -12,10 +14,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace settingsdialogtest;
@@ -220,4 +226,71 @@ TEST_F(SettingsAdminDialogTest, SemioFolderDialogChangesTheFolderInUse)
     }
     EXPECT_EQ(admin.GetFullSemioDir(), QDir(folder).absolutePath() + u'/');
     EXPECT_EQ(FreshAdmin().GetFullSemioDir(), QDir(folder).absolutePath() + u'/');
+}
+
+TEST_F(SettingsAdminDialogTest, BoardSoundsPageStoresFilesDeviceAndVoice)
+{
+    TSettingsDialogServices& services = SettingsDialogServices();
+    services.MidiOutDevices = [] { return QStringList { u"Synth A"_s, u"Synth B"_s }; };
+    services.Voices = [] { return QStringList { u"anna"_s, u"bert"_s }; };
+    TSettingsAdmin& admin = SettingsAdminInstance();
+    admin.SetSemioBoardMidiOutName(u"Synth B"_s);
+    admin.SetSemioBoardVoiceName(u"no longer installed"_s);
+    admin.SetSemioSoundUserFileName(0, u"/sounds/one.wav"_s);
+    ASSERT_TRUE(Edit([](QDialog& dialog) {
+        EXPECT_EQ(Child<QLineEdit>(dialog, u"edtUserSound1"_s).text(), u"/sounds/one.wav"_s);
+        EXPECT_EQ(Child<QComboBox>(dialog, u"cmbMidiOut"_s).currentText(), u"Synth B"_s);
+        EXPECT_EQ(Child<QComboBox>(dialog, u"cmbVoice"_s).currentText(), u"anna"_s)
+            << "a voice that is gone shows the first";
+        Child<QLineEdit>(dialog, u"edtUserSound2"_s).setText(u"/sounds/two.wav"_s);
+        Child<QComboBox>(dialog, u"cmbVoice"_s).setCurrentIndex(1);
+        PressOk(dialog);
+    }));
+    services = {};
+    TSettingsAdmin& stored = FreshAdmin();
+    EXPECT_EQ(stored.GetSemioSoundUserFileName(0), u"/sounds/one.wav"_s);
+    EXPECT_EQ(stored.GetSemioSoundUserFileName(1), u"/sounds/two.wav"_s);
+    EXPECT_EQ(stored.GetSemioBoardMidiOutName(), u"Synth B"_s);
+    EXPECT_EQ(stored.GetSemioBoardVoiceName(), u"bert"_s);
+}
+
+TEST_F(SettingsAdminDialogTest, BoardSoundsWithoutDevicesKeepTheStoredNames)
+{
+    TSettingsAdmin& admin = SettingsAdminInstance();
+    admin.SetSemioBoardMidiOutName(u"Synth B"_s);
+    admin.SetSemioBoardVoiceName(u"anna"_s);
+    ASSERT_TRUE(Edit([](QDialog& dialog) { PressOk(dialog); }));
+    TSettingsAdmin& stored = FreshAdmin();
+    EXPECT_EQ(stored.GetSemioBoardMidiOutName(), u"Synth B"_s);
+    EXPECT_EQ(stored.GetSemioBoardVoiceName(), u"anna"_s);
+}
+
+TEST_F(SettingsAdminDialogTest, UserSoundFileIsChosenAndPlayedOnlyWhenItExists)
+{
+    QStringList played;
+    SettingsDialogServices().PlaySound = [&played](const QString& file) { played.append(file); };
+    const QString wav = Library.filePath(u"bell.wav"_s);
+    {
+        QFile file(wav);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("RIFF");
+    }
+    TFrameSettingsAdminSemioBoardSounds page;
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([&wav](QDialog& dialog) {
+            auto& files = dynamic_cast<QFileDialog&>(dialog);
+            EXPECT_EQ(files.windowTitle(), u"Select Sound File"_s);
+            // The name is typed into the dialog's folder, as the user would.
+            files.setDirectory(QFileInfo(wav).absolutePath());
+            Child<QLineEdit>(files, u"fileNameEdit"_s).setText(QFileInfo(wav).fileName());
+            dialog.accept();
+        }));
+        page.BrowseSound(2);
+    }
+    EXPECT_EQ(Child<QLineEdit>(page, u"edtUserSound3"_s).text(), wav);
+    Child<QLineEdit>(page, u"edtUserSound4"_s).setText(Library.filePath(u"missing.wav"_s));
+    Child<QToolButton>(page, u"btnPlay3"_s).click();
+    Child<QToolButton>(page, u"btnPlay4"_s).click();
+    SettingsDialogServices() = {};
+    EXPECT_EQ(played, QStringList { wav });
 }

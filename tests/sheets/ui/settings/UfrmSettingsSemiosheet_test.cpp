@@ -2,12 +2,19 @@
 
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/USemioSheet.h"
+#include "source/sheets/ui/settings/UFrameSettingsSemiosheetOXW.h"
 #include "source/sheets/ui/settings/UFrameSettingsUserBorder.h"
 #include "source/sheets/ui/settings/UFrameSettingsUserFonts.h"
+#include "source/sheets/ui/settings/UFrameSettingsUserSemioBoardSounds.h"
+#include "source/sheets/ui/settings/USettingsDialogServices.h"
 #include "tests/sheets/ui/settings/SettingsDialogTestSupport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -15,9 +22,11 @@
 using namespace Qt::StringLiterals;
 using namespace settingsdialogtest;
 
-TEST(SettingsSemiosheetDialog, SemioPageShowsOnlyTheCopyright)
+TEST(SettingsSemiosheetDialog, SemioPageShowsOnlySharingAndCopyright)
 {
     TfrmSettingsSemiosheet dialog(nullptr, false);
+    EXPECT_NE(dialog.findChild<TFrameSettingsSemiosheetOXW*>(), nullptr);
+    EXPECT_EQ(dialog.findChild<TFrameSettingsUserSemioBoardSounds*>(), nullptr);
     EXPECT_EQ(dialog.findChild<TFrameSettingsUserBorder*>(), nullptr);
     EXPECT_EQ(dialog.findChild<TFrameSettingsUserFonts*>(), nullptr);
     EXPECT_EQ(dialog.findChild<TFrameSettingsSemiosheetCommon*>(), nullptr);
@@ -91,4 +100,52 @@ TEST(SettingsSemiosheetDialog, PngSurvivesTheBase64RoundTrip)
     ASSERT_EQ(back.size(), image.size());
     EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), image);
     EXPECT_TRUE(Base64ToPngImage(u"not base64 png"_s).isNull());
+}
+
+TEST_F(SettingsSemiosheetDialogTest, SharingDataAndBoardSoundsReachEverySelectedSheet)
+{
+    const TGuoidString bell = TGuoidString::FromRaw("BellBellBellBellBell01");
+    SettingsDialogServices().Sounds = [bell] {
+        return std::vector<TSettingsSound> { { EmptyGuoid, u"No Sound"_s, {}, -1 },
+            { bell, u"bell"_s, u"bell.wav"_s, -1 } };
+    };
+    SettingsDialogServices().SelectOnlineTags = [](QWidget*, QString& tags) {
+        tags = u"3,7"_s;
+        return true;
+    };
+    SettingsDialogServices().OnlineLinks = [](TSheetBase&, QString& slideshow, QString& file) {
+        slideshow = u"https://example.org/show/1"_s;
+        file = u"https://example.org/file/1"_s;
+    };
+    TSemioSheet first;
+    TSemioSheet second;
+    first.SetOXWDescription(u"Morning"_s);
+    first.SetOXWTags(u"1"_s);
+    first.SetOXWUploadDate(45000);
+    first.SetSemioSoundID(pbsTimerEnd, bell);
+    second.SetSemioSoundID(pbsClockTime, bell);
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) {
+        auto& description = Child<QPlainTextEdit>(dialog, u"memDescription"_s);
+        EXPECT_EQ(description.toPlainText(), u"Morning"_s);
+        EXPECT_EQ(
+            Child<QLineEdit>(dialog, u"edtSlideshow"_s).text(), u"https://example.org/show/1"_s);
+        EXPECT_TRUE(Child<QLineEdit>(dialog, u"edtSlideshow"_s).isReadOnly());
+        EXPECT_FALSE(Child<QLabel>(dialog, u"lblShared"_s).text().isEmpty());
+        EXPECT_EQ(Child<QComboBox>(dialog, u"cmbSound3"_s).currentText(), u"bell"_s);
+        description.setPlainText(u"Morning routine"_s);
+        Child<QPushButton>(dialog, u"btnSelectTags"_s).click();
+        Child<QComboBox>(dialog, u"cmbSound3"_s).activated(0);
+        PressOk(dialog);
+    }));
+    const bool taken = EditSheetSettings(nullptr, { &first, &second });
+    SettingsDialogServices() = {};
+    ASSERT_TRUE(taken);
+    for (TSemioSheet* sheet : { &first, &second }) {
+        EXPECT_EQ(sheet->OXWDescription(), u"Morning routine"_s);
+        EXPECT_EQ(sheet->OXWTags(), u"3,7"_s);
+        EXPECT_EQ(sheet->GetSemioSoundID(pbsTimerEnd), EmptyGuoid);
+        EXPECT_EQ(sheet->GetSemioSoundID(pbsClockTime), EmptyGuoid)
+            << "every sheet takes the first sheet's sounds";
+    }
+    EXPECT_EQ(first.OXWUploadDate(), 45000) << "the upload day is only shown";
 }

@@ -2,10 +2,14 @@
 
 #include "platform/base/UException.h"
 #include "source/db/UDB_Settings.h"
+#include "source/db/USettingsDBAdmin.h"
 #include "source/db/USettingsUser.h"
+#include "source/foundation/UTempActions.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/ui/settings/UFrameSettings.h"
 #include "source/sheets/ui/settings/UFrameSettingsUserInsertPictureInfo.h"
+#include "source/sheets/ui/settings/UFrameSettingsUserSemioBoardSounds.h"
+#include "source/sheets/ui/settings/UFrameSettingsUserSemioGoodWrong.h"
 #include "source/sheets/ui/settings/USettingsDialogServices.h"
 #include "tests/sheets/ui/settings/SettingsDialogTestSupport.h"
 
@@ -13,7 +17,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QImage>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace settingsdialogtest;
@@ -39,8 +46,21 @@ protected:
             for (const QString& key : TipKeys)
                 settings.SetShowTips(key, value);
         };
+        services.Sounds = [] {
+            return std::vector<TSettingsSound> { { EmptyGuoid, u"No Sound"_s, {}, -1 },
+                { Bell, u"bell"_s, u"instruments\\bell.wav"_s, -1 },
+                { Clock, u"clock"_s, u"mechanical\\clock.wav"_s, -1 },
+                { UserSound, u"user sounds: Sound 1"_s, {}, 0 } };
+        };
+        services.DefaultSoundID = [](int event) { return event == 0 ? Clock : Bell; };
+        services.PlaySound = [this](const QString& file) { Played.append(file); };
     }
     ~SettingsUserDialogTest() override { SettingsDialogServices() = {}; }
+
+    static inline const TGuoidString Bell = TGuoidString::FromRaw("BellBellBellBellBell01");
+    static inline const TGuoidString Clock = TGuoidString::FromRaw("ClockClockClockClock01");
+    static inline const TGuoidString UserSound = TGuoidString::FromRaw("UserSoundUserSound0001");
+    QStringList Played;
 
     // Opens the dialog on the logged-in user's settings the way the Settings menu does, lets
     // act play the user and answers whether the settings were taken over.
@@ -217,4 +237,125 @@ TEST_F(SettingsUserDialogTest, LanguagesOfferOnlyThoseWithACatalogue)
     user.SetLanguage(u"xx"_s);
     dialog.SetSettingsUser(user);
     EXPECT_EQ(language.currentIndex(), 0);
+}
+
+TEST_F(SettingsUserDialogTest, BoardSoundsAreStoredPerEventAndUnknownSoundsAreKept)
+{
+    // A sound this catalogue does not know (from a newer program) stays unless replaced.
+    const TGuoidString unknown = TGuoidString::FromRaw("NotInThisCatalogue0001");
+    TSettingsUser& user = SettingsUserInstance();
+    user.SetExpertMode(emAdvanced);
+    user.SetSemioSoundLastUsedId(1, unknown);
+    user.SetSemioSoundLastUsedId(4, unknown);
+    ASSERT_TRUE(Edit([](QDialog& dialog) {
+        auto& page = Child<TFrameSettingsUserSemioBoardSounds>(
+            dialog, u"FrameSettingsUserSemioBoardSounds"_s);
+        EXPECT_EQ(Child<QComboBox>(page, u"cmbSound2"_s).currentIndex(), -1);
+        page.RestoreDefaults();
+        EXPECT_EQ(Child<QComboBox>(page, u"cmbSound1"_s).currentText(), u"clock"_s);
+        Child<QComboBox>(page, u"cmbSound3"_s).activated(0); // "No Sound"
+        auto& fourth = Child<QComboBox>(page, u"cmbSound4"_s);
+        fourth.setCurrentIndex(3);
+        fourth.activated(3);
+        // The fifth event is left as shown after "Restore Default".
+        PressOk(dialog);
+    }));
+    TSettingsUser& stored = FreshUser();
+    EXPECT_EQ(stored.GetSemioSoundLastUsedId(0), Clock);
+    EXPECT_EQ(stored.GetSemioSoundLastUsedId(1), Bell);
+    EXPECT_EQ(stored.GetSemioSoundLastUsedId(2), EmptyGuoid);
+    EXPECT_EQ(stored.GetSemioSoundLastUsedId(3), UserSound);
+    EXPECT_EQ(stored.GetSemioSoundLastUsedId(4), Bell);
+
+    stored.SetSemioSoundLastUsedId(2, unknown);
+    ASSERT_TRUE(Edit([](QDialog& dialog) {
+        Child<QPushButton>(dialog, u"btnNoSounds"_s).click();
+        PressOk(dialog);
+    }));
+    for (int event = 0; event < 5; ++event)
+        EXPECT_EQ(FreshUser().GetSemioSoundLastUsedId(event), EmptyGuoid) << event;
+
+    FreshUser().SetSemioSoundLastUsedId(2, unknown);
+    ASSERT_TRUE(Edit([](QDialog& dialog) { PressOk(dialog); }));
+    EXPECT_EQ(FreshUser().GetSemioSoundLastUsedId(2), unknown);
+}
+
+TEST_F(SettingsUserDialogTest, PlayButtonPlaysTheChosenSoundAndUserSoundsTheAdministratorsFile)
+{
+    SettingsAdminInstance().SetSemioSoundUserFileName(0, u"/sounds/mine.wav"_s);
+    TFrameSettingsUserSemioBoardSounds page;
+    page.SetSoundID(0, Clock);
+    page.SetSoundID(1, UserSound);
+    page.SetSoundID(2, EmptyGuoid);
+    for (int event = 0; event < 3; ++event)
+        Child<QToolButton>(page, u"btnPlay%1"_s.arg(event + 1)).click();
+    EXPECT_EQ(Played, (QStringList { u"mechanical\\clock.wav"_s, u"/sounds/mine.wav"_s }));
+    {
+        const auto busy = CreateDisableActions();
+        Child<QToolButton>(page, u"btnPlay1"_s).click();
+    }
+    EXPECT_EQ(Played.size(), 2) << "nothing plays while another action runs";
+}
+
+TEST_F(SettingsUserDialogTest, GoodAndWrongMarksAreColouredAndStored)
+{
+    // A black disc on white: the disc takes the colour, the white becomes transparent.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture(100, 100, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 30; y < 70; ++y)
+        for (int x = 30; x < 70; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 0));
+    const QString file = folder.filePath(u"mark.png"_s);
+    ASSERT_TRUE(picture.save(file));
+    ASSERT_TRUE(Edit([&file](QDialog& dialog) {
+        auto& good
+            = Child<TFrameSettingsUserSemioGoodWrong>(dialog, u"FrameSettingsUserSemioGood"_s);
+        EXPECT_FALSE(good.OpenFile(file + u".missing"_s));
+        ASSERT_TRUE(good.OpenFile(file));
+        good.SetPreferedColor(clBlue);
+        auto& wrong
+            = Child<TFrameSettingsUserSemioGoodWrong>(dialog, u"FrameSettingsUserSemioWrong"_s);
+        // A colour that is not one of the named ones.
+        wrong.SetPreferedColor(ColorFromRaw(0x123456));
+        PressOk(dialog);
+    }));
+    TSettingsUser& stored = FreshUser();
+    EXPECT_EQ(stored.GetSemioGoodColor(), clBlue);
+    const TBitmap32& mark = stored.GetSemioGood32();
+    ASSERT_EQ(mark.Size(), QSize(283, 283));
+    EXPECT_EQ(Raw(mark.Pixel(141, 141)), 0xFF0000FFu);
+    EXPECT_EQ(AlphaComponent(mark.Pixel(5, 5)), 0) << "white became transparent";
+    EXPECT_EQ(stored.GetSemioWrongColor(), ColorFromRaw(0x123456));
+}
+
+TEST_F(SettingsUserDialogTest, GoodMarkWithoutColourKeepsThePicture)
+{
+    TfrmSettingsUser dialog;
+    TSettingsUser& user = SettingsUserInstance();
+    user.SetSemioGoodColor(clNone);
+    dialog.SetSettingsUser(user);
+    auto& good = Child<TFrameSettingsUserSemioGoodWrong>(dialog, u"FrameSettingsUserSemioGood"_s);
+    EXPECT_EQ(good.PreferedColor(), clNone);
+    EXPECT_EQ(Child<QComboBox>(good, u"cmbColor"_s).currentText(), u"None"_s);
+    const TBitmap32& before = user.GetSemioGood32();
+    const TBitmap32& shown = good.Bitmap();
+    ASSERT_EQ(shown.Size(), before.Size());
+    EXPECT_EQ(shown.Image(), before.Image());
+}
+
+TEST_F(SettingsUserDialogTest, SeeThroughPartsOfAMarkStaySeeThroughWhenColoured)
+{
+    // A mark whose left half is fully transparent (of any colour) and right half black.
+    TBitmap32 mark(283, 283, Color32FromRaw(0x00123456u));
+    mark.FillRect(QRect(142, 0, 141, 283), clBlack32);
+    TSettingsUser& user = SettingsUserInstance();
+    user.SetSemioWrong32(mark);
+    user.SetSemioWrongColor(clRed);
+    TfrmSettingsUser dialog;
+    dialog.SetSettingsUser(user);
+    auto& wrong = Child<TFrameSettingsUserSemioGoodWrong>(dialog, u"FrameSettingsUserSemioWrong"_s);
+    EXPECT_EQ(AlphaComponent(wrong.Bitmap().Pixel(10, 10)), 0);
+    EXPECT_EQ(Raw(wrong.Bitmap().Pixel(200, 10)), 0xFFFF0000u);
 }
