@@ -302,6 +302,7 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
     s.SetExpertMode = [](bool expert) {
         SettingsUserInstance().SetExpertMode(expert ? emAdvanced : emBeginner);
     };
+    s.SetShowSheetPreview = [](bool show) { SettingsUserInstance().SetShowSheetPreview(show); };
     s.SwitchOnAllTips = [] { SetAllStartupTips(SettingsUserInstance(), true); };
     s.ShowAbout = [] { TfrmAbout::Execute(QApplication::activeWindow()); };
     s.ShowVersionInformation

@@ -293,7 +293,13 @@ void TfrmSemioSheets::BuildMenus()
     connect(AddCommand(FWindowsMenu, C::WindowsFavourites, _("Show Favourite Semios")),
         &QAction::triggered, this, call(FServices.ShowFavourites));
     AddCommand(FWindowsMenu, C::WindowsCategoryList, _("Category List"));
-    AddCommand(FWindowsMenu, C::WindowsShowPreview, _("Show Preview"))->setCheckable(true);
+    QAction* showPreview = AddCommand(FWindowsMenu, C::WindowsShowPreview, _("Show Preview"));
+    showPreview->setCheckable(true);
+    connect(showPreview, &QAction::triggered, this, [this](bool show) {
+        if (FServices.SetShowSheetPreview)
+            FServices.SetShowSheetPreview(show);
+        FSheetList->SetShowPrintPreview(show);
+    });
     FWindowsMenu->addSeparator();
     QAction* cascade = AddCommand(FWindowsMenu, C::WindowsCascade, _("&Cascade"));
     cascade->setStatusTip(_("Cascade"));
@@ -452,6 +458,10 @@ void TfrmSemioSheets::UpdateCommands()
         context.HasPrintSheet = FController->PrintSemioSheet() != nullptr;
         context.SaveReloadPossible = canSave;
     }
+    // The sheet list's preview follows the user's setting, also when the settings dialog
+    // changed it.
+    if (FController)
+        FSheetList->SetShowPrintPreview(context.ShowSheetPreview);
     TMainCommandStates states = ComputeMainCommandStates(context);
     if (!context.ControllerPresent && !FServices.Commands.empty()) {
         // Commands with their own handler need no controller.

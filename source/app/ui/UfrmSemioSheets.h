@@ -48,6 +48,9 @@ struct TMainWindowServices
     std::function<void()> ShowFavourites;
     // Settings menu.
     std::function<void(bool expert)> SetExpertMode;
+    // Windows menu "Show Preview": stores the user's choice (the check mark and the sheet
+    // list's preview follow the context's ShowSheetPreview).
+    std::function<void(bool show)> SetShowSheetPreview;
     std::function<void()> SwitchOnAllTips;
     // Help menu and the version panel.
     std::function<void()> ShowAbout;

@@ -61,6 +61,12 @@ protected:
         s.SheetListHooks.ShowError
             = [this](const std::exception& e) { errors.append(QString::fromUtf8(e.what())); };
         s.ShowError = s.SheetListHooks.ShowError;
+        s.CommandContext = [this] {
+            TMainCommandContext context;
+            context.ShowSheetPreview = previewSetting;
+            return context;
+        };
+        s.SetShowSheetPreview = [this](bool show) { previewSetting = show; };
         s.ShowSynchronization = [this] {
             if (synchronize)
                 synchronize();
@@ -117,6 +123,7 @@ protected:
     bool expert = false;
     QStringList errors;
     std::function<void()> synchronize;
+    bool previewSetting = false;
     std::unique_ptr<TfrmSemioSheets> window;
     TframeSemioSheetsList* frame = nullptr;
 };
@@ -345,4 +352,23 @@ TEST_F(SheetListFrameTest, SheetsASynchronisationBringsAreListedAtOnce)
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed.front()->Title(), u"From other"_s);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(SheetListFrameTest, ThePreviewFollowsTheUsersSettingAndShowPreviewFlipsIt)
+{
+    window->UpdateCommands();
+    EXPECT_FALSE(frame->GetShowPrintPreview());
+    previewSetting = true;
+    window->UpdateCommands();
+    EXPECT_TRUE(frame->GetShowPrintPreview());
+    QAction* command = window->Action(C::WindowsShowPreview);
+    EXPECT_TRUE(command->isChecked());
+    command->trigger();
+    EXPECT_FALSE(previewSetting) << "the choice is stored";
+    EXPECT_FALSE(frame->GetShowPrintPreview());
+    window->UpdateCommands();
+    EXPECT_FALSE(command->isChecked());
+    command->trigger();
+    EXPECT_TRUE(previewSetting);
+    EXPECT_TRUE(frame->GetShowPrintPreview());
 }
