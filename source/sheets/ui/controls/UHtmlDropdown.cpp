@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -484,26 +485,46 @@ void THtDropdownList::SelectId(const QString& strId)
         else
             button->AddClass(QStringLiteral("hide"));
     }
-    if (THtElement* caption = face.FindById(QStringLiteral("text"))) {
-        // The caption takes the room the other visible pieces of the face leave.
-        int used = 0;
-        int inner = width() - 10;
-        if (THtElement* container = face.FindById(QStringLiteral("container"))) {
-            if (QWidget* shown = WidgetOf(container); shown && shown->width() > 0)
-                inner = shown->contentsRect().width() - 2;
-            for (const auto& child : container->Children()) {
-                if (child->IsText() || child->Id().isEmpty() || child->Id() == u"text"
-                    || child->HasClass(QStringLiteral("hide")))
-                    continue;
-                if (QWidget* shown = WidgetOf(child.get()))
-                    used += shown->sizeHint().width();
-            }
-        }
-        caption->SetInnerText(text);
-        caption->SetStyleProperty(QStringLiteral("width"),
-            QStringLiteral("%1px").arg(std::max(MinCaptionWidth, inner - used)));
-    }
+    FCaptionText = text;
+    FCaptionShown = face.FindById(QStringLiteral("text")) != nullptr;
+    FitCaption();
     setToolTip(text);
+    Rebuild();
+}
+
+void THtDropdownList::FitCaption()
+{
+    THtDocument& face = Document();
+    THtElement* caption = face.FindById(QStringLiteral("text"));
+    if (!caption)
+        return;
+    // The caption takes the room the other visible pieces of the face leave.
+    int used = 0;
+    int inner = width() - 10;
+    if (THtElement* container = face.FindById(QStringLiteral("container"))) {
+        // The container's own room, once it is laid out at the face's present width.
+        if (QWidget* shown = WidgetOf(container);
+            shown && shown->width() > 0 && std::abs(shown->width() - width()) <= 12)
+            inner = shown->contentsRect().width() - 2;
+        for (const auto& child : container->Children()) {
+            if (child->IsText() || child->Id().isEmpty() || child->Id() == u"text"
+                || child->HasClass(QStringLiteral("hide")))
+                continue;
+            if (QWidget* shown = WidgetOf(child.get()))
+                used += shown->sizeHint().width();
+        }
+    }
+    caption->SetInnerText(FCaptionText);
+    caption->SetStyleProperty(QStringLiteral("width"),
+        QStringLiteral("%1px").arg(std::max(MinCaptionWidth, inner - used)));
+}
+
+void THtDropdownList::resizeEvent(QResizeEvent* event)
+{
+    THtDropdown::resizeEvent(event);
+    if (!FCaptionShown || event->size().width() == event->oldSize().width())
+        return;
+    FitCaption();
     Rebuild();
 }
 

@@ -154,6 +154,15 @@ public:
 
 protected:
     void DoDropdownElementClick(THtElement& element, bool& closeDropdown) override;
+    // The caption gets the room the face has once it is laid out at its final width.
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Gives the face's caption the text and the width the other visible pieces leave.
+    void FitCaption();
+
+    QString FCaptionText;
+    bool FCaptionShown = false;
 };
 
 class THtDropdownColor : public THtDropdown

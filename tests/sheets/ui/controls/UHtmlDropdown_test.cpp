@@ -200,6 +200,19 @@ TEST_F(DropdownTest, ListSelectsEntriesAndShowsTheirButton)
     list.SelectId("unknown");
     EXPECT_EQ(face.FindById("text")->InnerText(), QStringLiteral("None"));
 
+    // A face chosen before its final size gets the room of that size: a long caption must not
+    // wrap into the hidden second line.
+    const auto captionWidth
+        = [&face] { return face.FindById("text")->StyleProperty("width").chopped(2).toInt(); };
+    list.resize(120, 24);
+    list.show();
+    list.SelectId("piNegative");
+    const int narrow = captionWidth();
+    list.resize(420, 24);
+    EXPECT_GT(captionWidth(), narrow + 200);
+    EXPECT_EQ(face.FindById("text")->InnerText(), QStringLiteral("Negative"));
+    list.hide();
+
     // A click on the caption inside an entry selects the entry; the "More information" link
     // reports the entry's id and text.
     THtElement& entry = *list.DropdownDocument().FindById("piNegative");
