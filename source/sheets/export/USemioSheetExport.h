@@ -60,6 +60,20 @@ struct TSheetExportPage
 // Empty when there is no picture.
 [[nodiscard]] std::optional<QByteArray> SheetItemPng(TSemioSheet& sheet,
     const TSemioSheetItem& item, TPrintSemioNames names, int shrink, int maxSide = 0);
+
+// The PNG pictures of all drawable items of a sheet as SheetItemPng makes them, made at once:
+// the items are rendered one after the other on the calling thread (the renderer is not made
+// for several threads) while their pictures are encoded on the other cores, a few at a time.
+class TSheetItemPngs
+{
+public:
+    TSheetItemPngs(TSemioSheet& sheet, TPrintSemioNames names, int shrink, int maxSide);
+    // The picture of the item at index; empty when it has none.
+    [[nodiscard]] const std::optional<QByteArray>& Png(int index) const;
+
+private:
+    std::vector<std::optional<QByteArray>> FPngs;
+};
 // Pixels enough for a picture shown pt points wide at 300 dots per inch.
 [[nodiscard]] int PrintPixels(double pt);
 

@@ -37,6 +37,7 @@ void SaveSheetAsDocx(TSemioSheet& sheet, const QString& fileName)
     const auto pages = PlanSheetExportPages(
         sheet.SemioSheetItemCount(), layout.Rows, layout.Columns, sheet.PrintTitleAllPages());
     const std::vector<double> widths(size_t(layout.Columns), cellWidth);
+    const TSheetItemPngs pngs(sheet, names, 0, PrintPixels(size));
     for (size_t p = 0; p < pages.size(); ++p) {
         const TSheetExportPage& page = pages[p];
         if (page.WithTitle)
@@ -52,7 +53,7 @@ void SaveSheetAsDocx(TSemioSheet& sheet, const QString& fileName)
                 return;
             if (names == pnAboveSymbol)
                 cell.AddParagraph(item->Name, &nameFont, true);
-            if (const auto png = SheetItemPng(sheet, *item, names, 0, PrintPixels(size)))
+            if (const auto& png = pngs.Png(index))
                 cell.AddPicture(TDocxPicture { *png, size, size, false }, true);
             if (names == pnBelowSymbol)
                 cell.AddParagraph(item->Name, &nameFont, true);
