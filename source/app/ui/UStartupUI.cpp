@@ -243,6 +243,7 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(ISemioSheetsGUI& 
         = std::make_shared<TSemioImportChooser>(listWidget ? listWidget->window() : nullptr);
     env.ImportChooser = [chooser]() -> ISheetImportChooser* { return chooser.get(); };
     InstallSheetExportDialogs(env);
+    InstallWordInsertCommands();
     env.StoreLibraryChanges
         = [] { StoreSemioCatalogueChanges([](const QString&) { return false; }); };
     env.Timer = &TimerThreadInstance();

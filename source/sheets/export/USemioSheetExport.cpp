@@ -27,13 +27,18 @@ TSemioSheetExportServices& SemioSheetExportServices()
 }
 
 std::unique_ptr<TBitmap32> RenderSheetItem(
-    TSemioSheet& sheet, const TSemioSheetItem& item, int shrink)
+    TSemioSheet& sheet, int nr, const QString& extraInfo, const QString& extraInfoEx, int shrink)
 {
     const auto& render = SemioSheetExportServices().CreateSemio;
     if (!render)
-        return TSemioSheetRender::CreateSemio(
-            sheet, item.nr, item.GetExtraInfo(), item.ExtraInfoEx(), shrink);
-    return render(sheet, item.nr, item.GetExtraInfo(), item.ExtraInfoEx(), shrink);
+        return TSemioSheetRender::CreateSemio(sheet, nr, extraInfo, extraInfoEx, shrink);
+    return render(sheet, nr, extraInfo, extraInfoEx, shrink);
+}
+
+std::unique_ptr<TBitmap32> RenderSheetItem(
+    TSemioSheet& sheet, const TSemioSheetItem& item, int shrink)
+{
+    return RenderSheetItem(sheet, item.nr, item.GetExtraInfo(), item.ExtraInfoEx(), shrink);
 }
 
 TSheetPrintLayoutInfo GetPrintLayoutInfo(TSemioSheet& sheet)

@@ -34,6 +34,9 @@ struct TSemioSheetExportServices
 // The item's picture; nullptr when there is none.
 [[nodiscard]] std::unique_ptr<TBitmap32> RenderSheetItem(
     TSemioSheet& sheet, const TSemioSheetItem& item, int shrink);
+// The same for an item given by its number and codes.
+[[nodiscard]] std::unique_ptr<TBitmap32> RenderSheetItem(
+    TSemioSheet& sheet, int nr, const QString& extraInfo, const QString& extraInfoEx, int shrink);
 
 // The page set-up of the document exports: the sheet's grid, A4 and the printer's
 // orientation, unless its layout template says otherwise.

@@ -84,10 +84,8 @@ void TSemioSheetItemMenu::CreateEntries(QMenu& menu)
         target->setObjectName(QString::fromLatin1(name));
     };
 
-    // "Copy To Word" waits for the Word export; it is shown but cannot be chosen.
     action(mniCopyToWordDocument, "mniCopyToWordDocument", _("Copy To Word"),
-        QKeySequence(Qt::CTRL | Qt::Key_W), [] {});
-    mniCopyToWordDocument->setEnabled(false);
+        QKeySequence(Qt::CTRL | Qt::Key_W), [this] { CopyToWord(); });
     menu.addSeparator();
     action(mniSemiosheetWizard, "mniSemiosheetWizard", _("Semiosheet Wizard..."), QKeySequence(),
         [this] { DoSemiosheetWizard(); });
@@ -169,6 +167,7 @@ void TSemioSheetItemMenu::UpdateMenuState()
     mniClockSettings->setEnabled(services.EditClockColors != nullptr);
     mniTimeTimerSettings->setEnabled(services.EditClockColors != nullptr);
     mniCopyToWordDocument->setVisible(advanced);
+    mniCopyToWordDocument->setEnabled(selection && services.CopyToWord != nullptr);
     mniRestoreOriginalName->setVisible(advanced);
     mniBeforeColorize->menuAction()->setVisible(advanced);
     mniClockSettings->setVisible(advanced);
@@ -247,6 +246,29 @@ bool TSemioSheetItemMenu::AskColor(const TItemMenuEntry& entry, TColor32& color)
 }
 
 // ---- properties -----------------------------------------------------------------------------
+
+void TSemioSheetItemMenu::CopyToWord()
+{
+    TSemioSheet* sheet = Sheet();
+    const auto& copy = SemioSheetEditorServices().CopyToWord;
+    if (!sheet || !copy)
+        return;
+    std::vector<TSemioSheetItemEdit> items;
+    for (const int row : Selected()) {
+        const TEasySemioSheetItem stored = FEditor.Model().Item(row);
+        if (stored.Tag == SEMIONR_SPACE)
+            continue;
+        TSemioSheetItemEdit item;
+        item.Nr = stored.Tag;
+        item.Title = stored.Caption;
+        item.ExtraInfo = stored.ExtraInfo;
+        item.ExtraInfoEx = stored.ExtraInfoEx;
+        CreateValidSemioExtraInfo(sheet, item.ExtraInfo, item.ExtraInfoEx);
+        items.push_back(std::move(item));
+    }
+    if (!items.empty())
+        copy(&FEditor, *sheet, items);
+}
 
 void TSemioSheetItemMenu::ShowProperties(int row)
 {

@@ -29,6 +29,9 @@ public:
     // Adds the entries to the editor's item menu; the editor owns this object.
     explicit TSemioSheetItemMenu(TfrmSemioSheet& editor);
 
+    // The selected items (spaces left out) into the Word document the user chooses; no undo
+    // step, nothing changes in the sheet.
+    void CopyToWord();
     // The dialog of the item's kind; one undo step when the item changed.
     void ShowProperties(int row);
     void DoSemiosheetWizard();

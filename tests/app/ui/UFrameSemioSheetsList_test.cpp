@@ -373,7 +373,7 @@ TEST_F(SheetListFrameTest, FileExportsWriteWhatTheUserNamesAndCancelWritesNothin
                         QLatin1String(c.Proposed));
                     if (accept) {
                         dialog->setDirectory(dir.path());
-                        dialog->selectFile(file);
+                        dialog->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(file);
                         static_cast<QDialog*>(dialog)->accept();
                     } else {
                         dialog->reject();
