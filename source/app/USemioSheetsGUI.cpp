@@ -495,6 +495,8 @@ void TSemioSheetsGUIHelper::HandleFormShow()
         FFormShowDutiesBuilt = true;
     }
     FFormShowDuties.Run();
+}
+
 // ---- exports --------------------------------------------------------------------------------
 
 namespace {
@@ -525,7 +527,8 @@ QList<TSemioSheet*> TSemioSheetsGUIHelper::SelectedSemioSheets()
 
 QString TSemioSheetsGUIHelper::ChooseExportDocument(const TExportDocumentDialog& dialog) const
 {
-    return FEnvironment.ChooseExportDocument ? FEnvironment.ChooseExportDocument(dialog) : QString();
+    return FEnvironment.ChooseExportDocument ? FEnvironment.ChooseExportDocument(dialog)
+                                             : QString();
 }
 
 void TSemioSheetsGUIHelper::ShowMessage(const QString& text) const

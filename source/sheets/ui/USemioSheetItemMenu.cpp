@@ -247,6 +247,20 @@ bool TSemioSheetItemMenu::AskColor(const TItemMenuEntry& entry, TColor32& color)
 
 // ---- properties -----------------------------------------------------------------------------
 
+TSemioSheetItemEdit TSemioSheetItemMenu::ItemEdit(TSemioSheet& sheet, int row) const
+{
+    const TEasySemioSheetItem& stored = FEditor.Model().Item(row);
+    TSemioSheetItemEdit edit;
+    edit.Nr = stored.Tag;
+    edit.Title = stored.Caption;
+    edit.ExtraInfo = stored.ExtraInfo;
+    edit.ExtraInfoEx = stored.ExtraInfoEx;
+    // Completed with the sheet's border, so an item that lacked codes takes the completed text
+    // even when a dialog's OK is pressed without an edit.
+    CreateValidSemioExtraInfo(&sheet, edit.ExtraInfo, edit.ExtraInfoEx);
+    return edit;
+}
+
 void TSemioSheetItemMenu::CopyToWord()
 {
     TSemioSheet* sheet = Sheet();
@@ -254,18 +268,9 @@ void TSemioSheetItemMenu::CopyToWord()
     if (!sheet || !copy)
         return;
     std::vector<TSemioSheetItemEdit> items;
-    for (const int row : Selected()) {
-        const TEasySemioSheetItem stored = FEditor.Model().Item(row);
-        if (stored.Tag == SEMIONR_SPACE)
-            continue;
-        TSemioSheetItemEdit item;
-        item.Nr = stored.Tag;
-        item.Title = stored.Caption;
-        item.ExtraInfo = stored.ExtraInfo;
-        item.ExtraInfoEx = stored.ExtraInfoEx;
-        CreateValidSemioExtraInfo(sheet, item.ExtraInfo, item.ExtraInfoEx);
-        items.push_back(std::move(item));
-    }
+    for (const int row : Selected())
+        if (FEditor.Model().Item(row).Tag != SEMIONR_SPACE)
+            items.push_back(ItemEdit(*sheet, row));
     if (!items.empty())
         copy(&FEditor, *sheet, items);
 }
@@ -280,14 +285,7 @@ void TSemioSheetItemMenu::ShowProperties(int row)
     if (stored.Tag == SEMIONR_SPACE)
         return;
     FEditor.TakeSnapshot();
-    TSemioSheetItemEdit edit;
-    edit.Nr = stored.Tag;
-    edit.Title = stored.Caption;
-    edit.ExtraInfo = stored.ExtraInfo;
-    edit.ExtraInfoEx = stored.ExtraInfoEx;
-    // The dialog starts from the item completed with the sheet's border, so an item that
-    // lacked codes takes the completed text even when OK is pressed without an edit.
-    CreateValidSemioExtraInfo(sheet, edit.ExtraInfo, edit.ExtraInfoEx);
+    TSemioSheetItemEdit edit = ItemEdit(*sheet, row);
     const bool textItem = stored.Tag == SEMIONR_TEXT || stored.Tag == SEMIONR_HTML;
     if (textItem)
         edit.Font = sheet->PrintSemioTextFont();

@@ -21,6 +21,7 @@
 class QAction;
 class QMenu;
 class TfrmSemioSheet;
+struct TSemioSheetItemEdit;
 class TSemioSheet;
 
 class TSemioSheetItemMenu : public QObject
@@ -84,6 +85,8 @@ private:
     // Stores the item at row when change altered it; true then.
     bool ChangeRow(int row, const std::function<bool(TEasySemioSheetItem&)>& change);
     [[nodiscard]] std::vector<int> Selected() const;
+    // The item's values as the dialogs and Copy To Word take them.
+    [[nodiscard]] TSemioSheetItemEdit ItemEdit(TSemioSheet& sheet, int row) const;
     [[nodiscard]] TSemioSheet* Sheet() const;
     void ApplyColorsToAll(int kind, const QString& colors);
     // Asks for a colour as the entry says; false when the question was cancelled.

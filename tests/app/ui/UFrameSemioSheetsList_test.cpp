@@ -340,6 +340,8 @@ TEST_F(SheetListFrameTest, ExportedSelectionComesBackThroughTheChooserWithItsPic
     EXPECT_TRUE(QFile::exists(photos + u"apple.png"_s));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     UninstallSemioSheetsGUIServices();
+}
+
 // The export commands of the File menu through their real dialogs, played by the test.
 TEST_F(SheetListFrameTest, FileExportsWriteWhatTheUserNamesAndCancelWritesNothing)
 {
