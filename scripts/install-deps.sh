@@ -17,6 +17,9 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   # printing: a print service of its own with a PDF printer for the tests, PDF checks
   cups cups-bsd printer-driver-cups-pdf poppler-utils
+  # the RTF and Word exports are opened and converted to PDF by a headless word processor
+  # (about two and a half minutes to install here)
+  libreoffice-writer-nogui
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   openssl p7zip-full zip unzip python3

@@ -106,6 +106,10 @@ constexpr TRule Rules[] = {
         [](const TContext& c) {
             return c.Selection.SemioSheets == 1 && c.Selection.Pages == 0 && OnlySheetNodes(c);
         } },
+    { C::FileExportWord, "mniFileExportWord", true, nullptr,
+        [](const TContext& c) {
+            return c.Selection.SemioSheets == 1 && c.Selection.Pages == 0 && OnlySheetNodes(c);
+        } },
     { C::FileImport, "mniFileImport", true },
     { C::FileSwitchUser, "mniFileSwitchUser", true, nullptr, nullptr, nullptr,
         [](const TContext& c) {

@@ -43,6 +43,7 @@ enum class TMainCommand : int
     FileExport,
     FileExportRibbon,
     FileExportRTF,
+    FileExportWord,
     FileImport,
     FileSwitchUser,
     FileTranslateSemionames,

@@ -13,10 +13,21 @@
 #include "source/sheets/USheetList.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/sheets/package/USheetImport.h"
+#include "source/sheets/export/USemioSheetExport.h"
+#include "source/sheets/export/USemioSheetOutputSemioPage.h"
+#include "source/sheets/export/USemioSheetRTF.h"
+#include "source/sheets/export/USemioSheetRibbon.h"
+#include "source/sheets/export/USemioSheetWord.h"
+#include "source/sheets/export/USemioViewExport.h"
+#include "source/sheets/export/USemiogramAgenda.h"
+#include "source/db/USettingsDBUser.h"
+#include "platform/print/PageDocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -484,6 +495,140 @@ void TSemioSheetsGUIHelper::HandleFormShow()
         FFormShowDutiesBuilt = true;
     }
     FFormShowDuties.Run();
+}
+
+// ---- exports --------------------------------------------------------------------------------
+
+namespace {
+
+// The page layout of the sheet as printed, recorded instead of drawn.
+TOPSemioPages RecordPages(TSemioSheet& sheet, bool includeEmptySemios)
+{
+    TSemioSheetOutputSemioPage output(sheet, false);
+    output.SetIncludeEmptySemios(includeEmptySemios);
+    TPageDocument layoutSurface;
+    output.SemioPage(&layoutSurface);
+    TOPSemioPages pages;
+    for (int i = 0; i < output.OPSemioPages().Count(); ++i)
+        pages.AddPage(0, 0) = output.OPSemioPages()[i];
+    return pages;
+}
+
+} // namespace
+
+QList<TSemioSheet*> TSemioSheetsGUIHelper::SelectedSemioSheets()
+{
+    QList<TSemioSheet*> sheets;
+    for (TSheetBase* sheet : Sheets(true, false))
+        if (auto* semioSheet = dynamic_cast<TSemioSheet*>(sheet))
+            sheets.append(semioSheet);
+    return sheets;
+}
+
+QString TSemioSheetsGUIHelper::ChooseExportDocument(const TExportDocumentDialog& dialog) const
+{
+    return FEnvironment.ChooseExportDocument ? FEnvironment.ChooseExportDocument(dialog)
+                                             : QString();
+}
+
+void TSemioSheetsGUIHelper::ShowMessage(const QString& text) const
+{
+    if (FEnvironment.ShowMessage)
+        FEnvironment.ShowMessage(text);
+}
+
+void TSemioSheetsGUIHelper::ShowExportedFiles(const QStringList& files) const
+{
+    if (!files.isEmpty())
+        ShowMessage(_("Exported to:") + u'\n' + files.join(u'\n'));
+}
+
+// The proposed names of the exports: a title can hold anything, so neither separators nor a
+// leading dot (a hidden file) may remain.
+void TSemioSheetsGUIHelper::DoExportToRTF()
+{
+    for (TSemioSheet* sheet : SelectedSemioSheets()) {
+        const QString file = ChooseExportDocument({ QStringLiteral("SaveDialogRTF"),
+            _("Select Rich Text Format File"), _("Rich Text Format"), QStringLiteral("rtf"),
+            ExportFileName(sheet->Title(), _("Semiosheet")) + u".rtf" });
+        if (!file.isEmpty())
+            SaveSheetAsRTF(*sheet, file);
+    }
+}
+
+void TSemioSheetsGUIHelper::DoExportToWord()
+{
+    for (TSemioSheet* sheet : SelectedSemioSheets()) {
+        const QString file = ChooseExportDocument({ QStringLiteral("SaveDialogWord"),
+            _("Select Word Document File"), _("Word Document"), QStringLiteral("docx"),
+            ExportFileName(sheet->Title(), _("Semiosheet")) + u".docx" });
+        if (file.isEmpty())
+            continue;
+        SaveSheetAsDocx(*sheet, file);
+        if (FEnvironment.OpenDocument && FEnvironment.AskYesNo
+            && FEnvironment.AskYesNo(_("Do you want to open the document now?")))
+            FEnvironment.OpenDocument(file);
+    }
+}
+
+void TSemioSheetsGUIHelper::DoExportToSemiogramAgenda()
+{
+    QStringList written;
+    for (TSemioSheet* sheet : SelectedSemioSheets()) {
+        const QString file = ChooseExportDocument(
+            { QStringLiteral("SaveDialogExports"), _("Select Semiogram Agenda File"),
+                _("Semiogram Agenda 2.0"), QStringLiteral("semiogramagenda"),
+                ExportFileName(sheet->Title(), _("Ordanix Semio Sheet")) + u".semiogramagenda" });
+        if (file.isEmpty())
+            return;
+        TSemiogramAgenda agenda;
+        agenda.FillSemiogramInfo(*sheet, RecordPages(*sheet, false));
+        agenda.SaveToFile(file);
+        written.append(file);
+    }
+    ShowExportedFiles(written);
+}
+
+void TSemioSheetsGUIHelper::DoExportToSemioView()
+{
+    const QList<TSemioSheet*> sheets = SelectedSemioSheets();
+    if (sheets.isEmpty())
+        return;
+    // The user's own folder rather than a shared one: the documents are named after the
+    // sheet titles, which anybody could otherwise foresee.
+    const QString folder = FEnvironment.ChooseExportFolder
+        ? FEnvironment.ChooseExportFolder(_("Select Folder for the Semio View Files"))
+        : QString();
+    if (folder.isEmpty())
+        return;
+    if (!QFileInfo(folder).isDir())
+        throw EFileError(Delphi::Format(_("The folder \"%s\" does not exist."), { folder }));
+    QStringList written;
+    for (TSemioSheet* sheet : sheets)
+        written += ExportSemioViews(*sheet, RecordPages(*sheet, true), folder);
+    ShowExportedFiles(written);
+}
+
+void TSemioSheetsGUIHelper::DoExportToRibbon()
+{
+    for (TSemioSheet* sheet : SelectedSemioSheets()) {
+        TSemioSheetRibbon ribbon(sheet);
+        ribbon.Info().SetAsString(SettingsUserInstance().GetExportRibbonInfo());
+        if (ribbon.Info().ShowOptionsDialog) {
+            QString options = ribbon.Info().AsString();
+            if (!FEnvironment.EditRibbonOptions || !FEnvironment.EditRibbonOptions(options))
+                return;
+            ribbon.Info().SetAsString(options);
+            SettingsUserInstance().SetExportRibbonInfo(options);
+        }
+        const std::unique_ptr<TBitmap32> picture = ribbon.ToBitmap32();
+        if (!picture) {
+            ShowMessage(_("Nothing to export"));
+            continue;
+        }
+        QGuiApplication::clipboard()->setImage(picture->Image());
+        ShowMessage(_("Ribbon exported to clipboard"));
+    }
 }
 
 // ---- closing --------------------------------------------------------------------------------

@@ -28,6 +28,17 @@ class TSemioSheetDBStore;
 class TSheetBase;
 class TTimerThread;
 
+// A save dialog of an export: the dialog's object name, title, one filter ("Rich Text Format"
+// and "rtf" show as "Rich Text Format (*.rtf)") and the proposed file name.
+struct TExportDocumentDialog
+{
+    QString Name;
+    QString Title;
+    QString FilterName;
+    QString Extension;
+    QString ProposedName;
+};
+
 // The new-sheet wizard: may change the sheet; false when the user cancelled.
 using TSemioSheetWizardRunner = std::function<bool(TSemioSheet& sheet, bool onlyWhenEnabled)>;
 
@@ -70,6 +81,16 @@ struct TSemioSheetsGUIEnvironment
     // Whether the photo folder is emptied when the program closes, and the folder.
     std::function<bool()> EmptyPhotoDirOnClose;
     std::function<QString()> PhotoDir;
+
+    // The exports' dialogs: the chosen file or folder, empty when cancelled; unset: cancelled.
+    std::function<QString(const TExportDocumentDialog&)> ChooseExportDocument;
+    std::function<QString(const QString& caption)> ChooseExportFolder;
+    // The ribbon options dialog on the options text; false when cancelled (unset: cancelled).
+    std::function<bool(QString& options)> EditRibbonOptions;
+    // A message for the user; unset: none.
+    std::function<void(const QString&)> ShowMessage;
+    // Opens a file the program wrote with the desktop's program for it; unset: nothing.
+    std::function<void(const QString& fileName)> OpenDocument;
 };
 
 class TSemioSheetsGUIHelper
@@ -139,6 +160,18 @@ public:
     [[nodiscard]] TMainMessages& Messages() { return *FMessages; }
     // Runs the duties of the main window's show; the command line only the first time.
     void HandleFormShow();
+    // ---- exports of the selected semiosheets ----------------------------------------------
+    // Each asks for its file (Cancel passes on to the next sheet) and writes the sheet as RTF.
+    void DoExportToRTF();
+    // The same as a Word document; afterwards the user may open it.
+    void DoExportToWord();
+    // Day schedules: a file per sheet (Cancel ends the command), then the files written.
+    void DoExportToSemiogramAgenda();
+    // Viewer documents, one per printed page, into a folder the user picks.
+    void DoExportToSemioView();
+    // The ribbon picture on the clipboard, after the options dialog when the options ask
+    // for it (Cancel ends the command).
+    void DoExportToRibbon();
 
     // ---- closing -------------------------------------------------------------------------
     // Asks about changed sheets: false keeps the program running.
@@ -164,6 +197,10 @@ public:
 
 private:
     [[nodiscard]] QList<TSheetBase*> Sheets(bool onlySelected, bool onlyOwn);
+    [[nodiscard]] QList<TSemioSheet*> SelectedSemioSheets();
+    [[nodiscard]] QString ChooseExportDocument(const TExportDocumentDialog& dialog) const;
+    void ShowMessage(const QString& text) const;
+    void ShowExportedFiles(const QStringList& files) const;
     [[nodiscard]] TGuoidString LoggedinUserID() const;
     [[nodiscard]] bool IsAdministrator() const;
     [[nodiscard]] QString WindowsLoginUser() const;

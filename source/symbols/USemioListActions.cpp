@@ -348,25 +348,30 @@ void MachineTranslateSemioNames(TSemios& semios, const IIntegerArrayRef& nrs,
 
 // ---- clipboard ------------------------------------------------------------------------------
 
+std::unique_ptr<TBitmap32> LoadTransparentSemioBitmap(TSemios& semios, int nr)
+{
+    const int index = semios.IndexOfId(nr);
+    if (index < 0)
+        return nullptr;
+    TSemio& semio = semios.GetSemio(index);
+    bool transparent = false;
+    std::unique_ptr<TBitmap32> bitmap = LoadSymbolFileBitmap32(
+        semio.FullFileName(), false, clTransparentWhite32, false, true, transparent);
+    if (bitmap && !transparent) {
+        const TSemioBackgroundInfo info = SemioBackgroundInfosInstance().GetSemioBackgroundInfo(nr);
+        FloodFillBitmap32Points(
+            *bitmap, info.FillLocations, clTransparentWhite32, info.FillTolerance);
+    }
+    return bitmap;
+}
+
 QStringList MakeTransparentPngFiles(TSemios& semios, const IIntegerArrayRef& nrs)
 {
     QStringList files;
     for (const std::int32_t nr : NumbersOf(nrs)) {
-        const int index = semios.IndexOfId(nr);
-        if (index < 0)
-            continue;
-        TSemio& semio = semios.GetSemio(index);
-        bool transparent = false;
-        std::unique_ptr<TBitmap32> bitmap = LoadSymbolFileBitmap32(
-            semio.FullFileName(), false, clTransparentWhite32, false, true, transparent);
+        const std::unique_ptr<TBitmap32> bitmap = LoadTransparentSemioBitmap(semios, nr);
         if (!bitmap)
             continue;
-        if (!transparent) {
-            const TSemioBackgroundInfo info
-                = SemioBackgroundInfosInstance().GetSemioBackgroundInfo(nr);
-            FloodFillBitmap32Points(
-                *bitmap, info.FillLocations, clTransparentWhite32, info.FillTolerance);
-        }
         const QString file = GetTempFileNameWithExt(QStringLiteral(".png"));
         if (SaveBitmap32AsPngFile(*bitmap, file, true, ColorFromRGB(255, 255, 255), 0, 9))
             files.append(file);

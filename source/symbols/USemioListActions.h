@@ -18,6 +18,7 @@
 #include <vector>
 
 class QMimeData;
+class TBitmap32;
 class TKeyWords;
 class TSemios;
 
@@ -109,6 +110,10 @@ void MachineTranslateSemioNames(TSemios& semios, const IIntegerArrayRef& nrs,
 
 // ---- clipboard ------------------------------------------------------------------------------
 
+// The semio's picture with transparent white where its background is (a picture without
+// transparency of its own is flood-filled from its background points); nullptr when the
+// catalogue does not know the number or the picture cannot be read.
+[[nodiscard]] std::unique_ptr<TBitmap32> LoadTransparentSemioBitmap(TSemios& semios, int nr);
 // A transparent PNG file (alpha kept, compression 9) in the temporary folder for each number's
 // picture; pictures without transparency have their background fill points cleared. Pictures
 // that cannot be read are reported through the picture error handler and passed over.

@@ -97,6 +97,7 @@ TEST(MainCommandsTest, SelectionAndRightsEnableTheSheetCommands)
         EXPECT_EQ(StateOf(s, C::FileExport).Enabled, c.Export);
         EXPECT_EQ(StateOf(s, C::FileExportRibbon).Enabled, c.Ribbon);
         EXPECT_EQ(StateOf(s, C::FileExportRTF).Enabled, c.Ribbon);
+        EXPECT_EQ(StateOf(s, C::FileExportWord).Enabled, c.Ribbon);
         EXPECT_EQ(StateOf(s, C::FileSendEmail).Enabled, c.SendEmail);
     }
 }

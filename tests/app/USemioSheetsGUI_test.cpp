@@ -11,7 +11,9 @@
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/foundation/threads/UTimerThread.h"
+#include "source/db/USettingsDBUser.h"
 #include "tests/app/SheetListTestSupport.h"
+#include "tests/sheets/export/ExportTestSupport.h"
 #include "tests/db/DBTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
 
@@ -19,7 +21,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -459,6 +465,242 @@ TEST_F(SemioSheetsGUITest, LibraryChangesAreStoredEveryMinuteOfTheTimersClock)
     timer.Worker()->CheckListeners();
     EXPECT_EQ(stores, 3);
     timer.Stop();
+}
+
+} // namespace
+
+// ---- the exports of the selected semiosheets ---------------------------------------------------
+
+namespace {
+
+// The controller over a list of sheets kept in memory, with item pictures from the export
+// tests' renderer and the export dialogs answered by the test.
+class SemioSheetsGUIExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sheettest::ResetServices();
+        SetSettingsUserInstance(std::make_unique<TSettingsUser>());
+        list = std::make_unique<TSheetListCore>(owners.Context());
+        TSemioSheetsGUIEnvironment env;
+        env.AskYesNo = [this](const QString& question) {
+            questions.append(question);
+            return yes;
+        };
+        env.ChooseExportDocument = [this](const TExportDocumentDialog& dialog) {
+            dialogs.append(dialog);
+            return chosen.isEmpty() ? QString() : QDir(chosen).filePath(dialog.ProposedName);
+        };
+        env.ChooseExportFolder = [this](const QString&) { return chosen; };
+        env.EditRibbonOptions = [this](QString& options) {
+            ribbonDialogOptions.append(options);
+            options = ribbonAnswer;
+            return !ribbonAnswer.isEmpty();
+        };
+        env.ShowMessage = [this](const QString& text) { messages.append(text); };
+        env.OpenDocument = [this](const QString& file) { opened.append(file); };
+        controller = std::make_unique<TSemioSheetsGUIHelper>(*list, std::move(env));
+        list->SetController(controller.get());
+        chosen = dir.path();
+    }
+    void TearDown() override
+    {
+        list->SetController(nullptr);
+        controller.reset();
+        list.reset();
+        SetSettingsUserInstance(nullptr);
+        sheettest::ResetServices();
+    }
+
+    // A fully loaded sheet of n items in the list, selected along with those before.
+    TSemioSheet& AddSelectedSheet(const QString& title, int n)
+    {
+        std::unique_ptr<TSemioSheet> sheet = MakeSheet(title, owners.Me);
+        sheet->SetFullLoad(true);
+        exporttest::AddItems(*sheet, n);
+        TSemioSheet& added = *sheet;
+        list->AddSheet(std::move(sheet));
+        for (const QModelIndex& index : list->Model().SheetIndexes(added.ID()))
+            list->SelectionModel().select(
+                index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        return added;
+    }
+    QStringList FilesWritten() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    exporttest::TRendererScope renderer;
+    sheetlisttest::TOwners owners;
+    QTemporaryDir dir;
+    QString chosen;
+    bool yes = false;
+    QString ribbonAnswer;
+    QList<TExportDocumentDialog> dialogs;
+    QStringList questions;
+    QStringList messages;
+    QStringList opened;
+    QStringList ribbonDialogOptions;
+    std::unique_ptr<TSheetListCore> list;
+    std::unique_ptr<TSemioSheetsGUIHelper> controller;
+};
+
+struct TFileExportCase
+{
+    const char* Name;
+    void (TSemioSheetsGUIHelper::*Run)();
+    QString DialogName;
+    QString Extension;
+    QByteArray Start; // the file's first bytes
+    // Cancel ends the command instead of passing on to the next sheet.
+    bool CancelEndsCommand;
+};
+
+const TFileExportCase FileExports[] = {
+    { "rtf", &TSemioSheetsGUIHelper::DoExportToRTF, u"SaveDialogRTF"_s, u"rtf"_s, "{\\rtf1",
+        false },
+    { "word", &TSemioSheetsGUIHelper::DoExportToWord, u"SaveDialogWord"_s, u"docx"_s, "PK", false },
+    { "agenda", &TSemioSheetsGUIHelper::DoExportToSemiogramAgenda, u"SaveDialogExports"_s,
+        u"semiogramagenda"_s, "PK", true },
+};
+
+QByteArray FileStart(const QString& file, int n)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
+}
+
+TEST_F(SemioSheetsGUIExportTest, EachFileExportWritesTheChosenFileUnderASafeName)
+{
+    for (const TFileExportCase& c : FileExports) {
+        SCOPED_TRACE(c.Name);
+        list->SelectionModel().clearSelection();
+        for (const QString& file : FilesWritten())
+            QFile::remove(QDir(dir.path()).filePath(file));
+        dialogs.clear();
+        messages.clear();
+        AddSelectedSheet(u"../Week: plan/1"_s, 3);
+        (controller.get()->*c.Run)();
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_EQ(dialogs[0].Name, c.DialogName);
+        EXPECT_EQ(dialogs[0].Extension, c.Extension);
+        // No separator or ".." remains that could lead out of the chosen folder.
+        EXPECT_FALSE(dialogs[0].ProposedName.contains(u'/'));
+        EXPECT_TRUE(dialogs[0].ProposedName.endsWith(u'.' + c.Extension));
+        ASSERT_EQ(FilesWritten(), QStringList { dialogs[0].ProposedName });
+        EXPECT_EQ(
+            FileStart(QDir(dir.path()).filePath(dialogs[0].ProposedName), c.Start.size()), c.Start);
+    }
+    // Only the agenda tells where it wrote.
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(u"Exported to:\n"_s));
+    EXPECT_TRUE(messages[0].contains(dir.path()));
+}
+
+TEST_F(SemioSheetsGUIExportTest, CancelWritesNothingAndEndsOnlyTheAgenda)
+{
+    AddSelectedSheet(u"Monday"_s, 2);
+    AddSelectedSheet(u"Tuesday"_s, 2);
+    chosen.clear();
+    for (const TFileExportCase& c : FileExports) {
+        SCOPED_TRACE(c.Name);
+        dialogs.clear();
+        (controller.get()->*c.Run)();
+        EXPECT_EQ(dialogs.size(), c.CancelEndsCommand ? 1 : 2);
+    }
+    EXPECT_TRUE(FilesWritten().isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(SemioSheetsGUIExportTest, AFolderThatCannotBeWrittenGivesAClearErrorAndLeavesNoFile)
+{
+    AddSelectedSheet(u"Monday"_s, 2);
+    chosen = QDir(dir.path()).filePath(u"missing/folder"_s);
+    for (const TFileExportCase& c : FileExports) {
+        SCOPED_TRACE(c.Name);
+        try {
+            (controller.get()->*c.Run)();
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(u"missing/folder"_s)) << e.Message().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+    try {
+        controller->DoExportToSemioView();
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Message().contains(chosen));
+    }
+}
+
+TEST_F(SemioSheetsGUIExportTest, TheWordDocumentOpensOnlyWhenTheUserSaysSo)
+{
+    AddSelectedSheet(u"Monday"_s, 2);
+    yes = false;
+    controller->DoExportToWord();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_TRUE(opened.isEmpty());
+    yes = true;
+    controller->DoExportToWord();
+    EXPECT_EQ(opened, QStringList { QDir(dir.path()).filePath(u"Monday.docx"_s) });
+}
+
+TEST_F(SemioSheetsGUIExportTest, ViewerDocumentsGoIntoTheChosenFolderOnePerPage)
+{
+    // Text items: they have pictures without a symbol catalogue.
+    TSemioSheet& sheet = AddSelectedSheet(u"Week/end"_s, 0);
+    sheet.SetColumnCount(4);
+    sheet.SetRowCount(2);
+    for (int i = 0; i < 10; ++i)
+        sheet.AddSemio(SEMIONR_TEXT, u"text %1"_s.arg(i), u"0000000000"_s, QString(), true, false);
+    controller->DoExportToSemioView();
+    const QStringList files = FilesWritten();
+    ASSERT_EQ(files.size(), 2) << files.join(u", "_s).toStdString();
+    QStringList listed;
+    for (const QString& file : files) {
+        EXPECT_TRUE(file.startsWith(u"Weekend - "_s)) << file.toStdString();
+        EXPECT_TRUE(file.endsWith(u".semioview"_s));
+        listed.append(QDir(dir.path()).filePath(file));
+    }
+    ASSERT_EQ(messages.size(), 1);
+    QStringList told = messages[0].split(u'\n');
+    EXPECT_EQ(told.takeFirst(), u"Exported to:"_s);
+    told.sort();
+    EXPECT_EQ(told, listed);
+
+    messages.clear();
+    chosen.clear();
+    controller->DoExportToSemioView();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(FilesWritten(), files);
+}
+
+TEST_F(SemioSheetsGUIExportTest, TheRibbonAsksForItsOptionsStoresThemAndFillsTheClipboard)
+{
+    AddSelectedSheet(u"Monday"_s, 3);
+    QGuiApplication::clipboard()->clear();
+    // Cancel: nothing stored, nothing on the clipboard.
+    controller->DoExportToRibbon();
+    ASSERT_EQ(ribbonDialogOptions.size(), 1);
+    EXPECT_EQ(ribbonDialogOptions[0], u"-1\t70\t0\t-1"_s);
+    EXPECT_TRUE(SettingsUserInstance().GetExportRibbonInfo().isEmpty()
+        || SettingsUserInstance().GetExportRibbonInfo() == u"-1\t70\t0\t-1"_s);
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+    EXPECT_TRUE(messages.isEmpty());
+
+    // Horizontal, 50 pixels, and no dialog next time.
+    ribbonAnswer = u"0\t50\t0\t0"_s;
+    controller->DoExportToRibbon();
+    EXPECT_EQ(SettingsUserInstance().GetExportRibbonInfo(), ribbonAnswer);
+    const QImage picture = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(picture.size(), QSize(150, 50));
+    EXPECT_EQ(messages, QStringList { u"Ribbon exported to clipboard"_s });
+
+    controller->DoExportToRibbon();
+    EXPECT_EQ(ribbonDialogOptions.size(), 2);
+    EXPECT_EQ(messages.size(), 2);
 }
 
 } // namespace

@@ -229,6 +229,23 @@ void TframeSemioSheetsList::CreatePopupMenu()
     mniExport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(mniExport, &QAction::triggered, this,
         [this] { Run([](TSemioSheetsGUIHelper& c) { c.ExportSheets(); }); });
+    using H = TSemioSheetsGUIHelper;
+    const auto addExport = [this](const QString& caption, const char* name, void (*run)(H&)) {
+        QAction* action = FPopup->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [this, run] { Run(run); });
+        return action;
+    };
+    mniExportSemioView = addExport(
+        _("Export to Semio View"), "mniExportSemioView", [](H& c) { c.DoExportToSemioView(); });
+    mniExportAgenda = addExport(_("Export to Semiogram Agenda"), "mniExportAgenda",
+        [](H& c) { c.DoExportToSemiogramAgenda(); });
+    mniExportRTF
+        = addExport(_("Export to RTF..."), "mniExportRTF", [](H& c) { c.DoExportToRTF(); });
+    mniExportWord
+        = addExport(_("Export to Word..."), "mniExportWord", [](H& c) { c.DoExportToWord(); });
+    mniExportRibbon = addExport(
+        _("Export to Ribbon..."), "mniExportRibbon", [](H& c) { c.DoExportToRibbon(); });
     mniImport = FPopup->addAction(_("Import..."));
     mniImport->setObjectName(QStringLiteral("mniImport"));
     mniImport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -285,6 +302,17 @@ void TframeSemioSheetsList::UpdatePopupMenu()
     mniDelete->setVisible(DatabaseSave());
     mniDelete->setEnabled(clean && c.Sheets > 0);
     mniExport->setEnabled(clean && c.Sheets > 0);
+    const bool expert = FHooks.ExpertMode && FHooks.ExpertMode();
+    mniExportSemioView->setVisible(expert && FHooks.DeveloperMode && FHooks.DeveloperMode());
+    mniExportSemioView->setEnabled(clean && c.Sheets > 0);
+    mniExportAgenda->setVisible(expert);
+    mniExportAgenda->setEnabled(clean && c.Sheets > 0);
+    const bool oneSemioSheet = clean && c.SemioSheets == 1 && c.Pages == 0;
+    mniExportRTF->setVisible(expert);
+    mniExportRTF->setEnabled(oneSemioSheet);
+    mniExportWord->setVisible(expert);
+    mniExportWord->setEnabled(oneSemioSheet);
+    mniExportRibbon->setEnabled(oneSemioSheet);
 }
 
 void TframeSemioSheetsList::SetCollapsed(bool value)

@@ -25,6 +25,8 @@ struct TSheetListFrameHooks
     std::function<void()> ShowFavourites;
     // The user's expert mode (emAdvanced).
     std::function<bool()> ExpertMode;
+    // Whether the program runs for its developers (the viewer export); unset: no.
+    std::function<bool()> DeveloperMode;
     // Shows what a command raised (the program's error display).
     std::function<void(const std::exception&)> ShowError;
 };
@@ -95,6 +97,11 @@ private:
     QAction* mniDelete = nullptr;
     QAction* mniExport = nullptr;
     QAction* mniImport = nullptr;
+    QAction* mniExportSemioView = nullptr;
+    QAction* mniExportAgenda = nullptr;
+    QAction* mniExportRTF = nullptr;
+    QAction* mniExportWord = nullptr;
+    QAction* mniExportRibbon = nullptr;
     bool FCollapsed = false;
     bool FCollapsing = false;
     int FWidthBeforeCollapse = 0;

@@ -8,6 +8,7 @@
 #include "source/app/UStartupTips.h"
 #include "source/app/ui/UOrdanixApplication.h"
 #include "source/app/ui/USettingsCommands.h"
+#include "source/app/ui/USheetExportDialogs.h"
 #include "source/app/ui/USemioSheetsGUIServices.h"
 #include "source/app/ui/USheetFileDialogs.h"
 #include "source/app/ui/UShellOpen.h"
@@ -241,6 +242,8 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(ISemioSheetsGUI& 
     auto chooser
         = std::make_shared<TSemioImportChooser>(listWidget ? listWidget->window() : nullptr);
     env.ImportChooser = [chooser]() -> ISheetImportChooser* { return chooser.get(); };
+    InstallSheetExportDialogs(env);
+    InstallWordInsertCommands();
     env.StoreLibraryChanges
         = [] { StoreSemioCatalogueChanges([](const QString&) { return false; }); };
     env.Timer = &TimerThreadInstance();
@@ -287,6 +290,7 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
     s.SheetListHooks.ShowFavourites = [] { (void)TfrmSemioList::ShowListFavourites(); };
     s.SheetListHooks.ExpertMode
         = [] { return SettingsUserInstance().GetExpertMode() == emAdvanced; };
+    s.SheetListHooks.DeveloperMode = [] { return SettingsInstance().IsDeveloper(); };
     s.SheetListHooks.ShowError = [](const std::exception& e) { ShowDatabaseError(e); };
     s.ShowError = [](const std::exception& e) { ShowDatabaseError(e); };
     s.CreateController = CreateProgramController;

@@ -144,6 +144,9 @@ void TfrmSemioSheets::RouteSheetCommands()
         { C::FileRefresh, [](H& c) { c.DoRefresh(); } },
         { C::FileExport, [](H& c) { c.ExportSheets(); } },
         { C::FileImport, [](H& c) { c.ImportSheets(); } },
+        { C::FileExportRibbon, [](H& c) { c.DoExportToRibbon(); } },
+        { C::FileExportRTF, [](H& c) { c.DoExportToRTF(); } },
+        { C::FileExportWord, [](H& c) { c.DoExportToWord(); } },
     };
     for (const auto& [command, run] : routes)
         if (QAction* action = Action(command))
@@ -210,6 +213,7 @@ void TfrmSemioSheets::BuildMenus()
     AddCommand(
         file, C::FileExportRibbon, _("Export to Ribbon..."), QKeySequence(Qt::ALT | Qt::Key_L));
     AddCommand(file, C::FileExportRTF, _("Export to RTF..."));
+    AddCommand(file, C::FileExportWord, _("Export to Word..."));
     AddCommand(file, C::FileImport, _("Import Sheets..."), QKeySequence(Qt::CTRL | Qt::Key_I));
     file->addSeparator();
     AddCommand(file, C::FileSwitchUser, _("Switch User..."));

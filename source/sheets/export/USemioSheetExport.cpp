@@ -1,6 +1,7 @@
 #include "source/sheets/export/USemioSheetExport.h"
 
 #include "source/sheets/USemioSheet.h"
+#include "source/sheets/output/USemioSheetOutput.h"
 #include "source/sheets/output/USemioSheetRender.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
@@ -12,9 +13,12 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <future>
 
 TSemioSheetExportServices& SemioSheetExportServices()
 {
@@ -23,13 +27,18 @@ TSemioSheetExportServices& SemioSheetExportServices()
 }
 
 std::unique_ptr<TBitmap32> RenderSheetItem(
-    TSemioSheet& sheet, const TSemioSheetItem& item, int shrink)
+    TSemioSheet& sheet, int nr, const QString& extraInfo, const QString& extraInfoEx, int shrink)
 {
     const auto& render = SemioSheetExportServices().CreateSemio;
     if (!render)
-        return TSemioSheetRender::CreateSemio(
-            sheet, item.nr, item.GetExtraInfo(), item.ExtraInfoEx(), shrink);
-    return render(sheet, item.nr, item.GetExtraInfo(), item.ExtraInfoEx(), shrink);
+        return TSemioSheetRender::CreateSemio(sheet, nr, extraInfo, extraInfoEx, shrink);
+    return render(sheet, nr, extraInfo, extraInfoEx, shrink);
+}
+
+std::unique_ptr<TBitmap32> RenderSheetItem(
+    TSemioSheet& sheet, const TSemioSheetItem& item, int shrink)
+{
+    return RenderSheetItem(sheet, item.nr, item.GetExtraInfo(), item.ExtraInfoEx(), shrink);
 }
 
 TSheetPrintLayoutInfo GetPrintLayoutInfo(TSemioSheet& sheet)
@@ -81,12 +90,15 @@ int PrintPixels(double pt)
     return std::max(1, int(std::ceil(pt / 72 * 300)));
 }
 
-std::optional<QByteArray> SheetItemPng(TSemioSheet& sheet, const TSemioSheetItem& item,
+namespace {
+
+// The item's picture as the document exports show it, before encoding; nullptr when none.
+std::unique_ptr<TBitmap32> SheetItemBitmap(TSemioSheet& sheet, const TSemioSheetItem& item,
     TPrintSemioNames names, int shrink, int maxSide)
 {
     std::unique_ptr<TBitmap32> bitmap = RenderSheetItem(sheet, item, shrink);
     if (!bitmap || bitmap->Empty())
-        return std::nullopt;
+        return nullptr;
     // A photo of several thousand pixels would only make the document large.
     if (maxSide > 0 && (bitmap->Width() > maxSide || bitmap->Height() > maxSide))
         bitmap->AssignImage(bitmap->Image().scaled(
@@ -95,7 +107,57 @@ std::optional<QByteArray> SheetItemPng(TSemioSheet& sheet, const TSemioSheetItem
         || names == pnInBorderBottom)
         AddTitleToBitmap32(
             *bitmap, item.Name, sheet.PrintSemioNameFont(), clTransparent32, names, false, false);
-    return Bitmap32ToPngImage(*bitmap, false, true, 0, 9, clWhite32);
+    return bitmap;
+}
+
+std::optional<QByteArray> EncodeItemPng(const TBitmap32& bitmap)
+{
+    return Bitmap32ToPngImage(bitmap, false, true, 0, 9, clWhite32);
+}
+
+} // namespace
+
+std::optional<QByteArray> SheetItemPng(TSemioSheet& sheet, const TSemioSheetItem& item,
+    TPrintSemioNames names, int shrink, int maxSide)
+{
+    const std::unique_ptr<TBitmap32> bitmap = SheetItemBitmap(sheet, item, names, shrink, maxSide);
+    return bitmap ? EncodeItemPng(*bitmap) : std::nullopt;
+}
+
+TSheetItemPngs::TSheetItemPngs(TSemioSheet& sheet, TPrintSemioNames names, int shrink, int maxSide)
+{
+    const int count = sheet.SemioSheetItemCount();
+    FPngs.resize(size_t(std::max(0, count)));
+    // Encoding at the highest compression takes far longer than rendering; the number of
+    // pictures waiting keeps the memory of a sheet of a thousand photos small.
+    const size_t inFlight = size_t(std::max(2, QThread::idealThreadCount()));
+    std::deque<std::pair<int, std::future<std::optional<QByteArray>>>> pending;
+    const auto collect = [&] {
+        auto& [index, png] = pending.front();
+        FPngs[size_t(index)] = png.get();
+        pending.pop_front();
+    };
+    for (int i = 0; i < count; ++i) {
+        const std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(i);
+        if (!IsDrawableKind(item->nr))
+            continue;
+        std::shared_ptr<TBitmap32> bitmap = SheetItemBitmap(sheet, *item, names, shrink, maxSide);
+        if (!bitmap)
+            continue;
+        if (pending.size() >= inFlight)
+            collect();
+        pending.emplace_back(i, std::async(std::launch::async, [bitmap = std::move(bitmap)] {
+            return EncodeItemPng(*bitmap);
+        }));
+    }
+    while (!pending.empty())
+        collect();
+}
+
+const std::optional<QByteArray>& TSheetItemPngs::Png(int index) const
+{
+    static const std::optional<QByteArray> none;
+    return index >= 0 && size_t(index) < FPngs.size() ? FPngs[size_t(index)] : none;
 }
 
 QString ExportFileName(const QString& title, const QString& fallback)

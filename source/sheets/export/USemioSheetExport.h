@@ -34,6 +34,9 @@ struct TSemioSheetExportServices
 // The item's picture; nullptr when there is none.
 [[nodiscard]] std::unique_ptr<TBitmap32> RenderSheetItem(
     TSemioSheet& sheet, const TSemioSheetItem& item, int shrink);
+// The same for an item given by its number and codes.
+[[nodiscard]] std::unique_ptr<TBitmap32> RenderSheetItem(
+    TSemioSheet& sheet, int nr, const QString& extraInfo, const QString& extraInfoEx, int shrink);
 
 // The page set-up of the document exports: the sheet's grid, A4 and the printer's
 // orientation, unless its layout template says otherwise.
@@ -60,6 +63,20 @@ struct TSheetExportPage
 // Empty when there is no picture.
 [[nodiscard]] std::optional<QByteArray> SheetItemPng(TSemioSheet& sheet,
     const TSemioSheetItem& item, TPrintSemioNames names, int shrink, int maxSide = 0);
+
+// The PNG pictures of all drawable items of a sheet as SheetItemPng makes them, made at once:
+// the items are rendered one after the other on the calling thread (the renderer is not made
+// for several threads) while their pictures are encoded on the other cores, a few at a time.
+class TSheetItemPngs
+{
+public:
+    TSheetItemPngs(TSemioSheet& sheet, TPrintSemioNames names, int shrink, int maxSide);
+    // The picture of the item at index; empty when it has none.
+    [[nodiscard]] const std::optional<QByteArray>& Png(int index) const;
+
+private:
+    std::vector<std::optional<QByteArray>> FPngs;
+};
 // Pixels enough for a picture shown pt points wide at 300 dots per inch.
 [[nodiscard]] int PrintPixels(double pt);
 

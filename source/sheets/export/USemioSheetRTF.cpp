@@ -57,6 +57,7 @@ std::unique_ptr<TRtfDocument> BuildSheetRtfDocument(TSemioSheet& sheet)
     const auto pages
         = PlanSheetExportPages(count, layout.Rows, layout.Columns, sheet.PrintTitleAllPages());
     double size = -1;
+    std::optional<TSheetItemPngs> pngs;
     for (size_t p = 0; p < pages.size(); ++p) {
         const TSheetExportPage& page = pages[p];
         if (page.WithTitle) {
@@ -76,6 +77,7 @@ std::unique_ptr<TRtfDocument> BuildSheetRtfDocument(TSemioSheet& sheet)
                 height -= double(nameFont.Size) * layout.Rows;
             const double byHeight = height * 5 / 6 / layout.Rows;
             size = std::max(1.0, std::min(byWidth, byHeight));
+            pngs.emplace(sheet, names, 0, PrintPixels(size));
         }
         for (int r = 0; r < layout.Rows; ++r)
             for (int c = 0; c < layout.Columns; ++c) {
@@ -88,7 +90,7 @@ std::unique_ptr<TRtfDocument> BuildSheetRtfDocument(TSemioSheet& sheet)
                 TRtfTableCell& cell = table.GetCell(r, c);
                 if (names == pnAboveSymbol)
                     AddName(cell, *document, item->Name, nameFont);
-                if (const auto png = SheetItemPng(sheet, *item, names, 0, PrintPixels(size))) {
+                if (const auto& png = pngs->Png(index)) {
                     TRtfImage& image = cell.AddImageData(*png);
                     image.KeepAspectRatio = false;
                     image.SetWidth(size);

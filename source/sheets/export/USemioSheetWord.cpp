@@ -5,9 +5,13 @@
 #include "source/sheets/rtf/URTFDocument.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/output/USemioSheetOutput.h"
+#include "source/foundation/graphics/UBitmap32Ops.h"
+#include "source/foundation/graphics/UBitmap32Utils.h"
+#include "source/foundation/graphics/UBitmapUtils.h"
 
 #include <QImageReader>
 #include <QBuffer>
+#include "platform/base/UException.h"
 
 #include <algorithm>
 
@@ -37,6 +41,7 @@ void SaveSheetAsDocx(TSemioSheet& sheet, const QString& fileName)
     const auto pages = PlanSheetExportPages(
         sheet.SemioSheetItemCount(), layout.Rows, layout.Columns, sheet.PrintTitleAllPages());
     const std::vector<double> widths(size_t(layout.Columns), cellWidth);
+    const TSheetItemPngs pngs(sheet, names, 0, PrintPixels(size));
     for (size_t p = 0; p < pages.size(); ++p) {
         const TSheetExportPage& page = pages[p];
         if (page.WithTitle)
@@ -52,7 +57,7 @@ void SaveSheetAsDocx(TSemioSheet& sheet, const QString& fileName)
                 return;
             if (names == pnAboveSymbol)
                 cell.AddParagraph(item->Name, &nameFont, true);
-            if (const auto png = SheetItemPng(sheet, *item, names, 0, PrintPixels(size)))
+            if (const auto& png = pngs.Png(index))
                 cell.AddPicture(TDocxPicture { *png, size, size, false }, true);
             if (names == pnBelowSymbol)
                 cell.AddParagraph(item->Name, &nameFont, true);
@@ -92,4 +97,35 @@ void InsertPicturesIntoWordDocument(const QString& docxFile, const std::vector<Q
         pictures.push_back({ png, shown.WidthPt, shown.HeightPt, options.FloatAboveText });
     }
     AppendPicturesToDocx(docxFile, pictures);
+}
+
+QByteArray WordInsertPng(
+    TBitmap32& picture, const QString& name, const TWordApplicationInsertInfo& options)
+{
+    if (options.PrintSemioNames == pnInBorderTop)
+        ShrinkBitmap32(picture, 20, clTransparent32);
+    else if (options.PrintSemioNames == pnInBorderBottom)
+        ShrinkBitmap32(picture, -20, clTransparent32);
+    if (options.PrintSemioNames != pnNone)
+        AddCaptionToBitmap(picture.MutableImage(), name, options.SemioNamesFont,
+            options.SemioNamesBackColor, options.PrintSemioNames, 0, options.UseFlexSize);
+    const std::optional<QByteArray> png = Bitmap32ToPngImage(picture, false, true, 0, 9, clWhite32);
+    if (!png)
+        throw EFileError(QStringLiteral("The picture of \"%1\" could not be made.").arg(name));
+    return *png;
+}
+
+std::vector<QByteArray> SheetItemsWordPngs(TSemioSheet& sheet,
+    const std::vector<TWordInsertItem>& items, const TWordApplicationInsertInfo& options)
+{
+    std::vector<QByteArray> pngs;
+    for (const TWordInsertItem& item : items) {
+        if (!IsDrawableKind(item.Nr))
+            continue;
+        const std::unique_ptr<TBitmap32> picture
+            = RenderSheetItem(sheet, item.Nr, item.ExtraInfo, item.ExtraInfoEx, 0);
+        if (picture && !picture->Empty())
+            pngs.push_back(WordInsertPng(*picture, item.Name, options));
+    }
+    return pngs;
 }

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class TBitmap32;
 class TSemioSheet;
 
 void SaveSheetAsDocx(TSemioSheet& sheet, const QString& fileName);
@@ -33,3 +34,21 @@ struct TWordPictureSize
 // the user chose.
 void InsertPicturesIntoWordDocument(const QString& docxFile, const std::vector<QByteArray>& pngs,
     const TWordApplicationInsertInfo& options);
+
+// The PNG of a picture added to a Word document with its name, as the insert options say:
+// for names in the border the picture is first drawn smaller to leave a band at the top or
+// bottom, then the name goes on as a caption (below, above, in the symbol or in that band).
+[[nodiscard]] QByteArray WordInsertPng(
+    TBitmap32& picture, const QString& name, const TWordApplicationInsertInfo& options);
+
+// The finished pictures of sheet items (number, name, extra info, extended extra info) as
+// WordInsertPng makes them; items without a picture are passed over.
+struct TWordInsertItem
+{
+    int Nr = 0;
+    QString Name;
+    QString ExtraInfo;
+    QString ExtraInfoEx;
+};
+[[nodiscard]] std::vector<QByteArray> SheetItemsWordPngs(TSemioSheet& sheet,
+    const std::vector<TWordInsertItem>& items, const TWordApplicationInsertInfo& options);

@@ -324,8 +324,8 @@ TRtfParagraph& TRtfBlocklist::AddParagraph()
 {
     if (!FPermissions.Paragraph)
         throw ERtfError(QStringLiteral("Paragraph is not allowed."));
-    return static_cast<TRtfParagraph&>(
-        Append(std::make_unique<TRtfParagraph>(FPermissions.Footnote, FPermissions.ControlWord)));
+    return static_cast<TRtfParagraph&>(Append(std::make_unique<TRtfParagraph>(
+        FPermissions.Footnote, FPermissions.ControlWord, FDocument)));
 }
 
 namespace {
@@ -436,6 +436,11 @@ void TRtfBlocklist::AddSpecialInsert(std::unique_ptr<TRtfSpecialInsert> insert)
         Append(std::move(insert));
 }
 
+TRtfSection& TRtfBlocklist::AddSection(TRtfSectionStartsEnd type)
+{
+    return static_cast<TRtfSection&>(Append(std::make_unique<TRtfSection>(type, FDocument)));
+}
+
 TRtfCharFormat& TRtfBlocklist::DefaultCharFormat()
 {
     if (!FDefaultCharFormat)
@@ -501,8 +506,10 @@ QString TRtfFieldControlWord::Render() const
     return {};
 }
 
-TRtfParagraph::TRtfParagraph(bool /*allowFootnote*/, bool allowControlWord)
-    : FAllowControlWord(allowControlWord)
+TRtfParagraph::TRtfParagraph(bool allowFootnote, bool allowControlWord, TRtfDocument* document)
+    : FAllowFootnote(allowFootnote)
+    , FAllowControlWord(allowControlWord)
+    , FDocument(document)
 {
     Alignment = TRtfAlign::alLeft;
     BlockHead = QStringLiteral("{\\pard");
@@ -540,6 +547,20 @@ TRtfCharFormat* TRtfParagraph::DefaultCharFormat()
     return FDefaultCharFormat.get();
 }
 
+TRtfParagraph::~TRtfParagraph() = default;
+
+TRtfFootNote& TRtfParagraph::AddFootnote(int position)
+{
+    if (!FAllowFootnote)
+        throw ERtfError(QStringLiteral("Footnote is not allowed."));
+    if (position < 1 || position > FText.size())
+        throw ERtfError(QStringLiteral("Invalid footnote position: %1 (text length=%2)")
+                            .arg(position)
+                            .arg(FText.size()));
+    FFootnotes.push_back(std::make_unique<TRtfFootNote>(FDocument, position));
+    return *FFootnotes.back();
+}
+
 QString TRtfParagraph::TokensToText() const
 {
     // Each character belongs to the last format whose range holds it: later formats take
@@ -557,11 +578,14 @@ QString TRtfParagraph::TokensToText() const
         for (int i = std::max(begin, 0); i <= end; ++i)
             owner[size_t(i)] = f;
     }
-    // Fields after `position` characters.
+    // Footnotes, then fields, after `position` characters.
     std::map<int, QString> fields;
+    for (const auto& footnote : FFootnotes)
+        if (footnote->Position() <= n)
+            fields[footnote->Position()] += footnote->Render();
     for (const auto& word : FControlWords)
         if (word.Position >= 0 && word.Position <= n)
-            fields[word.Position] = word.Render();
+            fields[word.Position] += word.Render();
 
     QString s;
     int current = -1;
@@ -1412,4 +1436,77 @@ QByteArray TRtfDocument::ToBytes()
     for (qsizetype i = 0; i < text.size(); ++i)
         out[i] = UnicodeToCp1252(in[i].unicode());
     return bytes;
+}
+
+// ---- footnotes and sections -------------------------------------------------------------------
+
+TRtfFootNote::TRtfFootNote(TRtfDocument* document, int position)
+    : TRtfBlocklist(document, TRtfPermissions())
+    , FPosition(position)
+{ }
+
+QString TRtfFootNote::Render()
+{
+    if (FBlocks.empty())
+        throw ERtfError(QStringLiteral("List index out of bounds (0)"));
+    // The footnote group closes where its last block would.
+    FBlocks.back()->BlockTail = QStringLiteral("}");
+    return QStringLiteral("{\\super\\chftn}") + CRLF + QStringLiteral("{\\footnote\\plain\\chftn")
+        + CRLF + TRtfBlocklist::Render() + u'}' + CRLF;
+}
+
+TRtfSectionFooter::TRtfSectionFooter(TRtfDocument* document)
+    : TRtfBlocklist(document,
+        TRtfPermissions { .Paragraph = true,
+            .Footnote = true,
+            .ControlWord = true,
+            .Image = true,
+            .Table = true,
+            .SpecialInsert = true,
+            .List = false })
+{ }
+
+QString TRtfSectionFooter::Render()
+{
+    return QStringLiteral("{\\footerr \\ltrpar \\pard\\plain") + CRLF + QStringLiteral("\\par ")
+        + CRLF + TRtfBlocklist::Render() + QStringLiteral("\\par") + CRLF + u'}' + CRLF;
+}
+
+TRtfSection::TRtfSection(TRtfSectionStartsEnd type, TRtfDocument* document)
+    : StartEnd(type)
+    , FDocument(document)
+{ }
+
+TRtfSection::~TRtfSection() = default;
+
+TRtfSectionFooter& TRtfSection::SectionFooter()
+{
+    if (!FSectionFooter)
+        FSectionFooter = std::make_unique<TRtfSectionFooter>(FDocument);
+    return *FSectionFooter;
+}
+
+TRtfCharFormat* TRtfSection::DefaultCharFormat()
+{
+    throw ERtfError(QStringLiteral("DefaultCharFormat is not supported for sections."));
+}
+
+QString TRtfSection::Render()
+{
+    if (StartEnd == TRtfSectionStartsEnd::sseEnd)
+        return QStringLiteral("\\sect }}") + CRLF;
+    QString s = QStringLiteral("{{\\sectd\\ltrsect\\footery") + Num(FooterPosition)
+        + QStringLiteral("\\sectdefaultcl\\sftnbj") + AlignWord(Alignment) + u' ' + CRLF;
+    if (PageOrientation == TRtfPaperOrientation::poLandscape)
+        s += QStringLiteral("\\lndscpsxn ");
+    s += QStringLiteral("\\pgwsxn") + Num(PageWidth) + QStringLiteral("\\pghsxn") + Num(PageHeight)
+        + u' ';
+    if (FDocument && !Margins.Equals(FDocument->Margins()))
+        s += QStringLiteral("\\marglsxn") + Twip(Margins.Margins(TRtfDirection::drLeft))
+            + QStringLiteral("\\margrsxn") + Twip(Margins.Margins(TRtfDirection::drRight))
+            + QStringLiteral("\\margtsxn") + Twip(Margins.Margins(TRtfDirection::drTop))
+            + QStringLiteral("\\margbsxn") + Twip(Margins.Margins(TRtfDirection::drBottom)) + u' ';
+    if (FSectionFooter)
+        s += FSectionFooter->Render() + CRLF;
+    return s;
 }

@@ -296,6 +296,13 @@ public:
     [[nodiscard]] QString Render() override;
 };
 
+class TRtfSection;
+enum class TRtfSectionStartsEnd
+{
+    sseStart,
+    sseEnd
+};
+
 class TRtfBlocklist : public TRtfRenderable
 {
 public:
@@ -311,6 +318,8 @@ public:
     TRtfList& AddList(TRtfListType type);
     // nullptr is ignored.
     void AddSpecialInsert(std::unique_ptr<TRtfSpecialInsert> insert);
+    // The start or the end of a section; sections need no permission.
+    TRtfSection& AddSection(TRtfSectionStartsEnd type);
 
     // Created on first access, for the whole text.
     [[nodiscard]] TRtfCharFormat& DefaultCharFormat();
@@ -363,10 +372,14 @@ struct TRtfFieldControlWord
     [[nodiscard]] QString Render() const;
 };
 
+class TRtfFootNote;
+
 class TRtfParagraph : public TRtfBlock
 {
 public:
-    TRtfParagraph(bool allowFootnote, bool allowControlWord);
+    // The document is needed for footnotes (their blocks use its tables).
+    TRtfParagraph(bool allowFootnote, bool allowControlWord, TRtfDocument* document = nullptr);
+    ~TRtfParagraph() override;
 
     void SetText(const QString& text) { FText = text; }
     [[nodiscard]] const QString& Text() const { return FText; }
@@ -379,6 +392,8 @@ public:
     TRtfCharFormat& AddCharFormat();
     // A field after `position` characters; one already at that position is replaced.
     void AddControlWord(int position, TRtfFieldType type);
+    // A footnote whose mark follows character `position` (1 to the text's length now).
+    TRtfFootNote& AddFootnote(int position);
 
     [[nodiscard]] TRtfCharFormat* DefaultCharFormat() override;
     [[nodiscard]] QString Render() override;
@@ -387,9 +402,58 @@ public:
 
 private:
     QString FText;
+    bool FAllowFootnote;
     bool FAllowControlWord;
+    TRtfDocument* FDocument;
     std::vector<std::unique_ptr<TRtfCharFormat>> FCharFormats;
     std::vector<TRtfFieldControlWord> FControlWords;
+    std::vector<std::unique_ptr<TRtfFootNote>> FFootnotes;
+};
+
+// A footnote: its mark in the paragraph, its text at the foot of the page. Holds any block.
+class TRtfFootNote : public TRtfBlocklist
+{
+public:
+    TRtfFootNote(TRtfDocument* document, int position);
+    [[nodiscard]] int Position() const { return FPosition; }
+    // Raises ERtfError when it holds no block.
+    [[nodiscard]] QString Render() override;
+
+private:
+    int FPosition;
+};
+
+// The footer of one section: paragraphs, special inserts, tables, images, fields and
+// footnotes, no lists.
+class TRtfSectionFooter : public TRtfBlocklist
+{
+public:
+    explicit TRtfSectionFooter(TRtfDocument* document);
+    [[nodiscard]] QString Render() override;
+};
+
+// The start of a section with its own page set-up and footer, or its end.
+class TRtfSection : public TRtfBlock
+{
+public:
+    TRtfSection(TRtfSectionStartsEnd type, TRtfDocument* document);
+    ~TRtfSection() override;
+
+    TRtfSectionStartsEnd StartEnd;
+    TRtfPaperOrientation PageOrientation = TRtfPaperOrientation::poPortrait;
+    int FooterPosition = 720; // twips from the page bottom
+    int PageWidth = 0; // twips
+    int PageHeight = 0; // twips
+
+    // Created on first access.
+    [[nodiscard]] TRtfSectionFooter& SectionFooter();
+    // Sections carry no character format: raises ERtfError.
+    [[nodiscard]] TRtfCharFormat* DefaultCharFormat() override;
+    [[nodiscard]] QString Render() override;
+
+private:
+    TRtfDocument* FDocument;
+    std::unique_ptr<TRtfSectionFooter> FSectionFooter;
 };
 
 struct TRtfBorder

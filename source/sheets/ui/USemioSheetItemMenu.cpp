@@ -84,10 +84,8 @@ void TSemioSheetItemMenu::CreateEntries(QMenu& menu)
         target->setObjectName(QString::fromLatin1(name));
     };
 
-    // "Copy To Word" waits for the Word export; it is shown but cannot be chosen.
     action(mniCopyToWordDocument, "mniCopyToWordDocument", _("Copy To Word"),
-        QKeySequence(Qt::CTRL | Qt::Key_W), [] {});
-    mniCopyToWordDocument->setEnabled(false);
+        QKeySequence(Qt::CTRL | Qt::Key_W), [this] { CopyToWord(); });
     menu.addSeparator();
     action(mniSemiosheetWizard, "mniSemiosheetWizard", _("Semiosheet Wizard..."), QKeySequence(),
         [this] { DoSemiosheetWizard(); });
@@ -169,6 +167,7 @@ void TSemioSheetItemMenu::UpdateMenuState()
     mniClockSettings->setEnabled(services.EditClockColors != nullptr);
     mniTimeTimerSettings->setEnabled(services.EditClockColors != nullptr);
     mniCopyToWordDocument->setVisible(advanced);
+    mniCopyToWordDocument->setEnabled(selection && services.CopyToWord != nullptr);
     mniRestoreOriginalName->setVisible(advanced);
     mniBeforeColorize->menuAction()->setVisible(advanced);
     mniClockSettings->setVisible(advanced);
@@ -248,6 +247,34 @@ bool TSemioSheetItemMenu::AskColor(const TItemMenuEntry& entry, TColor32& color)
 
 // ---- properties -----------------------------------------------------------------------------
 
+TSemioSheetItemEdit TSemioSheetItemMenu::ItemEdit(TSemioSheet& sheet, int row) const
+{
+    const TEasySemioSheetItem& stored = FEditor.Model().Item(row);
+    TSemioSheetItemEdit edit;
+    edit.Nr = stored.Tag;
+    edit.Title = stored.Caption;
+    edit.ExtraInfo = stored.ExtraInfo;
+    edit.ExtraInfoEx = stored.ExtraInfoEx;
+    // Completed with the sheet's border, so an item that lacked codes takes the completed text
+    // even when a dialog's OK is pressed without an edit.
+    CreateValidSemioExtraInfo(&sheet, edit.ExtraInfo, edit.ExtraInfoEx);
+    return edit;
+}
+
+void TSemioSheetItemMenu::CopyToWord()
+{
+    TSemioSheet* sheet = Sheet();
+    const auto& copy = SemioSheetEditorServices().CopyToWord;
+    if (!sheet || !copy)
+        return;
+    std::vector<TSemioSheetItemEdit> items;
+    for (const int row : Selected())
+        if (FEditor.Model().Item(row).Tag != SEMIONR_SPACE)
+            items.push_back(ItemEdit(*sheet, row));
+    if (!items.empty())
+        copy(&FEditor, *sheet, items);
+}
+
 void TSemioSheetItemMenu::ShowProperties(int row)
 {
     TSemioSheet* sheet = Sheet();
@@ -258,14 +285,7 @@ void TSemioSheetItemMenu::ShowProperties(int row)
     if (stored.Tag == SEMIONR_SPACE)
         return;
     FEditor.TakeSnapshot();
-    TSemioSheetItemEdit edit;
-    edit.Nr = stored.Tag;
-    edit.Title = stored.Caption;
-    edit.ExtraInfo = stored.ExtraInfo;
-    edit.ExtraInfoEx = stored.ExtraInfoEx;
-    // The dialog starts from the item completed with the sheet's border, so an item that
-    // lacked codes takes the completed text even when OK is pressed without an edit.
-    CreateValidSemioExtraInfo(sheet, edit.ExtraInfo, edit.ExtraInfoEx);
+    TSemioSheetItemEdit edit = ItemEdit(*sheet, row);
     const bool textItem = stored.Tag == SEMIONR_TEXT || stored.Tag == SEMIONR_HTML;
     if (textItem)
         edit.Font = sheet->PrintSemioTextFont();

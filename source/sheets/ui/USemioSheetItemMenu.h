@@ -21,6 +21,7 @@
 class QAction;
 class QMenu;
 class TfrmSemioSheet;
+struct TSemioSheetItemEdit;
 class TSemioSheet;
 
 class TSemioSheetItemMenu : public QObject
@@ -29,6 +30,9 @@ public:
     // Adds the entries to the editor's item menu; the editor owns this object.
     explicit TSemioSheetItemMenu(TfrmSemioSheet& editor);
 
+    // The selected items (spaces left out) into the Word document the user chooses; no undo
+    // step, nothing changes in the sheet.
+    void CopyToWord();
     // The dialog of the item's kind; one undo step when the item changed.
     void ShowProperties(int row);
     void DoSemiosheetWizard();
@@ -81,6 +85,8 @@ private:
     // Stores the item at row when change altered it; true then.
     bool ChangeRow(int row, const std::function<bool(TEasySemioSheetItem&)>& change);
     [[nodiscard]] std::vector<int> Selected() const;
+    // The item's values as the dialogs and Copy To Word take them.
+    [[nodiscard]] TSemioSheetItemEdit ItemEdit(TSemioSheet& sheet, int row) const;
     [[nodiscard]] TSemioSheet* Sheet() const;
     void ApplyColorsToAll(int kind, const QString& colors);
     // Asks for a colour as the entry says; false when the question was cancelled.

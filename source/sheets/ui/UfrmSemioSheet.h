@@ -104,6 +104,11 @@ struct TSemioSheetEditorServices
     std::function<bool(QWidget* owner, QString& semioCardOptions, int workspaceSizeX,
         int workspaceSizeY, bool semioTextExternal)>
         EditSemioCardLayout;
+    // Copy To Word: the pictures of the items go into a Word document the user chooses.
+    // Unset: the entry is disabled.
+    std::function<void(
+        QWidget* owner, TSemioSheet& sheet, const std::vector<TSemioSheetItemEdit>& items)>
+        CopyToWord;
 };
 [[nodiscard]] TSemioSheetEditorServices& SemioSheetEditorServices();
 

@@ -194,6 +194,18 @@ IIntegerArrayRef TSemioListCommands::Selection() const
     return FForm.GetItemNrsAsArray(true);
 }
 
+void TSemioListCommands::AddSelectionToWordDocument()
+{
+    const auto& add = SemioListSheetServices().AddToWordDocument;
+    const IIntegerArrayRef selection = Selection();
+    if (!add || !selection || selection->GetCount() == 0)
+        return;
+    std::vector<std::int32_t> nrs;
+    for (int i = 0; i < selection->GetCount(); ++i)
+        nrs.push_back(selection->GetItem(i));
+    add(nrs);
+}
+
 int TSemioListCommands::SelectionCount() const
 {
     return int(FForm.lvSemios->selectionModel()->selectedIndexes().size());
@@ -240,7 +252,7 @@ void TSemioListCommands::BuildMenu()
         [this] { Run([&] { SendSelectionToSemioSheet(FCurrentTarget); }); });
     FMenu->addAction(addToCurrent);
     QAction* word = NewAction("mniAddToWordDocument", "Add To Word Document");
-    word->setEnabled(false);
+    on(word, &TSemioListCommands::AddSelectionToWordDocument);
     FMenu->addAction(word);
     QAction* newSheet = NewAction("mniCreateNewSemioSheet", "Create New Semio Sheet");
     on(newSheet, &TSemioListCommands::CreateNewSemioSheet);
@@ -367,6 +379,8 @@ void TSemioListCommands::UpdateMenu()
     Action(QStringLiteral("mniSaveSelectionToFolder"))->setEnabled(selected);
     addToSheet->setEnabled(selected);
     addToCurrent->setEnabled(current != nullptr);
+    Action(QStringLiteral("mniAddToWordDocument"))
+        ->setEnabled(selected && services.AddToWordDocument != nullptr);
     FCurrentTarget = current;
     FSheetTarget = nullptr;
     FBackgroundMenu->menuAction()->setVisible(roles.Developer);
@@ -741,9 +755,10 @@ void TSemioListCommands::SaveAllToFolder()
 bool TSemioListCommands::HandleDoubleClick(Qt::MouseButton button)
 {
     const TSemioListRoles roles = Roles ? Roles() : TSemioListRoles();
-    // The word processor export is not built yet: the click is taken, nothing happens.
-    if (roles.DoubleClickToWord)
+    if (roles.DoubleClickToWord) {
+        Run([&] { AddSelectionToWordDocument(); });
         return true;
+    }
     const TSemioListSheetServices& services = SemioListSheetServices();
     ISemioListSheet* current = services.CurrentSemioSheet ? services.CurrentSemioSheet() : nullptr;
     if (!current || button != Qt::LeftButton)

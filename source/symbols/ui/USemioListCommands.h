@@ -43,6 +43,9 @@ struct TSemioListSheetServices
     std::function<void(std::int32_t)> CreateNewCustomSemio;
     // The item extra info and extended extra info with the sheet's complete border values.
     std::function<void(ISemioListSheet&, QString&, QString&)> CreateValidSemioExtraInfo;
+    // "Add To Word Document": the semios' pictures go into a Word document the user chooses.
+    // Unset: the entry is disabled and a double click meant for Word does nothing.
+    std::function<void(const std::vector<std::int32_t>& nrs)> AddToWordDocument;
 };
 [[nodiscard]] TSemioListSheetServices& SemioListSheetServices();
 
@@ -140,6 +143,7 @@ private:
     [[nodiscard]] TSemios* Semios() const;
     [[nodiscard]] TKeyWords& KeyWords() const;
     [[nodiscard]] IIntegerArrayRef Selection() const;
+    void AddSelectionToWordDocument();
     [[nodiscard]] int SelectionCount() const;
     void CategoriesChanged();
 

@@ -9,6 +9,8 @@
 #include "source/db/UDB_Interface.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/foundation/UGuoidFactory.h"
+#include "source/app/ui/USheetExportDialogs.h"
+#include "source/db/USettingsDBUser.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
@@ -24,10 +26,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -78,6 +83,9 @@ protected:
             env.ChooseExportFile = ChooseExportFileDialog;
             env.ChooseImportFile = ChooseImportFileDialog;
             env.ImportChooser = [this]() -> ISheetImportChooser* { return &chooser; };
+            InstallSheetExportDialogs(env);
+            env.ShowMessage = [this](const QString& text) { messages.append(text); };
+            env.OpenDocument = [this](const QString& file) { opened.append(file); };
             return std::make_unique<TSemioSheetsGUIHelper>(list, std::move(env));
         };
         window = std::make_unique<TfrmSemioSheets>(std::move(s));
@@ -124,6 +132,8 @@ protected:
     QStringList errors;
     std::function<void()> synchronize;
     bool previewSetting = false;
+    QStringList messages;
+    QStringList opened;
     std::unique_ptr<TfrmSemioSheets> window;
     TframeSemioSheetsList* frame = nullptr;
 };
@@ -330,6 +340,85 @@ TEST_F(SheetListFrameTest, ExportedSelectionComesBackThroughTheChooserWithItsPic
     EXPECT_TRUE(QFile::exists(photos + u"apple.png"_s));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     UninstallSemioSheetsGUIServices();
+}
+
+// The export commands of the File menu through their real dialogs, played by the test.
+TEST_F(SheetListFrameTest, FileExportsWriteWhatTheUserNamesAndCancelWritesNothing)
+{
+    window->Action(C::FileNew)->trigger();
+    window->UpdateCommands();
+    QTemporaryDir dir;
+    struct Case
+    {
+        C Command;
+        const char* DialogName;
+        const char* Title;
+        const char* Proposed;
+    };
+    const Case cases[] = {
+        { C::FileExportRTF, "SaveDialogRTF", "Select Rich Text Format File", "Unnamed 1.rtf" },
+        { C::FileExportWord, "SaveDialogWord", "Select Word Document File", "Unnamed 1.docx" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.DialogName);
+        ASSERT_TRUE(window->Action(c.Command)->isEnabled());
+        const QString file = QDir(dir.path()).filePath(QString::fromLatin1(c.Proposed));
+        // Cancel first, then the proposed name in the chosen folder.
+        for (const bool accept : { false, true }) {
+            int shown = 0;
+            TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(&d)) {
+                    ++shown;
+                    EXPECT_EQ(dialog->objectName(), QLatin1String(c.DialogName));
+                    EXPECT_EQ(dialog->windowTitle(), QLatin1String(c.Title));
+                    EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
+                        QLatin1String(c.Proposed));
+                    if (accept) {
+                        dialog->setDirectory(dir.path());
+                        dialog->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(file);
+                        static_cast<QDialog*>(dialog)->accept();
+                    } else {
+                        dialog->reject();
+                    }
+                } else {
+                    ADD_FAILURE() << d.windowTitle().toStdString();
+                }
+            }));
+            window->Action(c.Command)->trigger();
+            EXPECT_EQ(shown, 1);
+            EXPECT_EQ(QFileInfo::exists(file), accept);
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    // The question before opening the Word document was answered Yes.
+    EXPECT_EQ(opened, QStringList { QDir(dir.path()).filePath(u"Unnamed 1.docx"_s) });
+}
+
+TEST_F(SheetListFrameTest, TheRibbonExportShowsItsOptionsAndKeepsThem)
+{
+    SetSettingsUserInstance(std::make_unique<TSettingsUser>());
+    window->Action(C::FileNew)->trigger();
+    window->UpdateCommands();
+    ASSERT_TRUE(window->Action(C::FileExportRibbon)->isEnabled());
+    QString caption;
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+            caption = d.windowTitle();
+            // The options dialog is not shown again next time.
+            for (QCheckBox* box : d.findChildren<QCheckBox*>())
+                if (box->text() == u"Show options dialog before exporting"_s)
+                    box->setChecked(false);
+            d.accept();
+        }));
+        window->Action(C::FileExportRibbon)->trigger();
+    }
+    EXPECT_EQ(caption, u"Export as Ribbon"_s);
+    EXPECT_TRUE(SettingsUserInstance().GetExportRibbonInfo().endsWith(u"\t0"_s))
+        << SettingsUserInstance().GetExportRibbonInfo().toStdString();
+    // A new sheet has no items: nothing to put on the clipboard.
+    EXPECT_EQ(messages, QStringList { u"Nothing to export"_s });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    SetSettingsUserInstance(nullptr);
 }
 
 } // namespace

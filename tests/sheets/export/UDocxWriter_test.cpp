@@ -235,4 +235,57 @@ TEST_F(WordSheetTest, LibreOfficeOpensTheExports)
     }
 }
 
+// The pictures added to a Word document carry the name where the insert options put it.
+TEST_F(WordSheetTest, InsertedPicturesCarryTheNameWhereTheOptionsSay)
+{
+    struct Case
+    {
+        TPrintSemioNames names;
+        int expectedHeight; // of a 283 x 283 semio picture
+        bool edgeKept; // the picture still reaches the left edge (not drawn smaller)
+    };
+    const Case cases[] = {
+        { pnNone, 283, true },
+        { pnBelowSymbol, 353, true },
+        { pnAboveSymbol, 353, true },
+        { pnInBorderTop, 283, false },
+        { pnInBorderBottom, 283, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.names));
+        TWordApplicationInsertInfo options;
+        options.PrintSemioNames = c.names;
+        TBitmap32 picture(283, 283, Color32(10, 20, 30));
+        QImage png;
+        ASSERT_TRUE(png.loadFromData(WordInsertPng(picture, u"apple"_s, options), "PNG"));
+        EXPECT_EQ(png.width(), 283);
+        EXPECT_EQ(png.height(), c.expectedHeight);
+        EXPECT_EQ(qAlpha(png.pixel(2, 141)) == 255, c.edgeKept);
+    }
+}
+
+TEST_F(WordSheetTest, SheetItemsForWordLeaveOutSpacesAndItemsWithoutPicture)
+{
+    TSemioSheet sheet;
+    const std::vector<TWordInsertItem> items = {
+        { 1, u"one"_s, QString(), QString() },
+        { SEMIONR_SPACE, QString(), u"0000000000"_s, QString() },
+        { exporttest::MissingNr, u"missing"_s, QString(), QString() },
+        { 2, u"two"_s, QString(), QString() },
+    };
+    const std::vector<QByteArray> pngs
+        = SheetItemsWordPngs(sheet, items, TWordApplicationInsertInfo());
+    ASSERT_EQ(pngs.size(), 2u);
+    QImage second;
+    ASSERT_TRUE(second.loadFromData(pngs[1], "PNG"));
+    EXPECT_EQ(qRed(second.pixel(1, 1)), 2);
+
+    // Added twice to one document: the pictures of both runs are in it.
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(u"chosen.docx"_s);
+    InsertPicturesIntoWordDocument(file, pngs, TWordApplicationInsertInfo());
+    InsertPicturesIntoWordDocument(file, pngs, TWordApplicationInsertInfo());
+    EXPECT_EQ(exporttest::ZipEntryNames(file).filter(u"media/"_s).size(), 4);
+}
+
 } // namespace

@@ -5,8 +5,11 @@
 
 #include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/USemioSheet.h"
+#include "source/sheets/layout/UCalcExpress.h"
+#include "source/sheets/layout/ULayoutTemplate.h"
 #include "platform/print/PageDocument.h"
 #include "tests/sheets/SheetTestSupport.h"
+#include "tests/sheets/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,70 @@ TEST_F(RecordedGeometry, PreviewRecordsTheFirstPageOnlyAndNoDocumentRecordsNothi
     EXPECT_EQ(Record(true).Count(), 1);
     TSemioSheetOutputSemioPage output(FSheet, false);
     output.SemioPage(nullptr);
+    EXPECT_EQ(output.OPSemioPages().Count(), 0);
+}
+
+// The template pass records where the printed output puts each item: the template's slots at
+// half the template's unit scale, page by page, with the template's frames, title and footer.
+TEST_F(RecordedGeometry, TemplatePassRecordsTheSlotsAtHalfScalePageByPage)
+{
+    CreateFormulaEvaluator();
+    TLayoutTemplate layout;
+    layouttest::FillTwoPlaceTemplate(layout);
+    ASSERT_TRUE(layout.Internalcheck());
+    FSheet.SetPrintSemioNames(pnBelowSymbol);
+    FSheet.SetPrintTitle(true);
+    AddText(1);
+    AddSpace();
+    AddText(2);
+
+    struct Case
+    {
+        bool IncludeEmpty;
+        std::vector<std::vector<int>> Pages;
+    };
+    const Case cases[] = {
+        // The space takes the second slot of the first page either way.
+        { false, { { 0 }, { 2, 3 } } },
+        { true, { { 0, 1 }, { 2, 3 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.IncludeEmpty);
+        TPageDocument document;
+        TSemioSheetOutputSemioPage output(FSheet, false);
+        output.SetIncludeEmptySemios(c.IncludeEmpty);
+        output.SemioPageWithLayout(document, layout);
+        const TOPSemioPages& pages = output.OPSemioPages();
+        ASSERT_EQ(pages.Count(), int(c.Pages.size()));
+        EXPECT_EQ(document.PageCount(), pages.Count());
+        EXPECT_EQ(document.PageOrientation(0), poLandscape);
+        for (int p = 0; p < pages.Count(); ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(Indexes(pages[p]), c.Pages[size_t(p)]);
+            // The full landscape paper in the document's units; the printed slot of the
+            // first place is (100, 100)-(600, 534) with the name's share taken off its bottom.
+            EXPECT_GT(pages[p].OrgPageWidth, pages[p].OrgPageHeight);
+            const TOPSemioInfo& first = pages[p].SemioInfos.front();
+            EXPECT_EQ(first.location, (TFloatRect { 50, 50, 300, 267 }));
+            if (pages[p].SemioInfos.size() > 1)
+                EXPECT_EQ(pages[p].SemioInfos[1].location, (TFloatRect { 350, 50, 600, 267 }));
+            // Half-size coordinates stay inside half the paper.
+            for (const TOPSemioInfo& info : pages[p].SemioInfos) {
+                EXPECT_LE(info.location.Right * 2, pages[p].OrgPageWidth);
+                EXPECT_LE(info.location.Bottom * 2, pages[p].OrgPageHeight);
+            }
+            EXPECT_FALSE(pages[p].CopyrightText.isEmpty());
+        }
+        // The title only on the first page unless asked for on all.
+        EXPECT_EQ(pages[0].TitleText, u"Week"_s);
+        EXPECT_TRUE(pages[1].TitleText.isEmpty());
+    }
+
+    // A template whose places do not match its grid records nothing and never loops.
+    layout.SetColumns(9999);
+    TPageDocument none;
+    TSemioSheetOutputSemioPage output(FSheet, false);
+    output.SemioPageWithLayout(none, layout);
     EXPECT_EQ(output.OPSemioPages().Count(), 0);
 }
 

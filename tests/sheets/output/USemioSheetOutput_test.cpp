@@ -10,6 +10,7 @@
 #include "platform/print/PrinterSettings.h"
 #include "source/symbols/USemios.h"
 #include "tests/sheets/SheetTestSupport.h"
+#include "tests/sheets/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -441,15 +442,7 @@ TEST_F(SemioSheetOutputTest, TemplatePassFillsTheSlotsPageByPage)
 {
     CreateFormulaEvaluator();
     TLayoutTemplate layout;
-    layout.CreateNewGuid();
-    layout.SetDisplayName(u"Two"_s);
-    layout.SetColumns(2);
-    layout.SetRows(1);
-    layout.SetOrientation(poLandscape);
-    layout.AddSymbol(
-        MakeStringRectFromValues(10, 10, 50, 50), MakeStringRectFromValues(10, 62, 50, 6));
-    layout.AddSymbol(
-        MakeStringRectFromValues(70, 10, 50, 50), MakeStringRectFromValues(70, 62, 50, 6));
+    layouttest::FillTwoPlaceTemplate(layout);
     ASSERT_TRUE(layout.Internalcheck());
     TSemioSheet sheet;
     sheet.SetPrintSemioNames(pnBelowSymbol);

@@ -428,3 +428,75 @@ TEST(RtfList, BulletListUsesSymbolFontAndEnds)
     list.SetListType(TRtfListType::ltArabicNum);
     EXPECT_EQ(list.ExistingDefaultCharFormat(), nullptr);
 }
+
+TEST(RtfFootnote, MarkFollowsItsCharacterAndItsTextClosesTheLastBlock)
+{
+    TRtfDocument doc(TRtfPaperSize::psA4, TRtfPaperOrientation::poPortrait, 1033);
+    TRtfParagraph& paragraph = doc.AddParagraph();
+    paragraph.SetText(QStringLiteral("Hello {you}"));
+    paragraph.AddFootnote(5).AddParagraph().SetText(QStringLiteral("Note"));
+    paragraph.AddControlWord(5, TRtfFieldType::ftPage);
+    EXPECT_EQ(paragraph.TokensToText().toStdString(),
+        QStringLiteral("Hello{\\super\\chftn}\r\n{\\footnote\\plain\\chftn\r\n\r\n"
+                       "{\\pard\\fi0\\ql\r\nNote\r\n}\r\n\r\n}\r\n"
+                       "{\\field{\\*\\fldinst PAGE }} \\'7Byou\\'7D")
+            .toStdString());
+}
+
+TEST(RtfFootnote, PositionPermissionAndEmptyFootnoteErrors)
+{
+    TRtfDocument doc(TRtfPaperSize::psA4, TRtfPaperOrientation::poPortrait, 1033);
+    TRtfParagraph& paragraph = doc.AddParagraph();
+    paragraph.SetText(QStringLiteral("Hello"));
+    for (const int position : { 0, 6 })
+        EXPECT_EQ(ErrorOf([&] { (void)paragraph.AddFootnote(position); }),
+            QStringLiteral("Invalid footnote position: %1 (text length=5)").arg(position));
+    TRtfParagraph& inFooter = doc.Footer().AddParagraph();
+    inFooter.SetText(QStringLiteral("foot"));
+    EXPECT_EQ(ErrorOf([&] { (void)inFooter.AddFootnote(1); }),
+        QStringLiteral("Footnote is not allowed."));
+    // A footnote without any block cannot be written.
+    (void)paragraph.AddFootnote(1);
+    EXPECT_NE(ErrorOf([&] { (void)paragraph.Render(); }), QStringLiteral("<no error>"));
+}
+
+TEST(RtfSection, StartWithPageSetUpMarginsAndFooterThenEnd)
+{
+    TRtfDocument doc(TRtfPaperSize::psA4, TRtfPaperOrientation::poPortrait, 1033);
+    TRtfSection& start = doc.AddSection(TRtfSectionStartsEnd::sseStart);
+    start.PageOrientation = TRtfPaperOrientation::poLandscape;
+    start.PageWidth = 16838;
+    start.PageHeight = 11906;
+    start.Margins = TRtfMargins(36, 36, 36, 36);
+    start.SectionFooter().AddParagraph().SetText(QStringLiteral("Foot"));
+    EXPECT_EQ(start.Render(),
+        QStringLiteral("{{\\sectd\\ltrsect\\footery720\\sectdefaultcl\\sftnbj\\qd \r\n"
+                       "\\lndscpsxn \\pgwsxn16838\\pghsxn11906 "
+                       "\\marglsxn720\\margrsxn720\\margtsxn720\\margbsxn720 "
+                       "{\\footerr \\ltrpar \\pard\\plain\r\n\\par \r\n\r\n"
+                       "{\\pard\\fi0\\ql\r\nFoot\r\n\\par}\r\n\r\n\\par\r\n}\r\n\r\n"));
+    // The document's own margins and no footer: only the page words.
+    start.Margins = doc.Margins();
+    start.PageOrientation = TRtfPaperOrientation::poPortrait;
+    TRtfSection& plain = doc.AddSection(TRtfSectionStartsEnd::sseStart);
+    plain.Margins = doc.Margins();
+    EXPECT_EQ(plain.Render(),
+        QStringLiteral("{{\\sectd\\ltrsect\\footery720\\sectdefaultcl\\sftnbj\\qd \r\n"
+                       "\\pgwsxn0\\pghsxn0 "));
+    EXPECT_EQ(
+        doc.AddSection(TRtfSectionStartsEnd::sseEnd).Render(), QStringLiteral("\\sect }}\r\n"));
+    EXPECT_EQ(ErrorOf([&] { (void)start.SectionFooter().AddList(TRtfListType::ltBullet); }),
+        QStringLiteral("List is not allowed."));
+}
+
+TEST(RtfSection, CarriesNoCharacterFormat)
+{
+    TRtfDocument doc(TRtfPaperSize::psA4, TRtfPaperOrientation::poPortrait, 1033);
+    TRtfSection& section = doc.AddSection(TRtfSectionStartsEnd::sseStart);
+    EXPECT_EQ(ErrorOf([&] { (void)section.DefaultCharFormat(); }),
+        QStringLiteral("DefaultCharFormat is not supported for sections."));
+    // A document with a default format passes it to every block: a section refuses it.
+    (void)doc.DefaultCharFormat();
+    EXPECT_EQ(ErrorOf([&] { (void)doc.Render(); }),
+        QStringLiteral("DefaultCharFormat is not supported for sections."));
+}

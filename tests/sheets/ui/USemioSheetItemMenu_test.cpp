@@ -518,3 +518,37 @@ TEST_F(SemioSheetItemMenuTest, ClockAndTimerColourDialogsChangeTheChosenItemsInO
             u"frmSemioTimeTimerColorSettings open"_s, u"frmSemioClockColorSettings open"_s,
             u"frmSemioTimeTimerColorSettings open"_s, u"frmSemioClockColorSettings fixed all"_s }));
 }
+
+TEST_F(SemioSheetItemMenuTest, CopyToWordHandsOverTheSelectedItemsWithoutSpaces)
+{
+    Open(4, { 1, SEMIONR_SPACE, 3, 4 });
+    FForm->SelectRows({ 0, 1, 3 });
+    Menu().UpdateMenuState();
+    EXPECT_FALSE(Menu().mniCopyToWordDocument->isEnabled()) << "no Word target installed";
+
+    std::vector<TSemioSheetItemEdit> handed;
+    int calls = 0;
+    SemioSheetEditorServices().CopyToWord
+        = [&](QWidget*, TSemioSheet& sheet, const std::vector<TSemioSheetItemEdit>& items) {
+              EXPECT_EQ(&sheet, &FSheet);
+              ++calls;
+              handed = items;
+          };
+    Menu().UpdateMenuState();
+    ASSERT_TRUE(Menu().mniCopyToWordDocument->isEnabled());
+    const int steps = Steps();
+    Menu().mniCopyToWordDocument->trigger();
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[0].Nr, 1);
+    EXPECT_EQ(handed[0].Title, u"a"_s);
+    EXPECT_EQ(handed[1].Nr, 4);
+    EXPECT_EQ(handed[1].Title, u"d"_s);
+    EXPECT_FALSE(handed[1].ExtraInfo.isEmpty());
+    EXPECT_EQ(Steps(), steps) << "copying changes nothing";
+
+    // Only spaces selected: nothing to hand over.
+    FForm->SelectRows({ 1 });
+    Menu().mniCopyToWordDocument->trigger();
+    EXPECT_EQ(calls, 1);
+}

@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 void Idle()
@@ -332,6 +334,38 @@ TEST_F(SemioListCommandsTest, ADoubleClickAddsToTheCurrentSheet)
     FRoles.DoubleClickToWord = true;
     EXPECT_TRUE(FCommands->HandleDoubleClick(Qt::LeftButton));
     EXPECT_EQ(ItemNrs(*current), (std::vector<int> { 2 }));
+}
+
+TEST_F(SemioListCommandsTest, AddToWordDocumentHandsOverTheSelectedNumbers)
+{
+    Select({ 3, 1 });
+    FCommands->UpdateMenu();
+    EXPECT_FALSE(Item("mniAddToWordDocument")->isEnabled()) << "no Word target installed";
+
+    std::vector<std::vector<std::int32_t>> handed;
+    SemioListSheetServices().AddToWordDocument
+        = [&](const std::vector<std::int32_t>& nrs) { handed.push_back(nrs); };
+    FCommands->UpdateMenu();
+    ASSERT_TRUE(Item("mniAddToWordDocument")->isEnabled());
+    Item("mniAddToWordDocument")->trigger();
+    ASSERT_EQ(handed.size(), 1u);
+    std::vector<std::int32_t> nrs = handed[0];
+    std::sort(nrs.begin(), nrs.end());
+    EXPECT_EQ(nrs, (std::vector<std::int32_t> { 1, 3 }));
+
+    // A double click meant for Word goes the same way.
+    FRoles.DoubleClickToWord = true;
+    Select({ 4 });
+    EXPECT_TRUE(FCommands->HandleDoubleClick(Qt::LeftButton));
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[1], (std::vector<std::int32_t> { 4 }));
+
+    // Nothing selected: nothing handed over, and the entry is off.
+    FForm->lvSemios->selectionModel()->clearSelection();
+    FCommands->UpdateMenu();
+    EXPECT_FALSE(Item("mniAddToWordDocument")->isEnabled());
+    EXPECT_TRUE(FCommands->HandleDoubleClick(Qt::LeftButton));
+    EXPECT_EQ(handed.size(), 2u);
 }
 
 TEST_F(SemioListCommandsTest, CreateNewSemioSheetShowsAndFillsIt)

@@ -1,0 +1,116 @@
+// The Word document that "Copy To Word" and "Add To Word Document" fill: chosen through the real
+// dialog (played by the test), added to and never replaced, proposed again, opened only when
+// the user says so.
+
+#include "source/app/ui/USheetExportDialogs.h"
+
+#include "source/db/USettingsDBUser.h"
+#include "source/foundation/ui/UDialogRunner.h"
+#include "tests/sheets/export/ExportTestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray Png(QRgb color)
+{
+    QImage image(20, 10, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class WordDocumentTargetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetSettingsUserInstance(std::make_unique<TSettingsUser>());
+        target.AskYesNo = [this](const QString& question) {
+            questions.append(question);
+            return yes;
+        };
+        target.OpenDocument = [this](const QString& file) { opened.append(file); };
+    }
+    void TearDown() override { SetSettingsUserInstance(nullptr); }
+
+    int PicturesIn(const QString& file) const
+    {
+        return int(exporttest::ZipEntryNames(file).filter(u"media/"_s).size());
+    }
+
+    QTemporaryDir dir;
+    TWordDocumentTarget target;
+    bool yes = false;
+    QStringList questions;
+    QStringList opened;
+    const std::vector<QByteArray> pngs { Png(qRgb(200, 0, 0)), Png(qRgb(0, 0, 200)) };
+};
+
+TEST_F(WordDocumentTargetTest, PicturesAreAddedToTheChosenDocumentWhichIsProposedAgain)
+{
+    const QString file = QDir(dir.path()).filePath(u"pictures.docx"_s);
+    QStringList proposed;
+    bool accept = true;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+        auto* dialog = qobject_cast<QFileDialog*>(&d);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), u"Select Word Document"_s);
+        proposed.append(QFileInfo(dialog->selectedFiles().value(0)).fileName());
+        if (!accept) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(dir.path());
+        dialog->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(file);
+        static_cast<QDialog*>(dialog)->accept();
+    }));
+    EXPECT_TRUE(target.AddPictures(pngs));
+    EXPECT_EQ(PicturesIn(file), 2);
+    EXPECT_TRUE(opened.isEmpty());
+
+    // The existing document is added to without a question about replacing it.
+    yes = true;
+    EXPECT_TRUE(target.AddPictures(pngs));
+    EXPECT_EQ(PicturesIn(file), 4);
+    EXPECT_EQ(opened, QStringList { file });
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(proposed, (QStringList { u"Semios.docx"_s, u"pictures.docx"_s }));
+
+    // Cancel leaves the document as it was and asks nothing more.
+    accept = false;
+    EXPECT_FALSE(target.AddPictures(pngs));
+    EXPECT_EQ(PicturesIn(file), 4);
+    EXPECT_EQ(questions.size(), 2);
+}
+
+TEST_F(WordDocumentTargetTest, AFileThatIsNoWordDocumentIsLeftAlone)
+{
+    const QString file = QDir(dir.path()).filePath(u"notes.docx"_s);
+    {
+        QFile notes(file);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("plain text, not a document");
+    }
+    target.ChooseDocument = [&](const QString&) { return file; };
+    EXPECT_ANY_THROW((void)target.AddPictures(pngs));
+    QFile notes(file);
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), QByteArray("plain text, not a document"));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+} // namespace
