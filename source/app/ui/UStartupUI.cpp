@@ -501,6 +501,15 @@ void InstallItemDialogs()
         const int index = TSemios::IndexOfId(GlobalSemios(), nr);
         return index < 0 ? QString() : GlobalSemios()->GetSemio(index).Title;
     };
+    // "Select Semio..." of the semio dialog: the browser's chooser (it answers the number it
+    // was given when cancelled).
+    dialogs.SelectSemio = [](QWidget* owner, int& nr) {
+        const int picked = TfrmSemioList::SelectSemio(nr, false, owner);
+        if (picked == nr)
+            return false;
+        nr = picked;
+        return true;
+    };
     SetItemDialogServices(std::move(dialogs));
     editor.EditClockColors = EditClockColorSettings;
     editor.EditBorderSettings = [](QWidget* owner, TItemBorder& border, bool& onlySelection) {
