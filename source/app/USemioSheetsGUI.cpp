@@ -478,6 +478,12 @@ int TSemioSheetsGUIHelper::ImportSheets(const QString& fileName)
 
 // ---- messages and the first show ------------------------------------------------------------
 
+void TSemioSheetsGUIHelper::TrayMessage(const QString& text)
+{
+    if (FEnvironment.TrayMessage)
+        FEnvironment.TrayMessage(text);
+}
+
 void TSemioSheetsGUIHelper::HandleFormShow()
 {
     if (!FFormShowDutiesBuilt) {

@@ -91,6 +91,8 @@ struct TSemioSheetsGUIEnvironment
     std::function<void(const QString&)> ShowMessage;
     // Opens a file the program wrote with the desktop's program for it; unset: nothing.
     std::function<void(const QString& fileName)> OpenDocument;
+    // A short note for the user that needs no answer (the tray's balloon); unset: none.
+    std::function<void(const QString&)> TrayMessage;
 };
 
 class TSemioSheetsGUIHelper
@@ -160,6 +162,8 @@ public:
     [[nodiscard]] TMainMessages& Messages() { return *FMessages; }
     // Runs the duties of the main window's show; the command line only the first time.
     void HandleFormShow();
+    // Shows a note for the user that needs no answer.
+    void TrayMessage(const QString& text);
     // ---- exports of the selected semiosheets ----------------------------------------------
     // Each asks for its file (Cancel passes on to the next sheet) and writes the sheet as RTF.
     void DoExportToRTF();

@@ -13,6 +13,7 @@
 #include "source/app/ui/USheetFileDialogs.h"
 #include "source/app/ui/UShellOpen.h"
 #include "source/app/ui/UTipDialog.h"
+#include "source/app/ui/UTrayIcon.h"
 #include "source/app/ui/UfrmAbout.h"
 
 #include "platform/base/UException.h"
@@ -664,6 +665,15 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
                 if (run.ParamImports)
                     run.ParamImports->HandleParam(param);
             };
+        }
+        // The tray icon belongs to the window; the controller's notes show as its balloons.
+        auto* tray = new TTrayIcon(*window);
+        if (TSemioSheetsGUIHelper* controller = window->Controller()) {
+            controller->Environment().TrayMessage
+                = [tray = QPointer<TTrayIcon>(tray)](const QString& text) {
+                      if (tray)
+                          tray->TrayMessage(text);
+                  };
         }
         window->show();
     };
