@@ -1,5 +1,7 @@
 #include "source/app/ui/UScreenAreaSelector.h"
 
+#include "tests/app/ui/CoordinatePicture.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,16 +10,6 @@
 #include <QPointer>
 
 namespace {
-
-// A picture whose every pixel tells where it is: red = x, green = y.
-QImage CoordinatePicture(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, qRgb(x, y, 0));
-    return picture;
-}
 
 struct SelectionCase
 {

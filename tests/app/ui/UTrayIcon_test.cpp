@@ -1,5 +1,7 @@
 #include "source/app/ui/UTrayIcon.h"
 
+#include "tests/app/ui/CoordinatePicture.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -37,15 +39,6 @@ protected:
     }
 };
 
-QImage CoordinatePicture(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, qRgb(x, y, 7));
-    return picture;
-}
-
 class TrayIconTest : public ::testing::Test
 {
 protected:
@@ -60,7 +53,7 @@ protected:
     {
         TTrayIconHooks hooks;
         hooks.TrayAvailable = [available] { return available; };
-        hooks.GrabScreen = [] { return QPixmap::fromImage(CoordinatePicture(160, 120)); };
+        hooks.GrabScreen = [] { return QPixmap::fromImage(CoordinatePicture(160, 120, 7)); };
         return std::make_unique<TTrayIcon>(Window, std::move(hooks));
     }
     static QAction* Item(TTrayIcon& tray, const char* name)
