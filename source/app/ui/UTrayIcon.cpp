@@ -1,6 +1,7 @@
 #include "source/app/ui/UTrayIcon.h"
 
 #include "platform/i18n/Gettext.h"
+#include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/app/ui/UScreenAreaSelector.h"
 
 #include <QApplication>
@@ -98,9 +99,13 @@ TTrayIcon::TTrayIcon(QWidget& mainWindow, TTrayIconHooks hooks)
 
     FTrayIcon = new QSystemTrayIcon(this);
     FTrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    // The window's icon, else the program's logo.
     QIcon icon = mainWindow.windowIcon();
-    if (icon.isNull())
-        icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+    if (icon.isNull()) {
+        const QString logo = FindGlyphFile(QStringLiteral("OXPNG_LOGO"));
+        icon = logo.isEmpty() ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)
+                              : QIcon(logo);
+    }
     FTrayIcon->setIcon(icon);
     FTrayIcon->setToolTip(QApplication::applicationDisplayName());
     FTrayIcon->setContextMenu(FMenu.get());
