@@ -47,13 +47,8 @@ void TTrayWindowToggle::Toggle()
 {
     if (!FWindow)
         return;
-    if (!IsWindowShown()) {
+    if (!IsWindowShown() || !FHideAllowed) {
         ShowWindow();
-        return;
-    }
-    if (!FHideAllowed) {
-        FWindow->raise();
-        FWindow->activateWindow();
         return;
     }
     FHidePosition = FWindow->pos();
@@ -64,10 +59,11 @@ void TTrayWindowToggle::ShowWindow()
 {
     if (!FWindow)
         return;
-    if (!FWindow->isVisible()) {
+    if (!FWindow->isVisible())
         FWindow->move(FHidePosition);
-        FWindow->show();
-    }
+    // A window hidden while minimized would come back as a mere task-bar entry.
+    FWindow->setWindowState(FWindow->windowState() & ~Qt::WindowMinimized);
+    FWindow->show();
     FWindow->raise();
     FWindow->activateWindow();
 }

@@ -114,6 +114,17 @@ TEST_F(TrayIconTest, ADoubleClickTogglesTheWindowAndOtherClicksDoNot)
     EXPECT_EQ(Window.pos(), QPoint(120, 90));
 }
 
+TEST_F(TrayIconTest, AWindowHiddenWhileMinimizedComesBackOpen)
+{
+    auto tray = MakeTray(true);
+    Window.showMinimized();
+    Q_EMIT tray->TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_FALSE(Window.isVisible());
+    Q_EMIT tray->TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(Window.isVisible());
+    EXPECT_FALSE(Window.isMinimized());
+}
+
 TEST_F(TrayIconTest, WithoutATrayTheWindowIsNeverHiddenAndMessagesGoToTheStatusBar)
 {
     auto tray = MakeTray(false);
