@@ -224,24 +224,6 @@ void ReadFont(const QString& value, TFontData& font)
         font.Size = oldSize;
 }
 
-// What a photo item's extra info says of its picture.
-struct TPhotoText
-{
-    QString FileName;
-    TRect Selection;
-    TGuoidString BitmapId;
-    QString Hash;
-    bool KeepAspect = true;
-};
-
-TPhotoText ReadPhotoText(const QString& extraInfo)
-{
-    TPhotoText photo;
-    photo.FileName = TSemioSheetItem::SemioTextGetPhoto(
-        extraInfo, photo.Selection, photo.BitmapId, photo.Hash, photo.KeepAspect);
-    return photo;
-}
-
 TSemioSheetDefaults CurrentDefaults()
 {
     const TSemioSheetServices& services = SemioSheetServices();
@@ -981,7 +963,7 @@ void TSemioSheet::OXBitmapInfosRecreateIDs()
         if (item->nr != SEMIONR_PHOTO)
             continue;
         QString extraInfo = item->GetExtraInfo();
-        const TPhotoText photo = ReadPhotoText(extraInfo);
+        const TSemioPhotoText photo = TSemioSheetItem::SemioTextGetPhotoText(extraInfo);
         const int index = FOXBitmapInfos.IndexOfID(photo.BitmapId);
         if (index < 0)
             continue;
@@ -1006,7 +988,7 @@ void TSemioSheet::OXBitmapInfosRemoveUnused()
         std::unique_ptr<TSemioSheetItem> item = GetSemioSheetItem(i);
         if (item->nr != SEMIONR_PHOTO)
             continue;
-        used.append(ReadPhotoText(item->GetExtraInfo()).BitmapId);
+        used.append(TSemioSheetItem::SemioTextGetPhotoText(item->GetExtraInfo()).BitmapId);
     }
     for (int i = 0; i < FOXBitmapInfos.Count();) {
         const TGuoidString& id = FOXBitmapInfos.Items(i).ID();

@@ -430,6 +430,20 @@ QString TSemioSheetItem::SemioTextGetPhoto(const QString& text, TRect& rctSelect
     return fileName;
 }
 
+TSemioPhotoText TSemioSheetItem::SemioTextGetPhotoText(const QString& text)
+{
+    TSemioPhotoText photo;
+    photo.FileName
+        = SemioTextGetPhoto(text, photo.Selection, photo.BitmapId, photo.Hash, photo.KeepAspect);
+    return photo;
+}
+
+void TSemioSheetItem::SemioTextSetPhotoText(QString& text, const TSemioPhotoText& photo)
+{
+    SemioTextSetPhoto(
+        text, photo.FileName, photo.Selection, photo.BitmapId, photo.Hash, photo.KeepAspect);
+}
+
 void TSemioSheetItem::SemioTextSetPhoto(QString& text, const QString& strFileName,
     const TRect& rctSelection, const TGuoidString& gsOXBitmapGuoid, const QString& strHashPhoto,
     bool blnMaintainAspectRatio)

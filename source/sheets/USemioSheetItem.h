@@ -178,6 +178,16 @@ struct TRect
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// Everything a photo item's extra info says of its picture, read and written at once.
+struct TSemioPhotoText
+{
+    QString FileName;
+    TRect Selection;
+    TGuoidString BitmapId;
+    QString Hash;
+    bool KeepAspect = true;
+};
+
 class TSemioSheetItem
 {
 public:
@@ -249,6 +259,8 @@ public:
     static void SemioTextSetPhoto(QString& text, const QString& strFileName,
         const TRect& rctSelection, const TGuoidString& gsOXBitmapGuoid, const QString& strHashPhoto,
         bool blnMaintainAspectRatio);
+    [[nodiscard]] static TSemioPhotoText SemioTextGetPhotoText(const QString& text);
+    static void SemioTextSetPhotoText(QString& text, const TSemioPhotoText& photo);
     [[nodiscard]] static QString SemioTextGetQRCodeSemioInfo(
         const QString& text, TColor32& clColor32);
     static void SemioTextSetQRCodeSemioInfo(

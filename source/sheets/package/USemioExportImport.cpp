@@ -158,30 +158,6 @@ TGuoidString LoggedinUser()
     return user ? user() : EmptyGuoid;
 }
 
-// The photo section of an item's extra info.
-struct TPhotoData
-{
-    QString FileName;
-    TRect Selection;
-    TGuoidString BitmapId;
-    QString Hash;
-    bool KeepAspect = false;
-};
-
-TPhotoData ReadPhoto(const QString& extraInfo)
-{
-    TPhotoData photo;
-    photo.FileName = TSemioSheetItem::SemioTextGetPhoto(
-        extraInfo, photo.Selection, photo.BitmapId, photo.Hash, photo.KeepAspect);
-    return photo;
-}
-
-void WritePhoto(QString& extraInfo, const TPhotoData& photo)
-{
-    TSemioSheetItem::SemioTextSetPhoto(
-        extraInfo, photo.FileName, photo.Selection, photo.BitmapId, photo.Hash, photo.KeepAspect);
-}
-
 bool IsPageLine(const QStringList& strings)
 {
     return !strings.isEmpty() && strings.first().startsWith(PageMarker);
@@ -383,7 +359,7 @@ void TSemioExportImport::CollectPictures(TSemioSheet& sheet, QStringList& pictur
         std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(i);
         if (item->nr == SEMIONR_PHOTO) {
             QString extraInfo = item->GetExtraInfo();
-            TPhotoData photo = ReadPhoto(extraInfo);
+            TSemioPhotoText photo = TSemioSheetItem::SemioTextGetPhotoText(extraInfo);
             const QString stored = photo.FileName;
             QString fullName = stored;
             fullName.replace(u'\\', u'/');
@@ -419,7 +395,7 @@ void TSemioExportImport::CollectPictures(TSemioSheet& sheet, QStringList& pictur
             }
             if (name != stored || value.startsWith(KeptFolder)) {
                 photo.FileName = name;
-                WritePhoto(extraInfo, photo);
+                TSemioSheetItem::SemioTextSetPhotoText(extraInfo, photo);
                 item->SetExtraInfo(extraInfo);
                 sheet.SetSemioSheetItem(i, *item);
             }
@@ -639,7 +615,7 @@ void TSemioExportImport::ImportSheetPictures(
         std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(i);
         QString extraInfo = item->GetExtraInfo();
         if (item->nr == SEMIONR_PHOTO) {
-            TPhotoData photo = ReadPhoto(extraInfo);
+            TSemioPhotoText photo = TSemioSheetItem::SemioTextGetPhotoText(extraInfo);
             const QString stored = photo.FileName;
             const QString value = stored.isEmpty() ? QString() : valueOf(stored);
             const TSheetPackageReader::TPhoto local = value.isEmpty()
@@ -654,7 +630,7 @@ void TSemioExportImport::ImportSheetPictures(
                     photo.FileName = bare;
             }
             photo.Hash = local.Hash;
-            WritePhoto(extraInfo, photo);
+            TSemioSheetItem::SemioTextSetPhotoText(extraInfo, photo);
         } else if (IsUserSemioNr(item->nr)) {
             const QString value = valueOf(QString::number(item->nr));
             const QString extracted = value.isEmpty() ? QString() : reader.Extract(value);
@@ -680,7 +656,7 @@ void TSemioExportImport::ImportSheetPictures(
                         Delphi::Format(_("Could not write the file \"%s\"."), { png }));
                 CopyPhotoToPhotoDir(png);
                 item->nr = SEMIONR_PHOTO;
-                WritePhoto(extraInfo,
+                TSemioSheetItem::SemioTextSetPhotoText(extraInfo,
                     { png, TRect { 0, 0, bitmap->Width(), bitmap->Height() }, EmptyGuoid,
                         THashFile::S_HashValueAsHex(photoDir + png), true });
             }
