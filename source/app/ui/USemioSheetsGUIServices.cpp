@@ -7,39 +7,11 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
+#include "source/sheets/ui/USheetServicesUI.h"
 #include "source/symbols/ui/USemioListCommands.h"
 #include "source/symbols/ui/UfrmSemioList.h"
 
-#include "source/db/UWindowsLoginUser.h"
-#include "source/foundation/ui/UUtilsForms.h"
-
 #include <QPointer>
-
-namespace {
-
-// The question and the logon checks belong to the sheets' own user interface; where it has
-// not installed them, these stand in (without them a changed sheet could never be closed).
-void FillMissingSheetUI(TSheetServices& sheets)
-{
-    if (!sheets.AskYesNoCancel)
-        sheets.AskYesNoCancel = [](const QString& question) {
-            switch (AskYesNoCancel(question)) {
-            case 2:
-                return TAskAnswer::Yes;
-            case 1:
-                return TAskAnswer::No;
-            default:
-                return TAskAnswer::Cancel;
-            }
-        };
-    if (!sheets.AllowDatabaseSave)
-        sheets.AllowDatabaseSave = [] { return WindowsLoginUserInstance().AllowDatabaseSave(); };
-    if (!sheets.SearchWindowsLoginUser)
-        sheets.SearchWindowsLoginUser
-            = [] { return WindowsLoginUserInstance().SearchWindowsLoginUser(); };
-}
-
-} // namespace
 
 void InstallSemioSheetsGUIServices(TfrmSemioSheets& window)
 {
@@ -51,7 +23,10 @@ void InstallSemioSheetsGUIServices(TfrmSemioSheets& window)
         = [guard]() -> TframeSemioSheetsList* { return guard ? guard->SheetList() : nullptr; };
 
     TSheetServices& sheets = SheetServices();
-    FillMissingSheetUI(sheets);
+    // The question and the logon checks belong to the sheets' own user interface; where it has
+    // not installed them, they are filled here (without them a changed sheet could never be
+    // closed).
+    InstallSheetQuestions(sheets, true);
     sheets.RepaintSheetList = [list] {
         if (TframeSemioSheetsList* l = list())
             l->RepaintList();

@@ -75,8 +75,16 @@ void InstallSheetServicesUI()
     services.ShowPrintPreview = ShowSheetPrintPreview;
     services.SaveSheetAsFile = SaveSheetAsFileUI;
     services.SaveSheetAsPDF = SaveSheetAsPDFUI;
-    services.AskYesNoCancel = AskSheetQuestion;
-    services.AllowDatabaseSave = [] { return WindowsLoginUserInstance().AllowDatabaseSave(); };
-    services.SearchWindowsLoginUser
-        = [] { return WindowsLoginUserInstance().SearchWindowsLoginUser(); };
+    InstallSheetQuestions(services, false);
+}
+
+void InstallSheetQuestions(TSheetServices& services, bool onlyWhereMissing)
+{
+    if (!onlyWhereMissing || !services.AskYesNoCancel)
+        services.AskYesNoCancel = AskSheetQuestion;
+    if (!onlyWhereMissing || !services.AllowDatabaseSave)
+        services.AllowDatabaseSave = [] { return WindowsLoginUserInstance().AllowDatabaseSave(); };
+    if (!onlyWhereMissing || !services.SearchWindowsLoginUser)
+        services.SearchWindowsLoginUser
+            = [] { return WindowsLoginUserInstance().SearchWindowsLoginUser(); };
 }

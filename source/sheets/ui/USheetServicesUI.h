@@ -8,8 +8,13 @@
 class TSheetBase;
 class TfrmPrintPreview;
 
+struct TSheetServices;
+
 // Fills the window and question members of SheetServices(); other members stay as they are.
 void InstallSheetServicesUI();
+// Fills only the Yes/No/Cancel question, the database-save right and the logon name; with
+// onlyWhereMissing, members already installed stay.
+void InstallSheetQuestions(TSheetServices& services, bool onlyWhereMissing);
 
 // Prepares a preview window for the sheet: the printer settings' paper and the sheet's
 // orientation, the sheet's title (the print job "Ordanix - " and the title), and a reprint
