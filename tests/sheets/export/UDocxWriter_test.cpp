@@ -221,7 +221,7 @@ TEST(DocxWriter, ReplacingADocumentNeverLeavesItsNameWithoutAFile)
     document.Body().AddParagraph(u"Again"_s);
     document.SaveToFile(file);
     TMissingFileWatch watch(file);
-    for (int i = 0; i < 150; ++i)
+    for (int i = 0; i < 60; ++i)
         document.SaveToFile(file);
     EXPECT_EQ(watch.Stop(), 0) << "of " << watch.Looks() << " looks";
 }

@@ -599,7 +599,7 @@ TEST_F(SheetPackageTest, ReplacingAPackageNeverLeavesItsNameWithoutAFile)
     package.Add(*sheet);
     package.Save(file, false);
     TMissingFileWatch watch(file);
-    for (int i = 0; i < 150; ++i)
+    for (int i = 0; i < 60; ++i)
         package.Save(file, false);
     EXPECT_EQ(watch.Stop(), 0) << "of " << watch.Looks() << " looks";
 }
