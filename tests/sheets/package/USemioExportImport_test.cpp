@@ -635,6 +635,9 @@ TEST_F(SheetPackageTest, AKilledExportLeavesAWholePackageAndItsWorkFolderGoesAtT
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"ORDANIX_KILL_FOLDER"_s, folder);
+        // The child runs its one test whatever share of the tests this process runs.
+        environment.remove(u"GTEST_SHARD_INDEX"_s);
+        environment.remove(u"GTEST_TOTAL_SHARDS"_s);
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
