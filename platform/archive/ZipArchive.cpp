@@ -576,7 +576,8 @@ struct ZipWriter::Impl
     };
 
     QString FileName;
-    QFile File;
+    QFile OwnFile;
+    QIODevice* Device = &OwnFile;
     bool Open = false;
     std::vector<CentralRecord> Central;
     TDeflater Deflater;
@@ -595,8 +596,8 @@ struct ZipWriter::Impl
 
     void WriteBytes(const QByteArray& bytes)
     {
-        if (File.write(bytes) != bytes.size())
-            Fail(FileName, QStringLiteral("cannot write: %1").arg(File.errorString()));
+        if (Device->write(bytes) != bytes.size())
+            Fail(FileName, QStringLiteral("cannot write: %1").arg(Device->errorString()));
     }
 
     void Check() const
@@ -620,7 +621,7 @@ struct ZipWriter::Impl
         r.Flags = quint16((ascii ? 0 : kFlagUtf8) | methodFlags);
         r.Method = quint16(method);
         r.DosTime = DosNow();
-        r.Offset = quint64(File.pos());
+        r.Offset = quint64(Device->pos());
         if (r.Offset >= 0xFFFFFFFFull)
             Fail(FileName, QStringLiteral("the archive is too large"));
         QByteArray h;
@@ -639,13 +640,13 @@ struct ZipWriter::Impl
         if (r.CompressedSize >= 0xFFFFFFFFull || r.Size >= 0xFFFFFFFFull)
             Fail(FileName,
                 QStringLiteral("entry \"%1\" is too large").arg(QString::fromUtf8(r.Name)));
-        const qint64 end = File.pos();
+        const qint64 end = Device->pos();
         QByteArray sizes;
         PutSizes(sizes, r.Crc, quint32(r.CompressedSize), quint32(r.Size));
-        if (!File.seek(qint64(r.Offset) + 14))
+        if (!Device->seek(qint64(r.Offset) + 14))
             Fail(FileName, QStringLiteral("cannot write"));
         WriteBytes(sizes);
-        if (!File.seek(end))
+        if (!Device->seek(end))
             Fail(FileName, QStringLiteral("cannot write"));
         Central.push_back(std::move(r));
     }
@@ -692,7 +693,7 @@ struct ZipWriter::Impl
 
     void Finish()
     {
-        const quint64 cdOffset = quint64(File.pos());
+        const quint64 cdOffset = quint64(Device->pos());
         QByteArray cd;
         for (const CentralRecord& r : Central) {
             PutLe32(cd, 0x02014b50);
@@ -747,9 +748,17 @@ ZipWriter::ZipWriter(const QString& fileName)
     : d(std::make_unique<Impl>())
 {
     d->FileName = fileName;
-    d->File.setFileName(fileName);
-    if (!d->File.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    d->OwnFile.setFileName(fileName);
+    if (!d->OwnFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EFileError(QStringLiteral("Could not create %1").arg(fileName));
+    d->Open = true;
+}
+
+ZipWriter::ZipWriter(QIODevice& device, const QString& fileName)
+    : d(std::make_unique<Impl>())
+{
+    d->FileName = fileName;
+    d->Device = &device;
     d->Open = true;
 }
 
@@ -818,9 +827,11 @@ void ZipWriter::Close()
         return;
     d->Open = false;
     d->Finish();
-    if (!d->File.flush())
+    if (d->Device != &d->OwnFile)
+        return;
+    if (!d->OwnFile.flush())
         Fail(d->FileName, QStringLiteral("cannot finish the archive"));
-    d->File.close();
+    d->OwnFile.close();
 }
 
 } // namespace ox::archive

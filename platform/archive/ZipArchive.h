@@ -92,6 +92,9 @@ class ZipWriter
 public:
     // Creates (or replaces) the archive file.
     explicit ZipWriter(const QString& fileName);
+    // Writes the archive onto an open device that can seek (a file written safely, which the
+    // caller commits after Close); fileName names it in messages.
+    ZipWriter(QIODevice& device, const QString& fileName);
     // Closes the archive; errors at this point are lost, call Close() to see them.
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;

@@ -70,7 +70,28 @@ void ThrowStatus(const IStatus* status)
     throw EFbError(message, std::move(codes), constraint, sqlCode);
 }
 
+namespace {
+
+TFbFaultHook& FaultHook()
+{
+    static TFbFaultHook hook;
+    return hook;
+}
+
+void RunFaultHook(TFbFaultPoint point, TFbDatabase& database, const QString& sql)
+{
+    if (const TFbFaultHook& hook = FaultHook())
+        hook(point, database, sql);
+}
+
+} // namespace
+
 } // namespace ox::fb
+
+void SetFbFaultHook(TFbFaultHook hook)
+{
+    ox::fb::FaultHook() = std::move(hook);
+}
 
 using ox::fb::Guard;
 using ox::fb::Master;
@@ -260,6 +281,7 @@ void TFbTransaction::Commit()
         FImpl->Transaction->commit(&st); // releases the object on success
         FImpl->Transaction = nullptr;
     });
+    ox::fb::RunFaultHook(TFbFaultPoint::AfterCommit, FDatabase, QString());
 }
 
 TFbReadScope::TFbReadScope(TFbTransaction& transaction)
@@ -728,6 +750,7 @@ IMessageMetadata* BuildInput(const std::vector<QString>& names,
 // Run; every statement sent to the server passes here once and is counted.
 template <typename TRun> void TFbQuery::RunWithInput(TRun&& Run)
 {
+    ox::fb::RunFaultHook(TFbFaultPoint::BeforeStatement, FTransaction.Database(), SQL());
     Prepare();
     FImpl->CloseCursor();
     FTransaction.StartTransaction();

@@ -17,10 +17,26 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class TFbDatabase;
 class TFbTransaction;
+
+// Fault injection for the reliability tests: the places where a connection can be made to
+// break at a chosen moment. The hook runs before every statement is sent (with its text) and
+// after every commit the server confirmed; it may break the connection through another one or
+// raise what the client library raises when the answer is lost.
+enum class TFbFaultPoint
+{
+    BeforeStatement,
+    AfterCommit
+};
+using TFbFaultHook
+    = std::function<void(TFbFaultPoint point, TFbDatabase& database, const QString& sql)>;
+// One hook for the whole process; an empty function removes it. Never set by the program.
+void SetFbFaultHook(TFbFaultHook hook);
 
 // Which Firebird provider a connection may use: the engine inside this process for database
 // files, or the network client for a server ("host:path", "host/port:path").

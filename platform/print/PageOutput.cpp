@@ -1,15 +1,13 @@
 #include "platform/print/PageOutput.h"
 
-#include "platform/i18n/Gettext.h"
+#include "platform/files/SafeFile.h"
 #include "platform/print/PageDocument.h"
-#include "platform/base/UException.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -23,12 +21,6 @@ QPageLayout SheetLayout(QSize sheet)
     const QSize upright = landscape ? sheet.transposed() : sheet;
     return QPageLayout(QPageSize(QSizeF(upright) / 10.0, QPageSize::Millimeter),
         landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-}
-
-QString CannotWrite(const QString& fileName)
-{
-    QString text = _("Unable to write to file %s. Is the file opened by another application?");
-    return text.replace(QStringLiteral("%s"), fileName);
 }
 
 } // namespace
@@ -74,10 +66,9 @@ int RenderPages(
 
 void SaveAsPDF(const TPageDocument& document, const QString& fileName, TPrintFine fine)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFileError(CannotWrite(fileName));
-    {
+    // The PDF writer does not check what its device answers: a full disk is caught by the
+    // device, which keeps the old file.
+    WriteFileSafely(fileName, [&](QIODevice& file) {
         QPdfWriter writer(&file);
         writer.setTitle(document.Title());
         writer.setCreator(QStringLiteral("Ordanix"));
@@ -85,7 +76,5 @@ void SaveAsPDF(const TPageDocument& document, const QString& fileName, TPrintFin
             writer.setPageLayout(SheetLayout(document.PaperSize()));
             QPainter painter(&writer);
         }
-    }
-    if (!file.commit())
-        throw EFileError(CannotWrite(fileName));
+    });
 }

@@ -26,7 +26,8 @@ int RenderPages(const TPageDocument& document, QPagedPaintDevice& device,
     const TPageOutputOptions& options = {});
 
 // Writes all pages as a PDF file (text stays text). The file is written beside the target
-// under a temporary name and renamed over it at the end, so a failure leaves an existing file
-// untouched. Raises EFileError when the file cannot be written. A document without pages
-// gives one empty sheet of its paper.
+// under a temporary name, every byte checked, and renamed over it at the end, so a failure (a
+// full disk, a crash) leaves an existing file untouched. Raises EFileError with the file name
+// and the reason when the file cannot be written. A document without pages gives one empty
+// sheet of its paper.
 void SaveAsPDF(const TPageDocument& document, const QString& fileName, TPrintFine fine = pfNormal);

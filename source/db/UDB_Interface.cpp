@@ -84,6 +84,30 @@ EDBInterfaceImpossibleForAction::EDBInterfaceImpossibleForAction(
         Delphi::Format(_("Can not %0:s %1:s."), { strAction, strSubject }), strAction, strSubject)
 { }
 
+EDBInterfaceImpossibleForAction::EDBInterfaceImpossibleForAction(
+    QString message, QString action, QString subject)
+    : EDBInterfaceForAction(std::move(message), std::move(action), std::move(subject))
+{ }
+
+EDBInterfaceHeldForAction::EDBInterfaceHeldForAction(
+    const QString& strAction, const QString& strSubject)
+    : EDBInterfaceImpossibleForAction(
+        Delphi::Format(_("Can not %0:s %1:s. Another user is working on the %1:s right now; "
+                         "please try again in a moment."),
+            { strAction, strSubject }),
+        strAction, strSubject)
+{ }
+
+EDBInterfaceNotWrittenForAction::EDBInterfaceNotWrittenForAction(
+    const QString& strAction, const QString& strSubject, bool deleting)
+    : EDBInterfaceForAction(
+        Delphi::Format(deleting
+                ? _("Connection with the database was lost! The %s was not deleted.")
+                : _("Connection with the database was lost! The %s was not saved."),
+            { strSubject }),
+        strAction, strSubject)
+{ }
+
 EDBInterfaceIdNotFoundForAction::EDBInterfaceIdNotFoundForAction(
     const QString& strAction, const QString& strSubject)
     : EDBInterfaceForAction(
@@ -366,10 +390,14 @@ void TDB_Interface::RunWrite(
     } catch (const EFbError& e) {
         transaction.Rollback();
         if (conflict && e.IsUpdateConflict()) {
-            // The concurrent writer has finished: judge the row as it is now.
+            // Judge the row as it is now: changed or deleted by the other writer, or still as
+            // the caller read it, when the other writer holds it beyond the lock time-out.
             try {
                 RaiseLockingError(conflict->Table, conflict->ID, conflict->Version,
                     conflict->Action, conflict->Subject);
+            } catch (const EDBInterfaceImpossibleForAction&) {
+                transaction.Rollback();
+                throw EDBInterfaceHeldForAction(conflict->Action, conflict->Subject);
             } catch (...) {
                 transaction.Rollback();
                 throw;

@@ -72,6 +72,27 @@ class EDBInterfaceImpossibleForAction : public EDBInterfaceForAction
 {
 public:
     EDBInterfaceImpossibleForAction(const QString& strAction, const QString& strSubject);
+
+protected:
+    EDBInterfaceImpossibleForAction(QString message, QString action, QString subject);
+};
+
+// "Can not %0:s %1:s. Another user is working on the %1:s right now; please try again in a
+// moment.": the write waited for a row another connection was writing, and gave up.
+class EDBInterfaceHeldForAction : public EDBInterfaceImpossibleForAction
+{
+public:
+    EDBInterfaceHeldForAction(const QString& strAction, const QString& strSubject);
+};
+
+// "Connection with the database was lost! The %s was not saved." ("... was not deleted." for
+// a delete): the connection broke during the write, and the database, asked again, shows that
+// the write did not arrive.
+class EDBInterfaceNotWrittenForAction : public EDBInterfaceForAction
+{
+public:
+    EDBInterfaceNotWrittenForAction(
+        const QString& strAction, const QString& strSubject, bool deleting);
 };
 
 // "Can not %0:s %1:s. The %1:s was deleted by someone else."

@@ -1,6 +1,7 @@
 #include "source/db/UDB_Storage.h"
 
 #include "platform/db/FbDatabase.h"
+#include "platform/db/FbError.h"
 #include "platform/i18n/Gettext.h"
 #include "platform/base/UAssert.h"
 #include "source/foundation/UDelphi.h"
@@ -10,6 +11,8 @@
 
 #include <QBuffer>
 #include <QImage>
+
+#include <cmath>
 
 namespace {
 
@@ -172,6 +175,14 @@ QByteArray PictureBytes(const TOXBitmapInfo& info)
     return bytes;
 }
 
+// Two modification dates are the same when they differ by less than the column keeps
+// (a tenth of a millisecond) and the rounding on the way in.
+bool SameModification(TDateTime stored, TDateTime written)
+{
+    constexpr double MillisecondsPerDay = 86400000.0;
+    return std::abs(stored - written) * MillisecondsPerDay < 1.0;
+}
+
 // Runs fill between the record's BeginUpdate and EndUpdate; EndUpdate also runs when fill
 // throws.
 template <typename Fill> void FillWithinUpdate(IDBStoredRecord& record, Fill&& fill)
@@ -250,16 +261,24 @@ bool TDB_Storage::Add(TDBStoredKind kind, IDBStoredRecord& record)
         columns += QStringLiteral(", ") + QString::fromLatin1(c.Name);
         values += QStringLiteral(", :") + Param(c.Name);
     }
-    FDB.RunWrite([&](TFbQuery& query) {
-        FDB.RepActionsAdd(query, TableName(kind), r.ID(), raInsert);
-        query.SetSQL(QStringLiteral("INSERT INTO ") + TableName(kind) + QStringLiteral(" (")
-            + columns + QStringLiteral(") VALUES (") + values + QStringLiteral(")"));
-        query.SetBytes(QStringLiteral("ID"), r.ID().ToByteArray());
-        BindColumns(query, info, record);
-        query.Execute();
-        if (TOXBitmapInfos* pictures = record.Pictures())
-            OXBitmapsSave(query, r.ID(), *pictures);
-    });
+    try {
+        FDB.RunWrite([&](TFbQuery& query) {
+            FDB.RepActionsAdd(query, TableName(kind), r.ID(), raInsert);
+            query.SetSQL(QStringLiteral("INSERT INTO ") + TableName(kind) + QStringLiteral(" (")
+                + columns + QStringLiteral(") VALUES (") + values + QStringLiteral(")"));
+            query.SetBytes(QStringLiteral("ID"), r.ID().ToByteArray());
+            BindColumns(query, info, record);
+            query.Execute();
+            if (TOXBitmapInfos* pictures = record.Pictures())
+                OXBitmapsSave(query, r.ID(), *pictures);
+        });
+    } catch (const EFbError& e) {
+        if (!e.IsLostConnection())
+            throw;
+        const TStoredRow row = StoredRowAfterLoss(kind, r.ID(), e);
+        if (!row.Exists || row.Version != 0 || !SameModification(row.Modified, r.ModifyDate()))
+            throw EDBInterfaceNotWrittenForAction(_("update"), SubjectWord(kind), false);
+    }
     r.SetVersion(0);
     return true;
 }
@@ -279,22 +298,33 @@ bool TDB_Storage::Update(TDBStoredKind kind, IDBStoredRecord& record)
             + Param(c.Name);
     const TDB_Interface::TConflictInfo conflict { TableName(kind), r.ID(), r.Version(), _("update"),
         SubjectWord(kind) };
-    FDB.RunWrite(
-        [&](TFbQuery& query) {
-            FDB.RepActionsAdd(query, TableName(kind), r.ID(), raUpdate);
-            query.SetSQL(QStringLiteral("UPDATE ") + TableName(kind) + QStringLiteral(" SET ")
-                + sets + QStringLiteral(" WHERE (ID_ = :ID) AND (VERSION_ = :VERSION)"));
-            query.SetBytes(QStringLiteral("ID"), r.ID().ToByteArray());
-            query.SetInteger(QStringLiteral("VERSION"), r.Version());
-            BindColumns(query, info, record);
-            query.Execute();
-            if (query.RowsAffected() == 0)
-                FDB.RaiseLockingError(conflict.Table, conflict.ID, conflict.Version,
-                    conflict.Action, conflict.Subject);
-            if (TOXBitmapInfos* pictures = record.Pictures())
-                OXBitmapsSave(query, r.ID(), *pictures);
-        },
-        conflict);
+    try {
+        FDB.RunWrite(
+            [&](TFbQuery& query) {
+                FDB.RepActionsAdd(query, TableName(kind), r.ID(), raUpdate);
+                query.SetSQL(QStringLiteral("UPDATE ") + TableName(kind) + QStringLiteral(" SET ")
+                    + sets + QStringLiteral(" WHERE (ID_ = :ID) AND (VERSION_ = :VERSION)"));
+                query.SetBytes(QStringLiteral("ID"), r.ID().ToByteArray());
+                query.SetInteger(QStringLiteral("VERSION"), r.Version());
+                BindColumns(query, info, record);
+                query.Execute();
+                if (query.RowsAffected() == 0)
+                    FDB.RaiseLockingError(conflict.Table, conflict.ID, conflict.Version,
+                        conflict.Action, conflict.Subject);
+                if (TOXBitmapInfos* pictures = record.Pictures())
+                    OXBitmapsSave(query, r.ID(), *pictures);
+            },
+            conflict);
+    } catch (const EFbError& e) {
+        if (!e.IsLostConnection())
+            throw;
+        // Saved when the row carries the next version with this write's modification date;
+        // another user's save in between would carry its own date.
+        const TStoredRow row = StoredRowAfterLoss(kind, r.ID(), e);
+        if (!row.Exists || row.Version != r.Version() + 1
+            || !SameModification(row.Modified, r.ModifyDate()))
+            throw EDBInterfaceNotWrittenForAction(_("update"), SubjectWord(kind), false);
+    }
     r.SetVersion(r.Version() + 1);
     return true;
 }
@@ -304,26 +334,57 @@ void TDB_Storage::Delete(TDBStoredKind kind, const TGuoidString& gsID, int iVers
     TDB_Interface::CheckGuoid(gsID);
     const TDB_Interface::TConflictInfo conflict { TableName(kind), gsID, iVersion, _("delete"),
         SubjectWord(kind) };
-    FDB.RunWrite(
-        [&](TFbQuery& query) {
-            FDB.RepActionsAdd(query, TableName(kind), gsID, raDelete);
-            query.SetSQL(QStringLiteral("DELETE FROM ") + TableName(kind)
-                + QStringLiteral(" WHERE (ID_ = :ID) AND (VERSION_ = :VERSION)"));
-            query.SetBytes(QStringLiteral("ID"), gsID.ToByteArray());
-            query.SetInteger(QStringLiteral("VERSION"), iVersion);
-            query.Execute();
-            if (query.RowsAffected() == 0)
-                FDB.RaiseLockingError(conflict.Table, conflict.ID, conflict.Version,
-                    conflict.Action, conflict.Subject);
-            if (kind == skSemioSheet) {
-                // The pictures travel with their sheet and go with it.
-                query.SetSQL(QStringLiteral(
-                    "DELETE FROM OXBITMAPS_ WHERE (SEMIOSHEET_ID_ = :SEMIOSHEET_ID)"));
-                query.SetBytes(QStringLiteral("SEMIOSHEET_ID"), gsID.ToByteArray());
+    try {
+        FDB.RunWrite(
+            [&](TFbQuery& query) {
+                FDB.RepActionsAdd(query, TableName(kind), gsID, raDelete);
+                query.SetSQL(QStringLiteral("DELETE FROM ") + TableName(kind)
+                    + QStringLiteral(" WHERE (ID_ = :ID) AND (VERSION_ = :VERSION)"));
+                query.SetBytes(QStringLiteral("ID"), gsID.ToByteArray());
+                query.SetInteger(QStringLiteral("VERSION"), iVersion);
                 query.Execute();
-            }
-        },
-        conflict);
+                if (query.RowsAffected() == 0)
+                    FDB.RaiseLockingError(conflict.Table, conflict.ID, conflict.Version,
+                        conflict.Action, conflict.Subject);
+                if (kind == skSemioSheet) {
+                    // The pictures travel with their sheet and go with it.
+                    query.SetSQL(QStringLiteral(
+                        "DELETE FROM OXBITMAPS_ WHERE (SEMIOSHEET_ID_ = :SEMIOSHEET_ID)"));
+                    query.SetBytes(QStringLiteral("SEMIOSHEET_ID"), gsID.ToByteArray());
+                    query.Execute();
+                }
+            },
+            conflict);
+    } catch (const EFbError& e) {
+        if (!e.IsLostConnection())
+            throw;
+        if (StoredRowAfterLoss(kind, gsID, e).Exists)
+            throw EDBInterfaceNotWrittenForAction(_("delete"), SubjectWord(kind), true);
+    }
+}
+
+TDB_Storage::TStoredRow TDB_Storage::StoredRowAfterLoss(
+    TDBStoredKind kind, const TGuoidString& id, const EFbError& lost)
+{
+    TStoredRow row;
+    try {
+        TFbReadScope scope(FDB.GetTransaction());
+        auto query = FDB.CreateQueryObject();
+        query->SetSQL(QStringLiteral("SELECT VERSION_, MODIFIED_ FROM ") + TableName(kind)
+            + QStringLiteral(" WHERE (ID_ = :ID)"));
+        query->SetBytes(QStringLiteral("ID"), id.ToByteArray());
+        query->Open();
+        if (!query->Eof()) {
+            row.Exists = true;
+            row.Version = int(query->AsInteger(0));
+            row.Modified = query->AsDateTime(1);
+        }
+        query->Close();
+    } catch (const EFbError&) {
+        // Not known whether the write arrived: the lost connection is all there is to say.
+        throw lost;
+    }
+    return row;
 }
 
 void TDB_Storage::IncrementVersion(TDBStoredKind kind, const TGuoidString& gsID)
@@ -384,6 +445,8 @@ bool TDB_Storage::GetById(
             ReplacePictures(*result, *query, gsID);
         });
         result->MarkUnchanged();
+    } catch (const EFbError&) {
+        throw; // the database failed (a lost connection): the record may well exist
     } catch (const Exception&) {
         return false;
     }

@@ -31,6 +31,7 @@
 #include <memory>
 #include <vector>
 
+class EFbError;
 class TOXBitmapInfos;
 
 enum TDBStoredKind
@@ -96,12 +97,17 @@ public:
 
     // ---- the family ---------------------------------------------------------------------
     // Dates that are 0 become now, an empty id a new one; afterwards Version is 0.
+    // A write whose connection breaks is judged by the row as the database then holds it: a
+    // write that arrived (the commit reached the database, its answer did not) counts as
+    // done; one that did not raises EDBInterfaceNotWrittenForAction; when the database cannot
+    // be asked, the lost-connection error stands.
     bool Add(TDBStoredKind kind, IDBStoredRecord& record);
     // Matched by id and Version; afterwards Version + 1.
     bool Update(TDBStoredKind kind, IDBStoredRecord& record);
     void Delete(TDBStoredKind kind, const TGuoidString& gsID, int iVersion);
     // The whole row, large columns included, in a new record; False when there is no row or
-    // the record cannot be filled from it.
+    // the record cannot be filled from it. A database error (a lost connection) is raised: a
+    // read that broke off is no missing record.
     bool GetById(
         TDBStoredKind kind, const TGuoidString& gsID, std::unique_ptr<IDBStoredRecord>& record);
     // Reads the large columns into the record; nothing for a record never stored. Raises
@@ -212,6 +218,17 @@ public:
         TFbQuery& query, const TGuoidString& gsSemioSheetID, TOXBitmapInfos& list);
 
 private:
+    // The row as it is stored now: whether it exists, and its version and modification date.
+    struct TStoredRow
+    {
+        bool Exists = false;
+        int Version = 0;
+        TDateTime Modified = 0;
+    };
+    // After a write whose connection broke: the row read again on a new connection. When the
+    // database cannot be reached either, lost (the error of the write) is raised again.
+    [[nodiscard]] TStoredRow StoredRowAfterLoss(
+        TDBStoredKind kind, const TGuoidString& id, const EFbError& lost);
     [[nodiscard]] std::unique_ptr<IDBStoredRecord> NewRecord(TDBStoredKind kind) const;
     void ReadRow(TDBStoredKind kind, TFbQuery& query, IDBStoredRecord& record, bool full);
     // The record's stored pictures replace those in memory (no doubles when a load is

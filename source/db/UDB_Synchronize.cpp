@@ -63,6 +63,50 @@ void SetUpLogging(TSide& side, const TSide& partner)
     side.DB.SetAlwaysReadSyncTargets(false);
 }
 
+// A text that no user of `to` has and no other user of `from` has: the text itself, else its
+// first `keep` characters, "_" and a counter.
+QString FreeUserText(const QString& text, int keep, const TGuoidString& id,
+    const TUserList& fromUsers, const TUserList& toUsers,
+    const std::function<QString(const TOXUserInfo&)>& field)
+{
+    auto taken = [&](const QString& candidate) {
+        for (const auto& e : toUsers)
+            if (field(*e.Object) == candidate)
+                return true;
+        for (const auto& e : fromUsers)
+            if (e.Object->ID() != id && field(*e.Object) == candidate)
+                return true;
+        return false;
+    };
+    QString candidate = text;
+    for (int counter = 1; taken(candidate); ++counter)
+        candidate = text.left(keep) + QLatin1Char('_') + QString::number(counter);
+    return candidate;
+}
+
+// Adds the user of `from` to `to` under initials and a full name that are free there (the
+// first 7 and 47 characters, "_" and a counter while taken); when they had to change, the
+// user takes the same ones in `from` too, so that both databases agree.
+void AddUserUnderFreeNames(
+    TDB_Interface& from, TDB_Interface& to, TOXUserInfo& user, const QString& password)
+{
+    TUserList fromUsers, toUsers;
+    from.UsersFillList(fromUsers);
+    to.UsersFillList(toUsers);
+    const QString initials = FreeUserText(user.Initials(), 7, user.ID(), fromUsers, toUsers,
+        [](const TOXUserInfo& u) { return u.Initials(); });
+    const QString fullName = FreeUserText(user.Fullname(), 47, user.ID(), fromUsers, toUsers,
+        [](const TOXUserInfo& u) { return u.Fullname(); });
+    TOXUserInfo added(user.ID(), 0, initials, fullName, password, user.CreationDate(),
+        user.ModifyDate(), user.Rights());
+    to.UsersAdd(added);
+    if (initials != user.Initials() || fullName != user.Fullname()) {
+        user.SetInitials(initials);
+        user.SetFullname(fullName);
+        from.UsersUpdate(user);
+    }
+}
+
 // ------------------------------------------------------------------------ record kinds
 
 // How the runs handle one kind of record, whatever its class.
@@ -77,8 +121,9 @@ template <class R> struct TKindRules
     std::function<void(TSide&, R&)> Update;
     std::function<void(TSide&, const TGuoidString&)> IncrementVersion;
     std::function<void(TSide&, const TGuoidString&, int)> Delete;
-    // Adds a new record made from a (fully loaded) to the side.
-    std::function<void(TSide&, const R&)> AddCopy;
+    // Adds a new record made from the (fully loaded) record of `from` to `to`; the record of
+    // `from` may change with it (a user renamed in both databases).
+    std::function<void(TSide& from, TSide& to, R& record)> AddCopy;
     // The foreign key that fails when the owner is missing in the partner; empty: no repair.
     QString OwnerConstraint;
 };
@@ -120,10 +165,10 @@ TKindRules<TSyncRecord> StoredKindRules(TDBStoredKind kind, ISyncComparer& compa
     rules.Delete = [kind](TSide& side, const TGuoidString& id, int version) {
         side.Storage.Delete(kind, id, version);
     };
-    rules.AddCopy = [kind](TSide& side, const TSyncRecord& from) {
+    rules.AddCopy = [kind](TSide&, TSide& to, TSyncRecord& from) {
         TSyncRecord record(kind);
         CopyStoredRecord(from, record);
-        side.Storage.Add(kind, record);
+        to.Storage.Add(kind, record);
     };
     switch (kind) {
     case skSemioSheet:
@@ -167,12 +212,10 @@ TKindRules<TOXUserInfo> UserRules(ISyncComparer& comparer, bool passwordsCount)
     rules.Delete = [](TSide& side, const TGuoidString& id, int version) {
         side.DB.UsersDelete(id, version);
     };
-    // The replication-log run: a user arrives without a password.
-    rules.AddCopy = [](TSide& side, const TOXUserInfo& from) {
-        TOXUserInfo user(from.Initials(), from.Fullname(), QString(), from.CreationDate(),
-            from.ModifyDate(), from.Rights());
-        user.SetID(from.ID());
-        side.DB.UsersAdd(user);
+    // The replication-log run: a user arrives without a password, under initials and a name
+    // that are free in both databases.
+    rules.AddCopy = [](TSide& from, TSide& to, TOXUserInfo& user) {
+        AddUserUnderFreeNames(from.DB, to.DB, user, QString());
     };
     return rules;
 }
@@ -294,27 +337,6 @@ void ManualPass(TSide& a, TSide& b, TList<R>& listA, TList<R>& listB, const TKin
     }
 }
 
-// A text that no user of b has and no other user of a has: the text itself, else its first
-// `keep` characters, "_" and a counter.
-QString UniqueUserText(const QString& text, int keep, const TGuoidString& id,
-    const TList<TOXUserInfo>& listA, const TList<TOXUserInfo>& listB,
-    const std::function<QString(const TOXUserInfo&)>& field)
-{
-    auto taken = [&](const QString& candidate) {
-        for (const auto& e : listB)
-            if (field(*e.Object) == candidate)
-                return true;
-        for (const auto& e : listA)
-            if (e.Object->ID() != id && field(*e.Object) == candidate)
-                return true;
-        return false;
-    };
-    QString candidate = text;
-    for (int counter = 1; taken(candidate); ++counter)
-        candidate = text.left(keep) + QLatin1Char('_') + QString::number(counter);
-    return candidate;
-}
-
 void ManualSettingsPass(TSide& a, TSide& b, std::vector<TSettingListEntry>& listA,
     std::vector<bool>& matchedA, std::vector<TSettingListEntry>& listB, std::vector<bool>& matchedB,
     ISyncComparer& comparer, ISyncFeedback* feedback)
@@ -421,7 +443,7 @@ void HandleEntry(
     switch (action) {
     case raInsert:
         if (ra && !rb)
-            rules.AddCopy(b, *ra);
+            rules.AddCopy(a, b, *ra);
         else if (ra && rb && !rules.Same(*ra, *rb) && b.Pending->Find(rules.Table, id) < 0)
             UpdatePair(a, b, *ra, *rb, rules);
         break;
@@ -833,10 +855,7 @@ bool TDB_Synchronize::EnsureUserExists(
     std::unique_ptr<TOXUserInfo> existing;
     if (to.UsersGetById(id, existing) && existing)
         return false;
-    TOXUserInfo user(source->Initials(), source->Fullname(), QString(), source->CreationDate(),
-        source->ModifyDate(), source->Rights());
-    user.SetID(id);
-    to.UsersAdd(user);
+    AddUserUnderFreeNames(from, to, *source, QString());
     return true;
 }
 
@@ -885,19 +904,8 @@ bool TDB_Synchronize::ManualSynchronizeTo(TDB_Interface& destination, ISyncCompa
             int(destUsers.size()), [&](TSide& a, TSide& b) {
                 TList<TOXUserInfo>& la = &a == &source ? sourceUsers : destUsers;
                 TList<TOXUserInfo>& lb = &a == &source ? destUsers : sourceUsers;
-                auto addMissing = [&](TSide& from, TSide& to, TOXUserInfo& user) {
-                    const QString initials = UniqueUserText(user.Initials(), 7, user.ID(), la, lb,
-                        [](const TOXUserInfo& u) { return u.Initials(); });
-                    const QString fullName = UniqueUserText(user.Fullname(), 47, user.ID(), la, lb,
-                        [](const TOXUserInfo& u) { return u.Fullname(); });
-                    TOXUserInfo added(user.ID(), 0, initials, fullName, user.Password(),
-                        user.CreationDate(), user.ModifyDate(), user.Rights());
-                    to.DB.UsersAdd(added);
-                    if (initials != user.Initials() || fullName != user.Fullname()) {
-                        user.SetInitials(initials);
-                        user.SetFullname(fullName);
-                        from.DB.UsersUpdate(user);
-                    }
+                auto addMissing = [](TSide& from, TSide& to, TOXUserInfo& user) {
+                    AddUserUnderFreeNames(from.DB, to.DB, user, user.Password());
                 };
                 ManualPass<TOXUserInfo>(a, b, la, lb, rules, addMissing, feedback);
             });
@@ -913,8 +921,8 @@ bool TDB_Synchronize::ManualSynchronizeTo(TDB_Interface& destination, ISyncCompa
             [&](TSide& a, TSide& b) {
                 TList<TSyncRecord>& la = &a == &source ? sourceList : destList;
                 TList<TSyncRecord>& lb = &a == &source ? destList : sourceList;
-                auto addMissing = [&rules](TSide&, TSide& to, TSyncRecord& record) {
-                    rules.AddCopy(to, record);
+                auto addMissing = [&rules](TSide& from, TSide& to, TSyncRecord& record) {
+                    rules.AddCopy(from, to, record);
                 };
                 ManualPass<TSyncRecord>(a, b, la, lb, rules, addMissing, feedback);
             });

@@ -165,8 +165,9 @@ public:
     // identities, the same database, a wrong administrator password of the destination).
     void CheckSyncPossible(TDB_Interface& destination, const QString& strAdminPassword);
 
-    // Adds the user to the to-database (same identifier, initials, full name and rights, no
-    // password) when the from-database has it and the to-database has not.
+    // Adds the user to the to-database (same identifier and rights, no password) when the
+    // from-database has it and the to-database has not. Initials or a full name another user
+    // has there get "_" and a counter, in both databases.
     static bool EnsureUserExists(TDB_Interface& from, TDB_Interface& to, const TGuoidString& id);
 
     // The decider and feedback of the running synchronisation (none between runs).

@@ -2,14 +2,11 @@
 
 #include "source/foundation/UDelphi.h"
 #include "platform/base/UException.h"
+#include "platform/files/SafeFile.h"
 #include "source/foundation/UUtilsStrings.h"
 
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
-
-#include <cerrno>
-#include <cstring>
 
 QString DecodeTextBytes(QByteArrayView bytes, TNoBomEncoding noBom)
 {
@@ -116,31 +113,5 @@ void WriteTextFileLines(const QString& fileName, const QStringList& lines, TText
 
 void WriteFileAtomically(const QString& fileName, QByteArrayView bytes, bool ownerOnly)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFileError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        throw EFileError(QStringLiteral("Cannot set the permissions of file \"%1\". %2")
-                             .arg(fileName, file.errorString()));
-    }
-    // The reason is taken where the writing failed: committing a failed file closes it and
-    // forgets why (a full disk would read "Unknown error").
-    errno = 0;
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
-        // The system's reason (a full disk) where there is one: Qt may only know it failed.
-        const int code = errno;
-        const QString reason
-            = code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : file.errorString();
-        file.cancelWriting();
-        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
-    }
-    errno = 0;
-    if (!file.commit()) {
-        const int code = errno;
-        const QString reason
-            = code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : file.errorString();
-        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
-    }
+    WriteBytesSafely(fileName, bytes, ownerOnly);
 }

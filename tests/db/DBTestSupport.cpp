@@ -1,5 +1,6 @@
 #include "tests/db/DBTestSupport.h"
 
+#include "platform/db/FbDatabase.h"
 #include "platform/db/FbScript.h"
 #include "source/db/UDB_Interface.h"
 
@@ -132,6 +133,58 @@ std::optional<TServerInfo> FindServer()
 bool ServerRequired()
 {
     return qEnvironmentVariable("CI") == QLatin1String("true");
+}
+
+void KillOtherAttachments(TDB_Interface& db)
+{
+    TFbTransaction& transaction = db.GetTransaction();
+    transaction.StartTransaction();
+    auto query = db.CreateQueryObject();
+    query->SetSQL(QStringLiteral(
+        "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+    query->Execute();
+    query->Close(true);
+    query.reset();
+    transaction.Commit();
+}
+
+TConnectionBreaker::TConnectionBreaker(TDB_Interface& victim, std::unique_ptr<TDB_Interface> killer)
+    : FVictim(victim)
+    , FKiller(std::move(killer))
+{
+    SetFbFaultHook([this](TFbFaultPoint point, TFbDatabase& database, const QString& sql) {
+        if (&database != &FVictim.GetDatabase())
+            return;
+        if (point == TFbFaultPoint::AfterCommit && FAfterCommit) {
+            FAfterCommit = false;
+            ++FBreaks;
+            KillOtherAttachments(*FKiller);
+            // What the client library raises when the connection dies before the answer comes.
+            throw EFbError(QStringLiteral("connection shutdown"), { EFbError::GdsBase + 536 },
+                QString(), -902);
+        }
+        if (point == TFbFaultPoint::BeforeStatement && FCountdown > 0
+            && sql.contains(FSqlPart, Qt::CaseInsensitive) && --FCountdown == 0) {
+            ++FBreaks;
+            KillOtherAttachments(*FKiller);
+        }
+    });
+}
+
+TConnectionBreaker::~TConnectionBreaker()
+{
+    SetFbFaultHook({});
+}
+
+void TConnectionBreaker::BreakBefore(const QString& sqlPart, int occurrence)
+{
+    FSqlPart = sqlPart;
+    FCountdown = occurrence;
+}
+
+void TConnectionBreaker::BreakAfterNextCommit()
+{
+    FAfterCommit = true;
 }
 
 } // namespace dbtest

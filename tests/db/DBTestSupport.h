@@ -61,4 +61,36 @@ struct TServerInfo
 // Under CI (CI=true) a test that needs the server must fail when it is missing.
 [[nodiscard]] bool ServerRequired();
 
+// Breaks every other connection to the database of db (as a dying server or network would),
+// through the server's monitoring tables.
+void KillOtherAttachments(TDB_Interface& db);
+
+// Breaks the connection of a database interface at a chosen moment, through a second
+// connection to the same database: right before a statement is sent, or right after a commit
+// the database confirmed, answered then with the lost-connection error as when the server's
+// reply never arrives. Each break happens once; the hook goes with the object.
+class TConnectionBreaker
+{
+public:
+    TConnectionBreaker(TDB_Interface& victim, std::unique_ptr<TDB_Interface> killer);
+    ~TConnectionBreaker();
+    TConnectionBreaker(const TConnectionBreaker&) = delete;
+    TConnectionBreaker& operator=(const TConnectionBreaker&) = delete;
+
+    // Before the occurrence-th statement of the victim whose text contains sqlPart.
+    void BreakBefore(const QString& sqlPart, int occurrence = 1);
+    // After the victim's next commit.
+    void BreakAfterNextCommit();
+    // How often the connection was broken.
+    [[nodiscard]] int Breaks() const { return FBreaks; }
+
+private:
+    TDB_Interface& FVictim;
+    std::unique_ptr<TDB_Interface> FKiller;
+    QString FSqlPart;
+    int FCountdown = 0;
+    bool FAfterCommit = false;
+    int FBreaks = 0;
+};
+
 } // namespace dbtest

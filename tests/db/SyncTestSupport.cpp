@@ -146,17 +146,4 @@ void MakeAutomaticPartners(TDB_Interface& a, TDB_Interface& b)
     b.RepSynctargetsAdd(DatabaseID(a), QStringLiteral("partner of b"), false);
 }
 
-void KillOtherAttachments(TDB_Interface& db)
-{
-    TFbTransaction& transaction = db.GetTransaction();
-    transaction.StartTransaction();
-    auto query = db.CreateQueryObject();
-    query->SetSQL(QStringLiteral(
-        "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
-    query->Execute();
-    query->Close(true);
-    query.reset();
-    transaction.Commit();
-}
-
 } // namespace synctest

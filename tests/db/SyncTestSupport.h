@@ -5,6 +5,7 @@
 // feedback that record what the run asks and says.
 
 #include "source/db/UDB_Synchronize.h"
+#include "tests/db/DBTestSupport.h"
 #include "source/foundation/threads/UThreadFeedback.h"
 
 #include <QMap>
@@ -34,9 +35,7 @@ void DeleteRecord(TDB_Interface& db, TDBStoredKind kind, const TGuoidString& id)
 void MakeAutomaticPartners(TDB_Interface& a, TDB_Interface& b);
 [[nodiscard]] TGuoidString DatabaseID(TDB_Interface& db);
 
-// Breaks every other connection to the database of db (as a dying server or network would),
-// through the server's monitoring tables.
-void KillOtherAttachments(TDB_Interface& db);
+using dbtest::KillOtherAttachments;
 
 // Answers every conflict with a fixed decision and records the pairs it was asked about.
 class TRecordingComparer : public ISyncComparer

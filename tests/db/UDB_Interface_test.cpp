@@ -184,7 +184,8 @@ TEST(DatabaseConnection, LostConnectionIsMadeAgainByTheNextOperation)
 }
 
 // A row another connection is writing makes a save wait only so long, then fail with the
-// locking error of the row as it is stored, instead of waiting as long as the other writer.
+// locking error of the row as it is stored, instead of waiting as long as the other writer;
+// the message says that another user holds the record.
 TEST(DatabaseConnection, RowHeldByAnotherWriterFailsAfterTheLockTimeout)
 {
     TTempDatabase temp;
@@ -208,7 +209,10 @@ TEST(DatabaseConnection, RowHeldByAnotherWriterFailsAfterTheLockTimeout)
         db.UsersUpdate(user);
         ADD_FAILURE() << "saved over a row another connection holds";
     } catch (const EDBInterfaceImpossibleForAction& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Can not update user."));
+        EXPECT_EQ(e.Message(),
+            QStringLiteral(
+                "Can not update user. Another user is working on the user right now; please try "
+                "again in a moment."));
     }
     held.Rollback();
     EXPECT_TRUE(db.UsersUpdate(user));

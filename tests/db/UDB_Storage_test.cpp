@@ -5,6 +5,7 @@
 
 #include "platform/db/FbDatabase.h"
 #include "platform/base/UAssert.h"
+#include "source/foundation/UDelphi.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "tests/db/DBTestSupport.h"
 #include "tests/db/StorageTestRecords.h"
@@ -491,5 +492,132 @@ TEST_F(StorageTest, IdentifiersFromOutsideAreCheckedBeforeAnyStatement)
     EXPECT_THROW(FStorage.CustomSemiosFillList(hostile, list), EDBInterface);
     EXPECT_EQ(Count(DB(), QStringLiteral("SELECT COUNT(*) FROM USERS_")), users);
 }
+
+// ---- a connection that breaks --------------------------------------------------------------
+
+// A read cut off by a lost connection is no missing record: callers that took it for one (the
+// synchronisation) would skip the record and lose the change.
+TEST_F(StorageTest, AReadCutOffByALostConnectionRaisesInsteadOfFindingNothing)
+{
+    auto sheet = MakeSheet(QStringLiteral("photos"), 10, FOwner);
+    sheet->Pictures()->Add(Picture(qRgb(1, 2, 3)));
+    FStorage.SemioSheetsAdd(*sheet);
+
+    std::unique_ptr<IDBStoredRecord> read;
+    {
+        dbtest::TConnectionBreaker breaker(DB(), FTemp.Open());
+        // Between the sheet's row and its pictures.
+        breaker.BreakBefore(QStringLiteral("FROM OXBITMAPS_"));
+        try {
+            const bool found = FStorage.SemioSheetsGetById(sheet->ID(), read);
+            ADD_FAILURE() << "a broken read answered " << found;
+        } catch (const EFbError& e) {
+            EXPECT_TRUE(e.IsLostConnection()) << e.what();
+        }
+        EXPECT_EQ(breaker.Breaks(), 1);
+    }
+    // The next read connects again and finds the sheet with its picture.
+    ASSERT_TRUE(FStorage.SemioSheetsGetById(sheet->ID(), read));
+    EXPECT_EQ(read->Pictures()->Count(), 1);
+}
+
+// A save whose connection broke says truthfully whether it was stored: the database is asked
+// again. Stored (the commit arrived, its answer did not): the save counts as done and the
+// next save is not refused as "changed by someone else". Not stored: the message says so and
+// the next save goes through.
+struct TBrokenWriteCase
+{
+    const char* Name;
+    const char* Action; // "add", "update" or "delete"
+    bool AfterCommit; // the break comes after the commit (stored) or before the statement
+};
+
+class BrokenWriteTest : public StorageTest, public ::testing::WithParamInterface<TBrokenWriteCase>
+{
+};
+
+TEST_P(BrokenWriteTest, TheSaveSaysWhetherItWasStoredAndTheNextSaveWorks)
+{
+    const TBrokenWriteCase& c = GetParam();
+    const QString action = QString::fromLatin1(c.Action);
+    auto sheet = MakeSheet(QStringLiteral("plan"), 10, FOwner);
+    if (action != u"add")
+        FStorage.SemioSheetsAdd(*sheet);
+    sheet->Values[QStringLiteral("SHEETINFO_")] = QByteArray("changed text");
+    sheet->SetModifyDate(Delphi::Now());
+    const int version = sheet->Version();
+
+    bool raised = false;
+    QString message;
+    {
+        dbtest::TConnectionBreaker breaker(DB(), FTemp.Open());
+        if (c.AfterCommit)
+            breaker.BreakAfterNextCommit();
+        else
+            breaker.BreakBefore(action == u"delete" ? QStringLiteral("DELETE FROM SEMIOSHEETS_")
+                    : action == u"add"              ? QStringLiteral("INSERT INTO SEMIOSHEETS_")
+                                                    : QStringLiteral("UPDATE SEMIOSHEETS_"));
+        try {
+            if (action == u"add")
+                FStorage.SemioSheetsAdd(*sheet);
+            else if (action == u"update")
+                FStorage.SemioSheetsUpdate(*sheet);
+            else
+                FStorage.SemioSheetsDelete(sheet->ID(), sheet->Version());
+        } catch (const Exception& e) {
+            raised = true;
+            message = e.Message();
+        }
+        EXPECT_EQ(breaker.Breaks(), 1);
+    }
+
+    const auto rows = Count(DB(), QStringLiteral("SELECT COUNT(*) FROM SEMIOSHEETS_"));
+    if (c.AfterCommit) {
+        EXPECT_FALSE(raised) << "a stored save was reported failed: " << message.toStdString();
+        if (action == u"delete") {
+            EXPECT_EQ(rows, 0);
+            return;
+        }
+        EXPECT_EQ(rows, 1);
+        EXPECT_EQ(sheet->Version(), action == u"add" ? 0 : version + 1);
+    } else {
+        EXPECT_TRUE(raised);
+        const QString word = action == u"delete" ? QStringLiteral("was not deleted")
+                                                 : QStringLiteral("was not saved");
+        EXPECT_TRUE(message.contains(u"Connection with the database was lost!"))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("The semiosheet ") + word))
+            << message.toStdString();
+        EXPECT_EQ(rows, action == u"add" ? 0 : 1);
+        EXPECT_EQ(sheet->Version(), version);
+        if (action == u"add")
+            sheet->SetVersion(-1);
+    }
+
+    // The next save of the same sheet goes through.
+    sheet->Values[QStringLiteral("SHEETINFO_")] = QByteArray("saved again");
+    if (action == u"delete") {
+        EXPECT_NO_THROW(FStorage.SemioSheetsDelete(sheet->ID(), sheet->Version()));
+        EXPECT_EQ(Count(DB(), QStringLiteral("SELECT COUNT(*) FROM SEMIOSHEETS_")), 0);
+        return;
+    }
+    if (sheet->Version() < 0)
+        EXPECT_NO_THROW(FStorage.SemioSheetsAdd(*sheet));
+    else
+        EXPECT_NO_THROW(FStorage.SemioSheetsUpdate(*sheet));
+    std::unique_ptr<IDBStoredRecord> read;
+    ASSERT_TRUE(FStorage.SemioSheetsGetById(sheet->ID(), read));
+    EXPECT_EQ(AsTest(*read).Values.value(QStringLiteral("SHEETINFO_")).toByteArray(),
+        QByteArray("saved again"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, BrokenWriteTest,
+    ::testing::Values(TBrokenWriteCase { "AddStored", "add", true },
+        TBrokenWriteCase { "AddLost", "add", false },
+        TBrokenWriteCase { "UpdateStored", "update", true },
+        TBrokenWriteCase { "UpdateLost", "update", false },
+        TBrokenWriteCase { "DeleteStored", "delete", true },
+        TBrokenWriteCase { "DeleteLost", "delete", false }),
+    [](const auto& test) { return std::string(test.param.Name); });
 
 } // namespace

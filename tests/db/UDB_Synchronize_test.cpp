@@ -464,6 +464,31 @@ TEST_F(LogSyncTest, MissingOwnerIsCreatedWithoutPasswordAndTheSheetAdded)
     EXPECT_TRUE(ReadRecord(Dest(), skSemioSheet, sheet));
 }
 
+// Two databases each got a new user with the same initials (and full name) since the last
+// run: both users are kept, the one that arrives in the other database under initials and a
+// name with a counter there and in its own database, and the rest of the run goes on.
+TEST_F(LogSyncTest, NewUsersWithTakenInitialsOnBothSidesAreKeptAndTheRunGoesOn)
+{
+    TOXUserInfo anna(u"AB"_s, u"A. Bell"_s, QString(), 0, 0, DefaultUserRights);
+    Source().UsersAdd(anna);
+    const TGuoidString annas = AddRecord(Source(), skSemioSheet, u"Anna's"_s, "a", anna.ID());
+    TOXUserInfo adam(u"AB"_s, u"A. Bell"_s, QString(), 0, 0, DefaultUserRights);
+    Dest().UsersAdd(adam);
+    const TGuoidString adams = AddRecord(Dest(), skSemioSheet, u"Adam's"_s, "b", adam.ID());
+
+    ASSERT_NO_THROW(ASSERT_TRUE(Run()));
+    EXPECT_EQ(Dump(Source()), Dump(Dest()));
+    std::unique_ptr<TOXUserInfo> annaThere, adamHere;
+    ASSERT_TRUE(Dest().UsersGetById(anna.ID(), annaThere));
+    ASSERT_TRUE(Source().UsersGetById(adam.ID(), adamHere));
+    EXPECT_NE(annaThere->Initials(), adamHere->Initials());
+    EXPECT_EQ(
+        QStringList({ annaThere->Initials(), adamHere->Initials() }).filter(u"AB_1"_s).size(), 1);
+    EXPECT_TRUE(ReadRecord(Dest(), skSemioSheet, annas));
+    EXPECT_TRUE(ReadRecord(Source(), skSemioSheet, adams));
+    EXPECT_EQ(PendingRows(Source()) + PendingRows(Dest()), 0);
+}
+
 TEST_F(SyncTest, LogRunWithoutPartnersOrWithAnUnreachableDestinationReturnsFalse)
 {
     // Neither database lists the other.
@@ -622,6 +647,45 @@ TEST_F(ServerSyncTest, LostConnectionMidRunIsFinishedByTheNextRun)
     EXPECT_EQ(Dump(*FSource), Dump(*again));
     EXPECT_EQ(CountRows(*FSource, u"REP_ACTIONS_"_s), 0);
     EXPECT_EQ(CountRows(*again, u"REP_ACTIONS_"_s), 0);
+}
+
+// The destination's connection breaks while a record is being read (between its row and its
+// pictures): the run stops with the connection message instead of taking the record for a
+// missing one and consuming its log, and the next run brings both databases together.
+TEST_F(ServerSyncTest, ReadCutOffMidRunStopsTheRunAndTheNextRunCatchesUp)
+{
+    TOXUserInfo owner(u"RC"_s, u"Read Cut"_s, QString(), 0, 0, DefaultUserRights);
+    FSource->UsersAdd(owner);
+    QList<TGuoidString> sheets;
+    for (int i = 0; i < 6; ++i)
+        sheets.append(AddRecord(
+            *FSource, skSemioSheet, QStringLiteral("Sheet %1").arg(i), "first", owner.ID()));
+    ASSERT_TRUE(FSource->SynchronizeTo(*FDest, nullptr, nullptr, TSyncOptions()));
+    for (const TGuoidString& id : sheets)
+        ChangeRecord(*FSource, skSemioSheet, id, "second");
+
+    {
+        dbtest::TConnectionBreaker breaker(*FDest, std::make_unique<TDB_Interface>(FInfo));
+        breaker.BreakBefore(u"FROM OXBITMAPS_"_s, 3);
+        try {
+            FSource->SynchronizeTo(*FDest, nullptr, nullptr, TSyncOptions());
+            ADD_FAILURE() << "the run went on over a broken read";
+        } catch (const EFbError& e) {
+            EXPECT_TRUE(e.IsLostConnection()) << e.ErrorCode() << " " << e.what();
+            EXPECT_TRUE(DatabaseErrorMessages(QString(), e, {})
+                            .join(u' ')
+                            .contains(u"Connection with the database was lost!"_s));
+        }
+        EXPECT_EQ(breaker.Breaks(), 1);
+    }
+    EXPECT_GT(CountRows(*FSource, u"REP_ACTIONS_"_s), 0) << "the log waits for the next run";
+
+    ASSERT_TRUE(FSource->SynchronizeTo(*FDest, nullptr, nullptr, TSyncOptions()));
+    EXPECT_EQ(Dump(*FSource), Dump(*FDest));
+    for (const TGuoidString& id : sheets)
+        EXPECT_EQ(ReadRecord(*FDest, skSemioSheet, id)->Value(u"SHEETINFO_"_s).toByteArray(),
+            QByteArray("second"));
+    EXPECT_EQ(CountRows(*FSource, u"REP_ACTIONS_"_s), 0);
 }
 
 } // namespace

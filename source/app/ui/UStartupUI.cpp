@@ -485,7 +485,7 @@ void InstallItemDialogs()
               if (!HasItemDialog(kind))
                   return true;
               TItemDialogValues values { kind, title, extraInfo, extraInfoEx, {} };
-              if (!ExecuteItemDialog(owner, values))
+              if (!ExecuteNewItemDialog(owner, values))
                   return false;
               title = values.Title;
               extraInfo = values.ExtraInfo;
@@ -611,6 +611,8 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
             QApplication::quit();
         });
         InstallWindowsLoginRightsEnvironment();
+        // Work folders of imports and exports that a crash or a kill left behind.
+        RemoveLeftoverWorkFolders();
     };
     c.ApplyComputerLanguage = ApplySettingsLanguage;
     c.LoadConfigFileSemioDir = ::LoadConfigFileSemioDir;

@@ -8,6 +8,7 @@
 #include "source/db/USettings.h"
 #include "source/db/USettingsDB.h"
 #include "source/db/USettingsDBUser.h"
+#include "source/db/UTimeGreeting.h"
 #include "source/db/ui/UfrmUserInfo.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/ui/UDialogRunner.h"
@@ -27,7 +28,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTime>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -114,17 +114,6 @@ private:
 };
 
 } // namespace
-
-QString TimeGreeting(int hour)
-{
-    if (hour < 6)
-        return _("Good night");
-    if (hour < 12)
-        return _("Good morning");
-    if (hour < 18)
-        return _("Good afternoon");
-    return _("Good evening");
-}
 
 TfrmUserLogin::TfrmUserLogin(QWidget* parent)
     : QDialog(parent)
@@ -296,7 +285,7 @@ void TfrmUserLogin::RefreshTexts()
     setWindowTitle(TOXUserInfoStrings::UseAsGroup() ? _("Group Login") : _("User Login"));
     lblLanguage->setText(Format(
         _("Language: %s"), { DGettext("languages", LanguageCodeToName(GetCurrentLanguage())) }));
-    lblWelcome->setText(TimeGreeting(QTime::currentTime().hour()));
+    lblWelcome->setText(TTimeGreeting::GetGreeting(QString()));
 }
 
 void TfrmUserLogin::showEvent(QShowEvent* event)

@@ -75,9 +75,6 @@ private:
     bool FShowLanguageSelector = false;
 };
 
-// The time-of-day greeting for an hour (0..23).
-[[nodiscard]] QString TimeGreeting(int hour);
-
 // Shows the login until a user is logged in (true) or the user cancels (false, the previous
 // user stays logged in). The logged-in user object is kept by this unit until the next login
 // or FreeLoggedinUser.

@@ -106,3 +106,12 @@ bool ExecuteItemDialog(QWidget* owner, TItemDialogValues& values)
     const TItemDialogFunction* dialog = Find(values.Nr);
     return dialog && (*dialog)(owner, values);
 }
+
+bool ExecuteNewItemDialog(QWidget* owner, TItemDialogValues& values)
+{
+    if (values.Nr == SEMIONR_EMOJI) {
+        TSemioSheetItem::SemioTextSetEmoji(values.ExtraInfo, LastChosenEmoji());
+        values.Title = LastEmojiTitle();
+    }
+    return ExecuteItemDialog(owner, values);
+}

@@ -31,3 +31,7 @@ void RegisterItemDialog(int kind, TItemDialogFunction dialog);
 [[nodiscard]] bool HasItemDialog(int nr);
 // Shows the dialog of the item's kind; false when cancelled or when the kind has none.
 bool ExecuteItemDialog(QWidget* owner, TItemDialogValues& values);
+// The same for an item about to be inserted: a kind whose dialog remembers the user's last
+// choice starts from it (a new emoji item opens with the emoji and title chosen last, the
+// first one of a run with ":slight_smile:" and "Description").
+bool ExecuteNewItemDialog(QWidget* owner, TItemDialogValues& values);

@@ -1,11 +1,11 @@
 #include "source/sheets/export/UDocxWriter.h"
 
 #include "platform/archive/ZipArchive.h"
+#include "platform/files/SafeFile.h"
 #include "platform/graphics/Color32.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cmath>
 #include <set>
@@ -165,16 +165,6 @@ QString Relationship(const QString& id, const QString& type, const QString& targ
         .arg(id, type, target);
 }
 
-// The finished package takes the place of the old file.
-void ReplaceFile(const QString& temp, const QString& fileName)
-{
-    QFile::remove(fileName);
-    if (!QFile::rename(temp, fileName)) {
-        QFile::remove(temp);
-        throw EFileError(QStringLiteral("Cannot create file \"%1\".").arg(fileName));
-    }
-}
-
 } // namespace
 
 QString DocxXmlText(const QString& text)
@@ -329,10 +319,10 @@ void TDocxDocument::SaveToFile(const QString& fileName) const
             += Relationship(QStringLiteral("rIdFooter"), REL_FOOTER, QStringLiteral("footer1.xml"));
     rels += QStringLiteral("</Relationships>");
 
-    // Written beside the target and renamed over it, so that a failure leaves the old file.
-    const QString temp = fileName + QStringLiteral(".part");
-    try {
-        ZipWriter zip(temp);
+    // Written beside the target and renamed over it in one step, so that a failure (a full
+    // disk, a crash) leaves the old file.
+    WriteFileSafely(fileName, [&](QIODevice& file) {
+        ZipWriter zip(file, fileName);
         zip.Add(QStringLiteral("[Content_Types].xml"), ContentTypes(withFooter));
         zip.Add(QStringLiteral("_rels/.rels"), PackageRels());
         zip.Add(QStringLiteral("word/document.xml"), DocumentXml().toUtf8());
@@ -353,11 +343,7 @@ void TDocxDocument::SaveToFile(const QString& fileName) const
         for (size_t i = 0; i < FMedia.size(); ++i)
             zip.Add(QStringLiteral("word/media/image%1.png").arg(i + 1), FMedia[i], 0);
         zip.Close();
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
-    }
-    ReplaceFile(temp, fileName);
+    });
 }
 
 // ---- appending to a package ------------------------------------------------------------------
@@ -372,8 +358,7 @@ void AppendPicturesToDocx(const QString& docxFile, const std::vector<TDocxPictur
         return;
     }
 
-    const QString temp = docxFile + QStringLiteral(".part");
-    try {
+    {
         ZipReader reader(docxFile);
         const int docIndex = reader.IndexOf(QStringLiteral("word/document.xml"));
         const int relsIndex = reader.IndexOf(QStringLiteral("word/_rels/document.xml.rels"));
@@ -437,21 +422,21 @@ void AppendPicturesToDocx(const QString& docxFile, const std::vector<TDocxPictur
                 typesEnd, QStringLiteral("<Default Extension=\"png\" ContentType=\"image/png\"/>"));
         }
 
-        ZipWriter zip(temp);
-        zip.Add(QStringLiteral("[Content_Types].xml"), types.toUtf8());
-        for (int i = 0; i < int(reader.Entries().size()); ++i) {
-            if (i == docIndex || i == relsIndex || i == typesIndex)
-                continue;
-            zip.AddRaw(reader, i);
-        }
-        zip.Add(QStringLiteral("word/document.xml"), document.toUtf8());
-        zip.Add(QStringLiteral("word/_rels/document.xml.rels"), rels.toUtf8());
-        for (const auto& [name, bytes] : media)
-            zip.Add(name, bytes, 0);
-        zip.Close();
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
+        // The old document is read while the new one is written beside it; the new one
+        // takes its place in one step.
+        WriteFileSafely(docxFile, [&](QIODevice& file) {
+            ZipWriter zip(file, docxFile);
+            zip.Add(QStringLiteral("[Content_Types].xml"), types.toUtf8());
+            for (int i = 0; i < int(reader.Entries().size()); ++i) {
+                if (i == docIndex || i == relsIndex || i == typesIndex)
+                    continue;
+                zip.AddRaw(reader, i);
+            }
+            zip.Add(QStringLiteral("word/document.xml"), document.toUtf8());
+            zip.Add(QStringLiteral("word/_rels/document.xml.rels"), rels.toUtf8());
+            for (const auto& [name, bytes] : media)
+                zip.Add(name, bytes, 0);
+            zip.Close();
+        });
     }
-    ReplaceFile(temp, docxFile);
 }

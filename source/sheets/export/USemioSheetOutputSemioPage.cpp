@@ -105,7 +105,9 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
     TSemioSheet& sheet = SemioSheet();
     sheet.CheckFullLoad();
     preview.SetOrientation(sheet.GetOrientation());
-    preview.SetUnits(mmHiMetric);
+    // Recorded in tenths of a millimetre (whatever the printed output uses): the places the
+    // viewer and agenda files take over are those of that grid.
+    preview.SetUnits(mmLoMetric);
     const QString footer = SheetFooterText(sheet);
     QPainter* canvas = &StartPage(preview);
     CalcPageMargins(*canvas, footer);

@@ -9,9 +9,10 @@
 //     output.SemioPage(&document);         // the document keeps the (empty) pages it added
 //     ExportSemioViews(sheet, output.OPSemioPages(), folder);
 //
-// Locations are half-size coordinates in the document's units: the grid pass divides by 2.01,
-// the template pass uses half the template's unit scale. OrgPageWidth and OrgPageHeight are
-// the full paper size in the same units, so location / OrgPageWidth x 200 is a percentage.
+// Locations are half-size coordinates in the document's units: the grid pass lays the page out
+// in tenths of a millimetre and divides by 2.01, the template pass uses the template's units
+// and half its unit scale. OrgPageWidth and OrgPageHeight are the full paper size in the same
+// units, so location / OrgPageWidth x 200 is a percentage.
 
 #include "source/sheets/export/UOPSemioPage.h"
 #include "source/sheets/output/USemioSheetOutput.h"

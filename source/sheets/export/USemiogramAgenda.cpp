@@ -3,13 +3,11 @@
 #include "source/sheets/export/USemioSheetExport.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/foundation/UDelphi.h"
-#include "source/foundation/UUtilsZip.h"
+#include "platform/archive/ZipArchive.h"
+#include "platform/files/SafeFile.h"
 #include "source/foundation/graphics/UBitmap32Ops.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "platform/i18n/Gettext.h"
-
-#include <QBuffer>
-#include <QFile>
 
 using nlohmann::ordered_json;
 
@@ -107,22 +105,16 @@ QString TSemiogramAgenda::GetAsJSONString() const
 
 void TSemiogramAgenda::SaveToFile(const QString& fileName) const
 {
-    if (QFile::exists(fileName) && !QFile::remove(fileName))
-        throw EFileError(QStringLiteral("Cannot create file \"%1\".").arg(fileName));
-    TZipper zipper;
-    QByteArray json = GetAsJSONString().toUtf8();
-    QBuffer jsonBuffer(&json);
-    jsonBuffer.open(QIODevice::ReadOnly);
-    zipper.CopyStreamToZip(fileName, jsonBuffer, QStringLiteral("agenda.json"));
-    for (const auto& info : FInfo.semiograms_array) {
-        if (!info->png)
-            continue;
-        QByteArray png = *info->png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::ReadOnly);
-        zipper.CopyStreamToZip(fileName, buffer, info->filename);
-    }
-    zipper.Close();
+    // A new archive (nothing of an old file of that name is kept), which takes the old file's
+    // place only once it is whole: a full disk or a crash leaves the old agenda.
+    WriteFileSafely(fileName, [&](QIODevice& file) {
+        ox::archive::ZipWriter zip(file, fileName);
+        zip.Add(QStringLiteral("agenda.json"), GetAsJSONString().toUtf8());
+        for (const auto& info : FInfo.semiograms_array)
+            if (info->png)
+                zip.Add(info->filename, *info->png);
+        zip.Close();
+    });
 }
 
 QString TSemiogramAgenda::GetValidFileName(const QString& title)

@@ -2,6 +2,7 @@
 
 #include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/USemioSheet.h"
+#include "platform/files/SafeFile.h"
 #include "platform/i18n/Gettext.h"
 #include "platform/richtext/DrawRichText.h"
 #include "source/db/USettings.h"
@@ -242,6 +243,28 @@ QString SemioPhotoDir()
     return dir;
 }
 
+namespace {
+
+// A full photo folder stops the caller with the folder and the reason: a sheet must not go on
+// pointing at a picture that never arrived.
+void CopyIntoPhotoFolder(const QString& source, const QString& target, const QString& folder)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw EFileError(
+            Delphi::Format(_("Could not read the file \"%s\": %s"), { source, in.errorString() }));
+    const QByteArray bytes = in.readAll();
+    try {
+        WriteBytesSafely(target, bytes);
+    } catch (const EFileError& e) {
+        throw EFileError(
+            Delphi::Format(_("Could not copy the picture into the photo folder \"%s\". %s"),
+                { folder, e.Message() }));
+    }
+}
+
+} // namespace
+
 bool CopyPhotoToPhotoDir(QString& fileName)
 {
     if (fileName.isEmpty() || !QFileInfo::exists(fileName))
@@ -254,10 +277,12 @@ bool CopyPhotoToPhotoDir(QString& fileName)
         fileName = source.fileName();
         return true;
     }
-    QDir().mkpath(photoDir);
+    if (!QDir().mkpath(photoDir))
+        throw EFileError(
+            Delphi::Format(_("The photo folder \"%s\" cannot be created."), { photoDir }));
     const QString target = photoDir + source.fileName();
     if (!QFileInfo::exists(target)) {
-        QFile::copy(fileName, target);
+        CopyIntoPhotoFolder(fileName, target, photoDir);
         fileName = source.fileName();
         return true;
     }
@@ -275,7 +300,7 @@ bool CopyPhotoToPhotoDir(QString& fileName)
                 break;
             continue;
         }
-        QFile::copy(fileName, path);
+        CopyIntoPhotoFolder(fileName, path, photoDir);
         break;
     }
     fileName = candidate;

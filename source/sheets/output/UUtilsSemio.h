@@ -80,7 +80,9 @@ void DrawTextInRect(QPainter& canvas, const QRect& rect, TAlignment alignment, c
     const QString& extraInfoEx, bool quick, double heightFactor, bool noBorder, int borderWidth,
     const TFontData& font);
 
-// Makes a photo part of the photo folder; fileName becomes the bare name there. Always true.
+// Makes a photo part of the photo folder; fileName becomes the bare name there. True; raises
+// EFileError naming the photo folder and the reason when the folder cannot take the picture
+// (a full disk).
 bool CopyPhotoToPhotoDir(QString& fileName);
 // The photo folder with a trailing '/'.
 [[nodiscard]] QString SemioPhotoDir();

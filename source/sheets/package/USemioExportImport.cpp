@@ -1,6 +1,7 @@
 #include "source/sheets/package/USemioExportImport.h"
 
 #include "platform/archive/ZipArchive.h"
+#include "platform/files/SafeFile.h"
 #include "platform/i18n/Gettext.h"
 #include "source/db/USettings.h"
 #include "source/foundation/UDelphi.h"
@@ -14,6 +15,7 @@
 #include "source/symbols/USemios.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +24,9 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <signal.h>
 
 using namespace Qt::StringLiterals;
 using ox::archive::ZipReader;
@@ -30,6 +35,8 @@ using ox::archive::ZipWriter;
 namespace {
 
 const QString BitmapInfoEntry = u"bitmapinfo"_s;
+// Work folders are named "package-<process id>-XXXXXX".
+const QString WorkFolderPrefix = u"package-"_s;
 const QString SheetInfoEntry = u"sheetinfo"_s;
 const QString PageMarker = u"PageTitle"_s;
 // Folders of the neutral entry names pictures are written under.
@@ -187,10 +194,14 @@ public:
             return QString();
         const QString target = FWorkDir + bare;
         QFile file(target);
+        // The work file's name means nothing to the user: the message names the package.
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EFileError(Delphi::Format(
-                _("Could not write the file \"%s\": %s"), { target, file.errorString() }));
+            throw EFileError(Delphi::Format(_("Could not unpack the pictures of \"%s\": %s"),
+                { FReader.FileName(), file.errorString() }));
         FReader.ExtractToDevice(index, file);
+        if (!file.flush())
+            throw EFileError(Delphi::Format(_("Could not unpack the pictures of \"%s\": %s"),
+                { FReader.FileName(), file.errorString() }));
         return target;
     }
 
@@ -264,6 +275,34 @@ ox::archive::ArchiveLimits SheetPackageLimits()
     return limits;
 }
 
+namespace {
+
+QString DefaultWorkFolder()
+{
+    return SettingsInstance().GetAppDirTorvane(true) + u"Temp/"_s;
+}
+
+} // namespace
+
+void RemoveLeftoverWorkFolders(const QString& workFolder)
+{
+    const QString base = workFolder.isEmpty() ? DefaultWorkFolder() : workFolder;
+    const QDir dir(base);
+    if (base.isEmpty() || !dir.exists())
+        return;
+    for (const QFileInfo& entry :
+        dir.entryInfoList({ WorkFolderPrefix + u'*' }, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid
+            = entry.fileName().mid(WorkFolderPrefix.size()).section(u'-', 0, 0).toLongLong(&ok);
+        // A folder of a running program stays; one whose program is gone (or a folder of an
+        // older version, which has no process id in its name) goes.
+        if (ok && pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH))
+            continue;
+        QDir(entry.absoluteFilePath()).removeRecursively();
+    }
+}
+
 void InstallSheetPackaging()
 {
     SheetServices().PackSheet = [](TSheetBase& sheet) {
@@ -289,10 +328,12 @@ const QString& TSemioExportImport::WorkDir()
         return FWorkPath;
     QString base = FWorkFolder;
     if (base.isEmpty())
-        base = SettingsInstance().GetAppDirTorvane(true) + u"Temp/"_s;
+        base = DefaultWorkFolder();
     if (!QDir().mkpath(base))
         throw EFileError(Delphi::Format(_("Could not create the folder \"%s\"."), { base }));
-    auto dir = std::make_unique<QTemporaryDir>(QDir(base).filePath(u"package-XXXXXX"_s));
+    // The process id in the name tells the next start whether the folder's run is over.
+    auto dir = std::make_unique<QTemporaryDir>(QDir(base).filePath(
+        WorkFolderPrefix + QString::number(QCoreApplication::applicationPid()) + u"-XXXXXX"_s));
     if (!dir->isValid())
         throw EFileError(Delphi::Format(_("Could not create the folder \"%s\"."), { base }));
     FWorkPath = dir->path() + u'/';
@@ -458,11 +499,10 @@ void TSemioExportImport::Save(const QString& fileName, bool createPreview)
         sheetLines.append(Delphi::GetDelimitedText(text, u',', u'"'));
     }
 
-    // The archive is written beside the target and replaces it only once it is complete.
-    const QString partial = fileName + u".part"_s;
-    QFile::remove(partial);
-    try {
-        ZipWriter zip(partial);
+    // The archive is written beside the target and replaces it in one step once it is whole,
+    // so that a full disk or a crash leaves the old package.
+    WriteFileSafely(fileName, [&](QIODevice& device) {
+        ZipWriter zip(device, fileName);
         zip.Add(BitmapInfoEntry, EncodeTextBytes(JoinTextLines(pictures), TTextEncoding::Utf8Bom));
         zip.Add(SheetInfoEntry, EncodeTextBytes(JoinTextLines(sheetLines), TTextEncoding::Utf8Bom));
         QSet<QString> written;
@@ -482,18 +522,7 @@ void TSemioExportImport::Save(const QString& fileName, bool createPreview)
         for (const auto& [name, png] : previews)
             zip.Add(name, png, 0);
         zip.Close();
-    } catch (...) {
-        QFile::remove(partial);
-        throw;
-    }
-    if (QFile::exists(fileName) && !QFile::remove(fileName)) {
-        QFile::remove(partial);
-        throw EFileError(Delphi::Format(_("Could not replace the file \"%s\"."), { fileName }));
-    }
-    if (!QFile::rename(partial, fileName)) {
-        QFile::remove(partial);
-        throw EFileError(Delphi::Format(_("Could not write the file \"%s\"."), { fileName }));
-    }
+    });
 }
 
 QByteArray TSemioExportImport::SaveToBytes(bool createPreview)

@@ -58,6 +58,11 @@ void SetSheetPackagePageFactory(TSemioPageFactory factory);
 // Fills SheetServices().PackSheet with the package writer, so that file-kept sheets save.
 void InstallSheetPackaging();
 
+// Removes the work folders that runs of the program left in workFolder (the program's "Temp"
+// folder when empty) because they ended without cleaning up (a crash, a kill): every folder
+// whose program is no longer running. Called at start-up; folders of running programs stay.
+void RemoveLeftoverWorkFolders(const QString& workFolder = QString());
+
 class TSemioExportImport
 {
 public:

@@ -264,17 +264,4 @@ TEST_F(LoginTest, SwitchingUsersReplacesTheLoggedInUser)
     EXPECT_EQ(GetLoggedinUser().ID(), second.ID());
 }
 
-TEST(TimeGreetingTest, HoursMapToTheirGreeting)
-{
-    const struct
-    {
-        int Hour;
-        const char* Greeting;
-    } cases[] = { { 0, "Good night" }, { 5, "Good night" }, { 6, "Good morning" },
-        { 11, "Good morning" }, { 12, "Good afternoon" }, { 17, "Good afternoon" },
-        { 18, "Good evening" }, { 23, "Good evening" } };
-    for (const auto& c : cases)
-        EXPECT_EQ(TimeGreeting(c.Hour), QString::fromLatin1(c.Greeting)) << c.Hour;
-}
-
 } // namespace

@@ -3,6 +3,7 @@
 #include "EditFormsTestSupport.h"
 #include "tests/editforms/EmojiFixture.h"
 
+#include "source/editforms/ui/UItemDialogs.h"
 #include "source/editforms/ui/UfrmEmojiPicker.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/UExtraInfoEx.h"
@@ -134,6 +135,61 @@ TEST_F(EmojiDialogTest, ANewItemStartsFromTheLastEmojiAndTitle)
         [](QDialog& d) { d.findChild<QPushButton*>("btnCancel")->click(); }));
     EXPECT_EQ(LastChosenEmoji(), QStringLiteral(":bread:"));
     EXPECT_EQ(LastEmojiTitle(), QStringLiteral("Bread time"));
+}
+
+// The sheet editor inserts a new emoji item through the item dialogs with starting values of
+// its own; the dialog opens with the emoji and title the user chose last instead, the first
+// new item of a run with ":slight_smile:" and "Description". An existing item opens as it is.
+TEST_F(EmojiDialogTest, TheEditorsNewItemOpensWithTheLastChoice)
+{
+    struct TOpened
+    {
+        QString Emoji;
+        QString Title;
+    };
+    const auto edit = [&](bool newItem, const QString& emoji, const QString& title,
+                          const QString& pick, const QString& newTitle) {
+        TItemDialogValues values;
+        values.Nr = SEMIONR_EMOJI;
+        values.Title = title;
+        values.ExtraInfo = EmojiText(emoji);
+        TOpened opened;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+            if (auto* picker = dynamic_cast<TfrmEmojiPicker*>(&d)) {
+                picker->SetEmoji(pick);
+                picker->accept();
+                return;
+            }
+            opened.Emoji = static_cast<TfrmSemioInfoEmoji&>(d).Emoji();
+            opened.Title = d.findChild<QLineEdit*>("edtTitle")->text();
+            d.findChild<QPushButton*>("btnSelectEmoji")->click();
+            d.findChild<QLineEdit*>("edtTitle")->setText(newTitle);
+            Ok(d);
+        }));
+        EXPECT_TRUE(
+            newItem ? ExecuteNewItemDialog(nullptr, values) : ExecuteItemDialog(nullptr, values));
+        EXPECT_EQ(TSemioSheetItem::SemioTextGetEmoji(values.ExtraInfo), pick);
+        EXPECT_EQ(values.Title, newTitle);
+        return opened;
+    };
+    // What the editor starts a new emoji item from.
+    const QString editorEmoji = QStringLiteral(":slight_smile:");
+    const QString editorTitle = QStringLiteral("Title");
+
+    const TOpened first = edit(
+        true, editorEmoji, editorTitle, QStringLiteral(":bread:"), QStringLiteral("Bread time"));
+    EXPECT_EQ(first.Emoji, QStringLiteral(":slight_smile:"));
+    EXPECT_EQ(first.Title, QStringLiteral("Description"));
+
+    const TOpened second = edit(
+        true, editorEmoji, editorTitle, QStringLiteral(":red_heart:"), QStringLiteral("Love"));
+    EXPECT_EQ(second.Emoji, QStringLiteral(":bread:"));
+    EXPECT_EQ(second.Title, QStringLiteral("Bread time"));
+
+    const TOpened existing = edit(false, QStringLiteral(":green_heart:"), QStringLiteral("Green"),
+        QStringLiteral(":bread:"), QStringLiteral("Bread"));
+    EXPECT_EQ(existing.Emoji, QStringLiteral(":green_heart:"));
+    EXPECT_EQ(existing.Title, QStringLiteral("Green"));
 }
 
 } // namespace

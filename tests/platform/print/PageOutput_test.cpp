@@ -4,6 +4,7 @@
 #include "platform/base/UException.h"
 #include "tests/platform/print/PdfTools.h"
 #include "tests/platform/print/SampleDocument.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QFile>
 #include <QPainter>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -164,6 +167,41 @@ TEST_F(PageOutput, UnwritableFileRaisesAndKeepsTheOldFile)
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_THROW(SaveAsPDF(document, folder), EFileError);
     EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+// The disk fills up while the PDF is written: the save raises with the file and the reason,
+// and the PDF that was there before stays whole; no temporary file is left behind.
+TEST_F(PageOutput, FullDiskRaisesWithTheReasonAndKeepsTheOldPdf)
+{
+    TSmallDisk disk(512 * 1024);
+    ORDANIX_REQUIRE_SMALL_DISK(disk);
+    const QString file = disk.FilePath(QStringLiteral("week.pdf"));
+    TPageDocument small;
+    sample::AddPages(small, 1);
+    SaveAsPDF(small, file);
+    QFile oldFile(file);
+    ASSERT_TRUE(oldFile.open(QIODevice::ReadOnly));
+    const QByteArray old = oldFile.readAll();
+    oldFile.close();
+
+    TPageDocument large;
+    sample::AddPages(large, 30);
+    disk.Fill(16 * 1024);
+    try {
+        SaveAsPDF(large, file);
+        ADD_FAILURE() << "a PDF that did not fit was reported saved";
+    } catch (const EFileError& e) {
+        const QString message = e.Message();
+        EXPECT_TRUE(message.contains(file)) << message.toStdString();
+        EXPECT_TRUE(message.contains(qt_error_string(ENOSPC))) << message.toStdString();
+        EXPECT_FALSE(message.contains(u"another application")) << message.toStdString();
+    }
+    ASSERT_TRUE(oldFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(oldFile.readAll(), old);
+    oldFile.close();
+    disk.Empty();
+    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("week.pdf") });
 }
 
 } // namespace

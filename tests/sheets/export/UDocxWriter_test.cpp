@@ -4,6 +4,8 @@
 #include "source/sheets/export/USemioSheetWord.h"
 #include "tests/sheets/SheetTestSupport.h"
 #include "tests/sheets/export/ExportTestSupport.h"
+#include "tests/support/FileWatch.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -17,6 +19,8 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -145,6 +149,81 @@ TEST(DocxWriter, RefusesFilesThatAreNoWordDocument)
     EXPECT_THROW(InsertPicturesIntoWordDocument(file, { Png(2, 2) }, TWordApplicationInsertInfo()),
         EDocxError);
     EXPECT_EQ(exporttest::ZipEntryNames(file), QStringList { u"hello.txt"_s });
+}
+
+// A picture of noise, which does not compress.
+QByteArray NoisePng(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 251, (x * y) % 253, (x ^ y) % 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The disk fills up while a Word document is written or pictures are appended to it: the
+// message gives the user's file and the reason, never a temporary name, and the document that
+// was there stays as it was.
+TEST(DocxWriter, AFullDiskKeepsTheOldDocumentAndSaysWhy)
+{
+    TSmallDisk disk(1024 * 1024);
+    ORDANIX_REQUIRE_SMALL_DISK(disk);
+    const QString file = disk.FilePath(u"letter.docx"_s);
+    {
+        TDocxDocument document(595.3, 841.9, false, 50);
+        document.Body().AddParagraph(u"Dear all"_s);
+        document.SaveToFile(file);
+    }
+    QFile oldFile(file);
+    ASSERT_TRUE(oldFile.open(QIODevice::ReadOnly));
+    const QByteArray old = oldFile.readAll();
+    oldFile.close();
+    disk.Fill(16 * 1024);
+    const QByteArray picture = NoisePng(300);
+
+    const auto expectReason = [&](const std::function<void()>& write) {
+        try {
+            write();
+            ADD_FAILURE() << "a document that did not fit was reported saved";
+        } catch (const EFileError& e) {
+            const QString message = e.Message();
+            EXPECT_TRUE(message.contains(file)) << message.toStdString();
+            EXPECT_TRUE(message.contains(qt_error_string(ENOSPC))) << message.toStdString();
+            EXPECT_FALSE(message.contains(u".part"_s)) << message.toStdString();
+        }
+        ASSERT_TRUE(oldFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(oldFile.readAll(), old);
+        oldFile.close();
+    };
+    expectReason([&] {
+        TDocxDocument document(595.3, 841.9, false, 50);
+        document.Body().AddPicture(TDocxPicture { picture, 100, 100, false });
+        document.SaveToFile(file);
+    });
+    expectReason([&] {
+        AppendPicturesToDocx(file, { TDocxPicture { picture, 100, 100, false } });
+    });
+    disk.Empty();
+    EXPECT_EQ(
+        QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"letter.docx"_s });
+}
+
+// Writing a document over an old one never leaves its name without a file.
+TEST(DocxWriter, ReplacingADocumentNeverLeavesItsNameWithoutAFile)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(u"again.docx"_s);
+    TDocxDocument document(595.3, 841.9, false, 50);
+    document.Body().AddParagraph(u"Again"_s);
+    document.SaveToFile(file);
+    TMissingFileWatch watch(file);
+    for (int i = 0; i < 60; ++i)
+        document.SaveToFile(file);
+    EXPECT_EQ(watch.Stop(), 0) << "of " << watch.Looks() << " looks";
 }
 
 TEST(WordInsertSize, SizeTypes)

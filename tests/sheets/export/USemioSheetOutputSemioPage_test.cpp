@@ -92,6 +92,36 @@ TEST_F(RecordedGeometry, ItemsFillRowsPageByPageInsideThePaper)
     EXPECT_EQ(pages[1].SemioInfos[0].location, first.SemioInfos[0].location);
 }
 
+// A worked case in the recorded units: without a template the places are the page's
+// tenths of a millimetre divided by 2.01, and the paper size stays whole. A4 portrait, two
+// columns and two rows, no title, names inside: margins 2100 div 20 = 105 and
+// 2970 div 20 = 148, usable width 1890, cells (1890 - 94) div 2 = 898 square, column gap
+// 1890 - 2 x 898 = 94 (not wider than 1890 div 20, so no centring). The first row's cells lie
+// at 105..1003 and 1097..1995 across and 148..1046 down.
+TEST_F(RecordedGeometry, GridPlacesAreTenthsOfAMillimetreDividedBy2_01)
+{
+    FSheet.SetColumnCount(2);
+    FSheet.SetRowCount(2);
+    AddText(2);
+    const TOPSemioPages& pages = Record();
+    ASSERT_EQ(pages.Count(), 1);
+    const TOPSemioPage& page = pages[0];
+    EXPECT_FLOAT_EQ(page.OrgPageWidth, 2100);
+    EXPECT_FLOAT_EQ(page.OrgPageHeight, 2970);
+    ASSERT_EQ(page.SemioInfos.size(), 2u);
+    const TFloatRect& first = page.SemioInfos[0].location;
+    EXPECT_FLOAT_EQ(first.Left, float(105 / 2.01));
+    EXPECT_FLOAT_EQ(first.Top, float(148 / 2.01));
+    EXPECT_FLOAT_EQ(first.Right, float(1003 / 2.01));
+    EXPECT_FLOAT_EQ(first.Bottom, float(1046 / 2.01));
+    const TFloatRect& second = page.SemioInfos[1].location;
+    EXPECT_FLOAT_EQ(second.Left, float(1097 / 2.01));
+    EXPECT_FLOAT_EQ(second.Right, float(1995 / 2.01));
+    EXPECT_FLOAT_EQ(second.Top, first.Top);
+    // What the viewer export makes of it: the second cell starts at 51.98 % of the width.
+    EXPECT_NEAR(second.Left / page.OrgPageWidth * 200, 51.978, 0.001);
+}
+
 TEST_F(RecordedGeometry, EmptySheetGivesOnePageWithTitleAndFooter)
 {
     FSheet.SetPrintTitle(true);

@@ -2,12 +2,15 @@
 
 #include "tests/sheets/SheetTestSupport.h"
 #include "tests/sheets/export/ExportTestSupport.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -96,6 +99,40 @@ TEST_F(AgendaTest, ZipHoldsTheJsonFirstThenThePicturesInOrder)
     EXPECT_TRUE(json.startsWith("{\"file-version\""));
     EXPECT_EQ(json, agenda.GetAsJSONString().toUtf8());
     EXPECT_TRUE(exporttest::ZipEntry(file, u"0.png"_s).startsWith("\x89PNG"));
+}
+
+// The disk fills up while the agenda is written: the old agenda stays (it is not removed
+// first) and the message gives the user's file and the reason.
+TEST_F(AgendaTest, AFullDiskKeepsTheOldAgendaAndSaysWhy)
+{
+    TSmallDisk disk(256 * 1024);
+    ORDANIX_REQUIRE_SMALL_DISK(disk);
+    const QString file = disk.FilePath(u"day.semiogramagenda"_s);
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old agenda");
+    }
+    TSemioSheet sheet;
+    exporttest::AddItems(sheet, 3);
+    TOPSemioPages pages;
+    TOPSemioPage& page = pages.AddPage(100, 100);
+    for (int i = 0; i < 3; ++i)
+        page.AddSemioInfo(i, {});
+    TSemiogramAgenda agenda;
+    agenda.FillSemiogramInfo(sheet, pages);
+    disk.Fill();
+    try {
+        agenda.SaveToFile(file);
+        ADD_FAILURE() << "an agenda that did not fit was reported saved";
+    } catch (const EFileError& e) {
+        const QString message = e.Message();
+        EXPECT_TRUE(message.contains(file)) << message.toStdString();
+        EXPECT_TRUE(message.contains(qt_error_string(ENOSPC))) << message.toStdString();
+    }
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("the old agenda"));
 }
 
 TEST(AgendaFileName, TitlesBecomeFileNames)

@@ -8,12 +8,20 @@
 #include "source/foundation/UUtils.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/symbols/USemios.h"
+#include "tests/support/FileWatch.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -524,6 +532,136 @@ TEST_F(SheetPackageTest, AFileKeptSheetSavesAsAPackage)
     in.Load(sheet->FileSystemLocation(), false);
     ASSERT_EQ(in.GetSheetCount(), 1);
     EXPECT_EQ(in.GetSheet(0).Title(), u"At home"_s);
+}
+
+// ---- faults while writing ----------------------------------------------------------------
+
+// A picture of noise, which does not compress: a package that carries it is as large as it.
+QString NoisePicture(const QString& folder, const QString& name, int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < side; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < side; ++x)
+            line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
+    }
+    const QString file = folder + name;
+    EXPECT_TRUE(image.save(file, "PNG"));
+    return file;
+}
+
+// The disk of the package fills up: the export raises with the user's file and the reason,
+// never a temporary name, and the package that was there stays whole.
+TEST_F(SheetPackageTest, AFullDiskKeepsTheOldPackageAndSaysWhy)
+{
+    TSmallDisk disk(1024 * 1024);
+    ORDANIX_REQUIRE_SMALL_DISK(disk);
+    const QString file = disk.FilePath(u"week.oxzip"_s);
+    auto sheet = NewSheet(u"Week"_s);
+    sheet->AddSemio(SEMIONR_TEXT, u"t"_s, SemioCodeDefault, QString(), true, false);
+    {
+        TSemioExportImport small(FWork);
+        small.Add(*sheet);
+        small.Save(file, false);
+    }
+    const QByteArray old = FileBytes(file);
+    NoisePicture(FPhotoDir, u"noise.png"_s, 400);
+    sheet->AddSemio(
+        SEMIONR_PHOTO, u"noise"_s, PhotoExtraInfo(u"noise.png"_s), QString(), true, false);
+    disk.Fill(16 * 1024);
+
+    TSemioExportImport large(FWork);
+    large.Add(*sheet);
+    try {
+        large.Save(file, false);
+        ADD_FAILURE() << "a package that did not fit was reported saved";
+    } catch (const EFileError& e) {
+        const QString message = e.Message();
+        EXPECT_TRUE(message.contains(file)) << message.toStdString();
+        EXPECT_TRUE(message.contains(qt_error_string(ENOSPC))) << message.toStdString();
+        EXPECT_FALSE(message.contains(u".part"_s)) << message.toStdString();
+    }
+    EXPECT_EQ(FileBytes(file), old);
+    disk.Empty();
+    EXPECT_EQ(
+        QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"week.oxzip"_s });
+}
+
+// Replacing a package never leaves its name without a file, not even for a moment: a crash
+// at any point leaves the old package or the new one.
+TEST_F(SheetPackageTest, ReplacingAPackageNeverLeavesItsNameWithoutAFile)
+{
+    const QString file = FTemp.filePath(u"again.oxzip"_s);
+    auto sheet = NewSheet(u"Again"_s);
+    sheet->AddSemio(SEMIONR_TEXT, u"t"_s, SemioCodeDefault, QString(), true, false);
+    TSemioExportImport package(FWork);
+    package.Add(*sheet);
+    package.Save(file, false);
+    TMissingFileWatch watch(file);
+    for (int i = 0; i < 60; ++i)
+        package.Save(file, false);
+    EXPECT_EQ(watch.Stop(), 0) << "of " << watch.Looks() << " looks";
+}
+
+// Run only by the kill test below, in a process of its own: writes the same package over and
+// over into the folder it is given, saying "saved" after each, until it is killed.
+TEST_F(SheetPackageTest, DISABLED_KillChildWritesPackagesUntilKilled)
+{
+    const QString folder = qEnvironmentVariable("ORDANIX_KILL_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only as the child of the kill test";
+    NoisePicture(FPhotoDir, u"noise.png"_s, 300);
+    auto sheet = NewSheet(u"Killed"_s);
+    sheet->AddSemio(
+        SEMIONR_PHOTO, u"noise"_s, PhotoExtraInfo(u"noise.png"_s), QString(), true, false);
+    TSemioExportImport package(folder + u"/work"_s);
+    package.Add(*sheet);
+    for (;;) {
+        package.Save(folder + u"/killed.oxzip"_s, false);
+        std::cout << "saved" << std::endl;
+    }
+}
+
+// An export killed at random moments leaves a whole package under the name every time, and
+// the work folders the killed runs left behind go at the next start.
+TEST_F(SheetPackageTest, AKilledExportLeavesAWholePackageAndItsWorkFolderGoesAtTheNextStart)
+{
+    const QString folder = FTemp.path();
+    const QString file = folder + u"/killed.oxzip"_s;
+    QRandomGenerator random(11);
+    for (int kill = 0; kill < 6; ++kill) {
+        SCOPED_TRACE(kill);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"ORDANIX_KILL_FOLDER"_s, folder);
+        // The child runs its one test whatever share of the tests this process runs.
+        environment.remove(u"GTEST_SHARD_INDEX"_s);
+        environment.remove(u"GTEST_TOTAL_SHARDS"_s);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+            { u"--gtest_filter=SheetPackageTest.DISABLED_KillChildWritesPackagesUntilKilled"_s,
+                u"--gtest_also_run_disabled_tests"_s });
+        ASSERT_TRUE(child.waitForStarted());
+        // Killed in the middle of one of the next saves.
+        const int saves = 1 + int(random.bounded(3));
+        int seen = 0;
+        while (seen < saves && child.waitForReadyRead(60000))
+            while (child.canReadLine())
+                seen += child.readLine().startsWith("saved") ? 1 : 0;
+        ASSERT_GE(seen, saves) << "the child did not save";
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished());
+        TSemioExportImport check(FWork);
+        ASSERT_NO_THROW(check.Load(file, false));
+        EXPECT_EQ(check.GetSheetCount(), 1);
+    }
+    const QDir work(folder + u"/work"_s);
+    EXPECT_FALSE(work.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        << "the killed runs left their work folders";
+    RemoveLeftoverWorkFolders(work.path());
+    EXPECT_TRUE(work.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 } // namespace

@@ -4,12 +4,15 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "tests/sheets/SheetTestSupport.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -131,6 +134,26 @@ TEST_F(SheetImportTest, WithoutDatabaseSavingTheSingleSheetKeepsToItsFileAndOpen
     EXPECT_FALSE(FAdded[0]->Changed());
     EXPECT_EQ(FAdded[0]->FileSystemLocation(), file);
     EXPECT_EQ(FOpened, QStringList { u"Morning"_s });
+}
+
+// The photo folder is full: the import stops with a message naming the folder and the reason,
+// and no sheet joins the list without its pictures.
+TEST_F(SheetImportTest, AFullPhotoFolderStopsTheImportAndSaysWhy)
+{
+    const QString file = Package({ u"Morning"_s });
+    TSmallDisk disk(256 * 1024);
+    ORDANIX_REQUIRE_SMALL_DISK(disk);
+    SemioSheetServices().PhotoDir = [&disk]() -> QString { return disk.Path() + u'/'; };
+    disk.Fill();
+    try {
+        const int added = ImportSheets(file, nullptr);
+        ADD_FAILURE() << "the import was reported done with " << added << " sheets";
+    } catch (const EFileError& e) {
+        const QString message = e.Message();
+        EXPECT_TRUE(message.contains(disk.Path())) << message.toStdString();
+        EXPECT_TRUE(message.contains(qt_error_string(ENOSPC))) << message.toStdString();
+    }
+    EXPECT_TRUE(FAdded.empty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "source/foundation/ui/print/UfrmPrintPreview.h"
 
 #include "platform/base/UException.h"
+#include "platform/files/SafeFile.h"
 #include "platform/i18n/Gettext.h"
 #include "platform/print/PrinterSettings.h"
 #include "platform/print/ui/Printers.h"
@@ -21,7 +22,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -436,7 +436,9 @@ void TfrmPrintPreview::SaveCurrentPageAs(const QString& fileName)
     const char* format = suffix == u"bmp"         ? "BMP"
         : (suffix == u"jpg" || suffix == u"jpeg") ? "JPG"
                                                   : "PNG";
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format) || !file.commit())
-        throw EFileError(CannotWriteText(fileName));
+    // A full disk names the file and the reason; the old picture stays.
+    WriteFileSafely(fileName, [&](QIODevice& file) {
+        if (!image.save(&file, format))
+            throw EFileError(CannotWriteFileText(fileName, file.errorString()));
+    });
 }

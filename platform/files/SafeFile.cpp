@@ -1,0 +1,193 @@
+#include "platform/files/SafeFile.h"
+
+#include "platform/base/UException.h"
+#include "platform/i18n/Gettext.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Fills the "%s" places of a translated text in order.
+QString FillPlaces(QString text, const QStringList& values)
+{
+    qsizetype from = 0;
+    for (const QString& value : values) {
+        const qsizetype at = text.indexOf(QStringLiteral("%s"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
+QString Reason(int code)
+{
+    return qt_error_string(code);
+}
+
+// The file the bytes end up in: a link is followed, as the user means the file it points to.
+QString TargetOf(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    return info.isSymLink() ? info.symLinkTarget() : fileName;
+}
+
+} // namespace
+
+QString CannotWriteFileText(const QString& fileName, const QString& reason)
+{
+    return FillPlaces(_("Could not write the file \"%s\": %s"), { fileName, reason });
+}
+
+TSafeFile::TSafeFile(QString fileName, bool ownerOnly)
+    : FFileName(std::move(fileName))
+{
+    const QFileInfo target(TargetOf(FFileName));
+    // A hidden name beside the target, short enough for any name the target has.
+    const QString stem
+        = QStringLiteral("%1/.%2.").arg(target.absolutePath(), target.fileName().left(100));
+    for (int attempt = 0; FFd < 0; ++attempt) {
+        FTempName = stem + QString::number(QRandomGenerator::global()->generate64(), 36)
+            + QStringLiteral(".tmp");
+        FFd = ::open(QFile::encodeName(FTempName).constData(),
+            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
+        if (FFd < 0 && (errno != EEXIST || attempt > 100)) {
+            const int code = errno;
+            FTempName.clear();
+            throw EFileError(CannotWriteFileText(FFileName, Reason(code)));
+        }
+    }
+    // A file that exists keeps its mode (the new one carries the umask's otherwise).
+    struct stat old
+    {
+    };
+    if (!ownerOnly && ::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &old) == 0)
+        (void)::fchmod(FFd, old.st_mode & 07777);
+    QIODevice::open(QIODevice::WriteOnly);
+}
+
+TSafeFile::~TSafeFile()
+{
+    Discard();
+}
+
+void TSafeFile::Discard() noexcept
+{
+    if (FFd >= 0) {
+        ::close(FFd);
+        FFd = -1;
+    }
+    if (!FTempName.isEmpty()) {
+        ::unlink(QFile::encodeName(FTempName).constData());
+        FTempName.clear();
+    }
+    if (isOpen())
+        QIODevice::close();
+}
+
+void TSafeFile::KeepFailure(int code)
+{
+    if (FErrno != 0)
+        return;
+    FErrno = code != 0 ? code : EIO;
+    setErrorString(Reason(FErrno));
+}
+
+qint64 TSafeFile::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 TSafeFile::writeData(const char* data, qint64 maxSize)
+{
+    if (FErrno != 0 || FFd < 0)
+        return -1;
+    qint64 done = 0;
+    while (done < maxSize) {
+        const ssize_t n = ::write(FFd, data + done, size_t(maxSize - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A write that takes nothing in without an error would loop forever: count it as
+            // the full disk it is in practice.
+            KeepFailure(n < 0 ? errno : ENOSPC);
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
+bool TSafeFile::seek(qint64 pos)
+{
+    if (FFd < 0 || ::lseek(FFd, off_t(pos), SEEK_SET) < 0)
+        return false;
+    return QIODevice::seek(pos);
+}
+
+qint64 TSafeFile::size() const
+{
+    struct stat st
+    {
+    };
+    return FFd >= 0 && ::fstat(FFd, &st) == 0 ? qint64(st.st_size) : 0;
+}
+
+void TSafeFile::RaiseWriteFailure() const
+{
+    throw EFileError(CannotWriteFileText(FFileName, Reason(FErrno != 0 ? FErrno : EIO)));
+}
+
+void TSafeFile::Commit()
+{
+    const auto fail = [this](int code) {
+        KeepFailure(code);
+        Discard();
+        RaiseWriteFailure();
+    };
+    if (FErrno != 0 || FFd < 0)
+        fail(FErrno);
+    if (::fdatasync(FFd) != 0)
+        fail(errno);
+    const int fd = FFd;
+    FFd = -1;
+    if (::close(fd) != 0)
+        fail(errno);
+    if (::rename(QFile::encodeName(FTempName).constData(),
+            QFile::encodeName(TargetOf(FFileName)).constData())
+        != 0)
+        fail(errno);
+    FTempName.clear();
+    QIODevice::close();
+}
+
+void WriteFileSafely(
+    const QString& fileName, const std::function<void(QIODevice&)>& body, bool ownerOnly)
+{
+    TSafeFile file(fileName, ownerOnly);
+    try {
+        body(file);
+    } catch (...) {
+        // Whatever the writer made of a failed write (an error of its own, or none at all),
+        // the user hears of the file and the reason.
+        if (file.Failed())
+            file.RaiseWriteFailure();
+        throw;
+    }
+    file.Commit();
+}
+
+void WriteBytesSafely(const QString& fileName, QByteArrayView bytes, bool ownerOnly)
+{
+    WriteFileSafely(
+        fileName, [&](QIODevice& file) { file.write(bytes.data(), bytes.size()); }, ownerOnly);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// Files the program saves, written so that no failure costs the old file: the bytes go to a
+// temporary file beside the target, every write is checked (a full disk is noticed at the
+// byte where it happens, also when the writer above ignores the answer, as Qt's PDF writer
+// does), the file is flushed to disk, and only then renamed over the target in one step. A
+// crash at any moment leaves either the old file or the new one, never neither.
+//
+// Failures raise EFileError with the user's file name and the system's reason ("No space left
+// on device"); the temporary file's name never reaches a message.
+//
+//     WriteFileSafely(fileName, [&](QIODevice& file) {
+//         QPdfWriter writer(&file);
+//         ...
+//     });
+
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+
+class TSafeFile : public QIODevice
+{
+public:
+    // Makes and opens the temporary file beside fileName (write only); raises EFileError
+    // naming fileName when the folder takes no file. ownerOnly: mode 0600 (files holding
+    // secrets); otherwise a file that exists keeps its mode, a new one gets the usual one.
+    explicit TSafeFile(QString fileName, bool ownerOnly = false);
+    // Removes the temporary file unless it was committed.
+    ~TSafeFile() override;
+    TSafeFile(const TSafeFile&) = delete;
+    TSafeFile& operator=(const TSafeFile&) = delete;
+
+    [[nodiscard]] const QString& FileName() const { return FFileName; }
+    // A write failed (the first failure and its reason are kept; later writes are refused).
+    [[nodiscard]] bool Failed() const { return FErrno != 0; }
+
+    // Puts every byte on disk and renames the file over FileName(); raises EFileError with the
+    // file name and the reason of the first failed write, the flush or the rename. The old
+    // file stays whenever it raises.
+    void Commit();
+    // Raises the failure of the first failed write.
+    [[noreturn]] void RaiseWriteFailure() const;
+
+    [[nodiscard]] bool isSequential() const override { return false; }
+    bool seek(qint64 pos) override;
+    [[nodiscard]] qint64 size() const override;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 maxSize) override;
+
+private:
+    void Discard() noexcept;
+    void KeepFailure(int code);
+
+    QString FFileName;
+    QString FTempName;
+    int FFd = -1;
+    int FErrno = 0;
+};
+
+// Writes fileName through body, which writes the whole content to the device it is given.
+// The new file replaces the old one only when body returned and every byte is on disk. When
+// a write failed, the failure (file name and reason) is raised, whatever body made of it;
+// other exceptions of body go on unchanged. Either way the old file stays.
+void WriteFileSafely(
+    const QString& fileName, const std::function<void(QIODevice&)>& body, bool ownerOnly = false);
+
+// The bytes as the whole content of fileName, written as above.
+void WriteBytesSafely(const QString& fileName, QByteArrayView bytes, bool ownerOnly = false);
+
+// "Could not write the file "name": reason", translated.
+[[nodiscard]] QString CannotWriteFileText(const QString& fileName, const QString& reason);

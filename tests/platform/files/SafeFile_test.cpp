@@ -1,0 +1,124 @@
+// Files saved so that no failure costs the old file: the new content replaces the old in one
+// step, a failing writer or a full disk leaves the old file and no temporary file, and the
+// message names the user's file and the reason.
+
+#include "platform/files/SafeFile.h"
+
+#include "platform/base/UException.h"
+#include "tests/support/SmallDisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray Read(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+mode_t Mode(const QString& file)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+QStringList Files(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+TEST(SafeFile, ReplacesTheOldFileAndKeepsItsMode)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("plan.txt"));
+    WriteBytesSafely(file, "first");
+    EXPECT_EQ(Read(file), QByteArray("first"));
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    WriteBytesSafely(file, "second");
+    EXPECT_EQ(Read(file), QByteArray("second"));
+    EXPECT_EQ(Mode(file), mode_t(0640));
+    EXPECT_EQ(Files(dir.path()), QStringList { QStringLiteral("plan.txt") });
+
+    const QString secret = dir.filePath(QStringLiteral("secret.ini"));
+    WriteBytesSafely(secret, "pw=1", true);
+    EXPECT_EQ(Mode(secret), mode_t(0600));
+}
+
+// A zip writer goes back to fill in sizes: the file takes writes at any place.
+TEST(SafeFile, TakesWritesAfterASeek)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("seek.bin"));
+    WriteFileSafely(file, [](QIODevice& device) {
+        device.write("abcdef");
+        ASSERT_TRUE(device.seek(2));
+        device.write("XY");
+        ASSERT_TRUE(device.seek(6));
+        device.write("!");
+    });
+    EXPECT_EQ(Read(file), QByteArray("abXYef!"));
+}
+
+TEST(SafeFile, AWriterThatFailsLeavesTheOldFileAndNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("plan.txt"));
+    WriteBytesSafely(file, "old");
+    EXPECT_THROW(WriteFileSafely(file,
+                     [](QIODevice& device) {
+                         device.write("half of it");
+                         throw EConvertError(QStringLiteral("the writer gave up"));
+                     }),
+        EConvertError);
+    EXPECT_EQ(Read(file), QByteArray("old"));
+    EXPECT_EQ(Files(dir.path()), QStringList { QStringLiteral("plan.txt") });
+
+    // A folder that takes no file: the message names the file.
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/plan.txt"));
+    try {
+        WriteBytesSafely(missing, "x");
+        ADD_FAILURE() << "written into a missing folder";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Message().contains(missing)) << e.Message().toStdString();
+    }
+}
+
+// A full disk is noticed even by a writer that never looks at what its writes answer (as Qt's
+// PDF writer does): the save raises with the file and the reason, the old file stays whole.
+TEST(SafeFile, AFullDiskRaisesWithTheReasonAndKeepsTheOldFile)
+{
+    TSmallDisk disk(256 * 1024);
+    ORDANIX_REQUIRE_SMALL_DISK(disk);
+    const QString file = disk.FilePath(QStringLiteral("plan.txt"));
+    WriteBytesSafely(file, "old");
+    disk.Fill(8 * 1024);
+    const QByteArray block(4096, 'n');
+    try {
+        WriteFileSafely(file, [&](QIODevice& device) {
+            for (int i = 0; i < 64; ++i)
+                (void)device.write(block);
+        });
+        ADD_FAILURE() << "a file that did not fit was reported saved";
+    } catch (const EFileError& e) {
+        const QString message = e.Message();
+        EXPECT_TRUE(message.contains(file)) << message.toStdString();
+        EXPECT_TRUE(message.contains(qt_error_string(ENOSPC))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral(".tmp"))) << message.toStdString();
+    }
+    EXPECT_EQ(Read(file), QByteArray("old"));
+    disk.Empty();
+    EXPECT_EQ(Files(disk.Path()), QStringList { QStringLiteral("plan.txt") });
+}
+
+} // namespace
