@@ -3,6 +3,7 @@
 #include "platform/audio/WavFile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,9 @@ struct TRecordStore
     int Count = 0;
     bool Started = false;
     TClock::time_point Origin;
+    // The wall-clock start of this process's recording: the files of later runs into the same
+    // folder do not overwrite these.
+    QString Prefix = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
 };
 
 TRecordStore& Records()
@@ -128,14 +132,19 @@ public:
     {
         FPlay.Cut = cut;
         TRecordStore& store = Records();
+        QString prefix;
         {
             const std::lock_guard lock(store.Lock);
             FPlay.Number = ++store.Count;
+            prefix = store.Prefix;
         }
         if (!FFolder.isEmpty()) {
             (void)QDir().mkpath(FFolder);
-            const QString file = QDir(FFolder).filePath(
-                QStringLiteral("%1-%2.wav").arg(FPlay.Number, 4, 10, QLatin1Char('0')).arg(FName));
+            const QString file
+                = QDir(FFolder).filePath(QStringLiteral("%1-%2-%3.wav")
+                                             .arg(prefix)
+                                             .arg(FPlay.Number, 4, 10, QLatin1Char('0'))
+                                             .arg(FName));
             if (WriteWavFile(file, FPlay.Sound))
                 FPlay.FileName = file;
         }
