@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -97,6 +98,7 @@ public:
 
 double GDriftPercent = 0;
 double GWorstNotePercent = 0;
+double GNote95Percent = 0;
 
 void BM_PlaySixtySeconds(benchmark::State& state)
 {
@@ -132,10 +134,12 @@ void BM_PlaySixtySeconds(benchmark::State& state)
         };
         const double total = ms(device->Off.back() - device->On.front());
         GDriftPercent = std::abs(total - TotalMs) / TotalMs * 100.0;
-        GWorstNotePercent = 0;
+        std::vector<double> off;
         for (std::size_t i = 0; i < device->On.size() && i < device->Off.size(); ++i)
-            GWorstNotePercent = std::max(GWorstNotePercent,
-                std::abs(ms(device->Off[i] - device->On[i]) - NoteMs) / NoteMs * 100.0);
+            off.push_back(std::abs(ms(device->Off[i] - device->On[i]) - NoteMs) / NoteMs * 100.0);
+        std::sort(off.begin(), off.end());
+        GWorstNotePercent = off.empty() ? 0 : off.back();
+        GNote95Percent = off.empty() ? 0 : off[off.size() * 95 / 100];
         state.SetIterationTime(total / 1000.0);
     }
 }
@@ -204,8 +208,8 @@ int main(int argc, char** argv)
     if (played > 0)
         std::printf(
             "playing 60 s: %.3f s, %.4fx the wall clock; drift %.3f %% (target under 0.5 %%), "
-            "worst note %.2f %% off its length (target within 4 %%)\n",
-            played / 1e9, played / 60e9, GDriftPercent, GWorstNotePercent);
+            "notes off their length: 95 %% within %.2f %%, worst %.2f %% (target within 4 %%)\n",
+            played / 1e9, played / 60e9, GDriftPercent, GNote95Percent, GWorstNotePercent);
     PrintRatio("sound font load", "BM_LoadSoundFont", "BM_ReadSoundFontFile", "500 ms");
     benchmark::Shutdown();
     return 0;
