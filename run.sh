@@ -12,5 +12,7 @@ BUILD_DIR=${ORDANIX_BUILD_DIR:-build/release}
 ./scripts/fetch-icon-fonts.sh "$BUILD_DIR/bin"
 # The open symbol library (OpenMoji), built from registry packages into the program folder.
 ./scripts/fetch-openmoji.sh "$BUILD_DIR/bin"
+# The board's built-in sounds, generated into the program folder.
+./scripts/make-board-sounds.sh "$BUILD_DIR/bin"
 
 exec "$BUILD_DIR/bin/ordanix" "$@"

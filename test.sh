@@ -14,6 +14,8 @@ BUILD_DIR=${ORDANIX_TEST_BUILD_DIR:-build/test}
   -DORDANIX_SANITIZE=ON
 # The icon fonts beside the program: the drawing tests load them.
 ./scripts/fetch-icon-fonts.sh "$BUILD_DIR/bin"
+# The board's built-in sounds beside the program, as run.sh installs them.
+./scripts/make-board-sounds.sh "$BUILD_DIR/bin"
 
 # Services the tests talk to (database server on loopback, printers...) are started here, with
 # their state in a folder of this run only, and stopped when the script ends.

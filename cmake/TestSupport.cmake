@@ -30,7 +30,7 @@ function(ordanix_test name)
   ordanix_defaults(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   set(env "QT_QPA_PLATFORM=offscreen" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-          "ORDANIX_RESOURCES=${ORDANIX_OUTPUT_DIR}/resources")
+          "ORDANIX_RESOURCES=${ORDANIX_OUTPUT_DIR}/resources" "ORDANIX_AUDIO=recording")
   if(ARG_DATABASE)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
   else()

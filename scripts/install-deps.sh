@@ -13,6 +13,9 @@ PACKAGES=(
   # libraries
   libcurl4-openssl-dev libarchive-dev libminizip-dev libwavpack-dev zlib1g-dev
   libpcre2-dev nlohmann-json3-dev libqrencode-dev libexiv2-dev libsodium-dev libwmf-dev
+  # sound: ALSA, the FluidSynth synthesizer with a General MIDI sound font, espeak-ng speech
+  # (FluidSynth pulls about 50 development packages: about three minutes to install here)
+  libasound2-dev libfluidsynth-dev timgm6mb-soundfont libespeak-ng-dev espeak-ng-data
   # fonts
   fonts-liberation2 fonts-dejavu-core
   # printing: a print service of its own with a PDF printer for the tests, PDF checks

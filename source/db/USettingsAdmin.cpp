@@ -309,6 +309,7 @@ void TSettingsAdmin::AssignTo(TSettingsAdmin& dest)
         dest.SetSemioSoundUserFileName(i, GetSemioSoundUserFileName(i));
     dest.SetSemioBoardMidiOutName(GetSemioBoardMidiOutName());
     dest.SetSemioBoardVoiceName(GetSemioBoardVoiceName());
+    dest.SetSemioBoardSoundFont(GetSemioBoardSoundFont());
     dest.SetLastVersionNeverCheck(GetLastVersionNeverCheck());
     dest.SetNewuserSettings(GetNewuserSettings());
     dest.SetWindowsLoginUserType(GetWindowsLoginUserType());

@@ -38,6 +38,8 @@ enum TWindowsLoginUserType : std::uint8_t
 
 // The user sounds of the board, usSound1..usSound5 as 0..4.
 inline constexpr int SemioBoardUserSoundCount = 5;
+// Where Debian's timgm6mb-soundfont installs the General MIDI sound font.
+inline constexpr const char* DefaultSemioBoardSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 inline constexpr int CategoryGroupCount = 9;
 
 // What the administrator settings need of the category keywords.
@@ -116,6 +118,12 @@ public:
     virtual void SetSemioBoardVoiceName(const QString& value)
     {
         SetField(FSemioBoardVoiceName, value);
+    }
+    // The General MIDI sound font of the board's built-in synthesizer (this computer).
+    [[nodiscard]] virtual QString GetSemioBoardSoundFont() { return FSemioBoardSoundFont; }
+    virtual void SetSemioBoardSoundFont(const QString& value)
+    {
+        SetField(FSemioBoardSoundFont, value);
     }
     [[nodiscard]] virtual bool GetLastVersionNeverCheck() { return FLastVersionNeverCheck; }
     virtual void SetLastVersionNeverCheck(bool value) { SetField(FLastVersionNeverCheck, value); }
@@ -196,6 +204,7 @@ protected:
     std::array<QString, SemioBoardUserSoundCount> FSemioSoundUserFileName;
     QString FSemioBoardMidiOutName;
     QString FSemioBoardVoiceName;
+    QString FSemioBoardSoundFont = QString::fromLatin1(DefaultSemioBoardSoundFont);
     bool FLastVersionNeverCheck = false;
     QString FNewUserSettings;
     TWindowsLoginUserType FWindowsLoginUserType = wlUnknown;

@@ -146,6 +146,7 @@ OX_DBADMIN(bool, bool, LargeNetworkDisableSaveSymbolsets, FLargeNetworkDisableSa
 OX_DBCOMPUTER(CustomSemioDir, FSemioDirCustom, "SemioDirCustom")
 OX_DBCOMPUTER(SemioBoardMidiOutName, FSemioBoardMidiOutName, "SemioBoardMidiOutName")
 OX_DBCOMPUTER(SemioBoardVoiceName, FSemioBoardVoiceName, "SemioBoardVoiceName")
+OX_DBCOMPUTER(SemioBoardSoundFont, FSemioBoardSoundFont, "SemioBoardSoundFont")
 
 #undef OX_DBCOMPUTER
 

@@ -44,6 +44,8 @@ public:
     void SetSemioBoardMidiOutName(const QString& value) override;
     QString GetSemioBoardVoiceName() override;
     void SetSemioBoardVoiceName(const QString& value) override;
+    QString GetSemioBoardSoundFont() override;
+    void SetSemioBoardSoundFont(const QString& value) override;
     bool GetLastVersionNeverCheck() override;
     void SetLastVersionNeverCheck(bool value) override;
     QString GetNewuserSettings() override;

@@ -156,9 +156,9 @@ void TSheetTreeNode::SortChildren(
         child->SortChildren(compare);
 }
 
-TSheetTreeContext TSheetTreeContext::FromProgram(TDB_Storage* storage)
+TSheetSelectContext TSheetSelectContext::FromProgram(TDB_Storage* storage)
 {
-    TSheetTreeContext context;
+    TSheetSelectContext context;
     if (const auto& user = SheetServices().LoggedinUserID)
         context.LoggedinUserID = user();
     TWindowsLoginUser& login = WindowsLoginUserInstance();
@@ -176,7 +176,7 @@ TSheetTreeContext TSheetTreeContext::FromProgram(TDB_Storage* storage)
     return context;
 }
 
-TSheetTree::TSheetTree(TSheetTreeContext context)
+TSheetTree::TSheetTree(TSheetSelectContext context)
     : FContext(std::move(context))
     , FRoot(TSheetTreeNodeKind::Root, nullptr)
 { }
@@ -274,7 +274,7 @@ void ExpandSheetGroupNode(TSheetTree& tree, const TGuoidString& ownerID,
 
 QString SheetTreeGetText(const TSheetTree& tree, const TSheetTreeNode& node, int column)
 {
-    const TSheetTreeContext& context = tree.Context();
+    const TSheetSelectContext& context = tree.Context();
     switch (node.Kind()) {
     case TSheetTreeNodeKind::User: {
         if (column != 0 || !node.User())

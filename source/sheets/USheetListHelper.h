@@ -162,7 +162,7 @@ private:
 };
 
 // What a tree needs from the program.
-struct TSheetTreeContext
+struct TSheetSelectContext
 {
     // The logged-in user.
     TGuoidString LoggedinUserID = EmptyGuoid;
@@ -177,17 +177,17 @@ struct TSheetTreeContext
     std::function<QString(TSheetBase&)> CloudStatusText;
 
     // The program's: logged-in user, logon settings, users read through the storage.
-    [[nodiscard]] static TSheetTreeContext FromProgram(TDB_Storage* storage);
+    [[nodiscard]] static TSheetSelectContext FromProgram(TDB_Storage* storage);
 };
 
 class TSheetTree
 {
 public:
-    explicit TSheetTree(TSheetTreeContext context);
+    explicit TSheetTree(TSheetSelectContext context);
     TSheetTree(const TSheetTree&) = delete;
     TSheetTree& operator=(const TSheetTree&) = delete;
 
-    [[nodiscard]] const TSheetTreeContext& Context() const { return FContext; }
+    [[nodiscard]] const TSheetSelectContext& Context() const { return FContext; }
     [[nodiscard]] TSheetTreeNode& Root() { return FRoot; }
     [[nodiscard]] const TSheetTreeNode& Root() const { return FRoot; }
     void Clear() { FRoot.ClearChildren(); }
@@ -197,7 +197,7 @@ public:
     void Sort();
 
 private:
-    TSheetTreeContext FContext;
+    TSheetSelectContext FContext;
     TSheetTreeNode FRoot;
 };
 

@@ -81,9 +81,9 @@ TEST(FindSheetInList, FindsByIdThenByTitleWithTheUsersOwnSheetFirst)
 class SheetTreeTest : public ::testing::Test
 {
 protected:
-    TSheetTreeContext Context(bool groupByLogin)
+    TSheetSelectContext Context(bool groupByLogin)
     {
-        TSheetTreeContext context;
+        TSheetSelectContext context;
         context.LoggedinUserID = Me;
         context.GroupByLogin = groupByLogin;
         context.CurrentLogin = u"ward1"_s;
@@ -186,7 +186,7 @@ TEST_F(SheetTreeTest, CloudStatusOnlyForTheUsersOwnSheets)
 {
     FSheets.push_back(MakeSheet("SHEETASHEETASHEETASHEA", u"Mine"_s, Me));
     FSheets.push_back(MakeSheet("BBBBBBBBBBBBBBBBBBBBBB", u"Bert's"_s, Bert));
-    TSheetTreeContext context = Context(false);
+    TSheetSelectContext context = Context(false);
     context.CloudStatusText = [](TSheetBase&) { return u"Shared"_s; };
     TSheetTree tree(std::move(context));
     AddAll(tree);

@@ -86,6 +86,9 @@
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/foundation/threads/UTimerThread.h"
 #include "source/db/USettingsAdmin.h"
+#include "source/board/UBoardAudio.h"
+#include "source/board/ui/UBoardServices.h"
+#include "source/board/ui/UfrmTextToSpeechTest.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -337,6 +340,8 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
     s.Commands[TMainCommand::SettingsLayoutTemplates]
         = [active] { ExecuteLayoutTemplateManage(active()); };
     s.Commands[TMainCommand::CreatorManage] = [active] { ShowManageCustomSemios(active()); };
+    s.Commands[TMainCommand::DevelopSpeechTest]
+        = [active] { (void)TfrmTextToSpeechTest::Execute(active()); };
     InstallSettingsCommands(s, semioStore);
     return s;
 }
@@ -439,6 +444,9 @@ void ShutDown(TRunState& run)
     run.ImportChooser.reset();
     UninstallSemioSheetsGUIServices();
     run.MainWindow.reset();
+    // The music, speech and sound threads end here, before the application object.
+    UninstallBoardServices();
+    ShutDownBoardAudio();
     // The browser windows listen to the catalogue: they go before it.
     (void)CloseSemioBrowsers();
     SetWindowStateFactory({});
@@ -558,6 +566,8 @@ void InstallSheetOutputAndEditor()
     hooks.NewInsertInfoText = NewInsertInfoText;
     SetSettingsUserHooks(std::move(hooks));
     InstallItemDialogs();
+    // After the item dialogs: the board adds the actions dialog to their services.
+    InstallBoardServices();
 }
 
 } // namespace
@@ -613,6 +623,8 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         InstallWindowsLoginRightsEnvironment();
         // Work folders of imports and exports that a crash or a kill left behind.
         RemoveLeftoverWorkFolders();
+        // The login makes the user's settings, which take the board's default sounds.
+        InstallBoardSettingsHooks();
     };
     c.ApplyComputerLanguage = ApplySettingsLanguage;
     c.LoadConfigFileSemioDir = ::LoadConfigFileSemioDir;

@@ -3,6 +3,7 @@
 #include "source/editforms/UItemAppearance.h"
 #include "source/editforms/ui/UfrmSemioReplaceColorPicker.h"
 #include "source/sheets/output/USemioSheetRender.h"
+#include "source/sheets/USemioSheet.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
 #include "platform/base/UAssert.h"
 #include "source/sheets/ui/controls/UHtmlDropdown.h"
@@ -161,6 +162,26 @@ TItemDialogColumn AddItemDialogColumn(QDialog& dialog, QBoxLayout& layout)
     column->addWidget(actions);
     AddOkCancelButtons(dialog, *column);
     return { preview, actions };
+}
+
+void ConnectActionsButton(QPushButton& button, QWidget& dialog,
+    std::function<void(QString& extraInfo, QString& extraInfoEx)> texts,
+    std::function<void(const QString& extraInfo, const QString& extraInfoEx)> setTexts)
+{
+    const TSemioSheetServices& sheets = SemioSheetServices();
+    const bool advanced = sheets.Defaults ? sheets.Defaults().ExpertModeAdvanced : true;
+    button.setVisible(ItemDialogServices().EditActions != nullptr && advanced);
+    QObject::connect(&button, &QPushButton::clicked, &dialog,
+        [&dialog, texts = std::move(texts), setTexts = std::move(setTexts)] {
+            const auto& edit = ItemDialogServices().EditActions;
+            if (!edit)
+                return;
+            QString extraInfo;
+            QString extraInfoEx;
+            texts(extraInfo, extraInfoEx);
+            if (edit(&dialog, extraInfoEx))
+                setTexts(extraInfo, extraInfoEx);
+        });
 }
 
 QLineEdit* AddTitleRow(QDialog& dialog, QFormLayout& form)

@@ -43,6 +43,9 @@ struct TItemDialogServices
     std::function<bool(QWidget* owner, int nr, QString& extraInfo, QString& extraInfoEx,
         bool showTransparency, const QString& title)>
         EditReplaceColors;
+    // The board's actions dialog on an item's extended extra info; true with the edited text.
+    // Unset: the "Actions" buttons stay hidden.
+    std::function<bool(QWidget* owner, QString& extraInfoEx)> EditActions;
 };
 // Services left empty draw items with the sheet renderer (TSemioSheetRender) and open the
 // colour replacement dialog on the item's own picture (before its image operation and
@@ -62,8 +65,7 @@ void SetItemDialogServices(TItemDialogServices services);
     QWidget* parent, const char* name, TIncludeColorSections includes);
 
 // The column every item dialog ends with: the 283 x 283 preview (imgPreview), the "Actions"
-// button (btnActions; the item actions come with the board, until then it stays hidden), and
-// OK / Cancel.
+// button (btnActions, hidden until ConnectActionsButton shows it), and OK / Cancel.
 struct TItemDialogColumn
 {
     QLabel* Preview;
@@ -73,6 +75,13 @@ struct TItemDialogColumn
 // The "Title" edit (edtTitle) and the "Border" check box (chkBorder, ticked) of a form.
 [[nodiscard]] QLineEdit* AddTitleRow(QDialog& dialog, QFormLayout& form);
 [[nodiscard]] QCheckBox* AddBorderRow(QDialog& dialog, QFormLayout& form);
+
+// The "Actions" button of an item dialog: shown when the actions dialog is installed and the
+// user works in expert mode. A click edits the extended extra info of the texts the dialog
+// builds now (texts) and loads the dialog again with the edited ones (setTexts).
+void ConnectActionsButton(QPushButton& button, QWidget& dialog,
+    std::function<void(QString& extraInfo, QString& extraInfoEx)> texts,
+    std::function<void(const QString& extraInfo, const QString& extraInfoEx)> setTexts);
 
 // Shows the picture on an opaque white 283 x 283 preview (scaled to fit, proportions kept).
 void ShowItemPreview(QLabel& preview, const QImage& picture);

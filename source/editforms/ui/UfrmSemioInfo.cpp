@@ -65,6 +65,15 @@ TfrmSemioInfo::TfrmSemioInfo(QWidget* parent)
     const TItemDialogColumn column = AddItemDialogColumn(*this, *layout);
     imgPreview = column.Preview;
     btnActions = column.Actions;
+    ConnectActionsButton(
+        *btnActions, *this,
+        [this](QString& extraInfo, QString& extraInfoEx) {
+            extraInfo = SemioText();
+            extraInfoEx = SemioTextEx();
+        },
+        [this](const QString& extraInfo, const QString& extraInfoEx) {
+            SetSemioTexts(extraInfo, extraInfoEx);
+        });
     imgPreview->setCursor(Qt::PointingHandCursor);
     imgPreview->installEventFilter(this);
 

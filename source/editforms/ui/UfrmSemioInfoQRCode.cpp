@@ -89,6 +89,12 @@ TfrmSemioInfoQRCode::TfrmSemioInfoQRCode(QWidget* parent)
     btnActions->hide();
     buttons->addWidget(btnActions);
     AddOkCancelButtons(*this, *buttons);
+    ConnectActionsButton(
+        *btnActions, *this,
+        [this](QString& extraInfo, QString& extraInfoEx) { GetSemioTexts(extraInfo, extraInfoEx); },
+        [this](const QString& extraInfo, const QString& extraInfoEx) {
+            SetSemioTexts(extraInfo, extraInfoEx);
+        });
 
     frmQRCode->OnCreateSemioTexts = [this](TFrameSemioQRCode&, QString& extraInfo, QString&) {
         TColor32 color = clBlack32;

@@ -70,6 +70,12 @@ TfrmSemioInfoText::TfrmSemioInfoText(QWidget* parent)
     const TItemDialogColumn column = AddItemDialogColumn(*this, *layout);
     imgPreview = column.Preview;
     btnActions = column.Actions;
+    ConnectActionsButton(
+        *btnActions, *this,
+        [this](QString& extraInfo, QString& extraInfoEx) { BuildTexts(extraInfo, extraInfoEx); },
+        [this](const QString& extraInfo, const QString& extraInfoEx) {
+            SetSemioTexts(extraInfo, extraInfoEx);
+        });
 
     connect(mmoText, &QPlainTextEdit::textChanged, this, [this] { UpdatePreview(); });
     connect(btnFonts, &QPushButton::clicked, this, [this] { ChooseFont(); });

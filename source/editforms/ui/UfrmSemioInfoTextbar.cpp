@@ -1,5 +1,7 @@
 #include "source/editforms/ui/UfrmSemioInfoTextbar.h"
 
+#include "source/editforms/ui/UItemDialogControls.h"
+
 #include "platform/graphics/Color32.h"
 #include "platform/i18n/Gettext.h"
 #include "source/foundation/ui/UDialogRunner.h"
@@ -172,6 +174,12 @@ TfrmSemioInfoTextbar::TfrmSemioInfoTextbar(QWidget* parent)
     buttons->addWidget(btnActions);
     buttons->addStretch(1);
     AddOkCancelButtons(*this, *buttons);
+    ConnectActionsButton(
+        *btnActions, *this,
+        [this](QString& extraInfo, QString& extraInfoEx) { GetSemioTexts(extraInfo, extraInfoEx); },
+        [this](const QString& extraInfo, const QString& extraInfoEx) {
+            SetSemioTexts(extraInfo, extraInfoEx);
+        });
 
     connect(btnFont, &QPushButton::clicked, this, [this] { ChooseFont(); });
     connect(

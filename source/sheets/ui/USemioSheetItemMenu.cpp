@@ -94,8 +94,8 @@ void TSemioSheetItemMenu::CreateEntries(QMenu& menu)
         if (rows.size() == 1)
             ShowProperties(rows.front());
     });
-    // The item actions belong to the board; until it exists the entry stays hidden.
-    action(mniSemioActions, "mniSemioActions", _("Actions..."), QKeySequence(), [] {});
+    action(mniSemioActions, "mniSemioActions", _("Actions..."), QKeySequence(),
+        [this] { EditActions(); });
     mniSemioActions->setVisible(false);
     action(mniBorderSettings, "mniBorderSettings", _("Border Settings..."), QKeySequence(),
         [this] { BorderSettings(); });
@@ -161,7 +161,8 @@ void TSemioSheetItemMenu::UpdateMenuState()
         menu->menuAction()->setEnabled(selection);
     mniRestoreOriginalName->setEnabled(selection);
     mniSemioProperties->setEnabled(count == 1 && services.EditItem != nullptr);
-    mniSemioActions->setEnabled(count == 1);
+    mniSemioActions->setVisible(services.EditActions != nullptr);
+    mniSemioActions->setEnabled(count == 1 && services.EditActions != nullptr);
     mniSemiosheetWizard->setEnabled(services.SheetWizard != nullptr);
     mniBorderSettings->setEnabled(services.EditBorderSettings != nullptr);
     mniClockSettings->setEnabled(services.EditClockColors != nullptr);
@@ -316,6 +317,20 @@ void TSemioSheetItemMenu::ShowProperties(int row)
     }
     FEditor.TakeSnapshot();
     FEditor.NeedPreviewUpdateNow();
+}
+
+void TSemioSheetItemMenu::EditActions()
+{
+    const auto& edit = SemioSheetEditorServices().EditActions;
+    if (!edit)
+        return;
+    ChangeSelected([this, &edit](TEasySemioSheetItem& item) {
+        QString extraInfoEx = item.ExtraInfoEx;
+        if (!edit(&FEditor, extraInfoEx) || extraInfoEx == item.ExtraInfoEx)
+            return false;
+        item.ExtraInfoEx = extraInfoEx;
+        return true;
+    });
 }
 
 // ---- wizard and borders ---------------------------------------------------------------------

@@ -35,6 +35,9 @@ public:
     void CopyToWord();
     // The dialog of the item's kind; one undo step when the item changed.
     void ShowProperties(int row);
+    // The board's actions dialog on each selected item; one undo step, a changed item takes
+    // its edited extended extra info.
+    void EditActions();
     void DoSemiosheetWizard();
     // The border on the items (all, or only the selected ones).
     void ApplyBorder(bool on, int width, bool onlySelected, TColor32 color,

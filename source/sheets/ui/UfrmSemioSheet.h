@@ -109,6 +109,9 @@ struct TSemioSheetEditorServices
     std::function<void(
         QWidget* owner, TSemioSheet& sheet, const std::vector<TSemioSheetItemEdit>& items)>
         CopyToWord;
+    // The board's actions dialog on an item's extended extra info ("Actions..."); true with the
+    // edited text. Unset: the entry is hidden.
+    std::function<bool(QWidget* owner, QString& extraInfoEx)> EditActions;
 };
 [[nodiscard]] TSemioSheetEditorServices& SemioSheetEditorServices();
 

@@ -24,7 +24,7 @@ TSheetTreeNode* NodeOf(const QTreeWidgetItem* item)
 
 } // namespace
 
-TfrmSemioSheetSelect::TfrmSemioSheetSelect(TSheetTreeContext context, QWidget* parent)
+TfrmSemioSheetSelect::TfrmSemioSheetSelect(TSheetSelectContext context, QWidget* parent)
     : QDialog(parent)
     , FTree(std::move(context))
 {
@@ -91,7 +91,7 @@ void TfrmSemioSheetSelect::FillTree()
 {
     if (TSheetBase* sheet = SelectedSheet())
         FOldSelected = sheet->ID();
-    const TSheetTreeContext& context = FTree.Context();
+    const TSheetSelectContext& context = FTree.Context();
     {
         const QSignalBlocker block(vtSheets);
         vtSheets->clear();
@@ -208,7 +208,7 @@ bool ShowSheetSelectDialog(TGuoidString& id, QString& title, TLookupSemioContent
     if (!storage)
         return false;
     TfrmSemioSheetSelect dialog(
-        TSheetTreeContext::FromProgram(storage), QApplication::activeWindow());
+        TSheetSelectContext::FromProgram(storage), QApplication::activeWindow());
     dialog.SetHideTags(contents == TLookupSemioContents { luPageTemplates });
     dialog.LoadContents(*storage, contents);
     TGuoidString foundID = id;

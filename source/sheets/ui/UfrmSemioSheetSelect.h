@@ -26,7 +26,7 @@ class TfrmSemioSheetSelect : public QDialog
 
 public:
     // context: the tree's view of the program (tests hand in their own).
-    explicit TfrmSemioSheetSelect(TSheetTreeContext context, QWidget* parent = nullptr);
+    explicit TfrmSemioSheetSelect(TSheetSelectContext context, QWidget* parent = nullptr);
     ~TfrmSemioSheetSelect() override;
 
     // Replaces the contents with the kinds asked for from the storage (of all users, filtered

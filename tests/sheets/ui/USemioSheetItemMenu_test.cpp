@@ -147,6 +147,7 @@ std::vector<TCommand> DialogCommands()
         { "border settings", [](TSemioSheetItemMenu& m) { m.BorderSettings(); } },
         { "clock settings", [](TSemioSheetItemMenu& m) { m.ClockSettings(false); } },
         { "wizard", [](TSemioSheetItemMenu& m) { m.DoSemiosheetWizard(); } },
+        { "actions", [](TSemioSheetItemMenu& m) { m.EditActions(); } },
     };
 }
 
@@ -171,6 +172,14 @@ void InstallScriptedDialogs()
             return false;
         colors = u"scripted colours"_s;
         applyToAll = true;
+        return true;
+    };
+    services.EditActions = [](QWidget*, QString& extraInfoEx) {
+        if (ExecDialog(*std::make_unique<QDialog>()) != QDialog::Accepted)
+            return false;
+        TExtraInfoEx info(extraInfoEx);
+        info.SetSemioAction_SpeechText(u"spoken"_s);
+        extraInfoEx = info.GetAsString();
         return true;
     };
     services.SheetWizard = [](QWidget*, TSemioSheet& sheet) {
@@ -417,11 +426,20 @@ TEST_F(SemioSheetItemMenuTest, MenuStateFollowsSelectionAndMode)
     EXPECT_FALSE(Menu().mniColorize->menuAction()->isEnabled());
     EXPECT_FALSE(Menu().mniSemioProperties->isEnabled());
     EXPECT_FALSE(Menu().mniCopyToWordDocument->isEnabled());
+    // Without the board's actions dialog, "Actions..." is not offered.
+    EXPECT_FALSE(Menu().mniSemioActions->isVisible());
     SemioSheetEditorServices().EditItem = [](QWidget*, TSemioSheetItemEdit&) { return false; };
+    SemioSheetEditorServices().EditActions = [](QWidget*, QString&) { return false; };
     FForm->SelectRows({ 1 });
     Menu().UpdateMenuState();
     EXPECT_TRUE(Menu().mniColorize->menuAction()->isEnabled());
     EXPECT_TRUE(Menu().mniSemioProperties->isEnabled());
+    EXPECT_TRUE(Menu().mniSemioActions->isVisible());
+    EXPECT_TRUE(Menu().mniSemioActions->isEnabled());
+    FForm->SelectRows({ 0, 1 });
+    Menu().UpdateMenuState();
+    EXPECT_FALSE(Menu().mniSemioActions->isEnabled());
+    FForm->SelectRows({ 1 });
     SemioSheetServices().Defaults = [] { return TSemioSheetDefaults(); };
     Menu().UpdateMenuState();
     EXPECT_FALSE(Menu().mniBeforeColorize->menuAction()->isVisible());

@@ -76,9 +76,9 @@ void DoubleClick(QDialog& dialog, QTreeWidgetItem* item)
 class SemioSheetSelectDialog : public ::testing::Test
 {
 protected:
-    TSheetTreeContext Context()
+    TSheetSelectContext Context()
     {
-        TSheetTreeContext context;
+        TSheetSelectContext context;
         context.LoggedinUserID = Me;
         context.LoadUser = [](const TGuoidString& id) {
             auto user = std::make_unique<TOXUserInfo>();
