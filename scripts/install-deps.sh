@@ -13,6 +13,8 @@ PACKAGES=(
   # libraries
   libcurl4-openssl-dev libarchive-dev libminizip-dev libwavpack-dev zlib1g-dev
   libpcre2-dev nlohmann-json3-dev libqrencode-dev libexiv2-dev libsodium-dev libwmf-dev
+  # enhanced metafiles (EMF), read into SVG by the metafile worker
+  libemf2svg-dev
   # fonts
   fonts-liberation2 fonts-dejavu-core
   # printing: a print service of its own with a PDF printer for the tests, PDF checks
