@@ -21,7 +21,7 @@
 
 #include <chrono>
 
-inline constexpr std::chrono::milliseconds DefaultMetafileTimeLimit { 5000 };
+inline constexpr std::chrono::milliseconds DefaultMetafileTimeLimit { 3000 };
 
 // The box libwmf finds for the drawing of a WMF without a placeable header, in points.
 // Raises EImageError.
