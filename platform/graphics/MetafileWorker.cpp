@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -31,6 +32,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int KeptWorkers = 2;
+// How long a new worker may take to start (a loaded computer, the sanitizers of a test build);
+// the time limit of a picture runs from then on.
+constexpr std::chrono::seconds WorkerStartLimit { 20 };
 const QString WorkerName = u"ordanix_metafile_worker"_s;
 
 // A running worker: its process and our end of the socket that is its input and output.
@@ -85,6 +89,8 @@ enum class TIoResult
     TimedOut,
     Failed, // the worker went away or answered nonsense
 };
+
+TIoResult ReceiveExactly(int socket, char* to, qsizetype bytes, Clock::time_point deadline);
 
 class TWorkerPool
 {
@@ -189,7 +195,13 @@ private:
             throw EImageError(u"The metafile worker \"%1\" cannot be started"_s.arg(program));
         }
         ++FStarted;
-        return TWorkerProcess(pid, sockets[0]);
+        TWorkerProcess worker(pid, sockets[0]);
+        char ready[4];
+        if (ReceiveExactly(worker.Socket(), ready, 4, Clock::now() + WorkerStartLimit)
+                != TIoResult::Done
+            || std::memcmp(ready, ReadyMagic, 4) != 0)
+            throw EImageError(u"The metafile worker \"%1\" cannot be started"_s.arg(program));
+        return worker;
     }
 
     std::mutex FMutex;
@@ -330,10 +342,10 @@ TAnswer Run(const TRequest& request)
     const size_t key = qHash(request.Data);
     if (pool.TimedOutBefore(key))
         throw EImageError(u"The metafile took too long to draw before"_s);
-    const Clock::time_point deadline = Clock::now() + pool.Limit();
-    for (;;) {
+    for (bool retried = false;; retried = true) {
         bool reused = false;
         TWorkerProcess worker = pool.Take(reused);
+        const Clock::time_point deadline = Clock::now() + pool.Limit();
         TAnswer answer = Exchange(worker, request, deadline);
         switch (answer.Result) {
         case TIoResult::Done:
@@ -349,7 +361,7 @@ TAnswer Run(const TRequest& request)
             worker.Stop();
             // A kept worker may have ended since (the system took its memory): once more
             // with a new one. A new worker that fails was ended by the picture itself.
-            if (reused && Clock::now() < deadline)
+            if (reused && !retried)
                 continue;
             throw EImageError(u"The metafile cannot be drawn"_s);
         }

@@ -3,10 +3,11 @@
 // Metafiles are read and drawn by libwmf and libemf2svg, which take untrusted bytes: a small
 // picture can keep them busy for minutes, ask for gigabytes or crash them. So they run in a
 // worker program of our own (ordanix_metafile_worker, beside the program), as a child process
-// with a time limit: when a picture is not drawn within the limit, the worker is killed, the
-// caller gets EImageError and the picture shows as "no picture". A picture that ran out of
-// time once is refused at once for the rest of the run, so that it does not stall every
-// repaint. Workers that finished in time are kept (two at most) for the next pictures.
+// with a time limit (counted from when the worker is ready, so that a slow start on a busy
+// computer costs no picture): when a picture is not drawn within the limit, the worker is killed,
+// the caller gets EImageError and the picture shows as "no picture". A picture that ran out of time
+// once is refused at once for the rest of the run, so that it does not stall every repaint. Workers
+// that finished in time are kept (two at most) for the next pictures.
 //
 // Safe from any thread; every call has a worker of its own.
 

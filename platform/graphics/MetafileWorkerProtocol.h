@@ -10,7 +10,9 @@
 //           and height (i32) and width x height ARGB32 pixels, row by row, for a drawing.
 //           Not done: the length (u32) and UTF-8 bytes of the reason.
 //
-// The worker answers one request after the other until its input ends.
+// The worker says "OXMR" once it has started (the time a picture may take runs from there, not
+// from starting the process) and then answers one request after the other until its input
+// ends.
 
 #include <QByteArray>
 #include <QRectF>
@@ -33,6 +35,7 @@ enum class TOperation : std::uint32_t
 
 inline constexpr char RequestMagic[4] = { 'O', 'X', 'M', 'Q' };
 inline constexpr char AnswerMagic[4] = { 'O', 'X', 'M', 'A' };
+inline constexpr char ReadyMagic[4] = { 'O', 'X', 'M', 'R' };
 inline constexpr int RequestHeaderBytes = 4 + 4 + 4 + 4 + 4 * 8 + 4;
 // The largest metafile and picture a request may carry; the program's caps are lower.
 inline constexpr std::uint32_t MaxMetafileBytes = 64U << 20;

@@ -106,6 +106,8 @@ void LimitThisProcess()
 int main()
 {
     LimitThisProcess();
+    if (!WriteAll(ReadyMagic, sizeof ReadyMagic))
+        ::_exit(0);
     for (;;) {
         char header[RequestHeaderBytes];
         if (!ReadExactly(header, sizeof header))
