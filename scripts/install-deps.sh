@@ -16,6 +16,8 @@ PACKAGES=(
   # sound: ALSA, the FluidSynth synthesizer with a General MIDI sound font, espeak-ng speech
   # (FluidSynth pulls about 50 development packages: about three minutes to install here)
   libasound2-dev libfluidsynth-dev timgm6mb-soundfont libespeak-ng-dev espeak-ng-data
+  # enhanced metafiles (EMF), read into SVG by the metafile worker
+  libemf2svg-dev
   # fonts
   fonts-liberation2 fonts-dejavu-core
   # printing: a print service of its own with a PDF printer for the tests, PDF checks

@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <exception>
 #include <vector>
 
 QString ReadExifWindowsSubject(const QString& fileName)
@@ -39,5 +40,11 @@ QString ReadExifWindowsSubject(const QString& fileName)
     } catch (const Exiv2::AnyError& e) {
         throw EFileError(QStringLiteral("The metadata of \"%1\" cannot be read: %2")
                              .arg(fileName, QString::fromStdString(e.what())));
+    } catch (const std::exception& e) {
+        // exiv2 lets standard exceptions through (out of range, overflow, bad allocation).
+        throw EFileError(QStringLiteral("The metadata of \"%1\" cannot be read: %2")
+                             .arg(fileName, QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        throw EFileError(QStringLiteral("The metadata of \"%1\" cannot be read").arg(fileName));
     }
 }

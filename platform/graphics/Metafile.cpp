@@ -1,5 +1,6 @@
 #include "platform/graphics/Metafile.h"
 
+#include "platform/graphics/EmfMetafile.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/WmfMetafile.h"
 
@@ -9,16 +10,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// An enhanced metafile starts with its header record (type 1) that carries " EMF".
-bool IsEnhancedMetafile(const QByteArray& data)
-{
-    return data.size() >= 44 && data.at(0) == 1 && data.at(1) == 0 && data.mid(40, 4) == " EMF";
-}
-
 std::unique_ptr<IMetafile> ReadWithLibraries(const QByteArray& data)
 {
     if (IsEnhancedMetafile(data))
-        throw EImageError(u"Enhanced metafiles (EMF) cannot be shown on this system"_s);
+        return ReadEmfMetafile(data);
     return ReadWmfMetafile(data);
 }
 

@@ -2,10 +2,10 @@
 
 // Windows metafiles (WMF, placeable WMF and EMF). The picture loaders reach metafiles only
 // through this interface, so that a reader can be plugged in (SetMetafileReader) without
-// touching them. The reader installed at start reads WMF through libwmf (WmfMetafile.h) and
-// refuses EMF with EImageError; without a reader every metafile is refused with EImageError
-// ("Windows metafiles cannot be shown on this system"). The loaders turn the error into
-// "no picture".
+// touching them. The reader installed at start reads WMF (WmfMetafile.h) and EMF
+// (EmfMetafile.h), both drawn by the metafile worker under a time limit (MetafileWorker.h);
+// without a reader every metafile is refused with EImageError ("Windows metafiles cannot be
+// shown on this system"). The loaders turn the error into "no picture".
 
 #include "platform/graphics/Bitmap32.h"
 

@@ -280,6 +280,10 @@ private:
             if (word == "f") {
                 EndFontEntry();
                 FFontIndex = int(std::clamp<long long>(value, 0, 1 << 20));
+            } else if (word == "u" && hasParameter) {
+                UnicodeCharacter(value); // font names beyond the code page
+            } else if (word == "uc") {
+                s.UnicodeSkip = int(std::clamp<long long>(value, 0, 16));
             }
             return;
         }
@@ -372,6 +376,7 @@ private:
         if (value < 0)
             value += 65536;
         const char16_t unit = value >= 0 && value <= 0xFFFF ? char16_t(value) : char16_t(0xFFFD);
+        FSkipFallback = 0; // a stand-in left out before this character is not skipped after it
         Character(QChar(unit));
         FSkipFallback = State().UnicodeSkip;
     }
@@ -391,6 +396,10 @@ private:
             return;
         }
         if (s.Destination == TDestination::FontTable) {
+            if (FSkipFallback > 0) {
+                --FSkipFallback; // the stand-in after a \u character
+                return;
+            }
             if (ch == QLatin1Char(';'))
                 EndFontEntry();
             else

@@ -177,6 +177,10 @@ private:
         THtElement& added = FCurrent->AppendChild(std::move(element));
         if (selfClosed || IsVoidTag(tag))
             return;
+        if (FDepth >= MaxHtmlDepth) {
+            ++FOverflow; // its content goes into the deepest element, its end tag closes nothing
+            return;
+        }
         if (IsRawTextTag(tag)) {
             const qsizetype end
                 = FHtml.indexOf(QStringLiteral("</") + tag, FPos, Qt::CaseInsensitive);
@@ -190,6 +194,7 @@ private:
             return;
         }
         FCurrent = &added;
+        ++FDepth;
     }
 
     void ReadEndTag()
@@ -198,10 +203,16 @@ private:
         const QString tag = ReadName();
         const qsizetype end = FHtml.indexOf(u'>', FPos);
         FPos = end < 0 ? FHtml.size() : end + 1;
+        if (FOverflow > 0) {
+            --FOverflow;
+            return;
+        }
         // Close up to the nearest open element of that name; a stray end tag is ignored.
-        for (THtElement* open = FCurrent; open && open->Parent(); open = open->Parent())
+        int closed = 1;
+        for (THtElement* open = FCurrent; open && open->Parent(); open = open->Parent(), ++closed)
             if (open->Tag() == tag) {
                 FCurrent = open->Parent();
+                FDepth -= closed;
                 return;
             }
     }
@@ -209,6 +220,8 @@ private:
     const QString& FHtml;
     qsizetype FPos = 0;
     THtElement* FCurrent;
+    int FDepth = 0; // of FCurrent below the root
+    int FOverflow = 0; // elements opened beyond the deepest level and not closed yet
 };
 
 } // namespace
@@ -308,9 +321,16 @@ QString THtElement::InnerText() const
     if (IsText())
         return FText;
     QString text;
-    for (const auto& child : FChildren)
-        text += child->InnerText();
+    AppendText(text);
     return text;
+}
+
+void THtElement::AppendText(QString& out) const
+{
+    if (IsText())
+        out += FText;
+    for (const auto& child : FChildren)
+        child->AppendText(out);
 }
 
 void THtElement::SetInnerText(const QString& text)
@@ -355,23 +375,30 @@ THtElement* THtElement::FindById(const QString& id)
 
 QString THtElement::ToHtml() const
 {
-    if (IsText())
-        return FParent && IsRawTextTag(FParent->Tag()) ? FText : HtmlEscape(FText);
     QString html;
+    AppendHtml(html);
+    return html;
+}
+
+void THtElement::AppendHtml(QString& out) const
+{
+    if (IsText()) {
+        out += FParent && IsRawTextTag(FParent->Tag()) ? FText : HtmlEscape(FText);
+        return;
+    }
     const bool isRoot = FTag.isEmpty();
     if (!isRoot) {
-        html += u'<' + FTag;
+        out += u'<' + FTag;
         for (const auto& [name, value] : FAttributes)
-            html += u' ' + name + QStringLiteral("=\"") + HtmlEscape(value) + u'"';
-        html += u'>';
+            out += u' ' + name + QStringLiteral("=\"") + HtmlEscape(value) + u'"';
+        out += u'>';
         if (IsVoidTag(FTag))
-            return html;
+            return;
     }
     for (const auto& child : FChildren)
-        html += child->ToHtml();
+        child->AppendHtml(out);
     if (!isRoot)
-        html += QStringLiteral("</") + FTag + u'>';
-    return html;
+        out += QStringLiteral("</") + FTag + u'>';
 }
 
 THtDocument::THtDocument()

@@ -6,7 +6,8 @@
 // change the face (classes, attributes, inner text, inline style); the widgets draw from the
 // tree. The reader is tolerant: it knows the void elements (br, hr, img, meta, link, input),
 // skips comments, reads style and script bodies as raw text, decodes the usual entities and
-// closes elements left open at the end.
+// closes elements left open at the end. Elements nest at most MaxHtmlDepth deep: deeper ones
+// are read as siblings inside the deepest, so that walking the tree never runs out of stack.
 
 #include <QList>
 #include <QString>
@@ -16,6 +17,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+inline constexpr int MaxHtmlDepth = 256;
 
 class THtElement
 {
@@ -72,6 +75,10 @@ public:
     [[nodiscard]] QString ToHtml() const;
 
 private:
+    // Into one text, so that deep trees cost no copies per level.
+    void AppendText(QString& out) const;
+    void AppendHtml(QString& out) const;
+
     QString FTag;
     THtElement* FParent;
     QList<std::pair<QString, QString>> FAttributes;

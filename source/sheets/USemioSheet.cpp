@@ -957,6 +957,8 @@ QString TSemioSheet::GetUsedSymbolSets()
 
 void TSemioSheet::OXBitmapInfosRecreateIDs()
 {
+    // Items that share a kept picture keep sharing it under its new id.
+    QHash<TGuoidString, TGuoidString> renewed;
     const int count = SemioSheetItemCount();
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<TSemioSheetItem> item = GetSemioSheetItem(i);
@@ -964,14 +966,18 @@ void TSemioSheet::OXBitmapInfosRecreateIDs()
             continue;
         QString extraInfo = item->GetExtraInfo();
         const TSemioPhotoText photo = TSemioSheetItem::SemioTextGetPhotoText(extraInfo);
-        const int index = FOXBitmapInfos.IndexOfID(photo.BitmapId);
-        if (index < 0)
-            continue;
-        auto copy = std::make_unique<TOXBitmapInfo>();
-        copy->Assign(FOXBitmapInfos.Items(index));
-        const TGuoidString newId = TGuoidFactory::NewGuoidString();
-        copy->SetID(newId);
-        FOXBitmapInfos.Add(std::move(copy));
+        TGuoidString newId = renewed.value(photo.BitmapId, EmptyGuoid);
+        if (newId == EmptyGuoid) {
+            const int index = FOXBitmapInfos.IndexOfID(photo.BitmapId);
+            if (index < 0)
+                continue;
+            auto copy = std::make_unique<TOXBitmapInfo>();
+            copy->Assign(FOXBitmapInfos.Items(index));
+            newId = TGuoidFactory::NewGuoidString();
+            copy->SetID(newId);
+            FOXBitmapInfos.Add(std::move(copy));
+            renewed.insert(photo.BitmapId, newId);
+        }
         TSemioSheetItem::SemioTextSetPhoto(
             extraInfo, photo.FileName, photo.Selection, newId, photo.Hash, photo.KeepAspect);
         item->SetExtraInfo(extraInfo);

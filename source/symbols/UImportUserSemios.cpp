@@ -213,20 +213,22 @@ int TImportUserSemios::ImportFromFolder(const QString& strFolderName, const QStr
     int added = 0;
     for (const QString& file : std::as_const(files)) {
         const QString stored = StoredFileName(file);
-        if (usedNames.contains(stored))
+        // A name the package cannot keep would vanish when it is read again.
+        if (usedNames.contains(stored) || !SemioPackageKeepsFileName(stored))
             continue;
         while (usedNumbers.contains(number))
             ++number;
 
         QString translations;
         FTranslationString.Clear();
-        FTranslationString.SetName(UserLanguage, QFileInfo(file).completeBaseName());
+        FTranslationString.SetName(
+            UserLanguage, CleanSemioText(QFileInfo(file).completeBaseName()));
         if (!IsPhotoFile(file)) {
             FTranslationString.SetCategory(UserLanguage, strCategory);
             translations = FTranslationString.AsString();
         } else {
             try {
-                const QString subject = ReadExifWindowsSubject(file);
+                const QString subject = CleanSemioText(ReadExifWindowsSubject(file));
                 QString category = strCategory;
                 if (!subject.isEmpty()) {
                     if (!category.isEmpty())

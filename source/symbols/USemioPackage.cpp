@@ -493,6 +493,24 @@ void ApplySemioPackage(ISemioSettingStore* store, TSemioPackageStorageType Stora
         KeyWords->AddKeyword(keyword, CreateIntegerArrayOf(std::span<const std::int32_t>(numbers)));
 }
 
+QString CleanSemioText(const QString& text)
+{
+    QString clean = text;
+    for (QChar& c : clean)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = u' ';
+    return clean.simplified();
+}
+
+bool SemioPackageKeepsFileName(const QString& fileName)
+{
+    for (const QChar c : fileName)
+        if (c == u'=' || c.unicode() < 32)
+            return false;
+    return true;
+}
+
 QStringList SplitTranslationCategories(const QString& text)
 {
     return text.isEmpty() ? QStringList() : Delphi::SetDelimitedText(text, u',', u'"', true);

@@ -84,6 +84,15 @@ private:
     QStringList FCategories;
 };
 
+// A text from outside (a photo's subject, a name taken from a file name) fit to be a semio's
+// name or category: control characters (tabs, line breaks...) become spaces, runs of spaces
+// become one and the ends are trimmed. A tab would split the translation text's fields.
+[[nodiscard]] QString CleanSemioText(const QString& text);
+
+// Whether a package written and read again keeps the file name: no "=" (the field separator)
+// and no control characters (reading drops such names).
+[[nodiscard]] bool SemioPackageKeepsFileName(const QString& fileName);
+
 // The categories of a translation: a comma-separated list (strict delimiter).
 [[nodiscard]] QStringList SplitTranslationCategories(const QString& text);
 [[nodiscard]] QString JoinTranslationCategories(const QStringList& categories);

@@ -154,7 +154,8 @@ TUserSemiosAddResult TUserSemiosModel::AddFolder(const QString& folder, int cate
         QString stored = file;
         if (FContext.Portable && file.startsWith(userDir, Qt::CaseInsensitive))
             stored = file.mid(userDir.size());
-        if (usedNames.contains(stored))
+        // A name the package cannot keep would vanish when it is read again.
+        if (usedNames.contains(stored) || !SemioPackageKeepsFileName(stored))
             continue;
         while (usedNumbers.contains(number))
             ++number;
@@ -162,9 +163,10 @@ TUserSemiosAddResult TUserSemiosModel::AddFolder(const QString& folder, int cate
         FTranslationString.SetName(UserLanguage, QString());
         QStringList categories;
         if (IsPhotoFile(file)) {
-            FTranslationString.SetName(UserLanguage, QFileInfo(file).completeBaseName());
+            FTranslationString.SetName(
+                UserLanguage, CleanSemioText(QFileInfo(file).completeBaseName()));
             try {
-                const QString subject = ReadExifWindowsSubject(file);
+                const QString subject = CleanSemioText(ReadExifWindowsSubject(file));
                 if (!subject.isEmpty())
                     categories << UserSemiosKeywordName(FNetworkSymbols) + u'/' + subject;
             } catch (const Exception&) {

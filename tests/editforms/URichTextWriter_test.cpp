@@ -88,6 +88,32 @@ TEST(RichTextWriter, TheSupportedFormatsSurviveARoundTrip)
     EXPECT_EQ(Describe(read), Describe(document)) << rtf.toStdString();
 }
 
+TEST(RichTextWriter, FontNamesBeyondAsciiSurviveARoundTrip)
+{
+    const QString names[] = {
+        QStringLiteral("Caf\u00e9 Sans"),
+        QStringLiteral("\u5fae\u8f6f\u96c5\u9ed1"), // a Chinese font name
+        QStringLiteral("\U0001D509raktur \u00c9"), // beyond 16 bits, then an accent
+        QStringLiteral("Plain"),
+    };
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (const QString& name : names) {
+        QTextCharFormat format = Format("", 12);
+        format.setFontFamilies({ name });
+        cursor.insertText(name + u' ', format);
+    }
+    const QByteArray rtf = TextDocumentToRtf(document);
+    QTextDocument read;
+    ReadRtf(rtf, read);
+    QStringList families;
+    for (QTextBlock block = read.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            families << it.fragment().charFormat().fontFamilies().toStringList().value(0);
+    EXPECT_EQ(families, QStringList(std::begin(names), std::end(names))) << rtf.toStdString();
+    EXPECT_EQ(read.toPlainText(), document.toPlainText());
+}
+
 TEST(RichTextWriter, ListsArePrintedWithTheirMarkers)
 {
     QTextDocument document;

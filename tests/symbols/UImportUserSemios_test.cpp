@@ -424,3 +424,21 @@ TEST_F(ImportUserSemiosTest, DumpingASymbolSetWritesItsPicturesAsPngAndMetafiles
     EXPECT_FALSE(QFile::exists(Path(u"evil.png"_s)));
     EXPECT_TRUE(fixtures::FilesBelow(Path(u"dump2"_s)).isEmpty());
 }
+
+TEST_F(ImportUserSemiosTest, ControlCharactersInSubjectsAndNamesAreCleanedAndTheRestImported)
+{
+    WritePhoto(Path(u"photos/a.jpg"_s), u"Two\tWords\nand a line"_s);
+    WritePicture(Path(u"photos/bad\nname.png"_s));
+    WritePhoto(Path(u"photos/c\u0085d.jpg"_s), QString());
+    TImportUserSemios import(FContext);
+    import.Load();
+    ASSERT_EQ(import.ImportFromFolder(Path(u"photos"_s), u"Trips"_s), 2);
+    TTranslationString a;
+    a.SetAsString(import.SemioPackage().Items()[0].Translations);
+    EXPECT_EQ(a.GetName(u"user"_s), u"a"_s);
+    EXPECT_EQ(a.GetCategory(u"user"_s), u"Trips,User Semios/Two Words and a line"_s);
+    TTranslationString c;
+    c.SetAsString(import.SemioPackage().Items()[1].Translations);
+    EXPECT_EQ(c.GetName(u"user"_s), u"c d"_s);
+    EXPECT_NO_THROW((void)import.SemioPackage().SaveToText());
+}

@@ -194,3 +194,33 @@ TEST_F(UserSemiosTest, SavingAppliesThePackageAndAnUnreadablePackageStartsEmpty)
     ASSERT_EQ(again.Count(), 2);
     EXPECT_EQ(again.Name(1), u"Daisy");
 }
+
+TEST_F(UserSemiosTest, ControlCharactersNeitherStopAFolderNorSplitANameOrCategory)
+{
+    // A subject with a tab and a line break, a file name with a line separator, and files
+    // whose names a package cannot keep (read back, they would vanish or break the text).
+    WritePhoto(Path(u"pics/a.jpg"_s), u"Holiday\tBeach\r\nSea"_s);
+    WritePhoto(Path(u"pics/new\u2028line\u0085.jpg"_s), QString());
+    WritePicture(Path(u"pics/eq=ual.png"_s));
+    WritePicture(Path(u"pics/line\nbreak.png"_s));
+    WritePicture(Path(u"pics/tab\there.png"_s));
+    WritePicture(Path(u"pics/z.png"_s));
+
+    TUserSemiosModel model(FContext, false);
+    model.Load();
+    const TUserSemiosAddResult added = model.AddFolder(Path(u"pics"_s), 0);
+    EXPECT_EQ(added.Added, 3);
+    ASSERT_EQ(model.Count(), 3);
+    EXPECT_EQ(model.Name(0), u"a"_s);
+    EXPECT_EQ(model.Categories(0), QStringList({ u"User Semios/Holiday Beach Sea"_s }));
+    EXPECT_EQ(model.Name(1), u"new line"_s);
+    EXPECT_EQ(model.StoredFileName(2), Path(u"pics/z.png"_s));
+
+    // Stored and read again, nothing is lost.
+    model.Save();
+    TUserSemiosModel again(FContext, false);
+    again.Load();
+    ASSERT_EQ(again.Count(), 3);
+    EXPECT_EQ(again.Categories(0), QStringList({ u"User Semios/Holiday Beach Sea"_s }));
+    EXPECT_EQ(again.Name(1), u"new line"_s);
+}

@@ -196,6 +196,19 @@ bool ImportLayoutTemplateFile(const QString& fileName, TLayoutTemplates& list, T
     return list.Load(fileName, storage);
 }
 
+void CollectLayoutTemplatesForExport(
+    const QList<TLayoutTemplate*>& templates, TLayoutTemplates& file)
+{
+    for (const TLayoutTemplate* t : templates) {
+        if (t->Original())
+            continue;
+        std::unique_ptr<TLayoutTemplate> copy = t->Clone();
+        if (IsBuiltIn(copy->Guid()))
+            copy->CreateNewGuid();
+        (void)file.Add(std::move(copy));
+    }
+}
+
 bool LayoutTemplateNameTaken(TDB_Storage& storage, const QString& name)
 {
     return storage.LayoutTemplatesFind(name) != EmptyGuoid;

@@ -10,6 +10,7 @@
 #include "source/sheets/layout/ULayoutTemplate.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class TDB_Storage;
@@ -30,6 +31,13 @@ void CheckLayoutTemplateFile(const QByteArray& bytes);
 // file does not exist. Raises ELayoutTemplateError or EFileError before anything changes.
 bool ImportLayoutTemplateFile(
     const QString& fileName, TLayoutTemplates& list, TDB_Storage* storage);
+
+// Copies of the templates for a template file that ImportLayoutTemplateFile takes: templates
+// the user may not edit are left out, and a template that carries the id of a built-in one (a
+// built-in template the user edited) gets a new id, so that the file imports as a template of
+// its own instead of being refused.
+void CollectLayoutTemplatesForExport(
+    const QList<TLayoutTemplate*>& templates, TLayoutTemplates& file);
 
 // True when the database holds a layout template of that display name.
 [[nodiscard]] bool LayoutTemplateNameTaken(TDB_Storage& storage, const QString& name);

@@ -348,6 +348,30 @@ void TDocxDocument::SaveToFile(const QString& fileName) const
 
 // ---- appending to a package ------------------------------------------------------------------
 
+namespace {
+
+// A part of the package as text; refused beyond DocxAppendMaxPartBytes before it is all read.
+QString ReadPartText(ZipReader& reader, int index, const QString& docxFile)
+{
+    const auto tooLarge = [&docxFile] {
+        return EDocxError(QStringLiteral("Pictures cannot be added to \"%1\": its text is larger "
+                                         "than %2 MB.")
+                              .arg(docxFile)
+                              .arg(DocxAppendMaxPartBytes >> 20));
+    };
+    if (qint64(reader.Entries()[std::size_t(index)].Size) > DocxAppendMaxPartBytes)
+        throw tooLarge();
+    QByteArray bytes;
+    reader.Extract(index, [&](const char* data, qint64 size) {
+        if (bytes.size() + size > DocxAppendMaxPartBytes)
+            throw tooLarge();
+        bytes.append(data, qsizetype(size));
+    });
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
 void AppendPicturesToDocx(const QString& docxFile, const std::vector<TDocxPicture>& pictures)
 {
     if (!QFile::exists(docxFile)) {
@@ -365,13 +389,13 @@ void AppendPicturesToDocx(const QString& docxFile, const std::vector<TDocxPictur
         const int typesIndex = reader.IndexOf(QStringLiteral("[Content_Types].xml"));
         if (docIndex < 0 || typesIndex < 0)
             throw EDocxError(QStringLiteral("\"%1\" is not a Word document.").arg(docxFile));
-        QString document = QString::fromUtf8(reader.ExtractToBytes(docIndex));
+        QString document = ReadPartText(reader, docIndex, docxFile);
         QString rels = relsIndex >= 0
-            ? QString::fromUtf8(reader.ExtractToBytes(relsIndex))
+            ? ReadPartText(reader, relsIndex, docxFile)
             : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
                              "2006/relationships\"></Relationships>");
-        QString types = QString::fromUtf8(reader.ExtractToBytes(typesIndex));
+        QString types = ReadPartText(reader, typesIndex, docxFile);
 
         std::set<QString> names;
         for (const auto& entry : reader.Entries())

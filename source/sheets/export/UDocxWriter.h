@@ -121,7 +121,12 @@ void TDocxBody::AddTable(int rows, const std::vector<double>& columnWidths, Fill
 // Text made safe for XML character data and attribute values.
 [[nodiscard]] QString DocxXmlText(const QString& text);
 
+// The most text one part of a document (its body, relationships or content types) may hold
+// for pictures to be added to it: the parts are read whole, and a small package can unpack to
+// gigabytes.
+inline constexpr qint64 DocxAppendMaxPartBytes = qint64(16) << 20;
+
 // Appends the pictures, one paragraph each, at the end of the body of the package docxFile,
 // which is rewritten. A file that does not exist becomes a new A4 document. Raises EDocxError
-// when the file is not a Word package.
+// when the file is not a Word package or a part is larger than DocxAppendMaxPartBytes.
 void AppendPicturesToDocx(const QString& docxFile, const std::vector<TDocxPicture>& pictures);

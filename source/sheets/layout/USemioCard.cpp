@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 TSemioCardServices& SemioCardServices()
@@ -112,7 +113,8 @@ int TSemioCardCalculations::GetColumnCount() const
 
 int TSemioCardCalculations::GetRowCount() const
 {
-    return CardCount(FBoundingBox.Bottom - FBoundingBox.Top, FBoundingBoxFrame.Bottom);
+    const int rows = CardCount(FBoundingBox.Bottom - FBoundingBox.Top, FBoundingBoxFrame.Bottom);
+    return std::max(1, std::min(rows, CardsPerPageMax / GetColumnCount()));
 }
 
 TLayoutFloatRect TSemioCardCalculations::GetFrameLocation(int row, int column) const

@@ -7,8 +7,9 @@
 // glyph places of each card. Measures are integers in units of 0.2 mm (five per millimetre).
 //
 // Options texts come from stored sheets: a text with a measure outside 0..CardMeasureMax or
-// an overlong glyph reads as the default options, and card counts are held in 1..CardCountMax,
-// so a hostile text can never make a page of millions of cards.
+// an overlong glyph reads as the default options, card counts are held in 1..CardCountMax and a
+// page holds at most CardsPerPageMax cards (the rows are cut), so a hostile text can never make
+// a page of thousands of cards, each with its own frame, glyphs and symbol place.
 
 #include "source/sheets/layout/ULayoutTemplate.h"
 #include "source/sheets/layout/USemioSheetLayout.h"
@@ -23,6 +24,8 @@ inline constexpr int CardGlyphMaxLength = 64;
 // A card is never narrower or lower than this (1 mm), whatever its options say.
 inline constexpr int CardMinSize = 5;
 inline constexpr int CardCountMax = 200;
+// 21 x 29 cards of a centimetre fill an A4 page; smaller cards are cut to this many.
+inline constexpr int CardsPerPageMax = 1000;
 
 struct TSemioCardServices
 {
@@ -79,6 +82,7 @@ public:
 
     void CalcBoundingBoxSemio();
     [[nodiscard]] int GetColumnCount() const;
+    // The rows that fit, cut so that rows x columns stay within CardsPerPageMax.
     [[nodiscard]] int GetRowCount() const;
     [[nodiscard]] TLayoutFloatRect GetFrameLocation(int row, int column) const;
     [[nodiscard]] TLayoutFloatRect GetSemioLocation(int row, int column) const;

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 constexpr TColor32 DefaultRuleColor = Color32FromRaw(0xFF00FF00);
@@ -18,6 +20,13 @@ QString ColorHex(TColor32 color)
 int ReadInt(const QStringList& fields, int index, int defaultValue)
 {
     return Delphi::StrToIntDef(fields.value(index).trimmed(), defaultValue);
+}
+
+// A location or size, held within the extent rules may have.
+int ReadMeasure(const QStringList& fields, int index, int defaultValue)
+{
+    return std::clamp(
+        ReadInt(fields, index, defaultValue), -ReplaceColorRuleExtent, ReplaceColorRuleExtent);
 }
 
 } // namespace
@@ -48,7 +57,7 @@ TSemioReplaceColorInfoItem::TSemioReplaceColorInfoItem(const QString& text)
         FTolerance = 90;
         FColor32 = DefaultRuleColor;
     } else {
-        FLocation = QPoint(ReadInt(fields, 0, -1), ReadInt(fields, 1, -1));
+        FLocation = QPoint(ReadMeasure(fields, 0, -1), ReadMeasure(fields, 1, -1));
         FTolerance = ReadInt(fields, 2, 0);
         QString hex = fields[3].trimmed();
         if (hex.startsWith(u'$'))
@@ -64,7 +73,7 @@ TSemioReplaceColorInfoItem::TSemioReplaceColorInfoItem(const QString& text)
         const int type = ReadInt(fields, 4, 0);
         FSemioReplaceType
             = (type >= prColor && type <= prPoint) ? TSemioReplaceType(type) : prColor;
-        FSize = QPoint(ReadInt(fields, 5, -1), ReadInt(fields, 6, -1));
+        FSize = QPoint(ReadMeasure(fields, 5, -1), ReadMeasure(fields, 6, -1));
     }
 }
 
@@ -102,8 +111,8 @@ QString TSemioReplaceColorInfoItem::ToString() const
 bool TSemioReplaceColorInfoItem::AtPos(int x, int y) const
 {
     const QPoint size = FSemioReplaceType == prColor ? QPoint(3, 3) : FSize;
-    return x >= FLocation.x() && x < FLocation.x() + size.x() && y >= FLocation.y()
-        && y < FLocation.y() + size.y();
+    return x >= FLocation.x() && qint64(x) < qint64(FLocation.x()) + size.x() && y >= FLocation.y()
+        && qint64(y) < qint64(FLocation.y()) + size.y();
 }
 
 void TSemioReplaceColorInfoItems::SetItem(
@@ -114,7 +123,8 @@ void TSemioReplaceColorInfoItems::SetItem(
 
 void TSemioReplaceColorInfoItems::Add(std::unique_ptr<TSemioReplaceColorInfoItem> item)
 {
-    FItems.push_back(std::move(item));
+    if (Count() < MaxReplaceColorRules)
+        FItems.push_back(std::move(item));
 }
 
 void TSemioReplaceColorInfoItems::Delete(int index)
@@ -143,10 +153,21 @@ QString TSemioReplaceColorInfoItems::AsString() const
 void TSemioReplaceColorInfoItems::SetAsString(const QString& text)
 {
     Clear();
-    for (const QString& line : text.split(u'\n')) {
-        auto item = std::make_unique<TSemioReplaceColorInfoItem>(line);
+    // A rule cut by the cap on the text is left out with the rest.
+    const QStringView read = QStringView(text).left(MaxReplaceColorRulesText + 1);
+    qsizetype start = 0;
+    while (start < read.size() && Count() < MaxReplaceColorRules) {
+        qsizetype end = read.indexOf(u'\n', start);
+        if (end < 0) {
+            if (read.size() > MaxReplaceColorRulesText)
+                break;
+            end = read.size();
+        }
+        auto item
+            = std::make_unique<TSemioReplaceColorInfoItem>(read.mid(start, end - start).toString());
         if (item->FLocation.x() != -1 && item->FLocation.y() != -1)
             Add(std::move(item));
+        start = end + 1;
     }
 }
 
@@ -167,11 +188,15 @@ void ApplyReplaceColorInfo(TBitmap32& bitmap, const QString& rules)
                 FloodFillBitmap32(bitmap, at.x(), at.y(), rule.FColor32, rule.FTolerance);
             break;
         case prRect: {
-            // Replaces the pixels, alpha included, without blending.
-            const QRect area = QRect(at.x(), at.y(), rule.FSize.x(), rule.FSize.y())
-                                   .intersected(bitmap.BoundsRect());
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                std::fill_n(bitmap.ScanLine(y) + area.left(), area.width(), Raw(rule.FColor32));
+            // Replaces the pixels, alpha included, without blending. Computed in 64 bits: a
+            // rule's corner plus its size may lie beyond what an int holds.
+            const qint64 left = std::max<qint64>(at.x(), 0);
+            const qint64 top = std::max<qint64>(at.y(), 0);
+            const qint64 right = std::min<qint64>(qint64(at.x()) + rule.FSize.x(), bitmap.Width());
+            const qint64 bottom
+                = std::min<qint64>(qint64(at.y()) + rule.FSize.y(), bitmap.Height());
+            for (qint64 y = top; y < bottom; ++y)
+                std::fill_n(bitmap.ScanLine(int(y)) + left, right - left, Raw(rule.FColor32));
             break;
         }
         case prEllipse: {
@@ -184,13 +209,13 @@ void ApplyReplaceColorInfo(TBitmap32& bitmap, const QString& rules)
         }
         case prPoint: {
             // Opaque: the dot replaces the pixels it covers, alpha included.
-            const int r = rule.FSize.x();
+            const double r = rule.FSize.x();
             QPainter painter(&bitmap.MutableImage());
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.setRenderHint(QPainter::Antialiasing, false);
             QPainterPath path;
             path.setFillRule(Qt::WindingFill);
-            path.addEllipse(QRectF(at.x() - r, at.y() - r, 2.0 * r, 2.0 * r));
+            path.addEllipse(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r));
             painter.setPen(QPen(ToQColor(rule.FColor32), 1));
             painter.setBrush(ToQColor(rule.FColor32));
             painter.drawPath(path);

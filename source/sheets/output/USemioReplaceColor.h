@@ -4,6 +4,11 @@
 // region from a seed pixel, or paint a rectangle, an ellipse or a dot, in list order, over the
 // item's 283 x 283 picture. The rules travel as text in the item's extended extra info: one
 // rule a line (line feeds), each "X;Y;Tolerance;$AARRGGBB;Type;SizeX;SizeY".
+//
+// Rule texts come with stored sheets and packages: a list holds at most MaxReplaceColorRules
+// rules, reading looks at no more than MaxReplaceColorRulesText characters, and locations and
+// sizes read are held within -ReplaceColorRuleExtent..ReplaceColorRuleExtent, so that a hostile
+// text can neither overflow a computation nor make one picture take minutes to draw.
 
 #include "platform/graphics/Bitmap32.h"
 #include "platform/graphics/Color32.h"
@@ -13,6 +18,10 @@
 
 #include <memory>
 #include <vector>
+
+inline constexpr int MaxReplaceColorRules = 1000;
+inline constexpr int MaxReplaceColorRulesText = 64 * 1024;
+inline constexpr int ReplaceColorRuleExtent = 10000;
 
 enum TSemioReplaceType
 {
@@ -52,6 +61,7 @@ public:
     [[nodiscard]] int Count() const { return int(FItems.size()); }
     [[nodiscard]] TSemioReplaceColorInfoItem& GetItem(int index) { return *FItems.at(index); }
     void SetItem(int index, std::unique_ptr<TSemioReplaceColorInfoItem> item);
+    // Appends the rule; a full list (MaxReplaceColorRules) takes no more.
     void Add(std::unique_ptr<TSemioReplaceColorInfoItem> item);
     void Delete(int index);
     void Clear() { FItems.clear(); }
@@ -60,7 +70,7 @@ public:
     void AddPoint(QPoint location, TColor32 color, int radius);
 
     // Rules joined by line feeds; reading clears the list and keeps only rules whose X and Y
-    // are both not -1.
+    // are both not -1, up to the caps above.
     [[nodiscard]] QString AsString() const;
     void SetAsString(const QString& text);
 

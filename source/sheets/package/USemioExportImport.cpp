@@ -390,7 +390,8 @@ void TSemioExportImport::KeepOnly(const QList<TSheetBase*>& keep)
 
 // ------------------------------------------------------------------------------ writing
 
-void TSemioExportImport::CollectPictures(TSemioSheet& sheet, QStringList& pictures)
+void TSemioExportImport::CollectPictures(
+    TSemioSheet& sheet, QStringList& pictures, QHash<QString, QString>& sources)
 {
     sheet.OXBitmapInfosRemoveUnused();
     const QString photoDir = SemioPhotoDir();
@@ -416,11 +417,12 @@ void TSemioExportImport::CollectPictures(TSemioSheet& sheet, QStringList& pictur
                 value = PhotoFolder + name;
             } else if (!stored.isEmpty() && IsPictureName(stored) && QFileInfo(fullName).isFile()
                 && IsLibraryPicture(fullName)) {
-                // A user picture the catalogue turned into a photo: its entry is named after
-                // the file's hash so that two files of one name stay apart.
-                name = stored;
-                value = PicturesFolder + QString::number(ElfHash(fullName.toUtf8()), 16) + u'/'
-                    + BareName(stored);
+                // A user picture the catalogue turned into a photo: its entry and its name in
+                // the package carry the hash of its path, so that two files of one name stay
+                // apart without the writer's folders travelling with them.
+                const QString hash = QString::number(ElfHash(fullName.toUtf8()), 16);
+                name = hash + u'_' + BareName(stored);
+                value = PicturesFolder + hash + u'/' + BareName(stored);
             } else if (const int kept = sheet.OXBitmapInfos().IndexOfID(photo.BitmapId);
                        photo.BitmapId != EmptyGuoid && kept >= 0) {
                 name = photo.BitmapId.ToString().replace(u'/', u'_') + u".png"_s;
@@ -432,6 +434,14 @@ void TSemioExportImport::CollectPictures(TSemioSheet& sheet, QStringList& pictur
                 photo.Selection = TRect { 0, 0, StoredPictureSize, StoredPictureSize };
                 value = KeptFolder + name;
             } else {
+                // No picture travels: the item keeps only the bare name, not the folders of
+                // this computer.
+                if (BareName(stored) != stored) {
+                    photo.FileName = BareName(stored);
+                    TSemioSheetItem::SemioTextSetPhotoText(extraInfo, photo);
+                    item->SetExtraInfo(extraInfo);
+                    sheet.SetSemioSheetItem(i, *item);
+                }
                 continue;
             }
             if (name != stored || value.startsWith(KeptFolder)) {
@@ -441,11 +451,18 @@ void TSemioExportImport::CollectPictures(TSemioSheet& sheet, QStringList& pictur
                 sheet.SetSemioSheetItem(i, *item);
             }
             pictures.append(name + u'=' + value);
+            sources.insert(value,
+                value.startsWith(PhotoFolder)      ? photoDir + name
+                    : value.startsWith(KeptFolder) ? WorkDir() + name
+                                                   : fullName);
         } else if (IsUserSemioNr(item->nr) && userSemioFile) {
             const QString file = userSemioFile(item->nr);
-            if (!file.isEmpty() && QFileInfo(file).isFile() && IsPictureName(file))
-                pictures.append(QString::number(item->nr) + u'=' + UserSemioFolder
-                    + QString::number(item->nr) + u'/' + BareName(file));
+            if (!file.isEmpty() && QFileInfo(file).isFile() && IsPictureName(file)) {
+                const QString value
+                    = UserSemioFolder + QString::number(item->nr) + u'/' + BareName(file);
+                pictures.append(QString::number(item->nr) + u'=' + value);
+                sources.insert(value, file);
+            }
         }
     }
 }
@@ -454,31 +471,12 @@ void TSemioExportImport::Save(const QString& fileName, bool createPreview)
 {
     const auto wait = CreateWaitCursor();
 
-    const QString& work = WorkDir();
-    const QString photoDir = SemioPhotoDir();
-    const auto& userSemioFile = SemioSheetServices().UserSemioFileName;
     QStringList pictures;
     // Where the bytes of each value come from.
     QHash<QString, QString> sources;
-    for (const auto& entry : FEntries) {
-        auto* sheet = dynamic_cast<TSemioSheet*>(entry.get());
-        if (!sheet)
-            continue;
-        QStringList lines;
-        CollectPictures(*sheet, lines);
-        for (const QString& line : lines) {
-            const QString value = ValueOf(line);
-            if (value.startsWith(PhotoFolder))
-                sources.insert(value, photoDir + value.mid(PhotoFolder.size()));
-            else if (value.startsWith(PicturesFolder))
-                sources.insert(value, QString(KeyOf(line)).replace(u'\\', u'/'));
-            else if (value.startsWith(KeptFolder))
-                sources.insert(value, work + value.mid(KeptFolder.size()));
-            else if (userSemioFile)
-                sources.insert(value, userSemioFile(KeyOf(line).toInt()));
-        }
-        pictures += lines;
-    }
+    for (const auto& entry : FEntries)
+        if (auto* sheet = dynamic_cast<TSemioSheet*>(entry.get()))
+            CollectPictures(*sheet, pictures, sources);
     SortPictureList(pictures);
 
     QStringList sheetLines;
@@ -601,6 +599,11 @@ void TSemioExportImport::Load(const QString& fileName, bool keepID)
             throw;
         }
         sheet.EndUpdate();
+        if (auto* semioSheet = dynamic_cast<TSemioSheet*>(&sheet);
+            semioSheet && semioSheet->SemioSheetItemCount() > MaxPackageSheetItems)
+            throw ESheetPackageError(
+                Delphi::Format(_("\"%s\" holds a sheet of %d items; a sheet may hold at most %d."),
+                    { fileName, semioSheet->SemioSheetItemCount(), MaxPackageSheetItems }));
         sheet.SetFullLoad(true);
         if (const int preview = FindEntry(*reader, PreviewEntryName(int(n))); preview >= 0) {
             const QImage image = QImage::fromData(reader->ExtractToBytes(preview), "PNG");

@@ -18,7 +18,8 @@
 // imported photo item always names a bare file inside the photo folder, whatever full path the
 // package gave it. Writing carries only the program's own pictures (the photo folder, the user
 // picture files of the catalogue and the pictures kept with the sheet), under neutral entry
-// names that tell nothing of the writing computer's folders.
+// names that tell nothing of the writing computer's folders; photo items and the picture list
+// name them by bare names, and an item whose picture does not travel keeps only its bare name.
 //
 // Semio pages are read and written through a page factory the page editor registers; without
 // it a package holding pages is refused.
@@ -28,6 +29,7 @@
 #include "source/sheets/USheetDBRecords.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -44,6 +46,9 @@ class ESheetPackageError : public EFileError
 public:
     using EFileError::EFileError;
 };
+
+// The most items a sheet of a package may hold: a package whose sheet holds more is refused.
+inline constexpr int MaxPackageSheetItems = 10000;
 
 // The page class for packages (nullptr: pages are refused). Registered by the page editor.
 void SetSheetPackagePageFactory(TSemioPageFactory factory);
@@ -93,7 +98,8 @@ public:
     [[nodiscard]] static bool IsFileExportImportFile(const QString& fileName);
 
     // Replaces the entries by the package's; keepID false gives each a new id. Entries with an
-    // empty title are dropped. Raises ESheetPackageError for a damaged or refused package.
+    // empty title are dropped. Raises ESheetPackageError for a damaged or refused package (a
+    // sheet of more than MaxPackageSheetItems items is refused).
     void Load(const QString& fileName, bool keepID);
     // After Load: copies the pictures the semiosheet entries refer to into the photo folder
     // and points the items at them.
@@ -101,7 +107,9 @@ public:
 
 private:
     [[nodiscard]] const QString& WorkDir();
-    void CollectPictures(TSemioSheet& sheet, QStringList& pictures);
+    // The picture-list lines of the sheet's pictures, and where each value's bytes are here.
+    void CollectPictures(
+        TSemioSheet& sheet, QStringList& pictures, QHash<QString, QString>& sources);
     void ImportSheetPictures(
         TSemioSheet& sheet, class TSheetPackageReader& reader, const QStringList& pictures);
 

@@ -7,23 +7,50 @@
 #include "source/sheets/output/UUtilsSemio.h"
 #include "source/sheets/package/USemioExportImport.h"
 
+#include <QHash>
+#include <QStringList>
+
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// What makes two photo items' kept pictures the same: the file, its hash, the part shown, the
+// framing, and a picture the sheet keeps already when there is one.
+QString KeptPictureKey(TSemioSheet& sheet, const QString& extraInfo)
+{
+    const TSemioPhotoText photo = TSemioSheetItem::SemioTextGetPhotoText(extraInfo);
+    const TRect& s = photo.Selection;
+    QStringList key { photo.FileName, photo.Hash,
+        u"%1,%2,%3,%4"_s.arg(s.Left).arg(s.Top).arg(s.Right).arg(s.Bottom),
+        QString::number(int(photo.KeepAspect)),
+        QString::number(int(TSemioSheetItem::SemioTextGetBorder(extraInfo))) };
+    if (photo.BitmapId != EmptyGuoid && sheet.OXBitmapInfos().IndexOfID(photo.BitmapId) >= 0)
+        key << photo.BitmapId.ToString();
+    return key.join(u'\n');
+}
+
 // The pictures of the sheet's photo items kept with the sheet, so that it shows them on
-// every computer the database reaches.
+// every computer the database reaches. A picture is made once for all items that share it.
 void KeepPhotoPictures(TSemioSheet& sheet)
 {
+    QHash<QString, TSemioPhotoText> kept; // the photo fields the first item of a key got
     const int count = sheet.SemioSheetItemCount();
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(i);
         if (item->nr != SEMIONR_PHOTO)
             continue;
         QString extraInfo = item->GetExtraInfo();
-        (void)CreatePhotoSemioBitmap(extraInfo, &sheet.OXBitmapInfos(), true);
+        const QString key = KeptPictureKey(sheet, extraInfo);
+        if (const auto known = kept.constFind(key); known != kept.cend()) {
+            TSemioSheetItem::SemioTextSetPhotoText(extraInfo, *known);
+        } else if (kept.size() < MaxKeptPicturesPerImportedSheet) {
+            (void)CreatePhotoSemioBitmap(extraInfo, &sheet.OXBitmapInfos(), true);
+            kept.insert(key, TSemioSheetItem::SemioTextGetPhotoText(extraInfo));
+        } else {
+            continue;
+        }
         item->SetExtraInfo(extraInfo);
         sheet.SetSemioSheetItem(i, *item);
     }

@@ -43,6 +43,11 @@ private:
     TChoose FChoose;
 };
 
+// The pictures an imported sheet keeps for its photo items: items that show the same part of
+// the same file (and frame it alike) share one kept picture, and a sheet keeps at most this
+// many; the photos of further items show from the photo folder only.
+inline constexpr int MaxKeptPicturesPerImportedSheet = 256;
+
 // Imports the package file into the sheet list. chooser nullptr: every sheet is taken
 // without asking (callers that already settled the choice). Returns the number of sheets
 // added: 0 when the file is no package, the user cancelled or ticked nothing. The first

@@ -106,6 +106,44 @@ TEST_F(LayoutTemplateImportTest, ExportedTemplatesImportIntoAnotherDatabase)
     EXPECT_FALSE(ImportLayoutTemplateFile(Dir.filePath(u"absent.oxlt"_s), List, &Storage));
 }
 
+TEST_F(LayoutTemplateImportTest, AnEditedBuiltInTemplateIsExportedUnderANewId)
+{
+    // A built-in template the user may edit keeps its id when edited; one that may not be
+    // edited is not exported at all.
+    TLayoutTemplate* editable = nullptr;
+    TLayoutTemplate* fixed = nullptr;
+    for (int i = 0; i < List.TemplateCount(); ++i) {
+        TLayoutTemplate& t = List.GetTemplate(i);
+        (t.Original() ? fixed : editable) = &t;
+    }
+    ASSERT_NE(editable, nullptr);
+    ASSERT_NE(fixed, nullptr);
+    const QString builtInId = editable->Guid();
+    const QString builtInName = editable->DisplayName();
+    std::unique_ptr<TLayoutTemplate> edited = editable->Clone();
+    edited->SetDisplayName(u"My edited one"_s);
+    const auto own = OwnTemplate(u"1D2E3F40-0000-4000-8000-000000000003"_s, u"Own"_s);
+
+    TLayoutTemplates file;
+    CollectLayoutTemplatesForExport({ edited.get(), fixed, own.get() }, file);
+    ASSERT_EQ(file.TemplateCount(), 2);
+    EXPECT_NE(file.GetTemplate(0).Guid(), builtInId);
+    EXPECT_EQ(file.GetTemplate(0).DisplayName(), u"My edited one"_s);
+    EXPECT_EQ(file.GetTemplate(1).Guid(), own->Guid());
+    EXPECT_EQ(edited->Guid(), builtInId); // the listed template keeps its id
+
+    // The file imports whole, as templates of their own; the built-in one is unchanged.
+    const QString path = Dir.filePath(u"edited.oxlt"_s);
+    file.Save(path);
+    const int before = List.TemplateCount();
+    ASSERT_TRUE(ImportLayoutTemplateFile(path, List, &Storage));
+    EXPECT_EQ(List.TemplateCount(), before + 2);
+    ASSERT_NE(List.Find(file.GetTemplate(0).Guid()), nullptr);
+    EXPECT_EQ(List.Find(file.GetTemplate(0).Guid())->DisplayName(), u"My edited one"_s);
+    EXPECT_EQ(List.Find(builtInId)->DisplayName(), builtInName);
+    EXPECT_EQ(LoadStoredLayoutTemplates(Storage, RootGuoid).size(), 2u);
+}
+
 TEST_F(LayoutTemplateImportTest, HostileFilesAreRefusedBeforeAnythingIsStored)
 {
     const QString guid = u"1D2E3F40-0000-4000-8000-0000000000AA"_s;

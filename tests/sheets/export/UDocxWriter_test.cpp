@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -224,6 +225,40 @@ TEST(DocxWriter, ReplacingADocumentNeverLeavesItsNameWithoutAFile)
     for (int i = 0; i < 60; ++i)
         document.SaveToFile(file);
     EXPECT_EQ(watch.Stop(), 0) << "of " << watch.Looks() << " looks";
+}
+
+TEST(DocxWriter, ADocumentWhoseBodyUnpacksBeyondTheCapIsRefusedAndKept)
+{
+    // A small package whose body unpacks to more text than may be read: refused with a
+    // message naming the file, before the body is read whole; the file stays as it was.
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(u"huge.docx"_s);
+    QByteArray body = "<?xml version=\"1.0\"?><w:document><w:body>";
+    body += QByteArray(DocxAppendMaxPartBytes, ' ');
+    body += "</w:body></w:document>";
+    {
+        ox::archive::ZipWriter zip(file);
+        zip.Add(u"[Content_Types].xml"_s, "<Types></Types>");
+        zip.Add(u"word/document.xml"_s, body);
+        zip.Close();
+    }
+    body.clear();
+    const qint64 packed = QFileInfo(file).size();
+    EXPECT_LT(packed, 100 * 1024);
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    try {
+        AppendPicturesToDocx(file, { TDocxPicture { Png(2, 2), 10, 10, false } });
+        ADD_FAILURE() << "appended";
+    } catch (const EDocxError& e) {
+        EXPECT_TRUE(e.Message().contains(file)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(u"16 MB"_s)) << e.Message().toStdString();
+    }
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { u"huge.docx"_s });
 }
 
 TEST(WordInsertSize, SizeTypes)

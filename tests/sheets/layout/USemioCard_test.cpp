@@ -58,12 +58,22 @@ TEST(SemioCardTest, GridCountsAndPlaces)
     EXPECT_EQ(cards.GetFrameLocation(1, 2), (TLayoutFloatRect { 410, 295, 610, 570 }));
     EXPECT_EQ(cards.GetSemioLocation(1, 2), (TLayoutFloatRect { 410, 370, 610, 570 }));
 
-    // A card of almost nothing still has a size, and counts stay bounded.
+    // A card of almost nothing (a few bytes of options) still has a size, and a page holds a
+    // bounded number of cards.
     cards.SetSemioCardOptions(u"0\t0\t0\t0\t\t\t\t\t0"_s);
     EXPECT_GE(cards.BoundingBoxFrame().Right, CardMinSize);
-    cards.SetBoundingBox({ 0, 0, 1e9f, 1e9f });
-    EXPECT_EQ(cards.GetColumnCount(), CardCountMax);
-    EXPECT_EQ(cards.GetRowCount(), CardCountMax);
+    for (const TLayoutFloatRect& page : { TLayoutFloatRect { 0, 0, 1e9f, 1e9f },
+             TLayoutFloatRect { 0, 0, 1050, 1485 }, TLayoutFloatRect { 0, 0, 20, 1e9f } }) {
+        cards.SetBoundingBox(page);
+        EXPECT_LE(cards.GetColumnCount(), CardCountMax);
+        EXPECT_GE(cards.GetRowCount(), 1);
+        EXPECT_LE(cards.GetColumnCount() * cards.GetRowCount(), CardsPerPageMax);
+    }
+    // A page of centimetre cards is not cut: A4 without margins takes 21 x 29.
+    cards.SetSemioCardOptions(u"0\t0\t0\t0\t\t\t\t\t50"_s);
+    cards.SetBoundingBox({ 0, 0, 1050, 1485 });
+    EXPECT_EQ(cards.GetColumnCount(), 21);
+    EXPECT_EQ(cards.GetRowCount(), 29);
 }
 
 TEST(SemioCardTest, MarginGlyphs)

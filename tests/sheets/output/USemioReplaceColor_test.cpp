@@ -82,3 +82,50 @@ TEST(SemioReplaceColorTest, SeedOutsideThePictureDoesNothing)
     ApplyReplaceColorInfo(bitmap, u"50;3;0;$FF000000;0;0;0"_s);
     EXPECT_EQ(Raw(bitmap.Pixel(3, 3)), 0xFFFFFFFFu);
 }
+
+TEST(SemioReplaceColorTest, ExtremeMeasuresAreHeldAndComputedWithoutOverflow)
+{
+    // Each rule once overflowed an int (radius, corner plus size) when read and drawn.
+    const QString rules[] = {
+        u"1;1;0;$FF000000;3;-2147483648;0"_s, // point, radius the smallest int
+        u"2147483647;5;0;$FF000000;3;2147483647;0"_s, // point far right, radius the largest
+        u"2147483647;2147483647;0;$FF000000;1;100;100"_s, // rectangle beyond the picture
+        u"-2147483648;-2147483648;0;$FFFF0000;1;2147483647;2147483647"_s, // from far outside
+        u"-5;-5;0;$FF000000;2;2147483647;2147483647"_s, // ellipse
+    };
+    for (const QString& rule : rules) {
+        TSemioReplaceColorInfoItem item(rule);
+        EXPECT_LE(std::abs(item.FLocation.x()), ReplaceColorRuleExtent) << rule.toStdString();
+        EXPECT_LE(std::abs(item.FSize.x()), ReplaceColorRuleExtent) << rule.toStdString();
+        TBitmap32 bitmap(20, 20, clWhite32);
+        ApplyReplaceColorInfo(bitmap, rule);
+    }
+    // A rectangle from outside still covers the part of the picture it reaches.
+    TBitmap32 bitmap(20, 20, clWhite32);
+    ApplyReplaceColorInfo(bitmap, u"-5000;-5000;0;$FFFF0000;1;2147483647;2147483647"_s);
+    EXPECT_EQ(Raw(bitmap.Pixel(0, 0)), 0xFFFF0000u);
+    EXPECT_EQ(Raw(bitmap.Pixel(19, 19)), 0xFFFF0000u);
+
+    // Rules made in the dialog are compared in 64 bits as well.
+    const TSemioReplaceColorInfoItem edge(QPoint(2147483640, 0), clRed32, 100, 100, prRect);
+    EXPECT_TRUE(edge.AtPos(2147483647, 50));
+    EXPECT_FALSE(edge.AtPos(2147483639, 50));
+}
+
+TEST(SemioReplaceColorTest, TheNumberOfRulesAndTheTextReadAreCapped)
+{
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i)
+        lines << u"%1;%2;0;$FF000000;3;5;0"_s.arg(i % 283).arg(i / 283);
+    TSemioReplaceColorInfoItems items;
+    items.SetAsString(lines.join(u'\n'));
+    EXPECT_EQ(items.Count(), MaxReplaceColorRules);
+    items.Add(std::make_unique<TSemioReplaceColorInfoItem>(QPoint(1, 1), 0, clRed32));
+    items.AddPoint(QPoint(2, 2), clRed32, 3);
+    EXPECT_EQ(items.Count(), MaxReplaceColorRules);
+
+    // Text beyond the cap is not read: neither a rule after it nor one it cuts.
+    const QString padding(MaxReplaceColorRulesText - 10, u' ');
+    items.SetAsString(u"1;1;0;$FF000000;3;5;0\n"_s + padding + u"\n7;7;0;$FF000000;3;5;0"_s);
+    EXPECT_EQ(items.AsString(), u"1;1;0;$FF000000;3;5;0"_s);
+}

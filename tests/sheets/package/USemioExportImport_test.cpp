@@ -213,9 +213,11 @@ TEST_F(SheetPackageTest, ExportWritesTheEntriesInOrderWithOneEntryPerPicture)
     EXPECT_TRUE(names[2].startsWith(u"pictures/"_s) && names[2].endsWith(u"/own.png"_s));
     EXPECT_EQ(names.mid(3),
         (QStringList { u"photos/Cat.png"_s, u"photos/dog.png"_s, u"preview_0.png"_s }));
-    // Sorted without regard to case; the two items on dog.png give one line.
+    // Sorted without regard to case; the two items on dog.png give one line. The user
+    // picture's key is its bare name after the hash its entry carries.
+    const QString hash = names[2].section(u'/', 1, 1);
     EXPECT_EQ(DecodeTextBytes(EntryBytes(file, u"bitmapinfo"_s)),
-        userPicture + u'=' + names[2]
+        hash + u"_own.png="_s + names[2]
             + u"\r\nCat.png=photos/Cat.png\r\ndog.png=photos/dog.png\r\n"_s);
     EXPECT_EQ(EntryBytes(file, names[2]), FileBytes(userPicture));
     const QByteArray sheetInfo = EntryBytes(file, u"sheetinfo"_s);
@@ -376,6 +378,54 @@ TEST_F(SheetPackageTest, ACraftedPhotoPathImportsABareNameAndIsNeverExported)
         EXPECT_EQ(EntryNames(again), (QStringList { u"bitmapinfo"_s, u"sheetinfo"_s }));
         EXPECT_FALSE(FileBytes(again).contains(FileBytes(secret)));
     }
+}
+
+TEST_F(SheetPackageTest, APackageNamesNoFolderOfTheComputerThatWroteIt)
+{
+    Picture(FPhotoDir, u"dog.png"_s, 0xFF00FF00);
+    const QString userPicture = Picture(Folder(u"user semios/farm"_s), u"cow.png"_s, 0xFFFF0000);
+    SemioCatalogueContext().UserSemioDir = FTemp.filePath(u"user semios"_s);
+    const QString outside = Picture(Folder(u"private"_s), u"holiday.png"_s, 0xFF123456);
+    const QString missing = FTemp.filePath(u"private/gone.jpg"_s);
+    auto sheet = NewSheet(u"Folders"_s);
+    for (const QString& name :
+        QStringList { FPhotoDir + u"dog.png"_s, userPicture, outside, missing })
+        sheet->AddSemio(SEMIONR_PHOTO, u"p"_s, PhotoExtraInfo(name), QString(), true, false);
+
+    TSemioExportImport out(FWork);
+    out.Add(*sheet);
+    const QString file = FTemp.filePath(u"folders.oxzip"_s);
+    out.Save(file, false);
+
+    // Neither the picture list nor the sheets name a folder of this computer.
+    const QString bitmapInfo = DecodeTextBytes(EntryBytes(file, u"bitmapinfo"_s));
+    const QString sheetInfo = DecodeTextBytes(EntryBytes(file, u"sheetinfo"_s));
+    for (const QString& text : { bitmapInfo, sheetInfo }) {
+        EXPECT_FALSE(text.contains(FTemp.path())) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"private"_s)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"user semios"_s)) << text.toStdString();
+    }
+    // Two pictures travel; the items of the others keep their bare names.
+    EXPECT_EQ(SplitTextLines(bitmapInfo).size(), 2);
+    QStringList exported;
+    auto& copy = dynamic_cast<TSemioSheet&>(out.GetSheet(0));
+    for (int i = 0; i < copy.SemioSheetItemCount(); ++i)
+        exported << PhotoOf(*copy.GetSemioSheetItem(i)).Name;
+    ASSERT_EQ(exported.size(), 4);
+    EXPECT_EQ(exported[0], u"dog.png"_s);
+    EXPECT_TRUE(exported[1].endsWith(u"_cow.png"_s)) << exported[1].toStdString();
+    EXPECT_EQ(exported.mid(2), (QStringList { u"holiday.png"_s, u"gone.jpg"_s }));
+
+    // Imported elsewhere, the two pictures arrive in the photo folder.
+    FPhotoDir = Folder(u"photos-elsewhere"_s);
+    TSemioExportImport in(FWork);
+    in.Load(file, false);
+    in.ImportPictures(file);
+    auto& imported = dynamic_cast<TSemioSheet&>(in.GetSheet(0));
+    EXPECT_EQ(
+        QImage(FPhotoDir + PhotoOf(*imported.GetSemioSheetItem(0)).Name).pixel(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(PhotoOf(*imported.GetSemioSheetItem(1)).Name, u"cow.png"_s);
+    EXPECT_EQ(QImage(FPhotoDir + u"cow.png"_s).pixel(0, 0), 0xFFFF0000u);
 }
 
 TEST_F(SheetPackageTest, PictureNamesFromAPackageCannotLeaveTheirFolders)

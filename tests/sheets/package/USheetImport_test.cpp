@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -157,3 +158,59 @@ TEST_F(SheetImportTest, AFullPhotoFolderStopsTheImportAndSaysWhy)
 }
 
 } // namespace
+
+TEST_F(SheetImportTest, PhotoItemsOfOneFileAndPartShareOneKeptPicture)
+{
+    // A small package of a sheet with 2,000 photo items: 1,990 show the whole leaf, ten its
+    // left half. Each once kept a picture of its own and decoded the file again for it.
+    QImage picture(30, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(FTemp.filePath(u"photos/leaf.png"_s)));
+    TSemioSheet sheet;
+    sheet.SetTitle(u"Leaves"_s);
+    for (int i = 0; i < 2000; ++i) {
+        QString photo = SemioCodePhoto;
+        const TRect part = i % 200 == 0 ? TRect { 0, 0, 15, 30 } : TRect { 0, 0, 30, 30 };
+        TSemioSheetItem::SemioTextSetPhoto(photo, u"leaf.png"_s, part, EmptyGuoid, QString(), true);
+        sheet.AddSemio(SEMIONR_PHOTO, u"leaf"_s, photo, QString(), true, false);
+    }
+    TSemioExportImport package(FTemp.path());
+    package.Add(sheet);
+    const QString file = FTemp.filePath(u"leaves.oxzip"_s);
+    package.Save(file, false);
+
+    ASSERT_EQ(ImportSheets(file, nullptr), 1);
+    auto& imported = dynamic_cast<TSemioSheet&>(*FAdded.at(0));
+    ASSERT_EQ(imported.SemioSheetItemCount(), 2000);
+    EXPECT_EQ(imported.OXBitmapInfos().Count(), 2);
+    QSet<TGuoidString> ids;
+    for (int i = 0; i < imported.SemioSheetItemCount(); ++i)
+        ids.insert(
+            TSemioSheetItem::SemioTextGetPhotoText(imported.GetSemioSheetItem(i)->GetExtraInfo())
+                .BitmapId);
+    EXPECT_EQ(ids.size(), 2);
+
+    // Saving gives the kept pictures new ids; the items go on sharing them.
+    imported.OXBitmapInfosRecreateIDs();
+    EXPECT_EQ(imported.OXBitmapInfos().Count(), 2);
+}
+
+TEST_F(SheetImportTest, ASheetOfTooManyItemsIsRefused)
+{
+    TSemioSheet sheet;
+    sheet.SetTitle(u"Huge"_s);
+    for (int i = 0; i <= MaxPackageSheetItems; ++i)
+        sheet.AddSemio(SEMIONR_TEXT, u"t"_s, SemioCodeDefault, QString(), true, false);
+    TSemioExportImport package(FTemp.path());
+    package.Add(sheet);
+    const QString file = FTemp.filePath(u"huge.oxzip"_s);
+    package.Save(file, false);
+    try {
+        (void)ImportSheets(file, nullptr);
+        ADD_FAILURE() << "imported";
+    } catch (const ESheetPackageError& e) {
+        EXPECT_TRUE(e.Message().contains(QString::number(MaxPackageSheetItems)))
+            << e.Message().toStdString();
+    }
+    EXPECT_TRUE(FAdded.empty());
+}

@@ -306,9 +306,7 @@ void TfrmLayoutTemplateManage::Import()
 void TfrmLayoutTemplateManage::Export()
 {
     TLayoutTemplates collection;
-    for (const TLayoutTemplate* t : SelectedTemplates())
-        if (!t->Original())
-            (void)collection.Add(t->Clone());
+    CollectLayoutTemplatesForExport(SelectedTemplates(), collection);
     if (collection.TemplateCount() == 0)
         return;
     const QList<QTreeWidgetItem*> rows = FList->selectedItems();

@@ -1,0 +1,128 @@
+// The metafile worker: draws the metafiles the program sends on its standard input and
+// answers on its standard output (MetafileWorkerProtocol.h), one request after the other,
+// until its input ends. The program runs it as a child process so that a picture that takes
+// minutes, eats memory or crashes a library costs only this process.
+
+#include "platform/graphics/MetafileWorkerProtocol.h"
+#include "platform/graphics/worker/EmfPlayer.h"
+#include "platform/graphics/worker/WmfPlayer.h"
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+using namespace metafileworker;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool ReadExactly(char* to, std::size_t bytes)
+{
+    while (bytes > 0) {
+        const ssize_t got = ::read(STDIN_FILENO, to, bytes);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        to += got;
+        bytes -= std::size_t(got);
+    }
+    return true;
+}
+
+bool WriteAll(const char* from, std::size_t bytes)
+{
+    while (bytes > 0) {
+        const ssize_t put = ::write(STDOUT_FILENO, from, bytes);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        from += put;
+        bytes -= std::size_t(put);
+    }
+    return true;
+}
+
+bool WriteAll(const QByteArray& bytes)
+{
+    return WriteAll(bytes.constData(), std::size_t(bytes.size()));
+}
+
+bool Answer(const TRequest& request)
+{
+    QString reason;
+    if (request.Operation == TOperation::ScanWmf) {
+        QRectF box;
+        if (!ScanWmf(request.Data, box, reason))
+            return WriteAll(EncodeFailure(reason));
+        QByteArray out(AnswerMagic, 4);
+        PutU32(out, 0);
+        PutFrame(out, box);
+        return WriteAll(out);
+    }
+    const int width = request.Size.width();
+    const int height = request.Size.height();
+    if (width <= 0 || height <= 0)
+        return WriteAll(EncodeFailure(u"The picture has no pixels"_s));
+    const QImage image = request.Operation == TOperation::DrawWmf
+        ? DrawWmf(request.Data, request.Frame, width, height, reason)
+        : DrawEmf(request.Data, width, height, reason);
+    if (image.isNull() || image.size() != request.Size || image.format() != QImage::Format_ARGB32)
+        return WriteAll(
+            EncodeFailure(reason.isEmpty() ? u"The metafile cannot be drawn"_s : reason));
+    QByteArray out(AnswerMagic, 4);
+    PutU32(out, 0);
+    PutU32(out, std::uint32_t(width));
+    PutU32(out, std::uint32_t(height));
+    if (!WriteAll(out))
+        return false;
+    for (int y = 0; y < height; ++y)
+        if (!WriteAll(
+                reinterpret_cast<const char*>(image.constScanLine(y)), std::size_t(width) * 4))
+            return false;
+    return true;
+}
+
+void LimitThisProcess()
+{
+    // Gone with the program, whatever way it ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#if !defined(__SANITIZE_ADDRESS__)
+    // A picture that asks for gigabytes ends this process, not the computer's memory. (The
+    // address sanitizer reserves terabytes of address space, so the test build has no cap.)
+    const rlim_t bytes = rlim_t(4) << 30;
+    const rlimit memory { bytes, bytes };
+    ::setrlimit(RLIMIT_AS, &memory);
+#endif
+}
+
+} // namespace
+
+int main()
+{
+    LimitThisProcess();
+    if (!WriteAll(ReadyMagic, sizeof ReadyMagic))
+        ::_exit(0);
+    for (;;) {
+        char header[RequestHeaderBytes];
+        if (!ReadExactly(header, sizeof header))
+            break;
+        std::uint32_t dataBytes = 0;
+        std::optional<TRequest> request = DecodeRequestHeader(header, dataBytes);
+        if (!request)
+            break; // not our program on the other end
+        request->Data.resize(qsizetype(dataBytes));
+        if (!ReadExactly(request->Data.data(), dataBytes))
+            break;
+        if (!Answer(*request))
+            break;
+    }
+    // Without the libraries' clean-up at exit: what they still hold goes with the process.
+    std::fflush(stdout);
+    ::_exit(0);
+}
