@@ -6,6 +6,7 @@
 #include "source/creator/UDrawObjLayers.h"
 #include "source/creator/UDrawObjRegistration.h"
 #include "source/creator/UDrawObjStore.h"
+#include "tests/drawing/DrawingTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -118,7 +118,7 @@ TEST(GridLayer, StippledLinesEveryGridSize)
     grid.SetGridSize(25);
     const TBitmap32& b = grid.Bitmap();
     for (int x : { 0, 25, 50, 75 }) {
-        EXPECT_EQ(Raw(b.Pixel(x, 5)), 0xFF000000u) << x; // two white, two black
+        EXPECT_EQ(Raw(b.Pixel(x, 6)), 0xFF000000u) << x; // two white, two black
         EXPECT_EQ(Raw(b.Pixel(x, 1)), 0xFFFFFFFFu) << x;
     }
     for (int y : { 0, 25, 50 })

@@ -91,12 +91,15 @@ TEST(PropertyRegistry, EveryRegisteredClassDescribesItselfSoundly)
             SCOPED_TRACE(p.Name.toStdString());
             // A string or list the constructor fills must be written even when emptied, or
             // reading it back would bring the constructor's value back.
-            if (p.Kind == TPropertyKind::pkUnicodeString && p.Stored)
+            if (p.Kind == TPropertyKind::pkUnicodeString && p.Stored) {
                 EXPECT_EQ(p.StoreEmpty, !p.GetString(object).isEmpty());
-            if (p.Kind == TPropertyKind::pkIntegerArray && p.Stored)
+            }
+            if (p.Kind == TPropertyKind::pkIntegerArray && p.Stored) {
                 EXPECT_EQ(p.StoreEmpty, !p.GetArray(object).empty());
-            if (p.Kind == TPropertyKind::pkEnumeration)
+            }
+            if (p.Kind == TPropertyKind::pkEnumeration) {
                 EXPECT_FALSE(p.Type->MemberName(p.GetOrdinal(object)).isEmpty());
+            }
             // Giving a property its own value changes nothing.
             if (p.IsReadOnly() || !p.Stored)
                 continue;
