@@ -44,14 +44,13 @@ const TClassInfo& TDrawObjGraphic::StaticClassInfo()
         TClassInfoBuilder<T> b(u"TDrawObjGraphic"_s, &TDrawObjLayerBase::StaticClassInfo());
         b.Boolean(u"AllowResizing"_s, &T::AllowResizing, &T::SetAllowResizing, true);
         b.Integer(u"Angle"_s, &T::Angle, &T::SetAngle, 0);
-        b.Boolean(
-            u"ProportionalSizing"_s, &T::ProportionalSizing, &T::SetProportionalSizing, true);
+        b.Boolean(u"ProportionalSizing"_s, &T::ProportionalSizing, &T::SetProportionalSizing, true);
         b.Integer(u"Scale"_s, &T::Scale, &T::SetScale, 100);
         b.Boolean(u"Transparent"_s, &T::Transparent, &T::SetTransparent, false);
-        b.Color32(u"BackgroundColor32"_s, &T::BackgroundColor32, &T::SetBackgroundColor32,
-            clWhite32);
-        b.Boolean(u"BackgroundDoReplace"_s, &T::BackgroundDoReplace, &T::SetBackgroundDoReplace,
-            false);
+        b.Color32(
+            u"BackgroundColor32"_s, &T::BackgroundColor32, &T::SetBackgroundColor32, clWhite32);
+        b.Boolean(
+            u"BackgroundDoReplace"_s, &T::BackgroundDoReplace, &T::SetBackgroundDoReplace, false);
         b.Integer(u"BackgroundReplaceTolerance"_s, &T::BackgroundReplaceTolerance,
             &T::SetBackgroundReplaceTolerance, 0);
         // The constructor's list is not empty, so an emptied list must be written too.

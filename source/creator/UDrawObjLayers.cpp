@@ -322,21 +322,22 @@ const TClassInfo& TDrawObjLayerBase::StaticClassInfo()
         b.Color32Array(u"FillColors"_s, &T::FillColors, &T::SetFillColors);
         b.Enumeration(u"FillStyle"_s, FillStyleType(), &T::FillStyle, &T::SetFillStyle,
             int(TFillStyle::fsPlain));
-        b.Object(u"Font"_s, TFont::StaticClassInfo(), [](auto& o) -> auto& { return o.Font(); });
+        b.Object(
+            u"Font"_s, TFont::StaticClassInfo(), [](auto& o) -> auto& { return o.Font(); });
         b.Float(u"Left"_s, &T::Left, &T::SetLeft);
         b.Float(u"BorderWidth"_s, &T::BorderWidth, &T::SetBorderWidth);
         b.Color32(u"BorderColor"_s, &T::BorderColor, &T::SetBorderColor, clBlack32);
-        b.Enumeration(u"BorderStyle"_s, BorderStyleTypeInfo(), &T::BorderStyle,
-            &T::SetBorderStyle, int(psSolid));
-        b.Color32(u"ShadowColor"_s, &T::ShadowColor, &T::SetShadowColor,
-            Color32FromRaw(0xCC808080u));
+        b.Enumeration(u"BorderStyle"_s, BorderStyleTypeInfo(), &T::BorderStyle, &T::SetBorderStyle,
+            int(psSolid));
+        b.Color32(
+            u"ShadowColor"_s, &T::ShadowColor, &T::SetShadowColor, Color32FromRaw(0xCC808080u));
         b.Integer(u"ShadowOffsetX"_s, &T::ShadowOffsetX, &T::SetShadowOffsetX, 0);
         b.Integer(u"ShadowOffsetY"_s, &T::ShadowOffsetY, &T::SetShadowOffsetY, 0);
         b.String(u"Text"_s, &T::GetText, &T::SetText);
         b.Integer(u"TextPadding"_s, &T::TextPadding, &T::SetTextPadding, 2);
         b.Float(u"Top"_s, &T::Top, &T::SetTop);
-        b.String(u"StoreSemioExtraInfoEx"_s, &T::StoreSemioExtraInfoEx,
-            &T::SetStoreSemioExtraInfoEx);
+        b.String(
+            u"StoreSemioExtraInfoEx"_s, &T::StoreSemioExtraInfoEx, &T::SetStoreSemioExtraInfoEx);
         b.Event(u"OnButtonMoveEvent"_s);
         b.Event(u"OnBitmapChangeEvent"_s);
         return b.Build();
@@ -594,7 +595,8 @@ void TDrawObjLayerBase::UpdateOutline()
     }
     FUnrotatedOutline = GetUnrotatedOutline();
     const double margin = GetExtraMargin();
-    const QRectF r = GetPointsBoundsFloatRect(GetOutline()).adjusted(-margin, -margin, margin, margin);
+    const QRectF r
+        = GetPointsBoundsFloatRect(GetOutline()).adjusted(-margin, -margin, margin, margin);
     ResizeBitmap(r);
     {
         TFlagScope locked(FButtonsLocked);
@@ -649,8 +651,8 @@ void TDrawObjLayerBase::SetLocation(const QRectF& value)
     OffsetPoints(points, delta.x(), delta.y());
     FControlBtns = FixedPoints(points);
     OffsetPoints(FUnrotatedOutline, delta.x(), delta.y());
-    FRotationPoint = QPointF(
-        ClampCoordinate(FRotationPoint.x() + delta.x()), ClampCoordinate(FRotationPoint.y() + delta.y()));
+    FRotationPoint = QPointF(ClampCoordinate(FRotationPoint.x() + delta.x()),
+        ClampCoordinate(FRotationPoint.y() + delta.y()));
     InvalidateHitPath();
     if (FDesigner)
         FDesigner->ChildLocationChanged(Location());
@@ -684,7 +686,8 @@ void TDrawObjLayerBase::RePaint()
     Changed();
 }
 
-void TDrawObjLayerBase::DrawTo(TBitmap32&, const QPointF&, double) const { }
+void TDrawObjLayerBase::DrawTo(TBitmap32&, const QPointF&, double) const
+{ }
 
 void TDrawObjLayerBase::Paint(QPainter& painter)
 {
@@ -838,7 +841,8 @@ TArrayOfFloatPoint TDrawObjLayerBase::ToViewportPixels(TFloatPoints points) cons
     for (const QPointF& p : points) {
         TFixedPoint f = FixedPoint(p);
         LayerToViewportFixed(&LayerCollection(), f);
-        result.emplace_back(FixedToFloat(FixedRoundToPixel(f.X)), FixedToFloat(FixedRoundToPixel(f.Y)));
+        result.emplace_back(
+            FixedToFloat(FixedRoundToPixel(f.X)), FixedToFloat(FixedRoundToPixel(f.Y)));
     }
     return result;
 }
@@ -1034,8 +1038,7 @@ bool TDrawObjTextBase::CanMoveButton(int index, TFixedPoint& newPoint, bool& rec
     if (FRegular && ControlBtnCount() == 2 && (index == 0 || index == 1)) {
         const double a = FAngle * DegToRad;
         const QPointF c = RotationPoint();
-        const QPointF other
-            = RotatePoint(FloatPoint(ControlBtns()[std::size_t(1 - index)]), c, -a);
+        const QPointF other = RotatePoint(FloatPoint(ControlBtns()[std::size_t(1 - index)]), c, -a);
         const QPointF moved = RotatePoint(FloatPoint(newPoint), c, -a);
         double f = std::min(std::abs(moved.x() - other.x()), std::abs(moved.y() - other.y()));
         if (moved.x() < other.x())
@@ -1061,8 +1064,9 @@ void TDrawObjTextBase::DrawTo(TBitmap32& bitmap, const QPointF& offset, double s
 {
     if (UnrotatedOutline().empty() || bitmap.Empty())
         return;
-    const TArrayOfFloatPoint points = ToTarget(
-        RotatePoints(UnrotatedOutline(), RotationPoint(), FAngle * DegToRad), offset, scalingFactor);
+    const TArrayOfFloatPoint points
+        = ToTarget(RotatePoints(UnrotatedOutline(), RotationPoint(), FAngle * DegToRad), offset,
+            scalingFactor);
     DrawOutlineShadow(bitmap, points, scalingFactor, true);
     DrawFill(bitmap, points, scalingFactor);
     DrawBorder(bitmap, points, BorderWidth(), scalingFactor);
@@ -1074,12 +1078,13 @@ void TDrawObjTextBase::DrawTo(TBitmap32& bitmap, const QPointF& offset, double s
     TText32 text32;
     text32.SetAngle(FAngle);
     const double inset = TextPadding() + BorderWidth() / 2;
-    QRectF rect = GetPointsBoundsFloatRect(UnrotatedOutline()).adjusted(inset, inset, -inset, -inset);
+    QRectF rect
+        = GetPointsBoundsFloatRect(UnrotatedOutline()).adjusted(inset, inset, -inset, -inset);
     if (rect.width() < 0 || rect.height() < 0)
         rect = QRectF(rect.center(), QSizeF(0, 0));
     rect.translate(FTextOffsetX, FTextOffsetY);
-    TGlyphOutlines glyphs = text32.GetEx(rect, DrawnText(text), font,
-        TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
+    TGlyphOutlines glyphs = text32.GetEx(
+        rect, DrawnText(text), font, TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
     // The offset moves the laid-out text once more: stored pages are made that way.
     const QPointF shift(FTextOffsetX - offset.x(), FTextOffsetY - offset.y());
     for (auto& glyph : glyphs)

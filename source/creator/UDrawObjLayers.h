@@ -228,7 +228,10 @@ public:
     // ---- control points
     [[nodiscard]] int ControlBtnCount() const noexcept { return int(FControlBtns.size()); }
     [[nodiscard]] const TArrayOfFixedPoint& ControlBtns() const noexcept { return FControlBtns; }
-    [[nodiscard]] TArrayOfFloatPoint ControlBtnsAsFloat() const { return FloatPoints(FControlBtns); }
+    [[nodiscard]] TArrayOfFloatPoint ControlBtnsAsFloat() const
+    {
+        return FloatPoints(FControlBtns);
+    }
     // Moves one control point (nothing for an index out of range), keeping the class's
     // constraints; repaints.
     void MoveButton(int index, TFixedPoint newPoint);

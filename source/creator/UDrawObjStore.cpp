@@ -448,8 +448,8 @@ QByteArray StoreFloat4(double value)
 
 namespace {
 
-void WriteProperty(const TPersistent& object, const TPropertyInfo& p, const QByteArray& prefix,
-    QByteArray& stream)
+void WriteProperty(
+    const TPersistent& object, const TPropertyInfo& p, const QByteArray& prefix, QByteArray& stream)
 {
     const auto line = [&](QByteArrayView value) {
         stream.append(prefix);
@@ -521,7 +521,8 @@ void WriteProperty(const TPersistent& object, const TPropertyInfo& p, const QByt
     case TPropertyKind::pkClass:
         if (p.Name != u"Properties"_s)
             if (const TPersistent* nested = p.GetObject(object))
-                SaveDrawObjectProperties(*nested, QString::fromLatin1(prefix) + p.Name + u'.', stream);
+                SaveDrawObjectProperties(
+                    *nested, QString::fromLatin1(prefix) + p.Name + u'.', stream);
         break;
     case TPropertyKind::pkMethod:
         break;
@@ -630,7 +631,8 @@ void TObjectReader::PropertyLine(TPersistent& object, QByteArrayView line)
             ? p->GetMutableObject(*current)
             : nullptr;
         if (!nested) {
-            FReporter.Add(Line(), "\"%s\" names no object of this drawing object; the line was skipped.",
+            FReporter.Add(Line(),
+                "\"%s\" names no object of this drawing object; the line was skipped.",
                 { Latin(rest.first(eq)) });
             return;
         }
@@ -643,7 +645,8 @@ void TObjectReader::PropertyLine(TPersistent& object, QByteArrayView line)
         return;
     const TPropertyInfo* p = current->ClassInfo().FindProperty(Latin(name));
     if (!p || p->IsReadOnly()) {
-        FReporter.Add(Line(), "The property \"%s\" is unknown; the line was skipped.", { Latin(name) });
+        FReporter.Add(
+            Line(), "The property \"%s\" is unknown; the line was skipped.", { Latin(name) });
         return;
     }
     SetValue(*current, *p, value);
@@ -702,7 +705,8 @@ void TObjectReader::SetValue(TPersistent& object, const TPropertyInfo& p, QByteA
         break;
     case TPropertyKind::pkIntegerArray:
         p.SetArray(object,
-            TextToIntegerArray(value, p.Name == u"FillColors"_s ? MaxFillColors : MaxArrayElements));
+            TextToIntegerArray(
+                value, p.Name == u"FillColors"_s ? MaxFillColors : MaxArrayElements));
         break;
     case TPropertyKind::pkClass:
     case TPropertyKind::pkMethod:
@@ -773,8 +777,8 @@ void ReadBlock(TObjectReader& reader, TStoreLineReader& lines, TDrawObjLayerBase
             bool truncated = false;
             points = TextToFloatPoints(line.sliced(12), MaxControlBtns, &truncated);
             if (truncated)
-                reader.Reporter().Add(lines.LineNumber(), "Only the first %d points were read.",
-                    { MaxControlBtns });
+                reader.Reporter().Add(
+                    lines.LineNumber(), "Only the first %d points were read.", { MaxControlBtns });
             continue;
         }
         if (!rotation && line.startsWith("RotationPoint=")) {
@@ -834,8 +838,8 @@ int LoadDrawObjectsFromStream(TLayerCollection& collection, QByteArrayView strea
         const QString name = Latin(trimmed.sliced(1, trimmed.size() - 2));
         const TDrawObjClass* drawObjClass = DrawObjClasses().Find(name);
         if (!drawObjClass) {
-            reporter.Add(lines.LineNumber(), "The drawing object \"%s\" is unknown; it was skipped.",
-                { name.left(100) });
+            reporter.Add(lines.LineNumber(),
+                "The drawing object \"%s\" is unknown; it was skipped.", { name.left(100) });
             reader.SkipToHeader();
             continue;
         }

@@ -221,8 +221,7 @@ public:
         p.StoreEmpty = storeEmpty;
         p.GetString = [get](const TPersistent& o) { return QString(std::invoke(get, Self(o))); };
         if constexpr (!std::is_null_pointer_v<S>)
-            p.SetString
-                = [set](TPersistent& o, const QString& v) { std::invoke(set, Self(o), v); };
+            p.SetString = [set](TPersistent& o, const QString& v) { std::invoke(set, Self(o), v); };
         return *this;
     }
     template <typename G, typename S>
@@ -230,8 +229,7 @@ public:
     {
         TPropertyInfo& p = Add(std::move(name), TPropertyKind::pkAnsiString);
         p.StoreEmpty = storeEmpty;
-        p.GetBytes
-            = [get](const TPersistent& o) { return QByteArray(std::invoke(get, Self(o))); };
+        p.GetBytes = [get](const TPersistent& o) { return QByteArray(std::invoke(get, Self(o))); };
         if constexpr (!std::is_null_pointer_v<S>)
             p.SetBytes
                 = [set](TPersistent& o, const QByteArray& v) { std::invoke(set, Self(o), v); };

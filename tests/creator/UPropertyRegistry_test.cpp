@@ -32,10 +32,10 @@ TEST(PropertyRegistry, InheritedPropertiesComeFirstInDeclarationOrder)
     EXPECT_EQ(Names(TFont::StaticClassInfo()),
         (QStringList { u"Charset"_s, u"Color"_s, u"Height"_s, u"Name"_s, u"Orientation"_s,
             u"Pitch"_s, u"Size"_s, u"Style"_s, u"Quality"_s }));
-    EXPECT_TRUE(TDrawObjectMetaData::StaticClassInfo().InheritsFrom(
-        TDrawObjGraphic::StaticClassInfo()));
-    EXPECT_FALSE(TDrawObjGraphic::StaticClassInfo().InheritsFrom(
-        TDrawObjTextBase::StaticClassInfo()));
+    EXPECT_TRUE(
+        TDrawObjectMetaData::StaticClassInfo().InheritsFrom(TDrawObjGraphic::StaticClassInfo()));
+    EXPECT_FALSE(
+        TDrawObjGraphic::StaticClassInfo().InheritsFrom(TDrawObjTextBase::StaticClassInfo()));
 }
 
 TEST(PropertyRegistry, PropertiesAreFoundByNameInAnyCase)
