@@ -75,12 +75,7 @@ void TDrawObjGraphic::SetAllowResizing(bool value)
 
 void TDrawObjGraphic::SetAngle(int value)
 {
-    value = NormalizeAngle(value);
-    if (value == FAngle)
-        return;
-    const int difference = value - FAngle;
-    FAngle = value;
-    TDrawObjLayerBase::Rotate(difference);
+    TurnAngle(FAngle, value);
 }
 
 void TDrawObjGraphic::SetProportionalSizing(bool value)
@@ -351,20 +346,12 @@ TArrayOfFloatPoint TDrawObjGraphic::GetUnrotatedOutline() const
 {
     if (ControlBtnCount() == 0)
         return {};
-    return MakeArrayOfFloatPointsFromRect(GetPointsBoundsFloatRect(
-        RotatePoints(ControlBtnsAsFloat(), RotationPoint(), -FAngle * DegToRad)));
+    return MakeArrayOfFloatPointsFromRect(BoundsTurnedBack(FAngle));
 }
 
 TArrayOfFloatPoint TDrawObjGraphic::GetOutline() const
 {
     return RotatePoints(GetUnrotatedOutline(), RotationPoint(), FAngle * DegToRad);
-}
-
-TArrayOfFloatPoint TDrawObjGraphic::FramePoints() const
-{
-    const double m = GetExtraMargin();
-    const QRectF bounds = GetPointsBoundsFloatRect(UnrotatedOutline()).adjusted(-m, -m, m, m);
-    return RotatePoints(MakeArrayOfFloatPointsFromRect(bounds), RotationPoint(), FAngle * DegToRad);
 }
 
 bool TDrawObjGraphic::CanMoveButton(int index, TFixedPoint& newPoint, bool& recentre)
@@ -399,7 +386,7 @@ bool TDrawObjGraphic::HitTest(const QPointF& viewportPoint) const
 
 std::optional<QPainterPath> TDrawObjGraphic::GetHitPath() const
 {
-    return PolygonPath(FramePoints());
+    return PolygonPath(TurnedFrame(FAngle));
 }
 
 // ---- painting ---------------------------------------------------------------------------------
@@ -464,6 +451,6 @@ void TDrawObjGraphic::DrawTo(TBitmap32& bitmap, const QPointF& offset, double sc
 
 void TDrawObjGraphic::DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const
 {
-    DrawDesignerFrame(buffer, ToViewportPixels(FramePoints()));
+    DrawDesignerFrame(buffer, ToViewportPixels(TurnedFrame(FAngle)));
     DrawDesignerHandles(designer, buffer);
 }

@@ -103,7 +103,6 @@ protected:
 private:
     void DetectTransparentColor();
     void PlaceCorners(double width, double height);
-    [[nodiscard]] TArrayOfFloatPoint FramePoints() const;
     void FillChanged();
     [[nodiscard]] bool LoadPicture(QIODevice& stream);
 

@@ -870,6 +870,32 @@ void TDrawObjLayerBase::TLayoutAdapter::MoveButton(int index, int x, int y)
     FOwner.MoveButton(index, { x, y });
 }
 
+// ---- turned corners ---------------------------------------------------------------------------
+
+void TDrawObjLayerBase::TurnAngle(int& angle, int value)
+{
+    value = NormalizeAngle(value);
+    if (value == angle)
+        return;
+    const int difference = value - angle;
+    // The new angle first: the outline rebuilt while turning is turned back by it.
+    angle = value;
+    TDrawObjLayerBase::Rotate(difference);
+}
+
+QRectF TDrawObjLayerBase::BoundsTurnedBack(int angle) const
+{
+    return GetPointsBoundsFloatRect(
+        RotatePoints(ControlBtnsAsFloat(), RotationPoint(), -angle * DegToRad));
+}
+
+TArrayOfFloatPoint TDrawObjLayerBase::TurnedFrame(int angle) const
+{
+    const double m = GetExtraMargin();
+    const QRectF bounds = GetPointsBoundsFloatRect(UnrotatedOutline()).adjusted(-m, -m, m, m);
+    return RotatePoints(MakeArrayOfFloatPointsFromRect(bounds), RotationPoint(), angle * DegToRad);
+}
+
 // ---- TDrawObjNonTextBase ----------------------------------------------------------------------
 
 TDrawObjNonTextBase::TDrawObjNonTextBase(TLayerCollection& collection)
@@ -951,12 +977,7 @@ int NormalizeAngle(int degrees) noexcept
 
 void TDrawObjTextBase::SetAngle(int value)
 {
-    value = NormalizeAngle(value);
-    if (value == FAngle)
-        return;
-    const int difference = value - FAngle;
-    FAngle = value;
-    TDrawObjLayerBase::Rotate(difference);
+    TurnAngle(FAngle, value);
 }
 
 void TDrawObjTextBase::SetRegular(bool value)
@@ -1003,12 +1024,6 @@ bool TDrawObjTextBase::IsValidControlBtnCount(int count) const
     return count == 2;
 }
 
-QRectF TDrawObjTextBase::UnrotatedBounds() const
-{
-    return GetPointsBoundsFloatRect(
-        RotatePoints(ControlBtnsAsFloat(), RotationPoint(), -FAngle * DegToRad));
-}
-
 TArrayOfFloatPoint TDrawObjTextBase::OutlineOfBounds(const QRectF& bounds) const
 {
     return MakeArrayOfFloatPointsFromRect(bounds);
@@ -1018,19 +1033,12 @@ TArrayOfFloatPoint TDrawObjTextBase::GetUnrotatedOutline() const
 {
     if (ControlBtnCount() == 0)
         return {};
-    return OutlineOfBounds(UnrotatedBounds());
+    return OutlineOfBounds(BoundsTurnedBack(FAngle));
 }
 
 TArrayOfFloatPoint TDrawObjTextBase::GetOutline() const
 {
     return RotatePoints(GetUnrotatedOutline(), RotationPoint(), FAngle * DegToRad);
-}
-
-TArrayOfFloatPoint TDrawObjTextBase::FramePoints() const
-{
-    const double m = GetExtraMargin();
-    const QRectF bounds = GetPointsBoundsFloatRect(UnrotatedOutline()).adjusted(-m, -m, m, m);
-    return RotatePoints(MakeArrayOfFloatPointsFromRect(bounds), RotationPoint(), FAngle * DegToRad);
 }
 
 bool TDrawObjTextBase::CanMoveButton(int index, TFixedPoint& newPoint, bool& recentre)
@@ -1057,7 +1065,7 @@ bool TDrawObjTextBase::HitTest(const QPointF& viewportPoint) const
 
 std::optional<QPainterPath> TDrawObjTextBase::GetHitPath() const
 {
-    return PolygonPath(FramePoints());
+    return PolygonPath(TurnedFrame(FAngle));
 }
 
 void TDrawObjTextBase::DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const
@@ -1096,7 +1104,7 @@ void TDrawObjTextBase::DrawTo(TBitmap32& bitmap, const QPointF& offset, double s
 
 void TDrawObjTextBase::DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const
 {
-    DrawDesignerFrame(buffer, ToViewportPixels(FramePoints()));
+    DrawDesignerFrame(buffer, ToViewportPixels(TurnedFrame(FAngle)));
     DrawDesignerHandles(designer, buffer);
 }
 

@@ -603,6 +603,11 @@ public:
     TBitmap32 PictureLines();
     // Lines up to the next header (which is read again) or the end.
     void SkipToHeader();
+    // The next line that is not too long (those are reported and skipped); false at the end.
+    bool NextLine(QByteArrayView& line);
+    // The class name of the next block's header; lines before it that start no block are
+    // reported and skipped. False at the end.
+    bool NextHeader(QString& name);
 
     [[nodiscard]] int Line() const { return FLines.LineNumber(); }
     TReporter& Reporter() { return FReporter; }
@@ -751,6 +756,34 @@ QPointF OnStoreGrid(const QPointF& p)
     return { ReadFloat(StoreFloat2(p.x())), ReadFloat(StoreFloat2(p.y())) };
 }
 
+bool TObjectReader::NextLine(QByteArrayView& line)
+{
+    while (FLines.ReadLine(line)) {
+        if (!FLines.TooLong())
+            return true;
+        FReporter.Add(Line(), "The line is too long; it was skipped.");
+    }
+    return false;
+}
+
+bool TObjectReader::NextHeader(QString& name)
+{
+    QByteArrayView line;
+    while (NextLine(line)) {
+        const QByteArrayView trimmed = TrimView(line);
+        if (trimmed.isEmpty())
+            continue;
+        if (IsHeader(trimmed)) {
+            name = Latin(trimmed.sliced(1, trimmed.size() - 2));
+            return true;
+        }
+        FReporter.Add(
+            Line(), "No drawing object starts here; the lines up to the next one were skipped.");
+        SkipToHeader();
+    }
+    return false;
+}
+
 // Reads one block's lines into object: the special lines, then the property lines, up to an
 // empty line, the next header or the end.
 void ReadBlock(TObjectReader& reader, TStoreLineReader& lines, TDrawObjLayerBase& object)
@@ -761,11 +794,7 @@ void ReadBlock(TObjectReader& reader, TStoreLineReader& lines, TDrawObjLayerBase
     const int header = lines.LineNumber();
     const bool hasPicture = object.UnpublishedProps().contains(u"PictureData"_s);
     QByteArrayView line;
-    while (lines.ReadLine(line)) {
-        if (lines.TooLong()) {
-            reader.Reporter().Add(lines.LineNumber(), "The line is too long; it was skipped.");
-            continue;
-        }
+    while (reader.NextLine(line)) {
         const QByteArrayView trimmed = TrimView(line);
         if (trimmed.isEmpty())
             break;
@@ -820,22 +849,8 @@ int LoadDrawObjectsFromStream(TLayerCollection& collection, QByteArrayView strea
     TObjectReader reader(lines, reporter);
     QSet<const TClassInfo*> once;
     int count = 0;
-    QByteArrayView line;
-    while (lines.ReadLine(line)) {
-        if (lines.TooLong()) {
-            reporter.Add(lines.LineNumber(), "The line is too long; it was skipped.");
-            continue;
-        }
-        const QByteArrayView trimmed = TrimView(line);
-        if (trimmed.isEmpty())
-            continue;
-        if (!IsHeader(trimmed)) {
-            reporter.Add(lines.LineNumber(),
-                "No drawing object starts here; the lines up to the next one were skipped.");
-            reader.SkipToHeader();
-            continue;
-        }
-        const QString name = Latin(trimmed.sliced(1, trimmed.size() - 2));
+    QString name;
+    while (reader.NextHeader(name)) {
         const TDrawObjClass* drawObjClass = DrawObjClasses().Find(name);
         if (!drawObjClass) {
             reporter.Add(lines.LineNumber(),
@@ -866,11 +881,7 @@ void LoadDrawObjectProperties(TPersistent& object, QByteArrayView stream, TStore
     TStoreLineReader lines(stream);
     TObjectReader reader(lines, reporter);
     QByteArrayView line;
-    while (lines.ReadLine(line)) {
-        if (lines.TooLong()) {
-            reporter.Add(lines.LineNumber(), "The line is too long; it was skipped.");
-            continue;
-        }
+    while (reader.NextLine(line)) {
         if (TrimView(line).isEmpty())
             return;
         reader.PropertyLine(object, line);
@@ -903,30 +914,13 @@ void ScanDrawObjectsToLists(QByteArrayView stream,
     TObjectReader reader(lines, reporter);
     TStoreValueList list;
     QByteArrayView line;
-    while (lines.ReadLine(line)) {
-        if (lines.TooLong()) {
-            reporter.Add(lines.LineNumber(), "The line is too long; it was skipped.");
-            continue;
-        }
-        const QByteArrayView trimmed = TrimView(line);
-        if (trimmed.isEmpty())
-            continue;
-        if (!IsHeader(trimmed)) {
-            reporter.Add(lines.LineNumber(),
-                "No drawing object starts here; the lines up to the next one were skipped.");
-            reader.SkipToHeader();
-            continue;
-        }
-        const QString name = Latin(trimmed.sliced(1, trimmed.size() - 2));
+    QString name;
+    while (reader.NextHeader(name)) {
         list.Clear();
         list.Add(u"_classname_"_s, name);
         const bool picture = PictureClasses.contains(name);
         bool pictureRead = false;
-        while (lines.ReadLine(line)) {
-            if (lines.TooLong()) {
-                reporter.Add(lines.LineNumber(), "The line is too long; it was skipped.");
-                continue;
-            }
+        while (reader.NextLine(line)) {
             const QByteArrayView t = TrimView(line);
             if (t.isEmpty())
                 break;

@@ -115,3 +115,18 @@ TEST(PropertyRegistry, EveryRegisteredClassDescribesItselfSoundly)
         }
     }
 }
+
+TEST(PropertyRegistry, TheStartUpEntersTheClassesOnceInTheirOrder)
+{
+    RegisterTestClasses();
+    RegisterTestClasses();
+    QStringList names;
+    for (const TDrawObjClass& c : DrawObjClasses().Classes())
+        names.append(c.Info->Name());
+    EXPECT_EQ(names,
+        (QStringList { u"TDrawObjGraphic"_s, u"TDrawObjPolygon"_s, u"TDrawObjStar"_s,
+            u"TDrawObjArrow"_s, u"TDrawObjArc"_s, u"TDrawObjRectangle"_s, u"TDrawObjEllipse"_s,
+            u"TDrawObjDiamond"_s, u"TDrawObjectMetaData"_s }));
+    EXPECT_TRUE(DrawObjClasses().Find(u"TDrawObjectMetaData")->OnePerDrawing);
+    EXPECT_EQ(DrawObjClasses().Find(u"tdrawobjrectangle"), nullptr); // names are exact
+}
