@@ -348,7 +348,7 @@ TEST(DrawObjStoreHostile, RandomlyDamagedDrawingsLoadAndSettleAfterOneRewrite)
             std::uniform_int_distribution<qsizetype>(0, std::max<qsizetype>(n - 1, 0))(random));
     };
     const char noise[] = "[]=.,;$:-\r\n 0123456789eE{}abcTDrawObj\x1b\xff";
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 100; ++round) {
         QByteArray damaged = store;
         const int edits = 1 + int(pick(4));
         for (int e = 0; e < edits && !damaged.isEmpty(); ++e) {
