@@ -63,7 +63,26 @@ enum TPaperType : std::uint8_t
     p10x11,
     p15x11,
     pEnvInvite,
-    pCustom // a size of its own; has no entry in the table
+    pLetterExtra,
+    pLegalExtra,
+    pTabloidExtra,
+    pA4Extra,
+    pLetterTransverse,
+    pA4Transverse,
+    pLetterExtraTransverse,
+    pAPlus,
+    pBPlus,
+    pLetterPlus,
+    pA4Plus,
+    pA5Transverse,
+    pB5Transverse,
+    pA3Extra,
+    pA5Extra,
+    pB5Extra,
+    pA2,
+    pA3Transverse,
+    pA3ExtraTransverse,
+    pCustom // 66, a size of its own (the square semio page); has no entry in the table
 };
 
 inline constexpr int PaperTypeCount = int(pCustom);

@@ -26,6 +26,9 @@ TEST(PaperTypes, StoredOrdinalsAndSizesInTenthsOfMillimetre)
         { 26, pEnvDL, 1100, 2200, "Envelope DL" },
         { 29, pEnvC4, 2290, 3240, "Envelope C4" },
         { 46, pEnvInvite, 2200, 2200, "Envelope Invite" },
+        { 47, pLetterExtra, 2413, 3048, "Letter Extra" },
+        { 63, pA2, 4200, 5940, "A2" },
+        { 65, pA3ExtraTransverse, 3220, 4450, "A3 Extra Transverse" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -41,7 +44,8 @@ TEST(PaperTypes, OutOfRangeOrdinalsAndCustomPaper)
 {
     EXPECT_EQ(PaperTypeFromOrdinal(-1), pA4);
     EXPECT_EQ(PaperTypeFromOrdinal(1000, pLetter), pLetter);
-    EXPECT_EQ(PaperTypeFromOrdinal(int(pCustom)), pCustom);
+    EXPECT_EQ(int(pCustom), 66);
+    EXPECT_EQ(PaperTypeFromOrdinal(66), pCustom);
     EXPECT_EQ(PaperSize(pCustom), QSize(2100, 2970));
 }
 
