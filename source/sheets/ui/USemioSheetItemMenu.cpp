@@ -160,7 +160,7 @@ void TSemioSheetItemMenu::UpdateMenuState()
     for (QMenu* menu : { mniColorize, mniBackground, mniFadeOut })
         menu->menuAction()->setEnabled(selection);
     mniRestoreOriginalName->setEnabled(selection);
-    mniSemioProperties->setEnabled(count == 1 && services.EditItem != nullptr);
+    mniSemioProperties->setEnabled(count == 1 && FEditor.CanShowProperties(Selected().front()));
     mniSemioActions->setEnabled(count == 1);
     mniSemiosheetWizard->setEnabled(services.SheetWizard != nullptr);
     mniBorderSettings->setEnabled(services.EditBorderSettings != nullptr);
@@ -282,7 +282,7 @@ void TSemioSheetItemMenu::ShowProperties(int row)
     if (!sheet || !editItem || row < 0 || row >= FEditor.Model().Count())
         return;
     const TEasySemioSheetItem stored = FEditor.Model().Item(row);
-    if (stored.Tag == SEMIONR_SPACE)
+    if (!FEditor.CanShowProperties(row))
         return;
     FEditor.TakeSnapshot();
     TSemioSheetItemEdit edit = ItemEdit(*sheet, row);
