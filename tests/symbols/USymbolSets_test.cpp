@@ -316,13 +316,13 @@ TEST_F(SymbolSetsTest, TranslatedNamesAndCreditLine)
 // it when the category comes later).
 TEST_F(SymbolSetsTest, TheAdministratorSettingsReachTheCategoriesAndRenameTheGroups)
 {
-    KeyWordsInstance().MergeFromStrings(
-        { QStringLiteral("animals=1-3"), TCategoryGroups::GetName(2) + QStringLiteral("=4,5") });
+    KeyWordsInstance().MergeFromStrings({ QStringLiteral("ordanixtestanimals=1-3"),
+        TCategoryGroups::GetName(2) + QStringLiteral("=4,5") });
     InstallCategoryKeywords();
     ICategoryKeywords* keywords = CategoryKeywords();
     ASSERT_NE(keywords, nullptr);
     const QStringList raw = keywords->RawKeywords();
-    EXPECT_TRUE(raw.contains(QStringLiteral("animals")));
+    EXPECT_TRUE(raw.contains(QStringLiteral("ordanixtestanimals")));
     EXPECT_TRUE(raw.contains(TCategoryGroups::GetName(2)));
 
     TSettingsAdmin admin;

@@ -59,9 +59,10 @@ std::unique_ptr<QPrinter> CreatePrinter()
     const QString name = ChosenPrinterName();
     std::unique_ptr<QPrinter> printer;
     if (name == PdfFilePrinterName()) {
+        // No file yet: the caller names it (an empty name would turn a printer with a print
+        // service back into the system's default printer).
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString());
     } else {
         const QPrinterInfo info = QPrinterInfo::printerInfo(name);
         if (info.isNull())

@@ -253,6 +253,9 @@ void TfrmSemioSheets::AddChildWindow(QWidget& child)
     if (room.isValid() && !room.isEmpty())
         frame->resize(frame->size().boundedTo(room));
     frame->show();
+    // Placed by the area; one that would reach out of it starts at its corner.
+    if (room.isValid() && !QRect(QPoint(0, 0), room).contains(frame->geometry()))
+        frame->move(0, 0);
     FMdiArea->setActiveSubWindow(frame);
     FCurrentChild = frame;
 }

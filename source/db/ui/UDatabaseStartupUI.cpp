@@ -7,6 +7,7 @@
 #include "platform/i18n/Gettext.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
+#include "source/foundation/ui/UUtilsFeedback.h"
 #include "source/foundation/ui/UfrmThreadedMessages.h"
 
 #include <QPushButton>
@@ -53,8 +54,11 @@ void RunWithProgress(const QString& text, const std::function<void()>& work)
     TfrmThreadedMessages window(nullptr, std::move(thread));
     window.setWindowTitle(_("Ordanix"));
     window.SetCloseWhenDone(true);
-    // Half a database is no use: the work cannot be stopped.
+    // Half a database is no use: the work cannot be stopped. It has no steps to count either:
+    // the status line says what happens.
     window.StopReadyButton()->hide();
+    if (TFeedbackForm* feedback = window.Feedback())
+        feedback->SetMessageString(QString());
     (void)ExecDialog(window);
     // Closed by the system before the work ran: it runs here.
     if (!job->Started())

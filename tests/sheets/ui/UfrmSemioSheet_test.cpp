@@ -681,6 +681,20 @@ TEST_F(SemioSheetEditorTest, HostileClipboardDataPastesNothingAndHugeDataIsRefus
 
 // ---- closing --------------------------------------------------------------------------------
 
+// A sheet that goes (the list is read again) takes its editor with it: nothing typed into an
+// editor without a sheet could be kept.
+TEST_F(SemioSheetEditorTest, TheEditorClosesWithItsSheet)
+{
+    auto sheet = std::make_unique<TSemioSheet>();
+    QPointer<TfrmSemioSheet> window(&Open(*sheet, 2));
+    sheet.reset();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->SemioSheet(), nullptr);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
 TEST_F(SemioSheetEditorTest, ClosingSavesAChangedSheetIntoTheDatabase)
 {
     dbtest::TTempDatabase temp;
