@@ -248,14 +248,14 @@ void TfrmSemioSheets::AddChildWindow(QWidget& child)
     QMdiSubWindow* frame = FMdiArea->addSubWindow(&child);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowIcon(windowIcon());
-    // The child's own size, as far as the area has room for it.
+    // A child that fits the area opens at its own size where the area places it; a larger
+    // one fills the area.
     const QSize room = FMdiArea->viewport()->size();
-    if (room.isValid() && !room.isEmpty())
-        frame->resize(frame->size().boundedTo(room));
-    frame->show();
-    // Placed by the area; one that would reach out of it starts at its corner.
-    if (room.isValid() && !QRect(QPoint(0, 0), room).contains(frame->geometry()))
-        frame->move(0, 0);
+    const QSize wanted = frame->size();
+    if (room.isValid() && (wanted.width() > room.width() || wanted.height() > room.height()))
+        frame->showMaximized();
+    else
+        frame->show();
     FMdiArea->setActiveSubWindow(frame);
     FCurrentChild = frame;
 }
