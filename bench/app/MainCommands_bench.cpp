@@ -43,7 +43,7 @@ void BM_ActionUpdatePass(benchmark::State& state)
         actions.push_back(owned.back().get());
     }
     TMainCommandContext context;
-    context.ControllerPresent = true;
+    context.Handled.set(); // every command has its handler
     context.ExpertMode = true;
     context.Rights = TUserRights { urOrdanixComShare, urOrdanixComDelete };
     bool flip = false;

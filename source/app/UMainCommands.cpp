@@ -17,7 +17,9 @@ struct TRule
 {
     TMainCommand Command;
     const char* Name;
-    bool NeedsController;
+    // For a submenu: its last command (its commands follow it in TMainCommand); else the
+    // command itself.
+    TMainCommand LastChild;
     TPredicate Visible = nullptr; // nullptr: always
     TPredicate Enabled = nullptr; // nullptr: always
     TPredicate Checked = nullptr; // nullptr: never
@@ -66,160 +68,171 @@ bool NotLogonMode(const TContext& c)
 
 // The rules, in the order of TMainCommand.
 constexpr TRule Rules[] = {
-    { C::FileNew, "mniFileNew", true },
-    { C::FilePageNew, "mniFilePageNew", true, Expert },
-    { C::FileLoad, "mniFileLoad", true, [](const TContext& c) { return !c.AllowDatabaseSave; } },
-    { C::FileSave, "mniFileSave", true, nullptr, SaveReload },
-    { C::FileSaveAs, "mniFileSaveAs", true,
+    { C::FileNew, "mniFileNew", C::FileNew },
+    { C::FilePageNew, "mniFilePageNew", C::FilePageNew, Expert },
+    { C::FileLoad, "mniFileLoad", C::FileLoad,
         [](const TContext& c) { return !c.AllowDatabaseSave; } },
-    { C::FileReload, "mniFileReload", true, [](const TContext& c) { return c.AllowDatabaseSave; },
-        SaveReload },
-    { C::FileSemioBoard, "mniFileSemioBoard", true, Expert, PrintSheet },
-    { C::FileSemioBoardNew, "mniFileSemioBoardNew", true, Expert, PrintSheet },
-    { C::FilePrintPreview, "mniFilePrintPreview", true, [](const TContext&) { return false; },
-        PrintSheet },
-    { C::FilePrint, "mniFilePrint", true, nullptr, PrintSheet },
-    { C::FileSaveAsPDF, "mniFileSaveAsPDF", true, nullptr, PrintSheet },
-    { C::FileSaveAsGraphic, "mniFileSaveAsGraphic", true, nullptr, PrintSheet },
-    { C::FileOXWSearch, "mniFileOXWSearch", true },
-    { C::FileOXWShare, "mniFileOXWShare", false,
+    { C::FileSave, "mniFileSave", C::FileSave, nullptr, SaveReload },
+    { C::FileSaveAs, "mniFileSaveAs", C::FileSaveAs,
+        [](const TContext& c) { return !c.AllowDatabaseSave; } },
+    { C::FileReload, "mniFileReload", C::FileReload,
+        [](const TContext& c) { return c.AllowDatabaseSave; }, SaveReload },
+    { C::FileSemioBoard, "mniFileSemioBoard", C::FileSemioBoard, Expert, PrintSheet },
+    { C::FileSemioBoardNew, "mniFileSemioBoardNew", C::FileSemioBoardNew, Expert, PrintSheet },
+    { C::FilePrintPreview, "mniFilePrintPreview", C::FilePrintPreview,
+        [](const TContext&) { return false; }, PrintSheet },
+    { C::FilePrint, "mniFilePrint", C::FilePrint, nullptr, PrintSheet },
+    { C::FileSaveAsPDF, "mniFileSaveAsPDF", C::FileSaveAsPDF, nullptr, PrintSheet },
+    { C::FileSaveAsGraphic, "mniFileSaveAsGraphic", C::FileSaveAsGraphic, nullptr, PrintSheet },
+    { C::FileOXWSearch, "mniFileOXWSearch", C::FileOXWSearch },
+    { C::FileOXWShare, "mniFileOXWShare", C::FileOXWDeleteAll,
         [](const TContext& c) {
             return c.ExpertMode && (Has(c, urOrdanixComShare) || Has(c, urOrdanixComDelete));
         } },
-    { C::FileOXWUpload, "mniFileOXWUpload", true, nullptr,
+    { C::FileOXWUpload, "mniFileOXWUpload", C::FileOXWUpload, nullptr,
         [](const TContext& c) { return MaySaveSelectedSheets(c) && Has(c, urOrdanixComShare); } },
-    { C::FileOXWDelete, "mniFileOXWDelete", true, nullptr,
+    { C::FileOXWDelete, "mniFileOXWDelete", C::FileOXWDelete, nullptr,
         [](const TContext& c) { return MaySaveSelectedSheets(c) && Has(c, urOrdanixComDelete); } },
-    { C::FileOXWDeleteAll, "mniFileOXWDeleteAll", true, nullptr,
+    { C::FileOXWDeleteAll, "mniFileOXWDeleteAll", C::FileOXWDeleteAll, nullptr,
         [](const TContext& c) { return c.Selection.AllMaySave && Has(c, urOrdanixComDelete); } },
-    { C::FileSendEmail, "mniFileSendEmail", true, Expert,
+    { C::FileSendEmail, "mniFileSendEmail", C::FileSendEmail, Expert,
         [](const TContext& c) { return c.Selection.Sheets >= 1; } },
-    { C::FileSendEmailPDF, "mniFileSendEmailPDF", true, Expert,
+    { C::FileSendEmailPDF, "mniFileSendEmailPDF", C::FileSendEmailPDF, Expert,
         [](const TContext& c) { return c.Selection.Sheets == 1 && OnlySheetNodes(c); } },
-    { C::FileExport, "mniFileExport", true, nullptr,
+    { C::FileExport, "mniFileExport", C::FileExport, nullptr,
         [](const TContext& c) { return c.Selection.Sheets >= 1; } },
-    { C::FileExportRibbon, "mniFileExportRibbon", true, nullptr,
+    { C::FileExportRibbon, "mniFileExportRibbon", C::FileExportRibbon, nullptr,
         [](const TContext& c) {
             return c.Selection.SemioSheets == 1 && c.Selection.Pages == 0 && OnlySheetNodes(c);
         } },
-    { C::FileExportRTF, "mniFileExportRTF", true, nullptr,
+    { C::FileExportRTF, "mniFileExportRTF", C::FileExportRTF, nullptr,
         [](const TContext& c) {
             return c.Selection.SemioSheets == 1 && c.Selection.Pages == 0 && OnlySheetNodes(c);
         } },
-    { C::FileExportWord, "mniFileExportWord", true, nullptr,
+    { C::FileExportWord, "mniFileExportWord", C::FileExportWord, nullptr,
         [](const TContext& c) {
             return c.Selection.SemioSheets == 1 && c.Selection.Pages == 0 && OnlySheetNodes(c);
         } },
-    { C::FileImport, "mniFileImport", true },
-    { C::FileSwitchUser, "mniFileSwitchUser", true, nullptr, nullptr, nullptr,
+    { C::FileImport, "mniFileImport", C::FileImport },
+    { C::FileSwitchUser, "mniFileSwitchUser", C::FileSwitchUser, nullptr, nullptr, nullptr,
         [](const TContext& c) {
             return c.GroupMode ? _("Switch Group...") : _("Switch User...");
         } },
-    { C::FileTranslateSemionames, "mniFileTranslateSemionames", true, Expert,
+    { C::FileTranslateSemionames, "mniFileTranslateSemionames", C::FileTranslateSemionames, Expert,
         [](const TContext& c) { return c.TranslatorAvailable; } },
-    { C::FileImportSymbolSetPackage, "mniFileImportSymbolSetPackage", true, AdminExpert },
-    { C::FileSynchronization, "mniFileSynchronization", true,
+    { C::FileImportSymbolSetPackage, "mniFileImportSymbolSetPackage", C::FileImportSymbolSetPackage,
+        AdminExpert },
+    { C::FileSynchronization, "mniFileSynchronization", C::FileSynchronization,
         [](const TContext& c) { return c.AllowDatabaseSave && !c.Portable && c.ExpertMode; },
         [](const TContext& c) { return c.Administrator; } },
-    { C::FileRefresh, "mniFileRefresh", true },
-    { C::FileExit, "mniFileExit", false },
+    { C::FileRefresh, "mniFileRefresh", C::FileRefresh },
+    { C::FileExit, "mniFileExit", C::FileExit },
 
-    { C::SemioSheetMenu, "mniSemiosheet", false, nullptr,
+    { C::SemioSheetMenu, "mniSemiosheet", C::SemioSheetDefaultValues, nullptr,
         [](const TContext& c) { return c.HasCurrentSheet; } },
-    { C::SemioSheetUndo, "mniSemiosheetUndo", true, nullptr,
+    { C::SemioSheetUndo, "mniSemiosheetUndo", C::SemioSheetUndo, nullptr,
         [](const TContext& c) { return c.HasUndo; } },
-    { C::SemioSheetRedo, "mniSemiosheetRedo", true, nullptr,
+    { C::SemioSheetRedo, "mniSemiosheetRedo", C::SemioSheetRedo, nullptr,
         [](const TContext& c) { return c.HasRedo; } },
-    { C::SemioSheetShare, "mniSemiosheetShare", true },
-    { C::SemioSheetWizard, "mniSemiosheetWizard", true,
+    { C::SemioSheetShare, "mniSemiosheetShare", C::SemioSheetShare },
+    { C::SemioSheetWizard, "mniSemiosheetWizard", C::SemioSheetWizard,
         [](const TContext& c) { return c.SemioSheetFormActive; } },
-    { C::SemioSheetDefaultValues, "mniSemiosheetDefaultValues", true, Expert,
+    { C::SemioSheetDefaultValues, "mniSemiosheetDefaultValues", C::SemioSheetDefaultValues, Expert,
         [](const TContext& c) { return c.CurrentSheetIsPageWithEditor; } },
 
-    { C::CreatorMenu, "mniSemioCreator", false, Expert },
-    { C::CreatorNew, "mniSemioCreatorNew", true },
-    { C::CreatorManage, "mniSemioCreatorManage", true },
-    { C::CreatorClear, "mniSemioCreatorClear", true, nullptr, CreatorActive },
-    { C::CreatorSavePNG, "mniSemioCreatorSavePNG", true, nullptr, CreatorActive },
-    { C::CreatorImport, "mniSemioCreatorImport", true, nullptr, CreatorActive },
-    { C::CreatorExport, "mniSemioCreatorExport", true, nullptr, CreatorActive },
-    { C::CreatorDefaultValues, "mniSemioCreatorDefaultValues", true, nullptr, CreatorActive },
+    { C::CreatorMenu, "mniSemioCreator", C::CreatorDefaultValues, Expert },
+    { C::CreatorNew, "mniSemioCreatorNew", C::CreatorNew },
+    { C::CreatorManage, "mniSemioCreatorManage", C::CreatorManage },
+    { C::CreatorClear, "mniSemioCreatorClear", C::CreatorClear, nullptr, CreatorActive },
+    { C::CreatorSavePNG, "mniSemioCreatorSavePNG", C::CreatorSavePNG, nullptr, CreatorActive },
+    { C::CreatorImport, "mniSemioCreatorImport", C::CreatorImport, nullptr, CreatorActive },
+    { C::CreatorExport, "mniSemioCreatorExport", C::CreatorExport, nullptr, CreatorActive },
+    { C::CreatorDefaultValues, "mniSemioCreatorDefaultValues", C::CreatorDefaultValues, nullptr,
+        CreatorActive },
 
-    { C::SettingsAdvancedUser, "mniSettingsAdvancedUser", false, nullptr, nullptr, Expert,
+    { C::SettingsAdvancedUser, "mniSettingsAdvancedUser", C::SettingsAdvancedUser, nullptr, nullptr,
+        Expert,
         [](const TContext& c) { return c.GroupMode ? _("Advanced Group") : _("Advanced User"); } },
-    { C::SettingsShowTips, "mniSettingsShowTips", false },
-    { C::SettingsSemiosheet, "mniSettingsSemiosheet", true, nullptr,
+    { C::SettingsShowTips, "mniSettingsShowTips", C::SettingsShowTips },
+    { C::SettingsSemiosheet, "mniSettingsSemiosheet", C::SettingsSemiosheet, nullptr,
         [](const TContext& c) { return c.HasCurrentSheet && c.CurrentSheetMaySave; } },
-    { C::SettingsUser, "mniSettingsUser", true, nullptr, nullptr, nullptr,
+    { C::SettingsUser, "mniSettingsUser", C::SettingsUser, nullptr, nullptr, nullptr,
         [](const TContext& c) {
             return c.GroupMode ? _("Group Settings...") : _("User Settings...");
         } },
-    { C::SettingsAdministrator, "mniSettingsAdministrator", true, nullptr,
+    { C::SettingsAdministrator, "mniSettingsAdministrator", C::SettingsAdministrator, nullptr,
         [](const TContext& c) { return c.Administrator; } },
-    { C::SettingsUserManager, "mniSettingsUserManager", true, AdminExpert, nullptr, nullptr,
+    { C::SettingsUserManager, "mniSettingsUserManager", C::SettingsUserManager, AdminExpert,
+        nullptr, nullptr,
         [](const TContext& c) {
             return c.GroupMode ? _("Group Manager...") : _("User Manager...");
         } },
-    { C::SettingsUserSemios, "mniSettingsUserSemios", true,
+    { C::SettingsUserSemios, "mniSettingsUserSemios", C::SettingsUserSemios,
         [](const TContext& c) { return AdminExpert(c) || Has(c, urEditUserSemios); } },
-    { C::SettingsNetworkSemios, "mniSettingsNetworkSemios", true,
+    { C::SettingsNetworkSemios, "mniSettingsNetworkSemios", C::SettingsNetworkSemios,
         [](const TContext& c) {
             return (AdminExpert(c) || Has(c, urEditNetworkSemios)) && !c.Portable;
         } },
-    { C::SettingsShowTemplates, "mniSettingsShowTemplates", true,
+    { C::SettingsShowTemplates, "mniSettingsShowTemplates", C::SettingsShowTemplates,
         [](const TContext& c) { return c.AllowEditingPageLayouts; }, nullptr,
         [](const TContext& c) { return c.ShowTemplates; } },
-    { C::SettingsLayoutTemplates, "mniSettingsLayoutTemplates", true,
+    { C::SettingsLayoutTemplates, "mniSettingsLayoutTemplates", C::SettingsLayoutTemplates,
         [](const TContext& c) { return AdminExpert(c) || Has(c, urManageLayoutTemplates); } },
-    { C::SettingsCustomTranslations, "mniSettingsCustomTranslations", true, Expert },
-    { C::SettingsConfigureDatabase, "mniSettingsConfigureDatabase", true,
+    { C::SettingsCustomTranslations, "mniSettingsCustomTranslations", C::SettingsCustomTranslations,
+        Expert },
+    { C::SettingsConfigureDatabase, "mniSettingsConfigureDatabase", C::SettingsConfigureDatabase,
         [](const TContext& c) { return AdminExpert(c) && !c.Portable; } },
 
-    { C::ToolsRewardCards, "mniToolsRewardCards", true },
-    { C::ToolsBingo, "mniToolsBingo", true },
+    { C::ToolsRewardCards, "mniToolsRewardCards", C::ToolsRewardCards },
+    { C::ToolsBingo, "mniToolsBingo", C::ToolsBingo },
 
-    { C::WindowsShowSemios, "mniWindowsShowSemios", false },
-    { C::WindowsShowSemiosNew, "mniWindowsShowSemiosNew", false, Expert },
-    { C::WindowsFavourites, "mniWindowsFavourites", false },
-    { C::WindowsCategoryList, "mniWindowsCategoryList", true, Expert },
-    { C::WindowsShowPreview, "mniWindowsShowPreview", true, nullptr, nullptr,
+    { C::WindowsShowSemios, "mniWindowsShowSemios", C::WindowsShowSemios },
+    { C::WindowsShowSemiosNew, "mniWindowsShowSemiosNew", C::WindowsShowSemiosNew, Expert },
+    { C::WindowsFavourites, "mniWindowsFavourites", C::WindowsFavourites },
+    { C::WindowsCategoryList, "mniWindowsCategoryList", C::WindowsCategoryList, Expert },
+    { C::WindowsShowPreview, "mniWindowsShowPreview", C::WindowsShowPreview, nullptr, nullptr,
         [](const TContext& c) { return c.ShowSheetPreview; } },
-    { C::WindowsCascade, "mniWindowsCascade", false },
-    { C::WindowsTileHorizontal, "mniWindowsTileHorizontal", false },
-    { C::WindowsTileVertical, "mniWindowsTileVertical", false },
-    { C::WindowsMinimizeAll, "mniWindowsMinimizeAll", false },
-    { C::WindowsClose, "mniWindowsClose", false },
+    { C::WindowsCascade, "mniWindowsCascade", C::WindowsCascade },
+    { C::WindowsTileHorizontal, "mniWindowsTileHorizontal", C::WindowsTileHorizontal },
+    { C::WindowsTileVertical, "mniWindowsTileVertical", C::WindowsTileVertical },
+    { C::WindowsMinimizeAll, "mniWindowsMinimizeAll", C::WindowsMinimizeAll },
+    { C::WindowsClose, "mniWindowsClose", C::WindowsClose },
 
-    { C::DevelopMenu, "mniDevelop", false, [](const TContext& c) { return c.Developer; } },
-    { C::DevelopCreateFileList, "mniDevelopCreateFileList", true,
+    { C::DevelopMenu, "mniDevelop", C::DevelopSpeechTest,
+        [](const TContext& c) { return c.Developer; } },
+    { C::DevelopCreateFileList, "mniDevelopCreateFileList", C::DevelopCreateFileList,
         [](const TContext&) { return false; } },
-    { C::DevelopCreateSemioPackage, "mniDevelopCreateSemioPackage", true },
-    { C::DevelopMergeSemioPackage, "mniDevelopMergeSemioPackage", true },
-    { C::DevelopDumpSymbolPackage, "mniDevelopDumpSymbolPackage", true },
-    { C::DevelopReadStatistics, "mniDevelopReadStatistics", true },
-    { C::DevelopCreateSemionamesPot, "mniDevelopCreateSemionamesPot", true },
-    { C::DevelopTestError1, "mniDevelopTestError1", true },
-    { C::DevelopTestError2, "mniDevelopTestError2", true },
-    { C::DevelopSelectSemiosheet, "mniDevelopSelectSemiosheet", true },
-    { C::DevelopSpeechTest, "mniDevelopSpeechTest", true },
+    { C::DevelopCreateSemioPackage, "mniDevelopCreateSemioPackage", C::DevelopCreateSemioPackage },
+    { C::DevelopMergeSemioPackage, "mniDevelopMergeSemioPackage", C::DevelopMergeSemioPackage },
+    { C::DevelopDumpSymbolPackage, "mniDevelopDumpSymbolPackage", C::DevelopDumpSymbolPackage },
+    { C::DevelopReadStatistics, "mniDevelopReadStatistics", C::DevelopReadStatistics },
+    { C::DevelopCreateSemionamesPot, "mniDevelopCreateSemionamesPot",
+        C::DevelopCreateSemionamesPot },
+    { C::DevelopTestError1, "mniDevelopTestError1", C::DevelopTestError1 },
+    { C::DevelopTestError2, "mniDevelopTestError2", C::DevelopTestError2 },
+    { C::DevelopSelectSemiosheet, "mniDevelopSelectSemiosheet", C::DevelopSelectSemiosheet },
+    { C::DevelopSpeechTest, "mniDevelopSpeechTest", C::DevelopSpeechTest },
 
-    { C::HelpCheckUpdates, "mniHelpCheckUpdates", true,
+    { C::HelpCheckUpdates, "mniHelpCheckUpdates", C::HelpCheckUpdates,
         [](const TContext& c) { return !c.WindowsLogonMode && !c.ArasaacDownloadPending; } },
-    { C::HelpCheckUpdatesAutomatically, "mniHelpCheckUpdatesAutomatically", true,
+    { C::HelpCheckUpdatesAutomatically, "mniHelpCheckUpdatesAutomatically",
+        C::HelpCheckUpdatesAutomatically,
         [](const TContext& c) { return !c.WindowsLogonMode && !c.ArasaacDownloadPending; }, nullptr,
         [](const TContext& c) { return !c.NeverCheckVersion; } },
-    { C::HelpVersionInformation, "mniHelpVersionInformation", false },
-    { C::HelpDownloadArasaac, "mniHelpDownloadArasaac", true,
+    { C::HelpVersionInformation, "mniHelpVersionInformation", C::HelpVersionInformation },
+    { C::HelpDownloadArasaac, "mniHelpDownloadArasaac", C::HelpDownloadArasaac,
         [](const TContext& c) { return !c.WindowsLogonMode && c.ArasaacDownloadPending; } },
-    { C::HelpFAQ, "mniHelpFAQ", true },
-    { C::HelpAskForHelp, "mniHelpAskForHelp", true, NotLogonMode },
-    { C::HelpProposeImprovement, "mniHelpProposeImprovement", true, NotLogonMode },
-    { C::HelpPortable, "mniHelpPortable", true, [](const TContext& c) { return c.Portable; } },
-    { C::HelpNetworkSetup, "mniHelpNetworkSetup", true,
+    { C::HelpFAQ, "mniHelpFAQ", C::HelpFAQ },
+    { C::HelpAskForHelp, "mniHelpAskForHelp", C::HelpAskForHelp, NotLogonMode },
+    { C::HelpProposeImprovement, "mniHelpProposeImprovement", C::HelpProposeImprovement,
+        NotLogonMode },
+    { C::HelpPortable, "mniHelpPortable", C::HelpPortable,
+        [](const TContext& c) { return c.Portable; } },
+    { C::HelpNetworkSetup, "mniHelpNetworkSetup", C::HelpNetworkSetup,
         [](const TContext& c) { return c.ExpertMode && !c.Portable; } },
-    { C::HelpTranslationStatus, "mniHelpTranslationStatus", true, Expert },
-    { C::HelpStatistics, "mniHelpStatistics", true },
-    { C::HelpAbout, "mniHelpAbout", false },
+    { C::HelpTranslationStatus, "mniHelpTranslationStatus", C::HelpTranslationStatus, Expert },
+    { C::HelpStatistics, "mniHelpStatistics", C::HelpStatistics },
+    { C::HelpAbout, "mniHelpAbout", C::HelpAbout },
 };
 
 static_assert(std::size(Rules) == MainCommandCount, "one rule per command");
@@ -227,7 +240,7 @@ static_assert(std::size(Rules) == MainCommandCount, "one rule per command");
 constexpr bool RulesInOrder()
 {
     for (std::size_t i = 0; i < std::size(Rules); ++i)
-        if (std::size_t(Rules[i].Command) != i)
+        if (std::size_t(Rules[i].Command) != i || Rules[i].LastChild < Rules[i].Command)
             return false;
     return true;
 }
@@ -278,9 +291,9 @@ const char* MainCommandName(TMainCommand command)
     return RuleOf(command).Name;
 }
 
-bool MainCommandNeedsController(TMainCommand command)
+bool MainCommandIsMenu(TMainCommand command)
 {
-    return RuleOf(command).NeedsController;
+    return RuleOf(command).LastChild != command;
 }
 
 TMainCommandStates ComputeMainCommandStates(const TMainCommandContext& context)
@@ -290,8 +303,11 @@ TMainCommandStates ComputeMainCommandStates(const TMainCommandContext& context)
         const TRule& rule = Rules[i];
         TMainCommandState& s = states[i];
         s.Visible = !rule.Visible || rule.Visible(context);
-        s.Enabled = (!rule.Enabled || rule.Enabled(context))
-            && (!rule.NeedsController || context.ControllerPresent);
+        bool handled = context.Handled[i];
+        // A submenu holds work while one of its commands has a handler.
+        for (std::size_t child = i + 1; child <= std::size_t(rule.LastChild); ++child)
+            handled = handled || context.Handled[child];
+        s.Enabled = (!rule.Enabled || rule.Enabled(context)) && handled;
         s.Checked = rule.Checked && rule.Checked(context);
         if (rule.Caption)
             s.Caption = rule.Caption(context);

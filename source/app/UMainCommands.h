@@ -5,14 +5,17 @@
 // every idle pass and whenever a menu opens, from a snapshot of the program's state
 // (selection in the sheet list, current sheet, rights, modes). Nothing of it is stored.
 //
-// Commands whose work lives in the main controller stay disabled while the window has no
-// controller.
+// A command is enabled only while it has a handler: the window installs one for every command
+// whose work exists (its own, the controller's, and what the program adds), so a command whose
+// work is not built yet stays disabled whatever its rule says. A submenu is enabled while one of
+// its commands has a handler.
 
 #include "source/db/UOXUserInfo.h"
 
 #include <QString>
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <span>
 
@@ -148,11 +151,13 @@ struct TSelectedNode
 };
 [[nodiscard]] TSelectionCounts CountSelection(std::span<const TSelectedNode> nodes);
 
+using TMainCommandSet = std::bitset<MainCommandCount>;
+
 struct TMainCommandContext
 {
     TSelectionCounts Selection;
-    // The controller exists (commands that call it can work).
-    bool ControllerPresent = false;
+    // The commands that have a handler (only these can be enabled).
+    TMainCommandSet Handled;
     // The current sheet: the active child window's sheet or page.
     bool HasCurrentSheet = false;
     bool CurrentSheetIsPageWithEditor = false;
@@ -198,8 +203,8 @@ using TMainCommandStates = std::array<TMainCommandState, MainCommandCount>;
 
 // The control name of a command ("mniFileOXWUpload").
 [[nodiscard]] const char* MainCommandName(TMainCommand command);
-// True for commands that call the controller.
-[[nodiscard]] bool MainCommandNeedsController(TMainCommand command);
+// True for the submenus (they hold commands rather than run one).
+[[nodiscard]] bool MainCommandIsMenu(TMainCommand command);
 
 [[nodiscard]] TMainCommandStates ComputeMainCommandStates(const TMainCommandContext& context);
 [[nodiscard]] inline const TMainCommandState& StateOf(

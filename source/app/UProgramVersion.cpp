@@ -1,6 +1,7 @@
 #include "source/app/UProgramVersion.h"
 
 #include "OrdanixVersion.h"
+#include "source/foundation/UUtils.h"
 
 TProgramVersion ProgramVersion()
 {
@@ -17,5 +18,6 @@ QString ProgramVersionText()
 QString VersionTextWithUpdateMark(const QString& onlineVersion)
 {
     const QString version = ProgramVersionText();
-    return onlineVersion == version ? version : version + QStringLiteral(" *");
+    const bool newer = CompareVersions(onlineVersion, version) == vFirstNewer;
+    return newer ? version + QStringLiteral(" *") : version;
 }

@@ -16,6 +16,6 @@ struct TProgramVersion
 [[nodiscard]] TProgramVersion ProgramVersion();
 // "1.2.3.4".
 [[nodiscard]] QString ProgramVersionText();
-// The version text followed by " *" when the newest version seen online is another one (also
-// when none has been seen yet: the empty online version differs).
+// The version text followed by " *" when a version check found a newer version online; no
+// mark while none has been seen (empty) or the one seen is not newer.
 [[nodiscard]] QString VersionTextWithUpdateMark(const QString& onlineVersion);

@@ -21,6 +21,7 @@
 #include "source/sheets/export/USemioViewExport.h"
 #include "source/sheets/export/USemiogramAgenda.h"
 #include "source/db/USettingsDBUser.h"
+#include "source/foundation/UObservers.h"
 #include "platform/print/PageDocument.h"
 
 #include <QDir>
@@ -135,6 +136,16 @@ QList<TSheetBase*> TSemioSheetsGUIHelper::GetSelectedOwnSheets()
 
 void TSemioSheetsGUIHelper::Load()
 {
+    // File mode: the user's sheets kept in files are listed again after the database's.
+    QStringList keptFiles;
+    if (!AllowDatabaseSave()) {
+        const TGuoidString me = LoggedinUserID();
+        for (TSheetBase* sheet : Sheets(false, false))
+            if (sheet->USERID() == me && !sheet->FileSystemLocation().isEmpty()
+                && QFileInfo::exists(sheet->FileSystemLocation())
+                && !keptFiles.contains(sheet->FileSystemLocation()))
+                keptFiles.append(sheet->FileSystemLocation());
+    }
     FPrintSemioSheet = nullptr;
     FList.LoadBegin();
     try {
@@ -150,6 +161,8 @@ void TSemioSheetsGUIHelper::Load()
         throw;
     }
     FList.LoadEnd();
+    for (const QString& file : keptFiles)
+        (void)::ImportSheets(file, nullptr, false);
     RepaintList();
 }
 
@@ -411,6 +424,44 @@ void TSemioSheetsGUIHelper::SemioSheetReload(bool allMine)
     RepaintList();
 }
 
+void TSemioSheetsGUIHelper::SemioSheetLoad()
+{
+    const QString fileName
+        = FEnvironment.ChooseImportFile ? FEnvironment.ChooseImportFile() : QString();
+    if (!fileName.isEmpty())
+        (void)::ImportSheets(fileName, nullptr);
+}
+
+IUndoRedo* TSemioSheetsGUIHelper::GetIUndoRedo() const
+{
+    TSheetBase* sheet = GetCurrentSemioSheet();
+    return sheet ? dynamic_cast<IUndoRedo*>(sheet->Form()) : nullptr;
+}
+
+bool TSemioSheetsGUIHelper::GetHasUndo() const
+{
+    const IUndoRedo* history = GetIUndoRedo();
+    return history && history->CanUndo();
+}
+
+bool TSemioSheetsGUIHelper::GetHasRedo() const
+{
+    const IUndoRedo* history = GetIUndoRedo();
+    return history && history->CanRedo();
+}
+
+void TSemioSheetsGUIHelper::DoUndo()
+{
+    if (IUndoRedo* history = GetIUndoRedo(); history && history->CanUndo())
+        history->Undo();
+}
+
+void TSemioSheetsGUIHelper::DoRedo()
+{
+    if (IUndoRedo* history = GetIUndoRedo(); history && history->CanRedo())
+        history->Redo();
+}
+
 void TSemioSheetsGUIHelper::PrintPreview()
 {
     if (FPrintSemioSheet)
@@ -635,6 +686,52 @@ void TSemioSheetsGUIHelper::DoExportToRibbon()
         QGuiApplication::clipboard()->setImage(picture->Image());
         ShowMessage(_("Ribbon exported to clipboard"));
     }
+}
+
+// ---- users and databases --------------------------------------------------------------------
+
+void TSemioSheetsGUIHelper::DoSwitchUser()
+{
+    // A cancelled file dialog keeps the user: nothing unsaved is left behind.
+    if (!Save(false))
+        return;
+    if (!FEnvironment.Login || !FEnvironment.Login())
+        return;
+    Load();
+    if (FEnvironment.UserSwitched)
+        FEnvironment.UserSwitched();
+}
+
+void TSemioSheetsGUIHelper::DoShowUserManager()
+{
+    if (!FEnvironment.ShowUserManager)
+        return;
+    FEnvironment.ShowUserManager();
+    DoRefresh();
+}
+
+void TSemioSheetsGUIHelper::CloseSheets()
+{
+    if (!FEnvironment.CloseSheetWindows)
+        return;
+    for (TSheetBase* sheet : Sheets(false, false))
+        if (sheet->Form())
+            FEnvironment.CloseSheetWindows(sheet->ID());
+}
+
+void TSemioSheetsGUIHelper::DoSynchronization(const std::function<void()>& synchronize)
+{
+    if (!AllowDatabaseSave())
+        throw Exception(QStringLiteral("Not implemented"));
+    if (!synchronize || !DoSaveBeforeRefresh(_("synchronize")))
+        return;
+    // The synchronisation may replace any sheet: no editor may hold one meanwhile.
+    CloseSheets();
+    synchronize();
+    if (FEnvironment.ReloadLayoutTemplates)
+        FEnvironment.ReloadLayoutTemplates();
+    // Sheets may have come from the other database.
+    Load();
 }
 
 // ---- closing --------------------------------------------------------------------------------

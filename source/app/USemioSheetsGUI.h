@@ -21,6 +21,7 @@
 #include <memory>
 
 class ISheetImportChooser;
+class IUndoRedo;
 class TCustomTranslationTimer;
 class TMainMessages;
 class TSemioSheet;
@@ -93,6 +94,17 @@ struct TSemioSheetsGUIEnvironment
     std::function<void(const QString& fileName)> OpenDocument;
     // A short note for the user that needs no answer (the tray's balloon); unset: none.
     std::function<void(const QString&)> TrayMessage;
+
+    // The login dialog of Switch User (without its language choice); true when a user logged
+    // in. Unset: Switch User has no handler.
+    std::function<bool()> Login;
+    // After another user logged in and the list was loaded for him (status bar, languages of
+    // the semio names).
+    std::function<void()> UserSwitched;
+    // The user manager, shown modally. Unset: User Manager has no handler.
+    std::function<void()> ShowUserManager;
+    // Reads the layout templates again (after a synchronisation brought others).
+    std::function<void()> ReloadLayoutTemplates;
 };
 
 class TSemioSheetsGUIHelper
@@ -139,6 +151,14 @@ public:
     // False when a file dialog was cancelled.
     bool SemioSheetSave(TSheetBase& sheet, bool newName);
     void SemioSheetReload(bool allMine);
+    // File mode: imports a package the user chooses, without the import chooser.
+    void SemioSheetLoad();
+    // The undo history of the current sheet's editor; nullptr without one.
+    [[nodiscard]] IUndoRedo* GetIUndoRedo() const;
+    [[nodiscard]] bool GetHasUndo() const;
+    [[nodiscard]] bool GetHasRedo() const;
+    void DoUndo();
+    void DoRedo();
     void PrintPreview();
     void SaveSheetAsPDF();
     void SaveSheetAsFile();
@@ -176,6 +196,19 @@ public:
     // The ribbon picture on the clipboard, after the options dialog when the options ask
     // for it (Cancel ends the command).
     void DoExportToRibbon();
+
+    // ---- users and databases ---------------------------------------------------------------
+    // Saves, lets another user log in and lists the sheets for him.
+    void DoSwitchUser();
+    // The user manager, then the list again (owners may have changed).
+    void DoShowUserManager();
+    // Asks about changed sheets, closes every editor, runs the synchronisation, reads the
+    // layout templates again and lists the sheets again. Raises "Not implemented" without
+    // database saving.
+    void DoSynchronization(const std::function<void()>& synchronize);
+    // Closes the editor windows of every listed sheet now (a changed sheet saves itself as
+    // its editor closes).
+    void CloseSheets();
 
     // ---- closing -------------------------------------------------------------------------
     // Asks about changed sheets: false keeps the program running.

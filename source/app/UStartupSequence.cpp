@@ -137,26 +137,24 @@ bool TStartupSequence::CheckStartupRequirements(TStartupResult& result)
             C.InstanceGuard->Listen(name, *C.HandOver);
     }
 
+    // Pages are drawn without a printer: the program warns and prints into PDF files (or on
+    // the first printer when none is the default).
     if (C.Printers) {
+        QString warning;
         if (C.Printers->PrinterNames().isEmpty()) {
-            if (C.Messenger)
-                C.Messenger->ShowAbortError(_("There is currently no printer installed, please "
-                                              "install a printer before running Ordanix."));
-            result.Outcome = TStartupOutcome::NoPrinter;
-            result.ExitCode = 1;
-            return false;
+            warning = _("There is currently no printer installed, please install a printer "
+                        "before running Ordanix.");
+        } else {
+            try {
+                C.Printers->ReadDefaultPrinterOrientation();
+            } catch (...) {
+                warning = _("There is currently no default printer selected, please select a "
+                            "default printer before running Ordanix.");
+            }
         }
-        try {
-            C.Printers->ReadDefaultPrinterOrientation();
-        } catch (...) {
-            if (C.Messenger)
-                C.Messenger->ShowAbortError(
-                    _("There is currently no default printer selected, please select a "
-                      "default printer before running Ordanix."));
-            result.Outcome = TStartupOutcome::NoDefaultPrinter;
-            result.ExitCode = 1;
-            return false;
-        }
+        if (!warning.isEmpty() && C.Messenger)
+            C.Messenger->ShowWarning(
+                warning + QStringLiteral("\n\n") + _("Until then Ordanix prints into PDF files."));
     }
     return true;
 }

@@ -9,7 +9,8 @@
 //   1. unit initialisations and registrations (once);
 //   2. checks: the activation message is registered; the folders "png" (beside the program)
 //      and the locale folder must exist; unless the switch `multi` is given, a second start
-//      hands its parameters to the first and ends; there must be a printer and a default one;
+//      hands its parameters to the first and ends; without a printer or a default printer
+//      the user is warned once and the program prints into PDF files;
 //   3. the number and time formats are fixed for the run;
 //   4. translation is prepared;
 //   5. the database opens (any failure is shown with "Unable to connect with the database.
@@ -23,8 +24,8 @@
 //
 // Exit codes: 0 after a normal end, a hand-over to the running instance, a database id reset
 // or a cancelled login; 1 for every failure that stops the program from starting (damaged
-// installation, no printer, no default printer, no database) so that scripts and service
-// managers can tell that it did not start.
+// installation, no database) so that scripts and service managers can tell that it did not
+// start.
 
 #include "source/app/URegistrations.h"
 
@@ -67,8 +68,8 @@ public:
     virtual ~IStartupMessenger() = default;
     // A plain message box.
     virtual void ShowInstallationError(const QString& text) = 0;
-    // An error box with the single button Abort.
-    virtual void ShowAbortError(const QString& text) = 0;
+    // A warning the user dismisses; the start goes on.
+    virtual void ShowWarning(const QString& text) = 0;
     // A database error with a prefix, as user text.
     virtual void ShowDatabaseError(const QString& prefix, const std::exception& error) = 0;
 };
@@ -120,8 +121,6 @@ enum class TStartupOutcome
     Ran,
     InstallationError,
     OtherInstance,
-    NoPrinter,
-    NoDefaultPrinter,
     DatabaseRefused,
     DatabaseIdReset,
     LoginCancelled

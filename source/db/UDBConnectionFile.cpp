@@ -9,6 +9,7 @@
 #include "source/foundation/UUtilsStrings.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -41,17 +42,29 @@ QString DecodePassword(const QString& encoded)
 
 } // namespace
 
+bool UsesUserFolders()
+{
+    const TSettings& settings = SettingsInstance();
+    return !settings.IsPortable() && !IsMAC() && !settings.UserDataDir().isEmpty()
+        && !settings.UserConfigDir().isEmpty();
+}
+
 QString GetConnectionIniFileName()
 {
     QString& name = CachedIniFileName();
     if (name.isEmpty()) {
         const TSettings& settings = SettingsInstance();
-        const QString folder = settings.ProgramDir() + u"config/"_s;
-        QDir().mkpath(folder);
         QString base = settings.Environment().ExeBaseName;
         if (base.isEmpty())
             base = u"ordanix"_s;
-        name = folder + base + u".ini"_s;
+        base += u".ini"_s;
+        // A file beside the program stays in use: nothing moves without the user.
+        const QString beside = settings.ProgramDir() + u"config/"_s + base;
+        const QString folder = UsesUserFolders() && !QFileInfo::exists(beside)
+            ? settings.UserConfigDir()
+            : settings.ProgramDir() + u"config/"_s;
+        QDir().mkpath(folder);
+        name = folder + base;
     }
     return name;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// The connection file: "config/<program>.ini" beside the executable, one section per
-// connection name with the connection's six values (the password through the six-bit codec),
-// and the section "_global_" with the semio folder override. The file holds a password: it is
-// written with mode 0600.
+// The connection file: one section per connection name with the connection's six values (the
+// password through the six-bit codec), and the section "_global_" with the semio folder
+// override. The file holds a password: it is written with mode 0600. It is "<program>.ini" in
+// the user's configuration folder (UsesUserFolders), else in "config/" beside the executable;
+// a file found beside the executable is used where it is.
 //
 // Also the connection's clipboard form and its description for the user.
 
@@ -12,8 +13,12 @@
 
 class TOXConnectionInfo;
 
-// The full path of the connection file (computed once per run; the "config" folder is made
-// when missing).
+// Whether the user's database and connection file live in the user's own folders (XDG data
+// and config homes): not in portable or Mac mode, and when both homes are known.
+[[nodiscard]] bool UsesUserFolders();
+
+// The full path of the connection file (computed once per run; its folder is made when
+// missing).
 [[nodiscard]] QString GetConnectionIniFileName();
 // Forgets the cached name (tests that change the program folder).
 void ResetConnectionIniFileName();

@@ -110,6 +110,8 @@ void SetDatabaseStartupUI(const TDatabaseStartupUI& ui)
         current.ShowWelcomeWizard = ui.ShowWelcomeWizard;
     if (ui.ShowConnectionDialog)
         current.ShowConnectionDialog = ui.ShowConnectionDialog;
+    if (ui.RunLongTask)
+        current.RunLongTask = ui.RunLongTask;
 }
 
 const TDatabaseStartupUI& DatabaseStartupUI()
@@ -226,13 +228,21 @@ void SetStartupDatabasePassword(const QString& password)
 TOXConnectionInfo DefaultStartupConnection()
 {
     TOXConnectionInfo connection;
-    connection.ConnectionName = SettingsInstance().ConnectionNameFromSwitches();
+    const TSettings& settings = SettingsInstance();
+    connection.ConnectionName = settings.ConnectionNameFromSwitches();
     const bool mac = IsMAC();
     connection.ConnectionType = mac ? ctEmbeddedMyDocuments : ctEmbeddedProgramDir;
     connection.HostName = u"localhost"_s;
     connection.PortNumber = DefaultFirebirdPort;
     connection.DatabaseName = mac ? TDB_Interface::GetEmbeddedMyDocumentsLocation()
                                   : TDB_Interface::GetEmbeddedProgramDirDataLocation();
+    // Installed (not portable): the user's data folder, so that the program's folder holds
+    // nothing of the user; a database already beside the program stays where it is.
+    if (UsesUserFolders()
+        && !QFileInfo::exists(settings.ProgramDir() + u"data/OrdanixDatabase.fdb"_s)) {
+        connection.ConnectionType = ctEmbeddedCustom;
+        connection.DatabaseName = settings.UserDataDir() + u"OrdanixDatabase.fdb"_s;
+    }
     connection.UserName = u"SYSDBA"_s;
     connection.PassWord = StartupDatabasePassword();
     return connection;
@@ -361,12 +371,17 @@ void CreateNewDatabase()
     db.FreeDatabase();
     if (chosen.ConnectionType < ctNetwork)
         QDir().mkpath(QFileInfo(EmbeddedDatabaseFile(db)).absolutePath());
-    db.CreateDatabase();
-    {
+    const auto create = [&db, &script] {
+        db.CreateDatabase();
         std::unique_ptr<TFbScript> runner = db.CreateScriptObject();
         runner->LoadFromFile(script);
         runner->Execute();
-    }
+    };
+    // Creating takes seconds: the user sees that something happens.
+    if (const auto& longTask = StartupUI().RunLongTask)
+        longTask(_("Creating the database..."), create);
+    else
+        create();
     GNewDatabase = true;
     // The identifier follows once the start-up has upgraded the new schema.
 }

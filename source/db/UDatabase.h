@@ -37,6 +37,9 @@ struct TDatabaseStartupUI
     // The connection dialog (ShowDatabaseConnectionDialog).
     std::function<bool(TOXConnectionInfo& connection, bool onlyNetwork, bool takeDatabaseName)>
         ShowConnectionDialog;
+    // Runs work that takes a while (creating the database) while a progress window shows the
+    // text; what the work raises reaches the caller. Unset: the work runs as it is.
+    std::function<void(const QString& text, const std::function<void()>& work)> RunLongTask;
 };
 
 // Installs the user-interface side; members left empty keep what was installed before. Without

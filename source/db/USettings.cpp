@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStorageInfo>
 
 using namespace Qt::StringLiterals;
@@ -68,6 +69,8 @@ TProgramEnvironment TProgramEnvironment::FromProcess()
     QString folder;
     GetSpecialFolderPath(5, folder); // application data
     env.AppDataDir = WithSlash(folder);
+    env.ConfigDir
+        = WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     GetSpecialFolderPath(4, folder); // documents
     env.DocumentsDir = WithSlash(folder);
     env.ExeBaseName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -108,6 +111,16 @@ TSettings::TSettings(TProgramEnvironment environment)
 }
 
 TSettings::~TSettings() = default;
+
+QString TSettings::UserDataDir() const
+{
+    return FEnvironment.AppDataDir.isEmpty() ? QString() : FEnvironment.AppDataDir + u"Ordanix/"_s;
+}
+
+QString TSettings::UserConfigDir() const
+{
+    return FEnvironment.ConfigDir.isEmpty() ? QString() : FEnvironment.ConfigDir + u"Ordanix/"_s;
+}
 
 QString TSettings::ConnectionNameFromSwitches() const
 {

@@ -25,7 +25,8 @@ struct TProgramEnvironment
 {
     QStringList Arguments; // the parameters, without the program itself
     QString ProgramDir; // the executable's folder, with a trailing '/'
-    QString AppDataDir; // the roaming application data, with a trailing '/'
+    QString AppDataDir; // the roaming application data (XDG data home), with a trailing '/'
+    QString ConfigDir; // the user's configuration (XDG config home), with a trailing '/'
     QString DocumentsDir; // the user's documents, with a trailing '/'
     QString ExeBaseName; // the executable's file name without extension
     std::function<bool(const QString&)> IsRemovablePath; // the drive of a path is removable
@@ -73,6 +74,10 @@ public:
     // Folders and files (each folder with a trailing '/'); no function checks that a file
     // exists. The two profile folders are created on first use.
     [[nodiscard]] QString ProgramDir() const { return FEnvironment.ProgramDir; }
+    // The program's folders in the user's data and configuration homes ("Ordanix/" in each);
+    // empty when the environment does not know the home.
+    [[nodiscard]] QString UserDataDir() const;
+    [[nodiscard]] QString UserConfigDir() const;
     [[nodiscard]] QString GetAppDirTorvane(bool blnOptionalProgramDirSettings);
     [[nodiscard]] QString GetMyDocDirTorvane(bool blnOptionalProgramDirSettings);
     [[nodiscard]] QString GetDefaultSemioDir() const;

@@ -253,9 +253,11 @@ TSemioSheet::TSemioSheet()
 TSemioSheet::~TSemioSheet()
 {
     if (ISheetForm* form = Form()) {
-        // The editor must not write its items back into a dying sheet.
+        // The editor must not write its items back into a dying sheet; it closes, since
+        // nothing typed into it could reach a sheet any more.
         form->DetachSheet();
         SetForm(nullptr);
+        form->CloseForm();
     }
 }
 

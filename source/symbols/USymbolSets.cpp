@@ -6,6 +6,8 @@
 #include "source/foundation/UDelphi.h"
 #include "platform/base/UException.h"
 
+#include <QSet>
+
 #include <array>
 
 namespace {
@@ -296,4 +298,59 @@ TCategoryGroups& CategoryGroupsInstance()
 {
     static TCategoryGroups instance;
     return instance;
+}
+
+// ---- TCategoryKeywords ----------------------------------------------------------------------
+
+QString TCategoryKeywords::DefaultDescription(int group)
+{
+    return TCategoryGroups::GetDefaultDescription(group);
+}
+
+QString TCategoryKeywords::GroupName(int group)
+{
+    return TCategoryGroups::GetName(group);
+}
+
+QString TCategoryKeywords::GroupNiceName(int group)
+{
+    return TCategoryGroups::GetNiceName(group);
+}
+
+QStringList TCategoryKeywords::RawKeywords()
+{
+    QStringList raw;
+    QSet<QString> seen;
+    for (const QString& name : KeyWordsInstance().GetList(true).Names()) {
+        const QString stored = GetRawKeyword(name);
+        if (!seen.contains(stored.toCaseFolded())) {
+            seen.insert(stored.toCaseFolded());
+            raw.append(stored);
+        }
+    }
+    return raw;
+}
+
+QString TCategoryKeywords::NiceKeyword(const QString& raw)
+{
+    return GetNiceKeyword(raw);
+}
+
+void TCategoryKeywords::ChangeName(const QString& oldName, const QString& newName)
+{
+    TKeyWords& keywords = KeyWordsInstance();
+    if (oldName == newName || !keywords.FindKeyword(oldName))
+        return;
+    keywords.ChangeName(oldName, newName);
+}
+
+void TCategoryKeywords::SetNiceKeyword(const QString& raw, const QString& nice)
+{
+    ::SetNiceKeyword(raw, nice);
+}
+
+void InstallCategoryKeywords()
+{
+    static TCategoryKeywords keywords;
+    SetCategoryKeywords(&keywords);
 }

@@ -168,3 +168,22 @@ private:
 
 // The singleton, made on first use.
 [[nodiscard]] TCategoryGroups& CategoryGroupsInstance();
+
+// The program's categories (KeyWordsInstance) and category groups as the administrator
+// settings reach them: the hidden-categories list and the group descriptions, which rename
+// the groups' categories.
+class TCategoryKeywords : public ICategoryKeywords
+{
+public:
+    QString DefaultDescription(int group) override;
+    QString GroupName(int group) override;
+    QString GroupNiceName(int group) override;
+    QStringList RawKeywords() override;
+    QString NiceKeyword(const QString& raw) override;
+    // A category that is not there (no semio in it yet) keeps only the name binding.
+    void ChangeName(const QString& oldName, const QString& newName) override;
+    void SetNiceKeyword(const QString& raw, const QString& nice) override;
+};
+
+// Makes TCategoryKeywords the program's category keywords (SetCategoryKeywords).
+void InstallCategoryKeywords();

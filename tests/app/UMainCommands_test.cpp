@@ -11,10 +11,11 @@ namespace {
 
 using C = TMainCommand;
 
+// Every command has a handler.
 TMainCommandContext Ready()
 {
     TMainCommandContext c;
-    c.ControllerPresent = true;
+    c.Handled.set();
     return c;
 }
 
@@ -187,22 +188,44 @@ TEST(MainCommandsTest, ModesAndRightsDecideWhatIsVisible)
     }
 }
 
-TEST(MainCommandsTest, WithoutAControllerOnlyTheWindowsOwnCommandsWork)
+// Whatever its rule says, a command without a handler is disabled; a submenu is enabled while
+// one of its commands has a handler.
+TEST(MainCommandsTest, OnlyCommandsWithAHandlerAreEnabled)
 {
-    TMainCommandContext context;
+    TMainCommandContext context = Ready();
     context.ExpertMode = true;
+    context.Administrator = true;
+    context.Developer = true;
     context.Selection = Selected({ Sheet });
     context.Rights = TUserRights { urOrdanixComShare, urOrdanixComDelete };
     context.HasPrintSheet = true;
-    const TMainCommandStates s = ComputeMainCommandStates(context);
+    context.HasCurrentSheet = true;
+    context.CurrentSheetMaySave = true;
+    context.HasUndo = context.HasRedo = true;
+    const TMainCommandStates all = ComputeMainCommandStates(context);
+    for (C command : { C::FileNew, C::FileOXWUpload, C::SemioSheetUndo, C::HelpAbout,
+             C::FileOXWShare, C::CreatorMenu, C::DevelopMenu, C::SemioSheetMenu })
+        ASSERT_TRUE(StateOf(all, command).Enabled) << MainCommandName(command);
+
+    context.Handled.reset();
+    for (C command : { C::HelpAbout, C::SemioSheetUndo, C::FileNew })
+        context.Handled.set(std::size_t(command));
+    const TMainCommandStates some = ComputeMainCommandStates(context);
     for (std::size_t i = 0; i < MainCommandCount; ++i) {
         const auto command = TMainCommand(i);
-        if (MainCommandNeedsController(command))
-            EXPECT_FALSE(s[i].Enabled) << MainCommandName(command);
+        if (!MainCommandIsMenu(command))
+            EXPECT_EQ(some[i].Enabled, all[i].Enabled && context.Handled[i])
+                << MainCommandName(command);
+        // What is shown does not depend on the handlers.
+        EXPECT_EQ(some[i].Visible, all[i].Visible) << MainCommandName(command);
     }
-    for (C command : { C::FileExit, C::WindowsShowSemios, C::WindowsCascade, C::HelpAbout,
-             C::HelpVersionInformation, C::SettingsAdvancedUser, C::SettingsShowTips })
-        EXPECT_TRUE(StateOf(s, command).Enabled) << MainCommandName(command);
+    EXPECT_TRUE(StateOf(some, C::SemioSheetMenu).Enabled) << "Undo has a handler";
+    EXPECT_FALSE(StateOf(some, C::FileOXWShare).Enabled) << "none of its commands has one";
+    EXPECT_FALSE(StateOf(some, C::CreatorMenu).Enabled);
+    EXPECT_FALSE(StateOf(some, C::DevelopMenu).Enabled);
+    context.Handled.set(std::size_t(C::DevelopSpeechTest));
+    EXPECT_TRUE(StateOf(ComputeMainCommandStates(context), C::DevelopMenu).Enabled)
+        << "its last command counts";
 }
 
 TEST(MainCommandsTest, CurrentSheetCreatorAndUndoEnableTheirCommands)

@@ -11,6 +11,9 @@
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/foundation/threads/UTimerThread.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/UObservers.h"
+#include "source/sheets/package/USheetImport.h"
 #include "source/db/USettingsDBUser.h"
 #include "tests/app/SheetListTestSupport.h"
 #include "tests/sheets/export/ExportTestSupport.h"
@@ -704,3 +707,217 @@ TEST_F(SemioSheetsGUIExportTest, TheRibbonAsksForItsOptionsStoresThemAndFillsThe
 }
 
 } // namespace
+
+namespace {
+
+// An editor window as the controller sees it: the sheet's form with an undo history.
+class TFakeEditorForm : public ISheetForm, public IUndoRedo
+{
+public:
+    void CloseForm() override { ++Closed; }
+    void DetachSheet() override { }
+    bool CanUndo() const override { return Steps > 0; }
+    bool CanRedo() const override { return Undone > 0; }
+    void Undo() override
+    {
+        --Steps;
+        ++Undone;
+    }
+    void Redo() override
+    {
+        ++Steps;
+        --Undone;
+    }
+    int Steps = 0;
+    int Undone = 0;
+    int Closed = 0;
+};
+
+} // namespace
+
+// Undo and Redo act on the history of the current sheet's editor, and only there.
+TEST_F(SemioSheetsGUITest, UndoAndRedoActOnTheCurrentSheetsEditor)
+{
+    TSemioSheet* sheet = controller->CreateNewSemioSheetForm();
+    ASSERT_NE(sheet, nullptr);
+    TFakeEditorForm form;
+    form.Steps = 1;
+    sheet->SetForm(&form);
+    EXPECT_FALSE(controller->GetHasUndo()) << "no current sheet";
+    controller->DoUndo();
+    EXPECT_EQ(form.Steps, 1);
+
+    TSheetBase* current = sheet;
+    controller->Environment().CurrentSheet = [&] { return current; };
+    EXPECT_EQ(controller->GetIUndoRedo(), static_cast<IUndoRedo*>(&form));
+    EXPECT_TRUE(controller->GetHasUndo());
+    EXPECT_FALSE(controller->GetHasRedo());
+    controller->DoUndo();
+    EXPECT_EQ(form.Steps, 0);
+    EXPECT_FALSE(controller->GetHasUndo());
+    controller->DoUndo(); // nothing left: nothing happens
+    EXPECT_EQ(form.Steps, 0);
+    ASSERT_TRUE(controller->GetHasRedo());
+    controller->DoRedo();
+    EXPECT_EQ(form.Steps, 1);
+
+    // A sheet without an editor has no history.
+    sheet->SetForm(nullptr);
+    EXPECT_EQ(controller->GetIUndoRedo(), nullptr);
+    EXPECT_FALSE(controller->GetHasUndo());
+}
+
+// The synchronisation asks about changed sheets first, closes every editor, then lists what
+// the other database brought; without database saving it is refused.
+TEST_F(SemioSheetsGUITest, SynchronisationAsksClosesTheEditorsAndListsTheSheetsAgain)
+{
+    TSemioSheet* sheet = controller->CreateNewSemioSheetForm();
+    ASSERT_NE(sheet, nullptr);
+    sheet->Save(false);
+    sheet->SetTitle(u"Changed"_s);
+    TFakeEditorForm form;
+    sheet->SetForm(&form);
+    QStringList closed;
+    controller->Environment().CloseSheetWindows = [&](const TGuoidString& id) {
+        closed.append(id.ToString());
+        if (TSheetBase* listed = list->FindSheet(id))
+            listed->SetForm(nullptr);
+    };
+    int templateReloads = 0;
+    controller->Environment().ReloadLayoutTemplates = [&] { ++templateReloads; };
+    int synchronised = 0;
+    const auto synchronise = [&] {
+        ++synchronised;
+        TSemioSheet arrived;
+        arrived.SetID(TGuoidFactory::NewGuoidString());
+        arrived.SetTitle(u"From the other database"_s);
+        arrived.SetUSERID(me.ID());
+        arrived.SetVersion(DBVersionNew);
+        arrived.Save(false);
+    };
+
+    answer = TAskAnswer::Cancel;
+    controller->DoSynchronization(synchronise);
+    EXPECT_EQ(synchronised, 0);
+    EXPECT_TRUE(closed.isEmpty());
+    EXPECT_EQ(questions.last(), u"Do you want to save changes before synchronize?"_s);
+
+    answer = TAskAnswer::Yes;
+    const TGuoidString id = sheet->ID();
+    controller->DoSynchronization(synchronise);
+    EXPECT_EQ(closed, QStringList { id.ToString() });
+    EXPECT_EQ(synchronised, 1);
+    EXPECT_EQ(templateReloads, 1);
+    EXPECT_EQ(ListedTitles(), QStringList({ u"Changed"_s, u"From the other database"_s }));
+    EXPECT_EQ(StoredTitles(), ListedTitles()) << "the change was saved first";
+
+    SheetServices().AllowDatabaseSave = [] { return false; };
+    EXPECT_THROW(controller->DoSynchronization(synchronise), Exception);
+    EXPECT_EQ(synchronised, 1);
+}
+
+// Switching the user saves first and lists the sheets of the user who logged in; cancelling
+// the login keeps everything as it was. The user manager lists the sheets again afterwards.
+TEST_F(SemioSheetsGUITest, SwitchUserSavesLogsInAndListsForTheNewUser)
+{
+    auto own = MakeSheet(u"Mine"_s, me.ID());
+    own->SetVersion(DBVersionNew);
+    own->Save(false);
+    auto theirs = MakeSheet(u"Theirs"_s, other.ID());
+    theirs->SetVersion(DBVersionNew);
+    theirs->Save(false);
+    controller->Load();
+    TSheetBase* mine = nullptr;
+    for (TSheetBase* listed : [&] {
+             QList<TSheetBase*> sheets;
+             list->FillSheetList(sheets, false, false);
+             return sheets;
+         }())
+        if (listed->Title() == u"Mine"_s)
+            mine = listed;
+    ASSERT_NE(mine, nullptr);
+    mine->SetTitle(u"Mine, changed"_s);
+
+    bool loginSucceeds = false;
+    int switched = 0;
+    controller->Environment().Login = [&] {
+        if (loginSucceeds)
+            loggedIn = other.ID();
+        return loginSucceeds;
+    };
+    controller->Environment().UserSwitched = [&] { ++switched; };
+    libraryStores = 0;
+    controller->DoSwitchUser();
+    EXPECT_EQ(StoredTitles(), QStringList({ u"Mine, changed"_s, u"Theirs"_s })) << "saved first";
+    EXPECT_GE(libraryStores, 1);
+    EXPECT_EQ(switched, 0);
+    EXPECT_EQ(loggedIn, me.ID());
+
+    loginSucceeds = true;
+    controller->DoSwitchUser();
+    EXPECT_EQ(switched, 1);
+    QList<TSheetBase*> own2;
+    list->FillSheetList(own2, false, true);
+    ASSERT_EQ(own2.size(), 1);
+    EXPECT_EQ(own2.front()->Title(), u"Theirs"_s);
+
+    int managed = 0;
+    controller->Environment().ShowUserManager = [&] {
+        ++managed;
+        theirs->SetTitle(u"Renamed meanwhile"_s);
+        theirs->Save(false);
+    };
+    controller->DoShowUserManager();
+    EXPECT_EQ(managed, 1);
+    EXPECT_TRUE(ListedTitles().contains(u"Renamed meanwhile"_s)) << "listed again";
+}
+
+// Without database saving, Load... takes a package the user chooses without the import
+// chooser, and the sheets kept in files are listed again after every refresh.
+TEST_F(SemioSheetsGUITest, FileKeptSheetsAreLoadedAndListedAgainAfterARefresh)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"week.oxzip"_s);
+    {
+        auto sheet = MakeSheet(u"Week"_s, me.ID());
+        sheet->SetVersion(DBVersionNew);
+        for (int i = 0; i < 3; ++i)
+            sheet->AddSemio(10 + i, u"Semio %1"_s.arg(i), QString(), QString(), true, false);
+        ASSERT_TRUE(controller->ExportSheets(file, { sheet.get() }));
+    }
+    SheetServices().AllowDatabaseSave = [] { return false; };
+    SheetServices().AddSheet
+        = [this](std::unique_ptr<TSheetBase> sheet) { list->AddSheet(std::move(sheet)); };
+    SheetServices().SelectSheet = [this](const TGuoidString& id) { list->SelectSheet(id); };
+    int chosen = 0;
+    controller->Environment().ChooseImportFile = [&] {
+        ++chosen;
+        return file;
+    };
+    controller->Environment().ImportChooser = []() -> ISheetImportChooser* {
+        ADD_FAILURE() << "no import chooser in file mode";
+        return nullptr;
+    };
+
+    controller->SemioSheetLoad();
+    EXPECT_EQ(chosen, 1);
+    ASSERT_EQ(ListedTitles(), QStringList { u"Week"_s });
+    QList<TSheetBase*> sheets;
+    list->FillSheetList(sheets, false, false);
+    EXPECT_EQ(sheets.front()->FileSystemLocation(), file);
+    EXPECT_EQ(sheets.front()->Version(), -2);
+    EXPECT_TRUE(StoredTitles().isEmpty());
+
+    controller->DoRefresh();
+    ASSERT_EQ(ListedTitles(), QStringList { u"Week"_s });
+    list->FillSheetList(sheets, false, false);
+    auto* reloaded = dynamic_cast<TSemioSheet*>(sheets.front());
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->SemioSheetItemCount(), 3);
+    EXPECT_EQ(reloaded->FileSystemLocation(), file);
+
+    // A file that is gone is not listed again.
+    QFile::remove(file);
+    controller->DoRefresh();
+    EXPECT_TRUE(ListedTitles().isEmpty());
+}

@@ -55,9 +55,9 @@ public:
     {
         Shown.append(QStringLiteral("install: ") + text);
     }
-    void ShowAbortError(const QString& text) override
+    void ShowWarning(const QString& text) override
     {
-        Shown.append(QStringLiteral("abort: ") + text);
+        Shown.append(QStringLiteral("warning: ") + text);
     }
     void ShowDatabaseError(const QString& prefix, const std::exception& error) override
     {
@@ -206,17 +206,6 @@ TEST_F(StartupSequenceTest, EveryFailureGivesItsMessageAndExitCode)
             QStringLiteral("icon fonts") },
         { "another instance runs", [](TStartupHarness& t) { t.Guard.OtherInstanceRuns = true; },
             TStartupOutcome::OtherInstance, 0, QString(), QStringLiteral("icon fonts") },
-        { "no printer", [](TStartupHarness& t) { t.Printers.Names.clear(); },
-            TStartupOutcome::NoPrinter, 1,
-            QStringLiteral("abort: There is currently no printer installed, please install a "
-                           "printer before running Ordanix."),
-            QStringLiteral("icon fonts") },
-        { "no default printer", [](TStartupHarness& t) { t.Printers.HasDefault = false; },
-            TStartupOutcome::NoDefaultPrinter, 1,
-            QStringLiteral("abort: There is currently no default printer selected, please select a "
-                           "default printer "
-                           "before running Ordanix."),
-            QStringLiteral("icon fonts") },
         { "database refused", [](TStartupHarness& t) { t.DatabaseFails = true; },
             TStartupOutcome::DatabaseRefused, 1,
             QStringLiteral("database: Unable to connect with the database. Error: The database "
@@ -239,6 +228,45 @@ TEST_F(StartupSequenceTest, EveryFailureGivesItsMessageAndExitCode)
         EXPECT_EQ(t.Steps.back(), QStringLiteral("shutdown"));
         EXPECT_EQ(t.Steps.at(t.Steps.size() - 2), c.LastStepBeforeShutdown);
         EXPECT_FALSE(t.Steps.contains(QStringLiteral("main window")));
+    }
+}
+
+// Pages need no printer: without one, or without a default one, the user is warned once and
+// the start goes on to the main window.
+TEST_F(StartupSequenceTest, AMissingPrinterIsAWarningAndTheStartGoesOn)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<void(TStartupHarness&)> Arrange;
+        const char* Warning;
+    };
+    const Case cases[] = {
+        { "no printer", [](TStartupHarness& t) { t.Printers.Names.clear(); },
+            "There is currently no printer installed, please install a printer before running "
+            "Ordanix." },
+        { "no default printer", [](TStartupHarness& t) { t.Printers.HasDefault = false; },
+            "There is currently no default printer selected, please select a default printer "
+            "before running Ordanix." },
+        { "printers", [](TStartupHarness&) {}, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStartupHarness t;
+        c.Arrange(t);
+        const TStartupResult result = t.RunStartup();
+        EXPECT_EQ(result.Outcome, TStartupOutcome::Ran);
+        EXPECT_EQ(result.ExitCode, 0);
+        EXPECT_TRUE(t.Steps.contains(QStringLiteral("main window")));
+        if (!c.Warning) {
+            EXPECT_TRUE(t.Messenger.Shown.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(t.Messenger.Shown.size(), 1);
+        EXPECT_TRUE(t.Messenger.Shown[0].startsWith(
+            QStringLiteral("warning: ") + QString::fromLatin1(c.Warning)))
+            << t.Messenger.Shown[0].toStdString();
+        EXPECT_TRUE(t.Messenger.Shown[0].contains(QStringLiteral("PDF")));
     }
 }
 

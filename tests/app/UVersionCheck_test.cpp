@@ -1,5 +1,7 @@
 #include "source/app/UVersionCheck.h"
 
+#include "source/app/UProgramVersion.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -198,3 +200,32 @@ TEST(StatisticsQuestion, FollowsTheDecisionTable)
 }
 
 } // namespace
+
+// The status bar's mark says that a version check found a newer version, nothing else.
+TEST(UpdateMarkTest, OnlyANewerVersionFoundOnlineIsMarked)
+{
+    const QString mine = ProgramVersionText();
+    const TProgramVersion v = ProgramVersion();
+    struct Case
+    {
+        const char* Name;
+        QString Online;
+        bool Marked;
+    };
+    const Case cases[] = {
+        { "no check has run", QString(), false },
+        { "the same version", mine, false },
+        { "an older version",
+            QStringLiteral("%1.%2.%3.%4").arg(v.Major).arg(v.Minor).arg(v.Release).arg(v.Build - 1),
+            false },
+        { "a newer build",
+            QStringLiteral("%1.%2.%3.%4").arg(v.Major).arg(v.Minor).arg(v.Release).arg(v.Build + 1),
+            true },
+        { "a newer major version", QStringLiteral("%1.0.0.0").arg(v.Major + 1), true },
+        { "garbage", u"newest"_s, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(VersionTextWithUpdateMark(c.Online), c.Marked ? mine + u" *"_s : mine);
+    }
+}

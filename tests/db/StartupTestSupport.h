@@ -10,8 +10,8 @@
 
 namespace startuptest {
 
-// The program, application data and documents folders are "prog/", "appdata/" and "docs/"
-// below dir; none of them is made here.
+// The program, application data (data home), configuration home and documents folders are
+// "prog/", "appdata/", "confighome/" and "docs/" below dir; none of them is made here.
 inline TProgramEnvironment TempEnvironment(const QTemporaryDir& dir,
     const QStringList& arguments = {}, const QString& exeBaseName = QStringLiteral("ordanix"))
 {
@@ -19,6 +19,7 @@ inline TProgramEnvironment TempEnvironment(const QTemporaryDir& dir,
     env.Arguments = arguments;
     env.ProgramDir = dir.filePath(QStringLiteral("prog/"));
     env.AppDataDir = dir.filePath(QStringLiteral("appdata/"));
+    env.ConfigDir = dir.filePath(QStringLiteral("confighome/"));
     env.DocumentsDir = dir.filePath(QStringLiteral("docs/"));
     env.ExeBaseName = exeBaseName;
     return env;

@@ -90,7 +90,8 @@ protected:
         DialogShown = 0;
     }
 
-    QString IniFile() const { return Dir.filePath(u"prog/config/ordanix.ini"_s); }
+    // Installed (not portable): the connection file is in the user's configuration folder.
+    QString IniFile() const { return Dir.filePath(u"confighome/Ordanix/ordanix.ini"_s); }
 
     TOXConnectionInfo Network(int port) const
     {
@@ -337,7 +338,7 @@ TEST_F(StartupTest, ResetIdEndsTheRunAndTheNextStartMakesANewOne)
 
 TEST_F(StartupTest, DefaultConnectionFollowsSwitchesAndMacMode)
 {
-    Start({ u"-db3"_s, u"-db5"_s });
+    Start({ u"-db3"_s, u"-db5"_s, u"-portable"_s });
     TOXConnectionInfo c = DefaultStartupConnection();
     EXPECT_EQ(c.ConnectionName, u"db5"_s);
     EXPECT_EQ(c.ConnectionType, ctEmbeddedProgramDir);
@@ -352,6 +353,80 @@ TEST_F(StartupTest, DefaultConnectionFollowsSwitchesAndMacMode)
     EXPECT_EQ(c.ConnectionName, u"primary storage"_s);
     EXPECT_EQ(c.ConnectionType, ctEmbeddedMyDocuments);
     EXPECT_EQ(c.DatabaseName, TDB_Interface::GetEmbeddedMyDocumentsLocation());
+}
+
+// Installed, the user's database and connection file live in the user's own folders; a
+// portable program keeps them beside itself; what is found beside the program stays in use.
+TEST_F(StartupTest, TheUsersDatabaseAndConnectionFileLiveInTheUsersFolders)
+{
+    const QString userDatabase = Dir.filePath(u"appdata/Ordanix/OrdanixDatabase.fdb"_s);
+    const QString userIni = Dir.filePath(u"confighome/Ordanix/ordanix.ini"_s);
+    const QString besideIni = Dir.filePath(u"prog/config/ordanix.ini"_s);
+    struct Case
+    {
+        const char* Name;
+        QStringList Args;
+        std::function<void()> Arrange;
+        TOXConnectionType Type;
+        QString Database;
+        QString Ini;
+    };
+    const auto touch = [](const QString& file) {
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    const Case cases[] = {
+        { "installed", {}, {}, ctEmbeddedCustom, userDatabase, userIni },
+        { "portable", { u"-portable"_s }, {}, ctEmbeddedProgramDir,
+            TDB_Interface::GetEmbeddedProgramDirDataLocation(), besideIni },
+        { "a database beside the program", {},
+            [&] { touch(Dir.filePath(u"prog/data/OrdanixDatabase.fdb"_s)); }, ctEmbeddedProgramDir,
+            TDB_Interface::GetEmbeddedProgramDirDataLocation(), userIni },
+        { "a connection file beside the program", {}, [&] { touch(besideIni); }, ctEmbeddedCustom,
+            userDatabase, besideIni },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(Dir.filePath(u"prog"_s)).removeRecursively();
+        QDir(Dir.filePath(u"confighome"_s)).removeRecursively();
+        Start(c.Args);
+        if (c.Arrange)
+            c.Arrange();
+        const TOXConnectionInfo connection = DefaultStartupConnection();
+        EXPECT_EQ(connection.ConnectionType, c.Type);
+        EXPECT_EQ(connection.DatabaseName, c.Database);
+        EXPECT_EQ(GetConnectionIniFileName(), c.Ini);
+        EXPECT_TRUE(QFileInfo(QFileInfo(c.Ini).path()).isDir()) << "its folder is made";
+    }
+}
+
+// The first start offers the user's data folder in the welcome wizard and creates the
+// database there while the progress is shown.
+TEST_F(StartupTest, TheFirstStartCreatesTheDatabaseInTheUsersDataFolderWithProgress)
+{
+    TDatabaseStartupUI ui = DatabaseStartupUI();
+    TOXConnectionInfo offered;
+    ui.ShowWelcomeWizard = [&](TOXConnectionInfo& connection) {
+        offered = connection;
+        return true;
+    };
+    QStringList longTasks;
+    ui.RunLongTask = [&](const QString& text, const std::function<void()>& work) {
+        longTasks.append(text);
+        work();
+    };
+    SetDatabaseStartupUI(ui);
+    OpenStartupDatabase();
+    EXPECT_EQ(offered.ConnectionType, ctEmbeddedCustom);
+    const QString file = Dir.filePath(u"appdata/Ordanix/OrdanixDatabase.fdb"_s);
+    EXPECT_EQ(offered.DatabaseName, file);
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(longTasks, QStringList { u"Creating the database..."_s });
+    const TIniFile ini(IniFile());
+    EXPECT_EQ(ini.ReadString(u"primary storage"_s, u"DatabaseName"_s, {}), file);
+    SetDatabaseStartupUI(
+        { {}, {}, {}, {}, [](const QString&, const std::function<void()>& work) { work(); } });
 }
 
 TEST_F(StartupTest, OlderVersionImportIsAskedAgainOnlyWhenItWasDoneBefore)

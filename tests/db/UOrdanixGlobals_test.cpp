@@ -196,7 +196,7 @@ TOXConnectionInfo Connection()
 TEST_F(GlobalsTest, ConnectionFileRoundTripAndDefaults)
 {
     const QString file = GetConnectionIniFileName();
-    EXPECT_EQ(file, Dir.filePath(u"prog/config/ordanix.ini"_s));
+    EXPECT_EQ(file, Dir.filePath(u"confighome/Ordanix/ordanix.ini"_s));
     // No section: the defaults come back unchanged.
     EXPECT_EQ(ReadConnectionInfoIni(file, Connection()), Connection());
 

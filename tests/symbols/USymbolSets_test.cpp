@@ -310,3 +310,38 @@ TEST_F(SymbolSetsTest, TranslatedNamesAndCreditLine)
     UseLanguage(QStringLiteral("en"));
     SetLocaleDirectory(QString());
 }
+
+// The administrator settings reach the program's categories: Hide Categories lists the
+// library's stored names, and a group's description renames the group's category (and names
+// it when the category comes later).
+TEST_F(SymbolSetsTest, TheAdministratorSettingsReachTheCategoriesAndRenameTheGroups)
+{
+    KeyWordsInstance().MergeFromStrings({ QStringLiteral("ordanixtestanimals=1-3"),
+        TCategoryGroups::GetName(2) + QStringLiteral("=4,5") });
+    InstallCategoryKeywords();
+    ICategoryKeywords* keywords = CategoryKeywords();
+    ASSERT_NE(keywords, nullptr);
+    const QStringList raw = keywords->RawKeywords();
+    EXPECT_TRUE(raw.contains(QStringLiteral("ordanixtestanimals")));
+    EXPECT_TRUE(raw.contains(TCategoryGroups::GetName(2)));
+
+    TSettingsAdmin admin;
+    admin.SetCategoryGroupDescriptions(2, QStringLiteral("Food"));
+    admin.SetCategoryGroupDescriptions(3, QStringLiteral("Drinks"));
+    admin.ApplyCategoryGroupTranslations();
+    const TKeyword* food = KeyWordsInstance().FindKeyword(u"Food");
+    ASSERT_NE(food, nullptr);
+    EXPECT_EQ(food->Integers()->GetAsStringRanged(), QStringLiteral("4-5"));
+    EXPECT_EQ(KeyWordsInstance().FindKeyword(TCategoryGroups::GetName(2)), nullptr);
+    EXPECT_EQ(TCategoryGroups::GetNiceName(2), QStringLiteral("Food"));
+    EXPECT_TRUE(keywords->RawKeywords().contains(TCategoryGroups::GetName(2)))
+        << "stored under its own name";
+    // Group 3 has no semios yet: its category takes the description once it is read.
+    EXPECT_EQ(TCategoryGroups::GetNiceName(3), QStringLiteral("Drinks"));
+    KeyWordsInstance().MergeFromStrings({ TCategoryGroups::GetName(3) + QStringLiteral("=9") });
+    EXPECT_NE(KeyWordsInstance().FindKeyword(u"Drinks"), nullptr);
+
+    SetCategoryKeywords(nullptr);
+    for (int group : { 2, 3 })
+        SetNiceKeyword(TCategoryGroups::GetName(group), TCategoryGroups::GetName(group));
+}

@@ -1,7 +1,9 @@
 #pragma once
 
-// The system's printers (CUPS) and printing a page document on one of them. Without a print
-// service every question answers "no printer" at once.
+// The system's printers (CUPS), the program's own "PDF file" printer, and printing a page
+// document on one of them. Without a print service the system's printers are none (every
+// question answers at once) and the PDF file printer prints: it writes the pages into a PDF
+// file the user names (Qt's PDF output).
 
 #include "platform/base/UException.h"
 #include "platform/print/PageOutput.h"
@@ -21,19 +23,29 @@ public:
     using Exception::Exception;
 };
 
+// The system's printers.
 [[nodiscard]] QStringList PrinterNames();
 // Empty when there is no default printer.
 [[nodiscard]] QString DefaultPrinterName();
-// Whether any printer is installed.
+// Whether the system has any printer.
 [[nodiscard]] bool PrinterInstalled();
 
+// The translated name of the PDF file printer ("PDF file").
+[[nodiscard]] QString PdfFilePrinterName();
+// What the user may print on: the system's printers, then the PDF file printer.
+[[nodiscard]] QStringList PrinterChoices();
+// The printer CreatePrinter uses: the one the settings name when it is there, else the
+// system's default, else its first printer, else the PDF file printer.
+[[nodiscard]] QString ChosenPrinterName();
+// True for a printer of CreatePrinter that writes a PDF file (its output file must be set).
+[[nodiscard]] bool IsPdfFilePrinter(const QPrinter& printer);
+
 // A printer for the program-wide printer settings (PrinterSettingsInstance): the chosen
-// printer, or the default one, with the settings' orientation and paper. Raises EPrinterError
-// with "No printer is installed." when there is none.
+// printer (ChosenPrinterName) with the settings' orientation and paper.
 [[nodiscard]] std::unique_ptr<QPrinter> CreatePrinter();
 
 // Prints the pages on the printer (from the paper's edge; the document's title is the job's
 // name unless the printer has one) and returns the number of sheets. Raises EPrinterError
-// when the printer cannot be used.
+// when the printer cannot be used, or is the PDF file printer without a file.
 int PrintDocument(
     const TPageDocument& document, QPrinter& printer, const TPageOutputOptions& options = {});

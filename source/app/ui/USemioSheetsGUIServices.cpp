@@ -79,6 +79,12 @@ void InstallSemioSheetsGUIServices(TfrmSemioSheets& window)
         return sheet;
     };
 
+    // Editors open inside the main window; without it, as windows of their own.
+    InstallSemioSheetEditor([guard](QWidget& form) {
+        if (guard)
+            guard->AddChildWindow(form);
+    });
+
     TSemioSheetEditorServices& editor = SemioSheetEditorServices();
     editor.SaveSheet = [controller](TSemioSheet& sheet) {
         if (TSemioSheetsGUIHelper* c = controller())
@@ -110,6 +116,7 @@ void UninstallSemioSheetsGUIServices()
     browser.CurrentSemioSheet = {};
     browser.FillOwnSheetList = {};
     browser.CreateNewSemioSheet = {};
+    InstallSemioSheetEditor();
     TSemioSheetEditorServices& editor = SemioSheetEditorServices();
     editor.SaveSheet = {};
     editor.ShowSemios = {};

@@ -3,6 +3,13 @@
 #include "source/app/UStartupServices.h"
 #include "source/app/UStartupTips.h"
 #include "source/app/ui/UShellOpen.h"
+#include "source/db/UDBConnectionFile.h"
+#include "source/db/UDB_Interface.h"
+#include "source/db/UDB_Synchronize.h"
+#include "source/db/UOrdanixGlobals.h"
+#include "source/db/ui/UfrmDBConnection.h"
+#include "source/foundation/UDelphi.h"
+#include "platform/i18n/Gettext.h"
 #include "source/db/USettingsDBAdmin.h"
 #include "source/db/USettingsDBUser.h"
 #include "source/db/USettingsUser.h"
@@ -10,6 +17,7 @@
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
+#include "source/sheets/ui/USemioSheetItemMenu.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
 #include "source/sheets/ui/settings/USettingsDialogServices.h"
 #include "source/sheets/ui/settings/UfrmSettingsAdmin.h"
@@ -52,17 +60,32 @@ TSemioSheetDefaults UserSheetDefaults()
     return defaults;
 }
 
-// The sheet of the editor window that is active in the main window.
-TfrmSemioSheet* ActiveSheetEditor()
+} // namespace
+
+void ConfigureDatabase()
+{
+    ShowMessageDlg(_("Changing the database configuration can be dangerous, please only change "
+                     "the settings if you have a good reason.")
+            + u'\n'
+            + Delphi::Format(_("The savest setting is the \"%s\" setting"),
+                { ConnectionTypeNames().at(std::size_t(ctEmbeddedProgramDir)) }),
+        mtWarning, { mbOK }, 0);
+    // A copy: the running connection stays as it is until the next start.
+    TOXConnectionInfo connection = GetDB_Interface().ConnectionInfo();
+    if (!ShowDatabaseConnectionDialog(connection, false, false))
+        return;
+    WriteConnectionInfoIni(GetConnectionIniFileName(), connection);
+    ShowMessageDlg(_("The configuration has been saved. Please restart Ordanix to use it."),
+        mtInformation, { mbOK }, 0);
+}
+
+TfrmSemioSheet* CurrentSheetEditor()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* main = qobject_cast<TfrmSemioSheets*>(widget))
-            if (QMdiSubWindow* child = main->MdiArea()->activeSubWindow())
-                return dynamic_cast<TfrmSemioSheet*>(child->widget());
+            return main->CurrentSheetEditor();
     return nullptr;
 }
-
-} // namespace
 
 int CloseSemioBrowsers()
 {
@@ -120,10 +143,21 @@ void InstallSettingsCommands(TMainWindowServices& services, ISemioSettingStore* 
             ReloadSemioCatalogue(semioStore);
     };
     services.Commands[TMainCommand::SettingsSemiosheet] = [active] {
-        TfrmSemioSheet* editor = ActiveSheetEditor();
-        if (!editor || !editor->SemioSheet())
+        TfrmSemioSheet* editor = CurrentSheetEditor();
+        TSemioSheet* sheet = editor ? editor->SemioSheet() : nullptr;
+        if (!sheet)
             return;
-        if (EditSheetSettings(active(), { editor->SemioSheet() }))
-            editor->SemioSheetToForm();
+        sheet->CheckFullLoad();
+        if (!EditSheetSettings(active(), { sheet }))
+            return;
+        editor->SemioSheetToForm();
+        editor->ReInitializeSemios();
+        editor->NeedPreviewUpdateNow();
+    };
+    if (IsDB_InterfaceAssigned())
+        services.Commands[TMainCommand::SettingsConfigureDatabase] = [] { ConfigureDatabase(); };
+    services.Commands[TMainCommand::SemioSheetWizard] = [] {
+        if (TfrmSemioSheet* editor = CurrentSheetEditor())
+            editor->ItemCommands().DoSemiosheetWizard();
     };
 }

@@ -7,10 +7,19 @@
 #include "source/app/ui/UfrmSemioSheets.h"
 
 class ISemioSettingStore;
+class TfrmSemioSheet;
 
 // Fills the settings dialogs' services, the new-sheet defaults (from the user settings) and
-// the colour list selection of the colour picker, and adds the three commands' handlers.
+// the colour list selection of the colour picker, and adds the handlers of the settings
+// dialogs and of the current sheet's wizard.
 void InstallSettingsCommands(TMainWindowServices& services, ISemioSettingStore* semioStore);
+
+// Configure Database: after a warning, the connection dialog on a copy of the running
+// connection; on OK the copy goes into the connection file (mode 0600) for the next start.
+void ConfigureDatabase();
+
+// The main window's current sheet editor; nullptr when the current child is none.
+[[nodiscard]] TfrmSemioSheet* CurrentSheetEditor();
 
 // Closes every semio browser (they listen to the catalogue); the number closed.
 int CloseSemioBrowsers();

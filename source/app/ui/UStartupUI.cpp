@@ -52,6 +52,7 @@
 #include "source/symbols/ui/UfrmSelectSymbolsSets.h"
 #include "source/symbols/ui/UfrmSemioList.h"
 #include "source/db/ui/UfrmUserLogin.h"
+#include "source/db/ui/UfrmUserManager.h"
 #include "source/online/UUtilsInternet.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/foundation/UDelphi.h"
@@ -83,6 +84,7 @@
 #include "source/editforms/ui/UItemDialogControls.h"
 #include "source/editforms/ui/UItemDialogs.h"
 #include "source/symbols/USemios.h"
+#include "source/symbols/USymbolSets.h"
 #include "source/sheets/layout/UCalcExpress.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/foundation/threads/UTimerThread.h"
@@ -129,9 +131,9 @@ void TStartupMessenger::ShowInstallationError(const QString& text)
     ShowMessageDlg(text, mtCustom, { mbOK }, 0);
 }
 
-void TStartupMessenger::ShowAbortError(const QString& text)
+void TStartupMessenger::ShowWarning(const QString& text)
 {
-    ShowMessageDlg(text, mtError, { mbAbort }, 0);
+    ShowMessageDlg(text, mtWarning, { mbOK }, 0);
 }
 
 void TStartupMessenger::ShowDatabaseError(const QString& prefix, const std::exception& error)
@@ -225,7 +227,8 @@ TStatusTexts ProgramStatusTexts()
 namespace {
 
 // The controller of the running program.
-std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(ISemioSheetsGUI& list)
+std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
+    ISemioSheetsGUI& list, ISemioSettingStore* semioStore)
 {
     TSemioSheetsGUIEnvironment env;
     env.Store = dynamic_cast<TSemioSheetDBStore*>(SheetServices().Store);
@@ -233,10 +236,6 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(ISemioSheetsGUI& 
     // off.
     env.Wizard = [](TSemioSheet& sheet, bool onlyWhenEnabled) {
         return ExecuteSemioSheetWizard(sheet, onlyWhenEnabled);
-    };
-    env.CurrentSheet = []() -> TSheetBase* {
-        auto* editor = qobject_cast<TfrmSemioSheet*>(QApplication::activeWindow());
-        return editor ? editor->SemioSheet() : nullptr;
     };
     env.AskYesNo = [](const QString& question) { return AskYesNo(question); };
     env.ChooseSheetFile = ChooseSheetFileDialog;
@@ -252,16 +251,6 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(ISemioSheetsGUI& 
     env.StoreLibraryChanges
         = [] { StoreSemioCatalogueChanges([](const QString&) { return false; }); };
     env.Timer = &TimerThreadInstance();
-    env.CloseSheetWindows = [listWidget](const TGuoidString& id) {
-        auto* window = listWidget ? qobject_cast<TfrmSemioSheets*>(listWidget->window()) : nullptr;
-        if (!window)
-            return;
-        for (QMdiSubWindow* child : window->MdiArea()->subWindowList()) {
-            auto* editor = qobject_cast<TfrmSemioSheet*>(child->widget());
-            if (editor && editor->SemioSheet() && editor->SemioSheet()->ID() == id)
-                child->close();
-        }
-    };
     env.IsTerminating = [] { return QCoreApplication::closingDown(); };
     TFormShowHooks& show = env.FormShow;
     show.PortableMode = SettingsInstance().IsPortable();
@@ -282,6 +271,20 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(ISemioSheetsGUI& 
     env.EmptyPhotoDirOnClose
         = [] { return SettingsAdminInstance().GetLargeNetworkEmptyPhotoDir(); };
     env.PhotoDir = [] { return SettingsInstance().GetSemioPhotoDir(); };
+    env.Login = [] { return LoginUser(false); };
+    env.UserSwitched = [semioStore] {
+        if (IsMainFormGUIAssigned())
+            GetMainFormGUI()->UpdateStatusBar();
+        // The semio names in the new user's languages, his favourites and hidden semios.
+        ReloadSemioCatalogue(semioStore);
+    };
+    env.ShowUserManager = [] { ShowUserManager(QApplication::activeWindow()); };
+    env.ReloadLayoutTemplates = [] {
+        if (TDB_Storage* storage = LayoutTemplateListServices().Storage
+                ? LayoutTemplateListServices().Storage()
+                : nullptr)
+            GetLayoutTemplates().Load(*storage);
+    };
     return std::make_unique<TSemioSheetsGUIHelper>(list, std::move(env));
 }
 
@@ -298,7 +301,8 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
     s.SheetListHooks.DeveloperMode = [] { return SettingsInstance().IsDeveloper(); };
     s.SheetListHooks.ShowError = [](const std::exception& e) { ShowDatabaseError(e); };
     s.ShowError = [](const std::exception& e) { ShowDatabaseError(e); };
-    s.CreateController = CreateProgramController;
+    s.CreateController
+        = [semioStore](ISemioSheetsGUI& list) { return CreateProgramController(list, semioStore); };
     s.CommandContext = ProgramCommandContext;
     s.StatusTexts = ProgramStatusTexts;
     s.ShowSemios = [] { (void)TfrmSemioList::ShowList(); };
@@ -412,6 +416,14 @@ void InstallErrorDisplays()
 void StartSemioLibrary(std::unique_ptr<TDBSemioSettingStore>& store)
 {
     store = std::make_unique<TDBSemioSettingStore>(GetDB_Interface());
+    // The administrator's settings list the library's categories, and the descriptions of the
+    // category groups name the groups' categories from the first load on.
+    InstallCategoryKeywords();
+    try {
+        SettingsAdminInstance().ApplyCategoryGroupTranslations();
+    } catch (const Exception& e) {
+        qWarning().noquote() << "The names of the category groups were not applied:" << e.Message();
+    }
     QString message;
     if (!StartSemioCatalogue(SemioStartupPathsFromSettings(), store.get(), message))
         ShowMessageDlg(message, mtWarning, { mbOK }, 0);
@@ -453,6 +465,7 @@ void ShutDown(TRunState& run)
     SetWindowStateFactory({});
     (void)SetSymbolSetListFiller({});
     InstallSymbolSetImport(nullptr);
+    SetCategoryKeywords(nullptr);
     StopSemioCatalogue([](const QString& question) { return AskYesNo(question); });
     run.SemioStore.reset();
     run.Services.reset();
@@ -501,6 +514,8 @@ void InstallItemDialogs()
               extraInfoEx = values.ExtraInfoEx;
               return true;
           };
+    // Kinds whose dialog is not there yet cannot be inserted or edited.
+    editor.HasItemDialog = [](int kind) { return HasItemDialog(kind); };
     editor.SheetWizard
         = [](QWidget*, TSemioSheet& sheet) { return ExecuteSemioSheetWizard(sheet, false, false); };
     editor.EditSemioCardLayout = ExecuteSemioCardLayout;
@@ -528,9 +543,9 @@ void InstallItemDialogs()
     };
 }
 
-// Sheets print through the page output and open in the editor window; the browser completes
-// the extra info of the semios it adds, and the user settings make the insert-options text.
-void InstallSheetOutputAndEditor()
+} // namespace
+
+void InstallProgramSheetServices()
 {
     InstallSemioSheetOutput();
     InstallSemioRenderServices();
@@ -570,8 +585,6 @@ void InstallSheetOutputAndEditor()
     // After the item dialogs: the board adds the actions dialog to their services.
     InstallBoardServices();
 }
-
-} // namespace
 
 TStartupResult RunOrdanix(TOrdanixApplication& app)
 {
@@ -643,7 +656,7 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         SetWindowStateFactory(
             [](QWidget& form, const QString& section) { (void)CreateWdwState(&form, section); });
         TfrmSemioList::SetWindowSetup([](TfrmSemioList& form) { InstallSemioListCommands(form); });
-        InstallSheetOutputAndEditor();
+        InstallProgramSheetServices();
     };
     // The program's own command line is imported like a second start's, once the main window
     // shows.

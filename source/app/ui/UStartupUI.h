@@ -14,7 +14,7 @@ class ISemioSettingStore;
 class TOrdanixApplication;
 class TSingleInstanceReceiver;
 
-// The printers of the system (CUPS).
+// The printers of the system (CUPS); the program's own PDF file printer is not among them.
 class TSystemPrinters : public IStartupPrinters
 {
 public:
@@ -26,7 +26,7 @@ class TStartupMessenger : public IStartupMessenger
 {
 public:
     void ShowInstallationError(const QString& text) override;
-    void ShowAbortError(const QString& text) override;
+    void ShowWarning(const QString& text) override;
     void ShowDatabaseError(const QString& prefix, const std::exception& error) override;
 };
 
@@ -50,6 +50,10 @@ private:
 [[nodiscard]] TStatusTexts ProgramStatusTexts();
 // What the main window calls in the running program.
 [[nodiscard]] TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore);
+// Once a user logged in: sheets print through the page output and open in the editor window
+// with the item dialogs; the browser completes the extra info of the semios it adds; the user
+// settings make the insert-options text; the layout templates are read from the database.
+void InstallProgramSheetServices();
 
 // Runs the program: start-up, event loop, shutdown.
 [[nodiscard]] TStartupResult RunOrdanix(TOrdanixApplication& app);

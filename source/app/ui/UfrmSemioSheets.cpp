@@ -7,6 +7,7 @@
 #include "platform/i18n/Gettext.h"
 #include "platform/shell/WindowMessages.h"
 #include "source/sheets/USemioSheet.h"
+#include "source/sheets/ui/UfrmSemioSheet.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 
@@ -84,15 +85,40 @@ TfrmSemioSheets::TfrmSemioSheets(TMainWindowServices services, QWidget* parent)
 
     BuildMenus();
     BuildStatusBar();
+    InstallOwnHandlers();
     if (FServices.CreateController) {
         FController = FServices.CreateController(*FSheetList);
         FSheetList->SetController(FController.get());
-        RouteSheetCommands();
+        // What the controller needs of the child windows, unless the program decides it.
+        TSemioSheetsGUIEnvironment& env = FController->Environment();
+        if (!env.CurrentSheet)
+            env.CurrentSheet = [this]() -> TSheetBase* {
+                TfrmSemioSheet* editor = CurrentSheetEditor();
+                return editor ? editor->SemioSheet() : nullptr;
+            };
+        if (!env.CloseSheetWindows)
+            env.CloseSheetWindows = [this](const TGuoidString& id) {
+                for (QMdiSubWindow* child : FMdiArea->subWindowList()) {
+                    auto* editor = qobject_cast<TfrmSemioSheet*>(child->widget());
+                    if (editor && editor->SemioSheet() && editor->SemioSheet()->ID() == id)
+                        child->close();
+                }
+            };
+        InstallControllerHandlers();
     }
+    for (const auto& [command, handler] : FServices.Commands)
+        if (handler)
+            InstallHandler(command, handler);
     connect(&FSheetList->SelectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { ScheduleCommandUpdate(); });
 
-    connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this] { ScheduleCommandUpdate(); });
+    connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
+        // Focus in a menu, a dialog or another window leaves no child active: the last one
+        // stays the current one until it closes.
+        if (child)
+            FCurrentChild = child;
+        ScheduleCommandUpdate();
+    });
     connect(qApp, &QApplication::focusChanged, this, [this] { ScheduleCommandUpdate(); });
     UpdateCommands();
 }
@@ -129,7 +155,127 @@ void TfrmSemioSheets::RunController(const std::function<void(TSemioSheetsGUIHelp
     ScheduleCommandUpdate();
 }
 
-void TfrmSemioSheets::RouteSheetCommands()
+void TfrmSemioSheets::InstallHandler(TMainCommand command, std::function<void()> handler)
+{
+    FHandlers[std::size_t(command)] = std::move(handler);
+    ScheduleCommandUpdate();
+}
+
+bool TfrmSemioSheets::HasHandler(TMainCommand command) const
+{
+    return bool(FHandlers[std::size_t(command)]);
+}
+
+void TfrmSemioSheets::RunHandler(TMainCommand command)
+{
+    const std::function<void()> handler = FHandlers[std::size_t(command)];
+    if (!handler)
+        return;
+    try {
+        handler();
+    } catch (const EAbort&) {
+        // Stopped by the user.
+    } catch (const std::exception& e) {
+        if (FServices.ShowError)
+            FServices.ShowError(e);
+    }
+    ScheduleCommandUpdate();
+}
+
+void TfrmSemioSheets::InstallOwnHandlers()
+{
+    const auto service = [this](TMainCommand command, const std::function<void()>& run) {
+        if (run)
+            InstallHandler(command, run);
+    };
+    InstallHandler(C::FileExit, [this] { close(); });
+    service(C::WindowsShowSemios, FServices.ShowSemios);
+    service(C::WindowsShowSemiosNew, FServices.ShowSemiosNewWindow);
+    service(C::WindowsFavourites, FServices.ShowFavourites);
+    service(C::SettingsShowTips, FServices.SwitchOnAllTips);
+    service(C::HelpAbout, FServices.ShowAbout);
+    service(C::HelpVersionInformation, FServices.ShowVersionInformation);
+    if (FServices.SetExpertMode)
+        InstallHandler(C::SettingsAdvancedUser, [this] {
+            FServices.SetExpertMode(Action(C::SettingsAdvancedUser)->isChecked());
+            // The sheet list shows what the mode adds at once.
+            FSheetList->CheckExpertMode();
+        });
+    InstallHandler(C::WindowsShowPreview, [this] {
+        const bool show = Action(C::WindowsShowPreview)->isChecked();
+        if (FServices.SetShowSheetPreview)
+            FServices.SetShowSheetPreview(show);
+        FSheetList->SetShowPrintPreview(show);
+    });
+    InstallHandler(C::WindowsCascade, [this] { FMdiArea->cascadeSubWindows(); });
+    InstallHandler(C::WindowsTileHorizontal, [this] { TileChildren(Qt::Vertical); });
+    InstallHandler(C::WindowsTileVertical, [this] { TileChildren(Qt::Horizontal); });
+    InstallHandler(C::WindowsMinimizeAll, [this] {
+        for (QMdiSubWindow* child : FMdiArea->subWindowList())
+            child->showMinimized();
+    });
+    InstallHandler(C::WindowsClose, [this] {
+        if (QMdiSubWindow* child = CurrentChild())
+            child->close();
+    });
+}
+
+void TfrmSemioSheets::TileChildren(Qt::Orientation stacking)
+{
+    QList<QMdiSubWindow*> children;
+    for (QMdiSubWindow* child : FMdiArea->subWindowList())
+        if (!child->isMinimized() && child->isVisible())
+            children.append(child);
+    if (children.isEmpty())
+        return;
+    const QRect area = FMdiArea->viewport()->rect();
+    const int count = int(children.size());
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* child = children[i];
+        if (child->isMaximized())
+            child->showNormal();
+        // Side by side, or one above the other, each taking an equal share of the area.
+        child->setGeometry(stacking == Qt::Horizontal
+                ? QRect(area.width() * i / count, 0,
+                    area.width() * (i + 1) / count - area.width() * i / count, area.height())
+                : QRect(0, area.height() * i / count, area.width(),
+                    area.height() * (i + 1) / count - area.height() * i / count));
+    }
+}
+
+void TfrmSemioSheets::AddChildWindow(QWidget& child)
+{
+    QMdiSubWindow* frame = FMdiArea->addSubWindow(&child);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowIcon(windowIcon());
+    // A child that fits the area opens at its own size where the area places it; a larger
+    // one fills the area.
+    const QSize room = FMdiArea->viewport()->size();
+    const QSize wanted = frame->size();
+    if (room.isValid() && (wanted.width() > room.width() || wanted.height() > room.height()))
+        frame->showMaximized();
+    else
+        frame->show();
+    FMdiArea->setActiveSubWindow(frame);
+    FCurrentChild = frame;
+}
+
+QMdiSubWindow* TfrmSemioSheets::CurrentChild() const
+{
+    if (QMdiSubWindow* active = FMdiArea->activeSubWindow())
+        return active;
+    if (FCurrentChild && FMdiArea->subWindowList().contains(FCurrentChild.data()))
+        return FCurrentChild;
+    return FMdiArea->currentSubWindow();
+}
+
+TfrmSemioSheet* TfrmSemioSheets::CurrentSheetEditor() const
+{
+    QMdiSubWindow* child = CurrentChild();
+    return child ? qobject_cast<TfrmSemioSheet*>(child->widget()) : nullptr;
+}
+
+void TfrmSemioSheets::InstallControllerHandlers()
 {
     using H = TSemioSheetsGUIHelper;
     const std::pair<TMainCommand, void (*)(H&)> routes[] = {
@@ -147,10 +293,23 @@ void TfrmSemioSheets::RouteSheetCommands()
         { C::FileExportRibbon, [](H& c) { c.DoExportToRibbon(); } },
         { C::FileExportRTF, [](H& c) { c.DoExportToRTF(); } },
         { C::FileExportWord, [](H& c) { c.DoExportToWord(); } },
+        { C::FileLoad, [](H& c) { c.SemioSheetLoad(); } },
+        { C::SemioSheetUndo, [](H& c) { c.DoUndo(); } },
+        { C::SemioSheetRedo, [](H& c) { c.DoRedo(); } },
     };
     for (const auto& [command, run] : routes)
-        if (QAction* action = Action(command))
-            connect(action, &QAction::triggered, this, [this, run = run] { RunController(run); });
+        InstallHandler(command, [this, run = run] { RunController(run); });
+    const TSemioSheetsGUIEnvironment& env = FController->Environment();
+    if (env.Login)
+        InstallHandler(
+            C::FileSwitchUser, [this] { RunController([](H& c) { c.DoSwitchUser(); }); });
+    if (env.ShowUserManager)
+        InstallHandler(
+            C::SettingsUserManager, [this] { RunController([](H& c) { c.DoShowUserManager(); }); });
+    if (FServices.ShowSynchronization)
+        InstallHandler(C::FileSynchronization, [this] {
+            RunController([this](H& c) { c.DoSynchronization(FServices.ShowSynchronization); });
+        });
 }
 
 QAction* TfrmSemioSheets::AddCommand(
@@ -161,9 +320,7 @@ QAction* TfrmSemioSheets::AddCommand(
     if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
     FActions[std::size_t(command)] = action;
-    if (const auto handler = FServices.Commands.find(command);
-        handler != FServices.Commands.end() && handler->second)
-        connect(action, &QAction::triggered, this, [run = handler->second] { run(); });
+    connect(action, &QAction::triggered, this, [this, command] { RunHandler(command); });
     return action;
 }
 
@@ -219,18 +376,10 @@ void TfrmSemioSheets::BuildMenus()
     AddCommand(file, C::FileSwitchUser, _("Switch User..."));
     AddCommand(file, C::FileTranslateSemionames, _("Translate Semionames..."));
     AddCommand(file, C::FileImportSymbolSetPackage, _("Import Symbol Set Package..."));
-    connect(AddCommand(file, C::FileSynchronization, _("Synchronization...")), &QAction::triggered,
-        this, [this] {
-            if (!FServices.ShowSynchronization)
-                return;
-            FServices.ShowSynchronization();
-            // Sheets may have come from the other database.
-            if (FController)
-                FController->DoRefresh();
-        });
+    AddCommand(file, C::FileSynchronization, _("Synchronization..."));
     AddCommand(file, C::FileRefresh, _("&Refresh"), QKeySequence(Qt::Key_F5));
     file->addSeparator();
-    connect(AddCommand(file, C::FileExit, _("Exit")), &QAction::triggered, this, &QWidget::close);
+    AddCommand(file, C::FileExit, _("Exit"));
 
     QMenu* sheet = bar->addMenu(_("Semio Sheet"));
     SetMenuCommand(sheet, C::SemioSheetMenu);
@@ -253,18 +402,8 @@ void TfrmSemioSheets::BuildMenus()
 
     QMenu* settings = bar->addMenu(_("Settings"));
     settings->setObjectName(QStringLiteral("mniSettings"));
-    QAction* advanced = AddCommand(settings, C::SettingsAdvancedUser, _("Advanced User"));
-    advanced->setCheckable(true);
-    connect(advanced, &QAction::triggered, this, [this](bool checked) {
-        if (FServices.SetExpertMode)
-            FServices.SetExpertMode(checked);
-        ScheduleCommandUpdate();
-    });
-    connect(AddCommand(settings, C::SettingsShowTips, _("Show tips at startup")),
-        &QAction::triggered, this, [this] {
-            if (FServices.SwitchOnAllTips)
-                FServices.SwitchOnAllTips();
-        });
+    AddCommand(settings, C::SettingsAdvancedUser, _("Advanced User"))->setCheckable(true);
+    AddCommand(settings, C::SettingsShowTips, _("Show tips at startup"));
     settings->addSeparator();
     AddCommand(settings, C::SettingsSemiosheet, _("Current Semiosheet Settings..."));
     AddCommand(settings, C::SettingsUser, _("User Settings..."));
@@ -284,46 +423,20 @@ void TfrmSemioSheets::BuildMenus()
 
     FWindowsMenu = bar->addMenu(_("Windows"));
     FWindowsMenu->setObjectName(QStringLiteral("mniWindows"));
-    const auto call = [](const std::function<void()>& f) {
-        return [f] {
-            if (f)
-                f();
-        };
-    };
-    connect(AddCommand(FWindowsMenu, C::WindowsShowSemios, _("Show Semios")), &QAction::triggered,
-        this, call(FServices.ShowSemios));
-    connect(AddCommand(FWindowsMenu, C::WindowsShowSemiosNew, _("Show Semios in New Window")),
-        &QAction::triggered, this, call(FServices.ShowSemiosNewWindow));
-    connect(AddCommand(FWindowsMenu, C::WindowsFavourites, _("Show Favourite Semios")),
-        &QAction::triggered, this, call(FServices.ShowFavourites));
+    AddCommand(FWindowsMenu, C::WindowsShowSemios, _("Show Semios"));
+    AddCommand(FWindowsMenu, C::WindowsShowSemiosNew, _("Show Semios in New Window"));
+    AddCommand(FWindowsMenu, C::WindowsFavourites, _("Show Favourite Semios"));
     AddCommand(FWindowsMenu, C::WindowsCategoryList, _("Category List"));
-    QAction* showPreview = AddCommand(FWindowsMenu, C::WindowsShowPreview, _("Show Preview"));
-    showPreview->setCheckable(true);
-    connect(showPreview, &QAction::triggered, this, [this](bool show) {
-        if (FServices.SetShowSheetPreview)
-            FServices.SetShowSheetPreview(show);
-        FSheetList->SetShowPrintPreview(show);
-    });
+    AddCommand(FWindowsMenu, C::WindowsShowPreview, _("Show Preview"))->setCheckable(true);
     FWindowsMenu->addSeparator();
-    QAction* cascade = AddCommand(FWindowsMenu, C::WindowsCascade, _("&Cascade"));
-    cascade->setStatusTip(_("Cascade"));
-    connect(cascade, &QAction::triggered, FMdiArea, &QMdiArea::cascadeSubWindows);
-    QAction* horizontal
-        = AddCommand(FWindowsMenu, C::WindowsTileHorizontal, _("Tile &Horizontally"));
-    horizontal->setStatusTip(_("Tile Horizontal"));
-    connect(horizontal, &QAction::triggered, FMdiArea, &QMdiArea::tileSubWindows);
-    QAction* vertical = AddCommand(FWindowsMenu, C::WindowsTileVertical, _("&Tile Vertically"));
-    vertical->setStatusTip(_("Tile Vertical"));
-    connect(vertical, &QAction::triggered, FMdiArea, &QMdiArea::tileSubWindows);
-    QAction* minimize = AddCommand(FWindowsMenu, C::WindowsMinimizeAll, _("&Minimize All"));
-    minimize->setStatusTip(_("Minimize All"));
-    connect(minimize, &QAction::triggered, this, [this] {
-        for (QMdiSubWindow* child : FMdiArea->subWindowList())
-            child->showMinimized();
-    });
-    QAction* closeChild = AddCommand(FWindowsMenu, C::WindowsClose, _("C&lose"));
-    closeChild->setStatusTip(_("Close"));
-    connect(closeChild, &QAction::triggered, FMdiArea, &QMdiArea::closeActiveSubWindow);
+    AddCommand(FWindowsMenu, C::WindowsCascade, _("&Cascade"))->setStatusTip(_("Cascade"));
+    AddCommand(FWindowsMenu, C::WindowsTileHorizontal, _("Tile &Horizontally"))
+        ->setStatusTip(_("Tile Horizontal"));
+    AddCommand(FWindowsMenu, C::WindowsTileVertical, _("&Tile Vertically"))
+        ->setStatusTip(_("Tile Vertical"));
+    AddCommand(FWindowsMenu, C::WindowsMinimizeAll, _("&Minimize All"))
+        ->setStatusTip(_("Minimize All"));
+    AddCommand(FWindowsMenu, C::WindowsClose, _("C&lose"))->setStatusTip(_("Close"));
 
     QMenu* develop = bar->addMenu(_("Develop"));
     SetMenuCommand(develop, C::DevelopMenu);
@@ -344,8 +457,7 @@ void TfrmSemioSheets::BuildMenus()
     AddCommand(help, C::HelpCheckUpdatesAutomatically,
         _("Check for Updates Automatically (every 30 days)"))
         ->setCheckable(true);
-    connect(AddCommand(help, C::HelpVersionInformation, _("View version information on website")),
-        &QAction::triggered, this, call(FServices.ShowVersionInformation));
+    AddCommand(help, C::HelpVersionInformation, _("View version information on website"));
     AddCommand(help, C::HelpDownloadArasaac, _("Download and install Arasaac semios"));
     help->addSeparator();
     AddCommand(help, C::HelpFAQ, _("Frequently Asked Questions..."));
@@ -357,8 +469,7 @@ void TfrmSemioSheets::BuildMenus()
     AddCommand(help, C::HelpTranslationStatus, _("Translations Status..."));
     AddCommand(help, C::HelpStatistics, _("Statistics..."));
     help->addSeparator();
-    connect(AddCommand(help, C::HelpAbout, _("About Ordanix...")), &QAction::triggered, this,
-        call(FServices.ShowAbout));
+    AddCommand(help, C::HelpAbout, _("About Ordanix..."));
 
     // Every top menu re-evaluates the rules before it drops down.
     for (QMenu* menu : { file, sheet, creator, settings, tools, FWindowsMenu, develop, help })
@@ -417,6 +528,8 @@ void TfrmSemioSheets::BuildStatusBar()
 
 void TfrmSemioSheets::UpdateStatusBar()
 {
+    // The expert mode may have changed with the user.
+    FSheetList->CheckExpertMode();
     const TStatusTexts texts = FServices.StatusTexts ? FServices.StatusTexts() : TStatusTexts();
     FPanels[0]->setText(texts.User);
     FPanels[1]->setText(texts.Database);
@@ -449,10 +562,13 @@ void TfrmSemioSheets::UpdateCommands()
     ++FCommandUpdates;
     TMainCommandContext context
         = FServices.CommandContext ? FServices.CommandContext() : TMainCommandContext();
+    for (std::size_t i = 0; i < MainCommandCount; ++i)
+        context.Handled[i] = bool(FHandlers[i]);
     if (FController) {
         context.Selection = FSheetList->GetSelectionCounts();
-        context.ControllerPresent = true;
         TSheetBase* current = FController->GetCurrentSemioSheet();
+        context.HasUndo = FController->GetHasUndo();
+        context.HasRedo = FController->GetHasRedo();
         context.HasCurrentSheet = current != nullptr;
         context.SemioSheetFormActive = dynamic_cast<TSemioSheet*>(current) != nullptr;
         context.CurrentSheetMaySave = current && current->IsAllowedToSave(false);
@@ -466,17 +582,7 @@ void TfrmSemioSheets::UpdateCommands()
     // changed it.
     if (FController)
         FSheetList->SetShowPrintPreview(context.ShowSheetPreview);
-    TMainCommandStates states = ComputeMainCommandStates(context);
-    if (!context.ControllerPresent && !FServices.Commands.empty()) {
-        // Commands with their own handler need no controller.
-        TMainCommandContext carried = context;
-        carried.ControllerPresent = true;
-        const TMainCommandStates own = ComputeMainCommandStates(carried);
-        for (const auto& [command, handler] : FServices.Commands)
-            if (handler)
-                states[std::size_t(command)].Enabled = own[std::size_t(command)].Enabled;
-    }
-    ApplyMainCommandStates(states, FActions);
+    ApplyMainCommandStates(ComputeMainCommandStates(context), FActions);
 }
 
 void TfrmSemioSheets::ScheduleCommandUpdate()

@@ -6,8 +6,14 @@
 //
 // Which commands are visible and enabled follows the rules of UMainCommands, evaluated from
 // what the services report, whenever the window becomes idle after a change and whenever a
-// menu opens. Commands that need the controller stay disabled until it exists. The window
-// knows the rest of the program only through TMainWindowServices.
+// menu opens. A command runs its handler and is enabled only while it has one: the window
+// installs its own, the controller's (once the controller exists) and those of
+// TMainWindowServices::Commands; later parts of the program add theirs with InstallHandler.
+// The window knows the rest of the program only through TMainWindowServices.
+//
+// Sheet editors and the other child windows live in the MDI area (AddChildWindow). The current
+// child is the active one; while a menu, a dialog or another window has the focus it stays the
+// one active last, until it closes.
 
 #include "source/app/UMainCommands.h"
 #include "source/app/UMainFormGUI.h"
@@ -24,8 +30,10 @@
 
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QSplitter;
+class TfrmSemioSheet;
 
 // The three texts of the status bar.
 struct TStatusTexts
@@ -40,7 +48,8 @@ struct TMainWindowServices
     // The state the command rules are evaluated on.
     std::function<TMainCommandContext()> CommandContext;
     std::function<TStatusTexts()> StatusTexts;
-    // File menu: the synchronisation wizard.
+    // File menu: the synchronisation wizard (the controller closes the editors before and
+    // lists the sheets again after it).
     std::function<void()> ShowSynchronization;
     // Windows menu: the semio browser.
     std::function<void()> ShowSemios;
@@ -57,8 +66,7 @@ struct TMainWindowServices
     std::function<void()> ShowVersionInformation;
     // Runs once, when the window is shown for the first time (start-up tips and duties).
     std::function<void()> FirstShow;
-    // Commands carried out without the controller: each runs its handler and is enabled by
-    // its rule alone.
+    // Handlers of commands carried out without the controller.
     std::map<TMainCommand, std::function<void()>> Commands;
     // The sheet list: who looks at it and what its buttons reach outside the controller.
     TSheetTreeContext SheetTreeContext;
@@ -88,6 +96,19 @@ public:
     [[nodiscard]] QLabel* StatusPanel(int index) const { return FPanels.at(std::size_t(index)); }
     [[nodiscard]] TframeSemioSheetsList* SheetList() const { return FSheetList; }
     [[nodiscard]] TSemioSheetsGUIHelper* Controller() const { return FController.get(); }
+
+    // Makes the command run the handler (an empty one removes it); the command is enabled by
+    // its rule from the next pass on.
+    void InstallHandler(TMainCommand command, std::function<void()> handler);
+    [[nodiscard]] bool HasHandler(TMainCommand command) const;
+
+    // Shows the window as a child in the MDI area and makes it the active one; the child
+    // window closes (and goes) with its frame.
+    void AddChildWindow(QWidget& child);
+    // The active child, else the child active last; nullptr without children.
+    [[nodiscard]] QMdiSubWindow* CurrentChild() const;
+    // The current child when it is a sheet editor.
+    [[nodiscard]] TfrmSemioSheet* CurrentSheetEditor() const;
 
     // One pass of the command rules (also what the idle handling runs).
     void UpdateCommands();
@@ -120,13 +141,20 @@ private:
         const QKeySequence& shortcut = {});
     void SetMenuCommand(QMenu* menu, TMainCommand command);
     void FillWindowList();
-    // Connects the File menu's sheet commands to the controller.
-    void RouteSheetCommands();
+    // The window's own commands (exit, window arrangement, preview, services it was given).
+    void InstallOwnHandlers();
+    // The sheet commands of the menus, carried out by the controller.
+    void InstallControllerHandlers();
+    void RunHandler(TMainCommand command);
+    // Horizontal: side by side; vertical: one above the other.
+    void TileChildren(Qt::Orientation stacking);
     // Runs a controller command; what it raises goes to the error display.
     void RunController(const std::function<void(TSemioSheetsGUIHelper&)>& command);
 
     TMainWindowServices FServices;
     std::array<QAction*, MainCommandCount> FActions {};
+    std::array<std::function<void()>, MainCommandCount> FHandlers {};
+    QPointer<QMdiSubWindow> FCurrentChild;
     QSplitter* FSplitter = nullptr;
     QWidget* FSheetListPanel = nullptr;
     TframeSemioSheetsList* FSheetList = nullptr;

@@ -147,6 +147,8 @@ void TfrmThreadedMessages::ThreadTerminated()
     if (FMessagesThread && !FMessagesThread->FatalException().isEmpty())
         AddStatus(FMessagesThread->FatalException());
     btnStopReady->setText(_("Ready"));
+    if (FCloseWhenDone)
+        accept();
 }
 
 void TfrmThreadedMessages::StopThread()

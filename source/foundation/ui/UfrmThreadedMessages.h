@@ -34,6 +34,8 @@ public:
     [[nodiscard]] TFeedbackForm* Feedback() const { return FFeedback; }
     [[nodiscard]] QStringList StatusLines() const;
     [[nodiscard]] QPushButton* StopReadyButton() const { return btnStopReady; }
+    // The window closes by itself once the job has ended (work the user only waits for).
+    void SetCloseWhenDone(bool value) { FCloseWhenDone = value; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -49,6 +51,7 @@ private:
     TFeedbackForm* FFeedback = nullptr; // owned by this window; nil once the job has ended
     std::unique_ptr<TMessagesThread> FMessagesThread;
     bool FStartPosted = false;
+    bool FCloseWhenDone = false;
     QLabel* lblStatusDescription;
     QPlainTextEdit* mmoStatus;
     QPushButton* btnStopReady;

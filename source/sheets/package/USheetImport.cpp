@@ -59,7 +59,7 @@ void KeepPhotoPictures(TSemioSheet& sheet)
 
 } // namespace
 
-int ImportSheets(const QString& fileName, ISheetImportChooser* chooser)
+int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool openEditors)
 {
     if (!TSemioExportImport::IsFileExportImportFile(fileName))
         return 0;
@@ -119,7 +119,7 @@ int ImportSheets(const QString& fileName, ISheetImportChooser* chooser)
             continue;
         services.AddSheet(std::move(sheet));
         ++added;
-        if (!databaseSave)
+        if (!databaseSave && openEditors)
             kept.ShowForm();
     }
     if (added > 0 && services.SelectSheet)

@@ -51,5 +51,7 @@ inline constexpr int MaxKeptPicturesPerImportedSheet = 256;
 // Imports the package file into the sheet list. chooser nullptr: every sheet is taken
 // without asking (callers that already settled the choice). Returns the number of sheets
 // added: 0 when the file is no package, the user cancelled or ticked nothing. The first
-// added sheet is selected. Raises ESheetPackageError for a damaged package.
-int ImportSheets(const QString& fileName, ISheetImportChooser* chooser);
+// added sheet is selected. Without database saving the sheets are kept in the file and their
+// editors open, unless openEditors is false (a file-kept sheet listed again). Raises
+// ESheetPackageError for a damaged package.
+int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool openEditors = true);

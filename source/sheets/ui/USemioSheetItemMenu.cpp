@@ -160,7 +160,7 @@ void TSemioSheetItemMenu::UpdateMenuState()
     for (QMenu* menu : { mniColorize, mniBackground, mniFadeOut })
         menu->menuAction()->setEnabled(selection);
     mniRestoreOriginalName->setEnabled(selection);
-    mniSemioProperties->setEnabled(count == 1 && services.EditItem != nullptr);
+    mniSemioProperties->setEnabled(count == 1 && FEditor.CanShowProperties(Selected().front()));
     mniSemioActions->setVisible(services.EditActions != nullptr);
     mniSemioActions->setEnabled(count == 1 && services.EditActions != nullptr);
     mniSemiosheetWizard->setEnabled(services.SheetWizard != nullptr);
@@ -283,7 +283,7 @@ void TSemioSheetItemMenu::ShowProperties(int row)
     if (!sheet || !editItem || row < 0 || row >= FEditor.Model().Count())
         return;
     const TEasySemioSheetItem stored = FEditor.Model().Item(row);
-    if (stored.Tag == SEMIONR_SPACE)
+    if (!FEditor.CanShowProperties(row))
         return;
     FEditor.TakeSnapshot();
     TSemioSheetItemEdit edit = ItemEdit(*sheet, row);

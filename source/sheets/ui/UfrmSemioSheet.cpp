@@ -44,6 +44,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -102,11 +104,13 @@ TSemioSheetEditorServices& SemioSheetEditorServices()
     return services;
 }
 
-void InstallSemioSheetEditor(std::function<QWidget*()> parentOf)
+void InstallSemioSheetEditor(std::function<void(QWidget& editor)> host)
 {
-    SemioSheetServices().CreateEditor = [parentOf](TSemioSheet& sheet) -> ISemioSheetEditor* {
-        auto* form = new TfrmSemioSheet(sheet, parentOf ? parentOf() : nullptr);
+    SemioSheetServices().CreateEditor = [host](TSemioSheet& sheet) -> ISemioSheetEditor* {
+        auto* form = new TfrmSemioSheet(sheet);
         form->setAttribute(Qt::WA_DeleteOnClose);
+        if (host)
+            host(*form);
         return form;
     };
 }
@@ -147,6 +151,10 @@ TfrmSemioSheet::TfrmSemioSheet(TSemioSheet& sheet, QWidget* parent)
 TfrmSemioSheet::~TfrmSemioSheet()
 {
     FIdleTimer->stop();
+    // The controls lose the focus while the window is taken apart: a title being edited would
+    // otherwise report its end to a window that is gone.
+    QObject::disconnect(edtTitle, nullptr, this, nullptr);
+    QObject::disconnect(elvSemios->selectionModel(), nullptr, this, nullptr);
     if (TSemioSheet* sheet = FSemioSheet) {
         // The items go back into the sheet, in list order.
         FSemioSheet = nullptr;
@@ -280,6 +288,7 @@ void TfrmSemioSheet::CreateInsertActions()
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setData(kind);
         connect(action, &QAction::triggered, this, [this, kind] { InsertItem(kind); });
         addAction(action);
         insertMenu->addAction(action);
@@ -377,6 +386,11 @@ void TfrmSemioSheet::CreateInsertActions()
     PopupMenu1->addAction(mniSemioPaste);
     item(mniSemioPasteSpecial, "mniSemioPasteSpecial", _("Paste Special..."),
         QKeySequence(Qt::ALT | Qt::Key_V), &TfrmSemioSheet::PasteSpecial);
+    // Del in the title or an item's name edits the text: the line edits take the key first.
+    item(mniSemioDelete, "mniSemioDelete", _("&Delete"), QKeySequence(Qt::Key_Delete),
+        &TfrmSemioSheet::DeleteSelection);
+    connect(PopupMenu1, &QMenu::aboutToShow, this,
+        [this] { mniSemioDelete->setEnabled(!SelectedRows().empty()); });
 }
 
 void TfrmSemioSheet::ConnectToolbar()
@@ -416,11 +430,13 @@ void TfrmSemioSheet::ConnectToolbar()
     });
     connect(btnSemioProperties, &QPushButton::clicked, this, [this] {
         const std::vector<int> rows = SelectedRows();
-        if (rows.size() == 1)
+        if (rows.size() == 1 && CanShowProperties(rows.front()))
             FItemMenu->ShowProperties(rows.front());
     });
-    connect(elvSemios, &QAbstractItemView::doubleClicked, this,
-        [this](const QModelIndex& index) { FItemMenu->ShowProperties(index.row()); });
+    connect(elvSemios, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (CanShowProperties(index.row()))
+            FItemMenu->ShowProperties(index.row());
+    });
     connect(btnColumnAdd, &QPushButton::clicked, this, &TfrmSemioSheet::ColumnAdd);
     connect(btnColumnDelete, &QPushButton::clicked, this, &TfrmSemioSheet::ColumnRemove);
     connect(btnOverWrite, &QToolButton::clicked, this, [this] { SetOverwrite(!FOverwrite); });
@@ -448,7 +464,9 @@ void TfrmSemioSheet::ConnectToolbar()
 
 void TfrmSemioSheet::CloseForm()
 {
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    // Inside the main window the frame closes, and closes this window with it.
+    QWidget* window = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TfrmSemioSheet::DetachSheet()
@@ -614,7 +632,14 @@ void TfrmSemioSheet::ShowAndStart()
 
 void TfrmSemioSheet::Activate()
 {
-    raise();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (frame->isMinimized())
+            frame->showNormal();
+        if (QMdiArea* area = frame->mdiArea())
+            area->setActiveSubWindow(frame);
+    } else {
+        raise();
+    }
     activateWindow();
     edtTitle->setFocus();
     ReInitializeSemios();
@@ -684,9 +709,27 @@ void TfrmSemioSheet::UpdateCaption()
         + QStringLiteral(" - ") + _("Semio Sheet"));
 }
 
+bool TfrmSemioSheet::CanShowProperties(int row) const
+{
+    const TSemioSheetEditorServices& services = SemioSheetEditorServices();
+    if (!services.EditItem || row < 0 || row >= FModel->Count())
+        return false;
+    // Every catalogue semio has the one semio dialog.
+    const int tag = FModel->Item(row).Tag;
+    const int kind = tag >= 0 ? 0 : tag;
+    return kind != SEMIONR_SPACE && (!services.HasItemDialog || services.HasItemDialog(kind));
+}
+
 void TfrmSemioSheet::UpdateActions()
 {
-    btnSemioProperties->setEnabled(SelectedRows().size() == 1);
+    const std::vector<int> rows = SelectedRows();
+    btnSemioProperties->setEnabled(rows.size() == 1 && CanShowProperties(rows.front()));
+    // The special kinds are made through their dialog.
+    const auto& hasDialog = SemioSheetEditorServices().HasItemDialog;
+    for (QAction* insert :
+        { actNewTextSemio, actNewPhotoSemio, actNewCorvaleSemio, actNewEmojiSemio, actNewClockSemio,
+            actNewTimeTimerSemio, actNewQRCode, actNewTextbar })
+        insert->setEnabled(!hasDialog || hasDialog(insert->data().toInt()));
     btnSave->setEnabled(FSemioSheet && FSemioSheet->Changed());
 }
 

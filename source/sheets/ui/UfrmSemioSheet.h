@@ -112,12 +112,16 @@ struct TSemioSheetEditorServices
     // The board's actions dialog on an item's extended extra info ("Actions..."); true with the
     // edited text. Unset: the entry is hidden.
     std::function<bool(QWidget* owner, QString& extraInfoEx)> EditActions;
+    // Whether the kind of an item (its Nr, 0 for every semio) has its dialog. The insert
+    // commands of the special kinds (they are made through their dialog) and Properties are
+    // enabled only for kinds with one. Unset: every kind has one.
+    std::function<bool(int kind)> HasItemDialog;
 };
 [[nodiscard]] TSemioSheetEditorServices& SemioSheetEditorServices();
 
-// Makes SemioSheetServices().CreateEditor open this window (a top-level window, or a child
-// of what parentOf returns for the sheet).
-void InstallSemioSheetEditor(std::function<QWidget*()> parentOf = {});
+// Makes SemioSheetServices().CreateEditor open this window: as a top-level window, or given to
+// host, which places it (the main window takes it into its MDI area).
+void InstallSemioSheetEditor(std::function<void(QWidget& editor)> host = {});
 
 class TfrmSemioSheet : public QWidget, public ISemioSheetEditor, public IUndoRedo
 {
@@ -202,8 +206,10 @@ public:
     void RenameItem(int row, const QString& text);
     // Duplicates the selected items behind the first selected one (the Copy command).
     void DuplicateSelection();
-    // Removes the selected items, one undo step (the list's delete key).
+    // Removes the selected items, one undo step (Delete, the Del and Backspace keys).
     void DeleteSelection();
+    // The item at row has a dialog Properties can open.
+    [[nodiscard]] bool CanShowProperties(int row) const;
     // The insert command of an item kind (SEMIONR_...), or of a semio for 0.
     void InsertItem(int kind);
     // Change Layout: the layout dialog of the sheet's dynamic template; one undo step.
@@ -327,4 +333,5 @@ public:
     QAction* mniSemioCopyToClipboard = nullptr;
     QAction* mniSemioPaste = nullptr;
     QAction* mniSemioPasteSpecial = nullptr;
+    QAction* mniSemioDelete = nullptr;
 };

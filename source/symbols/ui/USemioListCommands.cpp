@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -385,7 +386,9 @@ void TSemioListCommands::UpdateMenu()
     FSheetTarget = nullptr;
     FBackgroundMenu->menuAction()->setVisible(roles.Developer);
     FBackgroundMenu->menuAction()->setEnabled(selected);
-    Action(QStringLiteral("mniCreateNewCustomSemio"))->setEnabled(count == 1);
+    // The creator makes custom semios: without it there is nothing to start.
+    Action(QStringLiteral("mniCreateNewCustomSemio"))
+        ->setEnabled(count == 1 && services.CreateNewCustomSemio != nullptr);
 
     // The user's own sheets as targets.
     FSheetsMenu->clear();
@@ -506,6 +509,15 @@ void TSemioListCommands::CopyToClipboard()
         }
         if (!urls.isEmpty())
             data->setUrls(urls);
+    }
+    // Programs that take pictures get the last selected semio's.
+    if (TSemios* semios = Semios()) {
+        const int last = semios->IndexOfId(FForm.Model->NrAt(selection.constLast().row()));
+        if (last >= 0 && semios->GetSemio(last).FileExists()) {
+            const QImage picture(semios->GetSemio(last).FullFileName());
+            if (!picture.isNull())
+                data->setImageData(picture);
+        }
     }
     QApplication::clipboard()->setMimeData(data);
 }

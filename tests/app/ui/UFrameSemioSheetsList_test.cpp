@@ -16,6 +16,13 @@
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/sheets/package/ui/UfrmSemioImport.h"
+#include "source/sheets/ui/UfrmSemioSheet.h"
+#include "source/db/USettings.h"
+#include "source/symbols/UKeywords.h"
+#include "source/symbols/USemioSearch.h"
+#include "source/symbols/USemios.h"
+#include "source/symbols/ui/USemioListCommands.h"
+#include "source/symbols/ui/UfrmSemioList.h"
 #include "tests/db/DBTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
 
@@ -31,6 +38,9 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -460,4 +470,170 @@ TEST_F(SheetListFrameTest, ThePreviewFollowsTheUsersSettingAndShowPreviewFlipsIt
     command->trigger();
     EXPECT_TRUE(previewSetting);
     EXPECT_TRUE(frame->GetShowPrintPreview());
+}
+
+namespace {
+
+// The main window as the program wires it: sheet editors open in its MDI area, the browser
+// reaches the current sheet through the controller.
+class MainWindowEditorTest : public SheetListFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        SheetListFrameTest::SetUp();
+        // The editors read the user's settings; these live in memory here.
+        SetSettingsUserInstance(std::make_unique<TSettingsUser>());
+        SemioSheetEditorServices() = TSemioSheetEditorServices();
+        // What the program asks the logon about, answered here.
+        SheetServices().AllowDatabaseSave = [] { return true; };
+        SheetServices().SearchWindowsLoginUser = [] { return QString(); };
+        InstallSemioSheetsGUIServices(*window);
+        window->resize(1200, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override
+    {
+        if (browser) {
+            SettingsInstance().SetSelectedSets(savedSets);
+            SemioCatalogueContext() = savedContext;
+        }
+        browser.reset();
+        UninstallSemioSheetsGUIServices();
+        SemioSheetEditorServices() = TSemioSheetEditorServices();
+        SheetListFrameTest::TearDown();
+        SetSettingsUserInstance(nullptr);
+    }
+
+    // A new sheet through File > New, open in its editor.
+    TfrmSemioSheet* NewSheetEditor()
+    {
+        window->Action(C::FileNew)->trigger();
+        QApplication::processEvents();
+        TfrmSemioSheet* editor = window->CurrentSheetEditor();
+        EXPECT_NE(editor, nullptr);
+        return editor;
+    }
+
+    // A browser on two semios of a small catalogue, with the focus.
+    TSemioListCommands& ShowBrowser()
+    {
+        // The browser lists semios whose pictures are there.
+        savedContext = SemioCatalogueContext();
+        SemioCatalogueContext().SemioDir = library.path();
+        for (const char* name : { "cat", "dog" }) {
+            QImage picture(8, 8, QImage::Format_RGB32);
+            picture.fill(Qt::gray);
+            EXPECT_TRUE(picture.save(library.filePath(QString::fromLatin1(name) + u".png"_s)));
+        }
+        semios.AddSemio(1, u"cat"_s, u"cat.png"_s, false, 0);
+        semios.AddSemio(2, u"dog"_s, u"dog.png"_s, false, 0);
+        savedSets = SettingsInstance().GetSelectedSets();
+        SettingsInstance().SetSelectedSets(AllSymbolSetsMask);
+        browser = std::make_unique<TfrmSemioList>(semios, nullptr, &keyWords);
+        TSemioListCommands* commands = InstallSemioListCommands(*browser, &semios, &keyWords);
+        browser->show();
+        browser->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(browser.get()));
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(browser->Model->rowCount(), 2);
+        return *commands;
+    }
+
+    qint32 savedSets = 0;
+    TSemioCatalogueContext savedContext;
+    QTemporaryDir library;
+    TSemios semios;
+    TKeyWords keyWords;
+    std::unique_ptr<TfrmSemioList> browser;
+};
+
+} // namespace
+
+// The editor of a new sheet is a child window of the main window's MDI area, and the menu's
+// Undo and Redo act on it.
+TEST_F(MainWindowEditorTest, TheEditorIsAChildWindowAndTheMenuUndoesAndRedoesItsInsert)
+{
+    TfrmSemioSheet* editor = NewSheetEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(window->MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(window->MdiArea()->subWindowList().front()->widget(), editor);
+    EXPECT_FALSE(editor->isWindow());
+    EXPECT_TRUE(editor->windowTitle().startsWith(u"Unnamed 1"_s));
+
+    window->UpdateCommands();
+    EXPECT_TRUE(window->Action(C::SemioSheetMenu)->isEnabled());
+    EXPECT_FALSE(window->Action(C::SemioSheetUndo)->isEnabled());
+    editor->InsertItem(SEMIONR_SPACE);
+    ASSERT_EQ(editor->SemioCount(), 1);
+    window->UpdateCommands();
+    ASSERT_TRUE(window->Action(C::SemioSheetUndo)->isEnabled());
+    EXPECT_FALSE(window->Action(C::SemioSheetRedo)->isEnabled());
+    window->Action(C::SemioSheetUndo)->trigger();
+    EXPECT_EQ(editor->SemioCount(), 0);
+    window->UpdateCommands();
+    ASSERT_TRUE(window->Action(C::SemioSheetRedo)->isEnabled());
+    window->Action(C::SemioSheetRedo)->trigger();
+    EXPECT_EQ(editor->SemioCount(), 1);
+    EXPECT_EQ(window->Action(C::SemioSheetUndo)->shortcut(), QKeySequence(u"Ctrl+Z"_s));
+    EXPECT_EQ(window->Action(C::SemioSheetRedo)->shortcut(), QKeySequence(u"Ctrl+R"_s));
+
+    // Closing the child closes the editor; the sheet's menu has nothing to act on then.
+    window->MdiArea()->subWindowList().front()->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window->MdiArea()->subWindowList().isEmpty());
+    window->UpdateCommands();
+    EXPECT_FALSE(window->Action(C::SemioSheetMenu)->isEnabled());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// While the browser has the focus, the editor active last stays the current sheet: the
+// browser's "Add To Current Semio Sheet" and its double click add to it.
+TEST_F(MainWindowEditorTest, WithTheBrowserFocusedItsSemiosGoToTheEditorActiveLast)
+{
+    TfrmSemioSheet* first = NewSheetEditor();
+    TfrmSemioSheet* second = NewSheetEditor();
+    ASSERT_TRUE(first && second);
+    window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+    TSemioListCommands& commands = ShowBrowser();
+    EXPECT_EQ(window->CurrentSheetEditor(), first);
+
+    const QModelIndex cat = browser->Model->index(0);
+    browser->lvSemios->selectionModel()->select(cat, QItemSelectionModel::ClearAndSelect);
+    commands.UpdateMenu();
+    QAction* add = commands.Action(u"mniAddToCurrentSemioSheet"_s);
+    ASSERT_TRUE(add->isEnabled());
+    add->trigger();
+    ASSERT_EQ(first->SemioCount(), 1);
+    EXPECT_EQ(first->Model().Item(0).Tag, 1);
+    EXPECT_EQ(second->SemioCount(), 0);
+
+    EXPECT_TRUE(commands.HandleDoubleClick(Qt::LeftButton));
+    EXPECT_EQ(first->SemioCount(), 2);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// "Current Semiosheet Settings..." and "Wizard..." have their handlers in the program; here
+// the window enables them for the current sheet only.
+TEST_F(MainWindowEditorTest, TheSheetCommandsFollowTheCurrentEditor)
+{
+    int wizards = 0;
+    window->InstallHandler(C::SemioSheetWizard, [&] { ++wizards; });
+    window->InstallHandler(C::SettingsSemiosheet, [] {});
+    window->UpdateCommands();
+    EXPECT_FALSE(window->Action(C::SettingsSemiosheet)->isEnabled());
+    Q_EMIT window->findChild<QMenu*>(u"mniSemiosheet"_s)->aboutToShow();
+    EXPECT_FALSE(window->Action(C::SemioSheetWizard)->isVisible());
+
+    ASSERT_NE(NewSheetEditor(), nullptr);
+    (void)ShowBrowser();
+    window->UpdateCommands();
+    EXPECT_TRUE(window->Action(C::SettingsSemiosheet)->isEnabled());
+    Q_EMIT window->findChild<QMenu*>(u"mniSemiosheet"_s)->aboutToShow();
+    EXPECT_TRUE(window->Action(C::SemioSheetWizard)->isVisible());
+    window->Action(C::SemioSheetWizard)->trigger();
+    EXPECT_EQ(wizards, 1);
 }

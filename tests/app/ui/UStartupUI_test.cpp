@@ -9,15 +9,22 @@
 #include "platform/base/UException.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "tests/db/SettingsTestSupport.h"
+#include "tests/db/DBTestSupport.h"
+#include "source/app/ui/USettingsCommands.h"
+#include "source/db/UDBConnectionFile.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,16 +58,16 @@ private:
 
 } // namespace
 
-TEST(StartupMessengerTest, PrinterFailuresOfferOnlyAbort)
+TEST(StartupMessengerTest, APrinterWarningIsDismissedWithOK)
 {
     InstallDatabaseStartupUI();
     TShownMessages messages;
     TStartupMessenger messenger;
-    messenger.ShowAbortError(QStringLiteral("There is currently no printer installed."));
+    messenger.ShowWarning(QStringLiteral("There is currently no printer installed."));
     ASSERT_EQ(messages.Shown.size(), 1);
     EXPECT_TRUE(messages.Shown[0].Text.contains(
         QStringLiteral("There is currently no printer installed.")));
-    EXPECT_EQ(messages.Shown[0].Buttons, QStringList { QStringLiteral("Abort") });
+    EXPECT_EQ(messages.Shown[0].Buttons, QStringList { QStringLiteral("OK") });
 
     messenger.ShowInstallationError(
         QStringLiteral("Error in installation, no \"/x/png\" folder found."));
@@ -127,13 +134,58 @@ TEST(ProgramViewTest, StatusAndRulesComeFromTheRunningProgram)
     EXPECT_TRUE(status.Database.endsWith(
         QStringLiteral(" (") + database.DB().ConnectionInfo().DatabaseName + u')'))
         << status.Database.toStdString();
-    // No online version has been stored yet: it differs, so the mark shows.
-    EXPECT_TRUE(status.Version.endsWith(QStringLiteral(" *"))) << status.Version.toStdString();
+    // No version check has run yet: no mark.
+    EXPECT_FALSE(status.Version.contains(u'*')) << status.Version.toStdString();
 
     const TMainCommandContext context = ProgramCommandContext();
     EXPECT_FALSE(context.Administrator);
-    EXPECT_FALSE(context.ControllerPresent);
+    EXPECT_TRUE(context.Handled.none()) << "the window adds what has a handler";
     EXPECT_TRUE(context.Rights.Contains(urOrdanixComShare));
     EXPECT_FALSE(context.Rights.Contains(urOrdanixComDelete));
     database.Logout();
+}
+
+// Configure Database writes the chosen connection into the connection file, readable by its
+// owner only, for the next start; the running connection stays as it is.
+TEST(ConfigureDatabaseTest, TheChoiceGoesIntoTheConnectionFileForTheNextStart)
+{
+    using namespace Qt::StringLiterals;
+    settingstest::TSettingsDatabase database;
+    TDB_Interface::SetConnectionInfoTypeNames();
+    dbtest::TTempDatabase other;
+    const TOXConnectionInfo running = GetDB_Interface().ConnectionInfo();
+    ResetConnectionIniFileName();
+    const QString file = GetConnectionIniFileName();
+    QFile::remove(file);
+
+    int messages = 0;
+    bool cancel = true;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        if (auto* name = dialog.findChild<QLineEdit*>(u"edtDatabaseName"_s)) {
+            if (cancel) {
+                dialog.findChild<QPushButton*>(u"btnCancel"_s)->click();
+                return;
+            }
+            name->setText(other.ConnectionInfo().DatabaseName);
+            dialog.findChild<QPushButton*>(u"btnOK"_s)->click();
+            return;
+        }
+        ++messages;
+        dialog.findChild<QPushButton*>(u"OK"_s)->click();
+    }));
+    ConfigureDatabase();
+    EXPECT_EQ(messages, 1) << "the warning only";
+    EXPECT_FALSE(QFileInfo::exists(file)) << "cancelled: nothing written";
+
+    cancel = false;
+    ConfigureDatabase();
+    EXPECT_EQ(messages, 3) << "the warning and that a restart is needed";
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const TOXConnectionInfo stored = ReadConnectionInfoIni(file, running);
+    EXPECT_EQ(stored.DatabaseName, other.ConnectionInfo().DatabaseName);
+    EXPECT_EQ(GetDB_Interface().ConnectionInfo(), running) << "the running connection stays";
 }

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -132,8 +133,9 @@ TEST_F(MainWindowTest, CommandsFollowTheRulesWithoutAController)
 TEST_F(MainWindowTest, OpeningAMenuReevaluatesTheRules)
 {
     TfrmSemioSheets window(Services());
+    window.InstallHandler(C::WindowsCategoryList, [] {});
+    window.UpdateCommands();
     const int before = window.CommandUpdates();
-    Context.ControllerPresent = true;
     Context.ExpertMode = true; // hidden actions also read as disabled
     Q_EMIT window.WindowsMenu()->aboutToShow();
     EXPECT_EQ(window.CommandUpdates(), before + 1);
@@ -282,4 +284,59 @@ TEST_F(MainWindowTest, ClosingTheWindowIsReported)
     window.Action(C::FileExit)->trigger();
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(window.isVisible());
+}
+
+// The arrange commands of the Windows menu work on the child windows; the current child stays
+// the one active last while another window has the focus, until it closes.
+TEST_F(MainWindowTest, TheWindowsMenuArrangesTheChildrenAndKeepsTheCurrentOne)
+{
+    TfrmSemioSheets window(Services());
+    window.resize(1200, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QPointer<QWidget> first = new QWidget;
+    first->setWindowTitle(u"Sheet A"_s);
+    QPointer<QWidget> second = new QWidget;
+    second->setWindowTitle(u"Sheet B"_s);
+    window.AddChildWindow(*first);
+    window.AddChildWindow(*second);
+    QMdiArea* area = window.MdiArea();
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    EXPECT_EQ(window.CurrentChild()->widget(), second.data());
+    window.UpdateCommands();
+    for (C command : { C::WindowsCascade, C::WindowsTileHorizontal, C::WindowsTileVertical,
+             C::WindowsMinimizeAll, C::WindowsClose })
+        EXPECT_TRUE(window.Action(command)->isEnabled()) << MainCommandName(command);
+
+    const QRect room = area->viewport()->rect();
+    const auto frames = area->subWindowList();
+    window.Action(C::WindowsTileVertical)->trigger();
+    // Side by side, each half the width and the full height.
+    EXPECT_EQ(frames[0]->geometry(), QRect(0, 0, room.width() / 2, room.height()));
+    EXPECT_EQ(frames[1]->geometry().left(), room.width() / 2);
+    window.Action(C::WindowsTileHorizontal)->trigger();
+    // One above the other, each the full width.
+    EXPECT_EQ(frames[0]->geometry(), QRect(0, 0, room.width(), room.height() / 2));
+    EXPECT_EQ(frames[1]->geometry().top(), room.height() / 2);
+    window.Action(C::WindowsCascade)->trigger();
+    EXPECT_NE(frames[0]->geometry().topLeft(), frames[1]->geometry().topLeft());
+    window.Action(C::WindowsMinimizeAll)->trigger();
+    EXPECT_TRUE(frames[0]->isMinimized());
+    EXPECT_TRUE(frames[1]->isMinimized());
+    frames[0]->showNormal();
+    area->setActiveSubWindow(frames[0]);
+
+    // Another window takes the focus: the first child is still the current one and Close
+    // closes it.
+    QWidget browser;
+    browser.show();
+    browser.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&browser));
+    EXPECT_EQ(window.CurrentChild(), frames[0]);
+    window.Action(C::WindowsClose)->trigger();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    EXPECT_EQ(window.CurrentChild()->widget(), second.data());
 }

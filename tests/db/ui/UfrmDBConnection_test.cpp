@@ -11,10 +11,12 @@
 #include "platform/base/UException.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/ui/UUtilsForms.h"
+#include "source/foundation/ui/UfrmThreadedMessages.h"
 #include "source/foundation/UUtilsStrings.h"
 #include "tests/db/DBTestSupport.h"
 #include "tests/db/StartupTestSupport.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -280,4 +283,37 @@ TEST(StartupWithDialogs, UnreachableServerThenCancelEndsTheStart)
     CloseStartupDatabase();
     SetSettingsInstance(nullptr);
     ResetConnectionIniFileName();
+}
+
+// Creating the database takes seconds: the work runs in a thread of its own behind the
+// progress window, which closes by itself; what the work raises reaches the caller.
+TEST(StartupWithDialogs, LongWorkRunsBehindTheProgressWindowAndItsErrorsReachTheCaller)
+{
+    InstallDatabaseStartupUI();
+    const auto run = DatabaseStartupUI().RunLongTask;
+    ASSERT_TRUE(run);
+    Qt::HANDLE worker = QThread::currentThreadId();
+    run(u"Creating the database..."_s, [&] { worker = QThread::currentThreadId(); });
+    EXPECT_NE(worker, QThread::currentThreadId());
+    EXPECT_THROW(
+        run(u"Creating the database..."_s, [] { throw Exception(u"The disk is full."_s); }),
+        Exception);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible() && dynamic_cast<TfrmThreadedMessages*>(window))
+            << "the progress window closed by itself";
+
+    // The window the user sees while waiting.
+    QString seen;
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            seen = dialog.objectName();
+            EXPECT_FALSE(dialog.findChild<QPushButton*>(u"btnStopReady"_s)->isVisibleTo(&dialog))
+                << "half a database is no use: the work cannot be stopped";
+            dialog.reject();
+        }));
+        bool ran = false;
+        run(u"Creating the database..."_s, [&] { ran = true; });
+        EXPECT_TRUE(ran);
+    }
+    EXPECT_EQ(seen, u"frmThreadedMessages"_s);
 }

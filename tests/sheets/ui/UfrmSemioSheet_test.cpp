@@ -26,7 +26,9 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QTest>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -329,6 +331,88 @@ TEST_F(SemioSheetEditorTest, TheDeleteKeyRemovesTheSelectedItems)
     delete &form;
 }
 
+// The item menu's Delete and the Del key remove the selection as one undo step; while the
+// title is being edited, Del edits the title.
+TEST_F(SemioSheetEditorTest, DelDeletesTheSelectionUnlessATitleIsBeingEdited)
+{
+    TSemioSheet sheet;
+    TfrmSemioSheet& form = Open(sheet, 4);
+    ASSERT_NE(form.mniSemioDelete, nullptr);
+    EXPECT_EQ(form.mniSemioDelete->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_TRUE(form.ItemMenu().actions().contains(form.mniSemioDelete));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    auto* list = form.findChild<TSemioSheetListView*>();
+    list->setFocus();
+    form.SelectRows({ 1, 2 });
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(Names(form), QStringList({ "a", "d" }));
+    form.Undo();
+    EXPECT_EQ(Names(form), QStringList({ "a", "b", "c", "d" })) << "one undo step";
+
+    // The title takes Del for itself.
+    auto* title = form.findChild<QLineEdit*>(u"edtTitle"_s);
+    title->setText(u"Shopping"_s);
+    title->setFocus();
+    title->setCursorPosition(0);
+    form.SelectRows({ 0 });
+    QTest::keyClick(title, Qt::Key_Delete);
+    EXPECT_EQ(title->text(), u"hopping"_s);
+    EXPECT_EQ(form.SemioCount(), 4);
+
+    // The menu's entry follows the selection.
+    form.SelectRows({});
+    Q_EMIT form.ItemMenu().aboutToShow();
+    EXPECT_FALSE(form.mniSemioDelete->isEnabled());
+    form.SelectRows({ 3 });
+    Q_EMIT form.ItemMenu().aboutToShow();
+    ASSERT_TRUE(form.mniSemioDelete->isEnabled());
+    form.mniSemioDelete->trigger();
+    EXPECT_EQ(Names(form), QStringList({ "a", "b", "c" }));
+    delete &form;
+}
+
+// A special item is made and edited through its dialog: without one, its insert command and
+// Properties are disabled (also double click).
+TEST_F(SemioSheetEditorTest, KindsWithoutTheirDialogCannotBeInsertedOrEdited)
+{
+    int edited = 0;
+    SemioSheetEditorServices().EditItem = [&](QWidget*, TSemioSheetItemEdit&) {
+        ++edited;
+        return false;
+    };
+    SemioSheetEditorServices().HasItemDialog
+        = [](int kind) { return kind != SEMIONR_CLOCK && kind != SEMIONR_PHOTO; };
+    TSemioSheet sheet;
+    sheet.AddSemio(SEMIONR_CLOCK, u"clock"_s, QString(), QString(), true, false);
+    TfrmSemioSheet& form = Open(sheet, 2);
+    EXPECT_FALSE(form.actNewClockSemio->isEnabled());
+    EXPECT_FALSE(form.actNewPhotoSemio->isEnabled());
+    EXPECT_TRUE(form.actNewTimeTimerSemio->isEnabled());
+    EXPECT_TRUE(form.actNewTextSemio->isEnabled());
+    EXPECT_TRUE(form.actNewSemio->isEnabled());
+    auto* properties = form.findChild<QPushButton*>(u"btnSemioProperties"_s);
+
+    // The clock (row 0) has no dialog; the semio (row 1) has one.
+    struct Case
+    {
+        int Row;
+        bool Edits;
+    };
+    for (const Case c : { Case { 0, false }, Case { 1, true } }) {
+        SCOPED_TRACE(c.Row);
+        form.SelectRows({ c.Row });
+        EXPECT_EQ(form.CanShowProperties(c.Row), c.Edits);
+        EXPECT_EQ(properties->isEnabled(), c.Edits);
+        const int before = edited;
+        const QModelIndex index = form.ListView().model()->index(c.Row, 0);
+        Q_EMIT form.ListView().doubleClicked(index);
+        EXPECT_EQ(edited, before + (c.Edits ? 1 : 0));
+    }
+    delete &form;
+}
+
 TEST_F(SemioSheetEditorTest, ArrowsExchangeLaterUnlessADropComesFirst)
 {
     TSemioSheet sheet;
@@ -596,6 +680,20 @@ TEST_F(SemioSheetEditorTest, HostileClipboardDataPastesNothingAndHugeDataIsRefus
 }
 
 // ---- closing --------------------------------------------------------------------------------
+
+// A sheet that goes (the list is read again) takes its editor with it: nothing typed into an
+// editor without a sheet could be kept.
+TEST_F(SemioSheetEditorTest, TheEditorClosesWithItsSheet)
+{
+    auto sheet = std::make_unique<TSemioSheet>();
+    QPointer<TfrmSemioSheet> window(&Open(*sheet, 2));
+    sheet.reset();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->SemioSheet(), nullptr);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
 
 TEST_F(SemioSheetEditorTest, ClosingSavesAChangedSheetIntoTheDatabase)
 {

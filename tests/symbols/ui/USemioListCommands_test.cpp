@@ -281,6 +281,9 @@ TEST_F(SemioListCommandsTest, EnablingFollowsTheSelection)
     EXPECT_FALSE(Item("mniCreateNewCustomSemio")->isEnabled()); // two selected
     Select({ 3 });
     FCommands->UpdateMenu();
+    EXPECT_FALSE(Item("mniCreateNewCustomSemio")->isEnabled()) << "no creator to start";
+    SemioListSheetServices().CreateNewCustomSemio = [](std::int32_t) {};
+    FCommands->UpdateMenu();
     EXPECT_TRUE(Item("mniCreateNewCustomSemio")->isEnabled());
 }
 
@@ -565,13 +568,30 @@ TEST_F(SemioListCommandsTest, FavouritesAndHiddenSemios)
     EXPECT_FALSE(FSemios.GetSemio(2).HidePic);
 }
 
-TEST_F(SemioListCommandsTest, CopyToClipboardPutsTheSemioFormat)
+TEST_F(SemioListCommandsTest, CopyToClipboardPutsTheSemioFormatAndTheLastSelectedPicture)
 {
     Select({ 2 });
     Item("mniCopyToClipboard")->trigger();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->hasFormat(QString::fromLatin1(SemioMimeType)));
+    EXPECT_FALSE(data->hasImage()) << "the dog's file holds no picture";
+
+    // Real pictures for the bird and the fish: the one selected last goes on the clipboard.
+    for (const auto& [name, color] : { std::pair { "bird", Qt::red }, { "fish", Qt::blue } }) {
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(color);
+        ASSERT_TRUE(picture.save(FTmp.filePath(QStringLiteral("lib/%1.png").arg(name))));
+    }
+    Select({ 4, 3 });
+    Item("mniCopyToClipboard")->trigger();
+    data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasFormat(QString::fromLatin1(SemioMimeType)));
+    ASSERT_TRUE(data->hasImage());
+    const QImage copied = qvariant_cast<QImage>(data->imageData());
+    EXPECT_EQ(copied.size(), QSize(16, 16));
+    EXPECT_EQ(QColor(copied.pixel(3, 3)), QColor(Qt::red));
 }
 
 TEST(SemioListRoles, ComeFromTheSettings)

@@ -9,11 +9,15 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TfrmPaperSetup::TfrmPaperSetup(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPaperSetup"));
     setWindowTitle(_("Page Setup"));
+    cbxPrinter = new QComboBox(this);
+    cbxPrinter->setObjectName(QStringLiteral("cbxPrinter"));
     cbxPaper = new QComboBox(this);
     cbxPaper->setObjectName(QStringLiteral("cbxPaper"));
     for (int i = 0; i < PaperTypeCount; ++i) {
@@ -34,6 +38,7 @@ TfrmPaperSetup::TfrmPaperSetup(QWidget* parent)
     orientation->addWidget(rbPortrait);
     orientation->addWidget(rbLandscape);
     auto* form = new QFormLayout;
+    form->addRow(_("Printer"), cbxPrinter);
     form->addRow(_("Paper"), cbxPaper);
     form->addRow(_("Orientation"), orientation);
 
@@ -49,6 +54,18 @@ TfrmPaperSetup::TfrmPaperSetup(QWidget* parent)
     layout->addLayout(form);
     layout->addWidget(buttons);
     SetPaperType(pA4);
+}
+
+void TfrmPaperSetup::SetPrinters(const QStringList& names, const QString& chosen)
+{
+    cbxPrinter->clear();
+    cbxPrinter->addItems(names);
+    cbxPrinter->setCurrentIndex(std::max(0, int(names.indexOf(chosen))));
+}
+
+QString TfrmPaperSetup::PrinterName() const
+{
+    return cbxPrinter->currentText();
 }
 
 TPaperType TfrmPaperSetup::PaperType() const

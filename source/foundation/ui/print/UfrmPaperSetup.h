@@ -1,7 +1,7 @@
 #pragma once
 
-// The page setup of the preview window when no printer is installed: the paper and its
-// orientation for the pages drawn next and for PDF files.
+// The printer setup of the preview window: the printer (the system's printers and the PDF
+// file printer), the paper and its orientation for the pages drawn next and for PDF files.
 
 #include "platform/print/PaperTypes.h"
 
@@ -17,12 +17,16 @@ class TfrmPaperSetup : public QDialog
 public:
     explicit TfrmPaperSetup(QWidget* parent = nullptr);
 
+    // The printers offered and the one chosen at first (the first when it is not among them).
+    void SetPrinters(const QStringList& names, const QString& chosen);
+    [[nodiscard]] QString PrinterName() const;
     [[nodiscard]] TPaperType PaperType() const;
     void SetPaperType(TPaperType paper);
     [[nodiscard]] TPrinterOrientation Orientation() const;
     void SetOrientation(TPrinterOrientation orientation);
 
 private:
+    QComboBox* cbxPrinter = nullptr;
     QComboBox* cbxPaper = nullptr;
     QRadioButton* rbPortrait = nullptr;
     QRadioButton* rbLandscape = nullptr;

@@ -17,7 +17,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -277,7 +276,7 @@ void TfrmPrintPreview::UpdatePageTabs()
 void TfrmPrintPreview::UpdateCommands()
 {
     const int pages = FPrintPreview->TotalPages();
-    btnPrint->setEnabled(pages > 0 && PrinterInstalled());
+    btnPrint->setEnabled(pages > 0);
     tabPages->setVisible(pages > 1);
     actDeletePage->setEnabled(pages > 1);
 }
@@ -292,10 +291,30 @@ void TfrmPrintPreview::Guarded(const std::function<void()>& command)
     }
 }
 
+bool TfrmPrintPreview::ChoosePdfFile(QPrinter& printer)
+{
+    if (!IsPdfFilePrinter(printer))
+        return true;
+    const QString fileName = AskSaveFile(
+        this, _("Print..."), Filters(_("PDF Files (*.pdf)|*.pdf")), FSaveFolder, FTitle);
+    if (fileName.isEmpty())
+        return false;
+    if (QFileInfo::exists(fileName) && !CanWriteFile(fileName))
+        throw EFileError(CannotWriteText(fileName));
+    printer.setOutputFileName(fileName);
+    return true;
+}
+
 void TfrmPrintPreview::Print()
 {
     const std::unique_ptr<QPrinter> printer = CreatePrinter();
     printer->setDocName(FPrintPreview->Document().Title());
+    if (IsPdfFilePrinter(*printer)) {
+        // The PDF file printer needs no print dialog: all pages go into the file.
+        if (ChoosePdfFile(*printer))
+            FPrintPreview->Print(*printer, 1, 0, 1);
+        return;
+    }
     QPrintDialog dialog(printer.get(), this);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     if (ExecDialog(dialog) != QDialog::Accepted)
@@ -311,40 +330,20 @@ void TfrmPrintPreview::Print()
 
 void TfrmPrintPreview::PrinterSetup()
 {
+    // The printer (the system's or the PDF file printer), the paper and the orientation of the
+    // pages drawn next.
     TPrinterSettings& settings = PrinterSettingsInstance();
-    if (!PrinterInstalled()) {
-        // Without a printer the paper and orientation still decide the pages and PDF files.
-        TfrmPaperSetup dialog(this);
-        dialog.SetPaperType(settings.PaperType());
-        dialog.SetOrientation(settings.Orientation());
-        if (ExecDialog(dialog) != QDialog::Accepted)
-            return;
-        settings.SetPaperType(dialog.PaperType());
-        settings.SetOrientation(dialog.Orientation());
-        FPrintPreview->Document().SetPaperType(dialog.PaperType());
-        FPrintPreview->Document().SetOrientation(dialog.Orientation());
-        if (FOnReprintNeeded)
-            FOnReprintNeeded(*FPrintPreview);
-        return;
-    }
-    const std::unique_ptr<QPrinter> printer = CreatePrinter();
-    QPageSetupDialog dialog(printer.get(), this);
-    dialog.setObjectName(QStringLiteral("PageSetupDialog"));
+    TfrmPaperSetup dialog(this);
+    dialog.SetPrinters(PrinterChoices(), ChosenPrinterName());
+    dialog.SetPaperType(settings.PaperType());
+    dialog.SetOrientation(settings.Orientation());
     if (ExecDialog(dialog) != QDialog::Accepted)
         return;
-    const QPageLayout layout = printer->pageLayout();
-    const TPrinterOrientation orientation
-        = layout.orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
-    const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
-    const TPaperType paper
-        = PaperTypeOfSize(QSize(qRound(mm.width() * 10), qRound(mm.height() * 10)));
-    settings.SetPrinterName(printer->printerName());
-    settings.SetOrientation(orientation);
-    FPrintPreview->Document().SetOrientation(orientation);
-    if (paper != pCustom) {
-        settings.SetPaperType(paper);
-        FPrintPreview->Document().SetPaperType(paper);
-    }
+    settings.SetPrinterName(dialog.PrinterName());
+    settings.SetPaperType(dialog.PaperType());
+    settings.SetOrientation(dialog.Orientation());
+    FPrintPreview->Document().SetPaperType(dialog.PaperType());
+    FPrintPreview->Document().SetOrientation(dialog.Orientation());
     if (FOnReprintNeeded)
         FOnReprintNeeded(*FPrintPreview);
 }
@@ -361,6 +360,8 @@ void TfrmPrintPreview::PrintPages(int fromPage, int toPage, int copies)
 {
     const std::unique_ptr<QPrinter> printer = CreatePrinter();
     printer->setDocName(FPrintPreview->Document().Title());
+    if (!ChoosePdfFile(*printer))
+        return;
     FPrintPreview->Print(*printer, fromPage, toPage, copies);
 }
 

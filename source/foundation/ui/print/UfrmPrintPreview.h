@@ -25,6 +25,7 @@ class QMenu;
 class QPushButton;
 class QTabBar;
 class QAction;
+class QPrinter;
 
 struct TZoomOption
 {
@@ -86,6 +87,8 @@ private:
     void UpdateCommands();
     // Runs a command; errors are shown in the program's message dialog.
     void Guarded(const std::function<void()>& command);
+    // The PDF file printer asks for its file; false when cancelled. Other printers: true.
+    bool ChoosePdfFile(QPrinter& printer);
 
     TPrintPreview* FPrintPreview = nullptr;
     TReprintEvent FOnReprintNeeded;

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QInputDialog>
@@ -186,6 +187,7 @@ TEST_F(PrintPreviewWindow, PrintMultipleTimesAsksUntilANumberAndIsCapped)
 TEST_F(PrintPreviewWindow, PageSetupWithoutPrinterSetsPaperAndAsksForNewPages)
 {
     PrinterSettingsInstance() = TPrinterSettings();
+    PrinterSettingsInstance().SetPrinterName(u"Gone"_s);
     int reprints = 0;
     FWindow.SetOnReprintNeeded([&](TPrintPreview& preview) {
         ++reprints;
@@ -195,6 +197,11 @@ TEST_F(PrintPreviewWindow, PageSetupWithoutPrinterSetsPaperAndAsksForNewPages)
         TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) {
             auto* setup = qobject_cast<TfrmPaperSetup*>(&dialog);
             ASSERT_NE(setup, nullptr);
+            // Without the system's printers the PDF file printer is the one offered.
+            auto* printers = dialog.findChild<QComboBox*>(u"cbxPrinter"_s);
+            ASSERT_NE(printers, nullptr);
+            EXPECT_EQ(printers->count(), 1);
+            EXPECT_EQ(setup->PrinterName(), u"PDF file"_s);
             EXPECT_EQ(setup->PaperType(), pA4);
             setup->SetPaperType(pLetter);
             setup->SetOrientation(poLandscape);
@@ -205,6 +212,7 @@ TEST_F(PrintPreviewWindow, PageSetupWithoutPrinterSetsPaperAndAsksForNewPages)
     EXPECT_EQ(reprints, 1);
     EXPECT_EQ(PrinterSettingsInstance().PaperType(), pLetter);
     EXPECT_EQ(PrinterSettingsInstance().Orientation(), poLandscape);
+    EXPECT_EQ(PrinterSettingsInstance().PrinterName(), u"PDF file"_s);
     EXPECT_EQ(FWindow.PrintPreview()->Document().PaperSize(), QSize(2794, 2159));
     {
         TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
@@ -237,6 +245,34 @@ protected:
 
     QTemporaryDir FDir;
 };
+
+// Without a printer, Print writes every page into a PDF file the user names.
+TEST_F(PrintPreviewFiles, PrintWithoutAPrinterWritesTheNamedPdfFile)
+{
+    PrinterSettingsInstance() = TPrinterSettings();
+    AddPages(3);
+    FWindow.SetTitle(u"Week plan"_s);
+    ASSERT_TRUE(FWindow.findChild<QPushButton*>(u"btnPrint"_s)->isEnabled());
+    {
+        const auto runner = Answer(u"week"_s, u"PDF"_s);
+        FWindow.Print();
+    }
+    QFile pdf(FDir.filePath(u"week.pdf"_s));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << "the name gets the filter's extension";
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page>>")
+            + bytes.count("/Type /Page ") + bytes.count("/Type /Page/"),
+        3)
+        << "every page";
+
+    // Cancelled: nothing is written.
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+        FWindow.Print();
+    }
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList { u"week.pdf"_s });
+}
 
 TEST_F(PrintPreviewFiles, CurrentPageAsPictureAtTheScreenResolution)
 {

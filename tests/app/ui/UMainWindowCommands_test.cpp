@@ -1,0 +1,295 @@
+// Every command of the main window as the running program wires it, in each mode (beginner,
+// expert, administrator, developer): a command the user can reach is enabled only when it has
+// a handler, and running it does something the user can see (a dialog, a window, a changed
+// list, sheet or setting). Dialogs are answered with Cancel.
+
+#include "platform/base/UException.h"
+#include "source/app/UStartupServices.h"
+#include "source/app/UStartupTips.h"
+#include "source/app/ui/USemioSheetsGUIServices.h"
+#include "source/app/ui/USettingsCommands.h"
+#include "source/app/ui/UShellOpen.h"
+#include "source/app/ui/UStartupUI.h"
+#include "source/app/ui/UfrmSemioSheets.h"
+#include "source/db/UDB_Interface.h"
+#include "source/db/UDB_Synchronize.h"
+#include "source/db/UOrdanixGlobals.h"
+#include "source/db/ui/UDatabaseStartupUI.h"
+#include "source/db/USettings.h"
+#include "source/db/USettingsDBUser.h"
+#include "source/db/USettingsUser.h"
+#include "source/foundation/ui/UDialogRunner.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/ui/UfrmSemioSheet.h"
+#include "source/symbols/USemioSettingStoreDB.h"
+#include "source/symbols/USemios.h"
+#include "tests/db/SettingsTestSupport.h"
+#include "tests/sheets/SheetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using C = TMainCommand;
+
+struct TMode
+{
+    const char* Name;
+    QStringList Args;
+    bool Administrator;
+    bool Expert;
+};
+
+// The program's main window on a temporary database, with one stored sheet open in its editor
+// that has an unsaved change (so Save, Reload and Undo have something to do).
+class TRunningProgram
+{
+public:
+    explicit TRunningProgram(const TMode& mode)
+        : FDatabase(mode.Args)
+    {
+        sheettest::ResetServices();
+        // As in the program: errors are shown in the message dialog, the program's folder
+        // exists.
+        InstallDatabaseStartupUI();
+        QDir().mkpath(SettingsInstance().ProgramDir());
+        TDB_Interface::SetConnectionInfoTypeNames();
+        if (mode.Administrator) {
+            if (!FDatabase.DB().UsersGetById(RootGuoid, FRoot))
+                throw Exception(u"no root user"_s);
+            FDatabase.Login(*FRoot);
+        } else {
+            FDatabase.Login(FDatabase.AddUser(u"AB"_s));
+        }
+        SettingsUserInstance().SetExpertMode(mode.Expert ? emAdvanced : emBeginner);
+        SetAllStartupTips(SettingsUserInstance(), false);
+        FServices = std::make_unique<TStartupServices>(
+            GetDB_Interface(), DatabaseSettingReader(GetDB_Interface()));
+        InstallProgramSheetServices();
+        auto semios = std::make_unique<TSemios>();
+        semios->AddSemio(1, u"cat"_s, u"cat.png"_s, false, 0);
+        SetGlobalSemios(std::move(semios));
+        FSemioStore = std::make_unique<TDBSemioSettingStore>(GetDB_Interface());
+        (void)SetAddressOpener([this](const QString& address) {
+            Opened.append(address);
+            return true;
+        });
+
+        Window = std::make_unique<TfrmSemioSheets>(ProgramMainWindowServices(FSemioStore.get()));
+        InstallSemioSheetsGUIServices(*Window);
+        SetMainFormGUI(std::make_shared<TMainFormGUIAdapter>(Window.get()));
+        Window->resize(1200, 800);
+        Window->show();
+        Window->Controller()->Environment().Wizard = {};
+
+        TSemioSheet* sheet = Window->Controller()->CreateNewSemioSheetForm();
+        sheet->Save(false);
+        SheetID = sheet->ID();
+        OpenEditor();
+    }
+    ~TRunningProgram()
+    {
+        (void)CloseSemioBrowsers();
+        UninstallSemioSheetsGUIServices();
+        Window.reset();
+        (void)SetAddressOpener({});
+        SetGlobalSemios(nullptr);
+        FSemioStore.reset();
+        FServices.reset();
+        sheettest::ResetServices();
+    }
+
+    // The sheet's editor, open, with one unsaved insert.
+    void OpenEditor()
+    {
+        TSheetBase* sheet = Window->Controller()->List().FindSheet(SheetID);
+        if (!sheet)
+            return;
+        sheet->ShowForm();
+        QApplication::processEvents();
+        if (TfrmSemioSheet* editor = Window->CurrentSheetEditor(); editor && !sheet->Changed())
+            editor->InsertItem(SEMIONR_SPACE);
+        Window->Controller()->List().SelectSheet(SheetID);
+    }
+
+    // What the user can see of the program.
+    QStringList Facts(int dialogs) const
+    {
+        QStringList facts { u"dialogs %1"_s.arg(dialogs) };
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible())
+                facts << u"window %1 %2"_s.arg(
+                    QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
+        for (QMdiSubWindow* child : Window->MdiArea()->subWindowList()) {
+            const QRect g = child->geometry();
+            facts << u"child %1,%2 %3x%4 %5"_s.arg(g.x())
+                         .arg(g.y())
+                         .arg(g.width())
+                         .arg(g.height())
+                         .arg(int(child->isMinimized()));
+            if (auto* editor = qobject_cast<TfrmSemioSheet*>(child->widget()))
+                facts << u"items %1"_s.arg(editor->SemioCount());
+        }
+        for (std::size_t i = 0; i < MainCommandCount; ++i)
+            if (QAction* action = Window->Action(TMainCommand(i)); action->isCheckable())
+                facts << u"%1 %2"_s.arg(action->objectName()).arg(int(action->isChecked()));
+        facts << u"preview %1"_s.arg(int(Window->SheetList()->GetShowPrintPreview()));
+        QList<TSheetBase*> sheets;
+        Window->SheetList()->FillSheetList(sheets, false, false);
+        for (TSheetBase* sheet : sheets)
+            facts << u"sheet %1 %2 %3"_s.arg(quintptr(sheet))
+                         .arg(sheet->Title())
+                         .arg(int(sheet->Changed()));
+        facts << u"opened %1"_s.arg(Opened.size());
+        facts << QDir(SettingsInstance().ProgramDir()).entryList(QDir::Files);
+        facts << u"tips %1"_s.arg(int(AnyStartupTipsEnabled(SettingsUserInstance())));
+        facts << u"main %1"_s.arg(int(Window->isVisible()));
+        return facts;
+    }
+
+    // Back to the starting point after a command: windows it opened closed, the main window
+    // shown, the sheet's editor open.
+    void Restore(const QList<QPointer<QWidget>>& before)
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget != Window.get() && !before.contains(widget))
+                widget->close();
+        (void)CloseSemioBrowsers();
+        if (!Window->isVisible())
+            Window->show();
+        QApplication::processEvents();
+        OpenEditor();
+        // A place of its own, so that arranging the children moves it.
+        for (QMdiSubWindow* child : Window->MdiArea()->subWindowList()) {
+            child->showNormal();
+            child->setGeometry(7, 9, 500, 400);
+        }
+    }
+
+    std::unique_ptr<TfrmSemioSheets> Window;
+    TGuoidString SheetID;
+    QStringList Opened;
+
+private:
+    settingstest::TSettingsDatabase FDatabase;
+    std::unique_ptr<TOXUserInfo> FRoot;
+    std::unique_ptr<TStartupServices> FServices;
+    std::unique_ptr<TDBSemioSettingStore> FSemioStore;
+};
+
+// The action can be reached: it and every menu above it are shown and enabled.
+bool Reachable(QAction* action)
+{
+    if (!action->isVisible() || !action->isEnabled())
+        return false;
+    for (QObject* owner : action->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(owner))
+            if (QAction* above = menu->menuAction();
+                above && !above->associatedObjects().isEmpty() && !Reachable(above))
+                return false;
+    return true;
+}
+
+class MainWindowCommandsTest : public ::testing::TestWithParam<TMode>
+{
+};
+
+} // namespace
+
+TEST_P(MainWindowCommandsTest, EveryReachableCommandHasAHandlerThatActs)
+{
+    const TMode& mode = GetParam();
+    TRunningProgram program(mode);
+    TfrmSemioSheets& window = *program.Window;
+
+    int dialogs = 0;
+    QStringList unrouted;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        ++dialogs;
+        dialog.reject();
+    }));
+    // A dialog that does not pass the runner would wait for a user: it is closed and reported.
+    QString running;
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            unrouted.append(
+                running + u": "_s + QString::fromLatin1(modal->metaObject()->className()));
+            modal->close();
+        }
+    });
+    watchdog.start(300);
+
+    {
+        QList<QPointer<QWidget>> shown;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            shown.append(widget);
+        program.Restore(shown);
+    }
+    QStringList reached;
+    for (std::size_t i = 0; i < MainCommandCount; ++i) {
+        const auto command = TMainCommand(i);
+        if (MainCommandIsMenu(command))
+            continue;
+        window.UpdateCommands();
+        QAction* action = window.Action(command);
+        if (!Reachable(action))
+            continue;
+        running = QString::fromLatin1(MainCommandName(command));
+        SCOPED_TRACE(running.toStdString());
+        reached.append(running);
+        EXPECT_TRUE(window.HasHandler(command));
+
+        if (command == C::SettingsAdvancedUser) {
+            // Runs twice: the mode of this pass stays.
+            const TExpertMode before = SettingsUserInstance().GetExpertMode();
+            action->trigger();
+            EXPECT_NE(SettingsUserInstance().GetExpertMode(), before);
+            window.UpdateCommands();
+            action->trigger();
+            EXPECT_EQ(SettingsUserInstance().GetExpertMode(), before);
+            continue;
+        }
+        if (command == C::SettingsShowTips)
+            SetAllStartupTips(SettingsUserInstance(), false);
+
+        QList<QPointer<QWidget>> windowsBefore;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            windowsBefore.append(widget);
+        const QStringList before = program.Facts(dialogs);
+        action->trigger();
+        QApplication::processEvents();
+        const QStringList after = program.Facts(dialogs);
+        EXPECT_NE(before, after) << "nothing happened";
+        program.Restore(windowsBefore);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(unrouted.isEmpty()) << unrouted.join(u", "_s).toStdString();
+    std::printf("%s reaches %d commands: %s\n", mode.Name, int(reached.size()),
+        qUtf8Printable(reached.join(u' ')));
+    // Every mode reaches the everyday commands.
+    for (const char* name : { "mniFileNew", "mniFilePrint", "mniSemiosheetUndo", "mniHelpAbout" })
+        EXPECT_TRUE(reached.contains(QString::fromLatin1(name))) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MainWindowCommandsTest,
+    ::testing::Values(TMode { "beginner", {}, false, false }, TMode { "expert", {}, false, true },
+        TMode { "administrator", {}, true, true },
+        TMode { "developer", { u"-develop"_s }, true, true }),
+    [](const ::testing::TestParamInfo<TMode>& param) { return std::string(param.param.Name); });
