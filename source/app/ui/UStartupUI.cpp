@@ -11,6 +11,7 @@
 #include "source/app/ui/USheetExportDialogs.h"
 #include "source/app/ui/USemioSheetsGUIServices.h"
 #include "source/app/ui/USheetFileDialogs.h"
+#include "source/app/ui/UFacebookPosting.h"
 #include "source/app/ui/UShellOpen.h"
 #include "source/app/ui/UTipDialog.h"
 #include "source/app/ui/UTrayIcon.h"
@@ -235,9 +236,6 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(ISemioSheetsGUI& 
         return editor ? editor->SemioSheet() : nullptr;
     };
     env.AskYesNo = [](const QString& question) { return AskYesNo(question); };
-    env.ChooseSheetFile = ChooseSheetFileDialog;
-    env.ChooseExportFile = ChooseExportFileDialog;
-    env.ChooseImportFile = ChooseImportFileDialog;
     // The chooser shows above the main window, which holds the list.
     auto* listWidget = dynamic_cast<QWidget*>(&list);
     auto chooser
@@ -549,6 +547,7 @@ void InstallSheetOutputAndEditor()
     // The synchronisation's conflict dialog shows sheets as they print.
     (void)SetSyncPreviewProvider(StoredRecordPreview);
     InstallSheetServicesUI();
+    InstallFacebookPosting(DatabaseSettingReader(GetDB_Interface()));
     InstallEmojiCatalogue(SettingsInstance().ProgramDir() + QStringLiteral("emoji/"));
     SemioListSheetServices().CreateValidSemioExtraInfo
         = [](ISemioListSheet& sheet, QString& extraInfo, QString& extraInfoEx) {

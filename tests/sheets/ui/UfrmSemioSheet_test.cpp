@@ -24,7 +24,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QInputDialog>
+#include <QFile>
 #include <QLabel>
+#include <QToolButton>
 #include <QListView>
 #include <QTest>
 #include <QMimeData>
@@ -110,6 +112,33 @@ bool ServeUntil(const std::function<bool()>& done)
 }
 
 // ---- the item store -------------------------------------------------------------------------
+
+// Every insert button shows a picture: the text bar and the empty space, whose empty items draw
+// nothing telling, too; and no two buttons look alike.
+TEST_F(SemioSheetEditorTest, InsertButtonsAreNeverBlank)
+{
+    TSemioSheet sheet;
+    TfrmSemioSheet& form = Open(sheet, 1);
+    const auto picture = [&](const char* name) {
+        auto* button = form.findChild<QToolButton*>(QString::fromLatin1(name));
+        EXPECT_NE(button, nullptr) << name;
+        return button ? button->icon().pixmap(button->iconSize()).toImage() : QImage();
+    };
+    const auto inked = [](const QImage& image) {
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 160)
+                    ++ink;
+        return ink;
+    };
+    const QImage textbar = picture("btnactNewTextbar");
+    const QImage space = picture("btnactNewSpace");
+    EXPECT_GT(inked(textbar), textbar.width()) << "the text bar";
+    EXPECT_GT(inked(space), space.width()) << "the empty space";
+    EXPECT_NE(textbar, space);
+    delete &form;
+}
 
 TEST_F(SemioSheetEditorTest, AddSemioPlacesOverwritesAndNamesAsTheRulesSay)
 {
@@ -492,6 +521,51 @@ TEST_F(SemioSheetEditorTest, DroppedFilesBecomePhotoItemsInThePhotoFolder)
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_TRUE(keep);
     EXPECT_EQ(selection.Right, INT_MAX);
+    delete &form;
+}
+
+// A dropped file that is no picture would become a photo item that prints black: it is refused
+// with a message naming it, and the pictures dropped with it still arrive.
+TEST_F(SemioSheetEditorTest, DroppedFilesThatAreNoPicturesAreRefusedByName)
+{
+    TSemioSheet sheet;
+    TfrmSemioSheet& form = Open(sheet, 1);
+    QTemporaryDir source;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(source.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    QImage picture(20, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(source.filePath(u"cat.png"_s)));
+    const QList<QUrl> urls
+        = { write(u"notes.txt"_s, "shopping list\n"), write(u"fake.png"_s, QByteArray(300, 'x')),
+              write(u"empty.jpg"_s, {}), QUrl::fromLocalFile(source.filePath(u"cat.png"_s)) };
+    QMimeData data;
+    data.setUrls(urls);
+    QStringList messages;
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            QString text;
+            for (QLabel* label : dialog.findChildren<QLabel*>())
+                text += label->text();
+            messages << text;
+        }));
+        EXPECT_TRUE(form.DropData(data, 1));
+    }
+    EXPECT_EQ(Names(form), QStringList({ "a", "cat" }));
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[0].contains(u"notes.txt"_s)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[1].contains(u"fake.png"_s));
+    EXPECT_TRUE(messages[2].contains(u"empty.jpg"_s));
+
+    QMimeData nothing;
+    nothing.setUrls({ urls[0] });
+    TScopedDialogRunner quiet(ScriptedDialogRunner([](QDialog&) {}));
+    EXPECT_FALSE(form.DropData(nothing, 1));
+    EXPECT_EQ(Names(form), QStringList({ "a", "cat" }));
     delete &form;
 }
 
