@@ -163,6 +163,19 @@ QString ExchangeFacebookCode(const FacebookSettings& settings, const QString& co
     return token;
 }
 
+FacebookOutcome RunFacebookTransfer(const std::function<QString()>& transfer)
+{
+    FacebookOutcome outcome;
+    try {
+        outcome.Value = transfer();
+    } catch (const Exception& e) {
+        outcome.Error = e.Message();
+    } catch (const std::exception& e) {
+        outcome.Error = QString::fromUtf8(e.what());
+    }
+    return outcome;
+}
+
 // ---- the client ----------------------------------------------------------------------------
 
 FacebookClient::FacebookClient(FacebookSettings settings, QObject* parent)
@@ -303,30 +316,16 @@ void FacebookClient::Request(QTcpSocket* socket)
     }
     Answer(socket, 200, _("Ordanix is signed in to Facebook. You can close this page."));
     FExchanging = true;
-    const FacebookSettings settings = FSettings;
-    std::function<QString()> exchange = [settings, code, redirectUri, verifier, this] {
-        return ExchangeFacebookCode(settings, code, redirectUri, verifier, &FCancel);
-    };
-    auto done = [this](QString token, QString error) { Exchanged(token, error); };
-    if (FExchanger) {
-        FExchanger(std::move(exchange), std::move(done));
-        return;
-    }
     if (FWorker.joinable())
         FWorker.join();
-    FWorker = std::thread([this, exchange = std::move(exchange)] {
-        QString token;
-        QString error;
-        try {
-            token = exchange();
-        } catch (const Exception& e) {
-            error = e.Message();
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
-        }
-        // Delivered in the GUI thread; dropped with the client when it is gone first.
+    FWorker = std::thread([this, settings = FSettings, code, redirectUri, verifier] {
+        const FacebookOutcome outcome = RunFacebookTransfer(
+            [&] { return ExchangeFacebookCode(settings, code, redirectUri, verifier, &FCancel); });
+        // Delivered in the GUI thread; the client joins this thread before it goes, and a
+        // call still queued then is dropped with it.
         QMetaObject::invokeMethod(
-            this, [this, token, error] { Exchanged(token, error); }, Qt::QueuedConnection);
+            this, [this, outcome] { Exchanged(outcome.Value, outcome.Error); },
+            Qt::QueuedConnection);
     });
 }
 

@@ -73,16 +73,21 @@ public:
 [[nodiscard]] QString ExchangeFacebookCode(const FacebookSettings& settings, const QString& code,
     const QString& redirectUri, const QString& verifier, const std::atomic<bool>* cancel = nullptr);
 
+// What a transfer run away from the GUI thread gave: its value, or the message of the error it
+// raised (then the value is empty).
+struct FacebookOutcome
+{
+    QString Value;
+    QString Error;
+};
+[[nodiscard]] FacebookOutcome RunFacebookTransfer(const std::function<QString()>& transfer);
+
 class FacebookClient : public QObject
 {
     Q_OBJECT
 public:
     // Opens a sign-in page in the user's browser; false when none could be opened.
     using BrowserOpener = std::function<bool(const QUrl& address)>;
-    // Runs the code exchange away from the GUI thread and hands its result back there. Unset:
-    // the exchange runs on a thread of its own.
-    using Exchanger = std::function<void(
-        std::function<QString()> exchange, std::function<void(QString token, QString error)> done)>;
 
     explicit FacebookClient(FacebookSettings settings, QObject* parent = nullptr);
     ~FacebookClient() override;
@@ -104,8 +109,6 @@ public:
     // The address Facebook sends the browser back to, while signing in.
     [[nodiscard]] const QString& RedirectUri() const { return FRedirectUri; }
 
-    void SetExchanger(Exchanger exchanger) { FExchanger = std::move(exchanger); }
-
 Q_SIGNALS:
     void TokensReceived();
     void AuthorizationFailed(const QString& message);
@@ -124,7 +127,6 @@ private:
     QString FVerifier;
     QString FRedirectUri;
     bool FExchanging = false;
-    Exchanger FExchanger;
     std::atomic<bool> FCancel { false };
     std::thread FWorker;
 };

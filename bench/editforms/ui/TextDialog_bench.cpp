@@ -9,8 +9,13 @@
 #include "source/editforms/ui/UfrmRichEditor.h"
 #include "source/editforms/ui/UfrmSemioInfoText.h"
 
+#include "source/db/USettingsDBUser.h"
+#include "source/db/USettingsUser.h"
+#include "source/sheets/UHTMLContent.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -22,6 +27,8 @@
 #include <map>
 #include <memory>
 #include <string>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -161,9 +168,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The glyphs beside the program, user settings in memory, no administrator's colours.
+    if (qEnvironmentVariableIsEmpty("ORDANIX_RESOURCES"))
+        qputenv("ORDANIX_RESOURCES",
+            QFile::encodeName(QCoreApplication::applicationDirPath() + u"/../bin/resources"_s));
+    SetSettingsUserInstance(std::make_unique<TSettingsUser>());
+    SetColorSectionSources({ [] { return std::vector<std::pair<QString, TColor32>>(); },
+        [] { return QStringList(); } });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    SetSettingsUserInstance(nullptr);
     const double baseline = BaselineMs();
     std::printf(
         "\n%d keystrokes; baseline (bare QTextEdit) %.3f ms per keystroke\n", Keystrokes, baseline);

@@ -478,18 +478,19 @@ void InstallItemDialogs()
         item = { values.Nr, values.Title, values.ExtraInfo, values.ExtraInfoEx, values.Font };
         return true;
     };
-    editor.EditNewItem
-        = [](QWidget* owner, int kind, QString& title, QString& extraInfo, QString& extraInfoEx) {
-              if (!HasItemDialog(kind))
-                  return true;
-              TItemDialogValues values { kind, title, extraInfo, extraInfoEx, {} };
-              if (!ExecuteItemDialog(owner, values))
-                  return false;
-              title = values.Title;
-              extraInfo = values.ExtraInfo;
-              extraInfoEx = values.ExtraInfoEx;
-              return true;
-          };
+    editor.EditNewItem = [](QWidget* owner, int kind, QString& title, QString& extraInfo,
+                             QString& extraInfoEx, TFontData& font) {
+        if (!HasItemDialog(kind))
+            return true;
+        TItemDialogValues values { kind, title, extraInfo, extraInfoEx, font };
+        if (!ExecuteItemDialog(owner, values))
+            return false;
+        title = values.Title;
+        extraInfo = values.ExtraInfo;
+        extraInfoEx = values.ExtraInfoEx;
+        font = values.Font;
+        return true;
+    };
     editor.SheetWizard
         = [](QWidget*, TSemioSheet& sheet) { return ExecuteSemioSheetWizard(sheet, false, false); };
     editor.EditSemioCardLayout = ExecuteSemioCardLayout;

@@ -1091,8 +1091,15 @@ void TfrmSemioSheet::InsertItem(int kind)
     default:
         break;
     }
-    const bool accepted
-        = !services.EditNewItem || services.EditNewItem(this, kind, title, extraInfo, extraInfoEx);
+    // A new text item starts in the font the sheet prints its text items in.
+    TFontData font = sheet.PrintSemioTextFont();
+    const bool accepted = !services.EditNewItem
+        || services.EditNewItem(this, kind, title, extraInfo, extraInfoEx, font);
+    if (accepted && (kind == SEMIONR_TEXT || kind == SEMIONR_HTML)
+        && FontToString(font) != FontToString(sheet.PrintSemioTextFont())) {
+        sheet.SetPrintSemioTextFont(font);
+        ReInitializeSemios();
+    }
     if (accepted) {
         const QString name
             = kind == SEMIONR_TEXTBAR ? TSemioSheetItem::SemioTextGetText(extraInfo) : title;

@@ -291,10 +291,12 @@ TEST_F(SemioSheetEditorTest, InsertCommandsUseThePositionOverwriteAndTheDialog)
     // The dialog sees the starting values; cancelling inserts nothing and leaves no step.
     int seenKind = 0;
     QString seenTitle;
+    TFontData seenFont;
     SemioSheetEditorServices().EditNewItem
-        = [&](QWidget*, int kind, QString& title, QString&, QString&) {
+        = [&](QWidget*, int kind, QString& title, QString&, QString&, TFontData& font) {
               seenKind = kind;
               seenTitle = title;
+              seenFont = font;
               return false;
           };
     const bool couldUndo = form.CanUndo();
@@ -302,6 +304,9 @@ TEST_F(SemioSheetEditorTest, InsertCommandsUseThePositionOverwriteAndTheDialog)
     form.InsertItem(SEMIONR_HTML);
     EXPECT_EQ(seenKind, SEMIONR_HTML);
     EXPECT_EQ(seenTitle, u"Title"_s);
+    // A new text item is edited in the font the sheet prints text items in, not a small
+    // default.
+    EXPECT_EQ(FontToString(seenFont), FontToString(sheet.PrintSemioTextFont()));
     EXPECT_EQ(TextOf(sheet), before);
     EXPECT_EQ(form.CanUndo(), couldUndo);
 
@@ -313,6 +318,24 @@ TEST_F(SemioSheetEditorTest, InsertCommandsUseThePositionOverwriteAndTheDialog)
     form.SelectRows({});
     form.InsertItem(0);
     EXPECT_EQ(Tags(form).back(), 4);
+    delete &form;
+}
+
+// A font chosen in the dialog of a new text item becomes the sheet's text font, as for an
+// item edited later.
+TEST_F(SemioSheetEditorTest, ANewTextItemsFontIsTheSheetsTextFont)
+{
+    TSemioSheet sheet;
+    TfrmSemioSheet& form = Open(sheet, 1);
+    SemioSheetEditorServices().EditNewItem
+        = [](QWidget*, int, QString&, QString&, QString&, TFontData& font) {
+              font.Size = 30;
+              return true;
+          };
+    form.SelectRows({});
+    form.InsertItem(SEMIONR_HTML);
+    EXPECT_EQ(Tags(form).at(1), SEMIONR_HTML);
+    EXPECT_EQ(sheet.PrintSemioTextFont().Size, 30);
     delete &form;
 }
 

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -586,10 +587,11 @@ void TfrmPrintPreview::PostPage(const QString& description)
     const QString token = FacebookClient().Token();
     RunFacebookJob(
         [settings, token, file, description, this] {
+            // The picture is only for the post: it goes whatever becomes of it.
+            const auto remove = qScopeGuard([&] { QFile::remove(file); });
             return ox::net::PostFacebookImage(settings, token, file, description, &FFacebookCancel);
         },
-        [file](const QString&, const QString& error) {
-            QFile::remove(file);
+        [](const QString&, const QString& error) {
             if (!error.isEmpty())
                 ShowMessageDlg(error, mtError, { mbOK }, 0);
             else
@@ -606,24 +608,16 @@ void TfrmPrintPreview::RunFacebookJob(std::function<QString()> job,
     FFacebookWait = CreateWaitCursor();
     const QPointer<TfrmPrintPreview> self(this);
     FFacebookWorker = std::thread([self, job = std::move(job), done = std::move(done)] {
-        QString result;
-        QString error;
-        try {
-            result = job();
-        } catch (const Exception& e) {
-            error = e.Message();
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
-        }
+        const ox::net::FacebookOutcome outcome = ox::net::RunFacebookTransfer(job);
         // The window joins this thread before it goes, so self is still valid to copy here.
-        TSyncQueue::Instance().Queue([self, done, result, error] {
+        TSyncQueue::Instance().Queue([self, done, outcome] {
             if (!self)
                 return;
             self->FFacebookBusy = false;
             self->FFacebookWait.reset();
             if (self->FFacebookCancel)
                 return;
-            self->Guarded([&] { done(result, error); });
+            self->Guarded([&] { done(outcome.Value, outcome.Error); });
         });
     });
 }
