@@ -5,7 +5,7 @@
 #   BIN/png/OpenMoji/{color,black}/*.png        the pictures, 283 x 283 pixels
 #   BIN/resources/locale/<lang>/LC_MESSAGES/semionames.mo   names per language
 #   BIN/png/OpenMoji/LICENSE.txt               credit and licence
-#   BIN/emoji/openmoji-svg.zip                 the emoji catalogue and SVGs of emoji items
+#   BIN/emoji/openmoji-svg.zip                 the emoji catalogue, its licence and SVGs
 # Pictures: OpenMoji (https://openmoji.org), CC BY-SA 4.0. Names: OpenMoji annotations
 # (English) and the Unicode CLDR annotations (other languages).
 #
@@ -22,7 +22,7 @@ LANGUAGES=en,nl,de,fr,es,he,ar
 SYMBOL_SIZE=283
 CACHE=${ORDANIX_SYMBOL_CACHE:-$PWD/build/symbol-cache}
 STAMP="$BIN_DIR/png/OpenMoji/.installed"
-WANT="openmoji@$OPENMOJI_VERSION cldr-annotations-full@$CLDR_VERSION $LANGUAGES $SYMBOL_SIZE"
+WANT="openmoji@$OPENMOJI_VERSION cldr-annotations-full@$CLDR_VERSION $LANGUAGES $SYMBOL_SIZE emoji-licence"
 
 if [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$WANT" ] && [ -f "$BIN_DIR/SemioList.txt" ] \
   && [ -f "$BIN_DIR/emoji/openmoji-svg.zip" ]; then

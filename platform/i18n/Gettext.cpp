@@ -50,12 +50,13 @@ QString LocaleDirLocked(TTranslationState& state)
     return state.LocaleDir;
 }
 
-// "pt_BR.UTF-8@euro" -> {"pt_BR", "pt"}; "en" and "" -> {} (the message ids are English).
+// "pt_BR.UTF-8@euro" -> {"pt_BR", "pt"}; "" and "C" -> {} (the message ids). English has a
+// catalogue of its own too: it corrects English texts whose message ids must stay as they are.
 QStringList LanguageChain(const QString& code)
 {
     QString lang = code.trimmed();
     lang = lang.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
-    if (lang.isEmpty() || lang == QLatin1String("en") || lang == QLatin1String("C"))
+    if (lang.isEmpty() || lang == QLatin1String("C"))
         return {};
     QStringList chain { lang };
     const qsizetype underscore = lang.indexOf(QLatin1Char('_'));

@@ -23,9 +23,10 @@
 //   dir is $ORDANIX_RESOURCES/locale when that variable is set, else resources/locale beside
 //   the executable; SetLocaleDirectory overrides it.
 // - UseLanguage("nl") switches the language for every domain; a code with a region
-//   ("pt_BR") falls back to the bare language ("pt") for catalogues it lacks. "en" or an
-//   empty code means the English message ids. Switching right-to-left layout is a separate
-//   step (platform/i18n/BiDi.h).
+//   ("pt_BR") falls back to the bare language ("pt") for catalogues it lacks. An empty code
+//   means "en". English reads its own catalogue too, which corrects English texts whose message
+//   ids stay as they are (what is stored or compared keeps the id); every other text shows its
+//   id. Switching right-to-left layout is a separate step (platform/i18n/BiDi.h).
 
 #include <QString>
 #include <QStringList>

@@ -513,7 +513,10 @@ void ReadRtf(const QByteArray& rtf, QTextDocument& document, const TRtfDefaults&
         QTextCharFormat format;
         format.setFont(defaults.Font);
         format.setForeground(defaults.Color);
-        cursor.insertText(QString::fromUtf8(rtf), format);
+        // Plain text breaks its lines as a rich-text control does: at CR, LF and CRLF.
+        QString text = QString::fromUtf8(rtf);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        cursor.insertText(text, format);
     }
     document.setUndoRedoEnabled(undo);
 }

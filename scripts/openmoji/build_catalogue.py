@@ -157,12 +157,21 @@ def catalogue(openmoji_dir, cldr_dir, bin_dir, po_dir, languages):
         print("names %s: %d" % (language, counts[language]))
 
 
+EMOJI_LICENCE = (
+    "OpenMoji - the open-source emoji and icon project. https://openmoji.org\n"
+    "License: CC BY-SA 4.0 (https://creativecommons.org/licenses/by-sa/4.0/)\n"
+    "The emoji in this archive are the OpenMoji colour SVG files.\n"
+)
+
+
 def emoji_archive(openmoji_dir, archive):
     import zipfile
     svg_dir = os.path.join(openmoji_dir, "color", "svg")
     tmp = archive + ".tmp"
     with zipfile.ZipFile(tmp, "w", zipfile.ZIP_DEFLATED) as z:
         z.write(os.path.join(openmoji_dir, "data", "openmoji.json"), "openmoji.json")
+        # The archive credits its makers itself: the program's about box reads this entry.
+        z.writestr("LICENSE.txt", EMOJI_LICENCE)
         for name in sorted(os.listdir(svg_dir)):
             if name.endswith(".svg"):
                 z.write(os.path.join(svg_dir, name), name)

@@ -8,6 +8,7 @@
 #include "source/db/UDB_Interface.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/UUtils.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/USheetList.h"
@@ -301,7 +302,7 @@ void TSemioSheetsGUIHelper::DoSheetCopy()
         copy->OXBitmapInfosRecreateIDs();
         copy->SetID(TGuoidFactory::NewGuoidString());
         copy->SetWindowsLoginUser(WindowsLoginUser());
-        copy->SetTitle(source->Title() + QStringLiteral(" - ") + _("(Copy)"));
+        copy->SetTitle(SheetTitleWithSuffix(source->Title(), QStringLiteral(" - ") + _("(Copy)")));
         copy->SetUSERID(LoggedinUserID());
         if (database) {
             copy->Save(false);
@@ -359,9 +360,7 @@ void TSemioSheetsGUIHelper::DoSheetDelete()
 
 QString TSemioSheetsGUIHelper::MakeSheetFileName(const QString& title)
 {
-    QString name = Delphi::Trim(title);
-    name.remove(QRegularExpression(QStringLiteral("[\"*/:<>?\\\\|]")));
-    return name;
+    return ::MakeSheetFileName(title, _("Semiosheet"));
 }
 
 bool TSemioSheetsGUIHelper::ChooseSheetFile(TSheetBase& sheet)
@@ -484,8 +483,13 @@ void TSemioSheetsGUIHelper::SaveSheetAsFile()
 
 void TSemioSheetsGUIHelper::ExportSheets()
 {
+    // The name proposed is the one sheet's title, or a name for several.
+    const QList<TSheetBase*> selected = Sheets(true, false);
+    const QString proposed
+        = (selected.size() == 1 ? MakeSheetFileName(selected.front()->Title()) : _("Semiosheets"))
+        + u".oxzip";
     const QString fileName
-        = FEnvironment.ChooseExportFile ? FEnvironment.ChooseExportFile() : QString();
+        = FEnvironment.ChooseExportFile ? FEnvironment.ChooseExportFile(proposed) : QString();
     if (!fileName.isEmpty())
         (void)ExportSheets(fileName);
 }
@@ -513,8 +517,11 @@ void TSemioSheetsGUIHelper::ImportSheets()
 {
     const QString fileName
         = FEnvironment.ChooseImportFile ? FEnvironment.ChooseImportFile() : QString();
-    if (!fileName.isEmpty())
-        (void)ImportSheets(fileName);
+    if (fileName.isEmpty())
+        return;
+    // The user chose this file: one that is no package is said so, never passed over.
+    CheckSheetPackageFile(fileName);
+    (void)ImportSheets(fileName);
 }
 
 int TSemioSheetsGUIHelper::ImportSheets(const QString& fileName)
@@ -607,7 +614,7 @@ void TSemioSheetsGUIHelper::DoExportToRTF()
     for (TSemioSheet* sheet : SelectedSemioSheets()) {
         const QString file = ChooseExportDocument({ QStringLiteral("SaveDialogRTF"),
             _("Select Rich Text Format File"), _("Rich Text Format"), QStringLiteral("rtf"),
-            ExportFileName(sheet->Title(), _("Semiosheet")) + u".rtf" });
+            MakeSheetFileName(sheet->Title()) + u".rtf" });
         if (!file.isEmpty())
             SaveSheetAsRTF(*sheet, file);
     }
@@ -616,9 +623,9 @@ void TSemioSheetsGUIHelper::DoExportToRTF()
 void TSemioSheetsGUIHelper::DoExportToWord()
 {
     for (TSemioSheet* sheet : SelectedSemioSheets()) {
-        const QString file = ChooseExportDocument({ QStringLiteral("SaveDialogWord"),
-            _("Select Word Document File"), _("Word Document"), QStringLiteral("docx"),
-            ExportFileName(sheet->Title(), _("Semiosheet")) + u".docx" });
+        const QString file = ChooseExportDocument(
+            { QStringLiteral("SaveDialogWord"), _("Select Word Document File"), _("Word Document"),
+                QStringLiteral("docx"), MakeSheetFileName(sheet->Title()) + u".docx" });
         if (file.isEmpty())
             continue;
         SaveSheetAsDocx(*sheet, file);
@@ -635,7 +642,7 @@ void TSemioSheetsGUIHelper::DoExportToSemiogramAgenda()
         const QString file = ChooseExportDocument(
             { QStringLiteral("SaveDialogExports"), _("Select Semiogram Agenda File"),
                 _("Semiogram Agenda 2.0"), QStringLiteral("semiogramagenda"),
-                ExportFileName(sheet->Title(), _("Ordanix Semio Sheet")) + u".semiogramagenda" });
+                TSemiogramAgenda::GetValidFileName(sheet->Title()) + u".semiogramagenda" });
         if (file.isEmpty())
             return;
         TSemiogramAgenda agenda;

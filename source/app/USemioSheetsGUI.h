@@ -55,9 +55,9 @@ struct TSemioSheetsGUIEnvironment
     std::function<bool(const QString&)> AskYesNo;
     // The save dialog of a file-kept sheet, proposing the name; empty when cancelled.
     std::function<QString(const QString& proposedFileName)> ChooseSheetFile;
-    // The save dialog of sheet packages and the open dialog of sheet packages; empty when
-    // cancelled.
-    std::function<QString()> ChooseExportFile;
+    // The save dialog of sheet packages (proposing the name) and the open dialog of sheet
+    // packages; empty when cancelled.
+    std::function<QString(const QString& proposedFileName)> ChooseExportFile;
     std::function<QString()> ChooseImportFile;
     // The import chooser every imported package passes through; unset or nullptr: nothing is
     // imported.

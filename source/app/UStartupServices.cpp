@@ -101,6 +101,20 @@ TInternetServices ReadInternetServices(const TSettingReader& read)
     return s;
 }
 
+ox::net::FacebookSettings ReadFacebookSettings(const TSettingReader& read)
+{
+    const ox::net::FacebookSettings d;
+    ox::net::FacebookSettings f;
+    f.AuthorizeUrl = ReadHttps(read, "FacebookAuthorizeUrl", d.AuthorizeUrl);
+    f.TokenUrl = ReadHttps(read, "FacebookTokenUrl", d.TokenUrl);
+    f.GraphUrl = ReadHttps(read, "FacebookGraphUrl", d.GraphUrl);
+    f.ClientId = Read(read, "FacebookClientId", d.ClientId).trimmed();
+    f.ClientSecret = Read(read, "FacebookClientSecret", d.ClientSecret).trimmed();
+    f.Scope = Read(read, "FacebookScope", d.Scope).trimmed();
+    f.CaFile = Read(read, "FacebookCaFile", d.CaFile).trimmed();
+    return f;
+}
+
 TStartupServices::TStartupServices(TDB_Interface& db, const TSettingReader& read)
     : FSheetStore(std::make_unique<TSemioSheetDBStore>(db))
 {

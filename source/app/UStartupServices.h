@@ -11,6 +11,7 @@
 
 #include "source/symbols/UTranslator.h"
 #include "source/online/UUtilsInternet.h"
+#include "platform/net/Facebook.h"
 
 #include <QString>
 
@@ -41,6 +42,10 @@ using TSettingReader = std::function<QString(const QString& key, const QString& 
 [[nodiscard]] TProgramAddresses ReadProgramAddresses(const TSettingReader& read);
 [[nodiscard]] TTranslatorSettings ReadTranslatorSettings(const TSettingReader& read);
 [[nodiscard]] TInternetServices ReadInternetServices(const TSettingReader& read);
+// Where "Post on Facebook" signs in and posts, and the application's id, secret and scope
+// (configuration of the installation; no id: the program cannot post). Addresses must be
+// https; any other value keeps the built-in one.
+[[nodiscard]] ox::net::FacebookSettings ReadFacebookSettings(const TSettingReader& read);
 
 // Everything the program keeps for the run: the sheet store and the services above. Made
 // after the login; Remove gives the services back their empty state (the end of the run).

@@ -120,6 +120,7 @@ void TEmojiOne::Clear()
     FEmojis.clear();
     FCategories.clear();
     FZipFile.clear();
+    FLicence.clear();
     const std::lock_guard lock(FZipLock);
     FEmojiZip.reset();
     FEntryIndex.clear();
@@ -137,6 +138,10 @@ void TEmojiOne::Read(const QString& zipFile)
                 qWarning().noquote() << "The emoji archive" << zipFile << "has no catalogue";
             else
                 json = zip->ExtractToBytes(entry);
+            const int licence = zip->IndexOf(QString::fromLatin1(EmojiLicenceName));
+            // A licence is a few lines; a huge entry is no licence text.
+            if (licence >= 0 && zip->Entries()[std::size_t(licence)].Size <= 64u * 1024u)
+                FLicence = QString::fromUtf8(zip->ExtractToBytes(licence));
             QHash<QString, int> entries;
             for (int i = 0; i < int(zip->Entries().size()); ++i)
                 entries.insert(zip->Entries()[std::size_t(i)].Name, i);

@@ -76,6 +76,9 @@ public:
     [[nodiscard]] const TEmojis& Emojis() const { return FEmojis; }
     // The archive the catalogue was read from; empty until a read succeeded.
     [[nodiscard]] const QString& ZipFile() const { return FZipFile; }
+    // The text of the archive's licence file (EmojiLicenceName), which credits the emoji's
+    // makers; empty when the archive has none.
+    [[nodiscard]] const QString& Licence() const { return FLicence; }
 
 private:
     void Clear();
@@ -84,6 +87,7 @@ private:
     TEmojis FEmojis;
     std::vector<TEmojiCategory> FCategories;
     QString FZipFile;
+    QString FLicence;
     mutable std::mutex FZipLock;
     std::unique_ptr<ox::archive::ZipReader> FEmojiZip;
     QHash<QString, int> FEntryIndex; // archive entries by name
@@ -92,6 +96,7 @@ private:
 // The archive's file name in the emoji folder, and its catalogue entry.
 inline constexpr const char* EmojiArchiveName = "openmoji-svg.zip";
 inline constexpr const char* EmojiCatalogueName = "openmoji.json";
+inline constexpr const char* EmojiLicenceName = "LICENSE.txt";
 
 // The one catalogue of the program, empty until read.
 [[nodiscard]] TEmojiOne& EmojiOneInstance();

@@ -236,6 +236,28 @@ QString MakeValidFileName(const QString& text)
     return out;
 }
 
+QString MakeSheetFileName(const QString& title, const QString& fallback)
+{
+    static const QString invalid = QStringLiteral("\"*/:<>?\\|");
+    QString name;
+    name.reserve(title.size());
+    for (const QChar c : title)
+        if (c.unicode() >= 32 && c.unicode() != 127 && !invalid.contains(c))
+            name.append(c);
+    qsizetype start = 0;
+    while (start < name.size() && (name[start] == u'.' || name[start].unicode() <= 32))
+        ++start;
+    name = Delphi::Trim(name.mid(start));
+    if (name.size() > MaxProposedFileNameLength) {
+        qsizetype cut = MaxProposedFileNameLength;
+        // A character outside the basic plane is never cut in half.
+        if (name[cut - 1].isHighSurrogate())
+            --cut;
+        name = Delphi::Trim(name.left(cut));
+    }
+    return name.isEmpty() ? fallback : name;
+}
+
 namespace {
 
 QString WithSlash(const QString& subFolder)

@@ -97,6 +97,13 @@ bool DeleteToRecycleBin(const QString& path);
 [[nodiscard]] QString GetTempFileNameWithExt(const QString& extension);
 // Removes * ? . " / \ [ ] : ; | = , from a title.
 [[nodiscard]] QString MakeValidFileName(const QString& text);
+// The file name every save dialog proposes for a title (without folder and extension): the
+// title trimmed, without the characters " * / : < > ? \ | and control characters, which file
+// systems and file dialogs take for something else (a folder, a list of names); leading dots
+// and blanks are dropped too (a hidden file, or a name made only of dots), and the name is cut
+// to MaxProposedFileNameLength characters. A title that leaves nothing gives fallback.
+inline constexpr int MaxProposedFileNameLength = 120;
+[[nodiscard]] QString MakeSheetFileName(const QString& title, const QString& fallback = {});
 
 // Adds subFolder + file name of each file in folder/subFolder whose extension is in the
 // ';'-separated list (".png;.jpg", any case). With recursive, subfolders not starting with '.'

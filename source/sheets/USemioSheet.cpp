@@ -513,7 +513,7 @@ void TSemioSheet::SaveAsCopy(bool databaseSave)
     copy->SetFullLoad(true);
     copy->SetModifyDate(Delphi::Now());
     if (databaseSave) {
-        copy->SetTitle(Title() + QStringLiteral(" - ") + _("(Copy)"));
+        copy->SetTitle(SheetTitleWithSuffix(Title(), QStringLiteral(" - ") + _("(Copy)")));
     } else {
         copy->SetVersion(-2);
         copy->SetFileSystemLocation(FileSystemLocation());

@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int TagsMax = 120;
@@ -123,6 +125,18 @@ void TSheetBase::SetStoredTitle(const QString& value)
         return;
     FTitle.clear();
     SetChanged(true);
+}
+
+QString SheetTitleWithSuffix(const QString& title, const QString& suffix)
+{
+    const qsizetype room = SheetTitleMaxLength - suffix.size();
+    if (title.size() <= room)
+        return title + suffix;
+    qsizetype cut = std::max<qsizetype>(room, 0);
+    // A character outside the basic plane is never cut in half.
+    if (cut > 0 && title[cut - 1].isHighSurrogate())
+        --cut;
+    return title.left(cut).trimmed() + suffix;
 }
 
 void TSheetBase::SetTitle(const QString& value)

@@ -31,6 +31,13 @@
 #include <memory>
 #include <typeinfo>
 
+// The longest title the sheet tables store: every box that edits a sheet title holds no more,
+// so that what the user typed is what is kept.
+inline constexpr int SheetTitleMaxLength = 80;
+// The title with a suffix (" - (Copy)") that still fits SheetTitleMaxLength: the title is
+// shortened, the suffix kept.
+[[nodiscard]] QString SheetTitleWithSuffix(const QString& title, const QString& suffix);
+
 class TPageDocument;
 class TSheetBase;
 
@@ -176,7 +183,8 @@ public:
 
     // ---- answered without loading ---------------------------------------------------------
     [[nodiscard]] const QString& Title() const override { return FTitle; }
-    // Trimmed; an empty result becomes " ". Marks changed.
+    // Trimmed; an empty result becomes " ". Marks changed. Titles are stored with at most
+    // SheetTitleMaxLength characters.
     void SetTitle(const QString& value);
     // True while unsaved or never stored.
     [[nodiscard]] bool Changed() const { return FChanged || Version() == DBVersionNew; }

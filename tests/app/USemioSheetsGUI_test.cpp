@@ -10,6 +10,8 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/package/USemioExportImport.h"
+#include "source/sheets/package/USheetImport.h"
+#include "platform/archive/ZipArchive.h"
 #include "source/foundation/threads/UTimerThread.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/UObservers.h"
@@ -414,6 +416,77 @@ TEST_F(SemioSheetsGUITest, SelectedSheetsExportToOnePackageAndNothingForAnEmptyS
 
     // Without a chooser nothing is imported, even a good package.
     EXPECT_EQ(controller->ImportSheets(file), 0);
+}
+
+// A file the user chose to import that is no sheet package gets a message naming it; nothing
+// reaches the list. A package still goes to the chooser.
+TEST_F(SemioSheetsGUITest, ImportOfAChosenFileThatIsNoPackageSaysWhy)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TSemioSheet* sheet = controller->CreateNewSemioSheetForm();
+    ASSERT_NE(sheet, nullptr);
+    sheet->AddSemio(201, u"cat"_s, QString(), QString(), true, false);
+    const QString package = folder.filePath(u"good.oxzip"_s);
+    ASSERT_TRUE(controller->ExportSheets(package, { sheet }));
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        const QString file = folder.filePath(name);
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return file;
+    };
+    QFile packageFile(package);
+    ASSERT_TRUE(packageFile.open(QIODevice::ReadOnly));
+    const QByteArray packageBytes = packageFile.readAll();
+    QByteArray random(4096, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    const QString otherZip = folder.filePath(u"photos.zip"_s);
+    {
+        ox::archive::ZipWriter zip(otherZip);
+        zip.Add(u"picture.png"_s, QByteArray(100, 'p'));
+        zip.Close();
+    }
+    const QStringList refused = {
+        write(u"random.oxzip"_s, random),
+        write(u"empty.oxzip"_s, {}),
+        write(u"notes.txt"_s, "Monday: swimming\r\nTuesday: music\r\n"),
+        otherZip,
+        write(u"truncated.oxzip"_s, packageBytes.left(packageBytes.size() / 2)),
+        folder.filePath(u"missing.oxzip"_s),
+    };
+
+    int chooserShown = 0;
+    QString chosen;
+    TSemioSheetsGUIEnvironment env;
+    env.Store = &store;
+    env.ChooseImportFile = [&] { return chosen; };
+    auto chooser = std::make_shared<TSheetImportChooser>(
+        [&](const QList<TSheetBase*>&, QList<TSheetBase*>&, bool&) {
+            ++chooserShown;
+            return false;
+        });
+    env.ImportChooser = [chooser]() -> ISheetImportChooser* { return chooser.get(); };
+    TSemioSheetsGUIHelper importing(*list, std::move(env));
+    const QStringList before = ListedTitles();
+    for (const QString& file : refused) {
+        chosen = file;
+        try {
+            importing.ImportSheets();
+            ADD_FAILURE() << "no message for " << file.toStdString();
+        } catch (const ESheetPackageError& e) {
+            EXPECT_TRUE(e.Message().contains(file)) << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(chooserShown, 0);
+    EXPECT_EQ(ListedTitles(), before);
+    chosen = package;
+    importing.ImportSheets();
+    EXPECT_EQ(chooserShown, 1);
+    chosen.clear();
+    importing.ImportSheets(); // cancelled: nothing, no message
+    EXPECT_EQ(chooserShown, 1);
 }
 
 TEST_F(SemioSheetsGUITest, TheFirstShowHandsTheCommandLineOverOnceAndAFailingDutyStopsNoOther)

@@ -68,6 +68,31 @@ TEST(StartupServicesTest, OpenedPagesMustBeHttpsAddresses)
         TProgramAddresses().ContactMail);
 }
 
+// The Facebook hosts and the application's id are settings; the sign-in and the posts only go
+// to https addresses, so a stored http address keeps the built-in one.
+TEST(StartupServicesTest, FacebookHostsAndIdAreSettings)
+{
+    const ox::net::FacebookSettings built;
+    const ox::net::FacebookSettings none = ReadFacebookSettings(ReaderOf({}));
+    EXPECT_EQ(none.GraphUrl, built.GraphUrl);
+    EXPECT_FALSE(none.CanPost()) << "no application id is built in";
+    const ox::net::FacebookSettings f = ReadFacebookSettings(ReaderOf({
+        { "FacebookAuthorizeUrl", "https://127.0.0.1:4431/dialog/oauth" },
+        { "FacebookTokenUrl", "http://127.0.0.1:4431/token" },
+        { "FacebookGraphUrl", "https://127.0.0.1:4431/graph" },
+        { "FacebookClientId", " 123456789012345 " },
+        { "FacebookClientSecret", "0123456789abcdef0123456789abcdef" },
+        { "FacebookCaFile", "/etc/ordanix/ca.pem" },
+    }));
+    EXPECT_EQ(f.AuthorizeUrl, QStringLiteral("https://127.0.0.1:4431/dialog/oauth"));
+    EXPECT_EQ(f.TokenUrl, built.TokenUrl) << "not https";
+    EXPECT_EQ(f.GraphUrl, QStringLiteral("https://127.0.0.1:4431/graph"));
+    EXPECT_EQ(f.ClientId, QStringLiteral("123456789012345"));
+    EXPECT_EQ(f.ClientSecret, QStringLiteral("0123456789abcdef0123456789abcdef"));
+    EXPECT_EQ(f.CaFile, QStringLiteral("/etc/ordanix/ca.pem"));
+    EXPECT_TRUE(f.CanPost());
+}
+
 // After the login the services read the program-wide settings of the database, and give
 // everything back at the end of the run.
 TEST(StartupServicesTest, TheRunsServicesComeFromTheDatabase)

@@ -1,5 +1,6 @@
 #include "source/db/UDatabase.h"
 
+#include "platform/i18n/Gettext.h"
 #include "source/db/UIniFile.h"
 #include "source/db/USettings.h"
 
@@ -44,7 +45,7 @@ TEST(DatabaseErrorReporter, MapsDatabaseErrorsToUserTexts)
         { "code 0", DbError(0), u"P"_s, { u"Unknown database error"_s } },
         { "foreign key of sheets", DbError(146, u"FK_SEMIOSHEETS__USERS_"_s), QString(),
             { u"The semiosheet can not be saved because the user no longer exists!"_s + LfCr
-                + u"Please switch to a existing user."_s } },
+                + _("Please switch to a existing user.") } },
         { "other foreign key", DbError(146, u"FK_SEMIOPAGES__USERS_"_s), QString(), {} },
         { "unique full name", DbError(345, u"UQ_USERS__FULLNAME_"_s), u"P"_s,
             { u"P"_s + LfCr + u"A user with this name already exists!"_s } },

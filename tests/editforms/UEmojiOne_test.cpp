@@ -120,6 +120,27 @@ TEST_F(EmojiOneTest, CategoryStreamsFallBackToTheSmile)
     EXPECT_EQ(FEmoji.GetCategoryStream("no such category"), EmojiFixtureSvg("#ffcc00"));
 }
 
+// The archive credits its makers with a licence entry, which the about box shows; an archive
+// without one credits nobody, and a new read forgets the old licence.
+TEST_F(EmojiOneTest, TheArchiveCarriesItsOwnLicence)
+{
+    const QString licensed = FDir.filePath("licensed.zip");
+    {
+        ox::archive::ZipWriter zip(licensed);
+        zip.Add(
+            QString::fromLatin1(EmojiCatalogueName), EmojiFixtureCatalogue(DefaultEmojiFixture()));
+        zip.Add(QString::fromLatin1(EmojiLicenceName),
+            "OpenMoji - the open-source emoji and icon project. https://openmoji.org\n"
+            "License: CC BY-SA 4.0\n");
+        zip.Close();
+    }
+    FEmoji.Read(licensed);
+    EXPECT_TRUE(FEmoji.Licence().startsWith("OpenMoji")) << FEmoji.Licence().toStdString();
+    EXPECT_TRUE(FEmoji.Licence().contains("CC BY-SA 4.0"));
+    FEmoji.Read(WriteEmojiFixture(FDir, DefaultEmojiFixture()));
+    EXPECT_TRUE(FEmoji.Licence().isEmpty());
+}
+
 TEST_F(EmojiOneTest, AMissingOrDamagedArchiveLeavesTheCatalogueEmpty)
 {
     FEmoji.Read(WriteEmojiFixture(FDir, DefaultEmojiFixture()));

@@ -1,5 +1,6 @@
 #include "source/editforms/UItemAppearance.h"
 
+#include "platform/i18n/Gettext.h"
 #include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/UHTMLContent.h"
 
@@ -125,7 +126,7 @@ TEST(ItemAppearance, ImageOperationsByName)
     EXPECT_EQ(with[3].Id(), QStringLiteral("piReplaceColors"));
     EXPECT_EQ(with[3].Name(), QStringLiteral("Adjust Semio"));
     EXPECT_TRUE(with[3].GetHTML().contains(QStringLiteral("button1=\"show\"")));
-    EXPECT_EQ(with[4].Name(), QStringLiteral("Flip Horzontal"));
+    EXPECT_EQ(with[4].Name(), _("Flip Horzontal"));
     EXPECT_EQ(BeforeColorizeGlyphs().size(), 8);
     EXPECT_EQ(BeforeColorizeImageIndex(piRotate270), 7);
 }

@@ -18,6 +18,8 @@
 #include <cfenv>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void Touch(const QString& name, QByteArrayView bytes = {})
@@ -181,6 +183,50 @@ TEST(Files, TempNamesAndValidNames)
     }
     EXPECT_EQ(MakeValidFileName(QStringLiteral("a/b: c?")), QStringLiteral("ab c"));
     EXPECT_EQ(MakeValidFileName(QStringLiteral("*?.\"/\\[]:;|=,ok")), QStringLiteral("ok"));
+}
+
+// Titles as users type them, and what a save dialog proposes for them: a name that stays one
+// file in the chosen folder, never a list of names, a hidden file or a path.
+TEST(Files, ProposedFileNamesOfHostileTitles)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two code units
+    const struct
+    {
+        QString Title;
+        QString Expected;
+    } cases[] = {
+        { u"Week 1/2: Monday \"quoted\""_s, u"Week 12 Monday quoted"_s },
+        { u"  a\"b*c/d:e<f>g?h\\i|j  "_s, u"abcdefghij"_s },
+        { u"Tab\there\r\nand a line"_s, u"Tabhereand a line"_s },
+        { QStringLiteral("nul\0inside"), u"nulinside"_s },
+        { u"../../etc/passwd"_s, u"etcpasswd"_s },
+        { u".hidden"_s, u"hidden"_s },
+        { u" . . name"_s, u"name"_s },
+        { u"Week 1.2 (v2)"_s, u"Week 1.2 (v2)"_s },
+        { u"Ünïcödé 日本語 שלום"_s, u"Ünïcödé 日本語 שלום"_s },
+        { u"\"\""_s, u"fallback"_s },
+        { u"..."_s, u"fallback"_s },
+        { u"/"_s, u"fallback"_s },
+        { QString(), u"fallback"_s },
+        { QString(200, u'x'), QString(MaxProposedFileNameLength, u'x') },
+        { QString(MaxProposedFileNameLength - 1, u'x') + emoji,
+            QString(MaxProposedFileNameLength - 1, u'x') },
+        { QString(MaxProposedFileNameLength - 2, u'x') + emoji,
+            QString(MaxProposedFileNameLength - 2, u'x') + emoji },
+        { QString(MaxProposedFileNameLength - 1, u'x') + u"  tail"_s,
+            QString(MaxProposedFileNameLength - 1, u'x') },
+    };
+    for (const auto& c : cases) {
+        const QString name = MakeSheetFileName(c.Title, u"fallback"_s);
+        EXPECT_EQ(name, c.Expected) << c.Title.toStdString();
+        EXPECT_FALSE(name.startsWith(u'.'));
+        // Saved into a folder, the name stays a file of that folder.
+        QTemporaryDir dir;
+        const QFileInfo file(QDir(dir.path()).filePath(name + u".pdf"_s));
+        EXPECT_EQ(file.absolutePath(), QFileInfo(dir.path()).absoluteFilePath())
+            << c.Title.toStdString();
+    }
+    EXPECT_EQ(MakeSheetFileName(u"?"_s), QString());
 }
 
 TEST(Files, FindByExtensionsAndMask)

@@ -1,5 +1,6 @@
 #include "source/online/UUtilsInternet.h"
 
+#include "platform/i18n/Gettext.h"
 #include "source/foundation/threads/USyncQueue.h"
 
 #include "tests/support/LocalHttpServer.h"
@@ -226,9 +227,10 @@ TEST_F(InternetTest, PostFileMultipart)
         PostFileMultipart(QStringLiteral("http://127.0.0.1:%1").arg(LocalHttpServer::UnusedPort()),
             QStringLiteral("/stats/stats.php"), QStringLiteral("upfile"), file));
     ASSERT_EQ(Reported.size(), 1);
-    EXPECT_TRUE(Reported[0].startsWith(QStringLiteral(
-        "An error occured while connecting with the internet, please try again later.\r"
-        "A firewall or proxy could be blocking the communication. Details:\r")));
+    EXPECT_TRUE(Reported[0].startsWith(
+        _("An error occured while connecting with the internet, please try again later.") + u'\r'
+        + _("A firewall or proxy could be blocking the communication. Details:") + u'\r'))
+        << Reported[0].toStdString();
 }
 
 bool WaitReady(const TDownloader& d)

@@ -116,6 +116,32 @@ TEST_F(SheetBaseTest, TitleTagsAndLogonUserFollowTheirRules)
     EXPECT_GT(repaints, 0);
 }
 
+// A copy or an import of a sheet whose title is already as long as titles are stored keeps its
+// " - (Copy)": the title gives way, so the two sheets stay apart in the list.
+TEST(SheetTitles, SuffixesFitTheStoredLength)
+{
+    const QString copy = u" - (Copy)"_s;
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct
+    {
+        QString Title;
+        QString Expected;
+    } cases[] = {
+        { u"Week"_s, u"Week - (Copy)"_s },
+        { QString(SheetTitleMaxLength, u'x'), QString(SheetTitleMaxLength - 9, u'x') + copy },
+        { QString(SheetTitleMaxLength - 9, u'x'), QString(SheetTitleMaxLength - 9, u'x') + copy },
+        { QString(SheetTitleMaxLength - 10, u'x') + emoji,
+            QString(SheetTitleMaxLength - 10, u'x') + copy },
+        { QString(SheetTitleMaxLength - 10, u'x') + u" zz"_s,
+            QString(SheetTitleMaxLength - 10, u'x') + copy },
+    };
+    for (const auto& c : cases) {
+        const QString title = SheetTitleWithSuffix(c.Title, copy);
+        EXPECT_EQ(title, c.Expected) << c.Title.toStdString();
+        EXPECT_LE(title.size(), SheetTitleMaxLength);
+    }
+}
+
 TEST_F(SheetBaseTest, UpdatesHoldBackNotifications)
 {
     int repaints = 0;

@@ -1,6 +1,7 @@
 #include "source/app/ui/USheetExportDialogs.h"
 
 #include "source/app/USemioSheetsGUI.h"
+#include "source/app/ui/USheetFileDialogs.h"
 
 #include "platform/i18n/Gettext.h"
 #include "platform/graphics/Bitmap32.h"
@@ -55,7 +56,8 @@ TWordApplicationInsertInfo UserWordInsertOptions()
 
 } // namespace
 
-QString ChooseExportDocumentDialog(const TExportDocumentDialog& request)
+QString ChooseExportDocumentDialog(
+    TFileDialogFolders& folders, const TExportDocumentDialog& request)
 {
     QFileDialog dialog(QApplication::activeWindow(), request.Title);
     dialog.setObjectName(request.Name);
@@ -63,15 +65,22 @@ QString ChooseExportDocumentDialog(const TExportDocumentDialog& request)
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setDefaultSuffix(request.Extension);
     dialog.setNameFilter(request.FilterName + QStringLiteral(" (*.") + request.Extension + u')');
+    dialog.setDirectory(folders.InitialFolder(request.Extension));
     dialog.selectFile(request.ProposedName);
     if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    const QString file = dialog.selectedFiles().constFirst();
+    folders.Remember(request.Extension, file);
+    return file;
 }
 
 void InstallSheetExportDialogs(TSemioSheetsGUIEnvironment& environment)
 {
-    environment.ChooseExportDocument = ChooseExportDocumentDialog;
+    auto folders = std::make_shared<TFileDialogFolders>();
+    InstallSheetFileDialogs(environment, folders);
+    environment.ChooseExportDocument = [folders](const TExportDocumentDialog& request) {
+        return ChooseExportDocumentDialog(*folders, request);
+    };
     environment.ChooseExportFolder = [](const QString& caption) {
         return SelectFolderDialog(QApplication::activeWindow(), caption);
     };
@@ -88,7 +97,8 @@ bool TWordDocumentTarget::AddPictures(const std::vector<QByteArray>& pngs)
     if (pngs.empty())
         return true;
     const QString proposed = FLastDocument.isEmpty()
-        ? QDir::home().filePath(_("Semios") + QStringLiteral(".docx"))
+        ? QDir(TFileDialogFolders::DocumentsFolder())
+              .filePath(_("Semios") + QStringLiteral(".docx"))
         : FLastDocument;
     const QString document
         = ChooseDocument ? ChooseDocument(proposed) : ChooseWordDocumentDialog(proposed);

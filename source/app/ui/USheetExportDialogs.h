@@ -12,12 +12,15 @@
 
 struct TSemioSheetsGUIEnvironment;
 struct TExportDocumentDialog;
+class TFileDialogFolders;
 
-// The save dialog of an export: the chosen file, empty when cancelled. An existing file is
-// replaced only after the user confirms.
-[[nodiscard]] QString ChooseExportDocumentDialog(const TExportDocumentDialog& request);
+// The save dialog of an export, in the folder of the export's kind of file: the chosen file,
+// empty when cancelled. An existing file is replaced only after the user confirms.
+[[nodiscard]] QString ChooseExportDocumentDialog(
+    TFileDialogFolders& folders, const TExportDocumentDialog& request);
 
-// Fills the export members of the environment.
+// Fills the file dialogs (sheet packages and exports, which remember their folders together)
+// and the other export members of the environment.
 void InstallSheetExportDialogs(TSemioSheetsGUIEnvironment& environment);
 
 // Where "Copy To Word" and "Add To Word Document" put their pictures: a Word document the user

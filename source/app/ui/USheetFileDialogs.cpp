@@ -1,57 +1,101 @@
 #include "source/app/ui/USheetFileDialogs.h"
 
+#include "source/app/USemioSheetsGUI.h"
+
 #include "platform/i18n/Gettext.h"
 #include "source/foundation/ui/UDialogRunner.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
 using namespace Qt::StringLiterals;
 
-// A dialog of sheet packages, above the active window.
-void PreparePackageDialog(QFileDialog& dialog, const QString& objectName)
+const QString PackageKind = u"oxzip"_s;
+
+// A dialog of sheet packages, above the active window, in the kind's folder.
+void PreparePackageDialog(
+    QFileDialog& dialog, const QString& objectName, const TFileDialogFolders& folders)
 {
     dialog.setObjectName(objectName);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setDefaultSuffix(u"oxzip"_s);
     dialog.setNameFilter(_("Ordanix Exports") + u" (*.oxzip)"_s);
+    dialog.setDirectory(folders.InitialFolder(PackageKind));
 }
 
-QString Run(QFileDialog& dialog)
+QString Run(QFileDialog& dialog, TFileDialogFolders& folders)
 {
     if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().front();
+    const QString file = dialog.selectedFiles().front();
+    folders.Remember(PackageKind, file);
+    return file;
 }
 
 } // namespace
 
-QString ChooseSheetFileDialog(const QString& proposedFileName)
+QString TFileDialogFolders::DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+QString TFileDialogFolders::InitialFolder(const QString& kind) const
+{
+    const QString last = FFolders.value(kind);
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return DocumentsFolder();
+}
+
+void TFileDialogFolders::Remember(const QString& kind, const QString& chosenFile)
+{
+    if (!chosenFile.isEmpty())
+        FFolders.insert(kind, QFileInfo(chosenFile).absolutePath());
+}
+
+QString ChooseSheetFileDialog(TFileDialogFolders& folders, const QString& proposedFileName)
 {
     QFileDialog dialog(QApplication::activeWindow(), _("Select Ordanix Export File"));
-    PreparePackageDialog(dialog, u"SaveDialogExports"_s);
+    PreparePackageDialog(dialog, u"SaveDialogExports"_s, folders);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The controller asks before overwriting.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(proposedFileName);
-    return Run(dialog);
+    return Run(dialog, folders);
 }
 
-QString ChooseExportFileDialog()
+QString ChooseExportFileDialog(TFileDialogFolders& folders, const QString& proposedFileName)
 {
     QFileDialog dialog(QApplication::activeWindow(), _("Select Ordanix Export File"));
-    PreparePackageDialog(dialog, u"SaveDialogExports"_s);
+    PreparePackageDialog(dialog, u"SaveDialogExports"_s, folders);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    return Run(dialog);
+    dialog.selectFile(proposedFileName);
+    return Run(dialog, folders);
 }
 
-QString ChooseImportFileDialog()
+QString ChooseImportFileDialog(TFileDialogFolders& folders)
 {
     QFileDialog dialog(QApplication::activeWindow(), _("Select Ordanix Export File"));
-    PreparePackageDialog(dialog, u"OpenDialogExports"_s);
+    PreparePackageDialog(dialog, u"OpenDialogExports"_s, folders);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    return Run(dialog);
+    return Run(dialog, folders);
+}
+
+void InstallSheetFileDialogs(
+    TSemioSheetsGUIEnvironment& environment, const std::shared_ptr<TFileDialogFolders>& folders)
+{
+    environment.ChooseSheetFile
+        = [folders](const QString& proposed) { return ChooseSheetFileDialog(*folders, proposed); };
+    environment.ChooseExportFile
+        = [folders](const QString& proposed) { return ChooseExportFileDialog(*folders, proposed); };
+    environment.ChooseImportFile = [folders] { return ChooseImportFileDialog(*folders); };
 }

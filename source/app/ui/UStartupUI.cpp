@@ -11,6 +11,7 @@
 #include "source/app/ui/USheetExportDialogs.h"
 #include "source/app/ui/USemioSheetsGUIServices.h"
 #include "source/app/ui/USheetFileDialogs.h"
+#include "source/app/ui/UFacebookPosting.h"
 #include "source/app/ui/UShellOpen.h"
 #include "source/app/ui/UTipDialog.h"
 #include "source/app/ui/UTrayIcon.h"
@@ -238,9 +239,6 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
         return ExecuteSemioSheetWizard(sheet, onlyWhenEnabled);
     };
     env.AskYesNo = [](const QString& question) { return AskYesNo(question); };
-    env.ChooseSheetFile = ChooseSheetFileDialog;
-    env.ChooseExportFile = ChooseExportFileDialog;
-    env.ChooseImportFile = ChooseImportFileDialog;
     // The chooser shows above the main window, which holds the list.
     auto* listWidget = dynamic_cast<QWidget*>(&list);
     auto chooser
@@ -502,18 +500,19 @@ void InstallItemDialogs()
         item = { values.Nr, values.Title, values.ExtraInfo, values.ExtraInfoEx, values.Font };
         return true;
     };
-    editor.EditNewItem
-        = [](QWidget* owner, int kind, QString& title, QString& extraInfo, QString& extraInfoEx) {
-              if (!HasItemDialog(kind))
-                  return true;
-              TItemDialogValues values { kind, title, extraInfo, extraInfoEx, {} };
-              if (!ExecuteNewItemDialog(owner, values))
-                  return false;
-              title = values.Title;
-              extraInfo = values.ExtraInfo;
-              extraInfoEx = values.ExtraInfoEx;
-              return true;
-          };
+    editor.EditNewItem = [](QWidget* owner, int kind, QString& title, QString& extraInfo,
+                             QString& extraInfoEx, TFontData& font) {
+        if (!HasItemDialog(kind))
+            return true;
+        TItemDialogValues values { kind, title, extraInfo, extraInfoEx, font };
+        if (!ExecuteNewItemDialog(owner, values))
+            return false;
+        title = values.Title;
+        extraInfo = values.ExtraInfo;
+        extraInfoEx = values.ExtraInfoEx;
+        font = values.Font;
+        return true;
+    };
     // Kinds whose dialog is not there yet cannot be inserted or edited.
     editor.HasItemDialog = [](int kind) { return HasItemDialog(kind); };
     editor.SheetWizard
@@ -573,6 +572,7 @@ void InstallProgramSheetServices()
     // The synchronisation's conflict dialog shows sheets as they print.
     (void)SetSyncPreviewProvider(StoredRecordPreview);
     InstallSheetServicesUI();
+    InstallFacebookPosting(DatabaseSettingReader(GetDB_Interface()));
     InstallEmojiCatalogue(SettingsInstance().ProgramDir() + QStringLiteral("emoji/"));
     SemioListSheetServices().CreateValidSemioExtraInfo
         = [](ISemioListSheet& sheet, QString& extraInfo, QString& extraInfoEx) {

@@ -3,6 +3,8 @@
 #include "source/app/UProgramVersion.h"
 #include "source/app/UStartupServices.h"
 #include "source/app/ui/UShellOpen.h"
+#include "source/editforms/UEmojiOne.h"
+#include "source/symbols/USemios.h"
 
 #include "platform/i18n/Gettext.h"
 #include "source/foundation/UDelphi.h"
@@ -74,7 +76,33 @@ QLabel* TfrmAbout::AddLink(const char* name, const QString& caption, const QStri
     return label;
 }
 
+TAboutBoxCredits InstalledAboutBoxCredits()
+{
+    TAboutBoxCredits credits;
+    credits.Semios = InstalledSymbolSetCredits(SemioCatalogueContext().SemioDir);
+    credits.Emoji = CreditFromLicenceText(EmojiOneInstance().Licence());
+    return credits;
+}
+
 TfrmAbout::TfrmAbout(QWidget* parent)
+    : TfrmAbout(parent, InstalledAboutBoxCredits())
+{ }
+
+QLabel* TfrmAbout::AddCredit(const QString& name, const TAboutCredit& credit)
+{
+    const QString caption = credit.Licence.isEmpty()
+        ? credit.Caption
+        : credit.Caption + QStringLiteral(" (") + credit.Licence + u')';
+    if (credit.Address.isEmpty()) {
+        auto* label = new QLabel(caption, this);
+        label->setObjectName(name);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    }
+    return AddLink(name.toLatin1().constData(), caption, credit.Address);
+}
+
+TfrmAbout::TfrmAbout(QWidget* parent, const TAboutBoxCredits& installed)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
@@ -94,25 +122,6 @@ TfrmAbout::TfrmAbout(QWidget* parent)
 
     lblWebsite = AddLink("lblWebsite", addresses.Website, addresses.Website);
     lblDutchContacts = AddLink("lblDutchContacts", addresses.Forum, addresses.Forum);
-    lblMulberry = AddLink("lblMulberry", QStringLiteral("Mulberry Symbol Set"),
-        QStringLiteral("https://mulberrysymbols.org"));
-    lblArasaac
-        = AddLink("lblArasaac", QStringLiteral("ARASAAC"), QStringLiteral("https://arasaac.org"));
-    lblArasaacSigns = AddLink(
-        "lblArasaacSigns", QStringLiteral("ARASAAC"), QStringLiteral("https://arasaac.org"));
-    lblUNOCHA = AddLink("lblUNOCHA", QStringLiteral("United Nations OCHA"),
-        QStringLiteral("https://www.unocha.org"));
-    lblIkenKo
-        = AddLink("lblIkenKo", QStringLiteral("Ik en Ko"), QStringLiteral("https://www.ikenko.nl"));
-    lblCorvale = AddLink(
-        "lblCorvale", QStringLiteral("Corvale"), QStringLiteral("https://www.corvale.com"));
-    lblOpenMoji = AddLink(
-        "lblOpenMoji", QStringLiteral("OpenMoji"), QStringLiteral("https://openmoji.org"));
-    lblSclera
-        = AddLink("lblSclera", QStringLiteral("Sclera"), QStringLiteral("https://www.sclera.be"));
-    lblEmojiOne = AddLink(
-        "lblEmojiOne", QStringLiteral("EmojiOne"), QStringLiteral("https://www.emojione.com"));
-
     QUrl mail;
     mail.setScheme(QStringLiteral("mailto"));
     mail.setPath(addresses.ContactMail);
@@ -145,16 +154,19 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     line(_("Forum"), lblDutchContacts);
     line(_("Contact"), lblContact);
     credits->addWidget(Heading(_("Semios"), this), row++, 0, 1, 2);
-    line(QString(), lblMulberry);
-    line(QString(), lblArasaac);
-    line(_("Sign Language"), lblArasaacSigns);
-    line(QString(), lblUNOCHA);
-    line(QString(), lblIkenKo);
-    line(QString(), lblCorvale);
-    line(QString(), lblOpenMoji);
-    line(QString(), lblSclera);
-    credits->addWidget(Heading(_("Emoji"), this), row++, 0, 1, 2);
-    line(_("Emoji provided free by"), lblEmojiOne);
+    int n = 0;
+    for (const TAboutCredit& credit : installed.Semios) {
+        QLabel* link = AddCredit(QStringLiteral("lblSemioCredit%1").arg(n++), credit);
+        lblSemioCredits.append(link);
+        line(QString(), link);
+    }
+    if (installed.Semios.empty())
+        line(QString(), new QLabel(_("No symbol set is installed."), this));
+    if (!installed.Emoji.Caption.isEmpty()) {
+        credits->addWidget(Heading(_("Emoji"), this), row++, 0, 1, 2);
+        lblEmojiCredit = AddCredit(QStringLiteral("lblEmojiCredit"), installed.Emoji);
+        line(_("Emoji provided free by"), lblEmojiCredit);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(imgLogo);

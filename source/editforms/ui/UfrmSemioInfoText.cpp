@@ -18,7 +18,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,7 +80,12 @@ TfrmSemioInfoText::TfrmSemioInfoText(QWidget* parent)
             SetSemioTexts(extraInfo, extraInfoEx);
         });
 
-    connect(mmoText, &QPlainTextEdit::textChanged, this, [this] { UpdatePreview(); });
+    FPreviewTimer = new QTimer(this);
+    FPreviewTimer->setSingleShot(true);
+    FPreviewTimer->setInterval(PreviewPause);
+    connect(FPreviewTimer, &QTimer::timeout, this, [this] { DrawPendingPreview(); });
+
+    connect(mmoText, &QPlainTextEdit::textChanged, this, [this] { TextChanged(); });
     connect(btnFonts, &QPushButton::clicked, this, [this] { ChooseFont(); });
     connect(cbxAlignment, &QComboBox::activated, this, [this] {
         if (isVisible())
@@ -131,7 +139,11 @@ void TfrmSemioInfoText::SetSemioTexts(const QString& extraInfo, const QString& e
     const int colorize = cbxColorize->findData(int(FAppearance.Colorize));
     cbxColorize->setCurrentIndex(colorize < 0 ? 0 : colorize);
     hddBeforeColorize->SelectId(BeforeColorizeName(FAppearance.BeforeColorize));
-    hddBackground->SetSelectedColor(FAppearance.BackgroundColor32);
+    // No background shows as such, not as the code of the colour that stands for none.
+    if (FAppearance.BackgroundColorize == pcNone)
+        hddBackground->SelectNone();
+    else
+        hddBackground->SetSelectedColor(FAppearance.BackgroundColor32);
     FLoadedText = TSemioSheetItem::SemioTextGetText(extraInfo);
     LoadEditorText(FLoadedText);
     FLoadedAlignment = TSemioSheetItem::SemioTextGetAlignment(extraInfo);
@@ -190,13 +202,55 @@ void TfrmSemioInfoText::ChooseFont()
     UpdatePreview();
 }
 
-void TfrmSemioInfoText::UpdatePreview()
+bool TfrmSemioInfoText::PreviewPending() const
 {
+    return FPreviewDue;
+}
+
+void TfrmSemioInfoText::SetPreviewPause(int milliseconds)
+{
+    FPreviewTimer->setInterval(std::max(0, milliseconds));
+}
+
+void TfrmSemioInfoText::TextChanged()
+{
+    if (FLoading || !isVisible())
+        return;
+    FPreviewDue = true;
+    FPreviewTimer->start();
+}
+
+void TfrmSemioInfoText::DrawPendingPreview()
+{
+    if (!FPreviewDue)
+        return;
+    FPreviewDue = false;
+    FPreviewTimer->stop();
     if (FLoading || !isVisible())
         return;
     QString extraInfo;
     QString extraInfoEx;
     BuildTexts(extraInfo, extraInfoEx);
+    AppearanceChanged(extraInfo, extraInfoEx);
+    DrawPreview(extraInfo, extraInfoEx);
+}
+
+void TfrmSemioInfoText::UpdatePreview()
+{
+    if (FLoading || !isVisible())
+        return;
+    FPreviewDue = false;
+    FPreviewTimer->stop();
+    QString extraInfo;
+    QString extraInfoEx;
+    BuildTexts(extraInfo, extraInfoEx);
+    UpdateEditorLook(extraInfo, extraInfoEx);
+    AppearanceChanged(extraInfo, extraInfoEx);
+    DrawPreview(extraInfo, extraInfoEx);
+}
+
+void TfrmSemioInfoText::UpdateEditorLook(const QString& extraInfo, const QString& extraInfoEx)
+{
     // The memo shows the item's background and its width inside the border.
     const QColor background = ToQColor(EditorBackground(extraInfo, extraInfoEx));
     QWidget& editor = EditorWidget();
@@ -207,13 +261,20 @@ void TfrmSemioInfoText::UpdatePreview()
     editor.setFixedWidth(border != pbNone && border != pbWhiteBackground
             ? 288 - 4 * FAppearance.BorderWidth
             : MemoWidth);
-    AppearanceChanged(extraInfo, extraInfoEx);
     const TAlignment alignment = TSemioSheetItem::SemioTextGetAlignment(extraInfo);
     QTextOption option = mmoText->document()->defaultTextOption();
-    option.setAlignment(alignment == taCenter ? Qt::AlignHCenter
-            : alignment == taRightJustify     ? Qt::AlignRight
-                                              : Qt::AlignLeft);
-    mmoText->document()->setDefaultTextOption(option);
+    const Qt::Alignment wanted = alignment == taCenter ? Qt::AlignHCenter
+        : alignment == taRightJustify                  ? Qt::AlignRight
+                                                       : Qt::AlignLeft;
+    // Setting the same option again would lay the whole text out anew.
+    if (option.alignment() != wanted) {
+        option.setAlignment(wanted);
+        mmoText->document()->setDefaultTextOption(option);
+    }
+}
+
+void TfrmSemioInfoText::DrawPreview(const QString& extraInfo, const QString& extraInfoEx)
+{
     QImage picture;
     if (ItemDialogServices().RenderItem)
         picture = ItemDialogServices().RenderItem(ItemNr(), extraInfo, extraInfoEx, FFont);
@@ -281,7 +342,7 @@ QTextEdit* TfrmSemioInfoText::AddFormattedTextEditor(int height, TRichTextToolba
         if (FEditorLoading)
             return;
         FTextChanged = true;
-        UpdatePreview();
+        TextChanged();
     });
     return editor;
 }

@@ -3,6 +3,10 @@
 // "Text Semio": the plain-text dialog of text items (simple-text mode). The text in a memo in
 // the item-text font, its alignment, and the appearance choices every item dialog offers; a
 // live preview of the item as it will print.
+//
+// Drawing the preview takes far longer than a keystroke, so typing never waits for it: a
+// change of the text only restarts a short pause (PreviewPause), after which the preview is
+// drawn once for everything typed. Other choices redraw it at once.
 
 #include "source/editforms/ITextEditor.h"
 #include "source/editforms/UItemAppearance.h"
@@ -17,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTextEdit;
+class QTimer;
 class TRichTextToolbar;
 class QPushButton;
 class THtDropdownColor;
@@ -25,7 +30,16 @@ class THtDropdownList;
 class TfrmSemioInfoText : public QDialog, public ITextEditor
 {
 public:
+    // The pause after the last keystroke before the preview is drawn.
+    static constexpr int PreviewPause = 250;
+
     explicit TfrmSemioInfoText(QWidget* parent = nullptr);
+
+    // Whether a preview waits for the typing to pause; DrawPendingPreview draws it now.
+    [[nodiscard]] bool PreviewPending() const;
+    void DrawPendingPreview();
+    // The pause in milliseconds (tests shorten it).
+    void SetPreviewPause(int milliseconds);
 
     bool Execute() override;
     [[nodiscard]] QString GetSemioText() override;
@@ -59,7 +73,10 @@ protected:
     // FEditorLoading is set) and redraws the preview.
     [[nodiscard]] QTextEdit* AddFormattedTextEditor(int height, TRichTextToolbar*& toolbar);
     void BuildTexts(QString& extraInfo, QString& extraInfoEx);
+    // Redraws the editor's look and the preview at once.
     void UpdatePreview();
+    // After a change of the text: the preview is drawn when the typing pauses.
+    void TextChanged();
     // The colour the editor shows behind the text: white for none and wrong, black for good,
     // else the item's background colour (opaque).
     [[nodiscard]] static TColor32 EditorBackground(
@@ -78,6 +95,11 @@ private:
     void ChooseFont();
     void BackgroundClicked(class THtElement& element);
 
+    void UpdateEditorLook(const QString& extraInfo, const QString& extraInfoEx);
+    void DrawPreview(const QString& extraInfo, const QString& extraInfoEx);
+
+    QTimer* FPreviewTimer;
+    bool FPreviewDue = false;
     TItemAppearance FAppearance;
     QString FLoadedText;
     TAlignment FLoadedAlignment = taLeftJustify;

@@ -5,6 +5,8 @@
 #include "source/foundation/UTextFiles.h"
 #include "source/foundation/UUtilsJSON.h"
 
+#include <QFile>
+
 using nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
 
@@ -49,12 +51,30 @@ void TSemioViewBase::SetAsJSonObject(const ordered_json* json)
 void TSemioViewBase::SaveToFile(const QString& fileName) const
 {
     const QString text = QString::fromStdString(AsJSonObject().dump());
-    WriteTextFile(fileName, text, TTextEncoding::Utf16LeBom);
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    WriteFileAtomically(fileName, bytes);
 }
 
 void TSemioViewBase::LoadFromFile(const QString& fileName)
 {
-    const QString text = ReadTextFile(fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(u"Cannot open file \"%1\"."_s.arg(fileName));
+    const QByteArray bytes = file.readAll();
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        text = QString::fromUtf8(bytes.mid(3));
+    else {
+        // UTF-16 little-endian, as written; the byte-order mark is optional.
+        const qsizetype start = bytes.startsWith("\xFF\xFE") ? 2 : 0;
+        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + start),
+            (bytes.size() - start) / 2);
+    }
     ordered_json json;
     try {
         json = ordered_json::parse(text.toStdString());

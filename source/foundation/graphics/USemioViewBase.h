@@ -19,6 +19,8 @@ class TSemioViewBase : public TChangable
 {
 public:
     TSemioViewBase();
+    TSemioViewBase(const TSemioViewBase&) = delete;
+    TSemioViewBase& operator=(const TSemioViewBase&) = delete;
     ~TSemioViewBase() override;
 
     // Renewed with a new random value when it is not valid.
@@ -35,13 +37,16 @@ public:
     // A new item owned by this document, appended.
     TSemioViewItem& AddItem();
 
-    // {"Id": 32 hex digits, "SemioViewItems": [items...]}.
-    [[nodiscard]] nlohmann::ordered_json AsJSonObject() const;
+    // {"Id": 32 hex digits, "SemioViewItems": [items...]}; documents with page settings add
+    // theirs after these.
+    [[nodiscard]] virtual nlohmann::ordered_json AsJSonObject() const;
     // Takes "Id" when present (EConvertError "'%s' is not a valid GUID value" for a text that is
     // not 32 hex digits) and appends one item per element of "SemioViewItems".
-    void SetAsJSonObject(const nlohmann::ordered_json* json);
+    virtual void SetAsJSonObject(const nlohmann::ordered_json* json);
 
-    // The JSON text as a UTF-16 file with a byte-order mark.
+    // The one writer of ".semioview" files: the compact JSON text of AsJSonObject as UTF-16
+    // little-endian without byte-order mark, written atomically (a failure leaves the old
+    // file). Reading also takes files that start with a byte-order mark (UTF-16LE or UTF-8).
     void SaveToFile(const QString& fileName) const;
     void LoadFromFile(const QString& fileName);
 

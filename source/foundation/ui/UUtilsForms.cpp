@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -30,6 +31,9 @@
 #include <array>
 
 namespace {
+
+// Room a title bar takes beside the title (icon, close, minimise and maximise buttons).
+constexpr int TitleBarButtonsWidth = 140;
 
 struct TButtonKind
 {
@@ -210,12 +214,17 @@ std::unique_ptr<TMessageForm> CreateMessageForm(
 
     const int count = buttons.Count();
     const int groupWidth = count * buttonWidth + std::max(count - 1, 0) * buttonSpacing;
-    const int clientWidth = std::max(textWidth, groupWidth) + 2 * horzMargin;
+    const QString title = dlgType == mtCustom ? ApplicationTitle() : _(KindCaptions[dlgType]);
+    // A short message must not make the box so narrow that its title is cut in the title bar,
+    // which also holds the window's buttons.
+    const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(title)
+        + ScaleToDpi(TitleBarButtonsWidth);
+    const int clientWidth
+        = std::max({ textWidth + 2 * horzMargin, groupWidth + 2 * horzMargin, titleWidth });
     const int clientHeight = textHeight + buttonHeight + vertSpacing + 2 * vertMargin;
     form->setFixedSize(clientWidth, clientHeight);
     form->move(screen.center() - QPoint(clientWidth / 2, clientHeight / 2));
-    form->setWindowTitle(
-        dlgType == mtCustom ? ApplicationTitle() : QString::fromLatin1(KindCaptions[dlgType]));
+    form->setWindowTitle(title);
 
     if (hasIcon) {
         auto* image = new QLabel(form.get());
@@ -305,6 +314,38 @@ int ShowMessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons butto
     return ExecDialog(*form);
 }
 
+namespace {
+
+// The text of a wrapped radio button: it starts at the button's top, and a click on it is a
+// click on the button, as on a button's own text.
+class TRadioLabel : public QLabel
+{
+public:
+    TRadioLabel(const QString& text, QRadioButton* radio, QWidget* parent)
+        : QLabel(text, parent)
+        , FRadio(radio)
+    {
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeading | Qt::AlignTop);
+        setBuddy(radio);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (FRadio->isEnabled() && rect().contains(event->position().toPoint())) {
+            FRadio->setFocus(Qt::MouseFocusReason);
+            FRadio->click();
+        }
+    }
+
+private:
+    QRadioButton* FRadio;
+};
+
+} // namespace
+
 QButtonGroup* AddWrappedRadioGroup(
     QWidget* page, const QString& name, const QString& caption, const QStringList& items)
 {
@@ -318,9 +359,8 @@ QButtonGroup* AddWrappedRadioGroup(
         auto* radio = new QRadioButton(box);
         radio->setObjectName(name + QStringLiteral("_") + QString::number(i));
         radio->setAccessibleName(items[i]);
-        auto* label = new QLabel(items[i], box);
-        label->setWordWrap(true);
-        label->setBuddy(radio);
+        auto* label = new TRadioLabel(items[i], radio, box);
+        label->setObjectName(name + QStringLiteral("_label_") + QString::number(i));
         row->addWidget(radio, 0, Qt::AlignTop);
         row->addWidget(label, 1);
         layout->addLayout(row);

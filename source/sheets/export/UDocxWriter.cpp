@@ -258,7 +258,7 @@ void TDocxBody::EndRow()
 void TDocxBody::AddCell(double width, const TDocxBody& cell)
 {
     FXml += QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/>"
-                           "<w:vAlign w:val=\"center\"/></w:tcPr>")
+                           "<w:vAlign w:val=\"top\"/></w:tcPr>")
                 .arg(Twips(width));
     // A cell must end with a paragraph.
     FXml += cell.IsEmpty() || !cell.Xml().endsWith(QStringLiteral("</w:p>"))

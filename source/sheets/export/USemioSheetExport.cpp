@@ -160,18 +160,6 @@ const std::optional<QByteArray>& TSheetItemPngs::Png(int index) const
     return index >= 0 && size_t(index) < FPngs.size() ? FPngs[size_t(index)] : none;
 }
 
-QString ExportFileName(const QString& title, const QString& fallback)
-{
-    QString name;
-    for (const QChar c : MakeValidFileName(title))
-        if (c.unicode() >= 32)
-            name += c;
-    name = name.trimmed();
-    if (name.size() > 120)
-        name = name.left(120).trimmed();
-    return name.isEmpty() ? fallback : name;
-}
-
 QString NewPrivateExportFolder()
 {
     // Made with mode 0700 under a random name, and kept after this function.

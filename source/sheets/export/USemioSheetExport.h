@@ -80,11 +80,6 @@ private:
 // Pixels enough for a picture shown pt points wide at 300 dots per inch.
 [[nodiscard]] int PrintPixels(double pt);
 
-// A file name made from an export title: characters a file name cannot hold are dropped, ".."
-// cannot remain, and the name is shortened to at most 120 characters; fallback when nothing
-// is left.
-[[nodiscard]] QString ExportFileName(const QString& title, const QString& fallback);
-
 // A new folder only this user can read, in the temporary folder, for exported files that the
 // user opens from there (viewer documents). Raises EFileError when it cannot be made.
 [[nodiscard]] QString NewPrivateExportFolder();

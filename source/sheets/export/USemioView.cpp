@@ -3,6 +3,7 @@
 #include "source/sheets/export/USemioSheetExport.h"
 #include "source/foundation/UTextFiles.h"
 #include "source/foundation/UBase64.h"
+#include "source/foundation/UUtils.h"
 #include "platform/base/UException.h"
 #include "source/foundation/UUtilsJSON.h"
 #include "platform/i18n/Gettext.h"
@@ -83,36 +84,11 @@ void TSemioView::SetAsJSon(const QString& text)
     SetAsJSonObject(&json);
 }
 
-void TSemioView::SaveToFile(const QString& fileName) const
-{
-    const QString text = AsJSon();
-    QByteArray bytes;
-    bytes.reserve(text.size() * 2);
-    for (const QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    WriteFileAtomically(fileName, bytes);
-}
-
-void TSemioView::LoadFromFile(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\".").arg(fileName));
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xFF\xFE"))
-        bytes.remove(0, 2);
-    const QString text = QString::fromUtf16(
-        reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-    SetAsJSon(text);
-}
-
 QStringList SaveSemioViews(
     const TSemioViewSource& source, const TOPSemioPages& pages, const QString& folder)
 {
     QStringList files;
-    const QString base = ExportFileName(source.Title, _("Ordanix Semio Sheet"));
+    const QString base = MakeSheetFileName(source.Title, _("Ordanix Semio Sheet"));
     const TPrintSemioNames names = source.Names;
     for (int p = 0; p < pages.Count(); ++p) {
         const TOPSemioPage& page = pages[p];

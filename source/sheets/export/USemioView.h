@@ -2,8 +2,7 @@
 
 // The viewer document of one printed page: the semio view items with the viewer's page
 // settings (flow grid, spacing, organisation, background), written as compact JSON in a
-// ".semioview" file of UTF-16 little-endian text without byte-order mark. Reading also takes
-// files that start with one.
+// ".semioview" file by the document base (UTF-16 little-endian text without byte-order mark).
 
 #include "source/sheets/export/USemioViewExport.h"
 #include "source/foundation/graphics/USemioViewBase.h"
@@ -34,16 +33,13 @@ public:
 
     // The base object followed by "FlowColumns", "FlowRows", "FlowSpace", "ItemOrganization"
     // and "BackgroundColor" (the 32 bits as an unsigned number).
-    [[nodiscard]] nlohmann::ordered_json AsJSonObject() const;
+    [[nodiscard]] nlohmann::ordered_json AsJSonObject() const override;
     // Missing keys keep their values; an unknown organisation text gives poFixed.
-    void SetAsJSonObject(const nlohmann::ordered_json* json);
+    void SetAsJSonObject(const nlohmann::ordered_json* json) override;
 
     [[nodiscard]] QString AsJSon() const;
     // Raises EConvertError for text that is not a JSON object.
     void SetAsJSon(const QString& text);
-
-    void SaveToFile(const QString& fileName) const;
-    void LoadFromFile(const QString& fileName);
 };
 
 [[nodiscard]] QString ItemOrganizationToText(TSemioViewItemOrganization value);

@@ -5,6 +5,7 @@
 #include "source/foundation/UDelphi.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/files/SafeFile.h"
+#include "source/foundation/UUtils.h"
 #include "source/foundation/graphics/UBitmap32Ops.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "platform/i18n/Gettext.h"
@@ -119,14 +120,5 @@ void TSemiogramAgenda::SaveToFile(const QString& fileName) const
 
 QString TSemiogramAgenda::GetValidFileName(const QString& title)
 {
-    QString name;
-    for (const QChar c : Delphi::Trim(title))
-        if (c.unicode() != 0 && !QStringLiteral("\"*/:<>?\\|").contains(c))
-            name += c;
-    // A name made only of dots would name the folder or its parent.
-    if (name.count(u'.') == name.size())
-        name.clear();
-    if (name.size() > 120)
-        name = name.left(120);
-    return name.isEmpty() ? _("Ordanix Semio Sheet") : name;
+    return MakeSheetFileName(title, _("Ordanix Semio Sheet"));
 }

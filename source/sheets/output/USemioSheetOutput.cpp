@@ -553,7 +553,13 @@ void TSemioSheetOutput::PrintWithoutLayout(TPageDocument& document)
         }
         if (FForPreview || count == 0 || index >= count)
             break;
+        // A new page measures the paper again; its grid, title and cutting lines keep the
+        // room the first page left for margins, footer and title.
+        const int pageWidth = FPrinterPageWidth;
+        const int pageHeight = FPrinterPageHeight;
         canvas = &StartPage(document);
+        FPrinterPageWidth = pageWidth;
+        FPrinterPageHeight = pageHeight;
     }
     if (document.PageOpen())
         document.EndPage();

@@ -5,6 +5,7 @@
 #include "platform/files/SafeFile.h"
 #include "platform/i18n/Gettext.h"
 #include "platform/richtext/DrawRichText.h"
+#include "platform/richtext/RtfReader.h"
 #include "source/db/USettings.h"
 #include "source/drawing/UClockBitmap.h"
 #include "source/drawing/UTimeTimerBitmap.h"
@@ -130,7 +131,10 @@ void DrawTextInRect(QPainter& canvas, const QRect& rect, TAlignment alignment, c
     else
         flags |= Qt::TextWordWrap | Qt::AlignTop;
     canvas.setBrush(Qt::NoBrush);
-    canvas.drawText(rect, flags, text);
+    // Lines break at CR, LF and CRLF, as in the text the item was typed in.
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    canvas.drawText(rect, flags, lines);
 }
 
 QRect TextItemTextRect(QSize canvas, TSemioItemBorder border, int borderWidth, int scale)
@@ -165,6 +169,14 @@ std::unique_ptr<TBitmap32> CreateTextSemioBitmap(const QString& extraInfo,
         if (SimpleTextMode()) {
             DrawTextInRect(
                 canvas, r, TSemioSheetItem::SemioTextGetAlignment(extraInfo), text, false);
+        } else if (!IsRtf(text.toUtf8())) {
+            // Plain text (the wizard's example items, texts from other programs) keeps its
+            // alignment and its size, as in simple-text mode.
+            canvas.save();
+            canvas.scale(s, s);
+            DrawTextInRect(canvas, QRect(r.left() / s, r.top() / s, r.width() / s, r.height() / s),
+                TSemioSheetItem::SemioTextGetAlignment(extraInfo), text, false);
+            canvas.restore();
         } else {
             try {
                 PaintRtfText(canvas, r, text.toUtf8(), rtfWordBreak, s * 100);

@@ -1,6 +1,7 @@
 #include "source/sheets/package/USheetImport.h"
 
 #include "platform/i18n/Gettext.h"
+#include "source/foundation/UDelphi.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USheetDBRecords.h"
@@ -59,6 +60,13 @@ void KeepPhotoPictures(TSemioSheet& sheet)
 
 } // namespace
 
+void CheckSheetPackageFile(const QString& fileName)
+{
+    if (!TSemioExportImport::IsFileExportImportFile(fileName))
+        throw ESheetPackageError(
+            Delphi::Format(_("\"%s\" is not an Ordanix export file."), { fileName }));
+}
+
 int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool openEditors)
 {
     if (!TSemioExportImport::IsFileExportImportFile(fileName))
@@ -97,7 +105,7 @@ int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool ope
         sheet->SetFullLoad(true);
         sheet->SetPreviewPng(entry.PreviewPng());
         if (chooser && addImported)
-            sheet->SetTitle(entry.Title() + u" - "_s + _("Import"));
+            sheet->SetTitle(SheetTitleWithSuffix(entry.Title(), u" - "_s + _("Import")));
         sheet->SetUSERID(services.LoggedinUserID ? services.LoggedinUserID() : EmptyGuoid);
         sheet->SetID(TGuoidFactory::NewGuoidString());
         sheet->SetWindowsLoginUser(

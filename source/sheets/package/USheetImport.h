@@ -48,6 +48,12 @@ private:
 // many; the photos of further items show from the photo folder only.
 inline constexpr int MaxKeptPicturesPerImportedSheet = 256;
 
+// For a file the user chose to import: raises ESheetPackageError, naming the file, when it is
+// no sheet package (missing, empty, another kind of file, another zip, a damaged package).
+// Files other programs hand over are not checked this way: those that are no package are
+// ignored.
+void CheckSheetPackageFile(const QString& fileName);
+
 // Imports the package file into the sheet list. chooser nullptr: every sheet is taken
 // without asking (callers that already settled the choice). Returns the number of sheets
 // added: 0 when the file is no package, the user cancelled or ticked nothing. The first

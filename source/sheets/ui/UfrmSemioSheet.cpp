@@ -20,6 +20,7 @@
 #include "source/foundation/UBase64.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/foundation/graphics/UOXBitmapInfo.h"
 #include "source/foundation/UUtils.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
@@ -48,6 +49,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTemporaryFile>
@@ -87,6 +89,38 @@ QString DefaultSemioFileName(int nr)
 QString BlankCaption(const QString& name)
 {
     return Delphi::Trim(name).isEmpty() ? QStringLiteral(" ") : name;
+}
+
+// The insert buttons of the kinds whose empty item draws nothing telling: a bar with "Aa" for
+// a text bar, a dotted empty cell for an empty space. Null for other kinds.
+QImage InsertKindPicture(int kind, int side)
+{
+    if (kind != SEMIONR_TEXTBAR && kind != SEMIONR_SPACE)
+        return {};
+    QImage picture(side, side, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(64, 64, 64);
+    const qreal pen = std::max(1.0, side / 20.0);
+    if (kind == SEMIONR_TEXTBAR) {
+        const QRectF bar(pen, side * 0.3, side - 2 * pen, side * 0.4);
+        painter.setPen(QPen(ink, pen));
+        painter.setBrush(QColor(255, 255, 210));
+        painter.drawRoundedRect(bar, pen * 2, pen * 2);
+        QFont font(QStringLiteral("Arial"));
+        font.setBold(true);
+        font.setPixelSize(std::max(6, int(bar.height() * 0.75)));
+        painter.setFont(font);
+        painter.drawText(bar, Qt::AlignCenter, QStringLiteral("Aa"));
+    } else {
+        QPen dotted(ink, pen, Qt::DotLine);
+        painter.setPen(dotted);
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = side * 0.15;
+        painter.drawRect(QRectF(inset, inset, side - 2 * inset, side - 2 * inset));
+    }
+    return picture;
 }
 
 // "Do not print semio titles", "Below", ... in the order of TPrintSemioNames.
@@ -177,7 +211,7 @@ void TfrmSemioSheet::CreateControls()
     auto* row1 = new QHBoxLayout;
     edtTitle = new QLineEdit(pnlToolbar);
     edtTitle->setObjectName(QStringLiteral("edtTitle"));
-    edtTitle->setMaxLength(80);
+    edtTitle->setMaxLength(SheetTitleMaxLength);
     cbxPrintTitle = new QCheckBox(_("Print Title:"), pnlToolbar);
     cbxPrintTitle->setObjectName(QStringLiteral("cbxPrintTitle"));
     cmbPrintSemioNames = new QComboBox(pnlToolbar);
@@ -344,6 +378,8 @@ void TfrmSemioSheet::CreateInsertActions()
         button->setToolTip(action->text());
         button->setCursor(Qt::PointingHandCursor);
         QImage icon = KindGlyph(action);
+        if (icon.isNull())
+            icon = InsertKindPicture(semio, side - 4);
         if (icon.isNull()) {
             TSemioSheetItemPictureJob job;
             job.Nr = semio;
@@ -1098,8 +1134,15 @@ void TfrmSemioSheet::InsertItem(int kind)
     default:
         break;
     }
-    const bool accepted
-        = !services.EditNewItem || services.EditNewItem(this, kind, title, extraInfo, extraInfoEx);
+    // A new text item starts in the font the sheet prints its text items in.
+    TFontData font = sheet.PrintSemioTextFont();
+    const bool accepted = !services.EditNewItem
+        || services.EditNewItem(this, kind, title, extraInfo, extraInfoEx, font);
+    if (accepted && (kind == SEMIONR_TEXT || kind == SEMIONR_HTML)
+        && FontToString(font) != FontToString(sheet.PrintSemioTextFont())) {
+        sheet.SetPrintSemioTextFont(font);
+        ReInitializeSemios();
+    }
     if (accepted) {
         const QString name
             = kind == SEMIONR_TEXTBAR ? TSemioSheetItem::SemioTextGetText(extraInfo) : title;
@@ -1303,6 +1346,13 @@ bool TfrmSemioSheet::DropFiles(const QStringList& files, int& position, bool ove
             continue;
         if (info.size() > MaxDroppedFileBytes) {
             RefuseTransfer(Delphi::Format(_("The file %s is too large."), { info.fileName() }));
+            continue;
+        }
+        // Only what a photo item can show becomes one; anything else would print black.
+        bool transparent = false;
+        if (!LoadImageFileToBitmap32(
+                info.absoluteFilePath(), true, clWhite32, false, false, transparent)) {
+            RefuseTransfer(Delphi::Format(_("The file %s is not a picture."), { info.fileName() }));
             continue;
         }
         InsertPhotoFile(info.absoluteFilePath(), info.completeBaseName(), position, overwrite);

@@ -65,11 +65,11 @@ struct TSemioSheetItemEdit
 // What the editor needs from the rest of the program. Unset members have sensible defaults.
 struct TSemioSheetEditorServices
 {
-    // The item dialog of a new item of the kind (Nr of an item kind); it may change the title
-    // and both extra infos. False when the user cancelled. Unset: the starting values are
-    // taken as they are.
-    std::function<bool(
-        QWidget* owner, int kind, QString& title, QString& extraInfo, QString& extraInfoEx)>
+    // The item dialog of a new item of the kind (Nr of an item kind); it may change the title,
+    // both extra infos and the font (the sheet's text font, which text items print in). False
+    // when the user cancelled. Unset: the starting values are taken as they are.
+    std::function<bool(QWidget* owner, int kind, QString& title, QString& extraInfo,
+        QString& extraInfoEx, TFontData& font)>
         EditNewItem;
     // The semio the Semio command inserts, proposed first; -1 when cancelled. Unset: the
     // semio browser's chooser.

@@ -199,6 +199,8 @@ void TfrmSemioList::Build()
     lblResult = new QLabel(search);
     lblResult->setObjectName(QStringLiteral("lblResult"));
     lblResult->setTextFormat(Qt::PlainText);
+    // The favourites window's hint is longer than the window is wide.
+    lblResult->setWordWrap(true);
     grid->addWidget(lblResult);
     layout->addWidget(search);
 
@@ -241,12 +243,8 @@ void TfrmSemioList::Build()
     pnlBottom->setVisible(false);
     layout->addWidget(pnlBottom);
 
-    // The pop-up menu. Inserting into a word processor is not available yet.
+    // The pop-up menu until the browser's commands put theirs in its place.
     lvSemios->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* mniAddToWordDocument = new QAction(_("Add To Word Document"), lvSemios);
-    mniAddToWordDocument->setObjectName(QStringLiteral("mniAddToWordDocument"));
-    mniAddToWordDocument->setEnabled(false);
-    lvSemios->addAction(mniAddToWordDocument);
     auto* mniCopyToClipboard = new QAction(_("Copy To Clipboard"), lvSemios);
     mniCopyToClipboard->setObjectName(QStringLiteral("mniCopyToClipboard"));
     mniCopyToClipboard->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));

@@ -90,8 +90,6 @@ protected:
             TSemioSheetsGUIEnvironment env;
             env.Store = &store;
             env.AskYesNo = [](const QString&) { return true; };
-            env.ChooseExportFile = ChooseExportFileDialog;
-            env.ChooseImportFile = ChooseImportFileDialog;
             env.ImportChooser = [this]() -> ISheetImportChooser* { return &chooser; };
             InstallSheetExportDialogs(env);
             env.ShowMessage = [this](const QString& text) { messages.append(text); };
@@ -291,14 +289,20 @@ TEST_F(SheetListFrameTest, ExportedSelectionComesBackThroughTheChooserWithItsPic
     frame->UpdatePopupMenu();
     ASSERT_TRUE(PopupAction("mniExport")->isEnabled());
 
-    // Cancel writes nothing.
+    // Cancel writes nothing; the dialog proposed the sheet's title.
     const QString file = folder.filePath(u"x.oxzip"_s);
     QStringList shown;
+    QString proposed;
     {
-        TScopedDialogRunner cancel(FileDialog(QString(), shown));
+        TScopedDialogRunner cancel(ScriptedDialogRunner([&](QDialog& dialog) {
+            shown.append(dialog.objectName());
+            if (auto* files = qobject_cast<QFileDialog*>(&dialog))
+                proposed = QFileInfo(files->selectedFiles().value(0)).fileName();
+        }));
         PopupAction("mniExport")->trigger();
     }
     EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(proposed, u"Fruit.oxzip"_s);
     // OK writes the selected sheet alone.
     {
         TScopedDialogRunner save(FileDialog(file, shown));

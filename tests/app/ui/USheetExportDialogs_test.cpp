@@ -4,6 +4,9 @@
 
 #include "source/app/ui/USheetExportDialogs.h"
 
+#include "source/app/USemioSheetsGUI.h"
+#include "source/app/ui/USheetFileDialogs.h"
+
 #include "source/db/USettingsDBUser.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "tests/sheets/export/ExportTestSupport.h"
@@ -14,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -111,6 +115,67 @@ TEST_F(WordDocumentTargetTest, AFileThatIsNoWordDocumentIsLeftAlone)
     ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
     EXPECT_EQ(notes.readAll(), QByteArray("plain text, not a document"));
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// The file dialogs start in the user's documents folder, not where the program was started,
+// and then where the user last chose a file of the same kind.
+TEST(FileDialogFolders, StartInDocumentsThenWhereTheUserLastChoseThatKind)
+{
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u".config"_s)));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", previousHome);
+        qputenv("XDG_CONFIG_HOME", previousConfig);
+    });
+    ASSERT_EQ(TFileDialogFolders::DocumentsFolder(), QDir::homePath()) << "no documents folder yet";
+    const QString documents = home.filePath(u"Documents"_s);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    ASSERT_EQ(QFileInfo(TFileDialogFolders::DocumentsFolder()).absoluteFilePath(),
+        QFileInfo(documents).absoluteFilePath());
+    const QString lessons = home.filePath(u"lessons"_s);
+    ASSERT_TRUE(QDir().mkpath(lessons));
+
+    TFileDialogFolders folders;
+    QStringList started;
+    QString answer;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+        auto* dialog = qobject_cast<QFileDialog*>(&d);
+        ASSERT_NE(dialog, nullptr);
+        started << QFileInfo(dialog->directory().absolutePath()).absoluteFilePath();
+        if (answer.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(QFileInfo(answer).absolutePath());
+        dialog->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(QFileInfo(answer).fileName());
+        static_cast<QDialog*>(dialog)->accept();
+    }));
+    const TExportDocumentDialog rtf { u"SaveDialogRTF"_s, u"Select Rich Text Format File"_s,
+        u"Rich Text Format"_s, u"rtf"_s, u"Week.rtf"_s };
+    const TExportDocumentDialog docx { u"SaveDialogWord"_s, u"Select Word Document File"_s,
+        u"Word Document"_s, u"docx"_s, u"Week.docx"_s };
+    EXPECT_TRUE(ChooseExportDocumentDialog(folders, rtf).isEmpty()) << "cancelled";
+    answer = QDir(lessons).filePath(u"Week.rtf"_s);
+    EXPECT_EQ(ChooseExportDocumentDialog(folders, rtf), answer);
+    answer.clear();
+    (void)ChooseExportDocumentDialog(folders, rtf);
+    (void)ChooseExportDocumentDialog(folders, docx);
+    // Sheet packages, exported and imported, are one kind.
+    (void)ChooseImportFileDialog(folders);
+    answer = QDir(lessons).filePath(u"all.oxzip"_s);
+    EXPECT_EQ(ChooseExportFileDialog(folders, u"Week.oxzip"_s), answer);
+    answer.clear();
+    (void)ChooseImportFileDialog(folders);
+    const QString doc = QFileInfo(documents).absoluteFilePath();
+    const QString les = QFileInfo(lessons).absoluteFilePath();
+    EXPECT_EQ(started, QStringList({ doc, doc, les, doc, doc, doc, les }));
+
+    // A remembered folder that is gone gives the documents folder again.
+    ASSERT_TRUE(QDir(lessons).removeRecursively());
+    EXPECT_EQ(QFileInfo(folders.InitialFolder(u"rtf"_s)).absoluteFilePath(), doc);
 }
 
 } // namespace

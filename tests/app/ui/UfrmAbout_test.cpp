@@ -1,5 +1,6 @@
 #include "source/app/ui/UfrmAbout.h"
 
+#include "platform/i18n/Gettext.h"
 #include "source/app/UProgramVersion.h"
 #include "source/app/UStartupServices.h"
 #include "source/app/ui/UShellOpen.h"
@@ -10,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QUrl>
 #include <QUrlQuery>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -69,6 +72,34 @@ TEST_F(AboutTest, LinksOpenTheConfiguredAddresses)
         QStringLiteral("Ordanix ") + about.lblVersion->text());
 }
 
+// The box credits what is installed: the picture sets and the emoji catalogue's makers with
+// their licences, nobody whose pictures are not there.
+TEST_F(AboutTest, CreditsTheInstalledSetsAndTheEmojiByTheirLicences)
+{
+    TAboutBoxCredits installed;
+    installed.Semios = { { u"OpenMoji"_s, u"CC BY-SA 4.0"_s, u"https://openmoji.org"_s },
+        { u"Class drawings"_s, QString(), QString() } };
+    installed.Emoji = { u"OpenMoji"_s, u"CC BY-SA 4.0"_s, u"https://openmoji.org"_s };
+    TfrmAbout about(nullptr, installed);
+    ASSERT_EQ(about.lblSemioCredits.size(), 2);
+    EXPECT_TRUE(about.lblSemioCredits[0]->text().contains(u"OpenMoji (CC BY-SA 4.0)"_s));
+    EXPECT_EQ(about.lblSemioCredits[1]->text(), u"Class drawings"_s);
+    ASSERT_NE(about.lblEmojiCredit, nullptr);
+    EXPECT_TRUE(about.lblEmojiCredit->text().contains(u"OpenMoji (CC BY-SA 4.0)"_s));
+    Q_EMIT about.lblEmojiCredit->linkActivated(u"https://openmoji.org"_s);
+    EXPECT_EQ(Opened, QStringList { u"https://openmoji.org"_s });
+    QString shown;
+    for (QLabel* label : about.findChildren<QLabel*>())
+        shown += label->text() + u'\n';
+    for (const char* absent : { "EmojiOne", "Mulberry", "ARASAAC", "Sclera", "Ik en Ko" })
+        EXPECT_FALSE(shown.contains(QString::fromLatin1(absent))) << absent;
+
+    // An emoji archive without licence credits nobody for emoji.
+    TfrmAbout bare(nullptr, TAboutBoxCredits {});
+    EXPECT_EQ(bare.lblEmojiCredit, nullptr);
+    EXPECT_TRUE(bare.lblSemioCredits.isEmpty());
+}
+
 TEST_F(AboutTest, TranslatorsAreListedInTheFixedLanguageOrder)
 {
     TfrmAbout about;
@@ -78,8 +109,7 @@ TEST_F(AboutTest, TranslatorsAreListedInTheFixedLanguageOrder)
         = { "Dutch", "English", "French", "Spanish", "Catalan", "German", "Portuguese (Brazilian)",
               "Portuguese (Europese)", "Danish", "Italian", "Czech", "Swedish", "Croatian" };
     for (int i = 0; i < 13; ++i)
-        EXPECT_TRUE(lines[i].startsWith(QString::fromLatin1(languages[i]) + u':'))
-            << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].startsWith(_(languages[i]) + u':')) << lines[i].toStdString();
 }
 
 // Only web and mail addresses are ever opened.

@@ -1,5 +1,6 @@
 #include "source/db/ui/UfrmDBConnection.h"
 
+#include "platform/i18n/Gettext.h"
 #include "source/db/UDBConnectionFile.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UDatabase.h"
@@ -225,7 +226,7 @@ TEST(ConnectionDialog, TestButtonReportsSuccess)
     dialog.SetConnectionInfo(temp.ConnectionInfo());
     auto* test = Child<QPushButton>(dialog, "btnTest");
     test->click();
-    EXPECT_EQ(test->text(), u"Connection test with the database was successfull."_s);
+    EXPECT_EQ(test->text(), _("Connection test with the database was successfull."));
     EXPECT_TRUE(catcher.Messages.isEmpty());
 }
 

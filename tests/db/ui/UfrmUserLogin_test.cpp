@@ -1,5 +1,6 @@
 #include "source/db/ui/UfrmUserLogin.h"
 
+#include "platform/i18n/Gettext.h"
 #include "source/db/UDB_Synchronize.h"
 #include "source/db/ULocalSettings.h"
 #include "source/db/UOrdanixGlobals.h"
@@ -75,7 +76,11 @@ TEST_F(LoginTest, UnknownInitialsCreateANewUserAfterConfirmation)
     EXPECT_EQ(user.Rights(), DefaultUserRights);
     EXPECT_EQ(FDatabase.DB().UsersFind(u"NEW"_s), user.ID());
     ASSERT_EQ(script.Messages().size(), 1);
-    EXPECT_TRUE(script.Messages()[0].contains(u"\"NEW\" has never loggedin before"_s));
+    EXPECT_TRUE(
+        script.Messages()[0].startsWith(_("User with initials \"%s\" has never loggedin before, "
+                                          "are you sure you want to use those initials?")
+                                            .replace(u"%s"_s, u"NEW"_s)))
+        << script.Messages()[0].toStdString();
 }
 
 TEST_F(LoginTest, DecliningTheNewInitialsStartsAnotherAttempt)

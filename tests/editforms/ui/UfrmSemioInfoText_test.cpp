@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -114,6 +115,71 @@ TEST_F(TextDialogTest, NamedBackgroundAndForeignColouriseCodes)
     EXPECT_EQ(TSemioSheetItem::SemioGetColorize(text, FDialog->GetSemioTextEx(), colorize), pcNone);
     // A background equal to a fixed colour stores that colour's code.
     EXPECT_EQ(TSemioSheetItem::SemioTextGetBackground(text), pcRed);
+}
+
+// An item without a background shows "None" in the background box, not the code of the colour
+// that stands for none; one with a colour shows that colour.
+TEST_F(TextDialogTest, TheBackgroundBoxNamesWhatTheItemHas)
+{
+    const auto faceText = [](QDialog& d) {
+        auto* box = d.findChild<THtDropdown*>(QStringLiteral("hddBackground"));
+        EXPECT_NE(box, nullptr);
+        THtElement* text = box ? box->Document().FindById(QStringLiteral("text")) : nullptr;
+        return text ? text->InnerText() : QString();
+    };
+    QString none;
+    QString red;
+    ASSERT_TRUE(Run(QStringLiteral("1000000200x"), QString(), [&](QDialog& d) {
+        none = faceText(d);
+        Ok(d);
+    }));
+    ASSERT_TRUE(Run(QStringLiteral("1001000200x"), QString(), [&](QDialog& d) {
+        red = faceText(d);
+        Ok(d);
+    }));
+    EXPECT_EQ(none, QStringLiteral("None"));
+    EXPECT_FALSE(red.isEmpty());
+    EXPECT_NE(red, none);
+    EXPECT_FALSE(red.contains(QStringLiteral("FFFEFF"), Qt::CaseInsensitive));
+}
+
+// Typing never waits for the preview: keystrokes only restart a pause, after which the preview
+// is drawn once with everything typed.
+TEST_F(TextDialogTest, TypingDrawsThePreviewOnceWhenItPauses)
+{
+    std::size_t rendersBefore = 0;
+    std::size_t rendersWhileTyping = 0;
+    bool pending = false;
+    QString drawn;
+    bool drawnByTheTimer = false;
+    ASSERT_TRUE(Run(QStringLiteral("1000000200"), QString(), [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmSemioInfoText&>(d);
+        auto* memo = d.findChild<QPlainTextEdit*>("mmoText");
+        rendersBefore = Rendered.size();
+        QTest::keyClicks(memo, QStringLiteral("Good morning, class 3B!"));
+        rendersWhileTyping = Rendered.size() - rendersBefore;
+        pending = dialog.PreviewPending();
+        dialog.DrawPendingPreview();
+        drawn = TSemioSheetItem::SemioTextGetText(Rendered.back().Text);
+        dialog.DrawPendingPreview(); // nothing left to draw
+
+        // The pause ends by itself when the event loop runs.
+        dialog.SetPreviewPause(0);
+        const std::size_t before = Rendered.size();
+        QTest::keyClicks(memo, QStringLiteral("?"));
+        for (int i = 0; i < 100 && dialog.PreviewPending(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        drawnByTheTimer = Rendered.size() == before + 1
+            && TSemioSheetItem::SemioTextGetText(Rendered.back().Text).endsWith(u'?');
+        Ok(d);
+    }));
+    EXPECT_GT(rendersBefore, 0u) << "shown with its preview";
+    EXPECT_EQ(rendersWhileTyping, 0u);
+    EXPECT_TRUE(pending);
+    EXPECT_EQ(drawn, QStringLiteral("Good morning, class 3B!"));
+    EXPECT_TRUE(drawnByTheTimer);
+    EXPECT_EQ(TSemioSheetItem::SemioTextGetText(FDialog->GetSemioText()),
+        QStringLiteral("Good morning, class 3B!?"));
 }
 
 TEST_F(TextDialogTest, CancelReportsFalse)

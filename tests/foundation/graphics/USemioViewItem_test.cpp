@@ -162,7 +162,7 @@ TEST(SemioBackgroundInfos, StoresOnlyRealChangesAndSurvivesTheFile)
     EXPECT_EQ(loaded.GetSemioBackgroundInfo(12), info);
 }
 
-TEST(SemioViewBase, DocumentRoundTripsThroughAUtf16File)
+TEST(SemioViewBase, DocumentRoundTripsThroughAUtf16FileWithoutByteOrderMark)
 {
     TSemioViewBase view;
     view.AddItem().SetDescription(QStringLiteral("one"));
@@ -172,7 +172,7 @@ TEST(SemioViewBase, DocumentRoundTripsThroughAUtf16File)
     view.SaveToFile(file);
     QFile raw(file);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(raw.read(2) == QByteArray("\xFF\xFE", 2));
+    EXPECT_TRUE(raw.read(4) == QByteArray("{\0\"\0", 4)) << "UTF-16LE without byte-order mark";
     raw.close();
     TSemioViewBase back;
     back.LoadFromFile(file);

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QImage>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
@@ -303,4 +307,53 @@ TEST_F(MessageDialogTest, AtASystemStopQuestionsAreAnsweredYesAndOtherDialogsClo
         ShowMessageDlg(QStringLiteral("Done"), mtInformation, { mbOK }, 0), int(QDialog::Rejected));
     QDialog other;
     EXPECT_EQ(ExecDialog(other), int(QDialog::Rejected));
+}
+
+// A short message does not make the box so narrow that the window manager cuts its title.
+TEST_F(MessageDialogTest, AShortMessageLeavesRoomForTheWholeTitle)
+{
+    for (const TMsgDlgType kind : { mtCustom, mtInformation, mtConfirmation }) {
+        const std::unique_ptr<TMessageForm> form
+            = CreateMessageForm(QStringLiteral("OK"), kind, { mbOK });
+        const int title = QFontMetrics(QApplication::font()).horizontalAdvance(form->windowTitle());
+        EXPECT_GE(form->width(), title + 100) << form->windowTitle().toStdString();
+    }
+}
+
+// A wizard page of wrapped radio buttons, taller than its texts need: each text still starts
+// beside its button, and a click on the text chooses the button.
+TEST(WrappedRadioGroup, TextsStartBesideTheirButtonsAndAClickOnOneChooses)
+{
+    QWidget page;
+    page.setLayout(new QVBoxLayout);
+    QButtonGroup* group
+        = AddWrappedRadioGroup(&page, QStringLiteral("rgWhere"), QStringLiteral("Where"),
+            { QStringLiteral("I want to store all the semio sheets and other information on this "
+                             "computer."),
+                QStringLiteral("On a database server.") });
+    page.resize(420, 400);
+    page.show();
+    QApplication::processEvents();
+    for (int i = 0; i < 2; ++i) {
+        auto* radio = page.findChild<QRadioButton*>(QStringLiteral("rgWhere_%1").arg(i));
+        auto* label = page.findChild<QLabel*>(QStringLiteral("rgWhere_label_%1").arg(i));
+        ASSERT_NE(radio, nullptr);
+        ASSERT_NE(label, nullptr);
+        const QImage text = label->grab().toImage();
+        int firstInk = -1;
+        for (int y = 0; y < text.height() && firstInk < 0; ++y)
+            for (int x = 0; x < text.width(); ++x)
+                if (qGray(text.pixel(x, y)) < 100) {
+                    firstInk = y;
+                    break;
+                }
+        ASSERT_GE(firstInk, 0) << i;
+        const int textTop = label->mapTo(&page, QPoint(0, firstInk)).y();
+        const QRect button(radio->mapTo(&page, QPoint(0, 0)), radio->size());
+        EXPECT_LE(textTop, button.center().y()) << "the text starts beside its button " << i;
+        EXPECT_GE(textTop, button.top() - 2) << i;
+    }
+    auto* second = page.findChild<QLabel*>(QStringLiteral("rgWhere_label_1"));
+    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(group->checkedId(), 1);
 }

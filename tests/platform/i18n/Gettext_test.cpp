@@ -115,6 +115,29 @@ TEST_F(GettextTest, TheProgramShipsDutchAndEnglish)
     EXPECT_EQ(_("Cancel"), QStringLiteral("Annuleren"));
 }
 
+// The texts keep their message ids, which stored data and comparisons use; the English
+// catalogue shows them corrected, and every other text as its id.
+TEST_F(GettextTest, TheEnglishCatalogueCorrectsTextsWithoutChangingTheirIds)
+{
+    SetLocaleDirectory(ProgramLocale);
+    UseLanguage(QStringLiteral("en"));
+    const std::pair<const char*, const char*> corrected[] = {
+        { "<No Category groep>", "<No Category group>" },
+        { "Check sheets you want to add to you're own list.",
+            "Check sheets you want to add to your own list." },
+        { "Select a location that is available to all the users you want to give acces  to Ordanix",
+            "Select a location that is available to all the users you want to give access to "
+            "Ordanix" },
+        { "User with initials \"%s\" has never loggedin before, are you sure you want to use "
+          "those initials?",
+            "User with initials \"%s\" has never logged in before, are you sure you want to use "
+            "those initials?" },
+    };
+    for (const auto& [id, text] : corrected)
+        EXPECT_EQ(_(id), QString::fromUtf8(text)) << id;
+    EXPECT_EQ(_("Cancel"), QStringLiteral("Cancel"));
+}
+
 TEST_F(GettextTest, DefaultLocaleFolderComesFromTheResourcesVariable)
 {
     SetLocaleDirectory(QString());

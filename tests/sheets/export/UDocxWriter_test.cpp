@@ -313,6 +313,33 @@ TEST_F(WordSheetTest, SheetBecomesPagesOfPictureTables)
     EXPECT_FALSE(xml.contains(u"gap"_s));
 }
 
+// A picture with a two-line name must not sit higher than its neighbours: the Word cells keep
+// their content at the top, as the RTF export's cells do.
+TEST_F(WordSheetTest, CellsAreTopAlignedLikeTheRtfExport)
+{
+    QTemporaryDir dir;
+    TSemioSheet sheet;
+    sheet.SetColumnCount(3);
+    sheet.SetRowCount(1);
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    exporttest::AddItems(sheet, 2);
+    sheet.AddSemio(1, u"a long name that needs a second line below its picture"_s, QString(),
+        QString(), true, false);
+    const QString docx = QDir(dir.path()).filePath(u"sheet.docx"_s);
+    const QString rtf = QDir(dir.path()).filePath(u"sheet.rtf"_s);
+    SaveSheetAsDocx(sheet, docx);
+    SaveSheetAsRTF(sheet, rtf);
+    const QString xml = QString::fromUtf8(exporttest::ZipEntry(docx, u"word/document.xml"_s));
+    const int cells = int(xml.count(u"<w:tc>"_s));
+    ASSERT_GE(cells, 3);
+    EXPECT_EQ(xml.count(u"<w:vAlign w:val=\"top\"/>"_s), cells);
+    QFile file(rtf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    EXPECT_GE(text.count(u"\\clvertalt"_s), 3);
+    EXPECT_EQ(text.count(u"\\clvertalc"_s) + text.count(u"\\clvertalb"_s), 0);
+}
+
 // With LibreOffice installed, the RTF and Word files convert to PDF holding the item names.
 TEST_F(WordSheetTest, LibreOfficeOpensTheExports)
 {

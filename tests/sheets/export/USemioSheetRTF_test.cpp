@@ -3,6 +3,7 @@
 #include "source/sheets/export/USemioSheetExport.h"
 #include "tests/sheets/SheetTestSupport.h"
 #include "tests/sheets/export/ExportTestSupport.h"
+#include "source/foundation/UUtils.h"
 #include "platform/print/PrinterSettings.h"
 
 #include <QDir>
@@ -117,10 +118,11 @@ TEST_F(SheetRtfTest, HostileTitleAndAThousandItemsExportCleanly)
         title += u"../a/b\\c:"_s;
     sheet.SetTitle(title);
     exporttest::AddItems(sheet, 1000, 1000);
-    const QString name = ExportFileName(sheet.Title(), u"Ordanix Semio Sheet"_s);
+    const QString name = MakeSheetFileName(sheet.Title(), u"Ordanix Semio Sheet"_s);
     EXPECT_LE(name.size(), 120);
     EXPECT_FALSE(name.contains(u'/'));
-    EXPECT_FALSE(name.contains(u".."_s));
+    EXPECT_FALSE(name.contains(u'\\'));
+    EXPECT_FALSE(name.startsWith(u'.'));
     const QString file = QDir(dir.path()).filePath(name + u".rtf"_s);
     SaveSheetAsRTF(sheet, file);
     QFile written(file);
@@ -163,20 +165,6 @@ TEST(SheetExportPlan, CellsPageByPage)
     EXPECT_FALSE(pages[1].WithTitle);
     EXPECT_EQ(pages[1].Cells, (std::vector<int> { 4, 5, 6, -1 }));
     EXPECT_TRUE(PlanSheetExportPages(0, 2, 2, true).empty());
-}
-
-TEST(SheetExportFileName, TitlesBecomeSafeNames)
-{
-    const std::pair<QString, QString> cases[] = {
-        { u"Week plan"_s, u"Week plan"_s },
-        { u"../../etc/passwd"_s, u"etcpasswd"_s },
-        { u"???***"_s, u"fallback"_s },
-        { u"  "_s, u"fallback"_s },
-        { u"a\u0001b"_s, u"ab"_s },
-        { u"\u05e9\u05dc\u05d5\u05dd"_s, u"\u05e9\u05dc\u05d5\u05dd"_s },
-    };
-    for (const auto& [title, expected] : cases)
-        EXPECT_EQ(ExportFileName(title, u"fallback"_s), expected) << title.toStdString();
 }
 
 } // namespace

@@ -44,8 +44,8 @@ TEST(SemioView, ExportWritesOneDocumentPerRecordedPage)
     second.AddSemioInfo(2, TFloatRect { 25, 50, 50, 100 });
     const QStringList files = ExportSemioViews(sheet, pages, dir.path());
     ASSERT_EQ(files.size(), 2);
-    EXPECT_EQ(QFileInfo(files[0]).fileName(), u"Dayplan - 1.semioview");
-    EXPECT_EQ(QFileInfo(files[1]).fileName(), u"Dayplan - 2.semioview");
+    EXPECT_EQ(QFileInfo(files[0]).fileName(), u"Day..plan - 1.semioview");
+    EXPECT_EQ(QFileInfo(files[1]).fileName(), u"Day..plan - 2.semioview");
     const auto first = ReadView(files[0]);
     ASSERT_EQ(first["SemioViewItems"].size(), 1u);
     const auto& item = first["SemioViewItems"][0];

@@ -72,4 +72,33 @@ TEST(SemioView, FileIsUtf16WithoutByteOrderMarkAndReadsBothForms)
     EXPECT_EQ(withBom.AsJSon(), view.AsJSon());
 }
 
+// Whichever class a caller holds, a view document is written one way, with its page settings.
+TEST(SemioView, WrittenThroughItsBaseLikeItself)
+{
+    QTemporaryDir dir;
+    const QString direct = QDir(dir.path()).filePath(u"direct.semioview"_s);
+    const QString throughBase = QDir(dir.path()).filePath(u"base.semioview"_s);
+    TSemioView view;
+    view.FlowSpace = 7;
+    view.ItemOrganization = poFlowRtoL;
+    view.AddItem().SetDescription(u"one"_s);
+    view.SaveToFile(direct);
+    const TSemioViewBase& base = view;
+    base.SaveToFile(throughBase);
+    QFile a(direct);
+    QFile b(throughBase);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray bytes = a.readAll();
+    EXPECT_EQ(bytes, b.readAll());
+    EXPECT_TRUE(bytes.startsWith(QByteArray("{\0", 2)));
+
+    TSemioView back;
+    TSemioViewBase& target = back;
+    target.LoadFromFile(throughBase);
+    EXPECT_EQ(back.FlowSpace, 7);
+    EXPECT_EQ(back.ItemOrganization, poFlowRtoL);
+    EXPECT_EQ(back.AsJSon(), view.AsJSon());
+}
+
 } // namespace

@@ -292,6 +292,49 @@ TEST_F(SemioSheetOutputTest, PagesShowInkInCellsAndPageColourAround)
     EXPECT_EQ(page.pixel(gap) & 0xFFFFFF, 0xFFFF00u);
 }
 
+// Every page of a sheet with a title looks the same around its grid: the title centred
+// above it, the cutting lines ending above the footer, whichever page it is.
+TEST_F(SemioSheetOutputTest, LaterPagesPlaceTitleAndCuttingLinesAsTheFirst)
+{
+    TSemioSheet sheet;
+    sheet.SetColumnCount(3);
+    sheet.SetRowCount(2);
+    sheet.SetTitle(u"Centred title"_s);
+    sheet.SetPrintTitle(true);
+    sheet.SetPrintTitleAllPages(false);
+    sheet.SetPrintCuttingEdges(true);
+    AddItems(sheet, 12);
+    TPageDocument document;
+    const auto output = Run(sheet, document);
+    ASSERT_EQ(document.PageCount(), 2);
+    const TOutputPageMetrics& m = output->Metrics();
+    ASSERT_GT(m.TitleWidth, 0);
+    // The ink between two heights of the page (in page units), as a rectangle of pixels; left of
+    // the margin only the scissors of the cutting lines are drawn.
+    const auto ink = [&](const QImage& page, int from, int to) {
+        const double perUnit = page.width() / double(m.PaperWidth);
+        QRect found;
+        for (int y = int(from * perUnit); y < int(to * perUnit) && y < page.height(); ++y)
+            for (int x = int(m.LeftMargin * perUnit); x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    found |= QRect(x, y, 1, 1);
+        return found;
+    };
+    const QImage first = document.PageImage(0, 50);
+    const QImage second = document.PageImage(1, 50);
+    const int titleTop = m.TopMargin;
+    const int titleBottom = m.TopMargin + m.TitleHeight;
+    const QRect title1 = ink(first, titleTop, titleBottom);
+    const QRect title2 = ink(second, titleTop, titleBottom);
+    ASSERT_FALSE(title1.isEmpty());
+    EXPECT_EQ(title2, title1);
+    EXPECT_NEAR(title1.center().x(), first.width() / 2, 3) << "centred on the page";
+    // Below the footer line nothing is drawn on either page.
+    const int belowFooter = m.FooterY + m.FooterHeight + m.FooterHeight / 2;
+    EXPECT_TRUE(ink(first, belowFooter, m.PaperHeight).isEmpty());
+    EXPECT_TRUE(ink(second, belowFooter, m.PaperHeight).isEmpty());
+}
+
 TEST_F(SemioSheetOutputTest, PreviewBitmapSizesForBothOrientations)
 {
     for (const auto orientation : { poPortrait, poLandscape }) {

@@ -133,7 +133,7 @@ TEST_F(SheetServicesUI, SaveDialogsStartInTheDocumentsFolderAndWriteTheFiles)
     }
     EXPECT_EQ(StartFolder,
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
-    EXPECT_EQ(ProposedName, u"Week_plan") << "a separator in the title picks no other folder";
+    EXPECT_EQ(ProposedName, u"Weekplan") << "a separator in the title picks no other folder";
     QFile pdf(FDir.filePath(u"sheet.pdf"_s));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");

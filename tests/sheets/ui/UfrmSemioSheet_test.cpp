@@ -24,7 +24,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QInputDialog>
+#include <QFile>
 #include <QLabel>
+#include <QToolButton>
 #include <QListView>
 #include <QMenu>
 #include <QTest>
@@ -112,6 +114,33 @@ bool ServeUntil(const std::function<bool()>& done)
 }
 
 // ---- the item store -------------------------------------------------------------------------
+
+// Every insert button shows a picture: the text bar and the empty space, whose empty items draw
+// nothing telling, too; and no two buttons look alike.
+TEST_F(SemioSheetEditorTest, InsertButtonsAreNeverBlank)
+{
+    TSemioSheet sheet;
+    TfrmSemioSheet& form = Open(sheet, 1);
+    const auto picture = [&](const char* name) {
+        auto* button = form.findChild<QToolButton*>(QString::fromLatin1(name));
+        EXPECT_NE(button, nullptr) << name;
+        return button ? button->icon().pixmap(button->iconSize()).toImage() : QImage();
+    };
+    const auto inked = [](const QImage& image) {
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 160)
+                    ++ink;
+        return ink;
+    };
+    const QImage textbar = picture("btnactNewTextbar");
+    const QImage space = picture("btnactNewSpace");
+    EXPECT_GT(inked(textbar), textbar.width()) << "the text bar";
+    EXPECT_GT(inked(space), space.width()) << "the empty space";
+    EXPECT_NE(textbar, space);
+    delete &form;
+}
 
 TEST_F(SemioSheetEditorTest, AddSemioPlacesOverwritesAndNamesAsTheRulesSay)
 {
@@ -264,10 +293,12 @@ TEST_F(SemioSheetEditorTest, InsertCommandsUseThePositionOverwriteAndTheDialog)
     // The dialog sees the starting values; cancelling inserts nothing and leaves no step.
     int seenKind = 0;
     QString seenTitle;
+    TFontData seenFont;
     SemioSheetEditorServices().EditNewItem
-        = [&](QWidget*, int kind, QString& title, QString&, QString&) {
+        = [&](QWidget*, int kind, QString& title, QString&, QString&, TFontData& font) {
               seenKind = kind;
               seenTitle = title;
+              seenFont = font;
               return false;
           };
     const bool couldUndo = form.CanUndo();
@@ -275,6 +306,9 @@ TEST_F(SemioSheetEditorTest, InsertCommandsUseThePositionOverwriteAndTheDialog)
     form.InsertItem(SEMIONR_HTML);
     EXPECT_EQ(seenKind, SEMIONR_HTML);
     EXPECT_EQ(seenTitle, u"Title"_s);
+    // A new text item is edited in the font the sheet prints text items in, not a small
+    // default.
+    EXPECT_EQ(FontToString(seenFont), FontToString(sheet.PrintSemioTextFont()));
     EXPECT_EQ(TextOf(sheet), before);
     EXPECT_EQ(form.CanUndo(), couldUndo);
 
@@ -286,6 +320,24 @@ TEST_F(SemioSheetEditorTest, InsertCommandsUseThePositionOverwriteAndTheDialog)
     form.SelectRows({});
     form.InsertItem(0);
     EXPECT_EQ(Tags(form).back(), 4);
+    delete &form;
+}
+
+// A font chosen in the dialog of a new text item becomes the sheet's text font, as for an
+// item edited later.
+TEST_F(SemioSheetEditorTest, ANewTextItemsFontIsTheSheetsTextFont)
+{
+    TSemioSheet sheet;
+    TfrmSemioSheet& form = Open(sheet, 1);
+    SemioSheetEditorServices().EditNewItem
+        = [](QWidget*, int, QString&, QString&, QString&, TFontData& font) {
+              font.Size = 30;
+              return true;
+          };
+    form.SelectRows({});
+    form.InsertItem(SEMIONR_HTML);
+    EXPECT_EQ(Tags(form).at(1), SEMIONR_HTML);
+    EXPECT_EQ(sheet.PrintSemioTextFont().Size, 30);
     delete &form;
 }
 
@@ -576,6 +628,51 @@ TEST_F(SemioSheetEditorTest, DroppedFilesBecomePhotoItemsInThePhotoFolder)
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_TRUE(keep);
     EXPECT_EQ(selection.Right, INT_MAX);
+    delete &form;
+}
+
+// A dropped file that is no picture would become a photo item that prints black: it is refused
+// with a message naming it, and the pictures dropped with it still arrive.
+TEST_F(SemioSheetEditorTest, DroppedFilesThatAreNoPicturesAreRefusedByName)
+{
+    TSemioSheet sheet;
+    TfrmSemioSheet& form = Open(sheet, 1);
+    QTemporaryDir source;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(source.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    QImage picture(20, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(source.filePath(u"cat.png"_s)));
+    const QList<QUrl> urls
+        = { write(u"notes.txt"_s, "shopping list\n"), write(u"fake.png"_s, QByteArray(300, 'x')),
+              write(u"empty.jpg"_s, {}), QUrl::fromLocalFile(source.filePath(u"cat.png"_s)) };
+    QMimeData data;
+    data.setUrls(urls);
+    QStringList messages;
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            QString text;
+            for (QLabel* label : dialog.findChildren<QLabel*>())
+                text += label->text();
+            messages << text;
+        }));
+        EXPECT_TRUE(form.DropData(data, 1));
+    }
+    EXPECT_EQ(Names(form), QStringList({ "a", "cat" }));
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[0].contains(u"notes.txt"_s)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[1].contains(u"fake.png"_s));
+    EXPECT_TRUE(messages[2].contains(u"empty.jpg"_s));
+
+    QMimeData nothing;
+    nothing.setUrls({ urls[0] });
+    TScopedDialogRunner quiet(ScriptedDialogRunner([](QDialog&) {}));
+    EXPECT_FALSE(form.DropData(nothing, 1));
+    EXPECT_EQ(Names(form), QStringList({ "a", "cat" }));
     delete &form;
 }
 

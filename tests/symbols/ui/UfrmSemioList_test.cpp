@@ -147,9 +147,8 @@ TEST_F(FrmSemioListTest, DragDataAndMenu)
     EXPECT_EQ(nr, 8);
     EXPECT_EQ(name, QStringLiteral("cat"));
 
-    auto* word = form.lvSemios->findChild<QAction*>(QStringLiteral("mniAddToWordDocument"));
-    ASSERT_NE(word, nullptr);
-    EXPECT_FALSE(word->isEnabled());
+    // The window has no Word command of its own: the browser's commands bring the one shown.
+    EXPECT_EQ(form.lvSemios->findChild<QAction*>(QStringLiteral("mniAddToWordDocument")), nullptr);
 }
 
 TEST_F(FrmSemioListTest, InvalidExpressionKeepsTheList)

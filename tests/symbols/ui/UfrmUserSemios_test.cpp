@@ -1,5 +1,6 @@
 #include "source/symbols/ui/UfrmUserSemios.h"
 
+#include "platform/i18n/Gettext.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/symbols/UKeywords.h"
@@ -71,7 +72,7 @@ TEST_F(UserSemiosWindowTest, AddEditAndStore)
     Prepare(form, Path(u"pics"_s));
     EXPECT_EQ(form.windowTitle(), u"User Semios");
     ASSERT_EQ(form.CategoryGroupBox()->count(), 10);
-    EXPECT_EQ(form.CategoryGroupBox()->itemText(0), u"<No Category groep>");
+    EXPECT_EQ(form.CategoryGroupBox()->itemText(0), _("<No Category groep>"));
 
     form.AddNewSemios();
     EXPECT_EQ(Messages, QStringList({ u"A total of 6 user semios, now 6 added to the list"_s }));

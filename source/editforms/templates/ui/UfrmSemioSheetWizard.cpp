@@ -192,6 +192,7 @@ void TfrmSemioSheetWizard::BuildPages()
         box->addWidget(new QLabel(_("Title of semiosheet"), w));
         FTitle = new QLineEdit(w);
         FTitle->setObjectName(QStringLiteral("edtTitle"));
+        FTitle->setMaxLength(SheetTitleMaxLength);
         box->addWidget(FTitle);
         box->addWidget(new QLabel(_("Do you want to print the title on paper?"), w));
         box->addWidget(YesNo(w, "pnlPrintTitle", FPrintTitleYes, FPrintTitleNo));

@@ -9,18 +9,24 @@
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/foundation/ui/print/UfrmPaperSetup.h"
+#include "source/foundation/graphics/UUtilsDPI.h"
+#include "source/foundation/threads/USyncQueue.h"
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -66,10 +72,10 @@ QString AskSaveFile(QWidget* parent, const QString& caption, const QStringList& 
     dialog.setNameFilters(filters);
     if (!folder.isEmpty())
         dialog.setDirectory(folder);
-    // A title is a proposal for the name only: separators in it must not pick another folder.
-    QString name = defaultName;
-    name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
-    if (!name.trimmed().isEmpty())
+    // A title is a proposal for the name only: it must not pick another folder, nor be read
+    // as a list of names.
+    const QString name = MakeSheetFileName(defaultName);
+    if (!name.isEmpty())
         dialog.selectFile(name);
     if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
@@ -85,7 +91,23 @@ QString AskSaveFile(QWidget* parent, const QString& caption, const QStringList& 
     return fileName;
 }
 
+TPrintPreviewFacebook& FacebookHooks()
+{
+    static TPrintPreviewFacebook facebook;
+    return facebook;
+}
+
 } // namespace
+
+void SetPrintPreviewFacebook(TPrintPreviewFacebook facebook)
+{
+    FacebookHooks() = std::move(facebook);
+}
+
+const TPrintPreviewFacebook& PrintPreviewFacebook()
+{
+    return FacebookHooks();
+}
 
 TfrmPrintPreview::TfrmPrintPreview(QWidget* parent)
     : QDialog(parent)
@@ -102,7 +124,13 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* parent)
     UpdatePageTabs();
 }
 
-TfrmPrintPreview::~TfrmPrintPreview() = default;
+TfrmPrintPreview::~TfrmPrintPreview()
+{
+    // A transfer still running stops; its result is not delivered.
+    FFacebookCancel = true;
+    if (FFacebookWorker.joinable())
+        FFacebookWorker.join();
+}
 
 void TfrmPrintPreview::BuildControls()
 {
@@ -123,6 +151,20 @@ void TfrmPrintPreview::BuildControls()
     options->addWidget(btnPrinterSetup);
     options->addSpacing(10);
     options->addWidget(cbxPrintFine);
+    options->addSpacing(10);
+    btnFacebook = new QPushButton(this);
+    btnFacebook->setObjectName(QStringLiteral("btnFacebook"));
+    btnFacebook->setToolTip(_("Post on Facebook"));
+    btnFacebook->setAccessibleName(_("Post on Facebook"));
+    const QString facebookLogo = FindGlyphFile(QStringLiteral("OXPNG_FACEBOOK_LOGO"));
+    if (!facebookLogo.isEmpty())
+        btnFacebook->setIcon(QIcon(facebookLogo));
+    else
+        btnFacebook->setText(_("Post on Facebook"));
+    btnFacebook->setAutoDefault(false);
+    // Only an installation configured with the application's id can post.
+    btnFacebook->setVisible(PrintPreviewFacebook().Settings.CanPost());
+    options->addWidget(btnFacebook);
     options->addStretch();
 
     tabPages = new QTabBar(this);
@@ -184,6 +226,8 @@ void TfrmPrintPreview::BuildControls()
         [this] { Guarded([this] { DoSaveAsFile(); }); });
     connect(
         btnSaveAsPDF, &QPushButton::clicked, this, [this] { Guarded([this] { DoSaveAsPDF(); }); });
+    connect(btnFacebook, &QPushButton::clicked, this,
+        [this] { Guarded([this] { PostOnFacebook(); }); });
     connect(actPrintCurrentPage, &QAction::triggered, this,
         [this] { Guarded([this] { PrintCurrentPage(); }); });
     connect(actDeletePage, &QAction::triggered, this,
@@ -441,5 +485,142 @@ void TfrmPrintPreview::SaveCurrentPageAs(const QString& fileName)
     WriteFileSafely(fileName, [&](QIODevice& file) {
         if (!image.save(&file, format))
             throw EFileError(CannotWriteFileText(fileName, file.errorString()));
+    });
+}
+
+// ---- Facebook ------------------------------------------------------------------------------
+
+ox::net::FacebookClient& TfrmPrintPreview::FacebookClient()
+{
+    if (!FFacebook) {
+        FFacebook = std::make_unique<ox::net::FacebookClient>(PrintPreviewFacebook().Settings);
+        connect(FFacebook.get(), &ox::net::FacebookClient::TokensReceived, this, [this] {
+            FFacebookConnected = true;
+            Guarded([this] {
+                if (const auto& save = PrintPreviewFacebook().SaveTokens)
+                    save(FFacebook->TokensText());
+            });
+        });
+        connect(FFacebook.get(), &ox::net::FacebookClient::AuthorizationFailed, this,
+            [](const QString& message) { ShowMessageDlg(message, mtError, { mbOK }, 0); });
+    }
+    return *FFacebook;
+}
+
+void TfrmPrintPreview::PostOnFacebook()
+{
+    if (FFacebookBusy || FPrintPreview->TotalPages() == 0
+        || !PrintPreviewFacebook().Settings.CanPost())
+        return;
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("PostOnFacebook"));
+    dialog.setWindowTitle(_("Post on Facebook"));
+    QString prompt = _("Please enter a photo description for \"%s\"");
+    dialog.setLabelText(prompt.replace(QStringLiteral("%s"), FTitle));
+    dialog.setTextValue(QString());
+    if (ExecDialog(dialog) != QDialog::Accepted)
+        return;
+    const QString description = dialog.textValue();
+    ox::net::FacebookClient& facebook = FacebookClient();
+    if (FFacebookConnected) {
+        PostPage(description);
+        return;
+    }
+    if (facebook.Authorizing()) {
+        ShowMessageDlg(_("Please sign in to Facebook in your web browser, then choose "
+                         "\"Post on Facebook\" again."),
+            mtInformation, { mbOK }, 0);
+        return;
+    }
+    // The tokens kept from an earlier run; a text that cannot be read counts as none.
+    QString stored;
+    try {
+        if (const auto& load = PrintPreviewFacebook().LoadTokens)
+            stored = load();
+    } catch (const Exception&) { }
+    if (!facebook.SetTokensText(stored)) {
+        StartFacebookSignIn();
+        return;
+    }
+    const ox::net::FacebookSettings settings = facebook.Settings();
+    const QString token = facebook.Token();
+    RunFacebookJob(
+        [settings, token, this] {
+            QString name;
+            return ox::net::TestFacebookToken(settings, token, name, &FFacebookCancel)
+                ? QStringLiteral("1")
+                : QString();
+        },
+        [this, description](const QString& accepted, const QString& error) {
+            if (!error.isEmpty()) {
+                ShowMessageDlg(error, mtError, { mbOK }, 0);
+                return;
+            }
+            if (accepted.isEmpty()) {
+                StartFacebookSignIn();
+                return;
+            }
+            FFacebookConnected = true;
+            PostPage(description);
+        });
+}
+
+void TfrmPrintPreview::StartFacebookSignIn()
+{
+    if (!FacebookClient().StartAuthorization(PrintPreviewFacebook().OpenBrowser)) {
+        ShowMessageDlg(
+            _("No web browser could be opened to sign in to Facebook."), mtError, { mbOK }, 0);
+        return;
+    }
+    ShowMessageDlg(_("Please sign in to Facebook in your web browser, then choose "
+                     "\"Post on Facebook\" again."),
+        mtInformation, { mbOK }, 0);
+}
+
+void TfrmPrintPreview::PostPage(const QString& description)
+{
+    const QString file = GetTempFileNameWithExt(QStringLiteral(".jpg"));
+    try {
+        SaveCurrentPageAs(file);
+    } catch (...) {
+        QFile::remove(file);
+        throw;
+    }
+    const ox::net::FacebookSettings settings = FacebookClient().Settings();
+    const QString token = FacebookClient().Token();
+    RunFacebookJob(
+        [settings, token, file, description, this] {
+            // The picture is only for the post: it goes whatever becomes of it.
+            const auto remove = qScopeGuard([&] { QFile::remove(file); });
+            return ox::net::PostFacebookImage(settings, token, file, description, &FFacebookCancel);
+        },
+        [](const QString&, const QString& error) {
+            if (!error.isEmpty())
+                ShowMessageDlg(error, mtError, { mbOK }, 0);
+            else
+                ShowMessageDlg(_("Posted to Facebook"), mtInformation, { mbOK }, 0);
+        });
+}
+
+void TfrmPrintPreview::RunFacebookJob(std::function<QString()> job,
+    std::function<void(const QString& result, const QString& error)> done)
+{
+    if (FFacebookWorker.joinable())
+        FFacebookWorker.join();
+    FFacebookBusy = true;
+    FFacebookWait = CreateWaitCursor();
+    const QPointer<TfrmPrintPreview> self(this);
+    FFacebookWorker = std::thread([self, job = std::move(job), done = std::move(done)] {
+        const ox::net::FacebookOutcome outcome = ox::net::RunFacebookTransfer(job);
+        // The window joins this thread before it goes, so self is still valid to copy here.
+        TSyncQueue::Instance().Queue([self, done, outcome] {
+            if (!self)
+                return;
+            self->FFacebookBusy = false;
+            self->FFacebookWait.reset();
+            if (self->FFacebookCancel)
+                return;
+            self->Guarded([&] { done(outcome.Value, outcome.Error); });
+        });
     });
 }

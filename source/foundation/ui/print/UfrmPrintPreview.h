@@ -13,11 +13,16 @@
 //     sheet.Render(*preview.PrintPreview());
 //     ExecDialog(preview);
 
+#include "platform/net/Facebook.h"
 #include "platform/print/ui/PrintPreview.h"
+#include "source/foundation/UTempActions.h"
 
 #include <QDialog>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 class QComboBox;
@@ -35,6 +40,19 @@ struct TZoomOption
 };
 using TZoomOptions = std::vector<TZoomOption>;
 using TReprintEvent = std::function<void(TPrintPreview& preview)>;
+
+// What "Post on Facebook" needs of the program: where the service is and the application's id
+// (without an id the button is hidden), where the tokens are kept between runs (sealed, never
+// in clear text) and how the sign-in page is opened in the user's browser.
+struct TPrintPreviewFacebook
+{
+    ox::net::FacebookSettings Settings;
+    std::function<QString()> LoadTokens;
+    std::function<void(const QString& tokens)> SaveTokens;
+    ox::net::FacebookClient::BrowserOpener OpenBrowser;
+};
+void SetPrintPreviewFacebook(TPrintPreviewFacebook facebook);
+[[nodiscard]] const TPrintPreviewFacebook& PrintPreviewFacebook();
 
 class TfrmPrintPreview : public QDialog
 {
@@ -64,6 +82,14 @@ public:
     // EFileError when an existing file cannot be written.
     void SaveCurrentPageAs(const QString& fileName);
 
+    // "Post on Facebook": asks for a description of the current page, signs in when needed
+    // (in the user's browser; nothing is posted then, the user posts again once signed in) and
+    // posts the page as a photo on a worker thread. FacebookBusy while a transfer runs.
+    void PostOnFacebook();
+    [[nodiscard]] bool FacebookConnected() const { return FFacebookConnected; }
+    [[nodiscard]] bool FacebookBusy() const { return FFacebookBusy; }
+    [[nodiscard]] ox::net::FacebookClient* Facebook() const { return FFacebook.get(); }
+
     // The commands of the buttons and the pop-up menu.
     void Print();
     void PrinterSetup();
@@ -89,6 +115,13 @@ private:
     void Guarded(const std::function<void()>& command);
     // The PDF file printer asks for its file; false when cancelled. Other printers: true.
     bool ChoosePdfFile(QPrinter& printer);
+    ox::net::FacebookClient& FacebookClient();
+    void PostPage(const QString& description);
+    void StartFacebookSignIn();
+    // Runs job on a worker thread; done gets its result, or the error's message, in the GUI
+    // thread (not at all when the window is gone).
+    void RunFacebookJob(std::function<QString()> job,
+        std::function<void(const QString& result, const QString& error)> done);
 
     TPrintPreview* FPrintPreview = nullptr;
     TReprintEvent FOnReprintNeeded;
@@ -97,6 +130,12 @@ private:
     TZoomOptions FZoomOptions;
     int FLastZoomIndex = -1;
     bool FDeletingPage = false;
+    std::unique_ptr<ox::net::FacebookClient> FFacebook;
+    bool FFacebookConnected = false;
+    bool FFacebookBusy = false;
+    TScopeGuardRef FFacebookWait;
+    std::atomic<bool> FFacebookCancel { false };
+    std::thread FFacebookWorker;
 
     QTabBar* tabPages = nullptr;
     QComboBox* cbxZoom = nullptr;
@@ -106,6 +145,7 @@ private:
     QPushButton* btnPrint = nullptr;
     QPushButton* btnSaveAsFile = nullptr;
     QPushButton* btnSaveAsPDF = nullptr;
+    QPushButton* btnFacebook = nullptr;
     QMenu* pmnPreview = nullptr;
     QAction* actPrintCurrentPage = nullptr;
     QAction* actDeletePage = nullptr;

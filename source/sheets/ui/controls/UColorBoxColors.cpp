@@ -45,6 +45,9 @@ void TColorBoxColors::HandleControl(QComboBox& box, unsigned options) const
         box.addItem(_("None"), QVariant());
     for (const TNamedColor& color : Colors)
         box.addItem(Swatch(color.Color), _(color.Name), QVariant::fromValue(Raw(color.Color)));
+    // Every name shows whole, however the form placed the box.
+    box.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box.setMinimumWidth(box.sizeHint().width());
 }
 
 int TColorBoxColors::IndexOfColor(const QComboBox& box, TColor32 color)

@@ -2,6 +2,7 @@
 
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
 
+#include "platform/i18n/Gettext.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/sheets/UHTMLContent.h"
 
@@ -586,6 +587,13 @@ void THtDropdownColor::SelectNamed(const QString& id, bool none, bool good, bool
 void THtDropdownColor::SelectNone()
 {
     SelectNamed(QStringLiteral("none"), true, false, false);
+    // A box that offers no "none" entry still says that there is no colour, rather than
+    // showing the code of the colour that stands for none.
+    if (!DropdownDocument().FindById(QStringLiteral("none"))) {
+        if (THtElement* text = Document().FindById(QStringLiteral("text")))
+            text->SetInnerText(_("None"));
+        Rebuild();
+    }
 }
 
 void THtDropdownColor::SelectGood()

@@ -99,10 +99,17 @@ TFrameSettingsUserLanguage::TFrameSettingsUserLanguage(QWidget* parent)
 void TFrameSettingsUserLanguage::InitFrame()
 {
     FLanguages = GetInstalledLanguages("default");
+    // Semio names come in more languages than the program's texts: every language with a name
+    // catalogue, and English, in which the catalogue names every semio.
+    FNameLanguages = FLanguages + GetInstalledLanguages("semionames");
+    FNameLanguages.append(u"en"_s);
+    FNameLanguages.removeDuplicates();
+    FNameLanguages.sort(Qt::CaseSensitive);
     cmbLanguage->clear();
     lstSearchLanguages->clear();
-    for (const QString& code : FLanguages) {
+    for (const QString& code : FLanguages)
         cmbLanguage->addItem(LanguageName(code), code);
+    for (const QString& code : FNameLanguages) {
         auto* item = new QListWidgetItem(LanguageName(code), lstSearchLanguages);
         item->setData(CodeRole, code);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -121,9 +128,9 @@ void TFrameSettingsUserLanguage::FillSymbolLanguages(const QString& codes)
     lstSymbolLanguages->clear();
     QStringList order;
     for (const QString& code : codes.split(u',', Qt::SkipEmptyParts))
-        if (FLanguages.contains(code) && !order.contains(code))
+        if (FNameLanguages.contains(code) && !order.contains(code))
             order.append(code);
-    for (const QString& code : FLanguages)
+    for (const QString& code : FNameLanguages)
         if (!order.contains(code))
             order.append(code);
     for (const QString& code : order) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The "Language" page of the user settings: the program's language, the order in which symbol
-// names are looked up, and the extra languages searched in the browser. Only languages the
-// program has a catalogue for are offered.
+// names are looked up, and the extra languages searched in the browser. The program's language
+// is one of those its texts are translated into; the symbol and search languages are every
+// language the semio names come in (a name catalogue, the program's own languages, English).
 
 #include "source/sheets/ui/settings/UFrameSettings.h"
 
@@ -27,12 +28,14 @@ public:
     // Moves the selected symbol language (to the top, one up, one down, to the bottom).
     void MoveSymbolLanguage(int to);
     [[nodiscard]] const QStringList& Languages() const { return FLanguages; }
+    [[nodiscard]] const QStringList& NameLanguages() const { return FNameLanguages; }
 
 private:
     void FillSymbolLanguages(const QString& codes);
     [[nodiscard]] QString LanguageName(const QString& code) const;
 
     QStringList FLanguages;
+    QStringList FNameLanguages;
     QComboBox* cmbLanguage;
     QListWidget* lstSymbolLanguages;
     QListWidget* lstSearchLanguages;

@@ -76,6 +76,25 @@ TEST_F(SemioSheetWizardTest, FinishWritesTheChoicesAndTheUsersBorder)
     EXPECT_EQ(shown, 2);
 }
 
+// The title box holds what the sheet tables store, so a long title is seen cut while typing,
+// never cut unseen on saving.
+TEST_F(SemioSheetWizardTest, TheTitleBoxHoldsNoMoreThanIsStored)
+{
+    TSemioSheet sheet;
+    const QString typed = QString(SheetTitleMaxLength, u'a') + u"bcdefghij"_s;
+    QString shown;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+        auto* title = Child<QLineEdit>(dynamic_cast<QWidget&>(d), "edtTitle");
+        title->clear();
+        title->insert(typed);
+        shown = title->text();
+        Child<QPushButton>(dynamic_cast<QWidget&>(d), "btnFinish")->click();
+    }));
+    ASSERT_TRUE(ExecuteSemioSheetWizard(sheet, false));
+    EXPECT_EQ(shown, QString(SheetTitleMaxLength, u'a'));
+    EXPECT_EQ(sheet.Title(), shown);
+}
+
 TEST_F(SemioSheetWizardTest, CancelLeavesTheSheetAndPageModeLeavesTheSetting)
 {
     TSemioSheet sheet;

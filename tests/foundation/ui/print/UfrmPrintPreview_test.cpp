@@ -5,14 +5,19 @@
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/print/UfrmPaperSetup.h"
 #include "tests/platform/print/SampleDocument.h"
+#include "source/foundation/threads/USyncQueue.h"
+#include "tests/support/FakeFacebook.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPainter>
@@ -336,6 +341,182 @@ TEST_F(PrintPreviewFiles, NothingToSaveWithoutPagesOrWhenCancelled)
     FWindow.DoSaveAsPDF();
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(QDir(FDir.path()).isEmpty());
+}
+
+// The user takes the name the dialog proposes for the title: the file lands in the folder the
+// dialog shows, under the title made into one file name.
+TEST_F(PrintPreviewFiles, TheProposedNameOfATitleIsOneFileInTheChosenFolder)
+{
+    AddPages(1);
+    FWindow.SetTitle(u"Week 1/2: Monday \"quoted\""_s);
+    QString proposed;
+    const auto accept = [&](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        ASSERT_NE(files, nullptr);
+        files->setDirectory(FDir.path());
+        proposed = files->findChild<QLineEdit*>(u"fileNameEdit"_s)->text();
+        dialog.done(QDialog::Accepted);
+    };
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner(accept));
+        FWindow.DoSaveAsPDF();
+    }
+    EXPECT_EQ(proposed, u"Week 12 Monday quoted"_s);
+    EXPECT_GT(QFileInfo(FDir.filePath(u"Week 12 Monday quoted.pdf"_s)).size(), 1000);
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner(accept));
+        FWindow.DoSaveAsFile();
+    }
+    EXPECT_FALSE(QImage(FDir.filePath(u"Week 12 Monday quoted.png"_s)).isNull());
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// ---- Post on Facebook, against a stand-in of the service on 127.0.0.1 ------------------------
+
+class PrintPreviewFacebookPost : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TPrintPreviewFacebook hooks;
+        hooks.Settings = FFacebook.Settings();
+        hooks.LoadTokens = [this] { return FStored; };
+        hooks.SaveTokens = [this](const QString& tokens) {
+            FStored = tokens;
+            ++FSaves;
+        };
+        hooks.OpenBrowser = [this](const QUrl& url) { return FFacebook.OpenBrowser(url); };
+        SetPrintPreviewFacebook(hooks);
+        FWindow = std::make_unique<TRecordingPreview>();
+        TPrintPreview& preview = *FWindow->PrintPreview();
+        for (int i = 0; i < 2; ++i) {
+            QPainter& painter = preview.BeginPage();
+            sample::DrawPage(painter, preview.Document().PageSize(), preview.TotalPages());
+            preview.EndPage();
+        }
+        FWindow->SetTitle(u"Week 1/2"_s);
+    }
+    void TearDown() override
+    {
+        FWindow.reset();
+        SetPrintPreviewFacebook({});
+    }
+
+    // Clicks "Post on Facebook" and plays the user: the description typed (empty: cancelled),
+    // every message read and closed.
+    void Post(const QString& description)
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            if (auto* input = qobject_cast<QInputDialog*>(&dialog)) {
+                FPrompts << input->windowTitle() + u": "_s + input->labelText();
+                if (description.isEmpty()) {
+                    dialog.reject();
+                    return;
+                }
+                input->setTextValue(description);
+                dialog.accept();
+                return;
+            }
+            QString text;
+            for (QLabel* label : dialog.findChildren<QLabel*>())
+                text += label->text();
+            FMessages << text;
+        }));
+        FWindow->findChild<QPushButton*>(u"btnFacebook"_s)->click();
+        // The transfers run on workers and the sign-in in the browser: their results arrive
+        // through the event loop.
+        QElapsedTimer clock;
+        clock.start();
+        const auto settled = [&] {
+            return !FWindow->FacebookBusy()
+                && !(FWindow->Facebook() && FWindow->Facebook()->Authorizing());
+        };
+        while (!settled() && clock.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            TSyncQueue::Instance().ProcessPending();
+        }
+        FFacebook.WaitForBrowser();
+        QCoreApplication::processEvents();
+    }
+
+    FakeFacebook FFacebook;
+    std::unique_ptr<TRecordingPreview> FWindow;
+    QString FStored;
+    int FSaves = 0;
+    QStringList FPrompts;
+    QStringList FMessages;
+};
+
+TEST_F(PrintPreviewFacebookPost, TheFirstPostSignsInTheNextPostsThePage)
+{
+    ASSERT_FALSE(FWindow->findChild<QPushButton*>(u"btnFacebook"_s)->isHidden());
+    Post(u"Our week"_s);
+    ASSERT_EQ(FPrompts.size(), 1);
+    EXPECT_EQ(
+        FPrompts[0], u"Post on Facebook: Please enter a photo description for \"Week 1/2\""_s);
+    EXPECT_EQ(FFacebook.SignIns(), 1);
+    EXPECT_TRUE(FWindow->FacebookConnected());
+    EXPECT_EQ(FSaves, 1) << "the tokens are kept for the next run";
+    EXPECT_FALSE(FStored.isEmpty());
+    EXPECT_TRUE(FFacebook.Photos().empty()) << "nothing is posted while signing in";
+    ASSERT_EQ(FMessages.size(), 1);
+    EXPECT_TRUE(FMessages[0].contains(u"sign in"_s)) << FMessages[0].toStdString();
+
+    FWindow->PrintPreview()->SetCurrentPage(2);
+    Post(u"Our week"_s);
+    EXPECT_EQ(FFacebook.SignIns(), 1);
+    const auto photos = FFacebook.Photos();
+    ASSERT_EQ(photos.size(), 1u);
+    EXPECT_EQ(photos[0].Message, u"Our week"_s);
+    const QImage page = QImage::fromData(photos[0].Picture, "JPG");
+    EXPECT_FALSE(page.isNull()) << "the current page as a JPEG picture";
+    EXPECT_TRUE(photos[0].FileName.endsWith(u".jpg"_s));
+    ASSERT_EQ(FMessages.size(), 2);
+    EXPECT_EQ(FMessages[1], u"Posted to Facebook"_s);
+
+    // Cancelled: nothing is asked or posted.
+    Post(QString());
+    EXPECT_EQ(FFacebook.Photos().size(), 1u);
+    EXPECT_EQ(FMessages.size(), 2);
+}
+
+// The tokens of an earlier run post at once when the service accepts them; expired ones lead
+// to signing in again, and nothing is posted meanwhile.
+TEST_F(PrintPreviewFacebookPost, KeptTokensPostAtOnceUnlessTheyExpired)
+{
+    ox::net::FacebookClient kept(FFacebook.Settings());
+    ASSERT_TRUE(
+        kept.SetTokensText(u"{\"access_token\":\"%1\"}"_s.arg(FakeFacebook::IssuedToken())));
+    FStored = kept.TokensText();
+    Post(u"From last week"_s);
+    EXPECT_EQ(FFacebook.SignIns(), 0);
+    EXPECT_EQ(FFacebook.MeRequests(), 1);
+    ASSERT_EQ(FFacebook.Photos().size(), 1u);
+    EXPECT_EQ(FMessages, QStringList { u"Posted to Facebook"_s });
+
+    auto other = std::make_unique<TRecordingPreview>();
+    FWindow.swap(other);
+    other.reset();
+    TPrintPreview& preview = *FWindow->PrintPreview();
+    QPainter& painter = preview.BeginPage();
+    sample::DrawPage(painter, preview.Document().PageSize(), 1);
+    preview.EndPage();
+    FFacebook.AcceptsToken = false;
+    FMessages.clear();
+    Post(u"Expired"_s);
+    EXPECT_EQ(FFacebook.SignIns(), 1);
+    EXPECT_EQ(FFacebook.Photos().size(), 1u);
+}
+
+TEST(PrintPreviewFacebookButton, HiddenWithoutTheApplicationsId)
+{
+    SetPrintPreviewFacebook({});
+    TRecordingPreview window;
+    EXPECT_TRUE(window.findChild<QPushButton*>(u"btnFacebook"_s)->isHidden());
+    int shown = 0;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog&) { ++shown; }));
+    window.PostOnFacebook();
+    EXPECT_EQ(shown, 0);
 }
 
 } // namespace

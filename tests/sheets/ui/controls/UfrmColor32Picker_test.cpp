@@ -7,6 +7,10 @@
 #include "source/foundation/ui/UDialogRunner.h"
 
 #include <QComboBox>
+#include <QApplication>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
@@ -117,6 +121,31 @@ TEST_F(PickerTest, NamedColoursOfTheComboBoxes)
     EXPECT_EQ(box.itemText(0), QStringLiteral("None"));
     EXPECT_EQ(TColorBoxColors::IndexOfColor(box, Color32(0x80, 0x80, 0x80, 3)), 14);
     EXPECT_EQ(TColorBoxColors::IndexOfColor(box, Color32(1, 1, 1)), -1);
+}
+
+// Placed in a narrow form, a colour box still shows every colour's whole name.
+TEST_F(PickerTest, ColourBoxesShowTheirLongestNameWhole)
+{
+    QWidget form;
+    auto* layout = new QHBoxLayout(&form);
+    auto* box = new QComboBox(&form);
+    layout->addWidget(box);
+    layout->addStretch(1);
+    ColorBoxColorsInstance().HandleControl(*box, TColorBoxColors::cbIncludeNone);
+    form.resize(60, 40);
+    form.show();
+    QApplication::processEvents();
+    box->setCurrentIndex(box->findText(QStringLiteral("Medium Gray")));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.currentText = box->currentText();
+    option.currentIcon = box->itemIcon(box->currentIndex());
+    option.iconSize = box->iconSize();
+    const QRect text = box->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    EXPECT_GE(text.width(),
+        box->fontMetrics().horizontalAdvance(QStringLiteral("Medium Gray"))
+            + box->iconSize().width());
 }
 
 TEST_F(PickerTest, HexCaptions)

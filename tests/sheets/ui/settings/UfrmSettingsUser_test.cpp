@@ -7,6 +7,8 @@
 #include "source/foundation/UTempActions.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/ui/settings/UFrameSettings.h"
+#include "source/sheets/ui/settings/UFrameSettingsUserLanguage.h"
+#include "platform/i18n/Gettext.h"
 #include "source/sheets/ui/settings/UFrameSettingsUserInsertPictureInfo.h"
 #include "source/sheets/ui/settings/UFrameSettingsUserSemioBoardSounds.h"
 #include "source/sheets/ui/settings/UFrameSettingsUserSemioGoodWrong.h"
@@ -15,6 +17,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QImage>
@@ -231,12 +237,60 @@ TEST_F(SettingsUserDialogTest, LanguagesOfferOnlyThoseWithACatalogue)
     const QStringList symbol = result.GetSymbolLanguages().split(u',');
     EXPECT_EQ(symbol.first(), u"nl"_s);
     EXPECT_FALSE(symbol.contains(u"xx"_s)) << "a code without a catalogue is dropped";
-    EXPECT_EQ(symbol.size(), language.count()) << "every available language is stored";
+    EXPECT_EQ(
+        symbol.size(), dialog.findChild<TFrameSettingsUserLanguage*>()->NameLanguages().size())
+        << "every available language is stored";
     EXPECT_EQ(result.GetSearchLanguages(), u"nl"_s);
 
     user.SetLanguage(u"xx"_s);
     dialog.SetSettingsUser(user);
     EXPECT_EQ(language.currentIndex(), 0);
+}
+
+// The library names its semios in more languages than the program's texts are translated into:
+// those languages can be searched and put first, while the program's language stays one it has
+// texts for.
+TEST_F(SettingsUserDialogTest, SymbolAndSearchLanguagesAreTheLanguagesOfTheNames)
+{
+    QTemporaryDir locale;
+    const auto touch = [&](const QString& language, const QString& domain) {
+        const QString folder = locale.filePath(language + u"/LC_MESSAGES"_s);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile file(folder + u'/' + domain + u".mo"_s);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    touch(u"en"_s, u"default"_s);
+    touch(u"nl"_s, u"default"_s);
+    for (const QString& language : { u"en"_s, u"nl"_s, u"de"_s, u"fr"_s, u"he"_s })
+        touch(language, u"semionames"_s);
+    const QString previous = GetLocaleDirectory();
+    SetLocaleDirectory(locale.path());
+    const auto restore = qScopeGuard([&] { SetLocaleDirectory(previous); });
+
+    TSettingsUser& user = SettingsUserInstance();
+    user.SetLanguage(u"nl"_s);
+    user.SetSymbolLanguages(u"de,nl"_s);
+    user.SetSearchLanguages(u"nl"_s);
+    TfrmSettingsUser dialog;
+    dialog.SetSettingsUser(user);
+    auto& language = Child<QComboBox>(dialog, u"cmbLanguage"_s);
+    QStringList interface;
+    for (int i = 0; i < language.count(); ++i)
+        interface << language.itemData(i).toString();
+    EXPECT_EQ(interface, QStringList({ u"en"_s, u"nl"_s }));
+
+    auto& search = Child<QListWidget>(dialog, u"lstSearchLanguages"_s);
+    QStringList offered;
+    for (int row = 0; row < search.count(); ++row) {
+        offered << search.item(row)->data(Qt::UserRole).toString();
+        if (offered.last() == u"de")
+            search.item(row)->setCheckState(Qt::Checked);
+    }
+    EXPECT_EQ(offered, QStringList({ u"de"_s, u"en"_s, u"fr"_s, u"he"_s, u"nl"_s }));
+    TSettingsUser& result = dialog.SettingsUser();
+    EXPECT_EQ(result.GetSearchLanguages(), u"de,nl"_s);
+    EXPECT_EQ(result.GetSymbolLanguages(), u"de,nl,en,fr,he"_s);
+    EXPECT_EQ(result.GetLanguage(), u"nl"_s);
 }
 
 TEST_F(SettingsUserDialogTest, BoardSoundsAreStoredPerEventAndUnknownSoundsAreKept)
