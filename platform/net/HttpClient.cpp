@@ -285,11 +285,23 @@ struct HttpClient::Impl
             std::rethrow_exception(SinkError);
         if (TooLarge)
             throw ENetError(ENetError::TKind::TooLarge, Describe(Url, "the answer is too large"));
+        if (result == CURLE_OPERATION_TIMEDOUT && !Connected())
+            throw ENetError(ENetError::TKind::Connection,
+                Describe(Url, "could not connect to the server (time-out)"));
         if (result != CURLE_OK)
             throw ENetError(KindOf(result), Describe(Url, curl_easy_strerror(result)));
         long code = 0;
         curl_easy_getinfo(Easy, CURLINFO_RESPONSE_CODE, &code);
         Status = int(code);
+    }
+
+    // Whether the transfer got as far as a connection (a time-out before is a connection
+    // failure, after it the server stopped answering).
+    [[nodiscard]] bool Connected() const
+    {
+        curl_off_t connect = 0;
+        curl_easy_getinfo(Easy, CURLINFO_CONNECT_TIME_T, &connect);
+        return connect > 0;
     }
 
     [[noreturn]] void ThrowStatus() const

@@ -11,10 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The pictures of the sheet's photo items kept with the sheet, so that it shows them on
-// every computer the database reaches.
 void KeepPhotoPictures(TSemioSheet& sheet)
 {
     const int count = sheet.SemioSheetItemCount();
@@ -29,8 +25,6 @@ void KeepPhotoPictures(TSemioSheet& sheet)
     }
     sheet.OXBitmapInfosRemoveUnused();
 }
-
-} // namespace
 
 int ImportSheets(const QString& fileName, ISheetImportChooser* chooser)
 {

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class TSemioSheet;
 class TSheetBase;
 
 // The import chooser as the import sees it.
@@ -48,3 +49,8 @@ private:
 // added: 0 when the file is no package, the user cancelled or ticked nothing. The first
 // added sheet is selected. Raises ESheetPackageError for a damaged package.
 int ImportSheets(const QString& fileName, ISheetImportChooser* chooser);
+
+// Keeps the pictures of the sheet's photo items with the sheet (its bitmap store), so that it
+// shows them on every computer the database reaches. Every sheet that enters the database
+// from a package passes here.
+void KeepPhotoPictures(TSemioSheet& sheet);
