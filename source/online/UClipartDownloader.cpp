@@ -195,7 +195,14 @@ void TClipartDownloader::ThreadEnded(int slot)
 
 void TClipartDownloader::ReapFinished()
 {
-    std::erase_if(FEnded, [](const auto& thread) { return thread->Finished(); });
+    // Taken out first: joining a thread serves the GUI thread's queue, which may end another
+    // transfer and add to the list meanwhile.
+    std::vector<std::unique_ptr<TClipartDownloaderThread>> finished;
+    for (auto& thread : FEnded)
+        if (thread->Finished())
+            finished.push_back(std::move(thread));
+    std::erase(FEnded, nullptr);
+    finished.clear();
 }
 
 void TClipartDownloader::ClearQueue()
