@@ -103,12 +103,16 @@ TFakeService::TFakeService(LocalHttpServer& server)
 
 TFakeService::~TFakeService()
 {
+    Shutdown();
+}
+
+void TFakeService::Shutdown()
+{
     {
         std::lock_guard lock(FSleepLock);
         FStopping = true;
     }
     FWake.notify_all();
-    // No handler may run into a fake that is gone.
     FServer.Stop();
 }
 
@@ -196,7 +200,10 @@ FakeNimbara::FakeNimbara(LocalHttpServer& server, std::string signature)
         [this](const httplib::Request& req, httplib::Response& res) { Download(req, res); });
 }
 
-FakeNimbara::~FakeNimbara() = default;
+FakeNimbara::~FakeNimbara()
+{
+    Shutdown();
+}
 
 void FakeNimbara::FailNext(TFailure failure, int count, std::string text)
 {
@@ -204,6 +211,13 @@ void FakeNimbara::FailNext(TFailure failure, int count, std::string text)
     FFailure = failure;
     FFailCount = count;
     FFailText = std::move(text);
+}
+
+void FakeNimbara::FailCommand(
+    const std::string& command, int occurrence, TFailure failure, std::string text)
+{
+    std::lock_guard lock(FDataLock);
+    FCommandFailures[command] = { occurrence, failure, std::move(text) };
 }
 
 std::vector<FakeNimbara::TItem> FakeNimbara::Items() const
@@ -271,10 +285,16 @@ void FakeNimbara::Handle(
     std::string failText;
     {
         std::lock_guard lock(FDataLock);
+        const std::string command = request.Part("command");
+        const int seen = ++FCommandCounts[command];
         if (FFailCount > 0) {
             --FFailCount;
             failure = FFailure;
             failText = FFailText;
+        } else if (const auto it = FCommandFailures.find(command);
+                   it != FCommandFailures.end() && it->second.Occurrence == seen) {
+            failure = it->second.Failure;
+            failText = it->second.Text;
         }
     }
     switch (failure) {
@@ -449,6 +469,11 @@ FakeClipart::FakeClipart(LocalHttpServer& server)
         [this](const httplib::Request& req, httplib::Response& res) { Picture(req, res, true); });
 }
 
+FakeClipart::~FakeClipart()
+{
+    Shutdown();
+}
+
 void FakeClipart::SetMessage(std::string msg)
 {
     std::lock_guard lock(FLock);
@@ -541,6 +566,11 @@ FakeMailRelay::FakeMailRelay(LocalHttpServer& server, std::string key)
         });
 }
 
+FakeMailRelay::~FakeMailRelay()
+{
+    Shutdown();
+}
+
 void FakeMailRelay::SetAnswer(std::string answer)
 {
     std::lock_guard lock(FAnswerLock);
@@ -571,6 +601,11 @@ FakeVersionDocument::FakeVersionDocument(LocalHttpServer& server)
                     + "\r\nFileHash=1A2B3C4D\r\n",
                 "text/plain");
         });
+}
+
+FakeVersionDocument::~FakeVersionDocument()
+{
+    Shutdown();
 }
 
 void FakeVersionDocument::SetVersion(std::string version)

@@ -52,6 +52,9 @@ public:
 
 protected:
     explicit TFakeService(LocalHttpServer& server);
+    // Wakes sleeping handlers and stops the server, so that no handler runs into a fake that
+    // is going: every fake's destructor calls it first.
+    void Shutdown();
     void Record(TFakeRequest request);
     // Waits ms milliseconds, or less when the fake is going away.
     void Sleep(int ms);
@@ -112,6 +115,9 @@ public:
 
     // The next count answers fail this way (text: the error message or the page).
     void FailNext(TFailure failure, int count = 1, std::string text = {});
+    // The occurrence-th request (from 1) of that command fails this way.
+    void FailCommand(const std::string& command, int occurrence, TFailure failure,
+        std::string text = {});
     void SetSlowMs(int ms) { FSlowMs = ms; }
     // Numbers in answers as JSON texts ("3") instead of numbers.
     void SetNumbersAsStrings(bool on) { FNumbersAsStrings = on; }
@@ -144,6 +150,14 @@ private:
     TFailure FFailure = TFailure::None;
     int FFailCount = 0;
     std::string FFailText;
+    struct TCommandFailure
+    {
+        int Occurrence = 0;
+        TFailure Failure = TFailure::None;
+        std::string Text;
+    };
+    std::map<std::string, TCommandFailure> FCommandFailures;
+    std::map<std::string, int> FCommandCounts;
     std::atomic<int> FSlowMs { 3000 };
     std::atomic<bool> FNumbersAsStrings { false };
 };
@@ -153,6 +167,7 @@ class FakeClipart : public TFakeService
 {
 public:
     explicit FakeClipart(LocalHttpServer& server);
+    ~FakeClipart() override;
 
     // How many hits every search finds (ids 1..count).
     void SetHitCount(int count) { FHits = count; }
@@ -189,6 +204,7 @@ class FakeMailRelay : public TFakeService
 {
 public:
     FakeMailRelay(LocalHttpServer& server, std::string key);
+    ~FakeMailRelay() override;
     // The answer instead of "OK" (an empty text gives "OK" again).
     void SetAnswer(std::string answer);
 
@@ -203,6 +219,7 @@ class FakeVersionDocument : public TFakeService
 {
 public:
     explicit FakeVersionDocument(LocalHttpServer& server);
+    ~FakeVersionDocument() override;
     // The version announced for the title "Ordanix".
     void SetVersion(std::string version);
     // The whole document instead of the INI (garbage).

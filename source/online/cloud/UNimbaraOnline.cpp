@@ -308,7 +308,14 @@ bool TNimbaraOnline::StatusOnly(TNimbaraCommand command, const TNimbaraFields& f
     const QString answer = Request(command, fields);
     if (Cancelled())
         throw ENimbaraCancelled();
-    (void)ParseAnswer(answer);
+    // One refused change does not end the job: the others may still succeed.
+    try {
+        (void)ParseAnswer(answer);
+    } catch (const ENimbaraError& e) {
+        if (!answer.isEmpty())
+            Status(e.Message());
+        return false;
+    }
     return true;
 }
 

@@ -138,6 +138,8 @@ public:
     bool GetData(TNimbaraDataItems& items, TNimbaraConnections& connections);
     [[nodiscard]] QString GetDownloadUrl(const TGuoidString& guid, int version);
     [[nodiscard]] int GetUserId();
+    // The changes: true when the service took them; a refusal (an "error" status, an answer
+    // that is not JSON, no answer) goes to the feedback's status and gives false.
     bool RemoveDataItem(const TNimbaraDataItem& item);
     bool UpdateConnection(int localVersion, const TNimbaraDataItem& item);
     bool UploadOxZip(const QByteArray& package, int localVersion, const TNimbaraDataItem& item);
