@@ -103,6 +103,9 @@ public:
         case Qt::UserRole:
             return clipart.Id;
         case Qt::DecorationRole:
+            // The hits may be newer than the last reset while a page is being fetched.
+            if (FRequested.size() < hits.size())
+                FRequested.resize(hits.size(), false);
             if (!FRequested[std::size_t(index.row())]) {
                 FRequested[std::size_t(index.row())] = true;
                 clipart.ThumbNeeded = true;

@@ -122,7 +122,7 @@ QString TfrmSendToEmail::GetMessage() const
 
 QString TfrmSendToEmail::GetCopy() const
 {
-    return chkCopy->isVisible() && chkCopy->isChecked() ? FCopyAddress : QString();
+    return !FCopyAddress.isEmpty() && chkCopy->isChecked() ? FCopyAddress : QString();
 }
 
 QStringList TfrmSendToEmail::SplitReceivers(const QString& to)
