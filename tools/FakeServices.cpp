@@ -37,8 +37,8 @@ void OnSignal(int)
     gStop = 1;
 }
 
-std::map<QString, QString> Settings(const QString& base, const QString& signature,
-    const QString& key)
+std::map<QString, QString> Settings(
+    const QString& base, const QString& signature, const QString& key)
 {
     return {
         { QStringLiteral("NimbaraBaseUrl"), base },
@@ -51,8 +51,8 @@ std::map<QString, QString> Settings(const QString& base, const QString& signatur
     };
 }
 
-bool WriteSettings(const QString& database, const std::map<QString, QString>& settings,
-    const QString& smtpEnv)
+bool WriteSettings(
+    const QString& database, const std::map<QString, QString>& settings, const QString& smtpEnv)
 {
     TOXConnectionInfo info;
     info.ConnectionType = ctEmbeddedCustom;
@@ -109,12 +109,12 @@ int main(int argc, char** argv)
     const QString base = server.Url(QString());
     const std::map<QString, QString> settings
         = Settings(base, defaults.NimbaraSignature, defaults.MailRelayKey);
-    std::printf("Online services on %s\nProgram settings (program-wide scope):\n",
-        qUtf8Printable(base));
+    std::printf(
+        "Online services on %s\nProgram settings (program-wide scope):\n", qUtf8Printable(base));
     for (const auto& [key, value] : settings)
         std::printf("  %s = %s\n", qUtf8Printable(key),
             key.contains(u"Key") || key.contains(u"Signature") ? "(the built-in value)"
-                                                                : qUtf8Printable(value));
+                                                               : qUtf8Printable(value));
     if (parser.isSet(databaseOption)) {
         if (!WriteSettings(parser.value(databaseOption), settings, parser.value(smtpOption))) {
             std::fprintf(stderr, "The settings could not be written.\n");

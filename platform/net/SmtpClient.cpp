@@ -99,7 +99,8 @@ QByteArray FileNameParameter(const char* name, const QString& fileName)
 QByteArray TextPart(const MailContent& mail)
 {
     QString body = mail.Body;
-    body.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    body.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     body.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     QByteArray part = "Content-Type: text/";
     part += mail.Html ? "html" : "plain";
@@ -217,8 +218,7 @@ QByteArray BuildMailMessage(const MailContent& mail)
     m += "MIME-Version: 1.0\r\n";
     if (mail.Attachments.empty())
         return m + TextPart(mail);
-    const QByteArray boundary
-        = "=_ordanix_" + QUuid::createUuid().toByteArray(QUuid::Id128) + "_=";
+    const QByteArray boundary = "=_ordanix_" + QUuid::createUuid().toByteArray(QUuid::Id128) + "_=";
     m += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
     m += "This is a message in several parts.\r\n";
     m += "--" + boundary + "\r\n" + TextPart(mail);
@@ -250,14 +250,15 @@ void SendSmtpMail(const SmtpAccount& account, const MailContent& mail, const Smt
     // mail without a login.
     const bool implicitTls = account.ImplicitTls.value_or(account.Port == 465);
     const bool requireTls = !account.Password.isEmpty() || !IsLoopbackHost(account.Server);
-    const QByteArray url = (QString::fromLatin1(implicitTls ? "smtps://" : "smtp://") + host
-        + u':' + QString::number(account.Port))
+    const QByteArray url = (QString::fromLatin1(implicitTls ? "smtps://" : "smtp://") + host + u':'
+        + QString::number(account.Port))
                                .toUtf8();
 
     curl_global_init(CURL_GLOBAL_DEFAULT);
     std::unique_ptr<CURL, TEasyFree> easy(curl_easy_init());
     if (!easy)
-        throw ENetError(ENetError::TKind::Protocol, QStringLiteral("Could not start the mail client"));
+        throw ENetError(
+            ENetError::TKind::Protocol, QStringLiteral("Could not start the mail client"));
     CURL* e = easy.get();
     TUpload upload { BuildMailMessage(mail), 0, options.Cancel };
     curl_slist* rcpt = nullptr;
@@ -272,8 +273,8 @@ void SendSmtpMail(const SmtpAccount& account, const MailContent& mail, const Smt
 
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(e, CURLOPT_USE_SSL,
-        long(implicitTls || requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(
+        e, CURLOPT_USE_SSL, long(implicitTls || requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
@@ -283,7 +284,8 @@ void SendSmtpMail(const SmtpAccount& account, const MailContent& mail, const Smt
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(options.ConnectTimeoutMs));
     if (options.IdleTimeoutMs > 0) {
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(std::max(1, options.IdleTimeoutMs / 1000)));
+        curl_easy_setopt(
+            e, CURLOPT_LOW_SPEED_TIME, long(std::max(1, options.IdleTimeoutMs / 1000)));
     }
     curl_easy_setopt(e, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(e, CURLOPT_MAIL_RCPT, rcpt);
@@ -308,8 +310,8 @@ void SendSmtpMail(const SmtpAccount& account, const MailContent& mail, const Smt
         throw ENetCancelled();
     QString detail = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
     if (result == CURLE_USE_SSL_FAILED)
-        detail = _("The mail server offers no encrypted connection; nothing was sent.")
-            + u'\n' + detail;
+        detail = _("The mail server offers no encrypted connection; nothing was sent.") + u'\n'
+            + detail;
     else if (result == CURLE_LOGIN_DENIED)
         detail = _("The mail server refused the login.") + u'\n' + detail;
     throw ENetError(kind,

@@ -445,7 +445,8 @@ QString HtmlEscapeText(const QString& Text)
 QString TextToHtmlMail(const QString& Title, const QString& Text)
 {
     QString text = Text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = text.split(QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n')))
         lines.removeLast();
@@ -464,7 +465,6 @@ QStringList SplitMailAddresses(const QString& Text)
     return out;
 }
 
-
 void SendMailSMTP(const QString& Server, const QString& AccountName, const QString& Password,
     int Port, const QString& From, const QString& To, const QString& Bcc, const QString& Subject,
     const QString& Body, const QStringList& Attachments, const TTransferOptions& options)
@@ -481,7 +481,8 @@ void SendMailSMTP(const QString& Server, const QString& AccountName, const QStri
         QFile file(fileName);
         if (!file.exists() || !file.open(QIODevice::ReadOnly))
             continue;
-        mail.Attachments.push_back({ QFileInfo(fileName).fileName(), file.readAll(), QByteArray() });
+        mail.Attachments.push_back(
+            { QFileInfo(fileName).fileName(), file.readAll(), QByteArray() });
     }
     ox::net::SmtpOptions smtp;
     smtp.CaFile = options.CaFile;

@@ -60,11 +60,11 @@ TEST(StartupServicesTest, TheOnlineServicesAreSettings)
     EXPECT_EQ(d.NimbaraSignature.size(), 32);
     EXPECT_EQ(d.MailRelayKey.size(), 36);
     EXPECT_TRUE(d.CaFile.isEmpty());
-    const TInternetServices s = ReadInternetServices(ReaderOf({
-        { "NimbaraBaseUrl", "https://127.0.0.1:4431" }, { "NimbaraSignature", "ABC" },
-        { "MailRelayBaseUrl", "https://127.0.0.1:4432" }, { "MailRelayKey", "KEY" },
-        { "ClipartBaseUrl", "https://127.0.0.1:4433" }, { "UpdateCheckBaseUrl", "https://127.0.0.1:4434" },
-        { "OnlineCaFile", "/tmp/ca.pem" } }));
+    const TInternetServices s = ReadInternetServices(ReaderOf({ { "NimbaraBaseUrl",
+                                                                    "https://127.0.0.1:4431" },
+        { "NimbaraSignature", "ABC" }, { "MailRelayBaseUrl", "https://127.0.0.1:4432" },
+        { "MailRelayKey", "KEY" }, { "ClipartBaseUrl", "https://127.0.0.1:4433" },
+        { "UpdateCheckBaseUrl", "https://127.0.0.1:4434" }, { "OnlineCaFile", "/tmp/ca.pem" } }));
     EXPECT_EQ(s.NimbaraBaseUrl, QStringLiteral("https://127.0.0.1:4431"));
     EXPECT_EQ(s.NimbaraSignature, QStringLiteral("ABC"));
     EXPECT_EQ(s.MailRelayBaseUrl, QStringLiteral("https://127.0.0.1:4432"));

@@ -45,9 +45,8 @@ protected:
     {
         Server.Start();
         TVersionCheckerHooks h;
-        h.DocumentUrl = [this] {
-            return Server.Url(u"/downloads/semioexe.php?version=1.7.30.317"_s);
-        };
+        h.DocumentUrl
+            = [this] { return Server.Url(u"/downloads/semioexe.php?version=1.7.30.317"_s); };
         h.LocalVersion = [] { return u"1.7.30.317"_s; };
         h.Ask = [this](TVersionDialog dialog, const QString& text) {
             Dialogs.push_back(dialog);
@@ -77,7 +76,8 @@ protected:
             Check->CheckExeUpdates();
         else
             Checker->CheckSilent();
-        ASSERT_TRUE(TSyncQueue::Instance().ProcessUntil([&] { return !Checker->Running(); }, 10000));
+        ASSERT_TRUE(
+            TSyncQueue::Instance().ProcessUntil([&] { return !Checker->Running(); }, 10000));
         if (deliver)
             QCoreApplication::processEvents();
     }
@@ -134,7 +134,8 @@ TEST_F(VersionCheckerTest, CancelMeansNeverCheckAgain)
     Document.SetVersion("1.7"); // fewer parts: this program is newer
     Answer = TVersionAnswer::Cancel;
     RunCheck(true);
-    EXPECT_EQ(Dialogs, (std::vector { TVersionDialog::LocalNewer, TVersionDialog::NeverCheckInfo }));
+    EXPECT_EQ(
+        Dialogs, (std::vector { TVersionDialog::LocalNewer, TVersionDialog::NeverCheckInfo }));
     EXPECT_TRUE(Settings.Never);
     // The program counts as checked all the same.
     QCoreApplication::processEvents();
@@ -171,10 +172,11 @@ TEST_F(VersionCheckerTest, TheSilentCheckOnlyRecordsTheVersion)
 
 TEST(VersionDocument, ReadsTheTitlesValues)
 {
-    const TVersionDocument d = ParseVersionDocument(
-        "\xEF\xBB\xBF[CurrentVersions]\r\nOther=9.9\r\nOrdanix = 1.7.31.0\r\n[DownloadURL1]\nOrdanix=https://x/v\n"
-        "[DownloadURL3]\nOrdanix=https://x/s.exe\nFileHash=ABCD1234\n",
-        u"Ordanix"_s);
+    const TVersionDocument d
+        = ParseVersionDocument("\xEF\xBB\xBF[CurrentVersions]\r\nOther=9.9\r\nOrdanix = "
+                               "1.7.31.0\r\n[DownloadURL1]\nOrdanix=https://x/v\n"
+                               "[DownloadURL3]\nOrdanix=https://x/s.exe\nFileHash=ABCD1234\n",
+            u"Ordanix"_s);
     EXPECT_EQ(d.OnlineVersion, u"1.7.31.0"_s);
     EXPECT_EQ(d.UpdatePage, u"https://x/v"_s);
     EXPECT_EQ(d.UpdateFile, u"https://x/s.exe"_s);

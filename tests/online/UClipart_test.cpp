@@ -118,7 +118,8 @@ TEST_F(ClipartTest, SearchAndPaging)
 
     // An unreachable site is told, not thrown.
     TInternetServices services = InternetServices();
-    services.ClipartBaseUrl = QStringLiteral("https://127.0.0.1:%1").arg(LocalHttpServer::UnusedPort());
+    services.ClipartBaseUrl
+        = QStringLiteral("https://127.0.0.1:%1").arg(LocalHttpServer::UnusedPort());
     SetInternetServices(services);
     TOpenClipartRequest offline;
     EXPECT_FALSE(offline.GetPage(QStringLiteral("cat"), 50, -1));
@@ -209,13 +210,13 @@ TEST_F(ClipartTest, PicturesLargerThanTheCapAreNotRead)
     TTransferOptions options;
     options.CaFile = LocalHttpServer::TestCaFile();
     options.MaxBodySize = 100; // below every picture of the site
-    EXPECT_TRUE(TClipartDownloader::FetchPicture(Server.Url(QStringLiteral("/image/full/1.png")),
-        options)
-                    .isNull());
+    EXPECT_TRUE(
+        TClipartDownloader::FetchPicture(Server.Url(QStringLiteral("/image/full/1.png")), options)
+            .isNull());
     options.MaxBodySize = TClipartDownloader::MaxPictureBytes;
-    EXPECT_FALSE(TClipartDownloader::FetchPicture(Server.Url(QStringLiteral("/image/full/1.png")),
-        options)
-                     .isNull());
+    EXPECT_FALSE(
+        TClipartDownloader::FetchPicture(Server.Url(QStringLiteral("/image/full/1.png")), options)
+            .isNull());
 }
 
 } // namespace

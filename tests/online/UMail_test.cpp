@@ -29,7 +29,8 @@ TEST(HtmlMail, EscapesMarkupAndEveryCharacterAbove127)
 TEST(MailAddresses, SplitAtSemicolonsAndCommas)
 {
     EXPECT_EQ(SplitMailAddresses(QStringLiteral(" a@b.cd; e@f.gh ,,i@j.kl;")),
-        QStringList({ QStringLiteral("a@b.cd"), QStringLiteral("e@f.gh"), QStringLiteral("i@j.kl") }));
+        QStringList(
+            { QStringLiteral("a@b.cd"), QStringLiteral("e@f.gh"), QStringLiteral("i@j.kl") }));
 }
 
 class MailRelayTest : public ::testing::Test
@@ -83,7 +84,8 @@ TEST_F(MailRelayTest, PostsItsPartsInOrderWithOneAttachment)
     ASSERT_EQ(Relay.RequestCount(), 1);
     const TFakeRequest r = Relay.Requests().front();
     EXPECT_EQ(r.PartNames(),
-        (std::vector<std::string> { "password", "emailto", "emailfrom", "message", "subject", "upfile" }));
+        (std::vector<std::string> {
+            "password", "emailto", "emailfrom", "message", "subject", "upfile" }));
     EXPECT_EQ(r.Part("subject"), "Week \xc3\xa9");
     EXPECT_EQ(r.Part("upfile"), "PK-bytes");
     EXPECT_EQ(r.FileNames.at("upfile"), "sheet.oxzip");
@@ -97,7 +99,8 @@ TEST_F(MailRelayTest, PostsItsPartsInOrderWithOneAttachment)
 TEST_F(MailRelayTest, RefusalsAndFailures)
 {
     // More than one attachment is refused before anything is sent.
-    EXPECT_THROW(Post(QString(), { File(QStringLiteral("a"), "a"), File(QStringLiteral("b"), "b") }),
+    EXPECT_THROW(
+        Post(QString(), { File(QStringLiteral("a"), "a"), File(QStringLiteral("b"), "b") }),
         Exception);
     EXPECT_EQ(Relay.RequestCount(), 0);
 
@@ -117,10 +120,11 @@ TEST_F(MailRelayTest, RefusalsAndFailures)
         QStringLiteral("a@b.cd"), QStringLiteral("e@f.gh"), QString(), QStringLiteral("s"),
         QStringLiteral("m"), {}, Options));
     // A relay that cannot be reached is told to the user, with no exception.
-    EXPECT_FALSE(PostMailForm(QStringLiteral("https://127.0.0.1:%1").arg(LocalHttpServer::UnusedPort()),
-        QStringLiteral("/stats/mail2.php"), QString::fromStdString(RelayKey),
-        QStringLiteral("a@b.cd"), QStringLiteral("e@f.gh"), QString(), QStringLiteral("s"),
-        QStringLiteral("m"), {}, Options));
+    EXPECT_FALSE(
+        PostMailForm(QStringLiteral("https://127.0.0.1:%1").arg(LocalHttpServer::UnusedPort()),
+            QStringLiteral("/stats/mail2.php"), QString::fromStdString(RelayKey),
+            QStringLiteral("a@b.cd"), QStringLiteral("e@f.gh"), QString(), QStringLiteral("s"),
+            QStringLiteral("m"), {}, Options));
     ASSERT_EQ(Reported.size(), 2);
     EXPECT_TRUE(Reported.last().startsWith(
         u"An error occured while connecting with the internet, please try again later.\r"));
@@ -163,7 +167,8 @@ TEST_F(MailRelayTest, TheProgramsSenderUsesTheOwnServerWithThePlainText)
     m.To = QStringLiteral("bert@example.org;carl@example.org");
     m.Subject = QStringLiteral("Plain");
     m.Message = QStringLiteral("first\nsecond");
-    m.Attachments = { File(QStringLiteral("sheet.pdf"), "%PDF"), Dir.filePath(QStringLiteral("gone")) };
+    m.Attachments
+        = { File(QStringLiteral("sheet.pdf"), "%PDF"), Dir.filePath(QStringLiteral("gone")) };
     ASSERT_TRUE(SendMailMessage(m));
     const std::vector<TSavedMail> mails = SavedMails(*service);
     ASSERT_EQ(mails.size(), before + 1);

@@ -299,8 +299,8 @@ void FakeNimbara::Handle(
     }
     switch (failure) {
     case TFailure::NotJson:
-        res.set_content(failText.empty() ? "<html><body>Internal error</body></html>" : failText,
-            "text/html");
+        res.set_content(
+            failText.empty() ? "<html><body>Internal error</body></html>" : failText, "text/html");
         return;
     case TFailure::ErrorStatus:
         res.set_content(json { { "status", "error" }, { "error_message", failText } }.dump(),
@@ -381,7 +381,8 @@ std::string FakeNimbara::Answer(const TFakeRequest& r)
                 c.LocalVersion = localVersion;
                 return;
             }
-        FConnections.push_back({ FNextConnection++, item.Id, item.Version, database, localVersion });
+        FConnections.push_back(
+            { FNextConnection++, item.Id, item.Version, database, localVersion });
     };
 
     json answer { { "status", "ok" } };
@@ -402,8 +403,8 @@ std::string FakeNimbara::Answer(const TFakeRequest& r)
                 item = &i;
         if (!item)
             return error("Data item not found");
-        answer["result"]["url"] = Url(
-            "/download/" + std::to_string(item->Id) + "/" + std::to_string(item->Version) + ".oxzip");
+        answer["result"]["url"] = Url("/download/" + std::to_string(item->Id) + "/"
+            + std::to_string(item->Version) + ".oxzip");
     } else if (command == "delete") {
         TItem* item = findItem();
         if (!item)
@@ -515,7 +516,8 @@ void FakeClipart::Search(const httplib::Request& req, httplib::Response& res)
                     { { "url", Url("/image/" + n + ".svg") },
                         { "png_thumb", Url("/image/thumb/" + n + ".png") },
                         { "png_full_lossy",
-                            FNoFull.count(id) ? std::string() : Url("/image/full/" + n + ".png") } } } });
+                            FNoFull.count(id) ? std::string()
+                                              : Url("/image/full/" + n + ".png") } } } });
         }
         answer["payload"] = payload;
     }
@@ -561,7 +563,9 @@ FakeMailRelay::FakeMailRelay(LocalHttpServer& server, std::string key)
                 std::lock_guard lock(FAnswerLock);
                 answer = FAnswer;
             }
-            res.set_content(!keyOk ? "Wrong password" : answer.empty() ? "OK\n" : answer,
+            res.set_content(!keyOk   ? "Wrong password"
+                    : answer.empty() ? "OK\n"
+                                     : answer,
                 "text/plain");
         });
 }

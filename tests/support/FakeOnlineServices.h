@@ -116,8 +116,8 @@ public:
     // The next count answers fail this way (text: the error message or the page).
     void FailNext(TFailure failure, int count = 1, std::string text = {});
     // The occurrence-th request (from 1) of that command fails this way.
-    void FailCommand(const std::string& command, int occurrence, TFailure failure,
-        std::string text = {});
+    void FailCommand(
+        const std::string& command, int occurrence, TFailure failure, std::string text = {});
     void SetSlowMs(int ms) { FSlowMs = ms; }
     // Numbers in answers as JSON texts ("3") instead of numbers.
     void SetNumbersAsStrings(bool on) { FNumbersAsStrings = on; }
@@ -134,8 +134,8 @@ public:
     [[nodiscard]] std::vector<std::string> Commands() const;
 
 private:
-    void Handle(const httplib::Request& req, httplib::Response& res,
-        const httplib::ContentReader& reader);
+    void Handle(
+        const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader);
     void Download(const httplib::Request& req, httplib::Response& res);
     [[nodiscard]] std::string Answer(const TFakeRequest& r);
     int UserOf(const std::string& accessKey);

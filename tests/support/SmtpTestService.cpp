@@ -52,7 +52,8 @@ std::vector<TSavedMail> SavedMails(const TSmtpService& service)
 {
     std::vector<TSavedMail> mails;
     const QDir dir(service.MailDir);
-    for (const QString& name : dir.entryList({ QStringLiteral("*.eml") }, QDir::Files, QDir::Name)) {
+    for (const QString& name :
+        dir.entryList({ QStringLiteral("*.eml") }, QDir::Files, QDir::Name)) {
         TSavedMail mail;
         QFile raw(dir.filePath(name));
         if (raw.open(QIODevice::ReadOnly))

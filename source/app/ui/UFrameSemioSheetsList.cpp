@@ -247,14 +247,14 @@ void TframeSemioSheetsList::CreatePopupMenu()
     };
     mniNimbaraSync = addCloud(_("Synchronize new and newer sheets/pages "), "mniNimbaraSync",
         [](H& c) { c.DoNimbaraSyncNewAndNewer(); });
-    mniNimbaraDownloadAll = addCloud(_("Download all online sheets/pages"),
-        "mniNimbaraDownloadAll", [](H& c) { c.DoNimbaraDownloadAll(); });
+    mniNimbaraDownloadAll = addCloud(_("Download all online sheets/pages"), "mniNimbaraDownloadAll",
+        [](H& c) { c.DoNimbaraDownloadAll(); });
     mniNimbaraDownload = addCloud(_("Download online version of this sheet/page"),
         "mniNimbaraDownload", [](H& c) { c.DoNimbaraDownloadOnline(); });
     mniNimbaraUpload = addCloud(_("Upload and overwrite online version of this sheet/page"),
         "mniNimbaraUpload", [](H& c) { c.DoNimbaraUploadAndOverwrite(); });
-    mniNimbaraDelete = addCloud(
-        _("Delete online"), "mniNimbaraDelete", [](H& c) { c.DoNimbaraDeleteOnline(); });
+    mniNimbaraDelete
+        = addCloud(_("Delete online"), "mniNimbaraDelete", [](H& c) { c.DoNimbaraDeleteOnline(); });
     FPopup->addSeparator();
     mniExport = FPopup->addAction(_("Export..."));
     mniExport->setObjectName(QStringLiteral("mniExport"));

@@ -278,7 +278,8 @@ void TOnlineServicesRun::InstallController(TfrmSemioSheets& window, ISemioSettin
     check.CheckTemplates = env.FormShow.CheckTemplates;
     check.PostOnlineSemioCheck = [controller] { controller->Messages().PostOnlineSemioCheck(); };
     check.UpdateStatusBar = [window = &window] { window->UpdateStatusBar(); };
-    check.SetCheckMark = [window = &window](bool on) { window->SetCheckforUpdatesAutomatically(on); };
+    check.SetCheckMark
+        = [window = &window](bool on) { window->SetCheckforUpdatesAutomatically(on); };
     check.ShowMessage
         = [](const QString& text) { (void)ShowMessageDlg(text, mtInformation, { mbOK }, 0); };
     check.OpenUrl = [](const QString& url) { (void)ShellOpenAddress(url); };

@@ -26,7 +26,8 @@ TNimbaraConfig gConfig;
 
 // Stops a job between two requests; nothing to tell the user.
 class ENimbaraCancelled : public EAbort
-{ };
+{
+};
 
 QString StatusTextOf(TNimbaraCommand command)
 {
@@ -154,9 +155,8 @@ bool TNimbaraOnline::Cancelled() const
 void TNimbaraOnline::ReportConnectionError(const QString& detail)
 {
     const QString text
-        = _("An error occured while connecting with the internet, please try again later.")
-        + u'\n' + _("A firewall or proxy could be blocking the communication. Details:") + u'\n'
-        + detail;
+        = _("An error occured while connecting with the internet, please try again later.") + u'\n'
+        + _("A firewall or proxy could be blocking the communication. Details:") + u'\n' + detail;
     if (FFeedback)
         FFeedback->SendStatus(text);
     else
@@ -209,8 +209,7 @@ json TNimbaraOnline::ParseAnswer(const QString& answer)
 {
     json parsed = json::parse(answer.toStdString(), nullptr, false);
     if (parsed.is_discarded())
-        throw ENimbaraError(
-            answer.isEmpty() ? _("The cloud service gave no answer.") : answer);
+        throw ENimbaraError(answer.isEmpty() ? _("The cloud service gave no answer.") : answer);
     CheckStatus(parsed);
     return parsed;
 }
@@ -456,8 +455,7 @@ int TNimbaraOnline::DoDeleteOnline(const std::vector<TNimbaraLocalSheet>& select
                     ++count;
         }
         Position(int(selected.size()));
-    } catch (const ENimbaraCancelled&) {
-    }
+    } catch (const ENimbaraCancelled&) { }
     return count;
 }
 
@@ -490,8 +488,7 @@ int TNimbaraOnline::DoDownloadAll()
                 ++count;
         }
         Position(int(items.size()));
-    } catch (const ENimbaraCancelled&) {
-    }
+    } catch (const ENimbaraCancelled&) { }
     return count;
 }
 
@@ -515,8 +512,7 @@ int TNimbaraOnline::DoDownloadOnline(const std::vector<TNimbaraLocalSheet>& sele
                 ++count;
         }
         Position(int(selected.size()));
-    } catch (const ENimbaraCancelled&) {
-    }
+    } catch (const ENimbaraCancelled&) { }
     return count;
 }
 
@@ -556,8 +552,7 @@ int TNimbaraOnline::DoSyncNewAndNewer()
             // Changed on both sides: left for the user to decide.
         }
         Position(int(items.size()));
-    } catch (const ENimbaraCancelled&) {
-    }
+    } catch (const ENimbaraCancelled&) { }
     return count;
 }
 
@@ -587,8 +582,7 @@ int TNimbaraOnline::DoUploadAndOverwrite(const std::vector<TNimbaraLocalSheet>& 
                 ++count;
         }
         Position(int(selected.size()));
-    } catch (const ENimbaraCancelled&) {
-    }
+    } catch (const ENimbaraCancelled&) { }
     return count;
 }
 

@@ -110,7 +110,8 @@ public:
     // sheet with that id; the stored sheet, nothing when the package is not one sheet this
     // program reads.
     [[nodiscard]] virtual std::optional<TNimbaraLocalSheet> StorePackage(
-        const QString& packageFile, const TGuoidString& id) = 0;
+        const QString& packageFile, const TGuoidString& id)
+        = 0;
 };
 
 class TNimbaraOnline

@@ -21,7 +21,8 @@ std::vector<TNimbaraLocalSheet> TNimbaraSheetStore::LocalSheets()
     sheets.reserve(entries.size());
     for (const TDBListEntry<TSemioSheet>& entry : entries)
         if (entry.Object)
-            sheets.push_back({ entry.Object->ID(), entry.Object->Title(), entry.Object->Version() });
+            sheets.push_back(
+                { entry.Object->ID(), entry.Object->Title(), entry.Object->Version() });
     return sheets;
 }
 

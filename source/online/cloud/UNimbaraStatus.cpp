@@ -102,6 +102,7 @@ void TNimbaraStatus::FetchEnded(quint64 generation)
     if (FThread->DataItems && FThread->Connections) {
         FDataItems = std::move(*FThread->DataItems);
         FConnections = std::move(*FThread->Connections);
+        FIndex = TNimbaraStatusIndex(FDataItems, FConnections);
         FValid = true;
     }
     FBusy = false;
@@ -112,7 +113,7 @@ TNimbaraStatusType TNimbaraStatus::GetStatus(const TGuoidString& sheetId, int sh
 {
     if (!FValid)
         return csUnknown;
-    return GetStatus(FDataItems, FConnections, sheetId, sheetVersion);
+    return FIndex.Status(sheetId, sheetVersion);
 }
 
 TNimbaraStatusType TNimbaraStatus::GetStatus(const TNimbaraDataItems& items,

@@ -29,7 +29,8 @@ public:
 
     // Fetches the lists again; with an empty access key nothing is fetched and the status
     // becomes invalid at once.
-    void Start(const TGuoidString& databaseId, const TGuoidString& userId, const QString& accessKey);
+    void Start(
+        const TGuoidString& databaseId, const TGuoidString& userId, const QString& accessKey);
     // Stops a running fetch and waits for it (its answer is thrown away).
     void Stop();
 
@@ -55,6 +56,7 @@ private:
     bool FBusy = false;
     TNimbaraDataItems FDataItems;
     TNimbaraConnections FConnections;
+    TNimbaraStatusIndex FIndex;
     quint64 FGeneration = 0;
     std::unique_ptr<TThreadCloudStatus> FThread;
 };

@@ -22,8 +22,7 @@ class TNimbaraBaseThread : public TMessagesThread
 public:
     // sheets: the local database, called in the GUI thread; it outlives the job.
     TNimbaraBaseThread(const TGuoidString& databaseId, const TGuoidString& userId,
-        const QString& accessKey, std::vector<TNimbaraLocalSheet> selected,
-        INimbaraSheets& sheets);
+        const QString& accessKey, std::vector<TNimbaraLocalSheet> selected, INimbaraSheets& sheets);
     ~TNimbaraBaseThread() override;
 
     [[nodiscard]] int Count() const { return FCount; }

@@ -205,15 +205,15 @@ std::optional<TNimbaraConnections> ParseNimbaraConnections(const nlohmann::json&
     return connections;
 }
 
-TNimbaraStatusType NimbaraSheetStatus(const TNimbaraDataItems& items,
-    const TNimbaraConnections& connections, const TGuoidString& sheetId, int sheetVersion)
+namespace {
+
+TNimbaraStatusType StatusOf(
+    const TNimbaraDataItem* item, const TNimbaraConnection* c, int sheetVersion)
 {
-    const TNimbaraDataItem* item = items.GetByGuid(sheetId);
     if (!item)
         return csNotOnline;
     if (item->Deleted > 0)
         return csOnlineRemoved;
-    const TNimbaraConnection* c = connections.GetByDataitems_Id(item->ID);
     if (!c)
         return csDifferent;
     const bool localSame = sheetVersion == c->Local_DataItem_Version;
@@ -224,4 +224,31 @@ TNimbaraStatusType NimbaraSheetStatus(const TNimbaraDataItems& items,
     if (c->DataItems_Version == item->Version && c->Local_DataItem_Version < sheetVersion)
         return csLocalNewer;
     return csDifferent;
+}
+
+} // namespace
+
+TNimbaraStatusType NimbaraSheetStatus(const TNimbaraDataItems& items,
+    const TNimbaraConnections& connections, const TGuoidString& sheetId, int sheetVersion)
+{
+    const TNimbaraDataItem* item = items.GetByGuid(sheetId);
+    return StatusOf(item, item ? connections.GetByDataitems_Id(item->ID) : nullptr, sheetVersion);
+}
+
+TNimbaraStatusIndex::TNimbaraStatusIndex(
+    const TNimbaraDataItems& items, const TNimbaraConnections& connections)
+{
+    FItems.reserve(qsizetype(items.size()));
+    FConnections.reserve(qsizetype(connections.size()));
+    // The first of equal keys counts, as the lists' lookups find it.
+    for (const TNimbaraDataItem& item : items)
+        FItems.tryEmplace(item.GUID, &item);
+    for (const TNimbaraConnection& c : connections)
+        FConnections.tryEmplace(c.DataItems_ID, &c);
+}
+
+TNimbaraStatusType TNimbaraStatusIndex::Status(const TGuoidString& sheetId, int sheetVersion) const
+{
+    const TNimbaraDataItem* item = FItems.value(sheetId, nullptr);
+    return StatusOf(item, item ? FConnections.value(item->ID, nullptr) : nullptr, sheetVersion);
 }

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -95,3 +96,18 @@ public:
 // local sheet changed: csLocalNewer; anything else: csDifferent.
 [[nodiscard]] TNimbaraStatusType NimbaraSheetStatus(const TNimbaraDataItems& items,
     const TNimbaraConnections& connections, const TGuoidString& sheetId, int sheetVersion);
+
+// The lists of one fetch indexed by guid and by data item, for the state of many sheets
+// (the sheet list asks for every sheet at every repaint). Gives what NimbaraSheetStatus gives.
+class TNimbaraStatusIndex
+{
+public:
+    TNimbaraStatusIndex() = default;
+    TNimbaraStatusIndex(const TNimbaraDataItems& items, const TNimbaraConnections& connections);
+
+    [[nodiscard]] TNimbaraStatusType Status(const TGuoidString& sheetId, int sheetVersion) const;
+
+private:
+    QHash<TGuoidString, const TNimbaraDataItem*> FItems;
+    QHash<int, const TNimbaraConnection*> FConnections;
+};

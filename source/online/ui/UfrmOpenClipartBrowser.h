@@ -32,7 +32,8 @@ class TfrmOpenClipartBrowser : public QDialog
 {
 public:
     // text, from language, to language, out translation; true on success.
-    using TTranslate = std::function<bool(const QString&, const QString&, const QString&, QString&)>;
+    using TTranslate
+        = std::function<bool(const QString&, const QString&, const QString&, QString&)>;
 
     explicit TfrmOpenClipartBrowser(QWidget* parent = nullptr,
         TClipartDownloader* downloader = nullptr, TTranslate translate = {});

@@ -212,9 +212,8 @@ TEST_F(SheetListFrameTest, TheOnlineColumnAndTheNimbaraMenuAreThereWithTheCloudO
 {
     window->Action(C::FileNew)->trigger();
     ASSERT_TRUE(window->Controller()->Save(true));
-    const auto cloudAction = [&](const char* name) {
-        return frame->findChild<QAction*>(QLatin1String(name));
-    };
+    const auto cloudAction
+        = [&](const char* name) { return frame->findChild<QAction*>(QLatin1String(name)); };
     frame->UpdatePopupMenu();
     EXPECT_TRUE(frame->Tree()->isColumnHidden(1));
     EXPECT_FALSE(frame->findChild<QMenu*>(u"mniNimbara"_s)->menuAction()->isVisible());

@@ -317,8 +317,8 @@ TEST_F(NimbaraExchangeTest, AStoppedJobEndsWithinASecond)
     TOwner owner;
     job.SetOwner(&owner);
     job.Start();
-    ASSERT_TRUE(TSyncQueue::Instance().ProcessUntil(
-        [&] { return Cloud.Fake.RequestCount() > 0; }, 10000));
+    ASSERT_TRUE(
+        TSyncQueue::Instance().ProcessUntil([&] { return Cloud.Fake.RequestCount() > 0; }, 10000));
     job.Terminate();
     EXPECT_TRUE(TSyncQueue::Instance().ProcessUntil([&] { return job.Finished(); }, 1000));
     EXPECT_EQ(job.Count(), 0);

@@ -236,8 +236,8 @@ TEST_F(NimbaraStatusTest, ANewStartDropsTheRunningFetch)
     Cloud.Fake.SetLatencyMs(2000);
     TNimbaraStatus status;
     status.Start(DatabaseId, UserId, Key);
-    ASSERT_TRUE(TSyncQueue::Instance().ProcessUntil(
-        [&] { return Cloud.Fake.RequestCount() == 1; }, 5000));
+    ASSERT_TRUE(
+        TSyncQueue::Instance().ProcessUntil([&] { return Cloud.Fake.RequestCount() == 1; }, 5000));
     Cloud.Fake.SetLatencyMs(0);
     Fetch(status, Key);
     EXPECT_TRUE(status.Valid());

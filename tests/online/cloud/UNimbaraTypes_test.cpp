@@ -50,6 +50,8 @@ TEST(NimbaraStatus, EveryStateOfASheet)
         if (c.Connected)
             connections.push_back({ 1, 7, c.ItemSeen, EmptyGuoid, c.LocalSeen, 0 });
         EXPECT_EQ(NimbaraSheetStatus(items, connections, SheetId, c.LocalNow), c.Status);
+        // The index the sheet list asks gives the same.
+        EXPECT_EQ(TNimbaraStatusIndex(items, connections).Status(SheetId, c.LocalNow), c.Status);
     }
 }
 

@@ -135,15 +135,18 @@ TEST_F(ClipartBrowserTest, OnlyShownItemsFetchThumbnailsAndTextsStayPlain)
 {
     Site.SetHitCount(50);
     Search(u"cat"_s);
-    ASSERT_TRUE(WaitFor([&] { return Downloader.RunningCount() == 0 && Downloader.QueueCount() == 0
-                                     && Site.PictureRequests() > 0; }));
+    ASSERT_TRUE(WaitFor([&] {
+        return Downloader.RunningCount() == 0 && Downloader.QueueCount() == 0
+            && Site.PictureRequests() > 0;
+    }));
     // The view asked for the items it shows, not for all fifty.
     EXPECT_LT(Site.PictureRequests(), 50);
 
     Select(0);
     EXPECT_EQ(Browser->TitleLabel()->text(), u"cat 1"_s);
     EXPECT_EQ(Browser->DescriptionLabel()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(Browser->DescriptionLabel()->text(), u"<b>Bold</b> &amp; <script>alert(1)</script>"_s);
+    EXPECT_EQ(
+        Browser->DescriptionLabel()->text(), u"<b>Bold</b> &amp; <script>alert(1)</script>"_s);
     ASSERT_TRUE(WaitFor([&] {
         const QImage* png = Browser->ClipartPNG();
         return png && png->size() == QSize(300, 200);
@@ -180,7 +183,8 @@ TEST_F(ClipartBrowserTest, OKGivesUpAfterTheWaitTime)
     ASSERT_TRUE(WaitFor([&] { return !Browser->WaitingForPicture(); }, 5000));
     EXPECT_TRUE(Browser->isVisible());
     EXPECT_TRUE(Browser->OKButton()->isEnabled());
-    EXPECT_EQ(Browser->ResultLabel()->text(), u"The picture did not arrive. Please try again later."_s);
+    EXPECT_EQ(
+        Browser->ResultLabel()->text(), u"The picture did not arrive. Please try again later."_s);
 }
 
 TEST_F(ClipartBrowserTest, ClosingDuringTransfersDropsTheQueue)
@@ -214,7 +218,8 @@ TEST(ClipartBrowserFileName, IsABareNameEndingInPng)
     EXPECT_TRUE(name.endsWith(u".png"_s));
     EXPECT_TRUE(name.startsWith(u"7 "_s));
     for (const QChar c : name)
-        EXPECT_TRUE(c.unicode() >= 32 && c != u'/' && c != u'\\' && c != u'<' && c != u'>') << name.toStdString();
+        EXPECT_TRUE(c.unicode() >= 32 && c != u'/' && c != u'\\' && c != u'<' && c != u'>')
+            << name.toStdString();
     EXPECT_FALSE(name.contains(u".."_s));
 }
 

@@ -164,8 +164,8 @@ TEST_F(SmtpServiceTest, BothTlsModesDeliverTheMessageWithItsAttachment)
         EXPECT_EQ(saved.From, u"anna@example.org");
         // The blind copy is a receiver of the envelope only.
         EXPECT_EQ(saved.To,
-            QStringList({ QStringLiteral("bert@example.org"),
-                QStringLiteral("secret-copy@example.org") }));
+            QStringList(
+                { QStringLiteral("bert@example.org"), QStringLiteral("secret-copy@example.org") }));
         EXPECT_FALSE(saved.Raw.contains("secret-copy"));
         EXPECT_EQ(PartContent(saved.Raw, "filename*="), mail.Attachments[0].Data);
     }
