@@ -6,12 +6,15 @@
 // server when --smtp-env names its env file. Runs until it is stopped (Ctrl+C, SIGTERM).
 //
 //   ordanix_fake_services [--version 1.2.3.4] [--database file.fdb]
-//                         [--smtp-env $ORDANIX_TEST_STATE/smtp/env]
+//                         [--smtp-env $ORDANIX_TEST_STATE/smtp/env] [--access-key KEY]
+//
+// --access-key gives every user of the database that cloud access key.
 
 #include "source/app/UProgramVersion.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UDB_Settings.h"
 #include "source/db/UOXConnectionInfo.h"
+#include "source/db/UOXUserInfo.h"
 #include "source/foundation/UGuoid.h"
 #include "source/online/UUtilsInternet.h"
 
@@ -62,6 +65,15 @@ bool WriteSettings(
     for (const auto& [key, value] : settings)
         if (!SettingsSetString(db, key, EmptyGuoid, EmptyGuoid, value))
             return false;
+    if (!accessKey.isEmpty()) {
+        TUserList users;
+        db.UsersFillList(users);
+        for (const auto& user : users)
+            if (user.Object
+                && !SettingsSetString(db, QStringLiteral("NimbaraAccessKey"), user.Object->ID(),
+                    EmptyGuoid, accessKey))
+                return false;
+    }
     if (smtpEnv.isEmpty())
         return true;
     qputenv("ORDANIX_TEST_STATE", smtpEnv.section(u'/', 0, -3).toLocal8Bit());
@@ -95,7 +107,10 @@ int main(int argc, char** argv)
     const QCommandLineOption smtpOption(QStringLiteral("smtp-env"),
         QStringLiteral("The env file of the test mail server: it becomes the SMTP server."),
         QStringLiteral("file"));
-    parser.addOptions({ versionOption, databaseOption, smtpOption });
+    const QCommandLineOption keyOption(QStringLiteral("access-key"),
+        QStringLiteral("Give every user of the database this cloud access key."),
+        QStringLiteral("key"));
+    parser.addOptions({ versionOption, databaseOption, smtpOption, keyOption });
     parser.process(app);
 
     const TInternetServices defaults;
@@ -116,7 +131,8 @@ int main(int argc, char** argv)
             key.contains(u"Key") || key.contains(u"Signature") ? "(the built-in value)"
                                                                : qUtf8Printable(value));
     if (parser.isSet(databaseOption)) {
-        if (!WriteSettings(parser.value(databaseOption), settings, parser.value(smtpOption))) {
+        if (!WriteSettings(parser.value(databaseOption), settings, parser.value(smtpOption),
+                parser.value(keyOption))) {
             std::fprintf(stderr, "The settings could not be written.\n");
             return 1;
         }

@@ -1,6 +1,7 @@
 #include "platform/net/SmtpClient.h"
 
 #include "platform/i18n/Gettext.h"
+#include "platform/net/CurlErrors.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -145,32 +146,6 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return upload->Cancel && upload->Cancel->load() ? 1 : 0;
 }
 
-ENetError::TKind KindOf(CURLcode code)
-{
-    switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-        return ENetError::TKind::Timeout;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_USE_SSL_FAILED:
-        return ENetError::TKind::Tls;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-        return ENetError::TKind::Connection;
-    case CURLE_ABORTED_BY_CALLBACK:
-        return ENetError::TKind::Cancelled;
-    default:
-        return ENetError::TKind::Protocol;
-    }
-}
-
 struct TEasyFree
 {
     void operator()(CURL* e) const { curl_easy_cleanup(e); }
@@ -305,7 +280,7 @@ void SendSmtpMail(const SmtpAccount& account, const MailContent& mail, const Smt
     const CURLcode result = curl_easy_perform(e);
     if (result == CURLE_OK)
         return;
-    const ENetError::TKind kind = KindOf(result);
+    const ENetError::TKind kind = NetErrorKind(result);
     if (kind == ENetError::TKind::Cancelled)
         throw ENetCancelled();
     QString detail = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));

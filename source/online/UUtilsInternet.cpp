@@ -46,6 +46,24 @@ void ReportConnectionProblem(const QString& detail)
         qWarning().noquote() << message;
 }
 
+// Posts a form to a script of the maker's that answers "OK": true then; another answer is
+// raised with its text; a connection problem is told to the user and gives false.
+bool PostExpectingOK(const QString& url, const std::vector<ox::net::MultipartPart>& parts,
+    const TTransferOptions& options)
+{
+    QByteArray answer;
+    try {
+        answer = MakeClient(options)->PostMultipart(url, parts);
+    } catch (const ox::net::ENetError& e) {
+        ReportConnectionProblem(e.Message());
+        return false;
+    }
+    const QString trimmed = Delphi::Trim(QString::fromUtf8(answer));
+    if (trimmed != QLatin1String("OK"))
+        throw Exception(trimmed);
+    return true;
+}
+
 // 404 gets the program's own text; every other failure passes unchanged.
 template <typename F> void WithNotFoundText(F&& transfer)
 {
@@ -391,19 +409,9 @@ bool PostFileMultipart(const QString& Host, const QString& Path, const QString& 
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Could not open %1").arg(FileName));
-    const QByteArray content = file.readAll();
-    QByteArray answer;
-    try {
-        answer = MakeClient(options)->PostMultipart(Host + Path,
-            { { FieldName.toUtf8(), content, QFileInfo(FileName).fileName(), QByteArray() } });
-    } catch (const ox::net::ENetError& e) {
-        ReportConnectionProblem(e.Message());
-        return false;
-    }
-    const QString trimmed = Delphi::Trim(QString::fromUtf8(answer));
-    if (trimmed != QLatin1String("OK"))
-        throw Exception(trimmed);
-    return true;
+    return PostExpectingOK(Host + Path,
+        { { FieldName.toUtf8(), file.readAll(), QFileInfo(FileName).fileName(), QByteArray() } },
+        options);
 }
 
 QString ShortenURL(const QString& LongURL, const TTransferOptions& options)
@@ -515,17 +523,7 @@ bool PostMailForm(const QString& Host, const QString& Path, const QString& Acces
     }
     TTransferOptions o = options;
     o.CarriesSecret = true;
-    QByteArray answer;
-    try {
-        answer = MakeClient(o)->PostMultipart(Host + Path, parts);
-    } catch (const ox::net::ENetError& e) {
-        ReportConnectionProblem(e.Message());
-        return false;
-    }
-    const QString trimmed = Delphi::Trim(QString::fromUtf8(answer));
-    if (trimmed != QLatin1String("OK"))
-        throw Exception(trimmed);
-    return true;
+    return PostExpectingOK(Host + Path, parts, o);
 }
 
 // ---- background downloader ------------------------------------------------------------------

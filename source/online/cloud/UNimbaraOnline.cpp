@@ -436,141 +436,138 @@ bool TNimbaraOnline::UploadSheet(const TNimbaraLocalSheet& sheet, const TNimbara
     return UploadOxZip(packed->Package, packed->Version, item);
 }
 
-int TNimbaraOnline::DoDeleteOnline(const std::vector<TNimbaraLocalSheet>& selected)
+namespace {
+
+// A stopped job keeps the count of what it finished.
+template <typename F> int Guarded(F&& job)
 {
     int count = 0;
     try {
-        ProgressMax(int(selected.size()), _("Comparing data"));
+        job(count);
+    } catch (const ENimbaraCancelled&) {
+    }
+    return count;
+}
+
+} // namespace
+
+bool TNimbaraOnline::Begin(std::size_t max)
+{
+    ProgressMax(int(max), _("Comparing data"));
+    return !Cancelled();
+}
+
+bool TNimbaraOnline::BeginWithData(TNimbaraDataItems& items, TNimbaraConnections& connections)
+{
+    LoadLocalSheets();
+    return Begin(FLocal.size()) && GetData(items, connections);
+}
+
+void TNimbaraOnline::Loop(
+    int& done, std::size_t count, const std::function<bool(std::size_t)>& step)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        // A stopped job passes over the rest.
         if (Cancelled())
-            return 0;
+            continue;
+        Position(int(i));
+        if (step(i))
+            ++done;
+    }
+    Position(int(count));
+}
+
+int TNimbaraOnline::DoDeleteOnline(const std::vector<TNimbaraLocalSheet>& selected)
+{
+    return Guarded([&](int& count) {
+        if (!Begin(selected.size()))
+            return;
         const std::optional<TNimbaraDataItems> items = GetDataItems();
         if (!items)
-            return 0;
-        for (std::size_t i = 0; i < selected.size(); ++i) {
-            if (Cancelled())
-                continue;
-            Position(int(i));
-            if (const TNimbaraDataItem* item = items->GetByGuid(selected[i].ID))
-                if (RemoveDataItem(*item))
-                    ++count;
-        }
-        Position(int(selected.size()));
-    } catch (const ENimbaraCancelled&) { }
-    return count;
+            return;
+        Loop(count, selected.size(), [&](std::size_t i) {
+            const TNimbaraDataItem* item = items->GetByGuid(selected[i].ID);
+            return item && RemoveDataItem(*item);
+        });
+    });
 }
 
 int TNimbaraOnline::DoDownloadAll()
 {
-    int count = 0;
-    try {
-        LoadLocalSheets();
-        ProgressMax(int(FLocal.size()), _("Comparing data"));
-        if (Cancelled())
-            return 0;
+    return Guarded([&](int& count) {
         TNimbaraDataItems items;
         TNimbaraConnections connections;
-        if (!GetData(items, connections))
-            return 0;
+        if (!BeginWithData(items, connections))
+            return;
         ProgressMax(int(items.size()), _("Downloading"));
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (Cancelled())
-                continue;
-            Position(int(i));
+        Loop(count, items.size(), [&](std::size_t i) {
             const TNimbaraDataItem& item = items[i];
             if (!IsOxZip(item))
-                continue;
+                return false;
             const TNimbaraConnection* c = connections.GetByDataitems_Id(item.ID);
             const TNimbaraLocalSheet* local = FindLocalSheet(item.GUID);
             // The cloud copy wins whenever either side changed since the last exchange.
             const bool download = !c || !local || local->Version != c->Local_DataItem_Version
                 || item.Version != c->DataItems_Version;
-            if (download && DownloadItem(item, true))
-                ++count;
-        }
-        Position(int(items.size()));
-    } catch (const ENimbaraCancelled&) { }
-    return count;
+            return download && DownloadItem(item, true);
+        });
+    });
 }
 
 int TNimbaraOnline::DoDownloadOnline(const std::vector<TNimbaraLocalSheet>& selected)
 {
-    int count = 0;
-    try {
+    return Guarded([&](int& count) {
         LoadLocalSheets();
-        ProgressMax(int(selected.size()), _("Comparing data"));
-        if (Cancelled())
-            return 0;
+        if (!Begin(selected.size()))
+            return;
         const std::optional<TNimbaraDataItems> items = GetDataItems();
         if (!items)
-            return 0;
-        for (std::size_t i = 0; i < selected.size(); ++i) {
-            if (Cancelled())
-                continue;
-            Position(int(i));
+            return;
+        Loop(count, selected.size(), [&](std::size_t i) {
             const TNimbaraDataItem* item = items->GetByGuid(selected[i].ID);
-            if (item && IsOxZip(*item) && DownloadItem(*item, true))
-                ++count;
-        }
-        Position(int(selected.size()));
-    } catch (const ENimbaraCancelled&) { }
-    return count;
+            return item && IsOxZip(*item) && DownloadItem(*item, true);
+        });
+    });
 }
 
 int TNimbaraOnline::DoSyncNewAndNewer()
 {
-    int count = 0;
-    try {
-        LoadLocalSheets();
-        ProgressMax(int(FLocal.size()), _("Comparing data"));
-        if (Cancelled())
-            return 0;
+    return Guarded([&](int& count) {
         TNimbaraDataItems items;
         TNimbaraConnections connections;
-        if (!GetData(items, connections))
-            return 0;
+        if (!BeginWithData(items, connections))
+            return;
         const bool mayUpload = FAccessKey.endsWith(QLatin1String("_private"), Qt::CaseInsensitive);
         ProgressMax(int(items.size()), _("Synchronizing"));
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (Cancelled())
-                continue;
-            Position(int(i));
+        Loop(count, items.size(), [&](std::size_t i) {
             const TNimbaraDataItem& item = items[i];
             if (!IsOxZip(item))
-                continue;
+                return false;
             const TNimbaraConnection* c = connections.GetByDataitems_Id(item.ID);
             const TNimbaraLocalSheet* local = FindLocalSheet(item.GUID);
             if (!c || !local
                 || (local->Version == c->Local_DataItem_Version
-                    && c->DataItems_Version < item.Version)) {
-                if (DownloadItem(item, false))
-                    ++count;
-            } else if (mayUpload && item.Version == c->DataItems_Version
-                && c->Local_DataItem_Version < local->Version) {
-                if (UploadSheet(*local, item))
-                    ++count;
-            }
+                    && c->DataItems_Version < item.Version))
+                return DownloadItem(item, false);
+            if (mayUpload && item.Version == c->DataItems_Version
+                && c->Local_DataItem_Version < local->Version)
+                return UploadSheet(*local, item);
             // Changed on both sides: left for the user to decide.
-        }
-        Position(int(items.size()));
-    } catch (const ENimbaraCancelled&) { }
-    return count;
+            return false;
+        });
+    });
 }
 
 int TNimbaraOnline::DoUploadAndOverwrite(const std::vector<TNimbaraLocalSheet>& selected)
 {
-    int count = 0;
-    try {
+    return Guarded([&](int& count) {
         LoadLocalSheets();
-        ProgressMax(int(selected.size()), _("Comparing data"));
-        if (Cancelled())
-            return 0;
+        if (!Begin(selected.size()))
+            return;
         const std::optional<TNimbaraDataItems> items = GetDataItems();
         if (!items)
-            return 0;
-        for (std::size_t i = 0; i < selected.size(); ++i) {
-            if (Cancelled())
-                continue;
-            Position(int(i));
+            return;
+        Loop(count, selected.size(), [&](std::size_t i) {
             const TNimbaraLocalSheet& sheet = selected[i];
             TNimbaraDataItem item(sheet.Title, sheet.ID);
             item.Users_ID = GetUserId();
@@ -578,12 +575,9 @@ int TNimbaraOnline::DoUploadAndOverwrite(const std::vector<TNimbaraLocalSheet>& 
                 item.ID = online->ID;
                 item.Version = online->Version;
             }
-            if (UploadSheet(sheet, item))
-                ++count;
-        }
-        Position(int(selected.size()));
-    } catch (const ENimbaraCancelled&) { }
-    return count;
+            return UploadSheet(sheet, item);
+        });
+    });
 }
 
 // ---- packages -------------------------------------------------------------------------------
@@ -614,15 +608,9 @@ std::unique_ptr<TSheetBase> TNimbaraOnline::LoadSheetFromOxZip(
         return nullptr;
     package.ImportPictures(packageFile);
     TSheetBase& entry = package.GetSheet(0);
-    std::unique_ptr<TSheetBase> sheet = NewSheetLike(entry);
+    std::unique_ptr<TSheetBase> sheet = CopyOfPackageEntry(entry);
     if (!sheet)
         return nullptr;
-    QStringList text;
-    entry.SaveToStrings(text);
-    sheet->BeginUpdate();
-    sheet->LoadFromStrings(text);
-    sheet->EndUpdate();
-    sheet->SetFullLoad(true);
     if (auto* semioSheet = dynamic_cast<TSemioSheet*>(sheet.get()))
         KeepPhotoPictures(*semioSheet);
     if (localSheet) {

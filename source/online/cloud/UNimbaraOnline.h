@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -175,6 +176,14 @@ public:
 
 private:
     [[nodiscard]] TNimbaraFields DataItemFields(const TNimbaraDataItem& item) const;
+    // The start of a job: the progress maximum; false when the job was stopped.
+    [[nodiscard]] bool Begin(std::size_t max);
+    // The start of the jobs on all sheets: the local sheets and both lists of the service;
+    // false when stopped or a list did not come.
+    [[nodiscard]] bool BeginWithData(TNimbaraDataItems& items, TNimbaraConnections& connections);
+    // A job's loop over count entries, the position following the index; done counts the
+    // steps that gave true (also when the job is stopped on the way).
+    void Loop(int& done, std::size_t count, const std::function<bool(std::size_t)>& step);
     [[nodiscard]] bool StatusOnly(TNimbaraCommand command, const TNimbaraFields& fields);
     // Downloads the item and stores it over the local sheet; true when the exchange was
     // reported to the service.

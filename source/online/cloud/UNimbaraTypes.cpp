@@ -242,9 +242,11 @@ TNimbaraStatusIndex::TNimbaraStatusIndex(
     FConnections.reserve(qsizetype(connections.size()));
     // The first of equal keys counts, as the lists' lookups find it.
     for (const TNimbaraDataItem& item : items)
-        FItems.tryEmplace(item.GUID, &item);
+        if (!FItems.contains(item.GUID))
+            FItems.insert(item.GUID, &item);
     for (const TNimbaraConnection& c : connections)
-        FConnections.tryEmplace(c.DataItems_ID, &c);
+        if (!FConnections.contains(c.DataItems_ID))
+            FConnections.insert(c.DataItems_ID, &c);
 }
 
 TNimbaraStatusType TNimbaraStatusIndex::Status(const TGuoidString& sheetId, int sheetVersion) const

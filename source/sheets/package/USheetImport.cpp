@@ -26,6 +26,20 @@ void KeepPhotoPictures(TSemioSheet& sheet)
     sheet.OXBitmapInfosRemoveUnused();
 }
 
+std::unique_ptr<TSheetBase> CopyOfPackageEntry(TSheetBase& entry)
+{
+    std::unique_ptr<TSheetBase> sheet = NewSheetLike(entry);
+    if (!sheet)
+        return nullptr;
+    QStringList text;
+    entry.SaveToStrings(text);
+    sheet->BeginUpdate();
+    sheet->LoadFromStrings(text);
+    sheet->EndUpdate();
+    sheet->SetFullLoad(true);
+    return sheet;
+}
+
 int ImportSheets(const QString& fileName, ISheetImportChooser* chooser)
 {
     if (!TSemioExportImport::IsFileExportImportFile(fileName))
@@ -53,15 +67,9 @@ int ImportSheets(const QString& fileName, ISheetImportChooser* chooser)
     int added = 0;
     for (int i = 0; i < package.GetSheetCount(); ++i) {
         TSheetBase& entry = package.GetSheet(i);
-        std::unique_ptr<TSheetBase> sheet = NewSheetLike(entry);
+        std::unique_ptr<TSheetBase> sheet = CopyOfPackageEntry(entry);
         if (!sheet)
             continue;
-        QStringList text;
-        entry.SaveToStrings(text);
-        sheet->BeginUpdate();
-        sheet->LoadFromStrings(text);
-        sheet->EndUpdate();
-        sheet->SetFullLoad(true);
         sheet->SetPreviewPng(entry.PreviewPng());
         if (chooser && addImported)
             sheet->SetTitle(entry.Title() + u" - "_s + _("Import"));

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class TSemioSheet;
 class TSheetBase;
@@ -49,6 +50,10 @@ private:
 // added: 0 when the file is no package, the user cancelled or ticked nothing. The first
 // added sheet is selected. Raises ESheetPackageError for a damaged package.
 int ImportSheets(const QString& fileName, ISheetImportChooser* chooser);
+
+// A new sheet of the entry's kind made from the entry's text form, fully loaded; nullptr for
+// a kind the program cannot make (see NewSheetLike).
+[[nodiscard]] std::unique_ptr<TSheetBase> CopyOfPackageEntry(TSheetBase& entry);
 
 // Keeps the pictures of the sheet's photo items with the sheet (its bitmap store), so that it
 // shows them on every computer the database reaches. Every sheet that enters the database
