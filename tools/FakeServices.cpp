@@ -8,7 +8,8 @@
 //   ordanix_fake_services [--version 1.2.3.4] [--database file.fdb]
 //                         [--smtp-env $ORDANIX_TEST_STATE/smtp/env] [--access-key KEY]
 //
-// --access-key gives every user of the database that cloud access key.
+// --access-key gives every user of the database that cloud access key. --point-to URL writes
+// the settings for services that already run at URL (another computer's database) and ends.
 
 #include "source/app/UProgramVersion.h"
 #include "source/db/UDB_Interface.h"
@@ -54,8 +55,8 @@ std::map<QString, QString> Settings(
     };
 }
 
-bool WriteSettings(
-    const QString& database, const std::map<QString, QString>& settings, const QString& smtpEnv)
+bool WriteSettings(const QString& database, const std::map<QString, QString>& settings,
+    const QString& smtpEnv, const QString& accessKey)
 {
     TOXConnectionInfo info;
     info.ConnectionType = ctEmbeddedCustom;
@@ -110,10 +111,23 @@ int main(int argc, char** argv)
     const QCommandLineOption keyOption(QStringLiteral("access-key"),
         QStringLiteral("Give every user of the database this cloud access key."),
         QStringLiteral("key"));
-    parser.addOptions({ versionOption, databaseOption, smtpOption, keyOption });
+    const QCommandLineOption pointOption(QStringLiteral("point-to"),
+        QStringLiteral("Only write the settings for the services running at this address."),
+        QStringLiteral("url"));
+    parser.addOptions({ versionOption, databaseOption, smtpOption, keyOption, pointOption });
     parser.process(app);
 
     const TInternetServices defaults;
+    if (parser.isSet(pointOption)) {
+        const bool written = parser.isSet(databaseOption)
+            && WriteSettings(parser.value(databaseOption),
+                Settings(
+                    parser.value(pointOption), defaults.NimbaraSignature, defaults.MailRelayKey),
+                parser.value(smtpOption), parser.value(keyOption));
+        std::printf("%s\n", written ? "Settings written." : "The settings could not be written.");
+        return written ? 0 : 1;
+    }
+
     LocalHttpServer server(LocalHttpServer::TTls::TestCa);
     FakeNimbara cloud(server, defaults.NimbaraSignature.toStdString());
     FakeClipart clipart(server);

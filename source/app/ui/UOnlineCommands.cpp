@@ -263,7 +263,7 @@ void TOnlineServicesRun::InstallController(TfrmSemioSheets& window, ISemioSettin
 
     // The update check: the maker's version document for this version.
     TVersionCheckerHooks hooks;
-    hooks.DocumentUrl = [] {
+    hooks.DocumentUrl = []() -> QString {
         return InternetServices().UpdateBaseUrl + QStringLiteral("/downloads/semioexe.php?version=")
             + ProgramVersionText();
     };

@@ -444,8 +444,7 @@ template <typename F> int Guarded(F&& job)
     int count = 0;
     try {
         job(count);
-    } catch (const ENimbaraCancelled&) {
-    }
+    } catch (const ENimbaraCancelled&) { }
     return count;
 }
 
