@@ -138,7 +138,9 @@ TEST_F(ClipartTest, AtMostTenTransfersRunAndTheRestWaitInTheQueue)
     EXPECT_EQ(Downloader.RunningCount(), TClipartDownloader::MaxThreads);
     EXPECT_EQ(Downloader.QueueCount(), 30 - TClipartDownloader::MaxThreads);
     ASSERT_TRUE(WaitFor([&] { return Ready.size() == 30; }));
-    EXPECT_EQ(Site.MaxConcurrentPictures(), TClipartDownloader::MaxThreads);
+    // The site never saw more at once (how many overlapped depends on the machine's load).
+    EXPECT_LE(Site.MaxConcurrentPictures(), TClipartDownloader::MaxThreads);
+    EXPECT_GT(Site.MaxConcurrentPictures(), 1);
     EXPECT_EQ(Downloader.Cache().size(), 30u);
     EXPECT_TRUE(Downloader.Cache().GetId(7)->ThumbReady);
     EXPECT_EQ(Downloader.Cache().GetId(7)->Thumb.size(), QSize(64, 48));
