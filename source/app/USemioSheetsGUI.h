@@ -19,10 +19,14 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class INimbaraSheets;
 class ISheetImportChooser;
 class IUndoRedo;
 class TCustomTranslationTimer;
+class TNimbaraBaseThread;
+struct TNimbaraLocalSheet;
 class TMainMessages;
 class TSemioSheet;
 class TSemioSheetDBStore;
@@ -38,6 +42,16 @@ struct TExportDocumentDialog
     QString FilterName;
     QString Extension;
     QString ProposedName;
+};
+
+// What a cloud job is made with: this database's online id, the logged-in user, the user's
+// access key and the local database as the jobs reach it (it outlives every job).
+struct TCloudJobContext
+{
+    TGuoidString DatabaseId;
+    TGuoidString UserId;
+    QString AccessKey;
+    INimbaraSheets* Sheets = nullptr;
 };
 
 // The new-sheet wizard: may change the sheet; false when the user cancelled.
@@ -105,6 +119,12 @@ struct TSemioSheetsGUIEnvironment
     std::function<void()> ShowUserManager;
     // Reads the layout templates again (after a synchronisation brought others).
     std::function<void()> ReloadLayoutTemplates;
+    // The cloud: what a job is made with (unset: the cloud commands do nothing), the job's
+    // progress window, shown without waiting (it runs and owns the job), and the restart of
+    // the cloud status after a refresh (unset: the cloud is off).
+    std::function<TCloudJobContext()> CloudJobContext;
+    std::function<void(std::unique_ptr<TNimbaraBaseThread>)> ShowCloudJob;
+    std::function<void()> RestartCloudStatus;
 };
 
 class TSemioSheetsGUIHelper
@@ -209,6 +229,17 @@ public:
     // Closes the editor windows of every listed sheet now (a changed sheet saves itself as
     // its editor closes).
     void CloseSheets();
+    // ---- the cloud -----------------------------------------------------------------------
+    // Each starts its job in a progress window; those that work on the selected sheets do
+    // nothing without a selected sheet of the logged-in user. Changed sheets are offered for
+    // saving first; Cancel ends the command.
+    void DoNimbaraDeleteOnline();
+    void DoNimbaraDownloadAll();
+    void DoNimbaraDownloadOnline();
+    void DoNimbaraSyncNewAndNewer();
+    void DoNimbaraUploadAndOverwrite();
+    // A job changed something: the list is loaded again and its preview cleared.
+    void FinishedNimbaraRefresh();
 
     // ---- closing -------------------------------------------------------------------------
     // Asks about changed sheets: false keeps the program running.
@@ -238,6 +269,9 @@ private:
     [[nodiscard]] QString ChooseExportDocument(const TExportDocumentDialog& dialog) const;
     void ShowMessage(const QString& text) const;
     void ShowExportedFiles(const QStringList& files) const;
+    using TCloudJobFactory = std::unique_ptr<TNimbaraBaseThread> (*)(
+        const TCloudJobContext&, std::vector<TNimbaraLocalSheet>);
+    void StartCloudJob(const QString& task, bool selectedSheets, TCloudJobFactory make);
     [[nodiscard]] TGuoidString LoggedinUserID() const;
     [[nodiscard]] bool IsAdministrator() const;
     [[nodiscard]] QString WindowsLoginUser() const;

@@ -98,6 +98,13 @@ TInternetServices ReadInternetServices(const TSettingReader& read)
     s.ShortenerEnabled = Read(read, "ShortenerEnabled", QString()) == u"1";
     s.ShortenerBaseUrl = Read(read, "ShortenerBaseUrl", d.ShortenerBaseUrl);
     s.ShortenerSignature = Read(read, "ShortenerSignature", d.ShortenerSignature);
+    s.NimbaraBaseUrl = Read(read, "NimbaraBaseUrl", d.NimbaraBaseUrl).trimmed();
+    s.NimbaraSignature = Read(read, "NimbaraSignature", d.NimbaraSignature).trimmed();
+    s.MailRelayBaseUrl = Read(read, "MailRelayBaseUrl", d.MailRelayBaseUrl).trimmed();
+    s.MailRelayKey = Read(read, "MailRelayKey", d.MailRelayKey).trimmed();
+    s.ClipartBaseUrl = Read(read, "ClipartBaseUrl", d.ClipartBaseUrl).trimmed();
+    s.UpdateBaseUrl = Read(read, "UpdateCheckBaseUrl", d.UpdateBaseUrl).trimmed();
+    s.CaFile = Read(read, "OnlineCaFile", d.CaFile).trimmed();
     return s;
 }
 

@@ -17,6 +17,7 @@
 #include "source/foundation/UObservers.h"
 #include "source/sheets/package/USheetImport.h"
 #include "source/db/USettingsDBUser.h"
+#include "source/online/cloud/UNimbaraThreads.h"
 #include "tests/app/SheetListTestSupport.h"
 #include "tests/sheets/export/ExportTestSupport.h"
 #include "tests/db/DBTestSupport.h"
@@ -345,6 +346,74 @@ TEST_F(SemioSheetsGUITest, ClosingEmptiesOnlyThePicturesThisRunPutIntoThePhotoFo
     EXPECT_TRUE(QFileInfo(photos.filePath(u"link.png"_s)).isSymLink());
     EXPECT_TRUE(QFile::exists(elsewhere.filePath(u"target.png"_s)));
     EXPECT_EQ(libraryStores, 1);
+}
+
+// The local database as the cloud jobs would reach it; the jobs are only made here.
+class TNoCloudSheets : public INimbaraSheets
+{
+public:
+    std::vector<TNimbaraLocalSheet> LocalSheets() override { return {}; }
+    std::optional<TNimbaraPackedSheet> PackSheet(const TGuoidString&) override { return {}; }
+    std::optional<TNimbaraLocalSheet> StorePackage(const QString&, const TGuoidString&) override
+    {
+        return {};
+    }
+};
+
+TEST_F(SemioSheetsGUITest, CloudCommandsStartTheirJobOnTheSelectedOwnSheets)
+{
+    TNoCloudSheets cloudSheets;
+    std::vector<std::unique_ptr<TNimbaraBaseThread>> jobs;
+    int restarts = 0;
+    controller->Environment().CloudJobContext = [&] {
+        return TCloudJobContext { EmptyGuoid, me.ID(), u"key_private"_s, &cloudSheets };
+    };
+    controller->Environment().ShowCloudJob
+        = [&](std::unique_ptr<TNimbaraBaseThread> job) { jobs.push_back(std::move(job)); };
+    controller->Environment().RestartCloudStatus = [&] { ++restarts; };
+
+    TSemioSheet* mine = controller->CreateNewSemioSheetForm();
+    ASSERT_NE(mine, nullptr);
+    mine->Save(false);
+    auto theirs = MakeSheet(u"Theirs"_s, other.ID());
+    TSheetBase* foreign = theirs.get();
+    list->AddSheet(std::move(theirs));
+
+    // Another user's sheet alone: nothing to do.
+    SelectOnly(foreign);
+    controller->DoNimbaraUploadAndOverwrite();
+    controller->DoNimbaraDeleteOnline();
+    controller->DoNimbaraDownloadOnline();
+    EXPECT_TRUE(jobs.empty());
+
+    SelectOnly(mine);
+    controller->DoNimbaraUploadAndOverwrite();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_NE(dynamic_cast<TNimbaraUploadAndOverwriteThread*>(jobs.back().get()), nullptr);
+    ASSERT_EQ(jobs.back()->Selected().size(), 1u);
+    EXPECT_EQ(jobs.back()->Selected().front().ID, mine->ID());
+    EXPECT_EQ(jobs.back()->Selected().front().Version, 0);
+
+    // The jobs on all sheets need no selection.
+    list->SelectionModel().clearSelection();
+    controller->DoNimbaraDownloadAll();
+    controller->DoNimbaraSyncNewAndNewer();
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_NE(dynamic_cast<TNimbaraSyncNewAndNewerThread*>(jobs.back().get()), nullptr);
+    EXPECT_TRUE(jobs.back()->Selected().empty());
+
+    // Changed sheets are offered for saving first; Cancel starts nothing.
+    mine->SetTitle(u"Changed"_s);
+    answer = TAskAnswer::Cancel;
+    controller->DoNimbaraDownloadAll();
+    EXPECT_EQ(questions.last(), u"Do you want to save changes before download?"_s);
+    EXPECT_EQ(jobs.size(), 3u);
+
+    // A job that changed something reloads the list and the cloud status.
+    answer = TAskAnswer::No;
+    jobs.front()->CallWhenFinished();
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(StoredTitles(), ListedTitles());
 }
 
 TEST(SemioSheetsGUIFileNames, TitlesBecomeFileNames)

@@ -8,6 +8,7 @@
 #include "source/app/UStartupTips.h"
 #include "source/app/ui/UOrdanixApplication.h"
 #include "source/app/ui/USettingsCommands.h"
+#include "source/app/ui/UOnlineCommands.h"
 #include "source/app/ui/USheetExportDialogs.h"
 #include "source/app/ui/USemioSheetsGUIServices.h"
 #include "source/app/ui/USheetFileDialogs.h"
@@ -443,6 +444,7 @@ struct TRunState
     std::unique_ptr<TQuitOnSignal> QuitOnSignal;
     std::unique_ptr<TDBSemioSettingStore> SemioStore;
     std::unique_ptr<TStartupServices> Services;
+    std::unique_ptr<TOnlineServicesRun> Online;
     std::unique_ptr<TfrmSemioSheets> MainWindow;
     // Files of a second start: imported through the chooser above the main window.
     std::unique_ptr<TSemioImportChooser> ImportChooser;
@@ -455,6 +457,8 @@ void ShutDown(TRunState& run)
     run.ImportChooser.reset();
     UninstallSemioSheetsGUIServices();
     run.MainWindow.reset();
+    // The cloud jobs went with the window; the cloud status and the transfers go now.
+    run.Online.reset();
     // The music, speech and sound threads end here, before the application object.
     UninstallBoardServices();
     ShutDownBoardAudio();
@@ -651,6 +655,7 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         TDB_Interface::SetConnectionInfoTypeNames();
         run.Services = std::make_unique<TStartupServices>(
             GetDB_Interface(), DatabaseSettingReader(GetDB_Interface()));
+        run.Online = std::make_unique<TOnlineServicesRun>();
         StartSemioLibrary(run.SemioStore);
         // Windows remember their place per user in the database.
         SetWindowStateFactory(
@@ -662,9 +667,13 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
     // shows.
     const QStringList arguments = c.Arguments;
     c.ShowMainWindow = [&run, &handOver, arguments] {
-        run.MainWindow
-            = std::make_unique<TfrmSemioSheets>(ProgramMainWindowServices(run.SemioStore.get()));
+        TMainWindowServices services = ProgramMainWindowServices(run.SemioStore.get());
+        if (run.Online)
+            run.Online->InstallCommands(services);
+        run.MainWindow = std::make_unique<TfrmSemioSheets>(std::move(services));
         TfrmSemioSheets* window = run.MainWindow.get();
+        if (run.Online)
+            run.Online->InstallController(*window, run.SemioStore.get());
         InstallSemioSheetsGUIServices(*window);
         if (TSemioSheetsGUIHelper* controller = window->Controller()) {
             controller->RememberPhotoDirFiles();

@@ -626,6 +626,12 @@ bool TfrmSemioSheets::event(QEvent* event)
         BringToFront();
         return true;
     }
+    // A fetch of the cloud status ended: the sheet list shows the new states.
+    if (type >= QEvent::User
+        && type == FindWindowMessage(QString::fromLatin1(WM_NIMBARAUPDATED_Name))) {
+        FSheetList->RepaintList();
+        return true;
+    }
     return QMainWindow::event(event);
 }
 

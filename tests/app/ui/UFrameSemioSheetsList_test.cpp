@@ -73,6 +73,8 @@ protected:
             return user;
         };
         s.SheetListHooks.ExpertMode = [this] { return expert; };
+        s.SheetListHooks.CloudOn = [this] { return cloud; };
+        s.SheetListHooks.NimbaraAccessKey = [this] { return accessKey; };
         s.SheetListHooks.ShowError
             = [this](const std::exception& e) { errors.append(QString::fromUtf8(e.what())); };
         s.ShowError = s.SheetListHooks.ShowError;
@@ -137,6 +139,8 @@ protected:
     TSemioImportChooser chooser;
     TAskAnswer answer = TAskAnswer::Cancel;
     bool expert = false;
+    bool cloud = false;
+    QString accessKey;
     QStringList errors;
     std::function<void()> synchronize;
     bool previewSetting = false;
@@ -210,6 +214,46 @@ TEST_F(SheetListFrameTest, ButtonsAndMenuFollowTheSelection)
     EXPECT_FALSE(PopupAction("mniOpen")->isEnabled());
     EXPECT_TRUE(PopupAction("mniCopy")->isEnabled());
     EXPECT_FALSE(Button("btnOpen")->isEnabled());
+}
+
+TEST_F(SheetListFrameTest, TheOnlineColumnAndTheNimbaraMenuAreThereWithTheCloudOnly)
+{
+    window->Action(C::FileNew)->trigger();
+    ASSERT_TRUE(window->Controller()->Save(true));
+    const auto cloudAction
+        = [&](const char* name) { return frame->findChild<QAction*>(QLatin1String(name)); };
+    frame->UpdatePopupMenu();
+    EXPECT_TRUE(frame->Tree()->isColumnHidden(1));
+    EXPECT_FALSE(frame->findChild<QMenu*>(u"mniNimbara"_s)->menuAction()->isVisible());
+
+    cloud = true;
+    accessKey = u"school"_s;
+    window->Controller()->Load();
+    QList<TSheetBase*> sheets;
+    frame->FillSheetList(sheets, false, false);
+    ASSERT_EQ(sheets.size(), 1);
+    frame->SelectSheet(sheets.front()->ID());
+    frame->UpdatePopupMenu();
+    const TSelectionCounts counts = frame->GetSelectionCounts();
+    ASSERT_EQ(counts.OwnSheets, 1) << counts.Sheets << " " << counts.EmptyNodes;
+    EXPECT_FALSE(frame->Tree()->isColumnHidden(1));
+    EXPECT_TRUE(frame->findChild<QMenu*>(u"mniNimbara"_s)->menuAction()->isVisible());
+    EXPECT_TRUE(cloudAction("mniNimbaraSync")->isEnabled());
+    EXPECT_TRUE(cloudAction("mniNimbaraDownload")->isEnabled());
+    // Overwriting and deleting online need a private key.
+    EXPECT_FALSE(cloudAction("mniNimbaraUpload")->isEnabled());
+    EXPECT_FALSE(cloudAction("mniNimbaraDelete")->isEnabled());
+    accessKey = u"school_Private"_s;
+    frame->UpdatePopupMenu();
+    EXPECT_TRUE(cloudAction("mniNimbaraUpload")->isEnabled());
+    EXPECT_TRUE(cloudAction("mniNimbaraDelete")->isEnabled());
+
+    // The user node makes the selection unclean.
+    frame->SelectionModel().select(
+        frame->Model().index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    frame->UpdatePopupMenu();
+    EXPECT_FALSE(cloudAction("mniNimbaraDownload")->isEnabled());
+    EXPECT_FALSE(cloudAction("mniNimbaraDelete")->isEnabled());
 }
 
 TEST_F(SheetListFrameTest, TheSearchIsThereInExpertModeAndSelectsWhatItFinds)
