@@ -1,6 +1,7 @@
 // Mail: the HTML form of a message, the maker's relay and the sender the program installs,
 // against the relay stand-in and the mail server of the test run.
 
+#include "platform/i18n/Gettext.h"
 #include "source/online/UMailSender.h"
 #include "source/online/UUtilsInternet.h"
 
@@ -126,8 +127,10 @@ TEST_F(MailRelayTest, RefusalsAndFailures)
             QStringLiteral("a@b.cd"), QStringLiteral("e@f.gh"), QString(), QStringLiteral("s"),
             QStringLiteral("m"), {}, Options));
     ASSERT_EQ(Reported.size(), 2);
+    // The English catalogue mends the spelling of the untranslated text.
     EXPECT_TRUE(Reported.last().startsWith(
-        u"An error occured while connecting with the internet, please try again later.\r"));
+        _("An error occured while connecting with the internet, please try again later.")
+        + u'\r'));
     EXPECT_EQ(Relay.RequestCount(), 1); // only the post answered with the refusal
 }
 

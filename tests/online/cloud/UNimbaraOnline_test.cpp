@@ -1,5 +1,6 @@
 // The cloud client's requests and answers, and the background status, against the stand-in.
 
+#include "platform/i18n/Gettext.h"
 #include "source/online/cloud/UNimbaraOnline.h"
 #include "source/online/cloud/UNimbaraStatus.h"
 
@@ -138,9 +139,10 @@ TEST_F(NimbaraOnlineTest, AnswersThatBringNoData)
     EXPECT_EQ(Cloud.Fake.RequestCount(), 1);
     ASSERT_EQ(feedback.Lines.size(), 2);
     EXPECT_EQ(feedback.Lines[0], u"Retrieve cloud data");
+    // The English catalogue mends the spelling of the untranslated text.
     EXPECT_TRUE(feedback.Lines[1].startsWith(
-        u"An error occured while connecting with the internet, please try again later.\nA "
-        u"firewall or proxy could be blocking the communication. Details:\n"));
+        _("An error occured while connecting with the internet, please try again later.") + u'\n'
+        + _("A firewall or proxy could be blocking the communication. Details:") + u'\n'));
 
     // A wrong signature is the service's own refusal.
     TNimbaraConfig config = NimbaraConfig();
