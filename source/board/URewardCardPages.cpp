@@ -159,8 +159,9 @@ void FadeBitmap(TBitmap32& bitmap, int opacity)
     std::uint32_t* bits = bitmap.Bits();
     for (std::int64_t i = 0; i < count; ++i) {
         const std::uint32_t p = bits[i];
-        const std::uint32_t e = (p >> 24) * std::uint32_t(a) / 256;
-        const auto blend = [e](std::uint32_t c) { return (c * e + 255 * (255 - e)) / 256; };
+        // Divided by 255 (not 256) so that opacity 0 is white and 100 leaves opaque pixels.
+        const std::uint32_t e = (p >> 24) * std::uint32_t(a) / 255;
+        const auto blend = [e](std::uint32_t c) { return (c * e + 255 * (255 - e)) / 255; };
         bits[i] = 0xFF000000u | (blend((p >> 16) & 0xFF) << 16) | (blend((p >> 8) & 0xFF) << 8)
             | blend(p & 0xFF);
     }

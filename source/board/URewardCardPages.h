@@ -36,8 +36,9 @@ struct TRewardCardMetrics
 // paper: the oriented paper in tenths of a millimetre.
 [[nodiscard]] TRewardCardMetrics RewardCardMetrics(QSize paper, const TRewardCartInfo& card);
 
-// Fades towards white: with a = opacity x 255 div 100, each pixel's e = alpha x a div 256
-// and each colour channel c becomes (c e + 255 (255 - e)) div 256; the pixel becomes opaque.
+// Fades towards white: with a = opacity x 255 div 100, each pixel's e = alpha x a div 255
+// and each colour channel c becomes (c e + 255 (255 - e)) div 255; the pixel becomes opaque.
+// Opacity 0 gives white, 100 leaves opaque pixels as they are.
 void FadeBitmap(TBitmap32& bitmap, int opacity);
 
 // The background of one card: the picture scaled to the card width (height in proportion,

@@ -112,13 +112,14 @@ int TSemioBoardPlay::SecondsLeft() const
 {
     if (!HasTimer())
         return 0;
+    // Whole seconds, rounded up: a countdown shows time left until its end is reached.
     const std::int64_t left = FCurrentTimer.EndSteadyMs - FClock->SteadyMs();
-    return left <= 0 ? 0 : int(left / 1000);
+    return left <= 0 ? 0 : int((left + 999) / 1000);
 }
 
 bool TSemioBoardPlay::EndPassed() const
 {
-    return FClock->SteadyMs() > FCurrentTimer.EndSteadyMs;
+    return FClock->SteadyMs() >= FCurrentTimer.EndSteadyMs;
 }
 
 void TSemioBoardPlay::SetPlay(bool value)

@@ -124,7 +124,7 @@ public:
     [[nodiscard]] int NextTimerItem() const { return FNextTimer.TimerItem; }
     [[nodiscard]] const TBoardCountdown& CurrentTimer() const { return FCurrentTimer; }
 
-    // Seconds left until the countdown's end (0 once it has passed).
+    // Seconds left until the countdown's end, rounded up (0 once it is reached).
     [[nodiscard]] int SecondsLeft() const;
 
 private:
