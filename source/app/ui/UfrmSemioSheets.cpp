@@ -147,6 +147,10 @@ void TfrmSemioSheets::RouteSheetCommands()
         { C::FileExportRibbon, [](H& c) { c.DoExportToRibbon(); } },
         { C::FileExportRTF, [](H& c) { c.DoExportToRTF(); } },
         { C::FileExportWord, [](H& c) { c.DoExportToWord(); } },
+        { C::FileSemioBoard, [](H& c) { c.SemioBoardOpen(true, EmptyGuoid); } },
+        { C::FileSemioBoardNew, [](H& c) { c.SemioBoardOpen(false, EmptyGuoid); } },
+        { C::ToolsRewardCards, [](H& c) { c.DoShowCustomRewardCards(); } },
+        { C::ToolsBingo, [](H& c) { c.DoShowBingoGenerator(); } },
     };
     for (const auto& [command, run] : routes)
         if (QAction* action = Action(command))

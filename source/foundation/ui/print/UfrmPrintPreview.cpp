@@ -309,42 +309,50 @@ void TfrmPrintPreview::Print()
     FPrintPreview->Print(*printer, from, to, 1);
 }
 
-void TfrmPrintPreview::PrinterSetup()
+bool ExecPrinterSetupDialog(QWidget* parent, TPaperType* chosenPaper)
 {
     TPrinterSettings& settings = PrinterSettingsInstance();
     if (!PrinterInstalled()) {
         // Without a printer the paper and orientation still decide the pages and PDF files.
-        TfrmPaperSetup dialog(this);
+        TfrmPaperSetup dialog(parent);
         dialog.SetPaperType(settings.PaperType());
         dialog.SetOrientation(settings.Orientation());
         if (ExecDialog(dialog) != QDialog::Accepted)
-            return;
+            return false;
         settings.SetPaperType(dialog.PaperType());
         settings.SetOrientation(dialog.Orientation());
-        FPrintPreview->Document().SetPaperType(dialog.PaperType());
-        FPrintPreview->Document().SetOrientation(dialog.Orientation());
-        if (FOnReprintNeeded)
-            FOnReprintNeeded(*FPrintPreview);
-        return;
+        if (chosenPaper)
+            *chosenPaper = dialog.PaperType();
+        return true;
     }
     const std::unique_ptr<QPrinter> printer = CreatePrinter();
-    QPageSetupDialog dialog(printer.get(), this);
+    QPageSetupDialog dialog(printer.get(), parent);
     dialog.setObjectName(QStringLiteral("PageSetupDialog"));
     if (ExecDialog(dialog) != QDialog::Accepted)
-        return;
+        return false;
     const QPageLayout layout = printer->pageLayout();
-    const TPrinterOrientation orientation
-        = layout.orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
     const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
     const TPaperType paper
         = PaperTypeOfSize(QSize(qRound(mm.width() * 10), qRound(mm.height() * 10)));
     settings.SetPrinterName(printer->printerName());
-    settings.SetOrientation(orientation);
-    FPrintPreview->Document().SetOrientation(orientation);
-    if (paper != pCustom) {
+    settings.SetOrientation(
+        layout.orientation() == QPageLayout::Landscape ? poLandscape : poPortrait);
+    if (paper != pCustom)
         settings.SetPaperType(paper);
+    if (chosenPaper)
+        *chosenPaper = paper;
+    return true;
+}
+
+void TfrmPrintPreview::PrinterSetup()
+{
+    TPaperType paper = pCustom;
+    if (!ExecPrinterSetupDialog(this, &paper))
+        return;
+    FPrintPreview->Document().SetOrientation(PrinterSettingsInstance().Orientation());
+    // A paper the table does not know keeps the document's.
+    if (paper != pCustom)
         FPrintPreview->Document().SetPaperType(paper);
-    }
     if (FOnReprintNeeded)
         FOnReprintNeeded(*FPrintPreview);
 }
