@@ -1,31 +1,12 @@
 #include "source/board/USemioBoardPlay.h"
 
+#include "tests/board/BoardTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// A clock the test moves: the wall clock and the steady clock advance together unless the
-// wall clock is set on its own (a clock change).
-class TTestClock : public IBoardClock
-{
-public:
-    explicit TTestClock(const QDateTime& now)
-        : FNow(now)
-    {
-    }
-    QDateTime Now() const override { return FNow; }
-    std::int64_t SteadyMs() const override { return FSteady; }
-    void Advance(int ms)
-    {
-        FNow = FNow.addMSecs(ms);
-        FSteady += ms;
-    }
-    void SetWallClock(const QDateTime& now) { FNow = now; }
-
-private:
-    QDateTime FNow;
-    std::int64_t FSteady = 1000000;
-};
+using TTestClock = TTestBoardClock;
 
 QDateTime At(int h, int m, int s, int day = 14)
 {

@@ -40,7 +40,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -54,12 +53,6 @@ constexpr int ClickDistance = 5;
 constexpr int LayoutThrottleMs = 200;
 constexpr int TickMs = 2000;
 constexpr int ScrollSteps = 20;
-
-std::int64_t SteadyNowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // A semio page read from the storage, as a sheet the caller owns.
 std::unique_ptr<TSheetBase> LoadStoredPage(TDB_Storage& storage, const TGuoidString& id)
@@ -231,7 +224,7 @@ TfrmSemioBoard::TfrmSemioBoard(TSemioBoardEnvironment environment)
     BuildControls();
     CreateHeaderButtons();
     FitButtonFonts(*this);
-    FLastSheetToFormTick = SteadyNowMs();
+    FLastSheetToFormTick = FPlayModel.Clock().SteadyMs();
     CreateWdwState(*this, u"SemioBoard_"_s);
 }
 
@@ -389,7 +382,8 @@ void TfrmSemioBoard::BuildControls()
     });
     connect(btnBack, &QToolButton::clicked, this, [this] { Back(); });
     connect(btnStopMusic, &QToolButton::clicked, this, [] {
-        MMLPlayerInstance().SkipAll();
+        if (MMLPlayerInstanceExists())
+            MMLPlayerInstance().SkipAll();
         BoardSoundOut().Stop();
     });
 
@@ -401,6 +395,10 @@ void TfrmSemioBoard::BuildControls()
     FIdleTimer->setInterval(250);
     connect(FIdleTimer, &QTimer::timeout, this, [this] { UpdateIdleState(); });
     FIdleTimer->start();
+    FResizeTimer = new QTimer(this);
+    FResizeTimer->setSingleShot(true);
+    FResizeTimer->setInterval(LayoutThrottleMs);
+    connect(FResizeTimer, &QTimer::timeout, this, [this] { SheetToForm(true, true); });
     FSnapTimer = new QTimer(this);
     FSnapTimer->setSingleShot(true);
     FSnapTimer->setInterval(250);
@@ -491,8 +489,11 @@ void TfrmSemioBoard::ShowSheetBase(TSheetBase& sheet, const TGuoidString& backTo
         if (const TSemioSound* known
             = sounds.GetByID(FSemioSheet->GetSemioSoundID(TSemioBoardSounds(event))))
             FSemioSound[std::size_t(event)]->Assign(*known);
+    // The music's device; the player itself is only made when music plays.
     const QString device = FEnvironment.MidiOutName ? FEnvironment.MidiOutName() : QString();
-    MMLPlayerInstance().SetDeviceIndex(TMidiOutDevices().IndexOfName(device));
+    FMidiDeviceIndex = TMidiOutDevices().IndexOfName(device);
+    if (MMLPlayerInstanceExists())
+        MMLPlayerInstance().SetDeviceIndex(FMidiDeviceIndex);
     btnBack->setEnabled(!FBackToSheetHistory.empty());
     UpdateIdleState();
 }
@@ -555,7 +556,7 @@ void TfrmSemioBoard::SheetToForm(bool onlyResize, bool forceHandling)
 {
     if (ShowsPage())
         return;
-    const std::int64_t now = SteadyNowMs();
+    const std::int64_t now = FPlayModel.Clock().SteadyMs();
     if (!forceHandling && std::abs(now - FLastSheetToFormTick) < LayoutThrottleMs)
         return;
     FLastSheetToFormTick = now;
@@ -745,7 +746,7 @@ void TfrmSemioBoard::UpdateIdleState()
     btnPrevious->setEnabled(sheet && row > 0);
     btnNext->setEnabled(sheet && row < FPlayModel.RowCount() - 1);
     btnLast->setEnabled(sheet && row < FPlayModel.RowCount() - 1);
-    btnStopMusic->setEnabled(MMLPlayerInstance().IsPlaying());
+    btnStopMusic->setEnabled(MMLPlayerInstanceExists() && MMLPlayerInstance().IsPlaying());
 }
 
 void TfrmSemioBoard::Guarded(const std::function<void(const TScopeGuardRef&)>& command)
@@ -851,6 +852,7 @@ void TfrmSemioBoard::ExecuteItemActions(const QString& extraInfoEx)
     const QString music = info.GetSemioAction_MMLMusic();
     if (!music.isEmpty()) {
         const TMMLDefaults d = StringToMMLDefaults(info.GetSemioAction_MMLDefaults());
+        MMLPlayerInstance().SetDeviceIndex(FMidiDeviceIndex);
         MMLPlayerInstance().Play(music, d.MML_Instrument, d.MML_Volume, d.MML_Tempo, d.MML_Length,
             d.MML_Octave, d.MML_Percussion);
     }
@@ -1064,6 +1066,10 @@ void TfrmSemioBoard::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     CreateHeaderButtons();
+    // Resized from outside the grips (the window's stored place, the window manager): the
+    // rows follow once the size has settled.
+    if (!FDragSize && FLaidOutOnce)
+        FResizeTimer->start();
 }
 
 void TfrmSemioBoard::moveEvent(QMoveEvent* event)

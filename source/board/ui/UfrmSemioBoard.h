@@ -192,6 +192,7 @@ private:
     int FScrollDuration = 1000;
     int FSoundPause = 300;
     int FPendingSteps = 0;
+    int FMidiDeviceIndex = 0;
 
     // Dragging the view, an item click and the size grips.
     bool FDragView = false;
@@ -212,5 +213,6 @@ private:
     QTimer* tmrClocksAndTimer = nullptr;
     QTimer* FIdleTimer = nullptr;
     QTimer* FSnapTimer = nullptr;
+    QTimer* FResizeTimer = nullptr;
     QPointer<QVariantAnimation> FScrollAnimation;
 };
