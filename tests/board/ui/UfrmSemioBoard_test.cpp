@@ -549,6 +549,41 @@ TEST_F(SemioBoardTest, APageHidesTheRowButtonsAndRunsTheActionsOfItsObjects)
     EXPECT_EQ(Messages.size(), 1);
 }
 
+TEST_F(SemioBoardTest, APageWhoseObjectsFailToLoadIsToldAndShowsWhatWasRead)
+{
+    TExtraInfoEx action;
+    action.SetSemioAction_PlayStdAudioGUID(DefaultSemioSoundIDOf(pbsPlayPause));
+    BoardPageServices().CreateView = [&](IStoredSemioPage&, QSize, QString& error) {
+        error = QStringLiteral("object 3 is damaged");
+        auto view = std::make_unique<TQuarterPageView>();
+        view->Actions = action.GetAsString();
+        return std::unique_ptr<IBoardPageView>(std::move(view));
+    };
+    sheettest::TTestPage page;
+    page.SetID(TGuoidFactory::NewGuoidString());
+    page.SetTitle(QStringLiteral("Damaged"));
+    // A paper of its own size: a 500 x 500 picture.
+    page.FPaperType = -1;
+    const auto board = NewBoard();
+    board->ShowSheetBase(page, EmptyGuoid);
+    BoardPageServices().CreateView = {};
+    EXPECT_TRUE(board->ShowsPage());
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("object 3 is damaged")))
+        << Messages[0].toStdString();
+
+    // The object that was read still runs its actions.
+    ClearRecordedPlays();
+    QWidget* view = board->PageView();
+    const double scale = std::min(
+        1.0, std::min(double(view->width()) / 500, double(view->height()) / 500));
+    const QPoint pageTopLeft(
+        (view->width() - int(500 * scale)) / 2, (view->height() - int(500 * scale)) / 2);
+    Send(view, QEvent::MouseButtonRelease, pageTopLeft + QPoint(int(20 * scale), int(20 * scale)),
+        Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !EventsPlayed().empty(); }, 5000));
+}
+
 TEST_F(SemioBoardTest, MusicAndSpeechFromASharedSheetPassTheirCaps)
 {
     const auto board = NewBoard();
