@@ -96,9 +96,8 @@ void GenerateBingoCards(int available, const std::vector<int>& rowSizes, int car
     cardsWanted = std::clamp(cardsWanted, 0, BingoMaxCards);
 
     TBingoRandom random(SeedOf(seed));
-    const auto below = [&random](std::size_t bound) {
-        return std::size_t(random.Below(std::uint32_t(bound)));
-    };
+    const auto below
+        = [&random](std::size_t bound) { return std::size_t(random.Below(std::uint32_t(bound))); };
     std::vector<int> pool;
     std::vector<char> inPool(std::size_t(available), 0);
     std::vector<char> used(std::size_t(available), 0);

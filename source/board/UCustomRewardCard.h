@@ -41,7 +41,10 @@ public:
     void SetCardsCount(int value);
 
     // "double landscape", "double portrait", ... sorted by their (translated) text.
-    [[nodiscard]] const TRewardCardChoices& PossiblePrintSides() const { return FPossiblePrintSides; }
+    [[nodiscard]] const TRewardCardChoices& PossiblePrintSides() const
+    {
+        return FPossiblePrintSides;
+    }
     // Numbers in ascending order.
     [[nodiscard]] const TRewardCardChoices& PossibleStampCounts() const
     {

@@ -28,18 +28,17 @@ const TRewardCartInfos& PredefinedRewardCards()
 int ValidRewardCardIndex(int index)
 {
     return index >= 0 && index < int(PredefinedRewardCards().size()) ? index
-                                                                      : DefaultRewardCardIndex;
+                                                                     : DefaultRewardCardIndex;
 }
 
 QString DescribeRewardCard(const TRewardCartInfo& card)
 {
-    const QString sides
-        = card.PrintSides == psDoubleSided ? _("Double sided") : _("Single sided");
+    const QString sides = card.PrintSides == psDoubleSided ? _("Double sided") : _("Single sided");
     const bool landscape = card.Orientation == poLandscape;
     QString layout;
     if (card.ColNums == 1)
-        layout = Delphi::Format(landscape ? _("landscape 1 card with %d stamps")
-                                          : _("portrait 1 card with %d stamps"),
+        layout = Delphi::Format(
+            landscape ? _("landscape 1 card with %d stamps") : _("portrait 1 card with %d stamps"),
             { card.Stamps() });
     else
         layout = Delphi::Format(landscape ? _("landscape %d cards with %d stamps")

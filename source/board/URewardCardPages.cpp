@@ -35,7 +35,8 @@ QColor FontColor(const TFontData& data)
 }
 
 // The largest size from 1 up whose word-wrapped text fits the rectangle (at least 1).
-int HeaderFontSize(const TFontData& data, const QString& text, const QRect& rect, QPaintDevice* device)
+int HeaderFontSize(
+    const TFontData& data, const QString& text, const QRect& rect, QPaintDevice* device)
 {
     int best = 1;
     for (int size = 1; size <= MaxFontSize; ++size) {
@@ -101,8 +102,8 @@ void PrintPage(TPageDocument& document, const TRewardCartInfo& card,
         painter.setPen(QPen(Qt::black, front ? FrontPenWidth : BackPenWidth, Qt::SolidLine));
         if (front)
             for (int inset = 0; inset < 3; ++inset)
-                painter.drawRect(QRect(QPoint(x + inset, y + inset),
-                    QPoint(x + w - inset, y + rows * r - inset)));
+                painter.drawRect(QRect(
+                    QPoint(x + inset, y + inset), QPoint(x + w - inset, y + rows * r - inset)));
         if (front && header > 0) {
             const QRect area(QPoint(x + 2 * HeaderInset, y + HeaderInset),
                 QPoint(x + w - 2 * HeaderInset, y + header * r - HeaderInset));
@@ -167,8 +168,7 @@ void FadeBitmap(TBitmap32& bitmap, int opacity)
     }
 }
 
-std::unique_ptr<TBitmap32> RewardCardBackground(
-    const QImage& picture, int cardWidth, int opacity)
+std::unique_ptr<TBitmap32> RewardCardBackground(const QImage& picture, int cardWidth, int opacity)
 {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0 || cardWidth <= 0)
         return nullptr;

@@ -45,8 +45,8 @@ QString HeaderLinesToText(const QStringList& lines)
     QStringList parts;
     parts.reserve(lines.size());
     for (const QString& line : lines)
-        parts.append(line.contains(Tab) || line.contains(Quote) ? Delphi::QuotedStr(line, Quote)
-                                                                : line);
+        parts.append(
+            line.contains(Tab) || line.contains(Quote) ? Delphi::QuotedStr(line, Quote) : line);
     return parts.join(Tab);
 }
 
@@ -94,8 +94,7 @@ TRewardCardSettings::TRewardCardSettings()
     , NumberFont(VerdanaFont(20))
     , HeaderText { _("Reward Card"), _("Schoolname"), QString(), _("Name:"), QString(),
         u"____________"_s }
-{
-}
+{ }
 
 QByteArray TRewardCardSettings::SaveToStream() const
 {
@@ -130,8 +129,8 @@ void TRewardCardSettings::LoadFromStream(const QByteArray& bytes)
     font(u"HeaderFont"_s, HeaderFont);
     font(u"NumberFont"_s, NumberFont);
     if (const auto header = values.constFind(u"HeaderText"_s); header != values.cend())
-        HeaderText = TextToHeaderLines(
-            DecodeSingleByteText(DecodeSixBitText(header.value().toLatin1())));
+        HeaderText
+            = TextToHeaderLines(DecodeSingleByteText(DecodeSixBitText(header.value().toLatin1())));
     const auto integer = [&values](const QString& key, int& target) {
         int value = 0;
         if (Delphi::TryStrToInt(values.value(key), value))

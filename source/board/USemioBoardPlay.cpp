@@ -46,8 +46,7 @@ bool TimeOfDayPassed(int nowMs, int targetMs)
 
 TSemioBoardPlay::TSemioBoardPlay(std::shared_ptr<IBoardClock> clock)
     : FClock(clock ? std::move(clock) : std::make_shared<TSystemBoardClock>())
-{
-}
+{ }
 
 void TSemioBoardPlay::SetRows(std::vector<TBoardRowTimes> rows, TTimeTimerType timerType)
 {

@@ -55,8 +55,7 @@ class TTestBoardClock : public IBoardClock
 public:
     explicit TTestBoardClock(const QDateTime& now)
         : FNow(now)
-    {
-    }
+    { }
     QDateTime Now() const override { return FNow; }
     std::int64_t SteadyMs() const override { return FSteady; }
     void Advance(int ms)

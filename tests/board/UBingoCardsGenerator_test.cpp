@@ -148,8 +148,8 @@ TEST(BingoCards, RepeatedNumbersComeFromTheCardBefore)
         const std::set<int> before = SetOf(cards[i - 1]);
         const std::set<int> now = SetOf(cards[i]);
         std::vector<int> shared;
-        std::set_intersection(before.begin(), before.end(), now.begin(), now.end(),
-            std::back_inserter(shared));
+        std::set_intersection(
+            before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(shared));
         EXPECT_GE(shared.size(), 5u) << "card " << i;
     }
 }

@@ -39,7 +39,8 @@ TEST(RewardCardLayouts, PredefinedLayoutsGiveTheirStampCounts)
         QStringLiteral("Double sided landscape 6 cards with 50 stamps"));
     TRewardCartInfo one = cards[9];
     one.ColNums = 1;
-    EXPECT_EQ(DescribeRewardCard(one), QStringLiteral("Single sided landscape 1 card with 5 stamps"));
+    EXPECT_EQ(
+        DescribeRewardCard(one), QStringLiteral("Single sided landscape 1 card with 5 stamps"));
 }
 
 TEST(RewardCardLayouts, AStoredIndexOutsideTheLayoutsSelectsTheDefault)
@@ -186,9 +187,9 @@ TEST(RewardCardSettings, HeaderLinesAreTabDelimitedWithQuotesOnlyWhereNeeded)
         QStringLiteral("a b\t\tc"));
     EXPECT_EQ(HeaderLinesToText({ QStringLiteral("say \"hi\""), QStringLiteral("x\ty") }),
         QStringLiteral("\"say \"\"hi\"\"\"\t\"x\ty\""));
-    for (const QStringList& lines :
-        { QStringList { QString() }, QStringList { QStringLiteral("say \"hi\""), QStringLiteral("x\ty"), QString() },
-            QStringList { QStringLiteral(" lead"), QStringLiteral("trail ") } })
+    for (const QStringList& lines : { QStringList { QString() },
+             QStringList { QStringLiteral("say \"hi\""), QStringLiteral("x\ty"), QString() },
+             QStringList { QStringLiteral(" lead"), QStringLiteral("trail ") } })
         EXPECT_EQ(TextToHeaderLines(HeaderLinesToText(lines)), lines);
 }
 
@@ -224,7 +225,9 @@ TEST(RewardCardSettings, TheTextRoundTripsByteForByte)
         bool SingleByte;
     };
     const TCase cases[] = {
-        { "Windows-1252", { QStringLiteral("Beloningskaart für Zoë"), QStringLiteral("Café ½"), QString() }, true },
+        { "Windows-1252",
+            { QStringLiteral("Beloningskaart für Zoë"), QStringLiteral("Café ½"), QString() },
+            true },
         { "beyond Windows-1252", { QStringLiteral("כרטיס פרס"), QStringLiteral("Name:") }, false },
         { "one empty line", { QString() }, true },
     };
@@ -345,8 +348,10 @@ TEST(RewardCardPages, TheBackgroundIsTiledDownwardsAndCutAtTheBottom)
         QPainter painter(&page);
         DrawRewardCardBackground(painter, *background, QRect(5, 20, 50, 250));
     }
-    const auto isRed = [&page](int y) { return qRed(page.pixel(20, y)) > 200 && qBlue(page.pixel(20, y)) < 60; };
-    const auto isBlue = [&page](int y) { return qBlue(page.pixel(20, y)) > 200 && qRed(page.pixel(20, y)) < 60; };
+    const auto isRed
+        = [&page](int y) { return qRed(page.pixel(20, y)) > 200 && qBlue(page.pixel(20, y)) < 60; };
+    const auto isBlue
+        = [&page](int y) { return qBlue(page.pixel(20, y)) > 200 && qRed(page.pixel(20, y)) < 60; };
     EXPECT_EQ(page.pixel(20, 10), qRgb(255, 255, 255));
     EXPECT_TRUE(isRed(30));
     EXPECT_TRUE(isBlue(100));

@@ -26,7 +26,8 @@ TEST(BoardLayout, SevenItemsInThreeColumnsMakeThreeRows)
     EXPECT_EQ(layout.Highlight, QRect(12, 12, int(std::lround((25 + 680.0 / 3) * 3)), 25 + 227));
     EXPECT_EQ(layout.RowsY, (std::vector<int> { 0, 252, 504 }));
     // Item 5: row 1, column 2.
-    EXPECT_EQ(layout.Items[5].Picture, QRect(std::lround(25 + 2 * (25 + 680.0 / 3)), 25 + 252, 227, 227));
+    EXPECT_EQ(
+        layout.Items[5].Picture, QRect(std::lround(25 + 2 * (25 + 680.0 / 3)), 25 + 252, 227, 227));
     EXPECT_EQ(layout.Items[6].Picture.topLeft(), QPoint(25, 25 + 504));
 }
 
@@ -91,7 +92,8 @@ TEST(BoardLayout, NamesSitWhereTheirModeSays)
         const int y = 25 + (25 + layout.Pitch); // item 2: second row
         const TBoardItemPlace& place = layout.Items[2];
         EXPECT_EQ(place.Picture.top(), y + 5 * height / 2 * (c.PictureTop != 0)) << c.Mode;
-        const int labelTop = c.LabelTop == -5 ? y + size - 5 * height / 2
+        const int labelTop = c.LabelTop == -5
+            ? y + size - 5 * height / 2
             : (c.BelowPicture ? y + size + height / 2 : y + height / 2);
         EXPECT_EQ(place.Label.top(), labelTop) << c.Mode;
         EXPECT_EQ(place.Label.height(), 2 * height) << c.Mode;

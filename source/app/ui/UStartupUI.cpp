@@ -236,7 +236,8 @@ void InstallBoardCommands(TSemioSheetsGUIEnvironment& env, ISemioSheetsGUI& list
         board.OpenInNewBoard = [](TSheetBase& sheet) {
             const std::shared_ptr<IMainFormGUI> main
                 = IsMainFormGUIAssigned() ? GetMainFormGUI() : nullptr;
-            if (TSemioSheetsGUIHelper* controller = main ? main->GetSemioSheetsGUIHelper() : nullptr)
+            if (TSemioSheetsGUIHelper* controller
+                = main ? main->GetSemioSheetsGUIHelper() : nullptr)
                 controller->SemioBoardOpenWithSheet(&sheet, false, EmptyGuoid);
         };
         return new TfrmSemioBoard(std::move(board));
@@ -256,7 +257,8 @@ void InstallBoardCommands(TSemioSheetsGUIEnvironment& env, ISemioSheetsGUI& list
     env.ShowBingoGenerator = [&list, listWidget] {
         TBingoEnvironment bingo;
         bingo.FindSheet = [&list](const TGuoidString& id) { return list.FindSheet(id); };
-        bingo.AddSheet = [&list](std::unique_ptr<TSheetBase> sheet) { list.AddSheet(std::move(sheet)); };
+        bingo.AddSheet
+            = [&list](std::unique_ptr<TSheetBase> sheet) { list.AddSheet(std::move(sheet)); };
         bingo.SelectSheet = [&list](const TGuoidString& id) { list.SelectSheet(id); };
         TfrmBingoCardsGenerator::ShowBingoGenerator(
             std::move(bingo), listWidget ? listWidget->window() : nullptr);

@@ -66,20 +66,20 @@ TfrmBingoCardsGenerator::TfrmBingoCardsGenerator(TBingoEnvironment environment, 
     lblExplanation->setWordWrap(true);
     grid->addWidget(lblExplanation, row++, 0, 1, 2);
 
-    const auto chooser = [this, grid, &row](const QString& caption, const QString& empty,
-                             const QString& labelName, const QString& buttonName,
-                             QLabel*& label, QPushButton*& button) {
-        auto* box = new QGroupBox(caption, this);
-        auto* layout = new QHBoxLayout(box);
-        label = new QLabel(empty, box);
-        label->setObjectName(labelName);
-        label->setTextFormat(Qt::PlainText);
-        layout->addWidget(label, 1);
-        button = new QPushButton(_("Select..."), box);
-        button->setObjectName(buttonName);
-        layout->addWidget(button);
-        grid->addWidget(box, row++, 0, 1, 2);
-    };
+    const auto chooser
+        = [this, grid, &row](const QString& caption, const QString& empty, const QString& labelName,
+              const QString& buttonName, QLabel*& label, QPushButton*& button) {
+              auto* box = new QGroupBox(caption, this);
+              auto* layout = new QHBoxLayout(box);
+              label = new QLabel(empty, box);
+              label->setObjectName(labelName);
+              label->setTextFormat(Qt::PlainText);
+              layout->addWidget(label, 1);
+              button = new QPushButton(_("Select..."), box);
+              button->setObjectName(buttonName);
+              layout->addWidget(button);
+              grid->addWidget(box, row++, 0, 1, 2);
+          };
     chooser(_("Semiosheet with possible semios"), _("<Select a semiosheet>"),
         u"lblSelectedSemiosheet"_s, u"btnSelectSemiosheet"_s, lblSelectedSemiosheet,
         btnSelectSemiosheet);
@@ -104,8 +104,7 @@ TfrmBingoCardsGenerator::TfrmBingoCardsGenerator(TBingoEnvironment environment, 
     grid->addWidget(edtPageTags, row++, 1);
 
     lblPagesMissing = new QLabel(
-        _("Bingo cards are laid out by page templates, which this version cannot make yet."),
-        this);
+        _("Bingo cards are laid out by page templates, which this version cannot make yet."), this);
     lblPagesMissing->setObjectName(u"lblPagesMissing"_s);
     lblPagesMissing->setWordWrap(true);
     lblPagesMissing->setVisible(!PagesAvailable());

@@ -38,7 +38,8 @@ public:
     void RenderPages();
 
     // The pages for copies, collated or not, as one document.
-    [[nodiscard]] std::unique_ptr<TPageDocument> ForeAndBackDocument(int copies, bool collate) const;
+    [[nodiscard]] std::unique_ptr<TPageDocument> ForeAndBackDocument(
+        int copies, bool collate) const;
     // Prints on the printer: one copy at the printer, the program makes the copies.
     void PrintForeAndBack(QPrinter& printer, int copies, bool collate);
     void PrintPreviewPages(QPrinter& printer, const TPrintPreview& preview, int copies);

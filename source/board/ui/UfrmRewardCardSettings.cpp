@@ -110,12 +110,13 @@ TfrmRewardCardSettings::TfrmRewardCardSettings(QWidget* parent)
     tbOpacity->setTickInterval(10);
     tbOpacity->setTickPosition(QSlider::TicksBelow);
     picture->addWidget(tbOpacity, 1, 1);
-    const auto pictureButton = [pictureBox, picture](const QString& caption, const QString& name, int row) {
-        auto* button = new QPushButton(caption, pictureBox);
-        button->setObjectName(name);
-        picture->addWidget(button, row, 1);
-        return button;
-    };
+    const auto pictureButton
+        = [pictureBox, picture](const QString& caption, const QString& name, int row) {
+              auto* button = new QPushButton(caption, pictureBox);
+              button->setObjectName(name);
+              picture->addWidget(button, row, 1);
+              return button;
+          };
     btnSelectFile = pictureButton(_("Select from file..."), u"btnSelectFile"_s, 2);
     btnSelectSemio = pictureButton(_("Select Semio..."), u"btnSelectSemio"_s, 3);
     btnSelectEmoji = pictureButton(_("Select Emoji"), u"btnSelectEmoji"_s, 4);
@@ -221,7 +222,8 @@ bool TfrmRewardCardSettings::UsePictureFile(const QString& fileName)
     bool transparent = false;
     std::unique_ptr<TBitmap32> bitmap;
     try {
-        bitmap = LoadImageFileToBitmap32(fileName, false, clTransparentWhite32, false, false, transparent);
+        bitmap = LoadImageFileToBitmap32(
+            fileName, false, clTransparentWhite32, false, false, transparent);
     } catch (const Exception&) {
         bitmap.reset();
     }
@@ -267,8 +269,8 @@ void TfrmRewardCardSettings::SelectEmoji()
         return;
     try {
         TBitmap32 bitmap(EmojiPictureSize, EmojiPictureSize, clTransparentWhite32);
-        RenderSvgInto(bitmap, emojis.GetStream(index),
-            QRectF(0, 0, EmojiPictureSize, EmojiPictureSize));
+        RenderSvgInto(
+            bitmap, emojis.GetStream(index), QRectF(0, 0, EmojiPictureSize, EmojiPictureSize));
         FPicture = bitmap.Image();
         ShowPicture();
     } catch (const Exception&) {

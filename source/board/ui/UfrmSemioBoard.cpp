@@ -120,7 +120,8 @@ public:
         if (size.width() > width() || size.height() > height())
             scale = std::min(double(width()) / size.width(), double(height()) / size.height());
         const QSizeF shown(size.width() * scale, size.height() * scale);
-        return QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+        return QRectF(
+            QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
     }
 
     [[nodiscard]] QString ActionAt(QPointF at) const
@@ -145,14 +146,14 @@ protected:
         if (page.isEmpty())
             return;
         painter.translate(page.topLeft());
-        painter.scale(page.width() / FBoard.FPageSize.width(),
-            page.height() / FBoard.FPageSize.height());
+        painter.scale(
+            page.width() / FBoard.FPageSize.width(), page.height() / FBoard.FPageSize.height());
         view->Paint(painter);
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        setCursor(ActionAt(event->position()).isEmpty() ? Qt::OpenHandCursor
-                                                        : Qt::PointingHandCursor);
+        setCursor(
+            ActionAt(event->position()).isEmpty() ? Qt::OpenHandCursor : Qt::PointingHandCursor);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -284,6 +285,8 @@ void TfrmSemioBoard::BuildControls()
     FContent->setCursor(Qt::OpenHandCursor);
     FContent->installEventFilter(this);
     sbView->setWidget(FContent);
+    connect(sbView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+        [this] { RenderItemsNearView(); });
     sbView->viewport()->installEventFilter(this);
     sheetLayout->addWidget(sbView);
     tsSemioPage = new QWidget(PageControl1);
@@ -328,21 +331,21 @@ void TfrmSemioBoard::BuildControls()
     footer->addWidget(imgSizeGripRight, 0, Qt::AlignBottom);
     outer->addWidget(pnlFooter);
 
-    const auto headerButton = [this](const QString& name, const QString& hint,
-                                  const QString& resource) {
-        auto* button = new QToolButton(pnlHeader);
-        button->setObjectName(name);
-        button->setAutoRaise(true);
-        button->setFixedSize(S(32), S(32));
-        button->setToolTip(hint);
-        button->setCursor(Qt::PointingHandCursor);
-        try {
-            SetPngSpeedButtonFromResource(*button, resource, true);
-        } catch (const Exception&) {
-            button->setText(hint.left(1));
-        }
-        return button;
-    };
+    const auto headerButton
+        = [this](const QString& name, const QString& hint, const QString& resource) {
+              auto* button = new QToolButton(pnlHeader);
+              button->setObjectName(name);
+              button->setAutoRaise(true);
+              button->setFixedSize(S(32), S(32));
+              button->setToolTip(hint);
+              button->setCursor(Qt::PointingHandCursor);
+              try {
+                  SetPngSpeedButtonFromResource(*button, resource, true);
+              } catch (const Exception&) {
+                  button->setText(hint.left(1));
+              }
+              return button;
+          };
     btnClose = headerButton(u"btnClose"_s, _("Close semioboard"), u"OXPNG_RED_CROSS"_s);
     btnFirst = headerButton(u"btnFirst"_s, _("Go to first row"), u"OXPNG_GO_TOP"_s);
     btnPrevious = headerButton(u"btnPrevious"_s, _("Go to previous row"), u"OXPNG_GO_UP"_s);
@@ -352,18 +355,15 @@ void TfrmSemioBoard::BuildControls()
         = headerButton(u"btnPlayStart"_s, _("Play timers and clocks"), u"OXPNG_AUDIO_PLAY"_s);
     btnPlayPauze
         = headerButton(u"btnPlayPauze"_s, _("Pause timers and clocks"), u"OXPNG_AUDIO_PAUSE"_s);
-    btnBack = headerButton(
-        u"btnBack"_s, _("Go back to previous semioboard"), u"OXPNG_GO_BACK"_s);
-    btnStopMusic
-        = headerButton(u"btnStopMusic"_s, _("Stop playing music"), u"OXPNG_AUDIO_STOP"_s);
+    btnBack = headerButton(u"btnBack"_s, _("Go back to previous semioboard"), u"OXPNG_GO_BACK"_s);
+    btnStopMusic = headerButton(u"btnStopMusic"_s, _("Stop playing music"), u"OXPNG_AUDIO_STOP"_s);
     btnBack->setEnabled(false);
 
     connect(btnClose, &QToolButton::clicked, this, &QWidget::close);
     connect(btnFirst, &QToolButton::clicked, this, [this] { Navigate(0); });
     connect(btnPrevious, &QToolButton::clicked, this, [this] { Navigate(CurrentRow() - 1); });
     connect(btnNext, &QToolButton::clicked, this, [this] { Navigate(CurrentRow() + 1); });
-    connect(btnLast, &QToolButton::clicked, this,
-        [this] { Navigate(FPlayModel.RowCount() - 1); });
+    connect(btnLast, &QToolButton::clicked, this, [this] { Navigate(FPlayModel.RowCount() - 1); });
     connect(btnPlayStart, &QToolButton::clicked, this, [this] {
         Guarded([this](const TScopeGuardRef& busy) {
             PlayWaiting(pbsPlayStart, busy, [this] {
@@ -455,8 +455,8 @@ void TfrmSemioBoard::ShowSheetBase(TSheetBase& sheet, const TGuoidString& backTo
     auto* semioSheet = dynamic_cast<TSemioSheet*>(&sheet);
     auto* page = semioSheet ? nullptr : dynamic_cast<IStoredSemioPage*>(&sheet);
     if (!semioSheet && (!page || !BoardPageServices().CreateView)) {
-        Message(Delphi::Format(
-            _("\"%s\" can not be shown on the semio board."), { sheet.Title() }));
+        Message(
+            Delphi::Format(_("\"%s\" can not be shown on the semio board."), { sheet.Title() }));
         return;
     }
     if (backToSheet != EmptyGuoid && backToSheet != sheet.ID())
@@ -468,8 +468,9 @@ void TfrmSemioBoard::ShowSheetBase(TSheetBase& sheet, const TGuoidString& backTo
         PageControl1->setCurrentWidget(tsSemioSheet);
         FPageView.reset();
         FSemioSheet->Assign(*semioSheet);
-        SheetToForm(false, true);
+        // A new sheet starts at its first row, not at the row the last one was on.
         FPlayModel.ResetCurrentRow();
+        SheetToForm(false, true);
         SetCurrentRow(0);
         tmrClocksAndTimer->start();
         UpdatePlayButtons();
@@ -541,6 +542,19 @@ void TfrmSemioBoard::RenderItem(int index, const QString& extraInfo)
     if (extraInfo == item.SemioItem->GetExtraInfo() && info != extraInfo)
         item.SemioItem->SetExtraInfo(info);
     item.Image->setPixmap(bitmap ? QPixmap::fromImage(bitmap->Image()) : QPixmap());
+    item.Rendered = true;
+}
+
+void TfrmSemioBoard::RenderItemsNearView()
+{
+    if (FItems.size() != FLayout.Items.size())
+        return;
+    const int height = sbView->viewport()->height();
+    const int top = sbView->verticalScrollBar()->value();
+    const QRect near(0, top - height, std::max(FContent->width(), 1), 3 * std::max(height, 1));
+    for (std::size_t i = 0; i < FItems.size(); ++i)
+        if (!FItems[i].Rendered && FItems[i].Image && near.intersects(FLayout.Items[i].Picture))
+            RenderItem(int(i), FItems[i].SemioItem->GetExtraInfo());
 }
 
 void TfrmSemioBoard::ShowTimerMinutes(int index, int minutes)
@@ -589,7 +603,8 @@ void TfrmSemioBoard::SheetToForm(bool onlyResize, bool forceHandling)
         TBoardLayoutItem entry;
         entry.TextBar = item.SemioItem->nr == SEMIONR_TEXTBAR;
         if (entry.TextBar)
-            entry.TextbarColumns = TExtraInfoEx(item.SemioItem->ExtraInfoEx()).GetTextbarColumns(9999);
+            entry.TextbarColumns
+                = TExtraInfoEx(item.SemioItem->ExtraInfoEx()).GetTextbarColumns(9999);
         input.Items.push_back(entry);
     }
     FLayout = LayoutBoardSheet(input);
@@ -638,7 +653,7 @@ void TfrmSemioBoard::SheetToForm(bool onlyResize, bool forceHandling)
         item.NameLabel->setAlignment(
             Qt::AlignHCenter | (place.LabelAtTop ? Qt::AlignTop : Qt::AlignBottom));
         if (!onlyResize)
-            RenderItem(i, item.SemioItem->GetExtraInfo());
+            item.Rendered = false;
         // The rows' clocks and timers: the first of each kind.
         TBoardRowTimes& row = rows[std::size_t(i / columns)];
         if (item.SemioItem->nr == SEMIONR_CLOCK && row.ClockItem < 0) {
@@ -652,14 +667,14 @@ void TfrmSemioBoard::SheetToForm(bool onlyResize, bool forceHandling)
     }
     FContent->resize(sbView->viewport()->width(), FLayout.ContentHeight);
     if (!onlyResize)
-        FPlayModel.SetRows(
-            std::move(rows), FSemioSheet->SemioTimeTimerColors().TimeTimerType());
+        FPlayModel.SetRows(std::move(rows), FSemioSheet->SemioTimeTimerColors().TimeTimerType());
     ChangeRow(remembered, {}, false);
     const int row = CurrentRow();
     if (row >= 0 && row < FLayout.RowCount) {
         PlaceRowShape(FLayout.RowsY[std::size_t(row)]);
         sbView->verticalScrollBar()->setValue(FLayout.RowsY[std::size_t(row)]);
     }
+    RenderItemsNearView();
 }
 
 void TfrmSemioBoard::PlaceRowShape(int contentY)

@@ -105,6 +105,7 @@ public:
     }
     [[nodiscard]] const TBoardLayout& Layout() const { return FLayout; }
     [[nodiscard]] int ItemCount() const { return int(FItems.size()); }
+    // The item's picture: empty until the item has come within a view's height of the view.
     [[nodiscard]] QLabel* ItemPicture(int index) const;
     [[nodiscard]] QLabel* ItemLabel(int index) const;
     [[nodiscard]] QWidget* RowShape() const { return FRowShape; }
@@ -148,6 +149,8 @@ private:
         std::unique_ptr<TSemioSheetItem> SemioItem;
         QLabel* Image = nullptr;
         QLabel* NameLabel = nullptr;
+        // Its picture has been drawn (items are drawn when they come near the view).
+        bool Rendered = false;
     };
     class TPageWidget;
 
@@ -156,6 +159,8 @@ private:
     void ClearItems();
     void PageToForm(IStoredSemioPage& page);
     void RenderItem(int index, const QString& extraInfo);
+    // Draws the pictures not drawn yet of the items within a view's height of the view.
+    void RenderItemsNearView();
     [[nodiscard]] std::unique_ptr<TBitmap32> ItemBitmap(int index, QString& extraInfo) const;
     void ShowTimerMinutes(int item, int minutes);
     void ChangeRow(int row, const TScopeGuardRef& busy, bool scroll);

@@ -232,8 +232,8 @@ TEST_F(SheetListFrameTest, TheBoardOpensFromTheFileMenuAndThePopUpMenu)
     ASSERT_TRUE(PopupAction("mniSemioBoard")->isEnabled());
     PopupAction("mniSemioBoard")->trigger();
     window->Action(C::FileSemioBoardNew)->trigger();
-    EXPECT_EQ(shown,
-        QStringList({ u"Unnamed 1 in 0"_s, u"Unnamed 1 in 0"_s, u"Unnamed 1 in 1"_s }));
+    EXPECT_EQ(
+        shown, QStringList({ u"Unnamed 1 in 0"_s, u"Unnamed 1 in 0"_s, u"Unnamed 1 in 1"_s }));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 

@@ -65,7 +65,8 @@ protected:
 
 TEST_F(RewardCardWindowTest, TheStoredLayoutIsChosenAndAStrayOneGivesTheDefault)
 {
-    for (const auto& [stored, chosen] : { std::pair { 3, 3 }, std::pair { 12, 8 }, std::pair { -1, 8 } }) {
+    for (const auto& [stored, chosen] :
+        { std::pair { 3, 3 }, std::pair { 12, 8 }, std::pair { -1, 8 } }) {
         StoreCardIndex(stored);
         TfrmRewardCard window;
         ASSERT_EQ(window.cmbCarts->count(), 11);
@@ -194,8 +195,9 @@ TEST_F(RewardCardWindowTest, FrontAndBackPrintOnThePdfPrinterInOrder)
         std::vector<int> words;
         for (int page = 1; page <= 4; ++page)
             words.push_back(int(pdftools::Words(pdf, page).size()));
-        EXPECT_EQ(words, collate ? (std::vector<int> { front, front, back, back })
-                                 : (std::vector<int> { front, back, front, back }));
+        EXPECT_EQ(words,
+            collate ? (std::vector<int> { front, front, back, back })
+                    : (std::vector<int> { front, back, front, back }));
         QFile::remove(pdf);
     }
 }
@@ -278,7 +280,8 @@ protected:
         Env.FindSheet = [this](const TGuoidString& id) -> TSheetBase* {
             return id == Sheet.ID() ? &Sheet : nullptr;
         };
-        Env.AddSheet = [this](std::unique_ptr<TSheetBase> sheet) { Added.push_back(std::move(sheet)); };
+        Env.AddSheet
+            = [this](std::unique_ptr<TSheetBase> sheet) { Added.push_back(std::move(sheet)); };
         Env.SelectSheet = [this](const TGuoidString& id) { Selected = id; };
         Env.ShowPreview = [this](TPageDocument& document) {
             Printed.clear();
@@ -427,7 +430,8 @@ TEST_F(BingoGeneratorTest, FailuresAreToldAndNothingIsMade)
         emptyDialog.Generate(true);
         ADD_FAILURE() << "four items filled six places";
     } catch (const EBingoCards& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Not enough available numbers for the wanted rows and columns"));
+        EXPECT_EQ(e.Message(),
+            QStringLiteral("Not enough available numbers for the wanted rows and columns"));
     }
     EXPECT_TRUE(Made.isEmpty());
     EXPECT_EQ(PrintedPages, 0);

@@ -218,6 +218,33 @@ TEST_F(SemioBoardTest, RowsFollowTheLayoutWithTheMeasuredNameHeight)
     EXPECT_EQ(board->CurrentRow(), 0);
 }
 
+TEST_F(SemioBoardTest, PicturesAreDrawnWhenTheirRowsComeNearTheView)
+{
+    // One column: every row is about a view high.
+    auto sheet = NewSheet(QStringLiteral("Long"), 1);
+    for (int i = 0; i < 12; ++i)
+        AddText(*sheet, QStringLiteral("item %1").arg(i));
+    const auto board = NewBoard();
+    board->ShowSheetBase(*sheet, EmptyGuoid);
+    const auto drawn = [&board](int i) { return !board->ItemPicture(i)->pixmap().isNull(); };
+    EXPECT_TRUE(drawn(0));
+    EXPECT_TRUE(drawn(1));
+    EXPECT_FALSE(drawn(6));
+    EXPECT_FALSE(drawn(11));
+
+    board->SetCurrentRow(11);
+    EXPECT_TRUE(drawn(11));
+    EXPECT_TRUE(drawn(10));
+    EXPECT_FALSE(drawn(6));
+    // Dragging the view back up draws what it passes.
+    board->View()->verticalScrollBar()->setValue(board->Layout().RowsY[6]);
+    EXPECT_TRUE(drawn(6));
+    // A new layout (the sheet shown again) starts over.
+    board->ShowSheetBase(*sheet, EmptyGuoid);
+    EXPECT_TRUE(drawn(0));
+    EXPECT_FALSE(drawn(11));
+}
+
 TEST_F(SemioBoardTest, ATextBarSpansItsCellsWithoutName)
 {
     auto sheet = NewSheet(QStringLiteral("Bars"), 4);
@@ -527,10 +554,10 @@ TEST_F(SemioBoardTest, APageHidesTheRowButtonsAndRunsTheActionsOfItsObjects)
 
     ClearRecordedPlays();
     QWidget* view = board->PageView();
-    const double scale = std::min(1.0,
-        std::min(double(view->width()) / 1052, double(view->height()) / 744));
-    const QPoint pageTopLeft((view->width() - int(1052 * scale)) / 2,
-        (view->height() - int(744 * scale)) / 2);
+    const double scale
+        = std::min(1.0, std::min(double(view->width()) / 1052, double(view->height()) / 744));
+    const QPoint pageTopLeft(
+        (view->width() - int(1052 * scale)) / 2, (view->height() - int(744 * scale)) / 2);
     // Outside the object: nothing; on it: its sound.
     Send(view, QEvent::MouseButtonRelease, pageTopLeft + QPoint(int(150 * scale), int(150 * scale)),
         Qt::LeftButton);
@@ -575,8 +602,8 @@ TEST_F(SemioBoardTest, APageWhoseObjectsFailToLoadIsToldAndShowsWhatWasRead)
     // The object that was read still runs its actions.
     ClearRecordedPlays();
     QWidget* view = board->PageView();
-    const double scale = std::min(
-        1.0, std::min(double(view->width()) / 500, double(view->height()) / 500));
+    const double scale
+        = std::min(1.0, std::min(double(view->width()) / 500, double(view->height()) / 500));
     const QPoint pageTopLeft(
         (view->width() - int(500 * scale)) / 2, (view->height() - int(500 * scale)) / 2);
     Send(view, QEvent::MouseButtonRelease, pageTopLeft + QPoint(int(20 * scale), int(20 * scale)),
