@@ -1012,9 +1012,16 @@ bool TfrmSemioBoard::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
 
     if (watched == pnlHeader) {
-        if (type == QEvent::MouseButtonPress && mouse->button() != Qt::RightButton
-            && windowHandle())
-            windowHandle()->startSystemMove();
+        // The window system moves the window; where it cannot (no window manager), the
+        // board follows the mouse itself.
+        if (type == QEvent::MouseButtonPress && mouse->button() != Qt::RightButton) {
+            FDragWindow = !windowHandle() || !windowHandle()->startSystemMove();
+            FDragWindowOffset = global - pos();
+        } else if (type == QEvent::MouseMove && FDragWindow) {
+            move(global - FDragWindowOffset);
+        } else if (type == QEvent::MouseButtonRelease) {
+            FDragWindow = false;
+        }
         return false;
     }
     if (watched == imgSizeGripLeft || watched == imgSizeGripRight) {

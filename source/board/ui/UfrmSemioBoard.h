@@ -204,6 +204,8 @@ private:
     bool FDragViewIsClick = false;
     QPoint FDragViewStartMouse;
     int FDragViewStartScroll = 0;
+    bool FDragWindow = false;
+    QPoint FDragWindowOffset;
     bool FDragSize = false;
     QPoint FDragSizeStartMouse;
     QRect FDragSizeStartGeometry;

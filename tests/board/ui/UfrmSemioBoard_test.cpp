@@ -656,6 +656,32 @@ TEST(SemioBoardProgram, LinkedSheetsAreReadFromTheDatabaseAndAGoneOneGivesNothin
     SheetServices().Store = nullptr;
 }
 
+TEST_F(SemioBoardTest, WithoutAWindowManagerTheHeaderDragsTheWindowItself)
+{
+    auto sheet = NewSheet(QStringLiteral("Moved"), 1);
+    AddSpace(*sheet);
+    const auto board = NewBoard();
+    board->ShowSheetBase(*sheet, EmptyGuoid);
+    board->move(100, 80);
+    const QPoint start = board->pos();
+    QWidget* header = board->pnlHeader;
+    const QPoint local(header->width() / 2, 4);
+    const QPoint global = header->mapToGlobal(local);
+    const auto send = [header, local](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(
+            type, QPointF(local), QPointF(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(header, &event);
+    };
+    send(QEvent::MouseButtonPress, global, Qt::LeftButton);
+    send(QEvent::MouseMove, global + QPoint(15, 10), Qt::LeftButton);
+    send(QEvent::MouseMove, global + QPoint(40, 30), Qt::LeftButton);
+    EXPECT_EQ(board->pos(), start + QPoint(40, 30));
+    send(QEvent::MouseButtonRelease, global + QPoint(40, 30), Qt::NoButton);
+    // Moves after the release leave the window where it is.
+    send(QEvent::MouseMove, global + QPoint(90, 90), Qt::NoButton);
+    EXPECT_EQ(board->pos(), start + QPoint(40, 30));
+}
+
 TEST(SemioBoardWindow, SnapsToAScreenEdgeWithinTheDistance)
 {
     const QRect area(0, 0, 1280, 800);
