@@ -80,6 +80,7 @@ TSemioSheetsGUIHelper::~TSemioSheetsGUIHelper()
     // No minute store and no message reaches a controller that is going.
     FMinuteTimer.reset();
     FMessages.reset();
+    CloseSemioBoards();
 }
 
 // ---- state ----------------------------------------------------------------------------------
@@ -841,8 +842,65 @@ bool TSemioSheetsGUIHelper::HandleFormCloseQuery()
     return false;
 }
 
+void TSemioSheetsGUIHelper::SemioBoardOpen(bool inFirstBoard, const TGuoidString& backToSheet)
+{
+    TSheetBase* sheet = FPrintSemioSheet;
+    if (sheet && sheet->Changed())
+        (void)SemioSheetSave(*sheet, false);
+    SemioBoardOpenWithSheet(sheet, inFirstBoard, backToSheet);
+}
+
+void TSemioSheetsGUIHelper::SemioBoardOpenWithSheet(
+    TSheetBase* sheet, bool inFirstBoard, const TGuoidString& backToSheet)
+{
+    if (!sheet || !FEnvironment.ShowInSemioBoard)
+        return;
+    QObject* board = inFirstBoard ? FFirstBoard.data() : nullptr;
+    if (!board) {
+        board = FEnvironment.NewSemioBoard ? FEnvironment.NewSemioBoard() : nullptr;
+        if (!board)
+            return;
+        FBoards.removeAll(nullptr);
+        FBoards.append(board);
+        if (!FFirstBoard)
+            FFirstBoard = board;
+    }
+    FEnvironment.ShowInSemioBoard(board, *sheet, backToSheet);
+}
+
+QList<QObject*> TSemioSheetsGUIHelper::SemioBoards() const
+{
+    QList<QObject*> boards;
+    if (FFirstBoard)
+        boards.append(FFirstBoard.data());
+    for (const QPointer<QObject>& board : FBoards)
+        if (board && board != FFirstBoard)
+            boards.append(board.data());
+    return boards;
+}
+
+void TSemioSheetsGUIHelper::CloseSemioBoards()
+{
+    for (QObject* board : SemioBoards())
+        delete board;
+    FBoards.clear();
+}
+
+void TSemioSheetsGUIHelper::DoShowCustomRewardCards()
+{
+    if (FEnvironment.ShowRewardCards)
+        FEnvironment.ShowRewardCards();
+}
+
+void TSemioSheetsGUIHelper::DoShowBingoGenerator()
+{
+    if (FEnvironment.ShowBingoGenerator)
+        FEnvironment.ShowBingoGenerator();
+}
+
 void TSemioSheetsGUIHelper::HandleFormClose()
 {
+    CloseSemioBoards();
     if (FEnvironment.StoreLibraryChanges)
         FEnvironment.StoreLibraryChanges();
     if (FEnvironment.EmptyPhotoDirOnClose && FEnvironment.EmptyPhotoDirOnClose())

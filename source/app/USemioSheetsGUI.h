@@ -14,6 +14,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -125,6 +126,14 @@ struct TSemioSheetsGUIEnvironment
     std::function<TCloudJobContext()> CloudJobContext;
     std::function<void(std::unique_ptr<TNimbaraBaseThread>)> ShowCloudJob;
     std::function<void()> RestartCloudStatus;
+    // A new semio board window, which frees itself when it is closed; nullptr or unset: none.
+    std::function<QObject*()> NewSemioBoard;
+    // Shows the board window and in it the sheet, with the sheet Back returns to.
+    std::function<void(QObject* board, TSheetBase& sheet, const TGuoidString& backTo)>
+        ShowInSemioBoard;
+    // The reward card tool and the bingo card generator (modal); unset: nothing.
+    std::function<void()> ShowRewardCards;
+    std::function<void()> ShowBingoGenerator;
 };
 
 class TSemioSheetsGUIHelper
@@ -182,6 +191,23 @@ public:
     void PrintPreview();
     void SaveSheetAsPDF();
     void SaveSheetAsFile();
+
+    // ---- the semio board -----------------------------------------------------------------
+    // Saves a changed print sheet, then shows it on a board.
+    void SemioBoardOpen(bool inFirstBoard, const TGuoidString& backToSheet);
+    // Shows the sheet (nothing without one) in the first board window when asked for and one
+    // is open, else in a new board window; the first board window made is the first board
+    // until it closes.
+    void SemioBoardOpenWithSheet(
+        TSheetBase* sheet, bool inFirstBoard, const TGuoidString& backToSheet);
+    // The board windows open now, the first board first when it is open.
+    [[nodiscard]] QList<QObject*> SemioBoards() const;
+    // Closes every board window (the program is ending).
+    void CloseSemioBoards();
+
+    // ---- tools ---------------------------------------------------------------------------
+    void DoShowCustomRewardCards();
+    void DoShowBingoGenerator();
 
     // ---- sheet packages ------------------------------------------------------------------
     // Asks for a file and writes the selected sheets to it.
@@ -287,4 +313,6 @@ private:
     TFormShowDuties FFormShowDuties;
     bool FFormShowDutiesBuilt = false;
     std::unique_ptr<TCustomTranslationTimer> FMinuteTimer;
+    QPointer<QObject> FFirstBoard;
+    QList<QPointer<QObject>> FBoards;
 };

@@ -8,6 +8,7 @@
 #include "source/db/UDB_Interface.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/sheets/USemioSheet.h"
+#include "source/foundation/UGuoidFactory.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/sheets/package/USheetImport.h"
@@ -32,6 +33,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -414,6 +416,86 @@ TEST_F(SemioSheetsGUITest, CloudCommandsStartTheirJobOnTheSelectedOwnSheets)
     jobs.front()->CallWhenFinished();
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(StoredTitles(), ListedTitles());
+}
+
+TEST_F(SemioSheetsGUITest, BoardsOpenInTheFirstOrANewWindowAndAllCloseWithTheProgram)
+{
+    struct TShown
+    {
+        QObject* Board;
+        QString Title;
+        TGuoidString BackTo;
+    };
+    std::vector<TShown> shown;
+    std::vector<QPointer<QObject>> made;
+    TSemioSheetsGUIEnvironment& env = controller->Environment();
+    env.NewSemioBoard = [&made] {
+        auto* board = new QObject;
+        made.emplace_back(board);
+        return board;
+    };
+    env.ShowInSemioBoard = [&shown](QObject* board, TSheetBase& sheet, const TGuoidString& back) {
+        shown.push_back({ board, sheet.Title(), back });
+    };
+    // Nothing to show: no window.
+    controller->SemioBoardOpen(true, EmptyGuoid);
+    EXPECT_TRUE(made.empty());
+
+    TSemioSheet* sheet = controller->CreateNewSemioSheetForm();
+    ASSERT_NE(sheet, nullptr);
+    bool canSave = false;
+    bool canReload = false;
+    list->SelectPrintSheet(canSave, canReload);
+    ASSERT_TRUE(sheet->Changed());
+    // A changed sheet is saved before the board shows it.
+    controller->SemioBoardOpen(true, EmptyGuoid);
+    EXPECT_FALSE(sheet->Changed());
+    EXPECT_EQ(StoredTitles(), QStringList({ u"Unnamed 1"_s }));
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Board, made[0]);
+    EXPECT_EQ(shown[0].Title, u"Unnamed 1"_s);
+    EXPECT_EQ(shown[0].BackTo, EmptyGuoid);
+
+    controller->SemioBoardOpen(true, EmptyGuoid);
+    EXPECT_EQ(made.size(), 1u);
+    EXPECT_EQ(shown.back().Board, made[0]);
+    controller->SemioBoardOpen(false, EmptyGuoid);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(shown.back().Board, made[1]);
+    const TGuoidString back = TGuoidFactory::NewGuoidString();
+    controller->SemioBoardOpenWithSheet(sheet, false, back);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(shown.back().BackTo, back);
+    EXPECT_EQ(controller->SemioBoards(), (QList<QObject*> { made[0], made[1], made[2] }));
+
+    // The first board closed: the next request for it makes a new first board.
+    delete made[0].data();
+    controller->SemioBoardOpen(true, EmptyGuoid);
+    ASSERT_EQ(made.size(), 4u);
+    EXPECT_EQ(controller->SemioBoards().front(), made[3]);
+    controller->SemioBoardOpen(true, EmptyGuoid);
+    EXPECT_EQ(made.size(), 4u);
+
+    controller->HandleFormClose();
+    for (const QPointer<QObject>& board : made)
+        EXPECT_TRUE(board.isNull());
+    EXPECT_TRUE(controller->SemioBoards().isEmpty());
+}
+
+TEST_F(SemioSheetsGUITest, TheCardToolsOpenThroughTheEnvironment)
+{
+    int rewards = 0;
+    int bingos = 0;
+    controller->DoShowCustomRewardCards();
+    controller->DoShowBingoGenerator();
+    controller->Environment().ShowRewardCards = [&rewards] { ++rewards; };
+    controller->Environment().ShowBingoGenerator = [&bingos] { ++bingos; };
+    controller->DoShowCustomRewardCards();
+    controller->DoShowBingoGenerator();
+    controller->DoShowBingoGenerator();
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(bingos, 2);
 }
 
 TEST(SemioSheetsGUIFileNames, TitlesBecomeFileNames)

@@ -219,6 +219,10 @@ void TframeSemioSheetsList::CreatePopupMenu()
     mniOpen->setShortcut(QKeySequence(Qt::Key_Return));
     FPopup->setDefaultAction(mniOpen);
     connect(mniOpen, &QAction::triggered, this, [this] { btnOpen->click(); });
+    mniSemioBoard = FPopup->addAction(_("Open Semio Board..."));
+    mniSemioBoard->setObjectName(QStringLiteral("mniSemioBoard"));
+    connect(mniSemioBoard, &QAction::triggered, this,
+        [this] { Run([](TSemioSheetsGUIHelper& c) { c.SemioBoardOpen(true, EmptyGuoid); }); });
     FPopup->addSeparator();
     mniNew = FPopup->addAction(_("&New Semio Sheet"));
     mniNew->setObjectName(QStringLiteral("mniNew"));
@@ -334,6 +338,7 @@ void TframeSemioSheetsList::UpdatePopupMenu()
     const TSelectionCounts c = GetSelectionCounts();
     const bool clean = c.EmptyNodes == 0 && c.UserNodes == 0 && c.TagNodes == 0;
     mniOpen->setEnabled(clean && c.Sheets == 1);
+    mniSemioBoard->setEnabled(clean && c.Sheets == 1);
     mniCopy->setEnabled(clean && c.Sheets > 0);
     mniDelete->setVisible(DatabaseSave());
     mniDelete->setEnabled(clean && c.Sheets > 0);

@@ -97,6 +97,7 @@ private:
     TPrintPreview* FPreview = nullptr;
     QMenu* FPopup = nullptr;
     QAction* mniOpen = nullptr;
+    QAction* mniSemioBoard = nullptr;
     QAction* mniNew = nullptr;
     QAction* mniCopy = nullptr;
     QAction* mniDelete = nullptr;

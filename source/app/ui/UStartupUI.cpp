@@ -94,6 +94,10 @@
 #include "source/board/UBoardAudio.h"
 #include "source/board/ui/UBoardServices.h"
 #include "source/board/ui/UfrmTextToSpeechTest.h"
+#include "source/board/ui/UfrmBingoCardsGenerator.h"
+#include "source/board/ui/UfrmRewardCard.h"
+#include "source/board/ui/UfrmSemioBoard.h"
+#include "source/app/UMainFormGUI.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -228,6 +232,44 @@ TStatusTexts ProgramStatusTexts()
 
 namespace {
 
+// The semio board windows, the reward cards and the bingo cards. A link followed into a new
+// board asks the controller, so that the board is closed with the others.
+void InstallBoardCommands(TSemioSheetsGUIEnvironment& env, ISemioSheetsGUI& list)
+{
+    env.NewSemioBoard = []() -> QObject* {
+        TSemioBoardEnvironment board = ProgramSemioBoardEnvironment();
+        board.OpenInNewBoard = [](TSheetBase& sheet) {
+            const std::shared_ptr<IMainFormGUI> main
+                = IsMainFormGUIAssigned() ? GetMainFormGUI() : nullptr;
+            if (TSemioSheetsGUIHelper* controller
+                = main ? main->GetSemioSheetsGUIHelper() : nullptr)
+                controller->SemioBoardOpenWithSheet(&sheet, false, EmptyGuoid);
+        };
+        return new TfrmSemioBoard(std::move(board));
+    };
+    env.ShowInSemioBoard = [](QObject* object, TSheetBase& sheet, const TGuoidString& backTo) {
+        auto* board = qobject_cast<TfrmSemioBoard*>(object);
+        if (!board)
+            return;
+        board->show();
+        board->raise();
+        board->activateWindow();
+        board->ShowSheetBase(sheet, backTo);
+    };
+    auto* listWidget = dynamic_cast<QWidget*>(&list);
+    env.ShowRewardCards
+        = [listWidget] { TfrmRewardCard::Execute(listWidget ? listWidget->window() : nullptr); };
+    env.ShowBingoGenerator = [&list, listWidget] {
+        TBingoEnvironment bingo;
+        bingo.FindSheet = [&list](const TGuoidString& id) { return list.FindSheet(id); };
+        bingo.AddSheet
+            = [&list](std::unique_ptr<TSheetBase> sheet) { list.AddSheet(std::move(sheet)); };
+        bingo.SelectSheet = [&list](const TGuoidString& id) { list.SelectSheet(id); };
+        TfrmBingoCardsGenerator::ShowBingoGenerator(
+            std::move(bingo), listWidget ? listWidget->window() : nullptr);
+    };
+}
+
 // The controller of the running program.
 std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
     ISemioSheetsGUI& list, ISemioSettingStore* semioStore)
@@ -284,6 +326,7 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
                 : nullptr)
             GetLayoutTemplates().Load(*storage);
     };
+    InstallBoardCommands(env, list);
     return std::make_unique<TSemioSheetsGUIHelper>(list, std::move(env));
 }
 

@@ -296,6 +296,10 @@ void TfrmSemioSheets::InstallControllerHandlers()
         { C::FileLoad, [](H& c) { c.SemioSheetLoad(); } },
         { C::SemioSheetUndo, [](H& c) { c.DoUndo(); } },
         { C::SemioSheetRedo, [](H& c) { c.DoRedo(); } },
+        { C::FileSemioBoard, [](H& c) { c.SemioBoardOpen(true, EmptyGuoid); } },
+        { C::FileSemioBoardNew, [](H& c) { c.SemioBoardOpen(false, EmptyGuoid); } },
+        { C::ToolsRewardCards, [](H& c) { c.DoShowCustomRewardCards(); } },
+        { C::ToolsBingo, [](H& c) { c.DoShowBingoGenerator(); } },
     };
     for (const auto& [command, run] : routes)
         InstallHandler(command, [this, run = run] { RunController(run); });

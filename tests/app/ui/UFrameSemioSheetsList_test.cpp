@@ -81,6 +81,7 @@ protected:
         s.CommandContext = [this] {
             TMainCommandContext context;
             context.ShowSheetPreview = previewSetting;
+            context.ExpertMode = expert;
             return context;
         };
         s.SetShowSheetPreview = [this](bool show) { previewSetting = show; };
@@ -203,6 +204,7 @@ TEST_F(SheetListFrameTest, ButtonsAndMenuFollowTheSelection)
     EXPECT_FALSE(Button("btnDelete")->isEnabled());
     frame->UpdatePopupMenu();
     EXPECT_FALSE(PopupAction("mniOpen")->isEnabled());
+    EXPECT_FALSE(PopupAction("mniSemioBoard")->isEnabled());
     EXPECT_FALSE(PopupAction("mniCopy")->isEnabled());
 
     // Two sheets: copy yes, open no.
@@ -212,6 +214,7 @@ TEST_F(SheetListFrameTest, ButtonsAndMenuFollowTheSelection)
             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     frame->UpdatePopupMenu();
     EXPECT_FALSE(PopupAction("mniOpen")->isEnabled());
+    EXPECT_FALSE(PopupAction("mniSemioBoard")->isEnabled());
     EXPECT_TRUE(PopupAction("mniCopy")->isEnabled());
     EXPECT_FALSE(Button("btnOpen")->isEnabled());
 }
@@ -254,6 +257,36 @@ TEST_F(SheetListFrameTest, TheOnlineColumnAndTheNimbaraMenuAreThereWithTheCloudO
     frame->UpdatePopupMenu();
     EXPECT_FALSE(cloudAction("mniNimbaraDownload")->isEnabled());
     EXPECT_FALSE(cloudAction("mniNimbaraDelete")->isEnabled());
+}
+
+TEST_F(SheetListFrameTest, TheBoardOpensFromTheFileMenuAndThePopUpMenu)
+{
+    std::vector<QObject*> made;
+    QStringList shown;
+    TSemioSheetsGUIEnvironment& env = window->Controller()->Environment();
+    env.NewSemioBoard = [&made] {
+        made.push_back(new QObject);
+        return made.back();
+    };
+    env.ShowInSemioBoard = [&](QObject* board, TSheetBase& sheet, const TGuoidString&) {
+        const auto at = std::find(made.begin(), made.end(), board) - made.begin();
+        shown.append(sheet.Title() + u" in "_s + QString::number(at));
+    };
+    window->Action(C::FileNew)->trigger();
+    // The File menu's board commands are there in expert mode.
+    window->UpdateCommands();
+    EXPECT_FALSE(window->Action(C::FileSemioBoard)->isVisible());
+    expert = true;
+    window->UpdateCommands();
+    ASSERT_TRUE(window->Action(C::FileSemioBoard)->isEnabled());
+    window->Action(C::FileSemioBoard)->trigger();
+    frame->UpdatePopupMenu();
+    ASSERT_TRUE(PopupAction("mniSemioBoard")->isEnabled());
+    PopupAction("mniSemioBoard")->trigger();
+    window->Action(C::FileSemioBoardNew)->trigger();
+    EXPECT_EQ(
+        shown, QStringList({ u"Unnamed 1 in 0"_s, u"Unnamed 1 in 0"_s, u"Unnamed 1 in 1"_s }));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 TEST_F(SheetListFrameTest, TheSearchIsThereInExpertModeAndSelectsWhatItFinds)
