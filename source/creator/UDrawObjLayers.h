@@ -130,7 +130,7 @@ public:
 
 // The board actions of drawing objects (the inspector's row that opens their dialog); one
 // object for the whole program, with no stored properties of its own.
-class TSemioActions final : public TPersistent
+class TSemioActions final : public TPublishedObject
 {
 public:
     [[nodiscard]] static const TClassInfo& StaticClassInfo();
@@ -151,7 +151,7 @@ inline constexpr std::int64_t MaxPicturePixels = std::int64_t(1) << 26;
 inline constexpr int MaxDrawnTextLength = 10000;
 inline constexpr int MaxDrawnWordLength = 200;
 
-class TDrawObjLayerBase : public TBitmapLayer, public TPersistent
+class TDrawObjLayerBase : public TBitmapLayer, public TPublishedObject
 {
 public:
     explicit TDrawObjLayerBase(TLayerCollection& collection);

@@ -60,7 +60,7 @@ TEST(PropertyRegistry, AccessorsReachTheObject)
 {
     TLayerCollection c;
     auto& arc = c.Add<TDrawObjArc>();
-    TPersistent& object = arc;
+    TPublishedObject& object = arc;
     const TClassInfo& info = object.ClassInfo();
     EXPECT_EQ(&info, &TDrawObjArc::StaticClassInfo());
     info.FindProperty(u"AngleEnd")->SetOrdinal(object, 400);
@@ -70,7 +70,7 @@ TEST(PropertyRegistry, AccessorsReachTheObject)
     info.FindProperty(u"BorderColor")->SetOrdinal(object, 0x80112233);
     EXPECT_EQ(Raw(arc.BorderColor()), 0x80112233u);
     const TPropertyInfo* font = info.FindProperty(u"Font");
-    TPersistent* nested = font->GetMutableObject(object);
+    TPublishedObject* nested = font->GetMutableObject(object);
     ASSERT_EQ(nested, &arc.Font());
     nested->ClassInfo().FindProperty(u"Name")->SetString(*nested, u"Verdana"_s);
     EXPECT_EQ(arc.Font().Name(), u"Verdana"_s);
