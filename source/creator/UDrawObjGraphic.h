@@ -120,3 +120,21 @@ private:
     std::vector<QPoint> FBackgroundFillPositions { QPoint(0, 0) };
     mutable std::unique_ptr<TBitmap32> FFilled;
 };
+
+// ---- pictures in a box turned by an angle (the picture object and the semio objects) --------
+
+// The corners of the bounds of the control points turned back by -angle (degrees) about the
+// rotation point: top-left, top-right, bottom-right, bottom-left.
+[[nodiscard]] TArrayOfFloatPoint TurnedBoxOutline(
+    TFloatPoints controlBtns, const QPointF& rotationPoint, int angle);
+// The bounds of an unturned outline grown by margin, turned by angle (hit tests and frames).
+[[nodiscard]] TArrayOfFloatPoint TurnedBoxFrame(
+    TFloatPoints unrotatedOutline, double margin, const QPointF& rotationPoint, int angle);
+// A dragged corner of a two-point box slides along the diagonal of a box of the aspect ratio
+// (width / height); false when the box would be less than 6 pixels high.
+[[nodiscard]] bool KeepBoxAspect(TFloatPoints controlBtns, const QPointF& rotationPoint,
+    int angle, int index, TFixedPoint& newPoint, double aspect);
+// The picture stretched into location (angle 0), or scaled to the unturned outline and turned
+// by angle about the centre of location; offset and scalingFactor as in DrawTo.
+void DrawPictureInBox(TBitmap32& bitmap, const TBitmap32& picture, const QRectF& location,
+    TFloatPoints unrotatedOutline, int angle, const QPointF& offset, double scalingFactor);

@@ -291,6 +291,8 @@ protected:
     [[nodiscard]] virtual std::optional<QPainterPath> GetHitPath() const;
     // Whether a viewport point lies in the hit path (the layer's rectangle without one).
     [[nodiscard]] bool InHitPath(const QPointF& viewportPoint) const;
+    // Whether the object's own bitmap shows something (alpha above 0) at a viewport point.
+    [[nodiscard]] bool BitmapHitAt(const QPointF& viewportPoint) const;
     // A closed polygon as a path (even-odd).
     [[nodiscard]] static QPainterPath PolygonPath(TFloatPoints points);
     // The font changed. Base: the look changed.
@@ -314,6 +316,10 @@ protected:
     static void DrawDesignerFrame(TBitmap32& buffer, TFloatPoints viewportPoints);
     // The base handles: the visible handles filled red and framed black.
     void DrawDesignerHandles(const IDrawObjDesigner& designer, TBitmap32& buffer) const;
+    // One handle square filled with color and framed black.
+    static void DrawDesignerHandle(TBitmap32& buffer, const QRect& rect, TColor32 color);
+    // The border pen; lines give it their arrow heads while they paint.
+    [[nodiscard]] TLine32& Pen() const noexcept { return *FLine32; }
     // Page points to viewport points, each rounded to a whole pixel.
     [[nodiscard]] TArrayOfFloatPoint ToViewportPixels(TFloatPoints points) const;
 

@@ -126,7 +126,10 @@ struct TPropertyInfo
 class TClassInfo
 {
 public:
-    TClassInfo(QString name, const TClassInfo* parent, std::vector<TPropertyInfo> own);
+    // storeEmpty gives inherited properties whose empty value the class writes (its
+    // constructor fills them) or does not write, against what the parent says.
+    TClassInfo(QString name, const TClassInfo* parent, std::vector<TPropertyInfo> own,
+        const std::vector<std::pair<QString, bool>>& storeEmpty = {});
 
     [[nodiscard]] const QString& Name() const noexcept { return FName; }
     [[nodiscard]] const TClassInfo* Parent() const noexcept { return FParent; }
@@ -289,7 +292,18 @@ public:
         return *this;
     }
 
-    [[nodiscard]] TClassInfo Build() { return TClassInfo(FName, FParent, std::move(FOwn)); }
+    // Whether an inherited string or array is written when empty, for this class (true when
+    // its constructor fills it).
+    TClassInfoBuilder& StoreEmptyInherited(QString name, bool storeEmpty = true)
+    {
+        FStoreEmpty.emplace_back(std::move(name), storeEmpty);
+        return *this;
+    }
+
+    [[nodiscard]] TClassInfo Build()
+    {
+        return TClassInfo(FName, FParent, std::move(FOwn), FStoreEmpty);
+    }
 
 private:
     static const T& Self(const TPublishedObject& o) { return static_cast<const T&>(o); }
@@ -318,4 +332,5 @@ private:
     QString FName;
     const TClassInfo* FParent;
     std::vector<TPropertyInfo> FOwn;
+    std::vector<std::pair<QString, bool>> FStoreEmpty;
 };

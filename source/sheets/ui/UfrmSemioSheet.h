@@ -23,6 +23,7 @@
 #include "source/foundation/UIntegerArray.h"
 #include "source/foundation/UObservers.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -109,6 +110,10 @@ struct TSemioSheetEditorServices
     std::function<void(
         QWidget* owner, TSemioSheet& sheet, const std::vector<TSemioSheetItemEdit>& items)>
         CopyToWord;
+    // The picture of an insert button: the item (nr a kind or a semio) drawn side x side on
+    // white, a text bar with the caption; a null image when it cannot be drawn. A picture that
+    // shows nothing gives way to the kind's glyph. Unset: the editor's own pictures.
+    std::function<QImage(int nr, const QString& caption, int side)> InsertButtonPicture;
 };
 [[nodiscard]] TSemioSheetEditorServices& SemioSheetEditorServices();
 
