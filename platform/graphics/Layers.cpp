@@ -39,7 +39,8 @@ bool TCustomLayer::HitTest(const QPointF&) const
     return false;
 }
 
-void TCustomLayer::Paint(QPainter&) { }
+void TCustomLayer::Paint(QPainter&)
+{ }
 
 void TCustomLayer::MouseDown(const TLayerMouseEvent& event)
 {

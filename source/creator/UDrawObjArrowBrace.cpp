@@ -161,12 +161,7 @@ void TDrawObjCurlyBrace::Position(const QRectF& rect, int rotateDegrees)
 
 void TDrawObjCurlyBrace::SetAngle(int value)
 {
-    value = NormalizeAngle(value);
-    if (value == FAngle)
-        return;
-    const int difference = value - FAngle;
-    FAngle = value;
-    TDrawObjLayerBase::Rotate(difference);
+    TurnAngle(FAngle, value);
 }
 
 void TDrawObjCurlyBrace::SetRegular(bool value)

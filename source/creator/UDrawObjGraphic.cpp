@@ -44,14 +44,13 @@ const TClassInfo& TDrawObjGraphic::StaticClassInfo()
         TClassInfoBuilder<T> b(u"TDrawObjGraphic"_s, &TDrawObjLayerBase::StaticClassInfo());
         b.Boolean(u"AllowResizing"_s, &T::AllowResizing, &T::SetAllowResizing, true);
         b.Integer(u"Angle"_s, &T::Angle, &T::SetAngle, 0);
-        b.Boolean(
-            u"ProportionalSizing"_s, &T::ProportionalSizing, &T::SetProportionalSizing, true);
+        b.Boolean(u"ProportionalSizing"_s, &T::ProportionalSizing, &T::SetProportionalSizing, true);
         b.Integer(u"Scale"_s, &T::Scale, &T::SetScale, 100);
         b.Boolean(u"Transparent"_s, &T::Transparent, &T::SetTransparent, false);
-        b.Color32(u"BackgroundColor32"_s, &T::BackgroundColor32, &T::SetBackgroundColor32,
-            clWhite32);
-        b.Boolean(u"BackgroundDoReplace"_s, &T::BackgroundDoReplace, &T::SetBackgroundDoReplace,
-            false);
+        b.Color32(
+            u"BackgroundColor32"_s, &T::BackgroundColor32, &T::SetBackgroundColor32, clWhite32);
+        b.Boolean(
+            u"BackgroundDoReplace"_s, &T::BackgroundDoReplace, &T::SetBackgroundDoReplace, false);
         b.Integer(u"BackgroundReplaceTolerance"_s, &T::BackgroundReplaceTolerance,
             &T::SetBackgroundReplaceTolerance, 0);
         // The constructor's list is not empty, so an emptied list must be written too.
@@ -76,12 +75,7 @@ void TDrawObjGraphic::SetAllowResizing(bool value)
 
 void TDrawObjGraphic::SetAngle(int value)
 {
-    value = NormalizeAngle(value);
-    if (value == FAngle)
-        return;
-    const int difference = value - FAngle;
-    FAngle = value;
-    TDrawObjLayerBase::Rotate(difference);
+    TurnAngle(FAngle, value);
 }
 
 void TDrawObjGraphic::SetProportionalSizing(bool value)
@@ -350,17 +344,14 @@ bool TDrawObjGraphic::IsValidControlBtnCount(int count) const
 
 TArrayOfFloatPoint TDrawObjGraphic::GetUnrotatedOutline() const
 {
-    return TurnedBoxOutline(ControlBtnsAsFloat(), RotationPoint(), FAngle);
+    if (ControlBtnCount() == 0)
+        return {};
+    return MakeArrayOfFloatPointsFromRect(BoundsTurnedBack(FAngle));
 }
 
 TArrayOfFloatPoint TDrawObjGraphic::GetOutline() const
 {
     return RotatePoints(GetUnrotatedOutline(), RotationPoint(), FAngle * DegToRad);
-}
-
-TArrayOfFloatPoint TDrawObjGraphic::FramePoints() const
-{
-    return TurnedBoxFrame(UnrotatedOutline(), GetExtraMargin(), RotationPoint(), FAngle);
 }
 
 bool TDrawObjGraphic::CanMoveButton(int index, TFixedPoint& newPoint, bool& recentre)
@@ -382,7 +373,7 @@ bool TDrawObjGraphic::HitTest(const QPointF& viewportPoint) const
 
 std::optional<QPainterPath> TDrawObjGraphic::GetHitPath() const
 {
-    return PolygonPath(FramePoints());
+    return PolygonPath(TurnedFrame(FAngle));
 }
 
 // ---- painting ---------------------------------------------------------------------------------
@@ -407,27 +398,11 @@ void TDrawObjGraphic::DrawTo(TBitmap32& bitmap, const QPointF& offset, double sc
 
 void TDrawObjGraphic::DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const
 {
-    DrawDesignerFrame(buffer, ToViewportPixels(FramePoints()));
+    DrawDesignerFrame(buffer, ToViewportPixels(TurnedFrame(FAngle)));
     DrawDesignerHandles(designer, buffer);
 }
 
 // ---- pictures in a turned box ----------------------------------------------------------------
-
-TArrayOfFloatPoint TurnedBoxOutline(TFloatPoints controlBtns, const QPointF& rotationPoint, int angle)
-{
-    if (controlBtns.empty())
-        return {};
-    return MakeArrayOfFloatPointsFromRect(GetPointsBoundsFloatRect(
-        RotatePoints(controlBtns, rotationPoint, -angle * DegToRad)));
-}
-
-TArrayOfFloatPoint TurnedBoxFrame(
-    TFloatPoints unrotatedOutline, double margin, const QPointF& rotationPoint, int angle)
-{
-    const QRectF bounds
-        = GetPointsBoundsFloatRect(unrotatedOutline).adjusted(-margin, -margin, margin, margin);
-    return RotatePoints(MakeArrayOfFloatPointsFromRect(bounds), rotationPoint, angle * DegToRad);
-}
 
 bool KeepBoxAspect(TFloatPoints controlBtns, const QPointF& rotationPoint, int angle, int index,
     TFixedPoint& newPoint, double aspect)

@@ -103,7 +103,6 @@ protected:
 private:
     void DetectTransparentColor();
     void PlaceCorners(double width, double height);
-    [[nodiscard]] TArrayOfFloatPoint FramePoints() const;
     void FillChanged();
     [[nodiscard]] bool LoadPicture(QIODevice& stream);
 
@@ -123,13 +122,6 @@ private:
 
 // ---- pictures in a box turned by an angle (the picture object and the semio objects) --------
 
-// The corners of the bounds of the control points turned back by -angle (degrees) about the
-// rotation point: top-left, top-right, bottom-right, bottom-left.
-[[nodiscard]] TArrayOfFloatPoint TurnedBoxOutline(
-    TFloatPoints controlBtns, const QPointF& rotationPoint, int angle);
-// The bounds of an unturned outline grown by margin, turned by angle (hit tests and frames).
-[[nodiscard]] TArrayOfFloatPoint TurnedBoxFrame(
-    TFloatPoints unrotatedOutline, double margin, const QPointF& rotationPoint, int angle);
 // A dragged corner of a two-point box slides along the diagonal of a box of the aspect ratio
 // (width / height); false when the box would be less than 6 pixels high.
 [[nodiscard]] bool KeepBoxAspect(TFloatPoints controlBtns, const QPointF& rotationPoint,

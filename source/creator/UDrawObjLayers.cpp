@@ -322,21 +322,22 @@ const TClassInfo& TDrawObjLayerBase::StaticClassInfo()
         b.Color32Array(u"FillColors"_s, &T::FillColors, &T::SetFillColors);
         b.Enumeration(u"FillStyle"_s, FillStyleType(), &T::FillStyle, &T::SetFillStyle,
             int(TFillStyle::fsPlain));
-        b.Object(u"Font"_s, TFont::StaticClassInfo(), [](auto& o) -> auto& { return o.Font(); });
+        b.Object(
+            u"Font"_s, TFont::StaticClassInfo(), [](auto& o) -> auto& { return o.Font(); });
         b.Float(u"Left"_s, &T::Left, &T::SetLeft);
         b.Float(u"BorderWidth"_s, &T::BorderWidth, &T::SetBorderWidth);
         b.Color32(u"BorderColor"_s, &T::BorderColor, &T::SetBorderColor, clBlack32);
-        b.Enumeration(u"BorderStyle"_s, BorderStyleTypeInfo(), &T::BorderStyle,
-            &T::SetBorderStyle, int(psSolid));
-        b.Color32(u"ShadowColor"_s, &T::ShadowColor, &T::SetShadowColor,
-            Color32FromRaw(0xCC808080u));
+        b.Enumeration(u"BorderStyle"_s, BorderStyleTypeInfo(), &T::BorderStyle, &T::SetBorderStyle,
+            int(psSolid));
+        b.Color32(
+            u"ShadowColor"_s, &T::ShadowColor, &T::SetShadowColor, Color32FromRaw(0xCC808080u));
         b.Integer(u"ShadowOffsetX"_s, &T::ShadowOffsetX, &T::SetShadowOffsetX, 0);
         b.Integer(u"ShadowOffsetY"_s, &T::ShadowOffsetY, &T::SetShadowOffsetY, 0);
         b.String(u"Text"_s, &T::GetText, &T::SetText);
         b.Integer(u"TextPadding"_s, &T::TextPadding, &T::SetTextPadding, 2);
         b.Float(u"Top"_s, &T::Top, &T::SetTop);
-        b.String(u"StoreSemioExtraInfoEx"_s, &T::StoreSemioExtraInfoEx,
-            &T::SetStoreSemioExtraInfoEx);
+        b.String(
+            u"StoreSemioExtraInfoEx"_s, &T::StoreSemioExtraInfoEx, &T::SetStoreSemioExtraInfoEx);
         b.Event(u"OnButtonMoveEvent"_s);
         b.Event(u"OnBitmapChangeEvent"_s);
         return b.Build();
@@ -594,7 +595,8 @@ void TDrawObjLayerBase::UpdateOutline()
     }
     FUnrotatedOutline = GetUnrotatedOutline();
     const double margin = GetExtraMargin();
-    const QRectF r = GetPointsBoundsFloatRect(GetOutline()).adjusted(-margin, -margin, margin, margin);
+    const QRectF r
+        = GetPointsBoundsFloatRect(GetOutline()).adjusted(-margin, -margin, margin, margin);
     ResizeBitmap(r);
     {
         TFlagScope locked(FButtonsLocked);
@@ -649,8 +651,8 @@ void TDrawObjLayerBase::SetLocation(const QRectF& value)
     OffsetPoints(points, delta.x(), delta.y());
     FControlBtns = FixedPoints(points);
     OffsetPoints(FUnrotatedOutline, delta.x(), delta.y());
-    FRotationPoint = QPointF(
-        ClampCoordinate(FRotationPoint.x() + delta.x()), ClampCoordinate(FRotationPoint.y() + delta.y()));
+    FRotationPoint = QPointF(ClampCoordinate(FRotationPoint.x() + delta.x()),
+        ClampCoordinate(FRotationPoint.y() + delta.y()));
     InvalidateHitPath();
     if (FDesigner)
         FDesigner->ChildLocationChanged(Location());
@@ -684,7 +686,8 @@ void TDrawObjLayerBase::RePaint()
     Changed();
 }
 
-void TDrawObjLayerBase::DrawTo(TBitmap32&, const QPointF&, double) const { }
+void TDrawObjLayerBase::DrawTo(TBitmap32&, const QPointF&, double) const
+{ }
 
 void TDrawObjLayerBase::Paint(QPainter& painter)
 {
@@ -854,7 +857,8 @@ TArrayOfFloatPoint TDrawObjLayerBase::ToViewportPixels(TFloatPoints points) cons
     for (const QPointF& p : points) {
         TFixedPoint f = FixedPoint(p);
         LayerToViewportFixed(&LayerCollection(), f);
-        result.emplace_back(FixedToFloat(FixedRoundToPixel(f.X)), FixedToFloat(FixedRoundToPixel(f.Y)));
+        result.emplace_back(
+            FixedToFloat(FixedRoundToPixel(f.X)), FixedToFloat(FixedRoundToPixel(f.Y)));
     }
     return result;
 }
@@ -880,6 +884,32 @@ TPrintSemioNames TDrawObjLayerBase::TLayoutAdapter::PrintSemioNames() const
 void TDrawObjLayerBase::TLayoutAdapter::MoveButton(int index, int x, int y)
 {
     FOwner.MoveButton(index, { x, y });
+}
+
+// ---- turned corners ---------------------------------------------------------------------------
+
+void TDrawObjLayerBase::TurnAngle(int& angle, int value)
+{
+    value = NormalizeAngle(value);
+    if (value == angle)
+        return;
+    const int difference = value - angle;
+    // The new angle first: the outline rebuilt while turning is turned back by it.
+    angle = value;
+    TDrawObjLayerBase::Rotate(difference);
+}
+
+QRectF TDrawObjLayerBase::BoundsTurnedBack(int angle) const
+{
+    return GetPointsBoundsFloatRect(
+        RotatePoints(ControlBtnsAsFloat(), RotationPoint(), -angle * DegToRad));
+}
+
+TArrayOfFloatPoint TDrawObjLayerBase::TurnedFrame(int angle) const
+{
+    const double m = GetExtraMargin();
+    const QRectF bounds = GetPointsBoundsFloatRect(UnrotatedOutline()).adjusted(-m, -m, m, m);
+    return RotatePoints(MakeArrayOfFloatPointsFromRect(bounds), RotationPoint(), angle * DegToRad);
 }
 
 // ---- TDrawObjNonTextBase ----------------------------------------------------------------------
@@ -963,12 +993,7 @@ int NormalizeAngle(int degrees) noexcept
 
 void TDrawObjTextBase::SetAngle(int value)
 {
-    value = NormalizeAngle(value);
-    if (value == FAngle)
-        return;
-    const int difference = value - FAngle;
-    FAngle = value;
-    TDrawObjLayerBase::Rotate(difference);
+    TurnAngle(FAngle, value);
 }
 
 void TDrawObjTextBase::SetRegular(bool value)
@@ -1015,12 +1040,6 @@ bool TDrawObjTextBase::IsValidControlBtnCount(int count) const
     return count == 2;
 }
 
-QRectF TDrawObjTextBase::UnrotatedBounds() const
-{
-    return GetPointsBoundsFloatRect(
-        RotatePoints(ControlBtnsAsFloat(), RotationPoint(), -FAngle * DegToRad));
-}
-
 TArrayOfFloatPoint TDrawObjTextBase::OutlineOfBounds(const QRectF& bounds) const
 {
     return MakeArrayOfFloatPointsFromRect(bounds);
@@ -1030,7 +1049,7 @@ TArrayOfFloatPoint TDrawObjTextBase::GetUnrotatedOutline() const
 {
     if (ControlBtnCount() == 0)
         return {};
-    return OutlineOfBounds(UnrotatedBounds());
+    return OutlineOfBounds(BoundsTurnedBack(FAngle));
 }
 
 TArrayOfFloatPoint TDrawObjTextBase::GetOutline() const
@@ -1038,20 +1057,12 @@ TArrayOfFloatPoint TDrawObjTextBase::GetOutline() const
     return RotatePoints(GetUnrotatedOutline(), RotationPoint(), FAngle * DegToRad);
 }
 
-TArrayOfFloatPoint TDrawObjTextBase::FramePoints() const
-{
-    const double m = GetExtraMargin();
-    const QRectF bounds = GetPointsBoundsFloatRect(UnrotatedOutline()).adjusted(-m, -m, m, m);
-    return RotatePoints(MakeArrayOfFloatPointsFromRect(bounds), RotationPoint(), FAngle * DegToRad);
-}
-
 bool TDrawObjTextBase::CanMoveButton(int index, TFixedPoint& newPoint, bool& recentre)
 {
     if (FRegular && ControlBtnCount() == 2 && (index == 0 || index == 1)) {
         const double a = FAngle * DegToRad;
         const QPointF c = RotationPoint();
-        const QPointF other
-            = RotatePoint(FloatPoint(ControlBtns()[std::size_t(1 - index)]), c, -a);
+        const QPointF other = RotatePoint(FloatPoint(ControlBtns()[std::size_t(1 - index)]), c, -a);
         const QPointF moved = RotatePoint(FloatPoint(newPoint), c, -a);
         double f = std::min(std::abs(moved.x() - other.x()), std::abs(moved.y() - other.y()));
         if (moved.x() < other.x())
@@ -1070,15 +1081,16 @@ bool TDrawObjTextBase::HitTest(const QPointF& viewportPoint) const
 
 std::optional<QPainterPath> TDrawObjTextBase::GetHitPath() const
 {
-    return PolygonPath(FramePoints());
+    return PolygonPath(TurnedFrame(FAngle));
 }
 
 void TDrawObjTextBase::DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const
 {
     if (UnrotatedOutline().empty() || bitmap.Empty())
         return;
-    const TArrayOfFloatPoint points = ToTarget(
-        RotatePoints(UnrotatedOutline(), RotationPoint(), FAngle * DegToRad), offset, scalingFactor);
+    const TArrayOfFloatPoint points
+        = ToTarget(RotatePoints(UnrotatedOutline(), RotationPoint(), FAngle * DegToRad), offset,
+            scalingFactor);
     DrawOutlineShadow(bitmap, points, scalingFactor, true);
     DrawFill(bitmap, points, scalingFactor);
     DrawBorder(bitmap, points, BorderWidth(), scalingFactor);
@@ -1090,12 +1102,13 @@ void TDrawObjTextBase::DrawTo(TBitmap32& bitmap, const QPointF& offset, double s
     TText32 text32;
     text32.SetAngle(FAngle);
     const double inset = TextPadding() + BorderWidth() / 2;
-    QRectF rect = GetPointsBoundsFloatRect(UnrotatedOutline()).adjusted(inset, inset, -inset, -inset);
+    QRectF rect
+        = GetPointsBoundsFloatRect(UnrotatedOutline()).adjusted(inset, inset, -inset, -inset);
     if (rect.width() < 0 || rect.height() < 0)
         rect = QRectF(rect.center(), QSizeF(0, 0));
     rect.translate(FTextOffsetX, FTextOffsetY);
-    TGlyphOutlines glyphs = text32.GetEx(rect, DrawnText(text), font,
-        TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
+    TGlyphOutlines glyphs = text32.GetEx(
+        rect, DrawnText(text), font, TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
     // The offset moves the laid-out text once more: stored pages are made that way.
     const QPointF shift(FTextOffsetX - offset.x(), FTextOffsetY - offset.y());
     for (auto& glyph : glyphs)
@@ -1107,7 +1120,7 @@ void TDrawObjTextBase::DrawTo(TBitmap32& bitmap, const QPointF& offset, double s
 
 void TDrawObjTextBase::DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const
 {
-    DrawDesignerFrame(buffer, ToViewportPixels(FramePoints()));
+    DrawDesignerFrame(buffer, ToViewportPixels(TurnedFrame(FAngle)));
     DrawDesignerHandles(designer, buffer);
 }
 

@@ -228,7 +228,10 @@ public:
     // ---- control points
     [[nodiscard]] int ControlBtnCount() const noexcept { return int(FControlBtns.size()); }
     [[nodiscard]] const TArrayOfFixedPoint& ControlBtns() const noexcept { return FControlBtns; }
-    [[nodiscard]] TArrayOfFloatPoint ControlBtnsAsFloat() const { return FloatPoints(FControlBtns); }
+    [[nodiscard]] TArrayOfFloatPoint ControlBtnsAsFloat() const
+    {
+        return FloatPoints(FControlBtns);
+    }
     // Moves one control point (nothing for an index out of range), keeping the class's
     // constraints; repaints.
     void MoveButton(int index, TFixedPoint newPoint);
@@ -299,6 +302,15 @@ protected:
     virtual void FontChanged();
     // The angle of gradient fills (degrees). Base: 0.
     [[nodiscard]] virtual double GradientAngle() const { return 0; }
+
+    // For objects whose two corners are turned by an angle about the rotation point:
+    // angle := value brought into -179..180, and the control points turned by the change.
+    void TurnAngle(int& angle, int value);
+    // The bounds of the control points turned back by -angle.
+    [[nodiscard]] QRectF BoundsTurnedBack(int angle) const;
+    // The bounds of the outline as last built, grown by the margin and turned by angle: the
+    // designer's frame and the hit area.
+    [[nodiscard]] TArrayOfFloatPoint TurnedFrame(int angle) const;
 
     // ---- drawing primitives of every DrawTo
     virtual void DrawShadow(
@@ -423,12 +435,8 @@ protected:
     bool CanMoveButton(int index, TFixedPoint& newPoint, bool& recentre) override;
     [[nodiscard]] std::optional<QPainterPath> GetHitPath() const override;
     [[nodiscard]] double GradientAngle() const override { return FAngle; }
-    // The bounds of the control points turned back by -Angle about the rotation point.
-    [[nodiscard]] QRectF UnrotatedBounds() const;
     // The outline of the class inside the unrotated bounds.
     [[nodiscard]] virtual TArrayOfFloatPoint OutlineOfBounds(const QRectF& bounds) const;
-    // The bounds of the unrotated outline grown by the margin and turned by Angle.
-    [[nodiscard]] TArrayOfFloatPoint FramePoints() const;
 
 private:
     int FAngle = 0;

@@ -301,11 +301,10 @@ void TDrawObjArrow::BuildPoints(const QRectF& r)
     const double h = r.height();
     const double cy = r.center().y();
     SetRotationPoint(r.center());
-    SetControlBtnsFromFloat(std::vector<QPointF> { { r.right(), cy },
-        { r.left() + w / 3, r.top() }, { r.left() + w / 2, r.top() + 5 * h / 12 },
-        { r.left(), r.top() + h / 4 }, { r.left() + w / 5, cy },
-        { r.left(), r.bottom() - h / 4 }, { r.left() + w / 2, r.bottom() - 5 * h / 12 },
-        { r.left() + w / 3, r.bottom() } });
+    SetControlBtnsFromFloat(std::vector<QPointF> { { r.right(), cy }, { r.left() + w / 3, r.top() },
+        { r.left() + w / 2, r.top() + 5 * h / 12 }, { r.left(), r.top() + h / 4 },
+        { r.left() + w / 5, cy }, { r.left(), r.bottom() - h / 4 },
+        { r.left() + w / 2, r.bottom() - 5 * h / 12 }, { r.left() + w / 3, r.bottom() } });
 }
 
 void TDrawObjArrow::Position(const QRectF& rect, int rotateDegrees)

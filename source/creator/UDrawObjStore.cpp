@@ -448,8 +448,8 @@ QByteArray StoreFloat4(double value)
 
 namespace {
 
-void WriteProperty(const TPublishedObject& object, const TPropertyInfo& p, const QByteArray& prefix,
-    QByteArray& stream)
+void WriteProperty(
+    const TPublishedObject& object, const TPropertyInfo& p, const QByteArray& prefix, QByteArray& stream)
 {
     const auto line = [&](QByteArrayView value) {
         stream.append(prefix);
@@ -521,7 +521,8 @@ void WriteProperty(const TPublishedObject& object, const TPropertyInfo& p, const
     case TPropertyKind::pkClass:
         if (p.Name != u"Properties"_s)
             if (const TPublishedObject* nested = p.GetObject(object))
-                SaveDrawObjectProperties(*nested, QString::fromLatin1(prefix) + p.Name + u'.', stream);
+                SaveDrawObjectProperties(
+                    *nested, QString::fromLatin1(prefix) + p.Name + u'.', stream);
         break;
     case TPropertyKind::pkMethod:
         break;
@@ -602,6 +603,11 @@ public:
     TBitmap32 PictureLines();
     // Lines up to the next header (which is read again) or the end.
     void SkipToHeader();
+    // The next line that is not too long (those are reported and skipped); false at the end.
+    bool NextLine(QByteArrayView& line);
+    // The class name of the next block's header; lines before it that start no block are
+    // reported and skipped. False at the end.
+    bool NextHeader(QString& name);
 
     [[nodiscard]] int Line() const { return FLines.LineNumber(); }
     TReporter& Reporter() { return FReporter; }
@@ -630,7 +636,8 @@ void TObjectReader::PropertyLine(TPublishedObject& object, QByteArrayView line)
             ? p->GetMutableObject(*current)
             : nullptr;
         if (!nested) {
-            FReporter.Add(Line(), "\"%s\" names no object of this drawing object; the line was skipped.",
+            FReporter.Add(Line(),
+                "\"%s\" names no object of this drawing object; the line was skipped.",
                 { Latin(rest.first(eq)) });
             return;
         }
@@ -643,7 +650,8 @@ void TObjectReader::PropertyLine(TPublishedObject& object, QByteArrayView line)
         return;
     const TPropertyInfo* p = current->ClassInfo().FindProperty(Latin(name));
     if (!p || p->IsReadOnly()) {
-        FReporter.Add(Line(), "The property \"%s\" is unknown; the line was skipped.", { Latin(name) });
+        FReporter.Add(
+            Line(), "The property \"%s\" is unknown; the line was skipped.", { Latin(name) });
         return;
     }
     SetValue(*current, *p, value);
@@ -702,7 +710,8 @@ void TObjectReader::SetValue(TPublishedObject& object, const TPropertyInfo& p, Q
         break;
     case TPropertyKind::pkIntegerArray:
         p.SetArray(object,
-            TextToIntegerArray(value, p.Name == u"FillColors"_s ? MaxFillColors : MaxArrayElements));
+            TextToIntegerArray(
+                value, p.Name == u"FillColors"_s ? MaxFillColors : MaxArrayElements));
         break;
     case TPropertyKind::pkClass:
     case TPropertyKind::pkMethod:
@@ -747,6 +756,34 @@ QPointF OnStoreGrid(const QPointF& p)
     return { ReadFloat(StoreFloat2(p.x())), ReadFloat(StoreFloat2(p.y())) };
 }
 
+bool TObjectReader::NextLine(QByteArrayView& line)
+{
+    while (FLines.ReadLine(line)) {
+        if (!FLines.TooLong())
+            return true;
+        FReporter.Add(Line(), "The line is too long; it was skipped.");
+    }
+    return false;
+}
+
+bool TObjectReader::NextHeader(QString& name)
+{
+    QByteArrayView line;
+    while (NextLine(line)) {
+        const QByteArrayView trimmed = TrimView(line);
+        if (trimmed.isEmpty())
+            continue;
+        if (IsHeader(trimmed)) {
+            name = Latin(trimmed.sliced(1, trimmed.size() - 2));
+            return true;
+        }
+        FReporter.Add(
+            Line(), "No drawing object starts here; the lines up to the next one were skipped.");
+        SkipToHeader();
+    }
+    return false;
+}
+
 // Reads one block's lines into object: the special lines, then the property lines, up to an
 // empty line, the next header or the end.
 void ReadBlock(TObjectReader& reader, TStoreLineReader& lines, TDrawObjLayerBase& object)
@@ -757,11 +794,7 @@ void ReadBlock(TObjectReader& reader, TStoreLineReader& lines, TDrawObjLayerBase
     const int header = lines.LineNumber();
     const bool hasPicture = object.UnpublishedProps().contains(u"PictureData"_s);
     QByteArrayView line;
-    while (lines.ReadLine(line)) {
-        if (lines.TooLong()) {
-            reader.Reporter().Add(lines.LineNumber(), "The line is too long; it was skipped.");
-            continue;
-        }
+    while (reader.NextLine(line)) {
         const QByteArrayView trimmed = TrimView(line);
         if (trimmed.isEmpty())
             break;
@@ -773,8 +806,8 @@ void ReadBlock(TObjectReader& reader, TStoreLineReader& lines, TDrawObjLayerBase
             bool truncated = false;
             points = TextToFloatPoints(line.sliced(12), MaxControlBtns, &truncated);
             if (truncated)
-                reader.Reporter().Add(lines.LineNumber(), "Only the first %d points were read.",
-                    { MaxControlBtns });
+                reader.Reporter().Add(
+                    lines.LineNumber(), "Only the first %d points were read.", { MaxControlBtns });
             continue;
         }
         if (!rotation && line.startsWith("RotationPoint=")) {
@@ -816,26 +849,12 @@ int LoadDrawObjectsFromStream(TLayerCollection& collection, QByteArrayView strea
     TObjectReader reader(lines, reporter);
     QSet<const TClassInfo*> once;
     int count = 0;
-    QByteArrayView line;
-    while (lines.ReadLine(line)) {
-        if (lines.TooLong()) {
-            reporter.Add(lines.LineNumber(), "The line is too long; it was skipped.");
-            continue;
-        }
-        const QByteArrayView trimmed = TrimView(line);
-        if (trimmed.isEmpty())
-            continue;
-        if (!IsHeader(trimmed)) {
-            reporter.Add(lines.LineNumber(),
-                "No drawing object starts here; the lines up to the next one were skipped.");
-            reader.SkipToHeader();
-            continue;
-        }
-        const QString name = Latin(trimmed.sliced(1, trimmed.size() - 2));
+    QString name;
+    while (reader.NextHeader(name)) {
         const TDrawObjClass* drawObjClass = DrawObjClasses().Find(name);
         if (!drawObjClass) {
-            reporter.Add(lines.LineNumber(), "The drawing object \"%s\" is unknown; it was skipped.",
-                { name.left(100) });
+            reporter.Add(lines.LineNumber(),
+                "The drawing object \"%s\" is unknown; it was skipped.", { name.left(100) });
             reader.SkipToHeader();
             continue;
         }
@@ -862,11 +881,7 @@ void LoadDrawObjectProperties(TPublishedObject& object, QByteArrayView stream, T
     TStoreLineReader lines(stream);
     TObjectReader reader(lines, reporter);
     QByteArrayView line;
-    while (lines.ReadLine(line)) {
-        if (lines.TooLong()) {
-            reporter.Add(lines.LineNumber(), "The line is too long; it was skipped.");
-            continue;
-        }
+    while (reader.NextLine(line)) {
         if (TrimView(line).isEmpty())
             return;
         reader.PropertyLine(object, line);
@@ -899,30 +914,13 @@ void ScanDrawObjectsToLists(QByteArrayView stream,
     TObjectReader reader(lines, reporter);
     TStoreValueList list;
     QByteArrayView line;
-    while (lines.ReadLine(line)) {
-        if (lines.TooLong()) {
-            reporter.Add(lines.LineNumber(), "The line is too long; it was skipped.");
-            continue;
-        }
-        const QByteArrayView trimmed = TrimView(line);
-        if (trimmed.isEmpty())
-            continue;
-        if (!IsHeader(trimmed)) {
-            reporter.Add(lines.LineNumber(),
-                "No drawing object starts here; the lines up to the next one were skipped.");
-            reader.SkipToHeader();
-            continue;
-        }
-        const QString name = Latin(trimmed.sliced(1, trimmed.size() - 2));
+    QString name;
+    while (reader.NextHeader(name)) {
         list.Clear();
         list.Add(u"_classname_"_s, name);
         const bool picture = PictureClasses.contains(name);
         bool pictureRead = false;
-        while (lines.ReadLine(line)) {
-            if (lines.TooLong()) {
-                reporter.Add(lines.LineNumber(), "The line is too long; it was skipped.");
-                continue;
-            }
+        while (reader.NextLine(line)) {
             const QByteArrayView t = TrimView(line);
             if (t.isEmpty())
                 break;

@@ -78,7 +78,10 @@ void LoadDrawObjectProperties(
 class TStoreValueList
 {
 public:
-    void Add(QString name, QString value) { FItems.emplace_back(std::move(name), std::move(value)); }
+    void Add(QString name, QString value)
+    {
+        FItems.emplace_back(std::move(name), std::move(value));
+    }
     void Clear() { FItems.clear(); }
     [[nodiscard]] bool Contains(QStringView name) const;
     // The value of the first line of that name; empty when there is none.
@@ -136,7 +139,8 @@ void WritePictureBlock(const TBitmap32& picture, QByteArray& stream);
 // holds more or less than its width and height say.
 [[nodiscard]] TBitmap32 ReadPictureBlock(const std::vector<QByteArrayView>& lines);
 // Name and value of "name=value" (the first '=' after the first character); false without.
-[[nodiscard]] bool SplitNameValueLine(QByteArrayView line, QByteArrayView& name, QByteArrayView& value);
+[[nodiscard]] bool SplitNameValueLine(
+    QByteArrayView line, QByteArrayView& name, QByteArrayView& value);
 // Numbers cut at ',' and ';' (with '.' as decimal separator, invalid pieces 0), taken in
 // pairs; an odd last number is dropped. At most maxPoints points; truncated tells whether
 // there were more.

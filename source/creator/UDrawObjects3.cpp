@@ -27,19 +27,18 @@ const TTypeInfo& PaperTypeTypeInfo()
     // The member names of TPaperType, in their order.
     static const TTypeInfo info(u"TPaperType"_s,
         { u"pLetter"_s, u"pLetterSmall"_s, u"pTabloid"_s, u"pLedger"_s, u"pLegal"_s,
-            u"pStatement"_s, u"pExecutive"_s, u"pA3"_s, u"pA4"_s, u"pA4Small"_s, u"pA5"_s,
-            u"pB4"_s, u"pB5"_s, u"pFolio"_s, u"pQuarto"_s, u"p10x14"_s, u"p11x17"_s, u"pNote"_s,
-            u"pEnv9"_s, u"pEnv10"_s, u"pEnv11"_s, u"pEnv12"_s, u"pEnv14"_s, u"pCSheet"_s,
-            u"pDSheet"_s, u"pESheet"_s, u"pEnvDL"_s, u"pEnvC5"_s, u"pEnvC3"_s, u"pEnvC4"_s,
-            u"pEnvC6"_s, u"pEnvC65"_s, u"pEnvB4"_s, u"pEnvB5"_s, u"pEnvB6"_s, u"pEnvItaly"_s,
-            u"pEnvMonarch"_s, u"pEnvPersonal"_s, u"pFanfoldUS"_s, u"pFanfoldStdGerman"_s,
-            u"pFanfoldLglGerman"_s, u"pB4ISO"_s, u"pJapanesePostcard"_s, u"p9x11"_s,
-            u"p10x11"_s, u"p15x11"_s, u"pEnvInvite"_s, u"pLetterExtra"_s, u"pLegalExtra"_s,
-            u"pTabloidExtra"_s, u"pA4Extra"_s, u"pLetterTransverse"_s, u"pA4Transverse"_s,
-            u"pLetterExtraTransverse"_s, u"pAPlus"_s, u"pBPlus"_s, u"pLetterPlus"_s,
-            u"pA4Plus"_s, u"pA5Transverse"_s, u"pB5Transverse"_s, u"pA3Extra"_s, u"pA5Extra"_s,
-            u"pB5Extra"_s, u"pA2"_s, u"pA3Transverse"_s, u"pA3ExtraTransverse"_s,
-            u"pCustom"_s });
+            u"pStatement"_s, u"pExecutive"_s, u"pA3"_s, u"pA4"_s, u"pA4Small"_s, u"pA5"_s, u"pB4"_s,
+            u"pB5"_s, u"pFolio"_s, u"pQuarto"_s, u"p10x14"_s, u"p11x17"_s, u"pNote"_s, u"pEnv9"_s,
+            u"pEnv10"_s, u"pEnv11"_s, u"pEnv12"_s, u"pEnv14"_s, u"pCSheet"_s, u"pDSheet"_s,
+            u"pESheet"_s, u"pEnvDL"_s, u"pEnvC5"_s, u"pEnvC3"_s, u"pEnvC4"_s, u"pEnvC6"_s,
+            u"pEnvC65"_s, u"pEnvB4"_s, u"pEnvB5"_s, u"pEnvB6"_s, u"pEnvItaly"_s, u"pEnvMonarch"_s,
+            u"pEnvPersonal"_s, u"pFanfoldUS"_s, u"pFanfoldStdGerman"_s, u"pFanfoldLglGerman"_s,
+            u"pB4ISO"_s, u"pJapanesePostcard"_s, u"p9x11"_s, u"p10x11"_s, u"p15x11"_s,
+            u"pEnvInvite"_s, u"pLetterExtra"_s, u"pLegalExtra"_s, u"pTabloidExtra"_s, u"pA4Extra"_s,
+            u"pLetterTransverse"_s, u"pA4Transverse"_s, u"pLetterExtraTransverse"_s, u"pAPlus"_s,
+            u"pBPlus"_s, u"pLetterPlus"_s, u"pA4Plus"_s, u"pA5Transverse"_s, u"pB5Transverse"_s,
+            u"pA3Extra"_s, u"pA5Extra"_s, u"pB5Extra"_s, u"pA2"_s, u"pA3Transverse"_s,
+            u"pA3ExtraTransverse"_s, u"pCustom"_s });
     return info;
 }
 
@@ -61,8 +60,8 @@ const TClassInfo& TDrawObjectMetaData::StaticClassInfo()
         b.String(u"DisplayID"_s, &T::DisplayID, &T::SetDisplayID);
         b.String(u"DisplayName"_s, &T::DisplayName, &T::SetDisplayName);
         b.String(u"DisplayCategories"_s, &T::DisplayCategories, &T::SetDisplayCategories);
-        b.Enumeration(u"PrinterOrientation"_s, PrinterOrientationTypeInfo(),
-            &T::PrinterOrientation, &T::SetPrinterOrientation);
+        b.Enumeration(u"PrinterOrientation"_s, PrinterOrientationTypeInfo(), &T::PrinterOrientation,
+            &T::SetPrinterOrientation);
         b.Enumeration(u"PaperType"_s, PaperTypeTypeInfo(), &T::PaperType, &T::SetPaperType);
         b.Float(u"GridSize"_s, &T::GridSize, &T::SetGridSize);
         b.Boolean(u"GridShow"_s, &T::GridShow, &T::SetGridShow, false);
@@ -206,8 +205,8 @@ void TGridLayer::RedrawGrid()
         TBitmap32UpdateScope scope(b);
         b.Clear(b.OuterColor());
         if (FGridSize > 0) {
-            static constexpr std::uint32_t Stipple[] = { 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u,
-                0xFF000000u };
+            static constexpr std::uint32_t Stipple[]
+                = { 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u, 0xFF000000u };
             const int w = b.Width();
             const int h = b.Height();
             for (int k = 0;; ++k) {

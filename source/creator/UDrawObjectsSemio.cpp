@@ -260,12 +260,7 @@ void TDrawObjectsSemio::SetProportionalSizing(bool value)
 
 void TDrawObjectsSemio::SetAngle(int value)
 {
-    value = NormalizeAngle(value);
-    if (value == FAngle)
-        return;
-    const int difference = value - FAngle;
-    FAngle = value;
-    TDrawObjLayerBase::Rotate(difference);
+    TurnAngle(FAngle, value);
 }
 
 void TDrawObjectsSemio::SetFillColor(TColor32 value)
@@ -615,7 +610,9 @@ bool TDrawObjectsSemio::IsValidControlBtnCount(int count) const
 
 TArrayOfFloatPoint TDrawObjectsSemio::GetUnrotatedOutline() const
 {
-    return TurnedBoxOutline(ControlBtnsAsFloat(), RotationPoint(), FAngle);
+    if (ControlBtnCount() == 0)
+        return {};
+    return MakeArrayOfFloatPointsFromRect(BoundsTurnedBack(FAngle));
 }
 
 TArrayOfFloatPoint TDrawObjectsSemio::GetOutline() const
@@ -642,7 +639,7 @@ bool TDrawObjectsSemio::HitTest(const QPointF& viewportPoint) const
 
 std::optional<QPainterPath> TDrawObjectsSemio::GetHitPath() const
 {
-    return PolygonPath(TurnedBoxFrame(UnrotatedOutline(), GetExtraMargin(), RotationPoint(), FAngle));
+    return PolygonPath(TurnedFrame(FAngle));
 }
 
 void TDrawObjectsSemio::DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const
@@ -656,8 +653,7 @@ void TDrawObjectsSemio::DrawTo(TBitmap32& bitmap, const QPointF& offset, double 
 
 void TDrawObjectsSemio::DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const
 {
-    DrawDesignerFrame(buffer,
-        ToViewportPixels(TurnedBoxFrame(UnrotatedOutline(), GetExtraMargin(), RotationPoint(), FAngle)));
+    DrawDesignerFrame(buffer, ToViewportPixels(TurnedFrame(FAngle)));
     DrawDesignerHandles(designer, buffer);
 }
 

@@ -13,8 +13,7 @@ constexpr int PixelsPerInch = 96;
 
 const TTypeInfo& PitchType()
 {
-    static const TTypeInfo info(
-        u"TFontPitch"_s, { u"fpDefault"_s, u"fpVariable"_s, u"fpFixed"_s });
+    static const TTypeInfo info(u"TFontPitch"_s, { u"fpDefault"_s, u"fpVariable"_s, u"fpFixed"_s });
     return info;
 }
 
@@ -50,8 +49,8 @@ const TClassInfo& TFont::StaticClassInfo()
         b.Integer(u"Height"_s, &TFont::Height, &TFont::SetHeight);
         b.String(u"Name"_s, &TFont::Name, &TFont::SetName);
         b.Integer(u"Orientation"_s, &TFont::Orientation, &TFont::SetOrientation, 0);
-        b.Enumeration(u"Pitch"_s, PitchType(), &TFont::Pitch, &TFont::SetPitch,
-            int(TFontPitch::fpDefault));
+        b.Enumeration(
+            u"Pitch"_s, PitchType(), &TFont::Pitch, &TFont::SetPitch, int(TFontPitch::fpDefault));
         b.Integer(u"Size"_s, &TFont::Size, &TFont::SetSize);
         b.Set(u"Style"_s, StyleType(), &TFont::Style, &TFont::SetStyle);
         b.Enumeration(u"Quality"_s, QualityType(), &TFont::Quality, &TFont::SetQuality,

@@ -83,9 +83,7 @@ TEST(FixedPoint, RoundingToWholePixels)
         std::int32_t Out;
     } cases[] = {
         { 0x18000, 0x10000 }, // a half rounds down: 1.5 -> 1
-        { 0x18001, 0x20000 },
-        { 0x17FFF, 0x10000 },
-        { 0x8000, 0 }, // 0.5 -> 0
+        { 0x18001, 0x20000 }, { 0x17FFF, 0x10000 }, { 0x8000, 0 }, // 0.5 -> 0
         { -0x8000, -0x10000 }, // -0.5 -> -1
         { std::numeric_limits<std::int32_t>::max(), 0x7FFF0000 }, // no overflow
     };

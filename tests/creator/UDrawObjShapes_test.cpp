@@ -28,9 +28,9 @@ TEST(ClosedShapes, WhatTheConstructorsMake)
     const TArrayOfFloatPoint corners { { 0, 0 }, { 70.75, 70.75 } };
     const QPointF centre(35.375, 35.375);
     const QRectF layer(QPointF(-1, -1), QPointF(71.75, 71.75));
-    for (TDrawObjLayerBase* o : std::initializer_list<TDrawObjLayerBase*> {
-             &c.Add<TDrawObjRectangle>(), &c.Add<TDrawObjEllipse>(), &c.Add<TDrawObjArc>(),
-             &c.Add<TDrawObjDiamond>() }) {
+    for (TDrawObjLayerBase* o :
+        std::initializer_list<TDrawObjLayerBase*> { &c.Add<TDrawObjRectangle>(),
+            &c.Add<TDrawObjEllipse>(), &c.Add<TDrawObjArc>(), &c.Add<TDrawObjDiamond>() }) {
         SCOPED_TRACE(o->ClassInfo().Name().toStdString());
         EXPECT_EQ(o->ControlBtnsAsFloat(), corners);
         EXPECT_EQ(o->RotationPoint(), centre);
@@ -207,6 +207,13 @@ TEST(TextShapes, OutlinesOfTheClasses)
     const TArrayOfFloatPoint pie = arc.UnrotatedOutline();
     EXPECT_EQ(pie.back(), QPointF(50, 50)); // closed through the centre
     EXPECT_NEAR(GetAngleOfPt2FromPt1({ 50, 50 }, pie.front()), Pi / 4, 1e-3);
+    // Turned by -20 degrees, the slice from 60 to 10 degrees runs from 40 to -10 degrees.
+    arc.Position(QRectF(0, 0, 100, 100), -20);
+    arc.SetAngleStart(60);
+    arc.SetAngleEnd(10);
+    const TArrayOfFloatPoint turned = arc.GetOutline();
+    EXPECT_NEAR(GetAngleOfPt2FromPt1({ 50, 50 }, turned.front()), 40 * Pi / 180, 1e-3);
+    EXPECT_NEAR(GetAngleOfPt2FromPt1({ 50, 50 }, turned[turned.size() - 2]), 350 * Pi / 180, 1e-3);
 }
 
 TEST(ClosedShapes, InkInsideAndNothingOutside)
@@ -276,7 +283,8 @@ TEST(ClosedShapes, InkInsideAndNothingOutside)
                 o.Position(QPointF(70, 60), 15, 45, 5, 0);
                 return o;
             },
-            { { 70, 60 }, { 108, 60 } }, { { 70 + 30 * std::cos(Pi / 5), 60 - 30 * std::sin(Pi / 5) } } },
+            { { 70, 60 }, { 108, 60 } },
+            { { 70 + 30 * std::cos(Pi / 5), 60 - 30 * std::sin(Pi / 5) } } },
         { "block arrow",
             [&](TLayerCollection& c) -> TDrawObjLayerBase& {
                 auto& o = c.Add<TDrawObjArrow>();
@@ -294,7 +302,8 @@ TEST(ClosedShapes, InkInsideAndNothingOutside)
         for (const double scale : { 1.0, 2.0 }) {
             const TBitmap32 page = PaintedPage(o, 140, 130, scale);
             for (const QPointF& q : p.Inside)
-                EXPECT_GT(AlphaAt(page, q.x() * scale, q.y() * scale), 200) << q.x() << "," << q.y();
+                EXPECT_GT(AlphaAt(page, q.x() * scale, q.y() * scale), 200)
+                    << q.x() << "," << q.y();
             for (const QPointF& q : p.Outside)
                 EXPECT_LT(AlphaAt(page, q.x() * scale, q.y() * scale), 20) << q.x() << "," << q.y();
         }

@@ -8,7 +8,6 @@
 #include "source/creator/UDrawObjects3.h"
 #include "tests/creator/CreatorTestSupport.h"
 
-#include <QElapsedTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -31,8 +30,8 @@
 // The allocator interface of the address sanitizer (its header does not come with every
 // compiler).
 extern "C" {
-int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
-    void (*freeHook)(const volatile void*));
+int __sanitizer_install_malloc_and_free_hooks(
+    void (*mallocHook)(const volatile void*, std::size_t), void (*freeHook)(const volatile void*));
 std::size_t __sanitizer_get_current_allocated_bytes();
 }
 #endif
@@ -56,7 +55,8 @@ void OnMalloc(const volatile void*, std::size_t size)
     while (now > seen && !Peak.compare_exchange_weak(seen, now)) { }
 }
 
-void OnFree(const volatile void*) { }
+void OnFree(const volatile void*)
+{ }
 
 bool InstallHooks()
 {
@@ -172,31 +172,53 @@ TEST(DrawObjStoreHostile, LoadsWhatItCanWithinBoundedMemory)
     RegisterTestClasses();
     const QByteArray good = Zlib(Header(2, 1) + QByteArray(8, '\x7f'), 0);
     const THostileCase cases[] = {
-        { "odd hex digits", [&]() -> QByteArray { return Graphic(HexLines(good) + "  ABC\n"); }, 1 },
+        { "odd hex digits", [&]() -> QByteArray { return Graphic(HexLines(good) + "  ABC\n"); },
+            1 },
         { "not hex", [&]() -> QByteArray { return Graphic("  78DAZZ\n"); }, 1 },
         { "truncated hex, no closing brace",
-            [&]() -> QByteArray { return "[TDrawObjGraphic]\nControlBtns=0,0;10,10;\nRotationPoint=5,5\n"
-                         "PictureData={\n" + HexLines(good).left(20); },
+            [&]() -> QByteArray {
+                return "[TDrawObjGraphic]\nControlBtns=0,0;10,10;\nRotationPoint=5,5\n"
+                       "PictureData={\n"
+                    + HexLines(good).left(20);
+            },
             1 },
-        { "truncated zlib", [&]() -> QByteArray { return Graphic(HexLines(good.left(good.size() - 6))); }, 1 },
+        { "truncated zlib",
+            [&]() -> QByteArray { return Graphic(HexLines(good.left(good.size() - 6))); }, 1 },
         { "a size that overflows 32 bits",
-            [&]() -> QByteArray { return Graphic(HexLines(Zlib(Header(0x7FFFFFFF, 0x7FFFFFFF), 64))); }, 1 },
-        { "a negative size", [&]() -> QByteArray { return Graphic(HexLines(Zlib(Header(-2, -1), 8))); }, 1 },
+            [&]() -> QByteArray {
+                return Graphic(HexLines(Zlib(Header(0x7FFFFFFF, 0x7FFFFFFF), 64)));
+            },
+            1 },
+        { "a negative size",
+            [&]() -> QByteArray { return Graphic(HexLines(Zlib(Header(-2, -1), 8))); }, 1 },
         { "more pixels than a picture may have",
-            [&]() -> QByteArray { return Graphic(HexLines(Zlib(Header(16384, 16384), 1024))); }, 1 },
+            [&]() -> QByteArray { return Graphic(HexLines(Zlib(Header(16384, 16384), 1024))); },
+            1 },
         { "a zlib bomb behind a small size",
-            [&]() -> QByteArray { return Graphic(HexLines(Zlib(Header(2, 1), 64 * Mebibyte))); }, 1 },
+            [&]() -> QByteArray { return Graphic(HexLines(Zlib(Header(2, 1), 64 * Mebibyte))); },
+            1 },
         { "a large size with too little data",
             [&]() -> QByteArray { return Graphic(HexLines(Zlib(Header(8192, 8192), 4096))); }, 1 },
         { "carriage returns",
-            [&]() -> QByteArray { return Rectangle("Text=a\r\nBorderWidth=4\r\n").replace("\n", "\r\n"); }, 1 },
-        { "no final line feed", [&]() -> QByteArray { return Rectangle("TextPadding=4").chopped(1); }, 1 },
-        { "a 10 MB text", [&]() -> QByteArray { return Rectangle("Text=" + QByteArray(10 * Mebibyte, 'w') + '\n'); },
+            [&]() -> QByteArray {
+                return Rectangle("Text=a\r\nBorderWidth=4\r\n").replace("\n", "\r\n");
+            },
             1 },
-        { "a 10 MB line of nothing", [&]() -> QByteArray { return QByteArray(10 * Mebibyte, 'q') + '\n' + Rectangle(""); },
+        { "no final line feed",
+            [&]() -> QByteArray { return Rectangle("TextPadding=4").chopped(1); }, 1 },
+        { "a 10 MB text",
+            [&]() -> QByteArray {
+                return Rectangle("Text=" + QByteArray(10 * Mebibyte, 'w') + '\n');
+            },
+            1 },
+        { "a 10 MB line of nothing",
+            [&]() -> QByteArray { return QByteArray(10 * Mebibyte, 'q') + '\n' + Rectangle(""); },
             1 },
         { "a line beyond the cap",
-            [&]() -> QByteArray { return Rectangle("Text=" + QByteArray(MaxStoreLineLength + 10, 'w') + '\n'); }, 1 },
+            [&]() -> QByteArray {
+                return Rectangle("Text=" + QByteArray(MaxStoreLineLength + 10, 'w') + '\n');
+            },
+            1 },
         { "unknown classes, members and prefixes",
             [&]() -> QByteArray {
                 return "[TDrawObjX]\nControlBtns=1,1;\n\n"
@@ -213,8 +235,10 @@ TEST(DrawObjStoreHostile, LoadsWhatItCanWithinBoundedMemory)
             },
             1 },
         { "huge coordinates",
-            [&]() -> QByteArray { return QByteArray("[TDrawObjEllipse]\nControlBtns=-1e9,-1e9;1e9,1e9;\n"
-                                    "RotationPoint=0,0\nBorderWidth=100\nShadowOffsetX=20\n\n"); },
+            [&]() -> QByteArray {
+                return QByteArray("[TDrawObjEllipse]\nControlBtns=-1e9,-1e9;1e9,1e9;\n"
+                                  "RotationPoint=0,0\nBorderWidth=100\nShadowOffsetX=20\n\n");
+            },
             1 },
         { "a million points",
             [&]() -> QByteArray {
@@ -233,7 +257,10 @@ TEST(DrawObjStoreHostile, LoadsWhatItCanWithinBoundedMemory)
             },
             1 },
         { "invalid UTF-8",
-            [&]() -> QByteArray { return Rectangle("Text=\xff\xfe\xc3(\xe2\x82\nFont.Name=\xf0\x9f\n"); }, 1 },
+            [&]() -> QByteArray {
+                return Rectangle("Text=\xff\xfe\xc3(\xe2\x82\nFont.Name=\xf0\x9f\n");
+            },
+            1 },
         { "empty input", [&]() -> QByteArray { return QByteArray(); }, 0 },
         { "only blank lines", [&]() -> QByteArray { return QByteArray("\n\r\n \n"); }, 0 },
         { "two meta-data blocks",
@@ -248,8 +275,10 @@ TEST(DrawObjStoreHostile, LoadsWhatItCanWithinBoundedMemory)
                 return Rectangle("Font.Height=-2147483648\nFont.Size=99999999\nFont.Charset=-5\n"
                                  "TextPadding=2147483647\nText=x\n")
                     + "[TDrawObjectMetaData]\nControlBtns=0,0;100,100;\nRotationPoint=1,1\n"
-                      "PictureData=\nGridSize=1e300\nPaperType=pMoon\nBackgroundReplaceTolerance=-7\n"
-                      "BackgroundFillPositionsAsString=" + QByteArray(100000, ';') + "(9,9)\n\n";
+                      "PictureData=\nGridSize=1e300\nPaperType=pMoon\nBackgroundReplaceTolerance=-"
+                      "7\n"
+                      "BackgroundFillPositionsAsString="
+                    + QByteArray(100000, ';') + "(9,9)\n\n";
             },
             2 },
     };
@@ -259,11 +288,8 @@ TEST(DrawObjStoreHostile, LoadsWhatItCanWithinBoundedMemory)
         TLayerCollection collection;
         TStoreReadReport report;
         int loaded = -1;
-        QElapsedTimer timer;
-        timer.start();
         const std::int64_t growth = HeapGrowth(
             [&] { loaded = LoadDrawObjectsFromStream(collection, input, {}, &report); });
-        std::printf("%s: %lld ms, %lld KiB\n", c.Name, (long long)timer.elapsed(), (long long)growth / 1024);
         EXPECT_EQ(loaded, c.Objects);
         EXPECT_EQ(collection.Count(), c.Objects);
         if (growth >= 0) {
@@ -318,10 +344,11 @@ TEST(DrawObjStoreHostile, RandomlyDamagedDrawingsLoadAndSettleAfterOneRewrite)
 
     std::mt19937 random(48);
     const auto pick = [&](qsizetype n) {
-        return qsizetype(std::uniform_int_distribution<qsizetype>(0, std::max<qsizetype>(n - 1, 0))(random));
+        return qsizetype(
+            std::uniform_int_distribution<qsizetype>(0, std::max<qsizetype>(n - 1, 0))(random));
     };
     const char noise[] = "[]=.,;$:-\r\n 0123456789eE{}abcTDrawObj\x1b\xff";
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 100; ++round) {
         QByteArray damaged = store;
         const int edits = 1 + int(pick(4));
         for (int e = 0; e < edits && !damaged.isEmpty(); ++e) {

@@ -74,7 +74,8 @@ TEST_F(DrawObjStore, PictureObjectAndMetaDataAsConstructed)
     // A new page's meta data: paper and orientation by name, the grid always, no grid flags.
     const auto& meta = Collection.Add<TDrawObjectMetaData>();
     const QByteArray store = StoreOf(meta);
-    EXPECT_TRUE(store.startsWith("[TDrawObjectMetaData]\nControlBtns=0.00,0.00;1050.00,1485.00;\n"));
+    EXPECT_TRUE(
+        store.startsWith("[TDrawObjectMetaData]\nControlBtns=0.00,0.00;1050.00,1485.00;\n"));
     EXPECT_TRUE(store.endsWith("BackgroundFillPositionsAsString=(0,0)\n"
                                "PrinterOrientation=poPortrait\nPaperType=pA4\n"
                                "GridSize=25.0000\n\n"))
@@ -162,8 +163,9 @@ TBitmap32 TestPicture(int w, int h)
     TBitmap32 b(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            b.SetPixel(x, y, Color32FromRaw((std::uint32_t((x * 37 + y * 11) & 0xFF) << 24)
-                | std::uint32_t(x * 5) << 16 | std::uint32_t(y * 3) << 8 | 0x40));
+            b.SetPixel(x, y,
+                Color32FromRaw((std::uint32_t((x * 37 + y * 11) & 0xFF) << 24)
+                    | std::uint32_t(x * 5) << 16 | std::uint32_t(y * 3) << 8 | 0x40));
     return b;
 }
 
@@ -356,7 +358,11 @@ TEST_F(DrawObjStore, ATwoByOnePictureIsSixteenBytesOfLevelNineZlib)
                   reinterpret_cast<const Bytef*>(packed.constData()), uLong(packed.size())),
         Z_OK);
     raw.resize(qsizetype(size));
-    EXPECT_EQ(raw, QByteArray::fromHex("02000000" "01000000" "44332211" "88776655"));
+    EXPECT_EQ(raw,
+        QByteArray::fromHex("02000000"
+                            "01000000"
+                            "44332211"
+                            "88776655"));
 }
 
 TEST_F(DrawObjStore, ASeeThroughColourOtherThanWhiteSurvivesReading)
@@ -396,7 +402,8 @@ TEST_F(DrawObjStore, TextLinesTravelOnOnePropertyLineWithEscape)
 {
     auto& rectangle = Collection.Add<TDrawObjRectangle>();
     rectangle.SetText(u"a\r\nb"_s);
-    EXPECT_TRUE(StoreOf(rectangle).contains("\nText=a\x1b" "b\n"));
+    EXPECT_TRUE(StoreOf(rectangle).contains("\nText=a\x1b"
+                                            "b\n"));
     TLayerCollection read;
     LoadDrawObjectsFromStream(read, StoreOf(rectangle));
     EXPECT_EQ(Only<TDrawObjRectangle>(read).GetText(), u"a\nb"_s);
@@ -454,9 +461,9 @@ TEST_F(DrawObjStore, UnknownNamesAndValuesAreSkippedAndTheRestIsRead)
     TStoreReadReport report;
     LoadDrawObjectsFromStream(Collection,
         Lines({ "[TDrawObjRectangle]", "ControlBtns=0.00,0.00;70.75,70.75;",
-            "RotationPoint=35.38,35.38", "Font.Name=Verdana", "Nonsense=1",
-            "BorderStyle=psWavy", "Font.Style=fsBold,fsBlinking", "Shape.Color=1",
-            "FillStyle=fsGradiant", "TextPadding=7", "" }),
+            "RotationPoint=35.38,35.38", "Font.Name=Verdana", "Nonsense=1", "BorderStyle=psWavy",
+            "Font.Style=fsBold,fsBlinking", "Shape.Color=1", "FillStyle=fsGradiant",
+            "TextPadding=7", "" }),
         {}, &report);
     const auto& r = Only<TDrawObjRectangle>(Collection);
     EXPECT_EQ(r.Font().Name(), u"Verdana"_s);
@@ -472,8 +479,8 @@ TEST_F(DrawObjStore, AnUnknownClassIsSkippedToTheNextObject)
     TStoreReadReport report;
     const int read = LoadDrawObjectsFromStream(Collection,
         Lines({ "[TDrawObjRectangle]", "ControlBtns=0,0;10,10;", "RotationPoint=5,5", "",
-            "[TDrawObjFromTheFuture]", "ControlBtns=0,0;", "Wings=3", "",
-            "[TDrawObjEllipse]", "ControlBtns=0,0;20,20;", "RotationPoint=10,10", "" }),
+            "[TDrawObjFromTheFuture]", "ControlBtns=0,0;", "Wings=3", "", "[TDrawObjEllipse]",
+            "ControlBtns=0,0;20,20;", "RotationPoint=10,10", "" }),
         {}, &report);
     EXPECT_EQ(read, 2);
     ASSERT_EQ(Collection.Count(), 2);
@@ -506,8 +513,8 @@ TEST_F(DrawObjStore, ADamagedPictureLineLeavesThePictureEmptyAndTheRestIsRead)
 {
     TStoreReadReport report;
     LoadDrawObjectsFromStream(Collection,
-        Lines({ "[TDrawObjGraphic]", "ControlBtns=0,0;10,10;", "RotationPoint=5,5",
-            "PictureData={", "78DA63", "  78DA", "}", "Scale=50", "" }),
+        Lines({ "[TDrawObjGraphic]", "ControlBtns=0,0;10,10;", "RotationPoint=5,5", "PictureData={",
+            "78DA63", "  78DA", "}", "Scale=50", "" }),
         {}, &report);
     const auto& g = Only<TDrawObjGraphic>(Collection);
     EXPECT_TRUE(g.Pic().Empty());
@@ -608,7 +615,8 @@ TEST_F(DrawObjStore, ScanningListsEveryBlockWithoutMakingObjects)
     QByteArray picture;
     WritePictureBlock(graphic.Pic(), picture);
     std::vector<TStoreValueList> lists;
-    ScanDrawObjectsToLists(StoreOf(Collection), [&](const TStoreValueList& l) { lists.push_back(l); });
+    ScanDrawObjectsToLists(
+        StoreOf(Collection), [&](const TStoreValueList& l) { lists.push_back(l); });
     ASSERT_EQ(lists.size(), 2u);
     EXPECT_EQ(lists[0].Value(u"_classname_"), u"TDrawObjGraphic"_s);
     EXPECT_EQ(lists[0].Value(u"ControlBtns"), u"0.00,0.00;70.75,70.75;"_s);

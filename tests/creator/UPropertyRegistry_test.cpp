@@ -32,10 +32,10 @@ TEST(PropertyRegistry, InheritedPropertiesComeFirstInDeclarationOrder)
     EXPECT_EQ(Names(TFont::StaticClassInfo()),
         (QStringList { u"Charset"_s, u"Color"_s, u"Height"_s, u"Name"_s, u"Orientation"_s,
             u"Pitch"_s, u"Size"_s, u"Style"_s, u"Quality"_s }));
-    EXPECT_TRUE(TDrawObjectMetaData::StaticClassInfo().InheritsFrom(
-        TDrawObjGraphic::StaticClassInfo()));
-    EXPECT_FALSE(TDrawObjGraphic::StaticClassInfo().InheritsFrom(
-        TDrawObjTextBase::StaticClassInfo()));
+    EXPECT_TRUE(
+        TDrawObjectMetaData::StaticClassInfo().InheritsFrom(TDrawObjGraphic::StaticClassInfo()));
+    EXPECT_FALSE(
+        TDrawObjGraphic::StaticClassInfo().InheritsFrom(TDrawObjTextBase::StaticClassInfo()));
 }
 
 TEST(PropertyRegistry, PropertiesAreFoundByNameInAnyCase)
@@ -114,4 +114,26 @@ TEST(PropertyRegistry, EveryRegisteredClassDescribesItselfSoundly)
             EXPECT_EQ(StoreOf(object), store);
         }
     }
+}
+
+TEST(PropertyRegistry, TheStartUpEntersTheClassesOnceInTheirOrder)
+{
+    RegisterTestClasses();
+    RegisterTestClasses();
+    QStringList names;
+    for (const TDrawObjClass& c : DrawObjClasses().Classes())
+        names.append(c.Info->Name());
+    EXPECT_EQ(names,
+        (QStringList { u"TDrawObjGraphic"_s, u"TDrawObjPoint"_s, u"TDrawObjLine"_s,
+            u"TDrawObjBezier"_s, u"TDrawObjWideBezier"_s, u"TDrawObjPolygon"_s,
+            u"TDrawObjStar"_s, u"TDrawObjArrow"_s, u"TDrawObjArc"_s, u"TDrawObjRectangle"_s,
+            u"TDrawObjEllipse"_s, u"TDrawObjDiamond"_s, u"TDrawObjectMetaData"_s,
+            u"TDrawObjText"_s, u"TDrawObjSimpleArrow"_s, u"TDrawObjIcon"_s, u"TDrawObjTextEx"_s,
+            u"TDrawObjTextCopyright"_s, u"TDrawObjTextTitle"_s, u"TDrawObjCurlyBrace"_s,
+            u"TDrawObjectsSemio"_s, u"TDrawObjectsSemioClock"_s, u"TDrawObjectsSemioTimeTimer"_s,
+            u"TDrawObjectsSemioPhoto"_s, u"TDrawObjectsSemioText"_s,
+            u"TDrawObjectsSemioSymbolset"_s, u"TDrawObjectsSemioHtml"_s,
+            u"TDrawObjectsSemioEmpty"_s }));
+    EXPECT_TRUE(DrawObjClasses().Find(u"TDrawObjectMetaData")->OnePerDrawing);
+    EXPECT_EQ(DrawObjClasses().Find(u"tdrawobjrectangle"), nullptr); // names are exact
 }

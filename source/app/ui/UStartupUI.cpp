@@ -62,6 +62,7 @@
 #include "platform/graphics/FontSubstitutions.h"
 #include "source/drawing/UExtFonts.h"
 #include "source/drawing/URegisterIconFonts.h"
+#include "source/creator/UDrawObjRegistration.h"
 #include "source/sheets/layout/USemioCard.h"
 #include "source/editforms/UEmojiOne.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
@@ -575,8 +576,10 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
     c.LocaleDir = GetLocaleDirectory();
     c.Arguments = QCoreApplication::arguments().mid(1);
     c.Initialisation = &ProgramInitialisation();
-    // The drawing-object classes enter here when the drawing objects join the program.
     c.Registrations.RegisterIconFonts = RegisterIconFonts;
+    // The semio objects' classes enter with the semio objects.
+    c.Registrations.RegisterDrawObjects3Classes = RegisterDrawObjects3Classes;
+    c.Registrations.RegisterDrawObjClasses = RegisterDrawObjClasses;
     c.Registrations.InstallFontSubstitutions = InstallFontSubstitutions;
     c.Registrations.CreateFormulaEvaluator = CreateFormulaEvaluator;
     c.InstanceGuard = &guard;

@@ -1,0 +1,309 @@
+// Drawing-object speed, each against a simple baseline measured in the same run:
+// - writing and reading 1,000 rectangles, against writing and splitting as many key=value
+//   lines (target: under 150 ms);
+// - a 1024 x 1024 picture block written and read, against zlib alone on the same pixels
+//   (targets: under 400 ms to write, under 80 ms to read);
+// - DrawTo of 500 shapes into an A4 workspace (1050 x 1485), against QPainter filling and
+//   stroking the same outlines (target: under 150 ms).
+
+#include "source/creator/UDrawObjRegistration.h"
+#include "source/creator/UDrawObjShapes.h"
+#include "source/creator/UDrawObjStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+// ---- 1,000 rectangles -----------------------------------------------------------------------
+
+const QByteArray& RectanglesStore()
+{
+    static const QByteArray store = [] {
+        TLayerCollection c;
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> at(0, 900);
+        for (int i = 0; i < 1000; ++i) {
+            auto& r = c.Add<TDrawObjRectangle>();
+            r.Position(
+                QRectF(at(random), at(random), 40 + i % 60, 30 + i % 40), i % 7 == 0 ? 15 : 0);
+            r.SetFillColors({ Color32FromRaw(0xFF000000u | std::uint32_t(random())) });
+            r.SetBorderWidth(1 + i % 4);
+            if (i % 5 == 0)
+                r.SetText(QStringLiteral("Item %1").arg(i));
+        }
+        QByteArray out;
+        SaveDrawObjectsToStream(c, out);
+        return out;
+    }();
+    return store;
+}
+
+void BM_WriteAndRead1000Rectangles(benchmark::State& state)
+{
+    TLayerCollection source;
+    LoadDrawObjectsFromStream(source, RectanglesStore());
+    for (auto _ : state) {
+        QByteArray out;
+        SaveDrawObjectsToStream(source, out);
+        TLayerCollection read;
+        benchmark::DoNotOptimize(LoadDrawObjectsFromStream(read, out));
+    }
+}
+BENCHMARK(BM_WriteAndRead1000Rectangles)->Unit(benchmark::kMillisecond);
+
+void BM_KeyValueLinesOf1000Rectangles(benchmark::State& state)
+{
+    const QList<QByteArray> lines = RectanglesStore().split('\n');
+    for (auto _ : state) {
+        QByteArray out;
+        for (const QByteArray& line : lines) {
+            out.append(line);
+            out.append('\n');
+        }
+        std::vector<std::pair<QByteArray, QByteArray>> pairs;
+        for (const QByteArray& line : out.split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            pairs.emplace_back(line.left(eq), line.mid(eq + 1));
+        }
+        benchmark::DoNotOptimize(pairs.size());
+    }
+}
+BENCHMARK(BM_KeyValueLinesOf1000Rectangles)->Unit(benchmark::kMillisecond);
+
+// ---- a 1024 x 1024 picture --------------------------------------------------------------------
+
+// A photograph-like picture: smooth colours with a little noise.
+const TBitmap32& Picture()
+{
+    static const TBitmap32 picture = [] {
+        TBitmap32 b(1024, 1024);
+        std::mt19937 random(3);
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                const int noise = int(random() % 9) - 4;
+                b.SetPixel(x, y,
+                    Color32(std::uint8_t(std::clamp(x / 4 + noise, 0, 255)),
+                        std::uint8_t(std::clamp(y / 4 + noise, 0, 255)),
+                        std::uint8_t(std::clamp((x + y) / 8 + noise, 0, 255))));
+            }
+        return b;
+    }();
+    return picture;
+}
+
+QByteArray RawPicture()
+{
+    QByteArray raw(8, '\0');
+    const std::int32_t size[2] = { 1024, 1024 };
+    std::memcpy(raw.data(), size, 8);
+    raw.append(reinterpret_cast<const char*>(Picture().Bits()), 1024 * 1024 * 4);
+    return raw;
+}
+
+void BM_WritePictureBlock1024(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QByteArray out;
+        WritePictureBlock(Picture(), out);
+        benchmark::DoNotOptimize(out.size());
+    }
+}
+BENCHMARK(BM_WritePictureBlock1024)->Unit(benchmark::kMillisecond);
+
+void BM_ZlibCompress1024(benchmark::State& state)
+{
+    const QByteArray raw = RawPicture();
+    QByteArray packed(qsizetype(compressBound(uLong(raw.size()))), '\0');
+    for (auto _ : state) {
+        uLongf size = uLongf(packed.size());
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+            reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size()), 9);
+        benchmark::DoNotOptimize(size);
+    }
+}
+BENCHMARK(BM_ZlibCompress1024)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPictureBlock1024(benchmark::State& state)
+{
+    QByteArray block;
+    WritePictureBlock(Picture(), block);
+    std::vector<QByteArrayView> lines;
+    for (qsizetype at = 0; at < block.size();) {
+        const qsizetype end = block.indexOf('\n', at);
+        lines.push_back(QByteArrayView(block).sliced(at, end - at));
+        at = end + 1;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadPictureBlock(lines).Width());
+}
+BENCHMARK(BM_ReadPictureBlock1024)->Unit(benchmark::kMillisecond);
+
+void BM_ZlibUncompress1024(benchmark::State& state)
+{
+    const QByteArray raw = RawPicture();
+    QByteArray packed(qsizetype(compressBound(uLong(raw.size()))), '\0');
+    uLongf packedSize = uLongf(packed.size());
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+        reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size()), 9);
+    QByteArray out(raw.size(), '\0');
+    for (auto _ : state) {
+        uLongf size = uLongf(out.size());
+        uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+            reinterpret_cast<const Bytef*>(packed.constData()), packedSize);
+        benchmark::DoNotOptimize(size);
+    }
+}
+BENCHMARK(BM_ZlibUncompress1024)->Unit(benchmark::kMillisecond);
+
+// ---- 500 shapes on an A4 workspace ----------------------------------------------------------
+
+struct TShapes
+{
+    TLayerCollection Layers;
+    std::vector<TDrawObjLayerBase*> Objects;
+};
+
+TShapes& Shapes()
+{
+    static const std::unique_ptr<TShapes> shapes = [] {
+        auto s = std::make_unique<TShapes>();
+        std::mt19937 random(5);
+        std::uniform_real_distribution<double> at(0, 950);
+        for (int i = 0; i < 500; ++i) {
+            const QRectF box(at(random), at(random) * 1.45, 30 + i % 70, 25 + i % 50);
+            TDrawObjLayerBase* o = nullptr;
+            switch (i % 5) {
+            case 0:
+                o = &s->Layers.Add<TDrawObjRectangle>();
+                static_cast<TDrawObjRectangle*>(o)->Position(box, i % 30);
+                break;
+            case 1:
+                o = &s->Layers.Add<TDrawObjEllipse>();
+                static_cast<TDrawObjEllipse*>(o)->Position(box, 0);
+                break;
+            case 2:
+                o = &s->Layers.Add<TDrawObjPolygon>();
+                static_cast<TDrawObjPolygon*>(o)->Position(box, 6);
+                break;
+            case 3:
+                o = &s->Layers.Add<TDrawObjStar>();
+                static_cast<TDrawObjStar*>(o)->Position(box.center(), 10, 30, 7, 0);
+                break;
+            default:
+                o = &s->Layers.Add<TDrawObjArrow>();
+                static_cast<TDrawObjArrow*>(o)->Position(box, i % 40);
+                break;
+            }
+            o->SetFillColors({ Color32FromRaw(0xFF000000u | std::uint32_t(random())),
+                Color32FromRaw(0xFF000000u | std::uint32_t(random())) });
+            o->SetFillStyle(i % 3 == 0 ? TFillStyle::fsGradiant : TFillStyle::fsPlain);
+            s->Objects.push_back(o);
+        }
+        return s;
+    }();
+    return *shapes;
+}
+
+void BM_DrawTo500Shapes(benchmark::State& state)
+{
+    TBitmap32 page(1050, 1485, clWhite32);
+    for (auto _ : state)
+        for (const TDrawObjLayerBase* o : Shapes().Objects)
+            o->DrawTo(page, QPointF(0, 0), 1);
+}
+BENCHMARK(BM_DrawTo500Shapes)->Unit(benchmark::kMillisecond);
+
+void BM_QPainter500Paths(benchmark::State& state)
+{
+    TBitmap32 page(1050, 1485, clWhite32);
+    std::vector<QPolygonF> outlines;
+    for (const TDrawObjLayerBase* o : Shapes().Objects) {
+        const TArrayOfFloatPoint points = o->GetOutline();
+        outlines.emplace_back(QList<QPointF>(points.begin(), points.end()));
+    }
+    for (auto _ : state) {
+        QPainter painter(&page.MutableImage());
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (std::size_t i = 0; i < outlines.size(); ++i) {
+            painter.setBrush(ToQColor(Shapes().Objects[i]->GetFillColor()));
+            painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.drawPolygon(outlines[i]);
+        }
+    }
+}
+BENCHMARK(BM_QPainter500Paths)->Unit(benchmark::kMillisecond);
+
+struct TComparison
+{
+    const char* What;
+    const char* Ours;
+    const char* Baseline;
+    const char* BaselineName;
+    const char* Target;
+};
+
+const TComparison Comparisons[] = {
+    { "write and read 1,000 rectangles", "BM_WriteAndRead1000Rectangles",
+        "BM_KeyValueLinesOf1000Rectangles", "as many key=value lines", "under 150 ms" },
+    { "write a 1024 x 1024 picture block", "BM_WritePictureBlock1024", "BM_ZlibCompress1024",
+        "zlib alone", "under 400 ms" },
+    { "read a 1024 x 1024 picture block", "BM_ReadPictureBlock1024", "BM_ZlibUncompress1024",
+        "zlib alone", "under 80 ms" },
+    { "DrawTo of 500 shapes on A4", "BM_DrawTo500Shapes", "BM_QPainter500Paths",
+        "QPainter on the same paths", "under 150 ms" },
+};
+
+// Prints each measurement in milliseconds beside its ratio to the baseline.
+class TComparisonReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            FMilliseconds[run.benchmark_name()] = run.GetAdjustedRealTime()
+                * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond)
+                / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const TComparison& c : Comparisons) {
+            const double ours = FMilliseconds[c.Ours];
+            const double base = FMilliseconds[c.Baseline];
+            if (base > 0)
+                std::printf("%s: %.3f ms, %.2f x %s (%.3f ms); target %s\n", c.What, ours,
+                    ours / base, c.BaselineName, base, c.Target);
+        }
+    }
+
+private:
+    std::map<std::string, double> FMilliseconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    RegisterDrawObjClasses();
+    RegisterDrawObjects3Classes();
+    benchmark::Initialize(&argc, argv);
+    TComparisonReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
