@@ -118,8 +118,12 @@ void TDesignerLayer::SetLocation(const QRectF& value)
 
 void TDesignerLayer::LayerRemoving(TCustomLayer& layer)
 {
-    if (&layer == FChildLayer)
-        ChildDestroyed();
+    // The object may come back (undo) or be destroyed later: neither side keeps the other.
+    if (&layer == FChildLayer) {
+        Unlink();
+        FDragState = DragStateNone;
+        Changed();
+    }
 }
 
 void TDesignerLayer::MouseDown(const TLayerMouseEvent& event)
@@ -166,8 +170,8 @@ void TDesignerLayer::MouseUp(const TLayerMouseEvent& event)
     TPositionedLayer::MouseUp(event);
 }
 
-void TDesignerLayer::DoMoving(const QRectF& oldLocation, QRectF& newLocation, int dragState,
-    Qt::KeyboardModifiers modifiers)
+void TDesignerLayer::DoMoving(
+    const QRectF& oldLocation, QRectF& newLocation, int dragState, Qt::KeyboardModifiers modifiers)
 {
     if (OnMoving)
         OnMoving(*this, oldLocation, newLocation, dragState, modifiers);

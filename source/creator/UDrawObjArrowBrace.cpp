@@ -30,7 +30,8 @@ QPointF MirrorVector(const QPointF& v, const QPointF& axis)
 
 } // namespace
 
-// ---- TDrawObjSimpleArrow --------------------------------------------------------------------------
+// ---- TDrawObjSimpleArrow
+// --------------------------------------------------------------------------
 
 TDrawObjSimpleArrow::TDrawObjSimpleArrow(TLayerCollection& collection)
     : TDrawObjArrow(collection)
@@ -58,10 +59,10 @@ void TDrawObjSimpleArrow::BuildPoints(const QRectF& r)
     const double h = r.height();
     const double cy = r.center().y();
     SetRotationPoint(r.center());
-    SetControlBtnsFromFloat(std::vector<QPointF> { { r.right(), cy },
-        { r.left() + w / 3, r.top() }, { r.left() + w / 3, r.top() + h / 3 },
-        { r.left(), r.top() + h / 3 }, { r.left(), r.bottom() - h / 3 },
-        { r.left() + w / 3, r.bottom() - h / 3 }, { r.left() + w / 3, r.bottom() } });
+    SetControlBtnsFromFloat(std::vector<QPointF> { { r.right(), cy }, { r.left() + w / 3, r.top() },
+        { r.left() + w / 3, r.top() + h / 3 }, { r.left(), r.top() + h / 3 },
+        { r.left(), r.bottom() - h / 3 }, { r.left() + w / 3, r.bottom() - h / 3 },
+        { r.left() + w / 3, r.bottom() } });
 }
 
 void TDrawObjSimpleArrow::Position(TFloatPoints points)
@@ -119,7 +120,8 @@ bool TDrawObjSimpleArrow::CanMoveButton(int index, TFixedPoint& newPoint, bool& 
     return true;
 }
 
-// ---- TDrawObjCurlyBrace ---------------------------------------------------------------------------
+// ---- TDrawObjCurlyBrace
+// ---------------------------------------------------------------------------
 
 TDrawObjCurlyBrace::TDrawObjCurlyBrace(TLayerCollection& collection)
     : TDrawObjLayerBase(collection)
@@ -148,8 +150,8 @@ const TClassInfo& TDrawObjCurlyBrace::ClassInfo() const
 void TDrawObjCurlyBrace::BuildPoints(const QRectF& r)
 {
     SetRotationPoint(r.center());
-    SetControlBtnsFromFloat(std::vector<QPointF> {
-        { r.right(), r.top() }, { r.left(), r.top() + r.height() / 2 }, { r.right(), r.bottom() } });
+    SetControlBtnsFromFloat(std::vector<QPointF> { { r.right(), r.top() },
+        { r.left(), r.top() + r.height() / 2 }, { r.right(), r.bottom() } });
 }
 
 void TDrawObjCurlyBrace::Position(const QRectF& rect, int rotateDegrees)
@@ -194,8 +196,8 @@ TArrayOfFloatPoint TDrawObjCurlyBrace::GetUnrotatedOutline() const
 {
     if (ControlBtnCount() != 3)
         return ControlBtnsAsFloat();
-    const TArrayOfFixedPoint p = FixedPoints(
-        RotatePoints(ControlBtnsAsFloat(), RotationPoint(), -FAngle * DegToRad));
+    const TArrayOfFixedPoint p
+        = FixedPoints(RotatePoints(ControlBtnsAsFloat(), RotationPoint(), -FAngle * DegToRad));
     const TFixedPoint& e0 = p[0];
     const TFixedPoint& t = p[1];
     const TFixedPoint& e2 = p[2];
@@ -261,7 +263,8 @@ std::optional<QPainterPath> TDrawObjCurlyBrace::GetHitPath() const
     return path;
 }
 
-void TDrawObjCurlyBrace::DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const
+void TDrawObjCurlyBrace::DrawTo(
+    TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const
 {
     if (bitmap.Empty() || UnrotatedOutline().empty())
         return;

@@ -48,9 +48,9 @@ TDrawObjText::TDrawObjText(TLayerCollection& collection)
 
 const TClassInfo& TDrawObjText::StaticClassInfo()
 {
-    static const TClassInfo info = TClassInfoBuilder<TDrawObjText>(
-        u"TDrawObjText"_s, &TDrawObjRectangle::StaticClassInfo())
-                                       .Build();
+    static const TClassInfo info
+        = TClassInfoBuilder<TDrawObjText>(u"TDrawObjText"_s, &TDrawObjRectangle::StaticClassInfo())
+              .Build();
     return info;
 }
 
@@ -160,8 +160,7 @@ TDrawObjIcon::TGlyphSource TDrawObjIcon::GlyphSource() const
         try {
             if (const char16_t unicode = fonts.GetUnicodeOfName(text); unicode != 0)
                 return { QString(QChar(unicode)), fonts.GetFontNameOfName(text) };
-        } catch (const Exception&) {
-        }
+        } catch (const Exception&) { }
     }
     // Without a font name of its own a text is drawn in the object's font.
     return { text, FFontName.isEmpty() ? Font().Name() : FFontName };
@@ -181,8 +180,8 @@ TArrayOfArrayOfFloatPoint TDrawObjIcon::BuildGlyphOutlines() const
     font.SetHinted(false);
     font.SetSize(LayoutPoints);
     TText32 text32;
-    const TGlyphOutlines glyphs = text32.GetEx(
-        LayoutBox, text, font, TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
+    const TGlyphOutlines glyphs
+        = text32.GetEx(LayoutBox, text, font, TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
     const double internalLeading = font.GetTextMetrics().Height - font.Font().pixelSize();
     const double dy = -LayoutBox.height() / 2 - std::trunc(internalLeading / 2);
     for (const auto& glyph : glyphs)
@@ -232,7 +231,8 @@ void TDrawObjIcon::DrawTo(TBitmap32& bitmap, const QPointF& offset, double scali
         return;
     // The box in whole target pixels.
     const QRectF box = GetPointsBoundsFloatRect(GetOutline());
-    const auto at = [&](double v, double o) { return double(Delphi::Round((v - o) * scalingFactor)); };
+    const auto at
+        = [&](double v, double o) { return double(Delphi::Round((v - o) * scalingFactor)); };
     const QRectF a(QPointF(at(box.left(), offset.x()), at(box.top(), offset.y())),
         QPointF(at(box.right(), offset.x()), at(box.bottom(), offset.y())));
     const QRectF g = GetPolyPointsBoundsFloatRect(outlines);
@@ -292,7 +292,8 @@ void TDrawObjIcon::DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buf
     DrawDesignerHandles(designer, buffer);
 }
 
-// ---- descendants ----------------------------------------------------------------------------------
+// ---- descendants
+// ----------------------------------------------------------------------------------
 
 TDrawObjTextEx::TDrawObjTextEx(TLayerCollection& collection)
     : TDrawObjIcon(collection)

@@ -74,7 +74,8 @@ void DrawAllHandles(const IDrawObjDesigner& designer, int count, TBitmap32& buff
     void (*handle)(TBitmap32&, const QRect&, TColor32))
 {
     for (int i = 0; i < count; ++i)
-        handle(buffer, designer.ButtonRect(i), i == count - 1 ? Color32FromRaw(0xFFFFFF00u) : clRed32);
+        handle(
+            buffer, designer.ButtonRect(i), i == count - 1 ? Color32FromRaw(0xFFFFFF00u) : clRed32);
 }
 
 } // namespace
@@ -152,9 +153,11 @@ const TClassInfo& TDrawObjLine::StaticClassInfo()
     using T = TDrawObjLine;
     static const TClassInfo info = [] {
         TClassInfoBuilder<T> b(u"TDrawObjLine"_s, &TDrawObjLayerBase::StaticClassInfo());
-        b.Object(u"ArrowStart"_s, TArrow::StaticClassInfo(),
+        b.Object(
+            u"ArrowStart"_s, TArrow::StaticClassInfo(),
             [](auto& o) -> auto& { return o.ArrowStart(); });
-        b.Object(u"ArrowEnd"_s, TArrow::StaticClassInfo(),
+        b.Object(
+            u"ArrowEnd"_s, TArrow::StaticClassInfo(),
             [](auto& o) -> auto& { return o.ArrowEnd(); });
         b.Boolean(u"AutoReverseText"_s, &T::AutoReverseText, &T::SetAutoReverseText, true);
         b.Boolean(u"ReverseText"_s, &T::ReverseText, &T::SetReverseText, false);
@@ -289,8 +292,7 @@ void TDrawObjLine::DrawTo(TBitmap32& bitmap, const QPointF& offset, double scali
 void TDrawObjLine::DrawPathText(
     TBitmap32& bitmap, TArrayOfFloatPoint path, double scalingFactor) const
 {
-    const bool reverse
-        = FAutoReverseText ? path.back().x() < path.front().x() : FReverseText;
+    const bool reverse = FAutoReverseText ? path.back().x() < path.front().x() : FReverseText;
     if (reverse)
         std::reverse(path.begin(), path.end());
     const TTrueTypeFont font = DrawnFont(Font());
@@ -328,8 +330,8 @@ TArrayOfFixedPoint TBezierChain::FromEnds(const TFixedPoint& p0, const TFixedPoi
     const auto third = [](std::int32_t from, std::int32_t to) {
         return std::int32_t(from + std::lround((double(to) - from) / 3));
     };
-    return { p0, { third(p0.X, p3.X), third(p0.Y, p3.Y) },
-        { third(p3.X, p0.X), third(p3.Y, p0.Y) }, p3 };
+    return { p0, { third(p0.X, p3.X), third(p0.Y, p3.Y) }, { third(p3.X, p0.X), third(p3.Y, p0.Y) },
+        p3 };
 }
 
 bool TBezierChain::MoveRule(
@@ -352,8 +354,7 @@ bool TBezierChain::MoveRule(
         return true;
     // The partner handle lies on the other side of the shared anchor.
     const int partner = anchor == index + 1 ? anchor + 1 : anchor - 1;
-    points[std::size_t(partner)]
-        = FixedPoint(Mirror(p, FloatPoint(points[std::size_t(anchor)])));
+    points[std::size_t(partner)] = FixedPoint(Mirror(p, FloatPoint(points[std::size_t(anchor)])));
     return true;
 }
 
@@ -680,5 +681,6 @@ void TDrawObjPoint::DrawDesigner(const IDrawObjDesigner&, TBitmap32& buffer) con
     const double m = GetExtraMargin();
     const QPointF c = FloatPoint(ControlBtns()[0]);
     DrawDesignerFrame(buffer,
-        ToViewportPixels(MakeArrayOfFloatPointsFromRect(QRectF(c - QPointF(m, m), c + QPointF(m, m)))));
+        ToViewportPixels(
+            MakeArrayOfFloatPointsFromRect(QRectF(c - QPointF(m, m), c + QPointF(m, m)))));
 }

@@ -106,8 +106,8 @@ public:
     [[nodiscard]] static TArrayOfFixedPoint FromEnds(const TFixedPoint& p0, const TFixedPoint& p3);
     // The handle rules while control point index moves to newPoint; the other points of the
     // chain (handles taken along or mirrored) change in points. False: the move is refused.
-    static bool MoveRule(TArrayOfFixedPoint& points, int index, const TFixedPoint& newPoint,
-        bool smooth);
+    static bool MoveRule(
+        TArrayOfFixedPoint& points, int index, const TFixedPoint& newPoint, bool smooth);
     // The three points Extend adds (at the end, or before the start), in their final order;
     // empty when the chain has three points or fewer or its end segment has no length.
     [[nodiscard]] static TArrayOfFloatPoint ExtendPoints(

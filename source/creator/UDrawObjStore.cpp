@@ -448,8 +448,8 @@ QByteArray StoreFloat4(double value)
 
 namespace {
 
-void WriteProperty(
-    const TPublishedObject& object, const TPropertyInfo& p, const QByteArray& prefix, QByteArray& stream)
+void WriteProperty(const TPublishedObject& object, const TPropertyInfo& p, const QByteArray& prefix,
+    QByteArray& stream)
 {
     const auto line = [&](QByteArrayView value) {
         stream.append(prefix);
@@ -531,7 +531,8 @@ void WriteProperty(
 
 } // namespace
 
-void SaveDrawObjectProperties(const TPublishedObject& object, const QString& prefix, QByteArray& stream)
+void SaveDrawObjectProperties(
+    const TPublishedObject& object, const QString& prefix, QByteArray& stream)
 {
     const QByteArray latinPrefix = prefix.toLatin1();
     for (const TPropertyInfo& p : object.ClassInfo().Properties())
@@ -875,7 +876,8 @@ int LoadDrawObjectsFromStream(TLayerCollection& collection, QByteArrayView strea
     return count;
 }
 
-void LoadDrawObjectProperties(TPublishedObject& object, QByteArrayView stream, TStoreReadReport* report)
+void LoadDrawObjectProperties(
+    TPublishedObject& object, QByteArrayView stream, TStoreReadReport* report)
 {
     TReporter reporter(report);
     TStoreLineReader lines(stream);

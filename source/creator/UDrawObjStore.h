@@ -59,7 +59,8 @@ void SaveDrawObjectToStream(const TDrawObjLayerBase& layer, QByteArray& stream);
 void SaveDrawObjectsToStream(const TLayerCollection& collection, QByteArray& stream);
 // Appends the property lines of any object with published properties, prefix before every
 // name (empty for a top-level object): the property-only form of default values.
-void SaveDrawObjectProperties(const TPublishedObject& object, const QString& prefix, QByteArray& stream);
+void SaveDrawObjectProperties(
+    const TPublishedObject& object, const QString& prefix, QByteArray& stream);
 
 // ---- reading ----------------------------------------------------------------------------------
 

@@ -27,10 +27,9 @@ const TTypeInfo& BackgroundType()
 {
     static const TTypeInfo info(u"TSemioItemBackground"_s,
         { u"pibNone"_s, u"pibWhite"_s, u"pibBlack"_s, u"pibRed"_s, u"pibGreen"_s, u"pibPurple"_s,
-            u"pibMaroon"_s, u"pibOlive"_s, u"pibNavy"_s, u"pibTeal"_s, u"pibGray"_s,
-            u"pibSilver"_s, u"pibLime"_s, u"pibYellow"_s, u"pibBlue"_s, u"pibFuchsia"_s,
-            u"pibAqua"_s, u"pibLtGray"_s, u"pibDkGray"_s, u"pibOrange"_s, u"piSelectedColor"_s,
-            u"pibPink"_s });
+            u"pibMaroon"_s, u"pibOlive"_s, u"pibNavy"_s, u"pibTeal"_s, u"pibGray"_s, u"pibSilver"_s,
+            u"pibLime"_s, u"pibYellow"_s, u"pibBlue"_s, u"pibFuchsia"_s, u"pibAqua"_s,
+            u"pibLtGray"_s, u"pibDkGray"_s, u"pibOrange"_s, u"piSelectedColor"_s, u"pibPink"_s });
     return info;
 }
 
@@ -139,7 +138,8 @@ const TTypeInfo& PrintSemioNamesTypeInfo()
     return info;
 }
 
-// ---- TDrawObjectsSemio ----------------------------------------------------------------------------
+// ---- TDrawObjectsSemio
+// ----------------------------------------------------------------------------
 
 TDrawObjectsSemio::TDrawObjectsSemio(TLayerCollection& collection)
     : TDrawObjLayerBase(collection)
@@ -182,8 +182,7 @@ const TClassInfo& TDrawObjectsSemio::StaticClassInfo()
         b.Object(u"Properties"_s, TSemioProperties::StaticClassInfo(),
              [](auto&) -> TSemioProperties& { return SemioPropertiesInstance(); })
             .NotStored();
-        b.Boolean(u"ProportionalSizing"_s, &T::ProportionalSizing, &T::SetProportionalSizing,
-            true);
+        b.Boolean(u"ProportionalSizing"_s, &T::ProportionalSizing, &T::SetProportionalSizing, true);
         b.Integer(u"Angle"_s, &T::Angle, &T::SetAngle, 0);
         return b.Build();
     }();
@@ -316,8 +315,8 @@ void TDrawObjectsSemio::SetInspectorBorder(bool value)
     if (!InspectorMode() || value == InspectorBorder())
         return;
     // The border part changes; the white background stays as it is.
-    static constexpr TSemioItemBorder toggled[] = { pbBorder, pbNone, pbWhiteBackgroundBorder,
-        pbWhiteBackground };
+    static constexpr TSemioItemBorder toggled[]
+        = { pbBorder, pbNone, pbWhiteBackgroundBorder, pbWhiteBackground };
     QString extraInfo = FSemioExtraInfo;
     const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(extraInfo);
     if (!InRange(border, 4))
@@ -341,8 +340,8 @@ void TDrawObjectsSemio::SetInspectorBackground(TSemioItemBackground value)
 {
     if (!InspectorMode() || !InRange(value, pibPink + 1))
         return;
-    const int code = value < int(CodeOfBackground.size()) ? CodeOfBackground[std::size_t(value)]
-                                                          : int(value);
+    const int code
+        = value < int(CodeOfBackground.size()) ? CodeOfBackground[std::size_t(value)] : int(value);
     QString extraInfo = FSemioExtraInfo;
     QString extraInfoEx = SemioExtraInfoEx();
     if (value == piSelectedColor) {
@@ -362,8 +361,8 @@ TSemioItemColorize TDrawObjectsSemio::InspectorColorize() const
 {
     if (!InspectorMode())
         return pcNone;
-    const TSemioItemColorize value = TSemioSheetItem::SemioGetColorize(
-        FSemioExtraInfo, SemioExtraInfoEx(), FColorizeColor32);
+    const TSemioItemColorize value
+        = TSemioSheetItem::SemioGetColorize(FSemioExtraInfo, SemioExtraInfoEx(), FColorizeColor32);
     return InRange(value, SemioItemColorizeCount) ? value : pcNone;
 }
 
@@ -522,8 +521,8 @@ TSemioRenderSettings TDrawObjectsSemio::RenderSettings(const TFontData& font) co
 
 void TDrawObjectsSemio::RenderSemio(const TFontData& font, bool transparent)
 {
-    ReplaceSemioBitmap(TSemioSheetRender::CreateSemio(FSemioNr, FSemioExtraInfo,
-        SemioExtraInfoEx(), RenderSettings(font), GetShrinkSymbol(), transparent));
+    ReplaceSemioBitmap(TSemioSheetRender::CreateSemio(FSemioNr, FSemioExtraInfo, SemioExtraInfoEx(),
+        RenderSettings(font), GetShrinkSymbol(), transparent));
 }
 
 void TDrawObjectsSemio::CreateSemioBitmap()
@@ -657,7 +656,8 @@ void TDrawObjectsSemio::DrawDesigner(const IDrawObjDesigner& designer, TBitmap32
     DrawDesignerHandles(designer, buffer);
 }
 
-// ---- the dialog -----------------------------------------------------------------------------------
+// ---- the dialog
+// -----------------------------------------------------------------------------------
 
 TDrawObjectsSemio::TItemEditResult TDrawObjectsSemio::EditItem(
     TSemioItemEdit& item, bool compareNr, bool compareFont)
@@ -666,9 +666,8 @@ TDrawObjectsSemio::TItemEditResult TDrawObjectsSemio::EditItem(
     const TFontData font = item.Font;
     if (!edit || !edit(item))
         return TItemEditResult::Cancelled;
-    const bool changed = item.ExtraInfo != FSemioExtraInfo
-        || item.ExtraInfoEx != SemioExtraInfoEx() || item.Title != GetText()
-        || (compareNr && item.Nr != FSemioNr)
+    const bool changed = item.ExtraInfo != FSemioExtraInfo || item.ExtraInfoEx != SemioExtraInfoEx()
+        || item.Title != GetText() || (compareNr && item.Nr != FSemioNr)
         || (compareFont && FontToString(item.Font) != FontToString(font));
     if (!changed)
         return TItemEditResult::Unchanged;

@@ -34,8 +34,7 @@ bool TransparentBackground(const TDrawObjectsSemio& semio)
 QString WithTransparentBackground(const QString& extraInfo, bool transparent)
 {
     QString result = extraInfo;
-    TSemioSheetItem::SemioTextSetBackground(
-        result, transparent ? pcNone : TSemioItemColorize(1));
+    TSemioSheetItem::SemioTextSetBackground(result, transparent ? pcNone : TSemioItemColorize(1));
     return result;
 }
 
@@ -56,7 +55,8 @@ const TTypeInfo& TimeTimerTypeTypeInfo()
     return info;
 }
 
-// ---- the colour sets' properties ------------------------------------------------------------------
+// ---- the colour sets' properties
+// ------------------------------------------------------------------
 
 const TClassInfo& TSemioClockColorsProperties::StaticClassInfo()
 {
@@ -65,7 +65,8 @@ const TClassInfo& TSemioClockColorsProperties::StaticClassInfo()
     static const TClassInfo info = [] {
         TClassInfoBuilder<T> b(u"TSemioClockColors"_s, nullptr);
         b.Enumeration(
-            u"ClockType"_s, ClockTypeTypeInfo(), [](const T& o) { return int(o.Colors().ClockType()); },
+            u"ClockType"_s, ClockTypeTypeInfo(),
+            [](const T& o) { return int(o.Colors().ClockType()); },
             [](T& o, int v) {
                 if (v >= 0 && v <= ClockTypeMax)
                     o.Colors().SetClockType(TClockType(v));
@@ -75,8 +76,8 @@ const TClassInfo& TSemioClockColorsProperties::StaticClassInfo()
             &C::SetClockColorsBackground, clWhite);
         ColorProperty(
             b, u"ClockColorsFace"_s, &C::ClockColorsFace, &C::SetClockColorsFace, clWhite);
-        ColorProperty(b, u"ClockColorsNumbers"_s, &C::ClockColorsNumbers,
-            &C::SetClockColorsNumbers, clBlack);
+        ColorProperty(
+            b, u"ClockColorsNumbers"_s, &C::ClockColorsNumbers, &C::SetClockColorsNumbers, clBlack);
         ColorProperty(b, u"ClockColorsHourTicks"_s, &C::ClockColorsHourTicks,
             &C::SetClockColorsHourTicks, clBlack);
         ColorProperty(b, u"ClockColorsMinuteTicks"_s, &C::ClockColorsMinuteTicks,
@@ -121,13 +122,12 @@ const TClassInfo& TSemioTimeTimerColorsProperties::StaticClassInfo()
             &C::SetTimeTimerColorsFacePast, clWhite);
         ColorProperty(b, u"TimeTimerColorsNumbers"_s, &C::TimeTimerColorsNumbers,
             &C::SetTimeTimerColorsNumbers, clBlack);
-        ColorProperty(b, u"TimeTimerColorsFiveMinutesTicks"_s,
-            &C::TimeTimerColorsFiveMinutesTicks, &C::SetTimeTimerColorsFiveMinutesTicks, clBlack);
+        ColorProperty(b, u"TimeTimerColorsFiveMinutesTicks"_s, &C::TimeTimerColorsFiveMinutesTicks,
+            &C::SetTimeTimerColorsFiveMinutesTicks, clBlack);
         ColorProperty(b, u"TimeTimerColorsMinuteTicks"_s, &C::TimeTimerColorsMinuteTicks,
             &C::SetTimeTimerColorsMinuteTicks, clBlack);
         ColorProperty(b, u"TimeTimerColorsDigitalBackground"_s,
-            &C::TimeTimerColorsDigitalBackground, &C::SetTimeTimerColorsDigitalBackground,
-            clBlack);
+            &C::TimeTimerColorsDigitalBackground, &C::SetTimeTimerColorsDigitalBackground, clBlack);
         ColorProperty(b, u"TimeTimerColorsDigitalNumbers"_s, &C::TimeTimerColorsDigitalNumbers,
             &C::SetTimeTimerColorsDigitalNumbers, clWhite);
         return b.Build();
@@ -157,8 +157,10 @@ const TClassInfo& TDrawObjectsSemioClock::StaticClassInfo()
         TClassInfoBuilder<T> b(u"TDrawObjectsSemioClock"_s, &TDrawObjectsSemio::StaticClassInfo());
         // The constructor writes the colours into the extended extra info.
         b.StoreEmptyInherited(u"StoreSemioExtraInfoEx"_s);
-        b.Boolean(u"Inspector_Transparent"_s, &T::InspectorTransparent, &T::SetInspectorTransparent);
-        b.Object(u"SemioClockColors"_s, TSemioClockColorsProperties::StaticClassInfo(),
+        b.Boolean(
+            u"Inspector_Transparent"_s, &T::InspectorTransparent, &T::SetInspectorTransparent);
+        b.Object(
+            u"SemioClockColors"_s, TSemioClockColorsProperties::StaticClassInfo(),
             [](auto& o) -> auto& { return o.SemioClockColorsProperties(); });
         return b.Build();
     }();
@@ -248,8 +250,10 @@ const TClassInfo& TDrawObjectsSemioTimeTimer::StaticClassInfo()
         TClassInfoBuilder<T> b(
             u"TDrawObjectsSemioTimeTimer"_s, &TDrawObjectsSemio::StaticClassInfo());
         b.StoreEmptyInherited(u"StoreSemioExtraInfoEx"_s);
-        b.Boolean(u"Inspector_Transparent"_s, &T::InspectorTransparent, &T::SetInspectorTransparent);
-        b.Object(u"SemioTimeTimerColors"_s, TSemioTimeTimerColorsProperties::StaticClassInfo(),
+        b.Boolean(
+            u"Inspector_Transparent"_s, &T::InspectorTransparent, &T::SetInspectorTransparent);
+        b.Object(
+            u"SemioTimeTimerColors"_s, TSemioTimeTimerColorsProperties::StaticClassInfo(),
             [](auto& o) -> auto& { return o.SemioTimeTimerColorsProperties(); });
         return b.Build();
     }();
@@ -443,7 +447,8 @@ const TClassInfo& TDrawObjectsSemioHtml::ClassInfo() const
     return StaticClassInfo();
 }
 
-// ---- symbol set and empty slot --------------------------------------------------------------------
+// ---- symbol set and empty slot
+// --------------------------------------------------------------------
 
 TDrawObjectsSemioSymbolset::TDrawObjectsSemioSymbolset(TLayerCollection& collection)
     : TDrawObjectsSemio(collection)
@@ -455,7 +460,8 @@ const TClassInfo& TDrawObjectsSemioSymbolset::StaticClassInfo()
     static const TClassInfo info = [] {
         TClassInfoBuilder<T> b(
             u"TDrawObjectsSemioSymbolset"_s, &TDrawObjectsSemio::StaticClassInfo());
-        b.Boolean(u"Inspector_Transparent"_s, &T::InspectorTransparent, &T::SetInspectorTransparent);
+        b.Boolean(
+            u"Inspector_Transparent"_s, &T::InspectorTransparent, &T::SetInspectorTransparent);
         return b.Build();
     }();
     return info;
@@ -514,7 +520,8 @@ void TDrawObjectsSemioEmpty::CreateSemioBitmap()
         InvertBitmap32(*FSemioBitmap);
 }
 
-// ---- pictures of item kinds ------------------------------------------------------------------------
+// ---- pictures of item kinds
+// ------------------------------------------------------------------------
 
 TSemioObjectClass SemioToolbarClass(int nr)
 {

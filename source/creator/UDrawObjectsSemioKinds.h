@@ -214,15 +214,14 @@ private:
     bool FIsNextEmptySemio = false;
 };
 
-// ---- pictures of item kinds ------------------------------------------------------------------------
+// ---- pictures of item kinds
+// ------------------------------------------------------------------------
 
 // Makes a semio object of one class in a collection.
 using TSemioObjectClass = TDrawObjectsSemio& (*)(TLayerCollection& collection);
 template <typename T> [[nodiscard]] TSemioObjectClass SemioObjectClass()
 {
-    return [](TLayerCollection& collection) -> TDrawObjectsSemio& {
-        return collection.Add<T>();
-    };
+    return [](TLayerCollection& collection) -> TDrawObjectsSemio& { return collection.Add<T>(); };
 }
 // The class toolbars show an item number with: the clock and timer objects for their kinds,
 // the plain semio object for every other number.

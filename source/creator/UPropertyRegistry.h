@@ -224,9 +224,11 @@ public:
     {
         TPropertyInfo& p = Add(std::move(name), TPropertyKind::pkUnicodeString);
         p.StoreEmpty = storeEmpty;
-        p.GetString = [get](const TPublishedObject& o) { return QString(std::invoke(get, Self(o))); };
+        p.GetString
+            = [get](const TPublishedObject& o) { return QString(std::invoke(get, Self(o))); };
         if constexpr (!std::is_null_pointer_v<S>)
-            p.SetString = [set](TPublishedObject& o, const QString& v) { std::invoke(set, Self(o), v); };
+            p.SetString
+                = [set](TPublishedObject& o, const QString& v) { std::invoke(set, Self(o), v); };
         return *this;
     }
     template <typename G, typename S>
@@ -234,7 +236,8 @@ public:
     {
         TPropertyInfo& p = Add(std::move(name), TPropertyKind::pkAnsiString);
         p.StoreEmpty = storeEmpty;
-        p.GetBytes = [get](const TPublishedObject& o) { return QByteArray(std::invoke(get, Self(o))); };
+        p.GetBytes
+            = [get](const TPublishedObject& o) { return QByteArray(std::invoke(get, Self(o))); };
         if constexpr (!std::is_null_pointer_v<S>)
             p.SetBytes
                 = [set](TPublishedObject& o, const QByteArray& v) { std::invoke(set, Self(o), v); };

@@ -1,12 +1,15 @@
 #include "source/creator/UDrawObjIcon.h"
 
 #include "source/creator/UDrawObjects3.h"
+#include "source/drawing/UExtFonts.h"
 #include "source/drawing/URegisterIconFonts.h"
 
 #include "tests/creator/CreatorTestSupport.h"
 #include "tests/drawing/DrawingTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QFontInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -82,6 +85,22 @@ TEST_F(IconObjects, ANewIconIsTheBicycleCentredInsideItsPadding)
     const QRect inkLarge = InkBounds(large);
     EXPECT_NEAR(inkLarge.width(), 2 * ink.width(), 4);
     EXPECT_NEAR(inkLarge.left(), 2 * ink.left(), 4);
+}
+
+TEST_F(IconObjects, TheStoredIconFontNameIsDrawnWithTheIconFont)
+{
+    // Loaded with the registry's first lookup.
+    ASSERT_NE(ExtFontRegistry().GetUnicodeOfName(u"fa-bicycle"), 0);
+    TLayerCollection c;
+    auto& icon = c.Add<TDrawObjTextEx>();
+    const QFont font(icon.Font().Name());
+    EXPECT_EQ(font.family(), u"FontAwesome Regular"_s);
+    EXPECT_EQ(QFontInfo(font).family(), u"FontAwesome"_s);
+    // A text in the icon object's own font takes the glyph's outlines: the same character
+    // laid out as text in that font is the glyph.
+    icon.SetText(QString(QChar(ExtFontRegistry().GetUnicodeOfName(u"fa-bicycle"))));
+    auto& glyph = c.Add<TDrawObjIcon>();
+    EXPECT_EQ(icon.GlyphOutlines(), glyph.GlyphOutlines());
 }
 
 TEST_F(IconObjects, AnUnknownGlyphIsDrawnAsText)

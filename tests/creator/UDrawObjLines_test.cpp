@@ -143,8 +143,8 @@ TEST(Beziers, ConstructionPositionExtendAndShrink)
     curve.Extend(true, 30);
     // The handle mirrored through the end, then two thirds and all of the distance.
     TArrayOfFloatPoint points = curve.ControlBtnsAsFloat();
-    ExpectPoints(TArrayOfFloatPoint(points.begin() + 7, points.end()),
-        { { 70, 0 }, { 80, 0 }, { 90, 0 } });
+    ExpectPoints(
+        TArrayOfFloatPoint(points.begin() + 7, points.end()), { { 70, 0 }, { 80, 0 }, { 90, 0 } });
     curve.Extend(false, 30);
     points = curve.ControlBtnsAsFloat();
     ExpectPoints(TArrayOfFloatPoint(points.begin(), points.begin() + 3),

@@ -34,8 +34,8 @@ protected:
         ASSERT_TRUE(FDir.isValid());
         SemioCatalogueContext().SemioDir = FDir.path();
         auto semios = std::make_unique<TSemios>();
-        for (const auto& [nr, name, color] : { std::tuple { 7, "dark", Qt::black },
-                 std::tuple { 8, "red", Qt::red } }) {
+        for (const auto& [nr, name, color] :
+            { std::tuple { 7, "dark", Qt::black }, std::tuple { 8, "red", Qt::red } }) {
             QImage picture(100, 100, QImage::Format_ARGB32);
             picture.fill(QColor(color));
             const QString file = QString::fromLatin1(name) + u".png"_s;
@@ -73,7 +73,8 @@ int InkPixels(const TBitmap32& b, TColor32 like, int tolerance)
     int count = 0;
     for (int y = 0; y < b.Height(); ++y)
         for (int x = 0; x < b.Width(); ++x)
-            count += AlphaComponent(b.Pixel(x, y)) == 255 && NearColor(b.Pixel(x, y), like, tolerance);
+            count += AlphaComponent(b.Pixel(x, y)) == 255
+                && NearColor(b.Pixel(x, y), like, tolerance);
     return count;
 }
 
@@ -110,11 +111,10 @@ TEST_F(SemioObjects, TheStoreKeepsTheExtraInfoExactlyWhateverTheInspectorLinesSa
     EXPECT_EQ(Value(store, u"PrintSemioNames"_s), u"pnNone"_s);
     EXPECT_EQ(Value(store, u"StoreSemioExtraInfo"_s), EncodeSixBitUserText(extraInfo));
     // The views read as nothing while no designer edits the object, and are stored so.
-    const std::pair<const char16_t*, const char16_t*> views[] = {
-        { u"Inspector_Border", u"False" }, { u"Inspector_Background", u"pibNone" },
-        { u"Inspector_Colorize", u"pcNone" }, { u"Inspector_FadeOut", u"pfNone" },
-        { u"Inspector_Inverse", u"piNone" }, { u"Inspector_BorderInfo_Width", u"0" },
-        { u"Inspector_BorderInfo_Round", u"pbr0" },
+    const std::pair<const char16_t*, const char16_t*> views[] = { { u"Inspector_Border", u"False" },
+        { u"Inspector_Background", u"pibNone" }, { u"Inspector_Colorize", u"pcNone" },
+        { u"Inspector_FadeOut", u"pfNone" }, { u"Inspector_Inverse", u"piNone" },
+        { u"Inspector_BorderInfo_Width", u"0" }, { u"Inspector_BorderInfo_Round", u"pbr0" },
         { u"Inspector_BorderInfo_Color", u"$00000000" } };
     for (const auto& [name, value] : views)
         EXPECT_EQ(Value(store, QString::fromUtf16(name)), QString::fromUtf16(value))
@@ -160,9 +160,10 @@ TEST_F(SemioObjects, EveryClassRoundTrips)
     TBitmap32 photo(3, 2, Color32FromRaw(0xFF336699u));
     dynamic_cast<TDrawObjectsSemioPhoto&>(*objects[3]).SetPhoto(std::move(photo));
     const QByteArray store = StoreOf(c);
-    for (const char* name : { "[TDrawObjectsSemioClock]", "SemioClockColors.ClockType=ctDigitalClock",
-             "SemioTimeTimerColors.TimeTimerColorsFace=16711680", "Inspector_Transparent=True",
-             "PictureData={", "[TDrawObjectsSemioEmpty]" })
+    for (const char* name :
+        { "[TDrawObjectsSemioClock]", "SemioClockColors.ClockType=ctDigitalClock",
+            "SemioTimeTimerColors.TimeTimerColorsFace=16711680", "Inspector_Transparent=True",
+            "PictureData={", "[TDrawObjectsSemioEmpty]" })
         EXPECT_TRUE(store.contains(name)) << name;
     // Turned boxes are stored to two decimals: from the second generation on nothing changes.
     const QByteArray second = Rewritten(store);
@@ -386,8 +387,8 @@ TEST_F(SemioObjects, ClockColoursReachTheExtendedExtraInfo)
     type->SetOrdinal(clock.SemioClockColorsProperties(), ctLedClock);
     EXPECT_TRUE(clock.SemioChanged());
     const TBitmap32& led = clock.GetSemioBitmap();
-    EXPECT_EQ(CreateExtraInfoEx(clock.SemioExtraInfoEx())->GetClockColors(QString()).left(2),
-        u"1;"_s);
+    EXPECT_EQ(
+        CreateExtraInfoEx(clock.SemioExtraInfoEx())->GetClockColors(QString()).left(2), u"1;"_s);
     EXPECT_NE(led.Image(), analog->Image());
     // An ordinal outside the faces is no face.
     type->SetOrdinal(clock.SemioClockColorsProperties(), 9);
@@ -396,8 +397,8 @@ TEST_F(SemioObjects, ClockColoursReachTheExtendedExtraInfo)
     TSemioClockColors red;
     red.SetClockColorsFace(clRed);
     clock.SetSemioClockColors(red);
-    EXPECT_EQ(CreateExtraInfoEx(clock.SemioExtraInfoEx())->GetClockColors(QString()),
-        red.AsString());
+    EXPECT_EQ(
+        CreateExtraInfoEx(clock.SemioExtraInfoEx())->GetClockColors(QString()), red.AsString());
     RegisterDrawObjectsSemioClasses();
     EXPECT_EQ(Rewritten(StoreOf(clock)), StoreOf(clock));
 }

@@ -69,8 +69,7 @@ void InstallDrawObjectsSemioUI(std::function<QWidget*()> dialogOwner)
             settings->SetSemioTimeTimerColors(TimeTimerColorsToSettings(colors));
         }
     };
-    SemioSheetEditorServices().InsertButtonPicture
-        = [](int nr, const QString& caption, int side) {
-              return CreateSemioToolbarPicture(SemioToolbarClass(nr), nr, caption, side);
-          };
+    SemioSheetEditorServices().InsertButtonPicture = [](int nr, const QString& caption, int side) {
+        return CreateSemioToolbarPicture(SemioToolbarClass(nr), nr, caption, side);
+    };
 }
