@@ -551,6 +551,7 @@ void TDrawObjectsSemio::DrawSemio()
     }
     FSemioBitmap->SetDrawMode(TDrawMode::dmBlend);
     SetSemioChanged(false);
+    FRendered = true;
     if (FProportionalSizing && !FSemioBitmap->Empty() && !box.isEmpty()) {
         const bool bitmapSquare = FSemioBitmap->Width() == FSemioBitmap->Height();
         if (square != bitmapSquare) {
@@ -643,8 +644,10 @@ std::optional<QPainterPath> TDrawObjectsSemio::GetHitPath() const
 
 void TDrawObjectsSemio::DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const
 {
-    // The semio bitmap as last rendered: rendering belongs to the pass before painting.
-    if (UnrotatedOutline().empty())
+    // The semio bitmap as last rendered: rendering belongs to the pass before painting. Before
+    // the first rendering there is nothing to draw (a page read from the store paints its
+    // semio objects only after that pass).
+    if (!FRendered || UnrotatedOutline().empty())
         return;
     DrawPictureInBox(
         bitmap, *FSemioBitmap, Location(), UnrotatedOutline(), FAngle, offset, scalingFactor);

@@ -200,6 +200,7 @@ protected:
     bool FProportionalSizing = true;
     int FAngle = 0;
     TSaveInks FSaveInks;
+    bool FRendered = false; // the semio bitmap holds a rendering of the item
 
 private:
     // The border info of the extra info; a width, round, style and colour.

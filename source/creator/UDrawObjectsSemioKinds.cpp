@@ -6,6 +6,9 @@
 #include "source/foundation/graphics/UBitmap32Ops.h"
 #include "source/sheets/UExtraInfoEx.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+
 #include <algorithm>
 #include <functional>
 
@@ -535,6 +538,27 @@ TSemioObjectClass SemioToolbarClass(int nr)
     }
 }
 
+namespace {
+
+// The point size of a toolbar picture's text bar caption, at most.
+constexpr int TextbarPicturePoints = 96;
+
+// The largest point size up to TextbarPicturePoints at which caption takes at most nine tenths
+// of width pixels (at the model's 96 DPI).
+int FittingTextbarPoints(const QString& caption, int width)
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    TFontData data;
+    data.Size = TextbarPicturePoints;
+    const double advance = QFontMetricsF(data.ToQFont(), &device).horizontalAdvance(caption);
+    if (advance <= 0 || width <= 0)
+        return TextbarPicturePoints;
+    const int fit = int(TextbarPicturePoints * 0.9 * width / advance);
+    return std::clamp(fit, 1, TextbarPicturePoints);
+}
+
+} // namespace
+
 QImage CreateSemioToolbarPicture(
     TSemioObjectClass semioClass, int nr, const QString& caption, int side)
 {
@@ -559,7 +583,8 @@ QImage CreateSemioToolbarPicture(
         case SEMIONR_TEXTBAR: {
             TSemioSheetItem::SemioTextSetText(extraInfo, caption);
             TExtraInfoEx textbar(extraInfoEx);
-            textbar.SetTextbarFont(FontToString({ u"Tahoma"_s, 1, Raw(clBlack), 96, 0 }));
+            textbar.SetTextbarFont(
+                FontToString({ u"Tahoma"_s, 1, Raw(clBlack), TextbarPicturePoints, 0 }));
             extraInfoEx = textbar.GetAsString();
             break;
         }
@@ -582,6 +607,16 @@ QImage CreateSemioToolbarPicture(
         semio.Position(QRectF(QPointF(4, 4) * unit, QPointF(36, 36) * unit), 0);
         semio.EndUpdate();
         semio.DrawSemio();
+        if (nr == SEMIONR_TEXTBAR && !caption.isEmpty()) {
+            // The caption shrinks until it fits the bar's width.
+            const int fit = FittingTextbarPoints(caption, semio.ImageSize().width());
+            if (fit < TextbarPicturePoints) {
+                TExtraInfoEx textbar(extraInfoEx);
+                textbar.SetTextbarFont(FontToString({ u"Tahoma"_s, 1, Raw(clBlack), fit, 0 }));
+                semio.SetSemioExtraInfoEx(textbar.GetAsString());
+                semio.DrawSemio();
+            }
+        }
         TBitmap32 picture(side, side, clWhite32);
         semio.DrawTo(picture, QPointF(0, 0), 1);
         return picture.Image().copy();

@@ -508,6 +508,26 @@ TEST_F(SemioObjects, ToolbarPicturesOfEveryKind)
     EXPECT_TRUE(CreateSemioToolbarPicture(SemioToolbarClass(7), 7, QString(), 0).isNull());
 }
 
+TEST_F(SemioObjects, TheTextBarCaptionFitsItsPicture)
+{
+    // Dark pixels of the bar's columns x0..x1.
+    const auto ink = [](const QImage& picture, int x0, int x1) {
+        int dark = 0;
+        for (int y = 8; y < 72; ++y)
+            for (int x = x0; x <= x1; ++x)
+                dark += qGray(picture.pixel(x, y)) < 200;
+        return dark;
+    };
+    for (const QString& caption : { u"Textbar"_s, u"A long text bar caption"_s, u"Bar"_s }) {
+        SCOPED_TRACE(caption.toStdString());
+        const QImage picture = CreateSemioToolbarPicture(
+            SemioToolbarClass(SEMIONR_TEXTBAR), SEMIONR_TEXTBAR, caption, 80);
+        // The caption is drawn and ends before the right edge of the bar.
+        EXPECT_GT(ink(picture, 8, 40), 10);
+        EXPECT_EQ(ink(picture, 70, 71), 0);
+    }
+}
+
 TEST_F(SemioObjects, TheDesignModeOverlayCoversThePage)
 {
     TLayerCollection c;
