@@ -270,6 +270,36 @@ TEST_F(SemioObjects, TheInspectorViewsWorkOnlyWhileEdited)
     EXPECT_FALSE(semio.InspectorMode());
 }
 
+TEST_F(SemioObjects, CodesOutsideTheirChoicesReadAsNone)
+{
+    // Extra infos from damaged or foreign stores: every code digit out of its range.
+    const QString codes[]
+        = { u"9999999999"_s, u"ZZZZZZZZZZ"_s, u"~~~~~~~~~~~~~~~~~~~~"_s, u"1"_s, QString() };
+    for (const QString& code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        TLayerCollection c;
+        auto& semio = Placed(c, 7, code);
+        c.Add<TDesignerLayer>().SetChildLayer(&semio);
+        ASSERT_TRUE(semio.InspectorMode());
+        EXPECT_GE(int(semio.InspectorColorize()), 0);
+        EXPECT_LT(int(semio.InspectorColorize()), SemioItemColorizeCount);
+        EXPECT_GE(int(semio.InspectorFadeOut()), 0);
+        EXPECT_LE(int(semio.InspectorFadeOut()), int(pf9));
+        EXPECT_GE(int(semio.InspectorInverse()), 0);
+        EXPECT_LE(int(semio.InspectorInverse()), int(piRotate270));
+        EXPECT_GE(int(semio.InspectorBackground()), 0);
+        EXPECT_LE(int(semio.InspectorBackground()), int(pibPink));
+        EXPECT_GE(int(semio.InspectorBorderInfoRound()), 0);
+        EXPECT_LE(int(semio.InspectorBorderInfoRound()), int(pbr128));
+        // The views are stored by name; the item's own code stays as it was.
+        TLayerCollection read;
+        LoadDrawObjectsFromStream(read, StoreOf(c), {}, nullptr);
+        ASSERT_GE(read.Count(), 1);
+        EXPECT_EQ(dynamic_cast<TDrawObjectsSemio&>(read.Items(0)).SemioExtraInfo(), code);
+        EXPECT_EQ(semio.SemioExtraInfo(), code);
+    }
+}
+
 TEST_F(SemioObjects, BackgroundChoicesMapOntoTheStoredCodes)
 {
     TLayerCollection c;
