@@ -2,7 +2,8 @@
 // a shadow and a turn, a picture object and the page's meta data and grid; below them lines
 // with arrow heads and text, a Bezier curve, a wide band, a point, the text box, an icon, free
 // text, the page's title and copyright lines, the simple arrow, the curly brace and semio
-// objects (clock, timer, text, QR code, empty slot) drawn by the sheet renderer. The page is
+// objects (clock, timer, text, QR code, empty slot, photo, HTML text) drawn by the sheet
+// renderer; a symbol-set semio needs the catalogue and is left out. The page is
 // written in the drawing-object store, read back into a second page, and both are drawn side by
 // side (left as made, right as read back) into one PNG.
 //
@@ -29,7 +30,7 @@
 namespace {
 
 constexpr int PageWidth = 640;
-constexpr int PageHeight = 1010;
+constexpr int PageHeight = 1150;
 constexpr int Gap = 16;
 
 const TColor32 Sky = Color32(90, 160, 240);
@@ -232,6 +233,14 @@ void MakeLinesTextsAndSemios(TLayerCollection& page)
     qr.SetSemioNr(SEMIONR_QRCODE);
     qr.SetText(QStringLiteral("https://example.org/"));
     qr.Position(Cell4(3, 3).adjusted(0, 0, -50, 0), 0);
+    auto& photo = page.Add<TDrawObjectsSemioPhoto>();
+    photo.SetPhoto(Picture());
+    photo.Position(Cell4(0, 4), 0);
+    auto& html = page.Add<TDrawObjectsSemioHtml>();
+    QString rich = SemioCodeUserPicture;
+    TSemioSheetItem::SemioTextSetText(rich, QStringLiteral("<b>Lunch</b> at <i>twelve</i>"));
+    html.SetSemioExtraInfo(rich);
+    html.Position(Cell4(1, 4), 0);
     auto& empty = page.Add<TDrawObjectsSemioEmpty>();
     empty.Position(Cell4(3, 3).adjusted(95, 30, 0, -30), 0);
 }
