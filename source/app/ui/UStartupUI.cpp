@@ -66,6 +66,7 @@
 #include "source/drawing/UExtFonts.h"
 #include "source/drawing/URegisterIconFonts.h"
 #include "source/creator/UDrawObjRegistration.h"
+#include "source/creator/ui/UDrawObjectsSemioUI.h"
 #include "source/sheets/layout/USemioCard.h"
 #include "source/editforms/UEmojiOne.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
@@ -631,6 +632,7 @@ void InstallProgramSheetServices()
     InstallItemDialogs();
     // After the item dialogs: the board adds the actions dialog to their services.
     InstallBoardServices();
+    InstallDrawObjectsSemioUI();
 }
 
 TStartupResult RunOrdanix(TOrdanixApplication& app)
@@ -647,7 +649,7 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
     c.Arguments = QCoreApplication::arguments().mid(1);
     c.Initialisation = &ProgramInitialisation();
     c.Registrations.RegisterIconFonts = RegisterIconFonts;
-    // The semio objects' classes enter with the semio objects.
+    c.Registrations.RegisterDrawObjectsSemioClasses = RegisterDrawObjectsSemioClasses;
     c.Registrations.RegisterDrawObjects3Classes = RegisterDrawObjects3Classes;
     c.Registrations.RegisterDrawObjClasses = RegisterDrawObjClasses;
     c.Registrations.InstallFontSubstitutions = InstallFontSubstitutions;

@@ -68,6 +68,19 @@ namespace {
 // The semio the Semio command proposes first, the last one confirmed afterwards.
 int LastInsertedSemio = 3318;
 
+// Every pixel has the colour of the first one.
+bool IsPlainPicture(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb first = argb.pixel(0, 0);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        if (std::any_of(line, line + argb.width(), [first](QRgb p) { return p != first; }))
+            return false;
+    }
+    return true;
+}
+
 qint64 SteadyTicks()
 {
     static QElapsedTimer clock;
@@ -377,7 +390,16 @@ void TfrmSemioSheet::CreateInsertActions()
         button->setFixedSize(side, side);
         button->setToolTip(action->text());
         button->setCursor(Qt::PointingHandCursor);
-        QImage icon = KindGlyph(action);
+        QImage icon;
+        if (const auto& picture = SemioSheetEditorServices().InsertButtonPicture) {
+            const int nr = semio >= 0 && FileOfSemio(semio).isEmpty() ? fallback : semio;
+            icon = picture(nr, action->text(), side - 4);
+            // A picture of one colour shows nothing of its kind.
+            if (!icon.isNull() && IsPlainPicture(icon))
+                icon = QImage();
+        }
+        if (icon.isNull())
+            icon = KindGlyph(action);
         if (icon.isNull())
             icon = InsertKindPicture(semio, side - 4);
         if (icon.isNull()) {

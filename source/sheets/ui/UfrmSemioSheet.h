@@ -23,6 +23,7 @@
 #include "source/foundation/UIntegerArray.h"
 #include "source/foundation/UObservers.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -116,6 +117,10 @@ struct TSemioSheetEditorServices
     // commands of the special kinds (they are made through their dialog) and Properties are
     // enabled only for kinds with one. Unset: every kind has one.
     std::function<bool(int kind)> HasItemDialog;
+    // The picture of an insert button: the item (nr a kind or a semio) drawn side x side on
+    // white, a text bar with the caption; a null image when it cannot be drawn. A picture that
+    // shows nothing gives way to the kind's glyph. Unset: the editor's own pictures.
+    std::function<QImage(int nr, const QString& caption, int side)> InsertButtonPicture;
 };
 [[nodiscard]] TSemioSheetEditorServices& SemioSheetEditorServices();
 
