@@ -209,6 +209,12 @@ TMainCommandContext ProgramCommandContext()
     return c;
 }
 
+QString DatabaseStatusText(const TOXConnectionInfo& info)
+{
+    return ConnectionTypeNames().at(std::size_t(info.ConnectionType)) + QStringLiteral(" (")
+        + TDB_Interface::DatabaseConnectString(info) + u')';
+}
+
 TStatusTexts ProgramStatusTexts()
 {
     TStatusTexts texts;
@@ -222,11 +228,8 @@ TStatusTexts ProgramStatusTexts()
         }
         texts.User = Delphi::Format(_("User: %s"), { user });
     }
-    if (IsDB_InterfaceAssigned()) {
-        const TOXConnectionInfo& info = GetDB_Interface().ConnectionInfo();
-        texts.Database = ConnectionTypeNames().at(std::size_t(info.ConnectionType))
-            + QStringLiteral(" (") + info.DatabaseName + u')';
-    }
+    if (IsDB_InterfaceAssigned())
+        texts.Database = DatabaseStatusText(GetDB_Interface().ConnectionInfo());
     texts.Version = VersionTextWithUpdateMark(SettingsInstance().GetOnlineVersion());
     return texts;
 }
