@@ -482,24 +482,29 @@ void InstallItemDialogs()
     TSemioSheetEditorServices& editor = SemioSheetEditorServices();
     editor.EditItem = [](QWidget* owner, TSemioSheetItemEdit& item) {
         TItemDialogValues values { item.Nr, item.Title, item.ExtraInfo, item.ExtraInfoEx,
-            item.Font };
+            item.Font, {} };
+        if (item.KeptPicture) {
+            values.KeptPicture = std::make_unique<TOXBitmapInfo>();
+            values.KeptPicture->Assign(*item.KeptPicture);
+        }
         if (!ExecuteItemDialog(owner, values))
             return false;
-        item = { values.Nr, values.Title, values.ExtraInfo, values.ExtraInfoEx, values.Font };
+        item = { values.Nr, values.Title, values.ExtraInfo, values.ExtraInfoEx, values.Font,
+            std::move(values.KeptPicture) };
         return true;
     };
-    editor.EditNewItem
-        = [](QWidget* owner, int kind, QString& title, QString& extraInfo, QString& extraInfoEx) {
-              if (!HasItemDialog(kind))
-                  return true;
-              TItemDialogValues values { kind, title, extraInfo, extraInfoEx, {} };
-              if (!ExecuteNewItemDialog(owner, values))
-                  return false;
-              title = values.Title;
-              extraInfo = values.ExtraInfo;
-              extraInfoEx = values.ExtraInfoEx;
-              return true;
-          };
+    editor.EditNewItem = [](QWidget* owner, TSemioSheetItemEdit& item) {
+        if (!HasItemDialog(item.Nr))
+            return true;
+        TItemDialogValues values { item.Nr, item.Title, item.ExtraInfo, item.ExtraInfoEx, {}, {} };
+        if (!ExecuteNewItemDialog(owner, values))
+            return false;
+        item.Title = values.Title;
+        item.ExtraInfo = values.ExtraInfo;
+        item.ExtraInfoEx = values.ExtraInfoEx;
+        item.KeptPicture = std::move(values.KeptPicture);
+        return true;
+    };
     editor.SheetWizard
         = [](QWidget*, TSemioSheet& sheet) { return ExecuteSemioSheetWizard(sheet, false, false); };
     editor.EditSemioCardLayout = ExecuteSemioCardLayout;
@@ -519,6 +524,8 @@ void InstallItemDialogs()
         nr = picked;
         return true;
     };
+    // The timer dialog's link opens the page the program's settings name.
+    dialogs.TimeTimerInfoUrl = [] { return ProgramAddresses().TimeTimerInfo; };
     SetItemDialogServices(std::move(dialogs));
     editor.EditClockColors = EditClockColorSettings;
     editor.EditBorderSettings = [](QWidget* owner, TItemBorder& border, bool& onlySelection) {

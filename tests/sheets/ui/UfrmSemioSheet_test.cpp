@@ -262,12 +262,11 @@ TEST_F(SemioSheetEditorTest, InsertCommandsUseThePositionOverwriteAndTheDialog)
     // The dialog sees the starting values; cancelling inserts nothing and leaves no step.
     int seenKind = 0;
     QString seenTitle;
-    SemioSheetEditorServices().EditNewItem
-        = [&](QWidget*, int kind, QString& title, QString&, QString&) {
-              seenKind = kind;
-              seenTitle = title;
-              return false;
-          };
+    SemioSheetEditorServices().EditNewItem = [&](QWidget*, TSemioSheetItemEdit& item) {
+        seenKind = item.Nr;
+        seenTitle = item.Title;
+        return false;
+    };
     const bool couldUndo = form.CanUndo();
     const QStringList before = TextOf(sheet);
     form.InsertItem(SEMIONR_HTML);
