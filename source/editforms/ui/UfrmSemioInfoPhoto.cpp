@@ -442,7 +442,7 @@ void TfrmSemioInfoPhoto::BrowseClipart()
             throw EFileError(
                 Delphi::Format(_("The photo folder \"%s\" cannot be created."), { folder }));
         const QString target = QDir(folder).filePath(bare);
-        if (QFileInfo(target).absolutePath() != QFileInfo(folder).absoluteFilePath())
+        if (QFileInfo(target).absolutePath() != QDir(folder).absolutePath())
             return;
         if (!QFileInfo::exists(target)) {
             TBitmap32 bitmap;
@@ -545,7 +545,7 @@ void TfrmSemioInfoPhoto::accept()
         // The item keeps the file where it is; the kept picture stays as it was.
         ShowMessageDlg(e.Message(), mtError, { mbOK }, 0);
     }
-    if (copied) {
+    if (copied && FCropImage->HasPicture()) {
         FFileName = name;
         QString extraInfo;
         QString extraInfoEx;
