@@ -77,8 +77,13 @@ void TfrmSemioInfoTimeTimer::ShowValue()
 {
     if (!edtMinutes)
         return;
+    // A face that shows fewer minutes than the timer holds takes its largest number: the item
+    // never keeps minutes its face cannot show.
+    const int maximum = TTimeTimerBitmap::MaxMinutes(FTimerFrame->TimeTimerType());
+    if (maximum > 0 && FTimerFrame->Minutes() > maximum)
+        FTimerFrame->SetMinutes(maximum);
     const QSignalBlocker blocker(edtMinutes);
-    edtMinutes->setMaximum(TTimeTimerBitmap::MaxMinutes(FTimerFrame->TimeTimerType()));
+    edtMinutes->setMaximum(maximum);
     edtMinutes->setValue(FTimerFrame->Minutes());
 }
 

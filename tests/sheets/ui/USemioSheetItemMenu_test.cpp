@@ -339,6 +339,76 @@ TEST_F(SemioSheetItemMenuTest, BeginnersChangeEveryClockAndAdvancedUsersOnlyOne)
     }
 }
 
+TEST_F(SemioSheetItemMenuTest, AClocksOrTimersColoursAfterItsDialogBecomeTheSheets)
+{
+    TSemioClockColors clock;
+    clock.SetClockColorsFace(ColorFromRaw(0x2040A0));
+    TSemioTimeTimerColors timer;
+    timer.SetTimeTimerColorsFace(ColorFromRaw(0x10C010));
+    struct Case
+    {
+        int Kind;
+        QString Colors;
+    };
+    const Case cases[] = { { SEMIONR_CLOCK, clock.AsString() },
+        { SEMIONR_TIMETIMER, timer.AsString() } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        const bool isTimer = c.Kind == SEMIONR_TIMETIMER;
+        const auto sheetColors = [&](TSemioSheet& sheet) {
+            return isTimer ? sheet.SemioTimeTimerColors().AsString()
+                           : sheet.SemioClockColors().AsString();
+        };
+        const auto withColors = [&](TSemioSheetItemEdit& item) {
+            TExtraInfoEx ex(item.ExtraInfoEx);
+            if (isTimer)
+                ex.SetTimeTimerColors(c.Colors);
+            else
+                ex.SetClockColors(c.Colors);
+            item.ExtraInfoEx = ex.GetAsString();
+            return true;
+        };
+        // The item's Properties.
+        {
+            TSemioSheet sheet;
+            Open(sheet, 2, { 1, c.Kind });
+            ASSERT_NE(sheetColors(sheet), c.Colors);
+            SemioSheetEditorServices().EditItem
+                = [&](QWidget*, TSemioSheetItemEdit& item) { return withColors(item); };
+            Menu().ShowProperties(1);
+            EXPECT_EQ(sheetColors(sheet), c.Colors);
+            EXPECT_TRUE(sheet.Changed());
+            delete FForm;
+            FForm = nullptr;
+        }
+        // A new item.
+        {
+            TSemioSheet sheet;
+            Open(sheet, 1);
+            SemioSheetEditorServices().EditNewItem
+                = [&](QWidget*, TSemioSheetItemEdit& item) { return withColors(item); };
+            FForm->InsertItem(c.Kind);
+            EXPECT_EQ(sheetColors(sheet), c.Colors);
+            delete FForm;
+            FForm = nullptr;
+        }
+        // Cancel leaves the sheet's colours.
+        {
+            TSemioSheet sheet;
+            Open(sheet, 2, { 1, c.Kind });
+            const QString before = sheetColors(sheet);
+            SemioSheetEditorServices().EditItem = [&](QWidget*, TSemioSheetItemEdit& item) {
+                withColors(item);
+                return false;
+            };
+            Menu().ShowProperties(1);
+            EXPECT_EQ(sheetColors(sheet), before);
+            delete FForm;
+            FForm = nullptr;
+        }
+    }
+}
+
 TEST_F(SemioSheetItemMenuTest, BorderSettingsStartFromTheFirstSelectedItemAndStoreTheChoice)
 {
     Open(3);
