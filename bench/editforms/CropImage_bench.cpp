@@ -47,16 +47,17 @@ const QString& BigJpeg()
 
 void BM_CropImageOpensBigJpeg(benchmark::State& state)
 {
+    const QString& file = BigJpeg(); // made once, outside the timing
     TCropImage crop;
     crop.resize(400, 300);
     for (auto _ : state) {
         bool transparent = false;
-        auto bitmap = LoadImageFileToBitmap32(BigJpeg(), false, clWhite32, false, true, transparent);
+        auto bitmap = LoadImageFileToBitmap32(file, false, clWhite32, false, true, transparent);
         crop.SetPicture(std::move(*bitmap));
         benchmark::DoNotOptimize(crop.Thumbnail().width());
     }
 }
-BENCHMARK(BM_CropImageOpensBigJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CropImageOpensBigJpeg)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_DecodeBigJpegBaseline(benchmark::State& state)
 {
@@ -68,7 +69,7 @@ void BM_DecodeBigJpegBaseline(benchmark::State& state)
         benchmark::DoNotOptimize(decoded.Bitmap.Width());
     }
 }
-BENCHMARK(BM_DecodeBigJpegBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeBigJpegBaseline)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void Send(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
 {
@@ -115,6 +116,7 @@ void BM_DrawThumbnailBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_DrawThumbnailBaseline)->Unit(benchmark::kMillisecond);
 
+
 class TRatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -147,7 +149,7 @@ int main(int argc, char** argv)
                 target, ns / base);
     };
     std::printf("\n");
-    ratio("BM_CropImageOpensBigJpeg", "BM_DecodeBigJpegBaseline",
+    ratio("BM_CropImageOpensBigJpeg/min_time:3.000", "BM_DecodeBigJpegBaseline/min_time:3.000",
         "4000 x 3000 JPEG into the crop control", 500);
     ratio("BM_CropFrameDragStep", "BM_DrawThumbnailBaseline", "one crop-frame drag step", 16);
     benchmark::Shutdown();

@@ -137,9 +137,13 @@ void TCropImage::UpdateLayout()
         FScale = scale;
         ResetToolRect();
     }
+    // Qt scales premultiplied pixels several times faster than straight ones; a photo of
+    // twelve million pixels otherwise takes most of a second.
     FThumbBmp = rect.isEmpty()
         ? QImage()
-        : FPicture.Image().scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        : FPicture.Image()
+              .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+              .scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QRect TCropImage::ThumbRect()
