@@ -296,13 +296,14 @@ void CurlyHair(QPainter& p, const QColor& color)
     QPainterPath hair = HairCap();
     for (int i = 0; i <= 10; ++i) {
         const double angle = (190 + i * 16) * M_PI / 180; // round the top of the head
-        hair = hair.united(Circle(
-            { CentreX + std::cos(angle) * (HeadRadius + 3), HeadY - 4 + std::sin(angle) * (HeadRadius + 1) },
+        hair = hair.united(Circle({ CentreX + std::cos(angle) * (HeadRadius + 3),
+                                      HeadY - 4 + std::sin(angle) * (HeadRadius + 1) },
             11));
     }
     // Curls stay above the eyebrows.
-    Fill(p, hair.intersected(Rect(0, 0, Size, 54).united(Rect(0, 0, 110, 88)).united(
-                 Rect(173, 0, 110, 88))),
+    Fill(p,
+        hair.intersected(
+            Rect(0, 0, Size, 54).united(Rect(0, 0, 110, 88)).united(Rect(173, 0, 110, 88))),
         color);
 }
 
@@ -330,10 +331,11 @@ struct TPart
 std::vector<TPart> Parts()
 {
     std::vector<TPart> parts;
-    const auto add = [&parts](const char* category, const char* value,
-                         std::function<void(QPainter&)> draw) {
-        parts.push_back({ QString::fromLatin1(category), QString::fromLatin1(value), std::move(draw) });
-    };
+    const auto add
+        = [&parts](const char* category, const char* value, std::function<void(QPainter&)> draw) {
+              parts.push_back(
+                  { QString::fromLatin1(category), QString::fromLatin1(value), std::move(draw) });
+          };
     add("Pose", "standing", PoseStanding);
     add("Pose", "walking", PoseWalking);
     add("Pose", "sitting", PoseSitting);

@@ -35,7 +35,8 @@ const QString& BigJpeg()
             for (int x = 0; x < image.width(); ++x) {
                 seed = seed * 1664525u + 1013904223u;
                 const int noise = int(seed >> 28);
-                line[x] = qRgb((x / 16 + noise) & 0xFF, (y / 12 + noise) & 0xFF, ((x + y) / 28) & 0xFF);
+                line[x]
+                    = qRgb((x / 16 + noise) & 0xFF, (y / 12 + noise) & 0xFF, ((x + y) / 28) & 0xFF);
             }
         }
         const QString file = dir.filePath(QStringLiteral("photo.jpg"));
@@ -115,7 +116,6 @@ void BM_DrawThumbnailBaseline(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DrawThumbnailBaseline)->Unit(benchmark::kMillisecond);
-
 
 class TRatioReporter : public benchmark::ConsoleReporter
 {

@@ -481,8 +481,8 @@ void InstallItemDialogs()
 {
     TSemioSheetEditorServices& editor = SemioSheetEditorServices();
     editor.EditItem = [](QWidget* owner, TSemioSheetItemEdit& item) {
-        TItemDialogValues values { item.Nr, item.Title, item.ExtraInfo, item.ExtraInfoEx,
-            item.Font, {} };
+        TItemDialogValues values { item.Nr, item.Title, item.ExtraInfo, item.ExtraInfoEx, item.Font,
+            {} };
         if (item.KeptPicture) {
             values.KeptPicture = std::make_unique<TOXBitmapInfo>();
             values.KeptPicture->Assign(*item.KeptPicture);

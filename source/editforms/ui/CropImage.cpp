@@ -124,9 +124,8 @@ void TCropImage::UpdateLayout()
     }
     if (!sizeChanged)
         return;
-    const double scale = (double(rect.width()) / FPicture.Width()
-                             + double(rect.height()) / FPicture.Height())
-        / 2;
+    const double scale
+        = (double(rect.width()) / FPicture.Width() + double(rect.height()) / FPicture.Height()) / 2;
     if (FScale > 0) {
         // The frame keeps its place on the picture.
         const double f = scale / FScale;

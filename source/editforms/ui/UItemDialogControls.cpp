@@ -268,9 +268,8 @@ void TItemAppearanceControls::BackgroundClicked(THtElement& element)
 {
     if (!CountsAsColorChoice(element, false))
         return;
-    const TColorizeChoice choice = element.Id() == u"none"
-        ? ColorizeNone()
-        : ColorizeColor(hddBackground->SelectedColor());
+    const TColorizeChoice choice
+        = element.Id() == u"none" ? ColorizeNone() : ColorizeColor(hddBackground->SelectedColor());
     FAppearance.BackgroundColorize = choice.Colorize;
     FAppearance.BackgroundColor32 = choice.Color;
     if (OnChanged)

@@ -79,8 +79,9 @@ TfrmSemioInfoFace::TfrmSemioInfoFace(
     // The mouse on the preview sets the time or the minutes; the frame asks this dialog for
     // the item's other values when it builds the texts.
     FFrame->SetHandleMouseActions(true);
-    FFrame->OnCreateSemioTexts
-        = [this](QString& extraInfo, QString& extraInfoEx) { CreateSemioTexts(extraInfo, extraInfoEx); };
+    FFrame->OnCreateSemioTexts = [this](QString& extraInfo, QString& extraInfoEx) {
+        CreateSemioTexts(extraInfo, extraInfoEx);
+    };
     connect(chkBorder, &QCheckBox::clicked, this, [this] {
         FAppearance.BorderTouched = true;
         FFrame->InvalidatePreview();

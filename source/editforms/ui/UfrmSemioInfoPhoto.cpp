@@ -156,7 +156,8 @@ TfrmSemioInfoPhoto::TfrmSemioInfoPhoto(QWidget* parent)
     sources->addWidget(btnClipboard, 1, 0);
     sources->addWidget(btnClipart, 1, 1);
 
-    auto* hint = new QLabel(_("Drag in the Photo to select a part of the picture to use in the Semio"), this);
+    auto* hint = new QLabel(
+        _("Drag in the Photo to select a part of the picture to use in the Semio"), this);
     hint->setWordWrap(true);
     left->addWidget(hint);
     auto* panel = new QWidget(this);
@@ -232,9 +233,9 @@ void TfrmSemioInfoPhoto::SetSemioTexts(const QString& extraInfo, const QString& 
     chkMaintainAspectRatio->setChecked(photo.KeepAspect);
     const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(extraInfo);
     chkBorder->setChecked(border == pbBorder || border == pbWhiteBackgroundBorder);
-    cmbBackground->setCurrentIndex(
-        border == pbWhiteBackground || border == pbWhiteBackgroundBorder ? WhiteBackground
-                                                                          : BlackBackground);
+    cmbBackground->setCurrentIndex(border == pbWhiteBackground || border == pbWhiteBackgroundBorder
+            ? WhiteBackground
+            : BlackBackground);
     FAppearanceControls->Show();
     LoadPicture(photo);
     FSettingSemioText = false;
@@ -253,7 +254,8 @@ void TfrmSemioInfoPhoto::LoadPicture(const TSemioPhotoText& photo)
             && (FHashPhoto.isEmpty() || THashFile::S_HashValueAsHex(path) == FHashPhoto);
         if (fileIsTheItems) {
             bool transparent = false;
-            auto bitmap = LoadImageFileToBitmap32(path, false, clWhite32, false, false, transparent);
+            auto bitmap
+                = LoadImageFileToBitmap32(path, false, clWhite32, false, false, transparent);
             if (!bitmap)
                 throw EImageError(path);
             FCropImage->SetPicture(std::move(*bitmap));
@@ -405,15 +407,16 @@ void TfrmSemioInfoPhoto::UseClipboardBitmap()
         const QString word = PhotoFolderFileName(_("Screenshot"));
         QString target;
         for (int n = 1; n <= MaxScreenshotNumber; ++n) {
-            const QString candidate = folder + word + Delphi::Format(QStringLiteral("_%d.png"), { n });
+            const QString candidate
+                = folder + word + Delphi::Format(QStringLiteral("_%d.png"), { n });
             if (!QFileInfo::exists(candidate)) {
                 target = candidate;
                 break;
             }
         }
         if (target.isEmpty())
-            throw EFileError(Delphi::Format(
-                _("The photo folder \"%s\" holds %d screenshots already; remove some to add another."),
+            throw EFileError(Delphi::Format(_("The photo folder \"%s\" holds %d screenshots "
+                                              "already; remove some to add another."),
                 { folder, MaxScreenshotNumber }));
         WriteBytesSafely(target, EncodePng(*picture, true));
         if (QFileInfo::exists(target))
@@ -489,8 +492,8 @@ void TfrmSemioInfoPhoto::EditReplaceColors()
     const std::unique_ptr<TBitmap32> picture = RenderPhoto(plain, extraInfoEx, false);
     if (!picture)
         return;
-    if (!EditReplaceColorInfo(
-            this, picture->Image(), extraInfo, extraInfoEx, FShowTransparency, QString(), QString()))
+    if (!EditReplaceColorInfo(this, picture->Image(), extraInfo, extraInfoEx, FShowTransparency,
+            QString(), QString()))
         return;
     SetSemioTexts(extraInfo, extraInfoEx);
 }

@@ -49,8 +49,9 @@ TfrmSemioInfoTimeTimer::TfrmSemioInfoTimeTimer(QWidget* parent)
     FValueColumn->insertWidget(0, edtMinutes);
     lblInformation = new QLabel(this);
     lblInformation->setObjectName(QStringLiteral("lblInformation"));
-    lblInformation->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(
-        _("Click here for more information about the Time Timer(R)").toHtmlEscaped()));
+    lblInformation->setText(
+        QStringLiteral("<a href=\"#\">%1</a>")
+            .arg(_("Click here for more information about the Time Timer(R)").toHtmlEscaped()));
     lblInformation->setTextFormat(Qt::RichText);
     lblInformation->setWordWrap(true);
     lblInformation->setVisible(InformationPage().isValid());

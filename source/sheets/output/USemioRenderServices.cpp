@@ -89,8 +89,7 @@ std::unique_ptr<TCorvaleSemioHandle> TCorvaleSemioSets::EditSemio(const QString&
     if (!set)
         return nullptr;
     TCorvaleSemio& semio = set->Semios->Add();
-    return std::make_unique<TCorvaleSemioHandle>(
-        TPassKey(), shared_from_this(), *set, semio, name);
+    return std::make_unique<TCorvaleSemioHandle>(TPassKey(), shared_from_this(), *set, semio, name);
 }
 
 void TCorvaleSemioSets::Release(TSet& set, TCorvaleSemio& semio)

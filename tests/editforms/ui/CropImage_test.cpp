@@ -17,11 +17,11 @@ TBitmap32 Picture(int width, int height, TColor32 color = clWhite32)
     return TBitmap32(width, height, color);
 }
 
-void Mouse(QWidget& widget, QEvent::Type type, QPoint at,
-    Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons buttons = Qt::LeftButton)
+void Mouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+    Qt::MouseButtons buttons = Qt::LeftButton)
 {
-    QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, buttons,
-        Qt::NoModifier);
+    QMouseEvent event(
+        type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(&widget, &event);
 }
 

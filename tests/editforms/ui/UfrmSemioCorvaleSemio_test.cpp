@@ -110,7 +110,8 @@ protected:
     static int RowOf(TfrmSemioCorvaleSemio& dialog, const QString& category)
     {
         for (QLabel* label : dialog.Options().findChildren<QLabel*>())
-            if (label->objectName().startsWith(u"oLabelDescription_"_s) && label->text() == category)
+            if (label->objectName().startsWith(u"oLabelDescription_"_s)
+                && label->text() == category)
                 return label->objectName().section(u'_', 1).toInt();
         return -1;
     }

@@ -52,8 +52,8 @@ void Mouse(QLabel& label, QEvent::Type type, Qt::MouseButton button,
 {
     const QPointF at = OnLabel(label, face);
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-    QMouseEvent event(type, at, label.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
-        held, modifiers);
+    QMouseEvent event(type, at, label.mapToGlobal(at),
+        type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
     QCoreApplication::sendEvent(&label, &event);
 }
 
@@ -122,7 +122,8 @@ TEST_F(ClockDialogTest, DragsOnThePreviewSetTheTimeAndThePickerFollows)
     for (const Case& c : cases) {
         Drag(preview, c.Button, c.Modifiers, c.Points);
         EXPECT_EQ(picker->time().toString(), c.Expected.toString()) << c.Name;
-        EXPECT_EQ(ClockMinutes(dialog.Frame().CurrentTime()), c.Expected.msecsSinceStartOfDay() / 60000)
+        EXPECT_EQ(
+            ClockMinutes(dialog.Frame().CurrentTime()), c.Expected.msecsSinceStartOfDay() / 60000)
             << c.Name;
     }
     // The picker sets the clock the other way round, and the texts carry the time.
@@ -228,8 +229,8 @@ TEST_F(ClockDialogTest, OkGivesTheItemsColoursBackWithOnlyTheChosenOneChanged)
         expected.SetAsString(colors.AsString());
         if (change)
             expected.SetTimeTimerColorsFace(clRed);
-        EXPECT_EQ(TExtraInfoEx(values.ExtraInfoEx).GetTimeTimerColors(QString()),
-            expected.AsString());
+        EXPECT_EQ(
+            TExtraInfoEx(values.ExtraInfoEx).GetTimeTimerColors(QString()), expected.AsString());
         EXPECT_EQ(TSemioSheetItem::SemioTextGetTimer(values.ExtraInfo), 20);
         EXPECT_EQ(values.Title, u"Timer"_s);
     }

@@ -86,8 +86,7 @@ protected:
     // Shows the dialog on the texts (and a kept picture), lets act play the user; messages
     // and other nested dialogs are recorded and answered by onNested.
     int Run(const QString& text, const std::function<void(TfrmSemioInfoPhoto&)>& act,
-        const TOXBitmapInfo* kept = nullptr,
-        const std::function<void(QDialog&)>& onNested = {})
+        const TOXBitmapInfo* kept = nullptr, const std::function<void(QDialog&)>& onNested = {})
     {
         FDialog = std::make_unique<TfrmSemioInfoPhoto>();
         if (kept)
@@ -152,10 +151,10 @@ TEST_F(PhotoDialogTest, AnItemOpensOnItsFileUnlessTheFileChanged)
         { "the same file", hash, true, { 100, 50 }, u"p.png"_s, { 10, 5, 60, 40 } },
         { "no stored hash: whatever the file holds", QString(), true, { 100, 50 }, u"p.png"_s,
             { 10, 5, 60, 40 } },
-        { "a changed file: the kept picture with a fresh frame", u"DEADBEEF"_s, true,
-            { 283, 283 }, QString(), {} },
-        { "a changed file and nothing kept: no picture", u"DEADBEEF"_s, false, { 0, 0 },
-            u"p.png"_s, {} },
+        { "a changed file: the kept picture with a fresh frame", u"DEADBEEF"_s, true, { 283, 283 },
+            QString(), {} },
+        { "a changed file and nothing kept: no picture", u"DEADBEEF"_s, false, { 0, 0 }, u"p.png"_s,
+            {} },
     };
     for (const Case& c : cases) {
         TfrmSemioInfoPhoto dialog;
@@ -370,9 +369,9 @@ TEST_F(PhotoDialogTest, ClipArtIsSavedUnderAPlainNameInsideThePhotoFolder)
         QString Offered;
         QString Saved;
     };
-    const Case cases[] = { { u"12 tree.png"_s, u"12 tree.png"_s },
-        { u"../../evil.png"_s, u"_.._evil.png"_s }, { u"/etc/x.png"_s, u"_etc_x.png"_s },
-        { u"..\\up.png"_s, u"_up.png"_s } };
+    const Case cases[]
+        = { { u"12 tree.png"_s, u"12 tree.png"_s }, { u"../../evil.png"_s, u"_.._evil.png"_s },
+              { u"/etc/x.png"_s, u"_etc_x.png"_s }, { u"..\\up.png"_s, u"_up.png"_s } };
     for (const Case& c : cases) {
         offered = c.Offered;
         TfrmSemioInfoPhoto dialog;
@@ -397,7 +396,8 @@ TEST_F(PhotoDialogTest, TheOpenDialogsStartInTheDocumentsAndThePhotoFolder)
 {
     WritePicture(FPhotos + u"used.png", 9, 9, clWhite32);
     QStringList folders;
-    ASSERT_EQ(Run(QString(),
+    ASSERT_EQ(Run(
+                  QString(),
                   [&](TfrmSemioInfoPhoto& d) {
                       d.OpenPhoto();
                       d.OpenUsedPhoto();

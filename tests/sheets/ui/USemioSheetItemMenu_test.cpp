@@ -350,8 +350,8 @@ TEST_F(SemioSheetItemMenuTest, AClocksOrTimersColoursAfterItsDialogBecomeTheShee
         int Kind;
         QString Colors;
     };
-    const Case cases[] = { { SEMIONR_CLOCK, clock.AsString() },
-        { SEMIONR_TIMETIMER, timer.AsString() } };
+    const Case cases[]
+        = { { SEMIONR_CLOCK, clock.AsString() }, { SEMIONR_TIMETIMER, timer.AsString() } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Kind);
         const bool isTimer = c.Kind == SEMIONR_TIMETIMER;

@@ -257,8 +257,8 @@ void TFrameFaceColors::PaintPreview()
     FPreview.Clear(clWhite32);
     {
         QPainter painter(&FPreview.MutableImage());
-        painter.drawImage(
-            QRect(0, 0, PreviewSize, PreviewSize), item->Image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        painter.drawImage(QRect(0, 0, PreviewSize, PreviewSize),
+            item->Image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     if (imgPreview)
         imgPreview->setPixmap(QPixmap::fromImage(FPreview.Image()));

@@ -91,12 +91,11 @@ protected:
     virtual void WriteValue(QString& extraInfo, QString& extraInfoEx) = 0;
     // The item as its renderer draws it from the texts, and its item number.
     [[nodiscard]] virtual std::unique_ptr<TBitmap32> RenderItem(
-        const QString& extraInfo, const QString& extraInfoEx) const
-        = 0;
+        const QString& extraInfo, const QString& extraInfoEx) const = 0;
     [[nodiscard]] virtual int ItemNr() const = 0;
     // The renderer's mouse handlers, in drawing units.
-    virtual void PreviewMouse(QEvent::Type type, Qt::MouseButton button,
-        Qt::KeyboardModifiers modifiers, int x, int y)
+    virtual void PreviewMouse(
+        QEvent::Type type, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y)
         = 0;
     // The owner, when it listens to this kind of change, hears of it.
     virtual void NotifyOwner() = 0;
