@@ -194,9 +194,8 @@ void TfrmSemioInfoClock::SemioClockChanged()
     ShowValue();
 }
 
-bool ExecuteClockItemDialog(QWidget* owner, TItemDialogValues& values)
+bool ExecuteFaceItemDialog(TfrmSemioInfoFace& dialog, TItemDialogValues& values)
 {
-    TfrmSemioInfoClock dialog(owner);
     dialog.SetSemioTexts(values.ExtraInfo, values.ExtraInfoEx);
     dialog.SetSemioTitle(values.Title);
     if (ExecDialog(dialog) != QDialog::Accepted)
@@ -204,4 +203,10 @@ bool ExecuteClockItemDialog(QWidget* owner, TItemDialogValues& values)
     dialog.GetSemioTexts(values.ExtraInfo, values.ExtraInfoEx);
     values.Title = dialog.SemioTitle();
     return true;
+}
+
+bool ExecuteClockItemDialog(QWidget* owner, TItemDialogValues& values)
+{
+    TfrmSemioInfoClock dialog(owner);
+    return ExecuteFaceItemDialog(dialog, values);
 }

@@ -89,6 +89,7 @@ private:
     QTimeEdit* dtpTime = nullptr;
 };
 
-// Edits a clock item as the sheet editor does; true on OK with the texts and the title in
-// values.
+// Shows the clock or timer dialog on the item's values as the sheet editor does; true on OK
+// with the texts and the title in values.
+bool ExecuteFaceItemDialog(TfrmSemioInfoFace& dialog, TItemDialogValues& values);
 bool ExecuteClockItemDialog(QWidget* owner, TItemDialogValues& values);

@@ -108,11 +108,5 @@ void TfrmSemioInfoTimeTimer::OpenInformation()
 bool ExecuteTimeTimerItemDialog(QWidget* owner, TItemDialogValues& values)
 {
     TfrmSemioInfoTimeTimer dialog(owner);
-    dialog.SetSemioTexts(values.ExtraInfo, values.ExtraInfoEx);
-    dialog.SetSemioTitle(values.Title);
-    if (ExecDialog(dialog) != QDialog::Accepted)
-        return false;
-    dialog.GetSemioTexts(values.ExtraInfo, values.ExtraInfoEx);
-    values.Title = dialog.SemioTitle();
-    return true;
+    return ExecuteFaceItemDialog(dialog, values);
 }

@@ -15,6 +15,8 @@
 #include "source/db/USettingsDBAdmin.h"
 #include "source/db/USettingsDBUser.h"
 #include "source/db/USettingsUser.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/graphics/UOXBitmapInfo.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "tests/sheets/SheetTestSupport.h"
@@ -337,6 +339,49 @@ TEST_F(SemioSheetItemMenuTest, BeginnersChangeEveryClockAndAdvancedUsersOnlyOne)
         delete FForm;
         FForm = nullptr;
     }
+}
+
+TEST_F(SemioSheetItemMenuTest, APhotosKeptPictureGoesToItsDialogAndTheRenewedOneToTheSheet)
+{
+    // The sheet keeps a picture of the photo item.
+    auto kept = std::make_unique<TOXBitmapInfo>();
+    kept->SetID(TGuoidFactory::NewGuoidString());
+    kept->Bitmap().SetSize(4, 4);
+    kept->Bitmap().Clear(Color32(0, 0x80, 0));
+    const TGuoidString keptId = kept->ID();
+    FSheet.OXBitmapInfos().Add(std::move(kept));
+    QString photo = SemioCodeDefault;
+    TSemioSheetItem::SemioTextSetPhoto(photo, u"gone.png"_s, {}, keptId, u"1234"_s, true);
+    FSheet.AddSemio(SEMIONR_PHOTO, u"a"_s, photo, QString(), true, false);
+    Open(FSheet, 0);
+
+    TGuoidString seen;
+    const TGuoidString renewedId = TGuoidFactory::NewGuoidString();
+    SemioSheetEditorServices().EditItem = [&](QWidget*, TSemioSheetItemEdit& item) {
+        seen = item.KeptPicture ? item.KeptPicture->ID() : EmptyGuoid;
+        auto renewed = std::make_shared<TOXBitmapInfo>();
+        renewed->SetID(renewedId);
+        renewed->Bitmap().SetSize(4, 4);
+        TSemioSheetItem::SemioTextSetPhoto(
+            item.ExtraInfo, u"gone.png"_s, {}, renewedId, u"1234"_s, true);
+        item.KeptPicture = std::move(renewed);
+        return true;
+    };
+    Menu().ShowProperties(0);
+    EXPECT_EQ(seen, keptId);
+    EXPECT_GE(FSheet.OXBitmapInfos().IndexOfID(renewedId), 0);
+    EXPECT_EQ(TSemioSheetItem::SemioTextGetPhotoText(Item(0).ExtraInfo).BitmapId, renewedId);
+
+    // Cancel adds nothing.
+    const int count = FSheet.OXBitmapInfos().Count();
+    SemioSheetEditorServices().EditItem = [&](QWidget*, TSemioSheetItemEdit& item) {
+        auto other = std::make_shared<TOXBitmapInfo>();
+        other->SetID(TGuoidFactory::NewGuoidString());
+        item.KeptPicture = std::move(other);
+        return false;
+    };
+    Menu().ShowProperties(0);
+    EXPECT_EQ(FSheet.OXBitmapInfos().Count(), count);
 }
 
 TEST_F(SemioSheetItemMenuTest, AClocksOrTimersColoursAfterItsDialogBecomeTheSheets)
