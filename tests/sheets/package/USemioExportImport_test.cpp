@@ -668,6 +668,8 @@ TEST_F(SheetPackageTest, DISABLED_KillChildWritesPackagesUntilKilled)
     TSemioExportImport package(folder + u"/work"_s);
     package.Add(*sheet);
     for (;;) {
+        // Packing into memory goes through the package's work folder, which a kill leaves.
+        (void)package.SaveToBytes(false);
         package.Save(folder + u"/killed.oxzip"_s, false);
         std::cout << "saved" << std::endl;
     }
