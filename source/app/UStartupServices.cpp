@@ -74,6 +74,7 @@ TProgramAddresses ReadProgramAddresses(const TSettingReader& read)
     a.SharingSite = ReadHttps(read, "AddressSharingSite", d.SharingSite);
     a.Nimbara = ReadHttps(read, "AddressNimbara", d.Nimbara);
     a.VersionInformation = ReadHttps(read, "AddressVersionInformation", d.VersionInformation);
+    a.TimeTimerInfo = ReadHttps(read, "AddressTimeTimerInfo", d.TimeTimerInfo);
     const QString mail = Read(read, "AddressContactMail", d.ContactMail).trimmed();
     a.ContactMail = IsValidEmailAddress(mail) ? mail : d.ContactMail;
     return a;

@@ -56,6 +56,7 @@
 #include "source/db/ui/UfrmUserLogin.h"
 #include "source/db/ui/UfrmUserManager.h"
 #include "source/online/UUtilsInternet.h"
+#include "source/online/ui/UfrmOpenClipartBrowser.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/ui/UDialogRunner.h"
@@ -544,24 +545,30 @@ void InstallItemDialogs()
 {
     TSemioSheetEditorServices& editor = SemioSheetEditorServices();
     editor.EditItem = [](QWidget* owner, TSemioSheetItemEdit& item) {
-        TItemDialogValues values { item.Nr, item.Title, item.ExtraInfo, item.ExtraInfoEx,
-            item.Font };
+        TItemDialogValues values { item.Nr, item.Title, item.ExtraInfo, item.ExtraInfoEx, item.Font,
+            {} };
+        if (item.KeptPicture) {
+            values.KeptPicture = std::make_unique<TOXBitmapInfo>();
+            values.KeptPicture->Assign(*item.KeptPicture);
+        }
         if (!ExecuteItemDialog(owner, values))
             return false;
-        item = { values.Nr, values.Title, values.ExtraInfo, values.ExtraInfoEx, values.Font };
+        item = { values.Nr, values.Title, values.ExtraInfo, values.ExtraInfoEx, values.Font,
+            std::move(values.KeptPicture) };
         return true;
     };
-    editor.EditNewItem = [](QWidget* owner, int kind, QString& title, QString& extraInfo,
-                             QString& extraInfoEx, TFontData& font) {
-        if (!HasItemDialog(kind))
+    editor.EditNewItem = [](QWidget* owner, TSemioSheetItemEdit& item) {
+        if (!HasItemDialog(item.Nr))
             return true;
-        TItemDialogValues values { kind, title, extraInfo, extraInfoEx, font };
+        TItemDialogValues values { item.Nr, item.Title, item.ExtraInfo, item.ExtraInfoEx, item.Font,
+            {} };
         if (!ExecuteNewItemDialog(owner, values))
             return false;
-        title = values.Title;
-        extraInfo = values.ExtraInfo;
-        extraInfoEx = values.ExtraInfoEx;
-        font = values.Font;
+        item.Title = values.Title;
+        item.ExtraInfo = values.ExtraInfo;
+        item.ExtraInfoEx = values.ExtraInfoEx;
+        item.Font = values.Font;
+        item.KeptPicture = std::move(values.KeptPicture);
         return true;
     };
     // Kinds whose dialog is not there yet cannot be inserted or edited.
@@ -583,6 +590,17 @@ void InstallItemDialogs()
         if (picked == nr)
             return false;
         nr = picked;
+        return true;
+    };
+    // The timer dialog's link opens the page the program's settings name.
+    dialogs.TimeTimerInfoUrl = [] { return ProgramAddresses().TimeTimerInfo; };
+    // The photo dialog's clip art: the browser's chosen picture under its cleaned name.
+    dialogs.BrowseClipart = [](QWidget*, QString& name, QImage& picture) {
+        TfrmOpenClipartBrowser& browser = ClipartBrowserInstance();
+        if (ExecDialog(browser) != QDialog::Accepted || !browser.ClipartPNG())
+            return false;
+        name = browser.ClipartFileName();
+        picture = *browser.ClipartPNG();
         return true;
     };
     SetItemDialogServices(std::move(dialogs));

@@ -2,6 +2,8 @@
 
 #include "source/editforms/ui/UItemDialogs.h"
 
+#include "source/editforms/ui/UfrmSemioInfoClock.h"
+
 #include "EditFormsTestSupport.h"
 
 #include "source/foundation/ui/UDialogRunner.h"
@@ -56,7 +58,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ItemDialogKindTest,
         TKindCase { "Emoji", SEMIONR_EMOJI, "frmSemioInfoEmoji" },
         TKindCase { "QRCode", SEMIONR_QRCODE, "frmSemioInfoQRCode" },
         TKindCase { "Textbar", SEMIONR_TEXTBAR, "frmSemioInfoTextbar" },
-        TKindCase { "Clock", SEMIONR_CLOCK, nullptr }),
+        TKindCase { "Photo", SEMIONR_PHOTO, "frmSemioInfoPhoto" },
+        TKindCase { "Clock", SEMIONR_CLOCK, "frmSemioInfoClock" },
+        TKindCase { "TimeTimer", SEMIONR_TIMETIMER, "frmSemioInfoTimeTimer" },
+        TKindCase { "Space", SEMIONR_SPACE, nullptr }),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ItemDialogsTest, ARegisteredDialogReplacesTheKindsDialogAndAnEmptyOneRemovesIt)
@@ -71,4 +76,5 @@ TEST_F(ItemDialogsTest, ARegisteredDialogReplacesTheKindsDialogAndAnEmptyOneRemo
     EXPECT_EQ(values.ExtraInfo, QStringLiteral("clock edited"));
     RegisterItemDialog(SEMIONR_CLOCK, {});
     EXPECT_FALSE(HasItemDialog(SEMIONR_CLOCK));
+    RegisterItemDialog(SEMIONR_CLOCK, ExecuteClockItemDialog);
 }

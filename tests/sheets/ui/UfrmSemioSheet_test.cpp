@@ -336,13 +336,12 @@ TEST_F(SemioSheetEditorTest, InsertCommandsUseThePositionOverwriteAndTheDialog)
     int seenKind = 0;
     QString seenTitle;
     TFontData seenFont;
-    SemioSheetEditorServices().EditNewItem
-        = [&](QWidget*, int kind, QString& title, QString&, QString&, TFontData& font) {
-              seenKind = kind;
-              seenTitle = title;
-              seenFont = font;
-              return false;
-          };
+    SemioSheetEditorServices().EditNewItem = [&](QWidget*, TSemioSheetItemEdit& item) {
+        seenKind = item.Nr;
+        seenTitle = item.Title;
+        seenFont = item.Font;
+        return false;
+    };
     const bool couldUndo = form.CanUndo();
     const QStringList before = TextOf(sheet);
     form.InsertItem(SEMIONR_HTML);
@@ -371,11 +370,10 @@ TEST_F(SemioSheetEditorTest, ANewTextItemsFontIsTheSheetsTextFont)
 {
     TSemioSheet sheet;
     TfrmSemioSheet& form = Open(sheet, 1);
-    SemioSheetEditorServices().EditNewItem
-        = [](QWidget*, int, QString&, QString&, QString&, TFontData& font) {
-              font.Size = 30;
-              return true;
-          };
+    SemioSheetEditorServices().EditNewItem = [](QWidget*, TSemioSheetItemEdit& item) {
+        item.Font.Size = 30;
+        return true;
+    };
     form.SelectRows({});
     form.InsertItem(SEMIONR_HTML);
     EXPECT_EQ(Tags(form).at(1), SEMIONR_HTML);
