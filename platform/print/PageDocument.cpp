@@ -2,6 +2,7 @@
 
 #include "platform/base/UAssert.h"
 #include "platform/print/PageRecording.h"
+#include "platform/print/RecordedPictures.h"
 
 #include <QPainter>
 #include <QRectF>
@@ -16,7 +17,9 @@ struct TPageDocument::TPage
     TPrinterOrientation Orientation = poPortrait;
 };
 
-TPageDocument::TPageDocument() = default;
+TPageDocument::TPageDocument()
+    : FPictures(std::make_shared<TRecordedPictures>())
+{ }
 
 TPageDocument::~TPageDocument()
 {
@@ -60,8 +63,8 @@ QPainter& TPageDocument::BeginPage()
     auto page = std::make_unique<TPage>();
     page->Paper = PaperSize();
     page->Orientation = FOrientation;
-    page->Recording
-        = std::make_unique<TPageRecording>(PageSize(), UnitsPerInch(FUnits, FPixelsPerInch));
+    page->Recording = std::make_unique<TPageRecording>(
+        PageSize(), UnitsPerInch(FUnits, FPixelsPerInch), FPictures);
     FPainter = std::make_unique<QPainter>(&page->Recording->Device());
     FPages.push_back(std::move(page));
     return *FPainter;
@@ -109,6 +112,7 @@ void TPageDocument::Clear()
 {
     EndPage();
     FPages.clear();
+    FPictures = std::make_shared<TRecordedPictures>();
 }
 
 void TPageDocument::PaintPage(int index, QPainter& painter, const QRectF& target) const
