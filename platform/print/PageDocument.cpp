@@ -1,6 +1,7 @@
 #include "platform/print/PageDocument.h"
 
 #include "platform/base/UAssert.h"
+#include "platform/graphics/LargeImage.h"
 #include "platform/print/PageRecording.h"
 #include "platform/print/RecordedPictures.h"
 
@@ -132,7 +133,11 @@ QImage TPageDocument::PageImage(int index, double dotsPerInch) const
     // A picture larger than 2^28 pixels is refused rather than allocated.
     if (w < 1 || h < 1 || w * h > double(1 << 28))
         return {};
-    QImage image(int(w), int(h), QImage::Format_ARGB32);
+    // An opaque picture: drawing on it needs no conversion of its pixels to and from
+    // premultiplied alpha.
+    QImage image = CreateLargeImage(QSize(int(w), int(h)), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
     const int dotsPerMeter = int(std::lround(dotsPerInch / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);

@@ -73,7 +73,7 @@ public:
 
     // Draws a page into target of painter, scaled to fill it.
     void PaintPage(int index, QPainter& painter, const QRectF& target) const;
-    // The page as a picture at the resolution, on opaque white.
+    // The page as an opaque picture (RGB32) at the resolution, on white.
     [[nodiscard]] QImage PageImage(int index, double dotsPerInch) const;
 
     // The pictures drawn on the pages, each distinct one kept once for the whole document.
