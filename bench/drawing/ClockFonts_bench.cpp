@@ -142,14 +142,14 @@ bool FindIconFonts()
         std::fprintf(stderr,
             "The icon font benchmarks are skipped: %s\n(./scripts/fetch-icon-fonts.sh %s fetches "
             "them.)\n",
-            qUtf8Printable(e.Message()), qUtf8Printable(QFileInfo(QStringLiteral(
-                ORDANIX_RESOURCES_DIR)).absolutePath()));
+            qUtf8Printable(e.Message()),
+            qUtf8Printable(QFileInfo(QStringLiteral(ORDANIX_RESOURCES_DIR)).absolutePath()));
         return false;
     }
 }
 
-void PrintRatio(const TBenchTimes& times, const char* what, const char* name,
-    const char* baseline, double scale, const char* unit, const char* target)
+void PrintRatio(const TBenchTimes& times, const char* what, const char* name, const char* baseline,
+    double scale, const char* unit, const char* target)
 {
     const double a = times.Nanoseconds(name);
     const double b = times.Nanoseconds(baseline);
@@ -174,8 +174,8 @@ int main(int argc, char** argv)
     std::printf("\n");
     PrintRatio(times, "clock 283 x 283 at four times", "BM_Clock283AtFourTimes",
         "BM_FillPictureAtFourTimes", 1e6, "ms", "under 15 ms");
-    PrintRatio(times, "100,000 name lookups", "BM_NameLookups100k", "BM_PlainHashLookups100k",
-        1e6, "ms", "under 100 ms");
+    PrintRatio(times, "100,000 name lookups", "BM_NameLookups100k", "BM_PlainHashLookups100k", 1e6,
+        "ms", "under 100 ms");
     PrintRatio(times, "cached glyph picture", "BM_CachedGlyphPicture", "BM_PlainKeyLookup", 1e3,
         "us", "under 10 us");
     benchmark::Shutdown();

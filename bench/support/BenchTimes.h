@@ -25,8 +25,8 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred)
                 continue;
-            const double ns = run.GetAdjustedRealTime() * 1e9
-                / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double ns
+                = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             TTime& time = FTimes[NameOf(run)];
             if (run.run_type == Run::RT_Iteration) {
                 time.Sum += ns;

@@ -21,8 +21,8 @@ QImage CreateLargeImage(QSize size, QImage::Format format)
         return {};
     const std::int64_t bytesPerLine = (std::int64_t(size.width()) * depth + 31) / 32 * 4;
     const std::int64_t bytes = bytesPerLine * size.height();
-    if (bytes < LargeImageBytes || bytes > (std::int64_t(1) << 31) || format == QImage::Format_Indexed8
-        || depth < 8)
+    if (bytes < LargeImageBytes || bytes > (std::int64_t(1) << 31)
+        || format == QImage::Format_Indexed8 || depth < 8)
         return QImage(size, format);
 #ifdef __linux__
     constexpr std::size_t LargePage = std::size_t(2) << 20;
@@ -32,8 +32,9 @@ QImage CreateLargeImage(QSize size, QImage::Format format)
         return QImage(size, format);
     // Only advice: without large pages the memory is ordinary memory.
     (void)madvise(memory, rounded, MADV_HUGEPAGE);
-    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), qsizetype(bytesPerLine),
-        format, [](void* pixels) { std::free(pixels); }, memory);
+    return QImage(
+        static_cast<uchar*>(memory), size.width(), size.height(), qsizetype(bytesPerLine), format,
+        [](void* pixels) { std::free(pixels); }, memory);
 #else
     return QImage(size, format);
 #endif

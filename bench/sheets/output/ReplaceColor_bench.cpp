@@ -17,7 +17,6 @@ namespace {
 constexpr int RuleCount = 500;
 constexpr int Radius = 6;
 
-
 QList<QPoint> Points()
 {
     QList<QPoint> points;

@@ -83,8 +83,8 @@ struct TFixture
         }
         for (int i = 0; i < ManyPictures; ++i) {
             if (existing.isEmpty())
-                WritePicture(QDir(Dir).filePath(ManyPictureName(i)), i * 7, i % 60,
-                    QString::number(i));
+                WritePicture(
+                    QDir(Dir).filePath(ManyPictureName(i)), i * 7, i % 60, QString::number(i));
             semios->AddSemio(ManyFirstId + i, ManyPictureName(i), ManyPictureName(i), false, 0);
         }
         SetGlobalSemios(std::move(semios));
@@ -135,8 +135,9 @@ void DecodeAlone(int items)
 {
     for (int i = 0; i < items; ++i) {
         bool transparent = false;
-        auto bitmap = LoadSymbolFileBitmap32(QDir(Fixture().Dir).filePath(PictureName(i % Pictures)),
-            false, clWhite32, false, false, transparent);
+        auto bitmap
+            = LoadSymbolFileBitmap32(QDir(Fixture().Dir).filePath(PictureName(i % Pictures)), false,
+                clWhite32, false, false, transparent);
         benchmark::DoNotOptimize(bitmap);
     }
 }
@@ -183,7 +184,8 @@ void StraightToPagePictures(TSemioSheet& sheet)
         const std::unique_ptr<TBitmap32> bitmap = TSemioSheetRender::CreatePageSemio(item->nr,
             extraInfo, item->ExtraInfoEx(), settings, 0, false, false, &sheet.OXBitmapInfos());
         if (bitmap)
-            painter.drawImage(QRect(40 + (cell % columns) * 240, 60 + (cell / columns) * 200, 180, 180),
+            painter.drawImage(
+                QRect(40 + (cell % columns) * 240, 60 + (cell / columns) * 200, 180, 180),
                 bitmap->Image());
     }
     painter.end();
@@ -327,9 +329,8 @@ int main(int argc, char** argv)
         document, decode300, document / decode300);
     std::printf("the same sheet as PDF file: %.1f ms (target < 1000 ms), ratio to decoding %.2f\n",
         pdf, pdf / decode300);
-    std::printf(
-        "A4 page of 48 items at 300 dpi into a picture: %.1f ms (target < 100 ms, 1.5x "
-        "decoding), decoding the 48 pictures alone %.1f ms, ratio %.2f\n",
+    std::printf("A4 page of 48 items at 300 dpi into a picture: %.1f ms (target < 100 ms, 1.5x "
+                "decoding), decoding the 48 pictures alone %.1f ms, ratio %.2f\n",
         picture, decode48, picture / decode48);
     const double straightPeak = PeakOf("straight");
     const double documentPeak = PeakOf("document");

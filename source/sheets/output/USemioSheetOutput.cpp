@@ -100,8 +100,8 @@ public:
         QString ExtraInfo;
     };
 
-    static QString Key(int nr, const QString& extraInfo, const QString& extraInfoEx,
-        bool ignoreBorder, int shrink)
+    static QString Key(
+        int nr, const QString& extraInfo, const QString& extraInfoEx, bool ignoreBorder, int shrink)
     {
         const QChar separator(0x1f);
         return QString::number(nr) + separator + extraInfo + separator + extraInfoEx + separator
@@ -411,7 +411,8 @@ int TSemioSheetOutput::DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ig
             cellRect.topLeft());
         return borderWidth;
     }
-    const QString key = TItemPictures::Key(item.nr, extraInfo, item.ExtraInfoEx(), ignoreBorder, shrink);
+    const QString key
+        = TItemPictures::Key(item.nr, extraInfo, item.ExtraInfoEx(), ignoreBorder, shrink);
     const TItemPictures::TPicture* picture = FItemPictures->Find(key);
     if (!picture) {
         const std::unique_ptr<TBitmap32> bitmap

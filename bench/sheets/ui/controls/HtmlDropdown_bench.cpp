@@ -19,7 +19,6 @@
 
 namespace {
 
-
 QString FullDropdown()
 {
     SetColorSectionSources({ [] {
