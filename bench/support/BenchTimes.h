@@ -12,13 +12,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 class TBenchTimes : public benchmark::ConsoleReporter
 {
 public:
+    // Coloured only on a terminal, so that the output can be read by other programs.
+    TBenchTimes()
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular)
+    { }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
