@@ -749,7 +749,8 @@ std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence)
         SemioBackgroundInfosInstance().MergeFromFile(sequence.BackgroundFile, FastKeyLoadOptions);
     if (sequence.LoadCustomSemios)
         sequence.LoadCustomSemios(*semios);
-    semios->RefreshSearchOrder();
+    // The browser's title order (a collation key per title) is made by the first search, which
+    // mends an order that does not fit the catalogue: the program's start does not wait for it.
     return semios;
 }
 
