@@ -59,6 +59,26 @@ void BM_SheetWriteAndRead(benchmark::State& state)
 }
 BENCHMARK(BM_SheetWriteAndRead)->Unit(benchmark::kMillisecond);
 
+// The two halves of the round trip apart.
+void BM_SheetWrite(benchmark::State& state)
+{
+    auto sheet = MakeSheet();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sheet->SaveToBytes().size());
+}
+BENCHMARK(BM_SheetWrite)->Unit(benchmark::kMillisecond);
+
+void BM_SheetRead(benchmark::State& state)
+{
+    const QByteArray bytes = MakeSheet()->SaveToBytes();
+    for (auto _ : state) {
+        TSemioSheet back;
+        back.LoadFromBytes(bytes);
+        benchmark::DoNotOptimize(back.SemioSheetItemCount());
+    }
+}
+BENCHMARK(BM_SheetRead)->Unit(benchmark::kMillisecond);
+
 // Baseline: the same bytes decoded and split into lines and key/value halves.
 void BM_PlainSplit(benchmark::State& state)
 {
