@@ -45,8 +45,9 @@ TEST_P(ItemDialogKindTest, EveryKindOpensItsOwnDialogAndCancelChangesNothing)
     values.ExtraInfo = QStringLiteral("1000000200");
     EXPECT_FALSE(ExecuteItemDialog(nullptr, values));
     ASSERT_EQ(shown.size(), c.Dialog ? 1 : 0);
-    if (c.Dialog)
+    if (c.Dialog) {
         EXPECT_EQ(shown[0], QString::fromLatin1(c.Dialog));
+    }
     EXPECT_EQ(values.Title, QStringLiteral("title"));
     EXPECT_EQ(values.ExtraInfo, QStringLiteral("1000000200"));
 }
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ItemDialogKindTest,
         TKindCase { "Clock", SEMIONR_CLOCK, "frmSemioInfoClock" },
         TKindCase { "TimeTimer", SEMIONR_TIMETIMER, "frmSemioInfoTimeTimer" },
         TKindCase { "Space", SEMIONR_SPACE, nullptr }),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& kind) { return std::string(kind.param.Name); });
 
 TEST_F(ItemDialogsTest, ARegisteredDialogReplacesTheKindsDialogAndAnEmptyOneRemovesIt)
 {

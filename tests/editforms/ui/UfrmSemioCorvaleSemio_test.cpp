@@ -250,8 +250,9 @@ TEST_F(CorvaleSemioDialogTest, CancelAndOkLeaveOtherItemsPicturesAsTheyWere)
         EXPECT_EQ(ExecuteItemDialog(nullptr, values), ok);
         EXPECT_EQ(Middle(plainItem), Red);
         EXPECT_EQ(Middle(blueItem), Blue);
-        if (ok)
+        if (ok) {
             EXPECT_EQ(Middle(values.ExtraInfo), Green);
+        }
         // A new editor starts from the set's defaults, not from the last dialog's choice.
         const auto fresh = FSets->EditSemio(u"Kids"_s);
         ASSERT_TRUE(fresh);
