@@ -23,7 +23,9 @@ public:
     ~TCloud();
 
     // Short time-outs: a read time-out after ReadTimeoutMs.
-    static constexpr int ReadTimeoutMs = 300;
+    // Long enough that a busy computer (sanitizers, parallel tests) does not make an ordinary
+    // answer late; shorter than the stand-in's slow answers.
+    static constexpr int ReadTimeoutMs = 1500;
 
     LocalHttpServer Server { LocalHttpServer::TTls::TestCa };
     FakeNimbara Fake { Server, Signature };

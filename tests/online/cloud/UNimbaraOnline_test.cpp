@@ -218,8 +218,9 @@ TEST_F(NimbaraStatusTest, AFetchInTheBackgroundAndItsFailures)
     EXPECT_EQ(status.GetStatus(SheetId, 3), csLocalNewer);
     EXPECT_EQ(TNimbaraStatus::StatusString(status.GetStatus(SheetId, 3)), u"local newer");
 
-    // A failed fetch makes every sheet unknown again, without a word to the user.
-    Cloud.Fake.FailNext(FakeNimbara::TFailure::NotJson, 1);
+    // A failed fetch makes every sheet unknown again, without a word to the user. Every try
+    // fails: on a busy computer a slow answer counts as a read time-out and is asked again.
+    Cloud.Fake.FailNext(FakeNimbara::TFailure::NotJson, 4);
     Fetch(status, Key);
     EXPECT_FALSE(status.Valid());
     EXPECT_EQ(status.GetStatus(SheetId, 2), csUnknown);
