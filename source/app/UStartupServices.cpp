@@ -74,6 +74,8 @@ TProgramAddresses ReadProgramAddresses(const TSettingReader& read)
     a.SharingSite = ReadHttps(read, "AddressSharingSite", d.SharingSite);
     a.Nimbara = ReadHttps(read, "AddressNimbara", d.Nimbara);
     a.VersionInformation = ReadHttps(read, "AddressVersionInformation", d.VersionInformation);
+    a.SharingSignature = Read(read, "SharingSignature", d.SharingSignature).trimmed();
+    a.StatisticsHost = ReadHttps(read, "AddressStatisticsHost", d.StatisticsHost);
     const QString mail = Read(read, "AddressContactMail", d.ContactMail).trimmed();
     a.ContactMail = IsValidEmailAddress(mail) ? mail : d.ContactMail;
     return a;
