@@ -282,6 +282,10 @@ void TframeSemioSheetsList::CreatePopupMenu()
     mniImport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(mniImport, &QAction::triggered, this,
         [this] { Run([](TSemioSheetsGUIHelper& c) { c.ImportSheets(); }); });
+    mniOXWSearch = FPopup->addAction(_("Semiosheets Online Search..."));
+    mniOXWSearch->setObjectName(QStringLiteral("mniOXWSearch"));
+    connect(mniOXWSearch, &QAction::triggered, this,
+        [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoOXWSearch(); }); });
     connect(FPopup, &QMenu::aboutToShow, this, [this] { UpdatePopupMenu(); });
 }
 
@@ -356,6 +360,7 @@ void TframeSemioSheetsList::UpdatePopupMenu()
     mniNimbaraDownload->setEnabled(ownSheets);
     mniNimbaraUpload->setEnabled(ownSheets && privateKey);
     mniNimbaraDelete->setEnabled(ownSheets && privateKey);
+    mniOXWSearch->setVisible(Controller() && Controller()->CanOXWSearch());
 }
 
 void TframeSemioSheetsList::SetCollapsed(bool value)

@@ -102,6 +102,7 @@ private:
     QAction* mniDelete = nullptr;
     QAction* mniExport = nullptr;
     QAction* mniImport = nullptr;
+    QAction* mniOXWSearch = nullptr;
     QAction* mniExportSemioView = nullptr;
     QAction* mniExportAgenda = nullptr;
     QAction* mniExportRTF = nullptr;
