@@ -65,7 +65,7 @@ double SortKeys()
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-const QString& ZipFolder()
+QString ZipFolder()
 {
     static QTemporaryDir dir;
     static const bool made = [] {
@@ -77,7 +77,8 @@ const QString& ZipFolder()
             s.LanguageCode = QStringLiteral("nl");
             for (int k = 0; k < 200; ++k)
                 s.SemioStats.SetValues((k * 37 + i) % 3000, k + 1);
-            s.UserStats.SetValues(TFastVariant(QStringLiteral("User 1")), TFastVariant(std::int32_t(3)));
+            s.UserStats.SetValues(
+                TFastVariant(QStringLiteral("User 1")), TFastVariant(std::int32_t(3)));
             s.WriteToZip(QDir(dir.path()).filePath(QStringLiteral("NL_") + s.GetFileName()));
         }
         return true;
@@ -135,12 +136,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     const double table = SortTable();
     const double keys = SortKeys();
-    std::printf("Sorting %d rows: %.2f ms (target 100 ms); std::sort of the keys %.2f ms; ratio %.1f\n",
+    std::printf(
+        "Sorting %d rows: %.2f ms (target 100 ms); std::sort of the keys %.2f ms; ratio %.1f\n",
         Rows, table, keys, table / keys);
     const double merge = MergeAll();
     const double open = OpenAll();
-    std::printf("Merging %d zips: %.0f ms (target 10000 ms); only opening them %.0f ms; ratio %.1f\n",
-        Zips, merge, open, merge / open);
+    std::printf(
+        "Merging %d zips: %.0f ms (target 10000 ms); only opening them %.0f ms; ratio %.1f\n", Zips,
+        merge, open, merge / open);
     benchmark::Shutdown();
     return 0;
 }
