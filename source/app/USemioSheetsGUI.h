@@ -10,6 +10,7 @@
 
 #include "source/app/ISemioSheetsGUI.h"
 #include "source/app/UFormShowDuties.h"
+#include "source/db/UDB_Interface.h"
 #include "source/foundation/UGuoid.h"
 
 #include <QList>
@@ -24,6 +25,7 @@ class ISheetImportChooser;
 class IUndoRedo;
 class TCustomTranslationTimer;
 class TMainMessages;
+class TSemioPage;
 class TSemioSheet;
 class TSemioSheetDBStore;
 class TSheetBase;
@@ -105,6 +107,8 @@ struct TSemioSheetsGUIEnvironment
     std::function<void()> ShowUserManager;
     // Reads the layout templates again (after a synchronisation brought others).
     std::function<void()> ReloadLayoutTemplates;
+    // The folder of the page layouts installed with the program; unset: none.
+    std::function<QString()> InitialTemplatesDir;
 };
 
 class TSemioSheetsGUIHelper
@@ -127,8 +131,18 @@ public:
     [[nodiscard]] static bool AllowDatabaseSave();
 
     // ---- the sheet list ------------------------------------------------------------------
-    // Fills the list from the database: the sheets of every owner the logon may see.
+    // Fills the list from the database: the sheets and semio pages of every owner the logon
+    // may see, sorted by title (any case).
     void Load();
+    // Which semio pages the list shows: ordinary ones (tvIsZero, the start) or templates too
+    // (tvIgnore).
+    [[nodiscard]] TTemplateVersionFilter TemplateVersionFilter() const
+    {
+        return FTemplateVersionFilter;
+    }
+    void SetTemplateVersionFilter(TTemplateVersionFilter value) { FTemplateVersionFilter = value; }
+    // "Show Templates": switches between the two and lists the sheets again.
+    void ToggleShowTemplates();
     // Saves the changed sheets (every sheet when forceAll), then the library changes. False
     // when a file dialog was cancelled.
     bool Save(bool forceAll);
@@ -143,6 +157,10 @@ public:
     // A new titled sheet, run through the wizard, added and selected; nullptr on Cancel.
     TSemioSheet* CreateNewSemioSheetForm();
     void DoSheetNew();
+    // A new titled semio page, added and selected.
+    TSemioPage* CreateNewSemioPageForm();
+    // A new page whose editor offers the initial layout, marked changed.
+    void DoPageNew();
     void DoSheetOpen();
     void DoSheetCopy();
     void DoSheetDelete();
@@ -182,6 +200,10 @@ public:
     [[nodiscard]] TMainMessages& Messages() { return *FMessages; }
     // Runs the duties of the main window's show; the command line only the first time.
     void HandleFormShow();
+    // Stores the page layouts of the installed templates folder as template pages, unless the
+    // database holds them in the same or a newer template version (forceRenew: always). The
+    // number stored; 0 without a database or a folder.
+    int CheckTemplates(bool forceRenew);
     // Shows a note for the user that needs no answer.
     void TrayMessage(const QString& text);
     // ---- exports of the selected semiosheets ----------------------------------------------
@@ -245,6 +267,7 @@ private:
     ISemioSheetsGUI& FList;
     TSemioSheetsGUIEnvironment FEnvironment;
     TSheetBase* FPrintSemioSheet = nullptr;
+    TTemplateVersionFilter FTemplateVersionFilter = tvIsZero;
     QSet<QString> FPhotoDirFilesAtStart;
     bool FPhotoDirRemembered = false;
     // Lifetime guard of the queued calls.

@@ -25,6 +25,7 @@
 //     const TClassInfo& TMyObject::ClassInfo() const { return StaticClassInfo(); }
 
 #include "platform/graphics/Color32.h"
+#include "source/foundation/UDBObject.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -41,19 +42,8 @@
 
 class TClassInfo;
 
-class TPersistent
-{
-public:
-    virtual ~TPersistent() = default;
-    TPersistent(const TPersistent&) = delete;
-    TPersistent& operator=(const TPersistent&) = delete;
-
-    // The description of the object's own (most derived) class.
-    [[nodiscard]] virtual const TClassInfo& ClassInfo() const = 0;
-
-protected:
-    TPersistent() = default;
-};
+// TPersistent (source/foundation/UDBObject.h) is the root: every class with published
+// properties overrides ClassInfo() with the description of its own (most derived) class.
 
 enum class TPropertyKind
 {
