@@ -253,6 +253,7 @@ TEST_F(SemioPageStoreTest, PackagesCarryPagesOnlyWithThePageClass)
     TSemioSheet sheet;
     sheet.SetTitle(u"Beside it"_s);
     const QString file = dir.filePath(u"both.oxzip"_s);
+    SetSheetPackagePageFactory(SemioPageFactory());
     {
         TSemioExportImport out;
         out.Add(*page);
@@ -277,6 +278,7 @@ TEST_F(SemioPageStoreTest, PackagesCarryPagesOnlyWithThePageClass)
     SetSheetPackagePageFactory({});
 }
 
+// Template pages are installed with the program and stay out of the synchronisation.
 TEST(SemioPageSync, APageArrivesWholeInTheOtherDatabase)
 {
     sheettest::ResetServices();
@@ -296,7 +298,6 @@ TEST(SemioPageSync, APageArrivesWholeInTheOtherDatabase)
     page.SetUSERID(owner.ID());
     page.SetPaperType(int(pLetter));
     page.SetOrientation(poLandscape);
-    page.SetTemplateVersion(5);
     page.SetPageMem(Drawing(3));
     page.SetPrintPNG(Filled(12, 34, 0xFFABCDEF));
     page.Save(false);
@@ -310,7 +311,7 @@ TEST(SemioPageSync, APageArrivesWholeInTheOtherDatabase)
     EXPECT_EQ(read.USERID(), owner.ID());
     EXPECT_EQ(read.PaperType(), int(pLetter));
     EXPECT_EQ(read.StoredOrientation(), poLandscape);
-    EXPECT_EQ(read.TemplateVersion(), 5);
+    EXPECT_EQ(read.TemplateVersion(), 0);
     EXPECT_EQ(read.PageMem(), Drawing(3));
     EXPECT_EQ(read.PrintPNG().size(), QSize(12, 34));
     EXPECT_EQ(read.PrintPNG().pixel(2, 2), 0xFFABCDEFu);
