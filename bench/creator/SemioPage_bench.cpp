@@ -34,8 +34,8 @@ QByteArray HundredObjects()
     for (int i = 0; i < 100; ++i) {
         auto& shape = i % 2 ? static_cast<TDrawObjLayerBase&>(c.Add<TDrawObjRectangle>())
                             : static_cast<TDrawObjLayerBase&>(c.Add<TDrawObjStar>());
-        shape.SetLocation(QRectF(at(random), at(random) * 1.4, shape.Location().width(),
-            shape.Location().height()));
+        shape.SetLocation(QRectF(
+            at(random), at(random) * 1.4, shape.Location().width(), shape.Location().height()));
         shape.SetFillColors({ Color32FromRaw(0xFF000000u | std::uint32_t(random())) });
     }
     QByteArray out;

@@ -29,12 +29,11 @@ const TClassInfo& TSemioCreatorDefaultValues::StaticClassInfo()
         TClassInfoBuilder<T> b(u"TSemioCreatorDefaultValues"_s, nullptr);
         b.Integer(u"BorderWidth"_s, &T::BorderWidth, &T::SetBorderWidth);
         b.Color32(u"BorderColor"_s, &T::BorderColor, &T::SetBorderColor);
-        b.Enumeration(
-            u"BorderStyle"_s, BorderStyleTypeInfo(), &T::BorderStyle, &T::SetBorderStyle);
+        b.Enumeration(u"BorderStyle"_s, BorderStyleTypeInfo(), &T::BorderStyle, &T::SetBorderStyle);
         b.Color32Array(u"FillColors"_s, &T::FillColors, &T::SetFillColors, true);
         b.Enumeration(u"FillStyle"_s, FillStyleTypeInfo(), &T::FillStyle, &T::SetFillStyle);
-        b.Object(u"TextFont"_s, TFont::StaticClassInfo(),
-            [](auto& o) -> auto& { return o.TextFont(); });
+        b.Object(
+            u"TextFont"_s, TFont::StaticClassInfo(), [](auto& o) -> auto& { return o.TextFont(); });
         return b.Build();
     }();
     return info;

@@ -516,8 +516,7 @@ void TSemioPage::LoadFromStrings(const QStringList& sl, bool includePreview)
                     FPageMem = *data;
             } else {
                 FReadWarnings.append(Delphi::Format(
-                    _("The drawing of the page \"%s\" is damaged and was not read."),
-                    { Title() }));
+                    _("The drawing of the page \"%s\" is damaged and was not read."), { Title() }));
             }
             break;
         case pkPrintPNG:
@@ -631,7 +630,7 @@ void TSemioPage::SaveSheetAsFile()
     if (extension == u"png") {
         bytes = png;
     } else {
-        const char* format = extension == u"bmp" ? "BMP"
+        const char* format = extension == u"bmp"            ? "BMP"
             : (extension == u"jpg" || extension == u"jpeg") ? "JPEG"
                                                             : nullptr;
         if (!format)
@@ -647,9 +646,11 @@ void TSemioPage::SaveSheetAsFile()
     try {
         WriteFileAtomically(fileName, bytes);
     } catch (const EFileError& e) {
-        throw EFileError(Delphi::Format(
-            _("Unable to write to file %s. Is the file opened by another application?"),
-            { fileName }) + u' ' + e.Message());
+        throw EFileError(
+            Delphi::Format(
+                _("Unable to write to file %s. Is the file opened by another application?"),
+                { fileName })
+            + u' ' + e.Message());
     }
 }
 
@@ -662,9 +663,8 @@ void TSemioPage::CreatePreviewBitmap()
         return;
     const QPoint size = ScaleSizeToFit(
         QPoint(PreviewSide, PreviewSide), QPoint(picture.width(), picture.height()));
-    SetPreviewPng(picture.scaled(
-        QSize(std::max(size.x(), 1), std::max(size.y(), 1)), Qt::IgnoreAspectRatio,
-        Qt::SmoothTransformation));
+    SetPreviewPng(picture.scaled(QSize(std::max(size.x(), 1), std::max(size.y(), 1)),
+        Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 void TSemioPage::DoFavouritesAdd()

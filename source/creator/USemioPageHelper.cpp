@@ -160,8 +160,8 @@ void TSemioPageHelper::UpdateWorkspaceSize()
     TDrawObjectMetaData& meta = GetDrawObjectMetaData();
     FLayers.SetViewBitmapSize(QSize(FWorkspaceSizeX, FWorkspaceSizeY));
     meta.SetAngle(0);
-    meta.SetStoredControlBtns(std::vector<QPointF> {
-        { 0, 0 }, { double(FWorkspaceSizeX), double(FWorkspaceSizeY) } });
+    meta.SetStoredControlBtns(
+        std::vector<QPointF> { { 0, 0 }, { double(FWorkspaceSizeX), double(FWorkspaceSizeY) } });
     meta.RePaint();
 }
 

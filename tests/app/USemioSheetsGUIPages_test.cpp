@@ -143,8 +143,8 @@ TEST_F(SemioSheetsGUIPagesTest, PagesAreListedWithTheSheetsInTitleOrderAndTempla
     EXPECT_EQ(controller->TemplateVersionFilter(), tvIgnore);
     QStringList all = ListedTitles();
     all.sort();
-    EXPECT_EQ(all,
-        QStringList({ u"Alpha page"_s, u"Gamma page"_s, u"Layout page"_s, u"beta sheet"_s }));
+    EXPECT_EQ(
+        all, QStringList({ u"Alpha page"_s, u"Gamma page"_s, u"Layout page"_s, u"beta sheet"_s }));
     controller->ToggleShowTemplates();
     EXPECT_EQ(ListedTitles().size(), 3);
 }
@@ -177,7 +177,8 @@ TEST_F(SemioSheetsGUIPagesTest, APageIsCopiedWithItsDrawingAndDeletedFromTheData
     EXPECT_FALSE(copy->Changed());
     const std::unique_ptr<TSheetBase> stored = store.GetPageById(copy->ID());
     ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(dynamic_cast<TSemioPage&>(*stored).PageMem(), "[TDrawObjRectangle]\nLeft=12.0000\n\n");
+    EXPECT_EQ(
+        dynamic_cast<TSemioPage&>(*stored).PageMem(), "[TDrawObjRectangle]\nLeft=12.0000\n\n");
 
     // My copy can be deleted; her page cannot.
     controller->DoSheetDelete();

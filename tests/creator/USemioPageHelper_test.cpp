@@ -69,7 +69,8 @@ TEST(PageHelper, APagesObjectsGoThroughTheLayersUnchangedAndRenderAsItsPicture)
     auto& rectangle = source.Add<TDrawObjRectangle>();
     rectangle.SetFillColors({ clRed32 });
     rectangle.SetBorderWidth(0);
-    rectangle.SetLocation(QRectF(100, 200, rectangle.Location().width(), rectangle.Location().height()));
+    rectangle.SetLocation(
+        QRectF(100, 200, rectangle.Location().width(), rectangle.Location().height()));
     source.Add<TDrawObjStar>();
     // As a stored page holds it: read once, the store's grid has settled every point.
     const QByteArray drawing = Rewritten(StoreOf(source));

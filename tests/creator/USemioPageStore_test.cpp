@@ -64,7 +64,8 @@ protected:
             return answer;
         };
         s.PostReloadSheet = [this](TSheetBase& sheet) { reloads.append(sheet.ID()); };
-        s.AddSheet = [this](std::unique_ptr<TSheetBase> sheet) { added.push_back(std::move(sheet)); };
+        s.AddSheet
+            = [this](std::unique_ptr<TSheetBase> sheet) { added.push_back(std::move(sheet)); };
     }
     void TearDown() override { sheettest::ResetServices(); }
 

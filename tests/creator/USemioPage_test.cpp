@@ -188,8 +188,7 @@ TEST_F(SemioPageTest, ReadingFollowsTheKeysAtTheStartOfALineAndStopsAtTheEnd)
         { "lines after the end marker are ignored",
             { u"PageTitle=First"_s, u"PAGEREADY=TRUE"_s, u"PageTitle=Second"_s },
             [](TSemioPage& p) { EXPECT_EQ(p.Title(), u"First"_s); } },
-        { "a text without the end marker is read completely",
-            { u"PageTitle=Only"_s, u"Tags=a"_s },
+        { "a text without the end marker is read completely", { u"PageTitle=Only"_s, u"Tags=a"_s },
             [](TSemioPage& p) {
                 EXPECT_EQ(p.Title(), u"Only"_s);
                 EXPECT_EQ(p.Tags(), u"a"_s);
@@ -197,17 +196,17 @@ TEST_F(SemioPageTest, ReadingFollowsTheKeysAtTheStartOfALineAndStopsAtTheEnd)
         { "a key matches only at the start of a line",
             { u"XTags=wrong"_s, u"Tagsx=wrong"_s, u"Tags=right"_s },
             [](TSemioPage& p) { EXPECT_EQ(p.Tags(), u"right"_s); } },
-        { "a paper type that is no number reads as A4",
-            { u"PaperType=abc"_s }, [](TSemioPage& p) {
+        { "a paper type that is no number reads as A4", { u"PaperType=abc"_s },
+            [](TSemioPage& p) {
                 EXPECT_EQ(p.PaperType(), int(pA4));
                 EXPECT_TRUE(p.ReadWarnings().isEmpty());
             } },
-        { "an empty orientation reads as portrait",
-            { u"Orientation="_s }, [](TSemioPage& p) { EXPECT_EQ(p.GetOrientation(), poPortrait); } },
-        { "the drawing is read",
-            { pageInfo }, [drawing](TSemioPage& p) { EXPECT_EQ(p.PageMem(), drawing); } },
-        { "an unreadable picture is passed over",
-            { u"PrintPNG=AAAA"_s }, [](TSemioPage& p) { EXPECT_TRUE(p.PrintPNG().isNull()); } },
+        { "an empty orientation reads as portrait", { u"Orientation="_s },
+            [](TSemioPage& p) { EXPECT_EQ(p.GetOrientation(), poPortrait); } },
+        { "the drawing is read", { pageInfo },
+            [drawing](TSemioPage& p) { EXPECT_EQ(p.PageMem(), drawing); } },
+        { "an unreadable picture is passed over", { u"PrintPNG=AAAA"_s },
+            [](TSemioPage& p) { EXPECT_TRUE(p.PrintPNG().isNull()); } },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -229,7 +228,8 @@ TEST_F(SemioPageTest, AnEmptyOrDamagedDrawingKeepsThePagesObjects)
     const TCase cases[] = {
         { "empty value", u"PageInfo="_s, false },
         { "characters outside the codec", u"PageInfo=#?!<>"_s, true },
-        { "bytes that are no drawing", u"PageInfo="_s + QString::fromLatin1(EncodeSixBitText("hello world")), true },
+        { "bytes that are no drawing",
+            u"PageInfo="_s + QString::fromLatin1(EncodeSixBitText("hello world")), true },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
