@@ -7,12 +7,14 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
 BUILD_DIR=${ORDANIX_BUILD_DIR:-build/release}
-./scripts/build.sh "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DORDANIX_TESTS=OFF -- ordanix
+./scripts/build.sh "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DORDANIX_TESTS=OFF -- ordanix ordanix_corvale_parts
 # The icon fonts, from registry packages into the program folder.
 ./scripts/fetch-icon-fonts.sh "$BUILD_DIR/bin"
 # The open symbol library (OpenMoji), built from registry packages into the program folder.
 ./scripts/fetch-openmoji.sh "$BUILD_DIR/bin"
 # The board's built-in sounds, generated into the program folder.
 ./scripts/make-board-sounds.sh "$BUILD_DIR/bin"
+# The composed-semio set, drawn by our own generator into the program folder.
+./scripts/make-corvale-parts.sh "$BUILD_DIR"
 
 exec "$BUILD_DIR/bin/ordanix" "$@"

@@ -28,6 +28,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   openssl p7zip-full zip unzip python3
+  # a mail server of its own for the mail tests (scripts/test-services/smtp-start.sh)
+  python3-aiosmtpd
   # code checks
   clang-format clang-tidy
 )

@@ -1,25 +1,36 @@
 // Draws every drawing-object class on a page for looking at it: each shape with a gradient,
-// a shadow and a turn, a picture object and the page's meta data and grid. The page is written
-// in the drawing-object store, read back into a second page, and both are drawn side by side
-// (left as made, right as read back) into one PNG.
+// a shadow and a turn, a picture object and the page's meta data and grid; below them lines
+// with arrow heads and text, a Bezier curve, a wide band, a point, the text box, an icon, free
+// text, the page's title and copyright lines, the simple arrow, the curly brace and semio
+// objects (clock, timer, text, QR code, empty slot, photo, HTML text) drawn by the sheet
+// renderer; a symbol-set semio needs the catalogue and is left out. The page is
+// written in the drawing-object store, read back into a second page, and both are drawn side by
+// side (left as made, right as read back) into one PNG.
 //
 // Usage: ordanix_creator_preview FILE.png [STORE.txt]
 
+#include "source/creator/UDrawObjArrowBrace.h"
 #include "source/creator/UDrawObjGraphic.h"
+#include "source/creator/UDrawObjIcon.h"
+#include "source/creator/UDrawObjLines.h"
 #include "source/creator/UDrawObjRegistration.h"
 #include "source/creator/UDrawObjShapes.h"
 #include "source/creator/UDrawObjStore.h"
 #include "source/creator/UDrawObjects3.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
+#include "source/drawing/URegisterIconFonts.h"
+#include "source/sheets/USemioSheetItem.h"
 
 #include <QFile>
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 constexpr int PageWidth = 640;
-constexpr int PageHeight = 450;
+constexpr int PageHeight = 1150;
 constexpr int Gap = 16;
 
 const TColor32 Sky = Color32(90, 160, 240);
@@ -30,6 +41,21 @@ const TColor32 Berry = Color32(200, 40, 90);
 QRectF Cell(int column, int row)
 {
     return QRectF(20 + column * 205, 20 + row * 140, 180, 110);
+}
+
+// The cells of the lower part: four columns.
+QRectF Cell4(int column, int row)
+{
+    return QRectF(20 + column * 155, 450 + row * 140, 140, 110);
+}
+
+std::vector<QPointF> Wave(const QRectF& cell)
+{
+    const double h = cell.height() / 2;
+    return { cell.topLeft() + QPointF(0, h), cell.topLeft() + QPointF(30, 0),
+        cell.topLeft() + QPointF(60, 2 * h), cell.topLeft() + QPointF(cell.width() / 2 + 20, h),
+        cell.topLeft() + QPointF(cell.width() - 40, 0),
+        cell.topLeft() + QPointF(cell.width() - 20, 2 * h), cell.topRight() + QPointF(0, h) };
 }
 
 void Style(TDrawObjLayerBase& o, std::initializer_list<TColor32> colours, TFillStyle style)
@@ -54,6 +80,8 @@ TBitmap32 Picture()
         TPolyFillMode::pfAlternate, Leaf, clTransparent32);
     return b;
 }
+
+void MakeLinesTextsAndSemios(TLayerCollection& page);
 
 void MakePage(TLayerCollection& page)
 {
@@ -108,6 +136,113 @@ void MakePage(TLayerCollection& page)
     Style(plain, { Color32FromRaw(0x80C82850) }, TFillStyle::fsPlain);
     plain.SetBorderStyle(psDash);
     plain.SetText(QStringLiteral("See-through, dashed"));
+
+    MakeLinesTextsAndSemios(page);
+}
+
+void MakeLinesTextsAndSemios(TLayerCollection& page)
+{
+    auto& line = page.Add<TDrawObjLine>();
+    const QRectF l = Cell4(0, 0);
+    line.Position(
+        std::vector<QPointF> { l.bottomRight(), l.center(), l.topLeft() + QPointF(0, 30) });
+    line.SetBorderWidth(3);
+    line.SetBorderColor(Berry);
+    line.ArrowStart().SetStyle(TArrowHeadStyle::asThreePoint);
+    line.ArrowStart().SetSize(16);
+    line.ArrowStart().SetColor(Berry);
+    line.ArrowEnd().SetStyle(TArrowHeadStyle::asCircle);
+    line.ArrowEnd().SetColor(Sun);
+    line.SetText(QStringLiteral("reads left to right"));
+    line.Font().SetSize(10);
+
+    auto& curve = page.Add<TDrawObjBezier>();
+    curve.Position(Wave(Cell4(1, 0)));
+    curve.SetBorderWidth(4);
+    curve.SetBorderColor(Sky);
+    curve.ArrowEnd().SetStyle(TArrowHeadStyle::asDiamond);
+    curve.ArrowEnd().SetColor(Sky);
+
+    auto& band = page.Add<TDrawObjWideBezier>();
+    band.Position(Wave(Cell4(2, 0).adjusted(10, 15, -10, -15)));
+    band.SetFillWidth(18);
+    Style(band, { Leaf, Sun }, TFillStyle::fsGradiant);
+
+    auto& point = page.Add<TDrawObjPoint>();
+    point.Position(Cell4(3, 0).center());
+    point.SetRadius(22);
+    point.SetFillColors({ Berry });
+
+    auto& box = page.Add<TDrawObjText>();
+    box.Position(Cell4(0, 1), 0);
+    box.SetText(QStringLiteral("A text box\nwith two lines"));
+    box.Font().SetSize(13);
+
+    auto& icon = page.Add<TDrawObjIcon>();
+    icon.Position(Cell4(1, 1), 0);
+    Style(icon, { Sky, Leaf }, TFillStyle::fsGradiant);
+
+    auto& mirrored = page.Add<TDrawObjIcon>();
+    const QRectF m = Cell4(2, 1);
+    mirrored.Position(QRectF(m.topRight(), m.bottomLeft()), 20);
+    mirrored.SetText(QStringLiteral("fa-car"));
+    Style(mirrored, { Berry }, TFillStyle::fsPlain);
+
+    auto& free = page.Add<TDrawObjTextEx>();
+    free.Position(Cell4(3, 1), 0);
+    free.SetFontName(QStringLiteral("Times New Roman"));
+    free.SetText(QStringLiteral("Free"));
+    Style(free, { Sun, Berry }, TFillStyle::fsGradiant);
+
+    auto& title = page.Add<TDrawObjTextTitle>();
+    title.Position(Cell4(0, 2).adjusted(0, 20, 0, -40), 0);
+    title.SetFillColors({ Color32(30, 40, 60) });
+    title.SetPadding(2);
+
+    auto& copyright = page.Add<TDrawObjTextCopyright>();
+    copyright.Position(Cell4(0, 2).adjusted(0, 80, 155, 0), 0);
+    copyright.SetFillColors({ Color32(30, 40, 60) });
+    copyright.SetPadding(4);
+
+    auto& arrow = page.Add<TDrawObjSimpleArrow>();
+    arrow.Position(Cell4(2, 2).adjusted(0, 10, 0, -10), -20);
+    Style(arrow, { Sun, Berry }, TFillStyle::fsGradiant);
+
+    auto& brace = page.Add<TDrawObjCurlyBrace>();
+    brace.Position(Cell4(3, 2).adjusted(45, 0, -45, 0), 0);
+    brace.SetBorderWidth(4);
+    brace.SetBorderColor(Leaf);
+
+    auto& clock = page.Add<TDrawObjectsSemioClock>();
+    clock.Position(Cell4(0, 3), 0);
+    auto& timer = page.Add<TDrawObjectsSemioTimeTimer>();
+    timer.Position(Cell4(1, 3), 0);
+    // A text item holds its words in the extra info and is drawn in the print text font.
+    DrawObjectsSemioServices().PrintTextFont = [] {
+        TFontData font;
+        font.Name = QStringLiteral("Arial");
+        font.Size = 28;
+        return font;
+    };
+    auto& text = page.Add<TDrawObjectsSemioText>();
+    QString words = SemioCodeUserPicture;
+    TSemioSheetItem::SemioTextSetText(words, QStringLiteral("Break fast"));
+    text.SetSemioExtraInfo(words);
+    text.Position(Cell4(2, 3), 0);
+    auto& qr = page.Add<TDrawObjectsSemio>();
+    qr.SetSemioNr(SEMIONR_QRCODE);
+    qr.SetText(QStringLiteral("https://example.org/"));
+    qr.Position(Cell4(3, 3).adjusted(0, 0, -50, 0), 0);
+    auto& photo = page.Add<TDrawObjectsSemioPhoto>();
+    photo.SetPhoto(Picture());
+    photo.Position(Cell4(0, 4), 0);
+    auto& html = page.Add<TDrawObjectsSemioHtml>();
+    QString rich = SemioCodeUserPicture;
+    TSemioSheetItem::SemioTextSetText(rich, QStringLiteral("<b>Lunch</b> at <i>twelve</i>"));
+    html.SetSemioExtraInfo(rich);
+    html.Position(Cell4(1, 4), 0);
+    auto& empty = page.Add<TDrawObjectsSemioEmpty>();
+    empty.Position(Cell4(3, 3).adjusted(95, 30, 0, -30), 0);
 }
 
 void AddGrid(TLayerCollection& page)
@@ -127,6 +262,8 @@ int main(int argc, char** argv)
     }
     RegisterDrawObjClasses();
     RegisterDrawObjects3Classes();
+    RegisterDrawObjectsSemioClasses();
+    RegisterIconFonts(); // the glyphs come from ORDANIX_RESOURCES or the program's folder
 
     TLayerCollection made;
     made.SetViewBitmapSize(QSize(PageWidth, PageHeight));

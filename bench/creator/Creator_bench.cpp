@@ -4,16 +4,29 @@
 // - a 1024 x 1024 picture block written and read, against zlib alone on the same pixels
 //   (targets: under 400 ms to write, under 80 ms to read);
 // - DrawTo of 500 shapes into an A4 workspace (1050 x 1485), against QPainter filling and
-//   stroking the same outlines (target: under 150 ms).
+//   stroking the same outlines (target: under 150 ms);
+// - a hit test per object (lines, curves, bands, icons, arrows, braces), against
+//   QPainterPath::contains on the object's raw outline (target: under 50 us);
+// - laying out an icon glyph's outlines, against taking them from the cache (target: under
+//   5 ms);
+// - reading 100 semio objects with their rendering left for the pass before painting, against
+//   the same store with rectangles in their place (target: under 100 ms).
 
+#include "source/creator/UDrawObjArrowBrace.h"
+#include "source/creator/UDrawObjIcon.h"
+#include "source/creator/UDrawObjLines.h"
 #include "source/creator/UDrawObjRegistration.h"
 #include "source/creator/UDrawObjShapes.h"
 #include "source/creator/UDrawObjStore.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
+#include "source/drawing/URegisterIconFonts.h"
+#include "source/sheets/USemioSheetItem.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <zlib.h>
 
@@ -24,6 +37,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -246,6 +260,201 @@ void BM_QPainter500Paths(benchmark::State& state)
 }
 BENCHMARK(BM_QPainter500Paths)->Unit(benchmark::kMillisecond);
 
+// ---- hit tests ------------------------------------------------------------------------------
+
+struct THitObjects
+{
+    TLayerCollection Layers;
+    std::vector<TDrawObjLayerBase*> Objects;
+    std::vector<QPointF> Probes; // page points near and inside the objects
+};
+
+THitObjects& HitObjects()
+{
+    static const std::unique_ptr<THitObjects> objects = [] {
+        auto h = std::make_unique<THitObjects>();
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> at(0, 900);
+        for (int i = 0; i < 120; ++i) {
+            const QPointF o(at(random), at(random));
+            const QRectF box(o, QSizeF(60 + i % 50, 40 + i % 30));
+            const std::vector<QPointF> wave { o, o + QPointF(30, -40), o + QPointF(70, 40),
+                o + QPointF(100, 0), o + QPointF(130, -40), o + QPointF(170, 40),
+                o + QPointF(200, 0) };
+            TDrawObjLayerBase* obj = nullptr;
+            switch (i % 6) {
+            case 0: {
+                auto& line = h->Layers.Add<TDrawObjLine>();
+                line.Position(wave);
+                line.SetBorderWidth(3);
+                obj = &line;
+                break;
+            }
+            case 1: {
+                auto& curve = h->Layers.Add<TDrawObjBezier>();
+                curve.Position(wave);
+                curve.SetBorderWidth(3);
+                obj = &curve;
+                break;
+            }
+            case 2: {
+                auto& band = h->Layers.Add<TDrawObjWideBezier>();
+                band.Position(wave);
+                obj = &band;
+                break;
+            }
+            case 3: {
+                auto& icon = h->Layers.Add<TDrawObjIcon>();
+                icon.Position(box, i % 40);
+                obj = &icon;
+                break;
+            }
+            case 4: {
+                auto& arrow = h->Layers.Add<TDrawObjSimpleArrow>();
+                arrow.Position(box, i % 30);
+                obj = &arrow;
+                break;
+            }
+            default: {
+                auto& brace = h->Layers.Add<TDrawObjCurlyBrace>();
+                brace.Position(box, i % 30);
+                obj = &brace;
+                break;
+            }
+            }
+            h->Objects.push_back(obj);
+            const TArrayOfFloatPoint outline = obj->GetOutline();
+            const QRectF bounds
+                = QPolygonF(QList<QPointF>(outline.begin(), outline.end())).boundingRect();
+            std::uniform_real_distribution<double> x(bounds.left(), bounds.right());
+            std::uniform_real_distribution<double> y(bounds.top(), bounds.bottom());
+            h->Probes.emplace_back(x(random), y(random));
+        }
+        // Glyph outlines and hit paths are built before the timing starts.
+        for (std::size_t i = 0; i < h->Objects.size(); ++i)
+            benchmark::DoNotOptimize(h->Objects[i]->HitTest(h->Probes[i]));
+        return h;
+    }();
+    return *objects;
+}
+
+void BM_HitTestPerObject(benchmark::State& state)
+{
+    THitObjects& h = HitObjects();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(h.Objects[i]->HitTest(h.Probes[i]));
+        i = (i + 1) % h.Objects.size();
+    }
+}
+BENCHMARK(BM_HitTestPerObject)->Unit(benchmark::kMicrosecond);
+
+void BM_PathContainsPerOutline(benchmark::State& state)
+{
+    THitObjects& h = HitObjects();
+    std::vector<QPainterPath> paths;
+    for (const TDrawObjLayerBase* o : h.Objects) {
+        const TArrayOfFloatPoint points = o->GetOutline();
+        QPainterPath path;
+        path.addPolygon(QPolygonF(QList<QPointF>(points.begin(), points.end())));
+        paths.push_back(path);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(paths[i].contains(h.Probes[i]));
+        i = (i + 1) % paths.size();
+    }
+}
+BENCHMARK(BM_PathContainsPerOutline)->Unit(benchmark::kMicrosecond);
+
+// ---- icon glyph outlines --------------------------------------------------------------------
+
+TDrawObjIcon& Icon()
+{
+    static TLayerCollection layers;
+    static TDrawObjIcon& icon = []() -> TDrawObjIcon& {
+        auto& i = layers.Add<TDrawObjIcon>();
+        i.Position(QRectF(0, 0, 300, 300), 0);
+        return i;
+    }();
+    return icon;
+}
+
+void BM_GlyphOutlineBuild(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Icon().BuildGlyphOutlines());
+}
+BENCHMARK(BM_GlyphOutlineBuild)->Unit(benchmark::kMillisecond);
+
+void BM_GlyphOutlineCached(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Icon().GlyphOutlines().size());
+}
+BENCHMARK(BM_GlyphOutlineCached)->Unit(benchmark::kMillisecond);
+
+// ---- 100 semio objects ----------------------------------------------------------------------
+
+// The store of 100 semio objects of the kinds the renderer draws without a catalogue, or of
+// 100 rectangles in the same boxes.
+QByteArray HundredObjects(bool semio)
+{
+    TLayerCollection c;
+    for (int i = 0; i < 100; ++i) {
+        const QRectF box(20 + (i % 10) * 100, 20 + (i / 10) * 100, 90, 90);
+        if (!semio) {
+            c.Add<TDrawObjRectangle>().Position(box, 0);
+            continue;
+        }
+        switch (i % 4) {
+        case 0:
+            c.Add<TDrawObjectsSemioClock>().Position(box, 0);
+            break;
+        case 1:
+            c.Add<TDrawObjectsSemioTimeTimer>().Position(box, 0);
+            break;
+        case 2: {
+            auto& text = c.Add<TDrawObjectsSemioText>();
+            text.SetText(QStringLiteral("Word %1").arg(i));
+            text.Position(box, 0);
+            break;
+        }
+        default: {
+            auto& qr = c.Add<TDrawObjectsSemio>();
+            qr.SetSemioNr(SEMIONR_QRCODE);
+            qr.Position(box, 0);
+            break;
+        }
+        }
+    }
+    QByteArray out;
+    SaveDrawObjectsToStream(c, out);
+    return out;
+}
+
+void BM_Read100SemioObjects(benchmark::State& state)
+{
+    static const QByteArray store = HundredObjects(true);
+    for (auto _ : state) {
+        TLayerCollection c;
+        LoadDrawObjectsFromStream(c, store);
+        benchmark::DoNotOptimize(c.Count());
+    }
+}
+BENCHMARK(BM_Read100SemioObjects)->Unit(benchmark::kMillisecond);
+
+void BM_Read100Rectangles(benchmark::State& state)
+{
+    static const QByteArray store = HundredObjects(false);
+    for (auto _ : state) {
+        TLayerCollection c;
+        LoadDrawObjectsFromStream(c, store);
+        benchmark::DoNotOptimize(c.Count());
+    }
+}
+BENCHMARK(BM_Read100Rectangles)->Unit(benchmark::kMillisecond);
+
 struct TComparison
 {
     const char* What;
@@ -264,6 +473,12 @@ const TComparison Comparisons[] = {
         "zlib alone", "under 80 ms" },
     { "DrawTo of 500 shapes on A4", "BM_DrawTo500Shapes", "BM_QPainter500Paths",
         "QPainter on the same paths", "under 150 ms" },
+    { "hit test per object", "BM_HitTestPerObject", "BM_PathContainsPerOutline",
+        "QPainterPath::contains on the raw outline", "under 0.050 ms" },
+    { "icon glyph outline build", "BM_GlyphOutlineBuild", "BM_GlyphOutlineCached",
+        "the cached outline", "under 5 ms" },
+    { "read 100 semio objects, rendering deferred", "BM_Read100SemioObjects",
+        "BM_Read100Rectangles", "the same store with rectangles", "under 100 ms" },
 };
 
 // Prints each measurement in milliseconds beside its ratio to the baseline.
@@ -284,9 +499,13 @@ public:
         for (const TComparison& c : Comparisons) {
             const double ours = FMilliseconds[c.Ours];
             const double base = FMilliseconds[c.Baseline];
+            if (ours <= 0)
+                continue;
             if (base > 0)
-                std::printf("%s: %.3f ms, %.2f x %s (%.3f ms); target %s\n", c.What, ours,
+                std::printf("%s: %.4f ms, %.2f x %s (%.4f ms); target %s\n", c.What, ours,
                     ours / base, c.BaselineName, base, c.Target);
+            else if (ours > 0)
+                std::printf("%s: %.4f ms; target %s\n", c.What, ours, c.Target);
         }
     }
 
@@ -301,6 +520,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     RegisterDrawObjClasses();
     RegisterDrawObjects3Classes();
+    RegisterDrawObjectsSemioClasses();
+    RegisterIconFonts(); // the glyphs come from ORDANIX_RESOURCES or the program's folder
     benchmark::Initialize(&argc, argv);
     TComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

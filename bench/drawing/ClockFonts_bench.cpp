@@ -1,11 +1,12 @@
 // The clock at four times the size, icon-name lookups and cached glyph pictures, each beside
 // a baseline measured in the same run:
 // - a clock of 283 x 283 pixels painted through its vector picture; baseline: the same
-//   picture route (render at four times the size, Lanczos down) with a picture that only
-//   fills its rectangle;
+//   picture route (render at four times the size, reduce by 4 x 4 blocks) with a picture that
+//   only fills its rectangle;
 // - 100,000 icon-text lookups across the four fonts; baseline: 100,000 lookups of the same
 //   texts in a plain QHash;
 // - a glyph picture already made; baseline: one QHash lookup of its key.
+// The font benchmarks are skipped, with a message, when the icon fonts are not found.
 
 #include "platform/graphics/Bitmap32.h"
 #include "platform/graphics/FontSubstitutions.h"
@@ -13,15 +14,16 @@
 #include "source/drawing/UExtFonts.h"
 #include "source/drawing/URegisterIconFonts.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
+#include "platform/base/UException.h"
+#include "bench/support/BenchTimes.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -67,8 +69,14 @@ void BM_FillPictureAtFourTimes(benchmark::State& state)
 }
 BENCHMARK(BM_FillPictureAtFourTimes)->Unit(benchmark::kMillisecond);
 
+bool GIconFonts = false;
+
 void BM_NameLookups100k(benchmark::State& state)
 {
+    if (!GIconFonts) {
+        state.SkipWithError("the icon fonts are missing");
+        return;
+    }
     TExtFonts& registry = ExtFontRegistry();
     (void)registry.GetUnicodeOfName(u"fa-glass"); // makes the fonts
     const QStringList& texts = IconTexts();
@@ -98,6 +106,10 @@ BENCHMARK(BM_PlainHashLookups100k)->Unit(benchmark::kMillisecond);
 
 void BM_CachedGlyphPicture(benchmark::State& state)
 {
+    if (!GIconFonts) {
+        state.SkipWithError("the icon fonts are missing");
+        return;
+    }
     TExtFonts& registry = ExtFontRegistry();
     (void)registry.GetImageList32Index(u"fa-heart"_s, clRed);
     const QString icon = u"fa-heart"_s;
@@ -116,30 +128,31 @@ void BM_PlainKeyLookup(benchmark::State& state)
 }
 BENCHMARK(BM_PlainKeyLookup)->Unit(benchmark::kMicrosecond);
 
-std::map<std::string, double> GNanoseconds;
-
-class TRatioReporter : public benchmark::ConsoleReporter
+// The icon fonts are found as the tests find them: in ORDANIX_RESOURCES, else beside the
+// program's build (build/<kind>/bin/resources, where ./run.sh and ./test.sh fetch them). True
+// when they are there.
+bool FindIconFonts()
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            double ns = run.GetAdjustedRealTime();
-            if (run.time_unit == benchmark::kMillisecond)
-                ns *= 1e6;
-            else if (run.time_unit == benchmark::kMicrosecond)
-                ns *= 1e3;
-            GNanoseconds[run.benchmark_name()] = ns;
-        }
+    if (qEnvironmentVariableIsEmpty("ORDANIX_RESOURCES"))
+        qputenv("ORDANIX_RESOURCES", ORDANIX_RESOURCES_DIR);
+    try {
+        (void)ExtFontRegistry().GetUnicodeOfName(u"fa-glass"_s);
+        return true;
+    } catch (const Exception& e) {
+        std::fprintf(stderr,
+            "The icon font benchmarks are skipped: %s\n(./scripts/fetch-icon-fonts.sh %s fetches "
+            "them.)\n",
+            qUtf8Printable(e.Message()),
+            qUtf8Printable(QFileInfo(QStringLiteral(ORDANIX_RESOURCES_DIR)).absolutePath()));
+        return false;
     }
-};
+}
 
-void PrintRatio(const char* what, const char* name, const char* baseline, double scale,
-    const char* unit, const char* target)
+void PrintRatio(const TBenchTimes& times, const char* what, const char* name, const char* baseline,
+    double scale, const char* unit, const char* target)
 {
-    const double a = GNanoseconds[name];
-    const double b = GNanoseconds[baseline];
+    const double a = times.Nanoseconds(name);
+    const double b = times.Nanoseconds(baseline);
     if (a > 0 && b > 0)
         std::printf(
             "%s: %.2f %s (target %s), %.1fx the baseline\n", what, a / scale, unit, target, a / b);
@@ -149,19 +162,22 @@ void PrintRatio(const char* what, const char* name, const char* baseline, double
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     InstallFontSubstitutions();
     RegisterIconFonts();
+    GIconFonts = FindIconFonts();
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     std::printf("\n");
-    PrintRatio("clock 283 x 283 at four times", "BM_Clock283AtFourTimes",
+    PrintRatio(times, "clock 283 x 283 at four times", "BM_Clock283AtFourTimes",
         "BM_FillPictureAtFourTimes", 1e6, "ms", "under 15 ms");
-    PrintRatio("100,000 name lookups", "BM_NameLookups100k", "BM_PlainHashLookups100k", 1e6, "ms",
-        "under 100 ms");
-    PrintRatio("cached glyph picture", "BM_CachedGlyphPicture", "BM_PlainKeyLookup", 1e3, "us",
-        "under 10 us");
+    PrintRatio(times, "100,000 name lookups", "BM_NameLookups100k", "BM_PlainHashLookups100k", 1e6,
+        "ms", "under 100 ms");
+    PrintRatio(times, "cached glyph picture", "BM_CachedGlyphPicture", "BM_PlainKeyLookup", 1e3,
+        "us", "under 10 us");
     benchmark::Shutdown();
     return 0;
 }

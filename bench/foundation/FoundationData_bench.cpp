@@ -4,6 +4,7 @@
 
 #include "source/foundation/UFastKeysSS.h"
 #include "source/foundation/UIntegerArray.h"
+#include "bench/support/BenchTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -112,36 +113,6 @@ void BM_StdSetUnionIntersection(benchmark::State& state)
 }
 BENCHMARK(BM_StdSetUnionIntersection)->Unit(benchmark::kMicrosecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            FTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double load = FTimes["BM_LoadFastKeysSSFile"];
-        const double read = FTimes["BM_ReadLinesIntoVector"];
-        if (read > 0)
-            std::printf("TFastKeyValuesSS load of %d lines: %.1f ms, %.2f x reading the lines into "
-                        "a std::vector<std::string> (target: under 300 ms, within 5 x)\n",
-                FileLines, load, load / read);
-        const double sets = FTimes["BM_IntegerArrayUnionIntersection"];
-        const double stdSets = FTimes["BM_StdSetUnionIntersection"];
-        if (stdSets > 0)
-            std::printf("union + intersection of two %d-number sets: %.3f ms, %.2f x "
-                        "std::set_union + std::set_intersection (target: under 2 ms)\n",
-                SetSize, sets / 1000, sets / stdSets);
-    }
-
-private:
-    std::map<std::string, double> FTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -151,8 +122,20 @@ int main(int argc, char** argv)
     FileName() = dir.filePath(QStringLiteral("table.txt"));
     WriteTableFile(FileName());
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    const double load = times.Nanoseconds("BM_LoadFastKeysSSFile");
+    const double read = times.Nanoseconds("BM_ReadLinesIntoVector");
+    if (load > 0 && read > 0)
+        std::printf("TFastKeyValuesSS load of %d lines: %.1f ms, %.2f x reading the lines into "
+                    "a std::vector<std::string> (target: under 300 ms, within 5 x)\n",
+            FileLines, load / 1e6, load / read);
+    const double sets = times.Nanoseconds("BM_IntegerArrayUnionIntersection");
+    const double stdSets = times.Nanoseconds("BM_StdSetUnionIntersection");
+    if (sets > 0 && stdSets > 0)
+        std::printf("union + intersection of two %d-number sets: %.3f ms, %.2f x "
+                    "std::set_union + std::set_intersection (target: under 2 ms)\n",
+            SetSize, sets / 1e6, sets / stdSets);
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "source/sheets/USemioSheet.h"
 #include "source/foundation/UTextFiles.h"
+#include "bench/support/BenchTimes.h"
 #include "tests/sheets/SheetTestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -36,10 +37,6 @@ std::unique_ptr<TSemioSheet> MakeSheet()
     return sheet;
 }
 
-double GRoundTripNs = 0;
-double GSplitNs = 0;
-std::map<std::string, double> GLongLineNs; // benchmark name -> time
-
 // An item whose extra info is one line of the given size: the slowest key to read.
 QByteArray LongLineText(qsizetype bytes)
 {
@@ -61,6 +58,26 @@ void BM_SheetWriteAndRead(benchmark::State& state)
     state.counters["items"] = ItemCount;
 }
 BENCHMARK(BM_SheetWriteAndRead)->Unit(benchmark::kMillisecond);
+
+// The two halves of the round trip apart.
+void BM_SheetWrite(benchmark::State& state)
+{
+    auto sheet = MakeSheet();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sheet->SaveToBytes().size());
+}
+BENCHMARK(BM_SheetWrite)->Unit(benchmark::kMillisecond);
+
+void BM_SheetRead(benchmark::State& state)
+{
+    const QByteArray bytes = MakeSheet()->SaveToBytes();
+    for (auto _ : state) {
+        TSemioSheet back;
+        back.LoadFromBytes(bytes);
+        benchmark::DoNotOptimize(back.SemioSheetItemCount());
+    }
+}
+BENCHMARK(BM_SheetRead)->Unit(benchmark::kMillisecond);
 
 // Baseline: the same bytes decoded and split into lines and key/value halves.
 void BM_PlainSplit(benchmark::State& state)
@@ -101,44 +118,27 @@ void BM_LongLineSplit(benchmark::State& state)
 }
 BENCHMARK(BM_LongLineSplit)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const double ns = run.GetAdjustedRealTime()
-                * (run.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
-            if (run.benchmark_name().find("BM_SheetWriteAndRead") != std::string::npos)
-                GRoundTripNs = ns;
-            else if (run.benchmark_name().find("BM_PlainSplit") != std::string::npos)
-                GSplitNs = ns;
-            else if (run.benchmark_name().find("BM_LongLine") != std::string::npos)
-                GLongLineNs[run.benchmark_name()] = ns;
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (GRoundTripNs > 0 && GSplitNs > 0)
-        std::printf("\nsheet of %d items: write + read %.1f ms (target under 150 ms), %.1fx a "
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    const double roundTrip = times.Nanoseconds("BM_SheetWriteAndRead");
+    const double split = times.Nanoseconds("BM_PlainSplit");
+    if (roundTrip > 0 && split > 0)
+        std::printf("\nsheet of %d items: write + read %.1f ms (target under 150 ms, 2x), %.1fx a "
                     "plain QString split\n",
-            ItemCount, GRoundTripNs / 1e6, GRoundTripNs / GSplitNs);
+            ItemCount, roundTrip / 1e6, roundTrip / split);
     for (const int mb : { 10, 20 }) {
         const std::string arg = "/" + std::to_string(mb);
-        const double read = GLongLineNs["BM_LongLineRead" + arg];
-        const double split = GLongLineNs["BM_LongLineSplit" + arg];
-        if (read > 0 && split > 0)
+        const double read = times.Nanoseconds("BM_LongLineRead" + arg);
+        const double lineSplit = times.Nanoseconds("BM_LongLineSplit" + arg);
+        if (read > 0 && lineSplit > 0)
             std::printf("one %d MB line: read %.1f ms, %.1fx decoding and splitting it\n", mb,
-                read / 1e6, read / split);
+                read / 1e6, read / lineSplit);
     }
     benchmark::Shutdown();
     return 0;

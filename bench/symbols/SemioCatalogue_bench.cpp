@@ -228,7 +228,7 @@ BENCHMARK(BM_LoadCatalogue60000NineLanguagesLongNames)
     ->Iterations(1);
 BENCHMARK(BM_LoadCatalogue60000NineLanguagesLongNames)->Unit(benchmark::kMillisecond);
 
-// The browser's title order made for the loaded catalogue, as at start-up.
+// The browser's title order made for the loaded catalogue, as the first search makes it.
 void BM_MakeTitleOrder60000NineLanguages(benchmark::State& state)
 {
     (void)SubstringScanSeconds();

@@ -20,6 +20,8 @@ void InstallFontSubstitutions()
         { "Times New Roman", "Liberation Serif,DejaVu Serif" },
         { "Courier New", "Liberation Mono,DejaVu Sans Mono" },
         { "Georgia", "DejaVu Serif,Liberation Serif" },
+        // The icon font under the full name drawing objects store for it.
+        { "FontAwesome Regular", "FontAwesome" },
     };
     for (const TSubstitution& s : substitutions) {
         const QString family = QString::fromLatin1(s.Family);

@@ -42,6 +42,24 @@ bool TCustomLayer::HitTest(const QPointF&) const
 void TCustomLayer::Paint(QPainter&)
 { }
 
+void TCustomLayer::MouseDown(const TLayerMouseEvent& event)
+{
+    if (OnMouseDown)
+        OnMouseDown(*this, event);
+}
+
+void TCustomLayer::MouseMove(const TLayerMouseEvent& event)
+{
+    if (OnMouseMove)
+        OnMouseMove(*this, event);
+}
+
+void TCustomLayer::MouseUp(const TLayerMouseEvent& event)
+{
+    if (OnMouseUp)
+        OnMouseUp(*this, event);
+}
+
 void TCustomLayer::Changed()
 {
     if (Index() >= 0)
@@ -214,6 +232,14 @@ TCustomLayer* TLayerCollection::FindLayerAtPos(const QPointF& viewportPoint) con
     return nullptr;
 }
 
+void TLayerCollection::PrepareToPaint()
+{
+    // A layer may change its own geometry here; the list itself does not change.
+    for (std::size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i]->Visible())
+            FItems[i]->PrepareToPaint();
+}
+
 void TLayerCollection::Paint(QPainter& painter)
 {
     // A layer may repaint its cache while it is painted; the list itself does not change.
@@ -226,11 +252,50 @@ void TLayerCollection::PaintTo(TBitmap32& target)
 {
     if (target.Empty())
         return;
+    PrepareToPaint();
     {
         QPainter painter(&target.MutableImage());
         Paint(painter);
     }
     target.Changed();
+}
+
+TCustomLayer* TLayerCollection::FindMouseLayerAtPos(const QPointF& viewportPoint) const
+{
+    for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
+        if ((*it)->Visible() && (*it)->MouseEvents() && (*it)->HitTest(viewportPoint))
+            return it->get();
+    return nullptr;
+}
+
+TCustomLayer* TLayerCollection::MouseDown(const TLayerMouseEvent& event)
+{
+    // A second button pressed during a drag goes to the layer that holds the mouse.
+    if (!FMouseListener)
+        FMouseListener = FindMouseLayerAtPos(event.Pos);
+    if (FMouseListener)
+        FMouseListener->MouseDown(event);
+    return FMouseListener;
+}
+
+TCustomLayer* TLayerCollection::MouseMove(const TLayerMouseEvent& event)
+{
+    TCustomLayer* layer = FMouseListener ? FMouseListener : FindMouseLayerAtPos(event.Pos);
+    if (layer)
+        layer->MouseMove(event);
+    return layer;
+}
+
+TCustomLayer* TLayerCollection::MouseUp(const TLayerMouseEvent& event)
+{
+    TCustomLayer* layer = FMouseListener;
+    if (!layer)
+        return nullptr;
+    // The last button released ends the capture, also when the layer's handler removes it.
+    if (event.Buttons == Qt::NoButton)
+        FMouseListener = nullptr;
+    layer->MouseUp(event);
+    return IndexOf(*layer) >= 0 ? layer : nullptr;
 }
 
 void TLayerCollection::NotifyChanged(TCustomLayer* layer)
@@ -243,6 +308,8 @@ void TLayerCollection::NotifyChanged(TCustomLayer* layer)
 
 void TLayerCollection::Removing(TCustomLayer& layer)
 {
+    if (FMouseListener == &layer)
+        FMouseListener = nullptr;
     for (std::size_t i = 0; i < FItems.size(); ++i)
         if (FItems[i].get() != &layer)
             FItems[i]->LayerRemoving(layer);

@@ -14,6 +14,7 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <QtCore/qnamespace.h>
 #include <QRectF>
 #include <QSize>
 #include <QTransform>
@@ -25,6 +26,18 @@
 
 class QPainter;
 class TLayerCollection;
+class TCustomLayer;
+
+// A mouse event as the layers see it: the pointer in viewport coordinates, the button that was
+// pressed or released (Qt::NoButton for a movement), the buttons held and the modifier keys.
+struct TLayerMouseEvent
+{
+    QPointF Pos;
+    Qt::MouseButton Button = Qt::NoButton;
+    Qt::MouseButtons Buttons;
+    Qt::KeyboardModifiers Modifiers;
+};
+using TLayerMouseHandler = std::function<void(TCustomLayer& layer, const TLayerMouseEvent& event)>;
 
 class TCustomLayer
 {
@@ -52,6 +65,25 @@ public:
     virtual void Added() { }
     // Another layer of the collection is about to leave it (removed or destroyed).
     virtual void LayerRemoving(TCustomLayer& layer) { (void)layer; }
+    // Brings what the layer caches up to date before the collection is painted; painting
+    // itself never does costly work. Base: nothing.
+    virtual void PrepareToPaint() { }
+
+    // ---- the mouse (viewport coordinates), routed by the collection's mouse routines
+    // Whether the layer takes mouse events. Drawing objects do not (the editor finds them by
+    // their hit test); the editing layers over them do. Off by default.
+    [[nodiscard]] bool MouseEvents() const noexcept { return FMouseEvents; }
+    void SetMouseEvents(bool value) noexcept { FMouseEvents = value; }
+    // The pointer's shape over the layer (and while it holds the mouse).
+    [[nodiscard]] Qt::CursorShape Cursor() const noexcept { return FCursor; }
+    void SetCursor(Qt::CursorShape value) noexcept { FCursor = value; }
+    // Base: the matching handler below, when one is set.
+    virtual void MouseDown(const TLayerMouseEvent& event);
+    virtual void MouseMove(const TLayerMouseEvent& event);
+    virtual void MouseUp(const TLayerMouseEvent& event);
+    TLayerMouseHandler OnMouseDown;
+    TLayerMouseHandler OnMouseMove;
+    TLayerMouseHandler OnMouseUp;
 
 protected:
     // Tells the collection that the layer looks different now.
@@ -60,6 +92,8 @@ protected:
 private:
     TLayerCollection* FLayerCollection;
     bool FVisible = true;
+    bool FMouseEvents = false;
+    Qt::CursorShape FCursor = Qt::ArrowCursor;
 };
 
 // A layer with a location on the page (or, when not scaled, in viewport pixels).
@@ -151,10 +185,25 @@ public:
     // The front-most visible layer that takes the point (viewport coordinates).
     [[nodiscard]] TCustomLayer* FindLayerAtPos(const QPointF& viewportPoint) const;
 
+    // Every visible layer brings its cache up to date (PrepareToPaint), back to front. Call it
+    // before Paint; PaintTo does.
+    void PrepareToPaint();
     // Paints every visible layer, back to front, in viewport coordinates.
     void Paint(QPainter& painter);
-    // The same into a bitmap whose pixel (0, 0) is viewport point (0, 0).
+    // Prepares and paints into a bitmap whose pixel (0, 0) is viewport point (0, 0).
     void PaintTo(TBitmap32& target);
+
+    // The mouse. A press goes to the front-most visible layer that takes mouse events and
+    // whose hit test takes the point; that layer then holds the mouse: it gets every movement
+    // and the release. Movements while no layer holds the mouse go to the layer under the
+    // pointer. Each routine returns the layer that got the event (nullptr: none).
+    TCustomLayer* MouseDown(const TLayerMouseEvent& event);
+    TCustomLayer* MouseMove(const TLayerMouseEvent& event);
+    TCustomLayer* MouseUp(const TLayerMouseEvent& event);
+    // The layer that holds the mouse; nullptr between a release and the next press.
+    [[nodiscard]] TCustomLayer* MouseListener() const noexcept { return FMouseListener; }
+    // The front-most visible layer that takes mouse events at the point.
+    [[nodiscard]] TCustomLayer* FindMouseLayerAtPos(const QPointF& viewportPoint) const;
 
     // Called when a layer looks different (the layer), or when layers were added, removed or
     // reordered or the viewport changed (nullptr).
@@ -169,4 +218,5 @@ private:
     QPoint FShift;
     std::optional<QSize> FViewSize;
     bool FClearing = false;
+    TCustomLayer* FMouseListener = nullptr;
 };

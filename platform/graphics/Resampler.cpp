@@ -1,5 +1,7 @@
 #include "platform/graphics/Resampler.h"
 
+#include "platform/base/UException.h"
+
 #include <algorithm>
 #include <memory>
 #include <cmath>
@@ -225,6 +227,74 @@ TBitmap32 Resample(
     }
     result.SetResampler(src.Resampler());
     return result;
+}
+
+void BoxReduce(const TBitmap32& src, int factor, TBitmap32& result)
+{
+    if (factor < 1 || factor > 16)
+        throw EArgumentException(QStringLiteral("A box reduction takes a factor from 1 to 16."));
+    const int width = src.Width() / factor;
+    const int height = src.Height() / factor;
+    if (width <= 0 || height <= 0) {
+        result.SetSize(0, 0);
+        return;
+    }
+    if (result.Width() != width || result.Height() != height)
+        result = TBitmap32::Uninitialized(width, height);
+    const std::uint32_t count = std::uint32_t(factor) * std::uint32_t(factor);
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* rows = src.ScanLine(y * factor);
+        const int stride = src.Width();
+        std::uint32_t* out = result.ScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t* block = rows + std::size_t(x) * factor;
+            // Sums of alpha and of the plain channels; at most 256 * 255 each.
+            std::uint32_t alpha = 0;
+            std::uint32_t red = 0;
+            std::uint32_t green = 0;
+            std::uint32_t blue = 0;
+            std::uint32_t opaque = 0xFF000000u;
+            for (int row = 0; row < factor; ++row) {
+                const std::uint32_t* in = block + std::size_t(row) * stride;
+                for (int k = 0; k < factor; ++k) {
+                    const std::uint32_t p = in[k];
+                    opaque &= p;
+                    alpha += p >> 24;
+                    red += (p >> 16) & 0xFF;
+                    green += (p >> 8) & 0xFF;
+                    blue += p & 0xFF;
+                }
+            }
+            if (opaque == 0xFF000000u) {
+                // Equal weights: the weighted average is the plain one.
+                out[x] = 0xFF000000u | (((red + count / 2) / count) << 16)
+                    | (((green + count / 2) / count) << 8) | ((blue + count / 2) / count);
+                continue;
+            }
+            if (alpha == 0) {
+                out[x] = 0;
+                continue;
+            }
+            // Colours weighted by alpha: at most 256 * 255 * 255 each.
+            red = green = blue = 0;
+            for (int row = 0; row < factor; ++row) {
+                const std::uint32_t* in = block + std::size_t(row) * stride;
+                for (int k = 0; k < factor; ++k) {
+                    const std::uint32_t p = in[k];
+                    const std::uint32_t a = p >> 24;
+                    red += ((p >> 16) & 0xFF) * a;
+                    green += ((p >> 8) & 0xFF) * a;
+                    blue += (p & 0xFF) * a;
+                }
+            }
+            out[x] = (((alpha + count / 2) / count) << 24) | (((red + alpha / 2) / alpha) << 16)
+                | (((green + alpha / 2) / alpha) << 8) | ((blue + alpha / 2) / alpha);
+        }
+    }
+    result.SetDrawMode(src.DrawMode());
+    result.SetResampler(src.Resampler());
+    result.ResetClipRect();
+    result.Changed();
 }
 
 std::uint32_t BlendPixelOver(std::uint32_t dst, std::uint32_t src) noexcept

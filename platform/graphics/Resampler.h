@@ -20,6 +20,14 @@
 [[nodiscard]] TBitmap32 Resample(
     const TBitmap32& src, const QRect& srcRect, int width, int height, TResamplerKind kind);
 
+// Reduces src to 1/factor of its size in each direction into result: every pixel of result
+// is the exact average of a factor x factor block of src, colours weighted by alpha, rounded to
+// the nearest value (a block with no alpha gives transparent black). A last partial block of a
+// side that is not a multiple of factor is left out. result takes that size (its memory is
+// reused when it has it already), src's draw mode and resampler; it must not be src. factor
+// lies in 1..16 (EArgumentException otherwise).
+void BoxReduce(const TBitmap32& src, int factor, TBitmap32& result);
+
 // Non-premultiplied "source over destination".
 [[nodiscard]] std::uint32_t BlendPixelOver(std::uint32_t dst, std::uint32_t src) noexcept;
 

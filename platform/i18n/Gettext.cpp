@@ -114,8 +114,8 @@ QString Lookup(const char* domain, const QByteArray& msgid)
         catalogues = DomainLocked(state, domain);
     }
     for (const auto& mo : catalogues)
-        if (const QByteArray* text = mo->Find(msgid))
-            return QString::fromUtf8(*text);
+        if (const QByteArrayView text = mo->Find(msgid); !text.isNull())
+            return QString::fromUtf8(text);
     return QString::fromUtf8(msgid);
 }
 

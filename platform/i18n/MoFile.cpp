@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 #include <vector>
 
@@ -59,40 +60,66 @@ TSpan CutAtNul(const QByteArray& data, TSpan span)
 
 // Strings share no bytes: a catalogue whose descriptors point into each other is damaged (it
 // would let a small file stand for far more text than it holds). msgfmt writes the strings in
-// table order, so the usual file is checked in one pass without sorting.
-void CheckNoOverlaps(std::vector<TSpan> strings)
+// table order (originals, then translations), so the usual file is checked in one pass over its
+// descriptors; only another order needs the strings listed and sorted.
+void CheckNoOverlaps(const QByteArray& data, std::uint32_t count, std::uint32_t originals,
+    std::uint32_t translations, bool bigEndian)
 {
-    const auto overlaps = [](const std::vector<TSpan>& list) {
-        qint64 end = 0;
-        for (const TSpan& string : list) {
-            if (string.Length == 0)
-                continue;
-            if (string.Offset < end)
-                return true;
-            end = qint64(string.Offset) + string.Length;
-        }
-        return false;
+    const auto spanAt = [&](std::uint32_t i) {
+        return i < count ? ReadDescriptor(data, originals, i, bigEndian)
+                         : ReadDescriptor(data, translations, i - count, bigEndian);
     };
-    if (!overlaps(strings))
+    qint64 end = 0;
+    bool inOrder = true;
+    for (std::uint32_t i = 0; i < 2 * count && inOrder; ++i) {
+        const TSpan string = spanAt(i);
+        if (string.Length == 0)
+            continue;
+        inOrder = string.Offset >= end;
+        end = qint64(string.Offset) + string.Length;
+    }
+    if (inOrder)
         return;
+    std::vector<TSpan> strings(std::size_t(count) * 2);
+    for (std::uint32_t i = 0; i < 2 * count; ++i)
+        strings[i] = spanAt(i);
     std::sort(strings.begin(), strings.end(),
         [](const TSpan& a, const TSpan& b) { return a.Offset < b.Offset; });
-    if (overlaps(strings))
-        throw EConvertError(
-            QStringLiteral("The translation catalogue is damaged: its strings overlap."));
+    end = 0;
+    for (const TSpan& string : strings) {
+        if (string.Length == 0)
+            continue;
+        if (string.Offset < end)
+            throw EConvertError(
+                QStringLiteral("The translation catalogue is damaged: its strings overlap."));
+        end = qint64(string.Offset) + string.Length;
+    }
 }
 
 } // namespace
 
 void TMoFile::LoadFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    auto file = std::make_shared<QFile>(fileName);
+    if (!file->open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot open the translation catalogue ") + fileName);
-    LoadFromBytes(file.readAll());
+    const qint64 size = file->size();
+    if (size > 0 && size <= qint64(std::numeric_limits<std::uint32_t>::max())) {
+        if (const uchar* mapped = file->map(0, size)) {
+            Load(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size)),
+                std::move(file));
+            return;
+        }
+    }
+    Load(file->readAll(), nullptr);
 }
 
 void TMoFile::LoadFromBytes(const QByteArray& data)
+{
+    Load(data, nullptr);
+}
+
+void TMoFile::Load(const QByteArray& data, std::shared_ptr<const QFile> mapping)
 {
     const std::uint32_t magic = ReadWord(data, 0, false);
     if (magic != MoMagic && magic != MoMagicSwapped)
@@ -104,30 +131,23 @@ void TMoFile::LoadFromBytes(const QByteArray& data)
     // Each entry needs two 8-byte descriptors, so the count cannot exceed the file size.
     if (qint64(count) * 16 > data.size())
         Damaged();
+    CheckNoOverlaps(data, count, originals, translations, bigEndian);
 
     const auto idOf = [&data](const TEntry& entry) {
         return std::string_view(data.constData() + entry.IdOffset, entry.IdLength);
     };
-    std::vector<TSpan> strings(std::size_t(count) * 2);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        strings[i] = ReadDescriptor(data, originals, i, bigEndian);
-        strings[count + i] = ReadDescriptor(data, translations, i, bigEndian);
-    }
-    CheckNoOverlaps(strings);
-
     std::vector<TEntry> entries;
     entries.reserve(count);
     bool sorted = true;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const TSpan id = CutAtNul(data, strings[i]);
-        const TSpan text = CutAtNul(data, strings[count + i]);
+        const TSpan id = CutAtNul(data, ReadDescriptor(data, originals, i, bigEndian));
+        const TSpan text = CutAtNul(data, ReadDescriptor(data, translations, i, bigEndian));
         if (id.Length == 0 || text.Length == 0)
             continue; // the catalogue's header entry, or no translation
-        TEntry entry { id.Offset, id.Length,
-            QByteArray::fromRawData(data.constData() + text.Offset, text.Length) };
+        const TEntry entry { id.Offset, id.Length, text.Offset, text.Length };
         if (sorted && !entries.empty() && idOf(entries.back()) > idOf(entry))
             sorted = false;
-        entries.push_back(std::move(entry));
+        entries.push_back(entry);
     }
     if (!sorted)
         std::stable_sort(entries.begin(), entries.end(),
@@ -137,21 +157,21 @@ void TMoFile::LoadFromBytes(const QByteArray& data)
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i + 1 < entries.size() && idOf(entries[i]) == idOf(entries[i + 1]))
             continue;
-        if (kept != i)
-            entries[kept] = std::move(entries[i]);
-        ++kept;
+        entries[kept++] = entries[i];
     }
     entries.resize(kept);
+    entries.shrink_to_fit();
     FData = data;
+    FMapping = std::move(mapping);
     FEntries = std::move(entries);
 }
 
-const QByteArray* TMoFile::Find(QByteArrayView msgid) const
+QByteArrayView TMoFile::Find(QByteArrayView msgid) const
 {
     const std::string_view key(msgid.data(), std::size_t(msgid.size()));
     const auto it = std::lower_bound(FEntries.begin(), FEntries.end(), key,
         [this](const TEntry& entry, std::string_view id) { return IdOf(entry) < id; });
     if (it == FEntries.end() || IdOf(*it) != key)
-        return nullptr;
-    return &it->Text;
+        return {};
+    return QByteArrayView(FData.constData() + it->TextOffset, qsizetype(it->TextLength));
 }

@@ -4,18 +4,22 @@
 // file is checked against its size; a damaged file raises EConvertError, a missing or
 // unreadable one EFileError. Plural entries translate their singular id to the first form.
 //
-// The file's bytes are kept as read and the entries point into them: a catalogue of
-// several hundred thousand names is looked up by bisection without a copy of each string.
-// Catalogues written by msgfmt list their ids sorted and are used in file order; others are
-// sorted once when read.
+// The file's bytes are kept as they are and the entries point into them: a catalogue of
+// several hundred thousand names is looked up by bisection without a copy of each string. A
+// file is read through a mapping of it (as gettext itself does), so that its pages come from
+// the file cache as they are looked up instead of being copied at once. Catalogues written by
+// msgfmt list their ids sorted and are used in file order; others are sorted once when read.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+class QFile;
 
 class TMoFile
 {
@@ -26,8 +30,9 @@ public:
     void LoadFromFile(const QString& fileName);
     void LoadFromBytes(const QByteArray& data);
 
-    // The translation of Msgid (UTF-8), or nullptr when the catalogue has none.
-    [[nodiscard]] const QByteArray* Find(QByteArrayView msgid) const;
+    // The translation of msgid (UTF-8), or a null view when the catalogue has none. The view
+    // stays valid while this catalogue, or a copy of it, lives.
+    [[nodiscard]] QByteArrayView Find(QByteArrayView msgid) const;
 
     [[nodiscard]] qsizetype Count() const { return qsizetype(FEntries.size()); }
 
@@ -36,13 +41,17 @@ private:
     {
         std::uint32_t IdOffset = 0;
         std::uint32_t IdLength = 0;
-        QByteArray Text; // a view into FData
+        std::uint32_t TextOffset = 0;
+        std::uint32_t TextLength = 0;
     };
     [[nodiscard]] std::string_view IdOf(const TEntry& entry) const
     {
         return std::string_view(FData.constData() + entry.IdOffset, entry.IdLength);
     }
+    void Load(const QByteArray& data, std::shared_ptr<const QFile> mapping);
 
     QByteArray FData;
+    // The open file whose mapping FData shows (none when FData holds its own bytes).
+    std::shared_ptr<const QFile> FMapping;
     std::vector<TEntry> FEntries; // by id, one per id
 };

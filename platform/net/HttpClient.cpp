@@ -1,6 +1,7 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/i18n/Gettext.h"
+#include "platform/net/CurlErrors.h"
 
 #include <QUrl>
 
@@ -25,31 +26,6 @@ void GlobalInit()
 QString Describe(const QString& url, const char* detail)
 {
     return QStringLiteral("%1\n%2").arg(url, QString::fromUtf8(detail));
-}
-
-ENetError::TKind KindOf(CURLcode code)
-{
-    switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-        return ENetError::TKind::Timeout;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_USE_SSL_FAILED:
-        return ENetError::TKind::Tls;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-        return ENetError::TKind::Connection;
-    default:
-        return ENetError::TKind::Protocol;
-    }
 }
 
 bool IsHttps(const QString& url)
@@ -285,11 +261,23 @@ struct HttpClient::Impl
             std::rethrow_exception(SinkError);
         if (TooLarge)
             throw ENetError(ENetError::TKind::TooLarge, Describe(Url, "the answer is too large"));
+        if (result == CURLE_OPERATION_TIMEDOUT && !Connected())
+            throw ENetError(ENetError::TKind::Connection,
+                Describe(Url, "could not connect to the server (time-out)"));
         if (result != CURLE_OK)
-            throw ENetError(KindOf(result), Describe(Url, curl_easy_strerror(result)));
+            throw ENetError(NetErrorKind(result), Describe(Url, curl_easy_strerror(result)));
         long code = 0;
         curl_easy_getinfo(Easy, CURLINFO_RESPONSE_CODE, &code);
         Status = int(code);
+    }
+
+    // Whether the transfer got as far as a connection (a time-out before is a connection
+    // failure, after it the server stopped answering).
+    [[nodiscard]] bool Connected() const
+    {
+        curl_off_t connect = 0;
+        curl_easy_getinfo(Easy, CURLINFO_CONNECT_TIME_T, &connect);
+        return connect > 0;
     }
 
     [[noreturn]] void ThrowStatus() const

@@ -10,7 +10,8 @@
 //   never reaches the caller's sink.
 // - Every transfer can be cancelled: Options().Cancel is checked at least every 50 ms, and the
 //   progress callback may return false. A cancelled transfer raises ENetCancelled.
-// - Connect, idle and total time-outs are options.
+// - Connect, idle and total time-outs are options. A time-out before the connection stands is
+//   a Connection error; once connected, a server that stops answering gives Timeout.
 // - Cookies live as long as the client: answers set them, later requests send them.
 // - Every request asks the process-wide proxy hook for the current proxy (see SetProxyProvider);
 //   the settings install the hook, the client applies it with Basic or Digest authentication.

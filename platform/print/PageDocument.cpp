@@ -1,7 +1,9 @@
 #include "platform/print/PageDocument.h"
 
 #include "platform/base/UAssert.h"
+#include "platform/graphics/LargeImage.h"
 #include "platform/print/PageRecording.h"
+#include "platform/print/RecordedPictures.h"
 
 #include <QPainter>
 #include <QRectF>
@@ -16,7 +18,9 @@ struct TPageDocument::TPage
     TPrinterOrientation Orientation = poPortrait;
 };
 
-TPageDocument::TPageDocument() = default;
+TPageDocument::TPageDocument()
+    : FPictures(std::make_shared<TRecordedPictures>())
+{ }
 
 TPageDocument::~TPageDocument()
 {
@@ -60,8 +64,8 @@ QPainter& TPageDocument::BeginPage()
     auto page = std::make_unique<TPage>();
     page->Paper = PaperSize();
     page->Orientation = FOrientation;
-    page->Recording
-        = std::make_unique<TPageRecording>(PageSize(), UnitsPerInch(FUnits, FPixelsPerInch));
+    page->Recording = std::make_unique<TPageRecording>(
+        PageSize(), UnitsPerInch(FUnits, FPixelsPerInch), FPictures);
     FPainter = std::make_unique<QPainter>(&page->Recording->Device());
     FPages.push_back(std::move(page));
     return *FPainter;
@@ -109,6 +113,7 @@ void TPageDocument::Clear()
 {
     EndPage();
     FPages.clear();
+    FPictures = std::make_shared<TRecordedPictures>();
 }
 
 void TPageDocument::PaintPage(int index, QPainter& painter, const QRectF& target) const
@@ -128,7 +133,11 @@ QImage TPageDocument::PageImage(int index, double dotsPerInch) const
     // A picture larger than 2^28 pixels is refused rather than allocated.
     if (w < 1 || h < 1 || w * h > double(1 << 28))
         return {};
-    QImage image(int(w), int(h), QImage::Format_ARGB32);
+    // An opaque picture: drawing on it needs no conversion of its pixels to and from
+    // premultiplied alpha.
+    QImage image = CreateLargeImage(QSize(int(w), int(h)), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
     const int dotsPerMeter = int(std::lround(dotsPerInch / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);

@@ -25,6 +25,7 @@
 class QPainter;
 class QRectF;
 class TPageRecording;
+class TRecordedPictures;
 
 class TPageDocument
 {
@@ -72,13 +73,17 @@ public:
 
     // Draws a page into target of painter, scaled to fill it.
     void PaintPage(int index, QPainter& painter, const QRectF& target) const;
-    // The page as a picture at the resolution, on opaque white.
+    // The page as an opaque picture (RGB32) at the resolution, on white.
     [[nodiscard]] QImage PageImage(int index, double dotsPerInch) const;
+
+    // The pictures drawn on the pages, each distinct one kept once for the whole document.
+    [[nodiscard]] const TRecordedPictures& Pictures() const { return *FPictures; }
 
 private:
     struct TPage;
 
     std::vector<std::unique_ptr<TPage>> FPages;
+    std::shared_ptr<TRecordedPictures> FPictures;
     std::unique_ptr<QPainter> FPainter;
     TPaperType FPaperType = pA4;
     QSize FCustomPaper;

@@ -1,5 +1,7 @@
 #include "platform/print/PageRecording.h"
 
+#include "platform/print/RecordedPictures.h"
+
 #include <QBrush>
 #include <QFont>
 #include <QImage>
@@ -70,7 +72,7 @@ struct TPointsOp
 struct TImageOp
 {
     QRectF Target;
-    QImage Image;
+    int Picture = -1; // in the page's picture store
     QRectF Source;
     Qt::ImageConversionFlags Flags;
 };
@@ -211,7 +213,7 @@ public:
     void drawImage(const QRectF& r, const QImage& pm, const QRectF& sr,
         Qt::ImageConversionFlags flags) override
     {
-        Add(TImageOp { r, pm, sr, flags });
+        Add(TImageOp { r, FPage.FPictures->Keep(pm), sr, flags });
     }
     void drawTextItem(const QPointF& p, const QTextItem& textItem) override
     {
@@ -273,9 +275,11 @@ private:
     TPageRecording& FPage;
 };
 
-TPageRecording::TPageRecording(QSizeF size, int unitsPerInch)
+TPageRecording::TPageRecording(
+    QSizeF size, int unitsPerInch, std::shared_ptr<TRecordedPictures> pictures)
     : FSize(size)
     , FUnitsPerInch(unitsPerInch > 0 ? unitsPerInch : 254)
+    , FPictures(pictures ? std::move(pictures) : std::make_shared<TRecordedPictures>())
     , FEngine(std::make_unique<TPageRecordingEngine>(*this))
     , FDevice(std::make_unique<TDevice>(*this))
 { }
@@ -298,9 +302,10 @@ namespace {
 class TReplayer
 {
 public:
-    TReplayer(
-        QPainter& painter, const QTransform& outer, const QTransform& base, const QRectF& target)
+    TReplayer(QPainter& painter, const TRecordedPictures& pictures, const QTransform& outer,
+        const QTransform& base, const QRectF& target)
         : FPainter(painter)
+        , FPictures(pictures)
         , FOuter(outer)
         , FBase(base)
         , FTarget(target)
@@ -354,7 +359,9 @@ public:
     void operator()(const TPointsOp& op) { FPainter.drawPoints(op.Points); }
     void operator()(const TImageOp& op)
     {
-        FPainter.drawImage(op.Target, op.Image, op.Source, op.Flags);
+        const QImage picture = FPictures.Picture(op.Picture);
+        if (!picture.isNull())
+            FPainter.drawImage(op.Target, picture, op.Source, op.Flags);
     }
     void operator()(const TPixmapOp& op) { FPainter.drawPixmap(op.Target, op.Pixmap, op.Source); }
     void operator()(const TTiledPixmapOp& op)
@@ -398,6 +405,7 @@ private:
     }
 
     QPainter& FPainter;
+    const TRecordedPictures& FPictures;
     QTransform FOuter; // the painter's world transform before the replay
     QTransform FBase;
     QRectF FTarget;
@@ -422,7 +430,7 @@ void TPageRecording::Replay(QPainter& painter, const QRectF& target) const
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setOpacity(1);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    TReplayer replayer(painter, outer, base, target);
+    TReplayer replayer(painter, *FPictures, outer, base, target);
     replayer.ClipToTarget();
     painter.setWorldTransform(base);
     for (const TPageOp& op : FOps)

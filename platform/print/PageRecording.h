@@ -3,7 +3,8 @@
 // One recorded page: what a QPainter drew on it, kept as a list of drawing operations in the
 // page's own units, and replayed onto any painter (screen, picture, PDF, printer) at any
 // scale. Text is kept as text with its font, so it stays selectable in PDF files and keeps
-// its size on every target.
+// its size on every target. Pictures go to a picture store (RecordedPictures.h), which keeps
+// each distinct picture once; the pages of one document share theirs.
 //
 //     TPageRecording page(QSizeF(2100, 2970), 254);   // A4 in 0.1 mm
 //     {
@@ -21,13 +22,16 @@
 class QPainter;
 class QRectF;
 class TPageRecordingEngine;
+class TRecordedPictures;
 struct TPageOp;
 
 class TPageRecording
 {
 public:
-    // size: the page in its units; unitsPerInch: how many units make an inch (254 for 0.1 mm).
-    TPageRecording(QSizeF size, int unitsPerInch);
+    // size: the page in its units; unitsPerInch: how many units make an inch (254 for 0.1 mm);
+    // pictures: the store shared with other pages (none: the page has its own).
+    TPageRecording(
+        QSizeF size, int unitsPerInch, std::shared_ptr<TRecordedPictures> pictures = nullptr);
     ~TPageRecording();
     TPageRecording(const TPageRecording&) = delete;
     TPageRecording& operator=(const TPageRecording&) = delete;
@@ -38,6 +42,8 @@ public:
     [[nodiscard]] QPaintDevice& Device();
     // Number of recorded operations (state changes count too).
     [[nodiscard]] int OperationCount() const;
+    // Where the pictures drawn on the page are kept.
+    [[nodiscard]] const TRecordedPictures& Pictures() const { return *FPictures; }
 
     // Draws the page scaled into target (in the painter's current coordinates). The painter's
     // state is saved and restored around the replay.
@@ -50,6 +56,7 @@ private:
     QSizeF FSize;
     int FUnitsPerInch;
     std::vector<TPageOp> FOps;
+    std::shared_ptr<TRecordedPictures> FPictures;
     std::unique_ptr<TPageRecordingEngine> FEngine;
     std::unique_ptr<TDevice> FDevice;
 };

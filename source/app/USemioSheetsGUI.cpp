@@ -26,12 +26,14 @@
 #include "source/sheets/export/USemiogramAgenda.h"
 #include "source/db/USettingsDBUser.h"
 #include "source/foundation/UObservers.h"
+#include "source/online/cloud/UNimbaraThreads.h"
 #include "platform/print/PageDocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QClipboard>
 #include <QRegularExpression>
 #include <QTimer>
@@ -106,6 +108,7 @@ TSemioSheetsGUIHelper::~TSemioSheetsGUIHelper()
     // No minute store and no message reaches a controller that is going.
     FMinuteTimer.reset();
     FMessages.reset();
+    CloseSemioBoards();
 }
 
 // ---- state ----------------------------------------------------------------------------------
@@ -245,8 +248,11 @@ bool TSemioSheetsGUIHelper::DoSaveBeforeRefresh(const QString& task)
 
 void TSemioSheetsGUIHelper::DoRefresh()
 {
-    if (DoSaveBeforeRefresh(_("refresh")))
-        Load();
+    if (!DoSaveBeforeRefresh(_("refresh")))
+        return;
+    Load();
+    if (FEnvironment.RestartCloudStatus)
+        FEnvironment.RestartCloudStatus();
 }
 
 void TSemioSheetsGUIHelper::RepaintList()
@@ -651,6 +657,80 @@ void TSemioSheetsGUIHelper::HandleFormShow()
     FFormShowDuties.Run();
 }
 
+// ---- the cloud ------------------------------------------------------------------------------
+
+namespace {
+
+template <typename TJob>
+std::unique_ptr<TNimbaraBaseThread> MakeCloudJob(
+    const TCloudJobContext& context, std::vector<TNimbaraLocalSheet> selected)
+{
+    return std::make_unique<TJob>(context.DatabaseId, context.UserId, context.AccessKey,
+        std::move(selected), *context.Sheets);
+}
+
+} // namespace
+
+void TSemioSheetsGUIHelper::StartCloudJob(
+    const QString& task, bool selectedSheets, TCloudJobFactory make)
+{
+    if (!FEnvironment.CloudJobContext || !FEnvironment.ShowCloudJob)
+        return;
+    QList<TSheetBase*> own;
+    if (selectedSheets) {
+        own = GetSelectedOwnSheets();
+        if (own.isEmpty())
+            return;
+    }
+    if (!DoSaveBeforeRefresh(task))
+        return;
+    // The job works on what the sheets are now (saved or not), never on the list's objects,
+    // which a refresh may free while the job runs.
+    std::vector<TNimbaraLocalSheet> selected;
+    for (TSheetBase* sheet : own)
+        selected.push_back({ sheet->ID(), sheet->Title(), sheet->Version() });
+    const TCloudJobContext context = FEnvironment.CloudJobContext();
+    if (!context.Sheets)
+        return;
+    std::unique_ptr<TNimbaraBaseThread> job = make(context, std::move(selected));
+    job->CallWhenFinished = [this, guard = QPointer<QObject>(FContext.get())] {
+        if (guard)
+            FinishedNimbaraRefresh();
+    };
+    FEnvironment.ShowCloudJob(std::move(job));
+}
+
+void TSemioSheetsGUIHelper::DoNimbaraDeleteOnline()
+{
+    StartCloudJob(_("deletion"), true, &MakeCloudJob<TNimbaraDeleteThread>);
+}
+
+void TSemioSheetsGUIHelper::DoNimbaraDownloadAll()
+{
+    StartCloudJob(_("download"), false, &MakeCloudJob<TNimbaraDownloadAllThread>);
+}
+
+void TSemioSheetsGUIHelper::DoNimbaraDownloadOnline()
+{
+    StartCloudJob(_("download"), true, &MakeCloudJob<TNimbaraDownloadSelectedThread>);
+}
+
+void TSemioSheetsGUIHelper::DoNimbaraSyncNewAndNewer()
+{
+    StartCloudJob(_("synchronize"), false, &MakeCloudJob<TNimbaraSyncNewAndNewerThread>);
+}
+
+void TSemioSheetsGUIHelper::DoNimbaraUploadAndOverwrite()
+{
+    StartCloudJob(_("upload"), true, &MakeCloudJob<TNimbaraUploadAndOverwriteThread>);
+}
+
+void TSemioSheetsGUIHelper::FinishedNimbaraRefresh()
+{
+    DoRefresh();
+    FList.ClearPrintPreview();
+}
+
 // ---- exports --------------------------------------------------------------------------------
 
 namespace {
@@ -852,8 +932,65 @@ bool TSemioSheetsGUIHelper::HandleFormCloseQuery()
     return false;
 }
 
+void TSemioSheetsGUIHelper::SemioBoardOpen(bool inFirstBoard, const TGuoidString& backToSheet)
+{
+    TSheetBase* sheet = FPrintSemioSheet;
+    if (sheet && sheet->Changed())
+        (void)SemioSheetSave(*sheet, false);
+    SemioBoardOpenWithSheet(sheet, inFirstBoard, backToSheet);
+}
+
+void TSemioSheetsGUIHelper::SemioBoardOpenWithSheet(
+    TSheetBase* sheet, bool inFirstBoard, const TGuoidString& backToSheet)
+{
+    if (!sheet || !FEnvironment.ShowInSemioBoard)
+        return;
+    QObject* board = inFirstBoard ? FFirstBoard.data() : nullptr;
+    if (!board) {
+        board = FEnvironment.NewSemioBoard ? FEnvironment.NewSemioBoard() : nullptr;
+        if (!board)
+            return;
+        FBoards.removeAll(nullptr);
+        FBoards.append(board);
+        if (!FFirstBoard)
+            FFirstBoard = board;
+    }
+    FEnvironment.ShowInSemioBoard(board, *sheet, backToSheet);
+}
+
+QList<QObject*> TSemioSheetsGUIHelper::SemioBoards() const
+{
+    QList<QObject*> boards;
+    if (FFirstBoard)
+        boards.append(FFirstBoard.data());
+    for (const QPointer<QObject>& board : FBoards)
+        if (board && board != FFirstBoard)
+            boards.append(board.data());
+    return boards;
+}
+
+void TSemioSheetsGUIHelper::CloseSemioBoards()
+{
+    for (QObject* board : SemioBoards())
+        delete board;
+    FBoards.clear();
+}
+
+void TSemioSheetsGUIHelper::DoShowCustomRewardCards()
+{
+    if (FEnvironment.ShowRewardCards)
+        FEnvironment.ShowRewardCards();
+}
+
+void TSemioSheetsGUIHelper::DoShowBingoGenerator()
+{
+    if (FEnvironment.ShowBingoGenerator)
+        FEnvironment.ShowBingoGenerator();
+}
+
 void TSemioSheetsGUIHelper::HandleFormClose()
 {
+    CloseSemioBoards();
     if (FEnvironment.StoreLibraryChanges)
         FEnvironment.StoreLibraryChanges();
     if (FEnvironment.EmptyPhotoDirOnClose && FEnvironment.EmptyPhotoDirOnClose())

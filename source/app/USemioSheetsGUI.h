@@ -15,15 +15,20 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class INimbaraSheets;
 class ISheetImportChooser;
 class IUndoRedo;
 class TCustomTranslationTimer;
+class TNimbaraBaseThread;
+struct TNimbaraLocalSheet;
 class TMainMessages;
 class TSemioPage;
 class TSemioSheet;
@@ -40,6 +45,16 @@ struct TExportDocumentDialog
     QString FilterName;
     QString Extension;
     QString ProposedName;
+};
+
+// What a cloud job is made with: this database's online id, the logged-in user, the user's
+// access key and the local database as the jobs reach it (it outlives every job).
+struct TCloudJobContext
+{
+    TGuoidString DatabaseId;
+    TGuoidString UserId;
+    QString AccessKey;
+    INimbaraSheets* Sheets = nullptr;
 };
 
 // The new-sheet wizard: may change the sheet; false when the user cancelled.
@@ -109,6 +124,20 @@ struct TSemioSheetsGUIEnvironment
     std::function<void()> ReloadLayoutTemplates;
     // The folder of the page layouts installed with the program; unset: none.
     std::function<QString()> InitialTemplatesDir;
+    // The cloud: what a job is made with (unset: the cloud commands do nothing), the job's
+    // progress window, shown without waiting (it runs and owns the job), and the restart of
+    // the cloud status after a refresh (unset: the cloud is off).
+    std::function<TCloudJobContext()> CloudJobContext;
+    std::function<void(std::unique_ptr<TNimbaraBaseThread>)> ShowCloudJob;
+    std::function<void()> RestartCloudStatus;
+    // A new semio board window, which frees itself when it is closed; nullptr or unset: none.
+    std::function<QObject*()> NewSemioBoard;
+    // Shows the board window and in it the sheet, with the sheet Back returns to.
+    std::function<void(QObject* board, TSheetBase& sheet, const TGuoidString& backTo)>
+        ShowInSemioBoard;
+    // The reward card tool and the bingo card generator (modal); unset: nothing.
+    std::function<void()> ShowRewardCards;
+    std::function<void()> ShowBingoGenerator;
 };
 
 class TSemioSheetsGUIHelper
@@ -181,6 +210,23 @@ public:
     void SaveSheetAsPDF();
     void SaveSheetAsFile();
 
+    // ---- the semio board -----------------------------------------------------------------
+    // Saves a changed print sheet, then shows it on a board.
+    void SemioBoardOpen(bool inFirstBoard, const TGuoidString& backToSheet);
+    // Shows the sheet (nothing without one) in the first board window when asked for and one
+    // is open, else in a new board window; the first board window made is the first board
+    // until it closes.
+    void SemioBoardOpenWithSheet(
+        TSheetBase* sheet, bool inFirstBoard, const TGuoidString& backToSheet);
+    // The board windows open now, the first board first when it is open.
+    [[nodiscard]] QList<QObject*> SemioBoards() const;
+    // Closes every board window (the program is ending).
+    void CloseSemioBoards();
+
+    // ---- tools ---------------------------------------------------------------------------
+    void DoShowCustomRewardCards();
+    void DoShowBingoGenerator();
+
     // ---- sheet packages ------------------------------------------------------------------
     // Asks for a file and writes the selected sheets to it.
     void ExportSheets();
@@ -231,6 +277,17 @@ public:
     // Closes the editor windows of every listed sheet now (a changed sheet saves itself as
     // its editor closes).
     void CloseSheets();
+    // ---- the cloud -----------------------------------------------------------------------
+    // Each starts its job in a progress window; those that work on the selected sheets do
+    // nothing without a selected sheet of the logged-in user. Changed sheets are offered for
+    // saving first; Cancel ends the command.
+    void DoNimbaraDeleteOnline();
+    void DoNimbaraDownloadAll();
+    void DoNimbaraDownloadOnline();
+    void DoNimbaraSyncNewAndNewer();
+    void DoNimbaraUploadAndOverwrite();
+    // A job changed something: the list is loaded again and its preview cleared.
+    void FinishedNimbaraRefresh();
 
     // ---- closing -------------------------------------------------------------------------
     // Asks about changed sheets: false keeps the program running.
@@ -260,6 +317,9 @@ private:
     [[nodiscard]] QString ChooseExportDocument(const TExportDocumentDialog& dialog) const;
     void ShowMessage(const QString& text) const;
     void ShowExportedFiles(const QStringList& files) const;
+    using TCloudJobFactory = std::unique_ptr<TNimbaraBaseThread> (*)(
+        const TCloudJobContext&, std::vector<TNimbaraLocalSheet>);
+    void StartCloudJob(const QString& task, bool selectedSheets, TCloudJobFactory make);
     [[nodiscard]] TGuoidString LoggedinUserID() const;
     [[nodiscard]] bool IsAdministrator() const;
     [[nodiscard]] QString WindowsLoginUser() const;
@@ -276,4 +336,6 @@ private:
     TFormShowDuties FFormShowDuties;
     bool FFormShowDutiesBuilt = false;
     std::unique_ptr<TCustomTranslationTimer> FMinuteTimer;
+    QPointer<QObject> FFirstBoard;
+    QList<QPointer<QObject>> FBoards;
 };

@@ -1,5 +1,7 @@
 #include "source/app/USheetListCore.h"
 
+#include "source/online/cloud/UNimbaraStatus.h"
+
 #include "source/app/USemioSheetsGUI.h"
 
 #include "platform/base/UException.h"
@@ -34,6 +36,10 @@ TSheetTreeContext ProgramSheetTreeContext()
             || !GetDB_Interface().UsersGetById(id, user))
             return std::unique_ptr<TOXUserInfo>();
         return user;
+    };
+    // The state of the last fetch (csUnknown until one brought both lists).
+    c.CloudStatus = [](const TSheetBase& sheet) {
+        return NimbaraStatusInstance().GetStatus(sheet.ID(), sheet.Version());
     };
     return c;
 }

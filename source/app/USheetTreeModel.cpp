@@ -1,5 +1,7 @@
 #include "source/app/USheetTreeModel.h"
 
+#include "source/online/cloud/UNimbaraStatus.h"
+
 #include "platform/i18n/Gettext.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/db/UWindowsLoginUser.h"
@@ -306,11 +308,8 @@ QString TSheetTreeModel::NodeText(const TNode& node, int column) const
         return column == 0 ? node.Text : QString();
     case nkSheet: {
         TSheetBase& sheet = *node.Sheet;
-        if (column == 1) {
-            if (FContext.CloudStatusText && IsLoggedinUser(sheet.USERID()))
-                return FContext.CloudStatusText(sheet);
-            return {};
-        }
+        if (column == 1)
+            return TNimbaraStatus::StatusString(CloudStatusOf(sheet));
         if (column != 0)
             return {};
         QString text = sheet.Title();
@@ -324,7 +323,14 @@ QString TSheetTreeModel::NodeText(const TNode& node, int column) const
     return {};
 }
 
-TSheetTreePicture TSheetTreeModel::NodePicture(const TNode& node)
+TNimbaraStatusType TSheetTreeModel::CloudStatusOf(const TSheetBase& sheet) const
+{
+    if (!FContext.CloudStatus || !IsLoggedinUser(sheet.USERID()))
+        return csUnknown;
+    return FContext.CloudStatus(sheet);
+}
+
+TSheetTreePicture TSheetTreeModel::NodePicture(const TNode& node) const
 {
     switch (node.Kind) {
     case nkUser:
@@ -337,6 +343,20 @@ TSheetTreePicture TSheetTreeModel::NodePicture(const TNode& node)
             return TSheetTreePicture::DocumentNew;
         if (node.Sheet->Version() == DBVersionFileOnly)
             return TSheetTreePicture::DocumentOnDisk;
+        switch (CloudStatusOf(*node.Sheet)) {
+        case csNotOnline:
+            return TSheetTreePicture::CloudNotOnline;
+        case csOnlineRemoved:
+            return TSheetTreePicture::CloudRemoved;
+        case csOnlineNewer:
+        case csLocalNewer:
+        case csDifferent:
+            return TSheetTreePicture::CloudDifferent;
+        case csOnlineSame:
+            return TSheetTreePicture::CloudSame;
+        case csUnknown:
+            break;
+        }
         return TSheetTreePicture::DocumentSaved;
     }
     return TSheetTreePicture::None;

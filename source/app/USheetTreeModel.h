@@ -9,6 +9,7 @@
 // away or updates every leaf that shows it, so no leaf ever outlives its sheet.
 
 #include "source/foundation/UGuoid.h"
+#include "source/online/cloud/UNimbaraTypes.h"
 
 #include <QAbstractItemModel>
 #include <QString>
@@ -30,8 +31,9 @@ struct TSheetTreeContext
     std::function<QString()> WindowsLoginUser;
     // The owner's record; nullptr when there is no such user.
     std::function<std::unique_ptr<TOXUserInfo>(const TGuoidString&)> LoadUser;
-    // The sheet's cloud state as text for the second column; unset: empty.
-    std::function<QString(TSheetBase&)> CloudStatusText;
+    // How the sheet stands with the cloud (asked for the logged-in user's sheets only): the
+    // second column's text and the first column's picture follow it. Unset: csUnknown.
+    std::function<TNimbaraStatusType(const TSheetBase&)> CloudStatus;
 };
 
 // The picture of a node in the first column.
@@ -41,7 +43,11 @@ enum class TSheetTreePicture
     User,
     DocumentNew,
     DocumentOnDisk,
-    DocumentSaved
+    DocumentSaved,
+    CloudNotOnline,
+    CloudRemoved,
+    CloudDifferent,
+    CloudSame
 };
 
 class TSheetTreeModel : public QAbstractItemModel
@@ -112,7 +118,10 @@ public:
     // Texts of the columns, and the order of two siblings (negative: a before b).
     [[nodiscard]] QString NodeText(const TNode& node, int column) const;
     [[nodiscard]] int CompareNodes(const TNode& a, const TNode& b) const;
-    [[nodiscard]] static TSheetTreePicture NodePicture(const TNode& node);
+    // By kind, and for a stored sheet by its cloud state.
+    [[nodiscard]] TSheetTreePicture NodePicture(const TNode& node) const;
+    // csUnknown unless the sheet is the logged-in user's and the context knows its state.
+    [[nodiscard]] TNimbaraStatusType CloudStatusOf(const TSheetBase& sheet) const;
 
     // The owner node's id (the empty guoid for the root).
     [[nodiscard]] static TGuoidString OwnerIdOf(const TNode* node);

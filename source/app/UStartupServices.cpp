@@ -76,6 +76,7 @@ TProgramAddresses ReadProgramAddresses(const TSettingReader& read)
     a.SharingSite = ReadHttps(read, "AddressSharingSite", d.SharingSite);
     a.Nimbara = ReadHttps(read, "AddressNimbara", d.Nimbara);
     a.VersionInformation = ReadHttps(read, "AddressVersionInformation", d.VersionInformation);
+    a.TimeTimerInfo = ReadHttps(read, "AddressTimeTimerInfo", d.TimeTimerInfo);
     const QString mail = Read(read, "AddressContactMail", d.ContactMail).trimmed();
     a.ContactMail = IsValidEmailAddress(mail) ? mail : d.ContactMail;
     return a;
@@ -100,6 +101,13 @@ TInternetServices ReadInternetServices(const TSettingReader& read)
     s.ShortenerEnabled = Read(read, "ShortenerEnabled", QString()) == u"1";
     s.ShortenerBaseUrl = Read(read, "ShortenerBaseUrl", d.ShortenerBaseUrl);
     s.ShortenerSignature = Read(read, "ShortenerSignature", d.ShortenerSignature);
+    s.NimbaraBaseUrl = Read(read, "NimbaraBaseUrl", d.NimbaraBaseUrl).trimmed();
+    s.NimbaraSignature = Read(read, "NimbaraSignature", d.NimbaraSignature).trimmed();
+    s.MailRelayBaseUrl = Read(read, "MailRelayBaseUrl", d.MailRelayBaseUrl).trimmed();
+    s.MailRelayKey = Read(read, "MailRelayKey", d.MailRelayKey).trimmed();
+    s.ClipartBaseUrl = Read(read, "ClipartBaseUrl", d.ClipartBaseUrl).trimmed();
+    s.UpdateBaseUrl = Read(read, "UpdateCheckBaseUrl", d.UpdateBaseUrl).trimmed();
+    s.CaFile = Read(read, "OnlineCaFile", d.CaFile).trimmed();
     return s;
 }
 

@@ -30,6 +30,8 @@ struct TProgramAddresses
     QString Nimbara = QStringLiteral("https://www.nimbara.com");
     QString VersionInformation = QStringLiteral("https://www.ordanix.org/versions");
     QString ContactMail = QStringLiteral("info@ordanix.org");
+    // The page the countdown-timer dialog's link opens.
+    QString TimeTimerInfo = QStringLiteral("https://www.timetimer.com");
 };
 void SetProgramAddresses(const TProgramAddresses& addresses);
 [[nodiscard]] TProgramAddresses ProgramAddresses();

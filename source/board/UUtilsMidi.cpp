@@ -697,6 +697,11 @@ TMMLPlayer& MMLPlayerInstance()
     return *player;
 }
 
+bool MMLPlayerInstanceExists()
+{
+    return PlayerSingleton() != nullptr;
+}
+
 void FreeMMLPlayerInstance()
 {
     PlayerSingleton().reset();

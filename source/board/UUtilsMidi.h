@@ -317,5 +317,7 @@ public:
 // The program's player, made on first use on the device and sound font the administrator
 // chose.
 [[nodiscard]] TMMLPlayer& MMLPlayerInstance();
+// Whether the player was made (asking does not make it).
+[[nodiscard]] bool MMLPlayerInstanceExists();
 // Ends the player's thread and frees it (and the built-in synthesizer).
 void FreeMMLPlayerInstance();

@@ -358,23 +358,10 @@ bool TDrawObjGraphic::CanMoveButton(int index, TFixedPoint& newPoint, bool& rece
 {
     if (!TDrawObjLayerBase::CanMoveButton(index, newPoint, recentre))
         return false;
-    if (FPic.Empty() || !FProportionalSizing || ControlBtnCount() != 2)
+    if (FPic.Empty() || !FProportionalSizing)
         return true;
-    const double a = FAngle * DegToRad;
-    const QPointF c = RotationPoint();
-    const QPointF other = RotatePoint(FloatPoint(ControlBtns()[index == 0 ? 1 : 0]), c, -a);
-    QPointF p = RotatePoint(FloatPoint(newPoint), c, -a);
-    const double dx = p.x() - other.x();
-    const double dy = p.y() - other.y();
-    if (std::abs(dy) < 6)
-        return false;
-    const double r = double(FPic.Width()) / FPic.Height();
-    if (std::abs(dx / dy) >= r)
-        p.setX(other.x() + dy * r);
-    else
-        p.setY(other.y() + dx / r);
-    newPoint = FixedPoint(RotatePoint(FloatPoint(FixedPoint(p)), c, a));
-    return true;
+    return KeepBoxAspect(ControlBtnsAsFloat(), RotationPoint(), FAngle, index, newPoint,
+        double(FPic.Width()) / FPic.Height());
 }
 
 bool TDrawObjGraphic::HitTest(const QPointF& viewportPoint) const
@@ -405,10 +392,47 @@ void TDrawObjGraphic::DrawTo(TBitmap32& bitmap, const QPointF& offset, double sc
         DrawStippledPolyline(bitmap, frame, true, stipple);
         return;
     }
-    const TBitmap32& picture = FilledPicture();
+    DrawPictureInBox(
+        bitmap, FilledPicture(), Location(), UnrotatedOutline(), FAngle, offset, scalingFactor);
+}
+
+void TDrawObjGraphic::DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const
+{
+    DrawDesignerFrame(buffer, ToViewportPixels(TurnedFrame(FAngle)));
+    DrawDesignerHandles(designer, buffer);
+}
+
+// ---- pictures in a turned box ----------------------------------------------------------------
+
+bool KeepBoxAspect(TFloatPoints controlBtns, const QPointF& rotationPoint, int angle, int index,
+    TFixedPoint& newPoint, double aspect)
+{
+    if (controlBtns.size() != 2 || !(aspect > 0) || !std::isfinite(aspect))
+        return true;
+    const double a = angle * DegToRad;
+    const QPointF& c = rotationPoint;
+    const QPointF other = RotatePoint(controlBtns[index == 0 ? 1 : 0], c, -a);
+    QPointF p = RotatePoint(FloatPoint(newPoint), c, -a);
+    const double dx = p.x() - other.x();
+    const double dy = p.y() - other.y();
+    if (std::abs(dy) < 6)
+        return false;
+    if (std::abs(dx / dy) >= aspect)
+        p.setX(other.x() + dy * aspect);
+    else
+        p.setY(other.y() + dx / aspect);
+    newPoint = FixedPoint(RotatePoint(FloatPoint(FixedPoint(p)), c, a));
+    return true;
+}
+
+void DrawPictureInBox(TBitmap32& bitmap, const TBitmap32& picture, const QRectF& location,
+    TFloatPoints unrotatedOutline, int angle, const QPointF& offset, double scalingFactor)
+{
+    if (bitmap.Empty() || picture.Empty())
+        return;
     const auto at = [&](double v, double o) { return int(Delphi::Round((v - o) * scalingFactor)); };
-    if (FAngle == 0) {
-        const QRectF l = Location();
+    if (angle == 0) {
+        const QRectF& l = location;
         const QRect target(QPoint(at(l.left(), offset.x()), at(l.top(), offset.y())),
             QPoint(at(l.right(), offset.x()) - 1, at(l.bottom(), offset.y()) - 1));
         const QRect visible = target.intersected(bitmap.BoundsRect());
@@ -426,17 +450,17 @@ void TDrawObjGraphic::DrawTo(TBitmap32& bitmap, const QPointF& offset, double sc
         picture.DrawTo(bitmap, visible, source.toAlignedRect());
         return;
     }
-    const QRect r = GetPointsBoundsRect(UnrotatedOutline());
+    const QRect r = GetPointsBoundsRect(unrotatedOutline);
     const int w = int(Delphi::Round(r.width() * scalingFactor));
     const int h = int(Delphi::Round(r.height() * scalingFactor));
     if (w <= 0 || h <= 0 || std::int64_t(w) * h > MaxPicturePixels)
         return;
     // Resampled to its drawn size first (Lanczos), then only turned.
     const TBitmap32 sized = Resample(picture, picture.BoundsRect(), w, h, picture.Resampler());
-    const QPointF centre = (Location().center() - offset) * scalingFactor;
+    const QPointF centre = (location.center() - offset) * scalingFactor;
     QTransform transform;
     transform.translate(centre.x(), centre.y());
-    transform.rotate(-FAngle);
+    transform.rotate(-angle);
     transform.translate(-w / 2.0, -h / 2.0);
     {
         QPainter painter(&bitmap.MutableImage());
@@ -447,10 +471,4 @@ void TDrawObjGraphic::DrawTo(TBitmap32& bitmap, const QPointF& offset, double sc
         painter.drawImage(QPointF(0, 0), sized.Image());
     }
     bitmap.Changed();
-}
-
-void TDrawObjGraphic::DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const
-{
-    DrawDesignerFrame(buffer, ToViewportPixels(TurnedFrame(FAngle)));
-    DrawDesignerHandles(designer, buffer);
 }

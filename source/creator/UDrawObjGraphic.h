@@ -119,3 +119,14 @@ private:
     std::vector<QPoint> FBackgroundFillPositions { QPoint(0, 0) };
     mutable std::unique_ptr<TBitmap32> FFilled;
 };
+
+// ---- pictures in a box turned by an angle (the picture object and the semio objects) --------
+
+// A dragged corner of a two-point box slides along the diagonal of a box of the aspect ratio
+// (width / height); false when the box would be less than 6 pixels high.
+[[nodiscard]] bool KeepBoxAspect(TFloatPoints controlBtns, const QPointF& rotationPoint, int angle,
+    int index, TFixedPoint& newPoint, double aspect);
+// The picture stretched into location (angle 0), or scaled to the unturned outline and turned
+// by angle about the centre of location; offset and scalingFactor as in DrawTo.
+void DrawPictureInBox(TBitmap32& bitmap, const TBitmap32& picture, const QRectF& location,
+    TFloatPoints unrotatedOutline, int angle, const QPointF& offset, double scalingFactor);

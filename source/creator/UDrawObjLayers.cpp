@@ -717,6 +717,18 @@ bool TDrawObjLayerBase::InHitPath(const QPointF& viewportPoint) const
     return FHitPath.contains(FloatPoint(p));
 }
 
+bool TDrawObjLayerBase::BitmapHitAt(const QPointF& viewportPoint) const
+{
+    if (Bitmap().Empty() || Location().width() <= 0 || Location().height() <= 0)
+        return false;
+    const QPointF page = LayerCollection().ViewportToLayer(viewportPoint) - Location().topLeft();
+    const int x = int(std::floor(page.x() * Bitmap().Width() / Location().width()));
+    const int y = int(std::floor(page.y() * Bitmap().Height() / Location().height()));
+    if (x < 0 || y < 0 || x >= Bitmap().Width() || y >= Bitmap().Height())
+        return false;
+    return AlphaComponent(Bitmap().Pixel(x, y)) > 0;
+}
+
 std::optional<QPainterPath> TDrawObjLayerBase::GetHitPath() const
 {
     return std::nullopt;
@@ -818,15 +830,19 @@ void TDrawObjLayerBase::DrawDesignerHandles(
     for (int i = 0; i < ControlBtnCount(); ++i) {
         if (!IsButtonVisible(i))
             continue;
-        const QRect r = designer.ButtonRect(i);
-        if (r.isEmpty())
-            continue;
-        buffer.FillRect(r, clRed32);
-        buffer.FillRect(QRect(r.left(), r.top(), r.width(), 1), clBlack32);
-        buffer.FillRect(QRect(r.left(), r.bottom(), r.width(), 1), clBlack32);
-        buffer.FillRect(QRect(r.left(), r.top(), 1, r.height()), clBlack32);
-        buffer.FillRect(QRect(r.right(), r.top(), 1, r.height()), clBlack32);
+        DrawDesignerHandle(buffer, designer.ButtonRect(i), clRed32);
     }
+}
+
+void TDrawObjLayerBase::DrawDesignerHandle(TBitmap32& buffer, const QRect& r, TColor32 color)
+{
+    if (r.isEmpty())
+        return;
+    buffer.FillRect(r, color);
+    buffer.FillRect(QRect(r.left(), r.top(), r.width(), 1), clBlack32);
+    buffer.FillRect(QRect(r.left(), r.bottom(), r.width(), 1), clBlack32);
+    buffer.FillRect(QRect(r.left(), r.top(), 1, r.height()), clBlack32);
+    buffer.FillRect(QRect(r.right(), r.top(), 1, r.height()), clBlack32);
 }
 
 void TDrawObjLayerBase::DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const

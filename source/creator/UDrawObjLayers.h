@@ -130,7 +130,7 @@ public:
 
 // The board actions of drawing objects (the inspector's row that opens their dialog); one
 // object for the whole program, with no stored properties of its own.
-class TSemioActions final : public TPersistent
+class TSemioActions final : public TPublishedObject
 {
 public:
     [[nodiscard]] static const TClassInfo& StaticClassInfo();
@@ -151,7 +151,7 @@ inline constexpr std::int64_t MaxPicturePixels = std::int64_t(1) << 26;
 inline constexpr int MaxDrawnTextLength = 10000;
 inline constexpr int MaxDrawnWordLength = 200;
 
-class TDrawObjLayerBase : public TBitmapLayer, public TPersistent
+class TDrawObjLayerBase : public TBitmapLayer, public TPublishedObject
 {
 public:
     explicit TDrawObjLayerBase(TLayerCollection& collection);
@@ -294,6 +294,8 @@ protected:
     [[nodiscard]] virtual std::optional<QPainterPath> GetHitPath() const;
     // Whether a viewport point lies in the hit path (the layer's rectangle without one).
     [[nodiscard]] bool InHitPath(const QPointF& viewportPoint) const;
+    // Whether the object's own bitmap shows something (alpha above 0) at a viewport point.
+    [[nodiscard]] bool BitmapHitAt(const QPointF& viewportPoint) const;
     // A closed polygon as a path (even-odd).
     [[nodiscard]] static QPainterPath PolygonPath(TFloatPoints points);
     // The font changed. Base: the look changed.
@@ -326,6 +328,10 @@ protected:
     static void DrawDesignerFrame(TBitmap32& buffer, TFloatPoints viewportPoints);
     // The base handles: the visible handles filled red and framed black.
     void DrawDesignerHandles(const IDrawObjDesigner& designer, TBitmap32& buffer) const;
+    // One handle square filled with color and framed black.
+    static void DrawDesignerHandle(TBitmap32& buffer, const QRect& rect, TColor32 color);
+    // The border pen; lines give it their arrow heads while they paint.
+    [[nodiscard]] TLine32& Pen() const noexcept { return *FLine32; }
     // Page points to viewport points, each rounded to a whole pixel.
     [[nodiscard]] TArrayOfFloatPoint ToViewportPixels(TFloatPoints points) const;
 

@@ -7,3 +7,5 @@
 void RegisterDrawObjClasses();
 // The page's meta data and the objects of texts and icons.
 void RegisterDrawObjects3Classes();
+// The semio objects.
+void RegisterDrawObjectsSemioClasses();

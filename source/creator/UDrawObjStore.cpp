@@ -448,8 +448,8 @@ QByteArray StoreFloat4(double value)
 
 namespace {
 
-void WriteProperty(
-    const TPersistent& object, const TPropertyInfo& p, const QByteArray& prefix, QByteArray& stream)
+void WriteProperty(const TPublishedObject& object, const TPropertyInfo& p, const QByteArray& prefix,
+    QByteArray& stream)
 {
     const auto line = [&](QByteArrayView value) {
         stream.append(prefix);
@@ -520,7 +520,7 @@ void WriteProperty(
     }
     case TPropertyKind::pkClass:
         if (p.Name != u"Properties"_s)
-            if (const TPersistent* nested = p.GetObject(object))
+            if (const TPublishedObject* nested = p.GetObject(object))
                 SaveDrawObjectProperties(
                     *nested, QString::fromLatin1(prefix) + p.Name + u'.', stream);
         break;
@@ -531,7 +531,8 @@ void WriteProperty(
 
 } // namespace
 
-void SaveDrawObjectProperties(const TPersistent& object, const QString& prefix, QByteArray& stream)
+void SaveDrawObjectProperties(
+    const TPublishedObject& object, const QString& prefix, QByteArray& stream)
 {
     const QByteArray latinPrefix = prefix.toLatin1();
     for (const TPropertyInfo& p : object.ClassInfo().Properties())
@@ -597,7 +598,7 @@ public:
     { }
 
     // One property line into object (nested names go into the objects they name).
-    void PropertyLine(TPersistent& object, QByteArrayView line);
+    void PropertyLine(TPublishedObject& object, QByteArrayView line);
     // Picture lines after "PictureData={" up to "}"; a damaged line ends the block there and
     // is read again as an ordinary line.
     TBitmap32 PictureLines();
@@ -613,15 +614,15 @@ public:
     TReporter& Reporter() { return FReporter; }
 
 private:
-    void SetValue(TPersistent& object, const TPropertyInfo& p, QByteArrayView value);
+    void SetValue(TPublishedObject& object, const TPropertyInfo& p, QByteArrayView value);
 
     TStoreLineReader& FLines;
     TReporter& FReporter;
 };
 
-void TObjectReader::PropertyLine(TPersistent& object, QByteArrayView line)
+void TObjectReader::PropertyLine(TPublishedObject& object, QByteArrayView line)
 {
-    TPersistent* current = &object;
+    TPublishedObject* current = &object;
     QByteArrayView rest = line;
     for (int depth = 0; depth < 16; ++depth) {
         const qsizetype eq = rest.indexOf('=');
@@ -632,7 +633,7 @@ void TObjectReader::PropertyLine(TPersistent& object, QByteArrayView line)
             break;
         const QString prefix = Latin(rest.first(dot));
         const TPropertyInfo* p = current->ClassInfo().FindProperty(prefix);
-        TPersistent* nested = p && p->Kind == TPropertyKind::pkClass && p->GetMutableObject
+        TPublishedObject* nested = p && p->Kind == TPropertyKind::pkClass && p->GetMutableObject
             ? p->GetMutableObject(*current)
             : nullptr;
         if (!nested) {
@@ -657,7 +658,7 @@ void TObjectReader::PropertyLine(TPersistent& object, QByteArrayView line)
     SetValue(*current, *p, value);
 }
 
-void TObjectReader::SetValue(TPersistent& object, const TPropertyInfo& p, QByteArrayView value)
+void TObjectReader::SetValue(TPublishedObject& object, const TPropertyInfo& p, QByteArrayView value)
 {
     switch (p.Kind) {
     case TPropertyKind::pkCardinal:
@@ -875,7 +876,8 @@ int LoadDrawObjectsFromStream(TLayerCollection& collection, QByteArrayView strea
     return count;
 }
 
-void LoadDrawObjectProperties(TPersistent& object, QByteArrayView stream, TStoreReadReport* report)
+void LoadDrawObjectProperties(
+    TPublishedObject& object, QByteArrayView stream, TStoreReadReport* report)
 {
     TReporter reporter(report);
     TStoreLineReader lines(stream);

@@ -59,7 +59,8 @@ void SaveDrawObjectToStream(const TDrawObjLayerBase& layer, QByteArray& stream);
 void SaveDrawObjectsToStream(const TLayerCollection& collection, QByteArray& stream);
 // Appends the property lines of any object with published properties, prefix before every
 // name (empty for a top-level object): the property-only form of default values.
-void SaveDrawObjectProperties(const TPersistent& object, const QString& prefix, QByteArray& stream);
+void SaveDrawObjectProperties(
+    const TPublishedObject& object, const QString& prefix, QByteArray& stream);
 
 // ---- reading ----------------------------------------------------------------------------------
 
@@ -72,7 +73,7 @@ int LoadDrawObjectsFromStream(TLayerCollection& collection, QByteArrayView strea
     const TObjectLoadedEvent& onObjectLoaded = {}, TStoreReadReport* report = nullptr);
 // Reads property lines into an existing object up to an empty line or the end.
 void LoadDrawObjectProperties(
-    TPersistent& object, QByteArrayView stream, TStoreReadReport* report = nullptr);
+    TPublishedObject& object, QByteArrayView stream, TStoreReadReport* report = nullptr);
 
 // The lines of one block as name and value, in the order read.
 class TStoreValueList

@@ -39,7 +39,7 @@ inline constexpr int DEFAULT_CHARSET = 1;
 inline constexpr int MaxFontHeight = 10000;
 inline constexpr int MaxFontSize = 7500;
 
-class TFont : public TPersistent
+class TFont : public TPublishedObject
 {
 public:
     TFont(); // Arial, 9 points, black

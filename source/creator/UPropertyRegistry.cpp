@@ -63,12 +63,17 @@ bool TPropertyInfo::IsReadOnly() const
     return true;
 }
 
-TClassInfo::TClassInfo(QString name, const TClassInfo* parent, std::vector<TPropertyInfo> own)
+TClassInfo::TClassInfo(QString name, const TClassInfo* parent, std::vector<TPropertyInfo> own,
+    const std::vector<std::pair<QString, bool>>& storeEmpty)
     : FName(std::move(name))
     , FParent(parent)
 {
     if (parent)
         FProperties = parent->FProperties;
+    for (const auto& [propertyName, store] : storeEmpty)
+        for (TPropertyInfo& p : FProperties)
+            if (p.Name == propertyName)
+                p.StoreEmpty = store;
     for (TPropertyInfo& p : own)
         FProperties.push_back(std::move(p));
     // A later declaration of the same name (a redeclaration) is the one found by name.

@@ -1,9 +1,9 @@
 #pragma once
 
 // Published properties: what the drawing-object store writes and reads and what the property
-// inspector shows. Each class with published properties derives from TPersistent and describes
-// itself in one TClassInfo: its name, its parent's description and its own properties in
-// declaration order. A class's property list holds the inherited ones first, so walking it
+// inspector shows. Each class with published properties derives from TPublishedObject and
+// describes itself in one TClassInfo: its name, its parent's description and its own properties
+// in declaration order. A class's property list holds the inherited ones first, so walking it
 // gives the order the store writes.
 //
 // A property has a name, a kind, for enumerations and sets the member names of its type, its
@@ -25,7 +25,6 @@
 //     const TClassInfo& TMyObject::ClassInfo() const { return StaticClassInfo(); }
 
 #include "platform/graphics/Color32.h"
-#include "source/foundation/UDBObject.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -42,8 +41,21 @@
 
 class TClassInfo;
 
-// TPersistent (source/foundation/UDBObject.h) is the root: every class with published
-// properties overrides ClassInfo() with the description of its own (most derived) class.
+// The root of objects with published properties. (It is not the foundation's TPersistent, the
+// Assign/AssignTo root of records and colour sets: a drawing object may hold one of those.)
+class TPublishedObject
+{
+public:
+    virtual ~TPublishedObject() = default;
+    TPublishedObject(const TPublishedObject&) = delete;
+    TPublishedObject& operator=(const TPublishedObject&) = delete;
+
+    // The description of the object's own (most derived) class.
+    [[nodiscard]] virtual const TClassInfo& ClassInfo() const = 0;
+
+protected:
+    TPublishedObject() = default;
+};
 
 enum class TPropertyKind
 {
@@ -94,19 +106,19 @@ struct TPropertyInfo
 
     // The accessors of the property's kind; a missing setter makes it read only.
     // Ordinals: integers, cardinals (0 .. 2^32 - 1), enumeration ordinals and set bits.
-    std::function<std::int64_t(const TPersistent&)> GetOrdinal;
-    std::function<void(TPersistent&, std::int64_t)> SetOrdinal;
-    std::function<double(const TPersistent&)> GetFloat;
-    std::function<void(TPersistent&, double)> SetFloat;
-    std::function<QString(const TPersistent&)> GetString;
-    std::function<void(TPersistent&, const QString&)> SetString;
-    std::function<QByteArray(const TPersistent&)> GetBytes;
-    std::function<void(TPersistent&, const QByteArray&)> SetBytes;
-    std::function<std::vector<std::uint32_t>(const TPersistent&)> GetArray;
-    std::function<void(TPersistent&, const std::vector<std::uint32_t>&)> SetArray;
+    std::function<std::int64_t(const TPublishedObject&)> GetOrdinal;
+    std::function<void(TPublishedObject&, std::int64_t)> SetOrdinal;
+    std::function<double(const TPublishedObject&)> GetFloat;
+    std::function<void(TPublishedObject&, double)> SetFloat;
+    std::function<QString(const TPublishedObject&)> GetString;
+    std::function<void(TPublishedObject&, const QString&)> SetString;
+    std::function<QByteArray(const TPublishedObject&)> GetBytes;
+    std::function<void(TPublishedObject&, const QByteArray&)> SetBytes;
+    std::function<std::vector<std::uint32_t>(const TPublishedObject&)> GetArray;
+    std::function<void(TPublishedObject&, const std::vector<std::uint32_t>&)> SetArray;
     // The held object (nullptr when there is none).
-    std::function<const TPersistent*(const TPersistent&)> GetObject;
-    std::function<TPersistent*(TPersistent&)> GetMutableObject;
+    std::function<const TPublishedObject*(const TPublishedObject&)> GetObject;
+    std::function<TPublishedObject*(TPublishedObject&)> GetMutableObject;
 
     [[nodiscard]] bool IsReadOnly() const;
 };
@@ -114,7 +126,10 @@ struct TPropertyInfo
 class TClassInfo
 {
 public:
-    TClassInfo(QString name, const TClassInfo* parent, std::vector<TPropertyInfo> own);
+    // storeEmpty gives inherited properties whose empty value the class writes (its
+    // constructor fills them) or does not write, against what the parent says.
+    TClassInfo(QString name, const TClassInfo* parent, std::vector<TPropertyInfo> own,
+        const std::vector<std::pair<QString, bool>>& storeEmpty = {});
 
     [[nodiscard]] const QString& Name() const noexcept { return FName; }
     [[nodiscard]] const TClassInfo* Parent() const noexcept { return FParent; }
@@ -161,11 +176,11 @@ public:
         TPropertyInfo& p = Add(std::move(name), TPropertyKind::pkCardinal);
         if (def)
             p.Default = std::int64_t(Raw(*def));
-        p.GetOrdinal = [get](const TPersistent& o) {
+        p.GetOrdinal = [get](const TPublishedObject& o) {
             return std::int64_t(Raw(TColor32(std::invoke(get, Self(o)))));
         };
         if constexpr (!std::is_null_pointer_v<S>)
-            p.SetOrdinal = [set](TPersistent& o, std::int64_t v) {
+            p.SetOrdinal = [set](TPublishedObject& o, std::int64_t v) {
                 std::invoke(set, Self(o), Color32FromRaw(std::uint32_t(v)));
             };
         return *this;
@@ -199,9 +214,9 @@ public:
     template <typename G, typename S> TClassInfoBuilder& Float(QString name, G get, S set)
     {
         TPropertyInfo& p = Add(std::move(name), TPropertyKind::pkFloat);
-        p.GetFloat = [get](const TPersistent& o) { return double(std::invoke(get, Self(o))); };
+        p.GetFloat = [get](const TPublishedObject& o) { return double(std::invoke(get, Self(o))); };
         if constexpr (!std::is_null_pointer_v<S>)
-            p.SetFloat = [set](TPersistent& o, double v) { std::invoke(set, Self(o), v); };
+            p.SetFloat = [set](TPublishedObject& o, double v) { std::invoke(set, Self(o), v); };
         return *this;
     }
     template <typename G, typename S>
@@ -209,9 +224,11 @@ public:
     {
         TPropertyInfo& p = Add(std::move(name), TPropertyKind::pkUnicodeString);
         p.StoreEmpty = storeEmpty;
-        p.GetString = [get](const TPersistent& o) { return QString(std::invoke(get, Self(o))); };
+        p.GetString
+            = [get](const TPublishedObject& o) { return QString(std::invoke(get, Self(o))); };
         if constexpr (!std::is_null_pointer_v<S>)
-            p.SetString = [set](TPersistent& o, const QString& v) { std::invoke(set, Self(o), v); };
+            p.SetString
+                = [set](TPublishedObject& o, const QString& v) { std::invoke(set, Self(o), v); };
         return *this;
     }
     template <typename G, typename S>
@@ -219,10 +236,11 @@ public:
     {
         TPropertyInfo& p = Add(std::move(name), TPropertyKind::pkAnsiString);
         p.StoreEmpty = storeEmpty;
-        p.GetBytes = [get](const TPersistent& o) { return QByteArray(std::invoke(get, Self(o))); };
+        p.GetBytes
+            = [get](const TPublishedObject& o) { return QByteArray(std::invoke(get, Self(o))); };
         if constexpr (!std::is_null_pointer_v<S>)
             p.SetBytes
-                = [set](TPersistent& o, const QByteArray& v) { std::invoke(set, Self(o), v); };
+                = [set](TPublishedObject& o, const QByteArray& v) { std::invoke(set, Self(o), v); };
         return *this;
     }
     // A list of TColor32 (std::vector<TColor32>).
@@ -231,14 +249,14 @@ public:
     {
         TPropertyInfo& p = Add(std::move(name), TPropertyKind::pkIntegerArray);
         p.StoreEmpty = storeEmpty;
-        p.GetArray = [get](const TPersistent& o) {
+        p.GetArray = [get](const TPublishedObject& o) {
             std::vector<std::uint32_t> result;
             for (TColor32 c : std::invoke(get, Self(o)))
                 result.push_back(Raw(c));
             return result;
         };
         if constexpr (!std::is_null_pointer_v<S>)
-            p.SetArray = [set](TPersistent& o, const std::vector<std::uint32_t>& v) {
+            p.SetArray = [set](TPublishedObject& o, const std::vector<std::uint32_t>& v) {
                 std::vector<TColor32> colors;
                 colors.reserve(v.size());
                 for (std::uint32_t c : v)
@@ -255,10 +273,10 @@ public:
     {
         TPropertyInfo& p = Add(std::move(name), TPropertyKind::pkClass);
         p.ObjectClass = &objectClass;
-        p.GetObject = [get](const TPersistent& o) -> const TPersistent* {
+        p.GetObject = [get](const TPublishedObject& o) -> const TPublishedObject* {
             return AsPointer(std::invoke(get, Self(o)));
         };
-        p.GetMutableObject = [get](TPersistent& o) -> TPersistent* {
+        p.GetMutableObject = [get](TPublishedObject& o) -> TPublishedObject* {
             return AsPointer(std::invoke(get, Self(o)));
         };
         return *this;
@@ -275,11 +293,22 @@ public:
         return *this;
     }
 
-    [[nodiscard]] TClassInfo Build() { return TClassInfo(FName, FParent, std::move(FOwn)); }
+    // Whether an inherited string or array is written when empty, for this class (true when
+    // its constructor fills it).
+    TClassInfoBuilder& StoreEmptyInherited(QString name, bool storeEmpty = true)
+    {
+        FStoreEmpty.emplace_back(std::move(name), storeEmpty);
+        return *this;
+    }
+
+    [[nodiscard]] TClassInfo Build()
+    {
+        return TClassInfo(FName, FParent, std::move(FOwn), FStoreEmpty);
+    }
 
 private:
-    static const T& Self(const TPersistent& o) { return static_cast<const T&>(o); }
-    static T& Self(TPersistent& o) { return static_cast<T&>(o); }
+    static const T& Self(const TPublishedObject& o) { return static_cast<const T&>(o); }
+    static T& Self(TPublishedObject& o) { return static_cast<T&>(o); }
     template <typename P> static auto* AsPointer(P* value) { return value; }
     template <typename P> static auto* AsPointer(P& value) { return &value; }
 
@@ -294,9 +323,9 @@ private:
     {
         using TValue = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
         p.GetOrdinal
-            = [get](const TPersistent& o) { return std::int64_t(std::invoke(get, Self(o))); };
+            = [get](const TPublishedObject& o) { return std::int64_t(std::invoke(get, Self(o))); };
         if constexpr (!std::is_null_pointer_v<S>)
-            p.SetOrdinal = [set](TPersistent& o, std::int64_t v) {
+            p.SetOrdinal = [set](TPublishedObject& o, std::int64_t v) {
                 std::invoke(set, Self(o), static_cast<TValue>(v));
             };
     }
@@ -304,4 +333,5 @@ private:
     QString FName;
     const TClassInfo* FParent;
     std::vector<TPropertyInfo> FOwn;
+    std::vector<std::pair<QString, bool>> FStoreEmpty;
 };

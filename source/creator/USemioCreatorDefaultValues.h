@@ -13,7 +13,7 @@
 
 struct TStoreReadReport;
 
-class TSemioCreatorDefaultValues : public TPersistent
+class TSemioCreatorDefaultValues : public TPublishedObject
 {
 public:
     // Border 2 wide, opaque red, solid; fill colours red and blue, plain; Arial 20 points black.

@@ -90,7 +90,12 @@ void TItemAppearance::Build(QString& extraInfo, QString& extraInfoEx) const
 {
     extraInfo = FSemioText;
     extraInfoEx = FSemioTextEx;
-    const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(FSemioText);
+    WriteChoices(extraInfo, extraInfoEx);
+}
+
+void TItemAppearance::WriteChoices(QString& extraInfo, QString& extraInfoEx) const
+{
+    const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(extraInfo);
     const bool whiteBackground = border == pbWhiteBackground || border == pbWhiteBackgroundBorder;
     const TSemioItemBorder chosen = Border ? pbBorder : pbNone;
     if ((!whiteBackground || BorderTouched) && chosen != border)

@@ -31,6 +31,9 @@ public:
     // The loaded extended extra info with the colourise colour, the rules and the background
     // colour written; the extra info is built first. Returns both.
     void Build(QString& extraInfo, QString& extraInfoEx) const;
+    // The choices written over other texts (an item dialog whose frame builds the texts): the
+    // same rules as Build, the border compared with the code these texts hold.
+    void WriteChoices(QString& extraInfo, QString& extraInfoEx) const;
 
     [[nodiscard]] const QString& SemioText() const { return FSemioText; }
     [[nodiscard]] const QString& SemioTextEx() const { return FSemioTextEx; }

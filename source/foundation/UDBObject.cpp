@@ -26,11 +26,6 @@ QString TPersistent::ClassName() const
     return QString::fromUtf8(status == 0 && demangled ? demangled.get() : mangled);
 }
 
-const TClassInfo& TPersistent::ClassInfo() const
-{
-    throw EAbstractError();
-}
-
 void TPersistent::AssignTo(TPersistent& dest) const
 {
     throw EConvertError(

@@ -18,11 +18,6 @@ public:
     EAbstractError();
 };
 
-class TClassInfo;
-
-// The root of objects that copy themselves into others (Assign) and of objects that describe
-// their published properties (ClassInfo, the creator's property registry). One class for both:
-// the program must never hold two classes of this name.
 class TPersistent
 {
 public:
@@ -33,10 +28,6 @@ public:
 
     // The class's name for messages (demangled type name).
     [[nodiscard]] QString ClassName() const;
-
-    // The description of the object's published properties (UPropertyRegistry.h); a class
-    // without one raises EAbstractError.
-    [[nodiscard]] virtual const TClassInfo& ClassInfo() const;
 
 protected:
     TPersistent() = default;

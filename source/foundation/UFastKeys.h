@@ -184,8 +184,21 @@ void MergeSorted(std::vector<Pair>& table, std::vector<Pair> incoming, TFastKeyM
 {
     if (options.IsEmpty())
         return;
-    std::stable_sort(incoming.begin(), incoming.end(),
-        [&](const Pair& a, const Pair& b) { return compare(a, b) < 0; });
+    // Lines written by a table come sorted and stay as they are. Others are sorted by their
+    // positions, which moves four bytes instead of a pair of strings, then put in that order.
+    const auto less = [&](const Pair& a, const Pair& b) { return compare(a, b) < 0; };
+    if (!std::is_sorted(incoming.begin(), incoming.end(), less)) {
+        std::vector<std::uint32_t> order(incoming.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = std::uint32_t(i);
+        std::stable_sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return less(incoming[a], incoming[b]); });
+        std::vector<Pair> sorted;
+        sorted.reserve(incoming.size());
+        for (const std::uint32_t i : order)
+            sorted.push_back(std::move(incoming[i]));
+        incoming = std::move(sorted);
+    }
 
     if (options.Contains(moDelete)) {
         std::size_t j = 0;

@@ -1,6 +1,7 @@
 #include "source/foundation/UFastKeysSS.h"
 
 #include <algorithm>
+#include <cstdint>
 
 TFastKeyValuesSS::~TFastKeyValuesSS() = default;
 
@@ -25,6 +26,49 @@ inline int CompareFolded(const QString& a, const QString& b)
             return ca < cb ? -1 : 1;
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// The length of the beginning that all the texts share.
+template <typename Entries, typename Text>
+qsizetype SharedBeginning(const Entries& entries, Text text)
+{
+    const QString& first = text(entries.front());
+    qsizetype shared = first.size();
+    for (const auto& entry : entries) {
+        const QString& other = text(entry);
+        const QChar* a = first.constData();
+        const QChar* b = other.constData();
+        const qsizetype n = std::min(shared, other.size());
+        qsizetype i = 0;
+        while (i < n && a[i] == b[i])
+            ++i;
+        shared = i;
+        if (shared == 0)
+            break;
+    }
+    return shared;
+}
+
+// Eight code units of a text from a position on, the first in the highest bits; code units
+// past the end count as 0, so a text that ends sorts before one that goes on.
+struct THead
+{
+    std::uint64_t High = 0;
+    std::uint64_t Low = 0;
+    friend auto operator<=>(const THead&, const THead&) = default;
+};
+
+THead HeadFrom(const QString& text, qsizetype from)
+{
+    const QChar* data = text.constData();
+    const auto unit
+        = [&](qsizetype i) -> std::uint64_t { return i < text.size() ? data[i].unicode() : 0u; };
+    THead head;
+    for (qsizetype i = from; i < from + 4; ++i)
+        head.High = (head.High << 16) | unit(i);
+    for (qsizetype i = from + 4; i < from + 8; ++i)
+        head.Low = (head.Low << 16) | unit(i);
+    return head;
 }
 
 } // namespace
@@ -133,8 +177,75 @@ void TFastKeyValuesSS::MergeLinesOfText(const QString& text, TFastKeyMergeOption
     MergeEntries(std::move(incoming), options);
 }
 
+void TFastKeyValuesSS::SortEntries(std::vector<TEntry>& entries, TKeep keep)
+{
+    const auto less
+        = [](const TEntry& a, const TEntry& b) { return CompareFolded(a.Folded, b.Folded) < 0; };
+    if (!std::is_sorted(entries.begin(), entries.end(), less)) {
+        // The keys of a large file mostly share a beginning (a folder, a prefix of names). The
+        // sort moves small records holding eight code units of each key after that beginning,
+        // and reads the keys themselves only where those are equal; equal keys keep their
+        // incoming order.
+        const qsizetype shared
+            = SharedBeginning(entries, [](const TEntry& e) -> const QString& { return e.Folded; });
+        struct TSortKey
+        {
+            THead Head;
+            std::uint32_t Index;
+        };
+        std::vector<TSortKey> keys(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            keys[i] = { HeadFrom(entries[i].Folded, shared), std::uint32_t(i) };
+        std::sort(keys.begin(), keys.end(), [&entries](const TSortKey& a, const TSortKey& b) {
+            if (a.Head != b.Head)
+                return a.Head < b.Head;
+            const int c = CompareFolded(entries[a.Index].Folded, entries[b.Index].Folded);
+            return c != 0 ? c < 0 : a.Index < b.Index;
+        });
+        std::vector<TEntry> sorted;
+        sorted.reserve(entries.size());
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            TEntry& entry = entries[keys[k].Index];
+            if (keep != TKeep::All && k > 0 && keys[k].Head == keys[k - 1].Head
+                && CompareFolded(sorted.back().Folded, entry.Folded) == 0) {
+                if (keep == TKeep::FirstKeyLastValue)
+                    sorted.back().Value = std::move(entry.Value);
+                continue;
+            }
+            sorted.push_back(std::move(entry));
+        }
+        entries = std::move(sorted);
+        return;
+    }
+    if (keep == TKeep::All)
+        return;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (out > 0 && CompareFolded(entries[out - 1].Folded, entries[i].Folded) == 0) {
+            if (keep == TKeep::FirstKeyLastValue)
+                entries[out - 1].Value = std::move(entries[i].Value);
+            continue;
+        }
+        if (out != i)
+            entries[out] = std::move(entries[i]);
+        ++out;
+    }
+    entries.resize(out);
+}
+
 void TFastKeyValuesSS::MergeEntries(std::vector<TEntry> incoming, TFastKeyMergeOptions options)
 {
+    if (FFastKeyPairs.empty()) {
+        // Nothing to update or delete (a load): the incoming pairs become the table, one per key
+        // with its first spelling, and its last value when updating.
+        if (options.Contains(moAdd)) {
+            SortEntries(incoming,
+                options.Contains(moUpdate) ? TKeep::FirstKeyLastValue : TKeep::FirstKeyFirstValue);
+            FFastKeyPairs = std::move(incoming);
+        }
+        return;
+    }
+    SortEntries(incoming, TKeep::All);
     FastKeys::MergeSorted(
         FFastKeyPairs, std::move(incoming), options,
         [](const TEntry& a, const TEntry& b) { return CompareFolded(a.Folded, b.Folded); },

@@ -78,6 +78,15 @@ private:
     };
 
     void MergeEntries(std::vector<TEntry> incoming, TFastKeyMergeOptions options);
+    // Which of the entries with equal keys a sort keeps.
+    enum class TKeep
+    {
+        All, // in their order in the vector
+        FirstKeyFirstValue, // the first one
+        FirstKeyLastValue, // the first one, with the last one's value
+    };
+    // In key order.
+    static void SortEntries(std::vector<TEntry>& entries, TKeep keep);
     static void AddLine(std::vector<TEntry>& incoming, QStringView line);
 
     std::vector<TEntry> FFastKeyPairs;

@@ -5,6 +5,7 @@
 #include "platform/files/SafeFile.h"
 #include "source/foundation/UUtilsStrings.h"
 
+#include <QSysInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -57,20 +58,22 @@ QByteArray EncodeTextBytes(const QString& text, TTextEncoding encoding)
 QStringList SplitTextLines(const QString& text)
 {
     QStringList lines;
+    const auto* data = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     qsizetype start = 0;
     qsizetype i = 0;
     while (i < n) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            lines.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
+        const char16_t c = data[i];
+        // Most code units are above both line ends: one comparison passes them.
+        if (c > u'\r' || (c != u'\r' && c != u'\n')) {
             ++i;
-            start = i;
-        } else {
-            ++i;
+            continue;
         }
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n')
+            ++i;
+        ++i;
+        start = i;
     }
     if (start < n)
         lines.append(text.mid(start));
@@ -89,6 +92,31 @@ QString JoinTextLines(const QStringList& lines, QStringView lineBreak)
         out += lineBreak;
     }
     return out;
+}
+
+QByteArray EncodeTextLines(const QStringList& lines, TTextEncoding encoding)
+{
+    if (encoding != TTextEncoding::Utf16LeBom || QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return EncodeTextBytes(JoinTextLines(lines), encoding);
+    // UTF-16 little-endian is the text's own memory here: the lines are copied straight into
+    // the bytes, without a joined text between.
+    constexpr char16_t lineBreak[] = { u'\r', u'\n' };
+    qsizetype units = 1;
+    for (const QString& line : lines)
+        units += line.size() + 2;
+    QByteArray bytes(units * 2, Qt::Uninitialized);
+    char* out = bytes.data();
+    *out++ = '\xFF';
+    *out++ = '\xFE';
+    for (const QString& line : lines) {
+        const std::size_t size = std::size_t(line.size()) * 2;
+        if (size > 0)
+            std::memcpy(out, line.constData(), size);
+        out += size;
+        std::memcpy(out, lineBreak, sizeof lineBreak);
+        out += sizeof lineBreak;
+    }
+    return bytes;
 }
 
 QString ReadTextFile(const QString& fileName, TNoBomEncoding noBom)

@@ -39,6 +39,9 @@ enum class TTextEncoding
 [[nodiscard]] QStringList SplitTextLines(const QString& text);
 // Each line followed by `lineBreak` (also the last one).
 [[nodiscard]] QString JoinTextLines(const QStringList& lines, QStringView lineBreak = u"\r\n");
+// The bytes of the lines joined with CRLF after each, as EncodeTextBytes gives them.
+[[nodiscard]] QByteArray EncodeTextLines(
+    const QStringList& lines, TTextEncoding encoding = TTextEncoding::Utf8Bom);
 
 [[nodiscard]] QString ReadTextFile(
     const QString& fileName, TNoBomEncoding noBom = TNoBomEncoding::Utf8OrAnsi);

@@ -1,8 +1,11 @@
 #pragma once
 
-// Sending mail to the maker. The program sends through one installed sender (the SMTP client
-// or the maker's mail relay); until one is installed, mail is not configured and sending
-// raises instead of pretending success.
+// Sending mail. The program sends through one installed sender (the SMTP client or the maker's
+// mail relay, chosen by the administrator's settings at every send); until one is installed,
+// mail is not configured and sending raises instead of pretending success.
+//
+// A blind copy is sent only when the caller puts one into the message, and the callers ask
+// the user first (an address shown with a box to tick); no header ever names it.
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +33,23 @@ void SetMailSender(TMailSender sender);
 // there is none.
 bool SendMailMessage(const TMailMessage& message);
 
-// The maker's addresses that receive translations.
+// The administrator's mail settings, read at every send.
+struct TMailSettings
+{
+    // The maker's web relay instead of an own SMTP server.
+    bool UseRelay = true;
+    QString Server;
+    int Port = 25;
+    QString AccountName;
+    QString Password;
+};
+
+// The program's sender: while UseRelay the maker's relay (InternetServices(): its address and
+// key; the message as HTML, at most one attachment), else the SMTP server of the settings
+// with the plain text (true once sent; errors raised).
+[[nodiscard]] TMailSender MailSenderFromSettings(std::function<TMailSettings()> settings);
+
+// The maker's addresses that receive translations, questions and suggestions.
 inline constexpr const char* MakerTranslationAddress = "translations@ordanix.org";
 inline constexpr const char* MakerSecondAddress = "info@ordanix.org";
+inline constexpr const char* MakerSupportAddress = "support@ordanix.org";

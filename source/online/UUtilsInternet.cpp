@@ -1,8 +1,10 @@
 #include "source/online/UUtilsInternet.h"
 
 #include "platform/i18n/Gettext.h"
+#include "platform/net/SmtpClient.h"
 #include "source/foundation/UDelphi.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,42 @@ std::unique_ptr<ox::net::HttpClient> MakeClient(const TTransferOptions& options)
     auto client = std::make_unique<ox::net::HttpClient>();
     client->Options() = options;
     return client;
+}
+
+// Connection problems of the posts reach the user in two lines and the details.
+void ReportConnectionProblem(const QString& detail)
+{
+    const QString message
+        = _("An error occured while connecting with the internet, please try again later.")
+        + QLatin1Char('\r') + _("A firewall or proxy could be blocking the communication. Details:")
+        + QLatin1Char('\r') + detail;
+    TInternetErrorReporter reporter;
+    {
+        std::lock_guard lock(gConfigLock);
+        reporter = gReporter;
+    }
+    if (reporter)
+        reporter(message);
+    else
+        qWarning().noquote() << message;
+}
+
+// Posts a form to a script of the maker's that answers "OK": true then; another answer is
+// raised with its text; a connection problem is told to the user and gives false.
+bool PostExpectingOK(const QString& url, const std::vector<ox::net::MultipartPart>& parts,
+    const TTransferOptions& options)
+{
+    QByteArray answer;
+    try {
+        answer = MakeClient(options)->PostMultipart(url, parts);
+    } catch (const ox::net::ENetError& e) {
+        ReportConnectionProblem(e.Message());
+        return false;
+    }
+    const QString trimmed = Delphi::Trim(QString::fromUtf8(answer));
+    if (trimmed != QLatin1String("OK"))
+        throw Exception(trimmed);
+    return true;
 }
 
 // 404 gets the program's own text; every other failure passes unchanged.
@@ -371,32 +409,9 @@ bool PostFileMultipart(const QString& Host, const QString& Path, const QString& 
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Could not open %1").arg(FileName));
-    const QByteArray content = file.readAll();
-    QByteArray answer;
-    try {
-        answer = MakeClient(options)->PostMultipart(Host + Path,
-            { { FieldName.toUtf8(), content, QFileInfo(FileName).fileName(), QByteArray() } });
-    } catch (const ox::net::ENetError& e) {
-        const QString message
-            = _("An error occured while connecting with the internet, please try again later.")
-            + QLatin1Char('\r')
-            + _("A firewall or proxy could be blocking the communication. Details:")
-            + QLatin1Char('\r') + e.Message();
-        TInternetErrorReporter reporter;
-        {
-            std::lock_guard lock(gConfigLock);
-            reporter = gReporter;
-        }
-        if (reporter)
-            reporter(message);
-        else
-            qWarning().noquote() << message;
-        return false;
-    }
-    const QString trimmed = Delphi::Trim(QString::fromUtf8(answer));
-    if (trimmed != QLatin1String("OK"))
-        throw Exception(trimmed);
-    return true;
+    return PostExpectingOK(Host + Path,
+        { { FieldName.toUtf8(), file.readAll(), QFileInfo(FileName).fileName(), QByteArray() } },
+        options);
 }
 
 QString ShortenURL(const QString& LongURL, const TTransferOptions& options)
@@ -409,6 +424,106 @@ QString ShortenURL(const QString& LongURL, const TTransferOptions& options)
         = DownloadToString(services.ShortenerBaseUrl + QStringLiteral("/l/yourls-api.php?") + query,
             TStreamEncoding::Utf8, options);
     return answer.isEmpty() ? LongURL : DecodeHtmlEntities(answer);
+}
+
+// ---- mail -------------------------------------------------------------------------------------
+
+QString HtmlEscapeText(const QString& Text)
+{
+    QString out;
+    out.reserve(Text.size());
+    for (const QChar c : Text) {
+        const char16_t u = c.unicode();
+        if (u == '<')
+            out += QLatin1String("&lt;");
+        else if (u == '>')
+            out += QLatin1String("&gt;");
+        else if (u == '"')
+            out += QLatin1String("&quot;");
+        else if (u == '&')
+            out += QLatin1String("&amp;");
+        else if (u > 127)
+            out += QStringLiteral("&#%1;").arg(int(u));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString TextToHtmlMail(const QString& Title, const QString& Text)
+{
+    QString text = Text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        lines.removeLast();
+    for (QString& line : lines)
+        line = HtmlEscapeText(line) + QLatin1String("<br>");
+    return QStringLiteral("<html><head><title>%1</title></head><body>%2</body></html>")
+        .arg(HtmlEscapeText(Title), lines.join(QLatin1String("\r\n")));
+}
+
+QStringList SplitMailAddresses(const QString& Text)
+{
+    QStringList out;
+    for (const QString& part : Text.split(QRegularExpression(QStringLiteral("[;,]"))))
+        if (!part.trimmed().isEmpty())
+            out.append(part.trimmed());
+    return out;
+}
+
+void SendMailSMTP(const QString& Server, const QString& AccountName, const QString& Password,
+    int Port, const QString& From, const QString& To, const QString& Bcc, const QString& Subject,
+    const QString& Body, const QStringList& Attachments, const TTransferOptions& options)
+{
+    ox::net::MailContent mail;
+    mail.From = From;
+    mail.To = SplitMailAddresses(To);
+    mail.Bcc = SplitMailAddresses(Bcc);
+    mail.ReplyTo = From;
+    mail.Subject = Subject;
+    mail.Body = Body;
+    mail.Mailer = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+    for (const QString& fileName : Attachments) {
+        QFile file(fileName);
+        if (!file.exists() || !file.open(QIODevice::ReadOnly))
+            continue;
+        mail.Attachments.push_back(
+            { QFileInfo(fileName).fileName(), file.readAll(), QByteArray() });
+    }
+    ox::net::SmtpOptions smtp;
+    smtp.CaFile = options.CaFile;
+    smtp.Cancel = options.Cancel;
+    ox::net::SendSmtpMail({ Server, Port, AccountName, Password }, mail, smtp);
+}
+
+bool PostMailForm(const QString& Host, const QString& Path, const QString& AccessKey,
+    const QString& From, const QString& To, const QString& Bcc, const QString& Subject,
+    const QString& Message, const QStringList& Attachments, const TTransferOptions& options)
+{
+    if (Attachments.size() > 1)
+        throw Exception(QStringLiteral("Too many attachments defined, only 1 allowed at maximum"));
+    const QByteArray text = QByteArrayLiteral("text/plain; charset=UTF-8");
+    std::vector<ox::net::MultipartPart> parts {
+        { "password", AccessKey.toUtf8(), QString(), QByteArray() },
+        { "emailto", To.toUtf8(), QString(), QByteArray() },
+        { "emailfrom", From.toUtf8(), QString(), QByteArray() },
+        { "message", Message.toUtf8(), QString(), text },
+        { "subject", Subject.toUtf8(), QString(), text },
+    };
+    if (!Bcc.isEmpty())
+        parts.push_back({ "emailbcc", Bcc.toUtf8(), QString(), QByteArray() });
+    if (Attachments.size() == 1) {
+        QFile file(Attachments.first());
+        if (!file.open(QIODevice::ReadOnly))
+            throw EFileError(QStringLiteral("Could not open %1").arg(Attachments.first()));
+        parts.push_back(
+            { "upfile", file.readAll(), QFileInfo(Attachments.first()).fileName(), QByteArray() });
+    }
+    TTransferOptions o = options;
+    o.CarriesSecret = true;
+    return PostExpectingOK(Host + Path, parts, o);
 }
 
 // ---- background downloader ------------------------------------------------------------------

@@ -68,7 +68,7 @@ inline constexpr int desSkipMark = 2; // leave the position behind the byte-orde
 // ---- posting and services -------------------------------------------------------------------
 
 // Where the maker's web services are and the values they share with the program. Settings
-// replace the defaults at start-up.
+// replace the defaults at start-up. The keys and the signature are never logged or shown.
 struct TInternetServices
 {
     QString ShortenerBaseUrl = QStringLiteral("https://www.ordanix.org");
@@ -76,6 +76,20 @@ struct TInternetServices
     // The URL shortener is offered only when switched on: shortening sends the address to
     // that server.
     bool ShortenerEnabled = false;
+    // The cloud service and the signature it shares with the program (32 upper-case hex
+    // digits).
+    QString NimbaraBaseUrl = QStringLiteral("https://www.nimbara.com");
+    QString NimbaraSignature = QStringLiteral("7C2E91A45B0D4F38A6E1C9D27F5B3A80");
+    // The maker's mail relay and its key (a GUID text without braces).
+    QString MailRelayBaseUrl = QStringLiteral("https://www.ordanix.org");
+    QString MailRelayKey = QStringLiteral("3f9a1c2e-7b4d-4e8a-9c61-2d5f8b0e7a43");
+    // The clip-art site.
+    QString ClipartBaseUrl = QStringLiteral("https://openclipart.org");
+    // Where the version document of the update check lies.
+    QString UpdateBaseUrl = QStringLiteral("https://www.ordanix.org");
+    // An extra trusted certificate file for the services above (a private server, tests);
+    // empty: the system's certificates only.
+    QString CaFile;
 };
 void SetInternetServices(const TInternetServices& services);
 [[nodiscard]] TInternetServices InternetServices();
@@ -93,6 +107,30 @@ bool PostFileMultipart(const QString& Host, const QString& Path, const QString& 
 
 // The short form of LongURL from the URL shortener; the long URL when the answer is empty.
 [[nodiscard]] QString ShortenURL(const QString& LongURL, const TTransferOptions& options = {});
+
+// ---- mail -------------------------------------------------------------------------------------
+
+// "<" ">" '"' "&" as entities and every UTF-16 code unit above 127 as "&#n;".
+[[nodiscard]] QString HtmlEscapeText(const QString& Text);
+// The text as a small HTML page: each line escaped and ended by "<br>", the title escaped.
+[[nodiscard]] QString TextToHtmlMail(const QString& Title, const QString& Text);
+// The addresses of a receiver text: split at ';' and ',', blanks trimmed, empty parts dropped.
+[[nodiscard]] QStringList SplitMailAddresses(const QString& Text);
+
+// Sends a plain-text mail over SMTP (platform/net/SmtpClient.h: TLS verified, a password only
+// over TLS). Reply-To is the sender; blind copies go through the envelope only; attachment
+// files that do not exist are passed over. Errors are raised (ox::net::ENetError).
+void SendMailSMTP(const QString& Server, const QString& AccountName, const QString& Password,
+    int Port, const QString& From, const QString& To, const QString& Bcc, const QString& Subject,
+    const QString& Body, const QStringList& Attachments, const TTransferOptions& options = {});
+
+// Posts a mail to the maker's web relay (https only: the form carries the relay's key). At
+// most one attachment (more raise "Too many attachments defined, only 1 allowed at
+// maximum" before anything is sent). True when the relay answers "OK"; another answer is
+// raised with that text; a connection problem is reported to the user and gives false.
+bool PostMailForm(const QString& Host, const QString& Path, const QString& AccessKey,
+    const QString& From, const QString& To, const QString& Bcc, const QString& Subject,
+    const QString& Message, const QStringList& Attachments, const TTransferOptions& options = {});
 
 // ---- background downloader ------------------------------------------------------------------
 

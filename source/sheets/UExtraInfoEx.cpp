@@ -5,6 +5,8 @@
 #include "source/foundation/UTextFiles.h"
 #include "source/foundation/UUtilsStrings.h"
 
+#include <QVarLengthArray>
+
 namespace {
 
 const QString KeyBackground = QStringLiteral("background");
@@ -44,11 +46,17 @@ QString EncodeSixBitUserText(const QString& text)
     return QString::fromLatin1(EncodeSixBitString(text));
 }
 
-QString DecodeSixBitUserText(const QString& text)
+QString DecodeSixBitUserText(QStringView text)
 {
     if (text.isEmpty())
         return QString();
-    const QByteArray bytes = DecodeSixBitText(text.toLatin1());
+    // The code is Latin-1; what is not becomes '?', as QString::toLatin1 gives it.
+    QVarLengthArray<char, 1024> latin1(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        latin1[i] = c < 256 ? char(c) : '?';
+    }
+    const QByteArray bytes = DecodeSixBitText(QByteArrayView(latin1.data(), latin1.size()));
     return DecodeTextBytes(bytes, TNoBomEncoding::Utf8OrAnsi);
 }
 

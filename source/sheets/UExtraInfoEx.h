@@ -153,4 +153,4 @@ private:
 // A user text through the six-bit codec as UTF-8, and back; bytes that are not UTF-8 are read
 // as Windows-1252 (texts of older versions). Shared by the item codes and the sheet text.
 [[nodiscard]] QString EncodeSixBitUserText(const QString& text);
-[[nodiscard]] QString DecodeSixBitUserText(const QString& text);
+[[nodiscard]] QString DecodeSixBitUserText(QStringView text);

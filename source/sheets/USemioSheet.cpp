@@ -136,6 +136,15 @@ QString Color32Text(TColor32 c)
     return u'$' + Delphi::IntToHex(Raw(c), 8);
 }
 
+// The text without the blanks (codes 0 to 32) at its ends: the text itself, not a copy, when it
+// has none.
+QString Trimmed(const QString& text)
+{
+    if (text.isEmpty() || (text.front().unicode() > 32 && text.back().unicode() > 32))
+        return text;
+    return Delphi::Trim(text);
+}
+
 // A value never holds a line break: one would end the line and start a foreign one.
 QString LineValue(const QString& text)
 {
@@ -616,9 +625,9 @@ void TSemioSheet::SaveToStrings(QStringList& sl)
         } else {
             item = &FSemioSheetItems.GetItem(i);
         }
-        const QString name = LineValue(Delphi::Trim(item->Name));
-        const QString extraInfo = Delphi::Trim(item->GetExtraInfo());
-        const QString extraInfoEx = LineValue(Delphi::Trim(item->ExtraInfoEx()));
+        const QString name = LineValue(Trimmed(item->Name));
+        const QString extraInfo = Trimmed(item->GetExtraInfo());
+        const QString extraInfoEx = LineValue(Trimmed(item->ExtraInfoEx()));
         sl.append(KeySemionr + QString::number(item->nr));
         sl.append(KeySemioname + (name.isEmpty() ? Tilde : name));
         sl.append(
@@ -800,9 +809,10 @@ void TSemioSheet::LoadFromStrings(const QStringList& sl)
 
     while (i < sl.size() && sl[i].startsWith(KeySemionr)) {
         int nr = SEMIONR_NONE;
-        QString name;
-        QString extraInfo;
-        QString extraInfoEx;
+        // The values are read where they lie in the lines, and copied once, as they are kept.
+        QStringView name;
+        QStringView extraInfoText;
+        QStringView extraInfoExText;
         bool first = true;
         for (; i < sl.size(); ++i) {
             const QString& line = sl[i];
@@ -813,23 +823,21 @@ void TSemioSheet::LoadFromStrings(const QStringList& sl)
                 nr = Delphi::StrToIntDef(
                     Delphi::Trim(QStringView(line).mid(KeySemionr.size())), SEMIONR_NONE);
             } else if (line.startsWith(KeySemioname)) {
-                name = line.mid(KeySemioname.size());
+                name = QStringView(line).mid(KeySemioname.size());
             } else if (line.startsWith(KeySemioextrainfo)) {
-                extraInfo = line.mid(KeySemioextrainfo.size());
+                extraInfoText = QStringView(line).mid(KeySemioextrainfo.size());
             } else if (line.startsWith(KeySemioextrainfoEx)) {
-                extraInfoEx = line.mid(KeySemioextrainfoEx.size());
+                extraInfoExText = QStringView(line).mid(KeySemioextrainfoEx.size());
             }
         }
         if (name == Tilde)
-            name.clear();
-        if (extraInfo == Tilde)
-            extraInfo.clear();
-        else
-            extraInfo = Delphi::Trim(DecodeSixBitUserText(extraInfo));
-        if (extraInfoEx == Tilde) {
-            extraInfoEx.clear();
-        } else {
-            extraInfoEx = Delphi::Trim(extraInfoEx);
+            name = {};
+        QString extraInfo;
+        if (extraInfoText != Tilde)
+            extraInfo = Trimmed(DecodeSixBitUserText(extraInfoText));
+        QString extraInfoEx;
+        if (extraInfoExText != Tilde) {
+            extraInfoEx = Delphi::Trim(extraInfoExText);
             if (nr == SEMIONR_CLOCK) {
                 TExtraInfoEx ex(extraInfoEx);
                 ex.SetClockColors(ex.GetClockColors(clockColors));
@@ -841,7 +849,7 @@ void TSemioSheet::LoadFromStrings(const QStringList& sl)
             }
         }
         if (editor) {
-            editor->AddSemio(nr, name, extraInfo, extraInfoEx, -1, false);
+            editor->AddSemio(nr, name.toString(), extraInfo, extraInfoEx, -1, false);
             continue;
         }
         auto item

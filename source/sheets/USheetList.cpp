@@ -308,7 +308,7 @@ QByteArray TSheetBase::SaveToBytes()
 {
     QStringList lines;
     SaveToStrings(lines);
-    return EncodeTextBytes(JoinTextLines(lines), TTextEncoding::Utf16LeBom);
+    return EncodeTextLines(lines, TTextEncoding::Utf16LeBom);
 }
 
 void TSheetBase::LoadFromStream(QIODevice& stream)

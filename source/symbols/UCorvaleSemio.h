@@ -170,7 +170,10 @@ public:
     [[nodiscard]] TCorvaleSemios* Owner() const { return FOwner; }
     [[nodiscard]] const TImagesList& Images() const { return FImages; }
     [[nodiscard]] const QString& CurrentSemioString() const { return FCurrentSemioString; }
+    // Set by every ChangeCatagory that changes a value; an editor clears it once it has shown
+    // the change.
     [[nodiscard]] bool Changed() const { return FChanged; }
+    void SetChanged(bool value) { FChanged = value; }
 
 private:
     [[nodiscard]] TCorvaleSemioImages& Catalogue() const;

@@ -81,8 +81,8 @@ public:
     {
         if (!FLoaded)
             return fileName;
-        const QByteArray* found = FCatalogue.Find(fileName.toUtf8());
-        return (found && !found->isEmpty()) ? QString::fromUtf8(*found) : fileName;
+        const QByteArrayView found = FCatalogue.Find(fileName.toUtf8());
+        return !found.isEmpty() ? QString::fromUtf8(found) : fileName;
     }
 
 private:

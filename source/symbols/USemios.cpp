@@ -9,6 +9,7 @@
 #include "source/symbols/USymbolSets.h"
 #include "source/foundation/UDelphi.h"
 #include "platform/base/UException.h"
+#include "source/foundation/UFastKeys.h"
 #include "source/foundation/UFileLookup.h"
 #include "source/foundation/UIntegerArray.h"
 #include "source/foundation/graphics/USemioBackgroundInfo.h"
@@ -19,8 +20,12 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QImage>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 
 TSemioCatalogueContext& SemioCatalogueContext()
@@ -80,32 +85,69 @@ TNameCatalogueList NameCataloguesOf(
     return list;
 }
 
-const QByteArray* FindTranslation(const TMoFile& catalogue, const QByteArray& key)
+// The catalogue's translation of key when it has one that is not empty; a null view otherwise.
+QByteArrayView FindTranslation(const TMoFile& catalogue, QByteArrayView key)
 {
-    const QByteArray* found = catalogue.Find(key);
-    return (found && !found->isEmpty()) ? found : nullptr;
+    const QByteArrayView found = catalogue.Find(key);
+    return found.isEmpty() ? QByteArrayView() : found;
 }
 
 QString TranslateIn(
-    const TNameCatalogueList& catalogues, const QString& fileName, const QByteArray& key)
+    const TNameCatalogueList& catalogues, const QString& fileName, QByteArrayView key)
 {
     for (const auto& catalogue : catalogues) {
-        if (const QByteArray* found = FindTranslation(*catalogue, key); found && *found != key)
-            return QString::fromUtf8(*found);
+        if (const QByteArrayView found = FindTranslation(*catalogue, key);
+            !found.isNull() && found != key)
+            return QString::fromUtf8(found);
     }
     return fileName;
 }
 
-QString SearchTranslationsIn(const TNameCatalogueList& catalogues, const QByteArray& key)
+QString TranslateIn(const TNameCatalogueList& catalogues, const QString& fileName)
 {
-    QString result;
+    return TranslateIn(catalogues, fileName, fileName.toUtf8());
+}
+
+// `head`, one blank, then every translation that differs from the file name, one blank
+// between them, the translations trimmed as one text; `head` alone when there are none.
+// Made in one allocation: a catalogue of 60,000 semios in nine languages makes this text
+// 60,000 times at every start.
+QString JoinSearchTranslations(
+    const QString& head, const TNameCatalogueList& catalogues, QByteArrayView key)
+{
+    QVarLengthArray<QByteArrayView, 16> found;
+    qsizetype bytes = 0;
     for (const auto& catalogue : catalogues) {
-        if (const QByteArray* found = FindTranslation(*catalogue, key); found && *found != key) {
-            result += QLatin1Char(' ');
-            result += QString::fromUtf8(*found);
+        if (const QByteArrayView text = FindTranslation(*catalogue, key);
+            !text.isNull() && text != key) {
+            found.append(text);
+            bytes += text.size() + 1;
         }
     }
-    return Delphi::Trim(result);
+    if (found.isEmpty())
+        return head;
+    // UTF-8 never takes fewer bytes than UTF-16 takes code units.
+    QString result(head.size() + bytes, Qt::Uninitialized);
+    QChar* out = result.data();
+    std::copy(head.cbegin(), head.cend(), out);
+    out += head.size();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    for (const QByteArrayView text : found) {
+        *out++ = QLatin1Char(' ');
+        out = decoder.appendToBuffer(out, text);
+    }
+    result.truncate(out - result.constData());
+    const QStringView translations = QStringView(result).sliced(head.size() + 1);
+    if (translations.front().unicode() > 32 && translations.back().unicode() > 32)
+        return result;
+    const QString trimmed = Delphi::Trim(translations);
+    return trimmed.isEmpty() ? head : head + QLatin1Char(' ') + trimmed;
+}
+
+QString SearchTranslationsIn(const TNameCatalogueList& catalogues, const QByteArray& key)
+{
+    const QString joined = JoinSearchTranslations(QString(), catalogues, key);
+    return joined.isEmpty() ? joined : joined.sliced(1);
 }
 
 QString BareName(const QString& fileName)
@@ -140,9 +182,7 @@ bool SameTextAscii(const QString& a, const QString& b)
 std::function<QString(const QString&)> SemioNameTranslator(const QString& language)
 {
     const TNameCatalogueList catalogues { LoadNameCatalogue(language) };
-    return [catalogues](const QString& fileName) {
-        return TranslateIn(catalogues, fileName, fileName.toUtf8());
-    };
+    return [catalogues](const QString& fileName) { return TranslateIn(catalogues, fileName); };
 }
 
 void PrepareNameCatalogues(const QString& languages)
@@ -159,7 +199,7 @@ void ReleaseNameCatalogues()
 
 QString TranslateSemioFileName(const QString& fileName)
 {
-    return TranslateIn(gNameCatalogues, fileName, fileName.toUtf8());
+    return TranslateIn(gNameCatalogues, fileName);
 }
 
 QString GetSearchTranslations(const QString& fileName)
@@ -497,7 +537,7 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
         throw EFileError(Delphi::Format(_("\"%s\" does not exist."), { FileName })
             + QLatin1Char('\r') + _("Could not load Semio list."));
 
-    const QStringList lines = ReadTextFileLines(FileName);
+    const QString text = ReadTextFile(FileName);
     auto semios = std::make_unique<TSemios>();
     // Every name catalogue is read once: the titles come from the symbol languages, the
     // search texts from the search languages, both made as each line is read.
@@ -506,48 +546,53 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
         = NameCataloguesOf(SemioCatalogueContext().SymbolLanguages, loaded);
     const TNameCatalogueList searchCatalogues
         = NameCataloguesOf(SemioCatalogueContext().SearchLanguages, loaded);
-    semios->Reserve(int(lines.size()));
+    semios->Reserve(int(std::min<qsizetype>(text.count(QLatin1Char('\n')) + 1, INT_MAX)));
     semios->CustomTranslations.LoadFromString(CustomTranslations);
     semios->CustomTranslations.SetVersion(CustomTranslationsVersion);
     const bool toKeyword = KeyWords && !Keyword.isEmpty();
 
+    // The UTF-8 form of each file name, the catalogues' key, is written into one buffer.
+    QByteArray key;
+    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     TSection section = TSection::None;
-    for (const QString& line : lines) {
+    FastKeys::ForEachLine(text, [&](QStringView line) {
         if (line.compare(u"[HEADER]", Qt::CaseInsensitive) == 0) {
             section = TSection::Header;
-            continue;
+            return;
         }
         if (line.compare(u"[SEMIOS]", Qt::CaseInsensitive) == 0) {
             section = TSection::Semios;
-            continue;
+            return;
         }
         const qsizetype first = line.indexOf(QLatin1Char('='));
         if (first < 0 || section == TSection::None)
-            continue;
+            return;
         if (section == TSection::Header) {
             if (line.left(first).compare(u"version", Qt::CaseInsensitive) == 0)
-                Version = line.mid(first + 1);
-            continue;
+                Version = line.mid(first + 1).toString();
+            return;
         }
         const qsizetype second = line.indexOf(QLatin1Char('='), first + 1);
         if (second < 0)
-            continue;
+            return;
         bool ok = false;
-        const uint hashValue = QStringView(line).left(first).toUInt(&ok, 16);
+        const uint hashValue = line.left(first).toUInt(&ok, 16);
         const std::int32_t hash = ok ? std::int32_t(hashValue) : -1;
-        const int number = QStringView(line).mid(first + 1, second - first - 1).toInt(&ok);
+        const int number = line.mid(first + 1, second - first - 1).toInt(&ok);
         if (!ok || number < 0)
-            continue;
-        const QString fileName = line.mid(second + 1);
-        const QByteArray key = fileName.toUtf8();
+            return;
+        const QString fileName = line.mid(second + 1).toString();
+        if (key.size() < 3 * fileName.size())
+            key.resize(3 * fileName.size());
+        const QByteArrayView utf8(
+            key.constData(), toUtf8.appendToBuffer(key.data(), fileName) - key.constData());
         const int index = semios->AddSemio(
-            number, TranslateIn(symbolCatalogues, fileName, key), fileName, true, hash);
+            number, TranslateIn(symbolCatalogues, fileName, utf8), fileName, true, hash);
         TSemio& semio = semios->GetSemio(index);
-        const QString more = SearchTranslationsIn(searchCatalogues, key);
-        semio.SearchTitle = more.isEmpty() ? semio.Title : semio.Title + QLatin1Char(' ') + more;
+        semio.SearchTitle = JoinSearchTranslations(semio.Title, searchCatalogues, utf8);
         if (toKeyword)
             KeyWords->AddKeyword(Keyword, CreateIntegerArrayOf({ number }));
-    }
+    });
     return semios;
 }
 
@@ -704,7 +749,8 @@ std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence)
         SemioBackgroundInfosInstance().MergeFromFile(sequence.BackgroundFile, FastKeyLoadOptions);
     if (sequence.LoadCustomSemios)
         sequence.LoadCustomSemios(*semios);
-    semios->RefreshSearchOrder();
+    // The browser's title order (a collation key per title) is made by the first search, which
+    // mends an order that does not fit the catalogue: the program's start does not wait for it.
     return semios;
 }
 

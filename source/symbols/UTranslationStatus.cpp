@@ -174,8 +174,8 @@ TTranslationStatusInput TranslationStatusInputFromLocale(
         if (it == names->end())
             return false;
         const QByteArray key = fileName.toUtf8();
-        const QByteArray* text = it->second->Find(key);
-        return text && !text->isEmpty() && *text != key;
+        const QByteArrayView text = it->second->Find(key);
+        return !text.isEmpty() && text != key;
     };
     input.SetIds = [](std::int32_t set) {
         std::vector<std::int32_t> ids;

@@ -8,6 +8,7 @@
 #include "source/db/UDB_Interface.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/sheets/USemioSheet.h"
+#include "source/foundation/UGuoidFactory.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/sheets/package/USheetImport.h"
@@ -17,6 +18,7 @@
 #include "source/foundation/UObservers.h"
 #include "source/sheets/package/USheetImport.h"
 #include "source/db/USettingsDBUser.h"
+#include "source/online/cloud/UNimbaraThreads.h"
 #include "tests/app/SheetListTestSupport.h"
 #include "tests/sheets/export/ExportTestSupport.h"
 #include "tests/db/DBTestSupport.h"
@@ -31,6 +33,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -345,6 +348,154 @@ TEST_F(SemioSheetsGUITest, ClosingEmptiesOnlyThePicturesThisRunPutIntoThePhotoFo
     EXPECT_TRUE(QFileInfo(photos.filePath(u"link.png"_s)).isSymLink());
     EXPECT_TRUE(QFile::exists(elsewhere.filePath(u"target.png"_s)));
     EXPECT_EQ(libraryStores, 1);
+}
+
+// The local database as the cloud jobs would reach it; the jobs are only made here.
+class TNoCloudSheets : public INimbaraSheets
+{
+public:
+    std::vector<TNimbaraLocalSheet> LocalSheets() override { return {}; }
+    std::optional<TNimbaraPackedSheet> PackSheet(const TGuoidString&) override { return {}; }
+    std::optional<TNimbaraLocalSheet> StorePackage(const QString&, const TGuoidString&) override
+    {
+        return {};
+    }
+};
+
+TEST_F(SemioSheetsGUITest, CloudCommandsStartTheirJobOnTheSelectedOwnSheets)
+{
+    TNoCloudSheets cloudSheets;
+    std::vector<std::unique_ptr<TNimbaraBaseThread>> jobs;
+    int restarts = 0;
+    controller->Environment().CloudJobContext = [&] {
+        return TCloudJobContext { EmptyGuoid, me.ID(), u"key_private"_s, &cloudSheets };
+    };
+    controller->Environment().ShowCloudJob
+        = [&](std::unique_ptr<TNimbaraBaseThread> job) { jobs.push_back(std::move(job)); };
+    controller->Environment().RestartCloudStatus = [&] { ++restarts; };
+
+    TSemioSheet* mine = controller->CreateNewSemioSheetForm();
+    ASSERT_NE(mine, nullptr);
+    mine->Save(false);
+    auto theirs = MakeSheet(u"Theirs"_s, other.ID());
+    TSheetBase* foreign = theirs.get();
+    list->AddSheet(std::move(theirs));
+
+    // Another user's sheet alone: nothing to do.
+    SelectOnly(foreign);
+    controller->DoNimbaraUploadAndOverwrite();
+    controller->DoNimbaraDeleteOnline();
+    controller->DoNimbaraDownloadOnline();
+    EXPECT_TRUE(jobs.empty());
+
+    SelectOnly(mine);
+    controller->DoNimbaraUploadAndOverwrite();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_NE(dynamic_cast<TNimbaraUploadAndOverwriteThread*>(jobs.back().get()), nullptr);
+    ASSERT_EQ(jobs.back()->Selected().size(), 1u);
+    EXPECT_EQ(jobs.back()->Selected().front().ID, mine->ID());
+    EXPECT_EQ(jobs.back()->Selected().front().Version, 0);
+
+    // The jobs on all sheets need no selection.
+    list->SelectionModel().clearSelection();
+    controller->DoNimbaraDownloadAll();
+    controller->DoNimbaraSyncNewAndNewer();
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_NE(dynamic_cast<TNimbaraSyncNewAndNewerThread*>(jobs.back().get()), nullptr);
+    EXPECT_TRUE(jobs.back()->Selected().empty());
+
+    // Changed sheets are offered for saving first; Cancel starts nothing.
+    mine->SetTitle(u"Changed"_s);
+    answer = TAskAnswer::Cancel;
+    controller->DoNimbaraDownloadAll();
+    EXPECT_EQ(questions.last(), u"Do you want to save changes before download?"_s);
+    EXPECT_EQ(jobs.size(), 3u);
+
+    // A job that changed something reloads the list and the cloud status.
+    answer = TAskAnswer::No;
+    jobs.front()->CallWhenFinished();
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(StoredTitles(), ListedTitles());
+}
+
+TEST_F(SemioSheetsGUITest, BoardsOpenInTheFirstOrANewWindowAndAllCloseWithTheProgram)
+{
+    struct TShown
+    {
+        QObject* Board;
+        QString Title;
+        TGuoidString BackTo;
+    };
+    std::vector<TShown> shown;
+    std::vector<QPointer<QObject>> made;
+    TSemioSheetsGUIEnvironment& env = controller->Environment();
+    env.NewSemioBoard = [&made] {
+        auto* board = new QObject;
+        made.emplace_back(board);
+        return board;
+    };
+    env.ShowInSemioBoard = [&shown](QObject* board, TSheetBase& sheet, const TGuoidString& back) {
+        shown.push_back({ board, sheet.Title(), back });
+    };
+    // Nothing to show: no window.
+    controller->SemioBoardOpen(true, EmptyGuoid);
+    EXPECT_TRUE(made.empty());
+
+    TSemioSheet* sheet = controller->CreateNewSemioSheetForm();
+    ASSERT_NE(sheet, nullptr);
+    bool canSave = false;
+    bool canReload = false;
+    list->SelectPrintSheet(canSave, canReload);
+    ASSERT_TRUE(sheet->Changed());
+    // A changed sheet is saved before the board shows it.
+    controller->SemioBoardOpen(true, EmptyGuoid);
+    EXPECT_FALSE(sheet->Changed());
+    EXPECT_EQ(StoredTitles(), QStringList({ u"Unnamed 1"_s }));
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Board, made[0]);
+    EXPECT_EQ(shown[0].Title, u"Unnamed 1"_s);
+    EXPECT_EQ(shown[0].BackTo, EmptyGuoid);
+
+    controller->SemioBoardOpen(true, EmptyGuoid);
+    EXPECT_EQ(made.size(), 1u);
+    EXPECT_EQ(shown.back().Board, made[0]);
+    controller->SemioBoardOpen(false, EmptyGuoid);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(shown.back().Board, made[1]);
+    const TGuoidString back = TGuoidFactory::NewGuoidString();
+    controller->SemioBoardOpenWithSheet(sheet, false, back);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(shown.back().BackTo, back);
+    EXPECT_EQ(controller->SemioBoards(), (QList<QObject*> { made[0], made[1], made[2] }));
+
+    // The first board closed: the next request for it makes a new first board.
+    delete made[0].data();
+    controller->SemioBoardOpen(true, EmptyGuoid);
+    ASSERT_EQ(made.size(), 4u);
+    EXPECT_EQ(controller->SemioBoards().front(), made[3]);
+    controller->SemioBoardOpen(true, EmptyGuoid);
+    EXPECT_EQ(made.size(), 4u);
+
+    controller->HandleFormClose();
+    for (const QPointer<QObject>& board : made)
+        EXPECT_TRUE(board.isNull());
+    EXPECT_TRUE(controller->SemioBoards().isEmpty());
+}
+
+TEST_F(SemioSheetsGUITest, TheCardToolsOpenThroughTheEnvironment)
+{
+    int rewards = 0;
+    int bingos = 0;
+    controller->DoShowCustomRewardCards();
+    controller->DoShowBingoGenerator();
+    controller->Environment().ShowRewardCards = [&rewards] { ++rewards; };
+    controller->Environment().ShowBingoGenerator = [&bingos] { ++bingos; };
+    controller->DoShowCustomRewardCards();
+    controller->DoShowBingoGenerator();
+    controller->DoShowBingoGenerator();
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(bingos, 2);
 }
 
 TEST(SemioSheetsGUIFileNames, TitlesBecomeFileNames)

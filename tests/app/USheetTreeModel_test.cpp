@@ -137,6 +137,45 @@ TEST_F(SheetTreeModelTest, SheetTextsShowChangesAndFileLocations)
     EXPECT_EQ(pictureOf(inFile), TSheetTreePicture::DocumentOnDisk);
 }
 
+TEST_F(SheetTreeModelTest, OwnSheetsShowTheirCloudStateInTextAndPicture)
+{
+    TSheetTreeContext context = owners.Context();
+    TNimbaraStatusType state = csUnknown;
+    context.CloudStatus = [&](const TSheetBase&) { return state; };
+    TSheetTreeModel model(std::move(context));
+    TSheetBase* mine = model.AddSheet(MakeSheet(u"Mine"_s, owners.Me));
+    TSheetBase* theirs = model.AddSheet(MakeSheet(u"Theirs"_s, owners.Other));
+    const auto online = [&](TSheetBase* sheet) {
+        const QModelIndex at = model.SheetIndexes(sheet->ID()).front();
+        return std::pair { model.index(at.row(), 1, at.parent()).data().toString(),
+            TSheetTreePicture(model.data(at, TSheetTreeModel::PictureRole).toInt()) };
+    };
+    using P = TSheetTreePicture;
+    const struct
+    {
+        TNimbaraStatusType State;
+        const char16_t* Text;
+        P Picture;
+    } cases[] = {
+        { csUnknown, u"", P::DocumentSaved },
+        { csNotOnline, u"not online", P::CloudNotOnline },
+        { csOnlineRemoved, u"removed online", P::CloudRemoved },
+        { csOnlineNewer, u"newer online", P::CloudDifferent },
+        { csLocalNewer, u"local newer", P::CloudDifferent },
+        { csDifferent, u"different", P::CloudDifferent },
+        { csOnlineSame, u"same online", P::CloudSame },
+    };
+    for (const auto& c : cases) {
+        state = c.State;
+        EXPECT_EQ(online(mine), std::pair(QString::fromUtf16(c.Text), c.Picture)) << int(c.State);
+        // Another user's sheet has no cloud state here.
+        EXPECT_EQ(online(theirs), std::pair(QString(), P::DocumentSaved));
+    }
+    // A sheet never stored shows that, whatever the cloud says.
+    mine->SetVersion(DBVersionNew);
+    EXPECT_EQ(online(mine).second, P::DocumentNew);
+}
+
 TEST_F(SheetTreeModelTest, AnOwnerWhoIsNoUserStandsAsTheRoot)
 {
     TSheetTreeModel model(owners.Context());

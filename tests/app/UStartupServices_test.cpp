@@ -54,6 +54,26 @@ TEST(StartupServicesTest, StoredSettingsReplaceTheBuiltInValues)
     EXPECT_EQ(ReadProgramAddresses(read).ContactMail, QStringLiteral("help@example.org"));
 }
 
+TEST(StartupServicesTest, TheOnlineServicesAreSettings)
+{
+    const TInternetServices d = ReadInternetServices(ReaderOf({}));
+    EXPECT_EQ(d.NimbaraSignature.size(), 32);
+    EXPECT_EQ(d.MailRelayKey.size(), 36);
+    EXPECT_TRUE(d.CaFile.isEmpty());
+    const TInternetServices s = ReadInternetServices(ReaderOf({ { "NimbaraBaseUrl",
+                                                                    "https://127.0.0.1:4431" },
+        { "NimbaraSignature", "ABC" }, { "MailRelayBaseUrl", "https://127.0.0.1:4432" },
+        { "MailRelayKey", "KEY" }, { "ClipartBaseUrl", "https://127.0.0.1:4433" },
+        { "UpdateCheckBaseUrl", "https://127.0.0.1:4434" }, { "OnlineCaFile", "/tmp/ca.pem" } }));
+    EXPECT_EQ(s.NimbaraBaseUrl, QStringLiteral("https://127.0.0.1:4431"));
+    EXPECT_EQ(s.NimbaraSignature, QStringLiteral("ABC"));
+    EXPECT_EQ(s.MailRelayBaseUrl, QStringLiteral("https://127.0.0.1:4432"));
+    EXPECT_EQ(s.MailRelayKey, QStringLiteral("KEY"));
+    EXPECT_EQ(s.ClipartBaseUrl, QStringLiteral("https://127.0.0.1:4433"));
+    EXPECT_EQ(s.UpdateBaseUrl, QStringLiteral("https://127.0.0.1:4434"));
+    EXPECT_EQ(s.CaFile, QStringLiteral("/tmp/ca.pem"));
+}
+
 // Pages the program opens for the user are https pages only; other stored values are ignored.
 TEST(StartupServicesTest, OpenedPagesMustBeHttpsAddresses)
 {

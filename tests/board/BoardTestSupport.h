@@ -4,7 +4,10 @@
 // the GUI thread's queue, in-memory administrator settings, and a MIDI device that records
 // what it is sent with the player's step number.
 
+#include "source/board/USemioBoardPlay.h"
 #include "source/board/UUtilsMidi.h"
+
+#include <QDateTime>
 
 #include <QString>
 
@@ -44,3 +47,25 @@ struct TMidiRecord
 
 // "90 3C 7F": a note-on short message written as the three bytes in order.
 [[nodiscard]] std::uint32_t Msg(int status, int data1, int data2);
+
+// A clock the test moves: the wall clock and the steady clock advance together unless the
+// wall clock is set on its own (a change of the computer's clock).
+class TTestBoardClock : public IBoardClock
+{
+public:
+    explicit TTestBoardClock(const QDateTime& now)
+        : FNow(now)
+    { }
+    QDateTime Now() const override { return FNow; }
+    std::int64_t SteadyMs() const override { return FSteady; }
+    void Advance(int ms)
+    {
+        FNow = FNow.addMSecs(ms);
+        FSteady += ms;
+    }
+    void SetWallClock(const QDateTime& now) { FNow = now; }
+
+private:
+    QDateTime FNow;
+    std::int64_t FSteady = 1000000;
+};

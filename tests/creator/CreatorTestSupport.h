@@ -18,6 +18,7 @@ inline void RegisterTestClasses()
     // Registering twice adds nothing, so every test may do it.
     RegisterDrawObjClasses();
     RegisterDrawObjects3Classes();
+    RegisterDrawObjectsSemioClasses();
 }
 
 inline QByteArray StoreOf(const TDrawObjLayerBase& object)

@@ -60,7 +60,7 @@ TEST(PropertyRegistry, AccessorsReachTheObject)
 {
     TLayerCollection c;
     auto& arc = c.Add<TDrawObjArc>();
-    TPersistent& object = arc;
+    TPublishedObject& object = arc;
     const TClassInfo& info = object.ClassInfo();
     EXPECT_EQ(&info, &TDrawObjArc::StaticClassInfo());
     info.FindProperty(u"AngleEnd")->SetOrdinal(object, 400);
@@ -70,7 +70,7 @@ TEST(PropertyRegistry, AccessorsReachTheObject)
     info.FindProperty(u"BorderColor")->SetOrdinal(object, 0x80112233);
     EXPECT_EQ(Raw(arc.BorderColor()), 0x80112233u);
     const TPropertyInfo* font = info.FindProperty(u"Font");
-    TPersistent* nested = font->GetMutableObject(object);
+    TPublishedObject* nested = font->GetMutableObject(object);
     ASSERT_EQ(nested, &arc.Font());
     nested->ClassInfo().FindProperty(u"Name")->SetString(*nested, u"Verdana"_s);
     EXPECT_EQ(arc.Font().Name(), u"Verdana"_s);
@@ -124,9 +124,16 @@ TEST(PropertyRegistry, TheStartUpEntersTheClassesOnceInTheirOrder)
     for (const TDrawObjClass& c : DrawObjClasses().Classes())
         names.append(c.Info->Name());
     EXPECT_EQ(names,
-        (QStringList { u"TDrawObjGraphic"_s, u"TDrawObjPolygon"_s, u"TDrawObjStar"_s,
+        (QStringList { u"TDrawObjGraphic"_s, u"TDrawObjPoint"_s, u"TDrawObjLine"_s,
+            u"TDrawObjBezier"_s, u"TDrawObjWideBezier"_s, u"TDrawObjPolygon"_s, u"TDrawObjStar"_s,
             u"TDrawObjArrow"_s, u"TDrawObjArc"_s, u"TDrawObjRectangle"_s, u"TDrawObjEllipse"_s,
-            u"TDrawObjDiamond"_s, u"TDrawObjectMetaData"_s }));
+            u"TDrawObjDiamond"_s, u"TDrawObjectMetaData"_s, u"TDrawObjText"_s,
+            u"TDrawObjSimpleArrow"_s, u"TDrawObjIcon"_s, u"TDrawObjTextEx"_s,
+            u"TDrawObjTextCopyright"_s, u"TDrawObjTextTitle"_s, u"TDrawObjCurlyBrace"_s,
+            u"TDrawObjectsSemio"_s, u"TDrawObjectsSemioClock"_s, u"TDrawObjectsSemioTimeTimer"_s,
+            u"TDrawObjectsSemioPhoto"_s, u"TDrawObjectsSemioText"_s,
+            u"TDrawObjectsSemioSymbolset"_s, u"TDrawObjectsSemioHtml"_s,
+            u"TDrawObjectsSemioEmpty"_s }));
     EXPECT_TRUE(DrawObjClasses().Find(u"TDrawObjectMetaData")->OnePerDrawing);
     EXPECT_EQ(DrawObjClasses().Find(u"tdrawobjrectangle"), nullptr); // names are exact
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -115,6 +116,37 @@ TEST_F(ClockFaces, PaintedClockIsTheSmoothPictureOnTheBitmap)
     EXPECT_TRUE(Near(bitmap.Pixel(5, 5), clWhite32, 0));
     EXPECT_TRUE(Near(bitmap.Pixel(251, 251), C32(clRed), 8));
     EXPECT_TRUE(Near(bitmap.Pixel(190, 190), C32(Yellow), 2));
+}
+
+TEST_F(ClockFaces, PaintedClockLooksAsTheFourTimesPictureScaledDownWithLanczos)
+{
+    // The earlier route: the picture at four times the size, scaled down with the Lanczos
+    // filter. The exact block average may differ from it only by the filter's ringing along
+    // sharp edges.
+    clock.SetCurrentTime(Time(10, 10));
+    TBitmap32 big(4 * 283, 4 * 283);
+    clock.ClockPicture(false)->Render(big, big.BoundsRect());
+    big.SetResampler(TResamplerKind::rkLanczos);
+    big.SetDrawMode(TDrawMode::dmBlend);
+    TBitmap32 lanczos(283, 283, clBlack32);
+    big.DrawTo(lanczos, lanczos.BoundsRect());
+
+    TBitmap32 painted(283, 283, clBlack32);
+    clock.PaintClock(painted, false);
+    long long total = 0;
+    int worst = 0;
+    for (int y = 0; y < 283; ++y)
+        for (int x = 0; x < 283; ++x) {
+            const TColor32 a = painted.Pixel(x, y);
+            const TColor32 b = lanczos.Pixel(x, y);
+            const int d = std::max({ std::abs(RedComponent(a) - RedComponent(b)),
+                std::abs(GreenComponent(a) - GreenComponent(b)),
+                std::abs(BlueComponent(a) - BlueComponent(b)) });
+            total += d;
+            worst = std::max(worst, d);
+        }
+    EXPECT_LT(double(total) / (283 * 283), 1.0);
+    EXPECT_LE(worst, 48);
 }
 
 TEST_F(ClockFaces, LedFacePaintsFiveDigitBoxes)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -276,4 +279,66 @@ TEST(FastKeysSS, LargeLoadIsSortedAndDeduplicated)
     for (int i = 1; i < t.Count(); ++i)
         ASSERT_LT(TFastKeyValuesSS::CompareKeys(t.GetKeyOfIndex(i - 1), t.GetKeyOfIndex(i)), 0);
     EXPECT_EQ(t.GetValues(u"key7"_s), u"7"_s); // the last line for Key7 is "Key7=7"
+}
+
+// Loading lines out of order must give what inserting them one by one gives: keys in order
+// however long a beginning they share or how early they end, equal keys (in any case) keeping
+// the first spelling and the last value.
+TEST(FastKeysSS, LoadOutOfOrderMatchesInsertingOneByOne)
+{
+    const QString alphabet = u"aB\u00e9\u00c9z\uffff0"_s + QChar(0) + QChar(1);
+    struct Case
+    {
+        const char* name;
+        QString beginning; // shared by every key
+        int maxRest; // code units after it
+    };
+    const Case cases[] = {
+        { "no shared beginning", QString(), 7 },
+        { "a long shared beginning", u"SemioName\\folder\\"_s, 7 },
+        { "keys ending inside the compared head", u"k"_s, 3 },
+        { "keys all equal but for case", u"Same"_s, 0 },
+    };
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList lines;
+        TFastKeyValuesSS expected;
+        for (int i = 0; i < 3000; ++i) {
+            QString key = c.beginning;
+            const int rest = c.maxRest > 0 ? int(random() % unsigned(c.maxRest + 1)) : 0;
+            for (int k = 0; k < rest; ++k)
+                key += alphabet[qsizetype(random() % unsigned(alphabet.size()))];
+            if (random() % 2 != 0)
+                key = key.toUpper();
+            const QString value = QString::number(i);
+            lines.append(key + u'=' + value);
+            expected.SetValues(key, value);
+        }
+        TFastKeyValuesSS loaded;
+        loaded.LoadFromStrings(lines);
+        EXPECT_EQ(loaded.Pairs(), expected.Pairs());
+    }
+}
+
+TEST(FastKeysSS, MergeIntoAnEmptyTableFollowsTheOptions)
+{
+    const QStringList lines { u"b=1"_s, u"A=2"_s, u"B=3"_s, u"a=4"_s };
+    struct Case
+    {
+        TFastKeyMergeOptions options;
+        Pairs expected;
+    };
+    const Case cases[] = {
+        { { moAdd }, { { u"A"_s, u"2"_s }, { u"b"_s, u"1"_s } } },
+        { { moAdd, moUpdate }, { { u"A"_s, u"4"_s }, { u"b"_s, u"3"_s } } },
+        { { moAdd, moDelete }, { { u"A"_s, u"2"_s }, { u"b"_s, u"1"_s } } },
+        { { moUpdate }, {} },
+        { { moDelete }, {} },
+    };
+    for (const Case& c : cases) {
+        TFastKeyValuesSS t;
+        t.Merge(lines, c.options);
+        EXPECT_EQ(t.Pairs(), c.expected);
+    }
 }

@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 const QString Sample = QStringLiteral("Grüße, שלום, مرحبا");
@@ -61,6 +63,27 @@ TEST(TextFiles, AcceptsEveryLineEnd)
     EXPECT_EQ(SplitTextLines(QStringLiteral("a\n\rb")), (QStringList { "a", "", "b" }));
     EXPECT_EQ(SplitTextLines(QString()), QStringList {});
     EXPECT_EQ(SplitTextLines(QStringLiteral("\n")), QStringList { "" });
+}
+
+TEST(TextFiles, EncodedLinesAreTheBytesOfTheJoinedText)
+{
+    const QStringList cases[] = {
+        {},
+        { QString() },
+        { u"first"_s, Sample, QString(), u"\U0001F600 last"_s },
+    };
+    for (const TTextEncoding encoding : { TTextEncoding::Utf8Bom, TTextEncoding::Utf8,
+             TTextEncoding::Utf16LeBom, TTextEncoding::Ansi }) {
+        for (const QStringList& lines : cases)
+            EXPECT_EQ(
+                EncodeTextLines(lines, encoding), EncodeTextBytes(JoinTextLines(lines), encoding))
+                << int(encoding) << " " << lines.size() << " lines";
+    }
+    // UTF-16 little-endian: the mark, then each code unit low byte first.
+    EXPECT_EQ(EncodeTextLines({ u"a\u05e9"_s }, TTextEncoding::Utf16LeBom),
+        QByteArray("\xFF\xFE"
+                   "a\0\xE9\x05\r\0\n\0",
+            10));
 }
 
 TEST(TextFiles, WritesUtf8WithMarkAndCrLf)

@@ -172,6 +172,47 @@ TEST_F(SemioSheetTextTest, ItemBlocksWithTildesAndMissingLines)
         b.SemioClockColors().AsString()); // the sheet's colours are given to it
 }
 
+// An item's values are read without the blanks around them, "~" as empty (an empty extra info
+// is the item's default one).
+TEST_F(SemioSheetTextTest, ItemValuesAreReadTrimmed)
+{
+    struct TCase
+    {
+        const char* Name;
+        QString NameLine;
+        QString ExtraInfoLine;
+        QString ExtraInfoExLine;
+        QString Name_;
+        QString ExtraInfo;
+        QString ExtraInfoEx;
+    };
+    const TCase cases[] = {
+        { "plain values", u"Semioname=Apple"_s,
+            u"Semioextrainfo="_s + EncodeSixBitUserText(u"1000000200"_s), u"SemioextrainfoEx=abc"_s,
+            u"Apple"_s, u"1000000200"_s, u"abc"_s },
+        { "blanks around", u"Semioname=  Red apple \t"_s,
+            u"Semioextrainfo="_s + EncodeSixBitUserText(u" 1000000200  "_s),
+            u"SemioextrainfoEx= abc "_s, u"Red apple"_s, u"1000000200"_s, u"abc"_s },
+        { "tildes", u"Semioname=~"_s, u"Semioextrainfo=~"_s, u"SemioextrainfoEx=~"_s, QString(),
+            u"1000000200"_s, QString() },
+        { "only blanks", u"Semioname=   "_s, u"Semioextrainfo="_s + EncodeSixBitUserText(u"  "_s),
+            u"SemioextrainfoEx= "_s, QString(), u"1000000200"_s, QString() },
+        { "Hebrew", u"Semioname=\u05e9\u05dc\u05d5\u05dd "_s,
+            u"Semioextrainfo="_s + EncodeSixBitUserText(u"\u05e9 1"_s), u"SemioextrainfoEx=x"_s,
+            u"\u05e9\u05dc\u05d5\u05dd"_s, u"\u05e9 1"_s, u"x"_s },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSemioSheet sheet;
+        sheet.LoadFromStrings({ u"Semionr=12"_s, c.NameLine, c.ExtraInfoLine, c.ExtraInfoExLine });
+        ASSERT_EQ(sheet.SemioSheetItemCount(), 1);
+        const auto item = sheet.GetSemioSheetItem(0);
+        EXPECT_EQ(item->Name, c.Name_);
+        EXPECT_EQ(item->GetExtraInfo(), c.ExtraInfo);
+        EXPECT_EQ(item->ExtraInfoEx(), c.ExtraInfoEx);
+    }
+}
+
 // Hostile and broken texts load with defaults or fail with a clear error; never a crash.
 TEST_F(SemioSheetTextTest, HostileTextsLoadSafely)
 {

@@ -2,6 +2,7 @@
 // same 500 discs filled by QPainter directly onto a copy of the picture as the baseline.
 
 #include "source/sheets/output/USemioReplaceColor.h"
+#include "bench/support/BenchTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,9 +16,6 @@ namespace {
 
 constexpr int RuleCount = 500;
 constexpr int Radius = 6;
-
-double GRulesNs = 0;
-double GPainterNs = 0;
 
 QList<QPoint> Points()
 {
@@ -77,35 +75,22 @@ void BM_PainterDiscs(benchmark::State& state)
 }
 BENCHMARK(BM_PainterDiscs)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const double ns = run.GetAdjustedRealTime()
-                * (run.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
-            if (run.benchmark_name().find("BM_ApplyPointRules") != std::string::npos)
-                GRulesNs = ns;
-            else if (run.benchmark_name().find("BM_PainterDiscs") != std::string::npos)
-                GPainterNs = ns;
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (GRulesNs > 0 && GPainterNs > 0)
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    const double rules = times.Nanoseconds("BM_ApplyPointRules");
+    const double painter = times.Nanoseconds("BM_PainterDiscs");
+    if (rules > 0 && painter > 0)
         std::printf("\n%d point rules on a 283 x 283 picture: %.2f ms (target under 50 ms), "
                     "%.1fx QPainter filling the same discs\n",
-            RuleCount, GRulesNs / 1e6, GRulesNs / GPainterNs);
+            RuleCount, rules / 1e6, rules / painter);
     benchmark::Shutdown();
     return 0;
 }

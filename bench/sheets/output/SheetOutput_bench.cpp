@@ -1,48 +1,91 @@
-// Sheets on paper: a 20-page sheet (15 items a page) into the page document and into a PDF
-// file, and one A4 page of 48 items turned into a 300 dpi picture, each beside the time to
-// decode the same item pictures alone.
+// Sheets on paper:
+// - a 20-page sheet (15 items a page) into the page document and into a PDF file, beside the
+//   time to decode the same item pictures alone;
+// - one A4 page of 48 items turned into a 300 dpi picture, beside decoding its pictures;
+// - a sheet of 1,000 items (250 distinct pictures) into the page document and into a PDF file,
+//   with the peak memory of each, beside drawing the same items with the same renderer straight
+//   into one picture per page. Each peak is measured in a process of its own (this program
+//   started again with --peak-of).
 
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/output/USemioSheetOutput.h"
+#include "source/sheets/output/USemioSheetRender.h"
 #include "source/sheets/output/UUtilsSemio.h"
 #include "platform/print/PageDocument.h"
 #include "platform/print/PageOutput.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/symbols/USemios.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
 
 constexpr int Pictures = 15;
+constexpr int ManyItems = 1000;
+constexpr int ManyPictures = 250;
+constexpr int ManyFirstId = 1000;
 
+QString PictureName(int i)
+{
+    return QStringLiteral("p%1.png").arg(i);
+}
+
+QString ManyPictureName(int i)
+{
+    return QStringLiteral("m%1.png").arg(i);
+}
+
+void WritePicture(const QString& file, int hue, int inset, const QString& label)
+{
+    QImage picture(283, 283, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor::fromHsv(hue % 360, 200, 200));
+    painter.drawEllipse(QRect(20 + inset, 20, 240 - 2 * inset, 240));
+    if (!label.isEmpty()) {
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 36));
+        painter.drawText(picture.rect(), Qt::AlignCenter, label);
+    }
+    painter.end();
+    picture.save(file);
+}
+
+// The pictures and the catalogue that names them. A program started with --peak-of uses the
+// folder its parent wrote.
 struct TFixture
 {
-    QTemporaryDir Dir;
-    TFixture()
+    QTemporaryDir Own;
+    QString Dir;
+    explicit TFixture(const QString& existing = QString())
+        : Dir(existing.isEmpty() ? Own.path() : existing)
     {
-        SemioCatalogueContext().SemioDir = Dir.path();
+        SemioCatalogueContext().SemioDir = Dir;
         auto semios = std::make_unique<TSemios>();
         for (int i = 0; i < Pictures; ++i) {
-            QImage picture(283, 283, QImage::Format_ARGB32);
-            picture.fill(Qt::transparent);
-            QPainter painter(&picture);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setBrush(QColor::fromHsv(i * 24, 200, 200));
-            painter.drawEllipse(QRect(20 + i, 20, 240 - 2 * i, 240));
-            painter.end();
-            const QString name = QStringLiteral("p%1.png").arg(i);
-            picture.save(Dir.filePath(name));
-            semios->AddSemio(i + 1, name, name, false, 0);
+            if (existing.isEmpty())
+                WritePicture(QDir(Dir).filePath(PictureName(i)), i * 24, i, QString());
+            semios->AddSemio(i + 1, PictureName(i), PictureName(i), false, 0);
+        }
+        for (int i = 0; i < ManyPictures; ++i) {
+            if (existing.isEmpty())
+                WritePicture(
+                    QDir(Dir).filePath(ManyPictureName(i)), i * 7, i % 60, QString::number(i));
+            semios->AddSemio(ManyFirstId + i, ManyPictureName(i), ManyPictureName(i), false, 0);
         }
         SetGlobalSemios(std::move(semios));
         SemioRenderServices().SimpleTextMode = [] { return false; };
@@ -50,10 +93,17 @@ struct TFixture
     }
 };
 
+std::unique_ptr<TFixture>& FixtureHolder()
+{
+    static std::unique_ptr<TFixture> fixture;
+    return fixture;
+}
+
 TFixture& Fixture()
 {
-    static TFixture fixture;
-    return fixture;
+    if (!FixtureHolder())
+        FixtureHolder() = std::make_unique<TFixture>();
+    return *FixtureHolder();
 }
 
 std::unique_ptr<TSemioSheet> MakeSheet(int columns, int rows, int items)
@@ -68,13 +118,26 @@ std::unique_ptr<TSemioSheet> MakeSheet(int columns, int rows, int items)
     return sheet;
 }
 
+// 1,000 items over 250 distinct pictures, 15 a page.
+std::unique_ptr<TSemioSheet> MakeManySheet()
+{
+    auto sheet = std::make_unique<TSemioSheet>();
+    sheet->SetColumnCount(3);
+    sheet->SetRowCount(5);
+    sheet->SetPrintSemioNames(pnBelowSymbol);
+    for (int i = 0; i < ManyItems; ++i)
+        sheet->AddSemio(ManyFirstId + i % ManyPictures, QStringLiteral("item %1").arg(i),
+            QStringLiteral("0000000200"), QString(), true, false);
+    return sheet;
+}
+
 void DecodeAlone(int items)
 {
     for (int i = 0; i < items; ++i) {
         bool transparent = false;
-        auto bitmap = LoadSymbolFileBitmap32(
-            Fixture().Dir.filePath(QStringLiteral("p%1.png").arg(i % Pictures)), false, clWhite32,
-            false, false, transparent);
+        auto bitmap
+            = LoadSymbolFileBitmap32(QDir(Fixture().Dir).filePath(PictureName(i % Pictures)), false,
+                clWhite32, false, false, transparent);
         benchmark::DoNotOptimize(bitmap);
     }
 }
@@ -88,7 +151,7 @@ void SheetToDocument(TSemioSheet& sheet)
 
 void SheetToPdf(TSemioSheet& sheet)
 {
-    sheet.CreatePDF(Fixture().Dir.filePath(QStringLiteral("out.pdf")));
+    sheet.CreatePDF(QDir(Fixture().Dir).filePath(QStringLiteral("out.pdf")));
 }
 
 void PageAt300Dpi(TSemioSheet& sheet)
@@ -97,6 +160,36 @@ void PageAt300Dpi(TSemioSheet& sheet)
     sheet.Print(document, false);
     const QImage page = document.PageImage(0, 300);
     benchmark::DoNotOptimize(page.width());
+}
+
+// The same items through the same renderer drawn straight into an A4 picture at 96 dpi, one
+// page at a time, in the cells of the sheet's grid: what printing costs without keeping pages.
+void StraightToPagePictures(TSemioSheet& sheet)
+{
+    const TSemioRenderSettings settings = TSemioSheetRender::SheetSettings(sheet);
+    const int columns = sheet.ColumnCount();
+    const int perPage = columns * sheet.RowCount();
+    QImage page(794, 1123, QImage::Format_ARGB32);
+    QPainter painter;
+    for (int i = 0; i < sheet.SemioSheetItemCount(); ++i) {
+        const int cell = i % perPage;
+        if (cell == 0) {
+            if (painter.isActive())
+                painter.end();
+            page.fill(Qt::white);
+            painter.begin(&page);
+        }
+        const std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(i);
+        QString extraInfo = item->GetExtraInfo();
+        const std::unique_ptr<TBitmap32> bitmap = TSemioSheetRender::CreatePageSemio(item->nr,
+            extraInfo, item->ExtraInfoEx(), settings, 0, false, false, &sheet.OXBitmapInfos());
+        if (bitmap)
+            painter.drawImage(
+                QRect(40 + (cell % columns) * 240, 60 + (cell / columns) * 200, 180, 180),
+                bitmap->Image());
+    }
+    painter.end();
+    benchmark::DoNotOptimize(page.constBits());
 }
 
 void BM_DecodePictures300(benchmark::State& state)
@@ -127,11 +220,32 @@ void BM_A4PageOf48ItemsAt300Dpi(benchmark::State& state)
     for (auto _ : state)
         PageAt300Dpi(*sheet);
 }
+void BM_1000ItemsStraightToPagePictures(benchmark::State& state)
+{
+    const auto sheet = MakeManySheet();
+    for (auto _ : state)
+        StraightToPagePictures(*sheet);
+}
+void BM_1000ItemsToDocument(benchmark::State& state)
+{
+    const auto sheet = MakeManySheet();
+    for (auto _ : state)
+        SheetToDocument(*sheet);
+}
+void BM_1000ItemsToPdf(benchmark::State& state)
+{
+    const auto sheet = MakeManySheet();
+    for (auto _ : state)
+        SheetToPdf(*sheet);
+}
 BENCHMARK(BM_DecodePictures300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetOf20PagesToDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetOf20PagesToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePictures48)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_A4PageOf48ItemsAt300Dpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_1000ItemsStraightToPagePictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_1000ItemsToDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_1000ItemsToPdf)->Unit(benchmark::kMillisecond);
 
 template <class F> double Measure(F run)
 {
@@ -143,6 +257,46 @@ template <class F> double Measure(F run)
     return double(t.nsecsElapsed()) / 3e6;
 }
 
+// The process's peak resident memory in megabytes (0 where the system does not tell).
+double PeakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// Runs one of the 1,000-item cases once, in this process, and prints its peak memory.
+int RunPeakCase(const char* name, const QString& dir)
+{
+    FixtureHolder() = std::make_unique<TFixture>(dir);
+    const auto sheet = MakeManySheet();
+    if (std::strcmp(name, "document") == 0)
+        SheetToDocument(*sheet);
+    else if (std::strcmp(name, "pdf") == 0)
+        SheetToPdf(*sheet);
+    else
+        StraightToPagePictures(*sheet);
+    std::printf("%.1f\n", PeakMegabytes());
+    return 0;
+}
+
+// The peak memory of one case in a process of its own; -1 when it cannot be measured.
+double PeakOf(const char* name)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--peak-of=%1").arg(QLatin1String(name)), Fixture().Dir });
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double megabytes = child.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? megabytes : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,26 +304,47 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 3 && std::strncmp(argv[1], "--peak-of=", 10) == 0) {
+        const int code = RunPeakCase(argv[1] + 10, QString::fromLocal8Bit(argv[2]));
+        FixtureHolder().reset();
+        SetGlobalSemios(nullptr);
+        return code;
+    }
     (void)Fixture();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const auto sheet = MakeSheet(3, 5, 300);
     const auto page = MakeSheet(6, 8, 48);
+    const auto many = MakeManySheet();
     const double decode300 = Measure([] { DecodeAlone(300); });
     const double document = Measure([&] { SheetToDocument(*sheet); });
     const double pdf = Measure([&] { SheetToPdf(*sheet); });
     const double decode48 = Measure([] { DecodeAlone(48); });
     const double picture = Measure([&] { PageAt300Dpi(*page); });
+    const double straight = Measure([&] { StraightToPagePictures(*many); });
+    const double manyDocument = Measure([&] { SheetToDocument(*many); });
+    const double manyPdf = Measure([&] { SheetToPdf(*many); });
     std::printf("20 pages x 15 items into the page document: %.1f ms (target < 1000 ms), decoding "
                 "the 300 pictures alone %.1f ms, ratio %.2f\n",
         document, decode300, document / decode300);
     std::printf("the same sheet as PDF file: %.1f ms (target < 1000 ms), ratio to decoding %.2f\n",
         pdf, pdf / decode300);
-    std::printf(
-        "A4 page of 48 items at 300 dpi into a picture: %.1f ms (target < 100 ms), decoding "
-        "the 48 pictures alone %.1f ms, ratio %.2f\n",
+    std::printf("A4 page of 48 items at 300 dpi into a picture: %.1f ms (target < 100 ms, 1.5x "
+                "decoding), decoding the 48 pictures alone %.1f ms, ratio %.2f\n",
         picture, decode48, picture / decode48);
+    const double straightPeak = PeakOf("straight");
+    const double documentPeak = PeakOf("document");
+    const double pdfPeak = PeakOf("pdf");
+    std::printf("1,000 items straight into one picture per page: %.1f ms, peak %.0f MB\n", straight,
+        straightPeak);
+    std::printf("1,000 items into the page document: %.1f ms (target < 5000 ms), ratio %.2f, peak "
+                "%.0f MB (target < 300 MB)\n",
+        manyDocument, manyDocument / straight, documentPeak);
+    std::printf("1,000 items as PDF file: %.1f ms (target < 5000 ms), ratio %.2f, peak %.0f MB "
+                "(target < 300 MB)\n",
+        manyPdf, manyPdf / straight, pdfPeak);
     benchmark::Shutdown();
+    FixtureHolder().reset();
     SetGlobalSemios(nullptr);
     return 0;
 }

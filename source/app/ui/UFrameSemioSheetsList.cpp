@@ -50,6 +50,10 @@ TframeSemioSheetsList::TframeSemioSheetsList(
     const QIcon created = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_DOCUMENT_NEW"));
     const QIcon onDisk = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_DOCUMENT_ON_DISK"));
     const QIcon saved = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_DOCUMENT_SAVED"));
+    const QIcon notOnline = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_NOT_ONLINE"));
+    const QIcon removed = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_REMOVED"));
+    const QIcon different = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_DIFFERENT"));
+    const QIcon same = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_SAME"));
     Model().SetPictures([=](TSheetTreePicture picture) -> QVariant {
         switch (picture) {
         case TSheetTreePicture::User:
@@ -60,6 +64,14 @@ TframeSemioSheetsList::TframeSemioSheetsList(
             return onDisk;
         case TSheetTreePicture::DocumentSaved:
             return saved;
+        case TSheetTreePicture::CloudNotOnline:
+            return notOnline;
+        case TSheetTreePicture::CloudRemoved:
+            return removed;
+        case TSheetTreePicture::CloudDifferent:
+            return different;
+        case TSheetTreePicture::CloudSame:
+            return same;
         case TSheetTreePicture::None:
             break;
         }
@@ -207,6 +219,10 @@ void TframeSemioSheetsList::CreatePopupMenu()
     mniOpen->setShortcut(QKeySequence(Qt::Key_Return));
     FPopup->setDefaultAction(mniOpen);
     connect(mniOpen, &QAction::triggered, this, [this] { btnOpen->click(); });
+    mniSemioBoard = FPopup->addAction(_("Open Semio Board..."));
+    mniSemioBoard->setObjectName(QStringLiteral("mniSemioBoard"));
+    connect(mniSemioBoard, &QAction::triggered, this,
+        [this] { Run([](TSemioSheetsGUIHelper& c) { c.SemioBoardOpen(true, EmptyGuoid); }); });
     FPopup->addSeparator();
     mniNew = FPopup->addAction(_("&New Semio Sheet"));
     mniNew->setObjectName(QStringLiteral("mniNew"));
@@ -224,12 +240,31 @@ void TframeSemioSheetsList::CreatePopupMenu()
     connect(mniDelete, &QAction::triggered, this,
         [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoSheetDelete(); }); });
     FPopup->addSeparator();
+    using H = TSemioSheetsGUIHelper;
+    mniNimbara = FPopup->addMenu(_("Nimbara"));
+    mniNimbara->setObjectName(QStringLiteral("mniNimbara"));
+    const auto addCloud = [this](const QString& caption, const char* name, void (*run)(H&)) {
+        QAction* action = mniNimbara->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [this, run] { Run(run); });
+        return action;
+    };
+    mniNimbaraSync = addCloud(_("Synchronize new and newer sheets/pages "), "mniNimbaraSync",
+        [](H& c) { c.DoNimbaraSyncNewAndNewer(); });
+    mniNimbaraDownloadAll = addCloud(_("Download all online sheets/pages"), "mniNimbaraDownloadAll",
+        [](H& c) { c.DoNimbaraDownloadAll(); });
+    mniNimbaraDownload = addCloud(_("Download online version of this sheet/page"),
+        "mniNimbaraDownload", [](H& c) { c.DoNimbaraDownloadOnline(); });
+    mniNimbaraUpload = addCloud(_("Upload and overwrite online version of this sheet/page"),
+        "mniNimbaraUpload", [](H& c) { c.DoNimbaraUploadAndOverwrite(); });
+    mniNimbaraDelete
+        = addCloud(_("Delete online"), "mniNimbaraDelete", [](H& c) { c.DoNimbaraDeleteOnline(); });
+    FPopup->addSeparator();
     mniExport = FPopup->addAction(_("Export..."));
     mniExport->setObjectName(QStringLiteral("mniExport"));
     mniExport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(mniExport, &QAction::triggered, this,
         [this] { Run([](TSemioSheetsGUIHelper& c) { c.ExportSheets(); }); });
-    using H = TSemioSheetsGUIHelper;
     const auto addExport = [this](const QString& caption, const char* name, void (*run)(H&)) {
         QAction* action = FPopup->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
@@ -275,6 +310,11 @@ bool TframeSemioSheetsList::DatabaseSave() const
     return TSemioSheetsGUIHelper::AllowDatabaseSave();
 }
 
+bool TframeSemioSheetsList::CloudOn() const
+{
+    return FHooks.CloudOn && FHooks.CloudOn();
+}
+
 void TframeSemioSheetsList::CheckExpertMode()
 {
     const bool expert = FHooks.ExpertMode && FHooks.ExpertMode();
@@ -298,6 +338,7 @@ void TframeSemioSheetsList::UpdatePopupMenu()
     const TSelectionCounts c = GetSelectionCounts();
     const bool clean = c.EmptyNodes == 0 && c.UserNodes == 0 && c.TagNodes == 0;
     mniOpen->setEnabled(clean && c.Sheets == 1);
+    mniSemioBoard->setEnabled(clean && c.Sheets == 1);
     mniCopy->setEnabled(clean && c.Sheets > 0);
     mniDelete->setVisible(DatabaseSave());
     mniDelete->setEnabled(clean && c.Sheets > 0);
@@ -313,6 +354,13 @@ void TframeSemioSheetsList::UpdatePopupMenu()
     mniExportWord->setVisible(expert);
     mniExportWord->setEnabled(oneSemioSheet);
     mniExportRibbon->setEnabled(oneSemioSheet);
+    mniNimbara->menuAction()->setVisible(CloudOn() && DatabaseSave());
+    const bool ownSheets = clean && c.OwnSheets > 0;
+    const bool privateKey = FHooks.NimbaraAccessKey
+        && FHooks.NimbaraAccessKey().endsWith(QLatin1String("_private"), Qt::CaseInsensitive);
+    mniNimbaraDownload->setEnabled(ownSheets);
+    mniNimbaraUpload->setEnabled(ownSheets && privateKey);
+    mniNimbaraDelete->setEnabled(ownSheets && privateKey);
 }
 
 void TframeSemioSheetsList::SetCollapsed(bool value)
@@ -398,8 +446,8 @@ void TframeSemioSheetsList::UpdateView()
 
 void TframeSemioSheetsList::ListBegins()
 {
-    // No cloud service here: the online column stays hidden.
-    vtSheets->setColumnHidden(1, true);
+    // The online column only where sheets can be in the cloud.
+    vtSheets->setColumnHidden(1, !(CloudOn() && DatabaseSave()));
 }
 
 // ---- the preview ----------------------------------------------------------------------------

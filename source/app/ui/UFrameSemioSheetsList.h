@@ -29,6 +29,10 @@ struct TSheetListFrameHooks
     std::function<bool()> DeveloperMode;
     // Shows what a command raised (the program's error display).
     std::function<void(const std::exception&)> ShowError;
+    // Whether the cloud service is on (the "Online" column and the "Nimbara" submenu), and the
+    // user's cloud access key (deleting and overwriting online need a private one). Unset: off.
+    std::function<bool()> CloudOn;
+    std::function<QString()> NimbaraAccessKey;
 };
 
 class TframeSemioSheetsList : public QWidget, public TSheetListCore
@@ -75,6 +79,7 @@ private:
     void Run(const std::function<void(TSemioSheetsGUIHelper&)>& command);
     void FitPreviewPanel();
     [[nodiscard]] bool DatabaseSave() const;
+    [[nodiscard]] bool CloudOn() const;
 
     TSheetListFrameHooks FHooks;
     QPushButton* btnShowSemios = nullptr;
@@ -92,6 +97,7 @@ private:
     TPrintPreview* FPreview = nullptr;
     QMenu* FPopup = nullptr;
     QAction* mniOpen = nullptr;
+    QAction* mniSemioBoard = nullptr;
     QAction* mniNew = nullptr;
     QAction* mniCopy = nullptr;
     QAction* mniDelete = nullptr;
@@ -102,6 +108,12 @@ private:
     QAction* mniExportRTF = nullptr;
     QAction* mniExportWord = nullptr;
     QAction* mniExportRibbon = nullptr;
+    QMenu* mniNimbara = nullptr;
+    QAction* mniNimbaraSync = nullptr;
+    QAction* mniNimbaraDownloadAll = nullptr;
+    QAction* mniNimbaraDownload = nullptr;
+    QAction* mniNimbaraUpload = nullptr;
+    QAction* mniNimbaraDelete = nullptr;
     bool FCollapsed = false;
     bool FCollapsing = false;
     int FWidthBeforeCollapse = 0;

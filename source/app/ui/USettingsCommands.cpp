@@ -1,5 +1,7 @@
 #include "source/app/ui/USettingsCommands.h"
 
+#include "source/app/ui/UOnlineCommands.h"
+
 #include "source/app/UStartupServices.h"
 #include "source/app/UStartupTips.h"
 #include "source/app/ui/UShellOpen.h"
@@ -130,8 +132,12 @@ void InstallSettingsCommands(TMainWindowServices& services, ISemioSettingStore* 
         // The tip rows are read before the dialog copies them.
         (void)AnyStartupTipsEnabled(user);
         const QStringList before = CatalogueKey();
-        if (EditSettingsUser(active(), user) && CatalogueKey() != before)
+        if (!EditSettingsUser(active(), user))
+            return;
+        if (CatalogueKey() != before)
             ReloadSemioCatalogue(semioStore);
+        // A new access key shows at once.
+        TOnlineServicesRun::RestartCloudStatus();
     };
     services.Commands[TMainCommand::SettingsAdministrator] = [semioStore, active] {
         TSettingsAdmin& admin = SettingsAdminInstance();

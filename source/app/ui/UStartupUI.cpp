@@ -8,6 +8,7 @@
 #include "source/app/UStartupTips.h"
 #include "source/app/ui/UOrdanixApplication.h"
 #include "source/app/ui/USettingsCommands.h"
+#include "source/app/ui/UOnlineCommands.h"
 #include "source/app/ui/USheetExportDialogs.h"
 #include "source/app/ui/USemioSheetsGUIServices.h"
 #include "source/app/ui/USheetFileDialogs.h"
@@ -55,6 +56,7 @@
 #include "source/db/ui/UfrmUserLogin.h"
 #include "source/db/ui/UfrmUserManager.h"
 #include "source/online/UUtilsInternet.h"
+#include "source/online/ui/UfrmOpenClipartBrowser.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/ui/UDialogRunner.h"
@@ -65,6 +67,7 @@
 #include "source/drawing/UExtFonts.h"
 #include "source/drawing/URegisterIconFonts.h"
 #include "source/creator/UDrawObjRegistration.h"
+#include "source/creator/ui/UDrawObjectsSemioUI.h"
 #include "source/sheets/layout/USemioCard.h"
 #include "source/editforms/UEmojiOne.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
@@ -93,6 +96,10 @@
 #include "source/board/UBoardAudio.h"
 #include "source/board/ui/UBoardServices.h"
 #include "source/board/ui/UfrmTextToSpeechTest.h"
+#include "source/board/ui/UfrmBingoCardsGenerator.h"
+#include "source/board/ui/UfrmRewardCard.h"
+#include "source/board/ui/UfrmSemioBoard.h"
+#include "source/app/UMainFormGUI.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -203,6 +210,12 @@ TMainCommandContext ProgramCommandContext()
     return c;
 }
 
+QString DatabaseStatusText(const TOXConnectionInfo& info)
+{
+    return ConnectionTypeNames().at(std::size_t(info.ConnectionType)) + QStringLiteral(" (")
+        + TDB_Interface::DatabaseConnectString(info) + u')';
+}
+
 TStatusTexts ProgramStatusTexts()
 {
     TStatusTexts texts;
@@ -216,16 +229,51 @@ TStatusTexts ProgramStatusTexts()
         }
         texts.User = Delphi::Format(_("User: %s"), { user });
     }
-    if (IsDB_InterfaceAssigned()) {
-        const TOXConnectionInfo& info = GetDB_Interface().ConnectionInfo();
-        texts.Database = ConnectionTypeNames().at(std::size_t(info.ConnectionType))
-            + QStringLiteral(" (") + info.DatabaseName + u')';
-    }
+    if (IsDB_InterfaceAssigned())
+        texts.Database = DatabaseStatusText(GetDB_Interface().ConnectionInfo());
     texts.Version = VersionTextWithUpdateMark(SettingsInstance().GetOnlineVersion());
     return texts;
 }
 
 namespace {
+
+// The semio board windows, the reward cards and the bingo cards. A link followed into a new
+// board asks the controller, so that the board is closed with the others.
+void InstallBoardCommands(TSemioSheetsGUIEnvironment& env, ISemioSheetsGUI& list)
+{
+    env.NewSemioBoard = []() -> QObject* {
+        TSemioBoardEnvironment board = ProgramSemioBoardEnvironment();
+        board.OpenInNewBoard = [](TSheetBase& sheet) {
+            const std::shared_ptr<IMainFormGUI> main
+                = IsMainFormGUIAssigned() ? GetMainFormGUI() : nullptr;
+            if (TSemioSheetsGUIHelper* controller
+                = main ? main->GetSemioSheetsGUIHelper() : nullptr)
+                controller->SemioBoardOpenWithSheet(&sheet, false, EmptyGuoid);
+        };
+        return new TfrmSemioBoard(std::move(board));
+    };
+    env.ShowInSemioBoard = [](QObject* object, TSheetBase& sheet, const TGuoidString& backTo) {
+        auto* board = qobject_cast<TfrmSemioBoard*>(object);
+        if (!board)
+            return;
+        board->show();
+        board->raise();
+        board->activateWindow();
+        board->ShowSheetBase(sheet, backTo);
+    };
+    auto* listWidget = dynamic_cast<QWidget*>(&list);
+    env.ShowRewardCards
+        = [listWidget] { TfrmRewardCard::Execute(listWidget ? listWidget->window() : nullptr); };
+    env.ShowBingoGenerator = [&list, listWidget] {
+        TBingoEnvironment bingo;
+        bingo.FindSheet = [&list](const TGuoidString& id) { return list.FindSheet(id); };
+        bingo.AddSheet
+            = [&list](std::unique_ptr<TSheetBase> sheet) { list.AddSheet(std::move(sheet)); };
+        bingo.SelectSheet = [&list](const TGuoidString& id) { list.SelectSheet(id); };
+        TfrmBingoCardsGenerator::ShowBingoGenerator(
+            std::move(bingo), listWidget ? listWidget->window() : nullptr);
+    };
+}
 
 // The controller of the running program.
 std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
@@ -284,6 +332,7 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
                 : nullptr)
             GetLayoutTemplates().Load(*storage);
     };
+    InstallBoardCommands(env, list);
     return std::make_unique<TSemioSheetsGUIHelper>(list, std::move(env));
 }
 
@@ -444,6 +493,7 @@ struct TRunState
     std::unique_ptr<TQuitOnSignal> QuitOnSignal;
     std::unique_ptr<TDBSemioSettingStore> SemioStore;
     std::unique_ptr<TStartupServices> Services;
+    std::unique_ptr<TOnlineServicesRun> Online;
     std::unique_ptr<TfrmSemioSheets> MainWindow;
     // Files of a second start: imported through the chooser above the main window.
     std::unique_ptr<TSemioImportChooser> ImportChooser;
@@ -456,6 +506,8 @@ void ShutDown(TRunState& run)
     run.ImportChooser.reset();
     UninstallSemioSheetsGUIServices();
     run.MainWindow.reset();
+    // The cloud jobs went with the window; the cloud status and the transfers go now.
+    run.Online.reset();
     // The music, speech and sound threads end here, before the application object.
     UninstallBoardServices();
     ShutDownBoardAudio();
@@ -494,24 +546,30 @@ void InstallItemDialogs()
 {
     TSemioSheetEditorServices& editor = SemioSheetEditorServices();
     editor.EditItem = [](QWidget* owner, TSemioSheetItemEdit& item) {
-        TItemDialogValues values { item.Nr, item.Title, item.ExtraInfo, item.ExtraInfoEx,
-            item.Font };
+        TItemDialogValues values { item.Nr, item.Title, item.ExtraInfo, item.ExtraInfoEx, item.Font,
+            {} };
+        if (item.KeptPicture) {
+            values.KeptPicture = std::make_unique<TOXBitmapInfo>();
+            values.KeptPicture->Assign(*item.KeptPicture);
+        }
         if (!ExecuteItemDialog(owner, values))
             return false;
-        item = { values.Nr, values.Title, values.ExtraInfo, values.ExtraInfoEx, values.Font };
+        item = { values.Nr, values.Title, values.ExtraInfo, values.ExtraInfoEx, values.Font,
+            std::move(values.KeptPicture) };
         return true;
     };
-    editor.EditNewItem = [](QWidget* owner, int kind, QString& title, QString& extraInfo,
-                             QString& extraInfoEx, TFontData& font) {
-        if (!HasItemDialog(kind))
+    editor.EditNewItem = [](QWidget* owner, TSemioSheetItemEdit& item) {
+        if (!HasItemDialog(item.Nr))
             return true;
-        TItemDialogValues values { kind, title, extraInfo, extraInfoEx, font };
+        TItemDialogValues values { item.Nr, item.Title, item.ExtraInfo, item.ExtraInfoEx, item.Font,
+            {} };
         if (!ExecuteNewItemDialog(owner, values))
             return false;
-        title = values.Title;
-        extraInfo = values.ExtraInfo;
-        extraInfoEx = values.ExtraInfoEx;
-        font = values.Font;
+        item.Title = values.Title;
+        item.ExtraInfo = values.ExtraInfo;
+        item.ExtraInfoEx = values.ExtraInfoEx;
+        item.Font = values.Font;
+        item.KeptPicture = std::move(values.KeptPicture);
         return true;
     };
     // Kinds whose dialog is not there yet cannot be inserted or edited.
@@ -533,6 +591,17 @@ void InstallItemDialogs()
         if (picked == nr)
             return false;
         nr = picked;
+        return true;
+    };
+    // The timer dialog's link opens the page the program's settings name.
+    dialogs.TimeTimerInfoUrl = [] { return ProgramAddresses().TimeTimerInfo; };
+    // The photo dialog's clip art: the browser's chosen picture under its cleaned name.
+    dialogs.BrowseClipart = [](QWidget*, QString& name, QImage& picture) {
+        TfrmOpenClipartBrowser& browser = ClipartBrowserInstance();
+        if (ExecDialog(browser) != QDialog::Accepted || !browser.ClipartPNG())
+            return false;
+        name = browser.ClipartFileName();
+        picture = *browser.ClipartPNG();
         return true;
     };
     SetItemDialogServices(std::move(dialogs));
@@ -585,6 +654,7 @@ void InstallProgramSheetServices()
     InstallItemDialogs();
     // After the item dialogs: the board adds the actions dialog to their services.
     InstallBoardServices();
+    InstallDrawObjectsSemioUI();
 }
 
 TStartupResult RunOrdanix(TOrdanixApplication& app)
@@ -601,7 +671,7 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
     c.Arguments = QCoreApplication::arguments().mid(1);
     c.Initialisation = &ProgramInitialisation();
     c.Registrations.RegisterIconFonts = RegisterIconFonts;
-    // The semio objects' classes enter with the semio objects.
+    c.Registrations.RegisterDrawObjectsSemioClasses = RegisterDrawObjectsSemioClasses;
     c.Registrations.RegisterDrawObjects3Classes = RegisterDrawObjects3Classes;
     c.Registrations.RegisterDrawObjClasses = RegisterDrawObjClasses;
     c.Registrations.InstallFontSubstitutions = InstallFontSubstitutions;
@@ -652,6 +722,7 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         TDB_Interface::SetConnectionInfoTypeNames();
         run.Services = std::make_unique<TStartupServices>(
             GetDB_Interface(), DatabaseSettingReader(GetDB_Interface()));
+        run.Online = std::make_unique<TOnlineServicesRun>();
         StartSemioLibrary(run.SemioStore);
         // Windows remember their place per user in the database.
         SetWindowStateFactory(
@@ -663,9 +734,13 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
     // shows.
     const QStringList arguments = c.Arguments;
     c.ShowMainWindow = [&run, &handOver, arguments] {
-        run.MainWindow
-            = std::make_unique<TfrmSemioSheets>(ProgramMainWindowServices(run.SemioStore.get()));
+        TMainWindowServices services = ProgramMainWindowServices(run.SemioStore.get());
+        if (run.Online)
+            run.Online->InstallCommands(services);
+        run.MainWindow = std::make_unique<TfrmSemioSheets>(std::move(services));
         TfrmSemioSheets* window = run.MainWindow.get();
+        if (run.Online)
+            run.Online->InstallController(*window, run.SemioStore.get());
         InstallSemioSheetsGUIServices(*window);
         if (TSemioSheetsGUIHelper* controller = window->Controller()) {
             controller->RememberPhotoDirFiles();

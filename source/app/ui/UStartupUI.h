@@ -7,6 +7,7 @@
 #include "source/app/UMainCommands.h"
 #include "source/app/UStartupSequence.h"
 #include "source/app/ui/UfrmSemioSheets.h"
+#include "source/db/UOXConnectionInfo.h"
 
 #include <memory>
 
@@ -48,6 +49,9 @@ private:
 // The command rules' view of the running program (logged-in user, settings, modes).
 [[nodiscard]] TMainCommandContext ProgramCommandContext();
 [[nodiscard]] TStatusTexts ProgramStatusTexts();
+// The status bar's database: the connection's kind and the database it reaches (the file an
+// embedded connection opens, host and database of a server).
+[[nodiscard]] QString DatabaseStatusText(const TOXConnectionInfo& info);
 // What the main window calls in the running program.
 [[nodiscard]] TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore);
 // Once a user logged in: sheets print through the page output and open in the editor window

@@ -297,6 +297,10 @@ void TfrmSemioSheets::InstallControllerHandlers()
         { C::SemioSheetUndo, [](H& c) { c.DoUndo(); } },
         { C::SemioSheetRedo, [](H& c) { c.DoRedo(); } },
         { C::SettingsShowTemplates, [](H& c) { c.ToggleShowTemplates(); } },
+        { C::FileSemioBoard, [](H& c) { c.SemioBoardOpen(true, EmptyGuoid); } },
+        { C::FileSemioBoardNew, [](H& c) { c.SemioBoardOpen(false, EmptyGuoid); } },
+        { C::ToolsRewardCards, [](H& c) { c.DoShowCustomRewardCards(); } },
+        { C::ToolsBingo, [](H& c) { c.DoShowBingoGenerator(); } },
     };
     for (const auto& [command, run] : routes)
         InstallHandler(command, [this, run = run] { RunController(run); });
@@ -626,6 +630,12 @@ bool TfrmSemioSheets::event(QEvent* event)
         && (type == FindWindowMessage(QString::fromLatin1(ActivationMessageName))
             || type == FindWindowMessage(QString::fromLatin1(WM_ENSURERESTORED_Name)))) {
         BringToFront();
+        return true;
+    }
+    // A fetch of the cloud status ended: the sheet list shows the new states.
+    if (type >= QEvent::User
+        && type == FindWindowMessage(QString::fromLatin1(WM_NIMBARAUPDATED_Name))) {
+        FSheetList->RepaintList();
         return true;
     }
     return QMainWindow::event(event);

@@ -184,6 +184,109 @@ void ConnectActionsButton(QPushButton& button, QWidget& dialog,
         });
 }
 
+// ---- TItemAppearanceControls -------------------------------------------------------------------
+
+namespace {
+
+// Only an element with a colour, or one of the named choices, is a choice.
+bool CountsAsColorChoice(const THtElement& element, bool goodWrong)
+{
+    const QString id = element.Id();
+    return element.HasAttribute(QStringLiteral("color")) || id == u"other" || id == u"none"
+        || (goodWrong && (id == u"good" || id == u"wrong"));
+}
+
+} // namespace
+
+TItemAppearanceControls::TItemAppearanceControls(
+    QDialog& dialog, QFormLayout& form, TItemAppearance& appearance, TOptions options)
+    : FAppearance(appearance)
+{
+    hddColorize
+        = CreateColorDropdown(&dialog, "hddColorize", Include(icsNone) | Include(icsGoodWrong));
+    form.addRow(_("Colorize"), hddColorize);
+    hddBeforeColorize = CreateBeforeColorizeList(&dialog, "hddBeforeColorize", options.AdjustSemio);
+    form.addRow(_("Before colorize"), hddBeforeColorize);
+    if (options.Background) {
+        hddBackground = CreateColorDropdown(&dialog, "hddBackground", Include(icsNone));
+        form.addRow(_("Background"), hddBackground);
+        hddBackground->FOnDropdownElementClick
+            = [this](THtElement& element, bool&) { BackgroundClicked(element); };
+    }
+    hddColorize->FOnDropdownElementClick
+        = [this](THtElement& element, bool&) { ColorizeClicked(element); };
+    hddBeforeColorize->FOnIdSelected = [this](const QString& id) { OperationSelected(id); };
+    hddBeforeColorize->FOnFaceElementClick = [this](THtElement& element) {
+        if (element.Id() == u"button1" && OnAdjustSemio)
+            OnAdjustSemio();
+    };
+}
+
+void TItemAppearanceControls::Show()
+{
+    switch (FAppearance.Colorize) {
+    case pcNone:
+        hddColorize->SelectNone();
+        break;
+    case pcGood:
+        hddColorize->SelectGood();
+        break;
+    case pcWrong:
+        hddColorize->SelectWrong();
+        break;
+    default:
+        hddColorize->SetSelectedColor(FAppearance.Colorize == pcSelectedColor
+                ? FAppearance.ColorizeColor32
+                : TSemioSheetItem::ColorizeColorToColor32(FAppearance.Colorize));
+        break;
+    }
+    hddBeforeColorize->SelectId(BeforeColorizeName(FAppearance.BeforeColorize));
+    if (!hddBackground)
+        return;
+    if (FAppearance.BackgroundColorize == pcNone)
+        hddBackground->SelectNone();
+    else
+        hddBackground->SetSelectedColor(FAppearance.BackgroundColor32);
+}
+
+void TItemAppearanceControls::ColorizeClicked(THtElement& element)
+{
+    if (!CountsAsColorChoice(element, true))
+        return;
+    const QString id = element.Id();
+    const TColorizeChoice choice = id == u"none" ? ColorizeNone()
+        : id == u"good"                          ? ColorizeGood()
+        : id == u"wrong"                         ? ColorizeWrong()
+                                                 : ColorizeColor(hddColorize->SelectedColor());
+    FAppearance.Colorize = choice.Colorize;
+    FAppearance.ColorizeColor32 = choice.Color;
+    if (OnChanged)
+        OnChanged();
+}
+
+void TItemAppearanceControls::BackgroundClicked(THtElement& element)
+{
+    if (!CountsAsColorChoice(element, false))
+        return;
+    const TColorizeChoice choice
+        = element.Id() == u"none" ? ColorizeNone() : ColorizeColor(hddBackground->SelectedColor());
+    FAppearance.BackgroundColorize = choice.Colorize;
+    FAppearance.BackgroundColor32 = choice.Color;
+    if (OnChanged)
+        OnChanged();
+}
+
+void TItemAppearanceControls::OperationSelected(const QString& id)
+{
+    FAppearance.BeforeColorize = BeforeColorizeFromName(id);
+    if (FAppearance.BeforeColorize == piReplaceColors && OnAdjustSemio)
+        OnAdjustSemio();
+    if (OnChanged)
+        OnChanged();
+}
+
+// ---- rows and columns ----------------------------------------------------------------------
+
 QLineEdit* AddTitleRow(QDialog& dialog, QFormLayout& form)
 {
     auto* title = new QLineEdit(&dialog);

@@ -22,6 +22,8 @@ class QPushButton;
 class QWidget;
 class THtDropdownColor;
 class THtDropdownList;
+class THtElement;
+class TItemAppearance;
 class TPngImageList;
 
 inline constexpr int ItemPreviewSize = 283;
@@ -46,6 +48,13 @@ struct TItemDialogServices
     // The board's actions dialog on an item's extended extra info; true with the edited text.
     // Unset: the "Actions" buttons stay hidden.
     std::function<bool(QWidget* owner, QString& extraInfoEx)> EditActions;
+    // The clip-art browser: true on OK with the picture chosen and the name the site gives it
+    // (a file name, checked again before it is used). Unset: "Browse Open Clipart" stays
+    // disabled.
+    std::function<bool(QWidget* owner, QString& fileName, QImage& picture)> BrowseClipart;
+    // The page about the countdown timer that the timer dialog's link opens: an https address
+    // of the program's settings. Unset or anything else: the link is hidden.
+    std::function<QString()> TimeTimerInfoUrl;
 };
 // Services left empty draw items with the sheet renderer (TSemioSheetRender) and open the
 // colour replacement dialog on the item's own picture (before its image operation and
@@ -63,6 +72,42 @@ void SetItemDialogServices(TItemDialogServices services);
 // A colour face with caption and a 12-pixel swatch over the standard colour sections.
 [[nodiscard]] THtDropdownColor* CreateColorDropdown(
     QWidget* parent, const char* name, TIncludeColorSections includes);
+
+// The appearance rows of an item dialog bound to its appearance choices: "Colorize" (none,
+// good, wrong and the colour sections), "Before colorize" (the image operations, with or
+// without "Adjust Semio") and, where the item has one, "Background". A choice updates the
+// appearance; OnAdjustSemio follows "Adjust Semio" and its cog button, OnChanged every choice
+// (after OnAdjustSemio).
+class TItemAppearanceControls
+{
+public:
+    struct TOptions
+    {
+        bool AdjustSemio = true;
+        bool Background = true;
+    };
+    TItemAppearanceControls(
+        QDialog& dialog, QFormLayout& form, TItemAppearance& appearance, TOptions options);
+    TItemAppearanceControls(const TItemAppearanceControls&) = delete;
+    TItemAppearanceControls& operator=(const TItemAppearanceControls&) = delete;
+
+    // The appearance's choices into the drop-downs (no notices).
+    void Show();
+
+    std::function<void()> OnChanged;
+    std::function<void()> OnAdjustSemio;
+
+    THtDropdownColor* hddColorize;
+    THtDropdownList* hddBeforeColorize;
+    THtDropdownColor* hddBackground = nullptr;
+
+private:
+    void ColorizeClicked(THtElement& element);
+    void BackgroundClicked(THtElement& element);
+    void OperationSelected(const QString& id);
+
+    TItemAppearance& FAppearance;
+};
 
 // The column every item dialog ends with: the 283 x 283 preview (imgPreview), the "Actions"
 // button (btnActions, hidden until ConnectActionsButton shows it), and OK / Cancel.

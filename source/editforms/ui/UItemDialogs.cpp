@@ -1,6 +1,10 @@
 #include "source/editforms/ui/UItemDialogs.h"
 
 #include "source/editforms/ui/UfrmSemioInfo.h"
+#include "source/editforms/ui/UfrmSemioCorvaleSemio.h"
+#include "source/editforms/ui/UfrmSemioInfoClock.h"
+#include "source/editforms/ui/UfrmSemioInfoPhoto.h"
+#include "source/editforms/ui/UfrmSemioInfoTimeTimer.h"
 #include "source/editforms/ui/UfrmSemioInfoText.h"
 #include "source/db/USettings.h"
 #include "source/editforms/ui/UfrmRichEditor.h"
@@ -79,6 +83,10 @@ std::map<int, TItemDialogFunction>& Dialogs()
             [](QWidget* owner, TItemDialogValues& values) {
                 return ExecuteTextbarItemDialog(owner, values.ExtraInfo, values.ExtraInfoEx);
             } },
+        { SEMIONR_PHOTO, ExecutePhotoItemDialog },
+        { SEMIONR_CLOCK, ExecuteClockItemDialog },
+        { SEMIONR_TIMETIMER, ExecuteTimeTimerItemDialog },
+        { SEMIONR_CORVALE, ExecuteCorvaleSemioItemDialog },
     };
     return dialogs;
 }

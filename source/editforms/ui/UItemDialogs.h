@@ -2,15 +2,18 @@
 
 // The item dialogs by item kind: the sheet editor opens an item's dialog through here (it
 // cannot know the dialog classes). Semios (0 and above) have the semio dialog; text, HTML text,
-// text-bar, QR-code and emoji items have theirs; other kinds register their dialog when it
-// exists. A dialog gets the item's number, title, both extra infos and the sheet's item-text
-// font, and on OK gives them back.
+// photo, clock, countdown-timer, composed-semio, text-bar, QR-code and emoji items have
+// theirs; RegisterItemDialog replaces one. A dialog gets the item's number, title, both extra
+// infos, the sheet's item-text font and, for a photo, the picture the sheet keeps of it, and
+// on OK gives them back.
 
 #include "source/foundation/UUtils.h"
+#include "source/foundation/graphics/UOXBitmapInfo.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -21,6 +24,9 @@ struct TItemDialogValues
     QString ExtraInfo;
     QString ExtraInfoEx;
     TFontData Font;
+    // A photo item's kept picture: the sheet's copy in (none for a new item), the dialog's
+    // renewed one out, which the sheet takes a copy of.
+    std::unique_ptr<TOXBitmapInfo> KeptPicture;
 };
 
 using TItemDialogFunction = std::function<bool(QWidget* owner, TItemDialogValues& values)>;

@@ -22,13 +22,6 @@ int& LastSemioNr()
     return nr;
 }
 
-bool CountsAsColorChoice(const THtElement& element, bool goodWrong)
-{
-    const QString id = element.Id();
-    return element.HasAttribute(QStringLiteral("color")) || id == u"other" || id == u"none"
-        || (goodWrong && (id == u"good" || id == u"wrong"));
-}
-
 } // namespace
 
 int LastChosenSemioNr()
@@ -46,7 +39,8 @@ TfrmSemioInfo::TfrmSemioInfo(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSemioInfo"));
     setWindowTitle(_("Semio"));
-    auto* layout = new QHBoxLayout(this);
+    FLayout = new QHBoxLayout(this);
+    auto* layout = FLayout;
     auto* form = new QFormLayout;
     layout->addLayout(form);
     edtTitle = AddTitleRow(*this, *form);
@@ -54,23 +48,15 @@ TfrmSemioInfo::TfrmSemioInfo(QWidget* parent)
     btnSelectSemio->setObjectName(QStringLiteral("btnSelectSemio"));
     form->addRow(QString(), btnSelectSemio);
     chkBorder = AddBorderRow(*this, *form);
-    hddColorize
-        = CreateColorDropdown(this, "hddColorize", Include(icsNone) | Include(icsGoodWrong));
-    form->addRow(_("Colorize"), hddColorize);
-    hddBeforeColorize = CreateBeforeColorizeList(this, "hddBeforeColorize", true);
-    form->addRow(_("Before colorize"), hddBeforeColorize);
-    hddBackground = CreateColorDropdown(this, "hddBackground", Include(icsNone));
-    form->addRow(_("Background"), hddBackground);
+    FAppearanceControls = std::make_unique<TItemAppearanceControls>(
+        *this, *form, FAppearance, TItemAppearanceControls::TOptions {});
 
     const TItemDialogColumn column = AddItemDialogColumn(*this, *layout);
     imgPreview = column.Preview;
     btnActions = column.Actions;
     ConnectActionsButton(
         *btnActions, *this,
-        [this](QString& extraInfo, QString& extraInfoEx) {
-            extraInfo = SemioText();
-            extraInfoEx = SemioTextEx();
-        },
+        [this](QString& extraInfo, QString& extraInfoEx) { BuildTexts(extraInfo, extraInfoEx); },
         [this](const QString& extraInfo, const QString& extraInfoEx) {
             SetSemioTexts(extraInfo, extraInfoEx);
         });
@@ -84,16 +70,11 @@ TfrmSemioInfo::TfrmSemioInfo(QWidget* parent)
         FAppearance.BorderTouched = true;
         UpdatePreview();
     });
-    hddColorize->FOnDropdownElementClick
-        = [this](THtElement& element, bool&) { ColorizeClicked(element); };
-    hddBackground->FOnDropdownElementClick
-        = [this](THtElement& element, bool&) { BackgroundClicked(element); };
-    hddBeforeColorize->FOnIdSelected = [this](const QString& id) { OperationSelected(id); };
-    hddBeforeColorize->FOnFaceElementClick = [this](THtElement& element) {
-        if (element.Id() == u"button1")
-            EditReplaceColors();
-    };
+    FAppearanceControls->OnChanged = [this] { UpdatePreview(); };
+    FAppearanceControls->OnAdjustSemio = [this] { EditReplaceColors(); };
 }
+
+TfrmSemioInfo::~TfrmSemioInfo() = default;
 
 void TfrmSemioInfo::SetSemioNr(int nr)
 {
@@ -116,77 +97,32 @@ void TfrmSemioInfo::SetSemioTexts(const QString& extraInfo, const QString& extra
     FSettingSemioText = true;
     FAppearance.Load(extraInfo, extraInfoEx);
     chkBorder->setChecked(FAppearance.Border);
-    switch (FAppearance.Colorize) {
-    case pcNone:
-        hddColorize->SelectNone();
-        break;
-    case pcGood:
-        hddColorize->SelectGood();
-        break;
-    case pcWrong:
-        hddColorize->SelectWrong();
-        break;
-    default:
-        hddColorize->SetSelectedColor(FAppearance.Colorize == pcSelectedColor
-                ? FAppearance.ColorizeColor32
-                : TSemioSheetItem::ColorizeColorToColor32(FAppearance.Colorize));
-        break;
-    }
-    hddBeforeColorize->SelectId(BeforeColorizeName(FAppearance.BeforeColorize));
-    if (FAppearance.BackgroundColorize == pcNone)
-        hddBackground->SelectNone();
-    else
-        hddBackground->SetSelectedColor(FAppearance.BackgroundColor32);
+    FAppearanceControls->Show();
     FSettingSemioText = false;
     UpdatePreview();
 }
 
-QString TfrmSemioInfo::SemioText()
+void TfrmSemioInfo::BuildTexts(QString& extraInfo, QString& extraInfoEx)
 {
     FAppearance.Border = chkBorder->isChecked();
-    return FAppearance.BuildSemioText();
+    FAppearance.Build(extraInfo, extraInfoEx);
+    WriteOwnTexts(extraInfo, extraInfoEx);
+}
+
+QString TfrmSemioInfo::SemioText()
+{
+    QString extraInfo;
+    QString extraInfoEx;
+    BuildTexts(extraInfo, extraInfoEx);
+    return extraInfo;
 }
 
 QString TfrmSemioInfo::SemioTextEx()
 {
-    FAppearance.Border = chkBorder->isChecked();
     QString extraInfo;
     QString extraInfoEx;
-    FAppearance.Build(extraInfo, extraInfoEx);
+    BuildTexts(extraInfo, extraInfoEx);
     return extraInfoEx;
-}
-
-void TfrmSemioInfo::ColorizeClicked(THtElement& element)
-{
-    if (!CountsAsColorChoice(element, true))
-        return;
-    const QString id = element.Id();
-    const TColorizeChoice choice = id == u"none" ? ColorizeNone()
-        : id == u"good"                          ? ColorizeGood()
-        : id == u"wrong"                         ? ColorizeWrong()
-                                                 : ColorizeColor(hddColorize->SelectedColor());
-    FAppearance.Colorize = choice.Colorize;
-    FAppearance.ColorizeColor32 = choice.Color;
-    UpdatePreview();
-}
-
-void TfrmSemioInfo::BackgroundClicked(THtElement& element)
-{
-    if (!CountsAsColorChoice(element, false))
-        return;
-    const TColorizeChoice choice
-        = element.Id() == u"none" ? ColorizeNone() : ColorizeColor(hddBackground->SelectedColor());
-    FAppearance.BackgroundColorize = choice.Colorize;
-    FAppearance.BackgroundColor32 = choice.Color;
-    UpdatePreview();
-}
-
-void TfrmSemioInfo::OperationSelected(const QString& id)
-{
-    FAppearance.BeforeColorize = BeforeColorizeFromName(id);
-    if (FAppearance.BeforeColorize == piReplaceColors)
-        EditReplaceColors();
-    UpdatePreview();
 }
 
 void TfrmSemioInfo::EditReplaceColors()
@@ -194,10 +130,9 @@ void TfrmSemioInfo::EditReplaceColors()
     const TItemDialogServices& services = ItemDialogServices();
     if (!services.EditReplaceColors || !HasPicture())
         return;
-    FAppearance.Border = chkBorder->isChecked();
     QString extraInfo;
     QString extraInfoEx;
-    FAppearance.Build(extraInfo, extraInfoEx);
+    BuildTexts(extraInfo, extraInfoEx);
     if (!services.EditReplaceColors(
             this, FSemioNr, extraInfo, extraInfoEx, FShowTransparency, ReplaceColorsTitle()))
         return;
@@ -246,10 +181,9 @@ void TfrmSemioInfo::UpdatePreview()
     const TItemDialogServices& services = ItemDialogServices();
     if (!services.RenderItem || !HasPicture())
         return; // a semio the catalogue lacks leaves the preview as it was
-    FAppearance.Border = chkBorder->isChecked();
     QString extraInfo;
     QString extraInfoEx;
-    FAppearance.Build(extraInfo, extraInfoEx);
+    BuildTexts(extraInfo, extraInfoEx);
     ShowItemPreview(*imgPreview, services.RenderItem(FSemioNr, extraInfo, extraInfoEx, {}));
 }
 

@@ -12,13 +12,15 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
+class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class THtDropdownColor;
-class THtDropdownList;
-class THtElement;
+class TItemAppearanceControls;
 
 // The semio of the next inserted semio item: the last one a semio dialog was closed with OK on.
 [[nodiscard]] int LastChosenSemioNr();
@@ -28,6 +30,7 @@ class TfrmSemioInfo : public QDialog
 {
 public:
     explicit TfrmSemioInfo(QWidget* parent = nullptr);
+    ~TfrmSemioInfo() override;
 
     [[nodiscard]] int SemioNr() const { return FSemioNr; }
     void SetSemioNr(int nr);
@@ -51,25 +54,30 @@ protected:
     [[nodiscard]] virtual bool HasPicture() const;
     // The title the colour-replacement editor shows.
     [[nodiscard]] virtual QString ReplaceColorsTitle() const { return SemioTitle(); }
+    // What a dialog of another picture item shows itself goes into its texts here, whenever
+    // they are built (OK, the preview, the colour replacement, the actions).
+    virtual void WriteOwnTexts(QString& extraInfo, QString& extraInfoEx)
+    {
+        Q_UNUSED(extraInfo);
+        Q_UNUSED(extraInfoEx);
+    }
+    // The loaded texts with the dialog's choices written over them.
+    void BuildTexts(QString& extraInfo, QString& extraInfoEx);
     void UpdatePreview();
 
     TItemAppearance FAppearance;
+    QHBoxLayout* FLayout;
     QLineEdit* edtTitle;
     QPushButton* btnSelectSemio;
+    QLabel* imgPreview;
 
 private:
-    void ColorizeClicked(THtElement& element);
-    void BackgroundClicked(THtElement& element);
-    void OperationSelected(const QString& id);
     void EditReplaceColors();
 
     int FSemioNr = 0;
     bool FSettingSemioText = false;
 
-    QLabel* imgPreview;
     QCheckBox* chkBorder;
-    THtDropdownColor* hddColorize;
-    THtDropdownList* hddBeforeColorize;
-    THtDropdownColor* hddBackground;
+    std::unique_ptr<TItemAppearanceControls> FAppearanceControls;
     QPushButton* btnActions;
 };

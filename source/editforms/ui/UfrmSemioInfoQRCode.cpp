@@ -50,6 +50,13 @@ TWebPageOpener SetWebPageOpener(TWebPageOpener opener)
     return std::exchange(Opener(), std::move(opener));
 }
 
+bool OpenWebPage(const QUrl& url)
+{
+    if (Opener())
+        return Opener()(url);
+    return QDesktopServices::openUrl(url);
+}
+
 TfrmSemioInfoQRCode::TfrmSemioInfoQRCode(QWidget* parent)
     : QDialog(parent)
     , FUrlPattern(QString::fromLatin1(UrlPattern))
@@ -164,10 +171,7 @@ void TfrmSemioInfoQRCode::Open()
     const QString shown = url.toDisplayString();
     if (!AskYesNo(Delphi::Format(_("Open %s in the web browser?"), { shown })))
         return;
-    if (Opener())
-        Opener()(url);
-    else
-        QDesktopServices::openUrl(url);
+    (void)OpenWebPage(url);
 }
 
 void TfrmSemioInfoQRCode::accept()

@@ -57,3 +57,5 @@ bool ExecuteQRCodeItemDialog(
 // gives the previous opener back.
 using TWebPageOpener = std::function<bool(const QUrl& url)>;
 TWebPageOpener SetWebPageOpener(TWebPageOpener opener);
+// Hands a page the user has seen and agreed to to the opener.
+bool OpenWebPage(const QUrl& url);

@@ -16,9 +16,11 @@
 #include <QIODevice>
 #include <QImageWriter>
 #include <QList>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -119,6 +121,15 @@ void DrawFitted(const TBitmap32& bitmap, TBitmap32& square)
     bitmap.DrawTo(square, FitTargetRect(bitmap.Width(), bitmap.Height(), square.Width()), src);
 }
 
+// A picture already of the symbol square's size is taken as it is, without a copy.
+std::unique_ptr<TBitmap32> FittedTo283(std::unique_ptr<TBitmap32> bitmap, TColor32 fillColor)
+{
+    if (bitmap->Width() != SymbolSize || bitmap->Height() != SymbolSize)
+        return FitBitmap32To283(*bitmap, fillColor);
+    bitmap->SetResampler(TResamplerKind::rkLanczos);
+    return bitmap;
+}
+
 } // namespace
 
 TPictureErrorHandler SetPictureErrorHandler(TPictureErrorHandler handler)
@@ -194,7 +205,7 @@ std::unique_ptr<TBitmap32> LoadSymbolFileBitmap32Ex(const QString& fileName, boo
         return nullptr;
     width = bitmap->Width();
     height = bitmap->Height();
-    return FitBitmap32To283(*bitmap, transparentColor);
+    return FittedTo283(std::move(bitmap), transparentColor);
 }
 
 std::unique_ptr<TBitmap32> LoadSymbolFileBitmap32(const QString& fileName, bool small,
@@ -249,7 +260,7 @@ std::unique_ptr<TBitmap32> LoadSymbolStreamBitmap32Ex(QIODevice& stream, TColor3
         return nullptr;
     width = bitmap->Width();
     height = bitmap->Height();
-    return FitBitmap32To283(*bitmap, transparentColor);
+    return FittedTo283(std::move(bitmap), transparentColor);
 }
 
 std::unique_ptr<TBitmap32> LoadSymbolStreamBitmap32(
@@ -395,12 +406,49 @@ QSize MetafileRenderSize(const QSize& natural, int l)
     return QSize(std::max(w, 1), std::max(h, 1));
 }
 
+namespace {
+
+// The four-times picture of DrawMetafileToBitmap32 is kept per thread up to this many pixels:
+// a clock is painted again every second, and a fresh picture of 1132 x 1132 pixels each time
+// costs more in page faults than drawing the clock.
+constexpr std::int64_t KeptFourTimesPixels = std::int64_t(2048) * 2048;
+
+} // namespace
+
 void DrawMetafileToBitmap32(const IMetafile& metafile, TBitmap32& bitmap)
 {
     if (bitmap.Empty())
         return;
-    TBitmap32 big(bitmap.Width() * 4, bitmap.Height() * 4);
+    const int width = bitmap.Width() * 4;
+    const int height = bitmap.Height() * 4;
+    thread_local TBitmap32 kept;
+    thread_local TBitmap32 keptReduced;
+    thread_local bool keptInUse = false;
+    TBitmap32 own;
+    TBitmap32 ownReduced;
+    // A metafile that draws another metafile while it renders gets a picture of its own.
+    const bool useKept = !keptInUse && std::int64_t(width) * height <= KeptFourTimesPixels;
+    TBitmap32& big = useKept ? kept : own;
+    TBitmap32& reduced = useKept ? keptReduced : ownReduced;
+    const auto release = qScopeGuard([useKept] {
+        if (useKept)
+            keptInUse = false;
+    });
+    if (useKept)
+        keptInUse = true;
+    if (big.Width() == width && big.Height() == height)
+        big.Clear(clTransparent32);
+    else
+        big.SetSize(width, height);
+    big.ResetClipRect();
     metafile.Render(big, big.BoundsRect());
+    if (big.Width() == width && big.Height() == height) {
+        // Exactly four times the size: each pixel is the average of its 4 x 4 block.
+        BoxReduce(big, 4, reduced);
+        CombineInto(bitmap, 0, 0, reduced, TDrawMode::dmBlend);
+        bitmap.Changed();
+        return;
+    }
     big.SetDrawMode(TDrawMode::dmBlend);
     big.SetResampler(TResamplerKind::rkLanczos);
     big.DrawTo(bitmap, bitmap.BoundsRect());

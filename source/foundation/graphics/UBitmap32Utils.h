@@ -104,8 +104,9 @@ void LimitBitmap32Size(TBitmap32& bitmap, const QPoint& maxSize);
 // sides differ by more than 9 units they are halved while either exceeds l, then doubled
 // while both are below l; otherwise l x l.
 [[nodiscard]] QSize MetafileRenderSize(const QSize& natural, int l);
-// Renders the metafile at four times the bitmap's size and draws it scaled down over the
-// bitmap; transparent parts leave the bitmap's content.
+// Renders the metafile at four times the bitmap's size and draws it reduced over the bitmap,
+// each pixel the average of its 4 x 4 block; transparent parts leave the bitmap's content.
+// The four-times picture is kept for the next call of the same thread (up to 2048 x 2048).
 void DrawMetafileToBitmap32(const IMetafile& metafile, TBitmap32& bitmap);
 
 // ---- saving -------------------------------------------------------------------------------

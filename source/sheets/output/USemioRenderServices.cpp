@@ -45,6 +45,9 @@ TCorvaleSemioSets::TSet* TCorvaleSemioSets::Find(const QString& setName)
                 set->Images = std::make_unique<TCorvaleSemioImages>(path);
                 set->Images->Load();
                 set->Semios = std::make_unique<TCorvaleSemios>(set->Images.get());
+                // The first semio is the renderer's; editors add theirs behind it. Making it
+                // also builds the option table, after which the part images are only read.
+                (void)set->Semios->Add();
             } catch (const Exception&) {
                 set.reset();
             }
@@ -67,10 +70,55 @@ bool TCorvaleSemioSets::Draw(const QString& setName, const QString& composition,
     TSet* set = Find(setName);
     if (!set)
         return false;
-    TCorvaleSemio& semio = set->Semios->Count() > 0 ? *set->Semios->Items(0) : set->Semios->Add();
+    TCorvaleSemio& semio = *set->Semios->Items(0);
+    semio.BuildDefaultSemio();
     semio.SetSemioInfo(composition);
     semio.DrawTo(bitmap);
     return true;
+}
+
+std::unique_ptr<TCorvaleSemioHandle> TCorvaleSemioSets::EditSemio(const QString& setName)
+{
+    const std::lock_guard lock(FLock);
+    QString name = setName.trimmed();
+    TSet* set = Find(name);
+    if (!set) {
+        name = DefaultCorvaleSemioSet;
+        set = Find(name);
+    }
+    if (!set)
+        return nullptr;
+    TCorvaleSemio& semio = set->Semios->Add();
+    return std::make_unique<TCorvaleSemioHandle>(TPassKey(), shared_from_this(), *set, semio, name);
+}
+
+void TCorvaleSemioSets::Release(TSet& set, TCorvaleSemio& semio)
+{
+    const std::lock_guard lock(FLock);
+    for (int i = 1; i < set.Semios->Count(); ++i)
+        if (set.Semios->Items(i) == &semio) {
+            set.Semios->Delete(i);
+            return;
+        }
+}
+
+TCorvaleSemioHandle::TCorvaleSemioHandle(TCorvaleSemioSets::TPassKey,
+    std::shared_ptr<TCorvaleSemioSets> sets, TCorvaleSemioSets::TSet& set, TCorvaleSemio& semio,
+    QString setName)
+    : FSets(std::move(sets))
+    , FSet(set)
+    , FSemio(&semio)
+    , FSetName(std::move(setName))
+{ }
+
+TCorvaleSemioHandle::~TCorvaleSemioHandle()
+{
+    FSets->Release(FSet, *FSemio);
+}
+
+TCorvaleSemioImages& TCorvaleSemioHandle::Images() const
+{
+    return *FSet.Images;
 }
 
 namespace {
@@ -99,6 +147,7 @@ void InstallSemioRenderServices()
     services.GoodMark = [] { return UserMark(true); };
     services.WrongMark = [] { return UserMark(false); };
     auto sets = std::make_shared<TCorvaleSemioSets>(SettingsInstance().GetFullCorvaleSemioDir());
+    services.CorvaleSemioSets = sets;
     services.DrawCorvale
         = [sets](const QString& setName, const QString& composition, TBitmap32& bitmap) {
               return sets->Draw(setName, composition, bitmap);

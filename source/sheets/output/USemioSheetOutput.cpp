@@ -17,10 +17,12 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 
 namespace {
 
@@ -76,14 +78,63 @@ QRect FitRectProportional(const QRect& rect, int width, int height)
     return QRect(left, top, right - left, bottom - top);
 }
 
-void DrawBitmapFitted(QPainter& canvas, const QRect& rect, const TBitmap32& bitmap)
+void DrawImageFitted(QPainter& canvas, const QRect& rect, const QImage& image)
 {
-    if (bitmap.Empty() || rect.width() <= 0 || rect.height() <= 0)
+    if (image.isNull() || rect.width() <= 0 || rect.height() <= 0)
         return;
-    canvas.drawImage(FitRectProportional(rect, bitmap.Width(), bitmap.Height()), bitmap.Image());
+    canvas.drawImage(FitRectProportional(rect, image.width(), image.height()), image);
 }
 
 } // namespace
+
+// The finished pictures of the items drawn last in a pass, by everything that makes an item's
+// picture: its kind, extra info and extended extra info, the border flag and the room for the
+// name (the sheet's settings are the same for the whole pass). A picture comes with the extra
+// info as the renderer completed it.
+class TSemioSheetOutput::TItemPictures
+{
+public:
+    struct TPicture
+    {
+        QImage Image; // null: the item has no picture
+        QString ExtraInfo;
+    };
+
+    static QString Key(
+        int nr, const QString& extraInfo, const QString& extraInfoEx, bool ignoreBorder, int shrink)
+    {
+        const QChar separator(0x1f);
+        return QString::number(nr) + separator + extraInfo + separator + extraInfoEx + separator
+            + (ignoreBorder ? u'1' : u'0') + QString::number(shrink);
+    }
+
+    const TPicture* Find(const QString& key)
+    {
+        const auto it = FIndex.constFind(key);
+        if (it == FIndex.constEnd())
+            return nullptr;
+        FRecent.splice(FRecent.begin(), FRecent, it.value());
+        return &FRecent.front().second;
+    }
+
+    const TPicture& Add(const QString& key, TPicture picture)
+    {
+        FRecent.emplace_front(key, std::move(picture));
+        FIndex.insert(key, FRecent.begin());
+        if (FRecent.size() > Capacity) {
+            FIndex.remove(FRecent.back().first);
+            FRecent.pop_back();
+        }
+        return FRecent.front().second;
+    }
+
+private:
+    // About 20 MB of symbol pictures.
+    static constexpr std::size_t Capacity = 64;
+    using TRecent = std::list<std::pair<QString, TPicture>>;
+    TRecent FRecent; // the most recently drawn first
+    QHash<QString, TRecent::iterator> FIndex;
+};
 
 bool IsNamesInsideMode(TPrintSemioNames mode)
 {
@@ -122,6 +173,7 @@ void InstallSemioSheetOutput()
 TSemioSheetOutput::TSemioSheetOutput(TSemioSheet& sheet, bool forPreview)
     : FSemioSheet(sheet)
     , FForPreview(forPreview)
+    , FItemPictures(std::make_unique<TItemPictures>())
 { }
 
 TSemioSheetOutput::~TSemioSheetOutput() = default;
@@ -359,12 +411,17 @@ int TSemioSheetOutput::DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ig
             cellRect.topLeft());
         return borderWidth;
     }
-    const std::unique_ptr<TBitmap32> bitmap
-        = TSemioSheetRender::CreatePageSemio(item.nr, extraInfo, item.ExtraInfoEx(), settings,
-            shrink, ignoreBorder, FForPreview, &FSemioSheet.OXBitmapInfos());
-    item.SetExtraInfo(extraInfo);
-    if (bitmap)
-        DrawBitmapFitted(canvas, cellRect, *bitmap);
+    const QString key
+        = TItemPictures::Key(item.nr, extraInfo, item.ExtraInfoEx(), ignoreBorder, shrink);
+    const TItemPictures::TPicture* picture = FItemPictures->Find(key);
+    if (!picture) {
+        const std::unique_ptr<TBitmap32> bitmap
+            = TSemioSheetRender::CreatePageSemio(item.nr, extraInfo, item.ExtraInfoEx(), settings,
+                shrink, ignoreBorder, FForPreview, &FSemioSheet.OXBitmapInfos());
+        picture = &FItemPictures->Add(key, { bitmap ? bitmap->TakeImage() : QImage(), extraInfo });
+    }
+    item.SetExtraInfo(picture->ExtraInfo);
+    DrawImageFitted(canvas, cellRect, picture->Image);
     return borderWidth;
 }
 

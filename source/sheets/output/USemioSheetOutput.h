@@ -8,7 +8,9 @@
 //
 // The grid pass draws in hundredths of a millimetre. Items are read only through the sheet's
 // item operations, so a sheet whose editor is open prints the editor's items. Items whose
-// semio is unknown or whose picture is missing take no cell.
+// semio is unknown or whose picture is missing take no cell. An item like one drawn shortly
+// before in the same pass (same kind and texts) is drawn from that item's finished picture:
+// its file is read once and the page document keeps the picture once.
 
 #include "source/sheets/USemioSheetItem.h"
 #include "source/foundation/UUtils.h"
@@ -19,6 +21,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QFont;
@@ -139,6 +142,8 @@ protected:
         const TOutputUnitScale& scale, TPrintSemioNames names);
 
 private:
+    class TItemPictures;
+
     void DrawTemplateFrames(
         QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale);
     void DrawTemplateTexts(
@@ -162,4 +167,5 @@ private:
     TOutputPageMetrics FMetrics;
     TOutputCellSizes FCellSizes;
     int FNameLines = 0;
+    std::unique_ptr<TItemPictures> FItemPictures;
 };

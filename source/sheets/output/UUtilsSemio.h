@@ -28,6 +28,7 @@
 #include <memory>
 
 class QPainter;
+class TCorvaleSemioSets;
 class TOXBitmapInfos;
 
 // A QR text that does not fit into a QR symbol.
@@ -46,6 +47,9 @@ struct TSemioRenderServices
     // the bitmap; false (bitmap untouched) when the set cannot be found.
     std::function<bool(const QString& setName, const QString& composition, TBitmap32& bitmap)>
         DrawCorvale;
+    // The part-image sets DrawCorvale draws from; the composed-semio dialog takes a semio of
+    // its own from them (TCorvaleSemioSets::EditSemio). nullptr: none.
+    std::shared_ptr<TCorvaleSemioSets> CorvaleSemioSets;
     // The user's good and wrong marks (283 x 283); nullptr: no mark is blended.
     std::function<const TBitmap32*()> GoodMark;
     std::function<const TBitmap32*()> WrongMark;

@@ -32,8 +32,9 @@ QString KeptPictureKey(TSemioSheet& sheet, const QString& extraInfo)
     return key.join(u'\n');
 }
 
-// The pictures of the sheet's photo items kept with the sheet, so that it shows them on
-// every computer the database reaches. A picture is made once for all items that share it.
+} // namespace
+
+// A picture is made once for all photo items that share it.
 void KeepPhotoPictures(TSemioSheet& sheet)
 {
     QHash<QString, TSemioPhotoText> kept; // the photo fields the first item of a key got
@@ -58,7 +59,19 @@ void KeepPhotoPictures(TSemioSheet& sheet)
     sheet.OXBitmapInfosRemoveUnused();
 }
 
-} // namespace
+std::unique_ptr<TSheetBase> CopyOfPackageEntry(TSheetBase& entry)
+{
+    std::unique_ptr<TSheetBase> sheet = NewSheetLike(entry);
+    if (!sheet)
+        return nullptr;
+    QStringList text;
+    entry.SaveToStrings(text);
+    sheet->BeginUpdate();
+    sheet->LoadFromStrings(text);
+    sheet->EndUpdate();
+    sheet->SetFullLoad(true);
+    return sheet;
+}
 
 void CheckSheetPackageFile(const QString& fileName)
 {
@@ -94,15 +107,9 @@ int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool ope
     int added = 0;
     for (int i = 0; i < package.GetSheetCount(); ++i) {
         TSheetBase& entry = package.GetSheet(i);
-        std::unique_ptr<TSheetBase> sheet = NewSheetLike(entry);
+        std::unique_ptr<TSheetBase> sheet = CopyOfPackageEntry(entry);
         if (!sheet)
             continue;
-        QStringList text;
-        entry.SaveToStrings(text);
-        sheet->BeginUpdate();
-        sheet->LoadFromStrings(text);
-        sheet->EndUpdate();
-        sheet->SetFullLoad(true);
         sheet->SetPreviewPng(entry.PreviewPng());
         if (chooser && addImported)
             sheet->SetTitle(SheetTitleWithSuffix(entry.Title(), u" - "_s + _("Import")));

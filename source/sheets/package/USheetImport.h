@@ -10,7 +10,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class TSemioSheet;
 class TSheetBase;
 
 // The import chooser as the import sees it.
@@ -61,3 +63,12 @@ void CheckSheetPackageFile(const QString& fileName);
 // editors open, unless openEditors is false (a file-kept sheet listed again). Raises
 // ESheetPackageError for a damaged package.
 int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool openEditors = true);
+
+// A new sheet of the entry's kind made from the entry's text form, fully loaded; nullptr for
+// a kind the program cannot make (see NewSheetLike).
+[[nodiscard]] std::unique_ptr<TSheetBase> CopyOfPackageEntry(TSheetBase& entry);
+
+// Keeps the pictures of the sheet's photo items with the sheet (its bitmap store), so that it
+// shows them on every computer the database reaches. Every sheet that enters the database
+// from a package passes here.
+void KeepPhotoPictures(TSemioSheet& sheet);

@@ -6,6 +6,7 @@
 #include "source/sheets/editor/USemioSheetInsertRules.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
+#include "source/sheets/ui/controls/UfrmSemioClockColorSettings.h"
 #include "source/symbols/UKeywords.h"
 #include "source/symbols/USemios.h"
 #include "source/symbols/ui/UKeywordsDialogs.h"
@@ -290,6 +291,16 @@ void TSemioSheetItemMenu::ShowProperties(int row)
     const bool textItem = stored.Tag == SEMIONR_TEXT || stored.Tag == SEMIONR_HTML;
     if (textItem)
         edit.Font = sheet->PrintSemioTextFont();
+    if (stored.Tag == SEMIONR_PHOTO) {
+        // The photo dialog falls back on the picture the sheet keeps of the item.
+        const TGuoidString id = TSemioSheetItem::SemioTextGetPhotoText(edit.ExtraInfo).BitmapId;
+        if (const int index = sheet->OXBitmapInfos().IndexOfID(id);
+            id != EmptyGuoid && index >= 0) {
+            auto kept = std::make_shared<TOXBitmapInfo>();
+            kept->Assign(sheet->OXBitmapInfos().Items(index));
+            edit.KeptPicture = std::move(kept);
+        }
+    }
     if (editItem(&FEditor, edit)) {
         if (textItem && FontToString(edit.Font) != FontToString(sheet->PrintSemioTextFont())) {
             sheet->SetPrintSemioTextFont(edit.Font);
@@ -299,20 +310,26 @@ void TSemioSheetItemMenu::ShowProperties(int row)
             edit.Title = TSemioSheetItem::SemioTextGetText(edit.ExtraInfo);
         const bool changed = edit.Nr != stored.Tag || edit.Title != stored.Caption
             || edit.ExtraInfo != stored.ExtraInfo || edit.ExtraInfoEx != stored.ExtraInfoEx;
+        // A clock's or timer's colours become the sheet's, and on a change the user's.
+        const bool timer = stored.Tag == SEMIONR_TIMETIMER;
+        const TExtraInfoEx before(stored.ExtraInfoEx);
+        const TExtraInfoEx after(edit.ExtraInfoEx);
+        const QString colors
+            = timer ? after.GetTimeTimerColors(QString()) : after.GetClockColors(QString());
+        if (stored.Tag == SEMIONR_CLOCK || timer)
+            TakeOverFaceColors(timer, colors, changed);
         if (changed) {
             const int nr = stored.Tag >= 0 ? edit.Nr : stored.Tag;
             FEditor.Model().SetItem(
                 row, { nr, edit.Title, edit.ExtraInfo, edit.ExtraInfoEx }, true);
             sheet->SetChanged(true);
+            if (stored.Tag == SEMIONR_PHOTO)
+                KeepPicture(*sheet, edit.KeptPicture.get());
             // A clock or timer whose colours changed passes them on to the others (beginners).
-            const TExtraInfoEx before(stored.ExtraInfoEx);
-            const TExtraInfoEx after(edit.ExtraInfoEx);
-            if (stored.Tag == SEMIONR_CLOCK
-                && after.GetClockColors(QString()) != before.GetClockColors(QString()))
-                ApplyClockColorsToAll(after.GetClockColors(QString()));
-            if (stored.Tag == SEMIONR_TIMETIMER
-                && after.GetTimeTimerColors(QString()) != before.GetTimeTimerColors(QString()))
-                ApplyTimeTimerColorsToAll(after.GetTimeTimerColors(QString()));
+            if (stored.Tag == SEMIONR_CLOCK && colors != before.GetClockColors(QString()))
+                ApplyClockColorsToAll(colors);
+            if (timer && colors != before.GetTimeTimerColors(QString()))
+                ApplyTimeTimerColorsToAll(colors);
         }
     }
     FEditor.TakeSnapshot();
@@ -520,6 +537,30 @@ void TSemioSheetItemMenu::ApplyClockColorsToAll(const QString& colors)
 void TSemioSheetItemMenu::ApplyTimeTimerColorsToAll(const QString& colors)
 {
     ApplyColorsToAll(SEMIONR_TIMETIMER, colors);
+}
+
+void KeepPicture(TSemioSheet& sheet, const TOXBitmapInfo* picture)
+{
+    if (!picture || picture->ID() == EmptyGuoid)
+        return;
+    auto copy = std::make_unique<TOXBitmapInfo>();
+    copy->Assign(*picture);
+    sheet.OXBitmapInfos().Add(std::move(copy));
+}
+
+void TSemioSheetItemMenu::TakeOverFaceColors(bool timer, const QString& colors, bool storeDefaults)
+{
+    TSemioSheet* sheet = Sheet();
+    if (!sheet || colors.isEmpty())
+        return;
+    TFaceColors& set = timer ? static_cast<TFaceColors&>(sheet->SemioTimeTimerColors())
+                             : static_cast<TFaceColors&>(sheet->SemioClockColors());
+    const QString was = set.AsString();
+    set.SetAsString(colors);
+    if (set.AsString() != was)
+        sheet->SetChanged(true);
+    if (storeDefaults)
+        StoreClockColorDefaults(timer, colors);
 }
 
 void TSemioSheetItemMenu::ClockSettings(bool timer)

@@ -22,7 +22,12 @@ class QAction;
 class QMenu;
 class TfrmSemioSheet;
 struct TSemioSheetItemEdit;
+class TOXBitmapInfo;
 class TSemioSheet;
+
+// A photo dialog's renewed picture (when it has an id) joins the pictures the sheet keeps, as
+// a copy of its own.
+void KeepPicture(TSemioSheet& sheet, const TOXBitmapInfo* picture);
 
 class TSemioSheetItemMenu : public QObject
 {
@@ -46,6 +51,9 @@ public:
     // Beginners: every clock (timer) of the sheet takes the colours.
     void ApplyClockColorsToAll(const QString& colors);
     void ApplyTimeTimerColorsToAll(const QString& colors);
+    // A clock (timer) dialog closed with OK on these colours: they become the sheet's default
+    // colours (a difference marks the sheet changed) and, with storeDefaults, the user's.
+    void TakeOverFaceColors(bool timer, const QString& colors, bool storeDefaults);
 
     // The handlers of the menu entries, by their value.
     void BorderSwitch(bool on);

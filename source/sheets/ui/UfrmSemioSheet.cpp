@@ -68,6 +68,19 @@ namespace {
 // The semio the Semio command proposes first, the last one confirmed afterwards.
 int LastInsertedSemio = 3318;
 
+// Every pixel has the colour of the first one.
+bool IsPlainPicture(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb first = argb.pixel(0, 0);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        if (std::any_of(line, line + argb.width(), [first](QRgb p) { return p != first; }))
+            return false;
+    }
+    return true;
+}
+
 qint64 SteadyTicks()
 {
     static QElapsedTimer clock;
@@ -377,7 +390,16 @@ void TfrmSemioSheet::CreateInsertActions()
         button->setFixedSize(side, side);
         button->setToolTip(action->text());
         button->setCursor(Qt::PointingHandCursor);
-        QImage icon = KindGlyph(action);
+        QImage icon;
+        if (const auto& picture = SemioSheetEditorServices().InsertButtonPicture) {
+            const int nr = semio >= 0 && FileOfSemio(semio).isEmpty() ? fallback : semio;
+            icon = picture(nr, action->text(), side - 4);
+            // A picture of one colour shows nothing of its kind.
+            if (!icon.isNull() && IsPlainPicture(icon))
+                icon = QImage();
+        }
+        if (icon.isNull())
+            icon = KindGlyph(action);
         if (icon.isNull())
             icon = InsertKindPicture(semio, side - 4);
         if (icon.isNull()) {
@@ -1134,19 +1156,40 @@ void TfrmSemioSheet::InsertItem(int kind)
     default:
         break;
     }
+    TSemioSheetItemEdit item;
+    item.Nr = kind;
+    item.Title = title;
+    item.ExtraInfo = extraInfo;
+    item.ExtraInfoEx = extraInfoEx;
     // A new text item starts in the font the sheet prints its text items in.
-    TFontData font = sheet.PrintSemioTextFont();
-    const bool accepted = !services.EditNewItem
-        || services.EditNewItem(this, kind, title, extraInfo, extraInfoEx, font);
+    item.Font = sheet.PrintSemioTextFont();
+    const bool accepted = !services.EditNewItem || services.EditNewItem(this, item);
     if (accepted && (kind == SEMIONR_TEXT || kind == SEMIONR_HTML)
-        && FontToString(font) != FontToString(sheet.PrintSemioTextFont())) {
-        sheet.SetPrintSemioTextFont(font);
+        && FontToString(item.Font) != FontToString(sheet.PrintSemioTextFont())) {
+        sheet.SetPrintSemioTextFont(item.Font);
         ReInitializeSemios();
     }
     if (accepted) {
-        const QString name
-            = kind == SEMIONR_TEXTBAR ? TSemioSheetItem::SemioTextGetText(extraInfo) : title;
-        AddSemio(kind, name, extraInfo, extraInfoEx, position, FOverwrite);
+        const QString name = kind == SEMIONR_TEXTBAR
+            ? TSemioSheetItem::SemioTextGetText(item.ExtraInfo)
+            : item.Title;
+        if (kind == SEMIONR_PHOTO)
+            KeepPicture(sheet, item.KeptPicture.get());
+        AddSemio(kind, name, item.ExtraInfo, item.ExtraInfoEx, position, FOverwrite);
+        // A new clock's or timer's colours become the sheet's and the user's, and beginners'
+        // other clocks or timers take them.
+        const TExtraInfoEx ex(item.ExtraInfoEx);
+        if (kind == SEMIONR_CLOCK) {
+            const QString colors = ex.GetClockColors(QString());
+            FItemMenu->TakeOverFaceColors(false, colors, true);
+            if (!colors.isEmpty())
+                FItemMenu->ApplyClockColorsToAll(colors);
+        } else if (kind == SEMIONR_TIMETIMER) {
+            const QString colors = ex.GetTimeTimerColors(QString());
+            FItemMenu->TakeOverFaceColors(true, colors, true);
+            if (!colors.isEmpty())
+                FItemMenu->ApplyTimeTimerColorsToAll(colors);
+        }
     }
     TakeSnapshot();
     if (kind != SEMIONR_QRCODE)

@@ -23,6 +23,7 @@
 #include "source/foundation/UIntegerArray.h"
 #include "source/foundation/UObservers.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -53,6 +54,8 @@ class TSemioSheetItemMenu;
 class TSemioSheetLayoutControls;
 
 // An item's values as its dialog edits them; Font is the sheet's item-text font (text items).
+// KeptPicture: a photo item's picture the sheet keeps, a copy in, the dialog's renewed one out
+// (copies of the edit share it; the sheet keeps a copy of its own).
 struct TSemioSheetItemEdit
 {
     int Nr = 0;
@@ -60,17 +63,17 @@ struct TSemioSheetItemEdit
     QString ExtraInfo;
     QString ExtraInfoEx;
     TFontData Font;
+    std::shared_ptr<const TOXBitmapInfo> KeptPicture;
 };
 
 // What the editor needs from the rest of the program. Unset members have sensible defaults.
 struct TSemioSheetEditorServices
 {
-    // The item dialog of a new item of the kind (Nr of an item kind); it may change the title,
-    // both extra infos and the font (the sheet's text font, which text items print in). False
-    // when the user cancelled. Unset: the starting values are taken as they are.
-    std::function<bool(QWidget* owner, int kind, QString& title, QString& extraInfo,
-        QString& extraInfoEx, TFontData& font)>
-        EditNewItem;
+    // The item dialog of a new item of the kind (item.Nr); it may change the title, both
+    // extra infos and the font (the sheet's text font, which text items print in), and give a
+    // kept picture (photos). False when the user cancelled. Unset: the
+    // starting values are taken as they are.
+    std::function<bool(QWidget* owner, TSemioSheetItemEdit& item)> EditNewItem;
     // The semio the Semio command inserts, proposed first; -1 when cancelled. Unset: the
     // semio browser's chooser.
     std::function<int(QWidget* owner, int proposed)> SelectSemio;
@@ -116,6 +119,10 @@ struct TSemioSheetEditorServices
     // commands of the special kinds (they are made through their dialog) and Properties are
     // enabled only for kinds with one. Unset: every kind has one.
     std::function<bool(int kind)> HasItemDialog;
+    // The picture of an insert button: the item (nr a kind or a semio) drawn side x side on
+    // white, a text bar with the caption; a null image when it cannot be drawn. A picture that
+    // shows nothing gives way to the kind's glyph. Unset: the editor's own pictures.
+    std::function<QImage(int nr, const QString& caption, int side)> InsertButtonPicture;
 };
 [[nodiscard]] TSemioSheetEditorServices& SemioSheetEditorServices();
 

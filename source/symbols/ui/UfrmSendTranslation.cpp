@@ -10,6 +10,7 @@
 #include "source/online/UUtilsInternet.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -26,6 +27,7 @@ TfrmSendTranslation::TfrmSendTranslation(QWidget* parent)
     , edtFrom(new QLineEdit(this))
     , edtSubject(new QLineEdit(this))
     , mmoMessage(new QPlainTextEdit(QStringLiteral("<No Message>"), this))
+    , chkCopy(new QCheckBox(this))
     , btnSend(new QPushButton(_("Send"), this))
     , btnCancel(new QPushButton(_("Cancel"), this))
 {
@@ -37,6 +39,8 @@ TfrmSendTranslation::TfrmSendTranslation(QWidget* parent)
     edtFrom->setToolTip(_("(Enter the email address you use for daily use) "));
     edtSubject->setObjectName(QStringLiteral("edtSubject"));
     mmoMessage->setObjectName(QStringLiteral("mmoMessage"));
+    chkCopy->setObjectName(QStringLiteral("chkCopy"));
+    chkCopy->setVisible(false);
     btnSend->setObjectName(QStringLiteral("btnSend"));
     btnSend->setDefault(true);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
@@ -45,6 +49,7 @@ TfrmSendTranslation::TfrmSendTranslation(QWidget* parent)
     form->addRow(_("From:"), edtFrom);
     form->addRow(_("Subject:"), edtSubject);
     form->addRow(_("Message:"), mmoMessage);
+    form->addRow(QString(), chkCopy);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lblNotConfigured);
     buttons->addStretch();
@@ -105,6 +110,19 @@ QString TfrmSendTranslation::GetMessage() const
     return mmoMessage->toPlainText();
 }
 
+void TfrmSendTranslation::SetCopyAddress(const QString& address)
+{
+    FCopyAddress = address.trimmed();
+    chkCopy->setText(Delphi::Format(_("Send a copy to %s"), { FCopyAddress }));
+    chkCopy->setChecked(false);
+    chkCopy->setVisible(!FCopyAddress.isEmpty());
+}
+
+QString TfrmSendTranslation::GetCopy() const
+{
+    return !FCopyAddress.isEmpty() && chkCopy->isChecked() ? FCopyAddress : QString();
+}
+
 void TfrmSendTranslation::showEvent(QShowEvent* event)
 {
     edtFrom->setText(SettingsInstance().GetEmailFrom());
@@ -145,13 +163,14 @@ bool MailTranslationFile(QWidget* parent, const QString& folder, const QString& 
     const QString attachment = QDir(folder).filePath(fileName);
     TfrmSendTranslation dialog(parent);
     dialog.Init(fileName);
+    dialog.SetCopyAddress(QString::fromLatin1(MakerSecondAddress));
     if (ExecDialog(dialog) != QDialog::Accepted)
         return false;
     writeFile(attachment);
     TMailMessage message;
     message.From = dialog.GetFrom();
     message.To = QString::fromLatin1(MakerTranslationAddress);
-    message.Bcc = QString::fromLatin1(MakerSecondAddress);
+    message.Bcc = dialog.GetCopy();
     message.Attachments = { attachment };
     message.Message = dialog.GetMessage();
     message.Subject = dialog.GetSubject();

@@ -73,12 +73,15 @@ protected:
             return user;
         };
         s.SheetListHooks.ExpertMode = [this] { return expert; };
+        s.SheetListHooks.CloudOn = [this] { return cloud; };
+        s.SheetListHooks.NimbaraAccessKey = [this] { return accessKey; };
         s.SheetListHooks.ShowError
             = [this](const std::exception& e) { errors.append(QString::fromUtf8(e.what())); };
         s.ShowError = s.SheetListHooks.ShowError;
         s.CommandContext = [this] {
             TMainCommandContext context;
             context.ShowSheetPreview = previewSetting;
+            context.ExpertMode = expert;
             return context;
         };
         s.SetShowSheetPreview = [this](bool show) { previewSetting = show; };
@@ -137,6 +140,8 @@ protected:
     TSemioImportChooser chooser;
     TAskAnswer answer = TAskAnswer::Cancel;
     bool expert = false;
+    bool cloud = false;
+    QString accessKey;
     QStringList errors;
     std::function<void()> synchronize;
     bool previewSetting = false;
@@ -199,6 +204,7 @@ TEST_F(SheetListFrameTest, ButtonsAndMenuFollowTheSelection)
     EXPECT_FALSE(Button("btnDelete")->isEnabled());
     frame->UpdatePopupMenu();
     EXPECT_FALSE(PopupAction("mniOpen")->isEnabled());
+    EXPECT_FALSE(PopupAction("mniSemioBoard")->isEnabled());
     EXPECT_FALSE(PopupAction("mniCopy")->isEnabled());
 
     // Two sheets: copy yes, open no.
@@ -208,8 +214,79 @@ TEST_F(SheetListFrameTest, ButtonsAndMenuFollowTheSelection)
             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     frame->UpdatePopupMenu();
     EXPECT_FALSE(PopupAction("mniOpen")->isEnabled());
+    EXPECT_FALSE(PopupAction("mniSemioBoard")->isEnabled());
     EXPECT_TRUE(PopupAction("mniCopy")->isEnabled());
     EXPECT_FALSE(Button("btnOpen")->isEnabled());
+}
+
+TEST_F(SheetListFrameTest, TheOnlineColumnAndTheNimbaraMenuAreThereWithTheCloudOnly)
+{
+    window->Action(C::FileNew)->trigger();
+    ASSERT_TRUE(window->Controller()->Save(true));
+    const auto cloudAction
+        = [&](const char* name) { return frame->findChild<QAction*>(QLatin1String(name)); };
+    frame->UpdatePopupMenu();
+    EXPECT_TRUE(frame->Tree()->isColumnHidden(1));
+    EXPECT_FALSE(frame->findChild<QMenu*>(u"mniNimbara"_s)->menuAction()->isVisible());
+
+    cloud = true;
+    accessKey = u"school"_s;
+    window->Controller()->Load();
+    QList<TSheetBase*> sheets;
+    frame->FillSheetList(sheets, false, false);
+    ASSERT_EQ(sheets.size(), 1);
+    frame->SelectSheet(sheets.front()->ID());
+    frame->UpdatePopupMenu();
+    const TSelectionCounts counts = frame->GetSelectionCounts();
+    ASSERT_EQ(counts.OwnSheets, 1) << counts.Sheets << " " << counts.EmptyNodes;
+    EXPECT_FALSE(frame->Tree()->isColumnHidden(1));
+    EXPECT_TRUE(frame->findChild<QMenu*>(u"mniNimbara"_s)->menuAction()->isVisible());
+    EXPECT_TRUE(cloudAction("mniNimbaraSync")->isEnabled());
+    EXPECT_TRUE(cloudAction("mniNimbaraDownload")->isEnabled());
+    // Overwriting and deleting online need a private key.
+    EXPECT_FALSE(cloudAction("mniNimbaraUpload")->isEnabled());
+    EXPECT_FALSE(cloudAction("mniNimbaraDelete")->isEnabled());
+    accessKey = u"school_Private"_s;
+    frame->UpdatePopupMenu();
+    EXPECT_TRUE(cloudAction("mniNimbaraUpload")->isEnabled());
+    EXPECT_TRUE(cloudAction("mniNimbaraDelete")->isEnabled());
+
+    // The user node makes the selection unclean.
+    frame->SelectionModel().select(
+        frame->Model().index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    frame->UpdatePopupMenu();
+    EXPECT_FALSE(cloudAction("mniNimbaraDownload")->isEnabled());
+    EXPECT_FALSE(cloudAction("mniNimbaraDelete")->isEnabled());
+}
+
+TEST_F(SheetListFrameTest, TheBoardOpensFromTheFileMenuAndThePopUpMenu)
+{
+    std::vector<QObject*> made;
+    QStringList shown;
+    TSemioSheetsGUIEnvironment& env = window->Controller()->Environment();
+    env.NewSemioBoard = [&made] {
+        made.push_back(new QObject);
+        return made.back();
+    };
+    env.ShowInSemioBoard = [&](QObject* board, TSheetBase& sheet, const TGuoidString&) {
+        const auto at = std::find(made.begin(), made.end(), board) - made.begin();
+        shown.append(sheet.Title() + u" in "_s + QString::number(at));
+    };
+    window->Action(C::FileNew)->trigger();
+    // The File menu's board commands are there in expert mode.
+    window->UpdateCommands();
+    EXPECT_FALSE(window->Action(C::FileSemioBoard)->isVisible());
+    expert = true;
+    window->UpdateCommands();
+    ASSERT_TRUE(window->Action(C::FileSemioBoard)->isEnabled());
+    window->Action(C::FileSemioBoard)->trigger();
+    frame->UpdatePopupMenu();
+    ASSERT_TRUE(PopupAction("mniSemioBoard")->isEnabled());
+    PopupAction("mniSemioBoard")->trigger();
+    window->Action(C::FileSemioBoardNew)->trigger();
+    EXPECT_EQ(
+        shown, QStringList({ u"Unnamed 1 in 0"_s, u"Unnamed 1 in 0"_s, u"Unnamed 1 in 1"_s }));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 TEST_F(SheetListFrameTest, TheSearchIsThereInExpertModeAndSelectsWhatItFinds)

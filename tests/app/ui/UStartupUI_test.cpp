@@ -145,6 +145,35 @@ TEST(ProgramViewTest, StatusAndRulesComeFromTheRunningProgram)
     database.Logout();
 }
 
+// The status bar names the database the connection opens, not the text stored beside its kind
+// (an embedded connection in the documents or program folder ignores that text).
+TEST(ProgramViewTest, TheStatusBarNamesTheDatabaseInUse)
+{
+    TDB_Interface::SetConnectionInfoTypeNames();
+    struct TCase
+    {
+        TOXConnectionType Type;
+        QString Stored;
+        QString Shown;
+    };
+    const QString stale = QStringLiteral("data/OrdanixDatabase.fdb");
+    const TCase cases[] = {
+        { ctEmbeddedMyDocuments, stale, TDB_Interface::GetEmbeddedMyDocumentsLocation() },
+        { ctEmbeddedProgramDir, stale, TDB_Interface::GetEmbeddedProgramDirDataLocation() },
+        { ctEmbeddedCustom, QStringLiteral("/srv/school.fdb"), QStringLiteral("/srv/school.fdb") },
+        { ctNetwork, QStringLiteral("Ordanix"), QStringLiteral("server:Ordanix") },
+    };
+    for (const TCase& c : cases) {
+        TOXConnectionInfo info;
+        info.ConnectionType = c.Type;
+        info.HostName = QStringLiteral("server");
+        info.PortNumber = 3050;
+        info.DatabaseName = c.Stored;
+        const QString text = DatabaseStatusText(info);
+        EXPECT_TRUE(text.endsWith(QStringLiteral(" (") + c.Shown + u')')) << text.toStdString();
+    }
+}
+
 // Configure Database writes the chosen connection into the connection file, readable by its
 // owner only, for the next start; the running connection stays as it is.
 TEST(ConfigureDatabaseTest, TheChoiceGoesIntoTheConnectionFileForTheNextStart)

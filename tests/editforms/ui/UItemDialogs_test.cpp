@@ -2,6 +2,8 @@
 
 #include "source/editforms/ui/UItemDialogs.h"
 
+#include "source/editforms/ui/UfrmSemioInfoClock.h"
+
 #include "EditFormsTestSupport.h"
 
 #include "source/foundation/ui/UDialogRunner.h"
@@ -43,8 +45,9 @@ TEST_P(ItemDialogKindTest, EveryKindOpensItsOwnDialogAndCancelChangesNothing)
     values.ExtraInfo = QStringLiteral("1000000200");
     EXPECT_FALSE(ExecuteItemDialog(nullptr, values));
     ASSERT_EQ(shown.size(), c.Dialog ? 1 : 0);
-    if (c.Dialog)
+    if (c.Dialog) {
         EXPECT_EQ(shown[0], QString::fromLatin1(c.Dialog));
+    }
     EXPECT_EQ(values.Title, QStringLiteral("title"));
     EXPECT_EQ(values.ExtraInfo, QStringLiteral("1000000200"));
 }
@@ -56,8 +59,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ItemDialogKindTest,
         TKindCase { "Emoji", SEMIONR_EMOJI, "frmSemioInfoEmoji" },
         TKindCase { "QRCode", SEMIONR_QRCODE, "frmSemioInfoQRCode" },
         TKindCase { "Textbar", SEMIONR_TEXTBAR, "frmSemioInfoTextbar" },
-        TKindCase { "Clock", SEMIONR_CLOCK, nullptr }),
-    [](const auto& info) { return std::string(info.param.Name); });
+        TKindCase { "Photo", SEMIONR_PHOTO, "frmSemioInfoPhoto" },
+        TKindCase { "Clock", SEMIONR_CLOCK, "frmSemioInfoClock" },
+        TKindCase { "TimeTimer", SEMIONR_TIMETIMER, "frmSemioInfoTimeTimer" },
+        TKindCase { "Space", SEMIONR_SPACE, nullptr }),
+    [](const auto& kind) { return std::string(kind.param.Name); });
 
 TEST_F(ItemDialogsTest, ARegisteredDialogReplacesTheKindsDialogAndAnEmptyOneRemovesIt)
 {
@@ -71,4 +77,5 @@ TEST_F(ItemDialogsTest, ARegisteredDialogReplacesTheKindsDialogAndAnEmptyOneRemo
     EXPECT_EQ(values.ExtraInfo, QStringLiteral("clock edited"));
     RegisterItemDialog(SEMIONR_CLOCK, {});
     EXPECT_FALSE(HasItemDialog(SEMIONR_CLOCK));
+    RegisterItemDialog(SEMIONR_CLOCK, ExecuteClockItemDialog);
 }

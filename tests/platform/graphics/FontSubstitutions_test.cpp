@@ -27,4 +27,10 @@ TEST(FontSubstitutions, WindowsFamiliesAreDrawnWithInstalledFontsAndKeepTheirNam
     }
     // The second call replaced the list instead of adding to it.
     EXPECT_EQ(QFont::substitutes(QStringLiteral("Tahoma")).size(), 3);
+    // The icon font's full name stands for the icon font (installed with the program's icon
+    // fonts, drawn in the creator's tests).
+    // (Qt keeps substitutes in lower case.)
+    const QStringList icon = QFont::substitutes(QStringLiteral("FontAwesome Regular"));
+    ASSERT_EQ(icon.size(), 1);
+    EXPECT_EQ(icon.front().compare(QStringLiteral("FontAwesome"), Qt::CaseInsensitive), 0);
 }

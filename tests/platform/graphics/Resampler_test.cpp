@@ -1,5 +1,7 @@
 #include "platform/graphics/Resampler.h"
 
+#include "platform/base/UException.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,4 +108,47 @@ TEST(Resampler, StretchedDrawUsesTheBitmapsResampler)
     EXPECT_EQ(dst.Pixel(2, 2), clBlack32);
     EXPECT_EQ(dst.Pixel(7, 7), clBlack32);
     EXPECT_EQ(dst.Pixel(8, 8), clWhite32);
+}
+
+TEST(BoxReduce, EachPixelIsTheRoundedAverageOfItsBlockWeightedByAlpha)
+{
+    // Two blocks of 4 x 4 side by side, and a fifth column and row that the reduction leaves
+    // out. Left block: 8 opaque red and 8 opaque blue pixels. Right block: one opaque white
+    // pixel, one half-transparent black pixel, the rest fully transparent (whatever colour
+    // they carry).
+    TBitmap32 src(9, 5, Color32(0, 255, 0, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            src.SetPixel(x, y, x < 2 ? Color32(255, 0, 0) : Color32(0, 0, 255));
+    src.SetPixel(4, 0, Color32(255, 255, 255));
+    src.SetPixel(5, 1, Color32(0, 0, 0, 128));
+    for (int x = 0; x < 9; ++x)
+        src.SetPixel(x, 4, Color32(9, 9, 9));
+    src.SetDrawMode(TDrawMode::dmBlend);
+
+    TBitmap32 out;
+    BoxReduce(src, 4, out);
+    ASSERT_EQ(out.Size(), QSize(2, 1));
+    // (8 * 255 + 2) / 16 rounds to 128 for red and blue.
+    EXPECT_EQ(out.Pixel(0, 0), Color32(128, 0, 128));
+    // Alpha (255 + 128) / 16 = 23.9 -> 24; each colour 255 * 255 / 383 = 169.8 -> 170.
+    EXPECT_EQ(out.Pixel(1, 0), Color32(170, 170, 170, 24));
+    EXPECT_EQ(out.DrawMode(), TDrawMode::dmBlend);
+
+    // Reduced again into the same result: its memory is reused, every pixel written anew.
+    const std::uint32_t* memory = out.Bits();
+    BoxReduce(TBitmap32(8, 4, Color32(50, 60, 70, 0)), 4, out);
+    EXPECT_EQ(out.Bits(), memory);
+    EXPECT_EQ(out.Pixel(0, 0), TColor32 { 0 });
+    EXPECT_EQ(out.Pixel(1, 0), TColor32 { 0 });
+
+    // Factor one, a picture smaller than one block, and the factors refused.
+    TBitmap32 same;
+    BoxReduce(src, 1, same);
+    EXPECT_EQ(same.Pixel(5, 1), src.Pixel(5, 1));
+    EXPECT_EQ(same.Pixel(2, 2), src.Pixel(2, 2));
+    BoxReduce(TBitmap32(3, 8), 4, same);
+    EXPECT_TRUE(same.Empty());
+    EXPECT_THROW(BoxReduce(src, 0, same), EArgumentException);
+    EXPECT_THROW(BoxReduce(src, 17, same), EArgumentException);
 }

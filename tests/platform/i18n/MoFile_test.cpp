@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -65,11 +67,11 @@ TEST(MoFile, ReadsBothByteOrders)
                            "ffchen" } },
                 bigEndian));
         EXPECT_EQ(mo.Count(), 2) << "the header entry is not a translation";
-        ASSERT_NE(mo.Find("Yes"), nullptr);
-        EXPECT_EQ(*mo.Find("Yes"), QByteArray("Ja"));
-        ASSERT_NE(mo.Find("Caf\xc3\xa9"), nullptr);
-        EXPECT_EQ(QString::fromUtf8(*mo.Find("Caf\xc3\xa9")), QStringLiteral(u"Käffchen"));
-        EXPECT_EQ(mo.Find("No"), nullptr);
+        ASSERT_FALSE(mo.Find("Yes").isNull());
+        EXPECT_EQ(mo.Find("Yes").toByteArray(), QByteArray("Ja"));
+        ASSERT_FALSE(mo.Find("Caf\xc3\xa9").isNull());
+        EXPECT_EQ(QString::fromUtf8(mo.Find("Caf\xc3\xa9")), QStringLiteral(u"Käffchen"));
+        EXPECT_TRUE(mo.Find("No").isNull());
     }
 }
 
@@ -78,8 +80,8 @@ TEST(MoFile, PluralEntryTranslatesItsSingularToTheFirstForm)
     TMoFile mo;
     mo.LoadFromBytes(
         MakeMo({ { QByteArray("One file\0%d files", 17), QByteArray("Een\0%d", 6) } }, false));
-    ASSERT_NE(mo.Find("One file"), nullptr);
-    EXPECT_EQ(*mo.Find("One file"), QByteArray("Een"));
+    ASSERT_FALSE(mo.Find("One file").isNull());
+    EXPECT_EQ(mo.Find("One file").toByteArray(), QByteArray("Een"));
 }
 
 TEST(MoFile, DamagedCataloguesAreRefused)
@@ -111,7 +113,7 @@ TEST(MoFile, DamagedCataloguesAreRefused)
         TMoFile mo;
         mo.LoadFromBytes(good);
         EXPECT_THROW(mo.LoadFromBytes(c.data), EConvertError) << c.name;
-        EXPECT_NE(mo.Find("Yes"), nullptr) << c.name << ": a failed load keeps the old entries";
+        EXPECT_FALSE(mo.Find("Yes").isNull()) << c.name << ": a failed load keeps the old entries";
     }
 }
 
@@ -126,10 +128,10 @@ TEST(MoFile, ReadsWhatMsgfmtWrote)
 {
     TMoFile mo;
     mo.LoadFromFile(QStringLiteral(ORDANIX_BINARY_DIR "/tests/locale/xx/LC_MESSAGES/default.mo"));
-    ASSERT_NE(mo.Find("Yes"), nullptr);
-    EXPECT_EQ(*mo.Find("Yes"), QByteArray("Xes"));
-    ASSERT_NE(mo.Find("menu\x04Open"), nullptr) << "context entries keep gettext's key form";
-    EXPECT_EQ(mo.Find("Untranslated in this catalogue"), nullptr);
+    ASSERT_FALSE(mo.Find("Yes").isNull());
+    EXPECT_EQ(mo.Find("Yes").toByteArray(), QByteArray("Xes"));
+    ASSERT_FALSE(mo.Find("menu\x04Open").isNull()) << "context entries keep gettext's key form";
+    EXPECT_TRUE(mo.Find("Untranslated in this catalogue").isNull());
 }
 
 TEST(MoFile, UnsortedIdsAreFoundAndAnIdListedTwiceTakesTheLaterText)
@@ -148,12 +150,12 @@ TEST(MoFile, UnsortedIdsAreFoundAndAnIdListedTwiceTakesTheLaterText)
         { "\xc3\xa4pfel", "x" }, { "plum", nullptr }, { "appl", nullptr }, { "zzz", nullptr },
         { "", nullptr } };
     for (const Case& c : cases) {
-        const QByteArray* found = mo.Find(c.id);
+        const QByteArrayView found = mo.Find(c.id);
         if (c.text == nullptr) {
-            EXPECT_EQ(found, nullptr) << c.id;
+            EXPECT_TRUE(found.isNull()) << c.id;
         } else {
-            ASSERT_NE(found, nullptr) << c.id;
-            EXPECT_EQ(*found, QByteArray(c.text)) << c.id;
+            ASSERT_FALSE(found.isNull()) << c.id;
+            EXPECT_EQ(found.toByteArray(), QByteArray(c.text)) << c.id;
         }
     }
 }
@@ -166,10 +168,39 @@ TEST(MoFile, TranslationsOutliveTheBytesTheyWereReadFrom)
         mo.LoadFromBytes(bytes);
         bytes.fill('\0'); // the caller's copy changes; the catalogue keeps its own
     }
-    ASSERT_NE(mo.Find("Yes"), nullptr);
-    EXPECT_EQ(*mo.Find("Yes"), QByteArray("Ja"));
+    ASSERT_FALSE(mo.Find("Yes").isNull());
+    EXPECT_EQ(mo.Find("Yes").toByteArray(), QByteArray("Ja"));
     const TMoFile copy = mo;
     mo = TMoFile();
-    ASSERT_NE(copy.Find("Yes"), nullptr);
-    EXPECT_EQ(*copy.Find("Yes"), QByteArray("Ja"));
+    ASSERT_FALSE(copy.Find("Yes").isNull());
+    EXPECT_EQ(copy.Find("Yes").toByteArray(), QByteArray("Ja"));
+}
+
+TEST(MoFile, ACatalogueReadFromAFileOutlivesTheFileAndTheFirstCopy)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath(QStringLiteral("semionames.mo"));
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(MakeMo({ { "Yes", "Ja" }, { "No", "Nee" } }, false));
+    }
+    auto first = std::make_unique<TMoFile>();
+    first->LoadFromFile(name);
+    const TMoFile copy = *first;
+    first.reset();
+    // Replaced by another file under the same name, as an update installs it.
+    ASSERT_TRUE(QFile::remove(name));
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(MakeMo({ { "Yes", "Oui" } }, false));
+    }
+    EXPECT_EQ(copy.Count(), 2);
+    EXPECT_EQ(copy.Find("No").toByteArray(), QByteArray("Nee"));
+    TMoFile again;
+    again.LoadFromFile(name);
+    EXPECT_EQ(again.Find("Yes").toByteArray(), QByteArray("Oui"));
+    EXPECT_TRUE(again.Find("No").isNull());
 }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -203,6 +207,38 @@ TEST_F(HttpClientTest, IdleTimeOut)
     } catch (const ENetError& e) {
         EXPECT_EQ(e.Kind(), ENetError::TKind::Timeout);
     }
+}
+
+// A server whose backlog is full takes no more connections: the connection time-out is a
+// connection failure, which callers do not try again as they try a server that stopped
+// answering.
+TEST_F(HttpClientTest, ConnectTimeOutIsAConnectionFailure)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+    // Fill the backlog; nothing is ever accepted.
+    std::vector<int> waiting;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        (void)::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        waiting.push_back(fd);
+    }
+    Client.Options().ConnectTimeoutMs = 300;
+    try {
+        (void)Client.Get(QStringLiteral("http://127.0.0.1:%1/x").arg(ntohs(addr.sin_port)));
+        ADD_FAILURE() << "no error";
+    } catch (const ENetError& e) {
+        EXPECT_EQ(e.Kind(), ENetError::TKind::Connection) << e.Message().toStdString();
+    }
+    for (const int fd : waiting)
+        ::close(fd);
+    ::close(listener);
 }
 
 TEST_F(HttpClientTest, AnswerLargerThanTheCapIsRefused)

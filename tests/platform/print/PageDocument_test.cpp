@@ -1,11 +1,13 @@
 #include "platform/print/PageDocument.h"
 
 #include "platform/print/PageRecording.h"
+#include "platform/print/RecordedPictures.h"
 #include "tests/platform/print/SampleDocument.h"
 
 #include <QPainter>
 
 #include <cstdlib>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,65 @@ TEST(PageDocument, ClosingTheOpenPageByDeletingItOrClearing)
     document.Clear();
     EXPECT_FALSE(document.PageOpen());
     EXPECT_EQ(document.PageCount(), 0);
+}
+
+// The pictures of a printed sheet's items (283 x 283), made once.
+const std::vector<QImage>& ItemPictures()
+{
+    static const std::vector<QImage> pictures = [] {
+        std::vector<QImage> list;
+        for (int n = 0; n < 120; ++n) {
+            QImage picture(283, 283, QImage::Format_ARGB32);
+            picture.fill(Qt::white);
+            QPainter item(&picture);
+            item.setBrush(QColor::fromHsv((n * 29) % 360, 220, 210));
+            item.drawEllipse(QRectF(10 + n % 40, 30, 250 - n % 40, 220));
+            item.end();
+            list.push_back(picture);
+        }
+        return list;
+    }();
+    return pictures;
+}
+
+// A page of items, each drawn from a picture of its own (as each printed item is rendered
+// anew), the pictures coming back as a sheet repeats its symbols.
+void DrawItemsPage(QPainter& painter, int firstItem, int items)
+{
+    const std::vector<QImage>& pictures = ItemPictures();
+    for (int i = 0; i < items; ++i) {
+        const QImage picture = pictures[std::size_t(firstItem + i) % pictures.size()].copy();
+        painter.drawImage(QRectF(100 + (i % 6) * 320, 100 + (i / 6) * 320, 300, 300), picture);
+    }
+}
+
+TEST(PageDocument, APageDocumentCostsItsDistinctPicturesPackedNotItsItems)
+{
+    // 10 pages of 36 items over 120 distinct pictures: 360 pictures of 313 KB when each drawn
+    // item kept its own.
+    TPageDocument document;
+    for (int page = 0; page < 10; ++page) {
+        DrawItemsPage(document.BeginPage(), page * 36, 36);
+        document.EndPage();
+    }
+    const TRecordedPictures& pictures = document.Pictures();
+    EXPECT_EQ(pictures.Count(), 120);
+    EXPECT_LE(pictures.UnpackedBytes(), TRecordedPictures::DefaultUnpackedBudget);
+    EXPECT_LT(pictures.PackedBytes(), 120 * 283 * 283 * 4 / 10);
+
+    // Pages whose pictures were packed replay as they were drawn.
+    for (const int page : { 0, 9 }) {
+        const QImage replayed = document.PageImage(page, 40);
+        QImage direct(replayed.size(), QImage::Format_ARGB32);
+        direct.fill(Qt::white);
+        QPainter painter(&direct);
+        painter.setRenderHints(
+            QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        painter.scale(replayed.width() / 2100.0, replayed.height() / 2970.0);
+        DrawItemsPage(painter, page * 36, 36);
+        painter.end();
+        EXPECT_EQ(DifferentPixels(replayed, direct), 0) << "page " << page;
+    }
 }
 
 } // namespace

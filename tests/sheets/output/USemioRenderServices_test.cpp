@@ -10,6 +10,9 @@
 #include "source/foundation/threads/USyncQueue.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/output/UUtilsSemio.h"
+#include "source/symbols/UCorvaleSemio.h"
+
+#include "platform/archive/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +111,64 @@ TEST_F(CorvaleSemioSetsTest, ComposedItemPictureThroughTheRenderServices)
     const auto picture = CreateCorvaleSemioBitmap(extraInfo, TColor32 { Grey });
     EXPECT_EQ(Middle(*picture), Blue);
     SemioRenderServices() = saved;
+}
+
+TEST_F(CorvaleSemioSetsTest, AnEditorsSemioIsItsOwnAndLeavesWithItsHandle)
+{
+    auto sets = std::make_shared<TCorvaleSemioSets>(FRoot.filePath(u"sets"_s));
+    std::unique_ptr<TCorvaleSemioHandle> handle = sets->EditSemio(u"Kids"_s);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(handle->SetName(), u"Kids"_s);
+    TCorvaleSemio& semio = handle->Semio();
+    EXPECT_EQ(semio.GetCatagoryValue(u"Colour"_s), u"red"_s) << "the set's default choice";
+    semio.ChangeCatagory(u"Colour"_s, u"blue"_s);
+    // The editor's choice reaches no item picture: an item without a colour of its own
+    // draws the set's default.
+    TBitmap32 bitmap(283, 283, TColor32 { Grey });
+    ASSERT_TRUE(sets->Draw(u"Kids"_s, QString(), bitmap));
+    EXPECT_EQ(Middle(bitmap), Red);
+    // Nor does one item's picture depend on the one drawn before it.
+    ASSERT_TRUE(sets->Draw(u"Kids"_s, u"Colour:blue"_s, bitmap));
+    ASSERT_TRUE(sets->Draw(u"Kids"_s, u"Colour:nonsense"_s, bitmap));
+    EXPECT_EQ(Middle(bitmap), Red);
+    EXPECT_EQ(semio.GetCatagoryValue(u"Colour"_s), u"blue"_s) << "drawing leaves the editor's";
+
+    // Two editors, and the sets outliving their owner while a handle is open.
+    std::unique_ptr<TCorvaleSemioHandle> second = sets->EditSemio(u"Kids"_s);
+    ASSERT_TRUE(second);
+    EXPECT_NE(&second->Semio(), &semio);
+    const std::weak_ptr<TCorvaleSemioSets> alive = sets;
+    sets.reset();
+    EXPECT_FALSE(alive.expired());
+    handle.reset();
+    second.reset();
+    EXPECT_TRUE(alive.expired());
+}
+
+TEST_F(CorvaleSemioSetsTest, AnEditorOfASetThatCannotBeHadGetsTheDefaultSet)
+{
+    // The default set as the program ships it: an archive in the set folder.
+    {
+        ox::archive::ZipWriter writer(FRoot.filePath(u"sets/"_s + DefaultCorvaleSemioSet));
+        for (const char* name : { "_imageinfo_.txt", "_defaultimageinfo_.txt", "_draworder_.txt",
+                 "_showorder_.txt", "red.png", "blue.png" }) {
+            QFile file(FRoot.filePath(u"sets/Kids/"_s + QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            writer.Add(QString::fromLatin1(name), file.readAll());
+        }
+        writer.Close();
+    }
+    auto sets = std::make_shared<TCorvaleSemioSets>(FRoot.filePath(u"sets"_s));
+    for (const QString& name : { u"Missing"_s, u"Broken"_s, u"../Outside"_s, QString() }) {
+        SCOPED_TRACE(name.toStdString());
+        const auto handle = sets->EditSemio(name);
+        ASSERT_TRUE(handle);
+        EXPECT_EQ(handle->SetName(), DefaultCorvaleSemioSet);
+        EXPECT_EQ(handle->Images().Count(), 2);
+    }
+    // Without the default set there is nothing to edit.
+    auto bare = std::make_shared<TCorvaleSemioSets>(FRoot.filePath(u"Outside/none"_s));
+    EXPECT_FALSE(bare->EditSemio(u"Kids"_s));
 }
 
 class MarksTest : public ::testing::Test

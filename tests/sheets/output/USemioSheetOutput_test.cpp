@@ -7,6 +7,7 @@
 #include "source/drawing/URegisterIconFonts.h"
 #include "source/sheets/output/UUtilsSemio.h"
 #include "platform/print/PageDocument.h"
+#include "platform/print/RecordedPictures.h"
 #include "platform/print/PrinterSettings.h"
 #include "source/symbols/USemios.h"
 #include "tests/sheets/SheetTestSupport.h"
@@ -539,4 +540,46 @@ TEST_F(SemioSheetOutputTest, CardSheetsPrintTheirMarginGlyphs)
         for (int x = band.left(); x <= band.right(); ++x)
             ink += qGray(page.pixel(x, y)) < 128;
     EXPECT_GT(ink, 20) << "no glyph in the card's top margin";
+}
+
+TEST_F(SemioSheetOutputTest, ItemsLikeOneDrawnBeforeAreDrawnFromItsPicture)
+{
+    // Twelve items marked good and two marked wrong: the mark is blended once per picture
+    // made, so it is asked for once per distinct item, and each distinct picture is kept once.
+    TBitmap32 good(283, 283, Color32(0, 200, 0));
+    TBitmap32 wrong(283, 283, Color32(200, 0, 0));
+    int goodAsked = 0;
+    int wrongAsked = 0;
+    SemioRenderServices().GoodMark = [&]() -> const TBitmap32* {
+        ++goodAsked;
+        return &good;
+    };
+    SemioRenderServices().WrongMark = [&]() -> const TBitmap32* {
+        ++wrongAsked;
+        return &wrong;
+    };
+    TSemioSheet sheet;
+    sheet.SetColumnCount(4);
+    sheet.SetRowCount(4);
+    for (int i = 0; i < 14; ++i) {
+        QString extraInfo = SemioCodeUserPicture;
+        QString extraInfoEx;
+        TSemioSheetItem::SemioSetColorize(
+            extraInfo, extraInfoEx, i < 12 ? pcGood : pcWrong, clWhite32);
+        sheet.AddSemio(1, u"item %1"_s.arg(i), extraInfo, extraInfoEx, true, false);
+    }
+    TPageDocument document;
+    const auto output = Run(sheet, document);
+    EXPECT_EQ(output->Placed.size(), 14u);
+    EXPECT_EQ(goodAsked, 1);
+    EXPECT_EQ(wrongAsked, 1);
+    EXPECT_EQ(document.Pictures().Count(), 2);
+
+    // Both pictures show where their items are.
+    const QImage page = document.PageImage(0, 50);
+    const double perUnit = page.width() / double(output->Metrics().PaperWidth);
+    const QRgb first = page.pixel(output->Placed[0].Cell.center() * perUnit);
+    const QRgb last = page.pixel(output->Placed[13].Cell.center() * perUnit);
+    EXPECT_GT(qGreen(first), qRed(first));
+    EXPECT_GT(qRed(last), qGreen(last));
 }

@@ -15,6 +15,8 @@
 #include "source/db/USettingsDBAdmin.h"
 #include "source/db/USettingsDBUser.h"
 #include "source/db/USettingsUser.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/graphics/UOXBitmapInfo.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "tests/sheets/SheetTestSupport.h"
@@ -336,6 +338,119 @@ TEST_F(SemioSheetItemMenuTest, BeginnersChangeEveryClockAndAdvancedUsersOnlyOne)
             advanced ? QString() : u"new colours"_s);
         delete FForm;
         FForm = nullptr;
+    }
+}
+
+TEST_F(SemioSheetItemMenuTest, APhotosKeptPictureGoesToItsDialogAndTheRenewedOneToTheSheet)
+{
+    // The sheet keeps a picture of the photo item.
+    auto kept = std::make_unique<TOXBitmapInfo>();
+    kept->SetID(TGuoidFactory::NewGuoidString());
+    kept->Bitmap().SetSize(4, 4);
+    kept->Bitmap().Clear(Color32(0, 0x80, 0));
+    const TGuoidString keptId = kept->ID();
+    FSheet.OXBitmapInfos().Add(std::move(kept));
+    QString photo = SemioCodeDefault;
+    TSemioSheetItem::SemioTextSetPhoto(photo, u"gone.png"_s, {}, keptId, u"1234"_s, true);
+    FSheet.AddSemio(SEMIONR_PHOTO, u"a"_s, photo, QString(), true, false);
+    Open(FSheet, 0);
+
+    TGuoidString seen;
+    const TGuoidString renewedId = TGuoidFactory::NewGuoidString();
+    SemioSheetEditorServices().EditItem = [&](QWidget*, TSemioSheetItemEdit& item) {
+        seen = item.KeptPicture ? item.KeptPicture->ID() : EmptyGuoid;
+        auto renewed = std::make_shared<TOXBitmapInfo>();
+        renewed->SetID(renewedId);
+        renewed->Bitmap().SetSize(4, 4);
+        TSemioSheetItem::SemioTextSetPhoto(
+            item.ExtraInfo, u"gone.png"_s, {}, renewedId, u"1234"_s, true);
+        item.KeptPicture = std::move(renewed);
+        return true;
+    };
+    Menu().ShowProperties(0);
+    EXPECT_EQ(seen, keptId);
+    EXPECT_GE(FSheet.OXBitmapInfos().IndexOfID(renewedId), 0);
+    EXPECT_EQ(TSemioSheetItem::SemioTextGetPhotoText(Item(0).ExtraInfo).BitmapId, renewedId);
+
+    // Cancel adds nothing.
+    const int count = FSheet.OXBitmapInfos().Count();
+    SemioSheetEditorServices().EditItem = [&](QWidget*, TSemioSheetItemEdit& item) {
+        auto other = std::make_shared<TOXBitmapInfo>();
+        other->SetID(TGuoidFactory::NewGuoidString());
+        item.KeptPicture = std::move(other);
+        return false;
+    };
+    Menu().ShowProperties(0);
+    EXPECT_EQ(FSheet.OXBitmapInfos().Count(), count);
+}
+
+TEST_F(SemioSheetItemMenuTest, AClocksOrTimersColoursAfterItsDialogBecomeTheSheets)
+{
+    TSemioClockColors clock;
+    clock.SetClockColorsFace(ColorFromRaw(0x2040A0));
+    TSemioTimeTimerColors timer;
+    timer.SetTimeTimerColorsFace(ColorFromRaw(0x10C010));
+    struct Case
+    {
+        int Kind;
+        QString Colors;
+    };
+    const Case cases[]
+        = { { SEMIONR_CLOCK, clock.AsString() }, { SEMIONR_TIMETIMER, timer.AsString() } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        const bool isTimer = c.Kind == SEMIONR_TIMETIMER;
+        const auto sheetColors = [&](TSemioSheet& sheet) {
+            return isTimer ? sheet.SemioTimeTimerColors().AsString()
+                           : sheet.SemioClockColors().AsString();
+        };
+        const auto withColors = [&](TSemioSheetItemEdit& item) {
+            TExtraInfoEx ex(item.ExtraInfoEx);
+            if (isTimer)
+                ex.SetTimeTimerColors(c.Colors);
+            else
+                ex.SetClockColors(c.Colors);
+            item.ExtraInfoEx = ex.GetAsString();
+            return true;
+        };
+        // The item's Properties.
+        {
+            TSemioSheet sheet;
+            Open(sheet, 2, { 1, c.Kind });
+            ASSERT_NE(sheetColors(sheet), c.Colors);
+            SemioSheetEditorServices().EditItem
+                = [&](QWidget*, TSemioSheetItemEdit& item) { return withColors(item); };
+            Menu().ShowProperties(1);
+            EXPECT_EQ(sheetColors(sheet), c.Colors);
+            EXPECT_TRUE(sheet.Changed());
+            delete FForm;
+            FForm = nullptr;
+        }
+        // A new item.
+        {
+            TSemioSheet sheet;
+            Open(sheet, 1);
+            SemioSheetEditorServices().EditNewItem
+                = [&](QWidget*, TSemioSheetItemEdit& item) { return withColors(item); };
+            FForm->InsertItem(c.Kind);
+            EXPECT_EQ(sheetColors(sheet), c.Colors);
+            delete FForm;
+            FForm = nullptr;
+        }
+        // Cancel leaves the sheet's colours.
+        {
+            TSemioSheet sheet;
+            Open(sheet, 2, { 1, c.Kind });
+            const QString before = sheetColors(sheet);
+            SemioSheetEditorServices().EditItem = [&](QWidget*, TSemioSheetItemEdit& item) {
+                withColors(item);
+                return false;
+            };
+            Menu().ShowProperties(1);
+            EXPECT_EQ(sheetColors(sheet), before);
+            delete FForm;
+            FForm = nullptr;
+        }
     }
 }
 

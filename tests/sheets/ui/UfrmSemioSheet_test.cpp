@@ -35,7 +35,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +276,45 @@ TEST_F(SemioSheetEditorTest, EveryCommandIsOneUndoStepAndRedoRestoresIt)
     delete &form;
 }
 
+TEST_F(SemioSheetEditorTest, InsertButtonsTakeTheirPicturesFromTheServices)
+{
+    // Each kind in its own colour; the clock draws nothing telling.
+    std::vector<std::pair<int, QString>> asked;
+    SemioSheetEditorServices().InsertButtonPicture = [&](int nr, const QString& caption, int side) {
+        asked.emplace_back(nr, caption);
+        QImage picture(side, side, QImage::Format_ARGB32);
+        picture.fill(nr == SEMIONR_CLOCK ? QColor(Qt::white) : QColor::fromHsv(-nr * 20, 255, 200));
+        if (nr != SEMIONR_CLOCK)
+            picture.setPixel(0, 0, qRgb(255, 255, 255));
+        return picture;
+    };
+    TSemioSheet sheet;
+    TfrmSemioSheet& form = Open(sheet, 1);
+    const auto icon = [&](const char* name) {
+        auto* button = form.findChild<QToolButton*>(QString::fromLatin1(name));
+        EXPECT_NE(button, nullptr) << name;
+        return button ? button->icon().pixmap(button->iconSize()).toImage() : QImage();
+    };
+    const QImage qr = icon("btnactNewQRCode");
+    EXPECT_EQ(qr.pixel(qr.width() / 2, qr.height() / 2),
+        QColor::fromHsv(-SEMIONR_QRCODE * 20, 255, 200).rgb());
+    // The text bar is drawn with its caption.
+    EXPECT_TRUE(std::find(asked.begin(), asked.end(), std::pair { SEMIONR_TEXTBAR, u"Textbar"_s })
+        != asked.end());
+    // A semio the catalogue has no picture for is asked for as its kind.
+    EXPECT_TRUE(std::find_if(asked.begin(), asked.end(), [](const auto& a) {
+        return a.first == 3318;
+    }) == asked.end());
+    // A picture of one colour gives way to the editor's own clock face.
+    const QImage clock = icon("btnactNewClockSemio");
+    ASSERT_FALSE(clock.isNull());
+    bool plain = true;
+    for (int y = 0; y < clock.height() && plain; ++y)
+        for (int x = 0; x < clock.width() && plain; ++x)
+            plain = clock.pixel(x, y) == clock.pixel(0, 0);
+    EXPECT_FALSE(plain);
+}
+
 TEST_F(SemioSheetEditorTest, InsertCommandsUseThePositionOverwriteAndTheDialog)
 {
     TSemioSheet sheet;
@@ -294,13 +336,12 @@ TEST_F(SemioSheetEditorTest, InsertCommandsUseThePositionOverwriteAndTheDialog)
     int seenKind = 0;
     QString seenTitle;
     TFontData seenFont;
-    SemioSheetEditorServices().EditNewItem
-        = [&](QWidget*, int kind, QString& title, QString&, QString&, TFontData& font) {
-              seenKind = kind;
-              seenTitle = title;
-              seenFont = font;
-              return false;
-          };
+    SemioSheetEditorServices().EditNewItem = [&](QWidget*, TSemioSheetItemEdit& item) {
+        seenKind = item.Nr;
+        seenTitle = item.Title;
+        seenFont = item.Font;
+        return false;
+    };
     const bool couldUndo = form.CanUndo();
     const QStringList before = TextOf(sheet);
     form.InsertItem(SEMIONR_HTML);
@@ -329,11 +370,10 @@ TEST_F(SemioSheetEditorTest, ANewTextItemsFontIsTheSheetsTextFont)
 {
     TSemioSheet sheet;
     TfrmSemioSheet& form = Open(sheet, 1);
-    SemioSheetEditorServices().EditNewItem
-        = [](QWidget*, int, QString&, QString&, QString&, TFontData& font) {
-              font.Size = 30;
-              return true;
-          };
+    SemioSheetEditorServices().EditNewItem = [](QWidget*, TSemioSheetItemEdit& item) {
+        item.Font.Size = 30;
+        return true;
+    };
     form.SelectRows({});
     form.InsertItem(SEMIONR_HTML);
     EXPECT_EQ(Tags(form).at(1), SEMIONR_HTML);

@@ -8,6 +8,7 @@
 #include "source/db/USettingsDBUser.h"
 #include "source/db/USettingsUser.h"
 #include "source/sheets/UHTMLContent.h"
+#include "bench/support/BenchTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,9 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-double GOpenNs = 0;
-double GBaselineNs = 0;
 
 QString FullDropdown()
 {
@@ -72,23 +70,6 @@ void BM_QtRichTextLayout(benchmark::State& state)
 }
 BENCHMARK(BM_QtRichTextLayout)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const double ns = run.GetAdjustedRealTime()
-                * (run.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
-            if (run.benchmark_name().find("BM_OpenColorDropdown") != std::string::npos)
-                GOpenNs = ns;
-            else if (run.benchmark_name().find("BM_QtRichTextLayout") != std::string::npos)
-                GBaselineNs = ns;
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,12 +79,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SetSettingsUserInstance(std::make_unique<TSettingsUser>());
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (GOpenNs > 0 && GBaselineNs > 0)
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    const double open = times.Nanoseconds("BM_OpenColorDropdown");
+    const double baseline = times.Nanoseconds("BM_QtRichTextLayout");
+    if (open > 0 && baseline > 0)
         std::printf("\nfull colour drop-down opened in %.2f ms (target under 50 ms), %.1fx Qt's "
                     "rich-text layout of the same markup\n",
-            GOpenNs / 1e6, GOpenNs / GBaselineNs);
+            open / 1e6, open / baseline);
     SetColorSectionSources({});
     SetSettingsUserInstance(nullptr);
     benchmark::Shutdown();

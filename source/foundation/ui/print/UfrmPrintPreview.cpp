@@ -372,22 +372,32 @@ void TfrmPrintPreview::Print()
     FPrintPreview->Print(*printer, from, to, 1);
 }
 
-void TfrmPrintPreview::PrinterSetup()
+bool ExecPrinterSetupDialog(QWidget* parent, TPaperType* chosenPaper)
 {
     // The printer (the system's or the PDF file printer), the paper and the orientation of the
     // pages drawn next.
     TPrinterSettings& settings = PrinterSettingsInstance();
-    TfrmPaperSetup dialog(this);
+    TfrmPaperSetup dialog(parent);
     dialog.SetPrinters(PrinterChoices(), ChosenPrinterName());
     dialog.SetPaperType(settings.PaperType());
     dialog.SetOrientation(settings.Orientation());
     if (ExecDialog(dialog) != QDialog::Accepted)
-        return;
+        return false;
     settings.SetPrinterName(dialog.PrinterName());
     settings.SetPaperType(dialog.PaperType());
     settings.SetOrientation(dialog.Orientation());
-    FPrintPreview->Document().SetPaperType(dialog.PaperType());
-    FPrintPreview->Document().SetOrientation(dialog.Orientation());
+    if (chosenPaper)
+        *chosenPaper = dialog.PaperType();
+    return true;
+}
+
+void TfrmPrintPreview::PrinterSetup()
+{
+    TPaperType paper = pCustom;
+    if (!ExecPrinterSetupDialog(this, &paper))
+        return;
+    FPrintPreview->Document().SetPaperType(paper);
+    FPrintPreview->Document().SetOrientation(PrinterSettingsInstance().Orientation());
     if (FOnReprintNeeded)
         FOnReprintNeeded(*FPrintPreview);
 }

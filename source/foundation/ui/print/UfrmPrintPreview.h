@@ -39,6 +39,12 @@ struct TZoomOption
     int Zoom = 100;
 };
 using TZoomOptions = std::vector<TZoomOption>;
+
+// The printer setup (the paper setup when no printer is installed): on OK the program-wide
+// printer settings take the chosen printer, paper and orientation and true is returned;
+// chosenPaper (when given) receives the paper, pCustom for one the paper table lacks (the
+// settings then keep theirs).
+bool ExecPrinterSetupDialog(QWidget* parent, TPaperType* chosenPaper = nullptr);
 using TReprintEvent = std::function<void(TPrintPreview& preview)>;
 
 // What "Post on Facebook" needs of the program: where the service is and the application's id

@@ -1,6 +1,10 @@
 #include "source/sheets/ui/controls/UFrameSemioClockColors.h"
 
 #include "platform/i18n/Gettext.h"
+#include "source/sheets/UExtraInfoEx.h"
+#include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/output/USemioSheetRender.h"
+#include "source/sheets/output/UUtilsSemio.h"
 #include "source/sheets/ui/controls/UColorBoxColors.h"
 
 #include <QButtonGroup>
@@ -9,6 +13,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,7 +24,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int CustomRow = 0; // the boxes start with "Custom..."
+// The background box of both frames comes first; "Transparent" may precede its entries.
+constexpr std::size_t BackgroundField = 0;
+
+// The owner of a frame is the first window up the parents that listens to its kind of change.
+template <class Listener> Listener* OwnerListening(QWidget& frame)
+{
+    for (QWidget* w = frame.parentWidget(); w; w = w->parentWidget())
+        if (auto* listener = dynamic_cast<Listener*>(w))
+            return listener;
+    return nullptr;
+}
 
 } // namespace
 
@@ -26,7 +42,14 @@ constexpr int CustomRow = 0; // the boxes start with "Custom..."
 
 TFrameFaceColors::TFrameFaceColors(QWidget* parent)
     : QWidget(parent)
-{ }
+{
+    FPreviewTimer.setSingleShot(true);
+    FPreviewTimer.setInterval(0);
+    connect(&FPreviewTimer, &QTimer::timeout, this, [this] {
+        if (FPreviewPending && isVisible())
+            PaintPreview();
+    });
+}
 
 void TFrameFaceColors::Build(const QStringList& faceTypes, std::vector<TField> fields)
 {
@@ -61,6 +84,7 @@ void TFrameFaceColors::Build(const QStringList& faceTypes, std::vector<TField> f
     imgPreview->setObjectName(u"imgPreview"_s);
     imgPreview->setFixedSize(PreviewSize / 2 + 1, PreviewSize / 2 + 1);
     imgPreview->setScaledContents(true);
+    imgPreview->installEventFilter(this);
 
     auto* left = new QVBoxLayout;
     left->addWidget(typeGroup);
@@ -72,7 +96,19 @@ void TFrameFaceColors::Build(const QStringList& faceTypes, std::vector<TField> f
 
     connect(FTypes, &QButtonGroup::idClicked, this, [this](int type) { FaceTypeChosen(type); });
     connect(defaults, &QPushButton::clicked, this, [this] { UseDefaultColors(); });
+    FBuilt = true;
     ShowColors();
+}
+
+bool TFrameFaceColors::IsTransparentRow(std::size_t field, int row) const
+{
+    return FShowBackgroundColorNone && field == BackgroundField && row == 0;
+}
+
+bool TFrameFaceColors::IsCustomRow(std::size_t field, int row) const
+{
+    // "Custom..." leads every box, after "Transparent" where that is offered.
+    return row == (FShowBackgroundColorNone && field == BackgroundField ? 1 : 0);
 }
 
 void TFrameFaceColors::ShowColors()
@@ -82,7 +118,11 @@ void TFrameFaceColors::ShowColors()
         button->setChecked(true);
     const bool digital = IsDigital(type);
     for (std::size_t i = 0; i < FFields.size(); ++i) {
-        TColorBoxColors::SelectColor(*FBoxes[i], ColorToColor32(FFields[i].Get()));
+        const TColor color = FFields[i].Get();
+        if (FShowBackgroundColorNone && i == BackgroundField && color == clNone)
+            FBoxes[i]->setCurrentIndex(0);
+        else
+            TColorBoxColors::SelectColor(*FBoxes[i], ColorToColor32(color));
         FLastRows[i] = FBoxes[i]->currentIndex();
         const bool shown = FFields[i].Digital == digital;
         FBoxes[i]->setVisible(shown);
@@ -96,6 +136,11 @@ void TFrameFaceColors::TakeBoxes()
     // Only what the boxes changed: a colour they cannot show (a system colour, no colour)
     // stays as it is.
     for (std::size_t i = 0; i < FFields.size(); ++i) {
+        if (IsTransparentRow(i, FBoxes[i]->currentIndex())) {
+            if (FFields[i].Get() != clNone)
+                FFields[i].Set(clNone);
+            continue;
+        }
         const std::optional<TColor32> color = TColorBoxColors::SelectedColor(*FBoxes[i]);
         if (color && Raw(*color) != Raw(ColorToColor32(FFields[i].Get())))
             FFields[i].Set(Color32ToColor(*color));
@@ -120,6 +165,38 @@ void TFrameFaceColors::UseDefaultColors()
     ShowColors();
 }
 
+void TFrameFaceColors::SetShowBackgroundColorNone(bool value)
+{
+    if (value == FShowBackgroundColorNone || FBoxes.empty())
+        return;
+    QComboBox& box = *FBoxes[BackgroundField];
+    if (value)
+        box.insertItem(0, _("Transparent"), QVariant());
+    else
+        box.removeItem(0);
+    FShowBackgroundColorNone = value;
+    ShowColors();
+}
+
+void TFrameFaceColors::SetSemioTexts(const QString& extraInfo, const QString& extraInfoEx)
+{
+    FSemioText = extraInfo;
+    FSemioTextEx = extraInfoEx;
+    RefreshPreview();
+}
+
+void TFrameFaceColors::GetSemioTexts(QString& extraInfo, QString& extraInfoEx)
+{
+    extraInfo = FSemioText;
+    extraInfoEx = FSemioTextEx;
+    TakeBoxes();
+    WriteValue(extraInfo, extraInfoEx);
+    if (OnCreateSemioTexts)
+        OnCreateSemioTexts(extraInfo, extraInfoEx);
+    FSemioText = extraInfo;
+    FSemioTextEx = extraInfoEx;
+}
+
 void TFrameFaceColors::FaceTypeChosen(int type)
 {
     TakeBoxes();
@@ -129,21 +206,79 @@ void TFrameFaceColors::FaceTypeChosen(int type)
 
 void TFrameFaceColors::ColorChosen(int field, int row)
 {
-    QComboBox& box = *FBoxes[std::size_t(field)];
-    if (row == CustomRow
-        && !TColorBoxColors::ChooseCustomColor(box, window(), FLastRows[std::size_t(field)]))
+    const auto index = std::size_t(field);
+    QComboBox& box = *FBoxes[index];
+    if (IsCustomRow(index, row)
+        && !TColorBoxColors::ChooseCustomColor(box, window(), FLastRows[index]))
         return;
-    FLastRows[std::size_t(field)] = box.currentIndex();
+    FLastRows[index] = box.currentIndex();
     TakeBoxes();
     RefreshPreview();
 }
 
+void TFrameFaceColors::RendererChanged()
+{
+    if (!FBuilt)
+        return; // the renderer reports its first values while the frame is being made
+    RefreshPreview();
+    NotifyOwner();
+}
+
 void TFrameFaceColors::RefreshPreview()
 {
+    FPreviewPending = true;
+    if (FBuilt)
+        FPreviewTimer.start();
+}
+
+const TBitmap32& TFrameFaceColors::Preview()
+{
+    if (FPreviewPending)
+        PaintPreview();
+    return FPreview;
+}
+
+void TFrameFaceColors::PaintPreview()
+{
+    FPreviewPending = false;
+    QString extraInfo;
+    QString extraInfoEx;
+    GetSemioTexts(extraInfo, extraInfoEx);
+    std::unique_ptr<TBitmap32> item = RenderItem(extraInfo, extraInfoEx);
+    // The item's own border; without one there is none.
+    TSemioRenderSettings settings;
+    settings.BorderWidth = 0;
+    settings.BorderColor32 = clBlack32;
+    TSemioSheetItem::SemioGetBorderInfo(extraInfo, extraInfoEx, settings.BorderWidth,
+        settings.BorderRound, settings.BorderStyle, settings.BorderColor32);
+    TSemioSheetRender::ColorizeBitmap(
+        ItemNr(), extraInfo, extraInfoEx, *item, {}, settings, 0, false);
     FPreview.SetSize(PreviewSize, PreviewSize);
     FPreview.Clear(clWhite32);
-    PaintPreview(FPreview);
-    imgPreview->setPixmap(QPixmap::fromImage(FPreview.Image()));
+    {
+        QPainter painter(&FPreview.MutableImage());
+        painter.drawImage(QRect(0, 0, PreviewSize, PreviewSize),
+            item->Image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    if (imgPreview)
+        imgPreview->setPixmap(QPixmap::fromImage(FPreview.Image()));
+}
+
+bool TFrameFaceColors::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != imgPreview || !FHandleMouseActions)
+        return QWidget::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove
+        && type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    // The preview shows the item's drawing units scaled to the label.
+    const QPointF pos = mouse->position();
+    const int x = int(pos.x() * PreviewSize / std::max(1, imgPreview->width()));
+    const int y = int(pos.y() * PreviewSize / std::max(1, imgPreview->height()));
+    PreviewMouse(type, mouse->button(), mouse->modifiers(), x, y);
+    return true;
 }
 
 // ---- the clock frame --------------------------------------------------------------------------
@@ -214,9 +349,40 @@ void TFrameSemioClockColors::ResetColors()
     FClockBitmap.SemioClockColors().Assign(defaults);
 }
 
-void TFrameSemioClockColors::PaintPreview(TBitmap32& bitmap)
+void TFrameSemioClockColors::WriteValue(QString& extraInfo, QString& extraInfoEx)
 {
-    FClockBitmap.PaintClock(bitmap, false);
+    TSemioSheetItem::SemioTextSetClock(extraInfo, FClockBitmap.CurrentTime());
+    TExtraInfoEx ex(extraInfoEx);
+    ex.SetClockColors(ColorsText());
+    extraInfoEx = ex.GetAsString();
+}
+
+std::unique_ptr<TBitmap32> TFrameSemioClockColors::RenderItem(
+    const QString& extraInfo, const QString& extraInfoEx) const
+{
+    return CreateClockSemioBitmap(extraInfo, extraInfoEx);
+}
+
+int TFrameSemioClockColors::ItemNr() const
+{
+    return SEMIONR_CLOCK;
+}
+
+void TFrameSemioClockColors::PreviewMouse(
+    QEvent::Type type, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y)
+{
+    if (type == QEvent::MouseButtonPress)
+        FClockBitmap.MouseDownEvent(button, modifiers, x, y);
+    else if (type == QEvent::MouseMove)
+        FClockBitmap.MouseMoveEvent(modifiers, x, y);
+    else
+        FClockBitmap.MouseUpEvent(button, modifiers, x, y);
+}
+
+void TFrameSemioClockColors::NotifyOwner()
+{
+    if (ISemioClockChanged* owner = OwnerListening<ISemioClockChanged>(*this))
+        owner->SemioClockChanged();
 }
 
 // ---- the timer frame --------------------------------------------------------------------------
@@ -288,7 +454,38 @@ void TFrameSemioTimeTimerColors::ResetColors()
     FTimeTimerBitmap.SemioTimeTimerColors().Assign(defaults);
 }
 
-void TFrameSemioTimeTimerColors::PaintPreview(TBitmap32& bitmap)
+void TFrameSemioTimeTimerColors::WriteValue(QString& extraInfo, QString& extraInfoEx)
 {
-    FTimeTimerBitmap.PaintTimeTimer(bitmap, false);
+    TSemioSheetItem::SemioTextSetTimer(extraInfo, FTimeTimerBitmap.Minutes());
+    TExtraInfoEx ex(extraInfoEx);
+    ex.SetTimeTimerColors(ColorsText());
+    extraInfoEx = ex.GetAsString();
+}
+
+std::unique_ptr<TBitmap32> TFrameSemioTimeTimerColors::RenderItem(
+    const QString& extraInfo, const QString& extraInfoEx) const
+{
+    return CreateTimeTimerSemioBitmap(extraInfo, extraInfoEx);
+}
+
+int TFrameSemioTimeTimerColors::ItemNr() const
+{
+    return SEMIONR_TIMETIMER;
+}
+
+void TFrameSemioTimeTimerColors::PreviewMouse(
+    QEvent::Type type, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y)
+{
+    if (type == QEvent::MouseButtonPress)
+        FTimeTimerBitmap.MouseDownEvent(button, modifiers, x, y);
+    else if (type == QEvent::MouseMove)
+        FTimeTimerBitmap.MouseMoveEvent(modifiers, x, y);
+    else
+        FTimeTimerBitmap.MouseUpEvent(button, modifiers, x, y);
+}
+
+void TFrameSemioTimeTimerColors::NotifyOwner()
+{
+    if (ISemioTimeTimerChanged* owner = OwnerListening<ISemioTimeTimerChanged>(*this))
+        owner->SemioTimeTimerChanged();
 }

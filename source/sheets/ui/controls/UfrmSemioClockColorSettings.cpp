@@ -65,10 +65,7 @@ TfrmSemioTimeTimerColorSettings::TfrmSemioTimeTimerColorSettings(QWidget* parent
     setWindowTitle(_("Time Timer Color Settings"));
 }
 
-namespace {
-
-// The user's default colours of new clocks or timers, written field by field.
-void StoreUserDefaults(bool timer, const QString& colors)
+void StoreClockColorDefaults(bool timer, const QString& colors)
 {
     auto* settings = dynamic_cast<TSettingsDB*>(&SettingsInstance());
     if (!settings)
@@ -83,8 +80,6 @@ void StoreUserDefaults(bool timer, const QString& colors)
         settings->SetSemioClockColors(ClockColorsToSettings(set));
     }
 }
-
-} // namespace
 
 bool EditClockColorSettings(
     QWidget* owner, bool timer, QString& colors, bool& applyToAll, bool applyToAllEnabled)
@@ -102,6 +97,6 @@ bool EditClockColorSettings(
     colors = dialog->AsString();
     applyToAll = dialog->ApplyToAllSemios();
     if (applyToAll)
-        StoreUserDefaults(timer, colors);
+        StoreClockColorDefaults(timer, colors);
     return true;
 }

@@ -46,6 +46,10 @@ public:
     explicit TfrmSemioTimeTimerColorSettings(QWidget* parent = nullptr);
 };
 
+// The colours (the text form of a clock or, with timer, a timer colour set) become the user's
+// default colours of new clocks or timers, field by field.
+void StoreClockColorDefaults(bool timer, const QString& colors);
+
 // Shows the clock (timer false) or timer dialog on the colours; on OK the colours and the
 // choice are given back, and applying to all stores them as the user's defaults.
 bool EditClockColorSettings(

@@ -1,0 +1,73 @@
+#pragma once
+
+// The console reporter of a benchmark program that prints ratios after its runs: it shows the
+// usual table and keeps each benchmark's time. Under --benchmark_repetitions the time kept is
+// the mean of the repetitions; the rows of statistics (mean, median, deviation, variation)
+// never stand in for it, unless only they are reported (--benchmark_report_aggregates_only),
+// when the mean row is taken.
+//
+//     TBenchTimes times;
+//     benchmark::RunSpecifiedBenchmarks(&times);
+//     const double ratio = times.Nanoseconds("BM_Work") / times.Nanoseconds("BM_Baseline");
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+class TBenchTimes : public benchmark::ConsoleReporter
+{
+public:
+    // Coloured only on a terminal, so that the output can be read by other programs.
+    TBenchTimes()
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular)
+    { }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const double ns
+                = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            TTime& time = FTimes[NameOf(run)];
+            if (run.run_type == Run::RT_Iteration) {
+                time.Sum += ns;
+                ++time.Count;
+            } else if (run.aggregate_name == "mean") {
+                time.Mean = ns;
+            }
+        }
+    }
+
+    // The real time of one iteration in nanoseconds of the benchmark named as registered, with
+    // its arguments ("BM_Read/10"); 0 when it did not run.
+    [[nodiscard]] double Nanoseconds(const std::string& name) const
+    {
+        const auto it = FTimes.find(name);
+        if (it == FTimes.end())
+            return 0;
+        return it->second.Count > 0 ? it->second.Sum / it->second.Count : it->second.Mean;
+    }
+
+private:
+    struct TTime
+    {
+        double Sum = 0;
+        int Count = 0;
+        double Mean = 0;
+    };
+
+    static std::string NameOf(const Run& run)
+    {
+        const benchmark::BenchmarkName& name = run.run_name;
+        return name.args.empty() ? name.function_name : name.function_name + '/' + name.args;
+    }
+
+    std::map<std::string, TTime> FTimes;
+};

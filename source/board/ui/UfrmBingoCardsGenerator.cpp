@@ -1,0 +1,286 @@
+#include "source/board/ui/UfrmBingoCardsGenerator.h"
+
+#include "platform/i18n/Gettext.h"
+#include "platform/print/PageDocument.h"
+#include "source/board/UBingoCardsGenerator.h"
+#include "source/board/UBoardPageServices.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/UTempActions.h"
+#include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UUtilsForms.h"
+#include "source/foundation/ui/UUtilsWindows.h"
+#include "source/foundation/ui/print/UfrmPrintPreview.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/USheetDBRecords.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
+#include "source/sheets/ui/UfrmSemioSheetSelect.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSpinBox>
+
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TLayoutTemplatePage* FindPageTemplate(const TGuoidString& id)
+{
+    TLayoutTemplates& templates = GetDynamicLayoutTemplates();
+    const int index = templates.IndexOf(id);
+    return index < 0 ? nullptr : dynamic_cast<TLayoutTemplatePage*>(&templates.GetTemplate(index));
+}
+
+bool PagesAvailable()
+{
+    return bool(BoardPageServices().SheetToPages);
+}
+
+} // namespace
+
+TfrmBingoCardsGenerator::TfrmBingoCardsGenerator(TBingoEnvironment environment, QWidget* parent)
+    : QDialog(parent)
+    , FEnvironment(std::move(environment))
+{
+    setObjectName(u"frmBingoCardsGenerator"_s);
+    setWindowTitle(_("Bingo Cards Generator"));
+    ApplyBiDiMode(*this);
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+
+    lblExplanation = new QLabel(_("Select a semiosheet with the semios you want to use in your "
+                                  "bingo game.")
+            + u' ' + _("And select a layout to use for your bingo cards.") + u' '
+            + _("If you want to use re-use semios in the next bingo card, make sure you set "
+                "the corresponding option below."),
+        this);
+    lblExplanation->setObjectName(u"lblExplanation"_s);
+    lblExplanation->setWordWrap(true);
+    grid->addWidget(lblExplanation, row++, 0, 1, 2);
+
+    const auto chooser
+        = [this, grid, &row](const QString& caption, const QString& empty, const QString& labelName,
+              const QString& buttonName, QLabel*& label, QPushButton*& button) {
+              auto* box = new QGroupBox(caption, this);
+              auto* layout = new QHBoxLayout(box);
+              label = new QLabel(empty, box);
+              label->setObjectName(labelName);
+              label->setTextFormat(Qt::PlainText);
+              layout->addWidget(label, 1);
+              button = new QPushButton(_("Select..."), box);
+              button->setObjectName(buttonName);
+              layout->addWidget(button);
+              grid->addWidget(box, row++, 0, 1, 2);
+          };
+    chooser(_("Semiosheet with possible semios"), _("<Select a semiosheet>"),
+        u"lblSelectedSemiosheet"_s, u"btnSelectSemiosheet"_s, lblSelectedSemiosheet,
+        btnSelectSemiosheet);
+    chooser(_("Bingo Layout"), _("<Select a layout>"), u"lblLayout"_s, u"btnSelectLayout"_s,
+        lblLayout, btnSelectLayout);
+
+    grid->addWidget(new QLabel(_("Number of cards to generate"), this), row, 0);
+    edtCardsWanted = new QSpinBox(this);
+    edtCardsWanted->setObjectName(u"edtCardsWanted"_s);
+    edtCardsWanted->setRange(1, BingoMaxCards);
+    edtCardsWanted->setValue(5);
+    grid->addWidget(edtCardsWanted, row++, 1);
+    grid->addWidget(new QLabel(_("Re-use semios of previous card"), this), row, 0);
+    edtRepeatPrevious = new QSpinBox(this);
+    edtRepeatPrevious->setObjectName(u"edtRepeatPrevious"_s);
+    edtRepeatPrevious->setRange(0, 100);
+    edtRepeatPrevious->setValue(0);
+    grid->addWidget(edtRepeatPrevious, row++, 1);
+    grid->addWidget(new QLabel(_("Use this tag when saving as pages"), this), row, 0);
+    edtPageTags = new QLineEdit(this);
+    edtPageTags->setObjectName(u"edtPageTags"_s);
+    grid->addWidget(edtPageTags, row++, 1);
+
+    lblPagesMissing = new QLabel(
+        _("Bingo cards are laid out by page templates, which this version cannot make yet."), this);
+    lblPagesMissing->setObjectName(u"lblPagesMissing"_s);
+    lblPagesMissing->setWordWrap(true);
+    lblPagesMissing->setVisible(!PagesAvailable());
+    grid->addWidget(lblPagesMissing, row++, 0, 1, 2);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    const auto button = [this, buttons](const QString& caption, const QString& name) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        buttons->addWidget(b);
+        return b;
+    };
+    btnPrint = button(_("Print"), u"btnPrint"_s);
+    btnSavePages = button(_("Save Pages"), u"btnSavePages"_s);
+    btnClose = button(_("Close"), u"btnClose"_s);
+    grid->addLayout(buttons, row++, 0, 1, 2);
+
+    connect(btnSelectSemiosheet, &QPushButton::clicked, this, [this] {
+        TGuoidString id = FSelectedsheetGUID;
+        QString title = FSelectedsheetTitle;
+        if (Select(id, title, { luSemioSheet }))
+            SetSemioSheet(id, title);
+    });
+    connect(btnSelectLayout, &QPushButton::clicked, this, [this] {
+        TGuoidString id = FSelectedLayoutGUID;
+        QString title = FSelectedLayoutTitle;
+        if (Select(id, title, { luPageTemplates }))
+            SetLayout(id, title);
+    });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { Run(true); });
+    connect(btnSavePages, &QPushButton::clicked, this, [this] { Run(false); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    // One seed for the dialog's life: printing and saving give the same cards.
+    FRandomSeed = int(QRandomGenerator::global()->bounded(0x7FFFFFFF));
+    FitButtonFonts(*this);
+    UpdateButtons();
+}
+
+TfrmBingoCardsGenerator::~TfrmBingoCardsGenerator() = default;
+
+void TfrmBingoCardsGenerator::ShowBingoGenerator(TBingoEnvironment environment, QWidget* owner)
+{
+    TfrmBingoCardsGenerator dialog(
+        std::move(environment), owner ? owner : QApplication::activeWindow());
+    (void)ExecDialog(dialog);
+}
+
+bool TfrmBingoCardsGenerator::Select(
+    TGuoidString& id, QString& title, TLookupSemioContents contents)
+{
+    if (FEnvironment.Select)
+        return FEnvironment.Select(id, title, contents);
+    return ShowSheetSelectDialog(id, title, contents);
+}
+
+void TfrmBingoCardsGenerator::SetSemioSheet(const TGuoidString& id, const QString& title)
+{
+    FSelectedsheetGUID = id;
+    FSelectedsheetTitle = title;
+    lblSelectedSemiosheet->setText(title);
+    if (edtPageTags->text().isEmpty())
+        edtPageTags->setText(title);
+    UpdateButtons();
+}
+
+void TfrmBingoCardsGenerator::SetLayout(const TGuoidString& id, const QString& title)
+{
+    FSelectedLayoutGUID = id;
+    FSelectedLayoutTitle = title;
+    lblLayout->setText(title);
+    if (const TLayoutTemplatePage* layout = FindPageTemplate(id)) {
+        const std::vector<int>& rows = layout->RowInfo();
+        const int cells = std::accumulate(rows.begin(), rows.end(), 0);
+        edtRepeatPrevious->setMaximum(std::max(cells, 0));
+    }
+    UpdateButtons();
+}
+
+void TfrmBingoCardsGenerator::UpdateButtons()
+{
+    const bool pages = PagesAvailable();
+    btnSelectLayout->setEnabled(pages);
+    const bool chosen = FSelectedsheetGUID != EmptyGuoid && FSelectedLayoutGUID != EmptyGuoid;
+    btnPrint->setEnabled(pages && chosen);
+    btnSavePages->setEnabled(pages && chosen);
+}
+
+void TfrmBingoCardsGenerator::Run(bool print)
+{
+    try {
+        Generate(print);
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        ShowMessageDlg(e.Message(), mtError, { mbOK }, 0);
+    }
+}
+
+void TfrmBingoCardsGenerator::Generate(bool print)
+{
+    const auto wait = CreateWaitCursor();
+    auto* sheet = dynamic_cast<TSemioSheet*>(
+        FEnvironment.FindSheet ? FEnvironment.FindSheet(FSelectedsheetGUID) : nullptr);
+    if (!sheet)
+        return;
+    const int count = sheet->SemioSheetItemCount();
+    if (count == 0)
+        throw EBingoCards(_("Semiosheet does not contain semios"));
+    TLayoutTemplatePage* layout = FindPageTemplate(FSelectedLayoutGUID);
+    const auto& toPages = BoardPageServices().SheetToPages;
+    if (!layout || !toPages)
+        return;
+    std::vector<int> used;
+    std::vector<TBingoCard> cards;
+    TBingoOptions options;
+    options.Sort = true;
+    options.Repeat = edtRepeatPrevious->value();
+    GenerateBingoCards(
+        count, layout->RowInfo(), edtCardsWanted->value(), FRandomSeed, used, cards, options);
+    const std::unique_ptr<TSemioSheet> cardSheet = BuildBingoSheet(*sheet, cards);
+    std::vector<std::unique_ptr<TSheetBase>> pages = toPages(*cardSheet, *layout);
+    if (pages.empty())
+        return;
+    if (print)
+        PrintPages(pages);
+    else
+        SavePages(pages);
+}
+
+void TfrmBingoCardsGenerator::PrintPages(std::vector<std::unique_ptr<TSheetBase>>& pages)
+{
+    TfrmPrintPreview preview(this);
+    TPageDocument& document = preview.PrintPreview()->Document();
+    TSheetBase& first = *pages.front();
+    if (const auto* page = dynamic_cast<IStoredSemioPage*>(&first)) {
+        document.SetPaperType(PaperTypeFromOrdinal(page->PaperType()));
+        document.SetOrientation(page->StoredOrientation());
+    }
+    preview.SetTitle(first.Title());
+    document.SetTitle(u"Ordanix - "_s + first.Title());
+    for (const std::unique_ptr<TSheetBase>& page : pages)
+        page->Print(document, false);
+    pages.clear();
+    if (FEnvironment.ShowPreview)
+        FEnvironment.ShowPreview(document);
+    else
+        (void)ExecDialog(preview);
+}
+
+void TfrmBingoCardsGenerator::SavePages(std::vector<std::unique_ptr<TSheetBase>>& pages)
+{
+    const TSheetServices& services = SheetServices();
+    const bool database = !services.AllowDatabaseSave || services.AllowDatabaseSave();
+    const QString login
+        = services.SearchWindowsLoginUser ? services.SearchWindowsLoginUser() : QString();
+    const TGuoidString owner = services.LoggedinUserID ? services.LoggedinUserID() : EmptyGuoid;
+    TGuoidString first = EmptyGuoid;
+    for (std::unique_ptr<TSheetBase>& page : pages) {
+        page->SetTags(edtPageTags->text());
+        page->SetID(TGuoidFactory::NewGuoidString());
+        page->SetWindowsLoginUser(login);
+        page->SetVersion(database ? DBVersionNew : DBVersionFileOnly);
+        page->SetUSERID(owner);
+        page->SetFullLoad(true);
+        page->CreatePreviewBitmap();
+        if (database)
+            page->Save(false);
+        else
+            page->SetChanged(true);
+        if (first == EmptyGuoid)
+            first = page->ID();
+        if (FEnvironment.AddSheet)
+            FEnvironment.AddSheet(std::move(page));
+    }
+    pages.clear();
+    if (first != EmptyGuoid && FEnvironment.SelectSheet)
+        FEnvironment.SelectSheet(first);
+}

@@ -1,0 +1,380 @@
+#include "source/creator/UDrawObjIcon.h"
+
+#include "source/creator/UDrawObjects3.h"
+
+#include "platform/base/UException.h"
+#include "platform/graphics/OutlineText.h"
+#include "platform/i18n/Gettext.h"
+#include "source/drawing/UExtFonts.h"
+#include "source/foundation/UDelphi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double DegToRad = std::numbers::pi / 180;
+// The glyph is laid out at this size in this box, then scaled into the object's box.
+constexpr double LayoutPoints = 70;
+const QRectF LayoutBox(0, 0, 4000, 1000);
+
+const char* const MakerWebAddress = "https://www.ordanix.org";
+
+} // namespace
+
+const TTypeInfo& DrawObjIconTypeTypeInfo()
+{
+    static const TTypeInfo info(
+        u"TDrawObjIconType"_s, { u"itIcon"_s, u"itText"_s, u"itCopyright"_s });
+    return info;
+}
+
+QString PrintedByText()
+{
+    return _("Printed by Ordanix") + u" ("_s + QString::fromLatin1(MakerWebAddress) + u')';
+}
+
+// ---- TDrawObjText -------------------------------------------------------------------------------
+
+TDrawObjText::TDrawObjText(TLayerCollection& collection)
+    : TDrawObjRectangle(collection)
+{
+    SetFillColors({});
+    SetBorderWidth(0);
+}
+
+const TClassInfo& TDrawObjText::StaticClassInfo()
+{
+    static const TClassInfo info
+        = TClassInfoBuilder<TDrawObjText>(u"TDrawObjText"_s, &TDrawObjRectangle::StaticClassInfo())
+              .Build();
+    return info;
+}
+
+const TClassInfo& TDrawObjText::ClassInfo() const
+{
+    return StaticClassInfo();
+}
+
+// ---- TDrawObjIcon -------------------------------------------------------------------------------
+
+TDrawObjIcon::TDrawObjIcon(TLayerCollection& collection)
+    : TDrawObjLayerBase(collection)
+{
+    Font().SetName(u"FontAwesome Regular"_s);
+    SetText(u"fa-bicycle"_s);
+    SetControlBtnsFromFloat(std::vector<QPointF> { { 0, 0 }, { 70.75, 70.75 } });
+}
+
+const TClassInfo& TDrawObjIcon::StaticClassInfo()
+{
+    using T = TDrawObjIcon;
+    static const TClassInfo info = [] {
+        TClassInfoBuilder<T> b(u"TDrawObjIcon"_s, &TDrawObjLayerBase::StaticClassInfo());
+        // The constructor names a glyph: an emptied text is written too.
+        b.StoreEmptyInherited(u"Text"_s);
+        b.Integer(u"Angle"_s, &T::Angle, &T::SetAngle, 0);
+        b.Enumeration(u"IconType"_s, DrawObjIconTypeTypeInfo(), &T::IconType, &T::SetIconType,
+            int(TDrawObjIconType::itIcon));
+        b.Integer(u"Padding"_s, &T::Padding, &T::SetPadding, 20);
+        b.Boolean(u"Stretch"_s, &T::Stretch, &T::SetStretch, false);
+        return b.Build();
+    }();
+    return info;
+}
+
+const TClassInfo& TDrawObjIcon::ClassInfo() const
+{
+    return StaticClassInfo();
+}
+
+void TDrawObjIcon::RecalcNeeded()
+{
+    FRecalcNeeded = true;
+    Invalidate();
+}
+
+void TDrawObjIcon::SetAngle(int value)
+{
+    FAngle = NormalizeAngle(value);
+    Invalidate();
+}
+
+void TDrawObjIcon::SetIconType(TDrawObjIconType value)
+{
+    if (int(value) < 0 || int(value) > int(TDrawObjIconType::itCopyright) || value == FIconType)
+        return;
+    FIconType = value;
+    RecalcNeeded();
+}
+
+void TDrawObjIcon::SetPadding(int value)
+{
+    FPadding = std::clamp(value, -MaxIconPadding, MaxIconPadding);
+    Invalidate();
+}
+
+void TDrawObjIcon::SetStretch(bool value)
+{
+    FStretch = value;
+    Invalidate();
+}
+
+void TDrawObjIcon::SetFontName(const QString& value)
+{
+    if (value == FFontName)
+        return;
+    FFontName = value;
+    RecalcNeeded();
+}
+
+void TDrawObjIcon::SetText(const QString& value)
+{
+    TDrawObjLayerBase::SetText(value);
+    if (!Delphi::Trim(value).isEmpty())
+        FRecalcNeeded = true;
+}
+
+void TDrawObjIcon::Position(const QRectF& rect, int angleDegrees)
+{
+    SetRotationPoint(rect.center());
+    SetControlBtnsFromFloat(std::vector<QPointF> { rect.topLeft(), rect.bottomRight() });
+    SetAngle(angleDegrees);
+}
+
+void TDrawObjIcon::ForceReCalcAndPaint()
+{
+    FRecalcNeeded = true;
+    RePaint();
+}
+
+TDrawObjIcon::TGlyphSource TDrawObjIcon::GlyphSource() const
+{
+    const QString text = GetText();
+    if (FIconType == TDrawObjIconType::itIcon) {
+        TExtFonts& fonts = ExtFontRegistry();
+        // A missing icon-font file leaves its glyphs unknown: the name is then drawn as text.
+        try {
+            if (const char16_t unicode = fonts.GetUnicodeOfName(text); unicode != 0)
+                return { QString(QChar(unicode)), fonts.GetFontNameOfName(text) };
+        } catch (const Exception&) { }
+    }
+    // Without a font name of its own a text is drawn in the object's font.
+    return { text, FFontName.isEmpty() ? Font().Name() : FFontName };
+}
+
+TArrayOfArrayOfFloatPoint TDrawObjIcon::BuildGlyphOutlines() const
+{
+    const TGlyphSource source = GlyphSource();
+    TArrayOfArrayOfFloatPoint result;
+    const QString text = source.Text.left(MaxDrawnTextLength);
+    if (Delphi::Trim(text).isEmpty())
+        return result;
+    QFont qfont = Font().ToQFont();
+    // The family as named: installed look-alikes stand in for names this system lacks.
+    qfont.setFamily(source.FontName);
+    TTrueTypeFont font(qfont);
+    font.SetHinted(false);
+    font.SetSize(LayoutPoints);
+    TText32 text32;
+    const TGlyphOutlines glyphs
+        = text32.GetEx(LayoutBox, text, font, TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
+    const double internalLeading = font.GetTextMetrics().Height - font.Font().pixelSize();
+    const double dy = -LayoutBox.height() / 2 - std::trunc(internalLeading / 2);
+    for (const auto& glyph : glyphs)
+        for (const auto& polygon : glyph) {
+            result.push_back(polygon);
+            OffsetPoints(result.back(), -LayoutBox.width() / 2, dy);
+        }
+    return result;
+}
+
+const TArrayOfArrayOfFloatPoint& TDrawObjIcon::GlyphOutlines() const
+{
+    // Copyright and title lines follow the page, so what is laid out is compared each time.
+    const TGlyphSource source = GlyphSource();
+    if (FRecalcNeeded || source != FLaidOut || Font().ToQFont() != FLaidOutFont) {
+        Fpts = BuildGlyphOutlines();
+        FLaidOut = source;
+        FLaidOutFont = Font().ToQFont();
+        FRecalcNeeded = false;
+    }
+    return Fpts;
+}
+
+bool TDrawObjIcon::IsValidControlBtnCount(int count) const
+{
+    return count == 2;
+}
+
+TArrayOfFloatPoint TDrawObjIcon::GetUnrotatedOutline() const
+{
+    if (ControlBtnCount() == 0)
+        return {};
+    return MakeArrayOfFloatPointsFromRect(GetPointsBoundsFloatRect(ControlBtnsAsFloat()));
+}
+
+TArrayOfFloatPoint TDrawObjIcon::GetOutline() const
+{
+    return GetUnrotatedOutline();
+}
+
+void TDrawObjIcon::DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const
+{
+    if (bitmap.Empty() || Delphi::Trim(GetText()).isEmpty())
+        return;
+    const TArrayOfArrayOfFloatPoint& outlines = GlyphOutlines();
+    if (outlines.empty())
+        return;
+    // The box in whole target pixels.
+    const QRectF box = GetPointsBoundsFloatRect(GetOutline());
+    const auto at
+        = [&](double v, double o) { return double(Delphi::Round((v - o) * scalingFactor)); };
+    const QRectF a(QPointF(at(box.left(), offset.x()), at(box.top(), offset.y())),
+        QPointF(at(box.right(), offset.x()), at(box.bottom(), offset.y())));
+    const QRectF g = GetPolyPointsBoundsFloatRect(outlines);
+    if (g.width() <= 0 || g.height() <= 0)
+        return;
+    // The padding is a length on the page: it scales with the picture.
+    const double padding = FPadding * scalingFactor;
+    double sx = (a.width() - 2 * padding) / g.width();
+    double sy = (a.height() - 2 * padding) / g.height();
+    if (sx <= 0 || sy <= 0)
+        return;
+    if (!FStretch)
+        sx = sy = std::min(sx, sy);
+    if (ControlBtnCount() == 2) {
+        const QPointF p0 = FloatPoint(ControlBtns()[0]);
+        const QPointF p1 = FloatPoint(ControlBtns()[1]);
+        if (p1.x() < p0.x())
+            sx = -sx;
+        if (p1.y() < p0.y())
+            sy = -sy;
+    }
+    TArrayOfArrayOfFloatPoint polys = outlines;
+    for (auto& polygon : polys)
+        for (QPointF& p : polygon)
+            p = QPointF(p.x() * sx, p.y() * sy);
+    if (FAngle != 0)
+        RotatePolyPoints(polys, QPointF(0, 0), FAngle * DegToRad);
+    const QPointF centre = a.center();
+    const QPointF shift = FStretch ? centre - GetPolyPointsBoundsFloatRect(polys).center() : centre;
+    OffsetPolyPoints(polys, shift.x(), shift.y());
+    // Without fill colours the glyph is black; a gradient of one colour is that colour twice.
+    TArrayOfColor32 colors = FillColors();
+    if (colors.empty())
+        colors = { clBlack32 };
+    if (colors.size() < 2 && FillStyle() != TFillStyle::fsPlain)
+        colors = { colors.front(), colors.front() };
+    switch (FillStyle()) {
+    case TFillStyle::fsPlain:
+        FillPolyPolygon(bitmap, polys, TPolyFillMode::pfWinding, colors.front());
+        break;
+    case TFillStyle::fsGradiant:
+        LinearGradientFillPolyPolygon(bitmap, polys, clTransparent32, colors, 0);
+        break;
+    case TFillStyle::fsRadial:
+        RadialGradientFillPolyPolygon(bitmap, polys, colors, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void TDrawObjIcon::DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const
+{
+    const double m = GetExtraMargin();
+    const QRectF bounds = GetPointsBoundsFloatRect(UnrotatedOutline()).adjusted(-m, -m, m, m);
+    DrawDesignerFrame(buffer, ToViewportPixels(MakeArrayOfFloatPointsFromRect(bounds)));
+    DrawDesignerHandles(designer, buffer);
+}
+
+// ---- descendants
+// ----------------------------------------------------------------------------------
+
+TDrawObjTextEx::TDrawObjTextEx(TLayerCollection& collection)
+    : TDrawObjIcon(collection)
+{
+    SetIconType(TDrawObjIconType::itText);
+}
+
+const TClassInfo& TDrawObjTextEx::StaticClassInfo()
+{
+    using T = TDrawObjTextEx;
+    static const TClassInfo info = [] {
+        TClassInfoBuilder<T> b(u"TDrawObjTextEx"_s, &TDrawObjIcon::StaticClassInfo());
+        b.String(u"FontName"_s, &T::FontName, &T::SetFontName);
+        return b.Build();
+    }();
+    return info;
+}
+
+const TClassInfo& TDrawObjTextEx::ClassInfo() const
+{
+    return StaticClassInfo();
+}
+
+TDrawObjTextCopyright::TDrawObjTextCopyright(TLayerCollection& collection)
+    : TDrawObjIcon(collection)
+{
+    SetIconType(TDrawObjIconType::itCopyright);
+}
+
+const TClassInfo& TDrawObjTextCopyright::StaticClassInfo()
+{
+    static const TClassInfo info = TClassInfoBuilder<TDrawObjTextCopyright>(
+        u"TDrawObjTextCopyright"_s, &TDrawObjIcon::StaticClassInfo())
+                                       .Build();
+    return info;
+}
+
+const TClassInfo& TDrawObjTextCopyright::ClassInfo() const
+{
+    return StaticClassInfo();
+}
+
+namespace {
+
+const TDrawObjectMetaData* MetaDataOf(const TLayerCollection& layers)
+{
+    for (int i = 0; i < layers.Count(); ++i)
+        if (const auto* meta = dynamic_cast<const TDrawObjectMetaData*>(&layers.Items(i)))
+            return meta;
+    return nullptr;
+}
+
+} // namespace
+
+QString TDrawObjTextCopyright::GetText() const
+{
+    const TDrawObjectMetaData* meta = MetaDataOf(LayerCollection());
+    return (meta ? meta->GetUsedSymbolSets() : QString()) + PrintedByText();
+}
+
+TDrawObjTextTitle::TDrawObjTextTitle(TLayerCollection& collection)
+    : TDrawObjTextCopyright(collection)
+{ }
+
+const TClassInfo& TDrawObjTextTitle::StaticClassInfo()
+{
+    static const TClassInfo info = TClassInfoBuilder<TDrawObjTextTitle>(
+        u"TDrawObjTextTitle"_s, &TDrawObjTextCopyright::StaticClassInfo())
+                                       // A new title is empty.
+                                       .StoreEmptyInherited(u"Text"_s, false)
+                                       .Build();
+    return info;
+}
+
+const TClassInfo& TDrawObjTextTitle::ClassInfo() const
+{
+    return StaticClassInfo();
+}
+
+QString TDrawObjTextTitle::GetText() const
+{
+    const TDrawObjectMetaData* meta = MetaDataOf(LayerCollection());
+    return meta ? meta->DisplayName() : QString();
+}

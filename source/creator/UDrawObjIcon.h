@@ -1,0 +1,132 @@
+#pragma once
+
+// The objects that show text or a single glyph: the plain text box, the icon-font glyph, free
+// text in a chosen font, and a page's copyright and title lines. The icon object draws its
+// glyph (or its text) as outlines scaled into its box, so that it stretches, mirrors and turns
+// like a picture while the box itself stays upright.
+//
+// Icon texts name glyphs of the icon-font registry ("fa-bicycle"); a text the registry does
+// not know is drawn as text in FontName. The glyph outlines are laid out once at a large size
+// and cached until the text or the font changes. Painting never changes a stored value.
+
+#include "source/creator/UDrawObjShapes.h"
+
+enum class TDrawObjIconType
+{
+    itIcon, // Text names an icon-font glyph
+    itText, // Text is drawn in FontName
+    itCopyright // the page's copyright line
+};
+
+[[nodiscard]] const TTypeInfo& DrawObjIconTypeTypeInfo();
+
+// Padding of the icon object (pixels).
+inline constexpr int MaxIconPadding = 1000;
+
+// A rectangle that shows only its text: no fill, no border.
+class TDrawObjText : public TDrawObjRectangle
+{
+public:
+    explicit TDrawObjText(TLayerCollection& collection);
+    [[nodiscard]] static const TClassInfo& StaticClassInfo();
+    [[nodiscard]] const TClassInfo& ClassInfo() const override;
+};
+
+class TDrawObjIcon : public TDrawObjLayerBase
+{
+public:
+    explicit TDrawObjIcon(TLayerCollection& collection);
+    [[nodiscard]] static const TClassInfo& StaticClassInfo();
+    [[nodiscard]] const TClassInfo& ClassInfo() const override;
+
+    // ---- published
+    // The glyph's turn inside the box, brought into -179..180; the box does not turn.
+    [[nodiscard]] int Angle() const noexcept { return FAngle; }
+    void SetAngle(int value);
+    [[nodiscard]] TDrawObjIconType IconType() const noexcept { return FIconType; }
+    void SetIconType(TDrawObjIconType value); // an ordinal outside the type is ignored
+    // The inset of the glyph from the box, clamped to -MaxIconPadding..MaxIconPadding.
+    [[nodiscard]] int Padding() const noexcept { return FPadding; }
+    void SetPadding(int value);
+    // Width and height are scaled apart (the glyph fills the box).
+    [[nodiscard]] bool Stretch() const noexcept { return FStretch; }
+    void SetStretch(bool value);
+
+    // ---- public
+    // The font of texts that name no glyph; empty: the object's Font.
+    [[nodiscard]] const QString& FontName() const noexcept { return FFontName; }
+    void SetFontName(const QString& value);
+    void SetText(const QString& value) override;
+
+    // The rotation point at the centre of rect, the corners at its top-left and bottom-right;
+    // the glyph turned by angleDegrees.
+    void Position(const QRectF& rect, int angleDegrees);
+    // Lays the glyph out again (after a change of the font) and repaints.
+    void ForceReCalcAndPaint();
+
+    // The cached outlines around the origin (laid out first when needed).
+    [[nodiscard]] const TArrayOfArrayOfFloatPoint& GlyphOutlines() const;
+    // Lays the glyph out afresh, bypassing the cache (what a change of text or font costs).
+    [[nodiscard]] TArrayOfArrayOfFloatPoint BuildGlyphOutlines() const;
+
+    [[nodiscard]] bool IsValidControlBtnCount(int count) const override;
+    // The four corners of the bounds of the control points: the box never turns.
+    [[nodiscard]] TArrayOfFloatPoint GetOutline() const override;
+    [[nodiscard]] TArrayOfFloatPoint GetUnrotatedOutline() const override;
+    void DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const override;
+    void DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const override;
+
+private:
+    // What is laid out: the string and the font family.
+    struct TGlyphSource
+    {
+        QString Text;
+        QString FontName;
+        friend bool operator==(const TGlyphSource&, const TGlyphSource&) = default;
+    };
+    [[nodiscard]] TGlyphSource GlyphSource() const;
+    void RecalcNeeded();
+
+    int FAngle = 0;
+    bool FStretch = false;
+    int FPadding = 20;
+    QString FFontName;
+    TDrawObjIconType FIconType = TDrawObjIconType::itIcon;
+    mutable TArrayOfArrayOfFloatPoint Fpts;
+    mutable bool FRecalcNeeded = true;
+    mutable TGlyphSource FLaidOut;
+    mutable QFont FLaidOutFont;
+};
+
+// Free text in FontName.
+class TDrawObjTextEx : public TDrawObjIcon
+{
+public:
+    explicit TDrawObjTextEx(TLayerCollection& collection);
+    [[nodiscard]] static const TClassInfo& StaticClassInfo();
+    [[nodiscard]] const TClassInfo& ClassInfo() const override;
+};
+
+// The page's copyright line: the copyright of the meta data and of the symbol sets its semios
+// come from, and the program's credit.
+class TDrawObjTextCopyright : public TDrawObjIcon
+{
+public:
+    explicit TDrawObjTextCopyright(TLayerCollection& collection);
+    [[nodiscard]] static const TClassInfo& StaticClassInfo();
+    [[nodiscard]] const TClassInfo& ClassInfo() const override;
+    [[nodiscard]] QString GetText() const override;
+};
+
+// The page's title: the meta data's display name; empty without meta data.
+class TDrawObjTextTitle : public TDrawObjTextCopyright
+{
+public:
+    explicit TDrawObjTextTitle(TLayerCollection& collection);
+    [[nodiscard]] static const TClassInfo& StaticClassInfo();
+    [[nodiscard]] const TClassInfo& ClassInfo() const override;
+    [[nodiscard]] QString GetText() const override;
+};
+
+// The credit at the end of every copyright line.
+[[nodiscard]] QString PrintedByText();

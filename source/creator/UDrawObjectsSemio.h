@@ -1,0 +1,216 @@
+#pragma once
+
+// Semio objects: one sheet item (a semio of the catalogue, or a text, clock, QR code, emoji...
+// item) as a drawing object on a free-layout page. The object keeps the item's number, extra
+// info and extended extra info exactly as a sheet item keeps them, renders the item with the
+// sheet renderer into its semio bitmap and draws that bitmap scaled and turned into its box.
+// Its Inspector_ properties are views onto the item's look (border, background, colouring,
+// fade, image operation) that the property inspector edits while the object is selected.
+//
+// Rendering is costly and is never done while painting: a changed object keeps showing its
+// last semio bitmap until the pass before painting (the collection's PrepareToPaint) or a
+// read of the bitmap (GetSemioBitmap) renders it again. Loading a page therefore renders
+// nothing; the first paint of the page does.
+//
+// Dialogs and the user's settings are reached through DrawObjectsSemioServices(), which the
+// program fills at start-up; unset members give the defaults named there.
+
+#include "source/creator/UDrawObjLayers.h"
+
+#include "source/foundation/UObservers.h"
+#include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/output/USemioSheetRender.h"
+
+#include <QSize>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// An item as its dialog edits it.
+struct TSemioItemEdit
+{
+    int Nr = 0;
+    QString Title;
+    QString ExtraInfo;
+    QString ExtraInfoEx;
+    // The item-text font of text items.
+    TFontData Font;
+    // The picture of a photo item.
+    std::optional<TBitmap32> Photo;
+};
+
+struct TDrawObjectsSemioServices
+{
+    // The dialog of the item's kind; false when cancelled or when the kind has none. Unset:
+    // no dialog opens.
+    std::function<bool(TSemioItemEdit& item)> EditItem;
+    // "Select a Color" on a colour; false when cancelled. Unset: the choice is not taken.
+    std::function<bool(TColor32& color)> SelectColor;
+    // The logged-in user's border (colour, style, round, width) for rendering. Unset: the
+    // defaults of TSemioRenderSettings.
+    std::function<TSemioRenderSettings()> UserRenderSettings;
+    // The user's print text font, the starting font of text objects. Unset: TFontData's.
+    std::function<TFontData()> PrintTextFont;
+    // Remember a clock's or timer's colours as the user's default (after their dialog).
+    std::function<void(const QString& colors)> RememberClockColors;
+    std::function<void(const QString& colors)> RememberTimeTimerColors;
+};
+[[nodiscard]] TDrawObjectsSemioServices& DrawObjectsSemioServices();
+
+// Asks every property inspector to read its rows again.
+[[nodiscard]] std::shared_ptr<ISubject> PropertyInspectorRefreshSubject();
+
+// The inspector's row that opens the object's dialog; one object for the whole program, never
+// stored.
+class TSemioProperties final : public TPublishedObject
+{
+public:
+    [[nodiscard]] static const TClassInfo& StaticClassInfo();
+    [[nodiscard]] const TClassInfo& ClassInfo() const override;
+};
+[[nodiscard]] TSemioProperties& SemioPropertiesInstance();
+
+[[nodiscard]] const TTypeInfo& PrintSemioNamesTypeInfo();
+
+// The size of a semio bitmap as the renderer makes it.
+inline constexpr int SemioBitmapSize = 283;
+
+class TDrawObjectsSemio : public TDrawObjLayerBase, public IDrawObjSemio
+{
+public:
+    explicit TDrawObjectsSemio(TLayerCollection& collection);
+    ~TDrawObjectsSemio() override;
+    [[nodiscard]] static const TClassInfo& StaticClassInfo();
+    [[nodiscard]] const TClassInfo& ClassInfo() const override;
+
+    // ---- published
+    [[nodiscard]] int SemioNr() const override { return FSemioNr; }
+    void SetSemioNr(int value);
+    [[nodiscard]] TPrintSemioNames PrintSemioNames() const override { return FPrintSemioNames; }
+    void SetPrintSemioNames(TPrintSemioNames value); // an ordinal outside the modes is ignored
+    // The extra info through the six-bit codec (the store's form).
+    [[nodiscard]] QString StoreSemioExtraInfo() const;
+    void SetStoreSemioExtraInfo(const QString& value);
+    // Views onto the extra info: 0 or false, and writes ignored, unless InspectorMode.
+    [[nodiscard]] bool InspectorBorder() const;
+    void SetInspectorBorder(bool value);
+    [[nodiscard]] TSemioItemBackground InspectorBackground() const;
+    void SetInspectorBackground(TSemioItemBackground value);
+    [[nodiscard]] TSemioItemColorize InspectorColorize() const;
+    void SetInspectorColorize(TSemioItemColorize value);
+    [[nodiscard]] TSemioItemFade InspectorFadeOut() const;
+    void SetInspectorFadeOut(TSemioItemFade value);
+    [[nodiscard]] TSemioItemBeforeColorize InspectorInverse() const;
+    void SetInspectorInverse(TSemioItemBeforeColorize value);
+    [[nodiscard]] int InspectorBorderInfoWidth() const;
+    void SetInspectorBorderInfoWidth(int value); // outside 0..30 ignored
+    [[nodiscard]] TSemioBorderRoundValues InspectorBorderInfoRound() const;
+    void SetInspectorBorderInfoRound(TSemioBorderRoundValues value);
+    [[nodiscard]] TColor32 InspectorBorderInfoColor() const;
+    void SetInspectorBorderInfoColor(TColor32 value);
+    // Keep the semio bitmap's proportions when the box is sized.
+    [[nodiscard]] bool ProportionalSizing() const noexcept { return FProportionalSizing; }
+    void SetProportionalSizing(bool value);
+    // Brought into -179..180; the control points turn by the difference.
+    [[nodiscard]] int Angle() const noexcept { return FAngle; }
+    void SetAngle(int value);
+
+    // ---- public
+    // A designer edits the object and the inspector properties are not switched off.
+    [[nodiscard]] bool InspectorMode() const noexcept;
+    [[nodiscard]] bool IgnoreInspectorMode() const noexcept { return FIgnoreInspectorMode; }
+    void SetIgnoreInspectorMode(bool value) noexcept { FIgnoreInspectorMode = value; }
+    [[nodiscard]] const QString& SemioExtraInfo() const noexcept { return FSemioExtraInfo; }
+    void SetSemioExtraInfo(const QString& value); // a different value marks the object changed
+    [[nodiscard]] TSaveInks SaveInks() const noexcept { return FSaveInks; }
+    void SetSaveInks(TSaveInks value);
+    // The size of the semio bitmap in the box (percent), as the last Position computed it.
+    [[nodiscard]] double Scale() const noexcept { return FScale; }
+
+    // The semio bitmap, rendered first when the object is marked changed.
+    [[nodiscard]] const TBitmap32& GetSemioBitmap();
+    // The semio bitmap as it is (the last rendering).
+    [[nodiscard]] const TBitmap32& SemioBitmap() const noexcept { return *FSemioBitmap; }
+    [[nodiscard]] TBitmap32& SemioBitmap() noexcept { return *FSemioBitmap; }
+    [[nodiscard]] QSize ImageSize() const;
+
+    // The rotation point at the centre of rect; the box the semio bitmap scaled into rect (or
+    // at its natural size around the point of an empty rect), turned by angleDegrees.
+    void Position(const QRectF& rect, int angleDegrees);
+
+    // Marks the object changed: the next rendering pass renders it again.
+    virtual void Changed();
+    // Renders the item into a new semio bitmap. Base: the sheet renderer for semios of the
+    // catalogue and the kinds it draws alike; other kinds keep their bitmap.
+    virtual void CreateSemioBitmap();
+    // How far the renderer shrinks the picture to leave room for the name.
+    [[nodiscard]] virtual int GetShrinkSymbol() const;
+    // Renders the item, adds its name and fits the box to the bitmap's shape.
+    virtual void DrawSemio();
+    // The item's dialog; on OK with a change the object takes the new values and repaints.
+    virtual void ShowProperties();
+
+    void SetFillColor(TColor32 value) override;
+    void SetFillColors(const TArrayOfColor32& value) override;
+    void SetText(const QString& value) override;
+    [[nodiscard]] bool IsValidControlBtnCount(int count) const override;
+    [[nodiscard]] TArrayOfFloatPoint GetOutline() const override;
+    [[nodiscard]] TArrayOfFloatPoint GetUnrotatedOutline() const override;
+    [[nodiscard]] bool HitTest(const QPointF& viewportPoint) const override;
+    void PrepareToPaint() override;
+    void DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const override;
+    void DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const override;
+
+protected:
+    bool CanMoveButton(int index, TFixedPoint& newPoint, bool& recentre) override;
+    [[nodiscard]] std::optional<QPainterPath> GetHitPath() const override;
+    void FontChanged() override;
+
+    // The sheet renderer's picture of the item with the given font and transparency; an
+    // empty bitmap when the renderer draws nothing.
+    void RenderSemio(const TFontData& font, bool transparent);
+    // The renderer's settings for this object: the user's border and the given text font.
+    [[nodiscard]] TSemioRenderSettings RenderSettings(const TFontData& font) const;
+    enum class TItemEditResult
+    {
+        Cancelled,
+        Unchanged,
+        Changed
+    };
+    // The item dialog on the item (the object's number, title, both extra infos and a font);
+    // on OK with a change of the texts (or of the number or the font, when compared) the
+    // texts and the number are taken over and the object is marked changed.
+    TItemEditResult EditItem(TSemioItemEdit& item, bool compareNr, bool compareFont);
+    // After a dialog: repaint and refresh the inspectors when something changed.
+    void AfterProperties();
+    void ReplaceSemioBitmap(std::unique_ptr<TBitmap32> bitmap);
+
+    // Writes a new extra info and extended extra info made by an inspector view.
+    void TakeInspectorChange(const QString& extraInfo, const QString& extraInfoEx);
+
+    double FScale = 100;
+    int FSemioNr = 0;
+    QString FSemioExtraInfo;
+    std::unique_ptr<TBitmap32> FSemioBitmap;
+    TPrintSemioNames FPrintSemioNames = pnNone;
+    bool FIgnoreInspectorMode = false;
+    mutable TColor32 FColorizeColor32 = clTransparent32;
+    mutable QString FReplaceColorInfo;
+    bool FProportionalSizing = true;
+    int FAngle = 0;
+    TSaveInks FSaveInks;
+    bool FRendered = false; // the semio bitmap holds a rendering of the item
+
+private:
+    // The border info of the extra info; a width, round, style and colour.
+    struct TBorderInfo
+    {
+        int Width = 0;
+        int Round = 0;
+        TSemioItemBorderStyle Style = psSolid;
+        TColor32 Color = clBlack32;
+    };
+    [[nodiscard]] TBorderInfo BorderInfo() const;
+    void SetBorderInfo(const TBorderInfo& info);
+};

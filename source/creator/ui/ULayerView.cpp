@@ -1,0 +1,99 @@
+#include "source/creator/ui/ULayerView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+TLayerMouseEvent LayerEvent(const QMouseEvent& event)
+{
+    return { event.position(), event.button(), event.buttons(), event.modifiers() };
+}
+
+} // namespace
+
+TLayerView::TLayerView(QWidget* parent)
+    : QWidget(parent)
+    , FPrepareTimer(new QTimer(this))
+    , FBackground(palette().color(QPalette::Dark))
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    FPrepareTimer->setSingleShot(true);
+    FPrepareTimer->setInterval(0);
+    connect(FPrepareTimer, &QTimer::timeout, this, [this] {
+        PrepareToPaint();
+        update();
+    });
+    FLayers.OnChange = [this](TCustomLayer*) { LayersChanged(); };
+}
+
+TLayerView::~TLayerView()
+{
+    // The layers go with the view; nothing is told of their removal any more.
+    FLayers.OnChange = nullptr;
+    FLayers.Clear();
+}
+
+void TLayerView::SetViewport(double scale, QPoint shift)
+{
+    FLayers.SetViewport(scale, shift);
+}
+
+void TLayerView::SetBackground(const QColor& color)
+{
+    FBackground = color;
+    update();
+}
+
+void TLayerView::LayersChanged()
+{
+    FPrepareTimer->start();
+}
+
+void TLayerView::PrepareToPaint()
+{
+    FLayers.PrepareToPaint();
+}
+
+void TLayerView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), FBackground);
+    FLayers.Paint(painter);
+}
+
+void TLayerView::ShowCursorOf(const TCustomLayer* layer)
+{
+    const Qt::CursorShape shape = layer ? layer->Cursor() : Qt::ArrowCursor;
+    if (cursor().shape() != shape)
+        setCursor(shape);
+}
+
+void TLayerView::mousePressEvent(QMouseEvent* event)
+{
+    const TLayerMouseEvent e = LayerEvent(*event);
+    TCustomLayer* layer = FLayers.MouseDown(e);
+    ShowCursorOf(layer);
+    if (OnMouseDown)
+        OnMouseDown(e, layer);
+}
+
+void TLayerView::mouseMoveEvent(QMouseEvent* event)
+{
+    const TLayerMouseEvent e = LayerEvent(*event);
+    TCustomLayer* layer = FLayers.MouseMove(e);
+    ShowCursorOf(layer);
+    if (OnMouseMove)
+        OnMouseMove(e, layer);
+}
+
+void TLayerView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const TLayerMouseEvent e = LayerEvent(*event);
+    TCustomLayer* layer = FLayers.MouseUp(e);
+    ShowCursorOf(FLayers.FindMouseLayerAtPos(e.Pos));
+    if (OnMouseUp)
+        OnMouseUp(e, layer);
+}

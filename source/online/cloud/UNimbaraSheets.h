@@ -1,0 +1,48 @@
+#pragma once
+
+// The local database as the cloud jobs reach it: the logged-in user's semiosheets of this logon
+// from the program's sheet store, packed one at a time for an upload, and downloaded packages
+// stored over the local sheet of the same id or as new sheets.
+//
+// Everything here touches the database and sheet objects: it runs in the GUI thread. A job
+// thread reaches it through TNimbaraSheetsInGuiThread, which hands every call to the GUI thread
+// and waits for it. Semio pages are not carried yet: they are left out and logged.
+
+#include "source/online/cloud/UNimbaraOnline.h"
+
+class TSemioSheetDBStore;
+
+class TNimbaraSheetStore : public INimbaraSheets
+{
+public:
+    // store: the program's sheet store (the one SheetServices() saves sheets to).
+    TNimbaraSheetStore(
+        TSemioSheetDBStore& store, const TGuoidString& userId, const QString& windowsLoginUser);
+
+    [[nodiscard]] std::vector<TNimbaraLocalSheet> LocalSheets() override;
+    [[nodiscard]] std::optional<TNimbaraPackedSheet> PackSheet(const TGuoidString& id) override;
+    [[nodiscard]] std::optional<TNimbaraLocalSheet> StorePackage(
+        const QString& packageFile, const TGuoidString& id) override;
+
+private:
+    TSemioSheetDBStore& FStore;
+    TGuoidString FUserId;
+    QString FWindowsLoginUser;
+};
+
+// Passes every call to another INimbaraSheets in the GUI thread and waits for its answer.
+class TNimbaraSheetsInGuiThread : public INimbaraSheets
+{
+public:
+    explicit TNimbaraSheetsInGuiThread(INimbaraSheets& sheets)
+        : FSheets(sheets)
+    { }
+
+    [[nodiscard]] std::vector<TNimbaraLocalSheet> LocalSheets() override;
+    [[nodiscard]] std::optional<TNimbaraPackedSheet> PackSheet(const TGuoidString& id) override;
+    [[nodiscard]] std::optional<TNimbaraLocalSheet> StorePackage(
+        const QString& packageFile, const TGuoidString& id) override;
+
+private:
+    INimbaraSheets& FSheets;
+};

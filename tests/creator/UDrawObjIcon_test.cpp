@@ -1,0 +1,238 @@
+#include "source/creator/UDrawObjIcon.h"
+
+#include "source/creator/UDrawObjects3.h"
+#include "source/drawing/UExtFonts.h"
+#include "source/drawing/URegisterIconFonts.h"
+
+#include "tests/creator/CreatorTestSupport.h"
+#include "tests/drawing/DrawingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class IconObjects : public ::testing::Test
+{
+protected:
+    void SetUp() override { RegisterIconFonts(); }
+};
+
+// The rectangle of every pixel with ink (alpha above 64).
+QRect InkBounds(const TBitmap32& b)
+{
+    QRect r;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            if (AlphaComponent(b.Pixel(x, y)) > 64)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+TBitmap32 Mirrored(const TBitmap32& b)
+{
+    TBitmap32 result;
+    result.AssignImage(b.Image().mirrored(true, false));
+    return result;
+}
+
+// The share of pixels whose alpha differs by more than tolerance.
+double Difference(const TBitmap32& a, const TBitmap32& b, int tolerance = 64)
+{
+    int differ = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (std::abs(AlphaComponent(a.Pixel(x, y)) - AlphaComponent(b.Pixel(x, y))) > tolerance)
+                ++differ;
+    return double(differ) / (a.Width() * a.Height());
+}
+
+} // namespace
+
+TEST_F(IconObjects, ANewIconIsTheBicycleCentredInsideItsPadding)
+{
+    TLayerCollection c;
+    auto& icon = c.Add<TDrawObjIcon>();
+    EXPECT_EQ(icon.Text(), u"fa-bicycle"_s);
+    EXPECT_EQ(icon.Font().Name(), u"FontAwesome Regular"_s);
+    EXPECT_EQ(icon.Padding(), 20);
+    icon.Position(QRectF(0, 0, 200, 200), 0);
+    const TBitmap32 page = PaintedPage(icon, 200, 200);
+    const QRect ink = InkBounds(page);
+    ASSERT_FALSE(ink.isEmpty()) << "no glyph drawn";
+    // Inside the padding, touching it on the wider side, centred.
+    EXPECT_GE(ink.left(), 19);
+    EXPECT_LE(ink.right(), 181);
+    EXPECT_GE(ink.top(), 19);
+    EXPECT_LE(ink.bottom(), 181);
+    EXPECT_GE(ink.width(), 156);
+    EXPECT_NEAR(ink.center().x(), 100, 2);
+    EXPECT_NEAR(ink.center().y(), 100, 2);
+    // Black wherever it is opaque.
+    int opaque = 0;
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+        for (int x = ink.left(); x <= ink.right(); ++x)
+            if (AlphaComponent(page.Pixel(x, y)) == 255) {
+                ++opaque;
+                EXPECT_TRUE(NearColor(page.Pixel(x, y), clBlack32, 2));
+            }
+    EXPECT_GT(opaque, 1000);
+    // At twice the scale the picture is the same, twice as large.
+    const TBitmap32 large = PaintedPage(icon, 200, 200, 2);
+    const QRect inkLarge = InkBounds(large);
+    EXPECT_NEAR(inkLarge.width(), 2 * ink.width(), 4);
+    EXPECT_NEAR(inkLarge.left(), 2 * ink.left(), 4);
+}
+
+TEST_F(IconObjects, TheStoredIconFontNameIsDrawnWithTheIconFont)
+{
+    // Loaded with the registry's first lookup.
+    ASSERT_NE(ExtFontRegistry().GetUnicodeOfName(u"fa-bicycle"), 0);
+    TLayerCollection c;
+    auto& icon = c.Add<TDrawObjTextEx>();
+    const QFont font(icon.Font().Name());
+    EXPECT_EQ(font.family(), u"FontAwesome Regular"_s);
+    EXPECT_EQ(QFontInfo(font).family(), u"FontAwesome"_s);
+    // A text in the icon object's own font takes the glyph's outlines: the same character
+    // laid out as text in that font is the glyph.
+    icon.SetText(QString(QChar(ExtFontRegistry().GetUnicodeOfName(u"fa-bicycle"))));
+    auto& glyph = c.Add<TDrawObjIcon>();
+    EXPECT_EQ(icon.GlyphOutlines(), glyph.GlyphOutlines());
+}
+
+TEST_F(IconObjects, AnUnknownGlyphIsDrawnAsText)
+{
+    TLayerCollection c;
+    auto& unknown = c.Add<TDrawObjIcon>();
+    unknown.SetText(u"no-such-icon"_s);
+    unknown.SetFontName(u"Arial"_s);
+    auto& text = c.Add<TDrawObjTextEx>();
+    text.SetText(u"no-such-icon"_s);
+    text.SetFontName(u"Arial"_s);
+    ASSERT_FALSE(unknown.GlyphOutlines().empty());
+    EXPECT_EQ(unknown.GlyphOutlines(), text.GlyphOutlines());
+    // The glyph of a known name is one character: a few closed outlines, not a word.
+    auto& known = c.Add<TDrawObjIcon>();
+    EXPECT_LT(known.GlyphOutlines().size(), unknown.GlyphOutlines().size());
+    EXPECT_NE(known.GlyphOutlines(), text.GlyphOutlines());
+}
+
+TEST_F(IconObjects, TheGlyphIsMirroredWhenTheSecondCornerLiesLeft)
+{
+    TLayerCollection c;
+    auto& icon = c.Add<TDrawObjIcon>();
+    icon.Position(QRectF(0, 0, 120, 120), 0);
+    const TBitmap32 upright = PaintedPage(icon, 120, 120);
+    icon.MoveButton(1, FixedPoint(QPointF(-120, 120)));
+    icon.MoveButton(0, FixedPoint(QPointF(0, 0)));
+    EXPECT_LT(icon.Location().left(), -119);
+    // The box now lies left of the origin; drawn at its own place it is the mirror image.
+    TBitmap32 page(120, 120, clTransparent32);
+    icon.DrawTo(page, QPointF(-120, 0), 1);
+    EXPECT_GT(Difference(upright, Mirrored(upright)), 0.02) << "the bicycle is not symmetric";
+    EXPECT_LT(Difference(page, Mirrored(upright)), 0.01);
+}
+
+TEST_F(IconObjects, StretchFillsTheBoxInsideItsPadding)
+{
+    TLayerCollection c;
+    auto& icon = c.Add<TDrawObjIcon>();
+    icon.Position(QRectF(0, 0, 200, 50), 0);
+    const QRect kept = InkBounds(PaintedPage(icon, 200, 50));
+    EXPECT_LE(kept.height(), 11);
+    EXPECT_LT(kept.width(), 40) << "without stretch the glyph keeps its proportions";
+    icon.SetStretch(true);
+    const QRect stretched = InkBounds(PaintedPage(icon, 200, 50));
+    EXPECT_NEAR(stretched.width(), 160, 2);
+    EXPECT_NEAR(stretched.height(), 10, 2);
+    EXPECT_NEAR(stretched.center().x(), 100, 2);
+}
+
+TEST_F(IconObjects, TheAngleTurnsOnlyTheGlyph)
+{
+    TLayerCollection c;
+    auto& icon = c.Add<TDrawObjIcon>();
+    icon.Position(QRectF(0, 0, 100, 100), 0);
+    const TArrayOfFloatPoint corners = icon.ControlBtnsAsFloat();
+    const TBitmap32 upright = PaintedPage(icon, 100, 100);
+    icon.SetAngle(200);
+    EXPECT_EQ(icon.Angle(), -160);
+    EXPECT_EQ(icon.ControlBtnsAsFloat(), corners);
+    EXPECT_EQ(icon.GetOutline(), icon.GetUnrotatedOutline());
+    EXPECT_GT(Difference(upright, PaintedPage(icon, 100, 100)), 0.01);
+    icon.Position(QRectF(0, 0, 100, 100), 270);
+    EXPECT_EQ(icon.Angle(), -90);
+}
+
+TEST_F(IconObjects, PaintingChangesNoStoredValue)
+{
+    TLayerCollection c;
+    auto& icon = c.Add<TDrawObjIcon>();
+    const QByteArray before = StoreOf(icon);
+    EXPECT_FALSE(QString::fromUtf8(before).contains(u"FillColors"_s));
+    icon.RePaint();
+    EXPECT_FALSE(AllTransparent(icon.Bitmap())) << "drawn black without fill colours";
+    (void)PaintedPage(icon, 80, 80, 3);
+    EXPECT_EQ(StoreOf(icon), before);
+    // A gradient of one colour is painted as that colour twice, and stays one colour.
+    icon.SetFillColor(Color32FromRaw(0xFF0000FFu));
+    icon.SetFillStyle(TFillStyle::fsGradiant);
+    const QByteArray gradient = StoreOf(icon);
+    icon.RePaint();
+    EXPECT_EQ(StoreOf(icon), gradient);
+    EXPECT_EQ(icon.FillColors().size(), 1u);
+}
+
+TEST_F(IconObjects, TitleAndCopyrightFollowThePage)
+{
+    TLayerCollection c;
+    auto& title = c.Add<TDrawObjTextTitle>();
+    auto& copyright = c.Add<TDrawObjTextCopyright>();
+    EXPECT_EQ(title.Text(), QString());
+    EXPECT_EQ(copyright.Text(), PrintedByText());
+    EXPECT_EQ(copyright.IconType(), TDrawObjIconType::itCopyright);
+    const QRectF box(0, 0, 300, 100);
+    title.Position(box, 0);
+    EXPECT_TRUE(AllTransparent(PaintedPage(title, 300, 100)));
+    auto& meta = c.Add<TDrawObjectMetaData>();
+    meta.SetDisplayName(u"Zoo"_s);
+    meta.SetCustomCopyright(u"(c) Teacher"_s);
+    EXPECT_EQ(title.Text(), u"Zoo"_s);
+    EXPECT_TRUE(copyright.Text().startsWith(u"(c) Teacher"_s));
+    EXPECT_TRUE(copyright.Text().endsWith(PrintedByText()));
+    // The laid-out title follows the new text without being told.
+    EXPECT_FALSE(AllTransparent(PaintedPage(title, 300, 100)));
+    auto& other = c.Add<TDrawObjTextEx>();
+    other.SetText(u"Zoo"_s);
+    EXPECT_EQ(title.GlyphOutlines(), other.GlyphOutlines());
+}
+
+TEST_F(IconObjects, TextBoxesShowOnlyTheirText)
+{
+    TLayerCollection c;
+    auto& box = c.Add<TDrawObjText>();
+    EXPECT_TRUE(box.FillColors().empty());
+    EXPECT_EQ(box.BorderWidth(), 0);
+    box.Position(QRectF(0, 0, 100, 40), 0);
+    EXPECT_TRUE(AllTransparent(PaintedPage(box, 100, 40)));
+    box.SetText(u"Hi"_s);
+    EXPECT_FALSE(AllTransparent(PaintedPage(box, 100, 40)));
+}
+
+TEST_F(IconObjects, PaddingIsBounded)
+{
+    TLayerCollection c;
+    auto& icon = c.Add<TDrawObjIcon>();
+    for (const auto& [set, got] : { std::pair { 5000, MaxIconPadding },
+             std::pair { -5000, -MaxIconPadding }, std::pair { 7, 7 } }) {
+        icon.SetPadding(set);
+        EXPECT_EQ(icon.Padding(), got);
+    }
+    // A padding larger than half the box leaves nothing to draw.
+    icon.SetPadding(60);
+    icon.Position(QRectF(0, 0, 100, 100), 0);
+    EXPECT_TRUE(AllTransparent(PaintedPage(icon, 100, 100)));
+}

@@ -1,0 +1,572 @@
+#include "source/creator/UDrawObjectsSemioKinds.h"
+
+#include "source/creator/UDesignerLayer.h"
+#include "source/creator/UDrawObjShapes.h"
+#include "source/sheets/UExtraInfoEx.h"
+#include "source/sheets/output/UUtilsSemio.h"
+#include "source/symbols/USemios.h"
+
+#include "tests/creator/CreatorTestSupport.h"
+#include "tests/drawing/DrawingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Semio objects over a small catalogue: semio 7 is a black square picture, semio 8 a red
+// one; the renderer draws plain text items.
+class SemioObjects : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterTestClasses();
+        RegisterDrawObjectsSemioClasses();
+        SemioRenderServices() = TSemioRenderServices();
+        SemioRenderServices().SimpleTextMode = [] { return true; };
+        DrawObjectsSemioServices() = TDrawObjectsSemioServices();
+        ASSERT_TRUE(FDir.isValid());
+        SemioCatalogueContext().SemioDir = FDir.path();
+        auto semios = std::make_unique<TSemios>();
+        for (const auto& [nr, name, color] :
+            { std::tuple { 7, "dark", Qt::black }, std::tuple { 8, "red", Qt::red } }) {
+            QImage picture(100, 100, QImage::Format_ARGB32);
+            picture.fill(QColor(color));
+            const QString file = QString::fromLatin1(name) + u".png"_s;
+            ASSERT_TRUE(picture.save(FDir.filePath(file)));
+            semios->AddSemio(nr, QString::fromLatin1(name), file, false, 0);
+        }
+        SetGlobalSemios(std::move(semios));
+    }
+    void TearDown() override
+    {
+        SetGlobalSemios(nullptr);
+        SemioCatalogueContext() = TSemioCatalogueContext();
+        SemioRenderServices() = TSemioRenderServices();
+        DrawObjectsSemioServices() = TDrawObjectsSemioServices();
+    }
+
+    // A semio object of class T for nr in a 100 x 100 box, rendered.
+    template <typename T = TDrawObjectsSemio>
+    T& Placed(TLayerCollection& c, int nr, const QString& extraInfo = SemioCodeUserPicture)
+    {
+        T& semio = c.Add<T>();
+        semio.SetSemioNr(nr);
+        semio.SetSemioExtraInfo(extraInfo);
+        semio.Position(QRectF(0, 0, 100, 100), 0);
+        (void)semio.GetSemioBitmap();
+        return semio;
+    }
+
+    QTemporaryDir FDir;
+};
+
+// Pixels that are opaque and far from white.
+int InkPixels(const TBitmap32& b, TColor32 like, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            count += AlphaComponent(b.Pixel(x, y)) == 255
+                && NearColor(b.Pixel(x, y), like, tolerance);
+    return count;
+}
+
+QStringList Lines(const QByteArray& store)
+{
+    return QString::fromUtf8(store).split(u'\n');
+}
+
+// The value of the first "name=" line of a store.
+QString Value(const QByteArray& store, const QString& name)
+{
+    for (const QString& line : Lines(store))
+        if (line.startsWith(name + u'='))
+            return line.mid(name.size() + 1);
+    return u"<none>"_s;
+}
+
+} // namespace
+
+TEST_F(SemioObjects, TheStoreKeepsTheExtraInfoExactlyWhateverTheInspectorLinesSay)
+{
+    TLayerCollection c;
+    auto& semio = c.Add<TDrawObjectsSemio>();
+    QString extraInfo = SemioCodeDefault;
+    TSemioSheetItem::SemioTextSetText(extraInfo, u"Grüße\nzwei Zeilen ✓"_s);
+    TSemioSheetItem::SemioTextSetBorder(extraInfo, pbWhiteBackgroundBorder);
+    QString extraInfoEx;
+    TSemioSheetItem::SemioSetBorderInfo(extraInfo, extraInfoEx, 12, 32, psDash, clRed32);
+    semio.SetSemioNr(7);
+    semio.SetSemioExtraInfo(extraInfo);
+    semio.SetSemioExtraInfoEx(extraInfoEx);
+    const QByteArray store = StoreOf(semio);
+    EXPECT_EQ(Value(store, u"SemioNr"_s), u"7"_s);
+    EXPECT_EQ(Value(store, u"PrintSemioNames"_s), u"pnNone"_s);
+    EXPECT_EQ(Value(store, u"StoreSemioExtraInfo"_s), EncodeSixBitUserText(extraInfo));
+    // The views read as nothing while no designer edits the object, and are stored so.
+    const std::pair<const char16_t*, const char16_t*> views[] = { { u"Inspector_Border", u"False" },
+        { u"Inspector_Background", u"pibNone" }, { u"Inspector_Colorize", u"pcNone" },
+        { u"Inspector_FadeOut", u"pfNone" }, { u"Inspector_Inverse", u"piNone" },
+        { u"Inspector_BorderInfo_Width", u"0" }, { u"Inspector_BorderInfo_Round", u"pbr0" },
+        { u"Inspector_BorderInfo_Color", u"$00000000" } };
+    for (const auto& [name, value] : views)
+        EXPECT_EQ(Value(store, QString::fromUtf16(name)), QString::fromUtf16(value))
+            << QString::fromUtf16(name).toStdString();
+    EXPECT_EQ(Value(store, u"Properties"_s), u"<none>"_s);
+    EXPECT_EQ(Rewritten(store), store);
+    // A store whose views say otherwise changes nothing of the item.
+    QByteArray other = store;
+    other.replace("Inspector_Border=False", "Inspector_Border=True");
+    other.replace("Inspector_BorderInfo_Width=0", "Inspector_BorderInfo_Width=25");
+    other.replace("Inspector_Background=pibNone", "Inspector_Background=pibRed");
+    TLayerCollection read;
+    LoadDrawObjectsFromStream(read, other, {}, nullptr);
+    ASSERT_EQ(read.Count(), 1);
+    auto& back = dynamic_cast<TDrawObjectsSemio&>(read.Items(0));
+    EXPECT_EQ(back.SemioExtraInfo(), extraInfo);
+    EXPECT_EQ(back.SemioExtraInfoEx(), extraInfoEx);
+    EXPECT_EQ(back.SemioNr(), 7);
+}
+
+TEST_F(SemioObjects, EveryClassRoundTrips)
+{
+    TLayerCollection c;
+    std::vector<TDrawObjectsSemio*> objects { &c.Add<TDrawObjectsSemio>(),
+        &c.Add<TDrawObjectsSemioClock>(), &c.Add<TDrawObjectsSemioTimeTimer>(),
+        &c.Add<TDrawObjectsSemioPhoto>(), &c.Add<TDrawObjectsSemioText>(),
+        &c.Add<TDrawObjectsSemioSymbolset>(), &c.Add<TDrawObjectsSemioHtml>(),
+        &c.Add<TDrawObjectsSemioEmpty>() };
+    int i = 0;
+    for (TDrawObjectsSemio* semio : objects) {
+        semio->SetText(u"Item "_s + QString::number(i));
+        semio->Position(QRectF(10 * i, 0, 80, 60), 15 * i);
+        semio->SetPrintSemioNames(TPrintSemioNames(i % 3));
+        ++i;
+    }
+    auto& clock = dynamic_cast<TDrawObjectsSemioClock&>(*objects[1]);
+    clock.SemioClockColors().SetClockType(ctDigitalClock);
+    clock.SemioClockColors().SetClockColorsDigitalNumbers(clRed);
+    dynamic_cast<TDrawObjectsSemioTimeTimer&>(*objects[2])
+        .SemioTimeTimerColors()
+        .SetTimeTimerColorsFace(clBlue);
+    dynamic_cast<TDrawObjectsSemioSymbolset&>(*objects[5]).SetInspectorTransparent(true);
+    TBitmap32 photo(3, 2, Color32FromRaw(0xFF336699u));
+    dynamic_cast<TDrawObjectsSemioPhoto&>(*objects[3]).SetPhoto(std::move(photo));
+    const QByteArray store = StoreOf(c);
+    for (const char* name :
+        { "[TDrawObjectsSemioClock]", "SemioClockColors.ClockType=ctDigitalClock",
+            "SemioTimeTimerColors.TimeTimerColorsFace=16711680", "Inspector_Transparent=True",
+            "PictureData={", "[TDrawObjectsSemioEmpty]" })
+        EXPECT_TRUE(store.contains(name)) << name;
+    // Turned boxes are stored to two decimals: from the second generation on nothing changes.
+    const QByteArray second = Rewritten(store);
+    EXPECT_EQ(Rewritten(second), second);
+    TLayerCollection read;
+    LoadDrawObjectsFromStream(read, store, {}, nullptr);
+    ASSERT_EQ(read.Count(), 8);
+    const auto& photoBack = dynamic_cast<TDrawObjectsSemioPhoto&>(read.Items(3));
+    EXPECT_EQ(photoBack.Photo().Size(), QSize(3, 2));
+    const auto& clockBack = dynamic_cast<TDrawObjectsSemioClock&>(read.Items(1));
+    EXPECT_EQ(clockBack.SemioClockColors().AsString(), clock.SemioClockColors().AsString());
+}
+
+TEST_F(SemioObjects, LoadingRendersNothingUntilThePassBeforePainting)
+{
+    TLayerCollection c;
+    Placed(c, 7);
+    const QByteArray store = StoreOf(c);
+    TLayerCollection read;
+    LoadDrawObjectsFromStream(read, store, {}, nullptr);
+    auto& semio = dynamic_cast<TDrawObjectsSemio&>(read.Items(0));
+    EXPECT_TRUE(semio.SemioChanged());
+    EXPECT_TRUE(AllTransparent(semio.SemioBitmap()));
+    // Painting shows what there is and renders nothing.
+    QImage screen(120, 120, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&screen);
+        read.Paint(painter);
+    }
+    EXPECT_TRUE(semio.SemioChanged());
+    read.PrepareToPaint();
+    EXPECT_FALSE(semio.SemioChanged());
+    EXPECT_TRUE(NearColor(semio.SemioBitmap().Pixel(141, 141), clBlack32, 8));
+    TBitmap32 page(120, 120, clTransparent32);
+    read.PaintTo(page);
+    EXPECT_TRUE(NearColor(page.Pixel(50, 50), clBlack32, 8));
+}
+
+TEST_F(SemioObjects, NamesBelowTheSymbolMakeTheBoxTallerAndBack)
+{
+    TLayerCollection c;
+    auto& semio = Placed(c, 7);
+    semio.SetText(u"dark"_s);
+    const QRectF square = GetPointsBoundsFloatRect(semio.GetUnrotatedOutline());
+    ASSERT_NEAR(square.width(), square.height(), 0.05);
+    semio.SetPrintSemioNames(pnBelowSymbol);
+    c.PrepareToPaint();
+    EXPECT_GT(semio.ImageSize().height(), semio.ImageSize().width());
+    const QRectF tall = GetPointsBoundsFloatRect(semio.GetUnrotatedOutline());
+    EXPECT_NEAR(tall.height(), square.height() * 5 / 4, 0.5);
+    semio.SetPrintSemioNames(pnNone);
+    c.PrepareToPaint();
+    EXPECT_EQ(semio.ImageSize(), QSize(283, 283));
+    const QRectF back = GetPointsBoundsFloatRect(semio.GetUnrotatedOutline());
+    EXPECT_NEAR(back.height(), tall.height() * 4 / 5, 0.5);
+    EXPECT_NEAR(back.width(), back.height(), 0.05);
+}
+
+TEST_F(SemioObjects, NamesOnATurnedObjectKeepItsAngle)
+{
+    TLayerCollection c;
+    auto& semio = Placed(c, 7);
+    semio.SetAngle(30);
+    semio.SetText(u"dark"_s);
+    semio.SetPrintSemioNames(pnAboveSymbol);
+    c.PrepareToPaint();
+    EXPECT_EQ(semio.Angle(), 30);
+    const QRectF box = GetPointsBoundsFloatRect(semio.GetUnrotatedOutline());
+    EXPECT_NEAR(box.height(), 125, 0.5);
+    EXPECT_NEAR(box.width(), 100, 0.5);
+}
+
+TEST_F(SemioObjects, TheInspectorViewsWorkOnlyWhileEdited)
+{
+    TLayerCollection c;
+    auto& semio = Placed(c, 7, SemioCodeUserPicture);
+    semio.SetInspectorBorder(true);
+    semio.SetInspectorBorderInfoWidth(20);
+    EXPECT_EQ(semio.SemioExtraInfo(), SemioCodeUserPicture);
+    auto& designer = c.Add<TDesignerLayer>();
+    designer.SetChildLayer(&semio);
+    ASSERT_TRUE(semio.InspectorMode());
+    semio.SetInspectorBorder(true);
+    EXPECT_EQ(TSemioSheetItem::SemioTextGetBorder(semio.SemioExtraInfo()), pbBorder);
+    EXPECT_TRUE(semio.InspectorBorder());
+    EXPECT_TRUE(semio.SemioChanged());
+    const struct
+    {
+        int Set;
+        int Width;
+    } widths[] = { { 30, 30 }, { 31, 30 }, { -1, 30 }, { 0, 0 } };
+    for (const auto& k : widths) {
+        semio.SetInspectorBorderInfoWidth(k.Set);
+        EXPECT_EQ(semio.InspectorBorderInfoWidth(), k.Width) << k.Set;
+    }
+    semio.SetInspectorBorderInfoRound(pbr48);
+    EXPECT_EQ(semio.InspectorBorderInfoRound(), pbr48);
+    semio.SetInspectorBorderInfoRound(TSemioBorderRoundValues(12));
+    EXPECT_EQ(semio.InspectorBorderInfoRound(), pbr48);
+    semio.SetIgnoreInspectorMode(true);
+    EXPECT_FALSE(semio.InspectorBorder());
+    semio.SetIgnoreInspectorMode(false);
+    designer.SetChildLayer(nullptr);
+    EXPECT_FALSE(semio.InspectorMode());
+}
+
+TEST_F(SemioObjects, CodesOutsideTheirChoicesReadAsNone)
+{
+    // Extra infos from damaged or foreign stores: every code digit out of its range.
+    const QString codes[]
+        = { u"9999999999"_s, u"ZZZZZZZZZZ"_s, u"~~~~~~~~~~~~~~~~~~~~"_s, u"1"_s, QString() };
+    for (const QString& code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        TLayerCollection c;
+        auto& semio = Placed(c, 7, code);
+        c.Add<TDesignerLayer>().SetChildLayer(&semio);
+        ASSERT_TRUE(semio.InspectorMode());
+        EXPECT_GE(int(semio.InspectorColorize()), 0);
+        EXPECT_LT(int(semio.InspectorColorize()), SemioItemColorizeCount);
+        EXPECT_GE(int(semio.InspectorFadeOut()), 0);
+        EXPECT_LE(int(semio.InspectorFadeOut()), int(pf9));
+        EXPECT_GE(int(semio.InspectorInverse()), 0);
+        EXPECT_LE(int(semio.InspectorInverse()), int(piRotate270));
+        EXPECT_GE(int(semio.InspectorBackground()), 0);
+        EXPECT_LE(int(semio.InspectorBackground()), int(pibPink));
+        EXPECT_GE(int(semio.InspectorBorderInfoRound()), 0);
+        EXPECT_LE(int(semio.InspectorBorderInfoRound()), int(pbr128));
+        // The views are stored by name; the item's own code stays as it was.
+        TLayerCollection read;
+        LoadDrawObjectsFromStream(read, StoreOf(c), {}, nullptr);
+        ASSERT_GE(read.Count(), 1);
+        EXPECT_EQ(dynamic_cast<TDrawObjectsSemio&>(read.Items(0)).SemioExtraInfo(), code);
+        EXPECT_EQ(semio.SemioExtraInfo(), code);
+    }
+}
+
+TEST_F(SemioObjects, BackgroundChoicesMapOntoTheStoredCodes)
+{
+    TLayerCollection c;
+    auto& semio = Placed(c, 7);
+    auto& designer = c.Add<TDesignerLayer>();
+    designer.SetChildLayer(&semio);
+    const struct
+    {
+        TSemioItemBackground Shown;
+        TSemioItemColorize Code;
+    } cases[] = { { pibNone, pcNone }, { pibWhite, pcWrong }, { pibBlack, pcGood },
+        { pibRed, pcRed }, { pibGreen, pcGreen }, { pibOrange, pcOrange }, { pibPink, pcPink } };
+    for (const auto& k : cases) {
+        semio.SetInspectorBackground(k.Shown);
+        EXPECT_EQ(TSemioSheetItem::SemioTextGetBackground(semio.SemioExtraInfo()), k.Code)
+            << k.Shown;
+        EXPECT_EQ(semio.InspectorBackground(), k.Shown);
+    }
+    // A colour of one's own is asked for; cancelling keeps the background.
+    std::optional<TColor32> answer;
+    DrawObjectsSemioServices().SelectColor = [&](TColor32& color) {
+        if (!answer)
+            return false;
+        color = *answer;
+        return true;
+    };
+    semio.SetInspectorBackground(piSelectedColor);
+    EXPECT_EQ(semio.InspectorBackground(), pibPink);
+    answer = Color32FromRaw(0xFF123456u);
+    semio.SetInspectorBackground(piSelectedColor);
+    EXPECT_EQ(semio.InspectorBackground(), piSelectedColor);
+    EXPECT_EQ(TSemioSheetItem::SemioTextGetBackgroundColor32(
+                  semio.SemioExtraInfo(), semio.SemioExtraInfoEx()),
+        Color32FromRaw(0xFF123456u));
+    semio.SetInspectorBackground(TSemioItemBackground(40));
+    EXPECT_EQ(semio.InspectorBackground(), piSelectedColor);
+}
+
+TEST_F(SemioObjects, TheAngleTurnsTheBoxAndItsHitTest)
+{
+    TLayerCollection c;
+    auto& semio = Placed(c, 7);
+    semio.Position(QRectF(0, 0, 200, 40), 0);
+    semio.SetProportionalSizing(false);
+    semio.Position(QRectF(0, 0, 200, 40), 0);
+    semio.SetAngle(190);
+    EXPECT_EQ(semio.Angle(), -170);
+    semio.SetAngle(90);
+    // Upright now: 40 wide and 200 high about the centre (100, 20).
+    EXPECT_TRUE(semio.HitTest(QPointF(100, -60)));
+    EXPECT_FALSE(semio.HitTest(QPointF(150, 20)));
+    EXPECT_FALSE(semio.HitTest(QPointF(60, 5)));
+}
+
+TEST_F(SemioObjects, EveryKindIsDrawnByTheItemRenderer)
+{
+    TLayerCollection c;
+    const auto centre = [](TDrawObjectsSemio& semio) {
+        const TBitmap32& b = semio.GetSemioBitmap();
+        return b.Pixel(b.Width() / 2, b.Height() / 2);
+    };
+    const int area = 283 * 283;
+    EXPECT_TRUE(NearColor(centre(Placed(c, 8)), clRed32, 8));
+    // Semio 8 on a see-through ground is drawn by the symbol-set object alike.
+    EXPECT_TRUE(NearColor(centre(Placed<TDrawObjectsSemioSymbolset>(c, 8)), clRed32, 8));
+    EXPECT_TRUE(AllTransparent(Placed<TDrawObjectsSemioSymbolset>(c, SEMIONR_TEXT).SemioBitmap()));
+    // A clock at a quarter past nine: mostly its white face.
+    QString clockCode = SemioCodeUserPicture;
+    TSemioSheetItem::SemioTextSetClock(clockCode, StrToClockTime(u"9:15"_s));
+    auto& clock = Placed<TDrawObjectsSemioClock>(c, SEMIONR_CLOCK, clockCode);
+    EXPECT_GT(InkPixels(clock.GetSemioBitmap(), clWhite32, 30), area / 3);
+    EXPECT_GT(InkPixels(clock.GetSemioBitmap(), clBlack32, 60), 200);
+    // A timer of 30 minutes: the remaining half of the dial in red.
+    QString timerCode = SemioCodeUserPicture;
+    TSemioSheetItem::SemioTextSetTimer(timerCode, 30);
+    auto& timer = Placed<TDrawObjectsSemioTimeTimer>(c, SEMIONR_TIMETIMER, timerCode);
+    EXPECT_GT(InkPixels(timer.GetSemioBitmap(), clRed32, 60), area / 8);
+    // A photo: its own picture.
+    auto& photo = Placed<TDrawObjectsSemioPhoto>(c, SEMIONR_PHOTO);
+    photo.SetPhoto(TBitmap32(50, 50, Color32FromRaw(0xFF00FF00u)));
+    EXPECT_TRUE(NearColor(centre(photo), Color32FromRaw(0xFF00FF00u), 8));
+    // A text in its own font.
+    DrawObjectsSemioServices().PrintTextFont = [] {
+        TFontData font;
+        font.Size = 40;
+        return font;
+    };
+    QString text = SemioCodeUserPicture;
+    TSemioSheetItem::SemioTextSetText(text, u"WWWW"_s);
+    auto& words = Placed<TDrawObjectsSemioText>(c, SEMIONR_TEXT, text);
+    EXPECT_GT(InkPixels(words.GetSemioBitmap(), clBlack32, 80), 100);
+    // The empty slot the next semio fills is shown inverted.
+    auto& slot = Placed<TDrawObjectsSemioEmpty>(c, SEMIONR_SPACE);
+    const TColor32 plain = slot.GetSemioBitmap().Pixel(141, 141);
+    slot.SetIsNextEmptySemio(true);
+    EXPECT_TRUE(slot.SemioChanged());
+    const TColor32 inverted = slot.GetSemioBitmap().Pixel(141, 141);
+    EXPECT_EQ(RedComponent(inverted), 255 - RedComponent(plain));
+    EXPECT_EQ(GreenComponent(inverted), 255 - GreenComponent(plain));
+}
+
+TEST_F(SemioObjects, ClockColoursReachTheExtendedExtraInfo)
+{
+    TLayerCollection c;
+    auto& clock = c.Add<TDrawObjectsSemioClock>();
+    const TSemioClockColors defaults;
+    EXPECT_EQ(CreateExtraInfoEx(clock.SemioExtraInfoEx())->GetClockColors(QString()),
+        defaults.AsString());
+    clock.Position(QRectF(0, 0, 100, 100), 0);
+    const std::unique_ptr<TBitmap32> analog = clock.GetSemioBitmap().Clone();
+    // The face type changed as the inspector changes it: through the nested properties.
+    const TPropertyInfo* type
+        = TSemioClockColorsProperties::StaticClassInfo().FindProperty(u"ClockType");
+    ASSERT_NE(type, nullptr);
+    type->SetOrdinal(clock.SemioClockColorsProperties(), ctLedClock);
+    EXPECT_TRUE(clock.SemioChanged());
+    const TBitmap32& led = clock.GetSemioBitmap();
+    EXPECT_EQ(
+        CreateExtraInfoEx(clock.SemioExtraInfoEx())->GetClockColors(QString()).left(2), u"1;"_s);
+    EXPECT_NE(led.Image(), analog->Image());
+    // An ordinal outside the faces is no face.
+    type->SetOrdinal(clock.SemioClockColorsProperties(), 9);
+    EXPECT_EQ(clock.SemioClockColors().ClockType(), ctLedClock);
+    // Stored colours win over what a stored extended extra info says.
+    TSemioClockColors red;
+    red.SetClockColorsFace(clRed);
+    clock.SetSemioClockColors(red);
+    EXPECT_EQ(
+        CreateExtraInfoEx(clock.SemioExtraInfoEx())->GetClockColors(QString()), red.AsString());
+    RegisterDrawObjectsSemioClasses();
+    EXPECT_EQ(Rewritten(StoreOf(clock)), StoreOf(clock));
+}
+
+TEST_F(SemioObjects, TheDialogIsOpenedOnTheItemAndAnUnchangedOneChangesNothing)
+{
+    TLayerCollection c;
+    auto& semio = Placed(c, 7);
+    semio.SetText(u"dark"_s);
+    (void)semio.GetSemioBitmap();
+    int repaints = 0;
+    semio.SetOnBitmapChangeEvent([&] { ++repaints; });
+    struct TSeen
+    {
+        int Nr;
+        QString Title;
+        QString ExtraInfo;
+    };
+    std::optional<TSeen> seen;
+    std::function<void(TSemioItemEdit&)> change;
+    DrawObjectsSemioServices().EditItem = [&](TSemioItemEdit& item) {
+        seen = TSeen { item.Nr, item.Title, item.ExtraInfo };
+        if (change)
+            change(item);
+        return true;
+    };
+    semio.ShowProperties();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->Nr, 7);
+    EXPECT_EQ(seen->Title, u"dark"_s);
+    EXPECT_EQ(seen->ExtraInfo, SemioCodeUserPicture);
+    EXPECT_FALSE(semio.SemioChanged());
+    EXPECT_EQ(repaints, 0);
+    int refreshed = 0;
+    struct TCounter : IObserver
+    {
+        int& Count;
+        explicit TCounter(int& count)
+            : Count(count)
+        { }
+        void ObserverUpdate(ISubject&) override { ++Count; }
+    } counter(refreshed);
+    PropertyInspectorRefreshSubject()->Attach(counter);
+    change = [](TSemioItemEdit& item) {
+        item.Nr = 8;
+        item.Title = u"red"_s;
+    };
+    semio.ShowProperties();
+    PropertyInspectorRefreshSubject()->Detach(counter);
+    EXPECT_EQ(semio.SemioNr(), 8);
+    EXPECT_EQ(semio.Text(), u"red"_s);
+    EXPECT_FALSE(semio.SemioChanged()) << "rendered again at once";
+    EXPECT_TRUE(NearColor(semio.SemioBitmap().Pixel(141, 141), clRed32, 8));
+    EXPECT_GT(repaints, 0);
+    EXPECT_EQ(refreshed, 1);
+    // A kind without a dialog of the base opens nothing.
+    seen.reset();
+    auto& space = Placed(c, SEMIONR_SPACE);
+    space.ShowProperties();
+    EXPECT_FALSE(seen);
+}
+
+TEST_F(SemioObjects, ATextObjectEditsItsOwnFont)
+{
+    TLayerCollection c;
+    DrawObjectsSemioServices().PrintTextFont = [] {
+        TFontData font;
+        font.Name = u"Verdana"_s;
+        font.Size = 14;
+        return font;
+    };
+    auto& text = Placed<TDrawObjectsSemioText>(c, SEMIONR_TEXT);
+    EXPECT_EQ(text.SemioTextFont().Name(), u"Verdana"_s);
+    EXPECT_EQ(text.SemioTextFont().Size(), 14);
+    DrawObjectsSemioServices().EditItem = [](TSemioItemEdit& item) {
+        EXPECT_EQ(item.Nr, SEMIONR_TEXT);
+        EXPECT_EQ(item.Font.Name, u"Verdana"_s);
+        item.Font.Size = 20;
+        return true;
+    };
+    text.ShowProperties();
+    EXPECT_EQ(text.SemioTextFont().Size(), 20);
+}
+
+TEST_F(SemioObjects, ToolbarPicturesOfEveryKind)
+{
+    const struct
+    {
+        const char* Name;
+        int Nr;
+    } kinds[] = { { "semio", 7 }, { "clock", SEMIONR_CLOCK }, { "timer", SEMIONR_TIMETIMER },
+        { "QR code", SEMIONR_QRCODE }, { "text bar", SEMIONR_TEXTBAR },
+        { "empty space", SEMIONR_SPACE } };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.Name);
+        const QImage picture
+            = CreateSemioToolbarPicture(SemioToolbarClass(k.Nr), k.Nr, u"Textbar"_s, 40);
+        ASSERT_EQ(picture.size(), QSize(40, 40));
+        // White round the item, something drawn inside.
+        EXPECT_EQ(picture.pixel(1, 1), 0xFFFFFFFFu);
+        int drawn = 0;
+        for (int y = 4; y < 36; ++y)
+            for (int x = 4; x < 36; ++x)
+                drawn += picture.pixel(x, y) != 0xFFFFFFFFu;
+        EXPECT_GT(drawn, 20);
+    }
+    EXPECT_TRUE(CreateSemioToolbarPicture(SemioToolbarClass(7), 7, QString(), 0).isNull());
+}
+
+TEST_F(SemioObjects, TheTextBarCaptionFitsItsPicture)
+{
+    // Dark pixels of the bar's columns x0..x1.
+    const auto ink = [](const QImage& picture, int x0, int x1) {
+        int dark = 0;
+        for (int y = 8; y < 72; ++y)
+            for (int x = x0; x <= x1; ++x)
+                dark += qGray(picture.pixel(x, y)) < 200;
+        return dark;
+    };
+    for (const QString& caption : { u"Textbar"_s, u"A long text bar caption"_s, u"Bar"_s }) {
+        SCOPED_TRACE(caption.toStdString());
+        const QImage picture = CreateSemioToolbarPicture(
+            SemioToolbarClass(SEMIONR_TEXTBAR), SEMIONR_TEXTBAR, caption, 80);
+        // The caption is drawn and ends before the right edge of the bar.
+        EXPECT_GT(ink(picture, 8, 40), 10);
+        EXPECT_EQ(ink(picture, 70, 71), 0);
+    }
+}
+
+TEST_F(SemioObjects, TheDesignModeOverlayCoversThePage)
+{
+    TLayerCollection c;
+    TDrawObjRectangle& overlay = CreateDesignModeOverlay(c, QSize(200, 100));
+    EXPECT_EQ(overlay.Location(), QRectF(0, 0, 200, 100));
+    TBitmap32 page(200, 100, clWhite32);
+    c.PaintTo(page);
+    const TColor32 p = page.Pixel(100, 50);
+    EXPECT_GT(BlueComponent(p), 200);
+    EXPECT_LT(RedComponent(p), 160);
+    EXPECT_GT(RedComponent(p), 100);
+}
