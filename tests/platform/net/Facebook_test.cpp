@@ -160,8 +160,11 @@ TEST(SecretBox, SecretsAreSealedWithTheUsersOwnKey)
     const SecretBox other(dir.filePath(u"other.key"_s));
     (void)other.Seal(u"x"_s);
     EXPECT_FALSE(other.Open(sealed).has_value());
+    // (A character in the middle: near the end a changed letter may only touch the padding
+    // bits base64 decoding drops.)
     QString changed = sealed;
-    changed[changed.size() - 3] = changed[changed.size() - 3] == u'A' ? u'B' : u'A';
+    const qsizetype middle = changed.size() / 2;
+    changed[middle] = changed[middle] == u'A' ? u'B' : u'A';
     EXPECT_FALSE(box.Open(changed).has_value());
     EXPECT_FALSE(box.Open(token).has_value());
     EXPECT_FALSE(box.Open(u"sealed1:AAAA"_s).has_value());
