@@ -12,6 +12,7 @@
 // the settings for services that already run at URL (another computer's database) and ends.
 
 #include "source/app/UProgramVersion.h"
+#include "source/app/UStartupServices.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UDB_Settings.h"
 #include "source/db/UOXConnectionInfo.h"
@@ -20,6 +21,7 @@
 #include "source/online/UUtilsInternet.h"
 
 #include "tests/support/FakeOnlineServices.h"
+#include "tests/support/FakeSharingServices.h"
 #include "tests/support/SmtpTestService.h"
 
 #include <QCommandLineParser>
@@ -52,6 +54,8 @@ std::map<QString, QString> Settings(
         { QStringLiteral("ClipartBaseUrl"), base },
         { QStringLiteral("UpdateCheckBaseUrl"), base },
         { QStringLiteral("OnlineCaFile"), LocalHttpServer::TestCaFile() },
+        { QStringLiteral("AddressSharingSite"), base },
+        { QStringLiteral("AddressStatisticsHost"), base },
     };
 }
 
@@ -93,6 +97,31 @@ bool WriteSettings(const QString& database, const std::map<QString, QString>& se
             db, QStringLiteral("SMTPAccountpassword"), EmptyGuoid, EmptyGuoid, smtp->Password);
 }
 
+// A few shared sheets and tags of other schools (each downloads as the given package).
+void SeedSharingSite(FakeSharingSite& sharing, const QString& packageFile)
+{
+    std::string package;
+    if (QFile file(packageFile); !packageFile.isEmpty() && file.open(QIODevice::ReadOnly))
+        package = file.readAll().toStdString();
+    const char* titles[] = { "Morning routine", "Farm animals <big>", "Shopping list" };
+    const char* tags[] = { "routine,school", "animals,farm", "shopping" };
+    for (int i = 0; i < 3; ++i) {
+        FakeSharingSite::TSheet sheet;
+        sheet.DatabaseId = "OtherSchooldefghijklmn";
+        sheet.SheetId = "SharedSheet" + std::to_string(i) + std::string(10, 'x');
+        sheet.Title = titles[i];
+        sheet.Creator = "Teacher " + std::to_string(i + 1);
+        sheet.Email = "teacher" + std::to_string(i + 1) + "@example.org";
+        sheet.Description = "A sheet shared by another school.";
+        sheet.TagsAsString = tags[i];
+        sheet.UploadDate = 46000 + i * 10;
+        sheet.Downloads = 10 - i * 3;
+        sheet.PreviewImage = FakeSharingSite::PreviewPng(i + 1);
+        sheet.Package = package;
+        sharing.AddSheet(sheet);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,7 +143,11 @@ int main(int argc, char** argv)
     const QCommandLineOption pointOption(QStringLiteral("point-to"),
         QStringLiteral("Only write the settings for the services running at this address."),
         QStringLiteral("url"));
-    parser.addOptions({ versionOption, databaseOption, smtpOption, keyOption, pointOption });
+    const QCommandLineOption packageOption(QStringLiteral("sharing-package"),
+        QStringLiteral("The package file every shared sheet of the sharing site downloads as."),
+        QStringLiteral("file"));
+    parser.addOptions(
+        { versionOption, databaseOption, smtpOption, keyOption, pointOption, packageOption });
     parser.process(app);
 
     const TInternetServices defaults;
@@ -133,6 +166,9 @@ int main(int argc, char** argv)
     FakeClipart clipart(server);
     FakeMailRelay relay(server, defaults.MailRelayKey.toStdString());
     FakeVersionDocument versions(server);
+    FakeSharingSite sharing(server, TProgramAddresses().SharingSignature.toStdString());
+    FakeStatisticsHost statistics(server);
+    SeedSharingSite(sharing, parser.value(packageOption));
     versions.SetVersion(parser.value(versionOption).toStdString());
     server.Start();
     const QString base = server.Url(QString());
@@ -159,11 +195,13 @@ int main(int argc, char** argv)
     while (!gStop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const int requests = cloud.RequestCount() + clipart.RequestCount() + relay.RequestCount()
-            + versions.RequestCount();
+            + versions.RequestCount() + sharing.RequestCount() + statistics.RequestCount();
         if (requests != lastRequests) {
-            std::printf("requests: cloud %d, clip art %d, relay %d, version %d\n",
+            std::printf("requests: cloud %d, clip art %d, relay %d, version %d, sharing %d, "
+                        "statistics %d (zips %d)\n",
                 cloud.RequestCount(), clipart.RequestCount(), relay.RequestCount(),
-                versions.RequestCount());
+                versions.RequestCount(), sharing.RequestCount(), statistics.RequestCount(),
+                int(statistics.Zips().size()));
             std::fflush(stdout);
             lastRequests = requests;
         }

@@ -700,6 +700,12 @@ void TSemioSheetsGUIHelper::StartCloudJob(
     FEnvironment.ShowCloudJob(std::move(job));
 }
 
+void TSemioSheetsGUIHelper::DoOXWSearch()
+{
+    if (FEnvironment.OXWSearch)
+        FEnvironment.OXWSearch();
+}
+
 void TSemioSheetsGUIHelper::DoNimbaraDeleteOnline()
 {
     StartCloudJob(_("deletion"), true, &MakeCloudJob<TNimbaraDeleteThread>);

@@ -90,6 +90,8 @@ struct TSemioSheetsGUIEnvironment
     std::function<void()> StartOnlineSemioCheck;
     // The statistics question, posted by the first show's duties.
     std::function<void()> DoAskStatistics;
+    // The search window of the sheet-sharing service; unset: no search.
+    std::function<void()> OXWSearch;
     // Whether the program is closing, and whether this run is in upgrade mode.
     std::function<bool()> IsTerminating;
     std::function<bool()> IsUpgradeMode;
@@ -282,6 +284,10 @@ public:
     // nothing without a selected sheet of the logged-in user. Changed sheets are offered for
     // saving first; Cancel ends the command.
     void DoNimbaraDeleteOnline();
+    // ---- the sharing service -------------------------------------------------------------
+    // Opens the online search (a download goes through the import chooser).
+    void DoOXWSearch();
+    [[nodiscard]] bool CanOXWSearch() const { return FEnvironment.OXWSearch != nullptr; }
     void DoNimbaraDownloadAll();
     void DoNimbaraDownloadOnline();
     void DoNimbaraSyncNewAndNewer();

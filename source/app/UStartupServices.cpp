@@ -77,6 +77,8 @@ TProgramAddresses ReadProgramAddresses(const TSettingReader& read)
     a.Nimbara = ReadHttps(read, "AddressNimbara", d.Nimbara);
     a.VersionInformation = ReadHttps(read, "AddressVersionInformation", d.VersionInformation);
     a.TimeTimerInfo = ReadHttps(read, "AddressTimeTimerInfo", d.TimeTimerInfo);
+    a.SharingSignature = Read(read, "SharingSignature", d.SharingSignature).trimmed();
+    a.StatisticsHost = ReadHttps(read, "AddressStatisticsHost", d.StatisticsHost);
     const QString mail = Read(read, "AddressContactMail", d.ContactMail).trimmed();
     a.ContactMail = IsValidEmailAddress(mail) ? mail : d.ContactMail;
     return a;

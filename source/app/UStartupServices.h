@@ -32,6 +32,10 @@ struct TProgramAddresses
     QString ContactMail = QStringLiteral("info@ordanix.org");
     // The page the countdown-timer dialog's link opens.
     QString TimeTimerInfo = QStringLiteral("https://www.timetimer.com");
+    // What the sharing site shares with the program (32 upper-case hex digits), and where the
+    // usage statistics go (https only, as the sharing site).
+    QString SharingSignature = QStringLiteral("A41C07E95D2B4F6380E7C5B19D3F2A64");
+    QString StatisticsHost = QStringLiteral("https://www.ordanix.org");
 };
 void SetProgramAddresses(const TProgramAddresses& addresses);
 [[nodiscard]] TProgramAddresses ProgramAddresses();

@@ -141,6 +141,11 @@ void SetUserRightsEnvironment(TUserRightsEnvironment environment)
     Environment() = std::move(environment);
 }
 
+void SetUserRightsSharingHost(std::function<QString()> host)
+{
+    Environment().SharingHost = std::move(host);
+}
+
 QString GetUserRightDescription(TUserRight right)
 {
     const QString host = Environment().SharingHost ? Environment().SharingHost() : QString();

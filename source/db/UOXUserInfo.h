@@ -130,6 +130,8 @@ struct TUserRightsEnvironment
     std::function<QString()> SharingHost;
 };
 void SetUserRightsEnvironment(TUserRightsEnvironment environment);
+// Only the sharing host of the environment (the online layer sets it; empty clears it).
+void SetUserRightsSharingHost(std::function<QString()> host);
 
 // One entry per right shown: the translated description and the right's ordinal.
 struct TUserRightsListEntry

@@ -28,24 +28,6 @@ std::unique_ptr<ox::net::HttpClient> MakeClient(const TTransferOptions& options)
     return client;
 }
 
-// Connection problems of the posts reach the user in two lines and the details.
-void ReportConnectionProblem(const QString& detail)
-{
-    const QString message
-        = _("An error occured while connecting with the internet, please try again later.")
-        + QLatin1Char('\r') + _("A firewall or proxy could be blocking the communication. Details:")
-        + QLatin1Char('\r') + detail;
-    TInternetErrorReporter reporter;
-    {
-        std::lock_guard lock(gConfigLock);
-        reporter = gReporter;
-    }
-    if (reporter)
-        reporter(message);
-    else
-        qWarning().noquote() << message;
-}
-
 // Posts a form to a script of the maker's that answers "OK": true then; another answer is
 // raised with its text; a connection problem is told to the user and gives false.
 bool PostExpectingOK(const QString& url, const std::vector<ox::net::MultipartPart>& parts,
@@ -77,6 +59,23 @@ template <typename F> void WithNotFoundText(F&& transfer)
 }
 
 } // namespace
+
+void ReportConnectionProblem(const QString& detail)
+{
+    const QString message
+        = _("An error occured while connecting with the internet, please try again later.")
+        + QLatin1Char('\r') + _("A firewall or proxy could be blocking the communication. Details:")
+        + QLatin1Char('\r') + detail;
+    TInternetErrorReporter reporter;
+    {
+        std::lock_guard lock(gConfigLock);
+        reporter = gReporter;
+    }
+    if (reporter)
+        reporter(message);
+    else
+        qWarning().noquote() << message;
+}
 
 // ---- downloads ------------------------------------------------------------------------------
 

@@ -99,6 +99,9 @@ void SetInternetServices(const TInternetServices& services);
 using TInternetErrorReporter = std::function<void(const QString& message)>;
 void SetInternetErrorReporter(TInternetErrorReporter reporter);
 
+// Tells the user of a connection problem (two lines and the details) through the reporter.
+void ReportConnectionProblem(const QString& detail);
+
 // Posts the file under FieldName to Host + Path. True when the server answers "OK"; another
 // answer is raised as an exception with that text; a connection problem is reported to the
 // user and gives false.

@@ -136,3 +136,21 @@ TEST(StartupServicesTest, TheRunsServicesComeFromTheDatabase)
     EXPECT_TRUE(TranslatorSettings().MyMemoryKey.isEmpty());
     EXPECT_EQ(ProgramAddresses().Nimbara, TProgramAddresses().Nimbara);
 }
+
+// The sharing site and the statistics host carry the signature and the statistics: https only.
+TEST(StartupServicesTest, SharingAndStatisticsHostsAreHttpsSettings)
+{
+    const TProgramAddresses d;
+    EXPECT_EQ(d.SharingSignature.size(), 32);
+    const TProgramAddresses set = ReadProgramAddresses(ReaderOf({ { "AddressSharingSite",
+                                                                      "https://127.0.0.1:4435" },
+        { "AddressStatisticsHost", "https://127.0.0.1:4436" }, { "SharingSignature", " ABC " } }));
+    EXPECT_EQ(set.SharingSite, QStringLiteral("https://127.0.0.1:4435"));
+    EXPECT_EQ(set.StatisticsHost, QStringLiteral("https://127.0.0.1:4436"));
+    EXPECT_EQ(set.SharingSignature, QStringLiteral("ABC"));
+    const TProgramAddresses plain
+        = ReadProgramAddresses(ReaderOf({ { "AddressSharingSite", "http://share.example.org" },
+            { "AddressStatisticsHost", "ftp://stats.example.org" } }));
+    EXPECT_EQ(plain.SharingSite, d.SharingSite);
+    EXPECT_EQ(plain.StatisticsHost, d.StatisticsHost);
+}

@@ -129,8 +129,7 @@ TEST_F(MailRelayTest, RefusalsAndFailures)
     ASSERT_EQ(Reported.size(), 2);
     // The English catalogue mends the spelling of the untranslated text.
     EXPECT_TRUE(Reported.last().startsWith(
-        _("An error occured while connecting with the internet, please try again later.")
-        + u'\r'));
+        _("An error occured while connecting with the internet, please try again later.") + u'\r'));
     EXPECT_EQ(Relay.RequestCount(), 1); // only the post answered with the refusal
 }
 

@@ -286,6 +286,10 @@ void TframeSemioSheetsList::CreatePopupMenu()
     mniImport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(mniImport, &QAction::triggered, this,
         [this] { Run([](TSemioSheetsGUIHelper& c) { c.ImportSheets(); }); });
+    mniOXWSearch = FPopup->addAction(_("Semiosheets Online Search..."));
+    mniOXWSearch->setObjectName(QStringLiteral("mniOXWSearch"));
+    connect(mniOXWSearch, &QAction::triggered, this,
+        [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoOXWSearch(); }); });
     connect(FPopup, &QMenu::aboutToShow, this, [this] { UpdatePopupMenu(); });
 }
 
@@ -361,6 +365,7 @@ void TframeSemioSheetsList::UpdatePopupMenu()
     mniNimbaraDownload->setEnabled(ownSheets);
     mniNimbaraUpload->setEnabled(ownSheets && privateKey);
     mniNimbaraDelete->setEnabled(ownSheets && privateKey);
+    mniOXWSearch->setVisible(Controller() && Controller()->CanOXWSearch());
 }
 
 void TframeSemioSheetsList::SetCollapsed(bool value)

@@ -103,6 +103,7 @@ private:
     QAction* mniDelete = nullptr;
     QAction* mniExport = nullptr;
     QAction* mniImport = nullptr;
+    QAction* mniOXWSearch = nullptr;
     QAction* mniExportSemioView = nullptr;
     QAction* mniExportAgenda = nullptr;
     QAction* mniExportRTF = nullptr;

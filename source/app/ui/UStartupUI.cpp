@@ -9,6 +9,8 @@
 #include "source/app/ui/UOrdanixApplication.h"
 #include "source/app/ui/USettingsCommands.h"
 #include "source/app/ui/UOnlineCommands.h"
+#include "source/app/ui/USharingCommands.h"
+#include "source/app/ui/UStatisticsRun.h"
 #include "source/app/ui/USheetExportDialogs.h"
 #include "source/app/ui/USemioSheetsGUIServices.h"
 #include "source/app/ui/USheetFileDialogs.h"
@@ -494,6 +496,8 @@ struct TRunState
     std::unique_ptr<TDBSemioSettingStore> SemioStore;
     std::unique_ptr<TStartupServices> Services;
     std::unique_ptr<TOnlineServicesRun> Online;
+    std::unique_ptr<TSharingServicesRun> Sharing;
+    std::unique_ptr<TStatisticsRun> Statistics;
     std::unique_ptr<TfrmSemioSheets> MainWindow;
     // Files of a second start: imported through the chooser above the main window.
     std::unique_ptr<TSemioImportChooser> ImportChooser;
@@ -508,6 +512,8 @@ void ShutDown(TRunState& run)
     run.MainWindow.reset();
     // The cloud jobs went with the window; the cloud status and the transfers go now.
     run.Online.reset();
+    run.Sharing.reset();
+    run.Statistics.reset();
     // The music, speech and sound threads end here, before the application object.
     UninstallBoardServices();
     ShutDownBoardAudio();
@@ -723,6 +729,8 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         run.Services = std::make_unique<TStartupServices>(
             GetDB_Interface(), DatabaseSettingReader(GetDB_Interface()));
         run.Online = std::make_unique<TOnlineServicesRun>();
+        run.Sharing = std::make_unique<TSharingServicesRun>();
+        run.Statistics = std::make_unique<TStatisticsRun>();
         StartSemioLibrary(run.SemioStore);
         // Windows remember their place per user in the database.
         SetWindowStateFactory(
@@ -737,10 +745,18 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         TMainWindowServices services = ProgramMainWindowServices(run.SemioStore.get());
         if (run.Online)
             run.Online->InstallCommands(services);
+        if (run.Sharing)
+            run.Sharing->InstallCommands(services);
+        if (run.Statistics)
+            run.Statistics->InstallCommands(services);
         run.MainWindow = std::make_unique<TfrmSemioSheets>(std::move(services));
         TfrmSemioSheets* window = run.MainWindow.get();
         if (run.Online)
             run.Online->InstallController(*window, run.SemioStore.get());
+        if (run.Sharing)
+            run.Sharing->InstallController(*window);
+        if (run.Statistics)
+            run.Statistics->InstallController(*window);
         InstallSemioSheetsGUIServices(*window);
         if (TSemioSheetsGUIHelper* controller = window->Controller()) {
             controller->RememberPhotoDirFiles();

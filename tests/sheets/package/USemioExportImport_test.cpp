@@ -20,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 
@@ -210,16 +211,31 @@ TEST_F(SheetPackageTest, ExportWritesTheEntriesInOrderWithOneEntryPerPicture)
     const QStringList names = EntryNames(file);
     ASSERT_EQ(names.size(), 6) << names.join(u' ').toStdString();
     EXPECT_EQ(names.mid(0, 2), (QStringList { u"bitmapinfo"_s, u"sheetinfo"_s }));
-    EXPECT_TRUE(names[2].startsWith(u"pictures/"_s) && names[2].endsWith(u"/own.png"_s));
-    EXPECT_EQ(names.mid(3),
-        (QStringList { u"photos/Cat.png"_s, u"photos/dog.png"_s, u"preview_0.png"_s }));
-    // Sorted without regard to case; the two items on dog.png give one line. The user
-    // picture's key is its bare name after the hash its entry carries.
-    const QString hash = names[2].section(u'/', 1, 1);
-    EXPECT_EQ(DecodeTextBytes(EntryBytes(file, u"bitmapinfo"_s)),
-        hash + u"_own.png="_s + names[2]
-            + u"\r\nCat.png=photos/Cat.png\r\ndog.png=photos/dog.png\r\n"_s);
-    EXPECT_EQ(EntryBytes(file, names[2]), FileBytes(userPicture));
+    const auto own = std::find_if(names.cbegin(), names.cend(), [](const QString& name) {
+        return name.startsWith(u"pictures/"_s) && name.endsWith(u"/own.png"_s);
+    });
+    ASSERT_NE(own, names.cend()) << names.join(u' ').toStdString();
+    // The user picture's key is its bare name after the hash its entry carries (the hash
+    // differs from run to run, and with it the place of the key among the others).
+    const QString ownName = *own;
+    const QString hash = ownName.section(u'/', 1, 1);
+    // The pictures sorted by key without regard to case, then the previews; the two items on
+    // dog.png give one line.
+    QList<std::pair<QString, QString>> pictures { { hash + u"_own.png"_s, ownName },
+        { u"Cat.png"_s, u"photos/Cat.png"_s }, { u"dog.png"_s, u"photos/dog.png"_s } };
+    std::sort(pictures.begin(), pictures.end(), [](const auto& a, const auto& b) {
+        return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+    });
+    QStringList entries;
+    QString bitmapInfo;
+    for (const auto& [key, entry] : pictures) {
+        entries << entry;
+        bitmapInfo += key + u'=' + entry + u"\r\n"_s;
+    }
+    entries << u"preview_0.png"_s;
+    EXPECT_EQ(names.mid(2), entries);
+    EXPECT_EQ(DecodeTextBytes(EntryBytes(file, u"bitmapinfo"_s)), bitmapInfo);
+    EXPECT_EQ(EntryBytes(file, ownName), FileBytes(userPicture));
     const QByteArray sheetInfo = EntryBytes(file, u"sheetinfo"_s);
     EXPECT_TRUE(sheetInfo.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = SplitTextLines(DecodeTextBytes(sheetInfo));

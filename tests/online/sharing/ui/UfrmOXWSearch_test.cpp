@@ -1,0 +1,249 @@
+// The online search window against the stand-in of the sharing site: results, details and
+// previews, downloads into the import, and the pop-up menu's rules.
+
+#include "source/online/sharing/ui/UfrmOXWSearch.h"
+
+#include "source/online/UUtilsInternet.h"
+#include "source/online/sharing/ui/IceTagCloud.h"
+#include "tests/support/FakeSharingServices.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const std::string Signature = "00112233445566778899AABBCCDDEEFF";
+const TGuoidString Mine = TGuoidString::FromRaw("Minecdefghijklmnopqrst");
+const TGuoidString Other = TGuoidString::FromRaw("Othercdefghijklmnopqrs");
+
+class SearchWindowTest : public ::testing::Test
+{
+protected:
+    SearchWindowTest()
+    {
+        Server.Start();
+        TOXWConfig config;
+        config.BaseUrl = Server.Url(QString());
+        config.Signature = QString::fromStdString(Signature);
+        config.CaFile = LocalHttpServer::TestCaFile();
+        SetOXWConfig(config);
+        Hooks.ImportPackage = [this](const QString& file) {
+            QFile f(file);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            Imported.push_back(f.readAll());
+        };
+        Hooks.OpenUrl = [this](const QString& url) { Opened.append(url); };
+        Hooks.Confirm = [this](const QString& q) {
+            Questions.append(q);
+            return true;
+        };
+        Hooks.ShowMessage = [this](const QString& m) { Messages.append(m); };
+    }
+    ~SearchWindowTest() override { SetOXWConfig({}); }
+
+    FakeSharingSite::TSheet Shared(
+        int id, const std::string& title, const TGuoidString& database, long date)
+    {
+        FakeSharingSite::TSheet s;
+        s.Id = id;
+        s.DatabaseId = database.ToString().toStdString();
+        s.SheetId = "Sheet" + std::to_string(id) + std::string(17 - std::to_string(id).size(), 'q');
+        s.Title = title;
+        s.UploadDate = date;
+        s.PreviewImage = FakeSharingSite::PreviewPng(id);
+        s.Package = "PK package " + std::to_string(id);
+        return s;
+    }
+
+    std::unique_ptr<TfrmOXWSearch> Window()
+    {
+        return std::make_unique<TfrmOXWSearch>(Mine, false, Hooks);
+    }
+
+    void SelectRows(TfrmOXWSearch& w, std::initializer_list<int> rows)
+    {
+        w.Results()->clearSelection();
+        for (const int row : rows)
+            w.Results()->selectionModel()->select(
+                w.Model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    int RowOf(TfrmOXWSearch& w, const QString& title)
+    {
+        for (int row = 0; row < w.Model()->rowCount(); ++row)
+            if (w.Model()->Sheet(row)->Title == title)
+                return row;
+        return -1;
+    }
+
+    LocalHttpServer Server { LocalHttpServer::TTls::TestCa };
+    FakeSharingSite Fake { Server, Signature };
+    TOXWSearchHooks Hooks;
+    std::vector<QByteArray> Imported;
+    QStringList Opened;
+    QStringList Questions;
+    QStringList Messages;
+};
+
+TEST_F(SearchWindowTest, ResultsShowServerTextsLiterallyWithTheirDetails)
+{
+    auto html = Shared(1, "<b>Bold</b> <img src=x>", Other, 45001);
+    html.Description = "<script>alert(1)</script>";
+    html.Creator = "<i>Eve</i>";
+    Fake.AddSheet(html);
+    Fake.AddSheet(Shared(2, "Mine", Mine, 45003));
+    auto broken = Shared(3, "Broken preview", Other, 45002);
+    broken.PreviewImage = "bm90IGEgcG5n";
+    Fake.AddSheet(broken);
+
+    auto w = Window();
+    w->Search();
+    ASSERT_EQ(w->Model()->rowCount(), 3);
+    EXPECT_EQ(w->Info()->text(), u"3 of max 50 found of a total of 3 semiosheets"_s);
+    // Latest first, and the first row selected.
+    EXPECT_EQ(w->Model()->Sheet(0)->Title, u"Mine"_s);
+    EXPECT_EQ(w->DetailTitle()->text(), u"Mine"_s);
+    EXPECT_EQ(w->Model()->data(w->Model()->index(0, 5), Qt::DisplayRole).toString(), u"Mine"_s);
+
+    const int row = RowOf(*w, u"<b>Bold</b> <img src=x>"_s);
+    SelectRows(*w, { row });
+    EXPECT_EQ(w->DetailTitle()->text(), u"<b>Bold</b> <img src=x>"_s);
+    EXPECT_EQ(w->DetailTitle()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(w->DetailDescription()->toPlainText(), u"<script>alert(1)</script>"_s);
+    EXPECT_FALSE(w->DetailPreview()->pixmap().isNull());
+
+    // A preview that does not decode is simply not shown.
+    SelectRows(*w, { RowOf(*w, u"Broken preview"_s) });
+    EXPECT_TRUE(w->DetailPreview()->pixmap().isNull());
+    EXPECT_TRUE(w->Model()->Preview(RowOf(*w, u"Broken preview"_s)).isNull());
+}
+
+TEST_F(SearchWindowTest, PreviewsAreDecodedOnlyForRowsTheListShows)
+{
+    for (int i = 1; i <= 50; ++i)
+        Fake.AddSheet(Shared(i, "Sheet " + std::to_string(i), Other, 45000 + i));
+    auto w = Window();
+    w->resize(600, 300);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->Search();
+    QCoreApplication::processEvents();
+    w->Results()->viewport()->repaint();
+    EXPECT_EQ(w->Model()->rowCount(), 50);
+    EXPECT_GT(w->Model()->DecodedPreviews(), 0);
+    EXPECT_LT(w->Model()->DecodedPreviews(), 20);
+}
+
+TEST_F(SearchWindowTest, ADownloadGoesIntoTheImportAndTheSlideshowIntoTheBrowser)
+{
+    Fake.AddSheet(Shared(1, "First", Other, 45001));
+    Fake.AddSheet(Shared(2, "Second", Other, 45002));
+    auto w = Window();
+    w->Search();
+    SelectRows(*w, { 0, 1 });
+    EXPECT_FALSE(w->DownloadButton()->isEnabled());
+    EXPECT_FALSE(w->SlideshowButton()->isEnabled());
+    SelectRows(*w, { RowOf(*w, u"First"_s) });
+    ASSERT_TRUE(w->DownloadButton()->isEnabled());
+    w->DownloadButton()->click();
+    ASSERT_EQ(Imported.size(), 1u);
+    EXPECT_EQ(Imported[0], "PK package 1");
+    w->SlideshowButton()->click();
+    ASSERT_EQ(Opened.size(), 1);
+    EXPECT_EQ(Opened[0],
+        TOrdanixComOnline::CreateURL(Other, TGuoidString::FromRaw("Sheet1qqqqqqqqqqqqqqqq"), 0));
+
+    // A sheet the site no longer has: told, nothing imported.
+    Fake.AddSheet(Shared(3, "Third", Other, 45003));
+    w->Search();
+    SelectRows(*w, { RowOf(*w, u"Third"_s) });
+    w->Model()->Sheet(RowOf(*w, u"Third"_s))->SemiosheetId
+        = TGuoidString::FromRaw("Gonexxxxxxxxxxxxxxxxxx");
+    w->DownloadSelected();
+    EXPECT_EQ(Imported.size(), 1u);
+    EXPECT_EQ(Messages.size(), 1);
+}
+
+TEST_F(SearchWindowTest, OnlyThisDatabasesSheetsCanBeDeletedOrMadePrivate)
+{
+    Fake.AddSheet(Shared(1, "Mine one", Mine, 45001));
+    Fake.AddSheet(Shared(2, "Mine refused", Mine, 45002));
+    Fake.AddSheet(Shared(3, "Someone else's", Other, 45003));
+    Fake.RefuseSheet("Sheet2qqqqqqqqqqqqqqqq", "Not allowed today");
+    auto w = Window();
+    w->Search();
+    const int one = RowOf(*w, u"Mine one"_s);
+    const int refused = RowOf(*w, u"Mine refused"_s);
+    const int other = RowOf(*w, u"Someone else's"_s);
+
+    SelectRows(*w, { one, other });
+    EXPECT_FALSE(w->AllSelectedMine());
+    w->UpdateMenu();
+    EXPECT_FALSE(w->DeleteAction()->isEnabled());
+    EXPECT_FALSE(w->PrivacyAction()->isEnabled());
+    EXPECT_FALSE(w->UploadAction()->isVisible());
+    w->DeleteSelected();
+    EXPECT_TRUE(Questions.isEmpty());
+
+    SelectRows(*w, { one, refused });
+    ASSERT_TRUE(w->AllSelectedMine());
+    w->SetPrivacyOfSelected(ppPrivate);
+    w->DeleteSelected();
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_TRUE(Questions[0].contains(Server.Url(QString())));
+    ASSERT_EQ(Messages.size(), 1 + 1); // the privacy refusal and the removal refusal
+    EXPECT_TRUE(Messages[1].startsWith(u"remove error on sheet: Mine refused\r"_s));
+    EXPECT_TRUE(Messages[1].endsWith(u"Not allowed today"_s));
+    EXPECT_EQ(w->Model()->Sheet(one)->Status, psDeleted);
+    EXPECT_EQ(w->Model()->Sheet(refused)->Status, psActive);
+    EXPECT_EQ(w->Model()->data(w->Model()->index(one, 0), Qt::DisplayRole).toString(),
+        u"<deleted> Mine one"_s);
+    for (const auto& s : Fake.Sheets())
+        EXPECT_EQ(s.Status, s.Title == "Mine one" ? 1 : 0) << s.Title;
+}
+
+TEST_F(SearchWindowTest, TheTagsOfTheLanguageBecomeSearchTags)
+{
+    const int animals = Fake.AddTag({ 0, "en", "animals", 9 });
+    Fake.AddTag({ 0, "de", "Tiere", 3 });
+    const int farm = Fake.AddTag({ 0, "en", "farm", 2 });
+    auto w = Window();
+    w->Frame()->SetLanguage(u"en"_s);
+    w->FrameUpdate();
+    TIceTagCloud* cloud = w->Frame()->TagCloud();
+    ASSERT_EQ(cloud->GetItemsCount(), 2);
+    for (int i = 0; i < cloud->GetItemsCount(); ++i)
+        cloud->GetItems(i).Selected = true;
+    w->Frame()->AllTags()->setChecked(true);
+    w->Frame()->OnlyMine()->setChecked(true);
+    w->Frame()->SearchText()->setText(u"cow"_s);
+    const TOXWSearchInfo info = w->Frame()->GetSearchInfo();
+    EXPECT_EQ(info.Tags->ToString(u','), u"%1,%2"_s.arg(animals).arg(farm));
+    EXPECT_TRUE(info.AllTagsRequired);
+    EXPECT_EQ(info.DatabaseId, Mine);
+    EXPECT_EQ(info.LanguageCode, u"en"_s);
+    EXPECT_EQ(info.SearchText, u"cow"_s);
+    EXPECT_EQ(info.Limit, 50);
+    // Not a developer build: the developer's boxes stay hidden and off.
+    EXPECT_FALSE(w->Frame()->IgnorePrivacy()->isVisibleTo(w.get()));
+    w->Frame()->IgnorePrivacy()->setChecked(true);
+    EXPECT_FALSE(w->Frame()->GetSearchInfo().IgnorePrivacy);
+    w->Frame()->DeselectTags()->click();
+    EXPECT_EQ(w->Frame()->GetSearchInfo().Tags->GetCount(), 0);
+    // An unknown language falls back to English.
+    w->Frame()->SetLanguage(u"xx"_s);
+    EXPECT_EQ(w->Frame()->Language(), u"en"_s);
+}
+
+} // namespace
