@@ -3,6 +3,8 @@
 #include "source/app/UCustomTranslationTimer.h"
 #include "source/app/UMainMessages.h"
 
+#include "source/creator/USemioPage.h"
+
 #include "platform/base/UException.h"
 #include "platform/i18n/Gettext.h"
 #include "source/db/UDB_Interface.h"
@@ -14,6 +16,7 @@
 #include "source/sheets/USheetList.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/sheets/package/USheetImport.h"
+#include "source/sheets/package/UTemplateImport.h"
 #include "source/sheets/export/USemioSheetExport.h"
 #include "source/sheets/export/USemioSheetOutputSemioPage.h"
 #include "source/sheets/export/USemioSheetRTF.h"
@@ -40,6 +43,28 @@ namespace {
 // How often an opening waits for the sheet's closing editor.
 inline constexpr int OpenRetries = 20;
 
+// The template pages of the program's database.
+class TStoreTemplatePages : public ITemplatePageStore
+{
+public:
+    explicit TStoreTemplatePages(TSemioSheetDBStore& store)
+        : FStore(store)
+    { }
+    std::optional<TStored> Find(const TSheetBase& page) override
+    {
+        const std::unique_ptr<TSheetBase> stored = FStore.GetPageById(page.ID());
+        const auto* storedPage = dynamic_cast<const IStoredSemioPage*>(stored.get());
+        if (!storedPage)
+            return std::nullopt;
+        return TStored { stored->Version(), storedPage->TemplateVersion() };
+    }
+    void Add(TSheetBase& page) override { (void)FStore.Add(page); }
+    void Update(TSheetBase& page) override { (void)FStore.Update(page); }
+
+private:
+    TSemioSheetDBStore& FStore;
+};
+
 } // namespace
 
 TSemioSheetsGUIHelper::TSemioSheetsGUIHelper(
@@ -48,6 +73,9 @@ TSemioSheetsGUIHelper::TSemioSheetsGUIHelper(
     , FEnvironment(std::move(environment))
     , FContext(std::make_unique<QObject>())
 {
+    // The installed page layouts are renewed through this controller's store.
+    if (!FEnvironment.FormShow.CheckTemplates)
+        FEnvironment.FormShow.CheckTemplates = [this] { (void)CheckTemplates(true); };
     TMainMessageHandlers handlers;
     handlers.StartOnlineSemioCheck = FEnvironment.StartOnlineSemioCheck;
     handlers.CloseSheet = FEnvironment.CloseSheetWindows;
@@ -154,9 +182,18 @@ void TSemioSheetsGUIHelper::Load()
     FList.LoadBegin();
     try {
         if (FEnvironment.Store) {
-            std::vector<TDBListEntry<TSemioSheet>> entries;
-            FEnvironment.Store->FillList(EmptyGuoid, WindowsLoginUser(), entries, false);
-            for (TDBListEntry<TSemioSheet>& entry : entries)
+            std::vector<TDBListEntry<TSemioSheet>> sheets;
+            FEnvironment.Store->FillList(EmptyGuoid, WindowsLoginUser(), sheets, false);
+            std::vector<TDBListEntry<TSheetBase>> entries;
+            entries.reserve(sheets.size());
+            for (TDBListEntry<TSemioSheet>& entry : sheets)
+                entries.push_back({ entry.Text, std::move(entry.Object) });
+            FEnvironment.Store->FillPageList(
+                EmptyGuoid, WindowsLoginUser(), entries, false, FTemplateVersionFilter);
+            std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+                return a.Text.compare(b.Text, Qt::CaseInsensitive) < 0;
+            });
+            for (TDBListEntry<TSheetBase>& entry : entries)
                 if (entry.Object)
                     FList.AddSheet(std::move(entry.Object));
         }
@@ -286,6 +323,48 @@ void TSemioSheetsGUIHelper::DoSheetNew()
     }
 }
 
+TSemioPage* TSemioSheetsGUIHelper::CreateNewSemioPageForm()
+{
+    auto page = std::make_unique<TSemioPage>();
+    page->SetTitle(NewSheetTitle(Sheets(false, false)));
+    page->SetUSERID(LoggedinUserID());
+    page->SetID(TGuoidFactory::NewGuoidString());
+    page->SetWindowsLoginUser(WindowsLoginUser());
+    if (!AllowDatabaseSave())
+        page->SetVersion(DBVersionFileOnly);
+    TSemioPage* added = page.get();
+    FList.AddSheet(std::move(page));
+    FList.SelectSheet(added->ID());
+    return added;
+}
+
+void TSemioSheetsGUIHelper::DoPageNew()
+{
+    TSemioPage* page = CreateNewSemioPageForm();
+    page->SetRequestInitialLayout(true);
+    page->ShowForm();
+    page->SetChanged(true);
+    RepaintList();
+}
+
+void TSemioSheetsGUIHelper::ToggleShowTemplates()
+{
+    FTemplateVersionFilter = FTemplateVersionFilter == tvIsZero ? tvIgnore : tvIsZero;
+    DoRefresh();
+}
+
+int TSemioSheetsGUIHelper::CheckTemplates(bool forceRenew)
+{
+    if (!FEnvironment.Store || !FEnvironment.Store->HasPageFactory()
+        || !FEnvironment.InitialTemplatesDir)
+        return 0;
+    const QString folder = FEnvironment.InitialTemplatesDir();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return 0;
+    TStoreTemplatePages pages(*FEnvironment.Store);
+    return ::CheckTemplates(folder, pages, forceRenew);
+}
+
 void TSemioSheetsGUIHelper::DoSheetOpen()
 {
     for (TSheetBase* sheet : Sheets(true, false))
@@ -297,18 +376,26 @@ void TSemioSheetsGUIHelper::DoSheetCopy()
     const bool database = AllowDatabaseSave();
     TGuoidString first;
     for (TSheetBase* sheet : Sheets(true, false)) {
-        auto* source = dynamic_cast<TSemioSheet*>(sheet);
-        if (!source)
+        std::unique_ptr<TSheetBase> copy;
+        if (auto* source = dynamic_cast<TSemioSheet*>(sheet)) {
+            QStringList lines;
+            source->SaveToStrings(lines);
+            auto sheetCopy = std::make_unique<TSemioSheet>();
+            sheetCopy->LoadFromStrings(lines);
+            sheetCopy->OXBitmapInfos().CopyFrom(source->OXBitmapInfos());
+            sheetCopy->OXBitmapInfosRecreateIDs();
+            copy = std::move(sheetCopy);
+        } else if (auto* page = dynamic_cast<TSemioPage*>(sheet)) {
+            auto pageCopy = std::make_unique<TSemioPage>();
+            pageCopy->Assign(*page);
+            pageCopy->SetVersion(DBVersionNew);
+            copy = std::move(pageCopy);
+        } else {
             throw Exception(QStringLiteral("Trying to copy a non sheet"));
-        QStringList lines;
-        source->SaveToStrings(lines);
-        auto copy = std::make_unique<TSemioSheet>();
-        copy->LoadFromStrings(lines);
-        copy->OXBitmapInfos().CopyFrom(source->OXBitmapInfos());
-        copy->OXBitmapInfosRecreateIDs();
+        }
         copy->SetID(TGuoidFactory::NewGuoidString());
         copy->SetWindowsLoginUser(WindowsLoginUser());
-        copy->SetTitle(SheetTitleWithSuffix(source->Title(), QStringLiteral(" - ") + _("(Copy)")));
+        copy->SetTitle(SheetTitleWithSuffix(sheet->Title(), QStringLiteral(" - ") + _("(Copy)")));
         copy->SetUSERID(LoggedinUserID());
         if (database) {
             copy->Save(false);
@@ -317,7 +404,7 @@ void TSemioSheetsGUIHelper::DoSheetCopy()
             copy->SetVersion(DBVersionFileOnly);
             copy->SetChanged(true);
         }
-        TSemioSheet* added = copy.get();
+        TSheetBase* added = copy.get();
         if (first == EmptyGuoid)
             first = added->ID();
         FList.AddSheet(std::move(copy));
@@ -343,7 +430,7 @@ void TSemioSheetsGUIHelper::DoSheetDelete()
     const bool administrator = IsAdministrator();
     const TGuoidString me = LoggedinUserID();
     for (TSheetBase* sheet : sheets) {
-        if (!dynamic_cast<TSemioSheet*>(sheet))
+        if (!dynamic_cast<TSemioSheet*>(sheet) && !dynamic_cast<TSemioPage*>(sheet))
             throw Exception(QStringLiteral("Trying to delete a non sheet"));
         if (!administrator && sheet->USERID() != me)
             throw Exception(Delphi::Format(
@@ -353,7 +440,10 @@ void TSemioSheetsGUIHelper::DoSheetDelete()
         if (sheet->Version() >= 0) {
             if (!FEnvironment.Store)
                 throw Exception(QStringLiteral("There is no database to delete the sheet from."));
-            FEnvironment.Store->Delete(sheet->ID(), sheet->Version());
+            if (dynamic_cast<TSemioPage*>(sheet))
+                FEnvironment.Store->DeletePage(sheet->ID(), sheet->Version());
+            else
+                FEnvironment.Store->Delete(sheet->ID(), sheet->Version());
         }
         if (ISheetForm* form = sheet->Form())
             form->CloseForm();

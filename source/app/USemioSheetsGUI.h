@@ -10,6 +10,7 @@
 
 #include "source/app/ISemioSheetsGUI.h"
 #include "source/app/UFormShowDuties.h"
+#include "source/db/UDB_Interface.h"
 #include "source/foundation/UGuoid.h"
 
 #include <QList>
@@ -29,6 +30,7 @@ class TCustomTranslationTimer;
 class TNimbaraBaseThread;
 struct TNimbaraLocalSheet;
 class TMainMessages;
+class TSemioPage;
 class TSemioSheet;
 class TSemioSheetDBStore;
 class TSheetBase;
@@ -122,6 +124,8 @@ struct TSemioSheetsGUIEnvironment
     std::function<void()> ShowUserManager;
     // Reads the layout templates again (after a synchronisation brought others).
     std::function<void()> ReloadLayoutTemplates;
+    // The folder of the page layouts installed with the program; unset: none.
+    std::function<QString()> InitialTemplatesDir;
     // The cloud: what a job is made with (unset: the cloud commands do nothing), the job's
     // progress window, shown without waiting (it runs and owns the job), and the restart of
     // the cloud status after a refresh (unset: the cloud is off).
@@ -158,8 +162,18 @@ public:
     [[nodiscard]] static bool AllowDatabaseSave();
 
     // ---- the sheet list ------------------------------------------------------------------
-    // Fills the list from the database: the sheets of every owner the logon may see.
+    // Fills the list from the database: the sheets and semio pages of every owner the logon
+    // may see, sorted by title (any case).
     void Load();
+    // Which semio pages the list shows: ordinary ones (tvIsZero, the start) or templates too
+    // (tvIgnore).
+    [[nodiscard]] TTemplateVersionFilter TemplateVersionFilter() const
+    {
+        return FTemplateVersionFilter;
+    }
+    void SetTemplateVersionFilter(TTemplateVersionFilter value) { FTemplateVersionFilter = value; }
+    // "Show Templates": switches between the two and lists the sheets again.
+    void ToggleShowTemplates();
     // Saves the changed sheets (every sheet when forceAll), then the library changes. False
     // when a file dialog was cancelled.
     bool Save(bool forceAll);
@@ -174,6 +188,10 @@ public:
     // A new titled sheet, run through the wizard, added and selected; nullptr on Cancel.
     TSemioSheet* CreateNewSemioSheetForm();
     void DoSheetNew();
+    // A new titled semio page, added and selected.
+    TSemioPage* CreateNewSemioPageForm();
+    // A new page whose editor offers the initial layout, marked changed.
+    void DoPageNew();
     void DoSheetOpen();
     void DoSheetCopy();
     void DoSheetDelete();
@@ -230,6 +248,10 @@ public:
     [[nodiscard]] TMainMessages& Messages() { return *FMessages; }
     // Runs the duties of the main window's show; the command line only the first time.
     void HandleFormShow();
+    // Stores the page layouts of the installed templates folder as template pages, unless the
+    // database holds them in the same or a newer template version (forceRenew: always). The
+    // number stored; 0 without a database or a folder.
+    int CheckTemplates(bool forceRenew);
     // Shows a note for the user that needs no answer.
     void TrayMessage(const QString& text);
     // ---- exports of the selected semiosheets ----------------------------------------------
@@ -311,6 +333,7 @@ private:
     ISemioSheetsGUI& FList;
     TSemioSheetsGUIEnvironment FEnvironment;
     TSheetBase* FPrintSemioSheet = nullptr;
+    TTemplateVersionFilter FTemplateVersionFilter = tvIsZero;
     QSet<QString> FPhotoDirFilesAtStart;
     bool FPhotoDirRemembered = false;
     // Lifetime guard of the queued calls.

@@ -5,6 +5,8 @@
 #include "source/db/UOrdanixGlobals.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
+#include "source/creator/USemioPage.h"
+#include "source/sheets/package/USemioExportImport.h"
 #include "source/db/USettings.h"
 #include "source/sheets/USheetList.h"
 #include "source/foundation/UGuoid.h"
@@ -126,7 +128,7 @@ ox::net::FacebookSettings ReadFacebookSettings(const TSettingReader& read)
 }
 
 TStartupServices::TStartupServices(TDB_Interface& db, const TSettingReader& read)
-    : FSheetStore(std::make_unique<TSemioSheetDBStore>(db))
+    : FSheetStore(std::make_unique<TSemioSheetDBStore>(db, SemioPageFactory()))
 {
     SetProgramAddresses(ReadProgramAddresses(read));
     SetTranslatorSettings(ReadTranslatorSettings(read));
@@ -134,6 +136,7 @@ TStartupServices::TStartupServices(TDB_Interface& db, const TSettingReader& read
 
     TSheetServices& sheets = SheetServices();
     sheets.Store = FSheetStore.get();
+    SetSheetPackagePageFactory(SemioPageFactory());
     sheets.LoggedinUserID = [] { return GetLoggedinUser().ID(); };
     sheets.IsLoggedinUserAdministrator = [] { return IsLoggedinUserAdministrator(); };
     SemioSheetServices().PhotoDir = [] { return SettingsInstance().GetSemioPhotoDir(); };
@@ -143,6 +146,7 @@ TStartupServices::~TStartupServices()
 {
     TSheetServices& sheets = SheetServices();
     sheets.Store = nullptr;
+    SetSheetPackagePageFactory({});
     sheets.LoggedinUserID = {};
     sheets.IsLoggedinUserAdministrator = {};
     SemioSheetServices().PhotoDir = {};

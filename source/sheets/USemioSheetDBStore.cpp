@@ -2,8 +2,25 @@
 
 #include "platform/base/UException.h"
 
+namespace {
+
+// The page as a sheet the list can own: only a page that is itself the sheet it reports.
+std::unique_ptr<TSheetBase> PageAsSheet(std::unique_ptr<IStoredSemioPage> page)
+{
+    if (!page)
+        return nullptr;
+    auto* sheet = dynamic_cast<TSheetBase*>(page.get());
+    if (!sheet || sheet != &page->Sheet())
+        return nullptr;
+    (void)page.release();
+    return std::unique_ptr<TSheetBase>(sheet);
+}
+
+} // namespace
+
 TSemioSheetDBStore::TSemioSheetDBStore(TDB_Interface& db, TSemioPageFactory pageFactory)
     : FStorage(db)
+    , FPageFactory(pageFactory)
 {
     RegisterSheetRecords(FStorage, std::move(pageFactory));
 }
@@ -16,20 +33,41 @@ TSemioSheet& TSemioSheetDBStore::AsSemioSheet(TSheetBase& sheet)
     return *semioSheet;
 }
 
+IStoredSemioPage* TSemioSheetDBStore::AsPage(TSheetBase& sheet) const
+{
+    if (!FPageFactory)
+        return nullptr;
+    auto* page = dynamic_cast<IStoredSemioPage*>(&sheet);
+    return page && &page->Sheet() == &sheet ? page : nullptr;
+}
+
 void TSemioSheetDBStore::LoadFull(TSheetBase& sheet)
 {
+    if (IStoredSemioPage* page = AsPage(sheet)) {
+        TSemioPageRecord record(*page);
+        FStorage.SemioPagesLoadFull(record);
+        return;
+    }
     TSemioSheetRecord record(AsSemioSheet(sheet));
     FStorage.SemioSheetsLoadFull(record);
 }
 
 bool TSemioSheetDBStore::Add(TSheetBase& sheet)
 {
+    if (IStoredSemioPage* page = AsPage(sheet)) {
+        TSemioPageRecord record(*page);
+        return FStorage.SemioPagesAdd(record);
+    }
     TSemioSheetRecord record(AsSemioSheet(sheet));
     return FStorage.SemioSheetsAdd(record);
 }
 
 bool TSemioSheetDBStore::Update(TSheetBase& sheet)
 {
+    if (IStoredSemioPage* page = AsPage(sheet)) {
+        TSemioPageRecord record(*page);
+        return FStorage.SemioPagesUpdate(record);
+    }
     TSemioSheetRecord record(AsSemioSheet(sheet));
     return FStorage.SemioSheetsUpdate(record);
 }
@@ -60,4 +98,39 @@ std::unique_ptr<TSemioSheet> TSemioSheetDBStore::GetById(const TGuoidString& gsI
 void TSemioSheetDBStore::Delete(const TGuoidString& gsID, int iVersion)
 {
     FStorage.SemioSheetsDelete(gsID, iVersion);
+}
+
+void TSemioSheetDBStore::FillPageList(const TGuoidString& gsUserID,
+    const QString& strWindowsLoginUser, std::vector<TDBListEntry<TSheetBase>>& list,
+    bool blnUseGUIDKey, TTemplateVersionFilter templateVersion)
+{
+    if (!FPageFactory)
+        return;
+    TDBRecordList records;
+    FStorage.SemioPagesFillList(
+        gsUserID, strWindowsLoginUser, records, blnUseGUIDKey, templateVersion);
+    list.reserve(list.size() + records.size());
+    for (TDBListEntry<IDBStoredRecord>& entry : records) {
+        auto* record = dynamic_cast<TSemioPageRecord*>(entry.Object.get());
+        if (!record)
+            continue;
+        if (std::unique_ptr<TSheetBase> sheet = PageAsSheet(record->ReleasePage()))
+            list.push_back({ entry.Text, std::move(sheet) });
+    }
+}
+
+std::unique_ptr<TSheetBase> TSemioSheetDBStore::GetPageById(const TGuoidString& gsID)
+{
+    if (!FPageFactory)
+        return nullptr;
+    std::unique_ptr<IDBStoredRecord> read;
+    if (!FStorage.SemioPagesGetById(gsID, read))
+        return nullptr;
+    auto* record = dynamic_cast<TSemioPageRecord*>(read.get());
+    return record ? PageAsSheet(record->ReleasePage()) : nullptr;
+}
+
+void TSemioSheetDBStore::DeletePage(const TGuoidString& gsID, int iVersion)
+{
+    FStorage.SemioPagesDelete(gsID, iVersion);
 }

@@ -13,7 +13,8 @@
 class TDB_Interface;
 
 // The program's sheet store over the database storage: loads, adds and updates semiosheets,
-// and lists them light.
+// and lists them light; free-layout semio pages (SEMIOPAGES_) likewise when it was given the
+// page factory.
 class TSemioSheetDBStore : public ISheetStore
 {
 public:
@@ -21,7 +22,8 @@ public:
 
     [[nodiscard]] TDB_Storage& Storage() { return FStorage; }
 
-    // Semiosheets only; other sheets raise EArgumentException.
+    // Semiosheets, and pages when the store has the page factory; other sheets raise
+    // EArgumentException.
     void LoadFull(TSheetBase& sheet) override;
     bool Add(TSheetBase& sheet) override;
     bool Update(TSheetBase& sheet) override;
@@ -33,8 +35,21 @@ public:
     [[nodiscard]] std::unique_ptr<TSemioSheet> GetById(const TGuoidString& gsID);
     void Delete(const TGuoidString& gsID, int iVersion);
 
+    // ---- semio pages -------------------------------------------------------------------------
+    [[nodiscard]] bool HasPageFactory() const { return static_cast<bool>(FPageFactory); }
+    // Light pages appended to list, as their sheets; nothing without the page factory.
+    void FillPageList(const TGuoidString& gsUserID, const QString& strWindowsLoginUser,
+        std::vector<TDBListEntry<TSheetBase>>& list, bool blnUseGUIDKey,
+        TTemplateVersionFilter templateVersion);
+    // The whole page; nullptr when there is no such row or no page factory.
+    [[nodiscard]] std::unique_ptr<TSheetBase> GetPageById(const TGuoidString& gsID);
+    void DeletePage(const TGuoidString& gsID, int iVersion);
+
 private:
+    // The page's stored view; nullptr for every other sheet and without the page factory.
+    [[nodiscard]] IStoredSemioPage* AsPage(TSheetBase& sheet) const;
     [[nodiscard]] static TSemioSheet& AsSemioSheet(TSheetBase& sheet);
 
     TDB_Storage FStorage;
+    TSemioPageFactory FPageFactory;
 };

@@ -304,6 +304,7 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
     show.PortableMode = SettingsInstance().IsPortable();
     show.DeveloperMode = SettingsInstance().IsDeveloper();
     show.TemplateForceRenew = SettingsInstance().ForceRenewTemplates();
+    env.InitialTemplatesDir = [] { return SettingsInstance().GetInitialTemplatesDir(); };
     show.ShowMessage
         = [](const QString& text) { (void)ShowMessageDlg(text, mtInformation, { mbOK }, 0); };
     show.ShowStartupTips = [] {

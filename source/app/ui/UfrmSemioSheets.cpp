@@ -296,6 +296,7 @@ void TfrmSemioSheets::InstallControllerHandlers()
         { C::FileLoad, [](H& c) { c.SemioSheetLoad(); } },
         { C::SemioSheetUndo, [](H& c) { c.DoUndo(); } },
         { C::SemioSheetRedo, [](H& c) { c.DoRedo(); } },
+        { C::SettingsShowTemplates, [](H& c) { c.ToggleShowTemplates(); } },
         { C::FileSemioBoard, [](H& c) { c.SemioBoardOpen(true, EmptyGuoid); } },
         { C::FileSemioBoardNew, [](H& c) { c.SemioBoardOpen(false, EmptyGuoid); } },
         { C::ToolsRewardCards, [](H& c) { c.DoShowCustomRewardCards(); } },
@@ -581,6 +582,7 @@ void TfrmSemioSheets::UpdateCommands()
         FSheetList->SelectPrintSheet(canSave, canReload);
         context.HasPrintSheet = FController->PrintSemioSheet() != nullptr;
         context.SaveReloadPossible = canSave;
+        context.ShowTemplates = FController->TemplateVersionFilter() == tvIgnore;
     }
     // The sheet list's preview follows the user's setting, also when the settings dialog
     // changed it.

@@ -23,12 +23,26 @@ std::vector<TNimbaraLocalSheet> TNimbaraSheetStore::LocalSheets()
         if (entry.Object)
             sheets.push_back(
                 { entry.Object->ID(), entry.Object->Title(), entry.Object->Version() });
+    // The user's own pages travel too (installed page layouts, the templates, stay local).
+    std::vector<TDBListEntry<TSheetBase>> pages;
+    FStore.FillPageList(FUserId, FWindowsLoginUser, pages, false, tvIsZero);
+    for (const TDBListEntry<TSheetBase>& entry : pages)
+        if (entry.Object)
+            sheets.push_back(
+                { entry.Object->ID(), entry.Object->Title(), entry.Object->Version() });
     return sheets;
+}
+
+std::unique_ptr<TSheetBase> TNimbaraSheetStore::SheetOrPage(const TGuoidString& id)
+{
+    if (std::unique_ptr<TSheetBase> sheet = FStore.GetById(id))
+        return sheet;
+    return FStore.GetPageById(id);
 }
 
 std::optional<TNimbaraPackedSheet> TNimbaraSheetStore::PackSheet(const TGuoidString& id)
 {
-    std::unique_ptr<TSemioSheet> sheet = FStore.GetById(id);
+    std::unique_ptr<TSheetBase> sheet = SheetOrPage(id);
     if (!sheet || sheet->USERID() != FUserId)
         return std::nullopt;
     TNimbaraPackedSheet packed;
@@ -43,7 +57,7 @@ std::optional<TNimbaraPackedSheet> TNimbaraSheetStore::PackSheet(const TGuoidStr
 std::optional<TNimbaraLocalSheet> TNimbaraSheetStore::StorePackage(
     const QString& packageFile, const TGuoidString& id)
 {
-    const std::unique_ptr<TSemioSheet> local = FStore.GetById(id);
+    const std::unique_ptr<TSheetBase> local = SheetOrPage(id);
     if (local && local->USERID() != FUserId) {
         qInfo().noquote() << "Cloud service: a sheet of another user has the id of a download;"
                           << "the download was skipped.";

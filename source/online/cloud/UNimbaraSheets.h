@@ -6,7 +6,8 @@
 //
 // Everything here touches the database and sheet objects: it runs in the GUI thread. A job
 // thread reaches it through TNimbaraSheetsInGuiThread, which hands every call to the GUI thread
-// and waits for it. Semio pages are not carried yet: they are left out and logged.
+// and waits for it. Semio pages travel like sheets
+// when the store has the page factory (without it they are left out and logged).
 
 #include "source/online/cloud/UNimbaraOnline.h"
 
@@ -25,6 +26,9 @@ public:
         const QString& packageFile, const TGuoidString& id) override;
 
 private:
+    // The semiosheet or else the semio page of this id; nullptr for neither.
+    [[nodiscard]] std::unique_ptr<TSheetBase> SheetOrPage(const TGuoidString& id);
+
     TSemioSheetDBStore& FStore;
     TGuoidString FUserId;
     QString FWindowsLoginUser;

@@ -5,6 +5,7 @@
 #include "source/online/cloud/UNimbaraSheets.h"
 #include "source/online/cloud/UNimbaraThreads.h"
 
+#include "source/creator/USemioPage.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/foundation/UGuoidFactory.h"
@@ -12,6 +13,7 @@
 #include "source/online/UUtilsInternet.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
+#include "source/sheets/package/USemioExportImport.h"
 #include "tests/db/DBTestSupport.h"
 #include "tests/online/cloud/NimbaraTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
@@ -29,7 +31,7 @@ class TComputer
 {
 public:
     explicit TComputer(const QString& initials)
-        : Store(DB.DB())
+        : Store(DB.DB(), SemioPageFactory())
         , Id(TGuoidFactory::NewGuoidString())
     {
         User.SetInitials(initials);
@@ -61,6 +63,19 @@ public:
         sheet.SetColumnCount(columns);
         sheet.Save(false);
         return sheet.ID();
+    }
+
+    TGuoidString NewPage(const QString& title, int templateVersion)
+    {
+        Use();
+        TSemioPage page;
+        page.SetUSERID(User.ID());
+        page.SetTitle(title);
+        page.SetTags(QStringLiteral("morning"));
+        page.SetPaperType(int(pA3));
+        page.SetTemplateVersion(templateVersion);
+        page.Save(false);
+        return page.ID();
     }
 
     void Change(const TGuoidString& id, int columns)
@@ -134,8 +149,13 @@ protected:
     {
         sheettest::ResetServices();
         SemioSheetServices().PhotoDir = [this]() -> QString { return Photos.path() + u'/'; };
+        SetSheetPackagePageFactory(SemioPageFactory());
     }
-    void TearDown() override { sheettest::ResetServices(); }
+    void TearDown() override
+    {
+        SetSheetPackagePageFactory({});
+        sheettest::ResetServices();
+    }
 
     QTemporaryDir Photos;
     TCloud Cloud;
@@ -160,6 +180,37 @@ TEST_F(NimbaraExchangeTest, ANewSheetTravelsToTheOtherDatabase)
     EXPECT_EQ(copy->USERID(), B.User.ID());
     EXPECT_TRUE(copy->WindowsLoginUser().isEmpty());
     EXPECT_EQ(B.Status(Key, id), csOnlineSame);
+    // Nothing changed since: nothing more comes.
+    EXPECT_EQ(DownloadAll(B, Key), 0);
+}
+
+TEST_F(NimbaraExchangeTest, AUsersPageTravelsAndAnInstalledPageLayoutStaysLocal)
+{
+    const TGuoidString page = A.NewPage(QStringLiteral("Morning circle"), 0);
+    const TGuoidString layout = A.NewPage(QStringLiteral("Installed layout"), 3);
+    A.Use();
+    std::vector<TGuoidString> offered;
+    for (const TNimbaraLocalSheet& s :
+        TNimbaraSheetStore(A.Store, A.User.ID(), QString()).LocalSheets())
+        offered.push_back(s.ID);
+    EXPECT_EQ(offered, std::vector<TGuoidString> { page });
+
+    const std::unique_ptr<TSheetBase> original = A.Store.GetPageById(page);
+    ASSERT_TRUE(original);
+    std::vector<TNimbaraLocalSheet> selected { { page, original->Title(), original->Version() } };
+    EXPECT_EQ(A.Run(Key, [&](TNimbaraOnline& o) { return o.DoUploadAndOverwrite(selected); }), 1);
+
+    EXPECT_EQ(DownloadAll(B, Key), 1);
+    B.Use();
+    const std::unique_ptr<TSheetBase> copy = B.Store.GetPageById(page);
+    ASSERT_TRUE(copy);
+    const auto* copied = dynamic_cast<const TSemioPage*>(copy.get());
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->Title(), u"Morning circle");
+    EXPECT_EQ(copied->Tags(), u"morning");
+    EXPECT_EQ(copied->PaperType(), int(pA3));
+    EXPECT_EQ(copied->USERID(), B.User.ID());
+    EXPECT_FALSE(B.Store.GetPageById(layout));
     // Nothing changed since: nothing more comes.
     EXPECT_EQ(DownloadAll(B, Key), 0);
 }

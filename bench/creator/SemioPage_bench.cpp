@@ -1,0 +1,180 @@
+// Semio page speed, each against a simple baseline measured in the same run:
+// - the page's text form written and read back with 100 objects and a picture of about 1 MB,
+//   against copying the same bytes (target: under 200 ms);
+// - an A4 page (1050 x 1485) with 100 objects rendered to PNG, against encoding a blank
+//   picture of its size (target: under 500 ms).
+
+#include "source/creator/UDrawObjRegistration.h"
+#include "source/creator/UDrawObjShapes.h"
+#include "source/creator/UDrawObjStore.h"
+#include "source/creator/UDrawObjects3.h"
+#include "source/creator/USemioPage.h"
+#include "source/creator/USemioPageHelper.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+
+namespace {
+
+QByteArray HundredObjects()
+{
+    TLayerCollection c;
+    c.SetViewBitmapSize(QSize(1050, 1485));
+    c.Add<TDrawObjectMetaData>();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> at(0, 950);
+    for (int i = 0; i < 100; ++i) {
+        auto& shape = i % 2 ? static_cast<TDrawObjLayerBase&>(c.Add<TDrawObjRectangle>())
+                            : static_cast<TDrawObjLayerBase&>(c.Add<TDrawObjStar>());
+        shape.SetLocation(QRectF(
+            at(random), at(random) * 1.4, shape.Location().width(), shape.Location().height()));
+        shape.SetFillColors({ Color32FromRaw(0xFF000000u | std::uint32_t(random())) });
+    }
+    QByteArray out;
+    SaveDrawObjectsToStream(c, out);
+    return out;
+}
+
+// A noisy picture whose PNG is about 1 MB.
+QByteArray MegabytePng()
+{
+    QImage image(600, 450, QImage::Format_ARGB32);
+    std::mt19937 random(5);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, 0xFF000000u | std::uint32_t(random()));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+TSemioPage& BigPage()
+{
+    static TSemioPage page;
+    static const bool filled = [] {
+        page.SetTitle(QStringLiteral("Benchmark"));
+        page.SetPageMem(HundredObjects());
+        page.SetPrintPNGData(MegabytePng());
+        return true;
+    }();
+    (void)filled;
+    return page;
+}
+
+void BM_PageTextRoundTrip(benchmark::State& state)
+{
+    TSemioPage& page = BigPage();
+    for (auto _ : state) {
+        QStringList lines;
+        page.SaveToStrings(lines);
+        TSemioPage read;
+        read.LoadFromStrings(lines);
+        benchmark::DoNotOptimize(read.PrintPNGData().size());
+    }
+}
+BENCHMARK(BM_PageTextRoundTrip)->Unit(benchmark::kMillisecond);
+
+void BM_CopyPageBytes(benchmark::State& state)
+{
+    TSemioPage& page = BigPage();
+    const QByteArray bytes = page.PageMem() + page.PrintPNGData();
+    for (auto _ : state) {
+        QByteArray copy(bytes.constData(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(BM_CopyPageBytes)->Unit(benchmark::kMillisecond);
+
+void BM_A4PageToPng(benchmark::State& state)
+{
+    TSemioPage page;
+    page.SetPageMem(HundredObjects());
+    for (auto _ : state) {
+        TSemioPageHelperImage helper;
+        helper.LoadSemioPageIntoImage(page);
+        benchmark::DoNotOptimize(helper.GetAsPNG().size());
+    }
+}
+BENCHMARK(BM_A4PageToPng)->Unit(benchmark::kMillisecond);
+
+void BM_BlankA4Png(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QImage blank(1050, 1485, QImage::Format_ARGB32);
+        blank.fill(0x00FFFFFF);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        blank.save(&buffer, "PNG", 0);
+        benchmark::DoNotOptimize(png.size());
+    }
+}
+BENCHMARK(BM_BlankA4Png)->Unit(benchmark::kMillisecond);
+
+struct TComparison
+{
+    const char* What;
+    const char* Ours;
+    const char* Baseline;
+    const char* BaselineName;
+    const char* Target;
+};
+
+const TComparison Comparisons[] = {
+    { "page text round trip (100 objects, 1 MB picture)", "BM_PageTextRoundTrip",
+        "BM_CopyPageBytes", "copying the bytes", "under 200 ms" },
+    { "an A4 page with 100 objects to PNG", "BM_A4PageToPng", "BM_BlankA4Png",
+        "a blank picture of its size encoded", "under 500 ms" },
+};
+
+// Prints each measurement in milliseconds beside its ratio to the baseline.
+class TPageComparisonReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            FMilliseconds[run.benchmark_name()] = run.GetAdjustedRealTime()
+                * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond)
+                / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const TComparison& c : Comparisons) {
+            const double ours = FMilliseconds[c.Ours];
+            const double base = FMilliseconds[c.Baseline];
+            if (base > 0)
+                std::printf("%s: %.3f ms, %.2f x %s (%.3f ms); target %s\n", c.What, ours,
+                    ours / base, c.BaselineName, base, c.Target);
+        }
+    }
+
+private:
+    std::map<std::string, double> FMilliseconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    RegisterDrawObjClasses();
+    RegisterDrawObjects3Classes();
+    benchmark::Initialize(&argc, argv);
+    TPageComparisonReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
