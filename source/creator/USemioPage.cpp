@@ -313,31 +313,6 @@ void TSemioPage::AddSemio(int nr, const QString& strName, const QString& strExtr
 
 // ---- loading and saving -------------------------------------------------------------------
 
-void TSemioPage::CheckFullLoad()
-{
-    if (FullLoad())
-        return;
-    if (Version() < 0) {
-        // Never stored (or kept in a file): there is nothing to load.
-        SetFullLoad(true);
-        return;
-    }
-    CheckFullLoad(GetSheetStore());
-}
-
-void TSemioPage::CheckFullLoad(ISheetStore& store)
-{
-    if (FullLoad())
-        return;
-    SetFullLoad(true);
-    try {
-        store.LoadFull(*this);
-    } catch (...) {
-        SetFullLoad(false);
-        throw;
-    }
-}
-
 void TSemioPage::Save(bool blnIgnoreOwner)
 {
     if (!FullLoad())

@@ -141,8 +141,6 @@ public:
         const QString& strExtraInfoEx, bool bAtEnd, bool bDoShow) override;
 
     // ---- loading and saving ----------------------------------------------------------------
-    void CheckFullLoad() override;
-    void CheckFullLoad(ISheetStore& store) override;
     // Stores the page: a new record, or over the stored one when the user may; another user's
     // page is kept as a copy after asking (Cancel: EAbort, No: the page is reloaded and stays
     // changed). Without database saving the page goes to its package file, or a copy does when

@@ -443,31 +443,6 @@ int TSemioSheet::SemioSheetItemCount()
 
 // ---- loading and saving
 
-void TSemioSheet::CheckFullLoad()
-{
-    if (FullLoad())
-        return;
-    if (Version() < 0) {
-        // Never stored (or kept in a file): there is nothing to load.
-        SetFullLoad(true);
-        return;
-    }
-    CheckFullLoad(GetSheetStore());
-}
-
-void TSemioSheet::CheckFullLoad(ISheetStore& store)
-{
-    if (FullLoad())
-        return;
-    SetFullLoad(true);
-    try {
-        store.LoadFull(*this);
-    } catch (...) {
-        SetFullLoad(false);
-        throw;
-    }
-}
-
 void TSemioSheet::Save(bool blnIgnoreOwner)
 {
     CheckFullLoad();

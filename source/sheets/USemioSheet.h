@@ -210,8 +210,6 @@ public:
     [[nodiscard]] int SemioSheetItemCount();
 
     // ---- loading and saving --------------------------------------------------------------
-    void CheckFullLoad() override;
-    void CheckFullLoad(ISheetStore& store) override;
     // Stores through the program's sheet store: a new record, or over the stored one when the
     // user may; another user's sheet is kept as a copy after asking (Cancel: EAbort, No: the
     // sheet is reloaded). Without database saving the sheet goes to its package file, or a

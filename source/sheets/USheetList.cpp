@@ -287,6 +287,31 @@ void TSheetBase::DoChanged()
         SheetServices().RepaintSheetList();
 }
 
+void TSheetBase::CheckFullLoad()
+{
+    if (FullLoad())
+        return;
+    if (Version() < 0) {
+        // Never stored (or kept in a file): there is nothing to load.
+        SetFullLoad(true);
+        return;
+    }
+    CheckFullLoad(GetSheetStore());
+}
+
+void TSheetBase::CheckFullLoad(ISheetStore& store)
+{
+    if (FullLoad())
+        return;
+    SetFullLoad(true);
+    try {
+        store.LoadFull(*this);
+    } catch (...) {
+        SetFullLoad(false);
+        throw;
+    }
+}
+
 void TSheetBase::Reload()
 {
     SetChanged(false);

@@ -224,9 +224,10 @@ public:
     // ---- operations ----------------------------------------------------------------------
     virtual void DoChanged();
     virtual void ReInitializeSemios() = 0;
-    // Loads the full record through the program's sheet store, or the given one.
-    virtual void CheckFullLoad() = 0;
-    virtual void CheckFullLoad(ISheetStore& store) = 0;
+    // Loads the full record through the program's sheet store, or the given one (a record never
+    // stored, or kept in a file, has nothing more to load).
+    virtual void CheckFullLoad();
+    virtual void CheckFullLoad(ISheetStore& store);
     virtual void Save(bool blnIgnoreOwner) = 0;
     virtual void Reload();
     virtual void ResetFullLoad() { FFullLoad = false; }
