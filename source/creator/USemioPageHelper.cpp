@@ -6,11 +6,26 @@
 #include "platform/print/Units.h"
 #include "source/creator/UDrawObjStore.h"
 #include "source/creator/UDrawObjects3.h"
+#include "source/creator/UDrawObjGraphic.h"
+#include "source/creator/UDrawObjIcon.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioPage.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/graphics/UBitmap32Ops.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/layout/USemioSheetLayout.h"
+#include "source/sheets/output/USemioSheetOutput.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 
 #include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -187,3 +202,395 @@ TSemioPageHelperImage::TSemioPageHelperImage()
 { }
 
 TSemioPageHelperImage::~TSemioPageHelperImage() = default;
+
+// ---- empty slots ------------------------------------------------------------------------------
+
+namespace {
+
+TDrawObjectsSemioEmpty* AsSlot(TCustomLayer& layer)
+{
+    return dynamic_cast<TDrawObjectsSemioEmpty*>(&layer);
+}
+
+// The centre of a semio object, rounded to whole pixels.
+QPointF SemioCentre(const TDrawObjectsSemio& semio)
+{
+    const QPointF c = semio.Location().center();
+    return QPointF(std::round(c.x()), std::round(c.y()));
+}
+
+bool SlotHolds(const TDrawObjectsSemioEmpty& slot, const QPointF& point)
+{
+    // The point turned back by the slot's angle around its middle lies in its box.
+    const QRectF box = slot.Location();
+    QTransform back;
+    back.translate(box.center().x(), box.center().y());
+    back.rotate(slot.Angle());
+    back.translate(-box.center().x(), -box.center().y());
+    return box.contains(back.map(point));
+}
+
+// The opaque grey of a colour's intensity.
+TColor32 GreyOf(TColor32 color)
+{
+    const std::uint32_t c = Raw(color);
+    const int r = int((c >> 16) & 0xFF);
+    const int g = int((c >> 8) & 0xFF);
+    const int b = int(c & 0xFF);
+    const int grey = (61 * r + 174 * g + 21 * b) / 256;
+    return Color32(std::uint8_t(grey), std::uint8_t(grey), std::uint8_t(grey), 255);
+}
+
+bool FillsNothing(int nr)
+{
+    return nr == SEMIONR_NONE || nr == SEMIONR_SPACE || nr == -8 || nr < SEMIONR_EMOJI;
+}
+
+bool ColumnsFirst(TInsertAction order)
+{
+    return order == iaFillLeftTop || order == iaFillLeftBottom || order == iaFillRightTop
+        || order == iaFillRightBottom;
+}
+
+bool LastRowFirst(TInsertAction order)
+{
+    return order == iaFillBottomLeft || order == iaFillBottomRight || order == iaFillRightTop
+        || order == iaFillRightBottom;
+}
+
+bool LastSlotFirst(TInsertAction order)
+{
+    return order == iaFillTopRight || order == iaFillBottomRight || order == iaFillLeftBottom
+        || order == iaFillRightBottom;
+}
+
+} // namespace
+
+void TSemioPageHelper::HideEmptySemios()
+{
+    for (int i = 0; i < FLayers.Count(); ++i)
+        if (TDrawObjectsSemioEmpty* slot = AsSlot(FLayers.Items(i)))
+            slot->SetVisible(false);
+}
+
+void TSemioPageHelper::ShowEmptySemios()
+{
+    for (int i = 0; i < FLayers.Count(); ++i)
+        if (TDrawObjectsSemioEmpty* slot = AsSlot(FLayers.Items(i)))
+            slot->SetVisible(true);
+}
+
+bool TSemioPageHelper::GetEmptySemios(std::vector<TDrawObjectsSemioEmpty*>& list,
+    bool ignoreCurrent, TDrawObjectsSemioEmpty*& selected)
+{
+    selected = nullptr;
+    list.clear();
+    std::vector<const TDrawObjectsSemio*> semios;
+    for (int i = FLayers.Count() - 1; i >= 0; --i) {
+        TCustomLayer& layer = FLayers.Items(i);
+        if (TDrawObjectsSemioEmpty* slot = AsSlot(layer)) {
+            list.push_back(slot);
+            if (!selected && slot->Designer())
+                selected = slot;
+        } else if (const auto* semio = dynamic_cast<const TDrawObjectsSemio*>(&layer)) {
+            semios.push_back(semio);
+        }
+    }
+    std::erase_if(list, [&](TDrawObjectsSemioEmpty* slot) {
+        const bool taken
+            = std::any_of(semios.begin(), semios.end(), [slot](const TDrawObjectsSemio* semio) {
+                  return SlotHolds(*slot, SemioCentre(*semio));
+              });
+        if (taken) {
+            slot->SetIsNextEmptySemio(false);
+            if (selected == slot)
+                selected = nullptr;
+        }
+        return taken;
+    });
+    if (!selected && !ignoreCurrent)
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if ((*it)->IsNextEmptySemio()) {
+                selected = *it;
+                break;
+            }
+    return !list.empty();
+}
+
+std::vector<std::vector<TDrawObjectsSemioEmpty*>> TSemioPageHelper::EmptySlotRows(bool columnsFirst)
+{
+    std::vector<std::vector<TDrawObjectsSemioEmpty*>> rows;
+    std::vector<TDrawObjectsSemioEmpty*> slots;
+    TDrawObjectsSemioEmpty* selected = nullptr;
+    if (!GetEmptySemios(slots, true, selected))
+        return rows;
+    std::map<const ILayoutDrawObject*, TDrawObjectsSemioEmpty*> bySlot;
+    std::vector<ILayoutDrawObject*> objects;
+    for (TDrawObjectsSemioEmpty* slot : slots) {
+        objects.push_back(&slot->LayoutObject());
+        bySlot[&slot->LayoutObject()] = slot;
+    }
+    std::unique_ptr<TSemioSheetLayoutCalculations> engine = columnsFirst
+        ? std::make_unique<TSemioSheetLayoutCalculationsColRows>()
+        : std::make_unique<TSemioSheetLayoutCalculations>();
+    engine->AddSelection(objects);
+    for (int r = 0; r < engine->RowCount(); ++r) {
+        std::vector<TDrawObjectsSemioEmpty*> row;
+        for (int c = 0; c < engine->GetColCount(r); ++c)
+            if (TSemioSheetLayoutItem* item = engine->GetSemios(r, c))
+                if (const auto found = bySlot.find(item->DrawObjectsSemio()); found != bySlot.end())
+                    row.push_back(found->second);
+        if (!row.empty())
+            rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void TSemioPageHelper::GetRowAndColCount(int& rowCount, int& colCount, std::vector<int>& rowInfo)
+{
+    rowInfo.clear();
+    for (const auto& row : EmptySlotRows(false))
+        rowInfo.push_back(int(row.size()));
+    rowCount = int(rowInfo.size());
+    colCount = rowInfo.empty() ? 0 : *std::max_element(rowInfo.begin(), rowInfo.end());
+}
+
+TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& item,
+    const TGuoidString& sheetId, const TBitmap32* photo, TDrawObjectsSemioEmpty& slot,
+    const TFontData& font, TPrintSemioNames printSemioNames, TSaveInks saveInks)
+{
+    (void)sheetId;
+    const QRectF location = slot.Location();
+    if (item.nr == SEMIONR_TEXTBAR) {
+        auto& text = FLayers.Add<TDrawObjText>();
+        text.SetText(TSemioSheetItem::SemioTextGetText(item.GetExtraInfo()));
+        text.SetFillColors(TArrayOfColor32 { clWhite32 });
+        text.Position(location, 0);
+        text.RePaint();
+        return text;
+    }
+    TDrawObjectsSemio* semio = nullptr;
+    switch (item.nr) {
+    case SEMIONR_HTML:
+        semio = &FLayers.Add<TDrawObjectsSemioHtml>();
+        break;
+    case SEMIONR_TIMETIMER:
+        semio = &FLayers.Add<TDrawObjectsSemioTimeTimer>();
+        break;
+    case SEMIONR_CLOCK:
+        semio = &FLayers.Add<TDrawObjectsSemioClock>();
+        break;
+    case SEMIONR_PHOTO:
+        semio = &FLayers.Add<TDrawObjectsSemioPhoto>();
+        break;
+    case SEMIONR_TEXT:
+        semio = &FLayers.Add<TDrawObjectsSemioText>();
+        break;
+    case SEMIONR_SPACE:
+        semio = &FLayers.Add<TDrawObjectsSemioEmpty>();
+        break;
+    default:
+        if (item.nr < 0)
+            semio = &FLayers.Add<TDrawObjectsSemio>();
+        else
+            semio = &FLayers.Add<TDrawObjectsSemioSymbolset>();
+        break;
+    }
+    // Directly above its slot.
+    semio->SetIndex(slot.Index() + 1);
+    semio->SetSemioNr(item.nr);
+    semio->SetSemioExtraInfo(item.GetExtraInfo());
+    semio->SetSemioExtraInfoEx(item.ExtraInfoEx());
+    semio->SetText(item.Name);
+    if (photo)
+        if (auto* photoObject = dynamic_cast<TDrawObjectsSemioPhoto*>(semio)) {
+            TBitmap32 copy;
+            copy.Assign(*photo);
+            photoObject->SetPhoto(std::move(copy));
+        }
+    semio->SetSaveInks(saveInks);
+    semio->SetPrintSemioNames(printSemioNames);
+    semio->Font().AssignFontData(font);
+    semio->Position(location, slot.Angle());
+    semio->RePaint();
+    return *semio;
+}
+
+int TSemioPageHelper::SemioSheetToImage(TSemioSheet& sheet, TSemioPage& page, int& index)
+{
+    (void)LoadSemioPageIntoImage(page);
+    const TSaveInks inks = sheet.SaveInks();
+    if (inks.Contains(siGreyscale))
+        for (int i = 0; i < FLayers.Count(); ++i) {
+            auto* object = dynamic_cast<TDrawObjLayerBase*>(&FLayers.Items(i));
+            if (!object)
+                continue;
+            if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(object)) {
+                semio->SetSaveInks(TSaveInks { siGreyscale });
+                continue;
+            }
+            object->SetBorderColor(GreyOf(object->BorderColor()));
+            TArrayOfColor32 fills = object->FillColors();
+            for (TColor32& fill : fills)
+                fill = GreyOf(fill);
+            object->SetFillColors(fills);
+            if (auto* graphic = dynamic_cast<TDrawObjGraphic*>(object)) {
+                TBitmap32 picture;
+                picture.Assign(*graphic->StorePicture());
+                GrayscaleBitmap32(picture);
+                graphic->SetPicture(std::move(picture));
+            }
+            object->RePaint();
+        }
+    TDrawObjectMetaData& meta = GetDrawObjectMetaData();
+    meta.SetDisplayName(sheet.Title());
+    meta.SetCustomCopyright(sheet.GetCustomCopyright());
+
+    const TInsertAction order = sheet.LayoutTemplateFillOrder();
+    auto rows = EmptySlotRows(ColumnsFirst(order));
+    if (LastRowFirst(order))
+        std::reverse(rows.begin(), rows.end());
+    if (LastSlotFirst(order))
+        for (auto& row : rows)
+            std::reverse(row.begin(), row.end());
+    const int count = sheet.SemioSheetItemCount();
+    const TFontData font = sheet.PrintSemioNameFont();
+    const TPrintSemioNames names = sheet.PrintSemioNames();
+    int used = 0;
+    for (const auto& row : rows)
+        for (TDrawObjectsSemioEmpty* slot : row) {
+            if (index >= count)
+                return used;
+            const std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(index);
+            ++index;
+            ++used;
+            if (!item || FillsNothing(item->nr))
+                continue;
+            const TBitmap32* photo = nullptr;
+            if (item->nr == SEMIONR_PHOTO) {
+                TRect selection {};
+                TGuoidString bitmapId;
+                QString hash;
+                bool keepAspect = true;
+                (void)TSemioSheetItem::SemioTextGetPhoto(
+                    item->GetExtraInfo(), selection, bitmapId, hash, keepAspect);
+                const int found = sheet.OXBitmapInfos().IndexOfID(bitmapId);
+                if (found >= 0)
+                    photo = &sheet.OXBitmapInfos().Items(found).Bitmap();
+            }
+            (void)AddSemioAtLocation(*item, sheet.ID(), photo, *slot, font, names, inks);
+        }
+    return used;
+}
+
+void TSemioPageHelper::UpdateCopyrightObject(TSemioSheet* sheet)
+{
+    for (int i = 0; i < FLayers.Count(); ++i) {
+        auto* text = dynamic_cast<TDrawObjTextCopyright*>(&FLayers.Items(i));
+        if (!text || dynamic_cast<TDrawObjTextTitle*>(text))
+            continue;
+        if (sheet)
+            text->Font().AssignFontData(sheet->PrintSemioNameFont());
+        text->ForceReCalcAndPaint();
+    }
+}
+
+void TSemioPageHelper::UpdateTitleObject(TSemioSheet* sheet)
+{
+    for (int i = 0; i < FLayers.Count(); ++i) {
+        auto* text = dynamic_cast<TDrawObjTextTitle*>(&FLayers.Items(i));
+        if (!text)
+            continue;
+        if (sheet)
+            text->Font().AssignFontData(sheet->PrintTitleFont());
+        text->ForceReCalcAndPaint();
+    }
+}
+
+// ---- sheets through page templates ----------------------------------------------------------
+
+QString TemplateHasNoFreePlacesMessage()
+{
+    return _("template has no free places");
+}
+
+namespace {
+
+// Fills one page of the template with the items from index on; raises when the template has
+// no free slot (nothing would ever advance).
+void FillTemplatePage(
+    TSemioPageHelperImage& helper, TSemioSheet& sheet, TSemioPage& layout, int& index)
+{
+    const int before = index;
+    if (helper.SemioSheetToImage(sheet, layout, index) == 0 || index == before)
+        throw Exception(TemplateHasNoFreePlacesMessage());
+    helper.UpdateCopyrightObject(&sheet);
+    helper.UpdateTitleObject(&sheet);
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<TSheetBase>> SemioSheetToSemioPages(
+    TSemioSheet& sheet, TSemioPage& layout)
+{
+    std::vector<std::unique_ptr<TSheetBase>> pages;
+    const int count = sheet.SemioSheetItemCount();
+    int index = 0;
+    while (index < count) {
+        TSemioPageHelperImage helper;
+        FillTemplatePage(helper, sheet, layout, index);
+        auto page = std::make_unique<TSemioPage>();
+        page->SetTitle(pages.empty()
+                ? sheet.Title()
+                : Delphi::Format(u"%s (%d)"_s, { sheet.Title(), int(pages.size()) + 1 }));
+        page->SetUSERID(sheet.USERID());
+        page->SetID(TGuoidFactory::NewGuoidString());
+        page->SetPaperType(layout.PaperType());
+        page->SetOrientation(layout.GetOrientation());
+        page->SetTemplateVersion(0);
+        helper.HideEmptySemios();
+        helper.SaveSemioPageFromImage(*page);
+        page->SetChanged(true);
+        pages.push_back(std::move(page));
+    }
+    return pages;
+}
+
+void PrintSemioSheetThroughPage(
+    TSemioPage& layout, TPageDocument& document, TSemioSheet& sheet, bool forPreview)
+{
+    if (forPreview)
+        document.Clear();
+    const int count = sheet.SemioSheetItemCount();
+    int index = 0;
+    while (index < count) {
+        TSemioPageHelperImage helper;
+        FillTemplatePage(helper, sheet, layout, index);
+        helper.HideEmptySemios();
+        helper.Print(document, false);
+        document.EndPage();
+    }
+}
+
+void InstallSemioPageTemplates()
+{
+    LayoutTemplateServices().ReadPageInfo = [](IStoredSemioPage& stored, TPageTemplateInfo& info) {
+        auto* page = dynamic_cast<TSemioPage*>(&stored.Sheet());
+        if (!page)
+            return false;
+        TSemioPageHelperImage helper;
+        (void)helper.LoadSemioPageIntoImage(*page);
+        helper.GetRowAndColCount(info.Rows, info.Columns, info.RowInfo);
+        info.PaperType = page->PaperType();
+        info.Orientation = page->GetOrientation();
+        return true;
+    };
+    SemioSheetOutputServices().PrintPageTemplate = [](TLayoutTemplatePage& layout,
+                                                       TPageDocument& document, TSemioSheet& sheet,
+                                                       bool forPreview) {
+        auto* page = layout.SemioPage() ? dynamic_cast<TSemioPage*>(&layout.SemioPage()->Sheet())
+                                        : nullptr;
+        if (page)
+            PrintSemioSheetThroughPage(*page, document, sheet, forPreview);
+    };
+}

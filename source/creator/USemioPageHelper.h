@@ -13,6 +13,9 @@
 #include "platform/graphics/Bitmap32.h"
 #include "platform/graphics/Layers.h"
 #include "platform/print/PaperTypes.h"
+#include "source/foundation/UGuoid.h"
+#include "source/foundation/graphics/UPrintSemioNames.h"
+#include "source/sheets/USheetList.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -20,10 +23,18 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class TDrawObjLayerBase;
 class TDrawObjectMetaData;
+class TDrawObjectsSemioEmpty;
+class TLayoutTemplatePage;
 class TPageDocument;
 class TSemioPage;
+class TSemioSheet;
+class TSemioSheetItem;
+class TSheetBase;
+struct TFontData;
 struct TStoreReadReport;
 
 enum TWorkspaceType
@@ -92,6 +103,36 @@ public:
     // without it the page stays open for the caller.
     void Print(TPageDocument& preview, bool forPreview);
 
+    // ---- empty slots and pouring a semiosheet into them ---------------------------------------
+    // Every empty slot invisible (pictures and prints never show them), or visible again.
+    void HideEmptySemios();
+    void ShowEmptySemios();
+    // The free empty slots, front layer first; a slot is taken when the centre of another
+    // semio object lies on it (it then also loses its next-slot mark). selected: the first
+    // slot edited in the editor, else (unless ignoreCurrent) the backmost slot marked next.
+    // True when there is a free slot.
+    bool GetEmptySemios(std::vector<TDrawObjectsSemioEmpty*>& list, bool ignoreCurrent,
+        TDrawObjectsSemioEmpty*& selected);
+    // The free slots (ignoring the current one) grouped into rows (columns when columnsFirst)
+    // by the layout engine, each in its order.
+    [[nodiscard]] std::vector<std::vector<TDrawObjectsSemioEmpty*>> EmptySlotRows(
+        bool columnsFirst);
+    // The free slots in rows: the row count, the longest row, and the slots of each row.
+    void GetRowAndColCount(int& rowCount, int& colCount, std::vector<int>& rowInfo);
+    // Places one sheet item over a slot (a text bar as a plain text box, any other item as a
+    // semio object of its kind) and returns the new object.
+    TDrawObjLayerBase& AddSemioAtLocation(const TSemioSheetItem& item, const TGuoidString& sheetId,
+        const TBitmap32* photo, TDrawObjectsSemioEmpty& slot, const TFontData& font,
+        TPrintSemioNames printSemioNames, TSaveInks saveInks);
+    // Pours the items from index on into the free slots of the template page (loaded into the
+    // layers first) in the sheet's fill order; index comes back as the first item not placed.
+    // Returns the number of slots used (0: the template has no free slot, index unchanged).
+    int SemioSheetToImage(TSemioSheet& sheet, TSemioPage& page, int& index);
+    // The page's copyright (title) text objects take the sheet's print font for semio names
+    // (its title font) and draw themselves again; without a sheet they only draw again.
+    void UpdateCopyrightObject(TSemioSheet* sheet);
+    void UpdateTitleObject(TSemioSheet* sheet);
+
 private:
     TLayerCollection& FLayers;
     TWorkspaceType FWorkspaceType;
@@ -116,3 +157,20 @@ public:
 // The picture of a page on the printed page: centred, at 0.2 mm per picture pixel, shrunk to
 // fit when larger than the page. In the document's units.
 [[nodiscard]] QRectF PagePictureTarget(QSize picture, const TPageDocument& document);
+
+// What pouring a sheet into a template that has no free slot says.
+[[nodiscard]] QString TemplateHasNoFreePlacesMessage();
+
+// The pages a semiosheet fills through a page template, in order: the template's objects with
+// the items in its slots, the sheet's title, paper and orientation of the template, new ids,
+// the sheet's owner. Raises Exception with TemplateHasNoFreePlacesMessage() when the template
+// has no free slot, so no caller can loop for ever.
+[[nodiscard]] std::vector<std::unique_ptr<TSheetBase>> SemioSheetToSemioPages(
+    TSemioSheet& sheet, TSemioPage& layout);
+
+// Prints a semiosheet through a page template: one printed page per filled template page.
+void PrintSemioSheetThroughPage(
+    TSemioPage& layout, TPageDocument& document, TSemioSheet& sheet, bool forPreview);
+
+// Fills LayoutTemplateServices().ReadPageInfo and SemioSheetOutputServices().PrintPageTemplate.
+void InstallSemioPageTemplates();

@@ -71,6 +71,13 @@
 #include "source/creator/UDrawObjRegistration.h"
 #include "source/creator/ui/UDrawObjectsSemioUI.h"
 #include "source/creator/ui/USemioCreatorOpen.h"
+#include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
+#include "source/creator/UDrawObjStore.h"
+#include "source/creator/UDrawObjects3.h"
+#include "source/creator/USemioPage.h"
+#include "source/creator/USemioPageHelper.h"
+#include "source/board/UBoardPageServices.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/USemioCard.h"
 #include "source/editforms/UEmojiOne.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
@@ -620,11 +627,80 @@ void InstallItemDialogs()
     };
 }
 
+// The board's view of a free-layout page: the page's objects scaled into the board's
+// picture, without empty slots.
+class TBoardPageView final : public IBoardPageView
+{
+public:
+    TBoardPageView(TSemioPage& page, QSize size, QString& error)
+    {
+        TStoreReadReport report;
+        (void)FHelper.LoadSemioPageIntoImage(page, &report);
+        error = report.Messages.join(u'\n');
+        FHelper.HideEmptySemios();
+        const int width = std::max(FHelper.WorkspaceSizeX(), 1);
+        FHelper.Layers().SetViewport(double(size.width()) / width, QPoint());
+        FHelper.Layers().PrepareToPaint();
+    }
+    [[nodiscard]] TColor32 Background() const override
+    {
+        return FHelper.GetDrawObjectMetaData().BackgroundColor32();
+    }
+    void Paint(QPainter& painter) const override { FHelper.Layers().Paint(painter); }
+    [[nodiscard]] QString ActionAt(QPointF point) const override
+    {
+        TLayerCollection& layers = FHelper.Layers();
+        for (int i = layers.Count() - 1; i >= 0; --i) {
+            auto* object = dynamic_cast<TDrawObjLayerBase*>(&layers.Items(i));
+            if (!object || !object->Visible() || dynamic_cast<TDrawObjectMetaData*>(object))
+                continue;
+            if (!object->SemioExtraInfoEx().isEmpty() && object->HitTest(point))
+                return object->SemioExtraInfoEx();
+        }
+        return {};
+    }
+
+private:
+    mutable TSemioPageHelperImage FHelper;
+};
+
+// Pages on the board and the bingo cards' page layouts.
+void InstallBoardPageServices()
+{
+    TBoardPageServices& board = BoardPageServices();
+    board.CreateView = [](IStoredSemioPage& stored, QSize size,
+                           QString& error) -> std::unique_ptr<IBoardPageView> {
+        auto* page = dynamic_cast<TSemioPage*>(&stored.Sheet());
+        if (!page)
+            return nullptr;
+        page->CheckFullLoad();
+        return std::make_unique<TBoardPageView>(*page, size, error);
+    };
+    board.SheetToPages = [](TSemioSheet& sheet, TLayoutTemplatePage& layout) {
+        auto* page = layout.SemioPage() ? dynamic_cast<TSemioPage*>(&layout.SemioPage()->Sheet())
+                                        : nullptr;
+        if (!page)
+            return std::vector<std::unique_ptr<TSheetBase>>();
+        return SemioSheetToSemioPages(sheet, *page);
+    };
+}
+
 } // namespace
 
 void InstallProgramSheetServices()
 {
     InstallSemioSheetOutput();
+    // Sheets print through page templates, pages show on the board and make bingo cards.
+    InstallSemioPageTemplates();
+    InstallBoardPageServices();
+    SemioCreatorWindowServices().ChooseClipart = [](QWidget*) -> std::optional<TBitmap32> {
+        TfrmOpenClipartBrowser& browser = ClipartBrowserInstance();
+        if (ExecDialog(browser) != QDialog::Accepted || !browser.ClipartPNG())
+            return std::nullopt;
+        TBitmap32 picture;
+        picture.AssignImage(*browser.ClipartPNG());
+        return picture;
+    };
     InstallSemioRenderServices();
     // The layout templates users made live in the database beside the built-in ones.
     auto templates = std::make_shared<TDB_Storage>(GetDB_Interface());

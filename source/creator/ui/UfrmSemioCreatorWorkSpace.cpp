@@ -19,6 +19,7 @@
 #include "source/foundation/graphics/UBitmap32Utils.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -106,7 +107,9 @@ QIcon AddActionIcon(TAddAction action)
             band->SetBorderWidth(12);
         }
         if (!text.isEmpty()) {
+            object->Font().SetName(QApplication::font().family());
             object->Font().SetSize(7);
+            object->SetFillColors(TArrayOfColor32 { clBlack32 });
             object->SetText(text);
         }
         layers.SetViewBitmapSize(QSize(ButtonPicture, ButtonPicture));
@@ -1290,6 +1293,12 @@ void TfrmSemioCreatorWorkSpace::closeEvent(QCloseEvent* event)
     try {
         Save();
     } catch (const EAbort&) {
+        event->ignore();
+        return;
+    } catch (const Exception& e) {
+        // Nothing is lost: the window stays open with the changes.
+        if (const auto& show = SemioCreatorWindowServices().ShowMessage)
+            show(e.Message());
         event->ignore();
         return;
     }

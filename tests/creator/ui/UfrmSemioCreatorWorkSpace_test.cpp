@@ -9,6 +9,7 @@
 #include "source/creator/ui/ULayerView.h"
 #include "source/creator/ui/USemioCreatorOpen.h"
 #include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/UUtils.h"
 #include "tests/creator/CreatorTestSupport.h"
 
 #include <QAction>
@@ -298,6 +299,51 @@ TEST_F(SemioCreatorWindowTest, ACancelledPictureAddsNothingAndTakesNoSnapshot)
     EXPECT_FALSE(window.CanUndo());
     EXPECT_FALSE(FPage->Changed());
     window.close();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SemioCreatorWindowTest, ACustomSemioOpensSquareAndStoresItsPictureAndHash)
+{
+    TCustomSemio semio;
+    semio.SetID(TGuoidFactory::NewGuoidString());
+    semio.SetSemioName(u"Bike"_s);
+    semio.SetSemioCategories(u"Transport"_s);
+    semio.MarkFullyLoaded();
+    auto* window = new TfrmSemioCreatorWorkSpace;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->SetWorkspaceType(wtSemio);
+    window->LoadFromCustomSemio(semio);
+    window->show();
+    window->StartSnapshot();
+    EXPECT_EQ(semio.Creator(), window);
+    EXPECT_EQ(window->PaperType(), pCustom);
+    EXPECT_EQ(window->SemioPageHelper().WorkspaceSizeX(), 500);
+    EXPECT_EQ(window->SemioName(), u"Bike"_s);
+    EXPECT_EQ(window->windowTitle(), u"Bike - Semio Creator"_s);
+
+    window->AddAction(TAddAction::Ellipse)->trigger();
+    Drag(*window, QPointF(50, 50), QPointF(450, 450));
+    EXPECT_TRUE(semio.Changed());
+    EXPECT_EQ(window->windowTitle(), u"Bike* - Semio Creator"_s);
+    window->SaveToCustomSemio(semio);
+    // The picture is the workspace fitted into 283 x 283; the hash is that of its PNG file.
+    EXPECT_EQ(semio.SemioPNG().size(), QSize(283, 283));
+    EXPECT_EQ(semio.SemioHash(), ElfHash(window->GetPreviewPNG()));
+    EXPECT_NE(semio.SemioHash(), 0u);
+    EXPECT_EQ(semio.SemioCategories(), u"Transport"_s);
+    const QByteArray drawing = semio.PageMem();
+    EXPECT_TRUE(drawing.contains("[TDrawObjEllipse]"));
+
+    // Undo brings the empty drawing back into the semio's page.
+    window->Undo();
+    EXPECT_FALSE(semio.PageMem().contains("[TDrawObjEllipse]"));
+    // Closing stores a changed semio; this one has no database.
+    semio.SetChanged(false);
+    window->close();
+    EXPECT_EQ(semio.Creator(), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,216 @@
+// Pouring semiosheets into the empty slots of page templates: free slots, fill orders, pages
+// made from a sheet, printing through a template, and templates without a free slot.
+
+#include "source/creator/USemioPageHelper.h"
+
+#include "platform/base/UException.h"
+#include "platform/print/PageDocument.h"
+#include "source/creator/UDrawObjects3.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
+#include "source/creator/USemioPage.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/output/USemioSheetOutput.h"
+#include "tests/creator/CreatorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A slot's box: column c, row r of a grid of 100 x 100 boxes 150 and 200 pixels apart.
+QRectF SlotBox(int c, int r)
+{
+    return QRectF(100 + 150 * c, 100 + 200 * r, 100, 100);
+}
+
+// A template page of columns x rows empty slots (and a title line), written by a helper.
+std::unique_ptr<TSemioPage> TemplatePage(int columns, int rows)
+{
+    TSemioPageHelperImage helper;
+    TDrawObjectMetaData& meta = helper.GetDrawObjectMetaData();
+    // The small paper keeps the rendering quick.
+    meta.SetPaperType(pCustom);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            auto& slot = helper.Layers().Add<TDrawObjectsSemioEmpty>();
+            slot.SetSemioNr(SEMIONR_SPACE);
+            slot.Position(SlotBox(c, r), 0);
+        }
+    auto page = std::make_unique<TSemioPage>();
+    page->SetTitle(u"Six places"_s);
+    page->SetTemplateVersion(1);
+    page->SetPaperType(pCustom);
+    helper.UpdateWorkspaceSize();
+    helper.SaveSemioPageFromImage(*page);
+    return page;
+}
+
+// A sheet of library semios named "0", "1", ... (without a catalogue they render quickly as
+// blanks); the items listed in spaces are space items.
+std::unique_ptr<TSemioSheet> TextSheet(int count, std::initializer_list<int> spaces = {})
+{
+    auto sheet = std::make_unique<TSemioSheet>();
+    sheet->SetTitle(u"Week"_s);
+    sheet->SetID(TGuoidFactory::NewGuoidString());
+    for (int i = 0; i < count; ++i) {
+        const bool space = std::find(spaces.begin(), spaces.end(), i) != spaces.end();
+        sheet->AddSemio(space ? SEMIONR_SPACE : 5000 + i, QString::number(i), QString(), QString(),
+            true, false);
+    }
+    return sheet;
+}
+
+// The names of the semio objects of a page (not the slots) and where they stand.
+std::vector<std::pair<QString, QRectF>> TextsOf(TSemioPage& page)
+{
+    TSemioPageHelperImage helper;
+    (void)helper.LoadSemioPageIntoImage(page);
+    std::vector<std::pair<QString, QRectF>> texts;
+    for (int i = 0; i < helper.Layers().Count(); ++i)
+        if (auto* semio = dynamic_cast<TDrawObjectsSemioSymbolset*>(&helper.Layers().Items(i)))
+            texts.emplace_back(semio->Text(), semio->Location());
+    return texts;
+}
+
+class SemioPageTemplatesTest : public ::testing::Test
+{
+public:
+    void SetUp() override { RegisterTestClasses(); }
+};
+
+TEST_F(SemioPageTemplatesTest, FourteenItemsThroughSixSlotsMakeThreePages)
+{
+    const auto layout = TemplatePage(3, 2);
+    const auto sheet = TextSheet(14);
+    std::vector<std::unique_ptr<TSheetBase>> pages = SemioSheetToSemioPages(*sheet, *layout);
+    ASSERT_EQ(pages.size(), 3u);
+    const int expected[] = { 6, 6, 2 };
+    int first = 0;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        auto& page = dynamic_cast<TSemioPage&>(*pages[p]);
+        const auto texts = TextsOf(page);
+        ASSERT_EQ(int(texts.size()), expected[p]) << "page " << p;
+        // Row by row from the top left: item first + k over slot k.
+        for (int k = 0; k < int(texts.size()); ++k) {
+            EXPECT_EQ(texts[std::size_t(k)].first, QString::number(first + k));
+            EXPECT_EQ(texts[std::size_t(k)].second, SlotBox(k % 3, k / 3));
+        }
+        first += int(texts.size());
+        EXPECT_EQ(page.PaperType(), int(pCustom));
+        EXPECT_EQ(page.TemplateVersion(), 0);
+        EXPECT_FALSE(page.PrintPNG().isNull());
+    }
+    EXPECT_EQ(pages[0]->Title(), u"Week"_s);
+    EXPECT_NE(pages[0]->ID(), pages[1]->ID());
+
+    // The last page keeps four slots free.
+    TSemioPageHelperImage helper;
+    (void)helper.LoadSemioPageIntoImage(dynamic_cast<TSemioPage&>(*pages[2]));
+    int rows = 0;
+    int columns = 0;
+    std::vector<int> rowInfo;
+    helper.GetRowAndColCount(rows, columns, rowInfo);
+    EXPECT_EQ(rowInfo, (std::vector<int> { 1, 3 }));
+}
+
+TEST_F(SemioPageTemplatesTest, FillOrdersPickTheirCornerAndDirection)
+{
+    struct TCase
+    {
+        TInsertAction Order;
+        QRectF FirstSlot;
+        QRectF SecondSlot;
+    };
+    const TCase cases[] = {
+        { iaFillTopLeft, SlotBox(0, 0), SlotBox(1, 0) },
+        { iaFillTopRight, SlotBox(2, 0), SlotBox(1, 0) },
+        { iaFillBottomLeft, SlotBox(0, 1), SlotBox(1, 1) },
+        { iaFillBottomRight, SlotBox(2, 1), SlotBox(1, 1) },
+        { iaFillLeftTop, SlotBox(0, 0), SlotBox(0, 1) },
+        { iaFillRightBottom, SlotBox(2, 1), SlotBox(2, 0) },
+    };
+    const auto layout = TemplatePage(3, 2);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.Order));
+        const auto sheet = TextSheet(2);
+        sheet->SetLayoutTemplateFillOrder(c.Order);
+        auto pages = SemioSheetToSemioPages(*sheet, *layout);
+        ASSERT_EQ(pages.size(), 1u);
+        auto texts = TextsOf(dynamic_cast<TSemioPage&>(*pages[0]));
+        ASSERT_EQ(texts.size(), 2u);
+        std::sort(texts.begin(), texts.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+        EXPECT_EQ(texts[0].second, c.FirstSlot);
+        EXPECT_EQ(texts[1].second, c.SecondSlot);
+    }
+}
+
+TEST_F(SemioPageTemplatesTest, ASpaceItemUsesASlotAndLeavesItEmpty)
+{
+    const auto layout = TemplatePage(3, 1);
+    const auto sheet = TextSheet(3, { 1 });
+    auto pages = SemioSheetToSemioPages(*sheet, *layout);
+    ASSERT_EQ(pages.size(), 1u);
+    const auto texts = TextsOf(dynamic_cast<TSemioPage&>(*pages[0]));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].second, SlotBox(0, 0));
+    EXPECT_EQ(texts[1].first, u"2"_s);
+    EXPECT_EQ(texts[1].second, SlotBox(2, 0));
+}
+
+TEST_F(SemioPageTemplatesTest, ATemplateWithoutAFreeSlotEndsWithAMessageInsteadOfHanging)
+{
+    // A page whose only slot is already covered by a semio object, and one without slots.
+    TSemioPageHelperImage helper;
+    auto& slot = helper.Layers().Add<TDrawObjectsSemioEmpty>();
+    slot.Position(SlotBox(0, 0), 0);
+    auto& cover = helper.Layers().Add<TDrawObjectsSemioText>();
+    cover.Position(SlotBox(0, 0).adjusted(10, 10, -10, -10), 0);
+    helper.UpdateWorkspaceSize();
+    TSemioPage covered;
+    helper.SaveSemioPageFromImage(covered);
+    const auto none = TemplatePage(0, 0);
+    const auto sheet = TextSheet(3);
+    for (TSemioPage* layout : { &covered, none.get() }) {
+        try {
+            (void)SemioSheetToSemioPages(*sheet, *layout);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), TemplateHasNoFreePlacesMessage());
+        }
+        TPageDocument document;
+        EXPECT_THROW(PrintSemioSheetThroughPage(*layout, document, *sheet, true), Exception);
+    }
+}
+
+TEST_F(SemioPageTemplatesTest, ASheetPrintsThroughATemplateOnePagePerRound)
+{
+    const auto layout = TemplatePage(3, 2);
+    const auto sheet = TextSheet(7);
+    TPageDocument document;
+    PrintSemioSheetThroughPage(*layout, document, *sheet, true);
+    EXPECT_EQ(document.PageCount(), 2);
+}
+
+TEST_F(SemioPageTemplatesTest, ALayoutTemplateReadsThePagesSlotsAndPaper)
+{
+    InstallSemioPageTemplates();
+    std::shared_ptr<TSemioPage> page = TemplatePage(3, 2);
+    page->SetOrientation(poLandscape);
+    TLayoutTemplatePage layout(page);
+    EXPECT_EQ(layout.Rows(), 2);
+    EXPECT_EQ(layout.Columns(), 3);
+    EXPECT_EQ(layout.RowInfo(), (std::vector<int> { 3, 3 }));
+    EXPECT_EQ(layout.Orientation(), poLandscape);
+    LayoutTemplateServices().ReadPageInfo = {};
+    SemioSheetOutputServices().PrintPageTemplate = {};
+}
+
+} // namespace
