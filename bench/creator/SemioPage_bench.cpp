@@ -2,7 +2,9 @@
 // - the page's text form written and read back with 100 objects and a picture of about 1 MB,
 //   against copying the same bytes (target: under 200 ms);
 // - an A4 page (1050 x 1485) with 100 objects rendered to PNG, against encoding a blank
-//   picture of its size (target: under 500 ms).
+//   picture of its size (target: under 500 ms);
+// - 120 items of a semiosheet printed through a page template of 6 empty slots, against the
+//   same sheet printed on its own grid (target: under 1 s).
 
 #include "source/creator/UDrawObjRegistration.h"
 #include "source/creator/UDrawObjShapes.h"
@@ -10,6 +12,11 @@
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/USemioPage.h"
 #include "source/creator/USemioPageHelper.h"
+#include "platform/print/PageDocument.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/output/USemioSheetOutput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -121,6 +128,59 @@ void BM_BlankA4Png(benchmark::State& state)
 }
 BENCHMARK(BM_BlankA4Png)->Unit(benchmark::kMillisecond);
 
+// A template of six empty slots (three by two) on A4.
+TSemioPage& SixSlotTemplate()
+{
+    static TSemioPage page;
+    static const bool filled = [] {
+        TSemioPageHelperImage helper;
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c) {
+                auto& slot = helper.Layers().Add<TDrawObjectsSemioEmpty>();
+                slot.Position(QRectF(100 + 300 * c, 200 + 500 * r, 250, 250), 0);
+            }
+        helper.UpdateWorkspaceSize();
+        helper.SaveSemioPageFromImage(page);
+        page.SetTemplateVersion(1);
+        return true;
+    }();
+    (void)filled;
+    return page;
+}
+
+TSemioSheet& HundredTwentyItems()
+{
+    static TSemioSheet sheet;
+    static const bool filled = [] {
+        sheet.SetTitle(QStringLiteral("Benchmark"));
+        for (int i = 0; i < 120; ++i)
+            sheet.AddSemio(5000 + i, QString::number(i), QString(), QString(), true, false);
+        return true;
+    }();
+    (void)filled;
+    return sheet;
+}
+
+void BM_SheetThroughPageTemplate(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TPageDocument document;
+        PrintSemioSheetThroughPage(SixSlotTemplate(), document, HundredTwentyItems(), true);
+        benchmark::DoNotOptimize(document.PageCount());
+    }
+}
+BENCHMARK(BM_SheetThroughPageTemplate)->Unit(benchmark::kMillisecond);
+
+void BM_SheetOnItsGrid(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TPageDocument document;
+        HundredTwentyItems().Print(document, true);
+        benchmark::DoNotOptimize(document.PageCount());
+    }
+}
+BENCHMARK(BM_SheetOnItsGrid)->Unit(benchmark::kMillisecond);
+
 struct TComparison
 {
     const char* What;
@@ -135,6 +195,8 @@ const TComparison Comparisons[] = {
         "BM_CopyPageBytes", "copying the bytes", "under 200 ms" },
     { "an A4 page with 100 objects to PNG", "BM_A4PageToPng", "BM_BlankA4Png",
         "a blank picture of its size encoded", "under 500 ms" },
+    { "120 items through a 6-slot page template", "BM_SheetThroughPageTemplate",
+        "BM_SheetOnItsGrid", "the sheet on its grid", "under 1 s" },
 };
 
 // Prints each measurement in milliseconds beside its ratio to the baseline.
@@ -172,6 +234,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     RegisterDrawObjClasses();
     RegisterDrawObjects3Classes();
+    RegisterDrawObjectsSemioClasses();
+    InstallSemioSheetOutput();
     benchmark::Initialize(&argc, argv);
     TPageComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -12,6 +12,7 @@
 #include "source/creator/USemioCreatorDefaultValues.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/db/UDB_Interface.h"
+#include "source/sheets/USemioSheetItem.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/USnapshot.h"
 #include "source/foundation/UTextFiles.h"
@@ -335,6 +336,7 @@ void TfrmSemioCreatorWorkSpace::BuildToolbar()
     connect(cbInsertAction, &QComboBox::activated, this, [this](int index) {
         SetInsertAction(TInsertAction(cbInsertAction->itemData(index).toInt()));
         DeselectAll();
+        MarkNextEmptySemio(true);
     });
     second->addWidget(cbInsertAction);
 }
@@ -538,6 +540,16 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction actio
     if (FDesignMode != dmInsertObject) {
         FPendingAction = action;
         PendingInsertProc = {};
+        // With a fill order and a free slot the object goes into the slot at once.
+        if (TDrawObjectsSemioEmpty* slot = FindEmptySemioLayer(false)) {
+            FInsertSelectedLayer = slot;
+            FDesignMode = dmInsertObject;
+            TDrawObjLayerBase* object = AddObjectOfAction(action);
+            FPendingAction.reset();
+            SetDesignMode(dmEdit);
+            MarkNextEmptySemio(false);
+            return object;
+        }
         SetDesignMode(dmInsertObject);
         return nullptr;
     }
@@ -548,7 +560,17 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction actio
     request.ProportionalSizing
         = services.DefaultProportionalSizing ? services.DefaultProportionalSizing() : true;
     bool flow = false;
-    if (FInsertRect) {
+    int angle = 0;
+    TDrawObjectsSemioEmpty* slot = FInsertAction != iaInsert ? FInsertSelectedLayer : nullptr;
+    FInsertSelectedLayer = nullptr;
+    if (slot) {
+        // The slot keeps its place under the new object, which takes the slot's box.
+        const QRectF box = slot->Location().toAlignedRect();
+        angle = slot->Angle();
+        request.First = box.topLeft();
+        request.Second = box.bottomRight();
+        FFlow.SetNext(box.topLeft().toPoint());
+    } else if (FInsertRect) {
         request.First = FInsertRect->first;
         request.Second = FInsertRect->second;
         FFlow.SetNext(QRectF(request.First, request.Second).normalized().topLeft().toPoint());
@@ -562,6 +584,7 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction actio
         flow = true;
     }
     FInsertRect.reset();
+    request.Angle = angle;
     if (action == TAddAction::Graphic) {
         const QString file
             = services.ChoosePictureFile ? services.ChoosePictureFile(this) : QString();
@@ -595,6 +618,37 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction actio
     object->RePaint();
     TakeSnapshot();
     return object;
+}
+
+TDrawObjectsSemioEmpty* TfrmSemioCreatorWorkSpace::FindEmptySemioLayer(bool ignoreCurrent)
+{
+    if (FInsertAction == iaInsert || FInsertAction == iaOverwrite)
+        return nullptr;
+    std::vector<TDrawObjectsSemioEmpty*> slots;
+    TDrawObjectsSemioEmpty* selected = nullptr;
+    if (!FHelper->GetEmptySemios(slots, ignoreCurrent, selected))
+        return nullptr;
+    if (selected)
+        return selected;
+    const bool columns = FInsertAction >= iaFillLeftTop;
+    const auto rows = FHelper->EmptySlotRows(columns);
+    if (rows.empty())
+        return nullptr;
+    const bool lastRow = FInsertAction == iaFillBottomLeft || FInsertAction == iaFillBottomRight
+        || FInsertAction == iaFillRightTop || FInsertAction == iaFillRightBottom;
+    const bool lastSlot = FInsertAction == iaFillTopRight || FInsertAction == iaFillBottomRight
+        || FInsertAction == iaFillLeftBottom || FInsertAction == iaFillRightBottom;
+    const auto& row = lastRow ? rows.back() : rows.front();
+    return lastSlot ? row.back() : row.front();
+}
+
+void TfrmSemioCreatorWorkSpace::MarkNextEmptySemio(bool ignoreCurrent)
+{
+    TDrawObjectsSemioEmpty* next = FindEmptySemioLayer(ignoreCurrent);
+    TLayerCollection& layers = Layers();
+    for (int i = 0; i < layers.Count(); ++i)
+        if (auto* slot = dynamic_cast<TDrawObjectsSemioEmpty*>(&layers.Items(i)))
+            slot->SetIsNextEmptySemio(slot == next);
 }
 
 void TfrmSemioCreatorWorkSpace::FinishAddedObject(TDrawObjLayerBase& object, bool flow)
@@ -1211,7 +1265,17 @@ void TfrmSemioCreatorWorkSpace::AddSemio(int nr, const QString& name, const QStr
         OnAddSemio(nr, name, extraInfo, extraInfoEx, sheetId);
         return;
     }
-    // Without the semio unit: a plain semio object at the next place of the flow.
+    // Without the semio unit: into the slot the fill order picks, else a plain semio object
+    // at the next place of the flow.
+    if (TDrawObjectsSemioEmpty* slot = FindEmptySemioLayer(false)) {
+        const TSemioSheetItem item(nr, name, extraInfo, extraInfoEx);
+        TDrawObjLayerBase& added = FHelper->AddSemioAtLocation(
+            item, sheetId, nullptr, *slot, TFontData(), pnNone, TSaveInks());
+        SetObjectEvents(added);
+        MarkNextEmptySemio(false);
+        TakeSnapshot();
+        return;
+    }
     auto& semio = Layers().Add<TDrawObjectsSemio>();
     semio.SetSemioNr(nr);
     semio.SetText(name);

@@ -43,6 +43,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TDesignerLayer;
+class TDrawObjectsSemioEmpty;
 class TLayerView;
 class TSemioCreatorDefaultValues;
 class TSnapshotList;
@@ -138,6 +139,13 @@ public:
     // The template version SaveToPage writes (the side panel's "Template Info" edits it).
     [[nodiscard]] int TemplateVersion() const { return FTemplateVersion; }
     void SetTemplateVersion(int value) { FTemplateVersion = value; }
+    // The empty slot the fill order picks next (nullptr for iaInsert, iaOverwrite or when no
+    // slot is free); ignoreCurrent passes over the slot marked as next.
+    [[nodiscard]] TDrawObjectsSemioEmpty* FindEmptySemioLayer(bool ignoreCurrent);
+    // Every slot's next mark set exactly on the slot FindEmptySemioLayer picks.
+    void MarkNextEmptySemio(bool ignoreCurrent);
+    // The next insertion goes into the slot the fill order picks (the page model calls it).
+    void PrepareInsertSelectedLayer() { FInsertSelectedLayer = FindEmptySemioLayer(false); }
     // The pending add action (nullopt: none).
     [[nodiscard]] std::optional<TAddAction> PendingAction() const { return FPendingAction; }
     // The "New Semio" kinds: a procedure the next insertion runs instead of an add action; it
@@ -279,6 +287,8 @@ private:
     TDesignMode FDesignMode = dmEdit;
     TInsertAction FInsertAction = iaInsert;
     std::optional<TAddAction> FPendingAction;
+    // The slot the next insertion fills (not owned; cleared when used).
+    TDrawObjectsSemioEmpty* FInsertSelectedLayer = nullptr;
     int FUpdate = 0;
     int FTemplateVersion = 0;
     bool FFormLoading = false;

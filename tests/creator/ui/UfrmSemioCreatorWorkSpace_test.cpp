@@ -6,6 +6,7 @@
 #include "source/creator/UDrawObjLines.h"
 #include "source/creator/UDrawObjShapes.h"
 #include "source/creator/UDrawObjects3.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/creator/ui/USemioCreatorOpen.h"
 #include "source/foundation/UGuoidFactory.h"
@@ -344,6 +345,50 @@ TEST_F(SemioCreatorWindowTest, ACustomSemioOpensSquareAndStoresItsPictureAndHash
     semio.SetChanged(false);
     window->close();
     EXPECT_EQ(semio.Creator(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SemioCreatorWindowTest, AFillOrderPutsObjectsIntoTheNextFreeSlotWithoutAClick)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    // Three by two empty slots.
+    std::vector<TDrawObjectsSemioEmpty*> slots;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            auto& slot = window.Layers().Add<TDrawObjectsSemioEmpty>();
+            slot.Position(QRectF(50 + 150 * c, 50 + 150 * r, 100, 100), 0);
+            slots.push_back(&slot);
+        }
+    window.SetInsertAction(iaFillTopRight);
+    TDrawObjLayerBase* rectangle = window.AddObjectOfAction(TAddAction::Rect);
+    ASSERT_NE(rectangle, nullptr);
+    EXPECT_EQ(window.DesignMode(), dmEdit);
+    // Into the top-right slot, which stays as a layer under it.
+    EXPECT_EQ(rectangle->ClassInfo().Name(), u"TDrawObjRectangle"_s);
+    EXPECT_NEAR(rectangle->Location().center().x(), slots[2]->Location().center().x(), 1);
+    EXPECT_NEAR(rectangle->Location().center().y(), slots[2]->Location().center().y(), 1);
+    EXPECT_EQ(ClassesOf(window).count(u"TDrawObjectsSemioEmpty"_s), 6);
+    // A semio the page adds goes into the next slot of the order: the rectangle is no semio
+    // object, so the top-right slot still counts as free for semios.
+    // Choosing another order in the drop-down marks its slot, passing over the current one.
+    window.SetInsertAction(iaFillBottomLeft);
+    window.MarkNextEmptySemio(true);
+    FPage->AddSemio(5000, u"Tree"_s, QString(), QString(), true, true);
+    const TDrawObjectsSemio* tree = nullptr;
+    for (TDrawObjLayerBase* object : window.DrawObjects())
+        if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(object);
+            semio && semio->SemioNr() == 5000)
+            tree = semio;
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->Location(), slots[3]->Location());
+    EXPECT_FALSE(slots[3]->IsNextEmptySemio());
+    window.SetInsertAction(iaInsert);
+    EXPECT_EQ(window.FindEmptySemioLayer(false), nullptr);
+    window.close();
 }
 
 } // namespace
