@@ -70,6 +70,7 @@
 #include "source/drawing/URegisterIconFonts.h"
 #include "source/creator/UDrawObjRegistration.h"
 #include "source/creator/ui/UDrawObjectsSemioUI.h"
+#include "source/creator/ui/UfrmBitmap32BackgroundPicker.h"
 #include "source/sheets/layout/USemioCard.h"
 #include "source/editforms/UEmojiOne.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
@@ -653,6 +654,17 @@ void InstallProgramSheetServices()
     SemioListSheetServices().CreateValidSemioExtraInfo
         = [](ISemioListSheet& sheet, QString& extraInfo, QString& extraInfoEx) {
               CreateValidSemioExtraInfo(dynamic_cast<TSheetBase*>(&sheet), extraInfo, extraInfoEx);
+          };
+    SemioListSheetServices().ExecuteBackgroundPicker
+        = [](QWidget* owner, const TBitmap32& picture, TColor32& color, int& tolerance,
+              std::vector<QPoint>& fillPoints) {
+              TBackgroundPickerValues values { color, tolerance, fillPoints };
+              if (!ExecuteBitmap32BackgroundPicker(owner, picture, values))
+                  return false;
+              color = values.Color32;
+              tolerance = values.Tolerance;
+              fillPoints = values.FillPositions;
+              return true;
           };
     TSettingsUserHooks hooks = SettingsUserHooks();
     hooks.NewInsertInfoText = NewInsertInfoText;
