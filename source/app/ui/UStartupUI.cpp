@@ -70,6 +70,7 @@
 #include "source/drawing/URegisterIconFonts.h"
 #include "source/creator/UDrawObjRegistration.h"
 #include "source/creator/ui/UDrawObjectsSemioUI.h"
+#include "source/creator/ui/USemioCreatorOpen.h"
 #include "source/creator/ui/UfrmBitmap32BackgroundPicker.h"
 #include "source/sheets/layout/USemioCard.h"
 #include "source/editforms/UEmojiOne.h"
@@ -396,6 +397,7 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
     s.Commands[TMainCommand::SettingsLayoutTemplates]
         = [active] { ExecuteLayoutTemplateManage(active()); };
     s.Commands[TMainCommand::CreatorManage] = [active] { ShowManageCustomSemios(active()); };
+    s.Commands[TMainCommand::CreatorNew] = [] { (void)NewCustomSemio(nullptr); };
     s.Commands[TMainCommand::DevelopSpeechTest]
         = [active] { (void)TfrmTextToSpeechTest::Execute(active()); };
     InstallSettingsCommands(s, semioStore);
