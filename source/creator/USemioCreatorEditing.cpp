@@ -97,6 +97,8 @@ TSemioCreatorEditing::~TSemioCreatorEditing()
 {
     // The frames belong to the collection; take them out so that none calls back into a
     // destroyed editor.
+    if (!FLayersAlive)
+        return;
     for (TDesignerLayer* frame : Frames())
         FreeFrame(*frame);
 }
@@ -201,6 +203,23 @@ TDesignerLayer& TSemioCreatorEditing::SelectAddedObject(TDrawObjLayerBase& objec
     frame.SetScaled(true);
     frame.SetLayerOptions(LayerOptionVisible | LayerOptionMouseEvents);
     frame.SetChildLayer(&object);
+    HookFrame(frame);
+    return frame;
+}
+
+void TSemioCreatorEditing::AdoptFrames()
+{
+    for (TDesignerLayer* frame : Frames()) {
+        if (!frame->OnMoving)
+            HookFrame(*frame);
+        TDrawObjLayerBase* object = frame->ChildLayer();
+        if (object && !object->OnButtonMoveEvent)
+            HookObjectEvents(*object);
+    }
+}
+
+void TSemioCreatorEditing::HookFrame(TDesignerLayer& frame)
+{
     frame.OnMoving
         = [this](TDesignerLayer& sender, const QRectF& oldLocation, QRectF& newLocation, int,
               Qt::KeyboardModifiers) { FrameMoving(sender, oldLocation, newLocation); };
@@ -217,7 +236,6 @@ TDesignerLayer& TSemioCreatorEditing::SelectAddedObject(TDrawObjLayerBase& objec
     frame.OnMouseUp = [this](TCustomLayer& layer, const TLayerMouseEvent&) {
         FrameMouseUp(static_cast<TDesignerLayer&>(layer));
     };
-    return frame;
 }
 
 void TSemioCreatorEditing::SelectLayer(TDrawObjLayerBase& object)

@@ -58,6 +58,9 @@ public:
     TSemioCreatorEditing& operator=(const TSemioCreatorEditing&) = delete;
 
     [[nodiscard]] TLayerCollection& Layers() const noexcept { return FLayers; }
+    // The collection was destroyed before the editor (its view went first): the editor then
+    // touches nothing when it goes.
+    void LayersDestroyed() noexcept { FLayersAlive = false; }
 
     // ---- what the owner supplies
     // The grid size while snapping is on (a grid exists and "Snap to Grid" is ticked);
@@ -94,6 +97,8 @@ public:
     void DeselectAll();
     // Only this object is selected (the grid comes to the front under its frame).
     void SelectLayer(TDrawObjLayerBase& object);
+    // Frames made elsewhere (by the window) get the drag rules too.
+    void AdoptFrames();
     // A frame on an object that has none, without telling the owner.
     TDesignerLayer& SelectAddedObject(TDrawObjLayerBase& object);
     // Every drawing object gets a frame (not the meta data).
@@ -129,12 +134,14 @@ private:
     void FrameMouseUp(TDesignerLayer& frame);
     [[nodiscard]] std::vector<TDesignerLayer*> Frames() const;
     void FreeFrame(TDesignerLayer& frame);
+    void HookFrame(TDesignerLayer& frame);
 
     TLayerCollection& FLayers;
     // The rubber band: where it was pressed and where the pointer is.
     std::optional<std::pair<QPoint, QPoint>> FBand;
     bool FMoved = false;
     bool FInFrameMove = false;
+    bool FLayersAlive = true;
     // The dragged frame's offset since the press, and what the other frames moved of it.
     QPointF FDragOffset;
     QPointF FDragApplied;
