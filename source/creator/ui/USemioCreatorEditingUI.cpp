@@ -328,9 +328,17 @@ TSemioCreatorEditingUI::TSemioCreatorEditingUI(TfrmSemioCreatorWorkSpace& window
     QMenu& actions = FWindow.ActionMenu();
     popup.addSeparator();
     FUndo = AddCommand("actUndo", _("Undo"), QKeySequence(u"Ctrl+Z"_s), nullptr);
-    connect(FUndo, &QAction::triggered, this, [this] { FWindow.Undo(); });
+    connect(FUndo, &QAction::triggered, this, [this] {
+        FWindow.Undo();
+        FPanel->ShowSettings();
+        FPanel->PreviewDue();
+    });
     FRedo = AddCommand("actRedo", _("Redo"), QKeySequence(u"Ctrl+R"_s), nullptr);
-    connect(FRedo, &QAction::triggered, this, [this] { FWindow.Redo(); });
+    connect(FRedo, &QAction::triggered, this, [this] {
+        FWindow.Redo();
+        FPanel->ShowSettings();
+        FPanel->PreviewDue();
+    });
     popup.addSeparator();
     actions.addSeparator();
     FSelectionCommands.push_back(AddCommand("actCopyObjects", _("Copy Objects"), QKeySequence::Copy,

@@ -181,6 +181,18 @@ TEST_F(CreatorEditingWindowTest, ThePanelsPaperResizesTheWorkspaceAndTheGridRefu
     panel.chkSnapToGrid->setChecked(true);
     EXPECT_TRUE(FWindow->SemioPageHelper().GetDrawObjectMetaData().GridSnap());
     EXPECT_TRUE(FEditing->Editing().SnapGridSize().has_value());
+
+    // An undo step reloads the layers (the meta data too): the grid is back with the menu's
+    // Undo and the panel shows the restored settings.
+    FWindow->AddFrame(QRectF(40, 40, 80, 60));
+    FWindow->TakeSnapshot();
+    ASSERT_TRUE(FWindow->CanUndo());
+    Command(u"actUndo"_s).trigger();
+    ASSERT_NE(FindGridLayer(FWindow->Layers()), nullptr);
+    const TDrawObjectMetaData& meta = FWindow->SemioPageHelper().GetDrawObjectMetaData();
+    EXPECT_EQ(panel.chkSnapToGrid->isChecked(), meta.GridSnap());
+    EXPECT_EQ(panel.chkShowGrid->isChecked(), meta.GridShow());
+    EXPECT_EQ(FEditing->Editing().SnapGridSize().has_value(), meta.GridSnap());
 }
 
 TEST_F(CreatorEditingWindowTest, SnapshotRequestsForThisPageOnlyAddAStep)
