@@ -78,6 +78,7 @@
 #include "source/creator/USemioPageHelper.h"
 #include "source/board/UBoardPageServices.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/creator/ui/UfrmBitmap32BackgroundPicker.h"
 #include "source/sheets/layout/USemioCard.h"
 #include "source/editforms/UEmojiOne.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
@@ -731,6 +732,17 @@ void InstallProgramSheetServices()
     SemioListSheetServices().CreateValidSemioExtraInfo
         = [](ISemioListSheet& sheet, QString& extraInfo, QString& extraInfoEx) {
               CreateValidSemioExtraInfo(dynamic_cast<TSheetBase*>(&sheet), extraInfo, extraInfoEx);
+          };
+    SemioListSheetServices().ExecuteBackgroundPicker
+        = [](QWidget* owner, const TBitmap32& picture, TColor32& color, int& tolerance,
+              std::vector<QPoint>& fillPoints) {
+              TBackgroundPickerValues values { color, tolerance, fillPoints };
+              if (!ExecuteBitmap32BackgroundPicker(owner, picture, values))
+                  return false;
+              color = values.Color32;
+              tolerance = values.Tolerance;
+              fillPoints = values.FillPositions;
+              return true;
           };
     TSettingsUserHooks hooks = SettingsUserHooks();
     hooks.NewInsertInfoText = NewInsertInfoText;

@@ -1,4 +1,5 @@
 #include "source/creator/ui/USemioCreatorOpen.h"
+#include "source/creator/ui/USemioCreatorEditingUI.h"
 
 #include "platform/i18n/Gettext.h"
 #include "source/creator/UDrawObjects3.h"
@@ -34,6 +35,7 @@ TfrmSemioCreatorWorkSpace& NewWindow(TWorkspaceType type)
     window->SetWorkspaceType(type);
     window->SetDesignMode(dmEdit);
     window->LoadDefaults();
+    (void)InstallCreatorEditing(*window);
     if (Host())
         Host()(*window);
     return *window;

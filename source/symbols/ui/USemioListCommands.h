@@ -12,17 +12,23 @@
 
 #include "source/symbols/USemioListActions.h"
 
+#include "platform/graphics/Color32.h"
+
 #include <QLineEdit>
 #include <QList>
 #include <QListView>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QAction;
+class QWidget;
+class TBitmap32;
 class QMenu;
 class QMimeData;
 class TKeyWords;
@@ -46,6 +52,12 @@ struct TSemioListSheetServices
     // "Add To Word Document": the semios' pictures go into a Word document the user chooses.
     // Unset: the entry is disabled and a double click meant for Word does nothing.
     std::function<void(const std::vector<std::int32_t>& nrs)> AddToWordDocument;
+    // The background picker (developer's Alt+click on an item): edits the fill colour, the
+    // tolerance and the seed points over a copy of the picture; true on OK. Unset: nothing
+    // happens.
+    std::function<bool(QWidget* owner, const TBitmap32& picture, TColor32& color, int& tolerance,
+        std::vector<QPoint>& fillPoints)>
+        ExecuteBackgroundPicker;
 };
 [[nodiscard]] TSemioListSheetServices& SemioListSheetServices();
 

@@ -138,6 +138,13 @@ const QImage& TSemioListModel::Placeholder() const
     return FPlaceholder;
 }
 
+QString TSemioListModel::ImageFileNameAt(int row) const
+{
+    if (row < 0 || row >= int(FItems.size()) || !FSource)
+        return {};
+    return FSource->ImageFileName(FItems[size_t(row)]->CatalogueIndex);
+}
+
 void TSemioListModel::RequestThumbnail(int row) const
 {
     TSemioItem* item = FItems[size_t(row)].get();

@@ -74,6 +74,8 @@ public:
         return Qt::CopyAction | Qt::LinkAction;
     }
     [[nodiscard]] std::int32_t NrAt(int row) const;
+    // The picture file of the item in a row; empty when there is none.
+    [[nodiscard]] QString ImageFileNameAt(int row) const;
     [[nodiscard]] const TSemioItem* Item(int row) const;
     [[nodiscard]] int SemioSize() const { return FSemioSize; }
     // The token the list puts in the header of its drags.

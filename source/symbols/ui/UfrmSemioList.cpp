@@ -10,6 +10,10 @@
 #include "source/db/USettings.h"
 #include "source/symbols/USymbolSets.h"
 #include "source/symbols/ui/USemioItemDelegate.h"
+#include "source/symbols/ui/USemioListCommands.h"
+#include "source/symbols/USemioItemColorize.h"
+#include "source/foundation/graphics/UBitmap32Utils.h"
+#include "source/foundation/graphics/USemioBackgroundInfo.h"
 #include "source/symbols/ui/UfrmSelectSymbolsSets.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/ui/UDialogRunner.h"
@@ -516,6 +520,19 @@ void TfrmSemioList::keyPressEvent(QKeyEvent* event)
 
 bool TfrmSemioList::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == lvSemios->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->modifiers().testFlag(Qt::AltModifier) && CurrentSemioListRoles().Developer
+            && SemioListSheetServices().ExecuteBackgroundPicker) {
+            const QModelIndex index = lvSemios->indexAt(mouse->position().toPoint());
+            if (index.isValid()) {
+                const int row = index.row();
+                QMetaObject::invokeMethod(
+                    this, [this, row] { PickBackgroundPoints(row); }, Qt::QueuedConnection);
+                return true;
+            }
+        }
+    }
     if (watched == lvSemios->viewport() && event->type() == QEvent::MouseButtonDblClick
         && FUseListModal) {
         // In the chooser a double click on an item picks it.
@@ -560,6 +577,33 @@ void TfrmSemioList::SetEditFavourites(bool value)
     Model->SetEditFavourites(value);
     lvSemios->viewport()->update();
     Q_EMIT EditFavouritesChanged(value);
+}
+
+void TfrmSemioList::PickBackgroundPoints(int row)
+{
+    const auto& picker = SemioListSheetServices().ExecuteBackgroundPicker;
+    const QString fileName = Model->ImageFileNameAt(row);
+    if (!picker || fileName.isEmpty())
+        return;
+    const std::int32_t nr = Model->NrAt(row);
+    const TColor32 background
+        = FBackGroundColor == pcNone ? clWhite32 : SemioItemColorizeToColor32(FBackGroundColor);
+    bool transparent = false;
+    const std::unique_ptr<TBitmap32> picture
+        = LoadSymbolFileBitmap32(fileName, false, background, false, true, transparent);
+    if (!picture || transparent)
+        return;
+    TSemioBackgroundInfo info = SemioBackgroundInfosInstance().GetSemioBackgroundInfo(nr);
+    TColor32 color = background;
+    int tolerance = info.FillTolerance;
+    std::vector<QPoint> points = info.FillLocations;
+    if (!picker(this, *picture, color, tolerance, points))
+        return;
+    info.ID = nr;
+    info.FillLocations = points;
+    info.FillTolerance = tolerance;
+    SemioBackgroundInfosInstance().SetSemioBackgroundInfo(nr, info);
+    Model->ClearThumbnails();
 }
 
 void TfrmSemioList::SetBackGroundColor(TSemioItemColorize value)

@@ -195,6 +195,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+public:
+    // Developer's Alt+click: the background picker on the semio's picture (on the thumbnails'
+    // background colour); OK stores the seed points and tolerance and the thumbnails are made
+    // again. Nothing for a picture with transparency or without the picker service.
+    void PickBackgroundPoints(int row);
+
 private:
     void Build();
     void PageChanged(int page);

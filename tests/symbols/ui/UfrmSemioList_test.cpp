@@ -1,4 +1,7 @@
 #include "source/symbols/ui/UfrmSemioList.h"
+#include "source/symbols/ui/USemioListCommands.h"
+#include "source/foundation/graphics/USemioBackgroundInfo.h"
+#include "platform/graphics/Bitmap32.h"
 
 #include "source/symbols/UCustomSemios.h"
 #include "source/symbols/UKeywords.h"
@@ -724,4 +727,83 @@ TEST_F(FrmSemioListTest, TypingDuringALongSearchDropsItsResultAndAPageChangeSear
     EXPECT_EQ(form.Model->NrAt(0), 5001);
     EXPECT_EQ(form.lblResult->text(),
         QStringLiteral("Semios found: 3000 showing 2501 to 3000. No semios are hidden."));
+}
+
+namespace {
+
+// A catalogue whose semio 7 has a picture file: white with a black square in the middle.
+class PictureCatalogue : public Catalogue
+{
+public:
+    QString File;
+    QString ImageFileName(int index) const override
+    {
+        return Rows[size_t(index)].Entry.Nr == 7 ? File : QString();
+    }
+};
+
+} // namespace
+
+TEST_F(FrmSemioListTest, TheDevelopersAltClickStoresBackgroundPoints)
+{
+    QTemporaryDir dir;
+    PictureCatalogue cat;
+    cat.File = dir.filePath(QStringLiteral("seven.png"));
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 15; y < 25; ++y)
+        for (int x = 15; x < 25; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(picture.save(cat.File));
+    cat.Add(7, QStringLiteral("square"));
+    cat.Add(8, QStringLiteral("no picture"));
+
+    TProgramEnvironment environment;
+    environment.Arguments = { QStringLiteral("-develop") };
+    SetSettingsInstance(std::make_unique<TSettings>(environment));
+    SettingsInstance().SetSelectedSets(AllSymbolSetsMask);
+    int shown = 0;
+    TColor32 shownColor {};
+    SemioListSheetServices().ExecuteBackgroundPicker
+        = [&](QWidget*, const TBitmap32& bitmap, TColor32& color, int& tolerance,
+              std::vector<QPoint>& points) {
+              ++shown;
+              shownColor = color;
+              EXPECT_FALSE(bitmap.Empty());
+              points = { QPoint(3, 4), QPoint(100, 200) };
+              tolerance = 25;
+              return shown == 1; // OK the first time, Cancel afterwards
+          };
+    const TSemioBackgroundInfo before = SemioBackgroundInfosInstance().GetSemioBackgroundInfo(7);
+    {
+        TfrmSemioList form(cat);
+        form.show();
+        Idle();
+        ASSERT_EQ(form.Model->rowCount(), 2);
+        const int row = form.Model->NrAt(0) == 7 ? 0 : 1;
+        const QRect item = form.lvSemios->visualRect(form.Model->index(row));
+        // A click without Alt does not open the picker.
+        QTest::mouseClick(form.lvSemios->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+        Idle();
+        EXPECT_EQ(shown, 0);
+        QTest::mouseClick(
+            form.lvSemios->viewport(), Qt::LeftButton, Qt::AltModifier, item.center());
+        Idle();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(Raw(shownColor), Raw(clWhite32)); // no thumbnail colour chosen: white
+        const TSemioBackgroundInfo stored
+            = SemioBackgroundInfosInstance().GetSemioBackgroundInfo(7);
+        EXPECT_EQ(stored.FillLocations, (std::vector<QPoint> { { 3, 4 }, { 100, 200 } }));
+        EXPECT_EQ(stored.FillTolerance, 25);
+        EXPECT_TRUE(SemioBackgroundInfosInstance().Changed());
+        // Cancel stores nothing; an item without a picture opens nothing.
+        form.PickBackgroundPoints(row);
+        EXPECT_EQ(shown, 2);
+        EXPECT_EQ(SemioBackgroundInfosInstance().GetSemioBackgroundInfo(7).FillTolerance, 25);
+        form.PickBackgroundPoints(1 - row);
+        EXPECT_EQ(shown, 2);
+    }
+    SemioBackgroundInfosInstance().SetSemioBackgroundInfo(7, before);
+    SemioListSheetServices().ExecuteBackgroundPicker = nullptr;
+    SetSettingsInstance(nullptr);
 }

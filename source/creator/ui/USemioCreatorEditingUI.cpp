@@ -1,0 +1,498 @@
+#include "source/creator/ui/USemioCreatorEditingUI.h"
+
+#include "platform/i18n/Gettext.h"
+#include "source/creator/UDrawObjects3.h"
+#include "source/creator/USemioCreatorClipboard.h"
+#include "source/creator/USemioPage.h"
+#include "source/creator/USemioPageHelper.h"
+#include "source/creator/ui/ULayerView.h"
+#include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
+#include "source/sheets/ui/controls/UColorBoxColors.h"
+#include "source/symbols/UCustomSemios.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int PreviewSide = 283;
+
+TDrawObjectMetaData& MetaData(TfrmSemioCreatorWorkSpace& window)
+{
+    return window.SemioPageHelper().GetDrawObjectMetaData();
+}
+
+} // namespace
+
+// ---- TSemioCreatorSidePanel -------------------------------------------------------------------
+
+TSemioCreatorSidePanel::TSemioCreatorSidePanel(TfrmSemioCreatorWorkSpace& window, QWidget* parent)
+    : QWidget(parent)
+    , FWindow(window)
+{
+    setObjectName(u"tsWorkspace"_s);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* paper = new QGroupBox(_("Paper"), this);
+    auto* paperForm = new QFormLayout(paper);
+    cmbPaperType = new QComboBox(paper);
+    cmbPaperType->setObjectName(u"cmbPaperType"_s);
+    for (const TPaperListEntry& entry : PaperListEntries())
+        cmbPaperType->addItem(entry.Text, int(entry.Value));
+    cmbOrientation = new QComboBox(paper);
+    cmbOrientation->setObjectName(u"cmbOrientation"_s);
+    cmbOrientation->addItem(_("Portrait"), int(poPortrait));
+    cmbOrientation->addItem(_("Landscape"), int(poLandscape));
+    paperForm->addRow(_("Paper"), cmbPaperType);
+    paperForm->addRow(_("Orientation"), cmbOrientation);
+    layout->addWidget(paper);
+
+    auto* grid = new QGroupBox(_("Grid"), this);
+    auto* gridLayout = new QVBoxLayout(grid);
+    chkShowGrid = new QCheckBox(_("Show Grid"), grid);
+    chkSnapToGrid = new QCheckBox(_("Snap to Grid"), grid);
+    auto* sizeRow = new QHBoxLayout;
+    edtGridSize = new QLineEdit(grid);
+    edtGridSize->setReadOnly(true);
+    auto* btnGridSize = new QPushButton(u"..."_s, grid);
+    btnGridSize->setFixedWidth(30);
+    sizeRow->addWidget(new QLabel(_("Grid Size"), grid));
+    sizeRow->addWidget(edtGridSize, 1);
+    sizeRow->addWidget(btnGridSize);
+    gridLayout->addWidget(chkShowGrid);
+    gridLayout->addWidget(chkSnapToGrid);
+    gridLayout->addLayout(sizeRow);
+    layout->addWidget(grid);
+
+    auto* background = new QGroupBox(_("Use this color as background"), this);
+    auto* backgroundLayout = new QVBoxLayout(background);
+    cmbBackground = new QComboBox(background);
+    ColorBoxColorsInstance().HandleControl(*cmbBackground, TColorBoxColors::cbCustomColor);
+    chkTransparent = new QCheckBox(_("Transparent when saving as png"), background);
+    backgroundLayout->addWidget(cmbBackground);
+    backgroundLayout->addWidget(chkTransparent);
+    layout->addWidget(background);
+
+    imgPreview = new QLabel(this);
+    imgPreview->setFixedSize(PreviewSide, PreviewSide);
+    layout->addWidget(imgPreview);
+    layout->addStretch(1);
+
+    FPreviewTimer = new QTimer(this);
+    FPreviewTimer->setSingleShot(true);
+    connect(FPreviewTimer, &QTimer::timeout, this, [this] { RenderPreview(); });
+
+    connect(cmbPaperType, &QComboBox::activated, this, [this](int row) {
+        if (!FFormLoading)
+            ChoosePaper(TPaperType(cmbPaperType->itemData(row).toInt()));
+    });
+    connect(cmbOrientation, &QComboBox::activated, this, [this](int row) {
+        if (!FFormLoading)
+            ChooseOrientation(TPrinterOrientation(cmbOrientation->itemData(row).toInt()));
+    });
+    connect(chkShowGrid, &QCheckBox::toggled, this, [this](bool on) {
+        if (FFormLoading)
+            return;
+        MetaData(FWindow).SetGridShow(on);
+        RecreateGridLayer();
+    });
+    connect(chkSnapToGrid, &QCheckBox::toggled, this, [this](bool on) {
+        if (!FFormLoading)
+            MetaData(FWindow).SetGridSnap(on);
+    });
+    connect(btnGridSize, &QPushButton::clicked, this, [this] {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, _("Grid Size"),
+            _("Enter a new Grid size (1..100)"), QLineEdit::Normal, edtGridSize->text(), &ok);
+        if (ok)
+            (void)ChangeGridSize(text);
+    });
+    connect(cmbBackground, &QComboBox::activated, this, [this](int row) {
+        if (FFormLoading)
+            return;
+        if (cmbBackground->itemData(row).isNull()
+            && !TColorBoxColors::ChooseCustomColor(*cmbBackground, this, 0))
+            return;
+        {
+            const QSignalBlocker block(chkTransparent);
+            chkTransparent->setChecked(false);
+        }
+        BackgroundChanged();
+    });
+    connect(chkTransparent, &QCheckBox::toggled, this, [this] {
+        if (!FFormLoading)
+            BackgroundChanged();
+    });
+    connect(&window, &TfrmSemioCreatorWorkSpace::DrawingChanged, this, [this] { PreviewDue(); });
+}
+
+void TSemioCreatorSidePanel::ShowSettings()
+{
+    FFormLoading = true;
+    TDrawObjectMetaData& meta = MetaData(FWindow);
+    const bool page = FWindow.WorkspaceType() == wtSemioSheet;
+    cmbPaperType->setCurrentIndex(cmbPaperType->findData(int(meta.PaperType())));
+    cmbOrientation->setCurrentIndex(cmbOrientation->findData(int(meta.PrinterOrientation())));
+    cmbPaperType->setEnabled(page);
+    cmbOrientation->setEnabled(page);
+    chkShowGrid->setChecked(meta.GridShow());
+    chkSnapToGrid->setChecked(meta.GridSnap());
+    edtGridSize->setText(QString::number(meta.GridSize()));
+    TColorBoxColors::SelectColor(
+        *cmbBackground, TColor32 { Raw(meta.BackgroundColor32()) | 0xFF000000u });
+    chkTransparent->setChecked(Raw(meta.BackgroundColor32()) < 0x01000000u);
+    FFormLoading = false;
+    RecreateGridLayer();
+}
+
+void TSemioCreatorSidePanel::showEvent(QShowEvent* event)
+{
+    // The window loads its record after it was made: show what it holds now.
+    ShowSettings();
+    QWidget::showEvent(event);
+}
+
+void TSemioCreatorSidePanel::ChoosePaper(TPaperType paper)
+{
+    FWindow.SetPaperType(paper);
+    RecreateGridLayer();
+    ShowSettings();
+    FWindow.TakeSnapshot();
+}
+
+void TSemioCreatorSidePanel::ChooseOrientation(TPrinterOrientation orientation)
+{
+    FWindow.SetPrinterOrientation(orientation);
+    RecreateGridLayer();
+    ShowSettings();
+    FWindow.TakeSnapshot();
+}
+
+bool TSemioCreatorSidePanel::ChangeGridSize(const QString& text)
+{
+    const std::optional<double> size = ParseGridSize(text);
+    if (!size)
+        return false;
+    MetaData(FWindow).SetGridSize(*size);
+    edtGridSize->setText(QString::number(MetaData(FWindow).GridSize()));
+    RecreateGridLayer();
+    if (TGridLayer* grid = FindGridLayer(FWindow.Layers()))
+        grid->SetVisible(true);
+    FWindow.View().update();
+    return true;
+}
+
+void TSemioCreatorSidePanel::RecreateGridLayer()
+{
+    TLayerCollection& layers = FWindow.Layers();
+    const QSize workspace(
+        FWindow.SemioPageHelper().WorkspaceSizeX(), FWindow.SemioPageHelper().WorkspaceSizeY());
+    if (TGridLayer* old = FindGridLayer(layers)) {
+        // Drawn again only when the workspace or the size changed.
+        if (old->Location() == QRectF(QPointF(0, 0), QSizeF(workspace))
+            && old->GridSize() == MetaData(FWindow).GridSize()) {
+            old->SetVisible(MetaData(FWindow).GridShow());
+            FWindow.View().update();
+            return;
+        }
+        layers.Delete(layers.IndexOf(*old));
+    }
+    TGridLayer& grid = layers.Add<TGridLayer>();
+    grid.SetGridSize(MetaData(FWindow).GridSize());
+    grid.SetVisible(MetaData(FWindow).GridShow());
+    // Under the selection frames.
+    for (int i = layers.Count() - 1; i >= 0; --i)
+        if (dynamic_cast<TDesignerLayer*>(&layers.Items(i)))
+            layers.Items(i).BringToFront();
+    FWindow.View().update();
+}
+
+void TSemioCreatorSidePanel::BackgroundChanged()
+{
+    const TColor32 chosen = TColorBoxColors::SelectedColor(*cmbBackground).value_or(clWhite32);
+    const std::uint32_t rgb = Raw(chosen) & 0x00FFFFFFu;
+    TDrawObjectMetaData& meta = MetaData(FWindow);
+    meta.SetBackgroundColor32(TColor32 { chkTransparent->isChecked() ? rgb : rgb | 0xFF000000u });
+    meta.RePaint();
+    FWindow.View().update();
+    FWindow.TakeSnapshot();
+}
+
+void TSemioCreatorSidePanel::PreviewDue()
+{
+    FPace.SetDue();
+    const std::int64_t wait = FPace.MsUntilTurn();
+    if (wait >= 0 && !FPreviewTimer->isActive())
+        FPreviewTimer->start(int(wait));
+}
+
+void TSemioCreatorSidePanel::RenderPreview()
+{
+    if (!FPace.TakeRenderTurn()) {
+        const std::int64_t wait = FPace.MsUntilTurn();
+        if (wait >= 0)
+            FPreviewTimer->start(int(wait));
+        return;
+    }
+    ++FRenderings;
+    TBitmap32 rendering = FWindow.RenderWorkspace();
+    QImage preview(PreviewSide, PreviewSide, QImage::Format_ARGB32);
+    preview.fill(QColor(0xC0, 0xC0, 0xC0, 0));
+    if (!rendering.Empty()) {
+        const QSize fitted = QSize(rendering.Width(), rendering.Height())
+                                 .scaled(PreviewSide, PreviewSide, Qt::KeepAspectRatio);
+        QPainter painter(&preview);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(QRect((PreviewSide - fitted.width()) / 2,
+                              (PreviewSide - fitted.height()) / 2, fitted.width(), fitted.height()),
+            rendering.Image());
+    }
+    imgPreview->setPixmap(QPixmap::fromImage(preview));
+}
+
+// ---- TSemioCreatorEditingUI -------------------------------------------------------------------
+
+TSemioCreatorEditingUI::TSemioCreatorEditingUI(TfrmSemioCreatorWorkSpace& window)
+    : QObject(&window)
+    , FWindow(window)
+    , FEditing(std::make_unique<TSemioCreatorEditing>(window.Layers()))
+{
+    setObjectName(u"CreatorEditing"_s);
+    // The window's view (and its layers) goes before this child of the window.
+    connect(&window.View(), &QObject::destroyed, this, [this] { FEditing->LayersDestroyed(); });
+    TSemioCreatorEditing& editing = *FEditing;
+    editing.SnapGridSize = [this]() -> std::optional<double> {
+        const TDrawObjectMetaData& meta = MetaData(FWindow);
+        if (!meta.GridSnap() || !FindGridLayer(FWindow.Layers()))
+            return std::nullopt;
+        return meta.GridSize();
+    };
+    editing.OnSelectionChanged = [this](TDrawObjLayerBase*) {
+        UpdateCommands();
+        if (FWindow.OnSelectionChanged)
+            FWindow.OnSelectionChanged();
+    };
+    editing.OnDragging = [this] { FWindow.View().update(); };
+    editing.OnModified = [this] { FWindow.MarkChanged(); };
+    editing.OnSnapshot = [this] { FWindow.TakeSnapshot(); };
+    // Frames the window makes (an added object is selected) follow the same drag rules.
+    window.OnSelectionChanged = [this, previous = window.OnSelectionChanged] {
+        FEditing->AdoptFrames();
+        UpdateCommands();
+        if (previous)
+            previous();
+    };
+    window.OnEditMouseDown
+        = [this](const TLayerMouseEvent& e, TCustomLayer* layer) { FEditing->MouseDown(e, layer); };
+    window.OnEditMouseMove
+        = [this](const TLayerMouseEvent& e, TCustomLayer*) { FEditing->MouseMove(e); };
+    window.OnEditMouseUp = [this](const TLayerMouseEvent& e, TCustomLayer*) {
+        FEditing->MouseUp(e);
+        FWindow.View().update();
+    };
+
+    FRequests.RecordID = [this]() -> std::optional<TGuoidString> {
+        if (TSemioPage* page = FWindow.SemioPage())
+            return page->ID();
+        if (TCustomSemio* semio = FWindow.CustomSemio())
+            return semio->ID();
+        return std::nullopt;
+    };
+    FRequests.TakeSnapshot = [this] { FWindow.TakeSnapshot(); };
+    SnapshotSubject()->Attach(FRequests);
+
+    QMenu& popup = FWindow.PopupMenu();
+    QMenu& actions = FWindow.ActionMenu();
+    popup.addSeparator();
+    FUndo = AddCommand("actUndo", _("Undo"), QKeySequence(u"Ctrl+Z"_s), nullptr);
+    connect(FUndo, &QAction::triggered, this, [this] {
+        FWindow.Undo();
+        FPanel->ShowSettings();
+        FPanel->PreviewDue();
+    });
+    FRedo = AddCommand("actRedo", _("Redo"), QKeySequence(u"Ctrl+R"_s), nullptr);
+    connect(FRedo, &QAction::triggered, this, [this] {
+        FWindow.Redo();
+        FPanel->ShowSettings();
+        FPanel->PreviewDue();
+    });
+    popup.addSeparator();
+    actions.addSeparator();
+    FSelectionCommands.push_back(AddCommand("actCopyObjects", _("Copy Objects"), QKeySequence::Copy,
+        &TSemioCreatorEditingUI::CopyObjects));
+    FPaste = AddCommand("actPasteObjects", _("Paste Objects"), QKeySequence::Paste,
+        &TSemioCreatorEditingUI::PasteObjects);
+    FSelectionCommands.push_back(AddCommand("actDuplicateObjects", _("Duplicate Objects"),
+        QKeySequence(u"Ctrl+D"_s), &TSemioCreatorEditingUI::DuplicateObjects));
+    FSelectionCommands.push_back(AddCommand(
+        "actDelete", _("Delete"), QKeySequence::Delete, &TSemioCreatorEditingUI::DeleteObjects));
+    (void)AddCommand("actSelectAll", _("Select All"), QKeySequence::SelectAll,
+        &TSemioCreatorEditingUI::SelectAll);
+    popup.addSeparator();
+    FSelectionCommands.push_back(AddCommand("actBringToFront", _("Bring to Front"), QKeySequence(),
+        &TSemioCreatorEditingUI::BringToFront));
+    FSelectionCommands.push_back(AddCommand(
+        "actSendToBack", _("Send to Back"), QKeySequence(), &TSemioCreatorEditingUI::SendToBack));
+    popup.addSeparator();
+    (void)AddCommand("mniCopyPageImage", _("Copy Page Image to Clipboard"), QKeySequence(),
+        &TSemioCreatorEditingUI::CopyPageImage);
+    connect(&popup, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+    connect(
+        &window, &TfrmSemioCreatorWorkSpace::DrawingChanged, this, [this] { UpdateCommands(); });
+
+    FPanel = new TSemioCreatorSidePanel(window, &window.SidePanel());
+    window.SidePanel().insertTab(0, FPanel, _("Workspace"));
+    window.SidePanel().setCurrentIndex(0);
+    UpdateCommands();
+}
+
+TSemioCreatorEditingUI::~TSemioCreatorEditingUI()
+{
+    SnapshotSubject()->Detach(FRequests);
+}
+
+QAction* TSemioCreatorEditingUI::AddCommand(const char* name, const QString& caption,
+    const QKeySequence& keys, void (TSemioCreatorEditingUI::*command)())
+{
+    auto* action = new QAction(caption, &FWindow);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    if (command)
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (FWindow.DesignMode() != dmReadOnly)
+                (this->*command)();
+        });
+    FWindow.addAction(action);
+    FWindow.PopupMenu().addAction(action);
+    FWindow.ActionMenu().addAction(action);
+    return action;
+}
+
+void TSemioCreatorEditingUI::UpdateCommands()
+{
+    const bool selected = FEditing->CountSelected() > 0;
+    for (QAction* action : FSelectionCommands)
+        action->setEnabled(selected);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    FPaste->setEnabled(data && ObjectsStoreTextOf(*data).has_value());
+    FUndo->setEnabled(FWindow.CanUndo());
+    FRedo->setEnabled(FWindow.CanRedo());
+}
+
+TDrawObjLayerBase* TSemioCreatorEditingUI::LastDrawObj() const
+{
+    const std::vector<TDrawObjLayerBase*> selection = FEditing->GetSelection();
+    return selection.empty() ? nullptr : selection.front();
+}
+
+void TSemioCreatorEditingUI::CopyObjects()
+{
+    std::vector<TDrawObjLayerBase*> objects = FEditing->GetSelection();
+    if (objects.empty())
+        return;
+    std::reverse(objects.begin(), objects.end()); // layer order, bottom first
+    QGuiApplication::clipboard()->setMimeData(ObjectsMimeData(ObjectsStoreText(objects)).release());
+    UpdateCommands();
+}
+
+void TSemioCreatorEditingUI::PasteObjects()
+{
+    FEditing->DeselectAll();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const std::optional<QByteArray> text = data ? ObjectsStoreTextOf(*data) : std::nullopt;
+    if (!text)
+        return;
+    const QSize workspace(
+        FWindow.SemioPageHelper().WorkspaceSizeX(), FWindow.SemioPageHelper().WorkspaceSizeY());
+    const double grid = MetaData(FWindow).GridSize();
+    (void)PasteObjectsStoreText(FWindow.Layers(), *text, [&](TDrawObjLayerBase& object) {
+        FWindow.Flow().Place(object, workspace, grid);
+        FEditing->HookObjectEvents(object);
+        FEditing->SelectAddedObject(object);
+    });
+    FWindow.View().update();
+    FWindow.TakeSnapshot();
+    UpdateCommands();
+}
+
+void TSemioCreatorEditingUI::DuplicateObjects()
+{
+    const std::vector<TDrawObjLayerBase*> selection = FEditing->GetSelection();
+    if (selection.empty())
+        return;
+    FEditing->DeselectAll();
+    for (TDrawObjLayerBase* copy : ::DuplicateObjects(FWindow.Layers(), selection)) {
+        FEditing->HookObjectEvents(*copy);
+        FEditing->SelectAddedObject(*copy);
+    }
+    FWindow.View().update();
+    FWindow.TakeSnapshot();
+    UpdateCommands();
+}
+
+void TSemioCreatorEditingUI::DeleteObjects()
+{
+    FEditing->DeleteSelected();
+    FWindow.View().update();
+}
+
+void TSemioCreatorEditingUI::SelectAll()
+{
+    if (FWindow.DesignMode() != dmEdit)
+        return;
+    FEditing->SelectAll();
+    FWindow.View().update();
+}
+
+void TSemioCreatorEditingUI::BringToFront()
+{
+    if (TDrawObjLayerBase* object = LastDrawObj())
+        FEditing->BringToFront(*object);
+    FWindow.View().update();
+}
+
+void TSemioCreatorEditingUI::SendToBack()
+{
+    if (TDrawObjLayerBase* object = LastDrawObj())
+        FEditing->SendToBack(*object);
+    FWindow.View().update();
+}
+
+void TSemioCreatorEditingUI::CopyPageImage()
+{
+    const QImage image = PageImage(FWindow.Layers());
+    if (!image.isNull())
+        QGuiApplication::clipboard()->setImage(image);
+}
+
+TSemioCreatorEditingUI& InstallCreatorEditing(TfrmSemioCreatorWorkSpace& window)
+{
+    if (auto* existing = window.findChild<TSemioCreatorEditingUI*>(
+            u"CreatorEditing"_s, Qt::FindDirectChildrenOnly))
+        return *existing;
+    return *new TSemioCreatorEditingUI(window);
+}

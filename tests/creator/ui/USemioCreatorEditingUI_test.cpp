@@ -1,0 +1,210 @@
+// The creator window with its editing: selection by the mouse on the view, the Edit commands
+// through the clipboard, undo of a paste, the side panel's paper and grid, snapshot requests.
+
+#include "source/creator/ui/USemioCreatorEditingUI.h"
+
+#include "source/creator/UDrawObjShapes.h"
+#include "source/creator/UDrawObjects3.h"
+#include "source/creator/USemioCreatorClipboard.h"
+#include "source/creator/USemioPageHelper.h"
+#include "source/creator/ui/ULayerView.h"
+#include "source/creator/ui/USemioCreatorOpen.h"
+#include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "tests/creator/CreatorTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TNullStore : public ISheetStore
+{
+public:
+    void LoadFull(TSheetBase&) override { }
+    bool Add(TSheetBase& sheet) override
+    {
+        sheet.SetVersion(0);
+        return true;
+    }
+    bool Update(TSheetBase& sheet) override
+    {
+        sheet.SetVersion(sheet.Version() + 1);
+        return true;
+    }
+};
+
+class CreatorEditingWindowTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        RegisterTestClasses();
+        SheetServices().Store = &FStore;
+        InstallSemioCreator();
+        FPage = std::make_unique<TSemioPage>();
+        FPage->SetID(TGuoidFactory::NewGuoidString());
+        FPage->SetTitle(u"Editing"_s);
+        FPage->SetPaperType(pA5);
+        FPage->SetVersion(0);
+        FPage->SetChanged(false);
+        FPage->ShowForm();
+        FWindow = dynamic_cast<TfrmSemioCreatorWorkSpace*>(FPage->Editor());
+        ASSERT_NE(FWindow, nullptr);
+        FEditing = &InstallCreatorEditing(*FWindow);
+    }
+    void TearDown() override
+    {
+        if (FWindow)
+            FWindow->close();
+        FPage.reset();
+        SheetServices().Store = nullptr;
+        UninstallSemioCreator();
+        SemioCreatorWindowServices() = {};
+    }
+
+    void Drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        TLayerView& view = FWindow->View();
+        const QPoint a = view.Layers().LayerToViewport(from).toPoint();
+        const QPoint b = view.Layers().LayerToViewport(to).toPoint();
+        QTest::mousePress(&view, Qt::LeftButton, modifiers, a);
+        QTest::mouseMove(&view, (a + b) / 2);
+        QTest::mouseMove(&view, b);
+        QTest::mouseRelease(&view, Qt::LeftButton, modifiers, b);
+    }
+
+    QAction& Command(const QString& name)
+    {
+        auto* action = FWindow->findChild<QAction*>(name);
+        EXPECT_NE(action, nullptr) << name.toStdString();
+        return *action;
+    }
+
+    std::vector<TDrawObjLayerBase*> Objects() const { return DrawObjectsOf(FWindow->Layers()); }
+
+    TNullStore FStore;
+    std::unique_ptr<TSemioPage> FPage;
+    TfrmSemioCreatorWorkSpace* FWindow = nullptr;
+    TSemioCreatorEditingUI* FEditing = nullptr;
+};
+
+} // namespace
+
+TEST_F(CreatorEditingWindowTest, TheMouseSelectsAndTheClipboardCopiesPastesAndUndoes)
+{
+    FWindow->AddFrame(QRectF(40, 40, 80, 60));
+    FWindow->AddFrame(QRectF(200, 40, 80, 60));
+    FWindow->DeselectAll();
+    FWindow->TakeSnapshot();
+    ASSERT_EQ(Objects().size(), 2u);
+    EXPECT_FALSE(Command(u"actCopyObjects"_s).isEnabled());
+    // A rubber band from empty space over both.
+    Drag(QPointF(20, 20), QPointF(300, 150));
+    EXPECT_EQ(FEditing->Editing().CountSelected(), 2);
+    EXPECT_TRUE(Command(u"actCopyObjects"_s).isEnabled());
+    Command(u"actCopyObjects"_s).trigger();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(ObjectsStoreTextOf(*data).has_value());
+    EXPECT_TRUE(data->hasFormat(QString::fromLatin1(CreatorObjectsMimeType)));
+    EXPECT_TRUE(data->hasText());
+
+    QByteArray before;
+    FWindow->SaveToStream(before);
+    Command(u"actPasteObjects"_s).trigger();
+    EXPECT_EQ(Objects().size(), 4u);
+    EXPECT_EQ(FEditing->Editing().CountSelected(), 2); // the pasted ones
+    EXPECT_TRUE(FWindow->CanUndo());
+    FWindow->Undo();
+    QByteArray undone;
+    FWindow->SaveToStream(undone);
+    EXPECT_EQ(undone, before);
+    FWindow->Redo();
+    EXPECT_EQ(DrawObjectsOf(FWindow->Layers()).size(), 4u);
+
+    // Duplicate stacks a copy; Delete removes only the copy.
+    FWindow->DeselectAll();
+    Drag(QPointF(10, 300), QPointF(10, 300)); // a click on empty space
+    const QPointF inFirst(80, 70);
+    QTest::mouseClick(&FWindow->View(), Qt::LeftButton, Qt::NoModifier,
+        FWindow->Layers().LayerToViewport(inFirst).toPoint());
+    ASSERT_EQ(FEditing->Editing().CountSelected(), 1);
+    Command(u"actDuplicateObjects"_s).trigger();
+    EXPECT_EQ(Objects().size(), 5u);
+    Command(u"actDelete"_s).trigger();
+    EXPECT_EQ(Objects().size(), 4u);
+}
+
+TEST_F(CreatorEditingWindowTest, ThePanelsPaperResizesTheWorkspaceAndTheGridRefusesBadSizes)
+{
+    TSemioCreatorSidePanel& panel = FEditing->SidePanel();
+    FWindow->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(panel.cmbPaperType->isEnabled());
+    EXPECT_EQ(panel.cmbPaperType->currentData().toInt(), int(pA5));
+    const int undoSteps = FWindow->CanUndo() ? 1 : 0;
+    panel.ChoosePaper(pA3);
+    panel.ChooseOrientation(poLandscape);
+    EXPECT_EQ(FWindow->PaperType(), pA3);
+    EXPECT_EQ(FWindow->SemioPageHelper().WorkspaceSizeX(), 2100);
+    EXPECT_EQ(FWindow->SemioPageHelper().WorkspaceSizeY(), 1485);
+    EXPECT_GT(
+        FWindow->SemioPageHelper().WorkspaceSizeX(), FWindow->SemioPageHelper().WorkspaceSizeY());
+    EXPECT_TRUE(FWindow->CanUndo());
+    (void)undoSteps;
+    // The grid covers the new workspace.
+    TGridLayer* grid = FindGridLayer(FWindow->Layers());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->Location(), QRectF(0, 0, 2100, 1485));
+
+    for (const QString& bad : { u"0"_s, u"101"_s, u"text"_s }) {
+        EXPECT_FALSE(panel.ChangeGridSize(bad));
+        EXPECT_EQ(FWindow->SemioPageHelper().GetDrawObjectMetaData().GridSize(), 25);
+    }
+    EXPECT_TRUE(panel.ChangeGridSize(u"0.5"_s));
+    EXPECT_EQ(FWindow->SemioPageHelper().GetDrawObjectMetaData().GridSize(), 0.5);
+    EXPECT_TRUE(FindGridLayer(FWindow->Layers())->Visible());
+    EXPECT_EQ(panel.edtGridSize->text(), u"0.5"_s);
+
+    // Snapping follows "Snap to Grid".
+    panel.chkSnapToGrid->setChecked(true);
+    EXPECT_TRUE(FWindow->SemioPageHelper().GetDrawObjectMetaData().GridSnap());
+    EXPECT_TRUE(FEditing->Editing().SnapGridSize().has_value());
+
+    // An undo step reloads the layers (the meta data too): the grid is back with the menu's
+    // Undo and the panel shows the restored settings.
+    FWindow->AddFrame(QRectF(40, 40, 80, 60));
+    FWindow->TakeSnapshot();
+    ASSERT_TRUE(FWindow->CanUndo());
+    Command(u"actUndo"_s).trigger();
+    ASSERT_NE(FindGridLayer(FWindow->Layers()), nullptr);
+    const TDrawObjectMetaData& meta = FWindow->SemioPageHelper().GetDrawObjectMetaData();
+    EXPECT_EQ(panel.chkSnapToGrid->isChecked(), meta.GridSnap());
+    EXPECT_EQ(panel.chkShowGrid->isChecked(), meta.GridShow());
+    EXPECT_EQ(FEditing->Editing().SnapGridSize().has_value(), meta.GridSnap());
+}
+
+TEST_F(CreatorEditingWindowTest, SnapshotRequestsForThisPageOnlyAddAStep)
+{
+    FWindow->AddFrame(QRectF(40, 40, 80, 60));
+    FWindow->StartSnapshot();
+    FWindow->AddFrame(QRectF(200, 40, 80, 60));
+    std::shared_ptr<ISubjectAddSnapshot> subject = SnapshotSubject();
+    subject->SetSheetID(TGuoidFactory::NewGuoidString());
+    subject->Notify();
+    EXPECT_FALSE(FWindow->CanUndo());
+    subject->SetSheetID(FPage->ID());
+    subject->Notify();
+    EXPECT_TRUE(FWindow->CanUndo());
+}
