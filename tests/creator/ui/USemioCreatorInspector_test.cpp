@@ -5,6 +5,8 @@
 #include "source/creator/ui/USemioCreatorInspector.h"
 
 #include "source/creator/UDrawObjShapes.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
+#include "source/sheets/USemioSheetItem.h"
 #include "source/creator/USemioCreatorDefaultValues.h"
 #include "source/creator/ui/UDrawObjInspect.h"
 #include "source/creator/ui/USemioCreatorOpen.h"
@@ -16,6 +18,7 @@
 #include "tests/creator/CreatorTestSupport.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -175,4 +178,47 @@ TEST_F(CreatorInspectorTest, DefaultValuesReachTheNextRectangleAndTheNextWindow)
     EXPECT_EQ(Raw(next.FillColors()[0]), 0xFF00C000u);
     EXPECT_EQ(next.BorderWidth(), 5.0);
     again.close();
+}
+
+TEST_F(CreatorInspectorTest, AppearanceCommandsChangeTheSelectedSemiosInOneUndoStep)
+{
+    auto page = NewPage();
+    TfrmSemioCreatorWorkSpace& window = Open(*page);
+    auto& semio = window.Layers().Add<TDrawObjectsSemio>();
+    semio.SetSemioNr(4);
+    auto& clock = window.Layers().Add<TDrawObjectsSemioClock>();
+    window.StartSnapshot();
+    window.SelectLayer(semio);
+    window.SelectLayer(clock, true);
+
+    auto trigger = [&](const char* menu, int code) {
+        auto* submenu = window.PopupMenu().findChild<QMenu*>(QString::fromLatin1(menu));
+        ASSERT_NE(submenu, nullptr) << menu;
+        for (QAction* action : submenu->actions())
+            if (!action->isSeparator() && action->data().toInt() == code) {
+                action->trigger();
+                return;
+            }
+        FAIL() << menu << " has no entry " << code;
+    };
+    trigger("mniPUColorize", pcGreen);
+    EXPECT_TRUE(window.CanUndo());
+    TColor32 color {};
+    EXPECT_EQ(
+        TSemioSheetItem::SemioGetColorize(semio.SemioExtraInfo(), semio.SemioExtraInfoEx(), color),
+        pcGreen);
+    window.Undo();
+    EXPECT_FALSE(window.CanUndo());
+
+    // The same code again changes nothing and takes no step; black is no background of clocks.
+    window.DeselectAll();
+    auto* restoredClock = dynamic_cast<TDrawObjectsSemioClock*>(window.DrawObjects().back());
+    ASSERT_NE(restoredClock, nullptr);
+    window.SelectLayer(*restoredClock);
+    trigger("mniPUBackground", pcGood);
+    EXPECT_FALSE(window.CanUndo());
+    trigger("mniPUShowSemioTitles", pnBelowSymbol);
+    EXPECT_TRUE(window.CanUndo());
+    EXPECT_EQ(restoredClock->PrintSemioNames(), pnBelowSymbol);
+    window.close();
 }
