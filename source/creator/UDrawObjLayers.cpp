@@ -309,6 +309,15 @@ TDrawObjLayerBase::~TDrawObjLayerBase()
 {
     if (FDesigner)
         FDesigner->ChildDestroyed();
+    if (FDestroyedSubject)
+        FDestroyedSubject->Notify();
+}
+
+ISubject& TDrawObjLayerBase::DestroyedSubject()
+{
+    if (!FDestroyedSubject)
+        FDestroyedSubject = std::make_unique<TSubject>();
+    return *FDestroyedSubject;
 }
 
 const TClassInfo& TDrawObjLayerBase::StaticClassInfo()

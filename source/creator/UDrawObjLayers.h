@@ -22,6 +22,7 @@
 #include "source/drawing/UShapes.h"
 #include "source/drawing/UThickLines.h"
 #include "source/foundation/graphics/UPrintSemioNames.h"
+#include "source/foundation/UObservers.h"
 #include "source/foundation/graphics/USemioItemBorderStyle.h"
 #include "source/sheets/layout/USemioSheetLayout.h"
 
@@ -31,6 +32,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -203,6 +205,8 @@ public:
     // ---- public, not stored
     [[nodiscard]] IDrawObjDesigner* Designer() const noexcept { return FDesigner; }
     void SetDesigner(IDrawObjDesigner* designer) noexcept { FDesigner = designer; }
+    // Told once when the object is destroyed, so that whoever shows it lets go at once.
+    [[nodiscard]] ISubject& DestroyedSubject();
     [[nodiscard]] bool SemioChanged() const noexcept { return FSemioChanged; }
     void SetSemioChanged(bool value) noexcept { FSemioChanged = value; }
     [[nodiscard]] const QString& SemioExtraInfoEx() const noexcept { return FSemioExtraInfoEx; }
@@ -374,6 +378,7 @@ private:
     IDrawObjDesigner* FDesigner = nullptr;
     int FUpdateCount = 0;
     bool FSemioChanged = false;
+    std::unique_ptr<TSubject> FDestroyedSubject;
     TFont FFont;
     // The size of the layer on the page and the scale of its cached bitmap (below 1 for an
     // object too large to cache whole).

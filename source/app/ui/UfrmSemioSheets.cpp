@@ -8,6 +8,7 @@
 #include "platform/shell/WindowMessages.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
+#include "source/creator/ui/USemioCreatorInspector.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/ui/UUtilsWindows.h"
@@ -231,6 +232,12 @@ void TfrmSemioSheets::InstallOwnHandlers()
     creator(C::CreatorSavePNG, &TfrmSemioCreatorWorkSpace::SemioCreatorSaveAsSemio);
     creator(C::CreatorImport, &TfrmSemioCreatorWorkSpace::SemioCreatorImport);
     creator(C::CreatorExport, &TfrmSemioCreatorWorkSpace::SemioCreatorExport);
+    // "Default Values..." of the creator and of the page being edited.
+    for (const TMainCommand command : { C::CreatorDefaultValues, C::SemioSheetDefaultValues })
+        InstallHandler(command, [this] {
+            if (TfrmSemioCreatorWorkSpace* window = CurrentCreator())
+                EditCreatorDefaultValues(*window);
+        });
     InstallHandler(C::WindowsClose, [this] {
         if (QMdiSubWindow* child = CurrentChild())
             child->close();

@@ -4,6 +4,8 @@
 #include "platform/i18n/Gettext.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
+#include "source/creator/ui/USemioCreatorAppearance.h"
+#include "source/creator/ui/USemioCreatorInspector.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/db/USettings.h"
@@ -36,6 +38,8 @@ TfrmSemioCreatorWorkSpace& NewWindow(TWorkspaceType type)
     window->SetDesignMode(dmEdit);
     window->LoadDefaults();
     (void)InstallCreatorEditing(*window);
+    InstallCreatorInspector(*window);
+    InstallCreatorAppearanceCommands(*window);
     if (Host())
         Host()(*window);
     return *window;

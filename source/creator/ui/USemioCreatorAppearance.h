@@ -1,0 +1,9 @@
+#pragma once
+
+// The creator window's appearance commands on the selected semio objects (its pop-up menu):
+// Colorize, Background, Fade Out, Before Colorize, Border On/Off and Show Semio Titles. A
+// command that changed an object ends with one undo step and a fresh inspector.
+
+class TfrmSemioCreatorWorkSpace;
+
+void InstallCreatorAppearanceCommands(TfrmSemioCreatorWorkSpace& window);
