@@ -4,6 +4,9 @@
 
 #include "source/app/UMainMessages.h"
 
+#include "source/creator/ui/USemioCreatorOpen.h"
+#include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
+
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
@@ -85,6 +88,24 @@ void InstallSemioSheetsGUIServices(TfrmSemioSheets& window)
             guard->AddChildWindow(form);
     });
 
+    // Pages and custom semios open in the creator window, inside the main window.
+    InstallSemioCreator([guard](QWidget& form) {
+        if (guard)
+            guard->AddChildWindow(form);
+    });
+    InstallSemioCreatorDialogs();
+    TSemioCreatorWindowServices& creator = SemioCreatorWindowServices();
+    creator.SavePage = [controller](TSemioPage& page) {
+        if (TSemioSheetsGUIHelper* c = controller())
+            (void)c->SemioSheetSave(page, false);
+        else
+            page.Save(false);
+    };
+    creator.RepaintSheetList = [list] {
+        if (TframeSemioSheetsList* l = list())
+            l->RepaintList();
+    };
+
     TSemioSheetEditorServices& editor = SemioSheetEditorServices();
     editor.SaveSheet = [controller](TSemioSheet& sheet) {
         if (TSemioSheetsGUIHelper* c = controller())
@@ -117,6 +138,8 @@ void UninstallSemioSheetsGUIServices()
     browser.FillOwnSheetList = {};
     browser.CreateNewSemioSheet = {};
     InstallSemioSheetEditor();
+    UninstallSemioCreator();
+    SemioCreatorWindowServices() = {};
     TSemioSheetEditorServices& editor = SemioSheetEditorServices();
     editor.SaveSheet = {};
     editor.ShowSemios = {};

@@ -70,6 +70,7 @@
 #include "source/drawing/URegisterIconFonts.h"
 #include "source/creator/UDrawObjRegistration.h"
 #include "source/creator/ui/UDrawObjectsSemioUI.h"
+#include "source/creator/ui/USemioCreatorOpen.h"
 #include "source/sheets/layout/USemioCard.h"
 #include "source/editforms/UEmojiOne.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
@@ -395,6 +396,7 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
     s.Commands[TMainCommand::SettingsLayoutTemplates]
         = [active] { ExecuteLayoutTemplateManage(active()); };
     s.Commands[TMainCommand::CreatorManage] = [active] { ShowManageCustomSemios(active()); };
+    s.Commands[TMainCommand::CreatorNew] = [] { (void)NewCustomSemio(nullptr); };
     s.Commands[TMainCommand::DevelopSpeechTest]
         = [active] { (void)TfrmTextToSpeechTest::Execute(active()); };
     InstallSettingsCommands(s, semioStore);

@@ -8,6 +8,7 @@
 #include "platform/shell/WindowMessages.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
+#include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 
@@ -94,6 +95,8 @@ TfrmSemioSheets::TfrmSemioSheets(TMainWindowServices services, QWidget* parent)
         if (!env.CurrentSheet)
             env.CurrentSheet = [this]() -> TSheetBase* {
                 TfrmSemioSheet* editor = CurrentSheetEditor();
+                if (TfrmSemioCreatorWorkSpace* creator = CurrentCreator(); creator && !editor)
+                    return creator->SemioPage();
                 return editor ? editor->SemioSheet() : nullptr;
             };
         if (!env.CloseSheetWindows)
@@ -101,6 +104,9 @@ TfrmSemioSheets::TfrmSemioSheets(TMainWindowServices services, QWidget* parent)
                 for (QMdiSubWindow* child : FMdiArea->subWindowList()) {
                     auto* editor = qobject_cast<TfrmSemioSheet*>(child->widget());
                     if (editor && editor->SemioSheet() && editor->SemioSheet()->ID() == id)
+                        child->close();
+                    auto* creator = qobject_cast<TfrmSemioCreatorWorkSpace*>(child->widget());
+                    if (creator && creator->SemioPage() && creator->SemioPage()->ID() == id)
                         child->close();
                 }
             };
@@ -214,6 +220,17 @@ void TfrmSemioSheets::InstallOwnHandlers()
         for (QMdiSubWindow* child : FMdiArea->subWindowList())
             child->showMinimized();
     });
+    // The creator's file commands act on the active creator window.
+    const auto creator = [this](TMainCommand command, void (TfrmSemioCreatorWorkSpace::*run)()) {
+        InstallHandler(command, [this, run] {
+            if (TfrmSemioCreatorWorkSpace* window = CurrentCreator())
+                (window->*run)();
+        });
+    };
+    creator(C::CreatorClear, &TfrmSemioCreatorWorkSpace::SemioCreatorClear);
+    creator(C::CreatorSavePNG, &TfrmSemioCreatorWorkSpace::SemioCreatorSaveAsSemio);
+    creator(C::CreatorImport, &TfrmSemioCreatorWorkSpace::SemioCreatorImport);
+    creator(C::CreatorExport, &TfrmSemioCreatorWorkSpace::SemioCreatorExport);
     InstallHandler(C::WindowsClose, [this] {
         if (QMdiSubWindow* child = CurrentChild())
             child->close();
@@ -269,6 +286,12 @@ QMdiSubWindow* TfrmSemioSheets::CurrentChild() const
     return FMdiArea->currentSubWindow();
 }
 
+TfrmSemioCreatorWorkSpace* TfrmSemioSheets::CurrentCreator() const
+{
+    QMdiSubWindow* child = CurrentChild();
+    return child ? qobject_cast<TfrmSemioCreatorWorkSpace*>(child->widget()) : nullptr;
+}
+
 TfrmSemioSheet* TfrmSemioSheets::CurrentSheetEditor() const
 {
     QMdiSubWindow* child = CurrentChild();
@@ -280,6 +303,7 @@ void TfrmSemioSheets::InstallControllerHandlers()
     using H = TSemioSheetsGUIHelper;
     const std::pair<TMainCommand, void (*)(H&)> routes[] = {
         { C::FileNew, [](H& c) { c.DoSheetNew(); } },
+        { C::FilePageNew, [](H& c) { c.DoPageNew(); } },
         { C::FileSave, [](H& c) { c.SemioSheetSave(false); } },
         { C::FileSaveAs, [](H& c) { c.SemioSheetSave(true); } },
         { C::FileReload, [](H& c) { c.SemioSheetReload(false); } },
@@ -583,6 +607,10 @@ void TfrmSemioSheets::UpdateCommands()
         context.HasPrintSheet = FController->PrintSemioSheet() != nullptr;
         context.SaveReloadPossible = canSave;
         context.ShowTemplates = FController->TemplateVersionFilter() == tvIgnore;
+    }
+    if (TfrmSemioCreatorWorkSpace* creator = CurrentCreator()) {
+        context.CreatorActive = true;
+        context.CurrentSheetIsPageWithEditor = creator->SemioPage() != nullptr;
     }
     // The sheet list's preview follows the user's setting, also when the settings dialog
     // changed it.

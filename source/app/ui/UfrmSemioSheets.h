@@ -34,6 +34,7 @@ class QMdiSubWindow;
 class QMenu;
 class QSplitter;
 class TfrmSemioSheet;
+class TfrmSemioCreatorWorkSpace;
 
 // The three texts of the status bar.
 struct TStatusTexts
@@ -109,6 +110,8 @@ public:
     [[nodiscard]] QMdiSubWindow* CurrentChild() const;
     // The current child when it is a sheet editor.
     [[nodiscard]] TfrmSemioSheet* CurrentSheetEditor() const;
+    // The creator window that is the current child, or nullptr.
+    [[nodiscard]] TfrmSemioCreatorWorkSpace* CurrentCreator() const;
 
     // One pass of the command rules (also what the idle handling runs).
     void UpdateCommands();

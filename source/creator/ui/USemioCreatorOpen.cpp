@@ -1,0 +1,206 @@
+#include "source/creator/ui/USemioCreatorOpen.h"
+
+#include "platform/i18n/Gettext.h"
+#include "source/creator/UDrawObjects3.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
+#include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
+#include "source/db/UOrdanixGlobals.h"
+#include "source/db/USettings.h"
+#include "source/foundation/ui/UUtilsForms.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/symbols/UCustomSemios.h"
+#include "source/symbols/USemios.h"
+#include "source/symbols/ui/UfrmManageCustomSemios.h"
+#include "source/symbols/ui/USemioListCommands.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::function<void(QWidget&)>& Host()
+{
+    static std::function<void(QWidget&)> host;
+    return host;
+}
+
+TfrmSemioCreatorWorkSpace& NewWindow(TWorkspaceType type)
+{
+    auto* window = new TfrmSemioCreatorWorkSpace;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->SetWorkspaceType(type);
+    window->SetDesignMode(dmEdit);
+    window->LoadDefaults();
+    if (Host())
+        Host()(*window);
+    return *window;
+}
+
+} // namespace
+
+void InstallSemioCreator(std::function<void(QWidget& window)> host)
+{
+    Host() = std::move(host);
+    SemioPageServices().CreateEditor
+        = [](TSemioPage&) -> ISemioPageEditor* { return &NewWindow(wtSemioSheet); };
+    TCustomSemioCreatorServices& creator = CustomSemioCreatorServices();
+    creator.OpenSemio = []() -> TCustomSemio* {
+        TfrmSemioCreatorWorkSpace* window = SemioCreatorWindow();
+        return window ? window->CustomSemio() : nullptr;
+    };
+    creator.SavePending = [] {
+        if (TfrmSemioCreatorWorkSpace* window = SemioCreatorWindow())
+            window->Save();
+    };
+    creator.NewCustomSemio = [](TCustomSemio* source) { (void)NewCustomSemio(source); };
+    creator.EditCustomSemio = [](TCustomSemio& semio) { (void)EditCustomSemio(semio); };
+    SemioListSheetServices().CreateNewCustomSemio = [](std::int32_t nr) {
+        QString name;
+        if (const TSemios* semios = GlobalSemios()) {
+            const int index = semios->IndexOfId(nr);
+            if (index >= 0)
+                name = semios->GetSemio(index).Title;
+        }
+        (void)NewCustomSemioFromSemio(nr, name, QString());
+    };
+}
+
+void UninstallSemioCreator()
+{
+    Host() = {};
+    SemioPageServices().CreateEditor = {};
+    CustomSemioCreatorServices() = {};
+    SemioListSheetServices().CreateNewCustomSemio = {};
+}
+
+TfrmSemioCreatorWorkSpace& CreateSemioCreatorWindow()
+{
+    if (TfrmSemioCreatorWorkSpace* window = SemioCreatorWindow()) {
+        window->Save();
+        return *window;
+    }
+    TfrmSemioCreatorWorkSpace& window = NewWindow(wtSemio);
+    SetSemioCreatorWindow(&window);
+    return window;
+}
+
+TfrmSemioCreatorWorkSpace& EditCustomSemio(TCustomSemio& semio)
+{
+    TfrmSemioCreatorWorkSpace& window = CreateSemioCreatorWindow();
+    semio.CheckFullLoad();
+    window.LoadFromCustomSemio(semio);
+    window.show();
+    window.Activate();
+    window.StartSnapshot();
+    return window;
+}
+
+namespace {
+
+TCustomSemio& NewListEntry(const QString& name, const QString& categories)
+{
+    TCustomSemio& semio = CustomSemiosInstance().AddNew();
+    if (!name.isEmpty())
+        semio.SetSemioName(name);
+    semio.SetSemioCategories(categories);
+    return semio;
+}
+
+} // namespace
+
+TfrmSemioCreatorWorkSpace& NewCustomSemio(TCustomSemio* source)
+{
+    TCustomSemio* semio = nullptr;
+    if (source) {
+        source->CheckFullLoad();
+        auto copy = std::make_unique<TCustomSemio>();
+        copy->Assign(*source);
+        copy->SetSemioName(source->SemioName() + u" - "_s + _("(Copy)"));
+        copy->SetVersion(-1);
+        copy->SetUSERID(GetLoggedinUser().ID());
+        copy->SetID(TGuoidFactory::NewGuoidString());
+        semio = &CustomSemiosInstance().Add(std::move(copy));
+    } else {
+        semio = &CustomSemiosInstance().AddNew();
+    }
+    TfrmSemioCreatorWorkSpace& window = EditCustomSemio(*semio);
+    semio->SetChanged(true);
+    window.SetCaption();
+    return window;
+}
+
+TfrmSemioCreatorWorkSpace& NewCustomSemioFromSemio(
+    std::int32_t nr, const QString& name, const QString& categories)
+{
+    TCustomSemio& semio = NewListEntry(name, categories);
+    TfrmSemioCreatorWorkSpace& window = EditCustomSemio(semio);
+    // The catalogue semio covers the whole workspace.
+    auto& object = window.Layers().Add<TDrawObjectsSemioSymbolset>();
+    object.SetSemioNr(nr);
+    object.SetText(name);
+    object.Position(QRectF(0, 0, window.SemioPageHelper().WorkspaceSizeX(),
+                        window.SemioPageHelper().WorkspaceSizeY()),
+        0);
+    window.TakeSnapshot();
+    window.SetCaption();
+    return window;
+}
+
+TfrmSemioCreatorWorkSpace& NewCustomSemioFromBitmap(
+    const TBitmap32& picture, const QString& name, const QString& categories)
+{
+    TCustomSemio& semio = NewListEntry(name, categories);
+    TfrmSemioCreatorWorkSpace& window = EditCustomSemio(semio);
+    TDrawObjectMetaData& meta = window.SemioPageHelper().GetDrawObjectMetaData();
+    TBitmap32 background;
+    background.Assign(picture);
+    meta.SetPicture(std::move(background));
+    meta.RePaint();
+    window.TakeSnapshot();
+    window.SetCaption();
+    return window;
+}
+
+void InstallSemioCreatorDialogs()
+{
+    TSemioCreatorWindowServices& s = SemioCreatorWindowServices();
+    s.ShowMessage = [](const QString& text) { ShowMessageDlg(text, mtInformation, { mbOK }, 0); };
+    s.ChoosePictureFile = [](QWidget* owner) {
+        return QFileDialog::getOpenFileName(owner, _("Open Picture"), QString(),
+            _("Pictures") + u" (*.png *.jpg *.jpeg *.bmp *.gif *.svg *.wmf *.emf)"_s);
+    };
+    const QString drawingFilter = _("Ordanix Image Files (*.oximage)");
+    s.ChooseExportFile = [drawingFilter](QWidget* owner, const QString& proposed) {
+        QString file = QFileDialog::getSaveFileName(
+            owner, _("Export..."), proposed + u".oximage"_s, drawingFilter);
+        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+            file += u".oximage"_s;
+        return file;
+    };
+    s.ChooseImportFile = [drawingFilter](QWidget* owner) {
+        return QFileDialog::getOpenFileName(owner, _("Import..."), QString(), drawingFilter);
+    };
+    s.ChoosePNGFile = [](QWidget* owner, const QString& proposed) {
+        QString file = QFileDialog::getSaveFileName(owner, _("Save As Semio..."),
+            proposed + u".png"_s, _("Portable Network Graphics (*.png)"));
+        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+            file += u".png"_s;
+        return file;
+    };
+    s.ReadDefaults = [](TWorkspaceType type) {
+        TSettings& settings = SettingsInstance();
+        return type == wtSemio ? settings.GetSemioCreatorDefaults()
+                               : settings.GetSemioPageDefaults();
+    };
+    s.WriteDefaults = [](TWorkspaceType type, const QString& text) {
+        TSettings& settings = SettingsInstance();
+        if (type == wtSemio)
+            settings.SetSemioCreatorDefaults(text);
+        else
+            settings.SetSemioPageDefaults(text);
+    };
+    s.DefaultProportionalSizing = [] { return SettingsInstance().GetDefaultProportionalSizing(); };
+}

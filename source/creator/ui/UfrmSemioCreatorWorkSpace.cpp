@@ -1,0 +1,1314 @@
+#include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
+
+#include "platform/base/UException.h"
+#include "platform/i18n/Gettext.h"
+#include "source/creator/UDesignerLayer.h"
+#include "source/creator/UDrawObjIcon.h"
+#include "source/creator/UDrawObjLines.h"
+#include "source/creator/UDrawObjShapes.h"
+#include "source/creator/UDrawObjStore.h"
+#include "source/creator/UDrawObjects3.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
+#include "source/creator/USemioCreatorDefaultValues.h"
+#include "source/creator/ui/ULayerView.h"
+#include "source/db/UDB_Interface.h"
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/USnapshot.h"
+#include "source/foundation/UTextFiles.h"
+#include "source/foundation/UUtils.h"
+#include "source/foundation/graphics/UBitmap32Utils.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPointer<TfrmSemioCreatorWorkSpace>& CustomSemioWindow()
+{
+    static QPointer<TfrmSemioCreatorWorkSpace> window;
+    return window;
+}
+
+// A click moved less than this (view pixels) places the object at a point.
+constexpr int ClickSlop = 3;
+// An object placed by a click gets this size (workspace pixels).
+constexpr int ClickObjectSide = 100;
+constexpr int ButtonSide = 44;
+constexpr int ButtonPicture = 40;
+
+// The picture of an add action's button: a sample object of its class on white.
+QIcon AddActionIcon(TAddAction action)
+{
+    TLayerCollection layers;
+    TBitmap32 picture(ButtonPicture, ButtonPicture, clWhite32);
+    TAddObjectRequest request;
+    request.Action = action;
+    request.First = QPointF(4, 4);
+    request.Second = QPointF(36, 36);
+    QString text;
+    switch (action) {
+    case TAddAction::PlainText:
+        text = _("Text");
+        break;
+    case TAddAction::Icon:
+        break;
+    case TAddAction::Graphic:
+        request.Action = TAddAction::PlainText;
+        text = _("Graphic");
+        break;
+    case TAddAction::Clipart:
+        request.Action = TAddAction::PlainText;
+        text = _("Clipart");
+        break;
+    case TAddAction::Title:
+        request.Action = TAddAction::PlainText;
+        text = _("Title");
+        break;
+    case TAddAction::Copyright:
+        request.Action = TAddAction::PlainText;
+        text = _("Copyright");
+        break;
+    case TAddAction::Point:
+        request.First = request.Second = QPointF(35, 35);
+        break;
+    default:
+        break;
+    }
+    TDrawObjLayerBase* object = CreateObjectOfAction(layers, request);
+    if (object) {
+        if (action != TAddAction::Line && action != TAddAction::Bezier
+            && request.Action != TAddAction::PlainText)
+            object->SetFillColors(TArrayOfColor32 { DefaultNewObjectFill });
+        if (auto* band = dynamic_cast<TDrawObjWideBezier*>(object)) {
+            band->SetFillWidth(6);
+            band->SetBorderWidth(12);
+        }
+        if (!text.isEmpty()) {
+            object->Font().SetSize(7);
+            object->SetText(text);
+        }
+        layers.SetViewBitmapSize(QSize(ButtonPicture, ButtonPicture));
+        try {
+            layers.PaintTo(picture);
+        } catch (const std::exception&) {
+            // The button keeps its white picture.
+        }
+    }
+    return QIcon(QPixmap::fromImage(picture.Image()));
+}
+
+struct TInsertActionEntry
+{
+    TInsertAction Action;
+    const char* Caption;
+};
+constexpr TInsertActionEntry InsertActionEntries[] = {
+    { iaInsert, "Insert" },
+    { iaOverwrite, "Overwrite" },
+    { iaFillTopLeft, "Fill Empty" },
+    { iaFillTopRight, "Fill Empty" },
+    { iaFillBottomLeft, "Fill Empty" },
+    { iaFillBottomRight, "Fill Empty" },
+    { iaFillLeftTop, "Fill Empty" },
+    { iaFillLeftBottom, "Fill Empty" },
+    { iaFillRightTop, "Fill Empty" },
+    { iaFillRightBottom, "Fill Empty" },
+};
+
+// The corner an insert action's entry names, for its tooltip.
+QString InsertActionHint(TInsertAction action)
+{
+    switch (action) {
+    case iaFillTopLeft:
+        return _("Rows from the top, each from the left");
+    case iaFillTopRight:
+        return _("Rows from the top, each from the right");
+    case iaFillBottomLeft:
+        return _("Rows from the bottom, each from the left");
+    case iaFillBottomRight:
+        return _("Rows from the bottom, each from the right");
+    case iaFillLeftTop:
+        return _("Columns from the left, each from the top");
+    case iaFillLeftBottom:
+        return _("Columns from the left, each from the bottom");
+    case iaFillRightTop:
+        return _("Columns from the right, each from the top");
+    case iaFillRightBottom:
+        return _("Columns from the right, each from the bottom");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+TSemioCreatorWindowServices& SemioCreatorWindowServices()
+{
+    static TSemioCreatorWindowServices services;
+    return services;
+}
+
+TfrmSemioCreatorWorkSpace* SemioCreatorWindow()
+{
+    return CustomSemioWindow().data();
+}
+
+// ---- creation -------------------------------------------------------------------------------
+
+TfrmSemioCreatorWorkSpace::TfrmSemioCreatorWorkSpace(QWidget* parent)
+    : QWidget(parent, parent ? Qt::Widget : Qt::Window)
+    , FDefaultValues(std::make_unique<TSemioCreatorDefaultValues>())
+    , FSnapshotList(std::make_unique<TSnapshotList>())
+{
+    setObjectName(u"frmSemioCreatorWorkSpace"_s);
+    setLayoutDirection(Qt::LeftToRight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    FToolbar = new QWidget(this);
+    FToolbar->setObjectName(u"pnlToolbar"_s);
+    layout->addWidget(FToolbar);
+
+    auto* body = new QHBoxLayout;
+    layout->addLayout(body, 1);
+    FScroll = new QScrollArea(this);
+    FScroll->setObjectName(u"pnlMain"_s);
+    FScroll->setAlignment(Qt::AlignCenter);
+    FScroll->setBackgroundRole(QPalette::Dark);
+    FView = new TLayerView;
+    FView->setObjectName(u"Image"_s);
+    FView->setContextMenuPolicy(Qt::CustomContextMenu);
+    FScroll->setWidget(FView);
+    body->addWidget(FScroll, 1);
+    FPanelToggle = new QToolButton(this);
+    FPanelToggle->setObjectName(u"lblShowPanel"_s);
+    FPanelToggle->setAutoRaise(true);
+    FPanelToggle->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    body->addWidget(FPanelToggle);
+    FSidePanel = new QTabWidget(this);
+    FSidePanel->setObjectName(u"PageControl1"_s);
+    FSidePanel->setMinimumWidth(250);
+    body->addWidget(FSidePanel);
+    connect(FPanelToggle, &QToolButton::clicked, this, [this] { SetShowPanel(!ShowPanel()); });
+
+    FHelper = std::make_unique<TSemioPageHelper>(FView->Layers(), wtUnknown);
+    FView->OnMouseDown
+        = [this](const TLayerMouseEvent& e, TCustomLayer* layer) { ViewMouseDown(e, layer); };
+    FView->OnMouseMove
+        = [this](const TLayerMouseEvent& e, TCustomLayer* layer) { ViewMouseMove(e, layer); };
+    FView->OnMouseUp
+        = [this](const TLayerMouseEvent& e, TCustomLayer* layer) { ViewMouseUp(e, layer); };
+
+    BuildMenus();
+    BuildToolbar();
+    connect(FView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        FPopUpPos = ToWorkspace(at);
+        FPopupMenu->popup(FView->mapToGlobal(at));
+    });
+
+    FIdleTimer = new QTimer(this);
+    FIdleTimer->setInterval(200);
+    connect(FIdleTimer, &QTimer::timeout, this, &TfrmSemioCreatorWorkSpace::UpdateSaveButton);
+    FIdleTimer->start();
+    SetShowPanel(true);
+    resize(1000, 750);
+}
+
+TfrmSemioCreatorWorkSpace::~TfrmSemioCreatorWorkSpace()
+{
+    FIdleTimer->stop();
+    QObject::disconnect(edtSemioName, nullptr, this, nullptr);
+    if (TSemioPage* page = FSemioPage) {
+        FSemioPage = nullptr;
+        if (page->Form() == this)
+            page->SetForm(nullptr);
+    }
+    if (TCustomSemio* semio = FCustomSemio) {
+        FCustomSemio = nullptr;
+        if (semio->Creator() == this)
+            semio->SetCreator(nullptr);
+    }
+    // The selection frames and objects go before the helper that works on them.
+    FView->Layers().Clear();
+}
+
+void TfrmSemioCreatorWorkSpace::BuildToolbar()
+{
+    auto* rows = new QVBoxLayout(FToolbar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    auto* first = new QHBoxLayout;
+    first->setSpacing(4);
+    rows->addLayout(first);
+    int count = 0;
+    const TAddAction* order = ToolbarAddActions(count);
+    for (int i = 0; i < count; ++i) {
+        if (i == ToolbarAddActionsBeforeGap)
+            first->addSpacing(10);
+        QAction* action = FAddActions[std::size_t(order[i])];
+        auto* button = new QToolButton(FToolbar);
+        button->setObjectName(u"btn"_s + QString::fromLatin1(AddActionInfo(order[i]).Name));
+        button->setDefaultAction(action);
+        button->setIconSize(QSize(ButtonPicture, ButtonPicture));
+        button->setFixedSize(ButtonSide, ButtonSide);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setCheckable(false);
+        first->addWidget(button);
+    }
+    first->addStretch(1);
+
+    auto* second = new QHBoxLayout;
+    rows->addLayout(second);
+    // The second row: "New Semio" kinds are added by their unit (SecondToolbarRow).
+    auto* kinds = new QWidget(FToolbar);
+    kinds->setObjectName(u"pnlSemioKinds"_s);
+    auto* kindsLayout = new QHBoxLayout(kinds);
+    kindsLayout->setContentsMargins(0, 0, 0, 0);
+    second->addWidget(kinds);
+    second->addStretch(1);
+
+    second->addWidget(new QLabel(_("Zoom"), FToolbar));
+    cbZoom = new QComboBox(FToolbar);
+    cbZoom->setObjectName(u"cbZoom"_s);
+    for (const int percent : { 25, 50, 75, 100, 150, 200, 400 })
+        cbZoom->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
+    cbZoom->setCurrentIndex(3);
+    connect(cbZoom, &QComboBox::activated, this,
+        [this](int index) { SetZoom(cbZoom->itemData(index).toDouble()); });
+    second->addWidget(cbZoom);
+
+    second->addWidget(new QLabel(_("Name"), FToolbar));
+    edtSemioName = new QLineEdit(FToolbar);
+    edtSemioName->setObjectName(u"edtSemioName"_s);
+    edtSemioName->setMinimumWidth(180);
+    connect(edtSemioName, &QLineEdit::textEdited, this, &TfrmSemioCreatorWorkSpace::NameEdited);
+    connect(edtSemioName, &QLineEdit::editingFinished, this, [this] {
+        if (FSnapshotList->Active())
+            TakeSnapshot();
+    });
+    second->addWidget(edtSemioName);
+
+    btnSave = new QPushButton(_("Save"), FToolbar);
+    btnSave->setObjectName(u"btnSave"_s);
+    btnSave->setEnabled(false);
+    connect(btnSave, &QPushButton::clicked, this, [this] {
+        try {
+            SaveButton();
+        } catch (const EAbort&) {
+            // The user cancelled.
+        }
+    });
+    second->addWidget(btnSave);
+
+    cbInsertAction = new QComboBox(FToolbar);
+    cbInsertAction->setObjectName(u"pnlInsertAction"_s);
+    cbInsertAction->setMinimumWidth(170);
+    for (const TInsertActionEntry& entry : InsertActionEntries) {
+        cbInsertAction->addItem(_(entry.Caption), int(entry.Action));
+        cbInsertAction->setItemData(
+            cbInsertAction->count() - 1, InsertActionHint(entry.Action), Qt::ToolTipRole);
+    }
+    connect(cbInsertAction, &QComboBox::activated, this, [this](int index) {
+        SetInsertAction(TInsertAction(cbInsertAction->itemData(index).toInt()));
+        DeselectAll();
+    });
+    second->addWidget(cbInsertAction);
+}
+
+void TfrmSemioCreatorWorkSpace::BuildMenus()
+{
+    FPopupMenu = new QMenu(this);
+    FPopupMenu->setObjectName(u"PopupMenu1"_s);
+    FActionMenu = new QMenu(_("Action"), this);
+    FActionMenu->setObjectName(u"mniAction"_s);
+    QMenu* newObject = FPopupMenu->addMenu(_("New Object"));
+    newObject->setObjectName(u"mniNewObject"_s);
+    for (int i = 0; i < AddActionCount; ++i) {
+        const auto add = TAddAction(i);
+        auto* action = new QAction(_(AddActionInfo(add).Caption), this);
+        action->setObjectName(QString::fromLatin1(AddActionInfo(add).Name));
+        action->setToolTip(action->text());
+        action->setIcon(AddActionIcon(add));
+        connect(action, &QAction::triggered, this, [this, add] {
+            if (FDesignMode == dmInsertObject && FPendingAction == add)
+                return;
+            SetDesignMode(dmEdit);
+            (void)AddObjectOfAction(add);
+        });
+        FAddActions[std::size_t(i)] = action;
+        addAction(action);
+    }
+    int count = 0;
+    const TAddAction* order = ToolbarAddActions(count);
+    for (int i = 0; i < count; ++i) {
+        if (i == ToolbarAddActionsBeforeGap)
+            newObject->addSeparator();
+        // A menu entry inserts at the point where the menu opened.
+        auto* entry = newObject->addAction(
+            FAddActions[std::size_t(order[i])]->icon(), FAddActions[std::size_t(order[i])]->text());
+        const TAddAction add = order[i];
+        connect(entry, &QAction::triggered, this, [this, add] {
+            if (FDesignMode == dmReadOnly)
+                return;
+            FInsertRect.reset();
+            FPendingAction = add;
+            PendingInsertProc = {};
+            const QPointF at = FPopUpPos;
+            FDesignMode = dmInsertObject;
+            FPopUpPos = at;
+            (void)AddObjectOfAction(add);
+            SetDesignMode(dmEdit);
+        });
+    }
+    const bool clipart = bool(SemioCreatorWindowServices().ChooseClipart);
+    FAddActions[std::size_t(TAddAction::Clipart)]->setEnabled(clipart);
+}
+
+// ---- what is edited ---------------------------------------------------------------------------
+
+TLayerCollection& TfrmSemioCreatorWorkSpace::Layers() const
+{
+    return FView->Layers();
+}
+
+void TfrmSemioCreatorWorkSpace::SetWorkspaceType(TWorkspaceType value)
+{
+    if (value == FHelper->WorkspaceType())
+        return;
+    FHelper->SetWorkspaceType(value);
+    if (value == wtSemio)
+        FHelper->GetDrawObjectMetaData().SetPaperType(pCustom);
+    WorkspaceSizeChanged();
+}
+
+void TfrmSemioCreatorWorkSpace::WorkspaceSizeChanged()
+{
+    FHelper->UpdateWorkspaceSize();
+    const QSize workspace(FHelper->WorkspaceSizeX(), FHelper->WorkspaceSizeY());
+    FView->SetViewport(FZoom, QPoint());
+    FView->setFixedSize(
+        int(std::ceil(workspace.width() * FZoom)), int(std::ceil(workspace.height() * FZoom)));
+    FFlow.Reset(FHelper->GetDrawObjectMetaData().GridSize());
+    FView->update();
+}
+
+void TfrmSemioCreatorWorkSpace::SetZoom(double value)
+{
+    if (value <= 0 || value == FZoom)
+        return;
+    FZoom = value;
+    const int index = cbZoom->findData(value);
+    if (index >= 0)
+        cbZoom->setCurrentIndex(index);
+    WorkspaceSizeChanged();
+}
+
+bool TfrmSemioCreatorWorkSpace::RecordChanged() const
+{
+    if (FSemioPage)
+        return FSemioPage->Changed();
+    if (FCustomSemio)
+        return FCustomSemio->Changed();
+    return false;
+}
+
+QString TfrmSemioCreatorWorkSpace::SemioName() const
+{
+    return edtSemioName->text();
+}
+
+TPaperType TfrmSemioCreatorWorkSpace::PaperType()
+{
+    return FHelper->GetDrawObjectMetaData().PaperType();
+}
+
+TPrinterOrientation TfrmSemioCreatorWorkSpace::PrinterOrientation()
+{
+    return FHelper->GetDrawObjectMetaData().PrinterOrientation();
+}
+
+void TfrmSemioCreatorWorkSpace::SetPaperType(TPaperType value)
+{
+    // A custom semio keeps its square workspace.
+    if (WorkspaceType() == wtSemio)
+        value = pCustom;
+    TDrawObjectMetaData& meta = FHelper->GetDrawObjectMetaData();
+    if (meta.PaperType() == value)
+        return;
+    meta.SetPaperType(value);
+    WorkspaceSizeChanged();
+}
+
+void TfrmSemioCreatorWorkSpace::SetPrinterOrientation(TPrinterOrientation value)
+{
+    TDrawObjectMetaData& meta = FHelper->GetDrawObjectMetaData();
+    if (meta.PrinterOrientation() == value)
+        return;
+    meta.SetPrinterOrientation(value);
+    WorkspaceSizeChanged();
+}
+
+bool TfrmSemioCreatorWorkSpace::ShowPanel() const
+{
+    return FSidePanel->isVisible() || !FSidePanel->isHidden();
+}
+
+void TfrmSemioCreatorWorkSpace::SetShowPanel(bool value)
+{
+    FSidePanel->setVisible(value);
+    FPanelToggle->setText(value ? u"\u203A"_s : u"\u2039"_s);
+    FPanelToggle->setToolTip(value ? _("Hide panel") : _("Show panel"));
+}
+
+// ---- modes and insertion ----------------------------------------------------------------------
+
+void TfrmSemioCreatorWorkSpace::SetDesignMode(TDesignMode value)
+{
+    if (value == FDesignMode)
+        return;
+    if (value != dmEdit)
+        DeselectAll();
+    const TDesignMode old = FDesignMode;
+    FDesignMode = value;
+    for (QAction* action : FAddActions)
+        action->setCheckable(false);
+    if (value == dmInsertObject) {
+        FView->setCursor(Qt::CrossCursor);
+        if (FPendingAction) {
+            QAction* action = FAddActions[std::size_t(*FPendingAction)];
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+    } else if (old == dmInsertObject) {
+        FView->unsetCursor();
+        FPressPoint.reset();
+    }
+    for (QToolButton* button : FToolbar->findChildren<QToolButton*>())
+        button->setCursor(value == dmEdit ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // The star of a changed record shows in the edit mode only.
+    SetCaption();
+}
+
+void TfrmSemioCreatorWorkSpace::SetInsertAction(TInsertAction value)
+{
+    FInsertAction = value;
+    const int index = cbInsertAction->findData(int(value));
+    if (index >= 0)
+        cbInsertAction->setCurrentIndex(index);
+}
+
+QAction* TfrmSemioCreatorWorkSpace::AddAction(TAddAction action) const
+{
+    return FAddActions.at(std::size_t(action));
+}
+
+void TfrmSemioCreatorWorkSpace::SetInsertRectangle(const QPointF& first, const QPointF& second)
+{
+    FInsertRect = std::make_pair(first, second);
+}
+
+TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction action)
+{
+    if (FDesignMode == dmReadOnly)
+        return nullptr;
+    if (FDesignMode != dmInsertObject) {
+        FPendingAction = action;
+        PendingInsertProc = {};
+        SetDesignMode(dmInsertObject);
+        return nullptr;
+    }
+    const TSemioCreatorWindowServices& services = SemioCreatorWindowServices();
+    TAddObjectRequest request;
+    request.Action = action;
+    request.FontName = font().family();
+    request.ProportionalSizing
+        = services.DefaultProportionalSizing ? services.DefaultProportionalSizing() : true;
+    bool flow = false;
+    if (FInsertRect) {
+        request.First = FInsertRect->first;
+        request.Second = FInsertRect->second;
+        FFlow.SetNext(QRectF(request.First, request.Second).normalized().topLeft().toPoint());
+    } else {
+        // A click places an object of a usable size; the flow puts it in line.
+        request.First = FPopUpPos;
+        request.Second = FPopUpPos + QPointF(ClickObjectSide, ClickObjectSide);
+        if (action == TAddAction::Line || action == TAddAction::Bezier)
+            request.Second = FPopUpPos + QPointF(ClickObjectSide, 0);
+        FFlow.SetNext(FPopUpPos.toPoint());
+        flow = true;
+    }
+    FInsertRect.reset();
+    if (action == TAddAction::Graphic) {
+        const QString file
+            = services.ChoosePictureFile ? services.ChoosePictureFile(this) : QString();
+        if (file.isEmpty())
+            return nullptr;
+        bool transparent = false;
+        std::unique_ptr<TBitmap32> picture
+            = LoadImageFileToBitmap32(file, false, clWhite32, false, true, transparent);
+        if (!picture)
+            return nullptr;
+        request.Picture = std::move(*picture);
+    } else if (action == TAddAction::Clipart) {
+        if (!services.ChooseClipart)
+            return nullptr;
+        request.Picture = services.ChooseClipart(this);
+        if (!request.Picture)
+            return nullptr;
+    }
+    if (request.Picture && flow) {
+        // Pictures placed at a point keep their own size, fitted to the workspace.
+        const QSize size = request.Picture->Size();
+        const double scale = GetFitScale(size, size.width(), size.height(),
+            QSize(FHelper->WorkspaceSizeX(), FHelper->WorkspaceSizeY()));
+        request.Second = request.First + QPointF(size.width() * scale, size.height() * scale);
+    }
+    TDrawObjLayerBase* object = CreateObjectOfAction(Layers(), request);
+    if (!object)
+        return nullptr;
+    FinishAddedObject(*object, flow);
+    ApplyDefaultLook(*object, action, *FDefaultValues);
+    object->RePaint();
+    TakeSnapshot();
+    return object;
+}
+
+void TfrmSemioCreatorWorkSpace::FinishAddedObject(TDrawObjLayerBase& object, bool flow)
+{
+    SetObjectEvents(object);
+    object.RePaint();
+    if (flow)
+        FFlow.Place(object, QSize(FHelper->WorkspaceSizeX(), FHelper->WorkspaceSizeY()),
+            FHelper->GetDrawObjectMetaData().GridSize());
+}
+
+TDrawObjLayerBase& TfrmSemioCreatorWorkSpace::AddFrame(const QRectF& rect)
+{
+    auto& frame = Layers().Add<TDrawObjRectangle>();
+    frame.Position(rect, 0);
+    FinishAddedObject(frame, false);
+    return frame;
+}
+
+TDrawObjLayerBase& TfrmSemioCreatorWorkSpace::AddTextWithPosition(
+    const QString& text, const QRectF& rect)
+{
+    auto& box = Layers().Add<TDrawObjText>();
+    box.SetText(text);
+    box.Position(rect, 0);
+    FinishAddedObject(box, false);
+    return box;
+}
+
+TDrawObjLayerBase& TfrmSemioCreatorWorkSpace::AddText(const QString& text)
+{
+    DeselectAll();
+    auto& box = Layers().Add<TDrawObjText>();
+    box.SetText(text);
+    box.Position(QRectF(FFlow.Next(), QSizeF(0, 0)), 0);
+    FinishAddedObject(box, true);
+    SelectLayer(box);
+    return box;
+}
+
+void TfrmSemioCreatorWorkSpace::SetObjectEvents(TDrawObjLayerBase& object)
+{
+    (void)object;
+}
+
+void TfrmSemioCreatorWorkSpace::PerformInsert()
+{
+    if (PendingInsertProc) {
+        QRectF target;
+        if (FInsertRect)
+            target = QRectF(FInsertRect->first, FInsertRect->second).normalized();
+        else
+            target = QRectF(FPopUpPos, QSizeF(0, 0));
+        FInsertRect.reset();
+        const auto proc = PendingInsertProc;
+        proc(target);
+        MarkChanged();
+        return;
+    }
+    if (FPendingAction)
+        (void)AddObjectOfAction(*FPendingAction);
+}
+
+void TfrmSemioCreatorWorkSpace::PostPerformInsert()
+{
+    // At most one insertion is pending.
+    if (FInsertPending)
+        return;
+    FInsertPending = true;
+    QTimer::singleShot(0, this, [this] {
+        FInsertPending = false;
+        PerformInsert();
+        SetDesignMode(dmEdit);
+    });
+}
+
+QPointF TfrmSemioCreatorWorkSpace::ToWorkspace(QPointF viewPoint) const
+{
+    return Layers().ViewportToLayer(viewPoint);
+}
+
+void TfrmSemioCreatorWorkSpace::ViewMouseDown(const TLayerMouseEvent& event, TCustomLayer* layer)
+{
+    if (FDesignMode == dmInsertObject) {
+        if (event.Button == Qt::LeftButton)
+            FPressPoint = event.Pos;
+        return;
+    }
+    if (FDesignMode == dmEdit && OnEditMouseDown)
+        OnEditMouseDown(event, layer);
+}
+
+void TfrmSemioCreatorWorkSpace::ViewMouseMove(const TLayerMouseEvent& event, TCustomLayer* layer)
+{
+    if (FDesignMode == dmInsertObject)
+        return;
+    if (FDesignMode == dmEdit && OnEditMouseMove)
+        OnEditMouseMove(event, layer);
+}
+
+void TfrmSemioCreatorWorkSpace::ViewMouseUp(const TLayerMouseEvent& event, TCustomLayer* layer)
+{
+    if (FDesignMode == dmInsertObject) {
+        if (event.Button != Qt::LeftButton || !FPressPoint)
+            return;
+        const QPointF press = *FPressPoint;
+        FPressPoint.reset();
+        const QPointF moved = event.Pos - press;
+        FPopUpPos = ToWorkspace(press);
+        if (std::abs(moved.x()) > ClickSlop || std::abs(moved.y()) > ClickSlop)
+            SetInsertRectangle(ToWorkspace(press), ToWorkspace(event.Pos));
+        else
+            FInsertRect.reset();
+        PerformInsert();
+        // Ctrl keeps the mode: several objects of the kind in a row.
+        if (!(event.Modifiers & Qt::ControlModifier)) {
+            FPendingAction.reset();
+            PendingInsertProc = {};
+            SetDesignMode(dmEdit);
+        }
+        return;
+    }
+    if (FDesignMode == dmEdit && OnEditMouseUp)
+        OnEditMouseUp(event, layer);
+}
+
+void TfrmSemioCreatorWorkSpace::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && FDesignMode == dmInsertObject) {
+        DeselectAll();
+        FPendingAction.reset();
+        PendingInsertProc = {};
+        SetDesignMode(dmEdit);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- selection ----------------------------------------------------------------------------------
+
+std::vector<TDrawObjLayerBase*> TfrmSemioCreatorWorkSpace::DrawObjects() const
+{
+    std::vector<TDrawObjLayerBase*> objects;
+    const TLayerCollection& layers = Layers();
+    for (int i = 0; i < layers.Count(); ++i)
+        if (auto* object = dynamic_cast<TDrawObjLayerBase*>(&layers.Items(i)))
+            objects.push_back(object);
+    return objects;
+}
+
+std::vector<TDrawObjLayerBase*> TfrmSemioCreatorWorkSpace::SelectedObjects() const
+{
+    std::vector<TDrawObjLayerBase*> selected;
+    const TLayerCollection& layers = Layers();
+    for (int i = 0; i < layers.Count(); ++i)
+        if (auto* designer = dynamic_cast<TDesignerLayer*>(&layers.Items(i)))
+            if (designer->ChildLayer())
+                selected.push_back(designer->ChildLayer());
+    return selected;
+}
+
+TDesignerLayer& TfrmSemioCreatorWorkSpace::SelectLayer(TDrawObjLayerBase& object, bool add)
+{
+    if (!add)
+        DeselectAll();
+    TLayerCollection& layers = Layers();
+    for (int i = 0; i < layers.Count(); ++i)
+        if (auto* designer = dynamic_cast<TDesignerLayer*>(&layers.Items(i)))
+            if (designer->ChildLayer() == &object)
+                return *designer;
+    auto& designer = layers.Add<TDesignerLayer>();
+    designer.SetChildLayer(&object);
+    if (OnSelectionChanged)
+        OnSelectionChanged();
+    return designer;
+}
+
+void TfrmSemioCreatorWorkSpace::DeselectAll()
+{
+    TLayerCollection& layers = Layers();
+    bool removed = false;
+    for (int i = layers.Count() - 1; i >= 0; --i)
+        if (dynamic_cast<TDesignerLayer*>(&layers.Items(i))) {
+            layers.Delete(i);
+            removed = true;
+        }
+    if (removed && OnSelectionChanged)
+        OnSelectionChanged();
+}
+
+// ---- changes and undo ---------------------------------------------------------------------------
+
+void TfrmSemioCreatorWorkSpace::EndUpdate()
+{
+    if (FUpdate > 0)
+        --FUpdate;
+}
+
+void TfrmSemioCreatorWorkSpace::MarkChanged()
+{
+    if (FUpdate == 0) {
+        if (FSemioPage)
+            FSemioPage->SetChanged(true);
+        if (FCustomSemio)
+            FCustomSemio->SetChanged(true);
+    }
+    UpdateSaveButton();
+    FView->update();
+    Q_EMIT DrawingChanged();
+}
+
+void TfrmSemioCreatorWorkSpace::StartSnapshot()
+{
+    FSnapshotList->Clear();
+    FSnapshotList->SetActive(true);
+    if (FSemioPage)
+        FSnapshotList->ActionDo(std::make_unique<TSnapshotSemioPage>(*FSemioPage));
+    else if (FCustomSemio)
+        FSnapshotList->ActionDo(std::make_unique<TSnapshotCustomSemio>(*FCustomSemio));
+}
+
+void TfrmSemioCreatorWorkSpace::TakeSnapshot()
+{
+    MarkChanged();
+    if (!FSnapshotList->Active())
+        return;
+    if (FSemioPage)
+        FSnapshotList->ActionDo(std::make_unique<TSnapshotSemioPage>(*FSemioPage));
+    else if (FCustomSemio)
+        FSnapshotList->ActionDo(std::make_unique<TSnapshotCustomSemio>(*FCustomSemio));
+}
+
+bool TfrmSemioCreatorWorkSpace::CanUndo() const
+{
+    return FSnapshotList->HasUndo();
+}
+
+bool TfrmSemioCreatorWorkSpace::CanRedo() const
+{
+    return FSnapshotList->HasRedo();
+}
+
+void TfrmSemioCreatorWorkSpace::Undo()
+{
+    if (!CanUndo())
+        return;
+    if (TSnapshot* snapshot = FSnapshotList->ActionUndo())
+        RestoreSnapshot(*snapshot);
+}
+
+void TfrmSemioCreatorWorkSpace::Redo()
+{
+    if (!CanRedo())
+        return;
+    if (TSnapshot* snapshot = FSnapshotList->ActionRedo())
+        RestoreSnapshot(*snapshot);
+}
+
+void TfrmSemioCreatorWorkSpace::RestoreSnapshot(const TSnapshot& snapshot)
+{
+    DeselectAll();
+    if (FSemioPage) {
+        if (const auto* page = dynamic_cast<const TSnapshotSemioPage*>(&snapshot))
+            page->RestoreSnapshot(*FSemioPage);
+        FSemioPage->SetChanged(true);
+    } else if (FCustomSemio) {
+        if (auto* semio = dynamic_cast<TSnapshotCustomSemio*>(const_cast<TSnapshot*>(&snapshot)))
+            semio->RestoreSnapshot(*FCustomSemio);
+        FCustomSemio->SetChanged(true);
+    }
+    UpdateSaveButton();
+    FView->update();
+}
+
+// ---- loading and saving
+// ---------------------------------------------------------------------------
+
+void TfrmSemioCreatorWorkSpace::ClearImage()
+{
+    DeselectAll();
+    FHelper->ClearLayers();
+}
+
+void TfrmSemioCreatorWorkSpace::SaveToStream(QByteArray& stream)
+{
+    if (DrawObjects().empty())
+        return;
+    TDrawObjectMetaData& meta = FHelper->GetDrawObjectMetaData();
+    meta.SetDisplayName(edtSemioName->text());
+    SaveDrawObjectsToStream(Layers(), stream);
+}
+
+bool TfrmSemioCreatorWorkSpace::LoadFromStream(QByteArrayView stream)
+{
+    ClearImage();
+    TStoreReadReport report;
+    try {
+        (void)LoadDrawObjectsFromStream(
+            Layers(), stream, [this](TDrawObjLayerBase& object) { SetObjectEvents(object); },
+            &report);
+    } catch (...) {
+        WorkspaceSizeChanged();
+        throw;
+    }
+    WorkspaceSizeChanged();
+    return report.Complete();
+}
+
+void TfrmSemioCreatorWorkSpace::LoadFromPage(TSemioPage& page)
+{
+    BeginUpdate();
+    FFormLoading = true;
+    const auto done = qScopeGuard([this] {
+        FFormLoading = false;
+        EndUpdate();
+    });
+    FHelper->SetWorkspaceType(wtSemioSheet);
+    try {
+        (void)LoadFromStream(page.PageMem());
+    } catch (const Exception& e) {
+        if (const auto& show = SemioCreatorWindowServices().ShowMessage)
+            show(Delphi::Format(_("An error occured while loading a sheet, please inform the "
+                                  "developer about this problem. (%s)"),
+                { e.Message() }));
+    }
+    FSemioPage = &page;
+    TDrawObjectMetaData& meta = FHelper->GetDrawObjectMetaData();
+    meta.SetID(page.ID());
+    meta.SetDisplayName(page.Title());
+    meta.SetPaperType(TPaperType(page.PaperType()));
+    meta.SetPrinterOrientation(page.GetOrientation());
+    FTemplateVersion = page.TemplateVersion();
+    edtSemioName->setText(page.Title());
+    WorkspaceSizeChanged();
+    SetCaption();
+}
+
+void TfrmSemioCreatorWorkSpace::SaveToPage(TSemioPage& page, bool includePreview)
+{
+    QByteArray stream;
+    SaveToStream(stream);
+    page.SetPageMem(stream);
+    if (includePreview) {
+        const QByteArray png = GetWorkspacePNG();
+        if (!png.isEmpty())
+            page.SetPrintPNGData(png);
+    }
+    page.SetTitle(edtSemioName->text());
+    page.SetOrientation(PrinterOrientation());
+    page.SetPaperType(int(PaperType()));
+    page.SetTemplateVersion(FTemplateVersion);
+}
+
+void TfrmSemioCreatorWorkSpace::LoadFromCustomSemio(TCustomSemio& semio)
+{
+    BeginUpdate();
+    FFormLoading = true;
+    const auto done = qScopeGuard([this] {
+        FFormLoading = false;
+        EndUpdate();
+    });
+    if (FCustomSemio && FCustomSemio != &semio && FCustomSemio->Creator() == this)
+        FCustomSemio->SetCreator(nullptr);
+    FCustomSemio = nullptr;
+    FHelper->SetWorkspaceType(wtSemio);
+    try {
+        (void)LoadFromStream(semio.PageMem());
+    } catch (const Exception& e) {
+        if (const auto& show = SemioCreatorWindowServices().ShowMessage)
+            show(Delphi::Format(_("An error occured while loading a sheet, please inform the "
+                                  "developer about this problem. (%s)"),
+                { e.Message() }));
+    }
+    FCustomSemio = &semio;
+    semio.SetCreator(this);
+    TDrawObjectMetaData& meta = FHelper->GetDrawObjectMetaData();
+    meta.SetID(semio.ID());
+    meta.SetDisplayName(semio.SemioName());
+    meta.SetDisplayCategories(semio.SemioCategories());
+    meta.SetPaperType(pCustom);
+    edtSemioName->setText(semio.SemioName());
+    WorkspaceSizeChanged();
+    semio.SetChanged(false);
+    SetCaption();
+}
+
+void TfrmSemioCreatorWorkSpace::SaveToCustomSemio(TCustomSemio& semio)
+{
+    QByteArray stream;
+    SaveToStream(stream);
+    semio.PageMem() = stream;
+    const QByteArray png = GetPreviewPNG();
+    QImage picture;
+    if (!png.isEmpty() && picture.loadFromData(png, "PNG")) {
+        semio.SemioPNG() = picture;
+        semio.SetSemioHash(ElfHash(png));
+    } else if (const auto& show = SemioCreatorWindowServices().ShowMessage) {
+        // The semio keeps its old picture and hash.
+        show(_("The picture of the semio could not be made; it keeps its old picture."));
+    }
+    semio.SetSemioName(edtSemioName->text());
+    semio.SetSemioCategories(FHelper->GetDrawObjectMetaData().DisplayCategories());
+}
+
+void TfrmSemioCreatorWorkSpace::Save()
+{
+    const auto& show = SemioCreatorWindowServices().ShowMessage;
+    if (FSemioPage && FSemioPage->Changed()) {
+        TSemioPage& page = *FSemioPage;
+        SaveToPage(page, true);
+        // The page stores what was just written, without asking the window again.
+        const TEditorFlushed flushed(page);
+        try {
+            page.Save(false);
+        } catch (const EDBInterface& e) {
+            if (show)
+                show(e.Message());
+        }
+    }
+    if (FCustomSemio && FCustomSemio->Changed()) {
+        SaveToCustomSemio(*FCustomSemio);
+        try {
+            (void)FCustomSemio->Save(false);
+        } catch (const EDBInterface& e) {
+            if (show)
+                show(e.Message());
+        }
+    }
+    UpdateSaveButton();
+    SetCaption();
+}
+
+void TfrmSemioCreatorWorkSpace::SaveButton()
+{
+    if (FSemioPage) {
+        if (const auto& save = SemioCreatorWindowServices().SavePage) {
+            save(*FSemioPage);
+            UpdateSaveButton();
+            SetCaption();
+            return;
+        }
+    }
+    Save();
+}
+
+TBitmap32 TfrmSemioCreatorWorkSpace::RenderWorkspace()
+{
+    BeginUpdate();
+    // Selection frames and empty slots never appear in pictures.
+    std::vector<TCustomLayer*> hidden;
+    TLayerCollection& layers = Layers();
+    for (int i = 0; i < layers.Count(); ++i) {
+        TCustomLayer& layer = layers.Items(i);
+        const bool design = dynamic_cast<TDesignerLayer*>(&layer)
+            || dynamic_cast<TGridLayer*>(&layer) || dynamic_cast<TDrawObjectsSemioEmpty*>(&layer);
+        if (design && layer.Visible()) {
+            layer.SetVisible(false);
+            hidden.push_back(&layer);
+        }
+    }
+    const auto restore = qScopeGuard([&] {
+        for (TCustomLayer* layer : hidden)
+            layer->SetVisible(true);
+        EndUpdate();
+    });
+    return FHelper->GetAsBitmap32();
+}
+
+QByteArray TfrmSemioCreatorWorkSpace::GetWorkspacePNG()
+{
+    const TBitmap32 bitmap = RenderWorkspace();
+    return Bitmap32ToPngImage(bitmap, false, true, 0, 9, clBlack32).value_or(QByteArray());
+}
+
+QByteArray TfrmSemioCreatorWorkSpace::GetPreviewPNG()
+{
+    try {
+        const TBitmap32 bitmap = RenderWorkspace();
+        const QPoint fitted = ScaleSizeToFit(
+            QPoint(SemioBitmapSize, SemioBitmapSize), QPoint(bitmap.Width(), bitmap.Height()));
+        TBitmap32 preview(std::max(fitted.x(), 1), std::max(fitted.y(), 1), clTransparentWhite32);
+        {
+            QPainter painter(&preview.MutableImage());
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QRect(0, 0, preview.Width(), preview.Height()), bitmap.Image());
+        }
+        return Bitmap32ToPngImage(preview, false, true, 0, 9, clBlack32).value_or(QByteArray());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// ---- the file commands
+// ---------------------------------------------------------------------------
+
+void TfrmSemioCreatorWorkSpace::SemioCreatorClear()
+{
+    DeselectAll();
+    ClearImage();
+    WorkspaceSizeChanged();
+    TakeSnapshot();
+}
+
+void TfrmSemioCreatorWorkSpace::ExportToFile(const QString& fileName)
+{
+    QByteArray stream;
+    SaveToStream(stream);
+    WriteFileAtomically(fileName, stream);
+}
+
+void TfrmSemioCreatorWorkSpace::ImportFromFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(Delphi::Format(_("Cannot open file \"%s\". %s"),
+            { QDir::toNativeSeparators(fileName), file.errorString() }));
+    const QByteArray stream = file.readAll();
+    // Reading a drawing replaces every object; the history goes on from the new drawing.
+    const TWorkspaceType type = WorkspaceType();
+    (void)LoadFromStream(stream);
+    if (type == wtSemio)
+        FHelper->GetDrawObjectMetaData().SetPaperType(pCustom);
+    WorkspaceSizeChanged();
+    TakeSnapshot();
+}
+
+void TfrmSemioCreatorWorkSpace::SemioCreatorExport()
+{
+    const auto& choose = SemioCreatorWindowServices().ChooseExportFile;
+    const QString file = choose ? choose(this, edtSemioName->text()) : QString();
+    if (!file.isEmpty())
+        ExportToFile(file);
+}
+
+void TfrmSemioCreatorWorkSpace::SemioCreatorImport()
+{
+    const auto& choose = SemioCreatorWindowServices().ChooseImportFile;
+    const QString file = choose ? choose(this) : QString();
+    if (!file.isEmpty())
+        ImportFromFile(file);
+}
+
+void TfrmSemioCreatorWorkSpace::SemioCreatorSaveAsSemio()
+{
+    const auto& choose = SemioCreatorWindowServices().ChoosePNGFile;
+    const QString file = choose ? choose(this, edtSemioName->text()) : QString();
+    if (file.isEmpty())
+        return;
+    const QByteArray png = GetPreviewPNG();
+    if (png.isEmpty())
+        return;
+    WriteFileAtomically(file, png);
+}
+
+// ---- the page's and the semio's editor
+// ---------------------------------------------------------------
+
+void TfrmSemioCreatorWorkSpace::CloseForm()
+{
+    QWidget* window = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TfrmSemioCreatorWorkSpace::DetachSheet()
+{
+    // The page is going: nothing of it may be written back any more.
+    FSemioPage = nullptr;
+    CloseForm();
+}
+
+void TfrmSemioCreatorWorkSpace::SemioDestroyed()
+{
+    FCustomSemio = nullptr;
+    CloseForm();
+}
+
+QString TfrmSemioCreatorWorkSpace::GetCustomCopyright() const
+{
+    return FHelper->GetDrawObjectMetaData().CustomCopyright();
+}
+
+void TfrmSemioCreatorWorkSpace::SetCustomCopyright(const QString& text)
+{
+    FHelper->GetDrawObjectMetaData().SetCustomCopyright(text);
+    if (OnCustomCopyrightChanged)
+        OnCustomCopyrightChanged();
+}
+
+void TfrmSemioCreatorWorkSpace::SetCaption()
+{
+    const bool star = FDesignMode == dmEdit && RecordChanged();
+    QString caption;
+    if (FSemioPage)
+        caption = FSemioPage->Title() + (star ? u"*"_s : QString()) + u" - "_s + _("Semio Sheet");
+    else
+        caption = FHelper->GetDrawObjectMetaData().DisplayName() + (star ? u"*"_s : QString())
+            + u" - "_s + _("Semio Creator");
+    setWindowTitle(caption);
+}
+
+void TfrmSemioCreatorWorkSpace::ReInitializeSemios()
+{
+    for (TDrawObjLayerBase* object : DrawObjects())
+        if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(object))
+            semio->Changed();
+    FView->update();
+}
+
+void TfrmSemioCreatorWorkSpace::AddSemio(int nr, const QString& name, const QString& extraInfo,
+    const QString& extraInfoEx, const TGuoidString& sheetId)
+{
+    if (OnAddSemio) {
+        OnAddSemio(nr, name, extraInfo, extraInfoEx, sheetId);
+        return;
+    }
+    // Without the semio unit: a plain semio object at the next place of the flow.
+    auto& semio = Layers().Add<TDrawObjectsSemio>();
+    semio.SetSemioNr(nr);
+    semio.SetText(name);
+    semio.SetSemioExtraInfo(extraInfo);
+    semio.SetSemioExtraInfoEx(extraInfoEx);
+    const QSize image = semio.ImageSize();
+    const double scale = GetFitScale(image, image.width(), image.height(),
+        QSize(FHelper->WorkspaceSizeX(), FHelper->WorkspaceSizeY()));
+    const QPointF at = FFlow.Next();
+    semio.Position(QRectF(at, QSizeF(image.width() * scale, image.height() * scale)), 0);
+    FinishAddedObject(semio, true);
+    TakeSnapshot();
+}
+
+void TfrmSemioCreatorWorkSpace::ShowAndStart()
+{
+    show();
+    StartSnapshot();
+}
+
+void TfrmSemioCreatorWorkSpace::Activate()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (frame->isMinimized())
+            frame->showNormal();
+        if (QMdiArea* area = frame->mdiArea())
+            area->setActiveSubWindow(frame);
+    } else {
+        raise();
+    }
+    activateWindow();
+}
+
+void TfrmSemioCreatorWorkSpace::NameEdited(const QString& text)
+{
+    if (FFormLoading)
+        return;
+    FHelper->GetDrawObjectMetaData().SetDisplayName(text);
+    if (FSemioPage) {
+        FSemioPage->SetTitle(text);
+        if (const auto& repaint = SemioCreatorWindowServices().RepaintSheetList)
+            repaint();
+    } else if (FCustomSemio) {
+        FCustomSemio->SetSemioName(text);
+    }
+    MarkChanged();
+    SetCaption();
+}
+
+void TfrmSemioCreatorWorkSpace::UpdateSaveButton()
+{
+    btnSave->setEnabled(RecordChanged());
+}
+
+// ---- default look
+// ----------------------------------------------------------------------------------
+
+void TfrmSemioCreatorWorkSpace::LoadDefaults()
+{
+    const auto& read = SemioCreatorWindowServices().ReadDefaults;
+    if (!read)
+        return;
+    const QString text = read(WorkspaceType());
+    if (!text.isEmpty())
+        FDefaultValues->LoadFromBytes(text.toUtf8());
+}
+
+void TfrmSemioCreatorWorkSpace::SaveDefaults()
+{
+    if (const auto& write = SemioCreatorWindowServices().WriteDefaults)
+        write(WorkspaceType(), QString::fromUtf8(FDefaultValues->SaveToBytes()));
+}
+
+// ---- life cycle
+// ------------------------------------------------------------------------------------
+
+void TfrmSemioCreatorWorkSpace::closeEvent(QCloseEvent* event)
+{
+    try {
+        Save();
+    } catch (const EAbort&) {
+        event->ignore();
+        return;
+    }
+    if (CustomSemioWindow() == this)
+        CustomSemioWindow() = nullptr;
+    if (TSemioPage* page = FSemioPage) {
+        FSemioPage = nullptr;
+        if (page->Form() == this)
+            page->SetForm(nullptr);
+    }
+    if (TCustomSemio* semio = FCustomSemio) {
+        FCustomSemio = nullptr;
+        if (semio->Creator() == this)
+            semio->SetCreator(nullptr);
+    }
+    event->accept();
+}
+
+void SetSemioCreatorWindow(TfrmSemioCreatorWorkSpace* window)
+{
+    CustomSemioWindow() = window;
+}

@@ -1,0 +1,303 @@
+#include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
+
+#include "source/creator/UDrawObjArrowBrace.h"
+#include "source/creator/UDrawObjGraphic.h"
+#include "source/creator/UDrawObjIcon.h"
+#include "source/creator/UDrawObjLines.h"
+#include "source/creator/UDrawObjShapes.h"
+#include "source/creator/UDrawObjects3.h"
+#include "source/creator/ui/ULayerView.h"
+#include "source/creator/ui/USemioCreatorOpen.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "tests/creator/CreatorTestSupport.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+#include <typeinfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The class names of the drawing objects of a window, back to front.
+QStringList ClassesOf(const TfrmSemioCreatorWorkSpace& window)
+{
+    QStringList names;
+    for (TDrawObjLayerBase* object : window.DrawObjects())
+        names.append(object->ClassInfo().Name());
+    return names;
+}
+
+// Keeps what is stored in memory: the window's saves need a store.
+class TMemoryStore : public ISheetStore
+{
+public:
+    void LoadFull(TSheetBase&) override { }
+    bool Add(TSheetBase& sheet) override
+    {
+        sheet.SetVersion(0);
+        ++Writes;
+        return true;
+    }
+    bool Update(TSheetBase& sheet) override
+    {
+        sheet.SetVersion(sheet.Version() + 1);
+        ++Writes;
+        return true;
+    }
+    int Writes = 0;
+};
+
+class SemioCreatorWindowTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        RegisterTestClasses();
+        SheetServices().Store = &FStore;
+        InstallSemioCreator();
+        FPage = std::make_unique<TSemioPage>();
+        FPage->SetID(TGuoidFactory::NewGuoidString());
+        FPage->SetTitle(u"Morning"_s);
+        FPage->SetPaperType(pA5);
+        // As read from the store: a page never stored counts as changed.
+        FPage->SetVersion(0);
+        FPage->SetChanged(false);
+    }
+    void TearDown() override
+    {
+        FPage.reset();
+        SheetServices().Store = nullptr;
+        UninstallSemioCreator();
+        SemioCreatorWindowServices() = {};
+    }
+
+    // The page's window, opened as the sheet list opens it.
+    TfrmSemioCreatorWorkSpace& Open(TSemioPage& page)
+    {
+        page.ShowForm();
+        auto* window = dynamic_cast<TfrmSemioCreatorWorkSpace*>(page.Editor());
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
+
+    // Press, move and release on the view between two page points.
+    static void Drag(TfrmSemioCreatorWorkSpace& window, QPointF from, QPointF to,
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        TLayerView& view = window.View();
+        const QPoint a = view.Layers().LayerToViewport(from).toPoint();
+        const QPoint b = view.Layers().LayerToViewport(to).toPoint();
+        QTest::mousePress(&view, Qt::LeftButton, modifiers, a);
+        QTest::mouseMove(&view, (a + b) / 2);
+        QTest::mouseMove(&view, b);
+        QTest::mouseRelease(&view, Qt::LeftButton, modifiers, b);
+    }
+
+    TMemoryStore FStore;
+    std::unique_ptr<TSemioPage> FPage;
+};
+
+TEST_F(SemioCreatorWindowTest, APageOpensOnItsPaperWithItsTitleAndUnchanged)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    EXPECT_EQ(window.WorkspaceType(), wtSemioSheet);
+    EXPECT_EQ(window.SemioPage(), FPage.get());
+    // A5 at 0.2 mm per pixel.
+    EXPECT_EQ(window.SemioPageHelper().WorkspaceSizeX(), 740);
+    EXPECT_EQ(window.SemioPageHelper().WorkspaceSizeY(), 1050);
+    EXPECT_EQ(window.SemioName(), u"Morning"_s);
+    EXPECT_FALSE(FPage->Changed());
+    EXPECT_EQ(window.windowTitle(), u"Morning - Semio Sheet"_s);
+    window.close();
+    EXPECT_EQ(FPage->Form(), nullptr);
+}
+
+TEST_F(SemioCreatorWindowTest, EachAddActionMakesItsClassByPressDragAndRelease)
+{
+    struct TCase
+    {
+        TAddAction Action;
+        const char* ClassName;
+    };
+    const TCase cases[] = {
+        { TAddAction::Rect, "TDrawObjRectangle" },
+        { TAddAction::Diamond, "TDrawObjDiamond" },
+        { TAddAction::Ellipse, "TDrawObjEllipse" },
+        { TAddAction::Arc, "TDrawObjArc" },
+        { TAddAction::Polygon, "TDrawObjPolygon" },
+        { TAddAction::Star, "TDrawObjStar" },
+        { TAddAction::Arrow, "TDrawObjArrow" },
+        { TAddAction::SimpleArrow, "TDrawObjSimpleArrow" },
+        { TAddAction::WideBezier, "TDrawObjWideBezier" },
+        { TAddAction::Point, "TDrawObjPoint" },
+        { TAddAction::PlainText, "TDrawObjTextEx" },
+        { TAddAction::Icon, "TDrawObjIcon" },
+        { TAddAction::Title, "TDrawObjTextTitle" },
+        { TAddAction::Copyright, "TDrawObjTextCopyright" },
+        { TAddAction::Line, "TDrawObjLine" },
+        { TAddAction::Bezier, "TDrawObjBezier" },
+        { TAddAction::CurlyBrace, "TDrawObjCurlyBrace" },
+    };
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.ClassName);
+        window.AddAction(c.Action)->trigger();
+        EXPECT_EQ(window.DesignMode(), dmInsertObject);
+        const qsizetype before = window.DrawObjects().size();
+        Drag(window, QPointF(100, 120), QPointF(300, 260));
+        ASSERT_EQ(qsizetype(window.DrawObjects().size()), before + 1);
+        EXPECT_EQ(
+            window.DrawObjects().back()->ClassInfo().Name(), QString::fromLatin1(c.ClassName));
+        EXPECT_EQ(window.DesignMode(), dmEdit);
+    }
+    EXPECT_TRUE(FPage->Changed());
+    EXPECT_EQ(window.windowTitle(), u"Morning* - Semio Sheet"_s);
+    window.close();
+}
+
+TEST_F(SemioCreatorWindowTest, TheDragDirectionAndTheStarsGeometryFollowTheRectangle)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    window.AddAction(TAddAction::Line)->trigger();
+    Drag(window, QPointF(400, 300), QPointF(100, 100));
+    const auto points = window.DrawObjects().back()->ControlBtnsAsFloat();
+    ASSERT_EQ(points.size(), 2u);
+    // A line dragged from bottom-right to top-left starts at the press point.
+    EXPECT_NEAR(points[0].x(), 400, 1);
+    EXPECT_NEAR(points[0].y(), 300, 1);
+
+    window.AddAction(TAddAction::Star)->trigger();
+    Drag(window, QPointF(10, 10), QPointF(110, 70));
+    auto* star = dynamic_cast<TDrawObjStar*>(window.DrawObjects().back());
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->PointCount(), 7);
+    // Over a 100 x 60 rectangle: outer radius 30, inner 7.5, around its middle.
+    double outer = 0;
+    double inner = 1e9;
+    for (const QPointF& p : star->ControlBtnsAsFloat()) {
+        const double r = std::hypot(p.x() - 60, p.y() - 40);
+        outer = std::max(outer, r);
+        inner = std::min(inner, r);
+    }
+    EXPECT_NEAR(outer, 30, 0.5);
+    EXPECT_NEAR(inner, 7.5, 0.5);
+    window.close();
+}
+
+TEST_F(SemioCreatorWindowTest, CtrlKeepsTheInsertModeAndEscapeEndsIt)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    window.AddAction(TAddAction::Ellipse)->trigger();
+    Drag(window, QPointF(10, 10), QPointF(60, 60), Qt::ControlModifier);
+    Drag(window, QPointF(100, 10), QPointF(160, 60), Qt::ControlModifier);
+    EXPECT_EQ(window.DesignMode(), dmInsertObject);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(window.DesignMode(), dmEdit);
+    EXPECT_EQ(ClassesOf(window).count(u"TDrawObjEllipse"_s), 2);
+    window.close();
+}
+
+TEST_F(SemioCreatorWindowTest, SavingAndReopeningGiveTheSameObjects)
+{
+    QByteArray written;
+    {
+        TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+        window.show();
+        for (const TAddAction action :
+            { TAddAction::Rect, TAddAction::Star, TAddAction::PlainText }) {
+            window.AddAction(action)->trigger();
+            Drag(window, QPointF(50, 50), QPointF(250, 200));
+        }
+        bool saved = false;
+        SemioCreatorWindowServices().SavePage = [&](TSemioPage& page) {
+            saved = true;
+            page.FlushEditor(true);
+            page.SetChanged(false);
+        };
+        window.SaveButton();
+        EXPECT_TRUE(saved);
+        written = FPage->PageMem();
+        EXPECT_FALSE(FPage->PrintPNG().isNull());
+        EXPECT_EQ(FPage->PrintPNG().size(), QSize(740, 1050));
+        window.close();
+    }
+    EXPECT_EQ(FPage->Form(), nullptr);
+    TfrmSemioCreatorWorkSpace& again = Open(*FPage);
+    EXPECT_EQ(ClassesOf(again),
+        (QStringList { u"TDrawObjectMetaData"_s, u"TDrawObjRectangle"_s, u"TDrawObjStar"_s,
+            u"TDrawObjTextEx"_s }));
+    QByteArray reread;
+    again.SaveToStream(reread);
+    // The store keeps coordinates on its 0.01 grid: the reopened page writes what reading
+    // the saved one gives.
+    EXPECT_EQ(reread, Rewritten(written));
+    again.close();
+}
+
+TEST_F(SemioCreatorWindowTest, UndoAndRedoStepThroughTheAddedObjects)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    window.AddAction(TAddAction::Rect)->trigger();
+    Drag(window, QPointF(10, 10), QPointF(60, 60));
+    window.AddAction(TAddAction::Ellipse)->trigger();
+    Drag(window, QPointF(100, 10), QPointF(160, 60));
+    ASSERT_TRUE(window.CanUndo());
+    window.Undo();
+    EXPECT_EQ(
+        ClassesOf(window), (QStringList { u"TDrawObjectMetaData"_s, u"TDrawObjRectangle"_s }));
+    window.Undo();
+    EXPECT_EQ(ClassesOf(window), QStringList { u"TDrawObjectMetaData"_s });
+    EXPECT_FALSE(window.CanUndo());
+    window.Redo();
+    window.Redo();
+    EXPECT_EQ(ClassesOf(window).size(), 3);
+    window.close();
+}
+
+TEST_F(SemioCreatorWindowTest, ADrawingFileRoundTripsAndReplacesEveryObject)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"drawing.oximage"_s);
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    window.AddAction(TAddAction::Diamond)->trigger();
+    Drag(window, QPointF(10, 10), QPointF(60, 60));
+    window.AddAction(TAddAction::Bezier)->trigger();
+    Drag(window, QPointF(100, 10), QPointF(160, 60));
+    QByteArray before;
+    window.SaveToStream(before);
+    window.ExportToFile(file);
+    window.SemioCreatorClear();
+    EXPECT_EQ(ClassesOf(window), QStringList { u"TDrawObjectMetaData"_s });
+    window.ImportFromFile(file);
+    QByteArray after;
+    window.SaveToStream(after);
+    EXPECT_EQ(after, before);
+    EXPECT_THROW(window.ImportFromFile(dir.filePath(u"missing.oximage"_s)), Exception);
+    window.close();
+}
+
+TEST_F(SemioCreatorWindowTest, ACancelledPictureAddsNothingAndTakesNoSnapshot)
+{
+    SemioCreatorWindowServices().ChoosePictureFile = [](QWidget*) { return QString(); };
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    window.AddAction(TAddAction::Graphic)->trigger();
+    Drag(window, QPointF(10, 10), QPointF(60, 60));
+    EXPECT_EQ(ClassesOf(window), QStringList { u"TDrawObjectMetaData"_s });
+    EXPECT_FALSE(window.CanUndo());
+    EXPECT_FALSE(FPage->Changed());
+    window.close();
+}
+
+} // namespace
