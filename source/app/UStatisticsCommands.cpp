@@ -1,6 +1,7 @@
 #include "source/app/UStatisticsCommands.h"
 
 #include "platform/i18n/Gettext.h"
+#include "source/creator/USemioPage.h"
 #include "source/db/UDB_Interface.h"
 #include "source/online/UUtilsInternet.h"
 #include "source/online/statistics/UStatistics.h"
@@ -13,6 +14,14 @@
 
 const QStringList TStatisticsCommands::SkippedFiles { QStringLiteral("_MostPopular.zip"),
     QStringLiteral("_Maker.zip"), QStringLiteral("_MakerTest.zip") };
+
+std::optional<QString> SemioPageStatisticsText(TSheetBase& sheet)
+{
+    auto* page = dynamic_cast<TSemioPage*>(&sheet);
+    if (!page)
+        return std::nullopt;
+    return QString::fromUtf8(page->PageMem());
+}
 
 // ---- TDatabaseUsageStatistics -------------------------------------------------------------------
 

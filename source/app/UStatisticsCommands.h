@@ -15,10 +15,18 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class TDB_Interface;
+class TSheetBase;
 class TSheetList;
 class TStatistics;
+
+// What the statistics count of a semio page: its drawing objects in the store's text form, one
+// block per object, every semio object's block with its "SemioNr=" line. Nothing for a sheet
+// that is not a page. (The page's own text form holds the objects encoded, so a line reader
+// would find no semio in it.)
+[[nodiscard]] std::optional<QString> SemioPageStatisticsText(TSheetBase& sheet);
 
 // The statistics' view of one database, on an injectable clock.
 class TDatabaseUsageStatistics : public IUsageStatistics

@@ -4,6 +4,10 @@
 #include "source/app/UStatisticsCommands.h"
 
 #include "platform/archive/ZipArchive.h"
+#include "source/creator/UDrawObjShapes.h"
+#include "source/creator/UDrawObjStore.h"
+#include "source/creator/UDrawObjectsSemio.h"
+#include "source/creator/USemioPage.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/online/statistics/UStatistics.h"
@@ -182,6 +186,32 @@ TEST_F(StatisticsCommandsTest, YesShowsTheStatisticsAndSendReachesTheHostWithout
     EXPECT_TRUE(Questions.last().contains(u"Can we ask in a few months"_s));
     EXPECT_FALSE(TStatisticsDB::NeverAskToSend(DB));
     EXPECT_FALSE(commands.ShouldAsk());
+}
+
+// A semio page counts the semios among its drawing objects, next to the sheets' items.
+TEST_F(StatisticsCommandsTest, TheSemiosOfAPageAreCounted)
+{
+    TLayerCollection objects;
+    for (const int nr : { 23, 40 })
+        objects.Add<TDrawObjectsSemio>().SetSemioNr(nr);
+    objects.Add<TDrawObjRectangle>();
+    QByteArray stream;
+    SaveDrawObjectsToStream(objects, stream);
+    TSemioPage page;
+    page.SetFullLoad(true);
+    page.SetPageMem(stream);
+    page.SetUSERID(OwnerId);
+    Hooks.FillSheets = [&](TSheetList& sheets) {
+        sheets.append(&Sheet);
+        sheets.append(&page);
+    };
+    EXPECT_EQ(SemioPageStatisticsText(Sheet), std::nullopt);
+    SetSemioPageTextReader(SemioPageStatisticsText);
+    const TStatistics counted = Commands().CreateStatistics();
+    SetSemioPageTextReader({});
+    EXPECT_EQ(counted.SemioStats.GetValues(17), 2);
+    EXPECT_EQ(counted.SemioStats.GetValues(23), 2);
+    EXPECT_EQ(counted.SemioStats.GetValues(40), 1);
 }
 
 TEST_F(StatisticsCommandsTest, ARefusedUploadIsToldAndRecordsNothing)

@@ -620,6 +620,13 @@ void InstallItemDialogs()
         picture = *browser.ClipartPNG();
         return true;
     };
+    // "Create Custom Semio" of "Adjust Semio": the picture as shown opens in the creator.
+    dialogs.NewCustomSemioFromBitmap
+        = [](QWidget*, const QImage& picture, const QString& title, const QString& categories) {
+              TBitmap32 bitmap;
+              bitmap.AssignImage(picture);
+              (void)NewCustomSemioFromBitmap(bitmap, title, categories);
+          };
     SetItemDialogServices(std::move(dialogs));
     editor.EditClockColors = EditClockColorSettings;
     editor.EditBorderSettings = [](QWidget* owner, TItemBorder& border, bool& onlySelection) {

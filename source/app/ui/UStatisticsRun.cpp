@@ -11,14 +11,21 @@
 #include "source/db/UDB_Synchronize.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/online/UUtilsInternet.h"
+#include "source/online/statistics/UUseLogging.h"
 #include "source/online/statistics/ui/UfrmStatistics.h"
 #include "source/sheets/USheetList.h"
 
 #include <QUrl>
 
-TStatisticsRun::TStatisticsRun() = default;
+TStatisticsRun::TStatisticsRun()
+{
+    SetSemioPageTextReader(SemioPageStatisticsText);
+}
 
-TStatisticsRun::~TStatisticsRun() = default;
+TStatisticsRun::~TStatisticsRun()
+{
+    SetSemioPageTextReader({});
+}
 
 void TStatisticsRun::InstallCommands(TMainWindowServices& services)
 {

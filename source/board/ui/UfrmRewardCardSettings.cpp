@@ -4,6 +4,7 @@
 #include "platform/i18n/Gettext.h"
 #include "source/board/URewardCardPages.h"
 #include "source/editforms/UEmojiOne.h"
+#include "source/editforms/ui/UItemDialogControls.h"
 #include "source/editforms/ui/UfrmEmojiPicker.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/foundation/ui/UDialogRunner.h"
@@ -118,11 +119,11 @@ TfrmRewardCardSettings::TfrmRewardCardSettings(QWidget* parent)
               return button;
           };
     btnSelectFile = pictureButton(_("Select from file..."), u"btnSelectFile"_s, 2);
-    btnSelectSemio = pictureButton(_("Select Semio..."), u"btnSelectSemio"_s, 3);
-    btnSelectEmoji = pictureButton(_("Select Emoji"), u"btnSelectEmoji"_s, 4);
-    // The clip-art browser comes with the online services; until then the button stays hidden.
-    btnOpenClipart = pictureButton(_("Open Clipart..."), u"btnOpenClipart"_s, 5);
-    btnOpenClipart->setVisible(false);
+    // The clip-art browser of the item dialogs; hidden where the program has none.
+    btnOpenClipart = pictureButton(_("Open Clipart..."), u"btnOpenClipart"_s, 3);
+    btnOpenClipart->setVisible(ItemDialogServices().BrowseClipart != nullptr);
+    btnSelectSemio = pictureButton(_("Select Semio..."), u"btnSelectSemio"_s, 4);
+    btnSelectEmoji = pictureButton(_("Select Emoji"), u"btnSelectEmoji"_s, 5);
     grid->addWidget(pictureBox, 5, 0, 1, 3);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -142,6 +143,7 @@ TfrmRewardCardSettings::TfrmRewardCardSettings(QWidget* parent)
     connect(tbOpacity, &QSlider::valueChanged, this, [this] { ShowPicture(); });
     connect(btnSelectFile, &QPushButton::clicked, this, [this] { SelectFile(); });
     connect(btnSelectSemio, &QPushButton::clicked, this, [this] { SelectSemio(); });
+    connect(btnOpenClipart, &QPushButton::clicked, this, [this] { SelectClipart(); });
     connect(btnSelectEmoji, &QPushButton::clicked, this, [this] { SelectEmoji(); });
     ApplyBiDiMode(*this);
     FitButtonFonts(*this);
@@ -256,6 +258,17 @@ void TfrmRewardCardSettings::SelectSemio()
     const int index = TSemios::IndexOfId(semios, nr);
     if (index >= 0)
         (void)UsePictureFile(semios->GetSemio(index).FullFileName());
+}
+
+void TfrmRewardCardSettings::SelectClipart()
+{
+    const auto& browse = ItemDialogServices().BrowseClipart;
+    QString name;
+    QImage picture;
+    if (!browse || !browse(this, name, picture) || picture.isNull())
+        return;
+    FPicture = picture.convertToFormat(QImage::Format_ARGB32);
+    ShowPicture();
 }
 
 void TfrmRewardCardSettings::SelectEmoji()

@@ -1,8 +1,8 @@
 #pragma once
 
 // "Settings" of the reward cards: the fonts of the header and the numbers, the header lines,
-// how far the front and back pages are moved, and the background picture (from a file, a
-// semio or an emoji) with its opacity. The dialog edits a copy; OK hands it back.
+// how far the front and back pages are moved, and the background picture (from a file, clip
+// art, a semio or an emoji) with its opacity. The dialog edits a copy; OK hands it back.
 
 #include "source/board/URewardCardSettings.h"
 
@@ -52,6 +52,7 @@ private:
     void ShowPicture();
     void SelectFile();
     void SelectSemio();
+    void SelectClipart();
     void SelectEmoji();
 
     TFontData FHeaderFont;

@@ -52,6 +52,11 @@ struct TItemDialogServices
     // (a file name, checked again before it is used). Unset: "Browse Open Clipart" stays
     // disabled.
     std::function<bool(QWidget* owner, QString& fileName, QImage& picture)> BrowseClipart;
+    // "Create Custom Semio" of "Adjust Semio": a new custom semio from the picture as shown,
+    // named and filed like the item, opened in the creator. Unset: the button is hidden.
+    std::function<void(
+        QWidget* owner, const QImage& picture, const QString& title, const QString& categories)>
+        NewCustomSemioFromBitmap;
     // The page about the countdown timer that the timer dialog's link opens: an https address
     // of the program's settings. Unset or anything else: the link is hidden.
     std::function<QString()> TimeTimerInfoUrl;

@@ -1,6 +1,10 @@
 #include "source/editforms/ui/UfrmSemioReplaceColorPicker.h"
 
 #include "platform/i18n/Gettext.h"
+#include "source/creator/UDesignerLayer.h"
+#include "source/creator/UDrawObjLines.h"
+#include "source/creator/UDrawObjShapes.h"
+#include "source/editforms/ui/UItemDialogControls.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
@@ -61,6 +65,17 @@ QPoint Pixel(const QMouseEvent* event)
     return event->position().toPoint();
 }
 
+TLayerMouseEvent LayerEvent(const QMouseEvent& event)
+{
+    return { event.position(), event.button(), event.buttons(), event.modifiers() };
+}
+
+// A rule's place on the picture: 0 up to the last pixel.
+int ClampToPicture(int value)
+{
+    return std::clamp(value, 0, PictureSize - 1);
+}
+
 bool InPicture(QPoint pixel)
 {
     return pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < PictureSize && pixel.y() < PictureSize;
@@ -76,6 +91,30 @@ TReplacePictureView::TReplacePictureView(QWidget* parent)
     setFixedSize(PictureSize, PictureSize);
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
+    FLayers.SetViewBitmapSize(QSize(PictureSize, PictureSize));
+    FLayers.OnChange = [this](TCustomLayer*) { update(); };
+}
+
+TReplacePictureView::~TReplacePictureView()
+{
+    // The layers go with the view; nothing is told of their removal any more.
+    FLayers.OnChange = nullptr;
+    FLayers.Clear();
+}
+
+void TReplacePictureView::SetPictureCursor(Qt::CursorShape shape)
+{
+    FPictureCursor = shape;
+    setCursor(shape);
+}
+
+void TReplacePictureView::ShowCursorAt(const QPointF& pos)
+{
+    const TCustomLayer* held = FLayers.MouseListener();
+    const TCustomLayer* layer = held ? held : FLayers.FindMouseLayerAtPos(pos);
+    const Qt::CursorShape shape = layer ? layer->Cursor() : FPictureCursor;
+    if (cursor().shape() != shape)
+        setCursor(shape);
 }
 
 void TReplacePictureView::SetPicture(const QImage& picture)
@@ -112,16 +151,27 @@ void TReplacePictureView::paintEvent(QPaintEvent*)
     default:
         break;
     }
+    FLayers.Paint(painter);
 }
 
 void TReplacePictureView::mousePressEvent(QMouseEvent* event)
 {
+    // A press on the shape or one of its handles belongs to the shape.
+    if (FLayers.MouseDown(LayerEvent(*event))) {
+        ShowCursorAt(event->position());
+        return;
+    }
     if (event->button() == Qt::LeftButton && OnPress)
         OnPress(Pixel(event));
 }
 
 void TReplacePictureView::mouseMoveEvent(QMouseEvent* event)
 {
+    const bool shapeHeld = FLayers.MouseListener() != nullptr;
+    (void)FLayers.MouseMove(LayerEvent(*event));
+    ShowCursorAt(event->position());
+    if (shapeHeld)
+        return;
     if ((event->buttons() & Qt::LeftButton) && OnDrag)
         OnDrag(Pixel(event));
     if (OnMove)
@@ -130,6 +180,10 @@ void TReplacePictureView::mouseMoveEvent(QMouseEvent* event)
 
 void TReplacePictureView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (FLayers.MouseUp(LayerEvent(*event))) {
+        ShowCursorAt(event->position());
+        return;
+    }
     if (event->button() == Qt::LeftButton && OnRelease)
         OnRelease();
 }
@@ -206,6 +260,12 @@ TfrmSemioReplaceColorPicker::TfrmSemioReplaceColorPicker(QWidget* parent)
     btnDown = button("btnDown", QStringLiteral("\u2193"), QString());
     btnBottom = button("btnBottom", QStringLiteral("\u2913"), QString());
 
+    btnCreateCustomSemio = new QPushButton(_("Create Custom Semio"), this);
+    btnCreateCustomSemio->setObjectName(QStringLiteral("btnCreateCustomSemio"));
+    btnCreateCustomSemio->setVisible(ItemDialogServices().NewCustomSemioFromBitmap != nullptr);
+    side->addWidget(btnCreateCustomSemio, 0, Qt::AlignLeft);
+    connect(btnCreateCustomSemio, &QPushButton::clicked, this, [this] { CreateCustomSemio(); });
+
     AddOkCancelButtons(*this, *side);
 
     imgPicture->OnPress = [this](QPoint pixel) { ClickPicture(pixel); };
@@ -234,6 +294,17 @@ TfrmSemioReplaceColorPicker::TfrmSemioReplaceColorPicker(QWidget* parent)
     UpdateButtons();
 }
 
+TfrmSemioReplaceColorPicker::~TfrmSemioReplaceColorPicker()
+{
+    RemoveShape();
+}
+
+void TfrmSemioReplaceColorPicker::SetSemioInfo(const QString& title, const QString& categories)
+{
+    FTitle = title;
+    FCategories = categories;
+}
+
 void TfrmSemioReplaceColorPicker::SetPicture(const QImage& picture)
 {
     FPicture = picture.convertToFormat(QImage::Format_ARGB32);
@@ -255,10 +326,11 @@ TReplaceAction TfrmSemioReplaceColorPicker::Action() const
 void TfrmSemioReplaceColorPicker::SetAction(TReplaceAction action)
 {
     cbxAction->setCurrentIndex(int(action));
-    imgPicture->setCursor(action == raSelectPosition ? Qt::ArrowCursor : Qt::CrossCursor);
+    imgPicture->SetPictureCursor(action == raSelectPosition ? Qt::ArrowCursor : Qt::CrossCursor);
     if (action != raSelectPosition) {
         imgPicture->SetOutline(raSelectPosition, {}, {});
         lstRules->clearSelection();
+        RemoveShape();
     }
     lstRules->setFocus();
 }
@@ -360,12 +432,16 @@ void TfrmSemioReplaceColorPicker::SelectionChanged()
     if (rows.size() == 1) {
         LoadRuleIntoControls(rows.first());
         if (Action() != raSelectPosition)
-            cbxAction->setCurrentIndex(raSelectPosition);
+            SetAction(raSelectPosition);
+        ShowShape(rows.first());
     } else if (rows.isEmpty()) {
+        RemoveShape();
         FCurrent = TSemioReplaceColorInfoItem(QPoint(-1, -1), DefaultTolerance, DefaultColor);
         FCurrent.FSize = QPoint(DefaultSize, DefaultSize);
         prvColor->SetColor(ToQColor(DefaultColor));
         prvColor->SetOpacity(100);
+    } else if (!rows.contains(FShapeRow)) {
+        RemoveShape();
     }
     UpdateButtons();
 }
@@ -399,6 +475,7 @@ void TfrmSemioReplaceColorPicker::ValueChanged()
             rule.FSemioReplaceType == prPoint ? rule.FSize.y() : edtSizeY->value());
         lstRules->item(row)->setText(rule.ToString());
     }
+    PlaceShape();
     if (!rows.isEmpty())
         Redraw();
 }
@@ -417,6 +494,7 @@ void TfrmSemioReplaceColorPicker::SelectColor()
         lstRules->item(row)->setText(FRules.GetItem(row).ToString());
         lstRules->item(row)->setData(Qt::UserRole, Raw(color));
     }
+    PlaceShape();
     if (!rows.isEmpty())
         Redraw();
 }
@@ -472,12 +550,176 @@ void TfrmSemioReplaceColorPicker::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+// ---- the editable shape ------------------------------------------------------------------------
+
+void TfrmSemioReplaceColorPicker::ShowShape(int row)
+{
+    // The designer holds the mouse while a shape is dragged; the shape stays until the release.
+    if (FDesigner && FDesigner->DragState() != DragStateNone)
+        return;
+    RemoveShape();
+    if (row < 0 || row >= FRules.Count())
+        return;
+    TLayerCollection& layers = imgPicture->Layers();
+    const TSemioReplaceColorInfoItem& rule = FRules.GetItem(row);
+    switch (rule.FSemioReplaceType) {
+    case prRect:
+        FShape = &layers.Add<TDrawObjRectangle>();
+        break;
+    case prEllipse:
+        FShape = &layers.Add<TDrawObjEllipse>();
+        break;
+    case prColor:
+    case prPoint:
+        FShape = &layers.Add<TDrawObjPoint>();
+        break;
+    }
+    FShapeRow = row;
+    FShape->SetBorderWidth(0);
+    PlaceShape();
+    FDesigner = &layers.Add<TDesignerLayer>();
+    FDesigner->SetChildLayer(FShape);
+    FDesigner->OnMouseDown = [this](TCustomLayer&, const TLayerMouseEvent&) { ShapeGrabbed(); };
+    FDesigner->OnMoving = [this](TDesignerLayer&, const QRectF&, QRectF& newLocation, int,
+                              Qt::KeyboardModifiers) { ShapeMoving(newLocation); };
+    FDesigner->OnButtonMoving = [this](TDesignerLayer&) { ShapeResized(); };
+    FDesigner->OnMouseUp = [this](TCustomLayer&, const TLayerMouseEvent&) { ShapeReleased(); };
+}
+
+void TfrmSemioReplaceColorPicker::PlaceShape()
+{
+    if (!FShape || FShapeRow < 0 || FShapeRow >= FRules.Count())
+        return;
+    const TSemioReplaceColorInfoItem& rule = FRules.GetItem(FShapeRow);
+    const QPointF at(rule.FLocation);
+    FShape->BeginUpdate();
+    FShape->SetFillColor(rule.FColor32);
+    FShape->SetBorderColor(rule.FColor32);
+    if (auto* dot = dynamic_cast<TDrawObjPoint*>(FShape)) {
+        // A flood fill's seed is one pixel; a dot has its radius.
+        dot->SetRadius(rule.FSemioReplaceType == prPoint ? std::max(1, rule.FSize.x()) : 1);
+        dot->Position(at);
+    } else if (auto* box = dynamic_cast<TDrawObjTextBase*>(FShape)) {
+        box->Position(
+            QRectF(at, QSizeF(std::max(1, rule.FSize.x()), std::max(1, rule.FSize.y()))), 0);
+    }
+    FShape->EndUpdate();
+}
+
+void TfrmSemioReplaceColorPicker::RemoveShape()
+{
+    TLayerCollection& layers = imgPicture->Layers();
+    if (FDesigner) {
+        FDesigner->SetChildLayer(nullptr);
+        layers.Delete(layers.IndexOf(*FDesigner));
+        FDesigner = nullptr;
+    }
+    if (FShape) {
+        layers.Delete(layers.IndexOf(*FShape));
+        FShape = nullptr;
+    }
+    FShapeRow = -1;
+    FGrabbed.clear();
+}
+
+void TfrmSemioReplaceColorPicker::ShapeGrabbed()
+{
+    FGrabbed.clear();
+    if (!FShape || FDesigner->DragState() == DragStateNone)
+        return;
+    FGrabbedShapeAt = FShape->Location().topLeft();
+    QList<int> rows = SelectedRows();
+    if (!rows.contains(FShapeRow))
+        rows.append(FShapeRow);
+    for (int row : rows)
+        FGrabbed.emplace_back(row, FRules.GetItem(row).FLocation);
+}
+
+void TfrmSemioReplaceColorPicker::ShapeMoving(QRectF& newLocation)
+{
+    if (FGrabbed.empty())
+        return;
+    // The way the pointer went, cut so that the shape's own rule stays on the picture; every
+    // selected rule moves that way and never below 0.
+    const QPointF way = newLocation.topLeft() - FGrabbedShapeAt;
+    QPoint delta(qRound(way.x()), qRound(way.y()));
+    for (const auto& [row, from] : FGrabbed)
+        if (row == FShapeRow)
+            delta = QPoint(ClampToPicture(from.x() + delta.x()) - from.x(),
+                ClampToPicture(from.y() + delta.y()) - from.y());
+    for (const auto& [row, from] : FGrabbed) {
+        FRules.GetItem(row).FLocation
+            = QPoint(ClampToPicture(from.x() + delta.x()), ClampToPicture(from.y() + delta.y()));
+        ShowRuleText(row);
+    }
+    newLocation.moveTopLeft(FGrabbedShapeAt + QPointF(delta));
+    FCurrent.FLocation = FRules.GetItem(FShapeRow).FLocation;
+    Redraw();
+}
+
+void TfrmSemioReplaceColorPicker::ShapeResized()
+{
+    auto* box = dynamic_cast<TDrawObjTextBase*>(FShape);
+    if (!box || FShapeRow < 0)
+        return;
+    // The shape's rectangle cut to the picture.
+    const TArrayOfFloatPoint corners = box->ControlBtnsAsFloat();
+    if (corners.size() != 2)
+        return;
+    const QRectF r = QRectF(corners[0], corners[1]).normalized();
+    const int left = std::clamp(qRound(r.left()), 0, PictureSize - 1);
+    const int top = std::clamp(qRound(r.top()), 0, PictureSize - 1);
+    const int width = std::clamp(std::min(qRound(r.right()), PictureSize) - left, 0, PictureSize);
+    const int height = std::clamp(std::min(qRound(r.bottom()), PictureSize) - top, 0, PictureSize);
+    QList<int> rows = SelectedRows();
+    if (!rows.contains(FShapeRow))
+        rows.append(FShapeRow);
+    for (int row : rows) {
+        TSemioReplaceColorInfoItem& rule = FRules.GetItem(row);
+        if (rule.FSemioReplaceType != prRect && rule.FSemioReplaceType != prEllipse)
+            continue;
+        rule.FLocation = QPoint(left, top);
+        rule.FSize = QPoint(width, height);
+        ShowRuleText(row);
+    }
+    FCurrent.FLocation = QPoint(left, top);
+    FCurrent.FSize = QPoint(width, height);
+    FIgnoreChanges = true;
+    edtSizeX->setValue(width);
+    edtSizeY->setValue(height);
+    FIgnoreChanges = false;
+    Redraw();
+}
+
+void TfrmSemioReplaceColorPicker::ShapeReleased()
+{
+    FGrabbed.clear();
+    // The shape shows the rule as it was stored: cut to the picture.
+    PlaceShape();
+}
+
+void TfrmSemioReplaceColorPicker::ShowRuleText(int row)
+{
+    if (QListWidgetItem* item = lstRules->item(row))
+        item->setText(FRules.GetItem(row).ToString());
+}
+
+void TfrmSemioReplaceColorPicker::CreateCustomSemio()
+{
+    const auto& create = ItemDialogServices().NewCustomSemioFromBitmap;
+    if (!create)
+        return;
+    // The creator is a window of its own; the rules placed so far stay with the item.
+    const QImage picture = ShownPicture();
+    accept();
+    create(parentWidget(), picture, FTitle, FCategories);
+}
+
 bool ExecuteReplaceColorPicker(QWidget* owner, const QImage& picture, QString& rules,
     bool showTransparency, const QString& title, const QString& categories)
 {
-    Q_UNUSED(title);
-    Q_UNUSED(categories);
     TfrmSemioReplaceColorPicker dialog(owner);
+    dialog.SetSemioInfo(title, categories);
     dialog.SetShowTransparency(showTransparency);
     dialog.SetPicture(picture);
     dialog.SetRules(rules);

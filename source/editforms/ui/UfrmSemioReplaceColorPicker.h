@@ -2,9 +2,11 @@
 
 // "Adjust Semio": the user places colour-replacement rules on an item's picture: flood fills
 // from a pixel, rectangles, ellipses and repeated dots, each in a colour, listed in the order
-// they are painted. The picture shows the rules applied. Only the rules text leaves the
-// dialog, and only on OK.
+// they are painted. The picture shows the rules applied. The selected rule shows as an editable
+// shape over the picture: dragging it moves the selected rules, dragging a handle resizes
+// them, always within the picture. Only the rules text leaves the dialog, and only on OK.
 
+#include "platform/graphics/Layers.h"
 #include "source/sheets/output/USemioReplaceColor.h"
 
 #include <QDialog>
@@ -12,12 +14,16 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
 class TColorPreview;
+class TDesignerLayer;
+class TDrawObjLayerBase;
 
 // The actions of a click on the picture.
 enum TReplaceAction
@@ -29,14 +35,20 @@ enum TReplaceAction
     raPoint
 };
 
-// The picture with the rules applied and the outline that previews the next shape.
+// The picture with the rules applied, the outline that previews the next shape, and the layers
+// of the editable shape over it (picture pixels are layer pixels). The layers that take the
+// mouse (the shape's designer) get it first; what they leave goes to the handlers.
 class TReplacePictureView : public QWidget
 {
 public:
     explicit TReplacePictureView(QWidget* parent = nullptr);
+    ~TReplacePictureView() override;
     void SetPicture(const QImage& picture);
     // The outline at the pointer: none, a circle of radius, or a rectangle/ellipse of size.
     void SetOutline(TReplaceAction action, QPoint at, QPoint size);
+    [[nodiscard]] TLayerCollection& Layers() noexcept { return FLayers; }
+    // The pointer over the picture where no layer asks for another one.
+    void SetPictureCursor(Qt::CursorShape shape);
 
     std::function<void(QPoint pixel)> OnPress;
     std::function<void(QPoint pixel)> OnDrag;
@@ -50,16 +62,21 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void ShowCursorAt(const QPointF& pos);
+
     QImage FPicture;
     TReplaceAction FOutline = raSelectPosition;
     QPoint FOutlineAt;
     QPoint FOutlineSize;
+    TLayerCollection FLayers;
+    Qt::CursorShape FPictureCursor = Qt::CrossCursor;
 };
 
 class TfrmSemioReplaceColorPicker : public QDialog
 {
 public:
     explicit TfrmSemioReplaceColorPicker(QWidget* parent = nullptr);
+    ~TfrmSemioReplaceColorPicker() override;
 
     void SetPicture(const QImage& picture);
     void SetRules(const QString& rules);
@@ -76,6 +93,13 @@ public:
     // The picture as shown: the rules applied.
     [[nodiscard]] QImage ShownPicture() const;
 
+    // The editable shape of the selected rule and the designer over it; nullptr for none.
+    [[nodiscard]] TDrawObjLayerBase* Shape() const noexcept { return FShape; }
+    [[nodiscard]] TDesignerLayer* ShapeDesigner() const noexcept { return FDesigner; }
+    [[nodiscard]] TReplacePictureView& PictureView() const noexcept { return *imgPicture; }
+    // The item's name and categories for "Create Custom Semio".
+    void SetSemioInfo(const QString& title, const QString& categories);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -91,6 +115,16 @@ private:
     void UpdateButtons();
     void Redraw();
     [[nodiscard]] QList<int> SelectedRows() const;
+    // The editable shape: made for one rule, placed where that rule is, removed again.
+    void ShowShape(int row);
+    void PlaceShape();
+    void RemoveShape();
+    void ShapeGrabbed();
+    void ShapeMoving(QRectF& newLocation);
+    void ShapeResized();
+    void ShapeReleased();
+    void ShowRuleText(int row);
+    void CreateCustomSemio();
 
     QImage FPicture;
     TSemioReplaceColorInfoItems FRules;
@@ -98,6 +132,15 @@ private:
     bool FShowTransparency = false;
     bool FIgnoreChanges = false;
     bool FPointsDragged = false;
+    QString FTitle;
+    QString FCategories;
+    // The shape, its designer and the row of the rule it shows (-1 without a shape).
+    TDrawObjLayerBase* FShape = nullptr;
+    TDesignerLayer* FDesigner = nullptr;
+    int FShapeRow = -1;
+    // Where the selected rules and the shape were when the shape was grabbed.
+    std::vector<std::pair<int, QPoint>> FGrabbed;
+    QPointF FGrabbedShapeAt;
 
     TReplacePictureView* imgPicture;
     QComboBox* cbxAction;
@@ -113,6 +156,7 @@ private:
     QPushButton* btnUp;
     QPushButton* btnDown;
     QPushButton* btnBottom;
+    QPushButton* btnCreateCustomSemio;
 };
 
 // Runs the dialog on a picture and a rules text; true on OK with the edited rules.

@@ -131,6 +131,13 @@ std::optional<TStatisticsSemio> TStatisticsExport::Semio(int nr) const
     return TStatisticsSemio { semio.Title, semio.FileName, semio.FullFileName() };
 }
 
+TSemioNameOf TStatisticsExport::SemioNames(const QString& language) const
+{
+    if (FLookups.SemioNames)
+        return FLookups.SemioNames(language);
+    return SemioNameTranslator(language);
+}
+
 QString TStatisticsExport::SymbolSetName(int id) const
 {
     if (FLookups.SymbolSetName)
@@ -170,7 +177,7 @@ void TStatisticsExport::WriteUserInfo(TOwnerData& table) const
     table.Sort(std::vector<int> { ucCount, ucName });
 }
 
-void TStatisticsExport::WriteSemioInfo(TOwnerData& table) const
+void TStatisticsExport::WriteSemioInfo(TOwnerData& table, const TSemioNameOf& names) const
 {
     AddSemioRow(table, -1, _("Symbolsets:"), 0, QString(), 0);
     bool kindsHeader = false;
@@ -191,8 +198,12 @@ void TStatisticsExport::WriteSemioInfo(TOwnerData& table) const
                 semiosHeader = true;
             }
             const std::optional<TStatisticsSemio> semio = Semio(key);
-            const QString name
-                = semio ? _(semio->Title) : Delphi::Format(_("Unknown: %d"), { key });
+            QString name = Delphi::Format(_("Unknown: %d"), { key });
+            if (semio) {
+                // As the catalogue names semios: the language's name, else the title.
+                const QString named = names ? names(semio->FileName) : semio->FileName;
+                name = named != semio->FileName ? named : _(semio->Title);
+            }
             const QString file
                 = !semio ? QString() : (InternalUse() ? semio->FileName : semio->FullFileName);
             AddSemioRow(table, 4, name, pair.Value, file, key);
@@ -244,7 +255,8 @@ QString TStatisticsExportHTML::PageName(const QString& code)
                          : QStringLiteral("index_") + code + QStringLiteral(".html");
 }
 
-QString TStatisticsExportHTML::PageHtml(const QStringList& languageLinks) const
+QString TStatisticsExportHTML::PageHtml(
+    const QStringList& languageLinks, const TSemioNameOf& names) const
 {
     const TStatistics& s = Statistics();
     QStringList out;
@@ -304,7 +316,7 @@ QString TStatisticsExportHTML::PageHtml(const QStringList& languageLinks) const
     out << QStringLiteral("</table>");
 
     TOwnerData semios = NewSemioTable();
-    WriteSemioInfo(semios);
+    WriteSemioInfo(semios, names);
     out << QStringLiteral("<h2>%1</h2>").arg(HtmlEscapeText(_("Semio information")))
         << QStringLiteral("<table width=\"600\">");
     int pictures = 0;
@@ -347,7 +359,8 @@ QString TStatisticsExportHTML::CreateHTMLFiles(const QString& folder) const
                              HtmlEscapeText(DGettext("languages", LanguageCodeToName(code)))));
     for (const QString& code : languages) {
         UseLanguage(code);
-        WriteTextFile(QDir(folder).filePath(PageName(code)), PageHtml(links), TTextEncoding::Utf8);
+        WriteTextFile(QDir(folder).filePath(PageName(code)), PageHtml(links, SemioNames(code)),
+            TTextEncoding::Utf8);
     }
     UseLanguage(current);
     return PageName(current);

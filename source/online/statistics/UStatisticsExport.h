@@ -23,12 +23,17 @@ struct TStatisticsSemio
     QString FullFileName; // the picture on this computer
 };
 
-// Where the exporters look things up; unset members use the program's catalogue, symbol sets
-// and texts.
+// A semio's name in one language, from its stored file name (the file name itself when the
+// language has no name for it).
+using TSemioNameOf = std::function<QString(const QString& fileName)>;
+
+// Where the exporters look things up; unset members use the program's catalogue, symbol sets,
+// semio-name catalogues and texts.
 struct TStatisticsLookups
 {
     std::function<std::optional<TStatisticsSemio>(int nr)> Semio;
     std::function<QString(int semioSetId)> SymbolSetName;
+    std::function<TSemioNameOf(const QString& language)> SemioNames;
 };
 
 class TStatisticsExport
@@ -46,11 +51,13 @@ public:
     // name (text), count (integer), file (text), id (integer).
     [[nodiscard]] static TOwnerData NewSemioTable();
     void WriteUserInfo(TOwnerData& table) const;
-    void WriteSemioInfo(TOwnerData& table) const;
+    // Semios get the name names gives them (when given and it has one), else their title.
+    void WriteSemioInfo(TOwnerData& table, const TSemioNameOf& names = {}) const;
 
 protected:
     [[nodiscard]] std::optional<TStatisticsSemio> Semio(int nr) const;
     [[nodiscard]] QString SymbolSetName(int id) const;
+    [[nodiscard]] TSemioNameOf SemioNames(const QString& language) const;
 
 private:
     const TStatistics& FStatistics;
@@ -73,10 +80,12 @@ class TStatisticsExportHTML : public TStatisticsExport
 {
 public:
     using TStatisticsExport::TStatisticsExport;
-    // The report page for the current texts.
-    [[nodiscard]] QString PageHtml(const QStringList& languageLinks) const;
+    // The report page for the current texts, the semios named by names when it is given.
+    [[nodiscard]] QString PageHtml(
+        const QStringList& languageLinks, const TSemioNameOf& names = {}) const;
     // Writes "index.html" (English) and "index_<code>.html" for every program language of the
-    // report languages into the folder; the file name of the current language's page.
+    // report languages into the folder, each in its language's texts and semio names; the file
+    // name of the current language's page.
     [[nodiscard]] QString CreateHTMLFiles(const QString& folder) const;
     // The languages reports are written in.
     [[nodiscard]] static QStringList ReportLanguages();

@@ -145,6 +145,8 @@ TfrmOpenClipartBrowser::TfrmOpenClipartBrowser(
 {
     setObjectName(QStringLiteral("frmOpenClipartBrowser"));
     setWindowTitle(_("Open Clipart Browser"));
+    // The searches go to the site the pictures come from: they trust the same extra CA.
+    FRequest->Options().CaFile = FDownloader.Options().CaFile;
     ApplyBiDiMode(*this);
     if (!FTranslate)
         FTranslate = [](const QString& text, const QString& from, const QString& to,

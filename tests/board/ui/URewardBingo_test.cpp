@@ -12,6 +12,7 @@
 #include "source/board/UBoardPageServices.h"
 #include "source/board/URewardCardSettings.h"
 #include "source/db/USettingsDBUser.h"
+#include "source/editforms/ui/UItemDialogControls.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/USemioSheet.h"
@@ -231,6 +232,48 @@ TEST_F(RewardCardWindowTest, SettingsDialogEditsACopyAndTakesPictureFiles)
     EXPECT_FALSE(dialog.imgBackground->pixmap().isNull());
     dialog.GetFormValues(read);
     EXPECT_EQ(read.Image.size(), QSize(20, 10));
+}
+
+// "Open Clipart..." shows with a clip-art browser and takes its picture, transparency and all;
+// Cancel in the browser keeps the picture there was.
+TEST_F(RewardCardWindowTest, ClipArtBecomesTheBackground)
+{
+    {
+        TfrmRewardCardSettings dialog;
+        EXPECT_FALSE(dialog.btnOpenClipart->isVisibleTo(&dialog));
+    }
+    QImage clipart(30, 40, QImage::Format_ARGB32);
+    clipart.fill(Qt::transparent);
+    clipart.setPixelColor(5, 5, QColor(0, 128, 0));
+    bool choose = true;
+    int browsed = 0;
+    TItemDialogServices services;
+    services.BrowseClipart = [&](QWidget*, QString& name, QImage& picture) {
+        ++browsed;
+        if (!choose)
+            return false;
+        name = QStringLiteral("42 tree");
+        picture = clipart;
+        return true;
+    };
+    SetItemDialogServices(services);
+    {
+        TfrmRewardCardSettings dialog;
+        ASSERT_TRUE(dialog.btnOpenClipart->isVisibleTo(&dialog));
+        dialog.btnOpenClipart->click();
+        EXPECT_EQ(dialog.Picture().size(), QSize(30, 40));
+        EXPECT_EQ(dialog.Picture().pixelColor(5, 5), QColor(0, 128, 0));
+        EXPECT_EQ(qAlpha(dialog.Picture().pixel(20, 20)), 0);
+        EXPECT_FALSE(dialog.imgBackground->pixmap().isNull());
+        choose = false;
+        dialog.btnOpenClipart->click();
+        EXPECT_EQ(dialog.Picture().size(), QSize(30, 40));
+        TRewardCardSettings read;
+        dialog.GetFormValues(read);
+        EXPECT_EQ(read.Image.pixelColor(5, 5), QColor(0, 128, 0));
+    }
+    EXPECT_EQ(browsed, 2);
+    SetItemDialogServices({});
 }
 
 // ---- bingo cards -------------------------------------------------------------------------

@@ -133,4 +133,34 @@ TEST_F(StatisticsExportTest, ReportPagesEscapeEveryTextAndCarryNoScripts)
     }
 }
 
+// Every report page names the semios in its own language; a semio the language has no name for
+// keeps its title.
+TEST_F(StatisticsExportTest, EachReportPageNamesTheSemiosInItsLanguage)
+{
+    std::vector<QString> asked;
+    Lookups.SemioNames = [&](const QString& language) -> TSemioNameOf {
+        asked.push_back(language);
+        return [language](const QString& file) {
+            return file == u"set\\s10.png"_s ? u"s10 in "_s + language : file;
+        };
+    };
+    const TStatisticsExportHTML html(Stats, false, false, Lookups);
+    QTemporaryDir dir;
+    (void)html.CreateHTMLFiles(dir.path());
+    const QStringList languages = TStatisticsExportHTML::ReportLanguages();
+    ASSERT_EQ(asked.size(), std::size_t(languages.size()));
+    for (const QString& code : languages) {
+        SCOPED_TRACE(code.toStdString());
+        const QString page
+            = ReadTextFile(QDir(dir.path()).filePath(TStatisticsExportHTML::PageName(code)));
+        EXPECT_TRUE(page.contains(u"s10 in "_s + code + u"</td>"_s));
+        for (const QString& other : languages) {
+            if (other != code) {
+                EXPECT_FALSE(page.contains(u"s10 in "_s + other + u"</td>"_s));
+            }
+        }
+        EXPECT_TRUE(page.contains(u">Semio 11</td>"_s));
+    }
+}
+
 } // namespace

@@ -39,7 +39,7 @@ protected:
                 out = u"cat"_s;
                 return true;
             });
-        Browser->Request().Options().CaFile = LocalHttpServer::TestCaFile();
+        // The searches trust what the downloads trust: the request is given no CA file here.
         Browser->resize(900, 600);
         Browser->show();
     }
