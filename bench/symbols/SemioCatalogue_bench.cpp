@@ -190,8 +190,9 @@ double SubstringScanSeconds()
         int hits = 0;
         for (int round = 0; round < 5; ++round)
             for (int i = 0; i < semios->Count(); ++i)
-                hits += (*semios)[i].SearchTitle.contains(u"haltestelle", Qt::CaseInsensitive) ? 1
-                                                                                               : 0;
+                hits += (*semios)[i].SearchTitle().contains(u"haltestelle", Qt::CaseInsensitive)
+                    ? 1
+                    : 0;
         benchmark::DoNotOptimize(hits);
         return double(timer.nsecsElapsed()) / 5e9;
     }();

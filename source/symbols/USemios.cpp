@@ -111,7 +111,7 @@ QString TranslateIn(const TNameCatalogueList& catalogues, const QString& fileNam
 // `head`, one blank, then every translation that differs from the file name, one blank
 // between them, the translations trimmed as one text; `head` alone when there are none.
 // Made in one allocation: a catalogue of 60,000 semios in nine languages makes this text
-// 60,000 times at every start.
+// 60,000 times at the first search.
 QString JoinSearchTranslations(
     const QString& head, const TNameCatalogueList& catalogues, QByteArrayView key)
 {
@@ -179,6 +179,11 @@ bool SameTextAscii(const QString& a, const QString& b)
 
 } // namespace
 
+struct TSemioSearchNames
+{
+    TNameCatalogueList Catalogues;
+};
+
 std::function<QString(const QString&)> SemioNameTranslator(const QString& language)
 {
     const TNameCatalogueList catalogues { LoadNameCatalogue(language) };
@@ -214,10 +219,32 @@ TSemio::TSemio(std::int32_t iId, const QString& strTitle, const QString& strFile
     : Id(iId)
     , FileName(strFileName)
     , Title(strTitle)
-    , SearchTitle(strTitle)
     , PoFileTranslation(blnPoFileTranslation)
     , Hash(cHash)
+    , FSearchTitle(strTitle)
 { }
+
+const QString& TSemio::SearchTitle() const
+{
+    if (FSearchNames) {
+        FSearchTitle
+            = JoinSearchTranslations(FSearchTitle, FSearchNames->Catalogues, FileName.toUtf8());
+        FSearchNames.reset();
+    }
+    return FSearchTitle;
+}
+
+void TSemio::SetSearchTitle(const QString& text)
+{
+    FSearchNames.reset();
+    FSearchTitle = text;
+}
+
+void TSemio::SetSearchTitleLater(std::shared_ptr<const TSemioSearchNames> names)
+{
+    FSearchTitle = Title;
+    FSearchNames = std::move(names);
+}
 
 QString TSemio::FullFileName() const
 {
@@ -278,6 +305,8 @@ int TSemios::AddSemio(std::int32_t iId, const QString& strTitle, const QString& 
         FOrderedIdList.AddObject(iId, reinterpret_cast<void*>(std::intptr_t(index)));
     } else {
         TSemio& semio = *FItems[std::size_t(index)];
+        // A search text still to be made keeps the file name it was read with.
+        (void)semio.SearchTitle();
         semio.Title = title;
         semio.FileName = strFileName;
         semio.Hash = cHash;
@@ -493,7 +522,7 @@ void TSemios::ApplySearchTitles()
 void TSemios::ApplySearchTitle(TSemio& semio)
 {
     const QString more = GetSearchTranslations(semio.FileName);
-    semio.SearchTitle = more.isEmpty() ? semio.Title : semio.Title + QLatin1Char(' ') + more;
+    semio.SetSearchTitle(more.isEmpty() ? semio.Title : semio.Title + QLatin1Char(' ') + more);
 }
 
 void TSemios::ResetSearchLanguage(const QString& strLanguages)
@@ -512,7 +541,7 @@ void TSemios::ResetSearchLanguage(int index)
     TSemio& semio = GetSemio(index);
     TNameCataloguesScope scope(SemioCatalogueContext().SearchLanguages);
     const QString more = GetSearchTranslations(semio.FileName);
-    semio.SearchTitle = more.isEmpty() ? BareName(semio.FileName) : more;
+    semio.SetSearchTitle(more.isEmpty() ? BareName(semio.FileName) : more);
 }
 
 // ---- files -------------------------------------------------------------------------------
@@ -539,13 +568,17 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
 
     const QString text = ReadTextFile(FileName);
     auto semios = std::make_unique<TSemios>();
-    // Every name catalogue is read once: the titles come from the symbol languages, the
-    // search texts from the search languages, both made as each line is read.
+    // Every name catalogue is read once: the titles come from the symbol languages, made as
+    // each line is read; the search texts from the search languages, made by each semio when
+    // first asked for (the catalogues stay mapped until then).
     std::map<QString, TNameCatalogue> loaded;
     const TNameCatalogueList symbolCatalogues
         = NameCataloguesOf(SemioCatalogueContext().SymbolLanguages, loaded);
-    const TNameCatalogueList searchCatalogues
-        = NameCataloguesOf(SemioCatalogueContext().SearchLanguages, loaded);
+    // The search texts are made from these when they are first needed.
+    auto searchNames = std::make_shared<TSemioSearchNames>();
+    searchNames->Catalogues = NameCataloguesOf(SemioCatalogueContext().SearchLanguages, loaded);
+    if (searchNames->Catalogues.empty())
+        searchNames.reset();
     semios->Reserve(int(std::min<qsizetype>(text.count(QLatin1Char('\n')) + 1, INT_MAX)));
     semios->CustomTranslations.LoadFromString(CustomTranslations);
     semios->CustomTranslations.SetVersion(CustomTranslationsVersion);
@@ -589,7 +622,10 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
         const int index = semios->AddSemio(
             number, TranslateIn(symbolCatalogues, fileName, utf8), fileName, true, hash);
         TSemio& semio = semios->GetSemio(index);
-        semio.SearchTitle = JoinSearchTranslations(semio.Title, searchCatalogues, utf8);
+        if (searchNames)
+            semio.SetSearchTitleLater(searchNames);
+        else
+            semio.SetSearchTitle(semio.Title);
         if (toKeyword)
             KeyWords->AddKeyword(Keyword, CreateIntegerArrayOf({ number }));
     });
