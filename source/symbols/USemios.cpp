@@ -44,7 +44,8 @@ using TNameCatalogueList = std::vector<TNameCatalogue>;
 // One per language of the prepared list; shared by every translating operation (main thread).
 TNameCatalogueList gNameCatalogues;
 
-TNameCatalogue LoadNameCatalogue(const QString& language)
+TNameCatalogue LoadNameCatalogue(
+    const QString& language, const QString& localeDirectory = GetLocaleDirectory())
 {
     auto catalogue = std::make_shared<TMoFile>();
     QStringList codes { language };
@@ -54,7 +55,7 @@ TNameCatalogue LoadNameCatalogue(const QString& language)
     for (const QString& code : codes) {
         if (code.isEmpty() || code.contains(QLatin1Char('/')) || code.contains(u".."))
             continue;
-        const QString file = GetLocaleDirectory() + QLatin1Char('/') + code
+        const QString file = localeDirectory + QLatin1Char('/') + code
             + QStringLiteral("/LC_MESSAGES/semionames.mo");
         if (!QFileInfo::exists(file))
             continue;
@@ -70,8 +71,9 @@ TNameCatalogue LoadNameCatalogue(const QString& language)
 
 // The catalogues of a comma-separated list (strict delimiter, no trimming), in list order;
 // a language already in loaded is not read again.
-TNameCatalogueList NameCataloguesOf(
-    const QString& languages, std::map<QString, TNameCatalogue>& loaded)
+TNameCatalogueList NameCataloguesOf(const QString& languages,
+    std::map<QString, TNameCatalogue>& loaded,
+    const QString& localeDirectory = GetLocaleDirectory())
 {
     TNameCatalogueList list;
     if (languages.isEmpty())
@@ -79,7 +81,7 @@ TNameCatalogueList NameCataloguesOf(
     for (const QString& language : languages.split(QLatin1Char(','))) {
         TNameCatalogue& catalogue = loaded[language];
         if (!catalogue)
-            catalogue = LoadNameCatalogue(language);
+            catalogue = LoadNameCatalogue(language, localeDirectory);
         list.push_back(catalogue);
     }
     return list;
@@ -179,9 +181,23 @@ bool SameTextAscii(const QString& a, const QString& b)
 
 } // namespace
 
+// The catalogues of the search languages, read when the first search text is made: those the
+// titles were read with are kept, the others read from the folder the library was loaded from.
 struct TSemioSearchNames
 {
-    TNameCatalogueList Catalogues;
+    QString Languages;
+    QString LocaleDirectory;
+    mutable std::map<QString, TNameCatalogue> Loaded;
+    mutable std::optional<TNameCatalogueList> Read;
+
+    const TNameCatalogueList& Catalogues() const
+    {
+        if (!Read) {
+            Read = NameCataloguesOf(Languages, Loaded, LocaleDirectory);
+            Loaded.clear();
+        }
+        return *Read;
+    }
 };
 
 std::function<QString(const QString&)> SemioNameTranslator(const QString& language)
@@ -228,7 +244,7 @@ const QString& TSemio::SearchTitle() const
 {
     if (FSearchNames) {
         FSearchTitle
-            = JoinSearchTranslations(FSearchTitle, FSearchNames->Catalogues, FileName.toUtf8());
+            = JoinSearchTranslations(FSearchTitle, FSearchNames->Catalogues(), FileName.toUtf8());
         FSearchNames.reset();
     }
     return FSearchTitle;
@@ -570,15 +586,18 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
     auto semios = std::make_unique<TSemios>();
     // Every name catalogue is read once: the titles come from the symbol languages, made as
     // each line is read; the search texts from the search languages, made by each semio when
-    // first asked for (the catalogues stay mapped until then).
+    // first asked for (the catalogues of the search languages are read then).
     std::map<QString, TNameCatalogue> loaded;
     const TNameCatalogueList symbolCatalogues
         = NameCataloguesOf(SemioCatalogueContext().SymbolLanguages, loaded);
-    // The search texts are made from these when they are first needed.
-    auto searchNames = std::make_shared<TSemioSearchNames>();
-    searchNames->Catalogues = NameCataloguesOf(SemioCatalogueContext().SearchLanguages, loaded);
-    if (searchNames->Catalogues.empty())
-        searchNames.reset();
+    // The search texts, and the catalogues only they need, are made when first needed.
+    std::shared_ptr<TSemioSearchNames> searchNames;
+    if (!SemioCatalogueContext().SearchLanguages.isEmpty()) {
+        searchNames = std::make_shared<TSemioSearchNames>();
+        searchNames->Languages = SemioCatalogueContext().SearchLanguages;
+        searchNames->LocaleDirectory = GetLocaleDirectory();
+        searchNames->Loaded = loaded;
+    }
     semios->Reserve(int(std::min<qsizetype>(text.count(QLatin1Char('\n')) + 1, INT_MAX)));
     semios->CustomTranslations.LoadFromString(CustomTranslations);
     semios->CustomTranslations.SetVersion(CustomTranslationsVersion);

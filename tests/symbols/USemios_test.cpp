@@ -160,7 +160,7 @@ TEST_F(SemiosTest, TitlesAndSearchTextsInSeveralLanguagesIncludingRightToLeft)
 
 // The search texts of a loaded catalogue are made when first asked for: they must be the texts
 // the load would have made, whatever changed in between (titles in another language, a semio
-// added again under another file, the catalogue files gone).
+// added again under another file, another folder of catalogues).
 TEST_F(SemiosTest, SearchTextsMadeOnFirstUseAreThoseOfTheLoad)
 {
     const QString locale = GetLocaleDirectory();
@@ -178,7 +178,8 @@ TEST_F(SemiosTest, SearchTextsMadeOnFirstUseAreThoseOfTheLoad)
     semios->ResetLanguage(u"ar"_s);
     EXPECT_EQ((*semios)[0].Title, u"كلب");
     semios->AddSemio(2, u"other"_s, u"animals\\other.png"_s, false, 0);
-    ASSERT_TRUE(QDir(locale).removeRecursively());
+    // The names come from the folder the library was loaded from.
+    SetLocaleDirectory(FDir.path() + u"/elsewhere"_s);
 
     EXPECT_EQ((*semios)[0].SearchTitle(), u"כלב hond كلب");
     EXPECT_EQ((*semios)[1].SearchTitle(), u"kat kat قطة");
