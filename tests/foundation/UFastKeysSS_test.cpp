@@ -381,16 +381,20 @@ TEST(FastKeysSS, ManyChangesMatchAPlainMapAndCopiesStayApart)
     TModel model;
     std::optional<TFastKeyValuesSS> copy;
     TModel copyModel;
-    {
-        // A load into the empty table: the read text becomes its pool.
+    // Lines of new pairs, which the model takes in turn.
+    const auto newLines = [&](int count) {
         QStringList lines;
-        for (int n = 0; n < 200; ++n) {
+        for (int n = 0; n < count; ++n) {
             const QString k = key();
             const QString v = value();
             lines.append(k + u'=' + v);
             model.Set(k, v);
         }
-        QByteArray bytes = lines.join(u"\n"_s).toUtf8();
+        return lines;
+    };
+    {
+        // A load into the empty table: the read text becomes its pool.
+        QByteArray bytes = newLines(200).join(u"\n"_s).toUtf8();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         table.LoadFromStream(buffer);
@@ -422,13 +426,7 @@ TEST(FastKeysSS, ManyChangesMatchAPlainMapAndCopiesStayApart)
             }
             break;
         case 4: {
-            QStringList lines;
-            for (int n = 0; n < 20; ++n) {
-                const QString k = key();
-                const QString v = value();
-                lines.append(k + u'=' + v);
-                model.Set(k, v);
-            }
+            const QStringList lines = newLines(20);
             if (step % 2 == 0) {
                 table.Merge(lines, { moAdd, moUpdate });
             } else {
