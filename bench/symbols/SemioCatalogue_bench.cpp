@@ -185,13 +185,17 @@ double SubstringScanSeconds()
     static const double seconds = [] {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         const auto semios = LoadLongNames();
+        // A semio makes its search text when first asked for: the scan reads made texts.
+        for (int i = 0; i < semios->Count(); ++i)
+            benchmark::DoNotOptimize((*semios)[i].SearchTitle().size());
         QElapsedTimer timer;
         timer.start();
         int hits = 0;
         for (int round = 0; round < 5; ++round)
             for (int i = 0; i < semios->Count(); ++i)
-                hits += (*semios)[i].SearchTitle.contains(u"haltestelle", Qt::CaseInsensitive) ? 1
-                                                                                               : 0;
+                hits += (*semios)[i].SearchTitle().contains(u"haltestelle", Qt::CaseInsensitive)
+                    ? 1
+                    : 0;
         benchmark::DoNotOptimize(hits);
         return double(timer.nsecsElapsed()) / 5e9;
     }();
@@ -227,6 +231,26 @@ BENCHMARK(BM_LoadCatalogue60000NineLanguagesLongNames)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_LoadCatalogue60000NineLanguagesLongNames)->Unit(benchmark::kMillisecond);
+
+// The search texts of the loaded catalogue made, as the first search makes them (a load leaves
+// them to it).
+void BM_MakeSearchTexts60000NineLanguages(benchmark::State& state)
+{
+    (void)SubstringScanSeconds();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto semios = LoadLongNames();
+        QElapsedTimer timer;
+        timer.start();
+        qsizetype size = 0;
+        for (int i = 0; i < semios->Count(); ++i)
+            size += (*semios)[i].SearchTitle().size();
+        seconds += double(timer.nsecsElapsed()) / 1e9;
+        benchmark::DoNotOptimize(size);
+    }
+    SetRatios(state, seconds);
+}
+BENCHMARK(BM_MakeSearchTexts60000NineLanguages)->Unit(benchmark::kMillisecond);
 
 // The browser's title order made for the loaded catalogue, as the first search makes it.
 void BM_MakeTitleOrder60000NineLanguages(benchmark::State& state)

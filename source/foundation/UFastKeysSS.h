@@ -19,6 +19,9 @@
 
 #include "source/foundation/UFastKeys.h"
 
+#include <QStringView>
+
+#include <cstdint>
 #include <vector>
 
 struct TFastKeyPairSS
@@ -70,13 +73,44 @@ protected:
     void MergeLinesOfText(const QString& text, TFastKeyMergeOptions options) override;
 
 private:
+    // A pair's texts lie in the table's two blocks of text instead of three strings per pair:
+    // its key and value in the pool, its folded key in the block of folded keys unless folding
+    // leaves the key as it is. A load keeps the loaded text itself as the pool. A new value
+    // longer than the old one is appended, and the space of the old one is reused when the
+    // blocks are compacted.
+    static constexpr std::uint32_t FoldedIsKey = 0xFFFFFFFFu;
     struct TEntry
     {
-        QString Folded;
-        QString Key;
-        QString Value;
+        std::uint32_t KeyAt = 0;
+        std::uint32_t KeySize = 0;
+        std::uint32_t ValueAt = 0;
+        std::uint32_t ValueSize = 0;
+        std::uint32_t FoldedAt = FoldedIsKey;
+        std::uint32_t FoldedSize = 0;
     };
 
+    [[nodiscard]] QStringView Key(const TEntry& e) const
+    {
+        return QStringView(FPool).sliced(e.KeyAt, e.KeySize);
+    }
+    [[nodiscard]] QStringView Value(const TEntry& e) const
+    {
+        return QStringView(FPool).sliced(e.ValueAt, e.ValueSize);
+    }
+    [[nodiscard]] QStringView Folded(const TEntry& e) const
+    {
+        return e.FoldedAt == FoldedIsKey ? Key(e)
+                                         : QStringView(FFolded).sliced(e.FoldedAt, e.FoldedSize);
+    }
+
+    // Appends a pair's texts to the pool.
+    TEntry AddEntry(QStringView key, QStringView value);
+    // Sets the folded key of an entry whose key is in the pool.
+    void AddFolded(TEntry& entry);
+    void AssignValue(TEntry& entry, QStringView value);
+    // A line of key, '=' and value; lineAt is its position when it lies in the pool already,
+    // -1 when its texts are to be appended.
+    void AddLine(std::vector<TEntry>& incoming, QStringView line, qsizetype lineAt);
     void MergeEntries(std::vector<TEntry> incoming, TFastKeyMergeOptions options);
     // Which of the entries with equal keys a sort keeps.
     enum class TKeep
@@ -86,8 +120,16 @@ private:
         FirstKeyLastValue, // the first one, with the last one's value
     };
     // In key order.
-    static void SortEntries(std::vector<TEntry>& entries, TKeep keep);
-    static void AddLine(std::vector<TEntry>& incoming, QStringView line);
+    void SortEntries(std::vector<TEntry>& entries, TKeep keep) const;
+    // Positions in the blocks must fit 32 bits: std::length_error beyond.
+    void CheckPoolSize() const;
+    // The texts that no pair uses any more, counted again after a merge.
+    void CountUnused();
+    // Copies the texts in use into new blocks when most of them is unused.
+    void CompactWhenWasteful();
 
     std::vector<TEntry> FFastKeyPairs;
+    QString FPool;
+    QString FFolded;
+    qsizetype FUnused = 0; // in both blocks
 };

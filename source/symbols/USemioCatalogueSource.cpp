@@ -10,7 +10,7 @@ int TSemiosSearchSource::Count() const
 TSemioSearchEntry TSemiosSearchSource::Entry(int index) const
 {
     const TSemio& semio = FSemios.GetSemio(index);
-    return { semio.Id, semio.Title, semio.SearchTitle, semio.HidePic, semio.HideCat };
+    return { semio.Id, semio.Title, semio.SearchTitle(), semio.HidePic, semio.HideCat };
 }
 
 int TSemiosSearchSource::IndexOfId(std::int32_t nr) const

@@ -44,7 +44,8 @@ using TNameCatalogueList = std::vector<TNameCatalogue>;
 // One per language of the prepared list; shared by every translating operation (main thread).
 TNameCatalogueList gNameCatalogues;
 
-TNameCatalogue LoadNameCatalogue(const QString& language)
+TNameCatalogue LoadNameCatalogue(
+    const QString& language, const QString& localeDirectory = GetLocaleDirectory())
 {
     auto catalogue = std::make_shared<TMoFile>();
     QStringList codes { language };
@@ -54,7 +55,7 @@ TNameCatalogue LoadNameCatalogue(const QString& language)
     for (const QString& code : codes) {
         if (code.isEmpty() || code.contains(QLatin1Char('/')) || code.contains(u".."))
             continue;
-        const QString file = GetLocaleDirectory() + QLatin1Char('/') + code
+        const QString file = localeDirectory + QLatin1Char('/') + code
             + QStringLiteral("/LC_MESSAGES/semionames.mo");
         if (!QFileInfo::exists(file))
             continue;
@@ -70,8 +71,9 @@ TNameCatalogue LoadNameCatalogue(const QString& language)
 
 // The catalogues of a comma-separated list (strict delimiter, no trimming), in list order;
 // a language already in loaded is not read again.
-TNameCatalogueList NameCataloguesOf(
-    const QString& languages, std::map<QString, TNameCatalogue>& loaded)
+TNameCatalogueList NameCataloguesOf(const QString& languages,
+    std::map<QString, TNameCatalogue>& loaded,
+    const QString& localeDirectory = GetLocaleDirectory())
 {
     TNameCatalogueList list;
     if (languages.isEmpty())
@@ -79,7 +81,7 @@ TNameCatalogueList NameCataloguesOf(
     for (const QString& language : languages.split(QLatin1Char(','))) {
         TNameCatalogue& catalogue = loaded[language];
         if (!catalogue)
-            catalogue = LoadNameCatalogue(language);
+            catalogue = LoadNameCatalogue(language, localeDirectory);
         list.push_back(catalogue);
     }
     return list;
@@ -111,7 +113,7 @@ QString TranslateIn(const TNameCatalogueList& catalogues, const QString& fileNam
 // `head`, one blank, then every translation that differs from the file name, one blank
 // between them, the translations trimmed as one text; `head` alone when there are none.
 // Made in one allocation: a catalogue of 60,000 semios in nine languages makes this text
-// 60,000 times at every start.
+// 60,000 times at the first search.
 QString JoinSearchTranslations(
     const QString& head, const TNameCatalogueList& catalogues, QByteArrayView key)
 {
@@ -179,6 +181,25 @@ bool SameTextAscii(const QString& a, const QString& b)
 
 } // namespace
 
+// The catalogues of the search languages, read when the first search text is made: those the
+// titles were read with are kept, the others read from the folder the library was loaded from.
+struct TSemioSearchNames
+{
+    QString Languages;
+    QString LocaleDirectory;
+    mutable std::map<QString, TNameCatalogue> Loaded;
+    mutable std::optional<TNameCatalogueList> Read;
+
+    const TNameCatalogueList& Catalogues() const
+    {
+        if (!Read) {
+            Read = NameCataloguesOf(Languages, Loaded, LocaleDirectory);
+            Loaded.clear();
+        }
+        return *Read;
+    }
+};
+
 std::function<QString(const QString&)> SemioNameTranslator(const QString& language)
 {
     const TNameCatalogueList catalogues { LoadNameCatalogue(language) };
@@ -214,10 +235,32 @@ TSemio::TSemio(std::int32_t iId, const QString& strTitle, const QString& strFile
     : Id(iId)
     , FileName(strFileName)
     , Title(strTitle)
-    , SearchTitle(strTitle)
     , PoFileTranslation(blnPoFileTranslation)
     , Hash(cHash)
+    , FSearchTitle(strTitle)
 { }
+
+const QString& TSemio::SearchTitle() const
+{
+    if (FSearchNames) {
+        FSearchTitle
+            = JoinSearchTranslations(FSearchTitle, FSearchNames->Catalogues(), FileName.toUtf8());
+        FSearchNames.reset();
+    }
+    return FSearchTitle;
+}
+
+void TSemio::SetSearchTitle(const QString& text)
+{
+    FSearchNames.reset();
+    FSearchTitle = text;
+}
+
+void TSemio::SetSearchTitleLater(std::shared_ptr<const TSemioSearchNames> names)
+{
+    FSearchTitle = Title;
+    FSearchNames = std::move(names);
+}
 
 QString TSemio::FullFileName() const
 {
@@ -278,6 +321,8 @@ int TSemios::AddSemio(std::int32_t iId, const QString& strTitle, const QString& 
         FOrderedIdList.AddObject(iId, reinterpret_cast<void*>(std::intptr_t(index)));
     } else {
         TSemio& semio = *FItems[std::size_t(index)];
+        // A search text still to be made keeps the file name it was read with.
+        (void)semio.SearchTitle();
         semio.Title = title;
         semio.FileName = strFileName;
         semio.Hash = cHash;
@@ -493,7 +538,7 @@ void TSemios::ApplySearchTitles()
 void TSemios::ApplySearchTitle(TSemio& semio)
 {
     const QString more = GetSearchTranslations(semio.FileName);
-    semio.SearchTitle = more.isEmpty() ? semio.Title : semio.Title + QLatin1Char(' ') + more;
+    semio.SetSearchTitle(more.isEmpty() ? semio.Title : semio.Title + QLatin1Char(' ') + more);
 }
 
 void TSemios::ResetSearchLanguage(const QString& strLanguages)
@@ -512,7 +557,7 @@ void TSemios::ResetSearchLanguage(int index)
     TSemio& semio = GetSemio(index);
     TNameCataloguesScope scope(SemioCatalogueContext().SearchLanguages);
     const QString more = GetSearchTranslations(semio.FileName);
-    semio.SearchTitle = more.isEmpty() ? BareName(semio.FileName) : more;
+    semio.SetSearchTitle(more.isEmpty() ? BareName(semio.FileName) : more);
 }
 
 // ---- files -------------------------------------------------------------------------------
@@ -539,13 +584,20 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
 
     const QString text = ReadTextFile(FileName);
     auto semios = std::make_unique<TSemios>();
-    // Every name catalogue is read once: the titles come from the symbol languages, the
-    // search texts from the search languages, both made as each line is read.
+    // Every name catalogue is read once: the titles come from the symbol languages, made as
+    // each line is read; the search texts from the search languages, made by each semio when
+    // first asked for (the catalogues of the search languages are read then).
     std::map<QString, TNameCatalogue> loaded;
     const TNameCatalogueList symbolCatalogues
         = NameCataloguesOf(SemioCatalogueContext().SymbolLanguages, loaded);
-    const TNameCatalogueList searchCatalogues
-        = NameCataloguesOf(SemioCatalogueContext().SearchLanguages, loaded);
+    // The search texts, and the catalogues only they need, are made when first needed.
+    std::shared_ptr<TSemioSearchNames> searchNames;
+    if (!SemioCatalogueContext().SearchLanguages.isEmpty()) {
+        searchNames = std::make_shared<TSemioSearchNames>();
+        searchNames->Languages = SemioCatalogueContext().SearchLanguages;
+        searchNames->LocaleDirectory = GetLocaleDirectory();
+        searchNames->Loaded = loaded;
+    }
     semios->Reserve(int(std::min<qsizetype>(text.count(QLatin1Char('\n')) + 1, INT_MAX)));
     semios->CustomTranslations.LoadFromString(CustomTranslations);
     semios->CustomTranslations.SetVersion(CustomTranslationsVersion);
@@ -589,7 +641,10 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
         const int index = semios->AddSemio(
             number, TranslateIn(symbolCatalogues, fileName, utf8), fileName, true, hash);
         TSemio& semio = semios->GetSemio(index);
-        semio.SearchTitle = JoinSearchTranslations(semio.Title, searchCatalogues, utf8);
+        if (searchNames)
+            semio.SetSearchTitleLater(searchNames);
+        else
+            semio.SetSearchTitle(semio.Title);
         if (toKeyword)
             KeyWords->AddKeyword(Keyword, CreateIntegerArrayOf({ number }));
     });

@@ -85,6 +85,9 @@ public:
 
 // ---- one entry ---------------------------------------------------------------------------
 
+// The name catalogues of the search languages, kept for the search texts not made yet.
+struct TSemioSearchNames;
+
 class TSemio
 {
 public:
@@ -99,10 +102,18 @@ public:
     [[nodiscard]] bool HasHashChanged();
     void ResetFileExists() { FFileExists = cbUnknown; }
 
+    // The title and the names in the search languages. A semio read from the catalogue file
+    // makes it when it is first asked for, from its title and file name as they were read (a
+    // start with a large catalogue does not wait for all of them).
+    [[nodiscard]] const QString& SearchTitle() const;
+    void SetSearchTitle(const QString& text);
+    // The search text to be made from the title as it is now, its file name and the names in
+    // these catalogues.
+    void SetSearchTitleLater(std::shared_ptr<const TSemioSearchNames> names);
+
     std::int32_t Id;
     QString FileName;
     QString Title;
-    QString SearchTitle;
     bool PoFileTranslation;
     std::int32_t Hash;
     bool HideCat = false;
@@ -110,6 +121,9 @@ public:
 
 private:
     TCachedBoolean FFileExists = cbUnknown;
+    // While FSearchNames is set, FSearchTitle holds the title the search text begins with.
+    mutable QString FSearchTitle;
+    mutable std::shared_ptr<const TSemioSearchNames> FSearchNames;
 };
 
 // Told about semios whose title changed.

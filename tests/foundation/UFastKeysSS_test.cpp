@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <random>
 
 using namespace Qt::Literals::StringLiterals;
@@ -341,4 +343,118 @@ TEST(FastKeysSS, MergeIntoAnEmptyTableFollowsTheOptions)
         t.Merge(lines, c.options);
         EXPECT_EQ(t.Pairs(), c.expected);
     }
+}
+
+// The pairs live in blocks of text per table (a loaded text is kept as it is), which values
+// replaced, pairs deleted and merges leave partly unused until they are compacted. A long run
+// of changes of every kind must give what a plain map of the folded keys gives, in a table and
+// in a copy taken half-way that goes on apart, and values read stay after the table is cleared.
+TEST(FastKeysSS, ManyChangesMatchAPlainMapAndCopiesStayApart)
+{
+    struct TModel
+    {
+        std::map<QString, TFastKeyPairSS> ByFolded;
+        void Set(const QString& key, const QString& value)
+        {
+            const auto [it, added]
+                = ByFolded.try_emplace(key.toCaseFolded(), TFastKeyPairSS { key, value });
+            if (!added)
+                it->second.Value = value;
+        }
+        [[nodiscard]] Pairs Expected() const
+        {
+            Pairs out;
+            for (const auto& [folded, pair] : ByFolded)
+                out.push_back(pair);
+            return out;
+        }
+    };
+    std::mt19937 random(5);
+    const auto key = [&] {
+        const QString keys[] = { u"Key"_s, u"k\u00c9y"_s, u"\u0394elta"_s, u"x"_s };
+        QString k = keys[random() % 4] + QString::number(random() % 300);
+        return random() % 2 != 0 ? k.toUpper() : k;
+    };
+    const auto value
+        = [&] { return QString(qsizetype(random() % 40), QChar(char16_t(u'a' + random() % 26))); };
+    TFastKeyValuesSS table;
+    TModel model;
+    std::optional<TFastKeyValuesSS> copy;
+    TModel copyModel;
+    // Lines of new pairs, which the model takes in turn.
+    const auto newLines = [&](int count) {
+        QStringList lines;
+        for (int n = 0; n < count; ++n) {
+            const QString k = key();
+            const QString v = value();
+            lines.append(k + u'=' + v);
+            model.Set(k, v);
+        }
+        return lines;
+    };
+    {
+        // A load into the empty table: the read text becomes its pool.
+        QByteArray bytes = newLines(200).join(u"\n"_s).toUtf8();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        table.LoadFromStream(buffer);
+        ASSERT_EQ(table.Pairs(), model.Expected());
+    }
+    for (int step = 0; step < 20000; ++step) {
+        switch (random() % 5) {
+        case 0:
+        case 1: {
+            const QString k = key();
+            const QString v = value();
+            table.SetValues(k, v);
+            model.Set(k, v);
+            break;
+        }
+        case 2:
+            if (table.Count() > 0) {
+                const int i = int(random() % unsigned(table.Count()));
+                const QString v = value();
+                model.Set(table.GetKeyOfIndex(i), v);
+                table.SetValueOfIndex(i, v);
+            }
+            break;
+        case 3:
+            if (table.Count() > 0) {
+                const int i = int(random() % unsigned(table.Count()));
+                model.ByFolded.erase(table.GetKeyOfIndex(i).toCaseFolded());
+                table.Delete(i);
+            }
+            break;
+        case 4: {
+            const QStringList lines = newLines(20);
+            if (step % 2 == 0) {
+                table.Merge(lines, { moAdd, moUpdate });
+            } else {
+                // Read as a text whose lines the table keeps where they are.
+                QByteArray bytes = lines.join(u"\r\n"_s).toUtf8();
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::ReadOnly);
+                table.Merge(buffer, { moAdd, moUpdate });
+            }
+            break;
+        }
+        }
+        if (step == 10000) {
+            copy = table;
+            copyModel = model;
+            table.SetValues(u"only in the original"_s, u"1"_s);
+            model.Set(u"only in the original"_s, u"1"_s);
+        }
+        if (step % 1000 == 999)
+            ASSERT_EQ(table.Pairs(), model.Expected()) << "step " << step;
+    }
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_EQ(copy->Pairs(), copyModel.Expected());
+    EXPECT_EQ(copy->GetValues(u"ONLY IN THE ORIGINAL"_s), QString());
+    const QString kept = table.GetValueOfIndex(0);
+    const QString expectedKept = model.Expected().front().Value;
+    table.Clear();
+    EXPECT_EQ(kept, expectedKept);
+    EXPECT_EQ(table.Count(), 0);
+    EXPECT_EQ(copy->Pairs(), copyModel.Expected());
 }

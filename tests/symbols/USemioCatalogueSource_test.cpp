@@ -76,7 +76,7 @@ std::vector<int> SortedByComparison(const TSemios& semios, const TSemioSearchReq
     std::vector<int> found;
     for (int index = semios.Count() - 1; index >= 0; --index) {
         const TSemio& semio = semios[index];
-        if (!semio.HideCat && !semio.HidePic && (!matcher || matcher->Matches(semio.SearchTitle)))
+        if (!semio.HideCat && !semio.HidePic && (!matcher || matcher->Matches(semio.SearchTitle())))
             found.push_back(index);
     }
     QCollator collator;

@@ -8,6 +8,8 @@
 #include "tests/symbols/MemorySemioStore.h"
 #include "tests/symbols/SemioFixtures.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -143,8 +145,8 @@ TEST_F(SemiosTest, TitlesAndSearchTextsInSeveralLanguagesIncludingRightToLeft)
     EXPECT_EQ((*semios)[0].Title, u"כלב");
     EXPECT_EQ((*semios)[1].Title, u"kat"); // no Hebrew name: the next language
     EXPECT_EQ((*semios)[2].Title, u"weather\\sun.png"); // a translation equal to the id is none
-    EXPECT_EQ((*semios)[0].SearchTitle, u"כלב hond كلب");
-    EXPECT_EQ((*semios)[2].SearchTitle, u"weather\\sun.png");
+    EXPECT_EQ((*semios)[0].SearchTitle(), u"כלב hond كلب");
+    EXPECT_EQ((*semios)[2].SearchTitle(), u"weather\\sun.png");
 
     semios->ResetLanguage(u"ar"_s);
     EXPECT_EQ((*semios)[1].Title, u"قطة");
@@ -153,7 +155,38 @@ TEST_F(SemiosTest, TitlesAndSearchTextsInSeveralLanguagesIncludingRightToLeft)
     semios->ResetLanguage(2); // with the symbol languages: bare file name when untranslated
     EXPECT_EQ((*semios)[2].Title, u"sun");
     semios->ResetSearchLanguage(0);
-    EXPECT_EQ((*semios)[0].SearchTitle, u"hond كلب");
+    EXPECT_EQ((*semios)[0].SearchTitle(), u"hond كلب");
+}
+
+// The search texts of a loaded catalogue are made when first asked for: they must be the texts
+// the load would have made, whatever changed in between (titles in another language, a semio
+// added again under another file, another folder of catalogues).
+TEST_F(SemiosTest, SearchTextsMadeOnFirstUseAreThoseOfTheLoad)
+{
+    const QString locale = GetLocaleDirectory();
+    const QByteArray dog = "animals\\dog.png";
+    const QByteArray cat = "animals\\cat.png";
+    fixtures::WriteCatalogue(locale, u"he"_s, { { dog, "כלב" } });
+    fixtures::WriteCatalogue(locale, u"nl"_s, { { dog, "hond" }, { cat, "kat" } });
+    fixtures::WriteCatalogue(locale, u"ar"_s, { { dog, "كلب" }, { cat, "قطة" } });
+    SemioCatalogueContext().SymbolLanguages = u"he,nl"_s;
+    SemioCatalogueContext().SearchLanguages = u"nl,ar"_s;
+
+    auto semios = Load(QStringLiteral("[SEMIOS]\r\n00000000=1=") + QString::fromUtf8(dog)
+        + u"\r\n00000000=2="_s + QString::fromUtf8(cat) + u"\r\n"_s);
+    ASSERT_EQ(semios->Count(), 2);
+    semios->ResetLanguage(u"ar"_s);
+    EXPECT_EQ((*semios)[0].Title, u"كلب");
+    semios->AddSemio(2, u"other"_s, u"animals\\other.png"_s, false, 0);
+    // The names come from the folder the library was loaded from.
+    SetLocaleDirectory(FDir.path() + u"/elsewhere"_s);
+
+    EXPECT_EQ((*semios)[0].SearchTitle(), u"כלב hond كلب");
+    EXPECT_EQ((*semios)[1].SearchTitle(), u"kat kat قطة");
+    EXPECT_EQ((*semios)[1].FileName, u"animals\\other.png");
+    // A search text set is kept as set.
+    (*semios)[0].SetSearchTitle(u"set"_s);
+    EXPECT_EQ((*semios)[0].SearchTitle(), u"set");
 }
 
 TEST_F(SemiosTest, RightToLeftFileNamesSurviveSavingAndLoading)
@@ -353,14 +386,14 @@ TEST_F(SemiosTest, LoadingNamesTitlesAndSearchTextsAsTheLanguageResetsDo)
         + u"\r\n00000000=3=other\\tree.png\r\n"_s);
     ASSERT_EQ(semios->Count(), 3);
     EXPECT_EQ((*semios)[0].Title, u"כלב");
-    EXPECT_EQ((*semios)[0].SearchTitle, u"כלב hond כלב hond");
-    EXPECT_EQ((*semios)[1].SearchTitle, u"kat kat Katze kat");
-    EXPECT_EQ((*semios)[2].SearchTitle, u"other\\tree.png");
+    EXPECT_EQ((*semios)[0].SearchTitle(), u"כלב hond כלב hond");
+    EXPECT_EQ((*semios)[1].SearchTitle(), u"kat kat Katze kat");
+    EXPECT_EQ((*semios)[2].SearchTitle(), u"other\\tree.png");
 
     std::vector<QString> loaded;
     for (int i = 0; i < semios->Count(); ++i)
-        loaded.push_back((*semios)[i].SearchTitle);
+        loaded.push_back((*semios)[i].SearchTitle());
     semios->ResetSearchLanguage();
     for (int i = 0; i < semios->Count(); ++i)
-        EXPECT_EQ((*semios)[i].SearchTitle, loaded[size_t(i)]) << i;
+        EXPECT_EQ((*semios)[i].SearchTitle(), loaded[size_t(i)]) << i;
 }

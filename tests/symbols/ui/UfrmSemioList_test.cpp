@@ -506,7 +506,7 @@ protected:
             const QString file = QStringLiteral("s%1.png").arg(entry.Nr);
             ASSERT_TRUE(picture.save(FDir.filePath(file)));
             const int index = semios->AddSemio(entry.Nr, entry.Title, file, false, -1);
-            semios->GetSemio(index).SearchTitle = entry.SearchTitle;
+            semios->GetSemio(index).SetSearchTitle(entry.SearchTitle);
         }
         SetGlobalSemios(std::move(semios));
         KeyWordsInstance().Clear();
