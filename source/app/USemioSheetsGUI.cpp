@@ -1261,9 +1261,11 @@ void TSemioSheetsGUIHelper::DoTagDelete()
     FList.FillTagList(tags, true);
     if (tags.isEmpty())
         return;
+    // The same tag under two owners is named once.
     QStringList shown;
     for (const QString& tag : tags)
         shown.append(TagToDisplay(tag));
+    shown.removeDuplicates();
     if (!FEnvironment.AskYesNo
         || !FEnvironment.AskYesNo(Delphi::Format(
             _("Are you sure you want to delete the tag(s) \"%s\" from all your semiosheets?"),
