@@ -562,6 +562,7 @@ void TframeSemioSheetsList::CreateOrganiseItems(QAction* before)
         [](H& c) { c.DoShowSettingsSemiosheetOnSelection(); });
     mniTags = new QMenu(_("Tags"), FPopup);
     mniTags->setObjectName(QStringLiteral("mniTags"));
+    mniTags->menuAction()->setObjectName(QStringLiteral("mniTags"));
     FPopup->insertMenu(before, mniTags);
     add(mniTags, nullptr, _("Select..."), "mniTagsSelect", [](H& c) { c.DoTagsSelect(); });
     add(mniTags, nullptr, _("Add..."), "mniTagsAdd", [](H& c) { c.DoTagsAdd(); });
@@ -588,6 +589,7 @@ void TframeSemioSheetsList::CreateShareItems(QAction* before)
     const QString site = SharingSiteCaption();
     mniOrdanixCom = new QMenu(_("Share on") + u' ' + site, FPopup);
     mniOrdanixCom->setObjectName(QStringLiteral("mniOrdanixCom"));
+    mniOrdanixCom->menuAction()->setObjectName(QStringLiteral("mniOrdanixCom"));
     FPopup->insertMenu(before, mniOrdanixCom);
     const auto add = [this](QMenu* menu, QAction* at, const QString& caption, const char* name,
                          void (*run)(H&)) {
