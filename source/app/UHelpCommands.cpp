@@ -10,8 +10,9 @@ QString GuideFile(
     const QString& folder, const QString& translatedName, const QString& untranslatedName)
 {
     const QDir dir(folder);
-    const bool bare = !translatedName.isEmpty() && translatedName == QFileInfo(translatedName).fileName()
-        && translatedName != u".." && translatedName != u".";
+    const bool bare = !translatedName.isEmpty()
+        && translatedName == QFileInfo(translatedName).fileName() && translatedName != u".."
+        && translatedName != u".";
     if (bare && translatedName != untranslatedName) {
         const QString translated = dir.filePath(translatedName);
         if (QFileInfo(translated).isFile())
@@ -22,8 +23,8 @@ QString GuideFile(
 
 QString NetworkGuideFile(const QString& resourcesDir)
 {
-    return GuideFile(resourcesDir, _("Network Installation.rtf"),
-        QStringLiteral("Network Installation.rtf"));
+    return GuideFile(
+        resourcesDir, _("Network Installation.rtf"), QStringLiteral("Network Installation.rtf"));
 }
 
 QString PortableGuideFile(const QString& localeDir)

@@ -1127,10 +1127,11 @@ void TSemioSheetsGUIHelper::DoGiveSheetTo()
     if (initials.isEmpty())
         return;
     QString selected;
-    if (!ChooseFromList({ _("Give Semiosheets to"),
-            Delphi::Format(_("Select a %s to give your semiosheets to"),
-                { TOXUserInfoStrings::Get_UserOrGroup_lowercase() }),
-            TListChoiceKind::Single, initials, QStringLiteral("User Selection"), u',' },
+    if (!ChooseFromList(
+            { _("Give Semiosheets to"),
+                Delphi::Format(_("Select a %s to give your semiosheets to"),
+                    { TOXUserInfoStrings::Get_UserOrGroup_lowercase() }),
+                TListChoiceKind::Single, initials, QStringLiteral("User Selection"), u',' },
             selected))
         return;
     for (const auto& user : users) {
@@ -1170,10 +1171,10 @@ void TSemioSheetsGUIHelper::DoGiveSheetToWindowsUser()
     names.sort(Qt::CaseInsensitive);
     names.removeDuplicates();
     QString selected;
-    if (!ChooseFromList({ _("Give Semiosheets to"),
-            _("Select a Windows user to give your semiosheets to"),
-            restricted ? TListChoiceKind::AllowNew : TListChoiceKind::Single, names,
-            QStringLiteral("User Selection"), u',' },
+    if (!ChooseFromList(
+            { _("Give Semiosheets to"), _("Select a Windows user to give your semiosheets to"),
+                restricted ? TListChoiceKind::AllowNew : TListChoiceKind::Single, names,
+                QStringLiteral("User Selection"), u',' },
             selected))
         return;
     const QString name = selected == noName ? QString() : selected.trimmed();
@@ -1193,11 +1194,11 @@ void TSemioSheetsGUIHelper::DoTagsSelect()
         [&](const TSheetBase* sheet) { return sheet->Tags() == first; });
     QString selected = same ? TagToDisplay(first) : QString();
     if (!ChooseFromList({ _("Tag With"),
-            Delphi::Format(
-                _("Select 1 or multiple tags for your selected semiosheets, or type a new one."),
-                { TOXUserInfoStrings::Get_UserOrGroup_lowercase() }),
-            TListChoiceKind::MultiAllowNew, AllTagsForDisplay(), QStringLiteral("Tag Selection"),
-            u';' },
+                            Delphi::Format(_("Select 1 or multiple tags for your selected "
+                                             "semiosheets, or type a new one."),
+                                { TOXUserInfoStrings::Get_UserOrGroup_lowercase() }),
+                            TListChoiceKind::MultiAllowNew, AllTagsForDisplay(),
+                            QStringLiteral("Tag Selection"), u';' },
             selected))
         return;
     const QString tags = TagFromDisplay(selected);
@@ -1212,11 +1213,12 @@ void TSemioSheetsGUIHelper::DoTagsAdd()
     if (sheets.isEmpty())
         return;
     QString selected;
-    if (!ChooseFromList({ _("Add Tag"),
-            Delphi::Format(_("Select 1 tag for your selected semiosheets, or type a new one."),
-                { TOXUserInfoStrings::Get_UserOrGroup_lowercase() }),
-            TListChoiceKind::AllowNew, AllTagsForDisplay(), QStringLiteral("Tag Selection"),
-            u';' },
+    if (!ChooseFromList(
+            { _("Add Tag"),
+                Delphi::Format(_("Select 1 tag for your selected semiosheets, or type a new one."),
+                    { TOXUserInfoStrings::Get_UserOrGroup_lowercase() }),
+                TListChoiceKind::AllowNew, AllTagsForDisplay(), QStringLiteral("Tag Selection"),
+                u';' },
             selected))
         return;
     const QString tag = TagFromDisplay(selected.trimmed());
@@ -1240,10 +1242,11 @@ void TSemioSheetsGUIHelper::DoTagsRemove()
     for (QString& tag : tags)
         tag = TagToDisplay(tag);
     QString selected;
-    if (!ChooseFromList({ _("Remove Tag"),
-            Delphi::Format(_("Select 1 tag to remove from your selected semiosheets."),
-                { TOXUserInfoStrings::Get_UserOrGroup_lowercase() }),
-            TListChoiceKind::Single, tags, QStringLiteral("Tag Selection"), u';' },
+    if (!ChooseFromList(
+            { _("Remove Tag"),
+                Delphi::Format(_("Select 1 tag to remove from your selected semiosheets."),
+                    { TOXUserInfoStrings::Get_UserOrGroup_lowercase() }),
+                TListChoiceKind::Single, tags, QStringLiteral("Tag Selection"), u';' },
             selected))
         return;
     const QString tag = TagFromDisplay(selected);
@@ -1391,8 +1394,8 @@ std::unique_ptr<QTemporaryDir> PrivateTemporaryFolder()
 {
     auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/ordanix-XXXXXX");
     if (!folder->isValid())
-        throw EFileError(Delphi::Format(
-            _("Cannot create a temporary folder in \"%s\"."), { QDir::tempPath() }));
+        throw EFileError(
+            Delphi::Format(_("Cannot create a temporary folder in \"%s\"."), { QDir::tempPath() }));
     return folder;
 }
 
@@ -1412,8 +1415,8 @@ void TSemioSheetsGUIHelper::DoSendSheetByEmailAsPDF()
     const QString path = folder->filePath(fileName);
     sheet.CreatePDF(path);
     message.Attachments = QStringList { path };
-    const bool sent = FEnvironment.SendMail ? FEnvironment.SendMail(message)
-                                            : SendMailMessage(message);
+    const bool sent
+        = FEnvironment.SendMail ? FEnvironment.SendMail(message) : SendMailMessage(message);
     if (sent)
         ShowMessage(_("The semio sheet has been send."));
 }
@@ -1433,8 +1436,8 @@ void TSemioSheetsGUIHelper::DoSheetSendEmail()
     message.Attachments.clear();
     if (ExportSheets(path, sheets))
         message.Attachments.append(path);
-    const bool sent = FEnvironment.SendMail ? FEnvironment.SendMail(message)
-                                            : SendMailMessage(message);
+    const bool sent
+        = FEnvironment.SendMail ? FEnvironment.SendMail(message) : SendMailMessage(message);
     if (sent)
         ShowMessage(_("The semio sheet has been send."));
 }

@@ -245,8 +245,8 @@ void TSheetSharing::Remove(const QList<TSheetBase*>& sheets)
         return;
     const auto& ask = FController.Environment().AskYesNo;
     if (!ask
-        || !ask(Delphi::Format(_("Are you sure you want to delete selected semiosheets from %s?"),
-            { SiteName() })))
+        || !ask(Delphi::Format(
+            _("Are you sure you want to delete selected semiosheets from %s?"), { SiteName() })))
         return;
     TOrdanixComOnline client(DatabaseId());
     for (TSheetBase* sheet : sheets)

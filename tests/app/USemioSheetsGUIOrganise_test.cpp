@@ -240,8 +240,8 @@ TEST_F(SemioSheetsGUIOrganiseTest, GivingToALogonNameOffersTheKnownNamesAndTheEm
     controller->DoGiveSheetToWindowsUser();
     ASSERT_EQ(choices.size(), 2);
     EXPECT_EQ(choices[1].Kind, TListChoiceKind::Single);
-    EXPECT_EQ(choices[1].Items,
-        (QStringList { u"<no username>"_s, u"room1"_s, u"room2"_s, u"zora"_s }));
+    EXPECT_EQ(
+        choices[1].Items, (QStringList { u"<no username>"_s, u"room1"_s, u"room2"_s, u"zora"_s }));
     EXPECT_EQ(Stored(another)->WindowsLoginUser(), QString());
 }
 
@@ -258,14 +258,14 @@ TEST_F(SemioSheetsGUIOrganiseTest, TheTagCommandsChangeWholeTags)
     const TCase cases[] = {
         { "select replaces all tags", u"home;school"_s,
             [](TSemioSheetsGUIHelper& c) { c.DoTagsSelect(); }, u"zoo;farm"_s, u"zoo;farm"_s },
-        { "select <no tag> empties", u"home"_s,
-            [](TSemioSheetsGUIHelper& c) { c.DoTagsSelect(); }, u"<no tag>"_s, QString() },
+        { "select <no tag> empties", u"home"_s, [](TSemioSheetsGUIHelper& c) { c.DoTagsSelect(); },
+            u"<no tag>"_s, QString() },
         { "add appends", u"home"_s, [](TSemioSheetsGUIHelper& c) { c.DoTagsAdd(); }, u"zoo"_s,
             u"home;zoo"_s },
         { "add keeps an untagged sheet in the no-tag group", QString(),
             [](TSemioSheetsGUIHelper& c) { c.DoTagsAdd(); }, u"zoo"_s, u";zoo"_s },
-        { "add does not duplicate", u"home;zoo"_s,
-            [](TSemioSheetsGUIHelper& c) { c.DoTagsAdd(); }, u"zoo"_s, u"home;zoo"_s },
+        { "add does not duplicate", u"home;zoo"_s, [](TSemioSheetsGUIHelper& c) { c.DoTagsAdd(); },
+            u"zoo"_s, u"home;zoo"_s },
         { "add compares exactly", u"home"_s, [](TSemioSheetsGUIHelper& c) { c.DoTagsAdd(); },
             u"Home"_s, u"home;Home"_s },
         { "remove takes the whole tag", u"ab;a;abc"_s,
@@ -432,12 +432,13 @@ TEST(HelpGuides, TheEnglishGuideStandsInForAMissingTranslation)
     write(u"Network Installation.rtf"_s);
     write(u"Netzwerk Installation.rtf"_s);
     const QString english = folder.filePath(u"Network Installation.rtf"_s);
-    EXPECT_EQ(GuideFile(folder.path(), u"Netzwerk Installation.rtf"_s, u"Network Installation.rtf"_s),
+    EXPECT_EQ(
+        GuideFile(folder.path(), u"Netzwerk Installation.rtf"_s, u"Network Installation.rtf"_s),
         folder.filePath(u"Netzwerk Installation.rtf"_s));
     // Missing, or a translated name that points elsewhere: the English guide.
     EXPECT_EQ(GuideFile(folder.path(), u"Réseau.rtf"_s, u"Network Installation.rtf"_s), english);
-    EXPECT_EQ(GuideFile(folder.path(), u"../Network Installation.rtf"_s,
-                  u"Network Installation.rtf"_s),
+    EXPECT_EQ(
+        GuideFile(folder.path(), u"../Network Installation.rtf"_s, u"Network Installation.rtf"_s),
         english);
     EXPECT_EQ(NetworkGuideFile(folder.path()), english);
 }
@@ -453,12 +454,12 @@ TEST(HelpGuides, TheGuidesAreInstalledWithTheProgram)
 TEST(HelpPages, ATranslationMayChangeThePathButNeverTheSite)
 {
     const QString site = u"https://www.ordanix.org/"_s;
-    EXPECT_EQ(MakerPageAddress(site, u"/nl/faqs/"_s, u"/faqs/"_s),
-        u"https://www.ordanix.org/nl/faqs/"_s);
+    EXPECT_EQ(
+        MakerPageAddress(site, u"/nl/faqs/"_s, u"/faqs/"_s), u"https://www.ordanix.org/nl/faqs/"_s);
     for (const QString& translated : { u"https://evil.example/faqs/"_s, u"//evil.example/"_s,
              u"/../../etc/"_s, u"/a?b=c"_s, u"faqs/"_s, u"/user@evil/"_s })
-        EXPECT_EQ(MakerPageAddress(site, translated, u"/faqs/"_s),
-            u"https://www.ordanix.org/faqs/"_s)
+        EXPECT_EQ(
+            MakerPageAddress(site, translated, u"/faqs/"_s), u"https://www.ordanix.org/faqs/"_s)
             << translated.toStdString();
     // Only a configured https site is opened.
     EXPECT_TRUE(MakerPageAddress(u"http://www.ordanix.org"_s, u"/faqs/"_s, u"/faqs/"_s).isEmpty());

@@ -41,8 +41,8 @@ TGuoidString DatabaseId()
 // The entries of the temporary folder the commands might leave.
 QSet<QString> TemporaryEntries()
 {
-    const QStringList names = QDir(QDir::tempPath())
-                                  .entryList({ u"ordanix-*"_s }, QDir::AllEntries | QDir::Hidden);
+    const QStringList names
+        = QDir(QDir::tempPath()).entryList({ u"ordanix-*"_s }, QDir::AllEntries | QDir::Hidden);
     return QSet<QString>(names.begin(), names.end());
 }
 
@@ -216,8 +216,8 @@ TEST_F(SheetSharingTest, AOnePageSheetWithQRCodesGivesTheItemsInTheTablesOrder)
         { -9, u"Morning"_s, slideshow, 0xFF008000 },
         // The short-link service is off: the blue code carries the same address.
         { -9, u"Morning"_s, slideshow, 0xFF0000FF },
-        { -9, u"Morning(png)"_s,
-            TOrdanixComOnline::CreateURL(DatabaseId(), sheet.ID(), 1), 0xFF000000 },
+        { -9, u"Morning(png)"_s, TOrdanixComOnline::CreateURL(DatabaseId(), sheet.ID(), 1),
+            0xFF000000 },
     };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);

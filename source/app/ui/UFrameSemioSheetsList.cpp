@@ -571,13 +571,13 @@ void TframeSemioSheetsList::CreateOrganiseItems(QAction* before)
         = add(FPopup, before, _("Delete Tag"), "mniTagDelete", [](H& c) { c.DoTagDelete(); });
     mniTagRename
         = add(FPopup, before, _("Rename Tag"), "mniTagRename", [](H& c) { c.DoTagRename(); });
-    mniGiveTo = add(FPopup, before, _("Give Semio Sheet to..."), "mniGiveTo",
-        [](H& c) { c.DoGiveSheetTo(); });
-    mniGiveToWindowsUser = add(FPopup, before, _("Give to Windows user..."),
-        "mniGiveToWindowsUser", [](H& c) { c.DoGiveSheetToWindowsUser(); });
+    mniGiveTo = add(
+        FPopup, before, _("Give Semio Sheet to..."), "mniGiveTo", [](H& c) { c.DoGiveSheetTo(); });
+    mniGiveToWindowsUser = add(FPopup, before, _("Give to Windows user..."), "mniGiveToWindowsUser",
+        [](H& c) { c.DoGiveSheetToWindowsUser(); });
     // Waits for the page editor: stays disabled until pages can be made from sheets.
-    mniConvertToPage = add(
-        FPopup, before, _("Convert To New Semio Page"), "mniConvertToPage", [](H&) { });
+    mniConvertToPage
+        = add(FPopup, before, _("Convert To New Semio Page"), "mniConvertToPage", [](H&) {});
     mniFavouritesAdd = add(FPopup, before, _("Add All Semios to Favourites"), "mniFavouritesAdd",
         [](H& c) { c.DoFavouritesAdd(); });
     FPopup->insertSeparator(before);
@@ -605,9 +605,9 @@ void TframeSemioSheetsList::CreateShareItems(QAction* before)
     mniOrdanixComDelete = add(mniOrdanixCom, nullptr,
         Delphi::Format(_("Remove the selected semiosheets from %s"), { site }),
         "mniOrdanixComDelete", [](H& c) { c.DoOrdanixComDeleteSheets(); });
-    mniOrdanixComDeleteAll = add(mniOrdanixCom, nullptr,
-        Delphi::Format(_("Remove all semiosheets from %s"), { site }), "mniOrdanixComDeleteAll",
-        [](H& c) { c.DoOrdanixComDeleteAllSheets(); });
+    mniOrdanixComDeleteAll
+        = add(mniOrdanixCom, nullptr, Delphi::Format(_("Remove all semiosheets from %s"), { site }),
+            "mniOrdanixComDeleteAll", [](H& c) { c.DoOrdanixComDeleteAllSheets(); });
     // The main window's own menu has Ctrl+M and Ctrl+P.
     mniSendEmail = add(
         FPopup, before, _("Send by Email..."), "mniSendEmail", [](H& c) { c.DoSheetSendEmail(); });
@@ -628,8 +628,8 @@ void TframeSemioSheetsList::UpdateOrganiseItems(const TSelectionCounts& c)
     TSemioSheetsGUIHelper* controller = Controller();
 
     mniSaveTemplate->setVisible(SettingsInstance().GetAllowEditingPageLayouts());
-    mniSaveTemplate->setEnabled(clean && c.Sheets == 1 && c.Pages == 1 && controller
-        && controller->CanSaveTemplate());
+    mniSaveTemplate->setEnabled(
+        clean && c.Sheets == 1 && c.Pages == 1 && controller && controller->CanSaveTemplate());
     mniSettings->setEnabled(
         clean && c.OwnSheets > 0 && c.SemioSheets + c.Pages > 0 && c.AllMaySave);
     mniTags->menuAction()->setEnabled(c.EmptyNodes == 0 && c.UserNodes == 0 && mayChange);

@@ -161,9 +161,8 @@ void TSheetCommandsRun::InstallCommands(TMainWindowServices& services)
     services.Commands[TMainCommand::HelpNetworkSetup] = [] {
         ShowGuide(_("Network Setup"), NetworkGuideFile(SettingsInstance().GetResourcesDir()));
     };
-    services.Commands[TMainCommand::HelpPortable] = [] {
-        ShowGuide(_("Portable Version"), PortableGuideFile(GetLocaleDirectory()));
-    };
+    services.Commands[TMainCommand::HelpPortable]
+        = [] { ShowGuide(_("Portable Version"), PortableGuideFile(GetLocaleDirectory())); };
     services.Commands[TMainCommand::HelpDownloadArasaac] = [] {
         // Nothing is downloaded and run here: the user gets the page to download it from.
         if (!SettingsInstance().IsPortable())

@@ -214,7 +214,7 @@ TMainCommandContext ProgramCommandContext()
     // Portable: the ARASAAC set is still to be installed while its probe picture is missing.
     c.ArasaacDownloadPending = c.Portable
         && !QFileInfo::exists(QDir(SemioStartupPathsFromSettings().SemioDir)
-                .filePath(QStringLiteral("ARASAAC Symbol Set/2239.png")));
+                                  .filePath(QStringLiteral("ARASAAC Symbol Set/2239.png")));
     return c;
 }
 

@@ -762,7 +762,8 @@ TEST_F(SheetListFrameTest, TheOrganiseShareAndMailItemsFollowTheSelectionAndTheR
     // What expert mode adds.
     EXPECT_FALSE(item("mniConvertToPage")->isVisible());
     EXPECT_FALSE(item("mniSendEmail")->isVisible());
-    EXPECT_FALSE(frame->PopupMenu()->findChild<QMenu*>(u"mniOrdanixCom"_s)->menuAction()->isVisible());
+    EXPECT_FALSE(
+        frame->PopupMenu()->findChild<QMenu*>(u"mniOrdanixCom"_s)->menuAction()->isVisible());
 
     expert = true;
     frame->UpdatePopupMenu();
@@ -771,7 +772,8 @@ TEST_F(SheetListFrameTest, TheOrganiseShareAndMailItemsFollowTheSelectionAndTheR
     // Making pages from sheets needs the page editor: shown, but not yet to be clicked.
     EXPECT_TRUE(item("mniConvertToPage")->isVisible());
     EXPECT_FALSE(item("mniConvertToPage")->isEnabled());
-    EXPECT_TRUE(frame->PopupMenu()->findChild<QMenu*>(u"mniOrdanixCom"_s)->menuAction()->isVisible());
+    EXPECT_TRUE(
+        frame->PopupMenu()->findChild<QMenu*>(u"mniOrdanixCom"_s)->menuAction()->isVisible());
     EXPECT_TRUE(item("mniOrdanixComUpload")->isEnabled());
     // Removing needs its own right.
     EXPECT_FALSE(item("mniOrdanixComDelete")->isEnabled());
