@@ -1093,6 +1093,15 @@ bool TSemioSheetsGUIHelper::ChooseFromList(const TListChoice& choice, QString& s
     return FEnvironment.ChooseFromList && FEnvironment.ChooseFromList(choice, selected);
 }
 
+bool TSemioSheetsGUIHelper::ChooseTags(const QString& title, const QString& header,
+    TListChoiceKind kind, const QStringList& tags, QString& selected) const
+{
+    return ChooseFromList(
+        { title, Delphi::Format(header, { TOXUserInfoStrings::Get_UserOrGroup_lowercase() }), kind,
+            tags, QStringLiteral("Tag Selection"), u';' },
+        selected);
+}
+
 void TSemioSheetsGUIHelper::PostRefresh()
 {
     FMessages->PostRefresh();
@@ -1193,13 +1202,9 @@ void TSemioSheetsGUIHelper::DoTagsSelect()
     const bool same = std::all_of(sheets.begin(), sheets.end(),
         [&](const TSheetBase* sheet) { return sheet->Tags() == first; });
     QString selected = same ? TagToDisplay(first) : QString();
-    if (!ChooseFromList({ _("Tag With"),
-                            Delphi::Format(_("Select 1 or multiple tags for your selected "
-                                             "semiosheets, or type a new one."),
-                                { TOXUserInfoStrings::Get_UserOrGroup_lowercase() }),
-                            TListChoiceKind::MultiAllowNew, AllTagsForDisplay(),
-                            QStringLiteral("Tag Selection"), u';' },
-            selected))
+    if (!ChooseTags(_("Tag With"),
+            _("Select 1 or multiple tags for your selected semiosheets, or type a new one."),
+            TListChoiceKind::MultiAllowNew, AllTagsForDisplay(), selected))
         return;
     const QString tags = TagFromDisplay(selected);
     for (TSheetBase* sheet : sheets)
@@ -1213,13 +1218,9 @@ void TSemioSheetsGUIHelper::DoTagsAdd()
     if (sheets.isEmpty())
         return;
     QString selected;
-    if (!ChooseFromList(
-            { _("Add Tag"),
-                Delphi::Format(_("Select 1 tag for your selected semiosheets, or type a new one."),
-                    { TOXUserInfoStrings::Get_UserOrGroup_lowercase() }),
-                TListChoiceKind::AllowNew, AllTagsForDisplay(), QStringLiteral("Tag Selection"),
-                u';' },
-            selected))
+    if (!ChooseTags(_("Add Tag"),
+            _("Select 1 tag for your selected semiosheets, or type a new one."),
+            TListChoiceKind::AllowNew, AllTagsForDisplay(), selected))
         return;
     const QString tag = TagFromDisplay(selected.trimmed());
     // A typed text that is no tag at all changes nothing.
@@ -1242,12 +1243,8 @@ void TSemioSheetsGUIHelper::DoTagsRemove()
     for (QString& tag : tags)
         tag = TagToDisplay(tag);
     QString selected;
-    if (!ChooseFromList(
-            { _("Remove Tag"),
-                Delphi::Format(_("Select 1 tag to remove from your selected semiosheets."),
-                    { TOXUserInfoStrings::Get_UserOrGroup_lowercase() }),
-                TListChoiceKind::Single, tags, QStringLiteral("Tag Selection"), u';' },
-            selected))
+    if (!ChooseTags(_("Remove Tag"), _("Select 1 tag to remove from your selected semiosheets."),
+            TListChoiceKind::Single, tags, selected))
         return;
     const QString tag = TagFromDisplay(selected);
     for (TSheetBase* sheet : sheets) {
@@ -1401,45 +1398,44 @@ std::unique_ptr<QTemporaryDir> PrivateTemporaryFolder()
 
 } // namespace
 
-void TSemioSheetsGUIHelper::DoSendSheetByEmailAsPDF()
+void TSemioSheetsGUIHelper::SendSheetMail(
+    const QString& fileName, const std::function<bool(const QString& path)>& write)
 {
-    const QList<TSheetBase*> sheets = Sheets(true, false);
-    if (sheets.size() != 1 || !FEnvironment.MailDialog)
-        return;
-    TSheetBase& sheet = *sheets.front();
-    const QString fileName = MailFileName(sheet) + u".pdf";
     TMailMessage message;
-    if (!FEnvironment.MailDialog(fileName, message))
+    if (!FEnvironment.MailDialog || !FEnvironment.MailDialog(fileName, message))
         return;
+    // Written where only this user can read it, and gone once the mail is sent.
     const std::unique_ptr<QTemporaryDir> folder = PrivateTemporaryFolder();
     const QString path = folder->filePath(fileName);
-    sheet.CreatePDF(path);
-    message.Attachments = QStringList { path };
+    message.Attachments.clear();
+    if (write(path))
+        message.Attachments.append(path);
     const bool sent
         = FEnvironment.SendMail ? FEnvironment.SendMail(message) : SendMailMessage(message);
     if (sent)
         ShowMessage(_("The semio sheet has been send."));
 }
 
+void TSemioSheetsGUIHelper::DoSendSheetByEmailAsPDF()
+{
+    const QList<TSheetBase*> sheets = Sheets(true, false);
+    if (sheets.size() != 1)
+        return;
+    TSheetBase* sheet = sheets.front();
+    SendSheetMail(MailFileName(*sheet) + u".pdf", [sheet](const QString& path) {
+        sheet->CreatePDF(path);
+        return true;
+    });
+}
+
 void TSemioSheetsGUIHelper::DoSheetSendEmail()
 {
     const QList<TSheetBase*> sheets = Sheets(true, false);
-    if (sheets.isEmpty() || !FEnvironment.MailDialog)
+    if (sheets.isEmpty())
         return;
-    const QString fileName
-        = (sheets.size() == 1 ? MailFileName(*sheets.front()) : _("Semiosheets")) + u".oxzip";
-    TMailMessage message;
-    if (!FEnvironment.MailDialog(fileName, message))
-        return;
-    const std::unique_ptr<QTemporaryDir> folder = PrivateTemporaryFolder();
-    const QString path = folder->filePath(fileName);
-    message.Attachments.clear();
-    if (ExportSheets(path, sheets))
-        message.Attachments.append(path);
-    const bool sent
-        = FEnvironment.SendMail ? FEnvironment.SendMail(message) : SendMailMessage(message);
-    if (sent)
-        ShowMessage(_("The semio sheet has been send."));
+    const QString name = sheets.size() == 1 ? MailFileName(*sheets.front()) : _("Semiosheets");
+    SendSheetMail(name + u".oxzip",
+        [this, &sheets](const QString& path) { return ExportSheets(path, sheets); });
 }
 
 // ---- sharing --------------------------------------------------------------------------------

@@ -430,7 +430,13 @@ private:
     [[nodiscard]] bool ChooseFromList(const TListChoice& choice, QString& selected) const;
     // Every tag in the database without the empty one, plus "<no tag>", sorted, each once.
     [[nodiscard]] QStringList AllTagsForDisplay() const;
+    [[nodiscard]] bool ChooseTags(const QString& title, const QString& header, TListChoiceKind kind,
+        const QStringList& tags, QString& selected) const;
     void PostRefresh();
+    // The mail dialog for the file, then the file written by write into a private folder and
+    // attached when written, and the mail sent.
+    void SendSheetMail(
+        const QString& fileName, const std::function<bool(const QString& path)>& write);
 
     ISemioSheetsGUI& FList;
     TSemioSheetsGUIEnvironment FEnvironment;

@@ -547,17 +547,21 @@ QString SharingSiteCaption()
 
 } // namespace
 
+QAction* TframeSemioSheetsList::InsertItem(QMenu* menu, QAction* before, const QString& caption,
+    const char* name, void (*run)(TSemioSheetsGUIHelper&))
+{
+    auto* action = new QAction(caption, menu);
+    action->setObjectName(QString::fromLatin1(name));
+    menu->insertAction(before, action);
+    connect(action, &QAction::triggered, this, [this, run] { Run(run); });
+    return action;
+}
+
 void TframeSemioSheetsList::CreateOrganiseItems(QAction* before)
 {
     using H = TSemioSheetsGUIHelper;
     const auto add = [this](QMenu* menu, QAction* at, const QString& caption, const char* name,
-                         void (*run)(H&)) {
-        auto* action = new QAction(caption, menu);
-        action->setObjectName(QString::fromLatin1(name));
-        menu->insertAction(at, action);
-        connect(action, &QAction::triggered, this, [this, run] { Run(run); });
-        return action;
-    };
+                         void (*run)(H&)) { return InsertItem(menu, at, caption, name, run); };
     mniSettings = add(FPopup, before, _("Settings..."), "mniSettings",
         [](H& c) { c.DoShowSettingsSemiosheetOnSelection(); });
     mniTags = new QMenu(_("Tags"), FPopup);
@@ -592,13 +596,7 @@ void TframeSemioSheetsList::CreateShareItems(QAction* before)
     mniOrdanixCom->menuAction()->setObjectName(QStringLiteral("mniOrdanixCom"));
     FPopup->insertMenu(before, mniOrdanixCom);
     const auto add = [this](QMenu* menu, QAction* at, const QString& caption, const char* name,
-                         void (*run)(H&)) {
-        auto* action = new QAction(caption, menu);
-        action->setObjectName(QString::fromLatin1(name));
-        menu->insertAction(at, action);
-        connect(action, &QAction::triggered, this, [this, run] { Run(run); });
-        return action;
-    };
+                         void (*run)(H&)) { return InsertItem(menu, at, caption, name, run); };
     mniOrdanixComUpload = add(mniOrdanixCom, nullptr,
         Delphi::Format(_("Share the selected semiosheets on %s"), { site }), "mniOrdanixComUpload",
         [](H& c) { c.DoOrdanixComUpload(); });

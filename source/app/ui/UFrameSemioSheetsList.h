@@ -79,6 +79,9 @@ private:
     void CreateOrganiseItems(QAction* before);
     void CreateShareItems(QAction* before);
     void UpdateOrganiseItems(const TSelectionCounts& counts);
+    // A pop-up item before the given one (nullptr: at the end) that runs a controller command.
+    QAction* InsertItem(QMenu* menu, QAction* before, const QString& caption, const char* name,
+        void (*run)(TSemioSheetsGUIHelper&));
     // Runs a controller command; what it raises goes to the error display.
     void Run(const std::function<void(TSemioSheetsGUIHelper&)>& command);
     void FitPreviewPanel();
