@@ -1404,14 +1404,17 @@ void TSemioSheetsGUIHelper::SendSheetMail(
     TMailMessage message;
     if (!FEnvironment.MailDialog || !FEnvironment.MailDialog(fileName, message))
         return;
-    // Written where only this user can read it, and gone once the mail is sent.
-    const std::unique_ptr<QTemporaryDir> folder = PrivateTemporaryFolder();
-    const QString path = folder->filePath(fileName);
-    message.Attachments.clear();
-    if (write(path))
-        message.Attachments.append(path);
-    const bool sent
-        = FEnvironment.SendMail ? FEnvironment.SendMail(message) : SendMailMessage(message);
+    bool sent = false;
+    {
+        // Written where only this user can read it, and gone once the mail is sent (before
+        // the message, which waits for the user).
+        const std::unique_ptr<QTemporaryDir> folder = PrivateTemporaryFolder();
+        const QString path = folder->filePath(fileName);
+        message.Attachments.clear();
+        if (write(path))
+            message.Attachments.append(path);
+        sent = FEnvironment.SendMail ? FEnvironment.SendMail(message) : SendMailMessage(message);
+    }
     if (sent)
         ShowMessage(_("The semio sheet has been send."));
 }

@@ -87,7 +87,11 @@ protected:
             questions.append(question);
             return true;
         };
-        env.ShowMessage = [this](const QString& text) { messages.append(text); };
+        env.ShowMessage = [this](const QString& text) {
+            messages.append(text);
+            // Nothing of the command waits in the temporary folder while the user reads.
+            leftWhileTelling += int((TemporaryEntries() - before).size());
+        };
         env.MailDialog = [this](const QString& name, TMailMessage& message) {
             mailDialogs.append(name);
             message.From = u"zora@example.org"_s;
@@ -156,6 +160,7 @@ protected:
     QList<TMailMessage> mails;
     QList<bool> attachedExisted;
     QSet<QString> before;
+    int leftWhileTelling = 0;
 };
 
 struct TQRItem
@@ -311,6 +316,7 @@ TEST_F(SheetSharingTest, MailsCarryTheSheetNamedAfterItsTitle)
     ASSERT_EQ(mails.size(), 2);
     EXPECT_EQ(QFileInfo(mails[1].Attachments.value(0)).fileName(), u"Semiosheets.oxzip"_s);
     EXPECT_TRUE(attachedExisted.value(1));
+    EXPECT_EQ(leftWhileTelling, 0);
     // The PDF mail is for exactly one sheet.
     controller->DoSendSheetByEmailAsPDF();
     EXPECT_EQ(mails.size(), 2);
