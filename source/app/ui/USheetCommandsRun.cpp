@@ -15,6 +15,7 @@
 #include "source/db/UOrdanixGlobals.h"
 #include "source/db/USettings.h"
 #include "source/foundation/UDelphi.h"
+#include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/online/UMailSender.h"
 #include "source/online/cloud/UNimbaraOnline.h"
@@ -97,7 +98,7 @@ bool ShareDialog(QWidget* owner, TShareChoice& choice)
     dialog.SetExistingTags(choice.ExistingTags);
     dialog.SetCreator(choice.Creator);
     dialog.SetEmail(choice.Email);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecDialog(dialog) != QDialog::Accepted)
         return false;
     choice.Creator = dialog.Creator();
     choice.Email = dialog.Email();
@@ -116,7 +117,7 @@ bool MailDialog(const QString& attachmentName, TMailMessage& message)
     dialog.Init(attachmentName);
     // A copy to the maker only when the user ticks it.
     dialog.SetCopyAddress(QString::fromLatin1(MakerSecondAddress));
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecDialog(dialog) != QDialog::Accepted)
         return false;
     message.From = dialog.GetFrom();
     message.To = dialog.GetTo();
@@ -186,12 +187,8 @@ void TSheetCommandsRun::InstallCommands(TMainWindowServices& services)
     };
 }
 
-void TSheetCommandsRun::InstallController(TfrmSemioSheets& window)
+void InstallSheetCommandDialogs(TSemioSheetsGUIEnvironment& env)
 {
-    TSemioSheetsGUIHelper* controller = window.Controller();
-    if (!controller)
-        return;
-    TSemioSheetsGUIEnvironment& env = controller->Environment();
     env.ChooseFromList = [](const TListChoice& choice, QString& selected) {
         return ShowListBoxDlg(choice.Title, choice.Header, QString(), mdOKCancel,
                    SelectionType(choice.Kind), choice.Items, choice.Goal, selected,
@@ -210,7 +207,7 @@ void TSheetCommandsRun::InstallController(TfrmSemioSheets& window)
         return EditSheetSettings(ActiveWindow(), sheets);
     };
     env.RefreshFavourites = [] { TfrmSemioList::BroadcastRefreshFavourites(); };
-    env.ShareDialog = [w = &window](TShareChoice& choice) { return ShareDialog(w, choice); };
+    env.ShareDialog = [](TShareChoice& choice) { return ShareDialog(ActiveWindow(), choice); };
     env.MailDialog = MailDialog;
     if (!env.ShowMessage)
         env.ShowMessage = Tell;

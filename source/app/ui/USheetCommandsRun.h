@@ -7,8 +7,8 @@
 
 #include <exception>
 
-class TfrmSemioSheets;
 struct TMainWindowServices;
+struct TSemioSheetsGUIEnvironment;
 
 class TSheetCommandsRun
 {
@@ -16,9 +16,10 @@ public:
     // Help > the questions page, the two guides, the ARASAAC download page; Develop > "Create
     // File List", "Test Error 1", "Test Error 2", "Select Semiosheet...".
     void InstallCommands(TMainWindowServices& services);
-    // The dialogs of the controller's commands.
-    void InstallController(TfrmSemioSheets& window);
 };
+
+// The dialogs of the controller's organising, sharing and mail commands.
+void InstallSheetCommandDialogs(TSemioSheetsGUIEnvironment& env);
 
 // Shows what a command raised, as the program shows errors; a formula that cannot be worked
 // out is never shown (its field says so itself).

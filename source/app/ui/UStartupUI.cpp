@@ -301,6 +301,7 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
         = std::make_shared<TSemioImportChooser>(listWidget ? listWidget->window() : nullptr);
     env.ImportChooser = [chooser]() -> ISheetImportChooser* { return chooser.get(); };
     InstallSheetExportDialogs(env);
+    InstallSheetCommandDialogs(env);
     InstallWordInsertCommands();
     env.StoreLibraryChanges
         = [] { StoreSemioCatalogueChanges([](const QString&) { return false; }); };
@@ -764,7 +765,6 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
             run.Sharing->InstallController(*window);
         if (run.Statistics)
             run.Statistics->InstallController(*window);
-        TSheetCommandsRun().InstallController(*window);
         InstallSemioSheetsGUIServices(*window);
         if (TSemioSheetsGUIHelper* controller = window->Controller()) {
             controller->RememberPhotoDirFiles();
