@@ -22,6 +22,8 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   # printing: a print service of its own with a PDF printer for the tests, PDF checks
   cups cups-bsd printer-driver-cups-pdf poppler-utils
+  # reading back the QR codes of a printed QR-code sheet (zbarimg)
+  zbar-tools
   # the RTF and Word exports are opened and converted to PDF by a headless word processor
   # (about two and a half minutes to install here)
   libreoffice-writer-nogui

@@ -2,6 +2,7 @@
 
 #include "source/app/UCustomTranslationTimer.h"
 #include "source/app/UMainMessages.h"
+#include "source/app/USheetSharing.h"
 
 #include "source/creator/USemioPage.h"
 
@@ -25,6 +26,10 @@
 #include "source/sheets/export/USemioViewExport.h"
 #include "source/sheets/export/USemiogramAgenda.h"
 #include "source/db/USettingsDBUser.h"
+#include "source/db/UOXUserInfo.h"
+#include "source/db/UOrdanixGlobals.h"
+#include "source/symbols/UKeywords.h"
+#include "source/online/UMailSender.h"
 #include "source/foundation/UObservers.h"
 #include "source/online/cloud/UNimbaraThreads.h"
 #include "platform/print/PageDocument.h"
@@ -36,6 +41,7 @@
 #include <QPointer>
 #include <QClipboard>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -1048,4 +1054,420 @@ void TSemioSheetsGUIHelper::EmptyLargeNetworkPhotoDir()
     for (const QFileInfo& info : PlainPhotoFiles(folder))
         if (!FPhotoDirFilesAtStart.contains(info.fileName()))
             QFile::remove(info.filePath());
+}
+
+// ---- organising sheets ----------------------------------------------------------------------
+
+namespace {
+
+// A tag text from the dialog's display form.
+QString TagFromDisplay(QString tag)
+{
+    ConvertNoTagText(tag, false);
+    return tag;
+}
+
+QString TagToDisplay(QString tag)
+{
+    ConvertNoTagText(tag, true);
+    return tag;
+}
+
+} // namespace
+
+QList<TSheetBase*> TSemioSheetsGUIHelper::SheetsToChange()
+{
+    return Sheets(true, !IsAdministrator());
+}
+
+void TSemioSheetsGUIHelper::WriteBack(
+    TSheetBase& sheet, const std::function<void(TSheetBase&)>& change)
+{
+    sheet.CheckFullLoad();
+    change(sheet);
+    sheet.Save(true);
+}
+
+bool TSemioSheetsGUIHelper::ChooseFromList(const TListChoice& choice, QString& selected) const
+{
+    return FEnvironment.ChooseFromList && FEnvironment.ChooseFromList(choice, selected);
+}
+
+bool TSemioSheetsGUIHelper::ChooseTags(const QString& title, const QString& header,
+    TListChoiceKind kind, const QStringList& tags, QString& selected) const
+{
+    return ChooseFromList(
+        { title, Delphi::Format(header, { TOXUserInfoStrings::Get_UserOrGroup_lowercase() }), kind,
+            tags, QStringLiteral("Tag Selection"), u';' },
+        selected);
+}
+
+void TSemioSheetsGUIHelper::PostRefresh()
+{
+    FMessages->PostRefresh();
+}
+
+QStringList TSemioSheetsGUIHelper::AllTagsForDisplay() const
+{
+    QStringList tags;
+    if (FEnvironment.Store)
+        FEnvironment.Store->Storage().TagsFillList(EmptyGuoid, tags);
+    tags.removeAll(QString());
+    tags.append(_("<no tag>"));
+    tags.sort(Qt::CaseInsensitive);
+    tags.removeDuplicates();
+    return tags;
+}
+
+void TSemioSheetsGUIHelper::DoGiveSheetTo()
+{
+    if (!AllowDatabaseSave())
+        throw Exception(QStringLiteral("Not implemented"));
+    const QList<TSheetBase*> sheets = SheetsToChange();
+    if (sheets.isEmpty() || !FEnvironment.Store)
+        return;
+    TUserList users;
+    FEnvironment.Store->Storage().DB().UsersFillList(users);
+    const TGuoidString me = LoggedinUserID();
+    QStringList initials;
+    for (const auto& user : users)
+        if (user.Object && user.Object->ID() != me)
+            initials.append(user.Object->Initials());
+    if (initials.isEmpty())
+        return;
+    QString selected;
+    if (!ChooseFromList(
+            { _("Give Semiosheets to"),
+                Delphi::Format(_("Select a %s to give your semiosheets to"),
+                    { TOXUserInfoStrings::Get_UserOrGroup_lowercase() }),
+                TListChoiceKind::Single, initials, QStringLiteral("User Selection"), u',' },
+            selected))
+        return;
+    for (const auto& user : users) {
+        if (!user.Object || user.Object->ID() == me || user.Object->Initials() != selected)
+            continue;
+        const TGuoidString owner = user.Object->ID();
+        const QString logon = WindowsLoginUser();
+        for (TSheetBase* sheet : sheets)
+            WriteBack(*sheet, [&](TSheetBase& s) {
+                s.SetUSERID(owner);
+                if (s.WindowsLoginUser().isEmpty())
+                    s.SetWindowsLoginUser(logon);
+            });
+        break;
+    }
+    PostRefresh();
+}
+
+void TSemioSheetsGUIHelper::DoGiveSheetToWindowsUser()
+{
+    if (!AllowDatabaseSave())
+        throw Exception(QStringLiteral("Not implemented"));
+    const bool restricted = !IsAdministrator()
+        && !(IsLoggedinUserAssigned()
+            && GetLoggedinUser().Rights().Contains(urIgnoreWindowsLoginUser));
+    const QList<TSheetBase*> sheets = Sheets(true, restricted);
+    if (sheets.isEmpty() || !FEnvironment.Store)
+        return;
+    QStringList names;
+    FEnvironment.Store->Storage().WindowsLoginUserFillList(
+        restricted ? LoggedinUserID() : EmptyGuoid, names);
+    names.removeAll(QString());
+    const QString noName = _("<no username>");
+    names.append(noName);
+    if (!WindowsLoginUser().isEmpty())
+        names.append(WindowsLoginUser());
+    names.sort(Qt::CaseInsensitive);
+    names.removeDuplicates();
+    QString selected;
+    if (!ChooseFromList(
+            { _("Give Semiosheets to"), _("Select a Windows user to give your semiosheets to"),
+                restricted ? TListChoiceKind::AllowNew : TListChoiceKind::Single, names,
+                QStringLiteral("User Selection"), u',' },
+            selected))
+        return;
+    const QString name = selected == noName ? QString() : selected.trimmed();
+    for (TSheetBase* sheet : sheets)
+        WriteBack(*sheet, [&](TSheetBase& s) { s.SetWindowsLoginUser(name); });
+    PostRefresh();
+}
+
+void TSemioSheetsGUIHelper::DoTagsSelect()
+{
+    const QList<TSheetBase*> sheets = SheetsToChange();
+    if (sheets.isEmpty())
+        return;
+    // The common tags are offered as they stand; different ones preselect nothing.
+    const QString first = sheets.front()->Tags();
+    const bool same = std::all_of(sheets.begin(), sheets.end(),
+        [&](const TSheetBase* sheet) { return sheet->Tags() == first; });
+    QString selected = same ? TagToDisplay(first) : QString();
+    if (!ChooseTags(_("Tag With"),
+            _("Select 1 or multiple tags for your selected semiosheets, or type a new one."),
+            TListChoiceKind::MultiAllowNew, AllTagsForDisplay(), selected))
+        return;
+    const QString tags = TagFromDisplay(selected);
+    for (TSheetBase* sheet : sheets)
+        WriteBack(*sheet, [&](TSheetBase& s) { s.SetTags(tags); });
+    PostRefresh();
+}
+
+void TSemioSheetsGUIHelper::DoTagsAdd()
+{
+    const QList<TSheetBase*> sheets = SheetsToChange();
+    if (sheets.isEmpty())
+        return;
+    QString selected;
+    if (!ChooseTags(_("Add Tag"),
+            _("Select 1 tag for your selected semiosheets, or type a new one."),
+            TListChoiceKind::AllowNew, AllTagsForDisplay(), selected))
+        return;
+    const QString tag = TagFromDisplay(selected.trimmed());
+    // A typed text that is no tag at all changes nothing.
+    if (!selected.trimmed().isEmpty())
+        for (TSheetBase* sheet : sheets)
+            if (!SplitTags(sheet->Tags()).contains(tag))
+                WriteBack(*sheet, [&](TSheetBase& s) { s.SetTags(s.Tags() + u';' + tag); });
+    PostRefresh();
+}
+
+void TSemioSheetsGUIHelper::DoTagsRemove()
+{
+    const QList<TSheetBase*> sheets = SheetsToChange();
+    if (sheets.isEmpty())
+        return;
+    TSheetList list;
+    list.append(sheets);
+    QStringList tags;
+    list.GetTags(tags);
+    for (QString& tag : tags)
+        tag = TagToDisplay(tag);
+    QString selected;
+    if (!ChooseTags(_("Remove Tag"), _("Select 1 tag to remove from your selected semiosheets."),
+            TListChoiceKind::Single, tags, selected))
+        return;
+    const QString tag = TagFromDisplay(selected);
+    for (TSheetBase* sheet : sheets) {
+        QStringList pieces = SplitTags(sheet->Tags());
+        if (pieces.removeAll(tag) > 0)
+            WriteBack(*sheet, [&](TSheetBase& s) { s.SetTags(pieces.join(u';')); });
+    }
+    PostRefresh();
+}
+
+void TSemioSheetsGUIHelper::DoTagDelete()
+{
+    QStringList tags;
+    FList.FillTagList(tags, true);
+    if (tags.isEmpty())
+        return;
+    // The same tag under two owners is named once.
+    QStringList shown;
+    for (const QString& tag : tags)
+        shown.append(TagToDisplay(tag));
+    shown.removeDuplicates();
+    if (!FEnvironment.AskYesNo
+        || !FEnvironment.AskYesNo(Delphi::Format(
+            _("Are you sure you want to delete the tag(s) \"%s\" from all your semiosheets?"),
+            { shown.join(QStringLiteral(", ")) })))
+        return;
+    QSet<QString> gone;
+    for (const QString& tag : tags)
+        gone.insert(TagFromDisplay(tag));
+    // Whole tags only, compared exactly: deleting "ab" leaves "a" and "Ab".
+    for (TSheetBase* sheet : Sheets(false, true)) {
+        QStringList pieces = SplitTags(sheet->Tags());
+        if (pieces.removeIf([&](const QString& piece) { return gone.contains(piece); }) > 0)
+            WriteBack(*sheet, [&](TSheetBase& s) { s.SetTags(pieces.join(u';')); });
+    }
+    PostRefresh();
+}
+
+void TSemioSheetsGUIHelper::DoTagRename()
+{
+    QStringList tags;
+    FList.FillTagList(tags, true);
+    if (tags.size() != 1)
+        return;
+    const QString old = TagFromDisplay(tags.front());
+    QString value = TagToDisplay(old);
+    if (!FEnvironment.InputQuery
+        || !FEnvironment.InputQuery(_("Rename Tag"), _("Enter new name for tag"), value))
+        return;
+    const QString renamed = value.trimmed();
+    if (renamed.isEmpty() || renamed == old || renamed.contains(u';'))
+        return;
+    QStringList own;
+    if (FEnvironment.Store)
+        FEnvironment.Store->Storage().TagsFillList(LoggedinUserID(), own);
+    for (const QString& tag : own)
+        if (tag.compare(renamed, Qt::CaseInsensitive) == 0)
+            return;
+    for (TSheetBase* sheet : Sheets(false, true)) {
+        QStringList pieces = SplitTags(sheet->Tags());
+        bool changed = false;
+        for (QString& piece : pieces)
+            if (piece.compare(old, Qt::CaseInsensitive) == 0) {
+                piece = renamed;
+                changed = true;
+            }
+        if (changed)
+            WriteBack(*sheet, [&](TSheetBase& s) { s.SetTags(pieces.join(u';')); });
+    }
+    PostRefresh();
+}
+
+void TSemioSheetsGUIHelper::DoShowSettingsSemiosheetOnSelection()
+{
+    const QList<TSheetBase*> own = Sheets(true, true);
+    if (own.isEmpty() || !FEnvironment.EditSheetSettings)
+        return;
+    const bool semioSheets = dynamic_cast<TSemioSheet*>(own.front()) != nullptr;
+    std::vector<TSheetBase*> kept;
+    for (TSheetBase* sheet : own)
+        if ((dynamic_cast<TSemioSheet*>(sheet) != nullptr) == semioSheets) {
+            sheet->CheckFullLoad();
+            kept.push_back(sheet);
+        }
+    if (!FEnvironment.EditSheetSettings(kept))
+        return;
+    for (TSheetBase* sheet : kept)
+        if (sheet->Form() && semioSheets)
+            sheet->ReInitializeSemios();
+    RepaintList();
+}
+
+void TSemioSheetsGUIHelper::DoFavouritesAdd()
+{
+    const IIntegerArrayRef& favourites = FavouritesKeyword().Integers();
+    const int before = favourites->GetCount();
+    for (TSheetBase* sheet : Sheets(true, false))
+        sheet->DoFavouritesAdd();
+    const int after = favourites->GetCount();
+    if (after != before && FEnvironment.RefreshFavourites)
+        FEnvironment.RefreshFavourites();
+}
+
+bool TSemioSheetsGUIHelper::CanSaveTemplate()
+{
+    const auto* page = dynamic_cast<const IStoredSemioPage*>(FPrintSemioSheet);
+    return page && page->TemplateVersion() > 0;
+}
+
+void TSemioSheetsGUIHelper::DoSaveTemplate()
+{
+    if (!CanSaveTemplate())
+        return;
+    TSheetBase* page = FPrintSemioSheet;
+    const QString folder
+        = FEnvironment.InitialTemplatesDir ? FEnvironment.InitialTemplatesDir() : QString();
+    QString name = MakeValidFileName(page->Title()).trimmed();
+    if (name.isEmpty())
+        name = _("Semiosheet");
+    const QString proposed
+        = (folder.isEmpty() ? QString() : QDir(folder).filePath(name)) + u".oxlt";
+    const QString file = ChooseExportDocument({ QStringLiteral("SaveDialogExports"),
+        _("Select Ordanix Layout File"), _("Ordanix page layout"), QStringLiteral("oxlt"),
+        folder.isEmpty() ? name + u".oxlt" : proposed });
+    if (file.isEmpty())
+        return;
+    // The old file stays until the page alone is written completely.
+    (void)ExportSheets(file, { page });
+}
+
+// ---- mail -----------------------------------------------------------------------------------
+
+namespace {
+
+// A sheet's title as the name of a file that travels with a mail.
+QString MailFileName(const TSheetBase& sheet)
+{
+    const QString name = MakeValidFileName(sheet.Title()).trimmed();
+    return name.isEmpty() ? _("Semiosheet") : name;
+}
+
+// A folder only this user can read, removed with everything in it when the command ends.
+std::unique_ptr<QTemporaryDir> PrivateTemporaryFolder()
+{
+    auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/ordanix-XXXXXX");
+    if (!folder->isValid())
+        throw EFileError(
+            Delphi::Format(_("Cannot create a temporary folder in \"%s\"."), { QDir::tempPath() }));
+    return folder;
+}
+
+} // namespace
+
+void TSemioSheetsGUIHelper::SendSheetMail(
+    const QString& fileName, const std::function<bool(const QString& path)>& write)
+{
+    TMailMessage message;
+    if (!FEnvironment.MailDialog || !FEnvironment.MailDialog(fileName, message))
+        return;
+    bool sent = false;
+    {
+        // Written where only this user can read it, and gone once the mail is sent (before
+        // the message, which waits for the user).
+        const std::unique_ptr<QTemporaryDir> folder = PrivateTemporaryFolder();
+        const QString path = folder->filePath(fileName);
+        message.Attachments.clear();
+        if (write(path))
+            message.Attachments.append(path);
+        sent = FEnvironment.SendMail ? FEnvironment.SendMail(message) : SendMailMessage(message);
+    }
+    if (sent)
+        ShowMessage(_("The semio sheet has been send."));
+}
+
+void TSemioSheetsGUIHelper::DoSendSheetByEmailAsPDF()
+{
+    const QList<TSheetBase*> sheets = Sheets(true, false);
+    if (sheets.size() != 1)
+        return;
+    TSheetBase* sheet = sheets.front();
+    SendSheetMail(MailFileName(*sheet) + u".pdf", [sheet](const QString& path) {
+        sheet->CreatePDF(path);
+        return true;
+    });
+}
+
+void TSemioSheetsGUIHelper::DoSheetSendEmail()
+{
+    const QList<TSheetBase*> sheets = Sheets(true, false);
+    if (sheets.isEmpty())
+        return;
+    const QString name = sheets.size() == 1 ? MailFileName(*sheets.front()) : _("Semiosheets");
+    SendSheetMail(name + u".oxzip",
+        [this, &sheets](const QString& path) { return ExportSheets(path, sheets); });
+}
+
+// ---- sharing --------------------------------------------------------------------------------
+
+void TSemioSheetsGUIHelper::DoOrdanixComUpload()
+{
+    DoOrdanixComUpload(Sheets(true, false));
+}
+
+void TSemioSheetsGUIHelper::DoOrdanixComUploadCurrent()
+{
+    // Without an active editor the command shares what the list has selected.
+    if (TSheetBase* current = GetCurrentSemioSheet())
+        DoOrdanixComUpload(QList<TSheetBase*> { current });
+    else
+        DoOrdanixComUpload();
+}
+
+void TSemioSheetsGUIHelper::DoOrdanixComUpload(const QList<TSheetBase*>& sheets)
+{
+    TSheetSharing(*this).Share(sheets);
+}
+
+void TSemioSheetsGUIHelper::DoOrdanixComDeleteAllSheets()
+{
+    TSheetSharing(*this).RemoveAll();
+}
+
+void TSemioSheetsGUIHelper::DoOrdanixComDeleteSheets()
+{
+    TSheetSharing(*this).Remove(Sheets(true, false));
 }

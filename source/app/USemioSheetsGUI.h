@@ -12,12 +12,14 @@
 #include "source/app/UFormShowDuties.h"
 #include "source/db/UDB_Interface.h"
 #include "source/foundation/UGuoid.h"
+#include "source/online/sharing/UOXWTypes.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -35,6 +37,8 @@ class TSemioSheet;
 class TSemioSheetDBStore;
 class TSheetBase;
 class TTimerThread;
+class TOrdanixComOnline;
+struct TMailMessage;
 
 // A save dialog of an export: the dialog's object name, title, one filter ("Rich Text Format"
 // and "rtf" show as "Rich Text Format (*.rtf)") and the proposed file name.
@@ -55,6 +59,41 @@ struct TCloudJobContext
     TGuoidString UserId;
     QString AccessKey;
     INimbaraSheets* Sheets = nullptr;
+};
+
+// A choice in the list dialog (OK and Cancel): one entry, one that may be typed new, or several
+// of which new ones may be typed. Goal names the dialog's stored window state.
+enum class TListChoiceKind
+{
+    Single,
+    AllowNew,
+    MultiAllowNew
+};
+struct TListChoice
+{
+    QString Title;
+    QString Header;
+    TListChoiceKind Kind = TListChoiceKind::Single;
+    QStringList Items;
+    QString Goal;
+    QChar Delimiter = u',';
+};
+
+// What the share dialog shows of one sheet and what the user chose there. The language, the
+// privacy, the QR-code option and the existing tags carry over to the next sheet's dialog.
+struct TShareChoice
+{
+    TOrdanixComOnline* Client = nullptr;
+    QString PreviewImage; // Base64 PNG
+    QString Title;
+    QString LanguageCode;
+    bool QRCodes = false;
+    TOXWSemiosheetPrivacy Privacy = ppPublic;
+    QString Tags; // comma text
+    QString Description;
+    QStringList ExistingTags;
+    QString Creator;
+    QString Email;
 };
 
 // The new-sheet wizard: may change the sheet; false when the user cancelled.
@@ -140,6 +179,26 @@ struct TSemioSheetsGUIEnvironment
     // The reward card tool and the bingo card generator (modal); unset: nothing.
     std::function<void()> ShowRewardCards;
     std::function<void()> ShowBingoGenerator;
+
+    // ---- organising, sharing and mail ----------------------------------------------------
+    // The list dialog; true on OK with the choice in selected (unset: cancelled).
+    std::function<bool(const TListChoice&, QString& selected)> ChooseFromList;
+    // A one-line text; true on OK (unset: cancelled).
+    std::function<bool(const QString& title, const QString& prompt, QString& value)> InputQuery;
+    // The sheet settings dialog on sheets of one kind, filled from the first; on OK it writes
+    // into every one (unset: cancelled).
+    std::function<bool(const std::vector<TSheetBase*>& sheets)> EditSheetSettings;
+    // Tells every semio list to show the favourites again.
+    std::function<void()> RefreshFavourites;
+    // This database's id on the sharing site (unset: the program's online database id).
+    std::function<TGuoidString()> OnlineDatabaseId;
+    // The share dialog for one sheet; false ends the sharing (unset: cancelled).
+    std::function<bool(TShareChoice&)> ShareDialog;
+    // The mail dialog of a sheet mail, for the attachment's name: sender, receivers, subject,
+    // message and the copy the user ticked; false when cancelled (unset: cancelled).
+    std::function<bool(const QString& attachmentName, TMailMessage& message)> MailDialog;
+    // Sends a mail (unset: the program's mail sender); true when it went.
+    std::function<bool(const TMailMessage&)> SendMail;
 };
 
 class TSemioSheetsGUIHelper
@@ -295,6 +354,41 @@ public:
     // A job changed something: the list is loaded again and its preview cleared.
     void FinishedNimbaraRefresh();
 
+    // ---- organising sheets ---------------------------------------------------------------
+    // Each works on the selected sheets (of the logged-in user unless he is the administrator),
+    // writes every changed sheet back at once and posts a refresh.
+    // The selected sheets to another user, or to another logon name. "Not implemented"
+    // without database saving.
+    void DoGiveSheetTo();
+    void DoGiveSheetToWindowsUser();
+    // The tags of the selected sheets: set, add one, remove one.
+    void DoTagsSelect();
+    void DoTagsAdd();
+    void DoTagsRemove();
+    // The selected tags from all own sheets, after a question; renames the one selected tag.
+    void DoTagDelete();
+    void DoTagRename();
+    // The settings dialog on the selected own sheets of the first one's kind.
+    void DoShowSettingsSemiosheetOnSelection();
+    // Every selected sheet's semios into the favourites.
+    void DoFavouritesAdd();
+    // The print sheet, a page of a page layout, as a page-layout file.
+    void DoSaveTemplate();
+    [[nodiscard]] bool CanSaveTemplate();
+
+    // ---- sharing and mail ----------------------------------------------------------------
+    // Shares the selected sheets (the sheet of the active editor) on the sharing site, each
+    // after its share dialog, with an optional sheet of QR codes per shared sheet.
+    void DoOrdanixComUpload();
+    void DoOrdanixComUploadCurrent();
+    void DoOrdanixComUpload(const QList<TSheetBase*>& sheets);
+    // Removes this database's shared sheets, or the selected ones, after a question.
+    void DoOrdanixComDeleteAllSheets();
+    void DoOrdanixComDeleteSheets();
+    // The one selected sheet as PDF, or the selected sheets as a package, by mail.
+    void DoSendSheetByEmailAsPDF();
+    void DoSheetSendEmail();
+
     // ---- closing -------------------------------------------------------------------------
     // Asks about changed sheets: false keeps the program running.
     [[nodiscard]] bool HandleFormCloseQuery();
@@ -329,6 +423,20 @@ private:
     [[nodiscard]] TGuoidString LoggedinUserID() const;
     [[nodiscard]] bool IsAdministrator() const;
     [[nodiscard]] QString WindowsLoginUser() const;
+    // The selected sheets, limited to the own ones unless the user is the administrator.
+    [[nodiscard]] QList<TSheetBase*> SheetsToChange();
+    // Loads the sheet fully, changes it and stores it without the owner check.
+    static void WriteBack(TSheetBase& sheet, const std::function<void(TSheetBase&)>& change);
+    [[nodiscard]] bool ChooseFromList(const TListChoice& choice, QString& selected) const;
+    // Every tag in the database without the empty one, plus "<no tag>", sorted, each once.
+    [[nodiscard]] QStringList AllTagsForDisplay() const;
+    [[nodiscard]] bool ChooseTags(const QString& title, const QString& header, TListChoiceKind kind,
+        const QStringList& tags, QString& selected) const;
+    void PostRefresh();
+    // The mail dialog for the file, then the file written by write into a private folder and
+    // attached when written, and the mail sent.
+    void SendSheetMail(
+        const QString& fileName, const std::function<bool(const QString& path)>& write);
 
     ISemioSheetsGUI& FList;
     TSemioSheetsGUIEnvironment FEnvironment;

@@ -901,7 +901,8 @@ void TSemioSheet::DoFavouritesAdd()
     const int count = SemioSheetItemCount();
     for (int i = 0; i < count; ++i) {
         const int nr = GetSemioSheetItem(i)->nr;
-        if (nr >= 0)
+        // Each semio once: adding a sheet again adds nothing.
+        if (nr >= 0 && !integers->Operation_Membership(nr))
             integers->Add(nr);
     }
     integers->Sort();

@@ -8,7 +8,12 @@
 #include "platform/print/PrinterSettings.h"
 #include "platform/print/ui/PrintPreview.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
+#include "source/foundation/UDelphi.h"
+#include "source/online/sharing/UOXWClasses.h"
 #include "source/sheets/USheetList.h"
+#include "source/db/UOXUserInfo.h"
+#include "source/db/UOrdanixGlobals.h"
+#include "source/db/USettings.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -23,6 +28,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -223,6 +229,10 @@ void TframeSemioSheetsList::CreatePopupMenu()
     mniSemioBoard->setObjectName(QStringLiteral("mniSemioBoard"));
     connect(mniSemioBoard, &QAction::triggered, this,
         [this] { Run([](TSemioSheetsGUIHelper& c) { c.SemioBoardOpen(true, EmptyGuoid); }); });
+    mniSaveTemplate = FPopup->addAction(_("Save Template"));
+    mniSaveTemplate->setObjectName(QStringLiteral("mniSaveTemplate"));
+    connect(mniSaveTemplate, &QAction::triggered, this,
+        [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoSaveTemplate(); }); });
     FPopup->addSeparator();
     mniNew = FPopup->addAction(_("&New Semio Sheet"));
     mniNew->setObjectName(QStringLiteral("mniNew"));
@@ -242,6 +252,7 @@ void TframeSemioSheetsList::CreatePopupMenu()
     FPopup->addSeparator();
     using H = TSemioSheetsGUIHelper;
     mniNimbara = FPopup->addMenu(_("Nimbara"));
+    CreateOrganiseItems(mniNimbara->menuAction());
     mniNimbara->setObjectName(QStringLiteral("mniNimbara"));
     const auto addCloud = [this](const QString& caption, const char* name, void (*run)(H&)) {
         QAction* action = mniNimbara->addAction(caption);
@@ -261,6 +272,7 @@ void TframeSemioSheetsList::CreatePopupMenu()
         = addCloud(_("Delete online"), "mniNimbaraDelete", [](H& c) { c.DoNimbaraDeleteOnline(); });
     FPopup->addSeparator();
     mniExport = FPopup->addAction(_("Export..."));
+    CreateShareItems(mniExport);
     mniExport->setObjectName(QStringLiteral("mniExport"));
     mniExport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(mniExport, &QAction::triggered, this,
@@ -366,6 +378,7 @@ void TframeSemioSheetsList::UpdatePopupMenu()
     mniNimbaraUpload->setEnabled(ownSheets && privateKey);
     mniNimbaraDelete->setEnabled(ownSheets && privateKey);
     mniOXWSearch->setVisible(Controller() && Controller()->CanOXWSearch());
+    UpdateOrganiseItems(c);
 }
 
 void TframeSemioSheetsList::SetCollapsed(bool value)
@@ -514,4 +527,134 @@ void TframeSemioSheetsList::SetShowPrintPreview(bool show)
 void TframeSemioSheetsList::FitPreviewPanel()
 {
     pnlPreview->setFixedHeight(FPreview ? std::min(pnlPreview->width(), PreviewMaxHeight) : 1);
+}
+
+// ---- organising, sharing and mail -----------------------------------------------------------
+
+namespace {
+
+bool UserHas(TUserRight right)
+{
+    return IsLoggedinUserAssigned() && GetLoggedinUser().Rights().Contains(right);
+}
+
+// The host of the sharing site, for the captions that name it.
+QString SharingSiteCaption()
+{
+    const QString host = QUrl(OXWConfig().BaseUrl).host();
+    return host.isEmpty() ? OXWConfig().BaseUrl : host;
+}
+
+} // namespace
+
+QAction* TframeSemioSheetsList::InsertItem(QMenu* menu, QAction* before, const QString& caption,
+    const char* name, void (*run)(TSemioSheetsGUIHelper&))
+{
+    auto* action = new QAction(caption, menu);
+    action->setObjectName(QString::fromLatin1(name));
+    menu->insertAction(before, action);
+    connect(action, &QAction::triggered, this, [this, run] { Run(run); });
+    return action;
+}
+
+void TframeSemioSheetsList::CreateOrganiseItems(QAction* before)
+{
+    using H = TSemioSheetsGUIHelper;
+    const auto add = [this](QMenu* menu, QAction* at, const QString& caption, const char* name,
+                         void (*run)(H&)) { return InsertItem(menu, at, caption, name, run); };
+    mniSettings = add(FPopup, before, _("Settings..."), "mniSettings",
+        [](H& c) { c.DoShowSettingsSemiosheetOnSelection(); });
+    mniTags = new QMenu(_("Tags"), FPopup);
+    mniTags->setObjectName(QStringLiteral("mniTags"));
+    mniTags->menuAction()->setObjectName(QStringLiteral("mniTags"));
+    FPopup->insertMenu(before, mniTags);
+    add(mniTags, nullptr, _("Select..."), "mniTagsSelect", [](H& c) { c.DoTagsSelect(); });
+    add(mniTags, nullptr, _("Add..."), "mniTagsAdd", [](H& c) { c.DoTagsAdd(); });
+    add(mniTags, nullptr, _("Remove..."), "mniTagsRemove", [](H& c) { c.DoTagsRemove(); });
+    mniTagDelete
+        = add(FPopup, before, _("Delete Tag"), "mniTagDelete", [](H& c) { c.DoTagDelete(); });
+    mniTagRename
+        = add(FPopup, before, _("Rename Tag"), "mniTagRename", [](H& c) { c.DoTagRename(); });
+    mniGiveTo = add(
+        FPopup, before, _("Give Semio Sheet to..."), "mniGiveTo", [](H& c) { c.DoGiveSheetTo(); });
+    mniGiveToWindowsUser = add(FPopup, before, _("Give to Windows user..."), "mniGiveToWindowsUser",
+        [](H& c) { c.DoGiveSheetToWindowsUser(); });
+    // Waits for the page editor: stays disabled until pages can be made from sheets.
+    mniConvertToPage
+        = add(FPopup, before, _("Convert To New Semio Page"), "mniConvertToPage", [](H&) {});
+    mniFavouritesAdd = add(FPopup, before, _("Add All Semios to Favourites"), "mniFavouritesAdd",
+        [](H& c) { c.DoFavouritesAdd(); });
+    FPopup->insertSeparator(before);
+}
+
+void TframeSemioSheetsList::CreateShareItems(QAction* before)
+{
+    using H = TSemioSheetsGUIHelper;
+    const QString site = SharingSiteCaption();
+    mniOrdanixCom = new QMenu(_("Share on") + u' ' + site, FPopup);
+    mniOrdanixCom->setObjectName(QStringLiteral("mniOrdanixCom"));
+    mniOrdanixCom->menuAction()->setObjectName(QStringLiteral("mniOrdanixCom"));
+    FPopup->insertMenu(before, mniOrdanixCom);
+    const auto add = [this](QMenu* menu, QAction* at, const QString& caption, const char* name,
+                         void (*run)(H&)) { return InsertItem(menu, at, caption, name, run); };
+    mniOrdanixComUpload = add(mniOrdanixCom, nullptr,
+        Delphi::Format(_("Share the selected semiosheets on %s"), { site }), "mniOrdanixComUpload",
+        [](H& c) { c.DoOrdanixComUpload(); });
+    mniOrdanixComDelete = add(mniOrdanixCom, nullptr,
+        Delphi::Format(_("Remove the selected semiosheets from %s"), { site }),
+        "mniOrdanixComDelete", [](H& c) { c.DoOrdanixComDeleteSheets(); });
+    mniOrdanixComDeleteAll
+        = add(mniOrdanixCom, nullptr, Delphi::Format(_("Remove all semiosheets from %s"), { site }),
+            "mniOrdanixComDeleteAll", [](H& c) { c.DoOrdanixComDeleteAllSheets(); });
+    // The main window's own menu has Ctrl+M and Ctrl+P.
+    mniSendEmail = add(
+        FPopup, before, _("Send by Email..."), "mniSendEmail", [](H& c) { c.DoSheetSendEmail(); });
+    mniSendEmail->setShortcut(QKeySequence(Qt::ALT | Qt::Key_M));
+    mniSendEmailPDF = add(FPopup, before, _("Send by Email as PDF..."), "mniSendEmailPDF",
+        [](H& c) { c.DoSendSheetByEmailAsPDF(); });
+    mniSendEmailPDF->setShortcut(QKeySequence(Qt::ALT | Qt::Key_P));
+    FPopup->insertSeparator(before);
+}
+
+void TframeSemioSheetsList::UpdateOrganiseItems(const TSelectionCounts& c)
+{
+    const bool clean = c.EmptyNodes == 0 && c.UserNodes == 0 && c.TagNodes == 0;
+    const bool expert = FHooks.ExpertMode && FHooks.ExpertMode();
+    const bool administrator = IsLoggedinUserAdministrator();
+    const bool database = DatabaseSave();
+    const bool mayChange = c.OwnSheets > 0 || (administrator && c.Sheets > 0);
+    TSemioSheetsGUIHelper* controller = Controller();
+
+    mniSaveTemplate->setVisible(SettingsInstance().GetAllowEditingPageLayouts());
+    mniSaveTemplate->setEnabled(
+        clean && c.Sheets == 1 && c.Pages == 1 && controller && controller->CanSaveTemplate());
+    mniSettings->setEnabled(
+        clean && c.OwnSheets > 0 && c.SemioSheets + c.Pages > 0 && c.AllMaySave);
+    mniTags->menuAction()->setEnabled(c.EmptyNodes == 0 && c.UserNodes == 0 && mayChange);
+    const bool tagsOnly = c.Sheets == 0 && c.UserNodes == 0 && c.OwnTagNodes > 0;
+    mniTagDelete->setVisible(tagsOnly);
+    mniTagRename->setVisible(tagsOnly);
+    mniTagRename->setEnabled(c.OwnTagNodes == 1);
+    const bool groupMode = TOXUserInfoStrings::UseAsGroup();
+    mniGiveTo->setText(groupMode ? _("Give Semio Sheet to group...") : _("Give Semio Sheet to..."));
+    mniGiveTo->setVisible(database);
+    mniGiveTo->setEnabled(clean && mayChange);
+    mniGiveToWindowsUser->setVisible(database && groupMode);
+    mniGiveToWindowsUser->setEnabled(clean
+        && (c.OwnSheets > 0
+            || ((administrator || UserHas(urIgnoreWindowsLoginUser)) && c.Sheets > 0)));
+    mniConvertToPage->setVisible(expert);
+    mniConvertToPage->setEnabled(false);
+    mniFavouritesAdd->setVisible(clean && c.Sheets > 0);
+
+    const bool share = UserHas(urOrdanixComShare);
+    const bool remove = UserHas(urOrdanixComDelete);
+    mniOrdanixCom->menuAction()->setVisible(expert && (share || remove));
+    mniOrdanixComUpload->setEnabled(c.AllMaySave && clean && c.Sheets > 0 && share);
+    mniOrdanixComDelete->setEnabled(c.AllMaySave && clean && c.Sheets > 0 && remove);
+    mniOrdanixComDeleteAll->setEnabled(c.AllMaySave && remove);
+    mniSendEmail->setVisible(expert);
+    mniSendEmail->setEnabled(clean && c.Sheets > 0);
+    mniSendEmailPDF->setVisible(expert);
+    mniSendEmailPDF->setEnabled(clean && c.Sheets == 1);
 }

@@ -75,6 +75,13 @@ protected:
 private:
     void CreateControls();
     void CreatePopupMenu();
+    // The items that organise, share and mail sheets, inserted before the given item.
+    void CreateOrganiseItems(QAction* before);
+    void CreateShareItems(QAction* before);
+    void UpdateOrganiseItems(const TSelectionCounts& counts);
+    // A pop-up item before the given one (nullptr: at the end) that runs a controller command.
+    QAction* InsertItem(QMenu* menu, QAction* before, const QString& caption, const char* name,
+        void (*run)(TSemioSheetsGUIHelper&));
     // Runs a controller command; what it raises goes to the error display.
     void Run(const std::function<void(TSemioSheetsGUIHelper&)>& command);
     void FitPreviewPanel();
@@ -101,6 +108,21 @@ private:
     QAction* mniNew = nullptr;
     QAction* mniCopy = nullptr;
     QAction* mniDelete = nullptr;
+    QAction* mniSaveTemplate = nullptr;
+    QAction* mniSettings = nullptr;
+    QMenu* mniTags = nullptr;
+    QAction* mniTagDelete = nullptr;
+    QAction* mniTagRename = nullptr;
+    QAction* mniGiveTo = nullptr;
+    QAction* mniGiveToWindowsUser = nullptr;
+    QAction* mniConvertToPage = nullptr;
+    QAction* mniFavouritesAdd = nullptr;
+    QMenu* mniOrdanixCom = nullptr;
+    QAction* mniOrdanixComUpload = nullptr;
+    QAction* mniOrdanixComDelete = nullptr;
+    QAction* mniOrdanixComDeleteAll = nullptr;
+    QAction* mniSendEmail = nullptr;
+    QAction* mniSendEmailPDF = nullptr;
     QAction* mniExport = nullptr;
     QAction* mniImport = nullptr;
     QAction* mniOXWSearch = nullptr;

@@ -10,6 +10,7 @@
 #include "source/app/ui/USettingsCommands.h"
 #include "source/app/ui/UOnlineCommands.h"
 #include "source/app/ui/USharingCommands.h"
+#include "source/app/ui/USheetCommandsRun.h"
 #include "source/app/ui/UStatisticsRun.h"
 #include "source/app/ui/USheetExportDialogs.h"
 #include "source/app/ui/USemioSheetsGUIServices.h"
@@ -112,6 +113,7 @@
 #include "source/board/ui/UfrmSemioBoard.h"
 #include "source/app/UMainFormGUI.h"
 
+#include <QDir>
 #include <QApplication>
 #include <QDebug>
 #include <QTimer>
@@ -218,6 +220,10 @@ TMainCommandContext ProgramCommandContext()
             GetLocaleDirectory() + QStringLiteral("/en/LC_MESSAGES/semionames.po"));
     c.NeverCheckVersion = SettingsAdminInstance().GetLastVersionNeverCheck();
     c.ShowSheetPreview = user.GetShowSheetPreview();
+    // Portable: the ARASAAC set is still to be installed while its probe picture is missing.
+    c.ArasaacDownloadPending = c.Portable
+        && !QFileInfo::exists(QDir(SemioStartupPathsFromSettings().SemioDir)
+                                  .filePath(QStringLiteral("ARASAAC Symbol Set/2239.png")));
     return c;
 }
 
@@ -304,6 +310,7 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
         = std::make_shared<TSemioImportChooser>(listWidget ? listWidget->window() : nullptr);
     env.ImportChooser = [chooser]() -> ISheetImportChooser* { return chooser.get(); };
     InstallSheetExportDialogs(env);
+    InstallSheetCommandDialogs(env);
     InstallWordInsertCommands();
     env.StoreLibraryChanges
         = [] { StoreSemioCatalogueChanges([](const QString&) { return false; }); };
@@ -358,8 +365,8 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
     s.SheetListHooks.ExpertMode
         = [] { return SettingsUserInstance().GetExpertMode() == emAdvanced; };
     s.SheetListHooks.DeveloperMode = [] { return SettingsInstance().IsDeveloper(); };
-    s.SheetListHooks.ShowError = [](const std::exception& e) { ShowDatabaseError(e); };
-    s.ShowError = [](const std::exception& e) { ShowDatabaseError(e); };
+    s.SheetListHooks.ShowError = [](const std::exception& e) { ShowCommandError(e); };
+    s.ShowError = [](const std::exception& e) { ShowCommandError(e); };
     s.CreateController
         = [semioStore](ISemioSheetsGUI& list) { return CreateProgramController(list, semioStore); };
     s.CommandContext = ProgramCommandContext;
@@ -846,6 +853,7 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
             run.Sharing->InstallCommands(services);
         if (run.Statistics)
             run.Statistics->InstallCommands(services);
+        TSheetCommandsRun().InstallCommands(services);
         run.MainWindow = std::make_unique<TfrmSemioSheets>(std::move(services));
         TfrmSemioSheets* window = run.MainWindow.get();
         if (run.Online)

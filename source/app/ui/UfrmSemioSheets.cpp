@@ -332,6 +332,12 @@ void TfrmSemioSheets::InstallControllerHandlers()
         { C::FileSemioBoardNew, [](H& c) { c.SemioBoardOpen(false, EmptyGuoid); } },
         { C::ToolsRewardCards, [](H& c) { c.DoShowCustomRewardCards(); } },
         { C::ToolsBingo, [](H& c) { c.DoShowBingoGenerator(); } },
+        { C::FileOXWUpload, [](H& c) { c.DoOrdanixComUploadCurrent(); } },
+        { C::SemioSheetShare, [](H& c) { c.DoOrdanixComUploadCurrent(); } },
+        { C::FileOXWDelete, [](H& c) { c.DoOrdanixComDeleteSheets(); } },
+        { C::FileOXWDeleteAll, [](H& c) { c.DoOrdanixComDeleteAllSheets(); } },
+        { C::FileSendEmail, [](H& c) { c.DoSheetSendEmail(); } },
+        { C::FileSendEmailPDF, [](H& c) { c.DoSendSheetByEmailAsPDF(); } },
     };
     for (const auto& [command, run] : routes)
         InstallHandler(command, [this, run = run] { RunController(run); });

@@ -4,6 +4,10 @@
 #include "source/app/ui/UFrameSemioSheetsList.h"
 
 #include "source/app/ui/USemioSheetsGUIServices.h"
+#include "source/app/ui/USheetCommandsRun.h"
+#include "source/db/UDatabase.h"
+#include "source/db/UOrdanixGlobals.h"
+#include "source/sheets/layout/UCalcExpress.h"
 #include "source/app/ui/USheetFileDialogs.h"
 #include "source/app/ui/UfrmSemioSheets.h"
 #include "source/db/UDB_Interface.h"
@@ -717,4 +721,95 @@ TEST_F(MainWindowEditorTest, TheSheetCommandsFollowTheCurrentEditor)
     EXPECT_TRUE(window->Action(C::SemioSheetWizard)->isVisible());
     window->Action(C::SemioSheetWizard)->trigger();
     EXPECT_EQ(wizards, 1);
+}
+
+namespace {
+
+QAction* MenuAction(QMenu* menu, const char* name)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String(name))
+            return action;
+        if (action->menu())
+            if (QAction* inner = MenuAction(action->menu(), name))
+                return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(SheetListFrameTest, TheOrganiseShareAndMailItemsFollowTheSelectionAndTheRights)
+{
+    TOXUserInfo loggedIn = me;
+    loggedIn.SetRights({ urAllowDatabaseSave, urOrdanixComShare });
+    SetLoggedinUser(&loggedIn);
+    window->Action(C::FileNew)->trigger();
+    QMenu* popup = frame->PopupMenu();
+    const auto item = [&](const char* name) {
+        QAction* action = MenuAction(popup, name);
+        EXPECT_NE(action, nullptr) << name;
+        return action;
+    };
+    frame->UpdatePopupMenu();
+    EXPECT_TRUE(item("mniSettings")->isEnabled());
+    EXPECT_TRUE(item("mniGiveTo")->isVisible());
+    EXPECT_TRUE(item("mniGiveTo")->isEnabled());
+    EXPECT_TRUE(item("mniFavouritesAdd")->isVisible());
+    // No tag is selected: the tag node commands are hidden.
+    EXPECT_FALSE(item("mniTagDelete")->isVisible());
+    EXPECT_FALSE(item("mniTagRename")->isVisible());
+    // What expert mode adds.
+    EXPECT_FALSE(item("mniConvertToPage")->isVisible());
+    EXPECT_FALSE(item("mniSendEmail")->isVisible());
+    EXPECT_FALSE(
+        frame->PopupMenu()->findChild<QMenu*>(u"mniOrdanixCom"_s)->menuAction()->isVisible());
+
+    expert = true;
+    frame->UpdatePopupMenu();
+    EXPECT_TRUE(item("mniSendEmail")->isEnabled());
+    EXPECT_TRUE(item("mniSendEmailPDF")->isEnabled());
+    // Making pages from sheets needs the page editor: shown, but not yet to be clicked.
+    EXPECT_TRUE(item("mniConvertToPage")->isVisible());
+    EXPECT_FALSE(item("mniConvertToPage")->isEnabled());
+    EXPECT_TRUE(
+        frame->PopupMenu()->findChild<QMenu*>(u"mniOrdanixCom"_s)->menuAction()->isVisible());
+    EXPECT_TRUE(item("mniOrdanixComUpload")->isEnabled());
+    // Removing needs its own right.
+    EXPECT_FALSE(item("mniOrdanixComDelete")->isEnabled());
+    EXPECT_FALSE(item("mniOrdanixComDeleteAll")->isEnabled());
+
+    // Two sheets: one PDF mail only.
+    window->Action(C::FileNew)->trigger();
+    const QModelIndex user = frame->Model().index(0, 0);
+    frame->SelectionModel().clearSelection();
+    for (int row = 0; row < 2; ++row)
+        frame->SelectionModel().select(frame->Model().index(row, 0, user),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    frame->UpdatePopupMenu();
+    EXPECT_TRUE(item("mniSendEmail")->isEnabled());
+    EXPECT_FALSE(item("mniSendEmailPDF")->isEnabled());
+
+    // The user node makes the selection unclean.
+    frame->SelectionModel().select(user, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    frame->UpdatePopupMenu();
+    EXPECT_FALSE(item("mniGiveTo")->isEnabled());
+    EXPECT_FALSE(item("mniTags")->isEnabled());
+    EXPECT_FALSE(item("mniSendEmail")->isEnabled());
+    SetLoggedinUser(nullptr);
+}
+
+TEST(CommandErrors, AFormulaErrorIsNeverShown)
+{
+    QStringList shown;
+    TDatabaseStartupUI ui = DatabaseStartupUI();
+    const TDatabaseStartupUI saved = ui;
+    ui.ShowMessage = [&](const QString& text) { shown.append(text); };
+    SetDatabaseStartupUI(ui);
+    // Develop > "Test Error 2".
+    ShowCommandError(EFormulaError(u"Calc Error Message"_s));
+    EXPECT_TRUE(shown.isEmpty());
+    ShowCommandError(Exception(u"Shown"_s));
+    EXPECT_EQ(shown, (QStringList { u"Shown"_s }));
+    SetDatabaseStartupUI(saved);
 }

@@ -27,6 +27,8 @@
 #include "tests/db/SettingsTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
 
+#include "source/online/sharing/UOXWClasses.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -91,6 +93,10 @@ public:
             return true;
         });
 
+        // Sharing reaches no real host: nothing listens on this port.
+        TOXWConfig sharing;
+        sharing.BaseUrl = u"https://127.0.0.1:9"_s;
+        SetOXWConfig(sharing);
         Window = std::make_unique<TfrmSemioSheets>(ProgramMainWindowServices(FSemioStore.get()));
         InstallSemioSheetsGUIServices(*Window);
         SetMainFormGUI(std::make_shared<TMainFormGUIAdapter>(Window.get()));
@@ -108,6 +114,7 @@ public:
         (void)CloseSemioBrowsers();
         UninstallSemioSheetsGUIServices();
         Window.reset();
+        SetOXWConfig({});
         (void)SetAddressOpener({});
         SetGlobalSemios(nullptr);
         FSemioStore.reset();

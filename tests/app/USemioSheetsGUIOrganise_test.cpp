@@ -1,0 +1,467 @@
+// The controller's organising commands against a real embedded database: giving sheets to
+// another user or logon name, the tag commands with their exact and any-case comparisons, the
+// favourites, saving a page layout as a file, and the guides and pages of the Help menu.
+
+#include "source/app/USemioSheetsGUI.h"
+
+#include "source/app/UHelpCommands.h"
+#include "source/app/UMainMessages.h"
+#include "source/app/USheetListCore.h"
+#include "source/creator/USemioPage.h"
+#include "source/db/UDB_Interface.h"
+#include "source/db/UOXUserInfo.h"
+#include "source/db/UOrdanixGlobals.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/USemioSheetDBStore.h"
+#include "source/sheets/package/USemioExportImport.h"
+#include "source/symbols/UKeywords.h"
+#include "tests/app/SheetListTestSupport.h"
+#include "tests/db/DBTestSupport.h"
+#include "tests/sheets/SheetTestSupport.h"
+
+#include "platform/base/UException.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using sheetlisttest::MakeSheet;
+
+namespace {
+
+class SemioSheetsGUIOrganiseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sheettest::ResetServices();
+        SetSheetPackagePageFactory(SemioPageFactory());
+        for (auto [user, initials, name] : { std::tuple { &me, u"ZZ"_s, u"Zora Zwart"_s },
+                 std::tuple { &other, u"AB"_s, u"Anna Bakker"_s },
+                 std::tuple { &third, u"CD"_s, u"Carl Dekker"_s } }) {
+            user->SetInitials(initials);
+            user->SetFullname(name);
+            ASSERT_TRUE(temp.DB().UsersAdd(*user));
+        }
+        SheetServices().Store = &store;
+        loggedIn = me.ID();
+        SheetServices().LoggedinUserID = [this] { return loggedIn; };
+        SheetServices().IsLoggedinUserAdministrator = [this] { return administrator; };
+        SheetServices().SearchWindowsLoginUser = [] { return u"zora"_s; };
+
+        TSheetTreeContext context;
+        context.LoggedinUserID = [this] { return loggedIn; };
+        context.LoadUser = [this](const TGuoidString& id) {
+            std::unique_ptr<TOXUserInfo> user;
+            if (!temp.DB().UsersGetById(id, user))
+                user.reset();
+            return user;
+        };
+        list = std::make_unique<TSheetListCore>(std::move(context));
+        TSemioSheetsGUIEnvironment env;
+        env.Store = &store;
+        env.AskYesNo = [this](const QString& question) {
+            questions.append(question);
+            return yes;
+        };
+        env.ChooseFromList = [this](const TListChoice& choice, QString& selected) {
+            choices.append(choice);
+            preselected.append(selected);
+            if (answer.isNull())
+                return false;
+            selected = answer;
+            return true;
+        };
+        env.InputQuery = [this](const QString&, const QString&, QString& value) {
+            queried.append(value);
+            if (answer.isNull())
+                return false;
+            value = answer;
+            return true;
+        };
+        env.InitialTemplatesDir = [this] { return templates.path(); };
+        env.ChooseExportDocument = [this](const TExportDocumentDialog& dialog) {
+            exportDialogs.append(dialog);
+            return chosenFile;
+        };
+        env.RefreshFavourites = [this] { ++favouriteRefreshes; };
+        controller = std::make_unique<TSemioSheetsGUIHelper>(*list, std::move(env));
+        list->SetController(controller.get());
+    }
+    void TearDown() override
+    {
+        list->SetController(nullptr);
+        controller.reset();
+        list.reset();
+        SetSheetPackagePageFactory({});
+        sheettest::ResetServices();
+    }
+
+    // A sheet stored in the database.
+    TGuoidString Store(const QString& title, const TOXUserInfo& owner, const QString& tags = {},
+        const QString& logon = {})
+    {
+        auto sheet = MakeSheet(title, owner.ID(), tags, logon);
+        sheet->SetVersion(DBVersionNew);
+        sheet->Save(false);
+        return sheet->ID();
+    }
+    std::unique_ptr<TSemioSheet> Stored(const TGuoidString& id) { return store.GetById(id); }
+    TSheetBase* Listed(const TGuoidString& id) { return list->FindSheet(id); }
+    void Select(std::initializer_list<TGuoidString> ids)
+    {
+        list->SelectionModel().clearSelection();
+        for (const TGuoidString& id : ids)
+            for (const QModelIndex& leaf : list->Model().SheetIndexes(id))
+                list->SelectionModel().select(
+                    leaf, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    void SelectTags(const QStringList& tags)
+    {
+        list->SelectionModel().clearSelection();
+        for (TSheetTreeModel::TNode* node : list->Model().NodesInOrder())
+            if (node->Kind == TSheetTreeModel::nkTag && tags.contains(node->Text))
+                list->SelectionModel().select(list->Model().IndexOf(node),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    dbtest::TTempDatabase temp;
+    TSemioSheetDBStore store { temp.DB(), SemioPageFactory() };
+    TOXUserInfo me;
+    TOXUserInfo other;
+    TOXUserInfo third;
+    TGuoidString loggedIn;
+    bool administrator = false;
+    bool yes = true;
+    QString answer; // null: the dialog is cancelled
+    QStringList questions;
+    QList<TListChoice> choices;
+    QStringList preselected;
+    QStringList queried;
+    QTemporaryDir templates;
+    QString chosenFile;
+    QList<TExportDocumentDialog> exportDialogs;
+    int favouriteRefreshes = 0;
+    std::unique_ptr<TSheetListCore> list;
+    std::unique_ptr<TSemioSheetsGUIHelper> controller;
+};
+
+} // namespace
+
+TEST_F(SemioSheetsGUIOrganiseTest, GivingSheetsToAnotherUserChangesTheirOwnerOnly)
+{
+    const TGuoidString mine1 = Store(u"Morning"_s, me);
+    const TGuoidString mine2 = Store(u"Evening"_s, me, u"home"_s, u"zora"_s);
+    const TGuoidString others = Store(u"Anna's"_s, other);
+    controller->Load();
+    Select({ mine1, mine2, others });
+    answer = u"CD"_s;
+    controller->DoGiveSheetTo();
+
+    ASSERT_EQ(choices.size(), 1);
+    EXPECT_EQ(choices[0].Title, u"Give Semiosheets to"_s);
+    EXPECT_EQ(choices[0].Kind, TListChoiceKind::Single);
+    EXPECT_EQ(choices[0].Goal, u"User Selection"_s);
+    // Everybody but the logged-in user is offered (the database's administrator too).
+    EXPECT_TRUE(choices[0].Items.contains(u"AB"_s));
+    EXPECT_TRUE(choices[0].Items.contains(u"CD"_s));
+    EXPECT_FALSE(choices[0].Items.contains(u"ZZ"_s));
+    // Both own sheets went to Carl, a sheet without a logon name with the current one; the
+    // other user's sheet was not the logged-in user's to give.
+    EXPECT_EQ(Stored(mine1)->USERID(), third.ID());
+    EXPECT_EQ(Stored(mine1)->WindowsLoginUser(), u"zora"_s);
+    EXPECT_EQ(Stored(mine2)->USERID(), third.ID());
+    EXPECT_EQ(Stored(mine2)->Tags(), u"home"_s);
+    EXPECT_EQ(Stored(others)->USERID(), other.ID());
+}
+
+TEST_F(SemioSheetsGUIOrganiseTest, GivingWithOnlyOneselfInTheUserListShowsNoDialog)
+{
+    // The administrator alone in the database gives his sheet away.
+    TUserList users;
+    temp.DB().UsersFillList(users);
+    for (const auto& user : users)
+        if (user.Object->ID() == me.ID() || user.Object->ID() == other.ID()
+            || user.Object->ID() == third.ID())
+            temp.DB().UsersDelete(user.Object->ID(), user.Object->Version());
+        else
+            loggedIn = user.Object->ID();
+    administrator = true;
+    auto sheet = MakeSheet(u"Morning"_s, loggedIn);
+    sheet->SetVersion(DBVersionNew);
+    sheet->Save(false);
+    const TGuoidString mine = sheet->ID();
+    controller->Load();
+    Select({ mine });
+    answer = u"ZZ"_s;
+    controller->DoGiveSheetTo();
+    EXPECT_TRUE(choices.isEmpty());
+    EXPECT_EQ(Stored(mine)->USERID(), loggedIn);
+
+    // A chosen name that is nobody's changes nothing either.
+    TOXUserInfo again;
+    again.SetInitials(u"EF"_s);
+    again.SetFullname(u"Eva Fens"_s);
+    ASSERT_TRUE(temp.DB().UsersAdd(again));
+    answer = u"XX"_s;
+    controller->DoGiveSheetTo();
+    ASSERT_EQ(choices.size(), 1);
+    EXPECT_EQ(choices[0].Items, (QStringList { u"EF"_s }));
+    EXPECT_EQ(Stored(mine)->USERID(), loggedIn);
+}
+
+TEST_F(SemioSheetsGUIOrganiseTest, GivingToALogonNameOffersTheKnownNamesAndTheEmptyOne)
+{
+    const TGuoidString mine = Store(u"Morning"_s, me, {}, u"zora"_s);
+    (void)Store(u"Elsewhere"_s, me, {}, u"room1"_s);
+    (void)Store(u"Anna's"_s, other, {}, u"room2"_s);
+    controller->Load();
+    Select({ mine });
+    answer = u"room2"_s;
+    controller->DoGiveSheetToWindowsUser();
+    ASSERT_EQ(choices.size(), 1);
+    // A user without the right chooses among his own names, but may type a new one.
+    EXPECT_EQ(choices[0].Kind, TListChoiceKind::AllowNew);
+    EXPECT_EQ(choices[0].Items, (QStringList { u"<no username>"_s, u"room1"_s, u"zora"_s }));
+    EXPECT_EQ(Stored(mine)->WindowsLoginUser(), u"room2"_s);
+
+    // The administrator chooses among everybody's names; "<no username>" is the empty name.
+    administrator = true;
+    const TGuoidString another = Store(u"Noon"_s, me, {}, u"zora"_s);
+    controller->Load();
+    Select({ another });
+    answer = u"<no username>"_s;
+    controller->DoGiveSheetToWindowsUser();
+    ASSERT_EQ(choices.size(), 2);
+    EXPECT_EQ(choices[1].Kind, TListChoiceKind::Single);
+    EXPECT_EQ(
+        choices[1].Items, (QStringList { u"<no username>"_s, u"room1"_s, u"room2"_s, u"zora"_s }));
+    EXPECT_EQ(Stored(another)->WindowsLoginUser(), QString());
+}
+
+TEST_F(SemioSheetsGUIOrganiseTest, TheTagCommandsChangeWholeTags)
+{
+    struct TCase
+    {
+        const char* Name;
+        QString Tags; // of the one selected sheet
+        std::function<void(TSemioSheetsGUIHelper&)> Command;
+        QString Answer;
+        QString Expected;
+    };
+    const TCase cases[] = {
+        { "select replaces all tags", u"home;school"_s,
+            [](TSemioSheetsGUIHelper& c) { c.DoTagsSelect(); }, u"zoo;farm"_s, u"zoo;farm"_s },
+        { "select <no tag> empties", u"home"_s, [](TSemioSheetsGUIHelper& c) { c.DoTagsSelect(); },
+            u"<no tag>"_s, QString() },
+        { "add appends", u"home"_s, [](TSemioSheetsGUIHelper& c) { c.DoTagsAdd(); }, u"zoo"_s,
+            u"home;zoo"_s },
+        { "add keeps an untagged sheet in the no-tag group", QString(),
+            [](TSemioSheetsGUIHelper& c) { c.DoTagsAdd(); }, u"zoo"_s, u";zoo"_s },
+        { "add does not duplicate", u"home;zoo"_s, [](TSemioSheetsGUIHelper& c) { c.DoTagsAdd(); },
+            u"zoo"_s, u"home;zoo"_s },
+        { "add compares exactly", u"home"_s, [](TSemioSheetsGUIHelper& c) { c.DoTagsAdd(); },
+            u"Home"_s, u"home;Home"_s },
+        { "remove takes the whole tag", u"ab;a;abc"_s,
+            [](TSemioSheetsGUIHelper& c) { c.DoTagsRemove(); }, u"ab"_s, u"a;abc"_s },
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const TGuoidString id = Store(QString::fromLatin1(test.Name), me, test.Tags);
+        controller->Load();
+        Select({ id });
+        answer = test.Answer;
+        test.Command(*controller);
+        EXPECT_EQ(Stored(id)->Tags(), test.Expected);
+    }
+    ASSERT_EQ(choices.size(), std::size(cases));
+    EXPECT_EQ(choices[0].Kind, TListChoiceKind::MultiAllowNew);
+    EXPECT_EQ(choices[0].Delimiter, u';');
+    EXPECT_EQ(choices[0].Goal, u"Tag Selection"_s);
+    // The one sheet's tags are preselected; the database's tags are offered with "<no tag>".
+    EXPECT_EQ(preselected[0], u"home;school"_s);
+    EXPECT_TRUE(choices[0].Items.contains(u"<no tag>"_s));
+    EXPECT_TRUE(choices[0].Items.contains(u"school"_s));
+    EXPECT_FALSE(choices[0].Items.contains(QString()));
+    EXPECT_EQ(choices[2].Kind, TListChoiceKind::AllowNew);
+    // Remove offers the tags of the selected sheets only.
+    EXPECT_EQ(choices.back().Kind, TListChoiceKind::Single);
+    EXPECT_EQ(choices.back().Items, (QStringList { u"ab"_s, u"a"_s, u"abc"_s }));
+}
+
+TEST_F(SemioSheetsGUIOrganiseTest, SelectingTagsOfSheetsWithDifferentTagsPreselectsNothing)
+{
+    const TGuoidString a = Store(u"A"_s, me, u"home"_s);
+    const TGuoidString b = Store(u"B"_s, me, u"school"_s);
+    const TGuoidString others = Store(u"C"_s, other, u"school"_s);
+    controller->Load();
+    Select({ a, b, others });
+    answer = QString();
+    controller->DoTagsSelect();
+    ASSERT_EQ(preselected.size(), 1);
+    EXPECT_TRUE(preselected[0].isEmpty());
+
+    // The administrator retags everybody's selected sheets.
+    administrator = true;
+    answer = u"zoo"_s;
+    controller->DoTagsSelect();
+    EXPECT_EQ(Stored(others)->Tags(), u"zoo"_s);
+    EXPECT_EQ(Stored(a)->Tags(), u"zoo"_s);
+}
+
+TEST_F(SemioSheetsGUIOrganiseTest, DeletingATagRemovesThatTagOnlyFromOwnSheets)
+{
+    const TGuoidString mine = Store(u"Mine"_s, me, u"ab;a;AB"_s);
+    const TGuoidString plain = Store(u"Plain"_s, me, u"ab"_s);
+    const TGuoidString others = Store(u"Others"_s, other, u"ab"_s);
+    controller->Load();
+    SelectTags({ u"ab"_s });
+    yes = false;
+    controller->DoTagDelete();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0],
+        u"Are you sure you want to delete the tag(s) \"ab\" from all your semiosheets?"_s);
+    EXPECT_EQ(Stored(mine)->Tags(), u"ab;a;AB"_s);
+
+    yes = true;
+    controller->DoTagDelete();
+    EXPECT_EQ(Stored(mine)->Tags(), u"a;AB"_s);
+    EXPECT_EQ(Stored(plain)->Tags(), QString());
+    EXPECT_EQ(Stored(others)->Tags(), u"ab"_s);
+}
+
+TEST_F(SemioSheetsGUIOrganiseTest, RenamingATagComparesWithoutCaseAndRefusesANameInUse)
+{
+    const TGuoidString mine = Store(u"Mine"_s, me, u"home;school"_s);
+    const TGuoidString lower = Store(u"Lower"_s, me, u"Home"_s);
+    controller->Load();
+    SelectTags({ u"home"_s });
+    // A name the user already has, in any case, renames nothing.
+    answer = u"SCHOOL"_s;
+    controller->DoTagRename();
+    ASSERT_EQ(queried, (QStringList { u"home"_s }));
+    EXPECT_EQ(Stored(mine)->Tags(), u"home;school"_s);
+
+    answer = u"house"_s;
+    controller->DoTagRename();
+    EXPECT_EQ(Stored(mine)->Tags(), u"house;school"_s);
+    EXPECT_EQ(Stored(lower)->Tags(), u"house"_s);
+
+    // Two selected tags: nothing is asked.
+    controller->Load();
+    SelectTags({ u"house"_s, u"school"_s });
+    controller->DoTagRename();
+    EXPECT_EQ(queried.size(), 2);
+}
+
+TEST_F(SemioSheetsGUIOrganiseTest, SavingAPageLayoutWritesThePageAlone)
+{
+    auto page = std::make_unique<TSemioPage>();
+    page->SetTitle(u"Week: plan/2"_s);
+    page->SetUSERID(me.ID());
+    page->SetTemplateVersion(3);
+    page->SetPageMem("[TDrawObjRectangle]\nLeft=12.0000\n\n");
+    QImage picture(20, 30, QImage::Format_ARGB32);
+    picture.fill(0xFF445566);
+    page->SetPrintPNG(picture);
+    page->Save(true);
+    const TGuoidString pageId = page->ID();
+    (void)Store(u"Other sheet"_s, me);
+    controller->SetTemplateVersionFilter(tvIgnore);
+    controller->Load();
+    TSheetBase* listed = Listed(pageId);
+    ASSERT_NE(listed, nullptr);
+    Select({ pageId });
+
+    // An ordinary sheet as the print sheet: no layout file.
+    controller->SetPrintSemioSheet(nullptr);
+    EXPECT_FALSE(controller->CanSaveTemplate());
+    controller->SetPrintSemioSheet(listed);
+    ASSERT_TRUE(controller->CanSaveTemplate());
+
+    QTemporaryDir out;
+    chosenFile = out.filePath(u"layout.oxlt"_s);
+    controller->DoSaveTemplate();
+    ASSERT_EQ(exportDialogs.size(), 1);
+    EXPECT_EQ(exportDialogs[0].Extension, u"oxlt"_s);
+    EXPECT_EQ(exportDialogs[0].FilterName, u"Ordanix page layout"_s);
+    EXPECT_EQ(exportDialogs[0].Title, u"Select Ordanix Layout File"_s);
+    // The title made into a file name, in the installed layouts' folder.
+    EXPECT_EQ(exportDialogs[0].ProposedName, QDir(templates.path()).filePath(u"Week plan2.oxlt"_s));
+
+    TSemioExportImport package;
+    package.Load(chosenFile, true);
+    ASSERT_EQ(package.GetSheetCount(), 1);
+    EXPECT_EQ(package.GetSheet(0).Title(), u"Week: plan/2"_s);
+}
+
+TEST_F(SemioSheetsGUIOrganiseTest, AddingSemiosToTheFavouritesTellsTheListsOnlyOnAChange)
+{
+    auto sheet = MakeSheet(u"Fav"_s, me.ID());
+    sheet->SetFullLoad(true);
+    sheet->AddSemio(71234, u"a"_s, QString(), QString(), true, false);
+    sheet->AddSemio(-3, u"text"_s, QString(), QString(), true, false);
+    const TGuoidString id = sheet->ID();
+    list->LoadBegin();
+    list->AddSheet(std::move(sheet));
+    list->LoadEnd();
+    Select({ id });
+    const IIntegerArrayRef& favourites = FavouritesKeyword().Integers();
+    const int before = favourites->GetCount();
+    controller->DoFavouritesAdd();
+    EXPECT_EQ(favourites->GetCount(), before + 1);
+    EXPECT_EQ(favouriteRefreshes, 1);
+    controller->DoFavouritesAdd();
+    EXPECT_EQ(favouriteRefreshes, 1);
+}
+
+TEST(HelpGuides, TheEnglishGuideStandsInForAMissingTranslation)
+{
+    QTemporaryDir folder;
+    const auto write = [&](const QString& name) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1 x}");
+    };
+    write(u"Network Installation.rtf"_s);
+    write(u"Netzwerk Installation.rtf"_s);
+    const QString english = folder.filePath(u"Network Installation.rtf"_s);
+    EXPECT_EQ(
+        GuideFile(folder.path(), u"Netzwerk Installation.rtf"_s, u"Network Installation.rtf"_s),
+        folder.filePath(u"Netzwerk Installation.rtf"_s));
+    // Missing, or a translated name that points elsewhere: the English guide.
+    EXPECT_EQ(GuideFile(folder.path(), u"Réseau.rtf"_s, u"Network Installation.rtf"_s), english);
+    EXPECT_EQ(
+        GuideFile(folder.path(), u"../Network Installation.rtf"_s, u"Network Installation.rtf"_s),
+        english);
+    EXPECT_EQ(NetworkGuideFile(folder.path()), english);
+}
+
+TEST(HelpGuides, TheGuidesAreInstalledWithTheProgram)
+{
+    // The files the program shows, as the build copies them beside it.
+    const QDir sources(QStringLiteral(ORDANIX_SOURCE_DIR "/resources"));
+    EXPECT_TRUE(QFile::exists(NetworkGuideFile(sources.path())));
+    EXPECT_TRUE(QFile::exists(PortableGuideFile(sources.filePath(u"locale"_s))));
+}
+
+TEST(HelpPages, ATranslationMayChangeThePathButNeverTheSite)
+{
+    const QString site = u"https://www.ordanix.org/"_s;
+    EXPECT_EQ(
+        MakerPageAddress(site, u"/nl/faqs/"_s, u"/faqs/"_s), u"https://www.ordanix.org/nl/faqs/"_s);
+    for (const QString& translated : { u"https://evil.example/faqs/"_s, u"//evil.example/"_s,
+             u"/../../etc/"_s, u"/a?b=c"_s, u"faqs/"_s, u"/user@evil/"_s })
+        EXPECT_EQ(
+            MakerPageAddress(site, translated, u"/faqs/"_s), u"https://www.ordanix.org/faqs/"_s)
+            << translated.toStdString();
+    // Only a configured https site is opened.
+    EXPECT_TRUE(MakerPageAddress(u"http://www.ordanix.org"_s, u"/faqs/"_s, u"/faqs/"_s).isEmpty());
+    EXPECT_TRUE(MakerPageAddress(u"file:///etc"_s, u"/faqs/"_s, u"/faqs/"_s).isEmpty());
+}
