@@ -30,7 +30,10 @@ std::string UrlSafe(const TGuoidString& id)
 class SharingTest : public ::testing::Test
 {
 protected:
-    static constexpr int ReadTimeoutMs = 300;
+    // Long enough that a loaded test machine never turns a plain answer into a read time-out;
+    // the time-out test shortens it for itself.
+    static constexpr int ReadTimeoutMs = 5000;
+    static constexpr int ShortReadTimeoutMs = 1000;
 
     SharingTest()
     {
@@ -458,8 +461,11 @@ TEST_F(SharingTest, ConnectionProblemsAreToldOnceAndGiveNoResult)
 
 TEST_F(SharingTest, ReadTimeOutsAreTriedAgainUpToTheFourthTime)
 {
+    TOXWConfig config = OXWConfig();
+    config.ReadTimeoutMs = ShortReadTimeoutMs;
+    SetOXWConfig(config);
     TOrdanixComOnline client(DatabaseId);
-    Fake.SetSlowMs(ReadTimeoutMs * 4);
+    Fake.SetSlowMs(ShortReadTimeoutMs * 2);
     Fake.FailNext(FakeSharingSite::TFailure::Slow, 3);
     EXPECT_TRUE(client.RemoveDatabaseId());
     EXPECT_EQ(Fake.RequestCount(), 4);
