@@ -17,10 +17,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The fonts are registered before any test of the program looks the registry up: a class
+// registered after the first lookup gets no instance.
+class TIconFontsEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { RegisterIconFonts(); }
+};
+[[maybe_unused]] ::testing::Environment* const IconFonts
+    = ::testing::AddGlobalTestEnvironment(new TIconFontsEnvironment);
+
 class IconPickerTest : public ::testing::Test
 {
-protected:
-    void SetUp() override { RegisterIconFonts(); }
 };
 
 // The glyph's category text of the registry.
@@ -92,6 +100,7 @@ TEST_F(IconPickerTest, ASecondClickWithinHalfASecondTakesTheGlyph)
     QString name = u"fa-star"_s;
     TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) {
         auto& picker = static_cast<TfrmExtFontPicker&>(dialog);
+        ASSERT_GT(picker.VisibleIcons().size(), 4);
         EXPECT_FALSE(picker.SelectedGlyphText().isEmpty());
         qint64 now = 10000;
         picker.Clock = [&now] { return now; };
@@ -109,6 +118,7 @@ TEST_F(IconPickerTest, ASecondClickWithinHalfASecondTakesTheGlyph)
     }));
     EXPECT_TRUE(TfrmExtFontPicker::Execute(nullptr, name));
     TfrmExtFontPicker reference;
+    ASSERT_GT(reference.VisibleIcons().size(), 4);
     EXPECT_EQ(name, reference.VisibleIcons()[4]);
 }
 
