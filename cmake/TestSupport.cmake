@@ -7,6 +7,16 @@ set(ORDANIX_LSAN_SUPPRESSIONS "${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 ordanix_pch_target(ordanix_test_pch HEADERS ${ORDANIX_PCH_HEADERS} <gtest/gtest.h>
   LINKS Qt6::Core GTest::gtest)
 
+# How long each test executable runs, in seconds on two cores (tests/test-times.txt). CTest
+# starts the longest entries first (their COST), so that the last minutes of a run do not wait
+# on one long executable while the other cores are idle; shards share their executable's time.
+file(STRINGS "${PROJECT_SOURCE_DIR}/tests/test-times.txt" _ordanix_times REGEX "^[a-z]")
+foreach(_line IN LISTS _ordanix_times)
+  if(_line MATCHES "^([a-z0-9_]+)[ \t]+([0-9]+)")
+    set_property(GLOBAL PROPERTY ORDANIX_TEST_TIME_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+  endif()
+endforeach()
+
 # ordanix_test(name [WIDGETS] [DATABASE] [SHARDS n] [TIMEOUT s] SOURCES ... LINKS ... [LABELS ...])
 # WIDGETS gives the test a QApplication instead of a QGuiApplication. DATABASE marks tests
 # that load the Firebird engine in-process: leak detection cannot run there (the engine
@@ -39,18 +49,24 @@ function(ordanix_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
+  # A test not in the table gets no COST, and CTest orders it by the times it measured itself.
+  get_property(time GLOBAL PROPERTY ORDANIX_TEST_TIME_${name})
+  if(NOT time)
+    set(time 0)
+  endif()
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT}
-                                            LABELS "${ARG_LABELS}")
+                                            LABELS "${ARG_LABELS}" COST ${time})
     return()
   endif()
+  math(EXPR time "(${time} + ${ARG_SHARDS} - 1) / ${ARG_SHARDS}")
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}/${shard} COMMAND ${name})
     set_tests_properties(${name}/${shard} PROPERTIES
       ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}"
-      TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+      TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}" COST ${time})
   endforeach()
 endfunction()
 
