@@ -9,6 +9,11 @@
 #include <QTcpSocket>
 #include <QTextStream>
 
+#include <firebird/Interface.h>
+
+#include <stdexcept>
+#include <string>
+
 namespace dbtest {
 
 QString ScriptFolder()
@@ -33,6 +38,43 @@ void RunCreateChain(TDB_Interface& db)
 
 namespace {
 
+// Turns the forced writes of a closed database off: the engine then leaves its page writes to
+// the system's cache instead of waiting for the disk at every one, which makes the tests'
+// databases many times faster to fill (nothing of a test run has to survive a power cut). The
+// setting is stored in the file, so every copy of the template has it.
+void WriteAsynchronously(const QString& file)
+{
+    using namespace Firebird;
+    IMaster* master = fb_get_master_interface();
+    IUtil* util = master->getUtilInterface();
+    ThrowStatusWrapper status(master->getStatus());
+    IProvider* provider = master->getDispatcher();
+    IXpbBuilder* dpb = nullptr;
+    std::string error;
+    try {
+        dpb = util->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertTag(&status, isc_dpb_utf8_filename);
+        dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+        dpb->insertString(&status, isc_dpb_config, "Providers = Engine12");
+        dpb->insertInt(&status, isc_dpb_force_write, 0);
+        const QByteArray name = file.toUtf8();
+        IAttachment* attachment = provider->attachDatabase(
+            &status, name.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        attachment->detach(&status);
+    } catch (const FbException& e) {
+        char text[512];
+        util->formatStatus(text, sizeof text, e.getStatus());
+        error = text;
+    }
+    if (dpb != nullptr)
+        dpb->dispose();
+    provider->release();
+    status.dispose();
+    if (!error.empty())
+        throw std::runtime_error(
+            "Cannot switch off the forced writes of the test database: " + error);
+}
+
 // Creating a database and running the scripts takes seconds; the first database of the run is
 // kept closed as a template and copied for every later test.
 QString TemplateDatabase()
@@ -43,8 +85,12 @@ QString TemplateDatabase()
         info.ConnectionType = ctEmbeddedCustom;
         info.DatabaseName = dir.filePath(QStringLiteral("template.fdb"));
         info.UserName = QStringLiteral("SYSDBA");
+        {
+            TDB_Interface db(info);
+            db.CreateDatabase();
+        }
+        WriteAsynchronously(info.DatabaseName);
         TDB_Interface db(info);
-        db.CreateDatabase();
         RunCreateChain(db);
         return info.DatabaseName;
     }();
