@@ -188,8 +188,8 @@ void TframeSemioSheetsList::CreateControls()
         column->addWidget(button);
     connect(btnNewSheet, &QPushButton::clicked, this,
         [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoSheetNew(); }); });
-    // Semio pages come with the page editor; until then the button has nothing to make.
-    btnNewPage->setEnabled(false);
+    connect(btnNewPage, &QPushButton::clicked, this,
+        [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoPageNew(); }); });
     connect(btnOpen, &QPushButton::clicked, this,
         [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoSheetOpen(); }); });
     connect(btnDelete, &QPushButton::clicked, this,
