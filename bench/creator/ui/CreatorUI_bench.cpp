@@ -16,13 +16,14 @@
 #include "source/drawing/URegisterIconFonts.h"
 #include "source/editforms/templates/ui/UfrmExtFontPicker.h"
 
+#include "bench/support/BenchTimes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPainter>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -169,32 +170,17 @@ const TComparison Comparisons[] = {
     { "Icon picker scroll step", "BM_IconPickerScrollStep", "BM_DrawGlyphsAlone", "50 ms" },
 };
 
-class TComparisonReporter : public benchmark::ConsoleReporter
+// Each figure beside its baseline, after the runs.
+void PrintComparisons(const TBenchTimes& times)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            FMilliseconds[run.benchmark_name()] = run.GetAdjustedRealTime()
-                * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond)
-                / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(runs);
+    for (const TComparison& c : Comparisons) {
+        const double ours = times.Nanoseconds(c.Ours) / 1e6;
+        const double base = times.Nanoseconds(c.Baseline) / 1e6;
+        if (ours > 0 && base > 0)
+            std::printf("%s: %.4f ms, %.2f x baseline (%.4f ms); target %s\n", c.What, ours,
+                ours / base, base, c.Target);
     }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const TComparison& c : Comparisons) {
-            const double ours = FMilliseconds[c.Ours];
-            const double base = FMilliseconds[c.Baseline];
-            if (ours > 0 && base > 0)
-                std::printf("%s: %.4f ms, %.2f x baseline (%.4f ms); target %s\n", c.What, ours,
-                    ours / base, base, c.Target);
-        }
-    }
-
-private:
-    std::map<std::string, double> FMilliseconds;
-};
+}
 
 } // namespace
 
@@ -206,8 +192,9 @@ int main(int argc, char** argv)
     RegisterDrawObjectsSemioClasses();
     RegisterIconFonts(); // the glyphs come from ORDANIX_RESOURCES or the program's folder
     benchmark::Initialize(&argc, argv);
-    TComparisonReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    PrintComparisons(times);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/base/UException.h"
 #include "platform/i18n/Gettext.h"
+#include "source/foundation/ui/UMdiWindows.h"
 #include "source/creator/UDesignerLayer.h"
 #include "source/creator/UDrawObjIcon.h"
 #include "source/creator/UDrawObjLines.h"
@@ -29,7 +30,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
@@ -1298,15 +1298,7 @@ void TfrmSemioCreatorWorkSpace::ShowAndStart()
 
 void TfrmSemioCreatorWorkSpace::Activate()
 {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (frame->isMinimized())
-            frame->showNormal();
-        if (QMdiArea* area = frame->mdiArea())
-            area->setActiveSubWindow(frame);
-    } else {
-        raise();
-    }
-    activateWindow();
+    BringWindowToFront(*this);
 }
 
 void TfrmSemioCreatorWorkSpace::NameEdited(const QString& text)

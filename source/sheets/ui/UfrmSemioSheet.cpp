@@ -1,5 +1,6 @@
 #include "source/sheets/ui/UfrmSemioSheet.h"
 
+#include "source/foundation/ui/UMdiWindows.h"
 #include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
@@ -45,7 +46,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -690,15 +690,7 @@ void TfrmSemioSheet::ShowAndStart()
 
 void TfrmSemioSheet::Activate()
 {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (frame->isMinimized())
-            frame->showNormal();
-        if (QMdiArea* area = frame->mdiArea())
-            area->setActiveSubWindow(frame);
-    } else {
-        raise();
-    }
-    activateWindow();
+    BringWindowToFront(*this);
     edtTitle->setFocus();
     ReInitializeSemios();
     NeedPreviewUpdateNow();
