@@ -4,9 +4,11 @@
 
 #include "source/app/UMainMessages.h"
 
+#include "source/creator/ui/UFrameDrawObjBase.h"
 #include "source/creator/ui/USemioCreatorOpen.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 
+#include "source/editforms/templates/ui/UfrmExtFontPicker.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
@@ -94,6 +96,8 @@ void InstallSemioSheetsGUIServices(TfrmSemioSheets& window)
             guard->AddChildWindow(form);
     });
     InstallSemioCreatorDialogs();
+    DrawObjDialogServices().PickIcon
+        = [](QWidget* owner, QString& glyph) { return TfrmExtFontPicker::Execute(owner, glyph); };
     TSemioCreatorWindowServices& creator = SemioCreatorWindowServices();
     creator.SavePage = [controller](TSemioPage& page) {
         if (TSemioSheetsGUIHelper* c = controller())

@@ -6,6 +6,7 @@
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/ui/USemioCreatorAppearance.h"
 #include "source/creator/ui/USemioCreatorInspector.h"
+#include "source/creator/ui/USemioCreatorObjectCommands.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/db/USettings.h"
@@ -40,6 +41,7 @@ TfrmSemioCreatorWorkSpace& NewWindow(TWorkspaceType type)
     (void)InstallCreatorEditing(*window);
     InstallCreatorInspector(*window);
     InstallCreatorAppearanceCommands(*window);
+    InstallCreatorObjectCommands(*window);
     if (Host())
         Host()(*window);
     return *window;
@@ -209,4 +211,5 @@ void InstallSemioCreatorDialogs()
             settings.SetSemioPageDefaults(text);
     };
     s.DefaultProportionalSizing = [] { return SettingsInstance().GetDefaultProportionalSizing(); };
+    InstallCreatorObjectDialogs();
 }

@@ -617,6 +617,8 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction actio
     ApplyDefaultLook(*object, action, *FDefaultValues);
     object->RePaint();
     TakeSnapshot();
+    if (OnObjectAdded)
+        OnObjectAdded(*object);
     return object;
 }
 

@@ -152,6 +152,8 @@ public:
     // gets the target rectangle in workspace pixels (empty at a point). Set, then
     // SetDesignMode(dmInsertObject).
     std::function<void(const QRectF& target)> PendingInsertProc;
+    // An add action made an object (after its undo step).
+    std::function<void(TDrawObjLayerBase& object)> OnObjectAdded;
 
     // ---- selection (designer layers over the edited objects) -----------------------------------
     // Every drawing object of the view in layer order (the meta data included).

@@ -1,0 +1,69 @@
+#include "source/creator/ui/UFrameDrawObjLineText.h"
+
+#include "source/creator/UDrawObjLines.h"
+
+#include "platform/i18n/Gettext.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+using namespace Qt::StringLiterals;
+
+TFrameDrawObjLineText::TFrameDrawObjLineText(QWidget* parent)
+    : TFrameDrawObj(parent)
+{
+    setObjectName(u"FrameDrawObjLineText"_s);
+    auto* layout = new QFormLayout(this);
+    edtText = new QLineEdit(this);
+    edtText->setObjectName(u"edtText"_s);
+    connect(edtText, &QLineEdit::textChanged, this, [this] { ObjectChanged(); });
+    layout->addRow(edtText);
+    btnFont = new QPushButton(_("Font..."), this);
+    btnFont->setObjectName(u"btnFont"_s);
+    connect(btnFont, &QPushButton::clicked, this, &TFrameDrawObjLineText::ChooseFont);
+    layout->addRow(btnFont);
+    edtPadding = NewNumber(u"edtPadding"_s, -1000, 1000);
+    layout->addRow(_("Padding"), edtPadding);
+    chkAutoReverseText = new QCheckBox(_("Auto Reverse Text"), this);
+    chkAutoReverseText->setObjectName(u"chkAutoReverseText"_s);
+    chkReverseText = new QCheckBox(_("Reverse Text"), this);
+    chkReverseText->setObjectName(u"chkReverseText"_s);
+    for (QCheckBox* box : { chkAutoReverseText, chkReverseText }) {
+        connect(box, &QCheckBox::toggled, this, [this] { ObjectChanged(); });
+        layout->addRow(box);
+    }
+}
+
+void TFrameDrawObjLineText::ObjectToForm(const TDrawObjLayerBase& object)
+{
+    FFilling = true;
+    edtText->setText(object.Text());
+    FFont.Assign(object.Font());
+    edtPadding->setValue(object.TextPadding());
+    if (const auto* line = dynamic_cast<const TDrawObjLine*>(&object)) {
+        chkAutoReverseText->setChecked(line->AutoReverseText());
+        chkReverseText->setChecked(line->ReverseText());
+    }
+    FFilling = false;
+}
+
+void TFrameDrawObjLineText::FormToObject(TDrawObjLayerBase& object) const
+{
+    object.SetText(edtText->text());
+    object.Font().Assign(FFont);
+    object.SetTextPadding(edtPadding->value());
+    if (auto* line = dynamic_cast<TDrawObjLine*>(&object)) {
+        line->SetAutoReverseText(chkAutoReverseText->isChecked());
+        line->SetReverseText(chkReverseText->isChecked());
+    }
+}
+
+void TFrameDrawObjLineText::ChooseFont()
+{
+    const auto& pick = DrawObjDialogServices().PickFont;
+    if (pick && pick(window(), FFont))
+        ObjectChanged();
+}
