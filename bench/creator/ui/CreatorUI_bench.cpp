@@ -3,6 +3,8 @@
 //   properties through the property registry alone (target: under 20 ms);
 // - one preview update of the default values dialog, against painting the same rectangle
 //   alone (target: under 16 ms);
+// - one preview update of a drawing object's "Properties" dialog (the rectangle's), against
+//   painting the same rectangle alone (target: under 16 ms);
 // - one scroll step of the icon picker (render the grid at the next row), against drawing the
 //   same glyphs into an image (target: under 50 ms).
 
@@ -11,6 +13,9 @@
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/UPropertyRegistry.h"
 #include "source/creator/ui/UDrawObjInspect.h"
+#include "source/creator/ui/UFrameDrawObjColors.h"
+#include "source/creator/ui/ULayerView.h"
+#include "source/creator/ui/UfrmDrawObjText.h"
 #include "source/creator/ui/UfrmSemioCreatorDefaultValues.h"
 #include "source/drawing/UExtFonts.h"
 #include "source/drawing/URegisterIconFonts.h"
@@ -21,6 +26,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QAbstractButton>
 #include <QPainter>
 
 #include <cstdio>
@@ -118,6 +125,53 @@ void BM_PaintRectangleAlone(benchmark::State& state)
 }
 BENCHMARK(BM_PaintRectangleAlone)->Unit(benchmark::kMillisecond);
 
+const QRectF PreviewBox(40, 40, 200, 160);
+const TArrayOfColor32 PreviewColors { Color32FromRaw(0xFFFF0000u), Color32FromRaw(0xFF0000FFu),
+    Color32FromRaw(0xFF007F00u) };
+
+// The dialog's values written into its preview object, which is painted as the view shows it.
+void BM_PropertyDialogPreview(benchmark::State& state)
+{
+    TLayerCollection layers;
+    auto& rect = layers.Add<TDrawObjRectangle>();
+    rect.Position(PreviewBox, 0);
+    rect.SetFillColors(PreviewColors);
+    TfrmDrawObjText dialog;
+    dialog.ObjectToForm(rect);
+    TLayerCollection& preview = dialog.PreviewView().Layers();
+    int style = 0;
+    for (auto _ : state) {
+        dialog.FrameColors->rgFillStyle->button(style)->setChecked(true);
+        style = (style + 1) % 3;
+        dialog.UpdatePreview();
+        QImage image(dialog.PreviewView().size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        preview.PrepareToPaint();
+        QPainter painter(&image);
+        preview.Paint(painter);
+    }
+}
+BENCHMARK(BM_PropertyDialogPreview)->Unit(benchmark::kMillisecond);
+
+void BM_PaintPreviewRectangleAlone(benchmark::State& state)
+{
+    int style = 0;
+    for (auto _ : state) {
+        TLayerCollection layers;
+        auto& rect = layers.Add<TDrawObjRectangle>();
+        rect.Position(PreviewBox, 0);
+        rect.SetFillColors(PreviewColors);
+        rect.SetFillStyle(TFillStyle(style));
+        style = (style + 1) % 3;
+        QImage image(280, 240, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        layers.PrepareToPaint();
+        QPainter painter(&image);
+        layers.Paint(painter);
+    }
+}
+BENCHMARK(BM_PaintPreviewRectangleAlone)->Unit(benchmark::kMillisecond);
+
 void BM_IconPickerScrollStep(benchmark::State& state)
 {
     TfrmExtFontPicker picker;
@@ -167,6 +221,8 @@ const TComparison Comparisons[] = {
         "20 ms" },
     { "Default values preview update", "BM_DefaultValuesPreview", "BM_PaintRectangleAlone",
         "16 ms" },
+    { "Properties dialog preview update", "BM_PropertyDialogPreview",
+        "BM_PaintPreviewRectangleAlone", "16 ms" },
     { "Icon picker scroll step", "BM_IconPickerScrollStep", "BM_DrawGlyphsAlone", "50 ms" },
 };
 

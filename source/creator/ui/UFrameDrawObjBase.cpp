@@ -1,13 +1,11 @@
 #include "source/creator/ui/UFrameDrawObjBase.h"
 
-#include "source/foundation/UUtils.h"
-#include "source/foundation/ui/UDialogRunner.h"
+#include "source/creator/ui/UfrmSemioCreatorDefaultValues.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
 
 #include "platform/i18n/Gettext.h"
 
 #include <QButtonGroup>
-#include <QFontDialog>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,18 +23,7 @@ TDrawObjDialogServices& DrawObjDialogServices()
         s.PickColors = [](QWidget* owner, TArrayOfColor32& colors) {
             return TfrmColor32Picker::Execute(owner, colors, true, true);
         };
-        s.PickFont = [](QWidget* owner, TFont& font) {
-            QFontDialog dialog(font.ToQFont(), owner);
-            if (ExecDialog(dialog) != QDialog::Accepted)
-                return false;
-            const QFont chosen = dialog.selectedFont();
-            font.SetName(chosen.family());
-            if (chosen.pointSize() > 0)
-                font.SetSize(chosen.pointSize());
-            font.SetStyle((chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0)
-                | (chosen.underline() ? fsUnderline : 0) | (chosen.strikeOut() ? fsStrikeOut : 0));
-            return true;
-        };
+        s.PickFont = ExecuteFontDialog;
         return s;
     }();
     return services;

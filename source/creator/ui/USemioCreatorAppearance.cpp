@@ -53,15 +53,6 @@ const TEntry BeforeColorizeEntries[] = { { N_("Nothing"), piNone },
     { N_("Flip Vertical"), piFlipVert }, { N_("Rotate 90"), piRotate90 },
     { N_("Rotate 180"), piRotate180 }, { N_("Rotate 270"), piRotate270 } };
 
-TSemioObjects SelectedSemios(const TfrmSemioCreatorWorkSpace& window)
-{
-    TSemioObjects semios;
-    for (TDrawObjLayerBase* object : window.SelectedObjects())
-        if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(object))
-            semios.push_back(semio);
-    return semios;
-}
-
 void Finish(TfrmSemioCreatorWorkSpace& window, bool changed)
 {
     if (!changed)
@@ -103,6 +94,15 @@ void AddSubmenu(TfrmSemioCreatorWorkSpace& window, QMenu& parent, const char* ca
 }
 
 } // namespace
+
+TSemioObjects SelectedSemios(const TfrmSemioCreatorWorkSpace& window)
+{
+    TSemioObjects semios;
+    for (TDrawObjLayerBase* object : window.SelectedObjects())
+        if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(object))
+            semios.push_back(semio);
+    return semios;
+}
 
 void InstallCreatorAppearanceCommands(TfrmSemioCreatorWorkSpace& window)
 {

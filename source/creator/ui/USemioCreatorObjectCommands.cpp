@@ -12,6 +12,7 @@
 #include "source/creator/USemioCreatorAddActions.h"
 #include "source/creator/ui/UDrawObjInspect.h"
 #include "source/creator/ui/ULayerView.h"
+#include "source/creator/ui/USemioCreatorAppearance.h"
 #include "source/creator/ui/USemioCreatorInspector.h"
 #include "source/creator/ui/UfrmAngle.h"
 #include "source/creator/ui/UfrmDrawObjCurlyBrace.h"
@@ -370,15 +371,6 @@ void ScaleSelection(TfrmSemioCreatorWorkSpace& window)
 }
 
 namespace {
-
-TSemioObjects SelectedSemios(const TfrmSemioCreatorWorkSpace& window)
-{
-    TSemioObjects semios;
-    for (TDrawObjLayerBase* object : window.SelectedObjects())
-        if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(object))
-            semios.push_back(semio);
-    return semios;
-}
 
 TSemioObjects AllSemios(const TfrmSemioCreatorWorkSpace& window)
 {

@@ -126,18 +126,7 @@ TfrmSemioCreatorDefaultValues::TfrmSemioCreatorDefaultValues(QWidget* parent)
     PickColors = [this](TArrayOfColor32& colors) {
         return TfrmColor32Picker::Execute(this, colors, true, true);
     };
-    PickFont = [this](TFont& font) {
-        QFontDialog dialog(font.ToQFont(), this);
-        if (ExecDialog(dialog) != QDialog::Accepted)
-            return false;
-        const QFont chosen = dialog.selectedFont();
-        font.SetName(chosen.family());
-        if (chosen.pointSize() > 0)
-            font.SetSize(chosen.pointSize());
-        font.SetStyle((chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0)
-            | (chosen.underline() ? fsUnderline : 0) | (chosen.strikeOut() ? fsStrikeOut : 0));
-        return true;
-    };
+    PickFont = [this](TFont& font) { return ExecuteFontDialog(this, font); };
 
     for (int i = 0; i < pvCount; ++i) {
         QImage blank(PreviewSize, QImage::Format_ARGB32_Premultiplied);
@@ -290,5 +279,19 @@ bool ExecuteSemioCreatorDefaultValues(QWidget* owner, TSemioCreatorDefaultValues
     values.SetFillColors(dialog.FillColors());
     values.SetFillStyle(dialog.FillStyle());
     values.TextFont().Assign(dialog.TextFont());
+    return true;
+}
+
+bool ExecuteFontDialog(QWidget* owner, TFont& font)
+{
+    QFontDialog dialog(font.ToQFont(), owner);
+    if (ExecDialog(dialog) != QDialog::Accepted)
+        return false;
+    const QFont chosen = dialog.selectedFont();
+    font.SetName(chosen.family());
+    if (chosen.pointSize() > 0)
+        font.SetSize(chosen.pointSize());
+    font.SetStyle((chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0)
+        | (chosen.underline() ? fsUnderline : 0) | (chosen.strikeOut() ? fsStrikeOut : 0));
     return true;
 }

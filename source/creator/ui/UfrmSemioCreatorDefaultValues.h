@@ -81,3 +81,6 @@ private:
 
 // Edits the values in the dialog; on OK they are copied back and the result is true.
 bool ExecuteSemioCreatorDefaultValues(QWidget* owner, TSemioCreatorDefaultValues& values);
+
+// The font dialog on a drawing object's font: name, size and style taken on OK.
+bool ExecuteFontDialog(QWidget* owner, TFont& font);
