@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -20,6 +22,19 @@ TFrameDrawObjIcon::TFrameDrawObjIcon(QWidget* parent)
     btnGlyph = new QToolButton(this);
     btnGlyph->setObjectName(u"btnGlyph"_s);
     btnGlyph->setMinimumSize(64, 48);
+    // The caret of a drop-down, blue, red while the pointer is over the button.
+    TExtFonts& registry = ExtFontRegistry();
+    const int normal = registry.GetImageList32Index(u"fa-caret-down"_s, clBlue);
+    const int hot = registry.GetImageList32Index(u"fa-caret-down"_s, clRed);
+    const std::vector<QImage>& images = registry.ImageList32();
+    if (normal >= 0 && hot >= 0 && std::max(normal, hot) < int(images.size())) {
+        QIcon caret;
+        caret.addPixmap(QPixmap::fromImage(images[std::size_t(normal)]), QIcon::Normal);
+        caret.addPixmap(QPixmap::fromImage(images[std::size_t(hot)]), QIcon::Active);
+        btnGlyph->setIcon(caret);
+        btnGlyph->setIconSize(QSize(16, 16));
+        btnGlyph->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
     btnGlyph->setEnabled(bool(DrawObjDialogServices().PickIcon));
     connect(btnGlyph, &QToolButton::clicked, this, &TFrameDrawObjIcon::PickGlyph);
     layout->addRow(btnGlyph);

@@ -26,7 +26,10 @@ public:
         FSaved = DrawObjDialogServices();
         ASSERT_TRUE(FDir.isValid());
         FDialog.ShowErrors = false;
-        FDialog.PhotoDir = [this] { return FDir.path(); };
+        // Two folders deep, so that a name climbing out still lands in the temporary folder.
+        FPhotos = FDir.filePath(u"photos/used"_s);
+        ASSERT_TRUE(QDir().mkpath(FPhotos));
+        FDialog.PhotoDir = [this] { return FPhotos; };
     }
     void TearDown() override { DrawObjDialogServices() = FSaved; }
 
@@ -48,6 +51,7 @@ public:
 
     TDrawObjDialogServices FSaved;
     QTemporaryDir FDir;
+    QString FPhotos;
     TfrmDrawObjGraphics FDialog;
 };
 
@@ -81,13 +85,13 @@ TEST_F(GraphicDialog, ClipArtIsSavedOnceInThePhotoFolderUnderABareName)
 {
     OfferClipart(u"../../12 Sun.png"_s, Picture(40, 20, Qt::yellow));
     FDialog.BrowseOpenClipart();
-    const QStringList files = QDir(FDir.path()).entryList(QDir::Files);
+    const QStringList files = QDir(FPhotos).entryList(QDir::Files);
     EXPECT_EQ(files, QStringList { u"12 Sun.png"_s });
-    EXPECT_FALSE(QFileInfo::exists(FDir.path() + u"/../../12 Sun.png"_s));
+    EXPECT_FALSE(QFileInfo::exists(FDir.filePath(u"12 Sun.png"_s)));
     EXPECT_EQ(FDialog.Bitmap().Size(), QSize(40, 20));
 
     // The same item again: the file there is opened as it is, not written again.
-    const QString existing = QDir(FDir.path()).filePath(u"7 Moon.png"_s);
+    const QString existing = QDir(FPhotos).filePath(u"7 Moon.png"_s);
     ASSERT_TRUE(Picture(30, 30, Qt::blue).save(existing));
     const QDateTime written = QFileInfo(existing).lastModified();
     OfferClipart(u"7 Moon.png"_s, Picture(90, 10, Qt::green));
