@@ -4,6 +4,8 @@
 
 #include "source/app/UMainMessages.h"
 
+#include "source/board/ui/UfrmSemioSheetActions.h"
+#include "source/creator/ui/UDrawObjInspect.h"
 #include "source/creator/ui/UFrameDrawObjBase.h"
 #include "source/creator/ui/USemioCreatorOpen.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
@@ -16,6 +18,7 @@
 #include "source/symbols/ui/USemioListCommands.h"
 #include "source/symbols/ui/UfrmSemioList.h"
 
+#include <QApplication>
 #include <QPointer>
 
 void InstallSemioSheetsGUIServices(TfrmSemioSheets& window)
@@ -98,6 +101,12 @@ void InstallSemioSheetsGUIServices(TfrmSemioSheets& window)
     InstallSemioCreatorDialogs();
     DrawObjDialogServices().PickIcon
         = [](QWidget* owner, QString& glyph) { return TfrmExtFontPicker::Execute(owner, glyph); };
+    // Drawing objects carry item actions like sheet items: the board's dialog edits them.
+    DrawObjDialogServices().EditActions
+        = [](QWidget* owner, QString& text) { return TfrmSemioSheetActions::Execute(owner, text); };
+    ObjInspectorProgramServices().EditActions = [](QString& text) {
+        return TfrmSemioSheetActions::Execute(QApplication::activeWindow(), text);
+    };
     TSemioCreatorWindowServices& creator = SemioCreatorWindowServices();
     creator.SavePage = [controller](TSemioPage& page) {
         if (TSemioSheetsGUIHelper* c = controller())
