@@ -15,6 +15,7 @@
 #include "source/creator/ui/USemioCreatorAppearance.h"
 #include "source/creator/ui/USemioCreatorInspector.h"
 #include "source/creator/ui/UfrmAngle.h"
+#include "source/creator/ui/UfrmBitmap32BackgroundPicker.h"
 #include "source/creator/ui/UfrmDrawObjCurlyBrace.h"
 #include "source/creator/ui/UfrmDrawObjGraphics.h"
 #include "source/creator/ui/UfrmDrawObjIcon.h"
@@ -37,6 +38,7 @@
 #include "platform/i18n/Gettext.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -97,6 +99,30 @@ void InstallCreatorObjectDialogs()
         return true;
     };
     CreatorObjectCommandServices().PropertiesAfterInsert = true;
+    ObjInspectorProgramServices().EditBackground = [](TDrawObjLayerBase& object) {
+        return EditGraphicBackground(QApplication::activeWindow(), object);
+    };
+}
+
+bool EditGraphicBackground(QWidget* owner, TDrawObjLayerBase& object)
+{
+    auto* graphic = dynamic_cast<TDrawObjGraphic*>(&object);
+    if (!graphic || graphic->Pic().Empty())
+        return false;
+    TBackgroundPickerValues values;
+    values.Color32 = graphic->BackgroundColor32();
+    values.Tolerance = graphic->BackgroundReplaceTolerance();
+    values.FillPositions = graphic->BackgroundFillPositions();
+    if (!ExecuteBitmap32BackgroundPicker(owner, graphic->Pic(), values))
+        return false;
+    graphic->BeginUpdate();
+    graphic->SetBackgroundColor32(values.Color32);
+    graphic->SetBackgroundReplaceTolerance(values.Tolerance);
+    graphic->SetBackgroundFillPositions(values.FillPositions);
+    graphic->SetBackgroundDoReplace(true);
+    graphic->EndUpdate();
+    graphic->RePaint();
+    return true;
 }
 
 namespace {

@@ -58,6 +58,11 @@ void ScaleSelection(TfrmSemioCreatorWorkSpace& window);
 // The angle an object turns by Rotate: its own, or nullopt for objects without one.
 [[nodiscard]] std::optional<int> OwnAngle(const TDrawObjLayerBase& object);
 
+// The background fill of a picture object (the inspector's fill positions row) through the
+// background picker: on OK colour, tolerance and seed points are taken and the fill is switched
+// on. False when cancelled or not a picture.
+bool EditGraphicBackground(QWidget* owner, TDrawObjLayerBase& object);
+
 void EditCreatorBorderSettings(TfrmSemioCreatorWorkSpace& window);
 void AddSelectionToFavourites(TfrmSemioCreatorWorkSpace& window);
 void EditSelectionActions(TfrmSemioCreatorWorkSpace& window);

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -419,4 +420,33 @@ TEST_F(CreatorObjectCommands, ThePictureDialogKeepsItsValuesAndFitsTheNewPicture
     EXPECT_TRUE(Window().CanUndo());
     // One dialog per window, kept.
     EXPECT_EQ(&CreatorGraphicDialog(Window()), &CreatorGraphicDialog(Window()));
+}
+
+TEST_F(CreatorObjectCommands, TheInspectorsFillRowOpensTheBackgroundPickerOnThePicture)
+{
+    TLayerCollection layers;
+    auto& graphic = layers.Add<TDrawObjGraphic>();
+    graphic.SetPicture(TBitmap32(60, 40, clWhite32));
+    graphic.Position(QRectF(0, 0, 60, 40), 0);
+    graphic.SetBackgroundColor32(Color32FromRaw(0xFF00FF00u));
+    graphic.SetBackgroundReplaceTolerance(12);
+    auto close = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                ok ? dialog->accept() : dialog->reject();
+        });
+    };
+    close(false);
+    EXPECT_FALSE(EditGraphicBackground(nullptr, graphic));
+    EXPECT_FALSE(graphic.BackgroundDoReplace());
+
+    close(true);
+    EXPECT_TRUE(EditGraphicBackground(nullptr, graphic));
+    EXPECT_TRUE(graphic.BackgroundDoReplace());
+    EXPECT_EQ(Raw(graphic.BackgroundColor32()), 0xFF00FF00u);
+    EXPECT_EQ(graphic.BackgroundReplaceTolerance(), 12);
+
+    // Other objects have no background fill.
+    TDrawObjRectangle& rect = Rectangle();
+    EXPECT_FALSE(EditGraphicBackground(nullptr, rect));
 }
