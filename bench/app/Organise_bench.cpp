@@ -212,7 +212,7 @@ struct TSharing
             choice.Tags = QStringLiteral("routine");
             return true;
         };
-        env.ShowMessage = [](const QString&) { };
+        env.ShowMessage = [](const QString&) {};
         return env;
     }
 
@@ -247,8 +247,7 @@ void BM_ShareTenPages(benchmark::State& state)
     TListWithController l(Paged().Db, TSharing::Environment());
     const std::size_t before = sharing.Fake.Sheets().size();
     Timed(
-        state, [&] { (void)l.Select(Paged().Sheet); },
-        [&] { l.Controller.DoOrdanixComUpload(); });
+        state, [&] { (void)l.Select(Paged().Sheet); }, [&] { l.Controller.DoOrdanixComUpload(); });
     const auto shared = sharing.Fake.Sheets();
     if (shared.size() <= before || shared.back().Pages.size() != 10)
         state.SkipWithError("the sheet was not shared with its ten pages");
@@ -354,14 +353,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&times);
     std::printf("\n");
     Report(times, "Converting a 10-page semiosheet to pages (baseline: printing it)",
-        "BM_ConvertTenPages",
-        "BM_PrintTenPages_Baseline", 5000);
+        "BM_ConvertTenPages", "BM_PrintTenPages_Baseline", 5000);
     Report(times, "Sharing a 10-page sheet with its QR sheet (baseline: its package alone)",
-        "BM_ShareTenPages",
-        "BM_ExportPackage_Baseline", 5000);
+        "BM_ShareTenPages", "BM_ExportPackage_Baseline", 5000);
     Report(times, "Renaming a tag across 5,000 sheets (baseline: saving them unchanged)",
-        "BM_RenameTagAcross5000",
-        "BM_SaveAllUnchanged_Baseline", 2000);
+        "BM_RenameTagAcross5000", "BM_SaveAllUnchanged_Baseline", 2000);
     benchmark::Shutdown();
     return 0;
 }

@@ -69,8 +69,8 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
             (void)helper.AddTextAtLocation(laidOut.TitleText, place(laidOut.TitleLocation),
                 laidOut.TitleAngle, laidOut.TitleFont);
         if (!laidOut.CopyrightText.trimmed().isEmpty())
-            (void)helper.AddTextAtLocation(laidOut.CopyrightText,
-                place(laidOut.CopyrightLocation), laidOut.CopyrightAngle, laidOut.CopyrightFont);
+            (void)helper.AddTextAtLocation(laidOut.CopyrightText, place(laidOut.CopyrightLocation),
+                laidOut.CopyrightAngle, laidOut.CopyrightFont);
         auto page = std::make_unique<TSemioPage>();
         page->SetPaperType(int(paper));
         page->SetOrientation(orientation);

@@ -181,10 +181,10 @@ void InstallSettingsCommands(TMainWindowServices& services, ISemioSettingStore* 
             ReloadSemioCatalogue(semioStore);
     };
     services.Commands[TMainCommand::SettingsSemiosheet] = [active] {
-        if (TfrmSemioCreatorWorkSpace* creator = CurrentCreator(); creator && creator->SemioPage()) {
-            EditCreatorPageSettings(*creator, [active](TSheetBase& page) {
-                return EditSheetSettings(active(), { &page });
-            });
+        if (TfrmSemioCreatorWorkSpace* creator = CurrentCreator();
+            creator && creator->SemioPage()) {
+            EditCreatorPageSettings(*creator,
+                [active](TSheetBase& page) { return EditSheetSettings(active(), { &page }); });
             return;
         }
         TfrmSemioSheet* editor = CurrentSheetEditor();
