@@ -632,6 +632,31 @@ TEST_F(SheetToPagesTest, ASheetOnAPageTemplateIsPouredIntoItsPlaces)
     EXPECT_EQ(made[0]->USERID(), me.ID());
 }
 
+TEST_F(SheetToPagesTest, WithoutDatabaseSavingThePagesWaitForTheUsersSave)
+{
+    // Sheets kept in files: a new page has no file yet, so it is listed changed, not stored.
+    SheetServices().AllowDatabaseSave = [] { return false; };
+    auto sheet = MakeSheet(u"Plan"_s, me.ID());
+    sheet->SetFullLoad(true);
+    sheet->SetVersion(DBVersionFileOnly);
+    sheet->AddSemio(SEMIONR_TEXT, u"text 0"_s, u"0000000000"_s, QString(), true, false);
+    const TGuoidString id = sheet->ID();
+    list->LoadBegin();
+    list->AddSheet(std::move(sheet));
+    list->LoadEnd();
+    Select({ id });
+    controller->DoConvertToFlexibleSheet();
+
+    QList<TSheetBase*> selected;
+    list->FillSheetList(selected, true, false);
+    ASSERT_EQ(selected.size(), 1);
+    TSheetBase& page = *selected.front();
+    EXPECT_EQ(page.Title(), u"Plan - (Copy page 1)"_s);
+    EXPECT_EQ(page.Version(), DBVersionFileOnly);
+    EXPECT_TRUE(page.Changed());
+    EXPECT_TRUE(StoredPages(u"Plan"_s).empty());
+}
+
 TEST(HelpGuides, TheEnglishGuideStandsInForAMissingTranslation)
 {
     QTemporaryDir folder;
