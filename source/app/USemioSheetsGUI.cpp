@@ -3,6 +3,7 @@
 #include "source/app/UCustomTranslationTimer.h"
 #include "source/app/UMainMessages.h"
 #include "source/app/USheetSharing.h"
+#include "source/app/USheetToPages.h"
 
 #include "source/creator/USemioPage.h"
 
@@ -41,6 +42,7 @@
 #include <QPointer>
 #include <QClipboard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -1346,6 +1348,52 @@ void TSemioSheetsGUIHelper::DoFavouritesAdd()
     const int after = favourites->GetCount();
     if (after != before && FEnvironment.RefreshFavourites)
         FEnvironment.RefreshFavourites();
+}
+
+void TSemioSheetsGUIHelper::DoConvertToFlexibleSheet()
+{
+    const QList<TSemioSheet*> sheets = SelectedSemioSheets();
+    if (sheets.isEmpty())
+        return;
+    // The sheets are laid out in the list's preview, shown while they are.
+    const bool previewShown = FList.GetShowPrintPreview();
+    FList.SetShowPrintPreview(true);
+    const auto restorePreview
+        = qScopeGuard([this, previewShown] { FList.SetShowPrintPreview(previewShown); });
+    TPageDocument own;
+    TPageDocument* preview = FList.GetPrintPreview();
+    const bool database = AllowDatabaseSave();
+    TGuoidString first;
+    for (TSemioSheet* sheet : sheets) {
+        std::vector<std::unique_ptr<TSheetBase>> pages
+            = SemioSheetToNewPages(*sheet, preview ? *preview : own);
+        int number = 0;
+        for (std::unique_ptr<TSheetBase>& page : pages) {
+            ++number;
+            // Made here in full: nothing of it is to be read from the database.
+            page->SetFullLoad(true);
+            page->SetID(TGuoidFactory::NewGuoidString());
+            page->SetWindowsLoginUser(sheet->WindowsLoginUser());
+            page->SetVersion(database ? DBVersionNew : DBVersionFileOnly);
+            page->SetTitle(SheetTitleWithSuffix(sheet->Title(),
+                QStringLiteral(" - ") + Delphi::Format(_("(Copy page %d)"), { number })));
+            page->SetOXWTags(sheet->OXWTags());
+            page->SetOXWDescription(sheet->OXWDescription());
+            page->SetUSERID(LoggedinUserID());
+            page->CreatePreviewBitmap();
+            // A file-kept page has no file yet: it stays changed until the user saves it.
+            if (database)
+                page->Save(false);
+            else
+                page->SetChanged(true);
+            if (first == EmptyGuoid)
+                first = page->ID();
+            FList.AddSheet(std::move(page));
+        }
+    }
+    if (first != EmptyGuoid)
+        FList.SelectSheet(first);
+    RepaintList();
 }
 
 bool TSemioSheetsGUIHelper::CanSaveTemplate()

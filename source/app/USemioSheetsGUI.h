@@ -372,6 +372,9 @@ public:
     void DoShowSettingsSemiosheetOnSelection();
     // Every selected sheet's semios into the favourites.
     void DoFavouritesAdd();
+    // Every selected semiosheet (other kinds are skipped) as new semio pages of the logged-in
+    // user, titled "<title> - (Copy page k)", saved and listed; the first one selected.
+    void DoConvertToFlexibleSheet();
     // The print sheet, a page of a page layout, as a page-layout file.
     void DoSaveTemplate();
     [[nodiscard]] bool CanSaveTemplate();

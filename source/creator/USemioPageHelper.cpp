@@ -359,8 +359,37 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
     const TGuoidString& sheetId, const TBitmap32* photo, TDrawObjectsSemioEmpty& slot,
     const TFontData& font, TPrintSemioNames printSemioNames, TSaveInks saveInks)
 {
+    TDrawObjLayerBase& object = AddSemioAtLocation(
+        item, sheetId, photo, slot.Location(), slot.Angle(), font, printSemioNames, saveInks);
+    // A semio stands directly above its slot.
+    if (dynamic_cast<TDrawObjectsSemio*>(&object))
+        object.SetIndex(slot.Index() + 1);
+    return object;
+}
+
+TDrawObjLayerBase& TSemioPageHelper::AddTextAtLocation(
+    const QString& text, const QRectF& location, int angle, const TFontData& font)
+{
+    auto& object = FLayers.Add<TDrawObjTextEx>();
+    object.SetText(text);
+    TFontData face = font;
+    // The glyphs are scaled into the box: the size only needs to be a valid one.
+    if (face.Size <= 0)
+        face.Size = 12;
+    object.Font().AssignFontData(face);
+    object.SetFontName(face.Name);
+    object.SetFillColors(TArrayOfColor32 { object.Font().Color32() });
+    object.SetPadding(0);
+    object.Position(location, angle);
+    object.RePaint();
+    return object;
+}
+
+TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& item,
+    const TGuoidString& sheetId, const TBitmap32* photo, const QRectF& location, int angle,
+    const TFontData& font, TPrintSemioNames printSemioNames, TSaveInks saveInks)
+{
     (void)sheetId;
-    const QRectF location = slot.Location();
     if (item.nr == SEMIONR_TEXTBAR) {
         auto& text = FLayers.Add<TDrawObjText>();
         text.SetText(TSemioSheetItem::SemioTextGetText(item.GetExtraInfo()));
@@ -396,8 +425,6 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
             semio = &FLayers.Add<TDrawObjectsSemioSymbolset>();
         break;
     }
-    // Directly above its slot.
-    semio->SetIndex(slot.Index() + 1);
     semio->SetSemioNr(item.nr);
     semio->SetSemioExtraInfo(item.GetExtraInfo());
     semio->SetSemioExtraInfoEx(item.ExtraInfoEx());
@@ -411,7 +438,7 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
     semio->SetSaveInks(saveInks);
     semio->SetPrintSemioNames(printSemioNames);
     semio->Font().AssignFontData(font);
-    semio->Position(location, slot.Angle());
+    semio->Position(location, angle);
     semio->RePaint();
     return *semio;
 }
@@ -466,19 +493,8 @@ int TSemioPageHelper::SemioSheetToImage(TSemioSheet& sheet, TSemioPage& page, in
             ++used;
             if (!item || FillsNothing(item->nr))
                 continue;
-            const TBitmap32* photo = nullptr;
-            if (item->nr == SEMIONR_PHOTO) {
-                TRect selection {};
-                TGuoidString bitmapId;
-                QString hash;
-                bool keepAspect = true;
-                (void)TSemioSheetItem::SemioTextGetPhoto(
-                    item->GetExtraInfo(), selection, bitmapId, hash, keepAspect);
-                const int found = sheet.OXBitmapInfos().IndexOfID(bitmapId);
-                if (found >= 0)
-                    photo = &sheet.OXBitmapInfos().Items(found).Bitmap();
-            }
-            (void)AddSemioAtLocation(*item, sheet.ID(), photo, *slot, font, names, inks);
+            (void)AddSemioAtLocation(
+                *item, sheet.ID(), SheetItemPhoto(sheet, *item), *slot, font, names, inks);
         }
     return used;
 }
@@ -508,6 +524,20 @@ void TSemioPageHelper::UpdateTitleObject(TSemioSheet* sheet)
 }
 
 // ---- sheets through page templates ----------------------------------------------------------
+
+const TBitmap32* SheetItemPhoto(TSemioSheet& sheet, const TSemioSheetItem& item)
+{
+    if (item.nr != SEMIONR_PHOTO)
+        return nullptr;
+    TRect selection {};
+    TGuoidString bitmapId;
+    QString hash;
+    bool keepAspect = true;
+    (void)TSemioSheetItem::SemioTextGetPhoto(
+        item.GetExtraInfo(), selection, bitmapId, hash, keepAspect);
+    const int found = sheet.OXBitmapInfos().IndexOfID(bitmapId);
+    return found >= 0 ? &sheet.OXBitmapInfos().Items(found).Bitmap() : nullptr;
+}
 
 QString TemplateHasNoFreePlacesMessage()
 {

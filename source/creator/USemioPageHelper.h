@@ -124,6 +124,14 @@ public:
     TDrawObjLayerBase& AddSemioAtLocation(const TSemioSheetItem& item, const TGuoidString& sheetId,
         const TBitmap32* photo, TDrawObjectsSemioEmpty& slot, const TFontData& font,
         TPrintSemioNames printSemioNames, TSaveInks saveInks);
+    // The same at a rectangle of the workspace, turned by angle degrees, in front of the rest.
+    TDrawObjLayerBase& AddSemioAtLocation(const TSemioSheetItem& item, const TGuoidString& sheetId,
+        const TBitmap32* photo, const QRectF& location, int angle, const TFontData& font,
+        TPrintSemioNames printSemioNames, TSaveInks saveInks);
+    // One line of text in the font's face, style and colour, scaled to fill the rectangle
+    // (which holds the text's extent) and turned by angle degrees; in front of the rest.
+    TDrawObjLayerBase& AddTextAtLocation(
+        const QString& text, const QRectF& location, int angle, const TFontData& font);
     // Pours the items from index on into the free slots of the template page (loaded into the
     // layers first) in the sheet's fill order; index comes back as the first item not placed.
     // Returns the number of slots used (0: the template has no free slot, index unchanged).
@@ -157,6 +165,10 @@ public:
 // The picture of a page on the printed page: centred, at 0.2 mm per picture pixel, shrunk to
 // fit when larger than the page. In the document's units.
 [[nodiscard]] QRectF PagePictureTarget(QSize picture, const TPageDocument& document);
+
+// The stored picture of a photo item among the sheet's photos; nullptr for other items and
+// for a photo the sheet does not hold.
+[[nodiscard]] const TBitmap32* SheetItemPhoto(TSemioSheet& sheet, const TSemioSheetItem& item);
 
 // What pouring a sheet into a template that has no free slot says.
 [[nodiscard]] QString TemplateHasNoFreePlacesMessage();

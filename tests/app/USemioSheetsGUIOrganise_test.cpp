@@ -7,13 +7,21 @@
 #include "source/app/UHelpCommands.h"
 #include "source/app/UMainMessages.h"
 #include "source/app/USheetListCore.h"
+#include "source/creator/UDrawObjIcon.h"
+#include "source/creator/UDrawObjRegistration.h"
+#include "source/creator/UDrawObjects3.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioPage.h"
+#include "source/creator/USemioPageHelper.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
+#include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/symbols/UKeywords.h"
 #include "tests/app/SheetListTestSupport.h"
@@ -419,6 +427,234 @@ TEST_F(SemioSheetsGUIOrganiseTest, AddingSemiosToTheFavouritesTellsTheListsOnlyO
     EXPECT_EQ(favouriteRefreshes, 1);
     controller->DoFavouritesAdd();
     EXPECT_EQ(favouriteRefreshes, 1);
+}
+
+namespace {
+
+// What a page holds: its semio objects (name and place) and its free texts, in layer order.
+struct TPageContent
+{
+    std::vector<std::pair<QString, QRectF>> Semios;
+    QStringList Texts;
+    QRectF TitlePlace;
+};
+
+TPageContent ContentOf(TSemioPage& page)
+{
+    TSemioPageHelperImage helper;
+    (void)helper.LoadSemioPageIntoImage(page);
+    TPageContent content;
+    for (int i = 0; i < helper.Layers().Count(); ++i) {
+        TCustomLayer& layer = helper.Layers().Items(i);
+        if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(&layer)) {
+            if (!dynamic_cast<TDrawObjectsSemioEmpty*>(semio))
+                content.Semios.emplace_back(semio->Text(), semio->Location());
+        } else if (auto* text = dynamic_cast<TDrawObjTextEx*>(&layer)) {
+            if (content.Texts.isEmpty())
+                content.TitlePlace = text->Location();
+            content.Texts.append(text->Text());
+        }
+    }
+    return content;
+}
+
+} // namespace
+
+// The stored pages whose titles begin with the text, fully loaded, in title order.
+class SheetToPagesTest : public SemioSheetsGUIOrganiseTest
+{
+protected:
+    void SetUp() override
+    {
+        SemioSheetsGUIOrganiseTest::SetUp();
+        RegisterDrawObjClasses();
+        RegisterDrawObjects3Classes();
+        RegisterDrawObjectsSemioClasses();
+    }
+    void TearDown() override
+    {
+        if (!templateGuid.isEmpty())
+            (void)GetDynamicLayoutTemplates().Delete(templateGuid);
+        SemioSheetsGUIOrganiseTest::TearDown();
+    }
+
+    // A stored sheet of four columns and two rows with text items "text 0", "text 1", ...
+    TGuoidString StoreSheet(const QString& title, int items, const QString& layoutTemplate = {})
+    {
+        auto sheet = MakeSheet(title, me.ID(), QString(), u"zora"_s);
+        sheet->SetFullLoad(true);
+        sheet->SetColumnCount(4);
+        sheet->SetRowCount(2);
+        sheet->SetPrintTitle(true);
+        sheet->SetLayoutTemplate(layoutTemplate);
+        sheet->SetOXWTags(u"routine,school"_s);
+        for (int i = 0; i < items; ++i)
+            sheet->AddSemio(
+                SEMIONR_TEXT, u"text %1"_s.arg(i), u"0000000000"_s, QString(), true, false);
+        sheet->SetVersion(DBVersionNew);
+        sheet->Save(false);
+        return sheet->ID();
+    }
+    TGuoidString StorePage(const QString& title)
+    {
+        TSemioPage page;
+        page.SetID(TGuoidFactory::NewGuoidString());
+        page.SetTitle(title);
+        page.SetUSERID(me.ID());
+        page.SetFullLoad(true);
+        page.Save(false);
+        return page.ID();
+    }
+    // A page template of three by two empty places, listed among the layout templates.
+    QString AddPageTemplate()
+    {
+        TSemioPageHelperImage helper;
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c) {
+                auto& slot = helper.Layers().Add<TDrawObjectsSemioEmpty>();
+                slot.SetSemioNr(SEMIONR_SPACE);
+                slot.Position(QRectF(100 + 250 * c, 200 + 300 * r, 200, 200), 0);
+            }
+        helper.UpdateWorkspaceSize();
+        auto page = std::make_shared<TSemioPage>();
+        page->SetID(TGuoidFactory::NewGuoidString());
+        page->SetTemplateVersion(1);
+        helper.SaveSemioPageFromImage(*page);
+        templateId = page->ID();
+        auto layout = std::make_unique<TLayoutTemplatePage>(page);
+        layout->SetID(templateId);
+        templateGuid = layout->Guid();
+        (void)GetDynamicLayoutTemplates().Add(std::move(layout));
+        // A sheet names its template by the GUID text.
+        return templateGuid;
+    }
+    std::vector<std::unique_ptr<TSheetBase>> StoredPages(const QString& titleStart)
+    {
+        std::vector<TDBListEntry<TSheetBase>> entries;
+        store.FillPageList(EmptyGuoid, QString(), entries, false, tvIgnore);
+        std::vector<std::unique_ptr<TSheetBase>> pages;
+        for (auto& entry : entries)
+            if (entry.Object->Title().startsWith(titleStart)) {
+                entry.Object->CheckFullLoad(store);
+                pages.push_back(std::move(entry.Object));
+            }
+        std::sort(pages.begin(), pages.end(),
+            [](const auto& a, const auto& b) { return a->Title() < b->Title(); });
+        return pages;
+    }
+
+    TGuoidString templateId;
+    QString templateGuid;
+};
+
+TEST_F(SheetToPagesTest, ASheetAndAPageMakePagesOnlyFromTheSheetLaidOutAsPrinted)
+{
+    const TGuoidString sheet = StoreSheet(u"Week"_s, 10);
+    const TGuoidString page = StorePage(u"Notes"_s);
+    controller->Load();
+    Select({ sheet, page });
+    controller->DoConvertToFlexibleSheet();
+
+    // Four columns by two rows: ten items print on two pages. The page made nothing.
+    const auto made = StoredPages(u"Week"_s);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0]->Title(), u"Week - (Copy page 1)"_s);
+    EXPECT_EQ(made[1]->Title(), u"Week - (Copy page 2)"_s);
+    EXPECT_TRUE(StoredPages(u"Notes - "_s).empty());
+    for (const auto& stored : made) {
+        EXPECT_EQ(stored->USERID(), me.ID());
+        EXPECT_EQ(stored->WindowsLoginUser(), u"zora"_s);
+        EXPECT_NE(stored->ID(), sheet);
+        // The page table keeps no sharing tags: the listed page has them.
+        ASSERT_NE(Listed(stored->ID()), nullptr);
+        EXPECT_EQ(Listed(stored->ID())->OXWTags(), u"routine,school"_s);
+    }
+
+    auto& first = dynamic_cast<TSemioPage&>(*made[0]);
+    auto& second = dynamic_cast<TSemioPage&>(*made[1]);
+    EXPECT_EQ(first.PaperType(), int(pA4));
+    EXPECT_FALSE(first.PrintPNG().isNull());
+    const TPageContent one = ContentOf(first);
+    const TPageContent two = ContentOf(second);
+    ASSERT_EQ(one.Semios.size(), 8u);
+    ASSERT_EQ(two.Semios.size(), 2u);
+    const QRectF workspace(QPointF(0, 0), PageWorkspaceSize(pA4, poPortrait));
+    for (std::size_t i = 0; i < one.Semios.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& [name, place] = one.Semios[i];
+        EXPECT_EQ(name, u"text %1"_s.arg(i));
+        EXPECT_TRUE(workspace.contains(place));
+        // Row by row: the columns of a row side by side, the second row below the first.
+        if (i % 4 > 0) {
+            EXPECT_NEAR(place.top(), one.Semios[i - 1].second.top(), 0.5);
+            EXPECT_GT(place.left(), one.Semios[i - 1].second.right());
+        }
+    }
+    EXPECT_GT(one.Semios[4].second.top(), one.Semios[0].second.bottom());
+    // The second page goes on in the same places.
+    EXPECT_EQ(two.Semios[0].first, u"text 8"_s);
+    EXPECT_EQ(two.Semios[1].first, u"text 9"_s);
+    EXPECT_EQ(two.Semios[0].second, one.Semios[0].second);
+    // The title above the items and the footer line, as printed.
+    ASSERT_EQ(one.Texts.size(), 2);
+    EXPECT_EQ(one.Texts[0], u"Week"_s);
+    EXPECT_LT(one.TitlePlace.bottom(), one.Semios[0].second.top());
+    EXPECT_FALSE(one.Texts[1].isEmpty());
+
+    // The new pages are listed, the first one selected.
+    QList<TSheetBase*> selected;
+    list->FillSheetList(selected, true, false);
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0]->Title(), u"Week - (Copy page 1)"_s);
+}
+
+TEST_F(SheetToPagesTest, ASheetOnAPageTemplateIsPouredIntoItsPlaces)
+{
+    const TGuoidString sheet = StoreSheet(u"Zoo"_s, 8, AddPageTemplate());
+    controller->Load();
+    Select({ sheet });
+    controller->DoConvertToFlexibleSheet();
+
+    // Six places: six items, then two on the second page, in the places' order.
+    const auto made = StoredPages(u"Zoo"_s);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0]->Title(), u"Zoo - (Copy page 1)"_s);
+    EXPECT_EQ(made[1]->Title(), u"Zoo - (Copy page 2)"_s);
+    const TPageContent one = ContentOf(dynamic_cast<TSemioPage&>(*made[0]));
+    const TPageContent two = ContentOf(dynamic_cast<TSemioPage&>(*made[1]));
+    ASSERT_EQ(one.Semios.size(), 6u);
+    ASSERT_EQ(two.Semios.size(), 2u);
+    EXPECT_EQ(one.Semios[0].first, u"text 0"_s);
+    EXPECT_EQ(one.Semios[0].second, QRectF(100, 200, 200, 200));
+    EXPECT_EQ(one.Semios[5].second, QRectF(600, 500, 200, 200));
+    EXPECT_EQ(two.Semios[1].first, u"text 7"_s);
+    EXPECT_EQ(two.Semios[1].second, QRectF(350, 200, 200, 200));
+    EXPECT_EQ(made[0]->USERID(), me.ID());
+}
+
+TEST_F(SheetToPagesTest, WithoutDatabaseSavingThePagesWaitForTheUsersSave)
+{
+    // Sheets kept in files: a new page has no file yet, so it is listed changed, not stored.
+    SheetServices().AllowDatabaseSave = [] { return false; };
+    auto sheet = MakeSheet(u"Plan"_s, me.ID());
+    sheet->SetFullLoad(true);
+    sheet->SetVersion(DBVersionFileOnly);
+    sheet->AddSemio(SEMIONR_TEXT, u"text 0"_s, u"0000000000"_s, QString(), true, false);
+    const TGuoidString id = sheet->ID();
+    list->LoadBegin();
+    list->AddSheet(std::move(sheet));
+    list->LoadEnd();
+    Select({ id });
+    controller->DoConvertToFlexibleSheet();
+
+    QList<TSheetBase*> selected;
+    list->FillSheetList(selected, true, false);
+    ASSERT_EQ(selected.size(), 1);
+    TSheetBase& page = *selected.front();
+    EXPECT_EQ(page.Title(), u"Plan - (Copy page 1)"_s);
+    EXPECT_EQ(page.Version(), DBVersionFileOnly);
+    EXPECT_TRUE(page.Changed());
+    EXPECT_TRUE(StoredPages(u"Plan"_s).empty());
 }
 
 TEST(HelpGuides, TheEnglishGuideStandsInForAMissingTranslation)

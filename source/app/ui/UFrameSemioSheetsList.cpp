@@ -579,9 +579,8 @@ void TframeSemioSheetsList::CreateOrganiseItems(QAction* before)
         FPopup, before, _("Give Semio Sheet to..."), "mniGiveTo", [](H& c) { c.DoGiveSheetTo(); });
     mniGiveToWindowsUser = add(FPopup, before, _("Give to Windows user..."), "mniGiveToWindowsUser",
         [](H& c) { c.DoGiveSheetToWindowsUser(); });
-    // Waits for the page editor: stays disabled until pages can be made from sheets.
-    mniConvertToPage
-        = add(FPopup, before, _("Convert To New Semio Page"), "mniConvertToPage", [](H&) {});
+    mniConvertToPage = add(FPopup, before, _("Convert To New Semio Page"), "mniConvertToPage",
+        [](H& c) { c.DoConvertToFlexibleSheet(); });
     mniFavouritesAdd = add(FPopup, before, _("Add All Semios to Favourites"), "mniFavouritesAdd",
         [](H& c) { c.DoFavouritesAdd(); });
     FPopup->insertSeparator(before);
@@ -644,7 +643,7 @@ void TframeSemioSheetsList::UpdateOrganiseItems(const TSelectionCounts& c)
         && (c.OwnSheets > 0
             || ((administrator || UserHas(urIgnoreWindowsLoginUser)) && c.Sheets > 0)));
     mniConvertToPage->setVisible(expert);
-    mniConvertToPage->setEnabled(false);
+    mniConvertToPage->setEnabled(c.SemioSheets > 0);
     mniFavouritesAdd->setVisible(clean && c.Sheets > 0);
 
     const bool share = UserHas(urOrdanixComShare);

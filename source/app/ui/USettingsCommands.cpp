@@ -5,6 +5,9 @@
 #include "source/app/UStartupServices.h"
 #include "source/app/UStartupTips.h"
 #include "source/app/ui/UShellOpen.h"
+#include "source/creator/USemioPage.h"
+#include "source/creator/USemioPageHelper.h"
+#include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/db/UDBConnectionFile.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UDB_Synchronize.h"
@@ -89,6 +92,35 @@ TfrmSemioSheet* CurrentSheetEditor()
     return nullptr;
 }
 
+TfrmSemioCreatorWorkSpace* CurrentCreator()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<TfrmSemioSheets*>(widget))
+            return main->CurrentCreator();
+    return nullptr;
+}
+
+bool EditCreatorPageSettings(
+    TfrmSemioCreatorWorkSpace& creator, const std::function<bool(TSheetBase&)>& edit)
+{
+    TSemioPage* page = creator.SemioPage();
+    if (!page)
+        return false;
+    page->CheckFullLoad();
+    // The dialog shows what the window holds now.
+    creator.SaveToPage(*page, true);
+    const QString before = creator.GetCustomCopyright();
+    if (!edit(*page))
+        return false;
+    const QString copyright = page->GetCustomCopyright();
+    creator.SetCustomCopyright(copyright);
+    if (copyright != before) {
+        creator.SemioPageHelper().UpdateCopyrightObject(nullptr);
+        creator.TakeSnapshot();
+    }
+    return true;
+}
+
 int CloseSemioBrowsers()
 {
     QList<QPointer<TfrmSemioList>> browsers;
@@ -149,6 +181,12 @@ void InstallSettingsCommands(TMainWindowServices& services, ISemioSettingStore* 
             ReloadSemioCatalogue(semioStore);
     };
     services.Commands[TMainCommand::SettingsSemiosheet] = [active] {
+        if (TfrmSemioCreatorWorkSpace* creator = CurrentCreator();
+            creator && creator->SemioPage()) {
+            EditCreatorPageSettings(*creator,
+                [active](TSheetBase& page) { return EditSheetSettings(active(), { &page }); });
+            return;
+        }
         TfrmSemioSheet* editor = CurrentSheetEditor();
         TSemioSheet* sheet = editor ? editor->SemioSheet() : nullptr;
         if (!sheet)

@@ -6,8 +6,12 @@
 
 #include "source/app/ui/UfrmSemioSheets.h"
 
+#include <functional>
+
 class ISemioSettingStore;
+class TfrmSemioCreatorWorkSpace;
 class TfrmSemioSheet;
+class TSheetBase;
 
 // Fills the settings dialogs' services, the new-sheet defaults (from the user settings) and
 // the colour list selection of the colour picker, and adds the handlers of the settings
@@ -20,6 +24,14 @@ void ConfigureDatabase();
 
 // The main window's current sheet editor; nullptr when the current child is none.
 [[nodiscard]] TfrmSemioSheet* CurrentSheetEditor();
+
+// The main window's current creator window; nullptr when the current child is none.
+[[nodiscard]] TfrmSemioCreatorWorkSpace* CurrentCreator();
+// The settings of the page open in the creator window: the window writes its drawing into
+// the page, edit shows the dialog on the page, and on OK the window takes the page's custom
+// copyright (a changed one is an undo step). False when there is no page or on Cancel.
+bool EditCreatorPageSettings(
+    TfrmSemioCreatorWorkSpace& creator, const std::function<bool(TSheetBase&)>& edit);
 
 // Closes every semio browser (they listen to the catalogue); the number closed.
 int CloseSemioBrowsers();

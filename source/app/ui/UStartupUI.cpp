@@ -702,6 +702,15 @@ void InstallBoardPageServices()
 
 } // namespace
 
+std::shared_ptr<TDB_Storage> LayoutTemplateStorage(TDB_Interface& db)
+{
+    auto storage = std::make_shared<TDB_Storage>(db);
+    RegisterLayoutTemplateRecords(*storage);
+    // Page templates are semio pages: without their record the list finds none.
+    RegisterSheetRecords(*storage, SemioPageFactory());
+    return storage;
+}
+
 void InstallProgramSheetServices()
 {
     InstallSemioSheetOutput();
@@ -718,8 +727,7 @@ void InstallProgramSheetServices()
     };
     InstallSemioRenderServices();
     // The layout templates users made live in the database beside the built-in ones.
-    auto templates = std::make_shared<TDB_Storage>(GetDB_Interface());
-    RegisterLayoutTemplateRecords(*templates);
+    auto templates = LayoutTemplateStorage(GetDB_Interface());
     LayoutTemplateListServices().Storage = [templates] { return templates.get(); };
     try {
         GetLayoutTemplates().Load(*templates);

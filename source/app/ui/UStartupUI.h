@@ -12,6 +12,8 @@
 #include <memory>
 
 class ISemioSettingStore;
+class TDB_Interface;
+class TDB_Storage;
 class TOrdanixApplication;
 class TSingleInstanceReceiver;
 
@@ -58,6 +60,8 @@ private:
 // with the item dialogs; the browser completes the extra info of the semios it adds; the user
 // settings make the insert-options text; the layout templates are read from the database.
 void InstallProgramSheetServices();
+// The storage the layout template lists read: the layout templates and the page templates.
+[[nodiscard]] std::shared_ptr<TDB_Storage> LayoutTemplateStorage(TDB_Interface& db);
 
 // Runs the program: start-up, event loop, shutdown.
 [[nodiscard]] TStartupResult RunOrdanix(TOrdanixApplication& app);

@@ -769,9 +769,9 @@ TEST_F(SheetListFrameTest, TheOrganiseShareAndMailItemsFollowTheSelectionAndTheR
     frame->UpdatePopupMenu();
     EXPECT_TRUE(item("mniSendEmail")->isEnabled());
     EXPECT_TRUE(item("mniSendEmailPDF")->isEnabled());
-    // Making pages from sheets needs the page editor: shown, but not yet to be clicked.
+    // A semiosheet is selected: it can be made into pages.
     EXPECT_TRUE(item("mniConvertToPage")->isVisible());
-    EXPECT_FALSE(item("mniConvertToPage")->isEnabled());
+    EXPECT_TRUE(item("mniConvertToPage")->isEnabled());
     EXPECT_TRUE(
         frame->PopupMenu()->findChild<QMenu*>(u"mniOrdanixCom"_s)->menuAction()->isVisible());
     EXPECT_TRUE(item("mniOrdanixComUpload")->isEnabled());

@@ -12,6 +12,12 @@
 #include "tests/db/DBTestSupport.h"
 #include "source/app/ui/USettingsCommands.h"
 #include "source/db/UDBConnectionFile.h"
+#include "source/creator/USemioPage.h"
+#include "source/db/UDB_Storage.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/sheets/USemioSheetDBStore.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
 
 #include <gtest/gtest.h>
 
@@ -217,4 +223,30 @@ TEST(ConfigureDatabaseTest, TheChoiceGoesIntoTheConnectionFileForTheNextStart)
     const TOXConnectionInfo stored = ReadConnectionInfoIni(file, running);
     EXPECT_EQ(stored.DatabaseName, other.ConnectionInfo().DatabaseName);
     EXPECT_EQ(GetDB_Interface().ConnectionInfo(), running) << "the running connection stays";
+}
+
+// The page templates the program stores (the installed page layouts) are found by the layout
+// lists, so that sheets, the converter and the bingo cards can use them.
+TEST(LayoutTemplateStorageTest, StoredPageTemplatesJoinTheDynamicList)
+{
+    dbtest::TTempDatabase temp;
+    TSemioSheetDBStore store(temp.DB(), SemioPageFactory());
+    TSemioPage page;
+    page.SetID(TGuoidFactory::NewGuoidString());
+    page.SetTitle(QStringLiteral("Bingo 3 x 3"));
+    page.SetUSERID(RootGuoid);
+    page.SetTemplateVersion(1);
+    page.SetFullLoad(true);
+    ASSERT_TRUE(store.Add(page));
+
+    const std::shared_ptr<TDB_Storage> storage = LayoutTemplateStorage(temp.DB());
+    TLayoutTemplates list;
+    list.FillDynamic(GetLayoutTemplates(), storage.get());
+    const int index = list.IndexOf(page.ID());
+    ASSERT_GE(index, 0);
+    auto* layout = dynamic_cast<TLayoutTemplatePage*>(&list.GetTemplate(index));
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(layout->SemioPage(), nullptr);
+    EXPECT_EQ(layout->SemioPage()->Sheet().Title(), QStringLiteral("Bingo 3 x 3"));
+    FreeLayoutTemplateLists();
 }

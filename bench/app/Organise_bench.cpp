@@ -1,0 +1,363 @@
+// Organising and sharing sheets through the controller on an embedded database:
+// - converting a 10-page semiosheet into semio pages (laid out, drawn, previewed, stored),
+//   beside printing the same sheet into a page document;
+// - sharing a 10-page sheet on the local stand-in of the sharing site (package, page pictures,
+//   QR-code sheet), beside writing its package alone;
+// - renaming a tag across 5,000 sheets, beside saving the same sheets unchanged.
+// The list is read again before every round (untimed), as the refresh after a command does.
+
+#include "platform/print/PageDocument.h"
+#include "source/app/USemioSheetsGUI.h"
+#include "source/app/USheetListCore.h"
+#include "source/creator/UDrawObjRegistration.h"
+#include "source/creator/USemioPage.h"
+#include "source/db/UDB_Interface.h"
+#include "source/db/UOXUserInfo.h"
+#include "source/db/USettingsDBUser.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/online/sharing/UOXWClasses.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/USemioSheetDBStore.h"
+#include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/output/USemioSheetOutput.h"
+#include "source/sheets/package/USemioExportImport.h"
+#include "bench/support/BenchTimes.h"
+#include "tests/db/DBTestSupport.h"
+#include "tests/db/StorageTestRecords.h"
+#include "tests/support/FakeSharingServices.h"
+#include "tests/support/LocalHttpServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int TaggedSheets = 5000;
+// Four columns by three rows of text items: ten printed pages.
+constexpr int Columns = 4;
+constexpr int Rows = 3;
+constexpr int PagedItems = 10 * Columns * Rows;
+inline const std::string Signature = "0123456789ABCDEF0123456789ABCDEF";
+
+struct TDatabase
+{
+    TDatabase()
+    {
+        Owner = storagetest::AddTestUser(Temp.DB(), QStringLiteral("AB"));
+        SheetServices().Store = &Store;
+        SheetServices().LoggedinUserID = [this] { return Owner; };
+    }
+
+    [[nodiscard]] TSheetTreeContext Context()
+    {
+        TSheetTreeContext c;
+        c.LoggedinUserID = [this] { return Owner; };
+        c.LoadUser = [this](const TGuoidString& id) {
+            std::unique_ptr<TOXUserInfo> user;
+            if (!Temp.DB().UsersGetById(id, user))
+                user.reset();
+            return user;
+        };
+        return c;
+    }
+
+    // A stored sheet of the owner.
+    TGuoidString Add(const QString& title, const QString& tags, int items)
+    {
+        TSemioSheet sheet;
+        sheet.SetID(TGuoidFactory::NewGuoidString());
+        sheet.SetFullLoad(true);
+        sheet.SetTitle(title);
+        sheet.SetUSERID(Owner);
+        sheet.SetTags(tags);
+        sheet.SetColumnCount(Columns);
+        sheet.SetRowCount(Rows);
+        sheet.SetPrintTitle(true);
+        for (int i = 0; i < items; ++i)
+            sheet.AddSemio(SEMIONR_TEXT, QStringLiteral("item %1").arg(i),
+                QStringLiteral("0000000000"), QString(), true, false);
+        sheet.SetVersion(DBVersionNew);
+        sheet.Save(false);
+        return sheet.ID();
+    }
+
+    dbtest::TTempDatabase Temp;
+    TSemioSheetDBStore Store { Temp.DB(), SemioPageFactory() };
+    TGuoidString Owner;
+};
+
+// The sheet list with its controller.
+struct TListWithController
+{
+    TListWithController(TDatabase& db, TSemioSheetsGUIEnvironment env)
+        : List(db.Context())
+        , Controller(List, WithStore(db, std::move(env)))
+    {
+        List.SetController(&Controller);
+    }
+    ~TListWithController() { List.SetController(nullptr); }
+    static TSemioSheetsGUIEnvironment WithStore(TDatabase& db, TSemioSheetsGUIEnvironment env)
+    {
+        env.Store = &db.Store;
+        return env;
+    }
+    // Reads the list again and selects the sheet alone.
+    TSheetBase& Select(const TGuoidString& id)
+    {
+        Controller.Load();
+        List.SelectionModel().clearSelection();
+        List.SelectSheet(id);
+        return *List.FindSheet(id);
+    }
+    void SelectTag(const QString& tag)
+    {
+        Controller.Load();
+        List.SelectionModel().clearSelection();
+        for (TSheetTreeModel::TNode* node : List.Model().NodesInOrder())
+            if (node->Kind == TSheetTreeModel::nkTag && node->Text == tag)
+                List.SelectionModel().select(List.Model().IndexOf(node),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    TSheetListCore List;
+    TSemioSheetsGUIHelper Controller;
+};
+
+using TClock = std::chrono::steady_clock;
+
+// Times only the work; set-up is done before the clock starts in each round.
+template <typename Setup, typename Work>
+void Timed(benchmark::State& state, Setup&& setup, Work&& work)
+{
+    for (auto _ : state) {
+        setup();
+        const auto start = TClock::now();
+        work();
+        state.SetIterationTime(std::chrono::duration<double>(TClock::now() - start).count());
+    }
+}
+
+// ---- converting ---------------------------------------------------------------------------
+
+struct TPagedSheet
+{
+    TDatabase Db;
+    TGuoidString Sheet = Db.Add(QStringLiteral("Week"), QString(), PagedItems);
+};
+
+TPagedSheet& Paged()
+{
+    static TPagedSheet paged;
+    return paged;
+}
+
+void BM_PrintTenPages_Baseline(benchmark::State& state)
+{
+    TListWithController l(Paged().Db, {});
+    TSheetBase* sheet = nullptr;
+    int pages = 0;
+    Timed(
+        state, [&] { sheet = &l.Select(Paged().Sheet); },
+        [&] {
+            TPageDocument document;
+            sheet->Print(document, false);
+            pages = document.PageCount();
+        });
+    if (pages != 10)
+        state.SkipWithError("the sheet does not print on ten pages");
+}
+
+void BM_ConvertTenPages(benchmark::State& state)
+{
+    TListWithController l(Paged().Db, {});
+    Timed(
+        state, [&] { (void)l.Select(Paged().Sheet); },
+        [&] { l.Controller.DoConvertToFlexibleSheet(); });
+    QList<TSheetBase*> selected;
+    l.List.FillSheetList(selected, true, false);
+    if (selected.size() != 1 || !dynamic_cast<TSemioPage*>(selected.front()))
+        state.SkipWithError("no page was made");
+}
+
+// ---- sharing ------------------------------------------------------------------------------
+
+struct TSharing
+{
+    TSharing()
+    {
+        SetSettingsUserInstance(std::make_unique<TSettingsUser>());
+        Server.Start();
+        TOXWConfig config;
+        config.BaseUrl = Server.Url(QString());
+        config.Signature = QString::fromStdString(Signature);
+        config.ProgramVersion = QStringLiteral("1.2.3.4");
+        config.CaFile = LocalHttpServer::TestCaFile();
+        SetOXWConfig(config);
+    }
+    static TSemioSheetsGUIEnvironment Environment()
+    {
+        TSemioSheetsGUIEnvironment env;
+        env.OnlineDatabaseId = [] { return TGuoidString::FromRaw("DBID0123456789abcdefgh"); };
+        env.ShareDialog = [](TShareChoice& choice) {
+            choice.QRCodes = true;
+            choice.Creator = QStringLiteral("Zora");
+            choice.Tags = QStringLiteral("routine");
+            return true;
+        };
+        env.ShowMessage = [](const QString&) {};
+        return env;
+    }
+
+    LocalHttpServer Server { LocalHttpServer::TTls::TestCa };
+    FakeSharingSite Fake { Server, Signature };
+};
+
+TSharing& Sharing()
+{
+    static TSharing sharing;
+    return sharing;
+}
+
+void BM_ExportPackage_Baseline(benchmark::State& state)
+{
+    (void)Sharing();
+    TListWithController l(Paged().Db, TSharing::Environment());
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("week.oxzip"));
+    TSheetBase* sheet = nullptr;
+    bool written = false;
+    Timed(
+        state, [&] { sheet = &l.Select(Paged().Sheet); },
+        [&] { written = l.Controller.ExportSheets(file, { sheet }); });
+    if (!written)
+        state.SkipWithError("no package was written");
+}
+
+void BM_ShareTenPages(benchmark::State& state)
+{
+    TSharing& sharing = Sharing();
+    TListWithController l(Paged().Db, TSharing::Environment());
+    const std::size_t before = sharing.Fake.Sheets().size();
+    Timed(
+        state, [&] { (void)l.Select(Paged().Sheet); }, [&] { l.Controller.DoOrdanixComUpload(); });
+    const auto shared = sharing.Fake.Sheets();
+    if (shared.size() <= before || shared.back().Pages.size() != 10)
+        state.SkipWithError("the sheet was not shared with its ten pages");
+}
+
+// ---- renaming a tag -------------------------------------------------------------------------
+
+struct TTagged
+{
+    TTagged()
+    {
+        for (int i = 0; i < TaggedSheets; ++i)
+            (void)Db.Add(QStringLiteral("Sheet %1").arg(i),
+                i % 2 == 0 ? QStringLiteral("home;school") : QStringLiteral("home"), 1);
+    }
+    TDatabase Db;
+};
+
+TTagged& Tagged()
+{
+    static TTagged tagged;
+    return tagged;
+}
+
+void BM_SaveAllUnchanged_Baseline(benchmark::State& state)
+{
+    TListWithController l(Tagged().Db, {});
+    QList<TSheetBase*> sheets;
+    Timed(
+        state,
+        [&] {
+            l.Controller.Load();
+            sheets.clear();
+            l.List.FillSheetList(sheets, false, true);
+        },
+        [&] {
+            for (TSheetBase* sheet : sheets) {
+                sheet->CheckFullLoad();
+                sheet->Save(true);
+            }
+        });
+    if (sheets.size() != TaggedSheets)
+        state.SkipWithError("not every sheet was listed");
+}
+
+void BM_RenameTagAcross5000(benchmark::State& state)
+{
+    // Renamed back and forth: every round changes every sheet.
+    QString from = QStringLiteral("home");
+    QString to = QStringLiteral("house");
+    TSemioSheetsGUIEnvironment env;
+    env.InputQuery = [&to](const QString&, const QString&, QString& value) {
+        value = to;
+        return true;
+    };
+    TListWithController l(Tagged().Db, std::move(env));
+    Timed(
+        state, [&] { l.SelectTag(from); },
+        [&] {
+            l.Controller.DoTagRename();
+            std::swap(from, to);
+        });
+    l.Controller.Load();
+    QList<TSheetBase*> sheets;
+    l.List.FillSheetList(sheets, false, true);
+    if (sheets.isEmpty() || !sheets.front()->Tags().contains(from))
+        state.SkipWithError("the tag was not renamed");
+}
+
+BENCHMARK(BM_PrintTenPages_Baseline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ConvertTenPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ExportPackage_Baseline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ShareTenPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SaveAllUnchanged_Baseline)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK(BM_RenameTagAcross5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+void Report(const TBenchTimes& times, const char* what, const std::string& work,
+    const std::string& baseline, double targetMs)
+{
+    const double w = times.Nanoseconds(work) / 1e6;
+    const double b = times.Nanoseconds(baseline) / 1e6;
+    if (w <= 0 || b <= 0)
+        return;
+    std::printf("%s: %.0f ms (target %.0f ms, x%.2f of it); baseline %.0f ms (x%.2f)\n", what, w,
+        targetMs, w / targetMs, b, w / b);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    RegisterDrawObjClasses();
+    RegisterDrawObjects3Classes();
+    RegisterDrawObjectsSemioClasses();
+    InstallSemioSheetOutput();
+    SetSheetPackagePageFactory(SemioPageFactory());
+    benchmark::Initialize(&argc, argv);
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    std::printf("\n");
+    Report(times, "Converting a 10-page semiosheet to pages (baseline: printing it)",
+        "BM_ConvertTenPages", "BM_PrintTenPages_Baseline", 5000);
+    Report(times, "Sharing a 10-page sheet with its QR sheet (baseline: its package alone)",
+        "BM_ShareTenPages", "BM_ExportPackage_Baseline", 5000);
+    Report(times, "Renaming a tag across 5,000 sheets (baseline: saving them unchanged)",
+        "BM_RenameTagAcross5000", "BM_SaveAllUnchanged_Baseline", 2000);
+    benchmark::Shutdown();
+    return 0;
+}

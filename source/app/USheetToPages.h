@@ -1,0 +1,27 @@
+#pragma once
+
+// Semiosheets turned into free-layout semio pages: a sheet on a page template is poured into
+// the template's places; any other sheet is laid out as it prints, and each printed page
+// becomes a page with every item, the title and the footer where the print puts them.
+
+#include <memory>
+#include <vector>
+
+class TPageDocument;
+class TSemioPage;
+class TSemioSheet;
+class TSheetBase;
+
+// The semio page of the page template the sheet names; nullptr when it names another kind of
+// template or none.
+[[nodiscard]] TSemioPage* SheetPageTemplate(TSemioSheet& sheet);
+
+// The sheet laid out page by page into the document (cleared before and after) as the print
+// does; one page per printed page, on the document's paper and orientation, with the sheet's
+// custom copyright. Items that take no place (spaces) are left out.
+[[nodiscard]] std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
+    TSemioSheet& sheet, TPageDocument& document);
+
+// The pages of the sheet: through its page template when it has one, else as laid out.
+[[nodiscard]] std::vector<std::unique_ptr<TSheetBase>> SemioSheetToNewPages(
+    TSemioSheet& sheet, TPageDocument& document);
