@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,11 @@ class SheetSharingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A temporary folder of this test alone: other test programs running at the same
+        // time leave their own entries in the shared one.
+        ASSERT_TRUE(PrivateTemp.isValid());
+        SavedTmpDir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(PrivateTemp.path()));
         sheettest::ResetServices();
         SetSettingsUserInstance(std::make_unique<TSettingsUser>());
         // Every sheet prints as many pages as it has items (at least one).
@@ -120,6 +126,10 @@ protected:
         SetOXWConfig({});
         SetSettingsUserInstance(nullptr);
         sheettest::ResetServices();
+        if (SavedTmpDir.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", SavedTmpDir);
     }
 
     // A fully loaded sheet of the logged-in user with n items, listed and selected with the
@@ -145,6 +155,8 @@ protected:
         return sheets;
     }
 
+    QTemporaryDir PrivateTemp;
+    QByteArray SavedTmpDir;
     LocalHttpServer Server { LocalHttpServer::TTls::TestCa };
     FakeSharingSite Fake { Server, Signature };
     sheetlisttest::TOwners owners;
