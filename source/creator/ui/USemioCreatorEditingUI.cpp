@@ -298,6 +298,9 @@ TSemioCreatorEditingUI::TSemioCreatorEditingUI(TfrmSemioCreatorWorkSpace& window
     editing.OnDragging = [this] { FWindow.View().update(); };
     editing.OnModified = [this] { FWindow.MarkChanged(); };
     editing.OnSnapshot = [this] { FWindow.TakeSnapshot(); };
+    // Objects the window makes or loads snap their handles to the grid.
+    window.OnSetObjectEvents
+        = [this](TDrawObjLayerBase& object) { FEditing->HookObjectEvents(object); };
     // Frames the window makes (an added object is selected) follow the same drag rules.
     window.OnSelectionChanged = [this, previous = window.OnSelectionChanged] {
         FEditing->AdoptFrames();
@@ -431,7 +434,7 @@ void TSemioCreatorEditingUI::PasteObjects()
     const double grid = MetaData(FWindow).GridSize();
     (void)PasteObjectsStoreText(FWindow.Layers(), *text, [&](TDrawObjLayerBase& object) {
         FWindow.Flow().Place(object, workspace, grid);
-        FEditing->HookObjectEvents(object);
+        FWindow.SetObjectEvents(object);
         FEditing->SelectAddedObject(object);
     });
     FWindow.View().update();
@@ -446,7 +449,7 @@ void TSemioCreatorEditingUI::DuplicateObjects()
         return;
     FEditing->DeselectAll();
     for (TDrawObjLayerBase* copy : ::DuplicateObjects(FWindow.Layers(), selection)) {
-        FEditing->HookObjectEvents(*copy);
+        FWindow.SetObjectEvents(*copy);
         FEditing->SelectAddedObject(*copy);
     }
     FWindow.View().update();
