@@ -5,6 +5,7 @@
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/ui/USemioCreatorAppearance.h"
+#include "source/creator/ui/USemioCreatorCommandStates.h"
 #include "source/creator/ui/USemioCreatorInspector.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/db/UOrdanixGlobals.h"
@@ -40,6 +41,8 @@ TfrmSemioCreatorWorkSpace& NewWindow(TWorkspaceType type)
     (void)InstallCreatorEditing(*window);
     InstallCreatorInspector(*window);
     InstallCreatorAppearanceCommands(*window);
+    // After every unit that adds commands: the enabling rules have the last word.
+    InstallCreatorCommandStates(*window);
     if (Host())
         Host()(*window);
     return *window;

@@ -1,0 +1,227 @@
+#include "source/creator/ui/USemioCreatorCommandStates.h"
+
+#include "source/creator/UDrawObjGraphic.h"
+#include "source/creator/UDrawObjLines.h"
+#include "source/creator/UDrawObjectsSemio.h"
+#include "source/creator/USemioCreatorClipboard.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using M = TCommandModeRule;
+using S = TCommandSelectionRule;
+
+constexpr TCommandRule Rules[] = {
+    // Edit commands
+    { "actBringToFront", M::EditOnly, S::AnySelected },
+    { "actSendToBack", M::EditOnly, S::AnySelected },
+    { "actCopyObjects", M::EditOnly, S::AnySelected },
+    { "actDuplicateObjects", M::None, S::AnySelected },
+    { "actDelete", M::EditOnly, S::AnySelected },
+    { "actSelectAll", M::EditOnly, S::None },
+    { "actPasteObjects", M::EditOnly, S::ClipboardObjects },
+    { "mniCopyPageImage", M::EditOnly, S::AnyObject },
+    { "actUndo", M::None, S::CanUndo },
+    { "actRedo", M::None, S::CanRedo },
+    // Object commands
+    { "actExtendLine", M::EditOnly, S::SingleLine },
+    { "actShrinkLine", M::EditOnly, S::SingleLine },
+    { "actRotate", M::EditOnly, S::SingleTurnable },
+    { "actChangeScale", M::EditOnly, S::SinglePicture },
+    { "actChangeImage", M::EditOnly, S::SinglePicture },
+    { "actChangeClipart", M::EditOnly, S::SinglePictureWithClipart },
+    { "mniPUProperties", M::None, S::SingleSelected },
+    { "mniPUActions", M::None, S::SingleSelected },
+    { "mniPUFadeOut", M::None, S::AnySelected },
+    { "mniPUBorderSettings", M::None, S::AnySelected },
+    { "mniPUChangeLayoutSelection", M::None, S::AnySemioSelected },
+    { "mniPUAddToFavourites", M::None, S::AnySemioSelected },
+    { "mniPUBackground", M::None, S::AnySemioSelected },
+    { "mniPUBorder", M::None, S::AnySemioSelected },
+    { "mniPUBeforeColorize", M::None, S::AnySemioSelected },
+    { "mniPUColorize", M::None, S::AnySemioSelected },
+    { "mniPUShowSemioTitles", M::None, S::AnySemioSelected },
+    // Insertions (Icon, Curly Brace and the New Semio kinds Semio, Emoji, QR-Code and Empty
+    // have no rule)
+    { "mniNewObject", M::EditOrInsert, S::None },
+    { "mniNewSemio", M::EditOrInsert, S::None },
+    { "actAddRect", M::EditOrInsert, S::None },
+    { "actAddDiamond", M::EditOrInsert, S::None },
+    { "actAddEllipse", M::EditOrInsert, S::None },
+    { "actAddArc", M::EditOrInsert, S::None },
+    { "actAddPolygon", M::EditOrInsert, S::None },
+    { "actAddStar", M::EditOrInsert, S::None },
+    { "actAddArrow", M::EditOrInsert, S::None },
+    { "actAddSimpleArrow", M::EditOrInsert, S::None },
+    { "actAddWideBezier", M::EditOrInsert, S::None },
+    { "actAddWBezier", M::EditOrInsert, S::None },
+    { "actAddPoint", M::EditOrInsert, S::None },
+    { "actAddPlainText", M::EditOrInsert, S::None },
+    { "actAddGraphic", M::EditOrInsert, S::None },
+    { "actAddClipart", M::EditOrInsert, S::Clipart },
+    { "actAddTitle", M::EditOrInsert, S::None },
+    { "actAddCopyright", M::EditOrInsert, S::None },
+    { "actAddLine", M::EditOrInsert, S::None },
+    { "actAddBezier", M::EditOrInsert, S::None },
+    { "actNewSemioClock", M::EditOrInsert, S::None },
+    { "actNewSemioTimeTimer", M::EditOrInsert, S::None },
+    { "actNewSemioPhoto", M::EditOrInsert, S::None },
+    { "actNewSemioText", M::EditOrInsert, S::None },
+    { "actNewSemioCorvale", M::EditOrInsert, S::None },
+};
+
+bool ModeAllows(TCommandModeRule rule, TDesignMode mode)
+{
+    switch (rule) {
+    case M::None:
+        return true;
+    case M::EditOnly:
+        return mode == dmEdit;
+    case M::EditOrInsert:
+        return mode == dmEdit || mode == dmInsertObject;
+    }
+    return true;
+}
+
+bool SelectionAllows(TCommandSelectionRule rule, const TCreatorCommandFacts& f)
+{
+    const bool single = f.Selected == 1;
+    switch (rule) {
+    case S::None:
+        return true;
+    case S::AnyObject:
+        return f.AnyObject;
+    case S::AnySelected:
+        return f.Selected > 0;
+    case S::SingleSelected:
+        return single;
+    case S::SingleLine:
+        return single && f.SingleIsLine;
+    case S::SingleTurnable:
+        return single && !f.SingleIsPoint && !f.SingleIsSemio;
+    case S::SinglePicture:
+        return single && f.SingleIsPicture;
+    case S::SinglePictureWithClipart:
+        return single && f.SingleIsPicture && f.ClipartBrowser;
+    case S::AnySemioSelected:
+        return f.AnySemioSelected;
+    case S::CanUndo:
+        return f.CanUndo;
+    case S::CanRedo:
+        return f.CanRedo;
+    case S::ClipboardObjects:
+        return f.ClipboardObjects;
+    case S::Clipart:
+        return f.ClipartBrowser;
+    }
+    return true;
+}
+
+QString NameOf(const QAction& action)
+{
+    if (const QMenu* menu = action.menu())
+        return menu->objectName();
+    return action.objectName();
+}
+
+void Apply(QAction& action, const TCreatorCommandFacts& facts)
+{
+    const TCommandRule* rule = FindCommandRule(NameOf(action).toStdString());
+    if (rule)
+        action.setEnabled(CommandAllowed(*rule, facts));
+}
+
+} // namespace
+
+const TCommandRule* FindCommandRule(std::string_view name)
+{
+    const auto it = std::find_if(std::begin(Rules), std::end(Rules),
+        [name](const TCommandRule& rule) { return rule.Name == name; });
+    return it == std::end(Rules) ? nullptr : &*it;
+}
+
+bool CommandAllowed(const TCommandRule& rule, const TCreatorCommandFacts& facts)
+{
+    return ModeAllows(rule.Mode, facts.Mode) && SelectionAllows(rule.Selection, facts);
+}
+
+TCreatorCommandFacts CreatorCommandFacts(const TfrmSemioCreatorWorkSpace& window)
+{
+    TCreatorCommandFacts facts;
+    facts.Mode = window.DesignMode();
+    const std::vector<TDrawObjLayerBase*> selected = window.SelectedObjects();
+    facts.Selected = int(selected.size());
+    for (TDrawObjLayerBase* object : selected)
+        if (dynamic_cast<TDrawObjectsSemio*>(object))
+            facts.AnySemioSelected = true;
+    if (selected.size() == 1) {
+        TDrawObjLayerBase* single = selected.front();
+        facts.SingleIsLine = dynamic_cast<TDrawObjLine*>(single) != nullptr
+            || dynamic_cast<TDrawObjWideBezier*>(single) != nullptr;
+        facts.SingleIsPoint = dynamic_cast<TDrawObjPoint*>(single) != nullptr;
+        facts.SingleIsPicture = dynamic_cast<TDrawObjGraphic*>(single) != nullptr;
+        facts.SingleIsSemio = dynamic_cast<TDrawObjectsSemio*>(single) != nullptr;
+    }
+    // The meta data at the back is no object of the user's.
+    facts.AnyObject = window.DrawObjects().size() > 1;
+    facts.CanUndo = window.CanUndo();
+    facts.CanRedo = window.CanRedo();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    facts.ClipboardObjects = data && ObjectsStoreTextOf(*data).has_value();
+    facts.ClipartBrowser = bool(SemioCreatorWindowServices().ChooseClipart);
+    return facts;
+}
+
+void UpdateCreatorCommands(TfrmSemioCreatorWorkSpace& window, bool menuOpening)
+{
+    // A hidden action is disabled too (its shortcut as well): every entry the pop-up hid
+    // shows again before the rules decide.
+    for (QAction* action : window.PopupMenu().actions())
+        action->setVisible(true);
+    const TCreatorCommandFacts facts = CreatorCommandFacts(window);
+    for (QAction* action : window.actions())
+        Apply(*action, facts);
+    for (QMenu* menu : { &window.PopupMenu(), &window.ActionMenu() }) {
+        for (QAction* action : menu->actions()) {
+            Apply(*action, facts);
+            if (const QMenu* sub = action->menu())
+                for (QAction* entry : sub->actions())
+                    Apply(*entry, facts);
+        }
+    }
+    if (!menuOpening)
+        return;
+    // The pop-up shows no entry that would do nothing.
+    for (QAction* action : window.PopupMenu().actions())
+        if (!action->isSeparator())
+            action->setVisible(action->isEnabled());
+}
+
+void InstallCreatorCommandStates(TfrmSemioCreatorWorkSpace& window)
+{
+    TfrmSemioCreatorWorkSpace* w = &window;
+    const auto opening = [w] { UpdateCreatorCommands(*w, true); };
+    QObject::connect(&window.PopupMenu(), &QMenu::aboutToShow, &window, opening);
+    QObject::connect(&window.PopupMenu(), &QMenu::aboutToHide, &window,
+        [w] { UpdateCreatorCommands(*w, false); });
+    window.OnIdle = [w, previous = window.OnIdle] {
+        UpdateCreatorCommands(*w, false);
+        if (previous)
+            previous();
+    };
+    window.OnSelectionChanged = [w, previous = window.OnSelectionChanged] {
+        w->Messages().IdleDue();
+        if (previous)
+            previous();
+    };
+    UpdateCreatorCommands(window, false);
+}
