@@ -185,9 +185,10 @@ void TSemioPageHelper::UpdateWorkspaceSize()
 
 void TSemioPageHelper::Print(TPageDocument& preview, bool forPreview)
 {
-    const QByteArray png = GetAsPNG();
-    QImage picture;
-    if (png.isEmpty() || !picture.loadFromData(png, "PNG"))
+    // The page's picture goes to the printer as it is painted (no PNG in between).
+    const TBitmap32 bitmap = GetAsBitmap32();
+    const QImage& picture = bitmap.Image();
+    if (picture.isNull())
         return;
     if (forPreview)
         preview.Clear();
