@@ -126,6 +126,10 @@ bool SelectionAllows(TCommandSelectionRule rule, const TCreatorCommandFacts& f)
     return true;
 }
 
+// Set on the pop-up from its opening until it closes: the idle moments meanwhile keep its
+// entries as the opening decided.
+constexpr const char* PopupOpenProperty = "creatorPopupOpen";
+
 QString NameOf(const QAction& action)
 {
     if (const QMenu* menu = action.menu())
@@ -183,9 +187,13 @@ TCreatorCommandFacts CreatorCommandFacts(const TfrmSemioCreatorWorkSpace& window
 
 void UpdateCreatorCommands(TfrmSemioCreatorWorkSpace& window, bool menuOpening)
 {
+    QMenu& popup = window.PopupMenu();
+    if (menuOpening)
+        popup.setProperty(PopupOpenProperty, true);
+    const bool popupOpen = popup.property(PopupOpenProperty).toBool();
     // A hidden action is disabled too (its shortcut as well): every entry the pop-up hid
     // shows again before the rules decide.
-    for (QAction* action : window.PopupMenu().actions())
+    for (QAction* action : popup.actions())
         action->setVisible(true);
     const TCreatorCommandFacts facts = CreatorCommandFacts(window);
     for (QAction* action : window.actions())
@@ -198,10 +206,10 @@ void UpdateCreatorCommands(TfrmSemioCreatorWorkSpace& window, bool menuOpening)
                     Apply(*entry, facts);
         }
     }
-    if (!menuOpening)
+    if (!popupOpen)
         return;
     // The pop-up shows no entry that would do nothing.
-    for (QAction* action : window.PopupMenu().actions())
+    for (QAction* action : popup.actions())
         if (!action->isSeparator())
             action->setVisible(action->isEnabled());
 }
@@ -211,8 +219,10 @@ void InstallCreatorCommandStates(TfrmSemioCreatorWorkSpace& window)
     TfrmSemioCreatorWorkSpace* w = &window;
     const auto opening = [w] { UpdateCreatorCommands(*w, true); };
     QObject::connect(&window.PopupMenu(), &QMenu::aboutToShow, &window, opening);
-    QObject::connect(&window.PopupMenu(), &QMenu::aboutToHide, &window,
-        [w] { UpdateCreatorCommands(*w, false); });
+    QObject::connect(&window.PopupMenu(), &QMenu::aboutToHide, &window, [w] {
+        w->PopupMenu().setProperty(PopupOpenProperty, false);
+        UpdateCreatorCommands(*w, false);
+    });
     window.OnIdle = [w, previous = window.OnIdle] {
         UpdateCreatorCommands(*w, false);
         if (previous)

@@ -187,6 +187,21 @@ TEST_F(CreatorCommandStatesWindow, ThePopUpShowsWhatAppliesAndTheIdleStateFollow
     QTest::keyClick(FWindow, Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_TRUE(Command("actSelectAll").isEnabled());
+
+    // The pop-up itself, as the right button opens it: nothing selected, so no Delete.
+    FWindow->DeselectAll();
+    FWindow->show();
+    FWindow->PopupMenu().popup(FWindow->mapToGlobal(QPoint(50, 50)));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Command("actDelete").isVisible());
+    // An idle moment while it is open (the press that opened it changed the selection).
+    FWindow->Messages().IdleDue();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Command("actDelete").isVisible());
+    EXPECT_TRUE(Command("actSelectAll").isVisible());
+    FWindow->PopupMenu().close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Command("actDelete").isVisible());
 }
 
 } // namespace
