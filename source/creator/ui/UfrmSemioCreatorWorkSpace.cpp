@@ -1124,6 +1124,8 @@ void TfrmSemioCreatorWorkSpace::LoadFromPage(TSemioPage& page)
     edtSemioName->setText(page.Title());
     WorkspaceSizeChanged();
     SetCaption();
+    // What shows the drawing (the side panel's preview) follows the loaded one.
+    Q_EMIT DrawingChanged();
 }
 
 void TfrmSemioCreatorWorkSpace::SaveToPage(TSemioPage& page, bool includePreview)
@@ -1173,6 +1175,7 @@ void TfrmSemioCreatorWorkSpace::LoadFromCustomSemio(TCustomSemio& semio)
     WorkspaceSizeChanged();
     semio.SetChanged(false);
     SetCaption();
+    Q_EMIT DrawingChanged();
 }
 
 void TfrmSemioCreatorWorkSpace::SaveToCustomSemio(TCustomSemio& semio)

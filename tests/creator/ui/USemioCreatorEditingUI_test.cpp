@@ -229,3 +229,14 @@ TEST_F(CreatorEditingWindowTest, ObjectsMadeAndLoadedSnapTheirHandlesToTheGrid)
     EXPECT_EQ(loaded->ControlBtnsAsFloat().at(0), QPointF(50, 0));
 }
 
+// A drawing loaded into the window (another semio in the one custom-semio window, a page
+// reopened) makes the side panel's preview due, so that it never shows the previous drawing.
+TEST_F(CreatorEditingWindowTest, LoadingADrawingMakesThePreviewDue)
+{
+    TSemioCreatorSidePanel& panel = FEditing->SidePanel();
+    QCoreApplication::processEvents();
+    const int before = panel.PreviewRenderings();
+    FWindow->LoadFromPage(*FPage);
+    EXPECT_TRUE(panel.Pace().Due() || panel.PreviewRenderings() > before);
+}
+
