@@ -47,7 +47,8 @@ QString HundredRules()
         lines << QStringLiteral("%1;%2;90;$FF%3;%4;%5;%6")
                      .arg(x)
                      .arg(y)
-                     .arg(QString::number(0x102030 * (i % 7 + 1) & 0xFFFFFF, 16).rightJustified(6, u'0'))
+                     .arg(QString::number(0x102030 * (i % 7 + 1) & 0xFFFFFF, 16)
+                              .rightJustified(6, u'0'))
                      .arg(type)
                      .arg(type == 3 ? 4 : 20 + i % 15)
                      .arg(type == 3 ? 0 : 15 + i % 10);
@@ -131,7 +132,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&times);
     const double base = times.Nanoseconds("BM_ApplyHundredRulesBaseline");
     std::printf("\n");
-    for (const char* run : { "BM_AdjustSemioDragStepRedrawn", "BM_AdjustSemioDragStepBetweenRedraws" }) {
+    for (const char* run :
+        { "BM_AdjustSemioDragStepRedrawn", "BM_AdjustSemioDragStepBetweenRedraws" }) {
         const double ns = times.Nanoseconds(run);
         if (ns > 0 && base > 0)
             std::printf("%s: one shape drag step with 100 rules %.2f ms (target under 30 ms), "

@@ -82,8 +82,8 @@ class QTimer;
 class TPacedRendering
 {
 public:
-    TPacedRendering(QObject& owner, std::function<void()> render,
-        std::function<std::int64_t()> clock = {});
+    TPacedRendering(
+        QObject& owner, std::function<void()> render, std::function<std::int64_t()> clock = {});
     ~TPacedRendering();
     TPacedRendering(const TPacedRendering&) = delete;
     TPacedRendering& operator=(const TPacedRendering&) = delete;

@@ -387,7 +387,8 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
     if (IsUserSemioNr(nr)) {
         // A user's own picture becomes a photo of its file, showing the whole picture.
         const int index = TSemios::IndexOfId(GlobalSemios(), nr);
-        const QString file = index >= 0 ? GlobalSemios()->GetSemio(index).FullFileName() : QString();
+        const QString file
+            = index >= 0 ? GlobalSemios()->GetSemio(index).FullFileName() : QString();
         int width = 0;
         int height = 0;
         bool transparent = false;

@@ -588,8 +588,8 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction actio
         = services.DefaultProportionalSizing ? services.DefaultProportionalSizing() : true;
     bool flow = false;
     int angle = 0;
-    TDrawObjLayerBase* target = FInsertAction != iaInsert
-            || dynamic_cast<TDrawObjectsSemioEmpty*>(FInsertSelectedLayer)
+    TDrawObjLayerBase* target
+        = FInsertAction != iaInsert || dynamic_cast<TDrawObjectsSemioEmpty*>(FInsertSelectedLayer)
         ? FInsertSelectedLayer
         : nullptr;
     FInsertSelectedLayer = nullptr;

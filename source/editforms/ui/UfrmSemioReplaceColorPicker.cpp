@@ -304,7 +304,8 @@ TfrmSemioReplaceColorPicker::~TfrmSemioReplaceColorPicker()
 void TfrmSemioReplaceColorPicker::SetRedrawClock(std::function<std::int64_t()> clock)
 {
     FDragRedraw.reset();
-    FDragRedraw = std::make_unique<TPacedRendering>(*this, [this] { Redraw(); }, std::move(clock));
+    FDragRedraw = std::make_unique<TPacedRendering>(
+        *this, [this] { Redraw(); }, std::move(clock));
 }
 
 int TfrmSemioReplaceColorPicker::PacedRedraws() const

@@ -239,4 +239,3 @@ TEST_F(CreatorEditingWindowTest, LoadingADrawingMakesThePreviewDue)
     FWindow->LoadFromPage(*FPage);
     EXPECT_TRUE(panel.Pace().Due() || panel.PreviewRenderings() > before);
 }
-

@@ -432,7 +432,8 @@ TEST_F(SemioCreatorWindowTest, OverwriteReplacesTheObjectUnderThePointer)
     window.AddAction(TAddAction::Rect)->trigger();
     Drag(window, QPointF(200, 150), QPointF(200, 150));
     EXPECT_EQ(window.DesignMode(), dmEdit);
-    ASSERT_EQ(ClassesOf(window), (QStringList { u"TDrawObjectMetaData"_s, u"TDrawObjRectangle"_s }));
+    ASSERT_EQ(
+        ClassesOf(window), (QStringList { u"TDrawObjectMetaData"_s, u"TDrawObjRectangle"_s }));
     auto* rectangle = dynamic_cast<TDrawObjRectangle*>(window.DrawObjects().back());
     ASSERT_NE(rectangle, nullptr);
     EXPECT_EQ(rectangle->Angle(), 30);
