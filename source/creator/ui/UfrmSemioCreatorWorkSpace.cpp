@@ -11,6 +11,7 @@
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioCreatorDefaultValues.h"
+#include "source/creator/USemioCreatorEditing.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/db/UDB_Interface.h"
 #include "source/sheets/USemioSheetItem.h"
@@ -758,25 +759,6 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::FindObject(std::uint64_t objectId)
     return nullptr;
 }
 
-TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::PressedObject(const QPointF& viewPoint) const
-{
-    const TLayerCollection& layers = Layers();
-    for (int i = layers.Count() - 1; i >= 0; --i) {
-        TCustomLayer& layer = layers.Items(i);
-        if (!layer.Visible() || !layer.HitTest(viewPoint))
-            continue;
-        if (auto* frame = dynamic_cast<TDesignerLayer*>(&layer)) {
-            if (frame->ChildLayer())
-                return frame->ChildLayer();
-            continue;
-        }
-        auto* object = dynamic_cast<TDrawObjLayerBase*>(&layer);
-        if (object && !dynamic_cast<TDrawObjectMetaData*>(object))
-            return object;
-    }
-    return nullptr;
-}
-
 void TfrmSemioCreatorWorkSpace::PostSelectLayer(const TDrawObjLayerBase& object)
 {
     FMessages->Post(TCreatorMessage::SelectControlLayer, object.ObjectId());
@@ -895,7 +877,7 @@ void TfrmSemioCreatorWorkSpace::ViewMouseUp(const TLayerMouseEvent& event, TCust
         // pressed object.
         FInsertSelectedLayer = FindEmptySemioLayer(false);
         if (!FInsertSelectedLayer) {
-            TDrawObjLayerBase* pressed = PressedObject(press);
+            TDrawObjLayerBase* pressed = DrawObjectAt(Layers(), press);
             if (dynamic_cast<TDrawObjectsSemioEmpty*>(pressed) || FInsertAction == iaOverwrite)
                 FInsertSelectedLayer = pressed;
         }

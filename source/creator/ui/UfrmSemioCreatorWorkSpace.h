@@ -293,9 +293,6 @@ private:
     void HandleMessage(TCreatorMessage message, std::uint64_t objectId);
     void IdleWork();
     [[nodiscard]] TDrawObjLayerBase* FindObject(std::uint64_t objectId) const;
-    // The object of a layer under the pointer (a selection frame stands for its object); never
-    // the meta data.
-    [[nodiscard]] TDrawObjLayerBase* PressedObject(const QPointF& viewPoint) const;
     // After an insertion into or over the target: an empty slot stays, any other target goes.
     void ReplaceTarget(std::uint64_t targetId, const TDrawObjLayerBase* added);
     void FinishAddedObject(TDrawObjLayerBase& object, bool flow);
