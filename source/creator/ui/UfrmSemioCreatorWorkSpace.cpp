@@ -108,6 +108,9 @@ QIcon AddActionIcon(TAddAction action)
             band->SetFillWidth(6);
             band->SetBorderWidth(12);
         }
+        // The icon's and the texts' padding (20 pixels) would leave no room on a button.
+        if (auto* glyphs = dynamic_cast<TDrawObjIcon*>(object))
+            glyphs->SetPadding(1);
         if (!text.isEmpty()) {
             object->Font().SetName(QApplication::font().family());
             object->Font().SetSize(7);

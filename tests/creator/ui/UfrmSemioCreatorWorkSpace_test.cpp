@@ -481,4 +481,23 @@ TEST_F(SemioCreatorWindowTest, AChangedObjectPictureMarksThePageAndOpeningDoesNo
     window.close();
 }
 
+// Every toolbar button shows a sample of its object, the text-like ones their word.
+TEST_F(SemioCreatorWindowTest, EachToolbarButtonShowsASampleOfItsObject)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    for (int i = 0; i < AddActionCount; ++i) {
+        const auto action = TAddAction(i);
+        SCOPED_TRACE(AddActionInfo(action).Name);
+        const QImage picture = window.AddAction(action)->icon().pixmap(40, 40).toImage();
+        int marked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y) != QColor(Qt::white))
+                    ++marked;
+        EXPECT_GT(marked, 10);
+    }
+    window.close();
+}
+
 } // namespace
+
