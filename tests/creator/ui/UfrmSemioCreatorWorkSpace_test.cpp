@@ -500,4 +500,3 @@ TEST_F(SemioCreatorWindowTest, EachToolbarButtonShowsASampleOfItsObject)
 }
 
 } // namespace
-
