@@ -237,5 +237,5 @@ TEST_F(CreatorEditingWindowTest, LoadingADrawingMakesThePreviewDue)
     QCoreApplication::processEvents();
     const int before = panel.PreviewRenderings();
     FWindow->LoadFromPage(*FPage);
-    EXPECT_TRUE(panel.Pace().Due() || panel.PreviewRenderings() > before);
+    EXPECT_TRUE(panel.PreviewPending() || panel.PreviewRenderings() > before);
 }
