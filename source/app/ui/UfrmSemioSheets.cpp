@@ -527,13 +527,9 @@ void TfrmSemioSheets::BuildMenus()
 
 void TfrmSemioSheets::FillCreatorActionMenu()
 {
-    // The window's actions stay its own: clearing the menu only takes them out of it.
     FCreatorActionMenu->clear();
-    TfrmSemioCreatorWorkSpace* creator = CurrentCreator();
-    if (!creator)
-        return;
-    UpdateCreatorCommands(*creator, false);
-    FCreatorActionMenu->addActions(creator->ActionMenu().actions());
+    if (TfrmSemioCreatorWorkSpace* creator = CurrentCreator())
+        ::FillCreatorActionMenu(*creator, *FCreatorActionMenu);
 }
 
 void TfrmSemioSheets::FillWindowList()

@@ -214,6 +214,26 @@ void UpdateCreatorCommands(TfrmSemioCreatorWorkSpace& window, bool menuOpening)
             action->setVisible(action->isEnabled());
 }
 
+void FillCreatorActionMenu(TfrmSemioCreatorWorkSpace& window, QMenu& menu)
+{
+    // Empty names are the separators between the groups.
+    static constexpr const char* Order[] = { "actBringToFront", "actSendToBack", "", "actSelectAll",
+        "actDelete", "", "mniCopyPageImage", "", "actDuplicateObjects", "actCopyObjects",
+        "actPasteObjects", "", "actExtendLine", "actShrinkLine", "actRotate", "actChangeScale",
+        "actChangeImage", "actChangeClipart" };
+    // The window's actions stay its own: clearing the menu only takes them out of it.
+    menu.clear();
+    UpdateCreatorCommands(window, false);
+    for (const char* name : Order) {
+        if (*name == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        if (auto* action = window.findChild<QAction*>(QString::fromLatin1(name)))
+            menu.addAction(action);
+    }
+}
+
 void InstallCreatorCommandStates(TfrmSemioCreatorWorkSpace& window)
 {
     TfrmSemioCreatorWorkSpace* w = &window;

@@ -14,6 +14,8 @@
 
 #include <string_view>
 
+class QMenu;
+
 // What the rules look at.
 struct TCreatorCommandFacts
 {
@@ -73,5 +75,10 @@ struct TCommandRule
 // Sets the enabled state of every ruled command of the window; menuOpening (the pop-up opens)
 // also shows the pop-up's top-level entries exactly when they are enabled, until it closes.
 void UpdateCreatorCommands(TfrmSemioCreatorWorkSpace& window, bool menuOpening);
+// Fills a menu with the window's "Action" commands in their order (Bring to Front, Send to
+// Back; Select All, Delete; Copy Page Image to Clipboard; Duplicate, Copy, Paste Objects;
+// Extend Line, Shrink Line, Rotate, Change Scale, Change Image, Change Clipart), found by
+// name among the window's actions; the commands the window does not have are left out.
+void FillCreatorActionMenu(TfrmSemioCreatorWorkSpace& window, QMenu& menu);
 // Runs the rules at every idle moment of the window and when its menus open.
 void InstallCreatorCommandStates(TfrmSemioCreatorWorkSpace& window);

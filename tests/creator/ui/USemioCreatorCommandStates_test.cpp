@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -202,6 +203,25 @@ TEST_F(CreatorCommandStatesWindow, ThePopUpShowsWhatAppliesAndTheIdleStateFollow
     FWindow->PopupMenu().close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(Command("actDelete").isVisible());
+}
+
+// The main window's "Action" menu lists the window's commands in their groups.
+TEST_F(CreatorCommandStatesWindow, TheActionMenuListsTheCommandsInTheirGroups)
+{
+    QMenu menu;
+    FillCreatorActionMenu(*FWindow, menu);
+    QStringList names;
+    for (QAction* action : menu.actions())
+        names << (action->isSeparator() ? u"-"_s : action->objectName());
+    // QMenu hides the separators of empty groups; the commands of other units come later.
+    EXPECT_EQ(names.filter(QRegularExpression(u"^[^-]"_s)),
+        (QStringList { u"actBringToFront"_s, u"actSendToBack"_s, u"actSelectAll"_s, u"actDelete"_s,
+            u"mniCopyPageImage"_s, u"actDuplicateObjects"_s, u"actCopyObjects"_s,
+            u"actPasteObjects"_s }));
+    EXPECT_FALSE(names.contains(u"actUndo"_s));
+    // Filled again, it holds each command once.
+    FillCreatorActionMenu(*FWindow, menu);
+    EXPECT_EQ(menu.actions().size(), names.size());
 }
 
 } // namespace
