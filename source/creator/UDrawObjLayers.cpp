@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -297,6 +298,8 @@ TDrawObjLayerBase::TDrawObjLayerBase(TLayerCollection& collection)
     , FUnpublishedProps { u"ControlBtns"_s, u"RotationPoint"_s }
     , FLine32(std::make_unique<TLine32>())
 {
+    static std::atomic<std::uint64_t> lastObjectId { 0 };
+    FObjectId = ++lastObjectId;
     FLine32->SetJoinStyle(TJoinStyle::jsRounded);
     FLine32->SetEndStyle(TEndStyle::esClosed);
     SetScaled(true);

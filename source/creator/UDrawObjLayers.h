@@ -207,6 +207,8 @@ public:
     void SetDesigner(IDrawObjDesigner* designer) noexcept { FDesigner = designer; }
     // Told once when the object is destroyed, so that whoever shows it lets go at once.
     [[nodiscard]] ISubject& DestroyedSubject();
+    // A number no other drawing object of this run has: messages name objects by it.
+    [[nodiscard]] std::uint64_t ObjectId() const noexcept { return FObjectId; }
     [[nodiscard]] bool SemioChanged() const noexcept { return FSemioChanged; }
     void SetSemioChanged(bool value) noexcept { FSemioChanged = value; }
     [[nodiscard]] const QString& SemioExtraInfoEx() const noexcept { return FSemioExtraInfoEx; }
@@ -378,6 +380,7 @@ private:
     IDrawObjDesigner* FDesigner = nullptr;
     int FUpdateCount = 0;
     bool FSemioChanged = false;
+    std::uint64_t FObjectId = 0;
     std::unique_ptr<TSubject> FDestroyedSubject;
     TFont FFont;
     // The size of the layer on the page and the scale of its cached bitmap (below 1 for an

@@ -283,8 +283,13 @@ void TSemioCreatorEditing::SelectInRect(const QRectF& pageRect)
 
 TDrawObjLayerBase* TSemioCreatorEditing::ObjectAt(const QPointF& viewportPoint) const
 {
-    for (int i = FLayers.Count() - 1; i >= 0; --i) {
-        TCustomLayer& layer = FLayers.Items(i);
+    return DrawObjectAt(FLayers, viewportPoint);
+}
+
+TDrawObjLayerBase* DrawObjectAt(const TLayerCollection& layers, const QPointF& viewportPoint)
+{
+    for (int i = layers.Count() - 1; i >= 0; --i) {
+        TCustomLayer& layer = layers.Items(i);
         if (!layer.Visible() || !layer.HitTest(viewportPoint))
             continue;
         if (auto* frame = dynamic_cast<TDesignerLayer*>(&layer)) {

@@ -46,6 +46,10 @@ inline constexpr int RubberBandThreshold = 4;
 // The empty slot (front-most first) whose hit test takes a viewport point; nullptr for none.
 [[nodiscard]] TDrawObjectsSemioEmpty* FindEmptySlotAt(
     const TLayerCollection& layers, const QPointF& viewportPoint);
+// The front-most visible drawing object under a viewport point (a selection frame stands for
+// its object); nullptr for none. Meta data and grid never count.
+[[nodiscard]] TDrawObjLayerBase* DrawObjectAt(
+    const TLayerCollection& layers, const QPointF& viewportPoint);
 // The rectangle of a semio object before its turn (page pixels).
 [[nodiscard]] QRectF UnturnedRect(const TDrawObjLayerBase& object);
 

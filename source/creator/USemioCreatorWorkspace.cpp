@@ -3,6 +3,7 @@
 #include "platform/i18n/Gettext.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QLocale>
 
 #include <algorithm>
@@ -89,6 +90,12 @@ bool TPreviewPace::TakeRenderTurn()
     return true;
 }
 
+void TPreviewPace::Rendered()
+{
+    FDue = false;
+    FLastRendering = FClock();
+}
+
 std::int64_t TPreviewPace::MsUntilTurn() const
 {
     if (!FDue)
@@ -97,4 +104,49 @@ std::int64_t TPreviewPace::MsUntilTurn() const
         return 0;
     const std::int64_t passed = FClock() - *FLastRendering;
     return std::max<std::int64_t>(0, IntervalMs - passed);
+}
+
+TPacedRendering::TPacedRendering(
+    QObject& owner, std::function<void()> render, std::function<std::int64_t()> clock)
+    : FPace(std::move(clock))
+    , FTimer(new QTimer(&owner))
+    , FRender(std::move(render))
+{
+    FTimer->setSingleShot(true);
+    QObject::connect(FTimer, &QTimer::timeout, &owner, [this] { Turn(); });
+}
+
+TPacedRendering::~TPacedRendering()
+{
+    // The owner's timer would call back into this object.
+    delete FTimer.data();
+}
+
+void TPacedRendering::Due()
+{
+    FPace.SetDue();
+    const std::int64_t wait = FPace.MsUntilTurn();
+    if (wait >= 0 && FTimer && !FTimer->isActive())
+        FTimer->start(int(wait));
+}
+
+void TPacedRendering::Now()
+{
+    if (FTimer)
+        FTimer->stop();
+    FPace.Rendered();
+    ++FRenderings;
+    FRender();
+}
+
+void TPacedRendering::Turn()
+{
+    if (!FPace.TakeRenderTurn()) {
+        const std::int64_t wait = FPace.MsUntilTurn();
+        if (wait >= 0 && FTimer)
+            FTimer->start(int(wait));
+        return;
+    }
+    ++FRenderings;
+    FRender();
 }

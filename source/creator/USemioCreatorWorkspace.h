@@ -8,6 +8,7 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -63,9 +64,40 @@ public:
     [[nodiscard]] bool TakeRenderTurn();
     // Milliseconds until a due preview may be rendered (0: now); -1 when nothing is due.
     [[nodiscard]] std::int64_t MsUntilTurn() const;
+    // Rendered out of turn (a drag ended): nothing is due and now counts as the last rendering.
+    void Rendered();
 
 private:
     std::function<std::int64_t()> FClock;
     std::optional<std::int64_t> FLastRendering;
     bool FDue = false;
+};
+
+class QObject;
+class QTimer;
+
+// A rendering at the preview's pace: Due() asks for one, which runs from the event loop at the
+// next idle moment once the interval since the last one has passed (a single-shot timer of the
+// owner waits out the rest); Now() renders at once. Many changes in a row give one rendering.
+class TPacedRendering
+{
+public:
+    TPacedRendering(
+        QObject& owner, std::function<void()> render, std::function<std::int64_t()> clock = {});
+    ~TPacedRendering();
+    TPacedRendering(const TPacedRendering&) = delete;
+    TPacedRendering& operator=(const TPacedRendering&) = delete;
+
+    void Due();
+    void Now();
+    [[nodiscard]] bool Pending() const { return FPace.Due(); }
+    [[nodiscard]] int Renderings() const noexcept { return FRenderings; }
+
+private:
+    void Turn();
+
+    TPreviewPace FPace;
+    QPointer<QTimer> FTimer;
+    std::function<void()> FRender;
+    int FRenderings = 0;
 };

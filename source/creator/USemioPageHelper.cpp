@@ -13,12 +13,15 @@
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/graphics/UBitmap32Ops.h"
 #include "source/sheets/USemioSheet.h"
+#include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/USemioSheetLayout.h"
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
+#include "source/foundation/UUtils.h"
+#include "source/symbols/USemios.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -182,9 +185,10 @@ void TSemioPageHelper::UpdateWorkspaceSize()
 
 void TSemioPageHelper::Print(TPageDocument& preview, bool forPreview)
 {
-    const QByteArray png = GetAsPNG();
-    QImage picture;
-    if (png.isEmpty() || !picture.loadFromData(png, "PNG"))
+    // The page's picture goes to the printer as it is painted (no PNG in between).
+    const TBitmap32 bitmap = GetAsBitmap32();
+    const QImage& picture = bitmap.Image();
+    if (picture.isNull())
         return;
     if (forPreview)
         preview.Clear();
@@ -391,15 +395,42 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
 {
     (void)sheetId;
     if (item.nr == SEMIONR_TEXTBAR) {
+        // The bar's background and font, from the item when it has them.
+        const TExtraInfoEx info(item.ExtraInfoEx());
         auto& text = FLayers.Add<TDrawObjText>();
         text.SetText(TSemioSheetItem::SemioTextGetText(item.GetExtraInfo()));
-        text.SetFillColors(TArrayOfColor32 { clWhite32 });
+        text.SetFillColors(TArrayOfColor32 { info.GetBackgroundColor32(clWhite32) });
+        const QString barFont = info.GetTextbarFont(QString());
+        if (!barFont.isEmpty()) {
+            TFontData data;
+            StringToFont(barFont, data);
+            text.Font().AssignFontData(data);
+        }
         text.Position(location, 0);
         text.RePaint();
         return text;
     }
+    int nr = item.nr;
+    QString extraInfo = item.GetExtraInfo();
+    std::unique_ptr<TBitmap32> userPicture;
+    if (IsUserSemioNr(nr)) {
+        // A user's own picture becomes a photo of its file, showing the whole picture.
+        const int index = TSemios::IndexOfId(GlobalSemios(), nr);
+        const QString file
+            = index >= 0 ? GlobalSemios()->GetSemio(index).FullFileName() : QString();
+        int width = 0;
+        int height = 0;
+        bool transparent = false;
+        if (!file.isEmpty())
+            userPicture = LoadSymbolFileBitmap32Ex(
+                file, false, clWhite32, false, false, transparent, width, height);
+        extraInfo = SemioCodePhoto;
+        TSemioSheetItem::SemioTextSetPhoto(extraInfo, file, { 0, 0, width, height }, EmptyGuoid,
+            THashFile::S_HashValueAsHex(file), true);
+        nr = SEMIONR_PHOTO;
+    }
     TDrawObjectsSemio* semio = nullptr;
-    switch (item.nr) {
+    switch (nr) {
     case SEMIONR_HTML:
         semio = &FLayers.Add<TDrawObjectsSemioHtml>();
         break;
@@ -419,16 +450,18 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
         semio = &FLayers.Add<TDrawObjectsSemioEmpty>();
         break;
     default:
-        if (item.nr < 0)
+        if (nr < 0)
             semio = &FLayers.Add<TDrawObjectsSemio>();
         else
             semio = &FLayers.Add<TDrawObjectsSemioSymbolset>();
         break;
     }
-    semio->SetSemioNr(item.nr);
-    semio->SetSemioExtraInfo(item.GetExtraInfo());
+    semio->SetSemioNr(nr);
+    semio->SetSemioExtraInfo(extraInfo);
     semio->SetSemioExtraInfoEx(item.ExtraInfoEx());
     semio->SetText(item.Name);
+    if (userPicture)
+        photo = userPicture.get();
     if (photo)
         if (auto* photoObject = dynamic_cast<TDrawObjectsSemioPhoto*>(semio)) {
             TBitmap32 copy;

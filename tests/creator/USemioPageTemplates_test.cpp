@@ -5,17 +5,25 @@
 
 #include "platform/base/UException.h"
 #include "platform/print/PageDocument.h"
+#include "source/creator/UDrawObjIcon.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioPage.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/sheets/USemioSheet.h"
+#include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/USemioSheetItem.h"
+#include "source/symbols/USemios.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "tests/creator/CreatorTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QImage>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -163,6 +171,74 @@ TEST_F(SemioPageTemplatesTest, ASpaceItemUsesASlotAndLeavesItEmpty)
     EXPECT_EQ(texts[0].second, SlotBox(0, 0));
     EXPECT_EQ(texts[1].first, u"2"_s);
     EXPECT_EQ(texts[1].second, SlotBox(2, 0));
+}
+
+// A user's own picture goes onto the page as a photo of its file (the whole picture, its
+// hash, proportions kept); a text bar as a text box in the item's background and bar font.
+TEST_F(SemioPageTemplatesTest, AUserPictureBecomesAPhotoAndATextBarKeepsItsLook)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(u"grandma.png"_s);
+    QImage picture(400, 200, QImage::Format_ARGB32);
+    picture.fill(QColor(0, 128, 0));
+    ASSERT_TRUE(picture.save(file));
+    auto semios = std::make_unique<TSemios>();
+    (void)semios->AddSemio(1000005, u"Grandma"_s, file, false, -1);
+    SetGlobalSemios(std::move(semios));
+    const auto restore = qScopeGuard([] { SetGlobalSemios(nullptr); });
+
+    const auto layout = TemplatePage(2, 1);
+    TSemioSheet sheet;
+    sheet.SetID(TGuoidFactory::NewGuoidString());
+    sheet.AddSemio(1000005, u"Grandma"_s, QString(), QString(), true, false);
+    QString barInfo = SemioCodeDefault;
+    TSemioSheetItem::SemioTextSetText(barInfo, u"Hello there"_s);
+    TExtraInfoEx barLook;
+    barLook.SetBackgroundColor32(Color32FromRaw(0xFFFFEE00u));
+    TFontData barFont;
+    // An installed family other than the text box's own.
+    for (const QString& family : QFontDatabase::families())
+        if (family != u"Arial"_s && barFont.Name == u"Tahoma"_s)
+            barFont.Name = family;
+    barFont.Size = 20;
+    barLook.SetTextbarFont(FontToString(barFont));
+    sheet.AddSemio(SEMIONR_TEXTBAR, u"bar"_s, barInfo, barLook.GetAsString(), true, false);
+
+    auto pages = SemioSheetToSemioPages(sheet, *layout);
+    ASSERT_EQ(pages.size(), 1u);
+    TSemioPageHelperImage helper;
+    (void)helper.LoadSemioPageIntoImage(dynamic_cast<TSemioPage&>(*pages[0]));
+    const TDrawObjectsSemioPhoto* photo = nullptr;
+    const TDrawObjText* bar = nullptr;
+    for (int i = 0; i < helper.Layers().Count(); ++i) {
+        if (auto* p = dynamic_cast<TDrawObjectsSemioPhoto*>(&helper.Layers().Items(i)))
+            photo = p;
+        if (auto* t = dynamic_cast<TDrawObjText*>(&helper.Layers().Items(i)))
+            bar = t;
+    }
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->SemioNr(), SEMIONR_PHOTO);
+    EXPECT_EQ(photo->Location(), SlotBox(0, 0));
+    EXPECT_TRUE(photo->SemioExtraInfo().startsWith(u"2000000200"_s));
+    TRect selection;
+    TGuoidString bitmapId;
+    QString hash;
+    bool keep = false;
+    EXPECT_EQ(TSemioSheetItem::SemioTextGetPhoto(
+                  photo->SemioExtraInfo(), selection, bitmapId, hash, keep),
+        file);
+    EXPECT_EQ(selection, (TRect { 0, 0, 400, 200 }));
+    EXPECT_EQ(hash, THashFile::HashValueAsHex(file));
+    EXPECT_TRUE(keep);
+    ASSERT_FALSE(photo->Photo().Empty());
+    EXPECT_EQ(photo->Photo().Image().pixelColor(141, 141), QColor(0, 128, 0));
+
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Text(), u"Hello there"_s);
+    EXPECT_EQ(bar->FillColors(), TArrayOfColor32 { Color32FromRaw(0xFFFFEE00u) });
+    EXPECT_EQ(bar->Font().Name(), barFont.Name);
+    EXPECT_EQ(bar->Font().Size(), 20);
 }
 
 TEST_F(SemioPageTemplatesTest, ATemplateWithoutAFreeSlotEndsWithAMessageInsteadOfHanging)

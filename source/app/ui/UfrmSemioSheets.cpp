@@ -9,6 +9,7 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
 #include "source/creator/ui/USemioCreatorInspector.h"
+#include "source/creator/ui/USemioCreatorCommandStates.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/ui/UUtilsWindows.h"
@@ -441,6 +442,11 @@ void TfrmSemioSheets::BuildMenus()
     AddCommand(creator, C::CreatorImport, _("Import..."));
     AddCommand(creator, C::CreatorExport, _("Export..."));
     AddCommand(creator, C::CreatorDefaultValues, _("Default Values..."));
+    // The active creator window's "Action" menu joins this one while the window is active.
+    FCreatorActionMenu = creator->addMenu(_("Action"));
+    FCreatorActionMenu->setObjectName(QStringLiteral("mniCreatorAction"));
+    FCreatorActionMenu->menuAction()->setVisible(false);
+    connect(FCreatorActionMenu, &QMenu::aboutToShow, this, [this] { FillCreatorActionMenu(); });
 
     QMenu* settings = bar->addMenu(_("Settings"));
     settings->setObjectName(QStringLiteral("mniSettings"));
@@ -517,6 +523,13 @@ void TfrmSemioSheets::BuildMenus()
     for (QMenu* menu : { file, sheet, creator, settings, tools, FWindowsMenu, develop, help })
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
     connect(FWindowsMenu, &QMenu::aboutToShow, this, [this] { FillWindowList(); });
+}
+
+void TfrmSemioSheets::FillCreatorActionMenu()
+{
+    FCreatorActionMenu->clear();
+    if (TfrmSemioCreatorWorkSpace* creator = CurrentCreator())
+        ::FillCreatorActionMenu(*creator, *FCreatorActionMenu);
 }
 
 void TfrmSemioSheets::FillWindowList()
@@ -625,6 +638,7 @@ void TfrmSemioSheets::UpdateCommands()
         context.CreatorActive = true;
         context.CurrentSheetIsPageWithEditor = creator->SemioPage() != nullptr;
     }
+    FCreatorActionMenu->menuAction()->setVisible(context.CreatorActive);
     // The sheet list's preview follows the user's setting, also when the settings dialog
     // changed it.
     if (FController)

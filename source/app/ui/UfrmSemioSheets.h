@@ -144,6 +144,8 @@ private:
         const QKeySequence& shortcut = {});
     void SetMenuCommand(QMenu* menu, TMainCommand command);
     void FillWindowList();
+    // The active creator window's "Action" commands, as they are enabled now.
+    void FillCreatorActionMenu();
     // The window's own commands (exit, window arrangement, preview, services it was given).
     void InstallOwnHandlers();
     // The sheet commands of the menus, carried out by the controller.
@@ -164,6 +166,7 @@ private:
     std::unique_ptr<TSemioSheetsGUIHelper> FController;
     QMdiArea* FMdiArea = nullptr;
     QMenu* FWindowsMenu = nullptr;
+    QMenu* FCreatorActionMenu = nullptr;
     QList<QAction*> FWindowListActions;
     std::array<QLabel*, 3> FPanels {};
     bool FUpdatePending = false;

@@ -27,7 +27,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -101,9 +100,7 @@ TSemioCreatorSidePanel::TSemioCreatorSidePanel(TfrmSemioCreatorWorkSpace& window
     layout->addWidget(imgPreview);
     layout->addStretch(1);
 
-    FPreviewTimer = new QTimer(this);
-    FPreviewTimer->setSingleShot(true);
-    connect(FPreviewTimer, &QTimer::timeout, this, [this] { RenderPreview(); });
+    FPreview = std::make_unique<TPacedRendering>(*this, [this] { RenderPreview(); });
 
     connect(cmbPaperType, &QComboBox::activated, this, [this](int row) {
         if (!FFormLoading)
@@ -241,23 +238,25 @@ void TSemioCreatorSidePanel::BackgroundChanged()
     FWindow.TakeSnapshot();
 }
 
+TSemioCreatorSidePanel::~TSemioCreatorSidePanel() = default;
+
 void TSemioCreatorSidePanel::PreviewDue()
 {
-    FPace.SetDue();
-    const std::int64_t wait = FPace.MsUntilTurn();
-    if (wait >= 0 && !FPreviewTimer->isActive())
-        FPreviewTimer->start(int(wait));
+    FPreview->Due();
+}
+
+bool TSemioCreatorSidePanel::PreviewPending() const
+{
+    return FPreview->Pending();
+}
+
+int TSemioCreatorSidePanel::PreviewRenderings() const
+{
+    return FPreview->Renderings();
 }
 
 void TSemioCreatorSidePanel::RenderPreview()
 {
-    if (!FPace.TakeRenderTurn()) {
-        const std::int64_t wait = FPace.MsUntilTurn();
-        if (wait >= 0)
-            FPreviewTimer->start(int(wait));
-        return;
-    }
-    ++FRenderings;
     TBitmap32 rendering = FWindow.RenderWorkspace();
     QImage preview(PreviewSide, PreviewSide, QImage::Format_ARGB32);
     preview.fill(QColor(0xC0, 0xC0, 0xC0, 0));
@@ -298,6 +297,9 @@ TSemioCreatorEditingUI::TSemioCreatorEditingUI(TfrmSemioCreatorWorkSpace& window
     editing.OnDragging = [this] { FWindow.View().update(); };
     editing.OnModified = [this] { FWindow.MarkChanged(); };
     editing.OnSnapshot = [this] { FWindow.TakeSnapshot(); };
+    // Objects the window makes or loads snap their handles to the grid.
+    window.OnSetObjectEvents
+        = [this](TDrawObjLayerBase& object) { FEditing->HookObjectEvents(object); };
     // Frames the window makes (an added object is selected) follow the same drag rules.
     window.OnSelectionChanged = [this, previous = window.OnSelectionChanged] {
         FEditing->AdoptFrames();
@@ -431,7 +433,7 @@ void TSemioCreatorEditingUI::PasteObjects()
     const double grid = MetaData(FWindow).GridSize();
     (void)PasteObjectsStoreText(FWindow.Layers(), *text, [&](TDrawObjLayerBase& object) {
         FWindow.Flow().Place(object, workspace, grid);
-        FEditing->HookObjectEvents(object);
+        FWindow.SetObjectEvents(object);
         FEditing->SelectAddedObject(object);
     });
     FWindow.View().update();
@@ -446,7 +448,7 @@ void TSemioCreatorEditingUI::DuplicateObjects()
         return;
     FEditing->DeselectAll();
     for (TDrawObjLayerBase* copy : ::DuplicateObjects(FWindow.Layers(), selection)) {
-        FEditing->HookObjectEvents(*copy);
+        FWindow.SetObjectEvents(*copy);
         FEditing->SelectAddedObject(*copy);
     }
     FWindow.View().update();

@@ -22,7 +22,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QTimer;
 class TfrmSemioCreatorWorkSpace;
 
 // The "Workspace" tab of the side panel.
@@ -31,6 +30,7 @@ class TSemioCreatorSidePanel : public QWidget
     Q_OBJECT
 public:
     TSemioCreatorSidePanel(TfrmSemioCreatorWorkSpace& window, QWidget* parent = nullptr);
+    ~TSemioCreatorSidePanel() override;
 
     // The controls show the meta data's values (no handler runs while they are filled).
     void ShowSettings();
@@ -46,8 +46,8 @@ public:
     // The preview is due (the drawing changed); it is rendered at an idle moment, at most once
     // per TPreviewPace::IntervalMs.
     void PreviewDue();
-    [[nodiscard]] TPreviewPace& Pace() { return FPace; }
-    [[nodiscard]] int PreviewRenderings() const { return FRenderings; }
+    [[nodiscard]] bool PreviewPending() const;
+    [[nodiscard]] int PreviewRenderings() const;
 
     QComboBox* cmbPaperType = nullptr;
     QComboBox* cmbOrientation = nullptr;
@@ -66,10 +66,8 @@ private:
     void RenderPreview();
 
     TfrmSemioCreatorWorkSpace& FWindow;
-    TPreviewPace FPace;
-    QTimer* FPreviewTimer = nullptr;
+    std::unique_ptr<TPacedRendering> FPreview;
     bool FFormLoading = false;
-    int FRenderings = 0;
 };
 
 class TSemioCreatorEditingUI : public QObject

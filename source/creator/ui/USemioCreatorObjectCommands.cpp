@@ -467,8 +467,8 @@ void InstallCreatorObjectCommands(TfrmSemioCreatorWorkSpace& window)
     popup.addSeparator();
     QAction* properties
         = AddPopupCommand(window, "mniPUProperties", _("Properties..."), ShowSelectionProperties);
-    QAction* rotate = AddPopupCommand(window, "mniPURotate", _("Rotate"), RotateSelection);
-    QAction* scale = AddPopupCommand(window, "mniPUChangeScale", _("Change Scale"), ScaleSelection);
+    QAction* rotate = AddPopupCommand(window, "actRotate", _("Rotate"), RotateSelection);
+    QAction* scale = AddPopupCommand(window, "actChangeScale", _("Change Scale"), ScaleSelection);
     popup.addSeparator();
     QAction* border = AddPopupCommand(
         window, "mniPUBorderSettings", _("Border Settings..."), EditCreatorBorderSettings);

@@ -5,6 +5,7 @@
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/ui/USemioCreatorAppearance.h"
+#include "source/creator/ui/USemioCreatorCommandStates.h"
 #include "source/creator/ui/USemioCreatorInspector.h"
 #include "source/creator/ui/USemioCreatorObjectCommands.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
@@ -42,6 +43,8 @@ TfrmSemioCreatorWorkSpace& NewWindow(TWorkspaceType type)
     InstallCreatorInspector(*window);
     InstallCreatorAppearanceCommands(*window);
     InstallCreatorObjectCommands(*window);
+    // After every unit that adds commands: the enabling rules have the last word.
+    InstallCreatorCommandStates(*window);
     if (Host())
         Host()(*window);
     return *window;

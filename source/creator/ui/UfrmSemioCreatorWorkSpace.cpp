@@ -11,6 +11,7 @@
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioCreatorDefaultValues.h"
+#include "source/creator/USemioCreatorEditing.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/db/UDB_Interface.h"
 #include "source/sheets/USemioSheetItem.h"
@@ -107,6 +108,9 @@ QIcon AddActionIcon(TAddAction action)
             band->SetFillWidth(6);
             band->SetBorderWidth(12);
         }
+        // The icon's and the texts' padding (20 pixels) would leave no room on a button.
+        if (auto* glyphs = dynamic_cast<TDrawObjIcon*>(object))
+            glyphs->SetPadding(1);
         if (!text.isEmpty()) {
             object->Font().SetName(QApplication::font().family());
             object->Font().SetSize(7);
@@ -121,6 +125,28 @@ QIcon AddActionIcon(TAddAction action)
         }
     }
     return QIcon(QPixmap::fromImage(picture.Image()));
+}
+
+// Takes the angle of an insertion target (shapes with a rectangle, texts, pictures and semio
+// objects turn; other objects count as 0) and turns the target back, so that its location is
+// its unturned box. Empty slots keep their angle.
+template <class T> bool TakeAngle(TDrawObjLayerBase& target, int& angle)
+{
+    auto* turned = dynamic_cast<T*>(&target);
+    if (!turned)
+        return false;
+    angle = turned->Angle();
+    if (angle != 0 && !dynamic_cast<TDrawObjectsSemioEmpty*>(&target))
+        turned->SetAngle(0);
+    return true;
+}
+
+int TakeTargetAngle(TDrawObjLayerBase& target)
+{
+    int angle = 0;
+    (void)(TakeAngle<TDrawObjTextBase>(target, angle) || TakeAngle<TDrawObjGraphic>(target, angle)
+        || TakeAngle<TDrawObjectsSemio>(target, angle));
+    return angle;
 }
 
 struct TInsertActionEntry
@@ -224,6 +250,10 @@ TfrmSemioCreatorWorkSpace::TfrmSemioCreatorWorkSpace(QWidget* parent)
     FView->OnMouseUp
         = [this](const TLayerMouseEvent& e, TCustomLayer* layer) { ViewMouseUp(e, layer); };
 
+    FMessages = new TCreatorMessages(this);
+    FMessages->OnMessage
+        = [this](TCreatorMessage message, std::uint64_t id) { HandleMessage(message, id); };
+    FMessages->OnIdle = [this] { IdleWork(); };
     BuildMenus();
     BuildToolbar();
     connect(FView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -498,9 +528,18 @@ void TfrmSemioCreatorWorkSpace::SetDesignMode(TDesignMode value)
     FDesignMode = value;
     for (QAction* action : FAddActions)
         action->setCheckable(false);
+    FNextEmptySemioUpdateNeeded = true;
+    FMessages->IdleDue();
     if (value == dmInsertObject) {
         FView->setCursor(Qt::CrossCursor);
-        if (FPendingAction) {
+        TDrawObjectsSemioEmpty* slot = nullptr;
+        if (FPendingAction || PendingInsertProc)
+            slot = FindEmptySemioLayer(false);
+        if (slot) {
+            // The insertion goes into the free slot at once, without a click.
+            FInsertSelectedLayer = slot;
+            PostPerformInsert(slot);
+        } else if (FPendingAction) {
             QAction* action = FAddActions[std::size_t(*FPendingAction)];
             action->setCheckable(true);
             action->setChecked(true);
@@ -538,18 +577,10 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction actio
     if (FDesignMode == dmReadOnly)
         return nullptr;
     if (FDesignMode != dmInsertObject) {
+        // The object is made when the user has pointed, or (with a fill order and a free
+        // slot) by the insertion the insert mode posts.
         FPendingAction = action;
         PendingInsertProc = {};
-        // With a fill order and a free slot the object goes into the slot at once.
-        if (TDrawObjectsSemioEmpty* slot = FindEmptySemioLayer(false)) {
-            FInsertSelectedLayer = slot;
-            FDesignMode = dmInsertObject;
-            TDrawObjLayerBase* object = AddObjectOfAction(action);
-            FPendingAction.reset();
-            SetDesignMode(dmEdit);
-            MarkNextEmptySemio(false);
-            return object;
-        }
         SetDesignMode(dmInsertObject);
         return nullptr;
     }
@@ -561,12 +592,16 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction actio
         = services.DefaultProportionalSizing ? services.DefaultProportionalSizing() : true;
     bool flow = false;
     int angle = 0;
-    TDrawObjectsSemioEmpty* slot = FInsertAction != iaInsert ? FInsertSelectedLayer : nullptr;
+    TDrawObjLayerBase* target
+        = FInsertAction != iaInsert || dynamic_cast<TDrawObjectsSemioEmpty*>(FInsertSelectedLayer)
+        ? FInsertSelectedLayer
+        : nullptr;
     FInsertSelectedLayer = nullptr;
-    if (slot) {
-        // The slot keeps its place under the new object, which takes the slot's box.
-        const QRectF box = slot->Location().toAlignedRect();
-        angle = slot->Angle();
+    const std::uint64_t targetId = target ? target->ObjectId() : 0;
+    if (target) {
+        // The new object takes the target's unturned box and its angle.
+        angle = TakeTargetAngle(*target);
+        const QRectF box = target->Location().toAlignedRect();
         request.First = box.topLeft();
         request.Second = box.bottomRight();
         FFlow.SetNext(box.topLeft().toPoint());
@@ -616,6 +651,8 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction actio
     FinishAddedObject(*object, flow);
     ApplyDefaultLook(*object, action, *FDefaultValues);
     object->RePaint();
+    ReplaceTarget(targetId, object);
+    FHelper->UpdateCopyrightObject(nullptr);
     TakeSnapshot();
     if (OnObjectAdded)
         OnObjectAdded(*object);
@@ -642,6 +679,11 @@ TDrawObjectsSemioEmpty* TfrmSemioCreatorWorkSpace::FindEmptySemioLayer(bool igno
         || FInsertAction == iaFillLeftBottom || FInsertAction == iaFillRightBottom;
     const auto& row = lastRow ? rows.back() : rows.front();
     return lastSlot ? row.back() : row.front();
+}
+
+void TfrmSemioCreatorWorkSpace::PrepareInsertSelectedLayer()
+{
+    FInsertSelectedLayer = FindEmptySemioLayer(false);
 }
 
 void TfrmSemioCreatorWorkSpace::MarkNextEmptySemio(bool ignoreCurrent)
@@ -693,14 +735,93 @@ TDrawObjLayerBase& TfrmSemioCreatorWorkSpace::AddText(const QString& text)
 
 void TfrmSemioCreatorWorkSpace::SetObjectEvents(TDrawObjLayerBase& object)
 {
-    (void)object;
+    if (OnSetObjectEvents)
+        OnSetObjectEvents(object);
+    // A changed picture marks the record changed (not while the window loads or renders).
+    object.SetOnBitmapChangeEvent([this] {
+        if (FUpdate == 0)
+            MarkChanged();
+    });
+}
+
+void TfrmSemioCreatorWorkSpace::ReplaceTarget(
+    std::uint64_t targetId, const TDrawObjLayerBase* added)
+{
+    TDrawObjLayerBase* target = targetId ? FindObject(targetId) : nullptr;
+    if (!target || target == added || dynamic_cast<TDrawObjectsSemioEmpty*>(target))
+        return;
+    if (target->Designer())
+        DeselectAll();
+    TLayerCollection& layers = Layers();
+    layers.Delete(layers.IndexOf(*target));
+}
+
+TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::FindObject(std::uint64_t objectId) const
+{
+    for (TDrawObjLayerBase* object : DrawObjects())
+        if (object->ObjectId() == objectId)
+            return object;
+    return nullptr;
+}
+
+void TfrmSemioCreatorWorkSpace::PostSelectLayer(const TDrawObjLayerBase& object)
+{
+    FMessages->Post(TCreatorMessage::SelectControlLayer, object.ObjectId());
+}
+
+void TfrmSemioCreatorWorkSpace::HandleMessage(TCreatorMessage message, std::uint64_t objectId)
+{
+    switch (message) {
+    case TCreatorMessage::SelectControlLayer:
+        if (TDrawObjLayerBase* object = FindObject(objectId))
+            SelectLayer(*object);
+        break;
+    case TCreatorMessage::PerformInsert:
+        if (FDesignMode != dmInsertObject)
+            break;
+        // The slot chosen when the insertion was posted, when it is still there and free;
+        // else the one the fill order picks now.
+        FInsertSelectedLayer = FindObject(objectId);
+        if (!FInsertSelectedLayer)
+            FInsertSelectedLayer = FindEmptySemioLayer(false);
+        FInsertRect.reset();
+        PerformInsert();
+        FInsertSelectedLayer = nullptr;
+        FPendingAction.reset();
+        PendingInsertProc = {};
+        SetDesignMode(dmEdit);
+        FNextEmptySemioUpdateNeeded = true;
+        FMessages->IdleDue();
+        break;
+    case TCreatorMessage::PerformInitialLayout:
+        if (OnInitialLayout)
+            OnInitialLayout();
+        break;
+    }
+}
+
+void TfrmSemioCreatorWorkSpace::IdleWork()
+{
+    if (FNextEmptySemioUpdateNeeded) {
+        FNextEmptySemioUpdateNeeded = false;
+        MarkNextEmptySemio(false);
+    }
+    UpdateSaveButton();
+    if (FSemioPage && FSemioPage->RequestInitialLayout() && OnInitialLayout) {
+        FSemioPage->SetRequestInitialLayout(false);
+        FMessages->Post(TCreatorMessage::PerformInitialLayout);
+    }
+    if (OnIdle)
+        OnIdle();
 }
 
 void TfrmSemioCreatorWorkSpace::PerformInsert()
 {
     if (PendingInsertProc) {
         QRectF target;
-        if (FInsertRect)
+        if (FInsertSelectedLayer)
+            target = FInsertSelectedLayer->Location().toAlignedRect();
+        else if (FInsertRect)
             target = QRectF(FInsertRect->first, FInsertRect->second).normalized();
         else
             target = QRectF(FPopUpPos, QSizeF(0, 0));
@@ -714,17 +835,10 @@ void TfrmSemioCreatorWorkSpace::PerformInsert()
         (void)AddObjectOfAction(*FPendingAction);
 }
 
-void TfrmSemioCreatorWorkSpace::PostPerformInsert()
+void TfrmSemioCreatorWorkSpace::PostPerformInsert(const TDrawObjLayerBase* target)
 {
-    // At most one insertion is pending.
-    if (FInsertPending)
-        return;
-    FInsertPending = true;
-    QTimer::singleShot(0, this, [this] {
-        FInsertPending = false;
-        PerformInsert();
-        SetDesignMode(dmEdit);
-    });
+    // A later request replaces a waiting one: at most one insertion is pending.
+    FMessages->Post(TCreatorMessage::PerformInsert, target ? target->ObjectId() : 0);
 }
 
 QPointF TfrmSemioCreatorWorkSpace::ToWorkspace(QPointF viewPoint) const
@@ -764,7 +878,16 @@ void TfrmSemioCreatorWorkSpace::ViewMouseUp(const TLayerMouseEvent& event, TCust
             SetInsertRectangle(ToWorkspace(press), ToWorkspace(event.Pos));
         else
             FInsertRect.reset();
+        // The target: the fill order's slot, else a pressed empty slot or (Overwrite) the
+        // pressed object.
+        FInsertSelectedLayer = FindEmptySemioLayer(false);
+        if (!FInsertSelectedLayer) {
+            TDrawObjLayerBase* pressed = DrawObjectAt(Layers(), press);
+            if (dynamic_cast<TDrawObjectsSemioEmpty*>(pressed) || FInsertAction == iaOverwrite)
+                FInsertSelectedLayer = pressed;
+        }
         PerformInsert();
+        FInsertSelectedLayer = nullptr;
         // Ctrl keeps the mode: several objects of the kind in a row.
         if (!(event.Modifiers & Qt::ControlModifier)) {
             FPendingAction.reset();
@@ -859,6 +982,8 @@ void TfrmSemioCreatorWorkSpace::MarkChanged()
     }
     UpdateSaveButton();
     FView->update();
+    FNextEmptySemioUpdateNeeded = true;
+    FMessages->IdleDue();
     Q_EMIT DrawingChanged();
 }
 
@@ -986,6 +1111,8 @@ void TfrmSemioCreatorWorkSpace::LoadFromPage(TSemioPage& page)
     edtSemioName->setText(page.Title());
     WorkspaceSizeChanged();
     SetCaption();
+    // What shows the drawing (the side panel's preview) follows the loaded one.
+    Q_EMIT DrawingChanged();
 }
 
 void TfrmSemioCreatorWorkSpace::SaveToPage(TSemioPage& page, bool includePreview)
@@ -1035,6 +1162,7 @@ void TfrmSemioCreatorWorkSpace::LoadFromCustomSemio(TCustomSemio& semio)
     WorkspaceSizeChanged();
     semio.SetChanged(false);
     SetCaption();
+    Q_EMIT DrawingChanged();
 }
 
 void TfrmSemioCreatorWorkSpace::SaveToCustomSemio(TCustomSemio& semio)

@@ -20,6 +20,7 @@
 #include "source/creator/USemioCreatorAddActions.h"
 #include "source/creator/USemioPage.h"
 #include "source/creator/USemioPageHelper.h"
+#include "source/creator/ui/USemioCreatorMessages.h"
 #include "source/foundation/UObservers.h"
 #include "source/symbols/UCustomSemios.h"
 
@@ -27,6 +28,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -145,7 +147,10 @@ public:
     // Every slot's next mark set exactly on the slot FindEmptySemioLayer picks.
     void MarkNextEmptySemio(bool ignoreCurrent);
     // The next insertion goes into the slot the fill order picks (the page model calls it).
-    void PrepareInsertSelectedLayer() { FInsertSelectedLayer = FindEmptySemioLayer(false); }
+    void PrepareInsertSelectedLayer();
+    // The object the next insertion fills (an empty slot) or replaces (iaOverwrite); nullptr
+    // for none.
+    [[nodiscard]] TDrawObjLayerBase* InsertSelectedLayer() const { return FInsertSelectedLayer; }
     // The pending add action (nullopt: none).
     [[nodiscard]] std::optional<TAddAction> PendingAction() const { return FPendingAction; }
     // The "New Semio" kinds: a procedure the next insertion runs instead of an add action; it
@@ -182,6 +187,19 @@ public:
     // the window is active).
     [[nodiscard]] QMenu& PopupMenu() const { return *FPopupMenu; }
     [[nodiscard]] QMenu& ActionMenu() const { return *FActionMenu; }
+
+    // The object's grid snap of its handles (the editing supplies it) and its picture-change
+    // event (the record is marked changed); every created, loaded or pasted object gets them.
+    void SetObjectEvents(TDrawObjLayerBase& object);
+    std::function<void(TDrawObjLayerBase& object)> OnSetObjectEvents;
+    // The messages the window posts to itself and its idle work.
+    [[nodiscard]] TCreatorMessages& Messages() const { return *FMessages; }
+    // Selects the object once the events queued before have been handled.
+    void PostSelectLayer(const TDrawObjLayerBase& object);
+    // The initial layout of a new page (unset: a page's request waits).
+    std::function<void()> OnInitialLayout;
+    // Called at every idle moment after the window's own idle work (the commands' states).
+    std::function<void()> OnIdle;
 
     // ---- changes and undo ---------------------------------------------------------------------
     void BeginUpdate() { ++FUpdate; }
@@ -273,8 +291,12 @@ private:
     void ViewMouseMove(const TLayerMouseEvent& event, TCustomLayer* layer);
     void ViewMouseUp(const TLayerMouseEvent& event, TCustomLayer* layer);
     void PerformInsert();
-    void PostPerformInsert();
-    void SetObjectEvents(TDrawObjLayerBase& object);
+    void PostPerformInsert(const TDrawObjLayerBase* target);
+    void HandleMessage(TCreatorMessage message, std::uint64_t objectId);
+    void IdleWork();
+    [[nodiscard]] TDrawObjLayerBase* FindObject(std::uint64_t objectId) const;
+    // After an insertion into or over the target: an empty slot stays, any other target goes.
+    void ReplaceTarget(std::uint64_t targetId, const TDrawObjLayerBase* added);
     void FinishAddedObject(TDrawObjLayerBase& object, bool flow);
     void NameEdited(const QString& text);
     void UpdateSaveButton();
@@ -289,12 +311,12 @@ private:
     TDesignMode FDesignMode = dmEdit;
     TInsertAction FInsertAction = iaInsert;
     std::optional<TAddAction> FPendingAction;
-    // The slot the next insertion fills (not owned; cleared when used).
-    TDrawObjectsSemioEmpty* FInsertSelectedLayer = nullptr;
+    // The slot the next insertion fills or the object it replaces (not owned; cleared when used).
+    TDrawObjLayerBase* FInsertSelectedLayer = nullptr;
     int FUpdate = 0;
     int FTemplateVersion = 0;
     bool FFormLoading = false;
-    bool FInsertPending = false;
+    bool FNextEmptySemioUpdateNeeded = false;
     double FZoom = 1;
     QPointF FPopUpPos;
     std::optional<QPointF> FPressPoint;
@@ -314,6 +336,7 @@ private:
     QMenu* FActionMenu = nullptr;
     std::array<QAction*, AddActionCount> FAddActions {};
     QTimer* FIdleTimer = nullptr;
+    TCreatorMessages* FMessages = nullptr;
 };
 
 // The window editing custom semios, or nullptr (at most one is open).

@@ -4,6 +4,7 @@
 #include "source/creator/UDesignerLayer.h"
 #include "source/creator/UDrawObjLines.h"
 #include "source/creator/UDrawObjShapes.h"
+#include "source/creator/USemioCreatorWorkspace.h"
 #include "source/editforms/ui/UItemDialogControls.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/USemioSheetItem.h"
@@ -291,12 +292,25 @@ TfrmSemioReplaceColorPicker::TfrmSemioReplaceColorPicker(QWidget* parent)
     connect(btnDown, &QPushButton::clicked, this, [this] { Move(SelectedRows().value(0) + 1); });
     connect(btnBottom, &QPushButton::clicked, this, [this] { Move(FRules.Count() - 1); });
     prvColor->SetColor(ToQColor(DefaultColor));
+    SetRedrawClock({});
     UpdateButtons();
 }
 
 TfrmSemioReplaceColorPicker::~TfrmSemioReplaceColorPicker()
 {
     RemoveShape();
+}
+
+void TfrmSemioReplaceColorPicker::SetRedrawClock(std::function<std::int64_t()> clock)
+{
+    FDragRedraw.reset();
+    FDragRedraw = std::make_unique<TPacedRendering>(
+        *this, [this] { Redraw(); }, std::move(clock));
+}
+
+int TfrmSemioReplaceColorPicker::PacedRedraws() const
+{
+    return FDragRedraw->Renderings();
 }
 
 void TfrmSemioReplaceColorPicker::SetSemioInfo(const QString& title, const QString& categories)
@@ -654,7 +668,7 @@ void TfrmSemioReplaceColorPicker::ShapeMoving(QRectF& newLocation)
     }
     newLocation.moveTopLeft(FGrabbedShapeAt + QPointF(delta));
     FCurrent.FLocation = FRules.GetItem(FShapeRow).FLocation;
-    Redraw();
+    FDragRedraw->Due();
 }
 
 void TfrmSemioReplaceColorPicker::ShapeResized()
@@ -688,7 +702,7 @@ void TfrmSemioReplaceColorPicker::ShapeResized()
     edtSizeX->setValue(width);
     edtSizeY->setValue(height);
     FIgnoreChanges = false;
-    Redraw();
+    FDragRedraw->Due();
 }
 
 void TfrmSemioReplaceColorPicker::ShapeReleased()
@@ -696,6 +710,8 @@ void TfrmSemioReplaceColorPicker::ShapeReleased()
     FGrabbed.clear();
     // The shape shows the rule as it was stored: cut to the picture.
     PlaceShape();
+    if (FDragRedraw->Pending())
+        FDragRedraw->Now();
 }
 
 void TfrmSemioReplaceColorPicker::ShowRuleText(int row)

@@ -13,7 +13,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,7 @@ class QSpinBox;
 class TColorPreview;
 class TDesignerLayer;
 class TDrawObjLayerBase;
+class TPacedRendering;
 
 // The actions of a click on the picture.
 enum TReplaceAction
@@ -47,6 +50,8 @@ public:
     // The outline at the pointer: none, a circle of radius, or a rectangle/ellipse of size.
     void SetOutline(TReplaceAction action, QPoint at, QPoint size);
     [[nodiscard]] TLayerCollection& Layers() noexcept { return FLayers; }
+    // The picture as it is shown now.
+    [[nodiscard]] const QImage& Picture() const noexcept { return FPicture; }
     // The pointer over the picture where no layer asks for another one.
     void SetPictureCursor(Qt::CursorShape shape);
 
@@ -97,6 +102,10 @@ public:
     [[nodiscard]] TDrawObjLayerBase* Shape() const noexcept { return FShape; }
     [[nodiscard]] TDesignerLayer* ShapeDesigner() const noexcept { return FDesigner; }
     [[nodiscard]] TReplacePictureView& PictureView() const noexcept { return *imgPicture; }
+    // While a shape is dragged the picture is redrawn at an idle moment, at most once per
+    // 250 ms, and at once when the drag ends. The clock (milliseconds) can be replaced.
+    void SetRedrawClock(std::function<std::int64_t()> clock);
+    [[nodiscard]] int PacedRedraws() const;
     // The item's name and categories for "Create Custom Semio".
     void SetSemioInfo(const QString& title, const QString& categories);
 
@@ -134,6 +143,7 @@ private:
     bool FPointsDragged = false;
     QString FTitle;
     QString FCategories;
+    std::unique_ptr<TPacedRendering> FDragRedraw;
     // The shape, its designer and the row of the rule it shows (-1 without a shape).
     TDrawObjLayerBase* FShape = nullptr;
     TDesignerLayer* FDesigner = nullptr;

@@ -208,3 +208,34 @@ TEST_F(CreatorEditingWindowTest, SnapshotRequestsForThisPageOnlyAddAStep)
     subject->Notify();
     EXPECT_TRUE(FWindow->CanUndo());
 }
+
+// Objects the window makes and loads snap their handles to the grid while "Snap to Grid" is on.
+TEST_F(CreatorEditingWindowTest, ObjectsMadeAndLoadedSnapTheirHandlesToTheGrid)
+{
+    TSemioCreatorSidePanel& panel = FEditing->SidePanel();
+    ASSERT_TRUE(panel.ChangeGridSize(u"25"_s));
+    panel.chkSnapToGrid->setChecked(true);
+    TDrawObjLayerBase& made = FWindow->AddFrame(QRectF(10, 10, 100, 80));
+    made.MoveButton(1, FixedPoint(QPointF(137, 92)));
+    EXPECT_EQ(made.ControlBtnsAsFloat().at(1), QPointF(125, 100));
+
+    QByteArray stream;
+    FWindow->SaveToStream(stream);
+    ASSERT_TRUE(FWindow->LoadFromStream(stream));
+    ASSERT_TRUE(panel.ChangeGridSize(u"25"_s));
+    panel.chkSnapToGrid->setChecked(true);
+    TDrawObjLayerBase* loaded = Objects().back();
+    loaded->MoveButton(0, FixedPoint(QPointF(38, 12)));
+    EXPECT_EQ(loaded->ControlBtnsAsFloat().at(0), QPointF(50, 0));
+}
+
+// A drawing loaded into the window (another semio in the one custom-semio window, a page
+// reopened) makes the side panel's preview due, so that it never shows the previous drawing.
+TEST_F(CreatorEditingWindowTest, LoadingADrawingMakesThePreviewDue)
+{
+    TSemioCreatorSidePanel& panel = FEditing->SidePanel();
+    QCoreApplication::processEvents();
+    const int before = panel.PreviewRenderings();
+    FWindow->LoadFromPage(*FPage);
+    EXPECT_TRUE(panel.PreviewPending() || panel.PreviewRenderings() > before);
+}

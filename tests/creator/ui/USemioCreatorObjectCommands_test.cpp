@@ -209,7 +209,7 @@ TEST_F(CreatorObjectCommands, RotateIsOneUndoStepAndCancelPutsTheAngleBack)
     TDrawObjRectangle& rect = Rectangle();
     Window().StartSnapshot();
     Window().SelectLayer(rect);
-    QAction* rotate = Command("mniPURotate");
+    QAction* rotate = Command("actRotate");
     PopupAboutToShow();
     ASSERT_TRUE(rotate->isEnabled());
     auto play = [](bool ok) {
@@ -257,7 +257,7 @@ TEST_F(CreatorObjectCommands, ObjectsWithoutAnAngleTurnByTheDifference)
         QApplication::processEvents();
         dialog.findChild<QPushButton*>(u"OK"_s)->click();
     }));
-    Command("mniPURotate")->trigger();
+    Command("actRotate")->trigger();
     // Two steps of 45 degrees: a quarter turn about the centre in all.
     const QPointF turned = FloatPoint(star.ControlBtns()[0]);
     EXPECT_NEAR(
@@ -271,7 +271,7 @@ TEST_F(CreatorObjectCommands, ChangeScaleIsForPicturesOnly)
 {
     TDrawObjRectangle& rect = Rectangle();
     Window().SelectLayer(rect);
-    QAction* scale = Command("mniPUChangeScale");
+    QAction* scale = Command("actChangeScale");
     PopupAboutToShow();
     EXPECT_FALSE(scale->isEnabled());
 

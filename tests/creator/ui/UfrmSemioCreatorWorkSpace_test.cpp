@@ -364,8 +364,15 @@ TEST_F(SemioCreatorWindowTest, AFillOrderPutsObjectsIntoTheNextFreeSlotWithoutAC
             slots.push_back(&slot);
         }
     window.SetInsertAction(iaFillTopRight);
-    TDrawObjLayerBase* rectangle = window.AddObjectOfAction(TAddAction::Rect);
-    ASSERT_NE(rectangle, nullptr);
+    // The insertion waits as the window's message: nothing is made before it is handled.
+    EXPECT_EQ(window.AddObjectOfAction(TAddAction::Rect), nullptr);
+    EXPECT_EQ(window.DesignMode(), dmInsertObject);
+    EXPECT_TRUE(window.Messages().Pending(TCreatorMessage::PerformInsert));
+    EXPECT_EQ(window.DrawObjects().size(), 7u);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.Messages().Pending(TCreatorMessage::PerformInsert));
+    ASSERT_EQ(window.DrawObjects().size(), 8u);
+    TDrawObjLayerBase* rectangle = window.DrawObjects().back();
     EXPECT_EQ(window.DesignMode(), dmEdit);
     // Into the top-right slot, which stays as a layer under it.
     EXPECT_EQ(rectangle->ClassInfo().Name(), u"TDrawObjRectangle"_s);
@@ -388,6 +395,107 @@ TEST_F(SemioCreatorWindowTest, AFillOrderPutsObjectsIntoTheNextFreeSlotWithoutAC
     EXPECT_FALSE(slots[3]->IsNextEmptySemio());
     window.SetInsertAction(iaInsert);
     EXPECT_EQ(window.FindEmptySemioLayer(false), nullptr);
+    window.close();
+}
+
+// Messages name objects by their id: of two selections posted one after the other only the
+// last waits, and a message for an object deleted meanwhile does nothing.
+TEST_F(SemioCreatorWindowTest, MessagesNameObjectsByIdAndOnlyTheLastOfAKindWaits)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    TDrawObjLayerBase& first = window.AddFrame(QRectF(10, 10, 50, 50));
+    TDrawObjLayerBase& second = window.AddFrame(QRectF(100, 10, 50, 50));
+    TDrawObjLayerBase& third = window.AddFrame(QRectF(200, 10, 50, 50));
+    EXPECT_NE(first.ObjectId(), second.ObjectId());
+    window.PostSelectLayer(first);
+    window.PostSelectLayer(second);
+    EXPECT_TRUE(window.SelectedObjects().empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.SelectedObjects(), std::vector<TDrawObjLayerBase*> { &second });
+    window.PostSelectLayer(third);
+    window.Layers().Delete(window.Layers().IndexOf(third));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.SelectedObjects(), std::vector<TDrawObjLayerBase*> { &second });
+    window.close();
+}
+
+// "Overwrite": the new object takes the place and the angle of the object under the pointer,
+// which goes; with "Insert" the object under the pointer stays.
+TEST_F(SemioCreatorWindowTest, OverwriteReplacesTheObjectUnderThePointer)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    auto& ellipse = window.Layers().Add<TDrawObjEllipse>();
+    ellipse.Position(QRectF(100, 100, 200, 100), 30);
+    window.StartSnapshot();
+    window.SetInsertAction(iaOverwrite);
+    window.AddAction(TAddAction::Rect)->trigger();
+    Drag(window, QPointF(200, 150), QPointF(200, 150));
+    EXPECT_EQ(window.DesignMode(), dmEdit);
+    ASSERT_EQ(
+        ClassesOf(window), (QStringList { u"TDrawObjectMetaData"_s, u"TDrawObjRectangle"_s }));
+    auto* rectangle = dynamic_cast<TDrawObjRectangle*>(window.DrawObjects().back());
+    ASSERT_NE(rectangle, nullptr);
+    EXPECT_EQ(rectangle->Angle(), 30);
+    EXPECT_NEAR(rectangle->Location().center().x(), 200, 1);
+    EXPECT_NEAR(rectangle->Location().center().y(), 150, 1);
+    // One step undoes the replacement.
+    window.Undo();
+    EXPECT_EQ(ClassesOf(window), (QStringList { u"TDrawObjectMetaData"_s, u"TDrawObjEllipse"_s }));
+
+    window.SetInsertAction(iaInsert);
+    window.AddAction(TAddAction::Rect)->trigger();
+    Drag(window, QPointF(200, 150), QPointF(260, 190));
+    EXPECT_EQ(ClassesOf(window),
+        (QStringList { u"TDrawObjectMetaData"_s, u"TDrawObjEllipse"_s, u"TDrawObjRectangle"_s }));
+    window.close();
+}
+
+// An opened page stays unchanged while it is shown and painted; a changed picture of one of
+// its objects marks it changed.
+TEST_F(SemioCreatorWindowTest, AChangedObjectPictureMarksThePageAndOpeningDoesNot)
+{
+    {
+        TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+        window.AddFrame(QRectF(20, 20, 120, 80));
+        window.SaveToPage(*FPage, false);
+        window.close();
+    }
+    FPage->SetChanged(false);
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    QCoreApplication::processEvents();
+    (void)window.grab();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(FPage->Changed());
+    auto* frame = dynamic_cast<TDrawObjRectangle*>(window.DrawObjects().back());
+    ASSERT_NE(frame, nullptr);
+    window.BeginUpdate();
+    frame->SetFillColors(TArrayOfColor32 { clRed32 });
+    frame->RePaint();
+    window.EndUpdate();
+    EXPECT_FALSE(FPage->Changed());
+    frame->SetFillColors(TArrayOfColor32 { clBlack32 });
+    frame->RePaint();
+    EXPECT_TRUE(FPage->Changed());
+    window.close();
+}
+
+// Every toolbar button shows a sample of its object, the text-like ones their word.
+TEST_F(SemioCreatorWindowTest, EachToolbarButtonShowsASampleOfItsObject)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    for (int i = 0; i < AddActionCount; ++i) {
+        const auto action = TAddAction(i);
+        SCOPED_TRACE(AddActionInfo(action).Name);
+        const QImage picture = window.AddAction(action)->icon().pixmap(40, 40).toImage();
+        int marked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y) != QColor(Qt::white))
+                    ++marked;
+        EXPECT_GT(marked, 10);
+    }
     window.close();
 }
 

@@ -262,6 +262,43 @@ TEST_F(ReplaceDialogTest, AShapeDraggedPastTheEdgeStaysOnThePicture)
     }
 }
 
+// A shape drag moves the rules at every step but redraws the shown picture only at an idle
+// moment once per interval (the clock stands still here: one redraw at the start), and at
+// once when the shape is let go.
+TEST_F(ReplaceDialogTest, AShapeDragRedrawsThePictureAtItsPaceAndWhenLetGo)
+{
+    QString rules = QStringLiteral("20;20;90;$FFFF0000;1;40;30");
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+        auto& dialog = Dialog(d);
+        std::int64_t now = 5000;
+        dialog.SetRedrawClock([&] { return now; });
+        Find<QListWidget>(d, "lstRules")->setCurrentRow(0);
+        ASSERT_NE(dialog.Shape(), nullptr);
+        const QImage& shown = dialog.PictureView().Picture();
+        QWidget* view = &dialog.PictureView();
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(40, 35));
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(view, QPoint(40 + 10 * step, 35 + 5 * step));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(Lines(d).at(0), "120;70;90;$FFFF0000;1;40;30");
+        EXPECT_EQ(dialog.PacedRedraws(), 1);
+        // The rules moved, the picture shown is the one of the first step.
+        EXPECT_EQ(dialog.ShownPicture().pixelColor(150, 90), QColor(255, 0, 0));
+        EXPECT_EQ(shown.pixelColor(150, 90), QColor(Qt::white));
+        EXPECT_EQ(shown.pixelColor(35, 30), QColor(255, 0, 0));
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(140, 85));
+        EXPECT_EQ(dialog.PacedRedraws(), 2);
+        EXPECT_EQ(shown.pixelColor(150, 90), QColor(255, 0, 0));
+        EXPECT_EQ(shown.pixelColor(35, 30), QColor(Qt::white));
+        // Nothing is left to draw after the drag.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog.PacedRedraws(), 2);
+        Find<QPushButton>(d, "btnCancel")->click();
+    }));
+    EXPECT_FALSE(ExecuteReplaceColorPicker(nullptr, Picture(), rules, false, "dog", ""));
+}
+
 // "Create Custom Semio" shows only with a creator to open, and hands it the picture as shown
 // with the item's name.
 TEST_F(ReplaceDialogTest, CreateCustomSemioHandsOverThePictureAsShown)

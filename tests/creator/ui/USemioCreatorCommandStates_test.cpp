@@ -1,0 +1,237 @@
+// The enabling rules of the creator window's commands: the rules by the facts of a table, and
+// a window whose pop-up shows only what applies to its selection and mode.
+#include "source/creator/ui/USemioCreatorCommandStates.h"
+
+#include "source/creator/UDrawObjLines.h"
+#include "source/creator/UDrawObjShapes.h"
+#include "source/creator/ui/USemioCreatorOpen.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "tests/creator/CreatorTestSupport.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(CreatorCommandStates, EachRuleLooksAtTheModeAndTheSelection)
+{
+    TCreatorCommandFacts oneRectangle;
+    oneRectangle.Selected = 1;
+    oneRectangle.AnyObject = true;
+    TCreatorCommandFacts onePoint = oneRectangle;
+    onePoint.SingleIsPoint = true;
+    TCreatorCommandFacts oneSemio = oneRectangle;
+    oneSemio.SingleIsSemio = oneSemio.AnySemioSelected = true;
+    TCreatorCommandFacts oneLine = oneRectangle;
+    oneLine.SingleIsLine = true;
+    TCreatorCommandFacts onePicture = oneRectangle;
+    onePicture.SingleIsPicture = true;
+    TCreatorCommandFacts twoWithSemio = oneRectangle;
+    twoWithSemio.Selected = 2;
+    twoWithSemio.AnySemioSelected = true;
+    TCreatorCommandFacts inserting = oneRectangle;
+    inserting.Mode = dmInsertObject;
+    TCreatorCommandFacts selectingPosition = oneRectangle;
+    selectingPosition.Mode = dmSelectPosition;
+    const TCreatorCommandFacts nothing;
+    TCreatorCommandFacts withClipart = onePicture;
+    withClipart.ClipartBrowser = true;
+    // The commands that open a dialog of the program also need that dialog.
+    TCreatorCommandFacts semioWithDialogs = oneSemio;
+    semioWithDialogs.ActionsDialog = semioWithDialogs.BorderDialog = semioWithDialogs.Favourites
+        = true;
+
+    struct TCase
+    {
+        const char* Command;
+        const TCreatorCommandFacts& Facts;
+        bool Enabled;
+    };
+    const TCase cases[] = {
+        { "actRotate", oneRectangle, true },
+        { "actRotate", onePoint, false },
+        { "actRotate", oneSemio, false },
+        { "actRotate", twoWithSemio, false },
+        { "actRotate", inserting, false },
+        { "actExtendLine", oneLine, true },
+        { "actShrinkLine", oneRectangle, false },
+        { "actChangeScale", onePicture, true },
+        { "actChangeImage", oneRectangle, false },
+        { "actChangeClipart", onePicture, false },
+        { "actChangeClipart", withClipart, true },
+        { "mniPUColorize", twoWithSemio, true },
+        { "mniPUColorize", oneRectangle, false },
+        { "mniPUProperties", oneRectangle, true },
+        { "mniPUProperties", twoWithSemio, false },
+        { "mniPUFadeOut", twoWithSemio, true },
+        { "mniPUFadeOut", nothing, false },
+        { "actBringToFront", oneRectangle, true },
+        { "actBringToFront", nothing, false },
+        { "actBringToFront", inserting, false },
+        { "mniCopyPageImage", nothing, false },
+        { "mniCopyPageImage", oneRectangle, true },
+        { "actAddRect", inserting, true },
+        { "actAddRect", selectingPosition, false },
+        { "mniNewObject", inserting, true },
+        { "actAddClipart", oneRectangle, false },
+        { "actSelectAll", nothing, true },
+        { "actSelectAll", inserting, false },
+        { "actUndo", nothing, false },
+        { "mniPUActions", oneSemio, false },
+        { "mniPUActions", semioWithDialogs, true },
+        { "mniPUBorderSettings", oneSemio, false },
+        { "mniPUBorderSettings", semioWithDialogs, true },
+        { "mniPUAddToFavourites", oneSemio, false },
+        { "mniPUAddToFavourites", semioWithDialogs, true },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Command);
+        const TCommandRule* rule = FindCommandRule(c.Command);
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(CommandAllowed(*rule, c.Facts), c.Enabled);
+    }
+    // Icon, Curly Brace and the plain New Semio stay as their owner set them.
+    for (const char* free : { "actAddIcon", "actAddCurlyBrace", "actNewSemio", "actNewSemioEmpty" })
+        EXPECT_EQ(FindCommandRule(free), nullptr) << free;
+}
+
+class TNoStore : public ISheetStore
+{
+public:
+    void LoadFull(TSheetBase&) override { }
+    bool Add(TSheetBase& sheet) override
+    {
+        sheet.SetVersion(0);
+        return true;
+    }
+    bool Update(TSheetBase& sheet) override
+    {
+        sheet.SetVersion(sheet.Version() + 1);
+        return true;
+    }
+};
+
+class CreatorCommandStatesWindow : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        RegisterTestClasses();
+        SheetServices().Store = &FStore;
+        InstallSemioCreator();
+        FPage = std::make_unique<TSemioPage>();
+        FPage->SetID(TGuoidFactory::NewGuoidString());
+        FPage->SetVersion(0);
+        FPage->ShowForm();
+        FWindow = dynamic_cast<TfrmSemioCreatorWorkSpace*>(FPage->Editor());
+        ASSERT_NE(FWindow, nullptr);
+    }
+    void TearDown() override
+    {
+        if (FWindow)
+            FWindow->close();
+        FPage.reset();
+        SheetServices().Store = nullptr;
+        UninstallSemioCreator();
+        SemioCreatorWindowServices() = {};
+    }
+
+    // The pop-up's top-level entries that show, by name.
+    QStringList ShownEntries() const
+    {
+        QStringList names;
+        for (QAction* action : FWindow->PopupMenu().actions())
+            if (!action->isSeparator() && action->isVisible())
+                names << (action->menu() ? action->menu()->objectName() : action->objectName());
+        return names;
+    }
+    QAction& Command(const char* name) const
+    {
+        auto* action = FWindow->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(action, nullptr) << name;
+        return *action;
+    }
+
+    TNoStore FStore;
+    std::unique_ptr<TSemioPage> FPage;
+    TfrmSemioCreatorWorkSpace* FWindow = nullptr;
+};
+
+TEST_F(CreatorCommandStatesWindow, ThePopUpShowsWhatAppliesAndTheIdleStateFollowsTheMode)
+{
+    TDrawObjLayerBase& rectangle = FWindow->AddFrame(QRectF(10, 10, 100, 100));
+    auto& point = FWindow->Layers().Add<TDrawObjPoint>();
+    point.Position(QPointF(300, 300));
+    UpdateCreatorCommands(*FWindow, true);
+    QStringList shown = ShownEntries();
+    EXPECT_TRUE(shown.contains(u"mniNewObject"_s));
+    EXPECT_TRUE(shown.contains(u"mniCopyPageImage"_s));
+    EXPECT_FALSE(shown.contains(u"actBringToFront"_s));
+    EXPECT_FALSE(shown.contains(u"actDelete"_s));
+    EXPECT_FALSE(shown.contains(u"mniPUColorize"_s));
+
+    FWindow->SelectLayer(rectangle);
+    UpdateCreatorCommands(*FWindow, true);
+    shown = ShownEntries();
+    EXPECT_TRUE(shown.contains(u"actBringToFront"_s));
+    EXPECT_TRUE(shown.contains(u"actDelete"_s));
+    EXPECT_FALSE(shown.contains(u"mniPUColorize"_s)); // no semio selected
+
+    // The idle moment after the selection changed follows it.
+    FWindow->SelectLayer(point);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Command("actDelete").isEnabled());
+
+    // In the insert mode the edit commands rest, the insertions stay.
+    FWindow->AddAction(TAddAction::Ellipse)->trigger();
+    ASSERT_EQ(FWindow->DesignMode(), dmInsertObject);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Command("actSelectAll").isEnabled());
+    EXPECT_TRUE(Command("actAddRect").isEnabled());
+    EXPECT_TRUE(Command("actAddIcon").isEnabled());
+    QTest::keyClick(FWindow, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Command("actSelectAll").isEnabled());
+
+    // The pop-up itself, as the right button opens it: nothing selected, so no Delete.
+    FWindow->DeselectAll();
+    FWindow->show();
+    FWindow->PopupMenu().popup(FWindow->mapToGlobal(QPoint(50, 50)));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Command("actDelete").isVisible());
+    // An idle moment while it is open (the press that opened it changed the selection).
+    FWindow->Messages().IdleDue();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Command("actDelete").isVisible());
+    EXPECT_TRUE(Command("actSelectAll").isVisible());
+    FWindow->PopupMenu().close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Command("actDelete").isVisible());
+}
+
+// The main window's "Action" menu lists the window's commands in their groups.
+TEST_F(CreatorCommandStatesWindow, TheActionMenuListsTheCommandsInTheirGroups)
+{
+    QMenu menu;
+    FillCreatorActionMenu(*FWindow, menu);
+    QStringList names;
+    for (QAction* action : menu.actions())
+        names << (action->isSeparator() ? u"-"_s : action->objectName());
+    // QMenu hides the separators of empty groups; the commands of other units come later.
+    EXPECT_EQ(names.filter(QRegularExpression(u"^[^-]"_s)),
+        (QStringList { u"actBringToFront"_s, u"actSendToBack"_s, u"actSelectAll"_s, u"actDelete"_s,
+            u"mniCopyPageImage"_s, u"actDuplicateObjects"_s, u"actCopyObjects"_s,
+            u"actPasteObjects"_s }));
+    EXPECT_FALSE(names.contains(u"actUndo"_s));
+    // Filled again, it holds each command once.
+    FillCreatorActionMenu(*FWindow, menu);
+    EXPECT_EQ(menu.actions().size(), names.size());
+}
+
+} // namespace
