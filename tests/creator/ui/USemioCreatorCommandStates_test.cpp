@@ -223,11 +223,11 @@ TEST_F(CreatorCommandStatesWindow, TheActionMenuListsTheCommandsInTheirGroups)
     QStringList names;
     for (QAction* action : menu.actions())
         names << (action->isSeparator() ? u"-"_s : action->objectName());
-    // QMenu hides the separators of empty groups; the commands of other units come later.
+    // QMenu hides the separators of empty groups.
     EXPECT_EQ(names.filter(QRegularExpression(u"^[^-]"_s)),
         (QStringList { u"actBringToFront"_s, u"actSendToBack"_s, u"actSelectAll"_s, u"actDelete"_s,
             u"mniCopyPageImage"_s, u"actDuplicateObjects"_s, u"actCopyObjects"_s,
-            u"actPasteObjects"_s }));
+            u"actPasteObjects"_s, u"actRotate"_s, u"actChangeScale"_s }));
     EXPECT_FALSE(names.contains(u"actUndo"_s));
     // Filled again, it holds each command once.
     FillCreatorActionMenu(*FWindow, menu);

@@ -308,7 +308,10 @@ TEST_F(CreatorObjectCommands, BorderSettingsWithoutSelectionSetTheDefaultsForEve
               border = { true, 6, 2, psDash, Color32FromRaw(0xFF445566u) };
               return true;
           };
-    Command("mniPUBorderSettings")->trigger();
+    // The pop-up offers the command only for a selection; the routine itself serves both.
+    PopupAboutToShow();
+    EXPECT_FALSE(Command("mniPUBorderSettings")->isEnabled());
+    EditCreatorBorderSettings(Window());
     // The dialog started from the user's settings, for every semio.
     EXPECT_EQ(shown.Width, 3);
     EXPECT_FALSE(shown.On);
@@ -353,7 +356,10 @@ TEST_F(CreatorObjectCommands, FavouritesTakeCatalogueNumbersOnly)
     QAction* favourites = Command("mniPUAddToFavourites");
     Window().SelectLayer(text);
     PopupAboutToShow();
-    EXPECT_FALSE(favourites->isEnabled());
+    // Offered for any selected semio; special items are left out when adding.
+    ASSERT_TRUE(favourites->isEnabled());
+    favourites->trigger();
+    EXPECT_TRUE(added.empty());
     Window().SelectLayer(catalogue, true);
     PopupAboutToShow();
     ASSERT_TRUE(favourites->isEnabled());
