@@ -1,5 +1,9 @@
 #include "source/creator/ui/USemioCreatorOpen.h"
 #include "source/creator/ui/USemioCreatorEditingUI.h"
+#include "source/creator/ui/USemioCreatorSemiosUI.h"
+#include "source/creator/ui/USemioCreatorObjectCommands.h"
+#include "source/creator/ui/USemioCreatorBackgroundPanel.h"
+#include "source/creator/ui/UfrmSemioPageInitialLayout.h"
 
 #include "platform/i18n/Gettext.h"
 #include "source/creator/UDrawObjects3.h"
@@ -19,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +45,9 @@ TfrmSemioCreatorWorkSpace& NewWindow(TWorkspaceType type)
     (void)InstallCreatorEditing(*window);
     InstallCreatorInspector(*window);
     InstallCreatorAppearanceCommands(*window);
+    (void)InstallCreatorSemios(*window);
+    (void)InstallCreatorObjectCommands(*window);
+    (void)InstallCreatorBackgroundPanel(*window);
     if (Host())
         Host()(*window);
     return *window;
@@ -50,8 +58,18 @@ TfrmSemioCreatorWorkSpace& NewWindow(TWorkspaceType type)
 void InstallSemioCreator(std::function<void(QWidget& window)> host)
 {
     Host() = std::move(host);
-    SemioPageServices().CreateEditor
-        = [](TSemioPage&) -> ISemioPageEditor* { return &NewWindow(wtSemioSheet); };
+    SemioPageServices().CreateEditor = [](TSemioPage& page) -> ISemioPageEditor* {
+        TfrmSemioCreatorWorkSpace& window = NewWindow(wtSemioSheet);
+        // A new page offers its initial layout once the window shows it.
+        if (page.RequestInitialLayout()) {
+            page.SetRequestInitialLayout(false);
+            QTimer::singleShot(0, &window, [target = QPointer(&window)] {
+                if (target)
+                    (void)ShowInitialLayout(*target);
+            });
+        }
+        return &window;
+    };
     TCustomSemioCreatorServices& creator = CustomSemioCreatorServices();
     creator.OpenSemio = []() -> TCustomSemio* {
         TfrmSemioCreatorWorkSpace* window = SemioCreatorWindow();
@@ -144,13 +162,7 @@ TfrmSemioCreatorWorkSpace& NewCustomSemioFromSemio(
     TCustomSemio& semio = NewListEntry(name, categories);
     TfrmSemioCreatorWorkSpace& window = EditCustomSemio(semio);
     // The catalogue semio covers the whole workspace.
-    auto& object = window.Layers().Add<TDrawObjectsSemioSymbolset>();
-    object.SetSemioNr(nr);
-    object.SetText(name);
-    object.Position(QRectF(0, 0, window.SemioPageHelper().WorkspaceSizeX(),
-                        window.SemioPageHelper().WorkspaceSizeY()),
-        0);
-    window.TakeSnapshot();
+    (void)InstallCreatorSemios(window).PlaceSemioOverWorkspace(nr);
     window.SetCaption();
     return window;
 }

@@ -11,7 +11,9 @@
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioCreatorDefaultValues.h"
+#include "source/creator/UPictureBlockCache.h"
 #include "source/creator/ui/ULayerView.h"
+#include "source/creator/ui/USemioCreatorSemiosUI.h"
 #include "source/db/UDB_Interface.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/foundation/UDelphi.h"
@@ -185,6 +187,7 @@ TfrmSemioCreatorWorkSpace::TfrmSemioCreatorWorkSpace(QWidget* parent)
     : QWidget(parent, parent ? Qt::Widget : Qt::Window)
     , FDefaultValues(std::make_unique<TSemioCreatorDefaultValues>())
     , FSnapshotList(std::make_unique<TSnapshotList>())
+    , FPictureBlocks(std::make_unique<TPictureBlockCache>())
 {
     setObjectName(u"frmSemioCreatorWorkSpace"_s);
     setLayoutDirection(Qt::LeftToRight);
@@ -603,6 +606,8 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction actio
         if (!request.Picture)
             return nullptr;
     }
+    if (request.Picture) // pictures enter at most as large as the picture size setting
+        LimitBitmap32Size(*request.Picture, QPoint(CreatorPictureLimit(), CreatorPictureLimit()));
     if (request.Picture && flow) {
         // Pictures placed at a point keep their own size, fitted to the workspace.
         const QSize size = request.Picture->Size();
@@ -864,6 +869,7 @@ void TfrmSemioCreatorWorkSpace::StartSnapshot()
 {
     FSnapshotList->Clear();
     FSnapshotList->SetActive(true);
+    const TUsePictureBlockCache useCache(*FPictureBlocks);
     if (FSemioPage)
         FSnapshotList->ActionDo(std::make_unique<TSnapshotSemioPage>(*FSemioPage));
     else if (FCustomSemio)
@@ -875,6 +881,7 @@ void TfrmSemioCreatorWorkSpace::TakeSnapshot()
     MarkChanged();
     if (!FSnapshotList->Active())
         return;
+    const TUsePictureBlockCache useCache(*FPictureBlocks);
     if (FSemioPage)
         FSnapshotList->ActionDo(std::make_unique<TSnapshotSemioPage>(*FSemioPage));
     else if (FCustomSemio)
