@@ -14,6 +14,7 @@
 #include "source/creator/UPictureBlockCache.h"
 #include "source/creator/USemioCreatorEditing.h"
 #include "source/creator/USemioPage.h"
+#include "source/creator/USemioPageSnapshot.h"
 #include "source/creator/UDrawObjStore.h"
 
 #include "bench/support/BenchTimes.h"
@@ -57,27 +58,65 @@ void AddPictures(TLayerCollection& layers)
     }
 }
 
-// What the window does for one undo step of a page: the drawing into the page, the page's
-// text form into a snapshot.
-void Snapshot(const TLayerCollection& layers, TSemioPage& page)
+// The creator window as the page sees it while undo steps are taken: its drawing into the page.
+class TBenchEditor final : public ISemioPageEditor
 {
-    QByteArray stream;
-    SaveDrawObjectsToStream(layers, stream);
-    page.SetPageMem(stream);
-    TSnapshotSemioPage snapshot(page);
-    benchmark::DoNotOptimize(snapshot.GetAsString().size());
+public:
+    explicit TBenchEditor(const TLayerCollection& layers)
+        : FLayers(layers)
+    { }
+    void CloseForm() override { }
+    void DetachSheet() override { }
+    void SaveToPage(TSemioPage& page, bool) override
+    {
+        QByteArray stream;
+        SaveDrawObjectsToStream(FLayers, stream);
+        page.SetPageMem(stream);
+    }
+    void LoadFromPage(TSemioPage&) override { }
+    [[nodiscard]] QString GetCustomCopyright() const override { return {}; }
+    void SetCustomCopyright(const QString&) override { }
+    void SetCaption() override { }
+    void ReInitializeSemios() override { }
+    void AddSemio(int, const QString&, const QString&, const QString&, const TGuoidString&) override
+    { }
+    void SetPaperType(TPaperType) override { }
+    void SetPrinterOrientation(TPrinterOrientation) override { }
+    void ShowAndStart() override { }
+    void Activate() override { }
+
+private:
+    const TLayerCollection& FLayers;
+};
+
+// One undo step of a page open in the window, as the window takes it.
+void SnapshotSteps(benchmark::State& state, bool pictures, bool compact)
+{
+    TLayerCollection layers;
+    AddShapes(layers, 200, 1);
+    if (pictures)
+        AddPictures(layers);
+    TSemioPage page;
+    TBenchEditor editor(layers);
+    page.SetForm(&editor);
+    TPictureBlockCache cache;
+    // The first step of an editing session compresses each picture once.
+    (void)TCompactPageSnapshot(page, cache);
+    for (auto _ : state) {
+        if (compact) {
+            TCompactPageSnapshot snapshot(page, cache);
+            benchmark::DoNotOptimize(snapshot.ByteSize());
+        } else {
+            TSnapshotSemioPage snapshot(page);
+            benchmark::DoNotOptimize(snapshot.ByteSize());
+        }
+    }
+    page.SetForm(nullptr);
 }
 
 void BM_Snapshot200Shapes(benchmark::State& state)
 {
-    TLayerCollection layers;
-    AddShapes(layers, 200, 1);
-    TSemioPage page;
-    TPictureBlockCache cache;
-    for (auto _ : state) {
-        const TUsePictureBlockCache use(cache);
-        Snapshot(layers, page);
-    }
+    SnapshotSteps(state, false, true);
 }
 BENCHMARK(BM_Snapshot200Shapes)->Unit(benchmark::kMillisecond);
 
@@ -95,31 +134,13 @@ BENCHMARK(BM_Baseline_StoreText200Shapes)->Unit(benchmark::kMillisecond);
 
 void BM_SnapshotWithPictures(benchmark::State& state)
 {
-    TLayerCollection layers;
-    AddShapes(layers, 200, 1);
-    AddPictures(layers);
-    TSemioPage page;
-    TPictureBlockCache cache;
-    {
-        // The first step of an editing session compresses each picture once.
-        const TUsePictureBlockCache use(cache);
-        Snapshot(layers, page);
-    }
-    for (auto _ : state) {
-        const TUsePictureBlockCache use(cache);
-        Snapshot(layers, page);
-    }
+    SnapshotSteps(state, true, true);
 }
 BENCHMARK(BM_SnapshotWithPictures)->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_SnapshotWithPicturesCompressedAgain(benchmark::State& state)
 {
-    TLayerCollection layers;
-    AddShapes(layers, 200, 1);
-    AddPictures(layers);
-    TSemioPage page;
-    for (auto _ : state)
-        Snapshot(layers, page);
+    SnapshotSteps(state, true, false);
 }
 BENCHMARK(BM_Baseline_SnapshotWithPicturesCompressedAgain)->Unit(benchmark::kMillisecond);
 

@@ -29,6 +29,16 @@ TPictureBlockCache::TKey TPictureBlockCache::KeyOf(const TBitmap32& picture)
 QByteArray TPictureBlockCache::Block(
     const TBitmap32& picture, const std::function<void(QByteArray&)>& write)
 {
+    QByteArray block = CachedBlock(picture, write);
+    if (!FRefs)
+        return block;
+    FRefs->push_back(block);
+    return QByteArrayLiteral("  *") + QByteArray::number(qsizetype(FRefs->size()) - 1) + '\n';
+}
+
+QByteArray TPictureBlockCache::CachedBlock(
+    const TBitmap32& picture, const std::function<void(QByteArray&)>& write)
+{
     const TKey key = KeyOf(picture);
     if (auto found = FIndex.find(key); found != FIndex.end()) {
         FEntries.splice(FEntries.begin(), FEntries, found->second);
@@ -55,6 +65,31 @@ void TPictureBlockCache::Clear()
     FEntries.clear();
     FIndex.clear();
     FBytes = 0;
+}
+
+QByteArray ExpandPictureReferences(QByteArrayView text, const std::vector<QByteArray>& refs)
+{
+    qsizetype size = text.size();
+    for (const QByteArray& block : refs)
+        size += block.size();
+    QByteArray out;
+    out.reserve(size);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = text.indexOf('\n', at);
+        end = end < 0 ? text.size() : end + 1;
+        const QByteArrayView line = text.sliced(at, end - at);
+        if (line.startsWith("  *")) {
+            bool ok = false;
+            const qsizetype n = line.sliced(3).trimmed().toLongLong(&ok);
+            if (ok && n >= 0 && n < qsizetype(refs.size()))
+                out.append(refs[std::size_t(n)]);
+        } else {
+            out.append(line);
+        }
+        at = end;
+    }
+    return out;
 }
 
 TPictureBlockCache* TPictureBlockCache::Current()

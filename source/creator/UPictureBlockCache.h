@@ -14,6 +14,7 @@
 #include <functional>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 class TPictureBlockCache
 {
@@ -28,6 +29,11 @@ public:
     // what write appends, kept for the next time.
     [[nodiscard]] QByteArray Block(
         const TBitmap32& picture, const std::function<void(QByteArray&)>& write);
+
+    // While refs is set, Block hands out a reference line "  *<n>" instead of the block and
+    // appends the block to refs (it stays shared, not copied): undo steps keep the text of a
+    // drawing small and its picture blocks once. nullptr: blocks are written again.
+    void SetReferences(std::vector<QByteArray>* refs) { FRefs = refs; }
 
     [[nodiscard]] int Count() const { return int(FEntries.size()); }
     [[nodiscard]] qsizetype Bytes() const { return FBytes; }
@@ -56,8 +62,11 @@ private:
         QByteArray Block;
     };
     [[nodiscard]] static TKey KeyOf(const TBitmap32& picture);
+    [[nodiscard]] QByteArray CachedBlock(
+        const TBitmap32& picture, const std::function<void(QByteArray&)>& write);
 
     qsizetype FMaxBytes;
+    std::vector<QByteArray>* FRefs = nullptr;
     qsizetype FBytes = 0;
     int FHits = 0;
     // Most recently used first.
@@ -66,6 +75,11 @@ private:
 
     friend class TUsePictureBlockCache;
 };
+
+// The store text with every reference line "  *<n>" replaced by the n-th block; a reference
+// to no block is dropped.
+[[nodiscard]] QByteArray ExpandPictureReferences(
+    QByteArrayView text, const std::vector<QByteArray>& refs);
 
 // While it lives, WritePictureBlock on this thread goes through the cache.
 class TUsePictureBlockCache

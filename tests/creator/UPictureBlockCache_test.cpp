@@ -110,3 +110,32 @@ TEST(PictureBlockCache, StaysWithinItsBytesDroppingTheLeastRecentlyUsed)
     EXPECT_EQ(Written(a).size(), block);
     EXPECT_EQ(tiny.Count(), 0);
 }
+
+TEST(PictureBlockCache, ReferenceLinesStandForSharedBlocksAndExpandToTheSameText)
+{
+    RegisterTestClasses();
+    TLayerCollection layers;
+    for (std::uint32_t seed : { 5u, 6u, 5u }) { // the third picture repeats the first
+        auto& graphic = layers.Add<TDrawObjGraphic>();
+        graphic.SetPicture(Noise(48, seed));
+    }
+    QByteArray full;
+    SaveDrawObjectsToStream(layers, full);
+
+    TPictureBlockCache cache;
+    std::vector<QByteArray> refs;
+    QByteArray compact;
+    {
+        const TUsePictureBlockCache use(cache);
+        cache.SetReferences(&refs);
+        SaveDrawObjectsToStream(layers, compact);
+        cache.SetReferences(nullptr);
+    }
+    ASSERT_EQ(refs.size(), 3u);
+    EXPECT_EQ(refs[0].constData(), refs[2].constData()); // one block, shared
+    EXPECT_LT(compact.size() * 10, full.size());
+    EXPECT_TRUE(compact.contains("\n  *2\n"));
+    EXPECT_EQ(ExpandPictureReferences(compact, refs), full);
+    // A reference to no block is dropped rather than read as picture data.
+    EXPECT_EQ(ExpandPictureReferences("a\n  *7\nb\n", refs), QByteArray("a\nb\n"));
+}

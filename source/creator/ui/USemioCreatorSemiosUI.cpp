@@ -14,6 +14,7 @@
 #include "source/foundation/graphics/UGraphicsUtils.h"
 #include "source/online/UUtilsInternet.h"
 #include "source/sheets/output/USemioSheetRender.h"
+#include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/symbols/USemioDragDrop.h"
@@ -224,6 +225,22 @@ void TSemioCreatorSemiosUI::InsertNewSemio(TNewSemioKind kind, const QRectF& tar
     if (kind == TNewSemioKind::Text || kind == TNewSemioKind::Clock
         || kind == TNewSemioKind::TimeTimer) {
         semio.Font().AssignFontData(values.Font);
+    }
+    // The clock's and the timer's colours become the object's and the user's next default.
+    const IExtraInfoExPtr chosen = CreateExtraInfoEx(values.ExtraInfoEx);
+    const TDrawObjectsSemioServices& semioServices = DrawObjectsSemioServices();
+    if (auto* clock = dynamic_cast<TDrawObjectsSemioClock*>(&semio)) {
+        TSemioClockColors colors;
+        colors.SetAsString(chosen->GetClockColors(clock->SemioClockColors().AsString()));
+        clock->SetSemioClockColors(colors);
+        if (semioServices.RememberClockColors)
+            semioServices.RememberClockColors(colors.AsString());
+    } else if (auto* timer = dynamic_cast<TDrawObjectsSemioTimeTimer*>(&semio)) {
+        TSemioTimeTimerColors colors;
+        colors.SetAsString(chosen->GetTimeTimerColors(timer->SemioTimeTimerColors().AsString()));
+        timer->SetSemioTimeTimerColors(colors);
+        if (semioServices.RememberTimeTimerColors)
+            semioServices.RememberTimeTimerColors(colors.AsString());
     }
     if (values.KeptPicture && !values.KeptPicture->Bitmap().Empty())
         if (auto* photo = dynamic_cast<TDrawObjectsSemioPhoto*>(&semio)) {

@@ -12,6 +12,7 @@
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioCreatorDefaultValues.h"
 #include "source/creator/UPictureBlockCache.h"
+#include "source/creator/USemioPageSnapshot.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/creator/ui/USemioCreatorSemiosUI.h"
 #include "source/db/UDB_Interface.h"
@@ -869,9 +870,11 @@ void TfrmSemioCreatorWorkSpace::StartSnapshot()
 {
     FSnapshotList->Clear();
     FSnapshotList->SetActive(true);
+    // Custom semios: unchanged pictures are not compressed again.
     const TUsePictureBlockCache useCache(*FPictureBlocks);
     if (FSemioPage)
-        FSnapshotList->ActionDo(std::make_unique<TSnapshotSemioPage>(*FSemioPage));
+        FSnapshotList->ActionDo(
+            std::make_unique<TCompactPageSnapshot>(*FSemioPage, *FPictureBlocks));
     else if (FCustomSemio)
         FSnapshotList->ActionDo(std::make_unique<TSnapshotCustomSemio>(*FCustomSemio));
 }
@@ -881,9 +884,11 @@ void TfrmSemioCreatorWorkSpace::TakeSnapshot()
     MarkChanged();
     if (!FSnapshotList->Active())
         return;
+    // Custom semios: unchanged pictures are not compressed again.
     const TUsePictureBlockCache useCache(*FPictureBlocks);
     if (FSemioPage)
-        FSnapshotList->ActionDo(std::make_unique<TSnapshotSemioPage>(*FSemioPage));
+        FSnapshotList->ActionDo(
+            std::make_unique<TCompactPageSnapshot>(*FSemioPage, *FPictureBlocks));
     else if (FCustomSemio)
         FSnapshotList->ActionDo(std::make_unique<TSnapshotCustomSemio>(*FCustomSemio));
 }
@@ -920,6 +925,8 @@ void TfrmSemioCreatorWorkSpace::RestoreSnapshot(const TSnapshot& snapshot)
     if (FSemioPage) {
         if (const auto* page = dynamic_cast<const TSnapshotSemioPage*>(&snapshot))
             page->RestoreSnapshot(*FSemioPage);
+        else if (const auto* compact = dynamic_cast<const TCompactPageSnapshot*>(&snapshot))
+            compact->RestoreSnapshot(*FSemioPage);
         FSemioPage->SetChanged(true);
     } else if (FCustomSemio) {
         if (auto* semio = dynamic_cast<TSnapshotCustomSemio*>(const_cast<TSnapshot*>(&snapshot)))

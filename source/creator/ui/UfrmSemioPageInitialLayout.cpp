@@ -2,6 +2,7 @@
 
 #include "platform/i18n/Gettext.h"
 #include "platform/print/PageDocument.h"
+#include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemio.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioPage.h"
@@ -11,6 +12,8 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/export/USemioSheetOutputSemioPage.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
 #include "source/symbols/USemioItemColorize.h"
 
 #include <QApplication>
@@ -183,6 +186,28 @@ void TfrmSemioPageInitialLayout::ApplyExampleToPage()
 {
     TSemioSheet& sheet = *FSheet;
     const TGuoidString id = FPage.ID();
+    auto* pageTemplate = dynamic_cast<TLayoutTemplatePage*>(
+        GetDynamicLayoutTemplates().Find(sheet.LayoutTemplate()));
+    if (auto* layout
+        = pageTemplate ? dynamic_cast<TSemioPage*>(pageTemplate->SemioPage()) : nullptr) {
+        // A page template: its page becomes the drawing, with the sheet's title and copyright.
+        layout->CheckFullLoad();
+        FWindow.ClearImage();
+        TSemioPageHelper& helper = FWindow.SemioPageHelper();
+        (void)helper.LoadSemioPageIntoImage(*layout);
+        TDrawObjectMetaData& meta = helper.GetDrawObjectMetaData();
+        meta.SetDisplayName(sheet.Title());
+        meta.SetCustomCopyright(sheet.GetCustomCopyright());
+        helper.UpdateCopyrightObject(&sheet);
+        helper.UpdateTitleObject(&sheet);
+        FPage.SetOrientation(layout->GetOrientation());
+        FPage.SetPaperType(layout->PaperType());
+        FWindow.SetPrinterOrientation(layout->GetOrientation());
+        FWindow.SetPaperType(TPaperType(layout->PaperType()));
+        FWindow.MarkNextEmptySemio(false);
+        FinishPage(id);
+        return;
+    }
     TPageDocument preview;
     TSemioSheetOutputSemioPage output(sheet, true);
     output.SemioPage(&preview);
@@ -230,8 +255,14 @@ void TfrmSemioPageInitialLayout::ApplyExampleToPage()
         FWindow.EndUpdate();
         FWindow.MarkNextEmptySemio(false);
     }
-    FPage.SetTitle(sheet.Title());
-    FPage.SetCustomCopyright(sheet.GetCustomCopyright());
+    FinishPage(id);
+}
+
+void TfrmSemioPageInitialLayout::FinishPage(const TGuoidString& id)
+{
+    // In every case a new record with the sheet's title and copyright, no tags, no template.
+    FPage.SetTitle(FSheet->Title());
+    FPage.SetCustomCopyright(FSheet->GetCustomCopyright());
     FPage.SetID(id);
     FPage.SetTags(QString());
     FPage.SetTemplateVersion(0);

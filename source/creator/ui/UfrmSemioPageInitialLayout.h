@@ -6,6 +6,8 @@
 // frame, an empty slot for each item place, the title and the copyright text. The creator
 // window offers the dialog once when it opens a page that asks for it.
 
+#include "source/foundation/UGuoid.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -59,6 +61,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void FinishPage(const TGuoidString& id);
+
     TfrmSemioCreatorWorkSpace& FWindow;
     TSemioPage& FPage;
     std::unique_ptr<TSemioSheet> FSheet;

@@ -8,6 +8,8 @@
 #include "source/creator/UDrawObjShapes.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemio.h"
+#include "source/creator/UPictureBlockCache.h"
+#include "source/creator/USemioPageSnapshot.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/creator/ui/USemioCreatorBackgroundPanel.h"
 #include "source/creator/ui/USemioCreatorSemiosUI.h"
@@ -214,4 +216,37 @@ TEST_F(CreatorObjectCommandsTest, TheBackgroundTabLoadsPicturesAndTakesFillPoint
     EXPECT_EQ(SettingsInstance().GetSemioInsertMode(), TSemioInsertMode::piAsBitmap);
     panel.rbInsertAsSemio->click();
     EXPECT_EQ(SettingsInstance().GetSemioInsertMode(), TSemioInsertMode::piAsSemio);
+}
+
+TEST_F(CreatorObjectCommandsTest, UndoStepsOfAPageKeepPicturesOnceAndRestoreThem)
+{
+    auto& graphic = FWindow->Layers().Add<TDrawObjGraphic>();
+    TBitmap32 picture(300, 200, clWhite32);
+    for (std::int64_t i = 0; i < picture.PixelCount(); ++i)
+        picture.Bits()[i] = 0xFF000000u | std::uint32_t(i * 2654435761u >> 8);
+    graphic.SetPicture(std::move(picture));
+    graphic.Position(QRectF(10, 10, 300, 200), 0);
+    FWindow->TakeSnapshot();
+    const QByteArray withPicture = Stream();
+    const QByteArray stored = FPage->PageMem();
+
+    TPictureBlockCache cache;
+    TCompactPageSnapshot compact(*FPage, cache);
+    // The page's drawing never holds reference lines.
+    EXPECT_EQ(FPage->PageMem(), stored);
+    // The full text is the one a plain page snapshot holds.
+    TSnapshotSemioPage plain(*FPage);
+    EXPECT_EQ(compact.GetAsString(), plain.GetAsString());
+    EXPECT_TRUE(compact.Equals(TCompactPageSnapshot(*FPage, cache)));
+    EXPECT_LT(compact.ByteSize(), plain.ByteSize());
+
+    // Undo and redo through the window bring the picture back exactly.
+    FWindow->AddFrame(QRectF(400, 400, 50, 50));
+    FWindow->TakeSnapshot();
+    FWindow->Undo();
+    EXPECT_EQ(Stream(), withPicture);
+    FWindow->Redo();
+    EXPECT_EQ(ObjectsOf<TDrawObjRectangle>().size(), 1u);
+    FWindow->Undo();
+    EXPECT_EQ(Stream(), withPicture);
 }

@@ -108,6 +108,9 @@ TEST_F(CreatorSemiosTest, NewSemioKindsRunTheirDialogAndInsertWhereTheUserClicks
     EXPECT_FALSE(FWindow->CanUndo());
 
     accept = true;
+    QString rememberedClock;
+    DrawObjectsSemioServices().RememberClockColors
+        = [&](const QString& colors) { rememberedClock = colors; };
     struct Case
     {
         TNewSemioKind Kind;
@@ -128,6 +131,12 @@ TEST_F(CreatorSemiosTest, NewSemioKindsRunTheirDialogAndInsertWhereTheUserClicks
         EXPECT_EQ(FWindow->SelectedObjects().front(), semios.back());
     }
     EXPECT_TRUE(FWindow->CanUndo());
+    // The clock's colours are remembered as the user's next default.
+    DrawObjectsSemioServices().RememberClockColors = {};
+    const auto clocks = ObjectsOf<TDrawObjectsSemioClock>();
+    ASSERT_EQ(clocks.size(), 1u);
+    EXPECT_FALSE(rememberedClock.isEmpty());
+    EXPECT_EQ(rememberedClock, clocks.front()->SemioClockColors().AsString());
     // The semio dialog starts from the number confirmed last (3318 the first time).
     EXPECT_EQ(shown.back(), 3318);
     FSemios->KindAction(TNewSemioKind::Semio)->trigger();
@@ -256,9 +265,7 @@ TEST_F(CreatorSemiosTest, PicturesFromFilesAndDataUrlsAreLimitedAndBadBytesIgnor
         big.Position(QRectF(0, 0, 100, 50), 0);
         QGuiApplication::clipboard()->setMimeData(
             ObjectsMimeData(ObjectsStoreText({ &big })).release());
-        auto* paste = FWindow->findChild<QAction*>(u"actPasteObjects"_s);
-        ASSERT_NE(paste, nullptr);
-        paste->trigger();
+        InstallCreatorEditing(*FWindow).PasteObjects();
         pictures = ObjectsOf<TDrawObjGraphic>();
         ASSERT_EQ(pictures.size(), 2u);
         EXPECT_EQ(pictures.back()->Pic().Size(), QSize(64, 32));

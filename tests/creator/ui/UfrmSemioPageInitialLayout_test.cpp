@@ -5,10 +5,15 @@
 
 #include "source/creator/UDrawObjIcon.h"
 #include "source/creator/UDrawObjShapes.h"
+#include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
+#include "source/creator/USemioPageHelper.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
+#include "source/sheets/output/USemioSheetOutput.h"
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QApplication>
@@ -116,4 +121,46 @@ TEST_F(InitialLayoutTest, AnEmptyPageIsStoredEmptyWithTheWindowOnItsPaper)
     const QByteArray before = Stream();
     EXPECT_FALSE(ShowInitialLayout(*FWindow));
     EXPECT_EQ(Stream(), before);
+}
+
+TEST_F(InitialLayoutTest, AWizardSheetOnAPageTemplateTakesTheTemplatesObjects)
+{
+    InstallSemioPageTemplates();
+    // A template page of six slots on the square paper.
+    TSemioPageHelperImage helper;
+    helper.GetDrawObjectMetaData().SetPaperType(pCustom);
+    for (int i = 0; i < 6; ++i) {
+        auto& slot = helper.Layers().Add<TDrawObjectsSemioEmpty>();
+        slot.SetSemioNr(SEMIONR_SPACE);
+        slot.Position(QRectF(20 + (i % 3) * 150, 40 + (i / 3) * 200, 120, 120), 0);
+    }
+    auto layout = std::make_shared<TSemioPage>();
+    layout->SetID(TGuoidFactory::NewGuoidString());
+    layout->SetTitle(u"Six places"_s);
+    layout->SetTemplateVersion(1);
+    layout->SetPaperType(pCustom);
+    helper.UpdateWorkspaceSize();
+    helper.SaveSemioPageFromImage(*layout);
+    auto pageTemplate = std::make_unique<TLayoutTemplatePage>(layout);
+    const QString guid = pageTemplate->Guid();
+    ASSERT_EQ(GetDynamicLayoutTemplates().Add(std::move(pageTemplate)), nullptr);
+    InitialLayoutWizard() = [&](QWidget*, TSemioSheet& sheet) {
+        sheet.SetLayoutTemplate(guid);
+        sheet.SetTitle(u"From the template"_s);
+        return true;
+    };
+    const TGuoidString id = FPage->ID();
+    TfrmSemioPageInitialLayout dialog(*FWindow, *FPage);
+    dialog.ChooseWizard();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(ObjectsOf<TDrawObjectsSemioEmpty>().size(), 6u);
+    EXPECT_EQ(FWindow->PaperType(), pCustom);
+    EXPECT_EQ(
+        FWindow->SemioPageHelper().GetDrawObjectMetaData().DisplayName(), u"From the template"_s);
+    EXPECT_EQ(FPage->ID(), id); // the page keeps its own id, not the template's
+    EXPECT_EQ(FPage->TemplateVersion(), 0);
+    EXPECT_EQ(FPage->Version(), DBVersionNew);
+    (void)GetDynamicLayoutTemplates().Delete(guid);
+    LayoutTemplateServices().ReadPageInfo = {};
+    SemioSheetOutputServices().PrintPageTemplate = {};
 }
