@@ -75,6 +75,18 @@ TItemBorderDefaults UserBorder()
     return border;
 }
 
+bool IsBlank(const QImage& image)
+{
+    if (image.isNull())
+        return true;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
 QRectF Rounded(const QRectF& rect)
 {
     return QRectF(rect.toRect());
@@ -122,8 +134,11 @@ TSemioCreatorSemiosUI::TSemioCreatorSemiosUI(TfrmSemioCreatorWorkSpace& window)
             SemioToolbarClass(info.Nr), info.Nr, _(info.Caption), SemioToolbarPictureSide);
         auto* button = new QToolButton(panel);
         button->setDefaultAction(action);
-        if (!picture.isNull())
+        // A kind whose sample draws nothing (a photo without picture) shows its caption.
+        if (!IsBlank(picture))
             button->setIcon(QIcon(QPixmap::fromImage(picture)));
+        else
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setIconSize(QSize(SemioToolbarPictureSide, SemioToolbarPictureSide));
         button->setFixedSize(SemioToolbarButtonSide, SemioToolbarButtonSide);
         button->setToolTip(_(info.Caption));

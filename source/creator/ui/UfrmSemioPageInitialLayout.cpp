@@ -18,11 +18,15 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +68,17 @@ QRectF ToWorkspace(const TFloatRect& rect, float orgWidth, float orgHeight, QSiz
     return QRectF(
         QPointF(rect.Left * sx, rect.Top * sy), QPointF(rect.Right * sx, rect.Bottom * sy))
         .normalized();
+}
+
+// The recorded box fits the printer's text; on the page the text may need more room: the box
+// grows about its centre so that nothing is cut off (the drawing object renders text larger
+// than the screen metrics measure it).
+QRectF RoomForText(const QRectF& box, const QString& text, const TFontData& font)
+{
+    const QFontMetricsF metrics(font.ToQFont());
+    const double width = std::max(box.width(), 1.5 * metrics.horizontalAdvance(text) + 8);
+    const double height = std::max(box.height(), 1.5 * metrics.height() + 4);
+    return QRectF(box.center().x() - width / 2, box.center().y() - height / 2, width, height);
 }
 
 } // namespace
@@ -243,7 +258,8 @@ void TfrmSemioPageInitialLayout::ApplyExampleToPage()
             = [&](const QString& text, const TFloatRect& rect, int angle, const TFontData& font) {
                   if (text.isEmpty())
                       return;
-                  TDrawObjLayerBase& box = FWindow.AddTextWithPosition(text, place(rect));
+                  TDrawObjLayerBase& box
+                      = FWindow.AddTextWithPosition(text, RoomForText(place(rect), text, font));
                   box.Font().AssignFontData(font);
                   if (auto* shape = dynamic_cast<TDrawObjTextBase*>(&box))
                       shape->SetAngle(angle);
@@ -267,6 +283,11 @@ void TfrmSemioPageInitialLayout::FinishPage(const TGuoidString& id)
     FPage.SetTags(QString());
     FPage.SetTemplateVersion(0);
     FPage.SetVersion(DBVersionNew);
+    // The window shows and stores the new title.
+    if (auto* name = FWindow.findChild<QLineEdit*>(u"edtSemioName"_s))
+        name->setText(FPage.Title());
+    FWindow.SemioPageHelper().GetDrawObjectMetaData().SetDisplayName(FPage.Title());
+    FWindow.SetCaption();
 }
 
 bool ShowInitialLayout(TfrmSemioCreatorWorkSpace& window)

@@ -90,6 +90,9 @@ TEST_F(InitialLayoutTest, AWizardResultBecomesFramesSlotsTitleAndCopyright)
     EXPECT_TRUE(title);
     // The page is stored as a new record with the sheet's title.
     EXPECT_EQ(FPage->Title(), u"Animals"_s);
+    EXPECT_EQ(FWindow->SemioName(), u"Animals"_s); // what the window stores
+    FWindow->SaveToPage(*FPage, false);
+    EXPECT_EQ(FPage->Title(), u"Animals"_s);
     EXPECT_EQ(FPage->Version(), DBVersionNew);
     EXPECT_EQ(FPage->TemplateVersion(), 0);
 }
