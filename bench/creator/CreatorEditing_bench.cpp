@@ -234,7 +234,7 @@ void PrintComparisons(const TBenchTimes& times)
         const double ours = times.Nanoseconds(c.Ours) / 1e6;
         const double base = times.Nanoseconds(c.Baseline) / 1e6;
         if (ours > 0 && base > 0)
-            std::printf("%s: %.4f ms, %.2f x baseline (%.4f ms); target %s\n", c.What, ours,
+            std::printf("%s: %.4f ms, %.3g x baseline (%.4f ms); target %s\n", c.What, ours,
                 ours / base, base, c.Target);
     }
 }
