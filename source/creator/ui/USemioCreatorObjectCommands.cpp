@@ -7,6 +7,7 @@
 #include "source/creator/UDrawObjectsSemio.h"
 #include "source/creator/ui/USemioCreatorSemiosUI.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
+#include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/sheets/layout/USemioSheetLayout.h"
 #include "source/sheets/ui/UfrmSemioSheetLayout.h"
@@ -47,7 +48,7 @@ bool ProgramLayoutDialog(
     dialog.setWindowTitle(_("Change Layout"));
     dialog.SetWorkspace(workspace.width(), workspace.height());
     dialog.SetSemioSheetLayoutCalculations(&calculations);
-    return dialog.exec() == QDialog::Accepted;
+    return ExecDialog(dialog) == QDialog::Accepted;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "source/creator/USemioPage.h"
 #include "source/creator/USemioPageHelper.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
+#include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/UDelphi.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
@@ -296,7 +297,7 @@ bool ShowInitialLayout(TfrmSemioCreatorWorkSpace& window)
     if (!page)
         return false;
     TfrmSemioPageInitialLayout dialog(window, *page);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecDialog(dialog) != QDialog::Accepted)
         return false;
     window.SetPaperType(TPaperType(page->PaperType()));
     window.SetPrinterOrientation(page->GetOrientation());
