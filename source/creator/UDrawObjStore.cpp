@@ -1,5 +1,7 @@
 #include "source/creator/UDrawObjStore.h"
 
+#include "source/creator/UPictureBlockCache.h"
+
 #include "platform/base/UException.h"
 #include "platform/i18n/Gettext.h"
 #include "source/foundation/UDelphi.h"
@@ -286,7 +288,9 @@ QString UnescapeLineBreaks(const QString& text)
     return result;
 }
 
-void WritePictureBlock(const TBitmap32& picture, QByteArray& stream)
+namespace {
+
+void CompressPictureBlock(const TBitmap32& picture, QByteArray& stream)
 {
     const std::int64_t pixelBytes = picture.PixelCount() * 4;
     QByteArray raw;
@@ -322,6 +326,18 @@ void WritePictureBlock(const TBitmap32& picture, QByteArray& stream)
         line[2 + 2 * n] = '\n';
         stream.append(line, 3 + 2 * n);
     }
+}
+
+} // namespace
+
+void WritePictureBlock(const TBitmap32& picture, QByteArray& stream)
+{
+    if (TPictureBlockCache* cache = TPictureBlockCache::Current()) {
+        stream.append(cache->Block(
+            picture, [&picture](QByteArray& block) { CompressPictureBlock(picture, block); }));
+        return;
+    }
+    CompressPictureBlock(picture, stream);
 }
 
 TBitmap32 ReadPictureBlock(const std::vector<QByteArrayView>& lines)

@@ -174,9 +174,11 @@ TDrawObjLayerBase* TSemioCreatorEditing::SingleSelected() const
 
 TDesignerLayer* TSemioCreatorEditing::FrameOf(const TDrawObjLayerBase& object) const
 {
-    for (TDesignerLayer* frame : Frames())
-        if (frame->ChildLayer() == &object)
-            return frame;
+    // The object knows its frame: no scan of the layers (a rubber band over many objects
+    // asks once per object).
+    auto* frame = dynamic_cast<TDesignerLayer*>(object.Designer());
+    if (frame && frame->ChildLayer() == &object && FLayers.IndexOf(*frame) >= 0)
+        return frame;
     return nullptr;
 }
 

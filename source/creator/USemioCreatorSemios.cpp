@@ -1,6 +1,9 @@
 #include "source/creator/USemioCreatorSemios.h"
 
+#include "source/creator/UDrawObjGraphic.h"
+#include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemio.h"
+#include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/online/UUtilsInternet.h"
 #include "source/sheets/USemioSheetItem.h"
@@ -80,4 +83,17 @@ TDroppedImageSource DroppedImageSource(const QString& html)
         source.WebURL = src;
     }
     return source;
+}
+
+bool LimitObjectPicture(TDrawObjLayerBase& object, int side)
+{
+    auto* graphic = dynamic_cast<TDrawObjGraphic*>(&object);
+    if (!graphic || dynamic_cast<TDrawObjectMetaData*>(&object) || side <= 0)
+        return false;
+    const QSize before = graphic->Pic().Size();
+    if (before.width() <= side && before.height() <= side)
+        return false;
+    LimitBitmap32Size(graphic->Pic(), QPoint(side, side));
+    graphic->PictureChanged();
+    return true;
 }

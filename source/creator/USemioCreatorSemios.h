@@ -13,6 +13,7 @@
 
 #include <optional>
 
+class TDrawObjLayerBase;
 class TDrawObjectsSemio;
 class TLayerCollection;
 
@@ -57,3 +58,7 @@ struct TDroppedImageSource
 // From the dropped HTML (trimmed): the src of its first image. A "data:" URL without a comma,
 // with bad Base64 or decoding to more than MaxDroppedPictureBytes gives nothing.
 [[nodiscard]] TDroppedImageSource DroppedImageSource(const QString& html);
+
+// A picture object's picture (not the meta data's) redrawn smaller when a side is longer than
+// side pixels; other objects are left alone. True when it was made smaller.
+bool LimitObjectPicture(TDrawObjLayerBase& object, int side);

@@ -7,7 +7,8 @@
 // Starting undo: Clear(), SetActive(true), then ActionDo with the snapshot of the unchanged
 // document (current index 0). Each change adds a snapshot; a snapshot equal to the current
 // one adds nothing; a change after an undo discards the undone snapshots. The limit counts
-// every held snapshot, so at most MaxSnapshots - 1 steps can be undone.
+// every held snapshot, so at most MaxSnapshots - 1 steps can be undone; the held snapshots
+// together also stay within MaxBytes (the oldest go first).
 
 #include <QString>
 
@@ -28,12 +29,17 @@ public:
 
     // True when both texts are equal, character for character.
     [[nodiscard]] virtual bool Equals(const TSnapshot& other) const;
+    // The memory the snapshot holds (its text).
+    [[nodiscard]] virtual qsizetype ByteSize() const;
 };
 
 class TSnapshotList
 {
 public:
     static constexpr int MaxSnapshots = 30;
+    // Together the held snapshots stay below this many bytes: the oldest are dropped (the
+    // current one always stays).
+    static constexpr qsizetype DefaultMaxBytes = qsizetype(256) * 1024 * 1024;
 
     TSnapshotList() = default;
     TSnapshotList(const TSnapshotList&) = delete;
@@ -60,11 +66,20 @@ public:
     void SetCurrentSnapshotIndex(int index);
 
     [[nodiscard]] int Count() const { return int(FSnapshots.size()); }
+    [[nodiscard]] qsizetype Bytes() const { return FBytes; }
+    [[nodiscard]] qsizetype MaxBytes() const { return FMaxBytes; }
+    void SetMaxBytes(qsizetype value);
     // The snapshot at index, nullptr when index is out of range.
     [[nodiscard]] TSnapshot* Items(int index) const;
 
 private:
     std::vector<std::unique_ptr<TSnapshot>> FSnapshots;
+    // The byte size of each held snapshot when it was taken.
+    std::vector<qsizetype> FSizes;
+    void DropOldest();
+
     int FCurrentSnapshotIndex = -1;
     bool FActive = false;
+    qsizetype FBytes = 0;
+    qsizetype FMaxBytes = DefaultMaxBytes;
 };

@@ -3,6 +3,9 @@
 
 #include "source/creator/USemioCreatorSemios.h"
 
+#include "source/creator/UDrawObjGraphic.h"
+#include "source/creator/UDrawObjShapes.h"
+#include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemio.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/sheets/USemioSheetItem.h"
@@ -126,4 +129,25 @@ TEST(CreatorSemios, DroppedHtmlGivesDataOrAWebAddress)
     const QString huge = u"<img src=\"data:image/png;base64,"_s
         + QString(qsizetype(MaxDroppedPictureBytes / 3 * 4 + 8), u'A') + u"\">"_s;
     EXPECT_FALSE(DroppedImageSource(huge).Data.has_value());
+}
+
+TEST(CreatorSemios, PicturesEnterNoLargerThanTheLimitAndOnlyPictureObjectsAreTouched)
+{
+    RegisterTestClasses();
+    TLayerCollection layers;
+    auto& graphic = layers.Add<TDrawObjGraphic>();
+    graphic.SetPicture(TBitmap32(300, 150, clWhite32));
+    auto& small = layers.Add<TDrawObjGraphic>();
+    small.SetPicture(TBitmap32(80, 20, clWhite32));
+    auto& meta = layers.Add<TDrawObjectMetaData>();
+    meta.SetPicture(TBitmap32(3000, 2000, clWhite32));
+    auto& shape = layers.Add<TDrawObjRectangle>();
+
+    EXPECT_TRUE(LimitObjectPicture(graphic, 100));
+    EXPECT_EQ(graphic.Pic().Size(), QSize(100, 50));
+    EXPECT_FALSE(LimitObjectPicture(small, 100));
+    EXPECT_EQ(small.Pic().Size(), QSize(80, 20));
+    EXPECT_FALSE(LimitObjectPicture(meta, 100)); // the background has its own path
+    EXPECT_EQ(meta.Pic().Size(), QSize(3000, 2000));
+    EXPECT_FALSE(LimitObjectPicture(shape, 100));
 }

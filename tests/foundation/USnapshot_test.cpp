@@ -179,3 +179,32 @@ TEST(SnapshotList, CurrentIndexWritesOutsideTheListAreIgnored)
     EXPECT_EQ(editor.FUndo.CurrentSnapshotIndex(), 0);
     EXPECT_TRUE(editor.FUndo.HasRedo());
 }
+
+TEST(SnapshotList, HeldSnapshotsStayWithinTheByteBoundOldestFirst)
+{
+    Editor editor;
+    // "step|N" takes 12..14 bytes; the start snapshot "start|0" 14.
+    editor.FUndo.SetMaxBytes(50);
+    for (int i = 1; i <= 9; ++i)
+        editor.Change(i);
+    EXPECT_LE(editor.FUndo.Bytes(), 50);
+    EXPECT_EQ(editor.FUndo.Count(), 4);
+    EXPECT_EQ(editor.FUndo.CurrentSnapshotIndex(), 3);
+    for (int i = 0; i < 5; ++i)
+        editor.Undo();
+    EXPECT_EQ(editor.Doc.Counter, 6); // the oldest kept: changes 6..9
+
+    // Undone snapshots leave the count when a new change drops them.
+    editor.Change(20);
+    EXPECT_EQ(editor.FUndo.Count(), 2);
+    EXPECT_EQ(editor.FUndo.Bytes(), 12 + 14);
+
+    // A single snapshot larger than the bound stays: the current state is never dropped.
+    editor.Change(1, QString(100, u'x'));
+    EXPECT_EQ(editor.FUndo.Count(), 1);
+    editor.Undo();
+    EXPECT_EQ(editor.Doc.Title, QString(100, u'x'));
+
+    editor.FUndo.Clear();
+    EXPECT_EQ(editor.FUndo.Bytes(), 0);
+}

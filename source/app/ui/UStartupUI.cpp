@@ -73,6 +73,7 @@
 #include "source/creator/ui/UDrawObjectsSemioUI.h"
 #include "source/creator/ui/USemioCreatorOpen.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
+#include "source/creator/ui/UfrmSemioPageInitialLayout.h"
 #include "source/creator/UDrawObjStore.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/USemioPage.h"
@@ -600,6 +601,9 @@ void InstallItemDialogs()
     editor.SheetWizard
         = [](QWidget*, TSemioSheet& sheet) { return ExecuteSemioSheetWizard(sheet, false, false); };
     editor.EditSemioCardLayout = ExecuteSemioCardLayout;
+    // A new page of the creator may start from the wizard's example layout.
+    InitialLayoutWizard()
+        = [](QWidget*, TSemioSheet& sheet) { return ExecuteSemioSheetWizard(sheet, false, true); };
     // The item dialogs name semios by the catalogue's titles.
     TItemDialogServices dialogs;
     dialogs.InCatalogue = [](int nr) { return TSemios::IndexOfId(GlobalSemios(), nr) >= 0; };

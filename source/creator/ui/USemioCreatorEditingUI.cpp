@@ -6,6 +6,7 @@
 #include "source/creator/USemioPage.h"
 #include "source/creator/USemioPageHelper.h"
 #include "source/creator/ui/ULayerView.h"
+#include "source/creator/ui/USemioCreatorSemiosUI.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/sheets/ui/controls/UColorBoxColors.h"
 #include "source/symbols/UCustomSemios.h"
@@ -432,6 +433,7 @@ void TSemioCreatorEditingUI::PasteObjects()
         FWindow.SemioPageHelper().WorkspaceSizeX(), FWindow.SemioPageHelper().WorkspaceSizeY());
     const double grid = MetaData(FWindow).GridSize();
     (void)PasteObjectsStoreText(FWindow.Layers(), *text, [&](TDrawObjLayerBase& object) {
+        (void)LimitObjectPicture(object, CreatorPictureLimit());
         FWindow.Flow().Place(object, workspace, grid);
         FWindow.SetObjectEvents(object);
         FEditing->SelectAddedObject(object);

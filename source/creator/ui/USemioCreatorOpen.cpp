@@ -1,5 +1,9 @@
 #include "source/creator/ui/USemioCreatorOpen.h"
+#include "source/creator/ui/USemioCreatorBackgroundPanel.h"
+#include "source/creator/ui/USemioCreatorChangeCommands.h"
 #include "source/creator/ui/USemioCreatorEditingUI.h"
+#include "source/creator/ui/USemioCreatorSemiosUI.h"
+#include "source/creator/ui/UfrmSemioPageInitialLayout.h"
 
 #include "platform/i18n/Gettext.h"
 #include "source/creator/UDrawObjects3.h"
@@ -20,7 +24,6 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +46,9 @@ TfrmSemioCreatorWorkSpace& NewWindow(TWorkspaceType type)
     InstallCreatorInspector(*window);
     InstallCreatorAppearanceCommands(*window);
     InstallCreatorObjectCommands(*window);
+    (void)InstallCreatorSemios(*window);
+    (void)InstallCreatorChangeCommands(*window);
+    (void)InstallCreatorBackgroundPanel(*window);
     // After every unit that adds commands: the enabling rules have the last word.
     InstallCreatorCommandStates(*window);
     if (Host())
@@ -55,8 +61,12 @@ TfrmSemioCreatorWorkSpace& NewWindow(TWorkspaceType type)
 void InstallSemioCreator(std::function<void(QWidget& window)> host)
 {
     Host() = std::move(host);
-    SemioPageServices().CreateEditor
-        = [](TSemioPage&) -> ISemioPageEditor* { return &NewWindow(wtSemioSheet); };
+    SemioPageServices().CreateEditor = [](TSemioPage&) -> ISemioPageEditor* {
+        TfrmSemioCreatorWorkSpace& window = NewWindow(wtSemioSheet);
+        // A new page offers its initial layout once the window's idle work finds the request.
+        window.OnInitialLayout = [target = &window] { (void)ShowInitialLayout(*target); };
+        return &window;
+    };
     TCustomSemioCreatorServices& creator = CustomSemioCreatorServices();
     creator.OpenSemio = []() -> TCustomSemio* {
         TfrmSemioCreatorWorkSpace* window = SemioCreatorWindow();
@@ -149,13 +159,7 @@ TfrmSemioCreatorWorkSpace& NewCustomSemioFromSemio(
     TCustomSemio& semio = NewListEntry(name, categories);
     TfrmSemioCreatorWorkSpace& window = EditCustomSemio(semio);
     // The catalogue semio covers the whole workspace.
-    auto& object = window.Layers().Add<TDrawObjectsSemioSymbolset>();
-    object.SetSemioNr(nr);
-    object.SetText(name);
-    object.Position(QRectF(0, 0, window.SemioPageHelper().WorkspaceSizeX(),
-                        window.SemioPageHelper().WorkspaceSizeY()),
-        0);
-    window.TakeSnapshot();
+    (void)InstallCreatorSemios(window).PlaceSemioOverWorkspace(nr);
     window.SetCaption();
     return window;
 }

@@ -12,7 +12,10 @@
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioCreatorDefaultValues.h"
 #include "source/creator/USemioCreatorEditing.h"
+#include "source/creator/UPictureBlockCache.h"
+#include "source/creator/USemioPageSnapshot.h"
 #include "source/creator/ui/ULayerView.h"
+#include "source/creator/ui/USemioCreatorSemiosUI.h"
 #include "source/db/UDB_Interface.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/foundation/UDelphi.h"
@@ -211,6 +214,7 @@ TfrmSemioCreatorWorkSpace::TfrmSemioCreatorWorkSpace(QWidget* parent)
     : QWidget(parent, parent ? Qt::Widget : Qt::Window)
     , FDefaultValues(std::make_unique<TSemioCreatorDefaultValues>())
     , FSnapshotList(std::make_unique<TSnapshotList>())
+    , FPictureBlocks(std::make_unique<TPictureBlockCache>())
 {
     setObjectName(u"frmSemioCreatorWorkSpace"_s);
     setLayoutDirection(Qt::LeftToRight);
@@ -638,6 +642,8 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction actio
         if (!request.Picture)
             return nullptr;
     }
+    if (request.Picture) // pictures enter at most as large as the picture size setting
+        LimitBitmap32Size(*request.Picture, QPoint(CreatorPictureLimit(), CreatorPictureLimit()));
     if (request.Picture && flow) {
         // Pictures placed at a point keep their own size, fitted to the workspace.
         const QSize size = request.Picture->Size();
@@ -991,8 +997,11 @@ void TfrmSemioCreatorWorkSpace::StartSnapshot()
 {
     FSnapshotList->Clear();
     FSnapshotList->SetActive(true);
+    // Custom semios: unchanged pictures are not compressed again.
+    const TUsePictureBlockCache useCache(*FPictureBlocks);
     if (FSemioPage)
-        FSnapshotList->ActionDo(std::make_unique<TSnapshotSemioPage>(*FSemioPage));
+        FSnapshotList->ActionDo(
+            std::make_unique<TCompactPageSnapshot>(*FSemioPage, *FPictureBlocks));
     else if (FCustomSemio)
         FSnapshotList->ActionDo(std::make_unique<TSnapshotCustomSemio>(*FCustomSemio));
 }
@@ -1002,8 +1011,11 @@ void TfrmSemioCreatorWorkSpace::TakeSnapshot()
     MarkChanged();
     if (!FSnapshotList->Active())
         return;
+    // Custom semios: unchanged pictures are not compressed again.
+    const TUsePictureBlockCache useCache(*FPictureBlocks);
     if (FSemioPage)
-        FSnapshotList->ActionDo(std::make_unique<TSnapshotSemioPage>(*FSemioPage));
+        FSnapshotList->ActionDo(
+            std::make_unique<TCompactPageSnapshot>(*FSemioPage, *FPictureBlocks));
     else if (FCustomSemio)
         FSnapshotList->ActionDo(std::make_unique<TSnapshotCustomSemio>(*FCustomSemio));
 }
@@ -1040,6 +1052,8 @@ void TfrmSemioCreatorWorkSpace::RestoreSnapshot(const TSnapshot& snapshot)
     if (FSemioPage) {
         if (const auto* page = dynamic_cast<const TSnapshotSemioPage*>(&snapshot))
             page->RestoreSnapshot(*FSemioPage);
+        else if (const auto* compact = dynamic_cast<const TCompactPageSnapshot*>(&snapshot))
+            compact->RestoreSnapshot(*FSemioPage);
         FSemioPage->SetChanged(true);
     } else if (FCustomSemio) {
         if (auto* semio = dynamic_cast<TSnapshotCustomSemio*>(const_cast<TSnapshot*>(&snapshot)))

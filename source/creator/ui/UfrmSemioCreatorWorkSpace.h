@@ -49,6 +49,7 @@ class TDrawObjectsSemioEmpty;
 class TLayerView;
 class TSemioCreatorDefaultValues;
 class TSnapshotList;
+class TPictureBlockCache;
 struct TLayerMouseEvent;
 
 enum TDesignMode
@@ -306,6 +307,8 @@ private:
     std::unique_ptr<TSemioPageHelper> FHelper;
     std::unique_ptr<TSemioCreatorDefaultValues> FDefaultValues;
     std::unique_ptr<TSnapshotList> FSnapshotList;
+    // Undo steps reuse the compressed blocks of unchanged pictures.
+    std::unique_ptr<TPictureBlockCache> FPictureBlocks;
     TSemioPage* FSemioPage = nullptr;
     TCustomSemio* FCustomSemio = nullptr;
     TDesignMode FDesignMode = dmEdit;

@@ -1,0 +1,66 @@
+#include "source/creator/USemioPageSnapshot.h"
+
+#include "source/creator/UPictureBlockCache.h"
+#include "source/creator/USemioPage.h"
+
+#include <QScopeGuard>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+TCompactPageSnapshot::TCompactPageSnapshot(TSemioPage& page, TPictureBlockCache& cache)
+{
+    const QByteArray stored = page.PageMem();
+    {
+        const TUsePictureBlockCache use(cache);
+        cache.SetReferences(&FBlocks);
+        const auto done = qScopeGuard([&cache] { cache.SetReferences(nullptr); });
+        page.FlushEditor(false);
+    }
+    const TEditorFlushed flushed(page);
+    QStringList lines;
+    page.SaveToStrings(lines, false);
+    FCompact = lines.join(u"\r\n"_s);
+    // Readers of the page's drawing never see reference lines.
+    page.SetPageMem(stored);
+}
+
+QString TCompactPageSnapshot::GetAsString() const
+{
+    TSemioPage page;
+    page.LoadFromStrings(FCompact.split(u"\r\n"_s), false);
+    page.SetPageMem(ExpandPictureReferences(page.PageMem(), FBlocks));
+    QStringList lines;
+    page.SaveToStrings(lines, false);
+    return lines.join(u"\r\n"_s);
+}
+
+void TCompactPageSnapshot::SetAsString(const QString& text)
+{
+    FCompact = text;
+    FBlocks.clear();
+}
+
+bool TCompactPageSnapshot::Equals(const TSnapshot& other) const
+{
+    const auto* compact = dynamic_cast<const TCompactPageSnapshot*>(&other);
+    if (!compact)
+        return TSnapshot::Equals(other);
+    return FCompact == compact->FCompact && FBlocks == compact->FBlocks;
+}
+
+qsizetype TCompactPageSnapshot::ByteSize() const
+{
+    qsizetype size = FCompact.size() * qsizetype(sizeof(QChar));
+    for (const QByteArray& block : FBlocks)
+        size += block.size();
+    return size;
+}
+
+void TCompactPageSnapshot::RestoreSnapshot(TSemioPage& page) const
+{
+    page.LoadFromStrings(FCompact.split(u"\r\n"_s), false);
+    page.SetPageMem(ExpandPictureReferences(page.PageMem(), FBlocks));
+    if (ISemioPageEditor* editor = page.Editor())
+        editor->LoadFromPage(page);
+}

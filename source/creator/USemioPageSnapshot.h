@@ -1,0 +1,39 @@
+#pragma once
+
+// The undo step of a page open in the creator, kept small: the page's text form holds its
+// drawing with a reference line in place of each picture block, and the step keeps the blocks
+// themselves shared with the window's cache of compressed pictures (no copy, no compression of
+// an unchanged picture). The full text is made only when asked for.
+
+#include "source/foundation/USnapshot.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TPictureBlockCache;
+class TSemioPage;
+
+class TCompactPageSnapshot : public TSnapshot
+{
+public:
+    // The page's editor writes itself into the page through the cache; the page's stored
+    // drawing is left as it was.
+    TCompactPageSnapshot(TSemioPage& page, TPictureBlockCache& cache);
+
+    // The page's text form with the pictures written out.
+    [[nodiscard]] QString GetAsString() const override;
+    void SetAsString(const QString& text) override;
+    // The same drawing: equal compact texts and equal blocks.
+    [[nodiscard]] bool Equals(const TSnapshot& other) const override;
+    // The compact text and the blocks (a block shared with other steps counts in each).
+    [[nodiscard]] qsizetype ByteSize() const override;
+    // The page takes the kept state; its editor shows it again.
+    void RestoreSnapshot(TSemioPage& page) const;
+
+private:
+    QString FCompact;
+    std::vector<QByteArray> FBlocks;
+};

@@ -1,0 +1,311 @@
+#include "source/creator/ui/UfrmSemioPageInitialLayout.h"
+
+#include "platform/i18n/Gettext.h"
+#include "platform/print/PageDocument.h"
+#include "source/creator/UDrawObjects3.h"
+#include "source/creator/UDrawObjectsSemio.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
+#include "source/creator/USemioPage.h"
+#include "source/creator/USemioPageHelper.h"
+#include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
+#include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/UDelphi.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/export/USemioSheetOutputSemioPage.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
+#include "source/symbols/USemioItemColorize.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QFrame* PanelButton(const QString& caption, QWidget* parent)
+{
+    auto* panel = new QFrame(parent);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setAutoFillBackground(true);
+    panel->setMinimumSize(220, 160);
+    panel->setCursor(Qt::PointingHandCursor);
+    auto* layout = new QVBoxLayout(panel);
+    auto* label = new QLabel(caption, panel);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    label->setFont(font);
+    layout->addWidget(label);
+    return panel;
+}
+
+void PaintPanel(QFrame& panel, bool hot)
+{
+    QPalette palette = panel.palette();
+    palette.setColor(QPalette::Window,
+        hot ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button));
+    panel.setPalette(palette);
+}
+
+// A recorded rectangle (half-size units of a page orgWidth x orgHeight) in workspace pixels.
+QRectF ToWorkspace(const TFloatRect& rect, float orgWidth, float orgHeight, QSize workspace)
+{
+    if (orgWidth <= 0 || orgHeight <= 0)
+        return {};
+    const double sx = 2.0 * workspace.width() / orgWidth;
+    const double sy = 2.0 * workspace.height() / orgHeight;
+    return QRectF(
+        QPointF(rect.Left * sx, rect.Top * sy), QPointF(rect.Right * sx, rect.Bottom * sy))
+        .normalized();
+}
+
+// The recorded box fits the printer's text; on the page the text may need more room: the box
+// grows about its centre so that nothing is cut off (the drawing object renders text larger
+// than the screen metrics measure it).
+QRectF RoomForText(const QRectF& box, const QString& text, const TFontData& font)
+{
+    const QFontMetricsF metrics(font.ToQFont());
+    const double width = std::max(box.width(), 1.5 * metrics.horizontalAdvance(text) + 8);
+    const double height = std::max(box.height(), 1.5 * metrics.height() + 4);
+    return QRectF(box.center().x() - width / 2, box.center().y() - height / 2, width, height);
+}
+
+} // namespace
+
+TInitialLayoutWizard& InitialLayoutWizard()
+{
+    static TInitialLayoutWizard wizard;
+    return wizard;
+}
+
+TfrmSemioPageInitialLayout::TfrmSemioPageInitialLayout(
+    TfrmSemioCreatorWorkSpace& window, TSemioPage& page)
+    : QDialog(&window)
+    , FWindow(window)
+    , FPage(page)
+    , FSheet(std::make_unique<TSemioSheet>())
+{
+    setObjectName(u"frmSemioPageInitialLayout"_s);
+    setWindowTitle(_("New Semio Page"));
+    setLayoutDirection(QApplication::layoutDirection());
+    auto* layout = new QHBoxLayout(this);
+    pnlEmptyPage = PanelButton(_("Empty Page"), this);
+    pnlEmptyPage->setObjectName(u"pnlEmptyPage"_s);
+    pnlWizard = PanelButton(_("Use Semiosheet Wizard"), this);
+    pnlWizard->setObjectName(u"pnlWizard"_s);
+    // Without the wizard (a program that has none installed) only the empty page is offered.
+    pnlWizard->setVisible(bool(InitialLayoutWizard()));
+    pnlLayoutTemplate = PanelButton(_("Select Layout Template"), this);
+    pnlLayoutTemplate->setObjectName(u"pnlLayoutTemplate"_s);
+    pnlLayoutTemplate->setVisible(false);
+    for (QFrame* panel : { pnlEmptyPage, pnlWizard, pnlLayoutTemplate }) {
+        layout->addWidget(panel);
+        panel->installEventFilter(this);
+        PaintPanel(*panel, false);
+    }
+}
+
+TfrmSemioPageInitialLayout::~TfrmSemioPageInitialLayout() = default;
+
+void TfrmSemioPageInitialLayout::SetPreviewType(TPreviewType value)
+{
+    if (value != FPreviewType)
+        FPreviewType = value;
+}
+
+void TfrmSemioPageInitialLayout::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FSheet->SetTitle(FPage.Title());
+}
+
+bool TfrmSemioPageInitialLayout::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* panel = qobject_cast<QFrame*>(watched);
+    if (!panel || (panel != pnlEmptyPage && panel != pnlWizard))
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Enter:
+        PaintPanel(*panel, true);
+        break;
+    case QEvent::Leave:
+        PaintPanel(*panel, false);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (panel == pnlEmptyPage)
+                ChooseEmptyPage();
+            else
+                ChooseWizard();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmSemioPageInitialLayout::ChooseEmptyPage()
+{
+    SetPreviewType(ptBlank);
+    accept();
+}
+
+void TfrmSemioPageInitialLayout::ChooseWizard()
+{
+    SetPreviewType(ptWizard);
+    FSheet->SetTitle(FPage.Title());
+    const TInitialLayoutWizard& wizard = InitialLayoutWizard();
+    const bool ok = wizard && wizard(this, *FSheet);
+    // A cancelled wizard leaves both choices open.
+    if (!ok || !BuildExampleSheet())
+        return;
+    ApplyExampleToPage();
+    accept();
+}
+
+bool TfrmSemioPageInitialLayout::BuildExampleSheet()
+{
+    if (FPreviewType != ptWizard)
+        return false;
+    TSemioSheet& sheet = *FSheet;
+    const int n = sheet.ColumnCount() * sheet.RowCount();
+    while (sheet.SemioSheetItemCount() > n)
+        sheet.DeleteSemio(sheet.SemioSheetItemCount() - 1);
+    while (sheet.SemioSheetItemCount() < n) {
+        const int position = sheet.SemioSheetItemCount() + 1;
+        QString extraInfo = u"1000000200"_s;
+        TSemioSheetItem::SemioTextSetText(
+            extraInfo, u"\r\r"_s + Delphi::Format(u"Semio %d"_s, { position }));
+        TSemioSheetItem::SemioTextSetAlignment(extraInfo, taCenter);
+        TSemioSheetItem::SemioTextSetBackground(extraInfo, pcYellow);
+        sheet.AddSemio(SEMIONR_TEXT, Delphi::Format(_("Example Semio %d"), { position }), extraInfo,
+            QString(), true, false);
+    }
+    return true;
+}
+
+void TfrmSemioPageInitialLayout::ApplyExampleToPage()
+{
+    TSemioSheet& sheet = *FSheet;
+    const TGuoidString id = FPage.ID();
+    auto* pageTemplate = dynamic_cast<TLayoutTemplatePage*>(
+        GetDynamicLayoutTemplates().Find(sheet.LayoutTemplate()));
+    if (auto* layout
+        = pageTemplate ? dynamic_cast<TSemioPage*>(pageTemplate->SemioPage()) : nullptr) {
+        // A page template: its page becomes the drawing, with the sheet's title and copyright.
+        layout->CheckFullLoad();
+        FWindow.ClearImage();
+        TSemioPageHelper& helper = FWindow.SemioPageHelper();
+        (void)helper.LoadSemioPageIntoImage(*layout);
+        TDrawObjectMetaData& meta = helper.GetDrawObjectMetaData();
+        meta.SetDisplayName(sheet.Title());
+        meta.SetCustomCopyright(sheet.GetCustomCopyright());
+        helper.UpdateCopyrightObject(&sheet);
+        helper.UpdateTitleObject(&sheet);
+        FPage.SetOrientation(layout->GetOrientation());
+        FPage.SetPaperType(layout->PaperType());
+        FWindow.SetPrinterOrientation(layout->GetOrientation());
+        FWindow.SetPaperType(TPaperType(layout->PaperType()));
+        FWindow.MarkNextEmptySemio(false);
+        FinishPage(id);
+        return;
+    }
+    TPageDocument preview;
+    TSemioSheetOutputSemioPage output(sheet, true);
+    output.SemioPage(&preview);
+    const TOPSemioPages& pages = output.OPSemioPages();
+    if (pages.Count() > 0) {
+        FPage.SetTitle(sheet.Title());
+        FPage.SetCustomCopyright(sheet.GetCustomCopyright());
+        FWindow.SetPrinterOrientation(sheet.GetOrientation());
+        FWindow.SetPaperType(preview.PaperType());
+        FPage.SetOrientation(sheet.GetOrientation());
+        FPage.SetPaperType(int(preview.PaperType()));
+        const QSize workspace(
+            FWindow.SemioPageHelper().WorkspaceSizeX(), FWindow.SemioPageHelper().WorkspaceSizeY());
+        const TOPSemioPage& first = pages[0];
+        const auto place = [&](const TFloatRect& rect) {
+            return ToWorkspace(rect, first.OrgPageWidth, first.OrgPageHeight, workspace);
+        };
+        FWindow.BeginUpdate();
+        for (const TOPFrameInfo& frame : first.FrameInfos)
+            (void)FWindow.AddFrame(place(frame.location));
+        const TFontData nameFont = sheet.PrintSemioNameFont();
+        const TPrintSemioNames names = sheet.PrintSemioNames();
+        for (const TOPSemioInfo& item : first.SemioInfos) {
+            auto& slot = FWindow.Layers().Add<TDrawObjectsSemioEmpty>();
+            slot.SetSemioNr(SEMIONR_SPACE);
+            slot.SetText(QString());
+            slot.Font().AssignFontData(nameFont);
+            slot.SetPrintSemioNames(names);
+            slot.Position(place(item.location), 0);
+            slot.RePaint();
+        }
+        const auto addText
+            = [&](const QString& text, const TFloatRect& rect, int angle, const TFontData& font) {
+                  if (text.isEmpty())
+                      return;
+                  TDrawObjLayerBase& box
+                      = FWindow.AddTextWithPosition(text, RoomForText(place(rect), text, font));
+                  box.Font().AssignFontData(font);
+                  if (auto* shape = dynamic_cast<TDrawObjTextBase*>(&box))
+                      shape->SetAngle(angle);
+                  box.RePaint();
+              };
+        addText(first.TitleText, first.TitleLocation, first.TitleAngle, first.TitleFont);
+        addText(first.CopyrightText, first.CopyrightLocation, first.CopyrightAngle,
+            first.CopyrightFont);
+        FWindow.EndUpdate();
+        FWindow.MarkNextEmptySemio(false);
+    }
+    FinishPage(id);
+}
+
+void TfrmSemioPageInitialLayout::FinishPage(const TGuoidString& id)
+{
+    // In every case a new record with the sheet's title and copyright, no tags, no template.
+    FPage.SetTitle(FSheet->Title());
+    FPage.SetCustomCopyright(FSheet->GetCustomCopyright());
+    FPage.SetID(id);
+    FPage.SetTags(QString());
+    FPage.SetTemplateVersion(0);
+    FPage.SetVersion(DBVersionNew);
+    // The window shows and stores the new title.
+    if (auto* name = FWindow.findChild<QLineEdit*>(u"edtSemioName"_s))
+        name->setText(FPage.Title());
+    FWindow.SemioPageHelper().GetDrawObjectMetaData().SetDisplayName(FPage.Title());
+    FWindow.SetCaption();
+}
+
+bool ShowInitialLayout(TfrmSemioCreatorWorkSpace& window)
+{
+    TSemioPage* page = window.SemioPage();
+    if (!page)
+        return false;
+    TfrmSemioPageInitialLayout dialog(window, *page);
+    if (ExecDialog(dialog) != QDialog::Accepted)
+        return false;
+    window.SetPaperType(TPaperType(page->PaperType()));
+    window.SetPrinterOrientation(page->GetOrientation());
+    window.update();
+    // The undo step first: it marks the page changed, the storing after it leaves it saved.
+    window.TakeSnapshot();
+    // Stored as the window stores it (a database error is shown, the page stays changed).
+    window.Save();
+    page->CreatePreviewBitmap();
+    return true;
+}

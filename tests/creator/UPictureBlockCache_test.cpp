@@ -1,0 +1,141 @@
+#include "source/creator/UDrawObjGraphic.h"
+#include "source/creator/UDrawObjStore.h"
+#include "source/creator/UPictureBlockCache.h"
+#include "tests/creator/CreatorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TBitmap32 Noise(int side, std::uint32_t seed)
+{
+    TBitmap32 picture(side, side, clWhite32);
+    std::uint32_t v = seed;
+    for (std::int64_t i = 0; i < picture.PixelCount(); ++i) {
+        v = v * 1664525u + 1013904223u;
+        picture.Bits()[i] = v | 0xFF000000u;
+    }
+    return picture;
+}
+
+QByteArray Written(const TBitmap32& picture)
+{
+    QByteArray stream;
+    WritePictureBlock(picture, stream);
+    return stream;
+}
+
+} // namespace
+
+TEST(PictureBlockCache, WritesTheSameBytesAndCompressesEachPictureOnce)
+{
+    const TBitmap32 a = Noise(40, 1);
+    const TBitmap32 b = Noise(40, 2);
+    const QByteArray plainA = Written(a);
+    const QByteArray plainB = Written(b);
+
+    TPictureBlockCache cache;
+    {
+        const TUsePictureBlockCache use(cache);
+        EXPECT_EQ(Written(a), plainA);
+        EXPECT_EQ(Written(b), plainB);
+        EXPECT_EQ(Written(a), plainA);
+        EXPECT_EQ(cache.Hits(), 1);
+        EXPECT_EQ(cache.Count(), 2);
+
+        // One changed pixel is another picture.
+        TBitmap32 changed;
+        changed.Assign(a);
+        changed.Bits()[7] ^= 1;
+        const QByteArray plainChanged = [&] {
+            TPictureBlockCache none(0);
+            const TUsePictureBlockCache off(none);
+            return Written(changed);
+        }();
+        EXPECT_NE(plainChanged, plainA);
+        EXPECT_EQ(Written(changed), plainChanged);
+        EXPECT_EQ(cache.Hits(), 1);
+    }
+    // Outside the scope the store compresses again.
+    (void)Written(a);
+    EXPECT_EQ(cache.Hits(), 1);
+
+    // A whole drawing reads back the same through cached blocks.
+    RegisterTestClasses();
+    TLayerCollection layers;
+    auto& graphic = layers.Add<TDrawObjGraphic>();
+    TBitmap32 copy;
+    copy.Assign(a);
+    graphic.SetPicture(std::move(copy));
+    QByteArray stream;
+    {
+        const TUsePictureBlockCache use(cache);
+        SaveDrawObjectsToStream(layers, stream);
+    }
+    EXPECT_EQ(cache.Hits(), 2);
+    TLayerCollection read;
+    TStoreReadReport report;
+    EXPECT_EQ(LoadDrawObjectsFromStream(read, stream, {}, &report), 1);
+    EXPECT_TRUE(report.Complete());
+    ASSERT_EQ(read.Count(), 1);
+    const auto* back = dynamic_cast<const TDrawObjGraphic*>(&read.Items(0));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->StorePicture(), nullptr);
+    EXPECT_EQ(Written(*back->StorePicture()), plainA);
+}
+
+TEST(PictureBlockCache, StaysWithinItsBytesDroppingTheLeastRecentlyUsed)
+{
+    const TBitmap32 a = Noise(32, 1);
+    const TBitmap32 b = Noise(32, 2);
+    const TBitmap32 c = Noise(32, 3);
+    const qsizetype block = Written(a).size();
+    TPictureBlockCache cache(block * 2 + block / 2);
+    const TUsePictureBlockCache use(cache);
+    (void)Written(a);
+    (void)Written(b);
+    (void)Written(a); // a is now the most recently used
+    (void)Written(c); // b goes
+    EXPECT_EQ(cache.Count(), 2);
+    EXPECT_LE(cache.Bytes(), block * 2 + block / 2);
+    const int hits = cache.Hits();
+    (void)Written(a);
+    EXPECT_EQ(cache.Hits(), hits + 1);
+    (void)Written(b);
+    EXPECT_EQ(cache.Hits(), hits + 1);
+
+    // A block larger than the whole cache is written but not kept.
+    TPictureBlockCache tiny(10);
+    const TUsePictureBlockCache useTiny(tiny);
+    EXPECT_EQ(Written(a).size(), block);
+    EXPECT_EQ(tiny.Count(), 0);
+}
+
+TEST(PictureBlockCache, ReferenceLinesStandForSharedBlocksAndExpandToTheSameText)
+{
+    RegisterTestClasses();
+    TLayerCollection layers;
+    for (std::uint32_t seed : { 5u, 6u, 5u }) { // the third picture repeats the first
+        auto& graphic = layers.Add<TDrawObjGraphic>();
+        graphic.SetPicture(Noise(48, seed));
+    }
+    QByteArray full;
+    SaveDrawObjectsToStream(layers, full);
+
+    TPictureBlockCache cache;
+    std::vector<QByteArray> refs;
+    QByteArray compact;
+    {
+        const TUsePictureBlockCache use(cache);
+        cache.SetReferences(&refs);
+        SaveDrawObjectsToStream(layers, compact);
+        cache.SetReferences(nullptr);
+    }
+    ASSERT_EQ(refs.size(), 3u);
+    EXPECT_EQ(refs[0].constData(), refs[2].constData()); // one block, shared
+    EXPECT_LT(compact.size() * 10, full.size());
+    EXPECT_TRUE(compact.contains("\n  *2\n"));
+    EXPECT_EQ(ExpandPictureReferences(compact, refs), full);
+    // A reference to no block is dropped rather than read as picture data.
+    EXPECT_EQ(ExpandPictureReferences("a\n  *7\nb\n", refs), QByteArray("a\nb\n"));
+}

@@ -1,0 +1,338 @@
+// Semio objects entering a creator window: the "New Semio" kinds through their dialogs, AddSemio
+// by the flow and into slots, and drops of semios, files, "data:" URLs and web pictures from a
+// local server (one that answers, one that never does).
+
+#include "source/creator/ui/USemioCreatorSemiosUI.h"
+
+#include "source/creator/UDrawObjGraphic.h"
+#include "source/creator/UDrawObjectsSemio.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
+#include "source/creator/USemioCreatorClipboard.h"
+#include "source/creator/USemioCreatorEditing.h"
+#include "source/creator/ui/ULayerView.h"
+#include "source/creator/ui/USemioCreatorEditingUI.h"
+#include "source/creator/ui/USemioCreatorOpen.h"
+#include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
+#include "source/foundation/UGuoidFactory.h"
+#include "source/online/UUtilsInternet.h"
+#include "source/sheets/USemioSheetItem.h"
+#include "source/symbols/USemioDragDrop.h"
+#include "tests/creator/ui/CreatorWindowFixture.h"
+#include "tests/support/LocalHttpServer.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <httplib.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray PngBytes(int width, int height, QColor color = Qt::blue)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+std::unique_ptr<QMimeData> SemioDrop(const QStringList& lines)
+{
+    TSemioDataFormat format;
+    format.SenderName = QString::fromLatin1(SemioSenderList);
+    format.SenderHandle = NewSemioSenderToken();
+    format.Semios = lines;
+    auto data = std::make_unique<QMimeData>();
+    format.AssignTo(*data);
+    return data;
+}
+
+QString SemioLine(int nr, const QString& name, const QString& extraInfo = u"0000000200"_s)
+{
+    QString line;
+    EncodeSemioDragItem(nr, name, extraInfo, QString(), line);
+    return line;
+}
+
+class CreatorSemiosTest : public CreatorWindowFixture
+{
+public:
+    void SetUp() override
+    {
+        CreatorWindowFixture::SetUp();
+        FSemios = &InstallCreatorSemios(*FWindow);
+    }
+    void TearDown() override
+    {
+        CreatorWindowFixture::TearDown();
+        CreatorSemioServices() = {};
+    }
+
+    TSemioCreatorSemiosUI* FSemios = nullptr;
+};
+
+} // namespace
+
+TEST_F(CreatorSemiosTest, NewSemioKindsRunTheirDialogAndInsertWhereTheUserClicks)
+{
+    std::vector<int> shown;
+    bool accept = false;
+    CreatorSemioServices().NewItemDialog = [&](QWidget*, TItemDialogValues& values) {
+        shown.push_back(values.Nr);
+        values.Title = u"Chosen"_s;
+        if (values.Nr >= 0)
+            values.Nr = 42;
+        return accept;
+    };
+    // Cancel: nothing is added, no undo step.
+    FSemios->KindAction(TNewSemioKind::Clock)->trigger();
+    EXPECT_EQ(FWindow->DesignMode(), dmInsertObject);
+    QTest::mouseClick(&FWindow->View(), Qt::LeftButton, {}, View(QPointF(100, 100)).toPoint());
+    EXPECT_EQ(FWindow->DesignMode(), dmEdit);
+    EXPECT_TRUE(ObjectsOf<TDrawObjectsSemio>().empty());
+    EXPECT_FALSE(FWindow->CanUndo());
+
+    accept = true;
+    QString rememberedClock;
+    DrawObjectsSemioServices().RememberClockColors
+        = [&](const QString& colors) { rememberedClock = colors; };
+    struct Case
+    {
+        TNewSemioKind Kind;
+        int Nr;
+    };
+    const Case cases[] = { { TNewSemioKind::Clock, SEMIONR_CLOCK },
+        { TNewSemioKind::TimeTimer, SEMIONR_TIMETIMER }, { TNewSemioKind::Text, SEMIONR_HTML },
+        { TNewSemioKind::QRCode, SEMIONR_QRCODE }, { TNewSemioKind::Semio, 42 } };
+    for (const Case& c : cases) {
+        FSemios->KindAction(c.Kind)->trigger();
+        QTest::mouseClick(&FWindow->View(), Qt::LeftButton, {}, View(QPointF(100, 100)).toPoint());
+        const auto semios = ObjectsOf<TDrawObjectsSemio>();
+        ASSERT_FALSE(semios.empty());
+        EXPECT_EQ(semios.back()->SemioNr(), c.Nr);
+        EXPECT_EQ(semios.back()->Text(), u"Chosen"_s);
+        // Selected, with an undo step.
+        ASSERT_EQ(FWindow->SelectedObjects().size(), 1u);
+        EXPECT_EQ(FWindow->SelectedObjects().front(), semios.back());
+    }
+    EXPECT_TRUE(FWindow->CanUndo());
+    // The clock's colours are remembered as the user's next default.
+    DrawObjectsSemioServices().RememberClockColors = {};
+    const auto clocks = ObjectsOf<TDrawObjectsSemioClock>();
+    ASSERT_EQ(clocks.size(), 1u);
+    EXPECT_FALSE(rememberedClock.isEmpty());
+    EXPECT_EQ(rememberedClock, clocks.front()->SemioClockColors().AsString());
+    // The semio dialog starts from the number confirmed last (3318 the first time).
+    EXPECT_EQ(shown.back(), 3318);
+    FSemios->KindAction(TNewSemioKind::Semio)->trigger();
+    QTest::mouseClick(&FWindow->View(), Qt::LeftButton, {}, View(QPointF(300, 300)).toPoint());
+    EXPECT_EQ(shown.back(), 42);
+
+    // An empty slot needs no dialog; a fill order then fills it at once without a click.
+    const std::size_t dialogs = shown.size();
+    FSemios->KindAction(TNewSemioKind::Empty)->trigger();
+    QTest::mouseClick(&FWindow->View(), Qt::LeftButton, {}, View(QPointF(500, 500)).toPoint());
+    EXPECT_EQ(shown.size(), dialogs);
+    const auto slots = ObjectsOf<TDrawObjectsSemioEmpty>();
+    ASSERT_EQ(slots.size(), 1u);
+    slots.front()->Position(QRectF(400, 400, 120, 90), 30);
+    FWindow->SetInsertAction(iaFillTopLeft);
+    FSemios->KindAction(TNewSemioKind::Clock)->trigger();
+    EXPECT_EQ(FWindow->DesignMode(), dmEdit);
+    const auto semios = ObjectsOf<TDrawObjectsSemio>();
+    TDrawObjectsSemio* filled = semios.back();
+    EXPECT_EQ(filled->SemioNr(), SEMIONR_CLOCK);
+    EXPECT_EQ(filled->Angle(), 30);
+    EXPECT_EQ(filled->Location().toRect(), slots.front()->Location().toRect());
+}
+
+TEST_F(CreatorSemiosTest, AUserSemioBecomesAPhotoAndAPageSemioCoversTheWorkspace)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"mine.png"_s);
+    QImage(50, 40, QImage::Format_ARGB32).save(file);
+    CreatorSemioServices().UserSemioImageFile
+        = [&](int nr) { return nr == 1500000 ? file : QString(); };
+    TDrawObjectsSemio& user
+        = FSemios->AddSemio(1500000, u"Mine"_s, u"0000000200"_s, QString(), EmptyGuoid);
+    EXPECT_NE(dynamic_cast<TDrawObjectsSemioPhoto*>(&user), nullptr);
+    EXPECT_EQ(user.SemioNr(), SEMIONR_PHOTO);
+    EXPECT_TRUE(user.SemioExtraInfo().startsWith(u"2000000200"_s));
+    EXPECT_EQ(TSemioSheetItem::SemioTextGetPhotoText(user.SemioExtraInfo()).FileName, file);
+
+    TDrawObjectsSemio& whole = FSemios->PlaceSemioOverWorkspace(3318);
+    EXPECT_EQ(whole.Location().toRect(),
+        QRect(0, 0, FWindow->SemioPageHelper().WorkspaceSizeX(),
+            FWindow->SemioPageHelper().WorkspaceSizeY()));
+    EXPECT_EQ(whole.PrintSemioNames(), pnNone);
+    QString noBorder = u"0000000200"_s;
+    TSemioSheetItem::SemioTextSetBorder(noBorder, false);
+    QString withBorder = noBorder;
+    TSemioSheetItem::SemioTextSetBorder(withBorder, true);
+    ASSERT_NE(TSemioSheetItem::SemioTextGetBorder(noBorder),
+        TSemioSheetItem::SemioTextGetBorder(withBorder));
+    EXPECT_EQ(TSemioSheetItem::SemioTextGetBorder(whole.SemioExtraInfo()),
+        TSemioSheetItem::SemioTextGetBorder(noBorder));
+}
+
+TEST_F(CreatorSemiosTest, DroppedSemiosFollowTheFlowFromTheDropPointAndAltReplacesInPlace)
+{
+    const auto data = SemioDrop({ SemioLine(10, u"a"_s), u"not a semio line"_s,
+        SemioLine(11, u"b"_s), SemioLine(12, u"c"_s) });
+    ASSERT_TRUE(FSemios->CanDrop(data.get()));
+    EXPECT_TRUE(FSemios->Drop(data.get(), View(QPointF(60, 80)), false));
+    auto semios = ObjectsOf<TDrawObjectsSemio>();
+    ASSERT_EQ(semios.size(), 3u);
+    EXPECT_EQ(semios[0]->Location().topLeft().toPoint(), QPoint(60, 80));
+    EXPECT_EQ(semios[0]->SemioNr(), 10);
+    // One after the other, left to right, on one line.
+    EXPECT_GT(semios[1]->Left(), semios[0]->Location().right());
+    EXPECT_GT(semios[2]->Left(), semios[1]->Location().right());
+    EXPECT_EQ(semios[1]->Top(), semios[0]->Top());
+
+    // Alt over the middle one: the new semio takes its place, size, border and fade.
+    QString look = u"0000000200"_s;
+    QString lookEx;
+    TSemioSheetItem::SemioSetBorderInfo(look, lookEx, 7, 3, psDash, TColor32 { 0xFF112233u });
+    TSemioSheetItem::SemioTextSetFade(look, pf2);
+    semios[1]->SetSemioExtraInfo(look);
+    semios[1]->SetSemioExtraInfoEx(lookEx);
+    semios[1]->Position(QRectF(200, 300, 150, 120), 0);
+    const QRect box = semios[1]->Location().toRect();
+    const auto one = SemioDrop({ SemioLine(99, u"new"_s, u"0000000000"_s) });
+    EXPECT_TRUE(FSemios->Drop(one.get(), View(QPointF(box.center())), true));
+    semios = ObjectsOf<TDrawObjectsSemio>();
+    ASSERT_EQ(semios.size(), 3u);
+    TDrawObjectsSemio* replaced = semios.back();
+    EXPECT_EQ(replaced->SemioNr(), 99);
+    EXPECT_EQ(replaced->Location().toRect(), box);
+    int width = 0;
+    int round = 0;
+    TSemioItemBorderStyle style {};
+    TColor32 color {};
+    TSemioSheetItem::SemioGetBorderInfo(
+        replaced->SemioExtraInfo(), replaced->SemioExtraInfoEx(), width, round, style, color);
+    EXPECT_EQ(width, 7);
+    EXPECT_EQ(color, TColor32 { 0xFF112233u });
+    EXPECT_EQ(TSemioSheetItem::SemioTextGetFade(replaced->SemioExtraInfo()), pf2);
+
+    // Undo takes the replacement back as one step.
+    FWindow->Undo();
+    EXPECT_EQ(ObjectsOf<TDrawObjectsSemio>().size(), 3u);
+    EXPECT_EQ(ObjectsOf<TDrawObjectsSemio>()[1]->SemioNr(), 11);
+
+    // Outside the edit mode nothing is taken.
+    FWindow->SetDesignMode(dmInsertObject);
+    EXPECT_FALSE(FSemios->CanDrop(one.get()));
+}
+
+TEST_F(CreatorSemiosTest, PicturesFromFilesAndDataUrlsAreLimitedAndBadBytesIgnored)
+{
+    CreatorSemioServices().PictureSizeLimit = [] { return 64; };
+    const QByteArray png = PngBytes(200, 100);
+    auto html = std::make_unique<QMimeData>();
+    html->setHtml(u"<p><img alt=\"x\" src=\"data:image/png;base64,"_s
+        + QString::fromLatin1(png.toBase64()) + u"\"></p>"_s);
+    EXPECT_TRUE(FSemios->Drop(html.get(), View(QPointF(50, 50)), false));
+    auto pictures = ObjectsOf<TDrawObjGraphic>();
+    ASSERT_EQ(pictures.size(), 1u);
+    const TDrawObjGraphic* dropped = pictures.back();
+    FWindow->TakeSnapshot();
+    ASSERT_NE(dropped->StorePicture(), nullptr);
+    EXPECT_EQ(dropped->StorePicture()->Size(), QSize(64, 32));
+    EXPECT_EQ(FWindow->SelectedObjects().size(), 1u);
+
+    // A picture pasted from the clipboard is limited too.
+    {
+        TLayerCollection other;
+        auto& big = other.Add<TDrawObjGraphic>();
+        big.SetPicture(TBitmap32(300, 150, clWhite32));
+        big.Position(QRectF(0, 0, 100, 50), 0);
+        QGuiApplication::clipboard()->setMimeData(
+            ObjectsMimeData(ObjectsStoreText({ &big })).release());
+        InstallCreatorEditing(*FWindow).PasteObjects();
+        pictures = ObjectsOf<TDrawObjGraphic>();
+        ASSERT_EQ(pictures.size(), 2u);
+        EXPECT_EQ(pictures.back()->Pic().Size(), QSize(64, 32));
+        FWindow->Undo();
+        ASSERT_EQ(ObjectsOf<TDrawObjGraphic>().size(), 1u);
+        dropped = ObjectsOf<TDrawObjGraphic>().front();
+    }
+
+    // Not a picture: nothing changes.
+    const QByteArray before = Stream();
+    EXPECT_FALSE(
+        FSemios->InsertGraphicFromStream(QByteArray(200, 'x'), View(QPointF(300, 300)), true));
+    EXPECT_EQ(Stream(), before);
+
+    // One file dropped on the picture replaces its picture; two files add two.
+    QTemporaryDir dir;
+    const QString red = dir.filePath(u"red.png"_s);
+    const QString green = dir.filePath(u"green.png"_s);
+    QImage(30, 30, QImage::Format_ARGB32).save(red);
+    QImage(20, 20, QImage::Format_ARGB32).save(green);
+    auto one = std::make_unique<QMimeData>();
+    one->setUrls({ QUrl::fromLocalFile(red) });
+    EXPECT_TRUE(FSemios->Drop(one.get(), View(dropped->Location().center()), false));
+    pictures = ObjectsOf<TDrawObjGraphic>();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures.back()->StorePicture()->Size(), QSize(30, 30));
+    auto two = std::make_unique<QMimeData>();
+    two->setUrls({ QUrl::fromLocalFile(red), QUrl::fromLocalFile(green) });
+    EXPECT_TRUE(FSemios->Drop(two.get(), View(QPointF(400, 400)), false));
+    EXPECT_EQ(ObjectsOf<TDrawObjGraphic>().size(), 3u);
+}
+
+TEST_F(CreatorSemiosTest, AWebPictureIsInsertedWhenItArrivesAndAStalledServerTimesOut)
+{
+    LocalHttpServer server;
+    const std::string png = PngBytes(40, 30).toStdString();
+    server.Http().Get("/pic.png", [&png](const httplib::Request&, httplib::Response& response) {
+        response.set_content(png, "image/png");
+    });
+    server.Start();
+    auto drop = [&](const QString& url) {
+        auto data = std::make_unique<QMimeData>();
+        data->setHtml(u"<img src=\""_s + url + u"\">"_s);
+        return data;
+    };
+    const auto web = drop(server.Url(u"/pic.png"_s));
+    EXPECT_TRUE(FSemios->Drop(web.get(), View(QPointF(80, 80)), false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ObjectsOf<TDrawObjGraphic>().size() == 1u; }, 10000));
+    EXPECT_EQ(ObjectsOf<TDrawObjGraphic>().back()->StorePicture()->Size(), QSize(40, 30));
+
+    // A server that accepts and never answers: the download ends empty, nothing is added.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    FSemios->Downloader().Options().TotalTimeoutMs = 300;
+    const auto stalled = drop(u"http://127.0.0.1:%1/never.png"_s.arg(silent.serverPort()));
+    EXPECT_TRUE(FSemios->Drop(stalled.get(), View(QPointF(200, 200)), false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FSemios->Downloader().Ready(); }, 10000));
+    EXPECT_TRUE(FSemios->Downloader().Stream().isEmpty());
+    EXPECT_EQ(ObjectsOf<TDrawObjGraphic>().size(), 1u);
+
+    // A picture still on its way when the window goes is dropped with the window.
+    const auto late = drop(server.Url(u"/pic.png?late"_s));
+    EXPECT_TRUE(FSemios->Drop(late.get(), View(QPointF(80, 80)), false));
+    FWindow->close();
+    FWindow = nullptr;
+    FPage.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Whatever the server still sends finds no window.
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,169 @@
+// "New Semio Page": an empty page, or the wizard's example sheet turned into the page's frames,
+// empty slots, title and copyright; a cancelled wizard keeps the dialog open.
+
+#include "source/creator/ui/UfrmSemioPageInitialLayout.h"
+
+#include "source/creator/UDrawObjIcon.h"
+#include "source/creator/UDrawObjShapes.h"
+#include "source/creator/UDrawObjects3.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
+#include "source/creator/USemioPageHelper.h"
+#include "source/creator/ui/ULayerView.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
+#include "source/sheets/output/USemioSheetOutput.h"
+#include "tests/creator/ui/CreatorWindowFixture.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class InitialLayoutTest : public CreatorWindowFixture
+{
+public:
+    void TearDown() override
+    {
+        CreatorWindowFixture::TearDown();
+        InitialLayoutWizard() = {};
+    }
+};
+
+} // namespace
+
+TEST_F(InitialLayoutTest, AWizardResultBecomesFramesSlotsTitleAndCopyright)
+{
+    int runs = 0;
+    bool finish = false;
+    InitialLayoutWizard() = [&](QWidget*, TSemioSheet& sheet) {
+        ++runs;
+        sheet.SetColumnCount(3);
+        sheet.SetRowCount(4);
+        sheet.SetTitle(u"Animals"_s);
+        sheet.SetPrintTitle(true);
+        return finish;
+    };
+    TfrmSemioPageInitialLayout dialog(*FWindow, *FPage);
+    dialog.ChooseWizard();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected); // still open with both choices
+    EXPECT_EQ(dialog.PreviewType(), ptWizard);
+    EXPECT_TRUE(ObjectsOf<TDrawObjectsSemioEmpty>().empty());
+
+    finish = true;
+    dialog.ChooseWizard();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    // The example items carry their positions in order.
+    TSemioSheet& sheet = dialog.ScratchSheet();
+    ASSERT_EQ(sheet.SemioSheetItemCount(), 12);
+    for (int i = 0; i < 12; ++i) {
+        const auto item = sheet.GetSemioSheetItem(i);
+        EXPECT_EQ(item->Name, u"Example Semio %1"_s.arg(i + 1));
+        EXPECT_EQ(item->nr, SEMIONR_TEXT);
+    }
+    const auto slots = ObjectsOf<TDrawObjectsSemioEmpty>();
+    ASSERT_EQ(slots.size(), 12u);
+    // Three columns and four rows inside the workspace, none overlapping.
+    const QRectF workspace(0, 0, FWindow->SemioPageHelper().WorkspaceSizeX(),
+        FWindow->SemioPageHelper().WorkspaceSizeY());
+    std::set<int> lefts;
+    std::set<int> tops;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const QRectF box = slots[i]->Location();
+        EXPECT_TRUE(workspace.adjusted(-1, -1, 1, 1).contains(box)) << i;
+        lefts.insert(qRound(box.left()));
+        tops.insert(qRound(box.top()));
+        for (std::size_t j = i + 1; j < slots.size(); ++j)
+            EXPECT_FALSE(box.adjusted(1, 1, -1, -1).intersects(slots[j]->Location())) << i << j;
+    }
+    EXPECT_EQ(lefts.size(), 3u);
+    EXPECT_EQ(tops.size(), 4u);
+    bool title = false;
+    for (TDrawObjText* text : ObjectsOf<TDrawObjText>())
+        title = title || text->Text() == u"Animals"_s;
+    EXPECT_TRUE(title);
+    // The page is stored as a new record with the sheet's title.
+    EXPECT_EQ(FPage->Title(), u"Animals"_s);
+    EXPECT_EQ(FWindow->SemioName(), u"Animals"_s); // what the window stores
+    FWindow->SaveToPage(*FPage, false);
+    EXPECT_EQ(FPage->Title(), u"Animals"_s);
+    EXPECT_EQ(FPage->Version(), DBVersionNew);
+    EXPECT_EQ(FPage->TemplateVersion(), 0);
+}
+
+TEST_F(InitialLayoutTest, AnEmptyPageIsStoredEmptyWithTheWindowOnItsPaper)
+{
+    // A new page, as File > New Semio Page makes it.
+    FPage->SetVersion(DBVersionNew);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmSemioPageInitialLayout*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        dialog->ChooseEmptyPage();
+    });
+    EXPECT_TRUE(ShowInitialLayout(*FWindow));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ObjectsOf<TDrawObjectsSemio>().empty());
+    EXPECT_EQ(FWindow->PaperType(), pA5);
+    EXPECT_EQ(FStore.Adds, 1); // stored as a new record
+    EXPECT_FALSE(FPage->Changed());
+    EXPECT_FALSE(FWindow->CanUndo());
+
+    // Cancel changes nothing.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    const QByteArray before = Stream();
+    EXPECT_FALSE(ShowInitialLayout(*FWindow));
+    EXPECT_EQ(Stream(), before);
+}
+
+TEST_F(InitialLayoutTest, AWizardSheetOnAPageTemplateTakesTheTemplatesObjects)
+{
+    InstallSemioPageTemplates();
+    // A template page of six slots on the square paper.
+    TSemioPageHelperImage helper;
+    helper.GetDrawObjectMetaData().SetPaperType(pCustom);
+    for (int i = 0; i < 6; ++i) {
+        auto& slot = helper.Layers().Add<TDrawObjectsSemioEmpty>();
+        slot.SetSemioNr(SEMIONR_SPACE);
+        slot.Position(QRectF(20 + (i % 3) * 150, 40 + (i / 3) * 200, 120, 120), 0);
+    }
+    auto layout = std::make_shared<TSemioPage>();
+    layout->SetID(TGuoidFactory::NewGuoidString());
+    layout->SetTitle(u"Six places"_s);
+    layout->SetTemplateVersion(1);
+    layout->SetPaperType(pCustom);
+    helper.UpdateWorkspaceSize();
+    helper.SaveSemioPageFromImage(*layout);
+    auto pageTemplate = std::make_unique<TLayoutTemplatePage>(layout);
+    const QString guid = pageTemplate->Guid();
+    ASSERT_EQ(GetDynamicLayoutTemplates().Add(std::move(pageTemplate)), nullptr);
+    InitialLayoutWizard() = [&](QWidget*, TSemioSheet& sheet) {
+        sheet.SetLayoutTemplate(guid);
+        sheet.SetTitle(u"From the template"_s);
+        return true;
+    };
+    const TGuoidString id = FPage->ID();
+    TfrmSemioPageInitialLayout dialog(*FWindow, *FPage);
+    dialog.ChooseWizard();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(ObjectsOf<TDrawObjectsSemioEmpty>().size(), 6u);
+    EXPECT_EQ(FWindow->PaperType(), pCustom);
+    EXPECT_EQ(
+        FWindow->SemioPageHelper().GetDrawObjectMetaData().DisplayName(), u"From the template"_s);
+    EXPECT_EQ(FPage->ID(), id); // the page keeps its own id, not the template's
+    EXPECT_EQ(FPage->TemplateVersion(), 0);
+    EXPECT_EQ(FPage->Version(), DBVersionNew);
+    (void)GetDynamicLayoutTemplates().Delete(guid);
+    LayoutTemplateServices().ReadPageInfo = {};
+    SemioSheetOutputServices().PrintPageTemplate = {};
+}
