@@ -227,7 +227,8 @@ TEST_F(CreatorCommandStatesWindow, TheActionMenuListsTheCommandsInTheirGroups)
     EXPECT_EQ(names.filter(QRegularExpression(u"^[^-]"_s)),
         (QStringList { u"actBringToFront"_s, u"actSendToBack"_s, u"actSelectAll"_s, u"actDelete"_s,
             u"mniCopyPageImage"_s, u"actDuplicateObjects"_s, u"actCopyObjects"_s,
-            u"actPasteObjects"_s, u"actRotate"_s, u"actChangeScale"_s }));
+            u"actPasteObjects"_s, u"actExtendLine"_s, u"actShrinkLine"_s, u"actRotate"_s,
+            u"actChangeScale"_s, u"actChangeImage"_s, u"actChangeClipart"_s }));
     EXPECT_FALSE(names.contains(u"actUndo"_s));
     // Filled again, it holds each command once.
     FillCreatorActionMenu(*FWindow, menu);
