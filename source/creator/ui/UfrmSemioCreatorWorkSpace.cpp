@@ -1127,6 +1127,8 @@ void TfrmSemioCreatorWorkSpace::LoadFromPage(TSemioPage& page)
     SetCaption();
     // What shows the drawing (the side panel's preview) follows the loaded one.
     Q_EMIT DrawingChanged();
+    // The idle work offers a new page's initial layout.
+    FMessages->IdleDue();
 }
 
 void TfrmSemioCreatorWorkSpace::SaveToPage(TSemioPage& page, bool includePreview)

@@ -17,6 +17,7 @@
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <set>
@@ -124,6 +125,30 @@ TEST_F(InitialLayoutTest, AnEmptyPageIsStoredEmptyWithTheWindowOnItsPaper)
     const QByteArray before = Stream();
     EXPECT_FALSE(ShowInitialLayout(*FWindow));
     EXPECT_EQ(Stream(), before);
+}
+
+TEST_F(InitialLayoutTest, APageAskingForItsLayoutOffersItOnceLoaded)
+{
+    // As File > New Semio Page hands a new page to its window: nothing else happens after.
+    int shown = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog
+            = qobject_cast<TfrmSemioPageInitialLayout*>(QApplication::activeModalWidget())) {
+            ++shown;
+            dialog->reject();
+        }
+    });
+    closer.start(5);
+    FPage->SetRequestInitialLayout(true);
+    FWindow->LoadFromPage(*FPage);
+    QTest::qWait(300);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(FPage->RequestInitialLayout());
+    // Loaded again, the page does not ask twice.
+    FWindow->LoadFromPage(*FPage);
+    QTest::qWait(100);
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(InitialLayoutTest, AWizardSheetOnAPageTemplateTakesTheTemplatesObjects)
