@@ -115,8 +115,16 @@ TSemioCreatorSemiosUI::TSemioCreatorSemiosUI(TfrmSemioCreatorWorkSpace& window)
     FDownloader->Options().TotalTimeoutMs = DroppedPictureTimeoutMs;
     FDownloader->Options().MaxBodySize = MaxDroppedPictureBytes;
 
-    auto* popupMenu = FWindow.PopupMenu().addMenu(_("New Semio"));
+    // In the pop-up, "New Semio" follows "New Object".
+    QMenu& popup = FWindow.PopupMenu();
+    QAction* before = nullptr;
+    const QList<QAction*> entries = popup.actions();
+    for (qsizetype i = 0; i + 1 < entries.size(); ++i)
+        if (entries[i]->menu() && entries[i]->menu()->objectName() == u"mniNewObject"_s)
+            before = entries[i + 1];
+    auto* popupMenu = new QMenu(_("New Semio"), &popup);
     popupMenu->setObjectName(u"mniNewSemio"_s);
+    popup.insertMenu(before, popupMenu);
     auto* actionMenu = FWindow.ActionMenu().addMenu(_("New Semio"));
     auto* panel = FWindow.Toolbar().findChild<QWidget*>(u"pnlSemioKinds"_s);
     for (int i = 0; i < NewSemioKindCount; ++i) {

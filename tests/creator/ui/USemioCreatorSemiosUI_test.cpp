@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QMenu>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -159,6 +160,17 @@ TEST_F(CreatorSemiosTest, NewSemioKindsRunTheirDialogAndInsertWhereTheUserClicks
     EXPECT_EQ(filled->SemioNr(), SEMIONR_CLOCK);
     EXPECT_EQ(filled->Angle(), 30);
     EXPECT_EQ(filled->Location().toRect(), slots.front()->Location().toRect());
+}
+
+TEST_F(CreatorSemiosTest, ThePopUpOffersTheKindsRightAfterNewObject)
+{
+    const QList<QAction*> entries = FWindow->PopupMenu().actions();
+    ASSERT_GE(entries.size(), 2);
+    ASSERT_NE(entries[0]->menu(), nullptr);
+    ASSERT_NE(entries[1]->menu(), nullptr);
+    EXPECT_EQ(entries[0]->menu()->objectName(), u"mniNewObject"_s);
+    EXPECT_EQ(entries[1]->menu()->objectName(), u"mniNewSemio"_s);
+    EXPECT_EQ(entries[1]->menu()->actions().size(), NewSemioKindCount);
 }
 
 TEST_F(CreatorSemiosTest, AUserSemioBecomesAPhotoAndAPageSemioCoversTheWorkspace)
