@@ -141,6 +141,15 @@ bool IsDrawObjectOf(const TfrmSemioCreatorWorkSpace& window, const TDrawObjLayer
     return std::find(objects.begin(), objects.end(), object) != objects.end();
 }
 
+// The window's object of that id, or nullptr once it is gone.
+TDrawObjLayerBase* DrawObjectById(const TfrmSemioCreatorWorkSpace& window, std::uint64_t id)
+{
+    for (TDrawObjLayerBase* object : window.DrawObjects())
+        if (object->ObjectId() == id)
+            return object;
+    return nullptr;
+}
+
 // The single selected object (FLastDrawObj), or nullptr.
 TDrawObjLayerBase* LastDrawObj(const TfrmSemioCreatorWorkSpace& window)
 {
@@ -513,9 +522,9 @@ void InstallCreatorObjectCommands(TfrmSemioCreatorWorkSpace& window)
             added(object);
         if (!CreatorObjectCommandServices().PropertiesAfterInsert)
             return;
-        TDrawObjLayerBase* made = &object;
-        QTimer::singleShot(0, &window, [&window, made] {
-            if (IsDrawObjectOf(window, made))
+        // By id: the object may be gone (or another in its memory) when the timer fires.
+        QTimer::singleShot(0, &window, [&window, id = object.ObjectId()] {
+            if (TDrawObjLayerBase* made = DrawObjectById(window, id))
                 (void)ShowObjectProperties(window, *made);
         });
     };
