@@ -229,10 +229,5 @@ int main(int argc, char** argv)
     RegisterDrawObjClasses();
     RegisterDrawObjects3Classes();
     RegisterDrawObjectsSemioClasses();
-    benchmark::Initialize(&argc, argv);
-    TBenchTimes times;
-    benchmark::RunSpecifiedBenchmarks(&times);
-    PrintComparisons(times, Comparisons);
-    benchmark::Shutdown();
-    return 0;
+    return RunAndCompare(argc, argv, Comparisons);
 }

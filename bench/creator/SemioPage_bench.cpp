@@ -200,10 +200,5 @@ int main(int argc, char** argv)
     RegisterDrawObjects3Classes();
     RegisterDrawObjectsSemioClasses();
     InstallSemioSheetOutput();
-    benchmark::Initialize(&argc, argv);
-    TBenchTimes times;
-    benchmark::RunSpecifiedBenchmarks(&times);
-    PrintComparisons(times, Comparisons);
-    benchmark::Shutdown();
-    return 0;
+    return RunAndCompare(argc, argv, Comparisons);
 }

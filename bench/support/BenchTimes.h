@@ -10,7 +10,8 @@
 //     benchmark::RunSpecifiedBenchmarks(&times);
 //     const double ratio = times.Nanoseconds("BM_Work") / times.Nanoseconds("BM_Baseline");
 //
-// PrintComparisons prints a table of such figures, each beside its baseline and its target.
+// PrintComparisons prints a table of such figures, each beside its baseline and its target;
+// RunAndCompare runs a program's benchmarks and then prints its table.
 
 #include <benchmark/benchmark.h>
 
@@ -101,4 +102,15 @@ inline void PrintComparisons(const TBenchTimes& times, std::span<const TBenchCom
         else
             std::printf("%s: %.4f ms; target %s\n", c.What, ours, c.Target);
     }
+}
+
+// Runs the benchmarks the command line selects, then prints the figures of those that ran.
+inline int RunAndCompare(int& argc, char** argv, std::span<const TBenchComparison> figures)
+{
+    benchmark::Initialize(&argc, argv);
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    PrintComparisons(times, figures);
+    benchmark::Shutdown();
+    return 0;
 }

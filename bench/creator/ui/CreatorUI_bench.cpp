@@ -228,10 +228,5 @@ int main(int argc, char** argv)
     RegisterDrawObjects3Classes();
     RegisterDrawObjectsSemioClasses();
     RegisterIconFonts(); // the glyphs come from ORDANIX_RESOURCES or the program's folder
-    benchmark::Initialize(&argc, argv);
-    TBenchTimes times;
-    benchmark::RunSpecifiedBenchmarks(&times);
-    PrintComparisons(times, Comparisons);
-    benchmark::Shutdown();
-    return 0;
+    return RunAndCompare(argc, argv, Comparisons);
 }
