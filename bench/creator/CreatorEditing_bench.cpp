@@ -212,32 +212,14 @@ void BM_Baseline_DragOne(benchmark::State& state)
 }
 BENCHMARK(BM_Baseline_DragOne)->Unit(benchmark::kMillisecond);
 
-void PrintComparisons(const TBenchTimes& times)
-{
-    struct TComparison
-    {
-        const char* What;
-        const char* Ours;
-        const char* Baseline;
-        const char* Target;
-    };
-    const TComparison comparisons[] = {
-        { "snapshot of 200 shapes", "BM_Snapshot200Shapes", "BM_Baseline_StoreText200Shapes",
-            "30 ms" },
-        { "snapshot with four 1024x1024 pictures", "BM_SnapshotWithPictures",
-            "BM_Baseline_SnapshotWithPicturesCompressedAgain", "60 ms" },
-        { "rubber band over 1000 objects", "BM_RubberBand1000Objects",
-            "BM_Baseline_BoundingBoxScan1000Objects", "10 ms" },
-        { "mouse move dragging 50 selected", "BM_Drag50Selected", "BM_Baseline_DragOne", "16 ms" },
-    };
-    for (const TComparison& c : comparisons) {
-        const double ours = times.Nanoseconds(c.Ours) / 1e6;
-        const double base = times.Nanoseconds(c.Baseline) / 1e6;
-        if (ours > 0 && base > 0)
-            std::printf("%s: %.4f ms, %.3g x baseline (%.4f ms); target %s\n", c.What, ours,
-                ours / base, base, c.Target);
-    }
-}
+const TBenchComparison Comparisons[] = {
+    { "snapshot of 200 shapes", "BM_Snapshot200Shapes", "BM_Baseline_StoreText200Shapes", "30 ms" },
+    { "snapshot with four 1024x1024 pictures", "BM_SnapshotWithPictures",
+        "BM_Baseline_SnapshotWithPicturesCompressedAgain", "60 ms" },
+    { "rubber band over 1000 objects", "BM_RubberBand1000Objects",
+        "BM_Baseline_BoundingBoxScan1000Objects", "10 ms" },
+    { "mouse move dragging 50 selected", "BM_Drag50Selected", "BM_Baseline_DragOne", "16 ms" },
+};
 
 } // namespace
 
@@ -247,10 +229,5 @@ int main(int argc, char** argv)
     RegisterDrawObjClasses();
     RegisterDrawObjects3Classes();
     RegisterDrawObjectsSemioClasses();
-    benchmark::Initialize(&argc, argv);
-    TBenchTimes times;
-    benchmark::RunSpecifiedBenchmarks(&times);
-    PrintComparisons(times);
-    benchmark::Shutdown();
-    return 0;
+    return RunAndCompare(argc, argv, Comparisons);
 }

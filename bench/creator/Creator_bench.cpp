@@ -22,6 +22,8 @@
 #include "source/drawing/URegisterIconFonts.h"
 #include "source/sheets/USemioSheetItem.h"
 
+#include "bench/support/BenchTimes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -33,10 +35,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace {
@@ -455,62 +455,22 @@ void BM_Read100Rectangles(benchmark::State& state)
 }
 BENCHMARK(BM_Read100Rectangles)->Unit(benchmark::kMillisecond);
 
-struct TComparison
-{
-    const char* What;
-    const char* Ours;
-    const char* Baseline;
-    const char* BaselineName;
-    const char* Target;
-};
-
-const TComparison Comparisons[] = {
+// Each measurement beside its baseline, printed after the runs.
+const TBenchComparison Comparisons[] = {
     { "write and read 1,000 rectangles", "BM_WriteAndRead1000Rectangles",
-        "BM_KeyValueLinesOf1000Rectangles", "as many key=value lines", "under 150 ms" },
+        "BM_KeyValueLinesOf1000Rectangles", "under 150 ms", "as many key=value lines" },
     { "write a 1024 x 1024 picture block", "BM_WritePictureBlock1024", "BM_ZlibCompress1024",
-        "zlib alone", "under 400 ms" },
+        "under 400 ms", "zlib alone" },
     { "read a 1024 x 1024 picture block", "BM_ReadPictureBlock1024", "BM_ZlibUncompress1024",
-        "zlib alone", "under 80 ms" },
-    { "DrawTo of 500 shapes on A4", "BM_DrawTo500Shapes", "BM_QPainter500Paths",
-        "QPainter on the same paths", "under 150 ms" },
-    { "hit test per object", "BM_HitTestPerObject", "BM_PathContainsPerOutline",
-        "QPainterPath::contains on the raw outline", "under 0.050 ms" },
-    { "icon glyph outline build", "BM_GlyphOutlineBuild", "BM_GlyphOutlineCached",
-        "the cached outline", "under 5 ms" },
+        "under 80 ms", "zlib alone" },
+    { "DrawTo of 500 shapes on A4", "BM_DrawTo500Shapes", "BM_QPainter500Paths", "under 150 ms",
+        "QPainter on the same paths" },
+    { "hit test per object", "BM_HitTestPerObject", "BM_PathContainsPerOutline", "under 0.050 ms",
+        "QPainterPath::contains on the raw outline" },
+    { "icon glyph outline build", "BM_GlyphOutlineBuild", "BM_GlyphOutlineCached", "under 5 ms",
+        "the cached outline" },
     { "read 100 semio objects, rendering deferred", "BM_Read100SemioObjects",
-        "BM_Read100Rectangles", "the same store with rectangles", "under 100 ms" },
-};
-
-// Prints each measurement in milliseconds beside its ratio to the baseline.
-class TComparisonReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            FMilliseconds[run.benchmark_name()] = run.GetAdjustedRealTime()
-                * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond)
-                / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const TComparison& c : Comparisons) {
-            const double ours = FMilliseconds[c.Ours];
-            const double base = FMilliseconds[c.Baseline];
-            if (ours <= 0)
-                continue;
-            if (base > 0)
-                std::printf("%s: %.4f ms, %.2f x %s (%.4f ms); target %s\n", c.What, ours,
-                    ours / base, c.BaselineName, base, c.Target);
-            else if (ours > 0)
-                std::printf("%s: %.4f ms; target %s\n", c.What, ours, c.Target);
-        }
-    }
-
-private:
-    std::map<std::string, double> FMilliseconds;
+        "BM_Read100Rectangles", "under 100 ms", "the same store with rectangles" },
 };
 
 } // namespace
@@ -522,9 +482,5 @@ int main(int argc, char** argv)
     RegisterDrawObjects3Classes();
     RegisterDrawObjectsSemioClasses();
     RegisterIconFonts(); // the glyphs come from ORDANIX_RESOURCES or the program's folder
-    benchmark::Initialize(&argc, argv);
-    TComparisonReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunAndCompare(argc, argv, Comparisons);
 }

@@ -18,6 +18,8 @@
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/output/USemioSheetOutput.h"
 
+#include "bench/support/BenchTimes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -25,9 +27,7 @@
 #include <QImage>
 
 #include <cstdio>
-#include <map>
 #include <random>
-#include <string>
 
 namespace {
 
@@ -181,50 +181,14 @@ void BM_SheetOnItsGrid(benchmark::State& state)
 }
 BENCHMARK(BM_SheetOnItsGrid)->Unit(benchmark::kMillisecond);
 
-struct TComparison
-{
-    const char* What;
-    const char* Ours;
-    const char* Baseline;
-    const char* BaselineName;
-    const char* Target;
-};
-
-const TComparison Comparisons[] = {
+// Each measurement beside its baseline, printed after the runs.
+const TBenchComparison Comparisons[] = {
     { "page text round trip (100 objects, 1 MB picture)", "BM_PageTextRoundTrip",
-        "BM_CopyPageBytes", "copying the bytes", "under 200 ms" },
-    { "an A4 page with 100 objects to PNG", "BM_A4PageToPng", "BM_BlankA4Png",
-        "a blank picture of its size encoded", "under 500 ms" },
+        "BM_CopyPageBytes", "under 200 ms", "copying the bytes" },
+    { "an A4 page with 100 objects to PNG", "BM_A4PageToPng", "BM_BlankA4Png", "under 500 ms",
+        "a blank picture of its size encoded" },
     { "120 items through a 6-slot page template", "BM_SheetThroughPageTemplate",
-        "BM_SheetOnItsGrid", "the sheet on its grid", "under 1 s" },
-};
-
-// Prints each measurement in milliseconds beside its ratio to the baseline.
-class TPageComparisonReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            FMilliseconds[run.benchmark_name()] = run.GetAdjustedRealTime()
-                * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond)
-                / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const TComparison& c : Comparisons) {
-            const double ours = FMilliseconds[c.Ours];
-            const double base = FMilliseconds[c.Baseline];
-            if (base > 0)
-                std::printf("%s: %.3f ms, %.2f x %s (%.3f ms); target %s\n", c.What, ours,
-                    ours / base, c.BaselineName, base, c.Target);
-        }
-    }
-
-private:
-    std::map<std::string, double> FMilliseconds;
+        "BM_SheetOnItsGrid", "under 1 s", "the sheet on its grid" },
 };
 
 } // namespace
@@ -236,9 +200,5 @@ int main(int argc, char** argv)
     RegisterDrawObjects3Classes();
     RegisterDrawObjectsSemioClasses();
     InstallSemioSheetOutput();
-    benchmark::Initialize(&argc, argv);
-    TPageComparisonReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunAndCompare(argc, argv, Comparisons);
 }

@@ -9,11 +9,15 @@
 //     TBenchTimes times;
 //     benchmark::RunSpecifiedBenchmarks(&times);
 //     const double ratio = times.Nanoseconds("BM_Work") / times.Nanoseconds("BM_Baseline");
+//
+// PrintComparisons prints a table of such figures, each beside its baseline and its target;
+// RunAndCompare runs a program's benchmarks and then prints its table.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,3 +75,42 @@ private:
 
     std::map<std::string, TTime> FTimes;
 };
+
+// One figure of a benchmark program: its benchmark beside a baseline measured in the same run,
+// and the target it should meet.
+struct TBenchComparison
+{
+    const char* What;
+    const char* Ours;
+    const char* Baseline;
+    const char* Target;
+    const char* BaselineName = "baseline";
+};
+
+// Prints each figure that ran, in milliseconds and as a multiple of its baseline; a figure
+// whose baseline did not run is printed alone.
+inline void PrintComparisons(const TBenchTimes& times, std::span<const TBenchComparison> figures)
+{
+    for (const TBenchComparison& c : figures) {
+        const double ours = times.Nanoseconds(c.Ours) / 1e6;
+        const double base = times.Nanoseconds(c.Baseline) / 1e6;
+        if (ours <= 0)
+            continue;
+        if (base > 0)
+            std::printf("%s: %.4f ms, %.2f x %s (%.4f ms); target %s\n", c.What, ours, ours / base,
+                c.BaselineName, base, c.Target);
+        else
+            std::printf("%s: %.4f ms; target %s\n", c.What, ours, c.Target);
+    }
+}
+
+// Runs the benchmarks the command line selects, then prints the figures of those that ran.
+inline int RunAndCompare(int& argc, char** argv, std::span<const TBenchComparison> figures)
+{
+    benchmark::Initialize(&argc, argv);
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    PrintComparisons(times, figures);
+    benchmark::Shutdown();
+    return 0;
+}

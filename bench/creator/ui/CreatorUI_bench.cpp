@@ -209,14 +209,7 @@ void BM_DrawGlyphsAlone(benchmark::State& state)
 }
 BENCHMARK(BM_DrawGlyphsAlone)->Unit(benchmark::kMillisecond);
 
-struct TComparison
-{
-    const char* What;
-    const char* Ours;
-    const char* Baseline;
-    const char* Target;
-};
-const TComparison Comparisons[] = {
+const TBenchComparison Comparisons[] = {
     { "Inspector SetObject (clock)", "BM_InspectorSetObjectClock", "BM_RegistryReadClock",
         "20 ms" },
     { "Default values preview update", "BM_DefaultValuesPreview", "BM_PaintRectangleAlone",
@@ -225,18 +218,6 @@ const TComparison Comparisons[] = {
         "BM_PaintPreviewRectangleAlone", "16 ms" },
     { "Icon picker scroll step", "BM_IconPickerScrollStep", "BM_DrawGlyphsAlone", "50 ms" },
 };
-
-// Each figure beside its baseline, after the runs.
-void PrintComparisons(const TBenchTimes& times)
-{
-    for (const TComparison& c : Comparisons) {
-        const double ours = times.Nanoseconds(c.Ours) / 1e6;
-        const double base = times.Nanoseconds(c.Baseline) / 1e6;
-        if (ours > 0 && base > 0)
-            std::printf("%s: %.4f ms, %.2f x baseline (%.4f ms); target %s\n", c.What, ours,
-                ours / base, base, c.Target);
-    }
-}
 
 } // namespace
 
@@ -247,10 +228,5 @@ int main(int argc, char** argv)
     RegisterDrawObjects3Classes();
     RegisterDrawObjectsSemioClasses();
     RegisterIconFonts(); // the glyphs come from ORDANIX_RESOURCES or the program's folder
-    benchmark::Initialize(&argc, argv);
-    TBenchTimes times;
-    benchmark::RunSpecifiedBenchmarks(&times);
-    PrintComparisons(times);
-    benchmark::Shutdown();
-    return 0;
+    return RunAndCompare(argc, argv, Comparisons);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// A creator window on a new page (A5, never stored, a store that accepts everything),
-// offscreen, with the program's creator units installed as the running program has them.
+// The creator's units installed as the running program has them, with a store that accepts
+// everything, and a creator window on a new page (A5, never stored), offscreen.
 
 #include "source/creator/USemioCreatorEditing.h"
 #include "source/creator/USemioPage.h"
@@ -33,7 +33,9 @@ public:
     int Adds = 0;
 };
 
-class CreatorWindowFixture : public ::testing::Test
+// The creator installed as the running program has it, with a store that accepts everything;
+// the tests open their pages themselves.
+class CreatorFixture : public ::testing::Test
 {
 public:
     void SetUp() override
@@ -41,12 +43,48 @@ public:
         RegisterTestClasses();
         SheetServices().Store = &FStore;
         InstallSemioCreator();
-        FPage = std::make_unique<TSemioPage>();
-        FPage->SetID(TGuoidFactory::NewGuoidString());
-        FPage->SetTitle(QStringLiteral("Page"));
-        FPage->SetPaperType(pA5);
-        FPage->SetVersion(0);
-        FPage->SetChanged(false);
+    }
+    void TearDown() override
+    {
+        SheetServices().Store = nullptr;
+        UninstallSemioCreator();
+        SemioCreatorWindowServices() = {};
+    }
+
+    // A page as read from the store: never stored and unchanged, on A5.
+    [[nodiscard]] static std::unique_ptr<TSemioPage> NewPage(
+        const QString& title = QStringLiteral("Page"))
+    {
+        auto page = std::make_unique<TSemioPage>();
+        page->SetID(TGuoidFactory::NewGuoidString());
+        page->SetTitle(title);
+        page->SetPaperType(pA5);
+        page->SetVersion(0);
+        page->SetChanged(false);
+        return page;
+    }
+
+    // The page's window, opened as the sheet list opens it.
+    static TfrmSemioCreatorWorkSpace& Open(TSemioPage& page)
+    {
+        page.ShowForm();
+        auto* window = dynamic_cast<TfrmSemioCreatorWorkSpace*>(page.Editor());
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
+
+    TCreatorTestStore FStore;
+};
+
+// A creator window on a new page, open from the start.
+class CreatorWindowFixture : public CreatorFixture
+{
+public:
+    void SetUp() override
+    {
+        CreatorFixture::SetUp();
+        FPage = NewPage();
+        BeforeOpen(*FPage);
         FPage->ShowForm();
         FWindow = dynamic_cast<TfrmSemioCreatorWorkSpace*>(FPage->Editor());
         ASSERT_NE(FWindow, nullptr);
@@ -56,10 +94,11 @@ public:
         if (FWindow)
             FWindow->close();
         FPage.reset();
-        SheetServices().Store = nullptr;
-        UninstallSemioCreator();
-        SemioCreatorWindowServices() = {};
+        CreatorFixture::TearDown();
     }
+
+    // Runs with the creator installed and the page made, before the page's window opens.
+    virtual void BeforeOpen(TSemioPage&) { }
 
     [[nodiscard]] QPointF View(QPointF workspace) const
     {
@@ -80,7 +119,6 @@ public:
         return stream;
     }
 
-    TCreatorTestStore FStore;
     std::unique_ptr<TSemioPage> FPage;
     TfrmSemioCreatorWorkSpace* FWindow = nullptr;
 };

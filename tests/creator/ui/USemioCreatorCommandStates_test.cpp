@@ -4,16 +4,12 @@
 
 #include "source/creator/UDrawObjLines.h"
 #include "source/creator/UDrawObjShapes.h"
-#include "source/creator/ui/USemioCreatorOpen.h"
-#include "source/foundation/UGuoidFactory.h"
-#include "tests/creator/CreatorTestSupport.h"
+#include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -101,47 +97,9 @@ TEST(CreatorCommandStates, EachRuleLooksAtTheModeAndTheSelection)
         EXPECT_EQ(FindCommandRule(free), nullptr) << free;
 }
 
-class TNoStore : public ISheetStore
+class CreatorCommandStatesWindow : public CreatorWindowFixture
 {
 public:
-    void LoadFull(TSheetBase&) override { }
-    bool Add(TSheetBase& sheet) override
-    {
-        sheet.SetVersion(0);
-        return true;
-    }
-    bool Update(TSheetBase& sheet) override
-    {
-        sheet.SetVersion(sheet.Version() + 1);
-        return true;
-    }
-};
-
-class CreatorCommandStatesWindow : public ::testing::Test
-{
-public:
-    void SetUp() override
-    {
-        RegisterTestClasses();
-        SheetServices().Store = &FStore;
-        InstallSemioCreator();
-        FPage = std::make_unique<TSemioPage>();
-        FPage->SetID(TGuoidFactory::NewGuoidString());
-        FPage->SetVersion(0);
-        FPage->ShowForm();
-        FWindow = dynamic_cast<TfrmSemioCreatorWorkSpace*>(FPage->Editor());
-        ASSERT_NE(FWindow, nullptr);
-    }
-    void TearDown() override
-    {
-        if (FWindow)
-            FWindow->close();
-        FPage.reset();
-        SheetServices().Store = nullptr;
-        UninstallSemioCreator();
-        SemioCreatorWindowServices() = {};
-    }
-
     // The pop-up's top-level entries that show, by name.
     QStringList ShownEntries() const
     {
@@ -157,10 +115,6 @@ public:
         EXPECT_NE(action, nullptr) << name;
         return *action;
     }
-
-    TNoStore FStore;
-    std::unique_ptr<TSemioPage> FPage;
-    TfrmSemioCreatorWorkSpace* FWindow = nullptr;
 };
 
 TEST_F(CreatorCommandStatesWindow, ThePopUpShowsWhatAppliesAndTheIdleStateFollowsTheMode)

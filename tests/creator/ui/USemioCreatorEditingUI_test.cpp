@@ -8,10 +8,8 @@
 #include "source/creator/USemioCreatorClipboard.h"
 #include "source/creator/USemioPageHelper.h"
 #include "source/creator/ui/ULayerView.h"
-#include "source/creator/ui/USemioCreatorOpen.h"
-#include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/foundation/UGuoidFactory.h"
-#include "tests/creator/CreatorTestSupport.h"
+#include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,55 +20,18 @@
 #include <QMimeData>
 #include <QTest>
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class TNullStore : public ISheetStore
-{
-public:
-    void LoadFull(TSheetBase&) override { }
-    bool Add(TSheetBase& sheet) override
-    {
-        sheet.SetVersion(0);
-        return true;
-    }
-    bool Update(TSheetBase& sheet) override
-    {
-        sheet.SetVersion(sheet.Version() + 1);
-        return true;
-    }
-};
-
-class CreatorEditingWindowTest : public ::testing::Test
+class CreatorEditingWindowTest : public CreatorWindowFixture
 {
 public:
     void SetUp() override
     {
-        RegisterTestClasses();
-        SheetServices().Store = &FStore;
-        InstallSemioCreator();
-        FPage = std::make_unique<TSemioPage>();
-        FPage->SetID(TGuoidFactory::NewGuoidString());
-        FPage->SetTitle(u"Editing"_s);
-        FPage->SetPaperType(pA5);
-        FPage->SetVersion(0);
-        FPage->SetChanged(false);
-        FPage->ShowForm();
-        FWindow = dynamic_cast<TfrmSemioCreatorWorkSpace*>(FPage->Editor());
-        ASSERT_NE(FWindow, nullptr);
-        FEditing = &InstallCreatorEditing(*FWindow);
-    }
-    void TearDown() override
-    {
+        CreatorWindowFixture::SetUp();
         if (FWindow)
-            FWindow->close();
-        FPage.reset();
-        SheetServices().Store = nullptr;
-        UninstallSemioCreator();
-        SemioCreatorWindowServices() = {};
+            FEditing = &InstallCreatorEditing(*FWindow);
     }
 
     void Drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -93,9 +54,6 @@ public:
 
     std::vector<TDrawObjLayerBase*> Objects() const { return DrawObjectsOf(FWindow->Layers()); }
 
-    TNullStore FStore;
-    std::unique_ptr<TSemioPage> FPage;
-    TfrmSemioCreatorWorkSpace* FWindow = nullptr;
     TSemioCreatorEditingUI* FEditing = nullptr;
 };
 

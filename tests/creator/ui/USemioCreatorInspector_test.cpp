@@ -9,13 +9,10 @@
 #include "source/sheets/USemioSheetItem.h"
 #include "source/creator/USemioCreatorDefaultValues.h"
 #include "source/creator/ui/UDrawObjInspect.h"
-#include "source/creator/ui/USemioCreatorOpen.h"
 #include "source/creator/ui/UfrmSemioCreatorDefaultValues.h"
-#include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/creator/ui/ULayerView.h"
-#include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/ui/UDialogRunner.h"
-#include "tests/creator/CreatorTestSupport.h"
+#include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QAction>
 #include <QMenu>
@@ -24,64 +21,28 @@
 #include <QTest>
 
 #include <map>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class TMemoryStore : public ISheetStore
-{
-public:
-    void LoadFull(TSheetBase&) override { }
-    bool Add(TSheetBase& sheet) override
-    {
-        sheet.SetVersion(0);
-        return true;
-    }
-    bool Update(TSheetBase& sheet) override
-    {
-        sheet.SetVersion(sheet.Version() + 1);
-        return true;
-    }
-};
-
-class CreatorInspectorTest : public ::testing::Test
+class CreatorInspectorTest : public CreatorFixture
 {
 public:
     void SetUp() override
     {
-        RegisterTestClasses();
-        SheetServices().Store = &FStore;
-        InstallSemioCreator();
+        CreatorFixture::SetUp();
         SemioCreatorWindowServices().ReadDefaults
             = [this](TWorkspaceType type) { return FSettings[int(type)]; };
         SemioCreatorWindowServices().WriteDefaults
             = [this](TWorkspaceType type, const QString& text) { FSettings[int(type)] = text; };
     }
-    void TearDown() override
-    {
-        SheetServices().Store = nullptr;
-        UninstallSemioCreator();
-        SemioCreatorWindowServices() = {};
-    }
-
-    std::unique_ptr<TSemioPage> NewPage()
-    {
-        auto page = std::make_unique<TSemioPage>();
-        page->SetID(TGuoidFactory::NewGuoidString());
-        page->SetVersion(0);
-        page->SetChanged(false);
-        return page;
-    }
 
     static TfrmSemioCreatorWorkSpace& Open(TSemioPage& page)
     {
-        page.ShowForm();
-        auto* window = dynamic_cast<TfrmSemioCreatorWorkSpace*>(page.Editor());
-        EXPECT_NE(window, nullptr);
-        window->show();
-        return *window;
+        TfrmSemioCreatorWorkSpace& window = CreatorFixture::Open(page);
+        window.show();
+        return window;
     }
 
     static TDrawObjLayerBase& Draw(TfrmSemioCreatorWorkSpace& window, TAddAction action)
@@ -96,7 +57,6 @@ public:
         return *window.DrawObjects().back();
     }
 
-    TMemoryStore FStore;
     std::map<int, QString> FSettings;
 };
 

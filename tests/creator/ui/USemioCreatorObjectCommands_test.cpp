@@ -10,15 +10,12 @@
 #include "source/creator/UDrawObjectsSemio.h"
 #include "source/creator/ui/UFrameDrawObjText.h"
 #include "source/creator/ui/ULayerView.h"
-#include "source/creator/ui/USemioCreatorOpen.h"
 #include "source/creator/ui/UfrmAngle.h"
 #include "source/creator/ui/UfrmDrawObjGraphics.h"
 #include "source/creator/ui/UfrmDrawObjText.h"
-#include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
-#include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/USemioSheetItem.h"
-#include "tests/creator/CreatorTestSupport.h"
+#include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,58 +26,36 @@
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class TMemoryStore : public ISheetStore
+class CreatorObjectCommands : public CreatorWindowFixture
 {
 public:
-    void LoadFull(TSheetBase&) override { }
-    bool Add(TSheetBase& sheet) override
+    void BeforeOpen(TSemioPage&) override
     {
-        sheet.SetVersion(0);
-        return true;
-    }
-    bool Update(TSheetBase& sheet) override
-    {
-        sheet.SetVersion(sheet.Version() + 1);
-        return true;
-    }
-};
-
-class CreatorObjectCommands : public ::testing::Test
-{
-public:
-    void SetUp() override
-    {
-        RegisterTestClasses();
-        SheetServices().Store = &FStore;
-        InstallSemioCreator();
         FSaved = CreatorObjectCommandServices();
         FSavedDialogs = DrawObjDialogServices();
         TCreatorObjectCommandServices& s = CreatorObjectCommandServices();
         s.ReadUserBorder = [this](TSemioBorderValues& b) { b = FUser; };
         s.WriteUserBorder = [this](const TSemioBorderValues& b) { FUser = b; };
-        FPage = std::make_unique<TSemioPage>();
-        FPage->SetID(TGuoidFactory::NewGuoidString());
-        FPage->SetVersion(0);
-        FPage->ShowForm();
-        FWindow = dynamic_cast<TfrmSemioCreatorWorkSpace*>(FPage->Editor());
-        ASSERT_NE(FWindow, nullptr);
-        FWindow->show();
+    }
+    void SetUp() override
+    {
+        CreatorWindowFixture::SetUp();
+        if (FWindow)
+            FWindow->show();
     }
     void TearDown() override
     {
         if (FWindow)
             FWindow->close();
         QApplication::processEvents();
+        FWindow = nullptr;
         CreatorObjectCommandServices() = FSaved;
         DrawObjDialogServices() = FSavedDialogs;
-        SheetServices().Store = nullptr;
-        UninstallSemioCreator();
+        CreatorWindowFixture::TearDown();
     }
 
     TfrmSemioCreatorWorkSpace& Window() { return *FWindow; }
@@ -117,12 +92,9 @@ public:
         });
     }
 
-    TMemoryStore FStore;
     TCreatorObjectCommandServices FSaved;
     TDrawObjDialogServices FSavedDialogs;
     TSemioBorderValues FUser { false, 3, 4, psDot, Color32FromRaw(0xFF112233u) };
-    std::unique_ptr<TSemioPage> FPage;
-    TfrmSemioCreatorWorkSpace* FWindow = nullptr;
 };
 
 } // namespace

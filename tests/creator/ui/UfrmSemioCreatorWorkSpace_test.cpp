@@ -8,10 +8,9 @@
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/ui/ULayerView.h"
-#include "source/creator/ui/USemioCreatorOpen.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/UUtils.h"
-#include "tests/creator/CreatorTestSupport.h"
+#include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -35,57 +34,18 @@ QStringList ClassesOf(const TfrmSemioCreatorWorkSpace& window)
     return names;
 }
 
-// Keeps what is stored in memory: the window's saves need a store.
-class TMemoryStore : public ISheetStore
-{
-public:
-    void LoadFull(TSheetBase&) override { }
-    bool Add(TSheetBase& sheet) override
-    {
-        sheet.SetVersion(0);
-        ++Writes;
-        return true;
-    }
-    bool Update(TSheetBase& sheet) override
-    {
-        sheet.SetVersion(sheet.Version() + 1);
-        ++Writes;
-        return true;
-    }
-    int Writes = 0;
-};
-
-class SemioCreatorWindowTest : public ::testing::Test
+class SemioCreatorWindowTest : public CreatorFixture
 {
 public:
     void SetUp() override
     {
-        RegisterTestClasses();
-        SheetServices().Store = &FStore;
-        InstallSemioCreator();
-        FPage = std::make_unique<TSemioPage>();
-        FPage->SetID(TGuoidFactory::NewGuoidString());
-        FPage->SetTitle(u"Morning"_s);
-        FPage->SetPaperType(pA5);
-        // As read from the store: a page never stored counts as changed.
-        FPage->SetVersion(0);
-        FPage->SetChanged(false);
+        CreatorFixture::SetUp();
+        FPage = NewPage(u"Morning"_s);
     }
     void TearDown() override
     {
         FPage.reset();
-        SheetServices().Store = nullptr;
-        UninstallSemioCreator();
-        SemioCreatorWindowServices() = {};
-    }
-
-    // The page's window, opened as the sheet list opens it.
-    TfrmSemioCreatorWorkSpace& Open(TSemioPage& page)
-    {
-        page.ShowForm();
-        auto* window = dynamic_cast<TfrmSemioCreatorWorkSpace*>(page.Editor());
-        EXPECT_NE(window, nullptr);
-        return *window;
+        CreatorFixture::TearDown();
     }
 
     // Press, move and release on the view between two page points.
@@ -101,7 +61,6 @@ public:
         QTest::mouseRelease(&view, Qt::LeftButton, modifiers, b);
     }
 
-    TMemoryStore FStore;
     std::unique_ptr<TSemioPage> FPage;
 };
 
