@@ -55,6 +55,10 @@ struct TDrawObjectsSemioServices
     // Remember a clock's or timer's colours as the user's default (after their dialog).
     std::function<void(const QString& colors)> RememberClockColors;
     std::function<void(const QString& colors)> RememberTimeTimerColors;
+    // The user's default clock and timer colours (their one-line text) a new clock or timer
+    // starts with. Unset: the standard colours.
+    std::function<QString()> ClockColors;
+    std::function<QString()> TimeTimerColors;
 };
 [[nodiscard]] TDrawObjectsSemioServices& DrawObjectsSemioServices();
 

@@ -72,6 +72,8 @@
 #include "source/creator/UDrawObjRegistration.h"
 #include "source/creator/ui/UDrawObjectsSemioUI.h"
 #include "source/creator/ui/USemioCreatorOpen.h"
+#include "source/creator/ui/USemioCreatorSemiosUI.h"
+#include "source/sheets/USemioSheet.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/creator/ui/UfrmSemioPageInitialLayout.h"
 #include "source/creator/UDrawObjStore.h"
@@ -117,6 +119,7 @@
 #include <QDir>
 #include <QApplication>
 #include <QDebug>
+#include <QPointer>
 #include <QTimer>
 #include <QDialog>
 #include <QFileDialog>
@@ -290,6 +293,16 @@ void InstallBoardCommands(TSemioSheetsGUIEnvironment& env, ISemioSheetsGUI& list
         bingo.SelectSheet = [&list](const TGuoidString& id) { list.SelectSheet(id); };
         TfrmBingoCardsGenerator::ShowBingoGenerator(
             std::move(bingo), listWidget ? listWidget->window() : nullptr);
+    };
+    // Semios dropped into the creator from a sheet of the list take that sheet's looks; a new
+    // page's example layout takes the paper of the list's print preview. Both only while the
+    // list lives.
+    const QPointer<QObject> alive(dynamic_cast<QObject*>(&list));
+    CreatorSemioServices().FindSemioSheet = [&list, alive](const TGuoidString& id) {
+        return alive ? dynamic_cast<TSemioSheet*>(list.FindSheet(id)) : nullptr;
+    };
+    InitialLayoutPrintPreview() = [&list, alive]() -> const TPageDocument* {
+        return alive ? list.GetPrintPreview() : nullptr;
     };
 }
 

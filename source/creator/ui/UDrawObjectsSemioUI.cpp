@@ -69,6 +69,18 @@ void InstallDrawObjectsSemioUI(std::function<QWidget*()> dialogOwner)
             settings->SetSemioTimeTimerColors(TimeTimerColorsToSettings(colors));
         }
     };
+    services.ClockColors = [] {
+        TSemioClockColors colors;
+        if (TSettingsDB* settings = ProgramSettings())
+            SettingsToClockColors(settings->GetSemioClockColors(), colors);
+        return colors.AsString();
+    };
+    services.TimeTimerColors = [] {
+        TSemioTimeTimerColors colors;
+        if (TSettingsDB* settings = ProgramSettings())
+            SettingsToTimeTimerColors(settings->GetSemioTimeTimerColors(), colors);
+        return colors.AsString();
+    };
     SemioSheetEditorServices().InsertButtonPicture = [](int nr, const QString& caption, int side) {
         return CreateSemioToolbarPicture(SemioToolbarClass(nr), nr, caption, side);
     };

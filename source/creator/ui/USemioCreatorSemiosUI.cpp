@@ -219,8 +219,20 @@ void TSemioCreatorSemiosUI::InsertNewSemio(TNewSemioKind kind, const QRectF& tar
     case TNewSemioKind::Photo:
         values.ExtraInfo.replace(0, 1, u'1');
         break;
+    case TNewSemioKind::Clock:
+        if (const auto& colors = DrawObjectsSemioServices().ClockColors) {
+            const IExtraInfoExPtr ex = CreateExtraInfoEx(values.ExtraInfoEx);
+            ex->SetClockColors(colors());
+            values.ExtraInfoEx = ex->GetAsString();
+        }
+        break;
     case TNewSemioKind::TimeTimer:
         TSemioSheetItem::SemioTextSetTimer(values.ExtraInfo, 15);
+        if (const auto& colors = DrawObjectsSemioServices().TimeTimerColors) {
+            const IExtraInfoExPtr ex = CreateExtraInfoEx(values.ExtraInfoEx);
+            ex->SetTimeTimerColors(colors());
+            values.ExtraInfoEx = ex->GetAsString();
+        }
         break;
     case TNewSemioKind::Text:
         TSemioSheetItem::SemioTextSetText(
@@ -312,6 +324,8 @@ TDrawObjectsSemio& TSemioCreatorSemiosUI::AddSemio(int nr, const QString& name,
     semio.SetSemioExtraInfo(info);
     semio.SetSemioExtraInfoEx(extraInfoEx);
     semio.SetText(name);
+    if (FSourceSheet)
+        TakeSourceSheetLook(semio, *FSourceSheet);
     if (targetSemio) {
         semio.Font().AssignFontData(targetSemio->Font().ToFontData());
         semio.SetPrintSemioNames(targetSemio->PrintSemioNames());
@@ -350,6 +364,33 @@ TDrawObjectsSemio& TSemioCreatorSemiosUI::AddSemio(int nr, const QString& name,
     if (FQuiet == 0)
         FWindow.TakeSnapshot();
     return semio;
+}
+
+void TSemioCreatorSemiosUI::TakeSourceSheetLook(TDrawObjectsSemio& semio, TSemioSheet& sheet)
+{
+    // Text objects include the HTML ones.
+    if (dynamic_cast<TDrawObjectsSemioText*>(&semio)
+        || dynamic_cast<TDrawObjectsSemioEmpty*>(&semio)) {
+        semio.Font().AssignFontData(sheet.PrintSemioTextFont());
+    } else if (auto* clock = dynamic_cast<TDrawObjectsSemioClock*>(&semio)) {
+        clock->SetSemioClockColors(sheet.SemioClockColors());
+    } else if (auto* timer = dynamic_cast<TDrawObjectsSemioTimeTimer*>(&semio)) {
+        timer->SetSemioTimeTimerColors(sheet.SemioTimeTimerColors());
+    } else if (auto* photo = dynamic_cast<TDrawObjectsSemioPhoto*>(&semio)) {
+        // The sheet's kept picture of the photo; without one the photo draws from its text.
+        TRect selection {};
+        TGuoidString bitmapId;
+        QString hash;
+        bool keepAspect = true;
+        (void)TSemioSheetItem::SemioTextGetPhoto(
+            photo->SemioExtraInfo(), selection, bitmapId, hash, keepAspect);
+        const int found = sheet.OXBitmapInfos().IndexOfID(bitmapId);
+        if (found >= 0) {
+            TBitmap32 copy;
+            copy.Assign(sheet.OXBitmapInfos().Items(found).Bitmap());
+            photo->SetPhoto(std::move(copy));
+        }
+    }
 }
 
 TDrawObjectsSemio& TSemioCreatorSemiosUI::PlaceSemioOverWorkspace(int nr)
@@ -512,6 +553,10 @@ bool TSemioCreatorSemiosUI::DropSemios(
         return any;
     }
     FWindow.DeselectAll();
+    // The sheet the semios come from lends its text font, clock and timer colours and photos.
+    const auto& findSheet = CreatorSemioServices().FindSemioSheet;
+    FSourceSheet = findSheet && sheetId != EmptyGuoid ? findSheet(sheetId) : nullptr;
+    const auto noSource = qScopeGuard([this] { FSourceSheet = nullptr; });
     TDrawObjLayerBase* target = FWindow.FindEmptySemioLayer(false);
     if (!target && items.size() == 1 && (alt || FWindow.InsertAction() == iaOverwrite)) {
         TDrawObjLayerBase* hit = ObjectAt(viewPoint);

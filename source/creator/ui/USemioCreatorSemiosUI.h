@@ -27,6 +27,7 @@ class TDownloader;
 class TDrawObjGraphic;
 class TDrawObjLayerBase;
 class TDrawObjectsSemio;
+class TSemioSheet;
 class TfrmSemioCreatorWorkSpace;
 
 // The longest side a picture keeps when it enters the creator (unset setting: this).
@@ -41,6 +42,9 @@ struct TCreatorSemioServices
     std::function<QString(int nr)> UserSemioImageFile;
     // The longest side of an entering picture (unset: DefaultCreatorPictureLimit).
     std::function<int()> PictureSizeLimit;
+    // The semiosheet of the sheet list with that id, the source of dropped semios (unset or
+    // nullptr: none; other sheet kinds are no source).
+    std::function<TSemioSheet*(const TGuoidString& id)> FindSemioSheet;
 };
 [[nodiscard]] TCreatorSemioServices& CreatorSemioServices();
 // The longest side an entering picture keeps (the setting, else DefaultCreatorPictureLimit).
@@ -105,6 +109,9 @@ private:
     TDrawObjectsSemio& ReplaceSemio(int nr, const QString& name, QString extraInfo,
         QString extraInfoEx, const TGuoidString& sheetId, TDrawObjectsSemio& target);
     void DeleteTarget(TDrawObjLayerBase& target);
+    // A semio dropped from a sheet takes the sheet's text font, clock or timer colours, or its
+    // kept photo.
+    static void TakeSourceSheetLook(TDrawObjectsSemio& semio, TSemioSheet& sheet);
 
     TfrmSemioCreatorWorkSpace& FWindow;
     // The window's view (compared before the window is touched: events can arrive while the
@@ -115,6 +122,8 @@ private:
     int FLastSemioNr = 3318;
     // Inside a drop: one undo step at its end instead of one per object.
     int FQuiet = 0;
+    // Inside a drop of semios from a sheet: that sheet.
+    TSemioSheet* FSourceSheet = nullptr;
 };
 
 // Gives a creator window its semio insertion (once; later calls return the same one).

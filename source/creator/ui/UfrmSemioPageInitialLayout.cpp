@@ -90,6 +90,27 @@ TInitialLayoutWizard& InitialLayoutWizard()
     return wizard;
 }
 
+TInitialLayoutPrintPreview& InitialLayoutPrintPreview()
+{
+    static TInitialLayoutPrintPreview preview;
+    return preview;
+}
+
+TExamplePageFormat ExamplePageFormat(TSemioSheet& sheet, TPaperType previewPaper)
+{
+    const QString guid = sheet.LayoutTemplate();
+    if (guid.isEmpty())
+        return { sheet.GetOrientation(), previewPaper };
+    if (const TLayoutTemplate* fixed = GetLayoutTemplates().Find(guid))
+        return { fixed->Orientation(), previewPaper };
+    const TLayoutTemplate* found = GetDynamicLayoutTemplates().Find(guid);
+    if (const auto* dynamic = dynamic_cast<const TLayoutTemplateDynamic*>(found))
+        return { dynamic->Orientation(), PaperTypeFromOrdinal(dynamic->PaperType()) };
+    if (found)
+        return { found->Orientation(), previewPaper };
+    return { sheet.GetOrientation(), previewPaper };
+}
+
 TfrmSemioPageInitialLayout::TfrmSemioPageInitialLayout(
     TfrmSemioCreatorWorkSpace& window, TSemioPage& page)
     : QDialog(&window)
@@ -224,17 +245,23 @@ void TfrmSemioPageInitialLayout::ApplyExampleToPage()
         FinishPage(id);
         return;
     }
+    // Laid out on the paper of the sheet list's print preview, into a document of its own so
+    // that the list's preview keeps showing what it showed.
     TPageDocument preview;
+    if (const TInitialLayoutPrintPreview& listPreview = InitialLayoutPrintPreview())
+        if (const TPageDocument* shown = listPreview())
+            preview.SetPaperType(shown->PaperType());
     TSemioSheetOutputSemioPage output(sheet, true);
     output.SemioPage(&preview);
     const TOPSemioPages& pages = output.OPSemioPages();
     if (pages.Count() > 0) {
         FPage.SetTitle(sheet.Title());
         FPage.SetCustomCopyright(sheet.GetCustomCopyright());
-        FWindow.SetPrinterOrientation(sheet.GetOrientation());
-        FWindow.SetPaperType(preview.PaperType());
-        FPage.SetOrientation(sheet.GetOrientation());
-        FPage.SetPaperType(int(preview.PaperType()));
+        const TExamplePageFormat format = ExamplePageFormat(sheet, preview.PaperType());
+        FWindow.SetPrinterOrientation(format.Orientation);
+        FWindow.SetPaperType(format.Paper);
+        FPage.SetOrientation(format.Orientation);
+        FPage.SetPaperType(int(format.Paper));
         const QSize workspace(
             FWindow.SemioPageHelper().WorkspaceSizeX(), FWindow.SemioPageHelper().WorkspaceSizeY());
         const TOPSemioPage& first = pages[0];

@@ -6,6 +6,7 @@
 // frame, an empty slot for each item place, the title and the copyright text. The creator
 // window offers the dialog once when it opens a page that asks for it.
 
+#include "platform/print/PaperTypes.h"
 #include "source/foundation/UGuoid.h"
 
 #include <QDialog>
@@ -14,6 +15,7 @@
 #include <memory>
 
 class QFrame;
+class TPageDocument;
 class TSemioPage;
 class TSemioSheet;
 class TfrmSemioCreatorWorkSpace;
@@ -29,6 +31,20 @@ enum TPreviewType
 // in the page variant; unset, the dialog offers the empty page only.
 using TInitialLayoutWizard = std::function<bool(QWidget* owner, TSemioSheet& sheet)>;
 [[nodiscard]] TInitialLayoutWizard& InitialLayoutWizard();
+// The sheet list's print preview, whose paper an example sheet is laid out on. Unset or
+// nullptr: A4.
+using TInitialLayoutPrintPreview = std::function<const TPageDocument*()>;
+[[nodiscard]] TInitialLayoutPrintPreview& InitialLayoutPrintPreview();
+
+// The paper and orientation of a page laid out from a sheet: a fixed layout template gives its
+// orientation (the paper stays the preview's), a dynamic one its orientation and paper; without
+// a template the sheet's orientation and the preview's paper.
+struct TExamplePageFormat
+{
+    TPrinterOrientation Orientation = poPortrait;
+    TPaperType Paper = pA4;
+};
+[[nodiscard]] TExamplePageFormat ExamplePageFormat(TSemioSheet& sheet, TPaperType previewPaper);
 
 class TfrmSemioPageInitialLayout : public QDialog
 {

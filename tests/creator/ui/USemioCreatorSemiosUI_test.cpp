@@ -14,7 +14,10 @@
 #include "source/creator/ui/USemioCreatorOpen.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/graphics/UOXBitmapInfo.h"
 #include "source/online/UUtilsInternet.h"
+#include "source/sheets/UExtraInfoEx.h"
+#include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/symbols/USemioDragDrop.h"
 #include "tests/creator/ui/CreatorWindowFixture.h"
@@ -28,6 +31,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,9 +56,11 @@ QByteArray PngBytes(int width, int height, QColor color = Qt::blue)
     return bytes;
 }
 
-std::unique_ptr<QMimeData> SemioDrop(const QStringList& lines)
+std::unique_ptr<QMimeData> SemioDrop(
+    const QStringList& lines, const TGuoidString& sheetId = EmptyGuoid)
 {
     TSemioDataFormat format;
+    format.SemioSheetID = sheetId;
     format.SenderName = QString::fromLatin1(SemioSenderList);
     format.SenderHandle = NewSemioSenderToken();
     format.Semios = lines;
@@ -347,4 +353,100 @@ TEST_F(CreatorSemiosTest, AWebPictureIsInsertedWhenItArrivesAndAStalledServerTim
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Whatever the server still sends finds no window.
     QCoreApplication::processEvents();
+}
+
+TEST_F(CreatorSemiosTest, ANewClockOrTimerStartsWithTheUsersLastColours)
+{
+    TSemioClockColors clockColors;
+    clockColors.SetClockColorsFace(TColor(0x123456));
+    TSemioTimeTimerColors timerColors;
+    timerColors.SetTimeTimerColorsFace(TColor(0x654321));
+    ASSERT_NE(clockColors.AsString(), TSemioClockColors().AsString());
+    ASSERT_NE(timerColors.AsString(), TSemioTimeTimerColors().AsString());
+    TDrawObjectsSemioServices& services = DrawObjectsSemioServices();
+    services.ClockColors = [&] { return clockColors.AsString(); };
+    services.TimeTimerColors = [&] { return timerColors.AsString(); };
+    const auto reset = qScopeGuard([&] {
+        services.ClockColors = {};
+        services.TimeTimerColors = {};
+    });
+    // The dialog opens on the user's colours and is confirmed unchanged.
+    QString shownEx;
+    CreatorSemioServices().NewItemDialog = [&](QWidget*, TItemDialogValues& values) {
+        shownEx = values.ExtraInfoEx;
+        return true;
+    };
+    FSemios->InsertNewSemio(TNewSemioKind::Clock, QRectF(10, 10, 0, 0));
+    EXPECT_EQ(CreateExtraInfoEx(shownEx)->GetClockColors(QString()), clockColors.AsString());
+    FSemios->InsertNewSemio(TNewSemioKind::TimeTimer, QRectF(300, 10, 0, 0));
+    EXPECT_EQ(CreateExtraInfoEx(shownEx)->GetTimeTimerColors(QString()), timerColors.AsString());
+    const auto clocks = ObjectsOf<TDrawObjectsSemioClock>();
+    const auto timers = ObjectsOf<TDrawObjectsSemioTimeTimer>();
+    ASSERT_EQ(clocks.size(), 1u);
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(clocks.front()->SemioClockColors().AsString(), clockColors.AsString());
+    EXPECT_EQ(timers.front()->SemioTimeTimerColors().AsString(), timerColors.AsString());
+}
+
+TEST_F(CreatorSemiosTest, SemiosDroppedFromASheetTakeItsFontColoursAndKeptPhotos)
+{
+    // The source sheet: its own text font, clock and timer colours and one kept photo.
+    TSemioSheet sheet;
+    sheet.SetID(TGuoidFactory::NewGuoidString());
+    TFontData font;
+    font.Name = u"DejaVu Serif"_s;
+    font.Size = 23;
+    sheet.SetPrintSemioTextFont(font);
+    sheet.SemioClockColors().SetClockColorsFace(TColor(0x123456));
+    sheet.SemioTimeTimerColors().SetTimeTimerColorsFace(TColor(0x654321));
+    auto kept = std::make_unique<TOXBitmapInfo>();
+    kept->SetID(TGuoidFactory::NewGuoidString());
+    QImage picture(7, 5, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    kept->Bitmap().AssignImage(picture);
+    const TGuoidString keptId = kept->ID();
+    sheet.OXBitmapInfos().Add(std::move(kept));
+    CreatorSemioServices().FindSemioSheet
+        = [&](const TGuoidString& id) { return id == sheet.ID() ? &sheet : nullptr; };
+
+    QString photoInfo = u"2000000200"_s;
+    TSemioSheetItem::SemioTextSetPhoto(
+        photoInfo, QString(), TRect { 0, 0, 7, 5 }, keptId, QString(), true);
+    const QStringList lines { SemioLine(SEMIONR_HTML, u"text"_s),
+        SemioLine(SEMIONR_CLOCK, u"clock"_s), SemioLine(SEMIONR_TIMETIMER, u"timer"_s),
+        SemioLine(SEMIONR_PHOTO, u"photo"_s, photoInfo) };
+    struct Case
+    {
+        const char* Name;
+        TGuoidString SheetId;
+        bool FromSheet;
+    };
+    const Case cases[] = { { "from the sheet", sheet.ID(), true },
+        { "from a sheet not in the list", TGuoidFactory::NewGuoidString(), false },
+        { "from no sheet", EmptyGuoid, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FWindow->DeselectAll();
+        for (TDrawObjectsSemio* old : ObjectsOf<TDrawObjectsSemio>())
+            FWindow->Layers().Delete(FWindow->Layers().IndexOf(*old));
+        const auto data = SemioDrop(lines, c.SheetId);
+        ASSERT_TRUE(FSemios->Drop(data.get(), View(QPointF(20, 20)), false));
+        const auto texts = ObjectsOf<TDrawObjectsSemioHtml>();
+        const auto clocks = ObjectsOf<TDrawObjectsSemioClock>();
+        const auto timers = ObjectsOf<TDrawObjectsSemioTimeTimer>();
+        const auto photos = ObjectsOf<TDrawObjectsSemioPhoto>();
+        ASSERT_EQ(texts.size(), 1u);
+        ASSERT_EQ(clocks.size(), 1u);
+        ASSERT_EQ(timers.size(), 1u);
+        ASSERT_EQ(photos.size(), 1u);
+        EXPECT_EQ(texts.front()->Font().ToFontData().Name == font.Name, c.FromSheet);
+        EXPECT_EQ(texts.front()->Font().ToFontData().Size == font.Size, c.FromSheet);
+        EXPECT_EQ(
+            clocks.front()->SemioClockColors().AsString() == sheet.SemioClockColors().AsString(),
+            c.FromSheet);
+        EXPECT_EQ(timers.front()->SemioTimeTimerColors().AsString()
+                == sheet.SemioTimeTimerColors().AsString(),
+            c.FromSheet);
+        EXPECT_EQ(photos.front()->Photo().Size() == QSize(7, 5), c.FromSheet);
+    }
 }

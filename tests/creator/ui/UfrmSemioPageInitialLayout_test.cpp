@@ -3,6 +3,7 @@
 
 #include "source/creator/ui/UfrmSemioPageInitialLayout.h"
 
+#include "platform/print/PageDocument.h"
 #include "source/creator/UDrawObjIcon.h"
 #include "source/creator/UDrawObjShapes.h"
 #include "source/creator/UDrawObjects3.h"
@@ -17,6 +18,7 @@
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +35,7 @@ public:
     {
         CreatorWindowFixture::TearDown();
         InitialLayoutWizard() = {};
+        InitialLayoutPrintPreview() = {};
     }
 };
 
@@ -191,4 +194,67 @@ TEST_F(InitialLayoutTest, AWizardSheetOnAPageTemplateTakesTheTemplatesObjects)
     (void)GetDynamicLayoutTemplates().Delete(guid);
     LayoutTemplateServices().ReadPageInfo = {};
     SemioSheetOutputServices().PrintPageTemplate = {};
+}
+
+TEST_F(InitialLayoutTest, TheExampleIsLaidOutOnThePaperOfTheListsPreview)
+{
+    TPageDocument listPreview;
+    listPreview.SetPaperType(pA5);
+    InitialLayoutPrintPreview() = [&] { return &listPreview; };
+    InitialLayoutWizard() = [](QWidget*, TSemioSheet& sheet) {
+        sheet.SetColumnCount(2);
+        sheet.SetRowCount(2);
+        return true;
+    };
+    FPage->SetPaperType(pLetter);
+    TfrmSemioPageInitialLayout dialog(*FWindow, *FPage);
+    dialog.ChooseWizard();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(ObjectsOf<TDrawObjectsSemioEmpty>().size(), 4u);
+    EXPECT_EQ(FPage->PaperType(), int(pA5));
+    EXPECT_EQ(FWindow->PaperType(), pA5);
+    // The list's preview is left as it was.
+    EXPECT_EQ(listPreview.PageCount(), 0);
+}
+
+TEST(InitialLayoutPageFormat, TheSheetsTemplateDecidesPaperAndOrientation)
+{
+    // A fixed template keeps the preview's paper; a dynamic one brings its own.
+    auto fixed = std::make_unique<TLayoutTemplate>();
+    fixed->CreateNewGuid();
+    fixed->SetOrientation(poPortrait);
+    const QString fixedGuid = fixed->Guid();
+    ASSERT_EQ(GetLayoutTemplates().Add(std::move(fixed)), nullptr);
+    auto dynamic = std::make_unique<TLayoutTemplateDynamic>();
+    dynamic->CreateNewGuid();
+    dynamic->SetOrientation(poLandscape);
+    dynamic->SetPaperType(PaperTypeLetter);
+    const QString dynamicGuid = dynamic->Guid();
+    ASSERT_EQ(GetDynamicLayoutTemplates().Add(std::move(dynamic)), nullptr);
+    const auto forget = qScopeGuard([&] {
+        (void)GetLayoutTemplates().Delete(fixedGuid);
+        (void)GetDynamicLayoutTemplates().Delete(dynamicGuid);
+    });
+    struct Case
+    {
+        const char* Name;
+        QString Template;
+        TPrinterOrientation SheetOrientation;
+        TPrinterOrientation Orientation;
+        TPaperType Paper;
+    };
+    const Case cases[] = {
+        { "no template", QString(), poLandscape, poLandscape, pA5 },
+        { "fixed template", fixedGuid, poLandscape, poPortrait, pA5 },
+        { "dynamic template", dynamicGuid, poPortrait, poLandscape, pLetter },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSemioSheet sheet;
+        sheet.SetLayoutTemplate(c.Template);
+        sheet.SetOrientation(c.SheetOrientation);
+        const TExamplePageFormat format = ExamplePageFormat(sheet, pA5);
+        EXPECT_EQ(format.Orientation, c.Orientation);
+        EXPECT_EQ(format.Paper, c.Paper);
+    }
 }
