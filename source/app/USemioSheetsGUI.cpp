@@ -1082,14 +1082,6 @@ QList<TSheetBase*> TSemioSheetsGUIHelper::SheetsToChange()
     return Sheets(true, !IsAdministrator());
 }
 
-void TSemioSheetsGUIHelper::WriteBack(
-    TSheetBase& sheet, const std::function<void(TSheetBase&)>& change)
-{
-    sheet.CheckFullLoad();
-    change(sheet);
-    sheet.Save(true);
-}
-
 bool TSemioSheetsGUIHelper::ChooseFromList(const TListChoice& choice, QString& selected) const
 {
     return FEnvironment.ChooseFromList && FEnvironment.ChooseFromList(choice, selected);
@@ -1150,12 +1142,14 @@ void TSemioSheetsGUIHelper::DoGiveSheetTo()
             continue;
         const TGuoidString owner = user.Object->ID();
         const QString logon = WindowsLoginUser();
+        TSheetWriteBatch batch;
         for (TSheetBase* sheet : sheets)
-            WriteBack(*sheet, [&](TSheetBase& s) {
+            batch.Write(*sheet, [&](TSheetBase& s) {
                 s.SetUSERID(owner);
                 if (s.WindowsLoginUser().isEmpty())
                     s.SetWindowsLoginUser(logon);
             });
+        batch.Commit();
         break;
     }
     PostRefresh();
@@ -1189,8 +1183,10 @@ void TSemioSheetsGUIHelper::DoGiveSheetToWindowsUser()
             selected))
         return;
     const QString name = selected == noName ? QString() : selected.trimmed();
+    TSheetWriteBatch batch;
     for (TSheetBase* sheet : sheets)
-        WriteBack(*sheet, [&](TSheetBase& s) { s.SetWindowsLoginUser(name); });
+        batch.Write(*sheet, [&](TSheetBase& s) { s.SetWindowsLoginUser(name); });
+    batch.Commit();
     PostRefresh();
 }
 
@@ -1209,8 +1205,10 @@ void TSemioSheetsGUIHelper::DoTagsSelect()
             TListChoiceKind::MultiAllowNew, AllTagsForDisplay(), selected))
         return;
     const QString tags = TagFromDisplay(selected);
+    TSheetWriteBatch batch;
     for (TSheetBase* sheet : sheets)
-        WriteBack(*sheet, [&](TSheetBase& s) { s.SetTags(tags); });
+        batch.Write(*sheet, [&](TSheetBase& s) { s.SetTags(tags); });
+    batch.Commit();
     PostRefresh();
 }
 
@@ -1226,10 +1224,12 @@ void TSemioSheetsGUIHelper::DoTagsAdd()
         return;
     const QString tag = TagFromDisplay(selected.trimmed());
     // A typed text that is no tag at all changes nothing.
+    TSheetWriteBatch batch;
     if (!selected.trimmed().isEmpty())
         for (TSheetBase* sheet : sheets)
             if (!SplitTags(sheet->Tags()).contains(tag))
-                WriteBack(*sheet, [&](TSheetBase& s) { s.SetTags(s.Tags() + u';' + tag); });
+                batch.Write(*sheet, [&](TSheetBase& s) { s.SetTags(s.Tags() + u';' + tag); });
+    batch.Commit();
     PostRefresh();
 }
 
@@ -1249,11 +1249,13 @@ void TSemioSheetsGUIHelper::DoTagsRemove()
             TListChoiceKind::Single, tags, selected))
         return;
     const QString tag = TagFromDisplay(selected);
+    TSheetWriteBatch batch;
     for (TSheetBase* sheet : sheets) {
         QStringList pieces = SplitTags(sheet->Tags());
         if (pieces.removeAll(tag) > 0)
-            WriteBack(*sheet, [&](TSheetBase& s) { s.SetTags(pieces.join(u';')); });
+            batch.Write(*sheet, [&](TSheetBase& s) { s.SetTags(pieces.join(u';')); });
     }
+    batch.Commit();
     PostRefresh();
 }
 
@@ -1277,11 +1279,13 @@ void TSemioSheetsGUIHelper::DoTagDelete()
     for (const QString& tag : tags)
         gone.insert(TagFromDisplay(tag));
     // Whole tags only, compared exactly: deleting "ab" leaves "a" and "Ab".
+    TSheetWriteBatch batch;
     for (TSheetBase* sheet : Sheets(false, true)) {
         QStringList pieces = SplitTags(sheet->Tags());
         if (pieces.removeIf([&](const QString& piece) { return gone.contains(piece); }) > 0)
-            WriteBack(*sheet, [&](TSheetBase& s) { s.SetTags(pieces.join(u';')); });
+            batch.Write(*sheet, [&](TSheetBase& s) { s.SetTags(pieces.join(u';')); });
     }
+    batch.Commit();
     PostRefresh();
 }
 
@@ -1305,6 +1309,7 @@ void TSemioSheetsGUIHelper::DoTagRename()
     for (const QString& tag : own)
         if (tag.compare(renamed, Qt::CaseInsensitive) == 0)
             return;
+    TSheetWriteBatch batch;
     for (TSheetBase* sheet : Sheets(false, true)) {
         QStringList pieces = SplitTags(sheet->Tags());
         bool changed = false;
@@ -1314,8 +1319,9 @@ void TSemioSheetsGUIHelper::DoTagRename()
                 changed = true;
             }
         if (changed)
-            WriteBack(*sheet, [&](TSheetBase& s) { s.SetTags(pieces.join(u';')); });
+            batch.Write(*sheet, [&](TSheetBase& s) { s.SetTags(pieces.join(u';')); });
     }
+    batch.Commit();
     PostRefresh();
 }
 

@@ -428,8 +428,6 @@ private:
     [[nodiscard]] QString WindowsLoginUser() const;
     // The selected sheets, limited to the own ones unless the user is the administrator.
     [[nodiscard]] QList<TSheetBase*> SheetsToChange();
-    // Loads the sheet fully, changes it and stores it without the owner check.
-    static void WriteBack(TSheetBase& sheet, const std::function<void(TSheetBase&)>& change);
     [[nodiscard]] bool ChooseFromList(const TListChoice& choice, QString& selected) const;
     // Every tag in the database without the empty one, plus "<no tag>", sorted, each once.
     [[nodiscard]] QStringList AllTagsForDisplay() const;

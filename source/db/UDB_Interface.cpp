@@ -380,15 +380,22 @@ void TDB_Interface::RunWrite(
     const std::function<void(TFbQuery&)>& body, const std::optional<TConflictInfo>& conflict)
 {
     TFbTransaction& transaction = GetTransaction();
+    // Inside a write batch the batch commits or rolls back, once, for all its writes.
+    const bool own = !InWriteBatch();
+    const auto rollback = [&] {
+        if (own)
+            transaction.Rollback();
+    };
     transaction.StartTransaction();
     try {
         {
             auto query = CreateQueryObject();
             body(*query);
         }
-        transaction.Commit();
+        if (own)
+            transaction.Commit();
     } catch (const EFbError& e) {
-        transaction.Rollback();
+        rollback();
         if (conflict && e.IsUpdateConflict()) {
             // Judge the row as it is now: changed or deleted by the other writer, or still as
             // the caller read it, when the other writer holds it beyond the lock time-out.
@@ -396,14 +403,49 @@ void TDB_Interface::RunWrite(
                 RaiseLockingError(conflict->Table, conflict->ID, conflict->Version,
                     conflict->Action, conflict->Subject);
             } catch (const EDBInterfaceImpossibleForAction&) {
-                transaction.Rollback();
+                rollback();
                 throw EDBInterfaceHeldForAction(conflict->Action, conflict->Subject);
             } catch (...) {
-                transaction.Rollback();
+                rollback();
                 throw;
             }
         }
         throw;
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+TDBWriteBatch::TDBWriteBatch(TDB_Interface& db)
+    : FDB(db)
+    , FOuter(!db.InWriteBatch())
+{
+    if (FOuter)
+        FDB.GetTransaction().StartTransaction();
+    ++FDB.FWriteBatches;
+}
+
+TDBWriteBatch::~TDBWriteBatch()
+{
+    --FDB.FWriteBatches;
+    if (!FOuter || FDone)
+        return;
+    try {
+        FDB.GetTransaction().Rollback();
+    } catch (...) {
+        // Nothing more can be done: the connection drops the transaction when it goes.
+    }
+}
+
+void TDBWriteBatch::Commit()
+{
+    if (!FOuter || FDone)
+        return;
+    FDone = true;
+    TFbTransaction& transaction = FDB.GetTransaction();
+    try {
+        transaction.Commit();
     } catch (...) {
         transaction.Rollback();
         throw;

@@ -272,8 +272,11 @@ public:
     };
     void RunWrite(const std::function<void(TFbQuery&)>& body,
         const std::optional<TConflictInfo>& conflict = std::nullopt);
+    // Whether a TDBWriteBatch is open: RunWrite then neither commits nor rolls back.
+    [[nodiscard]] bool InWriteBatch() const { return FWriteBatches > 0; }
 
 private:
+    friend class TDBWriteBatch;
     void ExecuteAffectingRow(TFbQuery& query, const TConflictInfo& conflict);
 
     TOXConnectionInfo FConnectionInfo;
@@ -283,4 +286,25 @@ private:
     TGuoidStrings FSyncTargets;
     bool FAlwaysReadSyncTargets = true;
     TCachedBoolean FUsePasswordedLogin = cbUnknown;
+    int FWriteBatches = 0;
+};
+
+// Many writes as one: while the batch is open every RunWrite runs in its transaction, which
+// Commit commits once; a batch ended without Commit (an error on the way) rolls all of them
+// back. A batch opened inside another one leaves the decision to the outer one.
+class TDBWriteBatch
+{
+public:
+    explicit TDBWriteBatch(TDB_Interface& db);
+    ~TDBWriteBatch();
+    TDBWriteBatch(const TDBWriteBatch&) = delete;
+    TDBWriteBatch& operator=(const TDBWriteBatch&) = delete;
+
+    // Raises (and rolls back) when the commit fails.
+    void Commit();
+
+private:
+    TDB_Interface& FDB;
+    bool FOuter;
+    bool FDone = false;
 };

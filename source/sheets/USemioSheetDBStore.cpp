@@ -1,6 +1,7 @@
 #include "source/sheets/USemioSheetDBStore.h"
 
 #include "platform/base/UException.h"
+#include "source/db/UDB_Interface.h"
 
 namespace {
 
@@ -70,6 +71,27 @@ bool TSemioSheetDBStore::Update(TSheetBase& sheet)
     }
     TSemioSheetRecord record(AsSemioSheet(sheet));
     return FStorage.SemioSheetsUpdate(record);
+}
+
+namespace {
+
+class TDBSheetWrites : public ISheetStoreWrites
+{
+public:
+    explicit TDBSheetWrites(TDB_Interface& db)
+        : FBatch(db)
+    { }
+    void Commit() override { FBatch.Commit(); }
+
+private:
+    TDBWriteBatch FBatch;
+};
+
+} // namespace
+
+std::unique_ptr<ISheetStoreWrites> TSemioSheetDBStore::BeginWrites()
+{
+    return std::make_unique<TDBSheetWrites>(FStorage.DB());
 }
 
 void TSemioSheetDBStore::FillList(const TGuoidString& gsUserID, const QString& strWindowsLoginUser,

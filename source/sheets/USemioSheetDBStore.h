@@ -27,6 +27,8 @@ public:
     void LoadFull(TSheetBase& sheet) override;
     bool Add(TSheetBase& sheet) override;
     bool Update(TSheetBase& sheet) override;
+    // One database transaction for the writes until Commit (TDBWriteBatch).
+    [[nodiscard]] std::unique_ptr<ISheetStoreWrites> BeginWrites() override;
 
     // Light semiosheets appended to list (see TDB_Storage::FillList).
     void FillList(const TGuoidString& gsUserID, const QString& strWindowsLoginUser,

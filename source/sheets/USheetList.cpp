@@ -508,3 +508,45 @@ void TSheetBase::CreatePreviewBitmap()
     }
     SetPreviewPng(picture);
 }
+
+// ---- TSheetWriteBatch
+
+TSheetWriteBatch::TSheetWriteBatch()
+{
+    if (ISheetStore* store = SheetServices().Store)
+        FWrites = store->BeginWrites();
+}
+
+TSheetWriteBatch::~TSheetWriteBatch()
+{
+    if (FCommitted || !FWrites)
+        return;
+    FWrites.reset(); // undoes the stored writes first
+    // Last written first, so a sheet written twice ends as it was before the first write.
+    for (auto it = FBefore.rbegin(); it != FBefore.rend(); ++it) {
+        TSheetBase& sheet = *it->Sheet;
+        sheet.SetVersion(it->Version);
+        sheet.SetUSERID(it->Owner);
+        sheet.SetWindowsLoginUser(it->WindowsLoginUser);
+        sheet.SetTags(it->Tags);
+        sheet.SetModifyDate(it->ModifyDate);
+        sheet.SetChanged(it->Changed);
+    }
+}
+
+void TSheetWriteBatch::Write(TSheetBase& sheet, const std::function<void(TSheetBase&)>& change)
+{
+    sheet.CheckFullLoad();
+    if (FWrites)
+        FBefore.push_back({ &sheet, sheet.Version(), sheet.Changed(), sheet.USERID(),
+            sheet.WindowsLoginUser(), sheet.Tags(), sheet.ModifyDate() });
+    change(sheet);
+    sheet.Save(true);
+}
+
+void TSheetWriteBatch::Commit()
+{
+    if (FWrites)
+        FWrites->Commit();
+    FCommitted = true;
+}

@@ -30,6 +30,7 @@
 #include <initializer_list>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 // The longest title the sheet tables store: every box that edits a sheet title holds no more,
 // so that what the user typed is what is kept.
@@ -107,11 +108,23 @@ public:
     virtual void DetachSheet() = 0;
 };
 
+// The store's writes kept together (see ISheetStore::BeginWrites): Commit stores them all;
+// destroyed without Commit, none of them stays stored.
+class ISheetStoreWrites
+{
+public:
+    virtual ~ISheetStoreWrites() = default;
+    virtual void Commit() = 0;
+};
+
 // Where full sheet records are kept: the database, or anything else that can hold them.
 class ISheetStore
 {
 public:
     virtual ~ISheetStore() = default;
+    // Keeps the following Add and Update calls together until the result's Commit; nullptr
+    // when the store writes each at once.
+    [[nodiscard]] virtual std::unique_ptr<ISheetStoreWrites> BeginWrites() { return nullptr; }
     // Loads the stored text (and pictures) into the sheet; nothing for a sheet whose Version
     // is below 0. Raises when the record is gone or was changed by someone else while the
     // sheet holds unsaved changes.
@@ -306,6 +319,39 @@ private:
     QString FOXWTags;
     QString FOXWDescription;
     int FOXWUploadDate = 0;
+};
+
+// Saves many sheets as one write of the program's sheet store: Write loads, changes and saves
+// a sheet (its owner's check waived), Commit stores them all. Ended without Commit (a save
+// failed), the store keeps none of them and every written sheet gets back its version, owner,
+// logon name, tags, modify date and changed flag. Without a store that keeps writes together
+// (or without any store) each sheet is saved at once, as Save does.
+class TSheetWriteBatch
+{
+public:
+    TSheetWriteBatch();
+    ~TSheetWriteBatch();
+    TSheetWriteBatch(const TSheetWriteBatch&) = delete;
+    TSheetWriteBatch& operator=(const TSheetWriteBatch&) = delete;
+
+    void Write(TSheetBase& sheet, const std::function<void(TSheetBase&)>& change);
+    void Commit();
+
+private:
+    struct TBefore
+    {
+        TSheetBase* Sheet = nullptr;
+        int Version = 0;
+        bool Changed = false;
+        TGuoidString Owner;
+        QString WindowsLoginUser;
+        QString Tags;
+        TDateTime ModifyDate = 0;
+    };
+
+    std::unique_ptr<ISheetStoreWrites> FWrites;
+    std::vector<TBefore> FBefore;
+    bool FCommitted = false;
 };
 
 // Sheets in list order; the list does not own them.

@@ -118,4 +118,80 @@ TEST_F(SemioSheetDBStoreTest, LockingErrorsReachTheCaller)
     EXPECT_FALSE(missing.FullLoad());
 }
 
+// Three stored sheets tagged "old"; the third was changed by another program since.
+class SheetWriteBatchTest : public SemioSheetDBStoreTest
+{
+protected:
+    void SetUp() override
+    {
+        SemioSheetDBStoreTest::SetUp();
+        SheetServices().Store = &FStore;
+        for (int i = 0; i < 3; ++i) {
+            auto sheet = std::make_unique<TSemioSheet>();
+            sheet->SetTitle(u"sheet %1"_s.arg(i));
+            sheet->SetTags(u"old"_s);
+            sheet->Save(true);
+            FSheets.push_back(std::move(sheet));
+        }
+        TSemioSheet elsewhere;
+        elsewhere.SetID(FSheets[2]->ID());
+        elsewhere.SetVersion(0);
+        elsewhere.CheckFullLoad(FStore);
+        elsewhere.SetTitle(u"changed elsewhere"_s);
+        elsewhere.Save(true);
+    }
+
+    // The stored tags and version as a fresh reader sees them.
+    std::pair<QString, int> Stored(int i)
+    {
+        const auto other = FTemp.Open();
+        TSemioSheetDBStore store(*other);
+        const auto sheet = store.GetById(FSheets[i]->ID());
+        return { sheet->Tags(), sheet->Version() };
+    }
+
+    TTempDatabase FTemp;
+    TSemioSheetDBStore FStore { FTemp.DB() };
+    std::vector<std::unique_ptr<TSemioSheet>> FSheets;
+};
+
+TEST_F(SheetWriteBatchTest, AFailedWriteUndoesTheWholeBatchInStoreAndSheets)
+{
+    const auto retag = [](TSheetBase& sheet) { sheet.SetTags(u"new"_s); };
+    {
+        TSheetWriteBatch batch;
+        batch.Write(*FSheets[0], retag);
+        batch.Write(*FSheets[1], retag);
+        EXPECT_EQ(FSheets[1]->Version(), 1);
+        EXPECT_THROW(batch.Write(*FSheets[2], retag), EDBInterfaceWrongVersionForAction);
+    }
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Stored(i), std::make_pair(u"old"_s, 0));
+        EXPECT_EQ(FSheets[i]->Tags(), u"old"_s);
+        EXPECT_EQ(FSheets[i]->Version(), 0);
+        EXPECT_FALSE(FSheets[i]->Changed());
+    }
+    // The sheets can be saved again as they are: their versions match the stored rows.
+    FSheets[0]->SetTags(u"later"_s);
+    FSheets[0]->Save(true);
+    EXPECT_EQ(Stored(0), std::make_pair(u"later"_s, 1));
+}
+
+TEST_F(SheetWriteBatchTest, WritesAreStoredTogetherAtCommit)
+{
+    TSheetWriteBatch batch;
+    for (int i = 0; i < 2; ++i)
+        batch.Write(*FSheets[i], [](TSheetBase& sheet) { sheet.SetTags(u"new"_s); });
+    // Another program still sees the rows as they were until the commit.
+    EXPECT_EQ(Stored(0), std::make_pair(u"old"_s, 0));
+    batch.Commit();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Stored(i), std::make_pair(u"new"_s, 1));
+        EXPECT_EQ(FSheets[i]->Version(), 1);
+        EXPECT_FALSE(FSheets[i]->Changed());
+    }
+}
+
 } // namespace
