@@ -6,6 +6,7 @@
 #include "platform/i18n/Gettext.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,6 +54,14 @@ QSpinBox* TFrameDrawObj::NewNumber(const QString& name, int minimum, int maximum
     spin->setRange(minimum, maximum);
     connect(spin, &QSpinBox::valueChanged, this, [this] { ObjectChanged(); });
     return spin;
+}
+
+QCheckBox* TFrameDrawObj::NewCheck(const QString& name, const QString& caption)
+{
+    auto* box = new QCheckBox(caption, this);
+    box->setObjectName(name);
+    connect(box, &QCheckBox::toggled, this, [this] { ObjectChanged(); });
+    return box;
 }
 
 QButtonGroup* TFrameDrawObj::NewRadioGroup(

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QCheckBox;
 class QGroupBox;
 class QSpinBox;
 class TDrawObjLayerBase;
@@ -61,6 +62,8 @@ protected:
     void ObjectChanged() const;
     // A spin box with up-down buttons, reporting changes.
     QSpinBox* NewNumber(const QString& name, int minimum, int maximum);
+    // A check box with the (translated) caption, reporting changes.
+    QCheckBox* NewCheck(const QString& name, const QString& caption);
     // A group of radio buttons with the translated captions; its checked id is the index.
     QButtonGroup* NewRadioGroup(
         const QString& caption, std::initializer_list<const char*> items, QGroupBox** box);

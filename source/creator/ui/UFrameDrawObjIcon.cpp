@@ -40,9 +40,7 @@ TFrameDrawObjIcon::TFrameDrawObjIcon(QWidget* parent)
     layout->addRow(btnGlyph);
     edtPadding = NewNumber(u"edtPadding"_s, -MaxIconPadding, MaxIconPadding);
     layout->addRow(_("Padding"), edtPadding);
-    chkStretch = new QCheckBox(_("Stretch"), this);
-    chkStretch->setObjectName(u"chkStretch"_s);
-    connect(chkStretch, &QCheckBox::toggled, this, [this] { ObjectChanged(); });
+    chkStretch = NewCheck(u"chkStretch"_s, _("Stretch"));
     layout->addRow(chkStretch);
 }
 

@@ -67,9 +67,7 @@ TFrameDrawObjIconTextFont::TFrameDrawObjIconTextFont(QWidget* parent)
     layout->addRow(cbFont);
     edtPadding = NewNumber(u"edtPadding"_s, -MaxIconPadding, MaxIconPadding);
     layout->addRow(_("Padding"), edtPadding);
-    chkStretch = new QCheckBox(_("Stretch"), this);
-    chkStretch->setObjectName(u"chkStretch"_s);
-    connect(chkStretch, &QCheckBox::toggled, this, [this] { ObjectChanged(); });
+    chkStretch = NewCheck(u"chkStretch"_s, _("Stretch"));
     layout->addRow(chkStretch);
 }
 

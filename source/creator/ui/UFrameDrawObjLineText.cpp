@@ -27,14 +27,10 @@ TFrameDrawObjLineText::TFrameDrawObjLineText(QWidget* parent)
     layout->addRow(btnFont);
     edtPadding = NewNumber(u"edtPadding"_s, -1000, 1000);
     layout->addRow(_("Padding"), edtPadding);
-    chkAutoReverseText = new QCheckBox(_("Auto Reverse Text"), this);
-    chkAutoReverseText->setObjectName(u"chkAutoReverseText"_s);
-    chkReverseText = new QCheckBox(_("Reverse Text"), this);
-    chkReverseText->setObjectName(u"chkReverseText"_s);
-    for (QCheckBox* box : { chkAutoReverseText, chkReverseText }) {
-        connect(box, &QCheckBox::toggled, this, [this] { ObjectChanged(); });
-        layout->addRow(box);
-    }
+    chkAutoReverseText = NewCheck(u"chkAutoReverseText"_s, _("Auto Reverse Text"));
+    layout->addRow(chkAutoReverseText);
+    chkReverseText = NewCheck(u"chkReverseText"_s, _("Reverse Text"));
+    layout->addRow(chkReverseText);
 }
 
 void TFrameDrawObjLineText::ObjectToForm(const TDrawObjLayerBase& object)
