@@ -145,6 +145,8 @@ TSemioCreatorSidePanel::TSemioCreatorSidePanel(TfrmSemioCreatorWorkSpace& window
             BackgroundChanged();
     });
     connect(&window, &TfrmSemioCreatorWorkSpace::DrawingChanged, this, [this] { PreviewDue(); });
+    connect(
+        &window, &TfrmSemioCreatorWorkSpace::SnapshotRestored, this, [this] { ShowSettings(); });
 }
 
 void TSemioCreatorSidePanel::ShowSettings()
@@ -331,17 +333,9 @@ TSemioCreatorEditingUI::TSemioCreatorEditingUI(TfrmSemioCreatorWorkSpace& window
     QMenu& actions = FWindow.ActionMenu();
     popup.addSeparator();
     FUndo = AddCommand("actUndo", _("Undo"), QKeySequence(u"Ctrl+Z"_s), nullptr);
-    connect(FUndo, &QAction::triggered, this, [this] {
-        FWindow.Undo();
-        FPanel->ShowSettings();
-        FPanel->PreviewDue();
-    });
+    connect(FUndo, &QAction::triggered, this, [this] { FWindow.Undo(); });
     FRedo = AddCommand("actRedo", _("Redo"), QKeySequence(u"Ctrl+R"_s), nullptr);
-    connect(FRedo, &QAction::triggered, this, [this] {
-        FWindow.Redo();
-        FPanel->ShowSettings();
-        FPanel->PreviewDue();
-    });
+    connect(FRedo, &QAction::triggered, this, [this] { FWindow.Redo(); });
     popup.addSeparator();
     actions.addSeparator();
     FSelectionCommands.push_back(AddCommand("actCopyObjects", _("Copy Objects"), QKeySequence::Copy,

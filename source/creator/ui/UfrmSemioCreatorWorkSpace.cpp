@@ -1062,6 +1062,9 @@ void TfrmSemioCreatorWorkSpace::RestoreSnapshot(const TSnapshot& snapshot)
     }
     UpdateSaveButton();
     FView->update();
+    // Undo and redo come from the window's own commands and from the main window's menu.
+    Q_EMIT SnapshotRestored();
+    Q_EMIT DrawingChanged();
 }
 
 // ---- loading and saving

@@ -280,6 +280,8 @@ public:
 Q_SIGNALS:
     // The record's drawing changed (MarkChanged ran).
     void DrawingChanged();
+    // An undo or redo step put back an earlier state (paper, grid and background too).
+    void SnapshotRestored();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -197,3 +197,26 @@ TEST_F(CreatorEditingWindowTest, LoadingADrawingMakesThePreviewDue)
     FWindow->LoadFromPage(*FPage);
     EXPECT_TRUE(panel.PreviewPending() || panel.PreviewRenderings() > before);
 }
+
+// The main window's Semio Sheet > Undo reaches the window directly, not through its commands:
+// the side panel must still show the restored paper and draw its preview again.
+TEST_F(CreatorEditingWindowTest, AnUndoFromOutsideTheWindowRefreshesTheSidePanel)
+{
+    TSemioCreatorSidePanel& panel = FEditing->SidePanel();
+    FWindow->show();
+    QApplication::processEvents();
+    ASSERT_EQ(panel.cmbPaperType->currentData().toInt(), int(pA5));
+    panel.ChoosePaper(pA3);
+    ASSERT_TRUE(FWindow->CanUndo());
+    QApplication::processEvents();
+    const int before = panel.PreviewRenderings();
+
+    IUndoRedo& undoRedo = *FWindow;
+    undoRedo.Undo();
+    EXPECT_EQ(FWindow->PaperType(), pA5);
+    EXPECT_EQ(panel.cmbPaperType->currentData().toInt(), int(pA5));
+    EXPECT_TRUE(panel.PreviewPending() || panel.PreviewRenderings() > before);
+
+    undoRedo.Redo();
+    EXPECT_EQ(panel.cmbPaperType->currentData().toInt(), int(pA3));
+}
