@@ -18,11 +18,13 @@
 #include "source/creator/ui/USemioCreatorSemiosUI.h"
 #include "source/db/UDB_Interface.h"
 #include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/editor/USemioSheetLayoutRules.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/USnapshot.h"
 #include "source/foundation/UTextFiles.h"
 #include "source/foundation/UUtils.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
+#include "source/foundation/graphics/UUtilsDPI.h"
 
 #include <QAction>
 #include <QApplication>
@@ -195,6 +197,22 @@ QString InsertActionHint(TInsertAction action)
     }
 }
 
+// The eight "Fill Empty" entries share their caption: their pictures show the order.
+QIcon InsertActionIcon(TInsertAction action)
+{
+    for (const auto& [order, glyph] : FillOrders()) {
+        if (order != action)
+            continue;
+        try {
+            return QIcon(
+                QPixmap::fromImage(LoadResourcePng(QPoint(24, 24), glyph, clTransparent32)));
+        } catch (const Exception&) {
+            return {}; // a missing glyph leaves the entry without a picture
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 TSemioCreatorWindowServices& SemioCreatorWindowServices()
@@ -362,8 +380,10 @@ void TfrmSemioCreatorWorkSpace::BuildToolbar()
     cbInsertAction = new QComboBox(FToolbar);
     cbInsertAction->setObjectName(u"pnlInsertAction"_s);
     cbInsertAction->setMinimumWidth(170);
+    cbInsertAction->setIconSize(QSize(24, 24));
     for (const TInsertActionEntry& entry : InsertActionEntries) {
-        cbInsertAction->addItem(_(entry.Caption), int(entry.Action));
+        cbInsertAction->addItem(
+            InsertActionIcon(entry.Action), _(entry.Caption), int(entry.Action));
         cbInsertAction->setItemData(
             cbInsertAction->count() - 1, InsertActionHint(entry.Action), Qt::ToolTipRole);
     }

@@ -13,7 +13,9 @@
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -455,6 +457,30 @@ TEST_F(SemioCreatorWindowTest, EachToolbarButtonShowsASampleOfItsObject)
                     ++marked;
         EXPECT_GT(marked, 10);
     }
+    window.close();
+}
+
+// The eight fill orders share the caption "Fill Empty": only their pictures tell them apart.
+TEST_F(SemioCreatorWindowTest, TheFillOrdersShowDifferentPictures)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    auto* box = window.findChild<QComboBox*>(u"pnlInsertAction"_s);
+    ASSERT_NE(box, nullptr);
+    QSet<QString> pictures;
+    int fillOrders = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        const auto action = TInsertAction(box->itemData(i).toInt());
+        if (action == iaInsert || action == iaOverwrite)
+            continue;
+        ++fillOrders;
+        const QImage picture = box->itemIcon(i).pixmap(24, 24).toImage();
+        ASSERT_FALSE(picture.isNull()) << i;
+        pictures.insert(QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes())
+                .toBase64()));
+    }
+    EXPECT_EQ(fillOrders, 8);
+    EXPECT_EQ(pictures.size(), 8);
     window.close();
 }
 
