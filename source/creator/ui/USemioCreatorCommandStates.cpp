@@ -110,7 +110,7 @@ bool SelectionAllows(TCommandSelectionRule rule, const TCreatorCommandFacts& f)
     case S::SingleLine:
         return single && f.SingleIsLine;
     case S::SingleTurnable:
-        return single && !f.SingleIsPoint && !f.SingleIsSemio;
+        return single && !f.SingleIsPoint && (f.MenuOpen || !f.SingleIsSemio);
     case S::SinglePicture:
         return single && f.SingleIsPicture;
     case S::SinglePictureWithClipart:
@@ -132,6 +132,8 @@ bool SelectionAllows(TCommandSelectionRule rule, const TCreatorCommandFacts& f)
 // Set on the pop-up from its opening until it closes: the idle moments meanwhile keep its
 // entries as the opening decided.
 constexpr const char* PopupOpenProperty = "creatorPopupOpen";
+// Set on the window while the main window's menu with its commands is open.
+constexpr const char* ActionMenuOpenProperty = "creatorActionMenuOpen";
 
 bool ServiceAllows(TCommandServiceRule rule, const TCreatorCommandFacts& f)
 {
@@ -217,7 +219,8 @@ void UpdateCreatorCommands(TfrmSemioCreatorWorkSpace& window, bool menuOpening)
     // shows again before the rules decide.
     for (QAction* action : popup.actions())
         action->setVisible(true);
-    const TCreatorCommandFacts facts = CreatorCommandFacts(window);
+    TCreatorCommandFacts facts = CreatorCommandFacts(window);
+    facts.MenuOpen = popupOpen || window.property(ActionMenuOpenProperty).toBool();
     for (QAction* action : window.actions())
         Apply(*action, facts);
     for (QMenu* menu : { &window.PopupMenu(), &window.ActionMenu() }) {
@@ -245,6 +248,15 @@ void FillCreatorActionMenu(TfrmSemioCreatorWorkSpace& window, QMenu& menu)
         "actChangeImage", "actChangeClipart" };
     // The window's actions stay its own: clearing the menu only takes them out of it.
     menu.clear();
+    window.setProperty(ActionMenuOpenProperty, true);
+    TfrmSemioCreatorWorkSpace* w = &window;
+    QObject::connect(
+        &menu, &QMenu::aboutToHide, &window,
+        [w] {
+            w->setProperty(ActionMenuOpenProperty, false);
+            UpdateCreatorCommands(*w, false);
+        },
+        Qt::SingleShotConnection);
     UpdateCreatorCommands(window, false);
     for (const char* name : Order) {
         if (*name == 0) {

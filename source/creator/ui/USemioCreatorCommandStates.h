@@ -35,6 +35,9 @@ struct TCreatorCommandFacts
     bool ActionsDialog = false; // the program has the item actions dialog
     bool BorderDialog = false; // the program has the border settings dialog
     bool Favourites = false; // the program keeps favourites
+    // A menu of the window is open or opening. A menu offers Rotate for a semio object too;
+    // outside menus (idle moments) Rotate rests for semio objects.
+    bool MenuOpen = false;
 };
 
 enum class TCommandModeRule
@@ -51,7 +54,7 @@ enum class TCommandSelectionRule
     AnySelected,
     SingleSelected,
     SingleLine,
-    SingleTurnable, // one object that is neither a point nor a semio object
+    SingleTurnable, // one object, not a point; no semio object outside an open menu
     SinglePicture,
     SinglePictureWithClipart,
     AnySemioSelected,
@@ -91,7 +94,8 @@ void UpdateCreatorCommands(TfrmSemioCreatorWorkSpace& window, bool menuOpening);
 // Fills a menu with the window's "Action" commands in their order (Bring to Front, Send to
 // Back; Select All, Delete; Copy Page Image to Clipboard; Duplicate, Copy, Paste Objects;
 // Extend Line, Shrink Line, Rotate, Change Scale, Change Image, Change Clipart), found by
-// name among the window's actions; the commands the window does not have are left out.
+// name among the window's actions; the commands the window does not have are left out. Called
+// as the menu opens: until it hides, its entries follow the rules of an open menu.
 void FillCreatorActionMenu(TfrmSemioCreatorWorkSpace& window, QMenu& menu);
 // Runs the rules at every idle moment of the window and when its menus open.
 void InstallCreatorCommandStates(TfrmSemioCreatorWorkSpace& window);

@@ -4,6 +4,7 @@
 
 #include "source/creator/UDrawObjLines.h"
 #include "source/creator/UDrawObjShapes.h"
+#include "source/creator/UDrawObjectsSemio.h"
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QAction>
@@ -24,6 +25,8 @@ TEST(CreatorCommandStates, EachRuleLooksAtTheModeAndTheSelection)
     onePoint.SingleIsPoint = true;
     TCreatorCommandFacts oneSemio = oneRectangle;
     oneSemio.SingleIsSemio = oneSemio.AnySemioSelected = true;
+    TCreatorCommandFacts oneSemioInAMenu = oneSemio;
+    oneSemioInAMenu.MenuOpen = true;
     TCreatorCommandFacts oneLine = oneRectangle;
     oneLine.SingleIsLine = true;
     TCreatorCommandFacts onePicture = oneRectangle;
@@ -53,6 +56,7 @@ TEST(CreatorCommandStates, EachRuleLooksAtTheModeAndTheSelection)
         { "actRotate", oneRectangle, true },
         { "actRotate", onePoint, false },
         { "actRotate", oneSemio, false },
+        { "actRotate", oneSemioInAMenu, true },
         { "actRotate", twoWithSemio, false },
         { "actRotate", inserting, false },
         { "actExtendLine", oneLine, true },
@@ -187,6 +191,37 @@ TEST_F(CreatorCommandStatesWindow, TheActionMenuListsTheCommandsInTheirGroups)
     // Filled again, it holds each command once.
     FillCreatorActionMenu(*FWindow, menu);
     EXPECT_EQ(menu.actions().size(), names.size());
+}
+
+// A semio object can be turned from the pop-up and from the main window's menu; between menus
+// (the idle moments) Rotate rests for it.
+TEST_F(CreatorCommandStatesWindow, AMenuOffersRotateForASemioObject)
+{
+    auto& semio = FWindow->Layers().Add<TDrawObjectsSemio>();
+    semio.SetSemioNr(4);
+    FWindow->SelectLayer(semio);
+    FWindow->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Command("actRotate").isEnabled());
+
+    FWindow->PopupMenu().popup(FWindow->mapToGlobal(QPoint(50, 50)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ShownEntries().contains(u"actRotate"_s));
+    FWindow->Messages().IdleDue();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Command("actRotate").isEnabled()) << "an idle moment while the pop-up is open";
+    FWindow->PopupMenu().close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Command("actRotate").isEnabled());
+
+    QMenu menu;
+    FillCreatorActionMenu(*FWindow, menu);
+    menu.popup(QPoint(10, 10));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Command("actRotate").isEnabled());
+    menu.close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Command("actRotate").isEnabled());
 }
 
 } // namespace
