@@ -73,13 +73,21 @@ QRectF ToWorkspace(const TFloatRect& rect, float orgWidth, float orgHeight, QSiz
 
 // The recorded box fits the printer's text; on the page the text may need more room: the box
 // grows about its centre so that nothing is cut off (the drawing object renders text larger
-// than the screen metrics measure it).
-QRectF RoomForText(const QRectF& box, const QString& text, const TFontData& font)
+// than the screen metrics measure it), and stays on the paper.
+QRectF RoomForText(
+    const QRectF& box, const QString& text, const TFontData& font, const QSize& workspace)
 {
     const QFontMetricsF metrics(font.ToQFont());
-    const double width = std::max(box.width(), 1.5 * metrics.horizontalAdvance(text) + 8);
-    const double height = std::max(box.height(), 1.5 * metrics.height() + 4);
-    return QRectF(box.center().x() - width / 2, box.center().y() - height / 2, width, height);
+    const double width = std::min(std::max(box.width(), 1.5 * metrics.horizontalAdvance(text) + 8),
+        double(workspace.width()));
+    const double height
+        = std::min(std::max(box.height(), 1.5 * metrics.height() + 4), double(workspace.height()));
+    // A box at the paper's edge (the copyright line at the left margin) grows inwards only.
+    const double left
+        = std::clamp(box.center().x() - width / 2, 0.0, double(workspace.width()) - width);
+    const double top
+        = std::clamp(box.center().y() - height / 2, 0.0, double(workspace.height()) - height);
+    return QRectF(left, top, width, height);
 }
 
 } // namespace
@@ -286,8 +294,8 @@ void TfrmSemioPageInitialLayout::ApplyExampleToPage()
             = [&](const QString& text, const TFloatRect& rect, int angle, const TFontData& font) {
                   if (text.isEmpty())
                       return;
-                  TDrawObjLayerBase& box
-                      = FWindow.AddTextWithPosition(text, RoomForText(place(rect), text, font));
+                  TDrawObjLayerBase& box = FWindow.AddTextWithPosition(
+                      text, RoomForText(place(rect), text, font, workspace));
                   box.Font().AssignFontData(font);
                   if (auto* shape = dynamic_cast<TDrawObjTextBase*>(&box))
                       shape->SetAngle(angle);

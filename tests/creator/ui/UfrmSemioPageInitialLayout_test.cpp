@@ -51,6 +51,10 @@ TEST_F(InitialLayoutTest, AWizardResultBecomesFramesSlotsTitleAndCopyright)
         sheet.SetRowCount(4);
         sheet.SetTitle(u"Animals"_s);
         sheet.SetPrintTitle(true);
+        // A long line at the left margin: grown for its text, its box must stay on the paper.
+        sheet.SetCustomCopyright(
+            u"Made for the Sunflower group of the Oak Lane primary school by their teachers, "
+            u"with pictures from the open symbol library"_s);
         return finish;
     };
     TfrmSemioPageInitialLayout dialog(*FWindow, *FPage);
@@ -89,9 +93,15 @@ TEST_F(InitialLayoutTest, AWizardResultBecomesFramesSlotsTitleAndCopyright)
     EXPECT_EQ(lefts.size(), 3u);
     EXPECT_EQ(tops.size(), 4u);
     bool title = false;
-    for (TDrawObjText* text : ObjectsOf<TDrawObjText>())
+    bool copyright = false;
+    for (TDrawObjText* text : ObjectsOf<TDrawObjText>()) {
         title = title || text->Text() == u"Animals"_s;
+        copyright = copyright || text->Text().contains(u"Sunflower"_s);
+        EXPECT_TRUE(workspace.adjusted(-1, -1, 1, 1).contains(text->Location()))
+            << text->Text().toStdString();
+    }
     EXPECT_TRUE(title);
+    EXPECT_TRUE(copyright);
     // The page is stored as a new record with the sheet's title.
     EXPECT_EQ(FPage->Title(), u"Animals"_s);
     EXPECT_EQ(FWindow->SemioName(), u"Animals"_s); // what the window stores
