@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -52,6 +53,47 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The toolbar rows scroll sideways when the window is narrower than they are, so that they never
+// widen the window beyond its frame (the side panel at the right would be cut off).
+class TToolbarScrollArea : public QScrollArea
+{
+public:
+    explicit TToolbarScrollArea(QWidget* parent)
+        : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return { widget() ? widget()->sizeHint().width() : 0, RowsHeight() };
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return { 0, RowsHeight() }; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        if (height() != RowsHeight())
+            setFixedHeight(RowsHeight());
+    }
+
+private:
+    // The rows, and the scroll bar below them while they do not fit.
+    [[nodiscard]] int RowsHeight() const
+    {
+        if (!widget())
+            return 0;
+        int rows = widget()->sizeHint().height();
+        if (widget()->minimumSizeHint().width() > width())
+            rows += horizontalScrollBar()->sizeHint().height();
+        return rows;
+    }
+};
 
 QPointer<TfrmSemioCreatorWorkSpace>& CustomSemioWindow()
 {
@@ -238,9 +280,11 @@ TfrmSemioCreatorWorkSpace::TfrmSemioCreatorWorkSpace(QWidget* parent)
     setLayoutDirection(Qt::LeftToRight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    FToolbar = new QWidget(this);
+    auto* toolbarArea = new TToolbarScrollArea(this);
+    toolbarArea->setObjectName(u"pnlToolbarArea"_s);
+    FToolbar = new QWidget(toolbarArea);
     FToolbar->setObjectName(u"pnlToolbar"_s);
-    layout->addWidget(FToolbar);
+    layout->addWidget(toolbarArea);
 
     auto* body = new QHBoxLayout;
     layout->addLayout(body, 1);
@@ -278,6 +322,7 @@ TfrmSemioCreatorWorkSpace::TfrmSemioCreatorWorkSpace(QWidget* parent)
     FMessages->OnIdle = [this] { IdleWork(); };
     BuildMenus();
     BuildToolbar();
+    toolbarArea->setWidget(FToolbar);
     connect(FView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         FPopUpPos = ToWorkspace(at);
         FPopupMenu->popup(FView->mapToGlobal(at));

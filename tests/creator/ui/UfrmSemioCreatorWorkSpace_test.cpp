@@ -460,6 +460,23 @@ TEST_F(SemioCreatorWindowTest, EachToolbarButtonShowsASampleOfItsObject)
     window.close();
 }
 
+// In a work area narrower than the toolbar rows the rows scroll: the side panel stays inside
+// the window, its right edge visible.
+TEST_F(SemioCreatorWindowTest, ANarrowWindowKeepsItsSidePanelInside)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    window.resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(window.width(), 800);
+    QWidget& panel = window.SidePanel();
+    EXPECT_TRUE(panel.isVisible());
+    const QRect inWindow(panel.mapTo(&window, QPoint(0, 0)), panel.size());
+    EXPECT_LE(inWindow.right(), window.width()) << inWindow.right();
+    EXPECT_GE(panel.width(), panel.minimumWidth());
+    window.close();
+}
+
 // The eight fill orders share the caption "Fill Empty": only their pictures tell them apart.
 TEST_F(SemioCreatorWindowTest, TheFillOrdersShowDifferentPictures)
 {
