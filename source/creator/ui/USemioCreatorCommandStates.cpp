@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -164,6 +165,13 @@ void Apply(QAction& action, const TCreatorCommandFacts& facts)
         action.setEnabled(CommandAllowed(*rule, facts));
 }
 
+// A menu hides before it triggers the chosen entry: the rules of the closed menu wait until
+// the entry has run, or they would disable it first (Rotate for a semio object).
+void UpdateAfterMenu(TfrmSemioCreatorWorkSpace& window)
+{
+    QTimer::singleShot(0, &window, [w = &window] { UpdateCreatorCommands(*w, false); });
+}
+
 } // namespace
 
 const TCommandRule* FindCommandRule(std::string_view name)
@@ -254,7 +262,7 @@ void FillCreatorActionMenu(TfrmSemioCreatorWorkSpace& window, QMenu& menu)
         &menu, &QMenu::aboutToHide, &window,
         [w] {
             w->setProperty(ActionMenuOpenProperty, false);
-            UpdateCreatorCommands(*w, false);
+            UpdateAfterMenu(*w);
         },
         Qt::SingleShotConnection);
     UpdateCreatorCommands(window, false);
@@ -275,7 +283,7 @@ void InstallCreatorCommandStates(TfrmSemioCreatorWorkSpace& window)
     QObject::connect(&window.PopupMenu(), &QMenu::aboutToShow, &window, opening);
     QObject::connect(&window.PopupMenu(), &QMenu::aboutToHide, &window, [w] {
         w->PopupMenu().setProperty(PopupOpenProperty, false);
-        UpdateCreatorCommands(*w, false);
+        UpdateAfterMenu(*w);
     });
     window.OnIdle = [w, previous = window.OnIdle] {
         UpdateCreatorCommands(*w, false);

@@ -5,9 +5,11 @@
 #include "source/creator/UDrawObjLines.h"
 #include "source/creator/UDrawObjShapes.h"
 #include "source/creator/UDrawObjectsSemio.h"
+#include "source/foundation/ui/UDialogRunner.h"
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
@@ -210,8 +212,19 @@ TEST_F(CreatorCommandStatesWindow, AMenuOffersRotateForASemioObject)
     FWindow->Messages().IdleDue();
     QCoreApplication::processEvents();
     EXPECT_TRUE(Command("actRotate").isEnabled()) << "an idle moment while the pop-up is open";
-    FWindow->PopupMenu().close();
-    QCoreApplication::processEvents();
+    // Chosen, it runs: the menu hides first and must not disable it on the way.
+    int dialogs = 0;
+    {
+        TScopedDialogRunner runner([&dialogs](QDialog&) {
+            ++dialogs;
+            return int(QDialog::Rejected);
+        });
+        FWindow->PopupMenu().setActiveAction(&Command("actRotate"));
+        QTest::keyClick(&FWindow->PopupMenu(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(FWindow->PopupMenu().isVisible());
     EXPECT_FALSE(Command("actRotate").isEnabled());
 
     QMenu menu;
@@ -219,8 +232,16 @@ TEST_F(CreatorCommandStatesWindow, AMenuOffersRotateForASemioObject)
     menu.popup(QPoint(10, 10));
     QCoreApplication::processEvents();
     EXPECT_TRUE(Command("actRotate").isEnabled());
-    menu.close();
-    QCoreApplication::processEvents();
+    {
+        TScopedDialogRunner runner([&dialogs](QDialog&) {
+            ++dialogs;
+            return int(QDialog::Rejected);
+        });
+        menu.setActiveAction(&Command("actRotate"));
+        QTest::keyClick(&menu, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(dialogs, 2);
     EXPECT_FALSE(Command("actRotate").isEnabled());
 }
 
