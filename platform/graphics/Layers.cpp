@@ -1,6 +1,7 @@
 #include "platform/graphics/Layers.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -234,6 +235,8 @@ TCustomLayer* TLayerCollection::FindLayerAtPos(const QPointF& viewportPoint) con
 
 void TLayerCollection::PrepareToPaint()
 {
+    ++FPainting;
+    const auto done = qScopeGuard([this] { --FPainting; });
     // A layer may change its own geometry here; the list itself does not change.
     for (std::size_t i = 0; i < FItems.size(); ++i)
         if (FItems[i]->Visible())
@@ -242,6 +245,8 @@ void TLayerCollection::PrepareToPaint()
 
 void TLayerCollection::Paint(QPainter& painter)
 {
+    ++FPainting;
+    const auto done = qScopeGuard([this] { --FPainting; });
     // A layer may repaint its cache while it is painted; the list itself does not change.
     for (std::size_t i = 0; i < FItems.size(); ++i)
         if (FItems[i]->Visible())

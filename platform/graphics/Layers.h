@@ -192,6 +192,9 @@ public:
     void Paint(QPainter& painter);
     // Prepares and paints into a bitmap whose pixel (0, 0) is viewport point (0, 0).
     void PaintTo(TBitmap32& target);
+    // True while the layers bring their caches up to date or paint: what a layer redraws then
+    // catches up with earlier changes and is no change of its own.
+    [[nodiscard]] bool Painting() const noexcept { return FPainting > 0; }
 
     // The mouse. A press goes to the front-most visible layer that takes mouse events and
     // whose hit test takes the point; that layer then holds the mouse: it gets every movement
@@ -214,6 +217,7 @@ private:
     void Removing(TCustomLayer& layer);
 
     std::vector<std::unique_ptr<TCustomLayer>> FItems;
+    int FPainting = 0;
     double FScale = 1;
     QPoint FShift;
     std::optional<QSize> FViewSize;

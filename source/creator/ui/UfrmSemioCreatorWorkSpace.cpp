@@ -808,9 +808,10 @@ void TfrmSemioCreatorWorkSpace::SetObjectEvents(TDrawObjLayerBase& object)
 {
     if (OnSetObjectEvents)
         OnSetObjectEvents(object);
-    // A changed picture marks the record changed (not while the window loads or renders).
+    // A changed picture marks the record changed (not while the window loads or renders, nor
+    // when a loaded semio first draws itself to be shown).
     object.SetOnBitmapChangeEvent([this] {
-        if (FUpdate == 0)
+        if (FUpdate == 0 && !Layers().Painting())
             MarkChanged();
     });
 }

@@ -5,6 +5,7 @@
 
 #include "source/creator/UDrawObjShapes.h"
 #include "source/creator/UDrawObjects3.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioCreatorClipboard.h"
 #include "source/creator/USemioPageHelper.h"
 #include "source/creator/ui/ULayerView.h"
@@ -219,4 +220,25 @@ TEST_F(CreatorEditingWindowTest, AnUndoFromOutsideTheWindowRefreshesTheSidePanel
 
     undoRedo.Redo();
     EXPECT_EQ(panel.cmbPaperType->currentData().toInt(), int(pA3));
+}
+
+// Semios and empty slots draw themselves when they are first shown: reopening a page and
+// looking at it changes nothing, so closing it asks no question.
+TEST_F(CreatorEditingWindowTest, ShowingAReopenedPageLeavesItUnchanged)
+{
+    auto& semio = FWindow->Layers().Add<TDrawObjectsSemio>();
+    semio.SetSemioNr(4);
+    semio.Position(QRectF(40, 40, 120, 120), 0);
+    auto& slot = FWindow->Layers().Add<TDrawObjectsSemioEmpty>();
+    slot.SetSemioNr(SEMIONR_SPACE);
+    slot.Position(QRectF(200, 40, 120, 120), 0);
+    FWindow->SaveToPage(*FPage, false);
+    FPage->SetChanged(false);
+
+    FWindow->LoadFromPage(*FPage);
+    FWindow->show();
+    QApplication::processEvents();
+    (void)FWindow->grab();
+    QApplication::processEvents();
+    EXPECT_FALSE(FPage->Changed());
 }
