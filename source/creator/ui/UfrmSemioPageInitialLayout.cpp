@@ -2,6 +2,7 @@
 
 #include "platform/i18n/Gettext.h"
 #include "platform/print/PageDocument.h"
+#include "platform/print/PrinterSettings.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemio.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
@@ -80,6 +81,37 @@ QRectF RoomForText(const QRectF& box, const QString& text, const TFontData& font
     const double width = std::max(box.width(), 1.5 * metrics.horizontalAdvance(text) + 8);
     const double height = std::max(box.height(), 1.5 * metrics.height() + 4);
     return QRectF(box.center().x() - width / 2, box.center().y() - height / 2, width, height);
+}
+
+// The list's preview while an example is shown and laid out in it: shown for that time, and
+// its state written back afterwards, so that the list shows its own sheet there again.
+class TListPreviewInUse
+{
+public:
+    TListPreviewInUse()
+        : FPreview(InitialLayoutPrintPreview())
+        , FShown(FPreview.Shown && FPreview.Shown())
+    {
+        if (!FShown && FPreview.SetShown)
+            FPreview.SetShown(true);
+    }
+    ~TListPreviewInUse()
+    {
+        if (FPreview.SetShown)
+            FPreview.SetShown(FShown);
+    }
+    TListPreviewInUse(const TListPreviewInUse&) = delete;
+    TListPreviewInUse& operator=(const TListPreviewInUse&) = delete;
+
+private:
+    const TInitialLayoutPrintPreview& FPreview;
+    bool FShown = false;
+};
+
+TPageDocument* ListPreview()
+{
+    const TInitialLayoutPrintPreview& preview = InitialLayoutPrintPreview();
+    return preview.Document ? preview.Document() : nullptr;
 }
 
 } // namespace
@@ -192,7 +224,10 @@ void TfrmSemioPageInitialLayout::ChooseWizard()
     const TInitialLayoutWizard& wizard = InitialLayoutWizard();
     const bool ok = wizard && wizard(this, *FSheet);
     // A cancelled wizard leaves both choices open.
-    if (!ok || !BuildExampleSheet())
+    if (!ok)
+        return;
+    const TListPreviewInUse preview;
+    if (!BuildExampleSheet())
         return;
     ApplyExampleToPage();
     accept();
@@ -216,6 +251,9 @@ bool TfrmSemioPageInitialLayout::BuildExampleSheet()
         sheet.AddSemio(SEMIONR_TEXT, Delphi::Format(_("Example Semio %d"), { position }), extraInfo,
             QString(), true, false);
     }
+    PrinterSettingsInstance().SetOrientation(sheet.GetOrientation());
+    if (TPageDocument* preview = ListPreview())
+        sheet.Print(*preview, true);
     return true;
 }
 
@@ -245,12 +283,10 @@ void TfrmSemioPageInitialLayout::ApplyExampleToPage()
         FinishPage(id);
         return;
     }
-    // Laid out on the paper of the sheet list's print preview, into a document of its own so
-    // that the list's preview keeps showing what it showed.
-    TPageDocument preview;
-    if (const TInitialLayoutPrintPreview& listPreview = InitialLayoutPrintPreview())
-        if (const TPageDocument* shown = listPreview())
-            preview.SetPaperType(shown->PaperType());
+    // Laid out in the sheet list's print preview, on its paper; without one in a document of
+    // its own.
+    TPageDocument own;
+    TPageDocument& preview = ListPreview() ? *ListPreview() : own;
     TSemioSheetOutputSemioPage output(sheet, true);
     output.SemioPage(&preview);
     const TOPSemioPages& pages = output.OPSemioPages();
