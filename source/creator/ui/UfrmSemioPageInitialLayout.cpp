@@ -74,13 +74,18 @@ QRectF ToWorkspace(const TFloatRect& rect, float orgWidth, float orgHeight, QSiz
 
 // The recorded box fits the printer's text; on the page the text may need more room: the box
 // grows about its centre so that nothing is cut off (the drawing object renders text larger
-// than the screen metrics measure it).
-QRectF RoomForText(const QRectF& box, const QString& text, const TFontData& font)
+// than the screen metrics measure it), and is moved back inside the workspace where growing
+// took it over an edge.
+QRectF RoomForText(
+    const QRectF& box, const QString& text, const TFontData& font, const QSize& workspace)
 {
     const QFontMetricsF metrics(font.ToQFont());
     const double width = std::max(box.width(), 1.5 * metrics.horizontalAdvance(text) + 8);
     const double height = std::max(box.height(), 1.5 * metrics.height() + 4);
-    return QRectF(box.center().x() - width / 2, box.center().y() - height / 2, width, height);
+    QRectF room(box.center().x() - width / 2, box.center().y() - height / 2, width, height);
+    room.moveLeft(std::max(0.0, std::min(room.left(), workspace.width() - width)));
+    room.moveTop(std::max(0.0, std::min(room.top(), workspace.height() - height)));
+    return room;
 }
 
 // The list's preview while an example is shown and laid out in it: shown for that time, and
@@ -322,8 +327,8 @@ void TfrmSemioPageInitialLayout::ApplyExampleToPage()
             = [&](const QString& text, const TFloatRect& rect, int angle, const TFontData& font) {
                   if (text.isEmpty())
                       return;
-                  TDrawObjLayerBase& box
-                      = FWindow.AddTextWithPosition(text, RoomForText(place(rect), text, font));
+                  TDrawObjLayerBase& box = FWindow.AddTextWithPosition(
+                      text, RoomForText(place(rect), text, font, workspace));
                   box.Font().AssignFontData(font);
                   if (auto* shape = dynamic_cast<TDrawObjTextBase*>(&box))
                       shape->SetAngle(angle);

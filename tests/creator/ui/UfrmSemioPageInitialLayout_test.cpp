@@ -91,9 +91,16 @@ TEST_F(InitialLayoutTest, AWizardResultBecomesFramesSlotsTitleAndCopyright)
     EXPECT_EQ(lefts.size(), 3u);
     EXPECT_EQ(tops.size(), 4u);
     bool title = false;
-    for (TDrawObjText* text : ObjectsOf<TDrawObjText>())
+    bool copyright = false;
+    for (TDrawObjText* text : ObjectsOf<TDrawObjText>()) {
         title = title || text->Text() == u"Animals"_s;
+        copyright = copyright || text->Text().contains(u"Ordanix"_s);
+        // Grown to fit their text, the boxes still lie on the page (none cut at an edge).
+        EXPECT_TRUE(workspace.adjusted(-1, -1, 1, 1).contains(text->Location()))
+            << text->Text().toStdString();
+    }
     EXPECT_TRUE(title);
+    EXPECT_TRUE(copyright);
     // The page is stored as a new record with the sheet's title.
     EXPECT_EQ(FPage->Title(), u"Animals"_s);
     EXPECT_EQ(FWindow->SemioName(), u"Animals"_s); // what the window stores
@@ -250,6 +257,8 @@ TEST_F(InitialLayoutTest, TheExampleIsLaidOutInTheListsPreviewWhichShowsItsSheet
         sheet.SetColumnCount(2);
         sheet.SetRowCount(2);
         sheet.SetOrientation(poLandscape);
+        // A long footer: grown to fit, its box must not leave the page.
+        sheet.SetCustomCopyright(QString(u"Copyright of the Example School "_s).repeated(3));
         return true;
     };
     const auto printer = qScopeGuard([] { PrinterSettingsInstance().SetOrientation(poPortrait); });
@@ -289,6 +298,11 @@ TEST_F(InitialLayoutTest, TheExampleIsLaidOutInTheListsPreviewWhichShowsItsSheet
         EXPECT_EQ(FWindow->PaperType(), c.Paper);
         EXPECT_EQ(FPage->GetOrientation(), poLandscape);
         EXPECT_EQ(PrinterSettingsInstance().Orientation(), poLandscape);
+        const QRectF workspace(0, 0, FWindow->SemioPageHelper().WorkspaceSizeX(),
+            FWindow->SemioPageHelper().WorkspaceSizeY());
+        for (TDrawObjText* text : ObjectsOf<TDrawObjText>())
+            EXPECT_TRUE(workspace.adjusted(-1, -1, 1, 1).contains(text->Location()))
+                << text->Text().toStdString();
         if (!list)
             continue;
         // The example was laid out in the list's preview; then the list got its state back
