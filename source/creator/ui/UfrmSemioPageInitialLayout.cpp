@@ -8,6 +8,7 @@
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioPage.h"
 #include "source/creator/USemioPageHelper.h"
+#include "source/creator/ui/USemioCreatorEditingUI.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/UDelphi.h"
@@ -369,6 +370,8 @@ bool ShowInitialLayout(TfrmSemioCreatorWorkSpace& window)
         return false;
     window.SetPaperType(TPaperType(page->PaperType()));
     window.SetPrinterOrientation(page->GetOrientation());
+    // The side panel's lists show the page's paper and orientation.
+    InstallCreatorEditing(window).SidePanel().ShowSettings();
     window.update();
     // The undo step first: it marks the page changed, the storing after it leaves it saved.
     window.TakeSnapshot();

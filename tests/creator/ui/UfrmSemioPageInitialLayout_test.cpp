@@ -11,6 +11,7 @@
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioPageHelper.h"
 #include "source/creator/ui/ULayerView.h"
+#include "source/creator/ui/USemioCreatorEditingUI.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
@@ -19,6 +20,7 @@
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -137,6 +139,27 @@ TEST_F(InitialLayoutTest, AnEmptyPageIsStoredEmptyWithTheWindowOnItsPaper)
     const QByteArray before = Stream();
     EXPECT_FALSE(ShowInitialLayout(*FWindow));
     EXPECT_EQ(Stream(), before);
+}
+
+TEST_F(InitialLayoutTest, AWizardResultShowsItsPaperAndOrientationInTheSidePanel)
+{
+    InitialLayoutWizard() = [](QWidget*, TSemioSheet& sheet) {
+        sheet.SetColumnCount(3);
+        sheet.SetRowCount(2);
+        sheet.SetOrientation(poLandscape);
+        return true;
+    };
+    const auto printer = qScopeGuard([] { PrinterSettingsInstance().SetOrientation(poPortrait); });
+    QTimer::singleShot(0, [] {
+        if (auto* dialog
+            = qobject_cast<TfrmSemioPageInitialLayout*>(QApplication::activeModalWidget()))
+            dialog->ChooseWizard();
+    });
+    ASSERT_TRUE(ShowInitialLayout(*FWindow));
+    EXPECT_EQ(ObjectsOf<TDrawObjectsSemioEmpty>().size(), 6u);
+    const TSemioCreatorSidePanel& panel = InstallCreatorEditing(*FWindow).SidePanel();
+    EXPECT_EQ(panel.cmbOrientation->currentData().toInt(), int(poLandscape));
+    EXPECT_EQ(panel.cmbPaperType->currentData().toInt(), int(FWindow->PaperType()));
 }
 
 TEST_F(InitialLayoutTest, APageAskingForItsLayoutOffersItOnceLoaded)
