@@ -128,6 +128,14 @@ void TSheetListCore::SetPreviewSheet(TSheetBase* sheet)
     RenderPreview(sheet);
 }
 
+void TSheetListCore::RestorePrintPreview(bool show)
+{
+    if (show && GetShowPrintPreview())
+        RenderPreview(FPreviewSheet);
+    else
+        SetShowPrintPreview(show);
+}
+
 void TSheetListCore::PreviewFirstSelected()
 {
     for (TNode* node : SelectedNodes())

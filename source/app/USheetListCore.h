@@ -45,6 +45,9 @@ public:
     // The first selected node's sheet becomes the preview sheet (nodes without one are
     // passed over).
     void PreviewFirstSelected();
+    // Writes back the preview's state after others laid something out in it: shown, it shows
+    // the preview sheet again; hidden, it goes.
+    void RestorePrintPreview(bool show);
 
     // ---- ISemioSheetsGUI ------------------------------------------------------------------
     void FillSheetList(QList<TSheetBase*>& list, bool onlySelected, bool onlyOwn) override;

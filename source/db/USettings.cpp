@@ -294,6 +294,10 @@ void TSettings::SetSemioInsertMode(TSemioInsertMode value)
 {
     SetIfChanged(FSemioInsertMode, value, FChanged);
 }
+void TSettings::SetMaxPictureSize(int value)
+{
+    SetIfChanged(FMaxPictureSize, ValidMaxPictureSize(value), FChanged);
+}
 
 void TSettings::AssignTo(TSettings& dest)
 {
@@ -313,6 +317,7 @@ void TSettings::AssignTo(TSettings& dest)
     dest.SetFacebookAccessTokens(GetFacebookAccessTokens());
     dest.SetDefaultProportionalSizing(GetDefaultProportionalSizing());
     dest.SetSemioInsertMode(GetSemioInsertMode());
+    dest.SetMaxPictureSize(GetMaxPictureSize());
 }
 
 TSettings& SettingsInstance()

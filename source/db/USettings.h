@@ -19,6 +19,16 @@ enum class TSemioInsertMode
     piAsBitmap
 };
 
+// The longest side a picture keeps when it enters a drawing (`MaxPictureSize`); a value below
+// MinMaxPictureSize or above MaxMaxPictureSize is taken as DefaultMaxPictureSize.
+inline constexpr int DefaultMaxPictureSize = 2048;
+inline constexpr int MinMaxPictureSize = 64;
+inline constexpr int MaxMaxPictureSize = 16384;
+[[nodiscard]] constexpr int ValidMaxPictureSize(int value) noexcept
+{
+    return value >= MinMaxPictureSize && value <= MaxMaxPictureSize ? value : DefaultMaxPictureSize;
+}
+
 // Where the program lives and what it was started with. The settings singleton takes the real
 // values of the process; tests build their own.
 struct TProgramEnvironment
@@ -139,6 +149,8 @@ public:
     [[nodiscard]] virtual TSemioInsertMode GetSemioInsertMode() { return FSemioInsertMode; }
     virtual void SetDefaultProportionalSizing(bool value);
     virtual void SetSemioInsertMode(TSemioInsertMode value);
+    [[nodiscard]] virtual int GetMaxPictureSize() { return FMaxPictureSize; }
+    virtual void SetMaxPictureSize(int value);
     // Forgets values read for the logged-in user; nothing to forget in memory.
     virtual void ClearReadStatus() { }
 
@@ -179,6 +191,7 @@ private:
     QString FFacebookAccessTokens;
     TSemioInsertMode FSemioInsertMode = TSemioInsertMode::piAsSemio;
     bool FDefaultProportionalSizing = true;
+    int FMaxPictureSize = DefaultMaxPictureSize;
     QString FConfigFileSemioDir;
 };
 

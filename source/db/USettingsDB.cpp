@@ -85,6 +85,7 @@ void TSettingsDB::ClearReadStatus()
     FFacebookAccessTokens_Readed = false;
     FSemioInsertMode_Readed = false;
     FDefaultProportionalSizing_Readed = false;
+    FMaxPictureSize_Readed = false;
 }
 
 // ---- read at every call (user scope, with a logged-in user) -------------------------------
@@ -318,6 +319,28 @@ void TSettingsDB::SetSemioInsertMode(TSemioInsertMode value)
     Quietly(*this, [&] { TSettings::SetSemioInsertMode(value); });
     if (LoggedIn())
         SettingsSetInteger(DB(), u"SemioInsertMode"_s, User(), EmptyGuoid, int(value));
+}
+
+int TSettingsDB::GetMaxPictureSize()
+{
+    if (LoggedIn() && !FMaxPictureSize_Readed) {
+        // A stored size out of range is taken as the default.
+        const int value = SettingsGetInteger(
+            DB(), u"MaxPictureSize"_s, User(), EmptyGuoid, TSettings::GetMaxPictureSize());
+        Quietly(*this, [&] { TSettings::SetMaxPictureSize(value); });
+        FMaxPictureSize_Readed = true;
+    }
+    return TSettings::GetMaxPictureSize();
+}
+
+void TSettingsDB::SetMaxPictureSize(int value)
+{
+    const int valid = ValidMaxPictureSize(value);
+    if (TSettings::GetMaxPictureSize() == valid)
+        return;
+    Quietly(*this, [&] { TSettings::SetMaxPictureSize(valid); });
+    if (LoggedIn())
+        SettingsSetInteger(DB(), u"MaxPictureSize"_s, User(), EmptyGuoid, valid);
 }
 
 // ---- colour sets ---------------------------------------------------------------------------

@@ -68,6 +68,8 @@ public:
     TSemioInsertMode GetSemioInsertMode() override;
     void SetDefaultProportionalSizing(bool value) override;
     void SetSemioInsertMode(TSemioInsertMode value) override;
+    int GetMaxPictureSize() override;
+    void SetMaxPictureSize(int value) override;
     void ClearReadStatus() override;
 
     // The colour sets (once per login; setters write every key of the set, even unchanged).
@@ -86,6 +88,7 @@ private:
     bool FFacebookAccessTokens_Readed = false;
     bool FSemioInsertMode_Readed = false;
     bool FDefaultProportionalSizing_Readed = false;
+    bool FMaxPictureSize_Readed = false;
     TSettingsClockColorValues FClockColors;
     TSettingsTimeTimerColorValues FTimeTimerColors;
 };

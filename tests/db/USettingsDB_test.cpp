@@ -142,6 +142,29 @@ TEST_F(SettingsDBTest, OutOfRangeInsertModeKeepsTheDefault)
     EXPECT_FALSE(S().GetDefaultProportionalSizing());
 }
 
+TEST_F(SettingsDBTest, PictureSizeIsStoredPerUserAndBadStoredValuesGiveTheDefault)
+{
+    Db.Login(Anna);
+    EXPECT_EQ(S().GetMaxPictureSize(), 2048) << "no row: the default";
+    S().SetMaxPictureSize(512);
+    EXPECT_EQ(SettingsGetInteger(Db.DB(), u"MaxPictureSize"_s, Anna.ID(), EmptyGuoid, 0), 512);
+    ASSERT_TRUE(SettingsSetInteger(Db.DB(), u"MaxPictureSize"_s, Bert.ID(), EmptyGuoid, 300));
+    Db.Login(Bert);
+    EXPECT_EQ(S().GetMaxPictureSize(), 300) << "each user has his own";
+    Db.Login(Anna);
+    EXPECT_EQ(S().GetMaxPictureSize(), 512) << "read again at the next login";
+
+    // Sizes written into the table by hand (or by another program) out of range.
+    for (const int stored : { 10, 0, -1, 99999 }) {
+        ASSERT_TRUE(
+            SettingsSetInteger(Db.DB(), u"MaxPictureSize"_s, Anna.ID(), EmptyGuoid, stored));
+        Db.Login(Anna);
+        EXPECT_EQ(S().GetMaxPictureSize(), 2048) << stored;
+    }
+    S().SetMaxPictureSize(20000);
+    EXPECT_EQ(S().GetMaxPictureSize(), 2048);
+}
+
 TEST_F(SettingsDBTest, WrongRowTypeRaisesAndIsReadAgainLater)
 {
     ASSERT_TRUE(SettingsSetString(Db.DB(), u"SelectedSets"_s, Anna.ID(), EmptyGuoid, u"x"_s));

@@ -191,6 +191,23 @@ TEST(Settings, FreshValuesAndChangedFlag)
     EXPECT_TRUE(s.Changed());
 }
 
+TEST(Settings, PictureSizesOutOfRangeAreTakenAsTheDefault)
+{
+    QTemporaryDir dir;
+    TSettings s(TestEnvironment(dir, {}));
+    EXPECT_EQ(s.GetMaxPictureSize(), 2048);
+    const struct
+    {
+        int Given;
+        int Kept;
+    } cases[] = { { 512, 512 }, { 64, 64 }, { 16384, 16384 }, { 63, 2048 }, { 0, 2048 },
+        { -5, 2048 }, { 16385, 2048 } };
+    for (const auto& c : cases) {
+        s.SetMaxPictureSize(c.Given);
+        EXPECT_EQ(s.GetMaxPictureSize(), c.Kept) << c.Given;
+    }
+}
+
 TEST(Settings, AssignCopiesValuesButNotCreatorDefaults)
 {
     QTemporaryDir dir;
@@ -200,6 +217,7 @@ TEST(Settings, AssignCopiesValuesButNotCreatorDefaults)
     a.SetSelectedSets(5);
     a.SetSemioInsertMode(TSemioInsertMode::piAsBitmap);
     a.SetDefaultProportionalSizing(false);
+    a.SetMaxPictureSize(512);
     a.SetOnlineVersionDate(44000.0);
     a.SetSemioCreatorDefaults(u"c"_s);
     a.AssignTo(b);
@@ -207,6 +225,7 @@ TEST(Settings, AssignCopiesValuesButNotCreatorDefaults)
     EXPECT_EQ(b.GetSelectedSets(), 5);
     EXPECT_EQ(b.GetSemioInsertMode(), TSemioInsertMode::piAsBitmap);
     EXPECT_FALSE(b.GetDefaultProportionalSizing());
+    EXPECT_EQ(b.GetMaxPictureSize(), 512);
     EXPECT_DOUBLE_EQ(b.GetOnlineVersionDate(), 44000.0);
     EXPECT_TRUE(b.GetSemioCreatorDefaults().isEmpty());
     EXPECT_TRUE(b.Changed());

@@ -6,6 +6,7 @@
 #include "source/app/UProgramVersion.h"
 #include "source/app/UStartupServices.h"
 #include "source/app/UStartupTips.h"
+#include "source/app/USheetListCore.h"
 #include "source/app/ui/UOrdanixApplication.h"
 #include "source/app/ui/USettingsCommands.h"
 #include "source/app/ui/UOnlineCommands.h"
@@ -301,8 +302,17 @@ void InstallBoardCommands(TSemioSheetsGUIEnvironment& env, ISemioSheetsGUI& list
     CreatorSemioServices().FindSemioSheet = [&list, alive](const TGuoidString& id) {
         return alive ? dynamic_cast<TSemioSheet*>(list.FindSheet(id)) : nullptr;
     };
-    InitialLayoutPrintPreview() = [&list, alive]() -> const TPageDocument* {
-        return alive ? list.GetPrintPreview() : nullptr;
+    InitialLayoutPrintPreview().Document
+        = [&list, alive]() { return alive ? list.GetPrintPreview() : nullptr; };
+    InitialLayoutPrintPreview().Shown
+        = [&list, alive] { return alive && list.GetShowPrintPreview(); };
+    InitialLayoutPrintPreview().SetShown = [&list, alive](bool show) {
+        if (!alive)
+            return;
+        if (auto* core = dynamic_cast<TSheetListCore*>(&list))
+            core->RestorePrintPreview(show);
+        else
+            list.SetShowPrintPreview(show);
     };
 }
 

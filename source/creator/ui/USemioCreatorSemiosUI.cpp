@@ -103,7 +103,7 @@ TCreatorSemioServices& CreatorSemioServices()
 int CreatorPictureLimit()
 {
     const auto& limit = CreatorSemioServices().PictureSizeLimit;
-    const int value = limit ? limit() : DefaultCreatorPictureLimit;
+    const int value = limit ? limit() : SettingsInstance().GetMaxPictureSize();
     return value > 0 ? value : DefaultCreatorPictureLimit;
 }
 
@@ -540,23 +540,25 @@ bool TSemioCreatorSemiosUI::DropSemios(
         return false;
     const QPointF at = DropPoint(viewPoint);
     FWindow.Flow().SetNext(at.toPoint());
+    // The sheet the semios come from lends its look: as pictures they are drawn as that sheet
+    // draws them; as semios they take its text font, clock and timer colours and photos.
+    const auto& findSheet = CreatorSemioServices().FindSemioSheet;
+    FSourceSheet = findSheet && sheetId != EmptyGuoid ? findSheet(sheetId) : nullptr;
+    const auto noSource = qScopeGuard([this] { FSourceSheet = nullptr; });
     if (SettingsInstance().GetSemioInsertMode() == TSemioInsertMode::piAsBitmap) {
         TSemioRenderSettings settings;
         if (const auto& user = DrawObjectsSemioServices().UserRenderSettings)
             settings = user();
         bool any = false;
-        for (const TLine& item : items)
-            any = InsertGraphicFromStream(
-                      TSemioSheetRender::LoadStreamSemioFromString(item.Raw, settings), viewPoint,
-                      items.size() == 1)
-                || any;
+        for (const TLine& item : items) {
+            const QByteArray picture = FSourceSheet
+                ? TSemioSheetRender::LoadStreamSemioFromString(*FSourceSheet, item.Raw)
+                : TSemioSheetRender::LoadStreamSemioFromString(item.Raw, settings);
+            any = InsertGraphicFromStream(picture, viewPoint, items.size() == 1) || any;
+        }
         return any;
     }
     FWindow.DeselectAll();
-    // The sheet the semios come from lends its text font, clock and timer colours and photos.
-    const auto& findSheet = CreatorSemioServices().FindSemioSheet;
-    FSourceSheet = findSheet && sheetId != EmptyGuoid ? findSheet(sheetId) : nullptr;
-    const auto noSource = qScopeGuard([this] { FSourceSheet = nullptr; });
     TDrawObjLayerBase* target = FWindow.FindEmptySemioLayer(false);
     if (!target && items.size() == 1 && (alt || FWindow.InsertAction() == iaOverwrite)) {
         TDrawObjLayerBase* hit = ObjectAt(viewPoint);

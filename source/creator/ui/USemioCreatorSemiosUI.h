@@ -31,7 +31,7 @@ class TSemioSheet;
 class TfrmSemioCreatorWorkSpace;
 
 // The longest side a picture keeps when it enters the creator (unset setting: this).
-inline constexpr int DefaultCreatorPictureLimit = 2048;
+inline constexpr int DefaultCreatorPictureLimit = DefaultMaxPictureSize;
 
 // What the semio insertion needs of the program; unset members do the default named.
 struct TCreatorSemioServices
@@ -40,14 +40,15 @@ struct TCreatorSemioServices
     std::function<bool(QWidget* owner, TItemDialogValues& values)> NewItemDialog;
     // The picture file of a user semio (unset: the sheets' UserSemioFileName; empty: none).
     std::function<QString(int nr)> UserSemioImageFile;
-    // The longest side of an entering picture (unset: DefaultCreatorPictureLimit).
+    // The longest side of an entering picture (unset: the program setting `MaxPictureSize`).
     std::function<int()> PictureSizeLimit;
     // The semiosheet of the sheet list with that id, the source of dropped semios (unset or
     // nullptr: none; other sheet kinds are no source).
     std::function<TSemioSheet*(const TGuoidString& id)> FindSemioSheet;
 };
 [[nodiscard]] TCreatorSemioServices& CreatorSemioServices();
-// The longest side an entering picture keeps (the setting, else DefaultCreatorPictureLimit).
+// The longest side an entering picture keeps (the service, else the program setting; a value
+// that is no size: DefaultCreatorPictureLimit).
 [[nodiscard]] int CreatorPictureLimit();
 
 // The "New Semio" kinds.

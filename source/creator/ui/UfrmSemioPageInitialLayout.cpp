@@ -2,11 +2,13 @@
 
 #include "platform/i18n/Gettext.h"
 #include "platform/print/PageDocument.h"
+#include "platform/print/PrinterSettings.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemio.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioPage.h"
 #include "source/creator/USemioPageHelper.h"
+#include "source/creator/ui/USemioCreatorEditingUI.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/UDelphi.h"
@@ -73,21 +75,49 @@ QRectF ToWorkspace(const TFloatRect& rect, float orgWidth, float orgHeight, QSiz
 
 // The recorded box fits the printer's text; on the page the text may need more room: the box
 // grows about its centre so that nothing is cut off (the drawing object renders text larger
-// than the screen metrics measure it), and stays on the paper.
+// than the screen metrics measure it), and is moved back inside the workspace where growing
+// took it over an edge.
 QRectF RoomForText(
     const QRectF& box, const QString& text, const TFontData& font, const QSize& workspace)
 {
     const QFontMetricsF metrics(font.ToQFont());
-    const double width = std::min(std::max(box.width(), 1.5 * metrics.horizontalAdvance(text) + 8),
-        double(workspace.width()));
-    const double height
-        = std::min(std::max(box.height(), 1.5 * metrics.height() + 4), double(workspace.height()));
-    // A box at the paper's edge (the copyright line at the left margin) grows inwards only.
-    const double left
-        = std::clamp(box.center().x() - width / 2, 0.0, double(workspace.width()) - width);
-    const double top
-        = std::clamp(box.center().y() - height / 2, 0.0, double(workspace.height()) - height);
-    return QRectF(left, top, width, height);
+    const double width = std::max(box.width(), 1.5 * metrics.horizontalAdvance(text) + 8);
+    const double height = std::max(box.height(), 1.5 * metrics.height() + 4);
+    QRectF room(box.center().x() - width / 2, box.center().y() - height / 2, width, height);
+    room.moveLeft(std::max(0.0, std::min(room.left(), workspace.width() - width)));
+    room.moveTop(std::max(0.0, std::min(room.top(), workspace.height() - height)));
+    return room;
+}
+
+// The list's preview while an example is shown and laid out in it: shown for that time, and
+// its state written back afterwards, so that the list shows its own sheet there again.
+class TListPreviewInUse
+{
+public:
+    TListPreviewInUse()
+        : FPreview(InitialLayoutPrintPreview())
+        , FShown(FPreview.Shown && FPreview.Shown())
+    {
+        if (!FShown && FPreview.SetShown)
+            FPreview.SetShown(true);
+    }
+    ~TListPreviewInUse()
+    {
+        if (FPreview.SetShown)
+            FPreview.SetShown(FShown);
+    }
+    TListPreviewInUse(const TListPreviewInUse&) = delete;
+    TListPreviewInUse& operator=(const TListPreviewInUse&) = delete;
+
+private:
+    const TInitialLayoutPrintPreview& FPreview;
+    bool FShown = false;
+};
+
+TPageDocument* ListPreview()
+{
+    const TInitialLayoutPrintPreview& preview = InitialLayoutPrintPreview();
+    return preview.Document ? preview.Document() : nullptr;
 }
 
 } // namespace
@@ -200,7 +230,10 @@ void TfrmSemioPageInitialLayout::ChooseWizard()
     const TInitialLayoutWizard& wizard = InitialLayoutWizard();
     const bool ok = wizard && wizard(this, *FSheet);
     // A cancelled wizard leaves both choices open.
-    if (!ok || !BuildExampleSheet())
+    if (!ok)
+        return;
+    const TListPreviewInUse preview;
+    if (!BuildExampleSheet())
         return;
     ApplyExampleToPage();
     accept();
@@ -224,6 +257,9 @@ bool TfrmSemioPageInitialLayout::BuildExampleSheet()
         sheet.AddSemio(SEMIONR_TEXT, Delphi::Format(_("Example Semio %d"), { position }), extraInfo,
             QString(), true, false);
     }
+    PrinterSettingsInstance().SetOrientation(sheet.GetOrientation());
+    if (TPageDocument* preview = ListPreview())
+        sheet.Print(*preview, true);
     return true;
 }
 
@@ -253,12 +289,10 @@ void TfrmSemioPageInitialLayout::ApplyExampleToPage()
         FinishPage(id);
         return;
     }
-    // Laid out on the paper of the sheet list's print preview, into a document of its own so
-    // that the list's preview keeps showing what it showed.
-    TPageDocument preview;
-    if (const TInitialLayoutPrintPreview& listPreview = InitialLayoutPrintPreview())
-        if (const TPageDocument* shown = listPreview())
-            preview.SetPaperType(shown->PaperType());
+    // Laid out in the sheet list's print preview, on its paper; without one in a document of
+    // its own.
+    TPageDocument own;
+    TPageDocument& preview = ListPreview() ? *ListPreview() : own;
     TSemioSheetOutputSemioPage output(sheet, true);
     output.SemioPage(&preview);
     const TOPSemioPages& pages = output.OPSemioPages();
@@ -336,6 +370,8 @@ bool ShowInitialLayout(TfrmSemioCreatorWorkSpace& window)
         return false;
     window.SetPaperType(TPaperType(page->PaperType()));
     window.SetPrinterOrientation(page->GetOrientation());
+    // The side panel's lists show the page's paper and orientation.
+    InstallCreatorEditing(window).SidePanel().ShowSettings();
     window.update();
     // The undo step first: it marks the page changed, the storing after it leaves it saved.
     window.TakeSnapshot();

@@ -31,9 +31,18 @@ enum TPreviewType
 // in the page variant; unset, the dialog offers the empty page only.
 using TInitialLayoutWizard = std::function<bool(QWidget* owner, TSemioSheet& sheet)>;
 [[nodiscard]] TInitialLayoutWizard& InitialLayoutWizard();
-// The sheet list's print preview, whose paper an example sheet is laid out on. Unset or
-// nullptr: A4.
-using TInitialLayoutPrintPreview = std::function<const TPageDocument*()>;
+// The sheet list's print preview: the example sheet shows itself there and is laid out there,
+// on its paper. The program installs the list's; unset (no list): a page document of the
+// dialog's own on A4.
+struct TInitialLayoutPrintPreview
+{
+    // The preview's pages; nullptr while the list hides its preview.
+    std::function<TPageDocument*()> Document;
+    // Whether the list shows its preview, and showing or hiding it. Writing true while it is
+    // shown shows the list's own sheet there again.
+    std::function<bool()> Shown;
+    std::function<void(bool)> SetShown;
+};
 [[nodiscard]] TInitialLayoutPrintPreview& InitialLayoutPrintPreview();
 
 // The paper and orientation of a page laid out from a sheet: a fixed layout template gives its
@@ -62,10 +71,12 @@ public:
     void ChooseWizard();
 
     // The scratch sheet's example: n = columns x rows items (surplus ones deleted, text items
-    // "Semio %d" added); false for an empty page.
+    // "Semio %d" added); the printer takes the sheet's orientation and the example shows in
+    // the list's preview. False for an empty page.
     bool BuildExampleSheet();
-    // The example's first laid-out page becomes the page's objects; the page takes the sheet's
-    // title, copyright, paper and orientation and is stored as a new record.
+    // The example's first laid-out page (laid out in the list's preview, else in a document of
+    // its own) becomes the page's objects; the page takes the sheet's title, copyright, paper
+    // and orientation and is stored as a new record.
     void ApplyExampleToPage();
 
     QFrame* pnlEmptyPage = nullptr;

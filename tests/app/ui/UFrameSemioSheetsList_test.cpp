@@ -3,6 +3,7 @@
 
 #include "source/app/ui/UFrameSemioSheetsList.h"
 
+#include "platform/print/PageDocument.h"
 #include "source/app/ui/USemioSheetsGUIServices.h"
 #include "source/app/ui/USheetCommandsRun.h"
 #include "source/db/UDatabase.h"
@@ -555,6 +556,37 @@ TEST_F(SheetListFrameTest, ThePreviewFollowsTheUsersSettingAndShowPreviewFlipsIt
     command->trigger();
     EXPECT_TRUE(previewSetting);
     EXPECT_TRUE(frame->GetShowPrintPreview());
+}
+
+TEST_F(SheetListFrameTest, APreviewLentOutShowsTheListsSheetAgainWhenItsStateIsWrittenBack)
+{
+    window->Action(C::FileNew)->trigger();
+    previewSetting = true;
+    window->UpdateCommands();
+    ASSERT_TRUE(frame->GetShowPrintPreview());
+    QList<TSheetBase*> sheets;
+    frame->FillSheetList(sheets, false, false);
+    ASSERT_EQ(sheets.size(), 1);
+    frame->SelectSheet(sheets.front()->ID());
+    ASSERT_EQ(frame->PreviewSheet(), sheets.front());
+    TPageDocument* preview = frame->GetPrintPreview();
+    ASSERT_NE(preview, nullptr);
+    const int listPages = preview->PageCount();
+    // Someone lays three pages of his own out in it.
+    preview->Clear();
+    for (int i = 0; i < 3; ++i) {
+        (void)preview->BeginPage();
+        preview->EndPage();
+    }
+    frame->RestorePrintPreview(true);
+    EXPECT_TRUE(frame->GetShowPrintPreview());
+    EXPECT_EQ(frame->GetPrintPreview()->PageCount(), listPages) << "the list's sheet again";
+    EXPECT_NE(listPages, 3);
+    frame->RestorePrintPreview(false);
+    EXPECT_FALSE(frame->GetShowPrintPreview());
+    frame->RestorePrintPreview(true);
+    EXPECT_TRUE(frame->GetShowPrintPreview());
+    EXPECT_EQ(frame->GetPrintPreview()->PageCount(), listPages);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "source/creator/ui/USemioCreatorSemiosUI.h"
 
 #include "source/creator/UDrawObjGraphic.h"
+#include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemio.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioCreatorClipboard.h"
@@ -15,6 +16,7 @@
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/graphics/UOXBitmapInfo.h"
+#include "source/db/USettings.h"
 #include "source/online/UUtilsInternet.h"
 #include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/USemioSheet.h"
@@ -39,6 +41,7 @@
 
 #include <httplib.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -448,5 +451,109 @@ TEST_F(CreatorSemiosTest, SemiosDroppedFromASheetTakeItsFontColoursAndKeptPhotos
                 == sheet.SemioTimeTimerColors().AsString(),
             c.FromSheet);
         EXPECT_EQ(photos.front()->Photo().Size() == QSize(7, 5), c.FromSheet);
+    }
+}
+
+namespace {
+
+// How many pixels of the picture are close to the colour (each channel within 40).
+int PixelsNear(const TBitmap32& picture, QColor color)
+{
+    int count = 0;
+    const QImage& image = picture.Image();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() > 200 && std::abs(pixel.red() - color.red()) < 40
+                && std::abs(pixel.green() - color.green()) < 40
+                && std::abs(pixel.blue() - color.blue()) < 40)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+TEST_F(CreatorSemiosTest, SemiosDroppedAsPicturesAreDrawnAsTheirSheetDrawsThem)
+{
+    SettingsInstance().SetSemioInsertMode(TSemioInsertMode::piAsBitmap);
+    const auto asSemios
+        = qScopeGuard([] { SettingsInstance().SetSemioInsertMode(TSemioInsertMode::piAsSemio); });
+    // The source sheet: a wide red border around its items and one kept (green) photo.
+    TSemioSheet sheet;
+    sheet.SetID(TGuoidFactory::NewGuoidString());
+    sheet.SetBorderColor32(TColor32 { 0xFFFF0000u });
+    sheet.SetBorderWidth(12);
+    auto kept = std::make_unique<TOXBitmapInfo>();
+    kept->SetID(TGuoidFactory::NewGuoidString());
+    QImage photo(40, 40, QImage::Format_ARGB32);
+    photo.fill(Qt::green);
+    kept->Bitmap().AssignImage(photo);
+    const TGuoidString keptId = kept->ID();
+    sheet.OXBitmapInfos().Add(std::move(kept));
+    CreatorSemioServices().FindSemioSheet
+        = [&](const TGuoidString& id) { return id == sheet.ID() ? &sheet : nullptr; };
+
+    QString framed = u"0000000200"_s;
+    TSemioSheetItem::SemioTextSetText(framed, u"A"_s);
+    TSemioSheetItem::SemioTextSetBorder(framed, true);
+    QString photoInfo = u"2000000200"_s;
+    TSemioSheetItem::SemioTextSetPhoto(
+        photoInfo, QString(), TRect { 0, 0, 40, 40 }, keptId, QString(), true);
+    struct Case
+    {
+        const char* Name;
+        QString Line;
+        QColor SheetColour;
+    };
+    const Case cases[] = {
+        { "the sheet's border", SemioLine(SEMIONR_TEXT, QString(), framed), Qt::red },
+        { "the sheet's kept photo", SemioLine(SEMIONR_PHOTO, QString(), photoInfo), Qt::green },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const bool fromSheet : { true, false }) {
+            SCOPED_TRACE(fromSheet ? "from the sheet" : "from no sheet");
+            FWindow->DeselectAll();
+            for (TDrawObjGraphic* old : ObjectsOf<TDrawObjGraphic>())
+                if (!dynamic_cast<TDrawObjectMetaData*>(old))
+                    FWindow->Layers().Delete(FWindow->Layers().IndexOf(*old));
+            const auto data = SemioDrop({ c.Line }, fromSheet ? sheet.ID() : EmptyGuoid);
+            ASSERT_TRUE(FSemios->Drop(data.get(), View(QPointF(300, 300)), false));
+            EXPECT_TRUE(ObjectsOf<TDrawObjectsSemio>().empty()) << "a picture, not a semio";
+            const TDrawObjGraphic* picture = nullptr;
+            for (TDrawObjGraphic* object : ObjectsOf<TDrawObjGraphic>())
+                if (!dynamic_cast<TDrawObjectMetaData*>(object))
+                    picture = object;
+            ASSERT_NE(picture, nullptr);
+            const int near = PixelsNear(picture->Pic(), c.SheetColour);
+            if (fromSheet)
+                EXPECT_GT(near, 1000);
+            else
+                EXPECT_EQ(near, 0);
+        }
+    }
+}
+
+TEST_F(CreatorSemiosTest, ThePictureSizeSettingLimitsEveryEnteringPicture)
+{
+    const auto standard = qScopeGuard([] { SettingsInstance().SetMaxPictureSize(2048); });
+    const struct
+    {
+        int Setting;
+        QSize Dropped;
+        QSize Kept;
+    } cases[] = {
+        { 512, QSize(1000, 800), QSize(512, 410) }, { 512, QSize(300, 200), QSize(300, 200) },
+        { 5, QSize(2100, 700), QSize(2048, 683) }, // no size: the standard 2048
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Setting);
+        SettingsInstance().SetMaxPictureSize(c.Setting);
+        EXPECT_TRUE(FSemios->InsertGraphicFromStream(
+            PngBytes(c.Dropped.width(), c.Dropped.height()), View(QPointF(600, 600)), false));
+        const auto pictures = ObjectsOf<TDrawObjGraphic>();
+        ASSERT_FALSE(pictures.empty());
+        EXPECT_EQ(pictures.back()->Pic().Size(), c.Kept);
     }
 }

@@ -4,12 +4,14 @@
 #include "source/creator/ui/UfrmSemioPageInitialLayout.h"
 
 #include "platform/print/PageDocument.h"
+#include "platform/print/PrinterSettings.h"
 #include "source/creator/UDrawObjIcon.h"
 #include "source/creator/UDrawObjShapes.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioPageHelper.h"
 #include "source/creator/ui/ULayerView.h"
+#include "source/creator/ui/USemioCreatorEditingUI.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
@@ -18,10 +20,12 @@
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -97,6 +101,7 @@ TEST_F(InitialLayoutTest, AWizardResultBecomesFramesSlotsTitleAndCopyright)
     for (TDrawObjText* text : ObjectsOf<TDrawObjText>()) {
         title = title || text->Text() == u"Animals"_s;
         copyright = copyright || text->Text().contains(u"Sunflower"_s);
+        // Grown to fit their text, the boxes still lie on the page (none cut at an edge).
         EXPECT_TRUE(workspace.adjusted(-1, -1, 1, 1).contains(text->Location()))
             << text->Text().toStdString();
     }
@@ -138,6 +143,27 @@ TEST_F(InitialLayoutTest, AnEmptyPageIsStoredEmptyWithTheWindowOnItsPaper)
     const QByteArray before = Stream();
     EXPECT_FALSE(ShowInitialLayout(*FWindow));
     EXPECT_EQ(Stream(), before);
+}
+
+TEST_F(InitialLayoutTest, AWizardResultShowsItsPaperAndOrientationInTheSidePanel)
+{
+    InitialLayoutWizard() = [](QWidget*, TSemioSheet& sheet) {
+        sheet.SetColumnCount(3);
+        sheet.SetRowCount(2);
+        sheet.SetOrientation(poLandscape);
+        return true;
+    };
+    const auto printer = qScopeGuard([] { PrinterSettingsInstance().SetOrientation(poPortrait); });
+    QTimer::singleShot(0, [] {
+        if (auto* dialog
+            = qobject_cast<TfrmSemioPageInitialLayout*>(QApplication::activeModalWidget()))
+            dialog->ChooseWizard();
+    });
+    ASSERT_TRUE(ShowInitialLayout(*FWindow));
+    EXPECT_EQ(ObjectsOf<TDrawObjectsSemioEmpty>().size(), 6u);
+    const TSemioCreatorSidePanel& panel = InstallCreatorEditing(*FWindow).SidePanel();
+    EXPECT_EQ(panel.cmbOrientation->currentData().toInt(), int(poLandscape));
+    EXPECT_EQ(panel.cmbPaperType->currentData().toInt(), int(FWindow->PaperType()));
 }
 
 TEST_F(InitialLayoutTest, APageAskingForItsLayoutOffersItOnceLoaded)
@@ -206,25 +232,116 @@ TEST_F(InitialLayoutTest, AWizardSheetOnAPageTemplateTakesTheTemplatesObjects)
     SemioSheetOutputServices().PrintPageTemplate = {};
 }
 
-TEST_F(InitialLayoutTest, TheExampleIsLaidOutOnThePaperOfTheListsPreview)
+namespace {
+
+// The sheet list's print preview as the program lends it: while shown it holds the list's own
+// sheet (one portrait page), drawn again whenever its shown state is written.
+struct TListPreviewStandIn
 {
-    TPageDocument listPreview;
-    listPreview.SetPaperType(pA5);
-    InitialLayoutPrintPreview() = [&] { return &listPreview; };
+    explicit TListPreviewStandIn(bool shown)
+        : Shown(shown)
+    {
+        Document.SetPaperType(pA5);
+        if (Shown)
+            RenderListSheet();
+        InitialLayoutPrintPreview().Document = [this] { return Shown ? &Document : nullptr; };
+        InitialLayoutPrintPreview().Shown = [this] { return Shown; };
+        InitialLayoutPrintPreview().SetShown = [this](bool show) {
+            // What the preview held when it was given back: the example, laid out landscape.
+            HeldTheExample = Document.PageCount() > 0
+                && Document.PageOrientation(Document.PageCount() - 1) == poLandscape;
+            Shown = show;
+            if (show)
+                RenderListSheet();
+            else
+                Document.Clear();
+        };
+    }
+    void RenderListSheet()
+    {
+        Document.Clear();
+        Document.SetOrientation(poPortrait);
+        (void)Document.BeginPage();
+        Document.EndPage();
+        ++ListRenders;
+    }
+    [[nodiscard]] bool ShowsTheListsSheet() const
+    {
+        return Document.PageCount() == 1 && Document.PageOrientation(0) == poPortrait;
+    }
+
+    bool Shown = false;
+    TPageDocument Document;
+    int ListRenders = 0;
+    bool HeldTheExample = false;
+};
+
+} // namespace
+
+TEST_F(InitialLayoutTest, TheExampleIsLaidOutInTheListsPreviewWhichShowsItsSheetAgainAfter)
+{
     InitialLayoutWizard() = [](QWidget*, TSemioSheet& sheet) {
         sheet.SetColumnCount(2);
         sheet.SetRowCount(2);
+        sheet.SetOrientation(poLandscape);
+        // A long footer: grown to fit, its box must not leave the page.
+        sheet.SetCustomCopyright(QString(u"Copyright of the Example School "_s).repeated(3));
         return true;
     };
-    FPage->SetPaperType(pLetter);
-    TfrmSemioPageInitialLayout dialog(*FWindow, *FPage);
-    dialog.ChooseWizard();
-    ASSERT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(ObjectsOf<TDrawObjectsSemioEmpty>().size(), 4u);
-    EXPECT_EQ(FPage->PaperType(), int(pA5));
-    EXPECT_EQ(FWindow->PaperType(), pA5);
-    // The list's preview is left as it was.
-    EXPECT_EQ(listPreview.PageCount(), 0);
+    const auto printer = qScopeGuard([] { PrinterSettingsInstance().SetOrientation(poPortrait); });
+    enum TList
+    {
+        lsShown,
+        lsHidden,
+        lsNone
+    };
+    struct Case
+    {
+        const char* Name;
+        TList List;
+        TPaperType Paper;
+    };
+    const Case cases[] = {
+        { "list showing its preview", lsShown, pA5 },
+        { "list hiding its preview", lsHidden, pA5 },
+        { "no list", lsNone, pA4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        InitialLayoutPrintPreview() = {};
+        std::optional<TListPreviewStandIn> list;
+        if (c.List != lsNone)
+            list.emplace(c.List == lsShown);
+        PrinterSettingsInstance().SetOrientation(poPortrait);
+        FWindow->ClearImage();
+        FPage->SetPaperType(pLetter);
+        TfrmSemioPageInitialLayout dialog(*FWindow, *FPage);
+        dialog.ChooseWizard();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(ObjectsOf<TDrawObjectsSemioEmpty>().size(), 4u);
+        // On the paper of the list's preview, in the sheet's orientation, and so is the
+        // printer.
+        EXPECT_EQ(FPage->PaperType(), int(c.Paper));
+        EXPECT_EQ(FWindow->PaperType(), c.Paper);
+        EXPECT_EQ(FPage->GetOrientation(), poLandscape);
+        EXPECT_EQ(PrinterSettingsInstance().Orientation(), poLandscape);
+        const QRectF workspace(0, 0, FWindow->SemioPageHelper().WorkspaceSizeX(),
+            FWindow->SemioPageHelper().WorkspaceSizeY());
+        for (TDrawObjText* text : ObjectsOf<TDrawObjText>())
+            EXPECT_TRUE(workspace.adjusted(-1, -1, 1, 1).contains(text->Location()))
+                << text->Text().toStdString();
+        if (!list)
+            continue;
+        // The example was laid out in the list's preview; then the list got its state back
+        // and shows its own sheet again (or no preview, as before).
+        EXPECT_TRUE(list->HeldTheExample);
+        EXPECT_EQ(list->Shown, c.List == lsShown);
+        if (c.List == lsShown) {
+            EXPECT_TRUE(list->ShowsTheListsSheet());
+            EXPECT_EQ(list->ListRenders, 2);
+        }
+    }
+    InitialLayoutPrintPreview() = {};
 }
 
 TEST(InitialLayoutPageFormat, TheSheetsTemplateDecidesPaperAndOrientation)
