@@ -47,7 +47,7 @@ constexpr TCommandRule Rules[] = {
     { "mniPUActions", M::None, S::SingleSelected, N::ActionsDialog },
     { "mniPUFadeOut", M::None, S::AnySelected },
     { "mniPUBorderSettings", M::None, S::AnySelected, N::BorderDialog },
-    { "mniPUChangeLayoutSelection", M::None, S::AnySemioSelected },
+    { "actChangeLayoutSelection", M::None, S::AnySemioSelected },
     { "mniPUAddToFavourites", M::None, S::AnySemioSelected, N::Favourites },
     { "mniPUBackground", M::None, S::AnySemioSelected },
     { "mniPUBorder", M::None, S::AnySemioSelected },
@@ -165,6 +165,16 @@ void Apply(QAction& action, const TCreatorCommandFacts& facts)
         action.setEnabled(CommandAllowed(*rule, facts));
 }
 
+// The pop-up's entries in their order; empty names stand for the separators. Entries no group
+// names (added later by another unit) follow at the end.
+constexpr const char* PopupOrder[] = { "mniNewObject", "mniNewSemio", "", "actUndo", "actRedo", "",
+    "actCopyObjects", "actDuplicateObjects", "actPasteObjects", "actDelete", "actSelectAll",
+    "mniCopyPageImage", "", "actBringToFront", "actSendToBack", "actChangeLayoutSelection",
+    "mniPUAddToFavourites", "", "actExtendLine", "actShrinkLine", "actRotate", "actChangeScale",
+    "actChangeImage", "actChangeClipart", "", "mniPUProperties", "mniPUActions",
+    "mniPUShowSemioTitles", "mniPUBackground", "mniPUBorder", "mniPUBeforeColorize",
+    "mniPUColorize", "mniPUFadeOut", "mniPUBorderSettings" };
+
 // A menu hides before it triggers the chosen entry: the rules of the closed menu wait until
 // the entry has run, or they would disable it first (Rotate for a semio object).
 void UpdateAfterMenu(TfrmSemioCreatorWorkSpace& window)
@@ -276,8 +286,41 @@ void FillCreatorActionMenu(TfrmSemioCreatorWorkSpace& window, QMenu& menu)
     }
 }
 
+void OrderCreatorPopup(TfrmSemioCreatorWorkSpace& window)
+{
+    QMenu& popup = window.PopupMenu();
+    std::vector<QAction*> entries;
+    for (QAction* action : popup.actions())
+        if (!action->isSeparator())
+            entries.push_back(action);
+    // Separators belong to the menu and go; the entries stay their owners'.
+    popup.clear();
+    std::vector<bool> placed(entries.size(), false);
+    bool group = false; // an entry since the last separator
+    for (const char* name : PopupOrder) {
+        if (*name == 0) {
+            if (group)
+                popup.addSeparator();
+            group = false;
+            continue;
+        }
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (!placed[i] && NameOf(*entries[i]) == QLatin1String(name)) {
+                popup.addAction(entries[i]);
+                placed[i] = true;
+                group = true;
+            }
+    }
+    if (std::find(placed.begin(), placed.end(), false) != placed.end())
+        popup.addSeparator();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!placed[i])
+            popup.addAction(entries[i]);
+}
+
 void InstallCreatorCommandStates(TfrmSemioCreatorWorkSpace& window)
 {
+    OrderCreatorPopup(window);
     TfrmSemioCreatorWorkSpace* w = &window;
     const auto opening = [w] { UpdateCreatorCommands(*w, true); };
     QObject::connect(&window.PopupMenu(), &QMenu::aboutToShow, &window, opening);

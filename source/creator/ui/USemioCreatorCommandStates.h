@@ -97,5 +97,10 @@ void UpdateCreatorCommands(TfrmSemioCreatorWorkSpace& window, bool menuOpening);
 // name among the window's actions; the commands the window does not have are left out. Called
 // as the menu opens: until it hides, its entries follow the rules of an open menu.
 void FillCreatorActionMenu(TfrmSemioCreatorWorkSpace& window, QMenu& menu);
-// Runs the rules at every idle moment of the window and when its menus open.
+// Puts the pop-up's entries in their groups and order (New Object, New Semio; Undo, Redo; the
+// clipboard commands; z-order, layout and favourites; the object commands; properties, actions
+// and the appearance of semios). Entries it does not know follow at the end.
+void OrderCreatorPopup(TfrmSemioCreatorWorkSpace& window);
+// Orders the pop-up and runs the rules at every idle moment of the window and when its menus
+// open.
 void InstallCreatorCommandStates(TfrmSemioCreatorWorkSpace& window);

@@ -195,6 +195,31 @@ TEST_F(CreatorCommandStatesWindow, TheActionMenuListsTheCommandsInTheirGroups)
     EXPECT_EQ(menu.actions().size(), names.size());
 }
 
+// The pop-up lists its entries in their groups, whatever order the units added them in.
+TEST_F(CreatorCommandStatesWindow, ThePopUpKeepsItsGroupsInOrder)
+{
+    QStringList order;
+    for (QAction* action : FWindow->PopupMenu().actions())
+        order << (action->isSeparator() ? u"-"_s
+                : action->menu()        ? action->menu()->objectName()
+                                        : action->objectName());
+    const auto before = [&](const QString& a, const QString& b) {
+        return order.indexOf(a) >= 0 && order.indexOf(a) < order.indexOf(b);
+    };
+    EXPECT_TRUE(before(u"mniNewObject"_s, u"mniNewSemio"_s));
+    EXPECT_TRUE(before(u"actRedo"_s, u"actBringToFront"_s));
+    EXPECT_TRUE(before(u"mniPUAddToFavourites"_s, u"actExtendLine"_s));
+    EXPECT_TRUE(before(u"actShrinkLine"_s, u"actRotate"_s));
+    EXPECT_TRUE(before(u"actRotate"_s, u"mniPUProperties"_s));
+    EXPECT_TRUE(before(u"mniPUProperties"_s, u"mniPUActions"_s));
+    EXPECT_TRUE(before(u"mniPUActions"_s, u"mniPUShowSemioTitles"_s));
+    EXPECT_TRUE(before(u"mniPUFadeOut"_s, u"mniPUBorderSettings"_s));
+    EXPECT_EQ(order.last(), u"mniPUBorderSettings"_s) << order.join(u',').toStdString();
+    // One separator between groups, none doubled.
+    EXPECT_FALSE(order.join(u',').contains(u"-,-"_s));
+    EXPECT_EQ(order.indexOf(u"-"_s), 2);
+}
+
 // A semio object can be turned from the pop-up and from the main window's menu; between menus
 // (the idle moments) Rotate rests for it.
 TEST_F(CreatorCommandStatesWindow, AMenuOffersRotateForASemioObject)
