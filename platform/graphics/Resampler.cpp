@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -171,8 +172,22 @@ TBitmap32 Resample(
     // plain multiply-adds on four floats.
     const int colsFirst = r.left();
     std::vector<float> srcRow(std::size_t(r.width()) * 4);
+    // A row equal to the one above (the blank lines around a text, a plain background) gives
+    // the same filtered row: it is copied. sameAs holds the first row of each run of equal rows.
+    std::vector<int> sameAs(static_cast<std::size_t>(rowsCount));
+    const std::size_t midRow = std::size_t(width) * 4;
     for (int y = 0; y < rowsCount; ++y) {
         const std::uint32_t* in = src.ScanLine(rowsFirst + y) + colsFirst;
+        if (y > 0
+            && std::memcmp(in, src.ScanLine(rowsFirst + y - 1) + colsFirst,
+                   std::size_t(r.width()) * sizeof(std::uint32_t))
+                == 0) {
+            std::memcpy(mid.get() + std::size_t(y) * midRow,
+                mid.get() + std::size_t(y - 1) * midRow, midRow * sizeof(float));
+            sameAs[std::size_t(y)] = sameAs[std::size_t(y - 1)];
+            continue;
+        }
+        sameAs[std::size_t(y)] = y;
         for (int x = 0; x < r.width(); ++x) {
             const std::uint32_t p = in[x];
             const float pa = float(p >> 24) * (1.0f / 255.0f);
@@ -201,7 +216,30 @@ TBitmap32 Resample(
 
     TBitmap32 result = TBitmap32::Uninitialized(width, height);
     std::vector<float> acc(std::size_t(width) * 4);
+    // Whether output row y sums the same rows with the same weights as the row above: then it
+    // is the same row.
+    const auto sameAsAbove = [&](int y) {
+        if (y == 0)
+            return false;
+        const TContribution& c = wy.Items[std::size_t(y)];
+        const TContribution& p = wy.Items[std::size_t(y - 1)];
+        if (c.Count != p.Count
+            || std::memcmp(wy.Values.data() + c.Offset, wy.Values.data() + p.Offset,
+                   std::size_t(c.Count) * sizeof(float))
+                != 0)
+            return false;
+        for (int k = 0; k < c.Count; ++k)
+            if (sameAs[std::size_t(c.First - rowsFirst + k)]
+                != sameAs[std::size_t(p.First - rowsFirst + k)])
+                return false;
+        return true;
+    };
     for (int y = 0; y < height; ++y) {
+        if (sameAsAbove(y)) {
+            std::memcpy(result.ScanLine(y), result.ScanLine(y - 1),
+                std::size_t(width) * sizeof(std::uint32_t));
+            continue;
+        }
         const TContribution& c = wy.Items[std::size_t(y)];
         const float* wv = wy.Values.data() + c.Offset;
         std::fill(acc.begin(), acc.end(), 0.0f);
