@@ -165,29 +165,30 @@ TBitmap32 Resample(
     // floats (a, r*a, g*a, b*a), alpha scaled to 0..1.
     const int rowsFirst = r.top();
     const int rowsCount = r.height();
+    const int colsFirst = r.left();
+    // A row equal to the one above (the blank lines around a text, a plain background) gives
+    // the same filtered row: equal rows share one. slot holds each source row's filtered row.
+    std::vector<int> slot(static_cast<std::size_t>(rowsCount));
+    int slots = 0;
+    for (int y = 0; y < rowsCount; ++y) {
+        const bool same = y > 0
+            && std::memcmp(src.ScanLine(rowsFirst + y) + colsFirst,
+                   src.ScanLine(rowsFirst + y - 1) + colsFirst,
+                   std::size_t(r.width()) * sizeof(std::uint32_t))
+                == 0;
+        slot[std::size_t(y)] = same ? slot[std::size_t(y - 1)] : slots++;
+    }
+    const std::size_t midRow = std::size_t(width) * 4;
     // Every element is written before it is read: no need to clear it first.
     const std::unique_ptr<float[]> mid
-        = std::make_unique_for_overwrite<float[]>(std::size_t(rowsCount) * width * 4);
+        = std::make_unique_for_overwrite<float[]>(std::size_t(slots) * midRow);
     // Each source row is turned into premultiplied floats once, so the filter loop below is
     // plain multiply-adds on four floats.
-    const int colsFirst = r.left();
     std::vector<float> srcRow(std::size_t(r.width()) * 4);
-    // A row equal to the one above (the blank lines around a text, a plain background) gives
-    // the same filtered row: it is copied. sameAs holds the first row of each run of equal rows.
-    std::vector<int> sameAs(static_cast<std::size_t>(rowsCount));
-    const std::size_t midRow = std::size_t(width) * 4;
     for (int y = 0; y < rowsCount; ++y) {
-        const std::uint32_t* in = src.ScanLine(rowsFirst + y) + colsFirst;
-        if (y > 0
-            && std::memcmp(in, src.ScanLine(rowsFirst + y - 1) + colsFirst,
-                   std::size_t(r.width()) * sizeof(std::uint32_t))
-                == 0) {
-            std::memcpy(mid.get() + std::size_t(y) * midRow,
-                mid.get() + std::size_t(y - 1) * midRow, midRow * sizeof(float));
-            sameAs[std::size_t(y)] = sameAs[std::size_t(y - 1)];
+        if (y > 0 && slot[std::size_t(y)] == slot[std::size_t(y - 1)])
             continue;
-        }
-        sameAs[std::size_t(y)] = y;
+        const std::uint32_t* in = src.ScanLine(rowsFirst + y) + colsFirst;
         for (int x = 0; x < r.width(); ++x) {
             const std::uint32_t p = in[x];
             const float pa = float(p >> 24) * (1.0f / 255.0f);
@@ -197,7 +198,7 @@ TBitmap32 Resample(
             o[2] = float((p >> 8) & 0xFF) * pa;
             o[3] = float(p & 0xFF) * pa;
         }
-        float* out = mid.get() + std::size_t(y) * width * 4;
+        float* out = mid.get() + std::size_t(slot[std::size_t(y)]) * midRow;
         for (int x = 0; x < width; ++x) {
             const TContribution& c = wx.Items[std::size_t(x)];
             const float* wv = wx.Values.data() + c.Offset;
@@ -229,8 +230,8 @@ TBitmap32 Resample(
                 != 0)
             return false;
         for (int k = 0; k < c.Count; ++k)
-            if (sameAs[std::size_t(c.First - rowsFirst + k)]
-                != sameAs[std::size_t(p.First - rowsFirst + k)])
+            if (slot[std::size_t(c.First - rowsFirst + k)]
+                != slot[std::size_t(p.First - rowsFirst + k)])
                 return false;
         return true;
     };
@@ -245,8 +246,8 @@ TBitmap32 Resample(
         std::fill(acc.begin(), acc.end(), 0.0f);
         for (int k = 0; k < c.Count; ++k) {
             const float wk = wv[k];
-            const float* row = mid.get() + std::size_t(c.First - rowsFirst) * width * 4
-                + std::size_t(k) * width * 4;
+            const float* row
+                = mid.get() + std::size_t(slot[std::size_t(c.First - rowsFirst + k)]) * midRow;
             for (std::size_t i = 0; i < acc.size(); ++i)
                 acc[i] += row[i] * wk;
         }
