@@ -190,10 +190,12 @@ void TFbDatabase::Connect()
     if (FImpl->Attachment != nullptr)
         return;
     FImpl->Attachment = Attach(FParams, false, 0);
+    ++FImpl->Attachments;
 }
 
 void TFbDatabase::Disconnect() noexcept
 {
+    DropPreparedStatements();
     EndOrRelease(std::exchange(FImpl->Attachment, nullptr),
         [](IAttachment* attachment, TStatus* st) { attachment->detach(st); });
 }
@@ -213,16 +215,37 @@ void TFbDatabase::CreateDatabase(int pageSize)
 {
     OX_ASSERT(FImpl->Attachment == nullptr, Disconnect());
     FImpl->Attachment = Attach(FParams, true, pageSize);
+    ++FImpl->Attachments;
 }
 
 void TFbDatabase::DropDatabase()
 {
     Connect();
+    DropPreparedStatements();
     Guard([&] {
         TStatus st;
         FImpl->Attachment->dropDatabase(&st); // releases the object on success
         FImpl->Attachment = nullptr;
     });
+}
+
+void TFbDatabase::SetReuseStatements(bool value)
+{
+    FImpl->ReuseStatements = value;
+    if (!value)
+        DropPreparedStatements();
+}
+
+bool TFbDatabase::ReuseStatements() const noexcept
+{
+    return FImpl->ReuseStatements;
+}
+
+void TFbDatabase::DropPreparedStatements() noexcept
+{
+    for (auto& [sql, prepared] : FImpl->Statements)
+        ox::fb::FreePrepared(prepared);
+    FImpl->Statements.clear();
 }
 
 // ------------------------------------------------------------------------- TFbTransaction
@@ -318,6 +341,7 @@ namespace {
 
 std::atomic<std::uint64_t> GStatementCount { 0 };
 std::atomic<std::uint64_t> GBlobReadCount { 0 };
+std::atomic<std::uint64_t> GPrepareCount { 0 };
 
 // Firebird character set numbers.
 constexpr unsigned CS_NONE = 0;
@@ -436,24 +460,34 @@ template <typename T> T Get(const std::vector<unsigned char>& buffer, unsigned o
     return value;
 }
 
-// What a column is, read once per prepared statement; Null is filled per row.
-struct TFieldInfo
-{
-    unsigned Type;
-    int SubType;
-    int Scale;
-    unsigned CharSet;
-    unsigned Length;
-    unsigned Offset;
-    unsigned NullOffset;
-    bool Nullable;
-    bool Null;
-};
+} // namespace
 
+using ox::fb::TFieldInfo;
+using ox::fb::TPrepared;
+
+void ox::fb::FreePrepared(TPrepared& prepared) noexcept
+{
+    if (prepared.OutMeta != nullptr) {
+        prepared.OutMeta->release();
+        prepared.OutMeta = nullptr;
+    }
+    prepared.Fields.clear();
+    EndOrRelease(std::exchange(prepared.Statement, nullptr),
+        [](IStatement* statement, TStatus* st) { statement->free(st); });
+}
+
+namespace {
+// Statements kept per connection at most; more distinct texts than this are freed as before.
+constexpr std::size_t MaxKeptStatements = 64;
 } // namespace
 
 struct TFbQuery::TImpl
 {
+    explicit TImpl(TFbDatabase::TImpl& db)
+        : Db(db)
+    { }
+
+    TFbDatabase::TImpl& Db;
     QString Sql;
     QString PositionalSql;
     std::vector<QString> Names; // one per "?", upper case
@@ -467,27 +501,76 @@ struct TFbQuery::TImpl
     std::vector<unsigned char> OutBuffer;
     bool HasRow = false;
     std::int64_t Affected = 0;
+    // The attachment the statement was prepared on (TFbDatabase::TImpl::Attachments).
+    std::uint64_t PreparedOn = 0;
+    // False once a run of the statement failed: it is freed, never kept for reuse.
+    bool Reusable = true;
 
     ~TImpl() { Unprepare(); }
 
-    void CloseCursor() noexcept
+    // False when the cursor could not be closed (it is released all the same).
+    [[nodiscard]] bool CloseCursor() noexcept
     {
         HasRow = false;
-        EndOrRelease(std::exchange(Cursor, nullptr),
-            [](IResultSet* cursor, TStatus* st) { cursor->close(st); });
+        IResultSet* cursor = std::exchange(Cursor, nullptr);
+        if (cursor == nullptr)
+            return true;
+        try {
+            TStatus st;
+            cursor->close(&st);
+            return true;
+        } catch (...) {
+            cursor->release();
+            return false;
+        }
     }
 
+    [[nodiscard]] bool Keepable() const noexcept
+    {
+        return Statement != nullptr && Reusable && Db.ReuseStatements && Db.Attachment != nullptr
+            && PreparedOn == Db.Attachments && StatementType != isc_info_sql_stmt_ddl
+            && Db.Statements.size() < MaxKeptStatements;
+    }
+
+    // Ends the statement: kept for the next one of the same text when the connection reuses
+    // statements and this one never failed, else freed.
     void Unprepare() noexcept
     {
-        CloseCursor();
-        if (OutMeta != nullptr) {
-            OutMeta->release();
-            OutMeta = nullptr;
-        }
-        OutBuffer.clear();
+        const bool keep = CloseCursor() && Keepable();
+        TPrepared prepared { std::exchange(Statement, nullptr), StatementType,
+            std::exchange(OutMeta, nullptr), std::move(Fields),
+            static_cast<unsigned>(OutBuffer.size()) };
         Fields.clear();
-        EndOrRelease(std::exchange(Statement, nullptr),
-            [](IStatement* statement, TStatus* st) { statement->free(st); });
+        OutBuffer.clear();
+        Reusable = true;
+        if (prepared.Statement == nullptr)
+            return;
+        if (keep) {
+            try {
+                Db.Statements.emplace(PositionalSql, std::move(prepared));
+                return;
+            } catch (...) {
+                // Not kept: freed below.
+            }
+        }
+        ox::fb::FreePrepared(prepared);
+    }
+
+    // Takes a kept statement of this text; false when there is none.
+    bool TakeKept()
+    {
+        const auto it = Db.Statements.find(PositionalSql);
+        if (it == Db.Statements.end())
+            return false;
+        TPrepared& prepared = it->second;
+        Statement = prepared.Statement;
+        StatementType = prepared.Type;
+        OutMeta = prepared.OutMeta;
+        Fields = std::move(prepared.Fields);
+        OutBuffer.assign(prepared.OutLength, 0);
+        PreparedOn = Db.Attachments;
+        Db.Statements.erase(it);
+        return true;
     }
 
     void SetValue(const QString& name, TParamValue value)
@@ -498,7 +581,7 @@ struct TFbQuery::TImpl
 
 TFbQuery::TFbQuery(TFbTransaction& transaction)
     : FTransaction(transaction)
-    , FImpl(std::make_unique<TImpl>())
+    , FImpl(std::make_unique<TImpl>(transaction.Database().Impl()))
 { }
 
 TFbQuery::~TFbQuery() = default;
@@ -522,9 +605,15 @@ void TFbQuery::Prepare()
     if (FImpl->Statement != nullptr)
         return;
     FTransaction.StartTransaction();
+    if (FImpl->Db.ReuseStatements && FImpl->TakeKept())
+        return;
+    // A preparation that failed half-way is never kept.
+    FImpl->Reusable = false;
     Guard([&] {
         TStatus st;
         IAttachment* attachment = FTransaction.Database().Impl().Attachment;
+        ++GPrepareCount;
+        FImpl->PreparedOn = FTransaction.Database().Impl().Attachments;
         FImpl->Statement = attachment->prepare(&st, FTransaction.Impl().Transaction, 0,
             FImpl->PositionalSql.toUtf8().constData(), SQL_DIALECT_V6,
             IStatement::PREPARE_PREFETCH_METADATA);
@@ -547,6 +636,7 @@ void TFbQuery::Prepare()
             f.Null = false;
         }
     });
+    FImpl->Reusable = true;
 }
 
 void TFbQuery::SetString(const QString& name, const QString& value)
@@ -752,19 +842,28 @@ template <typename TRun> void TFbQuery::RunWithInput(TRun&& Run)
 {
     ox::fb::RunFaultHook(TFbFaultPoint::BeforeStatement, FTransaction.Database(), SQL());
     Prepare();
-    FImpl->CloseCursor();
+    // A schema change waits for no statement of this connection that names its tables.
+    if (FImpl->StatementType == isc_info_sql_stmt_ddl)
+        FTransaction.Database().DropPreparedStatements();
+    if (!FImpl->CloseCursor())
+        FImpl->Reusable = false;
     FTransaction.StartTransaction();
-    Guard([&] {
-        TStatus st;
-        IAttachment* attachment = FTransaction.Database().Impl().Attachment;
-        ITransaction* transaction = FTransaction.Impl().Transaction;
-        std::vector<unsigned char> input;
-        IMessageMetadata* inMeta
-            = BuildInput(FImpl->Names, FImpl->Values, attachment, transaction, input);
-        const TReleaseOnExit<IMessageMetadata> guard { inMeta };
-        ++GStatementCount;
-        Run(st, transaction, inMeta, input);
-    });
+    try {
+        Guard([&] {
+            TStatus st;
+            IAttachment* attachment = FTransaction.Database().Impl().Attachment;
+            ITransaction* transaction = FTransaction.Impl().Transaction;
+            std::vector<unsigned char> input;
+            IMessageMetadata* inMeta
+                = BuildInput(FImpl->Names, FImpl->Values, attachment, transaction, input);
+            const TReleaseOnExit<IMessageMetadata> guard { inMeta };
+            ++GStatementCount;
+            Run(st, transaction, inMeta, input);
+        });
+    } catch (...) {
+        FImpl->Reusable = false;
+        throw;
+    }
 }
 
 void TFbQuery::Execute()
@@ -814,16 +913,22 @@ void TFbQuery::Next()
         FImpl->HasRow = false;
         return;
     }
-    Guard([&] {
-        TStatus st;
-        FImpl->HasRow
-            = FImpl->Cursor->fetchNext(&st, FImpl->OutBuffer.data()) == IStatus::RESULT_OK;
-    });
+    try {
+        Guard([&] {
+            TStatus st;
+            FImpl->HasRow
+                = FImpl->Cursor->fetchNext(&st, FImpl->OutBuffer.data()) == IStatus::RESULT_OK;
+        });
+    } catch (...) {
+        FImpl->Reusable = false;
+        throw;
+    }
 }
 
 void TFbQuery::Close(bool commit)
 {
-    FImpl->CloseCursor();
+    if (!FImpl->CloseCursor())
+        FImpl->Reusable = false;
     if (commit)
         FTransaction.Commit();
 }
@@ -1066,4 +1171,9 @@ std::uint64_t TFbQuery::StatementCount() noexcept
 std::uint64_t TFbQuery::BlobReadCount() noexcept
 {
     return GBlobReadCount.load();
+}
+
+std::uint64_t TFbQuery::PrepareCount() noexcept
+{
+    return GPrepareCount.load();
 }

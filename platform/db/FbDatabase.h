@@ -77,6 +77,16 @@ public:
     // Drops the database this object points to (connecting first); ends the connection.
     void DropDatabase();
 
+    // While on, a statement's preparation is kept when the statement is done with and reused
+    // by the next statement of the same text on this connection (many similar writes in a
+    // row). Kept statements are dropped when this is turned off, before a statement or script
+    // changes the schema (they hold locks on the tables they name), and when the connection
+    // ends. A statement whose run failed is never kept. Off by default.
+    void SetReuseStatements(bool value);
+    [[nodiscard]] bool ReuseStatements() const noexcept;
+    // Frees the kept statements.
+    void DropPreparedStatements() noexcept;
+
     // Opaque handle for the other classes of this layer.
     struct TImpl;
     [[nodiscard]] TImpl& Impl() { return *FImpl; }
@@ -195,6 +205,8 @@ public:
     [[nodiscard]] static std::uint64_t StatementCount() noexcept;
     // Counts every blob opened for reading (AsBlob of a blob column) in this process.
     [[nodiscard]] static std::uint64_t BlobReadCount() noexcept;
+    // Counts every statement prepared by the server (not taken from the kept ones).
+    [[nodiscard]] static std::uint64_t PrepareCount() noexcept;
 
     struct TImpl;
 

@@ -8,7 +8,12 @@
 
 #include <firebird/Interface.h>
 
+#include <QString>
+
+#include <cstdint>
+#include <map>
 #include <utility>
+#include <vector>
 
 namespace ox::fb {
 
@@ -43,11 +48,43 @@ template <typename F> decltype(auto) Guard(F&& f)
     }
 }
 
+// What a column is, read once per prepared statement; Null is filled per row.
+struct TFieldInfo
+{
+    unsigned Type;
+    int SubType;
+    int Scale;
+    unsigned CharSet;
+    unsigned Length;
+    unsigned Offset;
+    unsigned NullOffset;
+    bool Nullable;
+    bool Null;
+};
+
+// A prepared statement with what was read of it once, as the connection keeps it for reuse.
+struct TPrepared
+{
+    Firebird::IStatement* Statement = nullptr;
+    unsigned Type = 0;
+    Firebird::IMessageMetadata* OutMeta = nullptr;
+    std::vector<TFieldInfo> Fields;
+    unsigned OutLength = 0;
+};
+
+// Frees the statement and its metadata; on a lost connection only the objects go.
+void FreePrepared(TPrepared& prepared) noexcept;
+
 } // namespace ox::fb
 
 struct TFbDatabase::TImpl
 {
     Firebird::IAttachment* Attachment = nullptr;
+    // Counts the attachments made: a statement is reused only on the one it was prepared on.
+    std::uint64_t Attachments = 0;
+    bool ReuseStatements = false;
+    // Idle prepared statements by their positional text, while ReuseStatements.
+    std::multimap<QString, ox::fb::TPrepared> Statements;
 };
 
 struct TFbTransaction::TImpl

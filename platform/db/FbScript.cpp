@@ -106,6 +106,8 @@ void TFbScript::Execute()
         QStringLiteral(R"(^(CREATE\s+DATABASE|CONNECT|DROP\s+DATABASE)\b)"),
         QRegularExpression::CaseInsensitiveOption);
 
+    // Kept statements hold locks on the tables they name: the script may change them.
+    FTransaction.Database().DropPreparedStatements();
     const QStringList statements = SplitStatements(FScript);
     for (const QString& statement : statements) {
         if (skipped.match(statement).hasMatch())

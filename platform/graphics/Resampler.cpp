@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -164,14 +165,29 @@ TBitmap32 Resample(
     // floats (a, r*a, g*a, b*a), alpha scaled to 0..1.
     const int rowsFirst = r.top();
     const int rowsCount = r.height();
+    const int colsFirst = r.left();
+    // A row equal to the one above (the blank lines around a text, a plain background) gives
+    // the same filtered row: equal rows share one. slot holds each source row's filtered row.
+    std::vector<int> slot(static_cast<std::size_t>(rowsCount));
+    int slots = 0;
+    for (int y = 0; y < rowsCount; ++y) {
+        const bool same = y > 0
+            && std::memcmp(src.ScanLine(rowsFirst + y) + colsFirst,
+                   src.ScanLine(rowsFirst + y - 1) + colsFirst,
+                   std::size_t(r.width()) * sizeof(std::uint32_t))
+                == 0;
+        slot[std::size_t(y)] = same ? slot[std::size_t(y - 1)] : slots++;
+    }
+    const std::size_t midRow = std::size_t(width) * 4;
     // Every element is written before it is read: no need to clear it first.
     const std::unique_ptr<float[]> mid
-        = std::make_unique_for_overwrite<float[]>(std::size_t(rowsCount) * width * 4);
+        = std::make_unique_for_overwrite<float[]>(std::size_t(slots) * midRow);
     // Each source row is turned into premultiplied floats once, so the filter loop below is
     // plain multiply-adds on four floats.
-    const int colsFirst = r.left();
     std::vector<float> srcRow(std::size_t(r.width()) * 4);
     for (int y = 0; y < rowsCount; ++y) {
+        if (y > 0 && slot[std::size_t(y)] == slot[std::size_t(y - 1)])
+            continue;
         const std::uint32_t* in = src.ScanLine(rowsFirst + y) + colsFirst;
         for (int x = 0; x < r.width(); ++x) {
             const std::uint32_t p = in[x];
@@ -182,7 +198,7 @@ TBitmap32 Resample(
             o[2] = float((p >> 8) & 0xFF) * pa;
             o[3] = float(p & 0xFF) * pa;
         }
-        float* out = mid.get() + std::size_t(y) * width * 4;
+        float* out = mid.get() + std::size_t(slot[std::size_t(y)]) * midRow;
         for (int x = 0; x < width; ++x) {
             const TContribution& c = wx.Items[std::size_t(x)];
             const float* wv = wx.Values.data() + c.Offset;
@@ -201,14 +217,37 @@ TBitmap32 Resample(
 
     TBitmap32 result = TBitmap32::Uninitialized(width, height);
     std::vector<float> acc(std::size_t(width) * 4);
+    // Whether output row y sums the same rows with the same weights as the row above: then it
+    // is the same row.
+    const auto sameAsAbove = [&](int y) {
+        if (y == 0)
+            return false;
+        const TContribution& c = wy.Items[std::size_t(y)];
+        const TContribution& p = wy.Items[std::size_t(y - 1)];
+        if (c.Count != p.Count
+            || std::memcmp(wy.Values.data() + c.Offset, wy.Values.data() + p.Offset,
+                   std::size_t(c.Count) * sizeof(float))
+                != 0)
+            return false;
+        for (int k = 0; k < c.Count; ++k)
+            if (slot[std::size_t(c.First - rowsFirst + k)]
+                != slot[std::size_t(p.First - rowsFirst + k)])
+                return false;
+        return true;
+    };
     for (int y = 0; y < height; ++y) {
+        if (sameAsAbove(y)) {
+            std::memcpy(result.ScanLine(y), result.ScanLine(y - 1),
+                std::size_t(width) * sizeof(std::uint32_t));
+            continue;
+        }
         const TContribution& c = wy.Items[std::size_t(y)];
         const float* wv = wy.Values.data() + c.Offset;
         std::fill(acc.begin(), acc.end(), 0.0f);
         for (int k = 0; k < c.Count; ++k) {
             const float wk = wv[k];
-            const float* row = mid.get() + std::size_t(c.First - rowsFirst) * width * 4
-                + std::size_t(k) * width * 4;
+            const float* row
+                = mid.get() + std::size_t(slot[std::size_t(c.First - rowsFirst + k)]) * midRow;
             for (std::size_t i = 0; i < acc.size(); ++i)
                 acc[i] += row[i] * wk;
         }

@@ -236,6 +236,15 @@ QImage TSemioPage::PrintPNG()
     return image;
 }
 
+QByteArray TSemioPage::PrintPNGFile()
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    const QByteArray png = PrintPNGData();
+    if (png.startsWith(signature))
+        return png;
+    return IStoredSemioPage::PrintPNGFile();
+}
+
 void TSemioPage::SetPrintPNG(const QImage& value)
 {
     if (value.isNull()) {

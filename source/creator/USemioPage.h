@@ -109,6 +109,8 @@ public:
     void SetPageMem(const QByteArray& value) override;
     // The rendered page; a null picture when there is none.
     [[nodiscard]] QImage PrintPNG() override;
+    // The kept file when it is a PNG file (else PrintPNG encoded, empty without a picture).
+    [[nodiscard]] QByteArray PrintPNGFile() override;
     void SetPrintPNG(const QImage& value) override;
     // The same as the bytes of a PNG file (what is stored and written); empty when none.
     [[nodiscard]] QByteArray PrintPNGData();

@@ -421,15 +421,22 @@ TDBWriteBatch::TDBWriteBatch(TDB_Interface& db)
     : FDB(db)
     , FOuter(!db.InWriteBatch())
 {
-    if (FOuter)
+    if (FOuter) {
         FDB.GetTransaction().StartTransaction();
+        // The batch's writes run the same few statements again and again.
+        FDB.GetDatabase().SetReuseStatements(true);
+    }
     ++FDB.FWriteBatches;
 }
 
 TDBWriteBatch::~TDBWriteBatch()
 {
     --FDB.FWriteBatches;
-    if (!FOuter || FDone)
+    if (!FOuter)
+        return;
+    if (FDB.FDatabase)
+        FDB.FDatabase->SetReuseStatements(false);
+    if (FDone)
         return;
     try {
         FDB.GetTransaction().Rollback();

@@ -291,7 +291,8 @@ private:
 
 // Many writes as one: while the batch is open every RunWrite runs in its transaction, which
 // Commit commits once; a batch ended without Commit (an error on the way) rolls all of them
-// back. A batch opened inside another one leaves the decision to the outer one.
+// back. A batch opened inside another one leaves the decision to the outer one. While it is
+// open the connection reuses its prepared statements (reads and writes alike).
 class TDBWriteBatch
 {
 public:

@@ -92,6 +92,20 @@ void TSemioSheetRecord::SetColumn(const QString& column, const QVariant& value)
     FSheet->SetChanged(changed);
 }
 
+// ---- IStoredSemioPage ---------------------------------------------------------------------
+
+QByteArray IStoredSemioPage::PrintPNGFile()
+{
+    const QImage image = PrintPNG();
+    if (image.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 // ---- TSemioPageRecord --------------------------------------------------------------------
 
 TSemioPageRecord::TSemioPageRecord(IStoredSemioPage& page)
@@ -117,13 +131,9 @@ QVariant TSemioPageRecord::GetColumn(const QString& column)
     if (column == ColPageMem)
         return FPage->PageMem();
     if (column == ColPrintPNG) {
-        const QImage image = FPage->PrintPNG();
-        if (image.isNull())
+        const QByteArray bytes = FPage->PrintPNGFile();
+        if (bytes.isEmpty())
             return QVariant();
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
         return bytes;
     }
     return QVariant();

@@ -70,6 +70,9 @@ public:
     // The printed page as PNG (large); a null image when there is none.
     [[nodiscard]] virtual QImage PrintPNG() = 0;
     virtual void SetPrintPNG(const QImage& value) = 0;
+    // The same as the PNG file that is stored; empty when there is none. By default PrintPNG
+    // encoded; a page that keeps its file gives it as it is.
+    [[nodiscard]] virtual QByteArray PrintPNGFile();
 };
 
 using TSemioPageFactory = std::function<std::unique_ptr<IStoredSemioPage>()>;

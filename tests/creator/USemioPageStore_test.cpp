@@ -5,6 +5,7 @@
 
 #include "platform/base/UException.h"
 #include "source/creator/UDrawObjShapes.h"
+#include "platform/db/FbDatabase.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UDB_Synchronize.h"
 #include "source/foundation/UGuoidFactory.h"
@@ -16,6 +17,7 @@
 #include "tests/db/DBTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -142,6 +144,44 @@ TEST_F(SemioPageStoreTest, ASavedPageIsListedLightAndLoadsItsDrawingOnFirstUse)
 
     store.DeletePage(readPage->ID(), readPage->Version());
     EXPECT_TRUE(Listed().empty());
+}
+
+// The picture is stored as the PNG file the page keeps (made once, at the strongest
+// compression), not decoded and encoded again; what is not a PNG file is not stored.
+TEST_F(SemioPageStoreTest, ThePictureIsStoredAsThePageKeepsIt)
+{
+    QByteArray strongest;
+    {
+        QBuffer buffer(&strongest);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture = Filled(64, 48, 0xFF112233);
+        picture.fill(QColor(200, 40, 40));
+        for (int x = 0; x < 64; x += 3)
+            picture.setPixel(x, x % 48, 0xFF00AA00);
+        ASSERT_TRUE(picture.save(&buffer, "PNG", 0));
+    }
+    const struct
+    {
+        const char* name;
+        QByteArray kept;
+        QByteArray stored;
+    } cases[] = { { "a PNG file", strongest, strongest },
+        { "not a PNG file", QByteArray("not a picture"), QByteArray() } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = NewPage(QString::fromLatin1(c.name), me);
+        page->SetPrintPNGData(c.kept);
+        page->Save(false);
+        auto query = temp.DB().CreateQueryObject();
+        query->SetSQL(u"SELECT PRINTPNG_ FROM SEMIOPAGES_ WHERE ID_ = :ID"_s);
+        query->SetBytes(u"ID"_s, page->ID().ToByteArray());
+        query->Open();
+        ASSERT_FALSE(query->Eof());
+        const QByteArray stored = query->AsBlob(0).value_or(QByteArray());
+        EXPECT_TRUE(stored == c.stored)
+            << stored.size() << " bytes stored, " << c.stored.size() << " expected";
+        query->Close(true);
+    }
 }
 
 TEST_F(SemioPageStoreTest, TheListFiltersTemplatePages)

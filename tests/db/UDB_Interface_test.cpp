@@ -218,6 +218,57 @@ TEST(DatabaseConnection, RowHeldByAnotherWriterFailsAfterTheLockTimeout)
     EXPECT_TRUE(db.UsersUpdate(user));
 }
 
+// ---- write batch -----------------------------------------------------------------------
+
+// A write batch prepares each statement text once for all its writes, and a write that fails
+// in it (a stale version) does not spoil the next writes of the same text. Its statements end
+// with it.
+TEST(DatabaseWriteBatch, PreparesEachTextOnceAndGetsPastAFailedWrite)
+{
+    TTempDatabase temp;
+    TDB_Interface& db = temp.DB();
+    std::vector<std::unique_ptr<TOXUserInfo>> users;
+    for (const char* initials : { "AA", "BB", "CC", "DD" }) {
+        users.push_back(std::make_unique<TOXUserInfo>(QString::fromLatin1(initials),
+            QString::fromLatin1(initials), QString(), 0, 0, TUserRights {}));
+        ASSERT_TRUE(db.UsersAdd(*users.back()));
+    }
+    std::uint64_t firstWrite = 0;
+    {
+        TDBWriteBatch batch(db);
+        const auto before = TFbQuery::PrepareCount();
+        for (auto& user : users) {
+            user->SetFullname(user->Initials() + QStringLiteral(" renamed"));
+            ASSERT_TRUE(db.UsersUpdate(*user));
+            if (firstWrite == 0)
+                firstWrite = TFbQuery::PrepareCount() - before;
+        }
+        EXPECT_EQ(TFbQuery::PrepareCount() - before, firstWrite) << "prepared again per write";
+
+        TOXUserInfo stale(users[0]->ID(), 0, QStringLiteral("AA"), QStringLiteral("stale"),
+            QString(), 0, 0, TUserRights {});
+        EXPECT_THROW(db.UsersUpdate(stale), EDBInterfaceWrongVersionForAction);
+        users[1]->SetFullname(QStringLiteral("BB twice"));
+        ASSERT_TRUE(db.UsersUpdate(*users[1]));
+        batch.Commit();
+    }
+    EXPECT_FALSE(db.GetDatabase().ReuseStatements());
+
+    std::unique_ptr<TDB_Interface> other = temp.Open();
+    const struct
+    {
+        int user;
+        const char* name;
+        int version;
+    } expected[] = { { 0, "AA renamed", 1 }, { 1, "BB twice", 2 }, { 3, "DD renamed", 1 } };
+    for (const auto& e : expected) {
+        std::unique_ptr<TOXUserInfo> read;
+        ASSERT_TRUE(other->UsersGetById(users[size_t(e.user)]->ID(), read));
+        EXPECT_EQ(read->Fullname(), QString::fromLatin1(e.name));
+        EXPECT_EQ(read->Version(), e.version);
+    }
+}
+
 // ---- replication log ------------------------------------------------------------------
 
 class ReplicationTest : public ::testing::Test

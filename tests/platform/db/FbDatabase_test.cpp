@@ -7,7 +7,10 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -172,6 +175,149 @@ TEST_F(FbDatabaseTest, RollbackUndoesAndCommitKeeps)
     EXPECT_EQ(q.AsBytes(0), Id2);
     q.Next();
     EXPECT_TRUE(q.Eof());
+}
+
+// ---- statements kept for reuse --------------------------------------------------------
+
+class FbReuseTest : public FbDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        FbDatabaseTest::SetUp();
+        FDb->SetReuseStatements(true);
+    }
+
+    void Insert(const QByteArray& id, const QString& name, std::optional<int> n)
+    {
+        TFbQuery q(*FTr);
+        q.SetSQL(QStringLiteral("INSERT INTO T_ (ID_, NAME_, N_) VALUES (:ID, :NAME, :N)"));
+        q.SetBytes(QStringLiteral("ID"), id);
+        q.SetString(QStringLiteral("NAME"), name);
+        if (n)
+            q.SetInteger(QStringLiteral("N"), *n);
+        q.Execute();
+    }
+
+    // NAME_ and N_ (-1 for NULL) of the row, read with one text every time.
+    std::pair<QString, int> Row(const QByteArray& id)
+    {
+        TFbQuery q(*FTr);
+        q.SetSQL(QStringLiteral("SELECT NAME_, N_ FROM T_ WHERE ID_ = :ID"));
+        q.SetBytes(QStringLiteral("ID"), id);
+        q.Open();
+        if (q.Eof())
+            return { QStringLiteral("<none>"), -1 };
+        return { q.AsString(0), q.IsNull(1) ? -1 : int(q.AsInteger(1)) };
+    }
+};
+
+const QByteArray Id3("AAAAAAAAAAAAAAAAAAAAAD");
+
+// The text is prepared once; every run sees only its own parameters (one left unset is NULL,
+// not the value of the run before) and reads its own rows, also after a cursor left open.
+TEST_F(FbReuseTest, OneTextServesManyRunsWithTheirOwnParameters)
+{
+    const auto prepared = TFbQuery::PrepareCount();
+    Insert(Id1, QStringLiteral("one"), 1);
+    Insert(Id2, QStringLiteral("two"), std::nullopt);
+    Insert(Id3, QStringLiteral("three"), 3);
+    {
+        TFbQuery open(*FTr);
+        open.SetSQL(QStringLiteral("SELECT NAME_, N_ FROM T_ WHERE ID_ = :ID"));
+        open.SetBytes(QStringLiteral("ID"), Id1);
+        open.Open(); // dropped with its cursor open
+    }
+    const struct
+    {
+        QByteArray id;
+        QString name;
+        int n;
+    } rows[] = { { Id3, QStringLiteral("three"), 3 }, { Id2, QStringLiteral("two"), -1 },
+        { Id1, QStringLiteral("one"), 1 },
+        { "AAAAAAAAAAAAAAAAAAAAAE", QStringLiteral("<none>"), -1 } };
+    for (const auto& r : rows)
+        EXPECT_EQ(Row(r.id), std::make_pair(r.name, r.n)) << r.id.constData();
+    EXPECT_EQ(TFbQuery::PrepareCount() - prepared, 2u) << "one insert, one select";
+
+    // Off again: nothing is kept, every run prepares.
+    FDb->SetReuseStatements(false);
+    const auto off = TFbQuery::PrepareCount();
+    EXPECT_EQ(Row(Id1).first, QStringLiteral("one"));
+    EXPECT_EQ(Row(Id2).first, QStringLiteral("two"));
+    EXPECT_EQ(TFbQuery::PrepareCount() - off, 2u);
+}
+
+// A run that failed (a key violation) gives its statement up; the next run of the same text
+// works and is prepared anew.
+TEST_F(FbReuseTest, AFailedRunIsNotKeptAndTheNextRunWorks)
+{
+    Insert(Id1, QStringLiteral("taken"), 1);
+    const auto prepared = TFbQuery::PrepareCount();
+    try {
+        Insert(Id2, QStringLiteral("taken"), 2);
+        FAIL() << "duplicate accepted";
+    } catch (const EFbError& e) {
+        EXPECT_TRUE(e.IsUniqueViolation());
+    }
+    Insert(Id2, QStringLiteral("free"), 2);
+    EXPECT_EQ(TFbQuery::PrepareCount() - prepared, 1u) << "the failed statement was kept";
+    FTr->Commit();
+    EXPECT_EQ(Row(Id1), std::make_pair(QStringLiteral("taken"), 1));
+    EXPECT_EQ(Row(Id2), std::make_pair(QStringLiteral("free"), 2));
+}
+
+// Kept statements name T_: they must not stand in the way of a schema change of T_ on this
+// connection, nor run against the old table or a connection that is gone.
+TEST_F(FbReuseTest, SchemaChangesAndReconnectsFindNoStaleStatement)
+{
+    const QString remake = QStringLiteral(
+        "CREATE TABLE T_ (ID_ CHAR(22) CHARACTER SET OCTETS NOT NULL, N_ INTEGER, "
+        "NAME_ VARCHAR(40));\nINSERT INTO T_ (ID_, NAME_, N_) VALUES ('AAAAAAAAAAAAAAAAAAAAAB', "
+        "'again', 5);\n");
+    const struct
+    {
+        const char* name;
+        std::function<void()> between;
+        QString name1;
+    } cases[] = {
+        { "a script remakes the table",
+            [&] {
+                TFbScript script(*FTr);
+                script.SetScript(QStringLiteral("DROP TABLE T_;\n") + remake);
+                script.Execute();
+            },
+            QStringLiteral("again") },
+        { "a statement drops the table",
+            [&] {
+                Run(QStringLiteral("DROP TABLE T_"));
+                FTr->Commit();
+                TFbScript script(*FTr);
+                script.SetScript(remake);
+                script.Execute();
+            },
+            QStringLiteral("again") },
+        { "the connection is made again",
+            [&] {
+                FTr->Commit();
+                FDb->Reconnect();
+            },
+            QStringLiteral("one") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(QStringLiteral("DELETE FROM T_"));
+        Insert(Id1, QStringLiteral("one"), 1);
+        EXPECT_EQ(Row(Id1).first, QStringLiteral("one"));
+        FTr->Commit();
+        try {
+            c.between();
+            EXPECT_EQ(Row(Id1).first, c.name1);
+        } catch (const EFbError& e) {
+            ADD_FAILURE() << e.Message().toStdString();
+        }
+        FTr->Rollback();
+    }
 }
 
 TEST(FbScriptSplit, RespectsTerminatorsQuotesAndComments)

@@ -78,6 +78,63 @@ TEST(Resampler, DownscaleKeepsAStripeWhereItWas)
     EXPECT_GT(RedComponent(out.Pixel(30, 2)), 215);
 }
 
+namespace {
+
+TBitmap32 Transposed(const TBitmap32& src)
+{
+    TBitmap32 out(src.Height(), src.Width());
+    for (int y = 0; y < src.Height(); ++y)
+        for (int x = 0; x < src.Width(); ++x)
+            out.SetPixel(y, x, src.Pixel(x, y));
+    return out;
+}
+
+} // namespace
+
+// Runs of equal rows (the blank lines around a text) are filtered once; rows that differ from
+// their neighbour in one pixel at either end, or only within part of the picture, are not.
+// The oracle is the transposed picture, whose rows all differ: filtered alike, within one step.
+TEST(Resampler, RunsOfEqualRowsFilterAsTheTransposedPicture)
+{
+    TBitmap32 src(120, 96, clWhite32);
+    src.SetPixel(119, 30, clBlack32);
+    src.SetPixel(0, 50, Color32(0, 0, 255));
+    for (int y = 51; y < 70; ++y)
+        for (int x = 0; x < 120; ++x)
+            src.SetPixel(x, y, Color32(std::uint8_t(x * 2), std::uint8_t(255 - x * 2), 100));
+    src.FillRect(QRect(0, 70, 120, 10), Color32(255, 0, 0, 128));
+    src.SetPixel(60, 88, clBlack32);
+    src.SetPixel(2, 20, clBlack32); // outside the part below
+    const TBitmap32 transposed = Transposed(src);
+    const struct
+    {
+        QRect part;
+        QSize size;
+    } cases[] = { { src.BoundsRect(), QSize(30, 24) }, { src.BoundsRect(), QSize(37, 29) },
+        { src.BoundsRect(), QSize(180, 144) }, { QRect(4, 8, 100, 80), QSize(25, 20) } };
+    for (const TResamplerKind kind : { TResamplerKind::rkLanczos, TResamplerKind::rkBSpline })
+        for (const auto& c : cases) {
+            const TBitmap32 out = Resample(src, c.part, c.size.width(), c.size.height(), kind);
+            const TBitmap32 oracle = Transposed(Resample(transposed,
+                QRect(c.part.top(), c.part.left(), c.part.height(), c.part.width()),
+                c.size.height(), c.size.width(), kind));
+            ASSERT_EQ(out.Size(), c.size);
+            ASSERT_EQ(oracle.Size(), c.size);
+            for (int y = 0; y < c.size.height(); ++y)
+                for (int x = 0; x < c.size.width(); ++x) {
+                    const TColor32 a = out.Pixel(x, y);
+                    const TColor32 b = oracle.Pixel(x, y);
+                    const int channels[][2] = { { AlphaComponent(a), AlphaComponent(b) },
+                        { RedComponent(a), RedComponent(b) },
+                        { GreenComponent(a), GreenComponent(b) },
+                        { BlueComponent(a), BlueComponent(b) } };
+                    for (const auto& ch : channels)
+                        ASSERT_LE(std::abs(ch[0] - ch[1]), 1)
+                            << int(kind) << " " << c.size.width() << " at " << x << "," << y;
+                }
+        }
+}
+
 TEST(Resampler, SourceRectangleSelectsThePart)
 {
     TBitmap32 src(10, 10, clWhite32);
