@@ -290,11 +290,14 @@ void OrderCreatorPopup(TfrmSemioCreatorWorkSpace& window)
 {
     QMenu& popup = window.PopupMenu();
     std::vector<QAction*> entries;
-    for (QAction* action : popup.actions())
+    for (QAction* action : popup.actions()) {
+        popup.removeAction(action);
+        // The old separators go; every entry stays its owner's and comes back below.
         if (!action->isSeparator())
             entries.push_back(action);
-    // Separators belong to the menu and go; the entries stay their owners'.
-    popup.clear();
+        else if (action->parent() == &popup)
+            action->deleteLater();
+    }
     std::vector<bool> placed(entries.size(), false);
     bool group = false; // an entry since the last separator
     for (const char* name : PopupOrder) {
