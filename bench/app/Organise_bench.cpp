@@ -7,6 +7,7 @@
 // The list is read again before every round (untimed), as the refresh after a command does.
 
 #include "platform/print/PageDocument.h"
+#include "bench/app/AppBenchSupport.h"
 #include "source/app/USemioSheetsGUI.h"
 #include "source/app/USheetListCore.h"
 #include "source/creator/UDrawObjRegistration.h"
@@ -56,18 +57,7 @@ struct TDatabase
         SheetServices().LoggedinUserID = [this] { return Owner; };
     }
 
-    [[nodiscard]] TSheetTreeContext Context()
-    {
-        TSheetTreeContext c;
-        c.LoggedinUserID = [this] { return Owner; };
-        c.LoadUser = [this](const TGuoidString& id) {
-            std::unique_ptr<TOXUserInfo> user;
-            if (!Temp.DB().UsersGetById(id, user))
-                user.reset();
-            return user;
-        };
-        return c;
-    }
+    [[nodiscard]] TSheetTreeContext Context() { return appbench::OwnerContext(Temp.DB(), Owner); }
 
     // A stored sheet of the owner.
     TGuoidString Add(const QString& title, const QString& tags, int items)
@@ -327,37 +317,22 @@ BENCHMARK(BM_SaveAllUnchanged_Baseline)
     ->Iterations(2);
 BENCHMARK(BM_RenameTagAcross5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
-void Report(const TBenchTimes& times, const char* what, const std::string& work,
-    const std::string& baseline, double targetMs)
-{
-    const double w = times.Nanoseconds(work) / 1e6;
-    const double b = times.Nanoseconds(baseline) / 1e6;
-    if (w <= 0 || b <= 0)
-        return;
-    std::printf("%s: %.0f ms (target %.0f ms, x%.2f of it); baseline %.0f ms (x%.2f)\n", what, w,
-        targetMs, w / targetMs, b, w / b);
-}
+constexpr TBenchComparison Comparisons[] = {
+    { "Converting a 10-page semiosheet to pages", "BM_ConvertTenPages", "BM_PrintTenPages_Baseline",
+        "5 s", "printing it" },
+    { "Sharing a 10-page sheet with its QR sheet", "BM_ShareTenPages", "BM_ExportPackage_Baseline",
+        "5 s", "its package alone" },
+    { "Renaming a tag across 5,000 sheets", "BM_RenameTagAcross5000",
+        "BM_SaveAllUnchanged_Baseline", "2 s", "saving them unchanged" },
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    RegisterDrawObjClasses();
-    RegisterDrawObjects3Classes();
-    RegisterDrawObjectsSemioClasses();
+    RegisterAllDrawObjClasses();
     InstallSemioSheetOutput();
     SetSheetPackagePageFactory(SemioPageFactory());
-    benchmark::Initialize(&argc, argv);
-    TBenchTimes times;
-    benchmark::RunSpecifiedBenchmarks(&times);
-    std::printf("\n");
-    Report(times, "Converting a 10-page semiosheet to pages (baseline: printing it)",
-        "BM_ConvertTenPages", "BM_PrintTenPages_Baseline", 5000);
-    Report(times, "Sharing a 10-page sheet with its QR sheet (baseline: its package alone)",
-        "BM_ShareTenPages", "BM_ExportPackage_Baseline", 5000);
-    Report(times, "Renaming a tag across 5,000 sheets (baseline: saving them unchanged)",
-        "BM_RenameTagAcross5000", "BM_SaveAllUnchanged_Baseline", 2000);
-    benchmark::Shutdown();
-    return 0;
+    return RunAndCompare(argc, argv, Comparisons);
 }

@@ -2,6 +2,7 @@
 // list read from the database (the baseline), the same read put into the tree (two leaves per
 // sheet), and Find Next over the resulting 10,000 sheet nodes (a text no title holds).
 
+#include "bench/app/AppBenchSupport.h"
 #include "platform/db/FbDatabase.h"
 #include "source/app/USemioSheetsGUI.h"
 #include "source/app/USheetListCore.h"
@@ -46,18 +47,7 @@ struct TFixture
         SheetServices().LoggedinUserID = [this] { return Owner; };
     }
 
-    [[nodiscard]] TSheetTreeContext Context()
-    {
-        TSheetTreeContext c;
-        c.LoggedinUserID = [this] { return Owner; };
-        c.LoadUser = [this](const TGuoidString& id) {
-            std::unique_ptr<TOXUserInfo> user;
-            if (!Temp.DB().UsersGetById(id, user))
-                user.reset();
-            return user;
-        };
-        return c;
-    }
+    [[nodiscard]] TSheetTreeContext Context() { return appbench::OwnerContext(Temp.DB(), Owner); }
 
     dbtest::TTempDatabase Temp;
     TSemioSheetDBStore Store { Temp.DB() };

@@ -226,8 +226,6 @@ const TBenchComparison Comparisons[] = {
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    RegisterDrawObjClasses();
-    RegisterDrawObjects3Classes();
-    RegisterDrawObjectsSemioClasses();
+    RegisterAllDrawObjClasses();
     return RunAndCompare(argc, argv, Comparisons);
 }

@@ -478,9 +478,7 @@ const TBenchComparison Comparisons[] = {
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    RegisterDrawObjClasses();
-    RegisterDrawObjects3Classes();
-    RegisterDrawObjectsSemioClasses();
+    RegisterAllDrawObjClasses();
     RegisterIconFonts(); // the glyphs come from ORDANIX_RESOURCES or the program's folder
     return RunAndCompare(argc, argv, Comparisons);
 }

@@ -196,9 +196,7 @@ const TBenchComparison Comparisons[] = {
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    RegisterDrawObjClasses();
-    RegisterDrawObjects3Classes();
-    RegisterDrawObjectsSemioClasses();
+    RegisterAllDrawObjClasses();
     InstallSemioSheetOutput();
     return RunAndCompare(argc, argv, Comparisons);
 }

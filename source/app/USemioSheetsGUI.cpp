@@ -1378,20 +1378,11 @@ void TSemioSheetsGUIHelper::DoConvertToFlexibleSheet()
             ++number;
             // Made here in full: nothing of it is to be read from the database.
             page->SetFullLoad(true);
-            page->SetID(TGuoidFactory::NewGuoidString());
-            page->SetWindowsLoginUser(sheet->WindowsLoginUser());
-            page->SetVersion(database ? DBVersionNew : DBVersionFileOnly);
             page->SetTitle(SheetTitleWithSuffix(sheet->Title(),
                 QStringLiteral(" - ") + Delphi::Format(_("(Copy page %d)"), { number })));
             page->SetOXWTags(sheet->OXWTags());
             page->SetOXWDescription(sheet->OXWDescription());
-            page->SetUSERID(LoggedinUserID());
-            page->CreatePreviewBitmap();
-            // A file-kept page has no file yet: it stays changed until the user saves it.
-            if (database)
-                page->Save(false);
-            else
-                page->SetChanged(true);
+            StoreNewSheet(*page, LoggedinUserID(), sheet->WindowsLoginUser(), database);
             if (first == EmptyGuoid)
                 first = page->ID();
             FList.AddSheet(std::move(page));

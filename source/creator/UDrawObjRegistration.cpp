@@ -48,3 +48,10 @@ void RegisterDrawObjectsSemioClasses()
     RegisterDrawObjClass<TDrawObjectsSemioHtml>();
     RegisterDrawObjClass<TDrawObjectsSemioEmpty>();
 }
+
+void RegisterAllDrawObjClasses()
+{
+    RegisterDrawObjClasses();
+    RegisterDrawObjects3Classes();
+    RegisterDrawObjectsSemioClasses();
+}

@@ -9,3 +9,5 @@ void RegisterDrawObjClasses();
 void RegisterDrawObjects3Classes();
 // The semio objects.
 void RegisterDrawObjectsSemioClasses();
+// Every class a stored drawing may name (the three above; registering twice adds nothing).
+void RegisterAllDrawObjClasses();

@@ -2,6 +2,7 @@
 
 #include "platform/i18n/Gettext.h"
 #include "source/foundation/UDelphi.h"
+#include "source/foundation/UGuoidFactory.h"
 #include "platform/base/UException.h"
 #include "source/foundation/UTextFiles.h"
 #include "source/foundation/UUtils.h"
@@ -549,4 +550,20 @@ void TSheetWriteBatch::Commit()
     if (FWrites)
         FWrites->Commit();
     FCommitted = true;
+}
+
+void StoreNewSheet(
+    TSheetBase& sheet, const TGuoidString& owner, const QString& windowsLoginUser, bool database)
+{
+    // Made in full: nothing of it is to be read from the database.
+    sheet.SetFullLoad(true);
+    sheet.SetID(TGuoidFactory::NewGuoidString());
+    sheet.SetWindowsLoginUser(windowsLoginUser);
+    sheet.SetVersion(database ? DBVersionNew : DBVersionFileOnly);
+    sheet.SetUSERID(owner);
+    sheet.CreatePreviewBitmap();
+    if (database)
+        sheet.Save(false);
+    else
+        sheet.SetChanged(true);
 }

@@ -321,6 +321,12 @@ private:
     int FOXWUploadDate = 0;
 };
 
+// Stores a sheet a command made in full (a converted or generated page) as a new record of the
+// owner, with its list preview drawn: at once with database saving; a file-kept sheet has no
+// file yet and stays changed until the user saves it.
+void StoreNewSheet(
+    TSheetBase& sheet, const TGuoidString& owner, const QString& windowsLoginUser, bool database);
+
 // Saves many sheets as one write of the program's sheet store: Write loads, changes and saves
 // a sheet (its owner's check waived), Commit stores them all. Ended without Commit (a save
 // failed), the store keeps none of them and every written sheet gets back its version, owner,

@@ -467,9 +467,7 @@ protected:
     void SetUp() override
     {
         SemioSheetsGUIOrganiseTest::SetUp();
-        RegisterDrawObjClasses();
-        RegisterDrawObjects3Classes();
-        RegisterDrawObjectsSemioClasses();
+        RegisterAllDrawObjClasses();
     }
     void TearDown() override
     {

@@ -16,9 +16,7 @@
 inline void RegisterTestClasses()
 {
     // Registering twice adds nothing, so every test may do it.
-    RegisterDrawObjClasses();
-    RegisterDrawObjects3Classes();
-    RegisterDrawObjectsSemioClasses();
+    RegisterAllDrawObjClasses();
 }
 
 inline QByteArray StoreOf(const TDrawObjLayerBase& object)

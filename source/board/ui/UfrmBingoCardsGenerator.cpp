@@ -4,7 +4,7 @@
 #include "platform/print/PageDocument.h"
 #include "source/board/UBingoCardsGenerator.h"
 #include "source/board/UBoardPageServices.h"
-#include "source/foundation/UGuoidFactory.h"
+#include "source/sheets/USheetList.h"
 #include "source/foundation/UTempActions.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
@@ -265,16 +265,7 @@ void TfrmBingoCardsGenerator::SavePages(std::vector<std::unique_ptr<TSheetBase>>
     TGuoidString first = EmptyGuoid;
     for (std::unique_ptr<TSheetBase>& page : pages) {
         page->SetTags(edtPageTags->text());
-        page->SetID(TGuoidFactory::NewGuoidString());
-        page->SetWindowsLoginUser(login);
-        page->SetVersion(database ? DBVersionNew : DBVersionFileOnly);
-        page->SetUSERID(owner);
-        page->SetFullLoad(true);
-        page->CreatePreviewBitmap();
-        if (database)
-            page->Save(false);
-        else
-            page->SetChanged(true);
+        StoreNewSheet(*page, owner, login, database);
         if (first == EmptyGuoid)
             first = page->ID();
         if (FEnvironment.AddSheet)

@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -62,6 +63,18 @@ QCheckBox* TFrameDrawObj::NewCheck(const QString& name, const QString& caption)
     box->setObjectName(name);
     connect(box, &QCheckBox::toggled, this, [this] { ObjectChanged(); });
     return box;
+}
+
+QPushButton* TFrameDrawObj::NewFontButton(TFont& font)
+{
+    auto* button = new QPushButton(_("Font..."), this);
+    button->setObjectName(QStringLiteral("btnFont"));
+    connect(button, &QPushButton::clicked, this, [this, &font] {
+        const auto& pick = DrawObjDialogServices().PickFont;
+        if (pick && pick(window(), font))
+            ObjectChanged();
+    });
+    return button;
 }
 
 QButtonGroup* TFrameDrawObj::NewRadioGroup(

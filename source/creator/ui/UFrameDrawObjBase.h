@@ -22,6 +22,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QPushButton;
 class QSpinBox;
 class TDrawObjLayerBase;
 
@@ -64,6 +65,9 @@ protected:
     QSpinBox* NewNumber(const QString& name, int minimum, int maximum);
     // A check box with the (translated) caption, reporting changes.
     QCheckBox* NewCheck(const QString& name, const QString& caption);
+    // The "Font..." button: a click lets the user choose the font (the program's font dialog)
+    // and reports the change.
+    QPushButton* NewFontButton(TFont& font);
     // A group of radio buttons with the translated captions; its checked id is the index.
     QButtonGroup* NewRadioGroup(
         const QString& caption, std::initializer_list<const char*> items, QGroupBox** box);

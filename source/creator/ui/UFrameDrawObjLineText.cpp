@@ -21,9 +21,7 @@ TFrameDrawObjLineText::TFrameDrawObjLineText(QWidget* parent)
     edtText->setObjectName(u"edtText"_s);
     connect(edtText, &QLineEdit::textChanged, this, [this] { ObjectChanged(); });
     layout->addRow(edtText);
-    btnFont = new QPushButton(_("Font..."), this);
-    btnFont->setObjectName(u"btnFont"_s);
-    connect(btnFont, &QPushButton::clicked, this, &TFrameDrawObjLineText::ChooseFont);
+    btnFont = NewFontButton(FFont);
     layout->addRow(btnFont);
     edtPadding = NewNumber(u"edtPadding"_s, -1000, 1000);
     layout->addRow(_("Padding"), edtPadding);
@@ -55,11 +53,4 @@ void TFrameDrawObjLineText::FormToObject(TDrawObjLayerBase& object) const
         line->SetAutoReverseText(chkAutoReverseText->isChecked());
         line->SetReverseText(chkReverseText->isChecked());
     }
-}
-
-void TFrameDrawObjLineText::ChooseFont()
-{
-    const auto& pick = DrawObjDialogServices().PickFont;
-    if (pick && pick(window(), FFont))
-        ObjectChanged();
 }

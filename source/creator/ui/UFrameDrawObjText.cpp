@@ -21,9 +21,7 @@ TFrameDrawObjText::TFrameDrawObjText(QWidget* parent)
     memText->setMaximumHeight(70);
     connect(memText, &QPlainTextEdit::textChanged, this, [this] { ObjectChanged(); });
     layout->addRow(memText);
-    btnFont = new QPushButton(_("Font..."), this);
-    btnFont->setObjectName(u"btnFont"_s);
-    connect(btnFont, &QPushButton::clicked, this, &TFrameDrawObjText::ChooseFont);
+    btnFont = NewFontButton(FFont);
     layout->addRow(btnFont);
     edtPadding = NewNumber(u"edtPadding"_s, -1000, 1000);
     edtTextOffsetX = NewNumber(u"edtTextOffsetX"_s, -10000, 10000);
@@ -55,11 +53,4 @@ void TFrameDrawObjText::FormToObject(TDrawObjLayerBase& object) const
         shape->SetTextOffsetX(edtTextOffsetX->value());
         shape->SetTextOffsetY(edtTextOffsetY->value());
     }
-}
-
-void TFrameDrawObjText::ChooseFont()
-{
-    const auto& pick = DrawObjDialogServices().PickFont;
-    if (pick && pick(window(), FFont))
-        ObjectChanged();
 }

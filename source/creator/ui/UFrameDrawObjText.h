@@ -17,7 +17,6 @@ public:
 
     void ObjectToForm(const TDrawObjLayerBase& object) override;
     void FormToObject(TDrawObjLayerBase& object) const override;
-    void ChooseFont();
 
     QPlainTextEdit* memText = nullptr;
     QPushButton* btnFont = nullptr;

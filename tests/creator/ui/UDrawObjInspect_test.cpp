@@ -42,9 +42,7 @@ class InspectorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RegisterDrawObjClasses();
-        RegisterDrawObjects3Classes();
-        RegisterDrawObjectsSemioClasses();
+        RegisterAllDrawObjClasses();
         FModel.Services = {};
         FModel.Services.RecordId = [this] { return FRecord; };
     }
