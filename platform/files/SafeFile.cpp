@@ -3,6 +3,8 @@
 #include "platform/base/UException.h"
 #include "platform/i18n/Gettext.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -10,6 +12,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +44,23 @@ QString TargetOf(const QString& fileName)
     return info.isSymLink() ? info.symLinkTarget() : fileName;
 }
 
+// The start of a name of at most maxBytes bytes in the file system's encoding, never cutting
+// a character in half: names are limited in bytes, and a character may take four.
+QString LeftInBytes(const QString& name, qsizetype maxBytes)
+{
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    while (end < name.size()) {
+        const qsizetype step = name[end].isHighSurrogate() && end + 1 < name.size() ? 2 : 1;
+        const qsizetype size = QFile::encodeName(name.mid(end, step)).size();
+        if (bytes + size > maxBytes)
+            break;
+        bytes += size;
+        end += step;
+    }
+    return name.left(end);
+}
+
 } // namespace
 
 QString CannotWriteFileText(const QString& fileName, const QString& reason)
@@ -48,16 +68,57 @@ QString CannotWriteFileText(const QString& fileName, const QString& reason)
     return FillPlaces(_("Could not write the file \"%s\": %s"), { fileName, reason });
 }
 
+QString ProcessStampedName()
+{
+    return QStringLiteral("%1-%2")
+        .arg(QCoreApplication::applicationPid())
+        .arg(QRandomGenerator::global()->generate64(), 0, 36);
+}
+
+qint64 StampedProcess(QStringView stamped)
+{
+    const qsizetype dash = stamped.indexOf(u'-');
+    if (dash <= 0)
+        return 0;
+    bool ok = false;
+    const qint64 pid = stamped.left(dash).toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
+}
+
+bool ProcessGone(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+void RemoveFilesOfGoneWriters(const QString& folder)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return;
+    const QFileInfoList entries
+        = dir.entryInfoList({ QStringLiteral(".*.tmp") }, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        // ".<name>.<stamp>.tmp": the name may hold dots, the stamp holds none. Names of older
+        // versions carry no process id and stay.
+        const QString name = entry.fileName();
+        const qsizetype stamp = name.lastIndexOf(u'.', name.size() - 5) + 1;
+        if (stamp > 1 && ProcessGone(StampedProcess(QStringView(name).mid(stamp))))
+            (void)QFile::remove(entry.absoluteFilePath());
+    }
+}
+
 TSafeFile::TSafeFile(QString fileName, bool ownerOnly)
     : FFileName(std::move(fileName))
 {
     const QFileInfo target(TargetOf(FFileName));
-    // A hidden name beside the target, short enough for any name the target has.
-    const QString stem
-        = QStringLiteral("%1/.%2.").arg(target.absolutePath(), target.fileName().left(100));
+    // What a killed writer left in this folder goes first.
+    RemoveFilesOfGoneWriters(target.absolutePath());
+    // A hidden name beside the target, short enough for any name the target has, stamped with
+    // this process's id so that a later writer can tell a leftover from a file being written.
+    const QString stem = QStringLiteral("%1/.%2.").arg(
+        target.absolutePath(), LeftInBytes(target.fileName(), 100));
     for (int attempt = 0; FFd < 0; ++attempt) {
-        FTempName = stem + QString::number(QRandomGenerator::global()->generate64(), 36)
-            + QStringLiteral(".tmp");
+        FTempName = stem + ProcessStampedName() + QStringLiteral(".tmp");
         FFd = ::open(QFile::encodeName(FTempName).constData(),
             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
         if (FFd < 0 && (errno != EEXIST || attempt > 100)) {

@@ -71,5 +71,17 @@ void WriteFileSafely(
 // The bytes as the whole content of fileName, written as above.
 void WriteBytesSafely(const QString& fileName, QByteArrayView bytes, bool ownerOnly = false);
 
+// "<process id>-<random>": the part of a temporary file's name that tells which process writes
+// it, so that what a crash or a kill left behind can be told from a file being written.
+[[nodiscard]] QString ProcessStampedName();
+// The process id of a text starting with such a stamp; 0 when it starts with none.
+[[nodiscard]] qint64 StampedProcess(QStringView stamped);
+// True when no process of that id runs any more (false for 0).
+[[nodiscard]] bool ProcessGone(qint64 pid);
+// Removes the safe writer's temporary files (".<name>.<stamp>.tmp") whose process is gone from
+// folder (not from its subfolders); files of running processes stay. Every safe write does
+// this in its own folder first.
+void RemoveFilesOfGoneWriters(const QString& folder);
+
 // "Could not write the file "name": reason", translated.
 [[nodiscard]] QString CannotWriteFileText(const QString& fileName, const QString& reason);

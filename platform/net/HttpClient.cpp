@@ -3,6 +3,7 @@
 #include "platform/i18n/Gettext.h"
 #include "platform/net/CurlErrors.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -25,7 +26,7 @@ void GlobalInit()
 
 QString Describe(const QString& url, const char* detail)
 {
-    return QStringLiteral("%1\n%2").arg(url, QString::fromUtf8(detail));
+    return QStringLiteral("%1\n%2").arg(RedactedUrl(url), QString::fromUtf8(detail));
 }
 
 bool IsHttps(const QString& url)
@@ -63,6 +64,22 @@ ProxyConfig CurrentProxy()
         provider = gProxyProvider;
     }
     return provider ? provider() : ProxyConfig {};
+}
+
+QString RedactedUrl(const QString& url)
+{
+    // Text before "?" or "#" and after the scheme's "//" up to the host is cut by hand as well, so
+    // that an address QUrl cannot parse gives nothing away either.
+    QString text = url;
+    if (const qsizetype cut = text.indexOf(QRegularExpression(QStringLiteral("[?#]"))); cut >= 0)
+        text.truncate(cut);
+    if (const qsizetype start = text.indexOf(QLatin1String("//")); start >= 0) {
+        const qsizetype hostEnd = text.indexOf(u'/', start + 2);
+        const qsizetype at = text.lastIndexOf(u'@', hostEnd < 0 ? -1 : hostEnd);
+        if (at > start)
+            text.remove(start + 2, at - start - 1);
+    }
+    return text;
 }
 
 bool IsWebUrl(const QString& url)
@@ -146,8 +163,7 @@ struct HttpClient::Impl
                 Describe(url, "only http and https addresses can be opened"));
         if ((Options.CarriesSecret || !QUrl(url).password().isEmpty()) && !IsHttps(url))
             throw ENetError(ENetError::TKind::Refused,
-                Describe(QUrl(url).adjusted(QUrl::RemovePassword | QUrl::RemoveQuery).toString(),
-                    "a key or password is sent over https only"));
+                Describe(url, "a key or password is sent over https only"));
         if (Easy)
             curl_easy_cleanup(Easy);
         Easy = curl_easy_init();
@@ -282,7 +298,8 @@ struct HttpClient::Impl
 
     [[noreturn]] void ThrowStatus() const
     {
-        throw EHttpStatusError(Status, QStringLiteral("%1\nHTTP %2").arg(Url).arg(Status));
+        throw EHttpStatusError(
+            Status, QStringLiteral("%1\nHTTP %2").arg(RedactedUrl(Url)).arg(Status));
     }
 
     void RunGet(const QString& url, const BodySink& sink)

@@ -159,5 +159,8 @@ private:
 
 // True for addresses this client will open (http and https with a host).
 [[nodiscard]] bool IsWebUrl(const QString& url);
+// An address as error texts show it: without user name, password, query and fragment, which
+// can carry keys and tokens.
+[[nodiscard]] QString RedactedUrl(const QString& url);
 
 } // namespace ox::net

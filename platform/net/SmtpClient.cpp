@@ -121,6 +121,21 @@ QStringList Recipients(const MailContent& mail)
     return all;
 }
 
+// An address the envelope can carry as it stands: local part "@" domain, without the angle
+// brackets, blanks and control characters that would end the address early and let the rest
+// be taken for parameters of the command (NOTIFY=..., SIZE=...) or another command.
+bool IsEnvelopeAddress(const QString& address)
+{
+    const qsizetype at = address.lastIndexOf(u'@');
+    if (at <= 0 || at == address.size() - 1)
+        return false;
+    for (const QChar c : address)
+        if (c.unicode() <= 32 || c.unicode() == 127 || c == u'<' || c == u'>' || c == u'"'
+            || c == u'\\' || c.category() == QChar::Other_Format)
+            return false;
+    return true;
+}
+
 struct TUpload
 {
     QByteArray Data;
@@ -216,6 +231,11 @@ void SendSmtpMail(const SmtpAccount& account, const MailContent& mail, const Smt
     const QStringList recipients = Recipients(mail);
     if (mail.From.trimmed().isEmpty() || recipients.isEmpty())
         throw ENetError(ENetError::TKind::Refused, _("A mail needs a sender and a receiver."));
+    for (const QString& address : QStringList(recipients) << mail.From.trimmed())
+        if (!IsEnvelopeAddress(address))
+            throw ENetError(ENetError::TKind::Refused,
+                _("\"%s\" is not a mail address; nothing was sent.")
+                    .replace(QLatin1String("%s"), address));
     QString host = account.Server.trimmed();
     if (host.isEmpty())
         throw ENetError(ENetError::TKind::Refused, _("No mail server is set."));

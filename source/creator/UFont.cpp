@@ -47,7 +47,8 @@ const TClassInfo& TFont::StaticClassInfo()
             u"Color"_s, [](const TFont& f) { return Raw(f.Color()); },
             [](TFont& f, int v) { f.SetColor(ColorFromRaw(v)); });
         b.Integer(u"Height"_s, &TFont::Height, &TFont::SetHeight);
-        b.String(u"Name"_s, &TFont::Name, &TFont::SetName);
+        // An empty name is written too: the constructor's "Arial" would come back otherwise.
+        b.String(u"Name"_s, &TFont::Name, &TFont::SetName, true);
         b.Integer(u"Orientation"_s, &TFont::Orientation, &TFont::SetOrientation, 0);
         b.Enumeration(
             u"Pitch"_s, PitchType(), &TFont::Pitch, &TFont::SetPitch, int(TFontPitch::fpDefault));
@@ -133,6 +134,10 @@ int TFont::Size() const
 void TFont::SetSize(int value)
 {
     value = std::clamp(value, -MaxFontSize, MaxFontSize);
+    // A size is the height rounded to points: setting the size the font already has keeps its
+    // height, so that a stored height that is no whole point size (read before its size) stays.
+    if (value == Size())
+        return;
     SetHeight(-Delphi::MulDiv(value, PixelsPerInch, 72));
 }
 

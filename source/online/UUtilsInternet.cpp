@@ -431,9 +431,15 @@ QString HtmlEscapeText(const QString& Text)
 {
     QString out;
     out.reserve(Text.size());
-    for (const QChar c : Text) {
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
         const char16_t u = c.unicode();
-        if (u == '<')
+        // A character outside the basic plane is one reference to its code point: two references
+        // to its surrogate halves show as two replacement characters.
+        if (c.isHighSurrogate() && i + 1 < Text.size() && Text[i + 1].isLowSurrogate()) {
+            out += QStringLiteral("&#%1;").arg(QChar::surrogateToUcs4(c, Text[i + 1]));
+            ++i;
+        } else if (u == '<')
             out += QLatin1String("&lt;");
         else if (u == '>')
             out += QLatin1String("&gt;");

@@ -647,3 +647,40 @@ TEST(StorePropertyForm, AFontIsWrittenAndReadWithoutHeader)
     EXPECT_EQ(back.Style(), fsUnderline);
     EXPECT_EQ(back.Pitch(), TFontPitch::fpFixed);
 }
+
+TEST(StorePropertyForm, AFontKeepsItsHeightAndNameThroughRoundTrips)
+{
+    struct Case
+    {
+        int Height;
+        QString Name;
+    };
+    const Case cases[] = {
+        { -22, u"Verdana"_s }, // 16.5 pt: no whole point size
+        { -27, u"Arial"_s },
+        { -13, QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Height);
+        TFont font;
+        font.SetHeight(c.Height);
+        font.SetName(c.Name);
+        for (int round = 0; round < 3; ++round) {
+            QByteArray store;
+            SaveDrawObjectProperties(font, QString(), store);
+            TFont back;
+            LoadDrawObjectProperties(back, store);
+            font.Assign(back);
+        }
+        EXPECT_EQ(font.Height(), c.Height);
+        EXPECT_EQ(font.Name(), c.Name);
+    }
+}
+
+TEST(StorePropertyForm, AFontWithOnlyASizeTakesItsHeightFromTheSize)
+{
+    TFont back;
+    LoadDrawObjectProperties(back, QByteArray("Name=Verdana\nSize=20\n"));
+    EXPECT_EQ(back.Height(), -27);
+    EXPECT_EQ(back.Size(), 20);
+}

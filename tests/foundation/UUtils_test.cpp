@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,9 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -176,13 +180,33 @@ TEST(Files, TempNamesAndValidNames)
     const QString b = GetTempFileNameWithExt(QStringLiteral("png"));
     EXPECT_NE(a, b);
     for (const QString& name : { a, b }) {
-        EXPECT_TRUE(name.startsWith(temp + u'~')) << name.toStdString();
+        EXPECT_TRUE(name.startsWith(temp + TempFilePrefix
+            + QString::number(QCoreApplication::applicationPid()) + u'-'))
+            << name.toStdString();
         EXPECT_TRUE(name.endsWith(QLatin1String(".png")));
         EXPECT_FALSE(name.endsWith(QLatin1String("..png")));
         QFile::remove(name);
     }
     EXPECT_EQ(MakeValidFileName(QStringLiteral("a/b: c?")), QStringLiteral("ab c"));
     EXPECT_EQ(MakeValidFileName(QStringLiteral("*?.\"/\\[]:;|=,ok")), QStringLiteral("ok"));
+}
+
+TEST(Files, TempFilesOfGoneRunsAreRemoved)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const QString gone
+        = GetTempDirectory() + TempFilePrefix + QString::number(child) + u"-AbCdEf.oxzip"_s;
+    const QString mine = GetTempFileNameWithExt(u".oxzip"_s);
+    Touch(gone);
+    ASSERT_TRUE(QFileInfo::exists(gone));
+    RemoveTempFilesOfGoneRuns();
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_TRUE(QFileInfo::exists(mine));
+    QFile::remove(mine);
 }
 
 // Titles as users type them, and what a save dialog proposes for them: a name that stays one
@@ -283,6 +307,32 @@ TEST(Files, SameContents)
     EXPECT_TRUE(s1.atEnd());
     EXPECT_TRUE(s2.atEnd());
     EXPECT_FALSE(SameStreamContents(s1, s3));
+}
+
+TEST(Files, BytesAreSavedUnderAFreeNameAndNeverOverAnotherFileOrLink)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"photos"_s);
+    // A new name is written; the same bytes again find the same file.
+    const QString first = SaveBytesUnderFreeName(folder, u"cat.png"_s, "meow");
+    EXPECT_EQ(first, QDir(folder).filePath(u"cat.png"_s));
+    EXPECT_EQ(SaveBytesUnderFreeName(folder, u"cat.png"_s, "meow"), first);
+    // Other bytes under a taken name go beside it, and the first file keeps its bytes.
+    const QString second = SaveBytesUnderFreeName(folder, u"cat.png"_s, "purr");
+    EXPECT_EQ(QFileInfo(second).fileName(), u"cat_1.png"_s);
+    EXPECT_EQ(ReadFileToAnsiString(first), "meow");
+    EXPECT_EQ(ReadFileToAnsiString(second), "purr");
+    // A planted link is neither followed nor replaced.
+    const QString victim = dir.filePath(u"victim.txt"_s);
+    Touch(victim, "keep me");
+    ASSERT_TRUE(QFile::link(victim, QDir(folder).filePath(u"dog.png"_s)));
+    const QString third = SaveBytesUnderFreeName(folder, u"dog.png"_s, "woof");
+    EXPECT_EQ(QFileInfo(third).fileName(), u"dog_1.png"_s);
+    EXPECT_EQ(ReadFileToAnsiString(victim), "keep me");
+    // Names that are no bare file name are refused.
+    for (const QString& bad : { u"../x.png"_s, u"a/b.png"_s, u".."_s, QString() })
+        EXPECT_THROW((void)SaveBytesUnderFreeName(folder, bad, "x"), EFileError)
+            << bad.toStdString();
 }
 
 TEST(Files, DeleteToRecycleBinMovesToTheTrash)

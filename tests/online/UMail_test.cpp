@@ -22,6 +22,10 @@ TEST(HtmlMail, EscapesMarkupAndEveryCharacterAbove127)
 {
     EXPECT_EQ(HtmlEscapeText(QStringLiteral("a<b>&\"c\" \u00e9 \u20ac")),
         QStringLiteral("a&lt;b&gt;&amp;&quot;c&quot; &#233; &#8364;"));
+    // Outside the basic plane: one reference to the code point; a lone half stays as it is.
+    EXPECT_EQ(HtmlEscapeText(QString::fromUcs4(U"smile \U0001F600!")),
+        QStringLiteral("smile &#128512;!"));
+    EXPECT_EQ(HtmlEscapeText(QString(QChar(0xD83D)) + u'x'), QStringLiteral("&#55357;x"));
     EXPECT_EQ(TextToHtmlMail(QStringLiteral("Q&A"), QStringLiteral("line 1\r\nline <2>\n")),
         QStringLiteral("<html><head><title>Q&amp;A</title></head><body>line 1<br>\r\nline "
                        "&lt;2&gt;<br></body></html>"));

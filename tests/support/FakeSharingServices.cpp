@@ -142,11 +142,12 @@ std::vector<FakeSharingSite::TTag> FakeSharingSite::Tags() const
     return FTags;
 }
 
-void FakeSharingSite::FailNext(TFailure failure, int count)
+void FakeSharingSite::FailNext(TFailure failure, int count, std::string page)
 {
     std::lock_guard lock(FDataLock);
     FFailure = failure;
     FFailCount = count;
+    FFailPage = std::move(page);
 }
 
 void FakeSharingSite::RefuseSheet(const std::string& sheetId, std::string answer)
@@ -203,16 +204,19 @@ void FakeSharingSite::Handle(
     Record(request);
     Sleep(LatencyMs());
     TFailure failure = TFailure::None;
+    std::string page;
     {
         std::lock_guard lock(FDataLock);
         if (FFailCount > 0) {
             --FFailCount;
             failure = FFailure;
+            page = FFailPage;
         }
     }
     switch (failure) {
     case TFailure::NotJson:
-        res.set_content("<html><body>Internal error</body></html>", "text/html");
+        res.set_content(
+            page.empty() ? "<html><body>Internal error</body></html>" : page, "text/html");
         return;
     case TFailure::HttpError:
         res.status = 500;

@@ -69,8 +69,8 @@ public:
     [[nodiscard]] std::vector<TSheet> Sheets() const;
     [[nodiscard]] std::vector<TTag> Tags() const;
 
-    // The next count answers fail this way.
-    void FailNext(TFailure failure, int count = 1);
+    // The next count answers fail this way (page: the NotJson page instead of a short one).
+    void FailNext(TFailure failure, int count = 1, std::string page = {});
     // Removing or changing the privacy of this sheet (URL-safe id) is refused with the text.
     void RefuseSheet(const std::string& sheetId, std::string answer);
     void SetSlowMs(int ms) { FSlowMs = ms; }
@@ -99,6 +99,7 @@ private:
     int FNextTag = 1;
     TFailure FFailure = TFailure::None;
     int FFailCount = 0;
+    std::string FFailPage;
     std::atomic<int> FSlowMs { 3000 };
 };
 

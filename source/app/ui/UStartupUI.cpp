@@ -63,6 +63,7 @@
 #include "source/online/ui/UfrmOpenClipartBrowser.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/foundation/UDelphi.h"
+#include "source/foundation/UUtils.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/foundation/ui/UUtilsWindows.h"
@@ -853,8 +854,10 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
             QApplication::quit();
         });
         InstallWindowsLoginRightsEnvironment();
-        // Work folders of imports and exports that a crash or a kill left behind.
+        // Work folders of imports and exports, and temporary files, that a crash or a kill
+        // left behind.
         RemoveLeftoverWorkFolders();
+        RemoveTempFilesOfGoneRuns();
         // The login makes the user's settings, which take the board's default sounds.
         InstallBoardSettingsHooks();
     };

@@ -444,16 +444,11 @@ void TfrmSemioInfoPhoto::BrowseClipart()
         if (!QDir().mkpath(folder))
             throw EFileError(
                 Delphi::Format(_("The photo folder \"%s\" cannot be created."), { folder }));
-        const QString target = QDir(folder).filePath(bare);
-        if (QFileInfo(target).absolutePath() != QDir(folder).absolutePath())
-            return;
-        if (!QFileInfo::exists(target)) {
-            TBitmap32 bitmap;
-            bitmap.AssignImage(picture);
-            WriteBytesSafely(target, EncodePng(bitmap, true));
-        }
-        if (QFileInfo::exists(target))
-            (void)OpenPictureFile(target);
+        // A file of the same name that holds another picture stays; the clip art is saved
+        // beside it under a free name.
+        TBitmap32 bitmap;
+        bitmap.AssignImage(picture);
+        (void)OpenPictureFile(SaveBytesUnderFreeName(folder, bare, EncodePng(bitmap, true)));
     } catch (const Exception& e) {
         ShowMessageDlg(e.Message(), mtError, { mbOK }, 0);
     }

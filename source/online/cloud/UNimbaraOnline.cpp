@@ -19,6 +19,13 @@
 
 namespace {
 
+// What a request gives after its last read time-out.
+QString TimeOutText()
+{
+    return _("It was not possible to get the information from the website. Please try again "
+             "later.");
+}
+
 using json = nlohmann::json;
 
 std::mutex gConfigLock;
@@ -121,6 +128,7 @@ TNimbaraOnline::TNimbaraOnline(const TGuoidString& databaseId, const TGuoidStrin
     o.IdleTimeoutMs = FConfig.ReadTimeoutMs;
     o.CaFile = FConfig.CaFile;
     o.Cancel = FCancel;
+    o.MaxBodySize = MaxNimbaraAnswerBytes;
     // The access key travels in every request: https only.
     o.CarriesSecret = true;
 }
@@ -198,8 +206,7 @@ QString TNimbaraOnline::Request(TNimbaraCommand command, const TNimbaraFields& f
                 return QString();
             }
             // The server took too long to answer: again, up to the last try.
-            answer = _("It was not possible to get the information from the website. Please "
-                       "try again later.");
+            answer = TimeOutText();
         }
     }
     return answer;
@@ -208,8 +215,16 @@ QString TNimbaraOnline::Request(TNimbaraCommand command, const TNimbaraFields& f
 json TNimbaraOnline::ParseAnswer(const QString& answer)
 {
     json parsed = json::parse(answer.toStdString(), nullptr, false);
-    if (parsed.is_discarded())
-        throw ENimbaraError(answer.isEmpty() ? _("The cloud service gave no answer.") : answer);
+    if (parsed.is_discarded()) {
+        if (answer.isEmpty())
+            throw ENimbaraError(_("The cloud service gave no answer."));
+        if (answer == TimeOutText())
+            throw ENimbaraError(answer);
+        // A page of a proxy or an error page can be long: the user gets a short message, the
+        // log the start of what came.
+        qWarning().noquote() << "Cloud service: not an answer:" << answer.left(500);
+        throw ENimbaraError(_("The service answered with something that is not its answer."));
+    }
     CheckStatus(parsed);
     return parsed;
 }
@@ -347,8 +362,13 @@ QString TNimbaraOnline::DownloadPackage(const QString& url)
 {
     const QString fileName = GetTempFileNameWithExt(QStringLiteral(".oxzip"));
     QFile file(fileName);
+    // The temporary file's name means nothing to the user: the messages say what failed and why.
+    const auto downloadFailed = [&file] {
+        return EFileError(
+            Delphi::Format(_("The sheet could not be downloaded: %s"), { file.errorString() }));
+    };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFileError(QStringLiteral("Could not create %1").arg(fileName));
+        throw downloadFailed();
     ox::net::HttpClient client;
     ox::net::TransferOptions& o = client.Options();
     o.ConnectTimeoutMs = FConfig.ConnectTimeoutMs;
@@ -363,8 +383,10 @@ QString TNimbaraOnline::DownloadPackage(const QString& url)
                 throw ox::net::ENetError(ox::net::ENetError::TKind::TooLarge,
                     _("The sheet package is larger than a package may be."));
             if (file.write(data, size) != size)
-                throw EFileError(QStringLiteral("Could not write %1").arg(fileName));
+                throw downloadFailed();
         });
+        if (!file.flush())
+            throw downloadFailed();
     } catch (const ox::net::ENetCancelled&) {
         file.close();
         QFile::remove(fileName);

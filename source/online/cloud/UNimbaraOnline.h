@@ -118,6 +118,10 @@ public:
 class TNimbaraOnline
 {
 public:
+    // The largest answer to a request that is taken: the lists of a user's sheets are a few
+    // hundred bytes a sheet. A larger answer is a connection problem ("too large").
+    static constexpr qint64 MaxNimbaraAnswerBytes = qint64(8) << 20;
+
     TNimbaraOnline(const TGuoidString& databaseId, const TGuoidString& userId,
         const QString& accessKey, IThreadFeedback* feedback = nullptr,
         INimbaraSheets* sheets = nullptr, const std::atomic<bool>* cancel = nullptr);

@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -136,11 +138,20 @@ const TNimbaraConnection* TNimbaraConnections::GetByDataitems_Id(int dataItemId)
 
 std::optional<qint64> NimbaraNumber(const nlohmann::json& value)
 {
+    if (value.is_number_unsigned()) {
+        const std::uint64_t u = value.get<std::uint64_t>();
+        if (u > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(u);
+    }
     if (value.is_number_integer())
         return value.get<qint64>();
     if (value.is_number_float()) {
+        // Checked before converting: a double outside the 64-bit range (or not finite) has no
+        // integer value, and converting it is undefined.
         const double d = value.get<double>();
-        if (d != double(qint64(d)))
+        constexpr double Limit = 9223372036854775808.0; // 2^63
+        if (!std::isfinite(d) || d < -Limit || d >= Limit || d != std::trunc(d))
             return std::nullopt;
         return qint64(d);
     }

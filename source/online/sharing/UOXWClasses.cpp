@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,10 +16,21 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
-using json = nlohmann::ordered_json;
+// What a request gives after its last read time-out.
+QString TimeOutText()
+{
+    return _("It was not possible to get the information from the website. Please try again "
+             "later.");
+}
+
+// A plain object: the records are put back in the order of their numbers below, and a plain
+// object reads many members in N log N where an ordered one takes N squared.
+using json = nlohmann::json;
 
 std::mutex gConfigLock;
 TOXWConfig gConfig;
@@ -104,8 +116,16 @@ TGuoidString IdOf(const json& object, const char* name)
 json ParseResult(const QString& answer)
 {
     json parsed = json::parse(answer.toStdString(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
-        throw EOXWError(answer.isEmpty() ? _("The sharing service gave no answer.") : answer);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        if (answer.isEmpty())
+            throw EOXWError(_("The sharing service gave no answer."));
+        if (answer == TimeOutText())
+            throw EOXWError(answer);
+        // A page of a proxy or an error page can be long: the user gets a short message, the
+        // log the start of what came.
+        qWarning().noquote() << "Sharing service: not an answer:" << answer.left(500);
+        throw EOXWError(_("The service answered with something that is not its answer."));
+    }
     const auto result = parsed.find("result");
     const QString text = result != parsed.end() && result->is_string()
         ? QString::fromStdString(result->get<std::string>())
@@ -114,14 +134,24 @@ json ParseResult(const QString& answer)
     return parsed;
 }
 
-// The members that describe one record: objects with an "id_" above 0.
+// The members that describe one record: objects with an "id_" above 0, in the order of their
+// member names' numbers (as the service lists them), at most MaxOXWRecords of them.
 template <class F> void ForEachRecord(const json& answer, F f)
 {
+    std::vector<std::pair<qint64, const json*>> records;
     for (const auto& [name, value] : answer.items()) {
         if (!value.is_object() || NumberOf(value, "id_") <= 0)
             continue;
-        f(value);
+        bool ok = false;
+        const qint64 n = QString::fromStdString(name).toLongLong(&ok);
+        records.emplace_back(ok ? n : std::numeric_limits<qint64>::max(), &value);
     }
+    std::stable_sort(records.begin(), records.end(),
+        [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (records.size() > std::size_t(TOrdanixComOnline::MaxOXWRecords))
+        records.resize(std::size_t(TOrdanixComOnline::MaxOXWRecords));
+    for (const auto& record : records)
+        f(*record.second);
 }
 
 } // namespace
@@ -147,6 +177,7 @@ TOrdanixComOnline::TOrdanixComOnline(const TGuoidString& databaseId)
     o.ConnectTimeoutMs = FConfig.ConnectTimeoutMs;
     o.IdleTimeoutMs = FConfig.ReadTimeoutMs;
     o.CaFile = FConfig.CaFile;
+    o.MaxBodySize = MaxOXWAnswerBytes;
     // The signature travels in every request: https only.
     o.CarriesSecret = true;
 }
@@ -183,8 +214,7 @@ QString TOrdanixComOnline::Request(const QString& command, const TOXWFields& fie
                 return QString();
             }
             // The server took too long: again, up to the last try.
-            answer = _("It was not possible to get the information from the website. Please "
-                       "try again later.");
+            answer = TimeOutText();
         }
     }
     return answer;

@@ -72,6 +72,11 @@ using TOXWFields = std::map<QString, TOXWField>;
 class TOrdanixComOnline
 {
 public:
+    // The largest answer taken (a search asks for 50 sheets with their preview pictures) and
+    // the most records read from one answer; more is cut off.
+    static constexpr qint64 MaxOXWAnswerBytes = qint64(8) << 20;
+    static constexpr int MaxOXWRecords = 1000;
+
     explicit TOrdanixComOnline(const TGuoidString& databaseId);
     ~TOrdanixComOnline();
     TOrdanixComOnline(const TOrdanixComOnline&) = delete;

@@ -69,6 +69,13 @@ QString ValueOf(const std::map<QString, QString>& values, const char* key)
     return it == values.end() ? QString() : it->second;
 }
 
+// Adds a count read from a file to a total: in 64 bits, stopping at the cap instead of
+// overflowing.
+void AddCount(qint64& total, qint64 count)
+{
+    total = std::clamp(total + count, -MaxStatisticsCount, MaxStatisticsCount);
+}
+
 void Count(TFastKeyValuesVV& table, const QString& key)
 {
     table.IncValue(TFastVariant(key), 1);
@@ -196,15 +203,15 @@ bool TStatistics::MergeFromZip(const QString& fileName)
         Count(CountryCodes, CountryCodeToName(name.left(underscore)));
 
     const std::map<QString, QString> global = ReadGlobal(entries[0]);
-    SemioSheetCount += Delphi::StrToIntDef(ValueOf(global, "SemioSheetCount"), 0);
-    UserCount += Delphi::StrToIntDef(ValueOf(global, "UserCount"), 0);
+    AddCount(SemioSheetCount, Delphi::StrToIntDef(ValueOf(global, "SemioSheetCount"), 0));
+    AddCount(UserCount, Delphi::StrToIntDef(ValueOf(global, "UserCount"), 0));
     DatabaseId = ValueOf(global, "DatabaseId");
     LanguageCode = ValueOf(global, "LanguageCode");
     DatabaseName = ValueOf(global, "DatabaseName");
     Count(LanguageCodes, LanguageCode);
 
     const int total = Delphi::StrToIntDef(ValueOf(global, "UseLoggingTotal"), 1);
-    UseLoggingTotal += total;
+    AddCount(UseLoggingTotal, total);
     Count(UseLoggingTotals, UseLoggingTotalBucket(total));
 
     // A missing date (0) tells nothing: it neither replaces a known date nor counts a year.
@@ -219,7 +226,7 @@ bool TStatistics::MergeFromZip(const QString& fileName)
     const TDateTime last = Delphi::StrToFloatDef(ValueOf(global, "UseLoggingLast"), 0);
     if (last > 0 && (UseLoggingLast == 0 || last > UseLoggingLast))
         UseLoggingLast = last;
-    ++DatabaseCount;
+    AddCount(DatabaseCount, 1);
 
     MergeTable(UserStats, entries[1]);
     MergeTable(SemioStats, entries[2]);

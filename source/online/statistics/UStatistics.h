@@ -17,23 +17,30 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
+
+// The largest count a merge adds up to: far beyond any real count, and far enough below the
+// 64-bit limit that adding one file's count to it cannot overflow.
+inline constexpr qint64 MaxStatisticsCount = std::numeric_limits<qint64>::max() / 2;
+
 class TStatistics
 {
 public:
     TStatistics();
 
-    // Counts and dates 0, texts and every table empty.
+    // Counts and dates 0, texts and every table empty. Counts are 64-bit: merging many
+    // databases' files adds them up (each sum stops at MaxStatisticsCount).
     void Clear();
 
-    int SemioSheetCount = 0;
-    int UserCount = 0;
+    qint64 SemioSheetCount = 0;
+    qint64 UserCount = 0;
     // User name (or a neutral key, see Anonymise) to number of sheets.
     TFastKeyValuesVV UserStats;
     // Semio number, item kind or symbol set to count.
     TFastKeyValuesII SemioStats;
     QString DatabaseId;
     QString LanguageCode;
-    int UseLoggingTotal = 0;
+    qint64 UseLoggingTotal = 0;
     TDateTime UseLoggingFirst = 0;
     TDateTime UseLoggingLast = 0;
     QString DatabaseName;
@@ -43,7 +50,7 @@ public:
     TFastKeyValuesVV LanguageCodes;
     TFastKeyValuesVV UseLoggingTotals;
     TFastKeyValuesVV UseLoggingFirstYear;
-    int DatabaseCount = 0;
+    qint64 DatabaseCount = 0;
 
     // What the question promises before sending: no personal information. User names become
     // "User 1", "User 2"... (most sheets first) with the same counts; the database name is

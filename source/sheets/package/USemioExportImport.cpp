@@ -469,6 +469,14 @@ void TSemioExportImport::CollectPictures(
 
 void TSemioExportImport::Save(const QString& fileName, bool createPreview)
 {
+    // The archive is written beside the target and replaces it in one step once it is whole,
+    // so that a full disk or a crash leaves the old package.
+    WriteFileSafely(
+        fileName, [&](QIODevice& device) { WriteTo(device, fileName, createPreview); });
+}
+
+void TSemioExportImport::WriteTo(QIODevice& device, const QString& name, bool createPreview)
+{
     const auto wait = CreateWaitCursor();
 
     QStringList pictures;
@@ -497,10 +505,8 @@ void TSemioExportImport::Save(const QString& fileName, bool createPreview)
         sheetLines.append(Delphi::GetDelimitedText(text, u',', u'"'));
     }
 
-    // The archive is written beside the target and replaces it in one step once it is whole,
-    // so that a full disk or a crash leaves the old package.
-    WriteFileSafely(fileName, [&](QIODevice& device) {
-        ZipWriter zip(device, fileName);
+    {
+        ZipWriter zip(device, name);
         zip.Add(BitmapInfoEntry, EncodeTextBytes(JoinTextLines(pictures), TTextEncoding::Utf8Bom));
         zip.Add(SheetInfoEntry, EncodeTextBytes(JoinTextLines(sheetLines), TTextEncoding::Utf8Bom));
         QSet<QString> written;
@@ -517,23 +523,19 @@ void TSemioExportImport::Save(const QString& fileName, bool createPreview)
             const bool packed = suffix == u"png"_s || suffix.startsWith(u"jp"_s);
             zip.AddFromDevice(value, file, packed ? 0 : -1);
         }
-        for (const auto& [name, png] : previews)
-            zip.Add(name, png, 0);
+        for (const auto& [entry, png] : previews)
+            zip.Add(entry, png, 0);
         zip.Close();
-    });
+    }
 }
 
 QByteArray TSemioExportImport::SaveToBytes(bool createPreview)
 {
-    const QString file = WorkDir() + u"package.oxzip"_s;
-    Save(file, createPreview);
-    QFile package(file);
-    if (!package.open(QIODevice::ReadOnly))
-        throw EFileError(Delphi::Format(
-            _("Could not read the file \"%s\": %s"), { file, package.errorString() }));
-    QByteArray bytes = package.readAll();
-    package.close();
-    QFile::remove(file);
+    // Made in memory: no file of the work folder can fail, or show its name in a message.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    WriteTo(buffer, _("the sheet package"), createPreview);
     return bytes;
 }
 

@@ -30,6 +30,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -106,6 +107,8 @@ public:
     void ImportPictures(const QString& fileName);
 
 private:
+    // The package into device; name is what messages call it.
+    void WriteTo(QIODevice& device, const QString& name, bool createPreview);
     [[nodiscard]] const QString& WorkDir();
     // The picture-list lines of the sheet's pictures, and where each value's bytes are here.
     void CollectPictures(

@@ -1427,8 +1427,11 @@ bool TfrmSemioSheet::DropHtml(const QString& html, int position, bool overwrite)
         return true;
     }
     if (link.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) && link.contains(u',')) {
-        std::unique_ptr<QBuffer> stream = DecodeBase64ToNewStream(link.mid(link.indexOf(u',') + 1));
-        return InsertWebPicture(stream ? stream->data() : QByteArray(),
+        const QStringView encoded = QStringView(link).mid(link.indexOf(u',') + 1);
+        // Four Base64 characters carry three bytes: what is too large is refused undecoded.
+        if (encoded.size() / 4 * 3 > MaxDroppedFileBytes)
+            return false;
+        return InsertWebPicture(DecodeBase64Bytes(encoded.toString()),
             name.isEmpty() ? _("from website") : name, position, overwrite);
     }
     return false;
@@ -1451,10 +1454,25 @@ bool TfrmSemioSheet::InsertWebPicture(
     const QImage image = reader.read();
     if (image.isNull())
         return false;
-    const QString fileName
-        = QDir(GetTempDirectory()).filePath(MakeValidFileName(name) + QStringLiteral(".png"));
-    if (!image.save(fileName, "PNG"))
+    QByteArray png;
+    QBuffer out(&png);
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG"))
         return false;
+    // The picture goes straight to the photo folder (or, without one, the temporary folder)
+    // under a free name: never over another file, never through a planted link.
+    const QString photoDir
+        = SemioSheetServices().PhotoDir ? SemioSheetServices().PhotoDir() : QString();
+    QString baseName = MakeValidFileName(name).trimmed();
+    if (baseName.isEmpty())
+        baseName = QStringLiteral("picture");
+    QString fileName;
+    try {
+        fileName = SaveBytesUnderFreeName(photoDir.isEmpty() ? GetTempDirectory() : photoDir,
+            baseName + QStringLiteral(".png"), png);
+    } catch (const EFileError& e) {
+        RefuseTransfer(e.Message());
+        return false;
+    }
     int at = position;
     InsertPhotoFile(fileName, name, at, overwrite);
     // The crop rectangle is the decoded picture less its last pixels, as web pictures are

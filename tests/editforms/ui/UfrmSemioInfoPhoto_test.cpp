@@ -384,12 +384,20 @@ TEST_F(PhotoDialogTest, ClipArtIsSavedUnderAPlainNameInsideThePhotoFolder)
     EXPECT_EQ(FilesIn(FPhotos), 4);
     EXPECT_EQ(FilesIn(FTemp.path()), 0) << "nothing lands outside the photo folder";
 
-    // A file of that name stays as it is and is opened.
+    // A file of that name holding another picture stays as it is: the clip art is saved and
+    // opened beside it, and choosing it again finds that copy.
     WritePicture(FPhotos + u"12 tree.png", 7, 7, clWhite32);
     offered = u"12 tree.png"_s;
-    TfrmSemioInfoPhoto dialog;
-    dialog.BrowseClipart();
-    EXPECT_EQ(dialog.CropImage().Picture().Size(), QSize(7, 7));
+    for (int again = 0; again < 2; ++again) {
+        TfrmSemioInfoPhoto dialog;
+        dialog.BrowseClipart();
+        EXPECT_EQ(dialog.FileName(), FPhotos + u"12 tree_1.png"_s);
+        EXPECT_EQ(dialog.CropImage().Picture().Size(), QSize(50, 40));
+    }
+    EXPECT_EQ(FilesIn(FPhotos), 5);
+    TfrmSemioInfoPhoto other;
+    ASSERT_TRUE(other.OpenPictureFile(FPhotos + u"12 tree.png"_s));
+    EXPECT_EQ(other.CropImage().Picture().Size(), QSize(7, 7));
 }
 
 TEST_F(PhotoDialogTest, TheOpenDialogsStartInTheDocumentsAndThePhotoFolder)

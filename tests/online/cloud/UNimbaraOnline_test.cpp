@@ -126,8 +126,16 @@ TEST_F(NimbaraOnlineTest, AnswersThatBringNoData)
         }
         return QStringLiteral("no error");
     };
+    // A page instead of an answer: a short message, whatever its length (the log has its start).
     Cloud.Fake.FailNext(FakeNimbara::TFailure::NotJson, 1, "<html>Maintenance</html>");
-    EXPECT_EQ(message(), u"<html>Maintenance</html>");
+    EXPECT_EQ(message(), u"The service answered with something that is not its answer.");
+    // One larger than an answer may be is a connection problem, told briefly.
+    Cloud.Fake.FailNext(FakeNimbara::TFailure::NotJson, 1,
+        std::string(std::size_t(TNimbaraOnline::MaxNimbaraAnswerBytes) + 10, 'x'));
+    feedback.Lines.clear();
+    EXPECT_LT(message().size(), 200);
+    ASSERT_FALSE(feedback.Lines.isEmpty());
+    EXPECT_LT(feedback.Lines.back().size(), 1000);
     Cloud.Fake.FailNext(FakeNimbara::TFailure::ErrorStatus, 1, "Unknown access key");
     EXPECT_EQ(message(), u"Unknown access key");
 

@@ -126,4 +126,29 @@ TEST(NimbaraAnswers, OneUnreadableObjectMakesTheListUnreadable)
         EXPECT_FALSE(ParseNimbaraDataItems(json::parse(text))) << text;
 }
 
+TEST(NimbaraAnswers, NumbersOutsideTheIntegerRangeAreNoNumbers)
+{
+    struct Case
+    {
+        const char* Text;
+        std::optional<qint64> Number;
+    };
+    const Case cases[] = {
+        { "42", 42 },
+        { "-7", -7 },
+        { "3.0", 3 },
+        { "\" 12 \"", 12 },
+        { "9223372036854775807", 9223372036854775807LL },
+        { "18446744073709551615", std::nullopt },
+        { "2e24", std::nullopt },
+        { "-2e24", std::nullopt },
+        { "9.3e18", std::nullopt },
+        { "1.5", std::nullopt },
+        { "\"x\"", std::nullopt },
+        { "null", std::nullopt },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NimbaraNumber(json::parse(c.Text)), c.Number) << c.Text;
+}
+
 } // namespace

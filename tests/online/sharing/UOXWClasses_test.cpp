@@ -411,13 +411,13 @@ TEST_F(SharingTest, RefusalsAndBrokenAnswersAreRaisedWithTheirText)
     int total = 0;
     TOXWTags tags;
 
-    // Not JSON: the answer itself.
+    // Not JSON: a short message, whatever page came (the log has its start).
     Fake.FailNext(FakeSharingSite::TFailure::NotJson);
     try {
         (void)client.Search(TOXWSearchInfo(), list, total);
         FAIL() << "no exception";
     } catch (const EOXWError& e) {
-        EXPECT_TRUE(e.Message().contains(u"Internal error"_s));
+        EXPECT_EQ(e.Message(), u"The service answered with something that is not its answer."_s);
     }
     // A result other than "OK".
     EXPECT_THROW(
@@ -437,6 +437,37 @@ TEST_F(SharingTest, RefusalsAndBrokenAnswersAreRaisedWithTheirText)
     SetOXWConfig(config);
     TOrdanixComOnline wrong(DatabaseId);
     EXPECT_THROW((void)wrong.RemoveDatabaseId(), EOXWError);
+}
+
+TEST_F(SharingTest, LongAnswersAreCutShortAndNeverBecomeTheMessage)
+{
+    TOrdanixComOnline client(DatabaseId);
+    TOXWSemiosheetList list;
+    int total = 0;
+    // A page of a proxy larger than an answer may be: a connection problem, told briefly.
+    Fake.FailNext(FakeSharingSite::TFailure::NotJson, 1,
+        std::string(std::size_t(TOrdanixComOnline::MaxOXWAnswerBytes) + 10, 'x'));
+    try {
+        (void)client.Search(TOXWSearchInfo(), list, total);
+        FAIL() << "no exception";
+    } catch (const EOXWError& e) {
+        EXPECT_LT(e.Message().size(), 200);
+    }
+    ASSERT_EQ(Reported.size(), 1);
+    EXPECT_LT(Reported[0].size(), 1000);
+
+    // More records than are read: the first ones, in the order of their numbers.
+    std::string answer = R"({"result":"OK")";
+    const int records = TOrdanixComOnline::MaxOXWRecords + 500;
+    for (int i = records - 1; i >= 0; --i)
+        answer += ",\"" + std::to_string(i) + R"(":{"id_":)" + std::to_string(i + 1)
+            + R"(,"languagecode_":"en","text_":"t)" + std::to_string(i) + R"(","tag_count":1})";
+    answer += "}";
+    TOXWTags tags;
+    TOrdanixComOnline::ReadTagsAnswer(QString::fromStdString(answer), tags);
+    ASSERT_EQ(int(tags.size()), TOrdanixComOnline::MaxOXWRecords);
+    for (int i : { 0, 1, 2, 9, 10, 100, TOrdanixComOnline::MaxOXWRecords - 1 })
+        EXPECT_EQ(tags[std::size_t(i)].Id, i + 1) << i;
 }
 
 TEST_F(SharingTest, ConnectionProblemsAreToldOnceAndGiveNoResult)

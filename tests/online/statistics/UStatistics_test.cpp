@@ -190,6 +190,25 @@ TEST_F(StatisticsZipTest, WhatIsSentNamesNoUserAndNoDatabase)
     QDir(QFileInfo(path).path()).removeRecursively();
 }
 
+TEST_F(StatisticsZipTest, MergedCountsAddUpBeyondThe32BitRangeAndStopAtTheCap)
+{
+    const QByteArray global = "SemioSheetCount=2147483647\r\nUserCount=2147483647\r\n"
+                              "UseLoggingTotal=2147483647\r\n";
+    const QString zip = Zip(u"NL_big.zip"_s,
+        { { u"global.txt"_s, global }, { u"userinfo.txt"_s, "a=1\r\n" },
+            { u"semioinfo.txt"_s, "1=1\r\n" } });
+    TStatistics total;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(total.MergeFromZip(zip));
+    EXPECT_EQ(total.SemioSheetCount, 3 * qint64(2147483647));
+    EXPECT_EQ(total.UserCount, 3 * qint64(2147483647));
+    EXPECT_EQ(total.UseLoggingTotal, 3 * qint64(2147483647));
+
+    total.SemioSheetCount = MaxStatisticsCount - 1;
+    ASSERT_TRUE(total.MergeFromZip(zip));
+    EXPECT_EQ(total.SemioSheetCount, MaxStatisticsCount);
+}
+
 TEST_F(StatisticsZipTest, MergingAddsCountsAndCountsCountriesLanguagesBucketsAndYears)
 {
     const std::vector<QString> zips {

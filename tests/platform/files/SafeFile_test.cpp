@@ -7,6 +7,7 @@
 #include "platform/base/UException.h"
 #include "tests/support/SmallDisk.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,6 +17,8 @@
 #include <cerrno>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +71,60 @@ TEST(SafeFile, TakesWritesAfterASeek)
         device.write("!");
     });
     EXPECT_EQ(Read(file), QByteArray("abXYef!"));
+}
+
+// The id of a process that has ended.
+qint64 GoneProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+void Touch(const QString& file)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
+}
+
+TEST(SafeFile, ASaveRemovesWhatAKilledWriterLeftInItsFolder)
+{
+    QTemporaryDir dir;
+    const qint64 gone = GoneProcess();
+    ASSERT_TRUE(ProcessGone(gone));
+    ASSERT_FALSE(ProcessGone(QCoreApplication::applicationPid()));
+    const QString leftover = QStringLiteral(".plan.txt.%1-k3x9.tmp").arg(gone);
+    const QString running
+        = QStringLiteral(".other.txt.%1-a1b2.tmp").arg(QCoreApplication::applicationPid());
+    const QString older = QStringLiteral(".old.txt.zz81kq.tmp"); // no process id: kept
+    for (const QString& name : { leftover, running, older })
+        Touch(dir.filePath(name));
+
+    WriteBytesSafely(dir.filePath(QStringLiteral("plan.txt")), "new");
+    QStringList expected { QStringLiteral("plan.txt"), running, older };
+    QStringList files = Files(dir.path());
+    expected.sort();
+    files.sort();
+    EXPECT_EQ(files, expected);
+}
+
+TEST(SafeFile, LongNamesOfWideCharactersAreSaved)
+{
+    QTemporaryDir dir;
+    // 80 characters of three bytes and ".oxzip": 246 bytes, a valid name whose temporary
+    // companion must be cut by bytes, not by characters.
+    const QString name = QString(80, QChar(0x6F22)) + QStringLiteral(".oxzip");
+    ASSERT_EQ(QFile::encodeName(name).size(), 246);
+    WriteBytesSafely(dir.filePath(name), "sheet");
+    EXPECT_EQ(Read(dir.filePath(name)), QByteArray("sheet"));
+    // Four-byte characters are never cut in half.
+    const QString emoji = QString::fromUcs4(U"\U0001F600").repeated(60) + QStringLiteral(".png");
+    WriteBytesSafely(dir.filePath(emoji), "smile");
+    EXPECT_EQ(Read(dir.filePath(emoji)), QByteArray("smile"));
+    EXPECT_EQ(Files(dir.path()).size(), 2);
 }
 
 TEST(SafeFile, AWriterThatFailsLeavesTheOldFileAndNoTemporaryFile)

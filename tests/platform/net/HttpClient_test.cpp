@@ -160,6 +160,40 @@ TEST_F(HttpClientTest, SecretsGoOverHttpsOnly)
     EXPECT_EQ(Client.Get(Server.Url(QStringLiteral("/hello"))), "hello world");
 }
 
+TEST_F(HttpClientTest, ErrorTextsNeverShowKeysOrPasswordsOfTheAddress)
+{
+    const QString secret = QStringLiteral("?access_token=t0ken&client_secret=s3cret#frag");
+    QString withUser = Server.Url(QStringLiteral("/missing")) + secret;
+    withUser.replace(QLatin1String("http://"), QLatin1String("http://me:pa55@"));
+    const QString unreachable
+        = QStringLiteral("http://127.0.0.1:%1/x").arg(LocalHttpServer::UnusedPort()) + secret;
+    for (const QString& url : { Server.Url(QStringLiteral("/missing")) + secret,
+             Server.Url(QStringLiteral("/broken")) + secret, unreachable, withUser }) {
+        SCOPED_TRACE(url.toStdString());
+        try {
+            (void)Client.Get(url);
+            ADD_FAILURE() << "no error";
+        } catch (const ENetError& e) {
+            for (const char* hidden : { "t0ken", "s3cret", "pa55", "frag" })
+                EXPECT_FALSE(e.Message().contains(QLatin1String(hidden))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QLatin1String("127.0.0.1")));
+        }
+    }
+}
+
+TEST(HttpAddresses, RedactedAddressesKeepSchemeHostAndPathOnly)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "https://graph.example/v1/me/photos?access_token=abc", "https://graph.example/v1/me/photos" },
+        { "http://user:pw@host:81/a/b#x", "http://host:81/a/b" },
+        { "https://host/path@with-at?x=1", "https://host/path@with-at" },
+        { "not an address ?secret", "not an address " },
+        { "https://host", "https://host" },
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(RedactedUrl(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+}
+
 TEST_F(HttpClientTest, ConnectionFailuresAreErrors)
 {
     try {

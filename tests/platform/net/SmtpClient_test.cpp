@@ -112,6 +112,36 @@ TEST(SmtpMessage, LoopbackHosts)
         EXPECT_EQ(IsLoopbackHost(QString::fromLatin1(c.Host)), c.Loopback) << c.Host;
 }
 
+TEST(SmtpMessage, AddressesThatWouldCarryParametersOrCommandsAreRefusedBeforeSending)
+{
+    // No server listens there: a refusal comes before any connection.
+    const SmtpAccount nowhere { QStringLiteral("127.0.0.1"), 1, {}, {}, false };
+    const char* bad[] = {
+        "bert@example.org> NOTIFY=NEVER",
+        "bert@example.org>\r\nRCPT TO:<eve@example.org",
+        "<bert@example.org>",
+        "bert example@org",
+        "no-at-sign",
+        "@example.org",
+        "bert@",
+    };
+    for (const char* address : bad) {
+        for (const bool asSender : { false, true }) {
+            MailContent mail = SampleMail();
+            if (asSender)
+                mail.From = QString::fromLatin1(address);
+            else
+                mail.To = { QString::fromLatin1(address) };
+            try {
+                SendSmtpMail(nowhere, mail, SmtpOptions());
+                ADD_FAILURE() << "sent to " << address;
+            } catch (const ENetError& e) {
+                EXPECT_EQ(e.Kind(), ENetError::TKind::Refused) << address;
+            }
+        }
+    }
+}
+
 // Against the mail server of the test run.
 class SmtpServiceTest : public ::testing::Test
 {

@@ -748,6 +748,54 @@ TEST_F(SemioSheetEditorTest, WebPicturesArriveWhenTheirDownloadCompletes)
     delete &form;
 }
 
+TEST_F(SemioSheetEditorTest, DataPicturesGoToThePhotoFolderNeverThroughALink)
+{
+    QImage picture(30, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QString photos = FDir.path() + u"/photos/"_s;
+    QDir().mkpath(photos);
+    const QString victim = FDir.filePath(u"victim.txt"_s);
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    ASSERT_TRUE(QFile::link(victim, photos + u"planted.png"_s));
+
+    TSemioSheet sheet;
+    TfrmSemioSheet& form = Open(sheet, 1);
+    QMimeData data;
+    data.setHtml(u"<img alt=\"planted\" src=\"data:image/png;base64,%1\">"_s.arg(
+        QString::fromLatin1(png.toBase64())));
+    ASSERT_TRUE(form.DropData(data, 1));
+    ASSERT_EQ(form.SemioCount(), 2);
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), "keep me");
+    TRect selection;
+    TGuoidString id;
+    QString hash;
+    bool keep = true;
+    const QString stored = TSemioSheetItem::SemioTextGetPhoto(
+        form.Model().Item(1).ExtraInfo, selection, id, hash, keep);
+    EXPECT_EQ(QFileInfo(stored).fileName(), u"planted_1.png"_s);
+    EXPECT_EQ(QImage(stored).size(), QSize(30, 20));
+    EXPECT_FALSE(QFileInfo::exists(GetTempDirectory() + u"planted.png"_s));
+
+    // A data text larger than a dropped file may be is refused before it is decoded.
+    QMimeData huge;
+    huge.setHtml(u"<img src=\"data:image/png;base64,"_s
+        + QString(int(TfrmSemioSheet::MaxDroppedFileBytes / 3 * 4 + 8), u'A') + u"\">"_s);
+    TScopedDialogRunner quiet(ScriptedDialogRunner([](QDialog&) {}));
+    EXPECT_FALSE(form.DropData(huge, 0));
+    EXPECT_EQ(form.SemioCount(), 2);
+    delete &form;
+}
+
 // ---- clipboard ------------------------------------------------------------------------------
 
 TEST_F(SemioSheetEditorTest, CopyAndPasteSpecialRepeatTheItems)
