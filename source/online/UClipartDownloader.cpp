@@ -31,7 +31,8 @@ protected:
         options.Cancel = &TerminatedFlag();
         TClipart& c = *Clipart;
         if (c.ThumbNeeded && !c.ThumbReady && !Terminated()) {
-            c.Thumb = TClipartDownloader::FetchPicture(c.URLThumb, options);
+            c.Thumb = TClipartDownloader::FetchPicture(
+                c.URLThumb, options, TClipartDownloader::ThumbSide);
             c.ThumbReady = true;
         }
         if (c.ImageNeeded && !c.ImageReady && !Terminated()) {
@@ -96,7 +97,8 @@ int TClipartDownloader::RunningCount() const
     return n;
 }
 
-QImage TClipartDownloader::FetchPicture(const QString& url, const TTransferOptions& options)
+QImage TClipartDownloader::FetchPicture(
+    const QString& url, const TTransferOptions& options, int maxSide)
 {
     if (url.isEmpty())
         return QImage();
@@ -112,6 +114,11 @@ QImage TClipartDownloader::FetchPicture(const QString& url, const TTransferOptio
         const QSize size = reader.size();
         if (!size.isValid() || qint64(size.width()) * size.height() > MaxPicturePixels)
             return QImage();
+        // Decoded straight to the size it is shown at: a thumbnail of a huge picture never
+        // takes the memory of the whole.
+        if (maxSide > 0 && (size.width() > maxSide || size.height() > maxSide))
+            reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio)
+                                     .expandedTo(QSize(1, 1)));
         QImage image = reader.read();
         return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
     } catch (const std::exception& e) {
@@ -186,6 +193,7 @@ void TClipartDownloader::ThreadEnded(int slot)
         FCache.push_back(std::move(thread->Clipart));
         entry = FCache.back().get();
     }
+    TrimCache(entry);
     // The thread object goes once its run has ended (it is still ending now).
     FEnded.push_back(std::move(thread));
     if (OnReady)
@@ -203,6 +211,27 @@ void TClipartDownloader::ReapFinished()
             finished.push_back(std::move(thread));
     std::erase(FEnded, nullptr);
     finished.clear();
+}
+
+qint64 TClipartDownloader::CacheBytes() const
+{
+    qint64 bytes = 0;
+    for (const auto& c : FCache)
+        bytes += c->Thumb.sizeInBytes() + c->Image.sizeInBytes();
+    return bytes;
+}
+
+void TClipartDownloader::TrimCache(const TClipart* keep)
+{
+    qint64 bytes = CacheBytes();
+    for (auto it = FCache.begin(); bytes > FCacheBudget && it != FCache.end();) {
+        if (it->get() == keep) {
+            ++it;
+            continue;
+        }
+        bytes -= (*it)->Thumb.sizeInBytes() + (*it)->Image.sizeInBytes();
+        it = FCache.erase(it);
+    }
 }
 
 void TClipartDownloader::ClearQueue()

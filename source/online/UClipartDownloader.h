@@ -25,6 +25,10 @@ public:
     static constexpr qint64 MaxPictureBytes = qint64(50) << 20;
     // The most pixels a picture may have (a 4 bytes per pixel image of at most 256 MB).
     static constexpr qint64 MaxPicturePixels = qint64(64) << 20;
+    // Thumbnails are decoded at most this large (the browser shows them at most this large).
+    static constexpr int ThumbSide = 283;
+    // What the pictures of the cache may take together; the oldest entries go beyond it.
+    static constexpr qint64 DefaultCacheBudget = qint64(192) << 20;
 
     TClipartDownloader();
     ~TClipartDownloader();
@@ -41,6 +45,9 @@ public:
     void ClearCache();
 
     [[nodiscard]] const TCliparts& Cache() const { return FCache; }
+    // The bytes the cached pictures take, and the most they may take.
+    [[nodiscard]] qint64 CacheBytes() const;
+    void SetCacheBudget(qint64 bytes) { FCacheBudget = bytes; }
     [[nodiscard]] int QueueCount() const { return int(FQueue.size()); }
     [[nodiscard]] int RunningCount() const;
     // Called in the GUI thread with the cache entry of a clip art whose transfer ended.
@@ -48,18 +55,22 @@ public:
     [[nodiscard]] TTransferOptions& Options() { return FOptions; }
 
     // Fetches and decodes one picture (the work of a transfer); a null image when it cannot
-    // be fetched or read.
-    [[nodiscard]] static QImage FetchPicture(const QString& url, const TTransferOptions& options);
+    // be fetched or read. maxSide > 0: a larger picture is decoded down to fit that square.
+    [[nodiscard]] static QImage FetchPicture(
+        const QString& url, const TTransferOptions& options, int maxSide = 0);
 
 private:
     void ThreadEnded(int slot);
     void ReapFinished();
+    // Drops the oldest entries but keep until the cache fits its budget.
+    void TrimCache(const TClipart* keep);
 
     std::array<std::unique_ptr<TClipartDownloaderThread>, MaxThreads> FSlots;
     std::vector<std::unique_ptr<TClipartDownloaderThread>> FEnded;
     TCliparts FQueue;
     TCliparts FCache;
     TTransferOptions FOptions;
+    qint64 FCacheBudget = DefaultCacheBudget;
     bool FClosing = false;
 };
 

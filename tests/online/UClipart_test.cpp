@@ -207,6 +207,31 @@ TEST_F(ClipartTest, ClearingTheQueueLetsRunningTransfersLandInTheCache)
     EXPECT_EQ(Site.PictureRequests(), TClipartDownloader::MaxThreads);
 }
 
+TEST_F(ClipartTest, ThumbnailsAreDecodedAtListSizeAndTheCacheKeepsToItsBudget)
+{
+    Site.SetThumbSize(3000, 2000);
+    Site.SetHitCount(6);
+    std::unique_ptr<TOpenClipartRequest> page = Search(QStringLiteral("cat"), -1);
+    // Room for about two full pictures of 300 x 200 beside the thumbnails.
+    Downloader.SetCacheBudget(600 * 1024);
+    for (const auto& c : page->Cliparts()) {
+        c->ThumbNeeded = true;
+        c->ImageNeeded = true;
+        Downloader.AddClipart(*c);
+        ASSERT_TRUE(WaitFor([&] { return Downloader.RunningCount() == 0; }));
+    }
+    ASSERT_EQ(Ready.size(), 6u);
+    EXPECT_LE(Downloader.CacheBytes(), 600 * 1024);
+    EXPECT_LT(Downloader.Cache().size(), 6u);
+    // The newest stays; its thumbnail has the list's size and the picture's proportions.
+    const TClipart* last = Downloader.Cache().GetId(6);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->Thumb.size(),
+        QSize(3000, 2000).scaled(TClipartDownloader::ThumbSide, TClipartDownloader::ThumbSide,
+            Qt::KeepAspectRatio));
+    EXPECT_EQ(last->Image.size(), QSize(300, 200));
+}
+
 TEST_F(ClipartTest, PicturesLargerThanTheCapAreNotRead)
 {
     TTransferOptions options;

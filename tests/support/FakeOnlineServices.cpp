@@ -541,7 +541,8 @@ void FakeClipart::Picture(const httplib::Request& req, httplib::Response& res, b
     if (failing)
         res.status = 404;
     else
-        res.set_content(full ? PngOf(id, 300, 200) : PngOf(id, 64, 48), "image/png");
+        res.set_content(
+            full ? PngOf(id, 300, 200) : PngOf(id, FThumbWidth, FThumbHeight), "image/png");
     --FConcurrent;
 }
 

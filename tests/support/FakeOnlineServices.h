@@ -179,6 +179,12 @@ public:
     void OmitFullUrl(int id);
     // Every picture answer waits this long first.
     void SetPictureLatencyMs(int ms) { FPictureLatencyMs = ms; }
+    // The size of the thumbnails served (64 x 48 unless set).
+    void SetThumbSize(int width, int height)
+    {
+        FThumbWidth = width;
+        FThumbHeight = height;
+    }
     // The most picture transfers that ran at the same time.
     [[nodiscard]] int MaxConcurrentPictures() const { return FMaxConcurrent; }
     // Picture requests so far (thumbnails and full size).
@@ -194,6 +200,8 @@ private:
     std::set<int> FFailing;
     std::set<int> FNoFull;
     std::atomic<int> FPictureLatencyMs { 0 };
+    std::atomic<int> FThumbWidth { 64 };
+    std::atomic<int> FThumbHeight { 48 };
     std::atomic<int> FConcurrent { 0 };
     std::atomic<int> FMaxConcurrent { 0 };
     std::atomic<int> FPictureRequests { 0 };
