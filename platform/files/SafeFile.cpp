@@ -115,8 +115,8 @@ TSafeFile::TSafeFile(QString fileName, bool ownerOnly)
     RemoveFilesOfGoneWriters(target.absolutePath());
     // A hidden name beside the target, short enough for any name the target has, stamped with
     // this process's id so that a later writer can tell a leftover from a file being written.
-    const QString stem = QStringLiteral("%1/.%2.").arg(
-        target.absolutePath(), LeftInBytes(target.fileName(), 100));
+    const QString stem
+        = QStringLiteral("%1/.%2.").arg(target.absolutePath(), LeftInBytes(target.fileName(), 100));
     for (int attempt = 0; FFd < 0; ++attempt) {
         FTempName = stem + ProcessStampedName() + QStringLiteral(".tmp");
         FFd = ::open(QFile::encodeName(FTempName).constData(),

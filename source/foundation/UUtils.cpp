@@ -279,8 +279,8 @@ QString SaveBytesUnderFreeName(
     const QString base = name.completeBaseName();
     const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
     for (int i = 0; i < 10000; ++i) {
-        const QString candidate
-            = dir.filePath(i == 0 ? fileName : QStringLiteral("%1_%2%3").arg(base).arg(i).arg(suffix));
+        const QString candidate = dir.filePath(
+            i == 0 ? fileName : QStringLiteral("%1_%2%3").arg(base).arg(i).arg(suffix));
         const QFileInfo info(candidate);
         // A link is taken for a file of other bytes: it is neither followed nor replaced.
         if (!info.exists() && !info.isSymLink()) {
@@ -290,7 +290,8 @@ QString SaveBytesUnderFreeName(
         if (FileHolds(candidate, bytes))
             return candidate;
     }
-    throw EFileError(QStringLiteral("No free file name for \"%1\" in \"%2\".").arg(fileName, folder));
+    throw EFileError(
+        QStringLiteral("No free file name for \"%1\" in \"%2\".").arg(fileName, folder));
 }
 
 QString MakeSheetFileName(const QString& title, const QString& fallback)

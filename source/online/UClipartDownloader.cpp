@@ -117,8 +117,8 @@ QImage TClipartDownloader::FetchPicture(
         // Decoded straight to the size it is shown at: a thumbnail of a huge picture never
         // takes the memory of the whole.
         if (maxSide > 0 && (size.width() > maxSide || size.height() > maxSide))
-            reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio)
-                                     .expandedTo(QSize(1, 1)));
+            reader.setScaledSize(
+                size.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
         QImage image = reader.read();
         return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
     } catch (const std::exception& e) {

@@ -180,8 +180,8 @@ TEST(Files, TempNamesAndValidNames)
     const QString b = GetTempFileNameWithExt(QStringLiteral("png"));
     EXPECT_NE(a, b);
     for (const QString& name : { a, b }) {
-        EXPECT_TRUE(name.startsWith(temp + TempFilePrefix
-            + QString::number(QCoreApplication::applicationPid()) + u'-'))
+        EXPECT_TRUE(name.startsWith(
+            temp + TempFilePrefix + QString::number(QCoreApplication::applicationPid()) + u'-'))
             << name.toStdString();
         EXPECT_TRUE(name.endsWith(QLatin1String(".png")));
         EXPECT_FALSE(name.endsWith(QLatin1String("..png")));

@@ -227,8 +227,9 @@ TEST_F(ClipartTest, ThumbnailsAreDecodedAtListSizeAndTheCacheKeepsToItsBudget)
     const TClipart* last = Downloader.Cache().GetId(6);
     ASSERT_TRUE(last);
     EXPECT_EQ(last->Thumb.size(),
-        QSize(3000, 2000).scaled(TClipartDownloader::ThumbSide, TClipartDownloader::ThumbSide,
-            Qt::KeepAspectRatio));
+        QSize(3000, 2000)
+            .scaled(
+                TClipartDownloader::ThumbSide, TClipartDownloader::ThumbSide, Qt::KeepAspectRatio));
     EXPECT_EQ(last->Image.size(), QSize(300, 200));
 }
 

@@ -471,8 +471,7 @@ void TSemioExportImport::Save(const QString& fileName, bool createPreview)
 {
     // The archive is written beside the target and replaces it in one step once it is whole,
     // so that a full disk or a crash leaves the old package.
-    WriteFileSafely(
-        fileName, [&](QIODevice& device) { WriteTo(device, fileName, createPreview); });
+    WriteFileSafely(fileName, [&](QIODevice& device) { WriteTo(device, fileName, createPreview); });
 }
 
 void TSemioExportImport::WriteTo(QIODevice& device, const QString& name, bool createPreview)

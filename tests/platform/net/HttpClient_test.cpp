@@ -175,7 +175,8 @@ TEST_F(HttpClientTest, ErrorTextsNeverShowKeysOrPasswordsOfTheAddress)
             ADD_FAILURE() << "no error";
         } catch (const ENetError& e) {
             for (const char* hidden : { "t0ken", "s3cret", "pa55", "frag" })
-                EXPECT_FALSE(e.Message().contains(QLatin1String(hidden))) << e.Message().toStdString();
+                EXPECT_FALSE(e.Message().contains(QLatin1String(hidden)))
+                    << e.Message().toStdString();
             EXPECT_TRUE(e.Message().contains(QLatin1String("127.0.0.1")));
         }
     }
@@ -184,7 +185,8 @@ TEST_F(HttpClientTest, ErrorTextsNeverShowKeysOrPasswordsOfTheAddress)
 TEST(HttpAddresses, RedactedAddressesKeepSchemeHostAndPathOnly)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "https://graph.example/v1/me/photos?access_token=abc", "https://graph.example/v1/me/photos" },
+        { "https://graph.example/v1/me/photos?access_token=abc",
+            "https://graph.example/v1/me/photos" },
         { "http://user:pw@host:81/a/b#x", "http://host:81/a/b" },
         { "https://host/path@with-at?x=1", "https://host/path@with-at" },
         { "not an address ?secret", "not an address " },
