@@ -61,6 +61,18 @@ QString LeftInBytes(const QString& name, qsizetype maxBytes)
     return name.left(end);
 }
 
+// True when path is a plain file holding exactly bytes.
+bool FileHolds(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != bytes.size())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.readAll() == bytes;
+}
+
 } // namespace
 
 QString CannotWriteFileText(const QString& fileName, const QString& reason)
@@ -251,4 +263,45 @@ void WriteBytesSafely(const QString& fileName, QByteArrayView bytes, bool ownerO
 {
     WriteFileSafely(
         fileName, [&](QIODevice& file) { file.write(bytes.data(), bytes.size()); }, ownerOnly);
+}
+
+QString SaveBytesUnderFreeName(
+    const QString& folder, const QString& fileName, const QByteArray& bytes)
+{
+    const QDir dir(folder);
+    const QFileInfo name(fileName);
+    if (fileName.isEmpty() || name.fileName() != fileName || fileName == QLatin1String("..")
+        || fileName == QLatin1String("."))
+        throw EFileError(QStringLiteral("\"%1\" is no file name.").arg(fileName));
+    if (!QDir().mkpath(folder))
+        throw EFileError(QStringLiteral("The folder \"%1\" cannot be created.").arg(folder));
+    const QString base = name.completeBaseName();
+    const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
+    for (int i = 0; i < 10000; ++i) {
+        const QString candidate = dir.filePath(
+            i == 0 ? fileName : QStringLiteral("%1_%2%3").arg(base).arg(i).arg(suffix));
+        const QFileInfo info(candidate);
+        // A link is taken for a file of other bytes: it is neither followed nor replaced.
+        if (!info.exists() && !info.isSymLink()) {
+            WriteBytesSafely(candidate, bytes);
+            return candidate;
+        }
+        if (FileHolds(candidate, bytes))
+            return candidate;
+    }
+    throw EFileError(
+        QStringLiteral("No free file name for \"%1\" in \"%2\".").arg(fileName, folder));
+}
+
+void RemoveTempFilesOfGoneRuns(const QString& tempFolder)
+{
+    const QDir dir(tempFolder);
+    if (tempFolder.isEmpty() || !dir.exists())
+        return;
+    for (const QFileInfo& entry :
+        dir.entryInfoList({ TempFilePrefix + u'*' }, QDir::Files | QDir::Hidden)) {
+        const QString name = entry.fileName();
+        if (ProcessGone(StampedProcess(QStringView(name).mid(TempFilePrefix.size()))))
+            (void)QFile::remove(entry.absoluteFilePath());
+    }
 }

@@ -14,6 +14,7 @@
 //         ...
 //     });
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
@@ -82,6 +83,20 @@ void WriteBytesSafely(const QString& fileName, QByteArrayView bytes, bool ownerO
 // folder (not from its subfolders); files of running processes stay. Every safe write does
 // this in its own folder first.
 void RemoveFilesOfGoneWriters(const QString& folder);
+
+// The start of the names of the program's own files in the temporary folder: this prefix,
+// then a process stamp. RemoveTempFilesOfGoneRuns removes those whose process is gone; the
+// start-up does this once.
+inline const QString TempFilePrefix = QStringLiteral("~ordanix-");
+void RemoveTempFilesOfGoneRuns(const QString& tempFolder);
+
+// Saves bytes as the file `fileName` (a bare name) of folder, which is made when missing, as
+// WriteBytesSafely does. A file of that name that already holds the same bytes is kept as it
+// is; one that holds other bytes (or a link) is never overwritten: the bytes go to
+// "name_1.ext", "name_2.ext"... instead. Gives the full path of the file that holds the bytes;
+// raises EFileError when the name is no bare file name or the file cannot be written.
+[[nodiscard]] QString SaveBytesUnderFreeName(
+    const QString& folder, const QString& fileName, const QByteArray& bytes);
 
 // "Could not write the file "name": reason", translated.
 [[nodiscard]] QString CannotWriteFileText(const QString& fileName, const QString& reason);

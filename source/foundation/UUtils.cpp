@@ -218,7 +218,7 @@ QString GetTempFileNameWithExt(const QString& extension)
         ext.prepend(u'.');
     // The file is created empty, so that no other process can take the same name before the
     // caller writes it.
-    // The process id in the name lets a later start remove what a killed run left behind.
+    // The process stamp in the name lets a later start remove what a killed run left behind.
     const QString prefix = GetTempDirectory() + TempFilePrefix
         + QString::number(QCoreApplication::applicationPid()) + u'-';
     QTemporaryFile file(prefix + QStringLiteral("XXXXXX") + ext);
@@ -226,17 +226,6 @@ QString GetTempFileNameWithExt(const QString& extension)
     if (!file.open())
         return prefix + QStringLiteral("0") + ext;
     return file.fileName();
-}
-
-void RemoveTempFilesOfGoneRuns()
-{
-    const QDir dir(GetTempDirectory());
-    for (const QFileInfo& entry :
-        dir.entryInfoList({ TempFilePrefix + u'*' }, QDir::Files | QDir::Hidden)) {
-        const QString name = entry.fileName();
-        if (ProcessGone(StampedProcess(QStringView(name).mid(TempFilePrefix.size()))))
-            (void)QFile::remove(entry.absoluteFilePath());
-    }
 }
 
 QString MakeValidFileName(const QString& text)
@@ -248,50 +237,6 @@ QString MakeValidFileName(const QString& text)
         if (!invalid.contains(c))
             out.append(c);
     return out;
-}
-
-namespace {
-
-// True when path is a plain file holding exactly bytes.
-bool FileHolds(const QString& path, const QByteArray& bytes)
-{
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile() || info.size() != bytes.size())
-        return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.readAll() == bytes;
-}
-
-} // namespace
-
-QString SaveBytesUnderFreeName(
-    const QString& folder, const QString& fileName, const QByteArray& bytes)
-{
-    const QDir dir(folder);
-    const QFileInfo name(fileName);
-    if (fileName.isEmpty() || name.fileName() != fileName || fileName == QLatin1String("..")
-        || fileName == QLatin1String("."))
-        throw EFileError(QStringLiteral("\"%1\" is no file name.").arg(fileName));
-    if (!QDir().mkpath(folder))
-        throw EFileError(QStringLiteral("The folder \"%1\" cannot be created.").arg(folder));
-    const QString base = name.completeBaseName();
-    const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
-    for (int i = 0; i < 10000; ++i) {
-        const QString candidate = dir.filePath(
-            i == 0 ? fileName : QStringLiteral("%1_%2%3").arg(base).arg(i).arg(suffix));
-        const QFileInfo info(candidate);
-        // A link is taken for a file of other bytes: it is neither followed nor replaced.
-        if (!info.exists() && !info.isSymLink()) {
-            WriteBytesSafely(candidate, bytes);
-            return candidate;
-        }
-        if (FileHolds(candidate, bytes))
-            return candidate;
-    }
-    throw EFileError(
-        QStringLiteral("No free file name for \"%1\" in \"%2\".").arg(fileName, folder));
 }
 
 QString MakeSheetFileName(const QString& title, const QString& fallback)

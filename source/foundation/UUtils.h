@@ -92,14 +92,9 @@ bool GetFileVersionString(const QString& fileName, QString& version);
 bool DeleteToRecycleBin(const QString& path);
 // The temporary folder, with a trailing '/'.
 [[nodiscard]] QString GetTempDirectory();
-// A new, not yet existing file name in the temporary folder starting with TempFilePrefix and
-// this process's id and ending in `extension` (".png" or "png"). The file is created empty so
-// that the name stays ours.
-inline const QString TempFilePrefix = QStringLiteral("~ordanix-");
+// A new, not yet existing file name in the temporary folder starting with "~" and ending in
+// `extension` (".png" or "png"). The file is created empty so that the name stays ours.
 [[nodiscard]] QString GetTempFileNameWithExt(const QString& extension);
-// Removes the files of GetTempFileNameWithExt whose process is gone (a crash or a kill left
-// them); the start-up does this once.
-void RemoveTempFilesOfGoneRuns();
 // Removes * ? . " / \ [ ] : ; | = , from a title.
 [[nodiscard]] QString MakeValidFileName(const QString& text);
 // The file name every save dialog proposes for a title (without folder and extension): the
@@ -109,14 +104,6 @@ void RemoveTempFilesOfGoneRuns();
 // to MaxProposedFileNameLength characters. A title that leaves nothing gives fallback.
 inline constexpr int MaxProposedFileNameLength = 120;
 [[nodiscard]] QString MakeSheetFileName(const QString& title, const QString& fallback = {});
-
-// Saves bytes as the file `fileName` (a bare name) of folder, which is made when missing. A file
-// of that name that already holds the same bytes is kept as it is; one that holds other bytes is
-// never overwritten: the bytes go to "name_1.ext", "name_2.ext"... instead. Gives the full path
-// of the file that holds the bytes; throws EFileError when the name leaves the folder or the
-// file cannot be written.
-[[nodiscard]] QString SaveBytesUnderFreeName(
-    const QString& folder, const QString& fileName, const QByteArray& bytes);
 
 // Adds subFolder + file name of each file in folder/subFolder whose extension is in the
 // ';'-separated list (".png;.jpg", any case). With recursive, subfolders not starting with '.'

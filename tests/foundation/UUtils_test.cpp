@@ -4,6 +4,7 @@
 
 #include "platform/base/UException.h"
 #include "source/foundation/UUtilsStrings.h"
+#include "platform/files/SafeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -203,7 +204,7 @@ TEST(Files, TempFilesOfGoneRunsAreRemoved)
     const QString mine = GetTempFileNameWithExt(u".oxzip"_s);
     Touch(gone);
     ASSERT_TRUE(QFileInfo::exists(gone));
-    RemoveTempFilesOfGoneRuns();
+    RemoveTempFilesOfGoneRuns(GetTempDirectory());
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_TRUE(QFileInfo::exists(mine));
     QFile::remove(mine);
@@ -307,32 +308,6 @@ TEST(Files, SameContents)
     EXPECT_TRUE(s1.atEnd());
     EXPECT_TRUE(s2.atEnd());
     EXPECT_FALSE(SameStreamContents(s1, s3));
-}
-
-TEST(Files, BytesAreSavedUnderAFreeNameAndNeverOverAnotherFileOrLink)
-{
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(u"photos"_s);
-    // A new name is written; the same bytes again find the same file.
-    const QString first = SaveBytesUnderFreeName(folder, u"cat.png"_s, "meow");
-    EXPECT_EQ(first, QDir(folder).filePath(u"cat.png"_s));
-    EXPECT_EQ(SaveBytesUnderFreeName(folder, u"cat.png"_s, "meow"), first);
-    // Other bytes under a taken name go beside it, and the first file keeps its bytes.
-    const QString second = SaveBytesUnderFreeName(folder, u"cat.png"_s, "purr");
-    EXPECT_EQ(QFileInfo(second).fileName(), u"cat_1.png"_s);
-    EXPECT_EQ(ReadFileToAnsiString(first), "meow");
-    EXPECT_EQ(ReadFileToAnsiString(second), "purr");
-    // A planted link is neither followed nor replaced.
-    const QString victim = dir.filePath(u"victim.txt"_s);
-    Touch(victim, "keep me");
-    ASSERT_TRUE(QFile::link(victim, QDir(folder).filePath(u"dog.png"_s)));
-    const QString third = SaveBytesUnderFreeName(folder, u"dog.png"_s, "woof");
-    EXPECT_EQ(QFileInfo(third).fileName(), u"dog_1.png"_s);
-    EXPECT_EQ(ReadFileToAnsiString(victim), "keep me");
-    // Names that are no bare file name are refused.
-    for (const QString& bad : { u"../x.png"_s, u"a/b.png"_s, u".."_s, QString() })
-        EXPECT_THROW((void)SaveBytesUnderFreeName(folder, bad, "x"), EFileError)
-            << bad.toStdString();
 }
 
 TEST(Files, DeleteToRecycleBinMovesToTheTrash)

@@ -62,6 +62,7 @@
 #include "source/online/UUtilsInternet.h"
 #include "source/online/ui/UfrmOpenClipartBrowser.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
+#include "platform/files/SafeFile.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UUtils.h"
 #include "source/foundation/ui/UDialogRunner.h"
@@ -857,7 +858,7 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         // Work folders of imports and exports, and temporary files, that a crash or a kill
         // left behind.
         RemoveLeftoverWorkFolders();
-        RemoveTempFilesOfGoneRuns();
+        RemoveTempFilesOfGoneRuns(GetTempDirectory());
         // The login makes the user's settings, which take the board's default sounds.
         InstallBoardSettingsHooks();
     };

@@ -18,6 +18,7 @@
 #include "source/symbols/ui/UfrmSemioList.h"
 #include "source/db/UDB_Interface.h"
 #include "source/online/UUtilsInternet.h"
+#include "platform/files/SafeFile.h"
 #include "source/foundation/UBase64.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UGuoidFactory.h"

@@ -127,6 +127,33 @@ TEST(SafeFile, LongNamesOfWideCharactersAreSaved)
     EXPECT_EQ(Files(dir.path()).size(), 2);
 }
 
+TEST(SafeFile, BytesAreSavedUnderAFreeNameAndNeverOverAnotherFileOrLink)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("photos"));
+    // A new name is written; the same bytes again find the same file.
+    const QString first = SaveBytesUnderFreeName(folder, QStringLiteral("cat.png"), "meow");
+    EXPECT_EQ(first, QDir(folder).filePath(QStringLiteral("cat.png")));
+    EXPECT_EQ(SaveBytesUnderFreeName(folder, QStringLiteral("cat.png"), "meow"), first);
+    // Other bytes under a taken name go beside it, and the first file keeps its bytes.
+    const QString second = SaveBytesUnderFreeName(folder, QStringLiteral("cat.png"), "purr");
+    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("cat_1.png"));
+    EXPECT_EQ(Read(first), "meow");
+    EXPECT_EQ(Read(second), "purr");
+    // A planted link is neither followed nor replaced.
+    const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+    WriteBytesSafely(victim, "keep me");
+    ASSERT_TRUE(QFile::link(victim, QDir(folder).filePath(QStringLiteral("dog.png"))));
+    const QString third = SaveBytesUnderFreeName(folder, QStringLiteral("dog.png"), "woof");
+    EXPECT_EQ(QFileInfo(third).fileName(), QStringLiteral("dog_1.png"));
+    EXPECT_EQ(Read(victim), "keep me");
+    // Names that are no bare file name are refused.
+    for (const QString& bad :
+        { QStringLiteral("../x.png"), QStringLiteral("a/b.png"), QStringLiteral(".."), QString() })
+        EXPECT_THROW((void)SaveBytesUnderFreeName(folder, bad, "x"), EFileError)
+            << bad.toStdString();
+}
+
 TEST(SafeFile, AWriterThatFailsLeavesTheOldFileAndNoTemporaryFile)
 {
     QTemporaryDir dir;
