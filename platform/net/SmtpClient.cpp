@@ -231,7 +231,9 @@ void SendSmtpMail(const SmtpAccount& account, const MailContent& mail, const Smt
     const QStringList recipients = Recipients(mail);
     if (mail.From.trimmed().isEmpty() || recipients.isEmpty())
         throw ENetError(ENetError::TKind::Refused, _("A mail needs a sender and a receiver."));
-    for (const QString& address : QStringList(recipients) << mail.From.trimmed())
+    QStringList envelope = recipients;
+    envelope.append(mail.From.trimmed());
+    for (const QString& address : std::as_const(envelope))
         if (!IsEnvelopeAddress(address))
             throw ENetError(ENetError::TKind::Refused,
                 _("\"%s\" is not a mail address; nothing was sent.")

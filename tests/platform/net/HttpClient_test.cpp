@@ -167,8 +167,9 @@ TEST_F(HttpClientTest, ErrorTextsNeverShowKeysOrPasswordsOfTheAddress)
     withUser.replace(QLatin1String("http://"), QLatin1String("http://me:pa55@"));
     const QString unreachable
         = QStringLiteral("http://127.0.0.1:%1/x").arg(LocalHttpServer::UnusedPort()) + secret;
-    for (const QString& url : { Server.Url(QStringLiteral("/missing")) + secret,
-             Server.Url(QStringLiteral("/broken")) + secret, unreachable, withUser }) {
+    const QString missing = Server.Url(QStringLiteral("/missing")) + secret;
+    const QString broken = Server.Url(QStringLiteral("/broken")) + secret;
+    for (const QString& url : { missing, broken, unreachable, withUser }) {
         SCOPED_TRACE(url.toStdString());
         try {
             (void)Client.Get(url);
