@@ -23,6 +23,9 @@ done
 
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR="$PWD"
+# The folder of the build is left out of the hash (it is only written into the debug
+# information), so that clones of the project in other folders share the cache.
+export CCACHE_NOHASHDIR=1
 JOBS=${ORDANIX_JOBS:-$(nproc)}
 
 mkdir -p "$BUILD_DIR"
