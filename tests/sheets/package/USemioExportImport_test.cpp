@@ -683,10 +683,15 @@ TEST_F(SheetPackageTest, DISABLED_KillChildWritesPackagesUntilKilled)
         SEMIONR_PHOTO, u"noise"_s, PhotoExtraInfo(u"noise.png"_s), QString(), true, false);
     TSemioExportImport package(folder + u"/work"_s);
     package.Add(*sheet);
+    const QString file = folder + u"/killed.oxzip"_s;
+    package.Save(file, false);
+    // Importing the pictures unpacks them into the package's work folder, which a kill leaves
+    // behind.
+    TSemioExportImport reread(folder + u"/work"_s);
+    reread.Load(file, false);
+    reread.ImportPictures(file);
     for (;;) {
-        // Packing into memory goes through the package's work folder, which a kill leaves.
-        (void)package.SaveToBytes(false);
-        package.Save(folder + u"/killed.oxzip"_s, false);
+        package.Save(file, false);
         std::cout << "saved" << std::endl;
     }
 }
