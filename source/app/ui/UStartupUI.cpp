@@ -32,6 +32,7 @@
 #include "source/db/UDBConnectionFile.h"
 #include "source/db/UDB_Synchronize.h"
 #include "source/db/UDatabase.h"
+#include "source/db/UDB_Settings.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/symbols/USemioCatalogueStartup.h"
@@ -124,6 +125,7 @@
 #include <QTimer>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMdiArea>
@@ -157,9 +159,9 @@ void TStartupMessenger::ShowInstallationError(const QString& text)
     ShowMessageDlg(text, mtCustom, { mbOK }, 0);
 }
 
-void TStartupMessenger::ShowWarning(const QString& text)
+void TStartupMessenger::ShowNotice(const QString& text)
 {
-    ShowMessageDlg(text, mtWarning, { mbOK }, 0);
+    ShowMessageDlg(text, mtInformation, { mbOK }, 0);
 }
 
 void TStartupMessenger::ShowDatabaseError(const QString& prefix, const std::exception& error)
@@ -225,11 +227,16 @@ TMainCommandContext ProgramCommandContext()
             GetLocaleDirectory() + QStringLiteral("/en/LC_MESSAGES/semionames.po"));
     c.NeverCheckVersion = SettingsAdminInstance().GetLastVersionNeverCheck();
     c.ShowSheetPreview = user.GetShowSheetPreview();
+    c.ArasaacDownloadPending = IsDownloadPortableArasaacNeeded();
+    return c;
+}
+
+bool IsDownloadPortableArasaacNeeded()
+{
     // Portable: the ARASAAC set is still to be installed while its probe picture is missing.
-    c.ArasaacDownloadPending = c.Portable
+    return SettingsInstance().IsPortable()
         && !QFileInfo::exists(QDir(SemioStartupPathsFromSettings().SemioDir)
                                   .filePath(QStringLiteral("ARASAAC Symbol Set/2239.png")));
-    return c;
 }
 
 QString DatabaseStatusText(const TOXConnectionInfo& info)
@@ -344,6 +351,18 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
     show.PortableMode = SettingsInstance().IsPortable();
     show.DeveloperMode = SettingsInstance().IsDeveloper();
     show.TemplateForceRenew = SettingsInstance().ForceRenewTemplates();
+    // The portable warning is shown once per user.
+    show.PortableWarningShown = [] {
+        return IsLoggedinUserAssigned()
+            && SettingsGetBoolean(GetDB_Interface(), QStringLiteral("PortableWarningShown"),
+                GetLoggedinUser().ID(), EmptyGuoid, false);
+    };
+    show.SetPortableWarningShown = [] {
+        if (IsLoggedinUserAssigned())
+            (void)SettingsSetBoolean(GetDB_Interface(), QStringLiteral("PortableWarningShown"),
+                GetLoggedinUser().ID(), EmptyGuoid, true);
+    };
+    show.IsDownloadPortableArasaacNeeded = IsDownloadPortableArasaacNeeded;
     env.InitialTemplatesDir = [] { return SettingsInstance().GetInitialTemplatesDir(); };
     show.ShowMessage
         = [](const QString& text) { (void)ShowMessageDlg(text, mtInformation, { mbOK }, 0); };
@@ -356,6 +375,15 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
                 dialog.Execute(QApplication::activeWindow());
                 return dialog.ShowAtStart;
             });
+    };
+    env.CustomSemioChanged = [] {
+        const auto& open = CustomSemioCreatorServices().OpenSemio;
+        const TCustomSemio* semio = open ? open() : nullptr;
+        return semio && semio->Changed();
+    };
+    env.SaveCustomSemio = [] {
+        if (const auto& save = CustomSemioCreatorServices().SavePending)
+            save();
     };
     env.EmptyPhotoDirOnClose
         = [] { return SettingsAdminInstance().GetLargeNetworkEmptyPhotoDir(); };
@@ -409,7 +437,7 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
     s.SwitchOnAllTips = [] { SetAllStartupTips(SettingsUserInstance(), true); };
     s.ShowAbout = [] { TfrmAbout::Execute(QApplication::activeWindow()); };
     s.ShowVersionInformation
-        = [] { (void)ShellOpenAddress(ProgramAddresses().VersionInformation); };
+        = [] { OpenAddressOrShowIt(ProgramAddresses().VersionInformation); };
     // The symbol library's windows and tools.
     const auto active = [] { return QApplication::activeWindow(); };
     s.Commands[TMainCommand::SettingsUserSemios]
@@ -802,6 +830,39 @@ void InstallProgramSheetServices()
     InstallDrawObjectsSemioUI();
 }
 
+namespace {
+
+// Marks that the notice of a missing printer was shown, in the user's configuration folder:
+// the check runs before the database opens.
+QString PrinterNoticeMarker()
+{
+    const QString config = TProgramEnvironment::FromProcess().ConfigDir;
+    return config.isEmpty() ? QString() : config + QStringLiteral("Ordanix/printer-notice-shown");
+}
+
+bool PrinterNoticeShown()
+{
+    const QString marker = PrinterNoticeMarker();
+    return !marker.isEmpty() && QFileInfo::exists(marker);
+}
+
+void SetPrinterNoticeShown(bool shown)
+{
+    const QString marker = PrinterNoticeMarker();
+    if (marker.isEmpty())
+        return;
+    if (!shown) {
+        (void)QFile::remove(marker);
+        return;
+    }
+    // Failures are passed over: the notice then comes again at the next start.
+    (void)QDir().mkpath(QFileInfo(marker).path());
+    QFile file(marker);
+    (void)file.open(QIODevice::WriteOnly);
+}
+
+} // namespace
+
 TStartupResult RunOrdanix(TOrdanixApplication& app)
 {
     TRunState run;
@@ -823,6 +884,8 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
     c.Registrations.CreateFormulaEvaluator = CreateFormulaEvaluator;
     c.InstanceGuard = &guard;
     c.Printers = &printers;
+    c.PrinterNoticeShown = PrinterNoticeShown;
+    c.SetPrinterNoticeShown = SetPrinterNoticeShown;
     c.Messenger = &messenger;
     c.HandOver = &handOver;
     c.FixFormats = FixFormatSettings;
