@@ -83,7 +83,10 @@ TSemioSheetsGUIHelper::TSemioSheetsGUIHelper(
 {
     // The installed page layouts are renewed through this controller's store.
     if (!FEnvironment.FormShow.CheckTemplates)
-        FEnvironment.FormShow.CheckTemplates = [this] { (void)CheckTemplates(true); };
+        // Only installed pages newer than the stored ones replace them, unless the switch
+        // asks for all.
+        FEnvironment.FormShow.CheckTemplates
+            = [this] { (void)CheckTemplates(FEnvironment.FormShow.TemplateForceRenew); };
     TMainMessageHandlers handlers;
     handlers.StartOnlineSemioCheck = FEnvironment.StartOnlineSemioCheck;
     handlers.CloseSheet = FEnvironment.CloseSheetWindows;
@@ -929,19 +932,37 @@ void TSemioSheetsGUIHelper::DoSynchronization(const std::function<void()>& synch
 
 bool TSemioSheetsGUIHelper::HandleFormCloseQuery()
 {
-    if (!AreSheetsChanged())
-        return true;
     const auto& ask = SheetServices().AskYesNoCancel;
-    const TAskAnswer answer
-        = ask ? ask(_("Do you want to save the semiosheet(s) before close?")) : TAskAnswer::Cancel;
-    switch (answer) {
+    if (AreSheetsChanged()) {
+        switch (ask ? ask(_("Do you want to save the semiosheet(s) before close?"))
+                    : TAskAnswer::Cancel) {
+        case TAskAnswer::Cancel:
+            return false;
+        case TAskAnswer::No:
+            break;
+        case TAskAnswer::Yes:
+            // A cancelled file dialog keeps the program running: nothing is lost.
+            if (AreSheetsChanged() && !Save(false))
+                return false;
+            break;
+        }
+    }
+    // The creator's window of a custom semio is closed with the program without its own
+    // close, which would store the semio: the question comes here.
+    const auto customSemioChanged
+        = [this] { return FEnvironment.CustomSemioChanged && FEnvironment.CustomSemioChanged(); };
+    if (!customSemioChanged())
+        return true;
+    switch (ask ? ask(_("Do you want to save the custom semio before close?")) : TAskAnswer::Cancel) {
     case TAskAnswer::Cancel:
         return false;
     case TAskAnswer::No:
         return true;
     case TAskAnswer::Yes:
-        // A cancelled file dialog keeps the program running: nothing is lost.
-        return !AreSheetsChanged() || Save(false);
+        if (FEnvironment.SaveCustomSemio)
+            FEnvironment.SaveCustomSemio();
+        // Storing failed (and said so): the program stays open with the changes.
+        return !customSemioChanged();
     }
     return false;
 }

@@ -137,6 +137,10 @@ struct TSemioSheetsGUIEnvironment
     // What the main window's show does (tips, templates, version check, command line...); read
     // on the first show.
     TFormShowHooks FormShow;
+    // Whether the custom semio open in the creator has unsaved changes, and storing them
+    // (they stay unsaved when storing fails). Unset: no creator.
+    std::function<bool()> CustomSemioChanged;
+    std::function<void()> SaveCustomSemio;
     // Whether the photo folder is emptied when the program closes, and the folder.
     std::function<bool()> EmptyPhotoDirOnClose;
     std::function<QString()> PhotoDir;

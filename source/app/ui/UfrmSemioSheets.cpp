@@ -632,8 +632,10 @@ void TfrmSemioSheets::UpdateCommands()
         FSheetList->SelectPrintSheet(canSave, canReload);
         context.HasPrintSheet = FController->PrintSemioSheet() != nullptr;
         context.SaveReloadPossible = canSave;
+        context.ReloadPossible = canReload;
         context.ShowTemplates = FController->TemplateVersionFilter() == tvIgnore;
     }
+    context.HasChildWindows = !MdiArea()->subWindowList().isEmpty();
     if (TfrmSemioCreatorWorkSpace* creator = CurrentCreator()) {
         context.CreatorActive = true;
         context.CurrentSheetIsPageWithEditor = creator->SemioPage() != nullptr;

@@ -845,3 +845,35 @@ TEST(CommandErrors, AFormulaErrorIsNeverShown)
     EXPECT_EQ(shown, (QStringList { u"Shown"_s }));
     SetDatabaseStartupUI(saved);
 }
+
+// Without database saving the sheets are files: Open is always there and asks for a file to
+// load instead of opening the selection.
+TEST_F(SheetListFrameTest, InFileModeOpenLoadsAFile)
+{
+    SheetServices().AllowDatabaseSave = [] { return false; };
+    int asked = 0;
+    window->Controller()->Environment().ChooseImportFile = [&asked] {
+        ++asked;
+        return QString();
+    };
+    frame->UpdateButtons();
+    ASSERT_TRUE(Button("btnOpen")->isEnabled());
+    Button("btnOpen")->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window->MdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(SheetListFrameTest, ThePopUpOffersANewPageBesideANewSheetInExpertMode)
+{
+    for (const bool expertMode : { false, true }) {
+        SCOPED_TRACE(expertMode);
+        expert = expertMode;
+        frame->UpdatePopupMenu();
+        QAction* newPage = PopupAction("mniNewPage");
+        ASSERT_NE(newPage, nullptr);
+        EXPECT_EQ(newPage->isVisible(), expertMode);
+        const QList<QAction*> actions = frame->PopupMenu()->actions();
+        EXPECT_EQ(actions.indexOf(newPage), actions.indexOf(PopupAction("mniNew")) + 1);
+    }
+}
