@@ -2,6 +2,7 @@
 
 #include "platform/i18n/Gettext.h"
 #include "source/symbols/UKeywords.h"
+#include "source/db/UDatabase.h"
 #include "source/db/USettings.h"
 #include "source/db/USettingsDBAdmin.h"
 #include "source/db/USettingsDBUser.h"
@@ -98,6 +99,8 @@ TSemioStartupPaths SemioStartupPathsFromSettings()
     paths.SemioListFile = settings.GetFullSemioListFile();
     paths.CategoriesFile = settings.GetFullCategoryFile();
     paths.BackgroundFile = settings.GetFullSemioBackgroundFile();
+    if (MustImportOlderVersion())
+        paths.OlderVersionUserPackage = settings.GetSemioPackageUser();
     paths.SemioDir = admin.GetFullSemioDir();
     paths.UserSemioDir = settings.GetFullUserSemioDir();
     paths.CustomSemioDir = settings.GetFullCustomSemioDir();
@@ -131,6 +134,7 @@ bool StartSemioCatalogue(const TSemioStartupPaths& paths, ISemioSettingStore* st
     sequence.CategoriesFile = paths.CategoriesFile;
     sequence.BackgroundFile = paths.BackgroundFile;
     sequence.HiddenCategories = paths.HiddenCategories;
+    sequence.OlderVersionUserPackage = paths.OlderVersionUserPackage;
     sequence.Store = store;
     sequence.KeyWords = &KeyWordsInstance();
     if (store) {

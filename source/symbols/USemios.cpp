@@ -751,6 +751,25 @@ QString& SemioListVersion()
     return version;
 }
 
+void FillDefaultTolerances(TSemioBackgroundInfos& backgrounds)
+{
+    backgrounds.Tolerance10Semios().Clear();
+    backgrounds.Tolerance50Semios().Clear();
+    TSymbolSets& sets = TSymbolSets::Instance();
+    for (int i = 0; i < sets.Count(); ++i) {
+        TSymbolSet* set = sets.GetSymbolSet(i);
+        if (!set || set->DefaultTolerance() == TDefaultTolerance::dt160)
+            continue;
+        const IIntegerArrayRef ids = set->GetIds();
+        if (!ids)
+            continue;
+        IIntegerArray& target = set->DefaultTolerance() == TDefaultTolerance::dt10
+            ? backgrounds.Tolerance10Semios()
+            : backgrounds.Tolerance50Semios();
+        target.AddIntegerArray(*ids);
+    }
+}
+
 std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence)
 {
     QString version;
@@ -760,6 +779,17 @@ std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence)
 
     if (sequence.KeyWords && !sequence.CategoriesFile.isEmpty())
         sequence.KeyWords->MergeFromFile(sequence.CategoriesFile);
+
+    if (sequence.Store && !sequence.OlderVersionUserPackage.isEmpty()
+        && QFileInfo::exists(sequence.OlderVersionUserPackage)) {
+        try {
+            TSemioPackage older;
+            if (older.Load(psFile, sequence.OlderVersionUserPackage, false, sequence.Store))
+                older.Save(psSetting, QStringLiteral("SemioPackageUser"), false, sequence.Store);
+        } catch (const Exception&) {
+            // a damaged file of the older version does not stop the start
+        }
+    }
 
     if (sequence.Store) {
         struct TPackageRun
@@ -797,6 +827,7 @@ std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence)
         // The sets' number caches are made again from the categories as they are now.
         TSymbolSets::ClearInstance();
         semios->HideCategories(*sequence.KeyWords, sequence.HiddenCategories);
+        FillDefaultTolerances(SemioBackgroundInfosInstance());
     }
     if (sequence.Store)
         LoadHiddenSemios(*sequence.Store, *semios);

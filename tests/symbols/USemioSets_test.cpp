@@ -502,3 +502,16 @@ TEST_F(SemioSetsTest, ShippedLibraryStartsAndBelongsToNoBuiltInSet)
     EXPECT_TRUE(present.empty()) << Names(present).join(u',').toStdString();
     StopSemioCatalogue();
 }
+
+// Semios of the sets whose pictures need a gentler fill start with that set's tolerance.
+TEST_F(SemioSetsTest, TheSetsDefaultFillTolerancesReachTheBackgroundInformation)
+{
+    LoadLibrary({ u"00000000=1=Corvale\\a.png"_s, u"00000000=2=Semiogenda\\b.png"_s,
+                    u"00000000=3=Arasaac\\c.png"_s, u"00000000=4=other\\d.png"_s },
+        { u"Corvale Symbol Set=1"_s, u"Semiogenda Symbol Set=2"_s, u"ARASAAC Symbol Set=3"_s });
+    const TSemioBackgroundInfos& backgrounds = SemioBackgroundInfosInstance();
+    EXPECT_EQ(backgrounds.GetSemioBackgroundInfo(1).FillTolerance, 50);
+    EXPECT_EQ(backgrounds.GetSemioBackgroundInfo(2).FillTolerance, 10);
+    EXPECT_EQ(backgrounds.GetSemioBackgroundInfo(3).FillTolerance, 160);
+    EXPECT_EQ(backgrounds.GetSemioBackgroundInfo(4).FillTolerance, 160);
+}
