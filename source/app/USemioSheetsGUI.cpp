@@ -12,6 +12,7 @@
 #include "source/db/UDB_Interface.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/UTextFiles.h"
 #include "source/foundation/UUtils.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
@@ -216,6 +217,45 @@ void TSemioSheetsGUIHelper::Load()
     for (const QString& file : keptFiles)
         (void)::ImportSheets(file, nullptr, false);
     RepaintList();
+}
+
+void TSemioSheetsGUIHelper::LoadFirstTime()
+{
+    const bool importing
+        = FEnvironment.MustImportOlderVersion && FEnvironment.MustImportOlderVersion();
+    if (importing && FEnvironment.OlderVersionSheetFile) {
+        const QString file = FEnvironment.OlderVersionSheetFile();
+        if (!file.isEmpty() && QFileInfo::exists(file))
+            (void)ImportOlderVersionSheets(file);
+    }
+    Load();
+    if (importing && FEnvironment.OlderVersionImported)
+        FEnvironment.OlderVersionImported();
+}
+
+int TSemioSheetsGUIHelper::ImportOlderVersionSheets(const QString& fileName)
+{
+    if (!AllowDatabaseSave())
+        return 0;
+    const TGuoidString me = LoggedinUserID();
+    int stored = 0;
+    for (const QString& line : ReadTextFileLines(fileName)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        auto sheet = std::make_unique<TSemioSheet>();
+        sheet->SetUSERID(me);
+        sheet->LoadFromStrings(Delphi::SetDelimitedText(line, u',', u'"'));
+        if (sheet->Title().trimmed().isEmpty())
+            continue;
+        sheet->SetUSERID(me);
+        sheet->SetID(TGuoidFactory::NewGuoidString());
+        sheet->SetVersion(DBVersionNew);
+        sheet->SetWindowsLoginUser(WindowsLoginUser());
+        KeepPhotoPictures(*sheet);
+        sheet->Save(false);
+        ++stored;
+    }
+    return stored;
 }
 
 bool TSemioSheetsGUIHelper::Save(bool forceAll)

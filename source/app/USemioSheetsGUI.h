@@ -137,6 +137,12 @@ struct TSemioSheetsGUIEnvironment
     // What the main window's show does (tips, templates, version check, command line...); read
     // on the first show.
     TFormShowHooks FormShow;
+    // A start that imports the files of the program's older version: whether this one does,
+    // the older version's sheet file, and the record that the import was done. Unset: no
+    // import.
+    std::function<bool()> MustImportOlderVersion;
+    std::function<QString()> OlderVersionSheetFile;
+    std::function<void()> OlderVersionImported;
     // Whether the custom semio open in the creator has unsaved changes, and storing them
     // (they stay unsaved when storing fails). Unset: no creator.
     std::function<bool()> CustomSemioChanged;
@@ -228,6 +234,13 @@ public:
     // Fills the list from the database: the sheets and semio pages of every owner the logon
     // may see, sorted by title (any case).
     void Load();
+    // The first fill of the list: a start that imports the older version first takes the
+    // sheets of its sheet file into the database.
+    void LoadFirstTime();
+    // Stores every sheet of the older version's sheet file (one sheet a line, its text form as
+    // comma text) as a new sheet of the logged-in user; lines without a title are passed
+    // over. The number of sheets stored.
+    int ImportOlderVersionSheets(const QString& fileName);
     // Which semio pages the list shows: ordinary ones (tvIsZero, the start) or templates too
     // (tvIgnore).
     [[nodiscard]] TTemplateVersionFilter TemplateVersionFilter() const

@@ -376,6 +376,13 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
                 return dialog.ShowAtStart;
             });
     };
+    env.MustImportOlderVersion = MustImportOlderVersion;
+    env.OlderVersionSheetFile = [] { return SettingsInstance().GetSemioSheetFile(); };
+    env.OlderVersionImported = [] {
+        SaveOlderVersionImportInfo(
+            TDB_Interface::DatabaseConnectString(GetDB_Interface().ConnectionInfo()),
+            Delphi::Now());
+    };
     env.CustomSemioChanged = [] {
         const auto& open = CustomSemioCreatorServices().OpenSemio;
         const TCustomSemio* semio = open ? open() : nullptr;
@@ -786,6 +793,10 @@ void InstallProgramSheetServices()
     LayoutTemplateListServices().Storage = [templates] { return templates.get(); };
     try {
         GetLayoutTemplates().Load(*templates);
+        // A start that imports the older version stores the templates of its file too.
+        if (MustImportOlderVersion())
+            (void)GetLayoutTemplates().Load(
+                SettingsInstance().GetLayoutTemplatesFile(), templates.get());
     } catch (const Exception& e) {
         // The built-in templates stay usable; the sheets keep their template ids.
         qWarning().noquote() << "The stored layout templates cannot be read:" << e.Message();
@@ -963,7 +974,7 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         InstallSemioSheetsGUIServices(*window);
         if (TSemioSheetsGUIHelper* controller = window->Controller()) {
             controller->RememberPhotoDirFiles();
-            controller->Load();
+            controller->LoadFirstTime();
         }
         if (!IsMainFormGUIAssigned())
             SetMainFormGUI(std::make_shared<TMainFormGUIAdapter>(window));
