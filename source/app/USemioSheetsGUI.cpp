@@ -297,8 +297,28 @@ bool TSemioSheetsGUIHelper::DoSaveBeforeRefresh(const QString& task)
     return false;
 }
 
+TSemioSheetsGUIHelper::TCommandScope::TCommandScope(TSemioSheetsGUIHelper* controller)
+    : FController(controller)
+{
+    if (FController)
+        ++FController->FCommandDepth;
+}
+
+TSemioSheetsGUIHelper::TCommandScope::~TCommandScope()
+{
+    if (!FController || --FController->FCommandDepth > 0 || !FController->FRefreshPending)
+        return;
+    // Posted: the refresh may ask questions and raise, which a scope's end must not.
+    FController->FRefreshPending = false;
+    FController->PostRefresh();
+}
+
 void TSemioSheetsGUIHelper::DoRefresh()
 {
+    if (FCommandDepth > 0) {
+        FRefreshPending = true;
+        return;
+    }
     if (!DoSaveBeforeRefresh(_("refresh")))
         return;
     Load();

@@ -253,7 +253,24 @@ public:
     // Saves the changed sheets (every sheet when forceAll), then the library changes. False
     // when a file dialog was cancelled.
     bool Save(bool forceAll);
+    // Reads the list again (after asking to save changes). While a command runs, the list's
+    // sheets may be held by it and its dialogs: the refresh then waits until the outermost
+    // command ends.
     void DoRefresh();
+
+    // A user's command from a menu, button or key: the sheets of the list stay while it runs.
+    class TCommandScope
+    {
+    public:
+        explicit TCommandScope(TSemioSheetsGUIHelper* controller);
+        ~TCommandScope();
+        TCommandScope(const TCommandScope&) = delete;
+        TCommandScope& operator=(const TCommandScope&) = delete;
+
+    private:
+        TSemioSheetsGUIHelper* FController;
+    };
+    [[nodiscard]] bool CommandRunning() const { return FCommandDepth > 0; }
     // Asks whether to save changed sheets before the task: false on Cancel.
     bool DoSaveBeforeRefresh(const QString& task);
     void RepaintList();
@@ -465,6 +482,8 @@ private:
     // Lifetime guard of the queued calls.
     std::unique_ptr<QObject> FContext;
     std::unique_ptr<TMainMessages> FMessages;
+    int FCommandDepth = 0;
+    bool FRefreshPending = false;
     TFormShowDuties FFormShowDuties;
     bool FFormShowDutiesBuilt = false;
     std::unique_ptr<TCustomTranslationTimer> FMinuteTimer;

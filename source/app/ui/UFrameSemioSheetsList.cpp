@@ -322,6 +322,7 @@ void TframeSemioSheetsList::Run(const std::function<void(TSemioSheetsGUIHelper&)
     TSemioSheetsGUIHelper* controller = Controller();
     if (!controller)
         return;
+    const TSemioSheetsGUIHelper::TCommandScope scope(controller);
     try {
         command(*controller);
     } catch (const EAbort&) {

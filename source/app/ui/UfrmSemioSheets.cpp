@@ -179,6 +179,8 @@ void TfrmSemioSheets::RunHandler(TMainCommand command)
     const std::function<void()> handler = FHandlers[std::size_t(command)];
     if (!handler)
         return;
+    // A refresh that comes while the command's dialogs are open waits for its end.
+    const TSemioSheetsGUIHelper::TCommandScope scope(FController.get());
     try {
         handler();
     } catch (const EAbort&) {

@@ -877,3 +877,42 @@ TEST_F(SheetListFrameTest, ThePopUpOffersANewPageBesideANewSheetInExpertMode)
         EXPECT_EQ(actions.indexOf(newPage), actions.indexOf(PopupAction("mniNew")) + 1);
     }
 }
+
+// A finished cloud job refreshes the list through a posted message, which may arrive while a
+// command's dialog is open. The sheets the command holds stay until it ends; the refresh
+// follows.
+TEST_F(SheetListFrameTest, ARefreshArrivingInACommandsDialogWaitsForTheCommandsEnd)
+{
+    for (int i = 0; i < 3; ++i) {
+        window->Action(C::FileNew)->trigger();
+        ASSERT_TRUE(window->Controller()->Save(true));
+    }
+    window->Controller()->Load();
+    frame->SelectionModel().clearSelection();
+    const QModelIndex user = frame->Model().index(0, 0);
+    for (int row = 0; row < 3; ++row)
+        frame->SelectionModel().select(frame->Model().index(row, 0, user),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QList<TSheetBase*> selected;
+    frame->FillSheetList(selected, true, false);
+    ASSERT_EQ(selected.size(), 3);
+    const TSheetBase* first = selected.front();
+    const TGuoidString firstId = first->ID();
+
+    bool sameSheetInDialog = false;
+    window->Controller()->Environment().AskYesNo = [&](const QString&) {
+        window->Controller()->Messages().PostRefresh();
+        QCoreApplication::processEvents();
+        sameSheetInDialog = frame->FindSheet(firstId) == first;
+        return true;
+    };
+    Button("btnDelete")->click();
+    EXPECT_TRUE(sameSheetInDialog);
+    EXPECT_EQ(StoredCount(), 0);
+    // The refresh comes once the command ended.
+    QCoreApplication::processEvents();
+    QList<TSheetBase*> listed;
+    frame->FillSheetList(listed, false, false);
+    EXPECT_TRUE(listed.isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
