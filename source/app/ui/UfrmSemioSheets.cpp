@@ -644,8 +644,8 @@ void TfrmSemioSheets::UpdateCommands()
     }
     FCreatorActionMenu->menuAction()->setVisible(context.CreatorActive);
     // The sheet list's preview follows the user's setting, also when the settings dialog
-    // changed it.
-    if (FController)
+    // changed it; a command that shows its sheets in the preview keeps it until it ends.
+    if (FController && !FController->CommandRunning())
         FSheetList->SetShowPrintPreview(context.ShowSheetPreview);
     ApplyMainCommandStates(ComputeMainCommandStates(context), FActions);
 }

@@ -916,3 +916,26 @@ TEST_F(SheetListFrameTest, ARefreshArrivingInACommandsDialogWaitsForTheCommandsE
     EXPECT_TRUE(listed.isEmpty());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
+
+// Sharing and conversion show their sheets in the list's preview; the window's idle update
+// leaves that preview alone until the command ends.
+TEST_F(SheetListFrameTest, APreviewACommandSwitchedOnStaysUntilTheCommandEnds)
+{
+    previewSetting = false;
+    window->Action(C::FileNew)->trigger();
+    ASSERT_TRUE(window->Controller()->Save(true));
+    window->UpdateCommands();
+    ASSERT_FALSE(frame->GetShowPrintPreview());
+
+    bool keptInDialog = false;
+    window->Controller()->Environment().AskYesNo = [&](const QString&) {
+        frame->SetShowPrintPreview(true); // as the command does
+        window->UpdateCommands();
+        keptInDialog = frame->GetShowPrintPreview();
+        return false;
+    };
+    Button("btnDelete")->click();
+    EXPECT_TRUE(keptInDialog);
+    window->UpdateCommands();
+    EXPECT_FALSE(frame->GetShowPrintPreview());
+}
