@@ -403,11 +403,13 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
         ReloadSemioCatalogue(semioStore);
     };
     env.ShowUserManager = [] { ShowUserManager(QApplication::activeWindow()); };
-    env.ReloadLayoutTemplates = [] {
+    env.ReloadLayoutTemplates = [listWidget] {
         if (TDB_Storage* storage = LayoutTemplateListServices().Storage
                 ? LayoutTemplateListServices().Storage()
                 : nullptr)
             GetLayoutTemplates().Load(*storage);
+        if (auto* window = qobject_cast<TfrmSemioSheets*>(listWidget ? listWidget->window() : nullptr))
+            window->RefillLayoutTemplateLists();
     };
     InstallBoardCommands(env, list);
     return std::make_unique<TSemioSheetsGUIHelper>(list, std::move(env));
@@ -467,8 +469,13 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
         = [active] { ShowTranslationStatusWindow(active()); };
     s.Commands[TMainCommand::DevelopDumpSymbolPackage]
         = [active] { DumpSymbolSetPackageDialog(active()); };
-    s.Commands[TMainCommand::SettingsLayoutTemplates]
-        = [active] { ExecuteLayoutTemplateManage(active()); };
+    s.Commands[TMainCommand::SettingsLayoutTemplates] = [active] {
+        ExecuteLayoutTemplateManage(active());
+        // Open editors offer the templates as they are now.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<TfrmSemioSheets*>(widget))
+                window->RefillLayoutTemplateLists();
+    };
     s.Commands[TMainCommand::CreatorManage] = [active] { ShowManageCustomSemios(active()); };
     s.Commands[TMainCommand::CreatorNew] = [] { (void)NewCustomSemio(nullptr); };
     s.Commands[TMainCommand::DevelopSpeechTest]

@@ -1,5 +1,7 @@
 #include "source/app/ui/UfrmSemioSheets.h"
 
+#include "source/app/UMainMessages.h"
+
 #include "source/app/URegistrations.h"
 #include "source/app/UStartupServices.h"
 
@@ -172,6 +174,15 @@ void TfrmSemioSheets::InstallHandler(TMainCommand command, std::function<void()>
 bool TfrmSemioSheets::HasHandler(TMainCommand command) const
 {
     return bool(FHandlers[std::size_t(command)]);
+}
+
+void TfrmSemioSheets::RefillLayoutTemplateLists()
+{
+    QList<QObject*> children;
+    for (QMdiSubWindow* child : FMdiArea->subWindowList())
+        if (child->widget())
+            children.append(child->widget());
+    TMainMessages::RefillLayoutTemplateLists(children);
 }
 
 void TfrmSemioSheets::RunHandler(TMainCommand command)

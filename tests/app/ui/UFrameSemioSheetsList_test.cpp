@@ -9,6 +9,8 @@
 #include "source/db/UDatabase.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/sheets/layout/UCalcExpress.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
+#include "source/sheets/ui/controls/UHtmlDropdown.h"
 #include "source/app/ui/USheetFileDialogs.h"
 #include "source/app/ui/UfrmSemioSheets.h"
 #include "source/db/UDB_Interface.h"
@@ -938,4 +940,27 @@ TEST_F(SheetListFrameTest, APreviewACommandSwitchedOnStaysUntilTheCommandEnds)
     EXPECT_TRUE(keptInDialog);
     window->UpdateCommands();
     EXPECT_FALSE(frame->GetShowPrintPreview());
+}
+
+// After the layout templates were managed or a synchronisation brought others, the open
+// editors offer the templates as they are now.
+TEST_F(MainWindowEditorTest, OpenEditorsOfferTheTemplatesAsTheyAreNow)
+{
+    TfrmSemioSheet* editor = NewSheetEditor();
+    ASSERT_NE(editor, nullptr);
+    auto* list = editor->findChild<THtDropdownList*>(u"ddlLayoutTemplates"_s);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->DropdownHTML().contains(u"Our class row"_s));
+
+    auto added = std::make_unique<TLayoutTemplate>();
+    added->CreateNewGuid();
+    added->SetDisplayName(u"Our class row"_s);
+    const QString guid = added->Guid();
+    ASSERT_EQ(GetLayoutTemplates().Add(std::move(added)), nullptr);
+    window->RefillLayoutTemplateLists();
+    QApplication::processEvents();
+    EXPECT_TRUE(list->DropdownHTML().contains(u"Our class row"_s));
+
+    // The lists of the run are the program's: the template goes again.
+    FreeLayoutTemplateLists();
 }
