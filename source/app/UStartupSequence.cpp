@@ -128,7 +128,10 @@ bool TStartupSequence::CheckStartupRequirements(TStartupResult& result)
         const QString name = QString::fromLatin1(SingleInstanceName);
         if (!C.InstanceGuard->TakeLock(name)) {
             // Whether or not the first instance took the parameters, this start ends here.
-            (void)C.InstanceGuard->HandOver(name, C.Arguments);
+            // The first instance runs in its own folder: file names go over absolute.
+            (void)C.InstanceGuard->HandOver(name,
+                AbsoluteParameters(C.Arguments,
+                    C.WorkingDir.isEmpty() ? QDir::currentPath() : C.WorkingDir));
             result.Outcome = TStartupOutcome::OtherInstance;
             result.ExitCode = 0;
             return false;
@@ -200,6 +203,21 @@ bool TStartupSequence::OpenDatabase(TStartupResult& result)
     result.Outcome = TStartupOutcome::DatabaseRefused;
     result.ExitCode = 1;
     return false;
+}
+
+QStringList TStartupSequence::AbsoluteParameters(
+    const QStringList& params, const QString& workingDir)
+{
+    QStringList result;
+    const QDir dir(workingDir);
+    for (const QString& param : params) {
+        const QString trimmed = param.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u'-') || QDir::isAbsolutePath(trimmed))
+            result.append(param);
+        else
+            result.append(QDir::cleanPath(dir.absoluteFilePath(trimmed)));
+    }
+    return result;
 }
 
 QString TStartupSequence::PhasesText(const QList<TStartupPhase>& phases)

@@ -86,6 +86,8 @@ struct TStartupCollaborators
     QString ProgramDir; // with a trailing '/'
     QString LocaleDir;
     QStringList Arguments; // without the program itself
+    // The folder relative file names are meant in; empty: the process's current folder.
+    QString WorkingDir;
 
     TUnitInitialisation* Initialisation = nullptr;
     TRegistrationHooks Registrations;
@@ -151,6 +153,11 @@ public:
 
     // Runs the start, the event loop and the shutdown.
     [[nodiscard]] TStartupResult Run();
+
+    // The parameters as a first instance elsewhere can use them: relative file names become
+    // absolute in workingDir; switches ('-') and empty ones stay as they are.
+    [[nodiscard]] static QStringList AbsoluteParameters(
+        const QStringList& params, const QString& workingDir);
 
     // The number of the activation message (after the checks).
     [[nodiscard]] QEvent::Type ActivationMessage() const { return FActivationMessage; }

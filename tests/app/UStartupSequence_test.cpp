@@ -328,6 +328,23 @@ TEST_F(StartupSequenceTest, ASecondStartHandsItsParametersOverAndEnds)
     EXPECT_FALSE(Steps.contains(QStringLiteral("database")));
 }
 
+// The first instance runs in its own folder: a file named relative to this start's folder
+// reaches it as an absolute path.
+TEST_F(StartupSequenceTest, RelativeFileNamesAreHandedOverAbsolute)
+{
+    Guard.OtherInstanceRuns = true;
+    Arguments = QStringList { QStringLiteral("week.oxzip"), QStringLiteral("../shared/b.oxzip"),
+        QStringLiteral("/home/u/a.oxzip"), QStringLiteral("-develop"), QString() };
+    TStartupCollaborators c = Collaborators();
+    c.WorkingDir = QStringLiteral("/home/u/class");
+    TStartupSequence sequence(std::move(c));
+    (void)sequence.Run();
+    EXPECT_EQ(Guard.HandOvers,
+        QList<QStringList> { { QStringLiteral("/home/u/class/week.oxzip"),
+            QStringLiteral("/home/u/shared/b.oxzip"), QStringLiteral("/home/u/a.oxzip"),
+            QStringLiteral("-develop"), QString() } });
+}
+
 TEST_F(StartupSequenceTest, WithMultiNoLockIsTakenAndNothingIsServed)
 {
     Guard.OtherInstanceRuns = true;
