@@ -18,6 +18,7 @@
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/symbols/UCustomSemios.h"
+#include "source/symbols/UKeywords.h"
 #include "source/symbols/USemios.h"
 #include "source/symbols/ui/UfrmManageCustomSemios.h"
 #include "source/symbols/ui/USemioListCommands.h"
@@ -79,13 +80,12 @@ void InstallSemioCreator(std::function<void(QWidget& window)> host)
     creator.NewCustomSemio = [](TCustomSemio* source) { (void)NewCustomSemio(source); };
     creator.EditCustomSemio = [](TCustomSemio& semio) { (void)EditCustomSemio(semio); };
     SemioListSheetServices().CreateNewCustomSemio = [](std::int32_t nr) {
-        QString name;
-        if (const TSemios* semios = GlobalSemios()) {
-            const int index = semios->IndexOfId(nr);
-            if (index >= 0)
-                name = semios->GetSemio(index).Title;
-        }
-        (void)NewCustomSemioFromSemio(nr, name, QString());
+        const TSemios* semios = GlobalSemios();
+        if (!semios)
+            return;
+        if (const std::optional<TCustomSemioCopy> copy
+            = CustomSemioCopyOf(*semios, KeyWordsInstance(), nr))
+            (void)NewCustomSemioFromSemio(nr, copy->Name, copy->Categories);
     };
 }
 
@@ -131,6 +131,21 @@ TCustomSemio& NewListEntry(const QString& name, const QString& categories)
 }
 
 } // namespace
+
+std::optional<TCustomSemioCopy> CustomSemioCopyOf(
+    const TSemios& semios, const TKeyWords& keyWords, std::int32_t nr)
+{
+    const int index = semios.IndexOfId(nr);
+    if (index < 0)
+        return std::nullopt;
+    const TSemio& semio = semios.GetSemio(index);
+    if (!QFileInfo::exists(semio.FullFileName()))
+        return std::nullopt;
+    QStringList categories;
+    (void)keyWords.FindKeywordsWithValue(nr, &categories);
+    return TCustomSemioCopy { semio.Title.trimmed() + u" - "_s + _("(Copy)"),
+        TCustomSemio::CategoriesToString(categories) };
+}
 
 TfrmSemioCreatorWorkSpace& NewCustomSemio(TCustomSemio* source)
 {
