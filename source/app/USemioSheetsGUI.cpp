@@ -1013,7 +1013,8 @@ bool TSemioSheetsGUIHelper::HandleFormCloseQuery()
         = [this] { return FEnvironment.CustomSemioChanged && FEnvironment.CustomSemioChanged(); };
     if (!customSemioChanged())
         return true;
-    switch (ask ? ask(_("Do you want to save the custom semio before close?")) : TAskAnswer::Cancel) {
+    switch (
+        ask ? ask(_("Do you want to save the custom semio before close?")) : TAskAnswer::Cancel) {
     case TAskAnswer::Cancel:
         return false;
     case TAskAnswer::No:

@@ -130,8 +130,8 @@ bool TStartupSequence::CheckStartupRequirements(TStartupResult& result)
             // Whether or not the first instance took the parameters, this start ends here.
             // The first instance runs in its own folder: file names go over absolute.
             (void)C.InstanceGuard->HandOver(name,
-                AbsoluteParameters(C.Arguments,
-                    C.WorkingDir.isEmpty() ? QDir::currentPath() : C.WorkingDir));
+                AbsoluteParameters(
+                    C.Arguments, C.WorkingDir.isEmpty() ? QDir::currentPath() : C.WorkingDir));
             result.Outcome = TStartupOutcome::OtherInstance;
             result.ExitCode = 0;
             return false;

@@ -339,10 +339,10 @@ TEST_F(StartupSequenceTest, RelativeFileNamesAreHandedOverAbsolute)
     c.WorkingDir = QStringLiteral("/home/u/class");
     TStartupSequence sequence(std::move(c));
     (void)sequence.Run();
-    EXPECT_EQ(Guard.HandOvers,
-        QList<QStringList> { { QStringLiteral("/home/u/class/week.oxzip"),
-            QStringLiteral("/home/u/shared/b.oxzip"), QStringLiteral("/home/u/a.oxzip"),
-            QStringLiteral("-develop"), QString() } });
+    const QStringList expected { QStringLiteral("/home/u/class/week.oxzip"),
+        QStringLiteral("/home/u/shared/b.oxzip"), QStringLiteral("/home/u/a.oxzip"),
+        QStringLiteral("-develop"), QString() };
+    EXPECT_EQ(Guard.HandOvers, QList<QStringList> { expected });
 }
 
 TEST_F(StartupSequenceTest, WithMultiNoLockIsTakenAndNothingIsServed)

@@ -169,8 +169,8 @@ void InstallSettingsCommands(TMainWindowServices& services, ISemioSettingStore* 
             return;
         // The program's texts change with a new start only.
         if (user.GetLanguage() != language)
-            (void)ShowMessageDlg(_("After restarting the new settings will be used."),
-                mtInformation, { mbOK }, 0);
+            (void)ShowMessageDlg(
+                _("After restarting the new settings will be used."), mtInformation, { mbOK }, 0);
         if (CatalogueKey() != before)
             ReloadSemioCatalogue(semioStore);
         // A new access key shows at once.

@@ -408,7 +408,8 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
                 ? LayoutTemplateListServices().Storage()
                 : nullptr)
             GetLayoutTemplates().Load(*storage);
-        if (auto* window = qobject_cast<TfrmSemioSheets*>(listWidget ? listWidget->window() : nullptr))
+        if (auto* window
+            = qobject_cast<TfrmSemioSheets*>(listWidget ? listWidget->window() : nullptr))
             window->RefillLayoutTemplateLists();
     };
     InstallBoardCommands(env, list);
@@ -445,8 +446,7 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
     s.SetShowSheetPreview = [](bool show) { SettingsUserInstance().SetShowSheetPreview(show); };
     s.SwitchOnAllTips = [] { SetAllStartupTips(SettingsUserInstance(), true); };
     s.ShowAbout = [] { TfrmAbout::Execute(QApplication::activeWindow()); };
-    s.ShowVersionInformation
-        = [] { OpenAddressOrShowIt(ProgramAddresses().VersionInformation); };
+    s.ShowVersionInformation = [] { OpenAddressOrShowIt(ProgramAddresses().VersionInformation); };
     // The symbol library's windows and tools.
     const auto active = [] { return QApplication::activeWindow(); };
     s.Commands[TMainCommand::SettingsUserSemios]

@@ -3,6 +3,7 @@
 
 #include "source/app/ui/UFrameSemioSheetsList.h"
 
+#include "source/app/UMainMessages.h"
 #include "platform/print/PageDocument.h"
 #include "source/app/ui/USemioSheetsGUIServices.h"
 #include "source/app/ui/USheetCommandsRun.h"

@@ -354,8 +354,8 @@ TEST(MainWindowCloseTest, AnEditedCustomSemioIsStoredOrDroppedAsTheUserSays)
             { u"Do you want to save the custom semio before close?"_s,
                 QString::fromLatin1(c.Answer) },
         };
-        TScopedDialogRunner runner(ScriptedDialogRunner(
-            [&](QDialog& dialog) { AnswerQuestion(dialog, answers, asked); }));
+        TScopedDialogRunner runner(
+            ScriptedDialogRunner([&](QDialog& dialog) { AnswerQuestion(dialog, answers, asked); }));
         window.close();
         QApplication::processEvents();
 

@@ -37,8 +37,8 @@ TEST(CustomSemioCopy, NamedAfterTheSemioWithItsCategoriesWhenItsPictureIsThere)
     const std::optional<TCustomSemioCopy> bus = CustomSemioCopyOf(semios, keyWords, 5);
     ASSERT_TRUE(bus.has_value());
     EXPECT_EQ(bus->Name, u"Bus - (Copy)"_s);
-    EXPECT_EQ(bus->Categories,
-        TCustomSemio::CategoriesToString({ u"Traffic"_s, u"School trip"_s }));
+    EXPECT_EQ(
+        bus->Categories, TCustomSemio::CategoriesToString({ u"Traffic"_s, u"School trip"_s }));
     EXPECT_FALSE(CustomSemioCopyOf(semios, keyWords, 6).has_value()) << "no picture file";
     EXPECT_FALSE(CustomSemioCopyOf(semios, keyWords, 7).has_value()) << "no such semio";
     SemioCatalogueContext() = saved;
