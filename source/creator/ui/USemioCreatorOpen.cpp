@@ -15,6 +15,7 @@
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/db/USettings.h"
+#include "source/foundation/UDelphi.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/symbols/UCustomSemios.h"
@@ -23,6 +24,7 @@
 #include "source/symbols/ui/UfrmManageCustomSemios.h"
 #include "source/symbols/ui/USemioListCommands.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -194,6 +196,24 @@ TfrmSemioCreatorWorkSpace& NewCustomSemioFromBitmap(
     return window;
 }
 
+namespace {
+
+// The chosen file with the extension when it has none. The dialog asked about replacing the
+// name as typed; a file of the longer name is replaced only after asking too (No: nothing).
+QString WithExtension(const QString& chosen, const QString& extension)
+{
+    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
+        return chosen;
+    const QString file = chosen + u'.' + extension;
+    if (QFileInfo::exists(file)
+        && !AskYesNo(Delphi::Format(_("%s already exists.\nDo you want to replace it?"),
+            { QDir::toNativeSeparators(file) })))
+        return {};
+    return file;
+}
+
+} // namespace
+
 void InstallSemioCreatorDialogs()
 {
     TSemioCreatorWindowServices& s = SemioCreatorWindowServices();
@@ -204,21 +224,17 @@ void InstallSemioCreatorDialogs()
     };
     const QString drawingFilter = _("Ordanix Image Files (*.oximage)");
     s.ChooseExportFile = [drawingFilter](QWidget* owner, const QString& proposed) {
-        QString file = QFileDialog::getSaveFileName(
-            owner, _("Export..."), proposed + u".oximage"_s, drawingFilter);
-        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
-            file += u".oximage"_s;
-        return file;
+        return WithExtension(QFileDialog::getSaveFileName(
+                                 owner, _("Export..."), proposed + u".oximage"_s, drawingFilter),
+            u"oximage"_s);
     };
     s.ChooseImportFile = [drawingFilter](QWidget* owner) {
         return QFileDialog::getOpenFileName(owner, _("Import..."), QString(), drawingFilter);
     };
     s.ChoosePNGFile = [](QWidget* owner, const QString& proposed) {
-        QString file = QFileDialog::getSaveFileName(owner, _("Save As Semio..."),
-            proposed + u".png"_s, _("Portable Network Graphics (*.png)"));
-        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
-            file += u".png"_s;
-        return file;
+        return WithExtension(QFileDialog::getSaveFileName(owner, _("Save As Semio..."),
+                                 proposed + u".png"_s, _("Portable Network Graphics (*.png)")),
+            u"png"_s);
     };
     s.ReadDefaults = [](TWorkspaceType type) {
         TSettings& settings = SettingsInstance();
