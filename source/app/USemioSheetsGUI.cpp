@@ -1509,8 +1509,8 @@ namespace {
 // A sheet's title as the name of a file that travels with a mail.
 QString MailFileName(const TSheetBase& sheet)
 {
-    const QString name = MakeValidFileName(sheet.Title()).trimmed();
-    return name.isEmpty() ? _("Semiosheet") : name;
+    // Characters no file name may hold (also "<", ">" and control characters) are left out.
+    return MakeSheetFileName(MakeValidFileName(sheet.Title()), _("Semiosheet"));
 }
 
 // A folder only this user can read, removed with everything in it when the command ends.

@@ -9,6 +9,7 @@
 
 #include "platform/base/UException.h"
 #include "platform/i18n/Gettext.h"
+#include "source/db/USettingsDBAdmin.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UDatabase.h"
 #include "source/db/UDB_Synchronize.h"
@@ -115,6 +116,7 @@ bool MailDialog(const QString& attachmentName, TMailMessage& message)
 {
     TfrmSendToEmail dialog(ActiveWindow());
     dialog.Init(attachmentName);
+    dialog.SetSentThroughMakerServer(SettingsAdminInstance().GetSMTPUseDefault());
     // A copy to the maker only when the user ticks it.
     dialog.SetCopyAddress(QString::fromLatin1(MakerSecondAddress));
     if (ExecDialog(dialog) != QDialog::Accepted)
