@@ -5,6 +5,7 @@
 #include "source/foundation/ui/UfrmListBoxDlg.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
