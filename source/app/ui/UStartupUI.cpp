@@ -987,7 +987,7 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
             SetMainFormGUI(std::make_shared<TMainFormGUIAdapter>(window));
         CreateWdwState(*window, QStringLiteral("frmSemioSheets"));
         // The main window opens maximised again when it was closed maximised.
-        if (auto* state = window->findChild<TDBWdwState*>(Qt::FindDirectChildrenOnly))
+        if (auto* state = window->findChild<TDBWdwState*>(QString(), Qt::FindDirectChildrenOnly))
             state->SetIgnoreState(false);
         QObject::connect(
             window, &TfrmSemioSheets::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
