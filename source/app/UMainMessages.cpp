@@ -1,6 +1,6 @@
 #include "source/app/UMainMessages.h"
 
-#include "source/sheets/layout/ULayoutTemplates.h"
+#include "source/sheets/layout/ULayoutTemplateEvents.h"
 
 #include "source/sheets/USheetList.h"
 

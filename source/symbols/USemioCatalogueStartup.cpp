@@ -2,6 +2,7 @@
 
 #include "platform/i18n/Gettext.h"
 #include "source/symbols/UKeywords.h"
+#include "source/symbols/USemioPackage.h"
 #include "source/db/UDatabase.h"
 #include "source/db/USettings.h"
 #include "source/db/USettingsDBAdmin.h"
@@ -129,12 +130,24 @@ bool StartSemioCatalogue(const TSemioStartupPaths& paths, ISemioSettingStore* st
     context.SymbolLanguages = paths.SymbolLanguages;
     context.SearchLanguages = paths.SearchLanguages;
 
+    // A start that imports the older version takes its user package over as the user semios.
+    if (store && !paths.OlderVersionUserPackage.isEmpty()
+        && QFileInfo::exists(paths.OlderVersionUserPackage)) {
+        try {
+            TSemioPackage older;
+            if (older.Load(psFile, paths.OlderVersionUserPackage, false, store))
+                older.Save(psSetting, QStringLiteral("SemioPackageUser"), false, store);
+        } catch (const Exception& e) {
+            qWarning().noquote() << "The user semios of the older version were not taken:"
+                                 << e.Message();
+        }
+    }
+
     TSemioLoadSequence sequence;
     sequence.SemioListFile = paths.SemioListFile;
     sequence.CategoriesFile = paths.CategoriesFile;
     sequence.BackgroundFile = paths.BackgroundFile;
     sequence.HiddenCategories = paths.HiddenCategories;
-    sequence.OlderVersionUserPackage = paths.OlderVersionUserPackage;
     sequence.Store = store;
     sequence.KeyWords = &KeyWordsInstance();
     if (store) {

@@ -751,6 +751,10 @@ QString& SemioListVersion()
     return version;
 }
 
+namespace {
+
+// The semios of every symbol set whose default fill tolerance is 10 or 50 percent go into the
+// background information's sets of that tolerance (the others keep 160).
 void FillDefaultTolerances(TSemioBackgroundInfos& backgrounds)
 {
     backgrounds.Tolerance10Semios().Clear();
@@ -770,6 +774,8 @@ void FillDefaultTolerances(TSemioBackgroundInfos& backgrounds)
     }
 }
 
+} // namespace
+
 std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence)
 {
     QString version;
@@ -779,17 +785,6 @@ std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence)
 
     if (sequence.KeyWords && !sequence.CategoriesFile.isEmpty())
         sequence.KeyWords->MergeFromFile(sequence.CategoriesFile);
-
-    if (sequence.Store && !sequence.OlderVersionUserPackage.isEmpty()
-        && QFileInfo::exists(sequence.OlderVersionUserPackage)) {
-        try {
-            TSemioPackage older;
-            if (older.Load(psFile, sequence.OlderVersionUserPackage, false, sequence.Store))
-                older.Save(psSetting, QStringLiteral("SemioPackageUser"), false, sequence.Store);
-        } catch (const Exception&) {
-            // a damaged file of the older version does not stop the start
-        }
-    }
 
     if (sequence.Store) {
         struct TPackageRun

@@ -276,22 +276,13 @@ struct TSemioLoadSequence
     QString HiddenCategories; // the administrator's HideCategories setting
     ISemioSettingStore* Store = nullptr; // packages and hidden semios
     TKeyWords* KeyWords = nullptr;
-    // The user package file of the program's older version, taken over as the setting
-    // "SemioPackageUser" before the packages are applied; empty: none.
-    QString OlderVersionUserPackage;
     // Called last with the catalogue: merges the custom semios.
     std::function<void(TSemios&)> LoadCustomSemios;
 };
 
-class TSemioBackgroundInfos;
-// The semios of every symbol set whose default fill tolerance is 10 or 50 percent go into the
-// background information's sets of that tolerance (the others keep 160).
-void FillDefaultTolerances(TSemioBackgroundInfos& backgrounds);
-
 // The start-up order: catalogue file, categories file, the packages "SemioPackageFile",
 // "SemioPackageUser" and "SemioPackageNetwork" (each failure ignored), hidden categories,
-// the default fill tolerances of the symbol sets, hidden semios, the background file, the
-// custom semios. Sets SemioListVersion.
+// hidden semios, the background file, the custom semios. Sets SemioListVersion.
 [[nodiscard]] std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence);
 
 // ---- the symbol set filter list ----------------------------------------------------------

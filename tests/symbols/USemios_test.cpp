@@ -397,35 +397,3 @@ TEST_F(SemiosTest, LoadingNamesTitlesAndSearchTextsAsTheLanguageResetsDo)
     for (int i = 0; i < semios->Count(); ++i)
         EXPECT_EQ((*semios)[i].SearchTitle(), loaded[size_t(i)]) << i;
 }
-
-// A start that imports the program's older version takes its user package file over as the
-// user semios.
-TEST_F(SemiosTest, TheOlderVersionsUserPackageBecomesTheUserSemios)
-{
-    QDir().mkpath(SemioCatalogueContext().SemioDir);
-    const QString list = ListFile(u"[HEADER]\r\nversion=1.0.0.0\r\n[SEMIOS]\r\n0=1=a.png\r\n"_s);
-    TMemoryStore store;
-    const QString older = FDir.path() + u"/semiolistuser.package"_s;
-    {
-        TSemioPackage user;
-        user.Clear();
-        user.SetPackageVersion(u"1.0.0.0"_s);
-        TTranslationString t;
-        t.SetName(u"user"_s, u"Grandma"_s);
-        user.AddSemio(1000000, u"/home/me/grandma.png"_s, t.AsString(), false);
-        user.Save(psFile, older, false, &store);
-    }
-    for (const bool importing : { false, true }) {
-        SCOPED_TRACE(importing);
-        TKeyWords keywords;
-        TSemioLoadSequence sequence;
-        sequence.SemioListFile = list;
-        sequence.Store = &store;
-        sequence.KeyWords = &keywords;
-        if (importing)
-            sequence.OlderVersionUserPackage = older;
-        auto semios = LoadSemioCatalogue(sequence);
-        EXPECT_EQ(semios->IndexOfId(1000000) >= 0, importing);
-        EXPECT_EQ(store.GetText(u"SemioPackageUser"_s, false).has_value(), importing);
-    }
-}

@@ -13,7 +13,6 @@
 
 #include "source/sheets/layout/ULayoutTemplate.h"
 
-#include <QEvent>
 #include <QString>
 
 #include <functional>
@@ -88,10 +87,6 @@ void FreeLayoutTemplateLists();
 
 // The template a sheet names: the fixed list first, then the dynamic list; nullptr when none.
 [[nodiscard]] TLayoutTemplate* FindLayoutTemplate(const QString& strGuid);
-
-// The event an editor window receives when the template lists changed (a template was
-// managed, a synchronisation brought others): it fills its template lists again.
-[[nodiscard]] QEvent::Type LayoutTemplatesChangedEventType();
 
 // Where the dynamic list finds the stored page templates; unset: no page templates.
 struct TLayoutTemplateListServices

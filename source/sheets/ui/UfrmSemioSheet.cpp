@@ -1,7 +1,7 @@
 #include "source/sheets/ui/UfrmSemioSheet.h"
 
 #include "source/foundation/ui/UMdiWindows.h"
-#include "source/sheets/layout/ULayoutTemplates.h"
+#include "source/sheets/layout/ULayoutTemplateEvents.h"
 #include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
