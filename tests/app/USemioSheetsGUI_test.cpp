@@ -1157,6 +1157,7 @@ TEST_F(SemioSheetsGUITest, TheOlderVersionsSheetFileIsImportedOnce)
     QStringList lines;
     const auto add = [&](const QString& title, int items) {
         auto sheet = MakeSheet(title, other.ID());
+        sheet->SetVersion(DBVersionNew); // never stored here: nothing to read in
         for (int i = 0; i < items; ++i)
             sheet->AddSemio(100 + i, u"Semio, \"%1\""_s.arg(i), QString(), QString(), true, false);
         QStringList text;

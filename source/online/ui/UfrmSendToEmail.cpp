@@ -189,7 +189,9 @@ void TfrmSendToEmail::SendClicked()
         refuse(edtSubject);
         return;
     }
-    if (GetMessage().isEmpty()) {
+    // A sheet's mail carries the sheet: its message may stay empty. A prepared mail is its
+    // message.
+    if (!FStoreSettings && GetMessage().isEmpty()) {
         refuse(mmoMessage);
         return;
     }

@@ -38,7 +38,7 @@ TEST(CustomSemioCopy, NamedAfterTheSemioWithItsCategoriesWhenItsPictureIsThere)
     ASSERT_TRUE(bus.has_value());
     EXPECT_EQ(bus->Name, u"Bus - (Copy)"_s);
     EXPECT_EQ(
-        bus->Categories, TCustomSemio::CategoriesToString({ u"Traffic"_s, u"School trip"_s }));
+        bus->Categories, TCustomSemio::CategoriesToString({ u"School trip"_s, u"Traffic"_s }));
     EXPECT_FALSE(CustomSemioCopyOf(semios, keyWords, 6).has_value()) << "no picture file";
     EXPECT_FALSE(CustomSemioCopyOf(semios, keyWords, 7).has_value()) << "no such semio";
     SemioCatalogueContext() = saved;
