@@ -57,6 +57,10 @@ bool SaveReload(const TContext& c)
 {
     return c.SaveReloadPossible;
 }
+bool ChildWindows(const TContext& c)
+{
+    return c.HasChildWindows;
+}
 bool CreatorActive(const TContext& c)
 {
     return c.CreatorActive;
@@ -76,7 +80,8 @@ constexpr TRule Rules[] = {
     { C::FileSaveAs, "mniFileSaveAs", C::FileSaveAs,
         [](const TContext& c) { return !c.AllowDatabaseSave; } },
     { C::FileReload, "mniFileReload", C::FileReload,
-        [](const TContext& c) { return c.AllowDatabaseSave; }, SaveReload },
+        [](const TContext& c) { return c.AllowDatabaseSave; },
+        [](const TContext& c) { return c.ReloadPossible; } },
     { C::FileSemioBoard, "mniFileSemioBoard", C::FileSemioBoard, Expert, PrintSheet },
     { C::FileSemioBoardNew, "mniFileSemioBoardNew", C::FileSemioBoardNew, Expert, PrintSheet },
     { C::FilePrintPreview, "mniFilePrintPreview", C::FilePrintPreview,
@@ -192,11 +197,14 @@ constexpr TRule Rules[] = {
     { C::WindowsCategoryList, "mniWindowsCategoryList", C::WindowsCategoryList, Expert },
     { C::WindowsShowPreview, "mniWindowsShowPreview", C::WindowsShowPreview, nullptr, nullptr,
         [](const TContext& c) { return c.ShowSheetPreview; } },
-    { C::WindowsCascade, "mniWindowsCascade", C::WindowsCascade },
-    { C::WindowsTileHorizontal, "mniWindowsTileHorizontal", C::WindowsTileHorizontal },
-    { C::WindowsTileVertical, "mniWindowsTileVertical", C::WindowsTileVertical },
-    { C::WindowsMinimizeAll, "mniWindowsMinimizeAll", C::WindowsMinimizeAll },
-    { C::WindowsClose, "mniWindowsClose", C::WindowsClose },
+    { C::WindowsCascade, "mniWindowsCascade", C::WindowsCascade, nullptr, ChildWindows },
+    { C::WindowsTileHorizontal, "mniWindowsTileHorizontal", C::WindowsTileHorizontal, nullptr,
+        ChildWindows },
+    { C::WindowsTileVertical, "mniWindowsTileVertical", C::WindowsTileVertical, nullptr,
+        ChildWindows },
+    { C::WindowsMinimizeAll, "mniWindowsMinimizeAll", C::WindowsMinimizeAll, nullptr,
+        ChildWindows },
+    { C::WindowsClose, "mniWindowsClose", C::WindowsClose, nullptr, ChildWindows },
 
     { C::DevelopMenu, "mniDevelop", C::DevelopSpeechTest,
         [](const TContext& c) { return c.Developer; } },

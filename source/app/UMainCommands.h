@@ -169,6 +169,10 @@ struct TMainCommandContext
     // What the sheet list reported when it chose the sheet to print.
     bool HasPrintSheet = false;
     bool SaveReloadPossible = false;
+    // A changed, stored sheet is open in its editor: reading it again has something to do.
+    bool ReloadPossible = false;
+    // The main window holds at least one child window.
+    bool HasChildWindows = false;
 
     bool ExpertMode = false;
     bool Administrator = false;

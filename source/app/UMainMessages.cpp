@@ -1,5 +1,7 @@
 #include "source/app/UMainMessages.h"
 
+#include "source/sheets/layout/ULayoutTemplateEvents.h"
+
 #include "source/sheets/USheetList.h"
 
 #include <QCoreApplication>
@@ -38,7 +40,7 @@ QEvent::Type MainMessageEventType(TMainMessage message)
 
 QEvent::Type RefillLayoutTemplatesEventType()
 {
-    return QEvent::Type(MessageBase + 20);
+    return LayoutTemplatesChangedEventType();
 }
 
 TMainMessages::TMainMessages(TMainMessageHandlers handlers, QObject* parent)

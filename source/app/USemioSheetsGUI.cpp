@@ -12,6 +12,7 @@
 #include "source/db/UDB_Interface.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/UTextFiles.h"
 #include "source/foundation/UUtils.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
@@ -83,7 +84,10 @@ TSemioSheetsGUIHelper::TSemioSheetsGUIHelper(
 {
     // The installed page layouts are renewed through this controller's store.
     if (!FEnvironment.FormShow.CheckTemplates)
-        FEnvironment.FormShow.CheckTemplates = [this] { (void)CheckTemplates(true); };
+        // Only installed pages newer than the stored ones replace them, unless the switch
+        // asks for all.
+        FEnvironment.FormShow.CheckTemplates
+            = [this] { (void)CheckTemplates(FEnvironment.FormShow.TemplateForceRenew); };
     TMainMessageHandlers handlers;
     handlers.StartOnlineSemioCheck = FEnvironment.StartOnlineSemioCheck;
     handlers.CloseSheet = FEnvironment.CloseSheetWindows;
@@ -215,6 +219,45 @@ void TSemioSheetsGUIHelper::Load()
     RepaintList();
 }
 
+void TSemioSheetsGUIHelper::LoadFirstTime()
+{
+    const bool importing
+        = FEnvironment.MustImportOlderVersion && FEnvironment.MustImportOlderVersion();
+    if (importing && FEnvironment.OlderVersionSheetFile) {
+        const QString file = FEnvironment.OlderVersionSheetFile();
+        if (!file.isEmpty() && QFileInfo::exists(file))
+            (void)ImportOlderVersionSheets(file);
+    }
+    Load();
+    if (importing && FEnvironment.OlderVersionImported)
+        FEnvironment.OlderVersionImported();
+}
+
+int TSemioSheetsGUIHelper::ImportOlderVersionSheets(const QString& fileName)
+{
+    if (!AllowDatabaseSave())
+        return 0;
+    const TGuoidString me = LoggedinUserID();
+    int stored = 0;
+    for (const QString& line : ReadTextFileLines(fileName)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        auto sheet = std::make_unique<TSemioSheet>();
+        sheet->SetUSERID(me);
+        sheet->LoadFromStrings(Delphi::SetDelimitedText(line, u',', u'"'));
+        if (sheet->Title().trimmed().isEmpty())
+            continue;
+        sheet->SetUSERID(me);
+        sheet->SetID(TGuoidFactory::NewGuoidString());
+        sheet->SetVersion(DBVersionNew);
+        sheet->SetWindowsLoginUser(WindowsLoginUser());
+        KeepPhotoPictures(*sheet);
+        sheet->Save(false);
+        ++stored;
+    }
+    return stored;
+}
+
 bool TSemioSheetsGUIHelper::Save(bool forceAll)
 {
     bool complete = true;
@@ -254,8 +297,28 @@ bool TSemioSheetsGUIHelper::DoSaveBeforeRefresh(const QString& task)
     return false;
 }
 
+TSemioSheetsGUIHelper::TCommandScope::TCommandScope(TSemioSheetsGUIHelper* controller)
+    : FController(controller)
+{
+    if (FController)
+        ++FController->FCommandDepth;
+}
+
+TSemioSheetsGUIHelper::TCommandScope::~TCommandScope()
+{
+    if (!FController || --FController->FCommandDepth > 0 || !FController->FRefreshPending)
+        return;
+    // Posted: the refresh may ask questions and raise, which a scope's end must not.
+    FController->FRefreshPending = false;
+    FController->PostRefresh();
+}
+
 void TSemioSheetsGUIHelper::DoRefresh()
 {
+    if (FCommandDepth > 0) {
+        FRefreshPending = true;
+        return;
+    }
     if (!DoSaveBeforeRefresh(_("refresh")))
         return;
     Load();
@@ -929,19 +992,38 @@ void TSemioSheetsGUIHelper::DoSynchronization(const std::function<void()>& synch
 
 bool TSemioSheetsGUIHelper::HandleFormCloseQuery()
 {
-    if (!AreSheetsChanged())
-        return true;
     const auto& ask = SheetServices().AskYesNoCancel;
-    const TAskAnswer answer
-        = ask ? ask(_("Do you want to save the semiosheet(s) before close?")) : TAskAnswer::Cancel;
-    switch (answer) {
+    if (AreSheetsChanged()) {
+        switch (ask ? ask(_("Do you want to save the semiosheet(s) before close?"))
+                    : TAskAnswer::Cancel) {
+        case TAskAnswer::Cancel:
+            return false;
+        case TAskAnswer::No:
+            break;
+        case TAskAnswer::Yes:
+            // A cancelled file dialog keeps the program running: nothing is lost.
+            if (AreSheetsChanged() && !Save(false))
+                return false;
+            break;
+        }
+    }
+    // The creator's window of a custom semio is closed with the program without its own
+    // close, which would store the semio: the question comes here.
+    const auto customSemioChanged
+        = [this] { return FEnvironment.CustomSemioChanged && FEnvironment.CustomSemioChanged(); };
+    if (!customSemioChanged())
+        return true;
+    switch (
+        ask ? ask(_("Do you want to save the custom semio before close?")) : TAskAnswer::Cancel) {
     case TAskAnswer::Cancel:
         return false;
     case TAskAnswer::No:
         return true;
     case TAskAnswer::Yes:
-        // A cancelled file dialog keeps the program running: nothing is lost.
-        return !AreSheetsChanged() || Save(false);
+        if (FEnvironment.SaveCustomSemio)
+            FEnvironment.SaveCustomSemio();
+        // Storing failed (and said so): the program stays open with the changes.
+        return !customSemioChanged();
     }
     return false;
 }
@@ -1427,8 +1509,8 @@ namespace {
 // A sheet's title as the name of a file that travels with a mail.
 QString MailFileName(const TSheetBase& sheet)
 {
-    const QString name = MakeValidFileName(sheet.Title()).trimmed();
-    return name.isEmpty() ? _("Semiosheet") : name;
+    // Characters no file name may hold (also "<", ">" and control characters) are left out.
+    return MakeSheetFileName(MakeValidFileName(sheet.Title()), _("Semiosheet"));
 }
 
 // A folder only this user can read, removed with everything in it when the command ends.

@@ -137,6 +137,16 @@ struct TSemioSheetsGUIEnvironment
     // What the main window's show does (tips, templates, version check, command line...); read
     // on the first show.
     TFormShowHooks FormShow;
+    // A start that imports the files of the program's older version: whether this one does,
+    // the older version's sheet file, and the record that the import was done. Unset: no
+    // import.
+    std::function<bool()> MustImportOlderVersion;
+    std::function<QString()> OlderVersionSheetFile;
+    std::function<void()> OlderVersionImported;
+    // Whether the custom semio open in the creator has unsaved changes, and storing them
+    // (they stay unsaved when storing fails). Unset: no creator.
+    std::function<bool()> CustomSemioChanged;
+    std::function<void()> SaveCustomSemio;
     // Whether the photo folder is emptied when the program closes, and the folder.
     std::function<bool()> EmptyPhotoDirOnClose;
     std::function<QString()> PhotoDir;
@@ -224,6 +234,13 @@ public:
     // Fills the list from the database: the sheets and semio pages of every owner the logon
     // may see, sorted by title (any case).
     void Load();
+    // The first fill of the list: a start that imports the older version first takes the
+    // sheets of its sheet file into the database.
+    void LoadFirstTime();
+    // Stores every sheet of the older version's sheet file (one sheet a line, its text form as
+    // comma text) as a new sheet of the logged-in user; lines without a title are passed
+    // over. The number of sheets stored.
+    int ImportOlderVersionSheets(const QString& fileName);
     // Which semio pages the list shows: ordinary ones (tvIsZero, the start) or templates too
     // (tvIgnore).
     [[nodiscard]] TTemplateVersionFilter TemplateVersionFilter() const
@@ -236,7 +253,24 @@ public:
     // Saves the changed sheets (every sheet when forceAll), then the library changes. False
     // when a file dialog was cancelled.
     bool Save(bool forceAll);
+    // Reads the list again (after asking to save changes). While a command runs, the list's
+    // sheets may be held by it and its dialogs: the refresh then waits until the outermost
+    // command ends.
     void DoRefresh();
+
+    // A user's command from a menu, button or key: the sheets of the list stay while it runs.
+    class TCommandScope
+    {
+    public:
+        explicit TCommandScope(TSemioSheetsGUIHelper* controller);
+        ~TCommandScope();
+        TCommandScope(const TCommandScope&) = delete;
+        TCommandScope& operator=(const TCommandScope&) = delete;
+
+    private:
+        TSemioSheetsGUIHelper* FController;
+    };
+    [[nodiscard]] bool CommandRunning() const { return FCommandDepth > 0; }
     // Asks whether to save changed sheets before the task: false on Cancel.
     bool DoSaveBeforeRefresh(const QString& task);
     void RepaintList();
@@ -448,6 +482,8 @@ private:
     // Lifetime guard of the queued calls.
     std::unique_ptr<QObject> FContext;
     std::unique_ptr<TMainMessages> FMessages;
+    int FCommandDepth = 0;
+    bool FRefreshPending = false;
     TFormShowDuties FFormShowDuties;
     bool FFormShowDutiesBuilt = false;
     std::unique_ptr<TCustomTranslationTimer> FMinuteTimer;

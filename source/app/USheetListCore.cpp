@@ -188,12 +188,15 @@ void TSheetListCore::ReloadSheet(TSheetBase*& sheet)
 {
     if (!sheet)
         return;
-    if (!dynamic_cast<TSemioSheet*>(sheet))
-        throw Exception(QStringLiteral("Error Message"));
     TSemioSheetDBStore* store = FController ? FController->Environment().Store : nullptr;
     if (!store)
         return;
-    std::unique_ptr<TSemioSheet> fresh = store->GetById(sheet->ID());
+    // Semiosheets and semio pages are read again from their own tables.
+    std::unique_ptr<TSheetBase> fresh;
+    if (dynamic_cast<TSemioSheet*>(sheet))
+        fresh = store->GetById(sheet->ID());
+    else
+        fresh = store->GetPageById(sheet->ID());
     if (!fresh)
         return;
     TSheetBase* replacement = fresh.get();

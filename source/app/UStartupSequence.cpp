@@ -128,7 +128,10 @@ bool TStartupSequence::CheckStartupRequirements(TStartupResult& result)
         const QString name = QString::fromLatin1(SingleInstanceName);
         if (!C.InstanceGuard->TakeLock(name)) {
             // Whether or not the first instance took the parameters, this start ends here.
-            (void)C.InstanceGuard->HandOver(name, C.Arguments);
+            // The first instance runs in its own folder: file names go over absolute.
+            (void)C.InstanceGuard->HandOver(name,
+                AbsoluteParameters(
+                    C.Arguments, C.WorkingDir.isEmpty() ? QDir::currentPath() : C.WorkingDir));
             result.Outcome = TStartupOutcome::OtherInstance;
             result.ExitCode = 0;
             return false;
@@ -137,26 +140,40 @@ bool TStartupSequence::CheckStartupRequirements(TStartupResult& result)
             C.InstanceGuard->Listen(name, *C.HandOver);
     }
 
-    // Pages are drawn without a printer: the program warns and prints into PDF files (or on
-    // the first printer when none is the default).
-    if (C.Printers) {
-        QString warning;
-        if (C.Printers->PrinterNames().isEmpty()) {
-            warning = _("There is currently no printer installed, please install a printer "
-                        "before running Ordanix.");
-        } else {
-            try {
-                C.Printers->ReadDefaultPrinterOrientation();
-            } catch (...) {
-                warning = _("There is currently no default printer selected, please select a "
-                            "default printer before running Ordanix.");
-            }
-        }
-        if (!warning.isEmpty() && C.Messenger)
-            C.Messenger->ShowWarning(
-                warning + QStringLiteral("\n\n") + _("Until then Ordanix prints into PDF files."));
-    }
+    CheckPrinters();
     return true;
+}
+
+void TStartupSequence::CheckPrinters()
+{
+    // Pages are drawn without a printer: the program prints into PDF files (or on the first
+    // printer when none is the default). That is a notice, not a fault: it comes once, and
+    // again only when a default printer was seen since and is gone.
+    if (!C.Printers)
+        return;
+    QString notice;
+    if (C.Printers->PrinterNames().isEmpty()) {
+        notice = _("There is currently no printer installed. Until one is installed, Ordanix "
+                   "prints into PDF files.");
+    } else {
+        try {
+            C.Printers->ReadDefaultPrinterOrientation();
+        } catch (...) {
+            notice = _("There is currently no default printer selected. Until one is selected, "
+                       "Ordanix prints on the first printer.");
+        }
+    }
+    if (notice.isEmpty()) {
+        if (C.SetPrinterNoticeShown && C.PrinterNoticeShown && C.PrinterNoticeShown())
+            C.SetPrinterNoticeShown(false);
+        return;
+    }
+    if (C.PrinterNoticeShown && C.PrinterNoticeShown())
+        return;
+    if (C.Messenger)
+        C.Messenger->ShowNotice(notice);
+    if (C.SetPrinterNoticeShown)
+        C.SetPrinterNoticeShown(true);
 }
 
 bool TStartupSequence::CheckInstallFolder(const QString& folder)
@@ -186,6 +203,21 @@ bool TStartupSequence::OpenDatabase(TStartupResult& result)
     result.Outcome = TStartupOutcome::DatabaseRefused;
     result.ExitCode = 1;
     return false;
+}
+
+QStringList TStartupSequence::AbsoluteParameters(
+    const QStringList& params, const QString& workingDir)
+{
+    QStringList result;
+    const QDir dir(workingDir);
+    for (const QString& param : params) {
+        const QString trimmed = param.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u'-') || QDir::isAbsolutePath(trimmed))
+            result.append(param);
+        else
+            result.append(QDir::cleanPath(dir.absoluteFilePath(trimmed)));
+    }
+    return result;
 }
 
 QString TStartupSequence::PhasesText(const QList<TStartupPhase>& phases)

@@ -9,8 +9,9 @@
 //   1. unit initialisations and registrations (once);
 //   2. checks: the activation message is registered; the folders "png" (beside the program)
 //      and the locale folder must exist; unless the switch `multi` is given, a second start
-//      hands its parameters to the first and ends; without a printer or a default printer
-//      the user is warned once and the program prints into PDF files;
+//      hands its parameters to the first and ends; without a printer the program prints
+//      into PDF files, without a default printer on the first printer: the user hears of it
+//      once, and again only after a printer was seen and is gone;
 //   3. the number and time formats are fixed for the run;
 //   4. translation is prepared;
 //   5. the database opens (any failure is shown with "Unable to connect with the database.
@@ -68,8 +69,8 @@ public:
     virtual ~IStartupMessenger() = default;
     // A plain message box.
     virtual void ShowInstallationError(const QString& text) = 0;
-    // A warning the user dismisses; the start goes on.
-    virtual void ShowWarning(const QString& text) = 0;
+    // A notice the user dismisses; the start goes on.
+    virtual void ShowNotice(const QString& text) = 0;
     // A database error with a prefix, as user text.
     virtual void ShowDatabaseError(const QString& prefix, const std::exception& error) = 0;
 };
@@ -85,6 +86,8 @@ struct TStartupCollaborators
     QString ProgramDir; // with a trailing '/'
     QString LocaleDir;
     QStringList Arguments; // without the program itself
+    // The folder relative file names are meant in; empty: the process's current folder.
+    QString WorkingDir;
 
     TUnitInitialisation* Initialisation = nullptr;
     TRegistrationHooks Registrations;
@@ -94,6 +97,10 @@ struct TStartupCollaborators
     THandOverQueue* HandOver = nullptr;
 
     std::function<bool(const QString& folder)> FolderExists;
+    // Whether the notice of a missing printer was shown (kept across starts); unset: the
+    // notice comes at every start without one.
+    std::function<bool()> PrinterNoticeShown;
+    std::function<void(bool shown)> SetPrinterNoticeShown;
     std::function<void()> FixFormats;
     std::function<void()> PrepareTranslation;
     // Raises with the user's text when no database can be used.
@@ -147,6 +154,11 @@ public:
     // Runs the start, the event loop and the shutdown.
     [[nodiscard]] TStartupResult Run();
 
+    // The parameters as a first instance elsewhere can use them: relative file names become
+    // absolute in workingDir; switches ('-') and empty ones stay as they are.
+    [[nodiscard]] static QStringList AbsoluteParameters(
+        const QStringList& params, const QString& workingDir);
+
     // The number of the activation message (after the checks).
     [[nodiscard]] QEvent::Type ActivationMessage() const { return FActivationMessage; }
 
@@ -157,6 +169,7 @@ public:
 private:
     [[nodiscard]] bool CheckStartupRequirements(TStartupResult& result);
     [[nodiscard]] bool CheckInstallFolder(const QString& folder);
+    void CheckPrinters();
     [[nodiscard]] bool OpenDatabase(TStartupResult& result);
     void RunToEnd(TStartupResult& result);
     void Phase(TStartupResult& result, const char* name);

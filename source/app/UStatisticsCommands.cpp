@@ -10,6 +10,7 @@
 #include "source/sheets/USheetList.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 
 const QStringList TStatisticsCommands::SkippedFiles { QStringLiteral("_MostPopular.zip"),
@@ -185,9 +186,20 @@ void TStatisticsCommands::DoReadStatistics()
     TStatistics total;
     const QStringList zips
         = QDir(folder).entryList({ QStringLiteral("*.zip") }, QDir::Files, QDir::Name);
-    for (const QString& zip : zips)
-        if (!SkippedFiles.contains(zip, Qt::CaseInsensitive))
-            (void)total.MergeFromZip(QDir(folder).filePath(zip));
+    const int count = int(zips.size());
+    const QString text = _("Reading statistics...");
+    const auto progress = [this, &text, count](int position) {
+        if (FHooks.Progress)
+            FHooks.Progress(text, position, count);
+    };
+    {
+        const auto done = qScopeGuard([&progress, count] { progress(count); });
+        for (int i = 0; i < count; ++i) {
+            progress(i);
+            if (!SkippedFiles.contains(zips[i], Qt::CaseInsensitive))
+                (void)total.MergeFromZip(QDir(folder).filePath(zips[i]));
+        }
+    }
     TStatisticsDB::SetStatisticsFolder(FDB, folder);
     TStatisticsExportMostPopular(total, true, false).WriteToFile(folder, 400);
     if (FHooks.ShowDialog)

@@ -71,6 +71,9 @@ struct TStatisticsHooks
         ShowDialog;
     // A folder chosen by the user (caption, start folder); empty when cancelled.
     std::function<QString(const QString& caption, const QString& start)> ChooseFolder;
+    // The progress window of a long reading: the text, the position before each step out of
+    // max, and position == max when it is over (also after a failure).
+    std::function<void(const QString& text, int position, int max)> Progress;
     // The sheets and the language the statistics are made of.
     std::function<void(TSheetList& sheets)> FillSheets;
     std::function<QString()> LanguageCode;

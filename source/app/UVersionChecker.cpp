@@ -103,7 +103,9 @@ void TVersionDocumentChecker::Start(bool interactive, bool hideEqualVersion)
             HandleDocument(thread->Document, interactive, hideEqualVersion);
             return;
         }
-        if (interactive)
+        // Only a check the user asked for says that the site could not be reached; the
+        // automatic one tries again on its next turn.
+        if (interactive && !hideEqualVersion)
             (void)Ask(TVersionDialog::DownloadFailed,
                 _("Couldn't download information from:") + QStringLiteral(" \"") + url
                     + QStringLiteral("\"!"));
@@ -184,6 +186,10 @@ void TVersionDocumentChecker::HandleDocument(
             FCheck->HandleEqualVersion();
         break;
     case vError:
+        // An automatic check that got no version document (a login page of a public network,
+        // an error page) says nothing either.
+        if (hideEqualVersion)
+            break;
         (void)Ask(TVersionDialog::Unverifiable,
             Delphi::Format(_("Unable to verify version of %s. Please try again later."), { name }));
         break;

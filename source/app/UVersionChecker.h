@@ -6,7 +6,9 @@
 // talks to the user and tells TVersionCheck what it found.
 //
 // The interactive check asks the user (up to date, newer online, this one newer, cannot tell,
-// could not fetch); the silent one only records the version seen. Nothing downloaded is ever
+// could not fetch); the silent one only records the version seen. The automatic interactive
+// check (equal versions hidden) keeps quiet when the site cannot be reached or gives no
+// version: only a check the user asked for reports that. Nothing downloaded is ever
 // run: a newer version is announced and, on Yes, its web page opened (TVersionCheck).
 
 #include "source/app/UVersionCheck.h"

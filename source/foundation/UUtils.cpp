@@ -5,10 +5,12 @@
 #include "platform/base/UException.h"
 #include "source/foundation/UUtilsStrings.h"
 #include "platform/files/SafeFile.h"
+#include "OrdanixVersion.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIODevice>
@@ -140,9 +142,17 @@ TVersionCompare CompareVersions(const QString& version1, const QString& version2
 bool GetFileVersionNumbers(
     const QString& fileName, int& major, int& minor, int& release, int& build)
 {
-    Q_UNUSED(fileName);
     major = minor = release = build = 0;
-    return false;
+    const QString running = QCoreApplication::instance()
+        ? QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath()
+        : QString();
+    if (running.isEmpty() || QFileInfo(fileName).canonicalFilePath() != running)
+        return false;
+    major = ORDANIX_VERSION_MAJOR;
+    minor = ORDANIX_VERSION_MINOR;
+    release = ORDANIX_VERSION_PATCH;
+    build = ORDANIX_VERSION_BUILD;
+    return true;
 }
 
 bool GetFileVersionString(const QString& fileName, QString& version)

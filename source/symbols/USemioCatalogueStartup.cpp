@@ -2,6 +2,8 @@
 
 #include "platform/i18n/Gettext.h"
 #include "source/symbols/UKeywords.h"
+#include "source/symbols/USemioPackage.h"
+#include "source/db/UDatabase.h"
 #include "source/db/USettings.h"
 #include "source/db/USettingsDBAdmin.h"
 #include "source/db/USettingsDBUser.h"
@@ -98,6 +100,8 @@ TSemioStartupPaths SemioStartupPathsFromSettings()
     paths.SemioListFile = settings.GetFullSemioListFile();
     paths.CategoriesFile = settings.GetFullCategoryFile();
     paths.BackgroundFile = settings.GetFullSemioBackgroundFile();
+    if (MustImportOlderVersion())
+        paths.OlderVersionUserPackage = settings.GetSemioPackageUser();
     paths.SemioDir = admin.GetFullSemioDir();
     paths.UserSemioDir = settings.GetFullUserSemioDir();
     paths.CustomSemioDir = settings.GetFullCustomSemioDir();
@@ -125,6 +129,19 @@ bool StartSemioCatalogue(const TSemioStartupPaths& paths, ISemioSettingStore* st
     context.CustomSemioDir = paths.CustomSemioDir;
     context.SymbolLanguages = paths.SymbolLanguages;
     context.SearchLanguages = paths.SearchLanguages;
+
+    // A start that imports the older version takes its user package over as the user semios.
+    if (store && !paths.OlderVersionUserPackage.isEmpty()
+        && QFileInfo::exists(paths.OlderVersionUserPackage)) {
+        try {
+            TSemioPackage older;
+            if (older.Load(psFile, paths.OlderVersionUserPackage, false, store))
+                older.Save(psSetting, QStringLiteral("SemioPackageUser"), false, store);
+        } catch (const Exception& e) {
+            qWarning().noquote() << "The user semios of the older version were not taken:"
+                                 << e.Message();
+        }
+    }
 
     TSemioLoadSequence sequence;
     sequence.SemioListFile = paths.SemioListFile;

@@ -23,6 +23,8 @@ struct TSemioStartupPaths
     QString SymbolLanguages = QStringLiteral("en");
     QString SearchLanguages = QStringLiteral("en");
     QString HiddenCategories;
+    // The older version's user package, when this start imports the older version.
+    QString OlderVersionUserPackage;
 };
 
 // The paths and languages from the program, administrator and user settings.

@@ -751,6 +751,31 @@ QString& SemioListVersion()
     return version;
 }
 
+namespace {
+
+// The semios of every symbol set whose default fill tolerance is 10 or 50 percent go into the
+// background information's sets of that tolerance (the others keep 160).
+void FillDefaultTolerances(TSemioBackgroundInfos& backgrounds)
+{
+    backgrounds.Tolerance10Semios().Clear();
+    backgrounds.Tolerance50Semios().Clear();
+    TSymbolSets& sets = TSymbolSets::Instance();
+    for (int i = 0; i < sets.Count(); ++i) {
+        TSymbolSet* set = sets.GetSymbolSet(i);
+        if (!set || set->DefaultTolerance() == TDefaultTolerance::dt160)
+            continue;
+        const IIntegerArrayRef ids = set->GetIds();
+        if (!ids)
+            continue;
+        IIntegerArray& target = set->DefaultTolerance() == TDefaultTolerance::dt10
+            ? backgrounds.Tolerance10Semios()
+            : backgrounds.Tolerance50Semios();
+        target.AddIntegerArray(*ids);
+    }
+}
+
+} // namespace
+
 std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence)
 {
     QString version;
@@ -797,6 +822,7 @@ std::unique_ptr<TSemios> LoadSemioCatalogue(const TSemioLoadSequence& sequence)
         // The sets' number caches are made again from the categories as they are now.
         TSymbolSets::ClearInstance();
         semios->HideCategories(*sequence.KeyWords, sequence.HiddenCategories);
+        FillDefaultTolerances(SemioBackgroundInfosInstance());
     }
     if (sequence.Store)
         LoadHiddenSemios(*sequence.Store, *semios);

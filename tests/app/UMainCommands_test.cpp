@@ -295,3 +295,32 @@ TEST(MainCommandsTest, ApplyingSetsTheActions)
     EXPECT_FALSE(actions[std::size_t(C::SettingsAdvancedUser)]->isChecked());
     EXPECT_FALSE(actions[std::size_t(C::CreatorMenu)]->isVisible());
 }
+
+// Reload needs a changed sheet that is stored and open in its editor; a sheet that was never
+// stored can be saved but not read again.
+TEST(MainCommandsTest, ReloadIsEnabledOnlyWhenThereIsSomethingToReadAgain)
+{
+    TMainCommandContext context = Ready();
+    context.SaveReloadPossible = true;
+    TMainCommandStates s = ComputeMainCommandStates(context);
+    EXPECT_TRUE(StateOf(s, C::FileSave).Enabled);
+    EXPECT_FALSE(StateOf(s, C::FileReload).Enabled);
+
+    context.ReloadPossible = true;
+    s = ComputeMainCommandStates(context);
+    EXPECT_TRUE(StateOf(s, C::FileReload).Enabled);
+}
+
+TEST(MainCommandsTest, WindowCommandsNeedAChildWindow)
+{
+    const C commands[] = { C::WindowsCascade, C::WindowsTileHorizontal, C::WindowsTileVertical,
+        C::WindowsMinimizeAll, C::WindowsClose };
+    for (const bool children : { false, true }) {
+        TMainCommandContext context = Ready();
+        context.HasChildWindows = children;
+        const TMainCommandStates s = ComputeMainCommandStates(context);
+        for (const C command : commands)
+            EXPECT_EQ(StateOf(s, command).Enabled, children)
+                << MainCommandName(command) << " with children " << children;
+    }
+}

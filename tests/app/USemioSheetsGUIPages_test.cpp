@@ -216,3 +216,56 @@ TEST_F(SemioSheetsGUIPagesTest, InstalledLayoutsBecomeTemplatePagesOnceUnlessRen
     controller->Load();
     EXPECT_TRUE(ListedTitles().isEmpty());
 }
+
+TEST_F(SemioSheetsGUIPagesTest, TheVersionCheckRenewsOnlyOlderTemplatePages)
+{
+    TSemioPage layout;
+    layout.SetTitle(u"Six places"_s);
+    layout.SetTemplateVersion(2);
+    layout.SetPageMem("[TDrawObjRectangle]\nLeft=3.0000\n\n");
+    const TGuoidString id = TGuoidFactory::NewGuoidString();
+    const QString file = QDir(templates.path()).filePath(u"six.oxlt"_s);
+    const auto install = [&](int templateVersion) {
+        layout.SetTemplateVersion(templateVersion);
+        TSemioExportImport package;
+        package.Add(layout);
+        package.GetSheet(0).SetID(id);
+        package.Save(file, false);
+    };
+    const auto storedVersion = [&] {
+        const std::unique_ptr<TSheetBase> stored = store.GetPageById(id);
+        return stored ? dynamic_cast<TSemioPage&>(*stored).TemplateVersion() : -1;
+    };
+    TFormShowHooks& show = controller->Environment().FormShow;
+    ASSERT_TRUE(show.CheckTemplates);
+    ASSERT_FALSE(show.TemplateForceRenew);
+
+    install(2);
+    show.CheckTemplates();
+    EXPECT_EQ(storedVersion(), 2);
+    // An older installed page leaves the newer stored one alone; a newer one replaces it.
+    install(1);
+    show.CheckTemplates();
+    EXPECT_EQ(storedVersion(), 2);
+    install(3);
+    show.CheckTemplates();
+    EXPECT_EQ(storedVersion(), 3);
+}
+
+TEST_F(SemioSheetsGUIPagesTest, AListedPageIsReadAgainFromTheDatabase)
+{
+    const TGuoidString id = StorePage(u"Week"_s, other).ID();
+    controller->Load();
+    TSheetBase* listed = list->FindSheet(id);
+    ASSERT_NE(listed, nullptr);
+    // Changes the user discarded stay out of the list once it reloads the page.
+    listed->SetTitle(u"Changed week"_s);
+    listed->SetChanged(true);
+    TSheetBase* reloaded = listed;
+    list->ReloadSheet(reloaded);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(list->FindSheet(id), reloaded);
+    EXPECT_NE(dynamic_cast<TSemioPage*>(reloaded), nullptr);
+    EXPECT_EQ(reloaded->Title(), u"Week"_s);
+    EXPECT_FALSE(reloaded->Changed());
+}

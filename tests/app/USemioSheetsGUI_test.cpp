@@ -16,6 +16,8 @@
 #include "source/foundation/threads/UTimerThread.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/UObservers.h"
+#include "source/foundation/UDelphi.h"
+#include "source/foundation/UTextFiles.h"
 #include "source/sheets/package/USheetImport.h"
 #include "source/db/USettingsDBUser.h"
 #include "source/online/cloud/UNimbaraThreads.h"
@@ -1144,4 +1146,59 @@ TEST_F(SemioSheetsGUITest, FileKeptSheetsAreLoadedAndListedAgainAfterARefresh)
     QFile::remove(file);
     controller->DoRefresh();
     EXPECT_TRUE(ListedTitles().isEmpty());
+}
+
+// The older version kept the sheets in one text file, a sheet's text form as comma text on each
+// line. A start that imports it stores them as the logged-in user's and lists them once.
+TEST_F(SemioSheetsGUITest, TheOlderVersionsSheetFileIsImportedOnce)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"SemioSheets.txt"_s);
+    QStringList lines;
+    const auto add = [&](const QString& title, int items) {
+        auto sheet = MakeSheet(title, other.ID());
+        sheet->SetVersion(DBVersionNew); // never stored here: nothing to read in
+        for (int i = 0; i < items; ++i)
+            sheet->AddSemio(100 + i, u"Semio, \"%1\""_s.arg(i), QString(), QString(), true, false);
+        QStringList text;
+        sheet->SaveToStrings(text);
+        lines.append(Delphi::GetDelimitedText(text, u',', u'"'));
+        return sheet->ID();
+    };
+    const TGuoidString oldId = add(u"Morning, at home"_s, 3);
+    lines.append(QString());
+    (void)add(u" "_s, 1); // no title: passed over
+    (void)add(u"Évening"_s, 0);
+    WriteTextFileLines(file, lines, TTextEncoding::Ansi);
+
+    int recorded = 0;
+    bool importing = true;
+    controller->Environment().MustImportOlderVersion = [&importing] { return importing; };
+    controller->Environment().OlderVersionSheetFile = [&file] { return file; };
+    controller->Environment().OlderVersionImported = [&recorded] { ++recorded; };
+    controller->LoadFirstTime();
+
+    EXPECT_EQ(StoredTitles(), QStringList({ u"Morning, at home"_s, u"Évening"_s }));
+    EXPECT_EQ(ListedTitles(), StoredTitles());
+    EXPECT_EQ(recorded, 1);
+    QList<TSheetBase*> sheets;
+    list->FillSheetList(sheets, false, false);
+    for (TSheetBase* sheet : sheets) {
+        EXPECT_EQ(sheet->USERID(), me.ID());
+        EXPECT_NE(sheet->ID(), oldId);
+        EXPECT_FALSE(sheet->Changed());
+        if (sheet->Title() == u"Morning, at home"_s) {
+            auto* semioSheet = dynamic_cast<TSemioSheet*>(sheet);
+            ASSERT_NE(semioSheet, nullptr);
+            semioSheet->CheckFullLoad();
+            ASSERT_EQ(semioSheet->SemioSheetItemCount(), 3);
+            EXPECT_EQ(semioSheet->GetSemioSheetItem(2)->Name, u"Semio, \"2\""_s);
+        }
+    }
+
+    // A later start does not import again.
+    importing = false;
+    controller->LoadFirstTime();
+    EXPECT_EQ(StoredTitles().size(), 2);
+    EXPECT_EQ(recorded, 1);
 }

@@ -311,7 +311,7 @@ TEST_F(SheetSharingTest, RemovingAsksFirstAndNamesTheSite)
 
 TEST_F(SheetSharingTest, MailsCarryTheSheetNamedAfterItsTitle)
 {
-    AddSelected(u"Morning: plan/1"_s, 1);
+    AddSelected(u"Morning: <plan>/1"_s, 1);
     controller->DoSendSheetByEmailAsPDF();
     ASSERT_EQ(mails.size(), 1);
     ASSERT_EQ(mails[0].Attachments.size(), 1);

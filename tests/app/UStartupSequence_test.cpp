@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -55,9 +56,9 @@ public:
     {
         Shown.append(QStringLiteral("install: ") + text);
     }
-    void ShowWarning(const QString& text) override
+    void ShowNotice(const QString& text) override
     {
-        Shown.append(QStringLiteral("warning: ") + text);
+        Shown.append(QStringLiteral("notice: ") + text);
     }
     void ShowDatabaseError(const QString& prefix, const std::exception& error) override
     {
@@ -80,6 +81,8 @@ public:
     bool LoginSucceeds = true;
     bool DatabaseFails = false;
     bool DatabaseIdReset = false;
+    // The remembered notice of a missing printer; unset: nothing is remembered.
+    std::optional<bool> PrinterNoticeShown;
     QStringList Arguments;
     QString Logged;
     qint64 Now = 0;
@@ -97,6 +100,10 @@ public:
         c.Messenger = &Messenger;
         c.HandOver = &Queue;
         c.FolderExists = [this](const QString& folder) { return !MissingFolders.contains(folder); };
+        if (PrinterNoticeShown) {
+            c.PrinterNoticeShown = [this] { return *PrinterNoticeShown; };
+            c.SetPrinterNoticeShown = [this](bool shown) { PrinterNoticeShown = shown; };
+        }
         const auto step = [this](const char* name) {
             return [this, name] {
                 Steps.append(QString::fromLatin1(name));
@@ -231,23 +238,23 @@ TEST_F(StartupSequenceTest, EveryFailureGivesItsMessageAndExitCode)
     }
 }
 
-// Pages need no printer: without one, or without a default one, the user is warned once and
-// the start goes on to the main window.
-TEST_F(StartupSequenceTest, AMissingPrinterIsAWarningAndTheStartGoesOn)
+// Pages need no printer: without one the program prints into PDF files, without a default one
+// on the first printer. The user hears of it in a notice and the start goes on.
+TEST_F(StartupSequenceTest, AMissingPrinterIsANoticeAndTheStartGoesOn)
 {
     struct Case
     {
         const char* Name;
         std::function<void(TStartupHarness&)> Arrange;
-        const char* Warning;
+        const char* Notice;
     };
     const Case cases[] = {
         { "no printer", [](TStartupHarness& t) { t.Printers.Names.clear(); },
-            "There is currently no printer installed, please install a printer before running "
-            "Ordanix." },
+            "There is currently no printer installed. Until one is installed, Ordanix prints "
+            "into PDF files." },
         { "no default printer", [](TStartupHarness& t) { t.Printers.HasDefault = false; },
-            "There is currently no default printer selected, please select a default printer "
-            "before running Ordanix." },
+            "There is currently no default printer selected. Until one is selected, Ordanix "
+            "prints on the first printer." },
         { "printers", [](TStartupHarness&) {}, nullptr },
     };
     for (const Case& c : cases) {
@@ -258,15 +265,44 @@ TEST_F(StartupSequenceTest, AMissingPrinterIsAWarningAndTheStartGoesOn)
         EXPECT_EQ(result.Outcome, TStartupOutcome::Ran);
         EXPECT_EQ(result.ExitCode, 0);
         EXPECT_TRUE(t.Steps.contains(QStringLiteral("main window")));
-        if (!c.Warning) {
+        if (!c.Notice) {
             EXPECT_TRUE(t.Messenger.Shown.isEmpty());
             continue;
         }
-        ASSERT_EQ(t.Messenger.Shown.size(), 1);
-        EXPECT_TRUE(t.Messenger.Shown[0].startsWith(
-            QStringLiteral("warning: ") + QString::fromLatin1(c.Warning)))
-            << t.Messenger.Shown[0].toStdString();
-        EXPECT_TRUE(t.Messenger.Shown[0].contains(QStringLiteral("PDF")));
+        EXPECT_EQ(t.Messenger.Shown,
+            QStringList { QStringLiteral("notice: ") + QString::fromLatin1(c.Notice) });
+    }
+}
+
+// The notice comes once; after a start that saw a default printer it comes again when the
+// printer is gone.
+TEST_F(StartupSequenceTest, ThePrinterNoticeComesOnceAndAgainOnlyAfterAPrinterWasSeen)
+{
+    struct Start
+    {
+        bool Printer;
+        bool NoticeExpected;
+    };
+    const Start starts[] = {
+        { false, true }, // the first start without a printer
+        { false, false }, // the second one
+        { false, false },
+        { true, false }, // a printer was installed
+        { false, true }, // and is gone again
+        { false, false },
+    };
+    std::optional<bool> remembered = false;
+    int n = 0;
+    for (const Start& start : starts) {
+        SCOPED_TRACE(++n);
+        TStartupHarness t;
+        t.PrinterNoticeShown = remembered;
+        if (!start.Printer)
+            t.Printers.Names.clear();
+        const TStartupResult result = t.RunStartup();
+        EXPECT_EQ(result.Outcome, TStartupOutcome::Ran);
+        EXPECT_EQ(t.Messenger.Shown.size(), start.NoticeExpected ? 1 : 0);
+        remembered = t.PrinterNoticeShown;
     }
 }
 
@@ -290,6 +326,23 @@ TEST_F(StartupSequenceTest, ASecondStartHandsItsParametersOverAndEnds)
     EXPECT_EQ(Guard.HandOvers, QList<QStringList> { Arguments });
     EXPECT_EQ(Guard.Listens, 0);
     EXPECT_FALSE(Steps.contains(QStringLiteral("database")));
+}
+
+// The first instance runs in its own folder: a file named relative to this start's folder
+// reaches it as an absolute path.
+TEST_F(StartupSequenceTest, RelativeFileNamesAreHandedOverAbsolute)
+{
+    Guard.OtherInstanceRuns = true;
+    Arguments = QStringList { QStringLiteral("week.oxzip"), QStringLiteral("../shared/b.oxzip"),
+        QStringLiteral("/home/u/a.oxzip"), QStringLiteral("-develop"), QString() };
+    TStartupCollaborators c = Collaborators();
+    c.WorkingDir = QStringLiteral("/home/u/class");
+    TStartupSequence sequence(std::move(c));
+    (void)sequence.Run();
+    const QStringList expected { QStringLiteral("/home/u/class/week.oxzip"),
+        QStringLiteral("/home/u/shared/b.oxzip"), QStringLiteral("/home/u/a.oxzip"),
+        QStringLiteral("-develop"), QString() };
+    EXPECT_EQ(Guard.HandOvers, QList<QStringList> { expected });
 }
 
 TEST_F(StartupSequenceTest, WithMultiNoLockIsTakenAndNothingIsServed)

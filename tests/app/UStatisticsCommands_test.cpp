@@ -247,8 +247,17 @@ TEST_F(StatisticsCommandsTest, TheDeveloperReadsAFolderOfZips)
     garbage.write("nope");
     garbage.close();
     Folder = dir.path();
+    QStringList progress;
+    Hooks.Progress = [&progress](const QString& text, int position, int max) {
+        progress.append(u"%1 %2/%3"_s.arg(text).arg(position).arg(max));
+    };
     TStatisticsCommands commands = Commands();
     commands.DoReadStatistics();
+    // The progress window goes through every file and away before the dialog.
+    EXPECT_EQ(progress,
+        QStringList({ u"Reading statistics... 0/4"_s, u"Reading statistics... 1/4"_s,
+            u"Reading statistics... 2/4"_s, u"Reading statistics... 3/4"_s,
+            u"Reading statistics... 4/4"_s }));
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_TRUE(Shown[0].Internal);
     EXPECT_EQ(Shown[0].DatabaseCount, 2);

@@ -160,6 +160,25 @@ TEST_F(VersionCheckerTest, GarbageAndUnreachableDocuments)
     EXPECT_EQ(SemioChecks, 0);
 }
 
+TEST_F(VersionCheckerTest, TheAutomaticCheckSaysNothingWhenTheSiteGivesNoVersion)
+{
+    // The check at start-up (equal versions hidden) on a machine without network or behind a
+    // login page: no window at all, and the next start tries again.
+    for (const bool unreachable : { true, false }) {
+        SCOPED_TRACE(unreachable ? "unreachable" : "no version document");
+        Document.SetStatus(unreachable ? 500 : 0);
+        Document.SetBody("<html>Please log in</html>");
+        Checker->CheckInteractive(true);
+        ASSERT_TRUE(
+            TSyncQueue::Instance().ProcessUntil([&] { return !Checker->Running(); }, 10000));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Dialogs.empty());
+        EXPECT_TRUE(Shown.isEmpty());
+        EXPECT_EQ(SemioChecks, 0);
+        EXPECT_EQ(Settings.Last, u"1.7.30.317"_s);
+    }
+}
+
 TEST_F(VersionCheckerTest, TheSilentCheckOnlyRecordsTheVersion)
 {
     Document.SetVersion("1.8.0.0");

@@ -5,6 +5,7 @@
 #include "platform/base/UException.h"
 #include "source/foundation/UUtilsStrings.h"
 #include "platform/files/SafeFile.h"
+#include "OrdanixVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,32 @@ TEST(Versions, Compare)
     QString version = QStringLiteral("x");
     EXPECT_FALSE(GetFileVersionString(QStringLiteral("/bin/sh"), version));
     EXPECT_TRUE(version.isEmpty());
+}
+
+TEST(Versions, TheRunningProgramKnowsItsOwnVersion)
+{
+    // Whoever asks for the running program's version (the update check, the check for
+    // missing semios, the custom translations) gets the one the build wrote into it.
+    int major = -1, minor = -1, release = -1, build = -1;
+    ASSERT_TRUE(GetFileVersionNumbers(
+        QCoreApplication::applicationFilePath(), major, minor, release, build));
+    EXPECT_EQ(major, ORDANIX_VERSION_MAJOR);
+    EXPECT_EQ(minor, ORDANIX_VERSION_MINOR);
+    EXPECT_EQ(release, ORDANIX_VERSION_PATCH);
+    EXPECT_EQ(build, ORDANIX_VERSION_BUILD);
+    QString version;
+    ASSERT_TRUE(GetFileVersionString(QCoreApplication::applicationFilePath(), version));
+    EXPECT_EQ(version,
+        QStringLiteral("%1.%2.%3.%4")
+            .arg(ORDANIX_VERSION_MAJOR)
+            .arg(ORDANIX_VERSION_MINOR)
+            .arg(ORDANIX_VERSION_PATCH)
+            .arg(ORDANIX_VERSION_BUILD));
+    // Through a link to it, too.
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("ordanix"));
+    ASSERT_TRUE(QFile::link(QCoreApplication::applicationFilePath(), link));
+    EXPECT_TRUE(GetFileVersionString(link, version));
 }
 
 TEST(Files, ExistenceAndWriteChecks)

@@ -10,6 +10,7 @@
 #include "source/symbols/USymbolSets.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/graphics/USemioBackgroundInfo.h"
+#include "source/symbols/USemioPackage.h"
 #include "source/foundation/UTextFiles.h"
 #include "tests/symbols/MemorySemioStore.h"
 
@@ -501,4 +502,51 @@ TEST_F(SemioSetsTest, ShippedLibraryStartsAndBelongsToNoBuiltInSet)
     FillSymbolSetList(present, true, true, true);
     EXPECT_TRUE(present.empty()) << Names(present).join(u',').toStdString();
     StopSemioCatalogue();
+}
+
+// Semios of the sets whose pictures need a gentler fill start with that set's tolerance.
+TEST_F(SemioSetsTest, TheSetsDefaultFillTolerancesReachTheBackgroundInformation)
+{
+    LoadLibrary({ u"00000000=1=Corvale\\a.png"_s, u"00000000=2=Semiogenda\\b.png"_s,
+                    u"00000000=3=Arasaac\\c.png"_s, u"00000000=4=other\\d.png"_s },
+        { u"Corvale Symbol Set=1"_s, u"Semiogenda Symbol Set=2"_s, u"ARASAAC Symbol Set=3"_s });
+    const TSemioBackgroundInfos& backgrounds = SemioBackgroundInfosInstance();
+    EXPECT_EQ(backgrounds.GetSemioBackgroundInfo(1).FillTolerance, 50);
+    EXPECT_EQ(backgrounds.GetSemioBackgroundInfo(2).FillTolerance, 10);
+    EXPECT_EQ(backgrounds.GetSemioBackgroundInfo(3).FillTolerance, 160);
+    EXPECT_EQ(backgrounds.GetSemioBackgroundInfo(4).FillTolerance, 160);
+}
+
+// A start that imports the program's older version takes its user package file over as the
+// user semios; another start leaves the stored user semios alone.
+TEST_F(SemioSetsTest, TheOlderVersionsUserPackageBecomesTheUserSemios)
+{
+    TSemioStartupPaths paths;
+    paths.SemioListFile = FDir.filePath(u"SemioList.txt"_s);
+    WriteTextFileLines(paths.SemioListFile,
+        { u"[HEADER]"_s, u"version=17.0.0.0"_s, u"[SEMIOS]"_s, u"00000000=1=a.png"_s });
+    paths.SemioDir = FDir.filePath(u"png"_s);
+    paths.CustomSemioDir = FDir.filePath(u"custom"_s);
+    const QString older = FDir.filePath(u"semiolistuser.package"_s);
+    TMemorySemioStore store;
+    {
+        TSemioPackage user;
+        user.Clear();
+        user.SetPackageVersion(u"1.0.0.0"_s);
+        TTranslationString t;
+        t.SetName(u"user"_s, u"Grandma"_s);
+        user.AddSemio(1000000, u"/home/me/grandma.png"_s, t.AsString(), false);
+        user.Save(psFile, older, false, &store);
+    }
+    TCustomSemios none;
+    const auto provider = [&]() -> TCustomSemios& { return none; };
+    for (const bool importing : { false, true }) {
+        SCOPED_TRACE(importing);
+        paths.OlderVersionUserPackage = importing ? older : QString();
+        QString message;
+        ASSERT_TRUE(StartSemioCatalogue(paths, &store, message, provider)) << message.toStdString();
+        EXPECT_EQ(GlobalSemios()->IndexOfId(1000000) >= 0, importing);
+        EXPECT_EQ(store.GetText(u"SemioPackageUser"_s, false).has_value(), importing);
+        StopSemioCatalogue();
+    }
 }

@@ -190,8 +190,16 @@ void TframeSemioSheetsList::CreateControls()
         [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoSheetNew(); }); });
     connect(btnNewPage, &QPushButton::clicked, this,
         [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoPageNew(); }); });
-    connect(btnOpen, &QPushButton::clicked, this,
-        [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoSheetOpen(); }); });
+    // Without database saving the sheets are files: Open loads one.
+    connect(btnOpen, &QPushButton::clicked, this, [this] {
+        const bool database = DatabaseSave();
+        Run([database](TSemioSheetsGUIHelper& c) {
+            if (database)
+                c.DoSheetOpen();
+            else
+                c.SemioSheetLoad();
+        });
+    });
     connect(btnDelete, &QPushButton::clicked, this,
         [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoSheetDelete(); }); });
 
@@ -239,6 +247,10 @@ void TframeSemioSheetsList::CreatePopupMenu()
     mniNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(mniNew, &QAction::triggered, this,
         [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoSheetNew(); }); });
+    mniNewPage = FPopup->addAction(_("New Semio Page"));
+    mniNewPage->setObjectName(QStringLiteral("mniNewPage"));
+    connect(mniNewPage, &QAction::triggered, this,
+        [this] { Run([](TSemioSheetsGUIHelper& c) { c.DoPageNew(); }); });
     mniCopy = FPopup->addAction(_("&Copy"));
     mniCopy->setObjectName(QStringLiteral("mniCopy"));
     mniCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -310,6 +322,7 @@ void TframeSemioSheetsList::Run(const std::function<void(TSemioSheetsGUIHelper&)
     TSemioSheetsGUIHelper* controller = Controller();
     if (!controller)
         return;
+    const TSemioSheetsGUIHelper::TCommandScope scope(controller);
     try {
         command(*controller);
     } catch (const EAbort&) {
@@ -360,6 +373,7 @@ void TframeSemioSheetsList::UpdatePopupMenu()
     mniDelete->setEnabled(clean && c.Sheets > 0);
     mniExport->setEnabled(clean && c.Sheets > 0);
     const bool expert = FHooks.ExpertMode && FHooks.ExpertMode();
+    mniNewPage->setVisible(expert);
     mniExportSemioView->setVisible(expert && FHooks.DeveloperMode && FHooks.DeveloperMode());
     mniExportSemioView->setEnabled(clean && c.Sheets > 0);
     mniExportAgenda->setVisible(expert);

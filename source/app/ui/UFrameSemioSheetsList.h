@@ -106,6 +106,7 @@ private:
     QAction* mniOpen = nullptr;
     QAction* mniSemioBoard = nullptr;
     QAction* mniNew = nullptr;
+    QAction* mniNewPage = nullptr;
     QAction* mniCopy = nullptr;
     QAction* mniDelete = nullptr;
     QAction* mniSaveTemplate = nullptr;

@@ -253,11 +253,13 @@ void TOnlineServicesRun::InstallController(TfrmSemioSheets& window, ISemioSettin
         env.RestartCloudStatus = RestartCloudStatus;
     }
     // The check for missing semios the version check starts, once per program version.
-    env.StartOnlineSemioCheck = [semioStore, window = &window] {
-        RunOnlineSemioCheck(semioStore, window, [](const QString& version) {
-            SettingsInstance().SetLastVersion(version);
-            SettingsInstance().SetLastVersionDate(Delphi::Now());
-        });
+    env.StartOnlineSemioCheck = [this, semioStore, window = &window] {
+        const TInternetServices services = InternetServices();
+        RunOnlineSemioCheck(semioStore, window, { services.UpdateBaseUrl, services.CaFile },
+            [this](const QString&) {
+                if (FVersionCheck)
+                    FVersionCheck->StoreCheckedVersion();
+            });
     };
     controller->Messages().Handlers().StartOnlineSemioCheck = env.StartOnlineSemioCheck;
 
@@ -282,7 +284,7 @@ void TOnlineServicesRun::InstallController(TfrmSemioSheets& window, ISemioSettin
         = [window = &window](bool on) { window->SetCheckforUpdatesAutomatically(on); };
     check.ShowMessage
         = [](const QString& text) { (void)ShowMessageDlg(text, mtInformation, { mbOK }, 0); };
-    check.OpenUrl = [](const QString& url) { (void)ShellOpenAddress(url); };
+    check.OpenUrl = OpenAddressOrShowIt;
     FVersionCheck = std::make_unique<TVersionCheck>(*FChecker, *FVersionSettings, std::move(check));
     FChecker->SetCheck(FVersionCheck.get());
     env.IsUpgradeMode = [this] { return FVersionCheck && FVersionCheck->UpgradeMode(); };

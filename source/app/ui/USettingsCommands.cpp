@@ -164,8 +164,13 @@ void InstallSettingsCommands(TMainWindowServices& services, ISemioSettingStore* 
         // The tip rows are read before the dialog copies them.
         (void)AnyStartupTipsEnabled(user);
         const QStringList before = CatalogueKey();
+        const QString language = user.GetLanguage();
         if (!EditSettingsUser(active(), user))
             return;
+        // The program's texts change with a new start only.
+        if (user.GetLanguage() != language)
+            (void)ShowMessageDlg(
+                _("After restarting the new settings will be used."), mtInformation, { mbOK }, 0);
         if (CatalogueKey() != before)
             ReloadSemioCatalogue(semioStore);
         // A new access key shows at once.

@@ -9,6 +9,7 @@
 
 #include "platform/base/UException.h"
 #include "platform/i18n/Gettext.h"
+#include "source/db/USettingsDBAdmin.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UDatabase.h"
 #include "source/db/UDB_Synchronize.h"
@@ -63,7 +64,7 @@ void OpenMakerPage(const QString& address)
         return;
     }
     if (Ask(Delphi::Format(_("Open \"%s\" in your web browser?"), { address })))
-        (void)ShellOpenAddress(address);
+        OpenAddressOrShowIt(address);
 }
 
 void ShowGuide(const QString& title, const QString& file)
@@ -115,6 +116,7 @@ bool MailDialog(const QString& attachmentName, TMailMessage& message)
 {
     TfrmSendToEmail dialog(ActiveWindow());
     dialog.Init(attachmentName);
+    dialog.SetSentThroughMakerServer(SettingsAdminInstance().GetSMTPUseDefault());
     // A copy to the maker only when the user ticks it.
     dialog.SetCopyAddress(QString::fromLatin1(MakerSecondAddress));
     if (ExecDialog(dialog) != QDialog::Accepted)
@@ -168,12 +170,17 @@ void TSheetCommandsRun::InstallCommands(TMainWindowServices& services)
         // Nothing is downloaded and run here: the user gets the page to download it from.
         if (!SettingsInstance().IsPortable())
             return;
-        if (!Ask(_("Are you sure that you want to download and install the Arasaac semios?")
-                + u"\n\n" + _("Make sure you are connected to the internet!")))
-            return;
+        // Only what is done is said: the page opens, the user downloads and installs.
         const QString address = DownloadsPageAddress(ProgramAddresses().Website);
-        if (!address.isEmpty())
-            (void)ShellOpenAddress(address);
+        if (address.isEmpty())
+            return;
+        (void)ShowMessageDlg(
+            Delphi::Format(_("The download page of the Arasaac semios opens in your web browser: "
+                             "%s"),
+                { address })
+                + u"\n\n" + _("Make sure you are connected to the internet!"),
+            mtInformation, { mbOK }, 0);
+        OpenAddressOrShowIt(address);
     };
     services.Commands[TMainCommand::DevelopCreateFileList] = [] { CreateFileList(); };
     services.Commands[TMainCommand::DevelopTestError1] = [] { TestCloudRequest(); };

@@ -1,5 +1,8 @@
 #include "source/app/ui/UShellOpen.h"
 
+#include "platform/i18n/Gettext.h"
+#include "source/foundation/ui/UUtilsForms.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -33,6 +36,15 @@ bool ShellOpenAddress(const QString& address)
     if (Opener())
         return Opener()(address);
     return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+}
+
+void OpenAddressOrShowIt(const QString& address)
+{
+    if (!IsOpenableAddress(address) || ShellOpenAddress(address))
+        return;
+    (void)ShowMemoDlg(QString(), address, QString(),
+        _("No web browser could be started. Copy this address into a web browser:"), QString(),
+        mdOK);
 }
 
 TAddressOpener SetAddressOpener(TAddressOpener opener)

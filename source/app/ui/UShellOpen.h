@@ -10,6 +10,9 @@
 
 // True when the address was handed to the desktop.
 bool ShellOpenAddress(const QString& address);
+// Opens the address; when no browser can be started, the address is shown in a window the
+// user can copy it from. An address that may not be opened is neither opened nor shown.
+void OpenAddressOrShowIt(const QString& address);
 [[nodiscard]] bool IsOpenableAddress(const QString& address);
 
 // Tests catch the addresses instead of starting a browser. Gives the previous opener back.

@@ -32,6 +32,7 @@
 #include "source/db/UDBConnectionFile.h"
 #include "source/db/UDB_Synchronize.h"
 #include "source/db/UDatabase.h"
+#include "source/db/UDB_Settings.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/symbols/USemioCatalogueStartup.h"
@@ -126,6 +127,7 @@
 #include <QTimer>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMdiArea>
@@ -159,9 +161,9 @@ void TStartupMessenger::ShowInstallationError(const QString& text)
     ShowMessageDlg(text, mtCustom, { mbOK }, 0);
 }
 
-void TStartupMessenger::ShowWarning(const QString& text)
+void TStartupMessenger::ShowNotice(const QString& text)
 {
-    ShowMessageDlg(text, mtWarning, { mbOK }, 0);
+    ShowMessageDlg(text, mtInformation, { mbOK }, 0);
 }
 
 void TStartupMessenger::ShowDatabaseError(const QString& prefix, const std::exception& error)
@@ -227,11 +229,16 @@ TMainCommandContext ProgramCommandContext()
             GetLocaleDirectory() + QStringLiteral("/en/LC_MESSAGES/semionames.po"));
     c.NeverCheckVersion = SettingsAdminInstance().GetLastVersionNeverCheck();
     c.ShowSheetPreview = user.GetShowSheetPreview();
+    c.ArasaacDownloadPending = IsDownloadPortableArasaacNeeded();
+    return c;
+}
+
+bool IsDownloadPortableArasaacNeeded()
+{
     // Portable: the ARASAAC set is still to be installed while its probe picture is missing.
-    c.ArasaacDownloadPending = c.Portable
+    return SettingsInstance().IsPortable()
         && !QFileInfo::exists(QDir(SemioStartupPathsFromSettings().SemioDir)
                                   .filePath(QStringLiteral("ARASAAC Symbol Set/2239.png")));
-    return c;
 }
 
 QString DatabaseStatusText(const TOXConnectionInfo& info)
@@ -346,6 +353,18 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
     show.PortableMode = SettingsInstance().IsPortable();
     show.DeveloperMode = SettingsInstance().IsDeveloper();
     show.TemplateForceRenew = SettingsInstance().ForceRenewTemplates();
+    // The portable warning is shown once per user.
+    show.PortableWarningShown = [] {
+        return IsLoggedinUserAssigned()
+            && SettingsGetBoolean(GetDB_Interface(), QStringLiteral("PortableWarningShown"),
+                GetLoggedinUser().ID(), EmptyGuoid, false);
+    };
+    show.SetPortableWarningShown = [] {
+        if (IsLoggedinUserAssigned())
+            (void)SettingsSetBoolean(GetDB_Interface(), QStringLiteral("PortableWarningShown"),
+                GetLoggedinUser().ID(), EmptyGuoid, true);
+    };
+    show.IsDownloadPortableArasaacNeeded = IsDownloadPortableArasaacNeeded;
     env.InitialTemplatesDir = [] { return SettingsInstance().GetInitialTemplatesDir(); };
     show.ShowMessage
         = [](const QString& text) { (void)ShowMessageDlg(text, mtInformation, { mbOK }, 0); };
@@ -359,6 +378,22 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
                 return dialog.ShowAtStart;
             });
     };
+    env.MustImportOlderVersion = MustImportOlderVersion;
+    env.OlderVersionSheetFile = [] { return SettingsInstance().GetSemioSheetFile(); };
+    env.OlderVersionImported = [] {
+        SaveOlderVersionImportInfo(
+            TDB_Interface::DatabaseConnectString(GetDB_Interface().ConnectionInfo()),
+            Delphi::Now());
+    };
+    env.CustomSemioChanged = [] {
+        const auto& open = CustomSemioCreatorServices().OpenSemio;
+        const TCustomSemio* semio = open ? open() : nullptr;
+        return semio && semio->Changed();
+    };
+    env.SaveCustomSemio = [] {
+        if (const auto& save = CustomSemioCreatorServices().SavePending)
+            save();
+    };
     env.EmptyPhotoDirOnClose
         = [] { return SettingsAdminInstance().GetLargeNetworkEmptyPhotoDir(); };
     env.PhotoDir = [] { return SettingsInstance().GetSemioPhotoDir(); };
@@ -370,11 +405,14 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
         ReloadSemioCatalogue(semioStore);
     };
     env.ShowUserManager = [] { ShowUserManager(QApplication::activeWindow()); };
-    env.ReloadLayoutTemplates = [] {
+    env.ReloadLayoutTemplates = [listWidget] {
         if (TDB_Storage* storage = LayoutTemplateListServices().Storage
                 ? LayoutTemplateListServices().Storage()
                 : nullptr)
             GetLayoutTemplates().Load(*storage);
+        if (auto* window
+            = qobject_cast<TfrmSemioSheets*>(listWidget ? listWidget->window() : nullptr))
+            window->RefillLayoutTemplateLists();
     };
     InstallBoardCommands(env, list);
     return std::make_unique<TSemioSheetsGUIHelper>(list, std::move(env));
@@ -410,8 +448,7 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
     s.SetShowSheetPreview = [](bool show) { SettingsUserInstance().SetShowSheetPreview(show); };
     s.SwitchOnAllTips = [] { SetAllStartupTips(SettingsUserInstance(), true); };
     s.ShowAbout = [] { TfrmAbout::Execute(QApplication::activeWindow()); };
-    s.ShowVersionInformation
-        = [] { (void)ShellOpenAddress(ProgramAddresses().VersionInformation); };
+    s.ShowVersionInformation = [] { OpenAddressOrShowIt(ProgramAddresses().VersionInformation); };
     // The symbol library's windows and tools.
     const auto active = [] { return QApplication::activeWindow(); };
     s.Commands[TMainCommand::SettingsUserSemios]
@@ -434,8 +471,13 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
         = [active] { ShowTranslationStatusWindow(active()); };
     s.Commands[TMainCommand::DevelopDumpSymbolPackage]
         = [active] { DumpSymbolSetPackageDialog(active()); };
-    s.Commands[TMainCommand::SettingsLayoutTemplates]
-        = [active] { ExecuteLayoutTemplateManage(active()); };
+    s.Commands[TMainCommand::SettingsLayoutTemplates] = [active] {
+        ExecuteLayoutTemplateManage(active());
+        // Open editors offer the templates as they are now.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<TfrmSemioSheets*>(widget))
+                window->RefillLayoutTemplateLists();
+    };
     s.Commands[TMainCommand::CreatorManage] = [active] { ShowManageCustomSemios(active()); };
     s.Commands[TMainCommand::CreatorNew] = [] { (void)NewCustomSemio(nullptr); };
     s.Commands[TMainCommand::DevelopSpeechTest]
@@ -760,6 +802,10 @@ void InstallProgramSheetServices()
     LayoutTemplateListServices().Storage = [templates] { return templates.get(); };
     try {
         GetLayoutTemplates().Load(*templates);
+        // A start that imports the older version stores the templates of its file too.
+        if (MustImportOlderVersion())
+            (void)GetLayoutTemplates().Load(
+                SettingsInstance().GetLayoutTemplatesFile(), templates.get());
     } catch (const Exception& e) {
         // The built-in templates stay usable; the sheets keep their template ids.
         qWarning().noquote() << "The stored layout templates cannot be read:" << e.Message();
@@ -804,6 +850,39 @@ void InstallProgramSheetServices()
     InstallDrawObjectsSemioUI();
 }
 
+namespace {
+
+// Marks that the notice of a missing printer was shown, in the user's configuration folder:
+// the check runs before the database opens.
+QString PrinterNoticeMarker()
+{
+    const QString config = TProgramEnvironment::FromProcess().ConfigDir;
+    return config.isEmpty() ? QString() : config + QStringLiteral("Ordanix/printer-notice-shown");
+}
+
+bool PrinterNoticeShown()
+{
+    const QString marker = PrinterNoticeMarker();
+    return !marker.isEmpty() && QFileInfo::exists(marker);
+}
+
+void SetPrinterNoticeShown(bool shown)
+{
+    const QString marker = PrinterNoticeMarker();
+    if (marker.isEmpty())
+        return;
+    if (!shown) {
+        (void)QFile::remove(marker);
+        return;
+    }
+    // Failures are passed over: the notice then comes again at the next start.
+    (void)QDir().mkpath(QFileInfo(marker).path());
+    QFile file(marker);
+    (void)file.open(QIODevice::WriteOnly);
+}
+
+} // namespace
+
 TStartupResult RunOrdanix(TOrdanixApplication& app)
 {
     TRunState run;
@@ -825,6 +904,8 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
     c.Registrations.CreateFormulaEvaluator = CreateFormulaEvaluator;
     c.InstanceGuard = &guard;
     c.Printers = &printers;
+    c.PrinterNoticeShown = PrinterNoticeShown;
+    c.SetPrinterNoticeShown = SetPrinterNoticeShown;
     c.Messenger = &messenger;
     c.HandOver = &handOver;
     c.FixFormats = FixFormatSettings;
@@ -904,11 +985,14 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         InstallSemioSheetsGUIServices(*window);
         if (TSemioSheetsGUIHelper* controller = window->Controller()) {
             controller->RememberPhotoDirFiles();
-            controller->Load();
+            controller->LoadFirstTime();
         }
         if (!IsMainFormGUIAssigned())
             SetMainFormGUI(std::make_shared<TMainFormGUIAdapter>(window));
         CreateWdwState(*window, QStringLiteral("frmSemioSheets"));
+        // The main window opens maximised again when it was closed maximised.
+        if (auto* state = window->findChild<TDBWdwState*>(QString(), Qt::FindDirectChildrenOnly))
+            state->SetIgnoreState(false);
         QObject::connect(
             window, &TfrmSemioSheets::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         QObject::connect(

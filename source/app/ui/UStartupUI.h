@@ -29,7 +29,7 @@ class TStartupMessenger : public IStartupMessenger
 {
 public:
     void ShowInstallationError(const QString& text) override;
-    void ShowWarning(const QString& text) override;
+    void ShowNotice(const QString& text) override;
     void ShowDatabaseError(const QString& prefix, const std::exception& error) override;
 };
 
@@ -51,6 +51,9 @@ private:
 // The command rules' view of the running program (logged-in user, settings, modes).
 [[nodiscard]] TMainCommandContext ProgramCommandContext();
 [[nodiscard]] TStatusTexts ProgramStatusTexts();
+// Portable: the ARASAAC set still has to be downloaded (its probe picture is missing from the
+// semio folder).
+[[nodiscard]] bool IsDownloadPortableArasaacNeeded();
 // The status bar's database: the connection's kind and the database it reaches (the file an
 // embedded connection opens, host and database of a server).
 [[nodiscard]] QString DatabaseStatusText(const TOXConnectionInfo& info);

@@ -9,13 +9,17 @@
 #include "source/app/ui/UfrmSemioSheets.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/db/UDB_Synchronize.h"
+#include "source/foundation/ui/UUtilsFeedback.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/online/UUtilsInternet.h"
 #include "source/online/statistics/UUseLogging.h"
 #include "source/online/statistics/ui/UfrmStatistics.h"
 #include "source/sheets/USheetList.h"
 
+#include <QCoreApplication>
 #include <QUrl>
+
+#include <memory>
 
 TStatisticsRun::TStatisticsRun()
 {
@@ -86,6 +90,21 @@ void TStatisticsRun::InstallController(TfrmSemioSheets& window)
         controller->List().FillSheetList(list, false, false);
         for (TSheetBase* sheet : list)
             sheets.append(sheet);
+    };
+    hooks.Progress = [w = &window, form = std::shared_ptr<TFeedbackForm>()](
+                         const QString& text, int position, int max) mutable {
+        if (position >= max) {
+            form.reset();
+            return;
+        }
+        if (!form) {
+            form = std::make_shared<TFeedbackForm>(w);
+            form->SetMessageString(text);
+            form->SetPB_Max(max);
+            form->show();
+        }
+        form->SetPB_Position(position);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     hooks.StatisticsHost = [] { return ProgramAddresses().StatisticsHost; };
     hooks.CaFile = InternetServices().CaFile;

@@ -1,5 +1,7 @@
 #include "source/app/ui/UfrmSemioSheets.h"
 
+#include "source/app/UMainMessages.h"
+
 #include "source/app/URegistrations.h"
 #include "source/app/UStartupServices.h"
 
@@ -174,11 +176,22 @@ bool TfrmSemioSheets::HasHandler(TMainCommand command) const
     return bool(FHandlers[std::size_t(command)]);
 }
 
+void TfrmSemioSheets::RefillLayoutTemplateLists()
+{
+    QList<QObject*> children;
+    for (QMdiSubWindow* child : FMdiArea->subWindowList())
+        if (child->widget())
+            children.append(child->widget());
+    TMainMessages::RefillLayoutTemplateLists(children);
+}
+
 void TfrmSemioSheets::RunHandler(TMainCommand command)
 {
     const std::function<void()> handler = FHandlers[std::size_t(command)];
     if (!handler)
         return;
+    // A refresh that comes while the command's dialogs are open waits for its end.
+    const TSemioSheetsGUIHelper::TCommandScope scope(FController.get());
     try {
         handler();
     } catch (const EAbort&) {
@@ -632,16 +645,18 @@ void TfrmSemioSheets::UpdateCommands()
         FSheetList->SelectPrintSheet(canSave, canReload);
         context.HasPrintSheet = FController->PrintSemioSheet() != nullptr;
         context.SaveReloadPossible = canSave;
+        context.ReloadPossible = canReload;
         context.ShowTemplates = FController->TemplateVersionFilter() == tvIgnore;
     }
+    context.HasChildWindows = !MdiArea()->subWindowList().isEmpty();
     if (TfrmSemioCreatorWorkSpace* creator = CurrentCreator()) {
         context.CreatorActive = true;
         context.CurrentSheetIsPageWithEditor = creator->SemioPage() != nullptr;
     }
     FCreatorActionMenu->menuAction()->setVisible(context.CreatorActive);
     // The sheet list's preview follows the user's setting, also when the settings dialog
-    // changed it.
-    if (FController)
+    // changed it; a command that shows its sheets in the preview keeps it until it ends.
+    if (FController && !FController->CommandRunning())
         FSheetList->SetShowPrintPreview(context.ShowSheetPreview);
     ApplyMainCommandStates(ComputeMainCommandStates(context), FActions);
 }

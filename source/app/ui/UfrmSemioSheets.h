@@ -120,6 +120,8 @@ public:
     void UpdateStatusBar();
     // Restores a minimised or hidden window, raises it and draws the user's attention to it.
     void BringToFront();
+    // Every child window fills its lists of layout templates again (posted).
+    void RefillLayoutTemplateLists();
 
     [[nodiscard]] bool CheckforUpdatesAutomatically() const;
     void SetCheckforUpdatesAutomatically(bool value);

@@ -15,13 +15,16 @@
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/db/USettings.h"
+#include "source/foundation/UDelphi.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/symbols/UCustomSemios.h"
+#include "source/symbols/UKeywords.h"
 #include "source/symbols/USemios.h"
 #include "source/symbols/ui/UfrmManageCustomSemios.h"
 #include "source/symbols/ui/USemioListCommands.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -79,13 +82,12 @@ void InstallSemioCreator(std::function<void(QWidget& window)> host)
     creator.NewCustomSemio = [](TCustomSemio* source) { (void)NewCustomSemio(source); };
     creator.EditCustomSemio = [](TCustomSemio& semio) { (void)EditCustomSemio(semio); };
     SemioListSheetServices().CreateNewCustomSemio = [](std::int32_t nr) {
-        QString name;
-        if (const TSemios* semios = GlobalSemios()) {
-            const int index = semios->IndexOfId(nr);
-            if (index >= 0)
-                name = semios->GetSemio(index).Title;
-        }
-        (void)NewCustomSemioFromSemio(nr, name, QString());
+        const TSemios* semios = GlobalSemios();
+        if (!semios)
+            return;
+        if (const std::optional<TCustomSemioCopy> copy
+            = CustomSemioCopyOf(*semios, KeyWordsInstance(), nr))
+            (void)NewCustomSemioFromSemio(nr, copy->Name, copy->Categories);
     };
 }
 
@@ -131,6 +133,21 @@ TCustomSemio& NewListEntry(const QString& name, const QString& categories)
 }
 
 } // namespace
+
+std::optional<TCustomSemioCopy> CustomSemioCopyOf(
+    const TSemios& semios, const TKeyWords& keyWords, std::int32_t nr)
+{
+    const int index = semios.IndexOfId(nr);
+    if (index < 0)
+        return std::nullopt;
+    const TSemio& semio = semios.GetSemio(index);
+    if (!QFileInfo::exists(semio.FullFileName()))
+        return std::nullopt;
+    QStringList categories;
+    (void)keyWords.FindKeywordsWithValue(nr, &categories);
+    return TCustomSemioCopy { semio.Title.trimmed() + u" - "_s + _("(Copy)"),
+        TCustomSemio::CategoriesToString(categories) };
+}
 
 TfrmSemioCreatorWorkSpace& NewCustomSemio(TCustomSemio* source)
 {
@@ -179,6 +196,24 @@ TfrmSemioCreatorWorkSpace& NewCustomSemioFromBitmap(
     return window;
 }
 
+namespace {
+
+// The chosen file with the extension when it has none. The dialog asked about replacing the
+// name as typed; a file of the longer name is replaced only after asking too (No: nothing).
+QString WithExtension(const QString& chosen, const QString& extension)
+{
+    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
+        return chosen;
+    const QString file = chosen + u'.' + extension;
+    if (QFileInfo::exists(file)
+        && !AskYesNo(Delphi::Format(_("%s already exists.\nDo you want to replace it?"),
+            { QDir::toNativeSeparators(file) })))
+        return {};
+    return file;
+}
+
+} // namespace
+
 void InstallSemioCreatorDialogs()
 {
     TSemioCreatorWindowServices& s = SemioCreatorWindowServices();
@@ -189,21 +224,17 @@ void InstallSemioCreatorDialogs()
     };
     const QString drawingFilter = _("Ordanix Image Files (*.oximage)");
     s.ChooseExportFile = [drawingFilter](QWidget* owner, const QString& proposed) {
-        QString file = QFileDialog::getSaveFileName(
-            owner, _("Export..."), proposed + u".oximage"_s, drawingFilter);
-        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
-            file += u".oximage"_s;
-        return file;
+        return WithExtension(QFileDialog::getSaveFileName(
+                                 owner, _("Export..."), proposed + u".oximage"_s, drawingFilter),
+            u"oximage"_s);
     };
     s.ChooseImportFile = [drawingFilter](QWidget* owner) {
         return QFileDialog::getOpenFileName(owner, _("Import..."), QString(), drawingFilter);
     };
     s.ChoosePNGFile = [](QWidget* owner, const QString& proposed) {
-        QString file = QFileDialog::getSaveFileName(owner, _("Save As Semio..."),
-            proposed + u".png"_s, _("Portable Network Graphics (*.png)"));
-        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
-            file += u".png"_s;
-        return file;
+        return WithExtension(QFileDialog::getSaveFileName(owner, _("Save As Semio..."),
+                                 proposed + u".png"_s, _("Portable Network Graphics (*.png)")),
+            u"png"_s);
     };
     s.ReadDefaults = [](TWorkspaceType type) {
         TSettings& settings = SettingsInstance();

@@ -13,9 +13,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 class TCustomSemio;
+class TKeyWords;
+class TSemios;
 class TfrmSemioCreatorWorkSpace;
 
 // Makes the page model open pages in the creator (SemioPageServices().CreateEditor) and fills
@@ -32,6 +35,16 @@ TfrmSemioCreatorWorkSpace& EditCustomSemio(TCustomSemio& semio);
 // A new custom semio in the program's list, opened: a copy of source (named "<name> - (Copy)",
 // owned by the logged-in user, new id, not stored yet), or an empty one for nullptr.
 TfrmSemioCreatorWorkSpace& NewCustomSemio(TCustomSemio* source);
+// What a custom semio made from catalogue semio nr starts with: the semio's title followed
+// by " - (Copy)" and every category that holds the number. Nothing when the catalogue has no
+// such semio or its picture file is missing.
+struct TCustomSemioCopy
+{
+    QString Name;
+    QString Categories;
+};
+[[nodiscard]] std::optional<TCustomSemioCopy> CustomSemioCopyOf(
+    const TSemios& semios, const TKeyWords& keyWords, std::int32_t nr);
 // A new custom semio whose workspace the catalogue semio nr covers.
 TfrmSemioCreatorWorkSpace& NewCustomSemioFromSemio(
     std::int32_t nr, const QString& name, const QString& categories);

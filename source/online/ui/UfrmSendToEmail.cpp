@@ -25,7 +25,7 @@ TfrmSendToEmail::TfrmSendToEmail(QWidget* parent)
     , edtTo(new QLineEdit(this))
     , btnHistory(new QPushButton(QStringLiteral("..."), this))
     , edtSubject(new QLineEdit(this))
-    , mmoMessage(new QPlainTextEdit(_("<No Message>"), this))
+    , mmoMessage(new QPlainTextEdit(this))
     , chkCopy(new QCheckBox(this))
     , btnSend(new QPushButton(_("Send"), this))
     , btnCancel(new QPushButton(_("Cancel"), this))
@@ -38,6 +38,8 @@ TfrmSendToEmail::TfrmSendToEmail(QWidget* parent)
     btnHistory->setToolTip(_("Select Email Address"));
     edtSubject->setObjectName(QStringLiteral("edtSubject"));
     mmoMessage->setObjectName(QStringLiteral("mmoMessage"));
+    // Only a hint: a message the user does not write is sent empty.
+    mmoMessage->setPlaceholderText(_("<No Message>"));
     chkCopy->setObjectName(QStringLiteral("chkCopy"));
     chkCopy->setVisible(false);
     btnSend->setObjectName(QStringLiteral("btnSend"));
@@ -45,8 +47,7 @@ TfrmSendToEmail::TfrmSendToEmail(QWidget* parent)
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     lblNote->setObjectName(QStringLiteral("lblNote"));
     lblNote->setWordWrap(true);
-    lblNote->setText(_("Sending copies the sheet to the server of Ordanix. If you do not want "
-                       "this, export the sheet and send it with your own mail program."));
+    SetSentThroughMakerServer(true);
 
     auto* toRow = new QHBoxLayout;
     toRow->setContentsMargins(0, 0, 0, 0);
@@ -90,6 +91,14 @@ void TfrmSendToEmail::InitMessage(
     edtTo->setText(to);
     edtSubject->setText(subject);
     mmoMessage->setPlainText(message);
+}
+
+void TfrmSendToEmail::SetSentThroughMakerServer(bool maker)
+{
+    lblNote->setText(maker
+            ? _("Sending copies the sheet to the server of Ordanix. If you do not want this, "
+                "export the sheet and send it with your own mail program.")
+            : _("The mail goes through the mail server set up in the administrator settings."));
 }
 
 void TfrmSendToEmail::SetCopyAddress(const QString& address)
@@ -180,7 +189,9 @@ void TfrmSendToEmail::SendClicked()
         refuse(edtSubject);
         return;
     }
-    if (GetMessage().isEmpty()) {
+    // A sheet's mail carries the sheet: its message may stay empty. A prepared mail is its
+    // message.
+    if (!FStoreSettings && GetMessage().isEmpty()) {
         refuse(mmoMessage);
         return;
     }

@@ -26,6 +26,9 @@ public:
     // A prepared mail: nothing is read from or stored in the settings.
     void InitMessage(
         const QString& from, const QString& to, const QString& subject, const QString& message);
+    // The note under the message: whether the mail goes through the maker's server or the
+    // mail server of the administrator settings.
+    void SetSentThroughMakerServer(bool maker);
     // Offers a copy to this address (unticked).
     void SetCopyAddress(const QString& address);
 

@@ -277,7 +277,11 @@ void TSemioSheetOutput::CalcPageMargins(QPainter& canvas, const QString& footer)
     FMetrics.TitleWidth = 0;
     FMetrics.TitleHeight = 0;
     if (FSemioSheet.PrintTitle()) {
-        SetCanvasFont(canvas, FSemioSheet.PrintTitleFont());
+        // A long title is drawn smaller instead of running off the page; the sheet keeps its
+        // font.
+        FTitleFont = FontThatFits(
+            canvas, FSemioSheet.PrintTitleFont(), FSemioSheet.Title(), FPrinterPageWidth);
+        SetCanvasFont(canvas, FTitleFont);
         const QSize titleExtent = TextExtent(canvas, FSemioSheet.Title());
         FMetrics.TitleWidth = titleExtent.width();
         FMetrics.TitleHeight = titleExtent.height();
@@ -437,9 +441,28 @@ void TSemioSheetOutput::DrawTitle(QPainter& canvas)
 {
     if (!FSemioSheet.PrintTitle())
         return;
-    SetCanvasFont(canvas, FSemioSheet.PrintTitleFont());
+    SetCanvasFont(canvas, FTitleFont);
     TextOut(canvas, FPrinterPageWidth / 2 + FMetrics.LeftMargin - FMetrics.TitleWidth / 2,
         FMetrics.TopMargin, FSemioSheet.Title());
+}
+
+TFontData TSemioSheetOutput::FontThatFits(
+    QPainter& canvas, TFontData font, const QString& text, int maxWidth)
+{
+    constexpr int SmallestSize = 4;
+    SetCanvasFont(canvas, font);
+    int width = TextExtent(canvas, text).width();
+    if (maxWidth <= 0 || width <= maxWidth)
+        return font;
+    // Widths grow about in proportion to the size: start there, then step down.
+    font.Size = std::max(SmallestSize, std::min(font.Size - 1, font.Size * maxWidth / width));
+    for (;;) {
+        SetCanvasFont(canvas, font);
+        width = TextExtent(canvas, text).width();
+        if (width <= maxWidth || font.Size <= SmallestSize)
+            return font;
+        --font.Size;
+    }
 }
 
 void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)

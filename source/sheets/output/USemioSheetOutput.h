@@ -156,6 +156,9 @@ private:
         int borderWidth, QRect rect, const TSemioSheetItem& item);
     void DrawFooter(QPainter& canvas, const QString& footer);
     void DrawTitle(QPainter& canvas);
+    // The largest size of the font (at most its own) at which the text fits maxWidth.
+    [[nodiscard]] TFontData FontThatFits(
+        QPainter& canvas, TFontData font, const QString& text, int maxWidth);
     void DrawCuttingEdges(QPainter& canvas);
     void DrawItemName(QPainter& canvas, const TSemioSheetItem& item, QRect rect, int borderWidth,
         int nameLines, int lineHeight);
@@ -165,6 +168,9 @@ private:
     int FPrinterPageHeight = 0;
     int FPrinterPageWidth = 0;
     TOutputPageMetrics FMetrics;
+    // The title's font on the page: the sheet's, smaller when the title is wider than the
+    // printable width.
+    TFontData FTitleFont;
     TOutputCellSizes FCellSizes;
     int FNameLines = 0;
     std::unique_ptr<TItemPictures> FItemPictures;

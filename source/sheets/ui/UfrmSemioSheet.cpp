@@ -1,6 +1,7 @@
 #include "source/sheets/ui/UfrmSemioSheet.h"
 
 #include "source/foundation/ui/UMdiWindows.h"
+#include "source/sheets/layout/ULayoutTemplateEvents.h"
 #include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
@@ -531,6 +532,16 @@ void TfrmSemioSheet::CloseForm()
 void TfrmSemioSheet::DetachSheet()
 {
     FSemioSheet = nullptr;
+}
+
+bool TfrmSemioSheet::event(QEvent* event)
+{
+    if (event->type() == LayoutTemplatesChangedEventType()) {
+        if (FLayoutControls)
+            FLayoutControls->FillLayoutTemplateList();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TfrmSemioSheet::closeEvent(QCloseEvent* event)

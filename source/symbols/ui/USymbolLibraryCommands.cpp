@@ -138,7 +138,7 @@ bool HandleUserSemiosParam(const QString& param, ISemioSettingStore* store)
     return true;
 }
 
-void RunOnlineSemioCheck(ISemioSettingStore* store, QWidget* parent,
+void RunOnlineSemioCheck(ISemioSettingStore* store, QWidget* parent, const TSemioCheckSite& site,
     const std::function<void(const QString& version)>& storeLastVersion)
 {
     TSemios* semios = GlobalSemios();
@@ -149,6 +149,9 @@ void RunOnlineSemioCheck(ISemioSettingStore* store, QWidget* parent,
     QString version;
     if (GetFileVersionString(QCoreApplication::applicationFilePath(), version))
         context.ProgramVersion = version;
+    if (!site.SiteUrl.isEmpty())
+        context.SiteUrl = site.SiteUrl;
+    context.CaFile = site.CaFile;
     context.TempDir = settings.GetAppDirTorvane(false) + QStringLiteral("Temp/");
     context.SemioDir = SettingsAdminInstance().GetFullSemioDir();
     context.Language = GetCurrentLanguage();

@@ -37,7 +37,14 @@ bool HandleUserSemiosParam(const QString& param, ISemioSettingStore* store);
 // The online check for missing semios behind its status window, modal: a newer semio list is
 // applied and missing pictures are downloaded into the semio folder after asking. Afterwards
 // the program's version and today are stored as the last version seen (storeLastVersion).
-void RunOnlineSemioCheck(ISemioSettingStore* store, QWidget* parent = nullptr,
+// The site is the maker's site the program is configured with (scheme and host) and the extra
+// trusted certificate for it, if any.
+struct TSemioCheckSite
+{
+    QString SiteUrl;
+    QString CaFile;
+};
+void RunOnlineSemioCheck(ISemioSettingStore* store, QWidget* parent, const TSemioCheckSite& site,
     const std::function<void(const QString& version)>& storeLastVersion = {});
 // Writes semionames.pot of the loaded catalogue beside the program.
 void WriteSemioNamesTemplate();

@@ -3,12 +3,15 @@
 
 #include "source/app/ui/UFrameSemioSheetsList.h"
 
+#include "source/app/UMainMessages.h"
 #include "platform/print/PageDocument.h"
 #include "source/app/ui/USemioSheetsGUIServices.h"
 #include "source/app/ui/USheetCommandsRun.h"
 #include "source/db/UDatabase.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/sheets/layout/UCalcExpress.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
+#include "source/sheets/ui/controls/UHtmlDropdown.h"
 #include "source/app/ui/USheetFileDialogs.h"
 #include "source/app/ui/UfrmSemioSheets.h"
 #include "source/db/UDB_Interface.h"
@@ -844,4 +847,121 @@ TEST(CommandErrors, AFormulaErrorIsNeverShown)
     ShowCommandError(Exception(u"Shown"_s));
     EXPECT_EQ(shown, (QStringList { u"Shown"_s }));
     SetDatabaseStartupUI(saved);
+}
+
+// Without database saving the sheets are files: Open is always there and asks for a file to
+// load instead of opening the selection.
+TEST_F(SheetListFrameTest, InFileModeOpenLoadsAFile)
+{
+    SheetServices().AllowDatabaseSave = [] { return false; };
+    int asked = 0;
+    window->Controller()->Environment().ChooseImportFile = [&asked] {
+        ++asked;
+        return QString();
+    };
+    frame->UpdateButtons();
+    ASSERT_TRUE(Button("btnOpen")->isEnabled());
+    Button("btnOpen")->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window->MdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(SheetListFrameTest, ThePopUpOffersANewPageBesideANewSheetInExpertMode)
+{
+    for (const bool expertMode : { false, true }) {
+        SCOPED_TRACE(expertMode);
+        expert = expertMode;
+        frame->UpdatePopupMenu();
+        QAction* newPage = PopupAction("mniNewPage");
+        ASSERT_NE(newPage, nullptr);
+        EXPECT_EQ(newPage->isVisible(), expertMode);
+        const QList<QAction*> actions = frame->PopupMenu()->actions();
+        EXPECT_EQ(actions.indexOf(newPage), actions.indexOf(PopupAction("mniNew")) + 1);
+    }
+}
+
+// A finished cloud job refreshes the list through a posted message, which may arrive while a
+// command's dialog is open. The sheets the command holds stay until it ends; the refresh
+// follows.
+TEST_F(SheetListFrameTest, ARefreshArrivingInACommandsDialogWaitsForTheCommandsEnd)
+{
+    for (int i = 0; i < 3; ++i) {
+        window->Action(C::FileNew)->trigger();
+        ASSERT_TRUE(window->Controller()->Save(true));
+    }
+    window->Controller()->Load();
+    frame->SelectionModel().clearSelection();
+    const QModelIndex user = frame->Model().index(0, 0);
+    for (int row = 0; row < 3; ++row)
+        frame->SelectionModel().select(frame->Model().index(row, 0, user),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QList<TSheetBase*> selected;
+    frame->FillSheetList(selected, true, false);
+    ASSERT_EQ(selected.size(), 3);
+    const TSheetBase* first = selected.front();
+    const TGuoidString firstId = first->ID();
+
+    bool sameSheetInDialog = false;
+    window->Controller()->Environment().AskYesNo = [&](const QString&) {
+        window->Controller()->Messages().PostRefresh();
+        QCoreApplication::processEvents();
+        sameSheetInDialog = frame->FindSheet(firstId) == first;
+        return true;
+    };
+    Button("btnDelete")->click();
+    EXPECT_TRUE(sameSheetInDialog);
+    EXPECT_EQ(StoredCount(), 0);
+    // The refresh comes once the command ended.
+    QCoreApplication::processEvents();
+    QList<TSheetBase*> listed;
+    frame->FillSheetList(listed, false, false);
+    EXPECT_TRUE(listed.isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Sharing and conversion show their sheets in the list's preview; the window's idle update
+// leaves that preview alone until the command ends.
+TEST_F(SheetListFrameTest, APreviewACommandSwitchedOnStaysUntilTheCommandEnds)
+{
+    previewSetting = false;
+    window->Action(C::FileNew)->trigger();
+    ASSERT_TRUE(window->Controller()->Save(true));
+    window->UpdateCommands();
+    ASSERT_FALSE(frame->GetShowPrintPreview());
+
+    bool keptInDialog = false;
+    window->Controller()->Environment().AskYesNo = [&](const QString&) {
+        frame->SetShowPrintPreview(true); // as the command does
+        window->UpdateCommands();
+        keptInDialog = frame->GetShowPrintPreview();
+        return false;
+    };
+    Button("btnDelete")->click();
+    EXPECT_TRUE(keptInDialog);
+    window->UpdateCommands();
+    EXPECT_FALSE(frame->GetShowPrintPreview());
+}
+
+// After the layout templates were managed or a synchronisation brought others, the open
+// editors offer the templates as they are now.
+TEST_F(MainWindowEditorTest, OpenEditorsOfferTheTemplatesAsTheyAreNow)
+{
+    TfrmSemioSheet* editor = NewSheetEditor();
+    ASSERT_NE(editor, nullptr);
+    auto* list = editor->findChild<THtDropdownList*>(u"ddlLayoutTemplates"_s);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->DropdownHTML().contains(u"Our class row"_s));
+
+    auto added = std::make_unique<TLayoutTemplate>();
+    added->CreateNewGuid();
+    added->SetDisplayName(u"Our class row"_s);
+    const QString guid = added->Guid();
+    ASSERT_EQ(GetLayoutTemplates().Add(std::move(added)), nullptr);
+    window->RefillLayoutTemplateLists();
+    QApplication::processEvents();
+    EXPECT_TRUE(list->DropdownHTML().contains(u"Our class row"_s));
+
+    // The lists of the run are the program's: the template goes again.
+    FreeLayoutTemplateLists();
 }

@@ -24,6 +24,8 @@
 #include "source/sheets/ui/UfrmSemioSheet.h"
 #include "source/symbols/USemioSettingStoreDB.h"
 #include "source/symbols/USemios.h"
+#include "source/symbols/UCustomSemios.h"
+#include "source/symbols/ui/UfrmManageCustomSemios.h"
 #include "tests/db/SettingsTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
 
@@ -35,9 +37,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -300,3 +305,65 @@ INSTANTIATE_TEST_SUITE_P(Modes, MainWindowCommandsTest,
         TMode { "administrator", {}, true, true },
         TMode { "developer", { u"-develop"_s }, true, true }),
     [](const ::testing::TestParamInfo<TMode>& param) { return std::string(param.param.Name); });
+
+namespace {
+
+// The message box's answer button, by the question it asks.
+void AnswerQuestion(QDialog& dialog, const QMap<QString, QString>& answers, QStringList& asked)
+{
+    const auto* message = dialog.findChild<QLabel*>(u"Message"_s);
+    const QString text = message ? message->text() : QString();
+    asked.append(text);
+    if (auto* button = dialog.findChild<QPushButton*>(answers.value(text, u"Cancel"_s)))
+        button->click();
+}
+
+} // namespace
+
+// Closing the program with a custom semio edited in the creator asks whether to store it:
+// Yes stores it, No closes without it, Cancel keeps the program and the changes.
+TEST(MainWindowCloseTest, AnEditedCustomSemioIsStoredOrDroppedAsTheUserSays)
+{
+    struct Case
+    {
+        const char* Answer;
+        bool Closes;
+        bool Stored;
+    };
+    const Case cases[] = {
+        { "Yes", true, true },
+        { "No", true, false },
+        { "Cancel", false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        TRunningProgram program(TMode { "beginner", {}, false, false });
+        TfrmSemioSheets& window = *program.Window;
+        ASSERT_TRUE(CustomSemioCreatorServices().NewCustomSemio);
+        CustomSemioCreatorServices().NewCustomSemio(nullptr);
+        QApplication::processEvents();
+        TCustomSemio* semio = CustomSemioCreatorServices().OpenSemio();
+        ASSERT_NE(semio, nullptr);
+        semio->SetSemioName(u"Our bus"_s);
+        ASSERT_TRUE(semio->Changed());
+        ASSERT_EQ(semio->Version(), -1);
+
+        QStringList asked;
+        const QMap<QString, QString> answers {
+            { u"Do you want to save the semiosheet(s) before close?"_s, u"No"_s },
+            { u"Do you want to save the custom semio before close?"_s,
+                QString::fromLatin1(c.Answer) },
+        };
+        TScopedDialogRunner runner(
+            ScriptedDialogRunner([&](QDialog& dialog) { AnswerQuestion(dialog, answers, asked); }));
+        window.close();
+        QApplication::processEvents();
+
+        EXPECT_EQ(asked,
+            QStringList({ u"Do you want to save the semiosheet(s) before close?"_s,
+                u"Do you want to save the custom semio before close?"_s }));
+        EXPECT_EQ(!window.isVisible(), c.Closes);
+        EXPECT_EQ(semio->Changed(), !c.Stored);
+        EXPECT_EQ(semio->Version() >= 0, c.Stored);
+    }
+}

@@ -64,12 +64,12 @@ private:
 
 } // namespace
 
-TEST(StartupMessengerTest, APrinterWarningIsDismissedWithOK)
+TEST(StartupMessengerTest, APrinterNoticeIsDismissedWithOK)
 {
     InstallDatabaseStartupUI();
     TShownMessages messages;
     TStartupMessenger messenger;
-    messenger.ShowWarning(QStringLiteral("There is currently no printer installed."));
+    messenger.ShowNotice(QStringLiteral("There is currently no printer installed."));
     ASSERT_EQ(messages.Shown.size(), 1);
     EXPECT_TRUE(messages.Shown[0].Text.contains(
         QStringLiteral("There is currently no printer installed.")));

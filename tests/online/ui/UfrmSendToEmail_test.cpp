@@ -5,6 +5,7 @@
 #include "source/foundation/ui/UfrmListBoxDlg.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -180,6 +181,25 @@ TEST_F(SendToEmailTest, ACopyIsSentOnlyWhenTheUserTicksIt)
         f.SendButton()->click();
     });
     EXPECT_EQ(form.GetCopy(), u"info@example.org"_s);
+}
+
+// What the user does not write is not sent: the message box only shows a hint. The note names
+// the route the mail really takes.
+TEST_F(SendToEmailTest, AnUntouchedMessageIsEmptyAndTheNoteNamesTheRoute)
+{
+    TfrmSendToEmail form;
+    form.Init(u"Week"_s);
+    auto* message = form.findChild<QPlainTextEdit*>(u"mmoMessage"_s);
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(form.GetMessage().isEmpty());
+    EXPECT_EQ(message->placeholderText(), u"<No Message>"_s);
+
+    auto* note = form.findChild<QLabel*>(u"lblNote"_s);
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains(u"server of Ordanix"_s));
+    form.SetSentThroughMakerServer(false);
+    EXPECT_FALSE(note->text().contains(u"server of Ordanix"_s));
+    EXPECT_TRUE(note->text().contains(u"administrator settings"_s));
 }
 
 } // namespace

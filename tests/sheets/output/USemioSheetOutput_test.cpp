@@ -583,3 +583,44 @@ TEST_F(SemioSheetOutputTest, ItemsLikeOneDrawnBeforeAreDrawnFromItsPicture)
     EXPECT_GT(qGreen(first), qRed(first));
     EXPECT_GT(qRed(last), qGreen(last));
 }
+
+// A title wider than the printable width at the sheet's size is drawn at the largest size
+// that fits, centred on the page; a short title keeps its size, and the sheet its font.
+TEST_F(SemioSheetOutputTest, ALongTitleShrinksToThePrintableWidth)
+{
+    const char* const titles[]
+        = { "Short", "What we do on Monday morning before the break in class 4b" };
+    std::vector<int> heights;
+    for (const char* title : titles) {
+        SCOPED_TRACE(title);
+        TSemioSheet sheet;
+        sheet.SetColumnCount(2);
+        sheet.SetRowCount(2);
+        sheet.SetTitle(QString::fromLatin1(title));
+        sheet.SetPrintTitle(true);
+        TFontData font = sheet.PrintTitleFont();
+        font.Size = 36;
+        sheet.SetPrintTitleFont(font);
+        AddItems(sheet, 2);
+        TPageDocument document;
+        const auto output = Run(sheet, document);
+        const TOutputPageMetrics& m = output->Metrics();
+        const int printable = m.PaperWidth - 2 * m.LeftMargin;
+        EXPECT_LE(m.TitleWidth, printable);
+        EXPECT_EQ(sheet.PrintTitleFont().Size, 36);
+        // The ink of the title stays on the page.
+        const QImage page = document.PageImage(0, 50);
+        const double perUnit = page.width() / double(m.PaperWidth);
+        QRect ink;
+        for (int y = int(m.TopMargin * perUnit); y < int((m.TopMargin + m.TitleHeight) * perUnit);
+             ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.left(), int(m.LeftMargin * perUnit) - 2);
+        EXPECT_LE(ink.right(), int((m.PaperWidth - m.LeftMargin) * perUnit) + 2);
+        heights.push_back(m.TitleHeight);
+    }
+    EXPECT_LT(heights[1], heights[0]) << "the long title is drawn smaller";
+}

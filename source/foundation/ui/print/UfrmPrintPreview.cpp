@@ -5,6 +5,7 @@
 #include "platform/i18n/Gettext.h"
 #include "platform/print/PrinterSettings.h"
 #include "platform/print/ui/Printers.h"
+#include "source/foundation/UDelphi.h"
 #include "source/foundation/UUtils.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
@@ -13,6 +14,7 @@
 #include "source/foundation/threads/USyncQueue.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -60,13 +62,16 @@ QStringList Filters(const QString& delphiFilter)
 }
 
 // A save dialog in the folder; returns the chosen file with the chosen filter's extension
-// when it has none, or an empty text when cancelled.
+// when it has none, or an empty text when cancelled. An existing file is replaced only after
+// the user agreed: the extension is added after the dialog, so the dialog's own check does not
+// see the file that is written.
 QString AskSaveFile(QWidget* parent, const QString& caption, const QStringList& filters,
     const QString& folder, const QString& defaultName)
 {
     QFileDialog dialog(parent, caption);
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
@@ -77,18 +82,25 @@ QString AskSaveFile(QWidget* parent, const QString& caption, const QStringList& 
     const QString name = MakeSheetFileName(defaultName);
     if (!name.isEmpty())
         dialog.selectFile(name);
-    if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    QString fileName = dialog.selectedFiles().constFirst();
-    // A folder is no file name: nothing was typed.
-    if (fileName.isEmpty() || QFileInfo(fileName).isDir())
-        return {};
-    if (QFileInfo(fileName).suffix().isEmpty()) {
-        const QString extension = FilterExtension(dialog.selectedNameFilter());
-        if (!extension.isEmpty())
-            fileName += QLatin1Char('.') + extension;
+    for (;;) {
+        if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        QString fileName = dialog.selectedFiles().constFirst();
+        // A folder is no file name: nothing was typed.
+        if (fileName.isEmpty() || QFileInfo(fileName).isDir())
+            return {};
+        if (QFileInfo(fileName).suffix().isEmpty()) {
+            const QString extension = FilterExtension(dialog.selectedNameFilter());
+            if (!extension.isEmpty())
+                fileName += QLatin1Char('.') + extension;
+        }
+        if (!QFileInfo::exists(fileName)
+            || AskYesNo(Delphi::Format(_("%s already exists.\nDo you want to replace it?"),
+                { QDir::toNativeSeparators(fileName) })))
+            return fileName;
+        // No: the dialog comes again for another name.
+        dialog.selectFile(QFileInfo(fileName).fileName());
     }
-    return fileName;
 }
 
 TPrintPreviewFacebook& FacebookHooks()

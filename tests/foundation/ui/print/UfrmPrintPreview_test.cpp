@@ -520,3 +520,47 @@ TEST(PrintPreviewFacebookButton, HiddenWithoutTheApplicationsId)
 }
 
 } // namespace
+
+// The name typed without its extension gets it after the dialog: a file of that full name is
+// replaced only when the user says so; No brings the dialog back.
+TEST_F(PrintPreviewFiles, AnExistingFileIsReplacedOnlyAfterAsking)
+{
+    AddPages(1);
+    const QString existing = FDir.filePath(u"week.pdf"_s);
+    const auto writeOld = [&] {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    };
+    writeOld();
+    for (const bool replace : { false, true }) {
+        SCOPED_TRACE(replace);
+        QStringList seen;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+                seen << u"file dialog"_s;
+                if (seen.count(u"file dialog"_s) > 1) {
+                    dialog.reject();
+                    return;
+                }
+                files->setDirectory(FDir.path());
+                files->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(u"week"_s);
+                dialog.done(QDialog::Accepted);
+                return;
+            }
+            const auto* message = dialog.findChild<QLabel*>(u"Message"_s);
+            seen << (message ? message->text() : u"?"_s);
+            dialog.findChild<QPushButton*>(replace ? u"Yes"_s : u"No"_s)->click();
+        }));
+        FWindow.DoSaveAsPDF();
+        const QString question = QDir::toNativeSeparators(existing)
+            + u" already exists.\nDo you want to replace it?"_s;
+        if (replace) {
+            EXPECT_EQ(seen, QStringList({ u"file dialog"_s, question }));
+            EXPECT_GT(QFileInfo(existing).size(), 1000);
+        } else {
+            EXPECT_EQ(seen, QStringList({ u"file dialog"_s, question, u"file dialog"_s }));
+            EXPECT_EQ(QFileInfo(existing).size(), 3);
+        }
+    }
+}
