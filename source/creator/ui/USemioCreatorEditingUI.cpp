@@ -8,6 +8,7 @@
 #include "source/creator/ui/ULayerView.h"
 #include "source/creator/ui/USemioCreatorSemiosUI.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
+#include "source/foundation/ui/UUndoRedoKeys.h"
 #include "source/sheets/ui/controls/UColorBoxColors.h"
 #include "source/symbols/UCustomSemios.h"
 
@@ -332,9 +333,11 @@ TSemioCreatorEditingUI::TSemioCreatorEditingUI(TfrmSemioCreatorWorkSpace& window
     QMenu& popup = FWindow.PopupMenu();
     QMenu& actions = FWindow.ActionMenu();
     popup.addSeparator();
-    FUndo = AddCommand("actUndo", _("Undo"), QKeySequence(u"Ctrl+Z"_s), nullptr);
+    // The keys reach the window's history wherever the focus is inside the window.
+    InstallUndoRedoKeys(FWindow, FWindow);
+    FUndo = AddCommand("actUndo", _("Undo"), TUndoRedoKeys::UndoKeys(), nullptr);
     connect(FUndo, &QAction::triggered, this, [this] { FWindow.Undo(); });
-    FRedo = AddCommand("actRedo", _("Redo"), QKeySequence(u"Ctrl+R"_s), nullptr);
+    FRedo = AddCommand("actRedo", _("Redo"), TUndoRedoKeys::RedoKeys(), nullptr);
     connect(FRedo, &QAction::triggered, this, [this] { FWindow.Redo(); });
     popup.addSeparator();
     actions.addSeparator();
@@ -377,13 +380,19 @@ QAction* TSemioCreatorEditingUI::AddCommand(const char* name, const QString& cap
     auto* action = new QAction(caption, &FWindow);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(keys);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // Undo and redo answer in the whole window; the keys of the object commands act on the
+    // drawing only while the workspace has the focus (Delete in a list deletes no object).
+    const bool wholeWindow = keys == TUndoRedoKeys::UndoKeys() || keys == TUndoRedoKeys::RedoKeys();
+    action->setShortcutContext(wholeWindow ? Qt::WidgetWithChildrenShortcut : Qt::WidgetShortcut);
     if (command)
         connect(action, &QAction::triggered, this, [this, command] {
             if (FWindow.DesignMode() != dmReadOnly)
                 (this->*command)();
         });
-    FWindow.addAction(action);
+    if (wholeWindow)
+        FWindow.addAction(action);
+    else
+        FWindow.View().addAction(action);
     FWindow.PopupMenu().addAction(action);
     FWindow.ActionMenu().addAction(action);
     return action;
@@ -398,12 +407,6 @@ void TSemioCreatorEditingUI::UpdateCommands()
     FPaste->setEnabled(data && ObjectsStoreTextOf(*data).has_value());
     FUndo->setEnabled(FWindow.CanUndo());
     FRedo->setEnabled(FWindow.CanRedo());
-}
-
-TDrawObjLayerBase* TSemioCreatorEditingUI::LastDrawObj() const
-{
-    const std::vector<TDrawObjLayerBase*> selection = FEditing->GetSelection();
-    return selection.empty() ? nullptr : selection.front();
 }
 
 void TSemioCreatorEditingUI::CopyObjects()
@@ -468,15 +471,13 @@ void TSemioCreatorEditingUI::SelectAll()
 
 void TSemioCreatorEditingUI::BringToFront()
 {
-    if (TDrawObjLayerBase* object = LastDrawObj())
-        FEditing->BringToFront(*object);
+    FEditing->BringToFront(FEditing->GetSelection());
     FWindow.View().update();
 }
 
 void TSemioCreatorEditingUI::SendToBack()
 {
-    if (TDrawObjLayerBase* object = LastDrawObj())
-        FEditing->SendToBack(*object);
+    FEditing->SendToBack(FEditing->GetSelection());
     FWindow.View().update();
 }
 

@@ -94,7 +94,6 @@ private:
     QAction* AddCommand(const char* name, const QString& caption, const QKeySequence& keys,
         void (TSemioCreatorEditingUI::*command)());
     void UpdateCommands();
-    [[nodiscard]] TDrawObjLayerBase* LastDrawObj() const;
 
     TfrmSemioCreatorWorkSpace& FWindow;
     std::unique_ptr<TSemioCreatorEditing> FEditing;

@@ -295,6 +295,8 @@ TfrmSemioCreatorWorkSpace::TfrmSemioCreatorWorkSpace(QWidget* parent)
     FView = new TLayerView;
     FView->setObjectName(u"Image"_s);
     FView->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A click gives the workspace the focus: the object commands' keys act only there.
+    FView->setFocusPolicy(Qt::StrongFocus);
     FScroll->setWidget(FView);
     body->addWidget(FScroll, 1);
     FPanelToggle = new QToolButton(this);
@@ -325,6 +327,9 @@ TfrmSemioCreatorWorkSpace::TfrmSemioCreatorWorkSpace(QWidget* parent)
     toolbarArea->setWidget(FToolbar);
     connect(FView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         FPopUpPos = ToWorkspace(at);
+        // The menu takes the release of the button that opened it: what the press started
+        // (an object following the pointer) ends here.
+        FView->EndMouse();
         FPopupMenu->popup(FView->mapToGlobal(at));
     });
 
@@ -1508,6 +1513,7 @@ void TfrmSemioCreatorWorkSpace::AddSemio(int nr, const QString& name, const QStr
 void TfrmSemioCreatorWorkSpace::ShowAndStart()
 {
     show();
+    FView->setFocus();
     StartSnapshot();
 }
 

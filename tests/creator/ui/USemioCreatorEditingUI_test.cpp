@@ -17,8 +17,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -241,4 +243,68 @@ TEST_F(CreatorEditingWindowTest, ShowingAReopenedPageLeavesItUnchanged)
     (void)FWindow->grab();
     QApplication::processEvents();
     EXPECT_FALSE(FPage->Changed());
+}
+
+// The keys of the object commands act on the drawing only while the workspace has the focus;
+// undo and redo answer wherever the focus is inside the window, one step per press.
+TEST_F(CreatorEditingWindowTest, ObjectKeysActOnlyInTheWorkspaceAndUndoKeysEverywhere)
+{
+    FWindow->activateWindow();
+    QApplication::setActiveWindow(FWindow);
+    FWindow->AddFrame(QRectF(40, 40, 80, 60));
+    FWindow->AddFrame(QRectF(200, 40, 80, 60));
+    FWindow->TakeSnapshot();
+    ASSERT_EQ(FEditing->Editing().CountSelected(), 1);
+    QWidget* elsewhere = FEditing->SidePanel().chkShowGrid;
+    ASSERT_NE(elsewhere, nullptr);
+    elsewhere->setFocus();
+    for (const QKeyCombination keys : { QKeyCombination(Qt::Key_Delete),
+             QKeyCombination(Qt::CTRL | Qt::Key_D), QKeyCombination(Qt::CTRL | Qt::Key_A) })
+        QTest::keyClick(elsewhere, keys.key(), keys.keyboardModifiers());
+    EXPECT_EQ(Objects().size(), 2u);
+    EXPECT_EQ(FEditing->Editing().CountSelected(), 1);
+
+    TLayerView& view = FWindow->View();
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Objects().size(), 3u);
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(FEditing->Editing().CountSelected(), 3);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_EQ(Objects().size(), 0u);
+
+    // Two presses of Ctrl+Z in the side panel: the delete and the duplicate are undone.
+    elsewhere->setFocus();
+    QTest::keyClick(elsewhere, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Objects().size(), 3u);
+    QTest::keyClick(elsewhere, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Objects().size(), 2u);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(Objects().size(), 3u);
+}
+
+// The pop-up takes the release of the right button that opened it: the object the press
+// grabbed stays where it is when the pointer moves on with no button held.
+TEST_F(CreatorEditingWindowTest, ThePopupEndsTheDragTheRightButtonStarted)
+{
+    TDrawObjLayerBase& object = FWindow->AddFrame(QRectF(40, 40, 80, 60));
+    FWindow->TakeSnapshot();
+    const QRectF before = object.Location();
+    TLayerView& view = FWindow->View();
+    const QPoint at = view.Layers().LayerToViewport(QPointF(80, 70)).toPoint();
+    QTest::mousePress(&view, Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view.mapToGlobal(at));
+    QApplication::sendEvent(&view, &menuEvent);
+    EXPECT_TRUE(FWindow->PopupMenu().isVisible());
+    FWindow->PopupMenu().close(); // Escape, or an entry chosen
+    for (const QPoint to : { at + QPoint(60, 40), at + QPoint(120, 90) }) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), view.mapToGlobal(QPointF(to)),
+            Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &move);
+    }
+    EXPECT_EQ(object.Location(), before);
+    // The next click selects; it drops nothing anywhere.
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at + QPoint(120, 90));
+    EXPECT_EQ(object.Location(), before);
 }
