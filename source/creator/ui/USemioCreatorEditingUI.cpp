@@ -30,10 +30,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +99,15 @@ TSemioCreatorSidePanel::TSemioCreatorSidePanel(TfrmSemioCreatorWorkSpace& window
     backgroundLayout->addWidget(chkTransparent);
     layout->addWidget(background);
 
+    grpTemplateInfo = new QGroupBox(_("Template Info"), this);
+    grpTemplateInfo->setObjectName(u"grpTemplateInfo"_s);
+    auto* templateForm = new QFormLayout(grpTemplateInfo);
+    edtTemplateVersion = new QSpinBox(grpTemplateInfo);
+    edtTemplateVersion->setObjectName(u"edtTemplateVersion"_s);
+    edtTemplateVersion->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    templateForm->addRow(_("Template Version"), edtTemplateVersion);
+    layout->addWidget(grpTemplateInfo);
+
     imgPreview = new QLabel(this);
     imgPreview->setFixedSize(PreviewSide, PreviewSide);
     layout->addWidget(imgPreview);
@@ -104,6 +115,12 @@ TSemioCreatorSidePanel::TSemioCreatorSidePanel(TfrmSemioCreatorWorkSpace& window
 
     FPreview = std::make_unique<TPacedRendering>(*this, [this] { RenderPreview(); });
 
+    connect(edtTemplateVersion, &QSpinBox::valueChanged, this, [this](int value) {
+        if (FFormLoading || value == FWindow.TemplateVersion())
+            return;
+        FWindow.SetTemplateVersion(value);
+        FWindow.MarkChanged();
+    });
     connect(cmbPaperType, &QComboBox::activated, this, [this](int row) {
         if (!FFormLoading)
             ChoosePaper(TPaperType(cmbPaperType->itemData(row).toInt()));
@@ -165,6 +182,9 @@ void TSemioCreatorSidePanel::ShowSettings()
     TColorBoxColors::SelectColor(
         *cmbBackground, TColor32 { Raw(meta.BackgroundColor32()) | 0xFF000000u });
     chkTransparent->setChecked(Raw(meta.BackgroundColor32()) < 0x01000000u);
+    const auto& allowLayouts = SemioCreatorWindowServices().AllowEditingPageLayouts;
+    grpTemplateInfo->setVisible(FWindow.SemioPage() && allowLayouts && allowLayouts());
+    edtTemplateVersion->setValue(FWindow.TemplateVersion());
     FFormLoading = false;
     RecreateGridLayer();
 }

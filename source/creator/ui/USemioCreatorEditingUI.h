@@ -20,6 +20,8 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QSpinBox;
 class QLabel;
 class QLineEdit;
 class TfrmSemioCreatorWorkSpace;
@@ -57,6 +59,10 @@ public:
     QComboBox* cmbBackground = nullptr;
     QCheckBox* chkTransparent = nullptr;
     QLabel* imgPreview = nullptr;
+    // "Template Info": the page's template version (pages only, while page layouts may be
+    // edited); a page with a version above 0 can be saved as a page layout.
+    QGroupBox* grpTemplateInfo = nullptr;
+    QSpinBox* edtTemplateVersion = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

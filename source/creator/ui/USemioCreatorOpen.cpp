@@ -218,5 +218,6 @@ void InstallSemioCreatorDialogs()
             settings.SetSemioPageDefaults(text);
     };
     s.DefaultProportionalSizing = [] { return SettingsInstance().GetDefaultProportionalSizing(); };
+    s.AllowEditingPageLayouts = [] { return SettingsInstance().GetAllowEditingPageLayouts(); };
     InstallCreatorObjectDialogs();
 }

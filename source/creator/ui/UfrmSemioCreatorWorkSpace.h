@@ -87,6 +87,9 @@ struct TSemioCreatorWindowServices
     std::function<void(TWorkspaceType, const QString&)> WriteDefaults;
     // The program setting DefaultProportionalSizing (unset: true).
     std::function<bool()> DefaultProportionalSizing;
+    // Page layouts may be edited (developer mode or its switch): a page's side panel shows
+    // its template version (unset: false).
+    std::function<bool()> AllowEditingPageLayouts;
 };
 [[nodiscard]] TSemioCreatorWindowServices& SemioCreatorWindowServices();
 

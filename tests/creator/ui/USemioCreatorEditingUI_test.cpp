@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QGroupBox>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -307,4 +309,33 @@ TEST_F(CreatorEditingWindowTest, ThePopupEndsTheDragTheRightButtonStarted)
     // The next click selects; it drops nothing anywhere.
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at + QPoint(120, 90));
     EXPECT_EQ(object.Location(), before);
+}
+
+// While page layouts may be edited, a page's side panel shows its template version; a change
+// marks the page changed and saving writes it; otherwise the group stays hidden.
+TEST_F(CreatorEditingWindowTest, TheTemplateInfoEditsThePagesTemplateVersion)
+{
+    TSemioCreatorSidePanel& panel = FEditing->SidePanel();
+    panel.ShowSettings();
+    EXPECT_FALSE(panel.grpTemplateInfo->isVisibleTo(FWindow));
+
+    SemioCreatorWindowServices().AllowEditingPageLayouts = [] { return true; };
+    panel.ShowSettings();
+    EXPECT_TRUE(panel.grpTemplateInfo->isVisibleTo(FWindow));
+    EXPECT_EQ(panel.edtTemplateVersion->value(), 0);
+    EXPECT_FALSE(FPage->Changed());
+    panel.edtTemplateVersion->setValue(3);
+    EXPECT_EQ(FWindow->TemplateVersion(), 3);
+    EXPECT_TRUE(FWindow->RecordChanged());
+    FWindow->SaveToPage(*FPage, false);
+    EXPECT_EQ(FPage->TemplateVersion(), 3);
+
+    auto again = NewPage();
+    again->SetTemplateVersion(7);
+    TfrmSemioCreatorWorkSpace& second = Open(*again);
+    TSemioCreatorSidePanel& secondPanel = InstallCreatorEditing(second).SidePanel();
+    secondPanel.ShowSettings();
+    EXPECT_EQ(secondPanel.edtTemplateVersion->value(), 7);
+    EXPECT_FALSE(again->Changed());
+    second.close();
 }
