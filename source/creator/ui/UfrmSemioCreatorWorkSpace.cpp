@@ -48,6 +48,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -298,6 +299,8 @@ TfrmSemioCreatorWorkSpace::TfrmSemioCreatorWorkSpace(QWidget* parent)
     // A click gives the workspace the focus: the object commands' keys act only there.
     FView->setFocusPolicy(Qt::StrongFocus);
     FScroll->setWidget(FView);
+    // "Full page" and "Page width" follow the size of the view.
+    FScroll->installEventFilter(this);
     body->addWidget(FScroll, 1);
     FPanelToggle = new QToolButton(this);
     FPanelToggle->setObjectName(u"lblShowPanel"_s);
@@ -397,11 +400,13 @@ void TfrmSemioCreatorWorkSpace::BuildToolbar()
     second->addWidget(new QLabel(_("Zoom"), FToolbar));
     cbZoom = new QComboBox(FToolbar);
     cbZoom->setObjectName(u"cbZoom"_s);
-    for (const int percent : { 25, 50, 75, 100, 150, 200, 400 })
-        cbZoom->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
-    cbZoom->setCurrentIndex(3);
+    cbZoom->addItem(_("Full page"), ZoomFullPage);
+    cbZoom->addItem(_("Page width"), ZoomPageWidth);
+    for (const int percent : { 25, 50, 75, 100, 125, 150, 200 })
+        cbZoom->addItem(QStringLiteral("%1%").arg(percent), percent);
+    cbZoom->setCurrentIndex(cbZoom->findData(100));
     connect(cbZoom, &QComboBox::activated, this,
-        [this](int index) { SetZoom(cbZoom->itemData(index).toDouble()); });
+        [this](int index) { SetZoomChoice(cbZoom->itemData(index).toInt()); });
     second->addWidget(cbZoom);
 
     second->addWidget(new QLabel(_("Name"), FToolbar));
@@ -515,6 +520,10 @@ void TfrmSemioCreatorWorkSpace::WorkspaceSizeChanged()
 {
     FHelper->UpdateWorkspaceSize();
     const QSize workspace(FHelper->WorkspaceSizeX(), FHelper->WorkspaceSizeY());
+    // A fitted zoom follows the new paper.
+    if (FZoomChoice < 0)
+        if (const std::optional<double> scale = ChosenScale())
+            FZoom = *scale;
     FView->SetViewport(FZoom, QPoint());
     FView->setFixedSize(
         int(std::ceil(workspace.width() * FZoom)), int(std::ceil(workspace.height() * FZoom)));
@@ -524,13 +533,64 @@ void TfrmSemioCreatorWorkSpace::WorkspaceSizeChanged()
 
 void TfrmSemioCreatorWorkSpace::SetZoom(double value)
 {
-    if (value <= 0 || value == FZoom)
+    if (value <= 0)
         return;
-    FZoom = value;
-    const int index = cbZoom->findData(value);
+    // A scale of the list is chosen there; any other is kept as it is.
+    const double percent = value * 100;
+    const int index = std::abs(percent - std::round(percent)) < 1e-9
+        ? cbZoom->findData(int(std::round(percent)))
+        : -1;
+    FZoomChoice = index >= 0 ? int(std::round(percent)) : 0;
     if (index >= 0)
         cbZoom->setCurrentIndex(index);
+    if (value == FZoom)
+        return;
+    FZoom = value;
     WorkspaceSizeChanged();
+}
+
+void TfrmSemioCreatorWorkSpace::SetZoomChoice(int choice)
+{
+    const int index = cbZoom->findData(choice);
+    if (index < 0)
+        return;
+    cbZoom->setCurrentIndex(index);
+    FZoomChoice = choice;
+    ApplyZoomChoice();
+}
+
+std::optional<double> TfrmSemioCreatorWorkSpace::ChosenScale() const
+{
+    if (FZoomChoice > 0)
+        return FZoomChoice / 100.0;
+    if (FZoomChoice != ZoomFullPage && FZoomChoice != ZoomPageWidth)
+        return std::nullopt;
+    // The view's client area less a margin, so that no scroll bar is needed.
+    const QSize client = FScroll->maximumViewportSize() - QSize(30, 30);
+    const double width = std::max(1, FHelper->WorkspaceSizeX());
+    const double height = std::max(1, FHelper->WorkspaceSizeY());
+    double scale = client.width() / width;
+    if (FZoomChoice == ZoomFullPage)
+        scale = std::min(scale, client.height() / height);
+    if (scale <= 0)
+        return std::nullopt;
+    return scale;
+}
+
+void TfrmSemioCreatorWorkSpace::ApplyZoomChoice()
+{
+    const std::optional<double> scale = ChosenScale();
+    if (!scale || *scale == FZoom)
+        return;
+    FZoom = *scale;
+    WorkspaceSizeChanged();
+}
+
+bool TfrmSemioCreatorWorkSpace::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FScroll && event->type() == QEvent::Resize)
+        ApplyZoomChoice();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TfrmSemioCreatorWorkSpace::RecordChanged() const

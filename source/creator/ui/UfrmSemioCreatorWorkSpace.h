@@ -277,6 +277,12 @@ public:
     // The zoom of the view (1 = one workspace pixel per screen pixel).
     [[nodiscard]] double Zoom() const { return FZoom; }
     void SetZoom(double value);
+    // The zoom list's entries: a percentage, or the page fitted into the view.
+    static constexpr int ZoomFullPage = -1;
+    static constexpr int ZoomPageWidth = -2;
+    // Chooses an entry of the zoom list; the fitted ones follow every resize of the view.
+    void SetZoomChoice(int choice);
+    [[nodiscard]] int ZoomChoice() const { return FZoomChoice; }
     // The view's size followed the workspace (paper, orientation, type).
     void WorkspaceSizeChanged();
 
@@ -288,10 +294,14 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildToolbar();
+    void ApplyZoomChoice();
+    // The scale the zoom list's entry gives now; nullopt for a scale set directly.
+    [[nodiscard]] std::optional<double> ChosenScale() const;
     void BuildMenus();
     void ViewMouseDown(const TLayerMouseEvent& event, TCustomLayer* layer);
     void ViewMouseMove(const TLayerMouseEvent& event, TCustomLayer* layer);
@@ -326,6 +336,8 @@ private:
     bool FFormLoading = false;
     bool FNextEmptySemioUpdateNeeded = false;
     double FZoom = 1;
+    // The zoom list's entry in force (0: a scale set directly).
+    int FZoomChoice = 100;
     QPointF FPopUpPos;
     std::optional<QPointF> FPressPoint;
     std::optional<std::pair<QPointF, QPointF>> FInsertRect;

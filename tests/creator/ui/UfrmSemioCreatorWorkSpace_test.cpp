@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QScrollArea>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSet>
 #include <QTemporaryDir>
@@ -502,3 +504,47 @@ TEST_F(SemioCreatorWindowTest, TheFillOrdersShowDifferentPictures)
 }
 
 } // namespace
+
+// "Full page" fits the whole page into the view and "Page width" its width, and both follow
+// the window's size; a percentage stays when the window changes.
+TEST_F(SemioCreatorWindowTest, FittedZoomsFitThePageAndFollowTheWindow)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    window.resize(1000, 700);
+    QApplication::processEvents();
+    auto* zoom = window.findChild<QComboBox*>(u"cbZoom"_s);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->currentText(), u"100%"_s);
+    EXPECT_EQ(zoom->itemText(0), u"Full page"_s);
+    EXPECT_EQ(zoom->itemText(1), u"Page width"_s);
+    auto* scroll = window.findChild<QScrollArea*>(u"pnlMain"_s);
+    ASSERT_NE(scroll, nullptr);
+    const QSize workspace(
+        window.SemioPageHelper().WorkspaceSizeX(), window.SemioPageHelper().WorkspaceSizeY());
+
+    window.SetZoomChoice(TfrmSemioCreatorWorkSpace::ZoomFullPage);
+    QApplication::processEvents();
+    const auto fits = [&] {
+        const QSize client = scroll->viewport()->size();
+        return window.View().width() <= client.width() && window.View().height() <= client.height();
+    };
+    EXPECT_TRUE(fits());
+    EXPECT_LT(window.Zoom(), 1.0);
+    const double small = window.Zoom();
+    window.resize(1300, 760);
+    QApplication::processEvents();
+    EXPECT_GT(window.Zoom(), small);
+    EXPECT_TRUE(fits());
+
+    window.SetZoomChoice(TfrmSemioCreatorWorkSpace::ZoomPageWidth);
+    QApplication::processEvents();
+    EXPECT_NEAR(window.View().width(), scroll->maximumViewportSize().width() - 30, 1);
+    EXPECT_NEAR(window.Zoom(), double(window.View().width()) / workspace.width(), 0.01);
+
+    window.SetZoomChoice(50);
+    window.resize(900, 600);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(window.Zoom(), 0.5);
+    window.close();
+}
