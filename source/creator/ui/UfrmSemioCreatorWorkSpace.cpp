@@ -1523,7 +1523,7 @@ void TfrmSemioCreatorWorkSpace::SetCaption()
     const bool star = FDesignMode == dmEdit && RecordChanged();
     QString caption;
     if (FSemioPage)
-        caption = FSemioPage->Title() + (star ? u"*"_s : QString()) + u" - "_s + _("Semio Sheet");
+        caption = FSemioPage->Title() + (star ? u"*"_s : QString()) + u" - "_s + _("Semio Page");
     else
         caption = FHelper->GetDrawObjectMetaData().DisplayName() + (star ? u"*"_s : QString())
             + u" - "_s + _("Semio Creator");

@@ -14,9 +14,8 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QScrollArea>
-#include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,7 +77,7 @@ TEST_F(SemioCreatorWindowTest, APageOpensOnItsPaperWithItsTitleAndUnchanged)
     EXPECT_EQ(window.SemioPageHelper().WorkspaceSizeY(), 1050);
     EXPECT_EQ(window.SemioName(), u"Morning"_s);
     EXPECT_FALSE(FPage->Changed());
-    EXPECT_EQ(window.windowTitle(), u"Morning - Semio Sheet"_s);
+    EXPECT_EQ(window.windowTitle(), u"Morning - Semio Page"_s);
     window.close();
     EXPECT_EQ(FPage->Form(), nullptr);
 }
@@ -123,7 +122,7 @@ TEST_F(SemioCreatorWindowTest, EachAddActionMakesItsClassByPressDragAndRelease)
         EXPECT_EQ(window.DesignMode(), dmEdit);
     }
     EXPECT_TRUE(FPage->Changed());
-    EXPECT_EQ(window.windowTitle(), u"Morning* - Semio Sheet"_s);
+    EXPECT_EQ(window.windowTitle(), u"Morning* - Semio Page"_s);
     window.close();
 }
 
