@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -1205,30 +1206,47 @@ void TfrmSemioCreatorWorkSpace::ClearImage()
 {
     DeselectAll();
     FHelper->ClearLayers();
+    FUnreadBlocks.clear();
+    FLoadReport.clear();
 }
 
 void TfrmSemioCreatorWorkSpace::SaveToStream(QByteArray& stream)
 {
-    if (DrawObjects().empty())
+    if (!DrawObjects().empty()) {
+        TDrawObjectMetaData& meta = FHelper->GetDrawObjectMetaData();
+        meta.SetDisplayName(edtSemioName->text());
+        SaveDrawObjectsToStream(Layers(), stream);
+    }
+    // What this program could not read goes back as it came.
+    for (const QByteArray& block : FUnreadBlocks)
+        stream.append(block);
+}
+
+void TfrmSemioCreatorWorkSpace::ReportUnreadParts(const QString& name)
+{
+    const QString messages = FLoadReport.mid(0, MaxReportedLoadMessages).join(u'\n');
+    // An undo step reads the same drawing again: the user was told once.
+    if (FLoadReport.isEmpty() || messages == FShownLoadReport)
         return;
-    TDrawObjectMetaData& meta = FHelper->GetDrawObjectMetaData();
-    meta.SetDisplayName(edtSemioName->text());
-    SaveDrawObjectsToStream(Layers(), stream);
+    FShownLoadReport = messages;
+    if (const auto& show = SemioCreatorWindowServices().ShowMessage)
+        show(Delphi::Format(_("Parts of \"%s\" could not be read. They are kept and saved again "
+                              "as they are."),
+                 { name })
+            + u"\n\n"_s + messages);
 }
 
 bool TfrmSemioCreatorWorkSpace::LoadFromStream(QByteArrayView stream)
 {
     ClearImage();
     TStoreReadReport report;
-    try {
-        (void)LoadDrawObjectsFromStream(
-            Layers(), stream, [this](TDrawObjLayerBase& object) { SetObjectEvents(object); },
-            &report);
-    } catch (...) {
+    const auto keep = qScopeGuard([this, &report] {
+        FUnreadBlocks = std::move(report.UnreadBlocks);
+        FLoadReport = report.Messages;
         WorkspaceSizeChanged();
-        throw;
-    }
-    WorkspaceSizeChanged();
+    });
+    (void)LoadDrawObjectsFromStream(
+        Layers(), stream, [this](TDrawObjLayerBase& object) { SetObjectEvents(object); }, &report);
     return report.Complete();
 }
 
@@ -1249,6 +1267,7 @@ void TfrmSemioCreatorWorkSpace::LoadFromPage(TSemioPage& page)
                                   "developer about this problem. (%s)"),
                 { e.Message() }));
     }
+    ReportUnreadParts(page.Title());
     FSemioPage = &page;
     TDrawObjectMetaData& meta = FHelper->GetDrawObjectMetaData();
     meta.SetID(page.ID());
@@ -1301,6 +1320,7 @@ void TfrmSemioCreatorWorkSpace::LoadFromCustomSemio(TCustomSemio& semio)
                                   "developer about this problem. (%s)"),
                 { e.Message() }));
     }
+    ReportUnreadParts(semio.SemioName());
     FCustomSemio = &semio;
     semio.SetCreator(this);
     TDrawObjectMetaData& meta = FHelper->GetDrawObjectMetaData();
@@ -1450,6 +1470,7 @@ void TfrmSemioCreatorWorkSpace::ImportFromFile(const QString& fileName)
     // Reading a drawing replaces every object; the history goes on from the new drawing.
     const TWorkspaceType type = WorkspaceType();
     (void)LoadFromStream(stream);
+    ReportUnreadParts(QFileInfo(fileName).fileName());
     if (type == wtSemio)
         FHelper->GetDrawObjectMetaData().SetPaperType(pCustom);
     WorkspaceSizeChanged();

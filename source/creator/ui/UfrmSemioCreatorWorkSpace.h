@@ -318,6 +318,8 @@ private:
     void UpdateSaveButton();
     void RestoreSnapshot(const TSnapshot& snapshot);
     [[nodiscard]] QPointF ToWorkspace(QPointF viewPoint) const;
+    // Tells the user once what the last load could not read.
+    void ReportUnreadParts(const QString& name);
 
     std::unique_ptr<TSemioPageHelper> FHelper;
     std::unique_ptr<TSemioCreatorDefaultValues> FDefaultValues;
@@ -342,6 +344,12 @@ private:
     std::optional<QPointF> FPressPoint;
     std::optional<std::pair<QPointF, QPointF>> FInsertRect;
     TFlowPlacement FFlow;
+    // The blocks the last load could not read (saved again after the objects), its messages,
+    // and the messages the user was shown last.
+    std::vector<QByteArray> FUnreadBlocks;
+    QStringList FLoadReport;
+    QString FShownLoadReport;
+    static constexpr int MaxReportedLoadMessages = 10;
 
     TLayerView* FView = nullptr;
     QScrollArea* FScroll = nullptr;

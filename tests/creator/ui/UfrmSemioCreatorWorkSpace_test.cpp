@@ -547,3 +547,42 @@ TEST_F(SemioCreatorWindowTest, FittedZoomsFitThePageAndFollowTheWindow)
     EXPECT_DOUBLE_EQ(window.Zoom(), 0.5);
     window.close();
 }
+
+// A drawing with a block this program cannot read opens with a message naming what was
+// skipped, once (an undo step reads it again silently), and a save writes the block back as
+// it was read.
+TEST_F(SemioCreatorWindowTest, UnreadBlocksAreReportedOnceAndKeptThroughASave)
+{
+    const QByteArray unknown = "[TDrawObjFromLater]\nAlpha=1\nBeta=two words\n\n";
+    {
+        TLayerCollection layers;
+        layers.Add<TDrawObjRectangle>();
+        FPage->SetPageMem(StoreOf(layers) + unknown);
+    }
+    QStringList messages;
+    SemioCreatorWindowServices().ShowMessage
+        = [&](const QString& text) { messages.append(text); };
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(u"Morning"_s)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(u"TDrawObjFromLater"_s)) << messages[0].toStdString();
+    EXPECT_TRUE(ClassesOf(window).contains(u"TDrawObjRectangle"_s));
+
+    window.show();
+    window.StartSnapshot();
+    window.AddAction(TAddAction::Star)->trigger();
+    Drag(window, QPointF(50, 50), QPointF(250, 200));
+    window.Undo();
+    window.Redo();
+    EXPECT_EQ(messages.size(), 1);
+
+    window.SaveToPage(*FPage, false);
+    EXPECT_TRUE(FPage->PageMem().contains(unknown));
+    EXPECT_TRUE(ClassesOf(window).contains(u"TDrawObjStar"_s));
+    window.close();
+    TfrmSemioCreatorWorkSpace& again = Open(*FPage);
+    QByteArray reread;
+    again.SaveToStream(reread);
+    EXPECT_TRUE(reread.contains(unknown));
+    again.close();
+}
