@@ -221,6 +221,27 @@ TEST_F(DrawObjDialogs, WhatADialogShowsOfEveryClassComesBackUnchanged)
     }
 }
 
+// Every drawing-object dialog fits a 1366 x 768 screen with its title bar; frames that do
+// not fit scroll.
+TEST_F(DrawObjDialogs, EveryDialogFitsASmallScreen)
+{
+    // Room for the title bar and borders a window manager adds.
+    const QSize most(1366 - 20, 768 - 50);
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TDrawObjLayerBase& object = c.Make(FLayers);
+        std::unique_ptr<TfrmDrawObjBase> dialog = c.Dialog();
+        dialog->ObjectToForm(object);
+        dialog->adjustSize();
+        EXPECT_LE(dialog->width(), most.width());
+        EXPECT_LE(dialog->height(), most.height());
+        const auto* frames = dialog->findChild<QScrollArea*>(u"sbFrames"_s);
+        ASSERT_NE(frames, nullptr);
+        // Everything in the frames can be scrolled to.
+        EXPECT_GE(frames->widget()->sizeHint().height(), frames->widget()->minimumSizeHint().height());
+    }
+}
+
 TEST_F(DrawObjDialogs, EditedValuesReachTheObjectOnlyThroughFormToObject)
 {
     auto& rect = dynamic_cast<TDrawObjRectangle&>(TextShape<TDrawObjRectangle>(FLayers));
