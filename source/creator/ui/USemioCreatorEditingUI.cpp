@@ -23,6 +23,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -98,6 +99,28 @@ TSemioCreatorSidePanel::TSemioCreatorSidePanel(TfrmSemioCreatorWorkSpace& window
     backgroundLayout->addWidget(cmbBackground);
     backgroundLayout->addWidget(chkTransparent);
     layout->addWidget(background);
+
+    grpCategories = new QGroupBox(_("Categories"), this);
+    grpCategories->setObjectName(u"grpCategories"_s);
+    auto* categoriesLayout = new QHBoxLayout(grpCategories);
+    lbCategories = new QListWidget(grpCategories);
+    lbCategories->setObjectName(u"lbCategories"_s);
+    lbCategories->setMaximumHeight(90);
+    auto* categoryButtons = new QVBoxLayout;
+    btnCategoryAdd = new QPushButton(u"+"_s, grpCategories);
+    btnCategoryAdd->setObjectName(u"btnCategoryAdd"_s);
+    btnCategoryDelete = new QPushButton(u"-"_s, grpCategories);
+    btnCategoryDelete->setObjectName(u"btnCategoryDelete"_s);
+    for (QPushButton* button : { btnCategoryAdd, btnCategoryDelete }) {
+        button->setFixedWidth(30);
+        categoryButtons->addWidget(button);
+    }
+    categoryButtons->addStretch(1);
+    categoriesLayout->addWidget(lbCategories, 1);
+    categoriesLayout->addLayout(categoryButtons);
+    layout->addWidget(grpCategories);
+    connect(btnCategoryAdd, &QPushButton::clicked, this, &TSemioCreatorSidePanel::AddCategories);
+    connect(btnCategoryDelete, &QPushButton::clicked, this, &TSemioCreatorSidePanel::DeleteCategory);
 
     grpTemplateInfo = new QGroupBox(_("Template Info"), this);
     grpTemplateInfo->setObjectName(u"grpTemplateInfo"_s);
@@ -182,11 +205,52 @@ void TSemioCreatorSidePanel::ShowSettings()
     TColorBoxColors::SelectColor(
         *cmbBackground, TColor32 { Raw(meta.BackgroundColor32()) | 0xFF000000u });
     chkTransparent->setChecked(Raw(meta.BackgroundColor32()) < 0x01000000u);
+    grpCategories->setVisible(FWindow.CustomSemio() != nullptr);
+    QStringList categories;
+    TCustomSemio::CategoriesToList(categories, meta.DisplayCategories());
+    lbCategories->clear();
+    lbCategories->addItems(categories);
     const auto& allowLayouts = SemioCreatorWindowServices().AllowEditingPageLayouts;
     grpTemplateInfo->setVisible(FWindow.SemioPage() && allowLayouts && allowLayouts());
     edtTemplateVersion->setValue(FWindow.TemplateVersion());
     FFormLoading = false;
     RecreateGridLayer();
+}
+
+void TSemioCreatorSidePanel::AddCategories()
+{
+    const auto& choose = SemioCreatorWindowServices().ChooseCategories;
+    QString chosen;
+    if (!choose || !choose(chosen))
+        return;
+    QStringList categories;
+    for (int i = 0; i < lbCategories->count(); ++i)
+        categories.append(lbCategories->item(i)->text());
+    const qsizetype before = categories.size();
+    for (const QString& part : chosen.split(u','))
+        if (const QString name = part.trimmed(); !name.isEmpty() && !categories.contains(name))
+            categories.append(name);
+    if (categories.size() != before)
+        CategoriesChanged(categories);
+}
+
+void TSemioCreatorSidePanel::DeleteCategory()
+{
+    const int row = lbCategories->currentRow();
+    if (row < 0)
+        return;
+    QStringList categories;
+    for (int i = 0; i < lbCategories->count(); ++i)
+        if (i != row)
+            categories.append(lbCategories->item(i)->text());
+    CategoriesChanged(categories);
+}
+
+void TSemioCreatorSidePanel::CategoriesChanged(const QStringList& categories)
+{
+    MetaData(FWindow).SetDisplayCategories(TCustomSemio::CategoriesToString(categories));
+    ShowSettings();
+    FWindow.TakeSnapshot();
 }
 
 void TSemioCreatorSidePanel::showEvent(QShowEvent* event)

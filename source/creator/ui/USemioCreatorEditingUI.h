@@ -21,6 +21,8 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QListWidget;
+class QPushButton;
 class QSpinBox;
 class QLabel;
 class QLineEdit;
@@ -63,12 +65,21 @@ public:
     // edited); a page with a version above 0 can be saved as a page layout.
     QGroupBox* grpTemplateInfo = nullptr;
     QSpinBox* edtTemplateVersion = nullptr;
+    // "Categories" (custom semios only): "+" adds the picked names that are not listed yet,
+    // "-" removes the selected one; each change is an undo step.
+    QGroupBox* grpCategories = nullptr;
+    QListWidget* lbCategories = nullptr;
+    QPushButton* btnCategoryAdd = nullptr;
+    QPushButton* btnCategoryDelete = nullptr;
+    void AddCategories();
+    void DeleteCategory();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void BackgroundChanged();
+    void CategoriesChanged(const QStringList& categories);
     void RenderPreview();
 
     TfrmSemioCreatorWorkSpace& FWindow;

@@ -20,6 +20,7 @@
 #include "source/foundation/UGuoidFactory.h"
 #include "source/symbols/UCustomSemios.h"
 #include "source/symbols/USemios.h"
+#include "source/symbols/ui/UKeywordsDialogs.h"
 #include "source/symbols/ui/UfrmManageCustomSemios.h"
 #include "source/symbols/ui/USemioListCommands.h"
 
@@ -272,5 +273,6 @@ void InstallSemioCreatorDialogs()
     };
     s.DefaultProportionalSizing = [] { return SettingsInstance().GetDefaultProportionalSizing(); };
     s.AllowEditingPageLayouts = [] { return SettingsInstance().GetAllowEditingPageLayouts(); };
+    s.ChooseCategories = [](QString& categories) { return SelectKeyword(stMulti, categories); };
     InstallCreatorObjectDialogs();
 }

@@ -90,6 +90,9 @@ struct TSemioCreatorWindowServices
     // Page layouts may be edited (developer mode or its switch): a page's side panel shows
     // its template version (unset: false).
     std::function<bool()> AllowEditingPageLayouts;
+    // The category picker of a custom semio's "+": the chosen display names, joined by ",";
+    // false when cancelled (unset: cancelled).
+    std::function<bool(QString& categories)> ChooseCategories;
 };
 [[nodiscard]] TSemioCreatorWindowServices& SemioCreatorWindowServices();
 

@@ -10,6 +10,7 @@
 #include "source/creator/USemioPageHelper.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/foundation/UGuoidFactory.h"
+#include "source/symbols/UCustomSemios.h"
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QAction>
@@ -22,6 +23,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -338,4 +341,54 @@ TEST_F(CreatorEditingWindowTest, TheTemplateInfoEditsThePagesTemplateVersion)
     EXPECT_EQ(secondPanel.edtTemplateVersion->value(), 7);
     EXPECT_FALSE(again->Changed());
     second.close();
+}
+
+// A custom semio's side panel lists its categories: "+" adds the picked names not listed yet,
+// "-" removes the selected one, each change is an undo step, and the semio keeps the list.
+TEST_F(CreatorEditingWindowTest, ACustomSemiosCategoriesAreAddedRemovedAndStored)
+{
+    TCustomSemio semio;
+    semio.SetID(TGuoidFactory::NewGuoidString());
+    semio.SetSemioName(u"Bike"_s);
+    semio.SetSemioCategories(u"Transport"_s);
+    semio.MarkFullyLoaded();
+    auto* window = new TfrmSemioCreatorWorkSpace;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->SetWorkspaceType(wtSemio);
+    window->LoadFromCustomSemio(semio);
+    TSemioCreatorSidePanel& panel = InstallCreatorEditing(*window).SidePanel();
+    window->show();
+    window->StartSnapshot();
+    panel.ShowSettings();
+    EXPECT_TRUE(panel.grpCategories->isVisibleTo(window));
+    const auto listed = [&panel] {
+        QStringList names;
+        for (int i = 0; i < panel.lbCategories->count(); ++i)
+            names.append(panel.lbCategories->item(i)->text());
+        return names;
+    };
+    EXPECT_EQ(listed(), QStringList { u"Transport"_s });
+
+    QString picked;
+    SemioCreatorWindowServices().ChooseCategories = [&picked](QString& categories) {
+        categories = picked;
+        return !picked.isEmpty();
+    };
+    picked = u"Sport,Transport, Summer"_s;
+    panel.btnCategoryAdd->click();
+    EXPECT_EQ(listed(), (QStringList { u"Transport"_s, u"Sport"_s, u"Summer"_s }));
+    EXPECT_TRUE(window->CanUndo());
+    panel.lbCategories->setCurrentRow(0);
+    panel.btnCategoryDelete->click();
+    EXPECT_EQ(listed(), (QStringList { u"Sport"_s, u"Summer"_s }));
+    window->SaveToCustomSemio(semio);
+    EXPECT_EQ(semio.SemioCategories(), u"Sport,Summer"_s);
+
+    window->Undo();
+    panel.ShowSettings();
+    EXPECT_EQ(listed(), (QStringList { u"Transport"_s, u"Sport"_s, u"Summer"_s }));
+    window->close();
+    // A page has no categories.
+    FEditing->SidePanel().ShowSettings();
+    EXPECT_FALSE(FEditing->SidePanel().grpCategories->isVisibleTo(FWindow));
 }
