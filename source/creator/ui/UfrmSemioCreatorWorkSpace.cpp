@@ -110,8 +110,9 @@ constexpr int ClickObjectSide = 100;
 constexpr int ButtonSide = 44;
 constexpr int ButtonPicture = 40;
 
-// The picture of an add action's button: a sample object of its class on white.
-QIcon AddActionIcon(TAddAction action)
+// The picture of an add action's button: a sample object of its class on white, in the look
+// new objects get.
+QIcon AddActionIcon(TAddAction action, const TSemioCreatorDefaultValues& defaults)
 {
     TLayerCollection layers;
     TBitmap32 picture(ButtonPicture, ButtonPicture, clWhite32);
@@ -150,9 +151,11 @@ QIcon AddActionIcon(TAddAction action)
     }
     TDrawObjLayerBase* object = CreateObjectOfAction(layers, request);
     if (object) {
-        if (action != TAddAction::Line && action != TAddAction::Bezier
-            && request.Action != TAddAction::PlainText)
-            object->SetFillColors(TArrayOfColor32 { DefaultNewObjectFill });
+        if (request.Action != TAddAction::PlainText && action != TAddAction::Icon) {
+            ApplyDefaultLook(*object, action, defaults);
+            // The border as it looks on the page: the sample is a fifth of a new object.
+            object->SetBorderWidth(std::min(object->BorderWidth(), 2.0));
+        }
         if (auto* band = dynamic_cast<TDrawObjWideBezier*>(object)) {
             band->SetFillWidth(6);
             band->SetBorderWidth(12);
@@ -464,7 +467,7 @@ void TfrmSemioCreatorWorkSpace::BuildMenus()
         auto* action = new QAction(_(AddActionInfo(add).Caption), this);
         action->setObjectName(QString::fromLatin1(AddActionInfo(add).Name));
         action->setToolTip(action->text());
-        action->setIcon(AddActionIcon(add));
+        action->setIcon(AddActionIcon(add, *FDefaultValues));
         connect(action, &QAction::triggered, this, [this, add] {
             if (FDesignMode == dmInsertObject && FPendingAction == add)
                 return;
@@ -1635,12 +1638,21 @@ void TfrmSemioCreatorWorkSpace::LoadDefaults()
     const QString text = read(WorkspaceType());
     if (!text.isEmpty())
         FDefaultValues->LoadFromBytes(text.toUtf8());
+    RefreshAddActionIcons();
 }
 
 void TfrmSemioCreatorWorkSpace::SaveDefaults()
 {
     if (const auto& write = SemioCreatorWindowServices().WriteDefaults)
         write(WorkspaceType(), QString::fromUtf8(FDefaultValues->SaveToBytes()));
+    RefreshAddActionIcons();
+}
+
+void TfrmSemioCreatorWorkSpace::RefreshAddActionIcons()
+{
+    for (int i = 0; i < AddActionCount; ++i)
+        if (QAction* action = FAddActions[std::size_t(i)])
+            action->setIcon(AddActionIcon(TAddAction(i), *FDefaultValues));
 }
 
 // ---- life cycle

@@ -276,6 +276,8 @@ public:
     // ---- default look of new objects ------------------------------------------------------------
     void LoadDefaults();
     void SaveDefaults();
+    // The add actions' pictures show the default look again.
+    void RefreshAddActionIcons();
 
     // The zoom of the view (1 = one workspace pixel per screen pixel).
     [[nodiscard]] double Zoom() const { return FZoom; }

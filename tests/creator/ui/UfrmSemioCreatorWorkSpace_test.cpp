@@ -10,6 +10,7 @@
 #include "source/creator/ui/ULayerView.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/UUtils.h"
+#include "source/creator/USemioCreatorDefaultValues.h"
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QAction>
@@ -585,4 +586,29 @@ TEST_F(SemioCreatorWindowTest, UnreadBlocksAreReportedOnceAndKeptThroughASave)
     again.SaveToStream(reread);
     EXPECT_TRUE(reread.contains(unknown));
     again.close();
+}
+
+// The shape buttons show the look a new shape gets: the default fill, also after the
+// defaults changed.
+TEST_F(SemioCreatorWindowTest, ShapeButtonsShowTheDefaultLookOfNewShapes)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    const auto buttonCentre = [&window] {
+        return window.AddAction(TAddAction::Rect)->icon().pixmap(40, 40).toImage().pixel(20, 20);
+    };
+    window.AddAction(TAddAction::Rect)->trigger();
+    Drag(window, QPointF(50, 50), QPointF(250, 200));
+    TDrawObjLayerBase* rectangle = window.DrawObjects().back();
+    ASSERT_NE(rectangle, nullptr);
+    const TBitmap32& drawn = rectangle->Bitmap();
+    const QRgb inside = drawn.Pixel(drawn.Width() / 2, drawn.Height() / 2);
+    EXPECT_TRUE(NearColor(TColor32 { buttonCentre() }, TColor32 { inside }, 8))
+        << std::hex << buttonCentre() << " " << inside;
+
+    window.DefaultValues().SetFillColors(TArrayOfColor32 { TColor32 { 0xFF00A000u } });
+    window.SaveDefaults();
+    EXPECT_TRUE(NearColor(TColor32 { buttonCentre() }, TColor32 { 0xFF00A000u }, 8))
+        << std::hex << buttonCentre();
+    window.close();
 }
