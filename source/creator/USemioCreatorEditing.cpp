@@ -439,8 +439,10 @@ namespace {
 // The objects from the bottom layer up.
 std::vector<TDrawObjLayerBase*> InLayerOrder(std::vector<TDrawObjLayerBase*> objects)
 {
-    std::sort(objects.begin(), objects.end(),
-        [](const TDrawObjLayerBase* a, const TDrawObjLayerBase* b) { return a->Index() < b->Index(); });
+    std::sort(
+        objects.begin(), objects.end(), [](const TDrawObjLayerBase* a, const TDrawObjLayerBase* b) {
+            return a->Index() < b->Index();
+        });
     objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
     return objects;
 }

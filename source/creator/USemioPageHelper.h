@@ -175,7 +175,8 @@ inline constexpr double PagePrintPixelsPerInch = 300;
 inline constexpr double PagePrintMaxPixels = 48e6;
 // The scale at which a workspace of that size, printed into target, reaches
 // PagePrintPixelsPerInch (at least 1, within PagePrintMaxPixels).
-[[nodiscard]] double PagePrintScale(QSize workspace, const QRectF& target, const TPageDocument& document);
+[[nodiscard]] double PagePrintScale(
+    QSize workspace, const QRectF& target, const TPageDocument& document);
 
 // The stored picture of a photo item among the sheet's photos; nullptr for other items and
 // for a photo the sheet does not hold.

@@ -37,7 +37,8 @@ TGuoidString LayoutID(const QString& name)
 {
     const QByteArray hash = QCryptographicHash::hash(
         u"ordanix page layout: "_s.append(name).toUtf8(), QCryptographicHash::Sha256);
-    return TGuoidFactory::Encode(TGuid::FromBytes(reinterpret_cast<const std::uint8_t*>(hash.constData())));
+    return TGuoidFactory::Encode(
+        TGuid::FromBytes(reinterpret_cast<const std::uint8_t*>(hash.constData())));
 }
 
 } // namespace

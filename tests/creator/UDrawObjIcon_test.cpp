@@ -276,10 +276,9 @@ TEST_F(IconObjects, ATurnedObjectsPictureHoldsItsWholeOutline)
         const QRect ink = InkBounds(PaintedPage(object, 700, 700));
         ASSERT_FALSE(ink.isEmpty());
         const QRectF picture = object.Location().adjusted(-1, -1, 1, 1);
-        EXPECT_TRUE(picture.contains(QRectF(ink))) << "ink " << ink.x() << "," << ink.y() << " "
-                                                   << ink.width() << "x" << ink.height()
-                                                   << " picture " << picture.x() << ","
-                                                   << picture.y() << " " << picture.width()
-                                                   << "x" << picture.height();
+        EXPECT_TRUE(picture.contains(QRectF(ink)))
+            << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height()
+            << " picture " << picture.x() << "," << picture.y() << " " << picture.width() << "x"
+            << picture.height();
     }
 }

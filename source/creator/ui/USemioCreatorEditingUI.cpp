@@ -120,7 +120,8 @@ TSemioCreatorSidePanel::TSemioCreatorSidePanel(TfrmSemioCreatorWorkSpace& window
     categoriesLayout->addLayout(categoryButtons);
     layout->addWidget(grpCategories);
     connect(btnCategoryAdd, &QPushButton::clicked, this, &TSemioCreatorSidePanel::AddCategories);
-    connect(btnCategoryDelete, &QPushButton::clicked, this, &TSemioCreatorSidePanel::DeleteCategory);
+    connect(
+        btnCategoryDelete, &QPushButton::clicked, this, &TSemioCreatorSidePanel::DeleteCategory);
 
     grpTemplateInfo = new QGroupBox(_("Template Info"), this);
     grpTemplateInfo->setObjectName(u"grpTemplateInfo"_s);

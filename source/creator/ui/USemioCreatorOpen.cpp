@@ -55,8 +55,8 @@ void TCreatorFileFolders::Remember(const QString& kind, const QString& chosenFil
 QString RunCreatorFileDialog(TCreatorFileFolders& folders, const TCreatorFileDialog& request)
 {
     // Pictures of every kind share their folder, and so do drawing files.
-    const QString kind = request.Standard == QStandardPaths::PicturesLocation ? u"pictures"_s
-                                                                              : u"drawings"_s;
+    const QString kind
+        = request.Standard == QStandardPaths::PicturesLocation ? u"pictures"_s : u"drawings"_s;
     QFileDialog dialog(request.Owner, request.Caption);
     dialog.setObjectName(request.Save ? u"SaveDialogCreator"_s : u"OpenDialogCreator"_s);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -240,8 +240,8 @@ void InstallSemioCreatorDialogs()
     s.ChoosePictureFile = [folders](QWidget* owner) {
         return RunCreatorFileDialog(*folders,
             { owner, _("Open Picture"),
-                _("Pictures") + u" (*.png *.jpg *.jpeg *.bmp *.gif *.svg *.wmf *.emf)"_s,
-                QString(), QString(), QStandardPaths::PicturesLocation, false });
+                _("Pictures") + u" (*.png *.jpg *.jpeg *.bmp *.gif *.svg *.wmf *.emf)"_s, QString(),
+                QString(), QStandardPaths::PicturesLocation, false });
     };
     const QString drawingFilter = _("Ordanix Image Files (*.oximage)");
     s.ChooseExportFile = [folders, drawingFilter](QWidget* owner, const QString& proposed) {

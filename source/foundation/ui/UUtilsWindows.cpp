@@ -146,8 +146,10 @@ void CreateWdwState(QWidget& form, const QString& section)
 
 QPoint PlaceInside(const QRect& area, QPoint pos, QSize size)
 {
-    const int x = std::max(area.left(), std::min(pos.x(), area.left() + area.width() - size.width()));
-    const int y = std::max(area.top(), std::min(pos.y(), area.top() + area.height() - size.height()));
+    const int x
+        = std::max(area.left(), std::min(pos.x(), area.left() + area.width() - size.width()));
+    const int y
+        = std::max(area.top(), std::min(pos.y(), area.top() + area.height() - size.height()));
     return { x, y };
 }
 
@@ -162,6 +164,7 @@ void KeepInsideScreen(QWidget& window)
     const QSize frame = window.frameGeometry().size() - window.size();
     const QSize most = area.size() - frame;
     if (window.width() > most.width() || window.height() > most.height())
-        window.resize(std::min(window.width(), most.width()), std::min(window.height(), most.height()));
+        window.resize(
+            std::min(window.width(), most.width()), std::min(window.height(), most.height()));
     window.move(PlaceInside(area, window.frameGeometry().topLeft(), window.frameGeometry().size()));
 }

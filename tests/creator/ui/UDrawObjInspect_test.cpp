@@ -354,6 +354,7 @@ TEST_F(InspectorTest, ColoursShowAsSwatchesAndBooleansAsCheckBoxes)
     const QModelIndex bold = FModel.IndexOfRow(Row(u"Font.Style.fsBold"_s), 1);
     EXPECT_TRUE(FModel.flags(bold).testFlag(Qt::ItemIsUserCheckable));
     const bool wasBold = (rect.Font().Style() & fsBold) != 0;
-    EXPECT_TRUE(FModel.setData(bold, int(wasBold ? Qt::Unchecked : Qt::Checked), Qt::CheckStateRole));
+    EXPECT_TRUE(
+        FModel.setData(bold, int(wasBold ? Qt::Unchecked : Qt::Checked), Qt::CheckStateRole));
     EXPECT_NE((rect.Font().Style() & fsBold) != 0, wasBold);
 }

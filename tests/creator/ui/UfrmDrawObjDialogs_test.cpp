@@ -238,7 +238,8 @@ TEST_F(DrawObjDialogs, EveryDialogFitsASmallScreen)
         const auto* frames = dialog->findChild<QScrollArea*>(u"sbFrames"_s);
         ASSERT_NE(frames, nullptr);
         // Everything in the frames can be scrolled to.
-        EXPECT_GE(frames->widget()->sizeHint().height(), frames->widget()->minimumSizeHint().height());
+        EXPECT_GE(
+            frames->widget()->sizeHint().height(), frames->widget()->minimumSizeHint().height());
     }
 }
 

@@ -561,8 +561,7 @@ TEST_F(SemioCreatorWindowTest, UnreadBlocksAreReportedOnceAndKeptThroughASave)
         FPage->SetPageMem(StoreOf(layers) + unknown);
     }
     QStringList messages;
-    SemioCreatorWindowServices().ShowMessage
-        = [&](const QString& text) { messages.append(text); };
+    SemioCreatorWindowServices().ShowMessage = [&](const QString& text) { messages.append(text); };
     TfrmSemioCreatorWorkSpace& window = Open(*FPage);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(u"Morning"_s)) << messages[0].toStdString();

@@ -61,8 +61,9 @@ QList<TImage> Images(const QString& fileName)
 {
     // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
     QList<TImage> images;
-    const QStringList lines = Run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), fileName })
-                                  .split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines
+        = Run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), fileName })
+              .split(u'\n', Qt::SkipEmptyParts);
     for (const QString& line : lines) {
         const QStringList f = line.simplified().split(u' ');
         if (f.size() < 14 || f[2] != QStringLiteral("image"))
