@@ -1227,11 +1227,19 @@ void TfrmSemioCreatorWorkSpace::SaveToStream(QByteArray& stream)
 
 void TfrmSemioCreatorWorkSpace::ReportUnreadParts(const QString& name)
 {
-    const QString messages = FLoadReport.mid(0, MaxReportedLoadMessages).join(u'\n');
-    // An undo step reads the same drawing again: the user was told once.
-    if (FLoadReport.isEmpty() || messages == FShownLoadReport)
+    if (FLoadReport.isEmpty())
         return;
-    FShownLoadReport = messages;
+    const QString messages = FLoadReport.mid(0, MaxReportedLoadMessages).join(u'\n');
+    // An undo step reads the same drawing again (the kept blocks now at its end): the user
+    // was told once.
+    QByteArray reported;
+    for (const QByteArray& block : FUnreadBlocks)
+        reported.append(block);
+    if (reported.isEmpty())
+        reported = messages.toUtf8();
+    if (reported == FReportedLoad)
+        return;
+    FReportedLoad = reported;
     if (const auto& show = SemioCreatorWindowServices().ShowMessage)
         show(Delphi::Format(_("Parts of \"%s\" could not be read. They are kept and saved again "
                               "as they are."),

@@ -350,10 +350,10 @@ private:
     std::optional<std::pair<QPointF, QPointF>> FInsertRect;
     TFlowPlacement FFlow;
     // The blocks the last load could not read (saved again after the objects), its messages,
-    // and the messages the user was shown last.
+    // and what the user was last told of (the blocks, or the messages when none was kept).
     std::vector<QByteArray> FUnreadBlocks;
     QStringList FLoadReport;
-    QString FShownLoadReport;
+    QByteArray FReportedLoad;
     static constexpr int MaxReportedLoadMessages = 10;
 
     TLayerView* FView = nullptr;
