@@ -232,14 +232,14 @@ TEST_F(DrawObjDialogs, EveryDialogFitsASmallScreen)
         TDrawObjLayerBase& object = c.Make(FLayers);
         std::unique_ptr<TfrmDrawObjBase> dialog = c.Dialog();
         dialog->ObjectToForm(object);
-        dialog->adjustSize();
-        EXPECT_LE(dialog->width(), most.width());
-        EXPECT_LE(dialog->height(), most.height());
+        // The size the dialog asks for, whatever the screen it opens on.
+        const QSize wanted = dialog->sizeHint();
+        EXPECT_LE(wanted.width(), most.width());
+        EXPECT_LE(wanted.height(), most.height());
+        // The frames' column scrolls instead of growing past the screen.
         const auto* frames = dialog->findChild<QScrollArea*>(u"sbFrames"_s);
         ASSERT_NE(frames, nullptr);
-        // Everything in the frames can be scrolled to.
-        EXPECT_GE(
-            frames->widget()->sizeHint().height(), frames->widget()->minimumSizeHint().height());
+        EXPECT_LE(frames->sizeHint().height(), TfrmDrawObjBase::MaxFramesHeight);
     }
 }
 
