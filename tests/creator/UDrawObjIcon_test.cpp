@@ -262,6 +262,7 @@ TEST_F(IconObjects, ATurnedObjectsPictureHoldsItsWholeOutline)
             [](TLayerCollection& c) -> TDrawObjLayerBase& {
                 auto& text = c.Add<TDrawObjTextEx>();
                 text.SetText(u"A long line of text"_s);
+                text.SetFontName(u"Arial"_s);
                 text.Position(QRectF(150, 150, 260, 40), 0);
                 return text;
             } },

@@ -32,11 +32,11 @@ TEST(CreatorFileDialogs, StartInTheUsersFoldersAndRememberTheLastOneOfTheirKind)
         auto& files = dynamic_cast<QFileDialog&>(dialog);
         started << QDir(files.directory()).absolutePath();
         if (answer.isEmpty()) {
-            files.reject();
+            dialog.reject();
             return;
         }
         files.selectFile(answer);
-        files.accept();
+        dialog.accept();
     }));
     const TCreatorFileDialog png { nullptr, u"Save As Semio..."_s, u"PNG (*.png)"_s, u"png"_s,
         u"Cat"_s, QStandardPaths::PicturesLocation, true };

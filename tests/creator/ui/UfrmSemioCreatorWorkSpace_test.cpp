@@ -601,9 +601,9 @@ TEST_F(SemioCreatorWindowTest, ShapeButtonsShowTheDefaultLookOfNewShapes)
     TDrawObjLayerBase* rectangle = window.DrawObjects().back();
     ASSERT_NE(rectangle, nullptr);
     const TBitmap32& drawn = rectangle->Bitmap();
-    const QRgb inside = drawn.Pixel(drawn.Width() / 2, drawn.Height() / 2);
-    EXPECT_TRUE(NearColor(TColor32 { buttonCentre() }, TColor32 { inside }, 8))
-        << std::hex << buttonCentre() << " " << inside;
+    const TColor32 inside = drawn.Pixel(drawn.Width() / 2, drawn.Height() / 2);
+    EXPECT_TRUE(NearColor(TColor32 { buttonCentre() }, inside, 8))
+        << std::hex << buttonCentre() << " " << Raw(inside);
 
     window.DefaultValues().SetFillColors(TArrayOfColor32 { TColor32 { 0xFF00A000u } });
     window.SaveDefaults();
