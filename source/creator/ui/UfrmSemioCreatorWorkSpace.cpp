@@ -1191,8 +1191,17 @@ void TfrmSemioCreatorWorkSpace::RestoreSnapshot(const TSnapshot& snapshot)
             compact->RestoreSnapshot(*FSemioPage);
         FSemioPage->SetChanged(true);
     } else if (FCustomSemio) {
-        if (auto* semio = dynamic_cast<TSnapshotCustomSemio*>(const_cast<TSnapshot*>(&snapshot)))
+        if (auto* semio = dynamic_cast<TSnapshotCustomSemio*>(const_cast<TSnapshot*>(&snapshot))) {
             semio->RestoreSnapshot(*FCustomSemio);
+            // The semio's categories step back with its drawing, whose meta data holds them.
+            ScanDrawObjectsToLists(FCustomSemio->PageMem(), [this](const TStoreValueList& list) {
+                if (list.Value(u"_classname_") != u"TDrawObjectMetaData"_s)
+                    return;
+                const QString categories = list.Value(u"DisplayCategories");
+                FCustomSemio->SetSemioCategories(categories);
+                FHelper->GetDrawObjectMetaData().SetDisplayCategories(categories);
+            });
+        }
         FCustomSemio->SetChanged(true);
     }
     UpdateSaveButton();

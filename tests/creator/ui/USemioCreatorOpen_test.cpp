@@ -52,7 +52,7 @@ TEST(CreatorFileDialogs, StartInTheUsersFoldersAndRememberTheLastOneOfTheirKind)
     (void)RunCreatorFileDialog(folders, drawing);
 
     ASSERT_EQ(started.size(), 5);
-    EXPECT_EQ(started[0], expected(pictures));
+    EXPECT_EQ(started[0], expected(pictures)) << started.join(u' ').toStdString();
     EXPECT_EQ(started[1], expected(documents));
     EXPECT_NE(started[0], QDir::currentPath());
     EXPECT_EQ(started[3], QDir(home.path()).absolutePath()); // the last picture folder

@@ -511,7 +511,7 @@ TEST_F(SemioCreatorWindowTest, FittedZoomsFitThePageAndFollowTheWindow)
 {
     TfrmSemioCreatorWorkSpace& window = Open(*FPage);
     window.show();
-    window.resize(1000, 700);
+    window.resize(640, 480);
     QApplication::processEvents();
     auto* zoom = window.findChild<QComboBox*>(u"cbZoom"_s);
     ASSERT_NE(zoom, nullptr);
@@ -532,9 +532,9 @@ TEST_F(SemioCreatorWindowTest, FittedZoomsFitThePageAndFollowTheWindow)
     EXPECT_TRUE(fits());
     EXPECT_LT(window.Zoom(), 1.0);
     const double small = window.Zoom();
-    window.resize(1300, 760);
+    window.resize(790, 590);
     QApplication::processEvents();
-    EXPECT_GT(window.Zoom(), small);
+    EXPECT_GT(window.Zoom(), small) << scroll->viewport()->height();
     EXPECT_TRUE(fits());
 
     window.SetZoomChoice(TfrmSemioCreatorWorkSpace::ZoomPageWidth);
@@ -543,7 +543,7 @@ TEST_F(SemioCreatorWindowTest, FittedZoomsFitThePageAndFollowTheWindow)
     EXPECT_NEAR(window.Zoom(), double(window.View().width()) / workspace.width(), 0.01);
 
     window.SetZoomChoice(50);
-    window.resize(900, 600);
+    window.resize(700, 500);
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(window.Zoom(), 0.5);
     window.close();
