@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -404,15 +406,19 @@ TEST_F(SemioPageStoreTest, TheShippedLayoutsInstallOnceAsBingoTemplates)
     EXPECT_EQ(CheckTemplates(dir.path(), pages, false), 0); // already there, same version
 
     QStringList titles;
-    for (const auto& entry : Listed(tvNotZero))
+    std::map<QString, TGuoidString> ids;
+    for (const auto& entry : Listed(tvNotZero)) {
         titles.append(entry.Text);
+        ids[entry.Text] = entry.Object->ID();
+    }
     titles.sort();
     EXPECT_EQ(titles, (QStringList { u"Bingo 3 x 3"_s, u"Bingo 4 x 4"_s, u"Bingo 5 x 5"_s }));
 
     for (const TShippedPageLayout& layout : ShippedPageLayouts()) {
         SCOPED_TRACE(layout.FileName.toStdString());
-        const std::unique_ptr<TSemioPage> made = MakeShippedPageLayout(layout);
-        std::unique_ptr<TSheetBase> stored = store.GetPageById(made->ID());
+        const QString title = u"Bingo %1 x %1"_s.arg(layout.Side);
+        ASSERT_TRUE(ids.contains(title));
+        std::unique_ptr<TSheetBase> stored = store.GetPageById(ids[title]);
         auto* page = dynamic_cast<TSemioPage*>(stored.get());
         ASSERT_NE(page, nullptr);
         page->CheckFullLoad();

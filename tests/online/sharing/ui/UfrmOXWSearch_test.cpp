@@ -243,6 +243,13 @@ TEST_F(SearchWindowTest, ADeveloperSendsTheDescriptionsOfThisDatabasesSheetsAgai
 
     SelectRows(*w, { one, two });
     w->UpdateMenu();
+    if (!OXWDeveloperBuild()) {
+        // Only a build with the sharing developer tools sends anything again.
+        EXPECT_FALSE(w->UploadAction()->isVisible());
+        w->UploadSelected(false);
+        EXPECT_EQ(uploads(), 0);
+        return;
+    }
     EXPECT_TRUE(w->UploadAction()->isVisible());
     EXPECT_TRUE(w->UploadSelectedAction()->isVisible());
     w->Model()->Sheet(one)->Description = u"Sent again"_s;
