@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -35,7 +36,8 @@ TEST(CreatorFileDialogs, StartInTheUsersFoldersAndRememberTheLastOneOfTheirKind)
             dialog.reject();
             return;
         }
-        files.selectFile(answer);
+        // The user goes to the folder and keeps the proposed name.
+        files.setDirectory(answer);
         dialog.accept();
     }));
     const TCreatorFileDialog png { nullptr, u"Save As Semio..."_s, u"PNG (*.png)"_s, u"png"_s,
@@ -45,8 +47,9 @@ TEST(CreatorFileDialogs, StartInTheUsersFoldersAndRememberTheLastOneOfTheirKind)
 
     EXPECT_EQ(RunCreatorFileDialog(folders, png), QString()); // cancelled
     EXPECT_EQ(RunCreatorFileDialog(folders, drawing), QString());
-    answer = home.filePath(u"chosen"_s);
-    EXPECT_EQ(RunCreatorFileDialog(folders, png), home.filePath(u"chosen.png"_s));
+    answer = home.path();
+    EXPECT_EQ(RunCreatorFileDialog(folders, png).toStdString(),
+        home.filePath(u"Cat.png"_s).toStdString());
     answer.clear();
     (void)RunCreatorFileDialog(folders, png);
     (void)RunCreatorFileDialog(folders, drawing);
