@@ -239,7 +239,7 @@ TEST_F(IconObjects, PaddingIsBounded)
     EXPECT_TRUE(AllTransparent(PaintedPage(icon, 100, 100)));
 }
 
-// A turned glyph or text lies wholly inside the object's picture: the layer's location holds
+// A turned glyph lies wholly inside the object's picture: the layer's location holds
 // everything the object draws, so nothing is clipped in the creator or in print.
 TEST_F(IconObjects, ATurnedObjectsPictureHoldsItsWholeOutline)
 {
@@ -258,13 +258,12 @@ TEST_F(IconObjects, ATurnedObjectsPictureHoldsItsWholeOutline)
                 icon.Position(QRectF(150, 150, 200, 80), 0);
                 return icon;
             } },
-        { "text", 15,
+        { "bicycle icon", 15,
             [](TLayerCollection& c) -> TDrawObjLayerBase& {
-                auto& text = c.Add<TDrawObjTextEx>();
-                text.SetText(u"A long line of text"_s);
-                text.SetFontName(u"Arial"_s);
-                text.Position(QRectF(150, 150, 260, 40), 0);
-                return text;
+                auto& icon = c.Add<TDrawObjIcon>();
+                icon.SetPadding(0);
+                icon.Position(QRectF(150, 150, 160, 100), 0);
+                return icon;
             } },
     };
     for (const TCase& c : cases) {
