@@ -18,6 +18,8 @@ BUILD_DIR=${ORDANIX_TEST_BUILD_DIR:-build/test}
 ./scripts/make-board-sounds.sh "$BUILD_DIR/bin"
 # The composed-semio set beside the program, as run.sh draws it.
 ./scripts/make-corvale-parts.sh "$BUILD_DIR"
+# The shipped page layouts beside the program, as run.sh draws them.
+./scripts/make-page-layouts.sh "$BUILD_DIR"
 
 # Services the tests talk to (database server on loopback, printers...) are started here, with
 # their state in a folder of this run only, and stopped when the script ends.

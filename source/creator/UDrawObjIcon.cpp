@@ -99,7 +99,12 @@ void TDrawObjIcon::RecalcNeeded()
 
 void TDrawObjIcon::SetAngle(int value)
 {
-    FAngle = NormalizeAngle(value);
+    const int angle = NormalizeAngle(value);
+    if (angle == FAngle)
+        return;
+    FAngle = angle;
+    // The picture grows to hold the turned glyph.
+    UpdateOutline();
     Invalidate();
 }
 
@@ -219,7 +224,11 @@ TArrayOfFloatPoint TDrawObjIcon::GetUnrotatedOutline() const
 
 TArrayOfFloatPoint TDrawObjIcon::GetOutline() const
 {
-    return GetUnrotatedOutline();
+    // The glyph turns about the box's centre and stays inside the turned box.
+    const TArrayOfFloatPoint box = GetUnrotatedOutline();
+    if (FAngle == 0 || box.empty())
+        return box;
+    return RotatePoints(box, GetPointsBoundsFloatRect(box).center(), FAngle * DegToRad);
 }
 
 void TDrawObjIcon::DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const
@@ -230,7 +239,7 @@ void TDrawObjIcon::DrawTo(TBitmap32& bitmap, const QPointF& offset, double scali
     if (outlines.empty())
         return;
     // The box in whole target pixels.
-    const QRectF box = GetPointsBoundsFloatRect(GetOutline());
+    const QRectF box = GetPointsBoundsFloatRect(GetUnrotatedOutline());
     const auto at
         = [&](double v, double o) { return double(Delphi::Round((v - o) * scalingFactor)); };
     const QRectF a(QPointF(at(box.left(), offset.x()), at(box.top(), offset.y())),

@@ -619,7 +619,8 @@ public:
     // is read again as an ordinary line.
     TBitmap32 PictureLines();
     // Lines up to the next header (which is read again) or the end.
-    void SkipToHeader();
+    // kept (when given) takes the skipped lines, each with a line feed.
+    void SkipToHeader(QByteArray* kept = nullptr);
     // The next line that is not too long (those are reported and skipped); false at the end.
     bool NextLine(QByteArrayView& line);
     // The class name of the next block's header; lines before it that start no block are
@@ -757,14 +758,19 @@ TBitmap32 TObjectReader::PictureLines()
     return picture;
 }
 
-void TObjectReader::SkipToHeader()
+void TObjectReader::SkipToHeader(QByteArray* kept)
 {
     QByteArrayView line;
-    while (FLines.ReadLine(line))
-        if (!FLines.TooLong() && IsHeader(TrimView(line))) {
+    while (FLines.ReadLine(line)) {
+        if (FLines.TooLong())
+            continue;
+        if (IsHeader(TrimView(line))) {
             FLines.PushBack();
             return;
         }
+        if (kept)
+            kept->append(line).append('\n');
+    }
 }
 
 // A point as it reads back after it was stored ("%1.2f").
@@ -867,17 +873,24 @@ int LoadDrawObjectsFromStream(TLayerCollection& collection, QByteArrayView strea
     QSet<const TClassInfo*> once;
     int count = 0;
     QString name;
+    // A skipped block is kept as it was read, for the writer to put back.
+    const auto skipBlock = [&] {
+        QByteArray block = '[' + name.toLatin1() + "]\n";
+        reader.SkipToHeader(&block);
+        if (report)
+            report->UnreadBlocks.push_back(std::move(block));
+    };
     while (reader.NextHeader(name)) {
         const TDrawObjClass* drawObjClass = DrawObjClasses().Find(name);
         if (!drawObjClass) {
             reporter.Add(lines.LineNumber(),
                 "The drawing object \"%s\" is unknown; it was skipped.", { name.left(100) });
-            reader.SkipToHeader();
+            skipBlock();
             continue;
         }
         if (drawObjClass->OnePerDrawing && once.contains(drawObjClass->Info)) {
             reporter.Add(lines.LineNumber(), "A second \"%s\" was skipped.", { name });
-            reader.SkipToHeader();
+            skipBlock();
             continue;
         }
         once.insert(drawObjClass->Info);

@@ -47,6 +47,10 @@ inline constexpr int MaxPictureLineBytes = 4096;
 struct TStoreReadReport
 {
     QStringList Messages;
+    // The object blocks skipped whole (a class this program does not know, a second object of
+    // a class that may occur once), header and lines as read, each line ending with a line
+    // feed: written back after the objects, they survive a save.
+    std::vector<QByteArray> UnreadBlocks;
     [[nodiscard]] bool Complete() const noexcept { return Messages.isEmpty(); }
 };
 

@@ -434,24 +434,50 @@ void TSemioCreatorEditing::DeleteSelected()
         OnSnapshot();
 }
 
-void TSemioCreatorEditing::BringToFront(TDrawObjLayerBase& object)
+namespace {
+
+// The objects from the bottom layer up.
+std::vector<TDrawObjLayerBase*> InLayerOrder(std::vector<TDrawObjLayerBase*> objects)
 {
-    object.BringToFront();
+    std::sort(
+        objects.begin(), objects.end(), [](const TDrawObjLayerBase* a, const TDrawObjLayerBase* b) {
+            return a->Index() < b->Index();
+        });
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    return objects;
+}
+
+} // namespace
+
+void TSemioCreatorEditing::BringToFront(const std::vector<TDrawObjLayerBase*>& objects)
+{
+    const std::vector<TDrawObjLayerBase*> ordered = InLayerOrder(objects);
+    if (ordered.empty())
+        return;
+    for (TDrawObjLayerBase* object : ordered)
+        object->BringToFront();
     if (TGridLayer* grid = FindGridLayer(FLayers))
         grid->BringToFront();
-    if (TDesignerLayer* frame = FrameOf(object))
-        frame->BringToFront();
+    for (TDrawObjLayerBase* object : ordered)
+        if (TDesignerLayer* frame = FrameOf(*object))
+            frame->BringToFront();
     if (OnModified)
         OnModified();
     if (OnSnapshot)
         OnSnapshot();
 }
 
-void TSemioCreatorEditing::SendToBack(TDrawObjLayerBase& object)
+void TSemioCreatorEditing::SendToBack(const std::vector<TDrawObjLayerBase*>& objects)
 {
-    if (TDesignerLayer* frame = FrameOf(object))
-        frame->SendToBack();
-    object.SendToBack();
+    const std::vector<TDrawObjLayerBase*> ordered = InLayerOrder(objects);
+    if (ordered.empty())
+        return;
+    // From the top down, so that the lowest ends lowest.
+    for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
+        if (TDesignerLayer* frame = FrameOf(**it))
+            frame->SendToBack();
+        (*it)->SendToBack();
+    }
     if (TDrawObjectMetaData* meta = FindMetaData(FLayers))
         meta->SendToBack();
     if (OnModified)

@@ -124,10 +124,14 @@ public:
     // ---- object commands
     // From the top down every selected object is freed; a snapshot also when none was.
     void DeleteSelected();
-    // The object to the front, then the grid, then the object's frame.
-    void BringToFront(TDrawObjLayerBase& object);
-    // The object's frame and the object to the back; the meta data stays the lowest layer.
-    void SendToBack(TDrawObjLayerBase& object);
+    // The objects to the front keeping their order among themselves, then the grid, then
+    // their frames; one snapshot.
+    void BringToFront(const std::vector<TDrawObjLayerBase*>& objects);
+    void BringToFront(TDrawObjLayerBase& object) { BringToFront(std::vector { &object }); }
+    // The objects and their frames to the back keeping their order among themselves; the meta
+    // data stays the lowest layer; one snapshot.
+    void SendToBack(const std::vector<TDrawObjLayerBase*>& objects);
+    void SendToBack(TDrawObjLayerBase& object) { SendToBack(std::vector { &object }); }
     // A semio object (not an empty slot) whose frame's centre lies over an empty slot takes
     // the slot's rectangle and angle and comes to the front. True when it did.
     bool SnapIntoEmptySlot(TDesignerLayer& frame);

@@ -183,10 +183,46 @@ void TSemioPageHelper::UpdateWorkspaceSize()
     meta.RePaint();
 }
 
+TBitmap32 TSemioPageHelper::RenderAtScale(double scale)
+{
+    const QSize size = FLayers.ViewBitmapSize().value_or(QSize(FWorkspaceSizeX, FWorkspaceSizeY));
+    const int width = std::max(1, int(std::ceil(size.width() * scale)));
+    const int height = std::max(1, int(std::ceil(size.height() * scale)));
+    TBitmap32 bitmap(width, height, clTransparentWhite32);
+    try {
+        // Each object draws itself at this scale: lines and letters stay sharp.
+        for (int i = 0; i < FLayers.Count(); ++i) {
+            const auto* object = dynamic_cast<const TDrawObjLayerBase*>(&FLayers.Items(i));
+            if (object && object->Visible())
+                object->DrawTo(bitmap, QPointF(0, 0), scale);
+        }
+    } catch (const std::exception&) {
+        bitmap.Clear(clBlack32);
+    }
+    return bitmap;
+}
+
+double PagePrintScale(QSize workspace, const QRectF& target, const TPageDocument& document)
+{
+    if (workspace.width() <= 0 || target.width() <= 0)
+        return 1;
+    const double inches
+        = ConvertUnitsF(target.width(), document.Units(), mmLoMetric, document.PixelsPerInch())
+        / 254.0;
+    double scale = PagePrintPixelsPerInch * inches / workspace.width();
+    // Never coarser than the page's own pixels, never more pixels than the cap.
+    const double pixels = double(workspace.width()) * workspace.height();
+    scale = std::min(scale, std::sqrt(PagePrintMaxPixels / std::max(pixels, 1.0)));
+    return std::max(scale, 1.0);
+}
+
 void TSemioPageHelper::Print(TPageDocument& preview, bool forPreview)
 {
-    // The page's picture goes to the printer as it is painted (no PNG in between).
-    const TBitmap32 bitmap = GetAsBitmap32();
+    const QSize workspace(FWorkspaceSizeX, FWorkspaceSizeY);
+    const QRectF target = PagePictureTarget(workspace, preview);
+    // The objects are drawn at the print resolution, and the picture goes into the document
+    // without lossy compression.
+    const TBitmap32 bitmap = RenderAtScale(PagePrintScale(workspace, target, preview));
     const QImage& picture = bitmap.Image();
     if (picture.isNull())
         return;
@@ -194,7 +230,8 @@ void TSemioPageHelper::Print(TPageDocument& preview, bool forPreview)
         preview.Clear();
     QPainter& painter = preview.BeginPage();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(PagePictureTarget(picture.size(), preview), picture);
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    painter.drawImage(target, picture);
     if (forPreview)
         preview.EndPage();
 }

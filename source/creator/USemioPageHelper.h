@@ -89,6 +89,9 @@ public:
     [[nodiscard]] TBitmap32 GetAsBitmap32();
     // The same as PNG bytes; empty when it could not be made.
     [[nodiscard]] QByteArray GetAsPNG();
+    // The page at scale times its size, every visible drawing object drawing itself at that
+    // scale (no picture is enlarged), on transparent white; opaque black when drawing fails.
+    [[nodiscard]] TBitmap32 RenderAtScale(double scale);
 
     // The page's meta data (made and sent to the back when there is none).
     [[nodiscard]] TDrawObjectMetaData& GetDrawObjectMetaData();
@@ -98,9 +101,10 @@ public:
     // Computes the size, covers it with the meta data and gives the layers that page size.
     void UpdateWorkspaceSize();
 
-    // The rendered page on a new page of the document, centred, shrunk to fit (never
-    // enlarged); with forPreview the document is cleared first and the page ended here,
-    // without it the page stays open for the caller.
+    // The page on a new page of the document, centred, shrunk to fit (never enlarged), its
+    // objects drawn at PagePrintPixelsPerInch and kept without lossy compression; with
+    // forPreview the document is cleared first and the page ended here, without it the page
+    // stays open for the caller.
     void Print(TPageDocument& preview, bool forPreview);
 
     // ---- empty slots and pouring a semiosheet into them ---------------------------------------
@@ -165,6 +169,14 @@ public:
 // The picture of a page on the printed page: centred, at 0.2 mm per picture pixel, shrunk to
 // fit when larger than the page. In the document's units.
 [[nodiscard]] QRectF PagePictureTarget(QSize picture, const TPageDocument& document);
+
+// Printed pages are drawn at this resolution, with at most this many pixels per page.
+inline constexpr double PagePrintPixelsPerInch = 300;
+inline constexpr double PagePrintMaxPixels = 48e6;
+// The scale at which a workspace of that size, printed into target, reaches
+// PagePrintPixelsPerInch (at least 1, within PagePrintMaxPixels).
+[[nodiscard]] double PagePrintScale(
+    QSize workspace, const QRectF& target, const TPageDocument& document);
 
 // The stored picture of a photo item among the sheet's photos; nullptr for other items and
 // for a photo the sheet does not hold.

@@ -11,6 +11,8 @@
 
 #include <QFontInfo>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -161,7 +163,7 @@ TEST_F(IconObjects, TheAngleTurnsOnlyTheGlyph)
     icon.SetAngle(200);
     EXPECT_EQ(icon.Angle(), -160);
     EXPECT_EQ(icon.ControlBtnsAsFloat(), corners);
-    EXPECT_EQ(icon.GetOutline(), icon.GetUnrotatedOutline());
+    EXPECT_NE(icon.GetOutline(), icon.GetUnrotatedOutline());
     EXPECT_GT(Difference(upright, PaintedPage(icon, 100, 100)), 0.01);
     icon.Position(QRectF(0, 0, 100, 100), 270);
     EXPECT_EQ(icon.Angle(), -90);
@@ -235,4 +237,48 @@ TEST_F(IconObjects, PaddingIsBounded)
     icon.SetPadding(60);
     icon.Position(QRectF(0, 0, 100, 100), 0);
     EXPECT_TRUE(AllTransparent(PaintedPage(icon, 100, 100)));
+}
+
+// A turned glyph lies wholly inside the object's picture: the layer's location holds
+// everything the object draws, so nothing is clipped in the creator or in print.
+TEST_F(IconObjects, ATurnedObjectsPictureHoldsItsWholeOutline)
+{
+    struct TCase
+    {
+        const char* Name;
+        int Angle;
+        std::function<TDrawObjLayerBase&(TLayerCollection&)> Make;
+    };
+    const TCase cases[] = {
+        { "bell icon", 30,
+            [](TLayerCollection& c) -> TDrawObjLayerBase& {
+                auto& icon = c.Add<TDrawObjIcon>();
+                icon.SetText(QString(QChar(ExtFontRegistry().GetUnicodeOfName(u"fa-bell"_s))));
+                icon.SetStretch(true);
+                icon.Position(QRectF(150, 150, 200, 80), 0);
+                return icon;
+            } },
+        { "bicycle icon", 15,
+            [](TLayerCollection& c) -> TDrawObjLayerBase& {
+                auto& icon = c.Add<TDrawObjIcon>();
+                icon.SetPadding(0);
+                icon.Position(QRectF(150, 150, 160, 100), 0);
+                return icon;
+            } },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLayerCollection layers;
+        TDrawObjLayerBase& object = c.Make(layers);
+        if (auto* icon = dynamic_cast<TDrawObjIcon*>(&object))
+            icon->SetAngle(c.Angle);
+        object.RePaint();
+        const QRect ink = InkBounds(PaintedPage(object, 700, 700));
+        ASSERT_FALSE(ink.isEmpty());
+        const QRectF picture = object.Location().adjusted(-1, -1, 1, 1);
+        EXPECT_TRUE(picture.contains(QRectF(ink)))
+            << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height()
+            << " picture " << picture.x() << "," << picture.y() << " " << picture.width() << "x"
+            << picture.height();
+    }
 }

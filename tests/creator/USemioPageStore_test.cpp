@@ -4,7 +4,10 @@
 #include "source/creator/USemioPage.h"
 
 #include "platform/base/UException.h"
+#include "source/creator/UDrawObjIcon.h"
 #include "source/creator/UDrawObjShapes.h"
+#include "source/creator/USemioPageHelper.h"
+#include "source/creator/UShippedPageLayouts.h"
 #include "platform/db/FbDatabase.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UDB_Synchronize.h"
@@ -13,6 +16,7 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/package/USemioExportImport.h"
+#include "source/sheets/package/UTemplateImport.h"
 #include "tests/creator/CreatorTestSupport.h"
 #include "tests/db/DBTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
@@ -20,9 +24,12 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -357,4 +364,80 @@ TEST(SemioPageSync, APageArrivesWholeInTheOtherDatabase)
     EXPECT_EQ(read.PrintPNG().size(), QSize(12, 34));
     EXPECT_EQ(read.PrintPNG().pixel(2, 2), 0xFFABCDEFu);
     sheettest::ResetServices();
+}
+
+namespace {
+
+// The template pages of the test's database, as the program's start-up installs them.
+class TTemplatePages : public ITemplatePageStore
+{
+public:
+    explicit TTemplatePages(TSemioSheetDBStore& store)
+        : FStore(store)
+    { }
+    std::optional<TStored> Find(const TSheetBase& page) override
+    {
+        const std::unique_ptr<TSheetBase> stored = FStore.GetPageById(page.ID());
+        const auto* storedPage = dynamic_cast<const IStoredSemioPage*>(stored.get());
+        if (!storedPage)
+            return std::nullopt;
+        return TStored { stored->Version(), storedPage->TemplateVersion() };
+    }
+    void Add(TSheetBase& page) override { (void)FStore.Add(page); }
+    void Update(TSheetBase& page) override { (void)FStore.Update(page); }
+
+private:
+    TSemioSheetDBStore& FStore;
+};
+
+} // namespace
+
+// The shipped bingo layouts, written as the build writes them, are installed into a fresh
+// database once, listed as page templates, and each holds its square of free slots.
+TEST_F(SemioPageStoreTest, TheShippedLayoutsInstallOnceAsBingoTemplates)
+{
+    QTemporaryDir dir;
+    RegisterTestClasses();
+    SetSheetPackagePageFactory(SemioPageFactory());
+    const auto reset = qScopeGuard([] { SetSheetPackagePageFactory({}); });
+    WriteShippedPageLayouts(dir.path());
+    TTemplatePages pages(store);
+    EXPECT_EQ(CheckTemplates(dir.path(), pages, false), 3);
+    EXPECT_EQ(CheckTemplates(dir.path(), pages, false), 0); // already there, same version
+
+    QStringList titles;
+    std::map<QString, TGuoidString> ids;
+    for (const auto& entry : Listed(tvNotZero)) {
+        titles.append(entry.Text);
+        ids[entry.Text] = entry.Object->ID();
+    }
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList { u"Bingo 3 x 3"_s, u"Bingo 4 x 4"_s, u"Bingo 5 x 5"_s }));
+
+    for (const TShippedPageLayout& layout : ShippedPageLayouts()) {
+        SCOPED_TRACE(layout.FileName.toStdString());
+        const QString title = u"Bingo %1 x %1"_s.arg(layout.Side);
+        ASSERT_TRUE(ids.contains(title));
+        std::unique_ptr<TSheetBase> stored = store.GetPageById(ids[title]);
+        auto* page = dynamic_cast<TSemioPage*>(stored.get());
+        ASSERT_NE(page, nullptr);
+        page->CheckFullLoad();
+        EXPECT_EQ(page->PaperType(), int(pA4));
+        EXPECT_EQ(page->GetOrientation(), poPortrait);
+        EXPECT_EQ(page->USERID(), RootGuoid);
+        TSemioPageHelperImage helper;
+        ASSERT_TRUE(helper.LoadSemioPageIntoImage(*page));
+        int rows = 0;
+        int columns = 0;
+        std::vector<int> rowInfo;
+        helper.GetRowAndColCount(rows, columns, rowInfo);
+        EXPECT_EQ(rows, layout.Side);
+        EXPECT_EQ(columns, layout.Side);
+        EXPECT_EQ(rowInfo, std::vector<int>(std::size_t(layout.Side), layout.Side));
+        int titlesOnPage = 0;
+        for (int i = 0; i < helper.Layers().Count(); ++i)
+            titlesOnPage += dynamic_cast<TDrawObjTextTitle*>(&helper.Layers().Items(i)) ? 1 : 0;
+        EXPECT_EQ(titlesOnPage, 1);
+        EXPECT_EQ(page->PrintPNG().size(), QSize(helper.WorkspaceSizeX(), helper.WorkspaceSizeY()));
+    }
 }

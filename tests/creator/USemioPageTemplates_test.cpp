@@ -5,6 +5,7 @@
 
 #include "platform/base/UException.h"
 #include "platform/print/PageDocument.h"
+#include "platform/print/PageOutput.h"
 #include "source/creator/UDrawObjIcon.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
@@ -17,6 +18,7 @@
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "tests/creator/CreatorTestSupport.h"
+#include "tests/platform/print/PdfTools.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +275,28 @@ TEST_F(SemioPageTemplatesTest, ASheetPrintsThroughATemplateOnePagePerRound)
     TPageDocument document;
     PrintSemioSheetThroughPage(*layout, document, *sheet, true);
     EXPECT_EQ(document.PageCount(), 2);
+}
+
+// A page printed into a PDF holds its picture at the print resolution and without lossy
+// compression: lines and letters stay sharp on paper.
+TEST_F(SemioPageTemplatesTest, PrintedPagesAreSharpAndLosslessInAPdf)
+{
+    if (!pdftools::Available())
+        GTEST_SKIP() << "poppler-utils are missing";
+    const auto layout = TemplatePage(3, 2);
+    const auto sheet = TextSheet(6);
+    TPageDocument document;
+    PrintSemioSheetThroughPage(*layout, document, *sheet, true);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"page.pdf"_s);
+    SaveAsPDF(document, file);
+    const QList<pdftools::TImage> images = pdftools::Images(file);
+    ASSERT_FALSE(images.isEmpty());
+    for (const pdftools::TImage& image : images) {
+        EXPECT_GE(image.XPpi, 295) << image.Width;
+        EXPECT_GE(image.YPpi, 295) << image.Height;
+        EXPECT_NE(image.Encoding, u"jpeg"_s);
+    }
 }
 
 TEST_F(SemioPageTemplatesTest, ALayoutTemplateReadsThePagesSlotsAndPaper)

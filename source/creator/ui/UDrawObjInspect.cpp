@@ -729,11 +729,18 @@ QVariant TDrawObjInspectModel::data(const QModelIndex& index, int role) const
             return GetPropertyDisplayName(row.PropName);
         return {};
     }
+    const bool boolean = IsBooleanRow(row);
     switch (role) {
     case Qt::DisplayRole:
-        // A colour list shows its swatches only.
+        // Colours show their swatches only, yes-or-no values their check box.
+        if (boolean || row.Kind == TItemKind::ikColor32)
+            return {};
         return row.Kind == TItemKind::ikColor32Array && !row.PropValue.isEmpty() ? QVariant()
                                                                                  : row.PropValue;
+    case Qt::CheckStateRole:
+        if (!boolean)
+            return {};
+        return BooleanValue(row) ? Qt::Checked : Qt::Unchecked;
     case Qt::EditRole:
         return row.PropValue;
     case Qt::DecorationRole:
@@ -755,10 +762,41 @@ QVariant TDrawObjInspectModel::data(const QModelIndex& index, int role) const
 
 bool TDrawObjInspectModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid()
-        || index.column() != TObjInspectorBase::ValueColumn)
+    if (!index.isValid() || index.column() != TObjInspectorBase::ValueColumn)
         return false;
-    return ChangeValue(int(index.internalId()), value.toString());
+    const int rowIndex = int(index.internalId());
+    if (role == Qt::CheckStateRole) {
+        const TInspectorRow& row = FRows[std::size_t(rowIndex)];
+        if (!IsBooleanRow(row))
+            return false;
+        return ChangeValue(rowIndex, BooleanText(row, value.toInt() == Qt::Checked));
+    }
+    if (role != Qt::EditRole)
+        return false;
+    return ChangeValue(rowIndex, value.toString());
+}
+
+bool TDrawObjInspectModel::IsBooleanRow(const TInspectorRow& row)
+{
+    if (row.Kind == TItemKind::ikPseudoSet)
+        return true;
+    return row.Prop && row.Prop->Kind == TPropertyKind::pkEnumeration
+        && row.Prop->Type == &BooleanTypeInfo() && row.EditType != TEditorType::etReadOnly;
+}
+
+bool TDrawObjInspectModel::BooleanValue(const TInspectorRow& row)
+{
+    if (row.Kind == TItemKind::ikPseudoSet)
+        return (row.Prop->GetOrdinal(*row.ItemObject) >> row.Bit) & 1;
+    return row.Prop->GetOrdinal(*row.ItemObject) != 0;
+}
+
+QString TDrawObjInspectModel::BooleanText(const TInspectorRow& row, bool value)
+{
+    // The text the row shows for the value, as typing it would give.
+    if (row.Kind == TItemKind::ikPseudoSet)
+        return value ? _("True") : _("False");
+    return GetEnumDisplayName(row.Prop->Type->Name(), row.Prop->Type->MemberName(value ? 1 : 0));
 }
 
 Qt::ItemFlags TDrawObjInspectModel::flags(const QModelIndex& index) const
@@ -766,8 +804,12 @@ Qt::ItemFlags TDrawObjInspectModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == TObjInspectorBase::ValueColumn
-        && FRows[std::size_t(index.internalId())].EditType != TEditorType::etReadOnly)
+    const TInspectorRow& row = FRows[std::size_t(index.internalId())];
+    if (index.column() != TObjInspectorBase::ValueColumn)
+        return flags;
+    if (IsBooleanRow(row))
+        flags |= Qt::ItemIsUserCheckable;
+    else if (row.EditType != TEditorType::etReadOnly)
         flags |= Qt::ItemIsEditable;
     return flags;
 }

@@ -118,6 +118,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // Yes-or-no rows (Boolean properties, set members) show and take a check box.
+    [[nodiscard]] static bool IsBooleanRow(const TInspectorRow& row);
+    [[nodiscard]] static bool BooleanValue(const TInspectorRow& row);
+    [[nodiscard]] static QString BooleanText(const TInspectorRow& row, bool value);
+
     void ObserverUpdate(ISubject& subject) override;
     void AddObjectProperties(TPublishedObject& object, int level, int parent);
     void AddRow(TInspectorRow row);

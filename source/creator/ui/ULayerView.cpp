@@ -71,8 +71,34 @@ void TLayerView::ShowCursorOf(const TCustomLayer* layer)
         setCursor(shape);
 }
 
+void TLayerView::EndMouse()
+{
+    if (!FHeld)
+        return;
+    Qt::MouseButton button = Qt::NoButton;
+    for (const Qt::MouseButton held : { Qt::RightButton, Qt::LeftButton, Qt::MiddleButton })
+        if (FHeld.testFlag(held)) {
+            button = held;
+            break;
+        }
+    FHeld = {};
+    const TLayerMouseEvent e { FLastPos, button, Qt::NoButton, FLastModifiers };
+    TCustomLayer* layer = FLayers.MouseUp(e);
+    ShowCursorOf(FLayers.FindMouseLayerAtPos(e.Pos));
+    if (OnMouseUp)
+        OnMouseUp(e, layer);
+}
+
+void TLayerView::Remember(const QMouseEvent& event)
+{
+    FHeld = event.buttons();
+    FLastPos = event.position();
+    FLastModifiers = event.modifiers();
+}
+
 void TLayerView::mousePressEvent(QMouseEvent* event)
 {
+    Remember(*event);
     const TLayerMouseEvent e = LayerEvent(*event);
     TCustomLayer* layer = FLayers.MouseDown(e);
     ShowCursorOf(layer);
@@ -82,6 +108,7 @@ void TLayerView::mousePressEvent(QMouseEvent* event)
 
 void TLayerView::mouseMoveEvent(QMouseEvent* event)
 {
+    Remember(*event);
     const TLayerMouseEvent e = LayerEvent(*event);
     TCustomLayer* layer = FLayers.MouseMove(e);
     ShowCursorOf(layer);
@@ -91,6 +118,7 @@ void TLayerView::mouseMoveEvent(QMouseEvent* event)
 
 void TLayerView::mouseReleaseEvent(QMouseEvent* event)
 {
+    Remember(*event);
     const TLayerMouseEvent e = LayerEvent(*event);
     TCustomLayer* layer = FLayers.MouseUp(e);
     ShowCursorOf(FLayers.FindMouseLayerAtPos(e.Pos));

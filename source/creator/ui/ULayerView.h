@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QMouseEvent;
 class QTimer;
 
 class TLayerView : public QWidget
@@ -32,6 +33,11 @@ public:
     // Runs the pass before painting now (the view does it by itself after every change).
     void PrepareToPaint();
 
+    // Ends what a held button started (a drag a pop-up menu interrupts, which takes the
+    // release): the layer holding the mouse and OnMouseUp get a release where the pointer was
+    // last seen. Nothing happens while no button is held.
+    void EndMouse();
+
     // Every mouse event, after the layer that holds the mouse (or nullptr) had it.
     std::function<void(const TLayerMouseEvent& event, TCustomLayer* layer)> OnMouseDown;
     std::function<void(const TLayerMouseEvent& event, TCustomLayer* layer)> OnMouseMove;
@@ -46,8 +52,13 @@ protected:
 private:
     void LayersChanged();
     void ShowCursorOf(const TCustomLayer* layer);
+    void Remember(const QMouseEvent& event);
 
     TLayerCollection FLayers;
     QTimer* FPrepareTimer = nullptr;
     QColor FBackground;
+    // The held buttons and the pointer as the last mouse event left them.
+    Qt::MouseButtons FHeld;
+    QPointF FLastPos;
+    Qt::KeyboardModifiers FLastModifiers;
 };

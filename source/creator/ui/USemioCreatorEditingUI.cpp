@@ -8,6 +8,7 @@
 #include "source/creator/ui/ULayerView.h"
 #include "source/creator/ui/USemioCreatorSemiosUI.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
+#include "source/foundation/ui/UUndoRedoKeys.h"
 #include "source/sheets/ui/controls/UColorBoxColors.h"
 #include "source/symbols/UCustomSemios.h"
 
@@ -22,6 +23,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -29,10 +31,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -96,6 +100,38 @@ TSemioCreatorSidePanel::TSemioCreatorSidePanel(TfrmSemioCreatorWorkSpace& window
     backgroundLayout->addWidget(chkTransparent);
     layout->addWidget(background);
 
+    grpCategories = new QGroupBox(_("Categories"), this);
+    grpCategories->setObjectName(u"grpCategories"_s);
+    auto* categoriesLayout = new QHBoxLayout(grpCategories);
+    lbCategories = new QListWidget(grpCategories);
+    lbCategories->setObjectName(u"lbCategories"_s);
+    lbCategories->setMaximumHeight(90);
+    auto* categoryButtons = new QVBoxLayout;
+    btnCategoryAdd = new QPushButton(u"+"_s, grpCategories);
+    btnCategoryAdd->setObjectName(u"btnCategoryAdd"_s);
+    btnCategoryDelete = new QPushButton(u"-"_s, grpCategories);
+    btnCategoryDelete->setObjectName(u"btnCategoryDelete"_s);
+    for (QPushButton* button : { btnCategoryAdd, btnCategoryDelete }) {
+        button->setFixedWidth(30);
+        categoryButtons->addWidget(button);
+    }
+    categoryButtons->addStretch(1);
+    categoriesLayout->addWidget(lbCategories, 1);
+    categoriesLayout->addLayout(categoryButtons);
+    layout->addWidget(grpCategories);
+    connect(btnCategoryAdd, &QPushButton::clicked, this, &TSemioCreatorSidePanel::AddCategories);
+    connect(
+        btnCategoryDelete, &QPushButton::clicked, this, &TSemioCreatorSidePanel::DeleteCategory);
+
+    grpTemplateInfo = new QGroupBox(_("Template Info"), this);
+    grpTemplateInfo->setObjectName(u"grpTemplateInfo"_s);
+    auto* templateForm = new QFormLayout(grpTemplateInfo);
+    edtTemplateVersion = new QSpinBox(grpTemplateInfo);
+    edtTemplateVersion->setObjectName(u"edtTemplateVersion"_s);
+    edtTemplateVersion->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    templateForm->addRow(_("Template Version"), edtTemplateVersion);
+    layout->addWidget(grpTemplateInfo);
+
     imgPreview = new QLabel(this);
     imgPreview->setFixedSize(PreviewSide, PreviewSide);
     layout->addWidget(imgPreview);
@@ -103,6 +139,12 @@ TSemioCreatorSidePanel::TSemioCreatorSidePanel(TfrmSemioCreatorWorkSpace& window
 
     FPreview = std::make_unique<TPacedRendering>(*this, [this] { RenderPreview(); });
 
+    connect(edtTemplateVersion, &QSpinBox::valueChanged, this, [this](int value) {
+        if (FFormLoading || value == FWindow.TemplateVersion())
+            return;
+        FWindow.SetTemplateVersion(value);
+        FWindow.MarkChanged();
+    });
     connect(cmbPaperType, &QComboBox::activated, this, [this](int row) {
         if (!FFormLoading)
             ChoosePaper(TPaperType(cmbPaperType->itemData(row).toInt()));
@@ -164,8 +206,52 @@ void TSemioCreatorSidePanel::ShowSettings()
     TColorBoxColors::SelectColor(
         *cmbBackground, TColor32 { Raw(meta.BackgroundColor32()) | 0xFF000000u });
     chkTransparent->setChecked(Raw(meta.BackgroundColor32()) < 0x01000000u);
+    grpCategories->setVisible(FWindow.CustomSemio() != nullptr);
+    QStringList categories;
+    TCustomSemio::CategoriesToList(categories, meta.DisplayCategories());
+    lbCategories->clear();
+    lbCategories->addItems(categories);
+    const auto& allowLayouts = SemioCreatorWindowServices().AllowEditingPageLayouts;
+    grpTemplateInfo->setVisible(FWindow.SemioPage() && allowLayouts && allowLayouts());
+    edtTemplateVersion->setValue(FWindow.TemplateVersion());
     FFormLoading = false;
     RecreateGridLayer();
+}
+
+void TSemioCreatorSidePanel::AddCategories()
+{
+    const auto& choose = SemioCreatorWindowServices().ChooseCategories;
+    QString chosen;
+    if (!choose || !choose(chosen))
+        return;
+    QStringList categories;
+    for (int i = 0; i < lbCategories->count(); ++i)
+        categories.append(lbCategories->item(i)->text());
+    const qsizetype before = categories.size();
+    for (const QString& part : chosen.split(u','))
+        if (const QString name = part.trimmed(); !name.isEmpty() && !categories.contains(name))
+            categories.append(name);
+    if (categories.size() != before)
+        CategoriesChanged(categories);
+}
+
+void TSemioCreatorSidePanel::DeleteCategory()
+{
+    const int row = lbCategories->currentRow();
+    if (row < 0)
+        return;
+    QStringList categories;
+    for (int i = 0; i < lbCategories->count(); ++i)
+        if (i != row)
+            categories.append(lbCategories->item(i)->text());
+    CategoriesChanged(categories);
+}
+
+void TSemioCreatorSidePanel::CategoriesChanged(const QStringList& categories)
+{
+    MetaData(FWindow).SetDisplayCategories(TCustomSemio::CategoriesToString(categories));
+    ShowSettings();
+    FWindow.TakeSnapshot();
 }
 
 void TSemioCreatorSidePanel::showEvent(QShowEvent* event)
@@ -332,9 +418,11 @@ TSemioCreatorEditingUI::TSemioCreatorEditingUI(TfrmSemioCreatorWorkSpace& window
     QMenu& popup = FWindow.PopupMenu();
     QMenu& actions = FWindow.ActionMenu();
     popup.addSeparator();
-    FUndo = AddCommand("actUndo", _("Undo"), QKeySequence(u"Ctrl+Z"_s), nullptr);
+    // The keys reach the window's history wherever the focus is inside the window.
+    InstallUndoRedoKeys(FWindow, FWindow);
+    FUndo = AddCommand("actUndo", _("Undo"), TUndoRedoKeys::UndoKeys(), nullptr);
     connect(FUndo, &QAction::triggered, this, [this] { FWindow.Undo(); });
-    FRedo = AddCommand("actRedo", _("Redo"), QKeySequence(u"Ctrl+R"_s), nullptr);
+    FRedo = AddCommand("actRedo", _("Redo"), TUndoRedoKeys::RedoKeys(), nullptr);
     connect(FRedo, &QAction::triggered, this, [this] { FWindow.Redo(); });
     popup.addSeparator();
     actions.addSeparator();
@@ -377,13 +465,19 @@ QAction* TSemioCreatorEditingUI::AddCommand(const char* name, const QString& cap
     auto* action = new QAction(caption, &FWindow);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(keys);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // Undo and redo answer in the whole window; the keys of the object commands act on the
+    // drawing only while the workspace has the focus (Delete in a list deletes no object).
+    const bool wholeWindow = keys == TUndoRedoKeys::UndoKeys() || keys == TUndoRedoKeys::RedoKeys();
+    action->setShortcutContext(wholeWindow ? Qt::WidgetWithChildrenShortcut : Qt::WidgetShortcut);
     if (command)
         connect(action, &QAction::triggered, this, [this, command] {
             if (FWindow.DesignMode() != dmReadOnly)
                 (this->*command)();
         });
-    FWindow.addAction(action);
+    if (wholeWindow)
+        FWindow.addAction(action);
+    else
+        FWindow.View().addAction(action);
     FWindow.PopupMenu().addAction(action);
     FWindow.ActionMenu().addAction(action);
     return action;
@@ -398,12 +492,6 @@ void TSemioCreatorEditingUI::UpdateCommands()
     FPaste->setEnabled(data && ObjectsStoreTextOf(*data).has_value());
     FUndo->setEnabled(FWindow.CanUndo());
     FRedo->setEnabled(FWindow.CanRedo());
-}
-
-TDrawObjLayerBase* TSemioCreatorEditingUI::LastDrawObj() const
-{
-    const std::vector<TDrawObjLayerBase*> selection = FEditing->GetSelection();
-    return selection.empty() ? nullptr : selection.front();
 }
 
 void TSemioCreatorEditingUI::CopyObjects()
@@ -468,15 +556,13 @@ void TSemioCreatorEditingUI::SelectAll()
 
 void TSemioCreatorEditingUI::BringToFront()
 {
-    if (TDrawObjLayerBase* object = LastDrawObj())
-        FEditing->BringToFront(*object);
+    FEditing->BringToFront(FEditing->GetSelection());
     FWindow.View().update();
 }
 
 void TSemioCreatorEditingUI::SendToBack()
 {
-    if (TDrawObjLayerBase* object = LastDrawObj())
-        FEditing->SendToBack(*object);
+    FEditing->SendToBack(FEditing->GetSelection());
     FWindow.View().update();
 }
 

@@ -20,6 +20,10 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
 class QLabel;
 class QLineEdit;
 class TfrmSemioCreatorWorkSpace;
@@ -57,12 +61,25 @@ public:
     QComboBox* cmbBackground = nullptr;
     QCheckBox* chkTransparent = nullptr;
     QLabel* imgPreview = nullptr;
+    // "Template Info": the page's template version (pages only, while page layouts may be
+    // edited); a page with a version above 0 can be saved as a page layout.
+    QGroupBox* grpTemplateInfo = nullptr;
+    QSpinBox* edtTemplateVersion = nullptr;
+    // "Categories" (custom semios only): "+" adds the picked names that are not listed yet,
+    // "-" removes the selected one; each change is an undo step.
+    QGroupBox* grpCategories = nullptr;
+    QListWidget* lbCategories = nullptr;
+    QPushButton* btnCategoryAdd = nullptr;
+    QPushButton* btnCategoryDelete = nullptr;
+    void AddCategories();
+    void DeleteCategory();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void BackgroundChanged();
+    void CategoriesChanged(const QStringList& categories);
     void RenderPreview();
 
     TfrmSemioCreatorWorkSpace& FWindow;
@@ -94,7 +111,6 @@ private:
     QAction* AddCommand(const char* name, const QString& caption, const QKeySequence& keys,
         void (TSemioCreatorEditingUI::*command)());
     void UpdateCommands();
-    [[nodiscard]] TDrawObjLayerBase* LastDrawObj() const;
 
     TfrmSemioCreatorWorkSpace& FWindow;
     std::unique_ptr<TSemioCreatorEditing> FEditing;

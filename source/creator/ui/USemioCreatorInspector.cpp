@@ -80,13 +80,14 @@ TObjInspectorDO& InstallCreatorInspector(TfrmSemioCreatorWorkSpace& window)
     inspector->Model().Services.RecordId = [&window] { return RecordIdOf(window); };
     new TInspectorLink(window, *inspector);
 
-    // The inspector shows the last selected object; chained after what was installed before.
+    // The inspector shows the selected object when exactly one is selected, else nothing;
+    // chained after what was installed before.
     std::function<void()> previous = window.OnSelectionChanged;
     window.OnSelectionChanged = [&window, inspector, previous] {
         if (previous)
             previous();
         const std::vector<TDrawObjLayerBase*> selected = window.SelectedObjects();
-        inspector->SetObject(selected.empty() ? nullptr : selected.back());
+        inspector->SetObject(selected.size() == 1 ? selected.front() : nullptr);
     };
     return *inspector;
 }

@@ -16,11 +16,13 @@
 #include "source/db/UOrdanixGlobals.h"
 #include "source/db/USettings.h"
 #include "source/foundation/UDelphi.h"
+#include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/symbols/UCustomSemios.h"
 #include "source/symbols/UKeywords.h"
 #include "source/symbols/USemios.h"
+#include "source/symbols/ui/UKeywordsDialogs.h"
 #include "source/symbols/ui/UfrmManageCustomSemios.h"
 #include "source/symbols/ui/USemioListCommands.h"
 
@@ -28,7 +30,75 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
+
+TCreatorFileFolders::TCreatorFileFolders() = default;
+
+QString TCreatorFileFolders::InitialFolder(
+    const QString& kind, QStandardPaths::StandardLocation standard) const
+{
+    const QString last = FFolders.value(kind);
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString folder = QStandardPaths::writableLocation(standard);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    return QDir::homePath();
+}
+
+void TCreatorFileFolders::Remember(const QString& kind, const QString& chosenFile)
+{
+    if (!chosenFile.isEmpty())
+        FFolders.insert(kind, QFileInfo(chosenFile).absolutePath());
+}
+
+namespace {
+
+// The chosen file with the extension when it has none. The dialog asked about replacing the
+// name as typed; a file of the longer name is replaced only after asking too (No: nothing).
+QString WithExtension(const QString& chosen, const QString& extension)
+{
+    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
+        return chosen;
+    const QString file = chosen + u'.' + extension;
+    if (QFileInfo::exists(file)
+        && !AskYesNo(Delphi::Format(_("%s already exists.\nDo you want to replace it?"),
+            { QDir::toNativeSeparators(file) })))
+        return {};
+    return file;
+}
+
+} // namespace
+
+QString RunCreatorFileDialog(TCreatorFileFolders& folders, const TCreatorFileDialog& request)
+{
+    // Pictures of every kind share their folder, and so do drawing files.
+    const QString kind
+        = request.Standard == QStandardPaths::PicturesLocation ? u"pictures"_s : u"drawings"_s;
+    QFileDialog dialog(request.Owner, request.Caption);
+    dialog.setObjectName(request.Save ? u"SaveDialogCreator"_s : u"OpenDialogCreator"_s);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(request.Filter);
+    if (!request.Extension.isEmpty())
+        dialog.setDefaultSuffix(request.Extension);
+    dialog.setDirectory(folders.InitialFolder(kind, request.Standard));
+    if (!request.Proposed.isEmpty())
+        dialog.selectFile(request.Proposed
+            + (request.Extension.isEmpty() ? QString() : u'.' + request.Extension));
+    if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    QString file = dialog.selectedFiles().constFirst();
+    if (request.Save && !request.Extension.isEmpty())
+        file = WithExtension(file, request.Extension);
+    if (file.isEmpty())
+        return {};
+    folders.Remember(kind, file);
+    return file;
+}
 
 namespace {
 
@@ -196,45 +266,34 @@ TfrmSemioCreatorWorkSpace& NewCustomSemioFromBitmap(
     return window;
 }
 
-namespace {
-
-// The chosen file with the extension when it has none. The dialog asked about replacing the
-// name as typed; a file of the longer name is replaced only after asking too (No: nothing).
-QString WithExtension(const QString& chosen, const QString& extension)
-{
-    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
-        return chosen;
-    const QString file = chosen + u'.' + extension;
-    if (QFileInfo::exists(file)
-        && !AskYesNo(Delphi::Format(_("%s already exists.\nDo you want to replace it?"),
-            { QDir::toNativeSeparators(file) })))
-        return {};
-    return file;
-}
-
-} // namespace
-
 void InstallSemioCreatorDialogs()
 {
     TSemioCreatorWindowServices& s = SemioCreatorWindowServices();
     s.ShowMessage = [](const QString& text) { ShowMessageDlg(text, mtInformation, { mbOK }, 0); };
-    s.ChoosePictureFile = [](QWidget* owner) {
-        return QFileDialog::getOpenFileName(owner, _("Open Picture"), QString(),
-            _("Pictures") + u" (*.png *.jpg *.jpeg *.bmp *.gif *.svg *.wmf *.emf)"_s);
+    // The dialogs start where the user chose the last file of their kind, at first in the
+    // pictures folder (pictures) or the documents folder (drawings).
+    auto folders = std::make_shared<TCreatorFileFolders>();
+    s.ChoosePictureFile = [folders](QWidget* owner) {
+        return RunCreatorFileDialog(*folders,
+            { owner, _("Open Picture"),
+                _("Pictures") + u" (*.png *.jpg *.jpeg *.bmp *.gif *.svg *.wmf *.emf)"_s, QString(),
+                QString(), QStandardPaths::PicturesLocation, false });
     };
     const QString drawingFilter = _("Ordanix Image Files (*.oximage)");
-    s.ChooseExportFile = [drawingFilter](QWidget* owner, const QString& proposed) {
-        return WithExtension(QFileDialog::getSaveFileName(
-                                 owner, _("Export..."), proposed + u".oximage"_s, drawingFilter),
-            u"oximage"_s);
+    s.ChooseExportFile = [folders, drawingFilter](QWidget* owner, const QString& proposed) {
+        return RunCreatorFileDialog(*folders,
+            { owner, _("Export..."), drawingFilter, u"oximage"_s, proposed,
+                QStandardPaths::DocumentsLocation, true });
     };
-    s.ChooseImportFile = [drawingFilter](QWidget* owner) {
-        return QFileDialog::getOpenFileName(owner, _("Import..."), QString(), drawingFilter);
+    s.ChooseImportFile = [folders, drawingFilter](QWidget* owner) {
+        return RunCreatorFileDialog(*folders,
+            { owner, _("Import..."), drawingFilter, u"oximage"_s, QString(),
+                QStandardPaths::DocumentsLocation, false });
     };
-    s.ChoosePNGFile = [](QWidget* owner, const QString& proposed) {
-        return WithExtension(QFileDialog::getSaveFileName(owner, _("Save As Semio..."),
-                                 proposed + u".png"_s, _("Portable Network Graphics (*.png)")),
-            u"png"_s);
+    s.ChoosePNGFile = [folders](QWidget* owner, const QString& proposed) {
+        return RunCreatorFileDialog(*folders,
+            { owner, _("Save As Semio..."), _("Portable Network Graphics (*.png)"), u"png"_s,
+                proposed, QStandardPaths::PicturesLocation, true });
     };
     s.ReadDefaults = [](TWorkspaceType type) {
         TSettings& settings = SettingsInstance();
@@ -249,5 +308,7 @@ void InstallSemioCreatorDialogs()
             settings.SetSemioPageDefaults(text);
     };
     s.DefaultProportionalSizing = [] { return SettingsInstance().GetDefaultProportionalSizing(); };
+    s.AllowEditingPageLayouts = [] { return SettingsInstance().GetAllowEditingPageLayouts(); };
+    s.ChooseCategories = [](QString& categories) { return SelectKeyword(stMulti, categories); };
     InstallCreatorObjectDialogs();
 }

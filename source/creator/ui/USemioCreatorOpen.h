@@ -9,6 +9,8 @@
 
 #include "platform/graphics/Bitmap32.h"
 
+#include <QHash>
+#include <QStandardPaths>
 #include <QString>
 
 #include <cstdint>
@@ -56,3 +58,36 @@ TfrmSemioCreatorWorkSpace& NewCustomSemioFromBitmap(
 // The program's dialogs, messages and settings behind SemioCreatorWindowServices() (file
 // dialogs, the message box, the default look of new objects in the program settings).
 void InstallSemioCreatorDialogs();
+
+// The folders the creator's file dialogs start in: the folder of the last file chosen for that
+// kind in this run, else the user's standard folder for it, else the home folder.
+class TCreatorFileFolders
+{
+public:
+    TCreatorFileFolders();
+    [[nodiscard]] QString InitialFolder(
+        const QString& kind, QStandardPaths::StandardLocation standard) const;
+    void Remember(const QString& kind, const QString& chosenFile);
+
+private:
+    QHash<QString, QString> FFolders;
+};
+
+struct TCreatorFileDialog
+{
+    QWidget* Owner = nullptr;
+    QString Caption;
+    QString Filter;
+    // The extension a saved file gets when the user typed none (without the dot).
+    QString Extension;
+    // The proposed file name without extension (save dialogs).
+    QString Proposed;
+    // Where the kind of file starts: pictures, or documents for drawings.
+    QStandardPaths::StandardLocation Standard = QStandardPaths::DocumentsLocation;
+    bool Save = false;
+};
+
+// A file dialog of the creator through the dialog runner: the chosen file, empty when
+// cancelled; the folder is remembered for the kind.
+[[nodiscard]] QString RunCreatorFileDialog(
+    TCreatorFileFolders& folders, const TCreatorFileDialog& request);

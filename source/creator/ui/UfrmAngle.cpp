@@ -1,5 +1,7 @@
 #include "source/creator/ui/UfrmAngle.h"
 
+#include "source/foundation/ui/UUtilsWindows.h"
+
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/ui/UDialogRunner.h"
 
@@ -141,6 +143,7 @@ bool TfrmChangeValue::Run(TfrmChangeValue& dialog, QWidget* owner, QPoint screen
     const QRect ownerRect
         = owner ? owner->window()->frameGeometry() : QRect(screenPos, dialog.size());
     dialog.move(Placement(ownerRect, screenPos, dialog.frameGeometry().size()));
+    KeepInsideScreen(dialog);
     const bool ok = ExecDialog(dialog) == QDialog::Accepted;
     if (ok) {
         dialog.Report(); // a report still waiting is made now, not after the dialog is gone

@@ -3,6 +3,7 @@
 #include "source/creator/UDrawObjLayers.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UUtilsWindows.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
 
 #include "platform/i18n/Gettext.h"
@@ -10,9 +11,12 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +25,32 @@ namespace {
 
 constexpr QSize PreviewSize(280, 240);
 constexpr int PreviewInset = 40;
+
+// The frames' column: as high as the frames up to MaxFramesHeight, then a vertical scroll
+// bar; never a horizontal one.
+class TFramesArea : public QScrollArea
+{
+public:
+    explicit TFramesArea(QWidget* parent)
+        : QScrollArea(parent)
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        return { content.width() + verticalScrollBar()->sizeHint().width(),
+            std::min(content.height(), TfrmDrawObjBase::MaxFramesHeight) };
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override
+    {
+        const QSize content = widget() ? widget()->minimumSizeHint() : QSize();
+        return { content.width() + verticalScrollBar()->sizeHint().width(),
+            std::min(content.height(), TfrmDrawObjBase::MaxFramesHeight) };
+    }
+};
 
 } // namespace
 
@@ -33,8 +63,14 @@ TfrmDrawObjBase::TfrmDrawObjBase(QWidget* parent)
     auto* main = new QVBoxLayout(this);
     auto* body = new QHBoxLayout;
     main->addLayout(body, 1);
-    FFramesLayout = new QVBoxLayout;
-    body->addLayout(FFramesLayout);
+    // The frames scroll when they are higher than a small screen allows.
+    auto* framesArea = new TFramesArea(this);
+    framesArea->setObjectName(u"sbFrames"_s);
+    auto* frames = new QWidget(framesArea);
+    FFramesLayout = new QVBoxLayout(frames);
+    FFramesLayout->setContentsMargins(0, 0, 0, 0);
+    framesArea->setWidget(frames);
+    body->addWidget(framesArea, 1);
     FView = new TLayerView(this);
     FView->setObjectName(u"imgPreview"_s);
     FView->setFixedSize(PreviewSize);
@@ -56,9 +92,15 @@ TfrmDrawObjBase::TfrmDrawObjBase(QWidget* parent)
 
 TfrmDrawObjBase::~TfrmDrawObjBase() = default;
 
+void TfrmDrawObjBase::showEvent(QShowEvent* event)
+{
+    KeepInsideScreen(*this);
+    QDialog::showEvent(event);
+}
+
 void TfrmDrawObjBase::AddFrameWidget(TFrameDrawObj* frame)
 {
-    frame->setParent(this);
+    frame->setParent(FFramesLayout->parentWidget());
     frame->OnObjectChange = [this] { PreviewChanged(); };
     FFrames.push_back(frame);
     FFramesLayout->addWidget(frame);

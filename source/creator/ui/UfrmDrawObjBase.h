@@ -42,8 +42,12 @@ public:
     [[nodiscard]] QRectF PreviewRect() const;
 
     QPushButton* btnActions = nullptr;
+    // The frames' column scrolls beyond this height, so that every dialog fits a 1366 x 768
+    // screen.
+    static constexpr int MaxFramesHeight = 560;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     // Adds a frame under the last one; the dialog owns it and follows its changes.
     template <typename T> T* AddFrame(T* frame)
     {

@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -108,8 +110,9 @@ constexpr int ClickObjectSide = 100;
 constexpr int ButtonSide = 44;
 constexpr int ButtonPicture = 40;
 
-// The picture of an add action's button: a sample object of its class on white.
-QIcon AddActionIcon(TAddAction action)
+// The picture of an add action's button: a sample object of its class on white, in the look
+// new objects get.
+QIcon AddActionIcon(TAddAction action, const TSemioCreatorDefaultValues& defaults)
 {
     TLayerCollection layers;
     TBitmap32 picture(ButtonPicture, ButtonPicture, clWhite32);
@@ -148,9 +151,11 @@ QIcon AddActionIcon(TAddAction action)
     }
     TDrawObjLayerBase* object = CreateObjectOfAction(layers, request);
     if (object) {
-        if (action != TAddAction::Line && action != TAddAction::Bezier
-            && request.Action != TAddAction::PlainText)
-            object->SetFillColors(TArrayOfColor32 { DefaultNewObjectFill });
+        if (request.Action != TAddAction::PlainText && action != TAddAction::Icon) {
+            ApplyDefaultLook(*object, action, defaults);
+            // The border as it looks on the page: the sample is a fifth of a new object.
+            object->SetBorderWidth(std::min(object->BorderWidth(), 2.0));
+        }
         if (auto* band = dynamic_cast<TDrawObjWideBezier*>(object)) {
             band->SetFillWidth(6);
             band->SetBorderWidth(12);
@@ -295,7 +300,11 @@ TfrmSemioCreatorWorkSpace::TfrmSemioCreatorWorkSpace(QWidget* parent)
     FView = new TLayerView;
     FView->setObjectName(u"Image"_s);
     FView->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A click gives the workspace the focus: the object commands' keys act only there.
+    FView->setFocusPolicy(Qt::StrongFocus);
     FScroll->setWidget(FView);
+    // "Full page" and "Page width" follow the size of the view.
+    FScroll->installEventFilter(this);
     body->addWidget(FScroll, 1);
     FPanelToggle = new QToolButton(this);
     FPanelToggle->setObjectName(u"lblShowPanel"_s);
@@ -325,6 +334,9 @@ TfrmSemioCreatorWorkSpace::TfrmSemioCreatorWorkSpace(QWidget* parent)
     toolbarArea->setWidget(FToolbar);
     connect(FView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         FPopUpPos = ToWorkspace(at);
+        // The menu takes the release of the button that opened it: what the press started
+        // (an object following the pointer) ends here.
+        FView->EndMouse();
         FPopupMenu->popup(FView->mapToGlobal(at));
     });
 
@@ -392,11 +404,13 @@ void TfrmSemioCreatorWorkSpace::BuildToolbar()
     second->addWidget(new QLabel(_("Zoom"), FToolbar));
     cbZoom = new QComboBox(FToolbar);
     cbZoom->setObjectName(u"cbZoom"_s);
-    for (const int percent : { 25, 50, 75, 100, 150, 200, 400 })
-        cbZoom->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
-    cbZoom->setCurrentIndex(3);
+    cbZoom->addItem(_("Full page"), ZoomFullPage);
+    cbZoom->addItem(_("Page width"), ZoomPageWidth);
+    for (const int percent : { 25, 50, 75, 100, 125, 150, 200 })
+        cbZoom->addItem(QStringLiteral("%1%").arg(percent), percent);
+    cbZoom->setCurrentIndex(cbZoom->findData(100));
     connect(cbZoom, &QComboBox::activated, this,
-        [this](int index) { SetZoom(cbZoom->itemData(index).toDouble()); });
+        [this](int index) { SetZoomChoice(cbZoom->itemData(index).toInt()); });
     second->addWidget(cbZoom);
 
     second->addWidget(new QLabel(_("Name"), FToolbar));
@@ -453,7 +467,7 @@ void TfrmSemioCreatorWorkSpace::BuildMenus()
         auto* action = new QAction(_(AddActionInfo(add).Caption), this);
         action->setObjectName(QString::fromLatin1(AddActionInfo(add).Name));
         action->setToolTip(action->text());
-        action->setIcon(AddActionIcon(add));
+        action->setIcon(AddActionIcon(add, *FDefaultValues));
         connect(action, &QAction::triggered, this, [this, add] {
             if (FDesignMode == dmInsertObject && FPendingAction == add)
                 return;
@@ -510,6 +524,10 @@ void TfrmSemioCreatorWorkSpace::WorkspaceSizeChanged()
 {
     FHelper->UpdateWorkspaceSize();
     const QSize workspace(FHelper->WorkspaceSizeX(), FHelper->WorkspaceSizeY());
+    // A fitted zoom follows the new paper.
+    if (FZoomChoice < 0)
+        if (const std::optional<double> scale = ChosenScale())
+            FZoom = *scale;
     FView->SetViewport(FZoom, QPoint());
     FView->setFixedSize(
         int(std::ceil(workspace.width() * FZoom)), int(std::ceil(workspace.height() * FZoom)));
@@ -519,13 +537,64 @@ void TfrmSemioCreatorWorkSpace::WorkspaceSizeChanged()
 
 void TfrmSemioCreatorWorkSpace::SetZoom(double value)
 {
-    if (value <= 0 || value == FZoom)
+    if (value <= 0)
         return;
-    FZoom = value;
-    const int index = cbZoom->findData(value);
+    // A scale of the list is chosen there; any other is kept as it is.
+    const double percent = value * 100;
+    const int index = std::abs(percent - std::round(percent)) < 1e-9
+        ? cbZoom->findData(int(std::round(percent)))
+        : -1;
+    FZoomChoice = index >= 0 ? int(std::round(percent)) : 0;
     if (index >= 0)
         cbZoom->setCurrentIndex(index);
+    if (value == FZoom)
+        return;
+    FZoom = value;
     WorkspaceSizeChanged();
+}
+
+void TfrmSemioCreatorWorkSpace::SetZoomChoice(int choice)
+{
+    const int index = cbZoom->findData(choice);
+    if (index < 0)
+        return;
+    cbZoom->setCurrentIndex(index);
+    FZoomChoice = choice;
+    ApplyZoomChoice();
+}
+
+std::optional<double> TfrmSemioCreatorWorkSpace::ChosenScale() const
+{
+    if (FZoomChoice > 0)
+        return FZoomChoice / 100.0;
+    if (FZoomChoice != ZoomFullPage && FZoomChoice != ZoomPageWidth)
+        return std::nullopt;
+    // The view's client area less a margin, so that no scroll bar is needed.
+    const QSize client = FScroll->maximumViewportSize() - QSize(30, 30);
+    const double width = std::max(1, FHelper->WorkspaceSizeX());
+    const double height = std::max(1, FHelper->WorkspaceSizeY());
+    double scale = client.width() / width;
+    if (FZoomChoice == ZoomFullPage)
+        scale = std::min(scale, client.height() / height);
+    if (scale <= 0)
+        return std::nullopt;
+    return scale;
+}
+
+void TfrmSemioCreatorWorkSpace::ApplyZoomChoice()
+{
+    const std::optional<double> scale = ChosenScale();
+    if (!scale || *scale == FZoom)
+        return;
+    FZoom = *scale;
+    WorkspaceSizeChanged();
+}
+
+bool TfrmSemioCreatorWorkSpace::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FScroll && event->type() == QEvent::Resize)
+        ApplyZoomChoice();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TfrmSemioCreatorWorkSpace::RecordChanged() const
@@ -1122,8 +1191,17 @@ void TfrmSemioCreatorWorkSpace::RestoreSnapshot(const TSnapshot& snapshot)
             compact->RestoreSnapshot(*FSemioPage);
         FSemioPage->SetChanged(true);
     } else if (FCustomSemio) {
-        if (auto* semio = dynamic_cast<TSnapshotCustomSemio*>(const_cast<TSnapshot*>(&snapshot)))
+        if (auto* semio = dynamic_cast<TSnapshotCustomSemio*>(const_cast<TSnapshot*>(&snapshot))) {
             semio->RestoreSnapshot(*FCustomSemio);
+            // The semio's categories step back with its drawing, whose meta data holds them.
+            ScanDrawObjectsToLists(FCustomSemio->PageMem(), [this](const TStoreValueList& list) {
+                if (list.Value(u"_classname_") != u"TDrawObjectMetaData"_s)
+                    return;
+                const QString categories = list.Value(u"DisplayCategories");
+                FCustomSemio->SetSemioCategories(categories);
+                FHelper->GetDrawObjectMetaData().SetDisplayCategories(categories);
+            });
+        }
         FCustomSemio->SetChanged(true);
     }
     UpdateSaveButton();
@@ -1140,30 +1218,55 @@ void TfrmSemioCreatorWorkSpace::ClearImage()
 {
     DeselectAll();
     FHelper->ClearLayers();
+    FUnreadBlocks.clear();
+    FLoadReport.clear();
 }
 
 void TfrmSemioCreatorWorkSpace::SaveToStream(QByteArray& stream)
 {
-    if (DrawObjects().empty())
+    if (!DrawObjects().empty()) {
+        TDrawObjectMetaData& meta = FHelper->GetDrawObjectMetaData();
+        meta.SetDisplayName(edtSemioName->text());
+        SaveDrawObjectsToStream(Layers(), stream);
+    }
+    // What this program could not read goes back as it came.
+    for (const QByteArray& block : FUnreadBlocks)
+        stream.append(block);
+}
+
+void TfrmSemioCreatorWorkSpace::ReportUnreadParts(const QString& name)
+{
+    if (FLoadReport.isEmpty())
         return;
-    TDrawObjectMetaData& meta = FHelper->GetDrawObjectMetaData();
-    meta.SetDisplayName(edtSemioName->text());
-    SaveDrawObjectsToStream(Layers(), stream);
+    const QString messages = FLoadReport.mid(0, MaxReportedLoadMessages).join(u'\n');
+    // An undo step reads the same drawing again (the kept blocks now at its end): the user
+    // was told once.
+    QByteArray reported;
+    for (const QByteArray& block : FUnreadBlocks)
+        reported.append(block);
+    if (reported.isEmpty())
+        reported = messages.toUtf8();
+    if (reported == FReportedLoad)
+        return;
+    FReportedLoad = reported;
+    if (const auto& show = SemioCreatorWindowServices().ShowMessage)
+        show(Delphi::Format(_("Parts of \"%s\" could not be read. They are kept and saved again "
+                              "as they are."),
+                 { name })
+            + u"\n\n"_s + messages);
 }
 
 bool TfrmSemioCreatorWorkSpace::LoadFromStream(QByteArrayView stream)
 {
     ClearImage();
     TStoreReadReport report;
-    try {
-        (void)LoadDrawObjectsFromStream(
-            Layers(), stream, [this](TDrawObjLayerBase& object) { SetObjectEvents(object); },
-            &report);
-    } catch (...) {
+    const auto keep = qScopeGuard([this, &report] {
+        FUnreadBlocks = std::move(report.UnreadBlocks);
+        FLoadReport = report.Messages;
         WorkspaceSizeChanged();
-        throw;
-    }
-    WorkspaceSizeChanged();
+    });
+    (void)LoadDrawObjectsFromStream(
+        Layers(), stream, [this](TDrawObjLayerBase& object) { SetObjectEvents(object); }, &report);
     return report.Complete();
 }
 
@@ -1184,6 +1287,7 @@ void TfrmSemioCreatorWorkSpace::LoadFromPage(TSemioPage& page)
                                   "developer about this problem. (%s)"),
                 { e.Message() }));
     }
+    ReportUnreadParts(page.Title());
     FSemioPage = &page;
     TDrawObjectMetaData& meta = FHelper->GetDrawObjectMetaData();
     meta.SetID(page.ID());
@@ -1236,6 +1340,7 @@ void TfrmSemioCreatorWorkSpace::LoadFromCustomSemio(TCustomSemio& semio)
                                   "developer about this problem. (%s)"),
                 { e.Message() }));
     }
+    ReportUnreadParts(semio.SemioName());
     FCustomSemio = &semio;
     semio.SetCreator(this);
     TDrawObjectMetaData& meta = FHelper->GetDrawObjectMetaData();
@@ -1385,6 +1490,7 @@ void TfrmSemioCreatorWorkSpace::ImportFromFile(const QString& fileName)
     // Reading a drawing replaces every object; the history goes on from the new drawing.
     const TWorkspaceType type = WorkspaceType();
     (void)LoadFromStream(stream);
+    ReportUnreadParts(QFileInfo(fileName).fileName());
     if (type == wtSemio)
         FHelper->GetDrawObjectMetaData().SetPaperType(pCustom);
     WorkspaceSizeChanged();
@@ -1458,7 +1564,7 @@ void TfrmSemioCreatorWorkSpace::SetCaption()
     const bool star = FDesignMode == dmEdit && RecordChanged();
     QString caption;
     if (FSemioPage)
-        caption = FSemioPage->Title() + (star ? u"*"_s : QString()) + u" - "_s + _("Semio Sheet");
+        caption = FSemioPage->Title() + (star ? u"*"_s : QString()) + u" - "_s + _("Semio Page");
     else
         caption = FHelper->GetDrawObjectMetaData().DisplayName() + (star ? u"*"_s : QString())
             + u" - "_s + _("Semio Creator");
@@ -1508,6 +1614,7 @@ void TfrmSemioCreatorWorkSpace::AddSemio(int nr, const QString& name, const QStr
 void TfrmSemioCreatorWorkSpace::ShowAndStart()
 {
     show();
+    FView->setFocus();
     StartSnapshot();
 }
 
@@ -1548,12 +1655,21 @@ void TfrmSemioCreatorWorkSpace::LoadDefaults()
     const QString text = read(WorkspaceType());
     if (!text.isEmpty())
         FDefaultValues->LoadFromBytes(text.toUtf8());
+    RefreshAddActionIcons();
 }
 
 void TfrmSemioCreatorWorkSpace::SaveDefaults()
 {
     if (const auto& write = SemioCreatorWindowServices().WriteDefaults)
         write(WorkspaceType(), QString::fromUtf8(FDefaultValues->SaveToBytes()));
+    RefreshAddActionIcons();
+}
+
+void TfrmSemioCreatorWorkSpace::RefreshAddActionIcons()
+{
+    for (int i = 0; i < AddActionCount; ++i)
+        if (QAction* action = FAddActions[std::size_t(i)])
+            action->setIcon(AddActionIcon(TAddAction(i), *FDefaultValues));
 }
 
 // ---- life cycle

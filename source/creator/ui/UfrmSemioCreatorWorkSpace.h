@@ -87,6 +87,12 @@ struct TSemioCreatorWindowServices
     std::function<void(TWorkspaceType, const QString&)> WriteDefaults;
     // The program setting DefaultProportionalSizing (unset: true).
     std::function<bool()> DefaultProportionalSizing;
+    // Page layouts may be edited (developer mode or its switch): a page's side panel shows
+    // its template version (unset: false).
+    std::function<bool()> AllowEditingPageLayouts;
+    // The category picker of a custom semio's "+": the chosen display names, joined by ",";
+    // false when cancelled (unset: cancelled).
+    std::function<bool(QString& categories)> ChooseCategories;
 };
 [[nodiscard]] TSemioCreatorWindowServices& SemioCreatorWindowServices();
 
@@ -270,10 +276,18 @@ public:
     // ---- default look of new objects ------------------------------------------------------------
     void LoadDefaults();
     void SaveDefaults();
+    // The add actions' pictures show the default look again.
+    void RefreshAddActionIcons();
 
     // The zoom of the view (1 = one workspace pixel per screen pixel).
     [[nodiscard]] double Zoom() const { return FZoom; }
     void SetZoom(double value);
+    // The zoom list's entries: a percentage, or the page fitted into the view.
+    static constexpr int ZoomFullPage = -1;
+    static constexpr int ZoomPageWidth = -2;
+    // Chooses an entry of the zoom list; the fitted ones follow every resize of the view.
+    void SetZoomChoice(int choice);
+    [[nodiscard]] int ZoomChoice() const { return FZoomChoice; }
     // The view's size followed the workspace (paper, orientation, type).
     void WorkspaceSizeChanged();
 
@@ -285,10 +299,14 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildToolbar();
+    void ApplyZoomChoice();
+    // The scale the zoom list's entry gives now; nullopt for a scale set directly.
+    [[nodiscard]] std::optional<double> ChosenScale() const;
     void BuildMenus();
     void ViewMouseDown(const TLayerMouseEvent& event, TCustomLayer* layer);
     void ViewMouseMove(const TLayerMouseEvent& event, TCustomLayer* layer);
@@ -305,6 +323,8 @@ private:
     void UpdateSaveButton();
     void RestoreSnapshot(const TSnapshot& snapshot);
     [[nodiscard]] QPointF ToWorkspace(QPointF viewPoint) const;
+    // Tells the user once what the last load could not read.
+    void ReportUnreadParts(const QString& name);
 
     std::unique_ptr<TSemioPageHelper> FHelper;
     std::unique_ptr<TSemioCreatorDefaultValues> FDefaultValues;
@@ -323,10 +343,18 @@ private:
     bool FFormLoading = false;
     bool FNextEmptySemioUpdateNeeded = false;
     double FZoom = 1;
+    // The zoom list's entry in force (0: a scale set directly).
+    int FZoomChoice = 100;
     QPointF FPopUpPos;
     std::optional<QPointF> FPressPoint;
     std::optional<std::pair<QPointF, QPointF>> FInsertRect;
     TFlowPlacement FFlow;
+    // The blocks the last load could not read (saved again after the objects), its messages,
+    // and what the user was last told of (the blocks, or the messages when none was kept).
+    std::vector<QByteArray> FUnreadBlocks;
+    QStringList FLoadReport;
+    QByteArray FReportedLoad;
+    static constexpr int MaxReportedLoadMessages = 10;
 
     TLayerView* FView = nullptr;
     QScrollArea* FScroll = nullptr;

@@ -15,6 +15,8 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 TWindowStateFactory& WindowStateFactory()
@@ -140,4 +142,29 @@ void CreateWdwState(QWidget& form, const QString& section)
 {
     if (const TWindowStateFactory& factory = WindowStateFactory())
         factory(form, section);
+}
+
+QPoint PlaceInside(const QRect& area, QPoint pos, QSize size)
+{
+    const int x
+        = std::max(area.left(), std::min(pos.x(), area.left() + area.width() - size.width()));
+    const int y
+        = std::max(area.top(), std::min(pos.y(), area.top() + area.height() - size.height()));
+    return { x, y };
+}
+
+void KeepInsideScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame's share (title bar, borders) as the window manager reports it; none before the
+    // first show.
+    const QSize frame = window.frameGeometry().size() - window.size();
+    const QSize most = area.size() - frame;
+    if (window.width() > most.width() || window.height() > most.height())
+        window.resize(
+            std::min(window.width(), most.width()), std::min(window.height(), most.height()));
+    window.move(PlaceInside(area, window.frameGeometry().topLeft(), window.frameGeometry().size()));
 }

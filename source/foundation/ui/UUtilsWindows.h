@@ -10,6 +10,9 @@
 // of a drop, and TBidiForm, the base class of the main window.
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 
 #include <functional>
@@ -31,6 +34,13 @@ void ApplyBiDiMode(QWidget& form);
 // made smaller than FitButtonFontsMinimumSize points.
 void FitButtonFonts(QWidget& form);
 inline constexpr int FitButtonFontsMinimumSize = 5;
+
+// Where a window of size placed at pos stays inside area: moved left and up as far as needed,
+// never above or left of the area's top-left corner.
+[[nodiscard]] QPoint PlaceInside(const QRect& area, QPoint pos, QSize size);
+// The window no larger than the available area of its screen and moved inside it (call it
+// before showing, once the size is known).
+void KeepInsideScreen(QWidget& window);
 
 // When the application runs right to left, reverses the visual order of the columns.
 void ReverseListViewColumns(QHeaderView& header);

@@ -28,6 +28,7 @@
 #include "source/foundation/UUtils.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UUndoRedoKeys.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "platform/i18n/Gettext.h"
 
@@ -186,6 +187,7 @@ TfrmSemioSheet::TfrmSemioSheet(TSemioSheet& sheet, QWidget* parent)
     ConnectToolbar();
     SetOverwrite(sheet.Overwrite());
     SetEditFavourites(false);
+    InstallUndoRedoKeys(*this, *this);
     connect(&FavouritesNotifier(), &TFavouritesNotifier::RefreshFavourites, this, [this] {
         if (FEditFavourites)
             FModel->RefreshFavourites();

@@ -84,6 +84,13 @@ void TfrmSemioSheetSelect::LoadContents(TDB_Storage& storage, TLookupSemioConten
     FContents.Clear();
     const auto& login = SheetServices().SearchWindowsLoginUser;
     LoadSheetContents(FContents, storage, contents, login ? login() : QString());
+    // The caption names what is chosen.
+    if (contents == TLookupSemioContents { luPageTemplates })
+        setWindowTitle(_("Select Page Layout"));
+    else if (contents == TLookupSemioContents { luSemioPage })
+        setWindowTitle(_("Select Semio Page"));
+    else
+        setWindowTitle(_("Select SemioSheet"));
     FillTree();
 }
 

@@ -330,3 +330,31 @@ TEST_F(InspectorTest, TheWidgetEditsAValueInPlace)
 }
 
 } // namespace
+
+// Colours show as swatches (their value as the tool tip), yes-or-no values as check boxes
+// that write the property when ticked.
+TEST_F(InspectorTest, ColoursShowAsSwatchesAndBooleansAsCheckBoxes)
+{
+    auto& rect = FLayers.Add<TDrawObjRectangle>();
+    FModel.SetObject(&rect);
+    const QModelIndex colour = FModel.IndexOfRow(Row(u"BorderColor"_s), 1);
+    EXPECT_FALSE(FModel.data(colour, Qt::DisplayRole).toString().startsWith(u'$'));
+    EXPECT_FALSE(FModel.data(colour, Qt::DecorationRole).isNull());
+    EXPECT_TRUE(FModel.data(colour, Qt::ToolTipRole).toString().startsWith(u'$'));
+
+    const QModelIndex regular = FModel.IndexOfRow(Row(u"Regular"_s), 1);
+    EXPECT_TRUE(FModel.flags(regular).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_TRUE(FModel.data(regular, Qt::DisplayRole).toString().isEmpty());
+    EXPECT_EQ(FModel.data(regular, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_TRUE(FModel.setData(regular, int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_TRUE(rect.Regular());
+    EXPECT_EQ(FModel.data(regular, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    // A member of a set (the font's bold style) is a check box too.
+    const QModelIndex bold = FModel.IndexOfRow(Row(u"Font.Style.fsBold"_s), 1);
+    EXPECT_TRUE(FModel.flags(bold).testFlag(Qt::ItemIsUserCheckable));
+    const bool wasBold = (rect.Font().Style() & fsBold) != 0;
+    EXPECT_TRUE(
+        FModel.setData(bold, int(wasBold ? Qt::Unchecked : Qt::Checked), Qt::CheckStateRole));
+    EXPECT_NE((rect.Font().Style() & fsBold) != 0, wasBold);
+}

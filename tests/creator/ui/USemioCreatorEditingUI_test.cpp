@@ -10,6 +10,7 @@
 #include "source/creator/USemioPageHelper.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/foundation/UGuoidFactory.h"
+#include "source/symbols/UCustomSemios.h"
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QAction>
@@ -17,8 +18,15 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -241,4 +249,150 @@ TEST_F(CreatorEditingWindowTest, ShowingAReopenedPageLeavesItUnchanged)
     (void)FWindow->grab();
     QApplication::processEvents();
     EXPECT_FALSE(FPage->Changed());
+}
+
+// The keys of the object commands act on the drawing only while the workspace has the focus;
+// undo and redo answer wherever the focus is inside the window, one step per press.
+TEST_F(CreatorEditingWindowTest, ObjectKeysActOnlyInTheWorkspaceAndUndoKeysEverywhere)
+{
+    FWindow->activateWindow();
+    QApplication::setActiveWindow(FWindow);
+    FWindow->AddFrame(QRectF(40, 40, 80, 60));
+    TDrawObjLayerBase& second = FWindow->AddFrame(QRectF(200, 40, 80, 60));
+    FWindow->TakeSnapshot();
+    FWindow->DeselectAll();
+    FWindow->SelectLayer(second);
+    ASSERT_EQ(FEditing->Editing().CountSelected(), 1);
+    QWidget* elsewhere = FEditing->SidePanel().chkShowGrid;
+    ASSERT_NE(elsewhere, nullptr);
+    elsewhere->setFocus();
+    for (const QKeyCombination keys : { QKeyCombination(Qt::Key_Delete),
+             QKeyCombination(Qt::CTRL | Qt::Key_D), QKeyCombination(Qt::CTRL | Qt::Key_A) })
+        QTest::keyClick(elsewhere, keys.key(), keys.keyboardModifiers());
+    EXPECT_EQ(Objects().size(), 2u);
+    EXPECT_EQ(FEditing->Editing().CountSelected(), 1);
+
+    TLayerView& view = FWindow->View();
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Objects().size(), 3u);
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(FEditing->Editing().CountSelected(), 3);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_EQ(Objects().size(), 0u);
+
+    // Two presses of Ctrl+Z in the side panel: the delete and the duplicate are undone.
+    elsewhere->setFocus();
+    QTest::keyClick(elsewhere, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Objects().size(), 3u);
+    QTest::keyClick(elsewhere, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Objects().size(), 2u);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(Objects().size(), 3u);
+}
+
+// The pop-up takes the release of the right button that opened it: the object the press
+// grabbed stays where it is when the pointer moves on with no button held.
+TEST_F(CreatorEditingWindowTest, ThePopupEndsTheDragTheRightButtonStarted)
+{
+    TDrawObjLayerBase& object = FWindow->AddFrame(QRectF(40, 40, 80, 60));
+    FWindow->TakeSnapshot();
+    const QRectF before = object.Location();
+    TLayerView& view = FWindow->View();
+    const QPoint at = view.Layers().LayerToViewport(QPointF(80, 70)).toPoint();
+    QTest::mousePress(&view, Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view.mapToGlobal(at));
+    QApplication::sendEvent(&view, &menuEvent);
+    EXPECT_TRUE(FWindow->PopupMenu().isVisible());
+    FWindow->PopupMenu().close(); // Escape, or an entry chosen
+    for (const QPoint to : { at + QPoint(60, 40), at + QPoint(120, 90) }) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), view.mapToGlobal(QPointF(to)),
+            Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &move);
+    }
+    EXPECT_EQ(object.Location(), before);
+    // The next click selects; it drops nothing anywhere.
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at + QPoint(120, 90));
+    EXPECT_EQ(object.Location(), before);
+}
+
+// While page layouts may be edited, a page's side panel shows its template version; a change
+// marks the page changed and saving writes it; otherwise the group stays hidden.
+TEST_F(CreatorEditingWindowTest, TheTemplateInfoEditsThePagesTemplateVersion)
+{
+    TSemioCreatorSidePanel& panel = FEditing->SidePanel();
+    panel.ShowSettings();
+    EXPECT_FALSE(panel.grpTemplateInfo->isVisibleTo(FWindow));
+
+    SemioCreatorWindowServices().AllowEditingPageLayouts = [] { return true; };
+    panel.ShowSettings();
+    EXPECT_TRUE(panel.grpTemplateInfo->isVisibleTo(FWindow));
+    EXPECT_EQ(panel.edtTemplateVersion->value(), 0);
+    EXPECT_FALSE(FPage->Changed());
+    panel.edtTemplateVersion->setValue(3);
+    EXPECT_EQ(FWindow->TemplateVersion(), 3);
+    EXPECT_TRUE(FWindow->RecordChanged());
+    FWindow->SaveToPage(*FPage, false);
+    EXPECT_EQ(FPage->TemplateVersion(), 3);
+
+    auto again = NewPage();
+    again->SetTemplateVersion(7);
+    TfrmSemioCreatorWorkSpace& second = Open(*again);
+    TSemioCreatorSidePanel& secondPanel = InstallCreatorEditing(second).SidePanel();
+    secondPanel.ShowSettings();
+    EXPECT_EQ(secondPanel.edtTemplateVersion->value(), 7);
+    second.close();
+}
+
+// A custom semio's side panel lists its categories: "+" adds the picked names not listed yet,
+// "-" removes the selected one, each change is an undo step, and the semio keeps the list.
+TEST_F(CreatorEditingWindowTest, ACustomSemiosCategoriesAreAddedRemovedAndStored)
+{
+    TCustomSemio semio;
+    semio.SetID(TGuoidFactory::NewGuoidString());
+    semio.SetSemioName(u"Bike"_s);
+    semio.SetSemioCategories(u"Transport"_s);
+    semio.MarkFullyLoaded();
+    auto* window = new TfrmSemioCreatorWorkSpace;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->SetWorkspaceType(wtSemio);
+    window->LoadFromCustomSemio(semio);
+    TSemioCreatorSidePanel& panel = InstallCreatorEditing(*window).SidePanel();
+    window->show();
+    window->StartSnapshot();
+    panel.ShowSettings();
+    EXPECT_TRUE(panel.grpCategories->isVisibleTo(window));
+    const auto listed = [&panel] {
+        QStringList names;
+        for (int i = 0; i < panel.lbCategories->count(); ++i)
+            names.append(panel.lbCategories->item(i)->text());
+        return names;
+    };
+    EXPECT_EQ(listed(), QStringList { u"Transport"_s });
+
+    QString picked;
+    SemioCreatorWindowServices().ChooseCategories = [&picked](QString& categories) {
+        categories = picked;
+        return !picked.isEmpty();
+    };
+    picked = u"Sport,Transport, Summer"_s;
+    panel.btnCategoryAdd->click();
+    EXPECT_EQ(listed(), (QStringList { u"Transport"_s, u"Sport"_s, u"Summer"_s }));
+    EXPECT_TRUE(window->CanUndo());
+    panel.lbCategories->setCurrentRow(0);
+    panel.btnCategoryDelete->click();
+    EXPECT_EQ(listed(), (QStringList { u"Sport"_s, u"Summer"_s }));
+    window->Undo();
+    panel.ShowSettings();
+    EXPECT_EQ(listed(), (QStringList { u"Transport"_s, u"Sport"_s, u"Summer"_s }));
+    window->Redo();
+    window->SaveToCustomSemio(semio);
+    EXPECT_EQ(semio.SemioCategories(), u"Sport,Summer"_s);
+    // Nothing is stored: the test has no database.
+    semio.SetChanged(false);
+    window->close();
+    // A page has no categories.
+    FEditing->SidePanel().ShowSettings();
+    EXPECT_FALSE(FEditing->SidePanel().grpCategories->isVisibleTo(FWindow));
 }

@@ -324,3 +324,29 @@ TEST_F(CreatorEditingTest, DeleteRemovesTheSelectionAndAlwaysEndsWithASnapshot)
     EXPECT_EQ(FView->Layers().Count(), 1); // the meta data, no frames left behind
     (void)a;
 }
+
+TEST_F(CreatorEditingTest, ZOrderMovesEverySelectedObjectAndKeepsTheirOrder)
+{
+    auto& a = Rect(QRectF(20, 20, 60, 40));
+    auto& b = Rect(QRectF(40, 40, 60, 40));
+    auto& c = Rect(QRectF(60, 60, 60, 40));
+    auto& d = Rect(QRectF(80, 80, 60, 40));
+    FEditing->SelectLayer(a);
+    FEditing->SelectAddedObject(c);
+    FEditing->BringToFront(FEditing->GetSelection());
+    EXPECT_LT(b.Index(), a.Index());
+    EXPECT_LT(d.Index(), a.Index());
+    EXPECT_LT(a.Index(), c.Index());
+    EXPECT_LT(c.Index(), FEditing->FrameOf(a)->Index());
+    EXPECT_EQ(FSnapshots, 1);
+
+    FEditing->DeselectAll();
+    FEditing->SelectLayer(d);
+    FEditing->SelectAddedObject(c);
+    FEditing->SendToBack(FEditing->GetSelection());
+    EXPECT_EQ(FMeta->Index(), 0);
+    EXPECT_LT(d.Index(), c.Index());
+    EXPECT_LT(c.Index(), b.Index());
+    EXPECT_LT(c.Index(), a.Index());
+    EXPECT_EQ(FSnapshots, 2);
+}

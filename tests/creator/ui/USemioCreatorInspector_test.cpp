@@ -182,3 +182,25 @@ TEST_F(CreatorInspectorTest, AppearanceCommandsChangeTheSelectedSemiosInOneUndoS
     EXPECT_EQ(restoredClock->PrintSemioNames(), pnBelowSymbol);
     window.close();
 }
+
+TEST_F(CreatorInspectorTest, TheInspectorShowsAnObjectOnlyWhileItIsTheOnlyOneSelected)
+{
+    auto page = NewPage();
+    TfrmSemioCreatorWorkSpace& window = Open(*page);
+    TObjInspectorDO* inspector = CreatorInspector(window);
+    ASSERT_NE(inspector, nullptr);
+    TDrawObjLayerBase& star = Draw(window, TAddAction::Star);
+    TDrawObjLayerBase& rectangle = Draw(window, TAddAction::Rect);
+
+    window.DeselectAll();
+    window.SelectLayer(star);
+    EXPECT_EQ(inspector->DrawObj(), &star);
+    window.SelectLayer(rectangle, true);
+    EXPECT_EQ(window.SelectedObjects().size(), 2U);
+    EXPECT_EQ(inspector->DrawObj(), nullptr);
+    EXPECT_EQ(inspector->Model().RowCount(), 0);
+    window.DeselectAll();
+    window.SelectLayer(rectangle);
+    EXPECT_EQ(inspector->DrawObj(), &rectangle);
+    window.close();
+}

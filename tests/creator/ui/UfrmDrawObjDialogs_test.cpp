@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 
 #include <functional>
@@ -218,6 +219,28 @@ TEST_F(DrawObjDialogs, WhatADialogShowsOfEveryClassComesBackUnchanged)
         EXPECT_FALSE(dialog->PreviewDue());
         if (!dynamic_cast<TDrawObjTextCopyright*>(&object))
             EXPECT_EQ(dialog->PreviewObject()->ClassInfo().Name(), object.ClassInfo().Name());
+    }
+}
+
+// Every drawing-object dialog fits a 1366 x 768 screen with its title bar; frames that do
+// not fit scroll.
+TEST_F(DrawObjDialogs, EveryDialogFitsASmallScreen)
+{
+    // Room for the title bar and borders a window manager adds.
+    const QSize most(1366 - 20, 768 - 50);
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TDrawObjLayerBase& object = c.Make(FLayers);
+        std::unique_ptr<TfrmDrawObjBase> dialog = c.Dialog();
+        dialog->ObjectToForm(object);
+        // The size the dialog asks for, whatever the screen it opens on.
+        const QSize wanted = dialog->sizeHint();
+        EXPECT_LE(wanted.width(), most.width());
+        EXPECT_LE(wanted.height(), most.height());
+        // The frames' column scrolls instead of growing past the screen.
+        const auto* frames = dialog->findChild<QScrollArea*>(u"sbFrames"_s);
+        ASSERT_NE(frames, nullptr);
+        EXPECT_LE(frames->sizeHint().height(), TfrmDrawObjBase::MaxFramesHeight);
     }
 }
 

@@ -10,11 +10,13 @@
 #include "source/creator/ui/ULayerView.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/UUtils.h"
+#include "source/creator/USemioCreatorDefaultValues.h"
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,7 +78,7 @@ TEST_F(SemioCreatorWindowTest, APageOpensOnItsPaperWithItsTitleAndUnchanged)
     EXPECT_EQ(window.SemioPageHelper().WorkspaceSizeY(), 1050);
     EXPECT_EQ(window.SemioName(), u"Morning"_s);
     EXPECT_FALSE(FPage->Changed());
-    EXPECT_EQ(window.windowTitle(), u"Morning - Semio Sheet"_s);
+    EXPECT_EQ(window.windowTitle(), u"Morning - Semio Page"_s);
     window.close();
     EXPECT_EQ(FPage->Form(), nullptr);
 }
@@ -121,7 +123,7 @@ TEST_F(SemioCreatorWindowTest, EachAddActionMakesItsClassByPressDragAndRelease)
         EXPECT_EQ(window.DesignMode(), dmEdit);
     }
     EXPECT_TRUE(FPage->Changed());
-    EXPECT_EQ(window.windowTitle(), u"Morning* - Semio Sheet"_s);
+    EXPECT_EQ(window.windowTitle(), u"Morning* - Semio Page"_s);
     window.close();
 }
 
@@ -502,3 +504,110 @@ TEST_F(SemioCreatorWindowTest, TheFillOrdersShowDifferentPictures)
 }
 
 } // namespace
+
+// "Full page" fits the whole page into the view and "Page width" its width, and both follow
+// the window's size; a percentage stays when the window changes.
+TEST_F(SemioCreatorWindowTest, FittedZoomsFitThePageAndFollowTheWindow)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    window.resize(640, 480);
+    QApplication::processEvents();
+    auto* zoom = window.findChild<QComboBox*>(u"cbZoom"_s);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->currentText(), u"100%"_s);
+    EXPECT_EQ(zoom->itemText(0), u"Full page"_s);
+    EXPECT_EQ(zoom->itemText(1), u"Page width"_s);
+    auto* scroll = window.findChild<QScrollArea*>(u"pnlMain"_s);
+    ASSERT_NE(scroll, nullptr);
+    const QSize workspace(
+        window.SemioPageHelper().WorkspaceSizeX(), window.SemioPageHelper().WorkspaceSizeY());
+
+    window.SetZoomChoice(TfrmSemioCreatorWorkSpace::ZoomFullPage);
+    QApplication::processEvents();
+    const auto fits = [&] {
+        const QSize client = scroll->viewport()->size();
+        return window.View().width() <= client.width() && window.View().height() <= client.height();
+    };
+    EXPECT_TRUE(fits());
+    EXPECT_LT(window.Zoom(), 1.0);
+    const double small = window.Zoom();
+    window.resize(790, 590);
+    QApplication::processEvents();
+    EXPECT_GT(window.Zoom(), small) << scroll->viewport()->height();
+    EXPECT_TRUE(fits());
+
+    window.SetZoomChoice(TfrmSemioCreatorWorkSpace::ZoomPageWidth);
+    QApplication::processEvents();
+    EXPECT_NEAR(window.View().width(), scroll->maximumViewportSize().width() - 30, 1);
+    EXPECT_NEAR(window.Zoom(), double(window.View().width()) / workspace.width(), 0.01);
+
+    window.SetZoomChoice(50);
+    window.resize(700, 500);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(window.Zoom(), 0.5);
+    window.close();
+}
+
+// A drawing with a block this program cannot read opens with a message naming what was
+// skipped, once (an undo step reads it again silently), and a save writes the block back as
+// it was read.
+TEST_F(SemioCreatorWindowTest, UnreadBlocksAreReportedOnceAndKeptThroughASave)
+{
+    const QByteArray unknown = "[TDrawObjFromLater]\nAlpha=1\nBeta=two words\n\n";
+    {
+        TLayerCollection layers;
+        layers.Add<TDrawObjRectangle>();
+        FPage->SetPageMem(StoreOf(layers) + unknown);
+    }
+    QStringList messages;
+    SemioCreatorWindowServices().ShowMessage = [&](const QString& text) { messages.append(text); };
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(u"Morning"_s)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(u"TDrawObjFromLater"_s)) << messages[0].toStdString();
+    EXPECT_TRUE(ClassesOf(window).contains(u"TDrawObjRectangle"_s));
+
+    window.show();
+    window.StartSnapshot();
+    window.AddAction(TAddAction::Star)->trigger();
+    Drag(window, QPointF(50, 50), QPointF(250, 200));
+    window.Undo();
+    window.Redo();
+    EXPECT_EQ(messages.size(), 1);
+
+    window.SaveToPage(*FPage, false);
+    EXPECT_TRUE(FPage->PageMem().contains(unknown));
+    EXPECT_TRUE(ClassesOf(window).contains(u"TDrawObjStar"_s));
+    window.close();
+    TfrmSemioCreatorWorkSpace& again = Open(*FPage);
+    QByteArray reread;
+    again.SaveToStream(reread);
+    EXPECT_TRUE(reread.contains(unknown));
+    again.close();
+}
+
+// The shape buttons show the look a new shape gets: the default fill, also after the
+// defaults changed.
+TEST_F(SemioCreatorWindowTest, ShapeButtonsShowTheDefaultLookOfNewShapes)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    const auto buttonCentre = [&window] {
+        return window.AddAction(TAddAction::Rect)->icon().pixmap(40, 40).toImage().pixel(20, 20);
+    };
+    window.AddAction(TAddAction::Rect)->trigger();
+    Drag(window, QPointF(50, 50), QPointF(250, 200));
+    TDrawObjLayerBase* rectangle = window.DrawObjects().back();
+    ASSERT_NE(rectangle, nullptr);
+    const TBitmap32& drawn = rectangle->Bitmap();
+    const TColor32 inside = drawn.Pixel(drawn.Width() / 2, drawn.Height() / 2);
+    EXPECT_TRUE(NearColor(TColor32 { buttonCentre() }, inside, 8))
+        << std::hex << buttonCentre() << " " << Raw(inside);
+
+    window.DefaultValues().SetFillColors(TArrayOfColor32 { TColor32 { 0xFF00A000u } });
+    window.SaveDefaults();
+    EXPECT_TRUE(NearColor(TColor32 { buttonCentre() }, TColor32 { 0xFF00A000u }, 8))
+        << std::hex << buttonCentre();
+    window.close();
+}

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -118,4 +119,34 @@ TEST(UtilsWindows, DroppedFilesInDropOrder)
         QUrl(QStringLiteral("https://example.org/x")),
         QUrl::fromLocalFile(QStringLiteral("/tmp/a b.OXSemios")) });
     EXPECT_EQ(GetDroppedFiles(data), (QStringList { "/tmp/b.oxzip", "/tmp/a b.OXSemios" }));
+}
+
+TEST(UtilsWindows, PlaceInsideKeepsAWindowInTheArea)
+{
+    const QRect screen(0, 0, 1366, 768);
+    const QSize size(300, 200);
+    const struct
+    {
+        QPoint Asked;
+        QPoint Placed;
+    } cases[] = {
+        { { 100, 100 }, { 100, 100 } }, // fits where asked
+        { { 1200, 100 }, { 1066, 100 } }, // past the right edge
+        { { 100, 700 }, { 100, 568 } }, // past the bottom
+        { { -50, -20 }, { 0, 0 } }, // above and left
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaceInside(screen, c.Asked, size), c.Placed);
+    // Larger than the area: its top-left corner stays visible.
+    EXPECT_EQ(PlaceInside(screen, { 40, 40 }, QSize(1500, 900)), QPoint(0, 0));
+}
+
+TEST(UtilsWindows, KeepInsideScreenShrinksAndMovesTheWindow)
+{
+    QDialog dialog;
+    const QRect area = dialog.screen()->availableGeometry();
+    dialog.resize(area.width() + 200, area.height() + 300);
+    dialog.move(area.right() - 10, area.bottom() - 10);
+    KeepInsideScreen(dialog);
+    EXPECT_TRUE(area.contains(dialog.frameGeometry())) << dialog.frameGeometry().x();
 }

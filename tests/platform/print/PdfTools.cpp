@@ -57,6 +57,26 @@ QString PageSizeName(const QString& fileName, int page)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+QList<TImage> Images(const QString& fileName)
+{
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    QList<TImage> images;
+    const QStringList lines
+        = Run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), fileName })
+              .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QStringList f = line.simplified().split(u' ');
+        if (f.size() < 14 || f[2] != QStringLiteral("image"))
+            continue;
+        bool number = false;
+        const int page = f[0].toInt(&number);
+        if (!number)
+            continue;
+        images << TImage { page, f[3].toInt(), f[4].toInt(), f[8], f[12].toInt(), f[13].toInt() };
+    }
+    return images;
+}
+
 QList<TWord> Words(const QString& fileName, int page)
 {
     const QString xml = Run(QStringLiteral("pdftotext"),

@@ -24,6 +24,19 @@ struct TWord
     QRectF Box; // points, from the top left corner of its page
 };
 
+struct TImage
+{
+    int Page = 0;
+    int Width = 0;
+    int Height = 0;
+    QString Encoding; // "image" (lossless), "jpeg", ...
+    int XPpi = 0;
+    int YPpi = 0;
+};
+
+// Every picture of the file as pdfimages -list gives it (soft masks left out).
+[[nodiscard]] QList<TImage> Images(const QString& fileName);
+
 // Every word of a page with its box (pdftotext -bbox).
 [[nodiscard]] QList<TWord> Words(const QString& fileName, int page);
 // The plain text of the whole file.

@@ -294,14 +294,20 @@ TEST_F(ShowSheetSelect, PageTemplatesAreListedWithoutOwnersOrTags)
     TGuoidString id = EmptyGuoid;
     QString title;
     QStringList lines;
+    QStringList captions;
     {
         TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
-            lines = Lines(d);
+            if (captions.isEmpty())
+                lines = Lines(d);
+            captions << d.windowTitle();
             d.reject();
         }));
         EXPECT_FALSE(ShowSheetSelectDialog(id, title, { luPageTemplates }));
+        EXPECT_FALSE(ShowSheetSelectDialog(id, title, { luSemioSheet }));
     }
     EXPECT_EQ(lines, QStringList { u"Bingo 4x4"_s });
+    // The caption names what is chosen.
+    EXPECT_EQ(captions, (QStringList { u"Select Page Layout"_s, u"Select SemioSheet"_s }));
 }
 
 TEST(ShowSheetSelectWithoutDatabase, ShowsNothing)

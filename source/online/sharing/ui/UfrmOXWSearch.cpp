@@ -2,11 +2,14 @@
 
 #include "platform/i18n/Gettext.h"
 #include "source/foundation/UDelphi.h"
+#include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 #include "source/online/UUtilsInternet.h"
+#include "source/online/sharing/ui/UfrmOXWUpload.h"
 #include "source/sheets/export/USemioSheetExport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -266,15 +269,14 @@ TfrmOXWSearch::TfrmOXWSearch(
     actPrivacy = privacy->menuAction();
     QAction* actPrivate = privacy->addAction(_("Private"));
     QAction* actPublic = privacy->addAction(_("Public"));
-    // Sending a sheet's description again is the maker's tool; this program has none.
-    actUpload->setVisible(false);
-    actUploadSelected->setVisible(false);
 
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(FFrame->SearchButton(), &QPushButton::clicked, this, [this] { Search(); });
     connect(btnDownload, &QPushButton::clicked, this, [this] { DownloadSelected(); });
     connect(btnSlideshow, &QPushButton::clicked, this, [this] { ShowSlideshow(); });
     connect(actDelete, &QAction::triggered, this, [this] { DeleteSelected(); });
+    connect(actUpload, &QAction::triggered, this, [this] { UploadSelected(true); });
+    connect(actUploadSelected, &QAction::triggered, this, [this] { UploadSelected(false); });
     connect(actPrivate, &QAction::triggered, this, [this] { SetPrivacyOfSelected(ppPrivate); });
     connect(actPublic, &QAction::triggered, this, [this] { SetPrivacyOfSelected(ppPublic); });
     connect(FResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -432,6 +434,78 @@ void TfrmOXWSearch::UpdateMenu()
     const bool allowed = AllSelectedMine() || (FDeveloper && !SelectedRows().empty());
     actDelete->setEnabled(allowed);
     actPrivacy->setEnabled(allowed);
+    // Sending the descriptions of this database's sheets again is a developer's tool.
+    const bool upload = FDeveloper && AllSelectedMine();
+    actUpload->setVisible(upload);
+    actUploadSelected->setVisible(upload);
+}
+
+void TfrmOXWSearch::UploadSelected(bool withDialog)
+{
+    UpdateMenu();
+    if (!actUpload->isVisible())
+        return;
+    TOXWTags tags;
+    QStringList existing;
+    if (withDialog) {
+        try {
+            FClient->GetTags(FFrame->Language(), tags);
+        } catch (const Exception& e) {
+            Tell(e.Message());
+        }
+        for (const TOXWTag& tag : tags)
+            existing.append(tag.Text);
+    }
+    // The description goes without a package: an empty file stands for it.
+    const QString dummy = QDir(NewPrivateExportFolder()).filePath(QStringLiteral("Dummy.oxzip"));
+    {
+        QFile file(dummy);
+        if (!file.open(QIODevice::WriteOnly)) {
+            Tell(Delphi::Format(_("Could not write the file %s"), { dummy }));
+            return;
+        }
+    }
+    for (const int row : SelectedRows()) {
+        TOXWSemiosheet* sheet = FModel->Sheet(row);
+        if (!sheet)
+            continue;
+        if (withDialog && !EditUpload(*sheet, existing))
+            continue;
+        try {
+            (void)ClientFor(*sheet)->UploadOxZip(dummy, sheet->SemiosheetId, *sheet);
+        } catch (const Exception& e) {
+            Tell(_("upload error on sheet: ") + sheet->Title + u'\r' + e.Message());
+        }
+    }
+    QFile::remove(dummy);
+    FModel->RowsChanged();
+    ShowDetails();
+}
+
+bool TfrmOXWSearch::EditUpload(TOXWSemiosheet& sheet, const QStringList& existingTags)
+{
+    TfrmOXWUpload dialog(this);
+    dialog.SetCreator(sheet.Creator);
+    dialog.SetDescription(sheet.Description);
+    dialog.SetEmail(sheet.Email);
+    dialog.SetPreviewImage(sheet.PreviewImage);
+    dialog.SetPrivacy(sheet.Privacy);
+    dialog.SetTitle(sheet.Title);
+    dialog.SetTagsAsCommaText(sheet.TagsAsString);
+    dialog.SetExistingTags(existingTags);
+    dialog.SetOrdanixComOnline(FClient.get());
+    if (!sheet.LanguageCode.isEmpty())
+        dialog.SetLanguageCode(sheet.LanguageCode);
+    if (ExecDialog(dialog) != QDialog::Accepted)
+        return false;
+    sheet.Creator = dialog.Creator();
+    sheet.Description = dialog.Description();
+    sheet.Email = dialog.Email();
+    sheet.Privacy = dialog.Privacy();
+    sheet.Title = dialog.Title();
+    sheet.TagsAsString = dialog.TagsAsCommaText();
+    sheet.LanguageCode = dialog.LanguageCode();
+    return true;
 }
 
 std::unique_ptr<TOrdanixComOnline> TfrmOXWSearch::ClientFor(const TOXWSemiosheet& sheet) const

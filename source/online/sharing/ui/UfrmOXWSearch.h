@@ -85,6 +85,11 @@ public:
     void ShowSlideshow();
     void DeleteSelected();
     void SetPrivacyOfSelected(TOXWSemiosheetPrivacy privacy);
+    // Developer mode, this database's rows: sends each selected row's description, title,
+    // tags and privacy again (without a package); withDialog shows the share dialog for each
+    // row first ("Upload"; Cancel skips the row), without it sends them as they are ("Upload
+    // Selected"). A row the service refuses is reported and the others go on.
+    void UploadSelected(bool withDialog);
     // Whether every selected row is this database's.
     [[nodiscard]] bool AllSelectedMine() const;
     // The menu as it is about to show (visible and enabled items).
@@ -104,6 +109,7 @@ public:
     [[nodiscard]] QAction* DeleteAction() const { return actDelete; }
     [[nodiscard]] QAction* PrivacyAction() const { return actPrivacy; }
     [[nodiscard]] QAction* UploadAction() const { return actUpload; }
+    [[nodiscard]] QAction* UploadSelectedAction() const { return actUploadSelected; }
     [[nodiscard]] const TOXWSemiosheetList& Sheets() const { return FSheets; }
 
 protected:
@@ -116,6 +122,8 @@ private:
     // The client for a row: this database's, or (developer) the row's own database's.
     [[nodiscard]] std::unique_ptr<TOrdanixComOnline> ClientFor(const TOXWSemiosheet& sheet) const;
     void Tell(const QString& message) const;
+    // The share dialog filled from the row; on "Share" the row takes its values.
+    bool EditUpload(TOXWSemiosheet& sheet, const QStringList& existingTags);
 
     TGuoidString FDatabaseId;
     bool FDeveloper;

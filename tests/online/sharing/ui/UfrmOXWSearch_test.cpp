@@ -5,6 +5,8 @@
 
 #include "source/online/UUtilsInternet.h"
 #include "source/online/sharing/ui/IceTagCloud.h"
+#include "source/online/sharing/ui/UfrmOXWUpload.h"
+#include "source/foundation/ui/UDialogRunner.h"
 #include "tests/support/FakeSharingServices.h"
 
 #include <QAction>
@@ -211,6 +213,71 @@ TEST_F(SearchWindowTest, OnlyThisDatabasesSheetsCanBeDeletedOrMadePrivate)
         u"<deleted> Mine one"_s);
     for (const auto& s : Fake.Sheets())
         EXPECT_EQ(s.Status, s.Title == "Mine one" ? 1 : 0) << s.Title;
+}
+
+// In developer mode the descriptions of this database's sheets can be sent again: "Upload
+// Selected" as they are, "Upload" through the share dialog (Cancel skips a row).
+TEST_F(SearchWindowTest, ADeveloperSendsTheDescriptionsOfThisDatabasesSheetsAgain)
+{
+    Fake.AddSheet(Shared(1, "Mine one", Mine, 45001));
+    Fake.AddSheet(Shared(2, "Mine two", Mine, 45002));
+    Fake.AddSheet(Shared(3, "Someone else's", Other, 45003));
+    auto w = std::make_unique<TfrmOXWSearch>(Mine, true, Hooks);
+    w->Search();
+    const int one = RowOf(*w, u"Mine one"_s);
+    const int two = RowOf(*w, u"Mine two"_s);
+    const int other = RowOf(*w, u"Someone else's"_s);
+    const auto uploads = [this] {
+        int count = 0;
+        for (const std::string& command : Fake.Commands())
+            count += command == "uploadoxzip" ? 1 : 0;
+        return count;
+    };
+
+    SelectRows(*w, { one, other });
+    w->UpdateMenu();
+    EXPECT_FALSE(w->UploadAction()->isVisible());
+    EXPECT_FALSE(w->UploadSelectedAction()->isVisible());
+    w->UploadSelected(false);
+    EXPECT_EQ(uploads(), 0);
+
+    SelectRows(*w, { one, two });
+    w->UpdateMenu();
+    if (!OXWDeveloperBuild()) {
+        // Only a build with the sharing developer tools sends anything again.
+        EXPECT_FALSE(w->UploadAction()->isVisible());
+        w->UploadSelected(false);
+        EXPECT_EQ(uploads(), 0);
+        return;
+    }
+    EXPECT_TRUE(w->UploadAction()->isVisible());
+    EXPECT_TRUE(w->UploadSelectedAction()->isVisible());
+    w->Model()->Sheet(one)->Description = u"Sent again"_s;
+    w->UploadSelected(false);
+    EXPECT_EQ(uploads(), 2);
+    for (const auto& s : Fake.Sheets())
+        if (s.Title == "Mine one")
+            EXPECT_EQ(s.Description, "Sent again");
+
+    int dialogs = 0;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        auto& share = dynamic_cast<TfrmOXWUpload&>(dialog);
+        if (dialogs++ == 0) {
+            share.SetTitle(u"Mine one renamed"_s);
+            share.accept();
+        } else {
+            share.reject();
+        }
+    }));
+    w->UploadSelected(true);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(uploads(), 3);
+    EXPECT_EQ(w->Model()->Sheet(one)->Title, u"Mine one renamed"_s);
+    bool renamed = false;
+    for (const auto& s : Fake.Sheets())
+        renamed = renamed || s.Title == "Mine one renamed";
+    EXPECT_TRUE(renamed);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
 }
 
 TEST_F(SearchWindowTest, TheTagsOfTheLanguageBecomeSearchTags)
