@@ -17,6 +17,7 @@
 #include "bench/support/BenchTimes.h"
 
 #include <QApplication>
+#include <QSpinBox>
 
 #include <benchmark/benchmark.h>
 
