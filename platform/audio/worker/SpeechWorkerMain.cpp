@@ -4,6 +4,7 @@
 // program starts again, never the program.
 
 #include "platform/audio/SpeechWorkerProtocol.h"
+#include "platform/base/UWorkerStdio.h"
 
 #include <espeak-ng/speak_lib.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 using namespace speechworker;
+using namespace workerstdio;
 
 namespace {
 
@@ -25,36 +27,6 @@ int Collect(short* wav, int count, espeak_EVENT*)
     if (wav && count > 0 && GSamples.size() + std::size_t(count) <= MaxSamples)
         GSamples.insert(GSamples.end(), wav, wav + count);
     return 0;
-}
-
-bool ReadExactly(char* to, std::size_t bytes)
-{
-    while (bytes > 0) {
-        const ssize_t got = ::read(STDIN_FILENO, to, bytes);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        to += got;
-        bytes -= std::size_t(got);
-    }
-    return true;
-}
-
-bool WriteAll(const QByteArray& bytes)
-{
-    const char* at = bytes.constData();
-    std::size_t left = std::size_t(bytes.size());
-    while (left > 0) {
-        const ssize_t put = ::write(STDOUT_FILENO, at, left);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        at += put;
-        left -= std::size_t(put);
-    }
-    return true;
 }
 
 bool ReadText(std::uint32_t cap, std::string& text)
