@@ -37,6 +37,13 @@ struct TAudioBuffer
 // The buffer at another rate and channel count (linear interpolation; mono is copied to both
 // sides, stereo is averaged down to mono).
 [[nodiscard]] TAudioBuffer ConvertAudio(const TAudioBuffer& buffer, TAudioFormat format);
+// How many frames ConvertAudio gives.
+[[nodiscard]] std::size_t ConvertedFrames(const TAudioBuffer& buffer, TAudioFormat format);
+// The frames [first, first + count) of ConvertAudio's result (count clipped to its end) into
+// out, which holds count frames of the format; returns how many were written. Pieces made one
+// after the other equal the whole conversion, so a long sound converts as it plays.
+std::size_t ConvertAudioFrames(const TAudioBuffer& buffer, TAudioFormat format, std::size_t first,
+    std::size_t count, std::int16_t* out);
 
 // The largest absolute sample value of the frames [firstFrame, firstFrame + frameCount),
 // clipped to the buffer; 0 for an empty range.

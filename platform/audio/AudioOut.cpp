@@ -291,10 +291,7 @@ public:
 
     void Play(const TAudioBuffer& sound, TAudioDone done) override
     {
-        TItem item;
-        item.Sound = ConvertAudio(sound, DeviceAudioFormat);
-        item.Done = std::move(done);
-        Enqueue(std::move(item));
+        PlayBuffer(TAudioBuffer(sound), std::move(done));
     }
 
     bool PlayFile(const QString& fileName, TAudioDone done) override
@@ -303,7 +300,7 @@ public:
         QString error;
         if (!ReadWavFile(fileName, WavFileMaxBytes, sound, error))
             return false;
-        Play(sound, std::move(done));
+        PlayBuffer(std::move(sound), std::move(done));
         return true;
     }
 
@@ -340,6 +337,17 @@ private:
         TAudioSource Source;
         TAudioDone Done;
     };
+
+    // The sound is queued in its own format and converted piece by piece as it plays, on the
+    // output's thread: a long sound (hours of a low rate) neither waits for its conversion in
+    // the caller's thread nor takes its device-format size in memory at once.
+    void PlayBuffer(TAudioBuffer sound, TAudioDone done)
+    {
+        TItem item;
+        item.Sound = std::move(sound);
+        item.Done = std::move(done);
+        Enqueue(std::move(item));
+    }
 
     void Enqueue(TItem item)
     {
@@ -385,12 +393,14 @@ private:
                     return true;
             }
         }
-        const std::size_t frames = item.Sound.Frames();
+        const std::size_t frames = ConvertedFrames(item.Sound, DeviceAudioFormat);
+        std::vector<std::int16_t> chunk(ChunkFrames * channels);
         for (std::size_t first = 0; first < frames; first += ChunkFrames) {
             if (!StillWanted(generation))
                 return false;
-            FSink->Write(item.Sound.Samples.data() + first * channels,
-                std::min(ChunkFrames, frames - first));
+            const std::size_t count = ConvertAudioFrames(
+                item.Sound, DeviceAudioFormat, first, ChunkFrames, chunk.data());
+            FSink->Write(chunk.data(), count);
         }
         return true;
     }

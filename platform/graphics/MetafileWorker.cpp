@@ -1,33 +1,20 @@
 #include "platform/graphics/MetafileWorker.h"
 
+#include "platform/base/UChildProcess.h"
 #include "platform/graphics/ImageCodec.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <utility>
 #include <vector>
 
-extern char** environ;
-
 using namespace Qt::StringLiterals;
 using namespace metafileworker;
-using Clock = std::chrono::steady_clock;
+using Clock = TChildClock;
 
 namespace {
 
@@ -36,61 +23,6 @@ constexpr int KeptWorkers = 2;
 // the time limit of a picture runs from then on.
 constexpr std::chrono::seconds WorkerStartLimit { 20 };
 const QString WorkerName = u"ordanix_metafile_worker"_s;
-
-// A running worker: its process and our end of the socket that is its input and output.
-class TWorkerProcess
-{
-public:
-    TWorkerProcess() = default;
-    TWorkerProcess(pid_t pid, int socket)
-        : FPid(pid)
-        , FSocket(socket)
-    { }
-    TWorkerProcess(TWorkerProcess&& other) noexcept
-        : FPid(std::exchange(other.FPid, -1))
-        , FSocket(std::exchange(other.FSocket, -1))
-    { }
-    TWorkerProcess& operator=(TWorkerProcess&& other) noexcept
-    {
-        if (this != &other) {
-            Stop();
-            FPid = std::exchange(other.FPid, -1);
-            FSocket = std::exchange(other.FSocket, -1);
-        }
-        return *this;
-    }
-    TWorkerProcess(const TWorkerProcess&) = delete;
-    TWorkerProcess& operator=(const TWorkerProcess&) = delete;
-    ~TWorkerProcess() { Stop(); }
-
-    [[nodiscard]] bool Running() const { return FPid > 0; }
-    [[nodiscard]] int Socket() const { return FSocket; }
-
-    // Kills the process and waits for it, so that no zombie stays behind.
-    void Stop()
-    {
-        if (FSocket >= 0)
-            ::close(std::exchange(FSocket, -1));
-        if (FPid > 0) {
-            ::kill(FPid, SIGKILL);
-            while (::waitpid(FPid, nullptr, 0) < 0 && errno == EINTR) { }
-            FPid = -1;
-        }
-    }
-
-private:
-    pid_t FPid = -1;
-    int FSocket = -1;
-};
-
-enum class TIoResult
-{
-    Done,
-    TimedOut,
-    Failed, // the worker went away or answered nonsense
-};
-
-TIoResult ReceiveExactly(int socket, char* to, qsizetype bytes, Clock::time_point deadline);
 
 class TWorkerPool
 {
@@ -152,23 +84,8 @@ public:
 private:
     QString Program()
     {
-        QString program;
-        {
-            const std::lock_guard lock(FMutex);
-            program = FProgram;
-        }
-        if (!program.isEmpty())
-            return program;
-        const QString here = QCoreApplication::applicationDirPath();
-        QStringList candidates { QDir(here).filePath(WorkerName) };
-        const QString resources = qEnvironmentVariable("ORDANIX_RESOURCES");
-        if (!resources.isEmpty())
-            candidates << QDir(resources).filePath(u"../"_s + WorkerName);
-        candidates << QDir(here).filePath(u"../bin/"_s + WorkerName);
-        for (const QString& candidate : std::as_const(candidates))
-            if (QFileInfo(candidate).isExecutable())
-                return QDir::cleanPath(candidate);
-        return candidates.constFirst();
+        const std::lock_guard lock(FMutex);
+        return FindWorkerProgram(WorkerName, FProgram);
     }
 
     TWorkerProcess Start()
@@ -176,30 +93,9 @@ private:
         const QString program = Program();
         if (!QFileInfo(program).isExecutable())
             throw EImageError(u"The metafile worker \"%1\" is missing"_s.arg(program));
-        int sockets[2] = { -1, -1 };
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
-            throw EImageError(u"The metafile worker cannot be started"_s);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, sockets[1], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, sockets[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const QByteArray path = QFile::encodeName(program);
-        char* argv[] = { const_cast<char*>(path.constData()), nullptr };
-        pid_t pid = -1;
-        const int failed = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(sockets[1]);
-        if (failed != 0) {
-            ::close(sockets[0]);
-            throw EImageError(u"The metafile worker \"%1\" cannot be started"_s.arg(program));
-        }
         ++FStarted;
-        TWorkerProcess worker(pid, sockets[0]);
-        char ready[4];
-        if (ReceiveExactly(worker.Socket(), ready, 4, Clock::now() + WorkerStartLimit)
-                != TIoResult::Done
-            || std::memcmp(ready, ReadyMagic, 4) != 0)
+        TWorkerProcess worker = StartWorkerProcess(program, ReadyMagic, WorkerStartLimit);
+        if (!worker.Running())
             throw EImageError(u"The metafile worker \"%1\" cannot be started"_s.arg(program));
         return worker;
     }
@@ -216,62 +112,6 @@ TWorkerPool& Pool()
 {
     static TWorkerPool pool;
     return pool;
-}
-
-int Remaining(Clock::time_point deadline)
-{
-    const auto left
-        = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 1 << 30));
-}
-
-// Waits until the socket is ready for the events or the deadline passed.
-TIoResult Wait(int socket, short events, Clock::time_point deadline)
-{
-    for (;;) {
-        pollfd entry { socket, events, 0 };
-        const int ready = ::poll(&entry, 1, Remaining(deadline));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0)
-            return TIoResult::Failed;
-        if (ready == 0)
-            return TIoResult::TimedOut;
-        return TIoResult::Done;
-    }
-}
-
-TIoResult SendAll(int socket, const QByteArray& bytes, Clock::time_point deadline)
-{
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        if (const TIoResult waited = Wait(socket, POLLOUT, deadline); waited != TIoResult::Done)
-            return waited;
-        const ssize_t sent = ::send(socket, bytes.constData() + at, std::size_t(bytes.size() - at),
-            MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-            continue;
-        if (sent <= 0)
-            return TIoResult::Failed;
-        at += sent;
-    }
-    return TIoResult::Done;
-}
-
-TIoResult ReceiveExactly(int socket, char* to, qsizetype bytes, Clock::time_point deadline)
-{
-    while (bytes > 0) {
-        if (const TIoResult waited = Wait(socket, POLLIN, deadline); waited != TIoResult::Done)
-            return waited;
-        const ssize_t got = ::recv(socket, to, std::size_t(bytes), MSG_DONTWAIT);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-            continue;
-        if (got <= 0)
-            return TIoResult::Failed;
-        to += got;
-        bytes -= got;
-    }
-    return TIoResult::Done;
 }
 
 // What one request got back.

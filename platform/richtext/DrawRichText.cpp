@@ -1,5 +1,6 @@
 #include "platform/richtext/DrawRichText.h"
 
+#include "platform/richtext/OutsideTextDocument.h"
 #include "platform/richtext/RtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -16,7 +17,7 @@ TDrawRtfText::TDrawRtfText(
     , FRect(rect)
     , FCalcRect(rect)
     , FFormat(format)
-    , FDocument(std::make_unique<QTextDocument>())
+    , FDocument(std::make_unique<TOutsideTextDocument>())
 {
     if (zoom > 1 && zoom <= 6400)
         FScale = zoom / 100.0;

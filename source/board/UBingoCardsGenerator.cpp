@@ -167,22 +167,42 @@ void GenerateBingoCards(int available, const std::vector<int>& rowSizes, int car
         std::swap(usedNumbers[i - 1], usedNumbers[below(i)]);
 }
 
+namespace {
+
+void AddCardItems(TSemioSheet& sheet, TSemioSheet& source, const TBingoCard& card)
+{
+    const int count = source.SemioSheetItemCount();
+    for (const std::vector<int>& row : card.Cells)
+        for (int index : row) {
+            if (index < 0 || index >= count)
+                continue;
+            const std::unique_ptr<TSemioSheetItem> item = source.GetSemioSheetItem(index);
+            sheet.AddSemio(
+                item->nr, item->Name, item->GetExtraInfo(), item->ExtraInfoEx(), true, false);
+        }
+}
+
+void DeleteItems(TSemioSheet& sheet)
+{
+    for (int i = sheet.SemioSheetItemCount() - 1; i >= 0; --i)
+        sheet.DeleteSemio(i);
+}
+
+} // namespace
+
 std::unique_ptr<TSemioSheet> BuildBingoSheet(
     TSemioSheet& source, const std::vector<TBingoCard>& cards)
 {
     auto sheet = std::make_unique<TSemioSheet>();
     sheet->Assign(source);
-    for (int i = sheet->SemioSheetItemCount() - 1; i >= 0; --i)
-        sheet->DeleteSemio(i);
-    const int count = source.SemioSheetItemCount();
+    DeleteItems(*sheet);
     for (const TBingoCard& card : cards)
-        for (const std::vector<int>& row : card.Cells)
-            for (int index : row) {
-                if (index < 0 || index >= count)
-                    continue;
-                const std::unique_ptr<TSemioSheetItem> item = source.GetSemioSheetItem(index);
-                sheet->AddSemio(
-                    item->nr, item->Name, item->GetExtraInfo(), item->ExtraInfoEx(), true, false);
-            }
+        AddCardItems(*sheet, source, card);
     return sheet;
+}
+
+void SetBingoCardItems(TSemioSheet& sheet, TSemioSheet& source, const TBingoCard& card)
+{
+    DeleteItems(sheet);
+    AddCardItems(sheet, source, card);
 }

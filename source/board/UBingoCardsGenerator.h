@@ -79,3 +79,6 @@ void GenerateBingoCards(int available, const std::vector<int>& rowSizes, int car
 // holds.
 [[nodiscard]] std::unique_ptr<TSemioSheet> BuildBingoSheet(
     TSemioSheet& source, const std::vector<TBingoCard>& cards);
+// Replaces the items of sheet (a BuildBingoSheet of no cards) by the items of one card, in the
+// same order: the sheet one card page is made from.
+void SetBingoCardItems(TSemioSheet& sheet, TSemioSheet& source, const TBingoCard& card);

@@ -76,12 +76,12 @@ void PrintPage(TPageDocument& document, const TRewardCartInfo& card,
     const TRewardCardMetrics m = RewardCardMetrics(paper, card);
     const QPoint move = front ? MoveOf(settings.FrontMoveX, settings.FrontMoveY)
                               : MoveOf(settings.BackMoveX, settings.BackMoveY);
-    const std::unique_ptr<TBitmap32> background
-        = RewardCardBackground(settings.Image, m.CardWidth, settings.Opacity);
     const int rows = std::max(card.RowNums, 0);
     const int header = front ? std::clamp(card.HeaderRows, 0, rows) : 0;
     const int r = m.RowHeight;
     const int w = m.CardWidth;
+    const std::unique_ptr<TBitmap32> background
+        = RewardCardBackground(settings.Image, QSize(w, (rows - header) * r), settings.Opacity);
 
     QPaintDevice* device = painter.device();
     const int numberSize = NumberFontSize(settings.NumberFont, m.NumberHeight, device);
@@ -100,10 +100,10 @@ void PrintPage(TPageDocument& document, const TRewardCartInfo& card,
                 painter, *background, QRect(x, y + header * r, w, (rows - header) * r));
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(Qt::black, front ? FrontPenWidth : BackPenWidth, Qt::SolidLine));
-        if (front)
-            for (int inset = 0; inset < 3; ++inset)
-                painter.drawRect(QRect(
-                    QPoint(x + inset, y + inset), QPoint(x + w - inset, y + rows * r - inset)));
+        // Both pages frame their cards: a card is cut out along the same edges on each side.
+        for (int inset = 0; inset < 3; ++inset)
+            painter.drawRect(
+                QRect(QPoint(x + inset, y + inset), QPoint(x + w - inset, y + rows * r - inset)));
         if (front && header > 0) {
             const QRect area(QPoint(x + 2 * HeaderInset, y + HeaderInset),
                 QPoint(x + w - 2 * HeaderInset, y + header * r - HeaderInset));
@@ -168,17 +168,17 @@ void FadeBitmap(TBitmap32& bitmap, int opacity)
     }
 }
 
-std::unique_ptr<TBitmap32> RewardCardBackground(const QImage& picture, int cardWidth, int opacity)
+std::unique_ptr<TBitmap32> RewardCardBackground(const QImage& picture, QSize area, int opacity)
 {
-    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0 || cardWidth <= 0)
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0 || area.width() <= 0
+        || area.height() <= 0)
         return nullptr;
-    const std::int64_t height = std::int64_t(picture.height()) * cardWidth / picture.width();
-    if (height <= 0)
+    const QSize size = picture.size().scaled(area, Qt::KeepAspectRatio);
+    if (size.width() <= 0 || size.height() <= 0)
         return nullptr;
     try {
         auto bitmap = std::make_unique<TBitmap32>();
-        bitmap->AssignImage(picture.scaled(
-            cardWidth, int(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        bitmap->AssignImage(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         FadeBitmap(*bitmap, opacity);
         return bitmap;
     } catch (const Exception&) {
@@ -189,16 +189,11 @@ std::unique_ptr<TBitmap32> RewardCardBackground(const QImage& picture, int cardW
 
 void DrawRewardCardBackground(QPainter& painter, const TBitmap32& background, const QRect& area)
 {
-    const int height = background.Height();
-    if (height <= 0 || area.height() <= 0)
+    if (background.Width() <= 0 || background.Height() <= 0 || area.isEmpty())
         return;
-    const int whole = area.height() / height;
-    for (int k = 0; k < whole; ++k)
-        painter.drawImage(QPoint(area.left(), area.top() + k * height), background.Image());
-    const int rest = area.height() - whole * height;
-    if (rest > 0)
-        painter.drawImage(QPoint(area.left(), area.top() + whole * height), background.Image(),
-            QRect(0, 0, background.Width(), rest));
+    const QPoint at(area.left() + (area.width() - background.Width()) / 2,
+        area.top() + (area.height() - background.Height()) / 2);
+    painter.drawImage(at, background.Image());
 }
 
 void PrintRewardCardFront(

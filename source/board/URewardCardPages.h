@@ -1,8 +1,9 @@
 #pragma once
 
 // Reward cards drawn onto page documents in tenths of a millimetre: the front page (frame,
-// header text, numbered stamp rows) and, for double-sided layouts, the back page (numbered
-// rows that continue the front's numbering), each card over its background picture.
+// header text, numbered stamp rows) and, for double-sided layouts, the back page (frame and
+// numbered rows that continue the front's numbering), each card over its background picture,
+// which stands whole in the middle of the card's stamp rows.
 //
 // Metrics on paper W x H: margin m = min(W div 24, H div 24); card width
 // w = (W - 2m - (m div 2)(cards - 1)) div cards; row height r = (H - 2m) div rows; number
@@ -41,13 +42,12 @@ struct TRewardCardMetrics
 // Opacity 0 gives white, 100 leaves opaque pixels as they are.
 void FadeBitmap(TBitmap32& bitmap, int opacity);
 
-// The background of one card: the picture scaled to the card width (height in proportion,
-// truncated) and faded; nullptr when there is no picture or it cannot be prepared.
+// The background of one card: the picture at the largest size that fits area (its shape
+// kept), faded; nullptr when there is no picture or it cannot be prepared.
 [[nodiscard]] std::unique_ptr<TBitmap32> RewardCardBackground(
-    const QImage& picture, int cardWidth, int opacity);
+    const QImage& picture, QSize area, int opacity);
 
-// Tiles the background downwards over area: whole copies from the top, then the top part of
-// the picture over the strip that is left.
+// Draws the background once, whole, in the middle of area.
 void DrawRewardCardBackground(QPainter& painter, const TBitmap32& background, const QRect& area);
 
 // Adds the front page to the document (paper from the document, orientation from the card).

@@ -15,11 +15,6 @@ QDateTime CutToMinute(const QDateTime& dateTime)
     return QDateTime(dateTime.date(), QTime(time.hour(), time.minute()), dateTime.timeZone());
 }
 
-bool IsCountingType(TTimeTimerType type)
-{
-    return type == ttLedClock || type == ttDigitalClock;
-}
-
 } // namespace
 
 QDateTime TSystemBoardClock::Now() const
@@ -161,8 +156,9 @@ TBoardTick TSemioBoardPlay::Tick()
     // Waiting for the clock of this row.
     if (FCurrentClock.ClockItem >= 0 && !TimeOfDayPassed(now, FCurrentClock.ClockTimeMs))
         return tick;
-    // A counting timer shows the minutes left.
-    if (IsCountingType(FTimerType) && HasTimer() && FCurrentTimer.DurationSeconds > 0) {
+    // The row's countdown runs down, whatever its face: it sounds at its start and its end
+    // and shows the minutes left.
+    if (HasTimer() && FCurrentTimer.DurationSeconds > 0) {
         if (EndPassed()) {
             FCurrentTimer.DurationSeconds = 0;
             tick.SoundFirst = pbsTimerEnd;
@@ -183,12 +179,12 @@ TBoardTick TSemioBoardPlay::Tick()
         tick.SoundAfter = pbsClockTime;
         return tick;
     }
-    if (!HasNextClock() && HasTimer() && EndPassed()) {
+    // A countdown that has ended moves the board on; on the last row there is nowhere to go.
+    if (!HasNextClock() && HasTimer() && EndPassed() && FCurrentRow + 1 < RowCount()) {
         tick.NextRow = true;
         return tick;
     }
-    if (!HasNextClock()
-        && (!HasTimer() || FCurrentTimer.DurationSeconds <= 0 || !IsCountingType(FTimerType))) {
+    if (!HasNextClock() && (!HasTimer() || FCurrentTimer.DurationSeconds <= 0)) {
         SetPlay(false);
         tick.PlayOff = true;
     }

@@ -11,7 +11,9 @@
 // Countdowns are timed on a steady clock that no change of the computer's clock moves: a
 // countdown that runs over midnight or over a clock change ends when its time is up. Its
 // start and end are still cut to the whole minute of the wall clock when it starts, so Play
-// pressed at 10:15:40 on a two-minute timer counts down to 10:17:00.
+// pressed at 10:15:40 on a two-minute timer counts down to 10:17:00. Every countdown runs
+// down, whatever its face (analog or digital), and moves the board on when it ends; on the
+// last row its end switches Play off.
 
 #include "source/drawing/USemioClockColors.h"
 #include "source/sheets/USemioSheet.h"

@@ -2,11 +2,12 @@
 
 // Speech on the semio board: the installed espeak-ng voices and texts spoken with one of them.
 //
-// TSpeech runs espeak-ng on a speech thread of its own (espeak-ng keeps process-wide state)
-// with a queue: a Speak returns at once, and its text is spoken after every text asked for
-// before it. Texts come from shared sheets: control characters become blanks, only the first
-// SpeechTextMaxChars characters are spoken, and no markup or phoneme input is interpreted.
-// Without espeak-ng (or its data) there are no voices and speaking does nothing.
+// TSpeech drives the speech engine (espeak-ng in a worker program, see SpeechEngine.h) from a
+// speech thread of its own with a queue: a Speak returns at once, and its text is spoken after
+// every text asked for before it; a text the worker fails on is silence. Texts come from shared
+// sheets: control characters become blanks, only the first SpeechTextMaxChars characters are
+// spoken, and no markup or phoneme input is interpreted. Without espeak-ng (or its data) there are
+// no voices and speaking does nothing.
 
 #include "platform/audio/AudioOut.h"
 

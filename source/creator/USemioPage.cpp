@@ -526,7 +526,8 @@ void TSemioPage::Print(TPageDocument& preview, bool)
     const QImage picture = PrintPNG();
     if (picture.isNull())
         return;
-    preview.Clear();
+    // The page is added to what the document holds: callers that print several pages into one
+    // document clear it once themselves.
     QPainter& painter = preview.BeginPage();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(PagePictureTarget(picture.size(), preview), picture);
@@ -543,6 +544,7 @@ void TSemioPage::DoReprint(TPageDocument& preview)
             editor->SetPaperType(preview.PaperType());
         FlushEditor(true);
     }
+    preview.Clear();
     Print(preview, false);
 }
 

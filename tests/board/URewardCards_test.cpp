@@ -332,37 +332,80 @@ TEST(RewardCardPages, FadingBlendsOntoWhite)
     EXPECT_EQ(faded(0x00000000u, 100), 0xFFFFFFFFu);
 }
 
-TEST(RewardCardPages, TheBackgroundIsTiledDownwardsAndCutAtTheBottom)
+TEST(RewardCardPages, TheBackgroundStandsWholeInTheMiddleOfTheStampRows)
 {
-    // Red above, blue below; 100 high once scaled to the card width of 50.
+    // Red above, blue below.
     QImage picture(25, 50, QImage::Format_ARGB32);
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 25; ++x)
             picture.setPixel(x, y, y < 25 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
-    const std::unique_ptr<TBitmap32> background = RewardCardBackground(picture, 50, 100);
-    ASSERT_TRUE(background);
-    EXPECT_EQ(background->Size(), QSize(50, 100));
-    QImage page(60, 300, QImage::Format_ARGB32);
-    page.fill(Qt::white);
+    struct TCase
     {
-        QPainter painter(&page);
-        DrawRewardCardBackground(painter, *background, QRect(5, 20, 50, 250));
+        QRect Area;
+        // Where the picture lands: as wide as a narrow area, as high as a low one.
+        QRect Expected;
+    };
+    const TCase cases[] = {
+        { QRect(5, 20, 50, 250), QRect(5, 95, 50, 100) },
+        { QRect(0, 10, 200, 60), QRect(85, 10, 30, 60) },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Area.height());
+        const std::unique_ptr<TBitmap32> background
+            = RewardCardBackground(picture, c.Area.size(), 100);
+        ASSERT_TRUE(background);
+        EXPECT_EQ(background->Size(), c.Expected.size());
+        QImage page(220, 300, QImage::Format_ARGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            DrawRewardCardBackground(painter, *background, c.Area);
+        }
+        const QRect& e = c.Expected;
+        const int x = e.center().x();
+        const auto isRed = [&page, x](int y) {
+            return qRed(page.pixel(x, y)) > 200 && qBlue(page.pixel(x, y)) < 60;
+        };
+        const auto isBlue = [&page, x](int y) {
+            return qBlue(page.pixel(x, y)) > 200 && qRed(page.pixel(x, y)) < 60;
+        };
+        // Whole: the top of the picture at its top, the bottom at its bottom, white around.
+        EXPECT_EQ(page.pixel(x, e.top() - 1), qRgb(255, 255, 255));
+        EXPECT_TRUE(isRed(e.top() + 2));
+        EXPECT_TRUE(isBlue(e.bottom() - 2));
+        EXPECT_EQ(page.pixel(x, e.bottom() + 1), qRgb(255, 255, 255));
+        EXPECT_EQ(page.pixel(e.left() - 1, e.center().y()), qRgb(255, 255, 255));
+        EXPECT_EQ(page.pixel(e.right() + 1, e.center().y()), qRgb(255, 255, 255));
     }
-    const auto isRed
-        = [&page](int y) { return qRed(page.pixel(20, y)) > 200 && qBlue(page.pixel(20, y)) < 60; };
-    const auto isBlue
-        = [&page](int y) { return qBlue(page.pixel(20, y)) > 200 && qRed(page.pixel(20, y)) < 60; };
-    EXPECT_EQ(page.pixel(20, 10), qRgb(255, 255, 255));
-    EXPECT_TRUE(isRed(30));
-    EXPECT_TRUE(isBlue(100));
-    EXPECT_TRUE(isRed(130));
-    EXPECT_TRUE(isBlue(200));
-    // The strip left (50 high) shows the top of the picture.
-    EXPECT_TRUE(isRed(230));
-    EXPECT_TRUE(isRed(265));
-    EXPECT_EQ(page.pixel(20, 275), qRgb(255, 255, 255));
-    EXPECT_EQ(page.pixel(58, 100), qRgb(255, 255, 255));
-    EXPECT_FALSE(RewardCardBackground(QImage(), 50, 100));
+    EXPECT_FALSE(RewardCardBackground(QImage(), QSize(50, 100), 100));
+    EXPECT_FALSE(RewardCardBackground(picture, QSize(0, 100), 100));
+}
+
+TEST(RewardCardPages, BothPagesFrameTheirCards)
+{
+    TRewardCardSettings settings;
+    TPageDocument document;
+    const TRewardCartInfo& card = PredefinedRewardCards()[0];
+    PrintRewardCardFront(document, card, settings);
+    PrintRewardCardBack(document, card, settings);
+    ASSERT_EQ(document.PageCount(), 2);
+    const TRewardCardMetrics m = RewardCardMetrics(document.PaperSize(), card);
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        const QImage image = document.PageImage(page, 100);
+        const double scale = double(image.width()) / document.PaperSize().width();
+        // The left and right edges of every card, halfway down, are dark.
+        const int y = int((m.Margin + card.RowNums * m.RowHeight / 2) * scale);
+        for (int c = 0; c < card.ColNums; ++c) {
+            const QPoint origin = m.CardOrigin(c, QPoint());
+            for (const int edge : { origin.x(), origin.x() + m.CardWidth }) {
+                int darkest = 255;
+                for (int dx = -2; dx <= 2; ++dx)
+                    darkest = std::min(darkest, qGray(image.pixel(int(edge * scale) + dx, y)));
+                EXPECT_LT(darkest, 100) << "card " << c << " edge " << edge;
+            }
+        }
+    }
 }
 
 class RewardCardPdf : public ::testing::Test

@@ -109,17 +109,40 @@ TEST_F(BoardPlay, ALedTimerSoundsAtItsStartAndEndAndThenMovesOn)
     EXPECT_TRUE(Play->Play());
 }
 
-TEST_F(BoardPlay, AnAnalogTimerAloneSwitchesPlayOffAtTheFirstTick)
+TEST_F(BoardPlay, EveryTimerFaceCountsDownAndMovesOnAfterItsEnd)
 {
-    for (const TTimeTimerType type : { ctAnalog60, ctAnalog120, ctAnalog60Clockwise }) {
-        Start({ Timer(5), {} }, type, At(9, 0, 0));
+    for (const TTimeTimerType type :
+        { ctAnalog60, ctAnalog120, ttLedClock, ttDigitalClock, ctAnalog60Clockwise }) {
+        SCOPED_TRACE(int(type));
+        Start({ Timer(1), {}, {} }, type, At(9, 0, 30));
         PressPlay();
+        TBoardTick tick = TickAfter(2000);
+        EXPECT_EQ(tick.SoundFirst, pbsTimerStart);
+        EXPECT_EQ(tick.TimerMinutes, 1);
+        EXPECT_FALSE(tick.PlayOff);
         EXPECT_TRUE(Play->Play());
-        const TBoardTick tick = TickAfter(2000);
-        EXPECT_TRUE(tick.PlayOff) << int(type);
-        EXPECT_FALSE(tick.SoundFirst);
-        EXPECT_FALSE(Play->Play());
+        // 09:01:02: the end has passed.
+        tick = TickAfter(30000);
+        EXPECT_EQ(tick.SoundFirst, pbsTimerEnd);
+        EXPECT_EQ(tick.TimerMinutes, 0);
+        tick = TickAfter(2000);
+        EXPECT_TRUE(tick.NextRow);
+        EXPECT_TRUE(Play->Play());
     }
+}
+
+TEST_F(BoardPlay, ATimerOnTheLastRowSwitchesPlayOffAfterItsEnd)
+{
+    Start({ {}, Timer(1) }, ctAnalog60, At(9, 0, 30));
+    (void)Play->SetCurrentRow(1);
+    PressPlay();
+    EXPECT_EQ(TickAfter(2000).SoundFirst, pbsTimerStart);
+    EXPECT_EQ(TickAfter(30000).SoundFirst, pbsTimerEnd);
+    const TBoardTick tick = TickAfter(2000);
+    EXPECT_FALSE(tick.NextRow);
+    EXPECT_TRUE(tick.PlayOff);
+    EXPECT_FALSE(Play->Play());
+    EXPECT_EQ(Play->CurrentRow(), 1);
 }
 
 TEST_F(BoardPlay, TheNextRowsClockMovesTheBoardOnOnceItsTimeHasPassed)

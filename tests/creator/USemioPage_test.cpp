@@ -450,6 +450,20 @@ TEST_F(SemioPageTest, APageIsOnePageOfPDFAndOfThePreview)
     }
 }
 
+TEST_F(SemioPageTest, PagesPrintedIntoOneDocumentAreAddedAndAReprintStartsAfresh)
+{
+    std::vector<std::unique_ptr<TSemioPage>> pages;
+    TPageDocument document;
+    for (int i = 0; i < 6; ++i) {
+        pages.push_back(std::make_unique<TSemioPage>());
+        pages.back()->SetPrintPNG(Filled(105, 148, 0xFF000000u | std::uint32_t(40 * i)));
+        pages.back()->Print(document, false);
+    }
+    EXPECT_EQ(document.PageCount(), 6);
+    pages.front()->DoReprint(document);
+    EXPECT_EQ(document.PageCount(), 1);
+}
+
 TEST_F(SemioPageTest, ThePreviewFitsTheListAndAMissingPictureKeepsTheOldOne)
 {
     TSemioPage page;

@@ -3,6 +3,7 @@
 // until its input ends. The program runs it as a child process so that a picture that takes
 // minutes, eats memory or crashes a library costs only this process.
 
+#include "platform/base/UWorkerStdio.h"
 #include "platform/graphics/MetafileWorkerProtocol.h"
 #include "platform/graphics/worker/EmfPlayer.h"
 #include "platform/graphics/worker/WmfPlayer.h"
@@ -18,40 +19,9 @@
 using namespace metafileworker;
 using namespace Qt::StringLiterals;
 
+using namespace workerstdio;
+
 namespace {
-
-bool ReadExactly(char* to, std::size_t bytes)
-{
-    while (bytes > 0) {
-        const ssize_t got = ::read(STDIN_FILENO, to, bytes);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        to += got;
-        bytes -= std::size_t(got);
-    }
-    return true;
-}
-
-bool WriteAll(const char* from, std::size_t bytes)
-{
-    while (bytes > 0) {
-        const ssize_t put = ::write(STDOUT_FILENO, from, bytes);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        from += put;
-        bytes -= std::size_t(put);
-    }
-    return true;
-}
-
-bool WriteAll(const QByteArray& bytes)
-{
-    return WriteAll(bytes.constData(), std::size_t(bytes.size()));
-}
 
 bool Answer(const TRequest& request)
 {

@@ -5,8 +5,10 @@
 #include "source/board/UBingoCardsGenerator.h"
 #include "source/board/UBoardPageServices.h"
 #include "source/sheets/USheetList.h"
+#include "source/foundation/UDelphi.h"
 #include "source/foundation/UTempActions.h"
 #include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UUtilsFeedback.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 #include "source/foundation/ui/print/UfrmPrintPreview.h"
@@ -14,6 +16,7 @@
 #include "source/sheets/USheetDBRecords.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
+#include "source/sheets/output/USemioSheetOutput.h"
 #include "source/sheets/ui/UfrmSemioSheetSelect.h"
 
 #include <QApplication>
@@ -27,6 +30,7 @@
 #include <QSpinBox>
 
 #include <numeric>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -39,10 +43,24 @@ TLayoutTemplatePage* FindPageTemplate(const TGuoidString& id)
     return index < 0 ? nullptr : dynamic_cast<TLayoutTemplatePage*>(&templates.GetTemplate(index));
 }
 
-bool PagesAvailable()
+// Cards are printed straight through the template, and saved as the pages it makes.
+bool CanPrintCards()
+{
+    return bool(SemioSheetOutputServices().PrintPageTemplate);
+}
+
+bool CanSaveCards()
 {
     return bool(BoardPageServices().SheetToPages);
 }
+
+bool PagesAvailable()
+{
+    return CanPrintCards() || CanSaveCards();
+}
+
+// Runs of at least this many cards show their progress and can be cancelled.
+constexpr int ProgressFromCards = 20;
 
 } // namespace
 
@@ -187,11 +205,10 @@ void TfrmBingoCardsGenerator::SetLayout(const TGuoidString& id, const QString& t
 
 void TfrmBingoCardsGenerator::UpdateButtons()
 {
-    const bool pages = PagesAvailable();
-    btnSelectLayout->setEnabled(pages);
+    btnSelectLayout->setEnabled(PagesAvailable());
     const bool chosen = FSelectedsheetGUID != EmptyGuoid && FSelectedLayoutGUID != EmptyGuoid;
-    btnPrint->setEnabled(pages && chosen);
-    btnSavePages->setEnabled(pages && chosen);
+    btnPrint->setEnabled(CanPrintCards() && chosen);
+    btnSavePages->setEnabled(CanSaveCards() && chosen);
 }
 
 void TfrmBingoCardsGenerator::Run(bool print)
@@ -215,8 +232,7 @@ void TfrmBingoCardsGenerator::Generate(bool print)
     if (count == 0)
         throw EBingoCards(_("Semiosheet does not contain semios"));
     TLayoutTemplatePage* layout = FindPageTemplate(FSelectedLayoutGUID);
-    const auto& toPages = BoardPageServices().SheetToPages;
-    if (!layout || !toPages)
+    if (!layout || !(print ? CanPrintCards() : CanSaveCards()))
         return;
     std::vector<int> used;
     std::vector<TBingoCard> cards;
@@ -225,53 +241,86 @@ void TfrmBingoCardsGenerator::Generate(bool print)
     options.Repeat = edtRepeatPrevious->value();
     GenerateBingoCards(
         count, layout->RowInfo(), edtCardsWanted->value(), FRandomSeed, used, cards, options);
-    const std::unique_ptr<TSemioSheet> cardSheet = BuildBingoSheet(*sheet, cards);
-    std::vector<std::unique_ptr<TSheetBase>> pages = toPages(*cardSheet, *layout);
-    if (pages.empty())
-        return;
     if (print)
-        PrintPages(pages);
+        PrintCards(*sheet, *layout, cards);
     else
-        SavePages(pages);
+        SaveCards(*sheet, *layout, cards);
 }
 
-void TfrmBingoCardsGenerator::PrintPages(std::vector<std::unique_ptr<TSheetBase>>& pages)
+bool TfrmBingoCardsGenerator::ForEachCard(TSemioSheet& source, const std::vector<TBingoCard>& cards,
+    const std::function<void(TSemioSheet& card)>& make)
+{
+    // One sheet holds the card being made: only its items change from card to card.
+    const std::unique_ptr<TSemioSheet> cardSheet = BuildBingoSheet(source, {});
+    const int total = int(cards.size());
+    std::optional<TFeedbackForm> progress;
+    if (total >= ProgressFromCards) {
+        progress.emplace(this, FEnvironment.ProgressClock);
+        progress->ShowCancel();
+        progress->SetPB_Max(total);
+        progress->SetMessageString(_("Making bingo cards"));
+        progress->show();
+    }
+    for (int i = 0; i < total; ++i) {
+        if (progress) {
+            progress->SetPB_Position(i);
+            if (progress->Cancelled())
+                return false;
+        }
+        SetBingoCardItems(*cardSheet, source, cards[std::size_t(i)]);
+        make(*cardSheet);
+    }
+    return true;
+}
+
+void TfrmBingoCardsGenerator::PrintCards(
+    TSemioSheet& source, TLayoutTemplatePage& layout, const std::vector<TBingoCard>& cards)
 {
     TfrmPrintPreview preview(this);
+    preview.Clear();
     TPageDocument& document = preview.PrintPreview()->Document();
-    TSheetBase& first = *pages.front();
-    if (const auto* page = dynamic_cast<IStoredSemioPage*>(&first)) {
+    if (const IStoredSemioPage* page = layout.SemioPage()) {
         document.SetPaperType(PaperTypeFromOrdinal(page->PaperType()));
         document.SetOrientation(page->StoredOrientation());
     }
-    preview.SetTitle(first.Title());
-    document.SetTitle(u"Ordanix - "_s + first.Title());
-    for (const std::unique_ptr<TSheetBase>& page : pages)
-        page->Print(document, false);
-    pages.clear();
+    preview.SetTitle(source.Title());
+    document.SetTitle(u"Ordanix - "_s + source.Title());
+    const auto& print = SemioSheetOutputServices().PrintPageTemplate;
+    // Each card is drawn straight into the document: nothing is stored or encoded on the way.
+    if (!ForEachCard(
+            source, cards, [&](TSemioSheet& card) { print(layout, document, card, false); }))
+        return;
     if (FEnvironment.ShowPreview)
         FEnvironment.ShowPreview(document);
     else
         (void)ExecDialog(preview);
 }
 
-void TfrmBingoCardsGenerator::SavePages(std::vector<std::unique_ptr<TSheetBase>>& pages)
+void TfrmBingoCardsGenerator::SaveCards(
+    TSemioSheet& source, TLayoutTemplatePage& layout, const std::vector<TBingoCard>& cards)
 {
     const TSheetServices& services = SheetServices();
     const bool database = !services.AllowDatabaseSave || services.AllowDatabaseSave();
     const QString login
         = services.SearchWindowsLoginUser ? services.SearchWindowsLoginUser() : QString();
     const TGuoidString owner = services.LoggedinUserID ? services.LoggedinUserID() : EmptyGuoid;
+    const auto& toPages = BoardPageServices().SheetToPages;
     TGuoidString first = EmptyGuoid;
-    for (std::unique_ptr<TSheetBase>& page : pages) {
-        page->SetTags(edtPageTags->text());
-        StoreNewSheet(*page, owner, login, database);
-        if (first == EmptyGuoid)
-            first = page->ID();
-        if (FEnvironment.AddSheet)
-            FEnvironment.AddSheet(std::move(page));
-    }
-    pages.clear();
+    int number = 0;
+    // A cancelled run keeps the pages saved before.
+    (void)ForEachCard(source, cards, [&](TSemioSheet& card) {
+        for (std::unique_ptr<TSheetBase>& page : toPages(card, layout)) {
+            ++number;
+            page->SetTitle(number == 1 ? source.Title()
+                                       : Delphi::Format(u"%s (%d)"_s, { source.Title(), number }));
+            page->SetTags(edtPageTags->text());
+            StoreNewSheet(*page, owner, login, database);
+            if (first == EmptyGuoid)
+                first = page->ID();
+            if (FEnvironment.AddSheet)
+                FEnvironment.AddSheet(std::move(page));
+        }
+    });
     if (first != EmptyGuoid && FEnvironment.SelectSheet)
         FEnvironment.SelectSheet(first);
 }

@@ -11,6 +11,7 @@
 // or saved.
 
 #include "source/foundation/UGuoid.h"
+#include "source/foundation/threads/UClock.h"
 #include "source/sheets/USheetListHelper.h"
 
 #include <QDialog>
@@ -24,7 +25,10 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class TPageDocument;
+class TLayoutTemplatePage;
+class TSemioSheet;
 class TSheetBase;
+struct TBingoCard;
 
 struct TBingoEnvironment
 {
@@ -37,6 +41,8 @@ struct TBingoEnvironment
     std::function<bool(TGuoidString& id, QString& title, TLookupSemioContents contents)> Select;
     // Shows the cards' print preview (modal); unset: the program's preview window.
     std::function<void(TPageDocument& document)> ShowPreview;
+    // The clock of the progress window of long card runs; unset: the system's.
+    std::shared_ptr<IClock> ProgressClock;
 };
 
 class TfrmBingoCardsGenerator : public QDialog
@@ -56,7 +62,9 @@ public:
     void SetLayout(const TGuoidString& id, const QString& title);
 
     // Makes the cards and prints them through the preview (print) or saves them as pages.
-    // Raises EBingoCards with the user's text when the cards cannot be made.
+    // Raises EBingoCards with the user's text when the cards cannot be made. Long runs show
+    // their progress with "Cancel": a cancelled print shows nothing, a cancelled save keeps
+    // the pages saved before.
     void Generate(bool print);
 
     QLabel* lblSelectedSemiosheet = nullptr;
@@ -76,8 +84,13 @@ private:
     void UpdateButtons();
     void Run(bool print);
     [[nodiscard]] bool Select(TGuoidString& id, QString& title, TLookupSemioContents contents);
-    void PrintPages(std::vector<std::unique_ptr<TSheetBase>>& pages);
-    void SavePages(std::vector<std::unique_ptr<TSheetBase>>& pages);
+    // Makes each card's sheet in turn and hands it to make; false when the user cancelled.
+    [[nodiscard]] bool ForEachCard(TSemioSheet& source, const std::vector<TBingoCard>& cards,
+        const std::function<void(TSemioSheet& card)>& make);
+    void PrintCards(
+        TSemioSheet& source, TLayoutTemplatePage& layout, const std::vector<TBingoCard>& cards);
+    void SaveCards(
+        TSemioSheet& source, TLayoutTemplatePage& layout, const std::vector<TBingoCard>& cards);
 
     TBingoEnvironment FEnvironment;
     TGuoidString FSelectedsheetGUID = EmptyGuoid;

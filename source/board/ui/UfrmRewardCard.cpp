@@ -4,7 +4,6 @@
 #include "platform/print/PageDocument.h"
 #include "platform/print/PrinterSettings.h"
 #include "platform/print/ui/PrintPreview.h"
-#include "platform/print/ui/Printers.h"
 #include "source/board/URewardCardPages.h"
 #include "source/board/URewardCardSettings.h"
 #include "source/board/ui/UfrmCustomRewardCard.h"
@@ -16,25 +15,15 @@
 #include "source/foundation/ui/UUtilsWindows.h"
 #include "source/foundation/ui/print/UfrmPrintPreview.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-enum TPrintWhat
-{
-    pwForeAndBack,
-    pwFore,
-    pwBack
-};
 
 void SaveSettings()
 {
@@ -52,9 +41,7 @@ TfrmRewardCard::TfrmRewardCard(QWidget* parent)
 {
     setObjectName(u"frmRewardCard"_s);
     ApplyBiDiMode(*this);
-    setWindowTitle(QApplication::applicationDisplayName().isEmpty()
-            ? _("Reward Cards")
-            : QApplication::applicationDisplayName());
+    setWindowTitle(_("Reward Cards"));
     resize(900, 650);
 
     auto* outer = new QVBoxLayout(this);
@@ -76,6 +63,9 @@ TfrmRewardCard::TfrmRewardCard(QWidget* parent)
     auto* controls = new QHBoxLayout;
     cmbCarts = new QComboBox(this);
     cmbCarts->setObjectName(u"cmbCarts"_s);
+    // The list opens as wide as its entries; closed it leaves the buttons their room.
+    cmbCarts->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbCarts->setMinimumContentsLength(20);
     controls->addWidget(cmbCarts, 1);
     const auto button = [this, controls](const QString& caption, const QString& name) {
         auto* b = new QPushButton(caption, this);
@@ -116,7 +106,7 @@ TfrmRewardCard::TfrmRewardCard(QWidget* parent)
     connect(btnSettings, &QPushButton::clicked, this, [this] { EditSettings(); });
     connect(btnPrintSetup, &QPushButton::clicked, this, [this] { PrinterSetup(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    FitButtonFonts(*this);
+    // The buttons keep the window's font: the layout gives each the width of its caption.
     RenderPages();
 }
 
@@ -195,74 +185,38 @@ void TfrmRewardCard::UpdateButtons()
     btnPrintBack->setEnabled(BackPreview->TotalPages() > 0);
 }
 
-std::unique_ptr<TPageDocument> TfrmRewardCard::ForeAndBackDocument(int copies, bool collate) const
+void TfrmRewardCard::DrawPages(TPageDocument& document, TPrintWhat what) const
 {
-    auto document = std::make_unique<TPageDocument>();
-    document->SetPaperType(PrinterSettingsInstance().PaperType());
-    document->SetUnits(mmLoMetric);
-    document->SetTitle(windowTitle());
+    document.SetPaperType(PrinterSettingsInstance().PaperType());
+    document.SetUnits(mmLoMetric);
     const TRewardCardSettings& settings = RewardCardSettingsInstance();
-    const auto front = [&] { PrintRewardCardFront(*document, FCard, settings); };
-    const auto back = [&] { PrintRewardCardBack(*document, FCard, settings); };
-    if (collate) {
-        for (int i = 0; i < copies; ++i)
-            front();
-        for (int i = 0; i < copies; ++i)
-            back();
-    } else {
-        for (int i = 0; i < copies; ++i) {
-            front();
-            back();
-        }
-    }
-    return document;
+    if (what != pwBack)
+        PrintRewardCardFront(document, FCard, settings);
+    if (what != pwFore)
+        PrintRewardCardBack(document, FCard, settings);
 }
 
-void TfrmRewardCard::PrintForeAndBack(QPrinter& printer, int copies, bool collate)
-{
-    printer.setCopyCount(1);
-    printer.setCollateCopies(false);
-    const std::unique_ptr<TPageDocument> document
-        = ForeAndBackDocument(std::clamp(copies, 1, TfrmPrintPreview::MaxCopies), collate);
-    (void)PrintDocument(*document, printer);
-}
-
-void TfrmRewardCard::PrintPreviewPages(QPrinter& printer, const TPrintPreview& preview, int copies)
-{
-    printer.setCopyCount(1);
-    printer.setCollateCopies(false);
-    TPageOutputOptions options;
-    options.Copies = std::clamp(copies, 1, TfrmPrintPreview::MaxCopies);
-    (void)PrintDocument(preview.Document(), printer, options);
-}
-
-bool TfrmRewardCard::AskPrinter(QPrinter& printer, int& copies, bool& collate)
-{
-    printer.setDocName(windowTitle());
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(u"PrintDialog"_s);
-    if (ExecDialog(dialog) != QDialog::Accepted)
-        return false;
-    copies = std::max(printer.copyCount(), 1);
-    collate = printer.collateCopies();
-    return true;
-}
-
-void TfrmRewardCard::Print(int what)
+void TfrmRewardCard::Print(TPrintWhat what)
 {
     try {
-        const std::unique_ptr<QPrinter> printer = CreatePrinter();
-        int copies = 1;
-        bool collate = false;
-        if (what == pwForeAndBack)
-            printer->setCopyCount(1);
-        if (!AskPrinter(*printer, copies, collate))
-            return;
-        const auto wait = CreateWaitCursor();
-        if (what == pwForeAndBack)
-            PrintForeAndBack(*printer, copies, collate);
-        else
-            PrintPreviewPages(*printer, what == pwFore ? *FrontPreview : *BackPreview, copies);
+        TfrmPrintPreview preview(this);
+        preview.Clear();
+        preview.SetTitle(windowTitle());
+        TPrintPreview& pages = *preview.PrintPreview();
+        pages.Document().SetTitle(u"Ordanix - "_s + windowTitle());
+        {
+            const auto wait = CreateWaitCursor();
+            DrawPages(pages.Document(), what);
+        }
+        // A change of printer or paper in the preview draws the pages afresh.
+        preview.SetOnReprintNeeded([this, what](TPrintPreview& target) {
+            target.Clear();
+            DrawPages(target.Document(), what);
+            target.SetCurrentPage(1);
+        });
+        pages.SetCurrentPage(pages.TotalPages() > 0 ? 1 : 0);
+        (void)ExecDialog(preview);
+        preview.SetOnReprintNeeded({});
     } catch (const Exception& e) {
         ShowMessageDlg(e.Message(), mtError, { mbOK }, 0);
     }

@@ -4,9 +4,9 @@
 // previews, the layout list (ten predefined layouts and "Custom..."), and the commands to
 // print the front, the back or both, to change the settings and to set up the printer.
 //
-// Copies are made by the program: the printer always gets one copy without collation, and
-// "Print Fore and Backpage" sends the pages in the order the copies ask for (all fronts and
-// then all backs when collated, else front and back for each copy) as one job.
+// Every print goes through the program's print preview, which prints on the program's printer
+// (the PDF-file printer when there is none) and makes copies: "Print Fore and Backpage" shows
+// the front and then the back page, the other two one page.
 
 #include "source/board/URewardCardInfo.h"
 
@@ -14,7 +14,6 @@
 
 class QComboBox;
 class QLabel;
-class QPrinter;
 class QPushButton;
 class TPageDocument;
 class TPrintPreview;
@@ -37,12 +36,17 @@ public:
     // Draws both pages again.
     void RenderPages();
 
-    // The pages for copies, collated or not, as one document.
-    [[nodiscard]] std::unique_ptr<TPageDocument> ForeAndBackDocument(
-        int copies, bool collate) const;
-    // Prints on the printer: one copy at the printer, the program makes the copies.
-    void PrintForeAndBack(QPrinter& printer, int copies, bool collate);
-    void PrintPreviewPages(QPrinter& printer, const TPrintPreview& preview, int copies);
+    // What the print buttons print.
+    enum TPrintWhat
+    {
+        pwForeAndBack,
+        pwFore,
+        pwBack
+    };
+    // Draws the pages into the document (its paper and units set here).
+    void DrawPages(TPageDocument& document, TPrintWhat what) const;
+    // Shows the pages in the program's print preview, from where the user prints them.
+    void Print(TPrintWhat what);
 
     TPrintPreview* FrontPreview = nullptr;
     TPrintPreview* BackPreview = nullptr;
@@ -61,9 +65,6 @@ protected:
 private:
     void UpdateButtons();
     void PlacePreviews();
-    // The print dialog; false when cancelled. copies and collate receive what was asked.
-    bool AskPrinter(QPrinter& printer, int& copies, bool& collate);
-    void Print(int what);
     void PrinterSetup();
     void EditSettings();
 

@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,6 +54,48 @@ constexpr int ClickDistance = 5;
 constexpr int LayoutThrottleMs = 200;
 constexpr int TickMs = 2000;
 constexpr int ScrollSteps = 20;
+
+// The header buttons' look: a dark picture while they can be clicked, a faint one while they
+// cannot, and a green face with a dark green edge while they are pressed or their mode is on
+// (Play while it plays).
+const QColor HeaderEnabledColor(0x20, 0x20, 0x20);
+const QColor HeaderDisabledColor(0xC8, 0xC8, 0xC8);
+const auto HeaderButtonStyle = u"QToolButton { border: 2px solid transparent; border-radius: 4px;"
+                               " background: transparent; }"
+                               " QToolButton:hover:enabled { border-color: #9E9E9E; }"
+                               " QToolButton:checked, QToolButton:pressed {"
+                               " background: #A5D6A7; border-color: #2E7D32; }"_s;
+
+// The picture's shape in one colour (its alpha kept).
+QPixmap TintedPixmap(const QImage& picture, const QColor& color)
+{
+    QImage tinted = picture.convertToFormat(QImage::Format_ARGB32);
+    QPainter painter(&tinted);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(tinted.rect(), color);
+    painter.end();
+    return QPixmap::fromImage(tinted);
+}
+
+// An icon whose disabled look differs clearly from its enabled one; a button that is on
+// keeps the dark picture even while it cannot be clicked.
+void SetHeaderIcon(QToolButton& button)
+{
+    const QIcon icon = button.icon();
+    if (icon.isNull())
+        return;
+    const QImage picture = icon.pixmap(button.iconSize()).toImage();
+    const QPixmap dark = TintedPixmap(picture, HeaderEnabledColor);
+    const QPixmap faint = TintedPixmap(picture, HeaderDisabledColor);
+    QIcon states;
+    for (const QIcon::State state : { QIcon::Off, QIcon::On }) {
+        states.addPixmap(dark, QIcon::Normal, state);
+        states.addPixmap(dark, QIcon::Active, state);
+    }
+    states.addPixmap(faint, QIcon::Disabled, QIcon::Off);
+    states.addPixmap(dark, QIcon::Disabled, QIcon::On);
+    button.setIcon(states);
+}
 
 // A semio page read from the storage, as a sheet the caller owns.
 std::unique_ptr<TSheetBase> LoadStoredPage(TDB_Storage& storage, const TGuoidString& id)
@@ -341,6 +384,7 @@ void TfrmSemioBoard::BuildControls()
               button->setCursor(Qt::PointingHandCursor);
               try {
                   SetPngSpeedButtonFromResource(*button, resource, true);
+                  SetHeaderIcon(*button);
               } catch (const Exception&) {
                   button->setText(hint.left(1));
               }
@@ -358,6 +402,9 @@ void TfrmSemioBoard::BuildControls()
     btnBack = headerButton(u"btnBack"_s, _("Go back to previous semioboard"), u"OXPNG_GO_BACK"_s);
     btnStopMusic = headerButton(u"btnStopMusic"_s, _("Stop playing music"), u"OXPNG_AUDIO_STOP"_s);
     btnBack->setEnabled(false);
+    pnlHeader->setStyleSheet(HeaderButtonStyle);
+    // Pressed while Play is on; only the board changes that state.
+    btnPlayStart->setCheckable(true);
 
     connect(btnClose, &QToolButton::clicked, this, &QWidget::close);
     connect(btnFirst, &QToolButton::clicked, this, [this] { Navigate(0); });
@@ -365,6 +412,7 @@ void TfrmSemioBoard::BuildControls()
     connect(btnNext, &QToolButton::clicked, this, [this] { Navigate(CurrentRow() + 1); });
     connect(btnLast, &QToolButton::clicked, this, [this] { Navigate(FPlayModel.RowCount() - 1); });
     connect(btnPlayStart, &QToolButton::clicked, this, [this] {
+        btnPlayStart->setChecked(Play());
         Guarded([this](const TScopeGuardRef& busy) {
             PlayWaiting(pbsPlayStart, busy, [this] {
                 SetPlay(true);
@@ -739,6 +787,12 @@ void TfrmSemioBoard::ScrollToRow(int row, TScopeGuardRef busy)
 void TfrmSemioBoard::SetPlay(bool value)
 {
     FPlayModel.SetPlay(value);
+    btnPlayStart->setChecked(Play());
+}
+
+void TfrmSemioBoard::SetTickInterval(int ms)
+{
+    tmrClocksAndTimer->setInterval(std::max(ms, 1));
 }
 
 void TfrmSemioBoard::UpdatePlayButtons()
@@ -746,11 +800,13 @@ void TfrmSemioBoard::UpdatePlayButtons()
     if (ShowsPage()) {
         btnPlayStart->setEnabled(false);
         btnPlayPauze->setEnabled(false);
+        btnPlayStart->setChecked(false);
         return;
     }
     FPlayModel.UpdatePlayButtons();
     btnPlayStart->setEnabled(FPlayModel.PlayStartEnabled());
     btnPlayPauze->setEnabled(FPlayModel.PlayPauseEnabled());
+    btnPlayStart->setChecked(Play());
 }
 
 void TfrmSemioBoard::UpdateIdleState()
@@ -762,6 +818,7 @@ void TfrmSemioBoard::UpdateIdleState()
     btnNext->setEnabled(sheet && row < FPlayModel.RowCount() - 1);
     btnLast->setEnabled(sheet && row < FPlayModel.RowCount() - 1);
     btnStopMusic->setEnabled(MMLPlayerInstanceExists() && MMLPlayerInstance().IsPlaying());
+    btnPlayStart->setChecked(sheet && Play());
 }
 
 void TfrmSemioBoard::Guarded(const std::function<void(const TScopeGuardRef&)>& command)

@@ -121,6 +121,8 @@ public:
     // (milliseconds; tests make them 0).
     void SetScrollDuration(int ms) { FScrollDuration = ms; }
     void SetSoundPause(int ms) { FSoundPause = ms; }
+    // How often the clocks and timers are looked at (milliseconds; two seconds unless set).
+    void SetTickInterval(int ms);
 
     QWidget* pnlHeader = nullptr;
     QWidget* pnlFooter = nullptr;

@@ -4,6 +4,7 @@
 #include "source/editforms/ui/URichTextToolbar.h"
 
 #include "platform/i18n/Gettext.h"
+#include "platform/richtext/OutsideTextDocument.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/ui/controls/UHtmlDropdown.h"
@@ -326,6 +327,8 @@ void TfrmSemioInfoText::ReplaceTextEditor(QWidget* editor)
 QTextEdit* TfrmSemioInfoText::AddFormattedTextEditor(int height, TRichTextToolbar*& toolbar)
 {
     auto* editor = new QTextEdit(this);
+    // An item's text may come from a shared sheet: the editor shows nothing it names outside.
+    editor->setDocument(new TOutsideTextDocument(editor));
     editor->setObjectName(QStringLiteral("Editor"));
     editor->setAcceptRichText(true);
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

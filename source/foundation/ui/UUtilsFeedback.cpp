@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 TFeedbackForm::TFeedbackForm(QWidget* AOwner, std::shared_ptr<IClock> clock)
     : QDialog(AOwner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
@@ -34,6 +35,19 @@ TFeedbackForm::TFeedbackForm(QWidget* AOwner, std::shared_ptr<IClock> clock)
     pbProgress->setGeometry(
         ScaleToDpi(10), ScaleToDpi(100), width() - ScaleToDpi(20), pbProgress->sizeHint().height());
     ApplyBiDiMode(*this);
+}
+
+void TFeedbackForm::ShowCancel()
+{
+    if (btnCancel)
+        return;
+    btnCancel = new QPushButton(_("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->adjustSize();
+    btnCancel->move(
+        (width() - btnCancel->width()) / 2, height() - btnCancel->height() - ScaleToDpi(15));
+    connect(btnCancel, &QPushButton::clicked, this, [this] { FCancelled = true; });
+    btnCancel->show();
 }
 
 void TFeedbackForm::SetMessageString(const QString& value)
@@ -92,6 +106,12 @@ void TFeedbackForm::showEvent(QShowEvent* event)
 void TFeedbackForm::closeEvent(QCloseEvent* event)
 {
     // Closable only in the state it was created in; callers close it through hide()/delete.
+    // A run that may be cancelled takes closing as Cancel.
+    if (btnCancel) {
+        FCancelled = true;
+        event->ignore();
+        return;
+    }
     if (pbProgress->maximum() == 100)
         QDialog::closeEvent(event);
     else
@@ -100,6 +120,10 @@ void TFeedbackForm::closeEvent(QCloseEvent* event)
 
 void TFeedbackForm::reject()
 {
+    if (btnCancel) {
+        FCancelled = true;
+        return;
+    }
     if (pbProgress->maximum() == 100)
         QDialog::reject();
 }

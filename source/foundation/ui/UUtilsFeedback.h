@@ -4,7 +4,9 @@
 // behind it and a progress bar. The bar follows every change; the text is rebuilt (and the
 // GUI thread's pending events processed) at most once a second, so a tight loop in the GUI
 // thread can report every step cheaply. The user can close the window only while the
-// maximum is 100. The progress interfaces live in UThreadFeedback.h.
+// maximum is 100. A run the user may stop shows "Cancel" (ShowCancel); pressing it, or
+// closing the window then, is seen in Cancelled() at the next report. The progress interfaces
+// live in UThreadFeedback.h.
 
 #include "source/foundation/threads/UClock.h"
 #include "source/foundation/threads/UThreadFeedback.h"
@@ -15,6 +17,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class TFeedbackForm : public QDialog
 {
@@ -31,6 +34,11 @@ public:
     [[nodiscard]] QLabel* MessageLabel() const { return lblMessage; }
     [[nodiscard]] QProgressBar* ProgressBar() const { return pbProgress; }
 
+    // Shows "Cancel" under the bar.
+    void ShowCancel();
+    [[nodiscard]] bool Cancelled() const { return FCancelled; }
+    [[nodiscard]] QPushButton* CancelButton() const { return btnCancel; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -42,6 +50,8 @@ private:
     QString FMessageString;
     QLabel* lblMessage;
     QProgressBar* pbProgress;
+    QPushButton* btnCancel = nullptr;
+    bool FCancelled = false;
     quint64 FLastUpdateTime = 0; // 0: the next change repaints
     std::shared_ptr<IClock> FClock;
 };

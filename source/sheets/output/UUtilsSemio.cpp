@@ -5,6 +5,7 @@
 #include "platform/files/SafeFile.h"
 #include "platform/i18n/Gettext.h"
 #include "platform/richtext/DrawRichText.h"
+#include "platform/richtext/OutsideTextDocument.h"
 #include "platform/richtext/RtfReader.h"
 #include "source/db/USettings.h"
 #include "source/drawing/UClockBitmap.h"
@@ -23,7 +24,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextDocument>
 
 #include <qrencode.h>
 
@@ -233,7 +233,8 @@ std::unique_ptr<TBitmap32> CreateHtmlTextSemioBitmap(const QString& extraInfo,
             canvas.fillRect(r, ToQColor(*fill));
         const TColor32 cssColor = Color32FromRaw(Raw(fill.value_or(clWhite32)) | 0xFF000000u);
         const bool bordered = setup.Border == pbBorder || setup.Border == pbWhiteBackgroundBorder;
-        QTextDocument document;
+        // The text may come from anyone: it is laid out with nothing but itself.
+        TOutsideTextDocument document;
         document.setDefaultStyleSheet(GetHtmlSemioCss(font, bordered ? borderWidth : 0, cssColor));
         document.setDefaultFont(font.ToQFont());
         document.setHtml(TSemioSheetItem::SemioTextGetText(extraInfo));

@@ -11,18 +11,24 @@
 #include "source/board/UBingoCardsGenerator.h"
 #include "source/board/UBoardPageServices.h"
 #include "source/board/URewardCardSettings.h"
+#include "source/creator/USemioPage.h"
 #include "source/db/USettingsDBUser.h"
 #include "source/editforms/ui/UItemDialogControls.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UUtilsFeedback.h"
+#include "source/foundation/ui/print/UfrmPrintPreview.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
+#include "source/sheets/output/USemioSheetOutput.h"
+#include "tests/board/ui/BingoTestSupport.h"
 #include "tests/platform/print/CupsService.h"
 #include "tests/platform/print/PdfTools.h"
 #include "tests/sheets/SheetTestSupport.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +39,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -129,19 +136,40 @@ TEST_F(RewardCardWindowTest, ACustomLayoutIsUsedButNotStored)
     EXPECT_EQ(stored.CardIndex, 2);
 }
 
-TEST_F(RewardCardWindowTest, CopiesAreMadeInTheOrderCollationAsksFor)
+TEST_F(RewardCardWindowTest, TheWindowIsNamedAndItsButtonsShareOneFontAndFitTheScreen)
 {
     TfrmRewardCard window;
-    window.ChooseLayout(1);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Reward Cards"));
+    window.show();
+    QCoreApplication::processEvents();
+    for (QPushButton* button : { window.btnPrintForeAndBack, window.btnPrintFore,
+             window.btnPrintBack, window.btnSettings, window.btnPrintSetup, window.btnClose }) {
+        EXPECT_EQ(button->font(), window.font()) << button->objectName().toStdString();
+        // Each caption is shown whole.
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+            << button->objectName().toStdString();
+    }
+    const QSize least = window.minimumSizeHint();
+    EXPECT_LE(least.width(), 1366);
+    EXPECT_LE(least.height(), 768);
+}
+
+// Each print button shows its pages in the program's print preview: front and back, the
+// front alone, the back alone; the numbers tell the pages apart (fronts 1..23, backs 24..50).
+TEST_F(RewardCardWindowTest, EachPrintButtonShowsItsPagesInThePrintPreview)
+{
+    if (!pdftools::Available())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    TfrmRewardCard window;
+    window.ChooseLayout(0);
     const auto firstNumbers = [](const TPageDocument& document) {
         QStringList numbers;
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("x.pdf"));
         SaveAsPDF(document, file);
         for (int page = 1; page <= pdftools::PageCount(file); ++page) {
-            const QList<pdftools::TWord> words = pdftools::Words(file, page);
             QString first;
-            for (const pdftools::TWord& word : words) {
+            for (const pdftools::TWord& word : pdftools::Words(file, page)) {
                 bool ok = false;
                 (void)word.Text.toInt(&ok);
                 if (ok) {
@@ -153,18 +181,29 @@ TEST_F(RewardCardWindowTest, CopiesAreMadeInTheOrderCollationAsksFor)
         }
         return numbers;
     };
-    if (!pdftools::Available())
-        GTEST_SKIP() << "poppler-utils are not installed";
-    // Layout 1: fronts number 1..11, backs 12..25.
-    EXPECT_EQ(firstNumbers(*window.ForeAndBackDocument(2, true)),
-        (QStringList { QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("12"),
-            QStringLiteral("12") }));
-    EXPECT_EQ(firstNumbers(*window.ForeAndBackDocument(2, false)),
-        (QStringList { QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("1"),
-            QStringLiteral("12") }));
+    const std::pair<QPushButton*, QStringList> cases[] = {
+        { window.btnPrintForeAndBack, { QStringLiteral("1"), QStringLiteral("24") } },
+        { window.btnPrintFore, { QStringLiteral("1") } },
+        { window.btnPrintBack, { QStringLiteral("24") } },
+    };
+    for (const auto& [button, expected] : cases) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        QStringList shown;
+        QString title;
+        {
+            TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+                auto& preview = dynamic_cast<TfrmPrintPreview&>(dialog);
+                shown = firstNumbers(preview.PrintPreview()->Document());
+                title = preview.PrintPreview()->Document().Title();
+            }));
+            button->click();
+        }
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(title, QStringLiteral("Ordanix - Reward Cards"));
+    }
 }
 
-TEST_F(RewardCardWindowTest, FrontAndBackPrintOnThePdfPrinterInOrder)
+TEST_F(RewardCardWindowTest, FrontAndBackPrintThroughThePreviewOnThePdfPrinter)
 {
     if (!cups::Running() || !pdftools::Available()) {
         if (qEnvironmentVariable("CI") == u"true")
@@ -173,34 +212,30 @@ TEST_F(RewardCardWindowTest, FrontAndBackPrintOnThePdfPrinterInOrder)
     }
     TfrmRewardCard window;
     window.ChooseLayout(0);
-    // The print service's PDF printer turns the text into glyphs of its own, so pages are
-    // told apart by their words: the front has the header's five words more per card.
-    QTemporaryDir dir;
-    const QString own = dir.filePath(QStringLiteral("own.pdf"));
-    SaveAsPDF(*window.ForeAndBackDocument(1, true), own);
-    const int front = int(pdftools::Words(own, 1).size());
-    const int back = int(pdftools::Words(own, 2).size());
-    EXPECT_EQ(front, 3 * 23 + 3 * 5);
-    EXPECT_EQ(back, 3 * 27);
-    for (const bool collate : { true, false }) {
-        const QString token = QUuid::createUuid().toString(QUuid::Id128).left(12);
-        window.setWindowTitle(QStringLiteral("Reward ") + token);
-        const std::unique_ptr<QPrinter> printer = CreatePrinter();
-        printer->setCopyCount(3);
-        window.PrintForeAndBack(*printer, 2, collate);
-        // The program made the copies; the printer was asked for one.
-        EXPECT_EQ(printer->copyCount(), 1);
-        const QString pdf = cups::WaitForPdf(token);
-        ASSERT_FALSE(pdf.isEmpty()) << "no PDF in " << cups::PdfFolder().toStdString();
-        ASSERT_EQ(pdftools::PageCount(pdf), 4);
-        std::vector<int> words;
-        for (int page = 1; page <= 4; ++page)
-            words.push_back(int(pdftools::Words(pdf, page).size()));
-        EXPECT_EQ(words,
-            collate ? (std::vector<int> { front, front, back, back })
-                    : (std::vector<int> { front, back, front, back }));
-        QFile::remove(pdf);
+    const QString token = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    int ownPages = 0;
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            auto& preview = dynamic_cast<TfrmPrintPreview&>(dialog);
+            preview.PrintPreview()->Document().SetTitle(QStringLiteral("Reward ") + token);
+            ownPages = preview.PrintPreview()->Document().PageCount();
+            // The printer's own dialog is accepted as it comes.
+            TScopedDialogRunner print(ScriptedDialogRunner([](QDialog& printDialog) {
+                EXPECT_EQ(printDialog.objectName(), QStringLiteral("PrintDialog"));
+                printDialog.accept();
+            }));
+            preview.Print();
+        }));
+        window.btnPrintForeAndBack->click();
     }
+    EXPECT_EQ(ownPages, 2);
+    const QString pdf = cups::WaitForPdf(token);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF in " << cups::PdfFolder().toStdString();
+    EXPECT_EQ(pdftools::PageCount(pdf), 2);
+    // The front has the header's five words more per card than the back.
+    EXPECT_EQ(int(pdftools::Words(pdf, 1).size()), 3 * 23 + 3 * 5);
+    EXPECT_EQ(int(pdftools::Words(pdf, 2).size()), 3 * 27);
+    QFile::remove(pdf);
 }
 
 TEST_F(RewardCardWindowTest, SettingsDialogEditsACopyAndTakesPictureFiles)
@@ -296,6 +331,30 @@ public:
     int Saves = 0;
 };
 
+QStringList NamesOf(TSemioSheet& sheet)
+{
+    QStringList names;
+    for (int i = 0; i < sheet.SemioSheetItemCount(); ++i)
+        names.append(sheet.GetSemioSheetItem(i)->Name);
+    return names;
+}
+
+// A clock for the progress window that has always moved on a second: every step repaints it.
+class TRushingClock : public IClock
+{
+public:
+    quint64 NowMs() const override { return FNow += 1001; }
+    void WaitFor(quint64, const std::function<bool()>&) override { }
+
+private:
+    mutable quint64 FNow = 1;
+};
+
+TFeedbackForm* ProgressWindow(QWidget& dialog)
+{
+    return dynamic_cast<TFeedbackForm*>(dialog.findChild<QDialog*>(QStringLiteral("FeedbackForm")));
+}
+
 class BingoGeneratorTest : public ::testing::Test
 {
 protected:
@@ -326,43 +385,39 @@ protected:
         Env.AddSheet
             = [this](std::unique_ptr<TSheetBase> sheet) { Added.push_back(std::move(sheet)); };
         Env.SelectSheet = [this](const TGuoidString& id) { Selected = id; };
-        Env.ShowPreview = [this](TPageDocument& document) {
-            Printed.clear();
-            for (int i = 0; i < document.PageCount(); ++i)
-                Printed.append(QString::number(i));
-            PrintedPages = document.PageCount();
-        };
+        Env.ShowPreview = [this](TPageDocument& document) { PrintedPages = document.PageCount(); };
     }
     ~BingoGeneratorTest() override
     {
         BoardPageServices().SheetToPages = {};
+        SemioSheetOutputServices().PrintPageTemplate = {};
         LayoutTemplateServices().ReadPageInfo = {};
         (void)GetDynamicLayoutTemplates().Delete(LayoutId.ToString());
         FreeLayoutTemplateLists();
         sheettest::ResetServices();
     }
-    // The page editor's part as a stand-in: one page per six items, in the sheet's order.
+    // The page editor's part as a stand-in: a card printed or saved is one page of its names.
     void InstallPages()
     {
         BoardPageServices().SheetToPages = [this](TSemioSheet& sheet, TLayoutTemplatePage& layout) {
             EXPECT_EQ(layout.ID(), LayoutId);
+            Saved.append(NamesOf(sheet));
+            auto page = std::make_unique<TCardPage>();
+            page->SetTitle(sheet.Title());
+            page->FPaperType = 8;
+            page->Names = NamesOf(sheet);
             std::vector<std::unique_ptr<TSheetBase>> pages;
-            QList<QStringList> cards;
-            for (int i = 0; i < sheet.SemioSheetItemCount(); ++i) {
-                if (i % 6 == 0) {
-                    auto page = std::make_unique<TCardPage>();
-                    page->SetTitle(sheet.Title());
-                    page->FPaperType = 8;
-                    pages.push_back(std::move(page));
-                    cards.append(QStringList());
-                }
-                const QString name = sheet.GetSemioSheetItem(i)->Name;
-                dynamic_cast<TCardPage&>(*pages.back()).Names.append(name);
-                cards.back().append(name);
-            }
-            Made.append(cards);
+            pages.push_back(std::move(page));
             return pages;
         };
+        SemioSheetOutputServices().PrintPageTemplate =
+            [this](TLayoutTemplatePage& layout, TPageDocument& document, TSemioSheet& sheet, bool) {
+                EXPECT_EQ(layout.ID(), LayoutId);
+                Printed.append(NamesOf(sheet));
+                TCardPage page;
+                page.Names = NamesOf(sheet);
+                page.Print(document, false);
+            };
     }
 
     TSemioSheet Sheet;
@@ -370,10 +425,10 @@ protected:
     TBingoEnvironment Env;
     std::vector<std::unique_ptr<TSheetBase>> Added;
     TGuoidString Selected = EmptyGuoid;
-    QStringList Printed;
     int PrintedPages = 0;
-    // The cards of every run, as pages of names.
-    QList<QList<QStringList>> Made;
+    // The cards printed and saved, each as its names.
+    QList<QStringList> Printed;
+    QList<QStringList> Saved;
 };
 
 TEST_F(BingoGeneratorTest, WithoutThePageEditorNoLayoutCanBeChosen)
@@ -408,10 +463,9 @@ TEST_F(BingoGeneratorTest, PrintedAndSavedCardsAreTheSameAndRowsAreSorted)
     dialog.Generate(true);
     EXPECT_EQ(PrintedPages, 4);
     dialog.Generate(false);
-    ASSERT_EQ(Made.size(), 2);
-    EXPECT_EQ(Made[0], Made[1]);
-    ASSERT_EQ(Made[0].size(), 4);
-    for (const QStringList& card : Made[0]) {
+    EXPECT_EQ(Printed, Saved);
+    ASSERT_EQ(Printed.size(), 4);
+    for (const QStringList& card : Printed) {
         ASSERT_EQ(card.size(), 6);
         // Each row ascending; every item at most once on a card.
         EXPECT_LT(card[0], card[1]);
@@ -431,6 +485,8 @@ TEST_F(BingoGeneratorTest, PrintedAndSavedCardsAreTheSameAndRowsAreSorted)
     }
     EXPECT_NE(Added[0]->ID(), Added[1]->ID());
     EXPECT_EQ(Selected, Added[0]->ID());
+    EXPECT_EQ(Added[0]->Title(), QStringLiteral("Animals"));
+    EXPECT_EQ(Added[3]->Title(), QStringLiteral("Animals (4)"));
 
     // Another dialog has another seed.
     TfrmBingoCardsGenerator other(Env);
@@ -438,8 +494,9 @@ TEST_F(BingoGeneratorTest, PrintedAndSavedCardsAreTheSameAndRowsAreSorted)
     other.SetLayout(LayoutId, QStringLiteral("Two rows"));
     other.edtCardsWanted->setValue(4);
     other.SetRandomSeed(dialog.RandomSeed() + 1);
+    const QList<QStringList> first = Printed.mid(0, 4);
     other.Generate(true);
-    EXPECT_NE(Made[2], Made[0]);
+    EXPECT_NE(Printed.mid(4), first);
 }
 
 TEST_F(BingoGeneratorTest, FailuresAreToldAndNothingIsMade)
@@ -476,12 +533,100 @@ TEST_F(BingoGeneratorTest, FailuresAreToldAndNothingIsMade)
         EXPECT_EQ(e.Message(),
             QStringLiteral("Not enough available numbers for the wanted rows and columns"));
     }
-    EXPECT_TRUE(Made.isEmpty());
+    EXPECT_TRUE(Printed.isEmpty());
+    EXPECT_TRUE(Saved.isEmpty());
     EXPECT_EQ(PrintedPages, 0);
     EXPECT_TRUE(Added.empty());
     // No sheet chosen: nothing happens.
     EXPECT_TRUE(failure().isEmpty());
-    EXPECT_TRUE(Made.isEmpty());
+    EXPECT_TRUE(Saved.isEmpty());
+}
+
+TEST_F(BingoGeneratorTest, ALongRunShowsItsProgressAndCancelStopsIt)
+{
+    InstallPages();
+    Env.ProgressClock = std::make_shared<TRushingClock>();
+    TfrmBingoCardsGenerator dialog(Env);
+    dialog.SetSemioSheet(Sheet.ID(), Sheet.Title());
+    dialog.SetLayout(LayoutId, QStringLiteral("Two rows"));
+    dialog.edtCardsWanted->setValue(60);
+    // Presses Cancel once the run has made ten cards.
+    int shownMax = 0;
+    const auto cancelAfterTen = [&dialog, &shownMax] {
+        auto* timer = new QTimer(&dialog);
+        QObject::connect(timer, &QTimer::timeout, &dialog, [&dialog, &shownMax, timer] {
+            auto* form = ProgressWindow(dialog);
+            if (!form || !form->isVisible() || form->PB_Position() < 10)
+                return;
+            shownMax = form->PB_Max();
+            ASSERT_NE(form->CancelButton(), nullptr);
+            form->CancelButton()->click();
+            timer->deleteLater();
+        });
+        timer->start(0);
+    };
+
+    cancelAfterTen();
+    dialog.Generate(true);
+    EXPECT_EQ(shownMax, 60);
+    EXPECT_GE(Printed.size(), 10);
+    EXPECT_LT(Printed.size(), 60);
+    // A cancelled print shows no preview.
+    EXPECT_EQ(PrintedPages, 0);
+
+    cancelAfterTen();
+    dialog.Generate(false);
+    // A cancelled save keeps the pages saved before, listed and selected.
+    EXPECT_GE(Added.size(), 10u);
+    EXPECT_LT(Added.size(), 60u);
+    EXPECT_EQ(Added.size(), std::size_t(Saved.size()));
+    ASSERT_FALSE(Added.empty());
+    EXPECT_EQ(Selected, Added[0]->ID());
+    EXPECT_EQ(ProgressWindow(dialog), nullptr);
+
+    // Short runs go without the window.
+    dialog.edtCardsWanted->setValue(4);
+    Printed.clear();
+    dialog.Generate(true);
+    EXPECT_EQ(PrintedPages, 4);
+}
+
+// The page editor's own pages: every card is one page of the print, and the pages cards are
+// saved as, printed one after another into one document, give one page each too.
+TEST(BingoRealPages, SixCardsAreSixPages)
+{
+    sheettest::ResetServices();
+    const TBingoLayoutScope layout(3, 2);
+    const std::unique_ptr<TSemioSheet> sheet = BingoTextSheet(QStringLiteral("Animals"), 10);
+    int printed = 0;
+    TBingoEnvironment env;
+    env.FindSheet = [&sheet](const TGuoidString& id) -> TSheetBase* {
+        return id == sheet->ID() ? sheet.get() : nullptr;
+    };
+    env.ShowPreview = [&printed](TPageDocument& document) { printed = document.PageCount(); };
+    TfrmBingoCardsGenerator dialog(env);
+    dialog.SetSemioSheet(sheet->ID(), sheet->Title());
+    dialog.SetLayout(layout.LayoutId(), QStringLiteral("Bingo"));
+    dialog.edtCardsWanted->setValue(6);
+    ASSERT_TRUE(dialog.btnPrint->isEnabled());
+    dialog.Generate(true);
+    EXPECT_EQ(printed, 6);
+
+    // The pages the cards are saved as, printed one after the other into one document.
+    std::vector<int> used;
+    std::vector<TBingoCard> cards;
+    GenerateBingoCards(10, layout.Layout().RowInfo(), 6, 7, used, cards);
+    const std::unique_ptr<TSemioSheet> cardSheet = BuildBingoSheet(*sheet, cards);
+    const std::vector<std::unique_ptr<TSheetBase>> pages
+        = BoardPageServices().SheetToPages(*cardSheet, layout.Layout());
+    ASSERT_EQ(pages.size(), 6u);
+    TPageDocument document;
+    for (const std::unique_ptr<TSheetBase>& page : pages) {
+        ASSERT_NE(dynamic_cast<TSemioPage*>(page.get()), nullptr);
+        page->Print(document, false);
+    }
+    EXPECT_EQ(document.PageCount(), 6);
+    sheettest::ResetServices();
 }
 
 } // namespace

@@ -357,23 +357,108 @@ TEST_F(SemioBoardTest, PlayAndPauseAcrossALedTimerSoundInOrder)
             pbsPlayStart, pbsTimerStart, pbsPlayPause, pbsPlayStart, pbsTimerEnd }));
 }
 
-TEST_F(SemioBoardTest, AnAnalogTimerAloneSwitchesPlayOff)
+// Play over a whole sheet, moved on by the board's own timer: a countdown in the first row
+// counts down and ends, the board goes to the next row after it, waits there for the clock of
+// the last row, goes on at its time and counts down that row's timer; after that nothing
+// is ahead and Play goes off. Every timer face runs down, the analog one new sheets get too.
+TEST_F(SemioBoardTest, PlayRunsAWholeSheetByItself)
 {
-    auto sheet = NewSheet(QStringLiteral("Analog"), 1);
-    sheet->SemioTimeTimerColors().SetTimeTimerType(ctAnalog60);
-    AddTimer(*sheet, 5);
+    for (const TTimeTimerType type : { ctAnalog60, ttLedClock }) {
+        SCOPED_TRACE(int(type));
+        Clock = std::make_shared<TTestBoardClock>(At(10, 15, 40));
+        auto sheet = NewSheet(QStringLiteral("Board test"), 2);
+        sheet->SemioTimeTimerColors().SetTimeTimerType(type);
+        AddTimer(*sheet, 2);
+        AddText(*sheet, QStringLiteral("one"));
+        AddText(*sheet, QStringLiteral("two"));
+        AddText(*sheet, QStringLiteral("three"));
+        AddClock(*sheet, 10, 20);
+        AddTimer(*sheet, 1);
+        const auto board = NewBoard();
+        board->SetTickInterval(5);
+        board->ShowSheetBase(*sheet, EmptyGuoid);
+        const QImage fullMinutes = board->ItemPicture(0)->pixmap().toImage();
+        ClearRecordedPlays();
+        const auto played = [](std::size_t count) {
+            return QTest::qWaitFor([count] { return EventsPlayed().size() >= count; }, 10000);
+        };
+
+        Click(board->btnPlayStart);
+        // The first tick after Play: the countdown (10:15:00 to 10:17:00) sounds its start.
+        ASSERT_TRUE(played(2));
+        EXPECT_TRUE(board->Play());
+        EXPECT_EQ(board->CurrentRow(), 0);
+        // 10:16:10: 50 seconds left, the timer shows one minute.
+        Clock->Advance(30000);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return board->ItemPicture(0)->pixmap().toImage() != fullMinutes; }, 10000));
+        // 10:17:01: the end sounds, then the board goes to the next row by itself.
+        Clock->Advance(51000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return board->CurrentRow() == 1; }, 10000));
+        EXPECT_TRUE(board->Play());
+        EXPECT_EQ(board->ItemPicture(0)->pixmap().toImage(), fullMinutes);
+        // Waiting for 10:20 until it has passed.
+        Clock->Advance(178000);
+        QTest::qWait(50);
+        EXPECT_EQ(board->CurrentRow(), 1);
+        Clock->Advance(2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return board->CurrentRow() == 2; }, 10000));
+        // The last row's countdown (10:20 to 10:21) runs, ends, and Play goes off there.
+        ASSERT_TRUE(played(5));
+        Clock->Advance(60000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !board->Play(); }, 10000));
+        ASSERT_TRUE(WaitIdle(*board));
+        EXPECT_EQ(board->CurrentRow(), 2);
+        EXPECT_TRUE(board->btnPlayStart->isEnabled());
+        EXPECT_FALSE(board->btnPlayStart->isChecked());
+        EXPECT_EQ(EventsPlayed(),
+            (std::vector<TSemioBoardSounds> { pbsPlayStart, pbsTimerStart, pbsTimerEnd,
+                pbsClockTime, pbsTimerStart, pbsTimerEnd }));
+    }
+}
+
+// Enabled, disabled and pressed header buttons look clearly different.
+TEST_F(SemioBoardTest, HeaderButtonsShowWhetherTheyCanBeClickedAndWhetherPlayIsOn)
+{
+    auto sheet = NewSheet(QStringLiteral("Clock"), 1);
     AddSpace(*sheet);
+    AddClock(*sheet, 11, 0);
     const auto board = NewBoard();
     board->ShowSheetBase(*sheet, EmptyGuoid);
+    const auto look = [](QToolButton* button) { return button->grab().toImage(); };
+    // The average difference of two pictures of the same size, 0..255.
+    const auto difference = [](const QImage& a, const QImage& b) {
+        EXPECT_EQ(a.size(), b.size());
+        double sum = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
+                    + std::abs(qBlue(p) - qBlue(q));
+            }
+        return sum / (3.0 * a.width() * a.height());
+    };
+    ASSERT_TRUE(board->btnPlayStart->isEnabled());
+    const QImage enabled = look(board->btnPlayStart);
     Click(board->btnPlayStart);
     ASSERT_TRUE(WaitIdle(*board));
-    EXPECT_TRUE(board->Play());
-    Clock->Advance(2000);
-    board->ClocksAndTimerTick();
+    ASSERT_TRUE(board->Play());
+    ASSERT_FALSE(board->btnPlayStart->isEnabled());
+    const QImage pressed = look(board->btnPlayStart);
+    board->btnPlayPauze->click();
     ASSERT_TRUE(WaitIdle(*board));
-    EXPECT_FALSE(board->Play());
-    EXPECT_TRUE(board->btnPlayStart->isEnabled());
-    EXPECT_EQ(board->CurrentRow(), 0);
+    ASSERT_FALSE(board->Play());
+    EXPECT_EQ(look(board->btnPlayStart), enabled);
+    // A sheet without clocks and timers has nothing to play.
+    auto still = NewSheet(QStringLiteral("Still"), 1);
+    AddSpace(*still);
+    board->ShowSheetBase(*still, EmptyGuoid);
+    ASSERT_FALSE(board->btnPlayStart->isEnabled());
+    const QImage disabled = look(board->btnPlayStart);
+    EXPECT_GT(difference(enabled, pressed), 15.0);
+    EXPECT_GT(difference(enabled, disabled), 15.0);
+    EXPECT_GT(difference(pressed, disabled), 15.0);
 }
 
 TEST_F(SemioBoardTest, TheNextRowsClockMovesOnAndSoundsAfterTheRowChanged)

@@ -187,6 +187,50 @@ TEST_F(AudioOutTest, RecordingFolderGetsEveryPlayAsAWaveFileAndALogLine)
     EXPECT_TRUE(line.contains(QStringLiteral("0.010 s"))) << line.toStdString();
 }
 
+// A user sound at the file cap: 8-bit mono at 4 kHz, over two hours. It is queued as it is
+// and converted while it plays, so it starts at once and stops at once.
+TEST_F(AudioOutTest, ASoundAtTheFileCapStartsAndStopsWithoutBeingConvertedWhole)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.wav"));
+    {
+        const quint32 data = quint32(WavFileMaxBytes - 44);
+        QByteArray header;
+        const auto u32 = [&header](quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                header.append(char((v >> (8 * i)) & 0xFF));
+        };
+        const auto u16 = [&header](quint16 v) {
+            header.append(char(v & 0xFF));
+            header.append(char(v >> 8));
+        };
+        header.append("RIFF");
+        u32(36 + data);
+        header.append("WAVEfmt ");
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(4000);
+        u32(4000);
+        u16(1);
+        u16(8);
+        header.append("data");
+        u32(data);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(header);
+        out.write(QByteArray(qsizetype(data), char(0x90)));
+    }
+    TAudioConfig config;
+    config.Backend = TAudioBackend::Null;
+    config.RealTime = true;
+    auto out = CreateAudioOut(config, QStringLiteral("sounds"), Completions.Post());
+    ASSERT_TRUE(out->PlayFile(file, Completions.Done(QStringLiteral("long"))));
+    EXPECT_TRUE(out->IsPlaying());
+    out->Stop();
+    EXPECT_EQ(Completions.WaitFor(1), QStringList { QStringLiteral("long") });
+}
+
 TEST(AudioConfigTest, EnvironmentChoosesTheBackend)
 {
     struct TCase

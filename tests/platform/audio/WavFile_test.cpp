@@ -219,4 +219,37 @@ TEST(AudioBufferTest, ConvertsRateAndChannels)
     EXPECT_EQ(PeakLevel(lr, 2, 1), 0);
 }
 
+// A long sound is converted piece by piece while it plays: the pieces, of any size, give
+// the same samples as the conversion of the whole.
+TEST(AudioBufferTest, PiecesOfAConversionEqualTheWhole)
+{
+    const TAudioFormat formats[][2] = {
+        { { 4000, 1 }, { 44100, 2 } },
+        { { 22050, 1 }, { 44100, 2 } },
+        { { 48000, 2 }, { 44100, 2 } },
+        { { 44100, 2 }, { 44100, 1 } },
+        { { 44100, 2 }, { 44100, 2 } },
+    };
+    for (const auto& pair : formats) {
+        SCOPED_TRACE(pair[0].SampleRate);
+        TAudioBuffer in;
+        in.Format = pair[0];
+        for (int i = 0; i < 997 * pair[0].Channels; ++i)
+            in.Samples.push_back(std::int16_t((i * 7919) % 20000 - 10000));
+        const TAudioFormat out = pair[1];
+        const TAudioBuffer whole = ConvertAudio(in, out);
+        ASSERT_EQ(ConvertedFrames(in, out), whole.Frames());
+        std::vector<std::int16_t> pieces;
+        std::vector<std::int16_t> chunk(37 * std::size_t(out.Channels));
+        for (std::size_t first = 0;; first += 37) {
+            const std::size_t got = ConvertAudioFrames(in, out, first, 37, chunk.data());
+            if (got == 0)
+                break;
+            pieces.insert(pieces.end(), chunk.begin(),
+                chunk.begin() + std::ptrdiff_t(got * std::size_t(out.Channels)));
+        }
+        EXPECT_EQ(pieces, whole.Samples);
+    }
+}
+
 } // namespace

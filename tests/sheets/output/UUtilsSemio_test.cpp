@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -79,6 +81,39 @@ TEST_F(UtilsSemioTest, TextItemHeightsFollowTheFactorRoundedHalfToEven)
             = CreateHtmlTextSemioBitmap(info, QString(), true, c.Factor, false, 2, TFontData());
         EXPECT_EQ(html->Height(), c.Height) << c.Factor;
     }
+}
+
+// An HTML item from someone else draws the pictures written into it, never a file of the
+// computer it is shown on.
+TEST_F(UtilsSemioTest, AnHtmlItemDrawsOnlyThePicturesItHolds)
+{
+    QImage red(120, 120, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"private.png"_s);
+    ASSERT_TRUE(red.save(file, "PNG"));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+    }
+    const auto redPixels = [](const QString& source) {
+        QString info = SemioCodeDefault;
+        TSemioSheetItem::SemioTextSetText(info, u"<p><img src=\"%1\"></p>"_s.arg(source));
+        const auto picture
+            = CreateHtmlTextSemioBitmap(info, QString(), true, 1.0, true, 0, TFontData());
+        int count = 0;
+        for (int y = 0; y < picture->Height(); ++y)
+            for (int x = 0; x < picture->Width(); ++x) {
+                const TColor32 p = picture->Pixel(x, y);
+                count += RedComponent(p) > 200 && GreenComponent(p) < 60 && AlphaComponent(p) > 200;
+            }
+        return count;
+    };
+    EXPECT_GT(redPixels(u"data:image/png;base64,"_s + QString::fromLatin1(png.toBase64())), 1000);
+    EXPECT_EQ(redPixels(file), 0);
+    EXPECT_EQ(redPixels(QUrl::fromLocalFile(file).toString()), 0);
 }
 
 TEST_F(UtilsSemioTest, TextItemBackgroundCodeFillsThePicture)
