@@ -72,7 +72,8 @@ void StringToFont(const QString& text, TFontData& font);
 // -1); with all shared parts equal, fewer parts is older. A blank text gives vError.
 [[nodiscard]] TVersionCompare CompareVersions(const QString& version1, const QString& version2);
 
-// Executables here carry no version resource: false and zeros / empty.
+// Executables here carry no version resource: the running program answers with the version
+// the build wrote into it; any other file gives false and zeros / empty.
 bool GetFileVersionNumbers(
     const QString& fileName, int& major, int& minor, int& release, int& build);
 bool GetFileVersionString(const QString& fileName, QString& version);

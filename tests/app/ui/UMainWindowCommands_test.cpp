@@ -24,6 +24,7 @@
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
 #include "source/symbols/USemioSettingStoreDB.h"
 #include "source/symbols/USemios.h"
@@ -128,6 +129,9 @@ public:
         SetGlobalSemios(nullptr);
         FSemioStore.reset();
         FServices.reset();
+        // The program's template lists hold pages of this database.
+        FreeLayoutTemplateLists();
+        LayoutTemplateListServices() = {};
         sheettest::ResetServices();
     }
 

@@ -16,10 +16,13 @@
 #include "source/db/UDB_Storage.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/sheets/USemioSheetDBStore.h"
+#include "source/sheets/USheetList.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -238,6 +241,9 @@ TEST(LayoutTemplateStorageTest, StoredPageTemplatesJoinTheDynamicList)
     page.SetTemplateVersion(1);
     page.SetFullLoad(true);
     ASSERT_TRUE(store.Add(page));
+    // The listed pages read the rest of themselves from this store, whatever ran before.
+    SheetServices().Store = &store;
+    const auto noStore = qScopeGuard([] { SheetServices().Store = nullptr; });
 
     const std::shared_ptr<TDB_Storage> storage = LayoutTemplateStorage(temp.DB());
     TLayoutTemplates list;
