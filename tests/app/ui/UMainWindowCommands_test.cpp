@@ -12,6 +12,9 @@
 #include "source/app/ui/UStartupUI.h"
 #include "source/app/ui/UfrmSemioSheets.h"
 #include "source/creator/USemioCreatorEditing.h"
+#include "source/creator/USemioPage.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/output/USemioSheetOutput.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/db/UDB_Interface.h"
@@ -43,6 +46,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -310,6 +314,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, MainWindowCommandsTest,
 // window's Semio Sheet menu carries the same keys.
 TEST(MainWindowKeysTest, UndoAndRedoKeysStepTheActiveEditorOncePerPress)
 {
+    // The program's page-template readers stay behind it; later tests start without them.
+    const auto forget = qScopeGuard([] {
+        LayoutTemplateServices().ReadPageInfo = {};
+        SemioSheetOutputServices().PrintPageTemplate = {};
+    });
     TRunningProgram program(TMode { "expert", {}, false, true });
     TfrmSemioSheets& window = *program.Window;
     TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
@@ -350,5 +359,9 @@ TEST(MainWindowKeysTest, UndoAndRedoKeysStepTheActiveEditorOncePerPress)
     // The press reaches the window's own history (an ambiguous key would do nothing).
     QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_LT(objects(), 3u);
+    // Nothing is left to store once the program is gone.
+    if (TSemioPage* page = creator->SemioPage())
+        page->SetChanged(false);
     creator->close();
+    QApplication::processEvents();
 }
