@@ -6,7 +6,9 @@
 
 #include "platform/base/UException.h"
 #include "source/creator/UDrawObjRegistration.h"
+#include "source/creator/USemioPage.h"
 #include "source/creator/UShippedPageLayouts.h"
+#include "source/sheets/package/USemioExportImport.h"
 
 #include <QGuiApplication>
 
@@ -23,6 +25,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     RegisterAllDrawObjClasses();
+    // Packages carry pages only with the page class, as in the program.
+    SetSheetPackagePageFactory(SemioPageFactory());
     try {
         WriteShippedPageLayouts(QString::fromLocal8Bit(argv[1]));
     } catch (const Exception& e) {
