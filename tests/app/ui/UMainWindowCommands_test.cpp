@@ -12,6 +12,9 @@
 #include "source/app/ui/UStartupUI.h"
 #include "source/app/ui/UfrmSemioSheets.h"
 #include "source/creator/USemioCreatorEditing.h"
+#include "source/creator/USemioPage.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/output/USemioSheetOutput.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/db/UDB_Interface.h"
@@ -49,6 +52,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -374,52 +378,61 @@ TEST(MainWindowCloseTest, AnEditedCustomSemioIsStoredOrDroppedAsTheUserSays)
         EXPECT_EQ(semio->Changed(), !c.Stored);
         EXPECT_EQ(semio->Version() >= 0, c.Stored);
     }
+}
 
-    // Ctrl+Z and Ctrl+R sent to the main window while an editor has the focus: each press is one
-    // step of a sheet editor's history, and reaches a page's creator window, although the main
-    // window's Semio Sheet menu carries the same keys.
-    TEST(MainWindowKeysTest, UndoAndRedoKeysStepTheActiveEditorOncePerPress)
-    {
-        TRunningProgram program(TMode { "expert", {}, false, true });
-        TfrmSemioSheets& window = *program.Window;
-        TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
-        window.activateWindow();
-        QApplication::setActiveWindow(&window);
+// Ctrl+Z and Ctrl+R sent to the main window while an editor has the focus: each press is one
+// step of a sheet editor's history, and reaches a page's creator window, although the main
+// window's Semio Sheet menu carries the same keys.
+TEST(MainWindowKeysTest, UndoAndRedoKeysStepTheActiveEditorOncePerPress)
+{
+    // The program's page-template readers stay behind it; later tests start without them.
+    const auto forget = qScopeGuard([] {
+        LayoutTemplateServices().ReadPageInfo = {};
+        SemioSheetOutputServices().PrintPageTemplate = {};
+    });
+    TRunningProgram program(TMode { "expert", {}, false, true });
+    TfrmSemioSheets& window = *program.Window;
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
 
-        TfrmSemioSheet* editor = window.CurrentSheetEditor();
-        ASSERT_NE(editor, nullptr);
-        for (int i = 0; i < 3; ++i)
-            editor->InsertItem(SEMIONR_SPACE);
-        QApplication::processEvents();
-        const int inserted = editor->SemioCount();
-        ASSERT_GE(inserted, 3);
-        auto* list = editor->findChild<QAbstractItemView*>();
-        ASSERT_NE(list, nullptr);
-        list->setFocus();
-        for (int press = 1; press <= 3; ++press) {
-            QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
-            EXPECT_EQ(editor->SemioCount(), inserted - press) << "press " << press;
-        }
-        QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
-        EXPECT_EQ(editor->SemioCount(), inserted - 2);
-
-        window.Action(C::FilePageNew)->trigger();
-        // The new page's initial-layout dialog comes at the next idle moment (answered with
-        // Cancel).
-        QTest::qWait(500);
-        TfrmSemioCreatorWorkSpace* creator = window.CurrentCreator();
-        ASSERT_NE(creator, nullptr);
-        creator->StartSnapshot();
-        for (const double x : { 40.0, 160.0, 280.0 }) {
-            creator->AddFrame(QRectF(x, 40, 80, 60));
-            creator->TakeSnapshot();
-        }
-        const auto objects = [creator] { return DrawObjectsOf(creator->Layers()).size(); };
-        ASSERT_EQ(objects(), 3u);
-        QWidget& view = creator->View();
-        view.setFocus();
-        // The press reaches the window's own history (an ambiguous key would do nothing).
-        QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_LT(objects(), 3u);
-        creator->close();
+    TfrmSemioSheet* editor = window.CurrentSheetEditor();
+    ASSERT_NE(editor, nullptr);
+    for (int i = 0; i < 3; ++i)
+        editor->InsertItem(SEMIONR_SPACE);
+    QApplication::processEvents();
+    const int inserted = editor->SemioCount();
+    ASSERT_GE(inserted, 3);
+    auto* list = editor->findChild<QAbstractItemView*>();
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    for (int press = 1; press <= 3; ++press) {
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(editor->SemioCount(), inserted - press) << "press " << press;
     }
+    QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(editor->SemioCount(), inserted - 2);
+
+    window.Action(C::FilePageNew)->trigger();
+    // The new page's initial-layout dialog comes at the next idle moment (answered with Cancel).
+    QTest::qWait(500);
+    TfrmSemioCreatorWorkSpace* creator = window.CurrentCreator();
+    ASSERT_NE(creator, nullptr);
+    creator->StartSnapshot();
+    for (const double x : { 40.0, 160.0, 280.0 }) {
+        creator->AddFrame(QRectF(x, 40, 80, 60));
+        creator->TakeSnapshot();
+    }
+    const auto objects = [creator] { return DrawObjectsOf(creator->Layers()).size(); };
+    ASSERT_EQ(objects(), 3u);
+    QWidget& view = creator->View();
+    view.setFocus();
+    // The press reaches the window's own history (an ambiguous key would do nothing).
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_LT(objects(), 3u);
+    // Nothing is left to store once the program is gone.
+    if (TSemioPage* page = creator->SemioPage())
+        page->SetChanged(false);
+    creator->close();
+    QApplication::processEvents();
+}
