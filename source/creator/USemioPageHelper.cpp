@@ -190,6 +190,9 @@ TBitmap32 TSemioPageHelper::RenderAtScale(double scale)
     const int height = std::max(1, int(std::ceil(size.height() * scale)));
     TBitmap32 bitmap(width, height, clTransparentWhite32);
     try {
+        // Semio objects render their pictures in the pass before painting; a page filled
+        // from a sheet has had no such pass yet.
+        FLayers.PrepareToPaint();
         // Each object draws itself at this scale: lines and letters stay sharp.
         for (int i = 0; i < FLayers.Count(); ++i) {
             const auto* object = dynamic_cast<const TDrawObjLayerBase*>(&FLayers.Items(i));

@@ -593,17 +593,33 @@ TEST_F(BingoGeneratorTest, ALongRunShowsItsProgressAndCancelStopsIt)
 
 // The page editor's own pages: every card is one page of the print, and the pages cards are
 // saved as, printed one after another into one document, give one page each too.
+// The pixels of a page picture that are clearly darker than the paper.
+int DarkPixels(const QImage& page)
+{
+    int dark = 0;
+    const QImage image = page.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+}
+
 TEST(BingoRealPages, SixCardsAreSixPages)
 {
     sheettest::ResetServices();
     const TBingoLayoutScope layout(3, 2);
     const std::unique_ptr<TSemioSheet> sheet = BingoTextSheet(QStringLiteral("Animals"), 10);
     int printed = 0;
+    std::vector<int> inkPerCard;
     TBingoEnvironment env;
     env.FindSheet = [&sheet](const TGuoidString& id) -> TSheetBase* {
         return id == sheet->ID() ? sheet.get() : nullptr;
     };
-    env.ShowPreview = [&printed](TPageDocument& document) { printed = document.PageCount(); };
+    env.ShowPreview = [&](TPageDocument& document) {
+        printed = document.PageCount();
+        for (int i = 0; i < printed; ++i)
+            inkPerCard.push_back(DarkPixels(document.PageImage(i, 72)));
+    };
     TfrmBingoCardsGenerator dialog(env);
     dialog.SetSemioSheet(sheet->ID(), sheet->Title());
     dialog.SetLayout(layout.LayoutId(), QStringLiteral("Bingo"));
@@ -611,6 +627,10 @@ TEST(BingoRealPages, SixCardsAreSixPages)
     ASSERT_TRUE(dialog.btnPrint->isEnabled());
     dialog.Generate(true);
     EXPECT_EQ(printed, 6);
+    // The layout holds nothing but its places, so every mark on a card is one of its items:
+    // the items are drawn, not only the pages counted.
+    for (std::size_t i = 0; i < inkPerCard.size(); ++i)
+        EXPECT_GT(inkPerCard[i], 0) << "card " << i + 1 << " was printed empty";
 
     // The pages the cards are saved as, printed one after the other into one document.
     std::vector<int> used;
