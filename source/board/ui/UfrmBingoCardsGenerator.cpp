@@ -290,6 +290,8 @@ void TfrmBingoCardsGenerator::PrintCards(
     if (!ForEachCard(
             source, cards, [&](TSemioSheet& card) { print(layout, document, card, false); }))
         return;
+    // The cards went into the document directly: the preview learns of them here.
+    preview.PrintPreview()->SetCurrentPage(1);
     if (FEnvironment.ShowPreview)
         FEnvironment.ShowPreview(document);
     else

@@ -615,18 +615,25 @@ TEST(BingoRealPages, SixCardsAreSixPages)
     env.FindSheet = [&sheet](const TGuoidString& id) -> TSheetBase* {
         return id == sheet->ID() ? sheet.get() : nullptr;
     };
-    env.ShowPreview = [&](TPageDocument& document) {
-        printed = document.PageCount();
-        for (int i = 0; i < printed; ++i)
-            inkPerCard.push_back(DarkPixels(document.PageImage(i, 72)));
-    };
+    int shownPage = -1;
     TfrmBingoCardsGenerator dialog(env);
     dialog.SetSemioSheet(sheet->ID(), sheet->Title());
     dialog.SetLayout(layout.LayoutId(), QStringLiteral("Bingo"));
     dialog.edtCardsWanted->setValue(6);
     ASSERT_TRUE(dialog.btnPrint->isEnabled());
-    dialog.Generate(true);
+    {
+        // The cards come in the program's print preview, which shows the first of them.
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& shown) {
+            const TPrintPreview& preview = *dynamic_cast<TfrmPrintPreview&>(shown).PrintPreview();
+            printed = preview.TotalPages();
+            shownPage = preview.CurrentPage();
+            for (int i = 0; i < printed; ++i)
+                inkPerCard.push_back(DarkPixels(preview.Document().PageImage(i, 72)));
+        }));
+        dialog.btnPrint->click();
+    }
     EXPECT_EQ(printed, 6);
+    EXPECT_EQ(shownPage, 1);
     // The layout holds nothing but its places, so every mark on a card is one of its items:
     // the items are drawn, not only the pages counted.
     for (std::size_t i = 0; i < inkPerCard.size(); ++i)
