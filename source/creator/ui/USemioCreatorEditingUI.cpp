@@ -189,6 +189,7 @@ TSemioCreatorSidePanel::TSemioCreatorSidePanel(TfrmSemioCreatorWorkSpace& window
     connect(&window, &TfrmSemioCreatorWorkSpace::DrawingChanged, this, [this] { PreviewDue(); });
     connect(
         &window, &TfrmSemioCreatorWorkSpace::SnapshotRestored, this, [this] { ShowSettings(); });
+    connect(&window, &TfrmSemioCreatorWorkSpace::RecordLoaded, this, [this] { ShowSettings(); });
 }
 
 void TSemioCreatorSidePanel::ShowSettings()

@@ -1300,6 +1300,7 @@ void TfrmSemioCreatorWorkSpace::LoadFromPage(TSemioPage& page)
     SetCaption();
     // What shows the drawing (the side panel's preview) follows the loaded one.
     Q_EMIT DrawingChanged();
+    Q_EMIT RecordLoaded();
     // The idle work offers a new page's initial layout.
     FMessages->IdleDue();
 }
@@ -1353,6 +1354,7 @@ void TfrmSemioCreatorWorkSpace::LoadFromCustomSemio(TCustomSemio& semio)
     semio.SetChanged(false);
     SetCaption();
     Q_EMIT DrawingChanged();
+    Q_EMIT RecordLoaded();
 }
 
 void TfrmSemioCreatorWorkSpace::SaveToCustomSemio(TCustomSemio& semio)

@@ -296,6 +296,8 @@ Q_SIGNALS:
     void DrawingChanged();
     // An undo or redo step put back an earlier state (paper, grid and background too).
     void SnapshotRestored();
+    // A page or custom semio was read into the window (which may already be shown).
+    void RecordLoaded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

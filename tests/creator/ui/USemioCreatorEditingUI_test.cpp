@@ -345,6 +345,25 @@ TEST_F(CreatorEditingWindowTest, TheTemplateInfoEditsThePagesTemplateVersion)
     second.close();
 }
 
+// The program shows a page's window as soon as it is made and reads the page into it after:
+// the side panel shows that page's own settings without any further step.
+TEST_F(CreatorFixture, APageOpenedInAShownWindowShowsItsOwnSettingsInTheSidePanel)
+{
+    InstallSemioCreator([](QWidget& window) { window.show(); });
+    SemioCreatorWindowServices().AllowEditingPageLayouts = [] { return true; };
+    const std::unique_ptr<TSemioPage> page = NewPage();
+    page->SetTemplateVersion(7);
+    page->SetOrientation(poLandscape);
+    TfrmSemioCreatorWorkSpace& window = Open(*page);
+    ASSERT_TRUE(window.isVisible());
+    const TSemioCreatorSidePanel& panel = InstallCreatorEditing(window).SidePanel();
+    EXPECT_TRUE(panel.grpTemplateInfo->isVisibleTo(&window));
+    EXPECT_EQ(panel.edtTemplateVersion->value(), 7);
+    EXPECT_EQ(panel.cmbPaperType->currentData().toInt(), int(pA5));
+    EXPECT_EQ(panel.cmbOrientation->currentData().toInt(), int(poLandscape));
+    window.close();
+}
+
 // A custom semio's side panel lists its categories: "+" adds the picked names not listed yet,
 // "-" removes the selected one, each change is an undo step, and the semio keeps the list.
 TEST_F(CreatorEditingWindowTest, ACustomSemiosCategoriesAreAddedRemovedAndStored)
