@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -449,8 +450,14 @@ TSemioCreatorEditingUI::TSemioCreatorEditingUI(TfrmSemioCreatorWorkSpace& window
     connect(
         &window, &TfrmSemioCreatorWorkSpace::DrawingChanged, this, [this] { UpdateCommands(); });
 
-    FPanel = new TSemioCreatorSidePanel(window, &window.SidePanel());
-    window.SidePanel().insertTab(0, FPanel, _("Workspace"));
+    // The panel scrolls rather than making the window taller than a small screen.
+    auto* scroll = new QScrollArea(&window.SidePanel());
+    scroll->setObjectName(u"sbWorkspace"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    FPanel = new TSemioCreatorSidePanel(window, scroll);
+    scroll->setWidget(FPanel);
+    window.SidePanel().insertTab(0, scroll, _("Workspace"));
     window.SidePanel().setCurrentIndex(0);
     UpdateCommands();
 }

@@ -345,6 +345,17 @@ TEST_F(CreatorEditingWindowTest, TheTemplateInfoEditsThePagesTemplateVersion)
     second.close();
 }
 
+// A page's window fits the main window's work area on a 1366 x 768 screen, beside the sheet
+// list: whatever its side panels hold, they scroll instead of stretching the window.
+TEST_F(CreatorEditingWindowTest, ThePageWindowFitsBesideTheSheetListOnA1366By768Screen)
+{
+    SemioCreatorWindowServices().AllowEditingPageLayouts = [] { return true; };
+    FEditing->SidePanel().ShowSettings();
+    const QSize needed = FWindow->minimumSizeHint().expandedTo(FWindow->minimumSize());
+    EXPECT_LE(needed.height(), 700);
+    EXPECT_LE(needed.width(), 1000);
+}
+
 // The program shows a page's window as soon as it is made and reads the page into it after:
 // the side panel shows that page's own settings without any further step.
 TEST_F(CreatorFixture, APageOpenedInAShownWindowShowsItsOwnSettingsInTheSidePanel)
