@@ -139,3 +139,49 @@ TEST(PictureBlockCache, ReferenceLinesStandForSharedBlocksAndExpandToTheSameText
     // A reference to no block is dropped rather than read as picture data.
     EXPECT_EQ(ExpandPictureReferences("a\n  *7\nb\n", refs), QByteArray("a\nb\n"));
 }
+
+TEST(PictureBlockCache, ADrawingWrittenForUndoKeepsItsPicturesAndCompressesOnlyChangedOnes)
+{
+    // Four pictures whose blocks together are four times what the cache may hold.
+    RegisterTestClasses();
+    TLayerCollection layers;
+    std::vector<TDrawObjGraphic*> graphics;
+    for (std::uint32_t seed : { 11u, 12u, 13u, 14u }) {
+        graphics.push_back(&layers.Add<TDrawObjGraphic>());
+        graphics.back()->SetPicture(Noise(48, seed));
+    }
+    const qsizetype block = Written(Noise(48, 11)).size();
+    TPictureBlockCache cache(block);
+    const auto writeForUndo = [&] {
+        std::vector<QByteArray> refs;
+        QByteArray compact;
+        const TUsePictureBlockCache use(cache);
+        cache.SetReferences(&refs);
+        SaveDrawObjectsToStream(layers, compact);
+        cache.SetReferences(nullptr);
+        return refs.size();
+    };
+    EXPECT_EQ(writeForUndo(), 4U);
+    const qsizetype written = cache.WrittenBytes();
+    EXPECT_EQ(written, 4 * block);
+    EXPECT_EQ(cache.Count(), 4);
+    // The next step takes every unchanged picture from the cache.
+    int hits = cache.Hits();
+    writeForUndo();
+    EXPECT_EQ(cache.Hits(), hits + 4);
+    EXPECT_EQ(cache.WrittenBytes(), written);
+    // One changed picture is the only one compressed again; the others stay.
+    TBitmap32 changed;
+    changed.Assign(*graphics[2]->StorePicture());
+    changed.Bits()[5] ^= 1;
+    graphics[2]->SetPicture(std::move(changed));
+    hits = cache.Hits();
+    writeForUndo();
+    EXPECT_EQ(cache.Hits(), hits + 3);
+    EXPECT_EQ(cache.WrittenBytes(), written + block);
+    hits = cache.Hits();
+    writeForUndo();
+    EXPECT_EQ(cache.Hits(), hits + 4);
+    // The cache holds what the page needs, not more than twice that.
+    EXPECT_LE(cache.Bytes(), 2 * 4 * block);
+}
