@@ -537,7 +537,7 @@ const TBenchComparison Comparisons[] = {
     { "write and read 1,000 rectangles", "BM_WriteAndRead1000Rectangles",
         "BM_KeyValueLinesOf1000Rectangles", "within 10x", "as many key=value lines" },
     { "read a page of 1,000 objects", "BM_Read1000ObjectPage", "BM_Read1000ObjectPageText",
-        "objects painted when shown", "reading its text alone" },
+        "ratio reported", "reading its text alone" },
     { "write a 1024 x 1024 picture block", "BM_WritePictureBlock1024", "BM_ZlibCompress1024",
         "under 400 ms", "zlib alone" },
     { "read a 1024 x 1024 picture block", "BM_ReadPictureBlock1024", "BM_ZlibUncompress1024",
