@@ -10,6 +10,7 @@
 #include "source/foundation/UUtilsStrings.h"
 #include "source/symbols/UKeywords.h"
 #include "tests/creator/CreatorTestSupport.h"
+#include "tests/platform/print/PdfTools.h"
 #include "tests/sheets/SheetTestSupport.h"
 
 #include <QBuffer>
@@ -447,6 +448,34 @@ TEST_F(SemioPageTest, APageIsOnePageOfPDFAndOfThePreview)
     if (info.waitForStarted() && info.waitForFinished()) {
         const QString out = QString::fromUtf8(info.readAllStandardOutput());
         EXPECT_TRUE(out.contains(QRegularExpression(u"Pages:\\s+1\\n"_s))) << out.toStdString();
+    }
+}
+
+// A page with a drawing prints its objects at the print resolution, not its kept picture: text
+// and lines stay sharp on paper.
+TEST_F(SemioPageTest, APagesObjectsArePrintedSharpAndLossless)
+{
+    if (!pdftools::Available())
+        GTEST_SKIP() << "poppler-utils are missing";
+    TSemioPageHelperImage helper;
+    auto& box = helper.Layers().Add<TDrawObjRectangle>();
+    box.Position(QRectF(100, 100, 600, 200), 0);
+    box.SetFillColor(clRed32);
+    box.SetText(u"Sharp"_s);
+    TSemioPage page;
+    page.SetTitle(u"Printed"_s);
+    helper.SaveSemioPageFromImage(page); // the drawing and its 1050 x 1485 picture
+    ASSERT_FALSE(page.PrintPNGData().isEmpty());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"page.pdf"_s);
+    page.CreatePDF(file);
+    EXPECT_EQ(pdftools::PageCount(file), 1);
+    const QList<pdftools::TImage> images = pdftools::Images(file);
+    ASSERT_FALSE(images.isEmpty());
+    for (const pdftools::TImage& image : images) {
+        EXPECT_GE(image.XPpi, 295) << image.Width;
+        EXPECT_GE(image.YPpi, 295) << image.Height;
+        EXPECT_NE(image.Encoding, u"jpeg"_s);
     }
 }
 
