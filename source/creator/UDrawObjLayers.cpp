@@ -653,10 +653,10 @@ bool TDrawObjLayerBase::PictureOutdated(double viewScale) const
         return true;
     if (!FPictureCached)
         return false;
-    // A bitmap painted for a smaller view is painted again when the view grows; one painted
-    // for a much larger view when it shrinks far (to give its memory back).
-    const double wanted = PictureScale(viewScale);
-    return wanted > FBitmapScale * 1.001 || wanted * 2.5 < FBitmapScale;
+    // A bitmap painted for a smaller view is painted again when the view grows. One painted
+    // for a larger view is kept (shrunk when shown): pictures of the page at its own size, made
+    // between two paints of a small view, would otherwise cost two paintings each time.
+    return PictureScale(viewScale) > FBitmapScale * 1.001;
 }
 
 void TDrawObjLayerBase::ChargePicture(std::int64_t bytes)
