@@ -798,7 +798,7 @@ void TDrawObjLayerBase::PrepareToPaint()
 
 void TDrawObjLayerBase::Paint(QPainter& painter)
 {
-    PrepareToPaint();
+    TDrawObjLayerBase::PrepareToPaint();
     if (!FPictureCached) {
         PaintUncached(painter);
         return;
