@@ -191,6 +191,7 @@ TEST(DrawObjLayerBase, MovingTheLayerMovesItsPointsAndKeepsItsSize)
     r.SetLeft(r.Left() + 100);
     EXPECT_EQ(r.Location().size(), size);
     r.SetLocation(QRectF(r.Left(), r.Top() + 50, 5, 5)); // a size of its own is not taken
+    r.RePaint();
     EXPECT_EQ(r.Location().size(), QSizeF(r.Bitmap().Size()));
     EXPECT_NEAR(r.Location().width(), size.width(), 0.5);
     for (std::size_t i = 0; i < before.size(); ++i) {
