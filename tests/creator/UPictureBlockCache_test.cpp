@@ -7,22 +7,23 @@
 
 namespace {
 
-TBitmap32 Noise(int side, std::uint32_t seed)
-{
-    TBitmap32 picture(side, side, clWhite32);
-    std::uint32_t v = seed;
-    for (std::int64_t i = 0; i < picture.PixelCount(); ++i) {
-        v = v * 1664525u + 1013904223u;
-        picture.Bits()[i] = v | 0xFF000000u;
-    }
-    return picture;
-}
-
 QByteArray Written(const TBitmap32& picture)
 {
     QByteArray stream;
     WritePictureBlock(picture, stream);
     return stream;
+}
+
+// The drawing as an undo step writes it: reference lines, and the blocks into refs.
+QByteArray WrittenForUndo(
+    const TLayerCollection& layers, TPictureBlockCache& cache, std::vector<QByteArray>& refs)
+{
+    QByteArray compact;
+    const TUsePictureBlockCache use(cache);
+    cache.SetReferences(&refs);
+    SaveDrawObjectsToStream(layers, compact);
+    cache.SetReferences(nullptr);
+    return compact;
 }
 
 } // namespace
@@ -124,13 +125,7 @@ TEST(PictureBlockCache, ReferenceLinesStandForSharedBlocksAndExpandToTheSameText
 
     TPictureBlockCache cache;
     std::vector<QByteArray> refs;
-    QByteArray compact;
-    {
-        const TUsePictureBlockCache use(cache);
-        cache.SetReferences(&refs);
-        SaveDrawObjectsToStream(layers, compact);
-        cache.SetReferences(nullptr);
-    }
+    const QByteArray compact = WrittenForUndo(layers, cache, refs);
     ASSERT_EQ(refs.size(), 3u);
     EXPECT_EQ(refs[0].constData(), refs[2].constData()); // one block, shared
     EXPECT_LT(compact.size() * 10, full.size());
@@ -154,11 +149,7 @@ TEST(PictureBlockCache, ADrawingWrittenForUndoKeepsItsPicturesAndCompressesOnlyC
     TPictureBlockCache cache(block);
     const auto writeForUndo = [&] {
         std::vector<QByteArray> refs;
-        QByteArray compact;
-        const TUsePictureBlockCache use(cache);
-        cache.SetReferences(&refs);
-        SaveDrawObjectsToStream(layers, compact);
-        cache.SetReferences(nullptr);
+        (void)WrittenForUndo(layers, cache, refs);
         return refs.size();
     };
     EXPECT_EQ(writeForUndo(), 4U);

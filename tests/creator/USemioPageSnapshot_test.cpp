@@ -12,17 +12,6 @@
 
 namespace {
 
-TBitmap32 Noise(int side, std::uint32_t seed)
-{
-    TBitmap32 picture(side, side, clWhite32);
-    std::uint32_t v = seed;
-    for (std::int64_t i = 0; i < picture.PixelCount(); ++i) {
-        v = v * 1664525u + 1013904223u;
-        picture.Bits()[i] = v | 0xFF000000u;
-    }
-    return picture;
-}
-
 // A page's editor that keeps the drawing in a collection of its own, as the creator does.
 class TDrawingEditor final : public ISemioPageEditor
 {
