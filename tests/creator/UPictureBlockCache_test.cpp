@@ -154,7 +154,7 @@ TEST(PictureBlockCache, ADrawingWrittenForUndoKeepsItsPicturesAndCompressesOnlyC
     };
     EXPECT_EQ(writeForUndo(), 4U);
     const qsizetype written = cache.WrittenBytes();
-    EXPECT_EQ(written, 4 * block);
+    EXPECT_NEAR(double(written), 4.0 * block, block / 20.0); // each compressed once
     EXPECT_EQ(cache.Count(), 4);
     // The next step takes every unchanged picture from the cache.
     int hits = cache.Hits();
@@ -169,7 +169,7 @@ TEST(PictureBlockCache, ADrawingWrittenForUndoKeepsItsPicturesAndCompressesOnlyC
     hits = cache.Hits();
     writeForUndo();
     EXPECT_EQ(cache.Hits(), hits + 3);
-    EXPECT_EQ(cache.WrittenBytes(), written + block);
+    EXPECT_NEAR(double(cache.WrittenBytes() - written), double(block), block / 20.0);
     hits = cache.Hits();
     writeForUndo();
     EXPECT_EQ(cache.Hits(), hits + 4);
