@@ -3,6 +3,8 @@
 //   30 ms); the same page with four 1024 x 1024 pictures through the cache of compressed
 //   picture blocks, against the same snapshot compressing every picture again (target: under
 //   60 ms);
+// - an edit (one shape moved, and its undo step) on a page with four 2048 x 2048 pictures,
+//   against the same edit on a page without pictures;
 // - a rubber band over 1,000 objects, against a scan of their bounding boxes (target: under
 //   10 ms);
 // - one mouse move dragging 50 selected objects, against dragging one (target: under 16 ms).
@@ -42,15 +44,15 @@ void AddShapes(TLayerCollection& layers, int count, int seed)
     }
 }
 
-void AddPictures(TLayerCollection& layers)
+void AddPictures(TLayerCollection& layers, int side = 1024)
 {
     std::mt19937 random(3);
     for (int p = 0; p < 4; ++p) {
-        TBitmap32 picture(1024, 1024, clWhite32);
+        TBitmap32 picture(side, side, clWhite32);
         // A photograph-like picture: smooth gradients with noise (compresses like a photo).
-        for (int y = 0; y < 1024; ++y)
-            for (int x = 0; x < 1024; ++x)
-                picture.Bits()[y * 1024 + x] = 0xFF000000u | std::uint32_t((x + p * 40) & 255) << 16
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                picture.Bits()[y * side + x] = 0xFF000000u | std::uint32_t((x + p * 40) & 255) << 16
                     | std::uint32_t((y * 3) & 255) << 8 | (random() & 31);
         auto& graphic = layers.Add<TDrawObjGraphic>();
         graphic.SetPicture(std::move(picture));
@@ -144,6 +146,42 @@ void BM_Baseline_SnapshotWithPicturesCompressedAgain(benchmark::State& state)
 }
 BENCHMARK(BM_Baseline_SnapshotWithPicturesCompressedAgain)->Unit(benchmark::kMillisecond);
 
+// One edit as the window makes it: a shape moved and the undo step taken.
+void EditSteps(benchmark::State& state, bool pictures)
+{
+    TLayerCollection layers;
+    auto& shape = layers.Add<TDrawObjRectangle>();
+    shape.Position(QRectF(50, 50, 80, 60), 0);
+    if (pictures)
+        AddPictures(layers, 2048);
+    TSemioPage page;
+    TBenchEditor editor(layers);
+    page.SetForm(&editor);
+    TPictureBlockCache cache;
+    TSnapshotList steps;
+    steps.SetActive(true);
+    steps.ActionDo(std::make_unique<TCompactPageSnapshot>(page, cache));
+    int step = 0;
+    for (auto _ : state) {
+        shape.SetLeft(50 + ++step % 100);
+        steps.ActionDo(std::make_unique<TCompactPageSnapshot>(page, cache));
+    }
+    state.counters["undo steps"] = double(steps.CurrentSnapshotIndex());
+    page.SetForm(nullptr);
+}
+
+void BM_EditWithFour2048Pictures(benchmark::State& state)
+{
+    EditSteps(state, true);
+}
+BENCHMARK(BM_EditWithFour2048Pictures)->Unit(benchmark::kMillisecond);
+
+void BM_Baseline_EditOnAnEmptyPage(benchmark::State& state)
+{
+    EditSteps(state, false);
+}
+BENCHMARK(BM_Baseline_EditOnAnEmptyPage)->Unit(benchmark::kMillisecond);
+
 void BM_RubberBand1000Objects(benchmark::State& state)
 {
     TLayerCollection layers;
@@ -216,6 +254,8 @@ const TBenchComparison Comparisons[] = {
     { "snapshot of 200 shapes", "BM_Snapshot200Shapes", "BM_Baseline_StoreText200Shapes", "30 ms" },
     { "snapshot with four 1024x1024 pictures", "BM_SnapshotWithPictures",
         "BM_Baseline_SnapshotWithPicturesCompressedAgain", "60 ms" },
+    { "an edit with four 2048x2048 pictures", "BM_EditWithFour2048Pictures",
+        "BM_Baseline_EditOnAnEmptyPage", "ratio reported", "an edit on an empty page" },
     { "rubber band over 1000 objects", "BM_RubberBand1000Objects",
         "BM_Baseline_BoundingBoxScan1000Objects", "10 ms" },
     { "mouse move dragging 50 selected", "BM_Drag50Selected", "BM_Baseline_DragOne", "16 ms" },

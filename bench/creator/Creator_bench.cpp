@@ -1,6 +1,8 @@
 // Drawing-object speed, each against a simple baseline measured in the same run:
 // - writing and reading 1,000 rectangles, against writing and splitting as many key=value
-//   lines (target: under 150 ms);
+//   lines (target: within 10 times the split);
+// - reading a page of 1,000 objects of the usual kinds into objects, against reading its text
+//   alone into name/value lists (the objects paint when first shown);
 // - a 1024 x 1024 picture block written and read, against zlib alone on the same pixels
 //   (targets: under 400 ms to write, under 80 ms to read);
 // - DrawTo of 500 shapes into an A4 workspace (1050 x 1485), against QPainter filling and
@@ -96,6 +98,81 @@ void BM_KeyValueLinesOf1000Rectangles(benchmark::State& state)
     }
 }
 BENCHMARK(BM_KeyValueLinesOf1000Rectangles)->Unit(benchmark::kMillisecond);
+
+// ---- a page of 1,000 objects ------------------------------------------------------------------
+
+// Rectangles, ellipses, texts, lines and stars spread over an A4 page, some of them turned.
+const QByteArray& ThousandObjectPage()
+{
+    static const QByteArray store = [] {
+        TLayerCollection c;
+        std::mt19937 random(13);
+        std::uniform_real_distribution<double> at(0, 950);
+        for (int i = 0; i < 1000; ++i) {
+            const QRectF box(at(random), at(random) * 1.45, 30 + i % 70, 25 + i % 50);
+            TDrawObjLayerBase* o = nullptr;
+            switch (i % 5) {
+            case 0: {
+                auto& r = c.Add<TDrawObjRectangle>();
+                r.Position(box, i % 3 == 0 ? 15 : 0);
+                r.SetText(QStringLiteral("Word %1").arg(i));
+                o = &r;
+                break;
+            }
+            case 1: {
+                auto& e = c.Add<TDrawObjEllipse>();
+                e.Position(box, 0);
+                o = &e;
+                break;
+            }
+            case 2: {
+                auto& t = c.Add<TDrawObjText>();
+                t.Position(box, 0);
+                t.SetText(QStringLiteral("Text %1").arg(i));
+                o = &t;
+                break;
+            }
+            case 3: {
+                auto& l = c.Add<TDrawObjLine>();
+                l.Position(std::vector<QPointF> { box.topLeft(), box.bottomRight() });
+                o = &l;
+                break;
+            }
+            default: {
+                auto& s = c.Add<TDrawObjStar>();
+                s.Position(box.center(), 10, 30, 7, 0);
+                o = &s;
+                break;
+            }
+            }
+            o->SetFillColors({ Color32FromRaw(0xFF000000u | std::uint32_t(random())) });
+        }
+        QByteArray out;
+        SaveDrawObjectsToStream(c, out);
+        return out;
+    }();
+    return store;
+}
+
+void BM_Read1000ObjectPage(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TLayerCollection read;
+        benchmark::DoNotOptimize(LoadDrawObjectsFromStream(read, ThousandObjectPage()));
+    }
+}
+BENCHMARK(BM_Read1000ObjectPage)->Unit(benchmark::kMillisecond);
+
+void BM_Read1000ObjectPageText(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::size_t lines = 0;
+        ScanDrawObjectsToLists(ThousandObjectPage(),
+            [&](const TStoreValueList& list) { lines += list.Items().size(); });
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_Read1000ObjectPageText)->Unit(benchmark::kMillisecond);
 
 // ---- a 1024 x 1024 picture --------------------------------------------------------------------
 
@@ -458,7 +535,9 @@ BENCHMARK(BM_Read100Rectangles)->Unit(benchmark::kMillisecond);
 // Each measurement beside its baseline, printed after the runs.
 const TBenchComparison Comparisons[] = {
     { "write and read 1,000 rectangles", "BM_WriteAndRead1000Rectangles",
-        "BM_KeyValueLinesOf1000Rectangles", "under 150 ms", "as many key=value lines" },
+        "BM_KeyValueLinesOf1000Rectangles", "within 10x", "as many key=value lines" },
+    { "read a page of 1,000 objects", "BM_Read1000ObjectPage", "BM_Read1000ObjectPageText",
+        "ratio reported", "reading its text alone" },
     { "write a 1024 x 1024 picture block", "BM_WritePictureBlock1024", "BM_ZlibCompress1024",
         "under 400 ms", "zlib alone" },
     { "read a 1024 x 1024 picture block", "BM_ReadPictureBlock1024", "BM_ZlibUncompress1024",

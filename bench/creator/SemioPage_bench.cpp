@@ -4,7 +4,10 @@
 // - an A4 page (1050 x 1485) with 100 objects rendered to PNG, against encoding a blank
 //   picture of its size (target: under 500 ms);
 // - 120 items of a semiosheet printed through a page template of 6 empty slots, against the
-//   same sheet printed on its own grid (target: under 1 s).
+//   same sheet printed on its own grid (target: under 1 s);
+// - a page of 1,000 objects opened as the creator opens it (read into its layers and shown at
+//   100 % in a window of 1050 x 740), against reading the page's text alone into name/value
+//   lists (target: under 100 ms).
 
 #include "source/creator/UDrawObjRegistration.h"
 #include "source/creator/UDrawObjShapes.h"
@@ -128,6 +131,54 @@ void BM_BlankA4Png(benchmark::State& state)
 }
 BENCHMARK(BM_BlankA4Png)->Unit(benchmark::kMillisecond);
 
+// An A4 page of 1,000 shapes and texts, some of them turned.
+QByteArray ThousandObjects()
+{
+    TLayerCollection c;
+    c.SetViewBitmapSize(QSize(1050, 1485));
+    c.Add<TDrawObjectMetaData>();
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> at(0, 950);
+    for (int i = 0; i < 1000; ++i) {
+        auto& shape = i % 2 ? static_cast<TDrawObjTextBase&>(c.Add<TDrawObjRectangle>())
+                            : static_cast<TDrawObjTextBase&>(c.Add<TDrawObjEllipse>());
+        shape.Position(
+            QRectF(at(random), at(random) * 1.4, 30 + i % 60, 20 + i % 40), i % 7 == 0 ? 20 : 0);
+        shape.SetFillColors({ Color32FromRaw(0xFF000000u | std::uint32_t(random())) });
+        if (i % 3 == 0)
+            shape.SetText(QStringLiteral("Word %1").arg(i));
+    }
+    QByteArray out;
+    SaveDrawObjectsToStream(c, out);
+    return out;
+}
+
+void BM_Open1000ObjectPage(benchmark::State& state)
+{
+    TSemioPage page;
+    page.SetPageMem(ThousandObjects());
+    for (auto _ : state) {
+        TSemioPageHelperImage helper;
+        helper.LoadSemioPageIntoImage(page);
+        TBitmap32 window(1050, 740, clWhite32);
+        helper.Layers().PaintTo(window);
+        benchmark::DoNotOptimize(window.Pixel(500, 300));
+    }
+}
+BENCHMARK(BM_Open1000ObjectPage)->Unit(benchmark::kMillisecond);
+
+void BM_Read1000ObjectPageText(benchmark::State& state)
+{
+    const QByteArray store = ThousandObjects();
+    for (auto _ : state) {
+        std::size_t lines = 0;
+        ScanDrawObjectsToLists(
+            store, [&](const TStoreValueList& list) { lines += list.Items().size(); });
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_Read1000ObjectPageText)->Unit(benchmark::kMillisecond);
+
 // A template of six empty slots (three by two) on A4.
 TSemioPage& SixSlotTemplate()
 {
@@ -189,6 +240,8 @@ const TBenchComparison Comparisons[] = {
         "a blank picture of its size encoded" },
     { "120 items through a 6-slot page template", "BM_SheetThroughPageTemplate",
         "BM_SheetOnItsGrid", "under 1 s", "the sheet on its grid" },
+    { "open a page of 1,000 objects and show it", "BM_Open1000ObjectPage",
+        "BM_Read1000ObjectPageText", "under 100 ms", "reading its text alone" },
 };
 
 } // namespace

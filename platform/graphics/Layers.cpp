@@ -151,6 +151,7 @@ std::unique_ptr<TCustomLayer> TLayerCollection::Extract(TCustomLayer& layer)
     const int now = IndexOf(layer);
     std::unique_ptr<TCustomLayer> result = std::move(FItems[std::size_t(now)]);
     FItems.erase(FItems.begin() + now);
+    result->Removed();
     NotifyChanged(nullptr);
     return result;
 }

@@ -19,6 +19,7 @@
 #include <QSize>
 #include <QTransform>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,8 @@ public:
     virtual void Paint(QPainter& painter);
     // The layer has just entered its collection (after its constructor, or when put back).
     virtual void Added() { }
+    // The layer has just left its collection (taken out, or on its way to being destroyed).
+    virtual void Removed() { }
     // Another layer of the collection is about to leave it (removed or destroyed).
     virtual void LayerRemoving(TCustomLayer& layer) { (void)layer; }
     // Brings what the layer caches up to date before the collection is painted; painting
@@ -195,6 +198,11 @@ public:
     // True while the layers bring their caches up to date or paint: what a layer redraws then
     // catches up with earlier changes and is no change of its own.
     [[nodiscard]] bool Painting() const noexcept { return FPainting > 0; }
+    // The bytes the layers keep in cached pictures, as the layers that cache report them (a
+    // layer adds what it allocates and takes it away again when it lets go), so that the
+    // caches of one collection can keep within a budget. Layers taken out still count.
+    [[nodiscard]] std::int64_t CachedPictureBytes() const noexcept { return FCachedPictureBytes; }
+    void AddCachedPictureBytes(std::int64_t delta) noexcept { FCachedPictureBytes += delta; }
 
     // The mouse. A press goes to the front-most visible layer that takes mouse events and
     // whose hit test takes the point; that layer then holds the mouse: it gets every movement
@@ -218,6 +226,7 @@ private:
 
     std::vector<std::unique_ptr<TCustomLayer>> FItems;
     int FPainting = 0;
+    std::int64_t FCachedPictureBytes = 0;
     double FScale = 1;
     QPoint FShift;
     std::optional<QSize> FViewSize;

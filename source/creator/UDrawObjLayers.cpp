@@ -623,22 +623,115 @@ void TDrawObjLayerBase::ResizeBitmap(const QRectF& bounds)
 {
     const double w = std::max<double>(0, Delphi::Round(bounds.width()));
     const double h = std::max<double>(0, Delphi::Round(bounds.height()));
+    if (FLayerSize == QSizeF(w, h))
+        return;
     FLayerSize = QSizeF(w, h);
+    // The bitmap of the old size is of no use: it is painted again when next shown.
+    ReleasePicture();
+}
+
+double TDrawObjLayerBase::PictureScale(double viewScale) const
+{
+    const double w = FLayerSize.width();
+    const double h = FLayerSize.height();
     // Large objects are cached at a lower resolution: at most MaxLayerBitmapPixels pixels and
     // a side the bitmap can have.
-    double scale = 1;
-    if (w * h > double(MaxLayerBitmapPixels))
+    double scale = std::isfinite(viewScale) && viewScale > 0 ? viewScale : 1;
+    if (w * h * scale * scale > double(MaxLayerBitmapPixels))
         scale = std::sqrt(double(MaxLayerBitmapPixels) / (w * h));
     constexpr double MaxSide = 16384;
     if (w * scale > MaxSide)
         scale = MaxSide / w;
     if (h * scale > MaxSide)
         scale = MaxSide / h;
+    return scale;
+}
+
+bool TDrawObjLayerBase::PictureOutdated(double viewScale) const
+{
+    if (FRefreshNeeded)
+        return true;
+    if (!FPictureCached)
+        return false;
+    // A bitmap painted for a smaller view is painted again when the view grows. One painted
+    // for a larger view is kept (shrunk when shown): pictures of the page at its own size, made
+    // between two paints of a small view, would otherwise cost two paintings each time.
+    return PictureScale(viewScale) > FBitmapScale * 1.001;
+}
+
+void TDrawObjLayerBase::ChargePicture(std::int64_t bytes)
+{
+    LayerCollection().AddCachedPictureBytes(bytes - FPictureBytes);
+    FPictureBytes = bytes;
+}
+
+void TDrawObjLayerBase::ReleasePicture()
+{
+    Bitmap().SetSize(0, 0);
+    ChargePicture(0);
+    FPictureCached = true;
+    FRefreshNeeded = true;
+}
+
+void TDrawObjLayerBase::PaintPicture(double viewScale)
+{
+    const double scale = PictureScale(viewScale);
+    const int bw = int(std::floor(FLayerSize.width() * scale + 1e-9));
+    const int bh = int(std::floor(FLayerSize.height() * scale + 1e-9));
+    const std::int64_t bytes = bw > 0 && bh > 0 ? std::int64_t(bw) * bh * 4 : 0;
+    const std::int64_t others = LayerCollection().CachedPictureBytes() - FPictureBytes;
+    {
+        TBitmap32UpdateScope scope(Bitmap());
+        FPictureCached = bytes == 0 || others + bytes <= MaxDrawingPictureBytes;
+        if (!FPictureCached || bytes == 0) {
+            Bitmap().SetSize(0, 0);
+            ChargePicture(0);
+        } else {
+            try {
+                if (Bitmap().Width() != bw || Bitmap().Height() != bh)
+                    Bitmap().SetSize(bw, bh);
+                ChargePicture(bytes);
+                Bitmap().Clear(clTransparentWhite32);
+                DrawTo(Bitmap(), Location().topLeft(), scale);
+            } catch (...) {
+                // A picture that cannot be painted leaves the object empty, not the program.
+                Bitmap().Clear(clTransparentWhite32);
+            }
+        }
+    }
     FBitmapScale = scale;
-    const int bw = int(std::floor(w * scale + 1e-9));
-    const int bh = int(std::floor(h * scale + 1e-9));
-    if (Bitmap().Width() != bw || Bitmap().Height() != bh)
-        Bitmap().SetSize(bw, bh);
+    FRefreshNeeded = false;
+}
+
+void TDrawObjLayerBase::PaintUncached(QPainter& painter) const
+{
+    QRectF visible = GetAdjustedLocation();
+    if (const QPaintDevice* device = painter.device())
+        visible &= painter.worldTransform().inverted().mapRect(
+            QRectF(0, 0, device->width(), device->height()));
+    if (painter.hasClipping())
+        visible &= painter.clipBoundingRect();
+    const QRect area = visible.toAlignedRect();
+    if (area.isEmpty())
+        return;
+    // In strips, so that what is drawn at once stays as small as a cached bitmap.
+    const int stripHeight
+        = int(std::clamp<std::int64_t>(MaxLayerBitmapPixels / area.width(), 1, area.height()));
+    const double scale = LayerCollection().Scale();
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (int top = area.top(); top <= area.bottom(); top += stripHeight) {
+        const QRect strip(
+            area.left(), top, area.width(), std::min(stripHeight, area.bottom() + 1 - top));
+        TBitmap32 part(strip.width(), strip.height(), clTransparentWhite32);
+        try {
+            DrawTo(part, LayerCollection().ViewportToLayer(QPointF(strip.topLeft())), scale);
+        } catch (...) {
+            continue;
+        }
+        painter.drawImage(strip.topLeft(), part.Image());
+    }
+    painter.restore();
 }
 
 void TDrawObjLayerBase::SetLocation(const QRectF& value)
@@ -680,32 +773,49 @@ void TDrawObjLayerBase::EndUpdate()
         RePaint();
 }
 
+void TDrawObjLayerBase::EndUpdateUnpainted() noexcept
+{
+    if (FUpdateCount > 0)
+        --FUpdateCount;
+}
+
 void TDrawObjLayerBase::RePaint()
 {
     if (FUpdateCount > 0)
         return;
-    {
-        TBitmap32UpdateScope scope(Bitmap());
-        Bitmap().Clear(clTransparentWhite32);
-        try {
-            DrawTo(Bitmap(), Location().topLeft(), FBitmapScale);
-        } catch (...) {
-            // A picture that cannot be painted leaves the object empty, not the program.
-            Bitmap().Clear(clTransparentWhite32);
-        }
-    }
-    FRefreshNeeded = false;
+    PaintPicture(LayerCollection().Scale());
     Changed();
 }
 
 void TDrawObjLayerBase::DrawTo(TBitmap32&, const QPointF&, double) const
 { }
 
+void TDrawObjLayerBase::PrepareToPaint()
+{
+    if (FUpdateCount == 0 && PictureOutdated(LayerCollection().Scale()))
+        PaintPicture(LayerCollection().Scale());
+}
+
 void TDrawObjLayerBase::Paint(QPainter& painter)
 {
-    if (FRefreshNeeded && FUpdateCount == 0)
-        RePaint();
+    TDrawObjLayerBase::PrepareToPaint();
+    if (!FPictureCached) {
+        PaintUncached(painter);
+        return;
+    }
     TBitmapLayer::Paint(painter);
+}
+
+void TDrawObjLayerBase::Added()
+{
+    FRefreshNeeded = true;
+}
+
+void TDrawObjLayerBase::Removed()
+{
+    // Out of the collection the object is not shown; the bitmap is painted again when it is
+    // put back.
+    ReleasePicture();
 }
 
 bool TDrawObjLayerBase::HitTest(const QPointF& viewportPoint) const
@@ -731,8 +841,19 @@ bool TDrawObjLayerBase::InHitPath(const QPointF& viewportPoint) const
 
 bool TDrawObjLayerBase::BitmapHitAt(const QPointF& viewportPoint) const
 {
-    if (Bitmap().Empty() || Location().width() <= 0 || Location().height() <= 0)
+    if (Location().width() <= 0 || Location().height() <= 0)
         return false;
+    if (FRefreshNeeded || !FPictureCached || Bitmap().Empty()) {
+        // No bitmap painted yet (or none kept): the object draws the one pixel in question.
+        TBitmap32 probe(1, 1, clTransparentWhite32);
+        const QPointF pixel(std::floor(viewportPoint.x()), std::floor(viewportPoint.y()));
+        try {
+            DrawTo(probe, LayerCollection().ViewportToLayer(pixel), LayerCollection().Scale());
+        } catch (...) {
+            return false;
+        }
+        return AlphaComponent(probe.Pixel(0, 0)) > 0;
+    }
     const QPointF page = LayerCollection().ViewportToLayer(viewportPoint) - Location().topLeft();
     const int x = int(std::floor(page.x() * Bitmap().Width() / Location().width()));
     const int y = int(std::floor(page.y() * Bitmap().Height() / Location().height()));
@@ -1109,7 +1230,7 @@ void TDrawObjTextBase::DrawTo(TBitmap32& bitmap, const QPointF& offset, double s
     const QString text = GetText();
     if (Delphi::Trim(text).isEmpty())
         return;
-    TTrueTypeFont font(Font().ToQFont());
+    TTrueTypeFont font(DrawnTextFont());
     font.SetHinted(FAngle == 0);
     TText32 text32;
     text32.SetAngle(FAngle);
@@ -1128,6 +1249,19 @@ void TDrawObjTextBase::DrawTo(TBitmap32& bitmap, const QPointF& offset, double s
             for (QPointF& p : polygon)
                 p = (p + shift) * scalingFactor;
     DrawGlyphOutlines(bitmap, glyphs, Font().Color32());
+}
+
+QFont TDrawObjTextBase::DrawnTextFont() const
+{
+    QFont font = Font().ToQFont();
+    // Letters larger than the whole shape show no more of the text than letters that fill it,
+    // and laying them out costs time and memory that grow with their size.
+    const QRectF box = GetPointsBoundsFloatRect(UnrotatedOutline());
+    const double side = std::max(box.width(), box.height());
+    const int bound = int(std::clamp(std::ceil(side), double(MinTextBoundPixels), 1e6));
+    if (font.pixelSize() > bound)
+        font.setPixelSize(bound);
+    return font;
 }
 
 void TDrawObjTextBase::DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const

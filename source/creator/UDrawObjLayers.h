@@ -146,12 +146,18 @@ inline constexpr int MaxFillColors = 256;
 // The cached bitmap of an object holds at most this many pixels; a larger object is cached at
 // a lower resolution and stretched when painted.
 inline constexpr std::int64_t MaxLayerBitmapPixels = std::int64_t(1) << 22;
+// The cached bitmaps of the objects of one drawing together hold at most this many bytes; an
+// object whose bitmap would go beyond it keeps none and is drawn straight onto what shows it.
+inline constexpr std::int64_t MaxDrawingPictureBytes = std::int64_t(128) << 20;
 // Pictures larger than this are refused when they are read or set.
 inline constexpr int MaxPictureSide = 16384;
 inline constexpr std::int64_t MaxPicturePixels = std::int64_t(1) << 26;
 // Only this many characters of a text, and of one word, are laid out and drawn.
 inline constexpr int MaxDrawnTextLength = 10000;
 inline constexpr int MaxDrawnWordLength = 200;
+// A text shape's letters are drawn at most as large as the shape, and never bounded below this
+// many pixels.
+inline constexpr int MinTextBoundPixels = 16;
 
 class TDrawObjLayerBase : public TBitmapLayer, public TPublishedObject
 {
@@ -262,12 +268,20 @@ public:
     virtual void Rotate(int degrees);
 
     // ---- painting
+    // Objects paint their bitmap when they are first shown (PrepareToPaint or Paint) or asked
+    // to (RePaint, EndUpdate), at the scale of the collection's viewport.
     void BeginUpdate() noexcept { ++FUpdateCount; }
     void EndUpdate();
+    // Ends an update without painting: the bitmap waits until the object is shown.
+    void EndUpdateUnpainted() noexcept;
     [[nodiscard]] int UpdateCount() const noexcept { return FUpdateCount; }
     [[nodiscard]] bool RefreshNeeded() const noexcept { return FRefreshNeeded; }
     // Paints the object into its own bitmap (nothing while an update is open).
     virtual void RePaint();
+    // The bytes of the object's cached bitmap (counted in the collection's CachedPictureBytes).
+    [[nodiscard]] std::int64_t PictureBytes() const noexcept { return FPictureBytes; }
+    // Whether the object keeps a bitmap; without one it is drawn whenever it is painted.
+    [[nodiscard]] bool PictureCached() const noexcept { return FPictureCached; }
     // Paints the object into bitmap: page point offset maps to the bitmap's origin and every
     // size is multiplied by scalingFactor. Base: nothing.
     virtual void DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const;
@@ -277,7 +291,10 @@ public:
     // ---- the layer
     void SetLocation(const QRectF& value) override;
     [[nodiscard]] bool HitTest(const QPointF& viewportPoint) const override;
+    void PrepareToPaint() override;
     void Paint(QPainter& painter) override;
+    void Added() override;
+    void Removed() override;
 
 protected:
     // ---- geometry for descendants and the store
@@ -362,6 +379,17 @@ private:
     };
 
     void ResizeBitmap(const QRectF& bounds);
+    // The scale of the bitmap for a viewport scale: that scale, lowered for a large object.
+    [[nodiscard]] double PictureScale(double viewScale) const;
+    // Whether the bitmap must be painted again before it is shown at viewScale.
+    [[nodiscard]] bool PictureOutdated(double viewScale) const;
+    // Paints the bitmap at the scale for viewScale, or lets it go when the drawing's bitmaps
+    // would grow beyond MaxDrawingPictureBytes.
+    void PaintPicture(double viewScale);
+    void ReleasePicture();
+    void ChargePicture(std::int64_t bytes);
+    // Draws the visible part of the object straight onto the painter's device.
+    void PaintUncached(QPainter& painter) const;
 
     std::unique_ptr<TLine32> FLine32;
     TArrayOfFloatPoint FUnrotatedOutline;
@@ -383,10 +411,12 @@ private:
     std::uint64_t FObjectId = 0;
     std::unique_ptr<TSubject> FDestroyedSubject;
     TFont FFont;
-    // The size of the layer on the page and the scale of its cached bitmap (below 1 for an
-    // object too large to cache whole).
+    // The size of the layer on the page, the scale its cached bitmap was painted at and the
+    // bytes it holds.
     QSizeF FLayerSize;
     double FBitmapScale = 1;
+    std::int64_t FPictureBytes = 0;
+    bool FPictureCached = true;
     mutable QPainterPath FHitPath;
     mutable bool FHitPathValid = false;
     mutable bool FHasHitPath = false;
@@ -434,6 +464,9 @@ public:
 
     [[nodiscard]] TArrayOfFloatPoint GetOutline() const override;
     [[nodiscard]] TArrayOfFloatPoint GetUnrotatedOutline() const override;
+    // The font the text is drawn in: the object's font, its pixel size at most the larger side
+    // of the shape (but never below MinTextBoundPixels).
+    [[nodiscard]] QFont DrawnTextFont() const;
     void DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const override;
     void DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const override;
     // With an angle: inside the frame turned with the shape; otherwise the layer's rectangle.

@@ -880,7 +880,18 @@ int LoadDrawObjectsFromStream(TLayerCollection& collection, QByteArrayView strea
         if (report)
             report->UnreadBlocks.push_back(std::move(block));
     };
+    bool full = false;
     while (reader.NextHeader(name)) {
+        if (count >= MaxDrawObjects) {
+            if (!full)
+                reporter.Add(lines.LineNumber(),
+                    "The drawing holds more than %d objects; the objects from here on were not "
+                    "read.",
+                    { MaxDrawObjects });
+            full = true;
+            skipBlock();
+            continue;
+        }
         const TDrawObjClass* drawObjClass = DrawObjClasses().Find(name);
         if (!drawObjClass) {
             reporter.Add(lines.LineNumber(),
@@ -897,7 +908,8 @@ int LoadDrawObjectsFromStream(TLayerCollection& collection, QByteArrayView strea
         TDrawObjLayerBase& object = drawObjClass->Create(collection);
         object.BeginUpdate();
         ReadBlock(reader, lines, object);
-        object.EndUpdate();
+        // The object is painted when it is first shown, at the scale it is shown at.
+        object.EndUpdateUnpainted();
         ++count;
         if (onObjectLoaded)
             onObjectLoaded(object);

@@ -42,6 +42,8 @@
 inline constexpr qsizetype MaxStoreLineLength = qsizetype(16) * 1024 * 1024;
 // Picture lines hold at most this many bytes (twice as many hexadecimal digits).
 inline constexpr int MaxPictureLineBytes = 4096;
+// One drawing holds at most this many objects; blocks after them are skipped (and reported).
+inline constexpr int MaxDrawObjects = 10000;
 
 // What a reader skipped, one message per skipped line or value, for the user.
 struct TStoreReadReport
@@ -70,9 +72,10 @@ void SaveDrawObjectProperties(
 
 using TObjectLoadedEvent = std::function<void(TDrawObjLayerBase& object)>;
 
-// Reads object blocks into new objects of collection (each finished, repainted and then handed
-// to onObjectLoaded). Returns the number of objects read. At most one object of a class
-// registered as one per drawing is read; later blocks of it are skipped.
+// Reads object blocks into new objects of collection (each finished and then handed to
+// onObjectLoaded; an object paints its bitmap when it is first shown). Returns the number of
+// objects read. At most one object of a class registered as one per drawing is read; later
+// blocks of it are skipped, as are the blocks after the first MaxDrawObjects objects.
 int LoadDrawObjectsFromStream(TLayerCollection& collection, QByteArrayView stream,
     const TObjectLoadedEvent& onObjectLoaded = {}, TStoreReadReport* report = nullptr);
 // Reads property lines into an existing object up to an empty line or the end.

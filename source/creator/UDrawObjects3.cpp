@@ -167,6 +167,7 @@ bool TDrawObjectMetaData::HitTest(const QPointF&) const
 
 void TDrawObjectMetaData::Added()
 {
+    TDrawObjGraphic::Added();
     SendToBack();
 }
 

@@ -568,6 +568,7 @@ void TDrawObjectsSemio::PrepareToPaint()
 {
     if (SemioChanged() && UpdateCount() == 0)
         DrawSemio();
+    TDrawObjLayerBase::PrepareToPaint();
 }
 
 void TDrawObjectsSemio::Position(const QRectF& rect, int angleDegrees)

@@ -43,21 +43,56 @@ QByteArray TPictureBlockCache::CachedBlock(
     if (auto found = FIndex.find(key); found != FIndex.end()) {
         FEntries.splice(FEntries.begin(), FEntries, found->second);
         ++FHits;
+        MarkUsed(*found->second);
         return found->second->Block;
     }
     QByteArray block;
     write(block);
-    if (block.size() > FMaxBytes)
+    FWrittenBytes += block.size();
+    // A block larger than the cache is not kept, unless a drawing written for an undo step
+    // needs it (the next step would compress it again).
+    if (block.size() > Capacity() && !FRefs)
         return block;
     FEntries.push_front(TEntry { key, block });
     FIndex.emplace(key, FEntries.begin());
     FBytes += block.size();
-    while (FBytes > FMaxBytes && !FEntries.empty()) {
-        FBytes -= FEntries.back().Block.size();
-        FIndex.erase(FEntries.back().Key);
-        FEntries.pop_back();
-    }
+    MarkUsed(FEntries.front());
+    Trim();
     return block;
+}
+
+void TPictureBlockCache::MarkUsed(TEntry& entry)
+{
+    if (!FRefs || entry.Drawing == FDrawing)
+        return;
+    entry.Drawing = FDrawing;
+    FDrawingBytesSoFar += entry.Block.size();
+}
+
+void TPictureBlockCache::Trim()
+{
+    auto it = FEntries.end();
+    while (FBytes > Capacity() && it != FEntries.begin()) {
+        --it;
+        if (FRefs && it->Drawing == FDrawing)
+            continue;
+        FBytes -= it->Block.size();
+        FIndex.erase(it->Key);
+        it = FEntries.erase(it);
+    }
+}
+
+void TPictureBlockCache::SetReferences(std::vector<QByteArray>* refs)
+{
+    if (refs && !FRefs) {
+        ++FDrawing;
+        FDrawingBytesSoFar = 0;
+    } else if (!refs && FRefs) {
+        FDrawingBytes = FDrawingBytesSoFar;
+    }
+    FRefs = refs;
+    if (!FRefs)
+        Trim();
 }
 
 void TPictureBlockCache::Clear()
@@ -65,6 +100,7 @@ void TPictureBlockCache::Clear()
     FEntries.clear();
     FIndex.clear();
     FBytes = 0;
+    FDrawingBytes = 0;
 }
 
 QByteArray ExpandPictureReferences(QByteArrayView text, const std::vector<QByteArray>& refs)

@@ -4,12 +4,16 @@
 // compresses every picture again (zlib level 9), which makes each undo step of a page with
 // large pictures slow; while a cache is in use on a thread, the store takes the block of a
 // picture whose pixels it has written before from the cache. The cache holds at most MaxBytes
-// of blocks; the least recently used go first.
+// of blocks; the least recently used go first. A drawing written for an undo step (with
+// references) keeps all of its blocks, and from then on the cache holds at least twice what
+// that drawing's pictures took, so that the next step compresses only the pictures that
+// changed.
 
 #include "platform/graphics/Bitmap32.h"
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -32,12 +36,18 @@ public:
 
     // While refs is set, Block hands out a reference line "  *<n>" instead of the block and
     // appends the block to refs (it stays shared, not copied): undo steps keep the text of a
-    // drawing small and its picture blocks once. nullptr: blocks are written again.
-    void SetReferences(std::vector<QByteArray>* refs) { FRefs = refs; }
+    // drawing small and its picture blocks once. nullptr: blocks are written again. Setting
+    // refs starts one drawing's writing, clearing it ends it.
+    void SetReferences(std::vector<QByteArray>* refs);
 
     [[nodiscard]] int Count() const { return int(FEntries.size()); }
     [[nodiscard]] qsizetype Bytes() const { return FBytes; }
     [[nodiscard]] int Hits() const { return FHits; }
+    // The bytes of all blocks compressed so far (those not taken from the cache).
+    [[nodiscard]] qsizetype WrittenBytes() const { return FWrittenBytes; }
+    // The bytes the cache may hold now: MaxBytes, or twice the last drawing written with
+    // references when that is more.
+    [[nodiscard]] qsizetype Capacity() const { return std::max(FMaxBytes, 2 * FDrawingBytes); }
     void Clear();
 
     // The cache WritePictureBlock uses on this thread (nullptr: none).
@@ -60,15 +70,28 @@ private:
     {
         TKey Key;
         QByteArray Block;
+        // The drawing written with references that used the block last (0: none).
+        std::uint64_t Drawing = 0;
     };
     [[nodiscard]] static TKey KeyOf(const TBitmap32& picture);
     [[nodiscard]] QByteArray CachedBlock(
         const TBitmap32& picture, const std::function<void(QByteArray&)>& write);
+    // The entry belongs to the drawing being written with references.
+    void MarkUsed(TEntry& entry);
+    // Drops the least recently used blocks beyond Capacity, except those of the drawing being
+    // written with references.
+    void Trim();
 
     qsizetype FMaxBytes;
     std::vector<QByteArray>* FRefs = nullptr;
     qsizetype FBytes = 0;
     int FHits = 0;
+    qsizetype FWrittenBytes = 0;
+    // The drawing being written with references (counted from 1) and its blocks' bytes so far;
+    // the bytes of the last one finished.
+    std::uint64_t FDrawing = 0;
+    qsizetype FDrawingBytesSoFar = 0;
+    qsizetype FDrawingBytes = 0;
     // Most recently used first.
     std::list<TEntry> FEntries;
     std::unordered_map<TKey, std::list<TEntry>::iterator, TKeyHash> FIndex;

@@ -521,13 +521,25 @@ void TSemioPage::LoadFromStrings(const QStringList& sl, bool includePreview)
 
 void TSemioPage::Print(TPageDocument& preview, bool)
 {
+    // The page is added to what the document holds: callers that print several pages into one
+    // document clear it once themselves.
+    FlushEditor(false);
+    if (!PageMem().isEmpty()) {
+        // The objects are drawn at the print resolution: lines and letters stay sharp.
+        TSemioPageHelperImage helper;
+        (void)helper.LoadSemioPageIntoImage(*this);
+        if (helper.Layers().Count() > 0) {
+            helper.Print(preview, false);
+            preview.EndPage();
+            return;
+        }
+    }
+    // A page kept as a picture alone prints its picture.
     if (FPrintPNG.isEmpty())
         FlushEditor(true);
     const QImage picture = PrintPNG();
     if (picture.isNull())
         return;
-    // The page is added to what the document holds: callers that print several pages into one
-    // document clear it once themselves.
     QPainter& painter = preview.BeginPage();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(PagePictureTarget(picture.size(), preview), picture);

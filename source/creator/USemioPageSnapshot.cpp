@@ -11,6 +11,7 @@ using namespace Qt::StringLiterals;
 TCompactPageSnapshot::TCompactPageSnapshot(TSemioPage& page, TPictureBlockCache& cache)
 {
     const QByteArray stored = page.PageMem();
+    const qsizetype writtenBefore = cache.WrittenBytes();
     {
         const TUsePictureBlockCache use(cache);
         cache.SetReferences(&FBlocks);
@@ -21,6 +22,7 @@ TCompactPageSnapshot::TCompactPageSnapshot(TSemioPage& page, TPictureBlockCache&
     QStringList lines;
     page.SaveToStrings(lines, false);
     FCompact = lines.join(u"\r\n"_s);
+    FNewBlockBytes = cache.WrittenBytes() - writtenBefore;
     // Readers of the page's drawing never see reference lines.
     page.SetPageMem(stored);
 }
@@ -39,6 +41,7 @@ void TCompactPageSnapshot::SetAsString(const QString& text)
 {
     FCompact = text;
     FBlocks.clear();
+    FNewBlockBytes = 0;
 }
 
 bool TCompactPageSnapshot::Equals(const TSnapshot& other) const
@@ -51,10 +54,9 @@ bool TCompactPageSnapshot::Equals(const TSnapshot& other) const
 
 qsizetype TCompactPageSnapshot::ByteSize() const
 {
-    qsizetype size = FCompact.size() * qsizetype(sizeof(QChar));
-    for (const QByteArray& block : FBlocks)
-        size += block.size();
-    return size;
+    // Blocks taken from the cache are shared with the steps before: only the blocks compressed
+    // for this step are its own.
+    return FCompact.size() * qsizetype(sizeof(QChar)) + FNewBlockBytes;
 }
 
 void TCompactPageSnapshot::RestoreSnapshot(TSemioPage& page) const

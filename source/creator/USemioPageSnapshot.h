@@ -28,7 +28,8 @@ public:
     void SetAsString(const QString& text) override;
     // The same drawing: equal compact texts and equal blocks.
     [[nodiscard]] bool Equals(const TSnapshot& other) const override;
-    // The compact text and the blocks (a block shared with other steps counts in each).
+    // The compact text and the blocks compressed for this step: a block the step shares with
+    // the steps before it (an unchanged picture) counts once, in the step that made it.
     [[nodiscard]] qsizetype ByteSize() const override;
     // The page takes the kept state; its editor shows it again.
     void RestoreSnapshot(TSemioPage& page) const;
@@ -36,4 +37,5 @@ public:
 private:
     QString FCompact;
     std::vector<QByteArray> FBlocks;
+    qsizetype FNewBlockBytes = 0;
 };

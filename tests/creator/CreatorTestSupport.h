@@ -54,6 +54,18 @@ inline int AlphaAt(const TBitmap32& b, double x, double y)
     return AlphaComponent(b.Pixel(int(x), int(y)));
 }
 
+// A square picture of opaque noise (it hardly compresses), the same for the same seed.
+inline TBitmap32 Noise(int side, std::uint32_t seed)
+{
+    TBitmap32 picture(side, side, clWhite32);
+    std::uint32_t v = seed;
+    for (std::int64_t i = 0; i < picture.PixelCount(); ++i) {
+        v = v * 1664525u + 1013904223u;
+        picture.Bits()[i] = v | 0xFF000000u;
+    }
+    return picture;
+}
+
 // Loosely "this colour": each channel within tolerance.
 inline bool NearColor(TColor32 actual, TColor32 expected, int tolerance = 40)
 {

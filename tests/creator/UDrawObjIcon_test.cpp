@@ -265,6 +265,22 @@ TEST_F(IconObjects, ATurnedObjectsPictureHoldsItsWholeOutline)
                 icon.Position(QRectF(150, 150, 160, 100), 0);
                 return icon;
             } },
+        { "free text", 15,
+            [](TLayerCollection& c) -> TDrawObjLayerBase& {
+                auto& text = c.Add<TDrawObjTextEx>();
+                text.SetText(u"Turned text"_s);
+                text.SetPadding(0);
+                text.Position(QRectF(150, 150, 300, 60), 0);
+                return text;
+            } },
+        { "text shape", 15,
+            [](TLayerCollection& c) -> TDrawObjLayerBase& {
+                auto& text = c.Add<TDrawObjText>();
+                text.Font().SetHeight(-24);
+                text.SetText(u"Turned text"_s);
+                text.Position(QRectF(150, 150, 300, 60), 0);
+                return text;
+            } },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -272,6 +288,8 @@ TEST_F(IconObjects, ATurnedObjectsPictureHoldsItsWholeOutline)
         TDrawObjLayerBase& object = c.Make(layers);
         if (auto* icon = dynamic_cast<TDrawObjIcon*>(&object))
             icon->SetAngle(c.Angle);
+        if (auto* shape = dynamic_cast<TDrawObjTextBase*>(&object))
+            shape->SetAngle(c.Angle);
         object.RePaint();
         const QRect ink = InkBounds(PaintedPage(object, 700, 700));
         ASSERT_FALSE(ink.isEmpty());

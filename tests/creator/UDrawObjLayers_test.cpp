@@ -191,6 +191,7 @@ TEST(DrawObjLayerBase, MovingTheLayerMovesItsPointsAndKeepsItsSize)
     r.SetLeft(r.Left() + 100);
     EXPECT_EQ(r.Location().size(), size);
     r.SetLocation(QRectF(r.Left(), r.Top() + 50, 5, 5)); // a size of its own is not taken
+    r.RePaint();
     EXPECT_EQ(r.Location().size(), QSizeF(r.Bitmap().Size()));
     EXPECT_NEAR(r.Location().width(), size.width(), 0.5);
     for (std::size_t i = 0; i < before.size(); ++i) {
@@ -206,11 +207,13 @@ TEST(DrawObjLayerBase, TheLayerIsTheOutlineGrownByTheMargin)
     TLayerCollection c;
     auto& shape = c.Add<TPlainShape>(Square(10, 20, 40));
     EXPECT_EQ(shape.Location(), QRectF(QPointF(9, 19), QPointF(51, 61)));
+    shape.RePaint();
     EXPECT_EQ(shape.Bitmap().Size(), QSize(42, 42));
     shape.SetBorderWidth(5); // ceil(2.5) = 3
     shape.SetShadowOffset(QPoint(-4, 2));
     EXPECT_EQ(shape.GetExtraMargin(), 7);
     EXPECT_EQ(shape.Location(), QRectF(QPointF(3, 13), QPointF(57, 67)));
+    shape.RePaint();
     EXPECT_EQ(shape.Bitmap().Size(), QSize(54, 54));
 }
 
@@ -374,4 +377,117 @@ TEST(DrawObjLayerBase, ALargeObjectIsCachedAtALowerResolution)
     c.SetViewport(0.005, QPoint(0, 0));
     c.PaintTo(screen);
     EXPECT_TRUE(NearColor(screen.Pixel(50, 25), clRed32, 10));
+}
+
+// ---- the pictures objects keep --------------------------------------------------------------
+
+namespace {
+
+// What the objects of a collection hold in their cached bitmaps.
+std::int64_t HeldPictureBytes(const TLayerCollection& c)
+{
+    std::int64_t bytes = 0;
+    for (int i = 0; i < c.Count(); ++i)
+        if (const auto* o = dynamic_cast<const TBitmapLayer*>(&c.Items(i)))
+            bytes += o->Bitmap().PixelCount() * 4;
+    return bytes;
+}
+
+} // namespace
+
+TEST(DrawingPictures, AnObjectIsPaintedAtTheScaleItIsShownAt)
+{
+    struct TCase
+    {
+        double Scale;
+        QSize Bitmap; // the 102 x 62 layer (border included) times the scale
+    };
+    const TCase cases[] = { { 0.25, { 25, 15 } }, { 1, { 102, 62 } }, { 2, { 204, 124 } } };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.Scale);
+        TLayerCollection c;
+        auto& r = c.Add<TDrawObjRectangle>();
+        r.Position(QRectF(10, 10, 100, 60), 0);
+        r.SetFillColor(clRed32);
+        c.SetViewport(t.Scale, QPoint(0, 0));
+        TBitmap32 screen(int(150 * t.Scale), int(100 * t.Scale), clTransparent32);
+        c.PaintTo(screen);
+        EXPECT_EQ(r.Bitmap().Size(), t.Bitmap);
+        EXPECT_EQ(HeldPictureBytes(c), c.CachedPictureBytes());
+        EXPECT_TRUE(NearColor(screen.Pixel(int(60 * t.Scale), int(40 * t.Scale)), clRed32, 5));
+    }
+}
+
+TEST(DrawingPictures, TheObjectsOfADrawingKeepPicturesWithinOneBudget)
+{
+    // Twenty rectangles of 3000 x 3000 pixels: a picture each would take 20 x 16 MB. The red
+    // ones lie at the top left, a blue one in front of them from (100, 100) on.
+    RegisterTestClasses();
+    const TColor32 blue = Color32FromRaw(0xFF0000FFu);
+    TLayerCollection made;
+    for (int i = 0; i < 20; ++i) {
+        auto& r = made.Add<TDrawObjRectangle>();
+        const bool front = i == 19;
+        r.Position(QRectF(front ? 100 : 0, front ? 100 : 0, 3000, 3000), 0);
+        r.SetFillColor(front ? blue : clRed32);
+    }
+    const QByteArray store = StoreOf(made);
+    TLayerCollection c;
+    ASSERT_EQ(LoadDrawObjectsFromStream(c, store), 20);
+    EXPECT_EQ(HeldPictureBytes(c), 0); // nothing is painted before it is shown
+    TBitmap32 screen(300, 300, clTransparent32);
+    c.PaintTo(screen);
+    EXPECT_LE(HeldPictureBytes(c), MaxDrawingPictureBytes);
+    EXPECT_EQ(HeldPictureBytes(c), c.CachedPictureBytes());
+    int uncached = 0;
+    for (int i = 0; i < c.Count(); ++i)
+        uncached += dynamic_cast<const TDrawObjLayerBase&>(c.Items(i)).PictureCached() ? 0 : 1;
+    EXPECT_GT(uncached, 0);
+    // Objects without a picture are drawn all the same, in their place among the others.
+    EXPECT_TRUE(NearColor(screen.Pixel(50, 50), clRed32, 5));
+    EXPECT_TRUE(NearColor(screen.Pixel(200, 200), blue, 5));
+    EXPECT_TRUE(NearColor(screen.Pixel(299, 299), blue, 5));
+}
+
+TEST(DrawingPictures, AnObjectTakenOutOfItsDrawingGivesBackItsPicture)
+{
+    TLayerCollection c;
+    auto& r = c.Add<TDrawObjRectangle>();
+    r.SetFillColor(clRed32);
+    r.RePaint();
+    EXPECT_GT(c.CachedPictureBytes(), 0);
+    std::unique_ptr<TCustomLayer> out = c.Extract(r);
+    EXPECT_EQ(c.CachedPictureBytes(), 0);
+    EXPECT_TRUE(r.Bitmap().Empty());
+    c.Insert(std::move(out), 0);
+    TBitmap32 screen(100, 100, clTransparent32);
+    c.PaintTo(screen);
+    EXPECT_EQ(c.CachedPictureBytes(), r.PictureBytes());
+    EXPECT_TRUE(NearColor(screen.Pixel(36, 36), clRed32, 5));
+}
+
+TEST(DrawingPictures, ATextsLettersAreNoLargerThanItsShape)
+{
+    struct TCase
+    {
+        const char* What;
+        int FontPixels;
+        QRectF Box;
+        int Drawn;
+    };
+    const TCase cases[] = {
+        { "a usual text keeps its font", 16, { 0, 0, 200, 40 }, 16 },
+        { "letters taller than the box but not wider keep their size", 60, { 0, 0, 200, 40 }, 60 },
+        { "7500 points in a small box", 10000, { 0, 0, 100, 40 }, 100 },
+        { "a tiny box keeps a readable bound", 30, { 0, 0, 4, 4 }, MinTextBoundPixels },
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.What);
+        TLayerCollection c;
+        auto& r = c.Add<TDrawObjRectangle>();
+        r.Position(t.Box, 0);
+        r.Font().SetHeight(-t.FontPixels);
+        r.SetText(u"Wg"_s);
+        EXPECT_EQ(r.DrawnTextFont().pixelSize(), t.Drawn);
+    }
 }

@@ -326,3 +326,21 @@ TEST(Lines, HitWhereTheLineShows)
     c.SetViewport(2, QPoint(10, 0));
     EXPECT_TRUE(line.HitTest(QPointF(110, 100)));
 }
+
+TEST(Lines, ALineReadButNotYetShownIsHitWhereItWillShow)
+{
+    RegisterTestClasses();
+    TLayerCollection made;
+    auto& drawn = made.Add<TDrawObjLine>();
+    drawn.SetBorderWidth(4);
+    drawn.Position(std::vector<QPointF> { { 0, 0 }, { 100, 100 } });
+    TLayerCollection c;
+    ASSERT_EQ(LoadDrawObjectsFromStream(c, StoreOf(made)), 1);
+    const auto& line = dynamic_cast<const TDrawObjLine&>(c.Items(0));
+    ASSERT_TRUE(line.Bitmap().Empty());
+    EXPECT_TRUE(line.HitTest(QPointF(50, 50)));
+    EXPECT_FALSE(line.HitTest(QPointF(80, 20)));
+    c.SetViewport(2, QPoint(10, 0));
+    EXPECT_TRUE(line.HitTest(QPointF(110, 100)));
+    EXPECT_FALSE(line.HitTest(QPointF(170, 40)));
+}

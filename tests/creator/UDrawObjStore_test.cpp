@@ -563,7 +563,7 @@ TEST_F(DrawObjStore, OnlyOneMetaDataObjectIsReadFromADrawing)
     EXPECT_EQ(report.Messages.size(), 1);
 }
 
-TEST_F(DrawObjStore, EachObjectIsHandedOverFinishedAndPainted)
+TEST_F(DrawObjStore, EachObjectIsHandedOverFinishedAndPaintedWhenFirstShown)
 {
     Collection.Add<TDrawObjRectangle>().SetFillColor(clRed32);
     Collection.Add<TDrawObjEllipse>();
@@ -572,12 +572,36 @@ TEST_F(DrawObjStore, EachObjectIsHandedOverFinishedAndPainted)
     LoadDrawObjectsFromStream(read, StoreOf(Collection), [&](TDrawObjLayerBase& o) {
         ++handed;
         EXPECT_EQ(o.UpdateCount(), 0);
-        EXPECT_FALSE(o.RefreshNeeded());
         EXPECT_GE(o.Index(), 0);
     });
     EXPECT_EQ(handed, 2);
+    // Reading only reads: the pictures are painted when the objects are first shown.
     const auto& rectangle = dynamic_cast<TDrawObjLayerBase&>(read.Items(0));
+    EXPECT_TRUE(rectangle.RefreshNeeded());
+    EXPECT_TRUE(rectangle.Bitmap().Empty());
+    TBitmap32 screen(100, 100, clTransparent32);
+    read.PaintTo(screen);
+    EXPECT_FALSE(rectangle.RefreshNeeded());
     EXPECT_TRUE(NearColor(rectangle.Bitmap().Pixel(36, 36), clRed32));
+    EXPECT_TRUE(NearColor(screen.Pixel(36, 36), clRed32));
+}
+
+TEST_F(DrawObjStore, ObjectsBeyondTheCapOfADrawingAreSkippedReportedAndKept)
+{
+    QByteArray store;
+    const QByteArray block = StoreOf(Collection.Add<TDrawObjRectangle>());
+    for (int i = 0; i < MaxDrawObjects + 3; ++i)
+        store.append(block);
+    TLayerCollection read;
+    TStoreReadReport report;
+    EXPECT_EQ(LoadDrawObjectsFromStream(read, store, {}, &report), MaxDrawObjects);
+    EXPECT_EQ(read.Count(), MaxDrawObjects);
+    ASSERT_EQ(report.Messages.size(), 1);
+    EXPECT_TRUE(report.Messages.front().contains(QString::number(MaxDrawObjects)))
+        << report.Messages.front().toStdString();
+    // The blocks not read are kept whole, to be written back.
+    ASSERT_EQ(report.UnreadBlocks.size(), 3U);
+    EXPECT_EQ(report.UnreadBlocks.front(), block);
 }
 
 namespace {

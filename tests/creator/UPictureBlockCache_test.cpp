@@ -7,22 +7,23 @@
 
 namespace {
 
-TBitmap32 Noise(int side, std::uint32_t seed)
-{
-    TBitmap32 picture(side, side, clWhite32);
-    std::uint32_t v = seed;
-    for (std::int64_t i = 0; i < picture.PixelCount(); ++i) {
-        v = v * 1664525u + 1013904223u;
-        picture.Bits()[i] = v | 0xFF000000u;
-    }
-    return picture;
-}
-
 QByteArray Written(const TBitmap32& picture)
 {
     QByteArray stream;
     WritePictureBlock(picture, stream);
     return stream;
+}
+
+// The drawing as an undo step writes it: reference lines, and the blocks into refs.
+QByteArray WrittenForUndo(
+    const TLayerCollection& layers, TPictureBlockCache& cache, std::vector<QByteArray>& refs)
+{
+    QByteArray compact;
+    const TUsePictureBlockCache use(cache);
+    cache.SetReferences(&refs);
+    SaveDrawObjectsToStream(layers, compact);
+    cache.SetReferences(nullptr);
+    return compact;
 }
 
 } // namespace
@@ -124,13 +125,7 @@ TEST(PictureBlockCache, ReferenceLinesStandForSharedBlocksAndExpandToTheSameText
 
     TPictureBlockCache cache;
     std::vector<QByteArray> refs;
-    QByteArray compact;
-    {
-        const TUsePictureBlockCache use(cache);
-        cache.SetReferences(&refs);
-        SaveDrawObjectsToStream(layers, compact);
-        cache.SetReferences(nullptr);
-    }
+    const QByteArray compact = WrittenForUndo(layers, cache, refs);
     ASSERT_EQ(refs.size(), 3u);
     EXPECT_EQ(refs[0].constData(), refs[2].constData()); // one block, shared
     EXPECT_LT(compact.size() * 10, full.size());
@@ -138,4 +133,46 @@ TEST(PictureBlockCache, ReferenceLinesStandForSharedBlocksAndExpandToTheSameText
     EXPECT_EQ(ExpandPictureReferences(compact, refs), full);
     // A reference to no block is dropped rather than read as picture data.
     EXPECT_EQ(ExpandPictureReferences("a\n  *7\nb\n", refs), QByteArray("a\nb\n"));
+}
+
+TEST(PictureBlockCache, ADrawingWrittenForUndoKeepsItsPicturesAndCompressesOnlyChangedOnes)
+{
+    // Four pictures whose blocks together are four times what the cache may hold.
+    RegisterTestClasses();
+    TLayerCollection layers;
+    std::vector<TDrawObjGraphic*> graphics;
+    for (std::uint32_t seed : { 11u, 12u, 13u, 14u }) {
+        graphics.push_back(&layers.Add<TDrawObjGraphic>());
+        graphics.back()->SetPicture(Noise(48, seed));
+    }
+    const qsizetype block = Written(Noise(48, 11)).size();
+    TPictureBlockCache cache(block);
+    const auto writeForUndo = [&] {
+        std::vector<QByteArray> refs;
+        (void)WrittenForUndo(layers, cache, refs);
+        return refs.size();
+    };
+    EXPECT_EQ(writeForUndo(), 4U);
+    const qsizetype written = cache.WrittenBytes();
+    EXPECT_NEAR(double(written), 4.0 * block, block / 20.0); // each compressed once
+    EXPECT_EQ(cache.Count(), 4);
+    // The next step takes every unchanged picture from the cache.
+    int hits = cache.Hits();
+    writeForUndo();
+    EXPECT_EQ(cache.Hits(), hits + 4);
+    EXPECT_EQ(cache.WrittenBytes(), written);
+    // One changed picture is the only one compressed again; the others stay.
+    TBitmap32 changed;
+    changed.Assign(*graphics[2]->StorePicture());
+    changed.Bits()[5] ^= 1;
+    graphics[2]->SetPicture(std::move(changed));
+    hits = cache.Hits();
+    writeForUndo();
+    EXPECT_EQ(cache.Hits(), hits + 3);
+    EXPECT_NEAR(double(cache.WrittenBytes() - written), double(block), block / 20.0);
+    hits = cache.Hits();
+    writeForUndo();
+    EXPECT_EQ(cache.Hits(), hits + 4);
+    // The cache holds what the page needs, not more than twice that.
+    EXPECT_LE(cache.Bytes(), 2 * 4 * block);
 }

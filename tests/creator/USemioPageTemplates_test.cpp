@@ -290,13 +290,8 @@ TEST_F(SemioPageTemplatesTest, PrintedPagesAreSharpAndLosslessInAPdf)
     QTemporaryDir dir;
     const QString file = dir.filePath(u"page.pdf"_s);
     SaveAsPDF(document, file);
-    const QList<pdftools::TImage> images = pdftools::Images(file);
-    ASSERT_FALSE(images.isEmpty());
-    for (const pdftools::TImage& image : images) {
-        EXPECT_GE(image.XPpi, 295) << image.Width;
-        EXPECT_GE(image.YPpi, 295) << image.Height;
-        EXPECT_NE(image.Encoding, u"jpeg"_s);
-    }
+    QString why;
+    EXPECT_TRUE(pdftools::ImagesSharpAndLossless(file, 295, &why)) << why.toStdString();
 }
 
 TEST_F(SemioPageTemplatesTest, ALayoutTemplateReadsThePagesSlotsAndPaper)

@@ -10,6 +10,7 @@
 #include "source/foundation/UUtilsStrings.h"
 #include "source/symbols/UKeywords.h"
 #include "tests/creator/CreatorTestSupport.h"
+#include "tests/platform/print/PdfTools.h"
 #include "tests/sheets/SheetTestSupport.h"
 
 #include <QBuffer>
@@ -448,6 +449,29 @@ TEST_F(SemioPageTest, APageIsOnePageOfPDFAndOfThePreview)
         const QString out = QString::fromUtf8(info.readAllStandardOutput());
         EXPECT_TRUE(out.contains(QRegularExpression(u"Pages:\\s+1\\n"_s))) << out.toStdString();
     }
+}
+
+// A page with a drawing prints its objects at the print resolution, not its kept picture: text
+// and lines stay sharp on paper.
+TEST_F(SemioPageTest, APagesObjectsArePrintedSharpAndLossless)
+{
+    if (!pdftools::Available())
+        GTEST_SKIP() << "poppler-utils are missing";
+    TSemioPageHelperImage helper;
+    auto& box = helper.Layers().Add<TDrawObjRectangle>();
+    box.Position(QRectF(100, 100, 600, 200), 0);
+    box.SetFillColor(clRed32);
+    box.SetText(u"Sharp"_s);
+    TSemioPage page;
+    page.SetTitle(u"Printed"_s);
+    helper.SaveSemioPageFromImage(page); // the drawing and its 1050 x 1485 picture
+    ASSERT_FALSE(page.PrintPNGData().isEmpty());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"page.pdf"_s);
+    page.CreatePDF(file);
+    EXPECT_EQ(pdftools::PageCount(file), 1);
+    QString why;
+    EXPECT_TRUE(pdftools::ImagesSharpAndLossless(file, 295, &why)) << why.toStdString();
 }
 
 TEST_F(SemioPageTest, PagesPrintedIntoOneDocumentAreAddedAndAReprintStartsAfresh)

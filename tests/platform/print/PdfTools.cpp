@@ -102,4 +102,28 @@ QString Text(const QString& fileName)
     return Run(QStringLiteral("pdftotext"), { fileName, QStringLiteral("-") });
 }
 
+bool ImagesSharpAndLossless(const QString& fileName, int minPpi, QString* why)
+{
+    const QList<TImage> images = Images(fileName);
+    if (images.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("no pictures");
+        return false;
+    }
+    for (const TImage& image : images) {
+        if (image.XPpi < minPpi || image.YPpi < minPpi
+            || image.Encoding == QStringLiteral("jpeg")) {
+            if (why)
+                *why = QStringLiteral("%1 x %2 at %3 x %4 ppi, %5")
+                           .arg(image.Width)
+                           .arg(image.Height)
+                           .arg(image.XPpi)
+                           .arg(image.YPpi)
+                           .arg(image.Encoding);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace pdftools

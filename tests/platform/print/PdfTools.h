@@ -37,6 +37,10 @@ struct TImage
 // Every picture of the file as pdfimages -list gives it (soft masks left out).
 [[nodiscard]] QList<TImage> Images(const QString& fileName);
 
+// Whether every picture of the file is at least minPpi in both directions and not JPEG; the
+// first that is not is described in why.
+[[nodiscard]] bool ImagesSharpAndLossless(const QString& fileName, int minPpi, QString* why);
+
 // Every word of a page with its box (pdftotext -bbox).
 [[nodiscard]] QList<TWord> Words(const QString& fileName, int page);
 // The plain text of the whole file.
