@@ -189,15 +189,13 @@ TBitmap32 TSemioPageHelper::RenderAtScale(double scale)
     const int width = std::max(1, int(std::ceil(size.width() * scale)));
     const int height = std::max(1, int(std::ceil(size.height() * scale)));
     TBitmap32 bitmap(width, height, clTransparentWhite32);
-    // Semio objects read from a store render their items before they are first drawn.
+    // Semio objects render their items before they are first drawn: those read from a store
+    // and those a sheet filled in.
     for (int i = 0; i < FLayers.Count(); ++i)
         if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(&FLayers.Items(i));
             semio && semio->Visible())
             (void)semio->GetSemioBitmap();
     try {
-        // Semio objects render their pictures in the pass before painting; a page filled
-        // from a sheet has had no such pass yet.
-        FLayers.PrepareToPaint();
         // Each object draws itself at this scale: lines and letters stay sharp.
         for (int i = 0; i < FLayers.Count(); ++i) {
             const auto* object = dynamic_cast<const TDrawObjLayerBase*>(&FLayers.Items(i));
