@@ -3,11 +3,18 @@
 
 #include "source/app/ui/USharingCommands.h"
 
+#include "source/app/UMainCommands.h"
+#include "source/app/ui/UShellOpen.h"
+#include "source/app/ui/UfrmSemioSheets.h"
+#include "source/foundation/ui/UDialogRunner.h"
+
 #include "source/app/UStartupServices.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/online/UUtilsInternet.h"
 #include "source/online/sharing/UOXWClasses.h"
+#include "source/online/sharing/ui/UFrameOXWSearch.h"
+#include "source/online/sharing/ui/UfrmOXWSearch.h"
 #include "source/online/sharing/ui/UfrmOXWSelectTags.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/ui/settings/USettingsDialogServices.h"
@@ -15,7 +22,11 @@
 #include "tests/support/FakeSharingServices.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QPushButton>
+#include <QTableView>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -71,6 +82,71 @@ TEST(SharingServicesRunTest, TheSettingsPageGetsTheServicesTagsAndTheSheetsLinks
     }
     EXPECT_FALSE(SettingsDialogServices().SelectOnlineTags);
     EXPECT_FALSE(SettingsDialogServices().OnlineLinks);
+    SetInternetServices({});
+    SetProgramAddresses({});
+}
+
+// Show Slideshow in the search window when no web browser can be started: the address is shown
+// for the user to copy.
+TEST(SharingServicesRunTest, TheSlideshowAddressIsShownWhenNoBrowserStarts)
+{
+    settingstest::TSettingsDatabase database;
+    LocalHttpServer server(LocalHttpServer::TTls::TestCa);
+    FakeSharingSite site(server, TProgramAddresses().SharingSignature.toStdString());
+    FakeSharingSite::TSheet shared;
+    shared.DatabaseId = "Othercdefghijklmnopqrs";
+    shared.SheetId = "Sheet1qqqqqqqqqqqqqqqq";
+    shared.Title = "Farm animals";
+    shared.UploadDate = 45000;
+    shared.PreviewImage = FakeSharingSite::PreviewPng(1);
+    shared.Package = "PK package";
+    site.AddSheet(shared);
+    server.Start();
+    TProgramAddresses addresses;
+    addresses.SharingSite = server.Url(QString());
+    SetProgramAddresses(addresses);
+    TInternetServices services;
+    services.CaFile = LocalHttpServer::TestCaFile();
+    SetInternetServices(services);
+    QStringList opened;
+    const TAddressOpener previous = SetAddressOpener([&opened](const QString& address) {
+        opened.append(address);
+        return false; // no browser
+    });
+    {
+        TSharingServicesRun run;
+        TMainWindowServices commands;
+        run.InstallCommands(commands);
+        ASSERT_TRUE(commands.Commands[TMainCommand::FileOXWSearch]);
+
+        QStringList shown;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&shown](QDialog& dialog) {
+            for (const QTextEdit* text : dialog.findChildren<QTextEdit*>())
+                shown.append(text->toPlainText());
+            dialog.reject();
+        }));
+        bool searched = false;
+        QObject user;
+        QTimer::singleShot(200, &user, [&searched] {
+            auto* search = dynamic_cast<TfrmOXWSearch*>(QApplication::activeModalWidget());
+            if (!search)
+                return;
+            search->Search();
+            if (search->Model()->rowCount() == 1) {
+                searched = true;
+                search->Results()->selectRow(0);
+                search->SlideshowButton()->click();
+            }
+            search->reject();
+        });
+        commands.Commands[TMainCommand::FileOXWSearch]();
+
+        ASSERT_TRUE(searched);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_TRUE(opened.front().startsWith(server.Url(u"/qrcode/qr?db="_s)));
+        EXPECT_EQ(shown, QStringList { opened.front() });
+    }
+    (void)SetAddressOpener(previous);
     SetInternetServices({});
     SetProgramAddresses({});
 }
