@@ -14,14 +14,11 @@
 #include "source/foundation/ui/UUtilsWindows.h"
 #include "source/app/ui/UfrmSemioSheets.h"
 #include "source/creator/USemioCreatorEditing.h"
-#include "source/creator/USemioCreatorWorkspace.h"
 #include "source/creator/USemioPage.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
-#include "platform/print/PageDocument.h"
-#include "platform/print/PageRecording.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UDB_Synchronize.h"
 #include "source/db/UOrdanixGlobals.h"
@@ -45,9 +42,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QComboBox>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -57,7 +52,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QPointer>
 #include <QScopeGuard>

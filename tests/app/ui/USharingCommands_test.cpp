@@ -13,7 +13,6 @@
 #include "source/db/UOrdanixGlobals.h"
 #include "source/online/UUtilsInternet.h"
 #include "source/online/sharing/UOXWClasses.h"
-#include "source/online/sharing/ui/UFrameOXWSearch.h"
 #include "source/online/sharing/ui/UfrmOXWSearch.h"
 #include "source/online/sharing/ui/UfrmOXWSelectTags.h"
 #include "source/sheets/USemioSheet.h"
@@ -22,8 +21,6 @@
 #include "tests/support/FakeSharingServices.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextEdit>
@@ -35,6 +32,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The program reaches the sharing site at the server, trusting the test certificate.
+void UseSharingSite(const LocalHttpServer& server)
+{
+    TProgramAddresses addresses;
+    addresses.SharingSite = server.Url(QString());
+    SetProgramAddresses(addresses);
+    TInternetServices services;
+    services.CaFile = LocalHttpServer::TestCaFile();
+    SetInternetServices(services);
+}
+
 TEST(SharingServicesRunTest, TheSettingsPageGetsTheServicesTagsAndTheSheetsLinks)
 {
     settingstest::TSettingsDatabase database;
@@ -44,12 +52,7 @@ TEST(SharingServicesRunTest, TheSettingsPageGetsTheServicesTagsAndTheSheetsLinks
     site.AddTag({ 0, "en", "farm", 1 });
     site.AddTag({ 0, "de", "Tiere", 1 });
     server.Start();
-    TProgramAddresses addresses;
-    addresses.SharingSite = server.Url(QString());
-    SetProgramAddresses(addresses);
-    TInternetServices services;
-    services.CaFile = LocalHttpServer::TestCaFile();
-    SetInternetServices(services);
+    UseSharingSite(server);
     {
         TSharingServicesRun run;
         TSettingsDialogServices& settings = SettingsDialogServices();
@@ -102,12 +105,7 @@ TEST(SharingServicesRunTest, TheSlideshowAddressIsShownWhenNoBrowserStarts)
     shared.Package = "PK package";
     site.AddSheet(shared);
     server.Start();
-    TProgramAddresses addresses;
-    addresses.SharingSite = server.Url(QString());
-    SetProgramAddresses(addresses);
-    TInternetServices services;
-    services.CaFile = LocalHttpServer::TestCaFile();
-    SetInternetServices(services);
+    UseSharingSite(server);
     QStringList opened;
     const TAddressOpener previous = SetAddressOpener([&opened](const QString& address) {
         opened.append(address);
