@@ -75,7 +75,8 @@ QString BlobToText(const QByteArray& bytes)
     return Delphi::FromWindows1252(body); // written by an older version in its code page
 }
 
-// The typed write: one transaction, the row matched by name, user and computer.
+// The typed write: one transaction (or the open write batch's), the row matched by name, user
+// and computer.
 bool WriteSetting(TDB_Interface& db, const QString& strSettingName, const TGuoidString& gsUserID,
     const TGuoidString& gsComputerID, TSettingsType type,
     const std::function<void(TFbQuery&, const QString& param)>& bindValue,
@@ -85,6 +86,8 @@ bool WriteSetting(TDB_Interface& db, const QString& strSettingName, const TGuoid
         = { "VALUEBLOB", "VALUEDATE", "VALUEINTEGER", "VALUESTRING" };
     const QString param = QString::fromLatin1(Columns[type]);
     TFbTransaction* transaction = nullptr;
+    // Inside a write batch the batch commits or rolls back, with the batch's other writes.
+    const bool own = !db.InWriteBatch();
     try {
         TDB_Interface::CheckGuoid(gsUserID);
         TDB_Interface::CheckGuoid(gsComputerID);
@@ -117,13 +120,14 @@ bool WriteSetting(TDB_Interface& db, const QString& strSettingName, const TGuoid
         query->Execute();
         query->Close(true);
         query.reset();
-        transaction->Commit();
+        if (own)
+            transaction->Commit();
         if (writtenVersion)
             *writtenVersion = version + 1;
         return true;
     } catch (const std::exception&) {
         try {
-            if (transaction)
+            if (transaction && own)
                 transaction->Rollback();
         } catch (const std::exception&) {
             // The connection is gone; the write has failed either way.

@@ -358,7 +358,8 @@ class TNoCloudSheets : public INimbaraSheets
 public:
     std::vector<TNimbaraLocalSheet> LocalSheets() override { return {}; }
     std::optional<TNimbaraPackedSheet> PackSheet(const TGuoidString&) override { return {}; }
-    std::optional<TNimbaraLocalSheet> StorePackage(const QString&, const TGuoidString&) override
+    std::optional<TNimbaraLocalSheet> StorePackage(
+        const QString&, const TGuoidString&, int) override
     {
         return {};
     }

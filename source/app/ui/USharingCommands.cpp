@@ -46,7 +46,7 @@ void ShowSearch(TfrmSemioSheets* window)
     TOXWSearchHooks hooks;
     if (controller)
         hooks.ImportPackage = [controller](const QString& file) { controller->ImportSheets(file); };
-    hooks.OpenUrl = [](const QString& url) { (void)ShellOpenAddress(url); };
+    hooks.OpenUrl = OpenAddressOrShowIt;
     hooks.Confirm = [](const QString& question) {
         return ShowMessageDlg(question, mtConfirmation, { mbYes, mbNo }, 0) == mrYes;
     };

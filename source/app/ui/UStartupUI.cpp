@@ -782,6 +782,20 @@ std::shared_ptr<TDB_Storage> LayoutTemplateStorage(TDB_Interface& db)
     return storage;
 }
 
+void InstallWindowStates()
+{
+    SetWindowStateFactory(
+        [](QWidget& form, const QString& section) { (void)CreateWdwState(&form, section); });
+}
+
+void RememberMainWindowPlace(QWidget& window)
+{
+    CreateWdwState(window, QStringLiteral("frmSemioSheets"));
+    // The main window opens maximised again when it was closed maximised.
+    if (auto* state = window.findChild<TDBWdwState*>(QString(), Qt::FindDirectChildrenOnly))
+        state->SetIgnoreState(false);
+}
+
 void InstallProgramSheetServices()
 {
     InstallSemioSheetOutput();
@@ -956,9 +970,7 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         run.Sharing = std::make_unique<TSharingServicesRun>();
         run.Statistics = std::make_unique<TStatisticsRun>();
         StartSemioLibrary(run.SemioStore);
-        // Windows remember their place per user in the database.
-        SetWindowStateFactory(
-            [](QWidget& form, const QString& section) { (void)CreateWdwState(&form, section); });
+        InstallWindowStates();
         TfrmSemioList::SetWindowSetup([](TfrmSemioList& form) { InstallSemioListCommands(form); });
         InstallProgramSheetServices();
     };
@@ -989,10 +1001,7 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         }
         if (!IsMainFormGUIAssigned())
             SetMainFormGUI(std::make_shared<TMainFormGUIAdapter>(window));
-        CreateWdwState(*window, QStringLiteral("frmSemioSheets"));
-        // The main window opens maximised again when it was closed maximised.
-        if (auto* state = window->findChild<TDBWdwState*>(QString(), Qt::FindDirectChildrenOnly))
-            state->SetIgnoreState(false);
+        RememberMainWindowPlace(*window);
         QObject::connect(
             window, &TfrmSemioSheets::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         QObject::connect(

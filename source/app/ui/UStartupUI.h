@@ -16,6 +16,7 @@ class TDB_Interface;
 class TDB_Storage;
 class TOrdanixApplication;
 class TSingleInstanceReceiver;
+class QWidget;
 
 // The printers of the system (CUPS); the program's own PDF file printer is not among them.
 class TSystemPrinters : public IStartupPrinters
@@ -63,6 +64,10 @@ private:
 // with the item dialogs; the browser completes the extra info of the semios it adds; the user
 // settings make the insert-options text; the layout templates are read from the database.
 void InstallProgramSheetServices();
+// Windows remember their place per user in the database; the main window also that it was
+// maximised.
+void InstallWindowStates();
+void RememberMainWindowPlace(QWidget& window);
 // The storage the layout template lists read: the layout templates and the page templates.
 [[nodiscard]] std::shared_ptr<TDB_Storage> LayoutTemplateStorage(TDB_Interface& db);
 

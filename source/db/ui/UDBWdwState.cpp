@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -17,8 +18,15 @@ using namespace Qt::StringLiterals;
 TDBWdwState::TDBWdwState(QWidget* form)
     : QObject(form)
     , FForm(form)
+    , FSaveTimer(new QTimer(this))
 {
     SetSection(QString());
+    FSaveTimer->setSingleShot(true);
+    FSaveTimer->setInterval(SaveDelayMs);
+    connect(FSaveTimer, &QTimer::timeout, this, [this] {
+        if (FForm->isVisible() && IsLoggedinUserAssigned())
+            Save();
+    });
     FForm->installEventFilter(this);
 }
 
@@ -129,7 +137,13 @@ bool TDBWdwState::eventFilter(QObject* watched, QEvent* event)
             Restore();
         } else if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && FRestored
             && IsLoggedinUserAssigned()) {
+            FSaveTimer->stop();
             Save();
+        } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize
+                       || event->type() == QEvent::WindowStateChange)
+            && FRestored) {
+            // Stored once the form has settled, not at every step of a drag.
+            FSaveTimer->start();
         }
     }
     return QObject::eventFilter(watched, event);

@@ -3,7 +3,9 @@
 // Forms remember where they were and how large they were, per user and per computer, in the
 // settings table. A TDBWdwState watches its form: when the form is shown the first time it is
 // put at its stored place (centred in the work area the first time ever), and when the form is
-// hidden or closed its place is stored.
+// hidden or closed its place is stored; also SaveDelayMs after it was last moved, resized,
+// maximised or restored, so that a program that ends without closing its windows (the session
+// or the display goes away) still finds them where they were.
 //
 // Keys: Section + ".Left", ".Top", ".Width", ".Height", ".State", each an integer row of the
 // logged-in user on this computer. Section is "State." + the eight hex digits of the hash of
@@ -14,6 +16,7 @@
 #include <QRect>
 #include <QString>
 
+class QTimer;
 class QWidget;
 
 class TDBWdwState : public QObject
@@ -21,6 +24,8 @@ class TDBWdwState : public QObject
     Q_OBJECT
 
 public:
+    static constexpr int SaveDelayMs = 500;
+
     // The stored window state: 0 normal, 1 minimised, 2 maximised.
     enum TWindowState
     {
@@ -64,6 +69,7 @@ private:
     bool FIgnoreState = false;
     bool FFitWorkArea = false;
     bool FRestored = false;
+    QTimer* FSaveTimer;
 };
 
 // A window state for the form under its own section name, restored and saved automatically,

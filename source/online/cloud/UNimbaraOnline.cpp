@@ -434,7 +434,8 @@ bool TNimbaraOnline::DownloadItem(const TNimbaraDataItem& item, bool stopWhenCan
         return false;
     if (!FSheets)
         return false;
-    const std::optional<TNimbaraLocalSheet> stored = FSheets->StorePackage(file, item.GUID);
+    const std::optional<TNimbaraLocalSheet> stored
+        = FSheets->StorePackage(file, item.GUID, item.Version);
     if (!stored) {
         qInfo().noquote() << "Cloud service: the package of" << item.Name
                           << "holds no sheet this program reads; skipped.";
@@ -442,7 +443,12 @@ bool TNimbaraOnline::DownloadItem(const TNimbaraDataItem& item, bool stopWhenCan
     }
     TNimbaraDataItem exchange(stored->Title, item.GUID);
     exchange.Version = item.Version;
-    return UpdateConnection(stored->Version, exchange);
+    // Until the service confirms it, the stored exchange stays recorded: a program that ends
+    // before then tells the service at its next synchronisation.
+    if (!UpdateConnection(stored->Version, exchange))
+        return false;
+    FSheets->ForgetExchange(item.GUID);
+    return true;
 }
 
 bool TNimbaraOnline::UploadSheet(const TNimbaraLocalSheet& sheet, const TNimbaraDataItem& item)
@@ -481,7 +487,40 @@ bool TNimbaraOnline::Begin(std::size_t max)
 bool TNimbaraOnline::BeginWithData(TNimbaraDataItems& items, TNimbaraConnections& connections)
 {
     LoadLocalSheets();
-    return Begin(FLocal.size()) && GetData(items, connections);
+    if (!Begin(FLocal.size()) || !GetData(items, connections))
+        return false;
+    ReportRecordedExchanges(items, connections);
+    return true;
+}
+
+void TNimbaraOnline::ReportRecordedExchanges(
+    const TNimbaraDataItems& items, TNimbaraConnections& connections)
+{
+    if (!FSheets)
+        return;
+    for (const TNimbaraDataItem& item : items) {
+        if (Cancelled())
+            return;
+        const std::optional<TNimbaraExchange> recorded = FSheets->RecordedExchange(item.GUID);
+        if (!recorded)
+            continue;
+        const auto c = std::find_if(connections.begin(), connections.end(),
+            [&item](const TNimbaraConnection& x) { return x.DataItems_ID == item.ID; });
+        const bool known = c != connections.end() && c->DataItems_Version >= recorded->CloudVersion
+            && c->Local_DataItem_Version >= recorded->LocalVersion;
+        if (!known) {
+            TNimbaraDataItem exchange(item.Name, item.GUID);
+            exchange.Version = recorded->CloudVersion;
+            if (!UpdateConnection(recorded->LocalVersion, exchange))
+                continue;
+            TNimbaraConnection& told = c != connections.end()
+                ? *c
+                : connections.emplace_back(TNimbaraConnection { 0, item.ID, 0, FDatabaseId, 0, 0 });
+            told.DataItems_Version = recorded->CloudVersion;
+            told.Local_DataItem_Version = recorded->LocalVersion;
+        }
+        FSheets->ForgetExchange(item.GUID);
+    }
 }
 
 void TNimbaraOnline::Loop(

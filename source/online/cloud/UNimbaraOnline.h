@@ -99,6 +99,14 @@ struct TNimbaraPackedSheet
 };
 
 // The local database as the jobs reach it. The jobs call it in the GUI thread.
+// A download stored locally: the cloud version it came from and the version the stored sheet
+// got. Kept until the service has been told of it.
+struct TNimbaraExchange
+{
+    int CloudVersion = 0;
+    int LocalVersion = 0;
+};
+
 class INimbaraSheets
 {
 public:
@@ -108,11 +116,19 @@ public:
     // The stored sheet as a package holding it alone; nothing when there is no such sheet.
     [[nodiscard]] virtual std::optional<TNimbaraPackedSheet> PackSheet(const TGuoidString& id) = 0;
     // Stores the sheet of a downloaded package over the local sheet of that id, or as a new
-    // sheet with that id; the stored sheet, nothing when the package is not one sheet this
-    // program reads.
+    // sheet with that id, and records the exchange with the cloud version (in the same
+    // transaction where the store has one); the stored sheet, nothing when the package is not
+    // one sheet this program reads.
     [[nodiscard]] virtual std::optional<TNimbaraLocalSheet> StorePackage(
-        const QString& packageFile, const TGuoidString& id)
+        const QString& packageFile, const TGuoidString& id, int cloudVersion)
         = 0;
+    // The recorded exchange of the sheet the service has not confirmed yet; nothing when none.
+    [[nodiscard]] virtual std::optional<TNimbaraExchange> RecordedExchange(const TGuoidString&)
+    {
+        return std::nullopt;
+    }
+    // The service knows of the exchange: the record goes.
+    virtual void ForgetExchange(const TGuoidString&) { }
 };
 
 class TNimbaraOnline
@@ -183,8 +199,10 @@ private:
     // The start of a job: the progress maximum; false when the job was stopped.
     [[nodiscard]] bool Begin(std::size_t max);
     // The start of the jobs on all sheets: the local sheets and both lists of the service;
-    // false when stopped or a list did not come.
+    // false when stopped or a list did not come. Recorded exchanges the service missed are
+    // told to it first, and the connections show them.
     [[nodiscard]] bool BeginWithData(TNimbaraDataItems& items, TNimbaraConnections& connections);
+    void ReportRecordedExchanges(const TNimbaraDataItems& items, TNimbaraConnections& connections);
     // A job's loop over count entries, the position following the index; done counts the
     // steps that gave true (also when the job is stopped on the way).
     void Loop(int& done, std::size_t count, const std::function<bool(std::size_t)>& step);

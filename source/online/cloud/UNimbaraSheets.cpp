@@ -1,5 +1,8 @@
 #include "source/online/cloud/UNimbaraSheets.h"
 
+#include "source/db/UDB_Interface.h"
+#include "source/db/UDB_Settings.h"
+#include "source/foundation/UUtils.h"
 #include "source/foundation/threads/USyncQueue.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
@@ -54,8 +57,27 @@ std::optional<TNimbaraPackedSheet> TNimbaraSheetStore::PackSheet(const TGuoidStr
     return packed;
 }
 
+namespace {
+
+// The user's setting that records the exchange of one sheet.
+QString ExchangeSetting(const TGuoidString& id)
+{
+    return QStringLiteral("Cloud.") + THashString::S_HashValueAsHex(id.ToString());
+}
+
+// This database's id: a record that came here from another database by synchronisation is
+// none of this one's.
+TGuoidString DatabaseIdOf(TDB_Interface& db)
+{
+    TGuoidString id;
+    QString name;
+    return db.VersionGetDatabaseID(id, name) ? id : EmptyGuoid;
+}
+
+} // namespace
+
 std::optional<TNimbaraLocalSheet> TNimbaraSheetStore::StorePackage(
-    const QString& packageFile, const TGuoidString& id)
+    const QString& packageFile, const TGuoidString& id, int cloudVersion)
 {
     const std::unique_ptr<TSheetBase> local = SheetOrPage(id);
     if (local && local->USERID() != FUserId) {
@@ -68,8 +90,39 @@ std::optional<TNimbaraLocalSheet> TNimbaraSheetStore::StorePackage(
     if (!sheet)
         return std::nullopt;
     sheet->SetID(id);
+    // The sheet and the record of its exchange are stored together or not at all.
+    TDB_Interface& db = FStore.Storage().DB();
+    TDBWriteBatch batch(db);
     sheet->Save(false);
+    const QString record = QStringList { DatabaseIdOf(db).ToString(), id.ToString(),
+        QString::number(cloudVersion), QString::number(sheet->Version()) }
+                               .join(u',');
+    if (!SettingsSetString(db, ExchangeSetting(id), FUserId, EmptyGuoid, record))
+        throw EDBInterface(QStringLiteral("The download could not be recorded."));
+    batch.Commit();
     return TNimbaraLocalSheet { sheet->ID(), sheet->Title(), sheet->Version() };
+}
+
+std::optional<TNimbaraExchange> TNimbaraSheetStore::RecordedExchange(const TGuoidString& id)
+{
+    TDB_Interface& db = FStore.Storage().DB();
+    const QStringList record
+        = SettingsGetString(db, ExchangeSetting(id), FUserId, EmptyGuoid, QString()).split(u',');
+    if (record.size() != 4 || record[0] != DatabaseIdOf(db).ToString()
+        || record[1] != id.ToString())
+        return std::nullopt;
+    bool cloudOk = false;
+    bool localOk = false;
+    const TNimbaraExchange exchange { record[2].toInt(&cloudOk), record[3].toInt(&localOk) };
+    if (!cloudOk || !localOk)
+        return std::nullopt;
+    return exchange;
+}
+
+void TNimbaraSheetStore::ForgetExchange(const TGuoidString& id)
+{
+    (void)SettingsSetString(
+        FStore.Storage().DB(), ExchangeSetting(id), FUserId, EmptyGuoid, QString());
 }
 
 namespace {
@@ -95,8 +148,20 @@ std::optional<TNimbaraPackedSheet> TNimbaraSheetsInGuiThread::PackSheet(const TG
 }
 
 std::optional<TNimbaraLocalSheet> TNimbaraSheetsInGuiThread::StorePackage(
-    const QString& packageFile, const TGuoidString& id)
+    const QString& packageFile, const TGuoidString& id, int cloudVersion)
 {
-    return InGuiThread<std::optional<TNimbaraLocalSheet>>(
-        [this, &packageFile, &id] { return FSheets.StorePackage(packageFile, id); });
+    return InGuiThread<std::optional<TNimbaraLocalSheet>>([this, &packageFile, &id, cloudVersion] {
+        return FSheets.StorePackage(packageFile, id, cloudVersion);
+    });
+}
+
+std::optional<TNimbaraExchange> TNimbaraSheetsInGuiThread::RecordedExchange(const TGuoidString& id)
+{
+    return InGuiThread<std::optional<TNimbaraExchange>>(
+        [this, &id] { return FSheets.RecordedExchange(id); });
+}
+
+void TNimbaraSheetsInGuiThread::ForgetExchange(const TGuoidString& id)
+{
+    TSyncQueue::Instance().Synchronize([this, &id] { FSheets.ForgetExchange(id); });
 }

@@ -2,7 +2,9 @@
 
 // The local database as the cloud jobs reach it: the logged-in user's semiosheets of this logon
 // from the program's sheet store, packed one at a time for an upload, and downloaded packages
-// stored over the local sheet of the same id or as new sheets.
+// stored over the local sheet of the same id or as new sheets. A stored download is recorded
+// (a setting of the user, naming this database) in the transaction that stores the sheet, until
+// the service has been told of it.
 //
 // Everything here touches the database and sheet objects: it runs in the GUI thread. A job
 // thread reaches it through TNimbaraSheetsInGuiThread, which hands every call to the GUI thread
@@ -23,7 +25,9 @@ public:
     [[nodiscard]] std::vector<TNimbaraLocalSheet> LocalSheets() override;
     [[nodiscard]] std::optional<TNimbaraPackedSheet> PackSheet(const TGuoidString& id) override;
     [[nodiscard]] std::optional<TNimbaraLocalSheet> StorePackage(
-        const QString& packageFile, const TGuoidString& id) override;
+        const QString& packageFile, const TGuoidString& id, int cloudVersion) override;
+    [[nodiscard]] std::optional<TNimbaraExchange> RecordedExchange(const TGuoidString& id) override;
+    void ForgetExchange(const TGuoidString& id) override;
 
 private:
     // The semiosheet or else the semio page of this id; nullptr for neither.
@@ -45,7 +49,9 @@ public:
     [[nodiscard]] std::vector<TNimbaraLocalSheet> LocalSheets() override;
     [[nodiscard]] std::optional<TNimbaraPackedSheet> PackSheet(const TGuoidString& id) override;
     [[nodiscard]] std::optional<TNimbaraLocalSheet> StorePackage(
-        const QString& packageFile, const TGuoidString& id) override;
+        const QString& packageFile, const TGuoidString& id, int cloudVersion) override;
+    [[nodiscard]] std::optional<TNimbaraExchange> RecordedExchange(const TGuoidString& id) override;
+    void ForgetExchange(const TGuoidString& id) override;
 
 private:
     INimbaraSheets& FSheets;

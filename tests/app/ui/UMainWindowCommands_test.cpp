@@ -10,6 +10,8 @@
 #include "source/app/ui/USettingsCommands.h"
 #include "source/app/ui/UShellOpen.h"
 #include "source/app/ui/UStartupUI.h"
+#include "source/db/ui/UDBWdwState.h"
+#include "source/foundation/ui/UUtilsWindows.h"
 #include "source/app/ui/UfrmSemioSheets.h"
 #include "source/creator/USemioCreatorEditing.h"
 #include "source/creator/USemioPage.h"
@@ -53,6 +55,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -77,8 +80,12 @@ struct TMode
 class TRunningProgram
 {
 public:
-    explicit TRunningProgram(const TMode& mode)
+    // beforeShow: what the program does to its main window before it first shows it (without
+    // it the window opens at 1200 x 800).
+    explicit TRunningProgram(
+        const TMode& mode, std::function<void(TfrmSemioSheets&)> beforeShow = {})
         : FDatabase(mode.Args)
+        , FBeforeShow(std::move(beforeShow))
     {
         sheettest::ResetServices();
         // As in the program: errors are shown in the message dialog, the program's folder
@@ -111,12 +118,7 @@ public:
         TOXWConfig sharing;
         sharing.BaseUrl = u"https://127.0.0.1:9"_s;
         SetOXWConfig(sharing);
-        Window = std::make_unique<TfrmSemioSheets>(ProgramMainWindowServices(FSemioStore.get()));
-        InstallSemioSheetsGUIServices(*Window);
-        SetMainFormGUI(std::make_shared<TMainFormGUIAdapter>(Window.get()));
-        Window->resize(1200, 800);
-        Window->show();
-        Window->Controller()->Environment().Wizard = {};
+        ShowMainWindow();
 
         TSemioSheet* sheet = Window->Controller()->CreateNewSemioSheetForm();
         sheet->Save(false);
@@ -137,6 +139,15 @@ public:
         FreeLayoutTemplateLists();
         LayoutTemplateListServices() = {};
         sheettest::ResetServices();
+    }
+
+    // A new main window as the program's next start makes it; the closed one goes.
+    void Restart()
+    {
+        (void)CloseSemioBrowsers();
+        UninstallSemioSheetsGUIServices();
+        Window.reset();
+        ShowMainWindow();
     }
 
     // The sheet's editor, open, with one unsaved insert.
@@ -211,7 +222,23 @@ public:
     QStringList Opened;
 
 private:
+    void ShowMainWindow()
+    {
+        Window = std::make_unique<TfrmSemioSheets>(ProgramMainWindowServices(FSemioStore.get()));
+        InstallSemioSheetsGUIServices(*Window);
+        // As in the program: one interface for the run (a restarted window goes without it).
+        if (!IsMainFormGUIAssigned())
+            SetMainFormGUI(std::make_shared<TMainFormGUIAdapter>(Window.get()));
+        if (FBeforeShow)
+            FBeforeShow(*Window);
+        else
+            Window->resize(1200, 800);
+        Window->show();
+        Window->Controller()->Environment().Wizard = {};
+    }
+
     settingstest::TSettingsDatabase FDatabase;
+    std::function<void(TfrmSemioSheets&)> FBeforeShow;
     std::unique_ptr<TOXUserInfo> FRoot;
     std::unique_ptr<TStartupServices> FServices;
     std::unique_ptr<TDBSemioSettingStore> FSemioStore;
@@ -435,4 +462,70 @@ TEST(MainWindowKeysTest, UndoAndRedoKeysStepTheActiveEditorOncePerPress)
         page->SetChanged(false);
     creator->close();
     QApplication::processEvents();
+}
+
+// The main window opens where and as large as it was when the program last ended, and
+// maximised when it was maximised then: also when the program ended without closing it (the
+// session or the display went away).
+TEST(MainWindowPlaceTest, TheMainWindowOpensAsItWasWhenTheProgramLastEnded)
+{
+    // The test screen is 800 x 600: the window may be smaller than the program's own minimum.
+    const QSize least(400, 300);
+    TRunningProgram program(TMode { "beginner", {}, false, false }, [least](TfrmSemioSheets& w) {
+        w.setMinimumSize(least);
+        InstallWindowStates();
+        RememberMainWindowPlace(w);
+    });
+    const auto forget = qScopeGuard([] { SetWindowStateFactory({}); });
+    const QMap<QString, QString> answers {
+        { u"Do you want to save the semiosheet(s) before close?"_s, u"No"_s },
+    };
+    QStringList asked;
+    TScopedDialogRunner runner(
+        ScriptedDialogRunner([&](QDialog& dialog) { AnswerQuestion(dialog, answers, asked); }));
+    QApplication::processEvents();
+    const QRect area = program.Window->screen()->availableGeometry();
+
+    struct Case
+    {
+        const char* Name;
+        QRect Place;
+        bool Maximised;
+        bool Closed; // false: the program ends with the window open
+    };
+    const Case cases[] = {
+        { "moved and resized", QRect(area.left() + 50, area.top() + 40, 640, 480), false, true },
+        { "maximised", QRect(area.left() + 30, area.top() + 20, 500, 400), true, true },
+        { "back to normal", QRect(area.left() + 60, area.top() + 70, 600, 420), false, true },
+        { "moved, then the display went away", QRect(area.left() + 20, area.top() + 30, 560, 440),
+            false, false },
+        { "maximised, then the display went away",
+            QRect(area.left() + 40, area.top() + 10, 520, 380), true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TfrmSemioSheets& before = *program.Window;
+        before.showNormal();
+        before.setGeometry(c.Place);
+        if (c.Maximised)
+            before.showMaximized();
+        QApplication::processEvents();
+        if (c.Closed) {
+            before.close();
+            QApplication::processEvents();
+            ASSERT_FALSE(before.isVisible());
+        } else {
+            // The window settles; then the program ends at once: nothing the window does as
+            // it goes stores its place any more.
+            QTest::qWait(TDBWdwState::SaveDelayMs + 300);
+            delete before.findChild<TDBWdwState*>(QString(), Qt::FindDirectChildrenOnly);
+        }
+
+        program.Restart();
+        QApplication::processEvents();
+        TfrmSemioSheets& after = *program.Window;
+        EXPECT_EQ(after.isMaximized(), c.Maximised);
+        EXPECT_EQ(after.normalGeometry().size(), c.Place.size());
+        EXPECT_EQ(after.normalGeometry().topLeft(), c.Place.topLeft());
+    }
 }

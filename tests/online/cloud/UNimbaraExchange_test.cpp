@@ -250,6 +250,31 @@ TEST_F(NimbaraExchangeTest, AChangeOnBothSidesIsLeftToTheUserUntilADownload)
     EXPECT_EQ(B.Status(Key, id), csOnlineSame);
 }
 
+// The program ended between storing a download and telling the service of it (its report
+// never arrived): the next synchronisation tells the service, so the sheet is not changed on
+// both sides, and later changes in the cloud come over again.
+TEST_F(NimbaraExchangeTest, ADownloadTheServiceNeverHeardOfIsToldAtTheNextSynchronisation)
+{
+    const TGuoidString id = A.NewSheet(QStringLiteral("Week"), 4);
+    ASSERT_EQ(Upload(A, Key, { id }), 1);
+    ASSERT_EQ(DownloadAll(B, Key), 1);
+    A.Change(id, 6);
+    ASSERT_EQ(Upload(A, Key, { id }), 1);
+
+    // B's first download told the service once; the report of this one is lost.
+    Cloud.Fake.FailCommand("updateconnection", 2, FakeNimbara::TFailure::HttpError);
+    EXPECT_EQ(Sync(B, Key), 0);
+    ASSERT_EQ(B.Columns(id), 6);
+
+    EXPECT_EQ(Sync(B, Key), 0);
+    EXPECT_EQ(B.Status(Key, id), csOnlineSame);
+    A.Change(id, 8);
+    ASSERT_EQ(Upload(A, Key, { id }), 1);
+    EXPECT_EQ(Sync(B, Key), 1);
+    EXPECT_EQ(B.Columns(id), 8);
+    EXPECT_EQ(B.Status(Key, id), csOnlineSame);
+}
+
 TEST_F(NimbaraExchangeTest, SynchronisingUploadsLocalChangesOnlyWithAPrivateKey)
 {
     const struct
