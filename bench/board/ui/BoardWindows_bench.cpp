@@ -12,6 +12,8 @@
 #include "source/board/URewardCardSettings.h"
 #include "source/board/USemioSounds.h"
 #include "source/board/ui/UfrmSemioBoard.h"
+#include "source/db/UDB_Synchronize.h"
+#include "source/db/UOrdanixGlobals.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/output/USemioSheetRender.h"
@@ -19,6 +21,7 @@
 
 #include "platform/print/PageDocument.h"
 #include "bench/support/BenchTimes.h"
+#include "tests/db/DBTestSupport.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -213,6 +216,10 @@ int main(int argc, char** argv)
         qputenv("ORDANIX_AUDIO", "null");
     QApplication app(argc, argv);
     const QTemporaryDir sounds;
+    // The program's database, as the board finds it: the administrator's settings name sounds.
+    dbtest::TTempDatabase database;
+    TDB_Synchronize db(database.ConnectionInfo());
+    SetDB_Interface(&db);
     const TLibrary library;
     SetSemioSoundsDir(sounds.path());
     benchmark::Initialize(&argc, argv);
@@ -221,5 +228,6 @@ int main(int argc, char** argv)
     std::printf("\n");
     PrintComparisons(times, Comparisons);
     benchmark::Shutdown();
+    SetDB_Interface(nullptr);
     return 0;
 }
