@@ -6,6 +6,8 @@
 #
 #   scripts/run-benchmarks.sh [BUILD_DIR] [NAME...]     (default build/release; NAME: a part of
 #                                                        the program's name, e.g. db_sync)
+# Some programs need files beside them: the icon fonts (scripts/fetch-icon-fonts.sh
+# BUILD_DIR/bench); the shipped-library load runs only with ORDANIX_SHIPPED_BIN set.
 # Environment: ORDANIX_BENCH_LOGS (log folder, default a new temporary folder),
 # ORDANIX_BENCH_ARGS (more options for every program, e.g. --benchmark_filter=...).
 set -uo pipefail
@@ -63,7 +65,8 @@ for log in "$LOGS"/*.log; do
   # The summary is what a program prints after the table: every line that is neither a row of
   # the table nor part of its header.
   summary=$(grep -vE '^(BM_|-{10,}|Benchmark |Running |Run on |CPU Caches|  L[0-9] |Load Average|\*\*\*)' "$log" \
-    | grep -vE '^\s*$' | grep -v 'ERROR OCCURRED')
+    | grep -vE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T|^QStandardPaths|^This plugin does not support|^\s*$' \
+    | grep -v 'ERROR OCCURRED')
   [ -n "$summary" ] && printf '%s\n%s\n' "-- $(basename "$log" .log)" "$summary"
 done
 echo
