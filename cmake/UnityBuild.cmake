@@ -24,6 +24,8 @@ ordanix_unity_exclude(ordanix_drawing UFontAwesome.cpp UFontIcoFont.cpp UFontWea
                                       UThickLines.cpp)
 ordanix_unity_exclude(ordanix_sheets_ui USemioSheetLayoutControls.cpp)
 ordanix_unity_exclude(ordanix_creator UDrawObjArrowBrace.cpp UDrawObjGraphic.cpp UDrawObjIcon.cpp)
+ordanix_unity_exclude(ordanix_creator_ui USemioCreatorChangeCommands.cpp USemioCreatorBackgroundPanel.cpp)
+ordanix_unity_exclude(ordanix_app_ui USheetCommandsRun.cpp)
 
 ordanix_unity_exclude(ordanix_test_fakeservices FakeSharingServices.cpp)
 ordanix_unity_exclude(ordanix_platform_graphics_tests EmfMetafile_test.cpp)

@@ -34,10 +34,12 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -235,12 +237,22 @@ void BM_ShareTenPages(benchmark::State& state)
 {
     TSharing& sharing = Sharing();
     TListWithController l(Paged().Db, TSharing::Environment());
-    const std::size_t before = sharing.Fake.Sheets().size();
+    // Sharing the same sheet again replaces it on the site, so every round is counted by what it
+    // sent: one package and ten page pictures.
+    const auto sent = [&sharing](const char* command) {
+        const std::vector<std::string> commands = sharing.Fake.Commands();
+        return std::count(commands.begin(), commands.end(), command);
+    };
+    const auto packagesBefore = sent("uploadoxzip");
+    const auto pagesBefore = sent("upload");
     Timed(
         state, [&] { (void)l.Select(Paged().Sheet); }, [&] { l.Controller.DoOrdanixComUpload(); });
+    const auto rounds = static_cast<std::ptrdiff_t>(state.iterations());
     const auto shared = sharing.Fake.Sheets();
-    if (shared.size() <= before || shared.back().Pages.size() != 10)
-        state.SkipWithError("the sheet was not shared with its ten pages");
+    if (sent("uploadoxzip") - packagesBefore != rounds
+        || sent("upload") - pagesBefore != 10 * rounds || shared.empty()
+        || shared.back().Pages.size() != 10)
+        state.SkipWithError("the sheet was not shared with its ten pages in every round");
 }
 
 // ---- renaming a tag -------------------------------------------------------------------------

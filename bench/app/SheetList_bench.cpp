@@ -3,6 +3,7 @@
 // sheet), and Find Next over the resulting 10,000 sheet nodes (a text no title holds).
 
 #include "bench/app/AppBenchSupport.h"
+#include "bench/support/BenchTimes.h"
 #include "platform/db/FbDatabase.h"
 #include "source/app/USemioSheetsGUI.h"
 #include "source/app/USheetListCore.h"
@@ -20,7 +21,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -60,7 +60,8 @@ TFixture& Fixture()
     return f;
 }
 
-std::map<std::string, double> GMillis;
+// One figure per repetition of each measurement.
+TBenchFigures GMillis;
 
 template <typename F> void Measure(benchmark::State& state, const std::string& name, F&& run)
 {
@@ -71,7 +72,7 @@ template <typename F> void Measure(benchmark::State& state, const std::string& n
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count();
     }
-    GMillis[name] = total / double(state.iterations());
+    GMillis.Add(name, total / double(state.iterations()));
 }
 
 void BM_FillList_Baseline(benchmark::State& state)
@@ -134,12 +135,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    const double base = GMillis["baseline"];
+    const double base = GMillis.Median("baseline");
     if (base > 0)
         std::printf("\n%d sheets x 2 tags (ms): bare FillList %.1f; into the tree %.1f (x%.2f, "
                     "target 500 ms); Find Next over %d nodes %.2f (x%.3f, target 30 ms)\n",
-            SheetCount, base, GMillis["tree"], GMillis["tree"] / base, 2 * SheetCount,
-            GMillis["find"], GMillis["find"] / base);
+            SheetCount, base, GMillis.Median("tree"), GMillis.Median("tree") / base, 2 * SheetCount,
+            GMillis.Median("find"), GMillis.Median("find") / base);
     benchmark::Shutdown();
     return 0;
 }

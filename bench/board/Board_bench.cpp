@@ -10,6 +10,7 @@
 
 #include "platform/audio/Synthesizer.h"
 #include "source/db/USettingsAdmin.h"
+#include "bench/support/BenchTimes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,7 +21,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -96,6 +96,7 @@ public:
     std::vector<TClock::time_point> Off;
 };
 
+// The worst figures of every play (each repetition plays once).
 double GDriftPercent = 0;
 double GWorstNotePercent = 0;
 double GNote95Percent = 0;
@@ -133,13 +134,15 @@ void BM_PlaySixtySeconds(benchmark::State& state)
             return std::chrono::duration<double, std::milli>(d).count();
         };
         const double total = ms(device->Off.back() - device->On.front());
-        GDriftPercent = std::abs(total - TotalMs) / TotalMs * 100.0;
+        GDriftPercent = std::max(GDriftPercent, std::abs(total - TotalMs) / TotalMs * 100.0);
         std::vector<double> off;
         for (std::size_t i = 0; i < device->On.size() && i < device->Off.size(); ++i)
             off.push_back(std::abs(ms(device->Off[i] - device->On[i]) - NoteMs) / NoteMs * 100.0);
         std::sort(off.begin(), off.end());
-        GWorstNotePercent = off.empty() ? 0 : off.back();
-        GNote95Percent = off.empty() ? 0 : off[off.size() * 95 / 100];
+        if (!off.empty()) {
+            GWorstNotePercent = std::max(GWorstNotePercent, off.back());
+            GNote95Percent = std::max(GNote95Percent, off[off.size() * 95 / 100]);
+        }
         state.SetIterationTime(total / 1000.0);
     }
 }
@@ -166,32 +169,11 @@ void BM_ReadSoundFontFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadSoundFontFile)->Unit(benchmark::kMillisecond);
 
-std::map<std::string, double> GNanoseconds;
-
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            double ns = run.GetAdjustedRealTime();
-            if (run.time_unit == benchmark::kMillisecond)
-                ns *= 1e6;
-            else if (run.time_unit == benchmark::kMicrosecond)
-                ns *= 1e3;
-            GNanoseconds[run.benchmark_name()] = ns;
-        }
-    }
+constexpr TBenchComparison Comparisons[] = {
+    { "parsing 10,000 notes", "BM_ParseTenThousandNotes", "BM_TokenizeTenThousandNotes", "20 ms",
+        "tokenising them" },
+    { "sound font load", "BM_LoadSoundFont", "BM_ReadSoundFontFile", "500 ms", "reading its file" },
 };
-
-void PrintRatio(const char* what, const char* name, const char* baseline, const char* target)
-{
-    const double a = GNanoseconds[name];
-    const double b = GNanoseconds[baseline];
-    if (a > 0 && b > 0)
-        std::printf("%s: %.2f ms (target %s), %.1fx the baseline\n", what, a / 1e6, target, a / b);
-}
 
 } // namespace
 
@@ -199,18 +181,17 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     std::printf("\n");
-    PrintRatio(
-        "parsing 10,000 notes", "BM_ParseTenThousandNotes", "BM_TokenizeTenThousandNotes", "20 ms");
-    const double played = GNanoseconds["BM_PlaySixtySeconds/iterations:1/manual_time"];
+    PrintComparisons(times, Comparisons);
+    const double played = times.Nanoseconds("BM_PlaySixtySeconds");
     if (played > 0)
         std::printf(
-            "playing 60 s: %.3f s, %.4fx the wall clock; drift %.3f %% (target under 0.5 %%), "
-            "notes off their length: 95 %% within %.2f %%, worst %.2f %% (target within 4 %%)\n",
+            "playing 60 s: %.3f s, %.4fx the wall clock; worst play: drift %.3f %% (target under "
+            "0.5 %%), notes off their length: 95 %% within %.2f %%, worst %.2f %% (target within "
+            "4 %%)\n",
             played / 1e9, played / 60e9, GDriftPercent, GNote95Percent, GWorstNotePercent);
-    PrintRatio("sound font load", "BM_LoadSoundFont", "BM_ReadSoundFontFile", "500 ms");
     benchmark::Shutdown();
     return 0;
 }

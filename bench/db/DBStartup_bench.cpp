@@ -16,6 +16,7 @@
 #include "source/db/UOrdanixGlobals.h"
 #include "source/db/USettings.h"
 #include "tests/db/StartupTestSupport.h"
+#include "bench/support/BenchTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,13 +26,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-std::map<std::string, double> GMillis;
+// One figure per repetition of each measurement.
+TBenchFigures GMillis;
 
 double Millis(Clock::duration d)
 {
@@ -88,7 +89,7 @@ void BM_FirstStartCreateAndUpgrade(benchmark::State& state)
         state.ResumeTiming();
         auto start = Clock::now();
         program.Start();
-        GMillis["first start"] = Millis(Clock::now() - start);
+        GMillis.Add("first start", Millis(Clock::now() - start));
         program.Stop();
 
         state.PauseTiming();
@@ -103,7 +104,7 @@ void BM_FirstStartCreateAndUpgrade(benchmark::State& state)
             db.CreateDatabase(4096);
             db.Disconnect();
         }
-        GMillis["bare create"] = Millis(Clock::now() - start);
+        GMillis.Add("bare create", Millis(Clock::now() - start));
     }
 }
 
@@ -115,7 +116,7 @@ void BM_OpenExistingToReady(benchmark::State& state)
     for (auto _ : state) {
         auto start = Clock::now();
         program.Start();
-        GMillis["open to ready"] = Millis(Clock::now() - start);
+        GMillis.Add("open to ready", Millis(Clock::now() - start));
         program.Stop();
 
         TFbConnectParams params;
@@ -127,7 +128,7 @@ void BM_OpenExistingToReady(benchmark::State& state)
             db.Connect();
             db.Disconnect();
         }
-        GMillis["bare connect"] = Millis(Clock::now() - start);
+        GMillis.Add("bare connect", Millis(Clock::now() - start));
     }
 }
 
@@ -146,7 +147,7 @@ void BM_TypedSettingRead(benchmark::State& state)
         for (int i = 0; i < Reads; ++i)
             benchmark::DoNotOptimize(
                 SettingsGetString(db, QStringLiteral("EmailFrom"), user, EmptyGuoid, QString()));
-        GMillis["setting read"] = Millis(Clock::now() - start) / Reads;
+        GMillis.Add("setting read", Millis(Clock::now() - start) / Reads);
 
         start = Clock::now();
         for (int i = 0; i < Reads; ++i) {
@@ -156,7 +157,7 @@ void BM_TypedSettingRead(benchmark::State& state)
             q.Open();
             benchmark::DoNotOptimize(q.AsString(0));
         }
-        GMillis["bare select"] = Millis(Clock::now() - start) / Reads;
+        GMillis.Add("bare select", Millis(Clock::now() - start) / Reads);
     }
     program.Stop();
 }
@@ -178,14 +179,14 @@ int main(int argc, char** argv)
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("\nfirst start, create + all upgrades: %.0f ms; bare create %.0f ms (x%.1f)  "
                 "[target: under 10 s]\n",
-        GMillis["first start"], GMillis["bare create"],
-        ratio(GMillis["first start"], GMillis["bare create"]));
+        GMillis.Median("first start"), GMillis.Median("bare create"),
+        ratio(GMillis.Median("first start"), GMillis.Median("bare create")));
     std::printf("open existing database to ready: %.0f ms; bare connect %.0f ms (x%.1f)  "
                 "[target: under 1 s]\n",
-        GMillis["open to ready"], GMillis["bare connect"],
-        ratio(GMillis["open to ready"], GMillis["bare connect"]));
+        GMillis.Median("open to ready"), GMillis.Median("bare connect"),
+        ratio(GMillis.Median("open to ready"), GMillis.Median("bare connect")));
     std::printf("one typed setting read: %.3f ms; bare select by id %.3f ms (x%.2f)\n",
-        GMillis["setting read"], GMillis["bare select"],
-        ratio(GMillis["setting read"], GMillis["bare select"]));
+        GMillis.Median("setting read"), GMillis.Median("bare select"),
+        ratio(GMillis.Median("setting read"), GMillis.Median("bare select")));
     return 0;
 }

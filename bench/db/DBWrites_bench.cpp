@@ -8,6 +8,7 @@
 #include "source/db/UDB_Interface.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "tests/db/DBTestSupport.h"
+#include "bench/support/BenchTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,12 +16,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
 
-std::map<std::string, double> GPerOpMicros;
+// One figure per repetition of each measurement.
+TBenchFigures GPerOpMicros;
 
 using Clock = std::chrono::steady_clock;
 
@@ -51,9 +52,9 @@ void BM_BareInsertCommit(benchmark::State& state)
             q.Execute();
             tr.Commit();
         }
-        GPerOpMicros["bare insert+commit"] = Micros(Clock::now() - start) / Writes;
+        GPerOpMicros.Add("bare insert+commit", Micros(Clock::now() - start) / Writes);
     }
-    state.counters["us_per_write"] = GPerOpMicros["bare insert+commit"];
+    state.counters["us_per_write"] = GPerOpMicros.Median("bare insert+commit");
 }
 
 void BM_UserAddsAndUpdatesWithOneTarget(benchmark::State& state)
@@ -78,11 +79,11 @@ void BM_UserAddsAndUpdatesWithOneTarget(benchmark::State& state)
             db.UsersUpdate(user);
         }
         const auto end = Clock::now();
-        GPerOpMicros["user add"] = Micros(added - start) / Writes;
-        GPerOpMicros["user update"] = Micros(end - added) / Writes;
+        GPerOpMicros.Add("user add", Micros(added - start) / Writes);
+        GPerOpMicros.Add("user update", Micros(end - added) / Writes);
     }
-    state.counters["us_per_add"] = GPerOpMicros["user add"];
-    state.counters["us_per_update"] = GPerOpMicros["user update"];
+    state.counters["us_per_add"] = GPerOpMicros.Median("user add");
+    state.counters["us_per_update"] = GPerOpMicros.Median("user update");
 }
 
 void FillLog(TDB_Interface& db, const TGuoidString& target)
@@ -113,7 +114,7 @@ void BM_ReadLog(benchmark::State& state)
         const auto start = Clock::now();
         auto list = db.ReadRepActionsList(target);
         benchmark::DoNotOptimize(list->Count());
-        GPerOpMicros["read 10000 log rows"] = Micros(Clock::now() - start);
+        GPerOpMicros.Add("read 10000 log rows", Micros(Clock::now() - start));
 
         const auto bare = Clock::now();
         TFbTransaction& tr = db.GetTransaction();
@@ -126,7 +127,7 @@ void BM_ReadLog(benchmark::State& state)
             ++rows;
         q.Close(true);
         benchmark::DoNotOptimize(rows);
-        GPerOpMicros["bare select 10000 rows"] = Micros(Clock::now() - bare);
+        GPerOpMicros.Add("bare select 10000 rows", Micros(Clock::now() - bare));
     }
 }
 
@@ -143,18 +144,18 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double bare = GPerOpMicros["bare insert+commit"];
+    const double bare = GPerOpMicros.Median("bare insert+commit");
     if (bare > 0) {
         std::printf("\nper write (us): bare insert+commit %.1f, user add %.1f (x%.2f), "
                     "user update %.1f (x%.2f)  [target: within x3]\n",
-            bare, GPerOpMicros["user add"], GPerOpMicros["user add"] / bare,
-            GPerOpMicros["user update"], GPerOpMicros["user update"] / bare);
+            bare, GPerOpMicros.Median("user add"), GPerOpMicros.Median("user add") / bare,
+            GPerOpMicros.Median("user update"), GPerOpMicros.Median("user update") / bare);
     }
-    const double bareRead = GPerOpMicros["bare select 10000 rows"];
+    const double bareRead = GPerOpMicros.Median("bare select 10000 rows");
     if (bareRead > 0) {
         std::printf("reading 10000 log rows (ms): list %.1f, bare select %.1f (x%.2f)\n",
-            GPerOpMicros["read 10000 log rows"] / 1000, bareRead / 1000,
-            GPerOpMicros["read 10000 log rows"] / bareRead);
+            GPerOpMicros.Median("read 10000 log rows") / 1000, bareRead / 1000,
+            GPerOpMicros.Median("read 10000 log rows") / bareRead);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "source/db/USettingsDBAdmin.h"
 #include "source/db/USettingsDBUser.h"
 #include "tests/db/SettingsTestSupport.h"
+#include "bench/support/BenchTimes.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -17,14 +18,14 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-std::map<std::string, double> GPerLoginMicros;
+// One figure per repetition of each measurement.
+TBenchFigures GPerLoginMicros;
 std::uint64_t GStatementsPerLogin = 0;
 
 // Reads every value a login reads; returns something so nothing is optimised away.
@@ -92,7 +93,7 @@ void BM_LoginReadsAllSettings(benchmark::State& state)
                      .count();
         ++n;
     }
-    GPerLoginMicros["login"] = total / n;
+    GPerLoginMicros.Add("login", total / n);
     state.counters["statements"] = double(GStatementsPerLogin);
 }
 
@@ -112,7 +113,7 @@ void BM_BareTypedReads(benchmark::State& state)
                      .count();
         ++n;
     }
-    GPerLoginMicros["bare"] = total / n;
+    GPerLoginMicros.Add("bare", total / n);
 }
 
 } // namespace
@@ -126,11 +127,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double bare = GPerLoginMicros["bare"];
+    const double bare = GPerLoginMicros.Median("bare");
     if (bare > 0)
         std::printf("\nlogin reading all settings (%llu statements): %.1f us; the same number of "
                     "bare typed reads: %.1f us (x%.2f)\n",
-            static_cast<unsigned long long>(GStatementsPerLogin), GPerLoginMicros["login"], bare,
-            GPerLoginMicros["login"] / bare);
+            static_cast<unsigned long long>(GStatementsPerLogin), GPerLoginMicros.Median("login"),
+            bare, GPerLoginMicros.Median("login") / bare);
     return 0;
 }

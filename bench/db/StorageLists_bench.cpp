@@ -7,6 +7,7 @@
 #include "source/foundation/UGuoidFactory.h"
 #include "tests/db/DBTestSupport.h"
 #include "tests/db/StorageTestRecords.h"
+#include "bench/support/BenchTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -61,7 +61,8 @@ TFixture& WithoutTexts()
 }
 
 // Mean milliseconds per run of each case, for the ratios printed at the end.
-std::map<std::string, double> GMillis;
+// One figure per repetition of each measurement.
+TBenchFigures GMillis;
 
 void RunList(benchmark::State& state, TFixture& f, const std::string& name)
 {
@@ -71,10 +72,9 @@ void RunList(benchmark::State& state, TFixture& f, const std::string& name)
         f.Storage.SemioSheetsFillList(f.Owner, QString(), list, false);
         benchmark::DoNotOptimize(list.size());
     }
-    GMillis[name]
-        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-              .count()
-        / double(state.iterations());
+    GMillis.Add(name,
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()
+            / double(state.iterations()));
 }
 
 // Baseline: the same 2,000 sheets without any text.
@@ -100,10 +100,9 @@ void BM_FullLoadOfEverySheet_200KBTexts(benchmark::State& state)
             f.Storage.SemioSheetsLoadFull(*e.Object);
         benchmark::DoNotOptimize(list.size());
     }
-    GMillis["full"]
-        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-              .count()
-        / double(state.iterations());
+    GMillis.Add("full",
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()
+            / double(state.iterations()));
 }
 
 BENCHMARK(BM_LightList_Baseline_NoTexts)->Unit(benchmark::kMillisecond);
@@ -118,14 +117,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     // Ratios against the baseline (the same sheets without texts) measured in this run.
-    const double base = GMillis["baseline"];
+    const double base = GMillis.Median("baseline");
     if (base > 0) {
         std::printf(
             "\nlist of %d sheets (ms): without texts %.1f; with 200 KB texts %.1f (x%.2f)\n",
-            SheetCount, base, GMillis["light"], GMillis["light"] / base);
-        if (GMillis["full"] > 0)
-            std::printf(
-                "every text read (ms): %.1f (x%.2f)\n", GMillis["full"], GMillis["full"] / base);
+            SheetCount, base, GMillis.Median("light"), GMillis.Median("light") / base);
+        if (GMillis.Median("full") > 0)
+            std::printf("every text read (ms): %.1f (x%.2f)\n", GMillis.Median("full"),
+                GMillis.Median("full") / base);
     }
     benchmark::Shutdown();
     return 0;

@@ -7,6 +7,7 @@
 //   on the same outline (target: under 2 ms).
 
 #include "source/drawing/UThickLines.h"
+#include "bench/support/BenchTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,9 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <random>
-#include <string>
 
 namespace {
 
@@ -147,49 +146,13 @@ void BM_QPainterDashDotRoundedBorder(benchmark::State& state)
 }
 BENCHMARK(BM_QPainterDashDotRoundedBorder)->Unit(benchmark::kMicrosecond);
 
-struct TComparison
-{
-    const char* What;
-    const char* Ours;
-    const char* Baseline;
-    const char* Target;
-};
-
-const TComparison Comparisons[] = {
+constexpr TBenchComparison Comparisons[] = {
     { "outline of a 100,000-point polyline, rounded joins", "BM_OutlineOf100kPointsRounded",
-        "BM_StrokerOf100kPointsRounded", "under 40 ms" },
+        "BM_StrokerOf100kPointsRounded", "under 40 ms", "QPainter" },
     { "10,000 antialiased thick polylines on 283 x 283", "BM_Draw10kThickPolylines",
-        "BM_QPainter10kThickPolylines", "under 1000 ms" },
+        "BM_QPainter10kThickPolylines", "under 1000 ms", "QPainter" },
     { "dash-dot rounded border on 283 x 283", "BM_DashDotRoundedBorder",
-        "BM_QPainterDashDotRoundedBorder", "under 2 ms" },
-};
-
-// Prints each measurement in milliseconds beside its ratio to the QPainter baseline.
-class TComparisonReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            FMilliseconds[run.benchmark_name()] = run.GetAdjustedRealTime()
-                * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond)
-                / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const TComparison& c : Comparisons) {
-            const double ours = FMilliseconds[c.Ours];
-            const double base = FMilliseconds[c.Baseline];
-            if (base > 0)
-                std::printf("%s: %.3f ms, %.2f x QPainter (%.3f ms); target %s\n", c.What, ours,
-                    ours / base, base, c.Target);
-        }
-    }
-
-private:
-    std::map<std::string, double> FMilliseconds;
+        "BM_QPainterDashDotRoundedBorder", "under 2 ms", "QPainter" },
 };
 
 } // namespace
@@ -198,8 +161,9 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TComparisonReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    PrintComparisons(times, Comparisons);
     benchmark::Shutdown();
     return 0;
 }

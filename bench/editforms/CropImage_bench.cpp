@@ -6,6 +6,7 @@
 
 #include "platform/graphics/ImageCodec.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
+#include "bench/support/BenchTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,12 +17,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
-
-std::map<std::string, double> GNs;
 
 // A photo-like 4000 x 3000 JPEG (gradients and noise, so that it does not compress to nothing).
 const QString& BigJpeg()
@@ -117,18 +114,11 @@ void BM_DrawThumbnailBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_DrawThumbnailBaseline)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const double ns = run.GetAdjustedRealTime()
-                * (run.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
-            GNs[run.benchmark_name()] = ns;
-        }
-    }
+constexpr TBenchComparison Comparisons[] = {
+    { "4000 x 3000 JPEG into the crop control", "BM_CropImageOpensBigJpeg",
+        "BM_DecodeBigJpegBaseline", "under 500 ms", "decoding it" },
+    { "one crop-frame drag step", "BM_CropFrameDragStep", "BM_DrawThumbnailBaseline", "under 16 ms",
+        "drawing the thumbnail" },
 };
 
 } // namespace
@@ -139,19 +129,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [](const char* run, const char* baseline, const char* what, double target) {
-        const double ns = GNs[run];
-        const double base = GNs[baseline];
-        if (ns > 0 && base > 0)
-            std::printf("%s: %.2f ms (target under %.0f ms), %.2fx the baseline\n", what, ns / 1e6,
-                target, ns / base);
-    };
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     std::printf("\n");
-    ratio("BM_CropImageOpensBigJpeg/min_time:3.000", "BM_DecodeBigJpegBaseline/min_time:3.000",
-        "4000 x 3000 JPEG into the crop control", 500);
-    ratio("BM_CropFrameDragStep", "BM_DrawThumbnailBaseline", "one crop-frame drag step", 16);
+    PrintComparisons(times, Comparisons);
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "source/editforms/UEmojiOne.h"
 #include "source/editforms/ui/UfrmEmojiPicker.h"
 #include "tests/editforms/EmojiFixture.h"
+#include "bench/support/BenchTimes.h"
 
 #include "platform/archive/ZipArchive.h"
 
@@ -18,12 +19,8 @@
 #include <QSvgRenderer>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
-
-std::map<std::string, double> GNs;
 
 QTemporaryDir& FixtureDir()
 {
@@ -131,18 +128,11 @@ void BM_DrawAll500Baseline(benchmark::State& state)
 }
 BENCHMARK(BM_DrawAll500Baseline)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const double ns = run.GetAdjustedRealTime()
-                * (run.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
-            GNs[run.benchmark_name()] = ns;
-        }
-    }
+constexpr TBenchComparison Comparisons[] = {
+    { "reading the emoji catalogue", "BM_ReadEmojiCatalogue", "BM_ParseCatalogueFileBaseline",
+        "under 300 ms" },
+    { "picker first screen of a 500-emoji category", "BM_PickerFirstScreen500",
+        "BM_DrawAll500Baseline", "under 200 ms" },
 };
 
 } // namespace
@@ -153,20 +143,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [](const char* run, const char* baseline, const char* what, double target) {
-        const double ns = GNs[run];
-        const double base = GNs[baseline];
-        if (ns > 0 && base > 0)
-            std::printf("%s: %.1f ms (target under %.0f ms), %.2fx the baseline\n", what, ns / 1e6,
-                target, ns / base);
-    };
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     std::printf("\n");
-    ratio("BM_ReadEmojiCatalogue", "BM_ParseCatalogueFileBaseline", "reading the emoji catalogue",
-        300);
-    ratio("BM_PickerFirstScreen500", "BM_DrawAll500Baseline",
-        "picker first screen of a 500-emoji category", 200);
+    PrintComparisons(times, Comparisons);
     benchmark::Shutdown();
     return 0;
 }

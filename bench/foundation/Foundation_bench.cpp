@@ -3,6 +3,7 @@
 
 #include "source/foundation/UUtils.h"
 #include "source/foundation/UUtilsStrings.h"
+#include "bench/support/BenchTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,9 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <string>
 
 #include <sys/resource.h>
 
@@ -126,29 +125,11 @@ void BM_HashFile100MiB(benchmark::State& state)
 }
 BENCHMARK(BM_HashFile100MiB)->Unit(benchmark::kMillisecond);
 
-// Prints the usual table and keeps each benchmark's time per iteration for the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                FTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char* what, const char* measured, const char* baseline) const
-    {
-        const auto m = FTimes.find(measured);
-        const auto b = FTimes.find(baseline);
-        if (m == FTimes.end() || b == FTimes.end() || b->second <= 0)
-            return;
-        std::printf("%-44s %6.2fx the time of %s\n", what, m->second / b->second, baseline);
-    }
-
-private:
-    std::map<std::string, double> FTimes;
+constexpr TBenchComparison Comparisons[] = {
+    { "six-bit encode+decode of 10 MiB", "BM_SixBitEncodeDecode10MiB", "BM_Memcpy10MiB",
+        "no target", "memcpy" },
+    { "ELF hash of a 100 MiB file", "BM_HashFile100MiB", "BM_RawRead100MiB", "no target",
+        "reading it raw" },
 };
 
 } // namespace
@@ -158,12 +139,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     std::printf("\n");
-    reporter.PrintRatio(
-        "six-bit encode+decode of 10 MiB:", "BM_SixBitEncodeDecode10MiB", "BM_Memcpy10MiB");
-    reporter.PrintRatio("ELF hash of a 100 MiB file:", "BM_HashFile100MiB", "BM_RawRead100MiB");
+    PrintComparisons(times, Comparisons);
     benchmark::Shutdown();
     return 0;
 }

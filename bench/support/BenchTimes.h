@@ -2,19 +2,25 @@
 
 // The console reporter of a benchmark program that prints ratios after its runs: it shows the
 // usual table and keeps each benchmark's time. Under --benchmark_repetitions the time kept is
-// the mean of the repetitions; the rows of statistics (mean, median, deviation, variation)
-// never stand in for it, unless only they are reported (--benchmark_report_aggregates_only),
-// when the mean row is taken.
+// the median of the repetitions, so that one disturbed repetition does not move the figure; the
+// rows of statistics (mean, median, deviation, variation) never stand in for it, unless only they
+// are reported (--benchmark_report_aggregates_only), when the median row is taken.
 //
 //     TBenchTimes times;
 //     benchmark::RunSpecifiedBenchmarks(&times);
 //     const double ratio = times.Nanoseconds("BM_Work") / times.Nanoseconds("BM_Baseline");
+//
+// A benchmark is named as registered, with its arguments ("BM_Read/10") but without the run
+// options that follow them (min_time, iterations, manual_time).
+//
+// TBenchFigures keeps the figures a benchmark measures itself and gives their medians.
 //
 // PrintComparisons prints a table of such figures, each beside its baseline and its target;
 // RunAndCompare runs a program's benchmarks and then prints its table.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <span>
@@ -22,6 +28,42 @@
 #include <vector>
 
 #include <unistd.h>
+
+// The median of measured values (the mean of the middle two of an even count); 0 when empty.
+[[nodiscard]] inline double MedianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+// Figures that a benchmark measures itself, one each time it runs (so one per repetition):
+// Add keeps every value under its name, Median gives the median of those of one name.
+class TBenchFigures
+{
+public:
+    void Add(const std::string& name, double value) { FValues[name].push_back(value); }
+
+    [[nodiscard]] double Median(const std::string& name) const
+    {
+        const auto it = FValues.find(name);
+        return it == FValues.end() ? 0 : MedianOf(it->second);
+    }
+
+    // The names of the figures, in sorted order.
+    [[nodiscard]] std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, values] : FValues)
+            names.push_back(name);
+        return names;
+    }
+
+private:
+    std::map<std::string, std::vector<double>> FValues;
+};
 
 class TBenchTimes : public benchmark::ConsoleReporter
 {
@@ -40,31 +82,34 @@ public:
             const double ns
                 = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             TTime& time = FTimes[NameOf(run)];
-            if (run.run_type == Run::RT_Iteration) {
-                time.Sum += ns;
-                ++time.Count;
-            } else if (run.aggregate_name == "mean") {
-                time.Mean = ns;
-            }
+            if (run.run_type == Run::RT_Iteration)
+                time.Repetitions.push_back(ns);
+            else if (run.aggregate_name == "median")
+                time.Median = ns;
         }
     }
 
-    // The real time of one iteration in nanoseconds of the benchmark named as registered, with
-    // its arguments ("BM_Read/10"); 0 when it did not run.
+    // The real time of one iteration in nanoseconds (the median of the repetitions) of the
+    // benchmark named as registered; 0 when it did not run or failed.
     [[nodiscard]] double Nanoseconds(const std::string& name) const
     {
         const auto it = FTimes.find(name);
         if (it == FTimes.end())
             return 0;
-        return it->second.Count > 0 ? it->second.Sum / it->second.Count : it->second.Mean;
+        return it->second.Repetitions.empty() ? it->second.Median
+                                              : MedianOf(it->second.Repetitions);
+    }
+
+    [[nodiscard]] double Milliseconds(const std::string& name) const
+    {
+        return Nanoseconds(name) / 1e6;
     }
 
 private:
     struct TTime
     {
-        double Sum = 0;
-        int Count = 0;
-        double Mean = 0;
+        std::vector<double> Repetitions;
+        double Median = 0;
     };
 
     static std::string NameOf(const Run& run)

@@ -272,14 +272,11 @@ void BM_MakeTitleOrder60000NineLanguages(benchmark::State& state)
 BENCHMARK(BM_MakeTitleOrder60000NineLanguages)->Unit(benchmark::kMillisecond);
 
 // With ORDANIX_SHIPPED_BIN set to a program folder holding the shipped library: its load,
-// with the number of semios and of named semios per symbol language as counters.
+// with the number of semios and of named semios per symbol language as counters. Without it
+// the benchmark is not registered.
 void BM_LoadShippedLibrary(benchmark::State& state)
 {
     const QString bin = qEnvironmentVariable("ORDANIX_SHIPPED_BIN");
-    if (bin.isEmpty()) {
-        state.SkipWithError("ORDANIX_SHIPPED_BIN not set");
-        return;
-    }
     (void)Fixture();
     SetLocaleDirectory(bin + QStringLiteral("/resources/locale"));
     const QStringList languages = GetInstalledLanguages("semionames");
@@ -307,8 +304,18 @@ void BM_LoadShippedLibrary(benchmark::State& state)
     state.counters["sampled_files_present"] = present;
     SetLocaleDirectory(Fixture().Dir.path() + QStringLiteral("/locale"));
 }
-BENCHMARK(BM_LoadShippedLibrary)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsEmpty("ORDANIX_SHIPPED_BIN"))
+        benchmark::RegisterBenchmark("BM_LoadShippedLibrary", BM_LoadShippedLibrary)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QRectF>
+#include <QRegion>
 
 #include <cmath>
 #include <limits>
@@ -125,26 +126,45 @@ void TPageDocument::PaintPage(int index, QPainter& painter, const QRectF& target
 
 QImage TPageDocument::PageImage(int index, double dotsPerInch) const
 {
-    if (index < 0 || index >= PageCount() || !(dotsPerInch > 0))
+    QImage image;
+    if (!PageImage(index, dotsPerInch, image))
         return {};
+    return image;
+}
+
+bool TPageDocument::PageImage(int index, double dotsPerInch, QImage& picture) const
+{
+    if (index < 0 || index >= PageCount() || !(dotsPerInch > 0))
+        return false;
     const QSize paper = PagePaperSize(index);
     const double w = std::round(paper.width() / 254.0 * dotsPerInch);
     const double h = std::round(paper.height() / 254.0 * dotsPerInch);
     // A picture larger than 2^28 pixels is refused rather than allocated.
     if (w < 1 || h < 1 || w * h > double(1 << 28))
-        return {};
+        return false;
+    const QSize size { int(w), int(h) };
     // An opaque picture: drawing on it needs no conversion of its pixels to and from
     // premultiplied alpha.
-    QImage image = CreateLargeImage(QSize(int(w), int(h)), QImage::Format_RGB32);
-    if (image.isNull())
-        return {};
+    if (picture.size() != size || picture.format() != QImage::Format_RGB32) {
+        QImage image = CreateLargeImage(size, QImage::Format_RGB32);
+        if (image.isNull())
+            return false;
+        picture = std::move(image);
+    }
     const int dotsPerMeter = int(std::lround(dotsPerInch / 0.0254));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(Qt::white);
-    QPainter painter(&image);
+    picture.setDotsPerMeterX(dotsPerMeter);
+    picture.setDotsPerMeterY(dotsPerMeter);
+    const QRectF target(0, 0, w, h);
+    const TPageRecording& page = *FPages[std::size_t(index)]->Recording;
+    QPainter painter(&picture);
+    // White wherever the page's opaque pictures leave the old pixels showing.
+    const QRegion background = QRegion(QRect(QPoint(0, 0), size)) - page.OpaqueCover(target);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : background)
+        painter.fillRect(r, Qt::white);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHints(
         QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    PaintPage(index, painter, QRectF(0, 0, w, h));
-    return image;
+    page.Replay(painter, target);
+    return true;
 }

@@ -75,6 +75,11 @@ public:
     void PaintPage(int index, QPainter& painter, const QRectF& target) const;
     // The page as an opaque picture (RGB32) at the resolution, on white.
     [[nodiscard]] QImage PageImage(int index, double dotsPerInch) const;
+    // The same into picture, whose pixels are used again when it has the page's size and
+    // format already (the pages of one print, one after the other): only what the page's
+    // opaque pictures do not cover is cleared. Returns false (picture untouched) where the
+    // other form returns a null image.
+    bool PageImage(int index, double dotsPerInch, QImage& picture) const;
 
     // The pictures drawn on the pages, each distinct one kept once for the whole document.
     [[nodiscard]] const TRecordedPictures& Pictures() const { return *FPictures; }

@@ -437,3 +437,52 @@ void TPageRecording::Replay(QPainter& painter, const QRectF& target) const
         std::visit(replayer, op.Op);
     painter.restore();
 }
+
+QRegion TPageRecording::OpaqueCover(const QRectF& target) const
+{
+    QRegion cover;
+    if (FSize.isEmpty() || target.isEmpty())
+        return cover;
+    QTransform base;
+    base.translate(target.left(), target.top());
+    base.scale(target.width() / FSize.width(), target.height() / FSize.height());
+    // The page's own state as the replay sets it.
+    QTransform transform;
+    qreal opacity = 1;
+    QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
+    bool clipped = false;
+    for (const TPageOp& op : FOps) {
+        if (const auto* state = std::get_if<TStateOp>(&op.Op)) {
+            const auto f = state->Flags;
+            if (f & QPaintEngine::DirtyTransform)
+                transform = state->Transform;
+            if (f & QPaintEngine::DirtyOpacity)
+                opacity = state->Opacity;
+            if (f & QPaintEngine::DirtyCompositionMode)
+                composition = state->Composition;
+            if (f
+                & (QPaintEngine::DirtyClipPath | QPaintEngine::DirtyClipRegion
+                    | QPaintEngine::DirtyClipEnabled))
+                clipped = state->ClipEnabled && state->ClipOperation != Qt::NoClip;
+            continue;
+        }
+        const auto* image = std::get_if<TImageOp>(&op.Op);
+        if (!image || clipped || opacity < 1
+            || (composition != QPainter::CompositionMode_SourceOver
+                && composition != QPainter::CompositionMode_Source))
+            continue;
+        const QTransform toDevice = transform * base;
+        if (toDevice.type() > QTransform::TxScale
+            || !FPictures->Opaque(image->Picture, image->Source))
+            continue;
+        // Only the pixels inside the picture's edges: those on an edge are partly covered.
+        const QRectF r = toDevice.mapRect(image->Target);
+        const int left = int(std::ceil(r.left()));
+        const int top = int(std::ceil(r.top()));
+        const int right = int(std::floor(r.right()));
+        const int bottom = int(std::floor(r.bottom()));
+        if (right > left && bottom > top)
+            cover += QRect(left, top, right - left, bottom - top);
+    }
+    return cover;
+}

@@ -14,6 +14,7 @@
 //     page.Replay(pdfPainter, QRectF(0, 0, pdfWidth, pdfHeight));
 
 #include <QPaintDevice>
+#include <QRegion>
 #include <QSizeF>
 
 #include <memory>
@@ -48,6 +49,11 @@ public:
     // Draws the page scaled into target (in the painter's current coordinates). The painter's
     // state is saved and restored around the replay.
     void Replay(QPainter& painter, const QRectF& target) const;
+    // The pixels that opaque pictures of the page cover whole when it is replayed into target
+    // of a painter without a transform of its own (a picture of the page): what was there before
+    // does not show through them, so they need no background. Pictures drawn clipped, rotated,
+    // translucent or in another composition mode are left out.
+    [[nodiscard]] QRegion OpaqueCover(const QRectF& target) const;
 
 private:
     friend class TPageRecordingEngine;

@@ -17,6 +17,22 @@ std::size_t PixelHash(const QImage& image)
     return hash;
 }
 
+bool EveryPixelOpaque(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    if (image.format() != QImage::Format_ARGB32
+        && image.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
 bool SamePixels(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size() || a.format() != b.format() || a.colorTable() != b.colorTable())
@@ -50,6 +66,8 @@ int TRecordedPictures::Keep(const QImage& image)
             id = int(FEntries.size());
             TEntry entry;
             entry.Bytes = image.sizeInBytes();
+            entry.Size = image.size();
+            entry.Opaque = EveryPixelOpaque(image);
             entry.Pinned = image.depth() > 32;
             if (entry.Pinned)
                 entry.Unpacked = image;
@@ -73,6 +91,17 @@ QImage TRecordedPictures::Picture(int id) const
     QImage picture = entry.Unpacked;
     TrimToBudget();
     return picture;
+}
+
+bool TRecordedPictures::Opaque(int id, const QRectF& source) const
+{
+    const std::lock_guard lock(FMutex);
+    if (id < 0 || std::size_t(id) >= FEntries.size())
+        return false;
+    const TEntry& entry = FEntries[std::size_t(id)];
+    // A null source stands for the whole picture.
+    return entry.Opaque
+        && (source.isNull() || QRectF(QPointF(0, 0), QSizeF(entry.Size)).contains(source));
 }
 
 int TRecordedPictures::Count() const

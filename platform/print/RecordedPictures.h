@@ -17,6 +17,8 @@
 #include <QHash>
 #include <QImage>
 #include <QByteArray>
+#include <QRectF>
+#include <QSize>
 
 #include <cstddef>
 #include <list>
@@ -38,6 +40,10 @@ public:
     [[nodiscard]] int Keep(const QImage& image);
     // The picture kept under id (a null image for an unknown id).
     [[nodiscard]] QImage Picture(int id) const;
+    // Whether every pixel of the picture kept under id is opaque within source (in its pixels),
+    // so that drawing that part hides what lies beneath; false for an unknown id and for a
+    // source reaching outside the picture.
+    [[nodiscard]] bool Opaque(int id, const QRectF& source) const;
 
     // The number of distinct pictures, and the bytes they take now.
     [[nodiscard]] int Count() const;
@@ -50,6 +56,8 @@ private:
         QImage Unpacked; // null while only packed
         QByteArray Packed; // empty until packed
         qsizetype Bytes = 0; // of the unpacked picture
+        QSize Size;
+        bool Opaque = false; // every pixel
         // Pictures that are never packed (more than 32 bits a pixel) stay outside the budget.
         bool Pinned = false;
         bool Recent = false; // in FRecent

@@ -176,11 +176,12 @@ void TSheetSharing::Publish(TOrdanixComOnline& client, const TShareChoice& choic
         return;
     FRenderedTitles.append(title);
     FShared[0] = title;
+    // One picture for every page, drawn again for each.
+    QImage image;
     for (int n = 1; n <= count; ++n) {
         const QString picture = QDir(folder).filePath(key + u'_' + QString::number(n) + u".png");
         const auto removePicture = qScopeGuard([&] { QFile::remove(picture); });
-        const QImage image = pages.PageImage(n - 1, pages.PixelsPerInch());
-        if (!image.save(picture, "PNG"))
+        if (!pages.PageImage(n - 1, pages.PixelsPerInch(), image) || !image.save(picture, "PNG"))
             throw EFileError(Delphi::Format(_("Could not write \"%s\"."), { picture }));
         if (client.Upload(picture, sheet.ID(), n))
             FShared[n] = count == 1 ? QString(title + u"(png)")

@@ -420,6 +420,7 @@ void TDB_Interface::RunWrite(
 TDBWriteBatch::TDBWriteBatch(TDB_Interface& db)
     : FDB(db)
     , FOuter(!db.InWriteBatch())
+    , FReusedBefore(db.GetDatabase().ReuseStatements())
 {
     if (FOuter) {
         FDB.GetTransaction().StartTransaction();
@@ -435,7 +436,7 @@ TDBWriteBatch::~TDBWriteBatch()
     if (!FOuter)
         return;
     if (FDB.FDatabase)
-        FDB.FDatabase->SetReuseStatements(false);
+        FDB.FDatabase->SetReuseStatements(FReusedBefore);
     if (FDone)
         return;
     try {

@@ -307,5 +307,7 @@ public:
 private:
     TDB_Interface& FDB;
     bool FOuter;
+    // Whether the connection reused its statements before: so it does again after the batch.
+    bool FReusedBefore;
     bool FDone = false;
 };

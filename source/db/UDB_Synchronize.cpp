@@ -11,7 +11,9 @@
 #include <QStringList>
 
 #include <array>
+#include <exception>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -20,6 +22,8 @@ const QString TableUsers = QStringLiteral("USERS_");
 const QString TableSettings = QStringLiteral("SETTINGS_");
 
 // ---------------------------------------------------------------------------- run frame
+
+class TRunBatches;
 
 // One database of a run: its storage (filling TSyncRecord), its name and identity, its
 // automatic targets and, in the replication-log run, its pending log for the partner.
@@ -39,6 +43,85 @@ struct TSide
     TGuoidStrings Targets;
     std::unique_ptr<TRepActionsList> Pending;
     bool Passworded = false;
+    // The batches the handler running now writes in, if any.
+    TRunBatches* Batches = nullptr;
+};
+
+// A handler writes into both databases in batches of entries, one transaction a database and
+// batch instead of one a write, and its reads in between need no transactions of their own.
+// A batch is committed when it is full, before the decider is asked (who may wait for the
+// user), when the handler ends, and also when it ends through an error, so that a run that
+// breaks off leaves what it wrote; its log entries not yet consumed stay for the next run.
+class TRunBatches
+{
+public:
+    static constexpr int EntriesPerBatch = 200;
+
+    TRunBatches(TSide& a, TSide& b)
+        : FA(a)
+        , FB(b)
+    {
+        Open();
+        FA.Batches = this;
+        FB.Batches = this;
+    }
+    ~TRunBatches()
+    {
+        FA.Batches = nullptr;
+        FB.Batches = nullptr;
+        try {
+            CommitBoth();
+        } catch (...) {
+            // The connection failed: the batches roll back what they held when they end.
+        }
+    }
+    TRunBatches(const TRunBatches&) = delete;
+    TRunBatches& operator=(const TRunBatches&) = delete;
+
+    void EntryDone()
+    {
+        if (++FEntries % EntriesPerBatch == 0)
+            Commit();
+    }
+    // Commits both batches and opens new ones.
+    void Commit()
+    {
+        CommitBoth();
+        Open();
+    }
+    // Commits both batches at the handler's end.
+    void Finish() { CommitBoth(); }
+
+private:
+    void Open()
+    {
+        FBatchA = std::make_unique<TDBWriteBatch>(FA.DB);
+        FBatchB = std::make_unique<TDBWriteBatch>(FB.DB);
+    }
+    void CommitBoth()
+    {
+        // Both are tried, the first failure is raised.
+        std::exception_ptr failure;
+        for (std::unique_ptr<TDBWriteBatch>* batch : { &FBatchA, &FBatchB }) {
+            if (!*batch)
+                continue;
+            try {
+                (*batch)->Commit();
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+            batch->reset();
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    TSide& FA;
+    TSide& FB;
+    std::unique_ptr<TDBWriteBatch> FBatchA;
+    std::unique_ptr<TDBWriteBatch> FBatchB;
+    int FEntries = 0;
 };
 
 void ReadIdentity(TSide& side, const QString& whoseError)
@@ -417,6 +500,8 @@ template <class R> void UpdatePair(TSide& a, TSide& b, R& ra, R& rb, const TKind
         return;
     }
     if (!rules.Same(ra, rb)) {
+        if (a.Batches)
+            a.Batches->Commit();
         const int decision = rules.Compare(ra, rb);
         if (decision == sdKeepDestination) {
             rules.Copy(rb, ra);
@@ -486,6 +571,7 @@ template <class R>
 void LogHandler(TSide& a, TSide& b, TReplicateAction action, const TKindRules<R>& rules)
 {
     TRepActionsList& la = *a.Pending;
+    TRunBatches batches(a, b);
     for (int i = la.FindFirst(rules.Table); i >= 0; i = la.FindNext(rules.Table, i)) {
         const TRepAction entry = la.RepActions(i);
         if (!entry.replicateActions.Contains(action))
@@ -503,9 +589,11 @@ void LogHandler(TSide& a, TSide& b, TReplicateAction action, const TKindRules<R>
                     throw;
             }
         }
+        batches.EntryDone();
     }
     if (action == raDelete)
         ConsumeLog(a, rules.Table);
+    batches.Finish();
 }
 
 void WriteSettingOrRaise(TDB_Interface& db, TSettingInfo& setting)
@@ -764,9 +852,15 @@ public:
         ISyncFeedback* feedback)
         : FOwner(owner)
         , FDestination(destination)
+        , FOwnerReused(owner.GetDatabase().ReuseStatements())
+        , FDestinationReused(destination.GetDatabase().ReuseStatements())
     {
         FOwner.FSyncComparer = comparer ? comparer : &owner;
         FOwner.FSyncFeedback = feedback;
+        // A run reads and writes record after record with the same few statements: they are
+        // prepared once for the run.
+        FOwner.GetDatabase().SetReuseStatements(true);
+        FDestination.GetDatabase().SetReuseStatements(true);
     }
     ~TSyncRunScope()
     {
@@ -776,6 +870,8 @@ public:
         FOwner.FSyncFeedback = nullptr;
         FOwner.SetAlwaysReadSyncTargets(true);
         FDestination.SetAlwaysReadSyncTargets(true);
+        FOwner.GetDatabase().SetReuseStatements(FOwnerReused);
+        FDestination.GetDatabase().SetReuseStatements(FDestinationReused);
     }
     TSyncRunScope(const TSyncRunScope&) = delete;
     TSyncRunScope& operator=(const TSyncRunScope&) = delete;
@@ -783,6 +879,8 @@ public:
 private:
     TDB_Synchronize& FOwner;
     TDB_Interface& FDestination;
+    bool FOwnerReused;
+    bool FDestinationReused;
 };
 
 TDB_Synchronize::~TDB_Synchronize() = default;

@@ -55,10 +55,13 @@ QByteArray EncodeTextBytes(const QString& text, TTextEncoding encoding)
     return text.toUtf8();
 }
 
-QStringList SplitTextLines(const QString& text)
+namespace {
+
+// Calls line(start, length) for each line of text: cut at CRLF, CR or LF; a final line end
+// does not add an empty line.
+template <typename Line> void ForEachLine(QStringView text, Line&& line)
 {
-    QStringList lines;
-    const auto* data = reinterpret_cast<const char16_t*>(text.constData());
+    const auto* data = text.utf16();
     const qsizetype n = text.size();
     qsizetype start = 0;
     qsizetype i = 0;
@@ -69,14 +72,31 @@ QStringList SplitTextLines(const QString& text)
             ++i;
             continue;
         }
-        lines.append(text.mid(start, i - start));
+        line(start, i - start);
         if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n')
             ++i;
         ++i;
         start = i;
     }
     if (start < n)
-        lines.append(text.mid(start));
+        line(start, n - start);
+}
+
+} // namespace
+
+std::vector<QStringView> SplitTextLineViews(QStringView text)
+{
+    std::vector<QStringView> lines;
+    ForEachLine(text,
+        [&](qsizetype start, qsizetype length) { lines.push_back(text.sliced(start, length)); });
+    return lines;
+}
+
+QStringList SplitTextLines(const QString& text)
+{
+    QStringList lines;
+    ForEachLine(
+        text, [&](qsizetype start, qsizetype length) { lines.append(text.mid(start, length)); });
     return lines;
 }
 

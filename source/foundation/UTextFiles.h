@@ -10,6 +10,9 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <vector>
 
 // How text without a byte-order mark is read.
 enum class TNoBomEncoding
@@ -37,6 +40,8 @@ enum class TTextEncoding
 
 // Lines of a text: cut at CRLF, CR or LF; a final line end does not add an empty line.
 [[nodiscard]] QStringList SplitTextLines(const QString& text);
+// The same lines as views into text, which must outlive them: no line is copied.
+[[nodiscard]] std::vector<QStringView> SplitTextLineViews(QStringView text);
 // Each line followed by `lineBreak` (also the last one).
 [[nodiscard]] QString JoinTextLines(const QStringList& lines, QStringView lineBreak = u"\r\n");
 // The bytes of the lines joined with CRLF after each, as EncodeTextBytes gives them.

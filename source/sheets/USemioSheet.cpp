@@ -611,21 +611,36 @@ void TSemioSheet::SaveToStrings(QStringList& sl)
     }
 }
 
+namespace {
+
+std::vector<QStringView> LineViews(const QStringList& lines)
+{
+    return std::vector<QStringView>(lines.begin(), lines.end());
+}
+
+} // namespace
+
 void TSemioSheet::ReadPropertiesFromStrings(const QStringList& sl, int& i)
+{
+    ReadPropertiesFromLines(LineViews(sl), i);
+}
+
+void TSemioSheet::ReadPropertiesFromLines(std::span<const QStringView> sl, int& i)
 {
     BeginUpdate();
     const QHash<QString, int>& keys = PropertyKeyIndex();
-    for (; i < sl.size(); ++i) {
-        const QString& line = sl[i];
+    const int count = int(sl.size());
+    for (; i < count; ++i) {
+        const QStringView line = sl[std::size_t(i)];
         if (line.startsWith(KeySemionr))
             break;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
             continue;
-        const auto it = keys.constFind(line.left(eq + 1));
+        const auto it = keys.constFind(line.left(eq + 1).toString());
         if (it == keys.constEnd())
             continue;
-        const QString value = line.mid(eq + 1);
+        const QString value = line.mid(eq + 1).toString();
         TSemioClockColors& c = FSemioClockColors;
         TSemioTimeTimerColors& t = FSemioTimeTimerColors;
         switch (TPropertyKey(it.value())) {
@@ -774,35 +789,40 @@ void TSemioSheet::ReadPropertiesFromStrings(const QStringList& sl, int& i)
 
 void TSemioSheet::LoadFromStrings(const QStringList& sl)
 {
+    LoadFromLines(LineViews(sl));
+}
+
+void TSemioSheet::LoadFromLines(std::span<const QStringView> sl)
+{
     SetFullLoad(true);
     FSemioSheetItems.Clear();
     int i = 0;
-    ReadPropertiesFromStrings(sl, i);
+    const int count = int(sl.size());
+    ReadPropertiesFromLines(sl, i);
     const QString clockColors = FSemioClockColors.AsString();
     const QString timerColors = FSemioTimeTimerColors.AsString();
     ISemioSheetEditor* editor = Editor();
 
-    while (i < sl.size() && sl[i].startsWith(KeySemionr)) {
+    while (i < count && sl[std::size_t(i)].startsWith(KeySemionr)) {
         int nr = SEMIONR_NONE;
         // The values are read where they lie in the lines, and copied once, as they are kept.
         QStringView name;
         QStringView extraInfoText;
         QStringView extraInfoExText;
         bool first = true;
-        for (; i < sl.size(); ++i) {
-            const QString& line = sl[i];
+        for (; i < count; ++i) {
+            const QStringView line = sl[std::size_t(i)];
             if (line.startsWith(KeySemionr)) {
                 if (!first)
                     break;
                 first = false;
-                nr = Delphi::StrToIntDef(
-                    Delphi::Trim(QStringView(line).mid(KeySemionr.size())), SEMIONR_NONE);
+                nr = Delphi::StrToIntDef(Delphi::Trim(line.mid(KeySemionr.size())), SEMIONR_NONE);
             } else if (line.startsWith(KeySemioname)) {
-                name = QStringView(line).mid(KeySemioname.size());
+                name = line.mid(KeySemioname.size());
             } else if (line.startsWith(KeySemioextrainfo)) {
-                extraInfoText = QStringView(line).mid(KeySemioextrainfo.size());
+                extraInfoText = line.mid(KeySemioextrainfo.size());
             } else if (line.startsWith(KeySemioextrainfoEx)) {
-                extraInfoExText = QStringView(line).mid(KeySemioextrainfoEx.size());
+                extraInfoExText = line.mid(KeySemioextrainfoEx.size());
             }
         }
         if (name == Tilde)

@@ -221,8 +221,10 @@ public:
     void PrintWithLayout(TPageDocument& preview, bool forPreview, TLayoutTemplate* layoutTemplate);
     void SaveToStrings(QStringList& slStrings) override;
     void LoadFromStrings(const QStringList& slStrings) override;
+    void LoadFromLines(std::span<const QStringView> lines) override;
     // Reads the property section from line i on; i ends at the first item line or the end.
     void ReadPropertiesFromStrings(const QStringList& slStrings, int& i);
+    void ReadPropertiesFromLines(std::span<const QStringView> lines, int& i);
 
     // ---- editor and misc -----------------------------------------------------------------
     void ShowForm() override;

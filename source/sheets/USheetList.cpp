@@ -344,7 +344,17 @@ void TSheetBase::LoadFromStream(QIODevice& stream)
 
 void TSheetBase::LoadFromBytes(const QByteArray& bytes)
 {
-    LoadFromStrings(SplitTextLines(DecodeTextBytes(bytes, TNoBomEncoding::Ansi)));
+    const QString text = DecodeTextBytes(bytes, TNoBomEncoding::Ansi);
+    LoadFromLines(SplitTextLineViews(text));
+}
+
+void TSheetBase::LoadFromLines(std::span<const QStringView> lines)
+{
+    QStringList list;
+    list.reserve(qsizetype(lines.size()));
+    for (const QStringView line : lines)
+        list.append(line.toString());
+    LoadFromStrings(list);
 }
 
 bool TSheetBase::IsAllowedToSave(bool blnIgnoreOwner) const

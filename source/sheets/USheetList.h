@@ -29,6 +29,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <typeinfo>
 #include <vector>
 
@@ -271,6 +272,9 @@ public:
     // The sheet's text form: a list of key=value lines.
     virtual void SaveToStrings(QStringList& slStrings) = 0;
     virtual void LoadFromStrings(const QStringList& slStrings) = 0;
+    // The same from views of the lines (the byte form reads them so, without copying each);
+    // by default they are copied into a list for LoadFromStrings.
+    virtual void LoadFromLines(std::span<const QStringView> lines);
 
     // The byte form of the text: UTF-16LE with byte-order mark, CRLF line ends.
     void SaveToStream(QIODevice& stream);

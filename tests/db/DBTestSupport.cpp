@@ -36,13 +36,7 @@ void RunCreateChain(TDB_Interface& db)
     }
 }
 
-namespace {
-
-// Turns the forced writes of a closed database off: the engine then leaves its page writes to
-// the system's cache instead of waiting for the disk at every one, which makes the tests'
-// databases many times faster to fill (nothing of a test run has to survive a power cut). The
-// setting is stored in the file, so every copy of the template has it.
-void WriteAsynchronously(const QString& file)
+void SetForcedWrites(const QString& file, bool on)
 {
     using namespace Firebird;
     IMaster* master = fb_get_master_interface();
@@ -56,7 +50,7 @@ void WriteAsynchronously(const QString& file)
         dpb->insertTag(&status, isc_dpb_utf8_filename);
         dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
         dpb->insertString(&status, isc_dpb_config, "Providers = Engine12");
-        dpb->insertInt(&status, isc_dpb_force_write, 0);
+        dpb->insertInt(&status, isc_dpb_force_write, on ? 1 : 0);
         const QByteArray name = file.toUtf8();
         IAttachment* attachment = provider->attachDatabase(
             &status, name.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
@@ -71,9 +65,10 @@ void WriteAsynchronously(const QString& file)
     provider->release();
     status.dispose();
     if (!error.empty())
-        throw std::runtime_error(
-            "Cannot switch off the forced writes of the test database: " + error);
+        throw std::runtime_error("Cannot switch the forced writes of the test database: " + error);
 }
+
+namespace {
 
 // Creating a database and running the scripts takes seconds; the first database of the run is
 // kept closed as a template and copied for every later test.
@@ -89,7 +84,8 @@ QString TemplateDatabase()
             TDB_Interface db(info);
             db.CreateDatabase();
         }
-        WriteAsynchronously(info.DatabaseName);
+        // Nothing of a test run has to survive a power cut.
+        SetForcedWrites(info.DatabaseName, false);
         TDB_Interface db(info);
         RunCreateChain(db);
         return info.DatabaseName;

@@ -23,6 +23,12 @@ namespace dbtest {
 void RunCreateChain(TDB_Interface& db);
 
 // A new embedded database file in its own temporary folder, at schema version 1.6.
+// Turns the forced writes of a closed database on or off. Off, the engine leaves its page writes
+// to the system's cache instead of waiting for the disk at every one, which makes a database
+// many times faster to fill; the databases of the tests are made so. The setting is stored in
+// the file.
+void SetForcedWrites(const QString& file, bool on);
+
 class TTempDatabase
 {
 public:

@@ -79,11 +79,15 @@ public:
     QStringList Asked;
     QStringList Names;
     TOverwriteOption Rules[3] { opAsk, opAsk, opAsk };
+    // Runs at every question, after it is recorded (it may throw, as a closed dialog does).
+    std::function<void(const QString&)> OnAsk;
 
 private:
     int Ask(const QString& what)
     {
         Asked.append(what);
+        if (OnAsk)
+            OnAsk(what);
         return FAnswer;
     }
     int FAnswer;

@@ -4,11 +4,13 @@
 
 #include "source/db/UDB_Synchronize.h"
 
+#include "platform/base/UException.h"
 #include "platform/db/FbDatabase.h"
 #include "platform/db/FbError.h"
 #include "source/db/UDB_Settings.h"
 #include "source/db/UDatabase.h"
 #include "source/foundation/UFastKeysSS.h"
+
 #include "source/foundation/UGuoidFactory.h"
 #include "tests/db/DBTestSupport.h"
 #include "tests/db/SyncTestSupport.h"
@@ -417,6 +419,39 @@ TEST_F(LogSyncTest, RecordChangedOnBothSidesIsDecidedOnce)
         QByteArray("destination edit"));
     EXPECT_EQ(Dump(Source()), Dump(Dest()));
     EXPECT_EQ(decider.Rules[0], opAsk); // the options' rules were handed over
+}
+
+// The run writes in batches: what it wrote before a question is committed before the decider
+// asks (another program sees it meanwhile), and stays when the run ends there.
+TEST_F(LogSyncTest, WritesBeforeAQuestionAreCommittedAndKeptWhenTheRunBreaksOff)
+{
+    const TGuoidString plain = AddRecord(Source(), skSemioSheet, u"Plain"_s, "v1");
+    const TGuoidString both = AddRecord(Source(), skSemioSheet, u"Both"_s, "v1");
+    ASSERT_TRUE(Run());
+    ChangeRecord(Source(), skSemioSheet, plain, "plain edit");
+    ChangeRecord(Source(), skSemioSheet, both, "source edit");
+    ChangeRecord(Dest(), skSemioSheet, both, "destination edit");
+
+    const auto other = FDestFile.Open();
+    const auto contentIn = [](TDB_Interface& db, const TGuoidString& id) {
+        const auto record = ReadRecord(db, skSemioSheet, id);
+        return record ? record->Value(u"SHEETINFO_"_s).toByteArray() : QByteArray();
+    };
+    QByteArray seenMeanwhile;
+    TRecordingComparer decider;
+    decider.OnAsk = [&](const QString&) {
+        seenMeanwhile = contentIn(*other, plain);
+        throw Exception(u"The dialog was closed"_s);
+    };
+    EXPECT_THROW(Run(&decider), Exception);
+    EXPECT_EQ(decider.Asked, QStringList { u"sheet Both"_s });
+    EXPECT_EQ(seenMeanwhile, QByteArray("plain edit"));
+    EXPECT_EQ(contentIn(*FDestFile.Open(), plain), QByteArray("plain edit"));
+    EXPECT_EQ(contentIn(Dest(), both), QByteArray("destination edit"));
+    // The log is consumed only by a whole run: the next one carries the rest.
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Dump(Source()), Dump(Dest()));
+    EXPECT_EQ(PendingRows(Source()) + PendingRows(Dest()), 0);
 }
 
 TEST_F(LogSyncTest, InsertedThenUpdatedArrivesOnceAndCreatedThenDeletedNeverArrives)

@@ -3,6 +3,8 @@
 #include "platform/base/UException.h"
 #include "source/foundation/UUtilsStrings.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -56,13 +58,28 @@ TEST(TextFiles, TextWithoutMarkFallsBackToTheCodePage)
         QByteArray("Gr\xFC\xDF\x65 ?"));
 }
 
+// Both forms of the split, the copied lines and the views into the text, cut alike.
 TEST(TextFiles, AcceptsEveryLineEnd)
 {
-    EXPECT_EQ(SplitTextLines(QStringLiteral("a\r\nb\nc\rd")), (QStringList { "a", "b", "c", "d" }));
-    EXPECT_EQ(SplitTextLines(QStringLiteral("a\r\n\r\nb\r\n")), (QStringList { "a", "", "b" }));
-    EXPECT_EQ(SplitTextLines(QStringLiteral("a\n\rb")), (QStringList { "a", "", "b" }));
-    EXPECT_EQ(SplitTextLines(QString()), QStringList {});
-    EXPECT_EQ(SplitTextLines(QStringLiteral("\n")), QStringList { "" });
+    const std::pair<QString, QStringList> cases[] = {
+        { QStringLiteral("a\r\nb\nc\rd"), { "a", "b", "c", "d" } },
+        { QStringLiteral("a\r\n\r\nb\r\n"), { "a", "", "b" } },
+        { QStringLiteral("a\n\rb"), { "a", "", "b" } },
+        { QString(), {} },
+        { QStringLiteral("\n"), { "" } },
+        { QStringLiteral("no end"), { "no end" } },
+        { QStringLiteral("\r\r\n"), { "", "" } },
+    };
+    for (const auto& [text, lines] : cases) {
+        EXPECT_EQ(SplitTextLines(text), lines) << qPrintable(text);
+        QStringList viewed;
+        for (const QStringView line : SplitTextLineViews(text)) {
+            EXPECT_TRUE(line.isEmpty()
+                || (line.data() >= text.data() && line.data() < text.data() + text.size()));
+            viewed.append(line.toString());
+        }
+        EXPECT_EQ(viewed, lines) << qPrintable(text);
+    }
 }
 
 TEST(TextFiles, EncodedLinesAreTheBytesOfTheJoinedText)

@@ -5,49 +5,35 @@
 //     without the test that every card differs from the earlier ones;
 //   - the two pages of a reward card with a background picture, made and painted as the
 //     preview shows them (target 300 ms); baseline: one plain page made and painted.
-// The summary prints each time against its target and its baseline.
+// The summary prints the median of each time against its target and its baseline.
 
 #include "source/board/UBingoCardsGenerator.h"
 #include "source/board/URewardCardPages.h"
 #include "source/board/URewardCardSettings.h"
 #include "source/board/USemioSounds.h"
 #include "source/board/ui/UfrmSemioBoard.h"
+#include "source/db/UDB_Synchronize.h"
+#include "source/db/UOrdanixGlobals.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/output/USemioSheetRender.h"
 #include "source/symbols/USemios.h"
 
 #include "platform/print/PageDocument.h"
+#include "bench/support/BenchTimes.h"
+#include "tests/db/DBTestSupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
-
-struct TRecord
-{
-    double Ms = 0;
-    double TargetMs = 0;
-    double BaselineMs = 0;
-    const char* Baseline = "";
-};
-std::map<std::string, TRecord> GRecords;
-
-double ElapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 constexpr int Pictures = 64;
 
@@ -115,26 +101,21 @@ void BM_SheetToFormThreeHundredItems(benchmark::State& state)
     board->resize(1000, 760);
     board->show();
     board->ShowSheetBase(*sheet, EmptyGuoid);
-    double total = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+    for (auto _ : state)
         board->SheetToForm(false, true);
-        total += ElapsedMs(timer);
-        ++runs;
-    }
     state.counters["items"] = board->ItemCount();
+    board->close();
+}
+BENCHMARK(BM_SheetToFormThreeHundredItems)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-    // The same items drawn alone with the sheet's settings.
+// The same items drawn alone with the sheet's settings.
+void BM_DrawThreeHundredItemsAlone(benchmark::State& state)
+{
+    const auto sheet = ThreeHundredItems();
     TSemioRenderSettings settings = TSemioSheetRender::SheetSettings(*sheet);
     // The board shows pictures without ink saving.
     settings.SaveInks = {};
-    double baseline = 0;
-    constexpr int BaselineRuns = 3;
-    for (int run = 0; run < BaselineRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+    for (auto _ : state) {
         for (int i = 0; i < sheet->SemioSheetItemCount(); ++i) {
             const auto item = sheet->GetSemioSheetItem(i);
             QString info = item->GetExtraInfo();
@@ -142,44 +123,34 @@ void BM_SheetToFormThreeHundredItems(benchmark::State& state)
                 item->nr, info, item->ExtraInfoEx(), settings, 0, false, false, nullptr);
             benchmark::DoNotOptimize(bitmap);
         }
-        baseline += ElapsedMs(timer);
     }
-    GRecords["SheetToForm of 300 items"]
-        = { total / runs, 500, baseline / BaselineRuns, "drawing the items alone" };
-    board->close();
 }
-BENCHMARK(BM_SheetToFormThreeHundredItems)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DrawThreeHundredItemsAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-double TenThousandBingoCardsMs(bool unique)
+void TenThousandBingoCards(benchmark::State& state, bool unique)
 {
     TBingoOptions options;
     options.Unique = unique;
-    std::vector<int> used;
-    std::vector<TBingoCard> cards;
-    QElapsedTimer timer;
-    timer.start();
-    GenerateBingoCards(75, { 5, 5, 5, 5, 5 }, 10000, 20261214, used, cards, options);
-    const double ms = ElapsedMs(timer);
-    benchmark::DoNotOptimize(cards);
-    return ms;
+    for (auto _ : state) {
+        std::vector<int> used;
+        std::vector<TBingoCard> cards;
+        GenerateBingoCards(75, { 5, 5, 5, 5, 5 }, 10000, 20261214, used, cards, options);
+        benchmark::DoNotOptimize(cards);
+    }
 }
 
 void BM_TenThousandBingoCards(benchmark::State& state)
 {
-    double total = 0;
-    double baseline = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        total += TenThousandBingoCardsMs(true);
-        state.PauseTiming();
-        baseline += TenThousandBingoCardsMs(false);
-        ++runs;
-        state.ResumeTiming();
-    }
-    GRecords["10,000 bingo cards of 5 x 5"]
-        = { total / runs, 2000, baseline / runs, "without the uniqueness test" };
+    TenThousandBingoCards(state, true);
 }
 BENCHMARK(BM_TenThousandBingoCards)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same cards made without the test that every card differs from the earlier ones.
+void BM_TenThousandBingoCardsNotUnique(benchmark::State& state)
+{
+    TenThousandBingoCards(state, false);
+}
+BENCHMARK(BM_TenThousandBingoCardsNotUnique)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The preview's screen resolution.
 constexpr double PreviewDpi = 96;
@@ -204,35 +175,36 @@ void BM_TwoRewardCardPages(benchmark::State& state)
     settings.Image = BackgroundPicture();
     settings.Opacity = 40;
     const TRewardCartInfo& card = PredefinedRewardCards()[0];
-    double total = 0;
-    double baseline = 0;
-    int runs = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
         TPageDocument document;
         PrintRewardCardFront(document, card, settings);
         PrintRewardCardBack(document, card, settings);
         for (int page = 0; page < document.PageCount(); ++page)
             benchmark::DoNotOptimize(document.PageImage(page, PreviewDpi));
-        total += ElapsedMs(timer);
+    }
+}
+BENCHMARK(BM_TwoRewardCardPages)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-        state.PauseTiming();
-        QElapsedTimer plainTimer;
-        plainTimer.start();
+void BM_OnePlainPage(benchmark::State& state)
+{
+    for (auto _ : state) {
         TPageDocument plain;
         QPainter& painter = plain.BeginPage();
         painter.drawRect(QRect(100, 100, 1000, 1000));
         plain.EndPage();
         benchmark::DoNotOptimize(plain.PageImage(0, PreviewDpi));
-        baseline += ElapsedMs(plainTimer);
-        ++runs;
-        state.ResumeTiming();
     }
-    GRecords["two reward card preview pages"]
-        = { total / runs, 300, baseline / runs, "one plain page" };
 }
-BENCHMARK(BM_TwoRewardCardPages)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OnePlainPage)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+constexpr TBenchComparison Comparisons[] = {
+    { "SheetToForm of 300 items", "BM_SheetToFormThreeHundredItems",
+        "BM_DrawThreeHundredItemsAlone", "500 ms", "drawing the items alone" },
+    { "10,000 bingo cards of 5 x 5", "BM_TenThousandBingoCards",
+        "BM_TenThousandBingoCardsNotUnique", "2000 ms", "without the uniqueness test" },
+    { "two reward card preview pages", "BM_TwoRewardCardPages", "BM_OnePlainPage", "300 ms",
+        "one plain page" },
+};
 
 } // namespace
 
@@ -244,16 +216,18 @@ int main(int argc, char** argv)
         qputenv("ORDANIX_AUDIO", "null");
     QApplication app(argc, argv);
     const QTemporaryDir sounds;
+    // The program's database, as the board finds it: the administrator's settings name sounds.
+    dbtest::TTempDatabase database;
+    TDB_Synchronize db(database.ConnectionInfo());
+    SetDB_Interface(&db);
     const TLibrary library;
     SetSemioSoundsDir(sounds.path());
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     std::printf("\n");
-    for (const auto& [name, record] : GRecords)
-        std::printf("%-32s %8.2f ms  target %5.0f ms  x%.2f of target  baseline (%s) %.2f ms  "
-                    "x%.2f of baseline\n",
-            name.c_str(), record.Ms, record.TargetMs, record.Ms / record.TargetMs, record.Baseline,
-            record.BaselineMs, record.Ms / std::max(0.001, record.BaselineMs));
+    PrintComparisons(times, Comparisons);
+    benchmark::Shutdown();
+    SetDB_Interface(nullptr);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "source/db/ui/UfrmUserLogin.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "tests/db/SettingsTestSupport.h"
+#include "bench/support/BenchTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,14 +17,14 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-std::map<std::string, double> GMillis;
+// One figure per repetition of each measurement.
+TBenchFigures GMillis;
 std::unique_ptr<settingstest::TSettingsDatabase> GDatabase;
 
 constexpr int UserCount = 500;
@@ -41,8 +42,8 @@ settingstest::TSettingsDatabase& Database()
 
 void Record(const char* name, Clock::duration total, benchmark::State& state)
 {
-    GMillis[name]
-        = std::chrono::duration<double, std::milli>(total).count() / double(state.iterations());
+    GMillis.Add(name,
+        std::chrono::duration<double, std::milli>(total).count() / double(state.iterations()));
 }
 
 void BM_ReadUsers(benchmark::State& state)
@@ -95,8 +96,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     GDatabase.reset();
-    const double read = GMillis["read users"];
-    const double open = GMillis["open login dialog"];
+    const double read = GMillis.Median("read users");
+    const double open = GMillis.Median("open login dialog");
     std::printf("\nlogin dialog with %d users opened and closed: %.1f ms; bare read of the users "
                 "%.1f ms (x%.1f)\n",
         UserCount, open, read, read > 0 ? open / read : 0.0);

@@ -9,13 +9,13 @@
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "source/sheets/output/UUtilsSemio.h"
 #include "platform/print/PageDocument.h"
+#include "bench/support/BenchTimes.h"
 
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -102,20 +102,11 @@ void BM_Slots100Direct(benchmark::State& state)
 }
 BENCHMARK(BM_Slots100Direct)->Unit(benchmark::kMicrosecond);
 
-// Collects the mean time of every run in nanoseconds.
-class TCollector : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> Nanoseconds;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            Nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime()
-                * (run.time_unit == benchmark::kMillisecond        ? 1e6
-                        : run.time_unit == benchmark::kMicrosecond ? 1e3
-                                                                   : 1.0);
-    }
+constexpr TBenchComparison Comparisons[] = {
+    { "10 x 10 template preview", "BM_Preview10x10Template", "BM_Preview10x10Grid", "under 500 ms",
+        "the sheet's own grid" },
+    { "100 slots of 8 formulas", "BM_Slots100Formulas", "BM_Slots100Direct", "under 20 ms",
+        "plain arithmetic" },
 };
 
 } // namespace
@@ -124,21 +115,10 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    auto& ns = collector.Nanoseconds;
-    const double preview = ns["BM_Preview10x10Template"];
-    const double grid = ns["BM_Preview10x10Grid"];
-    const double formulas = ns["BM_Slots100Formulas"];
-    const double direct = ns["BM_Slots100Direct"];
-    if (preview > 0 && grid > 0)
-        std::printf("\n10 x 10 template preview: %.2f ms (target under 500 ms), %.2fx the "
-                    "sheet's own grid\n",
-            preview / 1e6, preview / grid);
-    if (formulas > 0 && direct > 0)
-        std::printf("100 slots of 8 formulas: %.3f ms (target under 20 ms), %.1fx plain "
-                    "arithmetic\n",
-            formulas / 1e6, formulas / direct);
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    std::printf("\n");
+    PrintComparisons(times, Comparisons);
     benchmark::Shutdown();
     return 0;
 }

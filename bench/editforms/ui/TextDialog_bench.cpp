@@ -12,6 +12,7 @@
 #include "source/db/USettingsDBUser.h"
 #include "source/db/USettingsUser.h"
 #include "source/sheets/UHTMLContent.h"
+#include "bench/support/BenchTimes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,7 +25,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -36,12 +36,10 @@ constexpr int Keystrokes = 20;
 constexpr double TargetMs = 20;
 const QString Typed = QStringLiteral("Good morning class!");
 
-struct TRecord
-{
-    double MsPerKeystroke = 0;
-    bool Keystrokes = true;
-};
-std::map<std::string, TRecord> GRecords;
+// Milliseconds per keystroke of each measurement, one figure per repetition; the previews after
+// a pause are timed once each, not per keystroke.
+TBenchFigures GKeystrokeMs;
+TBenchFigures GOnceMs;
 
 // Types the keystrokes one by one into the widget; the time of each includes the events it
 // posts, as the event loop would run them before the next key. Returns ms per keystroke.
@@ -60,17 +58,16 @@ double TypeKeystrokes(QWidget& target, const std::function<void()>& afterEach = 
     return total / Keystrokes;
 }
 
-void Record(benchmark::State& state, const std::string& name, double total, bool keystrokes)
+void Record(benchmark::State& state, const std::string& name, double total)
 {
     const double ms = total / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    GRecords[name] = { ms, keystrokes };
+    GKeystrokeMs.Add(name, ms);
     state.counters["ms"] = ms;
 }
 
 double BaselineMs()
 {
-    const auto it = GRecords.find("bare QTextEdit");
-    return it == GRecords.end() ? 0 : it->second.MsPerKeystroke;
+    return GKeystrokeMs.Median("bare QTextEdit");
 }
 
 void BM_Baseline_BareTextEdit(benchmark::State& state)
@@ -84,7 +81,7 @@ void BM_Baseline_BareTextEdit(benchmark::State& state)
         edit.clear();
         total += TypeKeystrokes(edit);
     }
-    Record(state, "bare QTextEdit", total, true);
+    Record(state, "bare QTextEdit", total);
 }
 BENCHMARK(BM_Baseline_BareTextEdit)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -119,7 +116,7 @@ template <typename TDialog> void Keystrokes_Benchmark(benchmark::State& state, c
         total += TypeKeystrokes(TypingTarget(*dialog));
     if (!dialog->PreviewPending())
         state.SkipWithError("no preview waits for the typing to pause");
-    Record(state, std::string(name) + ": keystroke", total, true);
+    Record(state, std::string(name) + ": keystroke", total);
 
     // The preview, once the typing paused.
     double preview = 0;
@@ -131,7 +128,7 @@ template <typename TDialog> void Keystrokes_Benchmark(benchmark::State& state, c
         dialog->DrawPendingPreview();
         preview += double(timer.nsecsElapsed()) / 1e6;
     }
-    GRecords[std::string(name) + ": preview after the pause"] = { preview / previews, false };
+    GOnceMs.Add(std::string(name) + ": preview after the pause", preview / previews);
 }
 
 template <typename TDialog> void RedrawEveryKeystroke(benchmark::State& state, const char* name)
@@ -140,7 +137,7 @@ template <typename TDialog> void RedrawEveryKeystroke(benchmark::State& state, c
     double total = 0;
     for (auto _ : state)
         total += TypeKeystrokes(TypingTarget(*dialog), [&] { dialog->DrawPendingPreview(); });
-    Record(state, std::string(name) + ": keystroke drawing the preview (before)", total, true);
+    Record(state, std::string(name) + ": keystroke drawing the preview (before)", total);
 }
 
 void BM_TextDialog_Keystrokes(benchmark::State& state)
@@ -182,15 +179,13 @@ int main(int argc, char** argv)
     const double baseline = BaselineMs();
     std::printf(
         "\n%d keystrokes; baseline (bare QTextEdit) %.3f ms per keystroke\n", Keystrokes, baseline);
-    for (const auto& [name, record] : GRecords) {
-        if (!record.Keystrokes) {
-            std::printf("%-60s %8.2f ms once\n", name.c_str(), record.MsPerKeystroke);
-            continue;
-        }
+    for (const std::string& name : GKeystrokeMs.Names()) {
+        const double ms = GKeystrokeMs.Median(name);
         std::printf("%-60s %8.3f ms per keystroke  target %2.0f ms  x%.2f of target  x%.1f of "
                     "baseline\n",
-            name.c_str(), record.MsPerKeystroke, TargetMs, record.MsPerKeystroke / TargetMs,
-            baseline > 0 ? record.MsPerKeystroke / baseline : 0.0);
+            name.c_str(), ms, TargetMs, ms / TargetMs, baseline > 0 ? ms / baseline : 0.0);
     }
+    for (const std::string& name : GOnceMs.Names())
+        std::printf("%-60s %8.2f ms once\n", name.c_str(), GOnceMs.Median(name));
     return 0;
 }

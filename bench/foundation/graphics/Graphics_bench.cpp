@@ -10,6 +10,7 @@
 #include "source/foundation/graphics/UBitmap32Ops.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "tests/platform/graphics/PictureFixtures.h"
+#include "bench/support/BenchTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -132,38 +132,13 @@ void BM_StdFill16Mpx(benchmark::State& state)
 }
 BENCHMARK(BM_StdFill16Mpx)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        Print("loading and fitting 100 mixed pictures into 283 x 283", "BM_LoadAndFit100Pictures",
-            "BM_QImageLoadAndScale100Pictures", "QImage load + smooth scale",
-            "target: under 1000 ms");
-        Print("Lanczos downscale of 4000 x 3000 to 283 x 212", "BM_LanczosDownscale4000x3000",
-            "BM_QImageSmoothDownscale4000x3000", "QImage::scaled smooth", "no target");
-        Print("flood fill of a 16-megapixel region", "BM_FloodFill16Mpx", "BM_StdFill16Mpx",
-            "std::fill of the same pixels", "target: under 300 ms");
-    }
-
-private:
-    void Print(const char* what, const char* mine, const char* base, const char* baseName,
-        const char* target)
-    {
-        const double t = FTimes[mine];
-        const double b = FTimes[base];
-        if (b > 0)
-            std::printf("%s: %.1f ms, %.2f x %s (%s)\n", what, t, t / b, baseName, target);
-    }
-
-    std::map<std::string, double> FTimes;
+constexpr TBenchComparison Comparisons[] = {
+    { "loading and fitting 100 mixed pictures into 283 x 283", "BM_LoadAndFit100Pictures",
+        "BM_QImageLoadAndScale100Pictures", "under 1000 ms", "QImage load + smooth scale" },
+    { "Lanczos downscale of 4000 x 3000 to 283 x 212", "BM_LanczosDownscale4000x3000",
+        "BM_QImageSmoothDownscale4000x3000", "none", "QImage::scaled smooth" },
+    { "flood fill of a 16-megapixel region", "BM_FloodFill16Mpx", "BM_StdFill16Mpx", "under 300 ms",
+        "std::fill of the same pixels" },
 };
 
 } // namespace
@@ -174,8 +149,9 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     WritePictures(dir.path());
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    PrintComparisons(times, Comparisons);
     benchmark::Shutdown();
     return 0;
 }

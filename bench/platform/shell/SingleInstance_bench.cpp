@@ -2,6 +2,7 @@
 // answer) against a plain local-socket round trip of the same bytes to an echo server.
 
 #include "platform/shell/SingleInstance.h"
+#include "bench/support/BenchTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,28 +87,9 @@ void BM_PlainLocalSocketRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_PlainLocalSocketRoundTrip)->Unit(benchmark::kMicrosecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double handOver = FTimes["BM_HandOverRoundTrip"];
-        const double plain = FTimes["BM_PlainLocalSocketRoundTrip"];
-        if (plain > 0)
-            std::printf("hand-over round trip: %.1f us, %.2f x the plain local-socket round trip "
-                        "(target: under 200 ms)\n",
-                handOver, handOver / plain);
-    }
-
-private:
-    std::map<std::string, double> FTimes;
+constexpr TBenchComparison Comparisons[] = {
+    { "hand-over round trip", "BM_HandOverRoundTrip", "BM_PlainLocalSocketRoundTrip",
+        "under 200 ms", "the plain local-socket round trip" },
 };
 
 } // namespace
@@ -119,8 +101,9 @@ int main(int argc, char** argv)
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    PrintComparisons(times, Comparisons);
     benchmark::Shutdown();
     return 0;
 }

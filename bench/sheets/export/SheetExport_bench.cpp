@@ -8,6 +8,7 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "tests/sheets/SheetTestSupport.h"
+#include "bench/support/BenchTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 
 namespace {
@@ -52,8 +52,6 @@ std::unique_ptr<TSemioSheet> MakeSheet()
     return sheet;
 }
 
-std::map<std::string, double> GTimes;
-
 void BM_RtfExport(benchmark::State& state)
 {
     auto sheet = MakeSheet();
@@ -84,16 +82,11 @@ void BM_EncodePicturesOnly(benchmark::State& state)
 }
 BENCHMARK(BM_EncodePicturesOnly)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            GTimes[run.benchmark_name()] = run.GetAdjustedRealTime()
-                * (run.time_unit == benchmark::kMillisecond ? 1.0 : 1e-6);
-    }
+constexpr TBenchComparison Comparisons[] = {
+    { "RTF export of 100 items with pictures", "BM_RtfExport", "BM_EncodePicturesOnly",
+        "under 500 ms", "encoding the pictures alone" },
+    { "Word export of 100 items with pictures", "BM_DocxExport", "BM_EncodePicturesOnly",
+        "under 500 ms", "encoding the pictures alone" },
 };
 
 } // namespace
@@ -103,8 +96,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     {
         // The size of what the exports write, for the report.
         auto sheet = MakeSheet();
@@ -115,15 +108,8 @@ int main(int argc, char** argv)
             QFileInfo(dir.filePath(QStringLiteral("sheet.rtf"))).size(),
             QFileInfo(dir.filePath(QStringLiteral("sheet.docx"))).size());
     }
-    const double base = GTimes["BM_EncodePicturesOnly"];
-    if (base > 0) {
-        for (const char* name : { "BM_RtfExport", "BM_DocxExport" })
-            if (GTimes.count(name))
-                std::printf("\n%s of %d items with pictures: %.1f ms (target under 500 ms), "
-                            "%.2fx encoding the pictures alone (%.1f ms)",
-                    name, ItemCount, GTimes[name], GTimes[name] / base, base);
-        std::printf("\n");
-    }
+    std::printf("\n");
+    PrintComparisons(times, Comparisons);
     benchmark::Shutdown();
     return 0;
 }

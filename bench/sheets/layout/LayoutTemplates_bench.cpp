@@ -7,13 +7,13 @@
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplate_FillDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
+#include "bench/support/BenchTimes.h"
 
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -148,23 +148,13 @@ void BM_EnginePage25x25(benchmark::State& state)
 }
 BENCHMARK(BM_EnginePage25x25)->Unit(benchmark::kMicrosecond);
 
-std::map<std::string, double> GNs;
-
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            double ns = run.GetAdjustedRealTime();
-            if (run.time_unit == benchmark::kMicrosecond)
-                ns *= 1e3;
-            else if (run.time_unit == benchmark::kMillisecond)
-                ns *= 1e6;
-            GNs[run.benchmark_name()] = ns;
-        }
-    }
+constexpr TBenchComparison Comparisons[] = {
+    { "every built-in formula from text", "BM_BuiltInFormulasFromText",
+        "BM_BuiltInFormulasPreParsed", "under 20 ms", "pre-parsed" },
+    { "every built-in formula, first parse", "BM_BuiltInFormulasFirstParse",
+        "BM_BuiltInFormulasPreParsed", "under 20 ms", "pre-parsed" },
+    { "dynamic 25 x 25 page", "BM_DynamicPage25x25", "BM_EnginePage25x25", "under 20 ms",
+        "the layout engine alone" },
 };
 
 } // namespace
@@ -173,21 +163,10 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double text = GNs["BM_BuiltInFormulasFromText"];
-    const double parsed = GNs["BM_BuiltInFormulasPreParsed"];
-    const double first = GNs["BM_BuiltInFormulasFirstParse"];
-    const double page = GNs["BM_DynamicPage25x25"];
-    const double engine = GNs["BM_EnginePage25x25"];
-    if (text > 0 && parsed > 0)
-        std::printf("\nevery built-in formula: %.3f ms from text (target under 20 ms), %.1fx "
-                    "pre-parsed; first parse %.3f ms, %.1fx pre-parsed\n",
-            text / 1e6, text / parsed, first / 1e6, first / parsed);
-    if (page > 0 && engine > 0)
-        std::printf("dynamic 25 x 25 page: %.3f ms (target under 20 ms), %.1fx the layout "
-                    "engine alone\n",
-            page / 1e6, page / engine);
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    std::printf("\n");
+    PrintComparisons(times, Comparisons);
     benchmark::Shutdown();
     return 0;
 }

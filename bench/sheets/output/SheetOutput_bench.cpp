@@ -1,7 +1,9 @@
 // Sheets on paper:
 // - a 20-page sheet (15 items a page) into the page document and into a PDF file, beside the
 //   time to decode the same item pictures alone;
-// - one A4 page of 48 items turned into a 300 dpi picture, beside decoding its pictures;
+// - one A4 page of 48 items turned into a 300 dpi picture, beside decoding its pictures; and the
+//   four pages of one print of such a sheet turned one after the other into one picture, beside
+//   decoding their pictures;
 // - a sheet of 1,000 items (250 distinct pictures) into the page document and into a PDF file,
 //   with the peak memory of each, beside drawing the same items with the same renderer straight
 //   into one picture per page. Each peak is measured in a process of its own (this program
@@ -15,10 +17,10 @@
 #include "platform/print/PageOutput.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/symbols/USemios.h"
+#include "bench/support/BenchTimes.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -162,6 +164,21 @@ void PageAt300Dpi(TSemioSheet& sheet)
     benchmark::DoNotOptimize(page.width());
 }
 
+constexpr int PrintPages = 4;
+
+// Every page of one print into the same picture, as a print of pictures draws them.
+void PagesAt300Dpi(TSemioSheet& sheet)
+{
+    TPageDocument document;
+    sheet.Print(document, false);
+    QImage picture;
+    for (int page = 0; page < document.PageCount(); ++page) {
+        if (!document.PageImage(page, 300, picture))
+            return;
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+
 // The same items through the same renderer drawn straight into an A4 picture at 96 dpi, one
 // page at a time, in the cells of the sheet's grid: what printing costs without keeping pages.
 void StraightToPagePictures(TSemioSheet& sheet)
@@ -220,6 +237,17 @@ void BM_A4PageOf48ItemsAt300Dpi(benchmark::State& state)
     for (auto _ : state)
         PageAt300Dpi(*sheet);
 }
+void BM_DecodePicturesOfFourPages(benchmark::State& state)
+{
+    for (auto _ : state)
+        DecodeAlone(48 * PrintPages);
+}
+void BM_FourA4PagesAt300Dpi(benchmark::State& state)
+{
+    const auto sheet = MakeSheet(6, 8, 48 * PrintPages);
+    for (auto _ : state)
+        PagesAt300Dpi(*sheet);
+}
 void BM_1000ItemsStraightToPagePictures(benchmark::State& state)
 {
     const auto sheet = MakeManySheet();
@@ -243,19 +271,11 @@ BENCHMARK(BM_SheetOf20PagesToDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetOf20PagesToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePictures48)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_A4PageOf48ItemsAt300Dpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePicturesOfFourPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FourA4PagesAt300Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_1000ItemsStraightToPagePictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_1000ItemsToDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_1000ItemsToPdf)->Unit(benchmark::kMillisecond);
-
-template <class F> double Measure(F run)
-{
-    run();
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < 3; ++i)
-        run();
-    return double(t.nsecsElapsed()) / 3e6;
-}
 
 // The process's peak resident memory in megabytes (0 where the system does not tell).
 double PeakMegabytes()
@@ -297,6 +317,22 @@ double PeakOf(const char* name)
     return ok ? megabytes : -1;
 }
 
+constexpr TBenchComparison Comparisons[] = {
+    { "20 pages x 15 items into the page document", "BM_SheetOf20PagesToDocument",
+        "BM_DecodePictures300", "under 1000 ms", "decoding the 300 pictures alone" },
+    { "the same sheet as PDF file", "BM_SheetOf20PagesToPdf", "BM_DecodePictures300",
+        "under 1000 ms", "decoding the 300 pictures alone" },
+    { "A4 page of 48 items at 300 dpi into a picture", "BM_A4PageOf48ItemsAt300Dpi",
+        "BM_DecodePictures48", "under 100 ms and 1.5 x", "decoding the 48 pictures alone" },
+    { "a print of four such pages into one picture, page after page", "BM_FourA4PagesAt300Dpi",
+        "BM_DecodePicturesOfFourPages", "1.5 x", "decoding their 192 pictures alone" },
+    { "1,000 items into the page document", "BM_1000ItemsToDocument",
+        "BM_1000ItemsStraightToPagePictures", "under 5000 ms",
+        "drawing them straight into one picture per page" },
+    { "1,000 items as PDF file", "BM_1000ItemsToPdf", "BM_1000ItemsStraightToPagePictures",
+        "under 5000 ms", "drawing them straight into one picture per page" },
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -312,37 +348,20 @@ int main(int argc, char** argv)
     }
     (void)Fixture();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    const auto sheet = MakeSheet(3, 5, 300);
-    const auto page = MakeSheet(6, 8, 48);
-    const auto many = MakeManySheet();
-    const double decode300 = Measure([] { DecodeAlone(300); });
-    const double document = Measure([&] { SheetToDocument(*sheet); });
-    const double pdf = Measure([&] { SheetToPdf(*sheet); });
-    const double decode48 = Measure([] { DecodeAlone(48); });
-    const double picture = Measure([&] { PageAt300Dpi(*page); });
-    const double straight = Measure([&] { StraightToPagePictures(*many); });
-    const double manyDocument = Measure([&] { SheetToDocument(*many); });
-    const double manyPdf = Measure([&] { SheetToPdf(*many); });
-    std::printf("20 pages x 15 items into the page document: %.1f ms (target < 1000 ms), decoding "
-                "the 300 pictures alone %.1f ms, ratio %.2f\n",
-        document, decode300, document / decode300);
-    std::printf("the same sheet as PDF file: %.1f ms (target < 1000 ms), ratio to decoding %.2f\n",
-        pdf, pdf / decode300);
-    std::printf("A4 page of 48 items at 300 dpi into a picture: %.1f ms (target < 100 ms, 1.5x "
-                "decoding), decoding the 48 pictures alone %.1f ms, ratio %.2f\n",
-        picture, decode48, picture / decode48);
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    std::printf("\n");
+    PrintComparisons(times, Comparisons);
+    const double perPage = times.Milliseconds("BM_FourA4PagesAt300Dpi") / PrintPages;
+    if (perPage > 0)
+        std::printf("per page of that print: %.1f ms, decoding its 48 pictures %.1f ms\n", perPage,
+            times.Milliseconds("BM_DecodePicturesOfFourPages") / PrintPages);
     const double straightPeak = PeakOf("straight");
     const double documentPeak = PeakOf("document");
     const double pdfPeak = PeakOf("pdf");
-    std::printf("1,000 items straight into one picture per page: %.1f ms, peak %.0f MB\n", straight,
-        straightPeak);
-    std::printf("1,000 items into the page document: %.1f ms (target < 5000 ms), ratio %.2f, peak "
-                "%.0f MB (target < 300 MB)\n",
-        manyDocument, manyDocument / straight, documentPeak);
-    std::printf("1,000 items as PDF file: %.1f ms (target < 5000 ms), ratio %.2f, peak %.0f MB "
-                "(target < 300 MB)\n",
-        manyPdf, manyPdf / straight, pdfPeak);
+    std::printf("peak memory of 1,000 items: straight into one picture per page %.0f MB, into the "
+                "page document %.0f MB, as PDF file %.0f MB (target < 300 MB)\n",
+        straightPeak, documentPeak, pdfPeak);
     benchmark::Shutdown();
     FixtureHolder().reset();
     SetGlobalSemios(nullptr);

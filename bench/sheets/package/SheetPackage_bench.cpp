@@ -5,6 +5,7 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "tests/sheets/SheetTestSupport.h"
+#include "bench/support/BenchTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -104,8 +104,6 @@ TFixture& Fixture()
     return fixture;
 }
 
-std::map<std::string, double> GTimes;
-
 // The photo files alone in a zip, stored as the package stores them.
 void ZipPhotos(const TFixture& f, const QString& file)
 {
@@ -161,16 +159,11 @@ void BM_UnzipPhotosOnly(benchmark::State& state)
 }
 BENCHMARK(BM_UnzipPhotosOnly)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            GTimes[run.benchmark_name()] = run.GetAdjustedRealTime()
-                * (run.time_unit == benchmark::kMillisecond ? 1.0 : 1e-6);
-    }
+constexpr TBenchComparison Comparisons[] = {
+    { "exporting 200 sheets with 100 photos", "BM_ExportPackage", "BM_ZipPhotosOnly",
+        "under 3000 ms", "zipping the photos alone" },
+    { "importing 200 sheets with 100 photos", "BM_ImportPackage", "BM_UnzipPhotosOnly",
+        "under 3000 ms", "unzipping the photos alone" },
 };
 
 } // namespace
@@ -180,18 +173,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [](const char* name, const char* base) {
-        if (GTimes.count(name) && GTimes[base] > 0)
-            std::printf("\n%s of %d sheets with %d photos: %.1f ms (target under 3000 ms), "
-                        "%.2fx %s (%.1f ms)",
-                name, SheetCount, PhotoCount, GTimes[name], GTimes[name] / GTimes[base], base,
-                GTimes[base]);
-    };
-    ratio("BM_ExportPackage", "BM_ZipPhotosOnly");
-    ratio("BM_ImportPackage", "BM_UnzipPhotosOnly");
+    TBenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     std::printf("\n");
+    PrintComparisons(times, Comparisons);
     benchmark::Shutdown();
     return 0;
 }

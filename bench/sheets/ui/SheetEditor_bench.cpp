@@ -7,6 +7,7 @@
 
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
+#include "bench/support/BenchTimes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -54,13 +55,17 @@ TLibrary& Library()
     return library;
 }
 
-struct TRecord
+// Milliseconds of each measurement and of its baseline, one figure per repetition.
+TBenchFigures GMs;
+TBenchFigures GBaselineMs;
+std::map<std::string, double> GTargetMs;
+
+void Record(const std::string& name, double ms, double targetMs, double baselineMs)
 {
-    double Ms = 0;
-    double TargetMs = 0;
-    double BaselineMs = 0;
-};
-std::map<std::string, TRecord> GRecords;
+    GMs.Add(name, ms);
+    GBaselineMs.Add(name, baselineMs);
+    GTargetMs[name] = targetMs;
+}
 
 // Decoding the pictures of count items, the work the visible thumbnails cannot avoid.
 double DecodeMs(int count)
@@ -117,7 +122,7 @@ void BM_OpenThousandItemsToFirstPaint(benchmark::State& state)
         delete form;
         state.ResumeTiming();
     }
-    GRecords["1,000-item sheet to first paint"] = { total / runs, 1000, baseline / runs };
+    Record("1,000-item sheet to first paint", total / runs, 1000, baseline / runs);
 }
 BENCHMARK(BM_OpenThousandItemsToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -142,7 +147,7 @@ void BM_PaintFortyThumbnails(benchmark::State& state)
         ++runs;
     }
     state.counters["visible"] = VisibleItems(*form);
-    GRecords["viewport of 40 thumbnails painted"] = { total / runs, 50, DecodeMs(40) };
+    Record("viewport of 40 thumbnails painted", total / runs, 50, DecodeMs(40));
     sheet.SetChanged(false);
     delete form;
 }
@@ -162,10 +167,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\n");
-    for (const auto& [name, record] : GRecords)
+    for (const std::string& name : GMs.Names()) {
+        const double ms = GMs.Median(name);
+        const double target = GTargetMs[name];
+        const double baseline = GBaselineMs.Median(name);
         std::printf("%-40s %8.2f ms  target %5.0f ms  x%.2f of target  baseline (decoding the "
                     "visible pictures) %.2f ms  x%.2f of baseline\n",
-            name.c_str(), record.Ms, record.TargetMs, record.Ms / record.TargetMs,
-            record.BaselineMs, record.Ms / std::max(0.001, record.BaselineMs));
+            name.c_str(), ms, target, ms / target, baseline, ms / std::max(0.001, baseline));
+    }
     return 0;
 }

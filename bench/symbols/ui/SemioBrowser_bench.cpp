@@ -8,6 +8,7 @@
 // catalogue's search texts. The summary prints each time against its target and the baseline.
 
 #include "source/symbols/ui/UfrmSemioList.h"
+#include "bench/support/BenchTimes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,17 +110,15 @@ double BaselineMs()
     return ms;
 }
 
-struct TRecord
-{
-    double Ms = 0;
-    double TargetMs = 0;
-};
-std::map<std::string, TRecord> GRecords;
+// Milliseconds per run of each measurement, one figure per repetition, and its target.
+TBenchFigures GFigures;
+std::map<std::string, double> GTargetMs;
 
 void Record(benchmark::State& state, const std::string& name, double totalMs, double targetMs)
 {
     const double ms = totalMs / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    GRecords[name] = { ms, targetMs };
+    GFigures.Add(name, ms);
+    GTargetMs[name] = targetMs;
     state.counters["ms"] = ms;
     state.counters["x_target"] = ms / targetMs;
     state.counters["x_substring_scan"] = ms / BaselineMs();
@@ -283,10 +282,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\n%d semios; baseline substring scan %.2f ms\n", CatalogueSize, BaselineMs());
-    for (const auto& [name, record] : GRecords)
+    for (const std::string& name : GFigures.Names()) {
+        const double ms = GFigures.Median(name);
+        const double target = GTargetMs[name];
         std::printf("%-60s %8.2f ms  target %4.0f ms  x%.2f of target  x%.1f of baseline\n",
-            name.c_str(), record.Ms, record.TargetMs, record.Ms / record.TargetMs,
-            record.Ms / BaselineMs());
+            name.c_str(), ms, target, ms / target, ms / BaselineMs());
+    }
     GWindow.reset();
     return 0;
 }

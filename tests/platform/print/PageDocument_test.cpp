@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -186,6 +187,105 @@ TEST(PageDocument, APageDocumentCostsItsDistinctPicturesPackedNotItsItems)
         painter.end();
         EXPECT_EQ(DifferentPixels(replayed, direct), 0) << "page " << page;
     }
+}
+
+// How a picture is drawn on a page, and whether it hides what lies beneath.
+struct TPictureCase
+{
+    const char* Name;
+    bool Opaque;
+    std::function<void(QPainter&)> Setup;
+    QRectF Target;
+    QRectF Source;
+};
+
+QImage Picture(bool opaque)
+{
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(opaque ? qRgb(20, 90, 200) : qRgba(20, 90, 200, 120));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(5, 5, 10, 10), QColor(250, 200, 0));
+    return picture;
+}
+
+// A page drawn into a picture that held another page before shows what the page drawn on a
+// fresh white picture shows, pixel for pixel, whatever covers the old pixels.
+TEST(PageDocument, APictureUsedAgainShowsOnlyTheNewPage)
+{
+    const auto none = [](QPainter&) {};
+    const std::vector<TPictureCase> cases {
+        { "opaque, between pixels", true, none, QRectF(101.3, 207.7, 903.1, 611.4), {} },
+        { "opaque, on pixels", true, none, QRectF(100, 200, 900, 600), {} },
+        { "translucent pixels", false, none, QRectF(101.3, 207.7, 903.1, 611.4), {} },
+        { "opaque, half transparent", true, [](QPainter& p) { p.setOpacity(0.5); },
+            QRectF(101.3, 207.7, 903.1, 611.4), {} },
+        { "opaque, clipped", true, [](QPainter& p) { p.setClipRect(QRectF(300, 300, 200, 200)); },
+            QRectF(101.3, 207.7, 903.1, 611.4), {} },
+        { "opaque, rotated", true, [](QPainter& p) { p.rotate(10); },
+            QRectF(301.3, 207.7, 903.1, 611.4), {} },
+        { "opaque, multiplied", true,
+            [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Multiply); },
+            QRectF(101.3, 207.7, 903.1, 611.4), {} },
+        { "opaque, moved and scaled", true,
+            [](QPainter& p) {
+                p.translate(50.5, 20.25);
+                p.scale(0.8, 1.3);
+            },
+            QRectF(101.3, 207.7, 903.1, 611.4), {} },
+        { "opaque, source beyond the picture", true, none, QRectF(101.3, 207.7, 903.1, 611.4),
+            QRectF(-10, -10, 60, 50) },
+    };
+    for (const TPictureCase& c : cases) {
+        TPageDocument document;
+        QPainter& page = document.BeginPage();
+        page.fillRect(QRectF(150, 250, 300, 300), QColor(0, 160, 0));
+        page.save();
+        c.Setup(page);
+        const QImage picture = Picture(c.Opaque);
+        if (c.Source.isNull())
+            page.drawImage(c.Target, picture);
+        else
+            page.drawImage(c.Target, picture, c.Source);
+        page.restore();
+        page.setPen(QPen(Qt::black, 3));
+        page.drawLine(QPointF(120, 220), QPointF(990, 800));
+        document.EndPage();
+
+        QImage fresh(QSize(496, 702), QImage::Format_RGB32);
+        fresh.fill(Qt::white);
+        {
+            QPainter painter(&fresh);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                | QPainter::SmoothPixmapTransform);
+            document.Page(0).Replay(painter, QRectF(0, 0, 496, 702));
+        }
+        QImage used(QSize(496, 702), QImage::Format_RGB32);
+        used.fill(qRgb(255, 0, 255));
+        ASSERT_TRUE(document.PageImage(0, 60, used)) << c.Name;
+        ASSERT_EQ(used.size(), fresh.size()) << c.Name;
+        int different = 0;
+        for (int y = 0; y < fresh.height(); ++y)
+            for (int x = 0; x < fresh.width(); ++x)
+                different += used.pixel(x, y) != fresh.pixel(x, y);
+        EXPECT_EQ(different, 0) << c.Name;
+        EXPECT_EQ(document.PageImage(0, 60), used) << c.Name;
+    }
+}
+
+TEST(PageDocument, APictureOfAnotherSizeIsMadeAnew)
+{
+    TPageDocument document;
+    sample::AddPages(document, 2);
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const QImage kept = picture;
+    ASSERT_TRUE(document.PageImage(1, 40, picture));
+    EXPECT_EQ(picture.size(), QSize(331, 468));
+    EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+    EXPECT_EQ(picture, document.PageImage(1, 40));
+    EXPECT_EQ(kept.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_FALSE(document.PageImage(2, 40, picture));
+    EXPECT_EQ(picture.size(), QSize(331, 468));
 }
 
 } // namespace
