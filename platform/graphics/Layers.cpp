@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 TCustomLayer::TCustomLayer(TLayerCollection& collection)
     : FLayerCollection(&collection)
@@ -234,10 +235,14 @@ TCustomLayer* TLayerCollection::FindLayerAtPos(const QPointF& viewportPoint) con
     return nullptr;
 }
 
-void TLayerCollection::PrepareToPaint()
+void TLayerCollection::PrepareToPaint(std::optional<QRectF> shownArea)
 {
     ++FPainting;
-    const auto done = qScopeGuard([this] { --FPainting; });
+    const std::optional<QRectF> outer = std::exchange(FShownArea, shownArea);
+    const auto done = qScopeGuard([this, outer] {
+        --FPainting;
+        FShownArea = outer;
+    });
     // A layer may change its own geometry here; the list itself does not change.
     for (std::size_t i = 0; i < FItems.size(); ++i)
         if (FItems[i]->Visible())
@@ -258,7 +263,7 @@ void TLayerCollection::PaintTo(TBitmap32& target)
 {
     if (target.Empty())
         return;
-    PrepareToPaint();
+    PrepareToPaint(QRectF(0, 0, target.Width(), target.Height()));
     {
         QPainter painter(&target.MutableImage());
         Paint(painter);

@@ -189,8 +189,12 @@ public:
     [[nodiscard]] TCustomLayer* FindLayerAtPos(const QPointF& viewportPoint) const;
 
     // Every visible layer brings its cache up to date (PrepareToPaint), back to front. Call it
-    // before Paint; PaintTo does.
-    void PrepareToPaint();
+    // before Paint; PaintTo does. Given the part of the viewport that shows (viewport pixels),
+    // layers whose cache is a picture of their own may leave the pictures of what lies outside
+    // it to the paint that shows them.
+    void PrepareToPaint(std::optional<QRectF> shownArea = std::nullopt);
+    // The part of the viewport that shows, while PrepareToPaint runs with one; none otherwise.
+    [[nodiscard]] const std::optional<QRectF>& ShownArea() const noexcept { return FShownArea; }
     // Paints every visible layer, back to front, in viewport coordinates.
     void Paint(QPainter& painter);
     // Prepares and paints into a bitmap whose pixel (0, 0) is viewport point (0, 0).
@@ -230,6 +234,7 @@ private:
     double FScale = 1;
     QPoint FShift;
     std::optional<QSize> FViewSize;
+    std::optional<QRectF> FShownArea;
     bool FClearing = false;
     TCustomLayer* FMouseListener = nullptr;
 };

@@ -703,15 +703,25 @@ void TDrawObjLayerBase::PaintPicture(double viewScale)
     FRefreshNeeded = false;
 }
 
-void TDrawObjLayerBase::PaintUncached(QPainter& painter) const
+namespace {
+
+// The part of the viewport a painter shows (its device and its clip).
+QRectF PaintedArea(const QPainter& painter, const QRectF& within)
 {
-    QRectF visible = GetAdjustedLocation();
+    QRectF visible = within;
     if (const QPaintDevice* device = painter.device())
         visible &= painter.worldTransform().inverted().mapRect(
             QRectF(0, 0, device->width(), device->height()));
     if (painter.hasClipping())
         visible &= painter.clipBoundingRect();
-    const QRect area = visible.toAlignedRect();
+    return visible;
+}
+
+} // namespace
+
+void TDrawObjLayerBase::PaintUncached(QPainter& painter) const
+{
+    const QRect area = PaintedArea(painter, GetAdjustedLocation()).toAlignedRect();
     if (area.isEmpty())
         return;
     // In strips, so that what is drawn at once stays as small as a cached bitmap.
@@ -792,12 +802,18 @@ void TDrawObjLayerBase::DrawTo(TBitmap32&, const QPointF&, double) const
 
 void TDrawObjLayerBase::PrepareToPaint()
 {
+    // An object outside what shows is painted when it comes into view.
+    const std::optional<QRectF>& shown = LayerCollection().ShownArea();
+    if (shown && !shown->intersects(GetAdjustedLocation()))
+        return;
     if (FUpdateCount == 0 && PictureOutdated(LayerCollection().Scale()))
         PaintPicture(LayerCollection().Scale());
 }
 
 void TDrawObjLayerBase::Paint(QPainter& painter)
 {
+    if (PaintedArea(painter, GetAdjustedLocation()).isEmpty())
+        return;
     TDrawObjLayerBase::PrepareToPaint();
     if (!FPictureCached) {
         PaintUncached(painter);

@@ -1,6 +1,7 @@
 #include "source/creator/ui/ULayerView.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -54,12 +55,16 @@ void TLayerView::LayersChanged()
 
 void TLayerView::PrepareToPaint()
 {
-    FLayers.PrepareToPaint();
+    // Only what shows of a shown view; the rest is painted when it is scrolled into view.
+    FLayers.PrepareToPaint(
+        isVisible() ? std::optional<QRectF>(visibleRegion().boundingRect()) : std::nullopt);
 }
 
-void TLayerView::paintEvent(QPaintEvent*)
+void TLayerView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // The layers see what is exposed, so that those outside it are left alone.
+    painter.setClipRegion(event->region());
     painter.fillRect(rect(), FBackground);
     FLayers.Paint(painter);
 }

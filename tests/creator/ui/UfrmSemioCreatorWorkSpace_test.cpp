@@ -11,17 +11,20 @@
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/UUtils.h"
 #include "source/creator/USemioCreatorDefaultValues.h"
+#include "source/creator/USemioPageHelper.h"
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <typeinfo>
 
@@ -610,4 +613,74 @@ TEST_F(SemioCreatorWindowTest, ShapeButtonsShowTheDefaultLookOfNewShapes)
     EXPECT_TRUE(NearColor(TColor32 { buttonCentre() }, TColor32 { 0xFF00A000u }, 8))
         << std::hex << buttonCentre();
     window.close();
+}
+
+// A page opens by painting the objects that show; an object further down keeps no picture
+// until it comes into view, and is then painted and seen where the view shows it.
+TEST_F(SemioCreatorWindowTest, ObjectsArePaintedWhenTheyComeIntoView)
+{
+    const struct
+    {
+        const char* how;
+        std::function<void(TfrmSemioCreatorWorkSpace&, QScrollArea&)> bringIntoView;
+    } cases[] = {
+        { "scrolled to the bottom",
+            [](TfrmSemioCreatorWorkSpace&, QScrollArea& scroll) {
+                scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
+            } },
+        { "the whole page zoomed into the window",
+            [](TfrmSemioCreatorWorkSpace& window, QScrollArea&) {
+                window.SetZoomChoice(TfrmSemioCreatorWorkSpace::ZoomFullPage);
+            } },
+    };
+    // A page of two frames as the store gives it: a red one at the top, a blue one near the
+    // bottom of the A5 paper (1050 pixels high).
+    const auto twoFrames = [] {
+        auto page = NewPage();
+        TSemioPageHelperImage helper;
+        const std::pair<QRectF, TColor32> frames[] = { { QRectF(20, 20, 120, 80), clRed32 },
+            { QRectF(20, 900, 120, 80), TColor32 { 0xFF0000FFu } } };
+        for (const auto& [rect, colour] : frames) {
+            auto& frame = helper.Layers().Add<TDrawObjRectangle>();
+            frame.Position(rect, 0);
+            frame.SetFillColors({ colour });
+        }
+        helper.SaveSemioPageFromImage(*page);
+        page->SetChanged(false);
+        return page;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        FPage = twoFrames();
+        TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+        window.SetZoomChoice(100);
+        window.resize(640, 480);
+        window.show();
+        // The view's own pass before painting; the side panel's preview, which renders the
+        // whole page at its own size, waits for the event loop.
+        window.View().PrepareToPaint();
+        auto* scroll = window.findChild<QScrollArea*>(u"pnlMain"_s);
+        ASSERT_NE(scroll, nullptr);
+        const std::vector<TDrawObjLayerBase*> objects = window.DrawObjects();
+        ASSERT_GE(objects.size(), 2u); // the two frames last
+        TDrawObjLayerBase& top = *objects[objects.size() - 2];
+        TDrawObjLayerBase& low = *objects.back();
+        const auto shownColour = [&](const TDrawObjLayerBase& object) {
+            const QImage shot = scroll->viewport()->grab().toImage();
+            const QPoint centre = window.View().mapTo(scroll->viewport(),
+                window.Layers().LayerToViewport(object.Location().center()).toPoint());
+            return shot.rect().contains(centre) ? shot.pixelColor(centre) : QColor();
+        };
+
+        EXPECT_EQ(shownColour(top).name(), u"#ff0000"_s);
+        EXPECT_GT(top.PictureBytes(), 0);
+        EXPECT_FALSE(shownColour(low).isValid()); // out of the window
+        EXPECT_EQ(low.PictureBytes(), 0);
+
+        c.bringIntoView(window, *scroll);
+        EXPECT_EQ(shownColour(low).name(), u"#0000ff"_s);
+        EXPECT_GT(low.PictureBytes(), 0);
+        window.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
