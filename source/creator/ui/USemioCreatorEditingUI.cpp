@@ -348,7 +348,10 @@ int TSemioCreatorSidePanel::PreviewRenderings() const
 
 void TSemioCreatorSidePanel::RenderPreview()
 {
-    TBitmap32 rendering = FWindow.RenderWorkspace();
+    // Drawn at the preview's own size: objects out of the view get no picture of their own.
+    const int side = std::max({ FWindow.SemioPageHelper().WorkspaceSizeX(),
+        FWindow.SemioPageHelper().WorkspaceSizeY(), 1 });
+    TBitmap32 rendering = FWindow.RenderWorkspace(std::min(1.0, double(PreviewSide) / side));
     QImage preview(PreviewSide, PreviewSide, QImage::Format_ARGB32);
     preview.fill(QColor(0xC0, 0xC0, 0xC0, 0));
     if (!rendering.Empty()) {

@@ -1416,7 +1416,7 @@ void TfrmSemioCreatorWorkSpace::SaveButton()
     Save();
 }
 
-TBitmap32 TfrmSemioCreatorWorkSpace::RenderWorkspace()
+TBitmap32 TfrmSemioCreatorWorkSpace::RenderWorkspace(std::optional<double> scale)
 {
     BeginUpdate();
     // Selection frames and empty slots never appear in pictures.
@@ -1436,7 +1436,7 @@ TBitmap32 TfrmSemioCreatorWorkSpace::RenderWorkspace()
             layer->SetVisible(true);
         EndUpdate();
     });
-    return FHelper->GetAsBitmap32();
+    return scale ? FHelper->RenderAtScale(*scale) : FHelper->GetAsBitmap32();
 }
 
 QByteArray TfrmSemioCreatorWorkSpace::GetWorkspacePNG()

@@ -237,8 +237,10 @@ public:
     void Save();
     // The "Save" button: a page through the controller, a custom semio by itself.
     void SaveButton();
-    // The workspace without grid, frames and empty slots: full size, and fitted to 283 x 283.
-    [[nodiscard]] TBitmap32 RenderWorkspace();
+    // The workspace without grid, frames and empty slots: at its own size through the objects'
+    // pictures, or (scale given) each object drawn at that scale, which paints no picture of
+    // an object that is not shown.
+    [[nodiscard]] TBitmap32 RenderWorkspace(std::optional<double> scale = std::nullopt);
     [[nodiscard]] QByteArray GetWorkspacePNG();
     [[nodiscard]] QByteArray GetPreviewPNG();
 

@@ -12,10 +12,12 @@
 #include "source/foundation/UUtils.h"
 #include "source/creator/USemioCreatorDefaultValues.h"
 #include "source/creator/USemioPageHelper.h"
+#include "source/creator/ui/USemioCreatorEditingUI.h"
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -675,6 +677,19 @@ TEST_F(SemioCreatorWindowTest, ObjectsArePaintedWhenTheyComeIntoView)
         EXPECT_EQ(shownColour(top).name(), u"#ff0000"_s);
         EXPECT_GT(top.PictureBytes(), 0);
         EXPECT_FALSE(shownColour(low).isValid()); // out of the window
+        EXPECT_EQ(low.PictureBytes(), 0);
+        // The side panel's preview draws the whole page at its own small size; the frame out
+        // of view is in it, yet still keeps no picture of its own.
+        TSemioCreatorSidePanel& panel = InstallCreatorEditing(window).SidePanel();
+        const int before = panel.PreviewRenderings();
+        panel.PreviewDue();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.PreviewRenderings() > before; }, 5000));
+        const QImage preview = panel.imgPreview->pixmap().toImage();
+        int blue = 0;
+        for (int y = 0; y < preview.height(); ++y)
+            for (int x = 0; x < preview.width(); ++x)
+                blue += preview.pixelColor(x, y).name() == u"#0000ff"_s ? 1 : 0;
+        EXPECT_GT(blue, 0);
         EXPECT_EQ(low.PictureBytes(), 0);
 
         c.bringIntoView(window, *scroll);
