@@ -1044,18 +1044,18 @@ TSemiosObserver::~TSemiosObserver()
 
 void TSemiosObserver::AttachToCustomSemioChanges()
 {
-    if (FAttached)
+    if (FSubject)
         return;
-    CustomSemioChangeSubject()->Attach(*this);
-    FAttached = true;
+    FSubject = CustomSemioChangeSubject();
+    FSubject->Attach(*this);
 }
 
 void TSemiosObserver::DetachFromCustomSemioChanges()
 {
-    if (!FAttached)
+    if (!FSubject)
         return;
-    CustomSemioChangeSubject()->Detach(*this);
-    FAttached = false;
+    FSubject->Detach(*this);
+    FSubject.reset();
 }
 
 std::int32_t TSemiosObserver::NumberOf(const TGuoidString& id) const

@@ -37,6 +37,7 @@
 
 class TCustomSemio;
 class TCustomSemios;
+class ISubjectCustomSemioChange;
 class TKeyWords;
 class TSemioSearchOrder;
 
@@ -354,5 +355,7 @@ private:
 
     std::function<TCustomSemios&()> FCustomSemios;
     std::map<TGuoidString, std::int32_t> FCustomSemioList;
-    bool FAttached = false;
+    // The subject attached to, held so that it outlives this observer whatever the order in
+    // which statics go at the program's end; empty while detached.
+    std::shared_ptr<ISubjectCustomSemioChange> FSubject;
 };

@@ -22,6 +22,9 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -307,6 +310,22 @@ TEST_F(SemioSetsTest, LoadingAllCustomSemiosNumbersEachOnceAndDetachesOnDestruct
     SetGlobalSemios(nullptr);
     Announce(ctAdded, three.ID());
     EXPECT_EQ(observer.NumberOf(three.ID()), -1);
+}
+
+// At the program's end the function statics go in reverse order of their making: an observer
+// kept in a static made before the change subject outlives the subject, and its detach must not
+// touch the freed subject. Run in a fresh process so that the subject is made after the observer.
+TEST(SemiosObserverDeathTest, ObserverOutlivingTheChangeSubjectEndsTheProgramCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<TSemiosObserver> observer;
+            observer = std::make_unique<TSemiosObserver>();
+            observer->AttachToCustomSemioChanges();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // ---- start-up ------------------------------------------------------------------------------
