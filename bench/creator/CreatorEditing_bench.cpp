@@ -20,6 +20,7 @@
 #include "source/creator/UDrawObjStore.h"
 
 #include "bench/support/BenchTimes.h"
+#include "tests/creator/DrawingPageEditor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,37 +61,6 @@ void AddPictures(TLayerCollection& layers, int side = 1024)
     }
 }
 
-// The creator window as the page sees it while undo steps are taken: its drawing into the page.
-class TBenchEditor final : public ISemioPageEditor
-{
-public:
-    explicit TBenchEditor(const TLayerCollection& layers)
-        : FLayers(layers)
-    { }
-    void CloseForm() override { }
-    void DetachSheet() override { }
-    void SaveToPage(TSemioPage& page, bool) override
-    {
-        QByteArray stream;
-        SaveDrawObjectsToStream(FLayers, stream);
-        page.SetPageMem(stream);
-    }
-    void LoadFromPage(TSemioPage&) override { }
-    [[nodiscard]] QString GetCustomCopyright() const override { return {}; }
-    void SetCustomCopyright(const QString&) override { }
-    void SetCaption() override { }
-    void ReInitializeSemios() override { }
-    void AddSemio(int, const QString&, const QString&, const QString&, const TGuoidString&) override
-    { }
-    void SetPaperType(TPaperType) override { }
-    void SetPrinterOrientation(TPrinterOrientation) override { }
-    void ShowAndStart() override { }
-    void Activate() override { }
-
-private:
-    const TLayerCollection& FLayers;
-};
-
 // One undo step of a page open in the window, as the window takes it.
 void SnapshotSteps(benchmark::State& state, bool pictures, bool compact)
 {
@@ -99,7 +69,7 @@ void SnapshotSteps(benchmark::State& state, bool pictures, bool compact)
     if (pictures)
         AddPictures(layers);
     TSemioPage page;
-    TBenchEditor editor(layers);
+    TDrawingPageEditor editor(layers);
     page.SetForm(&editor);
     TPictureBlockCache cache;
     // The first step of an editing session compresses each picture once.
@@ -155,7 +125,7 @@ void EditSteps(benchmark::State& state, bool pictures)
     if (pictures)
         AddPictures(layers, 2048);
     TSemioPage page;
-    TBenchEditor editor(layers);
+    TDrawingPageEditor editor(layers);
     page.SetForm(&editor);
     TPictureBlockCache cache;
     TSnapshotList steps;

@@ -5,54 +5,21 @@
 #include "source/creator/UPictureBlockCache.h"
 #include "source/creator/USemioPage.h"
 #include "tests/creator/CreatorTestSupport.h"
+#include "tests/creator/DrawingPageEditor.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-namespace {
-
-// A page's editor that keeps the drawing in a collection of its own, as the creator does.
-class TDrawingEditor final : public ISemioPageEditor
-{
-public:
-    TLayerCollection Layers;
-
-    void SaveToPage(TSemioPage& page, bool) override
-    {
-        QByteArray stream;
-        SaveDrawObjectsToStream(Layers, stream);
-        page.SetPageMem(stream);
-    }
-    void LoadFromPage(TSemioPage& page) override
-    {
-        Layers.Clear();
-        LoadDrawObjectsFromStream(Layers, page.PageMem());
-    }
-    void CloseForm() override { }
-    void DetachSheet() override { }
-    QString GetCustomCopyright() const override { return {}; }
-    void SetCustomCopyright(const QString&) override { }
-    void SetCaption() override { }
-    void ReInitializeSemios() override { }
-    void AddSemio(int, const QString&, const QString&, const QString&, const TGuoidString&) override
-    { }
-    void SetPaperType(TPaperType) override { }
-    void SetPrinterOrientation(TPrinterOrientation) override { }
-    void ShowAndStart() override { }
-    void Activate() override { }
-};
-
-} // namespace
-
 TEST(PageUndoSteps, UnchangedPicturesCountOnceSoThatManyStepsCanBeUndone)
 {
     RegisterTestClasses();
     TSemioPage page;
-    TDrawingEditor editor;
+    TLayerCollection layers;
+    TDrawingPageEditor editor(layers);
     page.SetForm(&editor);
     for (std::uint32_t seed : { 1u, 2u, 3u, 4u })
-        editor.Layers.Add<TDrawObjGraphic>().SetPicture(Noise(64, seed));
+        layers.Add<TDrawObjGraphic>().SetPicture(Noise(64, seed));
     TPictureBlockCache cache;
     TSnapshotList steps;
     steps.SetActive(true);
@@ -61,7 +28,7 @@ TEST(PageUndoSteps, UnchangedPicturesCountOnceSoThatManyStepsCanBeUndone)
     steps.SetMaxBytes(2 * steps.Bytes() + 64 * 1024);
     const int edits = 12;
     for (int i = 0; i < edits; ++i) {
-        auto& r = editor.Layers.Add<TDrawObjRectangle>();
+        auto& r = layers.Add<TDrawObjRectangle>();
         r.Position(QRectF(10 * i, 10, 30, 30), 0);
         steps.ActionDo(std::make_unique<TCompactPageSnapshot>(page, cache));
     }
@@ -75,9 +42,9 @@ TEST(PageUndoSteps, UnchangedPicturesCountOnceSoThatManyStepsCanBeUndone)
     EXPECT_EQ(undone, edits);
     // The first step brings back the four pictures and no rectangle.
     int graphics = 0;
-    for (int i = 0; i < editor.Layers.Count(); ++i)
-        graphics += dynamic_cast<const TDrawObjGraphic*>(&editor.Layers.Items(i)) ? 1 : 0;
+    for (int i = 0; i < layers.Count(); ++i)
+        graphics += dynamic_cast<const TDrawObjGraphic*>(&layers.Items(i)) ? 1 : 0;
     EXPECT_EQ(graphics, 4);
-    EXPECT_EQ(editor.Layers.Count(), 4);
+    EXPECT_EQ(layers.Count(), 4);
     page.SetForm(nullptr);
 }
