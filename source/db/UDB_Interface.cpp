@@ -876,7 +876,8 @@ std::unique_ptr<TRepActionsList> TDB_Interface::ReadRepActionsList(const TGuoidS
     auto query = CreateQueryObject();
     query->SetSQL(
         QStringLiteral("SELECT TABLENAME_, TABLEID_, DATETIME_, ACTION_ FROM REP_ACTIONS_ "
-                       "WHERE REP_SYNCTARGETS_SYNCTARGET_ = :REP_SYNCTARGETS_SYNCTARGET"));
+                       "WHERE REP_SYNCTARGETS_SYNCTARGET_ = :REP_SYNCTARGETS_SYNCTARGET "
+                       "ORDER BY DATETIME_"));
     query->SetBytes(QStringLiteral("REP_SYNCTARGETS_SYNCTARGET"), gsSyncTarget.ToByteArray());
     for (query->Open(); !query->Eof(); query->Next()) {
         const TReplicateAction action = ReplicateActionFromLetter(query->AsString(3));

@@ -211,6 +211,8 @@ public:
         TReplicateAction replicateAction);
     void RepActionsAdd(TFbQuery& query, const QString& strTableName, const TGuoidString& gsTableID,
         TReplicateAction replicateAction, const TGuoidStrings& aSyncTargets);
+    // The target's log in the order it was written, so that a run carries the changes in the
+    // order they were made.
     [[nodiscard]] std::unique_ptr<TRepActionsList> ReadRepActionsList(
         const TGuoidString& gsSyncTarget);
     void RepActionsDelete(const QString& strTableName, const TGuoidString& gsTableID,

@@ -349,6 +349,28 @@ TEST_F(ReplicationTest, RepeatedActionKeepsItsFirstTime)
     EXPECT_EQ(CountRows(DB(), QStringLiteral("REP_ACTIONS_")), 2);
 }
 
+// A run carries the changes in the order they were made, whatever order the rows lie in.
+TEST_F(ReplicationTest, TheLogIsReadInTheOrderItWasWritten)
+{
+    DB().RepSynctargetsAdd(FAuto, QStringLiteral("laptop"), false);
+    TOXUserInfo first(QStringLiteral("AB"), QStringLiteral("Anna"), QString(), 0, 0, {});
+    TOXUserInfo second(QStringLiteral("BC"), QStringLiteral("Bert"), QString(), 0, 0, {});
+    DB().UsersAdd(first);
+    DB().UsersAdd(second);
+    // The first row written is the newest in time, as after rows were moved about.
+    auto q = DB().CreateQueryObject();
+    q->SetSQL(
+        QStringLiteral("UPDATE REP_ACTIONS_ SET DATETIME_ = DATETIME_ + 1 WHERE TABLEID_ = :ID"));
+    q->SetBytes(QStringLiteral("ID"), first.ID().ToByteArray());
+    q->Execute();
+    q->Close(true);
+
+    auto list = DB().ReadRepActionsList(FAuto);
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->RepActions(0).TableID, second.ID());
+    EXPECT_EQ(list->RepActions(1).TableID, first.ID());
+}
+
 TEST_F(ReplicationTest, SyncTargetsListReplacesTheDatabaseWhenNotAlwaysRead)
 {
     DB().RepSynctargetsAdd(FAuto, QStringLiteral("laptop"), false);

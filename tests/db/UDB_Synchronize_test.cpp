@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using dbtest::TTempDatabase;
@@ -429,6 +432,8 @@ TEST_F(LogSyncTest, WritesBeforeAQuestionAreCommittedAndKeptWhenTheRunBreaksOff)
     const TGuoidString both = AddRecord(Source(), skSemioSheet, u"Both"_s, "v1");
     ASSERT_TRUE(Run());
     ChangeRecord(Source(), skSemioSheet, plain, "plain edit");
+    // The log keeps the time to the millisecond: the second edit is logged later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ChangeRecord(Source(), skSemioSheet, both, "source edit");
     ChangeRecord(Dest(), skSemioSheet, both, "destination edit");
 
