@@ -10,6 +10,7 @@
 #include "source/db/USettings.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/db/UOrdanixGlobals.h"
+#include "source/foundation/ui/URunWithCancel.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/online/UUtilsInternet.h"
 #include "source/online/sharing/UOXWClasses.h"
@@ -33,6 +34,8 @@ QStringList ExistingTags()
         client.GetTags(GetCurrentLanguage().left(2), tags);
         for (const TOXWTag& tag : tags)
             texts.append(tag.Text);
+    } catch (const EAbort&) {
+        // Cancelled by the user: no tags of the service this time.
     } catch (const Exception& e) {
         (void)ShowMessageDlg(e.Message(), mtError, { mbOK }, 0);
     }
@@ -69,6 +72,11 @@ TSharingServicesRun::TSharingServicesRun()
     config.ProgramVersion = ProgramVersionText();
     config.CaFile = InternetServices().CaFile;
     SetOXWConfig(config);
+    // A slow site never freezes the program: each transfer runs beside the window thread
+    // behind a window with Cancel.
+    SetOXWTransferRunner([](const TOXWTransfer& transfer) {
+        RunWithCancel(QApplication::activeWindow(), _("Waiting for the sharing site..."), transfer);
+    });
 
     TSettingsDialogServices& settings = SettingsDialogServices();
     settings.SelectOnlineTags
@@ -97,6 +105,7 @@ TSharingServicesRun::~TSharingServicesRun()
     settings.SelectOnlineTags = {};
     settings.OnlineLinks = {};
     SetUserRightsSharingHost({});
+    SetOXWTransferRunner({});
     SetOXWConfig({});
 }
 

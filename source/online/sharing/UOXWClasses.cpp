@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <limits>
@@ -154,7 +155,18 @@ template <class F> void ForEachRecord(const json& answer, F f)
         f(*record.second);
 }
 
+TOXWTransferRunner& TransferRunner()
+{
+    static TOXWTransferRunner runner;
+    return runner;
+}
+
 } // namespace
+
+void SetOXWTransferRunner(TOXWTransferRunner runner)
+{
+    TransferRunner() = std::move(runner);
+}
 
 void SetOXWConfig(const TOXWConfig& config)
 {
@@ -206,8 +218,23 @@ QString TOrdanixComOnline::Request(const QString& command, const TOXWFields& fie
     const QString url = FConfig.BaseUrl + QStringLiteral("/qrcode/dbcode.php");
     QString answer;
     for (int attempt = 0; attempt < std::max(1, FConfig.Tries); ++attempt) {
+        QByteArray body;
+        const TOXWTransfer transfer = [&](const std::atomic<bool>& cancel) {
+            ox::net::TransferOptions& options = FClient->Options();
+            options.Cancel = &cancel;
+            const auto forget = qScopeGuard([&options] { options.Cancel = nullptr; });
+            body = FClient->PostMultipart(url, parts);
+        };
         try {
-            return Delphi::Trim(QString::fromUtf8(FClient->PostMultipart(url, parts)));
+            if (const TOXWTransferRunner& runner = TransferRunner()) {
+                runner(transfer);
+            } else {
+                const std::atomic<bool> never { false };
+                transfer(never);
+            }
+            return Delphi::Trim(QString::fromUtf8(body));
+        } catch (const ox::net::ENetCancelled&) {
+            throw EAbort();
         } catch (const ox::net::ENetError& e) {
             if (e.Kind() != ox::net::ENetError::TKind::Timeout) {
                 ReportConnectionProblem(e.Message());

@@ -9,8 +9,9 @@
 // the command's own fields in ascending order of name. At most OXWConfig().Tries tries, again
 // only after a read time-out; a connection problem is told once through the program's
 // internet error reporter (ReportConnectionProblem) and gives an empty answer, which the
-// command then raises. The signature travels in every request: https only. Calls block the
-// calling (GUI) thread behind the wait cursor.
+// command then raises. The signature travels in every request: https only. The transfer runs
+// through the transfer runner (SetOXWTransferRunner); without one it blocks the calling thread
+// behind the wait cursor.
 
 #include "platform/base/UException.h"
 #include "source/online/sharing/UOXWTypes.h"
@@ -18,6 +19,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -39,6 +42,13 @@ struct TOXWConfig
 };
 void SetOXWConfig(const TOXWConfig& config);
 [[nodiscard]] TOXWConfig OXWConfig();
+
+// How the transfer of a request runs: in place unless a runner is set. The program runs it off
+// the window thread behind a window with Cancel; the transfer stops soon after the flag is
+// set, and the request then raises EAbort. Set once at start-up.
+using TOXWTransfer = std::function<void(const std::atomic<bool>& cancel)>;
+using TOXWTransferRunner = std::function<void(const TOXWTransfer& transfer)>;
+void SetOXWTransferRunner(TOXWTransferRunner runner);
 
 // Whether this build may act for other databases (developer tools: delete, privacy and
 // re-upload of another database's sheets, searching private and deleted sheets). Off unless

@@ -13,6 +13,7 @@
 #include "source/db/UOrdanixGlobals.h"
 #include "source/online/UUtilsInternet.h"
 #include "source/online/sharing/UOXWClasses.h"
+#include "source/online/sharing/ui/UFrameOXWSearch.h"
 #include "source/online/sharing/ui/UfrmOXWSearch.h"
 #include "source/online/sharing/ui/UfrmOXWSelectTags.h"
 #include "source/sheets/USemioSheet.h"
@@ -21,12 +22,15 @@
 #include "tests/support/FakeSharingServices.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +45,20 @@ void UseSharingSite(const LocalHttpServer& server)
     TInternetServices services;
     services.CaFile = LocalHttpServer::TestCaFile();
     SetInternetServices(services);
+}
+
+// Acts on the dialog of type T once it is the active modal window: a slow answer of the site
+// may put its waiting window up first. The timer belongs to context.
+template <class T> void WhenModal(QObject& context, std::function<void(T&)> act)
+{
+    auto* poll = new QTimer(&context);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+        if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            act(*dialog);
+        }
+    });
+    poll->start(50);
 }
 
 TEST(SharingServicesRunTest, TheSettingsPageGetsTheServicesTagsAndTheSheetsLinks)
@@ -69,13 +87,12 @@ TEST(SharingServicesRunTest, TheSettingsPageGetsTheServicesTagsAndTheSheetsLinks
 
         // The chooser offers the service's tags of the language; OK takes the selection.
         QStringList offered;
-        QTimer::singleShot(100, [&offered] {
-            auto* dialog = dynamic_cast<TfrmOXWSelectTags*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            offered = dialog->TagsAvailable();
-            dialog->AvailableList()->item(0)->setSelected(true);
-            dialog->RightButton()->click();
-            dialog->accept();
+        QObject user;
+        WhenModal<TfrmOXWSelectTags>(user, [&offered](TfrmOXWSelectTags& dialog) {
+            offered = dialog.TagsAvailable();
+            dialog.AvailableList()->item(0)->setSelected(true);
+            dialog.RightButton()->click();
+            dialog.accept();
         });
         QString tags = u"school"_s;
         EXPECT_TRUE(settings.SelectOnlineTags(nullptr, tags));
@@ -85,6 +102,62 @@ TEST(SharingServicesRunTest, TheSettingsPageGetsTheServicesTagsAndTheSheetsLinks
     }
     EXPECT_FALSE(SettingsDialogServices().SelectOnlineTags);
     EXPECT_FALSE(SettingsDialogServices().OnlineLinks);
+    SetInternetServices({});
+    SetProgramAddresses({});
+}
+
+// A sharing site that is slow to answer leaves the program working: the search waits beside
+// the window thread behind a window with Cancel, and Cancel ends it before the site answers,
+// without a message.
+TEST(SharingServicesRunTest, ASlowSiteLeavesTheProgramWorkingAndCancelEndsTheWait)
+{
+    settingstest::TSettingsDatabase database;
+    LocalHttpServer server(LocalHttpServer::TTls::TestCa);
+    FakeSharingSite site(server, TProgramAddresses().SharingSignature.toStdString());
+    server.Start();
+    UseSharingSite(server);
+    {
+        TSharingServicesRun run;
+        constexpr int SlowMs = 8000;
+        TOXWConfig config = OXWConfig();
+        config.ReadTimeoutMs = 4 * SlowMs;
+        SetOXWConfig(config);
+
+        QStringList messages;
+        TOXWSearchHooks hooks;
+        hooks.ShowMessage = [&messages](const QString& text) { messages.append(text); };
+        TfrmOXWSearch window(GetOnlineDatabaseID(), false, hooks);
+        window.show();
+        QApplication::processEvents();
+        site.ClearRequests();
+        site.SetSlowMs(SlowMs);
+        site.FailNext(FakeSharingSite::TFailure::Slow);
+
+        // The window thread's own timer, and the user who presses Cancel after a while.
+        int ticks = 0;
+        QTimer clock;
+        QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+        clock.start(20);
+        int ticksWhenShown = -1;
+        QTimer::singleShot(1000, &window, [&ticksWhenShown, &ticks] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == u"WaitForm"_s && widget->isVisible())
+                    if (auto* cancel = widget->findChild<QPushButton*>(u"btnCancel"_s)) {
+                        ticksWhenShown = ticks;
+                        cancel->click();
+                    }
+        });
+        QElapsedTimer waited;
+        waited.start();
+        window.Frame()->SearchButton()->click();
+        const qint64 elapsed = waited.elapsed();
+
+        EXPECT_GT(ticksWhenShown, 10) << "the window thread stood still";
+        EXPECT_LT(elapsed, SlowMs / 2) << "Cancel did not end the wait";
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u" | "_s).toStdString();
+        EXPECT_EQ(site.RequestCount(), 1);
+        EXPECT_TRUE(window.Sheets().empty());
+    }
     SetInternetServices({});
     SetProgramAddresses({});
 }
@@ -125,17 +198,14 @@ TEST(SharingServicesRunTest, TheSlideshowAddressIsShownWhenNoBrowserStarts)
         }));
         bool searched = false;
         QObject user;
-        QTimer::singleShot(200, &user, [&searched] {
-            auto* search = dynamic_cast<TfrmOXWSearch*>(QApplication::activeModalWidget());
-            if (!search)
-                return;
-            search->Search();
-            if (search->Model()->rowCount() == 1) {
+        WhenModal<TfrmOXWSearch>(user, [&searched](TfrmOXWSearch& search) {
+            search.Search();
+            if (search.Model()->rowCount() == 1) {
                 searched = true;
-                search->Results()->selectRow(0);
-                search->SlideshowButton()->click();
+                search.Results()->selectRow(0);
+                search.SlideshowButton()->click();
             }
-            search->reject();
+            search.reject();
         });
         commands.Commands[TMainCommand::FileOXWSearch]();
 

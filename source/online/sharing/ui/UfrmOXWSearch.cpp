@@ -313,6 +313,13 @@ void TfrmOXWSearch::Tell(const QString& message) const
         FHooks.ShowMessage(message);
 }
 
+void TfrmOXWSearch::Tell(const Exception& failure) const
+{
+    // A request the user cancelled needs no word.
+    if (!dynamic_cast<const EAbort*>(&failure))
+        Tell(failure.Message());
+}
+
 void TfrmOXWSearch::SetLanguage(const QString& code)
 {
     FFrame->SetLanguage(code);
@@ -324,7 +331,7 @@ void TfrmOXWSearch::FrameUpdate()
     try {
         FClient->GetTags(FFrame->Language(), tags);
     } catch (const Exception& e) {
-        Tell(e.Message());
+        Tell(e);
     }
     FFrame->SetTags(tags);
 }
@@ -340,7 +347,7 @@ void TfrmOXWSearch::Search()
     try {
         FClient->Search(info, FSheets, FTotalCount);
     } catch (const Exception& e) {
-        Tell(e.Message());
+        Tell(e);
     }
     FModel->SetSheets(&FSheets);
     if (FSheets.empty())
@@ -404,7 +411,7 @@ void TfrmOXWSearch::DownloadSelected()
     try {
         DownloadToFile(url, file, options);
     } catch (const Exception& e) {
-        Tell(e.Message());
+        Tell(e);
         return;
     }
     if (QFileInfo::exists(file))
@@ -451,7 +458,7 @@ void TfrmOXWSearch::UploadSelected(bool withDialog)
         try {
             FClient->GetTags(FFrame->Language(), tags);
         } catch (const Exception& e) {
-            Tell(e.Message());
+            Tell(e);
         }
         for (const TOXWTag& tag : tags)
             existing.append(tag.Text);
@@ -551,7 +558,7 @@ void TfrmOXWSearch::SetPrivacyOfSelected(TOXWSemiosheetPrivacy privacy)
             if (ClientFor(*sheet)->ChangePrivacy(sheet->SemiosheetId, privacy))
                 sheet->Privacy = privacy;
         } catch (const Exception& e) {
-            Tell(e.Message());
+            Tell(e);
             break;
         }
     }

@@ -122,6 +122,7 @@ private:
     // The client for a row: this database's, or (developer) the row's own database's.
     [[nodiscard]] std::unique_ptr<TOrdanixComOnline> ClientFor(const TOXWSemiosheet& sheet) const;
     void Tell(const QString& message) const;
+    void Tell(const Exception& failure) const;
     // The share dialog filled from the row; on "Share" the row takes its values.
     bool EditUpload(TOXWSemiosheet& sheet, const QStringList& existingTags);
 
