@@ -154,21 +154,28 @@ void TOnlineServicesRun::RestartCloudStatus()
     if (!CloudOn() || !IsLoggedinUserAssigned())
         return;
     NimbaraStatusInstance().Start(GetOnlineDatabaseID(), GetLoggedinUser().ID(),
-        SettingsUserInstance().GetNimbaraAccessKey());
+        SettingsUserInstance().GetNimbaraAccessKey(), NewCloudSheets());
 }
 
-TNimbaraSheetStore* TOnlineServicesRun::CloudSheets()
+std::unique_ptr<TNimbaraSheetStore> TOnlineServicesRun::NewCloudSheets()
 {
     auto* store = dynamic_cast<TSemioSheetDBStore*>(SheetServices().Store);
     if (!store || !IsLoggedinUserAssigned())
         return nullptr;
-    const TGuoidString user = GetLoggedinUser().ID();
     const QString logon = SheetServices().SearchWindowsLoginUser
         ? SheetServices().SearchWindowsLoginUser()
         : QString();
-    const QString key = user.ToString() + u'\n' + logon;
+    return std::make_unique<TNimbaraSheetStore>(*store, GetLoggedinUser().ID(), logon);
+}
+
+TNimbaraSheetStore* TOnlineServicesRun::CloudSheets()
+{
+    std::unique_ptr<TNimbaraSheetStore> sheets = NewCloudSheets();
+    if (!sheets)
+        return nullptr;
+    const QString key = sheets->UserId().ToString() + u'\n' + sheets->WindowsLoginUser();
     if (FCloudSheets.empty() || FCloudSheetsUser != key) {
-        FCloudSheets.push_back(std::make_unique<TNimbaraSheetStore>(*store, user, logon));
+        FCloudSheets.push_back(std::move(sheets));
         FCloudSheetsUser = key;
     }
     return FCloudSheets.back().get();

@@ -39,6 +39,9 @@ public:
     static void RestartCloudStatus();
 
 private:
+    // The logged-in user's sheets of this logon as the cloud reaches them; nullptr without a
+    // sheet store or user.
+    [[nodiscard]] static std::unique_ptr<TNimbaraSheetStore> NewCloudSheets();
     [[nodiscard]] TNimbaraSheetStore* CloudSheets();
 
     // The local database of the cloud jobs, per logged-in user and logon; jobs of an earlier

@@ -493,6 +493,35 @@ bool TNimbaraOnline::BeginWithData(TNimbaraDataItems& items, TNimbaraConnections
     return true;
 }
 
+namespace {
+
+TNimbaraConnection* ConnectionOf(TNimbaraConnections& connections, const TNimbaraDataItem& item)
+{
+    const auto c = std::find_if(connections.begin(), connections.end(),
+        [&item](const TNimbaraConnection& x) { return x.DataItems_ID == item.ID; });
+    return c != connections.end() ? &*c : nullptr;
+}
+
+} // namespace
+
+bool NimbaraConnectionsHoldExchange(const TNimbaraConnections& connections,
+    const TNimbaraDataItem& item, const TNimbaraExchange& exchange)
+{
+    const TNimbaraConnection* c = connections.GetByDataitems_Id(item.ID);
+    return c && c->DataItems_Version >= exchange.CloudVersion
+        && c->Local_DataItem_Version >= exchange.LocalVersion;
+}
+
+void NimbaraNoteExchange(TNimbaraConnections& connections, const TNimbaraDataItem& item,
+    const TNimbaraExchange& exchange, const TGuoidString& databaseId)
+{
+    TNimbaraConnection* c = ConnectionOf(connections, item);
+    TNimbaraConnection& noted
+        = c ? *c : connections.emplace_back(TNimbaraConnection { 0, item.ID, 0, databaseId, 0, 0 });
+    noted.DataItems_Version = exchange.CloudVersion;
+    noted.Local_DataItem_Version = exchange.LocalVersion;
+}
+
 void TNimbaraOnline::ReportRecordedExchanges(
     const TNimbaraDataItems& items, TNimbaraConnections& connections)
 {
@@ -504,20 +533,12 @@ void TNimbaraOnline::ReportRecordedExchanges(
         const std::optional<TNimbaraExchange> recorded = FSheets->RecordedExchange(item.GUID);
         if (!recorded)
             continue;
-        const auto c = std::find_if(connections.begin(), connections.end(),
-            [&item](const TNimbaraConnection& x) { return x.DataItems_ID == item.ID; });
-        const bool known = c != connections.end() && c->DataItems_Version >= recorded->CloudVersion
-            && c->Local_DataItem_Version >= recorded->LocalVersion;
-        if (!known) {
+        if (!NimbaraConnectionsHoldExchange(connections, item, *recorded)) {
             TNimbaraDataItem exchange(item.Name, item.GUID);
             exchange.Version = recorded->CloudVersion;
             if (!UpdateConnection(recorded->LocalVersion, exchange))
                 continue;
-            TNimbaraConnection& told = c != connections.end()
-                ? *c
-                : connections.emplace_back(TNimbaraConnection { 0, item.ID, 0, FDatabaseId, 0, 0 });
-            told.DataItems_Version = recorded->CloudVersion;
-            told.Local_DataItem_Version = recorded->LocalVersion;
+            NimbaraNoteExchange(connections, item, *recorded, FDatabaseId);
         }
         FSheets->ForgetExchange(item.GUID);
     }

@@ -107,6 +107,14 @@ struct TNimbaraExchange
     int LocalVersion = 0;
 };
 
+// Whether the connections already hold the exchange of the item (the service was told).
+[[nodiscard]] bool NimbaraConnectionsHoldExchange(const TNimbaraConnections& connections,
+    const TNimbaraDataItem& item, const TNimbaraExchange& exchange);
+// Makes the connections hold the exchange as the service holds it once told: the item's
+// connection (a new one of this database when it has none) takes both versions.
+void NimbaraNoteExchange(TNimbaraConnections& connections, const TNimbaraDataItem& item,
+    const TNimbaraExchange& exchange, const TGuoidString& databaseId);
+
 class INimbaraSheets
 {
 public:

@@ -22,6 +22,9 @@ public:
     TNimbaraSheetStore(
         TSemioSheetDBStore& store, const TGuoidString& userId, const QString& windowsLoginUser);
 
+    [[nodiscard]] const TGuoidString& UserId() const { return FUserId; }
+    [[nodiscard]] const QString& WindowsLoginUser() const { return FWindowsLoginUser; }
+
     [[nodiscard]] std::vector<TNimbaraLocalSheet> LocalSheets() override;
     [[nodiscard]] std::optional<TNimbaraPackedSheet> PackSheet(const TGuoidString& id) override;
     [[nodiscard]] std::optional<TNimbaraLocalSheet> StorePackage(

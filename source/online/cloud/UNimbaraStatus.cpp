@@ -69,10 +69,12 @@ TNimbaraStatus::~TNimbaraStatus()
     Stop();
 }
 
-void TNimbaraStatus::Start(
-    const TGuoidString& databaseId, const TGuoidString& userId, const QString& accessKey)
+void TNimbaraStatus::Start(const TGuoidString& databaseId, const TGuoidString& userId,
+    const QString& accessKey, std::unique_ptr<INimbaraSheets> localSheets)
 {
     Stop();
+    FDatabaseId = databaseId;
+    FLocalSheets = std::move(localSheets);
     if (accessKey.isEmpty()) {
         FValid = false;
         FBusy = false;
@@ -102,11 +104,34 @@ void TNimbaraStatus::FetchEnded(quint64 generation)
     if (FThread->DataItems && FThread->Connections) {
         FDataItems = std::move(*FThread->DataItems);
         FConnections = std::move(*FThread->Connections);
+        NoteRecordedExchanges();
         FIndex = TNimbaraStatusIndex(FDataItems, FConnections);
         FValid = true;
     }
     FBusy = false;
     BroadcastNimbaraUpdated();
+}
+
+void TNimbaraStatus::NoteRecordedExchanges()
+{
+    if (!FLocalSheets)
+        return;
+    for (const TNimbaraDataItem& item : FDataItems) {
+        // Only an item newer than what the service knows was taken here can have an exchange
+        // the service has not been told of.
+        const TNimbaraConnection* c = FConnections.GetByDataitems_Id(item.ID);
+        if (c && c->DataItems_Version >= item.Version)
+            continue;
+        try {
+            const std::optional<TNimbaraExchange> recorded
+                = FLocalSheets->RecordedExchange(item.GUID);
+            if (recorded && !NimbaraConnectionsHoldExchange(FConnections, item, *recorded))
+                NimbaraNoteExchange(FConnections, item, *recorded, FDatabaseId);
+        } catch (const std::exception& e) {
+            // The status stays as the service tells it.
+            qInfo().noquote() << "Cloud status:" << QString::fromUtf8(e.what());
+        }
+    }
 }
 
 TNimbaraStatusType TNimbaraStatus::GetStatus(const TGuoidString& sheetId, int sheetVersion) const

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class INimbaraSheets;
 class TThreadCloudStatus;
 
 class TNimbaraStatus
@@ -28,9 +29,10 @@ public:
     TNimbaraStatus& operator=(const TNimbaraStatus&) = delete;
 
     // Fetches the lists again; with an empty access key nothing is fetched and the status
-    // becomes invalid at once.
-    void Start(
-        const TGuoidString& databaseId, const TGuoidString& userId, const QString& accessKey);
+    // becomes invalid at once. With the local sheets (read in the GUI thread when the fetch
+    // ends), a download stored here that the service has not been told of yet counts as told.
+    void Start(const TGuoidString& databaseId, const TGuoidString& userId, const QString& accessKey,
+        std::unique_ptr<INimbaraSheets> localSheets = nullptr);
     // Stops a running fetch and waits for it (its answer is thrown away).
     void Stop();
 
@@ -51,6 +53,8 @@ public:
 
 private:
     void FetchEnded(quint64 generation);
+    // The recorded exchanges of the items the service shows as not yet taken here.
+    void NoteRecordedExchanges();
 
     bool FValid = false;
     bool FBusy = false;
@@ -58,6 +62,8 @@ private:
     TNimbaraConnections FConnections;
     TNimbaraStatusIndex FIndex;
     quint64 FGeneration = 0;
+    TGuoidString FDatabaseId;
+    std::unique_ptr<INimbaraSheets> FLocalSheets;
     std::unique_ptr<TThreadCloudStatus> FThread;
 };
 

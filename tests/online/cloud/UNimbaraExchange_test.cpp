@@ -3,6 +3,7 @@
 
 #include "source/online/cloud/UNimbaraOnline.h"
 #include "source/online/cloud/UNimbaraSheets.h"
+#include "source/online/cloud/UNimbaraStatus.h"
 #include "source/online/cloud/UNimbaraThreads.h"
 
 #include "source/creator/USemioPage.h"
@@ -111,6 +112,18 @@ public:
         TNimbaraConnections connections;
         EXPECT_TRUE(client.GetData(items, connections));
         return NimbaraSheetStatus(items, connections, id, version);
+    }
+
+    // The sheet as the sheet list shows it: the status fetched in the background, read with
+    // this computer's sheets.
+    TNimbaraStatusType ListStatus(const QString& key, const TGuoidString& id)
+    {
+        const int version = Snapshot(id).Version;
+        TNimbaraStatus status;
+        status.Start(
+            Id, User.ID(), key, std::make_unique<TNimbaraSheetStore>(Store, User.ID(), QString()));
+        EXPECT_TRUE(TSyncQueue::Instance().ProcessUntil([&] { return !status.Busy(); }, 10000));
+        return status.GetStatus(id, version);
     }
 
     dbtest::TTempDatabase DB;
@@ -265,6 +278,8 @@ TEST_F(NimbaraExchangeTest, ADownloadTheServiceNeverHeardOfIsToldAtTheNextSynchr
     Cloud.Fake.FailCommand("updateconnection", 2, FakeNimbara::TFailure::HttpError);
     EXPECT_EQ(Sync(B, Key), 0);
     ASSERT_EQ(B.Columns(id), 6);
+    // Until then the list shows the sheet as the same as online, as it is.
+    EXPECT_EQ(B.ListStatus(Key, id), csOnlineSame);
 
     EXPECT_EQ(Sync(B, Key), 0);
     EXPECT_EQ(B.Status(Key, id), csOnlineSame);
