@@ -364,6 +364,10 @@ void TSemioCreatorSidePanel::RenderPreview()
             rendering.Image());
     }
     imgPreview->setPixmap(QPixmap::fromImage(preview));
+    // Other views of the page follow at the same pace.
+    if (TSemioPage* page = FWindow.SemioPage())
+        if (const auto& redrawn = SemioCreatorWindowServices().PageRedrawn)
+            redrawn(*page);
 }
 
 // ---- TSemioCreatorEditingUI -------------------------------------------------------------------
