@@ -127,14 +127,17 @@ void InstallSemioSheetsGUIServices(TfrmSemioSheets& window)
             sheet.Save(false);
     };
     editor.ShowSemios = [] { (void)TfrmSemioList::ShowList(); };
-    editor.UpdatePreview = [list](TSemioSheet& sheet) {
+    // An edited sheet or page is drawn again in the list's preview, even when it is the one
+    // shown.
+    const auto redraw = [list](TSheetBase& sheet) {
         TframeSemioSheetsList* l = list();
         if (!l || !l->GetShowPrintPreview())
             return;
-        // The sheet is drawn again even when it is the one shown.
         l->SetPreviewSheet(nullptr);
         l->SetPreviewSheet(&sheet);
     };
+    editor.UpdatePreview = redraw;
+    creator.PageRedrawn = redraw;
 }
 
 void UninstallSemioSheetsGUIServices()

@@ -8,6 +8,7 @@
 #include "source/creator/ui/ULayerView.h"
 #include "source/creator/ui/USemioCreatorSemiosUI.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
+#include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUndoRedoKeys.h"
 #include "source/sheets/ui/controls/UColorBoxColors.h"
 #include "source/symbols/UCustomSemios.h"
@@ -83,6 +84,7 @@ TSemioCreatorSidePanel::TSemioCreatorSidePanel(TfrmSemioCreatorWorkSpace& window
     edtGridSize = new QLineEdit(grid);
     edtGridSize->setReadOnly(true);
     auto* btnGridSize = new QPushButton(u"..."_s, grid);
+    btnGridSize->setObjectName(u"btnGridSize"_s);
     btnGridSize->setFixedWidth(30);
     sizeRow->addWidget(new QLabel(_("Grid Size"), grid));
     sizeRow->addWidget(edtGridSize, 1);
@@ -165,11 +167,12 @@ TSemioCreatorSidePanel::TSemioCreatorSidePanel(TfrmSemioCreatorWorkSpace& window
             MetaData(FWindow).SetGridSnap(on);
     });
     connect(btnGridSize, &QPushButton::clicked, this, [this] {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, _("Grid Size"),
-            _("Enter a new Grid size (1..100)"), QLineEdit::Normal, edtGridSize->text(), &ok);
-        if (ok)
-            (void)ChangeGridSize(text);
+        QInputDialog dialog(this);
+        dialog.setWindowTitle(_("Grid Size"));
+        dialog.setLabelText(_("Enter a new Grid size (1..100)"));
+        dialog.setTextValue(edtGridSize->text());
+        if (ExecDialog(dialog) == QDialog::Accepted)
+            (void)ChangeGridSize(dialog.textValue());
     });
     connect(cmbBackground, &QComboBox::activated, this, [this](int row) {
         if (FFormLoading)
@@ -364,6 +367,10 @@ void TSemioCreatorSidePanel::RenderPreview()
             rendering.Image());
     }
     imgPreview->setPixmap(QPixmap::fromImage(preview));
+    // Other views of the page follow at the same pace.
+    if (TSemioPage* page = FWindow.SemioPage())
+        if (const auto& redrawn = SemioCreatorWindowServices().PageRedrawn)
+            redrawn(*page);
 }
 
 // ---- TSemioCreatorEditingUI -------------------------------------------------------------------

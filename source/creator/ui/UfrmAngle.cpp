@@ -139,10 +139,16 @@ bool TfrmChangeValue::Run(TfrmChangeValue& dialog, QWidget* owner, QPoint screen
 {
     dialog.SetStartPosition(start);
     dialog.OnChangeEvent = onChange;
+    // Sized with its caption, so that it is placed at the size it shows at.
+    dialog.FLabel->setText(dialog.LabelText());
     dialog.adjustSize();
     const QRect ownerRect
         = owner ? owner->window()->frameGeometry() : QRect(screenPos, dialog.size());
-    dialog.move(Placement(ownerRect, screenPos, dialog.frameGeometry().size()));
+    // Before it is shown the pop-up has no frame yet: it gets one like its owner's.
+    const QSize decoration
+        = owner ? owner->window()->frameGeometry().size() - owner->window()->size() : QSize();
+    const QSize framed = dialog.frameGeometry().size().expandedTo(dialog.size() + decoration);
+    dialog.move(Placement(ownerRect, screenPos, framed));
     KeepInsideScreen(dialog);
     const bool ok = ExecDialog(dialog) == QDialog::Accepted;
     if (ok) {

@@ -2,6 +2,7 @@
 
 #include "platform/i18n/Gettext.h"
 #include "source/foundation/graphics/UBitmap32Ops.h"
+#include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 #include "source/sheets/ui/controls/UColorBoxColors.h"
 
@@ -321,7 +322,7 @@ bool ExecuteBitmap32BackgroundPicker(
     form.SetBackgroundColor32(values.Color32);
     form.SetBackgroundReplaceTolerance(values.Tolerance);
     form.SetBackgroundFillPositions(values.FillPositions);
-    if (form.exec() != QDialog::Accepted)
+    if (ExecDialog(form) != QDialog::Accepted)
         return false;
     values.Color32 = form.BackgroundColor32();
     values.Tolerance = form.BackgroundReplaceTolerance();

@@ -81,6 +81,9 @@ struct TSemioCreatorWindowServices
     std::function<void(const QString& text)> ShowMessage;
     // The sheet list shows the page's new title.
     std::function<void()> RepaintSheetList;
+    // The page was drawn again while it is edited: the sheet list's preview of it follows
+    // (unset: nothing).
+    std::function<void(TSemioPage& page)> PageRedrawn;
     // The default look of new objects, by workspace type (the program settings
     // SemioCreatorDefaults and SemioPageDefaults); unset: the built-in look, nothing stored.
     std::function<QString(TWorkspaceType)> ReadDefaults;

@@ -13,7 +13,11 @@
 #include "source/db/ui/UDBWdwState.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 #include "source/app/ui/UfrmSemioSheets.h"
+#include "source/creator/UDrawObjRegistration.h"
+#include "source/creator/USemioCreatorAddActions.h"
 #include "source/creator/USemioCreatorEditing.h"
+#include "source/creator/USemioCreatorWorkspace.h"
+#include "source/creator/USemioPageHelper.h"
 #include "source/creator/USemioPage.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/output/USemioSheetOutput.h"
@@ -39,6 +43,8 @@
 #include "tests/sheets/SheetTestSupport.h"
 
 #include "source/online/sharing/UOXWClasses.h"
+#include "platform/print/PageDocument.h"
+#include "platform/print/PageRecording.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +58,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QPointer>
 #include <QScopeGuard>
@@ -61,6 +68,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -528,4 +536,126 @@ TEST(MainWindowPlaceTest, TheMainWindowOpensAsItWasWhenTheProgramLastEnded)
         EXPECT_EQ(after.normalGeometry().size(), c.Place.size());
         EXPECT_EQ(after.normalGeometry().topLeft(), c.Place.topLeft());
     }
+}
+
+namespace {
+
+// The sheet list's preview as the user sees it: its first page drawn on white, or nothing (the
+// grey panel) when it shows no page.
+std::optional<QImage> ListPreview(TfrmSemioSheets& window)
+{
+    const TPageDocument* document = window.SheetList()->GetPrintPreview();
+    if (!document || document->PageCount() == 0)
+        return std::nullopt;
+    QImage image(210, 297, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    document->Page(0).Replay(painter, QRectF(image.rect()));
+    return image;
+}
+
+// The pixels of a part of image given in fractions of its width and height.
+QRect PartOf(const QImage& image, const QRectF& part)
+{
+    return QRectF(part.x() * image.width(), part.y() * image.height(), part.width() * image.width(),
+        part.height() * image.height())
+        .toAlignedRect()
+        .intersected(image.rect());
+}
+
+// How many pixels of a part of image are not white.
+int InkedIn(const QImage& image, const QRectF& part)
+{
+    const QRect r = PartOf(image, part);
+    int inked = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                ++inked;
+    return inked;
+}
+
+} // namespace
+
+// A new page made with the sheet list's button and drawn on in its creator window: the list's
+// preview shows the page with each new object soon after it is drawn, without the page being
+// saved or opened again.
+TEST(MainWindowPreviewTest, TheListPreviewOfANewPageFollowsWhatIsDrawnOnIt)
+{
+    const auto forget = qScopeGuard([] {
+        LayoutTemplateServices().ReadPageInfo = {};
+        SemioSheetOutputServices().PrintPageTemplate = {};
+    });
+    // As the program does at its start: a new object's properties dialog shows it.
+    RegisterAllDrawObjClasses();
+    TRunningProgram program(TMode { "expert", {}, false, true });
+    TfrmSemioSheets& window = *program.Window;
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+    window.SheetList()->SetShowPrintPreview(true);
+    auto* newPage = window.SheetList()->findChild<QPushButton*>(u"btnNewPage"_s);
+    ASSERT_NE(newPage, nullptr);
+    ASSERT_TRUE(newPage->isVisible());
+    QTest::mouseClick(newPage, Qt::LeftButton);
+    // The new page's initial-layout dialog comes at the next idle moment (answered with Cancel).
+    QTest::qWait(500);
+    TfrmSemioCreatorWorkSpace* creator = window.CurrentCreator();
+    ASSERT_NE(creator, nullptr);
+    TSemioPage* page = creator->SemioPage();
+    ASSERT_NE(page, nullptr);
+    const QSizeF paper(
+        creator->SemioPageHelper().WorkspaceSizeX(), creator->SemioPageHelper().WorkspaceSizeY());
+
+    // Two rectangles drawn with the mouse, one after the other, in opposite corners of the page
+    // (as fractions of the paper).
+    const QRectF drawn[] = { { 0.1, 0.1, 0.3, 0.2 }, { 0.6, 0.7, 0.3, 0.2 } };
+    TLayerView& view = creator->View();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QRectF& r = drawn[i];
+        creator->AddAction(TAddAction::Rect)->trigger();
+        const auto at = [&](double x, double y) {
+            return view.Layers()
+                .LayerToViewport(QPointF(x * paper.width(), y * paper.height()))
+                .toPoint();
+        };
+        const QPoint a = at(r.left(), r.top());
+        const QPoint b = at(r.right(), r.bottom());
+        QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, a);
+        QTest::mouseMove(&view, (a + b) / 2);
+        QTest::mouseMove(&view, b);
+        QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, b);
+        ASSERT_EQ(DrawObjectsOf(creator->Layers()).size(), std::size_t(i + 1));
+
+        // The middle half of each rectangle drawn so far shows in the preview; where nothing
+        // is drawn stays white.
+        const auto middle = [](const QRectF& part) {
+            return QRectF(
+                part.center() - QPointF(part.width() / 4, part.height() / 4), part.size() / 2);
+        };
+        const auto shows = [&] {
+            const std::optional<QImage> preview = ListPreview(window);
+            if (!preview)
+                return false;
+            for (int k = 0; k <= i; ++k) {
+                const QRectF m = middle(drawn[k]);
+                const QRect px = PartOf(*preview, m);
+                if (InkedIn(*preview, m) < px.width() * px.height() * 9 / 10)
+                    return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(shows, 20 * int(TPreviewPace::IntervalMs)))
+            << (ListPreview(window) ? "the preview does not show the new rectangle"
+                                    : "the preview shows no page");
+        const std::optional<QImage> preview = ListPreview(window);
+        ASSERT_TRUE(preview.has_value());
+        if (i == 0) {
+            EXPECT_EQ(InkedIn(*preview, middle(drawn[1])), 0);
+        }
+    }
+
+    // Nothing is left to store once the program is gone.
+    page->SetChanged(false);
+    creator->close();
+    QApplication::processEvents();
 }

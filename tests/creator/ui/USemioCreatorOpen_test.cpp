@@ -5,20 +5,40 @@
 
 #include "source/creator/ui/USemioCreatorOpen.h"
 
+#include "source/creator/UDrawObjGraphic.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
+#include "source/creator/USemioCreatorAddActions.h"
+#include "source/creator/ui/UDrawObjInspect.h"
+#include "source/creator/ui/UFrameDrawObjBase.h"
+#include "source/creator/ui/ULayerView.h"
+#include "source/creator/ui/USemioCreatorInspector.h"
+#include "source/creator/ui/USemioCreatorObjectCommands.h"
+#include "source/creator/ui/UfrmSemioPageInitialLayout.h"
 #include "source/foundation/UIntegerArray.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/symbols/UCustomSemios.h"
 #include "source/symbols/UKeywords.h"
 #include "source/symbols/USemios.h"
+#include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -94,4 +114,219 @@ TEST(CustomSemioCopy, NamedAfterTheSemioWithItsCategoriesWhenItsPictureIsThere)
     EXPECT_FALSE(CustomSemioCopyOf(semios, keyWords, 6).has_value()) << "no picture file";
     EXPECT_FALSE(CustomSemioCopyOf(semios, keyWords, 7).has_value()) << "no such semio";
     SemioCatalogueContext() = saved;
+}
+
+// ---- every dialog of a page's window fits a small screen --------------------------------------
+
+namespace {
+
+// What the user saw of one dialog.
+struct TShownDialog
+{
+    QString Class;
+    QString Title;
+    QRect Frame;
+    // Shown through the program's dialog runner (a dialog that runs its own modal loop cannot
+    // be played by tests and escapes the program's handling of dialogs).
+    bool ThroughRunner;
+};
+
+// A page's window wired as the program opens it, on a screen of 1366 x 768 that it fills.
+class CreatorDialogSizes : public CreatorWindowFixture
+{
+public:
+    static constexpr QRect Screen { 0, 0, 1366, 768 };
+
+    void BeforeOpen(TSemioPage&) override
+    {
+        FSavedObjectDialogs = DrawObjDialogServices();
+        FSavedInspector = ObjInspectorProgramServices();
+        FSavedCommands = CreatorObjectCommandServices();
+        InstallSemioCreatorDialogs();
+        // The program asks for the properties of each new object; the user's border is kept
+        // here instead of in the settings.
+        TCreatorObjectCommandServices& commands = CreatorObjectCommandServices();
+        commands.PropertiesAfterInsert = true;
+        commands.ReadUserBorder = [](TSemioBorderValues&) {};
+        commands.WriteUserBorder = [](const TSemioBorderValues&) {};
+    }
+    void SetUp() override
+    {
+        CreatorWindowFixture::SetUp();
+        ASSERT_NE(FWindow, nullptr);
+        FWindow->show();
+        QApplication::processEvents();
+        // The window with its frame covers the screen.
+        FWindow->resize(Screen.size() - (FWindow->frameGeometry().size() - FWindow->size()));
+        FWindow->move(Screen.topLeft());
+        QApplication::processEvents();
+        // A dialog that runs its own modal loop is noted and closed, so that the test goes on.
+        QObject::connect(&FWatch, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || FPlaying.contains(dialog))
+                return;
+            Note(*dialog, false);
+            dialog->reject();
+        });
+        FWatch.start(200);
+    }
+    void TearDown() override
+    {
+        FWatch.stop();
+        if (FWindow) {
+            FPage->SetChanged(false);
+            FWindow->close();
+        }
+        QApplication::processEvents();
+        FWindow = nullptr;
+        CreatorObjectCommandServices() = FSavedCommands;
+        DrawObjDialogServices() = FSavedObjectDialogs;
+        ObjInspectorProgramServices() = FSavedInspector;
+        CreatorWindowFixture::TearDown();
+    }
+
+    // The runner every dialog of the window goes through: notes the dialog as shown, then
+    // Cancel.
+    [[nodiscard]] TDialogRunner Runner()
+    {
+        return ScriptedDialogRunner([this](QDialog& dialog) {
+            FPlaying.insert(&dialog);
+            Note(dialog, true);
+            FPlaying.remove(&dialog);
+        });
+    }
+
+    // Press, move and release on the view between two page points.
+    void Drag(QPointF from, QPointF to)
+    {
+        TLayerView& view = FWindow->View();
+        const QPoint a = view.Layers().LayerToViewport(from).toPoint();
+        const QPoint b = view.Layers().LayerToViewport(to).toPoint();
+        QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, a);
+        QTest::mouseMove(&view, (a + b) / 2);
+        QTest::mouseMove(&view, b);
+        QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, b);
+        QApplication::processEvents();
+    }
+    // Draws an object of the kind with the mouse; the program then opens its properties.
+    void Draw(TAddAction action)
+    {
+        FWindow->AddAction(action)->trigger();
+        Drag(QPointF(100, 120), QPointF(300, 260));
+    }
+    // A command of the pop-up on the selected object, enabled as the pop-up enables it.
+    void Popup(TDrawObjLayerBase& object, const char* command)
+    {
+        FWindow->DeselectAll();
+        FWindow->SelectLayer(object);
+        Q_EMIT FWindow->PopupMenu().aboutToShow();
+        auto* action = FWindow->findChild<QAction*>(QString::fromLatin1(command));
+        ASSERT_NE(action, nullptr) << command;
+        ASSERT_TRUE(action->isEnabled()) << command;
+        action->trigger();
+        QApplication::processEvents();
+    }
+    TDrawObjGraphic& Picture()
+    {
+        auto& graphic = FWindow->Layers().Add<TDrawObjGraphic>();
+        graphic.SetPicture(TBitmap32(100, 80, clWhite32));
+        graphic.Position(QRectF(500, 600, 100, 80), 0);
+        graphic.RePaint();
+        return graphic;
+    }
+    TDrawObjectsSemioText& SemioText()
+    {
+        auto& semio = FWindow->Layers().Add<TDrawObjectsSemioText>();
+        semio.Position(QRectF(400, 100, 150, 150), 0);
+        semio.RePaint();
+        return semio;
+    }
+
+    std::vector<TShownDialog> FShown;
+
+private:
+    void Note(QDialog& dialog, bool throughRunner)
+    {
+        FShown.push_back({ QString::fromLatin1(dialog.metaObject()->className()),
+            dialog.windowTitle(), dialog.frameGeometry(), throughRunner });
+    }
+
+    QTimer FWatch;
+    QSet<QDialog*> FPlaying;
+    TDrawObjDialogServices FSavedObjectDialogs;
+    TObjInspectorServices FSavedInspector;
+    TCreatorObjectCommandServices FSavedCommands;
+};
+
+} // namespace
+
+TEST_F(CreatorDialogSizes, EveryDialogOfAPageWindowFitsA1366By768ScreenAndOpensOnIt)
+{
+    using F = CreatorDialogSizes;
+    struct TCase
+    {
+        const char* What;
+        std::function<void(F&)> Open;
+    };
+    const auto draw = [](TAddAction action) { return [action](F& f) { f.Draw(action); }; };
+    const TCase cases[] = {
+        { "rectangle", draw(TAddAction::Rect) },
+        { "diamond", draw(TAddAction::Diamond) },
+        { "ellipse", draw(TAddAction::Ellipse) },
+        { "arc", draw(TAddAction::Arc) },
+        { "polygon", draw(TAddAction::Polygon) },
+        { "star", draw(TAddAction::Star) },
+        { "arrow", draw(TAddAction::Arrow) },
+        { "simple arrow", draw(TAddAction::SimpleArrow) },
+        { "wide curve", draw(TAddAction::WideBezier) },
+        { "point", draw(TAddAction::Point) },
+        { "text", draw(TAddAction::PlainText) },
+        { "icon", draw(TAddAction::Icon) },
+        { "title", draw(TAddAction::Title) },
+        { "copyright", draw(TAddAction::Copyright) },
+        { "line", draw(TAddAction::Line) },
+        { "curve", draw(TAddAction::Bezier) },
+        { "curly brace", draw(TAddAction::CurlyBrace) },
+        { "graphic: its picture file", draw(TAddAction::Graphic) },
+        { "graphic properties", [](F& f) { f.Popup(f.Picture(), "mniPUProperties"); } },
+        { "rotate", [](F& f) { f.Popup(f.Picture(), "actRotate"); } },
+        { "change scale", [](F& f) { f.Popup(f.Picture(), "actChangeScale"); } },
+        { "picture background", [](F& f) { (void)EditGraphicBackground(f.FWindow, f.Picture()); } },
+        { "change layout", [](F& f) { f.Popup(f.SemioText(), "actChangeLayoutSelection"); } },
+        { "default values", [](F& f) { EditCreatorDefaultValues(*f.FWindow); } },
+        { "page layout", [](F& f) { (void)ShowInitialLayout(*f.FWindow); } },
+        { "grid size",
+            [](F& f) {
+                auto* grid = f.FWindow->findChild<QPushButton*>(u"btnGridSize"_s);
+                ASSERT_NE(grid, nullptr);
+                grid->click();
+            } },
+        { "categories",
+            [](F&) {
+                QString categories;
+                (void)SemioCreatorWindowServices().ChooseCategories(categories);
+            } },
+        { "export", [](F& f) { f.FWindow->SemioCreatorExport(); } },
+        { "import", [](F& f) { f.FWindow->SemioCreatorImport(); } },
+        { "save as semio", [](F& f) { f.FWindow->SemioCreatorSaveAsSemio(); } },
+    };
+    // Room for the title bar and borders a window manager adds.
+    const QSize most(Screen.width() - 20, Screen.height() - 50);
+    TScopedDialogRunner runner(Runner());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        FShown.clear();
+        c.Open(*this);
+        QTest::qWait(300);
+        ASSERT_FALSE(FShown.empty()) << "no dialog opened";
+        for (const TShownDialog& shown : FShown) {
+            SCOPED_TRACE(shown.Class.toStdString() + " \"" + shown.Title.toStdString() + "\"");
+            EXPECT_TRUE(shown.ThroughRunner);
+            EXPECT_LE(shown.Frame.width(), most.width());
+            EXPECT_LE(shown.Frame.height(), most.height());
+            EXPECT_TRUE(Screen.contains(shown.Frame))
+                << shown.Frame.x() << "," << shown.Frame.y() << " " << shown.Frame.width() << "x"
+                << shown.Frame.height();
+        }
+    }
 }
