@@ -20,8 +20,8 @@ std::vector<QPointF> Star(QPointF centre, double radius)
     std::vector<QPointF> points;
     for (int i = 0; i < 5; ++i) {
         const double angle = -M_PI / 2 + i * 4 * M_PI / 5;
-        points.emplace_back(centre.x() + radius * std::cos(angle),
-            centre.y() + radius * std::sin(angle));
+        points.emplace_back(
+            centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
     }
     return points;
 }
@@ -58,14 +58,11 @@ const std::vector<TFillCase>& FillCases()
         { "triangle with shallow edges", { { { 2, 40 }, { 78, 33.5 }, { 40, 44 } } }, true },
         { "star, winding", { Star({ 40, 32 }, 28) }, true },
         { "star, even-odd", { Star({ 40, 32 }, 28) }, false },
-        { "hole under even-odd", { Box(8, 8, 70, 56, false), Box(20, 20, 50, 40, false) },
-            false },
+        { "hole under even-odd", { Box(8, 8, 70, 56, false), Box(20, 20, 50, 40, false) }, false },
         { "hole by reversed contour", { Box(8, 8, 70, 56, false), Box(20, 20, 50, 40, true) },
             true },
-        { "overlap counts once", { Box(8, 8, 50, 40, false), Box(30, 20, 70, 56, false) },
-            true },
-        { "beyond every side", { { { -30, -20 }, { 120, 10 }, { 60, 100 }, { -10, 70 } } },
-            true },
+        { "overlap counts once", { Box(8, 8, 50, 40, false), Box(30, 20, 70, 56, false) }, true },
+        { "beyond every side", { { { -30, -20 }, { 120, 10 }, { 60, 100 }, { -10, 70 } } }, true },
         { "left of the picture", { { { -50, 5 }, { -5, 5 }, { 20, 50 }, { -50, 50 } } }, true },
     };
     return cases;
@@ -98,8 +95,7 @@ TBitmap32 Reference(const TBitmap32& start, const TFillCase& c, TColor32 color)
 TEST(PolygonFill, MatchesQPaintersAntialiasedFill)
 {
     const TColor32 colors[] = { Color32FromRaw(0xFF2060A0u), Color32FromRaw(0x80C03010u) };
-    const TColor32 backgrounds[]
-        = { clTransparentWhite32, clWhite32, Color32FromRaw(0x6000FF00u) };
+    const TColor32 backgrounds[] = { clTransparentWhite32, clWhite32, Color32FromRaw(0x6000FF00u) };
     for (const TFillCase& c : FillCases())
         for (const TColor32 color : colors)
             for (const TColor32 background : backgrounds) {
@@ -113,25 +109,24 @@ TEST(PolygonFill, MatchesQPaintersAntialiasedFill)
                 for (int y = 0; y < start.Height(); ++y)
                     for (int x = 0; x < start.Width(); ++x)
                         for (const int shift : { 0, 8, 16, 24 }) {
-                            const int d = std::abs(
-                                Premultiplied(Raw(ours.Pixel(x, y)), shift)
+                            const int d = std::abs(Premultiplied(Raw(ours.Pixel(x, y)), shift)
                                 - Premultiplied(Raw(theirs.Pixel(x, y)), shift));
                             if (d > worst) {
                                 worst = d;
                                 where = QPoint(x, y);
                             }
                         }
-                EXPECT_LE(worst, 3) << c.Name << ", colour " << std::hex << Raw(color)
-                                    << " over " << Raw(background) << std::dec << ": pixel "
-                                    << where.x() << "," << where.y();
+                EXPECT_LE(worst, 3)
+                    << c.Name << ", colour " << std::hex << Raw(color) << " over "
+                    << Raw(background) << std::dec << ": pixel " << where.x() << "," << where.y();
             }
 }
 
 TEST(PolygonFill, InsideTakesTheColourExactlyAndNothingOutsideChanges)
 {
     TBitmap32 b(50, 40, clWhite32);
-    ASSERT_TRUE(FillPolygonsSolid(b, TPolygons { Box(10.5, 10.5, 30.5, 20.5, false) }, true,
-        Color32FromRaw(0xFF123456u)));
+    ASSERT_TRUE(FillPolygonsSolid(
+        b, TPolygons { Box(10.5, 10.5, 30.5, 20.5, false) }, true, Color32FromRaw(0xFF123456u)));
     EXPECT_EQ(Raw(b.Pixel(11, 11)), 0xFF123456u);
     EXPECT_EQ(Raw(b.Pixel(29, 19)), 0xFF123456u);
     EXPECT_EQ(Raw(b.Pixel(9, 15)), Raw(clWhite32));
@@ -167,8 +162,8 @@ TEST(PolygonFill, KeepsToTheClipAndTheBitmapsClipRectangle)
         ASSERT_TRUE(FillPolygonsSolid(b, all, true, clBlack32, c.Clip)) << c.Name;
         for (int y = 0; y < b.Height(); ++y)
             for (int x = 0; x < b.Width(); ++x)
-                ASSERT_EQ(Raw(b.Pixel(x, y)),
-                    Raw(c.Expected.contains(x, y) ? clBlack32 : clWhite32))
+                ASSERT_EQ(
+                    Raw(b.Pixel(x, y)), Raw(c.Expected.contains(x, y) ? clBlack32 : clWhite32))
                     << c.Name << " at " << x << "," << y;
     }
 }
@@ -177,8 +172,8 @@ TEST(PolygonFill, LeavesWhatItDoesNotTakeToQPainter)
 {
     // An area over the limit, or a picture in another format: nothing drawn, false.
     TBitmap32 large(2048, 2048, clWhite32);
-    EXPECT_FALSE(FillPolygonsSolid(large, TPolygons { Box(0, 0, 2048, 2048, false) }, true,
-        clBlack32));
+    EXPECT_FALSE(
+        FillPolygonsSolid(large, TPolygons { Box(0, 0, 2048, 2048, false) }, true, clBlack32));
     EXPECT_EQ(Raw(large.Pixel(1000, 1000)), Raw(clWhite32));
     // Nothing to fill is done at once: no points, no area, points not finite.
     TBitmap32 b(20, 20, clWhite32);
