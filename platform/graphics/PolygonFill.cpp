@@ -34,8 +34,7 @@ QRectF Bounds(std::span<const std::vector<QPointF>> polygons)
 // The signed area of a pixel row that lies right of an edge, added per pixel so that the
 // running sum along the row is the winding number covering each pixel (fractional at edges).
 // Rows are `stride` (area width + 2) values apart; x lies within 0..width.
-void AccumulateEdge(
-    std::vector<float>& rows, int stride, int height, QPointF from, QPointF to)
+void AccumulateEdge(std::vector<float>& rows, int stride, int height, QPointF from, QPointF to)
 {
     if (from.y() == to.y())
         return;
@@ -163,8 +162,8 @@ bool FillPolygonsSolid(TBitmap32& bitmap, std::span<const std::vector<QPointF>> 
         if (list.size() < 2)
             continue;
         for (std::size_t i = 0; i < list.size(); ++i)
-            AccumulateClippedEdge(rows, width, height, list[i] - origin,
-                list[(i + 1) % list.size()] - origin);
+            AccumulateClippedEdge(
+                rows, width, height, list[i] - origin, list[(i + 1) % list.size()] - origin);
     }
     const std::uint32_t raw = Raw(color);
     const double alpha = AlphaComponent(color);
@@ -192,8 +191,8 @@ bool FillPolygonsSolid(TBitmap32& bitmap, std::span<const std::vector<QPointF>> 
     return true;
 }
 
-bool FillPolygonsSolid(TBitmap32& bitmap, std::span<const std::vector<QPointF>> polygons,
-    bool winding, TColor32 color)
+bool FillPolygonsSolid(
+    TBitmap32& bitmap, std::span<const std::vector<QPointF>> polygons, bool winding, TColor32 color)
 {
     return FillPolygonsSolid(bitmap, polygons, winding, color, bitmap.BoundsRect());
 }
@@ -205,6 +204,5 @@ bool FillPathSolid(TBitmap32& bitmap, const QPainterPath& path, TColor32 color, 
     polygons.reserve(std::size_t(subpaths.size()));
     for (const QPolygonF& subpath : subpaths)
         polygons.emplace_back(subpath.begin(), subpath.end());
-    return FillPolygonsSolid(
-        bitmap, polygons, path.fillRule() == Qt::WindingFill, color, clip);
+    return FillPolygonsSolid(bitmap, polygons, path.fillRule() == Qt::WindingFill, color, clip);
 }
