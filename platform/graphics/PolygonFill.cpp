@@ -175,15 +175,22 @@ bool FillPolygonsSolid(TBitmap32& bitmap, std::span<const std::vector<QPointF>> 
         for (int x = 0; x < width; ++x) {
             winding += line[x];
             double coverage = std::abs(winding);
-            if (evenOdd) {
-                coverage = std::fmod(coverage, 2.0);
-                if (coverage > 1)
-                    coverage = 2 - coverage;
-            } else if (coverage > 1) {
-                coverage = 1;
+            if (coverage < 0.5 / 255)
+                continue;
+            // Inside the usual shape the winding is one: the even-odd fold is seldom needed.
+            if (coverage > 1) {
+                if (evenOdd) {
+                    coverage -= 2 * std::floor(coverage / 2);
+                    if (coverage > 1)
+                        coverage = 2 - coverage;
+                } else {
+                    coverage = 1;
+                }
             }
             const auto a = std::uint32_t(coverage * alpha + 0.5);
-            if (a != 0)
+            if (a == 255)
+                pixels[x] = raw;
+            else if (a != 0)
                 pixels[x] = BlendOver(pixels[x], raw, a);
         }
     }
