@@ -21,7 +21,7 @@
 class QPainterPath;
 
 // Larger areas are left to QPainter, whose threads pay off there.
-inline constexpr std::int64_t MaxScanConvertedPixels = std::int64_t(1) << 21;
+inline constexpr std::int64_t MaxScanConvertedPixels = std::int64_t(1) << 16;
 
 // Fills the polygons (each one closed from its last point to its first) with color over the
 // bitmap's pixels inside its clipping rectangle and clip (pixels). Winding or even-odd fill
