@@ -1,5 +1,7 @@
 #include "platform/graphics/OutlineText.h"
 
+#include "platform/graphics/PolygonFill.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -141,6 +143,10 @@ QTransform TurnAbout(const QPointF& centre, double degrees)
 void FillPath(TBitmap32& bitmap, const QPainterPath& path, TColor32 color, const QRectF* clip)
 {
     if (bitmap.Empty() || path.isEmpty())
+        return;
+    // Letters are small fills: scan-converted without QPainter where the clip is whole pixels.
+    const QRect pixels = clip ? clip->toAlignedRect() : bitmap.BoundsRect();
+    if ((!clip || QRectF(pixels) == *clip) && FillPathSolid(bitmap, path, color, pixels))
         return;
     {
         QPainter painter(&bitmap.MutableImage());

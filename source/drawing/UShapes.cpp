@@ -1,5 +1,6 @@
 #include "source/drawing/UShapes.h"
 
+#include "platform/graphics/PolygonFill.h"
 #include "platform/graphics/Resampler.h"
 
 #include <QLinearGradient>
@@ -72,6 +73,11 @@ void FillPolys(TBitmap32& bitmap, const TArrayOfArrayOfFloatPoint& polys, TPolyF
     const QBrush& brush)
 {
     if (!Drawable(bitmap, polys) || brush.style() == Qt::NoBrush)
+        return;
+    // Solid fills of ordinary size are scan-converted without QPainter (PolygonFill.h).
+    if (brush.style() == Qt::SolidPattern
+        && FillPolygonsSolid(
+            bitmap, polys, mode == TPolyFillMode::pfWinding, Color32FromRaw(brush.color().rgba())))
         return;
     TBitmapPainter painter(bitmap);
     painter->setPen(Qt::NoPen);

@@ -62,6 +62,11 @@ QByteArray EncodeSixBitText(QByteArrayView bytes)
     return out;
 }
 
+std::uint32_t SixBitValue(char16_t c) noexcept
+{
+    return c < 256 ? DecodeTable[c] : NotInAlphabet;
+}
+
 QByteArray DecodeSixBitText(QByteArrayView text)
 {
     const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());

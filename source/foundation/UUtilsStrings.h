@@ -27,6 +27,8 @@ extern const char SixBitAlphabet[65];
 // Decodes; stops at the first character outside the alphabet and returns what was made so far.
 // Left-over bits (fewer than 8) are dropped. Never fails.
 [[nodiscard]] QByteArray DecodeSixBitText(QByteArrayView text);
+// The value (0..63) of one character of the six-bit code; above 63 for any other character.
+[[nodiscard]] std::uint32_t SixBitValue(char16_t c) noexcept;
 
 // A user text through the codec as UTF-8, and back (invalid UTF-8 becomes U+FFFD).
 [[nodiscard]] QByteArray EncodeSixBitString(const QString& text);

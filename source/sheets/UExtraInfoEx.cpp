@@ -39,24 +39,115 @@ TGuoidString ToGuoid(const QString& text)
 
 } // namespace
 
+namespace {
+
+// The six-bit code of UTF-8 bytes, fed one byte at a time: every three bytes give four
+// characters, the last group is filled with zero bits on the right (as EncodeSixBitText).
+class TSixBitWriter
+{
+public:
+    explicit TSixBitWriter(char16_t* out) noexcept
+        : FOut(out)
+    { }
+    void Byte(std::uint32_t b) noexcept
+    {
+        FGroup = FGroup << 8 | b;
+        if (++FBytes < 3)
+            return;
+        Put(FGroup >> 18);
+        Put(FGroup >> 12);
+        Put(FGroup >> 6);
+        Put(FGroup);
+        FGroup = 0;
+        FBytes = 0;
+    }
+    void Finish() noexcept
+    {
+        if (FBytes == 1) {
+            Put(FGroup >> 2);
+            Put(FGroup << 4);
+        } else if (FBytes == 2) {
+            Put(FGroup >> 10);
+            Put(FGroup >> 4);
+            Put(FGroup << 2);
+        }
+        FBytes = 0;
+    }
+
+private:
+    void Put(std::uint32_t bits) noexcept { *FOut++ = char16_t(SixBitAlphabet[bits & 63]); }
+
+    char16_t* FOut;
+    std::uint32_t FGroup = 0;
+    int FBytes = 0;
+};
+
+} // namespace
+
+void AppendSixBitUserText(QString& out, QStringView text)
+{
+    qsizetype utf8 = 0;
+    for (const QChar c : text) {
+        // Unpaired surrogates take the general way: its UTF-8 form of them is kept as it is.
+        if (c.isSurrogate()) {
+            out += QLatin1StringView(EncodeSixBitText(text.toUtf8()));
+            return;
+        }
+        utf8 += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + (utf8 * 8 + 5) / 6);
+    TSixBitWriter code(reinterpret_cast<char16_t*>(out.data()) + start);
+    for (const QChar c : text) {
+        const std::uint32_t u = c.unicode();
+        if (u < 0x80) {
+            code.Byte(u);
+        } else if (u < 0x800) {
+            code.Byte(0xC0 | u >> 6);
+            code.Byte(0x80 | (u & 0x3F));
+        } else {
+            code.Byte(0xE0 | u >> 12);
+            code.Byte(0x80 | ((u >> 6) & 0x3F));
+            code.Byte(0x80 | (u & 0x3F));
+        }
+    }
+    code.Finish();
+}
+
 QString EncodeSixBitUserText(const QString& text)
 {
-    if (text.isEmpty())
-        return QString();
-    return QString::fromLatin1(EncodeSixBitString(text));
+    QString out;
+    AppendSixBitUserText(out, text);
+    return out;
 }
 
 QString DecodeSixBitUserText(QStringView text)
 {
     if (text.isEmpty())
         return QString();
-    // The code is Latin-1; what is not becomes '?', as QString::toLatin1 gives it.
-    QVarLengthArray<char, 1024> latin1(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        latin1[i] = c < 256 ? char(c) : '?';
+    // One pass from the characters to the bytes, up to the first character outside the code.
+    QByteArray bytes(text.size() * 6 / 8, Qt::Uninitialized);
+    char* out = bytes.data();
+    std::uint32_t bits = 0;
+    int count = 0;
+    bool ascii = true;
+    for (const QChar c : text) {
+        const std::uint32_t value = SixBitValue(c.unicode());
+        if (value > 63)
+            break;
+        bits = bits << 6 | value;
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            const auto byte = char(bits >> count);
+            ascii = ascii && (std::uint8_t(byte) < 0x80);
+            *out++ = byte;
+            bits &= (1u << count) - 1;
+        }
     }
-    const QByteArray bytes = DecodeSixBitText(QByteArrayView(latin1.data(), latin1.size()));
+    bytes.truncate(out - bytes.data());
+    if (ascii)
+        return QString::fromLatin1(bytes);
     return DecodeTextBytes(bytes, TNoBomEncoding::Utf8OrAnsi);
 }
 

@@ -154,3 +154,5 @@ private:
 // as Windows-1252 (texts of older versions). Shared by the item codes and the sheet text.
 [[nodiscard]] QString EncodeSixBitUserText(const QString& text);
 [[nodiscard]] QString DecodeSixBitUserText(QStringView text);
+// EncodeSixBitUserText's code appended to out, in one pass over the text.
+void AppendSixBitUserText(QString& out, QStringView text);

@@ -538,14 +538,95 @@ void TSemioSheet::PrintWithLayout(
         output(*this, preview, forPreview, layoutTemplate);
 }
 
+// Where the lines of a sheet's text form go: a list of lines, or one text.
+class TSheetLineSink
+{
+public:
+    virtual ~TSheetLineSink() = default;
+    virtual void Line(QLatin1StringView key, QStringView value) = 0;
+    virtual void Line(QStringView key, QStringView value) = 0;
+    // The value in the six-bit code of user texts.
+    virtual void SixBitLine(QStringView key, QStringView text) = 0;
+};
+
+namespace {
+
+class TLineListSink final : public TSheetLineSink
+{
+public:
+    explicit TLineListSink(QStringList& lines)
+        : FLines(lines)
+    { }
+    void Line(QLatin1StringView key, QStringView value) override { FLines.append(key + value); }
+    void Line(QStringView key, QStringView value) override { FLines.append(key + value); }
+    void SixBitLine(QStringView key, QStringView text) override
+    {
+        QString line = key.toString();
+        AppendSixBitUserText(line, text);
+        FLines.append(line);
+    }
+
+private:
+    QStringList& FLines;
+};
+
+// Each line with its CRLF appended to one text: no string of its own per line.
+class TTextSink final : public TSheetLineSink
+{
+public:
+    explicit TTextSink(QString& text)
+        : FText(text)
+    { }
+    void Line(QLatin1StringView key, QStringView value) override
+    {
+        FText.append(key);
+        FText.append(value);
+        FText.append(LineBreak);
+    }
+    void Line(QStringView key, QStringView value) override
+    {
+        FText.append(key);
+        FText.append(value);
+        FText.append(LineBreak);
+    }
+    void SixBitLine(QStringView key, QStringView text) override
+    {
+        FText.append(key);
+        AppendSixBitUserText(FText, text);
+        FText.append(LineBreak);
+    }
+
+private:
+    static constexpr QStringView LineBreak = u"\r\n";
+    QString& FText;
+};
+
+} // namespace
+
 void TSemioSheet::SaveToStrings(QStringList& sl)
 {
     sl.clear();
     CheckFullLoad();
+    sl.reserve(pkCount + 4 * SemioSheetItemCount());
+    TLineListSink sink(sl);
+    WriteLines(sink);
+}
+
+void TSemioSheet::SaveToText(QString& text)
+{
+    text.clear();
+    CheckFullLoad();
+    // About what a usual item takes, so that the text grows seldom.
+    text.reserve(4096 + 96 * qsizetype(SemioSheetItemCount()));
+    TTextSink sink(text);
+    WriteLines(sink);
+}
+
+void TSemioSheet::WriteLines(TSheetLineSink& sink)
+{
     const int count = SemioSheetItemCount();
-    sl.reserve(pkCount + 4 * count);
-    auto add = [&sl](TPropertyKey key, const QString& value) {
-        sl.append(QLatin1StringView(PropertyKeys[key]) + value);
+    auto add = [&sink](TPropertyKey key, const QString& value) {
+        sink.Line(QLatin1StringView(PropertyKeys[key]), value);
     };
     add(pkTitle, LineValue(Title()));
     add(pkCustomCopyright, LineValue(GetCustomCopyright()));
@@ -603,11 +684,13 @@ void TSemioSheet::SaveToStrings(QStringList& sl)
         const QString name = LineValue(Trimmed(item->Name));
         const QString extraInfo = Trimmed(item->GetExtraInfo());
         const QString extraInfoEx = LineValue(Trimmed(item->ExtraInfoEx()));
-        sl.append(KeySemionr + QString::number(item->nr));
-        sl.append(KeySemioname + (name.isEmpty() ? Tilde : name));
-        sl.append(
-            KeySemioextrainfo + (extraInfo.isEmpty() ? Tilde : EncodeSixBitUserText(extraInfo)));
-        sl.append(KeySemioextrainfoEx + (extraInfoEx.isEmpty() ? Tilde : extraInfoEx));
+        sink.Line(KeySemionr, QString::number(item->nr));
+        sink.Line(KeySemioname, name.isEmpty() ? Tilde : name);
+        if (extraInfo.isEmpty())
+            sink.Line(KeySemioextrainfo, Tilde);
+        else
+            sink.SixBitLine(KeySemioextrainfo, extraInfo);
+        sink.Line(KeySemioextrainfoEx, extraInfoEx.isEmpty() ? Tilde : extraInfoEx);
     }
 }
 

@@ -35,6 +35,7 @@
 class TLayoutTemplate;
 class TPageDocument;
 class TSemioSheet;
+class TSheetLineSink;
 
 enum TSemioPrintLayout
 {
@@ -220,6 +221,7 @@ public:
     // With the given template (nullptr: the same as Print).
     void PrintWithLayout(TPageDocument& preview, bool forPreview, TLayoutTemplate* layoutTemplate);
     void SaveToStrings(QStringList& slStrings) override;
+    void SaveToText(QString& text) override;
     void LoadFromStrings(const QStringList& slStrings) override;
     void LoadFromLines(std::span<const QStringView> lines) override;
     // Reads the property section from line i on; i ends at the first item line or the end.
@@ -244,6 +246,8 @@ protected:
     void AssignTo(TPersistent& dest) const override;
 
 private:
+    // The text form's lines, in order, into a list or a text.
+    void WriteLines(TSheetLineSink& sink);
     // Keeps this sheet's changes in a new sheet owned by the current user.
     void SaveAsCopy(bool databaseSave);
     void ApplyDefaults();

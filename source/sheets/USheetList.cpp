@@ -330,11 +330,18 @@ void TSheetBase::SaveToStream(QIODevice& stream)
         throw EFileError(QStringLiteral("Could not write the sheet: ") + stream.errorString());
 }
 
-QByteArray TSheetBase::SaveToBytes()
+void TSheetBase::SaveToText(QString& text)
 {
     QStringList lines;
     SaveToStrings(lines);
-    return EncodeTextLines(lines, TTextEncoding::Utf16LeBom);
+    text = JoinTextLines(lines);
+}
+
+QByteArray TSheetBase::SaveToBytes()
+{
+    QString text;
+    SaveToText(text);
+    return EncodeTextBytes(text, TTextEncoding::Utf16LeBom);
 }
 
 void TSheetBase::LoadFromStream(QIODevice& stream)

@@ -271,6 +271,8 @@ public:
 
     // The sheet's text form: a list of key=value lines.
     virtual void SaveToStrings(QStringList& slStrings) = 0;
+    // The same lines as one text, each line ended by CRLF. By default SaveToStrings joined.
+    virtual void SaveToText(QString& text);
     virtual void LoadFromStrings(const QStringList& slStrings) = 0;
     // The same from views of the lines (the byte form reads them so, without copying each);
     // by default they are copied into a list for LoadFromStrings.

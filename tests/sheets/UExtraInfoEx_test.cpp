@@ -130,4 +130,28 @@ TEST(ExtraInfoEx, GarbageDecodesUpToTheFirstForeignCharacter)
     EXPECT_FALSE(ex->HasActionDefined());
 }
 
+// The code of a user text is the six-bit code of its UTF-8 bytes, however long the text and
+// whatever its characters; it reads back to the text, up to the first foreign character.
+TEST(ExtraInfoEx, UserTextCodeIsTheSixBitCodeOfItsUtf8)
+{
+    const QString texts[] = { u""_s, u"a"_s, u"ab"_s, u"abc"_s, u"abcd"_s, u"caf\u00e9"_s,
+        u"\u05e9\u05dc\u05d5\u05dd 1"_s, u"\u4f60\u597d"_s, u"\u007f\u0080\u07ff\u0800\uffff"_s,
+        u"smile \U0001F600 ok"_s, u"pa_speechtext=a=b;c"_s };
+    for (const QString& text : texts) {
+        const QString expected = QString::fromLatin1(EncodeSixBitText(text.toUtf8()));
+        EXPECT_EQ(EncodeSixBitUserText(text), expected) << text.toStdString();
+        QString appended = u"Key="_s;
+        AppendSixBitUserText(appended, text);
+        EXPECT_EQ(appended, u"Key="_s + expected) << text.toStdString();
+        EXPECT_EQ(DecodeSixBitUserText(expected), text) << text.toStdString();
+        // A character outside the code ends it.
+        for (const QString& tail : { u"!rest"_s, u"\u00ffAB"_s, u"\u4e2dAB"_s })
+            EXPECT_EQ(DecodeSixBitUserText(QString(expected + tail)), text)
+                << text.toStdString() << " + " << tail.toStdString();
+    }
+    // An unpaired surrogate is coded as the UTF-8 converter writes it.
+    const QString lone = u"x"_s + QChar(0xD800) + u"y"_s;
+    EXPECT_EQ(EncodeSixBitUserText(lone), QString::fromLatin1(EncodeSixBitText(lone.toUtf8())));
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "source/sheets/UExtraInfoEx.h"
 #include "platform/base/UException.h"
+#include "source/foundation/UTextFiles.h"
 #include "source/foundation/UUtilsStrings.h"
 #include "tests/sheets/SheetTestSupport.h"
 
@@ -133,6 +134,25 @@ TEST_F(SemioSheetTextTest, ByteFormIsUtf16LeWithBomAndCrLf)
     old.LoadFromBytes(QByteArray("Title=Caf\xE9\r\nColumnCount=4\r\n"));
     EXPECT_EQ(old.Title(), u"Café");
     EXPECT_EQ(old.ColumnCount(), 4);
+}
+
+// The byte form is written straight from the sheet, without its list of lines: byte for byte
+// the lines, each ended by CRLF, as UTF-16LE after a byte-order mark.
+TEST_F(SemioSheetTextTest, ByteFormIsItsTextLinesEncoded)
+{
+    TSemioSheet sheet;
+    sheettest::FillEverything(sheet);
+    const QString extraInfos[] = { u"1"_s, u"12"_s, u"123"_s, u"caf\u00e9 \u05e9 \u4f60"_s,
+        u"emoji \U0001F600"_s, u"x"_s + QChar(0xDC00) + u"y"_s };
+    int nr = 7000;
+    for (const QString& extraInfo : extraInfos)
+        sheet.AddSemio(nr++, u"name "_s + extraInfo, extraInfo, u"ex"_s, true, false);
+    sheet.AddSemio(nr++, u"two\r\nlines"_s, QString(), QString(), true, false);
+    const QStringList lines = TextOf(sheet);
+    EXPECT_EQ(sheet.SaveToBytes(), EncodeTextLines(lines, TTextEncoding::Utf16LeBom));
+    QString text;
+    sheet.SaveToText(text);
+    EXPECT_EQ(text, JoinTextLines(lines));
 }
 
 TEST_F(SemioSheetTextTest, LegacyKeysAndValueForms)
