@@ -18,10 +18,10 @@ namespace {
 
 // A catalogue whose semio n has a picture of its own colour, so a thumbnail shows which
 // semio it was made for.
-class PictureCatalogue : public ISemioSearchSource
+class ColouredPictureCatalogue : public ISemioSearchSource
 {
 public:
-    explicit PictureCatalogue(int count, int distinctFiles = 0)
+    explicit ColouredPictureCatalogue(int count, int distinctFiles = 0)
     {
         const int files = distinctFiles > 0 ? distinctFiles : count;
         for (int i = 0; i < files; ++i) {
@@ -78,7 +78,7 @@ bool Made(const TSemioListModel& model, int row)
 
 TEST(SemioListModel, ThumbnailsArriveForThePageShownOnly)
 {
-    PictureCatalogue cat(40);
+    ColouredPictureCatalogue cat(40);
     TSemioListModel model;
     QSignalSpy made(&model, &TSemioListModel::ThumbnailMade);
     model.SetPage(&cat, Range(0, 20), 32);
@@ -99,7 +99,7 @@ TEST(SemioListModel, ThumbnailsArriveForThePageShownOnly)
     EXPECT_EQ(made.count(), 10);
     for (int row = 0; row < model.rowCount(); ++row) {
         ASSERT_TRUE(Made(model, row)) << row;
-        EXPECT_EQ(QColor(Centre(model, row)), PictureCatalogue::ColourOf(20 + row)) << row;
+        EXPECT_EQ(QColor(Centre(model, row)), ColouredPictureCatalogue::ColourOf(20 + row)) << row;
     }
     // A thumbnail is asked for once: asking again starts no new job.
     RequestAll(model);
@@ -109,7 +109,7 @@ TEST(SemioListModel, ThumbnailsArriveForThePageShownOnly)
 TEST(SemioListModel, TrimmingTheCacheKeepsTheNewestThumbnails)
 {
     const int count = TSemioThumbnailCache::TrimAbove + 40;
-    PictureCatalogue cat(count, 8);
+    ColouredPictureCatalogue cat(count, 8);
     TSemioListModel model;
     std::vector<int> order;
     QObject::connect(
@@ -144,7 +144,7 @@ TEST(SemioListModel, TrimmingTheCacheKeepsTheNewestThumbnails)
 
 TEST(SemioListModel, ANewBackgroundColourMakesTheThumbnailsAgain)
 {
-    PictureCatalogue cat(6);
+    ColouredPictureCatalogue cat(6);
     TSemioListModel model;
     model.SetPage(&cat, Range(0, 6), 32);
     RequestAll(model);
@@ -172,14 +172,14 @@ TEST(SemioListModel, ANewBackgroundColourMakesTheThumbnailsAgain)
     for (int row = 0; row < model.rowCount(); ++row) {
         ASSERT_TRUE(Made(model, row));
         EXPECT_EQ(corner(row), QColor(Qt::black)) << row;
-        EXPECT_EQ(QColor(Centre(model, row)), PictureCatalogue::ColourOf(row)) << row;
+        EXPECT_EQ(QColor(Centre(model, row)), ColouredPictureCatalogue::ColourOf(row)) << row;
     }
     model.SetPage(&cat, {}, 32);
 }
 
 TEST(SemioListModel, HiddenSemiosHaveABoldTitle)
 {
-    PictureCatalogue cat(2);
+    ColouredPictureCatalogue cat(2);
     TSemioListModel model;
     model.SetPage(&cat, { 0, 1 }, 32);
     EXPECT_TRUE(model.data(model.index(0), Qt::FontRole).value<QFont>().bold());
@@ -220,7 +220,7 @@ protected:
     bool IsFavourite(int nr) { return Favourites.Integers()->Operation_Membership(nr); }
 
     TKeyword Favourites;
-    PictureCatalogue Cat;
+    ColouredPictureCatalogue Cat;
     TSemioListModel Model;
     QListView View;
 };
