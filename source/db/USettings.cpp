@@ -131,8 +131,8 @@ QString TSettings::ConnectionNameFromSwitches() const
     return name;
 }
 
-QString TSettings::ProfileDir(QString& cache, bool useProgramDir, const QString& base,
-    const QString& sub, bool create)
+QString TSettings::ProfileDir(
+    QString& cache, bool useProgramDir, const QString& base, const QString& sub, bool create)
 {
     if (cache.isEmpty()) {
         cache = useProgramDir ? FEnvironment.ProgramDir + u"settings/"_s : base + sub;

@@ -163,8 +163,8 @@ public:
 
 private:
     // The folder (cached); create: make it when it is missing (a program-folder one always).
-    QString ProfileDir(QString& cache, bool useProgramDir, const QString& base, const QString& sub,
-        bool create);
+    QString ProfileDir(
+        QString& cache, bool useProgramDir, const QString& base, const QString& sub, bool create);
 
     TProgramEnvironment FEnvironment;
     bool FChanged = false;

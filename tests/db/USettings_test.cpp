@@ -221,8 +221,7 @@ TEST(Settings, OwnDataOfTheEarlierFolderMovesIntoTheDataFolderOnce)
         { "Ordanix/Other Program/keep.txt", "<missing>" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(read(dir.filePath(u"appdata/"_s + QLatin1StringView(c.Path))), c.Bytes)
-            << c.Path;
+        EXPECT_EQ(read(dir.filePath(u"appdata/"_s + QLatin1StringView(c.Path))), c.Bytes) << c.Path;
     EXPECT_FALSE(QDir(earlier + u"Temp"_s).exists());
 }
 

@@ -808,8 +808,8 @@ void TSemioSheetOutput::DrawTemplateTitle(QPainter& canvas, const TLayoutTemplat
     // A title that would run past the page's margins is drawn smaller (the sheet keeps its font).
     const int room = TitleRoom(RoundInt(left * scale.ScaleX),
         RoundInt(layoutTemplate.MargeX() * scale.ScaleX), info.FAlignment, info.FAngle);
-    SetFontPixelHeight(canvas,
-        LargestSizeThatFits(std::max(1, std::abs(height)), 1, room, [&](int size) {
+    SetFontPixelHeight(
+        canvas, LargestSizeThatFits(std::max(1, std::abs(height)), 1, room, [&](int size) {
             SetFontPixelHeight(canvas, size);
             return TextExtent(canvas, FSemioSheet.Title()).width();
         }));

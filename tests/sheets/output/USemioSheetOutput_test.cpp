@@ -686,8 +686,7 @@ TEST_F(SemioSheetOutputTest, ALongTitleShrinksToThePageThroughATemplate)
                         ink |= QRect(x, y, 1, 1);
             ASSERT_FALSE(ink.isEmpty());
             EXPECT_GE(ink.left(), int(margin * 10 * perUnit) - 2);
-            EXPECT_LE(ink.right(),
-                int((output.Metrics().PaperWidth - margin * 10) * perUnit) + 2);
+            EXPECT_LE(ink.right(), int((output.Metrics().PaperWidth - margin * 10) * perUnit) + 2);
             inkHeights.push_back(ink.height());
         }
         EXPECT_LT(inkHeights[1], inkHeights[0]) << "the long title is drawn smaller";
