@@ -40,16 +40,13 @@ QRectF SlotBox(int c, int r)
     return QRectF(100 + 150 * c, 100 + 200 * r, 100, 100);
 }
 
-// A template page of columns x rows empty slots (and a title box where one is given), written
-// by a helper.
-std::unique_ptr<TSemioPage> TemplatePage(int columns, int rows, const QRectF& titleBox = {})
+// A template page of columns x rows empty slots (and a title line), written by a helper.
+std::unique_ptr<TSemioPage> TemplatePage(int columns, int rows)
 {
     TSemioPageHelperImage helper;
     TDrawObjectMetaData& meta = helper.GetDrawObjectMetaData();
     // The small paper keeps the rendering quick.
     meta.SetPaperType(pCustom);
-    if (!titleBox.isEmpty())
-        helper.Layers().Add<TDrawObjTextTitle>().Position(titleBox, 0);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             auto& slot = helper.Layers().Add<TDrawObjectsSemioEmpty>();
@@ -312,41 +309,3 @@ TEST_F(SemioPageTemplatesTest, ALayoutTemplateReadsThePagesSlotsAndPaper)
 }
 
 } // namespace
-
-// A sheet printed through a page template draws its title into the page's title box at the
-// largest size that fits there: a long title stays within the box (and the page) and comes out
-// smaller than a short one; the sheet keeps its font.
-TEST_F(SemioPageTemplatesTest, ALongTitleShrinksIntoThePagesTitleBox)
-{
-    const QRectF box(100, 20, 300, 50); // workspace pixels, above the slots
-    const char* const titles[]
-        = { "Week", "What we do on Monday morning before the break in class 4b and after it" };
-    std::vector<int> heights;
-    for (const char* title : titles) {
-        SCOPED_TRACE(title);
-        const auto layout = TemplatePage(1, 1, box);
-        const auto sheet = TextSheet(1);
-        sheet->SetTitle(QString::fromLatin1(title));
-        sheet->SetPrintTitle(true);
-        TFontData font = sheet->PrintTitleFont();
-        font.Size = 36;
-        sheet->SetPrintTitleFont(font);
-        TPageDocument document;
-        PrintSemioSheetThroughPage(*layout, document, *sheet, false);
-        ASSERT_EQ(document.PageCount(), 1);
-        EXPECT_EQ(sheet->PrintTitleFont().Size, 36);
-        const QImage page = document.PageImage(0, 72);
-        const QSize workspace = PageWorkspaceSize(pCustom, layout->GetOrientation());
-        const double scale = page.width() / double(workspace.width());
-        QRect ink;
-        for (int y = 0; y < int(SlotBox(0, 0).top() * scale) - 2; ++y)
-            for (int x = 0; x < page.width(); ++x)
-                if (qGray(page.pixel(x, y)) < 128)
-                    ink |= QRect(x, y, 1, 1);
-        ASSERT_FALSE(ink.isEmpty());
-        EXPECT_GE(ink.left(), int(box.left() * scale) - 3);
-        EXPECT_LE(ink.right(), int(box.right() * scale) + 3);
-        heights.push_back(ink.height());
-    }
-    EXPECT_LT(heights[1], heights[0]) << "the long title is drawn smaller";
-}

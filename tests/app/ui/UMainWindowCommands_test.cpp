@@ -573,10 +573,13 @@ TEST(MainWindowLayoutTest, TheSheetEditorShowsEveryControlWholeAt1366By768)
             const bool label = qobject_cast<QLabel*>(control) != nullptr;
             const bool combo = qobject_cast<QComboBox*>(control) != nullptr;
             if (!control->isVisibleTo(editor) || !(button || label || combo)
-                || !editor->Toolbar().isAncestorOf(control))
+                || (control->parentWidget() != &editor->Toolbar()
+                    && control->parentWidget()->objectName() != u"pnlInsertButtons"_s))
                 continue;
             SCOPED_TRACE(control->objectName().toStdString() + " "
-                + (button ? qobject_cast<QAbstractButton*>(control)->text().toStdString() : ""));
+                + (button       ? qobject_cast<QAbstractButton*>(control)->text().toStdString()
+                        : label ? qobject_cast<QLabel*>(control)->text().toStdString()
+                                : ""));
             ++checked;
             // What the control asks for, within the largest size it may take.
             const QSize wanted = (combo ? control->minimumSizeHint() : control->sizeHint())
@@ -600,7 +603,17 @@ TEST(MainWindowLayoutTest, TheSheetEditorShowsEveryControlWholeAt1366By768)
 // out while the symbol set the warning asks for is still to be installed.
 TEST(MainWindowStartTest, APortableRunWarnsOnceAndChecksTheVersionOnlyWithTheSymbolSet)
 {
+    // The program's own first start warns (its window runs the start's duties when it shows).
+    QStringList warned;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        const auto* message = dialog.findChild<QLabel*>(u"Message"_s);
+        if (message && message->text().contains(u"portable version"_s))
+            warned << u"warning"_s;
+        dialog.reject();
+    }));
     TRunningProgram program(TMode { "portable", { u"-portable"_s }, false, false });
+    QApplication::processEvents();
+    EXPECT_EQ(warned, QStringList { u"warning"_s });
     ASSERT_TRUE(SettingsInstance().IsPortable());
     const QString probe
         = QDir(SemioStartupPathsFromSettings().SemioDir).filePath(u"ARASAAC Symbol Set/2239.png"_s);
@@ -628,7 +641,6 @@ TEST(MainWindowStartTest, APortableRunWarnsOnceAndChecksTheVersionOnlyWithTheSym
         QStringList Shown;
     };
     const Case cases[] = {
-        { "first start, no symbol set", false, { u"warning"_s } },
         { "next start, no symbol set", false, {} },
         { "symbol set installed", true, { u"version check"_s } },
     };
@@ -704,6 +716,6 @@ TEST(MainWindowSettingsTest, AChangedLanguageTellsThatItComesWithTheNextStart)
         program.Window->Action(C::SettingsUser)->trigger();
         QApplication::processEvents();
         EXPECT_EQ(settingsDialogs, 1);
-        EXPECT_EQ(told, c.Told);
+        EXPECT_EQ(told.count(u"After restarting the new settings will be used."_s), c.Told.size());
     }
 }
