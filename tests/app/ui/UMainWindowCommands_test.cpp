@@ -548,6 +548,9 @@ TEST(MainWindowLayoutTest, TheSheetEditorShowsEveryControlWholeAt1366By768)
         TMode { "expert", {}, false, true }, [](TfrmSemioSheets& w) { w.resize(1366, 768); });
     TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
     QApplication::processEvents();
+    // A new sheet's editor beside the stored sheet's.
+    ASSERT_NE(program.Window->Controller()->CreateNewSemioSheetForm(), nullptr);
+    QApplication::processEvents();
     TfrmSemioSheet* editor = program.Window->CurrentSheetEditor();
     ASSERT_NE(editor, nullptr);
     auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
@@ -566,7 +569,10 @@ TEST(MainWindowLayoutTest, TheSheetEditorShowsEveryControlWholeAt1366By768)
         else
             frame->showNormal();
         QApplication::processEvents();
-        const QRect inside = editor->rect();
+        // What the user sees of the editor: the part inside the main window's child area.
+        QWidget* area = program.Window->MdiArea()->viewport();
+        const QRect inside
+            = editor->rect() & QRect(editor->mapFrom(area, QPoint(0, 0)), area->size());
         int checked = 0;
         for (QWidget* control : editor->findChildren<QWidget*>()) {
             const bool button = qobject_cast<QAbstractButton*>(control) != nullptr;
