@@ -132,27 +132,75 @@ QString TSettings::ConnectionNameFromSwitches() const
 }
 
 QString TSettings::ProfileDir(
-    QString& cache, bool useProgramDir, const QString& base, const QString& sub)
+    QString& cache, bool useProgramDir, const QString& base, const QString& sub, bool create)
 {
     if (cache.isEmpty()) {
         cache = useProgramDir ? FEnvironment.ProgramDir + u"settings/"_s : base + sub;
-        QDir().mkpath(cache); // a folder that cannot be made is still returned
+        if (create || useProgramDir)
+            QDir().mkpath(cache); // a folder that cannot be made is still returned
     }
     return cache;
 }
 
+namespace {
+
+// Moves what from holds into to, entry by entry; an entry to already has is left where it is
+// (nothing is replaced, nothing lost). Folders emptied by the move go.
+void MoveFolderContents(const QString& from, const QString& to)
+{
+    const QDir source(from);
+    QDir().mkpath(to);
+    const auto entries = source.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString target = QDir(to).filePath(entry.fileName());
+        const QFileInfo there(target);
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (!there.exists() && QDir().rename(entry.filePath(), target))
+                continue;
+            if (there.exists() && !there.isDir())
+                continue;
+            MoveFolderContents(entry.filePath(), target);
+            (void)QDir().rmdir(entry.filePath());
+        } else if (!there.exists() && !there.isSymLink()) {
+            // A rename fails across file systems: then copy, and remove only a good copy.
+            if (!QFile::rename(entry.filePath(), target) && QFile::copy(entry.filePath(), target))
+                (void)QFile::remove(entry.filePath());
+        }
+    }
+}
+
+} // namespace
+
 QString TSettings::GetAppDirTorvane(bool blnOptionalProgramDirSettings)
 {
     const bool useProgramDir = blnOptionalProgramDirSettings && FUseProgramDirSettings;
-    return ProfileDir(useProgramDir ? FAppDirTorvaneUseProgramDir : FAppDirTorvane, useProgramDir,
-        FEnvironment.AppDataDir, u"Torvane/"_s);
+    if (useProgramDir)
+        return ProfileDir(
+            FAppDirTorvaneUseProgramDir, true, FEnvironment.AppDataDir, QString(), true);
+    if (FAppDirTorvane.isEmpty()) {
+        // The program's own data lies beside its database. Earlier versions kept it in a folder
+        // of its own: what is still there moves over once.
+        const QString data = UserDataDir().isEmpty() ? u"Ordanix/"_s : UserDataDir();
+        (void)ProfileDir(FAppDirTorvane, false, data, QString(), true);
+        // Only this program's folders move: others may share the earlier one.
+        const QString earlier = FEnvironment.AppDataDir + u"Torvane/"_s;
+        for (const QString& folder : { u"Custom Semios"_s, u"Temp"_s })
+            if (!FEnvironment.AppDataDir.isEmpty() && QFileInfo(earlier + folder).isDir()) {
+                MoveFolderContents(earlier + folder, FAppDirTorvane + folder);
+                (void)QDir().rmdir(earlier + folder);
+            }
+        (void)QDir().rmdir(earlier); // only when nothing else is left there
+    }
+    return FAppDirTorvane;
 }
 
 QString TSettings::GetMyDocDirTorvane(bool blnOptionalProgramDirSettings)
 {
+    // The documents folder holds what the user saves there: asking for it makes nothing.
     const bool useProgramDir = blnOptionalProgramDirSettings && FUseProgramDirSettings;
     return ProfileDir(useProgramDir ? FMyDocDirTorvaneUseProgramDir : FMyDocDirTorvane,
-        useProgramDir, FEnvironment.DocumentsDir, u"Torvane/Ordanix/"_s);
+        useProgramDir, FEnvironment.DocumentsDir, u"Torvane/Ordanix/"_s, false);
 }
 
 QString TSettings::GetDefaultSemioDir() const

@@ -88,7 +88,10 @@ public:
     // empty when the environment does not know the home.
     [[nodiscard]] QString UserDataDir() const;
     [[nodiscard]] QString UserConfigDir() const;
+    // The program's own data (custom semios, temporary work): the user data folder, where the
+    // database lies; with -programdir and the argument true the program's settings folder.
     [[nodiscard]] QString GetAppDirTorvane(bool blnOptionalProgramDirSettings);
+    // The user's documents folder of the program (made only by who saves there).
     [[nodiscard]] QString GetMyDocDirTorvane(bool blnOptionalProgramDirSettings);
     [[nodiscard]] QString GetDefaultSemioDir() const;
     [[nodiscard]] QString GetFullCategoryFile() const;
@@ -159,7 +162,9 @@ public:
     void AssignTo(TSettings& dest);
 
 private:
-    QString ProfileDir(QString& cache, bool useProgramDir, const QString& base, const QString& sub);
+    // The folder (cached); create: make it when it is missing (a program-folder one always).
+    QString ProfileDir(
+        QString& cache, bool useProgramDir, const QString& base, const QString& sub, bool create);
 
     TProgramEnvironment FEnvironment;
     bool FChanged = false;

@@ -434,6 +434,7 @@ TEST_F(StartupTest, OlderVersionImportIsAskedAgainOnlyWhenItWasDoneBefore)
     // The older version's sheet file with a marker of an earlier import.
     TSettings& settings = SettingsInstance();
     {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(settings.GetSemioSheetFile()).path()));
         QFile sheets(settings.GetSemioSheetFile());
         ASSERT_TRUE(sheets.open(QIODevice::WriteOnly));
     }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,8 @@ protected:
         SetSettingsInstance(std::make_unique<TSettings>(env));
         SheetFile = SettingsInstance().GetSemioSheetFile();
         Marker = Dir.filePath(u"docs/Torvane/Ordanix/SemioSheets.test"_s);
+        // The older version's folder, as it left it (the program makes none there).
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(SheetFile).path()));
         SetMustImportOlderVersion(false);
     }
     void TearDown() override

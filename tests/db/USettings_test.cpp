@@ -136,8 +136,9 @@ TEST(Settings, FoldersAndFiles)
     QTemporaryDir dir;
     const QString prog = dir.filePath(u"prog/"_s);
     const QString docs = dir.filePath(u"docs/Torvane/Ordanix/"_s);
-    const QString appData = dir.filePath(u"appdata/Torvane/"_s);
+    const QString appData = dir.filePath(u"appdata/Ordanix/"_s);
     TSettings s(TestEnvironment(dir, {}));
+    EXPECT_EQ(s.UserDataDir(), appData);
     EXPECT_EQ(s.GetDefaultSemioDir(), prog + u"png/"_s);
     EXPECT_EQ(s.GetFullCategoryFile(), prog + u"Categories.txt"_s);
     EXPECT_EQ(s.GetFullSemioBackgroundFile(), prog + u"SemioBackground.txt"_s);
@@ -151,7 +152,11 @@ TEST(Settings, FoldersAndFiles)
     EXPECT_EQ(s.GetSemioSheetFile(), docs + u"SemioSheets.txt"_s);
     EXPECT_EQ(s.GetLayoutTemplatesFile(), docs + u"LayoutTemplates.txt"_s);
     EXPECT_EQ(s.GetSemioPackageUser(), docs + u"semiolistuser.package"_s);
-    EXPECT_TRUE(QDir(docs).exists());
+    // The program's own data lies in the data folder; it makes nothing in the documents folder.
+    EXPECT_EQ(s.GetAppDirTorvane(false), appData);
+    EXPECT_EQ(s.GetAppDirTorvane(true), appData);
+    EXPECT_FALSE(QDir(docs).exists());
+    EXPECT_FALSE(QDir(dir.filePath(u"docs"_s)).exists());
     EXPECT_TRUE(QDir(appData).exists());
 }
 
@@ -166,8 +171,58 @@ TEST(Settings, ProgramDirSwitchMovesOnlyTheFilesThatAskForIt)
     EXPECT_EQ(s.GetAppDirTorvane(true), settingsDir);
     EXPECT_EQ(s.GetSemioPhotoDir(), docs);
     EXPECT_EQ(s.GetSemioSheetFile(), docs + u"SemioSheets.txt"_s);
-    EXPECT_EQ(s.GetFullCustomSemioDir(), dir.filePath(u"appdata/Torvane/Custom Semios/"_s));
+    EXPECT_EQ(s.GetFullCustomSemioDir(), dir.filePath(u"appdata/Ordanix/Custom Semios/"_s));
     EXPECT_TRUE(QDir(settingsDir).exists());
+}
+
+// Custom semios and temporary work an earlier version kept in a folder of its own move into the
+// data folder once: a file the data folder already has stays in the old place (nothing is
+// replaced or lost), and what belongs to no folder of this program stays where it is.
+TEST(Settings, OwnDataOfTheEarlierFolderMovesIntoTheDataFolderOnce)
+{
+    QTemporaryDir dir;
+    const QString earlier = dir.filePath(u"appdata/Torvane/"_s);
+    const QString data = dir.filePath(u"appdata/Ordanix/"_s);
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    write(earlier + u"Custom Semios/apple.png"_s, "apple");
+    write(earlier + u"Custom Semios/sets/fruit/pear.png"_s, "pear");
+    write(earlier + u"Custom Semios/both.png"_s, "old");
+    write(data + u"Custom Semios/both.png"_s, "new");
+    write(earlier + u"Temp/batches.txt"_s, "batch");
+    write(earlier + u"Other Program/keep.txt"_s, "other");
+
+    TSettings s(TestEnvironment(dir, {}));
+    EXPECT_EQ(s.GetFullCustomSemioDir(), data + u"Custom Semios/"_s);
+
+    struct Case
+    {
+        const char* Path; // under the appdata folder
+        const char* Bytes;
+    };
+    const Case cases[] = {
+        { "Ordanix/Custom Semios/apple.png", "apple" },
+        { "Ordanix/Custom Semios/sets/fruit/pear.png", "pear" },
+        { "Ordanix/Custom Semios/both.png", "new" },
+        { "Torvane/Custom Semios/both.png", "old" },
+        { "Ordanix/Temp/batches.txt", "batch" },
+        { "Torvane/Other Program/keep.txt", "other" },
+        { "Torvane/Custom Semios/apple.png", "<missing>" },
+        { "Torvane/Custom Semios/sets/fruit/pear.png", "<missing>" },
+        { "Torvane/Temp/batches.txt", "<missing>" },
+        { "Ordanix/Other Program/keep.txt", "<missing>" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(read(dir.filePath(u"appdata/"_s + QLatin1StringView(c.Path))), c.Bytes) << c.Path;
+    EXPECT_FALSE(QDir(earlier + u"Temp"_s).exists());
 }
 
 TEST(Settings, FreshValuesAndChangedFlag)

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <list>
 
 namespace {
@@ -446,23 +448,34 @@ void TSemioSheetOutput::DrawTitle(QPainter& canvas)
         FMetrics.TopMargin, FSemioSheet.Title());
 }
 
+namespace {
+
+// The largest size from size down (at least smallest) at which widthAt(size) is at most
+// maxWidth; widths grow about in proportion to the size, so the search starts there.
+int LargestSizeThatFits(
+    int size, int smallest, int maxWidth, const std::function<int(int)>& widthAt)
+{
+    int width = widthAt(size);
+    if (maxWidth <= 0 || width <= maxWidth)
+        return size;
+    size = std::max(smallest, std::min(size - 1, int(std::int64_t(size) * maxWidth / width)));
+    while (size > smallest && widthAt(size) > maxWidth)
+        --size;
+    return size;
+}
+
+} // namespace
+
 TFontData TSemioSheetOutput::FontThatFits(
     QPainter& canvas, TFontData font, const QString& text, int maxWidth)
 {
     constexpr int SmallestSize = 4;
-    SetCanvasFont(canvas, font);
-    int width = TextExtent(canvas, text).width();
-    if (maxWidth <= 0 || width <= maxWidth)
-        return font;
-    // Widths grow about in proportion to the size: start there, then step down.
-    font.Size = std::max(SmallestSize, std::min(font.Size - 1, font.Size * maxWidth / width));
-    for (;;) {
+    font.Size = LargestSizeThatFits(font.Size, SmallestSize, maxWidth, [&](int size) {
+        font.Size = size;
         SetCanvasFont(canvas, font);
-        width = TextExtent(canvas, text).width();
-        if (width <= maxWidth || font.Size <= SmallestSize)
-            return font;
-        --font.Size;
-    }
+        return TextExtent(canvas, text).width();
+    });
+    return font;
 }
 
 void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
@@ -789,15 +802,40 @@ void TSemioSheetOutput::DrawTemplateTitle(QPainter& canvas, const TLayoutTemplat
         return;
     const TStringTextInfo& info = layoutTemplate.TitleText();
     SetCanvasFont(canvas, FSemioSheet.PrintTitleFont());
-    SetFontPixelHeight(canvas, RoundInt(info.GetHeight() * scale.ScaleY));
-    const int d = canvas.fontMetrics().descent();
     const double left = info.GetLeft() + layoutTemplate.MargeX();
     const double top = info.GetTop() + layoutTemplate.MargeY();
+    const int height = RoundInt(info.GetHeight() * scale.ScaleY);
+    // A title that would run past the page's margins is drawn smaller (the sheet keeps its font).
+    const int room = TitleRoom(RoundInt(left * scale.ScaleX),
+        RoundInt(layoutTemplate.MargeX() * scale.ScaleX), info.FAlignment, info.FAngle);
+    SetFontPixelHeight(
+        canvas, LargestSizeThatFits(std::max(1, std::abs(height)), 1, room, [&](int size) {
+            SetFontPixelHeight(canvas, size);
+            return TextExtent(canvas, FSemioSheet.Title()).width();
+        }));
+    const int d = canvas.fontMetrics().descent();
     const QRect rect(QPoint(RoundInt(left * scale.ScaleX), RoundInt(top * scale.ScaleY + d)),
         QPoint(RoundInt((left + titleSize.width()) * scale.ScaleX),
             RoundInt((top + titleSize.height()) * scale.ScaleY + d)));
     TextOutRotated(
         canvas, rect, FSemioSheet.Title(), info.FAngle, AlignmentAnchor(info.FAlignment));
+}
+
+int TSemioSheetOutput::TitleRoom(int anchor, int margin, TAlignment alignment, int angle) const
+{
+    // Only a level title runs along the page's width.
+    if (angle % 180 != 0)
+        return 0;
+    const int leftEdge = margin;
+    const int rightEdge = FMetrics.PaperWidth - margin;
+    // At 180 degrees the text runs to the left of its anchor: the sides swap.
+    const bool leftwards = (angle % 360 != 0) != (alignment == taRightJustify);
+    switch (alignment) {
+    case taCenter:
+        return std::max(1, 2 * std::min(anchor - leftEdge, rightEdge - anchor));
+    default:
+        return std::max(1, leftwards ? anchor - leftEdge : rightEdge - anchor);
+    }
 }
 
 void TSemioSheetOutput::DrawTemplateFooter(QPainter& canvas, const TLayoutTemplate& layoutTemplate,

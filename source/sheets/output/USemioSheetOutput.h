@@ -157,6 +157,9 @@ private:
     void DrawFooter(QPainter& canvas, const QString& footer);
     void DrawTitle(QPainter& canvas);
     // The largest size of the font (at most its own) at which the text fits maxWidth.
+    // The width a template's title anchored at anchor (device units, on a page with margin
+    // at either side) has before it runs past a margin; 0: no limit (a turned title).
+    [[nodiscard]] int TitleRoom(int anchor, int margin, TAlignment alignment, int angle) const;
     [[nodiscard]] TFontData FontThatFits(
         QPainter& canvas, TFontData font, const QString& text, int maxWidth);
     void DrawCuttingEdges(QPainter& canvas);

@@ -280,14 +280,12 @@ void TfrmSemioSheet::CreateControls()
         btnEditFavourites->setIcon(QIcon(star));
         btnEditFavourites->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
+    // The options and buttons stand in short rows, each narrower than the editor at its
+    // smallest in a main window on a 1366 x 768 screen, so that every control shows whole.
     row2->addWidget(cbxCenterOnRow);
     row2->addWidget(lblAlignment);
     row2->addWidget(cmbAlignment);
     row2->addWidget(cbxPrintCuttingEdges);
-    row2->addWidget(btnColumnAdd);
-    row2->addWidget(btnColumnDelete);
-    row2->addWidget(btnOverWrite);
-    row2->addWidget(btnEditFavourites);
     row2->addStretch(1);
     row2->addWidget(btnShowSemios);
     row2->addWidget(btnSave);
@@ -296,19 +294,29 @@ void TfrmSemioSheet::CreateControls()
     btnSemioProperties = new QPushButton(_("Properties"), pnlToolbar);
     btnSemioProperties->setObjectName(QStringLiteral("btnSemioProperties"));
     btnSemioProperties->setEnabled(false);
+    row3->addWidget(btnColumnAdd);
+    row3->addWidget(btnColumnDelete);
+    row3->addWidget(btnOverWrite);
+    row3->addWidget(btnEditFavourites);
+    row3->addWidget(btnSemioProperties);
+    row3->addStretch(1);
+
+    auto* row4 = new QHBoxLayout;
     pnlInsertButtons = new QWidget(pnlToolbar);
     pnlInsertButtons->setObjectName(QStringLiteral("pnlInsertButtons"));
     auto* insertRow = new QHBoxLayout(pnlInsertButtons);
     insertRow->setContentsMargins(0, 0, 0, 0);
     insertRow->setSpacing(3);
-    row3->addWidget(btnSemioProperties);
-    row3->addWidget(pnlInsertButtons);
-    row3->addStretch(1);
-    FLayoutControls = new TSemioSheetLayoutControls(*this, *row3);
+    row4->addWidget(pnlInsertButtons);
+    row4->addStretch(1);
 
-    grid->addLayout(row1, 0, 0);
-    grid->addLayout(row2, 1, 0);
-    grid->addLayout(row3, 2, 0);
+    auto* row5 = new QHBoxLayout;
+    FLayoutControls = new TSemioSheetLayoutControls(*this, *row5);
+    row5->addStretch(1);
+
+    int line = 0;
+    for (QLayout* row : { row1, row2, row3, row4, row5 })
+        grid->addLayout(row, line++, 0);
     layout->addWidget(pnlToolbar);
 
     elvSemios = new TSemioSheetListView(*FModel, this);

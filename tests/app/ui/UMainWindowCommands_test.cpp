@@ -37,6 +37,7 @@
 #include "source/sheets/ui/UfrmSemioSheet.h"
 #include "source/symbols/USemioSettingStoreDB.h"
 #include "source/symbols/USemios.h"
+#include "source/symbols/USemioCatalogueStartup.h"
 #include "source/symbols/UCustomSemios.h"
 #include "source/symbols/ui/UfrmManageCustomSemios.h"
 #include "tests/db/SettingsTestSupport.h"
@@ -46,13 +47,19 @@
 #include "platform/print/PageDocument.h"
 #include "platform/print/PageRecording.h"
 
+#include "platform/i18n/Gettext.h"
+
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMap>
 #include <QMdiArea>
@@ -63,6 +70,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -658,4 +666,192 @@ TEST(MainWindowPreviewTest, TheListPreviewOfANewPageFollowsWhatIsDrawnOnIt)
     page->SetChanged(false);
     creator->close();
     QApplication::processEvents();
+}
+
+// A sheet's editor in the main window on a 1366 x 768 screen, filling the window's area or at
+// the size it opens with: every check box, label, button and list of its toolbar is shown whole
+// (within the editor and at least as large as its text needs), and the items keep most of the
+// editor's height.
+TEST(MainWindowLayoutTest, TheSheetEditorShowsEveryControlWholeAt1366By768)
+{
+    TRunningProgram program(
+        TMode { "expert", {}, false, true }, [](TfrmSemioSheets& w) { w.resize(1366, 768); });
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+    QApplication::processEvents();
+    // A new sheet's editor beside the stored sheet's.
+    ASSERT_NE(program.Window->Controller()->CreateNewSemioSheetForm(), nullptr);
+    QApplication::processEvents();
+    TfrmSemioSheet* editor = program.Window->CurrentSheetEditor();
+    ASSERT_NE(editor, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    ASSERT_NE(frame, nullptr);
+
+    struct Case
+    {
+        const char* Name;
+        bool Maximised;
+    };
+    const Case cases[] = { { "filling the area", true }, { "at its own size", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Maximised)
+            frame->showMaximized();
+        else
+            frame->showNormal();
+        QApplication::processEvents();
+        // What the user sees of the editor: the part inside the main window's child area.
+        QWidget* area = program.Window->MdiArea()->viewport();
+        const QRect inside
+            = editor->rect() & QRect(editor->mapFrom(area, QPoint(0, 0)), area->size());
+        int checked = 0;
+        for (QWidget* control : editor->findChildren<QWidget*>()) {
+            const bool button = qobject_cast<QAbstractButton*>(control) != nullptr;
+            const bool label = qobject_cast<QLabel*>(control) != nullptr;
+            const bool combo = qobject_cast<QComboBox*>(control) != nullptr;
+            if (!control->isVisibleTo(editor) || !(button || label || combo)
+                || (control->parentWidget() != &editor->Toolbar()
+                    && control->parentWidget()->objectName() != u"pnlInsertButtons"_s))
+                continue;
+            SCOPED_TRACE(control->objectName().toStdString() + " "
+                + (button       ? qobject_cast<QAbstractButton*>(control)->text().toStdString()
+                        : label ? qobject_cast<QLabel*>(control)->text().toStdString()
+                                : ""));
+            ++checked;
+            // What the control asks for, within the largest size it may take.
+            const QSize wanted = (combo ? control->minimumSizeHint() : control->sizeHint())
+                                     .boundedTo(control->maximumSize());
+            EXPECT_GE(control->width(), wanted.width());
+            EXPECT_GE(control->height(), wanted.height());
+            const QRect place(control->mapTo(editor, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(inside.contains(place))
+                << place.x() << "," << place.y() << " " << place.width() << "x" << place.height()
+                << " in " << inside.width() << "x" << inside.height();
+        }
+        EXPECT_GE(checked, 10);
+        auto* items = editor->findChild<QAbstractItemView*>();
+        ASSERT_NE(items, nullptr);
+        EXPECT_GE(items->height(), editor->height() / 2)
+            << "items " << items->height() << " of " << editor->height();
+    }
+}
+
+// A portable run warns each user once (also over later starts), and leaves the version check
+// out while the symbol set the warning asks for is still to be installed.
+TEST(MainWindowStartTest, APortableRunWarnsOnceAndChecksTheVersionOnlyWithTheSymbolSet)
+{
+    // The program's own first start warns (its window runs the start's duties when it shows).
+    QStringList warned;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        const auto* message = dialog.findChild<QLabel*>(u"Message"_s);
+        if (message && message->text().contains(u"portable version"_s))
+            warned << u"warning"_s;
+        dialog.reject();
+    }));
+    TRunningProgram program(TMode { "portable", { u"-portable"_s }, false, false });
+    QApplication::processEvents();
+    EXPECT_EQ(warned, QStringList { u"warning"_s });
+    ASSERT_TRUE(SettingsInstance().IsPortable());
+    const QString probe
+        = QDir(SemioStartupPathsFromSettings().SemioDir).filePath(u"ARASAAC Symbol Set/2239.png"_s);
+    QStringList log;
+    // The start's duties as the program wires them, with what they show recorded.
+    const auto start = [&] {
+        const TFormShowHooks& wired = program.Window->Controller()->Environment().FormShow;
+        TFormShowHooks hooks;
+        hooks.PortableMode = wired.PortableMode;
+        hooks.DeveloperMode = wired.DeveloperMode;
+        hooks.PortableWarningShown = wired.PortableWarningShown;
+        hooks.SetPortableWarningShown = wired.SetPortableWarningShown;
+        hooks.IsDownloadPortableArasaacNeeded = wired.IsDownloadPortableArasaacNeeded;
+        hooks.ShowMessage = [&](const QString& text) {
+            log << (text.startsWith(PortableWarningText(false).left(30)) ? u"warning"_s : text);
+        };
+        hooks.CheckLastVersion = [&] { log << u"version check"_s; };
+        return BuildFormShowDuties(std::move(hooks));
+    };
+
+    struct Case
+    {
+        const char* Name;
+        bool SymbolSet;
+        QStringList Shown;
+    };
+    const Case cases[] = {
+        { "next start, no symbol set", false, {} },
+        { "symbol set installed", true, { u"version check"_s } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.SymbolSet) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(probe).path()));
+            QFile file(probe);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        log.clear();
+        TFormShowDuties duties = start();
+        duties.Run();
+        EXPECT_EQ(log, c.Shown);
+        log.clear();
+        duties.Run();
+        EXPECT_EQ(log, c.SymbolSet ? QStringList { u"version check"_s } : QStringList {});
+    }
+}
+
+// User Settings tells that a new language of the program's texts comes with the next start:
+// only when the language was changed and the dialog closed with OK.
+TEST(MainWindowSettingsTest, AChangedLanguageTellsThatItComesWithTheNextStart)
+{
+    // Two languages with a catalogue of the program's texts.
+    QTemporaryDir locale;
+    ASSERT_TRUE(locale.isValid());
+    for (const char* language : { "en", "nl" }) {
+        const QString file
+            = locale.filePath(QString::fromLatin1(language) + u"/LC_MESSAGES/default.mo"_s);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        QFile mo(file);
+        ASSERT_TRUE(mo.open(QIODevice::WriteOnly));
+    }
+    const QString before = GetLocaleDirectory();
+    SetLocaleDirectory(locale.path());
+    const auto restore = qScopeGuard([&] { SetLocaleDirectory(before); });
+
+    struct Case
+    {
+        const char* Name;
+        bool OtherLanguage;
+        bool Accept;
+        QStringList Told;
+    };
+    const Case cases[] = {
+        { "another language, OK", true, true,
+            { u"After restarting the new settings will be used."_s } },
+        { "the same language, OK", false, true, {} },
+        { "another language, Cancel", true, false, {} },
+    };
+    TRunningProgram program(TMode { "beginner", {}, false, false });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SettingsUserInstance().SetLanguage(u"en"_s);
+        QStringList told;
+        int settingsDialogs = 0;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            if (auto* language = dialog.findChild<QComboBox*>(u"cmbLanguage"_s)) {
+                ++settingsDialogs;
+                EXPECT_EQ(language->count(), 2);
+                if (c.OtherLanguage)
+                    language->setCurrentIndex(language->currentIndex() == 0 ? 1 : 0);
+                if (c.Accept)
+                    dialog.accept();
+                else
+                    dialog.reject();
+                return;
+            }
+            AnswerQuestion(dialog,
+                { { u"After restarting the new settings will be used."_s, u"OK"_s } }, told);
+        }));
+        program.Window->Action(C::SettingsUser)->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(settingsDialogs, 1);
+        EXPECT_EQ(told.count(u"After restarting the new settings will be used."_s), c.Told.size());
+    }
 }

@@ -12,6 +12,9 @@
 #include "tests/db/DBTestSupport.h"
 #include "source/app/ui/USettingsCommands.h"
 #include "source/db/UDBConnectionFile.h"
+#include "source/db/UDatabase.h"
+#include "source/db/USettings.h"
+#include "tests/sheets/SheetTestSupport.h"
 #include "source/creator/USemioPage.h"
 #include "source/db/UDB_Storage.h"
 #include "source/foundation/UGuoidFactory.h"
@@ -25,6 +28,7 @@
 #include <QScopeGuard>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -255,4 +259,54 @@ TEST(LayoutTemplateStorageTest, StoredPageTemplatesJoinTheDynamicList)
     ASSERT_NE(layout->SemioPage(), nullptr);
     EXPECT_EQ(layout->SemioPage()->Sheet().Title(), QStringLiteral("Bingo 3 x 3"));
     FreeLayoutTemplateLists();
+}
+
+// A start that imports the older version's data stores the layout templates of its
+// LayoutTemplates.txt in the database beside the built-in ones; any other start leaves the
+// file alone.
+TEST(LayoutTemplateStorageTest, AnOlderVersionImportStoresTheTemplatesOfItsFile)
+{
+    // One template of two places, as the older version wrote its file.
+    const QByteArray file = R"([{"Guid":"1D2E3F40-0000-4000-8000-0000000000E1",
+        "DisplayName":"Our two cards","Description":"","MoreInfo":"","Original":false,
+        "Units":"tuMM","Columns":2,"Rows":1,"Orientation":"poLandscape","MargeX":10,"MargeY":10,
+        "SemioNamesInSymbolSpace":false,"IgnoreBorder":false,
+        "CopyrightText":{"Left":"0","Top":"180","Height":"3","Alignment":"taLeftJustify","Angle":0},
+        "TitleText":{"Left":"0","Top":"0","Height":"8","Alignment":"taLeftJustify","Angle":0},
+        "Symbols":[
+          {"symbolRect":{"Left":"10","Top":"10","Width":"50","Height":"50"},
+           "textRect":{"Left":"10","Top":"62","Width":"50","Height":"6"}},
+          {"symbolRect":{"Left":"70","Top":"10","Width":"50","Height":"50"},
+           "textRect":{"Left":"70","Top":"62","Width":"50","Height":"6"}}],
+        "Frames":[]}])";
+    const QString id = QStringLiteral("1D2E3F40-0000-4000-8000-0000000000E1");
+    for (const bool importing : { true, false }) {
+        SCOPED_TRACE(importing ? "importing" : "a later start");
+        settingstest::TSettingsDatabase database;
+        const QString path = SettingsInstance().GetLayoutTemplatesFile();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+        SetMustImportOlderVersion(importing);
+        const auto reset = qScopeGuard([] {
+            SetMustImportOlderVersion(false);
+            FreeLayoutTemplateLists();
+            LayoutTemplateListServices() = {};
+            sheettest::ResetServices();
+        });
+        InstallProgramSheetServices();
+
+        const std::shared_ptr<TDB_Storage> storage = LayoutTemplateStorage(GetDB_Interface());
+        TLayoutTemplates stored;
+        stored.Load(*storage);
+        const int index = stored.IndexOf(id);
+        EXPECT_EQ(index >= 0, importing);
+        if (index >= 0) {
+            EXPECT_EQ(stored.GetTemplate(index).DisplayName(), QStringLiteral("Our two cards"));
+        }
+        EXPECT_EQ(GetLayoutTemplates().IndexOf(id) >= 0, importing);
+    }
 }

@@ -624,3 +624,71 @@ TEST_F(SemioSheetOutputTest, ALongTitleShrinksToThePrintableWidth)
     }
     EXPECT_LT(heights[1], heights[0]) << "the long title is drawn smaller";
 }
+
+// Through a layout template, a title that would run past the page's margins from where the
+// template anchors it is drawn at the largest size that fits there (left, centred or right
+// of its anchor); a short title keeps the template's size, and the sheet its font.
+TEST_F(SemioSheetOutputTest, ALongTitleShrinksToThePageThroughATemplate)
+{
+    CreateFormulaEvaluator();
+    struct Case
+    {
+        const char* Name;
+        TAlignment Alignment;
+        double Left; // millimetres from the left margin
+    };
+    const Case cases[] = {
+        { "centred on the page", taCenter, 143.5 },
+        { "from the left margin", taLeftJustify, 10 },
+        { "ending near the right margin", taRightJustify, 270 },
+    };
+    const char* const titles[]
+        = { "Monday", "What we do on Monday morning before the break in class 4b and after it" };
+    constexpr double margin = 5; // millimetres
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<int> inkHeights;
+        for (const char* title : titles) {
+            SCOPED_TRACE(title);
+            TLayoutTemplate layout;
+            layouttest::FillTwoPlaceTemplate(layout);
+            layout.SetMargeX(margin);
+            layout.SetMargeY(margin);
+            TStringTextInfo info;
+            info.SetLeft(c.Left);
+            info.SetTop(10);
+            info.SetHeight(10);
+            info.SetAlignment(c.Alignment);
+            layout.SetTitleText(info);
+            TStringTextInfo footer;
+            footer.SetTop(190);
+            footer.SetHeight(3);
+            layout.SetCopyrightText(footer);
+            ASSERT_TRUE(layout.Internalcheck());
+            TSemioSheet sheet;
+            sheet.SetTitle(QString::fromLatin1(title));
+            sheet.SetPrintTitle(true);
+            TFontData font = sheet.PrintTitleFont();
+            font.Size = 36;
+            sheet.SetPrintTitleFont(font);
+            TPageDocument document;
+            TSemioSheetOutput output(sheet, false);
+            output.PrintWithLayout(document, layout);
+            ASSERT_EQ(document.PageCount(), 1);
+            EXPECT_EQ(sheet.PrintTitleFont().Size, 36);
+            const QImage page = document.PageImage(0, 50);
+            const double perUnit = page.width() / double(output.Metrics().PaperWidth);
+            QRect ink;
+            // The title's band: its line is centred on the template's top.
+            for (int y = 0; y < int((margin + 25) * 10 * perUnit); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    if (qGray(page.pixel(x, y)) < 128)
+                        ink |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_GE(ink.left(), int(margin * 10 * perUnit) - 2);
+            EXPECT_LE(ink.right(), int((output.Metrics().PaperWidth - margin * 10) * perUnit) + 2);
+            inkHeights.push_back(ink.height());
+        }
+        EXPECT_LT(inkHeights[1], inkHeights[0]) << "the long title is drawn smaller";
+    }
+}
