@@ -21,6 +21,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QLayout>
+#include <QPointer>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -281,14 +283,60 @@ void TfrmSemioSheets::TileChildren(Qt::Orientation stacking)
     }
 }
 
+namespace {
+
+// Keeps a child window at least as large as its widget needs (bounded by the area), whenever
+// the widget's layout changes.
+class TChildMinimumSize : public QObject
+{
+public:
+    TChildMinimumSize(QMdiSubWindow& frame, QWidget& area)
+        : QObject(&frame)
+        , FFrame(frame)
+        , FArea(&area)
+    { }
+
+    void Update()
+    {
+        if (QLayout* layout = FFrame.widget() ? FFrame.widget()->layout() : nullptr)
+            layout->activate();
+        QSize smallest = FFrame.minimumSizeHint();
+        if (FArea && FArea->size().isValid())
+            smallest = smallest.boundedTo(FArea->size());
+        if (smallest != FFrame.minimumSize())
+            FFrame.setMinimumSize(smallest);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Measured once the widget has laid itself out again.
+        if (event->type() == QEvent::LayoutRequest)
+            QMetaObject::invokeMethod(
+                this, [this] { Update(); }, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMdiSubWindow& FFrame;
+    QPointer<QWidget> FArea;
+};
+
+} // namespace
+
 void TfrmSemioSheets::AddChildWindow(QWidget& child)
 {
     QMdiSubWindow* frame = FMdiArea->addSubWindow(&child);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowIcon(windowIcon());
+    const QSize room = FMdiArea->viewport()->size();
+    // No size given to the window (by the user or a stored window state) makes it smaller
+    // than its child needs, as far as the area allows; the child's needs grow as it is filled.
+    auto* keeper = new TChildMinimumSize(*frame, *FMdiArea->viewport());
+    child.installEventFilter(keeper);
+    keeper->Update();
     // A child that fits the area opens at its own size where the area places it; a larger
     // one fills the area.
-    const QSize room = FMdiArea->viewport()->size();
     const QSize wanted = frame->size();
     if (room.isValid() && (wanted.width() > room.width() || wanted.height() > room.height()))
         frame->showMaximized();

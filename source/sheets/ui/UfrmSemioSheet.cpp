@@ -220,6 +220,9 @@ TfrmSemioSheet::~TfrmSemioSheet()
 void TfrmSemioSheet::CreateControls()
 {
     auto* layout = new QVBoxLayout(this);
+    // The editor never gets smaller than its rows of controls need, whatever size its window
+    // is given (by the user or a stored window state): no text is ever cut.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     pnlToolbar = new QWidget(this);
     pnlToolbar->setObjectName(QStringLiteral("pnlToolbar"));
     auto* grid = new QGridLayout(pnlToolbar);

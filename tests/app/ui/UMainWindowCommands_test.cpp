@@ -690,19 +690,29 @@ TEST(MainWindowLayoutTest, TheSheetEditorShowsEveryControlWholeAt1366By768)
     {
         const char* Name;
         bool Maximised;
+        // A size the user (or a stored window state) gives the editor's window; empty: none.
+        QSize Resized;
     };
-    const Case cases[] = { { "filling the area", true }, { "at its own size", false } };
+    const Case cases[] = {
+        { "filling the area", true, {} },
+        { "at its own size", false, {} },
+        { "made small", false, QSize(420, 320) },
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         if (c.Maximised)
             frame->showMaximized();
         else
             frame->showNormal();
+        if (!c.Resized.isEmpty())
+            frame->resize(c.Resized);
         QApplication::processEvents();
-        // What the user sees of the editor: the part inside the main window's child area.
+        // What the user sees of the editor: the part inside its window and the main window's
+        // child area.
         QWidget* area = program.Window->MdiArea()->viewport();
-        const QRect inside
-            = editor->rect() & QRect(editor->mapFrom(area, QPoint(0, 0)), area->size());
+        const QRect inside = editor->rect()
+            & QRect(editor->mapFrom(area, QPoint(0, 0)), area->size())
+            & QRect(editor->mapFrom(frame, QPoint(0, 0)), frame->size());
         int checked = 0;
         for (QWidget* control : editor->findChildren<QWidget*>()) {
             const bool button = qobject_cast<QAbstractButton*>(control) != nullptr;
@@ -728,6 +738,8 @@ TEST(MainWindowLayoutTest, TheSheetEditorShowsEveryControlWholeAt1366By768)
                 << " in " << inside.width() << "x" << inside.height();
         }
         EXPECT_GE(checked, 10);
+        if (!c.Resized.isEmpty())
+            continue; // the items get what is left
         auto* items = editor->findChild<QAbstractItemView*>();
         ASSERT_NE(items, nullptr);
         EXPECT_GE(items->height(), editor->height() / 2)
