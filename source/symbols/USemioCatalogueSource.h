@@ -14,6 +14,9 @@ public:
     { }
     [[nodiscard]] int Count() const override;
     [[nodiscard]] TSemioSearchEntry Entry(int index) const override;
+    // Without the search text, which a semio may still have to make.
+    [[nodiscard]] TSemioSearchEntry Listing(int index) const override;
+    [[nodiscard]] QString SearchText(int index) const override;
     [[nodiscard]] int IndexOfId(std::int32_t nr) const override;
     [[nodiscard]] bool FileExists(int index) const override;
     [[nodiscard]] QString ImageFileName(int index) const override;

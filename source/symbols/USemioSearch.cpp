@@ -182,7 +182,7 @@ void TSemioSearchOrder::Refresh(const ISemioSearchSource& source)
     if (useKeys)
         d.Keys.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const QString title = source.Entry(int(i)).Title;
+        const QString title = source.Listing(int(i)).Title;
         const bool same = i < known && SameText(d.Titles[i], title);
         changed = changed || !same;
         d.Titles[i] = title;
@@ -214,6 +214,11 @@ void TSemioSearchOrder::Refresh(const ISemioSearchSource& source)
             ++rank;
         d.Ranks[std::size_t(d.Order[k])] = rank;
     }
+}
+
+void TSemioSearchOrder::TakeOver(TSemioSearchOrder& other) noexcept
+{
+    FData.swap(other.FData);
 }
 
 int TSemioSearchOrder::Count() const
@@ -298,7 +303,7 @@ void TSemioSearchRun::Restart()
 std::optional<bool> TSemioSearchRun::Keep(int index)
 {
     TSemioSearchOrder& order = FSource.SearchOrder();
-    const TSemioSearchEntry entry = FSource.Entry(index);
+    const TSemioSearchEntry entry = FSource.Listing(index);
     if (FCheckTitles && !order.Knows(index, entry.Title))
         return std::nullopt;
     if (entry.HidePic)
@@ -308,7 +313,7 @@ std::optional<bool> TSemioSearchRun::Keep(int index)
     if (!FMatcher)
         return true;
     bool valid = false;
-    const QString& text = order.CheckedSearchText(index, entry.SearchTitle, valid);
+    const QString& text = order.CheckedSearchText(index, FSource.SearchText(index), valid);
     return valid ? FMatcher->MatchesValid(text) : FMatcher->Matches(text);
 }
 

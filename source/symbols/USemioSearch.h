@@ -65,6 +65,10 @@ public:
 
     [[nodiscard]] virtual int Count() const = 0;
     [[nodiscard]] virtual TSemioSearchEntry Entry(int index) const = 0;
+    // The entry as a list and the title order need it: its search text may be left empty,
+    // where making that text costs.
+    [[nodiscard]] virtual TSemioSearchEntry Listing(int index) const { return Entry(index); }
+    [[nodiscard]] virtual QString SearchText(int index) const { return Entry(index).SearchTitle; }
     // -1 when the number is not in the catalogue.
     [[nodiscard]] virtual int IndexOfId(std::int32_t nr) const = 0;
     [[nodiscard]] virtual bool FileExists(int index) const = 0;
@@ -92,6 +96,8 @@ public:
 
     // Brings the order up to date with every title of the source.
     void Refresh(const ISemioSearchSource& source);
+    // Takes the order other made (for instance on another thread); other gets this one's.
+    void TakeOver(TSemioSearchOrder& other) noexcept;
     // Whether the order was made with this many entries, in the present locale.
     [[nodiscard]] bool Fits(const ISemioSearchSource& source) const;
     // Whether the entry's title is the one the order was made with.

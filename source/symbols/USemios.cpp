@@ -6,6 +6,7 @@
 #include "source/symbols/UKeywords.h"
 #include "source/symbols/USemioCatalogueSource.h"
 #include "source/symbols/USemioPackage.h"
+#include "source/symbols/USemioSearchPreparation.h"
 #include "source/symbols/USymbolSets.h"
 #include "source/foundation/UDelphi.h"
 #include "platform/base/UException.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <mutex>
 
 TSemioCatalogueContext& SemioCatalogueContext()
 {
@@ -183,22 +185,31 @@ bool SameTextAscii(const QString& a, const QString& b)
 
 // The catalogues of the search languages, read when the first search text is made: those the
 // titles were read with are kept, the others read from the folder the library was loaded from.
+// The first caller reads them; a worker making search texts and the GUI thread may both ask.
 struct TSemioSearchNames
 {
     QString Languages;
     QString LocaleDirectory;
     mutable std::map<QString, TNameCatalogue> Loaded;
     mutable std::optional<TNameCatalogueList> Read;
+    mutable std::once_flag ReadOnce;
 
     const TNameCatalogueList& Catalogues() const
     {
-        if (!Read) {
+        std::call_once(ReadOnce, [this] {
             Read = NameCataloguesOf(Languages, Loaded, LocaleDirectory);
             Loaded.clear();
-        }
+        });
         return *Read;
     }
 };
+
+QString MakeSearchTitle(const TSearchTitleParts& parts)
+{
+    if (!parts.Names)
+        return parts.Head;
+    return JoinSearchTranslations(parts.Head, parts.Names->Catalogues(), parts.FileName.toUtf8());
+}
 
 std::function<QString(const QString&)> SemioNameTranslator(const QString& language)
 {
@@ -243,11 +254,27 @@ TSemio::TSemio(std::int32_t iId, const QString& strTitle, const QString& strFile
 const QString& TSemio::SearchTitle() const
 {
     if (FSearchNames) {
-        FSearchTitle
-            = JoinSearchTranslations(FSearchTitle, FSearchNames->Catalogues(), FileName.toUtf8());
+        FSearchTitle = MakeSearchTitle({ FSearchTitle, FileName, FSearchNames });
         FSearchNames.reset();
     }
     return FSearchTitle;
+}
+
+std::optional<TSearchTitleParts> TSemio::PendingSearchTitle() const
+{
+    if (!FSearchNames)
+        return std::nullopt;
+    return TSearchTitleParts { FSearchTitle, FileName, FSearchNames };
+}
+
+bool TSemio::TakeSearchTitle(const TSearchTitleParts& parts, const QString& text)
+{
+    if (!FSearchNames || FSearchNames != parts.Names || FSearchTitle != parts.Head
+        || FileName != parts.FileName)
+        return false;
+    FSearchTitle = text;
+    FSearchNames.reset();
+    return true;
 }
 
 void TSemio::SetSearchTitle(const QString& text)
@@ -527,6 +554,26 @@ TSemioSearchOrder& TSemios::SearchOrder() const
 void TSemios::RefreshSearchOrder()
 {
     SearchOrder().Refresh(TSemiosSearchSource(*this));
+}
+
+void TSemios::AdoptSearchOrder(TSemioSearchOrder& order)
+{
+    const TSemiosSearchSource source(*this);
+    if (FSearchOrder && FSearchOrder->Fits(source))
+        return;
+    if (order.Fits(source))
+        SearchOrder().TakeOver(order);
+}
+
+void TSemios::PrepareSearchInBackground()
+{
+    FSearchPreparation.reset();
+    FSearchPreparation = std::make_unique<TSemioSearchPreparation>(*this);
+}
+
+bool TSemios::PreparingSearch() const
+{
+    return FSearchPreparation && !FSearchPreparation->Done();
 }
 
 void TSemios::ApplySearchTitles()

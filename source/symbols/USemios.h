@@ -89,6 +89,18 @@ public:
 // The name catalogues of the search languages, kept for the search texts not made yet.
 struct TSemioSearchNames;
 
+// What a search text still to be made is made from.
+struct TSearchTitleParts
+{
+    QString Head; // the title the text begins with
+    QString FileName; // the names in the search languages are found by it
+    std::shared_ptr<const TSemioSearchNames> Names;
+};
+// The search text of the parts; safe on any thread.
+[[nodiscard]] QString MakeSearchTitle(const TSearchTitleParts& parts);
+
+class TSemioSearchPreparation;
+
 class TSemio
 {
 public:
@@ -111,6 +123,11 @@ public:
     // The search text to be made from the title as it is now, its file name and the names in
     // these catalogues.
     void SetSearchTitleLater(std::shared_ptr<const TSemioSearchNames> names);
+    // The parts of the search text while it is still to be made.
+    [[nodiscard]] std::optional<TSearchTitleParts> PendingSearchTitle() const;
+    // Takes a text made from parts elsewhere; false, and nothing changes, unless the search
+    // text is still to be made from those very parts.
+    bool TakeSearchTitle(const TSearchTitleParts& parts, const QString& text);
 
     std::int32_t Id;
     QString FileName;
@@ -198,6 +215,16 @@ public:
     // changed elsewhere.
     [[nodiscard]] TSemioSearchOrder& SearchOrder() const;
     void RefreshSearchOrder();
+    // Takes a title order made elsewhere for these entries, unless the kept order already fits
+    // them or the made one does not.
+    void AdoptSearchOrder(TSemioSearchOrder& order);
+
+    // Makes the search texts still to be made and the title order on a worker thread, so the
+    // browser's first searches find them made (USemioSearchPreparation.h). Returns at once; a
+    // search before the worker is done makes what it needs itself.
+    void PrepareSearchInBackground();
+    // Whether a preparation was started and has not handed its results over yet.
+    [[nodiscard]] bool PreparingSearch() const;
 
     std::int32_t HighestId = -1;
     std::int32_t HighestUserId = FirstUserSemioId - 1;
@@ -216,6 +243,8 @@ private:
     TIntList FOrderedIdList;
     std::vector<ISemioChange*> FListeners;
     mutable std::unique_ptr<TSemioSearchOrder> FSearchOrder;
+    // Last, so it stops before the entries it reads go.
+    std::unique_ptr<TSemioSearchPreparation> FSearchPreparation;
 };
 
 // ---- files -------------------------------------------------------------------------------

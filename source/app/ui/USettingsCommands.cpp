@@ -138,6 +138,8 @@ void ReloadSemioCatalogue(ISemioSettingStore* semioStore)
     QString message;
     if (!StartSemioCatalogue(SemioStartupPathsFromSettings(), semioStore, message))
         ShowMessageDlg(message, mtWarning, { mbOK }, 0);
+    if (TSemios* semios = GlobalSemios())
+        semios->PrepareSearchInBackground();
     if (browserOpen)
         (void)TfrmSemioList::ShowList();
 }

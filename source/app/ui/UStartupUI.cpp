@@ -1035,6 +1035,11 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
                   };
         }
         window->show();
+        // What the browser's first searches need is made in the background from now on.
+        QTimer::singleShot(0, window, [] {
+            if (TSemios* semios = GlobalSemios())
+                semios->PrepareSearchInBackground();
+        });
     };
     c.RunEventLoop = [] { return QApplication::exec(); };
     c.ShutDown = [&run] { ShutDown(run); };

@@ -47,7 +47,7 @@ void TSemioListModel::SetPage(
     if (FSource) {
         FItems.reserve(indexes.size());
         for (const int index : indexes)
-            FItems.push_back(std::make_unique<TSemioItem>(index, FSource->Entry(index).Nr));
+            FItems.push_back(std::make_unique<TSemioItem>(index, FSource->Listing(index).Nr));
     }
     endResetModel();
 }
@@ -76,11 +76,11 @@ QVariant TSemioListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return FSource->Entry(item->CatalogueIndex).Title;
+        return FSource->Listing(item->CatalogueIndex).Title;
     case Qt::UserRole:
         return item->Nr;
     case Qt::FontRole:
-        if (FSource->Entry(item->CatalogueIndex).HidePic) {
+        if (FSource->Listing(item->CatalogueIndex).HidePic) {
             QFont font;
             font.setBold(true);
             return font;
@@ -119,7 +119,7 @@ QMimeData* TSemioListModel::mimeData(const QModelIndexList& indexes) const
         const TSemioItem* item = index.isValid() ? Item(index.row()) : nullptr;
         if (!item || !FSource)
             continue;
-        const TSemioSearchEntry entry = FSource->Entry(item->CatalogueIndex);
+        const TSemioSearchEntry entry = FSource->Listing(item->CatalogueIndex);
         QString line;
         EncodeSemioDragItem(entry.Nr, entry.Title, QString(), QString(), line);
         format.Semios.append(line);
