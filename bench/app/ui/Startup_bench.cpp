@@ -4,6 +4,12 @@
 // the floor: a bare attach of the same Firebird database and a plain Qt main window shown.
 // Both are measured in processes of their own (this program started again with --run=), as a
 // start is the first time a process reads those files and touches that memory.
+//
+// After the start, the semio browser's first opening (target under 100 ms): from the command to
+// its first page of results shown, once the work the start leaves to a worker has been handed
+// over, and without it (the browser opened before that work is done). Beside it the browser
+// opened a second time in the same process, and the first search for a name with and without
+// the worker's search texts.
 
 #include "platform/db/FbDatabase.h"
 #include "platform/i18n/Gettext.h"
@@ -13,9 +19,11 @@
 #include "source/db/ULocalSettings.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/db/USettings.h"
+#include "source/foundation/threads/USyncQueue.h"
 #include "source/foundation/UTextFiles.h"
 #include "source/symbols/USemioCatalogueStartup.h"
 #include "source/symbols/USemios.h"
+#include "source/symbols/ui/UfrmSemioList.h"
 #include "bench/support/BenchTimes.h"
 #include "tests/symbols/SemioFixtures.h"
 
@@ -23,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -32,6 +41,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -112,32 +123,105 @@ TMainWindowServices WindowServices()
     return services;
 }
 
-// One start in this process; returns its milliseconds.
-double RunStart(const TFolders& folders)
+// The program started in this process: database, library and main window.
+class TStartedProgram
+{
+public:
+    explicit TStartedProgram(const TFolders& folders)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        OpenDatabase(folders);
+        SetLocaleDirectory(folders.Library() + QStringLiteral("/locale"));
+        TSemioStartupPaths paths;
+        paths.SemioListFile = folders.Library() + QStringLiteral("/SemioList.txt");
+        paths.SemioDir = folders.Library();
+        paths.SymbolLanguages = QStringLiteral("he,nl,en");
+        paths.SearchLanguages = QStringLiteral("en,nl,de,fr,es,he,ar,pt,it");
+        QString message;
+        if (!StartSemioCatalogue(paths, nullptr, message))
+            std::fprintf(stderr, "library: %s\n", qUtf8Printable(message));
+        FWindow = std::make_unique<TfrmSemioSheets>(WindowServices());
+        FWindow->show();
+        QCoreApplication::processEvents();
+        Milliseconds = double(timer.nsecsElapsed()) / 1e6;
+        if (GlobalSemios()->Count() != CatalogueSize)
+            std::fprintf(stderr, "library: %d semios\n", GlobalSemios()->Count());
+    }
+    ~TStartedProgram()
+    {
+        (void)CloseSemioBrowsers();
+        FWindow->close();
+        FWindow.reset();
+        StopSemioCatalogue();
+        CloseStartupDatabase();
+        ResetOrdanixGlobals();
+    }
+    TStartedProgram(const TStartedProgram&) = delete;
+    TStartedProgram& operator=(const TStartedProgram&) = delete;
+
+    // What the program hands to a worker once its main window shows, until it is handed back.
+    static void PrepareSearch()
+    {
+        GlobalSemios()->PrepareSearchInBackground();
+        if (!TSyncQueue::Instance().ProcessUntil(
+                [] { return !GlobalSemios()->PreparingSearch(); }, 600000))
+            std::fprintf(stderr, "the search was not prepared\n");
+    }
+
+    double Milliseconds = 0;
+
+private:
+    static int CloseSemioBrowsers()
+    {
+        const QList<TfrmSemioList*> lists = TfrmSemioList::GetSemioLists();
+        qDeleteAll(lists);
+        return int(lists.size());
+    }
+    std::unique_ptr<TfrmSemioSheets> FWindow;
+};
+
+// Runs the event loop until the browser has shown the result of one more search; returns the
+// milliseconds since the timer started.
+double UntilSearchShown(TfrmSemioList& browser, int searchesBefore, const QElapsedTimer& timer)
+{
+    while (browser.SearchCount() <= searchesBefore && timer.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double OpenBrowser()
 {
     QElapsedTimer timer;
     timer.start();
-    OpenDatabase(folders);
-    SetLocaleDirectory(folders.Library() + QStringLiteral("/locale"));
-    TSemioStartupPaths paths;
-    paths.SemioListFile = folders.Library() + QStringLiteral("/SemioList.txt");
-    paths.SemioDir = folders.Library();
-    paths.SymbolLanguages = QStringLiteral("he,nl,en");
-    paths.SearchLanguages = QStringLiteral("en,nl,de,fr,es,he,ar,pt,it");
-    QString message;
-    if (!StartSemioCatalogue(paths, nullptr, message))
-        std::fprintf(stderr, "library: %s\n", qUtf8Printable(message));
-    TfrmSemioSheets window(WindowServices());
-    window.show();
-    QCoreApplication::processEvents();
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    if (GlobalSemios()->Count() != CatalogueSize)
-        std::fprintf(stderr, "library: %d semios\n", GlobalSemios()->Count());
-    window.close();
-    StopSemioCatalogue();
-    CloseStartupDatabase();
-    ResetOrdanixGlobals();
-    return ms;
+    TfrmSemioList* browser = TfrmSemioList::ShowList();
+    return UntilSearchShown(*browser, 0, timer);
+}
+
+// One case in this process; returns its milliseconds.
+double RunCase(const TFolders& folders, const std::string& what)
+{
+    TStartedProgram program(folders);
+    if (what == "start")
+        return program.Milliseconds;
+    const bool prepared = what.find("unprepared") == std::string::npos;
+    if (prepared)
+        TStartedProgram::PrepareSearch();
+    if (what == "browser" || what == "browser-unprepared")
+        return OpenBrowser();
+    if (what == "browser-again") {
+        (void)OpenBrowser();
+        qDeleteAll(TfrmSemioList::GetSemioLists());
+        return OpenBrowser();
+    }
+    // The first search for a name, typed into the opened browser.
+    (void)OpenBrowser();
+    TfrmSemioList& browser = *TfrmSemioList::GetSemioLists().first();
+    const int searches = browser.SearchCount();
+    QElapsedTimer timer;
+    timer.start();
+    browser.edtSemioName->setText(QStringLiteral("semio 4711"));
+    return UntilSearchShown(browser, searches, timer);
 }
 
 // The floor in this process; returns its milliseconds.
@@ -186,22 +270,16 @@ void MeasureInChildren(benchmark::State& state, const char* what)
     }
 }
 
-void BM_FloorBareAttachAndQtWindow(benchmark::State& state)
-{
-    MeasureInChildren(state, "floor");
-}
-void BM_StartToMainWindow60000SemiosNineLanguages(benchmark::State& state)
-{
-    MeasureInChildren(state, "start");
-}
-BENCHMARK(BM_FloorBareAttachAndQtWindow)
-    ->UseManualTime()
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartToMainWindow60000SemiosNineLanguages)
-    ->UseManualTime()
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
+// The cases, each measured five times in processes of its own: name, what the child runs.
+const std::pair<const char*, const char*> ChildCases[] = {
+    { "BM_FloorBareAttachAndQtWindow", "floor" },
+    { "BM_StartToMainWindow60000SemiosNineLanguages", "start" },
+    { "BM_BrowserFirstOpening", "browser" },
+    { "BM_BrowserFirstOpeningBeforeThePreparation", "browser-unprepared" },
+    { "BM_BrowserSecondOpening", "browser-again" },
+    { "BM_FirstNameSearch", "name" },
+    { "BM_FirstNameSearchBeforeThePreparation", "name-unprepared" },
+};
 
 } // namespace
 
@@ -214,8 +292,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc == 3 && std::strncmp(argv[1], "--run=", 6) == 0) {
         Folders().Root = QString::fromLocal8Bit(argv[2]);
-        const double ms
-            = std::strcmp(argv[1] + 6, "start") == 0 ? RunStart(Folders()) : RunFloor(Folders());
+        const std::string what = argv[1] + 6;
+        const double ms = what == "floor" ? RunFloor(Folders()) : RunCase(Folders(), what);
         std::printf("%.1f\n", ms);
         return 0;
     }
@@ -226,6 +304,12 @@ int main(int argc, char** argv)
     OpenDatabase(Folders());
     CloseStartupDatabase();
     ResetOrdanixGlobals();
+    for (const auto& [name, what] : ChildCases)
+        benchmark::RegisterBenchmark(
+            name, [what = what](benchmark::State& state) { MeasureInChildren(state, what); })
+            ->UseManualTime()
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     TBenchTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
@@ -236,6 +320,17 @@ int main(int argc, char** argv)
                     "under 1000 ms), floor (bare Firebird attach + a Qt main window) %.0f ms, "
                     "ratio %.2f (target 2x)\n",
             CatalogueSize, start, floor, start / floor);
+    static const TBenchComparison browser[] = {
+        { "the browser's first opening after the start", "BM_BrowserFirstOpening",
+            "BM_BrowserSecondOpening", "under 100 ms", "its second opening" },
+        { "the browser's first opening before the start's background work is done",
+            "BM_BrowserFirstOpeningBeforeThePreparation", "BM_BrowserSecondOpening", "under 100 ms",
+            "its second opening" },
+        { "the first search for a name after the start", "BM_FirstNameSearch",
+            "BM_FirstNameSearchBeforeThePreparation", "-",
+            "the same before the start's background work is done" },
+    };
+    PrintComparisons(times, browser);
     benchmark::Shutdown();
     return 0;
 }
