@@ -1,7 +1,8 @@
 // Speed of the database write frame and of reading the replication log, each beside a bare
 // baseline measured in the same run on the same kind of embedded database:
 // - 1,000 user adds and 1,000 user updates with one automatic synchronisation target, against
-//   a bare insert + commit of one row;
+//   a bare insert + commit of one row, on databases writing asynchronously (as the tests'
+//   databases do) and with forced writes (every commit on the disk, as a user's database);
 // - reading 10,000 log rows into a TRepActionsList, against a bare select of the same rows.
 
 #include "platform/db/FbDatabase.h"
@@ -33,11 +34,18 @@ double Micros(Clock::duration d)
 constexpr int Writes = 1000;
 constexpr int LogRows = 10000;
 
+// The name of a figure with the benchmark's forced-write argument.
+std::string Figure(const char* what, const benchmark::State& state)
+{
+    return std::string(what) + (state.range(0) != 0 ? " forced" : "");
+}
+
 void BM_BareInsertCommit(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         dbtest::TTempDatabase temp;
+        dbtest::SetForcedWrites(temp.FileName(), state.range(0) != 0);
         TDB_Interface& db = temp.DB();
         TFbTransaction& tr = db.GetTransaction();
         state.ResumeTiming();
@@ -52,9 +60,10 @@ void BM_BareInsertCommit(benchmark::State& state)
             q.Execute();
             tr.Commit();
         }
-        GPerOpMicros.Add("bare insert+commit", Micros(Clock::now() - start) / Writes);
+        GPerOpMicros.Add(
+            Figure("bare insert+commit", state), Micros(Clock::now() - start) / Writes);
     }
-    state.counters["us_per_write"] = GPerOpMicros.Median("bare insert+commit");
+    state.counters["us_per_write"] = GPerOpMicros.Median(Figure("bare insert+commit", state));
 }
 
 void BM_UserAddsAndUpdatesWithOneTarget(benchmark::State& state)
@@ -62,6 +71,7 @@ void BM_UserAddsAndUpdatesWithOneTarget(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         dbtest::TTempDatabase temp;
+        dbtest::SetForcedWrites(temp.FileName(), state.range(0) != 0);
         TDB_Interface& db = temp.DB();
         db.RepSynctargetsAdd(TGuoidFactory::NewGuoidString(), QStringLiteral("laptop"), false);
         std::vector<TOXUserInfo> users;
@@ -79,11 +89,11 @@ void BM_UserAddsAndUpdatesWithOneTarget(benchmark::State& state)
             db.UsersUpdate(user);
         }
         const auto end = Clock::now();
-        GPerOpMicros.Add("user add", Micros(added - start) / Writes);
-        GPerOpMicros.Add("user update", Micros(end - added) / Writes);
+        GPerOpMicros.Add(Figure("user add", state), Micros(added - start) / Writes);
+        GPerOpMicros.Add(Figure("user update", state), Micros(end - added) / Writes);
     }
-    state.counters["us_per_add"] = GPerOpMicros.Median("user add");
-    state.counters["us_per_update"] = GPerOpMicros.Median("user update");
+    state.counters["us_per_add"] = GPerOpMicros.Median(Figure("user add", state));
+    state.counters["us_per_update"] = GPerOpMicros.Median(Figure("user update", state));
 }
 
 void FillLog(TDB_Interface& db, const TGuoidString& target)
@@ -133,8 +143,18 @@ void BM_ReadLog(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BareInsertCommit)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UserAddsAndUpdatesWithOneTarget)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareInsertCommit)
+    ->ArgName("forced")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserAddsAndUpdatesWithOneTarget)
+    ->ArgName("forced")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLog)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -144,12 +164,15 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double bare = GPerOpMicros.Median("bare insert+commit");
-    if (bare > 0) {
-        std::printf("\nper write (us): bare insert+commit %.1f, user add %.1f (x%.2f), "
-                    "user update %.1f (x%.2f)  [target: within x3]\n",
-            bare, GPerOpMicros.Median("user add"), GPerOpMicros.Median("user add") / bare,
-            GPerOpMicros.Median("user update"), GPerOpMicros.Median("user update") / bare);
+    for (const char* mode : { "", " forced" }) {
+        const auto median
+            = [mode](const char* what) { return GPerOpMicros.Median(std::string(what) + mode); };
+        const double bare = median("bare insert+commit");
+        if (bare > 0)
+            std::printf("\nper write (us%s): bare insert+commit %.1f, user add %.1f (x%.2f), "
+                        "user update %.1f (x%.2f)  [target: within x3]\n",
+                *mode ? ", forced writes" : "", bare, median("user add"), median("user add") / bare,
+                median("user update"), median("user update") / bare);
     }
     const double bareRead = GPerOpMicros.Median("bare select 10000 rows");
     if (bareRead > 0) {
