@@ -243,9 +243,13 @@ bool TFbDatabase::ReuseStatements() const noexcept
 
 void TFbDatabase::DropPreparedStatements() noexcept
 {
-    for (auto& [sql, prepared] : FImpl->Statements)
+    std::multimap<QString, ox::fb::TPrepared> dropped;
+    {
+        const std::lock_guard lock(FImpl->StatementsLock);
+        dropped.swap(FImpl->Statements);
+    }
+    for (auto& [sql, prepared] : dropped)
         ox::fb::FreePrepared(prepared);
-    FImpl->Statements.clear();
 }
 
 // ------------------------------------------------------------------------- TFbTransaction
@@ -528,8 +532,7 @@ struct TFbQuery::TImpl
     [[nodiscard]] bool Keepable() const noexcept
     {
         return Statement != nullptr && Reusable && Db.ReuseStatements && Db.Attachment != nullptr
-            && PreparedOn == Db.Attachments && StatementType != isc_info_sql_stmt_ddl
-            && Db.Statements.size() < MaxKeptStatements;
+            && PreparedOn == Db.Attachments && StatementType != isc_info_sql_stmt_ddl;
     }
 
     // Ends the statement: kept for the next one of the same text when the connection reuses
@@ -547,8 +550,11 @@ struct TFbQuery::TImpl
             return;
         if (keep) {
             try {
-                Db.Statements.emplace(PositionalSql, std::move(prepared));
-                return;
+                const std::lock_guard lock(Db.StatementsLock);
+                if (Db.ReuseStatements && Db.Statements.size() < MaxKeptStatements) {
+                    Db.Statements.emplace(PositionalSql, std::move(prepared));
+                    return;
+                }
             } catch (...) {
                 // Not kept: freed below.
             }
@@ -559,6 +565,7 @@ struct TFbQuery::TImpl
     // Takes a kept statement of this text; false when there is none.
     bool TakeKept()
     {
+        const std::lock_guard lock(Db.StatementsLock);
         const auto it = Db.Statements.find(PositionalSql);
         if (it == Db.Statements.end())
             return false;

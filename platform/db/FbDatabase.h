@@ -81,7 +81,8 @@ public:
     // by the next statement of the same text on this connection (many similar writes in a
     // row). Kept statements are dropped when this is turned off, before a statement or script
     // changes the schema (they hold locks on the tables they name), and when the connection
-    // ends. A statement whose run failed is never kept. Off by default.
+    // ends. A statement whose run failed is never kept. Off by default. Turning it off and
+    // dropping may come from another thread than the one running statements.
     void SetReuseStatements(bool value);
     [[nodiscard]] bool ReuseStatements() const noexcept;
     // Frees the kept statements.

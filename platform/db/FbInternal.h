@@ -11,7 +11,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -82,8 +84,11 @@ struct TFbDatabase::TImpl
     Firebird::IAttachment* Attachment = nullptr;
     // Counts the attachments made: a statement is reused only on the one it was prepared on.
     std::uint64_t Attachments = 0;
-    bool ReuseStatements = false;
-    // Idle prepared statements by their positional text, while ReuseStatements.
+    std::atomic<bool> ReuseStatements = false;
+    // Idle prepared statements by their positional text, while ReuseStatements. Guarded, as
+    // they may be dropped from another thread than the one running this connection's
+    // statements (what is kept is used by no statement, and the attachment serialises calls).
+    std::mutex StatementsLock;
     std::multimap<QString, ox::fb::TPrepared> Statements;
 };
 

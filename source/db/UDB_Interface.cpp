@@ -8,6 +8,7 @@
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/UUtilsStrings.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 
@@ -195,6 +196,44 @@ void TDB_Interface::FreeDatabase()
 {
     FreeTransaction();
     FDatabase.reset();
+    FKeptUntilIdle = false;
+}
+
+bool TDB_Interface::BeginKeepingStatements()
+{
+    TFbDatabase& database = GetDatabase();
+    // Statements kept until idle are the batch's from now on, and go with its end.
+    const bool before = database.ReuseStatements() && !FKeptUntilIdle.exchange(false);
+    database.SetReuseStatements(true);
+    return before;
+}
+
+void TDB_Interface::EndKeepingStatements(bool before)
+{
+    if (FDatabase)
+        FDatabase->SetReuseStatements(before);
+}
+
+void TDB_Interface::KeepStatementsUntilIdle()
+{
+    QAbstractEventDispatcher* const loop = QAbstractEventDispatcher::instance();
+    if (!loop || !FDatabase || FDatabase->ReuseStatements())
+        return;
+    FDatabase->SetReuseStatements(true);
+    FKeptUntilIdle = true;
+    QMetaObject::invokeMethod(
+        loop,
+        [self = std::weak_ptr<TDB_Interface*>(FSelf)] {
+            if (const auto alive = self.lock())
+                (*alive)->EndKeepingUntilIdle();
+        },
+        Qt::QueuedConnection);
+}
+
+void TDB_Interface::EndKeepingUntilIdle()
+{
+    if (FKeptUntilIdle.exchange(false) && FDatabase)
+        FDatabase->SetReuseStatements(false);
 }
 
 std::unique_ptr<TFbQuery> TDB_Interface::CreateQueryObject()
@@ -387,6 +426,8 @@ void TDB_Interface::RunWrite(
             transaction.Rollback();
     };
     transaction.StartTransaction();
+    if (own)
+        KeepStatementsUntilIdle();
     try {
         {
             auto query = CreateQueryObject();
@@ -420,12 +461,11 @@ void TDB_Interface::RunWrite(
 TDBWriteBatch::TDBWriteBatch(TDB_Interface& db)
     : FDB(db)
     , FOuter(!db.InWriteBatch())
-    , FReusedBefore(db.GetDatabase().ReuseStatements())
 {
     if (FOuter) {
         FDB.GetTransaction().StartTransaction();
         // The batch's writes run the same few statements again and again.
-        FDB.GetDatabase().SetReuseStatements(true);
+        FReusedBefore = FDB.BeginKeepingStatements();
     }
     ++FDB.FWriteBatches;
 }
@@ -435,8 +475,7 @@ TDBWriteBatch::~TDBWriteBatch()
     --FDB.FWriteBatches;
     if (!FOuter)
         return;
-    if (FDB.FDatabase)
-        FDB.FDatabase->SetReuseStatements(FReusedBefore);
+    FDB.EndKeepingStatements(FReusedBefore);
     if (FDone)
         return;
     try {

@@ -24,6 +24,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -277,9 +278,20 @@ public:
     // Whether a TDBWriteBatch is open: RunWrite then neither commits nor rolls back.
     [[nodiscard]] bool InWriteBatch() const { return FWriteBatches > 0; }
 
+    // For a batch or run that reuses the connection's prepared statements from its start to
+    // its end: Begin turns reuse on and says what End restores.
+    [[nodiscard]] bool BeginKeepingStatements();
+    void EndKeepingStatements(bool before);
+
 private:
     friend class TDBWriteBatch;
     void ExecuteAffectingRow(TFbQuery& query, const TConflictInfo& conflict);
+    // A write outside a batch keeps its prepared statements until this thread's event loop
+    // runs again: a command that writes record after record prepares each text once, and no
+    // statement stays prepared (holding the tables it names) while the program waits for the
+    // user. A thread without an event loop keeps nothing.
+    void KeepStatementsUntilIdle();
+    void EndKeepingUntilIdle();
 
     TOXConnectionInfo FConnectionInfo;
     std::unique_ptr<TFbDatabase> FDatabase;
@@ -289,6 +301,9 @@ private:
     bool FAlwaysReadSyncTargets = true;
     TCachedBoolean FUsePasswordedLogin = cbUnknown;
     int FWriteBatches = 0;
+    std::atomic<bool> FKeptUntilIdle = false;
+    // Expires with this object: an end of keeping still queued then finds nothing.
+    std::shared_ptr<TDB_Interface*> FSelf = std::make_shared<TDB_Interface*>(this);
 };
 
 // Many writes as one: while the batch is open every RunWrite runs in its transaction, which
@@ -310,6 +325,6 @@ private:
     TDB_Interface& FDB;
     bool FOuter;
     // Whether the connection reused its statements before: so it does again after the batch.
-    bool FReusedBefore;
+    bool FReusedBefore = false;
     bool FDone = false;
 };

@@ -852,15 +852,13 @@ public:
         ISyncFeedback* feedback)
         : FOwner(owner)
         , FDestination(destination)
-        , FOwnerReused(owner.GetDatabase().ReuseStatements())
-        , FDestinationReused(destination.GetDatabase().ReuseStatements())
+        // A run reads and writes record after record with the same few statements: they are
+        // prepared once for the run.
+        , FOwnerReused(owner.BeginKeepingStatements())
+        , FDestinationReused(destination.BeginKeepingStatements())
     {
         FOwner.FSyncComparer = comparer ? comparer : &owner;
         FOwner.FSyncFeedback = feedback;
-        // A run reads and writes record after record with the same few statements: they are
-        // prepared once for the run.
-        FOwner.GetDatabase().SetReuseStatements(true);
-        FDestination.GetDatabase().SetReuseStatements(true);
     }
     ~TSyncRunScope()
     {
@@ -870,8 +868,8 @@ public:
         FOwner.FSyncFeedback = nullptr;
         FOwner.SetAlwaysReadSyncTargets(true);
         FDestination.SetAlwaysReadSyncTargets(true);
-        FOwner.GetDatabase().SetReuseStatements(FOwnerReused);
-        FDestination.GetDatabase().SetReuseStatements(FDestinationReused);
+        FOwner.EndKeepingStatements(FOwnerReused);
+        FDestination.EndKeepingStatements(FDestinationReused);
     }
     TSyncRunScope(const TSyncRunScope&) = delete;
     TSyncRunScope& operator=(const TSyncRunScope&) = delete;

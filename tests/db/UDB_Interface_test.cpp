@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <thread>
+
 #include <QSet>
 
 namespace {
@@ -219,6 +223,53 @@ TEST(DatabaseConnection, RowHeldByAnotherWriterFailsAfterTheLockTimeout)
 }
 
 // ---- write batch -----------------------------------------------------------------------
+
+// Writes outside a batch prepare each text once while they come one after the other, and let
+// go of their statements as soon as the event loop runs, so nothing stays prepared while the
+// program waits. A thread without an event loop keeps nothing.
+TEST(DatabaseWriteBatch, SingleWritesKeepTheirStatementsUntilTheEventLoopRuns)
+{
+    TTempDatabase temp;
+    TDB_Interface& db = temp.DB();
+    int added = 0;
+    // The statements prepared for the writes.
+    const auto addUsers = [&db, &added](int count) {
+        const auto before = TFbQuery::PrepareCount();
+        for (int i = 0; i < count; ++i) {
+            ++added;
+            TOXUserInfo user(QStringLiteral("U%1").arg(added), QStringLiteral("User %1").arg(added),
+                QString(), 0, 0, TUserRights {});
+            EXPECT_TRUE(db.UsersAdd(user));
+        }
+        return TFbQuery::PrepareCount() - before;
+    };
+    const auto perWrite = addUsers(1);
+    ASSERT_GT(perWrite, 0u);
+    EXPECT_EQ(addUsers(3), 0u) << "prepared again per write";
+    EXPECT_TRUE(db.GetDatabase().ReuseStatements());
+
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(db.GetDatabase().ReuseStatements());
+    EXPECT_EQ(addUsers(2), perWrite);
+    QCoreApplication::processEvents();
+
+    std::uint64_t onTheWorker = 0;
+    std::thread worker([&] { onTheWorker = addUsers(2); });
+    worker.join();
+    EXPECT_EQ(onTheWorker, 2 * perWrite);
+    EXPECT_FALSE(db.GetDatabase().ReuseStatements());
+
+    // A batch takes the kept statements over and ends them with it.
+    (void)addUsers(1);
+    {
+        TDBWriteBatch batch(db);
+        EXPECT_EQ(addUsers(2), 0u);
+        batch.Commit();
+    }
+    EXPECT_FALSE(db.GetDatabase().ReuseStatements());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(db.GetDatabase().ReuseStatements());
+}
 
 // A write batch prepares each statement text once for all its writes, and a write that fails
 // in it (a stale version) does not spoil the next writes of the same text. Its statements end
