@@ -318,7 +318,7 @@ int main(int argc, char** argv)
     if (floor > 0 && start > 0)
         std::printf("\nstart to the main window with %d semios in 9 languages: %.0f ms (target "
                     "under 1000 ms), floor (bare Firebird attach + a Qt main window) %.0f ms, "
-                    "ratio %.2f (target 2x)\n",
+                    "ratio %.2f (target 2.5x)\n",
             CatalogueSize, start, floor, start / floor);
     static const TBenchComparison browser[] = {
         { "the browser's first opening after the start", "BM_BrowserFirstOpening",
