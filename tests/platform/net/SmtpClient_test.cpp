@@ -162,9 +162,18 @@ protected:
         return { Service.Host, port, Service.User, Service.Password, implicitTls };
     }
 
-    [[nodiscard]] SmtpOptions Trusted() const
+    // The test server shares the machine with parallel test runs: a handshake may take
+    // seconds there, which must not read as a failure to connect.
+    [[nodiscard]] static SmtpOptions Untrusted()
     {
         SmtpOptions options;
+        options.ConnectTimeoutMs = 30000;
+        return options;
+    }
+
+    [[nodiscard]] SmtpOptions Trusted() const
+    {
+        SmtpOptions options = Untrusted();
         options.CaFile = Service.CaFile;
         return options;
     }
@@ -207,7 +216,7 @@ TEST_F(SmtpServiceTest, AnUntrustedCertificateIsRefused)
     for (const bool implicit : { true, false }) {
         try {
             SendSmtpMail(Account(implicit ? Service.TlsPort : Service.StartTlsPort, implicit),
-                SampleMail(), SmtpOptions());
+                SampleMail(), Untrusted());
             ADD_FAILURE() << "sent without a trusted certificate";
         } catch (const ENetError& e) {
             EXPECT_EQ(e.Kind(), ENetError::TKind::Tls) << e.Message().toStdString();
