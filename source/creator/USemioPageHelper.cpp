@@ -183,7 +183,7 @@ void TSemioPageHelper::UpdateWorkspaceSize()
     meta.RePaint();
 }
 
-TBitmap32 TPagePrintPictures::Blank(int width, int height)
+TBitmap32 TPagePrintPictures::Picture(int width, int height)
 {
     TBitmap32 picture;
     const auto free = std::find_if(FPixels.begin(), FPixels.end(), [&](const QImage& pixels) {
@@ -196,7 +196,6 @@ TBitmap32 TPagePrintPictures::Blank(int width, int height)
     } else {
         picture = TBitmap32::Uninitialized(width, height);
     }
-    picture.Clear(clTransparentWhite32);
     return picture;
 }
 
@@ -220,20 +219,29 @@ TBitmap32 TSemioPageHelper::RenderAtScale(double scale, TPagePrintPictures& pict
     const QSize size = FLayers.ViewBitmapSize().value_or(QSize(FWorkspaceSizeX, FWorkspaceSizeY));
     const int width = std::max(1, int(std::ceil(size.width() * scale)));
     const int height = std::max(1, int(std::ceil(size.height() * scale)));
-    TBitmap32 bitmap = pictures.Blank(width, height);
+    TBitmap32 bitmap = pictures.Picture(width, height);
     // Semio objects render their items before they are first drawn: those read from a store
     // and those a sheet filled in.
     for (int i = 0; i < FLayers.Count(); ++i)
         if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(&FLayers.Items(i));
             semio && semio->Visible())
             (void)semio->GetSemioBitmap();
+    std::vector<const TDrawObjLayerBase*> drawn;
+    for (int i = 0; i < FLayers.Count(); ++i)
+        if (const auto* object = dynamic_cast<const TDrawObjLayerBase*>(&FLayers.Items(i));
+            object && object->Visible())
+            drawn.push_back(object);
+    // Meta data without a picture of its own sets every pixel to the page's background: a
+    // page that it is drawn onto first needs no clearing (a page at the print resolution
+    // takes tens of megabytes).
+    const auto* meta
+        = drawn.empty() ? nullptr : dynamic_cast<const TDrawObjectMetaData*>(drawn.front());
+    if (!meta || !meta->Pic().Empty())
+        bitmap.Clear(clTransparentWhite32);
     try {
         // Each object draws itself at this scale: lines and letters stay sharp.
-        for (int i = 0; i < FLayers.Count(); ++i) {
-            const auto* object = dynamic_cast<const TDrawObjLayerBase*>(&FLayers.Items(i));
-            if (object && object->Visible())
-                object->DrawTo(bitmap, QPointF(0, 0), scale);
-        }
+        for (const TDrawObjLayerBase* object : drawn)
+            object->DrawTo(bitmap, QPointF(0, 0), scale);
     } catch (const std::exception&) {
         bitmap.Clear(clBlack32);
     }

@@ -66,8 +66,8 @@ struct TSemioPageHelperServices
 class TPagePrintPictures
 {
 public:
-    // A picture of that size on transparent white.
-    [[nodiscard]] TBitmap32 Blank(int width, int height);
+    // A picture of that size whose pixels are not set: an earlier page's, or new ones.
+    [[nodiscard]] TBitmap32 Picture(int width, int height);
     // Takes back a page's picture; its pixels serve a later page when they are free by then.
     void GiveBack(TBitmap32&& picture);
 

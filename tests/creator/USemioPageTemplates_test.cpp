@@ -43,13 +43,19 @@ QRectF SlotBox(int c, int r)
     return QRectF(100 + 150 * c, 100 + 200 * r, 100, 100);
 }
 
-// A template page of columns x rows empty slots (and a title line), written by a helper. The
-// small paper keeps the rendering quick.
-std::unique_ptr<TSemioPage> TemplatePage(int columns, int rows, TPaperType paper = pCustom)
+// A template page of columns x rows empty slots (and a title line), written by a helper, with
+// a background picture when one is given. The small paper keeps the rendering quick.
+std::unique_ptr<TSemioPage> TemplatePage(
+    int columns, int rows, TPaperType paper = pCustom, const QImage& background = QImage())
 {
     TSemioPageHelperImage helper;
     TDrawObjectMetaData& meta = helper.GetDrawObjectMetaData();
     meta.SetPaperType(paper);
+    if (!background.isNull()) {
+        TBitmap32 picture;
+        picture.AssignImage(background);
+        meta.SetPicture(std::move(picture));
+    }
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             auto& slot = helper.Layers().Add<TDrawObjectsSemioEmpty>();
@@ -312,46 +318,76 @@ private:
     QTemporaryDir FDir;
 };
 
-// The colour a printed page shows at the middle of a slot of a TemplatePage on A4, the page
-// drawn as a picture.
-QColor PrintedSlotColour(const TPageDocument& document, int page, const QRectF& slot)
+// The colour a printed page of a TemplatePage on A4 shows at the middle of a slot.
+class TPrintedPage
 {
-    constexpr double dpi = 50;
-    const QImage picture = document.PageImage(page, dpi);
-    // The template's picture stands centred on the paper, one workspace pixel 0.2 mm.
-    const QRectF target = PagePictureTarget(PageWorkspaceSize(pA4, poPortrait), document);
-    const QPointF middle = target.topLeft() + 2 * slot.center();
-    return picture.pixelColor((middle * dpi / 254).toPoint());
-}
+public:
+    TPrintedPage(const TPageDocument& document, int page)
+        : FPicture(document.PageImage(page, Dpi))
+        // The template's picture stands centred on the paper, one workspace pixel 0.2 mm.
+        , FTarget(PagePictureTarget(PageWorkspaceSize(pA4, poPortrait), document))
+    { }
+    [[nodiscard]] QColor SlotColour(const QRectF& slot) const
+    {
+        const QPointF middle = FTarget.topLeft() + 2 * slot.center();
+        return FPicture.pixelColor((middle * Dpi / 254).toPoint());
+    }
+
+private:
+    static constexpr double Dpi = 50;
+    QImage FPicture;
+    QRectF FTarget;
+};
 
 // Every printed page shows each item's picture in its slot, in fill order; the slots the last
 // page leaves free stay white, and a page keeps its pictures while later pages are printed.
 // Pages of A4 at the print resolution are large enough for the document to pack the older ones
-// while the print goes on.
+// while the print goes on. A background picture is stretched over the page; where it is clear,
+// the paper shows.
 TEST_F(SemioPageTemplatesTest, EverySlotOfAPrintedPageShowsItsItemsPicture)
 {
     const std::vector<QColor> colours { Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta,
         Qt::cyan, QColor(255, 128, 0), QColor(128, 0, 128), QColor(0, 128, 128), QColor(128, 64, 0),
         Qt::darkGreen, Qt::darkBlue, Qt::gray, Qt::darkRed };
     const TColourCatalogue catalogue(colours);
-    const auto layout = TemplatePage(3, 2, pA4);
-    TSemioSheet sheet;
-    sheet.SetID(TGuoidFactory::NewGuoidString());
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        sheet.AddSemio(int(i) + 1, u"item %1"_s.arg(i), QString(), QString(), true, false);
+    QImage clearAtTheSlots(20, 20, QImage::Format_ARGB32);
+    clearAtTheSlots.fill(Qt::transparent);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 20; ++x)
+            clearAtTheSlots.setPixel(x, y, qRgb(200, 200, 200));
+    const struct
+    {
+        const char* Name;
+        QImage Background;
+    } cases[] = {
+        { "plain page", QImage() },
+        { "background picture clear at the slots", clearAtTheSlots },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto layout = TemplatePage(3, 2, pA4, c.Background);
+        TSemioSheet sheet;
+        sheet.SetID(TGuoidFactory::NewGuoidString());
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            sheet.AddSemio(int(i) + 1, u"item %1"_s.arg(i), QString(), QString(), true, false);
 
-    TPageDocument document;
-    PrintSemioSheetThroughPage(*layout, document, sheet, true);
-    ASSERT_EQ(document.PageCount(), 3);
-    for (int page = 0; page < 3; ++page)
-        for (int k = 0; k < 6; ++k) {
-            SCOPED_TRACE(u"page %1 slot %2"_s.arg(page).arg(k).toStdString());
-            const std::size_t item = std::size_t(6 * page + k);
-            const QColor expected = item < colours.size() ? colours[item] : QColor(Qt::white);
-            const QColor printed = PrintedSlotColour(document, page, SlotBox(k % 3, k / 3));
-            EXPECT_TRUE(NearColor(Color32FromRaw(printed.rgba()), Color32FromRaw(expected.rgba())))
-                << printed.name().toStdString() << " instead of " << expected.name().toStdString();
+        TPageDocument document;
+        PrintSemioSheetThroughPage(*layout, document, sheet, true);
+        ASSERT_EQ(document.PageCount(), 3);
+        for (int page = 0; page < 3; ++page) {
+            const TPrintedPage printedPage(document, page);
+            for (int k = 0; k < 6; ++k) {
+                SCOPED_TRACE(u"page %1 slot %2"_s.arg(page).arg(k).toStdString());
+                const std::size_t item = std::size_t(6 * page + k);
+                const QColor expected = item < colours.size() ? colours[item] : QColor(Qt::white);
+                const QColor printed = printedPage.SlotColour(SlotBox(k % 3, k / 3));
+                EXPECT_TRUE(
+                    NearColor(Color32FromRaw(printed.rgba()), Color32FromRaw(expected.rgba())))
+                    << printed.name().toStdString() << " instead of "
+                    << expected.name().toStdString();
+            }
         }
+    }
 }
 
 // A page printed into a PDF holds its picture at the print resolution and without lossy
