@@ -194,7 +194,7 @@ TBitmap32 TPagePrintPictures::Picture(int width, int height)
         picture.AssignImage(std::move(*free));
         FPixels.erase(free);
     } else {
-        picture = TBitmap32::Uninitialized(width, height);
+        picture = TBitmap32::UninitializedLarge(width, height);
     }
     return picture;
 }
