@@ -4,7 +4,8 @@
 // - an A4 page (1050 x 1485) with 100 objects rendered to PNG, against encoding a blank
 //   picture of its size (target: under 500 ms);
 // - 120 items of a semiosheet printed through a page template of 6 empty slots, against the
-//   same sheet printed on its own grid (target: under 1 s);
+//   same sheet printed on its own grid (target: under 1 s); the items show pictures of a small
+//   catalogue written into a temporary folder, so both sides decode and draw real pictures;
 // - a page of 1,000 objects opened as the creator opens it (read into its layers and shown at
 //   100 % in a window of 1050 x 740), against reading the page's text alone into name/value
 //   lists (target: under 100 ms).
@@ -20,16 +21,22 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/output/USemioSheetOutput.h"
+#include "source/sheets/output/UUtilsSemio.h"
+#include "source/symbols/USemios.h"
 
 #include "bench/support/BenchTimes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 #include <random>
 
 namespace {
@@ -199,13 +206,52 @@ TSemioPage& SixSlotTemplate()
     return page;
 }
 
+constexpr int SheetPictures = 24;
+
+// The catalogue of the sheet's items: semios 1 to SheetPictures, each a picture of the
+// renderer's size (a coloured disc) in a temporary folder.
+struct TPictureCatalogue
+{
+    QTemporaryDir Dir;
+    TPictureCatalogue()
+    {
+        SemioCatalogueContext().SemioDir = Dir.path();
+        auto semios = std::make_unique<TSemios>();
+        for (int i = 0; i < SheetPictures; ++i) {
+            QImage picture(283, 283, QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(QColor::fromHsv(i * 360 / SheetPictures, 200, 200));
+            painter.drawEllipse(QRect(20 + i, 20, 240 - 2 * i, 240));
+            painter.end();
+            const QString file = QStringLiteral("p%1.png").arg(i);
+            picture.save(QDir(Dir.path()).filePath(file));
+            (void)semios->AddSemio(i + 1, file, file, false, 0);
+        }
+        SetGlobalSemios(std::move(semios));
+        SemioRenderServices().SimpleTextMode = [] { return false; };
+    }
+};
+
+std::unique_ptr<TPictureCatalogue>& CatalogueHolder()
+{
+    static std::unique_ptr<TPictureCatalogue> catalogue;
+    return catalogue;
+}
+
+// 120 items over the catalogue's pictures, their names below them.
 TSemioSheet& HundredTwentyItems()
 {
     static TSemioSheet sheet;
     static const bool filled = [] {
+        if (!CatalogueHolder())
+            CatalogueHolder() = std::make_unique<TPictureCatalogue>();
         sheet.SetTitle(QStringLiteral("Benchmark"));
+        sheet.SetPrintSemioNames(pnBelowSymbol);
         for (int i = 0; i < 120; ++i)
-            sheet.AddSemio(5000 + i, QString::number(i), QString(), QString(), true, false);
+            sheet.AddSemio(i % SheetPictures + 1, QStringLiteral("item %1").arg(i), QString(),
+                QString(), true, false);
         return true;
     }();
     (void)filled;
@@ -214,9 +260,11 @@ TSemioSheet& HundredTwentyItems()
 
 void BM_SheetThroughPageTemplate(benchmark::State& state)
 {
+    TSemioPage& layout = SixSlotTemplate();
+    TSemioSheet& sheet = HundredTwentyItems();
     for (auto _ : state) {
         TPageDocument document;
-        PrintSemioSheetThroughPage(SixSlotTemplate(), document, HundredTwentyItems(), true);
+        PrintSemioSheetThroughPage(layout, document, sheet, true);
         benchmark::DoNotOptimize(document.PageCount());
     }
 }
@@ -224,9 +272,10 @@ BENCHMARK(BM_SheetThroughPageTemplate)->Unit(benchmark::kMillisecond);
 
 void BM_SheetOnItsGrid(benchmark::State& state)
 {
+    TSemioSheet& sheet = HundredTwentyItems();
     for (auto _ : state) {
         TPageDocument document;
-        HundredTwentyItems().Print(document, true);
+        sheet.Print(document, true);
         benchmark::DoNotOptimize(document.PageCount());
     }
 }
@@ -251,5 +300,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     RegisterAllDrawObjClasses();
     InstallSemioSheetOutput();
-    return RunAndCompare(argc, argv, Comparisons);
+    const int code = RunAndCompare(argc, argv, Comparisons);
+    CatalogueHolder().reset();
+    SetGlobalSemios(nullptr);
+    return code;
 }

@@ -6,8 +6,11 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#include <sys/mman.h>
 
 using namespace Qt::StringLiterals;
 
@@ -133,6 +136,35 @@ TBitmap32 TBitmap32::Uninitialized(int width, int height)
     if (result.FImage.isNull())
         throw EArgumentException(
             u"Not enough memory for a bitmap of %1 x %2 pixels"_s.arg(width).arg(height));
+    result.ResetClipRect();
+    return result;
+}
+
+TBitmap32 TBitmap32::UninitializedLarge(int width, int height)
+{
+    CheckSize(width, height);
+    // Fresh memory is handed out one small page at a time on first writing; for tens of
+    // megabytes that costs more than the drawing that follows.
+    constexpr std::size_t largePage = std::size_t(2) << 20;
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * sizeof(std::uint32_t);
+    if (bytes < 4 * largePage)
+        return Uninitialized(width, height);
+    const std::size_t mapped = (bytes + largePage - 1) / largePage * largePage;
+    void* pixels = std::aligned_alloc(largePage, mapped);
+    if (!pixels)
+        return Uninitialized(width, height);
+#ifdef MADV_HUGEPAGE
+    (void)madvise(pixels, mapped, MADV_HUGEPAGE);
+#endif
+    TBitmap32 result;
+    result.FImage = QImage(
+        static_cast<uchar*>(pixels), width, height,
+        qsizetype(width) * qsizetype(sizeof(std::uint32_t)), QImage::Format_ARGB32,
+        [](void* memory) { std::free(memory); }, pixels);
+    if (result.FImage.isNull()) {
+        std::free(pixels);
+        return Uninitialized(width, height);
+    }
     result.ResetClipRect();
     return result;
 }

@@ -74,6 +74,10 @@ public:
     void SetSize(int width, int height);
     // A bitmap whose pixels are not set: for code that writes every pixel at once.
     [[nodiscard]] static TBitmap32 Uninitialized(int width, int height);
+    // The same for a bitmap of many megabytes (a page at the print resolution): its memory is
+    // asked for in large pages where the system offers them, which makes writing to it the
+    // first time many times faster.
+    [[nodiscard]] static TBitmap32 UninitializedLarge(int width, int height);
     // Raises EArgumentException when a bitmap of that size may not be made.
     static void CheckSize(std::int64_t width, std::int64_t height);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -97,6 +98,32 @@ inline std::uint32_t Clamp8(float v) noexcept
     return std::uint32_t(v + 0.5f);
 }
 
+// Below this many filter taps a resampling runs on the calling thread alone: starting threads
+// would cost more than they save (a picture of 283 pixels enlarged for a 300 dpi page takes
+// some ten million).
+constexpr std::size_t MinTapsInParts = std::size_t(1) << 21;
+constexpr unsigned MaxParts = 4;
+
+// Runs body(first, last) over the disjoint ranges of [0, count) in up to MaxParts parts side
+// by side when taps is large enough; each part writes only its own rows, so the result is
+// the same as that of one run.
+template <typename Body> void InParts(int count, std::size_t taps, const Body& body)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int parts
+        = taps < MinTapsInParts ? 1 : int(std::min({ cores, MaxParts, unsigned(count) }));
+    if (parts <= 1) {
+        body(0, count);
+        return;
+    }
+    const int step = (count + parts - 1) / parts;
+    std::vector<std::jthread> others;
+    for (int first = step; first < count; first += step)
+        others.emplace_back(
+            [&body, first, last = std::min(count, first + step)] { body(first, last); });
+    body(0, std::min(count, step));
+}
+
 TBitmap32 ResampleNearest(const TBitmap32& src, const QRect& r, int width, int height)
 {
     TBitmap32 out = TBitmap32::Uninitialized(width, height);
@@ -182,41 +209,45 @@ TBitmap32 Resample(
     // Every element is written before it is read: no need to clear it first.
     const std::unique_ptr<float[]> mid
         = std::make_unique_for_overwrite<float[]>(std::size_t(slots) * midRow);
+    const std::size_t horizontalTaps = std::size_t(slots) * wx.Values.size();
+    const std::size_t verticalTaps = wy.Values.size() * std::size_t(width);
     // Each source row is turned into premultiplied floats once, so the filter loop below is
-    // plain multiply-adds on four floats.
-    std::vector<float> srcRow(std::size_t(r.width()) * 4);
-    for (int y = 0; y < rowsCount; ++y) {
-        if (y > 0 && slot[std::size_t(y)] == slot[std::size_t(y - 1)])
-            continue;
-        const std::uint32_t* in = src.ScanLine(rowsFirst + y) + colsFirst;
-        for (int x = 0; x < r.width(); ++x) {
-            const std::uint32_t p = in[x];
-            const float pa = float(p >> 24) * (1.0f / 255.0f);
-            float* o = srcRow.data() + std::size_t(x) * 4;
-            o[0] = pa;
-            o[1] = float((p >> 16) & 0xFF) * pa;
-            o[2] = float((p >> 8) & 0xFF) * pa;
-            o[3] = float(p & 0xFF) * pa;
-        }
-        float* out = mid.get() + std::size_t(slot[std::size_t(y)]) * midRow;
-        for (int x = 0; x < width; ++x) {
-            const TContribution& c = wx.Items[std::size_t(x)];
-            const float* wv = wx.Values.data() + c.Offset;
-            const float* px = srcRow.data() + std::size_t(c.First - colsFirst) * 4;
-            float acc[4] = { 0, 0, 0, 0 };
-            for (int k = 0; k < c.Count; ++k) {
-                const float wk = wv[k];
-                for (int ch = 0; ch < 4; ++ch)
-                    acc[ch] += px[k * 4 + ch] * wk;
+    // plain multiply-adds on four floats. A filtered row is written by the first source row of
+    // its run of equal rows.
+    InParts(rowsCount, horizontalTaps, [&](int firstRow, int lastRow) {
+        std::vector<float> srcRow(std::size_t(r.width()) * 4);
+        for (int y = firstRow; y < lastRow; ++y) {
+            if (y > 0 && slot[std::size_t(y)] == slot[std::size_t(y - 1)])
+                continue;
+            const std::uint32_t* in = src.ScanLine(rowsFirst + y) + colsFirst;
+            for (int x = 0; x < r.width(); ++x) {
+                const std::uint32_t p = in[x];
+                const float pa = float(p >> 24) * (1.0f / 255.0f);
+                float* o = srcRow.data() + std::size_t(x) * 4;
+                o[0] = pa;
+                o[1] = float((p >> 16) & 0xFF) * pa;
+                o[2] = float((p >> 8) & 0xFF) * pa;
+                o[3] = float(p & 0xFF) * pa;
             }
-            for (int ch = 0; ch < 4; ++ch)
-                out[ch] = acc[ch];
-            out += 4;
+            float* out = mid.get() + std::size_t(slot[std::size_t(y)]) * midRow;
+            for (int x = 0; x < width; ++x) {
+                const TContribution& c = wx.Items[std::size_t(x)];
+                const float* wv = wx.Values.data() + c.Offset;
+                const float* px = srcRow.data() + std::size_t(c.First - colsFirst) * 4;
+                float acc[4] = { 0, 0, 0, 0 };
+                for (int k = 0; k < c.Count; ++k) {
+                    const float wk = wv[k];
+                    for (int ch = 0; ch < 4; ++ch)
+                        acc[ch] += px[k * 4 + ch] * wk;
+                }
+                for (int ch = 0; ch < 4; ++ch)
+                    out[ch] = acc[ch];
+                out += 4;
+            }
         }
-    }
+    });
 
     TBitmap32 result = TBitmap32::Uninitialized(width, height);
-    std::vector<float> acc(std::size_t(width) * 4);
     // Whether output row y sums the same rows with the same weights as the row above: then it
     // is the same row.
     const auto sameAsAbove = [&](int y) {
@@ -235,35 +266,40 @@ TBitmap32 Resample(
                 return false;
         return true;
     };
-    for (int y = 0; y < height; ++y) {
-        if (sameAsAbove(y)) {
-            std::memcpy(result.ScanLine(y), result.ScanLine(y - 1),
-                std::size_t(width) * sizeof(std::uint32_t));
-            continue;
-        }
-        const TContribution& c = wy.Items[std::size_t(y)];
-        const float* wv = wy.Values.data() + c.Offset;
-        std::fill(acc.begin(), acc.end(), 0.0f);
-        for (int k = 0; k < c.Count; ++k) {
-            const float wk = wv[k];
-            const float* row
-                = mid.get() + std::size_t(slot[std::size_t(c.First - rowsFirst + k)]) * midRow;
-            for (std::size_t i = 0; i < acc.size(); ++i)
-                acc[i] += row[i] * wk;
-        }
-        std::uint32_t* line = result.ScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const float* p = acc.data() + std::size_t(x) * 4;
-            const float a = p[0];
-            if (a <= 0.5f / 255.0f) {
-                line[x] = 0;
+    // The first row of a part is filtered even when it equals the row above (another part
+    // writes that one): the same sums give the same row.
+    std::uint32_t* const resultBits = result.Bits();
+    InParts(height, verticalTaps, [&](int firstRow, int lastRow) {
+        std::vector<float> acc(std::size_t(width) * 4);
+        for (int y = firstRow; y < lastRow; ++y) {
+            std::uint32_t* line = resultBits + std::size_t(y) * std::size_t(width);
+            if (y > firstRow && sameAsAbove(y)) {
+                std::memcpy(line, line - width, std::size_t(width) * sizeof(std::uint32_t));
                 continue;
             }
-            const float inv = 1.0f / a;
-            line[x] = (Clamp8(a * 255.0f) << 24) | (Clamp8(p[1] * inv) << 16)
-                | (Clamp8(p[2] * inv) << 8) | Clamp8(p[3] * inv);
+            const TContribution& c = wy.Items[std::size_t(y)];
+            const float* wv = wy.Values.data() + c.Offset;
+            std::fill(acc.begin(), acc.end(), 0.0f);
+            for (int k = 0; k < c.Count; ++k) {
+                const float wk = wv[k];
+                const float* row
+                    = mid.get() + std::size_t(slot[std::size_t(c.First - rowsFirst + k)]) * midRow;
+                for (std::size_t i = 0; i < acc.size(); ++i)
+                    acc[i] += row[i] * wk;
+            }
+            for (int x = 0; x < width; ++x) {
+                const float* p = acc.data() + std::size_t(x) * 4;
+                const float a = p[0];
+                if (a <= 0.5f / 255.0f) {
+                    line[x] = 0;
+                    continue;
+                }
+                const float inv = 1.0f / a;
+                line[x] = (Clamp8(a * 255.0f) << 24) | (Clamp8(p[1] * inv) << 16)
+                    | (Clamp8(p[2] * inv) << 8) | Clamp8(p[3] * inv);
+            }
         }
-    }
+    });
     result.SetResampler(src.Resampler());
     return result;
 }

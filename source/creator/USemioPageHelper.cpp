@@ -183,25 +183,65 @@ void TSemioPageHelper::UpdateWorkspaceSize()
     meta.RePaint();
 }
 
+TBitmap32 TPagePrintPictures::Picture(int width, int height)
+{
+    TBitmap32 picture;
+    const auto free = std::find_if(FPixels.begin(), FPixels.end(), [&](const QImage& pixels) {
+        return pixels.isDetached() && pixels.width() == width && pixels.height() == height
+            && pixels.format() == QImage::Format_ARGB32;
+    });
+    if (free != FPixels.end()) {
+        picture.AssignImage(std::move(*free));
+        FPixels.erase(free);
+    } else {
+        picture = TBitmap32::UninitializedLarge(width, height);
+    }
+    return picture;
+}
+
+void TPagePrintPictures::GiveBack(TBitmap32&& picture)
+{
+    if (picture.Empty())
+        return;
+    FPixels.push_back(picture.TakeImage());
+    if (FPixels.size() > 2)
+        FPixels.erase(FPixels.begin());
+}
+
 TBitmap32 TSemioPageHelper::RenderAtScale(double scale)
+{
+    TPagePrintPictures pictures;
+    return RenderAtScale(scale, pictures);
+}
+
+TBitmap32 TSemioPageHelper::RenderAtScale(double scale, TPagePrintPictures& pictures)
 {
     const QSize size = FLayers.ViewBitmapSize().value_or(QSize(FWorkspaceSizeX, FWorkspaceSizeY));
     const int width = std::max(1, int(std::ceil(size.width() * scale)));
     const int height = std::max(1, int(std::ceil(size.height() * scale)));
-    TBitmap32 bitmap(width, height, clTransparentWhite32);
+    TBitmap32 bitmap = pictures.Picture(width, height);
     // Semio objects render their items before they are first drawn: those read from a store
     // and those a sheet filled in.
     for (int i = 0; i < FLayers.Count(); ++i)
         if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(&FLayers.Items(i));
             semio && semio->Visible())
             (void)semio->GetSemioBitmap();
+    std::vector<const TDrawObjLayerBase*> drawn;
+    for (int i = 0; i < FLayers.Count(); ++i)
+        if (const auto* object = dynamic_cast<const TDrawObjLayerBase*>(&FLayers.Items(i));
+            object && object->Visible())
+            drawn.push_back(object);
+    // Meta data without a picture of its own sets every pixel to the page's background: a
+    // page that it is drawn onto first needs no clearing (a page at the print resolution
+    // takes tens of megabytes).
+    const auto* meta
+        = drawn.empty() ? nullptr : dynamic_cast<const TDrawObjectMetaData*>(drawn.front());
+    if (!meta || !meta->Pic().Empty())
+        bitmap.Clear(clTransparentWhite32);
     try {
         // Each object draws itself at this scale: lines and letters stay sharp.
-        for (int i = 0; i < FLayers.Count(); ++i) {
-            const auto* object = dynamic_cast<const TDrawObjLayerBase*>(&FLayers.Items(i));
-            if (object && object->Visible())
-                object->DrawTo(bitmap, QPointF(0, 0), scale);
-        }
+        for (const TDrawObjLayerBase* object : drawn)
+            object->DrawTo(bitmap, QPointF(0, 0), scale);
     } catch (const std::exception&) {
         bitmap.Clear(clBlack32);
     }
@@ -224,11 +264,17 @@ double PagePrintScale(QSize workspace, const QRectF& target, const TPageDocument
 
 void TSemioPageHelper::Print(TPageDocument& preview, bool forPreview)
 {
+    TPagePrintPictures pictures;
+    Print(preview, forPreview, pictures);
+}
+
+void TSemioPageHelper::Print(TPageDocument& preview, bool forPreview, TPagePrintPictures& pictures)
+{
     const QSize workspace(FWorkspaceSizeX, FWorkspaceSizeY);
     const QRectF target = PagePictureTarget(workspace, preview);
     // The objects are drawn at the print resolution, and the picture goes into the document
     // without lossy compression.
-    const TBitmap32 bitmap = RenderAtScale(PagePrintScale(workspace, target, preview));
+    TBitmap32 bitmap = RenderAtScale(PagePrintScale(workspace, target, preview), pictures);
     const QImage& picture = bitmap.Image();
     if (picture.isNull())
         return;
@@ -240,6 +286,7 @@ void TSemioPageHelper::Print(TPageDocument& preview, bool forPreview)
     painter.drawImage(target, picture);
     if (forPreview)
         preview.EndPage();
+    pictures.GiveBack(std::move(bitmap));
 }
 
 // ---- TSemioPageHelperImage --------------------------------------------------------------------
@@ -669,11 +716,12 @@ void PrintSemioSheetThroughPage(
         document.Clear();
     const int count = sheet.SemioSheetItemCount();
     int index = 0;
+    TPagePrintPictures pictures;
     while (index < count) {
         TSemioPageHelperImage helper;
         FillTemplatePage(helper, sheet, layout, index);
         helper.HideEmptySemios();
-        helper.Print(document, false);
+        helper.Print(document, false, pictures);
         document.EndPage();
     }
 }

@@ -18,6 +18,7 @@
 #include "source/sheets/USheetList.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -58,6 +59,24 @@ struct TSemioPageHelperServices
 };
 [[nodiscard]] TSemioPageHelperServices& SemioPageHelperServices();
 
+// The pictures of the pages of one print. A page drawn at the print resolution is large (an A4
+// page at 300 dpi takes 35 MB), and fresh memory of that size costs more than drawing the page:
+// a later page is drawn into the pixels of an earlier page's picture once nothing else holds
+// them any more (the document packs the pictures of its older pages).
+class TPagePrintPictures
+{
+public:
+    // A picture of that size whose pixels are not set: an earlier page's, or new ones.
+    [[nodiscard]] TBitmap32 Picture(int width, int height);
+    // Takes back a page's picture; its pixels serve a later page when they are free by then.
+    void GiveBack(TBitmap32&& picture);
+
+private:
+    // The pixels given back last, at most two: one the document still holds unpacked, one
+    // it has let go.
+    std::vector<QImage> FPixels;
+};
+
 class TSemioPageHelper
 {
 public:
@@ -92,6 +111,8 @@ public:
     // The page at scale times its size, every visible drawing object drawing itself at that
     // scale (no picture is enlarged), on transparent white; opaque black when drawing fails.
     [[nodiscard]] TBitmap32 RenderAtScale(double scale);
+    // The same into a picture of pictures.
+    [[nodiscard]] TBitmap32 RenderAtScale(double scale, TPagePrintPictures& pictures);
 
     // The page's meta data (made and sent to the back when there is none).
     [[nodiscard]] TDrawObjectMetaData& GetDrawObjectMetaData();
@@ -106,6 +127,8 @@ public:
     // forPreview the document is cleared first and the page ended here, without it the page
     // stays open for the caller.
     void Print(TPageDocument& preview, bool forPreview);
+    // The same, the page drawn into a picture of pictures (the pages of one print).
+    void Print(TPageDocument& preview, bool forPreview, TPagePrintPictures& pictures);
 
     // ---- empty slots and pouring a semiosheet into them ---------------------------------------
     // Every empty slot invisible (pictures and prints never show them), or visible again.

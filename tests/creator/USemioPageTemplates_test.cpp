@@ -17,11 +17,13 @@
 #include "source/symbols/USemios.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/output/USemioSheetOutput.h"
+#include "source/sheets/output/UUtilsSemio.h"
 #include "tests/creator/CreatorTestSupport.h"
 #include "tests/platform/print/PdfTools.h"
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QFontDatabase>
 #include <QImage>
 #include <QScopeGuard>
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -40,13 +43,19 @@ QRectF SlotBox(int c, int r)
     return QRectF(100 + 150 * c, 100 + 200 * r, 100, 100);
 }
 
-// A template page of columns x rows empty slots (and a title line), written by a helper.
-std::unique_ptr<TSemioPage> TemplatePage(int columns, int rows)
+// A template page of columns x rows empty slots (and a title line), written by a helper, with
+// a background picture when one is given. The small paper keeps the rendering quick.
+std::unique_ptr<TSemioPage> TemplatePage(
+    int columns, int rows, TPaperType paper = pCustom, const QImage& background = QImage())
 {
     TSemioPageHelperImage helper;
     TDrawObjectMetaData& meta = helper.GetDrawObjectMetaData();
-    // The small paper keeps the rendering quick.
-    meta.SetPaperType(pCustom);
+    meta.SetPaperType(paper);
+    if (!background.isNull()) {
+        TBitmap32 picture;
+        picture.AssignImage(background);
+        meta.SetPicture(std::move(picture));
+    }
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             auto& slot = helper.Layers().Add<TDrawObjectsSemioEmpty>();
@@ -56,7 +65,7 @@ std::unique_ptr<TSemioPage> TemplatePage(int columns, int rows)
     auto page = std::make_unique<TSemioPage>();
     page->SetTitle(u"Six places"_s);
     page->SetTemplateVersion(1);
-    page->SetPaperType(pCustom);
+    page->SetPaperType(paper);
     helper.UpdateWorkspaceSize();
     helper.SaveSemioPageFromImage(*page);
     return page;
@@ -275,6 +284,110 @@ TEST_F(SemioPageTemplatesTest, ASheetPrintsThroughATemplateOnePagePerRound)
     TPageDocument document;
     PrintSemioSheetThroughPage(*layout, document, *sheet, true);
     EXPECT_EQ(document.PageCount(), 2);
+}
+
+// A catalogue of library semios 1, 2, ... whose pictures are squares of one colour each, in a
+// temporary folder; the catalogue goes again with the fixture.
+class TColourCatalogue
+{
+public:
+    explicit TColourCatalogue(const std::vector<QColor>& colours)
+    {
+        SemioCatalogueContext().SemioDir = FDir.path();
+        SemioRenderServices().SimpleTextMode = [] { return true; };
+        auto semios = std::make_unique<TSemios>();
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            QImage picture(120, 120, QImage::Format_ARGB32);
+            picture.fill(colours[i]);
+            const QString file = u"c%1.png"_s.arg(i);
+            EXPECT_TRUE(picture.save(FDir.filePath(file)));
+            (void)semios->AddSemio(int(i) + 1, file, file, false, 0);
+        }
+        SetGlobalSemios(std::move(semios));
+    }
+    ~TColourCatalogue()
+    {
+        SetGlobalSemios(nullptr);
+        SemioCatalogueContext() = TSemioCatalogueContext();
+        SemioRenderServices() = TSemioRenderServices();
+    }
+    TColourCatalogue(const TColourCatalogue&) = delete;
+    TColourCatalogue& operator=(const TColourCatalogue&) = delete;
+
+private:
+    QTemporaryDir FDir;
+};
+
+// The colour a printed page of a TemplatePage on A4 shows at the middle of a slot.
+class TPrintedPage
+{
+public:
+    TPrintedPage(const TPageDocument& document, int page)
+        : FPicture(document.PageImage(page, Dpi))
+        // The template's picture stands centred on the paper, one workspace pixel 0.2 mm.
+        , FTarget(PagePictureTarget(PageWorkspaceSize(pA4, poPortrait), document))
+    { }
+    [[nodiscard]] QColor SlotColour(const QRectF& slot) const
+    {
+        const QPointF middle = FTarget.topLeft() + 2 * slot.center();
+        return FPicture.pixelColor((middle * Dpi / 254).toPoint());
+    }
+
+private:
+    static constexpr double Dpi = 50;
+    QImage FPicture;
+    QRectF FTarget;
+};
+
+// Every printed page shows each item's picture in its slot, in fill order; the slots the last
+// page leaves free stay white, and a page keeps its pictures while later pages are printed.
+// Pages of A4 at the print resolution are large enough for the document to pack the older ones
+// while the print goes on. A background picture is stretched over the page; where it is clear,
+// the paper shows.
+TEST_F(SemioPageTemplatesTest, EverySlotOfAPrintedPageShowsItsItemsPicture)
+{
+    const std::vector<QColor> colours { Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta,
+        Qt::cyan, QColor(255, 128, 0), QColor(128, 0, 128), QColor(0, 128, 128), QColor(128, 64, 0),
+        Qt::darkGreen, Qt::darkBlue, Qt::gray, Qt::darkRed };
+    const TColourCatalogue catalogue(colours);
+    QImage clearAtTheSlots(20, 20, QImage::Format_ARGB32);
+    clearAtTheSlots.fill(Qt::transparent);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 20; ++x)
+            clearAtTheSlots.setPixel(x, y, qRgb(200, 200, 200));
+    const struct
+    {
+        const char* Name;
+        QImage Background;
+    } cases[] = {
+        { "plain page", QImage() },
+        { "background picture clear at the slots", clearAtTheSlots },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto layout = TemplatePage(3, 2, pA4, c.Background);
+        TSemioSheet sheet;
+        sheet.SetID(TGuoidFactory::NewGuoidString());
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            sheet.AddSemio(int(i) + 1, u"item %1"_s.arg(i), QString(), QString(), true, false);
+
+        TPageDocument document;
+        PrintSemioSheetThroughPage(*layout, document, sheet, true);
+        ASSERT_EQ(document.PageCount(), 3);
+        for (int page = 0; page < 3; ++page) {
+            const TPrintedPage printedPage(document, page);
+            for (int k = 0; k < 6; ++k) {
+                SCOPED_TRACE(u"page %1 slot %2"_s.arg(page).arg(k).toStdString());
+                const std::size_t item = std::size_t(6 * page + k);
+                const QColor expected = item < colours.size() ? colours[item] : QColor(Qt::white);
+                const QColor printed = printedPage.SlotColour(SlotBox(k % 3, k / 3));
+                EXPECT_TRUE(
+                    NearColor(Color32FromRaw(printed.rgba()), Color32FromRaw(expected.rgba())))
+                    << printed.name().toStdString() << " instead of "
+                    << expected.name().toStdString();
+            }
+        }
+    }
 }
 
 // A page printed into a PDF holds its picture at the print resolution and without lossy

@@ -155,6 +155,28 @@ TEST(Bitmap32, TakeImageLeavesTheBitmapEmpty)
     EXPECT_EQ(image.size(), QSize(2, 2));
 }
 
+// Large and small alike: unpadded rows, a copy that keeps its pixels when the bitmap is
+// written or goes, and pixels that outlive the bitmap in an image taken from it.
+TEST(Bitmap32, UninitializedBitmapsOfEverySizeBehaveAsOtherBitmaps)
+{
+    for (const QSize size : { QSize(3, 2), QSize(2481, 3508), QSize(5000, 1) }) {
+        SCOPED_TRACE(size.width());
+        TBitmap32 b = TBitmap32::UninitializedLarge(size.width(), size.height());
+        ASSERT_EQ(b.Size(), size);
+        EXPECT_EQ(b.ClipRect(), b.BoundsRect());
+        EXPECT_EQ(b.Image().bytesPerLine(), qsizetype(size.width()) * 4);
+        b.Clear(clWhite32);
+        const QImage copy = b.Image();
+        b.SetPixel(size.width() - 1, size.height() - 1, clBlack32);
+        EXPECT_EQ(copy.pixel(size.width() - 1, size.height() - 1), 0xFFFFFFFFu);
+        QImage taken = b.TakeImage();
+        b = TBitmap32();
+        EXPECT_EQ(taken.pixel(size.width() - 1, size.height() - 1), 0xFF000000u);
+        taken.setPixel(0, 0, 0xFF00FF00u);
+        EXPECT_EQ(copy.pixel(0, 0), 0xFFFFFFFFu);
+    }
+}
+
 TEST(Color32, TheTwoColourTypesConvertExplicitly)
 {
     EXPECT_EQ(ColorToColor32(clRed), Color32(255, 0, 0));

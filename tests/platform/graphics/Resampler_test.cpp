@@ -94,6 +94,7 @@ TBitmap32 Transposed(const TBitmap32& src)
 // Runs of equal rows (the blank lines around a text) are filtered once; rows that differ from
 // their neighbour in one pixel at either end, or only within part of the picture, are not.
 // The oracle is the transposed picture, whose rows all differ: filtered alike, within one step.
+// A large result is filtered in parts side by side, runs of equal rows crossing their borders.
 TEST(Resampler, RunsOfEqualRowsFilterAsTheTransposedPicture)
 {
     TBitmap32 src(120, 96, clWhite32);
@@ -111,7 +112,8 @@ TEST(Resampler, RunsOfEqualRowsFilterAsTheTransposedPicture)
         QRect part;
         QSize size;
     } cases[] = { { src.BoundsRect(), QSize(30, 24) }, { src.BoundsRect(), QSize(37, 29) },
-        { src.BoundsRect(), QSize(180, 144) }, { QRect(4, 8, 100, 80), QSize(25, 20) } };
+        { src.BoundsRect(), QSize(180, 144) }, { QRect(4, 8, 100, 80), QSize(25, 20) },
+        { src.BoundsRect(), QSize(6000, 96) } };
     for (const TResamplerKind kind : { TResamplerKind::rkLanczos, TResamplerKind::rkBSpline })
         for (const auto& c : cases) {
             const TBitmap32 out = Resample(src, c.part, c.size.width(), c.size.height(), kind);
