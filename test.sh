@@ -8,7 +8,8 @@ cd "$(dirname "$0")"
 ./scripts/check-format.sh
 
 BUILD_DIR=${ORDANIX_TEST_BUILD_DIR:-build/test}
-./scripts/build.sh "$BUILD_DIR" \
+# A compiler warning fails the test build (and so CI).
+ORDANIX_WARNINGS_AS_ERRORS=1 ./scripts/build.sh "$BUILD_DIR" \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" \
   -DORDANIX_SANITIZE=ON

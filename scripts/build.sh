@@ -4,7 +4,8 @@
 # One build at a time per folder (a lock), so that a second ./run.sh or ./test.sh waits
 # instead of racing the first. A build that an interrupted earlier build left half-done can
 # fail once in ccache on a missing dependency file of a precompiled header; such a failure is
-# retried once without the cache for that step.
+# retried once without the cache for that step. With ORDANIX_WARNINGS_AS_ERRORS=1 in the
+# environment a compiler warning fails the build.
 set -euo pipefail
 
 BUILD_DIR=$1
@@ -55,5 +56,14 @@ if [ "$rc" -ne 0 ] && grep -q '^ccache: error' "$LOG"; then
   find "$BUILD_DIR" -name 'cmake_pch.hxx.gch*' -delete
   CCACHE_DISABLE=1 build
   rc=$?
+fi
+# With ORDANIX_WARNINGS_AS_ERRORS=1 a compiler warning in what was compiled fails the build. It
+# is read from the build's output rather than given to the compiler as -Werror, so that builds
+# with and without the check share the compiler cache (which shows a cached warning again).
+if [ "$rc" -eq 0 ] && [ "${ORDANIX_WARNINGS_AS_ERRORS:-0}" = 1 ] \
+  && grep -qE ': warning: ' "$LOG"; then
+  echo "The build gave compiler warnings; mend them:" >&2
+  grep -E ': warning: ' "$LOG" | sed 's/\x1b\[[0-9;]*[mK]//g' | sort -u >&2
+  rc=1
 fi
 exit "$rc"

@@ -34,11 +34,14 @@ int RenderPages(
     if (first > last || options.Copies <= 0)
         return 0;
     const int perSheet = PagesPerSheet(options.Fine);
+    const int total = options.Copies * ((last - first + perSheet) / perSheet);
 
     QPainter painter;
     int sheets = 0;
     for (int copy = 0; copy < options.Copies; ++copy) {
         for (int index = first - 1; index < last; index += perSheet) {
+            if (options.Progress)
+                options.Progress(sheets, total);
             const QSize paper = document.PagePaperSize(index);
             const QSize sheet = NUpSheetSize(QSizeF(paper), options.Fine).toSize();
             device.setPageLayout(SheetLayout(sheet));

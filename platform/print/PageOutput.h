@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QPagedPaintDevice;
 class TPageDocument;
 
@@ -17,6 +19,8 @@ struct TPageOutputOptions
     int ToPage = 0; // 0 or beyond the end: the last page
     TPrintFine Fine = pfNormal;
     int Copies = 1; // the whole range this many times; 0 or less writes nothing
+    // Told before each sheet is drawn: the sheets done so far and the sheets in all.
+    std::function<void(int done, int total)> Progress;
 };
 
 // Renders the sheets onto the device, which must not be painted on yet; returns the number

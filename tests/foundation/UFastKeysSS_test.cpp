@@ -445,8 +445,9 @@ TEST(FastKeysSS, ManyChangesMatchAPlainMapAndCopiesStayApart)
             table.SetValues(u"only in the original"_s, u"1"_s);
             model.Set(u"only in the original"_s, u"1"_s);
         }
-        if (step % 1000 == 999)
+        if (step % 1000 == 999) {
             ASSERT_EQ(table.Pairs(), model.Expected()) << "step " << step;
+        }
     }
     ASSERT_TRUE(copy.has_value());
     EXPECT_EQ(copy->Pairs(), copyModel.Expected());

@@ -118,9 +118,10 @@ QSizeF TPrintPreview::PageSizeOnScreen() const
     return { paper.width() * scale, paper.height() * scale };
 }
 
-int TPrintPreview::Print(QPrinter& printer, int fromPage, int toPage, int copies)
+int TPrintPreview::Print(QPrinter& printer, int fromPage, int toPage, int copies,
+    const std::function<void(int done, int total)>& progress)
 {
-    return PrintDocument(FDocument, printer, { fromPage, toPage, FPrintFine, copies });
+    return PrintDocument(FDocument, printer, { fromPage, toPage, FPrintFine, copies, progress });
 }
 
 void TPrintPreview::SaveAsPDF(const QString& fileName)

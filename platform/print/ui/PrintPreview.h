@@ -59,8 +59,10 @@ public:
     [[nodiscard]] int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int pixelsPerInch);
 
-    // Prints pages from..to (1-based, 0 = last) copies times with the pages-per-sheet setting.
-    int Print(QPrinter& printer, int fromPage = 1, int toPage = 0, int copies = 1);
+    // Prints pages from..to (1-based, 0 = last) copies times with the pages-per-sheet setting;
+    // progress is told before each sheet (see TPageOutputOptions).
+    int Print(QPrinter& printer, int fromPage = 1, int toPage = 0, int copies = 1,
+        const std::function<void(int done, int total)>& progress = {});
     [[nodiscard]] bool CanSaveAsPDF() const { return true; }
     void SaveAsPDF(const QString& fileName);
     // The current page as a picture at PixelsPerInch, on white; null without pages.

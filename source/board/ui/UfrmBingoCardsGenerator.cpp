@@ -30,7 +30,6 @@
 #include <QSpinBox>
 
 #include <numeric>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -58,9 +57,6 @@ bool PagesAvailable()
 {
     return CanPrintCards() || CanSaveCards();
 }
-
-// Runs of at least this many cards show their progress and can be cancelled.
-constexpr int ProgressFromCards = 20;
 
 } // namespace
 
@@ -253,20 +249,12 @@ bool TfrmBingoCardsGenerator::ForEachCard(TSemioSheet& source, const std::vector
     // One sheet holds the card being made: only its items change from card to card.
     const std::unique_ptr<TSemioSheet> cardSheet = BuildBingoSheet(source, {});
     const int total = int(cards.size());
-    std::optional<TFeedbackForm> progress;
-    if (total >= ProgressFromCards) {
-        progress.emplace(this, FEnvironment.ProgressClock);
-        progress->ShowCancel();
-        progress->SetPB_Max(total);
-        progress->SetMessageString(_("Making bingo cards"));
-        progress->show();
-    }
+    // A run that takes longer than a moment shows its progress and can be cancelled.
+    TDelayedFeedback progress(
+        this, _("Making bingo cards"), total, true, FEnvironment.ProgressClock);
     for (int i = 0; i < total; ++i) {
-        if (progress) {
-            progress->SetPB_Position(i);
-            if (progress->Cancelled())
-                return false;
-        }
+        if (!progress.Step(i))
+            return false;
         SetBingoCardItems(*cardSheet, source, cards[std::size_t(i)]);
         make(*cardSheet);
     }

@@ -127,3 +127,32 @@ void TFeedbackForm::reject()
     if (pbProgress->maximum() == 100)
         QDialog::reject();
 }
+
+TDelayedFeedback::TDelayedFeedback(QWidget* owner, QString message, int maximum, bool cancellable,
+    std::shared_ptr<IClock> clock, quint64 delayMs)
+    : FOwner(owner)
+    , FMessage(std::move(message))
+    , FMaximum(maximum)
+    , FCancellable(cancellable)
+    , FClock(clock ? std::move(clock) : SystemClock())
+    , FShowAt(FClock->NowMs() + delayMs)
+{ }
+
+TDelayedFeedback::~TDelayedFeedback() = default;
+
+bool TDelayedFeedback::Step(int position)
+{
+    if (!FForm) {
+        if (FClock->NowMs() < FShowAt)
+            return true;
+        FForm = std::make_unique<TFeedbackForm>(FOwner, FClock);
+        if (FCancellable)
+            FForm->ShowCancel();
+        FForm->SetPB_Max(FMaximum);
+        FForm->SetMessageString(FMessage);
+        FForm->SetPB_Position(position);
+        FForm->show();
+    }
+    FForm->SetPB_Position(position);
+    return !FForm->Cancelled();
+}

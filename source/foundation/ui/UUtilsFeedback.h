@@ -55,3 +55,34 @@ private:
     quint64 FLastUpdateTime = 0; // 0: the next change repaints
     std::shared_ptr<IClock> FClock;
 };
+
+// The progress of a run in the GUI thread that is mostly short: nothing shows while the run
+// takes less than a moment; once it has taken longer, a TFeedbackForm with the message and the
+// position appears (with "Cancel" when the run may be stopped) and follows every step.
+class TDelayedFeedback
+{
+public:
+    // Runs taking at least this long show their progress.
+    static constexpr quint64 DefaultDelayMs = 1000;
+
+    TDelayedFeedback(QWidget* owner, QString message, int maximum, bool cancellable,
+        std::shared_ptr<IClock> clock = {}, quint64 delayMs = DefaultDelayMs);
+    ~TDelayedFeedback();
+    TDelayedFeedback(const TDelayedFeedback&) = delete;
+    TDelayedFeedback& operator=(const TDelayedFeedback&) = delete;
+
+    // Reports the position; shows the window once the run has taken the delay. False when
+    // the user cancelled.
+    [[nodiscard]] bool Step(int position);
+    // The window, or null while it has not been shown.
+    [[nodiscard]] TFeedbackForm* Form() const { return FForm.get(); }
+
+private:
+    QWidget* FOwner;
+    QString FMessage;
+    int FMaximum;
+    bool FCancellable;
+    std::shared_ptr<IClock> FClock;
+    quint64 FShowAt;
+    std::unique_ptr<TFeedbackForm> FForm;
+};

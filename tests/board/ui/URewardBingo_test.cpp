@@ -583,12 +583,49 @@ TEST_F(BingoGeneratorTest, ALongRunShowsItsProgressAndCancelStopsIt)
     ASSERT_FALSE(Added.empty());
     EXPECT_EQ(Selected, Added[0]->ID());
     EXPECT_EQ(ProgressWindow(dialog), nullptr);
+}
 
-    // Short runs go without the window.
-    dialog.edtCardsWanted->setValue(4);
-    Printed.clear();
-    dialog.Generate(true);
-    EXPECT_EQ(PrintedPages, 4);
+// Whether a run shows its progress depends on how long it takes, not on how many cards it
+// makes: a few slow cards show it, many quick ones do not.
+TEST_F(BingoGeneratorTest, ARunShowsItsProgressOnceItHasTakenASecond)
+{
+    struct TCase
+    {
+        int Cards;
+        quint64 MsPerCard;
+        bool Shown;
+    };
+    for (const TCase c : { TCase { 6, 300, true }, TCase { 2, 300, false }, TCase { 60, 10, false },
+             TCase { 3, 2000, true } }) {
+        SCOPED_TRACE(testing::Message() << c.Cards << " cards of " << c.MsPerCard << " ms");
+        InstallPages();
+        auto clock = std::make_shared<TManualClock>(5000);
+        Env.ProgressClock = clock;
+        auto print = SemioSheetOutputServices().PrintPageTemplate;
+        TfrmBingoCardsGenerator dialog(Env);
+        // The card the progress window was first seen at, 0-based; -1 while never.
+        int shownAt = -1;
+        SemioSheetOutputServices().PrintPageTemplate
+            = [&](TLayoutTemplatePage& layout, TPageDocument& document, TSemioSheet& sheet,
+                  bool preview) {
+                  TFeedbackForm* form = ProgressWindow(dialog);
+                  if (shownAt < 0 && form && form->isVisible())
+                      shownAt = int(Printed.size());
+                  print(layout, document, sheet, preview);
+                  clock->Advance(c.MsPerCard);
+              };
+        dialog.SetSemioSheet(Sheet.ID(), Sheet.Title());
+        dialog.SetLayout(LayoutId, QStringLiteral("Two rows"));
+        dialog.edtCardsWanted->setValue(c.Cards);
+        Printed.clear();
+        dialog.Generate(true);
+        EXPECT_EQ(Printed.size(), c.Cards);
+        EXPECT_EQ(PrintedPages, c.Cards);
+        EXPECT_EQ(shownAt >= 0, c.Shown);
+        // It shows at the first card after the run has taken a second.
+        if (c.Shown)
+            EXPECT_EQ(shownAt, int((1000 + c.MsPerCard - 1) / c.MsPerCard));
+    }
 }
 
 // The page editor's own pages: every card is one page of the print, and the pages cards are

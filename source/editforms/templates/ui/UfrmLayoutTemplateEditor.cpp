@@ -145,8 +145,8 @@ TfrmLayoutTemplateEditor::TfrmLayoutTemplateEditor(QWidget* parent)
     body->addWidget(previewPanel, 1);
     FPrintPreview = CreateTemplatePreview(previewPanel);
 
-    const auto help = [this](QWidget* parent, QLayout* layout, const char* name) {
-        QPushButton* button = SmallButton(parent, name, QStringLiteral("?"));
+    const auto help = [this](QWidget* owner, QLayout* layout, const char* name) {
+        QPushButton* button = SmallButton(owner, name, QStringLiteral("?"));
         button->setToolTip(_("Explanation of the possible values"));
         layout->addWidget(button);
         connect(button, &QPushButton::clicked, this, [button] {

@@ -8,6 +8,7 @@
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UUtils.h"
 #include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UUtilsFeedback.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/foundation/ui/print/UfrmPaperSetup.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
@@ -361,6 +362,17 @@ bool TfrmPrintPreview::ChoosePdfFile(QPrinter& printer)
     return true;
 }
 
+void TfrmPrintPreview::SendToPrinter(QPrinter& printer, int fromPage, int toPage, int copies)
+{
+    std::unique_ptr<TDelayedFeedback> progress;
+    FPrintPreview->Print(printer, fromPage, toPage, copies, [&](int done, int total) {
+        if (!progress)
+            progress = std::make_unique<TDelayedFeedback>(
+                this, _("Printing"), total, false, FProgressClock);
+        (void)progress->Step(done);
+    });
+}
+
 void TfrmPrintPreview::Print()
 {
     const std::unique_ptr<QPrinter> printer = CreatePrinter();
@@ -368,7 +380,7 @@ void TfrmPrintPreview::Print()
     if (IsPdfFilePrinter(*printer)) {
         // The PDF file printer needs no print dialog: all pages go into the file.
         if (ChoosePdfFile(*printer))
-            FPrintPreview->Print(*printer, 1, 0, 1);
+            SendToPrinter(*printer, 1, 0, 1);
         return;
     }
     QPrintDialog dialog(printer.get(), this);
@@ -381,7 +393,7 @@ void TfrmPrintPreview::Print()
         from = printer->fromPage();
         to = printer->toPage();
     }
-    FPrintPreview->Print(*printer, from, to, 1);
+    SendToPrinter(*printer, from, to, 1);
 }
 
 bool ExecPrinterSetupDialog(QWidget* parent, TPaperType* chosenPaper)
@@ -428,7 +440,7 @@ void TfrmPrintPreview::PrintPages(int fromPage, int toPage, int copies)
     printer->setDocName(FPrintPreview->Document().Title());
     if (!ChoosePdfFile(*printer))
         return;
-    FPrintPreview->Print(*printer, fromPage, toPage, copies);
+    SendToPrinter(*printer, fromPage, toPage, copies);
 }
 
 void TfrmPrintPreview::PrintMultipleTimes()

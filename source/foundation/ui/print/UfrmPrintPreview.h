@@ -31,6 +31,7 @@ class QPushButton;
 class QTabBar;
 class QAction;
 class QPrinter;
+class IClock;
 
 struct TZoomOption
 {
@@ -105,12 +106,19 @@ public:
 
     [[nodiscard]] const TZoomOptions& ZoomOptions() const { return FZoomOptions; }
 
+    // The clock that decides when a print has taken long enough to show its progress; the
+    // system's clock unless set.
+    void SetProgressClock(std::shared_ptr<IClock> clock) { FProgressClock = std::move(clock); }
+
 protected:
     void showEvent(QShowEvent* event) override;
     // Prints pages from..to (1-based, 0 = last) copies times on the printer of the settings.
     virtual void PrintPages(int fromPage, int toPage, int copies);
 
 private:
+    // Sends pages from..to copies times to the printer; a print that takes longer than a
+    // moment shows its progress.
+    void SendToPrinter(QPrinter& printer, int fromPage, int toPage, int copies);
     void BuildControls();
     void FillZoomList();
     void FillPrintFineList();
@@ -133,6 +141,7 @@ private:
     TReprintEvent FOnReprintNeeded;
     QString FTitle;
     QString FSaveFolder;
+    std::shared_ptr<IClock> FProgressClock;
     TZoomOptions FZoomOptions;
     int FLastZoomIndex = -1;
     bool FDeletingPage = false;

@@ -5,6 +5,7 @@
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/print/UfrmPaperSetup.h"
 #include "tests/platform/print/SampleDocument.h"
+#include "source/foundation/threads/UClock.h"
 #include "source/foundation/threads/USyncQueue.h"
 #include "tests/support/FakeFacebook.h"
 
@@ -277,6 +278,65 @@ TEST_F(PrintPreviewFiles, PrintWithoutAPrinterWritesTheNamedPdfFile)
         FWindow.Print();
     }
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList { u"week.pdf"_s });
+}
+
+// A clock that has moved on by a step each time it is read.
+class TSteppingClock : public IClock
+{
+public:
+    explicit TSteppingClock(quint64 stepMs)
+        : FStep(stepMs)
+    { }
+    quint64 NowMs() const override { return FNow += FStep; }
+    void WaitFor(quint64, const std::function<bool()>&) override { }
+
+private:
+    quint64 FStep;
+    mutable quint64 FNow = 1000;
+};
+
+// Notes the progress windows that show anywhere in the program.
+class TShownProgress : public QObject
+{
+public:
+    TShownProgress() { qApp->installEventFilter(this); }
+    ~TShownProgress() override { qApp->removeEventFilter(this); }
+    QStringList Texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == u"FeedbackForm"_s)
+            if (auto* label = watched->findChild<QLabel*>(u"lblMessage"_s))
+                Texts << label->text();
+        return false;
+    }
+};
+
+// A print that takes longer than a moment shows its progress; a quick one shows nothing.
+TEST_F(PrintPreviewFiles, APrintShowsItsProgressOnlyWhenItTakesLongerThanAMoment)
+{
+    PrinterSettingsInstance() = TPrinterSettings();
+    AddPages(5);
+    for (const quint64 step : { quint64(0), quint64(400) }) {
+        SCOPED_TRACE(step);
+        FWindow.SetProgressClock(std::make_shared<TSteppingClock>(step));
+        TShownProgress shown;
+        {
+            const auto runner = Answer(u"slow"_s, u"PDF"_s);
+            FWindow.Print();
+        }
+        ASSERT_TRUE(QFile::exists(FDir.filePath(u"slow.pdf"_s)));
+        if (step == 0) {
+            EXPECT_TRUE(shown.Texts.isEmpty()) << shown.Texts.join(u'|').toStdString();
+        } else {
+            ASSERT_EQ(shown.Texts.size(), 1);
+            EXPECT_TRUE(shown.Texts[0].startsWith(u"Printing ("_s)) << shown.Texts[0].toStdString();
+            EXPECT_TRUE(shown.Texts[0].endsWith(u" of 5)"_s)) << shown.Texts[0].toStdString();
+        }
+        EXPECT_EQ(FWindow.findChild<QDialog*>(u"FeedbackForm"_s), nullptr) << "closed after";
+        QFile::remove(FDir.filePath(u"slow.pdf"_s));
+    }
 }
 
 TEST_F(PrintPreviewFiles, CurrentPageAsPictureAtTheScreenResolution)

@@ -113,8 +113,9 @@ TEST(PrintersWithoutService, ThePdfFilePrinterPrintsIntoTheFileItIsGiven)
     EXPECT_TRUE(out.contains(u"REPORTED: No PDF file was chosen to print into."))
         << out.toStdString();
     ASSERT_TRUE(QFileInfo::exists(file)) << out.toStdString();
-    if (pdftools::Available())
+    if (pdftools::Available()) {
         EXPECT_EQ(pdftools::PageCount(file), 2);
+    }
 }
 
 } // namespace
