@@ -20,6 +20,7 @@
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
+#include "source/foundation/graphics/USymbolFileCache.h"
 #include "source/foundation/UUtils.h"
 #include "source/symbols/USemios.h"
 
@@ -717,6 +718,8 @@ void PrintSemioSheetThroughPage(
     const int count = sheet.SemioSheetItemCount();
     int index = 0;
     TPagePrintPictures pictures;
+    // An item that comes back on later pages (or later cards of a run) is decoded once.
+    const TUseSymbolFileCache decoded;
     while (index < count) {
         TSemioPageHelperImage helper;
         FillTemplatePage(helper, sheet, layout, index);

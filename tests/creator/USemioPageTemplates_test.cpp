@@ -11,6 +11,7 @@
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioPage.h"
 #include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/graphics/USymbolFileCache.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/USemioSheetItem.h"
@@ -388,6 +389,42 @@ TEST_F(SemioPageTemplatesTest, EverySlotOfAPrintedPageShowsItsItemsPicture)
             }
         }
     }
+}
+
+// A semio that comes back on later pages is decoded once for the whole print, and every page
+// still shows its own items.
+TEST_F(SemioPageTemplatesTest, APrintDecodesEachPictureOnceForAllItsPages)
+{
+    const std::vector<QColor> colours { Qt::red, Qt::green, Qt::blue };
+    const TColourCatalogue catalogue(colours);
+    const auto layout = TemplatePage(3, 2, pA4, QImage());
+    TSemioSheet sheet;
+    sheet.SetID(TGuoidFactory::NewGuoidString());
+    // Three pages of six: red, green, blue, red, ...
+    for (int i = 0; i < 18; ++i)
+        sheet.AddSemio(i % 3 + 1, u"item %1"_s.arg(i), QString(), QString(), true, false);
+
+    TSymbolFileCache cache;
+    {
+        const TUseSymbolFileCache use(cache);
+        TPageDocument document;
+        PrintSemioSheetThroughPage(*layout, document, sheet, true);
+        ASSERT_EQ(document.PageCount(), 3);
+        for (int page = 0; page < 3; ++page) {
+            const TPrintedPage printedPage(document, page);
+            for (int k = 0; k < 6; ++k) {
+                const QColor expected = colours[std::size_t(k % 3)];
+                const QColor printed = printedPage.SlotColour(SlotBox(k % 3, k / 3));
+                EXPECT_TRUE(
+                    NearColor(Color32FromRaw(printed.rgba()), Color32FromRaw(expected.rgba())))
+                    << "page " << page << " slot " << k << ": " << printed.name().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(cache.Decodes(), 3);
+    EXPECT_GE(cache.Hits(), 15);
+    // Without a cache in use, the print keeps one of its own for its pages.
+    EXPECT_EQ(TSymbolFileCache::Current(), nullptr);
 }
 
 // A page printed into a PDF holds its picture at the print resolution and without lossy

@@ -8,6 +8,7 @@
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UTempActions.h"
 #include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/graphics/USymbolFileCache.h"
 #include "source/foundation/ui/UUtilsFeedback.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/foundation/ui/UUtilsWindows.h"
@@ -248,6 +249,8 @@ bool TfrmBingoCardsGenerator::ForEachCard(TSemioSheet& source, const std::vector
 {
     // One sheet holds the card being made: only its items change from card to card.
     const std::unique_ptr<TSemioSheet> cardSheet = BuildBingoSheet(source, {});
+    // The cards share their semios: each picture is decoded once for the whole run.
+    const TUseSymbolFileCache decoded;
     const int total = int(cards.size());
     // A run that takes longer than a moment shows its progress and can be cancelled.
     TDelayedFeedback progress(

@@ -2,6 +2,7 @@
 
 #include "source/foundation/graphics/UBitmap32Ops.h"
 #include "source/foundation/graphics/UGraphicsUtils.h"
+#include "source/foundation/graphics/USymbolFileCache.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/Resampler.h"
@@ -199,13 +200,27 @@ std::unique_ptr<TBitmap32> LoadSymbolFileBitmap32Ex(const QString& fileName, boo
     TColor32 transparentColor, bool black, bool showErrors, bool& transparent, int& width,
     int& height)
 {
-    auto bitmap = LoadImageFileToBitmap32(
-        fileName, small, transparentColor, black, showErrors, transparent);
-    if (!bitmap)
+    const auto load = [&] {
+        TSymbolFileCache::TLoaded loaded;
+        auto bitmap = LoadImageFileToBitmap32(
+            fileName, small, transparentColor, black, showErrors, loaded.Transparent);
+        if (!bitmap)
+            return loaded;
+        loaded.Width = bitmap->Width();
+        loaded.Height = bitmap->Height();
+        loaded.Picture = FittedTo283(std::move(bitmap), transparentColor);
+        return loaded;
+    };
+    TSymbolFileCache* cache = TSymbolFileCache::Current();
+    TSymbolFileCache::TLoaded loaded
+        = cache ? cache->Load(fileName, small, transparentColor, black, load) : load();
+    if (loaded.Transparent)
+        transparent = true;
+    if (!loaded.Picture)
         return nullptr;
-    width = bitmap->Width();
-    height = bitmap->Height();
-    return FittedTo283(std::move(bitmap), transparentColor);
+    width = loaded.Width;
+    height = loaded.Height;
+    return std::move(loaded.Picture);
 }
 
 std::unique_ptr<TBitmap32> LoadSymbolFileBitmap32(const QString& fileName, bool small,

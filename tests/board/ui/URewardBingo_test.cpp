@@ -623,8 +623,9 @@ TEST_F(BingoGeneratorTest, ARunShowsItsProgressOnceItHasTakenASecond)
         EXPECT_EQ(PrintedPages, c.Cards);
         EXPECT_EQ(shownAt >= 0, c.Shown);
         // It shows at the first card after the run has taken a second.
-        if (c.Shown)
+        if (c.Shown) {
             EXPECT_EQ(shownAt, int((1000 + c.MsPerCard - 1) / c.MsPerCard));
+        }
     }
 }
 

@@ -1,0 +1,89 @@
+#include "source/foundation/graphics/USymbolFileCache.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+thread_local TSymbolFileCache* CurrentCache = nullptr;
+
+} // namespace
+
+std::size_t TSymbolFileCache::TKeyHash::operator()(const TKey& key) const noexcept
+{
+    return std::size_t(qHashMulti(
+        0, key.FileName, key.FileSize, key.Small, std::uint32_t(key.TransparentColor), key.Black));
+}
+
+TSymbolFileCache::TSymbolFileCache(qsizetype maxBytes)
+    : FMaxBytes(maxBytes)
+{ }
+
+TSymbolFileCache::TLoaded TSymbolFileCache::Copy(const TLoaded& loaded)
+{
+    TLoaded copy;
+    copy.Picture = loaded.Picture ? loaded.Picture->Clone() : nullptr;
+    copy.Transparent = loaded.Transparent;
+    copy.Width = loaded.Width;
+    copy.Height = loaded.Height;
+    return copy;
+}
+
+TSymbolFileCache::TLoaded TSymbolFileCache::Load(
+    const QString& fileName, bool small, TColor32 transparentColor, bool black, const TLoader& load)
+{
+    // A file changed while the cache lives is read again.
+    const QFileInfo info(fileName);
+    TKey key { fileName, info.exists() ? info.size() : -1,
+        info.exists() ? info.lastModified() : QDateTime(), small, transparentColor, black };
+    if (auto found = FIndex.find(key); found != FIndex.end()) {
+        FEntries.splice(FEntries.begin(), FEntries, found->second);
+        ++FHits;
+        return Copy(found->second->Loaded);
+    }
+    TLoaded loaded = load();
+    ++FDecodes;
+    const qsizetype bytes = loaded.Picture ? qsizetype(loaded.Picture->PixelCount()) * 4 : 0;
+    if (bytes > FMaxBytes)
+        return loaded;
+    TLoaded kept = Copy(loaded);
+    FEntries.push_front(TEntry { key, std::move(kept), bytes });
+    FIndex.emplace(std::move(key), FEntries.begin());
+    FBytes += bytes;
+    Trim();
+    return loaded;
+}
+
+void TSymbolFileCache::Trim()
+{
+    while (FBytes > FMaxBytes && !FEntries.empty()) {
+        TEntry& last = FEntries.back();
+        FBytes -= last.Bytes;
+        FIndex.erase(last.Key);
+        FEntries.pop_back();
+    }
+}
+
+TSymbolFileCache* TSymbolFileCache::Current()
+{
+    return CurrentCache;
+}
+
+TUseSymbolFileCache::TUseSymbolFileCache()
+    : FOwn(CurrentCache ? nullptr : std::make_unique<TSymbolFileCache>())
+    , FPrevious(CurrentCache)
+{
+    if (FOwn)
+        CurrentCache = FOwn.get();
+}
+
+TUseSymbolFileCache::TUseSymbolFileCache(TSymbolFileCache& cache)
+    : FPrevious(CurrentCache)
+{
+    CurrentCache = &cache;
+}
+
+TUseSymbolFileCache::~TUseSymbolFileCache()
+{
+    CurrentCache = FPrevious;
+}
