@@ -16,6 +16,7 @@
 
 #include <climits>
 #include <cmath>
+#include <type_traits>
 #include <variant>
 
 namespace {
@@ -226,7 +227,13 @@ public:
     }
 
 private:
-    template <class T> void Add(T&& op) { FPage.FOps.push_back(TPageOp { std::forward<T>(op) }); }
+    // The operation is built in its place in the list: moving a whole variant made from one
+    // alternative led GCC 12 at -O2 to warn that the others "may be used uninitialized" (a
+    // false positive of its variant analysis).
+    template <class T> void Add(T&& op)
+    {
+        FPage.FOps.emplace_back().Op.template emplace<std::decay_t<T>>(std::forward<T>(op));
+    }
 
     TPageRecording& FPage;
 };

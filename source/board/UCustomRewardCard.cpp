@@ -3,6 +3,8 @@
 #include "platform/i18n/Gettext.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -14,6 +16,14 @@ bool DoubleSided(int side)
 bool SingleSided(int side)
 {
     return side == 0 || side == 1;
+}
+
+// One by one: GCC 12 at -O2 took vector::insert of a list into an empty vector for a write past
+// the end (-Wstringop-overflow, a false positive).
+void Append(std::vector<int>& values, std::initializer_list<int> more)
+{
+    for (const int value : more)
+        values.push_back(value);
 }
 
 } // namespace
@@ -64,7 +74,7 @@ void TCustomRewardCard::RebuildStampCounts()
 {
     std::vector<int> values;
     if (!DoubleSided(FPrintSide))
-        values.insert(values.end(), { 5, 6, 7, 8, 9, 10, 15, 20, 25, 30, 35 });
+        Append(values, { 5, 6, 7, 8, 9, 10, 15, 20, 25, 30, 35 });
     if (!SingleSided(FPrintSide))
         for (int v = 10; v <= 100; v += 5)
             values.push_back(v);
@@ -76,25 +86,25 @@ void TCustomRewardCard::RebuildHeaderSizes()
     std::vector<int> values;
     const int stamps = FStampCount;
     if (!DoubleSided(FPrintSide)) {
-        values.insert(values.end(), { 1, 2, 3 });
+        Append(values, { 1, 2, 3 });
         if (stamps >= 16)
-            values.insert(values.end(), { 4, 5, 6, 7 });
+            Append(values, { 4, 5, 6, 7 });
     } else {
         // Stamps and header rows together must fill both sides: an even sum.
         const bool none = stamps < 0;
         if (none || stamps % 2 == 1) {
-            values.insert(values.end(), { 1, 3 });
+            Append(values, { 1, 3 });
             if (stamps > 15)
                 values.push_back(5);
             if (stamps > 35)
-                values.insert(values.end(), { 7, 9 });
+                Append(values, { 7, 9 });
         }
         if (none || stamps % 2 == 0) {
             values.push_back(2);
             if (stamps > 15)
                 values.push_back(4);
             if (stamps >= 36)
-                values.insert(values.end(), { 6, 8 });
+                Append(values, { 6, 8 });
         }
     }
     FPossibleHeaderSizes = NumberChoices(values);
@@ -104,7 +114,7 @@ void TCustomRewardCard::RebuildCardsCounts()
 {
     std::vector<int> values { 1, 2, 3, 4 };
     if (FPrintSide == 1 || FPrintSide == 3 || FPrintSide < 0)
-        values.insert(values.end(), { 5, 6, 7, 8 });
+        Append(values, { 5, 6, 7, 8 });
     FPossibleCardsCounts = NumberChoices(values);
 }
 
