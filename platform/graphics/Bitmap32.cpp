@@ -1,6 +1,7 @@
 #include "platform/graphics/Bitmap32.h"
 
 #include "platform/graphics/Resampler.h"
+#include "platform/graphics/ResampleCache.h"
 #include "platform/base/UException.h"
 
 #include <QString>
@@ -247,9 +248,15 @@ void TBitmap32::DrawTo(TBitmap32& dest, const QRect& dstRect, const QRect& srcRe
             CombineInto(dest, dstRect.left(), dstRect.top(), part, FDrawMode);
         }
     } else {
-        const TBitmap32 scaled
-            = Resample(*this, src, dstRect.width(), dstRect.height(), FResampler);
-        CombineInto(dest, dstRect.left(), dstRect.top(), scaled, FDrawMode);
+        if (TResampleCache* cache = TResampleCache::Current()) {
+            CombineInto(dest, dstRect.left(), dstRect.top(),
+                cache->Scaled(*this, src, dstRect.width(), dstRect.height(), FResampler),
+                FDrawMode);
+        } else {
+            const TBitmap32 scaled
+                = Resample(*this, src, dstRect.width(), dstRect.height(), FResampler);
+            CombineInto(dest, dstRect.left(), dstRect.top(), scaled, FDrawMode);
+        }
     }
     dest.Changed();
 }

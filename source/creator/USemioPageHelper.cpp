@@ -4,6 +4,7 @@
 #include "platform/i18n/Gettext.h"
 #include "platform/print/PageDocument.h"
 #include "platform/print/Units.h"
+#include "platform/graphics/ResampleCache.h"
 #include "source/creator/UDrawObjStore.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjGraphic.h"
@@ -718,8 +719,10 @@ void PrintSemioSheetThroughPage(
     const int count = sheet.SemioSheetItemCount();
     int index = 0;
     TPagePrintPictures pictures;
-    // An item that comes back on later pages (or later cards of a run) is decoded once.
+    // An item that comes back on later pages (or later cards of a run) is decoded and scaled
+    // to its slot once.
     const TUseSymbolFileCache decoded;
+    const TUseResampleCache scaled;
     while (index < count) {
         TSemioPageHelperImage helper;
         FillTemplatePage(helper, sheet, layout, index);

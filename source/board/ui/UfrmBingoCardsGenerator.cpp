@@ -5,6 +5,7 @@
 #include "source/board/UBingoCardsGenerator.h"
 #include "source/board/UBoardPageServices.h"
 #include "source/sheets/USheetList.h"
+#include "platform/graphics/ResampleCache.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UTempActions.h"
 #include "source/foundation/ui/UDialogRunner.h"
@@ -249,8 +250,10 @@ bool TfrmBingoCardsGenerator::ForEachCard(TSemioSheet& source, const std::vector
 {
     // One sheet holds the card being made: only its items change from card to card.
     const std::unique_ptr<TSemioSheet> cardSheet = BuildBingoSheet(source, {});
-    // The cards share their semios: each picture is decoded once for the whole run.
+    // The cards share their semios: each picture is decoded, and scaled to its place, once
+    // for the whole run.
     const TUseSymbolFileCache decoded;
+    const TUseResampleCache scaled;
     const int total = int(cards.size());
     // A run that takes longer than a moment shows its progress and can be cancelled.
     TDelayedFeedback progress(

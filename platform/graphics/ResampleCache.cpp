@@ -1,0 +1,89 @@
+#include "platform/graphics/ResampleCache.h"
+
+#include "platform/graphics/Resampler.h"
+
+#include <QHash>
+
+namespace {
+
+thread_local TResampleCache* CurrentCache = nullptr;
+
+} // namespace
+
+TResampleCache::TResampleCache(qsizetype maxBytes)
+    : FMaxBytes(maxBytes)
+{ }
+
+TResampleCache::TKey TResampleCache::KeyOf(
+    const TBitmap32& src, const QRect& srcRect, int width, int height, TResamplerKind kind)
+{
+    // Two independent 64-bit hashes of the pixels of the part: equal keys of different
+    // pictures are not a practical concern.
+    TKey key { 0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, srcRect, width, height, kind };
+    const std::size_t lineBytes = std::size_t(srcRect.width()) * 4;
+    for (int y = srcRect.top(); y <= srcRect.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const char*>(src.ScanLine(y) + srcRect.left());
+        key.A = std::uint64_t(qHashBits(line, lineBytes, std::size_t(key.A)));
+        key.B = std::uint64_t(qHashBits(line, lineBytes, std::size_t(key.B)));
+    }
+    return key;
+}
+
+const TBitmap32& TResampleCache::Scaled(
+    const TBitmap32& src, const QRect& srcRect, int width, int height, TResamplerKind kind)
+{
+    const QRect part = srcRect.intersected(src.BoundsRect());
+    TKey key = KeyOf(src, part, width, height, kind);
+    if (auto found = FIndex.find(key); found != FIndex.end()) {
+        FEntries.splice(FEntries.begin(), FEntries, found->second);
+        ++FHits;
+        return found->second->Picture;
+    }
+    TBitmap32 scaled = Resample(src, part, width, height, kind);
+    ++FResamples;
+    const qsizetype bytes = qsizetype(scaled.PixelCount()) * 4;
+    if (bytes > FMaxBytes) {
+        FUnkept = std::move(scaled);
+        return FUnkept;
+    }
+    FEntries.push_front(TEntry { key, std::move(scaled), bytes });
+    FIndex.emplace(key, FEntries.begin());
+    FBytes += bytes;
+    Trim();
+    return FEntries.front().Picture;
+}
+
+void TResampleCache::Trim()
+{
+    // The newest entry (the one just handed out) always stays.
+    while (FBytes > FMaxBytes && FEntries.size() > 1) {
+        TEntry& last = FEntries.back();
+        FBytes -= last.Bytes;
+        FIndex.erase(last.Key);
+        FEntries.pop_back();
+    }
+}
+
+TResampleCache* TResampleCache::Current()
+{
+    return CurrentCache;
+}
+
+TUseResampleCache::TUseResampleCache()
+    : FOwn(CurrentCache ? nullptr : std::make_unique<TResampleCache>())
+    , FPrevious(CurrentCache)
+{
+    if (FOwn)
+        CurrentCache = FOwn.get();
+}
+
+TUseResampleCache::TUseResampleCache(TResampleCache& cache)
+    : FPrevious(CurrentCache)
+{
+    CurrentCache = &cache;
+}
+
+TUseResampleCache::~TUseResampleCache()
+{
+    CurrentCache = FPrevious;
+}
