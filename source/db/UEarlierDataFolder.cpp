@@ -37,8 +37,7 @@ class TEarlierDataMover
 public:
     explicit TEarlierDataMover(const TRenameEntry& rename)
         : FRename(rename)
-    {
-    }
+    { }
 
     // Moves what from holds into to, entry by entry. Folders emptied by the move go.
     void MoveContents(const QString& from, const QString& to)
