@@ -15,6 +15,21 @@ constexpr std::chrono::seconds WorkerStartLimit { 20 };
 constexpr std::chrono::milliseconds CancelSlice { 100 };
 const QString WorkerName = u"ordanix_speech_worker"_s;
 
+// Stops the worker when the scope ends.
+class TWorkerStop
+{
+public:
+    explicit TWorkerStop(TWorkerProcess& worker)
+        : FWorker(worker)
+    { }
+    ~TWorkerStop() { FWorker.Stop(); }
+    TWorkerStop(const TWorkerStop&) = delete;
+    TWorkerStop& operator=(const TWorkerStop&) = delete;
+
+private:
+    TWorkerProcess& FWorker;
+};
+
 bool ReadU32(int socket, std::uint32_t& value, TChildClock::time_point deadline)
 {
     char bytes[4];
@@ -129,6 +144,9 @@ TAudioBuffer TSpeechEngine::Synthesize(const QString& text, const std::atomic<bo
     request.append(utf8);
     const TChildClock::time_point deadline = TChildClock::now() + FOptions.TimeLimit;
     const int rate = FSampleRate;
+    // A worker speaks one text: a text may leave espeak-ng's heap damaged without failing,
+    // and the next text must not be spoken from it.
+    const TWorkerStop stop(FWorker);
     if (!Ask(request, cancel, deadline))
         return sound;
     std::uint32_t count = 0;

@@ -5,7 +5,10 @@
 // espeak-ng runs in a worker program of our own (ordanix_speech_worker, beside the program),
 // never in the program's process: speech texts travel with shared sheets, and some texts make
 // espeak-ng read and write freed memory. A worker that fails, answers nonsense or takes longer
-// than the time limit is killed and its text is silence; the next text starts a new worker.
+// than the time limit is killed and its text is silence. Each text is spoken by a worker that
+// has spoken none before (one is ready in about a tenth of a second): a text that damages
+// espeak-ng's memory without failing cannot spoil the texts after it. The worker runs with a
+// cap on its address space.
 // Text is read as plain UTF-8: no SSML markup and no phoneme input is interpreted. Without the
 // worker or espeak-ng's data the engine is unavailable: no voices, and every synthesis gives
 // an empty sound.

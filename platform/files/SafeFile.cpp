@@ -4,6 +4,7 @@
 #include "platform/i18n/Gettext.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,14 +108,18 @@ void RemoveFilesOfGoneWriters(const QString& folder)
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     const QFileInfoList entries
         = dir.entryInfoList({ QStringLiteral(".*.tmp") }, QDir::Files | QDir::Hidden);
     for (const QFileInfo& entry : entries) {
         // ".<name>.<stamp>.tmp": the name may hold dots, the stamp holds none. Names of older
-        // versions carry no process id and stay.
+        // versions carry no process id and stay. A writer writes all the time: a file it has
+        // not written for a long while was left by a crash or a kill. Its process id tells
+        // nothing here: in a folder several computers share it may be another computer's.
         const QString name = entry.fileName();
         const qsizetype stamp = name.lastIndexOf(u'.', name.size() - 5) + 1;
-        if (stamp > 1 && ProcessGone(StampedProcess(QStringView(name).mid(stamp))))
+        if (stamp > 1 && StampedProcess(QStringView(name).mid(stamp)) > 0
+            && entry.lastModified().toUTC().secsTo(now) > LeftoverSaveAgeSeconds)
             (void)QFile::remove(entry.absoluteFilePath());
     }
 }

@@ -79,9 +79,12 @@ void WriteBytesSafely(const QString& fileName, QByteArrayView bytes, bool ownerO
 [[nodiscard]] qint64 StampedProcess(QStringView stamped);
 // True when no process of that id runs any more (false for 0).
 [[nodiscard]] bool ProcessGone(qint64 pid);
-// Removes the safe writer's temporary files (".<name>.<stamp>.tmp") whose process is gone from
-// folder (not from its subfolders); files of running processes stay. Every safe write does
-// this in its own folder first.
+// How long a safe writer's temporary file stays unchanged before it counts as left behind.
+inline constexpr qint64 LeftoverSaveAgeSeconds = 24 * 60 * 60;
+// Removes the safe writer's temporary files (".<name>.<stamp>.tmp") from folder (not from its
+// subfolders) that nobody has written for LeftoverSaveAgeSeconds; a save in progress, of this
+// computer or of another one that shares the folder, stays. Every safe write does this in its
+// own folder first.
 void RemoveFilesOfGoneWriters(const QString& folder);
 
 // The start of the names of the program's own files in the temporary folder: this prefix,

@@ -10,6 +10,14 @@
 
 namespace {
 
+// An edge that rises less than this is taken as horizontal: its slope would not be finite, and
+// the area it adds is far below one level of coverage.
+constexpr double MinRise = 1e-9;
+
+// Coordinates beyond this are left to QPainter: differences of them would overflow, and no
+// picture is that large.
+constexpr double MaxScanCoordinate = 1e12;
+
 // The bounds of every point (a null rectangle when there are none or one is not finite).
 QRectF Bounds(std::span<const std::vector<QPointF>> polygons)
 {
@@ -36,7 +44,7 @@ QRectF Bounds(std::span<const std::vector<QPointF>> polygons)
 // Rows are `stride` (area width + 2) values apart; x lies within 0..width.
 void AccumulateEdge(std::vector<float>& rows, int stride, int height, QPointF from, QPointF to)
 {
-    if (from.y() == to.y())
+    if (std::abs(to.y() - from.y()) < MinRise)
         return;
     double direction = 1;
     if (from.y() > to.y()) {
@@ -144,12 +152,16 @@ bool FillPolygonsSolid(TBitmap32& bitmap, std::span<const std::vector<QPointF>> 
     const QRectF bounds = Bounds(polygons);
     if (bounds.isNull())
         return true;
-    const QRect area = QRect(QPoint(int(std::max(std::floor(bounds.left()), -1e9)),
-                                 int(std::max(std::floor(bounds.top()), -1e9))),
-        QPoint(int(std::min(std::ceil(bounds.right()), 1e9)) - 1,
-            int(std::min(std::ceil(bounds.bottom()), 1e9)) - 1))
-                           .intersected(bitmap.ClipRect())
-                           .intersected(clip);
+    if (std::max({ -bounds.left(), -bounds.top(), bounds.right(), bounds.bottom() })
+        > MaxScanCoordinate)
+        return false;
+    // Far beyond any picture the bounds are cut before they become pixels.
+    const auto pixel = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
+    const QRect area
+        = QRect(QPoint(pixel(std::floor(bounds.left())), pixel(std::floor(bounds.top()))),
+            QPoint(pixel(std::ceil(bounds.right())) - 1, pixel(std::ceil(bounds.bottom())) - 1))
+              .intersected(bitmap.ClipRect())
+              .intersected(clip);
     if (area.isEmpty())
         return true;
     if (std::int64_t(area.width()) * area.height() > MaxScanConvertedPixels)
@@ -171,10 +183,10 @@ bool FillPolygonsSolid(TBitmap32& bitmap, std::span<const std::vector<QPointF>> 
     for (int y = 0; y < height; ++y) {
         const float* line = rows.data() + std::size_t(y) * std::size_t(width + 2);
         std::uint32_t* pixels = bitmap.ScanLine(area.top() + y) + area.left();
-        double winding = 0;
+        double sum = 0;
         for (int x = 0; x < width; ++x) {
-            winding += line[x];
-            double coverage = std::abs(winding);
+            sum += line[x];
+            double coverage = std::abs(sum);
             if (coverage < 0.5 / 255)
                 continue;
             // Inside the usual shape the winding is one: the even-odd fold is seldom needed.

@@ -6,14 +6,28 @@
 // into the text as a data: address (base64 or percent-encoded) that decodes within the picture
 // caps. A local path, a file: or network address, a device or a pipe gives nothing, and the
 // application's default resource provider is never asked.
+//
+// Pictures in text are drawn small: each is decoded with at most MaxTextPictureSide pixels on
+// its longer side (it keeps the size the stored picture lays out at), a stored picture that
+// would have to be decoded whole beyond MaxTextPicturePixels is shown as a grey stand-in of its
+// size, and a text decodes at most MaxTextPictures pictures, each once.
 
 #include <QImage>
 #include <QTextDocument>
+
+#include <cstdint>
 
 class QUrl;
 
 // The most bytes a data: picture may hold once decoded.
 inline constexpr qsizetype MaxDataPictureBytes = qsizetype(32) << 20;
+// The longest side a picture in text is decoded with.
+inline constexpr int MaxTextPictureSide = 1024;
+// The most pixels a stored picture may have when its format is decoded whole before scaling
+// (formats that decode at a reduced size, JPEG, keep the general cap of the image codec).
+inline constexpr std::int64_t MaxTextPicturePixels = std::int64_t(4) << 20;
+// The most pictures one text decodes; the rest stay empty.
+inline constexpr int MaxTextPictures = 32;
 
 class TOutsideTextDocument : public QTextDocument
 {
@@ -22,8 +36,11 @@ public:
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    int FPictures = 0;
 };
 
-// The picture a data: address holds; a null image for any other address, for data that is no
-// picture, and for a picture beyond the caps.
+// The picture a data: address holds, decoded for text as above; a null image for any other
+// address, for data that is no picture, and for a picture beyond the image codec's caps.
 [[nodiscard]] QImage DataAddressPicture(const QUrl& address);

@@ -1,6 +1,9 @@
 #include "source/db/USettings.h"
 
+#include "source/db/UEarlierDataFolder.h"
+#include "source/foundation/UDelphi.h"
 #include "source/foundation/UUtils.h"
+#include "platform/i18n/Gettext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -142,36 +145,6 @@ QString TSettings::ProfileDir(
     return cache;
 }
 
-namespace {
-
-// Moves what from holds into to, entry by entry; an entry to already has is left where it is
-// (nothing is replaced, nothing lost). Folders emptied by the move go.
-void MoveFolderContents(const QString& from, const QString& to)
-{
-    const QDir source(from);
-    QDir().mkpath(to);
-    const auto entries = source.entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        const QString target = QDir(to).filePath(entry.fileName());
-        const QFileInfo there(target);
-        if (entry.isDir() && !entry.isSymLink()) {
-            if (!there.exists() && QDir().rename(entry.filePath(), target))
-                continue;
-            if (there.exists() && !there.isDir())
-                continue;
-            MoveFolderContents(entry.filePath(), target);
-            (void)QDir().rmdir(entry.filePath());
-        } else if (!there.exists() && !there.isSymLink()) {
-            // A rename fails across file systems: then copy, and remove only a good copy.
-            if (!QFile::rename(entry.filePath(), target) && QFile::copy(entry.filePath(), target))
-                (void)QFile::remove(entry.filePath());
-        }
-    }
-}
-
-} // namespace
-
 QString TSettings::GetAppDirTorvane(bool blnOptionalProgramDirSettings)
 {
     const bool useProgramDir = blnOptionalProgramDirSettings && FUseProgramDirSettings;
@@ -184,15 +157,28 @@ QString TSettings::GetAppDirTorvane(bool blnOptionalProgramDirSettings)
         const QString data = UserDataDir().isEmpty() ? u"Ordanix/"_s : UserDataDir();
         (void)ProfileDir(FAppDirTorvane, false, data, QString(), true);
         // Only this program's folders move: others may share the earlier one.
-        const QString earlier = FEnvironment.AppDataDir + u"Torvane/"_s;
-        for (const QString& folder : { u"Custom Semios"_s, u"Temp"_s })
-            if (!FEnvironment.AppDataDir.isEmpty() && QFileInfo(earlier + folder).isDir()) {
-                MoveFolderContents(earlier + folder, FAppDirTorvane + folder);
-                (void)QDir().rmdir(earlier + folder);
-            }
-        (void)QDir().rmdir(earlier); // only when nothing else is left there
+        if (!FEnvironment.AppDataDir.isEmpty())
+            FEarlierDataStayed = MoveEarlierDataOnce(FEnvironment.AppDataDir + u"Torvane/"_s,
+                FAppDirTorvane, { u"Custom Semios"_s, u"Temp"_s });
     }
     return FAppDirTorvane;
+}
+
+QString TSettings::TakeEarlierDataNotice()
+{
+    if (FEarlierDataStayed.isEmpty())
+        return {};
+    // A long list names its first entries; the folder above them says where the rest are.
+    constexpr qsizetype Named = 10;
+    QString notice = Delphi::Format(_("Some files of the earlier version could not be moved into "
+                                      "\"%s\" and are still in:"),
+                         { FAppDirTorvane })
+        + u"\n"_s + FEarlierDataStayed.mid(0, Named).join(u'\n');
+    if (FEarlierDataStayed.size() > Named)
+        notice += u"\n"_s
+            + Delphi::Format(_("and %d more"), { int(FEarlierDataStayed.size() - Named) });
+    FEarlierDataStayed.clear();
+    return notice;
 }
 
 QString TSettings::GetMyDocDirTorvane(bool blnOptionalProgramDirSettings)

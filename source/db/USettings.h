@@ -91,6 +91,9 @@ public:
     // The program's own data (custom semios, temporary work): the user data folder, where the
     // database lies; with -programdir and the argument true the program's settings folder.
     [[nodiscard]] QString GetAppDirTorvane(bool blnOptionalProgramDirSettings);
+    // What the first GetAppDirTorvane of the run could not move from the earlier version's
+    // folder, told once: the text for the user, then empty.
+    [[nodiscard]] QString TakeEarlierDataNotice();
     // The user's documents folder of the program (made only by who saves there).
     [[nodiscard]] QString GetMyDocDirTorvane(bool blnOptionalProgramDirSettings);
     [[nodiscard]] QString GetDefaultSemioDir() const;
@@ -172,6 +175,7 @@ private:
     QString FAppDirTorvaneUseProgramDir;
     QString FMyDocDirTorvane;
     QString FMyDocDirTorvaneUseProgramDir;
+    QStringList FEarlierDataStayed;
     bool FIsDeveloper = false;
     bool FIsLargeNetwork = false;
     bool FIsCloud = true;

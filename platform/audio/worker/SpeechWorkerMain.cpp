@@ -1,7 +1,8 @@
 // The speech worker: espeak-ng in a process of its own. It reads requests on its standard
 // input and answers on its standard output (SpeechWorkerProtocol.h). Text from shared sheets
 // can make espeak-ng read and write freed memory; here that costs this process, which the
-// program starts again, never the program.
+// program starts again, never the program. The program has each text spoken by a worker that
+// spoke none before, so no text is spoken from a heap that an earlier one damaged.
 
 #include "platform/audio/SpeechWorkerProtocol.h"
 #include "platform/base/UWorkerStdio.h"
@@ -45,6 +46,8 @@ bool ReadText(std::uint32_t cap, std::string& text)
 
 int main()
 {
+    // espeak-ng needs a few megabytes; a text that makes it run away ends here.
+    LimitThisProcess(rlim_t(1) << 30);
     const int rate
         = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
     std::vector<std::string> voices;

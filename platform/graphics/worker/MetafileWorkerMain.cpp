@@ -8,12 +8,9 @@
 #include "platform/graphics/worker/EmfPlayer.h"
 #include "platform/graphics/worker/WmfPlayer.h"
 
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 
 using namespace metafileworker;
@@ -58,24 +55,11 @@ bool Answer(const TRequest& request)
     return true;
 }
 
-void LimitThisProcess()
-{
-    // Gone with the program, whatever way it ends.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-#if !defined(__SANITIZE_ADDRESS__)
-    // A picture that asks for gigabytes ends this process, not the computer's memory. (The
-    // address sanitizer reserves terabytes of address space, so the test build has no cap.)
-    const rlim_t bytes = rlim_t(4) << 30;
-    const rlimit memory { bytes, bytes };
-    ::setrlimit(RLIMIT_AS, &memory);
-#endif
-}
-
 } // namespace
 
 int main()
 {
-    LimitThisProcess();
+    LimitThisProcess(rlim_t(4) << 30);
     if (!WriteAll(ReadyMagic, sizeof ReadyMagic))
         ::_exit(0);
     for (;;) {

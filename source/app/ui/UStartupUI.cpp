@@ -562,6 +562,8 @@ void StartSemioLibrary(std::unique_ptr<TDBSemioSettingStore>& store)
     QString message;
     if (!StartSemioCatalogue(SemioStartupPathsFromSettings(), store.get(), message))
         ShowMessageDlg(message, mtWarning, { mbOK }, 0);
+    if (const QString notice = SettingsInstance().TakeEarlierDataNotice(); !notice.isEmpty())
+        ShowMessageDlg(notice, mtInformation, { mbOK }, 0);
     // Archives and folders dropped on the browser extend the user's package in the database.
     InstallSymbolSetImport(store.get());
     (void)SetSymbolSetListFiller([] {

@@ -104,7 +104,9 @@ TMessageForm::TMessageForm(QWidget* parent)
 QString TMessageForm::CopyText() const
 {
     QString text = Divider() + windowTitle() + QLatin1Char('\n') + Divider();
-    if (const auto* message = findChild<QLabel*>(QStringLiteral("Message")))
+    if (!FWholeMessage.isEmpty())
+        text += FWholeMessage;
+    else if (const auto* message = findChild<QLabel*>(QStringLiteral("Message")))
         text += message->text();
     text += QLatin1Char('\n') + Divider();
     // Buttons in creation order, which is the order of the children.
@@ -161,12 +163,59 @@ QString OneLineBreakEach(const QString& text)
     return result;
 }
 
+// A message is shown with at most this many characters and lines; a longer one is cut, and
+// all of it can be copied.
+constexpr qsizetype MaxShownMessageChars = 1500;
+constexpr int MaxShownMessageLines = 20;
+
+// The start of msg, at most chars characters and MaxShownMessageLines lines, never cutting a
+// character in half.
+QString MessageStart(const QString& msg, qsizetype chars)
+{
+    qsizetype end = std::min(msg.size(), chars);
+    int lines = 0;
+    for (qsizetype i = 0; i < end; ++i)
+        if (msg[i] == u'\n' && ++lines == MaxShownMessageLines) {
+            end = i;
+            break;
+        }
+    if (end > 0 && end < msg.size() && msg[end - 1].isHighSurrogate())
+        --end;
+    return msg.left(end);
+}
+
+// A word longer than a line (an address, a file name, a run of signs) may break anywhere: an
+// invisible break chance after every MaxUnbrokenChars characters of it.
+constexpr qsizetype MaxUnbrokenChars = 60;
+QString WithBreakChances(const QString& msg)
+{
+    QString result;
+    result.reserve(msg.size());
+    qsizetype run = 0;
+    for (const QChar c : msg) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > MaxUnbrokenChars && !c.isLowSurrogate()) {
+            result += QChar(0x200B);
+            run = 1;
+        }
+        result += c;
+    }
+    return result;
+}
+
+QString CutMessageNote()
+{
+    return QStringLiteral("\u2026\n\n")
+        + _("The message is longer than shown here: \"Copy all\" puts all of it on the clipboard.");
+}
+
 } // namespace
 
 std::unique_ptr<TMessageForm> CreateMessageForm(
     const QString& text, TMsgDlgType dlgType, TMsgDlgButtons buttons)
 {
-    const QString msg = OneLineBreakEach(text);
+    const QString whole = OneLineBreakEach(text);
+    QString msg;
     auto form = std::make_unique<TMessageForm>();
     form->setFont(QApplication::font("QMessageBox"));
     form->setLayoutDirection(QGuiApplication::layoutDirection());
@@ -203,7 +252,23 @@ std::unique_ptr<TMessageForm> CreateMessageForm(
         ? QGuiApplication::primaryScreen()->geometry()
         : QRect(0, 0, 1024, 768);
     const int textFlags = Qt::TextWordWrap | Qt::TextExpandTabs;
-    const QRect textRect = metrics.boundingRect(QRect(0, 0, screen.width() / 2, 0), textFlags, msg);
+    // A long message is cut to what can be read in a box that fits a small screen (1366 x 768
+    // with room for the title, the buttons and the taskbar).
+    const int maxTextHeight = std::min(screen.height(), 768) - 8 * cy;
+    const bool cut
+        = whole.size() > MaxShownMessageChars || whole.count(u'\n') >= MaxShownMessageLines;
+    qsizetype shownChars = MaxShownMessageChars;
+    const auto shown = [&] {
+        return WithBreakChances(cut ? MessageStart(whole, shownChars) + CutMessageNote() : whole);
+    };
+    msg = shown();
+    QRect textRect = metrics.boundingRect(QRect(0, 0, screen.width() / 2, 0), textFlags, msg);
+    while (cut && textRect.height() > maxTextHeight && shownChars > 100) {
+        shownChars = shownChars * 3 / 4;
+        msg = shown();
+        textRect = metrics.boundingRect(QRect(0, 0, screen.width() / 2, 0), textFlags, msg);
+    }
+    form->SetWholeMessage(whole);
     const bool hasIcon = dlgType != mtCustom;
     int textWidth = textRect.width();
     int textHeight = textRect.height();
@@ -212,7 +277,10 @@ std::unique_ptr<TMessageForm> CreateMessageForm(
         textHeight = std::max(textHeight, iconSize);
     }
 
-    const int count = buttons.Count();
+    // A cut message has one button more, left of the others: "Copy all".
+    const int count = buttons.Count() + (cut ? 1 : 0);
+    if (cut)
+        buttonWidth = std::max(buttonWidth, metrics.horizontalAdvance(_("Copy all")) + 8);
     const int groupWidth = count * buttonWidth + std::max(count - 1, 0) * buttonSpacing;
     const QString title = dlgType == mtCustom ? ApplicationTitle() : _(KindCaptions[dlgType]);
     // A short message must not make the box so narrow that its title is cut in the title bar,
@@ -253,6 +321,15 @@ std::unique_ptr<TMessageForm> CreateMessageForm(
     int x = (clientWidth - groupWidth) / 2;
     const int y = textHeight + vertMargin + vertSpacing;
     TMessageForm* owner = form.get();
+    if (cut) {
+        auto* copy = new QPushButton(_("Copy all"), form.get());
+        copy->setObjectName(QStringLiteral("CopyAll"));
+        copy->setAutoDefault(false);
+        copy->setGeometry(x, y, buttonWidth, buttonHeight);
+        QObject::connect(copy, &QPushButton::clicked, owner,
+            [whole] { QGuiApplication::clipboard()->setText(whole); });
+        x += buttonWidth + buttonSpacing;
+    }
     for (std::size_t i = 0; i < ButtonKinds.size(); ++i) {
         const auto kind = TMsgDlgBtn(i);
         if (!buttons.Contains(kind))

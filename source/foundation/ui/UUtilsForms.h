@@ -103,7 +103,8 @@ inline constexpr TMsgDlgButtons mbOKCancel { mbOK, mbCancel };
 // The message dialog. Built by CreateMessageForm; its children are named as the tests and
 // callers find them: "Image" (icon, absent for mtCustom), "Message", and one button per
 // kind named "Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore", "All", "NoToAll",
-// "YesToAll", "Help", "Close".
+// "YesToAll", "Help", "Close". A message too long to read in a box that fits the screen is
+// shown cut, with a button "CopyAll" that puts all of it on the clipboard.
 class TMessageForm : public QDialog
 {
     Q_OBJECT
@@ -118,8 +119,9 @@ public:
     [[nodiscard]] QPushButton* CancelButton() const { return FCancelButton; }
     void SetCancelButton(QPushButton* button) { FCancelButton = button; }
 
-    // The text Ctrl+C puts on the clipboard.
+    // The text Ctrl+C puts on the clipboard (with the whole message, also when it is shown cut).
     [[nodiscard]] QString CopyText() const;
+    void SetWholeMessage(const QString& message) { FWholeMessage = message; }
 
     // The window's close box answers mrCancel.
     void reject() override;
@@ -130,6 +132,7 @@ protected:
 private:
     int FHelpContext = 0;
     QPushButton* FCancelButton = nullptr;
+    QString FWholeMessage;
 };
 
 // Builds the message form without showing it: sizes from the message font, icon by kind,

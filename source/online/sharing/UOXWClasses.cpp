@@ -216,35 +216,41 @@ QString TOrdanixComOnline::Request(const QString& command, const TOXWFields& fie
                 QByteArrayLiteral("application/octet-stream") });
     }
     const QString url = FConfig.BaseUrl + QStringLiteral("/qrcode/dbcode.php");
-    QString answer;
-    for (int attempt = 0; attempt < std::max(1, FConfig.Tries); ++attempt) {
-        QByteArray body;
-        const TOXWTransfer transfer = [&](const std::atomic<bool>& cancel) {
-            ox::net::TransferOptions& options = FClient->Options();
-            options.Cancel = &cancel;
-            const auto forget = qScopeGuard([&options] { options.Cancel = nullptr; });
-            body = FClient->PostMultipart(url, parts);
-        };
-        try {
-            if (const TOXWTransferRunner& runner = TransferRunner()) {
-                runner(transfer);
-            } else {
-                const std::atomic<bool> never { false };
-                transfer(never);
+    // All tries are one transfer: the user waits for them behind one window, and Cancel ends
+    // them all.
+    QByteArray body;
+    const TOXWTransfer transfer = [&](const std::atomic<bool>& cancel) {
+        ox::net::TransferOptions& options = FClient->Options();
+        options.Cancel = &cancel;
+        const auto forget = qScopeGuard([&options] { options.Cancel = nullptr; });
+        const int tries = std::max(1, FConfig.Tries);
+        for (int attempt = 1;; ++attempt) {
+            try {
+                body = FClient->PostMultipart(url, parts);
+                return;
+            } catch (const ox::net::ENetError& e) {
+                // The server took too long: again, up to the last try.
+                if (e.Kind() != ox::net::ENetError::TKind::Timeout || attempt >= tries)
+                    throw;
             }
-            return Delphi::Trim(QString::fromUtf8(body));
-        } catch (const ox::net::ENetCancelled&) {
-            throw EAbort();
-        } catch (const ox::net::ENetError& e) {
-            if (e.Kind() != ox::net::ENetError::TKind::Timeout) {
-                ReportConnectionProblem(e.Message());
-                return QString();
-            }
-            // The server took too long: again, up to the last try.
-            answer = TimeOutText();
         }
+    };
+    try {
+        if (const TOXWTransferRunner& runner = TransferRunner()) {
+            runner(transfer);
+        } else {
+            const std::atomic<bool> never { false };
+            transfer(never);
+        }
+        return Delphi::Trim(QString::fromUtf8(body));
+    } catch (const ox::net::ENetCancelled&) {
+        throw EAbort();
+    } catch (const ox::net::ENetError& e) {
+        if (e.Kind() == ox::net::ENetError::TKind::Timeout)
+            return TimeOutText();
+        ReportConnectionProblem(e.Message());
+        return QString();
     }
-    return answer;
 }
 
 bool TOrdanixComOnline::CheckResult(const QString& answer)

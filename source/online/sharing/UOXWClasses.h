@@ -9,9 +9,9 @@
 // the command's own fields in ascending order of name. At most OXWConfig().Tries tries, again
 // only after a read time-out; a connection problem is told once through the program's
 // internet error reporter (ReportConnectionProblem) and gives an empty answer, which the
-// command then raises. The signature travels in every request: https only. The transfer runs
-// through the transfer runner (SetOXWTransferRunner); without one it blocks the calling thread
-// behind the wait cursor.
+// command then raises. The signature travels in every request: https only. The transfer, with
+// all its tries, runs once through the transfer runner (SetOXWTransferRunner); without one it
+// blocks the calling thread behind the wait cursor.
 
 #include "platform/base/UException.h"
 #include "source/online/sharing/UOXWTypes.h"

@@ -297,6 +297,37 @@ TEST_F(MessageDialogTest, LongMessageWrapsWithinHalfTheScreen)
     EXPECT_GE(Button(*form, "OK")->y(), label->geometry().bottom());
 }
 
+// A message of a megabyte (a log, a server's answer) is cut to a box that fits a small screen;
+// all of it can still be copied, by the button and by Ctrl+C.
+TEST_F(MessageDialogTest, AVeryLongMessageIsCutToFitAndCopiedWhole)
+{
+    QString msg;
+    for (int i = 0; msg.size() < (1 << 20); ++i)
+        msg += QStringLiteral("Line %1 of what the server answered, with some words to wrap.\n")
+                   .arg(i);
+    const QString longLine(200000, QLatin1Char('x'));
+    for (const QString& text : { msg, longLine }) {
+        std::unique_ptr<TMessageForm> form = CreateMessageForm(text, mtError, { mbOK });
+        EXPECT_LE(form->width(), 1366);
+        EXPECT_LE(form->height(), 768 - 60);
+        const auto* label = form->findChild<QLabel*>(QStringLiteral("Message"));
+        EXPECT_LT(label->text().size(), 2000);
+        EXPECT_TRUE(label->text().startsWith(text.left(40)));
+        QPushButton* copy = Button(*form, "CopyAll");
+        ASSERT_NE(copy, nullptr);
+        EXPECT_LE(copy->geometry().bottom(), form->height());
+        EXPECT_LE(Button(*form, "OK")->geometry().right(), form->width());
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(copy, Qt::LeftButton);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+        EXPECT_TRUE(form->CopyText().contains(text));
+    }
+    // A short message is shown whole, without the copy button.
+    std::unique_ptr<TMessageForm> form
+        = CreateMessageForm(QStringLiteral("Saved."), mtInformation, { mbOK });
+    EXPECT_EQ(Button(*form, "CopyAll"), nullptr);
+}
+
 TEST_F(MessageDialogTest, AtASystemStopQuestionsAreAnsweredYesAndOtherDialogsClosed)
 {
     const TScopedDialogRunner runner(AnswerDialogAtSystemStop);

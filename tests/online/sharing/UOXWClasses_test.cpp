@@ -513,6 +513,28 @@ TEST_F(SharingTest, ReadTimeOutsAreTriedAgainUpToTheFourthTime)
     EXPECT_TRUE(Reported.isEmpty());
 }
 
+// The tries of one request are one wait for the user: the transfer runner (the program's wait
+// window with Cancel) runs once for them all.
+TEST_F(SharingTest, TheTriesOfARequestRunAsOneTransfer)
+{
+    TOXWConfig config = OXWConfig();
+    config.ReadTimeoutMs = ShortReadTimeoutMs;
+    SetOXWConfig(config);
+    int runs = 0;
+    SetOXWTransferRunner([&runs](const TOXWTransfer& transfer) {
+        ++runs;
+        const std::atomic<bool> never { false };
+        transfer(never);
+    });
+    const auto noRunner = qScopeGuard([] { SetOXWTransferRunner({}); });
+    TOrdanixComOnline client(DatabaseId);
+    Fake.SetSlowMs(ShortReadTimeoutMs * 2);
+    Fake.FailNext(FakeSharingSite::TFailure::Slow, 3);
+    EXPECT_TRUE(client.RemoveDatabaseId());
+    EXPECT_EQ(Fake.RequestCount(), 4);
+    EXPECT_EQ(runs, 1);
+}
+
 TEST_F(SharingTest, TheSignatureNeverTravelsInTheClear)
 {
     LocalHttpServer plain;

@@ -74,6 +74,53 @@ TEST(SpeechEngine, AWorkerThatFailsOrHangsGivesSilenceAndTheNextTextANewWorker)
     }
 }
 
+// A stand-in worker that keeps to the protocol: one voice "x" at 22050 Hz, and one sample for
+// every text, as long as it is asked.
+QString ProtocolWorker(const QTemporaryDir& dir)
+{
+    const QString file = dir.filePath(QStringLiteral("worker.sh"));
+    QFile script(file);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(
+        "#!/bin/sh\n"
+        "rd() { dd bs=1 count=\"$1\" 2>/dev/null; }\n"
+        "skip() { n=$(rd 4 | od -An -tu4 | tr -d ' '); [ \"$n\" -gt 0 ] && rd \"$n\" "
+        ">/dev/null; }\n"
+        "printf 'OXSR'\n"
+        "while m=$(rd 4) && [ -n \"$m\" ]; do\n"
+        "  case \"$m\" in\n"
+        "    OXSV) printf 'OXSA\\042\\126\\000\\000\\001\\000\\000\\000\\001\\000\\000\\000x' ;;\n"
+        "    OXSS) skip; skip; printf 'OXSA\\042\\126\\000\\000\\001\\000\\000\\000\\007\\000' ;;\n"
+        "    *) exit 1 ;;\n"
+        "  esac\n"
+        "done\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return file;
+}
+
+// Each text is spoken by a worker that has spoken none before: what one text did to espeak-ng's
+// memory cannot touch the next.
+TEST(SpeechEngine, EachTextIsSpokenByAFreshWorker)
+{
+    QTemporaryDir dir;
+    TSpeechWorkerOptions options;
+    options.Program = ProtocolWorker(dir);
+    TSpeechEngine engine(options);
+    ASSERT_TRUE(engine.IsAvailable());
+    EXPECT_EQ(engine.WorkersStarted(), 1);
+    for (int text = 1; text <= 3; ++text) {
+        const TAudioBuffer sound = engine.Synthesize(QStringLiteral("hello"));
+        ASSERT_EQ(sound.Frames(), 1u) << text;
+        EXPECT_EQ(sound.Samples.front(), 7);
+        // The worker that told the voices speaks the first text.
+        EXPECT_EQ(engine.WorkersStarted(), text);
+    }
+    // An empty text needs no worker.
+    (void)engine.Synthesize(QString());
+    EXPECT_EQ(engine.WorkersStarted(), 3);
+}
+
 TEST(SpeechEngine, WithoutItsWorkerTheEngineHasNoVoices)
 {
     TSpeechWorkerOptions options;

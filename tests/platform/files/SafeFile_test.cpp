@@ -8,6 +8,7 @@
 #include "tests/support/SmallDisk.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -90,25 +91,52 @@ void Touch(const QString& file)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
 }
 
+// Makes the file look as if nobody had written it for that many hours.
+void Age(const QString& file, int hours)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << file.toStdString();
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600 * qint64(hours)),
+        QFileDevice::FileModificationTime));
+}
+
+// What a killed writer left is told by its age: a process id says nothing about a save that
+// another computer sharing the folder has in progress.
 TEST(SafeFile, ASaveRemovesWhatAKilledWriterLeftInItsFolder)
 {
     QTemporaryDir dir;
     const qint64 gone = GoneProcess();
     ASSERT_TRUE(ProcessGone(gone));
     ASSERT_FALSE(ProcessGone(QCoreApplication::applicationPid()));
-    const QString leftover = QStringLiteral(".plan.txt.%1-k3x9.tmp").arg(gone);
-    const QString running
-        = QStringLiteral(".other.txt.%1-a1b2.tmp").arg(QCoreApplication::applicationPid());
-    const QString older = QStringLiteral(".old.txt.zz81kq.tmp"); // no process id: kept
-    for (const QString& name : { leftover, running, older })
-        Touch(dir.filePath(name));
+    const qint64 self = QCoreApplication::applicationPid();
+    const struct
+    {
+        QString Name;
+        int Hours; // since it was last written
+        bool Stays;
+    } cases[] = {
+        { QStringLiteral(".plan.txt.%1-k3x9.tmp").arg(gone), 30, false },
+        { QStringLiteral(".board.oxzip.%1-p0q1.tmp").arg(self), 48, false },
+        // Another computer's save in progress: its id is no process here.
+        { QStringLiteral(".week.oxzip.%1-m7n8.tmp").arg(gone), 0, true },
+        { QStringLiteral(".week2.oxzip.%1-m7n9.tmp").arg(gone), 20, true },
+        { QStringLiteral(".other.txt.%1-a1b2.tmp").arg(self), 0, true },
+        { QStringLiteral(".old.txt.zz81kq.tmp"), 100, true }, // no process id: not ours
+        { QStringLiteral(".notes.tmp"), 100, true },
+    };
+    QStringList expected { QStringLiteral("plan.txt") };
+    for (const auto& c : cases) {
+        Touch(dir.filePath(c.Name));
+        Age(dir.filePath(c.Name), c.Hours);
+        if (c.Stays)
+            expected.append(c.Name);
+    }
 
     WriteBytesSafely(dir.filePath(QStringLiteral("plan.txt")), "new");
-    QStringList expected { QStringLiteral("plan.txt"), running, older };
     QStringList files = Files(dir.path());
     expected.sort();
     files.sort();
-    EXPECT_EQ(files, expected);
+    EXPECT_EQ(files.join(u' ').toStdString(), expected.join(u' ').toStdString());
 }
 
 TEST(SafeFile, LongNamesOfWideCharactersAreSaved)

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -197,4 +198,53 @@ TEST(PolygonFill, PathsKeepTheirCurvesAndFillRule)
     EXPECT_EQ(Raw(b.Pixel(32, 32)), Raw(clWhite32)); // the hole
     EXPECT_EQ(Raw(b.Pixel(32, 10)), Raw(clBlack32)); // the ring
     EXPECT_EQ(Raw(b.Pixel(6, 6)), Raw(clWhite32)); // outside the curve, inside its box
+}
+
+// Points from a file or a zoom may be anything: a rise too small to divide by, runs or places
+// far beyond the picture, points that are no numbers. Whatever is drawn stays inside the clip.
+TEST(PolygonFill, HostileCoordinatesStayInsideTheClip)
+{
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const struct
+    {
+        const char* Name;
+        TPolygons Polygons;
+    } cases[] = {
+        { "denormal rise", { { { 2, 0 }, { 40, tiny }, { 40, 20 }, { 2, 20 } } } },
+        { "rise of 1e-305", { { { 2, 0 }, { 40, 1e-305 }, { 40, 20 }, { 2, 20 } } } },
+        { "rise of 1e-305 from below", { { { 2, 1e-305 }, { 40, 0 }, { 40, 20 }, { 2, 20 } } } },
+        { "run of 2e308", { { { -1e308, 5 }, { 1e308, 6 }, { 20, 25 } } } },
+        { "far left and right",
+            { { { -1e308, 0 }, { 1e308, 0 }, { 1e308, 20 }, { -1e308, 20 } } } },
+        { "far above and below",
+            { { { 5, -1e308 }, { 20, -1e308 }, { 20, 1e308 }, { 5, 1e308 } } } },
+        { "3e9 to the right", { { { 3e9, 5 }, { 10, 10 }, { 10, 20 } } } },
+        { "all at 3e9", { Box(3e9, 3e9, 3e9 + 10, 3e9 + 10, false) } },
+        { "all at -3e9", { Box(-3e9 - 10, -3e9 - 10, -3e9, -3e9, false) } },
+        { "-3e9 to 3e9", { Box(-3e9, 4, 3e9, 12, false) } },
+        { "a point that is no number", { { { 1, 1 }, { nan, 4 }, { 30, 25 } } } },
+        { "an infinite point", { { { 1, 1 }, { inf, 4 }, { 30, 25 } } } },
+        { "an infinite rise", { { { 1, -inf }, { 20, 4 }, { 30, 25 } } } },
+    };
+    const QRect clip(0, 0, 40, 30);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBitmap32 b(64, 48, clWhite32);
+        (void)FillPolygonsSolid(b, c.Polygons, true, clBlack32, clip);
+        int outside = 0;
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x)
+                if (!clip.contains(x, y) && Raw(b.Pixel(x, y)) != Raw(clWhite32))
+                    ++outside;
+        EXPECT_EQ(outside, 0);
+    }
+    // An edge that rises by almost nothing is a horizontal one.
+    TBitmap32 sliver(64, 48, clWhite32);
+    TBitmap32 box(64, 48, clWhite32);
+    ASSERT_TRUE(FillPolygonsSolid(
+        sliver, TPolygons { { { 2, 0 }, { 40, tiny }, { 40, 20 }, { 2, 20 } } }, true, clBlack32));
+    ASSERT_TRUE(FillPolygonsSolid(box, TPolygons { Box(2, 0, 40, 20, false) }, true, clBlack32));
+    EXPECT_EQ(sliver.Image(), box.Image());
 }

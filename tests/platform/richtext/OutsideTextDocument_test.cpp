@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -21,6 +22,24 @@ QByteArray RedPng(int side)
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     return png;
+}
+
+// A stored picture of the size and format, one colour all over (written small).
+QByteArray StoredPicture(QSize size, QImage::Format format, const char* type)
+{
+    QImage picture(size, format);
+    picture.fill(Qt::black);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, type);
+    return bytes;
+}
+
+QString DataAddress(const QByteArray& bytes, const char* type)
+{
+    return QStringLiteral("data:image/%1;base64,").arg(QLatin1StringView(type))
+        + QString::fromLatin1(bytes.toBase64());
 }
 
 // How wide the text's layout is: a picture that was loaded widens it to the picture's width.
@@ -95,6 +114,78 @@ TEST(OutsideTextDocument, DataPicturesAreDecodedWithinTheCaps)
     EXPECT_TRUE(DataAddressPicture(
         QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(huge.toBase64())))
                     .isNull());
+}
+
+// A picture in text is decoded no larger than it is drawn, and a large one that its format
+// would decode whole is not decoded at all; each keeps the size it is laid out at.
+TEST(OutsideTextDocument, PicturesInTextAreDecodedSmall)
+{
+    const struct
+    {
+        const char* What;
+        QSize Stored;
+        QImage::Format Format;
+        const char* Type;
+        QSize Decoded;
+    } cases[] = {
+        { "small PNG", QSize(8, 6), QImage::Format_ARGB32, "png", QSize(8, 6) },
+        { "wide PNG", QSize(2048, 512), QImage::Format_Grayscale8, "png", QSize(1024, 256) },
+        { "8000 x 8000 PNG", QSize(8000, 8000), QImage::Format_Mono, "png", QSize(16, 16) },
+        { "large JPEG", QSize(6000, 3000), QImage::Format_Grayscale8, "jpeg", QSize(1024, 512) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray bytes = StoredPicture(c.Stored, c.Format, c.Type);
+        const QImage picture = DataAddressPicture(QUrl(DataAddress(bytes, c.Type)));
+        EXPECT_EQ(picture.size(), c.Decoded);
+        EXPECT_LE(picture.sizeInBytes(), qsizetype(4) << 20);
+        EXPECT_EQ(picture.deviceIndependentSize().toSize(), c.Stored);
+    }
+}
+
+// The 8000 x 8000 picture of an HTML item: laid out at its size as before, drawn into the
+// item from a few pixels, and decoded once for layout and drawing.
+TEST(OutsideTextDocument, ALargePictureDrawsFromAFewPixels)
+{
+    const QString source
+        = DataAddress(StoredPicture(QSize(8000, 8000), QImage::Format_Mono, "png"), "png");
+    TOutsideTextDocument document;
+    document.setHtml(QStringLiteral("<p><img src=\"%1\"></p>").arg(source));
+    document.setTextWidth(284);
+    QImage item(283, 283, QImage::Format_ARGB32);
+    item.fill(Qt::white);
+    {
+        QPainter painter(&item);
+        document.drawContents(&painter, QRectF(0, 0, 283, 283));
+    }
+    EXPECT_GE(document.idealWidth(), 8000);
+    const QImage kept
+        = document.resource(QTextDocument::ImageResource, QUrl(source)).value<QImage>();
+    EXPECT_LE(kept.sizeInBytes(), qsizetype(64) << 20);
+    EXPECT_LE(kept.width() * kept.height(), 1024 * 1024);
+    // The stand-in shows where the picture is.
+    EXPECT_NE(item.pixel(100, 100), QColor(Qt::white).rgb());
+}
+
+// A text decodes a bounded number of pictures; the rest stay empty.
+TEST(OutsideTextDocument, ATextDecodesABoundedNumberOfPictures)
+{
+    QString html;
+    QStringList sources;
+    for (int i = 0; i < MaxTextPictures + 8; ++i) {
+        sources.append(
+            DataAddress(StoredPicture(QSize(20 + i, 10), QImage::Format_ARGB32, "png"), "png"));
+        html += QStringLiteral("<img src=\"%1\">").arg(sources.back());
+    }
+    TOutsideTextDocument document;
+    document.setHtml(html);
+    (void)document.idealWidth();
+    int decoded = 0;
+    for (const QString& source : sources)
+        if (document.resource(QTextDocument::ImageResource, QUrl(source)).value<QImage>().width()
+            > 1)
+            ++decoded;
+    EXPECT_EQ(decoded, MaxTextPictures);
 }
 
 } // namespace
