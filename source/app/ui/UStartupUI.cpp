@@ -193,6 +193,10 @@ void TSingleInstanceGuard::Listen(const QString& name, THandOverQueue& queue)
         std::fprintf(
             stderr, "Ordanix: refused a message of another start: %s\n", qUtf8Printable(reason));
     };
+    FReceiver->OnHandlerFailed = [](const QString& error) {
+        std::fprintf(
+            stderr, "Ordanix: a message of another start failed: %s\n", qUtf8Printable(error));
+    };
     if (!FReceiver->Listen(name))
         std::fprintf(stderr, "Ordanix: later starts cannot reach this one (no socket)\n");
 }
