@@ -66,6 +66,7 @@
 #include "platform/files/SafeFile.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UUtils.h"
+#include "source/foundation/ui/print/UfrmPrintPreview.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/foundation/ui/UUtilsWindows.h"
@@ -815,6 +816,12 @@ void InstallProgramSheetServices()
         return picture;
     };
     InstallSemioRenderServices();
+    // The print previews' save dialogs start where the user last saved from one.
+    SetPrintPreviewFolders(
+        { [] { return SettingsInstance().GetLastSaveFolder(QStringLiteral("print")); },
+            [](const QString& folder) {
+                SettingsInstance().SetLastSaveFolder(QStringLiteral("print"), folder);
+            } });
     // The layout templates users made live in the database beside the built-in ones.
     auto templates = LayoutTemplateStorage(GetDB_Interface());
     LayoutTemplateListServices().Storage = [templates] { return templates.get(); };
