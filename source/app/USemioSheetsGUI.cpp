@@ -14,6 +14,7 @@
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/UTextFiles.h"
 #include "source/foundation/UUtils.h"
+#include "source/foundation/threads/UThreadFeedback.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/USheetList.h"
@@ -238,8 +239,13 @@ int TSemioSheetsGUIHelper::ImportOlderVersionSheets(const QString& fileName)
     if (!AllowDatabaseSave())
         return 0;
     const TGuoidString me = LoggedinUserID();
+    const QStringList lines = ReadTextFileLines(fileName);
+    FeedbackStart(_("Importing semio sheets to the database."), int(lines.size()));
+    const auto ready = qScopeGuard([this] { FeedbackReady(); });
     int stored = 0;
-    for (const QString& line : ReadTextFileLines(fileName)) {
+    int lineNumber = 0;
+    for (const QString& line : lines) {
+        FeedbackProgress(++lineNumber);
         if (line.trimmed().isEmpty())
             continue;
         auto sheet = std::make_unique<TSemioSheet>();
@@ -256,6 +262,26 @@ int TSemioSheetsGUIHelper::ImportOlderVersionSheets(const QString& fileName)
         ++stored;
     }
     return stored;
+}
+
+void TSemioSheetsGUIHelper::FeedbackStart(const QString& message, int maximum)
+{
+    if (!FFeedback && FEnvironment.NewFeedbackWindow)
+        FFeedback = FEnvironment.NewFeedbackWindow();
+    if (FFeedback)
+        FFeedback->SyncFeedbackStart(message, maximum);
+}
+
+void TSemioSheetsGUIHelper::FeedbackProgress(int position)
+{
+    if (FFeedback)
+        FFeedback->SyncFeedbackPosition(position);
+}
+
+void TSemioSheetsGUIHelper::FeedbackReady()
+{
+    if (const std::unique_ptr<ISyncFeedback> feedback = std::move(FFeedback))
+        feedback->SyncFeedbackEnd();
 }
 
 bool TSemioSheetsGUIHelper::Save(bool forceAll)
