@@ -862,6 +862,15 @@ QList<TSemioSheet*> TSemioSheetsGUIHelper::SelectedSemioSheets()
     return sheets;
 }
 
+QList<TSemioSheet*> TSemioSheetsGUIHelper::CommandSemioSheets()
+{
+    // The print sheet is the current one unless the sheet list chose another.
+    if (auto* sheet = dynamic_cast<TSemioSheet*>(FPrintSemioSheet);
+        sheet && FPrintSemioSheet == GetCurrentSemioSheet())
+        return { sheet };
+    return SelectedSemioSheets();
+}
+
 QString TSemioSheetsGUIHelper::ChooseExportDocument(const TExportDocumentDialog& dialog) const
 {
     return FEnvironment.ChooseExportDocument ? FEnvironment.ChooseExportDocument(dialog)
@@ -884,7 +893,7 @@ void TSemioSheetsGUIHelper::ShowExportedFiles(const QStringList& files) const
 // leading dot (a hidden file) may remain.
 void TSemioSheetsGUIHelper::DoExportToRTF()
 {
-    for (TSemioSheet* sheet : SelectedSemioSheets()) {
+    for (TSemioSheet* sheet : CommandSemioSheets()) {
         const QString file = ChooseExportDocument({ QStringLiteral("SaveDialogRTF"),
             _("Select Rich Text Format File"), _("Rich Text Format"), QStringLiteral("rtf"),
             MakeSheetFileName(sheet->Title()) + u".rtf" });
@@ -895,7 +904,7 @@ void TSemioSheetsGUIHelper::DoExportToRTF()
 
 void TSemioSheetsGUIHelper::DoExportToWord()
 {
-    for (TSemioSheet* sheet : SelectedSemioSheets()) {
+    for (TSemioSheet* sheet : CommandSemioSheets()) {
         const QString file = ChooseExportDocument(
             { QStringLiteral("SaveDialogWord"), _("Select Word Document File"), _("Word Document"),
                 QStringLiteral("docx"), MakeSheetFileName(sheet->Title()) + u".docx" });
@@ -948,7 +957,7 @@ void TSemioSheetsGUIHelper::DoExportToSemioView()
 
 void TSemioSheetsGUIHelper::DoExportToRibbon()
 {
-    for (TSemioSheet* sheet : SelectedSemioSheets()) {
+    for (TSemioSheet* sheet : CommandSemioSheets()) {
         TSemioSheetRibbon ribbon(sheet);
         ribbon.Info().SetAsString(SettingsUserInstance().GetExportRibbonInfo());
         if (ribbon.Info().ShowOptionsDialog) {

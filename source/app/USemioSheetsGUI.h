@@ -461,6 +461,9 @@ public:
 private:
     [[nodiscard]] QList<TSheetBase*> Sheets(bool onlySelected, bool onlyOwn);
     [[nodiscard]] QList<TSemioSheet*> SelectedSemioSheets();
+    // What the exports of one semiosheet at a time act on: the active editor's sheet when it is
+    // the print sheet, else the selected semiosheets.
+    [[nodiscard]] QList<TSemioSheet*> CommandSemioSheets();
     [[nodiscard]] QString ChooseExportDocument(const TExportDocumentDialog& dialog) const;
     void ShowMessage(const QString& text) const;
     void ShowExportedFiles(const QStringList& files) const;
