@@ -6,6 +6,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QThread>
@@ -332,22 +333,13 @@ void TSingleInstanceReceiver::Serve(QLocalSocket* socket)
             return;
         }
         socket->setProperty("ox_done", true);
-        // The sender waits for the answer, so the message is handled before it is given.
-        // A handler that fails answers 0; its exception must not leave this slot.
-        bool taken = true;
-        try {
-            if (tag == EnsureRestoredTag) {
-                if (OnEnsureRestored)
-                    OnEnsureRestored();
-            } else if (OnParam) {
-                for (const QString& p : params)
-                    OnParam(p);
-            }
-        } catch (...) {
-            taken = false;
-        }
+        // The callbacks run once this slot has returned, and the sender gets its answer at
+        // once. A callback may open a modal dialog, and the sender may give up and close the
+        // connection while it is open: nothing touches the socket after a callback.
+        FPending.push_back({ tag, std::move(params) });
+        QMetaObject::invokeMethod(this, &TSingleInstanceReceiver::Deliver, Qt::QueuedConnection);
         QByteArray answer;
-        PutWord(answer, taken ? 1 : 0);
+        PutWord(answer, 1);
         socket->write(answer);
         socket->flush();
         // One message per connection: closed once the answer is out.
@@ -356,6 +348,35 @@ void TSingleInstanceReceiver::Serve(QLocalSocket* socket)
     connect(socket, &QLocalSocket::readyRead, this, receive);
     if (socket->bytesAvailable() > 0)
         receive();
+}
+
+void TSingleInstanceReceiver::Deliver()
+{
+    // A callback's nested event loop may bring later messages: they wait for the loop below,
+    // so that messages are handled in the order they came.
+    if (FDelivering)
+        return;
+    FDelivering = true;
+    const auto done = qScopeGuard([this] { FDelivering = false; });
+    while (!FPending.empty()) {
+        const TMessage message = std::move(FPending.front());
+        FPending.pop_front();
+        try {
+            if (message.Tag == EnsureRestoredTag) {
+                if (OnEnsureRestored)
+                    OnEnsureRestored();
+            } else if (OnParam) {
+                for (const QString& p : message.Params)
+                    OnParam(p);
+            }
+        } catch (const std::exception& e) {
+            if (OnHandlerFailed)
+                OnHandlerFailed(QString::fromUtf8(e.what()));
+        } catch (...) {
+            if (OnHandlerFailed)
+                OnHandlerFailed(QStringLiteral("unknown error"));
+        }
+    }
 }
 
 void TSingleInstanceReceiver::Refuse(QLocalSocket* socket, const QString& reason)

@@ -15,7 +15,9 @@
 // its parameters. Each message is a frame: a 32-bit little-endian tag, a 32-bit little-endian
 // length and that many bytes. The tag HandOverTag carries every parameter as UTF-8 followed by
 // a character 0, and one more character 0 at the end; the tag EnsureRestoredTag carries
-// nothing. The receiver answers a 32-bit 1 when it took the message, 0 when it refused it.
+// nothing. The receiver answers a 32-bit 1 as soon as it has read and checked the message, 0
+// when it refused it. The message is handed to the callbacks afterwards, from the event loop
+// and in the order the messages came, so a callback may run a modal dialog.
 //
 // The receiver refuses (answers 0 and closes the connection): a peer of another user id, a
 // frame with an unknown tag, a frame longer than MaxHandOverBytes (before reading it), text
@@ -29,6 +31,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -78,8 +81,10 @@ public:
 
     // Called for a restore request.
     std::function<void()> OnEnsureRestored;
-    // Called once per handed-over parameter, in order; a handler that throws makes the answer 0.
+    // Called once per handed-over parameter, in order. The sender has had its answer by then.
     std::function<void(const QString& param)> OnParam;
+    // Called with the error of a callback that threw; the rest of its message is dropped.
+    std::function<void(const QString& error)> OnHandlerFailed;
     // Called for every refused message with a short reason (for logs and tests).
     std::function<void(const QString& reason)> OnRefused;
 
@@ -97,8 +102,18 @@ private:
     void Accept();
     void Serve(QLocalSocket* socket);
     void Refuse(QLocalSocket* socket, const QString& reason);
+    // Hands the waiting messages to the callbacks.
+    void Deliver();
+
+    struct TMessage
+    {
+        std::uint32_t Tag;
+        QStringList Params;
+    };
 
     std::unique_ptr<QLocalServer> FServer;
+    std::deque<TMessage> FPending;
+    bool FDelivering = false;
     int FOpenConnections = 0;
     unsigned FExpectedUid;
     int FConnectionTimeoutMs = 5000;

@@ -53,6 +53,12 @@ bool PrintSheet(const TContext& c)
 {
     return c.HasPrintSheet;
 }
+// The exports of one semiosheet: the active editor's, or the one selected alone.
+bool OneSemioSheet(const TContext& c)
+{
+    return c.PrintSheetIsCurrentSemioSheet
+        || (c.Selection.SemioSheets == 1 && c.Selection.Pages == 0 && OnlySheetNodes(c));
+}
 bool SaveReload(const TContext& c)
 {
     return c.SaveReloadPossible;
@@ -106,18 +112,9 @@ constexpr TRule Rules[] = {
         [](const TContext& c) { return c.Selection.Sheets == 1 && OnlySheetNodes(c); } },
     { C::FileExport, "mniFileExport", C::FileExport, nullptr,
         [](const TContext& c) { return c.Selection.Sheets >= 1; } },
-    { C::FileExportRibbon, "mniFileExportRibbon", C::FileExportRibbon, nullptr,
-        [](const TContext& c) {
-            return c.Selection.SemioSheets == 1 && c.Selection.Pages == 0 && OnlySheetNodes(c);
-        } },
-    { C::FileExportRTF, "mniFileExportRTF", C::FileExportRTF, nullptr,
-        [](const TContext& c) {
-            return c.Selection.SemioSheets == 1 && c.Selection.Pages == 0 && OnlySheetNodes(c);
-        } },
-    { C::FileExportWord, "mniFileExportWord", C::FileExportWord, nullptr,
-        [](const TContext& c) {
-            return c.Selection.SemioSheets == 1 && c.Selection.Pages == 0 && OnlySheetNodes(c);
-        } },
+    { C::FileExportRibbon, "mniFileExportRibbon", C::FileExportRibbon, nullptr, OneSemioSheet },
+    { C::FileExportRTF, "mniFileExportRTF", C::FileExportRTF, nullptr, OneSemioSheet },
+    { C::FileExportWord, "mniFileExportWord", C::FileExportWord, nullptr, OneSemioSheet },
     { C::FileImport, "mniFileImport", C::FileImport },
     { C::FileSwitchUser, "mniFileSwitchUser", C::FileSwitchUser, nullptr, nullptr, nullptr,
         [](const TContext& c) {

@@ -168,6 +168,8 @@ struct TMainCommandContext
     bool HasRedo = false;
     // What the sheet list reported when it chose the sheet to print.
     bool HasPrintSheet = false;
+    // The print sheet is the active editor's semiosheet (the exports act on it).
+    bool PrintSheetIsCurrentSemioSheet = false;
     bool SaveReloadPossible = false;
     // A changed, stored sheet is open in its editor: reading it again has something to do.
     bool ReloadPossible = false;

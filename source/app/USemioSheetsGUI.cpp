@@ -14,6 +14,7 @@
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/UTextFiles.h"
 #include "source/foundation/UUtils.h"
+#include "source/foundation/threads/UThreadFeedback.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/USheetList.h"
@@ -238,8 +239,13 @@ int TSemioSheetsGUIHelper::ImportOlderVersionSheets(const QString& fileName)
     if (!AllowDatabaseSave())
         return 0;
     const TGuoidString me = LoggedinUserID();
+    const QStringList lines = ReadTextFileLines(fileName);
+    FeedbackStart(_("Importing semio sheets to the database."), int(lines.size()));
+    const auto ready = qScopeGuard([this] { FeedbackReady(); });
     int stored = 0;
-    for (const QString& line : ReadTextFileLines(fileName)) {
+    int lineNumber = 0;
+    for (const QString& line : lines) {
+        FeedbackProgress(++lineNumber);
         if (line.trimmed().isEmpty())
             continue;
         auto sheet = std::make_unique<TSemioSheet>();
@@ -256,6 +262,26 @@ int TSemioSheetsGUIHelper::ImportOlderVersionSheets(const QString& fileName)
         ++stored;
     }
     return stored;
+}
+
+void TSemioSheetsGUIHelper::FeedbackStart(const QString& message, int maximum)
+{
+    if (!FFeedback && FEnvironment.NewFeedbackWindow)
+        FFeedback = FEnvironment.NewFeedbackWindow();
+    if (FFeedback)
+        FFeedback->SyncFeedbackStart(message, maximum);
+}
+
+void TSemioSheetsGUIHelper::FeedbackProgress(int position)
+{
+    if (FFeedback)
+        FFeedback->SyncFeedbackPosition(position);
+}
+
+void TSemioSheetsGUIHelper::FeedbackReady()
+{
+    if (const std::unique_ptr<ISyncFeedback> feedback = std::move(FFeedback))
+        feedback->SyncFeedbackEnd();
 }
 
 bool TSemioSheetsGUIHelper::Save(bool forceAll)
@@ -836,6 +862,15 @@ QList<TSemioSheet*> TSemioSheetsGUIHelper::SelectedSemioSheets()
     return sheets;
 }
 
+QList<TSemioSheet*> TSemioSheetsGUIHelper::CommandSemioSheets()
+{
+    // The print sheet is the current one unless the sheet list chose another.
+    if (auto* sheet = dynamic_cast<TSemioSheet*>(FPrintSemioSheet);
+        sheet && FPrintSemioSheet == GetCurrentSemioSheet())
+        return { sheet };
+    return SelectedSemioSheets();
+}
+
 QString TSemioSheetsGUIHelper::ChooseExportDocument(const TExportDocumentDialog& dialog) const
 {
     return FEnvironment.ChooseExportDocument ? FEnvironment.ChooseExportDocument(dialog)
@@ -858,7 +893,7 @@ void TSemioSheetsGUIHelper::ShowExportedFiles(const QStringList& files) const
 // leading dot (a hidden file) may remain.
 void TSemioSheetsGUIHelper::DoExportToRTF()
 {
-    for (TSemioSheet* sheet : SelectedSemioSheets()) {
+    for (TSemioSheet* sheet : CommandSemioSheets()) {
         const QString file = ChooseExportDocument({ QStringLiteral("SaveDialogRTF"),
             _("Select Rich Text Format File"), _("Rich Text Format"), QStringLiteral("rtf"),
             MakeSheetFileName(sheet->Title()) + u".rtf" });
@@ -869,7 +904,7 @@ void TSemioSheetsGUIHelper::DoExportToRTF()
 
 void TSemioSheetsGUIHelper::DoExportToWord()
 {
-    for (TSemioSheet* sheet : SelectedSemioSheets()) {
+    for (TSemioSheet* sheet : CommandSemioSheets()) {
         const QString file = ChooseExportDocument(
             { QStringLiteral("SaveDialogWord"), _("Select Word Document File"), _("Word Document"),
                 QStringLiteral("docx"), MakeSheetFileName(sheet->Title()) + u".docx" });
@@ -922,7 +957,7 @@ void TSemioSheetsGUIHelper::DoExportToSemioView()
 
 void TSemioSheetsGUIHelper::DoExportToRibbon()
 {
-    for (TSemioSheet* sheet : SelectedSemioSheets()) {
+    for (TSemioSheet* sheet : CommandSemioSheets()) {
         TSemioSheetRibbon ribbon(sheet);
         ribbon.Info().SetAsString(SettingsUserInstance().GetExportRibbonInfo());
         if (ribbon.Info().ShowOptionsDialog) {

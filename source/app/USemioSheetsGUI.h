@@ -27,6 +27,7 @@
 
 class INimbaraSheets;
 class ISheetImportChooser;
+class ISyncFeedback;
 class IUndoRedo;
 class TCustomTranslationTimer;
 class TNimbaraBaseThread;
@@ -158,6 +159,9 @@ struct TSemioSheetsGUIEnvironment
     std::function<bool(QString& options)> EditRibbonOptions;
     // A message for the user; unset: none.
     std::function<void(const QString&)> ShowMessage;
+    // A new progress window of a long load, hidden until the first position comes; the
+    // controller keeps it until the load ends. Unset: no progress is shown.
+    std::function<std::unique_ptr<ISyncFeedback>()> NewFeedbackWindow;
     // Opens a file the program wrote with the desktop's program for it; unset: nothing.
     std::function<void(const QString& fileName)> OpenDocument;
     // A short note for the user that needs no answer (the tray's balloon); unset: none.
@@ -441,6 +445,12 @@ public:
     // Chooses the file of a file-kept sheet; false when cancelled.
     bool ChooseSheetFile(TSheetBase& sheet);
 
+    // The progress window of a long load: Start makes it when there is none (hidden) and sets
+    // its message and maximum, Progress sets the position and shows it, Ready closes it.
+    void FeedbackStart(const QString& message, int maximum);
+    void FeedbackProgress(int position);
+    void FeedbackReady();
+
     // Photo files of the photo folder present now: only files that appear later are the
     // program's own and are removed on close.
     void RememberPhotoDirFiles();
@@ -451,6 +461,9 @@ public:
 private:
     [[nodiscard]] QList<TSheetBase*> Sheets(bool onlySelected, bool onlyOwn);
     [[nodiscard]] QList<TSemioSheet*> SelectedSemioSheets();
+    // What the exports of one semiosheet at a time act on: the active editor's sheet when it is
+    // the print sheet, else the selected semiosheets.
+    [[nodiscard]] QList<TSemioSheet*> CommandSemioSheets();
     [[nodiscard]] QString ChooseExportDocument(const TExportDocumentDialog& dialog) const;
     void ShowMessage(const QString& text) const;
     void ShowExportedFiles(const QStringList& files) const;
@@ -487,6 +500,7 @@ private:
     TFormShowDuties FFormShowDuties;
     bool FFormShowDutiesBuilt = false;
     std::unique_ptr<TCustomTranslationTimer> FMinuteTimer;
+    std::unique_ptr<ISyncFeedback> FFeedback;
     QPointer<QObject> FFirstBoard;
     QList<QPointer<QObject>> FBoards;
 };

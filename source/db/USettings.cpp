@@ -316,6 +316,13 @@ void TSettings::SetOnlineVersionDate(double value)
 {
     SetIfChanged(FOnlineVersionDate, value, FChanged);
 }
+void TSettings::SetLastSaveFolder(const QString& kind, const QString& folder)
+{
+    if (FLastSaveFolders.value(kind) != folder) {
+        FLastSaveFolders.insert(kind, folder);
+        FChanged = true;
+    }
+}
 void TSettings::SetFacebookAccessTokens(const QString& value)
 {
     SetIfChanged(FFacebookAccessTokens, value, FChanged);

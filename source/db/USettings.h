@@ -7,6 +7,7 @@
 // A switch `name` is given when a parameter equals "-name" or "--name", letters in any case.
 // Parameters that start with '/' are paths, never switches.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -157,6 +158,13 @@ public:
     virtual void SetSemioInsertMode(TSemioInsertMode value);
     [[nodiscard]] virtual int GetMaxPictureSize() { return FMaxPictureSize; }
     virtual void SetMaxPictureSize(int value);
+    // The folder the user last saved a file of a kind in ("print", "drawings", "pictures"),
+    // so that the next save dialog of that kind starts there; empty when none is known.
+    [[nodiscard]] virtual QString GetLastSaveFolder(const QString& kind)
+    {
+        return FLastSaveFolders.value(kind);
+    }
+    virtual void SetLastSaveFolder(const QString& kind, const QString& folder);
     // Forgets values read for the logged-in user; nothing to forget in memory.
     virtual void ClearReadStatus() { }
 
@@ -202,6 +210,7 @@ private:
     bool FDefaultProportionalSizing = true;
     int FMaxPictureSize = DefaultMaxPictureSize;
     QString FConfigFileSemioDir;
+    QHash<QString, QString> FLastSaveFolders;
 };
 
 // The program-wide settings object, created on first use from the process's environment.

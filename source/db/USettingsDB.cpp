@@ -259,6 +259,21 @@ void TSettingsDB::SetSemioPageDefaults(const QString& value)
         SettingsSetString(DB(), u"SemioPageDefaults"_s, User(), EmptyGuoid, value);
 }
 
+QString TSettingsDB::GetLastSaveFolder(const QString& kind)
+{
+    if (!LoggedIn())
+        return TSettings::GetLastSaveFolder(kind);
+    return SettingsGetString(
+        DB(), u"LastFolder."_s + kind, User(), Computer(), TSettings::GetLastSaveFolder(kind));
+}
+
+void TSettingsDB::SetLastSaveFolder(const QString& kind, const QString& folder)
+{
+    Quietly(*this, [&] { TSettings::SetLastSaveFolder(kind, folder); });
+    if (LoggedIn())
+        SettingsSetString(DB(), u"LastFolder."_s + kind, User(), Computer(), folder);
+}
+
 QString TSettingsDB::GetFacebookAccessTokens()
 {
     if (LoggedIn() && !FFacebookAccessTokens_Readed) {

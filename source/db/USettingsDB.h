@@ -70,6 +70,9 @@ public:
     void SetSemioInsertMode(TSemioInsertMode value) override;
     int GetMaxPictureSize() override;
     void SetMaxPictureSize(int value) override;
+    // Per user and computer, read at every call: "LastFolder." + kind.
+    QString GetLastSaveFolder(const QString& kind) override;
+    void SetLastSaveFolder(const QString& kind, const QString& folder) override;
     void ClearReadStatus() override;
 
     // The colour sets (once per login; setters write every key of the set, even unchanged).

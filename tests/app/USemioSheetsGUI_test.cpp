@@ -13,6 +13,7 @@
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/sheets/package/USheetImport.h"
 #include "platform/archive/ZipArchive.h"
+#include "source/foundation/threads/UThreadFeedback.h"
 #include "source/foundation/threads/UTimerThread.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/UObservers.h"
@@ -1147,6 +1148,70 @@ TEST_F(SemioSheetsGUITest, FileKeptSheetsAreLoadedAndListedAgainAfterARefresh)
     QFile::remove(file);
     controller->DoRefresh();
     EXPECT_TRUE(ListedTitles().isEmpty());
+}
+
+namespace {
+
+// The progress window as the controller drives it, by what it was told.
+class TRecordedProgress : public ISyncFeedback
+{
+public:
+    explicit TRecordedProgress(QStringList& log)
+        : FLog(log)
+    {
+        FLog.append(u"window"_s);
+    }
+    ~TRecordedProgress() override { FLog.append(u"gone"_s); }
+    void SyncFeedbackStart(const QString& message, int max) override
+    {
+        FLog.append(u"%1 (of %2)"_s.arg(message).arg(max));
+    }
+    void SyncFeedbackPosition(int position) override { FLog.append(QString::number(position)); }
+    void SyncFeedbackEnd() override { FLog.append(u"ready"_s); }
+
+private:
+    QStringList& FLog;
+};
+
+} // namespace
+
+// The one-time import of the older version's sheets shows its progress: one step per line of
+// the file, and the window goes when the import ends, also when the file holds nothing to
+// import.
+TEST_F(SemioSheetsGUITest, TheOlderVersionsImportShowsItsProgress)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"SemioSheets.txt"_s);
+    QStringList lines;
+    for (const QString& title : { u"Morning"_s, QString(), u"Evening"_s }) {
+        if (title.isEmpty()) {
+            lines.append(QString());
+            continue;
+        }
+        auto sheet = MakeSheet(title, me.ID());
+        sheet->SetVersion(DBVersionNew);
+        QStringList text;
+        sheet->SaveToStrings(text);
+        lines.append(Delphi::GetDelimitedText(text, u',', u'"'));
+    }
+    WriteTextFileLines(file, lines, TTextEncoding::Ansi);
+    QStringList progress;
+    TSemioSheetsGUIEnvironment& env = controller->Environment();
+    env.NewFeedbackWindow = [&] { return std::make_unique<TRecordedProgress>(progress); };
+    env.MustImportOlderVersion = [] { return true; };
+    env.OlderVersionSheetFile = [&file] { return file; };
+    controller->LoadFirstTime();
+    EXPECT_EQ(progress,
+        QStringList({ u"window"_s, u"Importing semio sheets to the database. (of 3)"_s, u"1"_s,
+            u"2"_s, u"3"_s, u"ready"_s, u"gone"_s }));
+    EXPECT_EQ(StoredTitles(), QStringList({ u"Evening"_s, u"Morning"_s }));
+
+    progress.clear();
+    WriteTextFileLines(file, {}, TTextEncoding::Ansi);
+    controller->LoadFirstTime();
+    EXPECT_EQ(progress,
+        QStringList({ u"window"_s, u"Importing semio sheets to the database. (of 0)"_s, u"ready"_s,
+            u"gone"_s }));
 }
 
 // The older version kept the sheets in one text file, a sheet's text form as comma text on each

@@ -11,6 +11,8 @@
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 
 #include "source/editforms/templates/ui/UfrmExtFontPicker.h"
+#include "source/foundation/threads/UThreadFeedback.h"
+#include "source/foundation/ui/UUtilsFeedback.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
@@ -20,6 +22,47 @@
 
 #include <QApplication>
 #include <QPointer>
+
+namespace {
+
+// The progress window of the controller's long loads, above the main window.
+class TMainWindowFeedback : public ISyncFeedback
+{
+public:
+    explicit TMainWindowFeedback(QWidget& mainWindow)
+        : FForm(new TFeedbackForm(&mainWindow))
+    { }
+    ~TMainWindowFeedback() override { delete FForm.data(); }
+    TMainWindowFeedback(const TMainWindowFeedback&) = delete;
+    TMainWindowFeedback& operator=(const TMainWindowFeedback&) = delete;
+
+    void SyncFeedbackStart(const QString& message, int maximum) override
+    {
+        if (!FForm)
+            return;
+        FForm->SetMessageString(message);
+        FForm->SetPB_Max(maximum);
+    }
+    void SyncFeedbackPosition(int position) override
+    {
+        if (!FForm)
+            return;
+        FForm->SetPB_Position(position);
+        FForm->show();
+        FForm->raise();
+    }
+    void SyncFeedbackEnd() override
+    {
+        if (FForm)
+            FForm->hide();
+    }
+
+private:
+    // Owned: the main window only parents it (and frees it should it go first).
+    QPointer<TFeedbackForm> FForm;
+};
+
+} // namespace
 
 void InstallSemioSheetsGUIServices(TfrmSemioSheets& window)
 {
@@ -86,6 +129,13 @@ void InstallSemioSheetsGUIServices(TfrmSemioSheets& window)
         }
         return sheet;
     };
+
+    if (TSemioSheetsGUIHelper* c = controller())
+        c->Environment().NewFeedbackWindow = [guard]() -> std::unique_ptr<ISyncFeedback> {
+            if (!guard)
+                return nullptr;
+            return std::make_unique<TMainWindowFeedback>(*guard);
+        };
 
     // Editors open inside the main window; without it, as windows of their own.
     InstallSemioSheetEditor([guard](QWidget& form) {

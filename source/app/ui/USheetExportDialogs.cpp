@@ -2,6 +2,7 @@
 
 #include "source/app/USemioSheetsGUI.h"
 #include "source/app/ui/USheetFileDialogs.h"
+#include "source/app/ui/UShellOpen.h"
 
 #include "platform/i18n/Gettext.h"
 #include "platform/graphics/Bitmap32.h"
@@ -18,17 +19,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDesktopServices>
 #include <QFileDialog>
-#include <QUrl>
 
 namespace {
-
-// Only files this program has just written reach here, never names from outside.
-void OpenWrittenDocument(const QString& fileName)
-{
-    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
-}
 
 QString ChooseWordDocumentDialog(const QString& proposed)
 {
@@ -89,7 +82,7 @@ void InstallSheetExportDialogs(TSemioSheetsGUIEnvironment& environment)
     };
     environment.ShowMessage
         = [](const QString& text) { (void)ShowMessageDlg(text, mtInformation, { mbOK }, 0); };
-    environment.OpenDocument = OpenWrittenDocument;
+    environment.OpenDocument = OpenFileOrShowIt;
 }
 
 bool TWordDocumentTarget::AddPictures(const std::vector<QByteArray>& pngs)
@@ -109,7 +102,7 @@ bool TWordDocumentTarget::AddPictures(const std::vector<QByteArray>& pngs)
     const bool open = AskYesNo ? AskYesNo(_("Do you want to open the document now?"))
                                : ::AskYesNo(_("Do you want to open the document now?"));
     if (open)
-        (OpenDocument ? OpenDocument : OpenWrittenDocument)(document);
+        (OpenDocument ? OpenDocument : OpenFileOrShowIt)(document);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "source/foundation/ui/UUtilsForms.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QUrl>
 
 #include <utility>
@@ -14,6 +15,17 @@ TAddressOpener& Opener()
 {
     static TAddressOpener opener;
     return opener;
+}
+
+bool OpenUrl(const QUrl& url)
+{
+    return Opener() ? Opener()(url.toString()) : QDesktopServices::openUrl(url);
+}
+
+// What could not be opened, in a window the user can copy it from.
+void ShowTextToCopy(const QString& text, const QString& header)
+{
+    (void)ShowMemoDlg(QString(), text, QString(), header, QString(), mdOK);
 }
 
 } // namespace
@@ -33,18 +45,23 @@ bool ShellOpenAddress(const QString& address)
 {
     if (!IsOpenableAddress(address))
         return false;
-    if (Opener())
-        return Opener()(address);
-    return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+    return OpenUrl(QUrl(address, QUrl::StrictMode));
 }
 
 void OpenAddressOrShowIt(const QString& address)
 {
     if (!IsOpenableAddress(address) || ShellOpenAddress(address))
         return;
-    (void)ShowMemoDlg(QString(), address, QString(),
-        _("No web browser could be started. Copy this address into a web browser:"), QString(),
-        mdOK);
+    ShowTextToCopy(
+        address, _("No web browser could be started. Copy this address into a web browser:"));
+}
+
+void OpenFileOrShowIt(const QString& fileName)
+{
+    if (OpenUrl(QUrl::fromLocalFile(fileName)))
+        return;
+    ShowTextToCopy(QDir::toNativeSeparators(fileName),
+        _("No program could be started to open this document. It was saved here:"));
 }
 
 TAddressOpener SetAddressOpener(TAddressOpener opener)

@@ -66,6 +66,7 @@
 #include "platform/files/SafeFile.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UUtils.h"
+#include "source/foundation/ui/print/UfrmPrintPreview.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/foundation/ui/UUtilsWindows.h"
@@ -192,6 +193,10 @@ void TSingleInstanceGuard::Listen(const QString& name, THandOverQueue& queue)
     FReceiver->OnRefused = [](const QString& reason) {
         std::fprintf(
             stderr, "Ordanix: refused a message of another start: %s\n", qUtf8Printable(reason));
+    };
+    FReceiver->OnHandlerFailed = [](const QString& error) {
+        std::fprintf(
+            stderr, "Ordanix: a message of another start failed: %s\n", qUtf8Printable(error));
     };
     if (!FReceiver->Listen(name))
         std::fprintf(stderr, "Ordanix: later starts cannot reach this one (no socket)\n");
@@ -813,6 +818,12 @@ void InstallProgramSheetServices()
         return picture;
     };
     InstallSemioRenderServices();
+    // The print previews' save dialogs start where the user last saved from one.
+    SetPrintPreviewFolders(
+        { [] { return SettingsInstance().GetLastSaveFolder(QStringLiteral("print")); },
+            [](const QString& folder) {
+                SettingsInstance().SetLastSaveFolder(QStringLiteral("print"), folder);
+            } });
     // The layout templates users made live in the database beside the built-in ones.
     auto templates = LayoutTemplateStorage(GetDB_Interface());
     LayoutTemplateListServices().Storage = [templates] { return templates.get(); };

@@ -1,8 +1,8 @@
 #include "source/app/ui/UTrayIcon.h"
 
 #include "platform/i18n/Gettext.h"
-#include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/app/ui/UScreenAreaSelector.h"
+#include "source/app/ui/UfrmSemioSheets.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -95,14 +94,9 @@ TTrayIcon::TTrayIcon(QWidget& mainWindow, TTrayIconHooks hooks)
 
     FTrayIcon = new QSystemTrayIcon(this);
     FTrayIcon->setObjectName(QStringLiteral("TrayIcon"));
-    // The window's icon, else the program's logo.
-    QIcon icon = mainWindow.windowIcon();
-    if (icon.isNull()) {
-        const QString logo = FindGlyphFile(QStringLiteral("OXPNG_LOGO"));
-        icon = logo.isEmpty() ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)
-                              : QIcon(logo);
-    }
-    FTrayIcon->setIcon(icon);
+    // The window's icon, else the program's.
+    const QIcon icon = mainWindow.windowIcon();
+    FTrayIcon->setIcon(icon.isNull() ? ProgramIcon() : icon);
     FTrayIcon->setToolTip(QApplication::applicationDisplayName());
     FTrayIcon->setContextMenu(FMenu.get());
     connect(FTrayIcon, &QSystemTrayIcon::activated, this,

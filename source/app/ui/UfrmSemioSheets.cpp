@@ -14,6 +14,7 @@
 #include "source/creator/ui/USemioCreatorCommandStates.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/foundation/UDelphi.h"
+#include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 
 #include <QApplication>
@@ -24,6 +25,9 @@
 #include <QLayout>
 #include <QPointer>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -57,6 +61,13 @@ QString SharingSiteName()
 
 } // namespace
 
+QIcon ProgramIcon()
+{
+    const QString logo = FindGlyphFile(QStringLiteral("OXPNG_LOGO"));
+    return logo.isEmpty() ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)
+                          : QIcon(logo);
+}
+
 TfrmSemioSheets::TfrmSemioSheets(TMainWindowServices services, QWidget* parent)
     : QMainWindow(parent)
     , FServices(std::move(services))
@@ -64,6 +75,8 @@ TfrmSemioSheets::TfrmSemioSheets(TMainWindowServices services, QWidget* parent)
     setObjectName(QStringLiteral("frmSemioSheets"));
     ApplyBiDiMode(*this);
     setWindowTitle(_("Ordanix"));
+    // Child windows take it too.
+    setWindowIcon(ProgramIcon());
     setMinimumSize(800, 600);
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(12);
@@ -692,6 +705,8 @@ void TfrmSemioSheets::UpdateCommands()
         bool canReload = false;
         FSheetList->SelectPrintSheet(canSave, canReload);
         context.HasPrintSheet = FController->PrintSemioSheet() != nullptr;
+        context.PrintSheetIsCurrentSemioSheet
+            = context.SemioSheetFormActive && FController->PrintSemioSheet() == current;
         context.SaveReloadPossible = canSave;
         context.ReloadPossible = canReload;
         context.ShowTemplates = FController->TemplateVersionFilter() == tvIgnore;
@@ -749,6 +764,18 @@ bool TfrmSemioSheets::event(QEvent* event)
             || type == FindWindowMessage(QString::fromLatin1(WM_ENSURERESTORED_Name)))) {
         BringToFront();
         return true;
+    }
+    if (type == QEvent::WindowTitleChange && !FRetitling) {
+        // A maximised child puts its title into the window's as "Ordanix - [child]", and the
+        // desktop adds the program's name to a title that does not end with it: the name
+        // would show twice. The child's title comes first instead.
+        const QString title = windowTitle();
+        const QString prefix = _("Ordanix") + QStringLiteral(" - [");
+        if (title.startsWith(prefix) && title.endsWith(u']')) {
+            const QScopedValueRollback retitling(FRetitling, true);
+            setWindowTitle(title.mid(prefix.size(), title.size() - prefix.size() - 1)
+                + QStringLiteral(" - ") + _("Ordanix"));
+        }
     }
     // A fetch of the cloud status ended: the sheet list shows the new states.
     if (type >= QEvent::User

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 
+class QIcon;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -78,6 +79,9 @@ struct TMainWindowServices
     // Shows what a command raised (unset: nothing is shown).
     std::function<void(const std::exception&)> ShowError;
 };
+
+// The program's own icon (its logo); the style's computer icon when the logo is missing.
+[[nodiscard]] QIcon ProgramIcon();
 
 class TfrmSemioSheets : public QMainWindow
 {
@@ -173,6 +177,7 @@ private:
     std::array<QLabel*, 3> FPanels {};
     bool FUpdatePending = false;
     bool FShownOnce = false;
+    bool FRetitling = false;
     int FCommandUpdates = 0;
 };
 

@@ -39,9 +39,9 @@ TCreatorFileFolders::TCreatorFileFolders() = default;
 QString TCreatorFileFolders::InitialFolder(
     const QString& kind, QStandardPaths::StandardLocation standard) const
 {
-    const QString last = FFolders.value(kind);
-    if (!last.isEmpty() && QFileInfo(last).isDir())
-        return last;
+    for (const QString& last : { FFolders.value(kind), SettingsInstance().GetLastSaveFolder(kind) })
+        if (!last.isEmpty() && QFileInfo(last).isDir())
+            return last;
     const QString folder = QStandardPaths::writableLocation(standard);
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         return folder;
@@ -50,8 +50,12 @@ QString TCreatorFileFolders::InitialFolder(
 
 void TCreatorFileFolders::Remember(const QString& kind, const QString& chosenFile)
 {
-    if (!chosenFile.isEmpty())
-        FFolders.insert(kind, QFileInfo(chosenFile).absolutePath());
+    if (chosenFile.isEmpty())
+        return;
+    const QString folder = QFileInfo(chosenFile).absolutePath();
+    FFolders.insert(kind, folder);
+    // The next run starts there too.
+    SettingsInstance().SetLastSaveFolder(kind, folder);
 }
 
 namespace {

@@ -60,7 +60,8 @@ TfrmSemioCreatorWorkSpace& NewCustomSemioFromBitmap(
 void InstallSemioCreatorDialogs();
 
 // The folders the creator's file dialogs start in: the folder of the last file chosen for that
-// kind in this run, else the user's standard folder for it, else the home folder.
+// kind (in this run, else as the settings kept it from an earlier one), else the user's
+// standard folder for it, else the home folder.
 class TCreatorFileFolders
 {
 public:

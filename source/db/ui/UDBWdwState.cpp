@@ -149,6 +149,31 @@ bool TDBWdwState::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+
+QString StaysOnTopKey(const QString& sectionName)
+{
+    return u"State."_s + THashString::S_HashValueAsHex(sectionName) + u".OnTop"_s;
+}
+
+} // namespace
+
+bool ReadStaysOnTop(const QString& sectionName)
+{
+    if (!IsLoggedinUserAssigned())
+        return false;
+    return SettingsGetInteger(GetDB_Interface(), StaysOnTopKey(sectionName), GetLoggedinUser().ID(),
+               TLocalSettings::StorageID(), 0)
+        != 0;
+}
+
+void SaveStaysOnTop(const QString& sectionName, bool onTop)
+{
+    if (IsLoggedinUserAssigned())
+        SettingsSetInteger(GetDB_Interface(), StaysOnTopKey(sectionName), GetLoggedinUser().ID(),
+            TLocalSettings::StorageID(), onTop ? 1 : 0);
+}
+
 TDBWdwState* CreateWdwState(QWidget* form, const QString& sectionName)
 {
     auto* state = new TDBWdwState(form); // owned by the form

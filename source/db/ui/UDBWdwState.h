@@ -72,6 +72,12 @@ private:
     QTimer* FSaveTimer;
 };
 
+// Whether a window that offers "Stay on top" was left on top, kept like its place: the key
+// Section + ".OnTop" of the section of that name, of the logged-in user on this computer.
+// Without a logged-in user nothing is read (false) or kept.
+[[nodiscard]] bool ReadStaysOnTop(const QString& sectionName);
+void SaveStaysOnTop(const QString& sectionName, bool onTop);
+
 // A window state for the form under its own section name, restored and saved automatically,
 // ignoring the stored state and keeping the form inside the work area. The form owns it.
 TDBWdwState* CreateWdwState(QWidget* form, const QString& sectionName);

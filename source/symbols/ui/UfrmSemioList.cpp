@@ -7,6 +7,7 @@
 #include "source/symbols/UKeywords.h"
 #include "source/symbols/ui/UKeywordsDialogs.h"
 #include "source/symbols/USemioCatalogueSource.h"
+#include "source/db/ui/UDBWdwState.h"
 #include "source/db/USettings.h"
 #include "source/symbols/USymbolSets.h"
 #include "source/symbols/ui/USemioItemDelegate.h"
@@ -40,6 +41,7 @@
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -286,6 +288,9 @@ void TfrmSemioList::Build()
         setWindowFlag(Qt::WindowStaysOnTopHint, down);
         if (visible)
             show();
+        // The browser windows of the program keep the choice for their next opening.
+        if (FKeepsStayOnTop)
+            SaveStaysOnTop(FFormStateSection, down);
     });
     connect(btnOK, &QPushButton::clicked, this, [this] { PickSelected(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
@@ -349,6 +354,13 @@ TfrmSemioList* NewProgramWindow()
     return form;
 }
 
+// Before its first showing, in its mode: the window opens pinned when the last one was left so.
+void KeepStayOnTop(TfrmSemioList& form)
+{
+    form.btnStayOnTop->setChecked(ReadStaysOnTop(form.FormStateSection()));
+    form.SetKeepsStayOnTop(true);
+}
+
 } // namespace
 
 TfrmSemioList* TfrmSemioList::ShowList()
@@ -357,6 +369,7 @@ TfrmSemioList* TfrmSemioList::ShowList()
     TfrmSemioList* form = lists.isEmpty() ? nullptr : lists.first();
     if (!form) {
         form = NewProgramWindow();
+        KeepStayOnTop(*form);
         if (WindowSetup())
             WindowSetup()(*form);
     }
@@ -369,6 +382,7 @@ TfrmSemioList* TfrmSemioList::ShowList()
 TfrmSemioList* TfrmSemioList::ShowListNewWindow()
 {
     TfrmSemioList* form = NewProgramWindow();
+    KeepStayOnTop(*form);
     if (WindowSetup())
         WindowSetup()(*form);
     form->show();
@@ -393,6 +407,7 @@ TfrmSemioList* TfrmSemioList::ShowListFavourites()
     if (!holder) {
         holder = NewProgramWindow();
         holder->InitFavouritesMode();
+        KeepStayOnTop(*holder);
         if (WindowSetup())
             WindowSetup()(*holder);
     }
@@ -516,6 +531,24 @@ void TfrmSemioList::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool TfrmSemioList::event(QEvent* event)
+{
+    const bool blocked = event->type() == QEvent::WindowBlocked;
+    if ((blocked || event->type() == QEvent::WindowUnblocked)
+        && windowFlags().testFlag(Qt::WindowStaysOnTopHint) && windowHandle()) {
+        // Only the window system hears of it: the window keeps its place, and the button
+        // its state.
+        Qt::WindowFlags flags = windowFlags();
+        flags.setFlag(Qt::WindowStaysOnTopHint, !blocked);
+        windowHandle()->setFlags(flags);
+        if (blocked)
+            windowHandle()->lower();
+        else
+            windowHandle()->raise();
+    }
+    return QDialog::event(event);
 }
 
 bool TfrmSemioList::eventFilter(QObject* watched, QEvent* event)

@@ -89,6 +89,8 @@ public:
     [[nodiscard]] std::int32_t SelectedSemioId() const { return FSelectedSemioId; }
     // The section under which the window's place is remembered.
     [[nodiscard]] const QString& FormStateSection() const { return FFormStateSection; }
+    // "Stay on top" is kept for the next window of the same mode (program windows).
+    void SetKeepsStayOnTop(bool value) { FKeepsStayOnTop = value; }
 
     // The chosen symbol sets (mask of set flags) and category groups (group strings); a change
     // raises DoRefilter. With all fourteen sets there is no set filter; with neither sets nor
@@ -194,6 +196,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A window kept on top steps back while a modal dialog is open, so that it never covers the
+    // dialog, and comes back on top after it.
+    bool event(QEvent* event) override;
 
 public:
     // Developer's Alt+click: the background picker on the semio's picture (on the thumbnails'
@@ -242,6 +247,7 @@ private:
     bool FEditFavourites = false;
     TSemioItemColorize FBackGroundColor = pcNone;
     QString FFormStateSection = QStringLiteral("TfrmSemioList");
+    bool FKeepsStayOnTop = false;
     bool FHideCategorySelection = false;
     bool FUseListModal = false;
     std::int32_t FSelectedSemioId = -1;

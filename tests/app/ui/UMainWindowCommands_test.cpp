@@ -11,6 +11,7 @@
 #include "source/app/ui/UShellOpen.h"
 #include "source/app/ui/UStartupUI.h"
 #include "source/db/ui/UDBWdwState.h"
+#include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 #include "source/app/ui/UfrmSemioSheets.h"
 #include "source/creator/UDrawObjRegistration.h"
@@ -31,6 +32,7 @@
 #include "source/db/USettingsDBUser.h"
 #include "source/db/USettingsUser.h"
 #include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UUtilsForms.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
@@ -40,6 +42,7 @@
 #include "source/symbols/USemioCatalogueStartup.h"
 #include "source/symbols/UCustomSemios.h"
 #include "source/symbols/ui/UfrmManageCustomSemios.h"
+#include "source/symbols/ui/UfrmSemioList.h"
 #include "tests/db/SettingsTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
 
@@ -59,7 +62,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMap>
 #include <QMdiArea>
@@ -73,6 +79,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -866,4 +875,272 @@ TEST(MainWindowSettingsTest, AChangedLanguageTellsThatItComesWithTheNextStart)
         EXPECT_EQ(settingsDialogs, 1);
         EXPECT_EQ(told.count(u"After restarting the new settings will be used."_s), c.Told.size());
     }
+}
+
+namespace {
+
+// What Print, Save As PDF, Save As Graphic File and the exports acted on, by their dialogs.
+class TPrintSheetWitness
+{
+public:
+    explicit TPrintSheetWitness(TfrmSemioSheets& window)
+        : FSaved(SheetServices())
+    {
+        TSheetServices& services = SheetServices();
+        services.ShowPrintPreview = [this](TSheetBase& s) { Acted << u"print "_s + s.Title(); };
+        services.SaveSheetAsPDF = [this](TSheetBase& s) { Acted << u"pdf "_s + s.Title(); };
+        services.SaveSheetAsFile = [this](TSheetBase& s) { Acted << u"picture "_s + s.Title(); };
+        TSemioSheetsGUIEnvironment& env = window.Controller()->Environment();
+        env.ChooseExportDocument = [this](const TExportDocumentDialog& dialog) {
+            Acted << dialog.Extension + u' ' + dialog.ProposedName;
+            return QString();
+        };
+        env.EditRibbonOptions = [](QString&) { return true; };
+        env.ShowMessage = [this](const QString& text) { Acted << text; };
+    }
+    ~TPrintSheetWitness() { SheetServices() = FSaved; }
+    TPrintSheetWitness(const TPrintSheetWitness&) = delete;
+    TPrintSheetWitness& operator=(const TPrintSheetWitness&) = delete;
+
+    QStringList Acted;
+
+private:
+    TSheetServices FSaved;
+};
+
+// Runs a command of the File menu as a user does with the mouse: the menu opens, then the item
+// is clicked. False when the item is disabled.
+bool RunFromFileMenu(TfrmSemioSheets& window, TMainCommand command)
+{
+    auto* file = window.findChild<QMenu*>(u"mniFile"_s);
+    if (!file)
+        return false;
+    file->popup(window.mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    QAction* action = window.Action(command);
+    const bool enabled = action->isEnabled() && action->isVisible();
+    if (enabled)
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(action).center());
+    file->hide();
+    QApplication::processEvents();
+    return enabled;
+}
+
+} // namespace
+
+// The sheet Print, Save As PDF, Save As Graphic File and the exports act on: the active
+// editor's sheet wherever the focus is (the editor, another window), whatever the sheet list
+// selects and whether the editor is maximised; the list's single selected sheet only while the
+// list has the focus.
+TEST(MainWindowPrintSheetTest, CommandsActOnTheActiveEditorUnlessTheListHasTheFocus)
+{
+    TRunningProgram program(TMode { "expert", {}, false, true });
+    TfrmSemioSheets& window = *program.Window;
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+    TPrintSheetWitness witness(window);
+    TSemioSheetsGUIHelper& controller = *window.Controller();
+    TSemioSheet* other = controller.CreateNewSemioSheetForm();
+    ASSERT_NE(other, nullptr);
+    other->Save(false);
+    const TGuoidString otherID = other->ID();
+    TSheetBase* edited = controller.List().FindSheet(program.SheetID);
+    ASSERT_NE(edited, nullptr);
+    ASSERT_NE(edited->Title(), other->Title());
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    TfrmSemioSheet* editor = window.CurrentSheetEditor();
+    ASSERT_NE(editor, nullptr);
+    auto* editorList = editor->findChild<QAbstractItemView*>();
+    ASSERT_NE(editorList, nullptr);
+
+    const auto actedOn = [](const QString& title) {
+        return QStringList { u"print "_s + title, u"pdf "_s + title, u"picture "_s + title,
+            u"rtf "_s + title + u".rtf"_s, u"docx "_s + title + u".docx"_s };
+    };
+    struct TCase
+    {
+        const char* Name;
+        bool SelectOther;
+        bool Maximised;
+        bool FocusInBrowser;
+        bool FocusInList;
+    };
+    const TCase cases[] = {
+        { "another sheet selected", true, false, false, false },
+        { "nothing selected", false, false, false, false },
+        { "editor maximised", true, true, false, false },
+        { "focus in the semio browser", true, false, true, false },
+        { "focus in the sheet list", true, false, false, true },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        window.SheetList()->SelectionModel().clearSelection();
+        if (c.SelectOther)
+            controller.List().SelectSheet(otherID);
+        if (QMdiSubWindow* frame = window.MdiArea()->subWindowList().value(0))
+            c.Maximised ? frame->showMaximized() : frame->showNormal();
+        QApplication::setActiveWindow(&window);
+        window.MdiArea()->setActiveSubWindow(window.MdiArea()->subWindowList().value(0));
+        (c.FocusInList ? static_cast<QWidget*>(window.SheetList()->Tree()) : editorList)
+            ->setFocus();
+        QWidget* focus = QApplication::focusWidget();
+        if (c.FocusInBrowser) {
+            TfrmSemioList* browser = TfrmSemioList::ShowList();
+            QApplication::setActiveWindow(browser);
+        }
+        QApplication::processEvents();
+        const QString expected = c.FocusInList ? other->Title() : edited->Title();
+
+        witness.Acted.clear();
+        if (!c.FocusInBrowser) {
+            // The key of the File menu's Print, pressed where the focus is.
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
+            EXPECT_EQ(witness.Acted.join(u" | "_s).toStdString(),
+                QString(u"print "_s + expected).toStdString());
+        }
+        witness.Acted.clear();
+        for (const TMainCommand command : { C::FilePrint, C::FileSaveAsPDF, C::FileSaveAsGraphic,
+                 C::FileExportRTF, C::FileExportWord })
+            EXPECT_TRUE(RunFromFileMenu(window, command)) << MainCommandName(command);
+        EXPECT_EQ(witness.Acted.join(u" | "_s).toStdString(),
+            actedOn(expected).join(u" | "_s).toStdString());
+        witness.Acted.clear();
+        EXPECT_TRUE(RunFromFileMenu(window, C::FileExportRibbon));
+        EXPECT_EQ(witness.Acted.size(), 1) << witness.Acted.join(u" | "_s).toStdString();
+        (void)CloseSemioBrowsers();
+    }
+    if (QMdiSubWindow* frame = window.MdiArea()->subWindowList().value(0))
+        frame->showNormal();
+}
+
+namespace {
+
+// The title the desktop shows for a window: Qt adds the program's name to a title that does not
+// end with it.
+QString ShownTitle(const QWidget& window)
+{
+    const QString title = window.windowTitle();
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (title.endsWith(program))
+        return title;
+    return title.isEmpty() ? program : title + u" \u2014 "_s + program;
+}
+
+QImage IconPicture(const QIcon& icon)
+{
+    return icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+// The sheet editor's window carries the program's own icon, and the main window's title names
+// the program once, with the editor normal and maximised.
+TEST(MainWindowTitleTest, ChildWindowsCarryTheProgramIconAndTheProgramIsNamedOnce)
+{
+    const QString previousName = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(u"Ordanix"_s);
+    SetGlyphFolder(QStringLiteral(ORDANIX_SOURCE_DIR "/resources/glyphs"));
+    const auto restore = qScopeGuard([&] {
+        QGuiApplication::setApplicationDisplayName(previousName);
+        SetGlyphFolder(QString());
+    });
+    TRunningProgram program(TMode { "beginner", {}, false, false });
+    TfrmSemioSheets& window = *program.Window;
+    QMdiSubWindow* frame = window.MdiArea()->subWindowList().value(0);
+    ASSERT_NE(frame, nullptr);
+    const QString logo = FindGlyphFile(u"OXPNG_LOGO"_s);
+    ASSERT_FALSE(logo.isEmpty());
+    EXPECT_EQ(IconPicture(frame->windowIcon()), IconPicture(QIcon(logo)));
+    EXPECT_EQ(IconPicture(window.windowIcon()), IconPicture(QIcon(logo)));
+
+    const QString editorTitle = frame->windowTitle();
+    ASSERT_FALSE(editorTitle.isEmpty());
+    frame->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(ShownTitle(window), u"Ordanix"_s);
+    frame->showMaximized();
+    QApplication::processEvents();
+    const QString maximised = ShownTitle(window);
+    EXPECT_TRUE(maximised.contains(editorTitle)) << maximised.toStdString();
+    EXPECT_EQ(maximised.count(u"Ordanix"_s), 1) << maximised.toStdString();
+    frame->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(ShownTitle(window), u"Ordanix"_s);
+}
+
+namespace {
+
+// The visible windows the window system is told to keep above the others.
+QList<QWidget*> StayOnTopWindows()
+{
+    QList<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowHandle()
+            && widget->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint))
+            windows.append(widget);
+    return windows;
+}
+
+} // namespace
+
+// With the semio browser pinned on top, the modal dialogs of the main window (a question, a
+// file dialog) show above it: while one is open the browser stays behind it, so that no button
+// of the dialog is covered; once it is closed the browser is on top again.
+TEST(MainWindowModalTest, AModalDialogShowsAboveThePinnedSemioBrowser)
+{
+    TRunningProgram program(TMode { "beginner", {}, false, false });
+    TfrmSemioSheets& window = *program.Window;
+    TfrmSemioList* browser = TfrmSemioList::ShowList();
+    ASSERT_NE(browser, nullptr);
+    browser->btnStayOnTop->click();
+    QApplication::processEvents();
+    ASSERT_EQ(StayOnTopWindows(), QList<QWidget*> { browser });
+
+    int checked = 0;
+    TScopedDialogRunner runner([&](QDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [&] {
+            ++checked;
+            EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+            // The browser lies over the dialog: were it still on top, it would hide the buttons.
+            browser->setGeometry(dialog.frameGeometry().adjusted(-40, -40, 40, 40));
+            QApplication::processEvents();
+            const QList<QAbstractButton*> buttons = dialog.findChildren<QAbstractButton*>();
+            EXPECT_FALSE(buttons.isEmpty());
+            for (QWidget* above : StayOnTopWindows()) {
+                if (above == &dialog)
+                    continue;
+                for (QAbstractButton* button : buttons) {
+                    if (!button->isVisible())
+                        continue;
+                    const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+                    EXPECT_FALSE(above->frameGeometry().intersects(place))
+                        << above->objectName().toStdString() << " covers "
+                        << button->text().toStdString();
+                }
+            }
+            dialog.reject();
+        });
+        return dialog.exec();
+    });
+    (void)AskYesNo(u"Replace the file?"_s);
+    {
+        QFileDialog files(&window, u"Save"_s);
+        files.setOption(QFileDialog::DontUseNativeDialog, true);
+        files.setAcceptMode(QFileDialog::AcceptSave);
+        (void)ExecDialog(files);
+    }
+    EXPECT_EQ(checked, 2);
+    QApplication::processEvents();
+    EXPECT_TRUE(browser->btnStayOnTop->isChecked());
+    EXPECT_EQ(StayOnTopWindows(), QList<QWidget*> { browser }) << "the browser is on top again";
+
+    // The next browser window opens as the user left the last one, pinned or not.
+    delete browser;
+    TfrmSemioList* next = TfrmSemioList::ShowList();
+    EXPECT_TRUE(next->btnStayOnTop->isChecked());
+    EXPECT_TRUE(next->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    next->btnStayOnTop->click();
+    delete next;
+    EXPECT_FALSE(TfrmSemioList::ShowList()->btnStayOnTop->isChecked());
 }

@@ -6,9 +6,11 @@
 
 #include "source/app/USemioSheetsGUI.h"
 #include "source/app/ui/USheetFileDialogs.h"
+#include "source/app/ui/UShellOpen.h"
 
 #include "source/db/USettingsDBUser.h"
 #include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UfrmMemoDlg.h"
 #include "tests/sheets/export/ExportTestSupport.h"
 
 #include <QBuffer>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,46 @@ TEST_F(WordDocumentTargetTest, AFileThatIsNoWordDocumentIsLeftAlone)
     ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
     EXPECT_EQ(notes.readAll(), QByteArray("plain text, not a document"));
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// "Do you want to open the document now?" answered Yes on a desktop that has no program for
+// the document: the user is told so and gets the document's path to copy, from the sheet
+// exports and from the Word document of the editor and the browser alike.
+TEST(OpenWrittenDocumentTest, WithoutAProgramForItThePathIsShownToCopy)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(u"Week plan.docx"_s);
+    QStringList asked;
+    const TAddressOpener previous = SetAddressOpener([&](const QString& address) {
+        asked.append(address);
+        return false;
+    });
+    const auto restore = qScopeGuard([&] { (void)SetAddressOpener(previous); });
+    QStringList shown;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+        auto* memo = dynamic_cast<TfrmMemoDlg*>(&d);
+        ASSERT_NE(memo, nullptr) << d.metaObject()->className();
+        shown.append(memo->MessageText());
+        d.accept();
+    }));
+
+    TSemioSheetsGUIEnvironment environment;
+    InstallSheetExportDialogs(environment);
+    ASSERT_TRUE(bool(environment.OpenDocument));
+    environment.OpenDocument(file);
+    EXPECT_EQ(asked, QStringList { QUrl::fromLocalFile(file).toString() });
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].trimmed(), file);
+
+    // Opened: nothing more to say.
+    asked.clear();
+    (void)SetAddressOpener([&](const QString& address) {
+        asked.append(address);
+        return true;
+    });
+    environment.OpenDocument(file);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(shown.size(), 1);
 }
 
 // The file dialogs start in the user's documents folder, not where the program was started,

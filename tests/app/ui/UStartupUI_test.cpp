@@ -1,6 +1,10 @@
 #include "source/app/ui/UStartupUI.h"
 
 #include "source/app/UHandOverQueue.h"
+#include "source/app/UParamImports.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/package/USemioExportImport.h"
+#include "source/sheets/package/USheetImport.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UDB_Synchronize.h"
 #include "source/db/UOrdanixGlobals.h"
@@ -28,6 +32,8 @@
 #include <QScopeGuard>
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QEventLoop>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -94,16 +100,45 @@ TEST(StartupMessengerTest, APrinterNoticeIsDismissedWithOK)
         QStringLiteral("Unable to connect with the database. Error:")));
 }
 
+// A runtime folder of this test's own, inherited by the processes it starts.
+class TRuntimeFolder
+{
+public:
+    TRuntimeFolder()
+        : FOld(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        QFile::setPermissions(FDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(FDir.path()));
+    }
+    ~TRuntimeFolder() { qputenv("XDG_RUNTIME_DIR", FOld); }
+    TRuntimeFolder(const TRuntimeFolder&) = delete;
+    TRuntimeFolder& operator=(const TRuntimeFolder&) = delete;
+
+    [[nodiscard]] bool IsValid() const { return FDir.isValid(); }
+    [[nodiscard]] QString Path() const { return FDir.path(); }
+    [[nodiscard]] QString FilePath(const QString& name) const { return FDir.filePath(name); }
+
+private:
+    QTemporaryDir FDir;
+    QByteArray FOld;
+};
+
+// Keeps this thread's event loop going until Done holds or 30 seconds have passed.
+template <typename TDone> void RunEventsUntil(TDone done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+}
+
 // The channel between two starts: the second process asks the first to come to the front and
 // hands over its file, which waits in the queue; the second process then ends.
 TEST(SingleInstanceGuardTest, ASecondStartHandsItsFilesToTheFirst)
 {
-    QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    const QString file = runtime.filePath(QStringLiteral("sheets.oxzip"));
+    TRuntimeFolder runtime;
+    ASSERT_TRUE(runtime.IsValid());
+    const QString file = runtime.FilePath(QStringLiteral("sheets.oxzip"));
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -120,17 +155,64 @@ TEST(SingleInstanceGuardTest, ASecondStartHandsItsFilesToTheFirst)
     QProcess second;
     second.start(Sender, { name, file, QStringLiteral("-multi") });
     ASSERT_TRUE(second.waitForStarted(10000));
-    QElapsedTimer timer;
-    timer.start();
-    while (second.state() != QProcess::NotRunning && timer.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        second.waitForFinished(5);
-    }
+    RunEventsUntil([&] { return second.waitForFinished(5) && !queue.PendingFiles().isEmpty(); });
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_EQ(restores, 1);
     EXPECT_EQ(queue.PendingFiles(), QStringList { file });
+}
 
-    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+// The running program shows the import dialog for a handed-over package while the second
+// start has long ended: the second start was answered at once, and the package is imported
+// once the user presses OK.
+TEST(SingleInstanceGuardTest, AHandedOverPackageIsImportedAfterTheImportDialog)
+{
+    TRuntimeFolder runtime;
+    ASSERT_TRUE(runtime.IsValid());
+    sheettest::ResetServices();
+    const auto resetServices = qScopeGuard([] { sheettest::ResetServices(); });
+    SemioSheetServices().PhotoDir = [&]() -> QString { return runtime.Path() + u'/'; };
+    QStringList added;
+    SheetServices().AddSheet
+        = [&](std::unique_ptr<TSheetBase> sheet) { added.append(sheet->Title()); };
+    const QString file = runtime.FilePath(QStringLiteral("Morning.oxzip"));
+    {
+        TSemioExportImport package(runtime.Path());
+        TSemioSheet sheet;
+        sheet.SetTitle(QStringLiteral("Morning"));
+        package.Add(sheet);
+        package.Save(file, false);
+    }
+
+    const QString name = QStringLiteral("OrdanixImportDialog");
+    TSingleInstanceGuard guard;
+    THandOverQueue queue;
+    ASSERT_TRUE(guard.TakeLock(name));
+    guard.Listen(name, queue);
+    QProcess second;
+    TSheetImportChooser chooser(
+        [&](const QList<TSheetBase*>& sheets, QList<TSheetBase*>& checked, bool&) {
+            QDialog dialog;
+            dialog.setWindowTitle(QStringLiteral("Semio Import"));
+            QObject::connect(&second, &QProcess::finished, &dialog, &QDialog::accept);
+            // The user presses OK once the second start has ended.
+            if (second.state() != QProcess::NotRunning && dialog.exec() != QDialog::Accepted)
+                return false;
+            checked = sheets;
+            return true;
+        });
+    TParamImportHooks hooks;
+    hooks.Chooser = [&] { return &chooser; };
+    const TParamImports imports(queue, std::move(hooks));
+
+    second.start(Sender, { name, file });
+    ASSERT_TRUE(second.waitForStarted(10000));
+    RunEventsUntil([&] { return !added.isEmpty(); });
+    // Whatever the closed connection left for the event loop runs now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(second.state(), QProcess::NotRunning);
+    EXPECT_EQ(second.exitCode(), 0) << "the second start was left without an answer";
+    EXPECT_EQ(added, QStringList { QStringLiteral("Morning") });
 }
 
 // The status bar and the command rules read the logged-in user, the database and the settings.

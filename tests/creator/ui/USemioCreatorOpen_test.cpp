@@ -15,6 +15,7 @@
 #include "source/creator/ui/USemioCreatorObjectCommands.h"
 #include "source/creator/ui/UfrmSemioPageInitialLayout.h"
 #include "source/foundation/UIntegerArray.h"
+#include "source/db/USettings.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/symbols/UCustomSemios.h"
 #include "source/symbols/UKeywords.h"
@@ -329,4 +330,54 @@ TEST_F(CreatorDialogSizes, EveryDialogOfAPageWindowFitsA1366By768ScreenAndOpensO
                 << shown.Frame.height();
         }
     }
+}
+
+// The next run's dialogs start where the user last saved or opened a file of the kind (the
+// program's settings keep it), as long as that folder exists.
+TEST(CreatorFileDialogs, TheNextRunStartsWhereTheUserLastChoseThatKind)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString lessons = QDir(home.filePath(u"lessons"_s)).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(lessons));
+    QStringList started;
+    bool accept = true;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        auto& files = dynamic_cast<QFileDialog&>(dialog);
+        started << QDir(files.directory()).absolutePath();
+        if (!accept) {
+            dialog.reject();
+            return;
+        }
+        files.setDirectory(lessons);
+        dialog.accept();
+    }));
+    const TCreatorFileDialog exportDrawing { nullptr, u"Export..."_s, u"Drawings (*.oximage)"_s,
+        u"oximage"_s, u"Cat"_s, QStandardPaths::DocumentsLocation, true };
+    const TCreatorFileDialog importDrawing { nullptr, u"Import..."_s, u"Drawings (*.oximage)"_s,
+        u"oximage"_s, QString(), QStandardPaths::DocumentsLocation, false };
+    const TCreatorFileDialog png { nullptr, u"Save As Semio..."_s, u"PNG (*.png)"_s, u"png"_s,
+        u"Cat"_s, QStandardPaths::PicturesLocation, true };
+    {
+        TCreatorFileFolders run;
+        EXPECT_EQ(
+            RunCreatorFileDialog(run, exportDrawing), QDir(lessons).filePath(u"Cat.oximage"_s));
+        EXPECT_EQ(RunCreatorFileDialog(run, png), QDir(lessons).filePath(u"Cat.png"_s));
+    }
+    accept = false;
+    started.clear();
+    TCreatorFileFolders nextRun;
+    (void)RunCreatorFileDialog(nextRun, importDrawing);
+    (void)RunCreatorFileDialog(nextRun, exportDrawing);
+    (void)RunCreatorFileDialog(nextRun, png);
+    EXPECT_EQ(started, QStringList({ lessons, lessons, lessons }));
+
+    // A kept folder that is gone is passed over.
+    ASSERT_TRUE(QDir(lessons).removeRecursively());
+    started.clear();
+    (void)RunCreatorFileDialog(nextRun, exportDrawing);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_NE(started[0], lessons);
+    SettingsInstance().SetLastSaveFolder(u"drawings"_s, QString());
+    SettingsInstance().SetLastSaveFolder(u"pictures"_s, QString());
 }

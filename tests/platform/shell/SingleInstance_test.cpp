@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocalSocket>
 #include <QMutex>
@@ -63,6 +64,8 @@ protected:
         }
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit)
             << process.readAllStandardError().toStdString();
+        // The messages are handled once the sender has its answers.
+        QCoreApplication::sendPostedEvents();
         return process.exitCode();
     }
 
@@ -114,6 +117,7 @@ public:
     bool Listening() const { return FListening; }
     QStringList Params()
     {
+        Settle();
         const QMutexLocker guard(&FLock);
         return FParams;
     }
@@ -124,11 +128,19 @@ public:
     }
     int Restored()
     {
+        Settle();
         const QMutexLocker guard(&FLock);
         return FRestored;
     }
 
 private:
+    // The messages answered so far are handled once the receiver's thread gets to this.
+    void Settle()
+    {
+        QMetaObject::invokeMethod(
+            &FAnchor, [] {}, Qt::BlockingQueuedConnection);
+    }
+
     QThread FThread;
     QObject FAnchor;
     std::unique_ptr<TSingleInstanceReceiver> FReceiver;
@@ -350,14 +362,64 @@ TEST_F(SingleInstanceTest, ConnectionsAreClosedAndCapped)
     EXPECT_EQ(receiver.Refused().count(QStringLiteral("too many connections")), 8);
 }
 
-TEST_F(SingleInstanceTest, FailingHandlerAnswersNotTaken)
+// A handler that fails loses only its own message: the sender was answered before it ran,
+// and the next start is served.
+TEST_F(SingleInstanceTest, FailingHandlerIsReportedAndTheNextStartIsServed)
 {
     const QString name = QStringLiteral("OrdanixFailingHandler");
     ASSERT_TRUE(CreateSingleInstanceMutex(name));
     TSingleInstanceReceiver receiver;
-    receiver.OnParam = [](const QString&) { throw std::runtime_error("import failed"); };
+    QStringList received;
+    QStringList failures;
+    receiver.OnParam = [&](const QString& p) {
+        if (p == QStringLiteral("bad.oxzip"))
+            throw std::runtime_error("import failed");
+        received.append(p);
+    };
+    receiver.OnHandlerFailed = [&](const QString& error) { failures.append(error); };
     ASSERT_TRUE(receiver.Listen(name));
-    EXPECT_EQ(RunSender({ name, QStringLiteral("a.oxzip") }), 1);
+    EXPECT_EQ(RunSender({ name, QStringLiteral("bad.oxzip") }), 0);
+    EXPECT_EQ(RunSender({ name, QStringLiteral("good.oxzip") }), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failures, QStringList { QStringLiteral("import failed") });
+    EXPECT_EQ(received, QStringList { QStringLiteral("good.oxzip") });
+}
+
+// The first instance answers a hand-over before it handles it. A handler that opens a modal
+// dialog (a nested event loop) keeps it open until the second start has ended; the second
+// start has its answer all the same, and the parameter arrives after the dialog.
+TEST_F(SingleInstanceTest, HandlerWithANestedLoopOutlivesTheSender)
+{
+    const QString name = QStringLiteral("OrdanixNestedLoop");
+    ASSERT_TRUE(CreateSingleInstanceMutex(name));
+    TSingleInstanceReceiver receiver;
+    QProcess second;
+    QStringList received;
+    int restored = 0;
+    receiver.OnEnsureRestored = [&] { ++restored; };
+    receiver.OnParam = [&](const QString& p) {
+        if (second.state() != QProcess::NotRunning) {
+            QEventLoop dialog;
+            QObject::connect(&second, &QProcess::finished, &dialog, &QEventLoop::quit);
+            dialog.exec();
+        }
+        received.append(p);
+    };
+    ASSERT_TRUE(receiver.Listen(name));
+
+    second.start(Sender, { name, QStringLiteral("/tmp/sheets.oxzip") });
+    ASSERT_TRUE(second.waitForStarted(10000));
+    QElapsedTimer timer;
+    timer.start();
+    while (received.isEmpty() && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    // Whatever the closed connection left for the event loop runs now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(second.state(), QProcess::NotRunning);
+    EXPECT_EQ(second.exitCode(), 0) << "the second start was left without an answer";
+    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(received, QStringList { QStringLiteral("/tmp/sheets.oxzip") });
 }
 
 TEST_F(SingleInstanceTest, NoFirstInstanceMeansNoHandOver)

@@ -110,7 +110,28 @@ TPrintPreviewFacebook& FacebookHooks()
     return facebook;
 }
 
+TPrintPreviewFolders& FolderHooks()
+{
+    static TPrintPreviewFolders folders;
+    return folders;
+}
+
+QString InitialSaveFolder()
+{
+    const TPrintPreviewFolders& hooks = FolderHooks();
+    for (const QString& folder : { hooks.Load ? hooks.Load() : QString(),
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) })
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
+}
+
 } // namespace
+
+void SetPrintPreviewFolders(TPrintPreviewFolders folders)
+{
+    FolderHooks() = std::move(folders);
+}
 
 void SetPrintPreviewFacebook(TPrintPreviewFacebook facebook)
 {
@@ -126,7 +147,7 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPrintPreview"));
-    FSaveFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    FSaveFolder = InitialSaveFolder();
     setWindowTitle(_("Print Preview"));
     resize(900, 700);
     BuildControls();
@@ -348,12 +369,22 @@ void TfrmPrintPreview::Guarded(const std::function<void()>& command)
     }
 }
 
+QString TfrmPrintPreview::AskFileToSave(const QString& caption, const QStringList& filters)
+{
+    const QString fileName = AskSaveFile(this, caption, filters, FSaveFolder, FTitle);
+    if (!fileName.isEmpty()) {
+        FSaveFolder = QFileInfo(fileName).absolutePath();
+        if (const auto& save = FolderHooks().Save)
+            save(FSaveFolder);
+    }
+    return fileName;
+}
+
 bool TfrmPrintPreview::ChoosePdfFile(QPrinter& printer)
 {
     if (!IsPdfFilePrinter(printer))
         return true;
-    const QString fileName = AskSaveFile(
-        this, _("Print..."), Filters(_("PDF Files (*.pdf)|*.pdf")), FSaveFolder, FTitle);
+    const QString fileName = AskFileToSave(_("Print..."), Filters(_("PDF Files (*.pdf)|*.pdf")));
     if (fileName.isEmpty())
         return false;
     if (QFileInfo::exists(fileName) && !CanWriteFile(fileName))
@@ -488,18 +519,17 @@ void TfrmPrintPreview::DoSaveAsFile()
 {
     if (FPrintPreview->TotalPages() == 0)
         return;
-    const QString fileName = AskSaveFile(this, _("Save As File..."),
+    const QString fileName = AskFileToSave(_("Save As File..."),
         Filters(_("Portable Network Graphics (*.png)|*.png|JPEG Image File (*.jpg)|*.jpg|JPEG "
-                  "Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp")),
-        FSaveFolder, FTitle);
+                  "Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp")));
     if (!fileName.isEmpty())
         SaveCurrentPageAs(fileName);
 }
 
 void TfrmPrintPreview::DoSaveAsPDF()
 {
-    const QString fileName = AskSaveFile(
-        this, _("Save As PDF..."), Filters(_("PDF Files (*.pdf)|*.pdf")), FSaveFolder, FTitle);
+    const QString fileName
+        = AskFileToSave(_("Save As PDF..."), Filters(_("PDF Files (*.pdf)|*.pdf")));
     if (!fileName.isEmpty())
         FPrintPreview->SaveAsPDF(fileName);
 }

@@ -61,6 +61,17 @@ struct TPrintPreviewFacebook
 void SetPrintPreviewFacebook(TPrintPreviewFacebook facebook);
 [[nodiscard]] const TPrintPreviewFacebook& PrintPreviewFacebook();
 
+// Where the save dialogs of a print preview (printing into a file, PDF, pictures) start: the
+// folder the user last saved one in, as the program keeps it (unset: only while the window is
+// open), else the user's documents folder, else the home folder; never the folder the program
+// was started from.
+struct TPrintPreviewFolders
+{
+    std::function<QString()> Load;
+    std::function<void(const QString& folder)> Save;
+};
+void SetPrintPreviewFolders(TPrintPreviewFolders folders);
+
 class TfrmPrintPreview : public QDialog
 {
     Q_OBJECT
@@ -77,7 +88,7 @@ public:
     void SetOnReprintNeeded(TReprintEvent event) { FOnReprintNeeded = std::move(event); }
     [[nodiscard]] const QString& Title() const { return FTitle; }
     void SetTitle(const QString& title);
-    // The folder the save dialogs start in; the user's documents folder unless set.
+    // The folder the save dialogs start in (see TPrintPreviewFolders); a save moves it.
     [[nodiscard]] const QString& SaveFolder() const { return FSaveFolder; }
     void SetSaveFolder(const QString& folder) { FSaveFolder = folder; }
 
@@ -125,6 +136,9 @@ private:
     void ZoomSelected(int index);
     void UpdatePageTabs();
     void UpdateCommands();
+    // The save dialog in the save folder, proposing the title; the chosen file's folder
+    // becomes the save folder. Empty when cancelled.
+    QString AskFileToSave(const QString& caption, const QStringList& filters);
     // Runs a command; errors are shown in the program's message dialog.
     void Guarded(const std::function<void()>& command);
     // The PDF file printer asks for its file; false when cancelled. Other printers: true.

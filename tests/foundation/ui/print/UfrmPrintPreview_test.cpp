@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QPainter>
 #include <QTabBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -623,4 +624,90 @@ TEST_F(PrintPreviewFiles, AnExistingFileIsReplacedOnlyAfterAsking)
             EXPECT_EQ(QFileInfo(existing).size(), 3);
         }
     }
+}
+
+namespace {
+
+// A home folder of the test's own, and a working folder that is neither it nor in it.
+class TOwnHome
+{
+public:
+    TOwnHome()
+        : FOldHome(qgetenv("HOME"))
+        , FOldConfig(qgetenv("XDG_CONFIG_HOME"))
+        , FOldWorking(QDir::currentPath())
+    {
+        qputenv("HOME", QFile::encodeName(FHome.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FHome.filePath(u".config"_s)));
+        QDir::setCurrent(FWorking.path());
+    }
+    ~TOwnHome()
+    {
+        QDir::setCurrent(FOldWorking);
+        qputenv("HOME", FOldHome);
+        qputenv("XDG_CONFIG_HOME", FOldConfig);
+    }
+    TOwnHome(const TOwnHome&) = delete;
+    TOwnHome& operator=(const TOwnHome&) = delete;
+
+    [[nodiscard]] QString Path(const QString& name = QString()) const
+    {
+        return QFileInfo(name.isEmpty() ? FHome.path() : FHome.filePath(name)).absoluteFilePath();
+    }
+
+private:
+    QTemporaryDir FHome;
+    QTemporaryDir FWorking;
+    QByteArray FOldHome;
+    QByteArray FOldConfig;
+    QString FOldWorking;
+};
+
+} // namespace
+
+// Printing into a file without a printer, and saving a PDF or a picture, start in the user's
+// documents folder (the home folder while there is none), never in the folder the program was
+// started from; then where the user last saved, also in the next preview window and, through
+// the program's store, the next run.
+TEST(PrintPreviewSaveFolder, StartsInDocumentsThenWhereTheUserLastSaved)
+{
+    TOwnHome home;
+    QString kept;
+    SetPrintPreviewFolders({ [&] { return kept; }, [&](const QString& folder) { kept = folder; } });
+    const auto forget = qScopeGuard([] { SetPrintPreviewFolders({}); });
+    QStringList started;
+    QString answer;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        ASSERT_NE(files, nullptr);
+        started << QFileInfo(files->directory().absolutePath()).absoluteFilePath();
+        if (answer.isEmpty()) {
+            dialog.reject();
+            return;
+        }
+        files->setDirectory(QFileInfo(answer).absolutePath());
+        files->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(QFileInfo(answer).fileName());
+        dialog.done(QDialog::Accepted);
+    }));
+    PrinterSettingsInstance() = TPrinterSettings();
+    const QString lessons = home.Path(u"lessons"_s);
+    ASSERT_TRUE(QDir().mkpath(lessons));
+    {
+        TfrmPrintPreview first;
+        first.DoSaveAsPDF(); // cancelled
+        ASSERT_TRUE(QDir().mkpath(home.Path(u"Documents"_s)));
+        TfrmPrintPreview second;
+        second.DoSaveAsPDF();
+        answer = QDir(lessons).filePath(u"week.pdf"_s);
+        second.DoSaveAsPDF();
+        answer.clear();
+        second.DoSaveAsPDF();
+    }
+    EXPECT_EQ(kept, lessons);
+    TfrmPrintPreview next;
+    next.DoSaveAsPDF();
+    EXPECT_EQ(started,
+        QStringList({ home.Path(), home.Path(u"Documents"_s), home.Path(u"Documents"_s), lessons,
+            lessons }));
+    EXPECT_FALSE(started.contains(QDir::currentPath()));
 }
