@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -181,7 +182,12 @@ TEST_F(InitialLayoutTest, APageAskingForItsLayoutOffersItOnceLoaded)
     closer.start(5);
     FPage->SetRequestInitialLayout(true);
     FWindow->LoadFromPage(*FPage);
-    QTest::qWait(300);
+    // The question comes once the window has settled; a busy machine may take a while.
+    QElapsedTimer waited;
+    waited.start();
+    while (shown == 0 && waited.elapsed() < 20000)
+        QTest::qWait(10);
+    QTest::qWait(100);
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(FPage->RequestInitialLayout());
     // Loaded again, the page does not ask twice.
