@@ -213,9 +213,10 @@ TEST(MainCommandsTest, OnlyCommandsWithAHandlerAreEnabled)
     const TMainCommandStates some = ComputeMainCommandStates(context);
     for (std::size_t i = 0; i < MainCommandCount; ++i) {
         const auto command = TMainCommand(i);
-        if (!MainCommandIsMenu(command))
+        if (!MainCommandIsMenu(command)) {
             EXPECT_EQ(some[i].Enabled, all[i].Enabled && context.Handled[i])
                 << MainCommandName(command);
+        }
         // What is shown does not depend on the handlers.
         EXPECT_EQ(some[i].Visible, all[i].Visible) << MainCommandName(command);
     }
