@@ -64,7 +64,7 @@ protected:
         Hooks.ShowMessage = [this](const QString& m) { Messages.append(m); };
         Hooks.ShowDialog = [this](const TStatistics& s, bool internal, const QStringList& files,
                                const QString&) {
-            Shown.push_back({ s.DatabaseCount, internal, files, s.UserStats.Count() });
+            Shown.push_back({ int(s.DatabaseCount), internal, files, s.UserStats.Count() });
             return DialogResult;
         };
         Hooks.ChooseFolder = [this](const QString&, const QString&) { return Folder; };

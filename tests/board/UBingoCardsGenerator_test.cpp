@@ -68,8 +68,9 @@ TEST(BingoRandom, BelowStaysInRangeAndReachesEveryValue)
             ASSERT_LT(value, bound);
             seen.insert(value);
         }
-        if (bound <= 75)
+        if (bound <= 75) {
             EXPECT_EQ(seen.size(), bound) << bound;
+        }
     }
     TBingoRandom random(1);
     EXPECT_EQ(random.Below(0), 0u);
@@ -131,8 +132,9 @@ TEST(BingoCards, EveryNumberIsUsedOnceBeforeAnyIsUsedAgain)
     const std::set<int> first = SetOf(cards[0]);
     const std::set<int> second = SetOf(cards[1]);
     for (int n = 0; n < 30; ++n)
-        if (!first.contains(n))
+        if (!first.contains(n)) {
             EXPECT_TRUE(second.contains(n)) << n;
+        }
     EXPECT_EQ(used.size(), 30u);
     EXPECT_EQ(std::set<int>(used.begin(), used.end()).size(), 30u);
     EXPECT_FALSE(std::is_sorted(used.begin(), used.end()));

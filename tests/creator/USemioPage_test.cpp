@@ -13,7 +13,6 @@
 #include "tests/platform/print/PdfTools.h"
 #include "tests/sheets/SheetTestSupport.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -25,15 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray PngOf(const QImage& image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
 
 QImage Filled(int w, int h, QRgb color)
 {

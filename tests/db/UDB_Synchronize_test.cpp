@@ -663,8 +663,9 @@ TEST_F(ServerSyncTest, LostConnectionMidRunIsFinishedByTheNextRun)
     auto dest = std::make_unique<TDB_Interface>(FInfo);
     TRecordingFeedback feedback;
     feedback.OnPosition = [&](int position) {
-        if (position == BreakPosition)
+        if (position == BreakPosition) {
             ASSERT_TRUE(Gfix({ u"-shut"_s, u"full"_s, u"-force"_s, u"0"_s }));
+        }
     };
     try {
         FSource->SynchronizeTo(*dest, nullptr, &feedback, TSyncOptions());

@@ -150,7 +150,7 @@ TEST_F(SemioSheetSaveTest, AnotherUsersSheetFollowsTheAnswer)
 TEST_F(SemioSheetSaveTest, WithoutDatabaseRightsTheSheetGoesToItsPackageFile)
 {
     SheetServices().AllowDatabaseSave = [] { return false; };
-    SheetServices().PackSheet = [](TSheetBase& sheet) { return sheet.SaveToBytes(); };
+    SheetServices().PackSheet = [](TSheetBase& packed) { return packed.SaveToBytes(); };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     TSemioSheet sheet;

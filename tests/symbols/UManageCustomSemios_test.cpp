@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ImportConflictTest,
     ::testing::Values(TConflictCase { "TakeImport", sdKeepDestination, true },
         TConflictCase { "KeepExisting", sdTakeSource, false },
         TConflictCase { "Skip", sdSkip, false }),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(CustomSemioDeleteRight, AdministratorOrOwnerOfEverySemio)
 {

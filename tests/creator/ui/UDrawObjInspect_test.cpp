@@ -123,9 +123,10 @@ TEST_F(InspectorTest, EveryClassShowsItsPropertiesInOrderWithoutTheHiddenOnes)
         for (int i = 0; i < FModel.RowCount(); ++i) {
             const TInspectorRow& row = FModel.Row(i);
             if (row.EditType == TEditorType::etComboList && row.Kind == TItemKind::ikNormal
-                && row.Prop->Kind == TPropertyKind::pkEnumeration)
+                && row.Prop->Kind == TPropertyKind::pkEnumeration) {
                 EXPECT_FALSE(row.PropValue.isEmpty() && row.Prop->GetOrdinal(*row.ItemObject) == 0)
                     << cls.Info->Name().toStdString() << " " << row.PropName.toStdString();
+            }
         }
         FModel.SetObject(nullptr);
     }
@@ -195,8 +196,9 @@ TEST_F(InspectorTest, TypedValuesAreReadByTheRowsKind)
         const int row = Row(c.Path);
         EXPECT_EQ(FModel.ChangeValue(row, c.Typed), c.Accepted)
             << c.Path.toStdString() << " " << c.Typed.toStdString();
-        if (!c.Shown.isEmpty())
+        if (!c.Shown.isEmpty()) {
             EXPECT_EQ(FModel.Row(row).PropValue, c.Shown) << c.Path.toStdString();
+        }
     }
     // Large values keep four digits in the exponent form, whatever the object made of them.
     EXPECT_NEAR(rect.Left(), 12345.0, 100.0);

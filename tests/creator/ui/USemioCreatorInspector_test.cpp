@@ -94,8 +94,9 @@ TEST_F(CreatorInspectorTest, TheSelectedStarFillsTheInspectorAndEachChangeIsOneU
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->PointCount(), 7);
     // The inspector never shows an object that is gone.
-    if (inspector->DrawObj())
+    if (inspector->DrawObj()) {
         EXPECT_EQ(inspector->DrawObj(), restored);
+    }
 
     window.DeselectAll();
     EXPECT_EQ(inspector->DrawObj(), nullptr);

@@ -217,8 +217,9 @@ TEST_F(DrawObjDialogs, WhatADialogShowsOfEveryClassComesBackUnchanged)
         EXPECT_TRUE(dialog->PreviewDue());
         dialog->UpdatePreview();
         EXPECT_FALSE(dialog->PreviewDue());
-        if (!dynamic_cast<TDrawObjTextCopyright*>(&object))
+        if (!dynamic_cast<TDrawObjTextCopyright*>(&object)) {
             EXPECT_EQ(dialog->PreviewObject()->ClassInfo().Name(), object.ClassInfo().Name());
+        }
     }
 }
 
@@ -422,8 +423,9 @@ TEST_F(DrawObjDialogs, ADialogRunChangesTheObjectOnlyOnOK)
             shown.findChild<QPushButton*>(ok ? u"btnOk"_s : u"btnCancel"_s)->click();
         }));
         EXPECT_EQ(ExecuteDrawObjDialog(dialog, rect), ok);
-        if (!ok)
+        if (!ok) {
             EXPECT_EQ(StoreOf(rect), before);
+        }
     }
     EXPECT_EQ(rect.Text(), u"New"_s);
 }

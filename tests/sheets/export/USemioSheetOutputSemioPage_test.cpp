@@ -220,8 +220,9 @@ TEST_F(RecordedGeometry, TemplatePassRecordsTheSlotsAtHalfScalePageByPage)
             EXPECT_GT(pages[p].OrgPageWidth, pages[p].OrgPageHeight);
             const TOPSemioInfo& first = pages[p].SemioInfos.front();
             EXPECT_EQ(first.location, (TFloatRect { 50, 50, 300, 267 }));
-            if (pages[p].SemioInfos.size() > 1)
+            if (pages[p].SemioInfos.size() > 1) {
                 EXPECT_EQ(pages[p].SemioInfos[1].location, (TFloatRect { 350, 50, 600, 267 }));
+            }
             // Half-size coordinates stay inside half the paper.
             for (const TOPSemioInfo& info : pages[p].SemioInfos) {
                 EXPECT_LE(info.location.Right * 2, pages[p].OrgPageWidth);
