@@ -171,7 +171,7 @@ TEST_F(SemioSheetSaveTest, WithoutDatabaseRightsTheSheetGoesToItsPackageFile)
     EXPECT_TRUE(sheet.Changed());
     EXPECT_FALSE(QFile::exists(sheet.FileSystemLocation()));
 
-    SheetServices().PackSheet = [](TSheetBase& sheet) { return sheet.SaveToBytes(); };
+    SheetServices().PackSheet = [](TSheetBase& packed) { return packed.SaveToBytes(); };
     sheet.Save(false);
     EXPECT_EQ(sheet.Version(), -2);
     EXPECT_FALSE(sheet.Changed());
