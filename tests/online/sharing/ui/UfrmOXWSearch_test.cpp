@@ -173,7 +173,10 @@ TEST_F(SearchWindowTest, ADownloadGoesIntoTheImportAndTheSlideshowIntoTheBrowser
     ASSERT_TRUE(w->DownloadButton()->isEnabled());
     w->DownloadButton()->click();
     ASSERT_EQ(Imported.size(), 1u);
-    EXPECT_EQ(Imported[0].toStdString(), PackageOf("First"));
+    for (const auto& s : Fake.Sheets()) {
+        if (s.Title == "First")
+            EXPECT_EQ(Imported[0].toStdString(), s.Package);
+    }
     EXPECT_TRUE(Messages.isEmpty());
     w->SlideshowButton()->click();
     ASSERT_EQ(Opened.size(), 1);
@@ -340,7 +343,9 @@ TEST_F(SearchWindowTest, ADeveloperSendsTheDescriptionsOfThisDatabasesSheetsAgai
     int dialogs = 0;
     TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
         auto& share = dynamic_cast<TfrmOXWUpload&>(dialog);
-        if (dialogs++ == 0) {
+        ++dialogs;
+        // The dialog comes filled from its row; Cancel skips the other row.
+        if (share.Title() == u"Mine one"_s) {
             share.SetTitle(u"Mine one renamed"_s);
             share.accept();
         } else {
