@@ -5,6 +5,8 @@
 //   60 ms);
 // - an edit (one shape moved, and its undo step) on a page with four 2048 x 2048 pictures,
 //   against the same edit on a page without pictures;
+// - an undo on that page (the step before the edit read back into the drawing), against taking
+//   a step (target: within 3 x); the same undo decoding every picture again is shown beside;
 // - a rubber band over 1,000 objects, against a scan of their bounding boxes (target: under
 //   10 ms);
 // - one mouse move dragging 50 selected objects, against dragging one (target: under 16 ms).
@@ -116,28 +118,41 @@ void BM_Baseline_SnapshotWithPicturesCompressedAgain(benchmark::State& state)
 }
 BENCHMARK(BM_Baseline_SnapshotWithPicturesCompressedAgain)->Unit(benchmark::kMillisecond);
 
+// A page open in the window with one shape, and four 2048 x 2048 pictures when asked for.
+struct TShapePage
+{
+    explicit TShapePage(bool pictures)
+        : Shape(Layers.Add<TDrawObjRectangle>())
+    {
+        Shape.Position(QRectF(50, 50, 80, 60), 0);
+        if (pictures)
+            AddPictures(Layers, 2048);
+        Page.SetForm(&Editor);
+    }
+    ~TShapePage() { Page.SetForm(nullptr); }
+    TShapePage(const TShapePage&) = delete;
+    TShapePage& operator=(const TShapePage&) = delete;
+
+    TLayerCollection Layers;
+    TDrawObjRectangle& Shape;
+    TSemioPage Page;
+    TDrawingPageEditor Editor { Layers };
+    TPictureBlockCache Cache;
+};
+
 // One edit as the window makes it: a shape moved and the undo step taken.
 void EditSteps(benchmark::State& state, bool pictures)
 {
-    TLayerCollection layers;
-    auto& shape = layers.Add<TDrawObjRectangle>();
-    shape.Position(QRectF(50, 50, 80, 60), 0);
-    if (pictures)
-        AddPictures(layers, 2048);
-    TSemioPage page;
-    TDrawingPageEditor editor(layers);
-    page.SetForm(&editor);
-    TPictureBlockCache cache;
+    TShapePage page(pictures);
     TSnapshotList steps;
     steps.SetActive(true);
-    steps.ActionDo(std::make_unique<TCompactPageSnapshot>(page, cache));
+    steps.ActionDo(std::make_unique<TCompactPageSnapshot>(page.Page, page.Cache));
     int step = 0;
     for (auto _ : state) {
-        shape.SetLeft(50 + ++step % 100);
-        steps.ActionDo(std::make_unique<TCompactPageSnapshot>(page, cache));
+        page.Shape.SetLeft(50 + ++step % 100);
+        steps.ActionDo(std::make_unique<TCompactPageSnapshot>(page.Page, page.Cache));
     }
     state.counters["undo steps"] = double(steps.CurrentSnapshotIndex());
-    page.SetForm(nullptr);
 }
 
 void BM_EditWithFour2048Pictures(benchmark::State& state)
@@ -151,6 +166,36 @@ void BM_Baseline_EditOnAnEmptyPage(benchmark::State& state)
     EditSteps(state, false);
 }
 BENCHMARK(BM_Baseline_EditOnAnEmptyPage)->Unit(benchmark::kMillisecond);
+
+// Undo and redo of one edit on the page with four 2048 x 2048 pictures, as the window does
+// them: the kept step read back into the drawing, each unchanged picture taken from the cache
+// (or, for the comparison, decoded again).
+void UndoSteps(benchmark::State& state, bool keptPictures)
+{
+    TShapePage page(true);
+    const TCompactPageSnapshot before(page.Page, page.Cache);
+    page.Shape.SetLeft(60);
+    const TCompactPageSnapshot after(page.Page, page.Cache);
+    int step = 0;
+    for (auto _ : state) {
+        const TCompactPageSnapshot& restored = ++step % 2 == 1 ? before : after;
+        restored.RestoreSnapshot(page.Page, keptPictures ? &page.Cache : nullptr);
+        benchmark::DoNotOptimize(page.Layers.Count());
+    }
+    state.counters["pictures reused"] = double(page.Cache.PictureReuses());
+}
+
+void BM_UndoWithFour2048Pictures(benchmark::State& state)
+{
+    UndoSteps(state, true);
+}
+BENCHMARK(BM_UndoWithFour2048Pictures)->Unit(benchmark::kMillisecond);
+
+void BM_Baseline_UndoDecodingFour2048Pictures(benchmark::State& state)
+{
+    UndoSteps(state, false);
+}
+BENCHMARK(BM_Baseline_UndoDecodingFour2048Pictures)->Unit(benchmark::kMillisecond);
 
 void BM_RubberBand1000Objects(benchmark::State& state)
 {
@@ -226,6 +271,11 @@ const TBenchComparison Comparisons[] = {
         "BM_Baseline_SnapshotWithPicturesCompressedAgain", "60 ms" },
     { "an edit with four 2048x2048 pictures", "BM_EditWithFour2048Pictures",
         "BM_Baseline_EditOnAnEmptyPage", "ratio reported", "an edit on an empty page" },
+    { "an undo with four 2048x2048 pictures", "BM_UndoWithFour2048Pictures",
+        "BM_EditWithFour2048Pictures", "3 x", "taking a step" },
+    { "an undo with four 2048x2048 pictures, each decoded again",
+        "BM_Baseline_UndoDecodingFour2048Pictures", "BM_UndoWithFour2048Pictures", "ratio reported",
+        "an undo taking kept pictures" },
     { "rubber band over 1000 objects", "BM_RubberBand1000Objects",
         "BM_Baseline_BoundingBoxScan1000Objects", "10 ms" },
     { "mouse move dragging 50 selected", "BM_Drag50Selected", "BM_Baseline_DragOne", "16 ms" },

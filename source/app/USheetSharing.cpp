@@ -116,6 +116,7 @@ void TSheetSharing::Share(const QList<TSheetBase*>& sheets)
         choice.Email = SettingsUserInstance().GetOXWEmail();
         if (!env.ShareDialog || !env.ShareDialog(choice))
             return;
+        const bool hadChanges = sheet->Changed();
         sheet->SetOXWTags(choice.Tags);
         sheet->SetOXWDescription(choice.Description);
         SettingsUserInstance().SetOXWCreator(choice.Creator);
@@ -130,11 +131,23 @@ void TSheetSharing::Share(const QList<TSheetBase*>& sheets)
             throw EFileError(Delphi::Format(
                 _("Cannot create a temporary folder in \"%s\"."), { QDir::tempPath() }));
         Publish(client, choice, *sheet, key, folder.path());
+        if (!hadChanges)
+            KeepSharingData(*sheet);
         if (choice.QRCodes)
             MakeQRCodeSheet(client, *sheet);
     }
     if (env.ShowMessage)
         env.ShowMessage(_("Selected semiosheets have been shared."));
+}
+
+void TSheetSharing::KeepSharingData(TSheetBase& sheet)
+{
+    if (!sheet.Changed())
+        return;
+    // What sharing wrote (tags, description, the date) is data about the sheet, stored like
+    // its other data without the owner's check; a sheet kept in a file is written there.
+    sheet.Save(true);
+    FController.RepaintList();
 }
 
 void TSheetSharing::Publish(TOrdanixComOnline& client, const TShareChoice& choice,

@@ -43,6 +43,9 @@ private:
     void Publish(TOrdanixComOnline& client, const TShareChoice& choice, TSheetBase& sheet,
         const QString& key, const QString& folder);
     void MakeQRCodeSheet(TOrdanixComOnline& client, const TSheetBase& sheet);
+    // A sheet that had nothing to save before it was shared keeps what sharing wrote into it
+    // stored, so that sharing alone leaves nothing to save.
+    void KeepSharingData(TSheetBase& sheet);
     [[nodiscard]] TGuoidString DatabaseId() const;
     [[nodiscard]] QString SiteName() const;
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -206,8 +207,10 @@ void TDrawObjGraphic::DetectTransparentColor()
         return;
     }
     FTransparentColor = FPic.Pixel(0, 0);
-    const std::uint32_t* p = FPic.Bits();
-    for (std::int64_t i = 0; i < FPic.PixelCount(); ++i)
+    // Read only: a picture shared with an undo step is not copied for it.
+    const std::uint32_t* p = std::as_const(FPic).Bits();
+    const std::int64_t count = FPic.PixelCount();
+    for (std::int64_t i = 0; i < count; ++i)
         if ((p[i] >> 24) == 0) {
             FTransparent = true;
             FTransparentColor = Color32FromRaw(p[i] | 0xFF000000u);

@@ -26,6 +26,7 @@
 #include "source/foundation/graphics/USemioItemBorderStyle.h"
 #include "source/sheets/layout/USemioSheetLayout.h"
 
+#include <QByteArray>
 #include <QPainterPath>
 #include <QRect>
 #include <QStringList>
@@ -234,6 +235,14 @@ public:
     // The picture of classes whose store names hold "PictureData". Base: none.
     [[nodiscard]] virtual const TBitmap32* StorePicture() const { return nullptr; }
     virtual void SetStorePicture(TBitmap32 picture) { (void)picture; }
+    // A picture block that could not be read (damaged, or data another version writes), as it
+    // stood: the store writes it back while the object has no picture, so that nothing of it
+    // is lost.
+    [[nodiscard]] const QByteArray& UnreadPictureData() const noexcept
+    {
+        return FUnreadPictureData;
+    }
+    void SetUnreadPictureData(QByteArray data) { FUnreadPictureData = std::move(data); }
     // The control points read back (already checked with IsValidControlBtnCount).
     void SetStoredControlBtns(TFloatPoints points) { SetControlBtnsFromFloat(points); }
 
@@ -410,6 +419,7 @@ private:
     bool FSemioChanged = false;
     std::uint64_t FObjectId = 0;
     std::unique_ptr<TSubject> FDestroyedSubject;
+    QByteArray FUnreadPictureData;
     TFont FFont;
     // The size of the layer on the page, the scale its cached bitmap was painted at and the
     // bytes it holds.

@@ -579,12 +579,18 @@ void SaveDrawObjectToStream(const TDrawObjLayerBase& layer, QByteArray& stream)
             stream.append('\n');
         } else if (name == u"PictureData"_s) {
             const TBitmap32* picture = layer.StorePicture();
-            if (!picture || picture->Empty()) {
-                stream.append("PictureData=\n");
-            } else {
+            if (picture && !picture->Empty()) {
                 stream.append("PictureData={\n");
                 WritePictureBlock(*picture, stream);
                 stream.append("}\n");
+            } else if (!layer.UnreadPictureData().isEmpty()) {
+                // Data this program could not read goes back as it came: another version
+                // may read it.
+                stream.append("PictureData={\n");
+                stream.append(layer.UnreadPictureData());
+                stream.append("}\n");
+            } else {
+                stream.append("PictureData=\n");
             }
         } else {
             throw Exception(u"Unknown property type: "_s + name);
@@ -616,8 +622,10 @@ public:
     // One property line into object (nested names go into the objects they name).
     void PropertyLine(TPublishedObject& object, QByteArrayView line);
     // Picture lines after "PictureData={" up to "}"; a damaged line ends the block there and
-    // is read again as an ordinary line.
-    TBitmap32 PictureLines();
+    // is read again as an ordinary line. A block that gives no picture goes into unread as it
+    // stands, each line with a line feed. While references are read (an undo step), the block
+    // may be one reference line.
+    TBitmap32 PictureLines(QByteArray& unread);
     // Lines up to the next header (which is read again) or the end.
     // kept (when given) takes the skipped lines, each with a line feed.
     void SkipToHeader(QByteArray* kept = nullptr);
@@ -737,24 +745,74 @@ void TObjectReader::SetValue(TPublishedObject& object, const TPropertyInfo& p, Q
     }
 }
 
-TBitmap32 TObjectReader::PictureLines()
+namespace {
+
+// The picture of a block an undo step keeps: the one the cache wrote it from, else decoded.
+TBitmap32 ReferencedPicture(const QByteArray& block, TPictureBlockCache* cache)
 {
+    if (cache) {
+        TBitmap32 kept = cache->PictureOfBlock(block);
+        if (!kept.Empty())
+            return kept;
+    }
+    std::vector<QByteArrayView> lines;
+    for (qsizetype at = 0; at < block.size();) {
+        qsizetype end = block.indexOf('\n', at);
+        end = end < 0 ? block.size() : end;
+        if (end > at)
+            lines.push_back(QByteArrayView(block).sliced(at, end - at));
+        at = end + 1;
+    }
+    TBitmap32 picture = ReadPictureBlock(lines);
+    if (cache && !picture.Empty())
+        cache->KeepPictureOfBlock(block, picture);
+    return picture;
+}
+
+void KeepLines(const std::vector<QByteArrayView>& lines, QByteArray& kept)
+{
+    for (const QByteArrayView line : lines)
+        kept.append(line).append('\n');
+}
+
+} // namespace
+
+TBitmap32 TObjectReader::PictureLines(QByteArray& unread)
+{
+    static constexpr const char* Unreadable
+        = "The picture data could not be read; it is kept as it is and the object shows no "
+          "picture.";
     std::vector<QByteArrayView> lines;
     QByteArrayView line;
     const int first = FLines.LineNumber();
+    const TReadPictureReferences* references = TReadPictureReferences::Current();
+    const QByteArray* referenced = nullptr;
+    bool damaged = false;
     while (FLines.ReadLine(line)) {
         if (!FLines.TooLong() && TrimView(line) == "}")
             break;
-        if (FLines.TooLong() || !IsPictureLine(line)) {
-            FReporter.Add(first, "The picture data is damaged; the picture was left empty.");
-            FLines.PushBack();
-            return {};
+        if (references && !referenced && lines.empty() && !FLines.TooLong()) {
+            referenced = references->Block(line);
+            if (referenced)
+                continue;
         }
+        // Picture lines start with two blanks; any other line means the block ended without
+        // its "}", and it is read again as an ordinary line.
+        if (referenced || FLines.TooLong() || !line.startsWith("  ")) {
+            FLines.PushBack();
+            damaged = true;
+            break;
+        }
+        damaged = damaged || !IsPictureLine(line);
         lines.push_back(line);
     }
-    TBitmap32 picture = ReadPictureBlock(lines);
-    if (picture.Empty())
-        FReporter.Add(first, "The picture data is damaged; the picture was left empty.");
+    if (referenced && !damaged)
+        return ReferencedPicture(*referenced, references->Cache());
+    TBitmap32 picture = damaged ? TBitmap32() : ReadPictureBlock(lines);
+    if (picture.Empty()) {
+        FReporter.Add(first, Unreadable);
+        KeepLines(lines, unread);
+    }
     return picture;
 }
 
@@ -841,8 +899,10 @@ void ReadBlock(TObjectReader& reader, TStoreLineReader& lines, TDrawObjLayerBase
         }
         if (hasPicture && !picture && line.startsWith("PictureData=")) {
             picture = true;
+            QByteArray unread;
             object.SetStorePicture(
-                TrimView(line.sliced(12)) == "{" ? reader.PictureLines() : TBitmap32());
+                TrimView(line.sliced(12)) == "{" ? reader.PictureLines(unread) : TBitmap32());
+            object.SetUnreadPictureData(std::move(unread));
             continue;
         }
         reader.PropertyLine(object, line);

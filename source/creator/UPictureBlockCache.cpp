@@ -5,11 +5,28 @@
 namespace {
 
 thread_local TPictureBlockCache* CurrentCache = nullptr;
+thread_local const TReadPictureReferences* CurrentReferences = nullptr;
+
+// The number of a reference line "  *<n>"; -1 for any other line.
+qsizetype ReferenceNumber(QByteArrayView line)
+{
+    if (!line.startsWith("  *"))
+        return -1;
+    bool ok = false;
+    const qsizetype n = line.sliced(3).trimmed().toLongLong(&ok);
+    return ok && n >= 0 ? n : -1;
+}
+
+qsizetype PictureSize(const QImage& picture)
+{
+    return picture.isNull() ? 0 : qsizetype(picture.sizeInBytes());
+}
 
 } // namespace
 
-TPictureBlockCache::TPictureBlockCache(qsizetype maxBytes)
+TPictureBlockCache::TPictureBlockCache(qsizetype maxBytes, qsizetype maxPictureBytes)
     : FMaxBytes(maxBytes)
+    , FMaxPictureBytes(maxPictureBytes)
 { }
 
 TPictureBlockCache::TKey TPictureBlockCache::KeyOf(const TBitmap32& picture)
@@ -44,6 +61,8 @@ QByteArray TPictureBlockCache::CachedBlock(
         FEntries.splice(FEntries.begin(), FEntries, found->second);
         ++FHits;
         MarkUsed(*found->second);
+        // The picture that is written now is the one an undo step gives back.
+        KeepPicture(*found->second, picture.Image());
         return found->second->Block;
     }
     QByteArray block;
@@ -55,10 +74,69 @@ QByteArray TPictureBlockCache::CachedBlock(
         return block;
     FEntries.push_front(TEntry { key, block });
     FIndex.emplace(key, FEntries.begin());
+    FByBlock.emplace(block.constData(), FEntries.begin());
     FBytes += block.size();
     MarkUsed(FEntries.front());
+    KeepPicture(FEntries.front(), picture.Image());
     Trim();
     return block;
+}
+
+void TPictureBlockCache::KeepPicture(TEntry& entry, const QImage& picture)
+{
+    if (entry.Picture.constBits() == picture.constBits())
+        return;
+    FPictureBytes += PictureSize(picture) - PictureSize(entry.Picture);
+    entry.Picture = picture;
+    TrimPictures();
+}
+
+void TPictureBlockCache::TrimPictures()
+{
+    // The most recently used picture stays, however large it is.
+    for (auto it = FEntries.rbegin(); FPictureBytes > FMaxPictureBytes && it != FEntries.rend();
+         ++it) {
+        if (std::next(it) == FEntries.rend())
+            break;
+        FPictureBytes -= PictureSize(it->Picture);
+        it->Picture = QImage();
+    }
+}
+
+TBitmap32 TPictureBlockCache::PictureOfBlock(const QByteArray& block)
+{
+    TBitmap32 picture;
+    const auto found = FByBlock.find(block.constData());
+    if (found == FByBlock.end() || found->second->Block.size() != block.size()
+        || found->second->Picture.isNull())
+        return picture;
+    FEntries.splice(FEntries.begin(), FEntries, found->second);
+    // Shared, not copied: the first write to the picture copies it (AssignImage would copy
+    // it at once).
+    picture.MutableImage() = found->second->Picture;
+    picture.ResetClipRect();
+    ++FPictureReuses;
+    return picture;
+}
+
+void TPictureBlockCache::KeepPictureOfBlock(const QByteArray& block, const TBitmap32& picture)
+{
+    // Only into free room: the pictures kept are those of the drawings written last.
+    const auto found = FByBlock.find(block.constData());
+    if (found != FByBlock.end() && found->second->Block.size() == block.size()
+        && found->second->Picture.isNull()
+        && FPictureBytes + PictureSize(picture.Image()) <= FMaxPictureBytes)
+        KeepPicture(*found->second, picture.Image());
+}
+
+std::list<TPictureBlockCache::TEntry>::iterator TPictureBlockCache::Erase(
+    std::list<TEntry>::iterator entry)
+{
+    FBytes -= entry->Block.size();
+    FPictureBytes -= PictureSize(entry->Picture);
+    FIndex.erase(entry->Key);
+    FByBlock.erase(entry->Block.constData());
+    return FEntries.erase(entry);
 }
 
 void TPictureBlockCache::MarkUsed(TEntry& entry)
@@ -76,9 +154,7 @@ void TPictureBlockCache::Trim()
         --it;
         if (FRefs && it->Drawing == FDrawing)
             continue;
-        FBytes -= it->Block.size();
-        FIndex.erase(it->Key);
-        it = FEntries.erase(it);
+        it = Erase(it);
     }
 }
 
@@ -99,7 +175,9 @@ void TPictureBlockCache::Clear()
 {
     FEntries.clear();
     FIndex.clear();
+    FByBlock.clear();
     FBytes = 0;
+    FPictureBytes = 0;
     FDrawingBytes = 0;
 }
 
@@ -116,9 +194,8 @@ QByteArray ExpandPictureReferences(QByteArrayView text, const std::vector<QByteA
         end = end < 0 ? text.size() : end + 1;
         const QByteArrayView line = text.sliced(at, end - at);
         if (line.startsWith("  *")) {
-            bool ok = false;
-            const qsizetype n = line.sliced(3).trimmed().toLongLong(&ok);
-            if (ok && n >= 0 && n < qsizetype(refs.size()))
+            const qsizetype n = ReferenceNumber(line);
+            if (n >= 0 && n < qsizetype(refs.size()))
                 out.append(refs[std::size_t(n)]);
         } else {
             out.append(line);
@@ -142,4 +219,29 @@ TUsePictureBlockCache::TUsePictureBlockCache(TPictureBlockCache& cache)
 TUsePictureBlockCache::~TUsePictureBlockCache()
 {
     CurrentCache = FPrevious;
+}
+
+TReadPictureReferences::TReadPictureReferences(
+    const std::vector<QByteArray>& blocks, TPictureBlockCache* cache)
+    : FBlocks(blocks)
+    , FCache(cache)
+    , FPrevious(CurrentReferences)
+{
+    CurrentReferences = this;
+}
+
+TReadPictureReferences::~TReadPictureReferences()
+{
+    CurrentReferences = FPrevious;
+}
+
+const TReadPictureReferences* TReadPictureReferences::Current()
+{
+    return CurrentReferences;
+}
+
+const QByteArray* TReadPictureReferences::Block(QByteArrayView line) const
+{
+    const qsizetype n = ReferenceNumber(line);
+    return n >= 0 && n < qsizetype(FBlocks.size()) ? &FBlocks[std::size_t(n)] : nullptr;
 }

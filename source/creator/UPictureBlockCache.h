@@ -8,10 +8,17 @@
 // references) keeps all of its blocks, and from then on the cache holds at least twice what
 // that drawing's pictures took, so that the next step compresses only the pictures that
 // changed.
+//
+// Each kept block also keeps the picture it was written from (shared with the object that
+// holds it, so it costs no memory while the object keeps it unchanged): reading an undo step
+// back takes the picture of an unchanged block as it is instead of decoding the block again.
+// The pictures kept apart from their objects take at most MaxPictureBytes; the least recently
+// used are let go first (their blocks stay).
 
 #include "platform/graphics/Bitmap32.h"
 
 #include <QByteArray>
+#include <QImage>
 
 #include <algorithm>
 #include <cstdint>
@@ -24,8 +31,10 @@ class TPictureBlockCache
 {
 public:
     static constexpr qsizetype DefaultMaxBytes = qsizetype(64) * 1024 * 1024;
+    static constexpr qsizetype DefaultMaxPictureBytes = qsizetype(512) * 1024 * 1024;
 
-    explicit TPictureBlockCache(qsizetype maxBytes = DefaultMaxBytes);
+    explicit TPictureBlockCache(
+        qsizetype maxBytes = DefaultMaxBytes, qsizetype maxPictureBytes = DefaultMaxPictureBytes);
     TPictureBlockCache(const TPictureBlockCache&) = delete;
     TPictureBlockCache& operator=(const TPictureBlockCache&) = delete;
 
@@ -40,11 +49,22 @@ public:
     // refs starts one drawing's writing, clearing it ends it.
     void SetReferences(std::vector<QByteArray>* refs);
 
+    // The picture a kept block was written from: block is one of the blocks the cache handed
+    // out (the same bytes, shared). An empty bitmap when the block is not kept or its picture
+    // was let go.
+    [[nodiscard]] TBitmap32 PictureOfBlock(const QByteArray& block);
+    // The picture decoded from a kept block whose picture was let go is kept again, when there
+    // is room for it.
+    void KeepPictureOfBlock(const QByteArray& block, const TBitmap32& picture);
+
     [[nodiscard]] int Count() const { return int(FEntries.size()); }
     [[nodiscard]] qsizetype Bytes() const { return FBytes; }
     [[nodiscard]] int Hits() const { return FHits; }
     // The bytes of all blocks compressed so far (those not taken from the cache).
     [[nodiscard]] qsizetype WrittenBytes() const { return FWrittenBytes; }
+    // The pictures PictureOfBlock gave, and the bytes of the pictures kept.
+    [[nodiscard]] int PictureReuses() const { return FPictureReuses; }
+    [[nodiscard]] qsizetype PictureBytes() const { return FPictureBytes; }
     // The bytes the cache may hold now: MaxBytes, or twice the last drawing written with
     // references when that is more.
     [[nodiscard]] qsizetype Capacity() const { return std::max(FMaxBytes, 2 * FDrawingBytes); }
@@ -72,6 +92,8 @@ private:
         QByteArray Block;
         // The drawing written with references that used the block last (0: none).
         std::uint64_t Drawing = 0;
+        // The pixels the block was written from (shared; null when let go).
+        QImage Picture;
     };
     [[nodiscard]] static TKey KeyOf(const TBitmap32& picture);
     [[nodiscard]] QByteArray CachedBlock(
@@ -81,12 +103,20 @@ private:
     // Drops the least recently used blocks beyond Capacity, except those of the drawing being
     // written with references.
     void Trim();
+    // Takes the entry out of the cache and its indexes.
+    std::list<TEntry>::iterator Erase(std::list<TEntry>::iterator entry);
+    void KeepPicture(TEntry& entry, const QImage& picture);
+    // Lets go of the least recently used pictures beyond FMaxPictureBytes.
+    void TrimPictures();
 
     qsizetype FMaxBytes;
+    qsizetype FMaxPictureBytes;
     std::vector<QByteArray>* FRefs = nullptr;
     qsizetype FBytes = 0;
     int FHits = 0;
     qsizetype FWrittenBytes = 0;
+    int FPictureReuses = 0;
+    qsizetype FPictureBytes = 0;
     // The drawing being written with references (counted from 1) and its blocks' bytes so far;
     // the bytes of the last one finished.
     std::uint64_t FDrawing = 0;
@@ -95,6 +125,8 @@ private:
     // Most recently used first.
     std::list<TEntry> FEntries;
     std::unordered_map<TKey, std::list<TEntry>::iterator, TKeyHash> FIndex;
+    // The entries by the bytes of their blocks (blocks handed out share them).
+    std::unordered_map<const char*, std::list<TEntry>::iterator> FByBlock;
 
     friend class TUsePictureBlockCache;
 };
@@ -103,6 +135,31 @@ private:
 // to no block is dropped.
 [[nodiscard]] QByteArray ExpandPictureReferences(
     QByteArrayView text, const std::vector<QByteArray>& refs);
+
+// While it lives, a picture block of the store that is one reference line "  *<n>" reads, on
+// this thread, as the n-th of blocks (the blocks an undo step keeps): the cache's picture of
+// that block when it has one, else the block decoded. Neither the blocks nor the cache are
+// copied; both outlive this object.
+class TReadPictureReferences
+{
+public:
+    TReadPictureReferences(const std::vector<QByteArray>& blocks, TPictureBlockCache* cache);
+    ~TReadPictureReferences();
+    TReadPictureReferences(const TReadPictureReferences&) = delete;
+    TReadPictureReferences& operator=(const TReadPictureReferences&) = delete;
+
+    // The references being read on this thread (nullptr: none).
+    [[nodiscard]] static const TReadPictureReferences* Current();
+    // The block a reference line names; nullptr for a line that is no reference or names no
+    // block.
+    [[nodiscard]] const QByteArray* Block(QByteArrayView line) const;
+    [[nodiscard]] TPictureBlockCache* Cache() const { return FCache; }
+
+private:
+    const std::vector<QByteArray>& FBlocks;
+    TPictureBlockCache* FCache;
+    const TReadPictureReferences* FPrevious;
+};
 
 // While it lives, WritePictureBlock on this thread goes through the cache.
 class TUsePictureBlockCache

@@ -7,6 +7,7 @@
 #include "platform/print/PageOutput.h"
 #include "platform/print/PrinterSettings.h"
 #include "source/creator/UDrawObjStore.h"
+#include "source/creator/UPictureBlockCache.h"
 #include "source/creator/USemioPageHelper.h"
 #include "source/foundation/UBase64.h"
 #include "source/foundation/UDelphi.h"
@@ -208,12 +209,28 @@ void TSemioPage::SetOrientation(TPrinterOrientation value)
 QByteArray TSemioPage::PageMem()
 {
     CheckFullLoad();
+    ExpandPageMem();
     return FPageMem;
 }
 
 void TSemioPage::SetPageMem(const QByteArray& value)
 {
     FPageMem = value;
+    FPageMemBlocks.clear();
+}
+
+void TSemioPage::SetHeldDrawing(THeldDrawing drawing)
+{
+    FPageMem = std::move(drawing.Text);
+    FPageMemBlocks = std::move(drawing.Blocks);
+}
+
+void TSemioPage::ExpandPageMem()
+{
+    if (FPageMemBlocks.empty())
+        return;
+    FPageMem = ExpandPictureReferences(FPageMem, FPageMemBlocks);
+    FPageMemBlocks.clear();
 }
 
 QByteArray TSemioPage::PrintPNGData()
@@ -412,7 +429,9 @@ void TSemioPage::AssignTo(TPersistent& dest) const
     if (!page)
         return;
     page->FPrintPNG = FPrintPNG;
+    self.ExpandPageMem();
     page->FPageMem = FPageMem;
+    page->FPageMemBlocks.clear();
     page->FPaperType = FPaperType;
     page->FTemplateVersion = FTemplateVersion;
     page->FOrientation = FOrientation;
@@ -438,6 +457,7 @@ void TSemioPage::SaveToStrings(QStringList& sl, bool includePreview)
     add(pkOXWUploadDate, QString::number(OXWUploadDate()));
     add(pkID, ID().ToString());
     add(pkUserID, USERID().ToString());
+    ExpandPageMem();
     add(pkPageInfo, QString::fromLatin1(EncodeSixBitText(FPageMem)));
     if (includePreview && !FPrintPNG.isEmpty())
         add(pkPrintPNG, QString::fromLatin1(EncodeSixBitText(FPrintPNG)));
@@ -497,7 +517,7 @@ void TSemioPage::LoadFromStrings(const QStringList& sl, bool includePreview)
         case pkPageInfo:
             if (const std::optional<QByteArray> data = DecodePageInfo(value)) {
                 if (!data->isEmpty())
-                    FPageMem = *data;
+                    SetPageMem(*data);
             } else {
                 FReadWarnings.append(Delphi::Format(
                     _("The drawing of the page \"%s\" is damaged and was not read."), { Title() }));

@@ -37,6 +37,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TSemioPage;
 
@@ -107,6 +108,16 @@ public:
     // replaces them and does not mark the page changed.
     [[nodiscard]] QByteArray PageMem() override;
     void SetPageMem(const QByteArray& value) override;
+    // The drawing as the page holds it: Text may hold reference lines "  *<n>" standing for
+    // the n-th of Blocks (as an undo step keeps it); PageMem writes the blocks in when it is
+    // first read. Setting it does not mark the page changed.
+    struct THeldDrawing
+    {
+        QByteArray Text;
+        std::vector<QByteArray> Blocks;
+    };
+    [[nodiscard]] THeldDrawing HeldDrawing() const { return { FPageMem, FPageMemBlocks }; }
+    void SetHeldDrawing(THeldDrawing drawing);
     // The rendered page; a null picture when there is none.
     [[nodiscard]] QImage PrintPNG() override;
     // The kept file when it is a PNG file (else PrintPNG encoded, empty without a picture).
@@ -183,7 +194,11 @@ private:
     friend class TEditorFlushed;
     void SaveAsCopy(bool databaseSave);
 
+    // Writes the blocks of a drawing held with references into it.
+    void ExpandPageMem();
+
     QByteArray FPageMem;
+    std::vector<QByteArray> FPageMemBlocks;
     QByteArray FPrintPNG;
     int FPaperType = SemioPageDefaultPaperType;
     int FTemplateVersion = 0;

@@ -6,11 +6,15 @@
 #include <QScopeGuard>
 #include <QStringList>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 TCompactPageSnapshot::TCompactPageSnapshot(TSemioPage& page, TPictureBlockCache& cache)
 {
-    const QByteArray stored = page.PageMem();
+    page.CheckFullLoad();
+    // As the page holds it: a drawing an undo step gave back is not written out for this.
+    TSemioPage::THeldDrawing stored = page.HeldDrawing();
     const qsizetype writtenBefore = cache.WrittenBytes();
     {
         const TUsePictureBlockCache use(cache);
@@ -23,8 +27,7 @@ TCompactPageSnapshot::TCompactPageSnapshot(TSemioPage& page, TPictureBlockCache&
     page.SaveToStrings(lines, false);
     FCompact = lines.join(u"\r\n"_s);
     FNewBlockBytes = cache.WrittenBytes() - writtenBefore;
-    // Readers of the page's drawing never see reference lines.
-    page.SetPageMem(stored);
+    page.SetHeldDrawing(std::move(stored));
 }
 
 QString TCompactPageSnapshot::GetAsString() const
@@ -59,10 +62,17 @@ qsizetype TCompactPageSnapshot::ByteSize() const
     return FCompact.size() * qsizetype(sizeof(QChar)) + FNewBlockBytes;
 }
 
-void TCompactPageSnapshot::RestoreSnapshot(TSemioPage& page) const
+void TCompactPageSnapshot::RestoreSnapshot(TSemioPage& page, TPictureBlockCache* cache) const
 {
     page.LoadFromStrings(FCompact.split(u"\r\n"_s), false);
-    page.SetPageMem(ExpandPictureReferences(page.PageMem(), FBlocks));
-    if (ISemioPageEditor* editor = page.Editor())
+    const QByteArray compact = page.PageMem();
+    // The page holds the pictures' blocks beside the drawing and writes them in when the
+    // drawing is first read: readers never see reference lines, and an undo copies no block.
+    const auto keep = qScopeGuard([&] { page.SetHeldDrawing({ compact, FBlocks }); });
+    if (ISemioPageEditor* editor = page.Editor()) {
+        // The editor reads the drawing with its reference lines: each picture whose block did
+        // not change is taken as the cache keeps it, not decoded again.
+        const TReadPictureReferences references(FBlocks, cache);
         editor->LoadFromPage(page);
+    }
 }

@@ -31,8 +31,9 @@ public:
     // The compact text and the blocks compressed for this step: a block the step shares with
     // the steps before it (an unchanged picture) counts once, in the step that made it.
     [[nodiscard]] qsizetype ByteSize() const override;
-    // The page takes the kept state; its editor shows it again.
-    void RestoreSnapshot(TSemioPage& page) const;
+    // The page takes the kept state; its editor shows it again, with the pictures the cache
+    // (when given) keeps for the step's blocks instead of decoding them.
+    void RestoreSnapshot(TSemioPage& page, TPictureBlockCache* cache = nullptr) const;
 
 private:
     QString FCompact;

@@ -516,7 +516,13 @@ void TSheetBase::SaveSheetAsPDF()
 void TSheetBase::CreatePreviewBitmap()
 {
     const std::unique_ptr<TPageDocument> document = CreatePrintDocument(true);
-    const bool landscape = GetOrientation() == poLandscape;
+    // The picture has the shape of the first page as it was printed: a layout prints on its own
+    // paper, whatever the sheet's orientation says.
+    bool landscape = GetOrientation() == poLandscape;
+    if (document->PageCount() > 0) {
+        const QSize paper = document->PagePaperSize(0);
+        landscape = paper.width() > paper.height();
+    }
     QImage picture(landscape ? 280 : 200, landscape ? 200 : 280, QImage::Format_ARGB32);
     picture.fill(Qt::white);
     if (document->PageCount() > 0) {

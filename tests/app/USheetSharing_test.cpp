@@ -271,6 +271,41 @@ TEST_F(SheetSharingTest, SeveralPagesAreLabelledByNumberAndTheOptionCarriesOver)
     EXPECT_EQ(Listed().size(), 2);
 }
 
+// Sharing writes its data (tags, description, the date) into the sheet. A sheet that had
+// nothing to save keeps that data stored and is not left changed; a sheet with unsaved edits
+// stays changed, its edits are not stored behind the user's back.
+TEST_F(SheetSharingTest, ASheetThatWasOnlySharedIsNotLeftChanged)
+{
+    struct TCountingStore : ISheetStore
+    {
+        void LoadFull(TSheetBase&) override { }
+        bool Add(TSheetBase&) override { return false; }
+        bool Update(TSheetBase& sheet) override
+        {
+            Updated.append(sheet.Title());
+            sheet.SetVersion(sheet.Version() + 1);
+            return true;
+        }
+        QStringList Updated;
+    } store;
+    SheetServices().Store = &store;
+    TSemioSheet& stored = AddSelected(u"Morning"_s, 1);
+    stored.SetVersion(3);
+    stored.SetChanged(false);
+    TSemioSheet& edited = AddSelected(u"Evening"_s, 1);
+    edited.SetVersion(5);
+    edited.SetChanged(true);
+    qrCodes = false;
+    controller->DoOrdanixComUpload();
+    ASSERT_EQ(Fake.Sheets().size(), 2u);
+    EXPECT_GT(stored.OXWUploadDate(), 0);
+    EXPECT_EQ(stored.OXWTags(), u"routine,school"_s);
+    EXPECT_FALSE(stored.Changed());
+    EXPECT_TRUE(edited.Changed());
+    EXPECT_EQ(store.Updated, QStringList { u"Morning"_s });
+    SheetServices().Store = nullptr;
+}
+
 TEST_F(SheetSharingTest, CancellingTheFirstOfTwoSharesNothing)
 {
     AddSelected(u"Morning"_s, 1);

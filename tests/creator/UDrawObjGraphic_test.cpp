@@ -221,3 +221,59 @@ TEST(PictureObject, OversizedPicturesAreRefused)
     g.SetPicture(TBitmap32(3, 3));
     EXPECT_EQ(g.ImageSize(), QSize(3, 3));
 }
+
+// A picture block this program cannot read (damaged data, or data of a kind another version
+// may write) is written back as it was read, round after round, and its object stays exactly
+// where it was; a picture the user gives the object afterwards takes its place.
+TEST(PictureObject, AnUnreadablePictureIsKeptAndItsObjectStaysPutRoundAfterRound)
+{
+    RegisterTestClasses();
+    const struct
+    {
+        const char* What;
+        QByteArray Block;
+    } cases[] = {
+        { "zlib data of no picture", "  789C4B4C4A0600024D0127\n" },
+        { "a line of no hex digits", "  00112233\n  GHIJ\n  4455\n" },
+        { "a picture of another kind", "  89504E470D0A1A0A\n  0000000D49484452\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TLayerCollection layers;
+        auto& graphic = layers.Add<TDrawObjGraphic>();
+        graphic.SetPicture(Plain(50, 30));
+        graphic.Position(QRectF(98, 98, 100, 60), 0);
+        QByteArray store = StoreOf(layers);
+        const qsizetype from = store.indexOf("PictureData={\n") + 14;
+        const qsizetype to = store.indexOf("}\n", from);
+        ASSERT_GT(to, from);
+        store.replace(from, to - from, c.Block);
+        const TArrayOfFloatPoint place = graphic.ControlBtnsAsFloat();
+        const QRectF location = graphic.Location();
+
+        QByteArray written = store;
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            TLayerCollection read;
+            TStoreReadReport report;
+            ASSERT_EQ(LoadDrawObjectsFromStream(read, written, {}, &report), 1);
+            EXPECT_FALSE(report.Complete());
+            auto* loaded = dynamic_cast<TDrawObjGraphic*>(&read.Items(0));
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_EQ(loaded->ControlBtnsAsFloat(), place);
+            EXPECT_EQ(loaded->Location(), location);
+            written = StoreOf(read);
+            EXPECT_EQ(written, store);
+        }
+
+        TLayerCollection read;
+        (void)LoadDrawObjectsFromStream(read, written);
+        auto& loaded = dynamic_cast<TDrawObjGraphic&>(read.Items(0));
+        loaded.SetPicture(Plain(20, 20, clBlack32));
+        const QByteArray replaced = StoreOf(read);
+        EXPECT_FALSE(replaced.contains(c.Block));
+        TLayerCollection again;
+        (void)LoadDrawObjectsFromStream(again, replaced);
+        EXPECT_EQ(dynamic_cast<TDrawObjGraphic&>(again.Items(0)).Pic().Size(), QSize(20, 20));
+    }
+}

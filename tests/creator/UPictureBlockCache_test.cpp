@@ -176,3 +176,47 @@ TEST(PictureBlockCache, ADrawingWrittenForUndoKeepsItsPicturesAndCompressesOnlyC
     // The cache holds what the page needs, not more than twice that.
     EXPECT_LE(cache.Bytes(), 2 * 4 * block);
 }
+
+// Reading an undo step back: a reference to a block the cache wrote gives the picture it was
+// written from (the same pixels, not decoded again); a block the cache no longer knows is
+// decoded; the pictures kept never take more than the cache's picture bytes (the least
+// recently used are let go, their blocks stay).
+TEST(PictureBlockCache, ReferencesReadBackAsTheKeptPicturesOrDecoded)
+{
+    RegisterTestClasses();
+    TLayerCollection layers;
+    for (std::uint32_t seed : { 21u, 22u, 23u })
+        layers.Add<TDrawObjGraphic>().SetPicture(Noise(40, seed));
+    const qsizetype pictureBytes = qsizetype(40) * 40 * 4;
+    TPictureBlockCache cache(TPictureBlockCache::DefaultMaxBytes, 2 * pictureBytes);
+    std::vector<QByteArray> refs;
+    const QByteArray compact = WrittenForUndo(layers, cache, refs);
+    ASSERT_EQ(refs.size(), 3u);
+    // The most recently written two pictures are kept.
+    EXPECT_EQ(cache.PictureBytes(), 2 * pictureBytes);
+    EXPECT_TRUE(cache.PictureOfBlock(refs[0]).Empty());
+    EXPECT_EQ(cache.PictureOfBlock(refs[2]).Image(), Noise(40, 23).Image());
+    // Equal bytes that the cache did not hand out are no block of it.
+    EXPECT_TRUE(cache.PictureOfBlock(QByteArray(refs[2].constData(), refs[2].size())).Empty());
+    const int reuses = cache.PictureReuses();
+
+    TLayerCollection read;
+    TStoreReadReport report;
+    {
+        const TReadPictureReferences references(refs, &cache);
+        EXPECT_EQ(LoadDrawObjectsFromStream(read, compact, {}, &report), 3);
+    }
+    EXPECT_TRUE(report.Complete()) << report.Messages.join(u'\n').toStdString();
+    ASSERT_EQ(read.Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(dynamic_cast<TDrawObjLayerBase&>(read.Items(i)).StorePicture()->Image(),
+            Noise(40, 21 + std::uint32_t(i)).Image());
+    EXPECT_EQ(cache.PictureReuses(), reuses + 2);
+    EXPECT_EQ(cache.PictureBytes(), 2 * pictureBytes);
+
+    // Without references being read, a reference line is no picture.
+    TLayerCollection plain;
+    TStoreReadReport plainReport;
+    (void)LoadDrawObjectsFromStream(plain, compact, {}, &plainReport);
+    EXPECT_FALSE(plainReport.Complete());
+}

@@ -76,6 +76,13 @@ TSemioCreatorSidePanel::TSemioCreatorSidePanel(TfrmSemioCreatorWorkSpace& window
     paperForm->addRow(_("Orientation"), cmbOrientation);
     layout->addWidget(paper);
 
+    auto* copyright = new QGroupBox(_("Custom Copyright message"), this);
+    auto* copyrightLayout = new QVBoxLayout(copyright);
+    edtCustomCopyright = new QLineEdit(copyright);
+    edtCustomCopyright->setObjectName(u"edtCustomCopyright"_s);
+    copyrightLayout->addWidget(edtCustomCopyright);
+    layout->addWidget(copyright);
+
     auto* grid = new QGroupBox(_("Grid"), this);
     auto* gridLayout = new QVBoxLayout(grid);
     chkShowGrid = new QCheckBox(_("Show Grid"), grid);
@@ -142,6 +149,16 @@ TSemioCreatorSidePanel::TSemioCreatorSidePanel(TfrmSemioCreatorWorkSpace& window
 
     FPreview = std::make_unique<TPacedRendering>(*this, [this] { RenderPreview(); });
 
+    connect(edtCustomCopyright, &QLineEdit::textEdited, this,
+        &TSemioCreatorSidePanel::CustomCopyrightEdited);
+    connect(edtCustomCopyright, &QLineEdit::editingFinished, this,
+        &TSemioCreatorSidePanel::CustomCopyrightFinished);
+    // The page model and the sheet settings set the copyright through the window.
+    window.OnCustomCopyrightChanged = [panel = QPointer<TSemioCreatorSidePanel>(this)] {
+        if (panel
+            && panel->edtCustomCopyright->text() != MetaData(panel->FWindow).CustomCopyright())
+            panel->edtCustomCopyright->setText(MetaData(panel->FWindow).CustomCopyright());
+    };
     connect(edtTemplateVersion, &QSpinBox::valueChanged, this, [this](int value) {
         if (FFormLoading || value == FWindow.TemplateVersion())
             return;
@@ -201,6 +218,8 @@ void TSemioCreatorSidePanel::ShowSettings()
     FFormLoading = true;
     TDrawObjectMetaData& meta = MetaData(FWindow);
     const bool page = FWindow.WorkspaceType() == wtSemioSheet;
+    if (edtCustomCopyright->text() != meta.CustomCopyright())
+        edtCustomCopyright->setText(meta.CustomCopyright());
     cmbPaperType->setCurrentIndex(cmbPaperType->findData(int(meta.PaperType())));
     cmbOrientation->setCurrentIndex(cmbOrientation->findData(int(meta.PrinterOrientation())));
     cmbPaperType->setEnabled(page);
@@ -221,6 +240,29 @@ void TSemioCreatorSidePanel::ShowSettings()
     edtTemplateVersion->setValue(FWindow.TemplateVersion());
     FFormLoading = false;
     RecreateGridLayer();
+}
+
+void TSemioCreatorSidePanel::CustomCopyrightEdited(const QString& text)
+{
+    TDrawObjectMetaData& meta = MetaData(FWindow);
+    if (FFormLoading || text == meta.CustomCopyright())
+        return;
+    meta.SetCustomCopyright(text);
+    // A page keeps the line in its own record too, also once the window has closed.
+    if (TSemioPage* page = FWindow.SemioPage())
+        page->TSheetBase::SetCustomCopyright(text);
+    FWindow.SemioPageHelper().UpdateCopyrightObject(nullptr);
+    FCopyrightEdited = true;
+    FWindow.MarkChanged();
+}
+
+void TSemioCreatorSidePanel::CustomCopyrightFinished()
+{
+    // Leaving the edit without typing takes no step.
+    if (!FCopyrightEdited)
+        return;
+    FCopyrightEdited = false;
+    FWindow.TakeSnapshot();
 }
 
 void TSemioCreatorSidePanel::AddCategories()

@@ -53,6 +53,10 @@ public:
     [[nodiscard]] bool PreviewPending() const;
     [[nodiscard]] int PreviewRenderings() const;
 
+    // The custom copyright line of the page or custom semio (the copyright object shows it);
+    // each edit writes it into the meta data, and leaving the edit after a change is an undo
+    // step.
+    QLineEdit* edtCustomCopyright = nullptr;
     QComboBox* cmbPaperType = nullptr;
     QComboBox* cmbOrientation = nullptr;
     QCheckBox* chkShowGrid = nullptr;
@@ -78,6 +82,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void CustomCopyrightEdited(const QString& text);
+    void CustomCopyrightFinished();
     void BackgroundChanged();
     void CategoriesChanged(const QStringList& categories);
     void RenderPreview();
@@ -85,6 +91,8 @@ private:
     TfrmSemioCreatorWorkSpace& FWindow;
     std::unique_ptr<TPacedRendering> FPreview;
     bool FFormLoading = false;
+    // The copyright was typed since the last undo step.
+    bool FCopyrightEdited = false;
 };
 
 class TSemioCreatorEditingUI : public QObject

@@ -1188,7 +1188,7 @@ void TfrmSemioCreatorWorkSpace::RestoreSnapshot(const TSnapshot& snapshot)
         if (const auto* page = dynamic_cast<const TSnapshotSemioPage*>(&snapshot))
             page->RestoreSnapshot(*FSemioPage);
         else if (const auto* compact = dynamic_cast<const TCompactPageSnapshot*>(&snapshot))
-            compact->RestoreSnapshot(*FSemioPage);
+            compact->RestoreSnapshot(*FSemioPage, FPictureBlocks.get());
         FSemioPage->SetChanged(true);
     } else if (FCustomSemio) {
         if (auto* semio = dynamic_cast<TSnapshotCustomSemio*>(const_cast<TSnapshot*>(&snapshot))) {

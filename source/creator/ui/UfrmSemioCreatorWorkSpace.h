@@ -220,6 +220,8 @@ public:
     void StartSnapshot();
     // One undo step of the record as it is now.
     void TakeSnapshot();
+    // The compressed blocks and pictures the undo steps share.
+    [[nodiscard]] const TPictureBlockCache& PictureBlocks() const { return *FPictureBlocks; }
     [[nodiscard]] bool CanUndo() const override;
     [[nodiscard]] bool CanRedo() const override;
     void Undo() override;

@@ -426,3 +426,102 @@ TEST_F(CreatorEditingWindowTest, ACustomSemiosCategoriesAreAddedRemovedAndStored
     FEditing->SidePanel().ShowSettings();
     EXPECT_FALSE(FEditing->SidePanel().grpCategories->isVisibleTo(FWindow));
 }
+
+// The side panel's custom copyright: what the user types goes into the drawing, is saved with
+// the page and shown again when the page is reopened; leaving the edit after typing is one undo
+// step, and leaving it without typing is none.
+TEST_F(CreatorEditingWindowTest, APagesCustomCopyrightIsTypedSavedReopenedAndUndone)
+{
+    FWindow->show();
+    auto* edit = FWindow->findChild<QLineEdit*>(u"edtCustomCopyright"_s);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isVisibleTo(FWindow));
+    EXPECT_EQ(edit->text(), QString());
+    const auto type = [edit](const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(FWindow->CanUndo());
+    EXPECT_FALSE(FPage->Changed());
+
+    type(u"Anna Berg 2026"_s);
+    EXPECT_EQ(FWindow->GetCustomCopyright(), u"Anna Berg 2026"_s);
+    EXPECT_TRUE(FPage->Changed());
+    type(u"Ben"_s);
+    EXPECT_EQ(FWindow->GetCustomCopyright(), u"Ben"_s);
+    FWindow->Undo();
+    EXPECT_EQ(edit->text(), u"Anna Berg 2026"_s);
+    EXPECT_EQ(FWindow->GetCustomCopyright(), u"Anna Berg 2026"_s);
+    FWindow->Undo();
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_FALSE(FWindow->CanUndo());
+    FWindow->Redo();
+    EXPECT_EQ(edit->text(), u"Anna Berg 2026"_s);
+
+    SemioCreatorWindowServices().SavePage = [](TSemioPage& page) {
+        page.FlushEditor(true);
+        page.SetChanged(false);
+    };
+    FWindow->SaveButton();
+    EXPECT_FALSE(FPage->Changed());
+    FWindow->close();
+    FWindow = nullptr;
+    EXPECT_EQ(FPage->GetCustomCopyright(), u"Anna Berg 2026"_s);
+
+    TfrmSemioCreatorWorkSpace& again = Open(*FPage);
+    again.show();
+    auto* reopened = again.findChild<QLineEdit*>(u"edtCustomCopyright"_s);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->text(), u"Anna Berg 2026"_s);
+    EXPECT_EQ(again.GetCustomCopyright(), u"Anna Berg 2026"_s);
+    // The sheet settings set it through the window: the edit follows.
+    again.SetCustomCopyright(u"Set elsewhere"_s);
+    EXPECT_EQ(reopened->text(), u"Set elsewhere"_s);
+    FPage->SetChanged(false);
+    again.close();
+}
+
+// A custom semio keeps the copyright typed in its window with its drawing.
+TEST_F(CreatorEditingWindowTest, ACustomSemiosCopyrightIsTypedStoredReopenedAndUndone)
+{
+    TCustomSemio semio;
+    semio.SetID(TGuoidFactory::NewGuoidString());
+    semio.SetSemioName(u"Bike"_s);
+    semio.MarkFullyLoaded();
+    const auto open = [&semio] {
+        auto* window = new TfrmSemioCreatorWorkSpace;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->SetWorkspaceType(wtSemio);
+        window->LoadFromCustomSemio(semio);
+        (void)InstallCreatorEditing(*window);
+        window->show();
+        window->StartSnapshot();
+        return window;
+    };
+    TfrmSemioCreatorWorkSpace* window = open();
+    auto* edit = window->findChild<QLineEdit*>(u"edtCustomCopyright"_s);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, u"Anna Berg"_s);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(semio.Changed());
+    QTest::keyClicks(edit, u" 2026"_s);
+    QTest::keyClick(edit, Qt::Key_Return);
+    window->Undo();
+    EXPECT_EQ(edit->text(), u"Anna Berg"_s);
+    EXPECT_EQ(window->GetCustomCopyright(), u"Anna Berg"_s);
+    window->SaveToCustomSemio(semio);
+    // Nothing is stored: the test has no database.
+    semio.SetChanged(false);
+    window->close();
+
+    window = open();
+    edit = window->findChild<QLineEdit*>(u"edtCustomCopyright"_s);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), u"Anna Berg"_s);
+    EXPECT_EQ(window->GetCustomCopyright(), u"Anna Berg"_s);
+    window->close();
+}

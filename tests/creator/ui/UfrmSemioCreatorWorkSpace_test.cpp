@@ -7,18 +7,23 @@
 #include "source/creator/UDrawObjShapes.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
+#include "source/creator/UPictureBlockCache.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/UUtils.h"
 #include "source/creator/USemioCreatorDefaultValues.h"
 #include "source/creator/USemioPageHelper.h"
 #include "source/creator/ui/USemioCreatorEditingUI.h"
+#include "source/sheets/package/USemioExportImport.h"
+#include "source/sheets/package/USheetImport.h"
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -28,6 +33,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 
 using namespace Qt::StringLiterals;
@@ -699,3 +705,194 @@ TEST_F(SemioCreatorWindowTest, ObjectsArePaintedWhenTheyComeIntoView)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+namespace {
+
+// An undo step gives the page back exactly, pictures included, and takes every picture whose
+// data did not change as the step kept it instead of decoding it again.
+TEST_F(SemioCreatorWindowTest, UndoAndRedoGiveBackUnchangedPicturesWithoutDecodingThem)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    for (const std::uint32_t seed : { 1u, 2u }) {
+        auto& graphic = window.Layers().Add<TDrawObjGraphic>();
+        graphic.SetPicture(Noise(64, seed));
+        graphic.Position(QRectF(100 * seed, 100, 80, 80), 0);
+        window.SetObjectEvents(graphic);
+    }
+    window.TakeSnapshot();
+    QByteArray withPictures;
+    window.SaveToStream(withPictures);
+    window.AddFrame(QRectF(300, 300, 50, 50));
+    window.TakeSnapshot();
+    QByteArray withFrame;
+    window.SaveToStream(withFrame);
+    const auto pictures = [&window] {
+        std::vector<QImage> images;
+        for (TDrawObjLayerBase* object : window.DrawObjects())
+            if (auto* graphic = dynamic_cast<TDrawObjGraphic*>(object);
+                graphic && !dynamic_cast<TDrawObjectMetaData*>(object))
+                images.push_back(graphic->Pic().Image());
+        return images;
+    };
+    const std::vector<QImage> expected { Noise(64, 1).Image(), Noise(64, 2).Image() };
+
+    const int reuses = window.PictureBlocks().PictureReuses();
+    window.Undo();
+    QByteArray undone;
+    window.SaveToStream(undone);
+    EXPECT_EQ(undone, withPictures);
+    EXPECT_EQ(pictures(), expected);
+    EXPECT_EQ(window.PictureBlocks().PictureReuses(), reuses + 2);
+    // The page itself holds the whole drawing, pictures written out.
+    EXPECT_EQ(FPage->PageMem(), withPictures);
+
+    window.Redo();
+    QByteArray redone;
+    window.SaveToStream(redone);
+    EXPECT_EQ(redone, withFrame);
+    EXPECT_EQ(pictures(), expected);
+    EXPECT_EQ(window.PictureBlocks().PictureReuses(), reuses + 4);
+    FPage->SetChanged(false);
+    window.close();
+}
+
+} // namespace
+
+namespace {
+
+// Typing a page name and leaving the edit (Tab, Return) keeps the toolbar where it is: its first
+// buttons stay in sight, also in a window too narrow for the whole toolbar.
+TEST_F(SemioCreatorWindowTest, TypingAPageNameKeepsTheFirstToolbarButtonsInSight)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    window.resize(900, 650);
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    auto* area = window.findChild<QScrollArea*>(u"pnlToolbarArea"_s);
+    ASSERT_NE(area, nullptr);
+    auto* name = window.findChild<QLineEdit*>(u"edtSemioName"_s);
+    ASSERT_NE(name, nullptr);
+    QWidget* first = window.findChild<QWidget*>(u"btnactAddRect"_s);
+    ASSERT_NE(first, nullptr);
+    const auto firstInSight = [&] {
+        const QRect shown(first->mapTo(area->viewport(), QPoint(0, 0)), first->size());
+        return area->viewport()->rect().contains(shown);
+    };
+    ASSERT_TRUE(firstInSight());
+    for (const Qt::Key leave : { Qt::Key_Tab, Qt::Key_Return }) {
+        SCOPED_TRACE(int(leave));
+        QTest::mouseClick(name, Qt::LeftButton);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, u"A morning walk to the farm"_s);
+        QTest::keyClick(name, leave);
+        QApplication::processEvents();
+        EXPECT_TRUE(firstInSight()) << area->horizontalScrollBar()->value();
+    }
+    EXPECT_EQ(window.SemioName(), u"A morning walk to the farm"_s);
+    FPage->SetChanged(false);
+    window.close();
+}
+
+} // namespace
+
+namespace {
+
+// Without database saving an imported page is kept in its package file and opens in the
+// creator at once: unchanged, since nothing of it was edited after the import.
+TEST_F(SemioCreatorWindowTest, AnImportedPageOpensUnchanged)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"walk.oxzip"_s);
+    SetSheetPackagePageFactory(SemioPageFactory());
+    {
+        TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+        window.show();
+        window.AddAction(TAddAction::Rect)->trigger();
+        Drag(window, QPointF(50, 50), QPointF(250, 200));
+        auto& graphic = window.Layers().Add<TDrawObjGraphic>();
+        graphic.SetPicture(Noise(32, 7));
+        graphic.Position(QRectF(300, 300, 64, 64), 0);
+        window.SetObjectEvents(graphic);
+        window.TakeSnapshot();
+        FPage->FlushEditor(true);
+        TSemioExportImport package;
+        package.Add(*FPage);
+        package.Save(file, false);
+        FPage->SetChanged(false);
+        window.close();
+    }
+    SheetServices().AllowDatabaseSave = [] { return false; };
+    std::vector<std::unique_ptr<TSheetBase>> added;
+    SheetServices().AddSheet
+        = [&added](std::unique_ptr<TSheetBase> sheet) { added.push_back(std::move(sheet)); };
+    const auto restore = qScopeGuard([] {
+        SheetServices().AllowDatabaseSave = {};
+        SheetServices().AddSheet = {};
+        SetSheetPackagePageFactory({});
+    });
+    ASSERT_EQ(ImportSheets(file, nullptr), 1);
+    ASSERT_EQ(added.size(), 1u);
+    auto* page = dynamic_cast<TSemioPage*>(added.front().get());
+    ASSERT_NE(page, nullptr);
+    auto* window = dynamic_cast<TfrmSemioCreatorWorkSpace*>(page->Editor());
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    (void)window->grab();
+    QApplication::processEvents();
+    EXPECT_FALSE(page->Changed());
+    EXPECT_FALSE(window->windowTitle().contains(u'*')) << window->windowTitle().toStdString();
+    // An edit marks it.
+    window->AddFrame(QRectF(400, 50, 40, 40));
+    window->TakeSnapshot();
+    EXPECT_TRUE(page->Changed());
+    page->SetChanged(false);
+    window->close();
+}
+
+} // namespace
+
+namespace {
+
+// A picture whose data cannot be read stays in the page through every opening and saving in
+// the creator, and its object does not move.
+TEST_F(SemioCreatorWindowTest, AnUnreadablePictureStaysWhereItIsThroughSaves)
+{
+    const QByteArray block = "  789C4B4C4A0600024D0127\n";
+    QByteArray drawing;
+    {
+        TLayerCollection layers;
+        auto& graphic = layers.Add<TDrawObjGraphic>();
+        graphic.SetPicture(TBitmap32(50, 30, clRed32));
+        graphic.Position(QRectF(98, 98, 101, 61), 0);
+        SaveDrawObjectsToStream(layers, drawing);
+        const qsizetype from = drawing.indexOf("PictureData={\n") + 14;
+        drawing.replace(from, drawing.indexOf("}\n", from) - from, block);
+    }
+    FPage->SetPageMem(drawing);
+    std::optional<TArrayOfFloatPoint> place;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+        window.show();
+        QApplication::processEvents();
+        (void)window.grab();
+        TDrawObjGraphic* graphic = nullptr;
+        for (TDrawObjLayerBase* object : window.DrawObjects())
+            if (!dynamic_cast<TDrawObjectMetaData*>(object))
+                graphic = dynamic_cast<TDrawObjGraphic*>(object);
+        ASSERT_NE(graphic, nullptr);
+        if (!place)
+            place = graphic->ControlBtnsAsFloat();
+        EXPECT_EQ(graphic->ControlBtnsAsFloat(), *place);
+        window.SaveToPage(*FPage, true);
+        const QByteArray kept = QByteArray("PictureData={\n") + block + "}\n";
+        EXPECT_TRUE(FPage->PageMem().contains(kept));
+        FPage->SetChanged(false);
+        window.close();
+    }
+}
+
+} // namespace

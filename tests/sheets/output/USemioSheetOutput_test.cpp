@@ -4,6 +4,7 @@
 #include "source/sheets/USheetDBRecords.h"
 #include "source/sheets/layout/UCalcExpress.h"
 #include "source/sheets/layout/ULayoutTemplate.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
 #include "source/drawing/URegisterIconFonts.h"
 #include "source/sheets/output/UUtilsSemio.h"
 #include "platform/print/PageDocument.h"
@@ -345,6 +346,32 @@ TEST_F(SemioSheetOutputTest, PreviewBitmapSizesForBothOrientations)
         sheet.CreatePreviewBitmap();
         EXPECT_EQ(sheet.PreviewPng().size(),
             orientation == poPortrait ? QSize(200, 280) : QSize(280, 200));
+    }
+}
+
+// A layout prints the sheet on its own paper: the preview (shown when the sheet is shared and
+// when a package is imported) has the shape of the page as printed, whatever the sheet's own
+// orientation says, and shows the whole page undistorted.
+TEST_F(SemioSheetOutputTest, APreviewHasTheShapeOfThePageItsLayoutPrints)
+{
+    CreateFormulaEvaluator();
+    for (const auto turned : { poPortrait, poLandscape }) {
+        SCOPED_TRACE(int(turned));
+        TLayoutTemplate* layout = nullptr;
+        for (const auto& [name, candidate] : GetLayoutTemplates().TemplateList())
+            if (!layout && candidate->Orientation() == turned && candidate->Internalcheck())
+                layout = candidate;
+        ASSERT_NE(layout, nullptr);
+        TSemioSheet sheet;
+        sheet.SetOrientation(turned == poPortrait ? poLandscape : poPortrait);
+        sheet.SetLayoutTemplate(layout->Guid());
+        AddItems(sheet, 3);
+        const std::unique_ptr<TPageDocument> printed = sheet.CreatePrintDocument(true);
+        ASSERT_GT(printed->PageCount(), 0);
+        ASSERT_EQ(printed->PageOrientation(0), turned);
+        sheet.CreatePreviewBitmap();
+        EXPECT_EQ(
+            sheet.PreviewPng().size(), turned == poPortrait ? QSize(200, 280) : QSize(280, 200));
     }
 }
 

@@ -7,10 +7,12 @@
 #include "source/online/UUtilsInternet.h"
 #include "source/online/sharing/ui/UfrmOXWUpload.h"
 #include "source/sheets/export/USemioSheetExport.h"
+#include "source/sheets/package/USemioExportImport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -41,6 +43,12 @@ enum TColumn
     colPrivacy,
     colCount
 };
+
+// The title column is as wide as the longest title found (after its preview), within these
+// bounds: a long title does not push the other columns out of sight.
+constexpr int MinTitleWidth = 220;
+constexpr int MaxTitleWidth = 420;
+constexpr int TitlePadding = 24;
 
 QString ShortDate(TDateTime date)
 {
@@ -193,7 +201,8 @@ TfrmOXWSearch::TfrmOXWSearch(
     const TGuoidString& databaseId, bool developer, TOXWSearchHooks hooks, QWidget* parent)
     : QDialog(parent)
     , FDatabaseId(databaseId)
-    , FDeveloper(developer && OXWDeveloperBuild())
+    , FDeveloper(developer)
+    , FActForOthers(developer && OXWDeveloperBuild())
     , FHooks(std::move(hooks))
     , FClient(std::make_unique<TOrdanixComOnline>(databaseId))
     , FFrame(new TFrameOXWSearch(databaseId, developer, this))
@@ -225,6 +234,7 @@ TfrmOXWSearch::TfrmOXWSearch(
     FResults->verticalHeader()->setDefaultSectionSize(52);
     FResults->setIconSize(QSize(48, 48));
     FResults->horizontalHeader()->setStretchLastSection(true);
+    FResults->setColumnWidth(colTitle, MinTitleWidth);
     FResults->setContextMenuPolicy(Qt::CustomContextMenu);
     mmoDescription->setReadOnly(true);
     lblPreview->setMinimumSize(160, 120);
@@ -350,6 +360,7 @@ void TfrmOXWSearch::Search()
         Tell(e);
     }
     FModel->SetSheets(&FSheets);
+    SizeTitleColumn();
     if (FSheets.empty())
         ShowDetails();
     else
@@ -357,6 +368,18 @@ void TfrmOXWSearch::Search()
     lblInfo->setText(Delphi::Format(_("%d of max %d found of a total of %d semiosheets"),
         { int(FSheets.size()), info.Limit, FTotalCount }));
     UpdateButtons();
+}
+
+void TfrmOXWSearch::SizeTitleColumn()
+{
+    const QFontMetrics metrics(FResults->font());
+    int widest = metrics.horizontalAdvance(_("Title"));
+    for (int row = 0; row < FModel->rowCount(); ++row)
+        widest = std::max(widest,
+            metrics.horizontalAdvance(
+                FModel->data(FModel->index(row, colTitle), Qt::DisplayRole).toString()));
+    const int width = FResults->iconSize().width() + widest + TitlePadding;
+    FResults->setColumnWidth(colTitle, std::clamp(width, MinTitleWidth, MaxTitleWidth));
 }
 
 std::vector<int> TfrmOXWSearch::SelectedRows() const
@@ -410,12 +433,24 @@ void TfrmOXWSearch::DownloadSelected()
     options.CaFile = OXWConfig().CaFile;
     try {
         DownloadToFile(url, file, options);
+    } catch (const EAbort&) {
+        return; // cancelled by the user
     } catch (const Exception& e) {
-        Tell(e);
+        Tell(Delphi::Format(
+            _("The semiosheet \"%s\" could not be downloaded: %s"), { sheet->Title, e.Message() }));
         return;
     }
-    if (QFileInfo::exists(file))
-        FHooks.ImportPackage(file);
+    // The site may answer with something else than the package (an error page, nothing at
+    // all): the import would pass over it without a word.
+    if (!TSemioExportImport::IsFileExportImportFile(file)) {
+        QFile::remove(file);
+        Tell(Delphi::Format(
+            _("The download of the semiosheet \"%s\" holds no semiosheet. It may have been "
+              "removed from the site; please try again later."),
+            { sheet->Title }));
+        return;
+    }
+    FHooks.ImportPackage(file);
 }
 
 void TfrmOXWSearch::ShowSlideshow()
@@ -438,10 +473,11 @@ bool TfrmOXWSearch::AllSelectedMine() const
 
 void TfrmOXWSearch::UpdateMenu()
 {
-    const bool allowed = AllSelectedMine() || (FDeveloper && !SelectedRows().empty());
+    const bool allowed = AllSelectedMine() || (FActForOthers && !SelectedRows().empty());
     actDelete->setEnabled(allowed);
     actPrivacy->setEnabled(allowed);
-    // Sending the descriptions of this database's sheets again is a developer's tool.
+    // Sending the descriptions of this database's own sheets again is a developer's tool; it
+    // acts for no other database, so developer mode is enough.
     const bool upload = FDeveloper && AllSelectedMine();
     actUpload->setVisible(upload);
     actUploadSelected->setVisible(upload);
@@ -518,7 +554,7 @@ bool TfrmOXWSearch::EditUpload(TOXWSemiosheet& sheet, const QStringList& existin
 std::unique_ptr<TOrdanixComOnline> TfrmOXWSearch::ClientFor(const TOXWSemiosheet& sheet) const
 {
     // Only a developer build in developer mode acts for another database.
-    return std::make_unique<TOrdanixComOnline>(FDeveloper ? sheet.DatabaseId : FDatabaseId);
+    return std::make_unique<TOrdanixComOnline>(FActForOthers ? sheet.DatabaseId : FDatabaseId);
 }
 
 void TfrmOXWSearch::DeleteSelected()

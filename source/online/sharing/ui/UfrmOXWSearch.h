@@ -3,8 +3,9 @@
 // The online search window: the criteria page, and the results page with a list of the found
 // sheets (previews decoded only for the rows the list shows), their details, "Download" (into
 // the program's import chooser) and "Show Slideshow". The pop-up menu of the list deletes
-// this database's shared sheets or changes their privacy; a developer build in developer
-// mode may also act on other databases' sheets and send their descriptions again.
+// this database's shared sheets or changes their privacy; in developer mode it also sends the
+// descriptions of this database's sheets again, and a developer build in developer mode may
+// act on other databases' sheets too.
 //
 // Every text of the service is shown as plain text.
 
@@ -117,6 +118,8 @@ protected:
 
 private:
     [[nodiscard]] std::vector<int> SelectedRows() const;
+    // The title column shows the found titles in full, within bounds.
+    void SizeTitleColumn();
     void ShowDetails();
     void UpdateButtons();
     // The client for a row: this database's, or (developer) the row's own database's.
@@ -127,7 +130,10 @@ private:
     bool EditUpload(TOXWSemiosheet& sheet, const QStringList& existingTags);
 
     TGuoidString FDatabaseId;
+    // Developer mode (the program's switch), and whether it may act for other databases
+    // (developer mode in a developer build).
     bool FDeveloper;
+    bool FActForOthers;
     TOXWSearchHooks FHooks;
     std::unique_ptr<TOrdanixComOnline> FClient;
     TOXWSemiosheetList FSheets;

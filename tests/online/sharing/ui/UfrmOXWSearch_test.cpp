@@ -7,11 +7,14 @@
 #include "source/online/sharing/ui/IceTagCloud.h"
 #include "source/online/sharing/ui/UfrmOXWUpload.h"
 #include "source/foundation/ui/UDialogRunner.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/package/USemioExportImport.h"
 #include "tests/support/FakeSharingServices.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -64,8 +67,18 @@ protected:
         s.Title = title;
         s.UploadDate = date;
         s.PreviewImage = FakeSharingSite::PreviewPng(id);
-        s.Package = "PK package " + std::to_string(id);
+        s.Package = PackageOf(title);
         return s;
+    }
+
+    // A sheet package holding one sheet of that title.
+    static std::string PackageOf(const std::string& title)
+    {
+        TSemioSheet sheet;
+        sheet.SetTitle(QString::fromStdString(title));
+        TSemioExportImport package;
+        package.Add(sheet);
+        return package.SaveToBytes(false).toStdString();
     }
 
     std::unique_ptr<TfrmOXWSearch> Window()
@@ -160,7 +173,11 @@ TEST_F(SearchWindowTest, ADownloadGoesIntoTheImportAndTheSlideshowIntoTheBrowser
     ASSERT_TRUE(w->DownloadButton()->isEnabled());
     w->DownloadButton()->click();
     ASSERT_EQ(Imported.size(), 1u);
-    EXPECT_EQ(Imported[0], "PK package 1");
+    for (const auto& s : Fake.Sheets()) {
+        if (s.Title == "First")
+            EXPECT_EQ(Imported[0].toStdString(), s.Package);
+    }
+    EXPECT_TRUE(Messages.isEmpty());
     w->SlideshowButton()->click();
     ASSERT_EQ(Opened.size(), 1);
     EXPECT_EQ(Opened[0],
@@ -174,7 +191,63 @@ TEST_F(SearchWindowTest, ADownloadGoesIntoTheImportAndTheSlideshowIntoTheBrowser
         = TGuoidString::FromRaw("Gonexxxxxxxxxxxxxxxxxx");
     w->DownloadSelected();
     EXPECT_EQ(Imported.size(), 1u);
-    EXPECT_EQ(Messages.size(), 1);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith(u"The semiosheet \"Third\" could not be downloaded: "_s))
+        << Messages[0].toStdString();
+}
+
+// What the site answers in place of a package (an error page, nothing at all, a zip of
+// something else) is said so and never handed to the import.
+TEST_F(SearchWindowTest, ADownloadThatHoldsNoPackageIsSaidSo)
+{
+    const std::vector<std::pair<std::string, std::string>> answers {
+        { "Error page", "<html>Database error</html>" },
+        { "Nothing", "" },
+        { "Other zip", "PK\x03\x04 a zip of something else" },
+    };
+    int id = 0;
+    for (const auto& [title, answer] : answers) {
+        ++id;
+        auto sheet = Shared(id, title, Other, 45000 + id);
+        sheet.Package = answer;
+        Fake.AddSheet(sheet);
+    }
+    auto w = Window();
+    w->Search();
+    for (const auto& [title, answer] : answers) {
+        SCOPED_TRACE(title);
+        Messages.clear();
+        SelectRows(*w, { RowOf(*w, QString::fromStdString(title)) });
+        ASSERT_TRUE(w->DownloadButton()->isEnabled());
+        w->DownloadButton()->click();
+        EXPECT_TRUE(Imported.empty());
+        ASSERT_EQ(Messages.size(), 1);
+        EXPECT_TRUE(Messages[0].contains(
+            u"\""_s + QString::fromStdString(title) + u"\" holds no semiosheet"_s))
+            << Messages[0].toStdString();
+    }
+}
+
+// The results' title column is wide enough to read the titles found, and a very long title
+// leaves room for the other columns.
+TEST_F(SearchWindowTest, TheTitleColumnShowsTheTitlesInFull)
+{
+    const QString title = u"Morning routine at the farm school"_s;
+    Fake.AddSheet(Shared(1, title.toStdString(), Other, 45001));
+    Fake.AddSheet(Shared(2, "Cat", Other, 45002));
+    auto w = Window();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->Search();
+    QTableView& results = *w->Results();
+    const int needed
+        = results.iconSize().width() + QFontMetrics(results.font()).horizontalAdvance(title);
+    EXPECT_GE(results.columnWidth(0), needed);
+
+    Fake.AddSheet(Shared(3, std::string(300, 'W'), Other, 45003));
+    w->Search();
+    EXPECT_LT(results.columnWidth(0), results.viewport()->width() / 2 + needed);
+    EXPECT_GE(results.columnWidth(0), needed);
 }
 
 TEST_F(SearchWindowTest, OnlyThisDatabasesSheetsCanBeDeletedOrMadePrivate)
@@ -215,8 +288,8 @@ TEST_F(SearchWindowTest, OnlyThisDatabasesSheetsCanBeDeletedOrMadePrivate)
         EXPECT_EQ(s.Status, s.Title == "Mine one" ? 1 : 0) << s.Title;
 }
 
-// In developer mode the descriptions of this database's sheets can be sent again: "Upload
-// Selected" as they are, "Upload" through the share dialog (Cancel skips a row).
+// In developer mode, in every build, the descriptions of this database's sheets can be sent
+// again: "Upload Selected" as they are, "Upload" through the share dialog (Cancel skips a row).
 TEST_F(SearchWindowTest, ADeveloperSendsTheDescriptionsOfThisDatabasesSheetsAgain)
 {
     Fake.AddSheet(Shared(1, "Mine one", Mine, 45001));
@@ -241,15 +314,23 @@ TEST_F(SearchWindowTest, ADeveloperSendsTheDescriptionsOfThisDatabasesSheetsAgai
     w->UploadSelected(false);
     EXPECT_EQ(uploads(), 0);
 
+    // Acting on another database's sheet needs a developer build besides developer mode.
+    EXPECT_EQ(w->DeleteAction()->isEnabled(), OXWDeveloperBuild());
+
+    // Without developer mode nothing is sent again.
+    {
+        auto user = Window();
+        user->Search();
+        SelectRows(*user, { RowOf(*user, u"Mine one"_s), RowOf(*user, u"Mine two"_s) });
+        user->UpdateMenu();
+        EXPECT_FALSE(user->UploadAction()->isVisible());
+        EXPECT_FALSE(user->UploadSelectedAction()->isVisible());
+        user->UploadSelected(false);
+        EXPECT_EQ(uploads(), 0);
+    }
+
     SelectRows(*w, { one, two });
     w->UpdateMenu();
-    if (!OXWDeveloperBuild()) {
-        // Only a build with the sharing developer tools sends anything again.
-        EXPECT_FALSE(w->UploadAction()->isVisible());
-        w->UploadSelected(false);
-        EXPECT_EQ(uploads(), 0);
-        return;
-    }
     EXPECT_TRUE(w->UploadAction()->isVisible());
     EXPECT_TRUE(w->UploadSelectedAction()->isVisible());
     w->Model()->Sheet(one)->Description = u"Sent again"_s;
@@ -262,7 +343,9 @@ TEST_F(SearchWindowTest, ADeveloperSendsTheDescriptionsOfThisDatabasesSheetsAgai
     int dialogs = 0;
     TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
         auto& share = dynamic_cast<TfrmOXWUpload&>(dialog);
-        if (dialogs++ == 0) {
+        ++dialogs;
+        // The dialog comes filled from its row; Cancel skips the other row.
+        if (share.Title() == u"Mine one"_s) {
             share.SetTitle(u"Mine one renamed"_s);
             share.accept();
         } else {
