@@ -19,8 +19,10 @@
 
 class QUrl;
 
-// The bytes of decoded pictures a cache keeps unless told otherwise: a few item-sized pictures.
-inline constexpr qsizetype DefaultTextPictureCacheBytes = qsizetype(16) << 20;
+// The bytes of decoded pictures a cache keeps unless told otherwise: one picture decoded at the
+// full MaxTextPictureSide and a few item-sized ones. A sheet may hold many HTML items, each with
+// a cache of its own, so the budget stays small.
+inline constexpr qsizetype DefaultTextPictureCacheBytes = qsizetype(6) << 20;
 
 class TTextPictureCache
 {
