@@ -1,6 +1,7 @@
 #include "platform/richtext/OutsideTextDocument.h"
 
 #include "platform/graphics/ImageCodec.h"
+#include "platform/richtext/TextPictureCache.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -66,7 +67,12 @@ QImage DecodeTextPicture(const QByteArray& bytes)
 } // namespace
 
 TOutsideTextDocument::TOutsideTextDocument(QObject* parent)
+    : TOutsideTextDocument(nullptr, parent)
+{ }
+
+TOutsideTextDocument::TOutsideTextDocument(TTextPictureCache* pictures, QObject* parent)
     : QTextDocument(parent)
+    , FPictureCache(pictures)
 {
     // What loadResource leaves unanswered stays unanswered.
     setResourceProvider([](const QUrl&) { return QVariant(); });
@@ -82,7 +88,7 @@ QVariant TOutsideTextDocument::loadResource(int type, const QUrl& name)
     QImage picture;
     if (FPictures < MaxTextPictures && name.scheme().compare(u"data", Qt::CaseInsensitive) == 0) {
         ++FPictures;
-        picture = DataAddressPicture(name);
+        picture = FPictureCache ? FPictureCache->Picture(name) : DataAddressPicture(name);
     }
     if (picture.isNull())
         picture = EmptyPicture();

@@ -10,7 +10,8 @@
 // Pictures in text are drawn small: each is decoded with at most MaxTextPictureSide pixels on
 // its longer side (it keeps the size the stored picture lays out at), a stored picture that
 // would have to be decoded whole beyond MaxTextPicturePixels is shown as a grey stand-in of its
-// size, and a text decodes at most MaxTextPictures pictures, each once.
+// size, and a text decodes at most MaxTextPictures pictures, each once. A document given a
+// TTextPictureCache takes the pictures decoded for an earlier paint of the same text from it.
 
 #include <QImage>
 #include <QTextDocument>
@@ -18,6 +19,7 @@
 #include <cstdint>
 
 class QUrl;
+class TTextPictureCache;
 
 // The most bytes a data: picture may hold once decoded.
 inline constexpr qsizetype MaxDataPictureBytes = qsizetype(32) << 20;
@@ -33,11 +35,14 @@ class TOutsideTextDocument : public QTextDocument
 {
 public:
     explicit TOutsideTextDocument(QObject* parent = nullptr);
+    // pictures, when given, outlives the document.
+    explicit TOutsideTextDocument(TTextPictureCache* pictures, QObject* parent = nullptr);
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
+    TTextPictureCache* FPictureCache = nullptr;
     int FPictures = 0;
 };
 

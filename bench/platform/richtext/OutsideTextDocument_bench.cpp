@@ -1,8 +1,10 @@
 // An HTML item holding an 8000 x 8000 PNG (a few KB stored) drawn into its 283-pixel picture,
-// against the same item holding a picture of the item's own size; and the size of what is kept
-// of the large picture.
+// against the same item holding a picture of the item's own size; the next paint of the same
+// item, which takes its pictures from the item's picture cache, against its first paint; and
+// the size of what is kept of the large picture.
 
 #include "platform/richtext/OutsideTextDocument.h"
+#include "platform/richtext/TextPictureCache.h"
 #include "bench/support/BenchTimes.h"
 
 #include <QBuffer>
@@ -32,11 +34,11 @@ QString PngItem(int side, QImage::Format format)
 }
 
 // One paint of the item, as the sheet draws it: a fresh document laid out and drawn.
-void DrawItem(const QString& html)
+void DrawItem(const QString& html, TTextPictureCache* pictures = nullptr)
 {
     QImage item(283, 283, QImage::Format_ARGB32);
     item.fill(Qt::white);
-    TOutsideTextDocument document;
+    TOutsideTextDocument document(pictures);
     document.setHtml(html);
     document.setTextWidth(284);
     QPainter painter(&item);
@@ -64,8 +66,28 @@ void BM_HtmlItemWithItemSizedPicture(benchmark::State& state)
     for (auto _ : state)
         DrawItem(ItemSizedItem());
 }
+// The first paint of an item that keeps its pictures: everything is decoded.
+void BM_FirstPaintOfAnItemWithPictures(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TTextPictureCache pictures;
+        DrawItem(ItemSizedItem(), &pictures);
+    }
+}
+// The next paint of the same item: its picture comes from the item's cache.
+void BM_NextPaintOfTheSameItem(benchmark::State& state)
+{
+    TTextPictureCache pictures;
+    DrawItem(ItemSizedItem(), &pictures);
+    for (auto _ : state)
+        DrawItem(ItemSizedItem(), &pictures);
+    if (pictures.Decodes() != 1)
+        state.SkipWithError("the next paint decoded its picture again");
+}
 BENCHMARK(BM_HtmlItemWith8000PixelPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlItemWithItemSizedPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPaintOfAnItemWithPictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextPaintOfTheSameItem)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -87,6 +109,8 @@ int main(int argc, char** argv)
         { "HTML item with an 8000 x 8000 PNG drawn at 283 pixels",
             "BM_HtmlItemWith8000PixelPicture", "BM_HtmlItemWithItemSizedPicture", "< 100 ms",
             "the item with a 283 x 283 picture" },
+        { "The next paint of an HTML item with a 283 x 283 PNG", "BM_NextPaintOfTheSameItem",
+            "BM_FirstPaintOfAnItemWithPictures", "< 1x", "its first paint" },
     };
     return RunAndCompare(argc, argv, figures);
 }

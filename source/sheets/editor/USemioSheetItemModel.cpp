@@ -5,6 +5,7 @@
 #include "source/symbols/USemioDragDrop.h"
 #include "source/foundation/graphics/UOXBitmapInfo.h"
 #include "platform/i18n/Gettext.h"
+#include "platform/richtext/TextPictureCache.h"
 
 #include <QMimeData>
 #include <QPainter>
@@ -86,6 +87,10 @@ void TSemioSheetItemModel::SetItem(int row, const TEasySemioSheetItem& item, boo
     if (row < 0 || row >= Count())
         throw EListError(_("Index out of bound"));
     TEntry& entry = *FItems[std::size_t(row)];
+    if (item.Tag != entry.Tag
+        || TSemioSheetItem::SemioTextGetText(item.ExtraInfo)
+            != TSemioSheetItem::SemioTextGetText(entry.ExtraInfo))
+        entry.TextPictures.reset();
     static_cast<TEasySemioSheetItem&>(entry) = item;
     if (reload)
         Forget(entry);
@@ -143,10 +148,14 @@ void TSemioSheetItemModel::Request(TEntry& entry) const
     FLoader->Request(entry.Id, [job = std::move(job)] { return PaintSemioSheetItem(job); });
 }
 
-TSemioSheetItemPictureJob TSemioSheetItemModel::MakeJob(
-    const TEasySemioSheetItem& item, int size) const
+TSemioSheetItemPictureJob TSemioSheetItemModel::MakeJob(TEntry& item, int size) const
 {
     TSemioSheetItemPictureJob job;
+    if (item.Tag == SEMIONR_HTML) {
+        if (!item.TextPictures)
+            item.TextPictures = std::make_shared<TTextPictureCache>();
+        job.TextPictures = item.TextPictures;
+    }
     job.Nr = item.Tag;
     job.Name = item.Caption;
     job.ExtraInfo = item.ExtraInfo;
@@ -159,7 +168,8 @@ TSemioSheetItemPictureJob TSemioSheetItemModel::MakeJob(
 
 QImage TSemioSheetItemModel::Picture(int row, int size) const
 {
-    return PaintSemioSheetItem(MakeJob(Item(row), size));
+    (void)Item(row); // raises for a row outside the items
+    return PaintSemioSheetItem(MakeJob(*FItems[std::size_t(row)], size));
 }
 
 int TSemioSheetItemModel::RowOfId(std::int64_t id) const

@@ -8,7 +8,8 @@
 // queued on the worker threads of a TSemioThumbnailLoader and a placeholder is shown; the
 // finished picture replaces it (dataChanged). Jobs carry copies of everything they need
 // (PrepareJob fills the resolved file name and the sheet's values in the GUI thread); the
-// catalogue is never read on a worker. Changing an item, ReInitialize and Clear drop the
+// catalogue is never read on a worker. An HTML item keeps the decoded pictures of its text
+// for its next thumbnail until the text changes. Changing an item, ReInitialize and Clear drop the
 // results still under way for the items concerned.
 //
 // The model knows nothing of windows: dragging out (mimeData) and dropping in (dropMimeData)
@@ -26,6 +27,7 @@
 #include <vector>
 
 class TKeyword;
+class TTextPictureCache;
 
 // One item of the editor.
 struct TEasySemioSheetItem
@@ -120,10 +122,12 @@ private:
         QImage Thumb;
         bool Made = false;
         bool Requested = false;
+        // The decoded pictures of an HTML item's text, kept for its next paint (a new
+        // thumbnail size, new sheet settings) until its text changes.
+        std::shared_ptr<TTextPictureCache> TextPictures;
     };
 
-    [[nodiscard]] TSemioSheetItemPictureJob MakeJob(
-        const TEasySemioSheetItem& item, int size) const;
+    [[nodiscard]] TSemioSheetItemPictureJob MakeJob(TEntry& item, int size) const;
     void Request(TEntry& entry) const;
     void Arrived(std::int64_t id, const QImage& thumbnail);
     void Forget(TEntry& entry);

@@ -90,8 +90,8 @@ QImage PaintSemioSheetItemFinished(const TSemioSheetItemPictureJob& job)
     std::unique_ptr<TBitmap32> bitmap;
     try {
         if (job.Nr < 0) {
-            bitmap = TSemioSheetRender::CreateSemio(
-                job.Nr, job.ExtraInfo, job.ExtraInfoEx, job.Settings, shrink, false);
+            bitmap = TSemioSheetRender::CreateSemio(job.Nr, job.ExtraInfo, job.ExtraInfoEx,
+                job.Settings, shrink, false, job.TextPictures.get());
         } else if (!job.FileName.isEmpty()) {
             // A semio from its resolved file: the catalogue is never read on a worker.
             const TColor32 background

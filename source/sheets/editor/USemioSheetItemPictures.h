@@ -23,9 +23,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TSemioSheet;
+class TTextPictureCache;
 
 struct TSemioSheetItemPictureJob
 {
@@ -46,6 +48,9 @@ struct TSemioSheetItemPictureJob
     // The sheet's values at the time of the request.
     TSemioRenderSettings Settings;
     TPrintSemioNames PrintSemioNames = pnNone;
+    // The pictures of an HTML item's text kept between its paints; shared with the worker that
+    // draws the item.
+    std::shared_ptr<TTextPictureCache> TextPictures;
 };
 
 // The sheet's part of a job (borders, inks, font, names) and the semio's fill points; GUI

@@ -28,6 +28,7 @@ struct TRenderMode
     bool SheetInkRule = false;
     bool Transparent = false;
     TOXBitmapInfos* BitmapInfos = nullptr;
+    TTextPictureCache* TextPictures = nullptr;
 };
 
 bool IsColouredKind(int nr)
@@ -96,8 +97,9 @@ std::unique_ptr<TBitmap32> RenderItem(int nr, QString& extraInfo, const QString&
     case SEMIONR_EMOJI:
         return colourise(CreateEmojiSemioBitmap(extraInfo, background), inks);
     case SEMIONR_HTML:
-        return colourise(CreateHtmlTextSemioBitmap(extraInfo, extraInfoEx, mode.Quick, 1.0,
-                             ignoreBorder, settings.BorderWidth, settings.TextFont),
+        return colourise(
+            CreateHtmlTextSemioBitmap(extraInfo, extraInfoEx, mode.Quick, 1.0, ignoreBorder,
+                settings.BorderWidth, settings.TextFont, mode.TextPictures),
             inks);
     case SEMIONR_TEXT:
         return colourise(CreateTextSemioBitmap(extraInfo, extraInfoEx, mode.Quick, 1.0,
@@ -159,11 +161,12 @@ std::unique_ptr<TBitmap32> RenderItem(int nr, QString& extraInfo, const QString&
 
 std::unique_ptr<TBitmap32> TSemioSheetRender::CreateSemio(int nr, QString extraInfo,
     const QString& extraInfoEx, const TSemioRenderSettings& settings, int shrinkSymbol,
-    bool transparent)
+    bool transparent, TTextPictureCache* textPictures)
 {
     TRenderMode mode;
     mode.IgnoreBorder = extraInfo.isEmpty();
     mode.Transparent = transparent;
+    mode.TextPictures = textPictures;
     return RenderItem(nr, extraInfo, extraInfoEx, settings, shrinkSymbol, mode);
 }
 
@@ -180,9 +183,10 @@ std::unique_ptr<TBitmap32> TSemioSheetRender::CreateSemio(
 
 std::unique_ptr<TBitmap32> TSemioSheetRender::CreatePageSemio(int nr, QString& extraInfo,
     const QString& extraInfoEx, const TSemioRenderSettings& settings, int shrinkSymbol,
-    bool ignoreBorder, bool quick, TOXBitmapInfos* bitmapInfos)
+    bool ignoreBorder, bool quick, TOXBitmapInfos* bitmapInfos, TTextPictureCache* textPictures)
 {
     TRenderMode mode;
+    mode.TextPictures = textPictures;
     mode.IgnoreBorder = ignoreBorder;
     mode.Quick = quick;
     mode.ColouriseAll = true;

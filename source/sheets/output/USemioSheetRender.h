@@ -23,6 +23,7 @@
 
 class TOXBitmapInfos;
 class TSemioSheet;
+class TTextPictureCache;
 
 // The sheet-wide settings an item is drawn with.
 struct TSemioRenderSettings
@@ -40,10 +41,11 @@ class TSemioSheetRender
 {
 public:
     // A new picture, or nullptr for a semio number the catalogue does not hold. Errors of the
-    // special renderers (a QR text too long) pass on.
+    // special renderers (a QR text too long) pass on. An HTML item takes the pictures in its
+    // text from textPictures when given (see CreateHtmlTextSemioBitmap).
     [[nodiscard]] static std::unique_ptr<TBitmap32> CreateSemio(int nr, QString extraInfo,
         const QString& extraInfoEx, const TSemioRenderSettings& settings, int shrinkSymbol,
-        bool transparent);
+        bool transparent, TTextPictureCache* textPictures = nullptr);
     // With the settings of the sheet; nullptr also for an empty space.
     [[nodiscard]] static std::unique_ptr<TBitmap32> CreateSemio(TSemioSheet& sheet, int nr,
         QString extraInfo, const QString& extraInfoEx, int shrinkSymbol);
@@ -52,7 +54,8 @@ public:
     // photos kept in bitmapInfos, and the extra info completed by the photo renderer.
     [[nodiscard]] static std::unique_ptr<TBitmap32> CreatePageSemio(int nr, QString& extraInfo,
         const QString& extraInfoEx, const TSemioRenderSettings& settings, int shrinkSymbol,
-        bool ignoreBorder, bool quick, TOXBitmapInfos* bitmapInfos);
+        bool ignoreBorder, bool quick, TOXBitmapInfos* bitmapInfos,
+        TTextPictureCache* textPictures = nullptr);
 
     // The item's image operation, ink saving, colouring, shrink, fade and border, in place.
     // QR codes and text bars only get the greyscale ink.

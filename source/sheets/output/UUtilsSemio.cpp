@@ -218,7 +218,7 @@ QString GetEmptyHtmlText()
 
 std::unique_ptr<TBitmap32> CreateHtmlTextSemioBitmap(const QString& extraInfo,
     const QString& extraInfoEx, bool quick, double heightFactor, bool noBorder, int borderWidth,
-    const TFontData& font)
+    const TFontData& font, TTextPictureCache* pictures)
 {
     constexpr int HtmlWidth = 284;
     const TTextCanvasSetup setup = TextSetup(extraInfo, quick, heightFactor, noBorder);
@@ -234,7 +234,7 @@ std::unique_ptr<TBitmap32> CreateHtmlTextSemioBitmap(const QString& extraInfo,
         const TColor32 cssColor = Color32FromRaw(Raw(fill.value_or(clWhite32)) | 0xFF000000u);
         const bool bordered = setup.Border == pbBorder || setup.Border == pbWhiteBackgroundBorder;
         // The text may come from anyone: it is laid out with nothing but itself.
-        TOutsideTextDocument document;
+        TOutsideTextDocument document(pictures);
         document.setDefaultStyleSheet(GetHtmlSemioCss(font, bordered ? borderWidth : 0, cssColor));
         document.setDefaultFont(font.ToQFont());
         document.setHtml(TSemioSheetItem::SemioTextGetText(extraInfo));

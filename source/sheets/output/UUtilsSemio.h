@@ -30,6 +30,7 @@
 class QPainter;
 class TCorvaleSemioSets;
 class TOXBitmapInfos;
+class TTextPictureCache;
 
 // A QR text that does not fit into a QR symbol.
 class EQRCodeError : public Exception
@@ -80,9 +81,11 @@ void DrawTextInRect(QPainter& canvas, const QRect& rect, TAlignment alignment, c
 // The style sheet of HTML items.
 [[nodiscard]] QString GetHtmlSemioCss(const TFontData& font, int margin, TColor32 color);
 [[nodiscard]] QString GetEmptyHtmlText();
+// The pictures written into the text come from pictures when given (the item's cache, kept
+// between its paints) and are decoded into it otherwise.
 [[nodiscard]] std::unique_ptr<TBitmap32> CreateHtmlTextSemioBitmap(const QString& extraInfo,
     const QString& extraInfoEx, bool quick, double heightFactor, bool noBorder, int borderWidth,
-    const TFontData& font);
+    const TFontData& font, TTextPictureCache* pictures = nullptr);
 
 // Makes a photo part of the photo folder; fileName becomes the bare name there. True; raises
 // EFileError naming the photo folder and the reason when the folder cannot take the picture

@@ -1,5 +1,7 @@
 #include "platform/richtext/OutsideTextDocument.h"
 
+#include "platform/richtext/TextPictureCache.h"
+
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
@@ -186,6 +188,33 @@ TEST(OutsideTextDocument, ATextDecodesABoundedNumberOfPictures)
             > 1)
             ++decoded;
     EXPECT_EQ(decoded, MaxTextPictures);
+}
+
+// A text with as many pictures as it may decode shows them all once laid out and drawn, each
+// decoded once.
+TEST(OutsideTextDocument, ADrawnTextShowsAllThePicturesItMayDecode)
+{
+    QString html;
+    for (int i = 0; i < MaxTextPictures; ++i)
+        html += QStringLiteral("<img src=\"%1\">")
+                    .arg(DataAddress(
+                        StoredPicture(QSize(2 + i, 20), QImage::Format_ARGB32, "png"), "png"));
+    TTextPictureCache pictures;
+    TOutsideTextDocument document(&pictures);
+    document.setHtml(html);
+    document.setTextWidth(1000);
+    QImage item(1000, 100, QImage::Format_ARGB32);
+    item.fill(Qt::white);
+    {
+        QPainter painter(&item);
+        document.drawContents(&painter, QRectF(0, 0, 1000, 100));
+    }
+    EXPECT_EQ(pictures.Decodes(), MaxTextPictures);
+    // Every picture is one black bar of its width.
+    int black = 0;
+    for (int x = 0; x < item.width(); ++x)
+        black += item.pixelColor(x, 15) == QColor(Qt::black);
+    EXPECT_EQ(black, (2 + MaxTextPictures + 1) * MaxTextPictures / 2);
 }
 
 } // namespace

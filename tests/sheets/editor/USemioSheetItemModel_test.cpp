@@ -6,13 +6,18 @@
 #include "source/foundation/graphics/UOXBitmapInfo.h"
 
 #include "source/foundation/threads/USyncQueue.h"
+#include "platform/richtext/TextPictureCache.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -100,6 +105,75 @@ TEST_F(SemioSheetItemModelTest, AChangedItemIgnoresTheResultOfItsOldLook)
     TSyncQueue::Instance().ProcessPending();
     const QImage made = model.data(model.index(0), Qt::DecorationRole).value<QImage>();
     EXPECT_EQ(made.pixelColor(10, 10), QColor(Qt::green));
+}
+
+// The extra info of an HTML item that shows a picture of one colour.
+QString HtmlItemWithPicture(QColor colour)
+{
+    QImage picture(200, 150, QImage::Format_ARGB32);
+    picture.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QString info = SemioCodeDefault;
+    TSemioSheetItem::SemioTextSetText(info,
+        QStringLiteral("<p><img src=\"data:image/png;base64,%1\"></p>")
+            .arg(QString::fromLatin1(png.toBase64())));
+    return info;
+}
+
+// An HTML item's thumbnail made again (another size) takes the pictures of its text from the
+// item instead of decoding them again, with the same result; a new text decodes anew.
+TEST_F(SemioSheetItemModelTest, AnHtmlItemDecodesItsPicturesOnceForAllItsThumbnails)
+{
+    std::mutex mutex;
+    std::vector<std::shared_ptr<TTextPictureCache>> caches;
+    SetSemioSheetItemPainter([&](const TSemioSheetItemPictureJob& job) {
+        {
+            const std::lock_guard lock(mutex);
+            caches.push_back(job.TextPictures);
+        }
+        return PaintSemioSheetItemFinished(job);
+    });
+    TSemioSheetItemModel model;
+    const QString green = HtmlItemWithPicture(Qt::green);
+    model.Insert(0, { SEMIONR_HTML, QStringLiteral("html"), green, {} });
+    const auto thumbnail = [&model](int size) {
+        model.SetThumbnailSize(size);
+        (void)model.data(model.index(0), Qt::DecorationRole);
+        EXPECT_TRUE(model.WaitForThumbnails(10000));
+        return model.data(model.index(0), Qt::DecorationRole).value<QImage>();
+    };
+
+    const QImage first = thumbnail(60);
+    const QImage second = thumbnail(61);
+    ASSERT_EQ(caches.size(), 2u);
+    ASSERT_TRUE(caches[1]);
+    EXPECT_EQ(caches[0], caches[1]);
+    EXPECT_EQ(caches[1]->Decodes(), 1);
+    // The same picture as one drawn without anything kept.
+    TSemioSheetItemPictureJob job;
+    job.Nr = SEMIONR_HTML;
+    job.ExtraInfo = green;
+    job.Size = 61;
+    EXPECT_EQ(second, PaintSemioSheetItemFinished(job));
+    EXPECT_NE(first.size(), second.size());
+
+    // A new border keeps the text and its pictures; a new text starts afresh.
+    QString bordered = green;
+    TSemioSheetItem::SemioTextSetBorder(bordered, pbNone);
+    model.SetItem(0, { SEMIONR_HTML, QStringLiteral("html"), bordered, {} }, true);
+    (void)thumbnail(61);
+    model.SetItem(
+        0, { SEMIONR_HTML, QStringLiteral("html"), HtmlItemWithPicture(Qt::red), {} }, true);
+    (void)thumbnail(61);
+    ASSERT_EQ(caches.size(), 4u);
+    EXPECT_EQ(caches[2], caches[0]);
+    EXPECT_EQ(caches[2]->Decodes(), 1);
+    ASSERT_TRUE(caches[3]);
+    EXPECT_NE(caches[3], caches[0]);
+    EXPECT_EQ(caches[3]->Decodes(), 1);
 }
 
 TEST_F(SemioSheetItemModelTest, BuiltInPainterMarksAMissingPictureAndKeepsSpacesEmpty)
