@@ -337,8 +337,9 @@ TEST_F(SearchWindowTest, ADeveloperSendsTheDescriptionsOfThisDatabasesSheetsAgai
     w->UploadSelected(false);
     EXPECT_EQ(uploads(), 2);
     for (const auto& s : Fake.Sheets())
-        if (s.Title == "Mine one")
+        if (s.Title == "Mine one") {
             EXPECT_EQ(s.Description, "Sent again");
+        }
 
     int dialogs = 0;
     TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
