@@ -174,8 +174,9 @@ TEST_F(SearchWindowTest, ADownloadGoesIntoTheImportAndTheSlideshowIntoTheBrowser
     w->DownloadButton()->click();
     ASSERT_EQ(Imported.size(), 1u);
     for (const auto& s : Fake.Sheets()) {
-        if (s.Title == "First")
+        if (s.Title == "First") {
             EXPECT_EQ(Imported[0].toStdString(), s.Package);
+        }
     }
     EXPECT_TRUE(Messages.isEmpty());
     w->SlideshowButton()->click();
