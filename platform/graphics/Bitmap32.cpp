@@ -248,7 +248,8 @@ void TBitmap32::DrawTo(TBitmap32& dest, const QRect& dstRect, const QRect& srcRe
             CombineInto(dest, dstRect.left(), dstRect.top(), part, FDrawMode);
         }
     } else {
-        if (TResampleCache* cache = TResampleCache::Current()) {
+        TResampleCache* cache = TResampleCache::Current();
+        if (cache && TResampleCache::Keeps(src)) {
             CombineInto(dest, dstRect.left(), dstRect.top(),
                 cache->Scaled(*this, src, dstRect.width(), dstRect.height(), FResampler),
                 FDrawMode);

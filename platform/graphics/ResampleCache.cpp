@@ -42,7 +42,15 @@ const TBitmap32& TResampleCache::Scaled(
     TBitmap32 scaled = Resample(src, part, width, height, kind);
     ++FResamples;
     const qsizetype bytes = qsizetype(scaled.PixelCount()) * 4;
-    if (bytes > FMaxBytes) {
+    // A picture is kept from its second drawing on: keeping every picture of a print whose
+    // items all differ would only cost fresh memory.
+    const bool seenBefore = FSeen.erase(key) > 0;
+    if (!seenBefore) {
+        if (FSeen.size() >= MaxSeen)
+            FSeen.clear();
+        FSeen.insert(key);
+    }
+    if (!seenBefore || bytes > FMaxBytes) {
         FUnkept = std::move(scaled);
         return FUnkept;
     }

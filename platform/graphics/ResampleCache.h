@@ -3,8 +3,9 @@
 // Scaled pictures kept for a run that draws the same pictures at the same sizes again and again
 // (the items of a print that come back on later pages or cards): while a cache is in use on a
 // thread (TUseResampleCache), TBitmap32::DrawTo there takes the scaled picture of the same
-// pixels, part, size and filter from the cache instead of resampling again. The cache holds at
-// most MaxBytes of pictures; the least recently used go first.
+// pixels, part, size and filter from the cache instead of resampling again. A picture is kept
+// once it has been drawn a second time. The cache holds at most MaxBytes of pictures; the
+// least recently used go first.
 
 #include "platform/graphics/Bitmap32.h"
 
@@ -14,6 +15,7 @@
 #include <list>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 class TResampleCache
 {
@@ -28,6 +30,14 @@ public:
     // or one resampled now and kept. It stays valid until the next call.
     [[nodiscard]] const TBitmap32& Scaled(
         const TBitmap32& src, const QRect& srcRect, int width, int height, TResamplerKind kind);
+
+    // Whether pictures of this part's size go through the cache: item pictures do, a whole
+    // page does not (hashing its pixels would cost more than the cache could win).
+    [[nodiscard]] static bool Keeps(const QRect& srcRect)
+    {
+        return qint64(srcRect.width()) * srcRect.height() <= MaxSourcePixels;
+    }
+    static constexpr qint64 MaxSourcePixels = qint64(1024) * 1024;
 
     // Pictures resampled through the cache, and calls answered from it.
     [[nodiscard]] int Resamples() const { return FResamples; }
@@ -62,6 +72,9 @@ private:
         const TBitmap32& src, const QRect& srcRect, int width, int height, TResamplerKind kind);
     void Trim();
 
+    // Pictures drawn once and not kept (forgotten all together beyond MaxSeen).
+    static constexpr std::size_t MaxSeen = 4096;
+    std::unordered_set<TKey, TKeyHash> FSeen;
     qsizetype FMaxBytes;
     qsizetype FBytes = 0;
     int FResamples = 0;

@@ -23,14 +23,16 @@ bool SamePixels(const TBitmap32& a, const TBitmap32& b)
     return a.Image() == b.Image();
 }
 
-// Drawing the same pixels at the same size again takes the kept picture, with the same
-// result as resampling; other pixels, another part, size or filter are resampled.
+// Drawing the same pixels at the same size again takes the kept picture (kept from the second
+// drawing on), with the same result as resampling; other pixels, another part, size or filter
+// are resampled.
 TEST(ResampleCache, TheSamePictureAtTheSameSizeIsScaledOnceWithTheSameResult)
 {
     const TBitmap32 item = Pattern(40, 1);
     TBitmap32 expected(300, 200, clWhite32);
     item.DrawTo(expected, QRect(10, 10, 90, 90));
     item.DrawTo(expected, QRect(150, 60, 90, 90));
+    item.DrawTo(expected, QRect(200, 100, 90, 90));
 
     TResampleCache cache;
     TBitmap32 drawn(300, 200, clWhite32);
@@ -41,9 +43,10 @@ TEST(ResampleCache, TheSamePictureAtTheSameSizeIsScaledOnceWithTheSameResult)
         // Another bitmap with the same pixels at another place.
         const std::unique_ptr<TBitmap32> copy = item.Clone();
         copy->DrawTo(drawn, QRect(150, 60, 90, 90));
+        item.DrawTo(drawn, QRect(200, 100, 90, 90));
     }
     EXPECT_TRUE(SamePixels(drawn, expected));
-    EXPECT_EQ(cache.Resamples(), 1);
+    EXPECT_EQ(cache.Resamples(), 2);
     EXPECT_EQ(cache.Hits(), 1);
     EXPECT_EQ(TResampleCache::Current(), nullptr);
 
@@ -62,7 +65,7 @@ TEST(ResampleCache, TheSamePictureAtTheSameSizeIsScaledOnceWithTheSameResult)
         const TUseResampleCache inner;
         item.DrawTo(target, QRect(5, 5, 90, 90));
     }
-    EXPECT_EQ(cache.Resamples(), 5);
+    EXPECT_EQ(cache.Resamples(), 6);
     EXPECT_EQ(cache.Hits(), 2);
 }
 
@@ -78,17 +81,21 @@ TEST(ResampleCache, TheLeastRecentlyUsedPictureGoesBeyondTheCap)
     const TBitmap32 c = Pattern(20, 3);
     TBitmap32 target(100, 100);
     const QRect r(0, 0, 50, 50);
-    a.DrawTo(target, r);
-    b.DrawTo(target, r);
-    a.DrawTo(target, r);
+    // Each is kept at its second drawing.
+    for (const TBitmap32* picture : { &a, &a, &b, &b })
+        picture->DrawTo(target, r);
+    EXPECT_EQ(cache.Bytes(), 2 * one);
+    a.DrawTo(target, r); // a is now the most recently used
+    c.DrawTo(target, r);
     c.DrawTo(target, r); // b goes
     EXPECT_EQ(cache.Bytes(), 2 * one);
-    EXPECT_EQ(cache.Resamples(), 3);
+    EXPECT_EQ(cache.Resamples(), 6);
+    EXPECT_EQ(cache.Hits(), 1);
     a.DrawTo(target, r);
     c.DrawTo(target, r);
-    EXPECT_EQ(cache.Resamples(), 3);
+    EXPECT_EQ(cache.Resamples(), 6);
     b.DrawTo(target, r);
-    EXPECT_EQ(cache.Resamples(), 4);
+    EXPECT_EQ(cache.Resamples(), 7);
 
     TBitmap32 expected(100, 100);
     a.DrawTo(expected, QRect(0, 0, 100, 100));
