@@ -31,13 +31,13 @@ public:
     [[nodiscard]] const TBitmap32& Scaled(
         const TBitmap32& src, const QRect& srcRect, int width, int height, TResamplerKind kind);
 
-    // Whether pictures of this part's size go through the cache: item pictures do, a whole
-    // page does not (hashing its pixels would cost more than the cache could win).
+    // Whether pictures of this part's size go through the cache: item and background pictures
+    // do, anything beyond 64 MB of pixels is not hashed.
     [[nodiscard]] static bool Keeps(const QRect& srcRect)
     {
         return qint64(srcRect.width()) * srcRect.height() <= MaxSourcePixels;
     }
-    static constexpr qint64 MaxSourcePixels = qint64(1024) * 1024;
+    static constexpr qint64 MaxSourcePixels = qint64(4096) * 4096;
 
     // Pictures resampled through the cache, and calls answered from it.
     [[nodiscard]] int Resamples() const { return FResamples; }
