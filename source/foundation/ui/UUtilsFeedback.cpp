@@ -150,7 +150,6 @@ bool TDelayedFeedback::Step(int position)
             FForm->ShowCancel();
         FForm->SetPB_Max(FMaximum);
         FForm->SetMessageString(FMessage);
-        FForm->SetPB_Position(position);
         FForm->show();
     }
     FForm->SetPB_Position(position);
