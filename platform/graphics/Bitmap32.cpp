@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Resampler.h"
 #include "platform/graphics/ResampleCache.h"
+#include "platform/graphics/ScalingPlan.h"
 #include "platform/base/UException.h"
 
 #include <QString>
@@ -248,11 +249,16 @@ void TBitmap32::DrawTo(TBitmap32& dest, const QRect& dstRect, const QRect& srcRe
             CombineInto(dest, dstRect.left(), dstRect.top(), part, FDrawMode);
         }
     } else {
+        const TScalingPlan* plan = TScalingPlan::Current();
+        const TBitmap32* ready
+            = plan ? plan->Find(*this, src, dstRect.width(), dstRect.height()) : nullptr;
         TResampleCache* cache = TResampleCache::Current();
         if (cache && TResampleCache::Keeps(src)) {
             CombineInto(dest, dstRect.left(), dstRect.top(),
-                cache->Scaled(*this, src, dstRect.width(), dstRect.height(), FResampler),
+                cache->Scaled(*this, src, dstRect.width(), dstRect.height(), FResampler, ready),
                 FDrawMode);
+        } else if (ready) {
+            CombineInto(dest, dstRect.left(), dstRect.top(), *ready, FDrawMode);
         } else {
             const TBitmap32 scaled
                 = Resample(*this, src, dstRect.width(), dstRect.height(), FResampler);

@@ -29,8 +29,14 @@ TResampleCache::TKey TResampleCache::KeyOf(
     return key;
 }
 
-const TBitmap32& TResampleCache::Scaled(
-    const TBitmap32& src, const QRect& srcRect, int width, int height, TResamplerKind kind)
+bool TResampleCache::Holds(
+    const TBitmap32& src, const QRect& srcRect, int width, int height, TResamplerKind kind) const
+{
+    return FIndex.contains(KeyOf(src, srcRect.intersected(src.BoundsRect()), width, height, kind));
+}
+
+const TBitmap32& TResampleCache::Scaled(const TBitmap32& src, const QRect& srcRect, int width,
+    int height, TResamplerKind kind, const TBitmap32* ready)
 {
     const QRect part = srcRect.intersected(src.BoundsRect());
     TKey key = KeyOf(src, part, width, height, kind);
@@ -39,8 +45,14 @@ const TBitmap32& TResampleCache::Scaled(
         ++FHits;
         return found->second->Picture;
     }
-    TBitmap32 scaled = Resample(src, part, width, height, kind);
-    ++FResamples;
+    TBitmap32 scaled;
+    if (ready) {
+        // The plan's pixels are shared, not copied.
+        scaled.AssignImage(QImage(ready->Image()));
+    } else {
+        scaled = Resample(src, part, width, height, kind);
+        ++FResamples;
+    }
     const qsizetype bytes = qsizetype(scaled.PixelCount()) * 4;
     // A picture is kept from its second drawing on: keeping every picture of a print whose
     // items all differ would only cost fresh memory.

@@ -27,9 +27,13 @@ public:
     TResampleCache& operator=(const TResampleCache&) = delete;
 
     // srcRect of src scaled to width x height with the filter (as Resample): the kept picture,
-    // or one resampled now and kept. It stays valid until the next call.
-    [[nodiscard]] const TBitmap32& Scaled(
-        const TBitmap32& src, const QRect& srcRect, int width, int height, TResamplerKind kind);
+    // or one resampled now and kept. ready, when given, is that picture scaled already (by a
+    // TScalingPlan) and is taken instead of resampling. It stays valid until the next call.
+    [[nodiscard]] const TBitmap32& Scaled(const TBitmap32& src, const QRect& srcRect, int width,
+        int height, TResamplerKind kind, const TBitmap32* ready = nullptr);
+    // Whether Scaled would answer from the kept pictures.
+    [[nodiscard]] bool Holds(const TBitmap32& src, const QRect& srcRect, int width, int height,
+        TResamplerKind kind) const;
 
     // Whether pictures of this part's size go through the cache: item and background pictures
     // do, anything beyond 64 MB of pixels is not hashed.

@@ -107,11 +107,14 @@ constexpr unsigned MaxParts = 4;
 // Runs body(first, last) over the disjoint ranges of [0, count) in up to MaxParts parts side
 // by side when taps is large enough; each part writes only its own rows, so the result is
 // the same as that of one run.
+thread_local bool OnOneThread = false;
+
 template <typename Body> void InParts(int count, std::size_t taps, const Body& body)
 {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int parts
-        = taps < MinTapsInParts ? 1 : int(std::min({ cores, MaxParts, unsigned(count) }));
+    const int parts = taps < MinTapsInParts || OnOneThread
+        ? 1
+        : int(std::min({ cores, MaxParts, unsigned(count) }));
     if (parts <= 1) {
         body(0, count);
         return;
@@ -141,6 +144,17 @@ TBitmap32 ResampleNearest(const TBitmap32& src, const QRect& r, int width, int h
 }
 
 } // namespace
+
+TResampleOnOneThread::TResampleOnOneThread()
+    : FPrevious(OnOneThread)
+{
+    OnOneThread = true;
+}
+
+TResampleOnOneThread::~TResampleOnOneThread()
+{
+    OnOneThread = FPrevious;
+}
 
 double LanczosKernel(double x) noexcept
 {

@@ -20,6 +20,20 @@
 [[nodiscard]] TBitmap32 Resample(
     const TBitmap32& src, const QRect& srcRect, int width, int height, TResamplerKind kind);
 
+// While it lives, resamplings on this thread run on it alone (a large one is otherwise split
+// over a few threads): for callers that resample several pictures side by side themselves.
+class TResampleOnOneThread
+{
+public:
+    TResampleOnOneThread();
+    ~TResampleOnOneThread();
+    TResampleOnOneThread(const TResampleOnOneThread&) = delete;
+    TResampleOnOneThread& operator=(const TResampleOnOneThread&) = delete;
+
+private:
+    bool FPrevious;
+};
+
 // Reduces src to 1/factor of its size in each direction into result: every pixel of result
 // is the exact average of a factor x factor block of src, colours weighted by alpha, rounded to
 // the nearest value (a block with no alpha gives transparent black). A last partial block of a

@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 
 #include <cstring>
+#include <system_error>
+#include <tuple>
 
 namespace {
 
@@ -53,6 +55,7 @@ TRecordedPictures::TRecordedPictures(qsizetype unpackedBudget)
     : FBudget(unpackedBudget)
 { }
 
+// The futures of packings ahead wait for them when the entries go.
 TRecordedPictures::~TRecordedPictures() = default;
 
 int TRecordedPictures::Keep(const QImage& image)
@@ -70,10 +73,13 @@ int TRecordedPictures::Keep(const QImage& image)
             TEntry entry;
             entry.Bytes = image.sizeInBytes();
             entry.Size = image.size();
-            entry.Opaque = EveryPixelOpaque(image);
             entry.Pinned = image.depth() > 32;
             if (entry.Pinned)
                 entry.Unpacked = image;
+            if (!entry.Pinned && entry.Bytes >= PackAheadBytes)
+                PackAhead(entry, image);
+            else
+                entry.Opaque = EveryPixelOpaque(image);
             FEntries.push_back(std::move(entry));
             FByHash.insert(hash, id);
         }
@@ -101,7 +107,8 @@ bool TRecordedPictures::Opaque(int id, const QRectF& source) const
     const std::lock_guard lock(FMutex);
     if (id < 0 || std::size_t(id) >= FEntries.size())
         return false;
-    const TEntry& entry = FEntries[std::size_t(id)];
+    TEntry& entry = FEntries[std::size_t(id)];
+    TakePackingAhead(entry);
     // A null source stands for the whole picture.
     return entry.Opaque
         && (source.isNull() || QRectF(QPointF(0, 0), QSizeF(entry.Size)).contains(source));
@@ -127,8 +134,10 @@ qsizetype TRecordedPictures::PackedBytes() const
 {
     const std::lock_guard lock(FMutex);
     qsizetype bytes = 0;
-    for (const TEntry& entry : FEntries)
+    for (TEntry& entry : FEntries) {
+        TakePackingAhead(entry);
         bytes += entry.Packed.size();
+    }
     return bytes;
 }
 
@@ -170,9 +179,30 @@ void TRecordedPictures::TrimToBudget() const
         FRecent.pop_back();
         TEntry& entry = FEntries[std::size_t(id)];
         entry.Recent = false;
+        TakePackingAhead(entry);
         if (entry.Packed.isEmpty())
             entry.Packed = PackImage(entry.Unpacked);
         entry.Unpacked = QImage();
         FUnpackedBytes -= entry.Bytes;
     }
+}
+
+void TRecordedPictures::PackAhead(TEntry& entry, const QImage& image)
+{
+    try {
+        // The packing holds its own reference to the pixels: the caller's image stays shared
+        // (and so is not drawn into) until the packing is taken.
+        entry.PackingAhead = std::async(std::launch::async, [image] {
+            return std::pair { PackImage(image), EveryPixelOpaque(image) };
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: packed when the budget asks for it.
+        entry.Opaque = EveryPixelOpaque(image);
+    }
+}
+
+void TRecordedPictures::TakePackingAhead(TEntry& entry)
+{
+    if (entry.PackingAhead.valid())
+        std::tie(entry.Packed, entry.Opaque) = entry.PackingAhead.get();
 }

@@ -12,7 +12,9 @@
 //     const int id = pictures->Keep(item.Image());     // once per drawn picture
 //     painter.drawImage(target, pictures->Picture(id));
 //
-// Keep and Picture may be called from several threads.
+// Keep and Picture may be called from several threads. A picture of a page's size is packed
+// on a thread of its own as soon as it is kept, so that when the next page pushes it out of the
+// budget its packed form is (mostly) ready and its memory is free for that page's successor.
 
 #include <QHash>
 #include <QImage>
@@ -21,8 +23,10 @@
 #include <QSize>
 
 #include <cstddef>
+#include <future>
 #include <list>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class TRecordedPictures
@@ -30,6 +34,8 @@ class TRecordedPictures
 public:
     // Unpacked pictures kept beyond this many bytes are packed, the least recently used first.
     static constexpr qsizetype DefaultUnpackedBudget = qsizetype(32) << 20;
+    // Pictures of at least this many bytes are packed ahead, on another thread.
+    static constexpr qsizetype PackAheadBytes = qsizetype(8) << 20;
 
     explicit TRecordedPictures(qsizetype unpackedBudget = DefaultUnpackedBudget);
     ~TRecordedPictures();
@@ -62,6 +68,8 @@ private:
         bool Pinned = false;
         bool Recent = false; // in FRecent
         std::list<int>::iterator RecentPosition;
+        // The packing ahead while it runs (valid until taken into Packed and Opaque).
+        std::future<std::pair<QByteArray, bool>> PackingAhead;
     };
 
     [[nodiscard]] int Find(const QImage& image, std::size_t hash) const;
@@ -69,6 +77,10 @@ private:
     // Makes the entry the most recently used, unpacked as `unpacked` when it was packed.
     void Hold(int id, const QImage& unpacked) const;
     void TrimToBudget() const;
+    // Starts packing the picture of a new entry (and reading whether it is opaque).
+    static void PackAhead(TEntry& entry, const QImage& image);
+    // Packed and Opaque, once a packing ahead has finished (waits for it).
+    static void TakePackingAhead(TEntry& entry);
 
     qsizetype FBudget;
     mutable std::mutex FMutex;

@@ -1,6 +1,7 @@
 #include "source/creator/UDrawObjGraphic.h"
 
 #include "platform/graphics/Resampler.h"
+#include "platform/graphics/ScalingPlan.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/graphics/UBitmap32Ops.h"
 #include "source/foundation/graphics/UGraphicsUtils.h"
@@ -399,6 +400,15 @@ void TDrawObjGraphic::DrawTo(TBitmap32& bitmap, const QPointF& offset, double sc
         bitmap, FilledPicture(), Location(), UnrotatedOutline(), FAngle, offset, scalingFactor);
 }
 
+void TDrawObjGraphic::PlanScaling(
+    TScalingPlan& plan, const TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const
+{
+    if (bitmap.Empty() || UnrotatedOutline().empty() || FPic.Empty())
+        return;
+    PlanPictureInBox(plan, bitmap, FilledPicture(), Location(), UnrotatedOutline(), FAngle, offset,
+        scalingFactor);
+}
+
 void TDrawObjGraphic::DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const
 {
     DrawDesignerFrame(buffer, ToViewportPixels(TurnedFrame(FAngle)));
@@ -428,11 +438,26 @@ bool KeepBoxAspect(TFloatPoints controlBtns, const QPointF& rotationPoint, int a
     return true;
 }
 
-void DrawPictureInBox(TBitmap32& bitmap, const TBitmap32& picture, const QRectF& location,
-    TFloatPoints unrotatedOutline, int angle, const QPointF& offset, double scalingFactor)
+namespace {
+
+// Where DrawPictureInBox puts the picture: unturned, the part Source of the picture into Target
+// of the bitmap; turned, the whole picture resampled to Size first.
+struct TPictureInBox
 {
+    bool Shows = false;
+    bool Turned = false;
+    QRect Target;
+    QRect Source;
+    QSize Size;
+};
+
+TPictureInBox PictureInBox(const TBitmap32& bitmap, const TBitmap32& picture,
+    const QRectF& location, TFloatPoints unrotatedOutline, int angle, const QPointF& offset,
+    double scalingFactor)
+{
+    TPictureInBox box;
     if (bitmap.Empty() || picture.Empty())
-        return;
+        return box;
     const auto at = [&](double v, double o) { return int(Delphi::Round((v - o) * scalingFactor)); };
     if (angle == 0) {
         const QRectF& l = location;
@@ -440,26 +465,56 @@ void DrawPictureInBox(TBitmap32& bitmap, const TBitmap32& picture, const QRectF&
             QPoint(at(l.right(), offset.x()) - 1, at(l.bottom(), offset.y()) - 1));
         const QRect visible = target.intersected(bitmap.BoundsRect());
         if (visible.isEmpty())
-            return;
+            return box;
+        box.Shows = true;
         if (visible == target) {
-            picture.DrawTo(bitmap, target);
-            return;
+            box.Target = target;
+            box.Source = picture.BoundsRect();
+            return box;
         }
         // Only the part that shows is resampled (a page picture at a large zoom).
         const double sx = double(picture.Width()) / target.width();
         const double sy = double(picture.Height()) / target.height();
         const QRectF source((visible.left() - target.left()) * sx,
             (visible.top() - target.top()) * sy, visible.width() * sx, visible.height() * sy);
-        picture.DrawTo(bitmap, visible, source.toAlignedRect());
-        return;
+        box.Target = visible;
+        box.Source = source.toAlignedRect();
+        return box;
     }
     const QRect r = GetPointsBoundsRect(unrotatedOutline);
     const int w = int(Delphi::Round(r.width() * scalingFactor));
     const int h = int(Delphi::Round(r.height() * scalingFactor));
     if (w <= 0 || h <= 0 || std::int64_t(w) * h > MaxPicturePixels)
+        return box;
+    box.Shows = true;
+    box.Turned = true;
+    box.Source = picture.BoundsRect();
+    box.Size = QSize(w, h);
+    return box;
+}
+
+} // namespace
+
+void DrawPictureInBox(TBitmap32& bitmap, const TBitmap32& picture, const QRectF& location,
+    TFloatPoints unrotatedOutline, int angle, const QPointF& offset, double scalingFactor)
+{
+    const TPictureInBox box = PictureInBox(
+        bitmap, picture, location, std::move(unrotatedOutline), angle, offset, scalingFactor);
+    if (!box.Shows)
         return;
+    if (!box.Turned) {
+        picture.DrawTo(bitmap, box.Target, box.Source);
+        return;
+    }
+    const int w = box.Size.width();
+    const int h = box.Size.height();
     // Resampled to its drawn size first (Lanczos), then only turned.
-    const TBitmap32 sized = Resample(picture, picture.BoundsRect(), w, h, picture.Resampler());
+    const TScalingPlan* plan = TScalingPlan::Current();
+    const TBitmap32* planned = plan ? plan->Find(picture, box.Source, w, h) : nullptr;
+    TBitmap32 resampled;
+    if (!planned)
+        resampled = Resample(picture, box.Source, w, h, picture.Resampler());
+    const TBitmap32& sized = planned ? *planned : resampled;
     const QPointF centre = (location.center() - offset) * scalingFactor;
     QTransform transform;
     transform.translate(centre.x(), centre.y());
@@ -474,4 +529,18 @@ void DrawPictureInBox(TBitmap32& bitmap, const TBitmap32& picture, const QRectF&
         painter.drawImage(QPointF(0, 0), sized.Image());
     }
     bitmap.Changed();
+}
+
+void PlanPictureInBox(TScalingPlan& plan, const TBitmap32& bitmap, const TBitmap32& picture,
+    const QRectF& location, TFloatPoints unrotatedOutline, int angle, const QPointF& offset,
+    double scalingFactor)
+{
+    const TPictureInBox box = PictureInBox(
+        bitmap, picture, location, std::move(unrotatedOutline), angle, offset, scalingFactor);
+    if (!box.Shows)
+        return;
+    if (box.Turned)
+        plan.Add(picture, box.Source, box.Size.width(), box.Size.height());
+    else
+        plan.Add(picture, box.Source, box.Target.width(), box.Target.height());
 }

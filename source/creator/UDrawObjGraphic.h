@@ -89,6 +89,8 @@ public:
     [[nodiscard]] TArrayOfFloatPoint GetUnrotatedOutline() const override;
     [[nodiscard]] bool HitTest(const QPointF& viewportPoint) const override;
     void DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const override;
+    void PlanScaling(TScalingPlan& plan, const TBitmap32& bitmap, const QPointF& offset,
+        double scalingFactor) const override;
     void DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const override;
 
     [[nodiscard]] const TBitmap32* StorePicture() const override { return &FPic; }
@@ -130,3 +132,7 @@ private:
 // by angle about the centre of location; offset and scalingFactor as in DrawTo.
 void DrawPictureInBox(TBitmap32& bitmap, const TBitmap32& picture, const QRectF& location,
     TFloatPoints unrotatedOutline, int angle, const QPointF& offset, double scalingFactor);
+// Adds to plan the resampling that DrawPictureInBox with the same arguments will do.
+void PlanPictureInBox(TScalingPlan& plan, const TBitmap32& bitmap, const TBitmap32& picture,
+    const QRectF& location, TFloatPoints unrotatedOutline, int angle, const QPointF& offset,
+    double scalingFactor);

@@ -800,6 +800,9 @@ void TDrawObjLayerBase::RePaint()
 void TDrawObjLayerBase::DrawTo(TBitmap32&, const QPointF&, double) const
 { }
 
+void TDrawObjLayerBase::PlanScaling(TScalingPlan&, const TBitmap32&, const QPointF&, double) const
+{ }
+
 void TDrawObjLayerBase::PrepareToPaint()
 {
     // An object outside what shows is painted when it comes into view.

@@ -105,6 +105,7 @@ using TArrayOfColor32 = std::vector<TColor32>;
 [[nodiscard]] int NormalizeAngle(int degrees) noexcept;
 
 class TDrawObjLayerBase;
+class TScalingPlan;
 
 // Called before control point index moves; the handler may change the new point.
 using TButtonMoveEvent
@@ -294,6 +295,10 @@ public:
     // Paints the object into bitmap: page point offset maps to the bitmap's origin and every
     // size is multiplied by scalingFactor. Base: nothing.
     virtual void DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const;
+    // Adds to plan the pictures that DrawTo with the same arguments will resample, so that a
+    // page can resample those of all its objects side by side first. Base: none.
+    virtual void PlanScaling(TScalingPlan& plan, const TBitmap32& bitmap, const QPointF& offset,
+        double scalingFactor) const;
     // The frame and the handles while a designer edits the object (viewport coordinates).
     virtual void DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const;
 

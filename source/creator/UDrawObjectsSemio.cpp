@@ -654,6 +654,15 @@ void TDrawObjectsSemio::DrawTo(TBitmap32& bitmap, const QPointF& offset, double 
         bitmap, *FSemioBitmap, Location(), UnrotatedOutline(), FAngle, offset, scalingFactor);
 }
 
+void TDrawObjectsSemio::PlanScaling(
+    TScalingPlan& plan, const TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const
+{
+    if (!FRendered || UnrotatedOutline().empty())
+        return;
+    PlanPictureInBox(
+        plan, bitmap, *FSemioBitmap, Location(), UnrotatedOutline(), FAngle, offset, scalingFactor);
+}
+
 void TDrawObjectsSemio::DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const
 {
     DrawDesignerFrame(buffer, ToViewportPixels(TurnedFrame(FAngle)));

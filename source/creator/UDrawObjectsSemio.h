@@ -164,6 +164,8 @@ public:
     [[nodiscard]] bool HitTest(const QPointF& viewportPoint) const override;
     void PrepareToPaint() override;
     void DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const override;
+    void PlanScaling(TScalingPlan& plan, const TBitmap32& bitmap, const QPointF& offset,
+        double scalingFactor) const override;
     void DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const override;
 
 protected:

@@ -5,6 +5,7 @@
 #include "platform/print/PageDocument.h"
 #include "platform/print/Units.h"
 #include "platform/graphics/ResampleCache.h"
+#include "platform/graphics/ScalingPlan.h"
 #include "source/creator/UDrawObjStore.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjGraphic.h"
@@ -241,6 +242,13 @@ TBitmap32 TSemioPageHelper::RenderAtScale(double scale, TPagePrintPictures& pict
     if (!meta || !meta->Pic().Empty())
         bitmap.Clear(clTransparentWhite32);
     try {
+        // The pictures that objects draw at another size (the items of a page) are resampled
+        // side by side first.
+        TScalingPlan plan;
+        for (const TDrawObjLayerBase* object : drawn)
+            object->PlanScaling(plan, bitmap, QPointF(0, 0), scale);
+        plan.Run();
+        const TUseScalingPlan usePlan(plan);
         // Each object draws itself at this scale: lines and letters stay sharp.
         for (const TDrawObjLayerBase* object : drawn)
             object->DrawTo(bitmap, QPointF(0, 0), scale);

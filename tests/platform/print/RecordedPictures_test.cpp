@@ -79,4 +79,43 @@ TEST(RecordedPictures, APictureDeeperThanThirtyTwoBitsStaysAsItIs)
     EXPECT_LE(pictures.UnpackedBytes(), SymbolBytes + deep.sizeInBytes());
 }
 
+// A page at print resolution: a white page (opaque or not) with a coloured band of its own.
+QImage Page(int n, bool opaque)
+{
+    QImage page(2480, 1200, QImage::Format_ARGB32);
+    page.fill(opaque ? qRgba(255, 255, 255, 255) : qRgba(255, 255, 255, 0));
+    QPainter painter(&page);
+    painter.fillRect(
+        QRect(100, 100 + 40 * n, 2000, 300), QColor::fromHsv((n * 53) % 360, 200, 200));
+    return page;
+}
+
+// Pages are packed ahead on another thread. The print loop draws each page into the memory of
+// the page before last: that memory must be the caller's alone again once the next page is
+// kept (no packing still holds it), and every page comes back with its pixels and opacity.
+TEST(RecordedPictures, PagesArePackedAheadAndTheirMemoryIsFreeForThePageAfterNext)
+{
+    const QImage probe = Page(0, true);
+    ASSERT_GE(probe.sizeInBytes(), TRecordedPictures::PackAheadBytes);
+    TRecordedPictures pictures(probe.sizeInBytes());
+    std::vector<QImage> drawn;
+    std::vector<int> ids;
+    for (int n = 0; n < 5; ++n) {
+        drawn.push_back(Page(n, n % 2 == 0));
+        ids.push_back(pictures.Keep(drawn.back()));
+        if (n > 0) {
+            EXPECT_TRUE(drawn[std::size_t(n - 1)].isDetached()) << n;
+        }
+    }
+    EXPECT_EQ(pictures.Count(), 5);
+    for (int n = 0; n < 5; ++n) {
+        EXPECT_EQ(pictures.Opaque(ids[std::size_t(n)], QRectF()), n % 2 == 0) << n;
+        EXPECT_EQ(pictures.Picture(ids[std::size_t(n)]), Page(n, n % 2 == 0)) << n;
+    }
+    EXPECT_GT(pictures.PackedBytes(), 0);
+    EXPECT_LE(pictures.UnpackedBytes(), probe.sizeInBytes());
+    // A page drawn again from other memory is still found among the packed ones.
+    EXPECT_EQ(pictures.Keep(Page(1, false)), ids[1]);
+}
+
 } // namespace
