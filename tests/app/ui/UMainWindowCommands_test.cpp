@@ -84,6 +84,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 #include <QWindow>
 
@@ -1208,4 +1211,65 @@ TEST(MainWindowModalTest, AModalDialogShowsAboveThePinnedSemioBrowser)
     next->btnStayOnTop->click();
     delete next;
     EXPECT_FALSE(TfrmSemioList::ShowList()->btnStayOnTop->isChecked());
+}
+
+// A new page's creator window as it opens in the main window at 1366 x 768, too narrow for its
+// whole tool row: typing the page name and leaving the edit with the keyboard keeps the row's
+// first buttons in sight, and so does going on past the row's last control.
+TEST(MainWindowCreatorTest, TypingAPageNameKeepsTheFirstToolButtonsInSight)
+{
+    TRunningProgram program(
+        TMode { "expert", {}, false, true }, [](TfrmSemioSheets& w) { w.resize(1366, 768); });
+    TfrmSemioSheets& window = *program.Window;
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    window.Action(C::FilePageNew)->trigger();
+    // The new page's initial-layout dialog comes at the next idle moment (answered with Cancel).
+    QTest::qWait(500);
+    TfrmSemioCreatorWorkSpace* creator = window.CurrentCreator();
+    ASSERT_NE(creator, nullptr);
+    const auto forget = qScopeGuard([creator] {
+        if (TSemioPage* page = creator->SemioPage())
+            page->SetChanged(false);
+        creator->close();
+        QApplication::processEvents();
+    });
+    auto* area = creator->findChild<QScrollArea*>(u"pnlToolbarArea"_s);
+    ASSERT_NE(area, nullptr);
+    auto* name = creator->findChild<QLineEdit*>(u"edtSemioName"_s);
+    ASSERT_NE(name, nullptr);
+    QWidget* first = creator->findChild<QWidget*>(u"btnactAddRect"_s);
+    ASSERT_NE(first, nullptr);
+    ASSERT_GT(area->horizontalScrollBar()->maximum(), 0) << "the whole row fits";
+    const auto firstInSight = [&] {
+        const QRect shown(first->mapTo(area->viewport(), QPoint(0, 0)), first->size());
+        return area->viewport()->rect().contains(shown);
+    };
+    ASSERT_TRUE(firstInSight());
+
+    struct Case
+    {
+        const char* Name;
+        std::vector<Qt::Key> Keys;
+    };
+    const Case cases[] = {
+        { "Tab", { Qt::Key_Tab } },
+        { "Return", { Qt::Key_Return } },
+        { "Return, then Tab", { Qt::Key_Return, Qt::Key_Tab } },
+        { "Tab past the row's last control", { Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTest::mouseClick(name, Qt::LeftButton);
+        name->selectAll();
+        QTest::keyClicks(name, u"A morning walk to the farm"_s);
+        for (const Qt::Key key : c.Keys) {
+            ASSERT_NE(creator->focusWidget(), nullptr);
+            QTest::keyClick(creator->focusWidget(), key);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(firstInSight()) << "scrolled by " << area->horizontalScrollBar()->value();
+    }
+    EXPECT_EQ(creator->SemioName(), u"A morning walk to the farm"_s);
 }
