@@ -2,20 +2,17 @@
 
 #include "source/foundation/UDelphi.h"
 
-#include <QFileInfo>
-
 #include <utility>
 
 THandOverQueue::THandOverQueue(QObject* parent)
     : QObject(parent)
-    , FileExists([](const QString& name) { return QFileInfo(name).isFile(); })
 { }
 
 bool THandOverQueue::AddParam(const QString& param)
 {
     const QString name = Delphi::Trim(param);
     // Absolute paths begin with '/', so only '-' starts a switch here.
-    if (name.isEmpty() || name.startsWith(u'-') || !FileExists(name))
+    if (name.isEmpty() || name.startsWith(u'-'))
         return false;
     FFiles.append(name);
     Q_EMIT FilesQueued();

@@ -2,12 +2,12 @@
 
 // What a second start hands to the running program: requests to bring the main window to the
 // front, and the files of its command line. Files are never imported silently: they wait here
-// until the import (with its chooser) takes them, in the order they arrived.
+// until the import (with its chooser) takes them, in the order they arrived; names that turn
+// out to be no file the program opens (missing, a folder, another kind) wait too, so that the
+// import can tell the user why nothing opened.
 
 #include <QObject>
 #include <QStringList>
-
-#include <functional>
 
 class THandOverQueue : public QObject
 {
@@ -15,17 +15,14 @@ class THandOverQueue : public QObject
 public:
     explicit THandOverQueue(QObject* parent = nullptr);
 
-    // One parameter of a command line: trimmed; empty texts, switches (beginning with '-') and
-    // names of files that do not exist are dropped. True when the file was queued.
+    // One parameter of a command line: trimmed; empty texts and switches (beginning with '-')
+    // are dropped. True when the name was queued.
     bool AddParam(const QString& param);
     void RequestRestore();
 
     [[nodiscard]] const QStringList& PendingFiles() const { return FFiles; }
     // The queued files, oldest first; the queue is empty afterwards.
     [[nodiscard]] QStringList TakeFiles();
-
-    // Whether a file exists (tests replace it).
-    std::function<bool(const QString&)> FileExists;
 
 Q_SIGNALS:
     void RestoreRequested();

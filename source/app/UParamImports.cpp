@@ -1,10 +1,25 @@
 #include "source/app/UParamImports.h"
 
 #include "platform/base/UException.h"
+#include "platform/i18n/Gettext.h"
 #include "source/app/UHandOverQueue.h"
+#include "source/foundation/UDelphi.h"
+#include "source/sheets/package/USemioExportImport.h"
 #include "source/sheets/package/USheetImport.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+bool IsUserSemiosFile(const QString& fileName)
+{
+    return fileName.endsWith(u".OXSemios"_s, Qt::CaseInsensitive);
+}
+
+} // namespace
 
 TParamImports::TParamImports(THandOverQueue& queue, TParamImportHooks hooks, QObject* parent)
     : QObject(parent)
@@ -37,10 +52,32 @@ void TParamImports::ImportPending()
     FImporting = false;
 }
 
+QString TParamImports::WhyNotOpened(const QString& fileName)
+{
+    const QFileInfo file(fileName);
+    const QString name = QDir::toNativeSeparators(fileName);
+    if (!file.exists())
+        return Delphi::Format(_("Ordanix cannot open \"%s\": there is no such file."), { name });
+    if (!file.isFile())
+        return Delphi::Format(
+            _("Ordanix cannot open \"%s\": it is a folder, not a file."), { name });
+    if (IsUserSemiosFile(fileName) || TSemioExportImport::IsFileExportImportFile(fileName))
+        return {};
+    return Delphi::Format(_("Ordanix cannot open \"%s\": it is neither a semiosheet package "
+                            "(.oxzip), a semio page package (.oxlt) nor a user semio archive "
+                            "(.OXSemios)."),
+        { name });
+}
+
 void TParamImports::ImportFile(const QString& fileName)
 {
     try {
-        if (fileName.endsWith(u".OXSemios"_s, Qt::CaseInsensitive)) {
+        if (const QString why = WhyNotOpened(fileName); !why.isEmpty()) {
+            if (FHooks.ShowError)
+                FHooks.ShowError(why);
+            return;
+        }
+        if (IsUserSemiosFile(fileName)) {
             if (FHooks.ImportUserSemiosFile)
                 FHooks.ImportUserSemiosFile(fileName);
             return;

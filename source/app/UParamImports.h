@@ -1,9 +1,10 @@
 #pragma once
 
 // The files a command line or a second start names are imported one after the other: user
-// semio archives (".OXSemios") into the library, everything else as a sheet package through
-// the import chooser. Nothing arrives in the sheet list without the user seeing the chooser;
-// a file that is no package is passed over, a damaged one reported.
+// semio archives (".OXSemios") into the library, sheet and page packages through the import
+// chooser. Nothing arrives in the sheet list without the user seeing the chooser. A name the
+// program cannot open (no such file, a folder, a file of another kind) is reported, naming the
+// file and the reason, and so is a damaged package.
 
 #include <QObject>
 #include <QString>
@@ -18,7 +19,7 @@ struct TParamImportHooks
     std::function<void(const QString& fileName)> ImportUserSemiosFile;
     // The chooser the packages go through.
     std::function<ISheetImportChooser*()> Chooser;
-    // Shows a failed import; unset: the failure is passed over.
+    // Shows why a file was not opened or its import failed; unset: the failure is passed over.
     std::function<void(const QString& message)> ShowError;
 };
 
@@ -33,6 +34,10 @@ public:
     void HandleParam(const QString& param);
     // Imports the queued files, oldest first.
     void ImportPending();
+
+    // Why the program does not open the named file, for the user; empty for a sheet or page
+    // package and a user semio archive (whose import may still fail).
+    [[nodiscard]] static QString WhyNotOpened(const QString& fileName);
 
 private:
     void ImportFile(const QString& fileName);

@@ -18,9 +18,10 @@ QString MakeFile(const QTemporaryDir& dir, const QString& name)
 
 } // namespace
 
-// A second start hands over its command line; only existing files are kept, in order, and
-// nothing is imported until someone takes them.
-TEST(HandOverQueueTest, KeepsExistingFilesInOrderAndDropsSwitches)
+// A second start hands over its command line; every name is kept, in order (the import tells
+// the user about those it cannot open), switches are dropped, and nothing is imported until
+// someone takes them.
+TEST(HandOverQueueTest, KeepsNamesInOrderAndDropsSwitches)
 {
     QTemporaryDir dir;
     const QString first = MakeFile(dir, QStringLiteral("a.oxzip"));
@@ -41,8 +42,8 @@ TEST(HandOverQueueTest, KeepsExistingFilesInOrderAndDropsSwitches)
         { QStringLiteral("-multi"), false },
         { QStringLiteral("--develop"), false },
         { QStringLiteral("-x"), false }, // a switch even though a file of that name exists
-        { dir.filePath(QStringLiteral("missing.oxzip")), false },
-        { dir.path(), false }, // a folder is no file
+        { dir.filePath(QStringLiteral("missing.oxzip")), true },
+        { dir.path(), true }, // a folder: the import says it is no file
         { second, true },
     };
     const QString oldCurrent = QDir::currentPath();
@@ -52,9 +53,11 @@ TEST(HandOverQueueTest, KeepsExistingFilesInOrderAndDropsSwitches)
     QDir::setCurrent(oldCurrent);
     EXPECT_TRUE(QFile::exists(dashed));
 
-    EXPECT_EQ(queued, 2);
-    EXPECT_EQ(queue.PendingFiles(), (QStringList { first, second }));
-    EXPECT_EQ(queue.TakeFiles(), (QStringList { first, second }));
+    const QStringList names { first, dir.filePath(QStringLiteral("missing.oxzip")), dir.path(),
+        second };
+    EXPECT_EQ(queued, 4);
+    EXPECT_EQ(queue.PendingFiles(), names);
+    EXPECT_EQ(queue.TakeFiles(), names);
     EXPECT_TRUE(queue.PendingFiles().isEmpty());
 }
 

@@ -910,6 +910,18 @@ void SetPrinterNoticeShown(bool shown)
 
 } // namespace
 
+TParamImportHooks ProgramParamImportHooks(
+    std::function<ISheetImportChooser*()> chooser, ISemioSettingStore* semioStore)
+{
+    TParamImportHooks hooks;
+    hooks.ImportUserSemiosFile = [semioStore](const QString& file) {
+        ImportUserSemiosFile(file, ImportContextFromSettings(semioStore));
+    };
+    hooks.Chooser = std::move(chooser);
+    hooks.ShowError = [](const QString& text) { (void)ShowMessageDlg(text, mtError, { mbOK }, 0); };
+    return hooks;
+}
+
 TStartupResult RunOrdanix(TOrdanixApplication& app)
 {
     TRunState run;
@@ -1020,14 +1032,10 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         QObject::connect(
             &handOver, &THandOverQueue::RestoreRequested, window, &TfrmSemioSheets::BringToFront);
         run.ImportChooser = std::make_unique<TSemioImportChooser>(window);
-        TParamImportHooks imports;
-        imports.ImportUserSemiosFile = [&run](const QString& file) {
-            ImportUserSemiosFile(file, ImportContextFromSettings(run.SemioStore.get()));
-        };
-        imports.Chooser = [&run]() -> ISheetImportChooser* { return run.ImportChooser.get(); };
-        imports.ShowError
-            = [](const QString& text) { (void)ShowMessageDlg(text, mtError, { mbOK }, 0); };
-        run.ParamImports = std::make_unique<TParamImports>(handOver, std::move(imports));
+        run.ParamImports = std::make_unique<TParamImports>(handOver,
+            ProgramParamImportHooks(
+                [&run]() -> ISheetImportChooser* { return run.ImportChooser.get(); },
+                run.SemioStore.get()));
         // The main window's first show hands the command line to the import, which queues
         // each file and takes it through the import chooser.
         if (TSemioSheetsGUIHelper* controller = window->Controller()) {

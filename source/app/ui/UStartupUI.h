@@ -9,13 +9,16 @@
 #include "source/app/ui/UfrmSemioSheets.h"
 #include "source/db/UOXConnectionInfo.h"
 
+#include <functional>
 #include <memory>
 
 class ISemioSettingStore;
+class ISheetImportChooser;
 class TDB_Interface;
 class TDB_Storage;
 class TOrdanixApplication;
 class TSingleInstanceReceiver;
+struct TParamImportHooks;
 class QWidget;
 
 // The printers of the system (CUPS); the program's own PDF file printer is not among them.
@@ -70,6 +73,12 @@ void InstallWindowStates();
 void RememberMainWindowPlace(QWidget& window);
 // The storage the layout template lists read: the layout templates and the page templates.
 [[nodiscard]] std::shared_ptr<TDB_Storage> LayoutTemplateStorage(TDB_Interface& db);
+
+// How the files of the command line and of a second start are imported in the running
+// program: packages through the chooser, user semio archives into the library of the store,
+// and a file that cannot be opened named in a message box with the reason.
+[[nodiscard]] TParamImportHooks ProgramParamImportHooks(
+    std::function<ISheetImportChooser*()> chooser, ISemioSettingStore* semioStore);
 
 // Runs the program: start-up, event loop, shutdown.
 [[nodiscard]] TStartupResult RunOrdanix(TOrdanixApplication& app);

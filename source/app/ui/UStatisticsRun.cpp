@@ -9,6 +9,7 @@
 #include "source/app/ui/UfrmSemioSheets.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/db/UDB_Synchronize.h"
+#include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsFeedback.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/online/UUtilsInternet.h"
@@ -17,7 +18,6 @@
 #include "source/sheets/USheetList.h"
 
 #include <QCoreApplication>
-#include <QUrl>
 
 #include <memory>
 
@@ -72,10 +72,10 @@ void TStatisticsRun::InstallController(TfrmSemioSheets& window)
         dialog.FillSemioUse(statistics);
         dialog.SetSentFiles(files);
         dialog.HtmlFolder = folder;
-        dialog.OpenFile = [](const QString& file) {
-            (void)ShellOpenAddress(QUrl::fromLocalFile(file).toString());
-        };
-        const int result = dialog.exec();
+        // The report page was just written: opened with the desktop's program for it, or its
+        // path shown to copy when there is none.
+        dialog.OpenFile = OpenFileOrShowIt;
+        const int result = ExecDialog(dialog);
         if (result == TfrmStatistics::SaveResult)
             return TStatisticsDialogResult::Save;
         if (result == TfrmStatistics::SendResult && !internalUse)

@@ -78,9 +78,6 @@ QString WithExtension(const QString& chosen, const QString& extension)
 
 QString RunCreatorFileDialog(TCreatorFileFolders& folders, const TCreatorFileDialog& request)
 {
-    // Pictures of every kind share their folder, and so do drawing files.
-    const QString kind
-        = request.Standard == QStandardPaths::PicturesLocation ? u"pictures"_s : u"drawings"_s;
     QFileDialog dialog(request.Owner, request.Caption);
     dialog.setObjectName(request.Save ? u"SaveDialogCreator"_s : u"OpenDialogCreator"_s);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -89,7 +86,7 @@ QString RunCreatorFileDialog(TCreatorFileFolders& folders, const TCreatorFileDia
     dialog.setNameFilter(request.Filter);
     if (!request.Extension.isEmpty())
         dialog.setDefaultSuffix(request.Extension);
-    dialog.setDirectory(folders.InitialFolder(kind, request.Standard));
+    dialog.setDirectory(folders.InitialFolder(request.Kind, request.Standard));
     if (!request.Proposed.isEmpty())
         dialog.selectFile(request.Proposed
             + (request.Extension.isEmpty() ? QString() : u'.' + request.Extension));
@@ -100,7 +97,7 @@ QString RunCreatorFileDialog(TCreatorFileFolders& folders, const TCreatorFileDia
         file = WithExtension(file, request.Extension);
     if (file.isEmpty())
         return {};
-    folders.Remember(kind, file);
+    folders.Remember(request.Kind, file);
     return file;
 }
 
@@ -275,29 +272,31 @@ void InstallSemioCreatorDialogs()
     TSemioCreatorWindowServices& s = SemioCreatorWindowServices();
     s.ShowMessage = [](const QString& text) { ShowMessageDlg(text, mtInformation, { mbOK }, 0); };
     // The dialogs start where the user chose the last file of their kind, at first in the
-    // pictures folder (pictures) or the documents folder (drawings).
+    // pictures folder (pictures put into a drawing) or the documents folder (drawings, and the
+    // semio pictures the user makes, which sit beside the user's other documents).
     auto folders = std::make_shared<TCreatorFileFolders>();
     s.ChoosePictureFile = [folders](QWidget* owner) {
         return RunCreatorFileDialog(*folders,
-            { owner, _("Open Picture"),
+            { owner, u"pictures"_s, _("Open Picture"),
                 _("Pictures") + u" (*.png *.jpg *.jpeg *.bmp *.gif *.svg *.wmf *.emf)"_s, QString(),
                 QString(), QStandardPaths::PicturesLocation, false });
     };
     const QString drawingFilter = _("Ordanix Image Files (*.oximage)");
     s.ChooseExportFile = [folders, drawingFilter](QWidget* owner, const QString& proposed) {
         return RunCreatorFileDialog(*folders,
-            { owner, _("Export..."), drawingFilter, u"oximage"_s, proposed,
+            { owner, u"drawings"_s, _("Export..."), drawingFilter, u"oximage"_s, proposed,
                 QStandardPaths::DocumentsLocation, true });
     };
     s.ChooseImportFile = [folders, drawingFilter](QWidget* owner) {
         return RunCreatorFileDialog(*folders,
-            { owner, _("Import..."), drawingFilter, u"oximage"_s, QString(),
+            { owner, u"drawings"_s, _("Import..."), drawingFilter, u"oximage"_s, QString(),
                 QStandardPaths::DocumentsLocation, false });
     };
     s.ChoosePNGFile = [folders](QWidget* owner, const QString& proposed) {
         return RunCreatorFileDialog(*folders,
-            { owner, _("Save As Semio..."), _("Portable Network Graphics (*.png)"), u"png"_s,
-                proposed, QStandardPaths::PicturesLocation, true });
+            { owner, u"semiopictures"_s, _("Save As Semio..."),
+                _("Portable Network Graphics (*.png)"), u"png"_s, proposed,
+                QStandardPaths::DocumentsLocation, true });
     };
     s.ReadDefaults = [](TWorkspaceType type) {
         TSettings& settings = SettingsInstance();

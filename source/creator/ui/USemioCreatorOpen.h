@@ -77,13 +77,15 @@ private:
 struct TCreatorFileDialog
 {
     QWidget* Owner = nullptr;
+    // The kind of file: the dialogs of one kind start where the user last chose such a file.
+    QString Kind;
     QString Caption;
     QString Filter;
     // The extension a saved file gets when the user typed none (without the dot).
     QString Extension;
     // The proposed file name without extension (save dialogs).
     QString Proposed;
-    // Where the kind of file starts: pictures, or documents for drawings.
+    // Where the kind of file starts before the user chose one.
     QStandardPaths::StandardLocation Standard = QStandardPaths::DocumentsLocation;
     bool Save = false;
 };

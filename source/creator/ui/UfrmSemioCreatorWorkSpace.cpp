@@ -58,6 +58,12 @@ namespace {
 
 // The toolbar rows scroll sideways when the window is narrower than they are, so that they never
 // widen the window beyond its frame (the side panel at the right would be cut off).
+//
+// The rows rest at their start, where the add buttons used most are. Moving the focus with the
+// keyboard (Tab after typing the name) scrolls them only to a control of which nothing shows,
+// and only as far as it needs; once the focus leaves the rows, they go back to their start.
+// (A scroll area otherwise scrolls every control reached this way into sight with a margin of
+// 50 pixels, which hid the first buttons behind the Save button at the end of the rows.)
 class TToolbarScrollArea : public QScrollArea
 {
 public:
@@ -68,6 +74,31 @@ public:
         setWidgetResizable(true);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (Holds(old) && !Holds(now))
+                BackToStart();
+        });
+    }
+
+    bool focusNextPrevChild(bool next) override
+    {
+        const bool wasInside = Holds(window()->focusWidget());
+        if (!QWidget::focusNextPrevChild(next))
+            return false;
+        QWidget* focus = window()->focusWidget();
+        if (!Holds(focus)) {
+            if (wasInside)
+                BackToStart();
+            return true;
+        }
+        // Sideways only: the rows always show whole from top to bottom.
+        const QRect shown(focus->mapTo(viewport(), QPoint(0, 0)), focus->size());
+        if (shown.right() < 0 || shown.left() >= viewport()->width()) {
+            QScrollBar* bar = horizontalScrollBar();
+            bar->setValue(bar->value()
+                + (shown.left() < 0 ? shown.left() : shown.right() - viewport()->width() + 1));
+        }
+        return true;
     }
 
     [[nodiscard]] QSize sizeHint() const override
@@ -85,6 +116,16 @@ protected:
     }
 
 private:
+    [[nodiscard]] bool Holds(const QWidget* control) const
+    {
+        return control && widget() && widget()->isAncestorOf(control);
+    }
+    void BackToStart()
+    {
+        for (QScrollBar* bar : { horizontalScrollBar(), verticalScrollBar() })
+            bar->setValue(bar->minimum());
+    }
+
     // The rows, and the scroll bar below them while they do not fit.
     [[nodiscard]] int RowsHeight() const
     {

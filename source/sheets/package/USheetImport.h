@@ -52,8 +52,8 @@ inline constexpr int MaxKeptPicturesPerImportedSheet = 256;
 
 // For a file the user chose to import: raises ESheetPackageError, naming the file, when it is
 // no sheet package (missing, empty, another kind of file, another zip, a damaged package).
-// Files other programs hand over are not checked this way: those that are no package are
-// ignored.
+// Files a second start or the command line names are judged by the program's hand-over import
+// instead, which names those it cannot open together with the reason.
 void CheckSheetPackageFile(const QString& fileName);
 
 // Imports the package file into the sheet list. chooser nullptr: every sheet is taken

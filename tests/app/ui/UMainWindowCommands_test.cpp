@@ -10,6 +10,7 @@
 #include "source/app/ui/USettingsCommands.h"
 #include "source/app/ui/UShellOpen.h"
 #include "source/app/ui/UStartupUI.h"
+#include "source/app/ui/UStatisticsRun.h"
 #include "source/db/ui/UDBWdwState.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/foundation/ui/UUtilsWindows.h"
@@ -33,6 +34,8 @@
 #include "source/db/USettingsUser.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
+#include "source/foundation/ui/UfrmMemoDlg.h"
+#include "source/online/statistics/ui/UfrmStatistics.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
@@ -81,6 +84,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QUrl>
 #include <QWindow>
 
 #include <cstdio>
@@ -106,11 +113,13 @@ class TRunningProgram
 {
 public:
     // beforeShow: what the program does to its main window before it first shows it (without
-    // it the window opens at 1200 x 800).
-    explicit TRunningProgram(
-        const TMode& mode, std::function<void(TfrmSemioSheets&)> beforeShow = {})
+    // it the window opens at 1200 x 800). statistics: the usage statistics' commands, wired
+    // into every main window as the program wires them.
+    explicit TRunningProgram(const TMode& mode,
+        std::function<void(TfrmSemioSheets&)> beforeShow = {}, TStatisticsRun* statistics = nullptr)
         : FDatabase(mode.Args)
         , FBeforeShow(std::move(beforeShow))
+        , FStatistics(statistics)
     {
         sheettest::ResetServices();
         // As in the program: errors are shown in the message dialog, the program's folder
@@ -249,7 +258,12 @@ public:
 private:
     void ShowMainWindow()
     {
-        Window = std::make_unique<TfrmSemioSheets>(ProgramMainWindowServices(FSemioStore.get()));
+        TMainWindowServices services = ProgramMainWindowServices(FSemioStore.get());
+        if (FStatistics)
+            FStatistics->InstallCommands(services);
+        Window = std::make_unique<TfrmSemioSheets>(std::move(services));
+        if (FStatistics)
+            FStatistics->InstallController(*Window);
         InstallSemioSheetsGUIServices(*Window);
         // As in the program: one interface for the run (a restarted window goes without it).
         if (!IsMainFormGUIAssigned())
@@ -264,6 +278,7 @@ private:
 
     settingstest::TSettingsDatabase FDatabase;
     std::function<void(TfrmSemioSheets&)> FBeforeShow;
+    TStatisticsRun* FStatistics;
     std::unique_ptr<TOXUserInfo> FRoot;
     std::unique_ptr<TStartupServices> FServices;
     std::unique_ptr<TDBSemioSettingStore> FSemioStore;
@@ -429,6 +444,59 @@ TEST(MainWindowCloseTest, AnEditedCustomSemioIsStoredOrDroppedAsTheUserSays)
         EXPECT_EQ(!window.isVisible(), c.Closes);
         EXPECT_EQ(semio->Changed(), !c.Stored);
         EXPECT_EQ(semio->Version() >= 0, c.Stored);
+    }
+}
+
+// Help > Statistics..., then the dialog's HTML button: the report page it writes opens with the
+// desktop's program for it; when none can be started, the page's path is shown to copy.
+TEST(MainWindowStatisticsTest, TheHtmlButtonOpensTheWrittenReportOrShowsWhereItIs)
+{
+    struct Case
+    {
+        const char* Name;
+        bool ProgramStarts;
+    };
+    for (const Case& c : { Case { "a program opens it", true }, Case { "no program", false } }) {
+        SCOPED_TRACE(c.Name);
+        TStatisticsRun statistics;
+        TRunningProgram program(TMode { "beginner", {}, false, false }, {}, &statistics);
+        TfrmSemioSheets& window = *program.Window;
+        QStringList asked;
+        (void)SetAddressOpener([&](const QString& address) {
+            asked.append(address);
+            return c.ProgramStarts;
+        });
+        QStringList played;
+        QStringList shownPaths;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            played.append(QString::fromLatin1(dialog.metaObject()->className()));
+            if (auto* report = dynamic_cast<TfrmStatistics*>(&dialog))
+                QTest::mouseClick(report->HtmlButton(), Qt::LeftButton);
+            else if (auto* memo = dynamic_cast<TfrmMemoDlg*>(&dialog))
+                shownPaths.append(memo->MessageText().trimmed());
+            dialog.reject();
+        }));
+        // A dialog that runs a modal loop of its own would wait for a user: it is closed.
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        watchdog.start(300);
+
+        window.UpdateCommands();
+        ASSERT_TRUE(Reachable(window.Action(C::HelpStatistics)));
+        window.Action(C::HelpStatistics)->trigger();
+        QApplication::processEvents();
+
+        ASSERT_EQ(asked.size(), 1) << played.join(u' ').toStdString();
+        const QUrl page(asked[0]);
+        ASSERT_TRUE(page.isLocalFile()) << asked[0].toStdString();
+        EXPECT_TRUE(QFileInfo(page.toLocalFile()).isFile());
+        EXPECT_EQ(shownPaths, c.ProgramStarts ? QStringList() : QStringList { page.toLocalFile() });
+        if (QDir written = QFileInfo(page.toLocalFile()).dir();
+            written.dirName().startsWith(u"ordanix-export-"_s))
+            written.removeRecursively();
     }
 }
 
@@ -1143,4 +1211,65 @@ TEST(MainWindowModalTest, AModalDialogShowsAboveThePinnedSemioBrowser)
     next->btnStayOnTop->click();
     delete next;
     EXPECT_FALSE(TfrmSemioList::ShowList()->btnStayOnTop->isChecked());
+}
+
+// A new page's creator window as it opens in the main window at 1366 x 768, too narrow for its
+// whole tool row: typing the page name and leaving the edit with the keyboard keeps the row's
+// first buttons in sight, and so does going on past the row's last control.
+TEST(MainWindowCreatorTest, TypingAPageNameKeepsTheFirstToolButtonsInSight)
+{
+    TRunningProgram program(
+        TMode { "expert", {}, false, true }, [](TfrmSemioSheets& w) { w.resize(1366, 768); });
+    TfrmSemioSheets& window = *program.Window;
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    window.Action(C::FilePageNew)->trigger();
+    // The new page's initial-layout dialog comes at the next idle moment (answered with Cancel).
+    QTest::qWait(500);
+    TfrmSemioCreatorWorkSpace* creator = window.CurrentCreator();
+    ASSERT_NE(creator, nullptr);
+    const auto forget = qScopeGuard([creator] {
+        if (TSemioPage* page = creator->SemioPage())
+            page->SetChanged(false);
+        creator->close();
+        QApplication::processEvents();
+    });
+    auto* area = creator->findChild<QScrollArea*>(u"pnlToolbarArea"_s);
+    ASSERT_NE(area, nullptr);
+    auto* name = creator->findChild<QLineEdit*>(u"edtSemioName"_s);
+    ASSERT_NE(name, nullptr);
+    QWidget* first = creator->findChild<QWidget*>(u"btnactAddRect"_s);
+    ASSERT_NE(first, nullptr);
+    ASSERT_GT(area->horizontalScrollBar()->maximum(), 0) << "the whole row fits";
+    const auto firstInSight = [&] {
+        const QRect shown(first->mapTo(area->viewport(), QPoint(0, 0)), first->size());
+        return area->viewport()->rect().contains(shown);
+    };
+    ASSERT_TRUE(firstInSight());
+
+    struct Case
+    {
+        const char* Name;
+        std::vector<Qt::Key> Keys;
+    };
+    const Case cases[] = {
+        { "Tab", { Qt::Key_Tab } },
+        { "Return", { Qt::Key_Return } },
+        { "Return, then Tab", { Qt::Key_Return, Qt::Key_Tab } },
+        { "Tab past the row's last control", { Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTest::mouseClick(name, Qt::LeftButton);
+        name->selectAll();
+        QTest::keyClicks(name, u"A morning walk to the farm"_s);
+        for (const Qt::Key key : c.Keys) {
+            ASSERT_NE(creator->focusWidget(), nullptr);
+            QTest::keyClick(creator->focusWidget(), key);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(firstInSight()) << "scrolled by " << area->horizontalScrollBar()->value();
+    }
+    EXPECT_EQ(creator->SemioName(), u"A morning walk to the farm"_s);
 }

@@ -215,6 +215,67 @@ TEST(SingleInstanceGuardTest, AHandedOverPackageIsImportedAfterTheImportDialog)
     EXPECT_EQ(added, QStringList { QStringLiteral("Morning") });
 }
 
+// A second start hands over files the program does not open: the running program names each in
+// a message box with the reason, and still imports the package among them.
+TEST(SingleInstanceGuardTest, AHandedOverFileThatCannotBeOpenedIsNamedInAMessage)
+{
+    TRuntimeFolder runtime;
+    ASSERT_TRUE(runtime.IsValid());
+    InstallDatabaseStartupUI();
+    sheettest::ResetServices();
+    const auto resetServices = qScopeGuard([] { sheettest::ResetServices(); });
+    SemioSheetServices().PhotoDir = [&]() -> QString { return runtime.Path() + u'/'; };
+    QStringList added;
+    SheetServices().AddSheet
+        = [&](std::unique_ptr<TSheetBase> sheet) { added.append(sheet->Title()); };
+    const QString package = runtime.FilePath(QStringLiteral("Morning.oxzip"));
+    {
+        TSemioExportImport writer(runtime.Path());
+        TSemioSheet sheet;
+        sheet.SetTitle(QStringLiteral("Morning"));
+        writer.Add(sheet);
+        writer.Save(package, false);
+    }
+    const QString text = runtime.FilePath(QStringLiteral("notes.txt"));
+    const QString picture = runtime.FilePath(QStringLiteral("cat.png"));
+    for (const QString& file : { text, picture }) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not for Ordanix");
+    }
+    const QString missing = runtime.FilePath(QStringLiteral("gone.oxzip"));
+
+    const QString name = QStringLiteral("OrdanixCannotOpen");
+    TSingleInstanceGuard guard;
+    THandOverQueue queue;
+    ASSERT_TRUE(guard.TakeLock(name));
+    guard.Listen(name, queue);
+    TSheetImportChooser chooser(
+        [](const QList<TSheetBase*>& sheets, QList<TSheetBase*>& checked, bool&) {
+            checked = sheets;
+            return true;
+        });
+    const TParamImports imports(queue, ProgramParamImportHooks([&] { return &chooser; }, nullptr));
+    TShownMessages messages;
+
+    QProcess second;
+    second.start(Sender, { name, text, picture, missing, package });
+    ASSERT_TRUE(second.waitForStarted(10000));
+    RunEventsUntil([&] { return second.waitForFinished(5) && !added.isEmpty(); });
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+
+    const QStringList unopened { text, picture, missing };
+    ASSERT_EQ(messages.Shown.size(), unopened.size());
+    for (qsizetype i = 0; i < unopened.size(); ++i) {
+        SCOPED_TRACE(unopened[i].toStdString());
+        EXPECT_TRUE(messages.Shown[i].Text.contains(u'"' + unopened[i] + u'"'))
+            << messages.Shown[i].Text.toStdString();
+        EXPECT_EQ(messages.Shown[i].Buttons, QStringList { QStringLiteral("OK") });
+    }
+    EXPECT_TRUE(messages.Shown[2].Text.contains(QStringLiteral("no such file")));
+    EXPECT_EQ(added, QStringList { QStringLiteral("Morning") });
+}
+
 // The status bar and the command rules read the logged-in user, the database and the settings.
 TEST(ProgramViewTest, StatusAndRulesComeFromTheRunningProgram)
 {

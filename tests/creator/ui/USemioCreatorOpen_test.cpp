@@ -30,6 +30,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
@@ -67,10 +69,11 @@ TEST(CreatorFileDialogs, StartInTheUsersFoldersAndRememberTheLastOneOfTheirKind)
         files.setDirectory(answer);
         dialog.accept();
     }));
-    const TCreatorFileDialog png { nullptr, u"Save As Semio..."_s, u"PNG (*.png)"_s, u"png"_s,
-        u"Cat"_s, QStandardPaths::PicturesLocation, true };
-    const TCreatorFileDialog drawing { nullptr, u"Export..."_s, u"Drawings (*.oximage)"_s,
-        u"oximage"_s, u"Cat"_s, QStandardPaths::DocumentsLocation, true };
+    const TCreatorFileDialog png { nullptr, u"pictures"_s, u"Save As Semio..."_s, u"PNG (*.png)"_s,
+        u"png"_s, u"Cat"_s, QStandardPaths::PicturesLocation, true };
+    const TCreatorFileDialog drawing { nullptr, u"drawings"_s, u"Export..."_s,
+        u"Drawings (*.oximage)"_s, u"oximage"_s, u"Cat"_s, QStandardPaths::DocumentsLocation,
+        true };
 
     EXPECT_EQ(RunCreatorFileDialog(folders, png), QString()); // cancelled
     EXPECT_EQ(RunCreatorFileDialog(folders, drawing), QString());
@@ -352,12 +355,14 @@ TEST(CreatorFileDialogs, TheNextRunStartsWhereTheUserLastChoseThatKind)
         files.setDirectory(lessons);
         dialog.accept();
     }));
-    const TCreatorFileDialog exportDrawing { nullptr, u"Export..."_s, u"Drawings (*.oximage)"_s,
-        u"oximage"_s, u"Cat"_s, QStandardPaths::DocumentsLocation, true };
-    const TCreatorFileDialog importDrawing { nullptr, u"Import..."_s, u"Drawings (*.oximage)"_s,
-        u"oximage"_s, QString(), QStandardPaths::DocumentsLocation, false };
-    const TCreatorFileDialog png { nullptr, u"Save As Semio..."_s, u"PNG (*.png)"_s, u"png"_s,
-        u"Cat"_s, QStandardPaths::PicturesLocation, true };
+    const TCreatorFileDialog exportDrawing { nullptr, u"drawings"_s, u"Export..."_s,
+        u"Drawings (*.oximage)"_s, u"oximage"_s, u"Cat"_s, QStandardPaths::DocumentsLocation,
+        true };
+    const TCreatorFileDialog importDrawing { nullptr, u"drawings"_s, u"Import..."_s,
+        u"Drawings (*.oximage)"_s, u"oximage"_s, QString(), QStandardPaths::DocumentsLocation,
+        false };
+    const TCreatorFileDialog png { nullptr, u"pictures"_s, u"Save As Semio..."_s, u"PNG (*.png)"_s,
+        u"png"_s, u"Cat"_s, QStandardPaths::PicturesLocation, true };
     {
         TCreatorFileFolders run;
         EXPECT_EQ(
@@ -380,4 +385,118 @@ TEST(CreatorFileDialogs, TheNextRunStartsWhereTheUserLastChoseThatKind)
     EXPECT_NE(started[0], lessons);
     SettingsInstance().SetLastSaveFolder(u"drawings"_s, QString());
     SettingsInstance().SetLastSaveFolder(u"pictures"_s, QString());
+}
+
+namespace {
+
+// A page's window with the program's file dialogs, for a user whose home holds a documents and
+// a pictures folder.
+class CreatorWindowFileDialogs : public CreatorWindowFixture
+{
+public:
+    void BeforeOpen(TSemioPage&) override
+    {
+        ASSERT_TRUE(FHome.isValid());
+        qputenv("HOME", QFile::encodeName(FHome.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FHome.filePath(u".config"_s)));
+        for (const char* folder : { "Documents", "Pictures" })
+            ASSERT_TRUE(QDir().mkpath(Folder(folder)));
+        InstallSemioCreatorDialogs();
+    }
+    void TearDown() override
+    {
+        // What the test drew is not to be stored.
+        if (FPage)
+            FPage->SetChanged(false);
+        CreatorWindowFixture::TearDown();
+        qputenv("HOME", FPreviousHome);
+        qputenv("XDG_CONFIG_HOME", FPreviousConfig);
+        for (const QString& kind : { u"drawings"_s, u"pictures"_s, u"semiopictures"_s })
+            SettingsInstance().SetLastSaveFolder(kind, QString());
+    }
+
+    [[nodiscard]] QString Folder(const char* name) const
+    {
+        return QDir(FHome.filePath(QString::fromLatin1(name))).absolutePath();
+    }
+
+private:
+    QTemporaryDir FHome;
+    QByteArray FPreviousHome = qgetenv("HOME");
+    QByteArray FPreviousConfig = qgetenv("XDG_CONFIG_HOME");
+};
+
+} // namespace
+
+// The window's file dialogs as the program installs them: each starts in the user's folder for
+// its kind of file, then where the user last saved or opened a file of that kind, in this run
+// and the next; "Save As Semio" pictures keep a folder of their own, apart from the pictures
+// put into a drawing.
+TEST_F(CreatorWindowFileDialogs, EachKindStartsInItsUsersFolderThenWhereTheUserLastChoseOne)
+{
+    using W = TfrmSemioCreatorWorkSpace;
+    struct Case
+    {
+        const char* Name;
+        std::function<void(W&)> Run;
+        // Where the dialog starts the first time.
+        const char* Standard;
+        // Where the user goes, and the file chosen there.
+        const char* Folder;
+        const char* File;
+    };
+    const Case cases[] = {
+        { "save as semio", [](W& w) { w.SemioCreatorSaveAsSemio(); }, "Documents", "semios",
+            "Page.png" },
+        { "export", [](W& w) { w.SemioCreatorExport(); }, "Documents", "drawings", "Page.oximage" },
+        // A drawing exported above is imported: the import starts in the export's folder.
+        { "import", [](W& w) { w.SemioCreatorImport(); }, "Documents", "drawings", "Page.oximage" },
+        { "open picture", [](W& w) { (void)SemioCreatorWindowServices().ChoosePictureFile(&w); },
+            "Pictures", "photos", "leaf.png" },
+    };
+    for (const char* folder : { "semios", "drawings", "photos" })
+        ASSERT_TRUE(QDir().mkpath(Folder(folder)));
+    QImage leaf(8, 8, QImage::Format_ARGB32);
+    leaf.fill(Qt::green);
+    ASSERT_TRUE(leaf.save(QDir(Folder("photos")).filePath(u"leaf.png"_s)));
+
+    const Case* running = nullptr;
+    bool choose = false;
+    QStringList started;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        if (!files)
+            return; // a message of the import: closed
+        started << QDir(files->directory()).absolutePath();
+        if (!choose)
+            return; // cancelled
+        files->setDirectory(Folder(running->Folder));
+        files->findChild<QLineEdit*>(u"fileNameEdit"_s)
+            ->setText(QString::fromLatin1(running->File));
+        dialog.accept();
+    }));
+    const auto runAll = [&] {
+        started.clear();
+        for (const Case& c : cases) {
+            running = &c;
+            c.Run(*FWindow);
+            QApplication::processEvents();
+        }
+        return started;
+    };
+
+    EXPECT_EQ(runAll(),
+        QStringList(
+            { Folder("Documents"), Folder("Documents"), Folder("Documents"), Folder("Pictures") }))
+        << "before any file was chosen";
+    choose = true;
+    (void)runAll();
+    EXPECT_TRUE(QFileInfo::exists(QDir(Folder("semios")).filePath(u"Page.png"_s)));
+    choose = false;
+    const QStringList last { Folder("semios"), Folder("drawings"), Folder("drawings"),
+        Folder("photos") };
+    EXPECT_EQ(runAll(), last) << "later in the same run";
+    // The next run: the dialogs are installed anew and read the folders from the settings.
+    InstallSemioCreatorDialogs();
+    EXPECT_EQ(runAll(), last) << "in the next run";
 }
