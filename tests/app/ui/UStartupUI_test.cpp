@@ -161,27 +161,42 @@ TEST(SingleInstanceGuardTest, ASecondStartHandsItsFilesToTheFirst)
     EXPECT_EQ(queue.PendingFiles(), QStringList { file });
 }
 
+// A package of one sheet, "Morning", to hand over, and the titles of the sheets an import adds
+// to the list.
+struct THandedOverImport
+{
+    THandedOverImport()
+    {
+        sheettest::ResetServices();
+        SemioSheetServices().PhotoDir = [this]() -> QString { return Runtime.Path() + u'/'; };
+        SheetServices().AddSheet
+            = [this](std::unique_ptr<TSheetBase> sheet) { Added.append(sheet->Title()); };
+        if (!Runtime.IsValid())
+            return;
+        TSemioExportImport writer(Runtime.Path());
+        TSemioSheet sheet;
+        sheet.SetTitle(QStringLiteral("Morning"));
+        writer.Add(sheet);
+        writer.Save(Package, false);
+    }
+    ~THandedOverImport() { sheettest::ResetServices(); }
+    THandedOverImport(const THandedOverImport&) = delete;
+    THandedOverImport& operator=(const THandedOverImport&) = delete;
+
+    TRuntimeFolder Runtime;
+    QString Package = Runtime.FilePath(QStringLiteral("Morning.oxzip"));
+    QStringList Added;
+};
+
 // The running program shows the import dialog for a handed-over package while the second
 // start has long ended: the second start was answered at once, and the package is imported
 // once the user presses OK.
 TEST(SingleInstanceGuardTest, AHandedOverPackageIsImportedAfterTheImportDialog)
 {
-    TRuntimeFolder runtime;
-    ASSERT_TRUE(runtime.IsValid());
-    sheettest::ResetServices();
-    const auto resetServices = qScopeGuard([] { sheettest::ResetServices(); });
-    SemioSheetServices().PhotoDir = [&]() -> QString { return runtime.Path() + u'/'; };
-    QStringList added;
-    SheetServices().AddSheet
-        = [&](std::unique_ptr<TSheetBase> sheet) { added.append(sheet->Title()); };
-    const QString file = runtime.FilePath(QStringLiteral("Morning.oxzip"));
-    {
-        TSemioExportImport package(runtime.Path());
-        TSemioSheet sheet;
-        sheet.SetTitle(QStringLiteral("Morning"));
-        package.Add(sheet);
-        package.Save(file, false);
-    }
+    THandedOverImport import;
+    ASSERT_TRUE(import.Runtime.IsValid());
+    const QString& file = import.Package;
+    const QStringList& added = import.Added;
 
     const QString name = QStringLiteral("OrdanixImportDialog");
     TSingleInstanceGuard guard;
@@ -219,23 +234,12 @@ TEST(SingleInstanceGuardTest, AHandedOverPackageIsImportedAfterTheImportDialog)
 // a message box with the reason, and still imports the package among them.
 TEST(SingleInstanceGuardTest, AHandedOverFileThatCannotBeOpenedIsNamedInAMessage)
 {
-    TRuntimeFolder runtime;
-    ASSERT_TRUE(runtime.IsValid());
     InstallDatabaseStartupUI();
-    sheettest::ResetServices();
-    const auto resetServices = qScopeGuard([] { sheettest::ResetServices(); });
-    SemioSheetServices().PhotoDir = [&]() -> QString { return runtime.Path() + u'/'; };
-    QStringList added;
-    SheetServices().AddSheet
-        = [&](std::unique_ptr<TSheetBase> sheet) { added.append(sheet->Title()); };
-    const QString package = runtime.FilePath(QStringLiteral("Morning.oxzip"));
-    {
-        TSemioExportImport writer(runtime.Path());
-        TSemioSheet sheet;
-        sheet.SetTitle(QStringLiteral("Morning"));
-        writer.Add(sheet);
-        writer.Save(package, false);
-    }
+    THandedOverImport import;
+    TRuntimeFolder& runtime = import.Runtime;
+    ASSERT_TRUE(runtime.IsValid());
+    const QString& package = import.Package;
+    const QStringList& added = import.Added;
     const QString text = runtime.FilePath(QStringLiteral("notes.txt"));
     const QString picture = runtime.FilePath(QStringLiteral("cat.png"));
     for (const QString& file : { text, picture }) {
