@@ -107,18 +107,33 @@ public:
     }
     [[nodiscard]] QSize minimumSizeHint() const override { return { 0, RowsHeight() }; }
 
+    // The rows grow once their controls are polished and filled: the area follows (the
+    // scroll area watches the rows already).
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool handled = QScrollArea::eventFilter(watched, event);
+        if (watched == widget()
+            && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+            FitHeight();
+        return handled;
+    }
+
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QScrollArea::resizeEvent(event);
-        if (height() != RowsHeight())
-            setFixedHeight(RowsHeight());
+        FitHeight();
     }
 
 private:
     [[nodiscard]] bool Holds(const QWidget* control) const
     {
         return control && widget() && widget()->isAncestorOf(control);
+    }
+    void FitHeight()
+    {
+        if (height() != RowsHeight())
+            setFixedHeight(RowsHeight());
     }
     void BackToStart()
     {

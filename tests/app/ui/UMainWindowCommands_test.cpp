@@ -1247,6 +1247,15 @@ TEST(MainWindowCreatorTest, TypingAPageNameKeepsTheFirstToolButtonsInSight)
         return area->viewport()->rect().contains(shown);
     };
     ASSERT_TRUE(firstInSight());
+    // The scroll bar below the rows takes room of its own: no control is cut at the bottom.
+    QApplication::processEvents();
+    for (const QWidget* control : area->widget()->findChildren<QWidget*>()) {
+        if (!control->isVisible() || control->parentWidget() != area->widget())
+            continue;
+        const int bottom = control->mapTo(area->viewport(), QPoint(0, control->height())).y();
+        EXPECT_LE(bottom, area->viewport()->height())
+            << control->objectName().toStdString() << " " << control->metaObject()->className();
+    }
 
     struct Case
     {
