@@ -15,6 +15,7 @@
 #include "source/foundation/UIntegerArray.h"
 #include "source/foundation/graphics/USemioBackgroundInfo.h"
 #include "source/foundation/UTextFiles.h"
+#include "source/foundation/UUtilsStrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,8 @@
 #include <climits>
 #include <map>
 #include <mutex>
+#include <type_traits>
+#include <utility>
 
 TSemioCatalogueContext& SemioCatalogueContext()
 {
@@ -40,39 +43,69 @@ TSemioCatalogueContext& SemioCatalogueContext()
 
 namespace {
 
-using TNameCatalogue = std::shared_ptr<const TMoFile>;
+// A language's "semionames" catalogue (the bare language's when the regional one is missing),
+// read from the folder it was made with when a name is first looked up in it. A title comes
+// from the first language that names the semio, so the later languages of a list are mostly
+// never read. Safe on any thread: a worker making search texts may be the first to look.
+class TNameCatalogueFile
+{
+public:
+    TNameCatalogueFile(QString language, QString localeDirectory)
+        : FLanguage(std::move(language))
+        , FLocaleDirectory(std::move(localeDirectory))
+    { }
+    TNameCatalogueFile(const TNameCatalogueFile&) = delete;
+    TNameCatalogueFile& operator=(const TNameCatalogueFile&) = delete;
+
+    [[nodiscard]] const TMoFile& Catalogue() const
+    {
+        std::call_once(FRead, [this] { Read(); });
+        return FCatalogue;
+    }
+
+private:
+    void Read() const
+    {
+        QStringList codes { FLanguage };
+        const qsizetype cut = FLanguage.indexOf(QLatin1Char('_'));
+        if (cut > 0)
+            codes << FLanguage.left(cut);
+        for (const QString& code : codes) {
+            if (code.isEmpty() || code.contains(QLatin1Char('/')) || code.contains(u".."))
+                continue;
+            const QString file = FLocaleDirectory + QLatin1Char('/') + code
+                + QStringLiteral("/LC_MESSAGES/semionames.mo");
+            if (!QFileInfo::exists(file))
+                continue;
+            try {
+                FCatalogue.LoadFromFile(file);
+                break;
+            } catch (const Exception&) {
+                // a damaged catalogue names nothing
+            }
+        }
+    }
+
+    QString FLanguage;
+    QString FLocaleDirectory;
+    mutable std::once_flag FRead;
+    mutable TMoFile FCatalogue;
+};
+
+using TNameCatalogue = std::shared_ptr<const TNameCatalogueFile>;
 using TNameCatalogueList = std::vector<TNameCatalogue>;
 
 // One per language of the prepared list; shared by every translating operation (main thread).
 TNameCatalogueList gNameCatalogues;
 
-TNameCatalogue LoadNameCatalogue(
+TNameCatalogue NameCatalogue(
     const QString& language, const QString& localeDirectory = GetLocaleDirectory())
 {
-    auto catalogue = std::make_shared<TMoFile>();
-    QStringList codes { language };
-    const qsizetype cut = language.indexOf(QLatin1Char('_'));
-    if (cut > 0)
-        codes << language.left(cut);
-    for (const QString& code : codes) {
-        if (code.isEmpty() || code.contains(QLatin1Char('/')) || code.contains(u".."))
-            continue;
-        const QString file = localeDirectory + QLatin1Char('/') + code
-            + QStringLiteral("/LC_MESSAGES/semionames.mo");
-        if (!QFileInfo::exists(file))
-            continue;
-        try {
-            catalogue->LoadFromFile(file);
-            break;
-        } catch (const Exception&) {
-            // a damaged catalogue names nothing
-        }
-    }
-    return catalogue;
+    return std::make_shared<const TNameCatalogueFile>(language, localeDirectory);
 }
 
 // The catalogues of a comma-separated list (strict delimiter, no trimming), in list order;
-// a language already in loaded is not read again.
+// a language already in loaded is not made again.
 TNameCatalogueList NameCataloguesOf(const QString& languages,
     std::map<QString, TNameCatalogue>& loaded,
     const QString& localeDirectory = GetLocaleDirectory())
@@ -83,16 +116,16 @@ TNameCatalogueList NameCataloguesOf(const QString& languages,
     for (const QString& language : languages.split(QLatin1Char(','))) {
         TNameCatalogue& catalogue = loaded[language];
         if (!catalogue)
-            catalogue = LoadNameCatalogue(language, localeDirectory);
+            catalogue = NameCatalogue(language, localeDirectory);
         list.push_back(catalogue);
     }
     return list;
 }
 
 // The catalogue's translation of key when it has one that is not empty; a null view otherwise.
-QByteArrayView FindTranslation(const TMoFile& catalogue, QByteArrayView key)
+QByteArrayView FindTranslation(const TNameCatalogueFile& catalogue, QByteArrayView key)
 {
-    const QByteArrayView found = catalogue.Find(key);
+    const QByteArrayView found = catalogue.Catalogue().Find(key);
     return found.isEmpty() ? QByteArrayView() : found;
 }
 
@@ -183,9 +216,10 @@ bool SameTextAscii(const QString& a, const QString& b)
 
 } // namespace
 
-// The catalogues of the search languages, read when the first search text is made: those the
-// titles were read with are kept, the others read from the folder the library was loaded from.
-// The first caller reads them; a worker making search texts and the GUI thread may both ask.
+// The catalogues of the search languages, taken when the first search text is made: those the
+// titles were made with are shared, the others read from the folder the library was loaded
+// from. The first caller takes them; a worker making search texts and the GUI thread may both
+// ask.
 struct TSemioSearchNames
 {
     QString Languages;
@@ -213,7 +247,7 @@ QString MakeSearchTitle(const TSearchTitleParts& parts)
 
 std::function<QString(const QString&)> SemioNameTranslator(const QString& language)
 {
-    const TNameCatalogueList catalogues { LoadNameCatalogue(language) };
+    const TNameCatalogueList catalogues { NameCatalogue(language) };
     return [catalogues](const QString& fileName) { return TranslateIn(catalogues, fileName); };
 }
 
@@ -324,6 +358,12 @@ TSemios::TSemios()
 }
 
 TSemios::~TSemios() = default;
+
+void TSemios::Reserve(int count)
+{
+    FItems.reserve(std::size_t(std::max(0, count)));
+    FOrderedIdList.SetCapacity(count);
+}
 
 int TSemios::AddSemio(std::int32_t iId, const QString& strTitle, const QString& strFileName,
     bool blnPoFileTranslation, std::int32_t cHash)
@@ -618,6 +658,140 @@ enum class TSection
     Semios
 };
 
+// Calls f for each line of the bytes, cut as FastKeys::ForEachLine cuts a text: at every CR or
+// LF, a CR LF pair ending one line.
+template <class F> void ForEachByteLine(QByteArrayView bytes, F f)
+{
+    const char* data = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = data[i];
+        if (c == '\r' || c == '\n') {
+            f(QByteArrayView(data + start, i - start));
+            if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        f(QByteArrayView(data + start, n - start));
+}
+
+bool SameLine(QStringView line, QStringView expected)
+{
+    return line.compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+bool SameLine(QByteArrayView line, QByteArrayView expected)
+{
+    return line.compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+qsizetype IndexOfEquals(QStringView line, qsizetype from)
+{
+    return line.indexOf(u'=', from);
+}
+
+qsizetype IndexOfEquals(QByteArrayView line, qsizetype from)
+{
+    return line.indexOf('=', from);
+}
+
+QString ToText(QStringView part)
+{
+    return part.toString();
+}
+
+QString ToText(QByteArrayView utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Reads the catalogue file's lines, either as text or as the file's own UTF-8 bytes, into a
+// catalogue: the titles from the symbol languages' catalogues, looked up by the UTF-8 form of
+// each file name.
+class TSemioListReader
+{
+public:
+    TSemioListReader(TSemios& semios, const TNameCatalogueList& titleCatalogues,
+        std::shared_ptr<const TSemioSearchNames> searchNames, QString& version)
+        : FSemios(semios)
+        , FTitleCatalogues(titleCatalogues)
+        , FSearchNames(std::move(searchNames))
+        , FVersion(version)
+    { }
+
+    // Adds the semio of the line, or takes the section or version it names; returns the number
+    // of the semio added, -1 for any other line.
+    template <class TView> int Line(TView line)
+    {
+        if (SameLine(line, Section<TView>(u"[HEADER]", "[HEADER]"))) {
+            FSection = TSection::Header;
+            return -1;
+        }
+        if (SameLine(line, Section<TView>(u"[SEMIOS]", "[SEMIOS]"))) {
+            FSection = TSection::Semios;
+            return -1;
+        }
+        const qsizetype first = IndexOfEquals(line, 0);
+        if (first < 0 || FSection == TSection::None)
+            return -1;
+        if (FSection == TSection::Header) {
+            if (SameLine(line.first(first), Section<TView>(u"version", "version")))
+                FVersion = ToText(line.sliced(first + 1));
+            return -1;
+        }
+        const qsizetype second = IndexOfEquals(line, first + 1);
+        if (second < 0)
+            return -1;
+        bool ok = false;
+        const uint hashValue = line.first(first).toUInt(&ok, 16);
+        const std::int32_t hash = ok ? std::int32_t(hashValue) : -1;
+        const int number = line.sliced(first + 1, second - first - 1).toInt(&ok);
+        if (!ok || number < 0)
+            return -1;
+        const TView name = line.sliced(second + 1);
+        const QString fileName = ToText(name);
+        const int index = FSemios.AddSemio(number,
+            TranslateIn(FTitleCatalogues, fileName, Key(fileName, name)), fileName, true, hash);
+        TSemio& semio = FSemios.GetSemio(index);
+        if (FSearchNames)
+            semio.SetSearchTitleLater(FSearchNames);
+        else
+            semio.SetSearchTitle(semio.Title);
+        return number;
+    }
+
+private:
+    template <class TView> static TView Section(QStringView text, const char* bytes)
+    {
+        if constexpr (std::is_same_v<TView, QByteArrayView>)
+            return QByteArrayView(bytes);
+        else
+            return text;
+    }
+
+    // The catalogues' key: the bytes as they stand, or the text's UTF-8 form written into one
+    // buffer.
+    static QByteArrayView Key(const QString&, QByteArrayView utf8) { return utf8; }
+    QByteArrayView Key(const QString& fileName, QStringView)
+    {
+        if (FKey.size() < 3 * fileName.size())
+            FKey.resize(3 * fileName.size());
+        return QByteArrayView(
+            FKey.constData(), FToUtf8.appendToBuffer(FKey.data(), fileName) - FKey.constData());
+    }
+
+    TSemios& FSemios;
+    const TNameCatalogueList& FTitleCatalogues;
+    std::shared_ptr<const TSemioSearchNames> FSearchNames;
+    QString& FVersion;
+    TSection FSection = TSection::None;
+    QByteArray FKey;
+    QStringEncoder FToUtf8 { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
+};
+
 } // namespace
 
 std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& Keyword,
@@ -629,15 +803,25 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
         throw EFileError(Delphi::Format(_("\"%s\" does not exist."), { FileName })
             + QLatin1Char('\r') + _("Could not load Semio list."));
 
-    const QString text = ReadTextFile(FileName);
+    const QByteArray bytes = ReadFileToAnsiString(FileName);
+    // A file in UTF-8 (the usual one, with or without a byte-order mark) is read from its own
+    // bytes: its file names are the name catalogues' keys as they stand, and no text of the
+    // whole file is made. Any other is read as text (ReadTextFile).
+    QByteArrayView utf8 = bytes;
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        utf8 = utf8.sliced(3);
+    const bool readAsUtf8
+        = !utf8.startsWith("\xFF\xFE") && !utf8.startsWith("\xFE\xFF") && utf8.isValidUtf8();
+    const QString text = readAsUtf8 ? QString() : DecodeTextBytes(bytes);
+
     auto semios = std::make_unique<TSemios>();
-    // Every name catalogue is read once: the titles come from the symbol languages, made as
-    // each line is read; the search texts from the search languages, made by each semio when
-    // first asked for (the catalogues of the search languages are read then).
+    // The titles come from the symbol languages, made as each line is read (a language's
+    // catalogue is read when a name is first looked up in it); the search texts from the
+    // search languages, made by each semio when first asked for (the catalogues only they need
+    // are read then).
     std::map<QString, TNameCatalogue> loaded;
     const TNameCatalogueList symbolCatalogues
         = NameCataloguesOf(SemioCatalogueContext().SymbolLanguages, loaded);
-    // The search texts, and the catalogues only they need, are made when first needed.
     std::shared_ptr<TSemioSearchNames> searchNames;
     if (!SemioCatalogueContext().SearchLanguages.isEmpty()) {
         searchNames = std::make_shared<TSemioSearchNames>();
@@ -645,56 +829,22 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
         searchNames->LocaleDirectory = GetLocaleDirectory();
         searchNames->Loaded = loaded;
     }
-    semios->Reserve(int(std::min<qsizetype>(text.count(QLatin1Char('\n')) + 1, INT_MAX)));
+    const qsizetype lines = (readAsUtf8 ? utf8.count('\n') : text.count(QLatin1Char('\n'))) + 1;
+    semios->Reserve(int(std::min<qsizetype>(lines, INT_MAX)));
     semios->CustomTranslations.LoadFromString(CustomTranslations);
     semios->CustomTranslations.SetVersion(CustomTranslationsVersion);
     const bool toKeyword = KeyWords && !Keyword.isEmpty();
 
-    // The UTF-8 form of each file name, the catalogues' key, is written into one buffer.
-    QByteArray key;
-    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    TSection section = TSection::None;
-    FastKeys::ForEachLine(text, [&](QStringView line) {
-        if (line.compare(u"[HEADER]", Qt::CaseInsensitive) == 0) {
-            section = TSection::Header;
-            return;
-        }
-        if (line.compare(u"[SEMIOS]", Qt::CaseInsensitive) == 0) {
-            section = TSection::Semios;
-            return;
-        }
-        const qsizetype first = line.indexOf(QLatin1Char('='));
-        if (first < 0 || section == TSection::None)
-            return;
-        if (section == TSection::Header) {
-            if (line.left(first).compare(u"version", Qt::CaseInsensitive) == 0)
-                Version = line.mid(first + 1).toString();
-            return;
-        }
-        const qsizetype second = line.indexOf(QLatin1Char('='), first + 1);
-        if (second < 0)
-            return;
-        bool ok = false;
-        const uint hashValue = line.left(first).toUInt(&ok, 16);
-        const std::int32_t hash = ok ? std::int32_t(hashValue) : -1;
-        const int number = line.mid(first + 1, second - first - 1).toInt(&ok);
-        if (!ok || number < 0)
-            return;
-        const QString fileName = line.mid(second + 1).toString();
-        if (key.size() < 3 * fileName.size())
-            key.resize(3 * fileName.size());
-        const QByteArrayView utf8(
-            key.constData(), toUtf8.appendToBuffer(key.data(), fileName) - key.constData());
-        const int index = semios->AddSemio(
-            number, TranslateIn(symbolCatalogues, fileName, utf8), fileName, true, hash);
-        TSemio& semio = semios->GetSemio(index);
-        if (searchNames)
-            semio.SetSearchTitleLater(searchNames);
-        else
-            semio.SetSearchTitle(semio.Title);
-        if (toKeyword)
+    TSemioListReader reader(*semios, symbolCatalogues, searchNames, Version);
+    const auto read = [&](auto line) {
+        const int number = reader.Line(line);
+        if (number >= 0 && toKeyword)
             KeyWords->AddKeyword(Keyword, CreateIntegerArrayOf({ number }));
-    });
+    };
+    if (readAsUtf8)
+        ForEachByteLine(utf8, read);
+    else
+        FastKeys::ForEachLine(text, read);
     return semios;
 }
 

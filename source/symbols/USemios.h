@@ -58,8 +58,9 @@ struct TSemioCatalogueContext
 
 // ---- name catalogues ---------------------------------------------------------------------
 
-// Loads the "semionames" catalogue of each language of the comma-separated list (strict
-// delimiter, no trimming), in list order. Missing catalogues translate nothing.
+// Takes the "semionames" catalogue of each language of the comma-separated list (strict
+// delimiter, no trimming), in list order, each read from the current locale folder when a name
+// is first looked up in it. Missing catalogues translate nothing.
 void PrepareNameCatalogues(const QString& languages);
 void ReleaseNameCatalogues();
 
@@ -165,7 +166,8 @@ public:
     [[nodiscard]] int Count() const { return int(FItems.size()); }
     [[nodiscard]] TSemio& GetSemio(int index) const { return *FItems.at(std::size_t(index)); }
     [[nodiscard]] TSemio& operator[](int index) const { return GetSemio(index); }
-    void Reserve(int count) { FItems.reserve(std::size_t(std::max(0, count))); }
+    // Room for count entries: a catalogue read at once makes its lists once.
+    void Reserve(int count);
 
     // Adds or replaces the entry of the number (see USemios.cpp); returns its list index.
     int AddSemio(std::int32_t iId, const QString& strTitle, const QString& strFileName,

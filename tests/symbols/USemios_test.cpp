@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -187,6 +188,58 @@ TEST_F(SemiosTest, SearchTextsMadeOnFirstUseAreThoseOfTheLoad)
     // A search text set is kept as set.
     (*semios)[0].SetSearchTitle(u"set"_s);
     EXPECT_EQ((*semios)[0].SearchTitle(), u"set");
+}
+
+// A later symbol language that names no title is read only when a search text first needs it:
+// its names still come from the folder the library was loaded from.
+TEST_F(SemiosTest, LanguagesFirstNeededAfterTheLoadAreReadFromItsFolder)
+{
+    const QString locale = GetLocaleDirectory();
+    const QByteArray dog = "animals\\dog.png";
+    fixtures::WriteCatalogue(locale, u"he"_s, { { dog, "כלב" } });
+    fixtures::WriteCatalogue(locale, u"nl"_s, { { dog, "hond" } });
+    SemioCatalogueContext().SymbolLanguages = u"he,nl"_s;
+    SemioCatalogueContext().SearchLanguages = u"nl"_s;
+
+    auto semios = Load(QStringLiteral("[SEMIOS]\r\n00000000=1=") + QString::fromUtf8(dog));
+    ASSERT_EQ(semios->Count(), 1);
+    EXPECT_EQ((*semios)[0].Title, u"כלב");
+    SetLocaleDirectory(FDir.path() + u"/elsewhere"_s);
+
+    EXPECT_EQ((*semios)[0].SearchTitle(), u"כלב hond");
+}
+
+// The catalogue file is read alike in every encoding it may come in: UTF-8 with or without a
+// byte-order mark, UTF-16 with one, and the single-byte code page of older files; the names
+// are looked up by their UTF-8 form whichever it was.
+TEST_F(SemiosTest, CatalogueFileIsReadAlikeInEveryEncoding)
+{
+    const QString coffee = u"café\\crème.png"_s;
+    fixtures::WriteCatalogue(GetLocaleDirectory(), u"nl"_s, { { coffee.toUtf8(), "koffie" } });
+    SemioCatalogueContext().SymbolLanguages = u"nl"_s;
+    // Lines end in CR LF, CR and LF.
+    const QString text = u"[HEADER]\r\nVersion=3.1\r\n[SEMIOS]\r0000000A=7="_s + coffee
+        + u"\n0000000B=8=plain.png\r\n"_s;
+    const std::pair<const char*, TTextEncoding> encodings[] = {
+        { "UTF-8 with a byte-order mark", TTextEncoding::Utf8Bom },
+        { "UTF-8", TTextEncoding::Utf8 },
+        { "UTF-16", TTextEncoding::Utf16LeBom },
+        { "Windows-1252", TTextEncoding::Ansi },
+    };
+    const QString path = FDir.path() + QStringLiteral("/SemioList.txt");
+    for (const auto& [name, encoding] : encodings) {
+        fixtures::WriteBytes(path, EncodeTextBytes(text, encoding));
+        QString version;
+        const auto semios = LoadSemioList(path, QString(), QString(), -1, nullptr, version);
+        ASSERT_EQ(semios->Count(), 2) << name;
+        EXPECT_EQ(version, u"3.1") << name;
+        EXPECT_EQ((*semios)[0].Id, 7) << name;
+        EXPECT_EQ((*semios)[0].Hash, 10) << name;
+        EXPECT_EQ((*semios)[0].FileName, coffee) << name;
+        EXPECT_EQ((*semios)[0].Title, u"koffie") << name;
+        EXPECT_EQ((*semios)[1].FileName, u"plain.png") << name;
+        EXPECT_EQ((*semios)[1].Title, u"plain.png") << name;
+    }
 }
 
 TEST_F(SemiosTest, RightToLeftFileNamesSurviveSavingAndLoading)
