@@ -130,11 +130,12 @@ public:
     // text is still to be made from those very parts.
     bool TakeSearchTitle(const TSearchTitleParts& parts, const QString& text);
 
+    // In an order that leaves no gaps: a catalogue holds tens of thousands of entries.
     std::int32_t Id;
+    std::int32_t Hash;
     QString FileName;
     QString Title;
     bool PoFileTranslation;
-    std::int32_t Hash;
     bool HideCat = false;
     bool HidePic = false;
 
