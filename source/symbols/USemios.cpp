@@ -28,8 +28,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -368,31 +370,38 @@ void TSemios::Reserve(int count)
 int TSemios::AddSemio(std::int32_t iId, const QString& strTitle, const QString& strFileName,
     bool blnPoFileTranslation, std::int32_t cHash)
 {
-    QString title = strTitle;
+    return AddSemio(
+        std::make_unique<TSemio>(iId, strTitle, strFileName, blnPoFileTranslation, cHash));
+}
+
+int TSemios::AddSemio(std::unique_ptr<TSemio> semio)
+{
+    TSemio& made = *semio;
     if (CustomTranslations.Count() > 0) {
-        const QString custom = CustomTranslations.GetValues(strFileName);
+        const QString custom = CustomTranslations.GetValues(made.FileName);
         if (!custom.isEmpty()) {
-            title = custom;
-            if (custom == DGettext("semionames", strFileName)) {
-                CustomTranslations.SetValues(strFileName, QString());
+            made.Title = custom;
+            made.SetSearchTitle(custom);
+            if (custom == DGettext("semionames", made.FileName)) {
+                CustomTranslations.SetValues(made.FileName, QString());
                 CustomTranslationsChanged = true;
             }
         }
     }
 
+    const std::int32_t iId = made.Id;
     int index = IndexOfId(iId);
     if (index < 0) {
         index = int(FItems.size());
-        FItems.push_back(
-            std::make_unique<TSemio>(iId, title, strFileName, blnPoFileTranslation, cHash));
+        FItems.push_back(std::move(semio));
         FOrderedIdList.AddObject(iId, reinterpret_cast<void*>(std::intptr_t(index)));
     } else {
-        TSemio& semio = *FItems[std::size_t(index)];
+        TSemio& entry = *FItems[std::size_t(index)];
         // A search text still to be made keeps the file name it was read with.
-        (void)semio.SearchTitle();
-        semio.Title = title;
-        semio.FileName = strFileName;
-        semio.Hash = cHash;
+        (void)entry.SearchTitle();
+        entry.Title = made.Title;
+        entry.FileName = made.FileName;
+        entry.Hash = made.Hash;
     }
 
     if (iId < FirstUserSemioId)
@@ -658,6 +667,9 @@ enum class TSection
     Semios
 };
 
+// From this size on the list is read in two halves at once.
+constexpr qsizetype ListBytesReadInHalves = 1024 * 1024;
+
 // Calls f for each line of the bytes, cut as FastKeys::ForEachLine cuts a text: at every CR or
 // LF, a CR LF pair ending one line.
 template <class F> void ForEachByteLine(QByteArrayView bytes, F f)
@@ -742,20 +754,20 @@ public:
                 FVersion = ToText(line.sliced(first + 1));
             return -1;
         }
-        const qsizetype second = IndexOfEquals(line, first + 1);
-        if (second < 0)
+        const std::optional<TParts<TView>> parts = Parts(line);
+        if (!parts)
             return -1;
-        bool ok = false;
-        const uint hashValue = line.first(first).toUInt(&ok, 16);
-        const std::int32_t hash = ok ? std::int32_t(hashValue) : -1;
-        const int number = line.sliced(first + 1, second - first - 1).toInt(&ok);
-        if (!ok || number < 0)
-            return -1;
-        const TView name = line.sliced(second + 1);
-        const QString fileName = ToText(name);
-        const int index = FSemios.AddSemio(number,
-            TranslateIn(FTitleCatalogues, fileName, Key(fileName, name)), fileName, true, hash);
-        TSemio& semio = FSemios.GetSemio(index);
+        const QString fileName = ToText(parts->Name);
+        return Add(std::make_unique<TSemio>(parts->Number,
+            TranslateIn(FTitleCatalogues, fileName, Key(fileName, parts->Name)), fileName, true,
+            parts->Hash));
+    }
+
+    // Adds a semio made from a line of the [SEMIOS] section as Line adds it; returns its number.
+    int Add(std::unique_ptr<TSemio> made)
+    {
+        const int number = made->Id;
+        TSemio& semio = FSemios.GetSemio(FSemios.AddSemio(std::move(made)));
         if (FSearchNames)
             semio.SetSearchTitleLater(FSearchNames);
         else
@@ -763,7 +775,59 @@ public:
         return number;
     }
 
+    [[nodiscard]] bool InSemiosSection() const { return FSection == TSection::Semios; }
+
+    // Makes the semios of the lines of a part of the [SEMIOS] section on its own (safe on any
+    // thread): titles from the catalogues, nothing added to a catalogue. False, with nothing
+    // made, when a line of the part starts a section.
+    static bool MakeSemios(QByteArrayView part, const TNameCatalogueList& titleCatalogues,
+        std::vector<std::unique_ptr<TSemio>>& made)
+    {
+        bool sectionFree = true;
+        ForEachByteLine(part, [&](QByteArrayView line) {
+            if (!sectionFree)
+                return;
+            if (SameLine(line, "[HEADER]") || SameLine(line, "[SEMIOS]")) {
+                sectionFree = false;
+                return;
+            }
+            if (const std::optional<TParts<QByteArrayView>> parts = Parts(line)) {
+                const QString fileName = ToText(parts->Name);
+                made.push_back(std::make_unique<TSemio>(parts->Number,
+                    TranslateIn(titleCatalogues, fileName, parts->Name), fileName, true,
+                    parts->Hash));
+            }
+        });
+        if (!sectionFree)
+            made.clear();
+        return sectionFree;
+    }
+
 private:
+    // What a line of the [SEMIOS] section says: hash, number and stored file name.
+    template <class TView> struct TParts
+    {
+        int Number;
+        std::int32_t Hash;
+        TView Name;
+    };
+    template <class TView> static std::optional<TParts<TView>> Parts(TView line)
+    {
+        const qsizetype first = IndexOfEquals(line, 0);
+        if (first < 0)
+            return std::nullopt;
+        const qsizetype second = IndexOfEquals(line, first + 1);
+        if (second < 0)
+            return std::nullopt;
+        bool ok = false;
+        const uint hashValue = line.first(first).toUInt(&ok, 16);
+        const std::int32_t hash = ok ? std::int32_t(hashValue) : -1;
+        const int number = line.sliced(first + 1, second - first - 1).toInt(&ok);
+        if (!ok || number < 0)
+            return std::nullopt;
+        return TParts<TView> { number, hash, line.sliced(second + 1) };
+    }
+
     template <class TView> static TView Section(QStringView text, const char* bytes)
     {
         if constexpr (std::is_same_v<TView, QByteArrayView>)
@@ -848,10 +912,35 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
         if (number >= 0 && toKeyword)
             KeyWords->AddKeyword(Keyword, CreateIntegerArrayOf({ number }));
     };
-    if (readAsUtf8)
-        ForEachByteLine(utf8, read);
-    else
+    if (!readAsUtf8) {
         FastKeys::ForEachLine(text, read);
+        return semios;
+    }
+    // A long list is read in two halves at once: the semios of the second half are made on a
+    // worker while this thread reads the first, and are added after it in the file's order.
+    const qsizetype middle = utf8.size() >= ListBytesReadInHalves
+        ? utf8.indexOf('\n', utf8.size() / 2)
+        : qsizetype(-1);
+    if (middle < 0) {
+        ForEachByteLine(utf8, read);
+        return semios;
+    }
+    const QByteArrayView firstHalf = utf8.first(middle + 1);
+    const QByteArrayView secondHalf = utf8.sliced(middle + 1);
+    std::vector<std::unique_ptr<TSemio>> made;
+    std::future<bool> making = std::async(std::launch::async,
+        [&] { return TSemioListReader::MakeSemios(secondHalf, symbolCatalogues, made); });
+    ForEachByteLine(firstHalf, read);
+    if (making.get() && reader.InSemiosSection()) {
+        for (std::unique_ptr<TSemio>& semio : made) {
+            const int number = reader.Add(std::move(semio));
+            if (toKeyword)
+                KeyWords->AddKeyword(Keyword, CreateIntegerArrayOf({ number }));
+        }
+    } else {
+        // The second half starts or continues another section: line by line after all.
+        ForEachByteLine(secondHalf, read);
+    }
     return semios;
 }
 

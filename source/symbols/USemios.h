@@ -173,6 +173,8 @@ public:
     // Adds or replaces the entry of the number (see USemios.cpp); returns its list index.
     int AddSemio(std::int32_t iId, const QString& strTitle, const QString& strFileName,
         bool blnPoFileTranslation, std::int32_t cHash);
+    // The same with the fields of a semio made elsewhere (it is kept when its number is new).
+    int AddSemio(std::unique_ptr<TSemio> semio);
 
     // By bisection; -1 when absent and when called on no catalogue at all.
     [[nodiscard]] static int IndexOfId(const TSemios* semios, std::int32_t iId);

@@ -242,6 +242,40 @@ TEST_F(SemiosTest, CatalogueFileIsReadAlikeInEveryEncoding)
     }
 }
 
+// A long list, of which the second half is made on a worker, is read as its lines say: of two
+// lines with one number the later holds wherever they lie, lines naming no semio are passed
+// over, and a section starting in the second half counts.
+TEST_F(SemiosTest, ALongListIsReadAsItsLinesSay)
+{
+    fixtures::WriteCatalogue(
+        GetLocaleDirectory(), u"nl"_s, { { "x\\semio7.png", "zeven" }, { "x\\late.png", "laat" } });
+    SemioCatalogueContext().SymbolLanguages = u"nl"_s;
+    constexpr int count = 40000;
+    QString list = u"[HEADER]\r\nversion=1.0\r\n[SEMIOS]\r\n"_s;
+    for (int i = 0; i < count; ++i)
+        list += u"0000000A=%1=x\\semio%1.png\r\n"_s.arg(i);
+    list += u"0000000B=7=x\\late.png\r\nno semio\r\n0000000C=-1=x\\negative.png\r\n"_s;
+
+    QString version;
+    auto semios = Load(list, &version);
+    EXPECT_EQ(version, u"1.0");
+    ASSERT_EQ(semios->Count(), count);
+    EXPECT_EQ(semios->IndexOfId(7), 7);
+    EXPECT_EQ((*semios)[7].FileName, u"x\\late.png");
+    EXPECT_EQ((*semios)[7].Title, u"laat");
+    EXPECT_EQ((*semios)[7].SearchTitle(), u"laat");
+    EXPECT_EQ((*semios)[7].Hash, 11);
+    EXPECT_EQ((*semios)[count - 1].Id, count - 1);
+    EXPECT_EQ((*semios)[count - 1].Title, u"x\\semio%1.png"_s.arg(count - 1));
+
+    auto again = Load(
+        list + u"[HEADER]\r\nversion=2.0\r\n[SEMIOS]\r\n0000000D=50000=x\\after.png"_s, &version);
+    EXPECT_EQ(version, u"2.0");
+    ASSERT_EQ(again->Count(), count + 1);
+    EXPECT_EQ((*again)[count].Id, 50000);
+    EXPECT_EQ((*again)[7].Title, u"laat");
+}
+
 TEST_F(SemiosTest, RightToLeftFileNamesSurviveSavingAndLoading)
 {
     const QString name = u"עברית\\שמש.png"_s;
