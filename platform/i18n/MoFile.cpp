@@ -160,7 +160,10 @@ void TMoFile::Load(const QByteArray& data, std::shared_ptr<const QFile> mapping)
         entries[kept++] = entries[i];
     }
     entries.resize(kept);
-    entries.shrink_to_fit();
+    // Given back only when much was dropped: a copy of the list costs more than the room kept
+    // for the header entry and a few untranslated ones.
+    if (kept < entries.capacity() - entries.capacity() / 4)
+        entries.shrink_to_fit();
     FData = data;
     FMapping = std::move(mapping);
     FEntries = std::move(entries);

@@ -309,6 +309,12 @@ void TIntList::InsertItem(int index, std::int64_t value)
     Changed();
 }
 
+void TIntList::SetCapacity(int capacity)
+{
+    if (capacity > Count())
+        FList.reserve(std::size_t(capacity));
+}
+
 void TIntList::Grow()
 {
     const std::size_t capacity = FList.capacity();

@@ -95,6 +95,9 @@ public:
 
     [[nodiscard]] int Count() const { return int(FList.size()); }
     [[nodiscard]] int Capacity() const { return int(FList.capacity()); }
+    // Room for capacity items, so that adding up to that many never moves the list; a
+    // capacity below Count() changes nothing.
+    void SetCapacity(int capacity);
     [[nodiscard]] bool Sorted() const { return FSorted; }
     void SetSorted(bool sorted);
     [[nodiscard]] TDuplicates Duplicates() const { return FDuplicates; }

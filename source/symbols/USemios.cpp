@@ -15,6 +15,7 @@
 #include "source/foundation/UIntegerArray.h"
 #include "source/foundation/graphics/USemioBackgroundInfo.h"
 #include "source/foundation/UTextFiles.h"
+#include "source/foundation/UUtilsStrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,8 +28,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <future>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 TSemioCatalogueContext& SemioCatalogueContext()
 {
@@ -40,39 +45,69 @@ TSemioCatalogueContext& SemioCatalogueContext()
 
 namespace {
 
-using TNameCatalogue = std::shared_ptr<const TMoFile>;
+// A language's "semionames" catalogue (the bare language's when the regional one is missing),
+// read from the folder it was made with when a name is first looked up in it. A title comes
+// from the first language that names the semio, so the later languages of a list are mostly
+// never read. Safe on any thread: a worker making search texts may be the first to look.
+class TNameCatalogueFile
+{
+public:
+    TNameCatalogueFile(QString language, QString localeDirectory)
+        : FLanguage(std::move(language))
+        , FLocaleDirectory(std::move(localeDirectory))
+    { }
+    TNameCatalogueFile(const TNameCatalogueFile&) = delete;
+    TNameCatalogueFile& operator=(const TNameCatalogueFile&) = delete;
+
+    [[nodiscard]] const TMoFile& Catalogue() const
+    {
+        std::call_once(FRead, [this] { Read(); });
+        return FCatalogue;
+    }
+
+private:
+    void Read() const
+    {
+        QStringList codes { FLanguage };
+        const qsizetype cut = FLanguage.indexOf(QLatin1Char('_'));
+        if (cut > 0)
+            codes << FLanguage.left(cut);
+        for (const QString& code : codes) {
+            if (code.isEmpty() || code.contains(QLatin1Char('/')) || code.contains(u".."))
+                continue;
+            const QString file = FLocaleDirectory + QLatin1Char('/') + code
+                + QStringLiteral("/LC_MESSAGES/semionames.mo");
+            if (!QFileInfo::exists(file))
+                continue;
+            try {
+                FCatalogue.LoadFromFile(file);
+                break;
+            } catch (const Exception&) {
+                // a damaged catalogue names nothing
+            }
+        }
+    }
+
+    QString FLanguage;
+    QString FLocaleDirectory;
+    mutable std::once_flag FRead;
+    mutable TMoFile FCatalogue;
+};
+
+using TNameCatalogue = std::shared_ptr<const TNameCatalogueFile>;
 using TNameCatalogueList = std::vector<TNameCatalogue>;
 
 // One per language of the prepared list; shared by every translating operation (main thread).
 TNameCatalogueList gNameCatalogues;
 
-TNameCatalogue LoadNameCatalogue(
+TNameCatalogue NameCatalogue(
     const QString& language, const QString& localeDirectory = GetLocaleDirectory())
 {
-    auto catalogue = std::make_shared<TMoFile>();
-    QStringList codes { language };
-    const qsizetype cut = language.indexOf(QLatin1Char('_'));
-    if (cut > 0)
-        codes << language.left(cut);
-    for (const QString& code : codes) {
-        if (code.isEmpty() || code.contains(QLatin1Char('/')) || code.contains(u".."))
-            continue;
-        const QString file = localeDirectory + QLatin1Char('/') + code
-            + QStringLiteral("/LC_MESSAGES/semionames.mo");
-        if (!QFileInfo::exists(file))
-            continue;
-        try {
-            catalogue->LoadFromFile(file);
-            break;
-        } catch (const Exception&) {
-            // a damaged catalogue names nothing
-        }
-    }
-    return catalogue;
+    return std::make_shared<const TNameCatalogueFile>(language, localeDirectory);
 }
 
 // The catalogues of a comma-separated list (strict delimiter, no trimming), in list order;
-// a language already in loaded is not read again.
+// a language already in loaded is not made again.
 TNameCatalogueList NameCataloguesOf(const QString& languages,
     std::map<QString, TNameCatalogue>& loaded,
     const QString& localeDirectory = GetLocaleDirectory())
@@ -83,16 +118,16 @@ TNameCatalogueList NameCataloguesOf(const QString& languages,
     for (const QString& language : languages.split(QLatin1Char(','))) {
         TNameCatalogue& catalogue = loaded[language];
         if (!catalogue)
-            catalogue = LoadNameCatalogue(language, localeDirectory);
+            catalogue = NameCatalogue(language, localeDirectory);
         list.push_back(catalogue);
     }
     return list;
 }
 
 // The catalogue's translation of key when it has one that is not empty; a null view otherwise.
-QByteArrayView FindTranslation(const TMoFile& catalogue, QByteArrayView key)
+QByteArrayView FindTranslation(const TNameCatalogueFile& catalogue, QByteArrayView key)
 {
-    const QByteArrayView found = catalogue.Find(key);
+    const QByteArrayView found = catalogue.Catalogue().Find(key);
     return found.isEmpty() ? QByteArrayView() : found;
 }
 
@@ -183,9 +218,10 @@ bool SameTextAscii(const QString& a, const QString& b)
 
 } // namespace
 
-// The catalogues of the search languages, read when the first search text is made: those the
-// titles were read with are kept, the others read from the folder the library was loaded from.
-// The first caller reads them; a worker making search texts and the GUI thread may both ask.
+// The catalogues of the search languages, taken when the first search text is made: those the
+// titles were made with are shared, the others read from the folder the library was loaded
+// from. The first caller takes them; a worker making search texts and the GUI thread may both
+// ask.
 struct TSemioSearchNames
 {
     QString Languages;
@@ -213,7 +249,7 @@ QString MakeSearchTitle(const TSearchTitleParts& parts)
 
 std::function<QString(const QString&)> SemioNameTranslator(const QString& language)
 {
-    const TNameCatalogueList catalogues { LoadNameCatalogue(language) };
+    const TNameCatalogueList catalogues { NameCatalogue(language) };
     return [catalogues](const QString& fileName) { return TranslateIn(catalogues, fileName); };
 }
 
@@ -244,10 +280,10 @@ QString GetSearchTranslations(const QString& fileName)
 TSemio::TSemio(std::int32_t iId, const QString& strTitle, const QString& strFileName,
     bool blnPoFileTranslation, std::int32_t cHash)
     : Id(iId)
+    , Hash(cHash)
     , FileName(strFileName)
     , Title(strTitle)
     , PoFileTranslation(blnPoFileTranslation)
-    , Hash(cHash)
     , FSearchTitle(strTitle)
 { }
 
@@ -325,34 +361,47 @@ TSemios::TSemios()
 
 TSemios::~TSemios() = default;
 
+void TSemios::Reserve(int count)
+{
+    FItems.reserve(std::size_t(std::max(0, count)));
+    FOrderedIdList.SetCapacity(count);
+}
+
 int TSemios::AddSemio(std::int32_t iId, const QString& strTitle, const QString& strFileName,
     bool blnPoFileTranslation, std::int32_t cHash)
 {
-    QString title = strTitle;
+    return AddSemio(
+        std::make_unique<TSemio>(iId, strTitle, strFileName, blnPoFileTranslation, cHash));
+}
+
+int TSemios::AddSemio(std::unique_ptr<TSemio> semio)
+{
+    TSemio& made = *semio;
     if (CustomTranslations.Count() > 0) {
-        const QString custom = CustomTranslations.GetValues(strFileName);
+        const QString custom = CustomTranslations.GetValues(made.FileName);
         if (!custom.isEmpty()) {
-            title = custom;
-            if (custom == DGettext("semionames", strFileName)) {
-                CustomTranslations.SetValues(strFileName, QString());
+            made.Title = custom;
+            made.SetSearchTitle(custom);
+            if (custom == DGettext("semionames", made.FileName)) {
+                CustomTranslations.SetValues(made.FileName, QString());
                 CustomTranslationsChanged = true;
             }
         }
     }
 
+    const std::int32_t iId = made.Id;
     int index = IndexOfId(iId);
     if (index < 0) {
         index = int(FItems.size());
-        FItems.push_back(
-            std::make_unique<TSemio>(iId, title, strFileName, blnPoFileTranslation, cHash));
+        FItems.push_back(std::move(semio));
         FOrderedIdList.AddObject(iId, reinterpret_cast<void*>(std::intptr_t(index)));
     } else {
-        TSemio& semio = *FItems[std::size_t(index)];
+        TSemio& entry = *FItems[std::size_t(index)];
         // A search text still to be made keeps the file name it was read with.
-        (void)semio.SearchTitle();
-        semio.Title = title;
-        semio.FileName = strFileName;
-        semio.Hash = cHash;
+        (void)entry.SearchTitle();
+        entry.Title = made.Title;
+        entry.FileName = made.FileName;
+        entry.Hash = made.Hash;
     }
 
     if (iId < FirstUserSemioId)
@@ -618,6 +667,195 @@ enum class TSection
     Semios
 };
 
+// From this size on the list is read in two halves at once.
+constexpr qsizetype ListBytesReadInHalves = 1024 * 1024;
+
+// Calls f for each line of the bytes, cut as FastKeys::ForEachLine cuts a text: at every CR or
+// LF, a CR LF pair ending one line.
+template <class F> void ForEachByteLine(QByteArrayView bytes, F f)
+{
+    const char* data = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = data[i];
+        if (c == '\r' || c == '\n') {
+            f(QByteArrayView(data + start, i - start));
+            if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        f(QByteArrayView(data + start, n - start));
+}
+
+bool SameLine(QStringView line, QStringView expected)
+{
+    return line.compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+bool SameLine(QByteArrayView line, QByteArrayView expected)
+{
+    return line.compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+qsizetype IndexOfEquals(QStringView line, qsizetype from)
+{
+    return line.indexOf(u'=', from);
+}
+
+qsizetype IndexOfEquals(QByteArrayView line, qsizetype from)
+{
+    return line.indexOf('=', from);
+}
+
+QString ToText(QStringView part)
+{
+    return part.toString();
+}
+
+QString ToText(QByteArrayView utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Reads the catalogue file's lines, either as text or as the file's own UTF-8 bytes, into a
+// catalogue: the titles from the symbol languages' catalogues, looked up by the UTF-8 form of
+// each file name.
+class TSemioListReader
+{
+public:
+    TSemioListReader(TSemios& semios, const TNameCatalogueList& titleCatalogues,
+        std::shared_ptr<const TSemioSearchNames> searchNames, QString& version)
+        : FSemios(semios)
+        , FTitleCatalogues(titleCatalogues)
+        , FSearchNames(std::move(searchNames))
+        , FVersion(version)
+    { }
+
+    // Adds the semio of the line, or takes the section or version it names; returns the number
+    // of the semio added, -1 for any other line.
+    template <class TView> int Line(TView line)
+    {
+        if (SameLine(line, Section<TView>(u"[HEADER]", "[HEADER]"))) {
+            FSection = TSection::Header;
+            return -1;
+        }
+        if (SameLine(line, Section<TView>(u"[SEMIOS]", "[SEMIOS]"))) {
+            FSection = TSection::Semios;
+            return -1;
+        }
+        const qsizetype first = IndexOfEquals(line, 0);
+        if (first < 0 || FSection == TSection::None)
+            return -1;
+        if (FSection == TSection::Header) {
+            if (SameLine(line.first(first), Section<TView>(u"version", "version")))
+                FVersion = ToText(line.sliced(first + 1));
+            return -1;
+        }
+        const std::optional<TParts<TView>> parts = Parts(line);
+        if (!parts)
+            return -1;
+        const QString fileName = ToText(parts->Name);
+        return Add(std::make_unique<TSemio>(parts->Number,
+            TranslateIn(FTitleCatalogues, fileName, Key(fileName, parts->Name)), fileName, true,
+            parts->Hash));
+    }
+
+    // Adds a semio made from a line of the [SEMIOS] section as Line adds it; returns its number.
+    int Add(std::unique_ptr<TSemio> made)
+    {
+        const int number = made->Id;
+        TSemio& semio = FSemios.GetSemio(FSemios.AddSemio(std::move(made)));
+        if (FSearchNames)
+            semio.SetSearchTitleLater(FSearchNames);
+        else
+            semio.SetSearchTitle(semio.Title);
+        return number;
+    }
+
+    [[nodiscard]] bool InSemiosSection() const { return FSection == TSection::Semios; }
+
+    // Makes the semios of the lines of a part of the [SEMIOS] section on its own (safe on any
+    // thread): titles from the catalogues, nothing added to a catalogue. False, with nothing
+    // made, when a line of the part starts a section.
+    static bool MakeSemios(QByteArrayView part, const TNameCatalogueList& titleCatalogues,
+        std::vector<std::unique_ptr<TSemio>>& made)
+    {
+        bool sectionFree = true;
+        ForEachByteLine(part, [&](QByteArrayView line) {
+            if (!sectionFree)
+                return;
+            if (SameLine(line, "[HEADER]") || SameLine(line, "[SEMIOS]")) {
+                sectionFree = false;
+                return;
+            }
+            if (const std::optional<TParts<QByteArrayView>> parts = Parts(line)) {
+                const QString fileName = ToText(parts->Name);
+                made.push_back(std::make_unique<TSemio>(parts->Number,
+                    TranslateIn(titleCatalogues, fileName, parts->Name), fileName, true,
+                    parts->Hash));
+            }
+        });
+        if (!sectionFree)
+            made.clear();
+        return sectionFree;
+    }
+
+private:
+    // What a line of the [SEMIOS] section says: hash, number and stored file name.
+    template <class TView> struct TParts
+    {
+        int Number;
+        std::int32_t Hash;
+        TView Name;
+    };
+    template <class TView> static std::optional<TParts<TView>> Parts(TView line)
+    {
+        const qsizetype first = IndexOfEquals(line, 0);
+        if (first < 0)
+            return std::nullopt;
+        const qsizetype second = IndexOfEquals(line, first + 1);
+        if (second < 0)
+            return std::nullopt;
+        bool ok = false;
+        const uint hashValue = line.first(first).toUInt(&ok, 16);
+        const std::int32_t hash = ok ? std::int32_t(hashValue) : -1;
+        const int number = line.sliced(first + 1, second - first - 1).toInt(&ok);
+        if (!ok || number < 0)
+            return std::nullopt;
+        return TParts<TView> { number, hash, line.sliced(second + 1) };
+    }
+
+    template <class TView> static TView Section(QStringView text, const char* bytes)
+    {
+        if constexpr (std::is_same_v<TView, QByteArrayView>)
+            return QByteArrayView(bytes);
+        else
+            return text;
+    }
+
+    // The catalogues' key: the bytes as they stand, or the text's UTF-8 form written into one
+    // buffer.
+    static QByteArrayView Key(const QString&, QByteArrayView utf8) { return utf8; }
+    QByteArrayView Key(const QString& fileName, QStringView)
+    {
+        if (FKey.size() < 3 * fileName.size())
+            FKey.resize(3 * fileName.size());
+        return QByteArrayView(
+            FKey.constData(), FToUtf8.appendToBuffer(FKey.data(), fileName) - FKey.constData());
+    }
+
+    TSemios& FSemios;
+    const TNameCatalogueList& FTitleCatalogues;
+    std::shared_ptr<const TSemioSearchNames> FSearchNames;
+    QString& FVersion;
+    TSection FSection = TSection::None;
+    QByteArray FKey;
+    QStringEncoder FToUtf8 { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
+};
+
 } // namespace
 
 std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& Keyword,
@@ -629,15 +867,32 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
         throw EFileError(Delphi::Format(_("\"%s\" does not exist."), { FileName })
             + QLatin1Char('\r') + _("Could not load Semio list."));
 
-    const QString text = ReadTextFile(FileName);
+    // The bytes through a mapping of the file: its pages come from the file cache as they are
+    // read, instead of being copied into memory of their own first.
+    QFile file(FileName);
+    const uchar* mapped
+        = file.open(QIODevice::ReadOnly) && file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    const QByteArray bytes = mapped
+        ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(file.size()))
+        : ReadFileToAnsiString(FileName);
+    // A file in UTF-8 (the usual one, with or without a byte-order mark) is read from its own
+    // bytes: its file names are the name catalogues' keys as they stand, and no text of the
+    // whole file is made. Any other is read as text (ReadTextFile).
+    QByteArrayView utf8 = bytes;
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        utf8 = utf8.sliced(3);
+    const bool readAsUtf8
+        = !utf8.startsWith("\xFF\xFE") && !utf8.startsWith("\xFE\xFF") && utf8.isValidUtf8();
+    const QString text = readAsUtf8 ? QString() : DecodeTextBytes(bytes);
+
     auto semios = std::make_unique<TSemios>();
-    // Every name catalogue is read once: the titles come from the symbol languages, made as
-    // each line is read; the search texts from the search languages, made by each semio when
-    // first asked for (the catalogues of the search languages are read then).
+    // The titles come from the symbol languages, made as each line is read (a language's
+    // catalogue is read when a name is first looked up in it); the search texts from the
+    // search languages, made by each semio when first asked for (the catalogues only they need
+    // are read then).
     std::map<QString, TNameCatalogue> loaded;
     const TNameCatalogueList symbolCatalogues
         = NameCataloguesOf(SemioCatalogueContext().SymbolLanguages, loaded);
-    // The search texts, and the catalogues only they need, are made when first needed.
     std::shared_ptr<TSemioSearchNames> searchNames;
     if (!SemioCatalogueContext().SearchLanguages.isEmpty()) {
         searchNames = std::make_shared<TSemioSearchNames>();
@@ -645,56 +900,47 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
         searchNames->LocaleDirectory = GetLocaleDirectory();
         searchNames->Loaded = loaded;
     }
-    semios->Reserve(int(std::min<qsizetype>(text.count(QLatin1Char('\n')) + 1, INT_MAX)));
+    const qsizetype lines = (readAsUtf8 ? utf8.count('\n') : text.count(QLatin1Char('\n'))) + 1;
+    semios->Reserve(int(std::min<qsizetype>(lines, INT_MAX)));
     semios->CustomTranslations.LoadFromString(CustomTranslations);
     semios->CustomTranslations.SetVersion(CustomTranslationsVersion);
     const bool toKeyword = KeyWords && !Keyword.isEmpty();
 
-    // The UTF-8 form of each file name, the catalogues' key, is written into one buffer.
-    QByteArray key;
-    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    TSection section = TSection::None;
-    FastKeys::ForEachLine(text, [&](QStringView line) {
-        if (line.compare(u"[HEADER]", Qt::CaseInsensitive) == 0) {
-            section = TSection::Header;
-            return;
-        }
-        if (line.compare(u"[SEMIOS]", Qt::CaseInsensitive) == 0) {
-            section = TSection::Semios;
-            return;
-        }
-        const qsizetype first = line.indexOf(QLatin1Char('='));
-        if (first < 0 || section == TSection::None)
-            return;
-        if (section == TSection::Header) {
-            if (line.left(first).compare(u"version", Qt::CaseInsensitive) == 0)
-                Version = line.mid(first + 1).toString();
-            return;
-        }
-        const qsizetype second = line.indexOf(QLatin1Char('='), first + 1);
-        if (second < 0)
-            return;
-        bool ok = false;
-        const uint hashValue = line.left(first).toUInt(&ok, 16);
-        const std::int32_t hash = ok ? std::int32_t(hashValue) : -1;
-        const int number = line.mid(first + 1, second - first - 1).toInt(&ok);
-        if (!ok || number < 0)
-            return;
-        const QString fileName = line.mid(second + 1).toString();
-        if (key.size() < 3 * fileName.size())
-            key.resize(3 * fileName.size());
-        const QByteArrayView utf8(
-            key.constData(), toUtf8.appendToBuffer(key.data(), fileName) - key.constData());
-        const int index = semios->AddSemio(
-            number, TranslateIn(symbolCatalogues, fileName, utf8), fileName, true, hash);
-        TSemio& semio = semios->GetSemio(index);
-        if (searchNames)
-            semio.SetSearchTitleLater(searchNames);
-        else
-            semio.SetSearchTitle(semio.Title);
-        if (toKeyword)
+    TSemioListReader reader(*semios, symbolCatalogues, searchNames, Version);
+    const auto read = [&](auto line) {
+        const int number = reader.Line(line);
+        if (number >= 0 && toKeyword)
             KeyWords->AddKeyword(Keyword, CreateIntegerArrayOf({ number }));
-    });
+    };
+    if (!readAsUtf8) {
+        FastKeys::ForEachLine(text, read);
+        return semios;
+    }
+    // A long list is read in two halves at once: the semios of the second half are made on a
+    // worker while this thread reads the first, and are added after it in the file's order.
+    const qsizetype middle = utf8.size() >= ListBytesReadInHalves
+        ? utf8.indexOf('\n', utf8.size() / 2)
+        : qsizetype(-1);
+    if (middle < 0) {
+        ForEachByteLine(utf8, read);
+        return semios;
+    }
+    const QByteArrayView firstHalf = utf8.first(middle + 1);
+    const QByteArrayView secondHalf = utf8.sliced(middle + 1);
+    std::vector<std::unique_ptr<TSemio>> made;
+    std::future<bool> making = std::async(std::launch::async,
+        [&] { return TSemioListReader::MakeSemios(secondHalf, symbolCatalogues, made); });
+    ForEachByteLine(firstHalf, read);
+    if (making.get() && reader.InSemiosSection()) {
+        for (std::unique_ptr<TSemio>& semio : made) {
+            const int number = reader.Add(std::move(semio));
+            if (toKeyword)
+                KeyWords->AddKeyword(Keyword, CreateIntegerArrayOf({ number }));
+        }
+    } else {
+        // The second half starts or continues another section: line by line after all.
+        ForEachByteLine(secondHalf, read);
+    }
     return semios;
 }
 

@@ -58,8 +58,9 @@ struct TSemioCatalogueContext
 
 // ---- name catalogues ---------------------------------------------------------------------
 
-// Loads the "semionames" catalogue of each language of the comma-separated list (strict
-// delimiter, no trimming), in list order. Missing catalogues translate nothing.
+// Takes the "semionames" catalogue of each language of the comma-separated list (strict
+// delimiter, no trimming), in list order, each read from the current locale folder when a name
+// is first looked up in it. Missing catalogues translate nothing.
 void PrepareNameCatalogues(const QString& languages);
 void ReleaseNameCatalogues();
 
@@ -129,11 +130,12 @@ public:
     // text is still to be made from those very parts.
     bool TakeSearchTitle(const TSearchTitleParts& parts, const QString& text);
 
+    // In an order that leaves no gaps: a catalogue holds tens of thousands of entries.
     std::int32_t Id;
+    std::int32_t Hash;
     QString FileName;
     QString Title;
     bool PoFileTranslation;
-    std::int32_t Hash;
     bool HideCat = false;
     bool HidePic = false;
 
@@ -165,11 +167,14 @@ public:
     [[nodiscard]] int Count() const { return int(FItems.size()); }
     [[nodiscard]] TSemio& GetSemio(int index) const { return *FItems.at(std::size_t(index)); }
     [[nodiscard]] TSemio& operator[](int index) const { return GetSemio(index); }
-    void Reserve(int count) { FItems.reserve(std::size_t(std::max(0, count))); }
+    // Room for count entries: a catalogue read at once makes its lists once.
+    void Reserve(int count);
 
     // Adds or replaces the entry of the number (see USemios.cpp); returns its list index.
     int AddSemio(std::int32_t iId, const QString& strTitle, const QString& strFileName,
         bool blnPoFileTranslation, std::int32_t cHash);
+    // The same with the fields of a semio made elsewhere (it is kept when its number is new).
+    int AddSemio(std::unique_ptr<TSemio> semio);
 
     // By bisection; -1 when absent and when called on no catalogue at all.
     [[nodiscard]] static int IndexOfId(const TSemios* semios, std::int32_t iId);

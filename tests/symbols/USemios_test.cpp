@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -187,6 +188,92 @@ TEST_F(SemiosTest, SearchTextsMadeOnFirstUseAreThoseOfTheLoad)
     // A search text set is kept as set.
     (*semios)[0].SetSearchTitle(u"set"_s);
     EXPECT_EQ((*semios)[0].SearchTitle(), u"set");
+}
+
+// A later symbol language that names no title is read only when a search text first needs it:
+// its names still come from the folder the library was loaded from.
+TEST_F(SemiosTest, LanguagesFirstNeededAfterTheLoadAreReadFromItsFolder)
+{
+    const QString locale = GetLocaleDirectory();
+    const QByteArray dog = "animals\\dog.png";
+    fixtures::WriteCatalogue(locale, u"he"_s, { { dog, "כלב" } });
+    fixtures::WriteCatalogue(locale, u"nl"_s, { { dog, "hond" } });
+    SemioCatalogueContext().SymbolLanguages = u"he,nl"_s;
+    SemioCatalogueContext().SearchLanguages = u"nl"_s;
+
+    auto semios = Load(QStringLiteral("[SEMIOS]\r\n00000000=1=") + QString::fromUtf8(dog));
+    ASSERT_EQ(semios->Count(), 1);
+    EXPECT_EQ((*semios)[0].Title, u"כלב");
+    SetLocaleDirectory(FDir.path() + u"/elsewhere"_s);
+
+    EXPECT_EQ((*semios)[0].SearchTitle(), u"כלב hond");
+}
+
+// The catalogue file is read alike in every encoding it may come in: UTF-8 with or without a
+// byte-order mark, UTF-16 with one, and the single-byte code page of older files; the names
+// are looked up by their UTF-8 form whichever it was.
+TEST_F(SemiosTest, CatalogueFileIsReadAlikeInEveryEncoding)
+{
+    const QString coffee = u"café\\crème.png"_s;
+    fixtures::WriteCatalogue(GetLocaleDirectory(), u"nl"_s, { { coffee.toUtf8(), "koffie" } });
+    SemioCatalogueContext().SymbolLanguages = u"nl"_s;
+    // Lines end in CR LF, CR and LF.
+    const QString text = u"[HEADER]\r\nVersion=3.1\r\n[SEMIOS]\r0000000A=7="_s + coffee
+        + u"\n0000000B=8=plain.png\r\n"_s;
+    const std::pair<const char*, TTextEncoding> encodings[] = {
+        { "UTF-8 with a byte-order mark", TTextEncoding::Utf8Bom },
+        { "UTF-8", TTextEncoding::Utf8 },
+        { "UTF-16", TTextEncoding::Utf16LeBom },
+        { "Windows-1252", TTextEncoding::Ansi },
+    };
+    const QString path = FDir.path() + QStringLiteral("/SemioList.txt");
+    for (const auto& [name, encoding] : encodings) {
+        fixtures::WriteBytes(path, EncodeTextBytes(text, encoding));
+        QString version;
+        const auto semios = LoadSemioList(path, QString(), QString(), -1, nullptr, version);
+        ASSERT_EQ(semios->Count(), 2) << name;
+        EXPECT_EQ(version, u"3.1") << name;
+        EXPECT_EQ((*semios)[0].Id, 7) << name;
+        EXPECT_EQ((*semios)[0].Hash, 10) << name;
+        EXPECT_EQ((*semios)[0].FileName, coffee) << name;
+        EXPECT_EQ((*semios)[0].Title, u"koffie") << name;
+        EXPECT_EQ((*semios)[1].FileName, u"plain.png") << name;
+        EXPECT_EQ((*semios)[1].Title, u"plain.png") << name;
+    }
+}
+
+// A long list, of which the second half is made on a worker, is read as its lines say: of two
+// lines with one number the later holds wherever they lie, lines naming no semio are passed
+// over, and a section starting in the second half counts.
+TEST_F(SemiosTest, ALongListIsReadAsItsLinesSay)
+{
+    fixtures::WriteCatalogue(
+        GetLocaleDirectory(), u"nl"_s, { { "x\\semio7.png", "zeven" }, { "x\\late.png", "laat" } });
+    SemioCatalogueContext().SymbolLanguages = u"nl"_s;
+    constexpr int count = 40000;
+    QString list = u"[HEADER]\r\nversion=1.0\r\n[SEMIOS]\r\n"_s;
+    for (int i = 0; i < count; ++i)
+        list += u"0000000A=%1=x\\semio%1.png\r\n"_s.arg(i);
+    list += u"0000000B=7=x\\late.png\r\nno semio\r\n0000000C=-1=x\\negative.png\r\n"_s;
+
+    QString version;
+    auto semios = Load(list, &version);
+    EXPECT_EQ(version, u"1.0");
+    ASSERT_EQ(semios->Count(), count);
+    EXPECT_EQ(semios->IndexOfId(7), 7);
+    EXPECT_EQ((*semios)[7].FileName, u"x\\late.png");
+    EXPECT_EQ((*semios)[7].Title, u"laat");
+    EXPECT_EQ((*semios)[7].SearchTitle(), u"laat");
+    EXPECT_EQ((*semios)[7].Hash, 11);
+    EXPECT_EQ((*semios)[count - 1].Id, count - 1);
+    EXPECT_EQ((*semios)[count - 1].Title, u"x\\semio%1.png"_s.arg(count - 1));
+
+    auto again = Load(
+        list + u"[HEADER]\r\nversion=2.0\r\n[SEMIOS]\r\n0000000D=50000=x\\after.png"_s, &version);
+    EXPECT_EQ(version, u"2.0");
+    ASSERT_EQ(again->Count(), count + 1);
+    EXPECT_EQ((*again)[count].Id, 50000);
+    EXPECT_EQ((*again)[7].Title, u"laat");
 }
 
 TEST_F(SemiosTest, RightToLeftFileNamesSurviveSavingAndLoading)

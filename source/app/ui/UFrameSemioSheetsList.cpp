@@ -31,6 +31,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace {
 
 inline constexpr int SheetsColumnWidth = 150;
@@ -43,6 +45,32 @@ QIcon GlyphIcon(const QString& name)
     return file.isEmpty() ? QIcon() : QIcon(file);
 }
 
+// The glyph of a picture of the sheet tree; nullptr for none.
+const char* PictureGlyph(TSheetTreePicture picture)
+{
+    switch (picture) {
+    case TSheetTreePicture::User:
+        return "OXPNG_IML_CLOUD_USER";
+    case TSheetTreePicture::DocumentNew:
+        return "OXPNG_IML_CLOUD_DOCUMENT_NEW";
+    case TSheetTreePicture::DocumentOnDisk:
+        return "OXPNG_IML_CLOUD_DOCUMENT_ON_DISK";
+    case TSheetTreePicture::DocumentSaved:
+        return "OXPNG_IML_CLOUD_DOCUMENT_SAVED";
+    case TSheetTreePicture::CloudNotOnline:
+        return "OXPNG_IML_CLOUD_NOT_ONLINE";
+    case TSheetTreePicture::CloudRemoved:
+        return "OXPNG_IML_CLOUD_REMOVED";
+    case TSheetTreePicture::CloudDifferent:
+        return "OXPNG_IML_CLOUD_DIFFERENT";
+    case TSheetTreePicture::CloudSame:
+        return "OXPNG_IML_CLOUD_SAME";
+    case TSheetTreePicture::None:
+        break;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TframeSemioSheetsList::TframeSemioSheetsList(
@@ -52,36 +80,16 @@ TframeSemioSheetsList::TframeSemioSheetsList(
     , FHooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("frameSemioSheetsList"));
-    const QIcon user = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_USER"));
-    const QIcon created = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_DOCUMENT_NEW"));
-    const QIcon onDisk = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_DOCUMENT_ON_DISK"));
-    const QIcon saved = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_DOCUMENT_SAVED"));
-    const QIcon notOnline = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_NOT_ONLINE"));
-    const QIcon removed = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_REMOVED"));
-    const QIcon different = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_DIFFERENT"));
-    const QIcon same = GlyphIcon(QStringLiteral("OXPNG_IML_CLOUD_SAME"));
-    Model().SetPictures([=](TSheetTreePicture picture) -> QVariant {
-        switch (picture) {
-        case TSheetTreePicture::User:
-            return user;
-        case TSheetTreePicture::DocumentNew:
-            return created;
-        case TSheetTreePicture::DocumentOnDisk:
-            return onDisk;
-        case TSheetTreePicture::DocumentSaved:
-            return saved;
-        case TSheetTreePicture::CloudNotOnline:
-            return notOnline;
-        case TSheetTreePicture::CloudRemoved:
-            return removed;
-        case TSheetTreePicture::CloudDifferent:
-            return different;
-        case TSheetTreePicture::CloudSame:
-            return same;
-        case TSheetTreePicture::None:
-            break;
-        }
-        return {};
+    // Each picture is read when the tree first shows it: the start shows the window first.
+    Model().SetPictures([icons = std::map<TSheetTreePicture, QIcon>()](
+                            TSheetTreePicture picture) mutable -> QVariant {
+        const char* glyph = PictureGlyph(picture);
+        if (!glyph)
+            return {};
+        const auto [kept, added] = icons.try_emplace(picture);
+        if (added)
+            kept->second = GlyphIcon(QString::fromLatin1(glyph));
+        return kept->second;
     });
     CreateControls();
     CreatePopupMenu();

@@ -17,6 +17,7 @@
 #include "source/db/UDB_Interface.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/app/ui/USheetExportDialogs.h"
 #include "source/db/USettingsDBUser.h"
 #include "source/foundation/ui/UDialogRunner.h"
@@ -40,6 +41,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QIcon>
 #include <QImage>
 #include <QCheckBox>
 #include <QClipboard>
@@ -64,6 +66,7 @@ class SheetListFrameTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        SetGlyphFolder(QStringLiteral(ORDANIX_SOURCE_DIR "/resources/glyphs"));
         sheettest::ResetServices();
         me.SetInitials(u"ZZ"_s);
         me.SetFullname(u"Zora Zwart"_s);
@@ -115,6 +118,7 @@ protected:
     {
         window.reset();
         sheettest::ResetServices();
+        SetGlyphFolder(QString());
     }
 
     QStringList SelectedTexts()
@@ -195,6 +199,29 @@ TEST_F(SheetListFrameTest, NewSaveCopyAndDeleteThroughTheWindow)
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed.front()->Title(), u"Unnamed 1"_s);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A user is pictured by the user glyph and a sheet by the glyph of its storage state.
+TEST_F(SheetListFrameTest, TheTreePicturesUsersAndSheetsByTheirGlyphs)
+{
+    const auto picture = [](const QIcon& icon) {
+        return icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto glyph = [&](const char* name) {
+        const QString file = FindGlyphFile(QString::fromLatin1(name));
+        EXPECT_FALSE(file.isEmpty()) << name;
+        return picture(QIcon(file));
+    };
+    window->Action(C::FileNew)->trigger();
+    const QModelIndexList selected = frame->Tree()->selectionModel()->selectedRows(0);
+    ASSERT_EQ(selected.size(), 1);
+    const QModelIndex sheet = selected.front();
+    ASSERT_TRUE(sheet.parent().isValid());
+
+    EXPECT_EQ(picture(sheet.data(Qt::DecorationRole).value<QIcon>()),
+        glyph("OXPNG_IML_CLOUD_DOCUMENT_NEW"));
+    EXPECT_EQ(picture(sheet.parent().data(Qt::DecorationRole).value<QIcon>()),
+        glyph("OXPNG_IML_CLOUD_USER"));
 }
 
 TEST_F(SheetListFrameTest, ButtonsAndMenuFollowTheSelection)
