@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QColor>
 #include <QFontDatabase>
 #include <QImage>
@@ -340,6 +342,22 @@ private:
     QRectF FTarget;
 };
 
+// Checks that slot k (0..5, three by two) of each page of document shows expected(page, k).
+void ExpectSlotColours(
+    const TPageDocument& document, const std::function<QColor(int, int)>& expected)
+{
+    for (int page = 0; page < document.PageCount(); ++page) {
+        const TPrintedPage printedPage(document, page);
+        for (int k = 0; k < 6; ++k) {
+            SCOPED_TRACE(u"page %1 slot %2"_s.arg(page).arg(k).toStdString());
+            const QColor want = expected(page, k);
+            const QColor printed = printedPage.SlotColour(SlotBox(k % 3, k / 3));
+            EXPECT_TRUE(NearColor(Color32FromRaw(printed.rgba()), Color32FromRaw(want.rgba())))
+                << printed.name().toStdString() << " instead of " << want.name().toStdString();
+        }
+    }
+}
+
 // Every printed page shows each item's picture in its slot, in fill order; the slots the last
 // page leaves free stay white, and a page keeps its pictures while later pages are printed.
 // Pages of A4 at the print resolution are large enough for the document to pack the older ones
@@ -375,19 +393,10 @@ TEST_F(SemioPageTemplatesTest, EverySlotOfAPrintedPageShowsItsItemsPicture)
         TPageDocument document;
         PrintSemioSheetThroughPage(*layout, document, sheet, true);
         ASSERT_EQ(document.PageCount(), 3);
-        for (int page = 0; page < 3; ++page) {
-            const TPrintedPage printedPage(document, page);
-            for (int k = 0; k < 6; ++k) {
-                SCOPED_TRACE(u"page %1 slot %2"_s.arg(page).arg(k).toStdString());
-                const std::size_t item = std::size_t(6 * page + k);
-                const QColor expected = item < colours.size() ? colours[item] : QColor(Qt::white);
-                const QColor printed = printedPage.SlotColour(SlotBox(k % 3, k / 3));
-                EXPECT_TRUE(
-                    NearColor(Color32FromRaw(printed.rgba()), Color32FromRaw(expected.rgba())))
-                    << printed.name().toStdString() << " instead of "
-                    << expected.name().toStdString();
-            }
-        }
+        ExpectSlotColours(document, [&](int page, int k) {
+            const std::size_t item = std::size_t(6 * page + k);
+            return item < colours.size() ? colours[item] : QColor(Qt::white);
+        });
     }
 }
 
@@ -410,16 +419,7 @@ TEST_F(SemioPageTemplatesTest, APrintDecodesEachPictureOnceForAllItsPages)
         TPageDocument document;
         PrintSemioSheetThroughPage(*layout, document, sheet, true);
         ASSERT_EQ(document.PageCount(), 3);
-        for (int page = 0; page < 3; ++page) {
-            const TPrintedPage printedPage(document, page);
-            for (int k = 0; k < 6; ++k) {
-                const QColor expected = colours[std::size_t(k % 3)];
-                const QColor printed = printedPage.SlotColour(SlotBox(k % 3, k / 3));
-                EXPECT_TRUE(
-                    NearColor(Color32FromRaw(printed.rgba()), Color32FromRaw(expected.rgba())))
-                    << "page " << page << " slot " << k << ": " << printed.name().toStdString();
-            }
-        }
+        ExpectSlotColours(document, [&](int, int k) { return colours[std::size_t(k % 3)]; });
     }
     EXPECT_EQ(cache.Decodes(), 3);
     EXPECT_GE(cache.Hits(), 15);
