@@ -127,6 +127,8 @@ TEST_F(SheetServicesUI, PreviewShowsTheSheetsPagesAndReprintsWithoutDoubling)
 
 TEST_F(SheetServicesUI, SaveDialogsStartInTheDocumentsFolderAndWriteTheFiles)
 {
+    // A user's documents folder is there; on a new machine another test may not have made it yet.
+    ASSERT_TRUE(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     {
         TScopedDialogRunner runner(SaveAs(u"sheet.pdf"_s));
         FSheet.SaveSheetAsPDF();
