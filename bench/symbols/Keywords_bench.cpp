@@ -101,6 +101,34 @@ void BM_LoadCategories(benchmark::State& state)
 }
 BENCHMARK(BM_LoadCategories)->Unit(benchmark::kMillisecond);
 
+// One short hostile line naming a range of 14 million numbers, against loading the whole
+// library's file above (counter "x_full_library").
+void BM_OneLineNamingARangeOf14MillionNumbers(benchmark::State& state)
+{
+    const QString path = SharedFixture().Path;
+    double library = 0;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        TKeyWords keywords;
+        keywords.LoadFromFile(path);
+        const double elapsed = double(timer.nsecsElapsed());
+        library = (i == 0) ? elapsed : std::min(library, elapsed);
+    }
+    const QStringList lines { QStringLiteral("X=-14000000,0") };
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        TKeyWords keywords;
+        keywords.MergeFromStrings(lines);
+        benchmark::DoNotOptimize(keywords.List().Count());
+        total += double(timer.nsecsElapsed());
+    }
+    state.counters["x_full_library"] = total / double(state.iterations()) / library;
+}
+BENCHMARK(BM_OneLineNamingARangeOf14MillionNumbers)->Unit(benchmark::kMillisecond);
+
 void BM_SaveCategories(benchmark::State& state)
 {
     const QString path = SharedFixture().Path;

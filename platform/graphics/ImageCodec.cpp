@@ -10,7 +10,13 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -224,12 +230,25 @@ QByteArray EncodeBmp(const TBitmap32& bitmap)
 
 QByteArray ReadWholeFile(const QString& fileName, std::int64_t maxBytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without waiting, so that a pipe named like a picture cannot hold the caller, and
+    // read only when it is a regular file: a device (a link to /dev/zero) never ends.
+    const int fd
+        = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw EFileError(u"Cannot open the file %1: %2"_s.arg(
+            fileName, QString::fromLocal8Bit(std::strerror(errno))));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw EFileError(u"Cannot open the file %1: %2"_s.arg(fileName, file.errorString()));
-    if (file.size() > maxBytes)
+    }
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        throw EFileError(u"The file %1 is not a regular file"_s.arg(fileName));
+    if (status.st_size > maxBytes)
         throw EFileError(u"The file %1 is too large"_s.arg(fileName));
-    QByteArray bytes = file.readAll();
+    // As long as it was when opened: a file that grows meanwhile is read no further.
+    QByteArray bytes = file.read(qint64(status.st_size));
     if (file.error() != QFileDevice::NoError)
         throw EFileError(u"Cannot read the file %1: %2"_s.arg(fileName, file.errorString()));
     return bytes;

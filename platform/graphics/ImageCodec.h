@@ -60,6 +60,7 @@ void RenderSvgInto(TBitmap32& bitmap, const QByteArray& data, const QRectF& rect
 [[nodiscard]] QByteArray EncodeJpeg(const TBitmap32& bitmap, int quality = 90);
 [[nodiscard]] QByteArray EncodeBmp(const TBitmap32& bitmap);
 
-// Reads a whole file; raises EFileError. Files larger than maxBytes are refused.
+// Reads a whole regular file; raises EFileError. Anything else (a pipe, a device, also through
+// a link) is refused without waiting for it, and so are files larger than maxBytes.
 [[nodiscard]] QByteArray ReadWholeFile(
     const QString& fileName, std::int64_t maxBytes = std::int64_t(512) * 1024 * 1024);

@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <limits>
 #include <cstring>
 #include <vector>
 
@@ -100,26 +99,21 @@ void CheckNoOverlaps(const QByteArray& data, std::uint32_t count, std::uint32_t 
 
 void TMoFile::LoadFromFile(const QString& fileName)
 {
-    auto file = std::make_shared<QFile>(fileName);
-    if (!file->open(QIODevice::ReadOnly))
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot open the translation catalogue ") + fileName);
-    const qint64 size = file->size();
-    if (size > 0 && size <= qint64(std::numeric_limits<std::uint32_t>::max())) {
-        if (const uchar* mapped = file->map(0, size)) {
-            Load(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size)),
-                std::move(file));
-            return;
-        }
-    }
-    Load(file->readAll(), nullptr);
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFileError(QStringLiteral("Cannot read the translation catalogue ") + fileName);
+    Load(data);
 }
 
 void TMoFile::LoadFromBytes(const QByteArray& data)
 {
-    Load(data, nullptr);
+    Load(data);
 }
 
-void TMoFile::Load(const QByteArray& data, std::shared_ptr<const QFile> mapping)
+void TMoFile::Load(const QByteArray& data)
 {
     const std::uint32_t magic = ReadWord(data, 0, false);
     if (magic != MoMagic && magic != MoMagicSwapped)
@@ -165,7 +159,6 @@ void TMoFile::Load(const QByteArray& data, std::shared_ptr<const QFile> mapping)
     if (kept < entries.capacity() - entries.capacity() / 4)
         entries.shrink_to_fit();
     FData = data;
-    FMapping = std::move(mapping);
     FEntries = std::move(entries);
 }
 

@@ -6,20 +6,17 @@
 //
 // The file's bytes are kept as they are and the entries point into them: a catalogue of
 // several hundred thousand names is looked up by bisection without a copy of each string. A
-// file is read through a mapping of it (as gettext itself does), so that its pages come from
-// the file cache as they are looked up instead of being copied at once. Catalogues written by
-// msgfmt list their ids sorted and are used in file order; others are sorted once when read.
+// file is read whole into memory, never mapped: an update that rewrites it in place while the
+// program runs leaves the catalogue as it was read. Catalogues written by msgfmt list their ids
+// sorted and are used in file order; others are sorted once when read.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
-
-class QFile;
 
 class TMoFile
 {
@@ -48,10 +45,8 @@ private:
     {
         return std::string_view(FData.constData() + entry.IdOffset, entry.IdLength);
     }
-    void Load(const QByteArray& data, std::shared_ptr<const QFile> mapping);
+    void Load(const QByteArray& data);
 
     QByteArray FData;
-    // The open file whose mapping FData shows (none when FData holds its own bytes).
-    std::shared_ptr<const QFile> FMapping;
     std::vector<TEntry> FEntries; // by id, one per id
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -32,6 +33,39 @@ QImage StandIn(const QSize& stored)
     return grey;
 }
 
+// Whether a JPEG decodes at a reduced size: only a sequential frame does. A progressive one
+// (and every other kind) keeps the coefficients of the whole picture until its last scan, so it
+// costs as much as decoding it whole. Read from the frame header that comes before the first scan.
+bool JpegDecodesReduced(const QByteArray& bytes)
+{
+    const auto byteAt = [&bytes](qsizetype i) { return std::uint8_t(bytes[i]); };
+    if (bytes.size() < 4 || byteAt(0) != 0xFF || byteAt(1) != 0xD8)
+        return false;
+    qsizetype at = 2;
+    while (at + 1 < bytes.size()) {
+        if (byteAt(at) != 0xFF)
+            return false;
+        const std::uint8_t marker = byteAt(at + 1);
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        at += 2;
+        // Markers without a segment: restarts and the temporary marker.
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+            continue;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8
+            && marker != 0xCC;
+        if (frame)
+            return marker == 0xC0 || marker == 0xC1 || marker == 0xC9;
+        // A scan or the end before any frame header: no picture to speak of.
+        if (marker == 0xDA || marker == 0xD9 || at + 1 >= bytes.size())
+            return false;
+        at += (qsizetype(byteAt(at)) << 8) | byteAt(at + 1);
+    }
+    return false;
+}
+
 // Decodes a picture for text: no larger than it can be drawn, without ever decoding a large
 // picture whole. The device pixel ratio keeps the stored picture's size for the layout.
 QImage DecodeTextPicture(const QByteArray& bytes)
@@ -49,8 +83,8 @@ QImage DecodeTextPicture(const QByteArray& bytes)
     const std::int64_t pixels = std::int64_t(stored.width()) * stored.height();
     if (pixels > MaxDecodePixels)
         return {};
-    // PNG and most other formats decode the whole picture before scaling it.
-    if (pixels > MaxTextPicturePixels && reader.format() != "jpeg")
+    // PNG, progressive JPEG and most other formats decode the whole picture before scaling it.
+    if (pixels > MaxTextPicturePixels && (reader.format() != "jpeg" || !JpegDecodesReduced(bytes)))
         return StandIn(stored);
     const double factor
         = std::max(1.0, std::max(stored.width(), stored.height()) / double(MaxTextPictureSide));

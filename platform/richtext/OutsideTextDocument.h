@@ -26,7 +26,8 @@ inline constexpr qsizetype MaxDataPictureBytes = qsizetype(32) << 20;
 // The longest side a picture in text is decoded with.
 inline constexpr int MaxTextPictureSide = 1024;
 // The most pixels a stored picture may have when its format is decoded whole before scaling
-// (formats that decode at a reduced size, JPEG, keep the general cap of the image codec).
+// (a sequential JPEG, which decodes at a reduced size, keeps the general cap of the image
+// codec; a progressive one is decoded whole).
 inline constexpr std::int64_t MaxTextPicturePixels = std::int64_t(4) << 20;
 // The most pictures one text decodes; the rest stay empty.
 inline constexpr int MaxTextPictures = 32;

@@ -20,8 +20,8 @@
 class QUrl;
 
 // The bytes of decoded pictures a cache keeps unless told otherwise: one picture decoded at the
-// full MaxTextPictureSide and a few item-sized ones. A sheet may hold many HTML items, each with
-// a cache of its own, so the budget stays small.
+// full MaxTextPictureSide and a few item-sized ones. Many texts drawn by one owner share one
+// cache with a budget for all of them.
 inline constexpr qsizetype DefaultTextPictureCacheBytes = qsizetype(6) << 20;
 
 class TTextPictureCache

@@ -36,6 +36,16 @@ QString Unquote(const QString& value)
     return value;
 }
 
+// The value as written to the file: one the reader would change (blanks around it are cut, one
+// pair of enclosing quotes is taken off) is put in double quotes, which the reader takes off
+// again, so that it reads back as it was given.
+QString Quoted(const QString& value)
+{
+    if (Unquote(value) != value || value.trimmed() != value)
+        return u'"' + value + u'"';
+    return value;
+}
+
 } // namespace
 
 QString IniDateTimeToString(double dateTime)
@@ -208,6 +218,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     QString clean = value;
     clean.replace(u'\r', u' ');
     clean.replace(u'\n', u' ');
+    clean = Quoted(clean);
     TSection* s = FindSection(section);
     if (!s) {
         TSection added;

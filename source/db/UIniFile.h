@@ -7,8 +7,10 @@
 //
 // Reading accepts UTF-8 (with or without byte-order mark), UTF-16 with byte-order mark and CR,
 // LF or CRLF line ends. A value is the text after the first '=' with blanks around it removed;
-// one pair of matching surrounding quotes (" or ') is removed as well. Writing gives UTF-8 with
-// a byte-order mark and CRLF line ends, through a temporary file renamed over the old one.
+// one pair of matching surrounding quotes (" or ') is removed as well. A value written with
+// blanks or such quotes around it is written in double quotes, so that it reads back as given.
+// Writing gives UTF-8 with a byte-order mark and CRLF line ends, through a temporary file
+// renamed over the old one.
 
 #include <QString>
 #include <QStringList>

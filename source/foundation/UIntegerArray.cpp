@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,51 @@ std::span<const std::int32_t> SortedMemoryOf(IIntegerArray& other)
 bool IsDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+// The items of a ranged text in text order (a single number is a range of one) and how many
+// values they hold together; a text naming a huge range is refused before anything is
+// allocated for it.
+struct TRangedItem
+{
+    std::int64_t First;
+    std::int64_t Last;
+};
+std::vector<TRangedItem> RangedItems(const QString& text, std::int64_t& total)
+{
+    std::vector<TRangedItem> items;
+    total = 0;
+    if (text.isEmpty())
+        return items;
+    std::int64_t current = 0;
+    std::int64_t rangeStart = 0;
+    bool inRange = false;
+    auto endItem = [&] {
+        const std::int64_t first = inRange ? rangeStart : current;
+        if (current >= first) {
+            total += current - first + 1;
+            if (total > MaxIntegerArrayTextValues)
+                ThrowTooManyValues();
+            items.push_back({ first, current });
+        }
+        current = 0;
+        inRange = false;
+    };
+    for (QChar c : text) {
+        if (IsDigit(c)) {
+            current = current * 10 + (c.unicode() - u'0');
+            if (current > MaxTextNumber)
+                ThrowNumberTooLarge();
+        } else if (c == u'-') {
+            inRange = true;
+            rangeStart = current;
+            current = 0;
+        } else if (c == u',') {
+            endItem();
+        }
+    }
+    endItem();
+    return items;
 }
 
 // Length of the run of values equal to v[i] starting at i.
@@ -376,50 +423,11 @@ void TIntegerArray::SetAsString(const QString& text)
 void TIntegerArray::SetAsStringRanged(const QString& text)
 {
     Clear();
-    if (text.isEmpty())
-        return;
-
-    // First collect the items and their total size, so that a text naming a huge range is
-    // refused before anything is allocated for it.
-    struct Item
-    {
-        std::int64_t first;
-        std::int64_t last;
-    };
-    std::vector<Item> items;
     std::int64_t total = 0;
-    std::int64_t current = 0;
-    std::int64_t rangeStart = 0;
-    bool inRange = false;
-    auto endItem = [&] {
-        const std::int64_t first = inRange ? rangeStart : current;
-        if (current >= first) {
-            total += current - first + 1;
-            if (total > MaxIntegerArrayTextValues)
-                ThrowTooManyValues();
-            items.push_back({ first, current });
-        }
-        current = 0;
-        inRange = false;
-    };
-    for (QChar c : text) {
-        if (IsDigit(c)) {
-            current = current * 10 + (c.unicode() - u'0');
-            if (current > MaxTextNumber)
-                ThrowNumberTooLarge();
-        } else if (c == u'-') {
-            inRange = true;
-            rangeStart = current;
-            current = 0;
-        } else if (c == u',') {
-            endItem();
-        }
-    }
-    endItem();
-
+    const std::vector<TRangedItem> items = RangedItems(text, total);
     FIntegerArray.reserve(std::size_t(total));
-    for (const Item& item : items)
-        for (std::int64_t v = item.first; v <= item.last; ++v)
+    for (const TRangedItem& item : items)
+        for (std::int64_t v = item.First; v <= item.Last; ++v)
             FIntegerArray.push_back(std::int32_t(v));
     UpdateSortedFlag();
 }
@@ -485,6 +493,25 @@ IIntegerArrayRef CreateIntegerArrayOf(std::initializer_list<std::int32_t> values
 IIntegerArrayRef CreateIntegerArrayOf(std::span<const std::int32_t> values)
 {
     return std::make_shared<TIntegerArray>(values);
+}
+
+IIntegerArrayRef CreateIntegerSetFromRangedText(const QString& text)
+{
+    std::int64_t total = 0;
+    std::vector<TRangedItem> items = RangedItems(text, total);
+    // The ranges in order of their first numbers, each written from where the ones before ended:
+    // the set comes out sorted without sorting its values.
+    std::sort(items.begin(), items.end(),
+        [](const TRangedItem& a, const TRangedItem& b) { return a.First < b.First; });
+    std::vector<std::int32_t> values;
+    values.reserve(std::size_t(total));
+    std::int64_t next = std::numeric_limits<std::int64_t>::min();
+    for (const TRangedItem& item : items) {
+        for (std::int64_t v = std::max(item.First, next); v <= item.Last; ++v)
+            values.push_back(std::int32_t(v));
+        next = std::max(next, item.Last + 1);
+    }
+    return std::make_shared<TIntegerArray>(std::span<const std::int32_t>(values), true);
 }
 
 IIntegerArrayRef CreateIntegerArrayFromString(const QString& text, QChar separator)

@@ -159,3 +159,7 @@ private:
 [[nodiscard]] IIntegerArrayRef CreateIntegerArrayOf(std::initializer_list<std::int32_t> values);
 [[nodiscard]] IIntegerArrayRef CreateIntegerArrayOf(std::span<const std::int32_t> values);
 [[nodiscard]] IIntegerArrayRef CreateIntegerArrayFromString(const QString& text, QChar separator);
+// The set a ranged text names, sorted and without doubles, built from its ranges without
+// sorting their values (a text of a few ranges may name millions of numbers); raises as
+// SetAsStringRanged does.
+[[nodiscard]] IIntegerArrayRef CreateIntegerSetFromRangedText(const QString& text);

@@ -322,9 +322,9 @@ void TKeyWords::MergeFromStrings(const QStringList& lines)
             continue;
         }
 
-        IIntegerArrayRef numbers = CreateIntegerArray();
+        IIntegerArrayRef numbers;
         try {
-            numbers->SetAsStringRanged(numbersText.toString());
+            numbers = CreateIntegerSetFromRangedText(numbersText.toString());
         } catch (const Exception& e) {
             qWarning().noquote() << "Categories: skipped line" << lineNumber << "of" << rawName
                                  << ":" << e.Message();

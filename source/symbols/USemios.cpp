@@ -867,14 +867,9 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
         throw EFileError(Delphi::Format(_("\"%s\" does not exist."), { FileName })
             + QLatin1Char('\r') + _("Could not load Semio list."));
 
-    // The bytes through a mapping of the file: its pages come from the file cache as they are
-    // read, instead of being copied into memory of their own first.
-    QFile file(FileName);
-    const uchar* mapped
-        = file.open(QIODevice::ReadOnly) && file.size() > 0 ? file.map(0, file.size()) : nullptr;
-    const QByteArray bytes = mapped
-        ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(file.size()))
-        : ReadFileToAnsiString(FileName);
+    // Read whole into memory, never mapped: a list that an update rewrites in place while it is
+    // read then gives the list as it was, not a crash.
+    const QByteArray bytes = ReadFileToAnsiString(FileName);
     // A file in UTF-8 (the usual one, with or without a byte-order mark) is read from its own
     // bytes: its file names are the name catalogues' keys as they stand, and no text of the
     // whole file is made. Any other is read as text (ReadTextFile).

@@ -107,6 +107,38 @@ TEST_F(IniFileTest, ReadsOtherEncodingsLineEndsAndQuotes)
     }
 }
 
+// Values that begin and end with the same quote, or with blanks, read back as they were written;
+// what other readers see is the same (one pair of double quotes around such a value).
+TEST_F(IniFileTest, ValuesInQuotesOrBlanksReadBackAsWritten)
+{
+    const struct
+    {
+        QString Value;
+        QByteArray Line;
+    } cases[] = {
+        { u"\"Stop\""_s, "Name=\"\"Stop\"\"\r\n" },
+        { u"'Mum'"_s, "Name=\"'Mum'\"\r\n" },
+        { u"\"animals\",\"food\""_s, "Name=\"\"animals\",\"food\"\"\r\n" },
+        { u"\"\""_s, "Name=\"\"\"\"\r\n" },
+        { u" x "_s, "Name=\" x \"\r\n" },
+        { u"\"Stop'"_s, "Name=\"Stop'\r\n" },
+        { u"\""_s, "Name=\"\r\n" },
+        { u"Zo\u00eb"_s, "Name=Zo\xC3\xAB\r\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value.toStdString());
+        {
+            TIniFile ini(Name());
+            ini.SetText(QString());
+            ini.WriteString(u"Sec"_s, u"Name"_s, c.Value);
+            ini.UpdateFile();
+        }
+        EXPECT_TRUE(ReadAll(Name()).endsWith(c.Line));
+        const TIniFile again(Name());
+        EXPECT_EQ(again.ReadString(u"Sec"_s, u"Name"_s, {}), c.Value);
+    }
+}
+
 // A line whose name is only blanks names no key: it is neither listed nor lost when the file
 // is written again.
 TEST_F(IniFileTest, LinesWithoutANameAreNoKeysAndStayAsTheyAre)

@@ -63,6 +63,35 @@ TEST(IntegerArrayText, RangedReadingTable)
     }
 }
 
+// A ranged text read as a set: sorted, without doubles, whatever order and overlaps its ranges
+// have; a range that starts at a blank (0) and its repeats cost no sorting of their values.
+TEST(IntegerArrayText, RangedTextReadAsASetIsSortedWithoutDoubles)
+{
+    struct Case
+    {
+        const char16_t* text;
+        V values;
+    };
+    const Case cases[] = {
+        { u"", {} },
+        { u"9,3", { 3, 9 } },
+        { u"5-3", {} },
+        { u"7,", { 0, 7 } },
+        { u"1-3,2-4", { 1, 2, 3, 4 } },
+        { u"2-2,2,1-9,4-5", { 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
+        { u"-5,0", { 0, 1, 2, 3, 4, 5 } },
+        { u"20-22,1-3,10", { 1, 2, 3, 10, 20, 21, 22 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        const IIntegerArrayRef set = CreateIntegerSetFromRangedText(QString::fromUtf16(c.text));
+        EXPECT_EQ(Values(set), c.values);
+        EXPECT_TRUE(set->GetSorted());
+    }
+    EXPECT_THROW((void)CreateIntegerSetFromRangedText(u"0-99999999"_s), EConvertError);
+    EXPECT_THROW((void)CreateIntegerSetFromRangedText(u"99999999999"_s), EConvertError);
+}
+
 TEST(IntegerArrayText, RangedWritingSortsAndJoinsRuns)
 {
     const IIntegerArrayRef set = Ranged(u"9,3"_s);

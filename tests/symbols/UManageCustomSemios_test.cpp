@@ -139,6 +139,40 @@ TEST_F(ManageCustomSemiosTest, AnExportReadsBackWithEveryValueAndNamesInAnyScrip
     EXPECT_FALSE(read[1]->Changed());
 }
 
+// Names and category lists in quotes, or with blanks around them, come back from an export as
+// they were.
+TEST_F(ManageCustomSemiosTest, NamesAndCategoriesInQuotesComeBackAsTheyWere)
+{
+    const struct
+    {
+        QString Name;
+        QString Categories;
+    } cases[] = {
+        { u"\"Stop\""_s, u"animals,food"_s },
+        { u"'Mum'"_s, u"\"animals,food\""_s },
+        { u"Zon"_s, u"'animals','food'"_s },
+        { u" Zon "_s, u"\"\""_s },
+    };
+    TSemioDatabase source;
+    LogIn(source);
+    std::vector<TCustomSemio*> semios;
+    for (const auto& c : cases) {
+        TCustomSemio& semio = source.AddSemio(c.Name, "page");
+        semio.SetSemioCategories(c.Categories);
+        semios.push_back(&semio);
+    }
+    const QString file = FilePath(u"quoted.oxsemio"_s);
+    WriteCustomSemioFile(file, semios);
+
+    const auto read = ReadCustomSemioFile(file);
+    ASSERT_EQ(read.size(), std::size(cases));
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(cases[i].Name.toStdString());
+        EXPECT_EQ(read[i]->SemioName(), cases[i].Name);
+        EXPECT_EQ(read[i]->SemioCategories(), cases[i].Categories);
+    }
+}
+
 TEST_F(ManageCustomSemiosTest, DamagedSectionsArePassedOverOneByOne)
 {
     TSemioDatabase source;

@@ -12,10 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <map>
+#include <thread>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -274,6 +281,60 @@ TEST_F(SemiosTest, ALongListIsReadAsItsLinesSay)
     ASSERT_EQ(again->Count(), count + 1);
     EXPECT_EQ((*again)[count].Id, 50000);
     EXPECT_EQ((*again)[7].Title, u"laat");
+}
+
+// An update may rewrite the list in place (cp onto it, rsync --inplace) while it is read: the
+// load gives the list as it was read, and the process does not die. The list is cut
+// to half its size in the middle of its load: its first title opens the name catalogue, here a
+// pipe that the rewriting thread feeds only after the cut.
+TEST_F(SemiosTest, AListRewrittenInPlaceWhileItIsReadLoadsAsItWas)
+{
+    // The child runs this test anew: no threads of the parent are missing there.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString catalogueDir = GetLocaleDirectory() + u"/nl/LC_MESSAGES"_s;
+    ASSERT_TRUE(QDir().mkpath(catalogueDir));
+    const QByteArray catalogue = (catalogueDir + u"/semionames.mo"_s).toLocal8Bit();
+    ASSERT_EQ(mkfifo(catalogue.constData(), 0600), 0);
+    SemioCatalogueContext().SymbolLanguages = u"nl"_s;
+    constexpr int count = 3000;
+    QString text = u"[HEADER]\r\nversion=1.0\r\n[SEMIOS]\r\n"_s;
+    for (int i = 0; i < count; ++i)
+        text += u"0000000A=%1=x\\semio%1.png\r\n"_s.arg(i);
+    const QString list = ListFile(text);
+    ASSERT_GT(QFileInfo(list).size(), 16 * 4096);
+
+    EXPECT_EXIT(
+        {
+            std::thread rewriter([&] {
+                const int pipe = open(catalogue.constData(), O_WRONLY);
+                if (pipe < 0)
+                    std::_Exit(2);
+                QFile::resize(list, QFileInfo(list).size() / 2);
+                const QByteArray names = fixtures::MoBytes({ { "x\\semio0.png", "nul" } });
+                const bool written
+                    = write(pipe, names.constData(), size_t(names.size())) == ssize_t(names.size());
+                close(pipe);
+                if (!written)
+                    std::_Exit(2);
+            });
+            QString version;
+            std::unique_ptr<TSemios> semios;
+            try {
+                semios = LoadSemioList(list, QString(), QString(), -1, nullptr, version);
+            } catch (const Exception&) {
+                std::_Exit(3);
+            }
+            // Lets the rewriter go on if the load never opened the catalogue.
+            const int reader = open(catalogue.constData(), O_RDONLY | O_NONBLOCK);
+            rewriter.join();
+            if (reader >= 0)
+                close(reader);
+            const bool asItWas = semios
+                && (semios->Count() == count && (*semios)[0].Title == u"nul"
+                    && (*semios)[count - 1].FileName == u"x\\semio%1.png"_s.arg(count - 1));
+            std::_Exit(asItWas ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SemiosTest, RightToLeftFileNamesSurviveSavingAndLoading)

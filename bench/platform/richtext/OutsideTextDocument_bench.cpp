@@ -1,7 +1,9 @@
 // An HTML item holding an 8000 x 8000 PNG (a few KB stored) drawn into its 283-pixel picture,
 // against the same item holding a picture of the item's own size; the next paint of the same
 // item, which takes its pictures from the item's picture cache, against its first paint; and
-// the size of what is kept of the large picture.
+// the size of what is kept of the large picture. An item holding 32 progressive 8000 x 8000
+// JPEGs (quality 5) drawn, against the same item with sequential JPEGs, with the most memory
+// each draw took (peak resident memory above what was resident before it).
 
 #include "platform/richtext/OutsideTextDocument.h"
 #include "platform/richtext/TextPictureCache.h"
@@ -10,12 +12,15 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -84,10 +89,102 @@ void BM_NextPaintOfTheSameItem(benchmark::State& state)
     if (pictures.Decodes() != 1)
         state.SkipWithError("the next paint decoded its picture again");
 }
+// The resident memory of the process ("VmRSS") or its peak ("VmHWM"), in KiB.
+long MemoryKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ':';
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
+    return 0;
+}
+
+// The peak resident memory starts again from what is resident now.
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// An item of 32 JPEGs of 8000 x 8000 pixels at quality 5, each made different by a comment
+// right after its start marker.
+QString JpegItem(bool progressive)
+{
+    QImage picture(8000, 8000, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = qRgb((x * 7 + y) & 0xFF, (x ^ y) & 0xFF, (y * 3) & 0xFF);
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(5);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(picture);
+    QString html = QStringLiteral("<p>Snack</p><p>");
+    for (int i = 0; i < 32; ++i) {
+        const QByteArray comment = "picture " + QByteArray::number(i);
+        QByteArray one = jpeg;
+        QByteArray segment("\xFF\xFE");
+        segment.append(char((comment.size() + 2) >> 8));
+        segment.append(char((comment.size() + 2) & 0xFF));
+        segment.append(comment);
+        one.insert(2, segment);
+        html += QStringLiteral("<img src=\"data:image/jpeg;base64,%1\">")
+                    .arg(QString::fromLatin1(one.toBase64()));
+    }
+    return html + QStringLiteral("</p>");
+}
+
+const QString& ProgressiveJpegItem()
+{
+    static const QString html = JpegItem(true);
+    return html;
+}
+const QString& SequentialJpegItem()
+{
+    static const QString html = JpegItem(false);
+    return html;
+}
+
+TBenchFigures& Figures()
+{
+    static TBenchFigures figures;
+    return figures;
+}
+
+void DrawMeasured(benchmark::State& state, const QString& html, const char* figure)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const long before = MemoryKiB("VmRSS");
+        ResetPeakMemory();
+        state.ResumeTiming();
+        DrawItem(html);
+        state.PauseTiming();
+        Figures().Add(figure, double(MemoryKiB("VmHWM") - before) / 1024.0);
+        state.ResumeTiming();
+    }
+}
+
+void BM_HtmlItemWith32ProgressiveJpegs(benchmark::State& state)
+{
+    DrawMeasured(state, ProgressiveJpegItem(), "progressive");
+}
+void BM_HtmlItemWith32SequentialJpegs(benchmark::State& state)
+{
+    DrawMeasured(state, SequentialJpegItem(), "sequential");
+}
+
 BENCHMARK(BM_HtmlItemWith8000PixelPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlItemWithItemSizedPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPaintOfAnItemWithPictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NextPaintOfTheSameItem)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlItemWith32ProgressiveJpegs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HtmlItemWith32SequentialJpegs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -111,6 +208,13 @@ int main(int argc, char** argv)
             "the item with a 283 x 283 picture" },
         { "The next paint of an HTML item with a 283 x 283 PNG", "BM_NextPaintOfTheSameItem",
             "BM_FirstPaintOfAnItemWithPictures", "< 1x", "its first paint" },
+        { "HTML item with 32 progressive 8000 x 8000 JPEGs drawn at 283 pixels",
+            "BM_HtmlItemWith32ProgressiveJpegs", "BM_HtmlItemWith32SequentialJpegs", "< 1500 ms",
+            "the item with 32 sequential JPEGs" },
     };
-    return RunAndCompare(argc, argv, figures);
+    const int result = RunAndCompare(argc, argv, figures);
+    std::printf("Most memory one draw took: 32 progressive JPEGs %.0f MiB (target < 200 MiB), "
+                "32 sequential JPEGs %.0f MiB\n",
+        Figures().Median("progressive"), Figures().Median("sequential"));
+    return result;
 }

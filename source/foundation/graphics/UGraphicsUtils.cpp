@@ -180,10 +180,10 @@ void ReadPngToBitmap32(TBitmap32& bitmap, QIODevice& stream, bool& hasAlpha)
 
 void ReadPngFileToBitmap32(TBitmap32& bitmap, const QString& fileName, bool& hasAlpha)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(u"Cannot open the file %1: %2"_s.arg(fileName, file.errorString()));
-    ReadPngToBitmap32(bitmap, file, hasAlpha);
+    TDecodedImage decoded = DecodeRasterImage(ReadWholeFile(fileName), "png");
+    hasAlpha = decoded.HasAlpha;
+    bitmap.AssignImage(decoded.Bitmap.TakeImage());
+    bitmap.Changed();
 }
 
 bool LoadGraphicToBitmap32(QIODevice& stream, TBitmap32& bitmap)

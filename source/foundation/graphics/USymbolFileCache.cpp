@@ -1,18 +1,25 @@
 #include "source/foundation/graphics/USymbolFileCache.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
+
+#include <sys/stat.h>
 
 namespace {
 
 thread_local TSymbolFileCache* CurrentCache = nullptr;
 
+qint64 Nanoseconds(const timespec& time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
 } // namespace
 
 std::size_t TSymbolFileCache::TKeyHash::operator()(const TKey& key) const noexcept
 {
-    return std::size_t(qHashMulti(
-        0, key.FileName, key.FileSize, key.Small, std::uint32_t(key.TransparentColor), key.Black));
+    return std::size_t(qHashMulti(0, key.FileName, key.FileSize, key.Inode, key.Small,
+        std::uint32_t(key.TransparentColor), key.Black));
 }
 
 TSymbolFileCache::TSymbolFileCache(qsizetype maxBytes)
@@ -32,10 +39,16 @@ TSymbolFileCache::TLoaded TSymbolFileCache::Copy(const TLoaded& loaded)
 TSymbolFileCache::TLoaded TSymbolFileCache::Load(
     const QString& fileName, bool small, TColor32 transparentColor, bool black, const TLoader& load)
 {
-    // A file changed while the cache lives is read again.
-    const QFileInfo info(fileName);
-    TKey key { fileName, info.exists() ? info.size() : -1,
-        info.exists() ? info.lastModified() : QDateTime(), small, transparentColor, black };
+    // A file changed or replaced while the cache lives is read again.
+    TKey key { fileName, -1, -1, 0, 0, -1, small, transparentColor, black };
+    struct stat status = {};
+    if (::stat(QFile::encodeName(fileName).constData(), &status) == 0) {
+        key.FileSize = qint64(status.st_size);
+        key.Changed = Nanoseconds(status.st_mtim);
+        key.Device = quint64(status.st_dev);
+        key.Inode = quint64(status.st_ino);
+        key.StatusChanged = Nanoseconds(status.st_ctim);
+    }
     if (auto found = FIndex.find(key); found != FIndex.end()) {
         FEntries.splice(FEntries.begin(), FEntries, found->second);
         ++FHits;

@@ -3,14 +3,14 @@
 // Symbol pictures decoded once for a run that draws the same pictures again and again: while a
 // cache is in use on a thread (TUseSymbolFileCache), LoadSymbolFileBitmap32 and
 // LoadSymbolFileBitmap32Ex there hand out copies of the pictures decoded before from the same
-// file (same size and time of change) with the same options, and a file that could not be read
-// is not tried again. A print uses one for all its pages, so that an item printed on many
-// pages (the semios of bingo cards) is decoded once. The cache holds at most MaxBytes of
-// pictures; the least recently used go first.
+// file (same size, time of change, inode and status-change time: a file replaced by one of the
+// same size with its time of change set back, as cp -p, rsync -t or unzip leave it, is another
+// file) with the same options, and a file that could not be read is not tried again. A print uses
+// one for all its pages, so that an item printed on many pages (the semios of bingo cards) is
+// decoded once. The cache holds at most MaxBytes of pictures; the least recently used go first.
 
 #include "platform/graphics/Bitmap32.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -54,8 +54,12 @@ private:
     struct TKey
     {
         QString FileName;
+        // From the file's status; all -1 for a file that does not exist.
         qint64 FileSize = -1;
-        QDateTime Changed;
+        qint64 Changed = -1; // nanoseconds
+        quint64 Device = 0;
+        quint64 Inode = 0;
+        qint64 StatusChanged = -1; // nanoseconds
         bool Small = false;
         TColor32 TransparentColor {};
         bool Black = false;

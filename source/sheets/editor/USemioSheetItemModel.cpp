@@ -14,6 +14,7 @@
 
 TSemioSheetItemModel::TSemioSheetItemModel(QObject* parent)
     : QAbstractListModel(parent)
+    , FTextPictures(std::make_shared<TTextPictureCache>(EditorTextPictureBytes))
     , FLoader(std::make_unique<TSemioThumbnailLoader>(
           [this](std::int64_t id, const QImage& thumbnail) { Arrived(id, thumbnail); }))
 { }
@@ -87,10 +88,6 @@ void TSemioSheetItemModel::SetItem(int row, const TEasySemioSheetItem& item, boo
     if (row < 0 || row >= Count())
         throw EListError(_("Index out of bound"));
     TEntry& entry = *FItems[std::size_t(row)];
-    if (item.Tag != entry.Tag
-        || TSemioSheetItem::SemioTextGetText(item.ExtraInfo)
-            != TSemioSheetItem::SemioTextGetText(entry.ExtraInfo))
-        entry.TextPictures.reset();
     static_cast<TEasySemioSheetItem&>(entry) = item;
     if (reload)
         Forget(entry);
@@ -148,14 +145,11 @@ void TSemioSheetItemModel::Request(TEntry& entry) const
     FLoader->Request(entry.Id, [job = std::move(job)] { return PaintSemioSheetItem(job); });
 }
 
-TSemioSheetItemPictureJob TSemioSheetItemModel::MakeJob(TEntry& item, int size) const
+TSemioSheetItemPictureJob TSemioSheetItemModel::MakeJob(const TEntry& item, int size) const
 {
     TSemioSheetItemPictureJob job;
-    if (item.Tag == SEMIONR_HTML) {
-        if (!item.TextPictures)
-            item.TextPictures = std::make_shared<TTextPictureCache>();
-        job.TextPictures = item.TextPictures;
-    }
+    if (item.Tag == SEMIONR_HTML)
+        job.TextPictures = FTextPictures;
     job.Nr = item.Tag;
     job.Name = item.Caption;
     job.ExtraInfo = item.ExtraInfo;

@@ -8,9 +8,11 @@
 // queued on the worker threads of a TSemioThumbnailLoader and a placeholder is shown; the
 // finished picture replaces it (dataChanged). Jobs carry copies of everything they need
 // (PrepareJob fills the resolved file name and the sheet's values in the GUI thread); the
-// catalogue is never read on a worker. An HTML item keeps the decoded pictures of its text
-// for its next thumbnail until the text changes. Changing an item, ReInitialize and Clear drop the
-// results still under way for the items concerned.
+// catalogue is never read on a worker. The HTML items share one cache of the decoded pictures
+// of their texts for their next thumbnails, with one budget for all of them
+// (EditorTextPictureBytes): however many items a sheet holds, their pictures keep no more.
+// Changing an item, ReInitialize and Clear drop the results still under way for the items
+// concerned.
 //
 // The model knows nothing of windows: dragging out (mimeData) and dropping in (dropMimeData)
 // call the hooks the editor installs.
@@ -28,6 +30,9 @@
 
 class TKeyword;
 class TTextPictureCache;
+
+// The bytes of decoded pictures that the HTML items of one editor keep in all.
+inline constexpr qsizetype EditorTextPictureBytes = qsizetype(64) << 20;
 
 // One item of the editor.
 struct TEasySemioSheetItem
@@ -122,12 +127,9 @@ private:
         QImage Thumb;
         bool Made = false;
         bool Requested = false;
-        // The decoded pictures of an HTML item's text, kept for its next paint (a new
-        // thumbnail size, new sheet settings) until its text changes.
-        std::shared_ptr<TTextPictureCache> TextPictures;
     };
 
-    [[nodiscard]] TSemioSheetItemPictureJob MakeJob(TEntry& item, int size) const;
+    [[nodiscard]] TSemioSheetItemPictureJob MakeJob(const TEntry& item, int size) const;
     void Request(TEntry& entry) const;
     void Arrived(std::int64_t id, const QImage& thumbnail);
     void Forget(TEntry& entry);
@@ -139,5 +141,8 @@ private:
     int FThumbnailSize = 150;
     TKeyword* FFavourites = nullptr;
     mutable QImage FPlaceholder;
+    // The decoded pictures of the HTML items' texts, kept for their next paints (a new
+    // thumbnail size, new sheet settings); shared with the workers that draw the items.
+    std::shared_ptr<TTextPictureCache> FTextPictures;
     std::unique_ptr<TSemioThumbnailLoader> FLoader;
 };

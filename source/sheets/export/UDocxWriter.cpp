@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <memory>
 #include <set>
 
 using ox::archive::ZipReader;
@@ -383,19 +384,36 @@ void AppendPicturesToDocx(const QString& docxFile, const std::vector<TDocxPictur
     }
 
     {
-        ZipReader reader(docxFile);
-        const int docIndex = reader.IndexOf(QStringLiteral("word/document.xml"));
-        const int relsIndex = reader.IndexOf(QStringLiteral("word/_rels/document.xml.rels"));
-        const int typesIndex = reader.IndexOf(QStringLiteral("[Content_Types].xml"));
-        if (docIndex < 0 || typesIndex < 0)
-            throw EDocxError(QStringLiteral("\"%1\" is not a Word document.").arg(docxFile));
-        QString document = ReadPartText(reader, docIndex, docxFile);
-        QString rels = relsIndex >= 0
-            ? ReadPartText(reader, relsIndex, docxFile)
-            : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        std::unique_ptr<ZipReader> package;
+        int docIndex = -1;
+        int relsIndex = -1;
+        int typesIndex = -1;
+        QString document;
+        QString rels
+            = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
                              "2006/relationships\"></Relationships>");
-        QString types = ReadPartText(reader, typesIndex, docxFile);
+        QString types;
+        try {
+            package = std::make_unique<ZipReader>(docxFile);
+            docIndex = package->IndexOf(QStringLiteral("word/document.xml"));
+            relsIndex = package->IndexOf(QStringLiteral("word/_rels/document.xml.rels"));
+            typesIndex = package->IndexOf(QStringLiteral("[Content_Types].xml"));
+            if (docIndex < 0 || typesIndex < 0)
+                throw EDocxError(QStringLiteral("\"%1\" is not a Word document.").arg(docxFile));
+            document = ReadPartText(*package, docIndex, docxFile);
+            if (relsIndex >= 0)
+                rels = ReadPartText(*package, relsIndex, docxFile);
+            types = ReadPartText(*package, typesIndex, docxFile);
+            // The other parts are copied as they are stored: each must read back whole, with
+            // its checksum, so that a damaged package is refused instead of passed on.
+            for (int i = 0; i < int(package->Entries().size()); ++i)
+                if (i != docIndex && i != relsIndex && i != typesIndex)
+                    package->Extract(i, [](const char*, qint64) {});
+        } catch (const ox::archive::EArchiveError&) {
+            throw EDocxError(QStringLiteral("\"%1\" cannot be read: it is damaged.").arg(docxFile));
+        }
+        ZipReader& reader = *package;
 
         std::set<QString> names;
         for (const auto& entry : reader.Entries())

@@ -128,5 +128,6 @@ inline constexpr qint64 DocxAppendMaxPartBytes = qint64(16) << 20;
 
 // Appends the pictures, one paragraph each, at the end of the body of the package docxFile,
 // which is rewritten. A file that does not exist becomes a new A4 document. Raises EDocxError
-// when the file is not a Word package or a part is larger than DocxAppendMaxPartBytes.
+// when the file is not a Word package, is damaged (a part that does not read back whole) or a
+// part is larger than DocxAppendMaxPartBytes; the file is then left as it was.
 void AppendPicturesToDocx(const QString& docxFile, const std::vector<TDocxPicture>& pictures);

@@ -361,7 +361,8 @@ std::unique_ptr<TBitmap32> CreatePhotoSemioBitmap(
     std::unique_ptr<TBitmap32> source;
     QRect sourceRect;
     TOXBitmapInfos* keepInto = bitmapInfos;
-    if (!fileName.isEmpty() && QFileInfo::exists(fullName)) {
+    const QFileInfo photo(fullName);
+    if (!fileName.isEmpty() && photo.isFile() && photo.size() <= MaxPhotoFileBytes) {
         bool transparent = false;
         source = LoadImageFileToBitmap32(fullName, false, clWhite32, false, false, transparent);
         if (source) {

@@ -96,8 +96,11 @@ bool CopyPhotoToPhotoDir(QString& fileName);
 // The target rectangle of a photo selection of that size in the 283 square (right and bottom
 // exclusive).
 [[nodiscard]] QRect PhotoTargetRect(int selectionWidth, int selectionHeight, bool keepAspect);
+// The largest photo file a photo item reads.
+inline constexpr qint64 MaxPhotoFileBytes = qint64(128) << 20;
 // A photo item. With bitmapInfos, a kept picture is used unless reload, and a newly rendered
-// picture is kept there (extraInfo then names it).
+// picture is kept there (extraInfo then names it). The photo is read only from a regular file
+// of at most MaxPhotoFileBytes; a pipe, a device or a larger file counts as missing.
 [[nodiscard]] std::unique_ptr<TBitmap32> CreatePhotoSemioBitmap(
     QString& extraInfo, TOXBitmapInfos* bitmapInfos, bool reload);
 

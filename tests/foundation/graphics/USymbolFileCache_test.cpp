@@ -2,11 +2,17 @@
 
 #include "source/foundation/graphics/UBitmap32Utils.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -83,6 +89,78 @@ TEST_F(SymbolFileCacheTest, AChangedFileIsReadAgainAndAMissingOneOnce)
         (void)Load(file);
     }
     EXPECT_EQ(cache.Decodes(), 3);
+}
+
+// A file replaced by another of the same size with its time of change set back, as cp -p,
+// rsync -t or unzip leave it, is read again: a print that goes on meanwhile shows the new picture.
+TEST_F(SymbolFileCacheTest, AFileReplacedWithItsTimeSetBackIsReadAgain)
+{
+    const auto bmp = [](QColor colour) {
+        QImage picture(100, 100, QImage::Format_RGB32);
+        picture.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "BMP");
+        return bytes;
+    };
+    const auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    };
+    const struct
+    {
+        const char* What;
+        bool InPlace;
+    } cases[] = {
+        { "copied over in place (cp -p)", true },
+        { "a new file renamed over it (rsync -t)", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString file = FDir.filePath(u"item.bmp"_s);
+        const QByteArray red = bmp(Qt::red);
+        const QByteArray green = bmp(Qt::green);
+        ASSERT_EQ(red.size(), green.size());
+        write(file, red);
+        struct stat before = {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+        TSymbolFileCache cache;
+        const TUseSymbolFileCache use(cache);
+        EXPECT_EQ(QColor(Load(file)->Image().pixel(141, 141)), QColor(Qt::red));
+
+        if (c.InPlace) {
+            // The file system's clock moves on past the first write (its ticks are coarse).
+            const QString tick = FDir.filePath(u"tick"_s);
+            struct stat now = {};
+            do {
+                write(tick, "x");
+                ASSERT_EQ(::stat(QFile::encodeName(tick).constData(), &now), 0);
+            } while (now.st_ctim.tv_sec == before.st_ctim.tv_sec
+                && now.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+            write(file, green);
+        } else {
+            const QString next = FDir.filePath(u"item.bmp.part"_s);
+            write(next, green);
+            ASSERT_EQ(
+                ::rename(QFile::encodeName(next).constData(), QFile::encodeName(file).constData()),
+                0);
+        }
+        const timespec times[2] = { before.st_atim, before.st_mtim };
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+        struct stat after = {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+        ASSERT_EQ(after.st_size, before.st_size);
+        ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+        EXPECT_EQ(QColor(Load(file)->Image().pixel(141, 141)), QColor(Qt::green));
+        EXPECT_EQ(cache.Decodes(), 2);
+        // Unchanged since, it comes from the cache again.
+        (void)Load(file);
+        EXPECT_EQ(cache.Decodes(), 2);
+    }
 }
 
 // The cache keeps at most its bytes: the least recently used picture goes first.

@@ -7,6 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace fixtures;
 
 TEST(ImageCodec, DecodesEveryRasterFormat)
@@ -151,4 +160,59 @@ TEST(ImageCodec, ReadWholeFileRefusesMissingAndOversizedFiles)
     EXPECT_EQ(ReadWholeFile(name), QByteArray("three"));
     EXPECT_THROW((void)ReadWholeFile(dir.filePath(QStringLiteral("missing"))), EFileError);
     EXPECT_THROW((void)ReadWholeFile(name, 2), EFileError);
+}
+
+// A picture file that is no regular file is refused at once, also through a link: a pipe would
+// wait for a writer for good, a device never ends. A link to a regular file is read.
+TEST(ImageCodec, ReadWholeFileReadsOnlyRegularFiles)
+{
+    QTemporaryDir dir;
+    const QByteArray real = QFile::encodeName(dir.filePath(QStringLiteral("real.png")));
+    {
+        QFile f(QString::fromLocal8Bit(real));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("picture");
+    }
+    const struct
+    {
+        const char* What;
+        std::function<bool(const QByteArray&)> Make;
+        bool Read;
+    } cases[] = {
+        { "a pipe", [](const QByteArray& name) { return mkfifo(name.constData(), 0600) == 0; },
+            false },
+        { "a link to a device",
+            [](const QByteArray& name) { return symlink("/dev/zero", name.constData()) == 0; },
+            false },
+        { "a link to a regular file",
+            [&](const QByteArray& name) {
+                return symlink(real.constData(), name.constData()) == 0;
+            },
+            true },
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray name
+            = QFile::encodeName(dir.filePath(QStringLiteral("file%1.png").arg(++number)));
+        ASSERT_TRUE(c.Make(name));
+        auto reading = std::async(std::launch::async, [&] {
+            try {
+                return std::optional<QByteArray>(ReadWholeFile(QFile::decodeName(name), 1 << 20));
+            } catch (const EFileError&) {
+                return std::optional<QByteArray>();
+            }
+        });
+        // Only a read that waits for a writer of the pipe needs one to end it.
+        const bool answered
+            = reading.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        if (!answered)
+            close(open(name.constData(), O_WRONLY | O_NONBLOCK));
+        const std::optional<QByteArray> bytes = reading.get();
+        EXPECT_TRUE(answered) << "the file was waited for";
+        EXPECT_EQ(bytes.has_value(), c.Read);
+        if (bytes && c.Read) {
+            EXPECT_EQ(*bytes, QByteArray("picture"));
+        }
+    }
 }

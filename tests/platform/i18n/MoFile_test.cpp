@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -203,4 +204,43 @@ TEST(MoFile, ACatalogueReadFromAFileOutlivesTheFileAndTheFirstCopy)
     again.LoadFromFile(name);
     EXPECT_EQ(again.Find("Yes").toByteArray(), QByteArray("Oui"));
     EXPECT_TRUE(again.Find("No").isNull());
+}
+
+// An update may rewrite a catalogue in place (cp onto it, rsync --inplace) while the program
+// runs: lookups go on with the catalogue as it was read, and the process does not die.
+TEST(MoFile, ACatalogueRewrittenInPlaceAtHalfItsSizeKeepsItsTranslations)
+{
+    // The child runs this test anew: no threads of the parent are missing there.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath(QStringLiteral("semionames.mo"));
+    // Many pages long, so that the half cut away holds whole pages of it.
+    QList<std::pair<QByteArray, QByteArray>> pairs;
+    for (int i = 0; i < 4000; ++i)
+        pairs.append({ QByteArray("name") + QByteArray::number(10000 + i),
+            QByteArray("translation") + QByteArray::number(i) });
+    const QByteArray bytes = MakeMo(pairs, false);
+    ASSERT_GT(bytes.size(), 16 * 4096);
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    EXPECT_EXIT(
+        {
+            TMoFile mo;
+            mo.LoadFromFile(name);
+            const bool firstFound = mo.Find("name10000").toByteArray() == "translation0";
+            {
+                // In place: the same file made shorter, as cp writes over it.
+                QFile file(name);
+                if (!file.open(QIODevice::ReadWrite) || !file.resize(0)
+                    || file.write(bytes.first(bytes.size() / 2)) != bytes.size() / 2)
+                    std::_Exit(2);
+            }
+            const bool lastFound = mo.Find("name13999").toByteArray() == "translation3999";
+            std::_Exit(firstFound && lastFound ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

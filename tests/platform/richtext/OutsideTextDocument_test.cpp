@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -26,15 +27,19 @@ QByteArray RedPng(int side)
     return png;
 }
 
-// A stored picture of the size and format, one colour all over (written small).
-QByteArray StoredPicture(QSize size, QImage::Format format, const char* type)
+// A stored picture of the size and format, one colour all over (written small); a JPEG in
+// progressive scans when asked.
+QByteArray StoredPicture(
+    QSize size, QImage::Format format, const char* type, bool progressive = false)
 {
     QImage picture(size, format);
     picture.fill(Qt::black);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, type);
+    QImageWriter writer(&buffer, type);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(picture);
     return bytes;
 }
 
@@ -128,16 +133,23 @@ TEST(OutsideTextDocument, PicturesInTextAreDecodedSmall)
         QSize Stored;
         QImage::Format Format;
         const char* Type;
+        bool Progressive;
         QSize Decoded;
     } cases[] = {
-        { "small PNG", QSize(8, 6), QImage::Format_ARGB32, "png", QSize(8, 6) },
-        { "wide PNG", QSize(2048, 512), QImage::Format_Grayscale8, "png", QSize(1024, 256) },
-        { "8000 x 8000 PNG", QSize(8000, 8000), QImage::Format_Mono, "png", QSize(16, 16) },
-        { "large JPEG", QSize(6000, 3000), QImage::Format_Grayscale8, "jpeg", QSize(1024, 512) },
+        { "small PNG", QSize(8, 6), QImage::Format_ARGB32, "png", false, QSize(8, 6) },
+        { "wide PNG", QSize(2048, 512), QImage::Format_Grayscale8, "png", false, QSize(1024, 256) },
+        { "8000 x 8000 PNG", QSize(8000, 8000), QImage::Format_Mono, "png", false, QSize(16, 16) },
+        { "large JPEG", QSize(6000, 3000), QImage::Format_Grayscale8, "jpeg", false,
+            QSize(1024, 512) },
+        // A progressive JPEG keeps the whole picture's coefficients until its last scan.
+        { "large progressive JPEG", QSize(6000, 3000), QImage::Format_Grayscale8, "jpeg", true,
+            QSize(16, 8) },
+        { "progressive JPEG within the cap", QSize(2048, 1536), QImage::Format_RGB32, "jpeg", true,
+            QSize(1024, 768) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        const QByteArray bytes = StoredPicture(c.Stored, c.Format, c.Type);
+        const QByteArray bytes = StoredPicture(c.Stored, c.Format, c.Type, c.Progressive);
         const QImage picture = DataAddressPicture(QUrl(DataAddress(bytes, c.Type)));
         EXPECT_EQ(picture.size(), c.Decoded);
         EXPECT_LE(picture.sizeInBytes(), qsizetype(4) << 20);

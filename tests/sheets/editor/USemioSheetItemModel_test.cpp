@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace {
@@ -108,9 +109,9 @@ TEST_F(SemioSheetItemModelTest, AChangedItemIgnoresTheResultOfItsOldLook)
 }
 
 // The extra info of an HTML item that shows a picture of one colour.
-QString HtmlItemWithPicture(QColor colour)
+QString HtmlItemWithPicture(QColor colour, QSize size = QSize(200, 150))
 {
-    QImage picture(200, 150, QImage::Format_ARGB32);
+    QImage picture(size, QImage::Format_ARGB32);
     picture.fill(colour);
     QByteArray png;
     QBuffer buffer(&png);
@@ -124,7 +125,8 @@ QString HtmlItemWithPicture(QColor colour)
 }
 
 // An HTML item's thumbnail made again (another size) takes the pictures of its text from the
-// item instead of decoding them again, with the same result; a new text decodes anew.
+// editor's cache instead of decoding them again, with the same result; a new text decodes its
+// new picture.
 TEST_F(SemioSheetItemModelTest, AnHtmlItemDecodesItsPicturesOnceForAllItsThumbnails)
 {
     std::mutex mutex;
@@ -170,10 +172,56 @@ TEST_F(SemioSheetItemModelTest, AnHtmlItemDecodesItsPicturesOnceForAllItsThumbna
     (void)thumbnail(61);
     ASSERT_EQ(caches.size(), 4u);
     EXPECT_EQ(caches[2], caches[0]);
-    EXPECT_EQ(caches[2]->Decodes(), 1);
-    ASSERT_TRUE(caches[3]);
-    EXPECT_NE(caches[3], caches[0]);
-    EXPECT_EQ(caches[3]->Decodes(), 1);
+    EXPECT_EQ(caches[3], caches[0]);
+    EXPECT_EQ(caches[0]->Decodes(), 2);
+}
+
+// The HTML items of one editor keep their decoded pictures within one budget, however many
+// items the sheet holds: here more items, each with a 1024 x 1024 picture, than the budget
+// holds pictures. What is kept is still used for the next thumbnail of a recent item.
+TEST_F(SemioSheetItemModelTest, TheHtmlItemsOfAnEditorKeepTheirPicturesWithinOneBudget)
+{
+    std::mutex mutex;
+    std::set<std::shared_ptr<TTextPictureCache>> caches;
+    SetSemioSheetItemPainter([&](const TSemioSheetItemPictureJob& job) {
+        {
+            const std::lock_guard lock(mutex);
+            caches.insert(job.TextPictures);
+        }
+        return PaintSemioSheetItemFinished(job);
+    });
+    TSemioSheetItemModel model;
+    model.SetThumbnailSize(32);
+    const qsizetype pictureBytes = qsizetype(1024) * 1024 * 4;
+    const int items = int(EditorTextPictureBytes / pictureBytes) * 2;
+    for (int i = 0; i < items; ++i)
+        model.Insert(i,
+            { SEMIONR_HTML, QString::number(i),
+                HtmlItemWithPicture(
+                    QColor::fromRgb(QRgb(0xFF000000U | unsigned(i))), QSize(1024, 1024)),
+                {} });
+    for (int i = 0; i < items; ++i)
+        (void)model.data(model.index(i), Qt::DecorationRole);
+    ASSERT_TRUE(model.WaitForThumbnails(60000));
+
+    qsizetype kept = 0;
+    int decodes = 0;
+    for (const auto& cache : caches) {
+        ASSERT_TRUE(cache);
+        kept += cache->Bytes();
+        decodes += cache->Decodes();
+    }
+    EXPECT_EQ(decodes, items);
+    EXPECT_LE(kept, EditorTextPictureBytes);
+    EXPECT_GE(kept, EditorTextPictureBytes / 2) << "the budget is used";
+    // The last item's picture is among those kept: its next thumbnail decodes nothing.
+    model.SetThumbnailSize(33);
+    (void)model.data(model.index(items - 1), Qt::DecorationRole);
+    ASSERT_TRUE(model.WaitForThumbnails(60000));
+    int after = 0;
+    for (const auto& cache : caches)
+        after += cache->Decodes();
+    EXPECT_EQ(after, decodes);
 }
 
 TEST_F(SemioSheetItemModelTest, BuiltInPainterMarksAMissingPictureAndKeepsSpacesEmpty)

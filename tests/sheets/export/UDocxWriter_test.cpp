@@ -261,6 +261,53 @@ TEST(DocxWriter, ADocumentWhoseBodyUnpacksBeyondTheCapIsRefusedAndKept)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { u"huge.docx"_s });
 }
 
+// A package whose parts do not read back whole (a byte changed in a stored part: its checksum
+// no longer fits) is refused with a message naming the file, which stays as it was.
+TEST(DocxWriter, ADamagedDocumentIsRefusedAndKept)
+{
+    const struct
+    {
+        const char* What;
+        QByteArray Damaged; // stored bytes of which the first is changed
+    } cases[] = {
+        { "a damaged picture", "PICTURE-BYTES" },
+        { "a damaged body", "BODY-TEXT" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).filePath(u"damaged.docx"_s);
+        {
+            ox::archive::ZipWriter zip(file);
+            zip.Add(u"[Content_Types].xml"_s, "<Types></Types>", 0);
+            zip.Add(u"word/document.xml"_s,
+                "<?xml version=\"1.0\"?><w:document><w:body><w:p>BODY-TEXT</w:p></w:body>"
+                "</w:document>",
+                0);
+            zip.Add(u"word/media/image1.png"_s, "PICTURE-BYTES", 0);
+            zip.Close();
+        }
+        QFile package(file);
+        ASSERT_TRUE(package.open(QIODevice::ReadWrite));
+        QByteArray bytes = package.readAll();
+        const qsizetype at = bytes.indexOf(c.Damaged);
+        ASSERT_GE(at, 0);
+        bytes[at] = 'X';
+        ASSERT_TRUE(package.seek(0));
+        ASSERT_EQ(package.write(bytes), bytes.size());
+        package.close();
+        try {
+            AppendPicturesToDocx(file, { TDocxPicture { Png(2, 2), 10, 10, false } });
+            ADD_FAILURE() << "appended";
+        } catch (const EDocxError& e) {
+            EXPECT_EQ(e.Message(), u"\"%1\" cannot be read: it is damaged."_s.arg(file));
+        }
+        ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+        EXPECT_EQ(package.readAll(), bytes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { u"damaged.docx"_s });
+    }
+}
+
 TEST(WordInsertSize, SizeTypes)
 {
     struct Case

@@ -15,6 +15,14 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <chrono>
+#include <functional>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -174,6 +182,60 @@ TEST_F(UtilsSemioTest, PhotoIsKeptInTheSheetAndReusedUntilReloaded)
     const auto reloaded = CreatePhotoSemioBitmap(info, &kept, true);
     EXPECT_EQ(GreenComponent(reloaded->Pixel(260, 141)), 255);
     EXPECT_EQ(kept.Count(), 2);
+}
+
+// A photo item of a sheet from elsewhere may name anything: only a regular file of a sensible
+// size is read, and nothing else holds the import (a pipe named like a picture would wait for a
+// writer for good, a device never ends); a link to a photo is read as the photo.
+TEST_F(UtilsSemioTest, APhotoIsReadOnlyFromARegularFileOfBoundedSize)
+{
+    const QString photo = WritePhoto(FDir.path() + u"/real.png"_s, 40, 20);
+    const auto path = [](const QString& name) { return QFile::encodeName(name); };
+    const struct
+    {
+        const char* What;
+        std::function<bool(const QString&)> Make;
+        bool Kept;
+    } cases[] = {
+        { "a pipe", [&](const QString& name) { return mkfifo(path(name).constData(), 0600) == 0; },
+            false },
+        { "a link to a device",
+            [&](const QString& name) { return symlink("/dev/zero", path(name).constData()) == 0; },
+            false },
+        { "a file beyond the cap",
+            [&](const QString& name) {
+                QFile file(name);
+                return file.open(QIODevice::WriteOnly) && file.resize(MaxPhotoFileBytes + 1);
+            },
+            false },
+        { "a link to a photo",
+            [&](const QString& name) {
+                return symlink(path(photo).constData(), path(name).constData()) == 0;
+            },
+            true },
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString name = u"photo%1.png"_s.arg(++number);
+        ASSERT_TRUE(c.Make(FPhotoDir + name));
+        QString info = PhotoInfo(name, TRect { 0, 0, 40, 20 }, false);
+        TOXBitmapInfos kept;
+        auto reading = std::async(
+            std::launch::async, [&] { return CreatePhotoSemioBitmap(info, &kept, true); });
+        // Only a read that waits for a writer of the pipe needs one to end it.
+        const bool answered
+            = reading.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        if (!answered)
+            close(open(path(FPhotoDir + name).constData(), O_WRONLY | O_NONBLOCK));
+        const std::unique_ptr<TBitmap32> picture = reading.get();
+        EXPECT_TRUE(answered) << "the photo was waited for";
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(kept.Count(), c.Kept ? 1 : 0);
+        if (c.Kept) {
+            EXPECT_EQ(BlueComponent(picture->Pixel(260, 141)), 255);
+        }
+    }
 }
 
 TEST_F(UtilsSemioTest, PhotoWithoutFileOrKeptPictureIsTheClearedBackground)
