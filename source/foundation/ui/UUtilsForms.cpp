@@ -263,8 +263,8 @@ std::unique_ptr<TMessageForm> CreateMessageForm(
     // with room for the title, the buttons and the taskbar).
     const int maxTextHeight = std::min(screen.height(), 768) - 8 * cy;
     const QString laidOut = WithLineFeeds(whole);
-    const auto measure = [&](const QString& text) {
-        return metrics.boundingRect(QRect(0, 0, screen.width() / 2, 0), textFlags, text);
+    const auto measure = [&](const QString& shownText) {
+        return metrics.boundingRect(QRect(0, 0, screen.width() / 2, 0), textFlags, shownText);
     };
     // Short texts can be tall too: tabs expand, and each separator is a line. (Only a short
     // text is measured whole.)
