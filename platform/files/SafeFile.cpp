@@ -4,11 +4,14 @@
 #include "platform/i18n/Gettext.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSysInfo>
 
 #include <cerrno>
 
@@ -103,24 +106,93 @@ bool ProcessGone(qint64 pid)
     return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
+namespace {
+
+QString ShortHash(const QByteArray& bytes)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(12));
+}
+
+// The parts of a safe writer's temporary name: computer, boot, process id.
+struct TWriterStamp
+{
+    QString Computer;
+    QString Boot;
+    qint64 Pid = 0;
+};
+
+bool ParseWriterName(const QString& name, TWriterStamp& stamp)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^\\..+\\.~ox-([0-9a-f]{12})-([0-9a-f]{12})-([1-9][0-9]{0,9})-[0-9a-z]{13}\\.tmp$"));
+    const QRegularExpressionMatch match = form.match(name);
+    if (!match.hasMatch())
+        return false;
+    stamp.Computer = match.captured(1);
+    stamp.Boot = match.captured(2);
+    stamp.Pid = match.captured(3).toLongLong();
+    return true;
+}
+
+// True when the writer of a temporary file of this computer can no longer write it.
+bool WriterOfThisComputerGone(const TWriterStamp& stamp)
+{
+    // A process id of an earlier boot names nothing now.
+    return stamp.Boot != ThisBootId() || ProcessGone(stamp.Pid);
+}
+
+} // namespace
+
+QString ThisComputerId()
+{
+    // Copies of one system image share the machine id; their host names tell them apart.
+    return ShortHash(QSysInfo::machineUniqueId() + '\n' + QSysInfo::machineHostName().toUtf8());
+}
+
+QString ThisBootId()
+{
+    return ShortHash(QSysInfo::bootUniqueId());
+}
+
+QString SafeWriterTempName(const QString& target, qint64 pid)
+{
+    QString random = QString::number(QRandomGenerator::global()->generate64(), 36);
+    random = random.rightJustified(13, u'0');
+    return QStringLiteral(".%1.~ox-%2-%3-%4-%5.tmp")
+        .arg(target, ThisComputerId(), ThisBootId(), QString::number(pid), random);
+}
+
 void RemoveFilesOfGoneWriters(const QString& folder)
 {
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return;
+    const QString computer = ThisComputerId();
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QFileInfoList entries
-        = dir.entryInfoList({ QStringLiteral(".*.tmp") }, QDir::Files | QDir::Hidden);
+    const QFileInfoList entries = dir.entryInfoList(
+        { QStringLiteral(".*.~ox-*.tmp") }, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
-        // ".<name>.<stamp>.tmp": the name may hold dots, the stamp holds none. Names of older
-        // versions carry no process id and stay. A writer writes all the time: a file it has
-        // not written for a long while was left by a crash or a kill. Its process id tells
-        // nothing here: in a folder several computers share it may be another computer's.
-        const QString name = entry.fileName();
-        const qsizetype stamp = name.lastIndexOf(u'.', name.size() - 5) + 1;
-        if (stamp > 1 && StampedProcess(QStringView(name).mid(stamp)) > 0
-            && entry.lastModified().toUTC().secsTo(now) > LeftoverSaveAgeSeconds)
-            (void)QFile::remove(entry.absoluteFilePath());
+        TWriterStamp stamp;
+        if (!ParseWriterName(entry.fileName(), stamp))
+            continue;
+        const QString path = entry.absoluteFilePath();
+        if (stamp.Computer == computer) {
+            if (WriterOfThisComputerGone(stamp))
+                (void)QFile::remove(path);
+            continue;
+        }
+        // Another computer's process ids tell nothing here: a writer writes all the time, and
+        // a file nobody has written for a long while was left by a crash or a kill.
+        const QDateTime written = entry.lastModified().toUTC();
+        if (written > now) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadWrite))
+                (void)file.setFileTime(now, QFileDevice::FileModificationTime);
+            continue;
+        }
+        if (written.secsTo(now) > LeftoverSaveAgeSeconds)
+            (void)QFile::remove(path);
     }
 }
 
@@ -131,11 +203,12 @@ TSafeFile::TSafeFile(QString fileName, bool ownerOnly)
     // What a killed writer left in this folder goes first.
     RemoveFilesOfGoneWriters(target.absolutePath());
     // A hidden name beside the target, short enough for any name the target has, stamped with
-    // this process's id so that a later writer can tell a leftover from a file being written.
-    const QString stem
-        = QStringLiteral("%1/.%2.").arg(target.absolutePath(), LeftInBytes(target.fileName(), 100));
+    // this computer, boot and process so that a later writer can tell a leftover from a file
+    // being written.
+    const QString folder = target.absolutePath() + u'/';
+    const QString name = LeftInBytes(target.fileName(), 100);
     for (int attempt = 0; FFd < 0; ++attempt) {
-        FTempName = stem + ProcessStampedName() + QStringLiteral(".tmp");
+        FTempName = folder + SafeWriterTempName(name, QCoreApplication::applicationPid());
         FFd = ::open(QFile::encodeName(FTempName).constData(),
             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
         if (FFd < 0 && (errno != EEXIST || attempt > 100)) {

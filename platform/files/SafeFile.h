@@ -79,12 +79,22 @@ void WriteBytesSafely(const QString& fileName, QByteArrayView bytes, bool ownerO
 [[nodiscard]] qint64 StampedProcess(QStringView stamped);
 // True when no process of that id runs any more (false for 0).
 [[nodiscard]] bool ProcessGone(qint64 pid);
-// How long a safe writer's temporary file stays unchanged before it counts as left behind.
+// This computer and its current boot, as 12 lower-case hex digits each (from the machine id
+// and host name, and from the boot id), for the names of temporary files.
+[[nodiscard]] QString ThisComputerId();
+[[nodiscard]] QString ThisBootId();
+// The name of a safe writer's temporary file for target (a bare file name), written by the
+// process pid of this computer and boot: ".<target>.~ox-<computer>-<boot>-<pid>-<random>.tmp",
+// the random part 13 characters of [0-9a-z].
+[[nodiscard]] QString SafeWriterTempName(const QString& target, qint64 pid);
+// How long another computer's temporary file stays unchanged before it counts as left behind.
 inline constexpr qint64 LeftoverSaveAgeSeconds = 24 * 60 * 60;
-// Removes the safe writer's temporary files (".<name>.<stamp>.tmp") from folder (not from its
-// subfolders) that nobody has written for LeftoverSaveAgeSeconds; a save in progress, of this
-// computer or of another one that shares the folder, stays. Every safe write does this in its
-// own folder first.
+// Removes what dead safe writers left in folder (not in its subfolders). Only names exactly
+// of the form above count; every other file stays, also those of older versions, whose names
+// cannot be told from the user's own. A file of this computer goes as soon as its writer no
+// longer runs (or ran in an earlier boot); one of another computer sharing the folder goes when
+// nobody has written it for LeftoverSaveAgeSeconds, and one dated in the future counts as
+// written now (its time is set to now). Every safe write does this in its own folder first.
 void RemoveFilesOfGoneWriters(const QString& folder);
 
 // The start of the names of the program's own files in the temporary folder: this prefix,

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -9,12 +10,16 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -56,6 +61,35 @@ QString SafeName(const QString& name)
     if (safe.isEmpty() || safe.startsWith(QLatin1Char('.')))
         safe.prepend(QLatin1Char('_'));
     return safe;
+}
+
+// A folder only this user may enter, in which it may make files: a real folder (no link) that
+// it owns, with no rights for anyone else. Rights for others on a folder of its own are taken
+// away.
+bool IsPrivateFolder(const QString& dir)
+{
+    const QByteArray path = QFile::encodeName(dir);
+    struct stat info
+    {
+    };
+    if (dir.isEmpty() || ::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)
+        || info.st_uid != ::getuid())
+        return false;
+    if ((info.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
+        return false;
+    return ::access(path.constData(), W_OK | X_OK) == 0;
+}
+
+bool MakePrivateFolder(const QString& dir)
+{
+    if (dir.isEmpty())
+        return false;
+    const QString parent = QFileInfo(dir).path();
+    if (!QDir().mkpath(parent))
+        return false;
+    if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return IsPrivateFolder(dir);
 }
 
 // The user id at the other end of a connected local socket; false when unknown.
@@ -131,7 +165,21 @@ bool SendFrame(QLocalSocket& socket, const QByteArray& frame, int timeoutMs)
 
 QString SingleInstanceDirectory()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Qt refuses a runtime folder of another user and gives "".
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (IsPrivateFolder(runtime))
+        return runtime;
+    const QString fallback = SingleInstanceFallbackDirectory();
+    return MakePrivateFolder(fallback) ? fallback : QString();
+}
+
+QString SingleInstanceFallbackDirectory()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty())
+        return {};
+    return QDir(config).filePath(
+        QStringLiteral("Ordanix/run-") + SafeName(QSysInfo::machineHostName()));
 }
 
 QString SingleInstanceSocketPath(const QString& name)
@@ -147,22 +195,25 @@ QString SingleInstanceLockPath(const QString& name)
     return dir.isEmpty() ? QString() : QDir(dir).filePath(SafeName(name) + QStringLiteral(".lock"));
 }
 
-bool CreateSingleInstanceMutex(const QString& name)
+TInstanceLock CreateSingleInstanceMutex(const QString& name)
 {
     const QString path = SingleInstanceLockPath(name);
     if (path.isEmpty())
-        return false;
+        return TInstanceLock::Unavailable;
     THeldLocks& held = HeldLocks();
     const QMutexLocker guard(&held.Lock);
     if (held.Descriptors.contains(path))
-        return true;
+        return TInstanceLock::Taken;
     const int fd = ::open(
         QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return false;
+        return TInstanceLock::Unavailable;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // Only a lock held elsewhere means another instance; any other failure means none can
+        // be taken here.
+        const bool heldElsewhere = errno == EWOULDBLOCK;
         ::close(fd);
-        return false;
+        return heldElsewhere ? TInstanceLock::HeldByOther : TInstanceLock::Unavailable;
     }
     // The process id, for people looking at the folder; the lock itself is the flock.
     const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
@@ -170,7 +221,7 @@ bool CreateSingleInstanceMutex(const QString& name)
         // Only informational: the lock holds without it.
     }
     held.Descriptors.insert(path, fd);
-    return true;
+    return TInstanceLock::Taken;
 }
 
 QByteArray EncodeHandOver(const QStringList& params)
@@ -332,11 +383,21 @@ void TSingleInstanceReceiver::Serve(QLocalSocket* socket)
             Refuse(socket, QStringLiteral("malformed message"));
             return;
         }
+        if (int(FPending.size()) >= MaxWaitingHandOvers
+            || FPendingBytes + payload.size() > MaxWaitingHandOverBytes) {
+            Refuse(socket, QStringLiteral("too many messages waiting"));
+            return;
+        }
+        if (tag == HandOverTag && Admit && !Admit(params)) {
+            Refuse(socket, QStringLiteral("no room for the parameters"));
+            return;
+        }
         socket->setProperty("ox_done", true);
         // The callbacks run once this slot has returned, and the sender gets its answer at
         // once. A callback may open a modal dialog, and the sender may give up and close the
         // connection while it is open: nothing touches the socket after a callback.
-        FPending.push_back({ tag, std::move(params) });
+        FPending.push_back({ tag, std::move(params), payload.size() });
+        FPendingBytes += payload.size();
         QMetaObject::invokeMethod(this, &TSingleInstanceReceiver::Deliver, Qt::QueuedConnection);
         QByteArray answer;
         PutWord(answer, 1);
@@ -361,10 +422,13 @@ void TSingleInstanceReceiver::Deliver()
     while (!FPending.empty()) {
         const TMessage message = std::move(FPending.front());
         FPending.pop_front();
+        FPendingBytes -= message.Bytes;
         try {
             if (message.Tag == EnsureRestoredTag) {
                 if (OnEnsureRestored)
                     OnEnsureRestored();
+            } else if (OnParams) {
+                OnParams(message.Params);
             } else if (OnParam) {
                 for (const QString& p : message.Params)
                     OnParam(p);

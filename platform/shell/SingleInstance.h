@@ -3,12 +3,20 @@
 // One running instance per user, and the hand-over of a second start's command line to it.
 //
 // The first start takes a per-user lock file and listens on a local socket, both in the user's
-// runtime folder (XDG_RUNTIME_DIR, else Qt's private per-user runtime folder, mode 0700):
+// runtime folder (XDG_RUNTIME_DIR, else Qt's private per-user runtime folder, mode 0700). Where
+// that folder cannot be used (another user made /tmp/runtime-<user> first, it is no folder, it
+// cannot be written), both go to a folder of this user under the configuration folder, made
+// with mode 0700 and named after the computer, so that a home folder shared between computers
+// keeps one lock per computer:
 //
-//     if (CreateSingleInstanceMutex(u"OrdanixMutex"_s)) {
-//         receiver.Listen(u"OrdanixMutex"_s);          // first instance: serve later starts
-//     } else if (ActivateOtherInstance(u"OrdanixMutex"_s, arguments)) {
-//         return 0;                                      // the running instance took over
+//     switch (CreateSingleInstanceMutex(u"OrdanixMutex"_s)) {
+//     case TInstanceLock::Taken:                       // first instance: serve later starts
+//         receiver.Listen(u"OrdanixMutex"_s);
+//         break;
+//     case TInstanceLock::HeldByOther:                 // hand over to the running instance
+//         return ActivateOtherInstance(u"OrdanixMutex"_s, arguments) ? 0 : 1;
+//     case TInstanceLock::Unavailable:                 // no folder can hold the lock: say so
+//         ...
 //     }
 //
 // A later start connects, asks the first to restore and activate its main window, then sends
@@ -22,9 +30,10 @@
 // The receiver refuses (answers 0 and closes the connection): a peer of another user id, a
 // frame with an unknown tag, a frame longer than MaxHandOverBytes (before reading it), text
 // that is not valid UTF-8 or not 0-terminated, connections that stall, and connections beyond
-// MaxOpenHandOvers open at once. Every connection is closed once it is answered. The lock is
-// released by the system when the process ends, so a crashed instance leaves no stale lock; its
-// socket file is removed by the next first instance.
+// MaxOpenHandOvers open at once, messages beyond MaxWaitingHandOvers or MaxWaitingHandOverBytes
+// waiting, and messages that Admit refuses. Every connection is closed once it is answered. The
+// lock is released by the system when the process ends, so a crashed instance leaves no stale lock;
+// its socket file is removed by the next first instance.
 
 #include <QObject>
 #include <QString>
@@ -43,18 +52,32 @@ inline constexpr std::uint32_t EnsureRestoredTag = 0xDE1F1DA0U;
 inline constexpr std::uint32_t MaxHandOverBytes = 1024U * 1024U;
 // Connections served at once; later ones are closed at once until one of them ends.
 inline constexpr int MaxOpenHandOvers = 16;
+// Messages (and their bytes) answered but not yet handed to the callbacks, as while a callback
+// shows a modal dialog; beyond either, later messages are refused, and their senders hear it.
+inline constexpr int MaxWaitingHandOvers = 64;
+inline constexpr qsizetype MaxWaitingHandOverBytes = 8 * qsizetype(MaxHandOverBytes);
 
-// The folder of the lock file and socket; "" when there is no usable runtime folder.
+// The folder of the lock file and socket: the runtime folder when this user owns it alone and
+// may write in it, else the fallback folder (made when missing); "" when neither can be used.
 [[nodiscard]] QString SingleInstanceDirectory();
+// The folder used when the runtime folder cannot be: "<configuration folder>/Ordanix/run-<host>".
+// Not checked; "" without a configuration folder.
+[[nodiscard]] QString SingleInstanceFallbackDirectory();
 // The socket and lock file of a name (letters, digits, '.', '_' and '-' are kept; others become
 // '_').
 [[nodiscard]] QString SingleInstanceSocketPath(const QString& name);
 [[nodiscard]] QString SingleInstanceLockPath(const QString& name);
 
-// Takes the per-user lock of Name for the rest of the process. True when no other instance of
-// this user holds it (this process is the first); false when one does or the lock cannot be
-// made. Calling it again for a name this process holds returns true.
-[[nodiscard]] bool CreateSingleInstanceMutex(const QString& name);
+enum class TInstanceLock
+{
+    Taken, // this process is the first: it holds the lock
+    HeldByOther, // another instance of this user holds it
+    Unavailable // no lock can be made (no usable folder, the lock file cannot be opened)
+};
+
+// Takes the per-user lock of Name for the rest of the process. Calling it again for a name this
+// process holds gives Taken.
+[[nodiscard]] TInstanceLock CreateSingleInstanceMutex(const QString& name);
 
 // The frame a hand-over of Params sends (tag, length, payload).
 [[nodiscard]] QByteArray EncodeHandOver(const QStringList& params);
@@ -83,6 +106,11 @@ public:
     std::function<void()> OnEnsureRestored;
     // Called once per handed-over parameter, in order. The sender has had its answer by then.
     std::function<void(const QString& param)> OnParam;
+    // When set, called once per message with all its parameters instead of OnParam.
+    std::function<void(const QStringList& params)> OnParams;
+    // Asked before a message with parameters is answered; false refuses it (the sender is
+    // told), as when whoever takes the parameters has no room for them.
+    std::function<bool(const QStringList& params)> Admit;
     // Called with the error of a callback that threw; the rest of its message is dropped.
     std::function<void(const QString& error)> OnHandlerFailed;
     // Called for every refused message with a short reason (for logs and tests).
@@ -109,10 +137,12 @@ private:
     {
         std::uint32_t Tag;
         QStringList Params;
+        qsizetype Bytes;
     };
 
     std::unique_ptr<QLocalServer> FServer;
     std::deque<TMessage> FPending;
+    qsizetype FPendingBytes = 0; // payload bytes of FPending
     bool FDelivering = false;
     int FOpenConnections = 0;
     unsigned FExpectedUid;

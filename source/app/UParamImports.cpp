@@ -4,11 +4,15 @@
 #include "platform/i18n/Gettext.h"
 #include "source/app/UHandOverQueue.h"
 #include "source/foundation/UDelphi.h"
+#include "source/foundation/UUtilsStrings.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/sheets/package/USheetImport.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +23,12 @@ bool IsUserSemiosFile(const QString& fileName)
     return fileName.endsWith(u".OXSemios"_s, Qt::CaseInsensitive);
 }
 
+bool IsPackageName(const QString& fileName)
+{
+    return fileName.endsWith(u".oxzip"_s, Qt::CaseInsensitive)
+        || fileName.endsWith(u".oxlt"_s, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 TParamImports::TParamImports(THandOverQueue& queue, TParamImportHooks hooks, QObject* parent)
@@ -27,6 +37,10 @@ TParamImports::TParamImports(THandOverQueue& queue, TParamImportHooks hooks, QOb
     , FHooks(std::move(hooks))
 {
     connect(&FQueue, &THandOverQueue::FilesQueued, this, [this] { ImportPending(); });
+    // Files handed over before the import existed (while the login was open) are taken as
+    // soon as the event loop runs again, that is once the window that made this has shown.
+    if (!FQueue.PendingFiles().isEmpty())
+        QMetaObject::invokeMethod(this, &TParamImports::ImportPending, Qt::QueuedConnection);
 }
 
 void TParamImports::HandleParam(const QString& param)
@@ -42,9 +56,20 @@ void TParamImports::ImportPending()
         return;
     FImporting = true;
     try {
-        for (QStringList files = FQueue.TakeFiles(); !files.isEmpty(); files = FQueue.TakeFiles())
-            for (const QString& file : files)
+        for (QStringList files = FQueue.TakeFiles(); !files.isEmpty(); files = FQueue.TakeFiles()) {
+            // Names that cannot be opened one after the other are told in one message, before
+            // the next file that opens: the user hears of everything in the order it came.
+            QStringList unopened;
+            for (const QString& file : files) {
+                if (QString why = WhyNotOpened(file); !why.isEmpty()) {
+                    unopened.append(std::move(why));
+                    continue;
+                }
+                ShowUnopened(std::exchange(unopened, {}));
                 ImportFile(file);
+            }
+            ShowUnopened(unopened);
+        }
     } catch (...) {
         FImporting = false;
         throw;
@@ -52,10 +77,30 @@ void TParamImports::ImportPending()
     FImporting = false;
 }
 
+QString TParamImports::UnopenedText(const QStringList& reasons)
+{
+    if (reasons.size() <= 1)
+        return reasons.value(0);
+    const qsizetype named = std::min<qsizetype>(reasons.size(), MaxNamedUnopened);
+    QString text = Delphi::Format(
+        _("Ordanix cannot open %d of the files handed to it:"), { qint64(reasons.size()) });
+    for (qsizetype i = 0; i < named; ++i)
+        text += u'\n' + reasons[i];
+    if (reasons.size() > named)
+        text += u'\n' + Delphi::Format(_("and %d more."), { qint64(reasons.size() - named) });
+    return text;
+}
+
+void TParamImports::ShowUnopened(const QStringList& reasons)
+{
+    if (!reasons.isEmpty() && FHooks.ShowError)
+        FHooks.ShowError(UnopenedText(reasons));
+}
+
 QString TParamImports::WhyNotOpened(const QString& fileName)
 {
     const QFileInfo file(fileName);
-    const QString name = QDir::toNativeSeparators(fileName);
+    const QString name = EscapeControlCharacters(QDir::toNativeSeparators(fileName));
     if (!file.exists())
         return Delphi::Format(_("Ordanix cannot open \"%s\": there is no such file."), { name });
     if (!file.isFile())
@@ -63,6 +108,10 @@ QString TParamImports::WhyNotOpened(const QString& fileName)
             _("Ordanix cannot open \"%s\": it is a folder, not a file."), { name });
     if (IsUserSemiosFile(fileName) || TSemioExportImport::IsFileExportImportFile(fileName))
         return {};
+    // A package cut off in a download or damaged on a disk is not "another kind of file".
+    if (const QString damage = TSemioExportImport::PackageDamage(fileName);
+        !damage.isEmpty() && IsPackageName(fileName))
+        return DamagedPackageText(fileName, damage);
     return Delphi::Format(_("Ordanix cannot open \"%s\": it is neither a semiosheet package "
                             "(.oxzip), a semio page package (.oxlt) nor a user semio archive "
                             "(.OXSemios)."),

@@ -4,7 +4,8 @@
 // semio archives (".OXSemios") into the library, sheet and page packages through the import
 // chooser. Nothing arrives in the sheet list without the user seeing the chooser. A name the
 // program cannot open (no such file, a folder, a file of another kind) is reported, naming the
-// file and the reason, and so is a damaged package.
+// file and the reason, and so is a damaged package. Names that cannot be opened one after the
+// other come in one message.
 
 #include <QObject>
 #include <QString>
@@ -26,7 +27,8 @@ struct TParamImportHooks
 class TParamImports : public QObject
 {
 public:
-    // Imports whatever the queue holds each time files arrive in it.
+    // Imports whatever the queue holds each time files arrive in it; what it holds already is
+    // imported from the event loop, once the caller has returned.
     TParamImports(THandOverQueue& queue, TParamImportHooks hooks, QObject* parent = nullptr);
 
     // One parameter of the program's own command line: queued (when it names a file) and
@@ -36,10 +38,17 @@ public:
     void ImportPending();
 
     // Why the program does not open the named file, for the user; empty for a sheet or page
-    // package and a user semio archive (whose import may still fail).
+    // package and a user semio archive (whose import may still fail). Control characters in
+    // the name are escaped.
     [[nodiscard]] static QString WhyNotOpened(const QString& fileName);
+    // How many of the files that cannot be opened one message names; the rest are counted.
+    static constexpr qsizetype MaxNamedUnopened = 10;
+    // One message for the reasons (WhyNotOpened) of several files: the first MaxNamedUnopened,
+    // then "and N more.".
+    [[nodiscard]] static QString UnopenedText(const QStringList& reasons);
 
 private:
+    void ShowUnopened(const QStringList& reasons);
     void ImportFile(const QString& fileName);
 
     THandOverQueue& FQueue;

@@ -126,22 +126,50 @@ bool TStartupSequence::CheckStartupRequirements(TStartupResult& result)
 
     if (!FindCmdLineSwitch(C.Arguments, QStringLiteral("multi")) && C.InstanceGuard) {
         const QString name = QString::fromLatin1(SingleInstanceName);
-        if (!C.InstanceGuard->TakeLock(name)) {
-            // Whether or not the first instance took the parameters, this start ends here.
-            // The first instance runs in its own folder: file names go over absolute.
-            (void)C.InstanceGuard->HandOver(name,
-                AbsoluteParameters(
-                    C.Arguments, C.WorkingDir.isEmpty() ? QDir::currentPath() : C.WorkingDir));
-            result.Outcome = TStartupOutcome::OtherInstance;
-            result.ExitCode = 0;
-            return false;
+        switch (C.InstanceGuard->TakeLock(name)) {
+        case TInstanceLock::Taken:
+            if (C.HandOver)
+                C.InstanceGuard->Listen(name, *C.HandOver);
+            break;
+        case TInstanceLock::HeldByOther:
+            return HandOverToFirst(result, name);
+        case TInstanceLock::Unavailable:
+            // Not another instance: nothing runs that could take over. The start goes on alone.
+            if (C.Messenger)
+                C.Messenger->ShowNotice(Delphi::Format(
+                    _("Ordanix cannot make sure that it runs only once: no folder can hold its "
+                      "lock (the runtime folder and \"%s\" cannot be used). Later starts open "
+                      "a window of their own instead of handing their files to this one."),
+                    { QDir::toNativeSeparators(C.InstanceGuard->LockFolder()) }));
+            break;
         }
-        if (C.HandOver)
-            C.InstanceGuard->Listen(name, *C.HandOver);
     }
 
     CheckPrinters();
     return true;
+}
+
+bool TStartupSequence::HandOverToFirst(TStartupResult& result, const QString& name)
+{
+    // The first instance runs in its own folder: file names go over absolute.
+    const QStringList params = AbsoluteParameters(
+        C.Arguments, C.WorkingDir.isEmpty() ? QDir::currentPath() : C.WorkingDir);
+    if (C.InstanceGuard->HandOver(name, params)) {
+        result.Outcome = TStartupOutcome::OtherInstance;
+        result.ExitCode = 0;
+        return false;
+    }
+    // The running instance did not answer, or refused: this start ends all the same (two
+    // instances would fight over the database), but never without a word.
+    if (C.Messenger)
+        C.Messenger->ShowNotice(params.isEmpty()
+                ? _("Ordanix is running already, but it did not answer this start.")
+                : _("Ordanix is running already, but it did not take the files of this start. "
+                    "It may be busy with many files handed to it before: try again once it "
+                    "has dealt with them."));
+    result.Outcome = TStartupOutcome::HandOverRefused;
+    result.ExitCode = 1;
+    return false;
 }
 
 void TStartupSequence::CheckPrinters()

@@ -9,7 +9,9 @@
 //   1. unit initialisations and registrations (once);
 //   2. checks: the activation message is registered; the folders "png" (beside the program)
 //      and the locale folder must exist; unless the switch `multi` is given, a second start
-//      hands its parameters to the first and ends; without a printer the program prints
+//      hands its parameters to the first and ends (telling the user when the first did not
+//      take them), and a start that can make no lock at all says so and runs on its own;
+//      without a printer the program prints
 //      into PDF files, without a default printer on the first printer: the user hears of it
 //      once, and again only after a printer was seen and is gone;
 //   3. the number and time formats are fixed for the run;
@@ -25,10 +27,12 @@
 //
 // Exit codes: 0 after a normal end, a hand-over to the running instance, a database id reset
 // or a cancelled login; 1 for every failure that stops the program from starting (damaged
-// installation, no database) so that scripts and service managers can tell that it did not
-// start.
+// installation, no database, a running instance that did not take the hand-over) so that
+// scripts and service managers can tell that it did not start.
 
 #include "source/app/URegistrations.h"
+
+#include "platform/shell/SingleInstance.h"
 
 #include <QEvent>
 #include <QList>
@@ -45,8 +49,10 @@ class IInstanceGuard
 {
 public:
     virtual ~IInstanceGuard() = default;
-    // True when this process is the first of this user holding Name.
-    virtual bool TakeLock(const QString& name) = 0;
+    // Taken when this process is the first of this user holding Name.
+    virtual TInstanceLock TakeLock(const QString& name) = 0;
+    // Where the lock was looked for, for the user's message when none could be made.
+    [[nodiscard]] virtual QString LockFolder() const = 0;
     // Asks the first instance to come to the front and hands it the parameters (none: only
     // the front). True when it accepted everything.
     virtual bool HandOver(const QString& name, const QStringList& params) = 0;
@@ -128,6 +134,7 @@ enum class TStartupOutcome
     Ran,
     InstallationError,
     OtherInstance,
+    HandOverRefused,
     DatabaseRefused,
     DatabaseIdReset,
     LoginCancelled
@@ -168,6 +175,8 @@ public:
 
 private:
     [[nodiscard]] bool CheckStartupRequirements(TStartupResult& result);
+    // A later start: hands the parameters to the first instance; always false (the start ends).
+    [[nodiscard]] bool HandOverToFirst(TStartupResult& result, const QString& name);
     [[nodiscard]] bool CheckInstallFolder(const QString& folder);
     void CheckPrinters();
     [[nodiscard]] bool OpenDatabase(TStartupResult& result);

@@ -106,12 +106,20 @@ void TVersionDocumentChecker::Start(bool interactive, bool hideEqualVersion)
         // Only a check the user asked for says that the site could not be reached; the
         // automatic one tries again on its next turn.
         if (interactive && !hideEqualVersion)
-            (void)Ask(TVersionDialog::DownloadFailed,
-                _("Couldn't download information from:") + QStringLiteral(" \"") + url
-                    + QStringLiteral("\"!"));
+            (void)Ask(TVersionDialog::DownloadFailed, DownloadFailedText(url));
     };
     FRunning = true;
     thread->Start();
+}
+
+QString TVersionDocumentChecker::DownloadFailedText(const QString& url)
+{
+    // The address stands on a line of its own, with nothing after it, so that it can be copied
+    // whole (Ctrl+C copies the message).
+    return _("Ordanix could not find out whether a newer version is available: the update "
+             "information could not be downloaded. Please try again later, or open this address "
+             "in a web browser:")
+        + u'\n' + url;
 }
 
 TVersionAnswer TVersionDocumentChecker::Ask(TVersionDialog dialog, const QString& text) const

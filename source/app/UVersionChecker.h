@@ -80,6 +80,10 @@ public:
     // What the GUI thread does with a fetched document (the whole second half of a check).
     void HandleDocument(const QByteArray& text, bool interactive, bool hideEqualVersion);
 
+    // What the user reads when the version document could not be fetched from url: a
+    // sentence, then the address alone on the last line.
+    [[nodiscard]] static QString DownloadFailedText(const QString& url);
+
 private:
     void Start(bool interactive, bool hideEqualVersion);
     TVersionAnswer Ask(TVersionDialog dialog, const QString& text) const;

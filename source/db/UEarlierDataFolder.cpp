@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <utility>
 
 namespace {
 
@@ -32,6 +35,15 @@ TEntryKind KindOf(const QString& path)
     return TEntryKind::Other;
 }
 
+bool CanList(const QString& folder)
+{
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    if (listing == nullptr)
+        return false;
+    ::closedir(listing);
+    return true;
+}
+
 class TEarlierDataMover
 {
 public:
@@ -42,6 +54,11 @@ public:
     // Moves what from holds into to, entry by entry. Folders emptied by the move go.
     void MoveContents(const QString& from, const QString& to)
     {
+        // A folder that cannot be read lists as empty: it stays, and is named.
+        if (!CanList(from)) {
+            Leave(from);
+            return;
+        }
         const QStringList names = QDir(from).entryList(
             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         if (!names.isEmpty() && !QDir().mkpath(to)) {
@@ -52,17 +69,30 @@ public:
             Move(from + u'/' + name, to + u'/' + name);
     }
 
+    // Removes a folder whose contents moved. One that stays without anything in it named (its
+    // rights, or what came into it meanwhile) is named itself.
+    void RemoveEmptied(const QString& folder)
+    {
+        if (QDir().rmdir(folder) || KindOf(folder) == TEntryKind::Missing)
+            return;
+        const QString inside = folder + u'/';
+        for (const QString& path : std::as_const(FStayed))
+            if (path == folder || path.startsWith(inside))
+                return;
+        Leave(folder);
+    }
+
     void Move(const QString& from, const QString& to)
     {
         const TEntryKind kind = KindOf(from);
         const TEntryKind there = KindOf(to);
         if (kind == TEntryKind::Folder && there == TEntryKind::Folder) {
             MoveContents(from, to);
-            (void)QDir().rmdir(from);
+            RemoveEmptied(from);
         } else if (kind == TEntryKind::Folder && there == TEntryKind::Missing) {
             if (!FRename(from, to)) {
                 MoveContents(from, to);
-                (void)QDir().rmdir(from);
+                RemoveEmptied(from);
             }
         } else if (kind == TEntryKind::File && there == TEntryKind::Missing) {
             if (!FRename(from, to))
@@ -115,7 +145,7 @@ QStringList MoveEarlierDataOnce(const QString& earlierRoot, const QString& dataR
             continue;
         }
         mover.MoveContents(from, dataRoot + folder);
-        (void)QDir().rmdir(from);
+        mover.RemoveEmptied(from);
     }
     if (!linkedRoot)
         (void)QDir().rmdir(earlierRoot); // only when nothing else is left there

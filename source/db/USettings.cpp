@@ -3,6 +3,9 @@
 #include "source/db/UEarlierDataFolder.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UUtils.h"
+#include "source/foundation/UUtilsStrings.h"
+#include "platform/base/UException.h"
+#include "platform/files/SafeFile.h"
 #include "platform/i18n/Gettext.h"
 
 #include <QCoreApplication>
@@ -11,6 +14,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStorageInfo>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -168,16 +173,34 @@ QString TSettings::TakeEarlierDataNotice()
 {
     if (FEarlierDataStayed.isEmpty())
         return {};
+    const QStringList stayed = std::exchange(FEarlierDataStayed, {});
     // A long list names its first entries; the folder above them says where the rest are.
+    // Names are shown escaped: a line break in one must not pass for the next entry.
     constexpr qsizetype Named = 10;
+    QStringList named;
+    for (const QString& path : stayed.mid(0, Named))
+        named.append(EscapeControlCharacters(path));
     QString notice = Delphi::Format(_("Some files of the earlier version could not be moved into "
                                       "\"%s\" and are still in:"),
-                         { FAppDirTorvane })
-        + u"\n"_s + FEarlierDataStayed.mid(0, Named).join(u'\n');
-    if (FEarlierDataStayed.size() > Named)
-        notice += u"\n"_s
-            + Delphi::Format(_("and %d more"), { int(FEarlierDataStayed.size() - Named) });
-    FEarlierDataStayed.clear();
+                         { EscapeControlCharacters(FAppDirTorvane) })
+        + u"\n"_s + named.join(u'\n');
+    if (stayed.size() > Named)
+        notice += u"\n"_s + Delphi::Format(_("and %d more"), { int(stayed.size() - Named) });
+    // When the data folder takes no mark, the move runs again at every start and finds the
+    // same: the user hears of it once. The notice shown last is kept in the settings folder.
+    const QString config = UserConfigDir();
+    if (config.isEmpty())
+        return notice;
+    const QString shownFile = config + u"earlier-folder-notice"_s;
+    QFile shown(shownFile);
+    if (shown.open(QIODevice::ReadOnly) && shown.read(1 << 20) == notice.toUtf8())
+        return {};
+    try {
+        (void)QDir().mkpath(config);
+        WriteBytesSafely(shownFile, notice.toUtf8());
+    } catch (const EFileError&) {
+        // Not kept: the notice comes again at the next start, which is all that is lost.
+    }
     return notice;
 }
 

@@ -243,3 +243,38 @@ QString IdentifierToWords(const QString& identifier, int prefixLength)
     }
     return out;
 }
+
+QString EscapeControlCharacters(const QString& name)
+{
+    const auto escaped = [](char16_t c) -> bool {
+        const QChar::Category category = QChar::category(c);
+        return category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph || (c >= 0x202A && c <= 0x202E)
+            || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
+    };
+    QString result;
+    result.reserve(name.size());
+    for (const QChar ch : name) {
+        const char16_t c = ch.unicode();
+        if (!escaped(c)) {
+            result.append(ch);
+            continue;
+        }
+        switch (c) {
+        case u'\n':
+            result.append(QLatin1String("\\n"));
+            break;
+        case u'\r':
+            result.append(QLatin1String("\\r"));
+            break;
+        case u'\t':
+            result.append(QLatin1String("\\t"));
+            break;
+        default:
+            result.append(c < 0x100
+                    ? QStringLiteral("\\x%1").arg(unsigned(c), 2, 16, QLatin1Char('0'))
+                    : QStringLiteral("\\u%1").arg(unsigned(c), 4, 16, QLatin1Char('0')));
+        }
+    }
+    return result;
+}

@@ -60,3 +60,10 @@ void WriteAnsiStringToFile(const QString& fileName, QByteArrayView bytes);
 // "midiAcousticGrandPiano" with prefixLength 4 -> "Acoustic Grand Piano"; '_' inside becomes
 // '-', a final '_' stays, runs of capitals are split into single letters.
 [[nodiscard]] QString IdentifierToWords(const QString& identifier, int prefixLength);
+
+// A name (of a file, a folder) as it may be shown to the user inside a message: control
+// characters, line and paragraph separators and the marks that reverse the direction of what
+// follows are written as escapes ("\n", "\r", "\t", "\x1b", "\u2028"), so that a name can
+// neither break the message into lines nor disguise what follows it. Everything else, also
+// joiners that scripts need, stays as it is.
+[[nodiscard]] QString EscapeControlCharacters(const QString& name);

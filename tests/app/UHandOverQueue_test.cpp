@@ -70,3 +70,47 @@ TEST(HandOverQueueTest, RestoreRequestsAreSignalled)
     queue.RequestRestore();
     EXPECT_EQ(restores, 2);
 }
+
+// The queue is bounded in names and characters: a command line that does not fit is refused
+// as a whole (the second start is told), and there is room again once the import took the
+// files.
+TEST(HandOverQueueTest, ACommandLineBeyondTheBoundsIsRefusedWhole)
+{
+    const auto names = [](qsizetype count, qsizetype chars) {
+        QStringList list;
+        for (qsizetype i = 0; i < count; ++i)
+            list.append(QStringLiteral("/f%1").arg(i).leftJustified(chars, u'x'));
+        return list;
+    };
+    struct Case
+    {
+        const char* Name;
+        QStringList Queued; // before
+        QStringList Params;
+        bool Taken;
+    };
+    const qsizetype maxFiles = THandOverQueue::MaxQueuedFiles;
+    const qsizetype maxChars = THandOverQueue::MaxQueuedChars;
+    const Case cases[] = {
+        { "as many files as fit", {}, names(maxFiles, 8), true },
+        { "one file too many", {}, names(maxFiles + 1, 8), false },
+        { "one more than the queue holds", names(maxFiles - 1, 8), names(2, 8), false },
+        { "as many characters as fit", {}, names(4, maxChars / 4), true },
+        { "one character too many", names(1, 1), names(4, maxChars / 4), false },
+        { "switches take no room", names(maxFiles, 8), { QStringLiteral("-multi") }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        THandOverQueue queue;
+        ASSERT_TRUE(c.Queued.isEmpty() || queue.AddParams(c.Queued));
+        int signals = 0;
+        QObject::connect(&queue, &THandOverQueue::FilesQueued, [&] { ++signals; });
+        const bool room = queue.HasRoomFor(c.Params);
+        EXPECT_EQ(queue.AddParams(c.Params), c.Taken);
+        EXPECT_EQ(room, c.Taken || c.Params.first().startsWith(u'-'));
+        EXPECT_EQ(signals, c.Taken ? 1 : 0) << "one signal for a whole command line";
+        EXPECT_EQ(queue.PendingFiles(), c.Taken ? c.Queued + c.Params : c.Queued);
+        (void)queue.TakeFiles();
+        EXPECT_TRUE(queue.AddParam(QStringLiteral("/after.oxzip")));
+    }
+}

@@ -147,4 +147,103 @@ TEST_F(ParamImportsTest, ADamagedPackageIsReportedAndTheNextFileStillImports)
     EXPECT_EQ(Log.mid(1), (QStringList { u"chooser"_s, u"added Morning"_s }));
 }
 
+// A second start naming many files that cannot be opened gives one message, naming the first
+// few and counting the rest; a file that opens in between keeps its place, so the user hears
+// of everything in the order it came. Line breaks in a name are shown as escapes.
+TEST_F(ParamImportsTest, FilesThatCannotBeOpenedComeInOneMessage)
+{
+    const QString morning = Package(u"Morning"_s);
+    const auto missing = [this](int i) { return FTemp.filePath(u"missing-%1.oxzip"_s.arg(i)); };
+    QStringList params;
+    for (int i = 0; i < 10000; ++i)
+        params.append(missing(i));
+    params.append(morning);
+    params.append(FTemp.filePath(u"two\nlines.oxzip"_s));
+    params.append(FTemp.filePath(u"three\nlines.oxzip"_s));
+    ASSERT_TRUE(FQueue.AddParams(params));
+
+    ASSERT_EQ(Log.size(), 4) << Log.mid(0, 5).join(u'\n').toStdString();
+    const QStringList first = Log[0].split(u'\n');
+    ASSERT_EQ(first.size(), 1 + TParamImports::MaxNamedUnopened + 1);
+    EXPECT_EQ(first[0], u"error Ordanix cannot open 10000 of the files handed to it:"_s);
+    for (int i = 0; i < TParamImports::MaxNamedUnopened; ++i)
+        EXPECT_EQ(first[1 + i], TParamImports::WhyNotOpened(missing(i)));
+    EXPECT_EQ(first.back(), u"and 9990 more."_s);
+    EXPECT_EQ(Log.mid(1, 2), (QStringList { u"chooser"_s, u"added Morning"_s }));
+    EXPECT_EQ(Log[3],
+        u"error Ordanix cannot open 2 of the files handed to it:\n"_s
+            + TParamImports::WhyNotOpened(FTemp.filePath(u"two\nlines.oxzip"_s)) + u'\n'
+            + TParamImports::WhyNotOpened(FTemp.filePath(u"three\nlines.oxzip"_s)));
+    EXPECT_TRUE(Log[3].contains(u"two\\nlines.oxzip"_s)) << Log[3].toStdString();
+}
+
+// A single file that cannot be opened keeps its own message, its name escaped.
+TEST_F(ParamImportsTest, ANameWithControlCharactersIsShownEscaped)
+{
+    FImports->HandleParam(FTemp.filePath(u"a\nb\u202Ecod.oxzip"_s));
+    ASSERT_EQ(Log.size(), 1);
+    EXPECT_EQ(Log[0],
+        u"error Ordanix cannot open \""_s + FTemp.filePath(u"a\\nb\\u202ecod.oxzip"_s)
+            + u"\": there is no such file."_s);
+}
+
+// A damaged package, handed over or imported, is told as a damaged package, with what is wrong,
+// not as a file of another kind.
+TEST_F(ParamImportsTest, ADamagedPackageIsToldAsDamagedWithWhatIsWrong)
+{
+    const QString whole = Package(u"Morning"_s);
+    const QByteArray bytes = [&] {
+        QFile f(whole);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_GT(bytes.size(), 100);
+    const auto file = [this](const QString& name, const QByteArray& content) {
+        const QString path = FTemp.filePath(name);
+        WriteFileAtomically(path, content);
+        return path;
+    };
+    const QString onlySheetInfo = FTemp.filePath(u"half.oxzip"_s);
+    {
+        ox::archive::ZipWriter zip(onlySheetInfo);
+        zip.Add(u"sheetinfo"_s, "PageTitle=x");
+        zip.Close();
+    }
+    struct Case
+    {
+        QString File;
+        const char* What;
+    };
+    const Case cases[] = {
+        { file(u"cut.oxzip"_s, bytes.left(bytes.size() / 2)), "not a readable zip archive" },
+        { file(u"cut.oxlt"_s, bytes.left(bytes.size() - 10)), "not a readable zip archive" },
+        { file(u"empty.oxzip"_s, QByteArray()), "not a readable zip archive" },
+        { file(u"text.OXZIP"_s, "just text"), "not a readable zip archive" },
+        { onlySheetInfo, "the entry \"bitmapinfo\" is missing" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        const QString why = TParamImports::WhyNotOpened(c.File);
+        EXPECT_TRUE(why.startsWith(u"The package \""_s + c.File + u"\" is damaged"_s))
+            << why.toStdString();
+        EXPECT_TRUE(why.contains(QString::fromLatin1(c.What))) << why.toStdString();
+        EXPECT_FALSE(why.contains(u"neither"_s)) << why.toStdString();
+        try {
+            CheckSheetPackageFile(c.File);
+            ADD_FAILURE() << "the import took a damaged package";
+        } catch (const ESheetPackageError& e) {
+            EXPECT_EQ(e.Message(), why);
+        }
+    }
+    // Another program's zip, and a text file, are still files of another kind.
+    const QString otherZip = FTemp.filePath(u"other.oxzip"_s);
+    {
+        ox::archive::ZipWriter zip(otherZip);
+        zip.Add(u"readme.txt"_s, "another program's zip");
+        zip.Close();
+    }
+    for (const QString& other : { otherZip, file(u"notes.txt"_s, "just text") })
+        EXPECT_TRUE(TParamImports::WhyNotOpened(other).contains(u"neither"_s))
+            << other.toStdString();
+}
+
 } // namespace

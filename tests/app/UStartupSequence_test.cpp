@@ -16,19 +16,26 @@ class TFakeInstanceGuard : public IInstanceGuard
 {
 public:
     bool OtherInstanceRuns = false;
+    // No folder can hold a lock.
+    bool NoLockPossible = false;
+    // The running instance takes what is handed over.
+    bool HandOverTaken = true;
     QStringList Locks;
     QList<QStringList> HandOvers;
     int Listens = 0;
 
-    bool TakeLock(const QString& name) override
+    TInstanceLock TakeLock(const QString& name) override
     {
         Locks.append(name);
-        return !OtherInstanceRuns;
+        return NoLockPossible   ? TInstanceLock::Unavailable
+            : OtherInstanceRuns ? TInstanceLock::HeldByOther
+                                : TInstanceLock::Taken;
     }
+    QString LockFolder() const override { return QStringLiteral("/home/u/.config/Ordanix/run-pc"); }
     bool HandOver(const QString&, const QStringList& params) override
     {
         HandOvers.append(params);
-        return false; // the end is the same whether or not the other took them
+        return HandOverTaken;
     }
     void Listen(const QString&, THandOverQueue&) override { ++Listens; }
 };
@@ -213,6 +220,25 @@ TEST_F(StartupSequenceTest, EveryFailureGivesItsMessageAndExitCode)
             QStringLiteral("icon fonts") },
         { "another instance runs", [](TStartupHarness& t) { t.Guard.OtherInstanceRuns = true; },
             TStartupOutcome::OtherInstance, 0, QString(), QStringLiteral("icon fonts") },
+        { "another instance does not answer",
+            [](TStartupHarness& t) {
+                t.Guard.OtherInstanceRuns = true;
+                t.Guard.HandOverTaken = false;
+            },
+            TStartupOutcome::HandOverRefused, 1,
+            QStringLiteral("notice: Ordanix is running already, but it did not answer this start."),
+            QStringLiteral("icon fonts") },
+        { "another instance refuses the files",
+            [](TStartupHarness& t) {
+                t.Guard.OtherInstanceRuns = true;
+                t.Guard.HandOverTaken = false;
+                t.Arguments = QStringList { QStringLiteral("/home/u/a.oxzip") };
+            },
+            TStartupOutcome::HandOverRefused, 1,
+            QStringLiteral("notice: Ordanix is running already, but it did not take the files of "
+                           "this start. It may be busy with many files handed to it before: try "
+                           "again once it has dealt with them."),
+            QStringLiteral("icon fonts") },
         { "database refused", [](TStartupHarness& t) { t.DatabaseFails = true; },
             TStartupOutcome::DatabaseRefused, 1,
             QStringLiteral("database: Unable to connect with the database. Error: The database "
@@ -343,6 +369,24 @@ TEST_F(StartupSequenceTest, RelativeFileNamesAreHandedOverAbsolute)
         QStringLiteral("/home/u/shared/b.oxzip"), QStringLiteral("/home/u/a.oxzip"),
         QStringLiteral("-develop"), QString() };
     EXPECT_EQ(Guard.HandOvers, QList<QStringList> { expected });
+}
+
+// A start that can make no lock is not a second start: nothing runs that could take over, so
+// it says so and runs alone.
+TEST_F(StartupSequenceTest, AStartThatCanMakeNoLockSaysSoAndRuns)
+{
+    Guard.NoLockPossible = true;
+    Arguments = QStringList { QStringLiteral("/home/u/a.oxzip") };
+    const TStartupResult result = RunStartup();
+    EXPECT_EQ(result.Outcome, TStartupOutcome::Ran);
+    EXPECT_TRUE(Steps.contains(QStringLiteral("main window")));
+    EXPECT_TRUE(Guard.HandOvers.isEmpty());
+    EXPECT_EQ(Guard.Listens, 0);
+    EXPECT_EQ(Messenger.Shown,
+        QStringList { QStringLiteral(
+            "notice: Ordanix cannot make sure that it runs only once: no folder can hold its lock "
+            "(the runtime folder and \"/home/u/.config/Ordanix/run-pc\" cannot be used). Later "
+            "starts open a window of their own instead of handing their files to this one.") });
 }
 
 TEST_F(StartupSequenceTest, WithMultiNoLockIsTakenAndNothingIsServed)

@@ -152,12 +152,44 @@ TEST_F(VersionCheckerTest, GarbageAndUnreachableDocuments)
     Document.SetStatus(500);
     RunCheck(true);
     EXPECT_EQ(Dialogs.back(), TVersionDialog::DownloadFailed);
-    EXPECT_TRUE(Texts.last().startsWith(u"Couldn't download information from: \"https://"_s));
+    EXPECT_EQ(Texts.last(),
+        TVersionDocumentChecker::DownloadFailedText(
+            Server.Url(u"/downloads/semioexe.php?version=1.7.30.317"_s)));
     // The silent check says nothing.
     Dialogs.clear();
     RunCheck(false);
     EXPECT_TRUE(Dialogs.empty());
     EXPECT_EQ(SemioChecks, 0);
+}
+
+// A site that cannot be reached (nothing listens at its port) is told in a sentence; the
+// address stands alone on the last line, to be copied whole, without a sign glued to it.
+TEST(VersionCheckerDownloadFailed, TheAddressStandsAloneAfterASentence)
+{
+    const QString url = u"https://127.0.0.1:%1/downloads/semioexe.php?version=1.7.30.317"_s.arg(
+        LocalHttpServer::UnusedPort());
+    std::vector<TVersionDialog> dialogs;
+    QStringList texts;
+    TVersionCheckerHooks hooks;
+    hooks.DocumentUrl = [url] { return url; };
+    hooks.LocalVersion = [] { return u"1.7.30.317"_s; };
+    hooks.Ask = [&](TVersionDialog dialog, const QString& text) {
+        dialogs.push_back(dialog);
+        texts.append(text);
+        return TVersionAnswer::Ok;
+    };
+    TVersionDocumentChecker checker(std::move(hooks));
+    checker.CheckInteractive(false);
+    ASSERT_TRUE(TSyncQueue::Instance().ProcessUntil([&] { return !checker.Running(); }, 30000));
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(dialogs, std::vector { TVersionDialog::DownloadFailed });
+    const QStringList lines = texts[0].split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << texts[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(u"Ordanix could not find out whether a newer version"_s));
+    EXPECT_TRUE(lines[0].endsWith(u"open this address in a web browser:"_s));
+    EXPECT_EQ(lines[1], url);
+    EXPECT_FALSE(texts[0].contains(u'!'));
 }
 
 TEST_F(VersionCheckerTest, TheAutomaticCheckSaysNothingWhenTheSiteGivesNoVersion)

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ftw.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +46,40 @@ QString Start(const QTemporaryDir& dir)
     (void)settings.GetFullCustomSemioDir();
     return settings.TakeEarlierDataNotice();
 }
+
+// For its life, file rights apply to this thread as they do to a user: as root (which may read
+// and write everything) it gives the folder to an ordinary user id and acts as that user.
+class TOrdinaryUser
+{
+public:
+    explicit TOrdinaryUser(const QString& folder)
+        : FRoot(::getuid() == 0)
+    {
+        if (!FRoot)
+            return;
+        ::nftw(
+            QFile::encodeName(folder).constData(),
+            [](const char* path, const struct stat*, int, FTW*) {
+                return ::lchown(path, OrdinaryId, OrdinaryId);
+            },
+            16, FTW_PHYS);
+        (void)::setfsgid(OrdinaryId);
+        (void)::setfsuid(OrdinaryId);
+    }
+    ~TOrdinaryUser()
+    {
+        if (!FRoot)
+            return;
+        (void)::setfsuid(0);
+        (void)::setfsgid(0);
+    }
+    TOrdinaryUser(const TOrdinaryUser&) = delete;
+    TOrdinaryUser& operator=(const TOrdinaryUser&) = delete;
+
+private:
+    static constexpr uid_t OrdinaryId = 65534;
+    bool FRoot;
+};
 
 } // namespace
 
@@ -144,6 +181,67 @@ TEST(EarlierDataFolder, WhatCannotBeRenamedStaysWithoutBeingOpened)
             EXPECT_FALSE(QFileInfo::exists(data + u"Temp/sub/small.txt"_s));
         }
     }
+}
+
+// Whatever stays behind is named, also a folder the user may not read (which lists as empty),
+// and names are shown escaped: a line break in one cannot pass for the next entry.
+TEST(EarlierDataFolder, WhatStaysIsNamedEscaped)
+{
+    QTemporaryDir dir;
+    const QString earlier = dir.filePath(u"appdata/Torvane/Custom Semios/"_s);
+    const QString data = dir.filePath(u"appdata/Ordanix/Custom Semios/"_s);
+    Write(earlier + u"private/secret.png"_s, "secret");
+    Write(earlier + u"two\nlines.png"_s, "old");
+    Write(data + u"two\nlines.png"_s, "new");
+    Write(earlier + u"apple.png"_s, "apple");
+    ASSERT_EQ(::chmod(QFile::encodeName(earlier + u"private"_s).constData(), 0), 0);
+
+    QString notice;
+    {
+        const TOrdinaryUser user(dir.path());
+        notice = Start(dir);
+    }
+    ::chmod(QFile::encodeName(earlier + u"private"_s).constData(), 0700);
+
+    EXPECT_EQ(Read(data + u"apple.png"_s), "apple");
+    EXPECT_EQ(Read(earlier + u"private/secret.png"_s), "secret");
+    const QStringList lines = notice.split(u'\n');
+    EXPECT_TRUE(lines.contains(earlier + u"private"_s)) << notice.toStdString();
+    EXPECT_TRUE(lines.contains(earlier + u"two\\nlines.png"_s)) << notice.toStdString();
+    EXPECT_EQ(lines.size(), 3) << notice.toStdString();
+}
+
+// When the data folder takes nothing (no files, no mark), every start finds the same files
+// still there; the user hears of them once, and again only when what stays changes.
+TEST(EarlierDataFolder, ADataFolderThatCannotBeWrittenIsToldOnce)
+{
+    QTemporaryDir dir;
+    const QString earlier = dir.filePath(u"appdata/Torvane/Custom Semios/"_s);
+    const QString dataRoot = dir.filePath(u"appdata/Ordanix"_s);
+    Write(earlier + u"apple.png"_s, "apple");
+    ASSERT_TRUE(QDir().mkpath(dataRoot));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(u"confighome"_s)));
+    ASSERT_EQ(::chmod(QFile::encodeName(dataRoot).constData(), 0500), 0);
+
+    QStringList notices;
+    {
+        const TOrdinaryUser user(dir.path());
+        for (int start = 0; start < 3; ++start)
+            notices.append(Start(dir));
+        Write(dir.filePath(u"appdata/Torvane/Temp/work.txt"_s), "work");
+        notices.append(Start(dir));
+        notices.append(Start(dir));
+    }
+    ::chmod(QFile::encodeName(dataRoot).constData(), 0700);
+
+    ASSERT_EQ(notices.size(), 5);
+    EXPECT_TRUE(notices[0].contains(earlier.chopped(1))) << notices[0].toStdString();
+    EXPECT_EQ(notices[1], QString());
+    EXPECT_EQ(notices[2], QString());
+    EXPECT_TRUE(notices[3].contains(dir.filePath(u"appdata/Torvane/Temp"_s)))
+        << notices[3].toStdString();
+    EXPECT_EQ(notices[4], QString());
+    EXPECT_EQ(Read(earlier + u"apple.png"_s), "apple");
 }
 
 // A rename never replaces what the data folder already has.

@@ -181,3 +181,32 @@ TEST(StringUtils, IdentifierToWords)
             QString::fromLatin1(c.expected))
             << c.identifier;
 }
+
+// Names shown inside messages: nothing in a name may break the message into lines or turn the
+// text after it around; the letters of every script stay as they are.
+TEST(EscapeControlCharacters, EscapesWhatCouldBreakOrDisguiseAMessage)
+{
+    const struct
+    {
+        QString Name;
+        QString Shown;
+    } cases[] = {
+        { QStringLiteral("week.oxzip"), QStringLiteral("week.oxzip") },
+        { QStringLiteral("a\nb.oxzip"), QStringLiteral("a\\nb.oxzip") },
+        { QStringLiteral("a\r\n\tb"), QStringLiteral("a\\r\\n\\tb") },
+        { QStringLiteral("bell\x07") + QChar(0x1b) + QChar(0x7f) + QChar(0x85),
+            QStringLiteral("bell\\x07\\x1b\\x7f\\x85") },
+        { QStringLiteral(u"line\u2028para\u2029"), QStringLiteral("line\\u2028para\\u2029") },
+        { QStringLiteral(u"invoice\u202Egpj.oxzip"), QStringLiteral("invoice\\u202egpj.oxzip") },
+        { QStringLiteral(u"\u2066x\u2069\u200F"), QStringLiteral("\\u2066x\\u2069\\u200f") },
+        // Joiners belong to words of several scripts and emoji.
+        { QStringLiteral(
+              u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \U0001F468\u200D\U0001F469"),
+            QStringLiteral(
+                u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \U0001F468\u200D\U0001F469") },
+        { QStringLiteral(u"שלום\\x.oxzip"), QStringLiteral(u"שלום\\x.oxzip") },
+        { QString(), QString() },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EscapeControlCharacters(c.Name), c.Shown) << c.Name.toStdString();
+}

@@ -175,9 +175,14 @@ void TStartupMessenger::ShowDatabaseError(const QString& prefix, const std::exce
 TSingleInstanceGuard::TSingleInstanceGuard() = default;
 TSingleInstanceGuard::~TSingleInstanceGuard() = default;
 
-bool TSingleInstanceGuard::TakeLock(const QString& name)
+TInstanceLock TSingleInstanceGuard::TakeLock(const QString& name)
 {
     return CreateSingleInstanceMutex(name);
+}
+
+QString TSingleInstanceGuard::LockFolder() const
+{
+    return SingleInstanceFallbackDirectory();
 }
 
 bool TSingleInstanceGuard::HandOver(const QString& name, const QStringList& params)
@@ -189,7 +194,9 @@ void TSingleInstanceGuard::Listen(const QString& name, THandOverQueue& queue)
 {
     FReceiver = std::make_unique<TSingleInstanceReceiver>();
     FReceiver->OnEnsureRestored = [&queue] { queue.RequestRestore(); };
-    FReceiver->OnParam = [&queue](const QString& param) { (void)queue.AddParam(param); };
+    // A message's files go to the queue together, so that the import sees them as one.
+    FReceiver->OnParams = [&queue](const QStringList& params) { (void)queue.AddParams(params); };
+    FReceiver->Admit = [&queue](const QStringList& params) { return queue.HasRoomFor(params); };
     FReceiver->OnRefused = [](const QString& reason) {
         std::fprintf(
             stderr, "Ordanix: refused a message of another start: %s\n", qUtf8Printable(reason));

@@ -44,7 +44,8 @@ public:
     TSingleInstanceGuard();
     ~TSingleInstanceGuard() override;
 
-    bool TakeLock(const QString& name) override;
+    TInstanceLock TakeLock(const QString& name) override;
+    [[nodiscard]] QString LockFolder() const override;
     bool HandOver(const QString& name, const QStringList& params) override;
     void Listen(const QString& name, THandOverQueue& queue) override;
 

@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 namespace {
 
@@ -747,13 +748,31 @@ void TfrmSemioSheets::SetCheckforUpdatesAutomatically(bool value)
 
 void TfrmSemioSheets::BringToFront()
 {
-    if (isMinimized())
-        showNormal();
-    else if (isHidden())
+    if (isMinimized()) {
+        // Not showNormal(): a maximised window would come back at its normal size, with its
+        // editors cut at the edge.
+        const Qt::WindowStates kept = (windowState() | FStateBeforeMinimized)
+            & (Qt::WindowMaximized | Qt::WindowFullScreen);
+        setWindowState(kept);
         show();
+    } else if (isHidden()) {
+        show();
+    }
     raise();
     activateWindow();
     QApplication::alert(this);
+}
+
+void TfrmSemioSheets::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        // Some window systems report only "minimised": what the window was before is kept here.
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if (!(change->oldState() & Qt::WindowMinimized))
+            FStateBeforeMinimized
+                = change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    }
+    QMainWindow::changeEvent(event);
 }
 
 bool TfrmSemioSheets::event(QEvent* event)

@@ -122,7 +122,8 @@ public:
     // Asks for one pass once the events in the queue are handled; calls in between add none.
     void ScheduleCommandUpdate();
     void UpdateStatusBar();
-    // Restores a minimised or hidden window, raises it and draws the user's attention to it.
+    // Restores a minimised or hidden window to the state it had (a maximised one comes back
+    // maximised), raises it and draws the user's attention to it.
     void BringToFront();
     // Every child window fills its lists of layout templates again (posted).
     void RefillLayoutTemplateLists();
@@ -141,6 +142,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -175,6 +177,8 @@ private:
     QMenu* FCreatorActionMenu = nullptr;
     QList<QAction*> FWindowListActions;
     std::array<QLabel*, 3> FPanels {};
+    // Maximised or full screen before the window was last minimised.
+    Qt::WindowStates FStateBeforeMinimized = Qt::WindowNoState;
     bool FUpdatePending = false;
     bool FShownOnce = false;
     bool FRetitling = false;

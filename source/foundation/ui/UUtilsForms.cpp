@@ -163,8 +163,15 @@ QString OneLineBreakEach(const QString& text)
     return result;
 }
 
-// A message is shown with at most this many characters and lines; a longer one is cut, and
-// all of it can be copied.
+// The text as it is laid out: the line and paragraph separators break lines as line feeds do,
+// and count as lines.
+QString WithLineFeeds(QString text)
+{
+    return text.replace(QChar(0x2028), u'\n').replace(QChar(0x2029), u'\n');
+}
+
+// A message is shown with at most this many characters and lines, and no taller than a small
+// screen allows; a longer one is cut, and all of it can be copied.
 constexpr qsizetype MaxShownMessageChars = 1500;
 constexpr int MaxShownMessageLines = 20;
 
@@ -255,18 +262,26 @@ std::unique_ptr<TMessageForm> CreateMessageForm(
     // A long message is cut to what can be read in a box that fits a small screen (1366 x 768
     // with room for the title, the buttons and the taskbar).
     const int maxTextHeight = std::min(screen.height(), 768) - 8 * cy;
-    const bool cut
-        = whole.size() > MaxShownMessageChars || whole.count(u'\n') >= MaxShownMessageLines;
-    qsizetype shownChars = MaxShownMessageChars;
+    const QString laidOut = WithLineFeeds(whole);
+    const auto measure = [&](const QString& shownText) {
+        return metrics.boundingRect(QRect(0, 0, screen.width() / 2, 0), textFlags, shownText);
+    };
+    // Short texts can be tall too: tabs expand, and each separator is a line. (Only a short
+    // text is measured whole.)
+    const bool cut = laidOut.size() > MaxShownMessageChars
+        || laidOut.count(u'\n') >= MaxShownMessageLines
+        || measure(WithBreakChances(laidOut)).height() > maxTextHeight;
+    qsizetype shownChars = std::min(MaxShownMessageChars, laidOut.size());
     const auto shown = [&] {
-        return WithBreakChances(cut ? MessageStart(whole, shownChars) + CutMessageNote() : whole);
+        return WithBreakChances(
+            cut ? MessageStart(laidOut, shownChars) + CutMessageNote() : laidOut);
     };
     msg = shown();
-    QRect textRect = metrics.boundingRect(QRect(0, 0, screen.width() / 2, 0), textFlags, msg);
+    QRect textRect = measure(msg);
     while (cut && textRect.height() > maxTextHeight && shownChars > 100) {
         shownChars = shownChars * 3 / 4;
         msg = shown();
-        textRect = metrics.boundingRect(QRect(0, 0, screen.width() / 2, 0), textFlags, msg);
+        textRect = measure(msg);
     }
     form->SetWholeMessage(whole);
     const bool hasIcon = dlgType != mtCustom;

@@ -248,8 +248,9 @@ QString TOrdanixComOnline::Request(const QString& command, const TOXWFields& fie
     } catch (const ox::net::ENetError& e) {
         if (e.Kind() == ox::net::ENetError::TKind::Timeout)
             return TimeOutText();
+        // Told once, here: the command ends without a word of its own.
         ReportConnectionProblem(e.Message());
-        return QString();
+        throw EAbort();
     }
 }
 

@@ -8,10 +8,10 @@
 // Requests: the form starts with "databaseid", "signature", "command" and "oxversion", then
 // the command's own fields in ascending order of name. At most OXWConfig().Tries tries, again
 // only after a read time-out; a connection problem is told once through the program's
-// internet error reporter (ReportConnectionProblem) and gives an empty answer, which the
-// command then raises. The signature travels in every request: https only. The transfer, with
-// all its tries, runs once through the transfer runner (SetOXWTransferRunner); without one it
-// blocks the calling thread behind the wait cursor.
+// internet error reporter (ReportConnectionProblem), and the command then raises EAbort, which
+// callers pass over in silence: the user sees one message. The signature travels in every request:
+// https only. The transfer, with all its tries, runs once through the transfer runner
+// (SetOXWTransferRunner); without one it blocks the calling thread behind the wait cursor.
 
 #include "platform/base/UException.h"
 #include "source/online/sharing/UOXWTypes.h"

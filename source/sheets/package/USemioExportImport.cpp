@@ -552,6 +552,26 @@ bool TSemioExportImport::IsFileExportImportFile(const QString& fileName)
     }
 }
 
+QString TSemioExportImport::PackageDamage(const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        return {};
+    try {
+        const ZipReader reader(fileName, SheetPackageLimits());
+        const bool bitmapInfo = FindEntry(reader, BitmapInfoEntry) >= 0;
+        const bool sheetInfo = FindEntry(reader, SheetInfoEntry) >= 0;
+        if (bitmapInfo == sheetInfo)
+            return {};
+        return Delphi::Format(
+            _("the entry \"%s\" is missing"), { bitmapInfo ? SheetInfoEntry : BitmapInfoEntry });
+    } catch (const EFileError& e) {
+        // The archive's reason begins with the file's name, which the message gives already.
+        const QString prefix = QFileInfo(fileName).fileName() + u": "_s;
+        const QString reason = e.Message();
+        return reason.startsWith(prefix) ? reason.mid(prefix.size()) : reason;
+    }
+}
+
 void TSemioExportImport::Load(const QString& fileName, bool keepID)
 {
     Clear();

@@ -97,6 +97,11 @@ public:
 
     // The file exists and its archive lists "bitmapinfo" and "sheetinfo" (any case).
     [[nodiscard]] static bool IsFileExportImportFile(const QString& fileName);
+    // What is wrong with a file that is meant as a package, for the user: its archive cannot be
+    // read (cut off, damaged, no zip at all, beyond the limits), or it lists only one of the two
+    // entries. Empty for a package, for a file that is not there, and for a readable archive
+    // with neither entry (another program's zip).
+    [[nodiscard]] static QString PackageDamage(const QString& fileName);
 
     // Replaces the entries by the package's; keepID false gives each a new id. Entries with an
     // empty title are dropped. Raises ESheetPackageError for a damaged or refused package (a

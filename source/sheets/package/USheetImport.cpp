@@ -3,11 +3,13 @@
 #include "platform/i18n/Gettext.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/UUtilsStrings.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USheetDBRecords.h"
 #include "source/sheets/output/UUtilsSemio.h"
 #include "source/sheets/package/USemioExportImport.h"
 
+#include <QDir>
 #include <QHash>
 #include <QStringList>
 
@@ -75,9 +77,18 @@ std::unique_ptr<TSheetBase> CopyOfPackageEntry(TSheetBase& entry)
 
 void CheckSheetPackageFile(const QString& fileName)
 {
-    if (!TSemioExportImport::IsFileExportImportFile(fileName))
-        throw ESheetPackageError(
-            Delphi::Format(_("\"%s\" is not an Ordanix export file."), { fileName }));
+    if (TSemioExportImport::IsFileExportImportFile(fileName))
+        return;
+    if (const QString damage = TSemioExportImport::PackageDamage(fileName); !damage.isEmpty())
+        throw ESheetPackageError(DamagedPackageText(fileName, damage));
+    throw ESheetPackageError(
+        Delphi::Format(_("\"%s\" is not an Ordanix export file."), { fileName }));
+}
+
+QString DamagedPackageText(const QString& fileName, const QString& damage)
+{
+    return Delphi::Format(_("The package \"%s\" is damaged and cannot be opened: %s."),
+        { EscapeControlCharacters(QDir::toNativeSeparators(fileName)), damage });
 }
 
 int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool openEditors)

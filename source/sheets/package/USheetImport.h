@@ -55,6 +55,8 @@ inline constexpr int MaxKeptPicturesPerImportedSheet = 256;
 // Files a second start or the command line names are judged by the program's hand-over import
 // instead, which names those it cannot open together with the reason.
 void CheckSheetPackageFile(const QString& fileName);
+// "The package "name" is damaged and cannot be opened: <damage>." (see PackageDamage).
+[[nodiscard]] QString DamagedPackageText(const QString& fileName, const QString& damage);
 
 // Imports the package file into the sheet list. chooser nullptr: every sheet is taken
 // without asking (callers that already settled the choice). Returns the number of sheets

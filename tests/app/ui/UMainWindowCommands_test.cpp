@@ -35,6 +35,7 @@
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/foundation/ui/UfrmMemoDlg.h"
+#include "source/online/UUtilsInternet.h"
 #include "source/online/statistics/ui/UfrmStatistics.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
@@ -148,6 +149,9 @@ public:
             return true;
         });
 
+        // As in the program, a connection problem is told in the message dialog.
+        SetInternetErrorReporter(
+            [](const QString& message) { (void)ShowMessageDlg(message, mtError, { mbOK }, 0); });
         // Sharing reaches no real host: nothing listens on this port.
         TOXWConfig sharing;
         sharing.BaseUrl = u"https://127.0.0.1:9"_s;
@@ -165,6 +169,7 @@ public:
         UninstallSemioSheetsGUIServices();
         Window.reset();
         SetOXWConfig({});
+        SetInternetErrorReporter({});
         (void)SetAddressOpener({});
         SetGlobalSemios(nullptr);
         FSemioStore.reset();

@@ -149,7 +149,7 @@ TEST(SingleInstanceGuardTest, ASecondStartHandsItsFilesToTheFirst)
     THandOverQueue queue;
     int restores = 0;
     QObject::connect(&queue, &THandOverQueue::RestoreRequested, [&] { ++restores; });
-    ASSERT_TRUE(guard.TakeLock(name));
+    ASSERT_EQ(guard.TakeLock(name), TInstanceLock::Taken);
     guard.Listen(name, queue);
 
     QProcess second;
@@ -201,7 +201,7 @@ TEST(SingleInstanceGuardTest, AHandedOverPackageIsImportedAfterTheImportDialog)
     const QString name = QStringLiteral("OrdanixImportDialog");
     TSingleInstanceGuard guard;
     THandOverQueue queue;
-    ASSERT_TRUE(guard.TakeLock(name));
+    ASSERT_EQ(guard.TakeLock(name), TInstanceLock::Taken);
     guard.Listen(name, queue);
     QProcess second;
     TSheetImportChooser chooser(
@@ -252,7 +252,7 @@ TEST(SingleInstanceGuardTest, AHandedOverFileThatCannotBeOpenedIsNamedInAMessage
     const QString name = QStringLiteral("OrdanixCannotOpen");
     TSingleInstanceGuard guard;
     THandOverQueue queue;
-    ASSERT_TRUE(guard.TakeLock(name));
+    ASSERT_EQ(guard.TakeLock(name), TInstanceLock::Taken);
     guard.Listen(name, queue);
     TSheetImportChooser chooser(
         [](const QList<TSheetBase*>& sheets, QList<TSheetBase*>& checked, bool&) {
@@ -268,16 +268,63 @@ TEST(SingleInstanceGuardTest, AHandedOverFileThatCannotBeOpenedIsNamedInAMessage
     RunEventsUntil([&] { return second.waitForFinished(5) && !added.isEmpty(); });
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
 
-    const QStringList unopened { text, picture, missing };
-    ASSERT_EQ(messages.Shown.size(), unopened.size());
-    for (qsizetype i = 0; i < unopened.size(); ++i) {
-        SCOPED_TRACE(unopened[i].toStdString());
-        EXPECT_TRUE(messages.Shown[i].Text.contains(u'"' + unopened[i] + u'"'))
-            << messages.Shown[i].Text.toStdString();
-        EXPECT_EQ(messages.Shown[i].Buttons, QStringList { QStringLiteral("OK") });
-    }
-    EXPECT_TRUE(messages.Shown[2].Text.contains(QStringLiteral("no such file")));
+    // The three come one after the other: one message names them all, with their reasons.
+    ASSERT_EQ(messages.Shown.size(), 1);
+    const QString& shown = messages.Shown[0].Text;
+    EXPECT_TRUE(shown.contains(QStringLiteral("cannot open 3 of the files")))
+        << shown.toStdString();
+    for (const QString& file : { text, picture, missing })
+        EXPECT_TRUE(shown.contains(u'"' + file + u'"')) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("no such file")));
+    EXPECT_EQ(messages.Shown[0].Buttons, QStringList { QStringLiteral("OK") });
     EXPECT_EQ(added, QStringList { QStringLiteral("Morning") });
+}
+
+// A second start during the login hands its files to a program that has no import yet: they
+// wait, and come, in the order they came, as soon as the import exists after the login, without
+// waiting for another file to arrive.
+TEST(SingleInstanceGuardTest, FilesHandedOverDuringTheLoginAreImportedAfterIt)
+{
+    InstallDatabaseStartupUI();
+    THandedOverImport import;
+    TRuntimeFolder& runtime = import.Runtime;
+    ASSERT_TRUE(runtime.IsValid());
+    const QString text = runtime.FilePath(QStringLiteral("notes.txt"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString name = QStringLiteral("OrdanixDuringLogin");
+    TSingleInstanceGuard guard;
+    THandOverQueue queue;
+    ASSERT_EQ(guard.TakeLock(name), TInstanceLock::Taken);
+    guard.Listen(name, queue);
+
+    // The login is open: a second start hands over a package and a text file.
+    QProcess second;
+    second.start(Sender, { name, import.Package, text });
+    ASSERT_TRUE(second.waitForStarted(10000));
+    RunEventsUntil([&] { return second.waitForFinished(5) && queue.PendingFiles().size() == 2; });
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+
+    // After the login: the import is made, and the main window shows.
+    QStringList seen;
+    TSheetImportChooser chooser(
+        [&](const QList<TSheetBase*>& sheets, QList<TSheetBase*>& checked, bool&) {
+            seen.append(QStringLiteral("chooser"));
+            checked = sheets;
+            return true;
+        });
+    TShownMessages messages;
+    const TParamImports imports(queue, ProgramParamImportHooks([&] { return &chooser; }, nullptr));
+    EXPECT_TRUE(seen.isEmpty()) << "nothing comes before the window has shown";
+    RunEventsUntil([&] { return !messages.Shown.isEmpty(); });
+    EXPECT_EQ(seen, QStringList { QStringLiteral("chooser") });
+    EXPECT_EQ(import.Added, QStringList { QStringLiteral("Morning") });
+    ASSERT_EQ(messages.Shown.size(), 1);
+    EXPECT_TRUE(messages.Shown[0].Text.contains(u'"' + text + u'"'))
+        << messages.Shown[0].Text.toStdString();
+    EXPECT_TRUE(queue.PendingFiles().isEmpty());
 }
 
 // The status bar and the command rules read the logged-in user, the database and the settings.

@@ -244,6 +244,52 @@ TEST_F(MainWindowTest, RestoreMessagesBringTheWindowBack)
     }
 }
 
+// A second start brings the window back as it was before it was minimised: a maximised window
+// stays maximised, and its editors keep the room they had.
+TEST_F(MainWindowTest, BringingTheWindowBackKeepsItsState)
+{
+    TUnitInitialisation init;
+    (void)init.Run({});
+    struct Case
+    {
+        const char* Name;
+        Qt::WindowStates Before;
+        bool Minimise;
+    };
+    const Case cases[] = {
+        { "maximised, minimised", Qt::WindowMaximized, true },
+        { "normal, minimised", Qt::WindowNoState, true },
+        { "full screen, minimised", Qt::WindowFullScreen, true },
+        { "maximised, behind another window", Qt::WindowMaximized, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TfrmSemioSheets window(Services());
+        window.resize(700, 500);
+        auto* first = window.MdiArea()->addSubWindow(new QWidget);
+        first->setWindowTitle(u"Sheet A"_s);
+        auto* second = window.MdiArea()->addSubWindow(new QWidget);
+        second->setWindowTitle(u"Sheet B"_s);
+        window.setWindowState(c.Before);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        const QSize area = window.MdiArea()->size();
+        if (c.Minimise) {
+            window.showMinimized();
+            QApplication::processEvents();
+            ASSERT_TRUE(window.isMinimized());
+        }
+        QEvent message(RegisterWindowMessage(QString::fromLatin1(WM_ENSURERESTORED_Name)));
+        EXPECT_TRUE(QApplication::sendEvent(&window, &message));
+        QApplication::processEvents();
+        EXPECT_FALSE(window.isMinimized());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.windowState() & ~Qt::WindowActive, c.Before);
+        EXPECT_EQ(window.MdiArea()->size(), area) << "the editors' area changed";
+    }
+}
+
 TEST_F(MainWindowTest, WindowsMenuListsTheChildWindows)
 {
     TfrmSemioSheets window(Services());

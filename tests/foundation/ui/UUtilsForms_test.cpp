@@ -328,6 +328,54 @@ TEST_F(MessageDialogTest, AVeryLongMessageIsCutToFitAndCopiedWhole)
     EXPECT_EQ(Button(*form, "CopyAll"), nullptr);
 }
 
+// Short texts that are tall all the same (line and paragraph separators, tabs that expand) are
+// cut on their height: the box fits a 1366 x 768 screen with its buttons on it, and all of the
+// text can still be copied.
+TEST_F(MessageDialogTest, AShortButTallMessageIsCutToFitTheScreen)
+{
+    const auto repeated = [](const QString& piece, int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += piece;
+        return text;
+    };
+    const struct
+    {
+        const char* Name;
+        QString Text;
+        bool Cut;
+    } cases[] = {
+        { "line separators", repeated(QStringLiteral(u"\u2028"), 1499), true },
+        { "paragraph separators", repeated(QStringLiteral(u"\u2029"), 1499), true },
+        { "words between line separators", repeated(QStringLiteral(u"word\u2028"), 290), true },
+        { "tabs", repeated(QStringLiteral("\t"), 1499), true },
+        { "words between tabs", repeated(QStringLiteral("a\t"), 740), true },
+        { "19 line feeds and tabs", repeated(QStringLiteral("\t\t\t\t\t\t\t\t\t\t\t\t\n"), 19),
+            false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_LT(c.Text.size(), 1500);
+        std::unique_ptr<TMessageForm> form = CreateMessageForm(c.Text, mtInformation, { mbOK });
+        EXPECT_LE(form->width(), 1366);
+        EXPECT_LE(form->height(), 768 - 60);
+        EXPECT_LE(form->height(), QGuiApplication::primaryScreen()->geometry().height());
+        QPushButton* ok = Button(*form, "OK");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_LE(ok->geometry().bottom(), form->height());
+        EXPECT_LE(ok->geometry().right(), form->width());
+        const auto* label = form->findChild<QLabel*>(QStringLiteral("Message"));
+        EXPECT_LE(label->geometry().bottom(), ok->y());
+        QPushButton* copy = Button(*form, "CopyAll");
+        ASSERT_EQ(copy != nullptr, c.Cut) << "a cut text can be copied whole";
+        if (!copy)
+            continue;
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(copy, Qt::LeftButton);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.Text);
+    }
+}
+
 TEST_F(MessageDialogTest, AtASystemStopQuestionsAreAnsweredYesAndOtherDialogsClosed)
 {
     const TScopedDialogRunner runner(AnswerDialogAtSystemStop);

@@ -444,15 +444,11 @@ TEST_F(SharingTest, LongAnswersAreCutShortAndNeverBecomeTheMessage)
     TOrdanixComOnline client(DatabaseId);
     TOXWSemiosheetList list;
     int total = 0;
-    // A page of a proxy larger than an answer may be: a connection problem, told briefly.
+    // A page of a proxy larger than an answer may be: a connection problem, told briefly, and
+    // only there.
     Fake.FailNext(FakeSharingSite::TFailure::NotJson, 1,
         std::string(std::size_t(TOrdanixComOnline::MaxOXWAnswerBytes) + 10, 'x'));
-    try {
-        (void)client.Search(TOXWSearchInfo(), list, total);
-        FAIL() << "no exception";
-    } catch (const EOXWError& e) {
-        EXPECT_LT(e.Message().size(), 200);
-    }
+    EXPECT_THROW((void)client.Search(TOXWSearchInfo(), list, total), EAbort);
     ASSERT_EQ(Reported.size(), 1);
     EXPECT_LT(Reported[0].size(), 1000);
 
@@ -470,11 +466,13 @@ TEST_F(SharingTest, LongAnswersAreCutShortAndNeverBecomeTheMessage)
         EXPECT_EQ(tags[std::size_t(i)].Id, i + 1) << i;
 }
 
+// A connection problem is told once, by the internet error reporter; the command then ends
+// without a message of its own (EAbort, which callers pass over).
 TEST_F(SharingTest, ConnectionProblemsAreToldOnceAndGiveNoResult)
 {
     TOrdanixComOnline client(DatabaseId);
     Fake.FailNext(FakeSharingSite::TFailure::HttpError);
-    EXPECT_THROW((void)client.RemoveDatabaseId(), EOXWError);
+    EXPECT_THROW((void)client.RemoveDatabaseId(), EAbort);
     ASSERT_EQ(Reported.size(), 1);
     EXPECT_TRUE(Reported[0].contains(u"A firewall or proxy could be blocking"_s));
     EXPECT_EQ(Fake.RequestCount(), 1);
@@ -486,7 +484,7 @@ TEST_F(SharingTest, ConnectionProblemsAreToldOnceAndGiveNoResult)
     SetOXWConfig(config);
     TOrdanixComOnline offline(DatabaseId);
     TOXWTags tags;
-    EXPECT_THROW((void)offline.GetTags(u"en"_s, tags), EOXWError);
+    EXPECT_THROW((void)offline.GetTags(u"en"_s, tags), EAbort);
     EXPECT_EQ(Reported.size(), 1);
 }
 
@@ -544,7 +542,7 @@ TEST_F(SharingTest, TheSignatureNeverTravelsInTheClear)
     config.BaseUrl = plain.Url(QString());
     SetOXWConfig(config);
     TOrdanixComOnline client(DatabaseId);
-    EXPECT_THROW((void)client.RemoveDatabaseId(), EOXWError);
+    EXPECT_THROW((void)client.RemoveDatabaseId(), EAbort);
     EXPECT_EQ(plainSite.RequestCount(), 0);
     EXPECT_EQ(Reported.size(), 1);
 }

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -100,29 +103,73 @@ void Age(const QString& file, int hours)
         QFileDevice::FileModificationTime));
 }
 
-// What a killed writer left is told by its age: a process id says nothing about a save that
-// another computer sharing the folder has in progress.
-TEST(SafeFile, ASaveRemovesWhatAKilledWriterLeftInItsFolder)
+// Makes the file look as if it had been written that many hours from now.
+void DateAhead(const QString& file, int hours)
+{
+    Age(file, -hours);
+}
+
+QDateTime Written(const QString& file)
+{
+    return QFileInfo(file).lastModified().toUTC();
+}
+
+// The temporary name a safe writer of another computer or boot makes.
+QString WriterName(const QString& target, const QString& computer, const QString& boot, qint64 pid)
+{
+    return QStringLiteral(".%1.~ox-%2-%3-%4-0k3x9p0q1m7n8.tmp")
+        .arg(target, computer, boot)
+        .arg(pid);
+}
+
+// Only the exact name a safe writer makes counts as a leftover. This computer's leftovers go as
+// soon as their writer is gone; another computer's, which may be a save in progress, go when
+// nobody has written them for a day. Every other hidden file stays, whatever its age.
+TEST(SafeFile, ASaveRemovesOnlyWhatDeadWritersLeftInItsFolder)
 {
     QTemporaryDir dir;
     const qint64 gone = GoneProcess();
     ASSERT_TRUE(ProcessGone(gone));
-    ASSERT_FALSE(ProcessGone(QCoreApplication::applicationPid()));
     const qint64 self = QCoreApplication::applicationPid();
+    ASSERT_FALSE(ProcessGone(self));
+    const QString here = ThisComputerId();
+    const QString boot = ThisBootId();
+    const QString elsewhere = QStringLiteral("0123456789ab");
+    const QString earlierBoot = QStringLiteral("ba9876543210");
+    ASSERT_NE(here, elsewhere);
+    ASSERT_NE(boot, earlierBoot);
     const struct
     {
         QString Name;
         int Hours; // since it was last written
         bool Stays;
     } cases[] = {
-        { QStringLiteral(".plan.txt.%1-k3x9.tmp").arg(gone), 30, false },
-        { QStringLiteral(".board.oxzip.%1-p0q1.tmp").arg(self), 48, false },
-        // Another computer's save in progress: its id is no process here.
-        { QStringLiteral(".week.oxzip.%1-m7n8.tmp").arg(gone), 0, true },
-        { QStringLiteral(".week2.oxzip.%1-m7n9.tmp").arg(gone), 20, true },
-        { QStringLiteral(".other.txt.%1-a1b2.tmp").arg(self), 0, true },
-        { QStringLiteral(".old.txt.zz81kq.tmp"), 100, true }, // no process id: not ours
+        // The user's and other programs' hidden files.
+        { QStringLiteral(".holiday.2023-summer.tmp"), 48, true },
+        { QStringLiteral(".thesis.v2.1-final.tmp"), 48, true },
+        { QStringLiteral(".draft.12-05.tmp"), 48, true },
         { QStringLiteral(".notes.tmp"), 100, true },
+        // Older versions' names cannot be told from those: they stay.
+        { QStringLiteral(".plan.txt.%1-k3x9.tmp").arg(gone), 48, true },
+        // This computer: the writer's process decides, not the age.
+        { WriterName(u"week.oxzip"_s, here, boot, gone), 0, false },
+        { WriterName(u"week.oxzip"_s, here, earlierBoot, self), 0, false },
+        { WriterName(u"board.oxzip"_s, here, boot, self), 48, true },
+        // Another computer's: the age decides.
+        { WriterName(u"a.oxzip"_s, elsewhere, boot, gone), 1, true },
+        { WriterName(u"b.oxzip"_s, elsewhere, boot, gone), 23, true },
+        { WriterName(u"c.oxzip"_s, elsewhere, boot, self), 25, false },
+        // Near misses of the writer's name.
+        { WriterName(u"d.oxzip"_s, here.toUpper(), boot, gone), 48, true },
+        { WriterName(u"e.oxzip"_s, here, boot, 0), 48, true },
+        { QStringLiteral(".f.oxzip.~ox-%1-%2-%3-0k3x9p0q1m7n.tmp").arg(here, boot).arg(gone), 48,
+            true },
+        { QStringLiteral(".g.oxzip.~ox-%1-%2-%3-0k3x9p0q1m7n8.temp").arg(here, boot).arg(gone), 48,
+            true },
+        { QStringLiteral("h.oxzip.~ox-%1-%2-%3-0k3x9p0q1m7n8.tmp").arg(here, boot).arg(gone), 48,
+            true },
+        { QStringLiteral(".i.oxzip.~ox-%1-%2-%3-0K3X9P0Q1M7N8.tmp").arg(here, boot).arg(gone), 48,
+            true },
     };
     QStringList expected { QStringLiteral("plan.txt") };
     for (const auto& c : cases) {
@@ -136,7 +183,37 @@ TEST(SafeFile, ASaveRemovesWhatAKilledWriterLeftInItsFolder)
     QStringList files = Files(dir.path());
     expected.sort();
     files.sort();
-    EXPECT_EQ(files.join(u' ').toStdString(), expected.join(u' ').toStdString());
+    EXPECT_EQ(files.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+}
+
+// Another computer's leftover dated ahead (a clock set wrong) counts as written now: it goes a
+// day later instead of a day after that date.
+TEST(SafeFile, ALeftoverDatedAheadCountsAsWrittenNow)
+{
+    QTemporaryDir dir;
+    const QString name
+        = dir.filePath(WriterName(u"a.oxzip"_s, QStringLiteral("0123456789ab"), ThisBootId(), 77));
+    Touch(name);
+    DateAhead(name, 24 * 365);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-5);
+    RemoveFilesOfGoneWriters(dir.path());
+    ASSERT_TRUE(QFile::exists(name));
+    EXPECT_GE(Written(name), before);
+    EXPECT_LE(Written(name), QDateTime::currentDateTimeUtc().addSecs(5));
+}
+
+// The writer names its temporary file in the form that later writers recognise, and a save of
+// this process leaves none behind.
+TEST(SafeFile, TheWriterStampsItsFileWithThisComputerBootAndProcess)
+{
+    const QString name = SafeWriterTempName(QStringLiteral("plan.txt"), 4321);
+    EXPECT_TRUE(name.startsWith(
+        QStringLiteral(".plan.txt.~ox-%1-%2-4321-").arg(ThisComputerId(), ThisBootId())))
+        << name.toStdString();
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".tmp")));
+    EXPECT_EQ(
+        name.size(), QStringLiteral(".plan.txt.~ox-").size() + 12 + 1 + 12 + 1 + 4 + 1 + 13 + 4);
+    EXPECT_NE(name, SafeWriterTempName(QStringLiteral("plan.txt"), 4321));
 }
 
 TEST(SafeFile, LongNamesOfWideCharactersAreSaved)

@@ -1,7 +1,7 @@
 // A second start for the single-instance tests:
 //   ordanix_single_instance_sender <name> [params...]
 // Exit code 0: the first instance took the parameters; 1: it did not; 3: this process got the
-// lock itself (there was no first instance).
+// lock itself (there was no first instance); 4: no lock could be made at all.
 
 #include "platform/shell/SingleInstance.h"
 
@@ -15,7 +15,13 @@ int main(int argc, char** argv)
         return 2;
     args.removeFirst();
     const QString name = args.takeFirst();
-    if (CreateSingleInstanceMutex(name))
+    switch (CreateSingleInstanceMutex(name)) {
+    case TInstanceLock::Taken:
         return 3;
+    case TInstanceLock::Unavailable:
+        return 4;
+    case TInstanceLock::HeldByOther:
+        break;
+    }
     return ActivateOtherInstance(name, args) ? 0 : 1;
 }

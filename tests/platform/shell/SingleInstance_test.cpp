@@ -16,6 +16,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -210,8 +212,9 @@ TEST(HandOverFormat, DecodesWhatItEncodesAndRefusesMalformedPayloads)
 TEST_F(SingleInstanceTest, SecondStartHandsItsParametersToTheFirst)
 {
     const QString name = QStringLiteral("OrdanixTwoProcesses");
-    ASSERT_TRUE(CreateSingleInstanceMutex(name));
-    EXPECT_TRUE(CreateSingleInstanceMutex(name)) << "this process holds it already";
+    ASSERT_EQ(CreateSingleInstanceMutex(name), TInstanceLock::Taken);
+    EXPECT_EQ(CreateSingleInstanceMutex(name), TInstanceLock::Taken)
+        << "this process holds it already";
     TSingleInstanceReceiver receiver;
     QStringList received;
     int restored = 0;
@@ -239,7 +242,7 @@ TEST_F(SingleInstanceTest, LockOfAnEndedInstanceIsFreeAgain)
     const QString name = QStringLiteral("OrdanixEnded");
     EXPECT_EQ(RunSender({ name }), 3) << "with no other instance the start is the first";
     EXPECT_TRUE(QFile::exists(SingleInstanceLockPath(name))) << "the file stays, the lock does not";
-    EXPECT_TRUE(CreateSingleInstanceMutex(name));
+    EXPECT_EQ(CreateSingleInstanceMutex(name), TInstanceLock::Taken);
 }
 
 TEST_F(SingleInstanceTest, StaleSocketFileIsReplaced)
@@ -367,7 +370,7 @@ TEST_F(SingleInstanceTest, ConnectionsAreClosedAndCapped)
 TEST_F(SingleInstanceTest, FailingHandlerIsReportedAndTheNextStartIsServed)
 {
     const QString name = QStringLiteral("OrdanixFailingHandler");
-    ASSERT_TRUE(CreateSingleInstanceMutex(name));
+    ASSERT_EQ(CreateSingleInstanceMutex(name), TInstanceLock::Taken);
     TSingleInstanceReceiver receiver;
     QStringList received;
     QStringList failures;
@@ -391,7 +394,7 @@ TEST_F(SingleInstanceTest, FailingHandlerIsReportedAndTheNextStartIsServed)
 TEST_F(SingleInstanceTest, HandlerWithANestedLoopOutlivesTheSender)
 {
     const QString name = QStringLiteral("OrdanixNestedLoop");
-    ASSERT_TRUE(CreateSingleInstanceMutex(name));
+    ASSERT_EQ(CreateSingleInstanceMutex(name), TInstanceLock::Taken);
     TSingleInstanceReceiver receiver;
     QProcess second;
     QStringList received;
@@ -422,10 +425,317 @@ TEST_F(SingleInstanceTest, HandlerWithANestedLoopOutlivesTheSender)
     EXPECT_EQ(received, QStringList { QStringLiteral("/tmp/sheets.oxzip") });
 }
 
+namespace {
+
+// Sends one frame from this thread, whose event loop serves the receiver meanwhile; the
+// answer word, nullopt when the connection closed without one.
+std::optional<std::uint32_t> SendServed(const QString& name, const QByteArray& frame)
+{
+    QLocalSocket socket;
+    socket.connectToServer(SingleInstanceSocketPath(name));
+    bool written = false;
+    QByteArray answer;
+    QElapsedTimer timer;
+    timer.start();
+    while (answer.size() < 4 && timer.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!written && socket.state() == QLocalSocket::ConnectedState) {
+            socket.write(frame);
+            written = true;
+        }
+        answer.append(socket.read(4 - answer.size()));
+        if (socket.state() == QLocalSocket::UnconnectedState && socket.bytesAvailable() == 0)
+            break;
+    }
+    // The receiver's closed connections go, as its event loop would let them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (answer.size() < 4)
+        return std::nullopt;
+    const auto* p = reinterpret_cast<const unsigned char*>(answer.constData());
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
+        | (std::uint32_t(p[3]) << 24);
+}
+
+} // namespace
+
+// While a handler shows a dialog, later messages wait. Their number and their bytes are
+// bounded: beyond either, a message is refused and its sender told, and once the dialog is
+// gone the waiting ones arrive in order and new ones are taken again.
+TEST_F(SingleInstanceTest, MessagesWaitingBehindADialogAreCapped)
+{
+    struct Case
+    {
+        const char* Name;
+        int Messages;
+        qsizetype Chars; // of each message's one parameter
+        int Taken;
+    };
+    const Case cases[] = {
+        { "many small messages", MaxWaitingHandOvers + 10, 10, MaxWaitingHandOvers },
+        { "large messages", 12, qsizetype(MaxHandOverBytes) - 16,
+            int(MaxWaitingHandOverBytes / (qsizetype(MaxHandOverBytes) - 8)) },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString name = QStringLiteral("OrdanixWaiting%1").arg(++n);
+        ASSERT_EQ(CreateSingleInstanceMutex(name), TInstanceLock::Taken);
+        TSingleInstanceReceiver receiver;
+        QStringList received;
+        QList<std::optional<std::uint32_t>> answers;
+        const auto param = [&c](int i) { return QString::number(i).leftJustified(c.Chars, u'x'); };
+        receiver.OnParams = [&](const QStringList& params) {
+            received.append(params.value(0).left(8));
+            if (received.size() > 1)
+                return;
+            // A modal dialog: later starts hand their files over meanwhile.
+            for (int i = 0; i < c.Messages; ++i)
+                answers.append(SendServed(name, EncodeHandOver({ param(i) })));
+        };
+        ASSERT_TRUE(receiver.Listen(name));
+        ASSERT_EQ(SendServed(name, EncodeHandOver({ QStringLiteral("first") })), 1U);
+        QElapsedTimer timer;
+        timer.start();
+        while (answers.size() < c.Messages && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+
+        ASSERT_EQ(answers.size(), c.Messages);
+        QStringList expected { QStringLiteral("first") };
+        for (int i = 0; i < c.Messages; ++i) {
+            EXPECT_EQ(answers[i].value_or(99), i < c.Taken ? 1U : 0U) << "message " << i;
+            if (i < c.Taken)
+                expected.append(param(i).left(8));
+        }
+        EXPECT_EQ(received, expected);
+        EXPECT_EQ(SendServed(name, EncodeHandOver({ QStringLiteral("later") })), 1U)
+            << "once the dialog is gone there is room again";
+    }
+}
+
+// Whoever takes the files may have no room for them: the message is refused, and the second
+// start learns that its files were not taken.
+TEST_F(SingleInstanceTest, AMessageTheTakerHasNoRoomForIsRefusedAndTheSenderTold)
+{
+    const QString name = QStringLiteral("OrdanixNoRoom");
+    ASSERT_EQ(CreateSingleInstanceMutex(name), TInstanceLock::Taken);
+    TSingleInstanceReceiver receiver;
+    QList<QStringList> received;
+    QStringList refused;
+    receiver.OnParams = [&](const QStringList& params) { received.append(params); };
+    receiver.Admit = [](const QStringList& params) { return params.size() < 3; };
+    receiver.OnRefused = [&](const QString& reason) { refused.append(reason); };
+    ASSERT_TRUE(receiver.Listen(name));
+    EXPECT_EQ(
+        RunSender({ name, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }), 1);
+    EXPECT_EQ(RunSender({ name, QStringLiteral("a"), QStringLiteral("b") }), 0);
+    EXPECT_EQ(received, (QList<QStringList> { { QStringLiteral("a"), QStringLiteral("b") } }));
+    EXPECT_EQ(refused, QStringList { QStringLiteral("no room for the parameters") });
+}
+
 TEST_F(SingleInstanceTest, NoFirstInstanceMeansNoHandOver)
 {
     EXPECT_FALSE(SendParamsToWindow(QStringLiteral("OrdanixNobody"), { QStringLiteral("a") }, 100));
     EXPECT_FALSE(ActivateOtherInstance(QStringLiteral("OrdanixNobody"), {}, 100));
+}
+
+namespace {
+
+// Sets an environment variable (or removes it) for the life of the object.
+class TEnvironmentVariable
+{
+public:
+    TEnvironmentVariable(const char* name, const std::optional<QString>& value)
+        : FName(name)
+        , FWasSet(qEnvironmentVariableIsSet(name))
+        , FOld(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, QFile::encodeName(*value));
+        else
+            qunsetenv(name);
+    }
+    ~TEnvironmentVariable()
+    {
+        if (FWasSet)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+    TEnvironmentVariable(const TEnvironmentVariable&) = delete;
+    TEnvironmentVariable& operator=(const TEnvironmentVariable&) = delete;
+
+private:
+    const char* FName;
+    bool FWasSet;
+    QByteArray FOld;
+};
+
+QString UserName()
+{
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
+}
+
+// A runtime folder this user cannot use, as sessions without XDG_RUNTIME_DIR meet it, and the
+// configuration folder that the fallback goes under. Both live in Root; the processes the test
+// starts inherit the environment.
+struct TUnusableRuntime
+{
+    enum TRuntime
+    {
+        TakenByAnotherUser, // /tmp/runtime-<user> made first by someone else
+        NotAFolder, // /tmp/runtime-<user> is a file
+        XdgOfAnotherUser // XDG_RUNTIME_DIR names a folder of another user, and Qt's own
+                         // folder in the temporary folder is taken too
+    };
+    enum TConfig
+    {
+        ConfigUsable,
+        ConfigIsAFile,
+        FallbackIsALink
+    };
+
+    QTemporaryDir Root;
+    std::optional<TEnvironmentVariable> Tmp;
+    std::optional<TEnvironmentVariable> Xdg;
+    std::optional<TEnvironmentVariable> Config;
+
+    // False when the arrangement needs rights this process lacks (another user's folder).
+    bool Arrange(TRuntime runtime, TConfig config)
+    {
+        const QString tmp = Root.filePath(QStringLiteral("tmp"));
+        const QString configHome = Root.filePath(QStringLiteral("config"));
+        QDir().mkpath(tmp);
+        Tmp.emplace("TMPDIR", tmp);
+        const QString qtRuntime = tmp + QStringLiteral("/runtime-") + UserName();
+        switch (runtime) {
+        case TakenByAnotherUser:
+            Xdg.emplace("XDG_RUNTIME_DIR", std::nullopt);
+            if (!OtherUsersFolder(qtRuntime))
+                return false;
+            break;
+        case NotAFolder: {
+            Xdg.emplace("XDG_RUNTIME_DIR", std::nullopt);
+            QFile file(qtRuntime);
+            (void)file.open(QIODevice::WriteOnly);
+            break;
+        }
+        case XdgOfAnotherUser:
+            Xdg.emplace("XDG_RUNTIME_DIR", Root.filePath(QStringLiteral("run-other")));
+            if (!OtherUsersFolder(Root.filePath(QStringLiteral("run-other")))
+                || !OtherUsersFolder(qtRuntime))
+                return false;
+            break;
+        }
+        Config.emplace("XDG_CONFIG_HOME", configHome);
+        if (config == ConfigIsAFile) {
+            QFile file(configHome);
+            (void)file.open(QIODevice::WriteOnly);
+        } else if (config == FallbackIsALink) {
+            const QString elsewhere = Root.filePath(QStringLiteral("elsewhere"));
+            QDir().mkpath(elsewhere);
+            ::chmod(QFile::encodeName(elsewhere).constData(), 0700);
+            QDir().mkpath(QFileInfo(SingleInstanceFallbackDirectory()).path());
+            QFile::link(elsewhere, SingleInstanceFallbackDirectory());
+        }
+        return true;
+    }
+
+    static bool OtherUsersFolder(const QString& path)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        return ::mkdir(native.constData(), 0700) == 0
+            && ::chown(native.constData(), 65534, 65534) == 0;
+    }
+};
+
+} // namespace
+
+// Without a runtime folder of its own (su, ssh, VNC and kiosk sessions), the lock and the socket
+// go to a private folder under the configuration folder, and a second start still finds the
+// first there.
+TEST_F(SingleInstanceTest, AnUnusableRuntimeFolderMovesTheLockToAPrivateFolder)
+{
+    struct Case
+    {
+        const char* Name;
+        TUnusableRuntime::TRuntime Runtime;
+    };
+    const Case cases[] = {
+        { "runtime folder made by another user", TUnusableRuntime::TakenByAnotherUser },
+        { "runtime folder is a file", TUnusableRuntime::NotAFolder },
+        { "XDG_RUNTIME_DIR of another user", TUnusableRuntime::XdgOfAnotherUser },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TUnusableRuntime runtime;
+        if (!runtime.Arrange(c.Runtime, TUnusableRuntime::ConfigUsable)) {
+            std::printf("[ NOTE ] \"%s\" needs the rights to give a folder away\n", c.Name);
+            continue;
+        }
+        const QString fallback = SingleInstanceFallbackDirectory();
+        EXPECT_TRUE(fallback.startsWith(runtime.Root.filePath(QStringLiteral("config/Ordanix/"))))
+            << fallback.toStdString();
+        ASSERT_EQ(SingleInstanceDirectory(), fallback);
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(fallback).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700U) << "nobody else may reach the socket";
+
+        const QString name = QStringLiteral("OrdanixFallback%1").arg(++n);
+        ASSERT_EQ(CreateSingleInstanceMutex(name), TInstanceLock::Taken);
+        EXPECT_TRUE(SingleInstanceLockPath(name).startsWith(fallback));
+        TSingleInstanceReceiver receiver;
+        QStringList received;
+        receiver.OnParam = [&](const QString& p) { received.append(p); };
+        ASSERT_TRUE(receiver.Listen(name));
+        EXPECT_EQ(RunSender({ name, QStringLiteral("/home/u/a.oxzip") }), 0)
+            << "the second start finds the first";
+        EXPECT_EQ(received, QStringList { QStringLiteral("/home/u/a.oxzip") });
+    }
+}
+
+// A fallback folder that others may enter is closed to them before it is used.
+TEST_F(SingleInstanceTest, AnOpenFallbackFolderIsClosedToOthers)
+{
+    TUnusableRuntime runtime;
+    ASSERT_TRUE(runtime.Arrange(TUnusableRuntime::NotAFolder, TUnusableRuntime::ConfigUsable));
+    const QString fallback = SingleInstanceFallbackDirectory();
+    ASSERT_TRUE(QDir().mkpath(fallback));
+    ::chmod(QFile::encodeName(fallback).constData(), 0755);
+    ASSERT_EQ(SingleInstanceDirectory(), fallback);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(fallback).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700U);
+}
+
+// When no folder can hold the lock, the start learns that no lock is possible, which is not
+// the same as another instance holding it.
+TEST_F(SingleInstanceTest, NoUsableFolderMeansNoLockRatherThanAnotherInstance)
+{
+    struct Case
+    {
+        const char* Name;
+        TUnusableRuntime::TConfig Config;
+    };
+    const Case cases[] = {
+        { "configuration folder is a file", TUnusableRuntime::ConfigIsAFile },
+        { "fallback folder is a link", TUnusableRuntime::FallbackIsALink },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TUnusableRuntime runtime;
+        ASSERT_TRUE(runtime.Arrange(TUnusableRuntime::NotAFolder, c.Config));
+        EXPECT_EQ(SingleInstanceDirectory(), QString());
+        EXPECT_EQ(CreateSingleInstanceMutex(QStringLiteral("OrdanixNoFolder")),
+            TInstanceLock::Unavailable);
+        EXPECT_EQ(RunSender({ QStringLiteral("OrdanixNoFolder") }), 4);
+    }
 }
 
 TEST(SingleInstancePaths, NamesCannotLeaveTheRuntimeFolder)

@@ -516,6 +516,8 @@ void TfrmOXWSearch::UploadSelected(bool withDialog)
             continue;
         try {
             (void)ClientFor(*sheet)->UploadOxZip(dummy, sheet->SemiosheetId, *sheet);
+        } catch (const EAbort&) {
+            break; // cancelled, or the connection problem was told already
         } catch (const Exception& e) {
             Tell(_("upload error on sheet: ") + sheet->Title + u'\r' + e.Message());
         }
@@ -574,6 +576,8 @@ void TfrmOXWSearch::DeleteSelected()
         try {
             if (ClientFor(*sheet)->RemoveSheet(sheet->SemiosheetId))
                 sheet->Status = psDeleted;
+        } catch (const EAbort&) {
+            break; // cancelled, or the connection problem was told already
         } catch (const Exception& e) {
             Tell(_("remove error on sheet: ") + sheet->Title + u'\r' + e.Message());
         }

@@ -19,10 +19,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -199,6 +202,39 @@ TEST_F(SearchWindowTest, ADownloadGoesIntoTheImportAndTheSlideshowIntoTheBrowser
 
 // What the site answers in place of a package (an error page, nothing at all, a zip of
 // something else) is said so and never handed to the import.
+// Without a network each search, and the tags of a language, give one message: the internet
+// error reporter's, not a second one of the window.
+TEST_F(SearchWindowTest, WithoutANetworkEachAttemptGivesOneMessage)
+{
+    QStringList reported;
+    SetInternetErrorReporter([&](const QString& message) { reported.append(message); });
+    const auto noReporter = qScopeGuard([] { SetInternetErrorReporter({}); });
+    TOXWConfig config = OXWConfig();
+    config.BaseUrl = u"https://127.0.0.1:%1"_s.arg(LocalHttpServer::UnusedPort());
+    SetOXWConfig(config);
+    auto w = Window();
+    reported.clear();
+    Messages.clear();
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Attempt;
+    } attempts[] = {
+        { "search", [&] { w->Search(); } },
+        { "search again", [&] { w->Search(); } },
+        { "tags of a language", [&] { w->FrameUpdate(); } },
+    };
+    for (const auto& attempt : attempts) {
+        SCOPED_TRACE(attempt.Name);
+        reported.clear();
+        Messages.clear();
+        attempt.Attempt();
+        EXPECT_EQ(reported.size() + Messages.size(), 1)
+            << (reported + Messages).join(u"\n---\n"_s).toStdString();
+        EXPECT_EQ(reported.size(), 1);
+    }
+}
+
 TEST_F(SearchWindowTest, ADownloadThatHoldsNoPackageIsSaidSo)
 {
     const std::vector<std::pair<std::string, std::string>> answers {
