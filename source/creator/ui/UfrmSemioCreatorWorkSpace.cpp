@@ -1287,7 +1287,7 @@ void TfrmSemioCreatorWorkSpace::SaveToStream(QByteArray& stream)
     }
     // What this program could not read goes back as it came.
     for (const QByteArray& block : FUnreadBlocks)
-        stream.append(block);
+        AppendKeptLines(stream, block);
 }
 
 void TfrmSemioCreatorWorkSpace::ReportUnreadParts(const QString& name)
