@@ -8,6 +8,7 @@
 #include "source/app/UStartupTips.h"
 #include "source/app/ui/USemioSheetsGUIServices.h"
 #include "source/app/ui/USettingsCommands.h"
+#include "source/app/ui/USharingCommands.h"
 #include "source/app/ui/UShellOpen.h"
 #include "source/app/ui/UStartupUI.h"
 #include "source/app/ui/UStatisticsRun.h"
@@ -15,6 +16,7 @@
 #include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 #include "source/app/ui/UfrmSemioSheets.h"
+#include "source/board/ui/UfrmSemioBoard.h"
 #include "source/creator/UDrawObjRegistration.h"
 #include "source/creator/USemioCreatorAddActions.h"
 #include "source/creator/USemioCreatorEditing.h"
@@ -61,7 +63,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -70,6 +74,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -87,6 +92,8 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QUrl>
 #include <QWindow>
 
@@ -1211,6 +1218,66 @@ TEST(MainWindowModalTest, AModalDialogShowsAboveThePinnedSemioBrowser)
     next->btnStayOnTop->click();
     delete next;
     EXPECT_FALSE(TfrmSemioList::ShowList()->btnStayOnTop->isChecked());
+}
+
+// The semio browser, opened with the main window's "Show Semios" in a new run, is shown at
+// the place where the user left it, from its first showing on: pressing its pin, closing it
+// and opening it again leave it there.
+TEST(MainWindowBrowserTest, TheSemioBrowserShowsWhereItWasLeftFromItsFirstShowing)
+{
+    TRunningProgram program(TMode { "beginner", {}, false, false });
+    TfrmSemioSheets& window = *program.Window;
+    InstallWindowStates();
+    const auto forget = qScopeGuard([] { SetWindowStateFactory({}); });
+    const QRect area = window.screen()->availableGeometry();
+    const QRect left(area.left() + 70, area.top() + 50, 460, 420);
+    {
+        // Where the browser was at the end of the last run.
+        QWidget last;
+        TDBWdwState state(&last);
+        state.SetSection(u"TfrmSemioList"_s);
+        state.SaveState(
+            left.left(), left.top(), left.width(), left.height(), TDBWdwState::wsNormal);
+    }
+    const auto browser = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* list = qobject_cast<TfrmSemioList*>(widget); list && list->isVisible())
+                return list;
+        return static_cast<TfrmSemioList*>(nullptr);
+    };
+    // The places the browser is painted at.
+    QList<QRect> shown;
+    struct TShowWatch : QObject
+    {
+        QList<QRect>* Places = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && qobject_cast<TfrmSemioList*>(watched))
+                Places->append(static_cast<QWidget*>(watched)->geometry());
+            return false;
+        }
+    } watch;
+    watch.Places = &shown;
+    qApp->installEventFilter(&watch);
+    const auto unwatch = qScopeGuard([&watch] { qApp->removeEventFilter(&watch); });
+
+    window.Action(C::WindowsShowSemios)->trigger();
+    QApplication::processEvents();
+    TfrmSemioList* list = browser();
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), left);
+    EXPECT_EQ(list->geometry(), left);
+    QTest::mouseClick(list->btnStayOnTop, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(list->geometry(), left) << "the pin moved the browser";
+    QTest::mouseClick(list->btnStayOnTop, Qt::LeftButton);
+    list->close();
+    QApplication::processEvents();
+    window.Action(C::WindowsShowSemios)->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(browser(), nullptr);
+    EXPECT_EQ(browser()->geometry(), left);
 }
 
 // A new page's creator window as it opens in the main window at 1366 x 768, too narrow for its
