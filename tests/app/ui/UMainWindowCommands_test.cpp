@@ -1280,6 +1280,31 @@ TEST(MainWindowBrowserTest, TheSemioBrowserShowsWhereItWasLeftFromItsFirstShowin
     EXPECT_EQ(browser()->geometry(), left);
 }
 
+namespace {
+
+// A new page's creator window, made with File > New Page in the main window (its
+// initial-layout dialog answered with Cancel).
+TfrmSemioCreatorWorkSpace* NewPageCreator(TfrmSemioSheets& window)
+{
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    window.Action(C::FilePageNew)->trigger();
+    // The new page's initial-layout dialog comes at the next idle moment.
+    QTest::qWait(500);
+    return window.CurrentCreator();
+}
+
+// Closes the creator window without asking to store its page.
+void CloseCreator(TfrmSemioCreatorWorkSpace* creator)
+{
+    if (TSemioPage* page = creator->SemioPage())
+        page->SetChanged(false);
+    creator->close();
+    QApplication::processEvents();
+}
+
+} // namespace
+
 // A new page's creator window as it opens in the main window at 1366 x 768, too narrow for its
 // whole tool row: typing the page name and leaving the edit with the keyboard keeps the row's
 // first buttons in sight, and so does going on past the row's last control.
@@ -1289,19 +1314,9 @@ TEST(MainWindowCreatorTest, TypingAPageNameKeepsTheFirstToolButtonsInSight)
         TMode { "expert", {}, false, true }, [](TfrmSemioSheets& w) { w.resize(1366, 768); });
     TfrmSemioSheets& window = *program.Window;
     TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
-    window.Action(C::FilePageNew)->trigger();
-    // The new page's initial-layout dialog comes at the next idle moment (answered with Cancel).
-    QTest::qWait(500);
-    TfrmSemioCreatorWorkSpace* creator = window.CurrentCreator();
+    TfrmSemioCreatorWorkSpace* creator = NewPageCreator(window);
     ASSERT_NE(creator, nullptr);
-    const auto forget = qScopeGuard([creator] {
-        if (TSemioPage* page = creator->SemioPage())
-            page->SetChanged(false);
-        creator->close();
-        QApplication::processEvents();
-    });
+    const auto forget = qScopeGuard([creator] { CloseCreator(creator); });
     auto* area = creator->findChild<QScrollArea*>(u"pnlToolbarArea"_s);
     ASSERT_NE(area, nullptr);
     auto* name = creator->findChild<QLineEdit*>(u"edtSemioName"_s);
@@ -1348,4 +1363,41 @@ TEST(MainWindowCreatorTest, TypingAPageNameKeepsTheFirstToolButtonsInSight)
         EXPECT_TRUE(firstInSight()) << "scrolled by " << area->horizontalScrollBar()->value();
     }
     EXPECT_EQ(creator->SemioName(), u"A morning walk to the farm"_s);
+}
+
+// A new page's creator window in the main window at 1366 x 768, named and saved with its Save
+// button: the tool rows stay at their start, with the first add buttons in sight, though the
+// button that had the focus is disabled by the save.
+TEST(MainWindowCreatorTest, SavingWithTheSaveButtonKeepsTheFirstToolButtonsInSight)
+{
+    TRunningProgram program(
+        TMode { "expert", {}, false, true }, [](TfrmSemioSheets& w) { w.resize(1366, 768); });
+    TfrmSemioSheets& window = *program.Window;
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+    TfrmSemioCreatorWorkSpace* creator = NewPageCreator(window);
+    ASSERT_NE(creator, nullptr);
+    const auto forget = qScopeGuard([creator] { CloseCreator(creator); });
+    auto* area = creator->findChild<QScrollArea*>(u"pnlToolbarArea"_s);
+    ASSERT_NE(area, nullptr);
+    auto* name = creator->findChild<QLineEdit*>(u"edtSemioName"_s);
+    auto* save = creator->findChild<QPushButton*>(u"btnSave"_s);
+    QWidget* first = creator->findChild<QWidget*>(u"btnactAddRect"_s);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(first, nullptr);
+    const auto inSight = [&](const QWidget* control) {
+        const QRect shown(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+        return area->viewport()->rect().contains(shown);
+    };
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, u"Breakfast"_s);
+    QApplication::processEvents();
+    ASSERT_TRUE(save->isEnabled());
+    ASSERT_TRUE(inSight(save)) << "the Save button is out of sight";
+    ASSERT_TRUE(inSight(first));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(save->isEnabled()) << "nothing was saved";
+    EXPECT_EQ(area->horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(inSight(first));
 }
