@@ -1401,3 +1401,63 @@ TEST(MainWindowCreatorTest, SavingWithTheSaveButtonKeepsTheFirstToolButtonsInSig
     EXPECT_EQ(area->horizontalScrollBar()->value(), 0);
     EXPECT_TRUE(inSight(first));
 }
+
+// The current sheet's settings, opened from the main window's menu: the sharing part of a
+// sheet never shared says "never" and its Clipboard buttons are disabled, for there is no
+// link to copy; a shared sheet's says on which day it was shared, and each button copies its
+// link.
+TEST(MainWindowSheetSettingsTest, TheSharingPartTellsWhenTheSheetWasSharedAndCopiesItsLinks)
+{
+    TRunningProgram program(TMode { "beginner", {}, false, false });
+    TfrmSemioSheets& window = *program.Window;
+    // The links name the sharing site; nothing is sent to it.
+    TProgramAddresses addresses;
+    addresses.SharingSite = u"https://127.0.0.1:9"_s;
+    SetProgramAddresses(addresses);
+    const auto forget = qScopeGuard([] { SetProgramAddresses({}); });
+    const TSharingServicesRun sharing;
+    TfrmSemioSheet* editor = window.CurrentSheetEditor();
+    ASSERT_NE(editor, nullptr);
+
+    struct Case
+    {
+        const char* Name;
+        int Day;
+        QString Shared;
+    };
+    const Case cases[] = {
+        { "never shared", 0, u"never"_s },
+        { "shared", 45000,
+            u"on "_s + QLocale().toString(QDate(2023, 3, 15), QLocale::ShortFormat) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        editor->SemioSheet()->SetOXWUploadDate(c.Day);
+        const bool shared = c.Day != 0;
+        QApplication::clipboard()->setText(u"before"_s);
+        int shown = 0;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            ++shown;
+            auto* when = dialog.findChild<QLabel*>(u"lblShared"_s);
+            ASSERT_NE(when, nullptr);
+            EXPECT_EQ(when->text(), c.Shared);
+            const std::pair<const char*, const char*> links[]
+                = { { "edtSlideshow", "btnCopySlideshow" },
+                      { "edtExportFile", "btnCopyExportFile" } };
+            for (const auto& [editName, buttonName] : links) {
+                SCOPED_TRACE(buttonName);
+                auto* link = dialog.findChild<QLineEdit*>(QString::fromLatin1(editName));
+                auto* copy = dialog.findChild<QPushButton*>(QString::fromLatin1(buttonName));
+                ASSERT_NE(link, nullptr);
+                ASSERT_NE(copy, nullptr);
+                EXPECT_EQ(link->text().isEmpty(), !shared) << link->text().toStdString();
+                EXPECT_EQ(copy->isEnabled(), shared);
+                QTest::mouseClick(copy, Qt::LeftButton);
+                EXPECT_EQ(QApplication::clipboard()->text(), shared ? link->text() : u"before"_s);
+            }
+            dialog.reject();
+        }));
+        window.Action(C::SettingsSemiosheet)->trigger();
+        EXPECT_EQ(shown, 1);
+    }
+}
