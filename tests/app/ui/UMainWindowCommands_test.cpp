@@ -1461,3 +1461,37 @@ TEST(MainWindowSheetSettingsTest, TheSharingPartTellsWhenTheSheetWasSharedAndCop
         EXPECT_EQ(shown, 1);
     }
 }
+
+// "Reward Cards" from the main window's Tools menu: its card-kind box shows every kind whole,
+// and the window still fits a 1366 x 768 screen.
+TEST(MainWindowRewardCardsTest, TheCardKindBoxShowsEveryKindWhole)
+{
+    TRunningProgram program(
+        TMode { "expert", {}, false, true }, [](TfrmSemioSheets& w) { w.resize(1366, 768); });
+    int shown = 0;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        auto* kinds = dialog.findChild<QComboBox*>(u"cmbCarts"_s);
+        if (!kinds)
+            return;
+        ++shown;
+        EXPECT_LE(dialog.frameGeometry().width(), 1366);
+        EXPECT_LE(dialog.frameGeometry().height(), 768);
+        ASSERT_GT(kinds->count(), 1);
+        for (int i = 0; i < kinds->count(); ++i) {
+            const QString text = kinds->itemText(i);
+            SCOPED_TRACE(text.toStdString());
+            // The room the closed box gives the text of an entry.
+            QStyleOptionComboBox option;
+            option.initFrom(kinds);
+            option.currentText = text;
+            option.currentIcon = kinds->itemIcon(i);
+            option.iconSize = kinds->iconSize();
+            const QRect field = kinds->style()->subControlRect(
+                QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, kinds);
+            EXPECT_GE(field.width(), kinds->fontMetrics().horizontalAdvance(text))
+                << "the box is " << kinds->width() << " pixels wide";
+        }
+    }));
+    program.Window->Action(C::ToolsRewardCards)->trigger();
+    EXPECT_EQ(shown, 1);
+}
