@@ -1462,6 +1462,46 @@ TEST(MainWindowSheetSettingsTest, TheSharingPartTellsWhenTheSheetWasSharedAndCop
     }
 }
 
+// A sheet of six semios on the board, opened with the main window's "Open Semio Board...": the
+// board's view shows the sheet's page colour everywhere, also below the last row, where the
+// sheet ends before the view does.
+TEST(MainWindowBoardTest, TheBoardShowsThePageColourBelowTheLastRow)
+{
+    TRunningProgram program(TMode { "expert", {}, false, true });
+    TfrmSemioSheets& window = *program.Window;
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+    TfrmSemioSheet* editor = window.CurrentSheetEditor();
+    ASSERT_NE(editor, nullptr);
+    while (editor->SemioCount() < 6)
+        editor->InsertItem(SEMIONR_SPACE);
+    const QColor page(255, 240, 200);
+    editor->SemioSheet()->SetPageColor32(TColor32 { page.rgba() });
+    window.Action(C::FileSemioBoard)->trigger();
+    QApplication::processEvents();
+    TfrmSemioBoard* board = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<TfrmSemioBoard*>(widget); shown && shown->isVisible())
+            board = shown;
+    ASSERT_NE(board, nullptr);
+    const auto close = qScopeGuard([board] {
+        board->close();
+        QApplication::processEvents();
+    });
+    auto* view = board->findChild<QScrollArea*>(u"sbView"_s);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(editor->SemioSheet()->SemioSheetItemCount(), 6);
+    // Below the rows, down to the end of the view.
+    const int rowsEnd = view->widget()->geometry().bottom() + 1;
+    ASSERT_LT(rowsEnd + 10, view->viewport()->height()) << "the rows fill the view";
+    const QImage shot = view->viewport()->grab().toImage();
+    int other = 0;
+    for (int y = rowsEnd; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            other += QColor(shot.pixel(x, y)) != page ? 1 : 0;
+    EXPECT_EQ(other, 0) << "of " << shot.width() * (shot.height() - rowsEnd)
+                        << " pixels below the rows";
+}
+
 // "Reward Cards" from the main window's Tools menu: its card-kind box shows every kind whole,
 // and the window still fits a 1366 x 768 screen.
 TEST(MainWindowRewardCardsTest, TheCardKindBoxShowsEveryKindWhole)
