@@ -587,7 +587,7 @@ void SaveDrawObjectToStream(const TDrawObjLayerBase& layer, QByteArray& stream)
                 // Data this program could not read goes back as it came: another version
                 // may read it.
                 stream.append("PictureData={\n");
-                stream.append(layer.UnreadPictureData());
+                AppendKeptLines(stream, layer.UnreadPictureData());
                 stream.append("}\n");
             } else {
                 stream.append("PictureData=\n");
@@ -772,7 +772,7 @@ TBitmap32 ReferencedPicture(const QByteArray& block, TPictureBlockCache* cache)
 void KeepLines(const std::vector<QByteArrayView>& lines, QByteArray& kept)
 {
     for (const QByteArrayView line : lines)
-        kept.append(line).append('\n');
+        TReadPictureReferences::AppendKeptLine(kept, line);
 }
 
 } // namespace
@@ -827,7 +827,7 @@ void TObjectReader::SkipToHeader(QByteArray* kept)
             return;
         }
         if (kept)
-            kept->append(line).append('\n');
+            TReadPictureReferences::AppendKeptLine(*kept, line);
     }
 }
 

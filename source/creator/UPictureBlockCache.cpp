@@ -7,14 +7,33 @@ namespace {
 thread_local TPictureBlockCache* CurrentCache = nullptr;
 thread_local const TReadPictureReferences* CurrentReferences = nullptr;
 
-// The number of a reference line "  *<n>"; -1 for any other line.
+constexpr QByteArrayView ReferenceStart("  *");
+// A kept line that begins as a reference line does, as an undo step holds it.
+constexpr QByteArrayView EscapedStart("  **");
+
+// The number of a reference line "  *<n>" (with or without its line end); -1 for any other
+// line.
 qsizetype ReferenceNumber(QByteArrayView line)
 {
-    if (!line.startsWith("  *"))
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (!line.startsWith(ReferenceStart) || line.size() == ReferenceStart.size())
+        return -1;
+    const QByteArrayView digits = line.sliced(ReferenceStart.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return -1;
     bool ok = false;
-    const qsizetype n = line.sliced(3).trimmed().toLongLong(&ok);
-    return ok && n >= 0 ? n : -1;
+    const qsizetype n = digits.toLongLong(&ok);
+    return ok ? n : -1;
+}
+
+// A kept line as it was read: an escaped one loses the '*' that was added.
+void AppendUnescaped(QByteArray& out, QByteArrayView line)
+{
+    if (line.startsWith(EscapedStart))
+        out.append(line.first(2)).append(line.sliced(3));
+    else
+        out.append(line);
 }
 
 qsizetype PictureSize(const QImage& picture)
@@ -193,7 +212,9 @@ QByteArray ExpandPictureReferences(QByteArrayView text, const std::vector<QByteA
         qsizetype end = text.indexOf('\n', at);
         end = end < 0 ? text.size() : end + 1;
         const QByteArrayView line = text.sliced(at, end - at);
-        if (line.startsWith("  *")) {
+        if (line.startsWith(EscapedStart)) {
+            AppendUnescaped(out, line);
+        } else if (line.startsWith(ReferenceStart)) {
             const qsizetype n = ReferenceNumber(line);
             if (n >= 0 && n < qsizetype(refs.size()))
                 out.append(refs[std::size_t(n)]);
@@ -203,6 +224,26 @@ QByteArray ExpandPictureReferences(QByteArrayView text, const std::vector<QByteA
         at = end;
     }
     return out;
+}
+
+void AppendKeptLines(QByteArray& stream, QByteArrayView kept)
+{
+    const TPictureBlockCache* cache = TPictureBlockCache::Current();
+    if (!cache || !cache->WritesReferences()) {
+        stream.append(kept);
+        return;
+    }
+    qsizetype at = 0;
+    while (at < kept.size()) {
+        qsizetype end = kept.indexOf('\n', at);
+        end = end < 0 ? kept.size() : end + 1;
+        const QByteArrayView line = kept.sliced(at, end - at);
+        if (line.startsWith(ReferenceStart))
+            stream.append(EscapedStart).append(line.sliced(ReferenceStart.size()));
+        else
+            stream.append(line);
+        at = end;
+    }
 }
 
 TPictureBlockCache* TPictureBlockCache::Current()
@@ -244,4 +285,13 @@ const QByteArray* TReadPictureReferences::Block(QByteArrayView line) const
 {
     const qsizetype n = ReferenceNumber(line);
     return n >= 0 && n < qsizetype(FBlocks.size()) ? &FBlocks[std::size_t(n)] : nullptr;
+}
+
+void TReadPictureReferences::AppendKeptLine(QByteArray& kept, QByteArrayView line)
+{
+    if (CurrentReferences)
+        AppendUnescaped(kept, line);
+    else
+        kept.append(line);
+    kept.append('\n');
 }

@@ -48,6 +48,7 @@ public:
     // drawing small and its picture blocks once. nullptr: blocks are written again. Setting
     // refs starts one drawing's writing, clearing it ends it.
     void SetReferences(std::vector<QByteArray>* refs);
+    [[nodiscard]] bool WritesReferences() const { return FRefs != nullptr; }
 
     // The picture a kept block was written from: block is one of the blocks the cache handed
     // out (the same bytes, shared). An empty bitmap when the block is not kept or its picture
@@ -131,10 +132,17 @@ private:
     friend class TUsePictureBlockCache;
 };
 
-// The store text with every reference line "  *<n>" replaced by the n-th block; a reference
-// to no block is dropped.
+// The drawing text of an undo step, with the blocks it refers to, in the form the store
+// reads: every reference line "  *<n>" replaced by the n-th block, and each kept line as it
+// was read (AppendKeptLines). A reference to no block is dropped.
 [[nodiscard]] QByteArray ExpandPictureReferences(
     QByteArrayView text, const std::vector<QByteArray>& refs);
+
+// Appends text this program kept as it was read (lines it could not read, each with its line
+// feed) to the store text. While a drawing is written for an undo step, a kept line that
+// begins as a reference line does ("  *") gets one '*' more, which ExpandPictureReferences
+// and the reading of references take off again: no kept line is ever taken for a reference.
+void AppendKeptLines(QByteArray& stream, QByteArrayView kept);
 
 // While it lives, a picture block of the store that is one reference line "  *<n>" reads, on
 // this thread, as the n-th of blocks (the blocks an undo step keeps): the cache's picture of
@@ -153,6 +161,9 @@ public:
     // The block a reference line names; nullptr for a line that is no reference or names no
     // block.
     [[nodiscard]] const QByteArray* Block(QByteArrayView line) const;
+    // Appends a line (without its line feed) to the kept text as it was first read: while
+    // references are read, without the '*' that AppendKeptLines added; then a line feed.
+    static void AppendKeptLine(QByteArray& kept, QByteArrayView line);
     [[nodiscard]] TPictureBlockCache* Cache() const { return FCache; }
 
 private:

@@ -108,9 +108,10 @@ public:
     // replaces them and does not mark the page changed.
     [[nodiscard]] QByteArray PageMem() override;
     void SetPageMem(const QByteArray& value) override;
-    // The drawing as the page holds it: Text may hold reference lines "  *<n>" standing for
-    // the n-th of Blocks (as an undo step keeps it); PageMem writes the blocks in when it is
-    // first read. Setting it does not mark the page changed.
+    // The drawing as the page holds it: with Blocks, Text is in an undo step's form, its
+    // reference lines "  *<n>" standing for the n-th of Blocks (ExpandPictureReferences);
+    // without, it is in the store format. PageMem writes the blocks in when it is first read.
+    // Setting it does not mark the page changed.
     struct THeldDrawing
     {
         QByteArray Text;

@@ -22,6 +22,10 @@ TCompactPageSnapshot::TCompactPageSnapshot(TSemioPage& page, TPictureBlockCache&
         const auto done = qScopeGuard([&cache] { cache.SetReferences(nullptr); });
         page.FlushEditor(false);
     }
+    // A drawing without pictures is held as the store reads it: the undo step's own form
+    // (kept lines marked apart from references) goes only with blocks.
+    if (FBlocks.empty())
+        page.SetPageMem(ExpandPictureReferences(page.PageMem(), FBlocks));
     const TEditorFlushed flushed(page);
     QStringList lines;
     page.SaveToStrings(lines, false);
@@ -34,7 +38,8 @@ QString TCompactPageSnapshot::GetAsString() const
 {
     TSemioPage page;
     page.LoadFromStrings(FCompact.split(u"\r\n"_s), false);
-    page.SetPageMem(ExpandPictureReferences(page.PageMem(), FBlocks));
+    if (!FBlocks.empty())
+        page.SetPageMem(ExpandPictureReferences(page.PageMem(), FBlocks));
     QStringList lines;
     page.SaveToStrings(lines, false);
     return lines.join(u"\r\n"_s);
@@ -70,6 +75,10 @@ void TCompactPageSnapshot::RestoreSnapshot(TSemioPage& page, TPictureBlockCache*
     // drawing is first read: readers never see reference lines, and an undo copies no block.
     const auto keep = qScopeGuard([&] { page.SetHeldDrawing({ compact, FBlocks }); });
     if (ISemioPageEditor* editor = page.Editor()) {
+        if (FBlocks.empty()) {
+            editor->LoadFromPage(page);
+            return;
+        }
         // The editor reads the drawing with its reference lines: each picture whose block did
         // not change is taken as the cache keeps it, not decoded again.
         const TReadPictureReferences references(FBlocks, cache);

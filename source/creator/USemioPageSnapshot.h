@@ -1,9 +1,10 @@
 #pragma once
 
 // The undo step of a page open in the creator, kept small: the page's text form holds its
-// drawing with a reference line in place of each picture block, and the step keeps the blocks
-// themselves shared with the window's cache of compressed pictures (no copy, no compression of
-// an unchanged picture). The full text is made only when asked for.
+// drawing with a reference line in place of each picture block (ExpandPictureReferences gives
+// the store format back), and the step keeps the blocks themselves shared with the window's
+// cache of compressed pictures (no copy, no compression of an unchanged picture). The full
+// text is made only when asked for.
 
 #include "source/foundation/USnapshot.h"
 

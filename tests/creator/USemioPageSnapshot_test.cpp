@@ -11,6 +11,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 TEST(PageUndoSteps, UnchangedPicturesCountOnceSoThatManyStepsCanBeUndone)
 {
     RegisterTestClasses();
@@ -47,4 +49,53 @@ TEST(PageUndoSteps, UnchangedPicturesCountOnceSoThatManyStepsCanBeUndone)
     EXPECT_EQ(graphics, 4);
     EXPECT_EQ(layers.Count(), 4);
     page.SetForm(nullptr);
+}
+
+// Picture data this program cannot read is kept as it was read, also when it looks like the
+// lines by which an undo step names the pictures it keeps: after an undo, the object shows no
+// picture, and the step and the page give back the drawing as it was read.
+TEST(PageUndoSteps, KeptPictureDataIsNoReferenceToAnotherPicture)
+{
+    RegisterTestClasses();
+    const QImage picture = Noise(32, 9).Image();
+    for (const QByteArray& kept :
+        { QByteArray("  *0\n"), QByteArray("  *7\n"), QByteArray("  **1\n") }) {
+        SCOPED_TRACE(kept.toStdString());
+        QByteArray drawing;
+        {
+            TLayerCollection layers;
+            layers.Add<TDrawObjGraphic>().SetPicture(Noise(32, 9));
+            layers.Add<TDrawObjGraphic>();
+            SaveDrawObjectsToStream(layers, drawing);
+            const qsizetype at = drawing.indexOf("PictureData=\n");
+            ASSERT_GE(at, 0);
+            drawing.replace(at, 13, QByteArray("PictureData={\n" + kept + "}\n"));
+        }
+        TSemioPage page;
+        page.SetPageMem(drawing);
+        TLayerCollection layers;
+        TDrawingPageEditor editor(layers);
+        page.SetForm(&editor);
+        editor.LoadFromPage(page);
+        TPictureBlockCache cache;
+        TSnapshotList steps;
+        steps.SetActive(true);
+        steps.ActionDo(std::make_unique<TCompactPageSnapshot>(page, cache));
+        layers.Add<TDrawObjRectangle>().Position(QRectF(10, 10, 30, 30), 0);
+        steps.ActionDo(std::make_unique<TCompactPageSnapshot>(page, cache));
+        const auto* step = dynamic_cast<const TCompactPageSnapshot*>(steps.ActionUndo());
+        ASSERT_NE(step, nullptr);
+        step->RestoreSnapshot(page, &cache);
+        ASSERT_EQ(layers.Count(), 2);
+        const auto& shown = dynamic_cast<const TDrawObjGraphic&>(layers.Items(0));
+        const auto& unread = dynamic_cast<const TDrawObjGraphic&>(layers.Items(1));
+        EXPECT_EQ(shown.StorePicture()->Image(), picture);
+        EXPECT_TRUE(unread.StorePicture()->Empty());
+        EXPECT_EQ(unread.UnreadPictureData(), kept);
+        page.SetForm(nullptr);
+        EXPECT_EQ(page.PageMem(), drawing);
+        TSemioPage fromStep;
+        fromStep.LoadFromStrings(step->GetAsString().split(u"\r\n"_s), false);
+        EXPECT_EQ(fromStep.PageMem(), drawing);
+    }
 }

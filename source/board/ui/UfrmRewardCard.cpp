@@ -63,9 +63,8 @@ TfrmRewardCard::TfrmRewardCard(QWidget* parent)
     auto* controls = new QHBoxLayout;
     cmbCarts = new QComboBox(this);
     cmbCarts->setObjectName(u"cmbCarts"_s);
-    // The list opens as wide as its entries; closed it leaves the buttons their room.
-    cmbCarts->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cmbCarts->setMinimumContentsLength(20);
+    // As wide as its longest entry: no kind of card is cut.
+    cmbCarts->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     controls->addWidget(cmbCarts, 1);
     const auto button = [this, controls](const QString& caption, const QString& name) {
         auto* b = new QPushButton(caption, this);

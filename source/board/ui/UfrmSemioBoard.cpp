@@ -283,6 +283,17 @@ int TfrmSemioBoard::S(int value) const
     return ScaleToDpi(value);
 }
 
+void TfrmSemioBoard::SetViewColour(const QColor& colour)
+{
+    for (QWidget* area : { static_cast<QWidget*>(sbView->viewport()), FContent }) {
+        if (!area)
+            continue;
+        QPalette palette = area->palette();
+        palette.setColor(QPalette::Window, colour);
+        area->setPalette(palette);
+    }
+}
+
 void TfrmSemioBoard::BuildControls()
 {
     QPalette black = palette();
@@ -322,6 +333,9 @@ void TfrmSemioBoard::BuildControls()
     sbView->setWidgetResizable(false);
     sbView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sbView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The view is white, later the page colour of its sheet, also where the rows end before
+    // it does (it would show the window's black there).
+    SetViewColour(Qt::white);
     FContent = new QWidget();
     FContent->setObjectName(u"sbViewContent"_s);
     FContent->setAutoFillBackground(true);
@@ -626,9 +640,7 @@ void TfrmSemioBoard::SheetToForm(bool onlyResize, bool forceHandling)
     if (!onlyResize || !FLaidOutOnce) {
         onlyResize = false;
         ClearItems();
-        QPalette palette = FContent->palette();
-        palette.setColor(QPalette::Window, ToQColor(FSemioSheet->PageColor32()));
-        FContent->setPalette(palette);
+        SetViewColour(ToQColor(FSemioSheet->PageColor32()));
     }
     FLaidOutOnce = true;
 

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+class QColor;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -181,6 +182,8 @@ private:
     void SnapToScreen();
     void Message(const QString& text) const;
     [[nodiscard]] int S(int value) const;
+    // The colour of the sheet view (the scroll box and the rows in it).
+    void SetViewColour(const QColor& colour);
 
     TSemioBoardEnvironment FEnvironment;
     std::unique_ptr<TSemioSheet> FSemioSheet;

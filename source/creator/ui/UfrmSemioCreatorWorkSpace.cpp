@@ -61,7 +61,8 @@ namespace {
 //
 // The rows rest at their start, where the add buttons used most are. Moving the focus with the
 // keyboard (Tab after typing the name) scrolls them only to a control of which nothing shows,
-// and only as far as it needs; once the focus leaves the rows, they go back to their start.
+// and only as far as it needs; the focus that a disabled control hands on scrolls them not at
+// all; once the focus leaves the rows, they go back to their start.
 // (A scroll area otherwise scrolls every control reached this way into sight with a margin of
 // 50 pixels, which hid the first buttons behind the Save button at the end of the rows.)
 class TToolbarScrollArea : public QScrollArea
@@ -82,7 +83,11 @@ public:
 
     bool focusNextPrevChild(bool next) override
     {
-        const bool wasInside = Holds(window()->focusWidget());
+        const QWidget* before = window()->focusWidget();
+        const bool wasInside = Holds(before);
+        // A control that is disabled (Save, once the page is saved) hands the focus on by
+        // itself: the rows stay where they are.
+        const bool handedOn = before && !before->isEnabled();
         if (!QWidget::focusNextPrevChild(next))
             return false;
         QWidget* focus = window()->focusWidget();
@@ -91,6 +96,8 @@ public:
                 BackToStart();
             return true;
         }
+        if (handedOn)
+            return true;
         // Sideways only: the rows always show whole from top to bottom.
         const QRect shown(focus->mapTo(viewport(), QPoint(0, 0)), focus->size());
         if (shown.right() < 0 || shown.left() >= viewport()->width()) {
@@ -1287,7 +1294,7 @@ void TfrmSemioCreatorWorkSpace::SaveToStream(QByteArray& stream)
     }
     // What this program could not read goes back as it came.
     for (const QByteArray& block : FUnreadBlocks)
-        stream.append(block);
+        AppendKeptLines(stream, block);
 }
 
 void TfrmSemioCreatorWorkSpace::ReportUnreadParts(const QString& name)

@@ -484,13 +484,19 @@ void TfrmSemioList::PickSelected()
 
 // ---- showing and closing --------------------------------------------------------------------
 
-void TfrmSemioList::showEvent(QShowEvent* event)
+void TfrmSemioList::setVisible(bool visible)
 {
-    if (!FShownOnce) {
+    if (visible && !FShownOnce) {
         FShownOnce = true;
-        // The window remembers its place under the section of its mode.
+        // The window remembers its place under the section of its mode. Made inside the first
+        // show event, the keeper would see only the next one.
         CreateWdwState(*this, FFormStateSection);
     }
+    QDialog::setVisible(visible);
+}
+
+void TfrmSemioList::showEvent(QShowEvent* event)
+{
     if (!event->spontaneous() && !FUseListModal) {
         // Each showing starts from an empty search without categories. The chooser keeps
         // what it was opened with (the favourites, for one).

@@ -191,6 +191,10 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
+    // The window's place keeper comes before its first showing, which then puts the window at
+    // its stored place (the place of its mode: it is known only once the mode is set).
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

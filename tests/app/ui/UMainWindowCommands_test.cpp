@@ -8,6 +8,7 @@
 #include "source/app/UStartupTips.h"
 #include "source/app/ui/USemioSheetsGUIServices.h"
 #include "source/app/ui/USettingsCommands.h"
+#include "source/app/ui/USharingCommands.h"
 #include "source/app/ui/UShellOpen.h"
 #include "source/app/ui/UStartupUI.h"
 #include "source/app/ui/UStatisticsRun.h"
@@ -15,6 +16,7 @@
 #include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 #include "source/app/ui/UfrmSemioSheets.h"
+#include "source/board/ui/UfrmSemioBoard.h"
 #include "source/creator/UDrawObjRegistration.h"
 #include "source/creator/USemioCreatorAddActions.h"
 #include "source/creator/USemioCreatorEditing.h"
@@ -62,7 +64,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -71,6 +75,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -88,6 +93,8 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QUrl>
 #include <QWindow>
 
@@ -1218,6 +1225,91 @@ TEST(MainWindowModalTest, AModalDialogShowsAboveThePinnedSemioBrowser)
     EXPECT_FALSE(TfrmSemioList::ShowList()->btnStayOnTop->isChecked());
 }
 
+// The semio browser, opened with the main window's "Show Semios" in a new run, is shown at
+// the place where the user left it, from its first showing on: pressing its pin, closing it
+// and opening it again leave it there.
+TEST(MainWindowBrowserTest, TheSemioBrowserShowsWhereItWasLeftFromItsFirstShowing)
+{
+    TRunningProgram program(TMode { "beginner", {}, false, false });
+    TfrmSemioSheets& window = *program.Window;
+    InstallWindowStates();
+    const auto forget = qScopeGuard([] { SetWindowStateFactory({}); });
+    const QRect area = window.screen()->availableGeometry();
+    const QRect left(area.left() + 70, area.top() + 50, 460, 420);
+    {
+        // Where the browser was at the end of the last run.
+        QWidget last;
+        TDBWdwState state(&last);
+        state.SetSection(u"TfrmSemioList"_s);
+        state.SaveState(
+            left.left(), left.top(), left.width(), left.height(), TDBWdwState::wsNormal);
+    }
+    const auto browser = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* list = qobject_cast<TfrmSemioList*>(widget); list && list->isVisible())
+                return list;
+        return static_cast<TfrmSemioList*>(nullptr);
+    };
+    // The places the browser is painted at.
+    QList<QRect> shown;
+    struct TShowWatch : QObject
+    {
+        QList<QRect>* Places = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && qobject_cast<TfrmSemioList*>(watched))
+                Places->append(static_cast<QWidget*>(watched)->geometry());
+            return false;
+        }
+    } watch;
+    watch.Places = &shown;
+    qApp->installEventFilter(&watch);
+    const auto unwatch = qScopeGuard([&watch] { qApp->removeEventFilter(&watch); });
+
+    window.Action(C::WindowsShowSemios)->trigger();
+    QApplication::processEvents();
+    TfrmSemioList* list = browser();
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), left);
+    EXPECT_EQ(list->geometry(), left);
+    QTest::mouseClick(list->btnStayOnTop, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(list->geometry(), left) << "the pin moved the browser";
+    QTest::mouseClick(list->btnStayOnTop, Qt::LeftButton);
+    list->close();
+    QApplication::processEvents();
+    window.Action(C::WindowsShowSemios)->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(browser(), nullptr);
+    EXPECT_EQ(browser()->geometry(), left);
+}
+
+namespace {
+
+// A new page's creator window, made with File > New Page in the main window (its
+// initial-layout dialog answered with Cancel).
+TfrmSemioCreatorWorkSpace* NewPageCreator(TfrmSemioSheets& window)
+{
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    window.Action(C::FilePageNew)->trigger();
+    // The new page's initial-layout dialog comes at the next idle moment.
+    QTest::qWait(500);
+    return window.CurrentCreator();
+}
+
+// Closes the creator window without asking to store its page.
+void CloseCreator(TfrmSemioCreatorWorkSpace* creator)
+{
+    if (TSemioPage* page = creator->SemioPage())
+        page->SetChanged(false);
+    creator->close();
+    QApplication::processEvents();
+}
+
+} // namespace
+
 // A new page's creator window as it opens in the main window at 1366 x 768, too narrow for its
 // whole tool row: typing the page name and leaving the edit with the keyboard keeps the row's
 // first buttons in sight, and so does going on past the row's last control.
@@ -1227,19 +1319,9 @@ TEST(MainWindowCreatorTest, TypingAPageNameKeepsTheFirstToolButtonsInSight)
         TMode { "expert", {}, false, true }, [](TfrmSemioSheets& w) { w.resize(1366, 768); });
     TfrmSemioSheets& window = *program.Window;
     TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
-    window.Action(C::FilePageNew)->trigger();
-    // The new page's initial-layout dialog comes at the next idle moment (answered with Cancel).
-    QTest::qWait(500);
-    TfrmSemioCreatorWorkSpace* creator = window.CurrentCreator();
+    TfrmSemioCreatorWorkSpace* creator = NewPageCreator(window);
     ASSERT_NE(creator, nullptr);
-    const auto forget = qScopeGuard([creator] {
-        if (TSemioPage* page = creator->SemioPage())
-            page->SetChanged(false);
-        creator->close();
-        QApplication::processEvents();
-    });
+    const auto forget = qScopeGuard([creator] { CloseCreator(creator); });
     auto* area = creator->findChild<QScrollArea*>(u"pnlToolbarArea"_s);
     ASSERT_NE(area, nullptr);
     auto* name = creator->findChild<QLineEdit*>(u"edtSemioName"_s);
@@ -1286,4 +1368,175 @@ TEST(MainWindowCreatorTest, TypingAPageNameKeepsTheFirstToolButtonsInSight)
         EXPECT_TRUE(firstInSight()) << "scrolled by " << area->horizontalScrollBar()->value();
     }
     EXPECT_EQ(creator->SemioName(), u"A morning walk to the farm"_s);
+}
+
+// A new page's creator window in the main window at 1366 x 768, named and saved with its Save
+// button: the tool rows stay at their start, with the first add buttons in sight, though the
+// button that had the focus is disabled by the save.
+TEST(MainWindowCreatorTest, SavingWithTheSaveButtonKeepsTheFirstToolButtonsInSight)
+{
+    TRunningProgram program(
+        TMode { "expert", {}, false, true }, [](TfrmSemioSheets& w) { w.resize(1366, 768); });
+    TfrmSemioSheets& window = *program.Window;
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+    TfrmSemioCreatorWorkSpace* creator = NewPageCreator(window);
+    ASSERT_NE(creator, nullptr);
+    const auto forget = qScopeGuard([creator] { CloseCreator(creator); });
+    auto* area = creator->findChild<QScrollArea*>(u"pnlToolbarArea"_s);
+    ASSERT_NE(area, nullptr);
+    auto* name = creator->findChild<QLineEdit*>(u"edtSemioName"_s);
+    auto* save = creator->findChild<QPushButton*>(u"btnSave"_s);
+    QWidget* first = creator->findChild<QWidget*>(u"btnactAddRect"_s);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(first, nullptr);
+    const auto inSight = [&](const QWidget* control) {
+        const QRect shown(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+        return area->viewport()->rect().contains(shown);
+    };
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, u"Breakfast"_s);
+    QApplication::processEvents();
+    ASSERT_TRUE(save->isEnabled());
+    ASSERT_TRUE(inSight(save)) << "the Save button is out of sight";
+    ASSERT_TRUE(inSight(first));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(save->isEnabled()) << "nothing was saved";
+    EXPECT_EQ(area->horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(inSight(first));
+}
+
+// The current sheet's settings, opened from the main window's menu: the sharing part of a
+// sheet never shared says "never" and its Clipboard buttons are disabled, for there is no
+// link to copy; a shared sheet's says on which day it was shared, and each button copies its
+// link.
+TEST(MainWindowSheetSettingsTest, TheSharingPartTellsWhenTheSheetWasSharedAndCopiesItsLinks)
+{
+    TRunningProgram program(TMode { "beginner", {}, false, false });
+    TfrmSemioSheets& window = *program.Window;
+    // The links name the sharing site; nothing is sent to it.
+    TProgramAddresses addresses;
+    addresses.SharingSite = u"https://127.0.0.1:9"_s;
+    SetProgramAddresses(addresses);
+    const auto forget = qScopeGuard([] { SetProgramAddresses({}); });
+    const TSharingServicesRun sharing;
+    TfrmSemioSheet* editor = window.CurrentSheetEditor();
+    ASSERT_NE(editor, nullptr);
+
+    struct Case
+    {
+        const char* Name;
+        int Day;
+        QString Shared;
+    };
+    const Case cases[] = {
+        { "never shared", 0, u"never"_s },
+        { "shared", 45000,
+            u"on "_s + QLocale().toString(QDate(2023, 3, 15), QLocale::ShortFormat) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        editor->SemioSheet()->SetOXWUploadDate(c.Day);
+        const bool shared = c.Day != 0;
+        QApplication::clipboard()->setText(u"before"_s);
+        int shown = 0;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            ++shown;
+            auto* when = dialog.findChild<QLabel*>(u"lblShared"_s);
+            ASSERT_NE(when, nullptr);
+            EXPECT_EQ(when->text(), c.Shared);
+            const std::pair<const char*, const char*> links[]
+                = { { "edtSlideshow", "btnCopySlideshow" },
+                      { "edtExportFile", "btnCopyExportFile" } };
+            for (const auto& [editName, buttonName] : links) {
+                SCOPED_TRACE(buttonName);
+                auto* link = dialog.findChild<QLineEdit*>(QString::fromLatin1(editName));
+                auto* copy = dialog.findChild<QPushButton*>(QString::fromLatin1(buttonName));
+                ASSERT_NE(link, nullptr);
+                ASSERT_NE(copy, nullptr);
+                EXPECT_EQ(link->text().isEmpty(), !shared) << link->text().toStdString();
+                EXPECT_EQ(copy->isEnabled(), shared);
+                QTest::mouseClick(copy, Qt::LeftButton);
+                EXPECT_EQ(QApplication::clipboard()->text(), shared ? link->text() : u"before"_s);
+            }
+            dialog.reject();
+        }));
+        window.Action(C::SettingsSemiosheet)->trigger();
+        EXPECT_EQ(shown, 1);
+    }
+}
+
+// A sheet of six semios on the board, opened with the main window's "Open Semio Board...": the
+// board's view shows the sheet's page colour everywhere, also below the last row, where the
+// sheet ends before the view does.
+TEST(MainWindowBoardTest, TheBoardShowsThePageColourBelowTheLastRow)
+{
+    TRunningProgram program(TMode { "expert", {}, false, true });
+    TfrmSemioSheets& window = *program.Window;
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+    TfrmSemioSheet* editor = window.CurrentSheetEditor();
+    ASSERT_NE(editor, nullptr);
+    while (editor->SemioCount() < 6)
+        editor->InsertItem(SEMIONR_SPACE);
+    const QColor page(255, 240, 200);
+    editor->SemioSheet()->SetPageColor32(TColor32 { page.rgba() });
+    window.Action(C::FileSemioBoard)->trigger();
+    QApplication::processEvents();
+    TfrmSemioBoard* board = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<TfrmSemioBoard*>(widget); shown && shown->isVisible())
+            board = shown;
+    ASSERT_NE(board, nullptr);
+    const auto close = qScopeGuard([board] {
+        board->close();
+        QApplication::processEvents();
+    });
+    auto* view = board->findChild<QScrollArea*>(u"sbView"_s);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(editor->SemioSheet()->SemioSheetItemCount(), 6);
+    // Below the rows, down to the end of the view.
+    const int rowsEnd = view->widget()->geometry().bottom() + 1;
+    ASSERT_LT(rowsEnd + 10, view->viewport()->height()) << "the rows fill the view";
+    const QImage shot = view->viewport()->grab().toImage();
+    int other = 0;
+    for (int y = rowsEnd; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            other += QColor(shot.pixel(x, y)) != page ? 1 : 0;
+    EXPECT_EQ(other, 0) << "of " << shot.width() * (shot.height() - rowsEnd)
+                        << " pixels below the rows";
+}
+
+// "Reward Cards" from the main window's Tools menu: its card-kind box shows every kind whole,
+// and the window still fits a 1366 x 768 screen.
+TEST(MainWindowRewardCardsTest, TheCardKindBoxShowsEveryKindWhole)
+{
+    TRunningProgram program(
+        TMode { "expert", {}, false, true }, [](TfrmSemioSheets& w) { w.resize(1366, 768); });
+    int shown = 0;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        auto* kinds = dialog.findChild<QComboBox*>(u"cmbCarts"_s);
+        if (!kinds)
+            return;
+        ++shown;
+        EXPECT_LE(dialog.frameGeometry().width(), 1366);
+        EXPECT_LE(dialog.frameGeometry().height(), 768);
+        ASSERT_GT(kinds->count(), 1);
+        for (int i = 0; i < kinds->count(); ++i) {
+            const QString text = kinds->itemText(i);
+            SCOPED_TRACE(text.toStdString());
+            // The room the closed box gives the text of an entry.
+            QStyleOptionComboBox option;
+            option.initFrom(kinds);
+            option.currentText = text;
+            option.currentIcon = kinds->itemIcon(i);
+            option.iconSize = kinds->iconSize();
+            const QRect field = kinds->style()->subControlRect(
+                QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, kinds);
+            EXPECT_GE(field.width(), kinds->fontMetrics().horizontalAdvance(text))
+                << "the box is " << kinds->width() << " pixels wide";
+        }
+    }));
+    program.Window->Action(C::ToolsRewardCards)->trigger();
+    EXPECT_EQ(shown, 1);
 }

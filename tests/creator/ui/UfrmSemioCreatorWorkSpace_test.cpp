@@ -895,4 +895,74 @@ TEST_F(SemioCreatorWindowTest, AnUnreadablePictureStaysWhereItIsThroughSaves)
     }
 }
 
+// Picture data this program cannot read, and blocks it does not know, come back as they were
+// read after an undo and a redo, whatever their lines look like: an undo step names the
+// pictures it keeps by lines of its own, and no kept line passes for one of them.
+TEST_F(SemioCreatorWindowTest, KeptLinesComeBackAsTheyWereReadAfterUndoAndRedo)
+{
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Kept;
+    };
+    const TCase cases[] = {
+        { "the form of a step's first picture", "  *0\n" },
+        { "the form of a picture the step does not hold", "  *7\n" },
+        { "a star doubled", "  **0\n" },
+        { "a star alone", "  *\n" },
+        { "that form among picture lines", "  789C4B\n  *0\n" },
+    };
+    QStringList messages;
+    SemioCreatorWindowServices().ShowMessage = [&](const QString& text) { messages.append(text); };
+    const QImage picture = Noise(24, 5).Image();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray drawing;
+        {
+            TLayerCollection layers;
+            auto& shown = layers.Add<TDrawObjGraphic>();
+            shown.SetPicture(Noise(24, 5));
+            shown.Position(QRectF(20, 20, 60, 60), 0);
+            layers.Add<TDrawObjGraphic>().Position(QRectF(120, 20, 60, 60), 0);
+            SaveDrawObjectsToStream(layers, drawing);
+            const qsizetype at = drawing.indexOf("PictureData=\n");
+            ASSERT_GE(at, 0);
+            drawing.replace(at, 13, QByteArray("PictureData={\n" + c.Kept + "}\n"));
+        }
+        const QByteArray unknown = QByteArray("[TDrawObjFromLater]\nAlpha=1\n" + c.Kept + "\n");
+        FPage->SetPageMem(drawing + unknown);
+        TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+        window.show();
+        window.StartSnapshot();
+        window.AddAction(TAddAction::Star)->trigger();
+        Drag(window, QPointF(50, 100), QPointF(150, 180));
+        const auto expectKept = [&](const char* when) {
+            SCOPED_TRACE(when);
+            std::vector<TDrawObjGraphic*> graphics;
+            for (TDrawObjLayerBase* object : window.DrawObjects())
+                if (!dynamic_cast<TDrawObjectMetaData*>(object))
+                    if (auto* graphic = dynamic_cast<TDrawObjGraphic*>(object))
+                        graphics.push_back(graphic);
+            ASSERT_EQ(graphics.size(), 2U);
+            EXPECT_EQ(graphics[0]->StorePicture()->Image(), picture);
+            EXPECT_TRUE(graphics[1]->StorePicture()->Empty());
+            EXPECT_EQ(graphics[1]->UnreadPictureData(), c.Kept);
+            window.SaveToPage(*FPage, false);
+            const QByteArray saved = FPage->PageMem();
+            EXPECT_TRUE(saved.contains(QByteArray("PictureData={\n" + c.Kept + "}\n")))
+                << saved.toStdString();
+            EXPECT_TRUE(saved.contains(unknown)) << saved.toStdString();
+        };
+        window.Undo();
+        expectKept("undone");
+        EXPECT_FALSE(ClassesOf(window).contains(u"TDrawObjStar"_s));
+        window.Redo();
+        expectKept("redone");
+        EXPECT_TRUE(ClassesOf(window).contains(u"TDrawObjStar"_s));
+        FPage->SetChanged(false);
+        window.close();
+        QApplication::processEvents();
+    }
+}
+
 } // namespace

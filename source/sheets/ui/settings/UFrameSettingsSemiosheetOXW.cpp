@@ -1,6 +1,7 @@
 #include "source/sheets/ui/settings/UFrameSettingsSemiosheetOXW.h"
 
 #include "platform/i18n/Gettext.h"
+#include "source/foundation/UDelphi.h"
 #include "source/sheets/USheetList.h"
 #include "source/sheets/ui/settings/USettingsDialogServices.h"
 
@@ -18,9 +19,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A read-only address with its "Clipboard" button in the grid's row.
+// A read-only address with its "Clipboard" button in the grid's row; copy takes the button.
 QLineEdit* AddLink(QWidget& page, QGridLayout& grid, int row, const QString& caption,
-    const QString& name, const QString& buttonName)
+    const QString& name, const QString& buttonName, QPushButton*& button)
 {
     grid.addWidget(new QLabel(caption, &page), row, 0);
     auto* edit = new QLineEdit(&page);
@@ -34,6 +35,7 @@ QLineEdit* AddLink(QWidget& page, QGridLayout& grid, int row, const QString& cap
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             clipboard->setText(edit->text());
     });
+    button = copy;
     return edit;
 }
 
@@ -66,10 +68,10 @@ TFrameSettingsSemiosheetOXW::TFrameSettingsSemiosheetOXW(QWidget* parent)
         this);
     note->setWordWrap(true);
     grid->addWidget(note, 3, 0, 1, 3);
-    edtSlideshow
-        = AddLink(*this, *grid, 4, _("Slideshow"), u"edtSlideshow"_s, u"btnCopySlideshow"_s);
-    edtExportFile
-        = AddLink(*this, *grid, 5, _("Export File"), u"edtExportFile"_s, u"btnCopyExportFile"_s);
+    edtSlideshow = AddLink(*this, *grid, 4, _("Slideshow"), u"edtSlideshow"_s,
+        u"btnCopySlideshow"_s, btnCopySlideshow);
+    edtExportFile = AddLink(*this, *grid, 5, _("Export File"), u"edtExportFile"_s,
+        u"btnCopyExportFile"_s, btnCopyExportFile);
     grid->setColumnStretch(1, 1);
     connect(btnSelectTags, &QPushButton::clicked, this, [this] { SelectTags(); });
 }
@@ -97,15 +99,20 @@ void TFrameSettingsSemiosheetOXW::SettingsToForm(TSheetBase& sheet)
     ShowTags();
     const int day = sheet.OXWUploadDate();
     // The day number counts from 30 December 1899; 0 means never shared.
-    lblShared->setText(day > 0
-            ? QLocale().toString(QDate(1899, 12, 30).addDays(day), QLocale::ShortFormat)
-            : QString());
+    const bool shared = day != 0;
+    lblShared->setText(shared
+            ? Delphi::Format(_("on %s"),
+                { QLocale().toString(QDate(1899, 12, 30).addDays(day), QLocale::ShortFormat) })
+            : _("never"));
     QString slideshow;
     QString exportFile;
-    if (day > 0 && SettingsDialogServices().OnlineLinks)
+    if (shared && SettingsDialogServices().OnlineLinks)
         SettingsDialogServices().OnlineLinks(sheet, slideshow, exportFile);
     edtSlideshow->setText(slideshow);
     edtExportFile->setText(exportFile);
+    // Nothing to copy before the sheet was shared.
+    btnCopySlideshow->setEnabled(shared);
+    btnCopyExportFile->setEnabled(shared);
 }
 
 void TFrameSettingsSemiosheetOXW::FormToSettings(TSheetBase& sheet)

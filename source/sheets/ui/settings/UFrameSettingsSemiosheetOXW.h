@@ -1,8 +1,9 @@
 #pragma once
 
 // The "Semiosheets Online" page of the sheet settings: the description and tags used when the
-// sheet is shared, the day it was shared, and the web addresses of its slideshow and download
-// (read-only, each with a button that copies it to the clipboard).
+// sheet is shared, the day it was shared ("never" before), and the web addresses of its
+// slideshow and download (read-only, each with a button that copies it to the clipboard,
+// disabled while the sheet has no address).
 
 #include "source/sheets/ui/settings/UFrameSettings.h"
 
@@ -34,5 +35,7 @@ private:
     QPushButton* btnSelectTags;
     QLabel* lblShared;
     QLineEdit* edtSlideshow;
+    QPushButton* btnCopySlideshow = nullptr;
     QLineEdit* edtExportFile;
+    QPushButton* btnCopyExportFile = nullptr;
 };
