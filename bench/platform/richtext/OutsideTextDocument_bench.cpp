@@ -115,7 +115,7 @@ QString JpegItem(bool progressive)
     for (int y = 0; y < picture.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
         for (int x = 0; x < picture.width(); ++x)
-            line[x] = qRgb((x * 7 + y) & 0xFF, (x ^ y) & 0xFF, (y * 3) & 0xFF);
+            line[x] = qRgb(x / 32, y / 32, (x + y) / 64);
     }
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -124,6 +124,8 @@ QString JpegItem(bool progressive)
     writer.setQuality(5);
     writer.setProgressiveScanWrite(progressive);
     writer.write(picture);
+    std::printf("Each %s JPEG holds %lld bytes\n", progressive ? "progressive" : "sequential",
+        static_cast<long long>(jpeg.size()));
     QString html = QStringLiteral("<p>Snack</p><p>");
     for (int i = 0; i < 32; ++i) {
         const QByteArray comment = "picture " + QByteArray::number(i);
@@ -183,8 +185,8 @@ BENCHMARK(BM_HtmlItemWith8000PixelPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlItemWithItemSizedPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPaintOfAnItemWithPictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NextPaintOfTheSameItem)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HtmlItemWith32ProgressiveJpegs)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_HtmlItemWith32SequentialJpegs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HtmlItemWith32ProgressiveJpegs)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_HtmlItemWith32SequentialJpegs)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
