@@ -34,6 +34,9 @@ public:
     TSafeFile& operator=(const TSafeFile&) = delete;
 
     [[nodiscard]] const QString& FileName() const { return FFileName; }
+    // The temporary file's path, for a writer that can only open a file by its name (Qt's
+    // printer): what it writes there is committed or discarded with this file.
+    [[nodiscard]] const QString& TempName() const { return FTempName; }
     // A write failed (the first failure and its reason are kept; later writes are refused).
     [[nodiscard]] bool Failed() const { return FErrno != 0; }
 

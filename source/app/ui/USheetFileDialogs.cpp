@@ -41,24 +41,17 @@ QString Run(QFileDialog& dialog, TFileDialogFolders& folders)
 
 QString TFileDialogFolders::DocumentsFolder()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QFileInfo(documents).isDir())
-        return documents;
-    return QDir::homePath();
+    return TLastSaveFolders::StandardFolder(QStandardPaths::DocumentsLocation);
 }
 
 QString TFileDialogFolders::InitialFolder(const QString& kind) const
 {
-    const QString last = FFolders.value(kind);
-    if (!last.isEmpty() && QFileInfo(last).isDir())
-        return last;
-    return DocumentsFolder();
+    return FFolders.InitialFolder(kind, QStandardPaths::DocumentsLocation);
 }
 
 void TFileDialogFolders::Remember(const QString& kind, const QString& chosenFile)
 {
-    if (!chosenFile.isEmpty())
-        FFolders.insert(kind, QFileInfo(chosenFile).absolutePath());
+    FFolders.Remember(kind, chosenFile);
 }
 
 QString ChooseSheetFileDialog(TFileDialogFolders& folders, const QString& proposedFileName)

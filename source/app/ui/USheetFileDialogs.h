@@ -8,16 +8,17 @@
 // chose a file of the same kind (TFileDialogFolders), never in the folder the program was
 // started from.
 
-#include <QHash>
+#include "source/db/ULastSaveFolders.h"
+
 #include <QString>
 
 #include <memory>
 
 struct TSemioSheetsGUIEnvironment;
 
-// Where the file dialogs of one kind of file ("oxzip", "rtf", ...) start: the folder of the
-// file last chosen in a dialog of that kind during this run, while it exists, else the user's
-// documents folder (the home folder when there is none).
+// Where the file dialogs of one kind of file ("oxzip", "rtf", ...) start: where the user last
+// saved or chose a file of that kind, in this run or an earlier one (TLastSaveFolders), while
+// that folder exists, else the user's documents folder (the home folder when there is none).
 class TFileDialogFolders
 {
 public:
@@ -27,7 +28,7 @@ public:
     [[nodiscard]] static QString DocumentsFolder();
 
 private:
-    QHash<QString, QString> FFolders;
+    TLastSaveFolders FFolders;
 };
 
 // The save dialog of a file-kept sheet, proposing the name; the caller asks before

@@ -34,30 +34,6 @@
 
 using namespace Qt::StringLiterals;
 
-TCreatorFileFolders::TCreatorFileFolders() = default;
-
-QString TCreatorFileFolders::InitialFolder(
-    const QString& kind, QStandardPaths::StandardLocation standard) const
-{
-    for (const QString& last : { FFolders.value(kind), SettingsInstance().GetLastSaveFolder(kind) })
-        if (!last.isEmpty() && QFileInfo(last).isDir())
-            return last;
-    const QString folder = QStandardPaths::writableLocation(standard);
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        return folder;
-    return QDir::homePath();
-}
-
-void TCreatorFileFolders::Remember(const QString& kind, const QString& chosenFile)
-{
-    if (chosenFile.isEmpty())
-        return;
-    const QString folder = QFileInfo(chosenFile).absolutePath();
-    FFolders.insert(kind, folder);
-    // The next run starts there too.
-    SettingsInstance().SetLastSaveFolder(kind, folder);
-}
-
 namespace {
 
 // The chosen file with the extension when it has none. The dialog asked about replacing the

@@ -8,6 +8,7 @@
 // of the one open and reuses the window. Each page has a window of its own.
 
 #include "platform/graphics/Bitmap32.h"
+#include "source/db/ULastSaveFolders.h"
 
 #include <QHash>
 #include <QStandardPaths>
@@ -59,20 +60,8 @@ TfrmSemioCreatorWorkSpace& NewCustomSemioFromBitmap(
 // dialogs, the message box, the default look of new objects in the program settings).
 void InstallSemioCreatorDialogs();
 
-// The folders the creator's file dialogs start in: the folder of the last file chosen for that
-// kind (in this run, else as the settings kept it from an earlier one), else the user's
-// standard folder for it, else the home folder.
-class TCreatorFileFolders
-{
-public:
-    TCreatorFileFolders();
-    [[nodiscard]] QString InitialFolder(
-        const QString& kind, QStandardPaths::StandardLocation standard) const;
-    void Remember(const QString& kind, const QString& chosenFile);
-
-private:
-    QHash<QString, QString> FFolders;
-};
+// The folders the creator's file dialogs start in (see TLastSaveFolders).
+using TCreatorFileFolders = TLastSaveFolders;
 
 struct TCreatorFileDialog
 {

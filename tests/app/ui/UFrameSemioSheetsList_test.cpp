@@ -41,6 +41,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QIcon>
 #include <QImage>
 #include <QCheckBox>
@@ -74,7 +75,11 @@ protected:
         SheetServices().Store = &store;
         SheetServices().LoggedinUserID = [this] { return me.ID(); };
         SheetServices().AskYesNoCancel = [this](const QString&) { return answer; };
-
+        OpenWindow();
+    }
+    // The main window as the program opens it, its list loaded.
+    void OpenWindow()
+    {
         TMainWindowServices s;
         s.SheetTreeContext.LoggedinUserID = [this] { return me.ID(); };
         s.SheetTreeContext.LoadUser = [this](const TGuoidString& id) {
@@ -518,6 +523,72 @@ TEST_F(SheetListFrameTest, FileExportsWriteWhatTheUserNamesAndCancelWritesNothin
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     // The question before opening the Word document was answered Yes.
     EXPECT_EQ(opened, QStringList { QDir(dir.path()).filePath(u"Unnamed 1.docx"_s) });
+}
+
+// Export Sheets, Export to RTF and Export to Word start where the user last saved that kind
+// of file: at once, and after the window is opened again with the same settings.
+TEST_F(SheetListFrameTest, FileExportsStartWhereTheUserLastSavedThatKind)
+{
+    SetSettingsInstance(std::make_unique<TSettings>(TProgramEnvironment()));
+    const auto restore = qScopeGuard([] { SetSettingsInstance(nullptr); });
+    QTemporaryDir dir;
+    struct Case
+    {
+        C Command;
+        const char* Kind;
+        const char* Name;
+    };
+    const Case cases[] = {
+        { C::FileExport, "oxzip", "week.oxzip" },
+        { C::FileExportRTF, "rtf", "week.rtf" },
+        { C::FileExportWord, "docx", "week.docx" },
+    };
+    // Shows the command's file dialog: saves as name in folder, or cancels when name is empty;
+    // gives the folder the dialog started in.
+    const auto run = [this](C command, const QString& folder, const QString& name) {
+        QString started;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+            auto* dialog = qobject_cast<QFileDialog*>(&d);
+            if (!dialog) {
+                d.accept();
+                return;
+            }
+            started = QFileInfo(dialog->directory().absolutePath()).absoluteFilePath();
+            if (name.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->setDirectory(folder);
+            dialog->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(name);
+            static_cast<QDialog*>(dialog)->accept();
+        }));
+        window->Action(command)->trigger();
+        return started;
+    };
+    window->Action(C::FileNew)->trigger();
+    window->UpdateCommands();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        const QString folder
+            = QFileInfo(dir.filePath(QString::fromLatin1(c.Kind))).absoluteFilePath();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(window->Action(c.Command)->isEnabled());
+        EXPECT_NE(run(c.Command, folder, QString::fromLatin1(c.Name)), folder);
+        ASSERT_TRUE(QFile::exists(QDir(folder).filePath(QString::fromLatin1(c.Name))));
+        EXPECT_EQ(run(c.Command, folder, QString()), folder) << "the same run";
+    }
+    // The program starts again with the same settings.
+    window.reset();
+    OpenWindow();
+    window->Action(C::FileNew)->trigger();
+    window->UpdateCommands();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        const QString folder
+            = QFileInfo(dir.filePath(QString::fromLatin1(c.Kind))).absoluteFilePath();
+        EXPECT_EQ(run(c.Command, folder, QString()), folder) << "the next run";
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 TEST_F(SheetListFrameTest, TheRibbonExportShowsItsOptionsAndKeepsThem)

@@ -15,6 +15,7 @@
 #include "source/foundation/threads/USyncQueue.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
@@ -395,13 +396,27 @@ bool TfrmPrintPreview::ChoosePdfFile(QPrinter& printer)
 
 void TfrmPrintPreview::SendToPrinter(QPrinter& printer, int fromPage, int toPage, int copies)
 {
+    // The dialog that chose the printer or the file has closed: what it covered is drawn
+    // again before the print holds the window.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A PDF file is written under a temporary name beside it and takes its name only when the
+    // print is done: until then (and after a failure) the old file stays as it was.
+    std::unique_ptr<TSafeFile> pdf;
+    if (IsPdfFilePrinter(printer)) {
+        pdf = std::make_unique<TSafeFile>(printer.outputFileName());
+        printer.setOutputFileName(pdf->TempName());
+    }
     std::unique_ptr<TDelayedFeedback> progress;
-    FPrintPreview->Print(printer, fromPage, toPage, copies, [&](int done, int total) {
-        if (!progress)
-            progress = std::make_unique<TDelayedFeedback>(
-                this, _("Printing"), total, false, FProgressClock);
-        (void)progress->Step(done);
-    });
+    const int sheets
+        = FPrintPreview->Print(printer, fromPage, toPage, copies, [&](int done, int total) {
+              if (!progress)
+                  progress = std::make_unique<TDelayedFeedback>(
+                      this, _("Printing"), total, false, FProgressClock);
+              (void)progress->Step(done);
+          });
+    progress.reset();
+    if (pdf && sheets > 0)
+        pdf->Commit();
 }
 
 void TfrmPrintPreview::Print()

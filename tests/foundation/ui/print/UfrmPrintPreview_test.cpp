@@ -235,7 +235,11 @@ protected:
     // Answers the save dialog with a name in the temporary folder and a filter.
     [[nodiscard]] TScopedDialogRunner Answer(const QString& name, const QString& filterStart)
     {
-        return TScopedDialogRunner(ScriptedDialogRunner([this, name, filterStart](QDialog& dialog) {
+        return TScopedDialogRunner(Answering(name, filterStart));
+    }
+    [[nodiscard]] TDialogRunner Answering(const QString& name, const QString& filterStart)
+    {
+        return ScriptedDialogRunner([this, name, filterStart](QDialog& dialog) {
             auto* files = qobject_cast<QFileDialog*>(&dialog);
             ASSERT_NE(files, nullptr);
             for (const QString& filter : files->nameFilters())
@@ -247,7 +251,7 @@ protected:
             ASSERT_NE(edit, nullptr);
             edit->setText(name);
             dialog.done(QDialog::Accepted);
-        }));
+        });
     }
 
     QTemporaryDir FDir;
@@ -338,6 +342,148 @@ TEST_F(PrintPreviewFiles, APrintShowsItsProgressOnlyWhenItTakesLongerThanAMoment
         EXPECT_EQ(FWindow.findChild<QDialog*>(u"FeedbackForm"_s), nullptr) << "closed after";
         QFile::remove(FDir.filePath(u"slow.pdf"_s));
     }
+}
+
+// A clock that lets a test look at the print while it runs: each reading calls Look with
+// the number of readings so far (the first at the print's start, one more per sheet).
+class TLookingClock : public IClock
+{
+public:
+    explicit TLookingClock(std::function<void(int reading)> look)
+        : FLook(std::move(look))
+    { }
+    quint64 NowMs() const override
+    {
+        FLook(++FReadings);
+        return 1000;
+    }
+    void WaitFor(quint64, const std::function<bool()>&) override { }
+
+private:
+    std::function<void(int reading)> FLook;
+    mutable int FReadings = 0;
+};
+
+// The temporary files of safe writers in a folder.
+QStringList WriterTempFiles(const QString& folder)
+{
+    return QDir(folder).entryList({ u".*.~ox-*.tmp"_s }, QDir::Files | QDir::Hidden);
+}
+
+// A PDF printed into a file is written under a temporary name beside it: the old file stays
+// as it was until the print is done, and a print that fails leaves it and no leftover.
+TEST_F(PrintPreviewFiles, APdfPrintReplacesTheFileOnlyWhenDone)
+{
+    struct TCase
+    {
+        const char* Name;
+        int FailAtReading; // 0: the print succeeds
+    };
+    const TCase cases[] = { { "done", 0 }, { "failed on the third sheet", 4 } };
+    PrinterSettingsInstance() = TPrinterSettings();
+    AddPages(3);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString target = FDir.filePath(u"week.pdf"_s);
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old bytes");
+        }
+        int looked = 0;
+        FWindow.SetProgressClock(std::make_shared<TLookingClock>([&](int reading) {
+            if (reading >= 3) {
+                // The second sheet is being printed: the PDF is open and written.
+                ++looked;
+                QFile now(target);
+                EXPECT_TRUE(now.open(QIODevice::ReadOnly));
+                EXPECT_EQ(now.readAll(), QByteArray("old bytes"));
+                EXPECT_EQ(WriterTempFiles(FDir.path()).size(), 1)
+                    << WriterTempFiles(FDir.path()).join(u' ').toStdString();
+            }
+            if (reading == c.FailAtReading)
+                throw EFileError(u"No space left on device"_s);
+        }));
+        {
+            // The user names the old file and answers Yes to replacing it.
+            TScopedDialogRunner runner([this](QDialog& dialog) {
+                if (qobject_cast<QFileDialog*>(&dialog))
+                    return Answering(u"week"_s, u"PDF"_s)(dialog);
+                return ScriptedDialogRunner([](QDialog& question) {
+                    question.findChild<QPushButton*>(u"Yes"_s)->click();
+                })(dialog);
+            });
+            if (c.FailAtReading == 0)
+                FWindow.Print();
+            else
+                EXPECT_THROW(FWindow.Print(), EFileError);
+        }
+        EXPECT_GE(looked, 1);
+        QFile pdf(target);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        if (c.FailAtReading == 0)
+            EXPECT_TRUE(bytes.startsWith("%PDF-")) << bytes.left(20).toStdString();
+        else
+            EXPECT_EQ(bytes, QByteArray("old bytes"));
+        EXPECT_EQ(WriterTempFiles(FDir.path()), QStringList()) << "no leftover";
+        EXPECT_EQ(
+            QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"week.pdf"_s });
+    }
+    FWindow.SetProgressClock(nullptr);
+}
+
+// Counts the paint events of a widget.
+class TPaintCounter : public QObject
+{
+public:
+    explicit TPaintCounter(QWidget& widget)
+        : FWidget(widget)
+    {
+        FWidget.installEventFilter(this);
+    }
+    ~TPaintCounter() override { FWidget.removeEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+
+private:
+    QWidget& FWidget;
+};
+
+// The closed file dialog is not left drawn over the window while the print runs: the window
+// is drawn again before the print starts.
+TEST_F(PrintPreviewFiles, TheWindowIsDrawnAgainBeforeTheLongPrintStarts)
+{
+    PrinterSettingsInstance() = TPrinterSettings();
+    AddPages(2);
+    FWindow.show();
+    QCoreApplication::processEvents();
+    TPaintCounter paints(FWindow);
+    int paintsAtStart = -1;
+    FWindow.SetProgressClock(std::make_shared<TLookingClock>([&](int reading) {
+        if (reading == 1)
+            paintsAtStart = paints.Paints;
+    }));
+    {
+        // The dialog closes as on screen: what it covered waits to be drawn again.
+        TScopedDialogRunner runner([this, &paints](QDialog& dialog) {
+            const int result = Answering(u"plan"_s, u"PDF"_s)(dialog);
+            paints.Paints = 0;
+            FWindow.update();
+            return result;
+        });
+        FWindow.Print();
+    }
+    ASSERT_TRUE(QFile::exists(FDir.filePath(u"plan.pdf"_s)));
+    EXPECT_GE(paintsAtStart, 1);
+    FWindow.SetProgressClock(nullptr);
 }
 
 TEST_F(PrintPreviewFiles, CurrentPageAsPictureAtTheScreenResolution)
