@@ -83,6 +83,92 @@ std::vector<TRangedItem> RangedItems(const QString& text, std::int64_t& total)
     return items;
 }
 
+// A number of a ranged text as GetAsStringRanged writes it: a sign, when the '-' comes before
+// any digit, then the digits (none: 0).
+class TSignedNumber
+{
+public:
+    // False when the number already has a sign or a digit: the '-' is not its sign.
+    bool TakeSign()
+    {
+        if (FNegative || FHasDigits)
+            return false;
+        FNegative = true;
+        return true;
+    }
+    void AddDigit(int digit)
+    {
+        FHasDigits = true;
+        FMagnitude = FMagnitude * 10 + digit;
+        // -2147483648 is the one magnitude beyond the largest number that still fits.
+        if (FMagnitude > MaxTextNumber + 1)
+            ThrowNumberTooLarge();
+    }
+    [[nodiscard]] std::int64_t Value() const
+    {
+        if (!FNegative && FMagnitude > MaxTextNumber)
+            ThrowNumberTooLarge();
+        return FNegative ? -FMagnitude : FMagnitude;
+    }
+
+private:
+    std::int64_t FMagnitude = 0;
+    bool FNegative = false;
+    bool FHasDigits = false;
+};
+
+// The items of a ranged text read with signs, each cut to the bounds (an item wholly outside
+// is dropped); total counts the numbers the cut items hold, and a text whose items within the
+// bounds hold too many is refused before anything is allocated for them. A third '-' in an
+// item starts its range again from the number before it ("1-2-3" is 2-3), as RangedItems reads
+// it.
+std::vector<TRangedItem> SignedRangedItems(
+    const QString& text, TIntegerBounds bounds, std::int64_t& total, bool& leftOut)
+{
+    std::vector<TRangedItem> items;
+    total = 0;
+    if (text.isEmpty())
+        return items;
+    TSignedNumber first;
+    TSignedNumber last;
+    bool inRange = false;
+    auto endItem = [&] {
+        const std::int64_t from = first.Value();
+        const std::int64_t to = inRange ? last.Value() : from;
+        if (from <= to) {
+            const std::int64_t cutFrom = std::max<std::int64_t>(from, bounds.Lowest);
+            const std::int64_t cutTo = std::min<std::int64_t>(to, bounds.Highest);
+            if (cutFrom != from || cutTo != to)
+                leftOut = true;
+            if (cutFrom <= cutTo) {
+                total += cutTo - cutFrom + 1;
+                if (total > MaxIntegerArrayTextValues)
+                    ThrowTooManyValues();
+                items.push_back({ cutFrom, cutTo });
+            }
+        }
+        first = {};
+        last = {};
+        inRange = false;
+    };
+    for (QChar c : text) {
+        if (IsDigit(c)) {
+            (inRange ? last : first).AddDigit(c.unicode() - u'0');
+        } else if (c == u'-') {
+            if (!inRange) {
+                inRange = !first.TakeSign();
+            } else if (!last.TakeSign()) {
+                first = last;
+                last = {};
+            }
+        } else if (c == u',') {
+            endItem();
+        }
+    }
+    endItem();
+    return items;
+}
+
 // Length of the run of values equal to v[i] starting at i.
 std::size_t RunLength(std::span<const std::int32_t> v, std::size_t i)
 {
@@ -495,10 +581,11 @@ IIntegerArrayRef CreateIntegerArrayOf(std::span<const std::int32_t> values)
     return std::make_shared<TIntegerArray>(values);
 }
 
-IIntegerArrayRef CreateIntegerSetFromRangedText(const QString& text)
+TBoundedIntegerSet CreateIntegerSetFromRangedText(const QString& text, TIntegerBounds bounds)
 {
+    TBoundedIntegerSet result;
     std::int64_t total = 0;
-    std::vector<TRangedItem> items = RangedItems(text, total);
+    std::vector<TRangedItem> items = SignedRangedItems(text, bounds, total, result.LeftOut);
     // The ranges in order of their first numbers, each written from where the ones before ended:
     // the set comes out sorted without sorting its values.
     std::sort(items.begin(), items.end(),
@@ -511,7 +598,8 @@ IIntegerArrayRef CreateIntegerSetFromRangedText(const QString& text)
             values.push_back(std::int32_t(v));
         next = std::max(next, item.Last + 1);
     }
-    return std::make_shared<TIntegerArray>(std::span<const std::int32_t>(values), true);
+    result.Set = std::make_shared<TIntegerArray>(std::span<const std::int32_t>(values), true);
+    return result;
 }
 
 IIntegerArrayRef CreateIntegerArrayFromString(const QString& text, QChar separator)

@@ -159,7 +159,25 @@ private:
 [[nodiscard]] IIntegerArrayRef CreateIntegerArrayOf(std::initializer_list<std::int32_t> values);
 [[nodiscard]] IIntegerArrayRef CreateIntegerArrayOf(std::span<const std::int32_t> values);
 [[nodiscard]] IIntegerArrayRef CreateIntegerArrayFromString(const QString& text, QChar separator);
-// The set a ranged text names, sorted and without doubles, built from its ranges without
-// sorting their values (a text of a few ranges may name millions of numbers); raises as
-// SetAsStringRanged does.
-[[nodiscard]] IIntegerArrayRef CreateIntegerSetFromRangedText(const QString& text);
+
+// The numbers a set read from text may take, both included.
+struct TIntegerBounds
+{
+    std::int32_t Lowest;
+    std::int32_t Highest;
+};
+struct TBoundedIntegerSet
+{
+    IIntegerArrayRef Set;
+    bool LeftOut = false; // the text named numbers outside the bounds
+};
+// The set a ranged text names, read as GetAsStringRanged writes it: a '-' before the digits of
+// a number is its sign ("-3--1,0" is -3, -2, -1 and 0; "-5" is the number -5). Other
+// characters are skipped as SetAsStringRanged skips them. Only the numbers within `bounds` are
+// taken: every range is cut to them before it is expanded, so a short text naming millions of
+// numbers outside costs nothing. The set is sorted and without doubles, built from its ranges
+// without sorting their values. Raises EConvertError, as SetAsStringRanged does, when more
+// than MaxIntegerArrayTextValues numbers within the bounds remain or a number does not fit
+// 32 bits.
+[[nodiscard]] TBoundedIntegerSet CreateIntegerSetFromRangedText(
+    const QString& text, TIntegerBounds bounds);

@@ -1,5 +1,6 @@
 #include "source/symbols/UKeywords.h"
 
+#include "source/symbols/USemios.h"
 #include "source/symbols/USymbolSets.h"
 
 #include "platform/i18n/Gettext.h"
@@ -322,14 +323,22 @@ void TKeyWords::MergeFromStrings(const QStringList& lines)
             continue;
         }
 
-        IIntegerArrayRef numbers;
+        // Numbers no semio can have are left out before the ranges are expanded: a short line
+        // naming millions of them costs nothing.
+        TBoundedIntegerSet read;
         try {
-            numbers = CreateIntegerSetFromRangedText(numbersText.toString());
+            read = CreateIntegerSetFromRangedText(numbersText.toString(), SemioNumbers);
         } catch (const Exception& e) {
             qWarning().noquote() << "Categories: skipped line" << lineNumber << "of" << rawName
                                  << ":" << e.Message();
             continue;
         }
+        if (read.LeftOut)
+            qWarning().noquote() << "Categories: line" << lineNumber << "of" << rawName
+                                 << ": left out numbers no semio can have (below"
+                                 << SemioNumbers.Lowest << "or above" << SemioNumbers.Highest << ")"
+                                 << line;
+        const IIntegerArrayRef& numbers = read.Set;
         total += numbers->GetCount();
         if (total > MaxIntegerArrayTextValues)
             throw EFileError(Delphi::Format(

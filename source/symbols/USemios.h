@@ -21,6 +21,7 @@
 
 #include "source/foundation/UFastKeysSS.h"
 #include "source/foundation/UGuoid.h"
+#include "source/foundation/UIntegerArray.h"
 #include "source/foundation/UObservers.h"
 #include "source/foundation/UIntList.h"
 #include "source/foundation/UUtils.h"
@@ -30,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,6 +45,11 @@ class TSemioSearchOrder;
 
 inline constexpr std::int32_t FirstUserSemioId = 1000000;
 inline constexpr std::int32_t FirstExtSemioId = 2000000;
+// The numbers a semio can have. The semio list and the packages take any number from 0 up to
+// the largest 32-bit one and refuse negative ones; new user and package semios count up from
+// the highest number taken, so any of them may come later. Sets of semio numbers read from
+// files keep these and leave out the others.
+inline constexpr TIntegerBounds SemioNumbers { 0, std::numeric_limits<std::int32_t>::max() };
 
 // Where the catalogue finds its files and which languages it names semios in. The main
 // controller fills it from the settings before loading; tests set it directly.

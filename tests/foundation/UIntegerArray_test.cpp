@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -63,6 +64,9 @@ TEST(IntegerArrayText, RangedReadingTable)
     }
 }
 
+constexpr TIntegerBounds AllNumbers { std::numeric_limits<std::int32_t>::min(),
+    std::numeric_limits<std::int32_t>::max() };
+
 // A ranged text read as a set: sorted, without doubles, whatever order and overlaps its ranges
 // have; a range that starts at a blank (0) and its repeats cost no sorting of their values.
 TEST(IntegerArrayText, RangedTextReadAsASetIsSortedWithoutDoubles)
@@ -79,17 +83,72 @@ TEST(IntegerArrayText, RangedTextReadAsASetIsSortedWithoutDoubles)
         { u"7,", { 0, 7 } },
         { u"1-3,2-4", { 1, 2, 3, 4 } },
         { u"2-2,2,1-9,4-5", { 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
-        { u"-5,0", { 0, 1, 2, 3, 4, 5 } },
+        { u"-5,0", { -5, 0 } }, // a '-' before the digits is the number's sign
+        { u"-3-1", { -3, -2, -1, 0, 1 } },
+        { u"1--3", {} },
+        { u"1-2-4", { 2, 3, 4 } }, // a third '-' starts the range again, as SetAsStringRanged
+        { u"-", { 0 } },
         { u"20-22,1-3,10", { 1, 2, 3, 10, 20, 21, 22 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
-        const IIntegerArrayRef set = CreateIntegerSetFromRangedText(QString::fromUtf16(c.text));
-        EXPECT_EQ(Values(set), c.values);
-        EXPECT_TRUE(set->GetSorted());
+        const TBoundedIntegerSet read
+            = CreateIntegerSetFromRangedText(QString::fromUtf16(c.text), AllNumbers);
+        EXPECT_EQ(Values(read.Set), c.values);
+        EXPECT_TRUE(read.Set->GetSorted());
+        EXPECT_FALSE(read.LeftOut);
     }
-    EXPECT_THROW((void)CreateIntegerSetFromRangedText(u"0-99999999"_s), EConvertError);
-    EXPECT_THROW((void)CreateIntegerSetFromRangedText(u"99999999999"_s), EConvertError);
+    EXPECT_THROW((void)CreateIntegerSetFromRangedText(u"0-99999999"_s, AllNumbers), EConvertError);
+    EXPECT_THROW((void)CreateIntegerSetFromRangedText(u"99999999999"_s, AllNumbers), EConvertError);
+    EXPECT_THROW((void)CreateIntegerSetFromRangedText(u"2147483648"_s, AllNumbers), EConvertError);
+}
+
+// Whatever set is written ranged, reading the text as a set gives it back.
+TEST(IntegerArrayText, RangedTextReadAsASetGivesBackTheSetWritten)
+{
+    const V sets[] = {
+        {},
+        { 0 },
+        { -3, -2, 0 },
+        { -7, -5, -4, -3, 2, 3, 9 },
+        { std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min() + 1,
+            -1, 0, 1, std::numeric_limits<std::int32_t>::max() },
+    };
+    for (const V& values : sets) {
+        const QString text = CreateIntegerArrayOf(values)->GetAsStringRanged();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(Values(CreateIntegerSetFromRangedText(text, AllNumbers).Set), values);
+    }
+}
+
+// Only the numbers within the bounds are taken; ranges are cut before they are expanded, so the
+// limit on the count applies to what is kept.
+TEST(IntegerArrayText, RangedTextReadAsASetKeepsOnlyNumbersWithinTheBounds)
+{
+    constexpr TIntegerBounds bounds { 0, 100 };
+    struct Case
+    {
+        const char16_t* text;
+        V values;
+        bool leftOut;
+    };
+    const Case cases[] = {
+        { u"1-3,7", { 1, 2, 3, 7 }, false }, { u"0,100", { 0, 100 }, false },
+        { u"-14000000,0", { 0 }, true }, { u"-14000000--1", {}, true }, { u"-2-1", { 0, 1 }, true },
+        { u"98-2000000000", { 98, 99, 100 }, true }, { u"101", {}, true },
+        { u"-2147483648--1", {}, true }, { u"5-3", {}, false }, // names nothing: nothing left out
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        const TBoundedIntegerSet read
+            = CreateIntegerSetFromRangedText(QString::fromUtf16(c.text), bounds);
+        EXPECT_EQ(Values(read.Set), c.values);
+        EXPECT_EQ(read.LeftOut, c.leftOut);
+    }
+    EXPECT_EQ(
+        CreateIntegerSetFromRangedText(u"-2000000000-2000000000"_s, { -5, 5 }).Set->GetCount(), 11);
+    EXPECT_THROW(
+        (void)CreateIntegerSetFromRangedText(u"-9000000-9000000"_s, AllNumbers), EConvertError);
 }
 
 TEST(IntegerArrayText, RangedWritingSortsAndJoinsRuns)

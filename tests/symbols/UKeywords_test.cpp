@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 namespace {
 
@@ -55,6 +56,40 @@ protected:
 };
 
 const QByteArray Bom = QByteArray("\xEF\xBB\xBF");
+
+// The warnings written while it lives.
+class TWarningLog
+{
+public:
+    TWarningLog()
+        : FPrevious(qInstallMessageHandler(&Keep))
+    {
+        Current() = this;
+    }
+    ~TWarningLog()
+    {
+        qInstallMessageHandler(FPrevious);
+        Current() = nullptr;
+    }
+    TWarningLog(const TWarningLog&) = delete;
+    TWarningLog& operator=(const TWarningLog&) = delete;
+
+    QStringList Lines;
+
+private:
+    static TWarningLog*& Current()
+    {
+        static TWarningLog* current = nullptr;
+        return current;
+    }
+    static void Keep(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg && Current())
+            Current()->Lines.append(message);
+    }
+
+    QtMessageHandler FPrevious;
+};
 
 } // namespace
 
@@ -188,6 +223,57 @@ TEST_F(KeywordsTest, LinesThatWouldExhaustMemoryOrNameNothingAreSkipped)
     ASSERT_TRUE(FKeywords.LoadFromFile(path));
     EXPECT_EQ(FKeywords.List().Names(),
         (QStringList { QStringLiteral("After"), QStringLiteral("Before") }));
+}
+
+// Semio numbers are never negative: the numbers of a line below 0 are left out before its ranges
+// are expanded, with one warning for the line, and the rest of the line is read as it stands.
+TEST_F(KeywordsTest, NumbersNoSemioCanHaveAreLeftOutOfTheirLine)
+{
+    struct Case
+    {
+        const char* Line;
+        Ints Numbers;
+        bool Warned;
+    };
+    const Case cases[] = {
+        { "Hostile=-14000000,0", { 0 }, true },
+        { "AllNegative=-14000000--1", {}, true },
+        { "Crossing=-3-2,9", { 0, 1, 2, 9 }, true },
+        { "Normal=1-3,7,2147483646-2147483647", { 1, 2, 3, 7, 2147483646, 2147483647 }, false },
+        { "Blanks= 1 - 3 , 9", { 1, 2, 3, 9 }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Line);
+        TKeyWords keywords;
+        TWarningLog log;
+        keywords.MergeFromStrings({ QStringLiteral("First=5"), QString::fromUtf8(c.Line) });
+        const QString name = QString::fromUtf8(c.Line).section(u'=', 0, 0).trimmed();
+        const TKeyword* keyword = keywords.FindKeyword(name);
+        ASSERT_NE(keyword, nullptr);
+        EXPECT_EQ(Values(keyword->Integers()), c.Numbers);
+        EXPECT_EQ(log.Lines.size(), c.Warned ? 1 : 0) << log.Lines.join(u'\n').toStdString();
+        if (c.Warned && !log.Lines.isEmpty()) {
+            EXPECT_TRUE(log.Lines[0].contains(u"line 2 of " + name)) << log.Lines[0].toStdString();
+        }
+    }
+}
+
+// Numbers left out count nothing towards what all lines together may hold; the numbers kept do.
+TEST_F(KeywordsTest, OnlyTheNumbersKeptCountTowardsTheLimitOfTheFile)
+{
+    TKeyWords kept;
+    kept.MergeFromStrings({ QStringLiteral("A=-9000000,1"), QStringLiteral("B=-9000000,2") });
+    ASSERT_NE(kept.FindKeyword(u"B"), nullptr);
+    EXPECT_EQ(Values(kept.FindKeyword(u"B")->Integers()), (Ints { 2 }));
+
+    TKeyWords refused;
+    try {
+        refused.MergeFromStrings(
+            { QStringLiteral("A=-5-9000000"), QStringLiteral("B=-5-9000000") });
+        FAIL() << "read without complaint";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Message().contains(u"16777216")) << e.Message().toStdString();
+    }
 }
 
 TEST_F(KeywordsTest, SavingFailsLoudlyAndKeepsTheChangedFlag)
