@@ -203,7 +203,10 @@ void TDrawObjectsSemioClock::SetSemioClockColors(const TSemioClockColors& value)
 void TDrawObjectsSemioClock::SetStoreSemioExtraInfoEx(const QString& value)
 {
     const IExtraInfoExPtr extraInfoEx = CreateExtraInfoEx(value);
-    extraInfoEx->SetClockColors(extraInfoEx->GetClockColors(FSemioClockColors.AsString()));
+    // A colour text that reads as empty (cut after its key, or outside the code) is not
+    // written again; it is taken as missing now, as the text read back would be.
+    const QString stored = extraInfoEx->GetClockColors(QString());
+    extraInfoEx->SetClockColors(stored.isEmpty() ? FSemioClockColors.AsString() : stored);
     SetSemioExtraInfoEx(extraInfoEx->GetAsString());
 }
 
@@ -296,8 +299,9 @@ void TDrawObjectsSemioTimeTimer::SetSemioTimeTimerColors(const TSemioTimeTimerCo
 void TDrawObjectsSemioTimeTimer::SetStoreSemioExtraInfoEx(const QString& value)
 {
     const IExtraInfoExPtr extraInfoEx = CreateExtraInfoEx(value);
-    extraInfoEx->SetTimeTimerColors(
-        extraInfoEx->GetTimeTimerColors(FSemioTimeTimerColors.AsString()));
+    // As the clock: a colour text that reads as empty is taken as missing.
+    const QString stored = extraInfoEx->GetTimeTimerColors(QString());
+    extraInfoEx->SetTimeTimerColors(stored.isEmpty() ? FSemioTimeTimerColors.AsString() : stored);
     SetSemioExtraInfoEx(extraInfoEx->GetAsString());
 }
 

@@ -433,6 +433,51 @@ TEST_F(SemioObjects, ClockColoursReachTheExtendedExtraInfo)
     EXPECT_EQ(Rewritten(StoreOf(clock)), StoreOf(clock));
 }
 
+// A clock's or timer's stored colour text, however damaged, reads so that what is saved then
+// reads and saves again the same; a stored text as the object writes it saves unchanged.
+TEST_F(SemioObjects, StoredFaceColourTextsSaveTheSameFromTheFirstSaveOn)
+{
+    TLayerCollection c;
+    auto& clock = c.Add<TDrawObjectsSemioClock>();
+    clock.SemioClockColors().SetClockColorsFace(clRed);
+    auto& timer = c.Add<TDrawObjectsSemioTimeTimer>();
+    timer.SemioTimeTimerColors().SetTimeTimerColorsFace(clBlue);
+    const QString chr8 = QString(QChar(8));
+    struct Case
+    {
+        const char* Name;
+        const TDrawObjectsSemio* Object;
+        QString ExtraInfoEx; // the table as text; empty: as the object wrote it
+    };
+    const Case cases[] = {
+        { "clock as written", &clock, {} },
+        { "clock cut after the key", &clock, u"clockcolors="_s },
+        { "clock cut after the key, behind another", &clock,
+            u"background=$FF00FF00"_s + chr8 + u"clockcolors="_s },
+        { "clock colours outside the code", &clock, u"clockcolors=%%%"_s },
+        { "clock colours cut short", &clock, u"clockcolors="_s + EncodeSixBitUserText(u"1;255"_s) },
+        { "timer as written", &timer, {} },
+        { "timer cut after the key", &timer, u"timetimercolors="_s },
+        { "timer colours outside the code", &timer, u"timetimercolors=%%%"_s },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        QByteArray store = StoreOf(*k.Object);
+        if (!k.ExtraInfoEx.isNull()) {
+            const QByteArray written
+                = "StoreSemioExtraInfoEx=" + Value(store, u"StoreSemioExtraInfoEx"_s).toUtf8();
+            ASSERT_TRUE(store.contains(written));
+            const QByteArray damaged
+                = "StoreSemioExtraInfoEx=" + EncodeSixBitUserText(k.ExtraInfoEx).toUtf8();
+            store.replace(written, damaged);
+        }
+        const QByteArray first = Rewritten(store);
+        EXPECT_EQ(Rewritten(first), first);
+        if (k.ExtraInfoEx.isNull())
+            EXPECT_EQ(first, store);
+    }
+}
+
 TEST_F(SemioObjects, TheDialogIsOpenedOnTheItemAndAnUnchangedOneChangesNothing)
 {
     TLayerCollection c;
