@@ -476,7 +476,9 @@ const TClassInfo& TDrawObjWideBezier::StaticClassInfo()
     using T = TDrawObjWideBezier;
     static const TClassInfo info = [] {
         TClassInfoBuilder<T> b(u"TDrawObjWideBezier"_s, &TDrawObjNonTextBase::StaticClassInfo());
-        b.Float(u"FillWidth"_s, &T::FillWidth, &T::SetFillWidth);
+        // Stored after the border width, the fill width must not take it along when read.
+        b.Float(u"FillWidth"_s, &T::FillWidth, &T::SetFillWidth)
+            .ReadFromStoreBy(&T::SetStoredFillWidth);
         b.Boolean(u"Smooth"_s, &T::Smooth, &T::SetSmooth, true);
         return b.Build();
     }();
@@ -497,6 +499,14 @@ void TDrawObjWideBezier::SetFillWidth(double value)
         return;
     FFillWidth = value;
     SetBorderWidth(value);
+}
+
+void TDrawObjWideBezier::SetStoredFillWidth(double value)
+{
+    if (std::isnan(value))
+        return;
+    FFillWidth = std::clamp(value, 0.0, MaxCoordinate);
+    UpdateOutline();
 }
 
 void TDrawObjWideBezier::SetBorderColor(TColor32)

@@ -175,6 +175,9 @@ protected:
     void DrawFill(TBitmap32& bitmap, TFloatPoints points, double scalingFactor) const override;
 
 private:
+    // The fill width alone, as the store reads it: the border width is read on its own.
+    void SetStoredFillWidth(double value);
+
     double FFillWidth = 24;
     bool FSmooth = true;
 };

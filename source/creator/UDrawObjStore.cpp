@@ -726,7 +726,7 @@ void TObjectReader::SetValue(TPublishedObject& object, const TPropertyInfo& p, Q
         break;
     }
     case TPropertyKind::pkFloat:
-        p.SetFloat(object, ReadFloat(value));
+        (p.ReadFloat ? p.ReadFloat : p.SetFloat)(object, ReadFloat(value));
         break;
     case TPropertyKind::pkAnsiString:
         p.SetBytes(object, value.toByteArray());

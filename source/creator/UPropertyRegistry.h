@@ -110,6 +110,10 @@ struct TPropertyInfo
     std::function<void(TPublishedObject&, std::int64_t)> SetOrdinal;
     std::function<double(const TPublishedObject&)> GetFloat;
     std::function<void(TPublishedObject&, double)> SetFloat;
+    // A float whose setter takes other properties along: the store reads it through this
+    // instead, setting it alone, so that a stored object reads back as it was stored whatever
+    // the order of its lines. Unset: the store uses SetFloat.
+    std::function<void(TPublishedObject&, double)> ReadFloat;
     std::function<QString(const TPublishedObject&)> GetString;
     std::function<void(TPublishedObject&, const QString&)> SetString;
     std::function<QByteArray(const TPublishedObject&)> GetBytes;
@@ -284,6 +288,13 @@ public:
     TClassInfoBuilder& Event(QString name)
     {
         Add(std::move(name), TPropertyKind::pkMethod);
+        return *this;
+    }
+    // The last property added, a float, is read from the store through set (see ReadFloat).
+    template <typename S> TClassInfoBuilder& ReadFromStoreBy(S set)
+    {
+        FOwn.back().ReadFloat
+            = [set](TPublishedObject& o, double v) { std::invoke(set, Self(o), v); };
         return *this;
     }
     // The last property added is never stored.

@@ -231,6 +231,60 @@ TEST(WideBeziers, TheBandHasNoBorderAndFollowsItsWidth)
     EXPECT_FALSE(band.HitTest(QPointF(12, 41)));
 }
 
+// A stored band reads back as it was stored, whichever of its widths comes first in the store:
+// what the first save writes, a second load and save write again, and a band as the creator
+// writes it saves unchanged.
+TEST(WideBeziers, AStoredBandSavesTheSameFromTheFirstSaveOn)
+{
+    RegisterTestClasses();
+    TLayerCollection c;
+    auto& written = c.Add<TDrawObjWideBezier>();
+    written.SetFillWidth(30);
+    const QByteArray store = StoreOf(written);
+    ASSERT_TRUE(store.contains("\nBorderWidth=30.0000\n"));
+    ASSERT_TRUE(store.contains("\nFillWidth=30.0000\n"));
+    // The store with both width lines taken out, and the two put back in the order given.
+    QByteArray bare = store;
+    bare.replace("BorderWidth=30.0000\n", "");
+    bare.replace("FillWidth=30.0000\n", "");
+    const auto withWidths = [&bare](const QByteArray& lines) {
+        QByteArray out = bare;
+        out.insert(out.indexOf('\n') + 1, lines);
+        return out;
+    };
+    struct Case
+    {
+        const char* Name;
+        QByteArray Store;
+        double Fill;
+        double Border;
+    };
+    const Case cases[] = {
+        { "as written", store, 30, 30 },
+        { "border width after fill width", withWidths("FillWidth=40\nBorderWidth=12\n"), 40, 12 },
+        { "border width after a wide fill", withWidths("FillWidth=150\nBorderWidth=100\n"), 150,
+            100 },
+        { "widths apart in the usual order", withWidths("BorderWidth=12\nFillWidth=40\n"), 40, 12 },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TLayerCollection read;
+        ASSERT_EQ(LoadDrawObjectsFromStream(read, k.Store, {}, nullptr), 1);
+        const auto& band = dynamic_cast<const TDrawObjWideBezier&>(read.Items(0));
+        EXPECT_EQ(band.FillWidth(), k.Fill);
+        EXPECT_EQ(band.BorderWidth(), k.Border);
+        const QByteArray first = Rewritten(k.Store);
+        EXPECT_EQ(QString::fromUtf8(Rewritten(first)), QString::fromUtf8(first));
+    }
+    EXPECT_EQ(QString::fromUtf8(Rewritten(store)), QString::fromUtf8(store));
+    // Changed by hand, the fill width still takes the border width along.
+    TLayerCollection read;
+    LoadDrawObjectsFromStream(read, cases[1].Store, {}, nullptr);
+    auto& band = dynamic_cast<TDrawObjWideBezier&>(read.Items(0));
+    band.SetFillWidth(20);
+    EXPECT_EQ(band.BorderWidth(), 20);
+}
+
 TEST(Points, RadiusBorderAndTheWholeDot)
 {
     TLayerCollection c;
