@@ -35,7 +35,7 @@ public:
         }
         QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
         for (std::size_t i = 0; i < FFonts.size(); ++i)
-            rtf += "{\\f" + QByteArray::number(qulonglong(i)) + "\\fnil " + Escape(FFonts[i])
+            rtf += "{\\f" + QByteArray::number(qulonglong(i)) + "\\fnil " + Escape(FFonts[i], true)
                 + ";}";
         rtf += "}\n{\\colortbl ;";
         for (const QColor& color : FColors)
@@ -115,7 +115,9 @@ private:
         return run;
     }
 
-    static QByteArray Escape(const QString& text)
+    // fontName: the text is a font table entry, where \tab and \line are no part of the name;
+    // a tab or line break in it is written as its code, which reads back into the name.
+    static QByteArray Escape(const QString& text, bool fontName = false)
     {
         QByteArray out;
         out.reserve(text.size());
@@ -124,6 +126,12 @@ private:
             if (u == u'\\' || u == u'{' || u == u'}') {
                 out += '\\';
                 out += char(u);
+            } else if (fontName && u == u'\t') {
+                out += "\\'09";
+            } else if (fontName && u == u'\n') {
+                out += "\\'0a";
+            } else if (fontName && u == 0x2028) {
+                out += "\\u8232?";
             } else if (u == u'\t') {
                 out += "\\tab ";
             } else if (u == 0x2028 || u == u'\n') {

@@ -114,6 +114,42 @@ TEST(RichTextWriter, FontNamesBeyondAsciiSurviveARoundTrip)
     EXPECT_EQ(read.toPlainText(), document.toPlainText());
 }
 
+// Font names holding a tab or a line break: what the first save writes reads back with the same
+// names and saves the same; an ordinary name is written as it always was.
+TEST(RichTextWriter, FontNamesWithTabsOrLineBreaksSaveTheSameFromTheFirstSaveOn)
+{
+    struct Case
+    {
+        const char* Rtf;
+        const char16_t* Family; // as read from the first save
+    };
+    const Case cases[] = {
+        { "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil DejaVu Sans;}}\\f0 x}", u"DejaVu Sans" },
+        { "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Tab\tFont;}}\\f0 x}", u"Tab\tFont" },
+        { "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Tab\\'09Font;}}\\f0 x}", u"Tab\tFont" },
+        { "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Line\\'0aFont;}}\\f0 x}", u"Line\nFont" },
+        { "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Line\\'0d\\'0aFont;}}\\f0 x}", u"Line\nFont" },
+        { "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Line\\u8232?Font;}}\\f0 x}", u"Line\u2028Font" },
+    };
+    const auto family = [](const QTextDocument& document) {
+        return document.begin().begin().fragment().charFormat().fontFamilies().toStringList().value(
+            0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Rtf);
+        QTextDocument loaded;
+        ReadRtf(c.Rtf, loaded);
+        const QByteArray first = TextDocumentToRtf(loaded);
+        QTextDocument again;
+        ReadRtf(first, again);
+        EXPECT_EQ(family(again), QString::fromUtf16(c.Family));
+        EXPECT_EQ(TextDocumentToRtf(again), first);
+    }
+    QTextDocument plain;
+    ReadRtf(cases[0].Rtf, plain);
+    EXPECT_TRUE(TextDocumentToRtf(plain).contains("{\\fonttbl{\\f0\\fnil DejaVu Sans;}}"));
+}
+
 TEST(RichTextWriter, ListsArePrintedWithTheirMarkers)
 {
     QTextDocument document;
