@@ -1391,12 +1391,31 @@ TRtfHeaderFooter& TRtfDocument::Footer()
     return *FFooter;
 }
 
+namespace {
+
+// A font name as one entry of the font table: its control characters are written as their
+// codes (a \tab or \line would be no part of the name and run into its next letters).
+QString FontTableName(const QString& name)
+{
+    QString result;
+    for (const QChar ch : name) {
+        if (ch.unicode() < 32)
+            result += QStringLiteral("\\'")
+                + QStringLiteral("%1").arg(int(ch.unicode()), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            result += TRtfUtility::unicodeEncode(QString(ch));
+    }
+    return result;
+}
+
+} // namespace
+
 QString TRtfDocument::Render()
 {
     QString s = QStringLiteral("{\\rtf1\\ansi\\deff0") + CRLF;
     s += QStringLiteral("{\\fonttbl") + CRLF;
     for (size_t i = 0; i < FFonts.size(); ++i)
-        s += QStringLiteral("{\\f%1 %2;}").arg(i).arg(TRtfUtility::unicodeEncode(FFonts[i])) + CRLF;
+        s += QStringLiteral("{\\f%1 %2;}").arg(i).arg(FontTableName(FFonts[i])) + CRLF;
     s += u'}' + CRLF + CRLF;
     s += QStringLiteral("{\\colortbl") + CRLF + u';' + CRLF;
     for (size_t i = 1; i < FColors.size(); ++i)

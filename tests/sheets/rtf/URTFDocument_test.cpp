@@ -143,6 +143,31 @@ TEST(RtfDocument, ColoursAreSharedFromEntryOneOn)
         "{\\colortbl\r\n;\r\n\\red0\\green0\\blue0;\r\n\\red255\\green0\\blue0;\r\n}")));
 }
 
+// A font name is one entry of the font table, whatever it holds: a tab or line break in it is
+// written as its code, not as a word that would run into the name's next letters.
+TEST(RtfDocument, FontNamesWithTabsOrLineBreaksStayWholeInTheFontTable)
+{
+    struct Case
+    {
+        const char16_t* name;
+        const char* entry;
+    };
+    const Case cases[] = {
+        { u"Arial", "{\\f1 Arial;}" },
+        { u"Tab\tFont", "{\\f1 Tab\\'09Font;}" },
+        { u"Line\nFont", "{\\f1 Line\\'0AFont;}" },
+        { u"Line\r\nFont", "{\\f1 Line\\'0D\\'0AFont;}" },
+        { u"Caf\u00e9 {1}", "{\\f1 Caf\\'E9 \\'7B1\\'7D;}" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        TRtfDocument doc(TRtfPaperSize::psA4, TRtfPaperOrientation::poPortrait, 1033);
+        EXPECT_EQ(doc.CreateFont(QString::fromUtf16(c.name)), 1);
+        EXPECT_TRUE(doc.Render().contains(QLatin1String(c.entry) + QStringLiteral("\r\n}")))
+            << doc.Render().toStdString();
+    }
+}
+
 TEST(RtfParagraph, PlainParagraphText)
 {
     TRtfDocument doc(TRtfPaperSize::psA4, TRtfPaperOrientation::poPortrait, 1033);
