@@ -353,14 +353,14 @@ private:
     // "room": its right and bottom edges no further out than the area's or than they were.
     [[nodiscard]] static QPoint Within(const QRect& before, const QRect& after, const QSize& room)
     {
-        const auto along = [](int start, int length, int oldEnd, int end, int roomLength) {
+        // Along one direction: the window's start and length, where it ended before, and the
+        // area's length.
+        const auto along = [](int start, int length, int oldEnd, int roomLength) {
             const int limit = std::max(oldEnd, roomLength);
-            return end <= limit ? start : std::max(std::min(0, start), limit - length);
+            return start + length <= limit ? start : std::max(std::min(0, start), limit - length);
         };
-        return { along(after.x(), after.width(), before.x() + before.width(),
-                     after.x() + after.width(), room.width()),
-            along(after.y(), after.height(), before.y() + before.height(),
-                after.y() + after.height(), room.height()) };
+        return { along(after.x(), after.width(), before.x() + before.width(), room.width()),
+            along(after.y(), after.height(), before.y() + before.height(), room.height()) };
     }
 
     QMdiSubWindow& FFrame;
