@@ -17,6 +17,8 @@
 #include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
@@ -300,7 +302,9 @@ void TfrmSemioSheets::TileChildren(Qt::Orientation stacking)
 namespace {
 
 // Keeps a child window at least as large as its widget needs (bounded by the area), whenever
-// the widget's layout changes.
+// the widget's layout changes. A window that grows so stays within the area: it moves back
+// from the right and bottom edges as far as it grew past them (a part that the user had put
+// outside stays outside), and it is drawn anew.
 class TChildMinimumSize : public QObject
 {
 public:
@@ -314,11 +318,24 @@ public:
     {
         if (QLayout* layout = FFrame.widget() ? FFrame.widget()->layout() : nullptr)
             layout->activate();
+        const QSize room = FArea ? FArea->size() : QSize();
         QSize smallest = FFrame.minimumSizeHint();
-        if (FArea && FArea->size().isValid())
-            smallest = smallest.boundedTo(FArea->size());
-        if (smallest != FFrame.minimumSize())
-            FFrame.setMinimumSize(smallest);
+        if (room.isValid())
+            smallest = smallest.boundedTo(room);
+        if (smallest == FFrame.minimumSize())
+            return;
+        const QRect before = FFrame.geometry();
+        FFrame.setMinimumSize(smallest);
+        const QRect after = FFrame.geometry();
+        if (after == before || FFrame.isMaximized() || FFrame.isMinimized())
+            return;
+        if (room.isValid())
+            FFrame.move(Within(before, after, room));
+        // The window is drawn anew with every part of it: drawing the window alone left the
+        // part of a sheet editor's items that the window grew over showing the area's grey.
+        FFrame.update();
+        for (QWidget* part : FFrame.findChildren<QWidget*>())
+            part->update();
     }
 
 protected:
@@ -332,6 +349,20 @@ protected:
     }
 
 private:
+    // Where a window that grew from "before" to "after" stands within an area of the size
+    // "room": its right and bottom edges no further out than the area's or than they were.
+    [[nodiscard]] static QPoint Within(const QRect& before, const QRect& after, const QSize& room)
+    {
+        // Along one direction: the window's start and length, where it ended before, and the
+        // area's length.
+        const auto along = [](int start, int length, int oldEnd, int roomLength) {
+            const int limit = std::max(oldEnd, roomLength);
+            return start + length <= limit ? start : std::max(std::min(0, start), limit - length);
+        };
+        return { along(after.x(), after.width(), before.x() + before.width(), room.width()),
+            along(after.y(), after.height(), before.y() + before.height(), room.height()) };
+    }
+
     QMdiSubWindow& FFrame;
     QPointer<QWidget> FArea;
 };

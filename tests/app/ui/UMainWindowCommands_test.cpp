@@ -80,6 +80,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QPointer>
@@ -130,6 +131,9 @@ public:
         , FStatistics(statistics)
     {
         sheettest::ResetServices();
+        // As in the program: the sheets' defaults are the logged-in user's settings (the
+        // main window's services install them), and the editors follow the user's level.
+        SemioSheetServices().Defaults = {};
         // As in the program: errors are shown in the message dialog, the program's folder
         // exists.
         InstallDatabaseStartupUI();
@@ -833,6 +837,108 @@ TEST(MainWindowLayoutTest, TheSheetEditorShowsEveryControlWholeAt1366By768)
         ASSERT_NE(items, nullptr);
         EXPECT_GE(items->height(), editor->height() / 2)
             << "items " << items->height() << " of " << editor->height();
+    }
+}
+
+namespace {
+
+// Runs a command of the main window's menu bar as the user does: a click on the menu's title,
+// then on the command in the menu that opens.
+void ClickMenuCommand(TfrmSemioSheets& window, QAction* command)
+{
+    QMenu* menu = nullptr;
+    for (QObject* owner : command->associatedObjects())
+        if (auto* found = qobject_cast<QMenu*>(owner))
+            menu = found;
+    ASSERT_NE(menu, nullptr) << command->objectName().toStdString();
+    QMenuBar* bar = window.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+}
+
+} // namespace
+
+// Two sheet editors in the main window at 1366 x 768, the second where the area places it (at
+// the area's right edge), opened while the user is no advanced user: Settings > Advanced User
+// shows more controls in both. Each child window that grows for them stays whole within the
+// area, moved left only as far as it grew past the edge, and what shows of its items is drawn
+// again where it grew.
+TEST(MainWindowLayoutTest, EditorsWidenedForAnAdvancedUserStayWithinTheArea)
+{
+    TRunningProgram program(
+        TMode { "beginner", {}, false, false }, [](TfrmSemioSheets& w) { w.resize(1366, 768); });
+    TfrmSemioSheets& window = *program.Window;
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+    QApplication::processEvents();
+    const QList<QMdiSubWindow*> children = window.MdiArea()->subWindowList();
+    ASSERT_EQ(children.size(), 2);
+    // The editors as a beginner has them.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QMdiSubWindow* child : children)
+            if (child->widget()->findChild<QWidget*>(u"btnColumnAdd"_s)->isVisibleTo(child))
+                return false;
+        return true;
+    }));
+    QApplication::processEvents();
+    QWidget* area = window.MdiArea()->viewport();
+    const QRect room = area->rect();
+    QList<QRect> before;
+    QList<int> minimum;
+    for (QMdiSubWindow* child : children) {
+        ASSERT_TRUE(room.contains(child->geometry()));
+        before.append(child->geometry());
+        minimum.append(child->minimumWidth());
+    }
+    ASSERT_EQ(before[1].right(), room.right()) << "the second editor is not at the right edge";
+
+    ClickMenuCommand(window, window.Action(C::SettingsAdvancedUser));
+    ASSERT_TRUE(window.Action(C::SettingsAdvancedUser)->isChecked());
+    // The editors take the user's level at their next idle moment, and their windows follow.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (qsizetype i = 0; i < children.size(); ++i)
+            if (children[i]->minimumWidth() <= minimum[i])
+                return false;
+        return true;
+    }));
+    QTest::qWait(100);
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+    const QList<QMdiSubWindow*> stacked = window.MdiArea()->subWindowList(QMdiArea::StackingOrder);
+    for (int i = 0; i < children.size(); ++i) {
+        QMdiSubWindow* child = children[i];
+        SCOPED_TRACE(child->windowTitle().toStdString());
+        const QRect g = child->geometry();
+        EXPECT_TRUE(room.contains(g))
+            << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << " in "
+            << room.width() << "x" << room.height();
+        EXPECT_EQ(
+            g.topLeft(), QPoint(std::min(before[i].x(), room.width() - g.width()), before[i].y()));
+        QWidget* editor = child->widget();
+        EXPECT_TRUE(
+            child->rect().contains(QRect(editor->mapTo(child, QPoint(0, 0)), editor->size())))
+            << "the editor is cut by its window";
+        // The items' view as shown, where no window above it covers it, against the view
+        // drawn now.
+        auto* items = editor->findChild<QAbstractItemView*>();
+        ASSERT_NE(items, nullptr);
+        QWidget* view = items->viewport();
+        const QPoint origin = view->mapTo(&window, QPoint(0, 0));
+        QRegion visible = QRegion(QRect(origin, view->size()))
+            & QRect(area->mapTo(&window, QPoint(0, 0)), area->size());
+        for (qsizetype above = stacked.indexOf(child) + 1; above < stacked.size(); ++above)
+            visible -= QRect(stacked[above]->mapTo(&window, QPoint(0, 0)), stacked[above]->size());
+        const QImage drawn = view->grab().toImage();
+        int stale = 0;
+        for (const QRect& part : visible)
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                for (int x = part.left(); x <= part.right(); ++x)
+                    if (shown.pixel(x, y) != drawn.pixel(x - origin.x(), y - origin.y()))
+                        ++stale;
+        EXPECT_EQ(stale, 0) << "pixels of the items' view not drawn again";
     }
 }
 
