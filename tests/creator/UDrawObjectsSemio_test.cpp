@@ -473,8 +473,9 @@ TEST_F(SemioObjects, StoredFaceColourTextsSaveTheSameFromTheFirstSaveOn)
         }
         const QByteArray first = Rewritten(store);
         EXPECT_EQ(Rewritten(first), first);
-        if (k.ExtraInfoEx.isNull())
+        if (k.ExtraInfoEx.isNull()) {
             EXPECT_EQ(first, store);
+        }
     }
 }
 
