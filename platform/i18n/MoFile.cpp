@@ -1,11 +1,11 @@
 #include "platform/i18n/MoFile.h"
 
 #include "platform/base/UException.h"
-
-#include <QFile>
+#include "platform/base/UFileContents.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,21 +99,17 @@ void CheckNoOverlaps(const QByteArray& data, std::uint32_t count, std::uint32_t 
 
 void TMoFile::LoadFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open the translation catalogue ") + fileName);
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read the translation catalogue ") + fileName);
-    Load(data);
+    auto contents = std::make_shared<const TFileContents>(fileName);
+    const QByteArray bytes = contents->Bytes();
+    Load(bytes, std::move(contents));
 }
 
 void TMoFile::LoadFromBytes(const QByteArray& data)
 {
-    Load(data);
+    Load(data, nullptr);
 }
 
-void TMoFile::Load(const QByteArray& data)
+void TMoFile::Load(const QByteArray& data, std::shared_ptr<const TFileContents> contents)
 {
     const std::uint32_t magic = ReadWord(data, 0, false);
     if (magic != MoMagic && magic != MoMagicSwapped)
@@ -159,6 +155,7 @@ void TMoFile::Load(const QByteArray& data)
     if (kept < entries.capacity() - entries.capacity() / 4)
         entries.shrink_to_fit();
     FData = data;
+    FContents = std::move(contents);
     FEntries = std::move(entries);
 }
 

@@ -6,17 +6,20 @@
 //
 // The file's bytes are kept as they are and the entries point into them: a catalogue of
 // several hundred thousand names is looked up by bisection without a copy of each string. A
-// file is read whole into memory, never mapped: an update that rewrites it in place while the
-// program runs leaves the catalogue as it was read. Catalogues written by msgfmt list their ids
-// sorted and are used in file order; others are sorted once when read.
+// file is read whole into memory, never mapped (TFileContents): an update that rewrites it in
+// place while the program runs leaves the catalogue as it was read. Catalogues written by
+// msgfmt list their ids sorted and are used in file order; others are sorted once when read.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+class TFileContents;
 
 class TMoFile
 {
@@ -45,8 +48,10 @@ private:
     {
         return std::string_view(FData.constData() + entry.IdOffset, entry.IdLength);
     }
-    void Load(const QByteArray& data);
+    void Load(const QByteArray& data, std::shared_ptr<const TFileContents> contents);
 
     QByteArray FData;
+    // The file's bytes that FData shows (none when FData holds its own), shared by the copies.
+    std::shared_ptr<const TFileContents> FContents;
     std::vector<TEntry> FEntries; // by id, one per id
 };

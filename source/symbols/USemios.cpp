@@ -10,6 +10,7 @@
 #include "source/symbols/USymbolSets.h"
 #include "source/foundation/UDelphi.h"
 #include "platform/base/UException.h"
+#include "platform/base/UFileContents.h"
 #include "source/foundation/UFastKeys.h"
 #include "source/foundation/UFileLookup.h"
 #include "source/foundation/UIntegerArray.h"
@@ -869,7 +870,8 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
 
     // Read whole into memory, never mapped: a list that an update rewrites in place while it is
     // read then gives the list as it was, not a crash.
-    const QByteArray bytes = ReadFileToAnsiString(FileName);
+    const TFileContents contents(FileName);
+    const QByteArrayView bytes = contents.View();
     // A file in UTF-8 (the usual one, with or without a byte-order mark) is read from its own
     // bytes: its file names are the name catalogues' keys as they stand, and no text of the
     // whole file is made. Any other is read as text (ReadTextFile).
