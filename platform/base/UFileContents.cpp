@@ -40,8 +40,8 @@ void* MapAnonymous(std::size_t length, bool largePages)
         return mapping == MAP_FAILED ? nullptr : mapping;
     }
     // Room for the alignment, then the unaligned head and the tail given back.
-    void* reserved = mmap(nullptr, length + LargePage, PROT_READ | PROT_WRITE,
-        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* reserved = mmap(
+        nullptr, length + LargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (reserved == MAP_FAILED)
         return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(reserved);
@@ -87,7 +87,9 @@ TFileContents::TFileContents(const QString& fileName)
         return EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, reason));
     };
     const int fd = file.handle();
-    struct stat info { };
+    struct stat info
+    {
+    };
     if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= MappedFrom
         && quint64(info.st_size) < quint64(std::numeric_limits<qsizetype>::max()) / 2) {
         const auto size = std::size_t(info.st_size);

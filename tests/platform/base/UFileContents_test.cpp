@@ -96,7 +96,9 @@ TEST(FileContents, AFileIsReadToItsEndWhateverSizeItStates)
         EXPECT_EQ(contents.Bytes(), expected);
     };
     const QString statesMore = QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled");
-    struct stat info { };
+    struct stat info
+    {
+    };
     if (stat(QFile::encodeName(statesMore).constData(), &info) == 0
         && info.st_size > ReadAll(statesMore).size())
         check(statesMore);
@@ -115,8 +117,7 @@ TEST(FileContents, AFileIsReadToItsEndWhateverSizeItStates)
     QByteArray read;
     try {
         read = TFileContents(pipeName).View().toByteArray();
-    } catch (const EFileError&) {
-    }
+    } catch (const EFileError&) { }
     feeder.join();
     EXPECT_EQ(read, fed);
 }
@@ -150,8 +151,8 @@ TEST(FileContents, ALargeFileIsReadWithoutATrapForEachPage)
     ASSERT_TRUE(WriteFile(name, bytes));
     ReadAll(name); // in the file cache, as a file read at every start is
 
-    rusage before { };
-    rusage after { };
+    rusage before {};
+    rusage after {};
     getrusage(RUSAGE_THREAD, &before);
     const TFileContents contents(name);
     getrusage(RUSAGE_THREAD, &after);
