@@ -38,50 +38,11 @@ bool IsDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// The items of a ranged text in text order (a single number is a range of one) and how many
-// values they hold together; a text naming a huge range is refused before anything is
-// allocated for it.
 struct TRangedItem
 {
     std::int64_t First;
     std::int64_t Last;
 };
-std::vector<TRangedItem> RangedItems(const QString& text, std::int64_t& total)
-{
-    std::vector<TRangedItem> items;
-    total = 0;
-    if (text.isEmpty())
-        return items;
-    std::int64_t current = 0;
-    std::int64_t rangeStart = 0;
-    bool inRange = false;
-    auto endItem = [&] {
-        const std::int64_t first = inRange ? rangeStart : current;
-        if (current >= first) {
-            total += current - first + 1;
-            if (total > MaxIntegerArrayTextValues)
-                ThrowTooManyValues();
-            items.push_back({ first, current });
-        }
-        current = 0;
-        inRange = false;
-    };
-    for (QChar c : text) {
-        if (IsDigit(c)) {
-            current = current * 10 + (c.unicode() - u'0');
-            if (current > MaxTextNumber)
-                ThrowNumberTooLarge();
-        } else if (c == u'-') {
-            inRange = true;
-            rangeStart = current;
-            current = 0;
-        } else if (c == u',') {
-            endItem();
-        }
-    }
-    endItem();
-    return items;
-}
 
 // A number of a ranged text as GetAsStringRanged writes it: a sign, when the '-' comes before
 // any digit, then the digits (none: 0).
@@ -117,13 +78,21 @@ private:
     bool FHasDigits = false;
 };
 
-// The items of a ranged text read with signs, each cut to the bounds (an item wholly outside
-// is dropped); total counts the numbers the cut items hold, and a text whose items within the
-// bounds hold too many is refused before anything is allocated for them. A third '-' in an
-// item starts its range again from the number before it ("1-2-3" is 2-3), as RangedItems reads
-// it.
-std::vector<TRangedItem> SignedRangedItems(
-    const QString& text, TIntegerBounds bounds, std::int64_t& total, bool& leftOut)
+// How a ranged text is read: whether a '-' before a number's digits is its sign (as
+// GetAsStringRanged writes negative numbers) or starts a range from 0, and the numbers kept.
+struct TRangedReading
+{
+    bool Signs = false;
+    TIntegerBounds Bounds { std::numeric_limits<std::int32_t>::min(),
+        std::numeric_limits<std::int32_t>::max() };
+};
+
+// The items of a ranged text in text order (a single number is a range of one), each cut to the
+// bounds (an item wholly outside is dropped; leftOut says so), and how many values they hold
+// together; a text naming a huge range is refused before anything is allocated for it. A third
+// '-' in an item starts its range again from the number before it ("1-2-3" is 2-3).
+std::vector<TRangedItem> RangedItems(
+    const QString& text, TRangedReading reading, std::int64_t& total, bool& leftOut)
 {
     std::vector<TRangedItem> items;
     total = 0;
@@ -136,8 +105,8 @@ std::vector<TRangedItem> SignedRangedItems(
         const std::int64_t from = first.Value();
         const std::int64_t to = inRange ? last.Value() : from;
         if (from <= to) {
-            const std::int64_t cutFrom = std::max<std::int64_t>(from, bounds.Lowest);
-            const std::int64_t cutTo = std::min<std::int64_t>(to, bounds.Highest);
+            const std::int64_t cutFrom = std::max<std::int64_t>(from, reading.Bounds.Lowest);
+            const std::int64_t cutTo = std::min<std::int64_t>(to, reading.Bounds.Highest);
             if (cutFrom != from || cutTo != to)
                 leftOut = true;
             if (cutFrom <= cutTo) {
@@ -156,8 +125,8 @@ std::vector<TRangedItem> SignedRangedItems(
             (inRange ? last : first).AddDigit(c.unicode() - u'0');
         } else if (c == u'-') {
             if (!inRange) {
-                inRange = !first.TakeSign();
-            } else if (!last.TakeSign()) {
+                inRange = !(reading.Signs && first.TakeSign());
+            } else if (!(reading.Signs && last.TakeSign())) {
                 first = last;
                 last = {};
             }
@@ -510,7 +479,8 @@ void TIntegerArray::SetAsStringRanged(const QString& text)
 {
     Clear();
     std::int64_t total = 0;
-    const std::vector<TRangedItem> items = RangedItems(text, total);
+    bool leftOut = false;
+    const std::vector<TRangedItem> items = RangedItems(text, {}, total, leftOut);
     FIntegerArray.reserve(std::size_t(total));
     for (const TRangedItem& item : items)
         for (std::int64_t v = item.First; v <= item.Last; ++v)
@@ -585,7 +555,8 @@ TBoundedIntegerSet CreateIntegerSetFromRangedText(const QString& text, TIntegerB
 {
     TBoundedIntegerSet result;
     std::int64_t total = 0;
-    std::vector<TRangedItem> items = SignedRangedItems(text, bounds, total, result.LeftOut);
+    std::vector<TRangedItem> items
+        = RangedItems(text, { .Signs = true, .Bounds = bounds }, total, result.LeftOut);
     // The ranges in order of their first numbers, each written from where the ones before ended:
     // the set comes out sorted without sorting its values.
     std::sort(items.begin(), items.end(),
