@@ -7,6 +7,7 @@
 
 #include "platform/richtext/OutsideTextDocument.h"
 #include "platform/richtext/TextPictureCache.h"
+#include "bench/support/BenchMemory.h"
 #include "bench/support/BenchTimes.h"
 
 #include <QBuffer>
@@ -19,7 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -88,23 +88,6 @@ void BM_NextPaintOfTheSameItem(benchmark::State& state)
         DrawItem(ItemSizedItem(), &pictures);
     if (pictures.Decodes() != 1)
         state.SkipWithError("the next paint decoded its picture again");
-}
-// The resident memory of the process ("VmRSS") or its peak ("VmHWM"), in KiB.
-long MemoryKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ':';
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(key.size()));
-    return 0;
-}
-
-// The peak resident memory starts again from what is resident now.
-void ResetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // An item of 32 JPEGs of 8000 x 8000 pixels at quality 5, each made different by a comment

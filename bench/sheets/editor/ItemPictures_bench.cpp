@@ -7,6 +7,7 @@
 
 #include "source/sheets/USemioSheetItem.h"
 #include "platform/richtext/TextPictureCache.h"
+#include "bench/support/BenchMemory.h"
 #include "bench/support/BenchTimes.h"
 
 #include <QBuffer>
@@ -16,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -25,22 +25,6 @@
 namespace {
 
 constexpr int ItemCount = 300;
-
-long MemoryKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ':';
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(key.size()));
-    return 0;
-}
-
-void ResetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // The extra info of an HTML item; with a picture, a 1024 x 1024 PNG of a colour of its own.
 QString HtmlItem(int number, bool picture)
