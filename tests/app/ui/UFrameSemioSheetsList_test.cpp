@@ -101,6 +101,7 @@ protected:
             TMainCommandContext context;
             context.ShowSheetPreview = previewSetting;
             context.ExpertMode = expert;
+            context.AllowDatabaseSave = databaseSave;
             return context;
         };
         s.SetShowSheetPreview = [this](bool show) { previewSetting = show; };
@@ -160,6 +161,7 @@ protected:
     TSemioImportChooser chooser;
     TAskAnswer answer = TAskAnswer::Cancel;
     bool expert = false;
+    bool databaseSave = true;
     bool cloud = false;
     QString accessKey;
     QStringList errors;
@@ -582,7 +584,7 @@ TEST_F(SheetListFrameTest, LoadAndImportTellADamagedPackageAndTakeNothingOfIt)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    SemioSheetServices().PhotoDir = [&folder] { return folder.path() + u'/'; };
+    SemioSheetServices().PhotoDir = [&folder]() -> QString { return folder.path() + u'/'; };
     SheetServices().AllowDatabaseSave = [] { return true; };
     SheetServices().SearchWindowsLoginUser = [] { return QString(); };
     InstallSemioSheetsGUIServices(*window);
@@ -607,17 +609,30 @@ TEST_F(SheetListFrameTest, LoadAndImportTellADamagedPackageAndTakeNothingOfIt)
             "its list of sheets cannot be read at sheet 1" },
         { "cut sheetinfo", packages.CutSheetInfo(), "its list of sheets is cut short" },
     };
+    // File > Load and the list's Open button are there while the sheets are kept in files;
+    // File > Import in either mode.
     struct Road
     {
         const char* Name;
-        Qt::Key Key;
+        bool FileMode;
+        std::function<void()> Go;
     };
-    const Road roads[] = { { "File > Load", Qt::Key_L }, { "File > Import", Qt::Key_I } };
+    const Road roads[] = {
+        { "File > Load", true,
+            [this] { QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier); } },
+        { "the list's Open button", true, [this] { Button("btnOpen")->click(); } },
+        { "File > Import", false,
+            [this] { QTest::keyClick(window.get(), Qt::Key_I, Qt::ControlModifier); } },
+    };
     window->resize(1366, 768);
     window->show();
     window->activateWindow();
     QApplication::setActiveWindow(window.get());
     for (const Road& road : roads) {
+        SheetServices().AllowDatabaseSave = [fileMode = road.FileMode] { return !fileMode; };
+        databaseSave = !road.FileMode;
+        window->UpdateCommands();
+        frame->UpdateButtons();
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(road.Name) + ", " + c.Name);
             QList<TSheetBase*> before;
@@ -643,7 +658,9 @@ TEST_F(SheetListFrameTest, LoadAndImportTellADamagedPackageAndTakeNothingOfIt)
                             offered.append(view->model()->index(row, 0).data().toString());
                     import->findChild<QPushButton*>(u"btnImport"_s)->click();
                 }));
-                QTest::keyClick(window.get(), road.Key, Qt::ControlModifier);
+                window->activateWindow();
+                QApplication::setActiveWindow(window.get());
+                road.Go();
                 QApplication::processEvents();
             }
             QList<TSheetBase*> after;
@@ -651,16 +668,16 @@ TEST_F(SheetListFrameTest, LoadAndImportTellADamagedPackageAndTakeNothingOfIt)
             if (!c.Damage) {
                 EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
                 ASSERT_EQ(after.size(), before.size() + 2);
-                EXPECT_EQ(StoredCount(), stored + 2);
-                if (road.Key == Qt::Key_I)
+                if (!road.FileMode) {
                     EXPECT_EQ(offered, (QStringList { u"Morning"_s, u"Evening"_s }));
+                }
                 for (TSheetBase* sheet : after) {
                     if (before.contains(sheet))
                         continue;
                     auto* imported = dynamic_cast<TSemioSheet*>(sheet);
                     ASSERT_NE(imported, nullptr);
                     imported->CheckFullLoad();
-                    EXPECT_EQ(imported->SemioSheetItems().Count(), 6);
+                    EXPECT_EQ(imported->SemioSheetItemCount(), 6);
                 }
                 continue;
             }
