@@ -357,7 +357,14 @@ void TSemioSheetsGUIHelper::DoRefresh()
     }
     if (!DoSaveBeforeRefresh(_("refresh")))
         return;
-    Load();
+    try {
+        Load();
+    } catch (const ESheetPackageError&) {
+        // The list is there; only a file that keeps a sheet was refused.
+        if (FEnvironment.RestartCloudStatus)
+            FEnvironment.RestartCloudStatus();
+        throw;
+    }
     if (FEnvironment.RestartCloudStatus)
         FEnvironment.RestartCloudStatus();
 }

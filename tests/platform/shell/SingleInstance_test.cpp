@@ -317,8 +317,10 @@ TEST_F(SingleInstanceTest, PeerOfAnotherUserIsRefused)
     const QString name = QStringLiteral("OrdanixOtherUser");
     TReceiverThread receiver(name, unsigned(getuid()) + 1);
     ASSERT_TRUE(receiver.Listening());
-    EXPECT_EQ(
-        ActivateOtherInstance(name, { QStringLiteral("a.oxzip") }, 2000), THandOverResult::Refused);
+    // Refused at once: the answer 0 may come before or instead of the frame's writing.
+    const THandOverResult result = ActivateOtherInstance(name, { QStringLiteral("a.oxzip") }, 2000);
+    EXPECT_TRUE(result == THandOverResult::Refused || result == THandOverResult::NoAnswer)
+        << int(result);
     EXPECT_EQ(receiver.Refused(), QStringList { QStringLiteral("peer of another user") });
     EXPECT_TRUE(receiver.Params().isEmpty());
     EXPECT_EQ(receiver.Restored(), 0);
