@@ -20,6 +20,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -119,7 +120,8 @@ THeldLocks& HeldLocks()
 // Connects, checking that the listening side belongs to this user.
 bool ConnectToFirst(QLocalSocket& socket, const QString& name, int timeoutMs)
 {
-    const QString path = SingleInstanceSocketPath(name);
+    const TSocketAddress address(SingleInstanceSocketPath(name));
+    const QString& path = address.Path();
     if (path.isEmpty())
         return false;
     // The first instance may still be starting: its socket appears shortly after its lock.
@@ -142,26 +144,69 @@ bool ConnectToFirst(QLocalSocket& socket, const QString& name, int timeoutMs)
     return true;
 }
 
-bool SendFrame(QLocalSocket& socket, const QByteArray& frame, int timeoutMs)
+THandOverResult SendFrame(QLocalSocket& socket, const QByteArray& frame, int timeoutMs)
 {
     if (socket.write(frame) != frame.size())
-        return false;
+        return THandOverResult::NoAnswer;
     QElapsedTimer timer;
     timer.start();
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(int(std::max<qint64>(1, timeoutMs - timer.elapsed()))))
-            return false;
+            return THandOverResult::NoAnswer;
     QByteArray answer;
     while (answer.size() < 4) {
         if (socket.bytesAvailable() == 0
             && !socket.waitForReadyRead(int(std::max<qint64>(1, timeoutMs - timer.elapsed()))))
-            return false;
+            return THandOverResult::NoAnswer;
         answer.append(socket.read(4 - answer.size()));
     }
-    return GetWord(answer, 0) == 1;
+    return GetWord(answer, 0) == 1 ? THandOverResult::Taken : THandOverResult::Refused;
+}
+
+THandOverResult SendToFirst(const QString& name, const QByteArray& frame, int timeoutMs)
+{
+    QLocalSocket socket;
+    if (!ConnectToFirst(socket, name, timeoutMs))
+        return THandOverResult::Unreachable;
+    return SendFrame(socket, frame, timeoutMs);
 }
 
 } // namespace
+
+TSocketAddress::TSocketAddress(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QByteArray native = QFile::encodeName(path);
+    if (std::size_t(native.size()) < sizeof(sockaddr_un::sun_path)) {
+        FPath = path;
+        return;
+    }
+    // Too long for a socket address: the same file through the folder's descriptor, a path
+    // of a few bytes that only this process can use. The folder keeps its rights, so the
+    // socket stays closed to other users.
+    const QFileInfo file(path);
+    FFolder = ::open(QFile::encodeName(file.path()).constData(),
+        O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (FFolder < 0)
+        return;
+    const QString shortPath
+        = QStringLiteral("/proc/self/fd/%1/%2").arg(FFolder).arg(file.fileName());
+    struct stat viaDescriptor
+    {
+    };
+    if (std::size_t(QFile::encodeName(shortPath).size()) >= sizeof(sockaddr_un::sun_path)
+        || ::stat(QFile::encodeName(QFileInfo(shortPath).path()).constData(), &viaDescriptor) != 0
+        || !S_ISDIR(viaDescriptor.st_mode))
+        return; // no /proc: the socket cannot be reached
+    FPath = shortPath;
+}
+
+TSocketAddress::~TSocketAddress()
+{
+    if (FFolder >= 0)
+        ::close(FFolder);
+}
 
 QString SingleInstanceDirectory()
 {
@@ -265,21 +310,18 @@ bool SendParamsToWindow(const QString& name, const QStringList& params, int time
     const QByteArray frame = EncodeHandOver(params);
     if (frame.size() - FrameHeaderBytes > qsizetype(MaxHandOverBytes))
         return false;
-    QLocalSocket socket;
-    return ConnectToFirst(socket, name, timeoutMs) && SendFrame(socket, frame, timeoutMs);
+    return SendToFirst(name, frame, timeoutMs) == THandOverResult::Taken;
 }
 
-bool ActivateOtherInstance(const QString& name, const QStringList& params, int timeoutMs)
+THandOverResult ActivateOtherInstance(const QString& name, const QStringList& params, int timeoutMs)
 {
-    {
-        QLocalSocket socket;
-        if (!ConnectToFirst(socket, name, timeoutMs)
-            || !SendFrame(socket, Frame(EnsureRestoredTag, {}), timeoutMs))
-            return false;
-    }
-    if (params.isEmpty())
-        return true;
-    return SendParamsToWindow(name, params, timeoutMs);
+    const THandOverResult restored = SendToFirst(name, Frame(EnsureRestoredTag, {}), timeoutMs);
+    if (restored != THandOverResult::Taken || params.isEmpty())
+        return restored;
+    const QByteArray frame = EncodeHandOver(params);
+    if (frame.size() - FrameHeaderBytes > qsizetype(MaxHandOverBytes))
+        return THandOverResult::Refused;
+    return SendToFirst(name, frame, timeoutMs);
 }
 
 TSingleInstanceReceiver::TSingleInstanceReceiver(QObject* parent)
@@ -295,14 +337,20 @@ TSingleInstanceReceiver::~TSingleInstanceReceiver()
 bool TSingleInstanceReceiver::Listen(const QString& name)
 {
     Close();
-    const QString path = SingleInstanceSocketPath(name);
-    if (path.isEmpty())
+    // The folder's descriptor, when the socket is reached through it, stays open as long as
+    // the server: closing the server removes the socket file by that path.
+    FAddress = std::make_unique<TSocketAddress>(SingleInstanceSocketPath(name));
+    const QString& path = FAddress->Path();
+    if (path.isEmpty()) {
+        FAddress.reset();
         return false;
+    }
     QLocalServer::removeServer(path); // a socket left by an instance that died
     FServer = std::make_unique<QLocalServer>();
     FServer->setSocketOptions(QLocalServer::UserAccessOption);
     if (!FServer->listen(path)) {
         FServer.reset();
+        FAddress.reset();
         return false;
     }
     connect(FServer.get(), &QLocalServer::newConnection, this, &TSingleInstanceReceiver::Accept);
@@ -315,6 +363,7 @@ void TSingleInstanceReceiver::Close()
         FServer->close();
         FServer.reset();
     }
+    FAddress.reset();
 }
 
 void TSingleInstanceReceiver::Accept()
@@ -388,7 +437,7 @@ void TSingleInstanceReceiver::Serve(QLocalSocket* socket)
             Refuse(socket, QStringLiteral("too many messages waiting"));
             return;
         }
-        if (tag == HandOverTag && Admit && !Admit(params)) {
+        if (tag == HandOverTag && Admit && !Admit(WaitingParams() + params)) {
             Refuse(socket, QStringLiteral("no room for the parameters"));
             return;
         }
@@ -409,6 +458,15 @@ void TSingleInstanceReceiver::Serve(QLocalSocket* socket)
     connect(socket, &QLocalSocket::readyRead, this, receive);
     if (socket->bytesAvailable() > 0)
         receive();
+}
+
+QStringList TSingleInstanceReceiver::WaitingParams() const
+{
+    QStringList waiting;
+    for (const TMessage& message : FPending)
+        if (message.Tag == HandOverTag)
+            waiting += message.Params;
+    return waiting;
 }
 
 void TSingleInstanceReceiver::Deliver()

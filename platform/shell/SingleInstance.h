@@ -7,7 +7,9 @@
 // that folder cannot be used (another user made /tmp/runtime-<user> first, it is no folder, it
 // cannot be written), both go to a folder of this user under the configuration folder, made
 // with mode 0700 and named after the computer, so that a home folder shared between computers
-// keeps one lock per computer:
+// keeps one lock per computer. A socket path longer than a socket address holds (a long
+// configuration folder) is reached through an open descriptor of its folder, so the socket
+// always stays in the folder of this user (see TSocketAddress):
 //
 //     switch (CreateSingleInstanceMutex(u"OrdanixMutex"_s)) {
 //     case TInstanceLock::Taken:                       // first instance: serve later starts
@@ -84,14 +86,42 @@ enum class TInstanceLock
 // The parameters of a hand-over payload; false when it is malformed.
 [[nodiscard]] bool DecodeHandOverPayload(const QByteArray& payload, QStringList& params);
 
+// How a hand-over to the first instance went.
+enum class THandOverResult
+{
+    Taken, // it answered 1 to everything it was sent
+    Unreachable, // no connection: it does not listen (or not as this user)
+    NoAnswer, // connected, but no answer came in time
+    Refused // it answered 0 (no room for the parameters, too many waiting)
+};
+
 // Asks the first instance to restore its window and, when Params is not empty, hands them
-// over. True when the first instance answered 1 to everything it was sent. Waits at most
-// TimeoutMs for each step. GUI thread or any thread without an event loop of its own.
-[[nodiscard]] bool ActivateOtherInstance(
+// over. Waits at most TimeoutMs for each step. GUI thread or any thread without an event loop
+// of its own.
+[[nodiscard]] THandOverResult ActivateOtherInstance(
     const QString& name, const QStringList& params, int timeoutMs = 5000);
 // Only the parameters (no restore request).
 [[nodiscard]] bool SendParamsToWindow(
     const QString& name, const QStringList& params, int timeoutMs = 5000);
+
+// The path a local socket is bound or connected by. A socket address holds at most 107 bytes;
+// a longer path (the fallback folder under a long configuration folder) is reached through an
+// open descriptor of its folder ("/proc/self/fd/<n>/<file>"), which this object keeps open.
+// Path() is empty when the socket cannot be reached.
+class TSocketAddress
+{
+public:
+    explicit TSocketAddress(const QString& path);
+    ~TSocketAddress();
+    TSocketAddress(const TSocketAddress&) = delete;
+    TSocketAddress& operator=(const TSocketAddress&) = delete;
+
+    [[nodiscard]] const QString& Path() const { return FPath; }
+
+private:
+    int FFolder = -1;
+    QString FPath;
+};
 
 // The first instance's side: listens on the socket and hands each message to the callbacks,
 // in the thread the receiver lives in (it needs that thread's event loop).
@@ -108,8 +138,10 @@ public:
     std::function<void(const QString& param)> OnParam;
     // When set, called once per message with all its parameters instead of OnParam.
     std::function<void(const QStringList& params)> OnParams;
-    // Asked before a message with parameters is answered; false refuses it (the sender is
-    // told), as when whoever takes the parameters has no room for them.
+    // Asked before a message with parameters is answered, with the parameters of the messages
+    // answered but not yet handed to the callbacks followed by its own, as they will arrive;
+    // false refuses it (the sender is told), as when whoever takes the parameters has no room
+    // for them all.
     std::function<bool(const QStringList& params)> Admit;
     // Called with the error of a callback that threw; the rest of its message is dropped.
     std::function<void(const QString& error)> OnHandlerFailed;
@@ -132,6 +164,8 @@ private:
     void Refuse(QLocalSocket* socket, const QString& reason);
     // Hands the waiting messages to the callbacks.
     void Deliver();
+    // The parameters of the waiting messages, oldest first.
+    [[nodiscard]] QStringList WaitingParams() const;
 
     struct TMessage
     {
@@ -140,6 +174,7 @@ private:
         qsizetype Bytes;
     };
 
+    std::unique_ptr<TSocketAddress> FAddress; // outlives FServer
     std::unique_ptr<QLocalServer> FServer;
     std::deque<TMessage> FPending;
     qsizetype FPendingBytes = 0; // payload bytes of FPending

@@ -9,10 +9,13 @@
 #include "source/sheets/package/USheetImport.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -21,12 +24,6 @@ namespace {
 bool IsUserSemiosFile(const QString& fileName)
 {
     return fileName.endsWith(u".OXSemios"_s, Qt::CaseInsensitive);
-}
-
-bool IsPackageName(const QString& fileName)
-{
-    return fileName.endsWith(u".oxzip"_s, Qt::CaseInsensitive)
-        || fileName.endsWith(u".oxlt"_s, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -59,10 +56,10 @@ void TParamImports::ImportPending()
         for (QStringList files = FQueue.TakeFiles(); !files.isEmpty(); files = FQueue.TakeFiles()) {
             // Names that cannot be opened one after the other are told in one message, before
             // the next file that opens: the user hears of everything in the order it came.
-            QStringList unopened;
+            QList<TUnopened> unopened;
             for (const QString& file : files) {
-                if (QString why = WhyNotOpened(file); !why.isEmpty()) {
-                    unopened.append(std::move(why));
+                if (std::optional<TUnopened> why = Unopened(file)) {
+                    unopened.append(std::move(*why));
                     continue;
                 }
                 ShowUnopened(std::exchange(unopened, {}));
@@ -77,45 +74,88 @@ void TParamImports::ImportPending()
     FImporting = false;
 }
 
-QString TParamImports::UnopenedText(const QStringList& reasons)
+QString TParamImports::UnopenedText(const QList<TUnopened>& files)
 {
-    if (reasons.size() <= 1)
-        return reasons.value(0);
-    const qsizetype named = std::min<qsizetype>(reasons.size(), MaxNamedUnopened);
+    if (files.isEmpty())
+        return {};
+    if (files.size() == 1)
+        return Sentence(files.front());
+    // The heading says "cannot open" once; each line names a file and its reason.
+    const qsizetype named = std::min<qsizetype>(files.size(), MaxNamedUnopened);
     QString text = Delphi::Format(
-        _("Ordanix cannot open %d of the files handed to it:"), { qint64(reasons.size()) });
+        _("Ordanix cannot open %d of the files handed to it:"), { qint64(files.size()) });
     for (qsizetype i = 0; i < named; ++i)
-        text += u'\n' + reasons[i];
-    if (reasons.size() > named)
-        text += u'\n' + Delphi::Format(_("and %d more."), { qint64(reasons.size() - named) });
+        text += u'\n' + Line(files[i]);
+    if (files.size() > named)
+        text += u'\n' + Delphi::Format(_("and %d more."), { qint64(files.size() - named) });
     return text;
 }
 
-void TParamImports::ShowUnopened(const QStringList& reasons)
+void TParamImports::ShowUnopened(const QList<TUnopened>& files)
 {
-    if (!reasons.isEmpty() && FHooks.ShowError)
-        FHooks.ShowError(UnopenedText(reasons));
+    if (!files.isEmpty() && FHooks.ShowError)
+        FHooks.ShowError(UnopenedText(files));
+}
+
+QString TParamImports::Sentence(const TUnopened& file)
+{
+    if (file.DamagedPackage)
+        return DamagedPackageText(file.FileName, file.Reason);
+    return Delphi::Format(_("Ordanix cannot open \"%s\": %s."), { ShownName(file), file.Reason });
+}
+
+QString TParamImports::Line(const TUnopened& file)
+{
+    return Delphi::Format(
+        file.DamagedPackage ? _("\"%s\": the package is damaged: %s.") : _("\"%s\": %s."),
+        { ShownName(file), file.Reason });
+}
+
+QString TParamImports::ShownName(const TUnopened& file)
+{
+    return EscapeControlCharacters(QDir::toNativeSeparators(file.FileName));
+}
+
+std::optional<TParamImports::TUnopened> TParamImports::Unopened(const QString& fileName)
+{
+    const QByteArray native = QFile::encodeName(fileName);
+    struct stat info
+    {
+    };
+    if (::stat(native.constData(), &info) != 0)
+        return TUnopened { fileName, _("there is no such file"), false };
+    if (S_ISDIR(info.st_mode))
+        return TUnopened { fileName, _("it is a folder, not a file"), false };
+    if (S_ISFIFO(info.st_mode))
+        return TUnopened { fileName, _("it is a named pipe (FIFO), not a file"), false };
+    if (S_ISSOCK(info.st_mode))
+        return TUnopened { fileName, _("it is a socket, not a file"), false };
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return TUnopened { fileName, _("it is a device, not a file"), false };
+    if (!S_ISREG(info.st_mode))
+        return TUnopened { fileName, _("it is not a file"), false };
+    if (IsUserSemiosFile(fileName))
+        return std::nullopt;
+    // A package cut off in a download or damaged on a disk is not "another kind of file".
+    const TSheetPackageProblem problem = SheetPackageProblem(fileName);
+    switch (problem.Kind) {
+    case TSheetPackageProblem::None:
+        return std::nullopt;
+    case TSheetPackageProblem::Damaged:
+        return TUnopened { fileName, problem.Damage, true };
+    case TSheetPackageProblem::OtherKind:
+        break;
+    }
+    return TUnopened { fileName,
+        _("it is neither a semiosheet package (.oxzip), a semio page package (.oxlt) nor a user "
+          "semio archive (.OXSemios)"),
+        false };
 }
 
 QString TParamImports::WhyNotOpened(const QString& fileName)
 {
-    const QFileInfo file(fileName);
-    const QString name = EscapeControlCharacters(QDir::toNativeSeparators(fileName));
-    if (!file.exists())
-        return Delphi::Format(_("Ordanix cannot open \"%s\": there is no such file."), { name });
-    if (!file.isFile())
-        return Delphi::Format(
-            _("Ordanix cannot open \"%s\": it is a folder, not a file."), { name });
-    if (IsUserSemiosFile(fileName) || TSemioExportImport::IsFileExportImportFile(fileName))
-        return {};
-    // A package cut off in a download or damaged on a disk is not "another kind of file".
-    if (const QString damage = TSemioExportImport::PackageDamage(fileName);
-        !damage.isEmpty() && IsPackageName(fileName))
-        return DamagedPackageText(fileName, damage);
-    return Delphi::Format(_("Ordanix cannot open \"%s\": it is neither a semiosheet package "
-                            "(.oxzip), a semio page package (.oxlt) nor a user semio archive "
-                            "(.OXSemios)."),
-        { name });
+    const std::optional<TUnopened> file = Unopened(fileName);
+    return file ? Sentence(*file) : QString();
 }
 
 void TParamImports::ImportFile(const QString& fileName)

@@ -3,14 +3,16 @@
 // The files a command line or a second start names are imported one after the other: user
 // semio archives (".OXSemios") into the library, sheet and page packages through the import
 // chooser. Nothing arrives in the sheet list without the user seeing the chooser. A name the
-// program cannot open (no such file, a folder, a file of another kind) is reported, naming the
-// file and the reason, and so is a damaged package. Names that cannot be opened one after the
-// other come in one message.
+// program cannot open (no such file, a folder, a named pipe, a file of another kind) is
+// reported, naming the file and the reason, and so is a damaged package with what is wrong
+// with it. Names that cannot be opened one after the other come in one message.
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ISheetImportChooser;
 class THandOverQueue;
@@ -43,12 +45,25 @@ public:
     [[nodiscard]] static QString WhyNotOpened(const QString& fileName);
     // How many of the files that cannot be opened one message names; the rest are counted.
     static constexpr qsizetype MaxNamedUnopened = 10;
-    // One message for the reasons (WhyNotOpened) of several files: the first MaxNamedUnopened,
-    // then "and N more.".
-    [[nodiscard]] static QString UnopenedText(const QStringList& reasons);
+    // A file the program does not open: its name, the reason (no such file, a folder, a
+    // named pipe, another kind of file, or what is wrong with a damaged package).
+    struct TUnopened
+    {
+        QString FileName;
+        QString Reason;
+        bool DamagedPackage = false;
+    };
+    [[nodiscard]] static std::optional<TUnopened> Unopened(const QString& fileName);
+    // One message for the files: a single file's sentence (WhyNotOpened), or for several one
+    // heading, then a line for each of the first MaxNamedUnopened ("name": reason.), then
+    // "and N more.".
+    [[nodiscard]] static QString UnopenedText(const QList<TUnopened>& files);
 
 private:
-    void ShowUnopened(const QStringList& reasons);
+    void ShowUnopened(const QList<TUnopened>& files);
+    [[nodiscard]] static QString Sentence(const TUnopened& file);
+    [[nodiscard]] static QString Line(const TUnopened& file);
+    [[nodiscard]] static QString ShownName(const TUnopened& file);
     void ImportFile(const QString& fileName);
 
     THandOverQueue& FQueue;

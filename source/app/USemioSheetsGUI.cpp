@@ -215,9 +215,19 @@ void TSemioSheetsGUIHelper::Load()
         throw;
     }
     FList.LoadEnd();
-    for (const QString& file : keptFiles)
-        (void)::ImportSheets(file, nullptr, false);
+    // A kept file that has been damaged since costs neither the others nor the list: it is
+    // told once all are listed.
+    QStringList refused;
+    for (const QString& file : keptFiles) {
+        try {
+            (void)::ImportSheets(file, nullptr, false);
+        } catch (const ESheetPackageError& e) {
+            refused.append(e.Message());
+        }
+    }
     RepaintList();
+    if (!refused.isEmpty())
+        throw ESheetPackageError(refused.join(u'\n'));
 }
 
 void TSemioSheetsGUIHelper::LoadFirstTime()
@@ -347,7 +357,14 @@ void TSemioSheetsGUIHelper::DoRefresh()
     }
     if (!DoSaveBeforeRefresh(_("refresh")))
         return;
-    Load();
+    try {
+        Load();
+    } catch (const ESheetPackageError&) {
+        // The list is there; only a file that keeps a sheet was refused.
+        if (FEnvironment.RestartCloudStatus)
+            FEnvironment.RestartCloudStatus();
+        throw;
+    }
     if (FEnvironment.RestartCloudStatus)
         FEnvironment.RestartCloudStatus();
 }
@@ -620,6 +637,8 @@ void TSemioSheetsGUIHelper::SemioSheetLoad()
 {
     const QString fileName
         = FEnvironment.ChooseImportFile ? FEnvironment.ChooseImportFile() : QString();
+    // The package goes through the same check as an import: a damaged one is told, not
+    // listed in part.
     if (!fileName.isEmpty())
         (void)::ImportSheets(fileName, nullptr);
 }

@@ -154,22 +154,44 @@ bool TStartupSequence::HandOverToFirst(TStartupResult& result, const QString& na
     // The first instance runs in its own folder: file names go over absolute.
     const QStringList params = AbsoluteParameters(
         C.Arguments, C.WorkingDir.isEmpty() ? QDir::currentPath() : C.WorkingDir);
-    if (C.InstanceGuard->HandOver(name, params)) {
+    const THandOverResult handedOver = C.InstanceGuard->HandOver(name, params);
+    if (handedOver == THandOverResult::Taken) {
         result.Outcome = TStartupOutcome::OtherInstance;
         result.ExitCode = 0;
         return false;
     }
-    // The running instance did not answer, or refused: this start ends all the same (two
-    // instances would fight over the database), but never without a word.
+    // The running instance could not be reached, did not answer, or refused: this start ends
+    // all the same (two instances would fight over the database), but never without a word,
+    // and the word says which of them happened.
     if (C.Messenger)
-        C.Messenger->ShowNotice(params.isEmpty()
-                ? _("Ordanix is running already, but it did not answer this start.")
-                : _("Ordanix is running already, but it did not take the files of this start. "
-                    "It may be busy with many files handed to it before: try again once it "
-                    "has dealt with them."));
+        C.Messenger->ShowNotice(HandOverFailureText(handedOver, !params.isEmpty()));
     result.Outcome = TStartupOutcome::HandOverRefused;
     result.ExitCode = 1;
     return false;
+}
+
+QString TStartupSequence::HandOverFailureText(THandOverResult result, bool withFiles)
+{
+    switch (result) {
+    case THandOverResult::Unreachable:
+        return withFiles ? _("Ordanix is running already, but this start cannot reach it, so the "
+                             "files of this start were not opened. Close the running Ordanix and "
+                             "open the files again.")
+                         : _("Ordanix is running already, but this start cannot reach it. Close "
+                             "the running Ordanix and start it again.");
+    case THandOverResult::Refused:
+        if (withFiles)
+            return _("Ordanix is running already, but it did not take the files of this start. "
+                     "It may be busy with many files handed to it before: try again once it "
+                     "has dealt with them.");
+        break;
+    case THandOverResult::Taken:
+    case THandOverResult::NoAnswer:
+        break;
+    }
+    return withFiles ? _("Ordanix is running already, but it did not answer this start, so the "
+                         "files of this start were not opened.")
+                     : _("Ordanix is running already, but it did not answer this start.");
 }
 
 void TStartupSequence::CheckPrinters()

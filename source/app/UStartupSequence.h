@@ -54,8 +54,8 @@ public:
     // Where the lock was looked for, for the user's message when none could be made.
     [[nodiscard]] virtual QString LockFolder() const = 0;
     // Asks the first instance to come to the front and hands it the parameters (none: only
-    // the front). True when it accepted everything.
-    virtual bool HandOver(const QString& name, const QStringList& params) = 0;
+    // the front).
+    virtual THandOverResult HandOver(const QString& name, const QStringList& params) = 0;
     // The first instance serves later starts from now on: their requests go to the queue.
     virtual void Listen(const QString& name, THandOverQueue& queue) = 0;
 };
@@ -177,6 +177,8 @@ private:
     [[nodiscard]] bool CheckStartupRequirements(TStartupResult& result);
     // A later start: hands the parameters to the first instance; always false (the start ends).
     [[nodiscard]] bool HandOverToFirst(TStartupResult& result, const QString& name);
+    // What the user is told when a hand-over did not go through, by what happened.
+    [[nodiscard]] static QString HandOverFailureText(THandOverResult result, bool withFiles);
     [[nodiscard]] bool CheckInstallFolder(const QString& folder);
     void CheckPrinters();
     [[nodiscard]] bool OpenDatabase(TStartupResult& result);

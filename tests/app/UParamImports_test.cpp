@@ -14,6 +14,8 @@
 
 #include <iterator>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -93,7 +95,7 @@ TEST_F(ParamImportsTest, AFileThatCannotBeOpenedIsNamedWithTheReason)
     picture.fill(Qt::red);
     const QString png = FTemp.filePath(u"cat.png"_s);
     ASSERT_TRUE(picture.save(png));
-    const QString zip = FTemp.filePath(u"other.oxzip"_s);
+    const QString zip = FTemp.filePath(u"other.zip"_s);
     {
         ox::archive::ZipWriter other(zip);
         other.Add(u"readme.txt"_s, "another program's zip");
@@ -101,6 +103,8 @@ TEST_F(ParamImportsTest, AFileThatCannotBeOpenedIsNamedWithTheReason)
     }
     const QString missing = FTemp.filePath(u"missing.oxzip"_s);
     const QString morning = Package(u"Morning"_s);
+    const QString fifo = FTemp.filePath(u"pipe.oxzip"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
     struct Case
     {
@@ -110,6 +114,7 @@ TEST_F(ParamImportsTest, AFileThatCannotBeOpenedIsNamedWithTheReason)
     const Case cases[] = {
         { missing, "there is no such file" },
         { FTemp.path(), "it is a folder" },
+        { fifo, "it is a named pipe (FIFO), not a file" },
         { text, "it is neither a semiosheet package" },
         { png, "it is neither a semiosheet package" },
         { zip, "it is neither a semiosheet package" },
@@ -124,6 +129,8 @@ TEST_F(ParamImportsTest, AFileThatCannotBeOpenedIsNamedWithTheReason)
         EXPECT_TRUE(Log[qsizetype(i)].startsWith(u"error "_s));
         EXPECT_TRUE(Log[qsizetype(i)].contains(u'"' + cases[i].Name + u'"'));
         EXPECT_TRUE(Log[qsizetype(i)].contains(QString::fromLatin1(cases[i].Reason)));
+        EXPECT_FALSE(Log[qsizetype(i)].contains(u"folder"_s) && cases[i].Name == fifo)
+            << "a named pipe is called a folder";
     }
     EXPECT_EQ(
         Log.mid(qsizetype(std::size(cases))), (QStringList { u"chooser"_s, u"added Morning"_s }));
@@ -167,14 +174,14 @@ TEST_F(ParamImportsTest, FilesThatCannotBeOpenedComeInOneMessage)
     ASSERT_EQ(first.size(), 1 + TParamImports::MaxNamedUnopened + 1);
     EXPECT_EQ(first[0], u"error Ordanix cannot open 10000 of the files handed to it:"_s);
     for (int i = 0; i < TParamImports::MaxNamedUnopened; ++i)
-        EXPECT_EQ(first[1 + i], TParamImports::WhyNotOpened(missing(i)));
+        EXPECT_EQ(first[1 + i], u'"' + missing(i) + u"\": there is no such file."_s);
     EXPECT_EQ(first.back(), u"and 9990 more."_s);
     EXPECT_EQ(Log.mid(1, 2), (QStringList { u"chooser"_s, u"added Morning"_s }));
     EXPECT_EQ(Log[3],
-        u"error Ordanix cannot open 2 of the files handed to it:\n"_s
-            + TParamImports::WhyNotOpened(FTemp.filePath(u"two\nlines.oxzip"_s)) + u'\n'
-            + TParamImports::WhyNotOpened(FTemp.filePath(u"three\nlines.oxzip"_s)));
-    EXPECT_TRUE(Log[3].contains(u"two\\nlines.oxzip"_s)) << Log[3].toStdString();
+        u"error Ordanix cannot open 2 of the files handed to it:\n\""_s
+            + FTemp.filePath(u"two\\nlines.oxzip"_s) + u"\": there is no such file.\n\""_s
+            + FTemp.filePath(u"three\\nlines.oxzip"_s) + u"\": there is no such file."_s);
+    EXPECT_EQ(Log[0].count(u"cannot open"_s), 1) << "said on every line";
 }
 
 // A single file that cannot be opened keeps its own message, its name escaped.
@@ -208,6 +215,19 @@ TEST_F(ParamImportsTest, ADamagedPackageIsToldAsDamagedWithWhatIsWrong)
         zip.Add(u"sheetinfo"_s, "PageTitle=x");
         zip.Close();
     }
+    const QString neither = FTemp.filePath(u"other.oxzip"_s);
+    {
+        ox::archive::ZipWriter zip(neither);
+        zip.Add(u"readme.txt"_s, "a zip that lost its entries");
+        zip.Close();
+    }
+    const QString randomSheetInfo = FTemp.filePath(u"random.oxzip"_s);
+    {
+        ox::archive::ZipWriter zip(randomSheetInfo);
+        zip.Add(u"bitmapinfo"_s, QByteArray());
+        zip.Add(u"sheetinfo"_s, "\x93\x11 no,list\x02 of sheets\r\n\xfe");
+        zip.Close();
+    }
     struct Case
     {
         QString File;
@@ -219,6 +239,8 @@ TEST_F(ParamImportsTest, ADamagedPackageIsToldAsDamagedWithWhatIsWrong)
         { file(u"empty.oxzip"_s, QByteArray()), "not a readable zip archive" },
         { file(u"text.OXZIP"_s, "just text"), "not a readable zip archive" },
         { onlySheetInfo, "the entry \"bitmapinfo\" is missing" },
+        { neither, "the entries \"bitmapinfo\" and \"sheetinfo\" are missing" },
+        { randomSheetInfo, "its list of sheets cannot be read at sheet 1" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File.toStdString());
@@ -235,7 +257,7 @@ TEST_F(ParamImportsTest, ADamagedPackageIsToldAsDamagedWithWhatIsWrong)
         }
     }
     // Another program's zip, and a text file, are still files of another kind.
-    const QString otherZip = FTemp.filePath(u"other.oxzip"_s);
+    const QString otherZip = FTemp.filePath(u"other.zip"_s);
     {
         ox::archive::ZipWriter zip(otherZip);
         zip.Add(u"readme.txt"_s, "another program's zip");

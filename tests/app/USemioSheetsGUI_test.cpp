@@ -1150,6 +1150,42 @@ TEST_F(SemioSheetsGUITest, FileKeptSheetsAreLoadedAndListedAgainAfterARefresh)
     EXPECT_TRUE(ListedTitles().isEmpty());
 }
 
+// A file that keeps a sheet and is damaged meanwhile costs neither the list nor the other kept
+// files: they are listed again, and the damaged one is told, with what is wrong.
+TEST_F(SemioSheetsGUITest, AKeptFileDamagedMeanwhileIsToldAndTheOthersAreListed)
+{
+    QTemporaryDir dir;
+    SheetServices().AllowDatabaseSave = [] { return false; };
+    SheetServices().AddSheet
+        = [this](std::unique_ptr<TSheetBase> sheet) { list->AddSheet(std::move(sheet)); };
+    QString chosen;
+    controller->Environment().ChooseImportFile = [&] { return chosen; };
+    QStringList files;
+    for (const QString& title : { u"Monday"_s, u"Tuesday"_s }) {
+        auto sheet = MakeSheet(title, me.ID());
+        sheet->SetVersion(DBVersionNew);
+        sheet->AddSemio(10, u"Semio"_s, QString(), QString(), true, false);
+        files.append(dir.filePath(title + u".oxzip"_s));
+        ASSERT_TRUE(controller->ExportSheets(files.back(), { sheet.get() }));
+        chosen = files.back();
+        controller->SemioSheetLoad();
+    }
+    ASSERT_EQ(ListedTitles(), (QStringList { u"Monday"_s, u"Tuesday"_s }));
+    {
+        QFile file(files[0]);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() / 2));
+    }
+    try {
+        controller->DoRefresh();
+        ADD_FAILURE() << "the damaged file was passed over in silence";
+    } catch (const ESheetPackageError& e) {
+        EXPECT_TRUE(e.Message().startsWith(u"The package \""_s + files[0] + u"\" is damaged"_s))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(ListedTitles(), QStringList { u"Tuesday"_s });
+}
+
 namespace {
 
 // The progress window as the controller drives it, by what it was told.

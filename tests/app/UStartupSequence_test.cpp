@@ -18,8 +18,8 @@ public:
     bool OtherInstanceRuns = false;
     // No folder can hold a lock.
     bool NoLockPossible = false;
-    // The running instance takes what is handed over.
-    bool HandOverTaken = true;
+    // What the running instance does with what is handed over.
+    THandOverResult HandOverResult = THandOverResult::Taken;
     QStringList Locks;
     QList<QStringList> HandOvers;
     int Listens = 0;
@@ -32,10 +32,10 @@ public:
                                 : TInstanceLock::Taken;
     }
     QString LockFolder() const override { return QStringLiteral("/home/u/.config/Ordanix/run-pc"); }
-    bool HandOver(const QString&, const QStringList& params) override
+    THandOverResult HandOver(const QString&, const QStringList& params) override
     {
         HandOvers.append(params);
-        return HandOverTaken;
+        return HandOverResult;
     }
     void Listen(const QString&, THandOverQueue&) override { ++Listens; }
 };
@@ -223,7 +223,7 @@ TEST_F(StartupSequenceTest, EveryFailureGivesItsMessageAndExitCode)
         { "another instance does not answer",
             [](TStartupHarness& t) {
                 t.Guard.OtherInstanceRuns = true;
-                t.Guard.HandOverTaken = false;
+                t.Guard.HandOverResult = THandOverResult::NoAnswer;
             },
             TStartupOutcome::HandOverRefused, 1,
             QStringLiteral("notice: Ordanix is running already, but it did not answer this start."),
@@ -231,13 +231,44 @@ TEST_F(StartupSequenceTest, EveryFailureGivesItsMessageAndExitCode)
         { "another instance refuses the files",
             [](TStartupHarness& t) {
                 t.Guard.OtherInstanceRuns = true;
-                t.Guard.HandOverTaken = false;
+                t.Guard.HandOverResult = THandOverResult::Refused;
                 t.Arguments = QStringList { QStringLiteral("/home/u/a.oxzip") };
             },
             TStartupOutcome::HandOverRefused, 1,
             QStringLiteral("notice: Ordanix is running already, but it did not take the files of "
                            "this start. It may be busy with many files handed to it before: try "
                            "again once it has dealt with them."),
+            QStringLiteral("icon fonts") },
+        // A running instance that cannot be reached is not busy: trying again never helps.
+        { "another instance cannot be reached",
+            [](TStartupHarness& t) {
+                t.Guard.OtherInstanceRuns = true;
+                t.Guard.HandOverResult = THandOverResult::Unreachable;
+                t.Arguments = QStringList { QStringLiteral("/home/u/a.oxzip") };
+            },
+            TStartupOutcome::HandOverRefused, 1,
+            QStringLiteral("notice: Ordanix is running already, but this start cannot reach it, "
+                           "so the files of this start were not opened. Close the running "
+                           "Ordanix and open the files again."),
+            QStringLiteral("icon fonts") },
+        { "another instance cannot be reached, no files",
+            [](TStartupHarness& t) {
+                t.Guard.OtherInstanceRuns = true;
+                t.Guard.HandOverResult = THandOverResult::Unreachable;
+            },
+            TStartupOutcome::HandOverRefused, 1,
+            QStringLiteral("notice: Ordanix is running already, but this start cannot reach it. "
+                           "Close the running Ordanix and start it again."),
+            QStringLiteral("icon fonts") },
+        { "another instance does not answer, with files",
+            [](TStartupHarness& t) {
+                t.Guard.OtherInstanceRuns = true;
+                t.Guard.HandOverResult = THandOverResult::NoAnswer;
+                t.Arguments = QStringList { QStringLiteral("/home/u/a.oxzip") };
+            },
+            TStartupOutcome::HandOverRefused, 1,
+            QStringLiteral("notice: Ordanix is running already, but it did not answer this start, "
+                           "so the files of this start were not opened."),
             QStringLiteral("icon fonts") },
         { "database refused", [](TStartupHarness& t) { t.DatabaseFails = true; },
             TStartupOutcome::DatabaseRefused, 1,

@@ -185,7 +185,7 @@ QString TSingleInstanceGuard::LockFolder() const
     return SingleInstanceFallbackDirectory();
 }
 
-bool TSingleInstanceGuard::HandOver(const QString& name, const QStringList& params)
+THandOverResult TSingleInstanceGuard::HandOver(const QString& name, const QStringList& params)
 {
     return ActivateOtherInstance(name, params);
 }

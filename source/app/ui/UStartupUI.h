@@ -46,7 +46,7 @@ public:
 
     TInstanceLock TakeLock(const QString& name) override;
     [[nodiscard]] QString LockFolder() const override;
-    bool HandOver(const QString& name, const QStringList& params) override;
+    THandOverResult HandOver(const QString& name, const QStringList& params) override;
     void Listen(const QString& name, THandOverQueue& queue) override;
 
 private:

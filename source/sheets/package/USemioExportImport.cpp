@@ -9,6 +9,7 @@
 #include "source/foundation/UTempActions.h"
 #include "source/foundation/UTextFiles.h"
 #include "source/foundation/UUtils.h"
+#include "source/foundation/UUtilsStrings.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/output/UUtilsSemio.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include <signal.h>
 
@@ -552,55 +554,164 @@ bool TSemioExportImport::IsFileExportImportFile(const QString& fileName)
     }
 }
 
-QString TSemioExportImport::PackageDamage(const QString& fileName)
+bool IsSheetPackageName(const QString& fileName)
 {
-    if (!QFileInfo(fileName).isFile())
-        return {};
+    return fileName.endsWith(u".oxzip"_s, Qt::CaseInsensitive)
+        || fileName.endsWith(u".oxlt"_s, Qt::CaseInsensitive);
+}
+
+QString DamagedPackageText(const QString& fileName, const QString& damage)
+{
+    return Delphi::Format(_("The package \"%s\" is damaged and cannot be opened: %s."),
+        { EscapeControlCharacters(QDir::toNativeSeparators(fileName)), damage });
+}
+
+namespace {
+
+// A key of a sheet's text form: a letter, then letters, digits, '_' and '.'.
+bool IsTextFormKey(QStringView key)
+{
+    if (key.isEmpty() || !(key.front().isLetter() && key.front().unicode() < 128))
+        return false;
+    return std::all_of(key.begin(), key.end(), [](QChar c) {
+        return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_' || c == u'.');
+    });
+}
+
+// Why a semiosheet's line of "sheetinfo" is not a whole text form; empty when it is. The
+// writer puts the title first and every element as "key=value", and gives every item block
+// (from "Semionr=" up to the next) the same keys: random bytes fail the first two, and a line
+// cut inside its last item block leaves that block without keys the others hold.
+QString SheetTextDamage(const QStringList& strings, int sheet)
+{
+    const QString unreadable
+        = Delphi::Format(_("its list of sheets cannot be read at sheet %d"), { sheet });
+    if (strings.isEmpty() || !strings.first().startsWith(u"Title="_s))
+        return unreadable;
+    QSet<QString> blockKeys; // the keys any item block holds
+    QSet<QString> lastBlock;
+    bool inBlock = false;
+    for (qsizetype i = 0; i < strings.size(); ++i) {
+        const QString& element = strings[i];
+        const qsizetype eq = element.indexOf(u'=');
+        // Only the last element of a line cut short is broken off.
+        if (eq <= 0 || !IsTextFormKey(QStringView(element).left(eq)))
+            return i > 0 && i + 1 == strings.size() ? _("its list of sheets is cut short")
+                                                    : unreadable;
+        const QString key = element.left(eq + 1);
+        if (key == u"Semionr="_s) {
+            inBlock = true;
+            lastBlock.clear();
+        }
+        if (inBlock) {
+            lastBlock.insert(key);
+            blockKeys.insert(key);
+        }
+    }
+    if (!lastBlock.contains(blockKeys))
+        return _("its list of sheets is cut short");
+    return {};
+}
+
+// A package read as far as Load needs it before it makes the sheets: its archive and the
+// lines of "sheetinfo", each as its text form (empty lines as empty lists), or what is wrong.
+struct TPackageContents
+{
+    std::unique_ptr<ZipReader> Reader;
+    std::vector<QStringList> Texts;
+    QString Damage; // for the user; empty when the package reads whole
+};
+
+// The one check every way of opening a package goes through: a package that cannot be read
+// to its end is refused whole, never offered in part.
+TPackageContents ReadPackage(const QString& fileName)
+{
+    TPackageContents package;
     try {
-        const ZipReader reader(fileName, SheetPackageLimits());
-        const bool bitmapInfo = FindEntry(reader, BitmapInfoEntry) >= 0;
-        const bool sheetInfo = FindEntry(reader, SheetInfoEntry) >= 0;
-        if (bitmapInfo == sheetInfo)
-            return {};
-        return Delphi::Format(
-            _("the entry \"%s\" is missing"), { bitmapInfo ? SheetInfoEntry : BitmapInfoEntry });
+        package.Reader = std::make_unique<ZipReader>(fileName, SheetPackageLimits());
+        ZipReader& reader = *package.Reader;
+        const int bitmapInfo = FindEntry(reader, BitmapInfoEntry);
+        const int sheetInfo = FindEntry(reader, SheetInfoEntry);
+        if (bitmapInfo < 0 && sheetInfo < 0) {
+            package.Damage = Delphi::Format(_("the entries \"%s\" and \"%s\" are missing"),
+                { BitmapInfoEntry, SheetInfoEntry });
+            return package;
+        }
+        if (bitmapInfo < 0 || sheetInfo < 0) {
+            package.Damage = Delphi::Format(_("the entry \"%s\" is missing"),
+                { bitmapInfo < 0 ? BitmapInfoEntry : SheetInfoEntry });
+            return package;
+        }
+        const QStringList lines = SplitTextLines(
+            DecodeTextBytes(reader.ExtractToBytes(sheetInfo), TNoBomEncoding::Ansi));
+        package.Texts.reserve(std::size_t(lines.size()));
+        for (const QString& line : lines)
+            package.Texts.push_back(
+                line.isEmpty() ? QStringList() : Delphi::SetDelimitedText(line, u',', u'"'));
     } catch (const EFileError& e) {
         // The archive's reason begins with the file's name, which the message gives already.
         const QString prefix = QFileInfo(fileName).fileName() + u": "_s;
         const QString reason = e.Message();
-        return reason.startsWith(prefix) ? reason.mid(prefix.size()) : reason;
+        package.Damage = reason.startsWith(prefix) ? reason.mid(prefix.size()) : reason;
+        return package;
     }
+
+    // Every sheet the writer listed has its preview under its line's number: a preview
+    // beyond the lines tells of sheets the list lost.
+    const int lineCount = int(package.Texts.size());
+    for (const auto& entry : package.Reader->Entries()) {
+        const QString name = entry.Name.toLower();
+        if (!name.startsWith(u"preview_"_s) || !name.endsWith(u".png"_s))
+            continue;
+        bool number = false;
+        const int n = name.mid(8, name.size() - 12).toInt(&number);
+        if (number && n >= lineCount) {
+            package.Damage = _("its list of sheets is cut short");
+            return package;
+        }
+    }
+    int sheets = 0;
+    for (const QStringList& strings : package.Texts) {
+        if (strings.isEmpty())
+            continue;
+        ++sheets;
+        if (IsPageLine(strings))
+            continue; // a page's text form is the page class's to judge
+        if (QString damage = SheetTextDamage(strings, sheets); !damage.isEmpty()) {
+            package.Damage = std::move(damage);
+            return package;
+        }
+    }
+    if (sheets == 0)
+        package.Damage = _("its list of sheets holds no sheet");
+    return package;
+}
+
+} // namespace
+
+QString TSemioExportImport::PackageDamage(const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        return {};
+    return ReadPackage(fileName).Damage;
 }
 
 void TSemioExportImport::Load(const QString& fileName, bool keepID)
 {
     Clear();
-    std::optional<ZipReader> reader;
-    int sheetInfo = -1;
-    try {
-        reader.emplace(fileName, SheetPackageLimits());
-        sheetInfo = FindEntry(*reader, SheetInfoEntry);
-    } catch (const EFileError& e) {
-        throw ESheetPackageError(Delphi::Format(
-            _("\"%s\" is not an Ordanix export file: %s"), { fileName, e.Message() }));
-    }
-    if (sheetInfo < 0)
-        throw ESheetPackageError(
-            Delphi::Format(_("\"%s\" is not an Ordanix export file."), { fileName }));
-    const QStringList lines
-        = SplitTextLines(DecodeTextBytes(reader->ExtractToBytes(sheetInfo), TNoBomEncoding::Ansi));
-
-    std::vector<QStringList> texts;
-    texts.reserve(std::size_t(lines.size()));
-    for (const QString& line : lines) {
-        texts.push_back(
-            line.isEmpty() ? QStringList() : Delphi::SetDelimitedText(line, u',', u'"'));
-        if (IsPageLine(texts.back()) && !PageFactory())
+    TPackageContents package = ReadPackage(fileName);
+    if (!package.Damage.isEmpty())
+        throw ESheetPackageError(DamagedPackageText(fileName, package.Damage));
+    ZipReader& reader = *package.Reader;
+    const std::vector<QStringList>& texts = package.Texts;
+    for (const QStringList& strings : texts)
+        if (IsPageLine(strings) && !PageFactory())
             throw ESheetPackageError(Delphi::Format(
                 _("\"%s\" holds semio pages, which this version of Ordanix cannot import."),
                 { fileName }));
-    }
 
+    // Nothing is kept until every entry has been read: a package is taken whole or not at all.
+    std::vector<std::unique_ptr<TSheetBase>> entries;
     for (std::size_t n = 0; n < texts.size(); ++n) {
         const QStringList& strings = texts[n];
         if (strings.isEmpty())
@@ -626,8 +737,14 @@ void TSemioExportImport::Load(const QString& fileName, bool keepID)
                 Delphi::Format(_("\"%s\" holds a sheet of %d items; a sheet may hold at most %d."),
                     { fileName, semioSheet->SemioSheetItemCount(), MaxPackageSheetItems }));
         sheet.SetFullLoad(true);
-        if (const int preview = FindEntry(*reader, PreviewEntryName(int(n))); preview >= 0) {
-            const QImage image = QImage::fromData(reader->ExtractToBytes(preview), "PNG");
+        if (const int preview = FindEntry(reader, PreviewEntryName(int(n))); preview >= 0) {
+            QByteArray png;
+            try {
+                png = reader.ExtractToBytes(preview);
+            } catch (const EFileError& e) {
+                throw ESheetPackageError(DamagedPackageText(fileName, e.Message()));
+            }
+            const QImage image = QImage::fromData(png, "PNG");
             if (!image.isNull())
                 sheet.SetPreviewPng(image);
         }
@@ -637,8 +754,9 @@ void TSemioExportImport::Load(const QString& fileName, bool keepID)
         sheet.SetChanged(false);
         if (Delphi::Trim(sheet.Title()).isEmpty())
             continue;
-        FEntries.push_back(std::move(entry));
+        entries.push_back(std::move(entry));
     }
+    FEntries = std::move(entries);
 }
 
 void TSemioExportImport::ImportPictures(const QString& fileName)

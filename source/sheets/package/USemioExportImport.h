@@ -61,6 +61,11 @@ void SetSheetPackagePageFactory(TSemioPageFactory factory);
 // The caps every package is read under.
 [[nodiscard]] ox::archive::ArchiveLimits SheetPackageLimits();
 
+// Whether the file is named as a package (".oxzip", ".oxlt", any case).
+[[nodiscard]] bool IsSheetPackageName(const QString& fileName);
+// "The package "name" is damaged and cannot be opened: <damage>." (see PackageDamage).
+[[nodiscard]] QString DamagedPackageText(const QString& fileName, const QString& damage);
+
 // Fills SheetServices().PackSheet with the package writer, so that file-kept sheets save.
 void InstallSheetPackaging();
 
@@ -98,14 +103,17 @@ public:
     // The file exists and its archive lists "bitmapinfo" and "sheetinfo" (any case).
     [[nodiscard]] static bool IsFileExportImportFile(const QString& fileName);
     // What is wrong with a file that is meant as a package, for the user: its archive cannot be
-    // read (cut off, damaged, no zip at all, beyond the limits), or it lists only one of the two
-    // entries. Empty for a package, for a file that is not there, and for a readable archive
-    // with neither entry (another program's zip).
+    // read (cut off, damaged, no zip at all, beyond the limits), it lacks one or both of the
+    // entries, or its list of sheets cannot be read to its end (random bytes, cut short, no
+    // sheet). Empty for a sound package and for a file that is not there. Load refuses the
+    // same packages for the same reasons.
     [[nodiscard]] static QString PackageDamage(const QString& fileName);
 
     // Replaces the entries by the package's; keepID false gives each a new id. Entries with an
-    // empty title are dropped. Raises ESheetPackageError for a damaged or refused package (a
-    // sheet of more than MaxPackageSheetItems items is refused).
+    // empty title are dropped. Raises ESheetPackageError for a damaged package (the text of
+    // DamagedPackageText with the reason PackageDamage gives) or a refused one (a sheet of
+    // more than MaxPackageSheetItems items, pages without the page class); the entries are
+    // then empty: a package is taken whole or not at all.
     void Load(const QString& fileName, bool keepID);
     // After Load: copies the pictures the semiosheet entries refer to into the photo folder
     // and points the items at them.

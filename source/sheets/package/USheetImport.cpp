@@ -9,7 +9,7 @@
 #include "source/sheets/output/UUtilsSemio.h"
 #include "source/sheets/package/USemioExportImport.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 
@@ -75,26 +75,38 @@ std::unique_ptr<TSheetBase> CopyOfPackageEntry(TSheetBase& entry)
     return sheet;
 }
 
+TSheetPackageProblem SheetPackageProblem(const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        return { TSheetPackageProblem::OtherKind, {} };
+    QString damage = TSemioExportImport::PackageDamage(fileName);
+    if (damage.isEmpty())
+        return {};
+    // A file named as a package, or one that lists both entries, was meant as one: it is a
+    // damaged package, not a file of another kind.
+    if (IsSheetPackageName(fileName) || TSemioExportImport::IsFileExportImportFile(fileName))
+        return { TSheetPackageProblem::Damaged, std::move(damage) };
+    return { TSheetPackageProblem::OtherKind, {} };
+}
+
 void CheckSheetPackageFile(const QString& fileName)
 {
-    if (TSemioExportImport::IsFileExportImportFile(fileName))
+    const TSheetPackageProblem problem = SheetPackageProblem(fileName);
+    switch (problem.Kind) {
+    case TSheetPackageProblem::None:
         return;
-    if (const QString damage = TSemioExportImport::PackageDamage(fileName); !damage.isEmpty())
-        throw ESheetPackageError(DamagedPackageText(fileName, damage));
+    case TSheetPackageProblem::Damaged:
+        throw ESheetPackageError(DamagedPackageText(fileName, problem.Damage));
+    case TSheetPackageProblem::OtherKind:
+        break;
+    }
     throw ESheetPackageError(
         Delphi::Format(_("\"%s\" is not an Ordanix export file."), { fileName }));
 }
 
-QString DamagedPackageText(const QString& fileName, const QString& damage)
-{
-    return Delphi::Format(_("The package \"%s\" is damaged and cannot be opened: %s."),
-        { EscapeControlCharacters(QDir::toNativeSeparators(fileName)), damage });
-}
-
 int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool openEditors)
 {
-    if (!TSemioExportImport::IsFileExportImportFile(fileName))
-        return 0;
+    CheckSheetPackageFile(fileName);
     TSemioExportImport package;
     package.Load(fileName, false);
     const int packageCount = package.GetSheetCount();

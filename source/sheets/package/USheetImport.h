@@ -50,20 +50,34 @@ private:
 // many; the photos of further items show from the photo folder only.
 inline constexpr int MaxKeptPicturesPerImportedSheet = 256;
 
-// For a file the user chose to import: raises ESheetPackageError, naming the file, when it is
-// no sheet package (missing, empty, another kind of file, another zip, a damaged package).
-// Files a second start or the command line names are judged by the program's hand-over import
-// instead, which names those it cannot open together with the reason.
+// Why a file cannot be imported as a sheet package. A file named as a package, or one whose
+// archive lists both entries, that cannot be read whole is a damaged package (Damage says what
+// is wrong, see PackageDamage); a missing file and any other file are of another kind.
+struct TSheetPackageProblem
+{
+    enum TKind
+    {
+        None, // a sound package
+        OtherKind,
+        Damaged
+    };
+    TKind Kind = None;
+    QString Damage;
+};
+[[nodiscard]] TSheetPackageProblem SheetPackageProblem(const QString& fileName);
+// The check every way of opening a package goes through (File > Import, File > Load, the
+// sheet list's Open, the hand-over, the command line): raises ESheetPackageError, naming the
+// file, when it is no sheet package (missing, another kind of file, another program's zip) or
+// a damaged one (DamagedPackageText, naming what is wrong).
 void CheckSheetPackageFile(const QString& fileName);
-// "The package "name" is damaged and cannot be opened: <damage>." (see PackageDamage).
-[[nodiscard]] QString DamagedPackageText(const QString& fileName, const QString& damage);
 
 // Imports the package file into the sheet list. chooser nullptr: every sheet is taken
 // without asking (callers that already settled the choice). Returns the number of sheets
-// added: 0 when the file is no package, the user cancelled or ticked nothing. The first
-// added sheet is selected. Without database saving the sheets are kept in the file and their
-// editors open, unless openEditors is false (a file-kept sheet listed again). Raises
-// ESheetPackageError for a damaged package.
+// added: 0 when the user cancelled or ticked nothing. The first added sheet is selected.
+// Without database saving the sheets are kept in the file and their editors open, unless
+// openEditors is false (a file-kept sheet listed again). Raises ESheetPackageError for a file
+// that CheckSheetPackageFile refuses, and for a package refused as it is read: nothing of it
+// is added then.
 int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool openEditors = true);
 
 // A new sheet of the entry's kind made from the entry's text form, fully loaded; nullptr for

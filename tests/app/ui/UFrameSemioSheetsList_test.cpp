@@ -24,6 +24,8 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/package/USemioExportImport.h"
+#include "platform/archive/ZipArchive.h"
+#include "source/foundation/UTextFiles.h"
 #include "source/sheets/package/ui/UfrmSemioImport.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
 #include "source/db/USettings.h"
@@ -38,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -98,6 +101,7 @@ protected:
             TMainCommandContext context;
             context.ShowSheetPreview = previewSetting;
             context.ExpertMode = expert;
+            context.AllowDatabaseSave = databaseSave;
             return context;
         };
         s.SetShowSheetPreview = [this](bool show) { previewSetting = show; };
@@ -157,6 +161,7 @@ protected:
     TSemioImportChooser chooser;
     TAskAnswer answer = TAskAnswer::Cancel;
     bool expert = false;
+    bool databaseSave = true;
     bool cloud = false;
     QString accessKey;
     QStringList errors;
@@ -471,6 +476,221 @@ TEST_F(SheetListFrameTest, ExportedSelectionComesBackThroughTheChooserWithItsPic
     EXPECT_TRUE(QFile::exists(photos + u"apple.png"_s));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     UninstallSemioSheetsGUIServices();
+}
+
+namespace {
+
+// A sound package of two sheets of six semios each, with their previews, and packages made
+// from it as a download cut off, a disk or another writer damages them.
+class TPackageTable
+{
+public:
+    explicit TPackageTable(const QString& folder)
+        : FFolder(folder)
+    {
+        TSemioExportImport package(folder);
+        for (const QString& title : { u"Morning"_s, u"Evening"_s }) {
+            TSemioSheet sheet;
+            sheet.SetTitle(title);
+            for (int nr = 200; nr < 206; ++nr)
+                sheet.AddSemio(nr, u"semio %1"_s.arg(nr), QString(), QString(), true, false);
+            package.Add(sheet);
+        }
+        Sound = FFolder + u"/sound.oxzip"_s;
+        package.Save(Sound, true);
+        QFile file(Sound);
+        if (file.open(QIODevice::ReadOnly))
+            FBytes = file.readAll();
+    }
+
+    QString Sound;
+
+    QString Write(const QString& name, const QByteArray& bytes) const
+    {
+        const QString file = FFolder + u'/' + name;
+        WriteFileAtomically(file, bytes);
+        return file;
+    }
+    QString CutZip() const { return Write(u"cut.oxzip"_s, FBytes.left(FBytes.size() / 2)); }
+    QString Empty() const { return Write(u"empty.oxzip"_s, {}); }
+    QString Random() const { return Write(u"random.oxzip"_s, RandomBytes(4096)); }
+    // The sound package's entries, each as change gives it (a null array leaves it out).
+    QString Rewritten(const QString& name,
+        const std::function<QByteArray(const QString&, const QByteArray&)>& change) const
+    {
+        const QString file = FFolder + u'/' + name;
+        ox::archive::ZipReader reader(Sound);
+        ox::archive::ZipWriter writer(file);
+        for (int i = 0; i < int(reader.Entries().size()); ++i) {
+            const QString entry = reader.Entries()[std::size_t(i)].Name;
+            const QByteArray bytes = change(entry, reader.ExtractToBytes(i));
+            if (!bytes.isNull())
+                writer.Add(entry, bytes);
+        }
+        writer.Close();
+        return file;
+    }
+    QString NeitherEntry() const
+    {
+        return Rewritten(u"neither.oxzip"_s, [](const QString& entry, const QByteArray& bytes) {
+            return entry == u"bitmapinfo"_s || entry == u"sheetinfo"_s ? QByteArray() : bytes;
+        });
+    }
+    QString RandomSheetInfo() const
+    {
+        return Rewritten(
+            u"random-sheetinfo.oxzip"_s, [](const QString& entry, const QByteArray& bytes) {
+                return entry == u"sheetinfo"_s ? RandomBytes(3000) : bytes;
+            });
+    }
+    // The list of sheets ends inside the first sheet's fourth semio: the second sheet is gone.
+    QString CutSheetInfo() const
+    {
+        return Rewritten(
+            u"cut-sheetinfo.oxzip"_s, [](const QString& entry, const QByteArray& bytes) {
+                if (entry != u"sheetinfo"_s)
+                    return bytes;
+                qsizetype at = -1;
+                for (int i = 0; i < 4; ++i)
+                    at = bytes.indexOf("Semionr=", at + 1);
+                return bytes.left(at + 10);
+            });
+    }
+
+private:
+    static QByteArray RandomBytes(int size)
+    {
+        QByteArray bytes(size, '\0');
+        quint32 state = 2463534242U;
+        for (char& b : bytes) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            b = char(state & 0xff);
+        }
+        return bytes;
+    }
+
+    QString FFolder;
+    QByteArray FBytes;
+};
+
+} // namespace
+
+// File > Load (Ctrl+L) and File > Import (Ctrl+I) go through one check: a sound package comes
+// in whole, and a damaged one, however it is damaged, is told as damaged with what is wrong
+// and leaves the list as it was.
+TEST_F(SheetListFrameTest, LoadAndImportTellADamagedPackageAndTakeNothingOfIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SemioSheetServices().PhotoDir = [&folder]() -> QString { return folder.path() + u'/'; };
+    SheetServices().AllowDatabaseSave = [] { return true; };
+    SheetServices().SearchWindowsLoginUser = [] { return QString(); };
+    InstallSemioSheetsGUIServices(*window);
+    const auto uninstall = qScopeGuard([] { UninstallSemioSheetsGUIServices(); });
+    const TPackageTable packages(folder.path());
+    ASSERT_TRUE(QFile::exists(packages.Sound));
+
+    struct Case
+    {
+        const char* Name;
+        QString File;
+        const char* Damage; // nullptr: a sound package
+    };
+    const Case cases[] = {
+        { "sound", packages.Sound, nullptr },
+        { "cut zip", packages.CutZip(), "not a readable zip archive" },
+        { "empty", packages.Empty(), "not a readable zip archive" },
+        { "random", packages.Random(), "not a readable zip archive" },
+        { "neither entry", packages.NeitherEntry(),
+            "the entries \"bitmapinfo\" and \"sheetinfo\" are missing" },
+        { "random sheetinfo", packages.RandomSheetInfo(),
+            "its list of sheets cannot be read at sheet 1" },
+        { "cut sheetinfo", packages.CutSheetInfo(), "its list of sheets is cut short" },
+    };
+    // File > Load and the list's Open button are there while the sheets are kept in files;
+    // File > Import in either mode.
+    struct Road
+    {
+        const char* Name;
+        bool FileMode;
+        std::function<void()> Go;
+    };
+    const Road roads[] = {
+        { "File > Load", true,
+            [this] { QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier); } },
+        { "the list's Open button", true, [this] { Button("btnOpen")->click(); } },
+        { "File > Import", false,
+            [this] { QTest::keyClick(window.get(), Qt::Key_I, Qt::ControlModifier); } },
+    };
+    window->resize(1366, 768);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    for (const Road& road : roads) {
+        SheetServices().AllowDatabaseSave = [fileMode = road.FileMode] { return !fileMode; };
+        databaseSave = !road.FileMode;
+        window->UpdateCommands();
+        frame->UpdateButtons();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(road.Name) + ", " + c.Name);
+            QList<TSheetBase*> before;
+            frame->FillSheetList(before, false, false);
+            const int stored = StoredCount();
+            errors.clear();
+            QStringList offered;
+            {
+                TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+                    if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+                        files->setDirectory(folder.path());
+                        files->findChild<QLineEdit*>(u"fileNameEdit"_s)
+                            ->setText(QFileInfo(c.File).fileName());
+                        dialog.done(QDialog::Accepted);
+                        return;
+                    }
+                    auto* import = dynamic_cast<TfrmSemioImport*>(&dialog);
+                    ASSERT_NE(import, nullptr) << dialog.objectName().toStdString();
+                    EXPECT_LE(dialog.width(), 1366);
+                    EXPECT_LE(dialog.height(), 768);
+                    for (QAbstractItemView* view : import->findChildren<QAbstractItemView*>())
+                        for (int row = 0; row < view->model()->rowCount(); ++row)
+                            offered.append(view->model()->index(row, 0).data().toString());
+                    import->findChild<QPushButton*>(u"btnImport"_s)->click();
+                }));
+                window->activateWindow();
+                QApplication::setActiveWindow(window.get());
+                road.Go();
+                QApplication::processEvents();
+            }
+            QList<TSheetBase*> after;
+            frame->FillSheetList(after, false, false);
+            if (!c.Damage) {
+                EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+                ASSERT_EQ(after.size(), before.size() + 2);
+                if (!road.FileMode) {
+                    EXPECT_EQ(offered, (QStringList { u"Morning"_s, u"Evening"_s }));
+                }
+                for (TSheetBase* sheet : after) {
+                    if (before.contains(sheet))
+                        continue;
+                    auto* imported = dynamic_cast<TSemioSheet*>(sheet);
+                    ASSERT_NE(imported, nullptr);
+                    imported->CheckFullLoad();
+                    EXPECT_EQ(imported->SemioSheetItemCount(), 6);
+                }
+                continue;
+            }
+            ASSERT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+            EXPECT_EQ(errors[0],
+                u"The package \""_s + c.File + u"\" is damaged and cannot be opened: "_s
+                    + QString::fromUtf8(c.Damage) + u'.')
+                << errors[0].toStdString();
+            EXPECT_TRUE(offered.isEmpty()) << "the import chooser offered a damaged package";
+            EXPECT_EQ(after.size(), before.size()) << "a damaged package was listed";
+            EXPECT_EQ(StoredCount(), stored) << "a damaged package was stored";
+        }
+    }
 }
 
 // The export commands of the File menu through their real dialogs, played by the test.

@@ -1,7 +1,8 @@
 // A second start for the single-instance tests:
 //   ordanix_single_instance_sender <name> [params...]
-// Exit code 0: the first instance took the parameters; 1: it did not; 3: this process got the
-// lock itself (there was no first instance); 4: no lock could be made at all.
+// Exit code 0: the first instance took the parameters; 1: it did not; 5: it could not be
+// reached; 3: this process got the lock itself (there was no first instance); 4: no lock could
+// be made at all.
 
 #include "platform/shell/SingleInstance.h"
 
@@ -23,5 +24,14 @@ int main(int argc, char** argv)
     case TInstanceLock::HeldByOther:
         break;
     }
-    return ActivateOtherInstance(name, args) ? 0 : 1;
+    switch (ActivateOtherInstance(name, args)) {
+    case THandOverResult::Taken:
+        return 0;
+    case THandOverResult::Unreachable:
+        return 5;
+    case THandOverResult::NoAnswer:
+    case THandOverResult::Refused:
+        break;
+    }
+    return 1;
 }

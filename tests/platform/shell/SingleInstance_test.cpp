@@ -317,7 +317,10 @@ TEST_F(SingleInstanceTest, PeerOfAnotherUserIsRefused)
     const QString name = QStringLiteral("OrdanixOtherUser");
     TReceiverThread receiver(name, unsigned(getuid()) + 1);
     ASSERT_TRUE(receiver.Listening());
-    EXPECT_FALSE(ActivateOtherInstance(name, { QStringLiteral("a.oxzip") }, 2000));
+    // Refused at once: the answer 0 may come before or instead of the frame's writing.
+    const THandOverResult result = ActivateOtherInstance(name, { QStringLiteral("a.oxzip") }, 2000);
+    EXPECT_TRUE(result == THandOverResult::Refused || result == THandOverResult::NoAnswer)
+        << int(result);
     EXPECT_EQ(receiver.Refused(), QStringList { QStringLiteral("peer of another user") });
     EXPECT_TRUE(receiver.Params().isEmpty());
     EXPECT_EQ(receiver.Restored(), 0);
@@ -513,6 +516,59 @@ TEST_F(SingleInstanceTest, MessagesWaitingBehindADialogAreCapped)
     }
 }
 
+// Messages answered while an earlier one is being handled (a dialog open) have not reached the
+// taker yet: the room it is asked about counts them, so two large messages read meanwhile are
+// not both admitted past it, and none that was admitted is dropped.
+TEST_F(SingleInstanceTest, MessagesWaitingToBeHandledCountAgainstTheRoom)
+{
+    const QString name = QStringLiteral("OrdanixRoom");
+    ASSERT_EQ(CreateSingleInstanceMutex(name), TInstanceLock::Taken);
+    TSingleInstanceReceiver receiver;
+    constexpr qsizetype Room = 1000;
+    qsizetype taken = 0;
+    QStringList received;
+    QStringList dropped;
+    QList<std::optional<std::uint32_t>> answers;
+    const auto size = [](const QStringList& params) {
+        qsizetype chars = 0;
+        for (const QString& p : params)
+            chars += p.size();
+        return chars;
+    };
+    const auto large = [](int i) {
+        return QStringLiteral("big-%1").arg(i).leftJustified(600, QLatin1Char('x'));
+    };
+    receiver.Admit = [&](const QStringList& params) { return taken + size(params) <= Room; };
+    receiver.OnParams = [&](const QStringList& params) {
+        // Like the hand-over queue, the taker drops what it has no room for.
+        if (taken + size(params) > Room) {
+            dropped.append(params.value(0).left(5));
+            return;
+        }
+        taken += size(params);
+        received.append(params.value(0).left(5));
+        if (received.size() > 1)
+            return;
+        // A modal dialog: two later starts hand large files over meanwhile.
+        for (int i = 1; i <= 2; ++i)
+            answers.append(SendServed(name, EncodeHandOver({ large(i) })));
+    };
+    ASSERT_TRUE(receiver.Listen(name));
+    ASSERT_EQ(SendServed(name, EncodeHandOver({ QStringLiteral("first") })), 1U);
+    QElapsedTimer timer;
+    timer.start();
+    while (answers.size() < 2 && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_EQ(answers[0].value_or(99), 1U);
+    EXPECT_EQ(answers[1].value_or(99), 0U) << "admitted past the room";
+    EXPECT_EQ(received, (QStringList { QStringLiteral("first"), QStringLiteral("big-1") }));
+    EXPECT_TRUE(dropped.isEmpty())
+        << "an admitted message was dropped: " << dropped.join(u',').toStdString();
+}
+
 // Whoever takes the files may have no room for them: the message is refused, and the second
 // start learns that its files were not taken.
 TEST_F(SingleInstanceTest, AMessageTheTakerHasNoRoomForIsRefusedAndTheSenderTold)
@@ -536,7 +592,18 @@ TEST_F(SingleInstanceTest, AMessageTheTakerHasNoRoomForIsRefusedAndTheSenderTold
 TEST_F(SingleInstanceTest, NoFirstInstanceMeansNoHandOver)
 {
     EXPECT_FALSE(SendParamsToWindow(QStringLiteral("OrdanixNobody"), { QStringLiteral("a") }, 100));
-    EXPECT_FALSE(ActivateOtherInstance(QStringLiteral("OrdanixNobody"), {}, 100));
+    EXPECT_EQ(ActivateOtherInstance(QStringLiteral("OrdanixNobody"), {}, 100),
+        THandOverResult::Unreachable);
+}
+
+// A first instance that holds the lock but does not listen cannot be reached: a later start
+// learns that, not that its files were refused.
+TEST_F(SingleInstanceTest, AFirstInstanceThatDoesNotListenIsUnreachable)
+{
+    const QString name = QStringLiteral("OrdanixDeaf");
+    ASSERT_EQ(CreateSingleInstanceMutex(name), TInstanceLock::Taken);
+    EXPECT_EQ(ActivateOtherInstance(name, { QStringLiteral("/home/u/a.oxzip") }, 200),
+        THandOverResult::Unreachable);
 }
 
 namespace {
@@ -593,7 +660,8 @@ struct TUnusableRuntime
     {
         ConfigUsable,
         ConfigIsAFile,
-        FallbackIsALink
+        FallbackIsALink,
+        ConfigDeep // so deep that a socket path in the fallback folder overflows an address
     };
 
     QTemporaryDir Root;
@@ -605,7 +673,10 @@ struct TUnusableRuntime
     bool Arrange(TRuntime runtime, TConfig config)
     {
         const QString tmp = Root.filePath(QStringLiteral("tmp"));
-        const QString configHome = Root.filePath(QStringLiteral("config"));
+        const QString configHome = config == ConfigDeep
+            ? Root.filePath(QStringLiteral("home/directory-service/") + QString(72, u'd')
+                + QStringLiteral("/.config"))
+            : Root.filePath(QStringLiteral("config"));
         QDir().mkpath(tmp);
         Tmp.emplace("TMPDIR", tmp);
         const QString qtRuntime = tmp + QStringLiteral("/runtime-") + UserName();
@@ -696,6 +767,38 @@ TEST_F(SingleInstanceTest, AnUnusableRuntimeFolderMovesTheLockToAPrivateFolder)
             << "the second start finds the first";
         EXPECT_EQ(received, QStringList { QStringLiteral("/home/u/a.oxzip") });
     }
+}
+
+// A configuration folder so deep that a socket path in the fallback folder is longer than a
+// socket address holds (a directory-service home, a long host name): the first start listens
+// all the same, its socket stays in the private folder, and a later start's files arrive.
+TEST_F(SingleInstanceTest, AHandOverArrivesThroughAFallbackFolderTooDeepForASocketAddress)
+{
+    TUnusableRuntime runtime;
+    ASSERT_TRUE(runtime.Arrange(TUnusableRuntime::NotAFolder, TUnusableRuntime::ConfigDeep));
+    const QString name = QStringLiteral("OrdanixDeep");
+    const QString socketPath = SingleInstanceSocketPath(name);
+    ASSERT_TRUE(socketPath.startsWith(SingleInstanceFallbackDirectory()));
+    ASSERT_GT(QFile::encodeName(socketPath).size(), 107) << socketPath.toStdString();
+
+    ASSERT_EQ(CreateSingleInstanceMutex(name), TInstanceLock::Taken);
+    TSingleInstanceReceiver receiver;
+    QStringList received;
+    receiver.OnParam = [&](const QString& p) { received.append(p); };
+    ASSERT_TRUE(receiver.Listen(name));
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(socketPath).constData(), &info), 0)
+        << "the socket is not in the fallback folder";
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    ASSERT_EQ(::lstat(QFile::encodeName(SingleInstanceFallbackDirectory()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700U) << "nobody else may reach the socket";
+
+    EXPECT_EQ(RunSender({ name, QStringLiteral("/home/u/a.oxzip") }), 0);
+    EXPECT_EQ(received, QStringList { QStringLiteral("/home/u/a.oxzip") });
+    receiver.Close();
+    EXPECT_FALSE(QFileInfo::exists(socketPath)) << "the socket stays after the server closed";
 }
 
 // A fallback folder that others may enter is closed to them before it is used.

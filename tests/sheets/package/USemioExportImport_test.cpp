@@ -582,6 +582,98 @@ TEST_F(SheetPackageTest, PreviewsAndUntitledEntriesFollowTheLines)
     EXPECT_TRUE(in.GetSheet(0).PreviewPng().isNull());
 }
 
+// The list of sheets is read to its end before anything is taken: a list of random bytes, or
+// one cut short (inside a sheet, or between sheets whose previews are still there), refuses
+// the whole package with what is wrong; lists as older writers and later versions made them
+// still load.
+TEST_F(SheetPackageTest, APackageWhoseListOfSheetsCannotBeReadWholeIsRefusedWhole)
+{
+    auto morning = NewSheet(u"Morning, early"_s);
+    for (int nr = 200; nr < 206; ++nr)
+        morning->AddSemio(nr, u"semio %1"_s.arg(nr), QString(), QString(), true, false);
+    auto evening = NewSheet(u"Evening"_s);
+    evening->AddSemio(300, u"bed"_s, QString(), QString(), true, false);
+    const QString morningLine = SheetLine(*morning);
+    const QString eveningLine = SheetLine(*evening);
+    QStringList withoutEx;
+    morning->SaveToStrings(withoutEx);
+    withoutEx.removeIf([](const QString& line) { return line.startsWith(u"SemioextrainfoEx="_s); });
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(8, 8, QImage::Format_ARGB32).save(&buffer, "PNG");
+    }
+    const QList<std::pair<QString, QByteArray>> previews { { u"preview_0.png"_s, png },
+        { u"preview_1.png"_s, png } };
+    QByteArray random(3000, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+
+    struct Case
+    {
+        const char* Name;
+        QStringList Lines; // the lines of "sheetinfo"
+        QList<std::pair<QString, QByteArray>> Extra;
+        const char* Damage; // nullptr: the package loads
+        int Sheets;
+    };
+    const qsizetype fourth = morningLine.indexOf(u"Semionr=203"_s);
+    const Case cases[] = {
+        { "two sheets with their previews", { morningLine, eveningLine }, previews, nullptr, 2 },
+        { "a title alone", { u"Title=x"_s }, {}, nullptr, 1 },
+        { "item blocks without the extended extra info",
+            { Delphi::GetDelimitedText(withoutEx, u',', u'"') }, {}, nullptr, 1 },
+        { "a key of a later version", { morningLine + u",FutureOption=1"_s }, {}, nullptr, 1 },
+        { "random bytes", { QString::fromLatin1(random) }, {},
+            "its list of sheets cannot be read at sheet 1", 0 },
+        { "a second sheet of random text", { morningLine, u"x y z"_s }, {},
+            "its list of sheets cannot be read at sheet 2", 0 },
+        { "cut inside the fourth semio", { morningLine.left(fourth + 11) }, previews,
+            "its list of sheets is cut short", 0 },
+        { "cut inside a key", { morningLine.left(fourth + 4) }, {},
+            "its list of sheets is cut short", 0 },
+        { "cut after a comma", { morningLine.left(fourth) }, {}, "its list of sheets is cut short",
+            0 },
+        { "cut between the sheets", { morningLine }, previews, "its list of sheets is cut short",
+            0 },
+        { "no sheet", {}, {}, "its list of sheets holds no sheet", 0 },
+    };
+    const QString sound = FTemp.filePath(u"sound.oxzip"_s);
+    WritePackage(sound, {}, { morningLine, eveningLine });
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = FTemp.filePath(u"case%1.oxzip"_s.arg(++n));
+        WritePackage(file, {}, c.Lines, c.Extra);
+        TSemioExportImport in(FWork);
+        in.Load(sound, false);
+        ASSERT_EQ(in.GetSheetCount(), 2);
+        if (!c.Damage) {
+            EXPECT_EQ(TSemioExportImport::PackageDamage(file), QString());
+            in.Load(file, false);
+            EXPECT_EQ(in.GetSheetCount(), c.Sheets);
+            continue;
+        }
+        EXPECT_EQ(TSemioExportImport::PackageDamage(file), QString::fromLatin1(c.Damage));
+        try {
+            in.Load(file, false);
+            ADD_FAILURE() << "a damaged package loaded " << in.GetSheetCount() << " sheets";
+        } catch (const ESheetPackageError& e) {
+            EXPECT_EQ(e.Message(), DamagedPackageText(file, QString::fromLatin1(c.Damage)));
+        }
+        EXPECT_EQ(in.GetSheetCount(), 0) << "a part of a damaged package was kept";
+    }
+    const QString neither = FTemp.filePath(u"neither.oxzip"_s);
+    {
+        ZipWriter zip(neither);
+        zip.Add(u"preview_0.png"_s, png);
+        zip.Close();
+    }
+    EXPECT_EQ(TSemioExportImport::PackageDamage(neither),
+        u"the entries \"bitmapinfo\" and \"sheetinfo\" are missing"_s);
+}
+
 TEST_F(SheetPackageTest, AFileKeptSheetSavesAsAPackage)
 {
     InstallSheetPackaging();

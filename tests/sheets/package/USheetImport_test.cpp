@@ -113,7 +113,8 @@ TEST_F(SheetImportTest, CancelNothingTickedOrNoPackageAddNothing)
     });
     EXPECT_EQ(ImportSheets(file, &cancel), 0);
     EXPECT_EQ(ImportSheets(file, &none), 0);
-    EXPECT_EQ(ImportSheets(FTemp.filePath(u"missing.oxzip"_s), &none), 0);
+    // A file that is no package is refused with a message, never passed over.
+    EXPECT_THROW((void)ImportSheets(FTemp.filePath(u"missing.oxzip"_s), &none), ESheetPackageError);
     EXPECT_TRUE(FAdded.empty());
     EXPECT_EQ(FSelected, EmptyGuoid);
 }
