@@ -122,6 +122,7 @@ public:
 
     // The text Ctrl+C puts on the clipboard (with the whole message, also when it is shown cut).
     [[nodiscard]] QString CopyText() const;
+    [[nodiscard]] const QString& WholeMessage() const { return FWholeMessage; }
     void SetWholeMessage(const QString& message) { FWholeMessage = message; }
 
     // The window's close box answers mrCancel.

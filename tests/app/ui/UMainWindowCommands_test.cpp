@@ -498,12 +498,9 @@ TEST(MainWindowStatisticsTest, TheHtmlButtonOpensTheWrittenReportOrShowsWhereItI
             played.append(QString::fromLatin1(dialog.metaObject()->className()));
             if (auto* report = dynamic_cast<TfrmStatistics*>(&dialog))
                 QTest::mouseClick(report->HtmlButton(), Qt::LeftButton);
-            else if (dynamic_cast<TMessageForm*>(&dialog))
+            else if (auto* message = dynamic_cast<TMessageForm*>(&dialog))
                 // The path is the message's last line.
-                shownPaths.append(dialog.findChild<QLabel*>(u"Message"_s)
-                                      ->text()
-                                      .section(u'\n', -1)
-                                      .remove(QChar(0x200B)));
+                shownPaths.append(message->WholeMessage().section(u'\n', -1));
             dialog.reject();
         }));
         // A dialog that runs a modal loop of its own would wait for a user: it is closed.
@@ -1589,9 +1586,8 @@ TEST(MainWindowBrowserTest, AnAddressNoBrowserCouldOpenIsShownInAMessageSizedToI
         ASSERT_NE(qobject_cast<TMessageForm*>(&dialog), nullptr);
         const auto* message = dialog.findChild<QLabel*>(u"Message"_s);
         ASSERT_NE(message, nullptr);
-        EXPECT_TRUE(QString(message->text())
-                        .remove(QChar(0x200B))
-                        .endsWith(ProgramAddresses().VersionInformation));
+        EXPECT_TRUE(static_cast<TMessageForm&>(dialog).WholeMessage().endsWith(
+            ProgramAddresses().VersionInformation));
         EXPECT_TRUE(message->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
         const auto* ok = dialog.findChild<QPushButton*>(u"OK"_s);
         ASSERT_NE(ok, nullptr);
