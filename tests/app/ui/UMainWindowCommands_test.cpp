@@ -584,26 +584,50 @@ TEST(MainWindowKeysTest, UndoAndRedoKeysStepTheActiveEditorOncePerPress)
     QApplication::processEvents();
 }
 
+namespace {
+
+// The program with its main window that remembers its place, as the program starts it; the
+// question whether to save the sheets at its close is answered No.
+class TPlacedProgram
+{
+public:
+    TPlacedProgram()
+        // The test screen is 800 x 600: the window may be smaller than the program's own
+        // minimum.
+        : Program(TMode { "beginner", {}, false, false },
+            [](TfrmSemioSheets& w) {
+                w.setMinimumSize(400, 300);
+                InstallWindowStates();
+                RememberMainWindowPlace(w);
+            })
+        , FRunner(ScriptedDialogRunner(
+              [this](QDialog& dialog) { AnswerQuestion(dialog, FAnswers, FAsked); }))
+    {
+        QApplication::processEvents();
+    }
+    ~TPlacedProgram() { SetWindowStateFactory({}); }
+    TPlacedProgram(const TPlacedProgram&) = delete;
+    TPlacedProgram& operator=(const TPlacedProgram&) = delete;
+
+    TRunningProgram Program;
+
+private:
+    const QMap<QString, QString> FAnswers {
+        { u"Do you want to save the semiosheet(s) before close?"_s, u"No"_s },
+    };
+    QStringList FAsked;
+    TScopedDialogRunner FRunner;
+};
+
+} // namespace
+
 // The main window opens where and as large as it was when the program last ended, and
 // maximised when it was maximised then: also when the program ended without closing it (the
 // session or the display went away).
 TEST(MainWindowPlaceTest, TheMainWindowOpensAsItWasWhenTheProgramLastEnded)
 {
-    // The test screen is 800 x 600: the window may be smaller than the program's own minimum.
-    const QSize least(400, 300);
-    TRunningProgram program(TMode { "beginner", {}, false, false }, [least](TfrmSemioSheets& w) {
-        w.setMinimumSize(least);
-        InstallWindowStates();
-        RememberMainWindowPlace(w);
-    });
-    const auto forget = qScopeGuard([] { SetWindowStateFactory({}); });
-    const QMap<QString, QString> answers {
-        { u"Do you want to save the semiosheet(s) before close?"_s, u"No"_s },
-    };
-    QStringList asked;
-    TScopedDialogRunner runner(
-        ScriptedDialogRunner([&](QDialog& dialog) { AnswerQuestion(dialog, answers, asked); }));
-    QApplication::processEvents();
+    TPlacedProgram placed;
+    TRunningProgram& program = placed.Program;
     const QRect area = program.Window->screen()->availableGeometry();
 
     struct Case
@@ -655,20 +679,8 @@ TEST(MainWindowPlaceTest, TheMainWindowOpensAsItWasWhenTheProgramLastEnded)
 // user left it.
 TEST(MainWindowPlaceTest, TheFirstStartOpensMaximisedAndLaterStartsAsLeft)
 {
-    // The test screen is 800 x 600: the window may be smaller than the program's own minimum.
-    TRunningProgram program(TMode { "beginner", {}, false, false }, [](TfrmSemioSheets& w) {
-        w.setMinimumSize(400, 300);
-        InstallWindowStates();
-        RememberMainWindowPlace(w);
-    });
-    const auto forget = qScopeGuard([] { SetWindowStateFactory({}); });
-    const QMap<QString, QString> answers {
-        { u"Do you want to save the semiosheet(s) before close?"_s, u"No"_s },
-    };
-    QStringList asked;
-    TScopedDialogRunner runner(
-        ScriptedDialogRunner([&](QDialog& dialog) { AnswerQuestion(dialog, answers, asked); }));
-    QApplication::processEvents();
+    TPlacedProgram placed;
+    TRunningProgram& program = placed.Program;
     TfrmSemioSheets& first = *program.Window;
     const QRect area = first.screen()->availableGeometry();
     EXPECT_TRUE(first.isMaximized());
@@ -910,6 +922,16 @@ void ClickMenuCommand(TfrmSemioSheets& window, QAction* command)
     ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
 }
 
+// A new sheet's editor opened with Ctrl+N beside the stored sheet's; the main window's children.
+QList<QMdiSubWindow*> OpenASecondEditor(TfrmSemioSheets& window)
+{
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+    QApplication::processEvents();
+    return window.MdiArea()->subWindowList();
+}
+
 } // namespace
 
 // Two sheet editors in the main window at 1366 x 768, the second where the area places it (at
@@ -923,11 +945,7 @@ TEST(MainWindowLayoutTest, EditorsWidenedForAnAdvancedUserStayWithinTheArea)
         TMode { "beginner", {}, false, false }, [](TfrmSemioSheets& w) { w.resize(1366, 768); });
     TfrmSemioSheets& window = *program.Window;
     TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
-    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
-    QApplication::processEvents();
-    const QList<QMdiSubWindow*> children = window.MdiArea()->subWindowList();
+    const QList<QMdiSubWindow*> children = OpenASecondEditor(window);
     ASSERT_EQ(children.size(), 2);
     // The editors as a beginner has them.
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -1036,11 +1054,7 @@ void ExpectEveryChildReachableAndWhole(TfrmSemioSheets& window)
 // Settings > Advanced User chosen in the menu after the second one opened.
 void OpenTwoEditorsForAnAdvancedUser(TfrmSemioSheets& window)
 {
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
-    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
-    QApplication::processEvents();
-    const QList<QMdiSubWindow*> children = window.MdiArea()->subWindowList();
+    const QList<QMdiSubWindow*> children = OpenASecondEditor(window);
     ASSERT_EQ(children.size(), 2);
     const auto advanced = [&children] {
         for (QMdiSubWindow* child : children)
