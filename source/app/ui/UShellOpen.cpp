@@ -22,10 +22,10 @@ bool OpenUrl(const QUrl& url)
     return Opener() ? Opener()(url.toString()) : QDesktopServices::openUrl(url);
 }
 
-// What could not be opened, in a window the user can copy it from.
+// What could not be opened, in a message sized to it, where the user can select it to copy.
 void ShowTextToCopy(const QString& text, const QString& header)
 {
-    (void)ShowMemoDlg(QString(), text, QString(), header, QString(), mdOK);
+    (void)ShowMessageDlg(header + QStringLiteral("\n\n") + text, mtWarning, { mbOK }, 0);
 }
 
 } // namespace

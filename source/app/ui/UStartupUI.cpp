@@ -135,6 +135,7 @@
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPageLayout>
+#include <QScreen>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QThread>
@@ -804,10 +805,20 @@ void InstallWindowStates()
 
 void RememberMainWindowPlace(QWidget& window)
 {
+    // The first start fills the screen: the child windows (a sheet editor with every control
+    // of an advanced user, the creator) show whole side by side. Restored, the window keeps
+    // most of the screen.
+    if (const QScreen* screen = window.screen()) {
+        const QSize room = screen->availableGeometry().size();
+        window.resize(
+            QSize(room.width() * 9 / 10, room.height() * 9 / 10).expandedTo(window.minimumSize()));
+    }
     CreateWdwState(window, QStringLiteral("frmSemioSheets"));
-    // The main window opens maximised again when it was closed maximised.
-    if (auto* state = window.findChild<TDBWdwState*>(QString(), Qt::FindDirectChildrenOnly))
+    // Later starts open it as it was left, maximised again when it was closed maximised.
+    if (auto* state = window.findChild<TDBWdwState*>(QString(), Qt::FindDirectChildrenOnly)) {
         state->SetIgnoreState(false);
+        state->SetFirstState(TDBWdwState::wsMaximized);
+    }
 }
 
 void InstallProgramSheetServices()

@@ -69,7 +69,7 @@ private:
 // settings make the insert-options text; the layout templates are read from the database.
 void InstallProgramSheetServices();
 // Windows remember their place per user in the database; the main window also that it was
-// maximised.
+// maximised. The main window opens maximised the first time (before show).
 void InstallWindowStates();
 void RememberMainWindowPlace(QWidget& window);
 // The storage the layout template lists read: the layout templates and the page templates.

@@ -15,6 +15,7 @@
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
+#include "source/foundation/ui/UMdiWindows.h"
 #include "source/foundation/ui/UUtilsWindows.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QMdiSubWindow>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyle>
 #include <QIcon>
 #include <QMenu>
@@ -99,6 +101,10 @@ TfrmSemioSheets::TfrmSemioSheets(TMainWindowServices services, QWidget* parent)
     FMdiArea = new QMdiArea(FSplitter);
     FMdiArea->setObjectName(QStringLiteral("mdiArea"));
     FMdiArea->setBackground(palette().brush(QPalette::Dark));
+    // A child that reaches past the area (larger than it, or moved or left there) can always
+    // be scrolled to.
+    FMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FSplitter->addWidget(FSheetListPanel);
     FSplitter->addWidget(FMdiArea);
     FSplitter->setStretchFactor(0, 0);
@@ -284,27 +290,38 @@ void TfrmSemioSheets::TileChildren(Qt::Orientation stacking)
             children.append(child);
     if (children.isEmpty())
         return;
-    const QRect area = FMdiArea->viewport()->rect();
-    const int count = int(children.size());
-    for (int i = 0; i < count; ++i) {
-        QMdiSubWindow* child = children[i];
+    QList<QSize> minimums;
+    for (QMdiSubWindow* child : children) {
         if (child->isMaximized())
             child->showNormal();
-        // Side by side, or one above the other, each taking an equal share of the area.
-        child->setGeometry(stacking == Qt::Horizontal
-                ? QRect(area.width() * i / count, 0,
-                    area.width() * (i + 1) / count - area.width() * i / count, area.height())
-                : QRect(0, area.height() * i / count, area.width(),
-                    area.height() * (i + 1) / count - area.height() * i / count));
+        minimums.append(child->minimumSize().expandedTo(child->minimumSizeHint()));
     }
+    // Tiled from the area's origin, in the room the area has without scroll bars; where the
+    // windows reach past it in one direction, the scroll bar of that direction takes its room
+    // from the other.
+    for (QScrollBar* bar : { FMdiArea->horizontalScrollBar(), FMdiArea->verticalScrollBar() })
+        bar->setValue(0);
+    const QSize room = FMdiArea->maximumViewportSize();
+    QList<QRect> places = TiledPlaces(room, minimums, stacking);
+    QRect used;
+    for (const QRect& place : places)
+        used |= place;
+    const int bar = FMdiArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FMdiArea);
+    const QSize left(room.width() - (used.height() > room.height() ? bar : 0),
+        room.height() - (used.width() > room.width() ? bar : 0));
+    if (left != room)
+        places = TiledPlaces(left, minimums, stacking);
+    for (qsizetype i = 0; i < children.size(); ++i)
+        children[i]->setGeometry(places[i]);
 }
 
 namespace {
 
-// Keeps a child window at least as large as its widget needs (bounded by the area), whenever
-// the widget's layout changes. A window that grows so stays within the area: it moves back
-// from the right and bottom edges as far as it grew past them (a part that the user had put
-// outside stays outside), and it is drawn anew.
+// Keeps a child window at least as large as its widget needs, whenever the widget's layout
+// changes: a widget is never cut by its window, and an area too small for it scrolls to the
+// rest. A window that grows so stays within the area as far as it can: it moves back from the
+// right and bottom edges as far as it grew past them (a part that the user had put outside
+// stays outside), and it is drawn anew.
 class TChildMinimumSize : public QObject
 {
 public:
@@ -318,10 +335,11 @@ public:
     {
         if (QLayout* layout = FFrame.widget() ? FFrame.widget()->layout() : nullptr)
             layout->activate();
+        // A minimised window's hint is the size of its icon.
+        if (FFrame.isMinimized())
+            return;
         const QSize room = FArea ? FArea->size() : QSize();
-        QSize smallest = FFrame.minimumSizeHint();
-        if (room.isValid())
-            smallest = smallest.boundedTo(room);
+        const QSize smallest = FFrame.minimumSizeHint();
         if (smallest == FFrame.minimumSize())
             return;
         const QRect before = FFrame.geometry();
@@ -376,7 +394,7 @@ void TfrmSemioSheets::AddChildWindow(QWidget& child)
     frame->setWindowIcon(windowIcon());
     const QSize room = FMdiArea->viewport()->size();
     // No size given to the window (by the user or a stored window state) makes it smaller
-    // than its child needs, as far as the area allows; the child's needs grow as it is filled.
+    // than its child needs; the child's needs grow as it is filled.
     auto* keeper = new TChildMinimumSize(*frame, *FMdiArea->viewport());
     child.installEventFilter(keeper);
     keeper->Update();

@@ -81,9 +81,10 @@ void TDBWdwState::SaveState(int left, int top, int width, int height, int state)
 void TDBWdwState::Restore()
 {
     const Qt::WindowStates now = FForm->windowState();
-    int state = now.testFlag(Qt::WindowMaximized) ? wsMaximized
-        : now.testFlag(Qt::WindowMinimized)       ? wsMinimized
-                                                  : wsNormal;
+    int state = FFirstState                 ? *FFirstState
+        : now.testFlag(Qt::WindowMaximized) ? wsMaximized
+        : now.testFlag(Qt::WindowMinimized) ? wsMinimized
+                                            : wsNormal;
     QRect rect = FForm->isWindow() && FForm->testAttribute(Qt::WA_WState_Created)
         ? FForm->normalGeometry()
         : FForm->geometry();

@@ -16,6 +16,8 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
 class QTimer;
 class QWidget;
 
@@ -47,6 +49,8 @@ public:
     void SetIgnoreState(bool value) { FIgnoreState = value; }
     // The form is kept inside the work area.
     void SetFitWorkArea(bool value) { FFitWorkArea = value; }
+    // The state the form opens in while none is stored (else the state it has when shown).
+    void SetFirstState(TWindowState state) { FFirstState = state; }
 
     // The stored place with the form's present size and state as defaults, the form centred
     // in the work area when nothing is stored.
@@ -69,6 +73,7 @@ private:
     bool FIgnoreState = false;
     bool FFitWorkArea = false;
     bool FRestored = false;
+    std::optional<TWindowState> FFirstState;
     QTimer* FSaveTimer;
 };
 

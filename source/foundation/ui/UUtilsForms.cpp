@@ -95,6 +95,16 @@ QPixmap KindIcon(TMsgDlgType dlgType, int size)
     return QApplication::style()->standardIcon(pixmap).pixmap(size, size);
 }
 
+bool IsCopyKey(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_C
+        && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+// The break chances a long unbroken run gets to wrap in the box (WithBreakChances) are not
+// part of the message.
+constexpr QChar BreakChance(0x200B);
+
 } // namespace
 
 TMessageForm::TMessageForm(QWidget* parent)
@@ -116,6 +126,40 @@ QString TMessageForm::CopyText() const
     return text + QLatin1Char('\n') + Divider();
 }
 
+void TMessageForm::CopyWhole() const
+{
+    QApplication::beep();
+    QGuiApplication::clipboard()->setText(CopyText());
+}
+
+void TMessageForm::WatchMessage(QLabel& message)
+{
+    message.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message.installEventFilter(this);
+    // Whatever the message puts on the clipboard (Ctrl+C, its menu's Copy, the selection)
+    // goes there without the break chances.
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, &message,
+        [label = &message](QClipboard::Mode mode) {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            const QString text = clipboard->text(mode);
+            if (label->hasSelectedText() && text.contains(BreakChance))
+                clipboard->setText(QString(text).remove(BreakChance), mode);
+        });
+}
+
+bool TMessageForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl+C in the message copies the part the user selected; without one, the whole box.
+    if (event->type() == QEvent::KeyPress && IsCopyKey(*static_cast<QKeyEvent*>(event))) {
+        if (const auto* message = qobject_cast<QLabel*>(watched);
+            message && !message->hasSelectedText()) {
+            CopyWhole();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TMessageForm::reject()
 {
     done(mrCancel);
@@ -124,9 +168,8 @@ void TMessageForm::reject()
 void TMessageForm::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->key() == Qt::Key_C && modifiers == Qt::ControlModifier) {
-        QApplication::beep();
-        QGuiApplication::clipboard()->setText(CopyText());
+    if (IsCopyKey(*event)) {
+        CopyWhole();
         event->accept();
         return;
     }
@@ -202,7 +245,7 @@ QString WithBreakChances(const QString& msg)
     for (const QChar c : msg) {
         run = c.isSpace() ? 0 : run + 1;
         if (run > MaxUnbrokenChars && !c.isLowSurrogate()) {
-            result += QChar(0x200B);
+            result += BreakChance;
             run = 1;
         }
         result += c;
@@ -321,7 +364,7 @@ std::unique_ptr<TMessageForm> CreateMessageForm(
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     message->setText(msg);
-    message->setTextInteractionFlags(Qt::NoTextInteraction);
+    form->WatchMessage(*message);
     int messageLeft = textWidth - textRect.width() + horzMargin;
     if (form->layoutDirection() == Qt::RightToLeft)
         messageLeft = clientWidth - messageLeft - textRect.width();

@@ -104,7 +104,8 @@ inline constexpr TMsgDlgButtons mbOKCancel { mbOK, mbCancel };
 // callers find them: "Image" (icon, absent for mtCustom), "Message", and one button per
 // kind named "Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore", "All", "NoToAll",
 // "YesToAll", "Help", "Close". A message too long to read in a box that fits the screen is
-// shown cut, with a button "CopyAll" that puts all of it on the clipboard.
+// shown cut, with a button "CopyAll" that puts all of it on the clipboard. The message can be
+// selected with the mouse (an address in it, to copy).
 class TMessageForm : public QDialog
 {
     Q_OBJECT
@@ -121,15 +122,23 @@ public:
 
     // The text Ctrl+C puts on the clipboard (with the whole message, also when it is shown cut).
     [[nodiscard]] QString CopyText() const;
+    [[nodiscard]] const QString& WholeMessage() const { return FWholeMessage; }
     void SetWholeMessage(const QString& message) { FWholeMessage = message; }
 
     // The window's close box answers mrCancel.
     void reject() override;
 
+    // The message can be selected with the mouse and copied: with Ctrl+C, the selected part,
+    // and without a selection the whole box.
+    void WatchMessage(QLabel& message);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CopyWhole() const;
+
     int FHelpContext = 0;
     QPushButton* FCancelButton = nullptr;
     QString FWholeMessage;

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
@@ -137,8 +138,10 @@ TSemioListCommands::TSemioListCommands(TfrmSemioList& form, TSemios* semios, TKe
         FMenu->popup(list->viewport()->mapToGlobal(pos));
     });
     FList = list;
+    FListObject = list;
     FViewport = list->viewport();
     FWindow = &FForm;
+    list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
     // Archives may be dropped on the list, although items are only dragged out of it.
     list->setAcceptDrops(true);
@@ -779,6 +782,23 @@ bool TSemioListCommands::HandleDoubleClick(Qt::MouseButton button)
     return true;
 }
 
+bool TSemioListCommands::HandleKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    // Enter does what a double click does, to the selected items.
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier
+        && SelectionCount() > 0)
+        return HandleDoubleClick(Qt::LeftButton);
+    // Shift+F10 opens the pop-up menu where the menu key opens it: at the current item.
+    if (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        const QPoint at = FList->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, FList->mapToGlobal(at));
+        QCoreApplication::sendEvent(FList, &menu);
+        return true;
+    }
+    return false;
+}
+
 bool TSemioListCommands::HandleDrop(const QMimeData* data)
 {
     if (!data || !data->hasUrls())
@@ -827,6 +847,8 @@ bool TSemioListCommands::eventFilter(QObject* watched, QEvent* event)
             return false;
         }
     }
+    if (watched == FListObject && event->type() == QEvent::KeyPress)
+        return HandleKey(*static_cast<QKeyEvent*>(event));
     if (watched == FWindow && (event->type() == QEvent::Close || event->type() == QEvent::Hide)) {
         EndRename(true);
         return false;

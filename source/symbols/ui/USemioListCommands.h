@@ -1,8 +1,8 @@
 #pragma once
 
 // The commands of the semio browser window: its pop-up menu with the rules that show and
-// enable the items each time it opens, the double click, dropping symbol-set archives on the
-// list and editing a name in place (F2).
+// enable the items each time it opens (also with Shift+F10, as with the menu key), the double
+// click (also Enter), dropping symbol-set archives on the list and editing a name in place (F2).
 //
 //     InstallSemioListCommands(form);   // once, after the window is built
 //
@@ -27,6 +27,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QWidget;
 class TBitmap32;
 class QMenu;
@@ -139,13 +140,17 @@ public:
 
     // True when the double click was handled (else the list handles it).
     bool HandleDoubleClick(Qt::MouseButton button);
+    // The list's keys: Enter as a double click on the selection, Shift+F10 as the menu key.
+    // True when the key was handled.
+    bool HandleKey(const QKeyEvent& key);
     // Imports the ".zip" files of a drop; true when there was one.
     bool HandleDrop(const QMimeData* data);
 
     // Shows every listed item of the numbers with the catalogue's present title.
     void CaptionsChanged(const std::vector<std::int32_t>& nrs);
 
-    // The list's double clicks and drops, and the end of a name edit when the window goes.
+    // The list's double clicks, keys and drops, and the end of a name edit when the window
+    // goes.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -171,6 +176,8 @@ private:
     ISemioListSheet* FCurrentTarget = nullptr;
     ISemioListSheet* FSheetTarget = nullptr;
     QPointer<QListView> FList;
+    // The list as its events name it (also while it is destroyed).
+    const QObject* FListObject = nullptr;
     QPointer<QWidget> FViewport;
     QWidget* FWindow = nullptr;
     QPointer<QLineEdit> FRenameEditor;

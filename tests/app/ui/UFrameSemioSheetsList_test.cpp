@@ -1054,6 +1054,38 @@ TEST_F(MainWindowEditorTest, WithTheBrowserFocusedItsSemiosGoToTheEditorActiveLa
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// In the browser, with a sheet's editor open in the main window: Enter on the selected semio
+// adds it to the sheet, as a double click does, and Shift+F10 opens the browser's pop-up menu
+// at the selected semio, where the menu key opens it.
+TEST_F(MainWindowEditorTest, EnterAddsTheSelectedSemioAndShiftF10OpensTheMenu)
+{
+    TfrmSemioSheet* editor = NewSheetEditor();
+    ASSERT_NE(editor, nullptr);
+    (void)ShowBrowser();
+    QListView* list = browser->lvSemios;
+    const QModelIndex cat = browser->Model->index(0);
+    list->setCurrentIndex(cat);
+    list->setFocus();
+
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(editor->SemioCount(), 1) << "Enter added nothing";
+    EXPECT_EQ(editor->Model().Item(0).Tag, 1);
+    QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(editor->SemioCount(), 2) << "Enter of the keypad added nothing";
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cat).center());
+    EXPECT_EQ(editor->SemioCount(), 3) << "a double click adds one more";
+
+    auto* menu = browser->findChild<QMenu*>(u"pmSemioList"_s);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->isVisible());
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    EXPECT_EQ(menu->pos(), list->viewport()->mapToGlobal(list->visualRect(cat).center()));
+    menu->close();
+    EXPECT_EQ(editor->SemioCount(), 3);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // "Current Semiosheet Settings..." and "Wizard..." have their handlers in the program; here
 // the window enables them for the current sheet only.
 TEST_F(MainWindowEditorTest, TheSheetCommandsFollowTheCurrentEditor)

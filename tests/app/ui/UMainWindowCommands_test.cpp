@@ -36,7 +36,6 @@
 #include "source/db/USettingsUser.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
-#include "source/foundation/ui/UfrmMemoDlg.h"
 #include "source/online/UUtilsInternet.h"
 #include "source/online/statistics/ui/UfrmStatistics.h"
 #include "source/sheets/USemioSheet.h"
@@ -313,6 +312,17 @@ bool Reachable(QAction* action)
     return true;
 }
 
+// A rectangle as the failure messages show it.
+std::string Text(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
+
 class MainWindowCommandsTest : public ::testing::TestWithParam<TMode>
 {
 };
@@ -488,8 +498,9 @@ TEST(MainWindowStatisticsTest, TheHtmlButtonOpensTheWrittenReportOrShowsWhereItI
             played.append(QString::fromLatin1(dialog.metaObject()->className()));
             if (auto* report = dynamic_cast<TfrmStatistics*>(&dialog))
                 QTest::mouseClick(report->HtmlButton(), Qt::LeftButton);
-            else if (auto* memo = dynamic_cast<TfrmMemoDlg*>(&dialog))
-                shownPaths.append(memo->MessageText().trimmed());
+            else if (auto* message = dynamic_cast<TMessageForm*>(&dialog))
+                // The path is the message's last line.
+                shownPaths.append(message->WholeMessage().section(u'\n', -1));
             dialog.reject();
         }));
         // A dialog that runs a modal loop of its own would wait for a user: it is closed.
@@ -573,26 +584,50 @@ TEST(MainWindowKeysTest, UndoAndRedoKeysStepTheActiveEditorOncePerPress)
     QApplication::processEvents();
 }
 
+namespace {
+
+// The program with its main window that remembers its place, as the program starts it; the
+// question whether to save the sheets at its close is answered No.
+class TPlacedProgram
+{
+public:
+    TPlacedProgram()
+        // The test screen is 800 x 600: the window may be smaller than the program's own
+        // minimum.
+        : Program(TMode { "beginner", {}, false, false },
+            [](TfrmSemioSheets& w) {
+                w.setMinimumSize(400, 300);
+                InstallWindowStates();
+                RememberMainWindowPlace(w);
+            })
+        , FRunner(ScriptedDialogRunner(
+              [this](QDialog& dialog) { AnswerQuestion(dialog, FAnswers, FAsked); }))
+    {
+        QApplication::processEvents();
+    }
+    ~TPlacedProgram() { SetWindowStateFactory({}); }
+    TPlacedProgram(const TPlacedProgram&) = delete;
+    TPlacedProgram& operator=(const TPlacedProgram&) = delete;
+
+    TRunningProgram Program;
+
+private:
+    const QMap<QString, QString> FAnswers {
+        { u"Do you want to save the semiosheet(s) before close?"_s, u"No"_s },
+    };
+    QStringList FAsked;
+    TScopedDialogRunner FRunner;
+};
+
+} // namespace
+
 // The main window opens where and as large as it was when the program last ended, and
 // maximised when it was maximised then: also when the program ended without closing it (the
 // session or the display went away).
 TEST(MainWindowPlaceTest, TheMainWindowOpensAsItWasWhenTheProgramLastEnded)
 {
-    // The test screen is 800 x 600: the window may be smaller than the program's own minimum.
-    const QSize least(400, 300);
-    TRunningProgram program(TMode { "beginner", {}, false, false }, [least](TfrmSemioSheets& w) {
-        w.setMinimumSize(least);
-        InstallWindowStates();
-        RememberMainWindowPlace(w);
-    });
-    const auto forget = qScopeGuard([] { SetWindowStateFactory({}); });
-    const QMap<QString, QString> answers {
-        { u"Do you want to save the semiosheet(s) before close?"_s, u"No"_s },
-    };
-    QStringList asked;
-    TScopedDialogRunner runner(
-        ScriptedDialogRunner([&](QDialog& dialog) { AnswerQuestion(dialog, answers, asked); }));
-    QApplication::processEvents();
+    TPlacedProgram placed;
+    TRunningProgram& program = placed.Program;
     const QRect area = program.Window->screen()->availableGeometry();
 
     struct Case
@@ -637,6 +672,35 @@ TEST(MainWindowPlaceTest, TheMainWindowOpensAsItWasWhenTheProgramLastEnded)
         EXPECT_EQ(after.normalGeometry().size(), c.Place.size());
         EXPECT_EQ(after.normalGeometry().topLeft(), c.Place.topLeft());
     }
+}
+
+// The program's first start (nothing stored of the main window) opens the main window
+// maximised, so that a sheet editor and the creator show whole; a later start opens it as the
+// user left it.
+TEST(MainWindowPlaceTest, TheFirstStartOpensMaximisedAndLaterStartsAsLeft)
+{
+    TPlacedProgram placed;
+    TRunningProgram& program = placed.Program;
+    TfrmSemioSheets& first = *program.Window;
+    const QRect area = first.screen()->availableGeometry();
+    EXPECT_TRUE(first.isMaximized());
+    // Restored, it keeps most of the screen.
+    first.showNormal();
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(first.geometry())) << Text(first.geometry());
+    EXPECT_GE(first.width(), area.width() * 8 / 10);
+    EXPECT_GE(first.height(), area.height() * 8 / 10);
+
+    const QRect left(area.left() + 30, area.top() + 20, 560, 420);
+    first.setGeometry(left);
+    QApplication::processEvents();
+    first.close();
+    QApplication::processEvents();
+    program.Restart();
+    QApplication::processEvents();
+    TfrmSemioSheets& later = *program.Window;
+    EXPECT_FALSE(later.isMaximized());
+    EXPECT_EQ(later.geometry(), left);
 }
 
 namespace {
@@ -858,6 +922,16 @@ void ClickMenuCommand(TfrmSemioSheets& window, QAction* command)
     ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
 }
 
+// A new sheet's editor opened with Ctrl+N beside the stored sheet's; the main window's children.
+QList<QMdiSubWindow*> OpenASecondEditor(TfrmSemioSheets& window)
+{
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+    QApplication::processEvents();
+    return window.MdiArea()->subWindowList();
+}
+
 } // namespace
 
 // Two sheet editors in the main window at 1366 x 768, the second where the area places it (at
@@ -871,11 +945,7 @@ TEST(MainWindowLayoutTest, EditorsWidenedForAnAdvancedUserStayWithinTheArea)
         TMode { "beginner", {}, false, false }, [](TfrmSemioSheets& w) { w.resize(1366, 768); });
     TfrmSemioSheets& window = *program.Window;
     TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
-    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
-    QApplication::processEvents();
-    const QList<QMdiSubWindow*> children = window.MdiArea()->subWindowList();
+    const QList<QMdiSubWindow*> children = OpenASecondEditor(window);
     ASSERT_EQ(children.size(), 2);
     // The editors as a beginner has them.
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -939,6 +1009,131 @@ TEST(MainWindowLayoutTest, EditorsWidenedForAnAdvancedUserStayWithinTheArea)
                     if (shown.pixel(x, y) != drawn.pixel(x - origin.x(), y - origin.y()))
                         ++stale;
         EXPECT_EQ(stale, 0) << "pixels of the items' view not drawn again";
+    }
+}
+
+namespace {
+
+// The part of the child windows' coordinates that the area shows or can scroll to.
+QRect ReachOf(QMdiArea& area)
+{
+    QRect reach = area.viewport()->rect();
+    if (const QScrollBar* bar = area.horizontalScrollBar(); bar->isVisible()) {
+        reach.setLeft(bar->minimum() - bar->value());
+        reach.setRight(reach.right() + bar->maximum() - bar->value());
+    }
+    if (const QScrollBar* bar = area.verticalScrollBar(); bar->isVisible()) {
+        reach.setTop(bar->minimum() - bar->value());
+        reach.setBottom(reach.bottom() + bar->maximum() - bar->value());
+    }
+    return reach;
+}
+
+// Every child window lies inside the main window's area or the area can scroll to it, and
+// shows its editor whole: inside the window and at least as large as the editor needs.
+void ExpectEveryChildReachableAndWhole(TfrmSemioSheets& window)
+{
+    QApplication::processEvents();
+    QMdiArea& area = *window.MdiArea();
+    const QRect reach = ReachOf(area);
+    for (QMdiSubWindow* child : area.subWindowList()) {
+        SCOPED_TRACE(child->windowTitle().toStdString());
+        EXPECT_TRUE(reach.contains(child->geometry()))
+            << Text(child->geometry()) << " beyond " << Text(reach);
+        QWidget* editor = child->widget();
+        const QRect inside(editor->mapTo(child, QPoint(0, 0)), editor->size());
+        EXPECT_TRUE(child->rect().contains(inside))
+            << "the editor " << Text(inside) << " is cut by its window " << Text(child->rect());
+        const QSize needs = editor->minimumSizeHint();
+        EXPECT_GE(editor->width(), needs.width());
+        EXPECT_GE(editor->height(), needs.height());
+    }
+}
+
+// Two sheet editors in the main window of the given size, as an advanced user has them:
+// Settings > Advanced User chosen in the menu after the second one opened.
+void OpenTwoEditorsForAnAdvancedUser(TfrmSemioSheets& window)
+{
+    const QList<QMdiSubWindow*> children = OpenASecondEditor(window);
+    ASSERT_EQ(children.size(), 2);
+    const auto advanced = [&children] {
+        for (QMdiSubWindow* child : children)
+            if (!child->widget()->findChild<QWidget*>(u"btnColumnAdd"_s)->isVisibleTo(child))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !advanced(); }));
+    ClickMenuCommand(window, window.Action(C::SettingsAdvancedUser));
+    ASSERT_TRUE(window.Action(C::SettingsAdvancedUser)->isChecked());
+    // The editors take the user's level at their next idle moment, and their windows follow.
+    ASSERT_TRUE(QTest::qWaitFor(advanced));
+    QTest::qWait(100);
+}
+
+} // namespace
+
+// The main window at the size of its first start (910 x 600) and at its smallest (800 x 600),
+// with two sheet editors widened for an advanced user and a third opened by them; then
+// maximised on a 1366 x 768 screen
+// (the window gets that size: the test screen is smaller), arranged with the Windows menu and
+// made smaller again. At every step each child window can be reached, in the area or by
+// scrolling it, and shows its editor whole; tiled windows do not cover each other.
+TEST(MainWindowAreaTest, EveryChildCanBeReachedAndShowsItsEditorWhole)
+{
+    const QSize sizes[] = { { 910, 600 }, { 800, 600 } };
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(Text(QRect(QPoint(), size)));
+        TRunningProgram program(
+            TMode { "beginner", {}, false, false }, [size](TfrmSemioSheets& w) { w.resize(size); });
+        TfrmSemioSheets& window = *program.Window;
+        TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+        ASSERT_EQ(window.size(), size);
+        OpenTwoEditorsForAnAdvancedUser(window);
+        {
+            SCOPED_TRACE("Advanced User");
+            ExpectEveryChildReachableAndWhole(window);
+        }
+        // One more, opened now as the advanced user has it.
+        ClickMenuCommand(window, window.Action(C::FileNew));
+        QTest::qWait(100);
+        ASSERT_EQ(window.MdiArea()->subWindowList().size(), 3);
+        {
+            SCOPED_TRACE("a new editor");
+            ExpectEveryChildReachableAndWhole(window);
+        }
+        window.MdiArea()->subWindowList().last()->close();
+        QApplication::processEvents();
+        window.resize(1366, 768);
+        {
+            SCOPED_TRACE("maximised");
+            ExpectEveryChildReachableAndWhole(window);
+        }
+        struct Arrangement
+        {
+            const char* Name;
+            TMainCommand Command;
+            bool Tiled;
+        };
+        const Arrangement arrangements[] = {
+            { "Tile Vertically", C::WindowsTileVertical, true },
+            { "Tile Horizontally", C::WindowsTileHorizontal, true },
+            { "Cascade", C::WindowsCascade, false },
+        };
+        for (const Arrangement& a : arrangements) {
+            SCOPED_TRACE(a.Name);
+            window.resize(1366, 768);
+            QApplication::processEvents();
+            ClickMenuCommand(window, window.Action(a.Command));
+            ExpectEveryChildReachableAndWhole(window);
+            const QList<QMdiSubWindow*> children = window.MdiArea()->subWindowList();
+            if (a.Tiled) {
+                EXPECT_FALSE(children[0]->geometry().intersects(children[1]->geometry()))
+                    << Text(children[0]->geometry()) << " and " << Text(children[1]->geometry());
+            }
+            window.resize(size);
+            SCOPED_TRACE("made smaller again");
+            ExpectEveryChildReachableAndWhole(window);
+        }
     }
 }
 
@@ -1389,6 +1584,38 @@ TEST(MainWindowBrowserTest, TheSemioBrowserShowsWhereItWasLeftFromItsFirstShowin
     QApplication::processEvents();
     ASSERT_NE(browser(), nullptr);
     EXPECT_EQ(browser()->geometry(), left);
+}
+
+// With no web browser to start, the address the user asked for (here the version information)
+// is shown in a message sized to it, with the standard OK button, where the address can be
+// selected.
+TEST(MainWindowBrowserTest, AnAddressNoBrowserCouldOpenIsShownInAMessageSizedToIt)
+{
+    TRunningProgram program(TMode { "beginner", {}, false, false });
+    TfrmSemioSheets& window = *program.Window;
+    (void)SetAddressOpener([](const QString&) { return false; });
+    QStringList shown;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        shown.append(QString::fromLatin1(dialog.metaObject()->className()));
+        ASSERT_NE(qobject_cast<TMessageForm*>(&dialog), nullptr);
+        const auto* message = dialog.findChild<QLabel*>(u"Message"_s);
+        ASSERT_NE(message, nullptr);
+        EXPECT_TRUE(static_cast<TMessageForm&>(dialog).WholeMessage().endsWith(
+            ProgramAddresses().VersionInformation));
+        EXPECT_TRUE(message->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+        const auto* ok = dialog.findChild<QPushButton*>(u"OK"_s);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), u"OK"_s);
+        EXPECT_EQ(dialog.findChildren<QPushButton*>().size(), 1);
+        // The text and the button, with margins: no empty box around them.
+        EXPECT_LE(dialog.height(), message->height() + 4 * ok->height()) << dialog.height();
+        EXPECT_LE(dialog.width(), std::max(message->width(), ok->width()) + 100) << dialog.width();
+        dialog.accept();
+    }));
+    window.UpdateCommands();
+    window.Action(C::HelpVersionInformation)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(shown.size(), 1) << shown.join(u' ').toStdString();
 }
 
 namespace {

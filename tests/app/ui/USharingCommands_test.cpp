@@ -25,8 +25,9 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTableView>
-#include <QTextEdit>
 #include <QTimer>
+
+#include "source/foundation/ui/UUtilsForms.h"
 
 #include <gtest/gtest.h>
 
@@ -192,8 +193,9 @@ TEST(SharingServicesRunTest, TheSlideshowAddressIsShownWhenNoBrowserStarts)
 
         QStringList shown;
         TScopedDialogRunner runner(ScriptedDialogRunner([&shown](QDialog& dialog) {
-            for (const QTextEdit* text : dialog.findChildren<QTextEdit*>())
-                shown.append(text->toPlainText());
+            // The address is the message's last line.
+            if (const auto* message = dynamic_cast<TMessageForm*>(&dialog))
+                shown.append(message->WholeMessage().section(u'\n', -1));
             dialog.reject();
         }));
         bool searched = false;

@@ -10,7 +10,7 @@
 
 #include "source/db/USettingsDBUser.h"
 #include "source/foundation/ui/UDialogRunner.h"
-#include "source/foundation/ui/UfrmMemoDlg.h"
+#include "source/foundation/ui/UUtilsForms.h"
 #include "tests/sheets/export/ExportTestSupport.h"
 
 #include <QBuffer>
@@ -135,9 +135,10 @@ TEST(OpenWrittenDocumentTest, WithoutAProgramForItThePathIsShownToCopy)
     const auto restore = qScopeGuard([&] { (void)SetAddressOpener(previous); });
     QStringList shown;
     TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
-        auto* memo = dynamic_cast<TfrmMemoDlg*>(&d);
-        ASSERT_NE(memo, nullptr) << d.metaObject()->className();
-        shown.append(memo->MessageText());
+        auto* message = dynamic_cast<TMessageForm*>(&d);
+        ASSERT_NE(message, nullptr) << d.metaObject()->className();
+        // The path is the message's last line.
+        shown.append(message->WholeMessage().section(u'\n', -1));
         d.accept();
     }));
 

@@ -436,3 +436,38 @@ TEST(WrappedRadioGroup, TextsStartBesideTheirButtonsAndAClickOnOneChooses)
     QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(group->checkedId(), 1);
 }
+
+// The update check's message names the download page: a drag of the mouse over the message
+// selects it, and Ctrl+C then copies what was selected, the address as it is written (without
+// the break chances a long address gets to wrap). Without a selection, Ctrl+C in the message
+// still copies the whole box.
+TEST_F(MessageDialogTest, TheMessageCanBeSelectedWithTheMouseAndCopied)
+{
+    const QString address = QStringLiteral(
+        "https://downloads.example.org/ordanix/releases/ordanix-setup-9.9.1-for-every-user.exe");
+    const QString text = QStringLiteral("A new version of Ordanix (9.9.1) is available.\n\n"
+                                        "Its download page will open in your browser: ")
+        + address;
+    QString selected;
+    QString whole;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+        auto* message = d.findChild<QLabel*>(QStringLiteral("Message"));
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(message, Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::keyClick(message, Qt::Key_C, Qt::ControlModifier);
+        whole = QGuiApplication::clipboard()->text();
+        QTest::mousePress(message, Qt::LeftButton, {}, QPoint(1, 1));
+        QTest::mouseMove(message, QPoint(message->width() - 1, message->height() - 1));
+        QTest::mouseRelease(
+            message, Qt::LeftButton, {}, QPoint(message->width() - 1, message->height() - 1));
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(message, Qt::Key_C, Qt::ControlModifier);
+        selected = QGuiApplication::clipboard()->text();
+        Button(d, "OK")->click();
+    }));
+    ShowMessageDlg(text, mtInformation, { mbOK }, 0);
+    EXPECT_TRUE(whole.startsWith(QStringLiteral("---"))) << whole.toStdString();
+    EXPECT_TRUE(whole.contains(address)) << whole.toStdString();
+    EXPECT_TRUE(selected.endsWith(address)) << selected.toStdString();
+    EXPECT_FALSE(selected.contains(QChar(0x200B)));
+}
