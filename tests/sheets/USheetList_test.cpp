@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include "tests/sheets/SheetTestSupport.h"
+#include "tests/support/FileWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,28 @@ TEST_F(SheetBaseTest, FileLocationKeepsTheOldFileAsBackupAndWritesWhole)
     EXPECT_FALSE(sheet.SaveToFileLocation());
     current.seek(0);
     EXPECT_EQ(current.readAll(), "third");
+}
+
+// The backup is replaced in one step: at no moment of a save is the backup's name without a
+// file, so a kill at any moment leaves the old backup or the new one.
+TEST_F(SheetBaseTest, SavingNeverLeavesTheBackupsNameWithoutAFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"sheet.oxzip"_s);
+    TSemioSheet sheet;
+    sheet.SetFileSystemLocation(file);
+    int saves = 0;
+    SheetServices().PackSheet
+        = [&](TSheetBase&) { return QByteArray(64 * 1024, char('a' + ++saves % 26)); };
+    ASSERT_TRUE(sheet.SaveToFileLocation());
+    ASSERT_TRUE(sheet.SaveToFileLocation());
+    const QString backup = dir.filePath(u"sheet.bak"_s);
+    ASSERT_TRUE(QFile::exists(backup));
+    TMissingFileWatch watch(backup);
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(sheet.SaveToFileLocation());
+    EXPECT_EQ(watch.Stop(), 0) << "of " << watch.Looks() << " looks";
+    EXPECT_EQ(Contents(backup), QByteArray(64 * 1024, char('a' + (saves - 1) % 26)));
 }
 
 TEST_F(SheetBaseTest, FailedWriteLeavesTheSheetFileInPlace)
