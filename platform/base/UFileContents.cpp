@@ -103,8 +103,8 @@ void TFileContents::Read(const QString& fileName, qint64 maxSize)
     const auto systemFailure
         = [&] { return readFailure(QString::fromLocal8Bit(std::strerror(errno))); };
     const auto tooLarge = [&] {
-        return readFailure(
-            QStringLiteral("It is larger than %1.").arg(QLocale::c().formattedDataSize(maxSize)));
+        return readFailure(QStringLiteral("It is larger than %1.")
+                               .arg(QLocale::c().formattedDataSize(maxSize, 0)));
     };
     const int fd = file.handle();
     struct stat info

@@ -54,8 +54,9 @@ TEST(SheetPrintTool, ALibraryListTooLargeToReadIsAnErrorNamingIt)
         const auto [code, errors] = RunSheetPrint(
             { sheet, u"--pdf"_s, dir.filePath(u"week.pdf"_s), u"--library"_s, library });
         EXPECT_EQ(code, 1) << errors.toStdString();
-        EXPECT_TRUE(errors.startsWith(u"ordanix_sheet_print: "_s)) << errors.toStdString();
-        EXPECT_TRUE(errors.contains(library + u"/SemioList.txt"_s)) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(
+            u"ordanix_sheet_print: Cannot read file \""_s + library + u"/SemioList.txt\""_s))
+            << errors.toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath(u"week.pdf"_s)));
     }
 }

@@ -177,7 +177,7 @@ TEST_F(SemiosTest, ACatalogueTooLargeToReadNamesNothingAsADamagedOneDoes)
         ASSERT_EQ(semios->Count(), 2);
         EXPECT_EQ((*semios)[0].Title, u"hond");
         EXPECT_EQ((*semios)[1].Title, u"kat");
-        EXPECT_EQ((*semios)[1].SearchTitle(), u"kat");
+        EXPECT_EQ((*semios)[1].SearchTitle(), u"kat kat") << "the title, then the Dutch name";
     }
 }
 

@@ -173,8 +173,9 @@ TEST(FileContents, AFileBeyondTheLargestSizeOfItsReaderIsRefusedNamingIt)
         try {
             const TFileContents contents(name, c.Largest);
             EXPECT_TRUE(c.Read) << "read " << contents.Size() << " bytes";
-            if (c.Size >= 0)
+            if (c.Size >= 0) {
                 EXPECT_EQ(contents.Size(), c.Size);
+            }
         } catch (const EFileError& e) {
             EXPECT_FALSE(c.Read) << e.Message().toStdString();
             EXPECT_TRUE(e.Message().contains(name)) << e.Message().toStdString();

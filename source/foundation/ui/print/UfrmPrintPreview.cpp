@@ -1,6 +1,7 @@
 #include "source/foundation/ui/print/UfrmPrintPreview.h"
 
 #include "platform/base/UException.h"
+#include "platform/files/SafeFile.h"
 #include "platform/i18n/Gettext.h"
 #include "platform/print/PrinterSettings.h"
 #include "platform/print/ui/Printers.h"
