@@ -8,12 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
+#include <cerrno>
 #include <cstring>
 
-#include <sys/resource.h>
-
 #include "tests/sheets/SheetTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileWatch.h"
 
 #include <gtest/gtest.h>
@@ -258,20 +257,13 @@ TEST_F(SheetBaseTest, FailedSavesSayWhy)
 
     {
         // A file size limit fails the writing the way a full disk does.
-        const sighandler_t oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old {};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit small = old;
-        small.rlim_cur = 64 * 1024;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         QString message;
         try {
+            const TFileSizeLimit limit(64 * 1024);
             sheet.SaveToFileLocation();
         } catch (const EFileError& e) {
             message = e.Message();
         }
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
         EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
             << message.toStdString();
         EXPECT_FALSE(message.contains(u"Unknown error")) << message.toStdString();
