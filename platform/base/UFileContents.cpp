@@ -3,11 +3,13 @@
 #include "platform/base/UException.h"
 
 #include <QFile>
+#include <QLocale>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include <sys/mman.h>
@@ -76,58 +78,81 @@ ssize_t ReadFully(int fd, char* to, std::size_t count)
 
 } // namespace
 
-TFileContents::TFileContents(const QString& fileName)
+TFileContents::TFileContents(const QString& fileName, qint64 maxSize)
+{
+    try {
+        Read(fileName, maxSize);
+    } catch (const std::bad_alloc&) {
+        Release();
+        throw OutOfMemoryReading(fileName);
+    } catch (...) {
+        Release();
+        throw;
+    }
+}
+
+void TFileContents::Read(const QString& fileName, qint64 maxSize)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     const auto readFailure = [&](const QString& reason) {
-        Release();
         return EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, reason));
+    };
+    const auto systemFailure
+        = [&] { return readFailure(QString::fromLocal8Bit(std::strerror(errno))); };
+    const auto tooLarge = [&] {
+        return readFailure(QStringLiteral("It is larger than %1.")
+                               .arg(QLocale::c().formattedDataSize(maxSize, 0)));
     };
     const int fd = file.handle();
     struct stat info
     {
     };
-    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= MappedFrom
-        && quint64(info.st_size) < quint64(std::numeric_limits<qsizetype>::max()) / 2) {
+    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        // Only what the file holds now is read: one that another program keeps appending to
+        // would otherwise never end.
+        if (info.st_size > maxSize
+            || quint64(info.st_size) >= quint64(std::numeric_limits<qsizetype>::max()) / 2)
+            throw tooLarge();
         const auto size = std::size_t(info.st_size);
-        const bool largePages = info.st_size >= LargePagesFrom;
-        const std::size_t length = RoundUp(size, largePages ? LargePage : SmallPage);
-        if (void* mapping = MapAnonymous(length, largePages)) {
-            FMapping = mapping;
-            FMappingLength = length;
-            const ssize_t read = ReadFully(fd, static_cast<char*>(mapping), size);
-            if (read < 0)
-                throw readFailure(QString::fromLocal8Bit(std::strerror(errno)));
-            FData = static_cast<const char*>(mapping);
-            FSize = qsizetype(read);
-            // Grown since its size was taken: all of it goes into memory of its own.
-            if (std::size_t(read) == size) {
-                char more[64 * 1024];
-                while (const ssize_t got = ReadFully(fd, more, sizeof more)) {
-                    if (got < 0)
-                        throw readFailure(QString::fromLocal8Bit(std::strerror(errno)));
-                    if (FOwned.isEmpty())
-                        FOwned = QByteArray(FData, FSize);
-                    FOwned.append(more, got);
-                }
-            }
-            if (FOwned.isEmpty()) {
+        if (info.st_size >= MappedFrom) {
+            const bool largePages = info.st_size >= LargePagesFrom;
+            const std::size_t length = RoundUp(size, largePages ? LargePage : SmallPage);
+            if (void* mapping = MapAnonymous(length, largePages)) {
+                FMapping = mapping;
+                FMappingLength = length;
+                const ssize_t read = ReadFully(fd, static_cast<char*>(mapping), size);
+                if (read < 0)
+                    throw systemFailure();
                 mprotect(mapping, length, PROT_READ);
+                FData = static_cast<const char*>(mapping);
+                FSize = qsizetype(read);
                 return;
             }
-            munmap(std::exchange(FMapping, nullptr), std::exchange(FMappingLength, 0));
-            FData = FOwned.constData();
-            FSize = FOwned.size();
-            return;
+        }
+        // Small, or no mapping to be had.
+        FOwned = QByteArray(qsizetype(size), Qt::Uninitialized);
+        const ssize_t read = ReadFully(fd, FOwned.data(), size);
+        if (read < 0)
+            throw systemFailure();
+        FOwned.truncate(qsizetype(read));
+    } else {
+        // Of unknown size (a pipe, a device, a system file): read to its end, which must come
+        // within the bound.
+        char chunk[64 * 1024];
+        for (;;) {
+            const ssize_t got = ReadFully(fd, chunk, sizeof chunk);
+            if (got < 0)
+                throw systemFailure();
+            if (got == 0)
+                break;
+            if (FOwned.size() + got > maxSize)
+                throw tooLarge();
+            FOwned.append(chunk, qsizetype(got));
         }
     }
-    // Small, of unknown size (a pipe, a system file), or no mapping to be had.
-    FOwned = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw readFailure(file.errorString());
     FData = FOwned.constData();
     FSize = FOwned.size();
 }
@@ -156,6 +181,12 @@ TFileContents& TFileContents::operator=(TFileContents&& other) noexcept
         FOwned = std::move(other.FOwned);
     }
     return *this;
+}
+
+EFileError OutOfMemoryReading(const QString& fileName)
+{
+    return EFileError(QStringLiteral("Cannot read file \"%1\". %2")
+                          .arg(fileName, QString::fromLocal8Bit(std::strerror(ENOMEM))));
 }
 
 void TFileContents::Release() noexcept

@@ -10,8 +10,15 @@
 // instead of one. A small file, or one whose size is not known in advance (a pipe, a /proc
 // file), is read into a QByteArray.
 //
-//     const TFileContents contents(fileName);
+// Every reader states the largest file it accepts: a file beyond it (a huge sparse file, a
+// device that never ends, a log another program keeps appending to) is refused before its
+// bytes take the memory, and running out of memory while reading is a failure of reading that
+// file like any other, never the end of the program.
+//
+//     const TFileContents contents(fileName, 64 * 1024 * 1024);
 //     Parse(contents.View());
+
+#include "platform/base/UException.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -23,11 +30,13 @@ class TFileContents
 {
 public:
     TFileContents() = default;
-    // Reads fileName to its end. Raises EFileError with the file name and the system's reason
-    // when it cannot be opened or read (a folder among them). A file that changes size while it
-    // is read gives the bytes that were there: those up to its end when it shrank, all of them
-    // when it grew.
-    explicit TFileContents(const QString& fileName);
+    // Reads fileName to its end, at most maxSize bytes. Raises EFileError with the file name
+    // and the reason when it cannot be opened or read (a folder among them), when it holds more
+    // than maxSize bytes and when there is no memory for its bytes. A file reads as it was when
+    // it was opened: bytes appended meanwhile are not read, and one that shrank meanwhile gives
+    // the bytes up to its new end. A file of unknown size (a pipe, a device, a system file)
+    // reads to its end or up to maxSize, past which it is refused.
+    TFileContents(const QString& fileName, qint64 maxSize);
     ~TFileContents();
     TFileContents(TFileContents&& other) noexcept;
     TFileContents& operator=(TFileContents&& other) noexcept;
@@ -41,6 +50,7 @@ public:
     [[nodiscard]] qsizetype Size() const { return FSize; }
 
 private:
+    void Read(const QString& fileName, qint64 maxSize);
     void Release() noexcept;
 
     const char* FData = nullptr;
@@ -50,3 +60,7 @@ private:
     std::size_t FMappingLength = 0;
     QByteArray FOwned;
 };
+
+// The failure of reading fileName when the memory for what it holds ran out, as the readers
+// raise it: they turn std::bad_alloc into this.
+[[nodiscard]] EFileError OutOfMemoryReading(const QString& fileName);

@@ -15,6 +15,10 @@
 
 namespace {
 
+// The largest catalogue of the program's texts that is read; the program's own take well below
+// a megabyte.
+constexpr qint64 ProgramCatalogueMaxBytes = qint64(64) * 1024 * 1024;
+
 // The catalogues of one domain, the most specific language first ("pt_BR", then "pt").
 using TDomainCatalogues = std::vector<std::shared_ptr<const TMoFile>>;
 
@@ -94,7 +98,7 @@ const TDomainCatalogues& DomainLocked(TTranslationState& state, const char* doma
             continue;
         auto mo = std::make_shared<TMoFile>();
         try {
-            mo->LoadFromFile(file);
+            mo->LoadFromFile(file, ProgramCatalogueMaxBytes);
         } catch (const Exception&) {
             continue; // a damaged catalogue leaves its texts in English
         }

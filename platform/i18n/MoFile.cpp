@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -97,11 +98,15 @@ void CheckNoOverlaps(const QByteArray& data, std::uint32_t count, std::uint32_t 
 
 } // namespace
 
-void TMoFile::LoadFromFile(const QString& fileName)
+void TMoFile::LoadFromFile(const QString& fileName, qint64 maxSize)
 {
-    auto contents = std::make_shared<const TFileContents>(fileName);
+    auto contents = std::make_shared<const TFileContents>(fileName, maxSize);
     const QByteArray bytes = contents->Bytes();
-    Load(bytes, std::move(contents));
+    try {
+        Load(bytes, std::move(contents));
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryReading(fileName);
+    }
 }
 
 void TMoFile::LoadFromBytes(const QByteArray& data)

@@ -26,8 +26,10 @@ class TMoFile
 public:
     TMoFile() = default;
 
-    // Replaces the entries with those of the file / of the bytes of a .mo file.
-    void LoadFromFile(const QString& fileName);
+    // Replaces the entries with those of the file / of the bytes of a .mo file. A file larger
+    // than maxSize bytes is refused (EFileError naming it), as is one whose entries find no
+    // memory.
+    void LoadFromFile(const QString& fileName, qint64 maxSize);
     void LoadFromBytes(const QByteArray& data);
 
     // The translation of msgid (UTF-8), or a null view when the catalogue has none. The view

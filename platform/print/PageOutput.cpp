@@ -23,25 +23,46 @@ QPageLayout SheetLayout(QSize sheet)
         landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
+// The pages the options print (1-based, inclusive) and the sheets they fill.
+struct TSheetRange
+{
+    int First = 1;
+    int Last = 0;
+    int PerSheet = 1;
+    int Sheets = 0;
+
+    TSheetRange(const TPageDocument& document, const TPageOutputOptions& options)
+        : First(std::max(options.FromPage, 1))
+        , Last(options.ToPage <= 0 ? document.PageCount()
+                                   : std::min(options.ToPage, document.PageCount()))
+        , PerSheet(PagesPerSheet(options.Fine))
+    {
+        if (First <= Last && options.Copies > 0)
+            Sheets = options.Copies * ((Last - First + PerSheet) / PerSheet);
+    }
+};
+
+void SetUpPdfWriter(QPdfWriter& writer, const QString& title)
+{
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Ordanix"));
+}
+
 } // namespace
 
 int RenderPages(
     const TPageDocument& document, QPagedPaintDevice& device, const TPageOutputOptions& options)
 {
-    const int last = options.ToPage <= 0 ? document.PageCount()
-                                         : std::min(options.ToPage, document.PageCount());
-    const int first = std::max(options.FromPage, 1);
-    if (first > last || options.Copies <= 0)
+    const TSheetRange range(document, options);
+    if (range.Sheets == 0)
         return 0;
-    const int perSheet = PagesPerSheet(options.Fine);
-    const int total = options.Copies * ((last - first + perSheet) / perSheet);
 
     QPainter painter;
     int sheets = 0;
     for (int copy = 0; copy < options.Copies; ++copy) {
-        for (int index = first - 1; index < last; index += perSheet) {
+        for (int index = range.First - 1; index < range.Last; index += range.PerSheet) {
             if (options.Progress)
-                options.Progress(sheets, total);
+                options.Progress(sheets, range.Sheets);
             const QSize paper = document.PagePaperSize(index);
             const QSize sheet = NUpSheetSize(QSizeF(paper), options.Fine).toSize();
             device.setPageLayout(SheetLayout(sheet));
@@ -56,7 +77,7 @@ int RenderPages(
             const qreal sx = device.width() / qreal(sheet.width());
             const qreal sy = device.height() / qreal(sheet.height());
             const QList<QRectF> rects = NUpPageRects(QSizeF(sheet), QSizeF(paper), options.Fine);
-            for (int slot = 0; slot < perSheet && index + slot < last; ++slot) {
+            for (int slot = 0; slot < range.PerSheet && index + slot < range.Last; ++slot) {
                 const QRectF r = rects[slot];
                 document.PaintPage(index + slot, painter,
                     QRectF(r.left() * sx, r.top() * sy, r.width() * sx, r.height() * sy));
@@ -67,14 +88,28 @@ int RenderPages(
     return sheets;
 }
 
+int WritePdfSheets(const TPageDocument& document, const QString& fileName, const QString& title,
+    int resolution, const TPageOutputOptions& options)
+{
+    if (TSheetRange(document, options).Sheets == 0)
+        return 0;
+    int sheets = 0;
+    WriteFileSafely(fileName, [&](QIODevice& file) {
+        QPdfWriter writer(&file);
+        SetUpPdfWriter(writer, title);
+        writer.setResolution(resolution);
+        sheets = RenderPages(document, writer, options);
+    });
+    return sheets;
+}
+
 void SaveAsPDF(const TPageDocument& document, const QString& fileName, TPrintFine fine)
 {
     // The PDF writer does not check what its device answers: a full disk is caught by the
     // device, which keeps the old file.
     WriteFileSafely(fileName, [&](QIODevice& file) {
         QPdfWriter writer(&file);
-        writer.setTitle(document.Title());
-        writer.setCreator(QStringLiteral("Ordanix"));
+        SetUpPdfWriter(writer, document.Title());
         if (RenderPages(document, writer, { 1, 0, fine, 1 }) == 0) {
             writer.setPageLayout(SheetLayout(document.PaperSize()));
             QPainter painter(&writer);

@@ -29,6 +29,14 @@ struct TPageOutputOptions
 int RenderPages(const TPageDocument& document, QPagedPaintDevice& device,
     const TPageOutputOptions& options = {});
 
+// Writes the sheets of options as a PDF file (text stays text), written as SaveAsPDF writes it,
+// with the title and the device pixels per inch given; returns the number of sheets. When the
+// range holds no sheet nothing is written and a file of that name stays as it was. The writer
+// of the "PDF file" printer: Qt's own PDF printer writes its file itself and takes no notice of
+// a write that failed, so a full disk would leave a cut file in place of the user's.
+int WritePdfSheets(const TPageDocument& document, const QString& fileName, const QString& title,
+    int resolution, const TPageOutputOptions& options = {});
+
 // Writes all pages as a PDF file (text stays text). The file is written beside the target
 // under a temporary name, every byte checked, and renamed over it at the end, so a failure (a
 // full disk, a crash) leaves an existing file untouched. Raises EFileError with the file name

@@ -1,12 +1,13 @@
 #include "source/db/UEarlierDataFolder.h"
 
+#include "source/foundation/UUtils.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -35,15 +36,6 @@ TEntryKind KindOf(const QString& path)
     return TEntryKind::Other;
 }
 
-bool CanList(const QString& folder)
-{
-    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
-    if (listing == nullptr)
-        return false;
-    ::closedir(listing);
-    return true;
-}
-
 class TEarlierDataMover
 {
 public:
@@ -55,7 +47,7 @@ public:
     void MoveContents(const QString& from, const QString& to)
     {
         // A folder that cannot be read lists as empty: it stays, and is named.
-        if (!CanList(from)) {
+        if (!CanListFolder(from)) {
             Leave(from);
             return;
         }

@@ -1,6 +1,7 @@
 #include "source/db/ULastSaveFolders.h"
 
 #include "source/db/USettings.h"
+#include "source/foundation/UUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,8 +9,10 @@
 QString TLastSaveFolders::InitialFolder(
     const QString& kind, QStandardPaths::StandardLocation standard) const
 {
+    // A folder the user can no longer list is as good as gone: the dialog would start in a
+    // folder that shows nothing.
     for (const QString& last : { FFolders.value(kind), SettingsInstance().GetLastSaveFolder(kind) })
-        if (!last.isEmpty() && QFileInfo(last).isDir())
+        if (!last.isEmpty() && QFileInfo(last).isDir() && CanListFolder(last))
             return last;
     return StandardFolder(standard);
 }

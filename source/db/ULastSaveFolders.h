@@ -2,9 +2,9 @@
 
 // Where the file dialogs of one kind of file ("oxzip", "rtf", "semiopictures", ...) start: the
 // folder of the file last chosen for that kind, in this run or, through the program settings
-// (TSettings::GetLastSaveFolder), in an earlier one, while that folder exists; else the user's
-// standard folder for the kind; else the home folder. Never the folder the program was started
-// from.
+// (TSettings::GetLastSaveFolder), in an earlier one, while that folder exists and the user can
+// list it; else the user's standard folder for the kind; else the home folder. Never the folder
+// the program was started from.
 
 #include <QHash>
 #include <QStandardPaths>

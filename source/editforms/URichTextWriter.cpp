@@ -67,6 +67,23 @@ private:
         return Run(format, marker + u'\t');
     }
 
+    // The family as the reader gives it back: without blanks at its ends (the reader trims
+    // them) and without control characters other than a tab or a line break (the font table
+    // keeps no others); with nothing left, the document's font. Written so, the first save
+    // writes what every later save writes.
+    static QString SavedFamily(const QString& family, const QFont& fallback)
+    {
+        QString kept;
+        kept.reserve(family.size());
+        for (const QChar c : family)
+            if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n')
+                kept += c;
+        kept = kept.trimmed();
+        return kept.isEmpty() && family != fallback.family()
+            ? SavedFamily(fallback.family(), fallback)
+            : kept;
+    }
+
     int FontIndex(const QString& family)
     {
         for (std::size_t i = 0; i < FFonts.size(); ++i)
@@ -89,7 +106,8 @@ private:
     {
         const QFont fallback = FDocument.defaultFont();
         const QStringList families = format.fontFamilies().toStringList();
-        const QString family = families.isEmpty() ? fallback.family() : families.first();
+        const QString family
+            = SavedFamily(families.isEmpty() ? fallback.family() : families.first(), fallback);
         const double points
             = format.fontPointSize() > 0 ? format.fontPointSize() : fallback.pointSizeF();
         QByteArray run = "{\\f" + QByteArray::number(FontIndex(family));

@@ -22,6 +22,7 @@
 #include <cfenv>
 #include <utility>
 
+#include <dirent.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -197,6 +198,17 @@ bool CanWriteToFolder(const QString& folder)
     // A probe of a new, unique name: no file of the user's is touched.
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("ordanix-probe-XXXXXX.tmp")));
     return probe.open(); // removed again when the probe goes
+}
+
+bool CanListFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    if (listing == nullptr)
+        return false;
+    ::closedir(listing);
+    return true;
 }
 
 bool IsNetworkPath(const QString& path)

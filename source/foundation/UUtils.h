@@ -87,6 +87,9 @@ bool GetFileVersionString(const QString& fileName, QString& version);
 [[nodiscard]] bool CanWriteFile(const QString& fileName);
 // True when "_tmp.tmp" can be created in the folder and deleted again.
 [[nodiscard]] bool CanWriteToFolder(const QString& folder);
+// True when the user can list what the folder holds (false for a folder whose rights were taken
+// away, as for one that is gone).
+[[nodiscard]] bool CanListFolder(const QString& folder);
 // "\\server\..." paths and paths on network file systems.
 [[nodiscard]] bool IsNetworkPath(const QString& path);
 // Moves a file or folder to the desktop trash; false when that fails.

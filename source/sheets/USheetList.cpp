@@ -4,6 +4,7 @@
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "platform/base/UException.h"
+#include "platform/files/SafeFile.h"
 #include "source/foundation/UTextFiles.h"
 #include "source/foundation/UUtils.h"
 #include "source/foundation/UUtilsStrings.h"
@@ -394,7 +395,8 @@ bool TSheetBase::SaveToFileLocation()
     if (package.isEmpty())
         return false;
     // The old file is copied to the backup, not moved: until the new file is completely
-    // written the sheet stays where it was.
+    // written the sheet stays where it was. The copy takes the backup's name in one step, so
+    // that the old backup stays until the new one is whole: a kill at any moment leaves one.
     const QFileInfo info(FFileSystemLocation);
     if (info.exists()) {
         const QString backup
@@ -404,14 +406,21 @@ bool TSheetBase::SaveToFileLocation()
                 _("Could not write the backup file \"%s\": %s The sheet file was not changed."),
                 { backup, reason }));
         };
-        QFile oldBackup(backup);
-        if (oldBackup.exists() && !oldBackup.remove())
-            failed(oldBackup.errorString() + u'.');
         QFile current(FFileSystemLocation);
-        if (!current.copy(backup)) {
-            const QString reason = current.errorString() + u'.';
-            QFile::remove(backup); // a partial copy is no backup
-            failed(reason);
+        if (!current.open(QIODevice::ReadOnly))
+            failed(current.errorString() + u'.');
+        TSafeFile copy(backup);
+        char buffer[64 * 1024];
+        qint64 got = 0;
+        while ((got = current.read(buffer, sizeof buffer)) > 0)
+            if (copy.write(buffer, got) != got)
+                failed(copy.errorString() + u'.');
+        if (got < 0)
+            failed(current.errorString() + u'.');
+        try {
+            copy.Commit();
+        } catch (const EFileError&) {
+            failed(copy.errorString() + u'.');
         }
     }
     WriteFileAtomically(FFileSystemLocation, package);

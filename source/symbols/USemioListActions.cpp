@@ -70,7 +70,7 @@ public:
         if (!QFileInfo::exists(file))
             return;
         try {
-            FCatalogue.LoadFromFile(file);
+            FCatalogue.LoadFromFile(file, NameCatalogueMaxBytes);
             FLoaded = true;
         } catch (const Exception&) {
             // a damaged catalogue names nothing

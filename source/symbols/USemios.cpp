@@ -32,6 +32,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -81,7 +82,7 @@ private:
             if (!QFileInfo::exists(file))
                 continue;
             try {
-                FCatalogue.LoadFromFile(file);
+                FCatalogue.LoadFromFile(file, NameCatalogueMaxBytes);
                 break;
             } catch (const Exception&) {
                 // a damaged catalogue names nothing
@@ -857,20 +858,13 @@ private:
     QStringEncoder FToUtf8 { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
 };
 
-} // namespace
-
-std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& Keyword,
+std::unique_ptr<TSemios> ReadSemioList(const QString& FileName, const QString& Keyword,
     const QString& CustomTranslations, int CustomTranslationsVersion, TKeyWords* KeyWords,
     QString& Version)
 {
-    Version.clear();
-    if (!QFileInfo::exists(FileName) || QFileInfo(FileName).isDir())
-        throw EFileError(Delphi::Format(_("\"%s\" does not exist."), { FileName })
-            + QLatin1Char('\r') + _("Could not load Semio list."));
-
     // Read whole into memory, never mapped: a list that an update rewrites in place while it is
     // read then gives the list as it was, not a crash.
-    const TFileContents contents(FileName);
+    const TFileContents contents(FileName, SemioListMaxBytes);
     const QByteArrayView bytes = contents.View();
     // A file in UTF-8 (the usual one, with or without a byte-order mark) is read from its own
     // bytes: its file names are the name catalogues' keys as they stand, and no text of the
@@ -939,6 +933,24 @@ std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& K
         ForEachByteLine(secondHalf, read);
     }
     return semios;
+}
+
+} // namespace
+
+std::unique_ptr<TSemios> LoadSemioList(const QString& FileName, const QString& Keyword,
+    const QString& CustomTranslations, int CustomTranslationsVersion, TKeyWords* KeyWords,
+    QString& Version)
+{
+    Version.clear();
+    if (!QFileInfo::exists(FileName) || QFileInfo(FileName).isDir())
+        throw EFileError(Delphi::Format(_("\"%s\" does not exist."), { FileName })
+            + QLatin1Char('\r') + _("Could not load Semio list."));
+    try {
+        return ReadSemioList(
+            FileName, Keyword, CustomTranslations, CustomTranslationsVersion, KeyWords, Version);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryReading(FileName);
+    }
 }
 
 void SaveSemioList(const TSemios& Semios, const QString& FileName, const QString& Version,

@@ -261,8 +261,16 @@ private:
 
 // ---- files -------------------------------------------------------------------------------
 
-// Reads the catalogue file. A missing file raises EFileError. With keyWords and a keyword,
-// every number also joins that category. Version receives the header's version.
+// The largest catalogue file and the largest name catalogue of one language that are read. The
+// library's list of 60,000 semios takes about 3 MB and its name catalogues a few each: these
+// leave room for lists and languages many times that size, and refuse a file that could only
+// run the program out of memory (a huge sparse file, a device, a file that keeps growing).
+inline constexpr qint64 SemioListMaxBytes = qint64(256) * 1024 * 1024;
+inline constexpr qint64 NameCatalogueMaxBytes = qint64(256) * 1024 * 1024;
+
+// Reads the catalogue file. A missing file, one larger than SemioListMaxBytes and one whose
+// semios find no memory raise EFileError naming it. With keyWords and a keyword, every number
+// also joins that category. Version receives the header's version.
 [[nodiscard]] std::unique_ptr<TSemios> LoadSemioList(const QString& FileName,
     const QString& Keyword, const QString& CustomTranslations, int CustomTranslationsVersion,
     TKeyWords* KeyWords, QString& Version);

@@ -149,7 +149,7 @@ TTranslationStatusInput TranslationStatusInputFromLocale(
             + QLatin1String(domain) + QStringLiteral(".mo");
         try {
             if (QFileInfo::exists(path))
-                file->LoadFromFile(path);
+                file->LoadFromFile(path, NameCatalogueMaxBytes);
         } catch (const Exception&) {
             // a damaged catalogue counts as translating nothing
         }

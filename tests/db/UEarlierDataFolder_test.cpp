@@ -1,6 +1,7 @@
 #include "source/db/UEarlierDataFolder.h"
 #include "source/db/USettings.h"
 #include "tests/db/StartupTestSupport.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ftw.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,40 +45,6 @@ QString Start(const QTemporaryDir& dir)
     (void)settings.GetFullCustomSemioDir();
     return settings.TakeEarlierDataNotice();
 }
-
-// For its life, file rights apply to this thread as they do to a user: as root (which may read
-// and write everything) it gives the folder to an ordinary user id and acts as that user.
-class TOrdinaryUser
-{
-public:
-    explicit TOrdinaryUser(const QString& folder)
-        : FRoot(::getuid() == 0)
-    {
-        if (!FRoot)
-            return;
-        ::nftw(
-            QFile::encodeName(folder).constData(),
-            [](const char* path, const struct stat*, int, FTW*) {
-                return ::lchown(path, OrdinaryId, OrdinaryId);
-            },
-            16, FTW_PHYS);
-        (void)::setfsgid(OrdinaryId);
-        (void)::setfsuid(OrdinaryId);
-    }
-    ~TOrdinaryUser()
-    {
-        if (!FRoot)
-            return;
-        (void)::setfsuid(0);
-        (void)::setfsgid(0);
-    }
-    TOrdinaryUser(const TOrdinaryUser&) = delete;
-    TOrdinaryUser& operator=(const TOrdinaryUser&) = delete;
-
-private:
-    static constexpr uid_t OrdinaryId = 65534;
-    bool FRoot;
-};
 
 } // namespace
 

@@ -9,6 +9,8 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <string_view>
+
 namespace {
 
 // The document as one line per run: text and what the program keeps of its format.
@@ -148,6 +150,46 @@ TEST(RichTextWriter, FontNamesWithTabsOrLineBreaksSaveTheSameFromTheFirstSaveOn)
     QTextDocument plain;
     ReadRtf(cases[0].Rtf, plain);
     EXPECT_TRUE(TextDocumentToRtf(plain).contains("{\\fonttbl{\\f0\\fnil DejaVu Sans;}}"));
+}
+
+// Font names with blanks at their ends, or of nothing but a NUL, in a document: the first save
+// writes what the reader gives back, so the second save writes the same.
+TEST(RichTextWriter, FontNamesWithBlanksAtTheirEndsOrANulSaveTheSameFromTheFirstSaveOn)
+{
+    using namespace std::string_view_literals;
+    struct Case
+    {
+        std::u16string_view Family;
+        std::u16string_view Read; // after the first save; empty: the document's font
+    };
+    const Case cases[] = {
+        { u" Lead"sv, u"Lead"sv },
+        { u"Trail  "sv, u"Trail"sv },
+        { u" Both Ends "sv, u"Both Ends"sv },
+        { u"\0"sv, u""sv },
+        { u"\0Nul\0Inside"sv, u"NulInside"sv },
+        { u"   "sv, u""sv },
+    };
+    const auto family = [](const QTextDocument& document) {
+        return document.begin().begin().fragment().charFormat().fontFamilies().toStringList().value(
+            0);
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf16(c.Family.data(), qsizetype(c.Family.size()));
+        SCOPED_TRACE(name.toStdString());
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextCharFormat format = Format("", 12);
+        format.setFontFamilies({ name });
+        cursor.insertText(QStringLiteral("x"), format);
+        const QByteArray first = TextDocumentToRtf(document);
+        QTextDocument again;
+        ReadRtf(first, again);
+        const QString read = QString::fromUtf16(c.Read.data(), qsizetype(c.Read.size()));
+        EXPECT_EQ(family(again), read.isEmpty() ? document.defaultFont().family() : read)
+            << first.toStdString();
+        EXPECT_EQ(TextDocumentToRtf(again), first);
+    }
 }
 
 TEST(RichTextWriter, ListsArePrintedWithTheirMarkers)

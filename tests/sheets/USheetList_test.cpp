@@ -8,12 +8,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
+#include <cerrno>
 #include <cstring>
 
-#include <sys/resource.h>
-
 #include "tests/sheets/SheetTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +214,28 @@ TEST_F(SheetBaseTest, FileLocationKeepsTheOldFileAsBackupAndWritesWhole)
     EXPECT_EQ(current.readAll(), "third");
 }
 
+// The backup is replaced in one step: at no moment of a save is the backup's name without a
+// file, so a kill at any moment leaves the old backup or the new one.
+TEST_F(SheetBaseTest, SavingNeverLeavesTheBackupsNameWithoutAFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"sheet.oxzip"_s);
+    TSemioSheet sheet;
+    sheet.SetFileSystemLocation(file);
+    int saves = 0;
+    SheetServices().PackSheet
+        = [&](TSheetBase&) { return QByteArray(64 * 1024, char('a' + ++saves % 26)); };
+    ASSERT_TRUE(sheet.SaveToFileLocation());
+    ASSERT_TRUE(sheet.SaveToFileLocation());
+    const QString backup = dir.filePath(u"sheet.bak"_s);
+    ASSERT_TRUE(QFile::exists(backup));
+    TMissingFileWatch watch(backup);
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(sheet.SaveToFileLocation());
+    EXPECT_EQ(watch.Stop(), 0) << "of " << watch.Looks() << " looks";
+    EXPECT_EQ(Contents(backup), QByteArray(64 * 1024, char('a' + (saves - 1) % 26)));
+}
+
 TEST_F(SheetBaseTest, FailedWriteLeavesTheSheetFileInPlace)
 {
     const QString file = KeptFile();
@@ -235,20 +257,13 @@ TEST_F(SheetBaseTest, FailedSavesSayWhy)
 
     {
         // A file size limit fails the writing the way a full disk does.
-        const sighandler_t oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old {};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit small = old;
-        small.rlim_cur = 64 * 1024;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         QString message;
         try {
+            const TFileSizeLimit limit(64 * 1024);
             sheet.SaveToFileLocation();
         } catch (const EFileError& e) {
             message = e.Message();
         }
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
         EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
             << message.toStdString();
         EXPECT_FALSE(message.contains(u"Unknown error")) << message.toStdString();

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <thread>
 #include <utility>
@@ -113,6 +114,71 @@ TEST_F(SemiosTest, MissingCatalogueFileRaises)
                      QString(), -1, nullptr, version),
         EFileError);
     EXPECT_TRUE(version.isEmpty());
+}
+
+// A list that could only run the program out of memory (a huge sparse file, a device that
+// never ends) is refused with its name before its bytes take the memory.
+TEST_F(SemiosTest, AListBeyondItsLargestSizeIsRefusedNamingTheFile)
+{
+    const QString sparse = FDir.filePath(u"SemioList.txt"_s);
+    {
+        QFile file(sparse);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(100) * 1024 * 1024 * 1024)) << "100 GB, all of it a hole";
+    }
+    for (const QString& list : { sparse, u"/dev/zero"_s }) {
+        SCOPED_TRACE(list.toStdString());
+        QString version;
+        try {
+            (void)LoadSemioList(list, QString(), QString(), -1, nullptr, version);
+            ADD_FAILURE() << "read";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.Message().contains(list)) << e.Message().toStdString();
+        }
+    }
+}
+
+// One symbol language's catalogue that is too large to read (a huge sparse file, a device) is
+// left out as a damaged one is: the list loads, with the titles of the other languages.
+TEST_F(SemiosTest, ACatalogueTooLargeToReadNamesNothingAsADamagedOneDoes)
+{
+    const QString locale = GetLocaleDirectory();
+    const QByteArray dog = "animals\\dog.png";
+    const QByteArray cat = "animals\\cat.png";
+    fixtures::WriteCatalogue(locale, u"nl"_s, { { dog, "hond" }, { cat, "kat" } });
+    const QString he = locale + u"/he/LC_MESSAGES/semionames.mo"_s;
+    const struct
+    {
+        const char* Name;
+        std::function<bool()> Make;
+    } cases[] = {
+        { "huge sparse",
+            [&] {
+                QFile file(he);
+                return file.open(QIODevice::WriteOnly)
+                    && file.resize(qint64(100) * 1024 * 1024 * 1024);
+            } },
+        { "a device without end", [&] { return QFile::link(u"/dev/zero"_s, he); } },
+        { "damaged",
+            [&] {
+                QFile file(he);
+                return file.open(QIODevice::WriteOnly) && file.write("not a catalogue") > 0;
+            } },
+    };
+    SemioCatalogueContext().SymbolLanguages = u"he,nl"_s;
+    SemioCatalogueContext().SearchLanguages = u"he,nl"_s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir().mkpath(QFileInfo(he).path());
+        QFile::remove(he);
+        ASSERT_TRUE(c.Make());
+        auto semios = Load(QStringLiteral("[SEMIOS]\r\n00000000=1=") + QString::fromUtf8(dog)
+            + u"\r\n00000000=2="_s + QString::fromUtf8(cat) + u"\r\n"_s);
+        ASSERT_EQ(semios->Count(), 2);
+        EXPECT_EQ((*semios)[0].Title, u"hond");
+        EXPECT_EQ((*semios)[1].Title, u"kat");
+        EXPECT_EQ((*semios)[1].SearchTitle(), u"kat kat") << "the title, then the Dutch name";
+    }
 }
 
 TEST_F(SemiosTest, NumberRangesAndNilCatalogue)

@@ -85,6 +85,9 @@ int PrintDocument(
         throw EPrinterError(_("No PDF file was chosen to print into."));
     if (printer.docName().isEmpty())
         printer.setDocName(document.Title());
+    if (IsPdfFilePrinter(printer))
+        return WritePdfSheets(
+            document, printer.outputFileName(), printer.docName(), printer.resolution(), options);
     printer.setFullPage(true);
     const int sheets = RenderPages(document, printer, options);
     if (printer.printerState() == QPrinter::Error)

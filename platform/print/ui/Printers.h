@@ -46,6 +46,8 @@ public:
 
 // Prints the pages on the printer (from the paper's edge; the document's title is the job's
 // name unless the printer has one) and returns the number of sheets. Raises EPrinterError
-// when the printer cannot be used, or is the PDF file printer without a file.
+// when the printer cannot be used, or is the PDF file printer without a file. The PDF file
+// printer writes its file as WritePdfSheets does: a file that cannot be written in full raises
+// EFileError with its name and the reason, and an old file of that name stays as it was.
 int PrintDocument(
     const TPageDocument& document, QPrinter& printer, const TPageOutputOptions& options = {});

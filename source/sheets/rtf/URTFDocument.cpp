@@ -129,7 +129,9 @@ QString TRtfUtility::unicodeEncode(const QString& text)
         } else if (c == u'\r') {
             continue;
         } else if (c == u'\t') {
-            result += QStringLiteral("\\tab");
+            // The blank ends the word: the letters or digits of the text after a tab would
+            // otherwise run into it ("\tabswimming", "\tab9").
+            result += QStringLiteral("\\tab ");
         } else if (c >= 32 && c <= 127 && c != u'\\' && c != u'{' && c != u'}') {
             result += ch;
         } else if (c <= 255) {
@@ -230,6 +232,15 @@ QString TRtfCharFormat::GetOpeningMarkup() const
             s += QStringLiteral(" \\\\o \"") + LocalHyperlinkTip + u'"';
         s += QStringLiteral("}{\\fldrslt{");
     }
+    s += FormatWords();
+    if (!Bookmark.isEmpty())
+        s += QStringLiteral("{\\*\\bkmkstart ") + Bookmark + u'}';
+    return s;
+}
+
+QString TRtfCharFormat::FormatWords() const
+{
+    QString s;
     if (Font >= 0 && AnsiFont >= 0)
         s += QStringLiteral("\\loch\\af%1\\hich\\af%1\\dbch\\af%2").arg(AnsiFont).arg(Font);
     else if (Font >= 0)
@@ -259,10 +270,10 @@ QString TRtfCharFormat::GetOpeningMarkup() const
     }
     if (TwoInOneStyle != TRtfTwoInOneStyle::toNotEnabled)
         s += QStringLiteral("\\twoinone") + Num(int(TwoInOneStyle) - 1);
-    if (s.contains(u'\\'))
+    // The blank ends the last word; without words it would be text of its own (after the
+    // hyperlink's "{\fldrslt{" above all).
+    if (!s.isEmpty())
         s += u' ';
-    if (!Bookmark.isEmpty())
-        s += QStringLiteral("{\\*\\bkmkstart ") + Bookmark + u'}';
     return s;
 }
 

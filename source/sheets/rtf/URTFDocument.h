@@ -242,6 +242,11 @@ public:
     [[nodiscard]] QString GetClosingMarkup() const;
     // Takes other's scope, and its font, sizes, colours and style where this one has none.
     void FillUnsetFrom(const TRtfCharFormat& other);
+
+private:
+    // The control words of the font, size, colours and styles, ended by a blank; empty when
+    // there are none.
+    [[nodiscard]] QString FormatWords() const;
 };
 
 class TRtfRenderable

@@ -12,6 +12,7 @@
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "tests/sheets/export/ExportTestSupport.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -24,6 +25,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -216,6 +219,21 @@ TEST(FileDialogFolders, StartInDocumentsThenWhereTheUserLastChoseThatKind)
     const QString doc = QFileInfo(documents).absoluteFilePath();
     const QString les = QFileInfo(lessons).absoluteFilePath();
     EXPECT_EQ(started, QStringList({ doc, doc, les, doc, doc, doc, les }));
+
+    // A remembered folder that the user can no longer list is taken for gone: the dialog starts
+    // in the documents folder again, and in the remembered one once it can be listed again.
+    const QByteArray lessonsPath = QFile::encodeName(lessons);
+    ASSERT_EQ(::chmod(lessonsPath.constData(), 0), 0);
+    {
+        const TOrdinaryUser user(home.path());
+        EXPECT_EQ(QFileInfo(folders.InitialFolder(u"rtf"_s)).absoluteFilePath(), doc);
+        answer.clear();
+        started.clear();
+        (void)ChooseExportDocumentDialog(folders, rtf);
+        EXPECT_EQ(started, QStringList { doc });
+    }
+    ASSERT_EQ(::chmod(lessonsPath.constData(), 0755), 0);
+    EXPECT_EQ(QFileInfo(folders.InitialFolder(u"rtf"_s)).absoluteFilePath(), les);
 
     // A remembered folder that is gone gives the documents folder again.
     ASSERT_TRUE(QDir(lessons).removeRecursively());

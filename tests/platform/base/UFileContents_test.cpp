@@ -18,6 +18,8 @@
 namespace {
 
 constexpr qsizetype MiB = 1024 * 1024;
+// The largest file the tests of whole files accept: more than any of them holds.
+constexpr qint64 Largest = 64 * MiB;
 
 // Bytes that differ from page to page, so that a page read twice or left out shows.
 QByteArray Pattern(qsizetype size)
@@ -67,7 +69,7 @@ TEST(FileContents, AFileIsReadWholeWhateverItsSize)
         const QString name = dir.filePath(QString::fromLatin1(c.Name));
         const QByteArray bytes = Pattern(c.Size);
         ASSERT_TRUE(WriteFile(name, bytes));
-        TFileContents contents(name);
+        TFileContents contents(name, Largest);
         ASSERT_EQ(contents.Size(), c.Size);
         EXPECT_TRUE(contents.View() == QByteArrayView(bytes));
         EXPECT_EQ(contents.Bytes(), bytes);
@@ -92,7 +94,7 @@ TEST(FileContents, AFileIsReadToItsEndWhateverSizeItStates)
         SCOPED_TRACE(name.toStdString());
         const QByteArray expected = ReadAll(name);
         ASSERT_FALSE(expected.isEmpty());
-        const TFileContents contents(name);
+        const TFileContents contents(name, Largest);
         EXPECT_EQ(contents.Bytes(), expected);
     };
     const QString statesMore = QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled");
@@ -116,7 +118,7 @@ TEST(FileContents, AFileIsReadToItsEndWhateverSizeItStates)
     });
     QByteArray read;
     try {
-        read = TFileContents(pipeName).View().toByteArray();
+        read = TFileContents(pipeName, Largest).View().toByteArray();
     } catch (const EFileError&) { }
     feeder.join();
     EXPECT_EQ(read, fed);
@@ -129,9 +131,53 @@ TEST(FileContents, WhatCannotBeReadRaisesAnErrorNamingTheFile)
     for (const QString& name : { dir.filePath(QStringLiteral("missing.mo")), dir.path() }) {
         SCOPED_TRACE(name.toStdString());
         try {
-            const TFileContents contents(name);
+            const TFileContents contents(name, Largest);
             ADD_FAILURE() << "read " << contents.Size() << " bytes";
         } catch (const EFileError& e) {
+            EXPECT_TRUE(e.Message().contains(name)) << e.Message().toStdString();
+        }
+    }
+}
+
+// Every reader states the largest file it takes: a file beyond it is refused with its name
+// before its bytes take the memory, also one whose size is not known before its end.
+TEST(FileContents, AFileBeyondTheLargestSizeOfItsReaderIsRefusedNamingIt)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char* Name;
+        qint64 Size; // -1: a device, not a file of the folder
+        qint64 Largest;
+        bool Read;
+    } cases[] = {
+        { "empty", 0, 0, true },
+        { "small, exactly the largest", 100, 100, true },
+        { "small, one byte more", 101, 100, false },
+        { "mapped, exactly the largest", 3 * MiB, 3 * MiB, true },
+        { "mapped, one byte more", 3 * MiB + 1, 3 * MiB, false },
+        { "a 100 GB hole", qint64(100) * 1024 * MiB, Largest, false },
+        { "/dev/zero", -1, 5 * MiB + 3, false },
+        { "/proc/self/cmdline", -1, Largest, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString name
+            = c.Size < 0 ? QString::fromLatin1(c.Name) : dir.filePath(QString::fromLatin1(c.Name));
+        if (c.Size >= 0) {
+            QFile file(name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.resize(c.Size));
+        }
+        try {
+            const TFileContents contents(name, c.Largest);
+            EXPECT_TRUE(c.Read) << "read " << contents.Size() << " bytes";
+            if (c.Size >= 0) {
+                EXPECT_EQ(contents.Size(), c.Size);
+            }
+        } catch (const EFileError& e) {
+            EXPECT_FALSE(c.Read) << e.Message().toStdString();
             EXPECT_TRUE(e.Message().contains(name)) << e.Message().toStdString();
         }
     }
@@ -154,7 +200,7 @@ TEST(FileContents, ALargeFileIsReadWithoutATrapForEachPage)
     rusage before {};
     rusage after {};
     getrusage(RUSAGE_THREAD, &before);
-    const TFileContents contents(name);
+    const TFileContents contents(name, Largest);
     getrusage(RUSAGE_THREAD, &after);
     const long traps = after.ru_minflt - before.ru_minflt;
     // A page by page read takes size / 4 KiB = 2048; allowance for the address sanitizer's

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The largest catalogue these tests read: far more than any of them holds.
+constexpr qint64 AnyCatalogue = qint64(64) * 1024 * 1024;
+
 void PutWord(QByteArray& data, qsizetype offset, std::uint32_t value, bool bigEndian)
 {
     for (int i = 0; i < 4; ++i) {
@@ -121,14 +124,55 @@ TEST(MoFile, DamagedCataloguesAreRefused)
 TEST(MoFile, MissingFileRaisesFileError)
 {
     TMoFile mo;
-    EXPECT_THROW(
-        mo.LoadFromFile(QDir::temp().filePath(QStringLiteral("no-such-catalogue.mo"))), EFileError);
+    EXPECT_THROW(mo.LoadFromFile(
+                     QDir::temp().filePath(QStringLiteral("no-such-catalogue.mo")), AnyCatalogue),
+        EFileError);
+}
+
+// A catalogue larger than its reader takes is refused with its name, before its bytes take the
+// memory: a hole of 100 GB, and one byte beyond the size.
+TEST(MoFile, ACatalogueBeyondTheLargestSizeIsRefusedNamingTheFile)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray catalogue = MakeMo({ { "Yes", "Ja" } }, false);
+    const struct
+    {
+        const char* Name;
+        qint64 Size; // the file's size: a hole after the catalogue
+        qint64 Largest;
+        bool Read;
+    } cases[] = {
+        { "huge.mo", qint64(100) * 1024 * 1024 * 1024, AnyCatalogue, false },
+        { "one byte too many.mo", 4097, 4096, false },
+        { "just fits.mo", 4096, 4096, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString name = dir.filePath(QString::fromLatin1(c.Name));
+        {
+            QFile file(name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(catalogue);
+            ASSERT_TRUE(file.resize(c.Size));
+        }
+        TMoFile mo;
+        try {
+            mo.LoadFromFile(name, c.Largest);
+            EXPECT_TRUE(c.Read);
+            EXPECT_EQ(mo.Find("Yes").toByteArray(), QByteArray("Ja"));
+        } catch (const EFileError& e) {
+            EXPECT_FALSE(c.Read) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(name)) << e.Message().toStdString();
+        }
+    }
 }
 
 TEST(MoFile, ReadsWhatMsgfmtWrote)
 {
     TMoFile mo;
-    mo.LoadFromFile(QStringLiteral(ORDANIX_BINARY_DIR "/tests/locale/xx/LC_MESSAGES/default.mo"));
+    mo.LoadFromFile(
+        QStringLiteral(ORDANIX_BINARY_DIR "/tests/locale/xx/LC_MESSAGES/default.mo"), AnyCatalogue);
     ASSERT_FALSE(mo.Find("Yes").isNull());
     EXPECT_EQ(mo.Find("Yes").toByteArray(), QByteArray("Xes"));
     ASSERT_FALSE(mo.Find("menu\x04Open").isNull()) << "context entries keep gettext's key form";
@@ -188,7 +232,7 @@ TEST(MoFile, ACatalogueReadFromAFileOutlivesTheFileAndTheFirstCopy)
         file.write(MakeMo({ { "Yes", "Ja" }, { "No", "Nee" } }, false));
     }
     auto first = std::make_unique<TMoFile>();
-    first->LoadFromFile(name);
+    first->LoadFromFile(name, AnyCatalogue);
     const TMoFile copy = *first;
     first.reset();
     // Replaced by another file under the same name, as an update installs it.
@@ -201,7 +245,7 @@ TEST(MoFile, ACatalogueReadFromAFileOutlivesTheFileAndTheFirstCopy)
     EXPECT_EQ(copy.Count(), 2);
     EXPECT_EQ(copy.Find("No").toByteArray(), QByteArray("Nee"));
     TMoFile again;
-    again.LoadFromFile(name);
+    again.LoadFromFile(name, AnyCatalogue);
     EXPECT_EQ(again.Find("Yes").toByteArray(), QByteArray("Oui"));
     EXPECT_TRUE(again.Find("No").isNull());
 }
@@ -230,7 +274,7 @@ TEST(MoFile, ACatalogueRewrittenInPlaceAtHalfItsSizeKeepsItsTranslations)
     EXPECT_EXIT(
         {
             TMoFile mo;
-            mo.LoadFromFile(name);
+            mo.LoadFromFile(name, AnyCatalogue);
             const bool firstFound = mo.Find("name10000").toByteArray() == "translation0";
             {
                 // In place: the same file made shorter, as cp writes over it.

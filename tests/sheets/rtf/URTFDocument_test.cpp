@@ -1,9 +1,11 @@
 #include "source/sheets/rtf/URTFDocument.h"
 
+#include "platform/richtext/RtfReader.h"
 #include "source/foundation/UUtils.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -117,7 +119,7 @@ TEST(RtfUtility, UnicodeEncodeEscapesBracesAccentsAndWideCharacters)
         { QStringLiteral("\u00e9"), QStringLiteral("\\'E9") },
         { QStringLiteral("\u20ac"), QStringLiteral("\\uc1\\u8364*") },
         { QString(QChar(0x9000)), QStringLiteral("\\uc1\\u-28672*") },
-        { QStringLiteral("a\r\nb\tc"), QStringLiteral("a\\line\r\nb\\tabc") },
+        { QStringLiteral("a\r\nb\tc"), QStringLiteral("a\\line\r\nb\\tab c") },
         { QString(QChar(1)), QStringLiteral("\\'01") },
         { QStringLiteral("\u05e9"), QStringLiteral("\\uc1\\u1513*") },
     };
@@ -205,6 +207,49 @@ TEST(RtfParagraph, CharacterFormatMarkup)
 
     TRtfCharFormat empty(-1, -1, 0);
     EXPECT_EQ(empty.GetOpeningMarkup(), QStringLiteral("{"));
+
+    // A link without formats of its own: its text follows the group at once, with no blank
+    // that would be read as text.
+    TRtfCharFormat link(-1, -1, 0);
+    link.LocalHyperlink = QStringLiteral("week");
+    EXPECT_EQ(link.GetOpeningMarkup(),
+        QStringLiteral("{{\\field{\\*\\fldinst HYPERLINK \\\\l \"week\"}{\\fldrslt{"));
+}
+
+// What the export writes reads back as the same text: a tab before a letter, a digit, a blank
+// or the end, and a line break, leave the text around them whole, in plain and formatted runs.
+TEST(RtfDocument, TabsAndLineBreaksReadBackWithTheTextAroundThem)
+{
+    const QString texts[] = {
+        QStringLiteral("Monday\tswimming, Tuesday\t9 music"),
+        QStringLiteral("tab\t blank"),
+        QStringLiteral("at the end\t"),
+        QStringLiteral("\ttwo\t\ttabs\t-1"),
+        QStringLiteral("line\nbreak\tafter\n9"),
+        QStringLiteral("caf\u00e9\t\u00e9t\u00e9\t\u20ac5"),
+    };
+    for (const QString& text : texts) {
+        for (const bool formatted : { false, true }) {
+            SCOPED_TRACE(text.toStdString() + (formatted ? " formatted" : " plain"));
+            TRtfDocument doc(TRtfPaperSize::psA4, TRtfPaperOrientation::poPortrait, 1033);
+            TRtfParagraph& paragraph = doc.AddParagraph();
+            paragraph.SetText(text);
+            if (formatted) {
+                // A bold run ends in a tab, or at the tab's letter after it.
+                const int tab = int(text.indexOf(u'\t'));
+                paragraph.AddCharFormat(0, tab).FontStyle.AddStyle(TRtfFontStyleFlag::fsBold);
+                if (tab + 1 < text.size())
+                    paragraph.AddCharFormat(tab + 1, int(text.size()) - 1).FontSize = 14;
+            }
+            const QByteArray rtf = doc.ToBytes();
+            QTextDocument read;
+            ReadRtf(rtf, read);
+            QString back = read.toPlainText();
+            while (back.endsWith(u'\n'))
+                back.chop(1);
+            EXPECT_EQ(back, text) << rtf.toStdString();
+        }
+    }
 }
 
 TEST(RtfParagraph, ScopedFormatsAndTheirErrors)

@@ -400,23 +400,15 @@ void TfrmPrintPreview::SendToPrinter(QPrinter& printer, int fromPage, int toPage
     // again before the print holds the window.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // A PDF file is written under a temporary name beside it and takes its name only when the
-    // print is done: until then (and after a failure) the old file stays as it was.
-    std::unique_ptr<TSafeFile> pdf;
-    if (IsPdfFilePrinter(printer)) {
-        pdf = std::make_unique<TSafeFile>(printer.outputFileName());
-        printer.setOutputFileName(pdf->TempName());
-    }
+    // print is done and every byte is on disk: until then (and after a failure) the old file
+    // stays as it was (PrintDocument).
     std::unique_ptr<TDelayedFeedback> progress;
-    const int sheets
-        = FPrintPreview->Print(printer, fromPage, toPage, copies, [&](int done, int total) {
-              if (!progress)
-                  progress = std::make_unique<TDelayedFeedback>(
-                      this, _("Printing"), total, false, FProgressClock);
-              (void)progress->Step(done);
-          });
-    progress.reset();
-    if (pdf && sheets > 0)
-        pdf->Commit();
+    (void)FPrintPreview->Print(printer, fromPage, toPage, copies, [&](int done, int total) {
+        if (!progress)
+            progress = std::make_unique<TDelayedFeedback>(
+                this, _("Printing"), total, false, FProgressClock);
+        (void)progress->Step(done);
+    });
 }
 
 void TfrmPrintPreview::Print()

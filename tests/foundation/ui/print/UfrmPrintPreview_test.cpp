@@ -8,6 +8,7 @@
 #include "source/foundation/threads/UClock.h"
 #include "source/foundation/threads/USyncQueue.h"
 #include "tests/support/FakeFacebook.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,6 +28,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -431,6 +435,48 @@ TEST_F(PrintPreviewFiles, APdfPrintReplacesTheFileOnlyWhenDone)
             QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"week.pdf"_s });
     }
     FWindow.SetProgressClock(nullptr);
+}
+
+// A PDF printed into a file that does not fit (a full disk; here a file size limit) is no
+// PDF: the old file stays byte for byte, nothing is left beside it, and the user is told which
+// file could not be written and why, in the program's message window.
+TEST_F(PrintPreviewFiles, APdfPrintThatDoesNotFitKeepsTheOldFileAndSaysWhy)
+{
+    PrinterSettingsInstance() = TPrinterSettings();
+    AddPages(4);
+    const QString target = FDir.filePath(u"week.pdf"_s);
+    const QByteArray old = "%PDF-1.4 the old week, whole\n%%EOF\n";
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    QStringList messages;
+    {
+        // The user names the old file, answers Yes to replacing it and reads the message.
+        TScopedDialogRunner runner([&](QDialog& dialog) {
+            if (qobject_cast<QFileDialog*>(&dialog))
+                return Answering(u"week"_s, u"PDF"_s)(dialog);
+            const auto* message = dialog.findChild<QLabel*>(u"Message"_s);
+            messages << (message ? message->text() : u"?"_s);
+            auto* yes = dialog.findChild<QPushButton*>(u"Yes"_s);
+            auto* ok = dialog.findChild<QPushButton*>(u"OK"_s);
+            return ScriptedDialogRunner([yes, ok](QDialog&) { (yes ? yes : ok)->click(); })(dialog);
+        });
+        const TFileSizeLimit limit(4096);
+        FWindow.findChild<QPushButton*>(u"btnPrint"_s)->click();
+    }
+    QFile pdf(target);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll(), old);
+    EXPECT_EQ(WriterTempFiles(FDir.path()), QStringList()) << "no leftover";
+    EXPECT_EQ(
+        QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"week.pdf"_s });
+    ASSERT_EQ(messages.size(), 2) << messages.join(u'|').toStdString();
+    const QString error = messages.last();
+    EXPECT_TRUE(error.contains(u"week.pdf"_s)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << error.toStdString();
 }
 
 // Counts the paint events of a widget.
