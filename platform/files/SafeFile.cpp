@@ -343,6 +343,27 @@ void WriteBytesSafely(const QString& fileName, QByteArrayView bytes, bool ownerO
         fileName, [&](QIODevice& file) { file.write(bytes.data(), bytes.size()); }, ownerOnly);
 }
 
+QString CopyFileSafely(const QString& source, const QString& target)
+{
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly))
+        return from.errorString() + u'.';
+    TSafeFile copy(target);
+    char buffer[64 * 1024];
+    qint64 got = 0;
+    while ((got = from.read(buffer, sizeof buffer)) > 0)
+        if (copy.write(buffer, got) != got)
+            return copy.errorString() + u'.';
+    if (got < 0)
+        return from.errorString() + u'.';
+    try {
+        copy.Commit();
+    } catch (const EFileError&) {
+        return copy.errorString() + u'.';
+    }
+    return {};
+}
+
 QString SaveBytesUnderFreeName(
     const QString& folder, const QString& fileName, const QByteArray& bytes)
 {

@@ -34,9 +34,6 @@ public:
     TSafeFile& operator=(const TSafeFile&) = delete;
 
     [[nodiscard]] const QString& FileName() const { return FFileName; }
-    // The temporary file's path, for a writer that can only open a file by its name (Qt's
-    // printer): what it writes there is committed or discarded with this file.
-    [[nodiscard]] const QString& TempName() const { return FTempName; }
     // A write failed (the first failure and its reason are kept; later writes are refused).
     [[nodiscard]] bool Failed() const { return FErrno != 0; }
 
@@ -74,6 +71,12 @@ void WriteFileSafely(
 
 // The bytes as the whole content of fileName, written as above.
 void WriteBytesSafely(const QString& fileName, QByteArrayView bytes, bool ownerOnly = false);
+
+// Copies the file source to target, written as above: an old target stays until the copy is
+// whole and takes its name in one step, so that a kill at any moment leaves one of the two.
+// Returns the reason it failed (the system's text, ending with '.'), empty when it succeeded;
+// raises EFileError, as TSafeFile does, when target's folder takes no file.
+[[nodiscard]] QString CopyFileSafely(const QString& source, const QString& target);
 
 // "<process id>-<random>": the part of a temporary file's name that tells which process writes
 // it, so that what a crash or a kill left behind can be told from a file being written.

@@ -401,27 +401,10 @@ bool TSheetBase::SaveToFileLocation()
     if (info.exists()) {
         const QString backup
             = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".bak");
-        const auto failed = [&backup](const QString& reason) {
+        if (const QString reason = CopyFileSafely(FFileSystemLocation, backup); !reason.isEmpty())
             throw EFileError(Delphi::Format(
                 _("Could not write the backup file \"%s\": %s The sheet file was not changed."),
                 { backup, reason }));
-        };
-        QFile current(FFileSystemLocation);
-        if (!current.open(QIODevice::ReadOnly))
-            failed(current.errorString() + u'.');
-        TSafeFile copy(backup);
-        char buffer[64 * 1024];
-        qint64 got = 0;
-        while ((got = current.read(buffer, sizeof buffer)) > 0)
-            if (copy.write(buffer, got) != got)
-                failed(copy.errorString() + u'.');
-        if (got < 0)
-            failed(current.errorString() + u'.');
-        try {
-            copy.Commit();
-        } catch (const EFileError&) {
-            failed(copy.errorString() + u'.');
-        }
     }
     WriteFileAtomically(FFileSystemLocation, package);
     return QFile::exists(FFileSystemLocation);

@@ -11,6 +11,7 @@
 #include "source/foundation/UDelphi.h"
 #include "platform/base/UException.h"
 #include "platform/base/UFileContents.h"
+#include "platform/files/SafeFile.h"
 #include "source/foundation/UFastKeys.h"
 #include "source/foundation/UFileLookup.h"
 #include "source/foundation/UIntegerArray.h"
@@ -970,10 +971,10 @@ void SaveSemioList(const TSemios& Semios, const QString& FileName, const QString
             { THashFile::HashValueAsHex(semio.FullFileName()), semio.Id, semio.FileName });
     }
     if (QFileInfo::exists(FileName)) {
+        // The old backup stays until the new one is whole: a kill at any moment leaves one.
         const QString backup = FileName + QStringLiteral(".bak");
-        QFile::remove(backup);
-        if (!QFile::copy(FileName, backup))
-            throw EFileError(Delphi::Format(_("Could not write \"%s\"."), { backup }));
+        if (const QString reason = CopyFileSafely(FileName, backup); !reason.isEmpty())
+            throw EFileError(CannotWriteFileText(backup, reason));
     }
     WriteTextFileLines(FileName, lines, TTextEncoding::Utf8Bom);
 }

@@ -7,6 +7,7 @@
 #include "source/foundation/UTextFiles.h"
 #include "tests/symbols/MemorySemioStore.h"
 #include "tests/symbols/SemioFixtures.h"
+#include "tests/support/FileWatch.h"
 
 #include <QDir>
 
@@ -430,6 +431,25 @@ TEST_F(SemiosTest, RightToLeftFileNamesSurviveSavingAndLoading)
     EXPECT_TRUE((*loaded)[0].FileExists());
     EXPECT_FALSE((*loaded)[1].FileExists());
     EXPECT_EQ((*loaded)[1].Hash, -1); // a missing file is listed with the hash of -1
+}
+
+TEST_F(SemiosTest, SavingNeverLeavesTheListsBackupNameWithoutAFile)
+{
+    TSemios semios;
+    for (int i = 0; i < 2000; ++i)
+        semios.AddSemio(i, u"semio%1"_s.arg(i), u"x\\semio%1.png"_s.arg(i), false, 0);
+    const QString file = FDir.path() + QStringLiteral("/SemioList.txt");
+    SaveSemioList(semios, file, u"1.0.0.1"_s);
+    SaveSemioList(semios, file, u"1.0.0.2"_s);
+    const QString backup = file + u".bak"_s;
+    ASSERT_TRUE(QFileInfo::exists(backup));
+    TMissingFileWatch watch(backup);
+    for (int i = 3; i < 40; ++i)
+        SaveSemioList(semios, file, u"1.0.0.%1"_s.arg(i));
+    EXPECT_EQ(watch.Stop(), 0) << "of " << watch.Looks() << " looks";
+    QString version;
+    (void)LoadSemioList(backup, QString(), QString(), -1, nullptr, version);
+    EXPECT_EQ(version, u"1.0.0.38");
 }
 
 TEST_F(SemiosTest, CustomTranslationEqualToTheCatalogueNameIsEmptied)
