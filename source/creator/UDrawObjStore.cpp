@@ -611,6 +611,16 @@ void SaveDrawObjectsToStream(const TLayerCollection& collection, QByteArray& str
 
 namespace {
 
+// A number as it reads back after it was stored ("%1.4f"). A number read with more decimals
+// keeps only those the store writes: what an object makes of it (the margin a border or an
+// arrow head takes, rounded up to whole pixels) is then the same after the first save as after
+// the second.
+double OnStoreGrid(double value)
+{
+    double onGrid = value;
+    return Delphi::TryStrToFloat(Latin(StoreFloat4(value)), onGrid) ? onGrid : value;
+}
+
 class TObjectReader
 {
 public:
@@ -726,7 +736,7 @@ void TObjectReader::SetValue(TPublishedObject& object, const TPropertyInfo& p, Q
         break;
     }
     case TPropertyKind::pkFloat:
-        (p.ReadFloat ? p.ReadFloat : p.SetFloat)(object, ReadFloat(value));
+        (p.ReadFloat ? p.ReadFloat : p.SetFloat)(object, OnStoreGrid(ReadFloat(value)));
         break;
     case TPropertyKind::pkAnsiString:
         p.SetBytes(object, value.toByteArray());

@@ -1,6 +1,7 @@
 #include "source/creator/UDrawObjStore.h"
 
 #include "source/creator/UDrawObjGraphic.h"
+#include "source/creator/UDrawObjLines.h"
 #include "source/creator/UDrawObjShapes.h"
 #include "source/creator/UDrawObjects3.h"
 #include "tests/creator/CreatorTestSupport.h"
@@ -532,6 +533,66 @@ TEST_F(DrawObjStore, TheStoredGeometryWinsOverWhatTheSettersMadeOfIt)
     EXPECT_EQ(r.RotationPoint(), QPointF(20, 40));
     EXPECT_EQ(r.Angle(), 90);
     EXPECT_TRUE(r.Regular());
+}
+
+// A number stored with more decimals than the store writes (a file written elsewhere) reads as
+// it will be written, so that what the object makes of it, such as the margin a border or an
+// arrow head takes, is the same after the first save and after the second. A store as the
+// creator writes it saves unchanged.
+TEST_F(DrawObjStore, FineNumbersSaveTheSameFromTheFirstSaveOn)
+{
+    const auto rectangle = [](int angle) {
+        return [angle](TLayerCollection& c) -> TDrawObjLayerBase& {
+            auto& r = c.Add<TDrawObjRectangle>();
+            r.Position(QRectF(10.25, 20.5, 100, 40), angle);
+            r.SetBorderWidth(3);
+            return r;
+        };
+    };
+    const auto arrowLine = [](TLayerCollection& c) -> TDrawObjLayerBase& {
+        auto& line = c.Add<TDrawObjLine>();
+        line.Position(std::vector<QPointF> { { 10, 50 }, { 200, 80 } });
+        line.ArrowEnd().SetStyle(TArrowHeadStyle::asThreePoint);
+        line.ArrowEnd().SetSize(30);
+        return line;
+    };
+    const auto point = [](TLayerCollection& c) -> TDrawObjLayerBase& {
+        auto& p = c.Add<TDrawObjPoint>();
+        p.Position(QPointF(40, 30));
+        p.SetRadius(4);
+        return p;
+    };
+    struct Case
+    {
+        const char* Name;
+        std::function<TDrawObjLayerBase&(TLayerCollection&)> Make;
+        QByteArray Written; // a line as the creator writes it
+        QByteArray Fine; // the same with more decimals
+    };
+    const Case cases[] = {
+        { "rectangle turned by 30", rectangle(30), "BorderWidth=3.0000", "BorderWidth=3.123456" },
+        { "rectangle turned by 30, a hair over 2", rectangle(30), "BorderWidth=3.0000",
+            "BorderWidth=2.00001" },
+        { "rectangle turned by -45, a hair over 4", rectangle(-45), "BorderWidth=3.0000",
+            "BorderWidth=4.000049" },
+        { "rectangle turned by 90", rectangle(90), "BorderWidth=3.0000", "BorderWidth=6.00003" },
+        { "upright rectangle", rectangle(0), "BorderWidth=3.0000", "BorderWidth=2.00001" },
+        { "arrow head", arrowLine, "ArrowEnd.Size=30.0000", "ArrowEnd.Size=30.00001" },
+        { "point", point, "Radius=4.0000", "Radius=4.00002" },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TLayerCollection made;
+        // The creator's file as it reads back: a new object's turned corners are not yet on
+        // the grid of the stored numbers.
+        const QByteArray written = Rewritten(StoreOf(k.Make(made)));
+        ASSERT_TRUE(written.contains(QByteArray("\n" + k.Written + "\n")));
+        EXPECT_EQ(QString::fromLatin1(Rewritten(written)), QString::fromLatin1(written));
+        QByteArray fine = written;
+        fine.replace(k.Written, k.Fine);
+        const QByteArray first = Rewritten(fine);
+        EXPECT_EQ(QString::fromLatin1(Rewritten(first)), QString::fromLatin1(first));
+    }
 }
 
 TEST_F(DrawObjStore, ABlockWithoutUsableControlPointsKeepsItsFirstShape)
