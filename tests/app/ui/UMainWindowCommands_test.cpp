@@ -1748,11 +1748,13 @@ TEST(MainWindowCreatorTest, SavingWithTheSaveButtonKeepsTheFirstToolButtonsInSig
 TEST(MainWindowCreatorTest, TheToolRowsShowWholeInAMaximisedWindowOfA1366By768Screen)
 {
     constexpr int ChildAreaWidth = 1020;
+    // The screen less the window's title bar and the desktop's panel.
     TRunningProgram program(
         TMode { "expert", {}, false, true }, [](TfrmSemioSheets& w) { w.resize(1366, 710); });
     TfrmSemioSheets& window = *program.Window;
     QApplication::processEvents();
-    // The sheet list keeps its width: the window gives up what the area has beyond that width.
+    // There the sheet list is wider than here: the window gives up what its area has beyond
+    // the area's width there.
     window.resize(
         window.width() - (window.MdiArea()->viewport()->width() - ChildAreaWidth), window.height());
     QApplication::processEvents();
@@ -1763,6 +1765,7 @@ TEST(MainWindowCreatorTest, TheToolRowsShowWholeInAMaximisedWindowOfA1366By768Sc
     const auto forget = qScopeGuard([creator] { CloseCreator(creator); });
     auto* frame = qobject_cast<QMdiSubWindow*>(creator->parentWidget());
     ASSERT_NE(frame, nullptr);
+    // The creator opens at its own size, which the area has room for; the user maximises it.
     frame->showMaximized();
     QTest::qWait(100);
     auto* area = creator->findChild<QScrollArea*>(u"pnlToolbarArea"_s);
