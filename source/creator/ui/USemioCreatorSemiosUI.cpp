@@ -143,13 +143,18 @@ TSemioCreatorSemiosUI::TSemioCreatorSemiosUI(TfrmSemioCreatorWorkSpace& window)
             SemioToolbarClass(info.Nr), info.Nr, _(info.Caption), SemioToolbarPictureSide);
         auto* button = new QToolButton(panel);
         button->setDefaultAction(action);
-        // A kind whose sample draws nothing (a photo without picture) shows its caption.
-        if (!IsBlank(picture))
-            button->setIcon(QIcon(QPixmap::fromImage(picture)));
-        else
-            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setIconSize(QSize(SemioToolbarPictureSide, SemioToolbarPictureSide));
-        button->setFixedSize(SemioToolbarButtonSide, SemioToolbarButtonSide);
+        if (!IsBlank(picture)) {
+            button->setIcon(QIcon(QPixmap::fromImage(picture)));
+            button->setFixedSize(SemioToolbarButtonSide, SemioToolbarButtonSide);
+        } else {
+            // A kind whose sample draws nothing (a photo without picture) shows its caption,
+            // whole: the button is as wide as the caption needs in the font it is shown with.
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button->setFixedHeight(SemioToolbarButtonSide);
+            button->setMinimumWidth(SemioToolbarButtonSide);
+            button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        }
         button->setToolTip(_(info.Caption));
         button->setCursor(Qt::PointingHandCursor);
         panel->layout()->addWidget(button);

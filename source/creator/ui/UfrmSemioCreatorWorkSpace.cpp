@@ -121,7 +121,7 @@ public:
         const bool handled = QScrollArea::eventFilter(watched, event);
         if (watched == widget()
             && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
-            FitHeight();
+            FitHeightLater();
         return handled;
     }
 
@@ -129,13 +129,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QScrollArea::resizeEvent(event);
-        FitHeight();
+        FitHeightLater();
     }
 
 private:
     [[nodiscard]] bool Holds(const QWidget* control) const
     {
         return control && widget() && widget()->isAncestorOf(control);
+    }
+    // Not within a resize: a height fitted there resizes the rows again, and their layout,
+    // which handles the outer resize last, would keep its outer, stale size.
+    void FitHeightLater()
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { FitHeight(); }, Qt::QueuedConnection);
     }
     void FitHeight()
     {
@@ -454,13 +461,18 @@ void TfrmSemioCreatorWorkSpace::BuildToolbar()
     }
     first->addStretch(1);
 
+    // The second row is the fuller one: with the first row's spacing and the name and insert
+    // lists at their smallest, both rows fit the creator maximised in the main window of a
+    // 1366 x 768 screen.
     auto* second = new QHBoxLayout;
+    second->setSpacing(first->spacing());
     rows->addLayout(second);
     // The second row: "New Semio" kinds are added by their unit (SecondToolbarRow).
     auto* kinds = new QWidget(FToolbar);
     kinds->setObjectName(u"pnlSemioKinds"_s);
     auto* kindsLayout = new QHBoxLayout(kinds);
     kindsLayout->setContentsMargins(0, 0, 0, 0);
+    kindsLayout->setSpacing(first->spacing());
     second->addWidget(kinds);
     second->addStretch(1);
 
@@ -479,7 +491,7 @@ void TfrmSemioCreatorWorkSpace::BuildToolbar()
     second->addWidget(new QLabel(_("Name"), FToolbar));
     edtSemioName = new QLineEdit(FToolbar);
     edtSemioName->setObjectName(u"edtSemioName"_s);
-    edtSemioName->setMinimumWidth(180);
+    edtSemioName->setMinimumWidth(100);
     connect(edtSemioName, &QLineEdit::textEdited, this, &TfrmSemioCreatorWorkSpace::NameEdited);
     connect(edtSemioName, &QLineEdit::editingFinished, this, [this] {
         if (FSnapshotList->Active())
@@ -501,7 +513,6 @@ void TfrmSemioCreatorWorkSpace::BuildToolbar()
 
     cbInsertAction = new QComboBox(FToolbar);
     cbInsertAction->setObjectName(u"pnlInsertAction"_s);
-    cbInsertAction->setMinimumWidth(170);
     cbInsertAction->setIconSize(QSize(24, 24));
     for (const TInsertActionEntry& entry : InsertActionEntries) {
         cbInsertAction->addItem(

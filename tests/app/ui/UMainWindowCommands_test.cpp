@@ -1740,6 +1740,73 @@ TEST(MainWindowCreatorTest, SavingWithTheSaveButtonKeepsTheFirstToolButtonsInSig
     EXPECT_TRUE(inSight(first));
 }
 
+// A new page's creator window in the main window as the program's first start opens it,
+// maximised on a 1366 x 768 screen, where the child area beside the sheet list is about 1020
+// pixels wide, and the creator maximised in it: both tool rows show whole without scrolling, every
+// control inside the visible part of the rows, and every button that shows its caption shows
+// all of it.
+TEST(MainWindowCreatorTest, TheToolRowsShowWholeInAMaximisedWindowOfA1366By768Screen)
+{
+    constexpr int ChildAreaWidth = 1020;
+    // The screen less the window's title bar and the desktop's panel.
+    TRunningProgram program(
+        TMode { "expert", {}, false, true }, [](TfrmSemioSheets& w) { w.resize(1366, 710); });
+    TfrmSemioSheets& window = *program.Window;
+    QApplication::processEvents();
+    // There the sheet list is wider than here: the window gives up what its area has beyond
+    // the area's width there.
+    window.resize(
+        window.width() - (window.MdiArea()->viewport()->width() - ChildAreaWidth), window.height());
+    QApplication::processEvents();
+    ASSERT_EQ(window.MdiArea()->viewport()->width(), ChildAreaWidth);
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+    TfrmSemioCreatorWorkSpace* creator = NewPageCreator(window);
+    ASSERT_NE(creator, nullptr);
+    const auto forget = qScopeGuard([creator] { CloseCreator(creator); });
+    auto* frame = qobject_cast<QMdiSubWindow*>(creator->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    // The creator opens at its own size, which the area has room for; the user maximises it.
+    frame->showMaximized();
+    QTest::qWait(100);
+    auto* area = creator->findChild<QScrollArea*>(u"pnlToolbarArea"_s);
+    ASSERT_NE(area, nullptr);
+    QWidget* rows = area->widget();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+        << "rows " << rows->width() << " wide in " << area->viewport()->width();
+
+    // The rows' controls: their own and those of the panel of semio kinds.
+    auto* kinds = rows->findChild<QWidget*>(u"pnlSemioKinds"_s);
+    ASSERT_NE(kinds, nullptr);
+    QList<QWidget*> controls = rows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    controls.removeOne(kinds);
+    controls += kinds->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const QRect shown = area->viewport()->rect();
+    int checked = 0;
+    for (QWidget* control : controls) {
+        if (!control->isVisibleTo(rows))
+            continue;
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        auto* tool = qobject_cast<QToolButton*>(control);
+        const bool showsText = button
+            && (!tool || tool->toolButtonStyle() != Qt::ToolButtonIconOnly
+                || tool->icon().isNull());
+        SCOPED_TRACE(control->objectName().toStdString() + " " + control->metaObject()->className()
+            + " " + (button ? button->text().toStdString() : ""));
+        ++checked;
+        const QRect place(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(shown.contains(place))
+            << place.x() << "," << place.y() << " " << place.width() << "x" << place.height()
+            << " in " << shown.width() << "x" << shown.height();
+        if (showsText) {
+            const QString text = button->text().remove(u'&');
+            EXPECT_LE(
+                button->fontMetrics().horizontalAdvance(text), button->contentsRect().width());
+        }
+    }
+    EXPECT_GE(checked, 30);
+}
+
 // The current sheet's settings, opened from the main window's menu: the sharing part of a
 // sheet never shared says "never" and its Clipboard buttons are disabled, for there is no
 // link to copy; a shared sheet's says on which day it was shared, and each button copies its
