@@ -16,6 +16,7 @@
 
 #include "tests/sheets/SheetTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileMode.h"
 #include "tests/support/FileWatch.h"
 
 #include <gtest/gtest.h>
@@ -297,13 +298,6 @@ TEST_F(SheetBaseTest, TheBackupHasTheModeOfTheSheet)
     TSemioSheet sheet;
     sheet.SetFileSystemLocation(file);
     SheetServices().PackSheet = [](TSheetBase&) { return QByteArray("new"); };
-    const auto modeOf = [](const QString& path) {
-        struct stat info
-        {
-        };
-        EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
-        return QString::number(info.st_mode & 07777, 8).toStdString();
-    };
     for (const mode_t mode : { 0600, 0640, 0644 }) {
         const std::string octal = QString::number(mode, 8).toStdString();
         SCOPED_TRACE(octal);
@@ -319,8 +313,8 @@ TEST_F(SheetBaseTest, TheBackupHasTheModeOfTheSheet)
         }
         ASSERT_TRUE(sheet.SaveToFileLocation());
         EXPECT_EQ(Contents(backup), "kept");
-        EXPECT_EQ(modeOf(backup), octal);
-        EXPECT_EQ(modeOf(file), octal) << "the sheet keeps its mode too";
+        EXPECT_EQ(OctalMode(backup), octal);
+        EXPECT_EQ(OctalMode(file), octal) << "the sheet keeps its mode too";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "source/foundation/UTextFiles.h"
 #include "tests/symbols/MemorySemioStore.h"
 #include "tests/symbols/SemioFixtures.h"
+#include "tests/support/FileMode.h"
 #include "tests/support/FileWatch.h"
 
 #include <QDir>
@@ -464,13 +465,6 @@ TEST_F(SemiosTest, TheListsBackupHasItsModeAndReplacesALink)
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
     };
-    const auto modeOf = [](const QString& path) {
-        struct stat info
-        {
-        };
-        EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
-        return QString::number(info.st_mode & 07777, 8).toStdString();
-    };
     for (const mode_t mode : { 0600, 0640, 0644 }) {
         const std::string octal = QString::number(mode, 8).toStdString();
         SCOPED_TRACE(octal);
@@ -481,7 +475,7 @@ TEST_F(SemiosTest, TheListsBackupHasItsModeAndReplacesALink)
         }
         SaveSemioList(semios, file, u"1.0.0.2"_s);
         EXPECT_EQ(read(backup), "old list");
-        EXPECT_EQ(modeOf(backup), octal);
+        EXPECT_EQ(OctalMode(backup), octal);
     }
 
     const QString victim = FDir.path() + QStringLiteral("/victim.txt");
