@@ -84,6 +84,11 @@ QString CannotWriteFileText(const QString& fileName, const QString& reason)
     return FillPlaces(_("Could not write the file \"%s\": %s"), { fileName, reason });
 }
 
+void FailWritesBeyondTheFileSizeLimit()
+{
+    (void)::signal(SIGXFSZ, SIG_IGN);
+}
+
 QString ProcessStampedName()
 {
     return QStringLiteral("%1-%2")
@@ -197,9 +202,14 @@ void RemoveFilesOfGoneWriters(const QString& folder)
 }
 
 TSafeFile::TSafeFile(QString fileName, bool ownerOnly)
+    : TSafeFile(std::move(fileName), TSafeFileOptions { ownerOnly })
+{ }
+
+TSafeFile::TSafeFile(QString fileName, const TSafeFileOptions& options)
     : FFileName(std::move(fileName))
+    , FTargetName(options.ReplaceLink ? FFileName : TargetOf(FFileName))
 {
-    const QFileInfo target(TargetOf(FFileName));
+    const QFileInfo target(FTargetName);
     // What a killed writer left in this folder goes first.
     RemoveFilesOfGoneWriters(target.absolutePath());
     // A hidden name beside the target, short enough for any name the target has, stamped with
@@ -210,18 +220,25 @@ TSafeFile::TSafeFile(QString fileName, bool ownerOnly)
     for (int attempt = 0; FFd < 0; ++attempt) {
         FTempName = folder + SafeWriterTempName(name, QCoreApplication::applicationPid());
         FFd = ::open(QFile::encodeName(FTempName).constData(),
-            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
+            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+            options.OwnerOnly || options.Mode >= 0 ? 0600 : 0666);
         if (FFd < 0 && (errno != EEXIST || attempt > 100)) {
             const int code = errno;
             FTempName.clear();
             throw EFileError(CannotWriteFileText(FFileName, Reason(code)));
         }
     }
-    // A file that exists keeps its mode (the new one carries the umask's otherwise).
+    // A file that exists keeps its mode (the new one carries the umask's otherwise). A link
+    // that is replaced tells nothing about the file.
     struct stat old
     {
     };
-    if (!ownerOnly && ::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &old) == 0)
+    const auto status = options.ReplaceLink ? ::lstat : ::stat;
+    if (options.Mode >= 0)
+        (void)::fchmod(FFd, mode_t(options.Mode) & 07777);
+    else if (!options.OwnerOnly
+        && status(QFile::encodeName(target.absoluteFilePath()).constData(), &old) == 0
+        && S_ISREG(old.st_mode))
         (void)::fchmod(FFd, old.st_mode & 07777);
     QIODevice::open(QIODevice::WriteOnly);
 }
@@ -313,8 +330,8 @@ void TSafeFile::Commit()
     FFd = -1;
     if (::close(fd) != 0)
         fail(errno);
-    if (::rename(QFile::encodeName(FTempName).constData(),
-            QFile::encodeName(TargetOf(FFileName)).constData())
+    if (::rename(
+            QFile::encodeName(FTempName).constData(), QFile::encodeName(FTargetName).constData())
         != 0)
         fail(errno);
     FTempName.clear();
@@ -348,7 +365,12 @@ QString CopyFileSafely(const QString& source, const QString& target)
     QFile from(source);
     if (!from.open(QIODevice::ReadOnly))
         return from.errorString() + u'.';
-    TSafeFile copy(target);
+    struct stat sourceInfo
+    {
+    };
+    if (::fstat(from.handle(), &sourceInfo) != 0)
+        return Reason(errno) + u'.';
+    TSafeFile copy(target, { .Mode = int(sourceInfo.st_mode & 0777), .ReplaceLink = true });
     char buffer[64 * 1024];
     qint64 got = 0;
     while ((got = from.read(buffer, sizeof buffer)) > 0)

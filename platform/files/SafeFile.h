@@ -21,6 +21,21 @@
 
 #include <functional>
 
+// How a TSafeFile makes its file.
+struct TSafeFileOptions
+{
+    // Mode 0600 (files holding secrets); otherwise a file that exists keeps its mode, a new one
+    // gets the usual one.
+    bool OwnerOnly = false;
+    // The new file's mode (as a copy takes that of its source) when not negative; it wins over
+    // the above.
+    int Mode = -1;
+    // A link at the file's name is replaced by the file; otherwise it is followed, as the user
+    // means the file it points to. A copy that anyone who may write in its folder could have
+    // planted a link for (a backup in a shared folder) never writes through it.
+    bool ReplaceLink = false;
+};
+
 class TSafeFile : public QIODevice
 {
 public:
@@ -28,6 +43,7 @@ public:
     // naming fileName when the folder takes no file. ownerOnly: mode 0600 (files holding
     // secrets); otherwise a file that exists keeps its mode, a new one gets the usual one.
     explicit TSafeFile(QString fileName, bool ownerOnly = false);
+    TSafeFile(QString fileName, const TSafeFileOptions& options);
     // Removes the temporary file unless it was committed.
     ~TSafeFile() override;
     TSafeFile(const TSafeFile&) = delete;
@@ -57,6 +73,8 @@ private:
     void KeepFailure(int code);
 
     QString FFileName;
+    // Where the file goes: FFileName, or the file a link there points to.
+    QString FTargetName;
     QString FTempName;
     int FFd = -1;
     int FErrno = 0;
@@ -74,9 +92,18 @@ void WriteBytesSafely(const QString& fileName, QByteArrayView bytes, bool ownerO
 
 // Copies the file source to target, written as above: an old target stays until the copy is
 // whole and takes its name in one step, so that a kill at any moment leaves one of the two.
+// The copy has the source's mode (a private file keeps a private copy), and a link at target is
+// replaced by the copy, never followed: the file it points to stays as it is.
 // Returns the reason it failed (the system's text, ending with '.'), empty when it succeeded;
 // raises EFileError, as TSafeFile does, when target's folder takes no file.
 [[nodiscard]] QString CopyFileSafely(const QString& source, const QString& target);
+
+// By default a write beyond the file size limit (ulimit -f) ends the process with the signal
+// SIGXFSZ: the unsaved work of every window is lost and the temporary file stays. After this
+// call such a write fails with "File too large", as one on a full disk fails, and the save
+// that made it says so and keeps the old file. Every program that writes files calls it as it
+// starts; the programs it starts inherit it.
+void FailWritesBeyondTheFileSizeLimit();
 
 // "<process id>-<random>": the part of a temporary file's name that tells which process writes
 // it, so that what a crash or a kill left behind can be told from a file being written.

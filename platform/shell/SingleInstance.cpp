@@ -171,14 +171,21 @@ THandOverResult SendToFirst(const QString& name, const QByteArray& frame, int ti
     return SendFrame(socket, frame, timeoutMs);
 }
 
+// True when a local socket can be bound and connected by this path itself. The system takes a
+// path of one byte less than the address holds, but Qt's local server wants room for two
+// characters 0 after it and refuses to listen on a path of that one byte more.
+bool FitsSocketAddress(const QString& path)
+{
+    return std::size_t(QFile::encodeName(path).size()) + 2 <= sizeof(sockaddr_un::sun_path);
+}
+
 } // namespace
 
 TSocketAddress::TSocketAddress(const QString& path)
 {
     if (path.isEmpty())
         return;
-    const QByteArray native = QFile::encodeName(path);
-    if (std::size_t(native.size()) < sizeof(sockaddr_un::sun_path)) {
+    if (FitsSocketAddress(path)) {
         FPath = path;
         return;
     }
@@ -195,7 +202,7 @@ TSocketAddress::TSocketAddress(const QString& path)
     struct stat viaDescriptor
     {
     };
-    if (std::size_t(QFile::encodeName(shortPath).size()) >= sizeof(sockaddr_un::sun_path)
+    if (!FitsSocketAddress(shortPath)
         || ::stat(QFile::encodeName(QFileInfo(shortPath).path()).constData(), &viaDescriptor) != 0
         || !S_ISDIR(viaDescriptor.st_mode))
         return; // no /proc: the socket cannot be reached

@@ -104,10 +104,11 @@ enum class THandOverResult
 [[nodiscard]] bool SendParamsToWindow(
     const QString& name, const QStringList& params, int timeoutMs = 5000);
 
-// The path a local socket is bound or connected by. A socket address holds at most 107 bytes;
-// a longer path (the fallback folder under a long configuration folder) is reached through an
-// open descriptor of its folder ("/proc/self/fd/<n>/<file>"), which this object keeps open.
-// Path() is empty when the socket cannot be reached.
+// The path a local socket is bound or connected by. Qt's local server takes a path of at most
+// 106 bytes (a socket address holds 108, and it wants room for two characters 0); a longer
+// path (the fallback folder under a long configuration folder) is reached through an open
+// descriptor of its folder ("/proc/self/fd/<n>/<file>"), which this object keeps open. Path()
+// is empty when the socket cannot be reached.
 class TSocketAddress
 {
 public:

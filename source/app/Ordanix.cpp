@@ -4,6 +4,7 @@
 #include "source/app/ui/UOrdanixApplication.h"
 #include "source/app/ui/UStartupUI.h"
 #include "platform/base/UException.h"
+#include "platform/files/SafeFile.h"
 #include "source/foundation/ui/UUtilsForms.h"
 
 #include <cstdio>
@@ -11,6 +12,9 @@
 
 int main(int argc, char** argv)
 {
+    // A print or a save beyond the file size limit fails with its reason instead of ending the
+    // program with the work of every window.
+    FailWritesBeyondTheFileSizeLimit();
     TOrdanixApplication app(argc, argv);
     try {
         return RunOrdanix(app).ExitCode;

@@ -9,6 +9,7 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "platform/base/UException.h"
+#include "platform/files/SafeFile.h"
 #include "platform/graphics/FontSubstitutions.h"
 #include "platform/print/PageDocument.h"
 #include "platform/print/PrinterSettings.h"
@@ -51,6 +52,9 @@ int Fail(const QString& message)
 
 int main(int argc, char* argv[])
 {
+    // A PDF beyond the file size limit is an error naming the file, not a kill that leaves the
+    // temporary file behind.
+    FailWritesBeyondTheFileSizeLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ordanix_sheet_print"));
     InstallFontSubstitutions();

@@ -2,20 +2,37 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // Runs the tool with the arguments; gives its exit code (-1 when it crashed or hung) and what it
-// wrote to its error output.
-std::pair<int, QString> RunSheetPrint(const QStringList& arguments)
+// wrote to its error output. With a file size limit (bytes) the tool runs under it as under
+// "ulimit -f", with the system's default for the signal such a limit sends, whatever this
+// process does with it.
+std::pair<int, QString> RunSheetPrint(const QStringList& arguments, qint64 fileSizeLimit = 0)
 {
     QProcess tool;
+    if (fileSizeLimit > 0)
+        tool.setChildProcessModifier([fileSizeLimit] {
+            (void)::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit {};
+            (void)::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = rlim_t(fileSizeLimit);
+            (void)::setrlimit(RLIMIT_FSIZE, &limit);
+        });
     tool.start(QStringLiteral(ORDANIX_SHEET_PRINT_TOOL), arguments);
     if (!tool.waitForFinished(120000)) {
         tool.kill();
@@ -59,4 +76,52 @@ TEST(SheetPrintTool, ALibraryListTooLargeToReadIsAnErrorNamingIt)
             << errors.toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath(u"week.pdf"_s)));
     }
+}
+
+// A PDF that grows beyond the file size limit (ulimit -f) is an error naming the file and the
+// reason, as a full disk is: the tool is not killed, the old PDF stays byte for byte and no
+// temporary file is left beside it.
+TEST(SheetPrintTool, APdfBeyondTheFileSizeLimitIsAnErrorThatKeepsTheOldFile)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sheet = dir.filePath(u"week.txt"_s);
+    const QString library = dir.filePath(u"library"_s);
+    const QString out = dir.filePath(u"out"_s);
+    ASSERT_TRUE(QDir().mkpath(library));
+    ASSERT_TRUE(QDir().mkpath(out));
+    {
+        QFile file(sheet);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "Title=Week plan with a title long enough to take some room\r\nColumnCount=4\r\n");
+    }
+    constexpr qint64 Limit = 2048;
+    // Without the limit the PDF is larger than it.
+    const QString fits = out + u"/fits.pdf"_s;
+    const auto [done, doneErrors]
+        = RunSheetPrint({ sheet, u"--pdf"_s, fits, u"--library"_s, library });
+    ASSERT_EQ(done, 0) << doneErrors.toStdString();
+    ASSERT_GT(QFileInfo(fits).size(), Limit);
+    ASSERT_TRUE(QFile::remove(fits));
+
+    const QString pdf = out + u"/week.pdf"_s;
+    const QByteArray old = "%PDF-1.4 last week's plan\n%%EOF\n";
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    const auto [code, errors]
+        = RunSheetPrint({ sheet, u"--pdf"_s, pdf, u"--library"_s, library }, Limit);
+    EXPECT_EQ(code, 1) << "killed instead of told: " << errors.toStdString();
+    EXPECT_TRUE(errors.contains(u"ordanix_sheet_print: "_s)) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(pdf)) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << errors.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "week.pdf")
+        << "a temporary file is left";
 }

@@ -6,13 +6,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "tests/sheets/SheetTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileMode.h"
 #include "tests/support/FileWatch.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +287,65 @@ TEST_F(SheetBaseTest, FailedSavesSayWhy)
         EXPECT_FALSE(message.contains(u"Unknown error")) << message.toStdString();
     }
     EXPECT_EQ(Contents(file), "kept");
+}
+
+// The backup holds the sheet as it was, as private as the sheet: a sheet only its owner may
+// read gets a backup only its owner may read, also where an earlier backup was open to all.
+TEST_F(SheetBaseTest, TheBackupHasTheModeOfTheSheet)
+{
+    const QString file = KeptFile();
+    const QString backup = FDir.filePath(u"sheet.bak"_s);
+    TSemioSheet sheet;
+    sheet.SetFileSystemLocation(file);
+    SheetServices().PackSheet = [](TSheetBase&) { return QByteArray("new"); };
+    for (const mode_t mode : { 0600, 0640, 0644 }) {
+        const std::string octal = QString::number(mode, 8).toStdString();
+        SCOPED_TRACE(octal);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("kept");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0);
+        // The earlier backup is open to all.
+        if (QFile::exists(backup)) {
+            ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(), 0666), 0);
+        }
+        ASSERT_TRUE(sheet.SaveToFileLocation());
+        EXPECT_EQ(Contents(backup), "kept");
+        EXPECT_EQ(OctalMode(backup), octal);
+        EXPECT_EQ(OctalMode(file), octal) << "the sheet keeps its mode too";
+    }
+}
+
+// Anyone who may write in the sheet's folder may leave a link under the backup's name: the
+// save replaces the link by the backup, and the file it points to stays as it was.
+TEST_F(SheetBaseTest, ALinkInPlaceOfTheBackupIsReplacedNotFollowed)
+{
+    const QString file = KeptFile();
+    const QString backup = FDir.filePath(u"sheet.bak"_s);
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(u"victim.txt"_s);
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the victim's own bytes");
+    }
+    ASSERT_TRUE(QFile::link(victim, backup));
+    TSemioSheet sheet;
+    sheet.SetFileSystemLocation(file);
+    SheetServices().PackSheet = [](TSheetBase&) { return QByteArray("new"); };
+    ASSERT_TRUE(sheet.SaveToFileLocation());
+
+    EXPECT_EQ(Contents(victim), "the victim's own bytes");
+    const QFileInfo info(backup);
+    EXPECT_FALSE(info.isSymLink());
+    EXPECT_TRUE(info.isFile());
+    EXPECT_EQ(Contents(backup), "kept");
+    EXPECT_EQ(Contents(file), "new");
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList { u"victim.txt"_s })
+        << "nothing is made beside the file the link points to";
 }
 
 TEST(SheetList, TagsTitlesAndRemoveClass)

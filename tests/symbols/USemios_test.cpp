@@ -7,6 +7,7 @@
 #include "source/foundation/UTextFiles.h"
 #include "tests/symbols/MemorySemioStore.h"
 #include "tests/symbols/SemioFixtures.h"
+#include "tests/support/FileMode.h"
 #include "tests/support/FileWatch.h"
 
 #include <QDir>
@@ -450,6 +451,42 @@ TEST_F(SemiosTest, SavingNeverLeavesTheListsBackupNameWithoutAFile)
     QString version;
     (void)LoadSemioList(backup, QString(), QString(), -1, nullptr, version);
     EXPECT_EQ(version, u"1.0.0.38");
+}
+
+// The list's backup is made as private as the list, and a link planted under its name (the
+// library may lie in a shared folder) is replaced by the backup, never written through.
+TEST_F(SemiosTest, TheListsBackupHasItsModeAndReplacesALink)
+{
+    TSemios semios;
+    semios.AddSemio(1, u"sun"_s, u"sun.png"_s, false, 0);
+    const QString file = FDir.path() + QStringLiteral("/SemioList.txt");
+    const QString backup = file + u".bak"_s;
+    const auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    };
+    for (const mode_t mode : { 0600, 0640, 0644 }) {
+        const std::string octal = QString::number(mode, 8).toStdString();
+        SCOPED_TRACE(octal);
+        fixtures::WriteBytes(file, "old list");
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0);
+        if (QFileInfo::exists(backup)) {
+            ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(), 0666), 0);
+        }
+        SaveSemioList(semios, file, u"1.0.0.2"_s);
+        EXPECT_EQ(read(backup), "old list");
+        EXPECT_EQ(OctalMode(backup), octal);
+    }
+
+    const QString victim = FDir.path() + QStringLiteral("/victim.txt");
+    fixtures::WriteBytes(victim, "the victim's own bytes");
+    ASSERT_TRUE(QFile::remove(backup));
+    ASSERT_TRUE(QFile::link(victim, backup));
+    fixtures::WriteBytes(file, "old list");
+    SaveSemioList(semios, file, u"1.0.0.3"_s);
+    EXPECT_EQ(read(victim), "the victim's own bytes");
+    EXPECT_FALSE(QFileInfo(backup).isSymLink());
+    EXPECT_EQ(read(backup), "old list");
 }
 
 TEST_F(SemiosTest, CustomTranslationEqualToTheCatalogueNameIsEmptied)

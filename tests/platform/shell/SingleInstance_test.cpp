@@ -801,6 +801,47 @@ TEST_F(SingleInstanceTest, AHandOverArrivesThroughAFallbackFolderTooDeepForASock
     EXPECT_FALSE(QFileInfo::exists(socketPath)) << "the socket stays after the server closed";
 }
 
+// Socket paths around the longest one a socket address takes: at every length the first start
+// listens, its socket lies in the runtime folder, and a second start hands its files over.
+TEST_F(SingleInstanceTest, EveryLengthOfSocketPathAroundTheAddressBorderIsServed)
+{
+    const auto serve = [this](int length) {
+        const QString name = QStringLiteral("OrdanixBorder%1").arg(length);
+        const qsizetype fileBytes = QFile::encodeName(u'/' + name + u".socket").size();
+        const qsizetype padding
+            = length - fileBytes - QFile::encodeName(FRuntime.path()).size() - 1;
+        ASSERT_GT(padding, 0) << "the temporary folder is too deep: "
+                              << FRuntime.path().toStdString();
+        const QString runtime = FRuntime.filePath(QString(padding, u'r'));
+        ASSERT_EQ(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
+        const TEnvironmentVariable xdg("XDG_RUNTIME_DIR", runtime);
+        ASSERT_EQ(SingleInstanceDirectory(), runtime);
+        const QString socketPath = SingleInstanceSocketPath(name);
+        ASSERT_EQ(QFile::encodeName(socketPath).size(), length) << socketPath.toStdString();
+
+        ASSERT_EQ(CreateSingleInstanceMutex(name), TInstanceLock::Taken);
+        TSingleInstanceReceiver receiver;
+        QStringList received;
+        receiver.OnParam = [&](const QString& p) { received.append(p); };
+        ASSERT_TRUE(receiver.Listen(name)) << "the first start cannot listen";
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(socketPath).constData(), &info), 0)
+            << "the socket is not in the runtime folder";
+        EXPECT_TRUE(S_ISSOCK(info.st_mode));
+        EXPECT_EQ(RunSender({ name, QStringLiteral("/home/u/a.oxzip") }), 0)
+            << "the second start does not reach the first";
+        EXPECT_EQ(received, QStringList { QStringLiteral("/home/u/a.oxzip") });
+        receiver.Close();
+        EXPECT_FALSE(QFileInfo::exists(socketPath)) << "the socket stays after the server closed";
+    };
+    for (int length = 105; length <= 109; ++length) {
+        SCOPED_TRACE(length);
+        serve(length);
+    }
+}
+
 // A fallback folder that others may enter is closed to them before it is used.
 TEST_F(SingleInstanceTest, AnOpenFallbackFolderIsClosedToOthers)
 {

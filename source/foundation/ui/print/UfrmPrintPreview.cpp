@@ -36,14 +36,37 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
-QString CannotWriteText(const QString& fileName)
+// True when the file may not be changed at all: its rights forbid this user to write it, or it
+// lies on a read-only file system. Asked of the system, which knows the rights as they apply.
+bool IsReadOnlyFile(const QString& fileName)
 {
-    QString text = _("Unable to write to file %s. Is the file opened by another application?");
-    return text.replace(QStringLiteral("%s"), fileName);
+    const int fd = ::open(
+        QFile::encodeName(fileName).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+// An existing file that cannot be written is refused before anything is made for it, with the
+// reason the user can do something about.
+void RefuseUnwritableFile(const QString& fileName)
+{
+    if (!QFileInfo::exists(fileName) || CanWriteFile(fileName))
+        return;
+    QString text = IsReadOnlyFile(fileName)
+        ? _("Unable to write to file %s. The file is read-only.")
+        : _("Unable to write to file %s. Is the file opened by another application?");
+    throw EFileError(text.replace(QStringLiteral("%s"), fileName));
 }
 
 // The extension of the first pattern of a filter: "JPEG Image File (*.jpg)" gives "jpg".
@@ -388,8 +411,7 @@ bool TfrmPrintPreview::ChoosePdfFile(QPrinter& printer)
     const QString fileName = AskFileToSave(_("Print..."), Filters(_("PDF Files (*.pdf)|*.pdf")));
     if (fileName.isEmpty())
         return false;
-    if (QFileInfo::exists(fileName) && !CanWriteFile(fileName))
-        throw EFileError(CannotWriteText(fileName));
+    RefuseUnwritableFile(fileName);
     printer.setOutputFileName(fileName);
     return true;
 }
@@ -537,14 +559,17 @@ void TfrmPrintPreview::DoSaveAsPDF()
 {
     const QString fileName
         = AskFileToSave(_("Save As PDF..."), Filters(_("PDF Files (*.pdf)|*.pdf")));
-    if (!fileName.isEmpty())
-        FPrintPreview->SaveAsPDF(fileName);
+    if (fileName.isEmpty())
+        return;
+    // The new file would take the old one's place even where the old one may not be written:
+    // a file the user made read-only stays as it is, as when it is printed into.
+    RefuseUnwritableFile(fileName);
+    FPrintPreview->SaveAsPDF(fileName);
 }
 
 void TfrmPrintPreview::SaveCurrentPageAs(const QString& fileName)
 {
-    if (QFileInfo::exists(fileName) && !CanWriteFile(fileName))
-        throw EFileError(CannotWriteText(fileName));
+    RefuseUnwritableFile(fileName);
     const QImage image = FPrintPreview->CurrentPageImage();
     if (image.isNull())
         return;

@@ -9,6 +9,7 @@
 #include "source/foundation/threads/USyncQueue.h"
 #include "tests/support/FakeFacebook.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,6 +32,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -578,6 +581,63 @@ TEST_F(PrintPreviewFiles, PictureOverAFileThatCannotBeWrittenIsRefused)
             u"Unable to write to file " + taken + u". Is the file opened by another application?");
     }
     EXPECT_TRUE(QFileInfo(taken).isDir());
+}
+
+// A file the user may not write (made read-only) is printed into, saved as PDF or saved as a
+// picture: the user is told that it is read-only, which the user can change, and it stays.
+TEST_F(PrintPreviewFiles, AReadOnlyFileIsRefusedSayingSoAndStays)
+{
+    struct TCase
+    {
+        const char* Button;
+        const char16_t* Typed;
+        const char16_t* Filter;
+        const char16_t* File;
+    };
+    const TCase cases[] = {
+        { "btnPrint", u"week", u"PDF", u"week.pdf" },
+        { "btnSaveAsPDF", u"week", u"PDF", u"week.pdf" },
+        { "btnSaveAsFile", u"page", u"Portable Network Graphics", u"page.png" },
+    };
+    PrinterSettingsInstance() = TPrinterSettings();
+    AddPages(2);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Button);
+        const QString target = FDir.filePath(QString::fromUtf16(c.File));
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("old");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+        QStringList messages;
+        {
+            // The user names the file, answers Yes to replacing it and reads the message.
+            TScopedDialogRunner runner([&](QDialog& dialog) {
+                if (qobject_cast<QFileDialog*>(&dialog))
+                    return Answering(QString::fromUtf16(c.Typed), QString::fromUtf16(c.Filter))(
+                        dialog);
+                const auto* message = dialog.findChild<QLabel*>(u"Message"_s);
+                messages << (message ? message->text() : u"?"_s);
+                auto* yes = dialog.findChild<QPushButton*>(u"Yes"_s);
+                auto* ok = dialog.findChild<QPushButton*>(u"OK"_s);
+                return ScriptedDialogRunner([yes, ok](QDialog&) { (yes ? yes : ok)->click(); })(
+                    dialog);
+            });
+            const TOrdinaryUser user(FDir.path());
+            FWindow.findChild<QPushButton*>(QLatin1String(c.Button))->click();
+        }
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.last().toStdString(),
+            QString(u"Unable to write to file "_s + target + u". The file is read-only."_s)
+                .toStdString());
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "old");
+        EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(),
+            QString::fromUtf16(c.File).toStdString());
+        ASSERT_TRUE(QFile::remove(target));
+    }
 }
 
 TEST_F(PrintPreviewFiles, NothingToSaveWithoutPagesOrWhenCancelled)
