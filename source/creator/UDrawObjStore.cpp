@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -460,6 +461,38 @@ QByteArray StoreFloat4(double value)
     return Delphi::FloatToText(value, 4).toLatin1();
 }
 
+namespace {
+
+// Whether value is the double nearest to a number with no more decimals than scale has zeros
+// (100, 10000), of a size far below the 15 digits a double keeps. Such a number is written
+// with those decimals exactly and reads back as the same double; it needs neither. Checked
+// with whole numbers, both exact here: the quotient is the double nearest to the decimal.
+bool IsOnStoreGrid(double value, double scale)
+{
+    constexpr double Limit = 1e11;
+    if (!(std::abs(value) < Limit))
+        return false;
+    return std::nearbyint(value * scale) / scale == value;
+}
+
+} // namespace
+
+double OnStoreGrid2(double value)
+{
+    // The store never writes "-0.00"; minus zero reads back as zero.
+    if (IsOnStoreGrid(value, 100))
+        return value == 0 ? 0.0 : value;
+    return ReadFloat(StoreFloat2(value));
+}
+
+double OnStoreGrid4(double value)
+{
+    if (IsOnStoreGrid(value, 10000))
+        return value == 0 ? 0.0 : value;
+    double onGrid = value;
+    return Delphi::TryStrToFloat(Latin(StoreFloat4(value)), onGrid) ? onGrid : value;
+}
+
 // ---- writing ----------------------------------------------------------------------------------
 
 namespace {
@@ -611,16 +644,6 @@ void SaveDrawObjectsToStream(const TLayerCollection& collection, QByteArray& str
 
 namespace {
 
-// A number as it reads back after it was stored ("%1.4f"). A number read with more decimals
-// keeps only those the store writes: what an object makes of it (the margin a border or an
-// arrow head takes, rounded up to whole pixels) is then the same after the first save as after
-// the second.
-double OnStoreGrid(double value)
-{
-    double onGrid = value;
-    return Delphi::TryStrToFloat(Latin(StoreFloat4(value)), onGrid) ? onGrid : value;
-}
-
 class TObjectReader
 {
 public:
@@ -736,7 +759,10 @@ void TObjectReader::SetValue(TPublishedObject& object, const TPropertyInfo& p, Q
         break;
     }
     case TPropertyKind::pkFloat:
-        (p.ReadFloat ? p.ReadFloat : p.SetFloat)(object, OnStoreGrid(ReadFloat(value)));
+        // A number read with more decimals keeps only those the store writes: what an object
+        // makes of it (the margin a border or an arrow head takes, rounded up to whole pixels)
+        // is then the same after the first save as after the second.
+        (p.ReadFloat ? p.ReadFloat : p.SetFloat)(object, OnStoreGrid4(ReadFloat(value)));
         break;
     case TPropertyKind::pkAnsiString:
         p.SetBytes(object, value.toByteArray());
@@ -844,7 +870,7 @@ void TObjectReader::SkipToHeader(QByteArray* kept)
 // A point as it reads back after it was stored ("%1.2f").
 QPointF OnStoreGrid(const QPointF& p)
 {
-    return { ReadFloat(StoreFloat2(p.x())), ReadFloat(StoreFloat2(p.y())) };
+    return { OnStoreGrid2(p.x()), OnStoreGrid2(p.y()) };
 }
 
 bool TObjectReader::NextLine(QByteArrayView& line)
