@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -451,22 +453,12 @@ std::vector<std::uint32_t> TextToIntegerArray(QByteArrayView text, int maxCount)
     return result;
 }
 
-QByteArray StoreFloat2(double value)
-{
-    return Delphi::FloatToText(value, 2).toLatin1();
-}
-
-QByteArray StoreFloat4(double value)
-{
-    return Delphi::FloatToText(value, 4).toLatin1();
-}
-
 namespace {
 
 // Whether value is the double nearest to a number with no more decimals than scale has zeros
 // (100, 10000), of a size far below the 15 digits a double keeps. Such a number is written
-// with those decimals exactly and reads back as the same double; it needs neither. Checked
-// with whole numbers, both exact here: the quotient is the double nearest to the decimal.
+// with those decimals exactly and reads back as the same double. Checked with whole numbers,
+// both exact here: the quotient is the double nearest to the decimal.
 bool IsOnStoreGrid(double value, double scale)
 {
     constexpr double Limit = 1e11;
@@ -475,7 +467,49 @@ bool IsOnStoreGrid(double value, double scale)
     return std::nearbyint(value * scale) / scale == value;
 }
 
+// The text of a number on the grid of scale: its whole number of steps with the point put in,
+// the digits the general routine would write for it, without its work.
+QByteArray GridText(double value, double scale, int decimals)
+{
+    const auto steps = static_cast<std::int64_t>(std::nearbyint(value * scale));
+    std::array<char, 24> digits {};
+    const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(),
+        steps < 0 ? std::uint64_t(0) - std::uint64_t(steps) : std::uint64_t(steps));
+    (void)ec;
+    const QByteArrayView all(digits.data(), end);
+    const qsizetype whole = all.size() - decimals;
+    QByteArray text;
+    text.reserve(all.size() + 3);
+    if (steps < 0)
+        text.append('-');
+    if (whole > 0)
+        text.append(all.first(whole));
+    else
+        text.append('0');
+    text.append('.');
+    if (whole < 0)
+        text.append(-whole, '0');
+    text.append(all.sliced(std::max<qsizetype>(whole, 0)));
+    return text;
+}
+
+QByteArray StoreText(double value, double scale, int decimals)
+{
+    return IsOnStoreGrid(value, scale) ? GridText(value, scale, decimals)
+                                       : Delphi::FloatToText(value, decimals).toLatin1();
+}
+
 } // namespace
+
+QByteArray StoreFloat2(double value)
+{
+    return StoreText(value, 100, 2);
+}
+
+QByteArray StoreFloat4(double value)
+{
+    return StoreText(value, 10000, 4);
+}
 
 double OnStoreGrid2(double value)
 {

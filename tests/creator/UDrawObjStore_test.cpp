@@ -104,27 +104,33 @@ TEST(StoreNumbers, TwoDecimalsRoundHalfAwayFromZeroAndNeverWriteMinusZero)
         { -0.004999, "0.00" },
         { -0.005, "-0.01" },
         { 0, "0.00" },
+        { -0.0, "0.00" },
+        { 0.05, "0.05" },
+        { -0.05, "-0.05" },
+        { -12345.67, "-12345.67" },
         { 32767, "32767.00" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(StoreFloat2(c.Value), QByteArray(c.Text)) << c.Value;
     EXPECT_EQ(StoreFloat4(-0.00001), QByteArray("0.0000"));
+    EXPECT_EQ(StoreFloat4(-0.0001), QByteArray("-0.0001"));
     EXPECT_EQ(StoreFloat4(2.5), QByteArray("2.5000"));
 }
 
-// Reading a number puts it on the grid of the decimals the store writes. A number already on
-// that grid is taken as it is, without writing and reading it again; it must come out exactly
-// as writing and reading it would give, to the last bit and the sign of zero.
-TEST(StoreNumbers, ANumberOnTheStoreGridIsTheNumberWritingAndReadingGives)
+// The store writes numbers with two or four decimals, and reading a number puts it on the grid
+// of those decimals. A number already on that grid is written and taken without the general
+// routines; text and number must come out exactly as those would give them, to the last bit
+// and the sign of zero.
+TEST(StoreNumbers, ANumberOnTheStoreGridIsWrittenAndReadAsTheGeneralRoutinesWouldDoIt)
 {
     const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-    const auto writtenAndRead2
-        = [](double v) { return Delphi::StrToFloatDef(QString::fromLatin1(StoreFloat2(v)), 0); };
-    const auto writtenAndRead4
-        = [](double v) { return Delphi::StrToFloatDef(QString::fromLatin1(StoreFloat4(v)), v); };
+    const auto text = [](double v, int decimals) { return Delphi::FloatToText(v, decimals); };
     const auto agree = [&](double v) {
-        EXPECT_EQ(bits(OnStoreGrid2(v)), bits(writtenAndRead2(v))) << std::setprecision(17) << v;
-        EXPECT_EQ(bits(OnStoreGrid4(v)), bits(writtenAndRead4(v))) << std::setprecision(17) << v;
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << v);
+        EXPECT_EQ(QString::fromLatin1(StoreFloat2(v)), text(v, 2));
+        EXPECT_EQ(QString::fromLatin1(StoreFloat4(v)), text(v, 4));
+        EXPECT_EQ(bits(OnStoreGrid2(v)), bits(Delphi::StrToFloatDef(text(v, 2), 0)));
+        EXPECT_EQ(bits(OnStoreGrid4(v)), bits(Delphi::StrToFloatDef(text(v, 4), v)));
     };
 
     const double inf = std::numeric_limits<double>::infinity();
