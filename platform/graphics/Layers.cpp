@@ -13,7 +13,7 @@ TCustomLayer::TCustomLayer(TLayerCollection& collection)
 
 int TCustomLayer::Index() const
 {
-    return FLayerCollection->IndexOf(*this);
+    return FInCollection ? FLayerCollection->IndexOf(*this) : -1;
 }
 
 void TCustomLayer::SetIndex(int index)
@@ -64,7 +64,7 @@ void TCustomLayer::MouseUp(const TLayerMouseEvent& event)
 
 void TCustomLayer::Changed()
 {
-    if (Index() >= 0)
+    if (FInCollection)
         FLayerCollection->NotifyChanged(this);
 }
 
@@ -133,11 +133,12 @@ TLayerCollection::~TLayerCollection()
 
 void TLayerCollection::Insert(std::unique_ptr<TCustomLayer> layer, int index)
 {
-    if (!layer || &layer->LayerCollection() != this || IndexOf(*layer) >= 0)
+    if (!layer || &layer->LayerCollection() != this || layer->FInCollection)
         return;
     index = std::clamp(index, 0, Count());
     TCustomLayer& added = *layer;
     FItems.insert(FItems.begin() + index, std::move(layer));
+    added.FInCollection = true;
     added.Added();
     NotifyChanged(nullptr);
 }
@@ -147,11 +148,23 @@ std::unique_ptr<TCustomLayer> TLayerCollection::Extract(TCustomLayer& layer)
     const int index = IndexOf(layer);
     if (index < 0)
         return nullptr;
+    return ExtractAt(index);
+}
+
+std::unique_ptr<TCustomLayer> TLayerCollection::ExtractAt(int index)
+{
+    TCustomLayer& layer = *FItems[std::size_t(index)];
     Removing(layer);
-    // The layer may have moved while the others heard of its removal.
-    const int now = IndexOf(layer);
-    std::unique_ptr<TCustomLayer> result = std::move(FItems[std::size_t(now)]);
-    FItems.erase(FItems.begin() + now);
+    // The layer may have moved while the others heard of its removal; mostly it has not, and
+    // a collection that is cleared (a page of many objects closing) then needs no search per
+    // layer.
+    if (index >= Count() || FItems[std::size_t(index)].get() != &layer)
+        index = IndexOf(layer);
+    if (index < 0)
+        return nullptr;
+    std::unique_ptr<TCustomLayer> result = std::move(FItems[std::size_t(index)]);
+    FItems.erase(FItems.begin() + index);
+    result->FInCollection = false;
     result->Removed();
     NotifyChanged(nullptr);
     return result;
@@ -161,7 +174,7 @@ void TLayerCollection::Delete(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    std::unique_ptr<TCustomLayer> layer = Extract(*FItems[std::size_t(index)]);
+    std::unique_ptr<TCustomLayer> layer = ExtractAt(index);
     layer.reset();
 }
 

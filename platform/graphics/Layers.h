@@ -93,7 +93,11 @@ protected:
     void Changed();
 
 private:
+    friend class TLayerCollection;
+
     TLayerCollection* FLayerCollection;
+    // Kept by the collection: whether the layer is in it now, known without a search.
+    bool FInCollection = false;
     bool FVisible = true;
     bool FMouseEvents = false;
     Qt::CursorShape FCursor = Qt::ArrowCursor;
@@ -226,6 +230,8 @@ public:
     void NotifyChanged(TCustomLayer* layer);
 
 private:
+    // Takes out the layer at index (within 0..Count - 1), telling the others first.
+    [[nodiscard]] std::unique_ptr<TCustomLayer> ExtractAt(int index);
     void Removing(TCustomLayer& layer);
 
     std::vector<std::unique_ptr<TCustomLayer>> FItems;

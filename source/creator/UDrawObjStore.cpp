@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -450,14 +453,78 @@ std::vector<std::uint32_t> TextToIntegerArray(QByteArrayView text, int maxCount)
     return result;
 }
 
+namespace {
+
+// Whether value is the double nearest to a number with no more decimals than scale has zeros
+// (100, 10000), of a size far below the 15 digits a double keeps. Such a number is written
+// with those decimals exactly and reads back as the same double. Checked with whole numbers,
+// both exact here: the quotient is the double nearest to the decimal.
+bool IsOnStoreGrid(double value, double scale)
+{
+    constexpr double Limit = 1e11;
+    if (!(std::abs(value) < Limit))
+        return false;
+    return std::nearbyint(value * scale) / scale == value;
+}
+
+// The text of a number on the grid of scale: its whole number of steps with the point put in,
+// the digits the general routine would write for it, without its work.
+QByteArray GridText(double value, double scale, int decimals)
+{
+    const auto steps = static_cast<std::int64_t>(std::nearbyint(value * scale));
+    std::array<char, 24> digits {};
+    const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(),
+        steps < 0 ? std::uint64_t(0) - std::uint64_t(steps) : std::uint64_t(steps));
+    (void)ec;
+    const QByteArrayView all(digits.data(), end);
+    const qsizetype whole = all.size() - decimals;
+    QByteArray text;
+    text.reserve(all.size() + 3);
+    if (steps < 0)
+        text.append('-');
+    if (whole > 0)
+        text.append(all.first(whole));
+    else
+        text.append('0');
+    text.append('.');
+    if (whole < 0)
+        text.append(-whole, '0');
+    text.append(all.sliced(std::max<qsizetype>(whole, 0)));
+    return text;
+}
+
+QByteArray StoreText(double value, double scale, int decimals)
+{
+    return IsOnStoreGrid(value, scale) ? GridText(value, scale, decimals)
+                                       : Delphi::FloatToText(value, decimals).toLatin1();
+}
+
+} // namespace
+
 QByteArray StoreFloat2(double value)
 {
-    return Delphi::FloatToText(value, 2).toLatin1();
+    return StoreText(value, 100, 2);
 }
 
 QByteArray StoreFloat4(double value)
 {
-    return Delphi::FloatToText(value, 4).toLatin1();
+    return StoreText(value, 10000, 4);
+}
+
+double OnStoreGrid2(double value)
+{
+    // The store never writes "-0.00"; minus zero reads back as zero.
+    if (IsOnStoreGrid(value, 100))
+        return value == 0 ? 0.0 : value;
+    return ReadFloat(StoreFloat2(value));
+}
+
+double OnStoreGrid4(double value)
+{
+    if (IsOnStoreGrid(value, 10000))
+        return value == 0 ? 0.0 : value;
+    double onGrid = value;
+    return Delphi::TryStrToFloat(Latin(StoreFloat4(value)), onGrid) ? onGrid : value;
 }
 
 // ---- writing ----------------------------------------------------------------------------------
@@ -611,16 +678,6 @@ void SaveDrawObjectsToStream(const TLayerCollection& collection, QByteArray& str
 
 namespace {
 
-// A number as it reads back after it was stored ("%1.4f"). A number read with more decimals
-// keeps only those the store writes: what an object makes of it (the margin a border or an
-// arrow head takes, rounded up to whole pixels) is then the same after the first save as after
-// the second.
-double OnStoreGrid(double value)
-{
-    double onGrid = value;
-    return Delphi::TryStrToFloat(Latin(StoreFloat4(value)), onGrid) ? onGrid : value;
-}
-
 class TObjectReader
 {
 public:
@@ -736,7 +793,10 @@ void TObjectReader::SetValue(TPublishedObject& object, const TPropertyInfo& p, Q
         break;
     }
     case TPropertyKind::pkFloat:
-        (p.ReadFloat ? p.ReadFloat : p.SetFloat)(object, OnStoreGrid(ReadFloat(value)));
+        // A number read with more decimals keeps only those the store writes: what an object
+        // makes of it (the margin a border or an arrow head takes, rounded up to whole pixels)
+        // is then the same after the first save as after the second.
+        (p.ReadFloat ? p.ReadFloat : p.SetFloat)(object, OnStoreGrid4(ReadFloat(value)));
         break;
     case TPropertyKind::pkAnsiString:
         p.SetBytes(object, value.toByteArray());
@@ -844,7 +904,7 @@ void TObjectReader::SkipToHeader(QByteArray* kept)
 // A point as it reads back after it was stored ("%1.2f").
 QPointF OnStoreGrid(const QPointF& p)
 {
-    return { ReadFloat(StoreFloat2(p.x())), ReadFloat(StoreFloat2(p.y())) };
+    return { OnStoreGrid2(p.x()), OnStoreGrid2(p.y()) };
 }
 
 bool TObjectReader::NextLine(QByteArrayView& line)

@@ -161,3 +161,7 @@ void WritePictureBlock(const TBitmap32& picture, QByteArray& stream);
 // "%1.2f" and "%1.4f" as the store writes them.
 [[nodiscard]] QByteArray StoreFloat2(double value);
 [[nodiscard]] QByteArray StoreFloat4(double value);
+// A number as it reads back after StoreFloat2 or StoreFloat4 wrote it. Not a number or an
+// infinity: 0 with two decimals, itself with four.
+[[nodiscard]] double OnStoreGrid2(double value);
+[[nodiscard]] double OnStoreGrid4(double value);

@@ -18,9 +18,14 @@
 
 #include <zlib.h>
 
+#include <bit>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <iomanip>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -99,12 +104,88 @@ TEST(StoreNumbers, TwoDecimalsRoundHalfAwayFromZeroAndNeverWriteMinusZero)
         { -0.004999, "0.00" },
         { -0.005, "-0.01" },
         { 0, "0.00" },
+        { -0.0, "0.00" },
+        { 0.05, "0.05" },
+        { -0.05, "-0.05" },
+        { -12345.67, "-12345.67" },
         { 32767, "32767.00" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(StoreFloat2(c.Value), QByteArray(c.Text)) << c.Value;
     EXPECT_EQ(StoreFloat4(-0.00001), QByteArray("0.0000"));
+    EXPECT_EQ(StoreFloat4(-0.0001), QByteArray("-0.0001"));
     EXPECT_EQ(StoreFloat4(2.5), QByteArray("2.5000"));
+}
+
+// The store writes numbers with two or four decimals, and reading a number puts it on the grid
+// of those decimals. A number already on that grid is written and taken without the general
+// routines; text and number must come out exactly as those would give them, to the last bit
+// and the sign of zero.
+TEST(StoreNumbers, ANumberOnTheStoreGridIsWrittenAndReadAsTheGeneralRoutinesWouldDoIt)
+{
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    const auto text = [](double v, int decimals) { return Delphi::FloatToText(v, decimals); };
+    const auto agree = [&](double v) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << v);
+        EXPECT_EQ(QString::fromLatin1(StoreFloat2(v)), text(v, 2));
+        EXPECT_EQ(QString::fromLatin1(StoreFloat4(v)), text(v, 4));
+        EXPECT_EQ(bits(OnStoreGrid2(v)), bits(Delphi::StrToFloatDef(text(v, 2), 0)));
+        EXPECT_EQ(bits(OnStoreGrid4(v)), bits(Delphi::StrToFloatDef(text(v, 4), v)));
+    };
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double Value;
+        double Grid2;
+        double Grid4;
+    } cases[] = {
+        { 2.5, 2.5, 2.5 },
+        { 35.375, 35.38, 35.375 },
+        { -35.375, -35.38, -35.375 },
+        { 2.675, 2.67, 2.675 }, // the double lies just below the tie
+        { 0.12345, 0.12, 0.1235 },
+        { -0.12345, -0.12, -0.1235 },
+        { 0.1 + 0.2, 0.3, 0.3 }, // a hair above the double nearest to 0.3
+        { 3 * 0.0001, 0, 0.0003 }, // a hair above the double nearest to 0.0003
+        { 0.0001, 0, 0.0001 },
+        { 0.00005, 0, 0.0001 },
+        { 0.00001, 0, 0 },
+        { -0.00001, 0, 0 },
+        { -0.0, 0, 0 }, // never minus zero
+        { 0.99999999, 1, 1 },
+        { std::nextafter(2.5, 3.0), 2.5, 2.5 },
+        { std::nextafter(2.5, 2.0), 2.5, 2.5 },
+        { 32767, 32767, 32767 },
+        { -32767.9999, -32768, -32767.9999 },
+        { 99999999999.9999, 100000000000, 99999999999.9999 },
+        { 123456789012.345678, 123456789012.35, 123456789012.3457 },
+        { 1e300, 1e300, 1e300 },
+        { inf, 0, inf },
+        { -inf, 0, -inf },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.Value);
+        EXPECT_EQ(bits(OnStoreGrid2(c.Value)), bits(c.Grid2)) << OnStoreGrid2(c.Value);
+        EXPECT_EQ(bits(OnStoreGrid4(c.Value)), bits(c.Grid4)) << OnStoreGrid4(c.Value);
+        agree(c.Value);
+    }
+    EXPECT_EQ(OnStoreGrid2(std::nan("")), 0);
+    EXPECT_TRUE(std::isnan(OnStoreGrid4(std::nan(""))));
+
+    // Sweeps: numbers on the grid (as a division gives them, and as a product that may miss
+    // the nearest double), the doubles beside them and the ties between them, near zero, at
+    // the sizes of a page and far beyond, on both sides of zero.
+    for (const double size : { 0.0, 700.0, 32767.0, 1e8, 1e10, 99999999990.0, 1e11, 1e12 })
+        for (const double centre : { size, -size })
+            for (int k = -250; k <= 250; ++k)
+                for (const double v :
+                    { centre + k / 10000.0, centre + k * 0.0001, centre + k / 100.0,
+                        centre + k * 0.01, centre + (k + 0.5) / 10000, centre + (k + 0.5) / 100 }) {
+                    agree(v);
+                    agree(std::nextafter(v, inf));
+                    agree(std::nextafter(v, -inf));
+                }
 }
 
 TEST_F(DrawObjStore, APointJustBelowZeroIsWrittenAsZero)

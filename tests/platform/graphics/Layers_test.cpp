@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,7 +37,123 @@ private:
     int* FAdded;
 };
 
+// A layer that may move itself to the back or the front whenever it hears another leave, and
+// writes its name into a log when it is destroyed.
+class TRestlessLayer : public TCustomLayer
+{
+public:
+    enum class TMove
+    {
+        Stay,
+        ToBack,
+        ToFront
+    };
+
+    TRestlessLayer(
+        TLayerCollection& c, std::string name, TMove move, std::vector<std::string>& destroyed)
+        : TCustomLayer(c)
+        , FName(std::move(name))
+        , FMove(move)
+        , FDestroyed(destroyed)
+    { }
+    ~TRestlessLayer() override { FDestroyed.push_back(FName); }
+    void LayerRemoving(TCustomLayer& layer) override
+    {
+        (void)layer;
+        if (FMove == TMove::ToFront)
+            BringToFront();
+        else if (FMove == TMove::ToBack)
+            SendToBack();
+    }
+    [[nodiscard]] const std::string& Name() const { return FName; }
+
+private:
+    std::string FName;
+    TMove FMove;
+    std::vector<std::string>& FDestroyed;
+};
+
+// A positioned layer that notes the index it sees when it enters and leaves its collection.
+class TWatchingLayer : public TPositionedLayer
+{
+public:
+    using TPositionedLayer::TPositionedLayer;
+    void Added() override { Seen.push_back(Index()); }
+    void Removed() override { Seen.push_back(Index()); }
+
+    std::vector<int> Seen;
+};
+
 } // namespace
+
+// A layer tells of its changes only while it is in its collection, and it is in it from the
+// moment it hears that it was added until it hears that it was taken out.
+TEST(Layers, OnlyALayerInTheCollectionTellsOfItsChanges)
+{
+    TLayerCollection c;
+    std::vector<TCustomLayer*> heard;
+    c.OnChange = [&](TCustomLayer* layer) { heard.push_back(layer); };
+    c.Add<TWatchingLayer>();
+    auto& watched = c.Add<TWatchingLayer>();
+    EXPECT_EQ(watched.Seen, std::vector<int> { 1 });
+
+    std::unique_ptr<TCustomLayer> taken = c.Extract(watched);
+    EXPECT_EQ(watched.Seen, (std::vector<int> { 1, -1 }));
+    heard.clear();
+    watched.SetLocation(QRectF(1, 2, 3, 4));
+    watched.SetVisible(false);
+    EXPECT_EQ(watched.Index(), -1);
+    EXPECT_TRUE(heard.empty());
+
+    c.Insert(std::move(taken), 0);
+    EXPECT_EQ(watched.Seen, (std::vector<int> { 1, -1, 0 }));
+    heard.clear();
+    watched.SetVisible(true);
+    EXPECT_EQ(heard, std::vector<TCustomLayer*> { &watched });
+}
+
+// The layer deleted is the one that goes, also when another one moves while it hears of the
+// removal; clearing takes the layers from the front to the back.
+TEST(Layers, TheDeletedLayerGoesAlsoWhenAnotherMovesMeanwhile)
+{
+    using TMove = TRestlessLayer::TMove;
+    constexpr int ClearAll = -1;
+    const struct
+    {
+        const char* Name;
+        TMove Middle; // how the middle one of "a", "mover", "c" moves
+        int Deleted;
+        std::vector<std::string> Destroyed;
+        std::vector<std::string> Left;
+    } cases[] = {
+        { "the back one deleted, the middle one going to the back", TMove::ToBack, 0, { "a" },
+            { "mover", "c" } },
+        { "the front one deleted, the middle one going to the front", TMove::ToFront, 2, { "c" },
+            { "a", "mover" } },
+        { "the middle one deleted", TMove::ToFront, 1, { "mover" }, { "a", "c" } },
+        { "all cleared, the middle one going to the front", TMove::ToFront, ClearAll,
+            { "c", "mover", "a" }, {} },
+        { "all cleared, the middle one going to the back", TMove::ToBack, ClearAll,
+            { "c", "a", "mover" }, {} },
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.Name);
+        std::vector<std::string> destroyed;
+        TLayerCollection c;
+        c.Add<TRestlessLayer>("a", TMove::Stay, destroyed);
+        c.Add<TRestlessLayer>("mover", k.Middle, destroyed);
+        c.Add<TRestlessLayer>("c", TMove::Stay, destroyed);
+        if (k.Deleted == ClearAll)
+            c.Clear();
+        else
+            c.Delete(k.Deleted);
+        EXPECT_EQ(destroyed, k.Destroyed);
+        std::vector<std::string> left;
+        for (int i = 0; i < c.Count(); ++i)
+            left.push_back(dynamic_cast<const TRestlessLayer&>(c.Items(i)).Name());
+        EXPECT_EQ(left, k.Left);
+    }
+}
 
 TEST(Layers, OrderExtractAndInsert)
 {
