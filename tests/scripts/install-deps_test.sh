@@ -7,8 +7,7 @@ set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-failed=0
-passed=0
+. "$(dirname "$0")/ScriptTestSupport.sh"
 
 # A folder of commands: the few real ones the script uses, and the stand-ins.
 make_bin() { # folder with-sudo
@@ -50,17 +49,10 @@ run_case() {
   local -a texts
   IFS='|' read -r -a texts <<<"$said"
   for text in "${texts[@]}"; do grep -qF -- "$text" "$WORK/$name/out" || told=no; done
-  if [ "$rc" -eq "$want_rc" ] && [ "$got" = "$want" ] && [ "$told" = yes ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name" >&2
-    echo "  exit code $rc, wanted $want_rc" >&2
-    echo "  did:    $got" >&2
-    echo "  wanted: $want" >&2
-    echo "  output should hold: $said" >&2
-    sed 's/^/  said: /' "$WORK/$name/out" >&2
-  fi
+  local ok=no
+  [ "$rc" -eq "$want_rc" ] && [ "$got" = "$want" ] && [ "$told" = yes ] && ok=yes
+  verdict "$name" "$ok" "$WORK/$name/out" "exit code $rc, wanted $want_rc" "did:    $got" \
+    "wanted: $want" "output should hold: $said"
 }
 
 INSTALLED="apt-get update as 0 frontend noninteractive|apt-get install as 0 frontend noninteractive"
@@ -69,5 +61,4 @@ run_case user-with-sudo 1000 yes 0 "$INSTALLED" "Installing: build-essential cma
 run_case user-without-sudo 1000 no 1 "" \
   "These packages are missing: build-essential cmake|run $ROOT/scripts/install-deps.sh as root"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

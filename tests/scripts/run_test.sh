@@ -7,8 +7,7 @@ set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-failed=0
-passed=0
+. "$(dirname "$0")/ScriptTestSupport.sh"
 
 # A copy of run.sh with stand-ins for the steps it hands on to.
 make_copy() { # folder
@@ -59,16 +58,10 @@ run_case() {
   rc=$?
   got=$(paste -sd'|' "$log")
   want=${want//COPY/$copy}
-  if [ "$rc" -eq "$want_rc" ] && [ "$got" = "$want" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name" >&2
-    echo "  exit code $rc, wanted $want_rc" >&2
-    echo "  did:    $got" >&2
-    echo "  wanted: $want" >&2
-    sed 's/^/  said: /' "$copy/out" >&2
-  fi
+  local ok=no
+  [ "$rc" -eq "$want_rc" ] && [ "$got" = "$want" ] && ok=yes
+  verdict "$name" "$ok" "$copy/out" "exit code $rc, wanted $want_rc" "did:    $got" \
+    "wanted: $want"
 }
 
 # Through sudo: root installs, the build folders become the caller's, the caller builds and
@@ -89,5 +82,4 @@ run_case ordinary-user 1000 - - 0 "install-deps as 1000|build-and-start -largene
 run_case user-after-sudo-u 1000 nobody - 0 "install-deps as 1000|build-and-start -largenetwork"
 run_case unknown-caller 0 no-such-user-here - 1 "install-deps as 0"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish
