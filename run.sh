@@ -1,22 +1,43 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Ordanix (Release) and starts it on the embedded
 # default database. Arguments are passed on to the program.
+#
+# Started through sudo, only the installing runs as root: the program is built and started as
+# the user who called sudo, with that user's home and display. As root it would keep root's
+# data, and the initials "root" would log in as the built-in Administrator.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
 
-BUILD_DIR=${ORDANIX_BUILD_DIR:-build/release}
-./scripts/build.sh "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DORDANIX_TESTS=OFF -- ordanix ordanix_corvale_parts ordanix_page_layouts
-# The icon fonts, from registry packages into the program folder.
-./scripts/fetch-icon-fonts.sh "$BUILD_DIR/bin"
-# The open symbol library (OpenMoji), built from registry packages into the program folder.
-./scripts/fetch-openmoji.sh "$BUILD_DIR/bin"
-# The board's built-in sounds, generated into the program folder.
-./scripts/make-board-sounds.sh "$BUILD_DIR/bin"
-# The composed-semio set, drawn by our own generator into the program folder.
-./scripts/make-corvale-parts.sh "$BUILD_DIR"
-# The shipped page layouts (bingo cards), drawn by our own generator into the program folder.
-./scripts/make-page-layouts.sh "$BUILD_DIR"
+caller=$(./scripts/sudo-caller.sh)
+if [ -z "$caller" ]; then
+  exec ./scripts/build-and-start.sh "$@"
+fi
 
-exec "$BUILD_DIR/bin/ordanix" "$@"
+echo "Building and starting Ordanix as $caller, who called sudo."
+# What an earlier run as root left in the build folders of this copy becomes the caller's.
+BUILD_DIR=${ORDANIX_BUILD_DIR:-build/release}
+for dir in build "$BUILD_DIR"; do
+  case "$(realpath -m -- "$dir")/" in
+    "$PWD"/build/?*) ;; # in build, which is done already
+    "$PWD"/*)
+      if [ -e "$dir" ]; then
+        chown -R -- "$caller:" "$dir"
+      fi
+      ;;
+  esac
+done
+if ! runuser -u "$caller" -- test -w . ; then
+  echo "$caller cannot write into $PWD: run ./run.sh as root without sudo, or from a copy" \
+    "of Ordanix that $caller may change." >&2
+  exit 1
+fi
+# sudo leaves out the caller's runtime folder, which the desktop's session services use.
+runtime=/run/user/$(id -u -- "$caller")
+if [ -d "$runtime" ]; then
+  export XDG_RUNTIME_DIR=$runtime
+else
+  unset XDG_RUNTIME_DIR
+fi
+exec runuser -u "$caller" -- ./scripts/build-and-start.sh "$@"

@@ -50,10 +50,20 @@ if ! command -v npm >/dev/null 2>&1; then
 fi
 
 if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
   SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+  if [ "$(id -u)" -ne 0 ]; then
+    # Only root installs packages: an ordinary user needs sudo for it.
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "These packages are missing: ${missing[*]}" >&2
+      echo "Only root can install them, and sudo is not there: run $0 as root (or" \
+        "./run.sh through sudo or as root), then run this again." >&2
+      exit 1
+    fi
+    SUDO="sudo"
+  fi
+  echo "Installing: ${missing[*]}"
+  # Through env, as sudo leaves the caller's environment behind.
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $SUDO env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 fi

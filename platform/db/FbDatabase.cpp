@@ -1,6 +1,7 @@
 #include "platform/db/FbDatabase.h"
 
 #include "platform/db/FbInternal.h"
+#include "platform/db/FbLockFolder.h"
 #include "platform/base/UAssert.h"
 
 #include <ibase.h>
@@ -19,7 +20,10 @@ namespace ox::fb {
 
 IMaster* Master()
 {
-    static IMaster* const master = fb_get_master_interface();
+    static IMaster* const master = [] {
+        ChooseLockFolder();
+        return fb_get_master_interface();
+    }();
     return master;
 }
 

@@ -179,6 +179,9 @@ void TSettingsDBUser::ApplyNewUserTemplate()
 
 void TSettingsDBUser::LoggedinUserChanged()
 {
+    // A user who never chose a level starts at the new users' level (the template below, else
+    // Beginner), not at the level of the user logged in before.
+    FExpertMode = emBeginner;
     ClearReadStatus();
     if (IsLoggedinUserAssigned()) {
         FReadForUser = User();
@@ -405,6 +408,8 @@ void TSettingsDBUser::SetBorderColor32(TColor32 value)
     }
 }
 
+// A new value is compared with the user's own, read first: a value not yet read says nothing of
+// what is stored for this user, and an equal one would never be stored.
 #define OX_USER_INT(Type, Name, Field, Flag, KeyText, FromInt, ToInt)                              \
     Type TSettingsDBUser::Get##Name()                                                              \
     {                                                                                              \
@@ -418,7 +423,7 @@ void TSettingsDBUser::SetBorderColor32(TColor32 value)
     }                                                                                              \
     void TSettingsDBUser::Set##Name(Type value)                                                    \
     {                                                                                              \
-        if (Field == value)                                                                        \
+        if (Get##Name() == value)                                                                  \
             return;                                                                                \
         Field = value;                                                                             \
         if (LoggedIn())                                                                            \

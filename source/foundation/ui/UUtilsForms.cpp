@@ -451,8 +451,8 @@ int ShowMessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons butto
 
 namespace {
 
-// The text of a wrapped radio button: it starts at the button's top, and a click on it is a
-// click on the button, as on a button's own text.
+// The text of a wrapped radio button: it starts at the button's top, a click on it is a click
+// on the button, as on a button's own text, and it is shown and hidden with the button.
 class TRadioLabel : public QLabel
 {
 public:
@@ -463,6 +463,7 @@ public:
         setWordWrap(true);
         setAlignment(Qt::AlignLeading | Qt::AlignTop);
         setBuddy(radio);
+        radio->installEventFilter(this);
     }
 
 protected:
@@ -473,6 +474,14 @@ protected:
             FRadio->setFocus(Qt::MouseFocusReason);
             FRadio->click();
         }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == FRadio && event->type() == QEvent::HideToParent)
+            hide();
+        else if (watched == FRadio && event->type() == QEvent::ShowToParent)
+            show();
+        return QLabel::eventFilter(watched, event);
     }
 
 private:
@@ -490,19 +499,25 @@ QButtonGroup* AddWrappedRadioGroup(
     auto* group = new QButtonGroup(box);
     group->setObjectName(name);
     for (int i = 0; i < items.size(); ++i) {
-        auto* row = new QHBoxLayout;
         auto* radio = new QRadioButton(box);
         radio->setObjectName(name + QStringLiteral("_") + QString::number(i));
-        radio->setAccessibleName(items[i]);
-        auto* label = new TRadioLabel(items[i], radio, box);
-        label->setObjectName(name + QStringLiteral("_label_") + QString::number(i));
-        row->addWidget(radio, 0, Qt::AlignTop);
-        row->addWidget(label, 1);
-        layout->addLayout(row);
+        layout->addLayout(WrappedRadioRow(
+            *radio, items[i], name + QStringLiteral("_label_") + QString::number(i)));
         group->addButton(radio, i);
     }
     page->layout()->addWidget(box);
     return group;
+}
+
+QHBoxLayout* WrappedRadioRow(QRadioButton& radio, const QString& text, const QString& labelName)
+{
+    auto* row = new QHBoxLayout;
+    radio.setAccessibleName(text);
+    auto* label = new TRadioLabel(text, &radio, radio.parentWidget());
+    label->setObjectName(labelName);
+    row->addWidget(&radio, 0, Qt::AlignTop);
+    row->addWidget(label, 1);
+    return row;
 }
 
 int AnswerDialogAtSystemStop(QDialog& dialog)

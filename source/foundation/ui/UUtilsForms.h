@@ -22,8 +22,10 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QListWidget;
 class QWidget;
 
@@ -156,6 +158,11 @@ private:
 // checked.
 QButtonGroup* AddWrappedRadioGroup(
     QWidget* page, const QString& name, const QString& caption, const QStringList& items);
+
+// A row of a radio button (without a text of its own) and its text in a word-wrapped label
+// named labelName, made beside the button: a click on the text clicks the button, and the
+// text is shown and hidden with the button.
+QHBoxLayout* WrappedRadioRow(QRadioButton& radio, const QString& text, const QString& labelName);
 
 // How a dialog is answered once the system asks the program to stop (logout, shutdown): no
 // user is left to answer. A question with a Yes button answers Yes, so that changed work is

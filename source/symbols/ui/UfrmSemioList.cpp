@@ -531,9 +531,16 @@ void TfrmSemioList::closeEvent(QCloseEvent* event)
 
 void TfrmSemioList::keyPressEvent(QKeyEvent* event)
 {
-    // Escape closes only the chooser; a browser window stays open.
+    // Escape closes a browser window as it closes the other tool windows: through close, so
+    // that a second window goes and the last one is kept for the next showing. The chooser
+    // is cancelled as any dialog; a browser inside another window leaves Escape to it.
     if (event->key() == Qt::Key_Escape && !FUseListModal) {
-        event->ignore();
+        if (!isWindow()) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        close();
         return;
     }
     QDialog::keyPressEvent(event);

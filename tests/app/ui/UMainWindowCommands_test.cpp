@@ -26,11 +26,16 @@
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "source/creator/ui/ULayerView.h"
+#include "source/editforms/templates/ui/UfrmSemioSheetWizard.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UDB_Synchronize.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/db/ui/UDatabaseStartupUI.h"
+#include "source/db/ui/UfrmUserLogin.h"
+#include "source/db/UDB_Settings.h"
+#include "source/db/UWindowsLoginUser.h"
+#include "source/db/USettingsDBAdmin.h"
 #include "source/db/USettings.h"
 #include "source/db/USettingsDBUser.h"
 #include "source/db/USettingsUser.h"
@@ -63,6 +68,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDate>
@@ -93,6 +99,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QUrl>
@@ -1939,4 +1946,273 @@ TEST(MainWindowRewardCardsTest, TheCardKindBoxShowsEveryKindWhole)
     }));
     program.Window->Action(C::ToolsRewardCards)->trigger();
     EXPECT_EQ(shown, 1);
+}
+
+// Escape in the semio browser closes it, as it closes the other tool windows: the first browser
+// window is kept for the next Windows > Show Semios, another window goes.
+TEST(MainWindowBrowserTest, EscapeClosesTheSemioBrowserAsOtherToolWindows)
+{
+    TRunningProgram program(TMode { "expert", {}, false, true });
+    TfrmSemioSheets& window = *program.Window;
+    const auto shownBrowsers = [] {
+        QList<TfrmSemioList*> shown;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* list = qobject_cast<TfrmSemioList*>(widget); list && list->isVisible())
+                shown.append(list);
+        return shown;
+    };
+    const auto press = [](QWidget* target) {
+        target->window()->activateWindow();
+        QApplication::setActiveWindow(target->window());
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    window.Action(C::WindowsShowSemios)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(shownBrowsers().size(), 1);
+    TfrmSemioList* first = shownBrowsers().first();
+    // Typed into the search, then left with Escape.
+    QTest::keyClicks(first->edtSemioName, u"ca"_s);
+    press(first->edtSemioName);
+    EXPECT_TRUE(shownBrowsers().isEmpty());
+    window.Action(C::WindowsShowSemios)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(shownBrowsers(), QList<TfrmSemioList*> { first });
+
+    // A second window goes; the first stays.
+    window.Action(C::WindowsShowSemiosNew)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(shownBrowsers().size(), 2);
+    QPointer<TfrmSemioList> second
+        = shownBrowsers().first() == first ? shownBrowsers().last() : shownBrowsers().first();
+    press(second->lvSemios);
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(shownBrowsers(), QList<TfrmSemioList*> { first });
+}
+
+// The new-sheet wizard of File > New fits the main window it opens over, on every page, with
+// every control whole, in a small main window and in one of a 1366 x 768 screen.
+TEST(MainWindowWizardTest, TheNewSheetWizardFitsTheMainWindowOnEveryPage)
+{
+    for (const QSize size : { QSize(910, 600), QSize(1366, 768) }) {
+        SCOPED_TRACE(size.width());
+        TRunningProgram program(
+            TMode { "expert", {}, false, true }, [size](TfrmSemioSheets& w) { w.resize(size); });
+        TfrmSemioSheets& window = *program.Window;
+        // As the program: File > New asks the wizard when the user has it on.
+        window.Controller()->Environment().Wizard = [](TSemioSheet& sheet, bool onlyWhenEnabled) {
+            return ExecuteSemioSheetWizard(sheet, onlyWhenEnabled);
+        };
+        SettingsUserInstance().SetShowSemiosheetWizard(true);
+        QApplication::processEvents();
+        int pages = 0;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            if (dialog.objectName() != u"frmSemioSheetWizard"_s)
+                return;
+            QApplication::processEvents();
+            const QRect main = window.frameGeometry();
+            EXPECT_TRUE(main.contains(dialog.frameGeometry()))
+                << Text(dialog.frameGeometry()) << " over the main window " << Text(main);
+            auto* next = dialog.findChild<QPushButton*>(u"btnNext"_s);
+            auto* stack = dialog.findChild<QStackedWidget*>();
+            ASSERT_TRUE(next && stack);
+            for (;;) {
+                ++pages;
+                QWidget* page = stack->currentWidget();
+                SCOPED_TRACE(page->objectName().toStdString());
+                for (QWidget* control : dialog.findChildren<QWidget*>()) {
+                    const bool button = qobject_cast<QAbstractButton*>(control) != nullptr;
+                    const bool label = qobject_cast<QLabel*>(control) != nullptr;
+                    if (!control->isVisibleTo(&dialog) || !(button || label))
+                        continue;
+                    const QString text = button ? qobject_cast<QAbstractButton*>(control)->text()
+                                                : qobject_cast<QLabel*>(control)->text();
+                    SCOPED_TRACE(control->objectName().toStdString() + " " + text.toStdString());
+                    const QSize wanted = control->minimumSizeHint();
+                    EXPECT_GE(control->width(), wanted.width());
+                    EXPECT_GE(control->height(), wanted.height());
+                    const QRect place(control->mapTo(&dialog, QPoint(0, 0)), control->size());
+                    EXPECT_TRUE(dialog.rect().contains(place))
+                        << Text(place) << " in " << Text(dialog.rect());
+                }
+                if (!next->isEnabled())
+                    break;
+                QTest::mouseClick(next, Qt::LeftButton);
+                QApplication::processEvents();
+            }
+        }));
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_GE(pages, 5);
+    }
+}
+
+namespace {
+
+// The login dialog answered as the user does: the initials and the password typed, Login
+// pressed; any other dialog is left (cancelled). logins counts the login dialogs.
+TDialogRunner LoginAs(const QString& initials, const QString& password, int& logins)
+{
+    return ScriptedDialogRunner([initials, password, &logins](QDialog& dialog) {
+        auto* login = qobject_cast<TfrmUserLogin*>(&dialog);
+        if (!login)
+            return;
+        ++logins;
+        login->SetUserInitials(initials);
+        login->SetPassword(password);
+        login->findChild<QPushButton*>(u"btnLogin"_s)->click();
+    });
+}
+
+// File > Switch User to the user with these initials.
+void SwitchUser(TfrmSemioSheets& window, const QString& initials, const QString& password = {})
+{
+    int logins = 0;
+    TScopedDialogRunner runner(LoginAs(initials, password, logins));
+    window.Action(C::FileSwitchUser)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(logins, 1);
+    ASSERT_TRUE(IsLoggedinUserAssigned());
+    EXPECT_EQ(GetLoggedinUser().Initials(), initials);
+}
+
+// The login of a new start, with nobody logged in yet.
+void LoginAtStart(const QString& initials)
+{
+    SetLoggedinUser(nullptr);
+    int logins = 0;
+    TScopedDialogRunner runner(LoginAs(initials, {}, logins));
+    ASSERT_TRUE(LoginUser(true));
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(GetLoggedinUser().Initials(), initials);
+}
+
+// A user in the database, with no password and no rights.
+void AddStoredUser(const QString& initials)
+{
+    TOXUserInfo user(initials, initials, QString(), 0, 0, TUserRights {});
+    ASSERT_TRUE(GetDB_Interface().UsersAdd(user));
+}
+
+} // namespace
+
+// Office Application mode, chosen where it is set (Settings > Administrator Settings, started
+// with -largenetwork): the note beside the choice names what else it needs, the page names the
+// folder the program really keeps the user's pictures in, and once the Administrator has a
+// password, a user without the right to save gets File > Load... at the next Switch User.
+TEST(MainWindowLogonKindTest, OfficeApplicationModeNamesItsStepsAndActsAtTheNextLogin)
+{
+    // The logon kind chosen here is the program's for the rest of the run.
+    ResetWindowsLoginUserInstance();
+    const auto forget = qScopeGuard([] { ResetWindowsLoginUserInstance(); });
+    TRunningProgram program(TMode { "administrator", { u"-largenetwork"_s }, true, true });
+    TfrmSemioSheets& window = *program.Window;
+    TDB_Interface& db = GetDB_Interface();
+    {
+        std::unique_ptr<TOXUserInfo> root;
+        ASSERT_TRUE(db.UsersGetById(RootGuoid, root));
+        root->SetPlainPassword(u"admin-pw"_s);
+        ASSERT_TRUE(db.UsersUpdate(*root));
+        db.ResetPasswordedLogin();
+    }
+    AddStoredUser(u"CD"_s);
+    const QString photos
+        = QDir::toNativeSeparators(QDir::cleanPath(SettingsInstance().GetSemioPhotoDir()));
+
+    int shown = 0;
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            if (dialog.objectName() != u"frmSettingsAdmin"_s)
+                return;
+            ++shown;
+            auto* kinds = dialog.findChild<QComboBox*>(u"cmbWindowsLogin"_s);
+            auto* note = dialog.findChild<QLabel*>(u"lblOfficeApplicationNote"_s);
+            auto* emptyPhotos = dialog.findChild<QCheckBox*>(u"cbxEmptyPhotoDir"_s);
+            ASSERT_TRUE(kinds && note && emptyPhotos);
+            EXPECT_EQ(note->parentWidget(), kinds->parentWidget()) << "the note is beside it";
+            for (const QString& step : { u"-largenetwork"_s, u"password"_s,
+                     u"\"Allow saving to database\""_s, u"User Manager"_s, u"File > Load..."_s })
+                EXPECT_TRUE(note->text().contains(step)) << step.toStdString();
+            EXPECT_TRUE(emptyPhotos->text().contains(photos))
+                << emptyPhotos->text().toStdString() << " should name " << photos.toStdString();
+            kinds->setCurrentIndex(kinds->findData(int(wlOfficeApplication)));
+            dialog.findChild<QPushButton*>(u"btnOk"_s)->click();
+        }));
+        window.Action(C::SettingsAdministrator)->trigger();
+    }
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(SettingsAdminInstance().GetWindowsLoginUserType(), wlOfficeApplication);
+    // The Administrator may save: no File > Load... for him.
+    QApplication::processEvents();
+    EXPECT_FALSE(Reachable(window.Action(C::FileLoad)));
+
+    SwitchUser(window, u"CD"_s);
+    window.UpdateCommands();
+    EXPECT_TRUE(Reachable(window.Action(C::FileLoad)));
+}
+
+// Settings > Advanced User turned on by the Administrator stays on: after a Switch User to
+// another user, the end of the program and a new start with the same database, the
+// Administrator logs in as an advanced user, and the other user keeps his own level. Logged in
+// after another user, the Administrator first sees his own level, not the other user's.
+TEST(MainWindowAdvancedUserTest, TheAdministratorsAdvancedUserOutlastsASwitchAndANewStart)
+{
+    struct Case
+    {
+        const char* Name;
+        // The other user's stored level; empty: the user never logged in before.
+        std::optional<TExpertMode> Stored;
+        // The other user logs in first, the Administrator after him.
+        bool OtherFirst;
+    };
+    const Case cases[] = {
+        { "then a new user", std::nullopt, false },
+        { "then a beginner", emBeginner, false },
+        { "then an advanced user", emAdvanced, false },
+        { "after an advanced user", emAdvanced, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRunningProgram program(TMode { "administrator", {}, true, false });
+        TDB_Interface& db = GetDB_Interface();
+        AddStoredUser(u"CD"_s);
+        if (c.Stored) {
+            ASSERT_TRUE(SettingsSetInteger(
+                db, u"ExpertMode"_s, db.UsersFind(u"CD"_s), EmptyGuoid, int(*c.Stored)));
+        }
+        const auto advanced = [&program] {
+            program.Window->UpdateCommands();
+            return program.Window->Action(C::SettingsAdvancedUser)->isChecked();
+        };
+        if (c.OtherFirst) {
+            SwitchUser(*program.Window, u"CD"_s);
+            SwitchUser(*program.Window, u"Administrator"_s);
+        }
+        // Turned on, unless it shows on already.
+        EXPECT_FALSE(advanced()) << "the Administrator's own level";
+        if (!advanced())
+            ClickMenuCommand(*program.Window, program.Window->Action(C::SettingsAdvancedUser));
+        ASSERT_TRUE(advanced());
+
+        SwitchUser(*program.Window, u"CD"_s);
+        EXPECT_EQ(advanced(), c.Stored == emAdvanced) << "the other user's own level";
+        // The end of the program, and a new start on the same database: nothing of the run
+        // is left in memory; the Administrator logs in.
+        {
+            TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog&) {}));
+            program.Window->close();
+            QApplication::processEvents();
+        }
+        ASSERT_FALSE(program.Window->isVisible()) << "the program did not end";
+        SetSettingsUserInstance(nullptr);
+        SetSettingsAdminInstance(nullptr);
+        LoginAtStart(u"Administrator"_s);
+        program.Restart();
+        EXPECT_TRUE(advanced()) << "the Administrator's level after the new start";
+    }
 }

@@ -465,10 +465,10 @@ TEST_F(FrmSemioListTest, StayOnTopAndSize)
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     form.btnStayOnTop->click();
     EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    // Escape leaves a browser window open.
+    // Escape closes a browser window, as the other tool windows.
     form.show();
     QTest::keyClick(&form, Qt::Key_Escape);
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.isVisible());
     // Colour and favourites editing reach the list.
     form.SetBackGroundColor(pcRed);
     EXPECT_EQ(form.Model->BackGroundColor(), pcRed);

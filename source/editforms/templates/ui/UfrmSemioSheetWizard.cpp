@@ -11,6 +11,7 @@
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
 #include "source/foundation/UDBObject.h"
 #include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UUtilsForms.h"
 #include "platform/i18n/Gettext.h"
 #include "platform/print/PrinterSettings.h"
 #include "platform/print/ui/PrintPreview.h"
@@ -135,14 +136,22 @@ TfrmSemioSheetWizard::TfrmSemioSheetWizard(QWidget* parent)
     FIdleTimer = new QTimer(this);
     FIdleTimer->setInterval(200);
     connect(FIdleTimer, &QTimer::timeout, this, &TfrmSemioSheetWizard::IdleCheck);
-    resize(900, 560);
+    // Over a smaller main window the wizard takes no more room than the window has.
+    QSize size(900, 560);
+    if (parent)
+        size = size.boundedTo(parent->window()->size()).expandedTo(minimumSizeHint());
+    resize(size);
 }
 
 TfrmSemioSheetWizard::~TfrmSemioSheetWizard() = default;
 
 void TfrmSemioSheetWizard::BuildPages()
 {
-    auto* main = new QHBoxLayout(this);
+    // The pages beside the preview, the buttons below both: the row of seven buttons does not
+    // widen the pages' column.
+    auto* whole = new QVBoxLayout(this);
+    auto* main = new QHBoxLayout;
+    whole->addLayout(main, 1);
     auto* left = new QVBoxLayout;
     main->addLayout(left, 3);
     auto* previewPanel = new QWidget(this);
@@ -225,18 +234,24 @@ void TfrmSemioSheetWizard::BuildPages()
         QWidget* w = page(wpStep2_Layout);
         auto* box = new QVBoxLayout(w);
         FLayoutGroup = new QButtonGroup(this);
-        FLayoutDefault = Radio(w, "rbLayoutDefault",
+        // Long choices: their texts wrap, so that the wizard fits a small main window.
+        const auto choice = [w, box](const char* name, const QString& text) {
+            QRadioButton* radio = Radio(w, name, QString());
+            box->addLayout(
+                WrappedRadioRow(*radio, text, QString::fromLatin1(name) + QStringLiteral("Text")));
+            return radio;
+        };
+        FLayoutDefault = choice("rbLayoutDefault",
             _("The number of rows and columns will decide the size of the semios. (Papersize and "
               "Orientation can be changed in the printer settings) "));
-        FLayoutFlex = Radio(w, "rbLayoutFlex", _("Set the size and space between semios"));
-        FLayoutSemioCard = Radio(w, "rbLayoutSemioCard",
+        FLayoutFlex = choice("rbLayoutFlex", _("Set the size and space between semios"));
+        FLayoutSemioCard = choice("rbLayoutSemioCard",
             _("Set the size and margin of semios (prints maximum of semiocards on 1 sheet)"));
-        FLayoutSelection = Radio(w, "rbLayoutSelection", _("Select a layout template from a list"));
+        FLayoutSelection = choice("rbLayoutSelection", _("Select a layout template from a list"));
         int id = 0;
         for (QRadioButton* b :
             { FLayoutDefault, FLayoutFlex, FLayoutSemioCard, FLayoutSelection }) {
             FLayoutGroup->addButton(b, id++);
-            box->addWidget(b);
             connect(b, &QRadioButton::clicked, this, &TfrmSemioSheetWizard::LayoutOptionClicked);
         }
         FSelected = new QLabel(w);
@@ -363,7 +378,7 @@ void TfrmSemioSheetWizard::BuildPages()
     FHelp->setEnabled(false);
     for (QPushButton* b : { FStart, FLast, FBack, FNext, FFinish, FCancel, FHelp })
         buttons->addWidget(b);
-    left->addLayout(buttons);
+    whole->addLayout(buttons);
     FNext->setDefault(true);
     connect(FStart, &QPushButton::clicked, this, [this] { GoToPage(TPage(0)); });
     connect(FLast, &QPushButton::clicked, this, [this] { GoToPage(wpStep3b_SemiosBorder); });
