@@ -172,8 +172,8 @@ private:
     [[nodiscard]] int CuttingLineY(int row) const;
     // The line drawn below the last row, clear of the footer; pen is the line's width.
     [[nodiscard]] int LastCuttingLineY(int pen) const;
-    // Whether a row's names of lines lines (and a picture below them) end above the next
-    // cutting line, pen being that line's width.
+    // Whether a row's names in that many lines (names above: and the picture under them) end
+    // above the next row's cutting line, pen being that line's width.
     [[nodiscard]] bool NamesHaveRoom(int lines, int lineHeight, int pen) const;
     void DrawItemName(QPainter& canvas, const TSemioSheetItem& item, QRect rect, int borderWidth,
         int nameLines, int lineHeight);
