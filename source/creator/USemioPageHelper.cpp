@@ -571,6 +571,10 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
     semio->SetSaveInks(saveInks);
     semio->SetPrintSemioNames(printSemioNames);
     semio->Font().AssignFontData(font);
+    // A name below or above makes the picture higher than wide: rendered first, the semio
+    // takes that shape inside the place instead of growing out of it over its neighbour.
+    if (printSemioNames == pnBelowSymbol || printSemioNames == pnAboveSymbol)
+        (void)semio->GetSemioBitmap();
     semio->Position(location, angle);
     semio->RePaint();
     return *semio;

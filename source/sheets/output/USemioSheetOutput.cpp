@@ -80,6 +80,20 @@ QRect FitRectProportional(const QRect& rect, int width, int height)
     return QRect(left, top, right - left, bottom - top);
 }
 
+// The cutting lines' pen: a fifth of a millimetre wide, so the dashes show on paper and in PDF.
+QPen CuttingPen(QPainter& canvas)
+{
+    QPen pen(Qt::black);
+    pen.setStyle(Qt::DashDotDotLine);
+    pen.setWidthF(std::max(1.0, canvas.device()->logicalDpiX() / 127.0));
+    return pen;
+}
+
+int CuttingPenWidth(QPainter& canvas)
+{
+    return int(std::ceil(CuttingPen(canvas).widthF()));
+}
+
 void DrawImageFitted(QPainter& canvas, const QRect& rect, const QImage& image)
 {
     if (image.isNull() || rect.width() <= 0 || rect.height() <= 0)
@@ -292,15 +306,18 @@ void TSemioSheetOutput::CalcPageMargins(QPainter& canvas, const QString& footer)
 }
 
 void TSemioSheetOutput::WrapText(
-    QPainter& canvas, int maxWidth, QString& text, QString& rest, QSize& extent)
+    QPainter& canvas, int maxWidth, QString& text, QString& rest, QSize& extent, bool* cutInWord)
 {
     rest.clear();
+    if (cutInWord)
+        *cutInWord = false;
     const QFontMetrics metrics = canvas.fontMetrics();
     auto width = [&metrics](const QString& t) { return metrics.horizontalAdvance(t); };
     if (width(text) > maxWidth) {
         for (int i = int(text.size()) - 1; i >= 0; --i) {
             const QChar c = text[i];
-            if (c != u' ' && c != u'-')
+            // A tab (pasted into a name) separates words as a blank does.
+            if (c != u' ' && c != u'\t' && c != u'-')
                 continue;
             const QString after = text.mid(i + 1);
             rest = rest.isEmpty() ? after : after + u' ' + rest;
@@ -314,6 +331,8 @@ void TSemioSheetOutput::WrapText(
             while (text.size() > 1 && width(text) > maxWidth) {
                 rest.prepend(text.back());
                 text.chop(1);
+                if (cutInWord)
+                    *cutInWord = true;
             }
     }
     text = text.trimmed();
@@ -332,12 +351,12 @@ int TSemioSheetOutput::CalcCellSizes(QPainter& canvas, QSize& lineExtent)
     const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
     const bool inside = IsNamesInsideMode(names);
     const int count = FSemioSheet.SemioSheetItemCount();
-    lineExtent = QSize(0, t);
-    for (int lines = 1; lines <= 3; ++lines) {
+    // The sizes with nameRoom taken from a row's height before its cell is made square.
+    auto trial = [&](int lines, int nameRoom) {
         TOutputCellSizes& s = FCellSizes;
         FMetrics.CentreOffset = 0;
         s.CellWidth = (w - w / 20) / c;
-        s.CellHeight = inside ? (h - h / 20) / r : (h - h / 20) / r - lines * t;
+        s.CellHeight = inside ? (h - h / 20) / r : (h - h / 20) / r - nameRoom;
         if (s.CellWidth < s.CellHeight || s.CellHeight < 0)
             s.CellHeight = s.CellWidth;
         else
@@ -360,8 +379,20 @@ int TSemioSheetOutput::CalcCellSizes(QPainter& canvas, QSize& lineExtent)
         } else {
             s.RowGap = (h - r * s.CellHeight) / (r - 1);
         }
+    };
+    const int pen = CuttingPenWidth(canvas);
+    lineExtent = QSize(0, t);
+    for (int lines = 1; lines <= 3; ++lines) {
+        TOutputCellSizes& s = FCellSizes;
+        trial(lines, lines * t);
         if (inside)
             return 0;
+        // Where the rows would leave the names less room than their lines take (many rows,
+        // a large name font, one row filling the height), the cells are made smaller until
+        // every name stays between its row's cutting lines.
+        for (int nameRoom = lines * t + std::max(1, t / 10);
+             !NamesHaveRoom(lines, t, pen) && s.CellWidth > 1; nameRoom += std::max(1, t / 10))
+            trial(lines, nameRoom);
         bool fits = true;
         for (int i = 0; i < count && fits; ++i) {
             QString text = FSemioSheet.GetSemioSheetItem(i)->Name.trimmed();
@@ -380,6 +411,52 @@ int TSemioSheetOutput::CalcCellSizes(QPainter& canvas, QSize& lineExtent)
             return lines;
     }
     return 3;
+}
+
+int TSemioSheetOutput::CuttingLineOffset() const
+{
+    const int half = std::min(FCellSizes.ColumnGap, FCellSizes.RowGap) / 2;
+    if (IsNamesInsideMode(FSemioSheet.PrintSemioNames()))
+        return -half;
+    // Names below or above the pictures: in the gap above each row, so that the line runs
+    // neither through the names above nor through the row's pictures.
+    constexpr int LeastGap = 50; // half a millimetre in hundredths of a millimetre
+    return -std::max(half, LeastGap);
+}
+
+int TSemioSheetOutput::CuttingLineY(int row) const
+{
+    return FMetrics.TitleHeight * 13 / 10 + FMetrics.TopMargin + CuttingLineOffset()
+        + (FCellSizes.CellHeight + FCellSizes.RowGap) * row;
+}
+
+int TSemioSheetOutput::LastCuttingLineY(int pen) const
+{
+    // The line below the last row lies a row gap lower than that row, a gap the page does not
+    // have: there it would run through the footer, or off the paper. Then it closes the row
+    // halfway to the footer instead, clear of the footer's text.
+    constexpr int Clearance = 150; // 1.5 mm in the grid pass's hundredths of a millimetre
+    const int rows = GridRows();
+    const int natural = CuttingLineY(rows);
+    const int limit = FMetrics.FooterY - Clearance - pen;
+    if (natural <= limit)
+        return natural;
+    const int rowBottom = FMetrics.TitleHeight * 13 / 10 + FMetrics.TopMargin
+        + (FCellSizes.CellHeight + FCellSizes.RowGap) * (rows - 1) + FCellSizes.CellHeight;
+    return std::max(rowBottom + pen, std::min(limit, (rowBottom + FMetrics.FooterY) / 2));
+}
+
+bool TSemioSheetOutput::NamesHaveRoom(int lines, int lineHeight, int pen) const
+{
+    if (FCellSizes.CellWidth <= 0)
+        return false;
+    // The first row's names (and, above them, its picture) against the cutting line below the
+    // row; every row repeats it. The line's own width counts as taken.
+    const QRect cell = CalcCellRect(0, 0, 0, lines, lineHeight);
+    const int bottom = FSemioSheet.PrintSemioNames() == pnAboveSymbol
+        ? cell.bottom() + 1
+        : cell.bottom() + 1 + lineHeight / 10 + lines * lineHeight;
+    return bottom <= CuttingLineY(1) - pen;
 }
 
 QRect TSemioSheetOutput::CalcCellRect(
@@ -484,9 +561,7 @@ void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
         return;
     const TOutputCellSizes& s = FCellSizes;
     const bool inside = IsNamesInsideMode(FSemioSheet.PrintSemioNames());
-    int half = std::min(s.ColumnGap, s.RowGap) / 2;
-    if (inside)
-        half = -half;
+    const int half = CuttingLineOffset();
     const int y0 = FMetrics.TitleHeight * 13 / 10 + FMetrics.TopMargin;
     const int left = FMetrics.LeftMargin + FMetrics.CentreOffset;
 
@@ -500,19 +575,19 @@ void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
     const QSize extent = TextExtent(canvas, scissors);
     TextOut(canvas, left - 2 * extent.width(), y0 - (extent.height() * 5) / 10 + half, scissors);
 
-    // A dash-dot-dot pen a fifth of a millimetre wide, so the dashes show on paper and in PDF.
-    QPen pen(Qt::black);
-    pen.setStyle(Qt::DashDotDotLine);
-    pen.setWidthF(std::max(1.0, canvas.device()->logicalDpiX() / 127.0));
-    canvas.setPen(pen);
-    const int columns = std::clamp(FSemioSheet.ColumnCount(), 1, LayoutColumnsMax);
-    const int rows = std::clamp(FSemioSheet.RowCount(), 1, LayoutColumnsMax);
+    canvas.setPen(CuttingPen(canvas));
+    const int columns = GridColumns();
+    const int rows = GridRows();
+    const int last = LastCuttingLineY(CuttingPenWidth(canvas));
+    // The columns' lines end on the last row's line (names inside the cells: at the end of
+    // the grid's room, unless that line had to keep clear of the footer).
+    const int end = inside && last == CuttingLineY(rows) ? y0 - half + FPrinterPageHeight : last;
     for (int i = 0; i <= columns; ++i) {
         const int x = left - s.ColumnGap / 2 + (s.CellWidth + s.ColumnGap) * i;
-        canvas.drawLine(x, y0 + half, x, y0 - half + FPrinterPageHeight);
+        canvas.drawLine(x, y0 + half, x, end);
     }
     for (int j = 0; j <= rows; ++j) {
-        const int y = y0 + half + (s.CellHeight + s.RowGap) * j;
+        const int y = j == rows ? last : CuttingLineY(j);
         canvas.drawLine(FMetrics.LeftMargin, y, FMetrics.LeftMargin + FPrinterPageWidth, y);
         if (inside && j < rows) {
             const int y2 = y0 - half + (s.CellHeight + s.RowGap) * j + s.CellHeight;
@@ -538,16 +613,27 @@ void TSemioSheetOutput::DrawItemName(QPainter& canvas, const TSemioSheetItem& it
     if (names == pnBelowSymbol || names == pnAboveSymbol) {
         int y = names == pnBelowSymbol ? rect.bottom() + 1 + lineHeight / 10
                                        : rect.top() - nameLines * lineHeight;
-        QString line = text;
-        QString rest;
-        QSize extent;
-        for (int i = 0; i < 3; ++i) {
-            WrapText(canvas, FCellSizes.CellWidth, line, rest, extent);
-            TextOut(canvas, (rect.left() + rect.right() + 1) / 2 - extent.width() / 2, y, line);
-            if (rest.isEmpty())
-                break;
-            line = rest;
-            y += lineHeight;
+        const int maxLines = std::clamp(nameLines, 1, 3);
+        TNameLines lines = WrapName(canvas, text, FCellSizes.CellWidth, maxLines);
+        int step = lineHeight;
+        if (!lines.Whole) {
+            // A name that would lose words, or run into the next cell, is printed smaller
+            // until all of it fits the lines its row has room for.
+            TFontData smaller = nameFont;
+            for (smaller.Size = nameFont.Size - 1; smaller.Size >= 1; --smaller.Size) {
+                SetCanvasFont(canvas, smaller);
+                lines = WrapName(canvas, text, FCellSizes.CellWidth, maxLines);
+                if (lines.Whole)
+                    break;
+            }
+            if (!lines.Whole) // even the smallest size needs more lines: print them all
+                lines = WrapName(canvas, text, FCellSizes.CellWidth, int(text.size()));
+            step = canvas.fontMetrics().height();
+        }
+        for (std::size_t i = 0; i < lines.Lines.size(); ++i) {
+            TextOut(canvas, (rect.left() + rect.right() + 1) / 2 - lines.Widths[i] / 2, y,
+                lines.Lines[i]);
+            y += step;
         }
         return;
     }
@@ -574,6 +660,31 @@ void TSemioSheetOutput::DrawItemName(QPainter& canvas, const TSemioSheetItem& it
     canvas.drawText(QRect(rect.left() + (rect.width() - needed.width()) / 2, top, needed.width(),
                         needed.height()),
         flags, text);
+}
+
+TSemioSheetOutput::TNameLines TSemioSheetOutput::WrapName(
+    QPainter& canvas, const QString& text, int maxWidth, int maxLines)
+{
+    TNameLines lines;
+    QString line = text;
+    QString rest;
+    QSize extent;
+    for (;;) {
+        bool cutInWord = false;
+        WrapText(canvas, maxWidth, line, rest, extent, &cutInWord);
+        lines.Lines.push_back(line);
+        lines.Widths.push_back(extent.width());
+        if (cutInWord || extent.width() > maxWidth)
+            lines.Whole = false;
+        if (rest.isEmpty())
+            break;
+        if (int(lines.Lines.size()) == maxLines) {
+            lines.Whole = false;
+            break;
+        }
+        line = rest;
+    }
+    return lines;
 }
 
 int TSemioSheetOutput::GridColumns() const

@@ -121,9 +121,11 @@ protected:
     int CalcCellSizes(QPainter& canvas, QSize& lineExtent);
     [[nodiscard]] QRect CalcCellRect(
         int rowOffset, int column, int row, int nameLines, int lineHeight) const;
-    // Cuts text to fit maxWidth; rest receives what did not fit.
-    static void WrapText(
-        QPainter& canvas, int maxWidth, QString& text, QString& rest, QSize& extent);
+    // Cuts text to fit maxWidth at its last blank, tab or hyphen that makes it fit; rest
+    // receives what did not fit. A text without such a place is cut inside its word
+    // (cutInWord, when given, tells so).
+    static void WrapText(QPainter& canvas, int maxWidth, QString& text, QString& rest,
+        QSize& extent, bool* cutInWord = nullptr);
     [[nodiscard]] static int GetTextBarEnd(const QString& extraInfoEx, int position, int count);
     // Draws one item; returns its border width in canvas units.
     virtual int DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ignoreBorder,
@@ -163,8 +165,29 @@ private:
     [[nodiscard]] TFontData FontThatFits(
         QPainter& canvas, TFontData font, const QString& text, int maxWidth);
     void DrawCuttingEdges(QPainter& canvas);
+    // How far the horizontal cutting lines lie below the tops of the rows (negative: above
+    // them).
+    [[nodiscard]] int CuttingLineOffset() const;
+    // The horizontal cutting line above row (RowCount: a row gap below the last row).
+    [[nodiscard]] int CuttingLineY(int row) const;
+    // The line drawn below the last row, clear of the footer; pen is the line's width.
+    [[nodiscard]] int LastCuttingLineY(int pen) const;
+    // Whether a row's names in that many lines (names above: and the picture under them) end
+    // above the next row's cutting line, pen being that line's width.
+    [[nodiscard]] bool NamesHaveRoom(int lines, int lineHeight, int pen) const;
     void DrawItemName(QPainter& canvas, const TSemioSheetItem& item, QRect rect, int borderWidth,
         int nameLines, int lineHeight);
+    // A name below or above its picture as WrapText cuts it into lines of maxWidth at the
+    // canvas's font, at most maxLines of them.
+    struct TNameLines
+    {
+        std::vector<QString> Lines;
+        std::vector<int> Widths;
+        // Every word printed, none cut or wider than maxWidth.
+        bool Whole = true;
+    };
+    [[nodiscard]] static TNameLines WrapName(
+        QPainter& canvas, const QString& text, int maxWidth, int maxLines);
 
     TSemioSheet& FSemioSheet;
     bool FForPreview;

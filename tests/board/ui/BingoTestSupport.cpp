@@ -17,6 +17,7 @@ namespace {
 
 std::shared_ptr<TSemioPage> TemplatePage(int columns, int rows)
 {
+    RegisterAllDrawObjClasses();
     TSemioPageHelperImage helper;
     TDrawObjectMetaData& meta = helper.GetDrawObjectMetaData();
     meta.SetPaperType(pCustom);
@@ -40,16 +41,19 @@ std::shared_ptr<TSemioPage> TemplatePage(int columns, int rows)
 } // namespace
 
 TBingoLayoutScope::TBingoLayoutScope(int columns, int rows)
+    : TBingoLayoutScope(TemplatePage(columns, rows))
+{ }
+
+TBingoLayoutScope::TBingoLayoutScope(std::shared_ptr<TSemioPage> page)
 {
     RegisterAllDrawObjClasses();
     InstallSemioPageTemplates();
     BoardPageServices().SheetToPages = [](TSemioSheet& sheet, TLayoutTemplatePage& layout) {
-        auto* page = layout.SemioPage() ? dynamic_cast<TSemioPage*>(&layout.SemioPage()->Sheet())
-                                        : nullptr;
-        return page ? SemioSheetToSemioPages(sheet, *page)
-                    : std::vector<std::unique_ptr<TSheetBase>>();
+        auto* shown = layout.SemioPage() ? dynamic_cast<TSemioPage*>(&layout.SemioPage()->Sheet())
+                                         : nullptr;
+        return shown ? SemioSheetToSemioPages(sheet, *shown)
+                     : std::vector<std::unique_ptr<TSheetBase>>();
     };
-    const std::shared_ptr<TSemioPage> page = TemplatePage(columns, rows);
     FLayoutId = page->ID();
     auto layout = std::make_unique<TLayoutTemplatePage>(page);
     layout->SetID(FLayoutId);

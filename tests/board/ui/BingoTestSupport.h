@@ -11,6 +11,7 @@
 #include <memory>
 
 class TLayoutTemplatePage;
+class TSemioPage;
 class TSemioSheet;
 
 class TBingoLayoutScope
@@ -19,6 +20,8 @@ public:
     // A template of columns x rows empty places on a small paper, listed among the dynamic
     // layout templates.
     TBingoLayoutScope(int columns, int rows);
+    // The given page (a layout the program ships) as the template.
+    explicit TBingoLayoutScope(std::shared_ptr<TSemioPage> page);
     ~TBingoLayoutScope();
     TBingoLayoutScope(const TBingoLayoutScope&) = delete;
     TBingoLayoutScope& operator=(const TBingoLayoutScope&) = delete;

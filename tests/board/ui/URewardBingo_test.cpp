@@ -11,7 +11,11 @@
 #include "source/board/UBingoCardsGenerator.h"
 #include "source/board/UBoardPageServices.h"
 #include "source/board/URewardCardSettings.h"
+#include "source/creator/UDrawObjRegistration.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioPage.h"
+#include "source/creator/USemioPageHelper.h"
+#include "source/creator/UShippedPageLayouts.h"
 #include "source/db/USettingsDBUser.h"
 #include "source/editforms/ui/UItemDialogControls.h"
 #include "source/foundation/UGuoidFactory.h"
@@ -22,6 +26,7 @@
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
 #include "source/sheets/output/USemioSheetOutput.h"
+#include "source/symbols/USemios.h"
 #include "tests/board/ui/BingoTestSupport.h"
 #include "tests/platform/print/CupsService.h"
 #include "tests/platform/print/PdfTools.h"
@@ -691,6 +696,111 @@ TEST(BingoRealPages, SixCardsAreSixPages)
         page->Print(document, false);
     }
     EXPECT_EQ(document.PageCount(), 6);
+    sheettest::ResetServices();
+}
+
+// A card printed through the shipped 3 x 3 layout from a sheet whose names stand below the
+// pictures, one picture on pink: every title is drawn in the lower part of its own place,
+// none at the top of the place below or on the card's frame, and the pink one shows. The
+// pictures are blank, so every mark inside the card is a title.
+TEST(BingoRealPages, EachTitleStandsUnderItsOwnPictureInsideItsPlace)
+{
+    sheettest::ResetServices();
+    RegisterAllDrawObjClasses();
+    const std::shared_ptr<TSemioPage> shipped
+        = MakeShippedPageLayout({ QStringLiteral("Bingo 3 x 3.oxlt"), 3 });
+    std::vector<QRectF> places;
+    {
+        TSemioPageHelperImage helper;
+        (void)helper.LoadSemioPageIntoImage(*shipped);
+        for (int i = 0; i < helper.Layers().Count(); ++i)
+            if (auto* slot = dynamic_cast<TDrawObjectsSemioEmpty*>(&helper.Layers().Items(i)))
+                places.push_back(slot->Location());
+    }
+    ASSERT_EQ(places.size(), 9u);
+    QRectF card;
+    for (const QRectF& place : places)
+        card |= place;
+    const TBingoLayoutScope layout(shipped);
+    // A picture without ink: blank, or pink on its pink background.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage clear(283, 283, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    ASSERT_TRUE(clear.save(folder.filePath(QStringLiteral("clear.png"))));
+    SemioCatalogueContext().SemioDir = folder.path();
+    auto semios = std::make_unique<TSemios>();
+    semios->AddSemio(1, QStringLiteral("clear"), QStringLiteral("clear.png"), false, 0);
+    SetGlobalSemios(std::move(semios));
+    auto sheet = std::make_unique<TSemioSheet>();
+    sheet->SetID(TGuoidFactory::NewGuoidString());
+    sheet->SetTitle(QStringLiteral("Week"));
+    sheet->SetPrintSemioNames(pnBelowSymbol);
+    TFontData font = sheet->PrintSemioNameFont();
+    font.Size = 16;
+    sheet->SetPrintSemioNameFont(font);
+    for (int i = 0; i < 9; ++i) {
+        QString info = SemioCodeUserPicture;
+        if (i == 4)
+            TSemioSheetItem::SemioTextSetBackground(info, pcPink);
+        sheet->AddSemio(1, QStringLiteral("Day %1").arg(i), info, QString(), true, false);
+    }
+    TBingoEnvironment env;
+    env.FindSheet = [&sheet](const TGuoidString& id) -> TSheetBase* {
+        return id == sheet->ID() ? sheet.get() : nullptr;
+    };
+    TfrmBingoCardsGenerator dialog(env);
+    dialog.SetSemioSheet(sheet->ID(), sheet->Title());
+    dialog.SetLayout(layout.LayoutId(), QStringLiteral("Bingo 3 x 3"));
+    dialog.edtCardsWanted->setValue(1);
+    // One workspace pixel is a fifth of a millimetre: at 127 dots per inch one page pixel.
+    QImage page;
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& shown) {
+            const TPrintPreview& preview = *dynamic_cast<TfrmPrintPreview&>(shown).PrintPreview();
+            page = preview.Document().PageImage(0, 127).convertToFormat(QImage::Format_RGB32);
+        }));
+        dialog.btnPrint->click();
+    }
+    ASSERT_FALSE(page.isNull());
+    const auto ink = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 160; };
+    const auto pink = [&page](int x, int y) {
+        const QRgb p = page.pixel(x, y);
+        return qRed(p) > 200 && qGreen(p) < 220 && qBlue(p) > 150 && qRed(p) - qGreen(p) > 30;
+    };
+    int pinkPlaces = 0;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "place " << i);
+        const QRect place = places[i].toAlignedRect();
+        // The title's band: the lowest fifth of the place.
+        const int band = place.bottom() - place.height() / 5;
+        int title = 0;
+        int above = 0;
+        bool isPink = false;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x) {
+                if (ink(x, y))
+                    ++(y >= band ? title : above);
+                isPink = isPink || pink(x, y);
+            }
+        EXPECT_GT(title, 20) << "no title in the place's lower part";
+        EXPECT_EQ(above, 0) << "marks above the title: another place's title";
+        pinkPlaces += isPink ? 1 : 0;
+    }
+    EXPECT_EQ(pinkPlaces, 1) << "the pink picture is drawn in one place";
+    // Inside the card's frame, outside the places, nothing is drawn: no title runs out of its
+    // place onto the frame.
+    const QRect inner = card.adjusted(-12, -12, 12, 12).toAlignedRect();
+    int stray = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const bool inPlace = std::any_of(places.begin(), places.end(),
+                [x, y](const QRectF& p) { return p.toAlignedRect().contains(x, y); });
+            stray += !inPlace && ink(x, y) ? 1 : 0;
+        }
+    EXPECT_EQ(stray, 0) << "marks outside every place";
+    SetGlobalSemios(nullptr);
+    SemioCatalogueContext() = TSemioCatalogueContext();
     sheettest::ResetServices();
 }
 

@@ -97,6 +97,18 @@ QList<TWord> Words(const QString& fileName, int page)
     return words;
 }
 
+QImage PageImage(const QString& fileName, int page, int dotsPerInch)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dotsPerInch),
+            QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+            QString::number(page), QStringLiteral("-singlefile"), fileName });
+    if (!process.waitForFinished(60000))
+        return {};
+    return QImage::fromData(process.readAllStandardOutput(), "PNG");
+}
+
 QString Text(const QString& fileName)
 {
     return Run(QStringLiteral("pdftotext"), { fileName, QStringLiteral("-") });

@@ -2,6 +2,7 @@
 
 // Reading PDF files in tests through poppler's command line tools (pdfinfo, pdftotext).
 
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -43,6 +44,8 @@ struct TImage
 
 // Every word of a page with its box (pdftotext -bbox).
 [[nodiscard]] QList<TWord> Words(const QString& fileName, int page);
+// A page (1-based) as pdftoppm draws it at the resolution; a null image when it cannot.
+[[nodiscard]] QImage PageImage(const QString& fileName, int page, int dotsPerInch);
 // The plain text of the whole file.
 [[nodiscard]] QString Text(const QString& fileName);
 

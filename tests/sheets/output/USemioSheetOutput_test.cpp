@@ -8,10 +8,12 @@
 #include "source/drawing/URegisterIconFonts.h"
 #include "source/sheets/output/UUtilsSemio.h"
 #include "platform/print/PageDocument.h"
+#include "platform/print/PageOutput.h"
 #include "platform/print/RecordedPictures.h"
 #include "platform/print/PrinterSettings.h"
 #include "source/symbols/USemios.h"
 #include "tests/sheets/SheetTestSupport.h"
+#include "tests/platform/print/PdfTools.h"
 #include "tests/sheets/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -717,5 +719,200 @@ TEST_F(SemioSheetOutputTest, ALongTitleShrinksToThePageThroughATemplate)
             inkHeights.push_back(ink.height());
         }
         EXPECT_LT(inkHeights[1], inkHeights[0]) << "the long title is drawn smaller";
+    }
+}
+
+// ---- names below and above their pictures, read back from the printed PDF -------------------
+
+namespace {
+
+// A band of pixels a cutting line covers on a page picture, in points from the page's edge.
+struct TBand
+{
+    double From = 0;
+    double To = 0;
+};
+
+// The dashed cutting lines of a page picture: the rows (or columns) where more than a third
+// of the pixels across the page are ink, neighbours taken together as one line. Pictures
+// and text never ink so much of a row when the pictures are pale.
+std::vector<TBand> CuttingLines(const QImage& page, double dotsPerInch, bool horizontal)
+{
+    const int along = horizontal ? page.width() : page.height();
+    const int across = horizontal ? page.height() : page.width();
+    std::vector<TBand> lines;
+    int start = -1;
+    for (int i = 0; i <= across; ++i) {
+        int ink = 0;
+        for (int j = 0; i < across && j < along; ++j)
+            ink += qGray(horizontal ? page.pixel(j, i) : page.pixel(i, j)) < 160 ? 1 : 0;
+        const bool line = ink * 3 > along;
+        if (line && start < 0)
+            start = i;
+        if (!line && start >= 0) {
+            lines.push_back({ start * 72.0 / dotsPerInch, i * 72.0 / dotsPerInch });
+            start = -1;
+        }
+    }
+    return lines;
+}
+
+class SheetNamesPrintTest : public SemioSheetOutputTest
+{
+protected:
+    void SetUp() override
+    {
+        SemioSheetOutputTest::SetUp();
+        // Pale pictures: the cutting lines are the only long lines of ink on the page.
+        QImage picture(283, 283, QImage::Format_ARGB32);
+        picture.fill(QColor(225, 225, 225));
+        ASSERT_TRUE(picture.save(FDir.filePath(u"pale.png"_s)));
+        GlobalSemios()->AddSemio(3, u"pale"_s, u"pale.png"_s, false, 0);
+    }
+};
+
+} // namespace
+
+// Every word of every name stands inside the name's own cell, between the cutting lines the
+// page shows, whatever the name's length: a name that would need more lines than its row has
+// is printed smaller, tabs break lines as blanks do, and a word wider than the cell is made
+// smaller rather than cut or run into the neighbour. The footer keeps clear of the last line.
+TEST_F(SheetNamesPrintTest, EveryWordOfANameStandsInsideItsOwnCell)
+{
+    if (!pdftools::Available())
+        GTEST_SKIP() << "poppler-utils missing";
+    struct TCase
+    {
+        const char* What;
+        TPrintSemioNames Names;
+        TPrinterOrientation Orientation;
+        int Columns;
+        int Rows;
+        int FontSize;
+        QString LongName;
+    };
+    const TCase cases[] = {
+        { "four words below, landscape 4 x 3", pnBelowSymbol, poLandscape, 4, 3, 16,
+            u"Wednesday swimming, Thursday music"_s },
+        { "tabs between the words", pnBelowSymbol, poLandscape, 4, 3, 16,
+            u"Wednesday\tswimming, Thursday\tmusic"_s },
+        { "one word wider than the cell", pnBelowSymbol, poPortrait, 4, 3, 16,
+            u"Donaudampfschifffahrtsgesellschaftskapitän"_s },
+        { "above the pictures", pnAboveSymbol, poLandscape, 4, 3, 16,
+            u"Wednesday swimming, Thursday music"_s },
+        { "one row filling the page", pnBelowSymbol, poLandscape, 2, 1, 16,
+            u"Wednesday swimming, Thursday music and Friday drawing"_s },
+        { "five rows in a large font", pnBelowSymbol, poPortrait, 3, 5, 20,
+            u"Wednesday swimming"_s },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TSemioSheet sheet;
+        sheet.SetOrientation(c.Orientation);
+        sheet.SetColumnCount(c.Columns);
+        sheet.SetRowCount(c.Rows);
+        sheet.SetPrintSemioNames(c.Names);
+        sheet.SetPrintCuttingEdges(true);
+        TFontData font = sheet.PrintSemioNameFont();
+        font.Size = c.FontSize;
+        sheet.SetPrintSemioNameFont(font);
+        // The long name first, then short ones of words of their own.
+        std::vector<QStringList> words;
+        const int count = c.Columns * c.Rows;
+        for (int i = 0; i < count; ++i) {
+            const QString name = i == 0 ? c.LongName : u"pen%1 ink%1"_s.arg(i);
+            sheet.AddSemio(3, name, SemioCodeUserPicture, QString(), true, false);
+            words.push_back(name.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts));
+        }
+        const QString file = FDir.filePath(u"names.pdf"_s);
+        sheet.CreatePDF(file);
+        ASSERT_EQ(pdftools::PageCount(file), 1);
+        constexpr int dpi = 150;
+        const QImage page = pdftools::PageImage(file, 1, dpi);
+        ASSERT_FALSE(page.isNull());
+        const std::vector<TBand> across = CuttingLines(page, dpi, true);
+        const std::vector<TBand> down = CuttingLines(page, dpi, false);
+        EXPECT_EQ(int(across.size()), c.Rows + 1);
+        EXPECT_EQ(int(down.size()), c.Columns + 1);
+        if (int(across.size()) != c.Rows + 1 || int(down.size()) != c.Columns + 1)
+            continue;
+        QList<pdftools::TWord> printed = pdftools::Words(file, 1);
+        for (int i = 0; i < count; ++i) {
+            const QRectF cell(
+                QPointF(down[std::size_t(i % c.Columns)].To, across[std::size_t(i / c.Columns)].To),
+                QPointF(down[std::size_t(i % c.Columns + 1)].From,
+                    across[std::size_t(i / c.Columns + 1)].From));
+            for (const QString& word : words[std::size_t(i)]) {
+                const auto found = std::find_if(printed.begin(), printed.end(),
+                    [&word](const pdftools::TWord& w) { return w.Text == word; });
+                if (found == printed.end()) {
+                    ADD_FAILURE() << "not printed whole: " << word.toStdString();
+                    continue;
+                }
+                EXPECT_TRUE(cell.contains(found->Box))
+                    << word.toStdString() << " at " << found->Box.top() << ".."
+                    << found->Box.bottom() << ", " << found->Box.left() << ".."
+                    << found->Box.right() << " outside its cell " << cell.top() << ".."
+                    << cell.bottom() << ", " << cell.left() << ".." << cell.right();
+                printed.erase(found);
+            }
+        }
+        // The footer's words keep a millimetre from the last cutting line.
+        const auto credit = std::find_if(printed.begin(), printed.end(),
+            [](const pdftools::TWord& w) { return w.Text == u"Printed"_s; });
+        ASSERT_NE(credit, printed.end());
+        const double millimetre = 72 / 25.4;
+        const TBand last = across.back();
+        EXPECT_TRUE(credit->Box.top() >= last.To + millimetre
+            || credit->Box.bottom() <= last.From - millimetre)
+            << "footer " << credit->Box.top() << ".." << credit->Box.bottom() << ", line "
+            << last.From << ".." << last.To;
+    }
+}
+
+// Names that fit their cells print as they always did: one line at the sheet's name size,
+// centred under the picture, a tenth of a line below it.
+TEST_F(SheetNamesPrintTest, NamesThatFitKeepTheirSizeAndPlace)
+{
+    if (!pdftools::Available())
+        GTEST_SKIP() << "poppler-utils missing";
+    TSemioSheet sheet;
+    sheet.SetColumnCount(4);
+    sheet.SetRowCount(3);
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    sheet.SetPrintCuttingEdges(true);
+    TFontData font = sheet.PrintSemioNameFont();
+    font.Size = 16;
+    sheet.SetPrintSemioNameFont(font);
+    for (int i = 0; i < 12; ++i)
+        sheet.AddSemio(3, u"pen%1"_s.arg(i), SemioCodeUserPicture, QString(), true, false);
+    TPageDocument document;
+    const auto output = Run(sheet, document);
+    ASSERT_EQ(output->NameLines(), 1);
+    const QString file = FDir.filePath(u"fit.pdf"_s);
+    SaveAsPDF(document, file);
+    // The line height of the name font on the page, in points.
+    TPageDocument measure;
+    measure.SetUnits(mmHiMetric);
+    QPainter& painter = measure.BeginPage();
+    QFont face = font.ToQFont();
+    face.setStyleStrategy(QFont::PreferNoShaping);
+    painter.setFont(face);
+    const double perPoint = 2540.0 / 72;
+    const double line = painter.fontMetrics().height() / perPoint;
+    measure.EndPage();
+    const QList<pdftools::TWord> printed = pdftools::Words(file, 1);
+    ASSERT_EQ(output->Placed.size(), 12u);
+    for (const auto& placed : output->Placed) {
+        const QString name = u"pen%1"_s.arg(placed.Index);
+        const auto found = std::find_if(printed.begin(), printed.end(),
+            [&name](const pdftools::TWord& w) { return w.Text == name; });
+        ASSERT_NE(found, printed.end()) << name.toStdString();
+        const QRect& cell = placed.Cell;
+        EXPECT_NEAR(found->Box.center().x(), (cell.left() + cell.right() + 1) / 2.0 / perPoint, 0.5)
+            << name.toStdString();
+        EXPECT_NEAR(found->Box.top(), (cell.bottom() + 1 + line * perPoint / 10) / perPoint, 0.5)
+            << name.toStdString();
+        EXPECT_NEAR(found->Box.height(), line, 0.1) << name.toStdString();
     }
 }
