@@ -1779,67 +1779,23 @@ TEST(MainWindowCreatorTest, SavingWithTheSaveButtonKeepsTheFirstToolButtonsInSig
     EXPECT_TRUE(inSight(first));
 }
 
-// A new page's creator window in the main window as the program's first start opens it,
-// maximised on a 1366 x 768 screen, where the child area beside the sheet list is about 1020
-// pixels wide, and the creator maximised in it: both tool rows show whole without scrolling, every
-// control inside the visible part of the rows, and every button that shows its caption shows
-// all of it.
-TEST(MainWindowCreatorTest, TheToolRowsShowWholeInAMaximisedWindowOfA1366By768Screen)
-{
-    TRunningProgram program(
-        TMode { "expert", {}, false, true }, [](TfrmSemioSheets& w) { w.resize(1366, 710); });
-    TfrmSemioSheets& window = *program.Window;
-    ShowAsAtTheFirstStartOnA1366By768Screen(window);
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
-    TfrmSemioCreatorWorkSpace* creator = NewPageCreator(window);
-    ASSERT_NE(creator, nullptr);
-    const auto forget = qScopeGuard([creator] { CloseCreator(creator); });
-    auto* frame = qobject_cast<QMdiSubWindow*>(creator->parentWidget());
-    ASSERT_NE(frame, nullptr);
-    // The creator opens at its own size, which the area has room for; the user maximises it.
-    frame->showMaximized();
-    QTest::qWait(100);
-    auto* area = creator->findChild<QScrollArea*>(u"pnlToolbarArea"_s);
-    ASSERT_NE(area, nullptr);
-    QWidget* rows = area->widget();
-    ASSERT_NE(rows, nullptr);
-    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
-        << "rows " << rows->width() << " wide in " << area->viewport()->width();
-
-    const QList<QWidget*> controls = ToolRowControls(rows);
-    ASSERT_FALSE(controls.isEmpty());
-    const QRect shown = area->viewport()->rect();
-    int checked = 0;
-    for (QWidget* control : controls) {
-        if (!control->isVisibleTo(rows))
-            continue;
-        const std::optional<QString> caption = ShownCaption(control);
-        SCOPED_TRACE(control->objectName().toStdString() + " " + control->metaObject()->className()
-            + " " + caption.value_or(QString()).toStdString());
-        ++checked;
-        const QRect place(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
-        EXPECT_TRUE(shown.contains(place))
-            << place.x() << "," << place.y() << " " << place.width() << "x" << place.height()
-            << " in " << shown.width() << "x" << shown.height();
-        if (caption) {
-            EXPECT_LE(control->fontMetrics().horizontalAdvance(*caption),
-                control->contentsRect().width());
-        }
-    }
-    EXPECT_GE(checked, 30);
-}
-
-// A new page's creator window as it opens, not maximised, in the main window at 1366 x 768 and
-// in the main window of the first start on such a screen: every button of its tool rows that
-// shows a caption is wide enough for all of it and draws it whole.
-TEST(MainWindowCreatorTest, TheToolRowCaptionsShowWholeInTheCreatorNotMaximised)
+// A new page's creator window in the main window on a 1366 x 768 screen: at the main window's
+// first start (maximised, the child area beside the sheet list about 1020 pixels wide) with the
+// creator maximised in it, both tool rows show whole without scrolling, every control inside the
+// visible part of the rows; there and with the creator as it opens (not maximised), also in a
+// main window of 1366 x 768, every button that shows its caption is wide enough for all of it.
+TEST(MainWindowCreatorTest, TheToolRowsShowTheirCaptionsWholeOnA1366By768Screen)
 {
     const struct
     {
         const char* Name;
         bool FirstStart;
-    } cases[] = { { "1366 x 768", false }, { "the first start on a 1366 x 768 screen", true } };
+        bool Maximised;
+    } cases[] = {
+        { "first start, the creator maximised", true, true },
+        { "first start, the creator as it opens", true, false },
+        { "1366 x 768, the creator as it opens", false, false },
+    };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.Name);
         TRunningProgram program(
@@ -1854,24 +1810,50 @@ TEST(MainWindowCreatorTest, TheToolRowCaptionsShowWholeInTheCreatorNotMaximised)
         const auto forget = qScopeGuard([creator] { CloseCreator(creator); });
         auto* frame = qobject_cast<QMdiSubWindow*>(creator->parentWidget());
         ASSERT_NE(frame, nullptr);
+        // The creator opens at its own size, which the area has room for; the user may
+        // maximise it.
         ASSERT_FALSE(frame->isMaximized());
+        if (k.Maximised)
+            frame->showMaximized();
         QTest::qWait(100);
         auto* area = creator->findChild<QScrollArea*>(u"pnlToolbarArea"_s);
         ASSERT_NE(area, nullptr);
         QWidget* rows = area->widget();
-        int captions = 0;
-        for (QWidget* control : ToolRowControls(rows)) {
-            const std::optional<QString> caption = ShownCaption(control);
-            if (!caption || !control->isVisibleTo(rows))
-                continue;
-            SCOPED_TRACE(control->objectName().toStdString() + " " + caption->toStdString());
-            ++captions;
-            EXPECT_LE(control->fontMetrics().horizontalAdvance(*caption),
-                control->contentsRect().width());
-            // The style draws the caption within margins of its own: the button is as wide as
-            // the style asks for.
-            EXPECT_GE(control->width(), control->sizeHint().width());
+        ASSERT_NE(rows, nullptr);
+        if (k.Maximised) {
+            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+                << "rows " << rows->width() << " wide in " << area->viewport()->width();
         }
+
+        const QList<QWidget*> controls = ToolRowControls(rows);
+        ASSERT_FALSE(controls.isEmpty());
+        const QRect shown = area->viewport()->rect();
+        int checked = 0;
+        int captions = 0;
+        for (QWidget* control : controls) {
+            if (!control->isVisibleTo(rows))
+                continue;
+            const std::optional<QString> caption = ShownCaption(control);
+            SCOPED_TRACE(control->objectName().toStdString() + " "
+                + control->metaObject()->className() + " "
+                + caption.value_or(QString()).toStdString());
+            ++checked;
+            const QRect place(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+            if (k.Maximised) {
+                EXPECT_TRUE(shown.contains(place))
+                    << place.x() << "," << place.y() << " " << place.width() << "x"
+                    << place.height() << " in " << shown.width() << "x" << shown.height();
+            }
+            if (caption) {
+                ++captions;
+                EXPECT_LE(control->fontMetrics().horizontalAdvance(*caption),
+                    control->contentsRect().width());
+                // The style draws the caption within margins of its own: the button is as
+                // wide as the style asks for.
+                EXPECT_GE(control->width(), control->sizeHint().width());
+            }
+        }
+        EXPECT_GE(checked, 30);
         EXPECT_GE(captions, 1);
     }
 }
