@@ -2,7 +2,43 @@
 
 #include "source/foundation/UDelphi.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The pieces a wrapped line may break between, without the spaces that end them.
+QStringList WrapPieces(const QString& text)
+{
+    QStringList pieces;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        const QString piece = text.mid(start, end - start).trimmed();
+        if (!piece.isEmpty())
+            pieces.append(piece);
+        start = end;
+    }
+    return pieces;
+}
+
+// The width the widest piece covers, its advance or its ink, whichever reaches further.
+int WidestPiece(const QFontMetrics& metrics, const QStringList& pieces)
+{
+    int widest = 0;
+    for (const QString& piece : pieces) {
+        const QRect ink = metrics.boundingRect(piece);
+        const int right = std::max(metrics.horizontalAdvance(piece), ink.right() + 1);
+        widest = std::max(widest, right - std::min(0, ink.left()));
+    }
+    return widest;
+}
+
+} // namespace
 
 int BoardScale(int value, int dpi)
 {
@@ -70,4 +106,28 @@ TBoardLayout LayoutBoardSheet(const TBoardLayoutInput& input)
     }
     layout.ContentHeight = std::max(bottom + S(25), layout.Highlight.bottom() + 1 + S(12));
     return layout;
+}
+
+QFont FitNameFont(const QFont& font, const QString& name, int width)
+{
+    const QStringList pieces = WrapPieces(name);
+    const int widest = pieces.isEmpty() ? 0 : WidestPiece(QFontMetrics(font), pieces);
+    if (widest <= width)
+        return font;
+    const int full = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    QFont fitted = font;
+    const auto fits = [&fitted, &pieces, width](int size) {
+        fitted.setPixelSize(size);
+        return WidestPiece(QFontMetrics(fitted), pieces) <= width;
+    };
+    // Text width grows about in step with the pixel size: start near the answer and step to
+    // it, since hinting rounds each size its own way.
+    int size
+        = std::clamp(int(double(full) * std::max(width, 0) / widest), 1, std::max(full - 1, 1));
+    while (size + 1 < full && fits(size + 1))
+        ++size;
+    while (size > 1 && !fits(size))
+        --size;
+    fitted.setPixelSize(size);
+    return fitted;
 }

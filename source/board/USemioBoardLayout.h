@@ -14,6 +14,7 @@
 
 #include "source/foundation/graphics/UPrintSemioNames.h"
 
+#include <QFont>
 #include <QRect>
 
 #include <vector>
@@ -66,3 +67,9 @@ struct TBoardLayout
 
 [[nodiscard]] int BoardScale(int value, int dpi);
 [[nodiscard]] TBoardLayout LayoutBoardSheet(const TBoardLayoutInput& input);
+
+// The font a name label width pixels wide shows the name in: the font itself when every piece
+// the name can wrap between (a word, a word up to its hyphen) fits the width, else the same
+// font at the largest smaller pixel size at which the widest piece does (at least 1 pixel), so
+// that a centred word is never cut at both sides of its picture.
+[[nodiscard]] QFont FitNameFont(const QFont& font, const QString& name, int width);

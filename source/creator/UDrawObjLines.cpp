@@ -614,7 +614,8 @@ const TClassInfo& TDrawObjPoint::StaticClassInfo()
     static const TClassInfo info = [] {
         TClassInfoBuilder<T> b(u"TDrawObjPoint"_s, &TDrawObjNonTextBase::StaticClassInfo());
         b.StoreEmptyInherited(u"FillColors"_s);
-        b.Float(u"Radius"_s, &T::Radius, &T::SetRadius);
+        // Stored after the border width, the radius must not take it along when read.
+        b.Float(u"Radius"_s, &T::Radius, &T::SetRadius).ReadFromStoreBy(&T::SetStoredRadius);
         return b.Build();
     }();
     return info;
@@ -630,12 +631,18 @@ void TDrawObjPoint::SetRadius(double value)
     if (std::isnan(value))
         return;
     value = std::clamp(value, 0.0, MaxPointRadius);
-    // Only a new radius takes the border width along: reading a stored point gives its radius
-    // again after its border width, which must stay as it was stored.
     if (value == FRadius)
         return;
     FRadius = value;
     SetBorderWidth(FRadius);
+}
+
+void TDrawObjPoint::SetStoredRadius(double value)
+{
+    if (std::isnan(value))
+        return;
+    FRadius = std::clamp(value, 0.0, MaxPointRadius);
+    UpdateOutline();
 }
 
 void TDrawObjPoint::Position(const QPointF& point)

@@ -205,5 +205,8 @@ public:
     void DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const override;
 
 private:
+    // The radius alone, as the store reads it: the border width is read on its own.
+    void SetStoredRadius(double value);
+
     double FRadius = 8;
 };

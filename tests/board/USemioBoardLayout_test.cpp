@@ -1,7 +1,10 @@
 #include "source/board/USemioBoardLayout.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -112,3 +115,51 @@ TEST(BoardLayout, ATooNarrowViewStillGivesCells)
 }
 
 } // namespace
+
+// A name keeps its font while each piece it can wrap between fits the width; otherwise it takes
+// the largest smaller size at which the widest piece fits, and never less than one pixel.
+TEST(BoardNameFont, ANameTooWideForItsPictureTakesTheLargestSizeThatFits)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(21);
+    const auto widest = [](const QFont& f, const QStringList& pieces) {
+        const QFontMetrics metrics(f);
+        int w = 0;
+        // What the piece covers: its advance, or its ink where that reaches further.
+        for (const QString& piece : pieces) {
+            const QRect ink = metrics.boundingRect(piece);
+            w = std::max(w,
+                std::max(metrics.horizontalAdvance(piece), ink.right() + 1)
+                    - std::min(0, ink.left()));
+        }
+        return w;
+    };
+    const struct
+    {
+        const char* Name;
+        QStringList Pieces;
+        int Width;
+    } cases[] = {
+        { "Go", { QStringLiteral("Go") }, 64 },
+        { "Wednesday afternoon", { QStringLiteral("Wednesday"), QStringLiteral("afternoon") }, 64 },
+        // A hyphen is a place to wrap: only the longer half must fit.
+        { "Ice-skating", { QStringLiteral("Ice-"), QStringLiteral("skating") }, 70 },
+        { "Keyboard", { QStringLiteral("Keyboard") }, 23 },
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.Name);
+        const QFont fitted = FitNameFont(font, QString::fromLatin1(k.Name), k.Width);
+        EXPECT_LE(widest(fitted, k.Pieces), k.Width);
+        EXPECT_EQ(fitted.family(), font.family());
+        if (widest(font, k.Pieces) <= k.Width) {
+            EXPECT_EQ(fitted, font);
+            continue;
+        }
+        ASSERT_LT(fitted.pixelSize(), 21);
+        QFont larger = fitted;
+        larger.setPixelSize(fitted.pixelSize() + 1);
+        EXPECT_GT(widest(larger, k.Pieces), k.Width);
+    }
+    EXPECT_EQ(FitNameFont(font, QStringLiteral("Keyboard"), 0).pixelSize(), 1);
+    EXPECT_EQ(FitNameFont(font, QString(), 0), font);
+}

@@ -317,6 +317,55 @@ TEST(Points, RadiusBorderAndTheWholeDot)
     EXPECT_EQ(AlphaAt(page, 30, 43), 0);
 }
 
+// A point whose border width was set by hand reads back as it was saved, whatever its radius and
+// whichever of its radius and border width comes first in the store, and paints the same dot.
+TEST(Points, AStoredPointReadsBackWithItsOwnBorderWidth)
+{
+    RegisterTestClasses();
+    const struct
+    {
+        double Radius;
+        double Border;
+    } points[] = { { 8, 3 }, { 12, 3 }, { 20, 3 }, { 12, 0 }, { 20, 35 } };
+    for (const auto& k : points) {
+        SCOPED_TRACE(QString(u"radius %1, border %2"_s).arg(k.Radius).arg(k.Border).toStdString());
+        TLayerCollection made;
+        auto& dot = made.Add<TDrawObjPoint>();
+        dot.SetRadius(k.Radius);
+        dot.SetBorderWidth(k.Border);
+        dot.SetBorderColor(TColor32 { 0xFF2040E0u });
+        dot.Position(QPointF(40, 40));
+        const QByteArray store = StoreOf(made);
+        const QString radiusLine = QString(u"Radius=%1.0000\n"_s).arg(k.Radius);
+        const QString borderLine = QString(u"BorderWidth=%1.0000\n"_s).arg(k.Border);
+        ASSERT_TRUE(QString::fromUtf8(store).contains(radiusLine));
+        // The same store with the radius moved in front of the border width.
+        QString swapped = QString::fromUtf8(store).remove(radiusLine);
+        swapped.insert(swapped.indexOf(borderLine), radiusLine);
+        for (const QByteArray& stored : { store, swapped.toUtf8() }) {
+            TLayerCollection read;
+            ASSERT_EQ(LoadDrawObjectsFromStream(read, stored), 1);
+            const auto& back = dynamic_cast<const TDrawObjPoint&>(read.Items(0));
+            EXPECT_EQ(back.Radius(), k.Radius);
+            EXPECT_EQ(back.BorderWidth(), k.Border);
+            EXPECT_EQ(back.GetExtraMargin(), dot.GetExtraMargin());
+            EXPECT_EQ(QString::fromUtf8(StoreOf(read)), QString::fromUtf8(store));
+            EXPECT_TRUE(PaintedPage(back, 80, 80).Image() == PaintedPage(dot, 80, 80).Image())
+                << "the dot read back paints otherwise";
+        }
+    }
+    // Changed by hand, the radius still takes the border width along.
+    TLayerCollection read;
+    LoadDrawObjectsFromStream(read, [] {
+        TLayerCollection made;
+        made.Add<TDrawObjPoint>().SetBorderWidth(3);
+        return StoreOf(made);
+    }());
+    auto& back = dynamic_cast<TDrawObjPoint&>(read.Items(0));
+    back.SetRadius(15);
+    EXPECT_EQ(back.BorderWidth(), 15);
+}
+
 TEST(Lines, TextRunsLeftToRightWhateverTheDirection)
 {
     const struct

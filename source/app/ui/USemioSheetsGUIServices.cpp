@@ -78,9 +78,14 @@ void InstallSemioSheetsGUIServices(TfrmSemioSheets& window)
     // not installed them, they are filled here (without them a changed sheet could never be
     // closed).
     InstallSheetQuestions(sheets, true);
-    sheets.RepaintSheetList = [list] {
+    // A sheet's changed mark decides what Save and Reload can do: the menus and their keys
+    // follow it as soon as it changes, not only at the next change of focus (Ctrl+S right
+    // after an object was deleted on the drawing page).
+    sheets.RepaintSheetList = [list, guard] {
         if (TframeSemioSheetsList* l = list())
             l->RepaintList();
+        if (guard)
+            guard->ScheduleCommandUpdate();
     };
     sheets.PostOpenSheet = [controller](TSheetBase& sheet) {
         if (TSemioSheetsGUIHelper* c = controller())

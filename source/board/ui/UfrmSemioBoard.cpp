@@ -708,7 +708,8 @@ void TfrmSemioBoard::SheetToForm(bool onlyResize, bool forceHandling)
             item.NameLabel->show();
         }
         item.Image->setGeometry(place.Picture);
-        item.NameLabel->setFont(nameFont);
+        // A word wider than its picture is shown smaller rather than cut at both sides.
+        item.NameLabel->setFont(FitNameFont(nameFont, item.NameLabel->text(), place.Label.width()));
         item.NameLabel->setGeometry(place.Label);
         item.NameLabel->setAlignment(
             Qt::AlignHCenter | (place.LabelAtTop ? Qt::AlignTop : Qt::AlignBottom));

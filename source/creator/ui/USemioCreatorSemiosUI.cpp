@@ -92,6 +92,21 @@ QRectF Rounded(const QRectF& rect)
     return QRectF(rect.toRect());
 }
 
+// A kind button that shows its caption: never narrower than the caption needs in the font it
+// is shown with, nor than a picture button. (An explicit minimum width would let a row that is
+// short of room squeeze it down to that width and cut the caption at both sides.)
+class TCaptionToolButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return QToolButton::sizeHint().expandedTo(QSize(SemioToolbarButtonSide, 0));
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 } // namespace
 
 TCreatorSemioServices& CreatorSemioServices()
@@ -141,10 +156,11 @@ TSemioCreatorSemiosUI::TSemioCreatorSemiosUI(TfrmSemioCreatorWorkSpace& window)
             continue;
         const QImage picture = CreateSemioToolbarPicture(
             SemioToolbarClass(info.Nr), info.Nr, _(info.Caption), SemioToolbarPictureSide);
-        auto* button = new QToolButton(panel);
+        const bool blank = IsBlank(picture);
+        QToolButton* button = blank ? new TCaptionToolButton(panel) : new QToolButton(panel);
         button->setDefaultAction(action);
         button->setIconSize(QSize(SemioToolbarPictureSide, SemioToolbarPictureSide));
-        if (!IsBlank(picture)) {
+        if (!blank) {
             button->setIcon(QIcon(QPixmap::fromImage(picture)));
             button->setFixedSize(SemioToolbarButtonSide, SemioToolbarButtonSide);
         } else {
@@ -152,7 +168,6 @@ TSemioCreatorSemiosUI::TSemioCreatorSemiosUI(TfrmSemioCreatorWorkSpace& window)
             // whole: the button is as wide as the caption needs in the font it is shown with.
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
             button->setFixedHeight(SemioToolbarButtonSide);
-            button->setMinimumWidth(SemioToolbarButtonSide);
             button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         }
         button->setToolTip(_(info.Caption));

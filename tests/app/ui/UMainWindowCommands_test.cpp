@@ -1648,6 +1648,45 @@ void CloseCreator(TfrmSemioCreatorWorkSpace* creator)
     QApplication::processEvents();
 }
 
+// The main window as the program's first start shows it on a 1366 x 768 screen: maximised,
+// the screen less the window's title bar and the desktop's panel, with a child area beside the
+// sheet list about 1020 pixels wide.
+void ShowAsAtTheFirstStartOnA1366By768Screen(TfrmSemioSheets& window)
+{
+    constexpr int ChildAreaWidth = 1020;
+    window.resize(1366, 710);
+    QApplication::processEvents();
+    // There the sheet list is wider than here: the window gives up what its area has beyond
+    // the area's width there.
+    window.resize(
+        window.width() - (window.MdiArea()->viewport()->width() - ChildAreaWidth), window.height());
+    QApplication::processEvents();
+    ASSERT_EQ(window.MdiArea()->viewport()->width(), ChildAreaWidth);
+}
+
+// The controls of the creator's tool rows: their own and those of the panel of semio kinds.
+QList<QWidget*> ToolRowControls(QWidget* rows)
+{
+    auto* kinds = rows->findChild<QWidget*>(u"pnlSemioKinds"_s);
+    if (!kinds)
+        return {};
+    QList<QWidget*> controls = rows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    controls.removeOne(kinds);
+    controls += kinds->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return controls;
+}
+
+// The caption of a button that shows one, else nothing.
+std::optional<QString> ShownCaption(QWidget* control)
+{
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    auto* tool = qobject_cast<QToolButton*>(control);
+    if (!button
+        || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull()))
+        return std::nullopt;
+    return button->text().remove(u'&');
+}
+
 } // namespace
 
 // A new page's creator window as it opens in the main window at 1366 x 768, too narrow for its
@@ -1747,71 +1786,220 @@ TEST(MainWindowCreatorTest, SavingWithTheSaveButtonKeepsTheFirstToolButtonsInSig
     EXPECT_TRUE(inSight(first));
 }
 
-// A new page's creator window in the main window as the program's first start opens it,
-// maximised on a 1366 x 768 screen, where the child area beside the sheet list is about 1020
-// pixels wide, and the creator maximised in it: both tool rows show whole without scrolling, every
-// control inside the visible part of the rows, and every button that shows its caption shows
-// all of it.
-TEST(MainWindowCreatorTest, TheToolRowsShowWholeInAMaximisedWindowOfA1366By768Screen)
+// A new page's creator window in the main window on a 1366 x 768 screen: at the main window's
+// first start (maximised, the child area beside the sheet list about 1020 pixels wide) with the
+// creator maximised in it, both tool rows show whole without scrolling, every control inside the
+// visible part of the rows; there and with the creator as it opens (not maximised), also in a
+// main window of 1366 x 768, every button that shows its caption is wide enough for all of it.
+TEST(MainWindowCreatorTest, TheToolRowsShowTheirCaptionsWholeOnA1366By768Screen)
 {
-    constexpr int ChildAreaWidth = 1020;
-    // The screen less the window's title bar and the desktop's panel.
+    const struct
+    {
+        const char* Name;
+        bool FirstStart;
+        bool Maximised;
+    } cases[] = {
+        { "first start, the creator maximised", true, true },
+        { "first start, the creator as it opens", true, false },
+        { "1366 x 768, the creator as it opens", false, false },
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TRunningProgram program(
+            TMode { "expert", {}, false, true }, [](TfrmSemioSheets& w) { w.resize(1366, 768); });
+        TfrmSemioSheets& window = *program.Window;
+        if (k.FirstStart)
+            ShowAsAtTheFirstStartOnA1366By768Screen(window);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+        TfrmSemioCreatorWorkSpace* creator = NewPageCreator(window);
+        ASSERT_NE(creator, nullptr);
+        const auto forget = qScopeGuard([creator] { CloseCreator(creator); });
+        auto* frame = qobject_cast<QMdiSubWindow*>(creator->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        // The creator opens at its own size, which the area has room for; the user may
+        // maximise it.
+        ASSERT_FALSE(frame->isMaximized());
+        if (k.Maximised)
+            frame->showMaximized();
+        QTest::qWait(100);
+        auto* area = creator->findChild<QScrollArea*>(u"pnlToolbarArea"_s);
+        ASSERT_NE(area, nullptr);
+        QWidget* rows = area->widget();
+        ASSERT_NE(rows, nullptr);
+        if (k.Maximised) {
+            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+                << "rows " << rows->width() << " wide in " << area->viewport()->width();
+        }
+
+        const QList<QWidget*> controls = ToolRowControls(rows);
+        ASSERT_FALSE(controls.isEmpty());
+        const QRect shown = area->viewport()->rect();
+        int checked = 0;
+        int captions = 0;
+        for (QWidget* control : controls) {
+            if (!control->isVisibleTo(rows))
+                continue;
+            const std::optional<QString> caption = ShownCaption(control);
+            SCOPED_TRACE(control->objectName().toStdString() + " "
+                + control->metaObject()->className() + " "
+                + caption.value_or(QString()).toStdString());
+            ++checked;
+            const QRect place(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+            if (k.Maximised) {
+                EXPECT_TRUE(shown.contains(place))
+                    << place.x() << "," << place.y() << " " << place.width() << "x"
+                    << place.height() << " in " << shown.width() << "x" << shown.height();
+            }
+            if (caption) {
+                ++captions;
+                EXPECT_LE(control->fontMetrics().horizontalAdvance(*caption),
+                    control->contentsRect().width());
+                // The style draws the caption within margins of its own: the button is as
+                // wide as the style asks for.
+                EXPECT_GE(control->width(), control->sizeHint().width());
+            }
+        }
+        EXPECT_GE(checked, 30);
+        EXPECT_GE(captions, 1);
+    }
+}
+
+// A page's creator window as it opens, not maximised, in the main window at 1366 x 768: a
+// change made with the focus in the name, on the drawing page or on the side panel is saved by
+// Ctrl+S pressed right there; the creator's own keys act on the drawing page while it has the
+// focus, each change they make saved by Ctrl+S as well; and the main window's other File keys
+// reach their commands from the drawing page.
+TEST(MainWindowCreatorTest, TheKeysActWhereverTheFocusIsInTheCreator)
+{
+    const auto forgetServices = qScopeGuard([] {
+        LayoutTemplateServices().ReadPageInfo = {};
+        SemioSheetOutputServices().PrintPageTemplate = {};
+    });
+    RegisterAllDrawObjClasses();
     TRunningProgram program(
-        TMode { "expert", {}, false, true }, [](TfrmSemioSheets& w) { w.resize(1366, 710); });
+        TMode { "expert", {}, false, true }, [](TfrmSemioSheets& w) { w.resize(1366, 768); });
     TfrmSemioSheets& window = *program.Window;
-    QApplication::processEvents();
-    // There the sheet list is wider than here: the window gives up what its area has beyond
-    // the area's width there.
-    window.resize(
-        window.width() - (window.MdiArea()->viewport()->width() - ChildAreaWidth), window.height());
-    QApplication::processEvents();
-    ASSERT_EQ(window.MdiArea()->viewport()->width(), ChildAreaWidth);
     TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
     TfrmSemioCreatorWorkSpace* creator = NewPageCreator(window);
     ASSERT_NE(creator, nullptr);
     const auto forget = qScopeGuard([creator] { CloseCreator(creator); });
     auto* frame = qobject_cast<QMdiSubWindow*>(creator->parentWidget());
     ASSERT_NE(frame, nullptr);
-    // The creator opens at its own size, which the area has room for; the user maximises it.
-    frame->showMaximized();
-    QTest::qWait(100);
-    auto* area = creator->findChild<QScrollArea*>(u"pnlToolbarArea"_s);
-    ASSERT_NE(area, nullptr);
-    QWidget* rows = area->widget();
-    ASSERT_NE(rows, nullptr);
-    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
-        << "rows " << rows->width() << " wide in " << area->viewport()->width();
+    ASSERT_FALSE(frame->isMaximized());
+    // The main window is active again once the page's first dialog has gone.
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    TSemioPage* page = creator->SemioPage();
+    ASSERT_NE(page, nullptr);
+    auto* name = creator->findChild<QLineEdit*>(u"edtSemioName"_s);
+    auto* copyright = creator->findChild<QLineEdit*>(u"edtCustomCopyright"_s);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(copyright, nullptr);
+    TLayerView& view = creator->View();
+    for (const QRectF& r : { QRectF(40, 40, 80, 60), QRectF(200, 40, 80, 60) })
+        creator->AddFrame(r);
+    QApplication::processEvents();
+    const auto objects = [creator] { return int(DrawObjectsOf(creator->Layers()).size()); };
+    const auto selected = [creator] { return int(creator->SelectedObjects().size()); };
+    const auto saved = [&] { return !page->Changed() && !creator->windowTitle().contains(u'*'); };
+    // As a user presses keys and clicks: the program handles what is queued before the next.
+    const auto press = [](QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(target, key, modifiers);
+        QApplication::processEvents();
+    };
+    const auto type = [](QWidget* target, const QString& text) {
+        QTest::keyClicks(target, text);
+        QApplication::processEvents();
+    };
+    const auto click = [](QWidget* target, QPoint at) {
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    };
+    const auto onPage = [&view](double x, double y) {
+        return view.Layers().LayerToViewport(QPointF(x, y)).toPoint();
+    };
+    const auto save = [&](QWidget* target) {
+        ASSERT_FALSE(saved()) << "nothing to save";
+        press(target, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(saved()) << "Ctrl+S did not save";
+    };
 
-    // The rows' controls: their own and those of the panel of semio kinds.
-    auto* kinds = rows->findChild<QWidget*>(u"pnlSemioKinds"_s);
-    ASSERT_NE(kinds, nullptr);
-    QList<QWidget*> controls = rows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    controls.removeOne(kinds);
-    controls += kinds->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    const QRect shown = area->viewport()->rect();
-    int checked = 0;
-    for (QWidget* control : controls) {
-        if (!control->isVisibleTo(rows))
-            continue;
-        auto* button = qobject_cast<QAbstractButton*>(control);
-        auto* tool = qobject_cast<QToolButton*>(control);
-        const bool showsText = button
-            && (!tool || tool->toolButtonStyle() != Qt::ToolButtonIconOnly
-                || tool->icon().isNull());
-        SCOPED_TRACE(control->objectName().toStdString() + " " + control->metaObject()->className()
-            + " " + (button ? button->text().toStdString() : ""));
-        ++checked;
-        const QRect place(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
-        EXPECT_TRUE(shown.contains(place))
-            << place.x() << "," << place.y() << " " << place.width() << "x" << place.height()
-            << " in " << shown.width() << "x" << shown.height();
-        if (showsText) {
-            const QString text = button->text().remove(u'&');
-            EXPECT_LE(
-                button->fontMetrics().horizontalAdvance(text), button->contentsRect().width());
+    // The name first: a page is stored with one.
+    click(name, QPoint(5, 5));
+    name->selectAll();
+    type(name, u"Week"_s);
+    save(name);
+    EXPECT_EQ(page->Title(), u"Week"_s);
+
+    // An object clicked on the drawing page and deleted.
+    click(&view, onPage(80, 70));
+    ASSERT_EQ(selected(), 1);
+    press(&view, Qt::Key_Delete, Qt::NoModifier);
+    ASSERT_EQ(objects(), 1);
+    save(&view);
+
+    // The custom copyright on the side panel.
+    ASSERT_TRUE(copyright->isVisible());
+    click(copyright, QPoint(5, 5));
+    type(copyright, u"(c) us"_s);
+    save(copyright);
+
+    // The creator's own keys on the drawing page, each change saved where it was made.
+    click(&view, onPage(400, 400));
+    ASSERT_EQ(selected(), 0);
+    const struct
+    {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Objects;
+        int Selected;
+        bool Changes;
+    } keys[] = {
+        { "Ctrl+A", Qt::Key_A, Qt::ControlModifier, 1, 1, false },
+        { "Ctrl+C", Qt::Key_C, Qt::ControlModifier, 1, 1, false },
+        { "Ctrl+V", Qt::Key_V, Qt::ControlModifier, 2, 1, true },
+        { "Ctrl+D", Qt::Key_D, Qt::ControlModifier, 3, 1, true },
+        { "Delete", Qt::Key_Delete, Qt::NoModifier, 2, 0, true },
+        { "Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, 3, -1, true },
+        { "Ctrl+R", Qt::Key_R, Qt::ControlModifier, 2, -1, true },
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.Name);
+        press(&view, k.Key, k.Modifiers);
+        EXPECT_EQ(objects(), k.Objects);
+        if (k.Selected >= 0) {
+            EXPECT_EQ(selected(), k.Selected);
         }
+        EXPECT_EQ(view.hasFocus(), true);
+        if (k.Changes)
+            save(&view);
     }
-    EXPECT_GE(checked, 30);
+
+    // The main window's other File keys reach their commands from the drawing page.
+    const struct
+    {
+        const char* Name;
+        C Command;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } fileKeys[] = {
+        { "Ctrl+N", C::FileNew, Qt::Key_N, Qt::ControlModifier },
+        { "Ctrl+P", C::FilePrint, Qt::Key_P, Qt::ControlModifier },
+        { "Ctrl+I", C::FileImport, Qt::Key_I, Qt::ControlModifier },
+        { "F5", C::FileRefresh, Qt::Key_F5, Qt::NoModifier },
+    };
+    QList<C> reached;
+    for (const auto& k : fileKeys)
+        window.InstallHandler(
+            k.Command, [&reached, command = k.Command] { reached.append(command); });
+    QApplication::processEvents();
+    for (const auto& k : fileKeys) {
+        SCOPED_TRACE(k.Name);
+        press(&view, k.Key, k.Modifiers);
+        EXPECT_TRUE(reached.contains(k.Command));
+    }
 }
 
 // The current sheet's settings, opened from the main window's menu: the sharing part of a

@@ -17,10 +17,13 @@
 #include "tests/sheets/SheetTestSupport.h"
 
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -29,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -122,7 +127,8 @@ protected:
     }
     ~SemioBoardTest() override { SetSemioSoundsDir(QString()); }
 
-    std::unique_ptr<TfrmSemioBoard> NewBoard()
+    // A board of the size given, or of its own opening size for an invalid size.
+    std::unique_ptr<TfrmSemioBoard> NewBoard(QSize size = QSize(640, 720))
     {
         TSemioBoardEnvironment env;
         env.Clock = Clock;
@@ -142,7 +148,8 @@ protected:
         board->setAttribute(Qt::WA_DeleteOnClose, false);
         board->SetScrollDuration(0);
         board->SetSoundPause(0);
-        board->resize(640, 720);
+        if (size.isValid())
+            board->resize(size);
         board->show();
         return board;
     }
@@ -216,6 +223,128 @@ TEST_F(SemioBoardTest, RowsFollowTheLayoutWithTheMeasuredNameHeight)
     // The names' line adds three name heights to the pitch.
     EXPECT_EQ(expected.Pitch, int(Delphi::Round(c)) + 3 * board->TextHeight());
     EXPECT_EQ(board->CurrentRow(), 0);
+}
+
+// The colour most of a picture has.
+QRgb Background(const QImage& image)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+    })->first;
+}
+
+// How much of a picture differs from its background.
+double Ink(const QImage& image, QRgb background)
+{
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            sum += (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background))
+                       + std::abs(qBlue(p) - qBlue(background)))
+                / (3 * 255.0);
+        }
+    return sum;
+}
+
+// The ink of a label's name as the label draws it, and as it would be drawn where nothing cuts
+// it off (the same font, colours and wrapping width, room on every side).
+std::pair<double, double> InkDrawnAndWhole(QLabel& label)
+{
+    const QImage drawn = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = Background(drawn);
+    QImage whole(label.width() + 400, label.height() * 4, QImage::Format_RGB32);
+    whole.fill(background);
+    QPainter painter(&whole);
+    painter.setFont(label.font());
+    painter.setPen(label.palette().color(label.foregroundRole()));
+    painter.drawText(QRect(200, label.height(), label.width(), label.height()),
+        int(label.alignment()) | Qt::TextWordWrap | Qt::TextDontClip, label.text());
+    painter.end();
+    return { Ink(drawn, background), Ink(whole, background) };
+}
+
+// Drags a size grip by delta as a user does, and waits until the rows follow the new size.
+void DragGrip(TfrmSemioBoard& board, QLabel* grip, QPoint delta)
+{
+    const QPoint at(grip->width() / 2, grip->height() / 2);
+    const QSize before = board.size();
+    Send(grip, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Send(grip, QEvent::MouseMove, at + delta, Qt::LeftButton);
+    Send(grip, QEvent::MouseButtonRelease, at + delta, Qt::LeftButton);
+    ASSERT_NE(board.size(), before);
+    const auto laidOut = [&board] {
+        TBoardLayoutInput input;
+        input.ViewWidth = board.View()->viewport()->width();
+        input.Columns = 4;
+        input.Names = pnBelowSymbol;
+        input.TextHeight = board.TextHeight();
+        input.Dpi = ScreenPixelsPerInch();
+        input.Items.resize(std::size_t(board.ItemCount()));
+        return LayoutBoardSheet(input).Items[0].Picture == board.ItemPicture(0)->geometry();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(laidOut, 5000));
+}
+
+// A name wider than its picture is shown whole in a smaller size, each word inside the
+// picture's width, on a board of any size; a name that fits keeps the sheet's name font.
+TEST_F(SemioBoardTest, EveryWordOfANameIsShownWholeWithinItsPicture)
+{
+    auto sheet = NewSheet(QStringLiteral("Week"), 4);
+    TFontData font; // the user's name font of a new sheet
+    font.Size = 16;
+    sheet->SetPrintSemioNameFont(font);
+    const QStringList names = { QStringLiteral("Monday"), QStringLiteral("Tuesday"),
+        QStringLiteral("Swimming"), QStringLiteral("Keyboard"), QStringLiteral("Go"),
+        QStringLiteral("Wednesday afternoon"), QStringLiteral("Ice-skating"),
+        QStringLiteral("Bed") };
+    for (const QString& name : names)
+        sheet->AddSemio(SEMIONR_SPACE, name, QString(), QString(), true, false);
+    const auto board = NewBoard(QSize());
+    ASSERT_EQ(board->size(), QSize(ScaleToDpi(400) + 6, ScaleToDpi(500) + 6));
+    board->ShowSheetBase(*sheet, EmptyGuoid);
+    QFont full = board->ItemLabel(0)->font();
+    full.setPixelSize(QFontInfo(board->ItemLabel(4)->font()).pixelSize());
+    ASSERT_EQ(QFontMetrics(full).height(), board->TextHeight());
+    // The words at the sheet's name font are wider than the pictures of the opening size.
+    ASSERT_GT(QFontMetrics(full).horizontalAdvance(names[0]), board->ItemPicture(0)->width());
+
+    const auto expectWhole = [&](const char* size) {
+        SCOPED_TRACE(size);
+        for (int i = 0; i < int(names.size()); ++i) {
+            SCOPED_TRACE(names[i].toStdString());
+            QLabel* label = board->ItemLabel(i);
+            const QRect picture = board->ItemPicture(i)->geometry();
+            ASSERT_EQ(label->text(), names[i]);
+            EXPECT_GE(label->x(), picture.left());
+            EXPECT_LE(label->geometry().right(), picture.right());
+            const QFontMetrics metrics(label->font());
+            for (const QString& word : names[i].split(QRegularExpression(QStringLiteral("[ -]")))) {
+                const QRect ink = metrics.boundingRect(word);
+                EXPECT_LE(std::max(metrics.horizontalAdvance(word), ink.right() + 1)
+                        - std::min(0, ink.left()),
+                    label->contentsRect().width())
+                    << word.toStdString();
+            }
+            const auto [drawn, whole] = InkDrawnAndWhole(*label);
+            EXPECT_GT(whole, 3);
+            EXPECT_NEAR(drawn, whole, whole * 0.02);
+            // Smaller only where a word is wider than the picture.
+            if (QFontMetrics(full).horizontalAdvance(names[i]) <= label->width()) {
+                EXPECT_EQ(QFontInfo(label->font()).pixelSize(), QFontInfo(full).pixelSize());
+            }
+        }
+    };
+    expectWhole("opening size");
+    DragGrip(*board, board->imgSizeGripRight, QPoint(500, 100));
+    expectWhole("wider");
+    EXPECT_EQ(QFontInfo(board->ItemLabel(0)->font()).pixelSize(), QFontInfo(full).pixelSize());
+    DragGrip(*board, board->imgSizeGripLeft, QPoint(650, 0));
+    expectWhole("narrower than at the opening");
 }
 
 TEST_F(SemioBoardTest, PicturesAreDrawnWhenTheirRowsComeNearTheView)
