@@ -300,17 +300,23 @@ QString SheetTreeGetText(const TSheetTree& tree, const TSheetTreeNode& node, int
         }
         if (column != 0)
             return {};
-        QString text = sheet.Title();
-        if (sheet.Changed())
-            text += QLatin1Char('*');
-        if (sheet.Version() == -2)
-            text += QStringLiteral(" [") + sheet.FileSystemLocation() + QLatin1Char(']');
-        return text;
+        return SheetListTitle(sheet);
     }
     case TSheetTreeNodeKind::Root:
         break;
     }
     return {};
+}
+
+QString SheetListTitle(const TSheetBase& sheet)
+{
+    QString text = sheet.Title();
+    if (sheet.Changed())
+        text += QLatin1Char('*');
+    // A sheet no file keeps yet shows as unsaved, as a sheet not yet stored in the database.
+    if (sheet.Version() == DBVersionFileOnly && !sheet.FileSystemLocation().isEmpty())
+        text += QStringLiteral(" [") + sheet.FileSystemLocation() + QLatin1Char(']');
+    return text;
 }
 
 int SheetTreeCompareNodes(const TSheetTree& tree, const TSheetTreeNode& a, const TSheetTreeNode& b)

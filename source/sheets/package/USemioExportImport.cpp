@@ -687,6 +687,16 @@ TPackageContents ReadPackage(const QString& fileName)
     return package;
 }
 
+// The title a sheet that was saved with an empty title takes when it is read: the package's
+// name, numbered from the second such sheet of one package on.
+QString TitleForUntitled(const QString& fileName, int n)
+{
+    QString title = Delphi::Trim(QFileInfo(fileName).completeBaseName());
+    if (title.isEmpty())
+        title = _("Semiosheet");
+    return n > 1 ? title + u' ' + QString::number(n) : title;
+}
+
 } // namespace
 
 QString TSemioExportImport::PackageDamage(const QString& fileName)
@@ -712,6 +722,7 @@ void TSemioExportImport::Load(const QString& fileName, bool keepID)
 
     // Nothing is kept until every entry has been read: a package is taken whole or not at all.
     std::vector<std::unique_ptr<TSheetBase>> entries;
+    int untitled = 0;
     for (std::size_t n = 0; n < texts.size(); ++n) {
         const QStringList& strings = texts[n];
         if (strings.isEmpty())
@@ -726,6 +737,8 @@ void TSemioExportImport::Load(const QString& fileName, bool keepID)
         sheet.BeginUpdate();
         try {
             sheet.LoadFromStrings(strings);
+            if (Delphi::Trim(sheet.Title()).isEmpty())
+                sheet.SetTitle(TitleForUntitled(fileName, ++untitled));
         } catch (...) {
             sheet.EndUpdate();
             throw;
@@ -752,8 +765,6 @@ void TSemioExportImport::Load(const QString& fileName, bool keepID)
         if (!keepID)
             sheet.SetID(TGuoidFactory::NewGuoidString());
         sheet.SetChanged(false);
-        if (Delphi::Trim(sheet.Title()).isEmpty())
-            continue;
         entries.push_back(std::move(entry));
     }
     FEntries = std::move(entries);
