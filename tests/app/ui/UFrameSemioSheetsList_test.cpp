@@ -142,6 +142,60 @@ protected:
             texts.append(index.data().toString());
         return texts;
     }
+    // The ways a user opens a package: File > Load (Ctrl+L) and the list's Open button while
+    // the sheets are kept in files, File > Import (Ctrl+I) in either mode.
+    struct TPackageRoad
+    {
+        const char* Name;
+        bool FileMode;
+        std::function<void()> Go;
+    };
+    std::vector<TPackageRoad> PackageRoads()
+    {
+        return {
+            { "File > Load", true,
+                [this] { QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier); } },
+            { "the list's Open button", true, [this] { Button("btnOpen")->click(); } },
+            { "File > Import", false,
+                [this] { QTest::keyClick(window.get(), Qt::Key_I, Qt::ControlModifier); } },
+        };
+    }
+    // Sheets kept in files (a user without database saving) or in the database.
+    void EnterStorageMode(bool fileMode)
+    {
+        SheetServices().AllowDatabaseSave = [fileMode] { return !fileMode; };
+        databaseSave = !fileMode;
+        window->UpdateCommands();
+        frame->UpdateButtons();
+    }
+    // Opens the package the road's way: the user names it in the file dialog, and the import
+    // chooser, when it comes, takes every sheet. The titles the chooser offered.
+    QStringList OpenPackage(const TPackageRoad& road, const QString& file)
+    {
+        QStringList offered;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+                files->setDirectory(QFileInfo(file).absolutePath());
+                files->findChild<QLineEdit*>(u"fileNameEdit"_s)
+                    ->setText(QFileInfo(file).fileName());
+                dialog.done(QDialog::Accepted);
+                return;
+            }
+            auto* import = dynamic_cast<TfrmSemioImport*>(&dialog);
+            ASSERT_NE(import, nullptr) << dialog.objectName().toStdString();
+            EXPECT_LE(dialog.width(), 1366);
+            EXPECT_LE(dialog.height(), 768);
+            for (QAbstractItemView* view : import->findChildren<QAbstractItemView*>())
+                for (int row = 0; row < view->model()->rowCount(); ++row)
+                    offered.append(view->model()->index(row, 0).data().toString());
+            import->findChild<QPushButton*>(u"btnImport"_s)->click();
+        }));
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        road.Go();
+        QApplication::processEvents();
+        return offered;
+    }
     // The texts the list shows for its sheets, in list order, leaving out the sheets given.
     QStringList ListedTexts(const QList<TSheetBase*>& leaveOut = {})
     {
@@ -632,60 +686,17 @@ TEST_F(SheetListFrameTest, LoadAndImportTellADamagedPackageAndTakeNothingOfIt)
             "its list of sheets cannot be read at sheet 1" },
         { "cut sheetinfo", packages.CutSheetInfo(), "its list of sheets is cut short" },
     };
-    // File > Load and the list's Open button are there while the sheets are kept in files;
-    // File > Import in either mode.
-    struct Road
-    {
-        const char* Name;
-        bool FileMode;
-        std::function<void()> Go;
-    };
-    const Road roads[] = {
-        { "File > Load", true,
-            [this] { QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier); } },
-        { "the list's Open button", true, [this] { Button("btnOpen")->click(); } },
-        { "File > Import", false,
-            [this] { QTest::keyClick(window.get(), Qt::Key_I, Qt::ControlModifier); } },
-    };
     window->resize(1366, 768);
     window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window.get());
-    for (const Road& road : roads) {
-        SheetServices().AllowDatabaseSave = [fileMode = road.FileMode] { return !fileMode; };
-        databaseSave = !road.FileMode;
-        window->UpdateCommands();
-        frame->UpdateButtons();
+    for (const TPackageRoad& road : PackageRoads()) {
+        EnterStorageMode(road.FileMode);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(road.Name) + ", " + c.Name);
             QList<TSheetBase*> before;
             frame->FillSheetList(before, false, false);
             const int stored = StoredCount();
             errors.clear();
-            QStringList offered;
-            {
-                TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
-                    if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
-                        files->setDirectory(folder.path());
-                        files->findChild<QLineEdit*>(u"fileNameEdit"_s)
-                            ->setText(QFileInfo(c.File).fileName());
-                        dialog.done(QDialog::Accepted);
-                        return;
-                    }
-                    auto* import = dynamic_cast<TfrmSemioImport*>(&dialog);
-                    ASSERT_NE(import, nullptr) << dialog.objectName().toStdString();
-                    EXPECT_LE(dialog.width(), 1366);
-                    EXPECT_LE(dialog.height(), 768);
-                    for (QAbstractItemView* view : import->findChildren<QAbstractItemView*>())
-                        for (int row = 0; row < view->model()->rowCount(); ++row)
-                            offered.append(view->model()->index(row, 0).data().toString());
-                    import->findChild<QPushButton*>(u"btnImport"_s)->click();
-                }));
-                window->activateWindow();
-                QApplication::setActiveWindow(window.get());
-                road.Go();
-                QApplication::processEvents();
-            }
+            const QStringList offered = OpenPackage(road, c.File);
             QList<TSheetBase*> after;
             frame->FillSheetList(after, false, false);
             if (!c.Damage) {
@@ -744,19 +755,6 @@ TEST_F(SheetListFrameTest, SheetsSavedWithEmptyTitlesComeInNamedAfterTheirPackag
     const QString walk = package(u"walk.oxzip"_s, { QString() });
     const QString day = package(u"day.oxzip"_s, { QString(), u"Evening"_s, u"  "_s });
 
-    struct Road
-    {
-        const char* Name;
-        bool FileMode;
-        std::function<void()> Go;
-    };
-    const Road roads[] = {
-        { "File > Load", true,
-            [this] { QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier); } },
-        { "the list's Open button", true, [this] { Button("btnOpen")->click(); } },
-        { "File > Import", false,
-            [this] { QTest::keyClick(window.get(), Qt::Key_I, Qt::ControlModifier); } },
-    };
     struct Case
     {
         QString File;
@@ -771,39 +769,15 @@ TEST_F(SheetListFrameTest, SheetsSavedWithEmptyTitlesComeInNamedAfterTheirPackag
     };
     window->resize(1366, 768);
     window->show();
-    for (const Road& road : roads) {
-        SheetServices().AllowDatabaseSave = [fileMode = road.FileMode] { return !fileMode; };
-        databaseSave = !road.FileMode;
-        window->UpdateCommands();
-        frame->UpdateButtons();
+    for (const TPackageRoad& road : PackageRoads()) {
+        EnterStorageMode(road.FileMode);
         for (const Case& c : cases) {
             SCOPED_TRACE(
                 std::string(road.Name) + ", " + QFileInfo(c.File).fileName().toStdString());
             QList<TSheetBase*> before;
             frame->FillSheetList(before, false, false);
             errors.clear();
-            QStringList offered;
-            {
-                TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
-                    if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
-                        files->setDirectory(folder.path());
-                        files->findChild<QLineEdit*>(u"fileNameEdit"_s)
-                            ->setText(QFileInfo(c.File).fileName());
-                        dialog.done(QDialog::Accepted);
-                        return;
-                    }
-                    auto* import = dynamic_cast<TfrmSemioImport*>(&dialog);
-                    ASSERT_NE(import, nullptr) << dialog.objectName().toStdString();
-                    for (QAbstractItemView* view : import->findChildren<QAbstractItemView*>())
-                        for (int row = 0; row < view->model()->rowCount(); ++row)
-                            offered.append(view->model()->index(row, 0).data().toString());
-                    import->findChild<QPushButton*>(u"btnImport"_s)->click();
-                }));
-                window->activateWindow();
-                QApplication::setActiveWindow(window.get());
-                road.Go();
-                QApplication::processEvents();
-            }
+            const QStringList offered = OpenPackage(road, c.File);
             EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
             if (!road.FileMode) {
                 EXPECT_EQ(offered, c.Offered) << offered.join(u" | "_s).toStdString();
