@@ -313,7 +313,8 @@ QString SheetListTitle(const TSheetBase& sheet)
     QString text = sheet.Title();
     if (sheet.Changed())
         text += QLatin1Char('*');
-    // A sheet no file keeps yet shows as unsaved, as a sheet not yet stored in the database.
+    // Only a file that keeps the sheet is named: a sheet no file keeps yet is unsaved, and shows
+    // so by its "*" as a sheet not yet stored in the database does.
     if (sheet.Version() == DBVersionFileOnly && !sheet.FileSystemLocation().isEmpty())
         text += QStringLiteral(" [") + sheet.FileSystemLocation() + QLatin1Char(']');
     return text;

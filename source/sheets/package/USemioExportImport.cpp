@@ -688,13 +688,14 @@ TPackageContents ReadPackage(const QString& fileName)
 }
 
 // The title a sheet that was saved with an empty title takes when it is read: the package's
-// name, numbered from the second such sheet of one package on.
+// name, numbered from the second such sheet of one package on, within the length of a title.
 QString TitleForUntitled(const QString& fileName, int n)
 {
     QString title = Delphi::Trim(QFileInfo(fileName).completeBaseName());
     if (title.isEmpty())
         title = _("Semiosheet");
-    return n > 1 ? title + u' ' + QString::number(n) : title;
+    const QString number = n > 1 ? u' ' + QString::number(n) : QString();
+    return Delphi::Trim(title.left(SheetTitleMaxLength - number.size())) + number;
 }
 
 } // namespace
