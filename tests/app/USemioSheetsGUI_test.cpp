@@ -1146,9 +1146,9 @@ TEST_F(SemioSheetsGUITest, FileKeptSheetsAreLoadedAndListedAgainAfterARefresh)
     EXPECT_EQ(reloaded->SemioSheetItemCount(), 3);
     EXPECT_EQ(reloaded->FileSystemLocation(), file);
 
-    // A file that is gone is not listed again.
+    // A file that is gone is not listed again; the user is told.
     QFile::remove(file);
-    controller->DoRefresh();
+    EXPECT_THROW(controller->DoRefresh(), ESheetPackageError);
     EXPECT_TRUE(ListedTitles().isEmpty());
 }
 
