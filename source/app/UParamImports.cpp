@@ -40,6 +40,18 @@ TParamImports::TParamImports(THandOverQueue& queue, TParamImportHooks hooks, QOb
         QMetaObject::invokeMethod(this, &TParamImports::ImportPending, Qt::QueuedConnection);
 }
 
+TParamImports::THold::THold(TParamImports& imports)
+    : FImports(imports)
+{
+    ++FImports.FHolds;
+}
+
+TParamImports::THold::~THold()
+{
+    if (--FImports.FHolds == 0 && !FImports.FQueue.PendingFiles().isEmpty())
+        QMetaObject::invokeMethod(&FImports, &TParamImports::ImportPending, Qt::QueuedConnection);
+}
+
 void TParamImports::HandleParam(const QString& param)
 {
     (void)FQueue.AddParam(param);
@@ -49,7 +61,7 @@ void TParamImports::ImportPending()
 {
     // A second start may hand files over while the chooser of an earlier file is open: they
     // wait in the queue and this loop takes them.
-    if (FImporting)
+    if (FImporting || FHolds > 0)
         return;
     FImporting = true;
     try {

@@ -33,6 +33,21 @@ public:
     // imported from the event loop, once the caller has returned.
     TParamImports(THandOverQueue& queue, TParamImportHooks hooks, QObject* parent = nullptr);
 
+    // While a hold lasts the files handed over wait in the queue: a login is open, and they
+    // are for the user who logs in. Once the last hold ends they are imported from the event
+    // loop, after the login's caller has listed the sheets for that user.
+    class THold
+    {
+    public:
+        explicit THold(TParamImports& imports);
+        ~THold();
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+
+    private:
+        TParamImports& FImports;
+    };
+
     // One parameter of the program's own command line: queued (when it names a file) and
     // imported.
     void HandleParam(const QString& param);
@@ -69,4 +84,5 @@ private:
     THandOverQueue& FQueue;
     TParamImportHooks FHooks;
     bool FImporting = false;
+    int FHolds = 0;
 };

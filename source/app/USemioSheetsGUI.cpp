@@ -181,15 +181,23 @@ QList<TSheetBase*> TSemioSheetsGUIHelper::GetSelectedOwnSheets()
 
 void TSemioSheetsGUIHelper::Load()
 {
-    // File mode: the user's sheets kept in files are listed again after the database's.
+    // File mode: the user's sheets kept in files are listed again after the database's. A
+    // sheet whose file has gone since is told, never left out in silence.
     QStringList keptFiles;
+    QStringList refused;
     if (!AllowDatabaseSave()) {
         const TGuoidString me = LoggedinUserID();
-        for (TSheetBase* sheet : Sheets(false, false))
-            if (sheet->USERID() == me && !sheet->FileSystemLocation().isEmpty()
-                && QFileInfo::exists(sheet->FileSystemLocation())
-                && !keptFiles.contains(sheet->FileSystemLocation()))
-                keptFiles.append(sheet->FileSystemLocation());
+        for (TSheetBase* sheet : Sheets(false, false)) {
+            const QString& file = sheet->FileSystemLocation();
+            if (sheet->USERID() != me || file.isEmpty() || keptFiles.contains(file))
+                continue;
+            if (QFileInfo::exists(file))
+                keptFiles.append(file);
+            else if (sheet->Version() == DBVersionFileOnly && !sheet->Changed())
+                refused.append(Delphi::Format(
+                    _("The sheet \"%s\" is no longer listed: its file \"%s\" is gone."),
+                    { sheet->Title(), QDir::toNativeSeparators(file) }));
+        }
     }
     FPrintSemioSheet = nullptr;
     FList.LoadBegin();
@@ -217,7 +225,6 @@ void TSemioSheetsGUIHelper::Load()
     FList.LoadEnd();
     // A kept file that has been damaged since costs neither the others nor the list: it is
     // told once all are listed.
-    QStringList refused;
     for (const QString& file : keptFiles) {
         try {
             (void)::ImportSheets(file, nullptr, false);

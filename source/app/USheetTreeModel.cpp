@@ -8,6 +8,7 @@
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UStringLogicalComparer.h"
 #include "source/sheets/USheetList.h"
+#include "source/sheets/USheetListHelper.h"
 
 #include <algorithm>
 
@@ -312,12 +313,7 @@ QString TSheetTreeModel::NodeText(const TNode& node, int column) const
             return TNimbaraStatus::StatusString(CloudStatusOf(sheet));
         if (column != 0)
             return {};
-        QString text = sheet.Title();
-        if (sheet.Changed())
-            text += u'*';
-        if (sheet.Version() == DBVersionFileOnly)
-            text += QStringLiteral(" [") + sheet.FileSystemLocation() + u']';
-        return text;
+        return SheetListTitle(sheet);
     }
     }
     return {};

@@ -300,17 +300,24 @@ QString SheetTreeGetText(const TSheetTree& tree, const TSheetTreeNode& node, int
         }
         if (column != 0)
             return {};
-        QString text = sheet.Title();
-        if (sheet.Changed())
-            text += QLatin1Char('*');
-        if (sheet.Version() == -2)
-            text += QStringLiteral(" [") + sheet.FileSystemLocation() + QLatin1Char(']');
-        return text;
+        return SheetListTitle(sheet);
     }
     case TSheetTreeNodeKind::Root:
         break;
     }
     return {};
+}
+
+QString SheetListTitle(const TSheetBase& sheet)
+{
+    QString text = sheet.Title();
+    if (sheet.Changed())
+        text += QLatin1Char('*');
+    // Only a file that keeps the sheet is named: a sheet no file keeps yet is unsaved, and shows
+    // so by its "*" as a sheet not yet stored in the database does.
+    if (sheet.Version() == DBVersionFileOnly && !sheet.FileSystemLocation().isEmpty())
+        text += QStringLiteral(" [") + sheet.FileSystemLocation() + QLatin1Char(']');
+    return text;
 }
 
 int SheetTreeCompareNodes(const TSheetTree& tree, const TSheetTreeNode& a, const TSheetTreeNode& b)

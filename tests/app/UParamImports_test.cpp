@@ -9,6 +9,7 @@
 #include "platform/archive/ZipArchive.h"
 #include "source/foundation/UTextFiles.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -82,6 +83,29 @@ TEST_F(ParamImportsTest, CommandLineAndHandedOverFilesGoThroughTheChooser)
     EXPECT_EQ(Log,
         (QStringList { u"chooser"_s, u"added Morning"_s, u"semios "_s + semios, u"chooser"_s,
             u"added Evening"_s }));
+    EXPECT_TRUE(FQueue.PendingFiles().isEmpty());
+}
+
+// While a login is open (a hold) handed-over files wait, however many come; they are imported
+// in the order they came once the login's caller has returned to the event loop.
+TEST_F(ParamImportsTest, FilesHandedOverDuringAHoldWaitUntilTheLoginIsOver)
+{
+    const QString morning = Package(u"Morning"_s);
+    const QString evening = Package(u"Evening"_s);
+    {
+        const TParamImports::THold login(*FImports);
+        EXPECT_TRUE(FQueue.AddParam(morning));
+        {
+            const TParamImports::THold nested(*FImports);
+            EXPECT_TRUE(FQueue.AddParam(evening));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Log.isEmpty()) << Log.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(Log.isEmpty()) << "imported before the login's caller returned";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(
+        Log, (QStringList { u"chooser"_s, u"added Morning"_s, u"chooser"_s, u"added Evening"_s }));
     EXPECT_TRUE(FQueue.PendingFiles().isEmpty());
 }
 

@@ -39,6 +39,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -1144,15 +1146,15 @@ TEST_F(SemioSheetsGUITest, FileKeptSheetsAreLoadedAndListedAgainAfterARefresh)
     EXPECT_EQ(reloaded->SemioSheetItemCount(), 3);
     EXPECT_EQ(reloaded->FileSystemLocation(), file);
 
-    // A file that is gone is not listed again.
+    // A file that is gone is not listed again; the user is told.
     QFile::remove(file);
-    controller->DoRefresh();
+    EXPECT_THROW(controller->DoRefresh(), ESheetPackageError);
     EXPECT_TRUE(ListedTitles().isEmpty());
 }
 
-// A file that keeps a sheet and is damaged meanwhile costs neither the list nor the other kept
-// files: they are listed again, and the damaged one is told, with what is wrong.
-TEST_F(SemioSheetsGUITest, AKeptFileDamagedMeanwhileIsToldAndTheOthersAreListed)
+// A file that keeps a sheet and is damaged or removed meanwhile costs neither the list nor the
+// other kept files: they are listed again, and the user is told what became of it.
+TEST_F(SemioSheetsGUITest, AKeptFileDamagedOrGoneMeanwhileIsToldAndTheOthersAreListed)
 {
     QTemporaryDir dir;
     SheetServices().AllowDatabaseSave = [] { return false; };
@@ -1160,30 +1162,49 @@ TEST_F(SemioSheetsGUITest, AKeptFileDamagedMeanwhileIsToldAndTheOthersAreListed)
         = [this](std::unique_ptr<TSheetBase> sheet) { list->AddSheet(std::move(sheet)); };
     QString chosen;
     controller->Environment().ChooseImportFile = [&] { return chosen; };
-    QStringList files;
-    for (const QString& title : { u"Monday"_s, u"Tuesday"_s }) {
-        auto sheet = MakeSheet(title, me.ID());
-        sheet->SetVersion(DBVersionNew);
-        sheet->AddSemio(10, u"Semio"_s, QString(), QString(), true, false);
-        files.append(dir.filePath(title + u".oxzip"_s));
-        ASSERT_TRUE(controller->ExportSheets(files.back(), { sheet.get() }));
-        chosen = files.back();
-        controller->SemioSheetLoad();
-    }
-    ASSERT_EQ(ListedTitles(), (QStringList { u"Monday"_s, u"Tuesday"_s }));
+    struct Case
     {
-        QFile file(files[0]);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.resize(file.size() / 2));
+        const char* Name;
+        std::function<void(const QString& file)> Spoil;
+        QString Told; // the start of the message, after the file's name
+    };
+    const Case cases[] = {
+        { "damaged",
+            [](const QString& file) {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.resize(f.size() / 2));
+            },
+            u"The package \"%1\" is damaged"_s },
+        { "gone", [](const QString& file) { ASSERT_TRUE(QFile::remove(file)); },
+            u"The sheet \"%2\" is no longer listed: its file \"%1\" is gone."_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString name = QString::fromLatin1(c.Name);
+        QStringList files;
+        for (const QString& title : QStringList { name + u" Monday"_s, name + u" Tuesday"_s }) {
+            auto sheet = MakeSheet(title, me.ID());
+            sheet->SetVersion(DBVersionNew);
+            sheet->AddSemio(10, u"Semio"_s, QString(), QString(), true, false);
+            files.append(dir.filePath(title + u".oxzip"_s));
+            ASSERT_TRUE(controller->ExportSheets(files.back(), { sheet.get() }));
+            chosen = files.back();
+            controller->SemioSheetLoad();
+        }
+        ASSERT_TRUE(ListedTitles().contains(name + u" Monday"_s));
+        c.Spoil(files[0]);
+        try {
+            controller->DoRefresh();
+            ADD_FAILURE() << "the kept file was passed over in silence";
+        } catch (const ESheetPackageError& e) {
+            const QString told
+                = QString(c.Told).replace(u"%1"_s, files[0]).replace(u"%2"_s, name + u" Monday"_s);
+            EXPECT_TRUE(e.Message().startsWith(told)) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(ListedTitles().contains(name + u" Monday"_s));
+        EXPECT_TRUE(ListedTitles().contains(name + u" Tuesday"_s));
     }
-    try {
-        controller->DoRefresh();
-        ADD_FAILURE() << "the damaged file was passed over in silence";
-    } catch (const ESheetPackageError& e) {
-        EXPECT_TRUE(e.Message().startsWith(u"The package \""_s + files[0] + u"\" is damaged"_s))
-            << e.Message().toStdString();
-    }
-    EXPECT_EQ(ListedTitles(), QStringList { u"Tuesday"_s });
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "source/app/ui/UOrdanixApplication.h"
 
 #include "platform/base/UException.h"
+#include "source/foundation/ui/UUtilsForms.h"
 
 #include <cstdio>
 #include <utility>
@@ -9,21 +10,27 @@ namespace {
 
 TEventErrorHandling& Handling()
 {
-    static TEventErrorHandling handling { {},
-        [](const std::exception& error, const TExceptClassList& ignored) {
-            ShowDatabaseError(error, ignored);
-        } };
+    static TEventErrorHandling handling { {}, ShowProgramError };
     return handling;
 }
 
 } // namespace
 
+void ShowProgramError(const std::exception& error, const TExceptClassList& ignored)
+{
+    for (const QString& text : DatabaseErrorMessages(QString(), error, ignored))
+        ShowErrorMessage(text);
+}
+
+void ShowErrorMessage(const QString& text)
+{
+    (void)ShowMessageDlg(text, mtError, { mbOK }, 0);
+}
+
 void SetEventErrorHandling(TEventErrorHandling handling)
 {
     if (!handling.Show)
-        handling.Show = [](const std::exception& error, const TExceptClassList& ignored) {
-            ShowDatabaseError(error, ignored);
-        };
+        handling.Show = ShowProgramError;
     Handling() = std::move(handling);
 }
 

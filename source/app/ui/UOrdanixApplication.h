@@ -23,6 +23,14 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// How the program shows an error: each message in the error box with its icon. Database errors
+// are worded as the database error reporter words them (DatabaseErrorMessages); an exception
+// whose exact class is on the ignore list shows nothing. Errors that escape an event handler,
+// errors of the main window's commands and files a second start handed over that cannot be
+// opened all come this one way.
+void ShowProgramError(const std::exception& error, const TExceptClassList& ignored = {});
+void ShowErrorMessage(const QString& text);
+
 // What happens to an exception that escaped an event handler (the display can be replaced by
 // tests). The ignore list holds exact classes.
 struct TEventErrorHandling

@@ -4,6 +4,7 @@
 #include "source/app/UMainCommands.h"
 #include "source/app/USemioSheetsGUI.h"
 #include "source/app/UStartupServices.h"
+#include "source/app/ui/UOrdanixApplication.h"
 #include "source/app/ui/UShellOpen.h"
 #include "source/app/ui/UfrmSemioSheets.h"
 
@@ -154,7 +155,7 @@ void CreateFileList()
 
 void ShowCommandError(const std::exception& error)
 {
-    ShowDatabaseError(error, { std::type_index(typeid(EFormulaError)) });
+    ShowProgramError(error, { std::type_index(typeid(EFormulaError)) });
 }
 
 void TSheetCommandsRun::InstallCommands(TMainWindowServices& services)

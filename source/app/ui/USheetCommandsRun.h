@@ -21,6 +21,6 @@ public:
 // The dialogs of the controller's organising, sharing and mail commands.
 void InstallSheetCommandDialogs(TSemioSheetsGUIEnvironment& env);
 
-// Shows what a command raised, as the program shows errors; a formula that cannot be worked
-// out is never shown (its field says so itself).
+// Shows what a command raised, as the program shows errors (ShowProgramError); a formula that
+// cannot be worked out is never shown (its field says so itself).
 void ShowCommandError(const std::exception& error);

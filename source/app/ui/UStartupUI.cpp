@@ -141,6 +141,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <optional>
 
 // ---- printers, messages, instance ------------------------------------------------------------
 
@@ -936,8 +937,26 @@ TParamImportHooks ProgramParamImportHooks(
         ImportUserSemiosFile(file, ImportContextFromSettings(semioStore));
     };
     hooks.Chooser = std::move(chooser);
-    hooks.ShowError = [](const QString& text) { (void)ShowMessageDlg(text, mtError, { mbOK }, 0); };
+    hooks.ShowError = ShowErrorMessage;
     return hooks;
+}
+
+std::unique_ptr<TParamImports> StartParamImports(
+    TfrmSemioSheets& window, THandOverQueue& queue, TParamImportHooks hooks)
+{
+    auto imports = std::make_unique<TParamImports>(queue, std::move(hooks));
+    if (TSemioSheetsGUIHelper* controller = window.Controller()) {
+        std::function<bool()>& login = controller->Environment().Login;
+        // A file imported while the login is open would go to the user who is leaving, and
+        // leave the list with him.
+        login = [imports = QPointer<TParamImports>(imports.get()), login = std::move(login)] {
+            std::optional<TParamImports::THold> hold;
+            if (imports)
+                hold.emplace(*imports);
+            return login && login();
+        };
+    }
+    return imports;
 }
 
 TStartupResult RunOrdanix(TOrdanixApplication& app)
@@ -1050,7 +1069,7 @@ TStartupResult RunOrdanix(TOrdanixApplication& app)
         QObject::connect(
             &handOver, &THandOverQueue::RestoreRequested, window, &TfrmSemioSheets::BringToFront);
         run.ImportChooser = std::make_unique<TSemioImportChooser>(window);
-        run.ParamImports = std::make_unique<TParamImports>(handOver,
+        run.ParamImports = StartParamImports(*window, handOver,
             ProgramParamImportHooks(
                 [&run]() -> ISheetImportChooser* { return run.ImportChooser.get(); },
                 run.SemioStore.get()));

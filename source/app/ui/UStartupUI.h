@@ -18,6 +18,8 @@ class TDB_Interface;
 class TDB_Storage;
 class TOrdanixApplication;
 class TSingleInstanceReceiver;
+class THandOverQueue;
+class TParamImports;
 struct TParamImportHooks;
 class QWidget;
 
@@ -80,6 +82,10 @@ void RememberMainWindowPlace(QWidget& window);
 // and a file that cannot be opened named in a message box with the reason.
 [[nodiscard]] TParamImportHooks ProgramParamImportHooks(
     std::function<ISheetImportChooser*()> chooser, ISemioSettingStore* semioStore);
+// The import of those files once the main window is there. While its Switch User has the
+// login open, files handed over wait, as they do at the start, and go to the user who logs in.
+[[nodiscard]] std::unique_ptr<TParamImports> StartParamImports(
+    TfrmSemioSheets& window, THandOverQueue& queue, TParamImportHooks hooks);
 
 // Runs the program: start-up, event loop, shutdown.
 [[nodiscard]] TStartupResult RunOrdanix(TOrdanixApplication& app);

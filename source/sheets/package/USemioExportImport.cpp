@@ -687,6 +687,17 @@ TPackageContents ReadPackage(const QString& fileName)
     return package;
 }
 
+// The title a sheet that was saved with an empty title takes when it is read: the package's
+// name, numbered from the second such sheet of one package on, within the length of a title.
+QString TitleForUntitled(const QString& fileName, int n)
+{
+    QString title = Delphi::Trim(QFileInfo(fileName).completeBaseName());
+    if (title.isEmpty())
+        title = _("Semiosheet");
+    const QString number = n > 1 ? u' ' + QString::number(n) : QString();
+    return Delphi::Trim(title.left(SheetTitleMaxLength - number.size())) + number;
+}
+
 } // namespace
 
 QString TSemioExportImport::PackageDamage(const QString& fileName)
@@ -712,6 +723,7 @@ void TSemioExportImport::Load(const QString& fileName, bool keepID)
 
     // Nothing is kept until every entry has been read: a package is taken whole or not at all.
     std::vector<std::unique_ptr<TSheetBase>> entries;
+    int untitled = 0;
     for (std::size_t n = 0; n < texts.size(); ++n) {
         const QStringList& strings = texts[n];
         if (strings.isEmpty())
@@ -726,6 +738,8 @@ void TSemioExportImport::Load(const QString& fileName, bool keepID)
         sheet.BeginUpdate();
         try {
             sheet.LoadFromStrings(strings);
+            if (Delphi::Trim(sheet.Title()).isEmpty())
+                sheet.SetTitle(TitleForUntitled(fileName, ++untitled));
         } catch (...) {
             sheet.EndUpdate();
             throw;
@@ -752,8 +766,6 @@ void TSemioExportImport::Load(const QString& fileName, bool keepID)
         if (!keepID)
             sheet.SetID(TGuoidFactory::NewGuoidString());
         sheet.SetChanged(false);
-        if (Delphi::Trim(sheet.Title()).isEmpty())
-            continue;
         entries.push_back(std::move(entry));
     }
     FEntries = std::move(entries);

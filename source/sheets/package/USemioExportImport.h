@@ -109,8 +109,10 @@ public:
     // same packages for the same reasons.
     [[nodiscard]] static QString PackageDamage(const QString& fileName);
 
-    // Replaces the entries by the package's; keepID false gives each a new id. Entries with an
-    // empty title are dropped. Raises ESheetPackageError for a damaged package (the text of
+    // Replaces the entries by the package's; keepID false gives each a new id. An entry saved
+    // with an empty title is titled after the package's file ("walk.oxzip": "walk"; further
+    // ones of the same package "walk 2", "walk 3"), so that no sheet of it is passed over.
+    // Raises ESheetPackageError for a damaged package (the text of
     // DamagedPackageText with the reason PackageDamage gives) or a refused one (a sheet of
     // more than MaxPackageSheetItems items, pages without the page class); the entries are
     // then empty: a package is taken whole or not at all.

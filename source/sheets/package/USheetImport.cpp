@@ -148,8 +148,10 @@ int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool ope
             sheet->SetFileSystemLocation(fileName);
         TSheetBase& kept = *sheet;
         if (!databaseSave) {
-            sheet->SetChanged(false);
-            sheet->SetVersion(-2);
+            // A sheet of a package of several is kept in no file yet: like a sheet not yet
+            // stored in the database it is unsaved until the user saves it into a file.
+            sheet->SetChanged(sheet->FileSystemLocation().isEmpty());
+            sheet->SetVersion(DBVersionFileOnly);
         }
         if (first == EmptyGuoid)
             first = sheet->ID();

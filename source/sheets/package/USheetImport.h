@@ -74,10 +74,11 @@ void CheckSheetPackageFile(const QString& fileName);
 // Imports the package file into the sheet list. chooser nullptr: every sheet is taken
 // without asking (callers that already settled the choice). Returns the number of sheets
 // added: 0 when the user cancelled or ticked nothing. The first added sheet is selected.
-// Without database saving the sheets are kept in the file and their editors open, unless
-// openEditors is false (a file-kept sheet listed again). Raises ESheetPackageError for a file
-// that CheckSheetPackageFile refuses, and for a package refused as it is read: nothing of it
-// is added then.
+// Without database saving the sheet of a package of one is kept in the file, the sheets of a
+// package of several are unsaved until the user saves each into a file, and their editors
+// open, unless openEditors is false (a file-kept sheet listed again). Raises
+// ESheetPackageError for a file that CheckSheetPackageFile refuses, and for a package refused
+// as it is read: nothing of it is added then.
 int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool openEditors = true);
 
 // A new sheet of the entry's kind made from the entry's text form, fully loaded; nullptr for

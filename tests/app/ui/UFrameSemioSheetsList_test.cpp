@@ -4,6 +4,7 @@
 #include "source/app/ui/UFrameSemioSheetsList.h"
 
 #include "source/app/UMainMessages.h"
+#include "source/app/USheetTreeModel.h"
 #include "platform/print/PageDocument.h"
 #include "source/app/ui/USemioSheetsGUIServices.h"
 #include "source/app/ui/USheetCommandsRun.h"
@@ -21,6 +22,7 @@
 #include "source/app/ui/USheetExportDialogs.h"
 #include "source/db/USettingsDBUser.h"
 #include "source/foundation/ui/UDialogRunner.h"
+#include "source/foundation/ui/UUtilsForms.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/package/USemioExportImport.h"
@@ -46,6 +48,7 @@
 #include <QFileDialog>
 #include <QScopeGuard>
 #include <QIcon>
+#include <QLabel>
 #include <QImage>
 #include <QCheckBox>
 #include <QClipboard>
@@ -59,6 +62,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+
+#include <functional>
 
 namespace {
 
@@ -135,6 +140,78 @@ protected:
         QStringList texts;
         for (const QModelIndex& index : frame->Tree()->selectionModel()->selectedRows(0))
             texts.append(index.data().toString());
+        return texts;
+    }
+    // The ways a user opens a package: File > Load (Ctrl+L) and the list's Open button while
+    // the sheets are kept in files, File > Import (Ctrl+I) in either mode.
+    struct TPackageRoad
+    {
+        const char* Name;
+        bool FileMode;
+        std::function<void()> Go;
+    };
+    std::vector<TPackageRoad> PackageRoads()
+    {
+        return {
+            { "File > Load", true,
+                [this] { QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier); } },
+            { "the list's Open button", true, [this] { Button("btnOpen")->click(); } },
+            { "File > Import", false,
+                [this] { QTest::keyClick(window.get(), Qt::Key_I, Qt::ControlModifier); } },
+        };
+    }
+    // Sheets kept in files (a user without database saving) or in the database.
+    void EnterStorageMode(bool fileMode)
+    {
+        SheetServices().AllowDatabaseSave = [fileMode] { return !fileMode; };
+        databaseSave = !fileMode;
+        window->UpdateCommands();
+        frame->UpdateButtons();
+    }
+    // Opens the package the road's way: the user names it in the file dialog, and the import
+    // chooser, when it comes, takes every sheet. The titles the chooser offered.
+    QStringList OpenPackage(const TPackageRoad& road, const QString& file)
+    {
+        QStringList offered;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+                files->setDirectory(QFileInfo(file).absolutePath());
+                files->findChild<QLineEdit*>(u"fileNameEdit"_s)
+                    ->setText(QFileInfo(file).fileName());
+                dialog.done(QDialog::Accepted);
+                return;
+            }
+            auto* import = dynamic_cast<TfrmSemioImport*>(&dialog);
+            ASSERT_NE(import, nullptr) << dialog.objectName().toStdString();
+            EXPECT_LE(dialog.width(), 1366);
+            EXPECT_LE(dialog.height(), 768);
+            for (QAbstractItemView* view : import->findChildren<QAbstractItemView*>())
+                for (int row = 0; row < view->model()->rowCount(); ++row)
+                    offered.append(view->model()->index(row, 0).data().toString());
+            import->findChild<QPushButton*>(u"btnImport"_s)->click();
+        }));
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        road.Go();
+        QApplication::processEvents();
+        return offered;
+    }
+    // The texts the list shows for its sheets, in list order, leaving out the sheets given.
+    QStringList ListedTexts(const QList<TSheetBase*>& leaveOut = {})
+    {
+        QStringList texts;
+        TSheetTreeModel& model = frame->Model();
+        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int row = 0; row < model.rowCount(parent); ++row) {
+                const QModelIndex index = model.index(row, 0, parent);
+                const TSheetTreeModel::TNode* node = model.NodeOf(index);
+                if (node && node->Kind == TSheetTreeModel::nkSheet
+                    && !leaveOut.contains(node->Sheet))
+                    texts.append(index.data().toString());
+                walk(index);
+            }
+        };
+        walk({});
         return texts;
     }
     int StoredCount()
@@ -609,60 +686,17 @@ TEST_F(SheetListFrameTest, LoadAndImportTellADamagedPackageAndTakeNothingOfIt)
             "its list of sheets cannot be read at sheet 1" },
         { "cut sheetinfo", packages.CutSheetInfo(), "its list of sheets is cut short" },
     };
-    // File > Load and the list's Open button are there while the sheets are kept in files;
-    // File > Import in either mode.
-    struct Road
-    {
-        const char* Name;
-        bool FileMode;
-        std::function<void()> Go;
-    };
-    const Road roads[] = {
-        { "File > Load", true,
-            [this] { QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier); } },
-        { "the list's Open button", true, [this] { Button("btnOpen")->click(); } },
-        { "File > Import", false,
-            [this] { QTest::keyClick(window.get(), Qt::Key_I, Qt::ControlModifier); } },
-    };
     window->resize(1366, 768);
     window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window.get());
-    for (const Road& road : roads) {
-        SheetServices().AllowDatabaseSave = [fileMode = road.FileMode] { return !fileMode; };
-        databaseSave = !road.FileMode;
-        window->UpdateCommands();
-        frame->UpdateButtons();
+    for (const TPackageRoad& road : PackageRoads()) {
+        EnterStorageMode(road.FileMode);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(road.Name) + ", " + c.Name);
             QList<TSheetBase*> before;
             frame->FillSheetList(before, false, false);
             const int stored = StoredCount();
             errors.clear();
-            QStringList offered;
-            {
-                TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
-                    if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
-                        files->setDirectory(folder.path());
-                        files->findChild<QLineEdit*>(u"fileNameEdit"_s)
-                            ->setText(QFileInfo(c.File).fileName());
-                        dialog.done(QDialog::Accepted);
-                        return;
-                    }
-                    auto* import = dynamic_cast<TfrmSemioImport*>(&dialog);
-                    ASSERT_NE(import, nullptr) << dialog.objectName().toStdString();
-                    EXPECT_LE(dialog.width(), 1366);
-                    EXPECT_LE(dialog.height(), 768);
-                    for (QAbstractItemView* view : import->findChildren<QAbstractItemView*>())
-                        for (int row = 0; row < view->model()->rowCount(); ++row)
-                            offered.append(view->model()->index(row, 0).data().toString());
-                    import->findChild<QPushButton*>(u"btnImport"_s)->click();
-                }));
-                window->activateWindow();
-                QApplication::setActiveWindow(window.get());
-                road.Go();
-                QApplication::processEvents();
-            }
+            const QStringList offered = OpenPackage(road, c.File);
             QList<TSheetBase*> after;
             frame->FillSheetList(after, false, false);
             if (!c.Damage) {
@@ -689,6 +723,70 @@ TEST_F(SheetListFrameTest, LoadAndImportTellADamagedPackageAndTakeNothingOfIt)
             EXPECT_TRUE(offered.isEmpty()) << "the import chooser offered a damaged package";
             EXPECT_EQ(after.size(), before.size()) << "a damaged package was listed";
             EXPECT_EQ(StoredCount(), stored) << "a damaged package was stored";
+        }
+    }
+}
+
+// A package whose sheets were saved with empty titles is taken whole through File > Load, the
+// list's Open button and File > Import: each such sheet is named after the package. A sheet
+// that no file keeps yet is listed as unsaved, as it is in the database, never with empty
+// brackets.
+TEST_F(SheetListFrameTest, SheetsSavedWithEmptyTitlesComeInNamedAfterTheirPackage)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SemioSheetServices().PhotoDir = [&folder]() -> QString { return folder.path() + u'/'; };
+    SheetServices().SearchWindowsLoginUser = [] { return QString(); };
+    InstallSemioSheetsGUIServices(*window);
+    SheetServices().AllowDatabaseSave = [] { return true; };
+    const auto uninstall = qScopeGuard([] { UninstallSemioSheetsGUIServices(); });
+    const auto package = [&folder](const QString& name, const QStringList& titles) {
+        TSemioExportImport writer(folder.path());
+        for (const QString& title : titles) {
+            TSemioSheet sheet;
+            sheet.SetTitle(title);
+            sheet.AddSemio(200, u"semio"_s, QString(), QString(), true, false);
+            writer.Add(sheet);
+        }
+        const QString file = folder.filePath(name);
+        writer.Save(file, true);
+        return file;
+    };
+    const QString walk = package(u"walk.oxzip"_s, { QString() });
+    const QString day = package(u"day.oxzip"_s, { QString(), u"Evening"_s, u"  "_s });
+
+    struct Case
+    {
+        QString File;
+        QStringList Offered;
+        QStringList ListedInFiles;
+        QStringList ListedInTheDatabase;
+    };
+    const Case cases[] = {
+        { walk, { u"walk"_s }, { u"walk ["_s + walk + u']' }, { u"walk*"_s } },
+        { day, { u"day"_s, u"Evening"_s, u"day 2"_s }, { u"day 2*"_s, u"day*"_s, u"Evening*"_s },
+            { u"day 2*"_s, u"day*"_s, u"Evening*"_s } },
+    };
+    window->resize(1366, 768);
+    window->show();
+    for (const TPackageRoad& road : PackageRoads()) {
+        EnterStorageMode(road.FileMode);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(
+                std::string(road.Name) + ", " + QFileInfo(c.File).fileName().toStdString());
+            QList<TSheetBase*> before;
+            frame->FillSheetList(before, false, false);
+            errors.clear();
+            const QStringList offered = OpenPackage(road, c.File);
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+            if (!road.FileMode) {
+                EXPECT_EQ(offered, c.Offered) << offered.join(u" | "_s).toStdString();
+            }
+            // What the list shows of the sheets the package brought.
+            QStringList listed = ListedTexts(before);
+            listed.sort(Qt::CaseInsensitive);
+            EXPECT_EQ(listed, road.FileMode ? c.ListedInFiles : c.ListedInTheDatabase)
+                << listed.join(u" | "_s).toStdString();
         }
     }
 }
@@ -990,6 +1088,82 @@ protected:
 
 } // namespace
 
+// The user empties a sheet's title field and saves. The sheet stays in the list after a refresh
+// and after the next start (a new main window on the same data), whether sheets are kept in
+// files or in the database; in a file it comes back named after its file. Before it is saved
+// it is listed as unsaved, in a file as in the database.
+TEST_F(MainWindowEditorTest, ASheetSavedWithAnEmptyTitleStaysListed)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SemioSheetServices().PhotoDir = [&folder]() -> QString { return folder.path() + u'/'; };
+    const QString walk = folder.filePath(u"walk.oxzip"_s);
+    // As the program does: sheets kept in files are written as packages.
+    InstallSheetPackaging();
+    const auto restart = [this] {
+        UninstallSemioSheetsGUIServices();
+        window.reset();
+        OpenWindow();
+        InstallSemioSheetsGUIServices(*window);
+        SheetServices().AllowDatabaseSave = [this] { return databaseSave; };
+        window->resize(1200, 800);
+        window->show();
+        window->UpdateCommands();
+        frame->UpdateButtons();
+    };
+    struct Mode
+    {
+        const char* Name;
+        bool Files;
+        QStringList Listed; // after the refresh and after the next start
+    };
+    const Mode modes[] = {
+        { "sheets in files", true, { u"walk ["_s + walk + u']' } },
+        { "sheets in the database", false, { u" "_s } },
+    };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.Name);
+        databaseSave = !mode.Files;
+        restart();
+        TfrmSemioSheet* editor = NewSheetEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(ListedTexts(), QStringList { u"Unnamed 1*"_s })
+            << "listed as unsaved: " << ListedTexts().join(u" | "_s).toStdString();
+
+        auto* title = editor->findChild<QLineEdit*>(u"edtTitle"_s);
+        ASSERT_NE(title, nullptr);
+        title->setFocus();
+        QTest::keyClick(title, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(title, Qt::Key_Backspace);
+        ASSERT_TRUE(title->text().isEmpty());
+        QStringList shown;
+        {
+            TScopedDialogRunner save(FileDialog(walk, shown));
+            window->Action(C::FileSave)->trigger();
+        }
+        EXPECT_EQ(shown.size(), mode.Files ? 1 : 0);
+
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        QTest::keyClick(window.get(), Qt::Key_F5);
+        QApplication::processEvents();
+        EXPECT_EQ(ListedTexts(), mode.Listed)
+            << "after a refresh: " << ListedTexts().join(u" | "_s).toStdString();
+
+        restart();
+        if (mode.Files) {
+            TScopedDialogRunner load(FileDialog(walk, shown));
+            window->activateWindow();
+            QApplication::setActiveWindow(window.get());
+            QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(ListedTexts(), mode.Listed)
+            << "after the next start: " << ListedTexts().join(u" | "_s).toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    }
+}
+
 // The editor of a new sheet is a child window of the main window's MDI area, and the menu's
 // Undo and Redo act on it.
 TEST_F(MainWindowEditorTest, TheEditorIsAChildWindowAndTheMenuUndoesAndRedoesItsInsert)
@@ -1184,19 +1358,23 @@ TEST_F(SheetListFrameTest, TheOrganiseShareAndMailItemsFollowTheSelectionAndTheR
     SetLoggedinUser(nullptr);
 }
 
+// What a command raised comes in the error box with its icon.
 TEST(CommandErrors, AFormulaErrorIsNeverShown)
 {
     QStringList shown;
-    TDatabaseStartupUI ui = DatabaseStartupUI();
-    const TDatabaseStartupUI saved = ui;
-    ui.ShowMessage = [&](const QString& text) { shown.append(text); };
-    SetDatabaseStartupUI(ui);
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        auto* form = qobject_cast<TMessageForm*>(&dialog);
+        ASSERT_NE(form, nullptr);
+        const auto* text = form->findChild<QLabel*>(u"Message"_s);
+        shown.append(dialog.windowTitle() + u'|'
+            + (form->findChild<QLabel*>(u"Image"_s) ? u"icon"_s : u"no icon"_s) + u'|'
+            + (text ? text->text() : QString()));
+    }));
     // Develop > "Test Error 2".
     ShowCommandError(EFormulaError(u"Calc Error Message"_s));
     EXPECT_TRUE(shown.isEmpty());
     ShowCommandError(Exception(u"Shown"_s));
-    EXPECT_EQ(shown, (QStringList { u"Shown"_s }));
-    SetDatabaseStartupUI(saved);
+    EXPECT_EQ(shown, (QStringList { u"Error|icon|Shown"_s }));
 }
 
 // Without database saving the sheets are files: Open is always there and asks for a file to

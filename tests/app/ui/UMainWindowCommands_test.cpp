@@ -4,6 +4,8 @@
 // list, sheet or setting). Dialogs are answered with Cancel.
 
 #include "platform/base/UException.h"
+#include "source/app/UHandOverQueue.h"
+#include "source/app/UParamImports.h"
 #include "source/app/UStartupServices.h"
 #include "source/app/UStartupTips.h"
 #include "source/app/ui/USemioSheetsGUIServices.h"
@@ -29,6 +31,12 @@
 #include "source/editforms/templates/ui/UfrmSemioSheetWizard.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/db/UDB_Interface.h"
+#include "source/db/UOXUserInfo.h"
+#include "source/db/UWindowsLoginUser.h"
+#include "source/db/ui/UfrmUserLogin.h"
+#include "source/foundation/UTextFiles.h"
+#include "source/sheets/package/USemioExportImport.h"
+#include "source/sheets/package/ui/UfrmSemioImport.h"
 #include "source/db/UDB_Synchronize.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/db/ui/UDatabaseStartupUI.h"
@@ -2402,5 +2410,145 @@ TEST(MainWindowAdvancedUserTest, TheAdministratorsAdvancedUserOutlastsASwitchAnd
         LoginAtStart(u"Administrator"_s);
         program.Restart();
         EXPECT_TRUE(advanced()) << "the Administrator's level after the new start";
+    }
+}
+
+namespace {
+
+// A message box as the user sees it: its caption, whether it shows its icon, and its text.
+QString MessageBoxSeen(QDialog& dialog)
+{
+    const auto* text = dialog.findChild<QLabel*>(u"Message"_s);
+    return dialog.windowTitle() + u'|'
+        + (dialog.findChild<QLabel*>(u"Image"_s) ? u"icon"_s : u"no icon"_s) + u'|'
+        + (text ? text->text() : QString());
+}
+
+} // namespace
+
+// A user who keeps his sheets in files switches the user, and while the login is open a second
+// start hands a package over. As at the first login the package waits for the login and comes
+// to the user who logs in; it is not imported for the user who is leaving and then dropped.
+TEST(MainWindowSwitchUserTest, APackageHandedOverDuringTheLoginGoesToTheUserWhoLogsIn)
+{
+    TRunningProgram program(TMode { "beginner", {}, false, false });
+    TfrmSemioSheets& window = *program.Window;
+    // The open sheet is stored first: switching then asks for no file.
+    window.UpdateCommands();
+    window.Action(C::FileSave)->trigger();
+    ASSERT_FALSE(window.Controller()->AreSheetsChanged());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString walk = folder.filePath(u"walk.oxzip"_s);
+    {
+        TSemioExportImport package(folder.path());
+        TSemioSheet sheet;
+        sheet.SetTitle(u"Walk"_s);
+        package.Add(sheet);
+        package.Save(walk, false);
+    }
+    TOXUserInfo next(u"CD"_s, u"Cora Dahl"_s, QString(), 0, 0, TUserRights {});
+    ASSERT_TRUE(GetDB_Interface().UsersAdd(next));
+    // The logon kind of an office application: neither user keeps sheets in the database.
+    WindowsLoginUserInstance().SetWindowsLoginUserType(wlOfficeApplication);
+    const auto logon = qScopeGuard([] { ResetWindowsLoginUserInstance(); });
+    ASSERT_FALSE(WindowsLoginUserInstance().AllowDatabaseSave());
+
+    // No symbol library is installed here: reading it again for the new user is left out.
+    window.Controller()->Environment().UserSwitched = {};
+
+    THandOverQueue handOver;
+    TSemioImportChooser chooser(&window);
+    const std::unique_ptr<TParamImports> imports = StartParamImports(
+        window, handOver, ProgramParamImportHooks([&] { return &chooser; }, nullptr));
+    QStringList seen;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        if (auto* login = dynamic_cast<TfrmUserLogin*>(&dialog)) {
+            seen.append(u"login"_s);
+            EXPECT_TRUE(handOver.AddParam(walk));
+            QApplication::processEvents();
+            login->SetUserInitials(u"CD"_s);
+            login->SetPassword(QString());
+            login->findChild<QPushButton*>(u"btnLogin"_s)->click();
+            return;
+        }
+        if (auto* import = dynamic_cast<TfrmSemioImport*>(&dialog)) {
+            seen.append(u"import for "_s + GetLoggedinUser().Initials());
+            import->findChild<QPushButton*>(u"btnImport"_s)->click();
+            return;
+        }
+        seen.append(MessageBoxSeen(dialog));
+        dialog.reject();
+    }));
+    window.UpdateCommands();
+    ASSERT_TRUE(Reachable(window.Action(C::FileSwitchUser)));
+    window.Action(C::FileSwitchUser)->trigger();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+
+    EXPECT_EQ(seen, (QStringList { u"login"_s, u"import for CD"_s }))
+        << seen.join(u" | "_s).toStdString();
+    EXPECT_EQ(GetLoggedinUser().Initials(), u"CD"_s);
+    QList<TSheetBase*> own;
+    window.SheetList()->FillSheetList(own, false, true);
+    QStringList titles;
+    for (TSheetBase* sheet : own)
+        titles.append(sheet->Title());
+    EXPECT_EQ(titles, QStringList { u"Walk"_s })
+        << "the handed-over sheet is the new user's: " << titles.join(u" | "_s).toStdString();
+    EXPECT_TRUE(handOver.PendingFiles().isEmpty());
+}
+
+// A damaged package is told in one and the same box whichever way it comes: File > Import,
+// File > Load (sheets kept in files) and a second start's hand-over each show the error box
+// with its icon, naming what is wrong.
+TEST(MainWindowPackageTest, ADamagedPackageIsToldInTheErrorBoxWhicheverWayItComes)
+{
+    TRunningProgram program(TMode { "beginner", {}, false, false });
+    TfrmSemioSheets& window = *program.Window;
+    window.UpdateCommands();
+    window.Action(C::FileSave)->trigger();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString cut = folder.filePath(u"cut.oxzip"_s);
+    WriteFileAtomically(cut, QByteArray("PK\x03\x04 a download cut short"));
+    const QString expected = TParamImports::WhyNotOpened(cut);
+    ASSERT_TRUE(expected.contains(u"is damaged"_s)) << expected.toStdString();
+    const auto logon = qScopeGuard([] { ResetWindowsLoginUserInstance(); });
+
+    THandOverQueue handOver;
+    TSemioImportChooser chooser(&window);
+    const std::unique_ptr<TParamImports> imports = StartParamImports(
+        window, handOver, ProgramParamImportHooks([&] { return &chooser; }, nullptr));
+    struct Road
+    {
+        const char* Name;
+        bool Files;
+        std::function<void()> Go;
+    };
+    const Road roads[] = {
+        { "File > Import", false, [&] { window.Action(C::FileImport)->trigger(); } },
+        { "File > Load", true, [&] { window.Action(C::FileLoad)->trigger(); } },
+        { "a second start", false, [&] { EXPECT_TRUE(handOver.AddParam(cut)); } },
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.Name);
+        WindowsLoginUserInstance().SetWindowsLoginUserType(road.Files ? wlOfficeApplication : wlNo);
+        window.UpdateCommands();
+        QStringList seen;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+                files->setDirectory(folder.path());
+                files->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(u"cut.oxzip"_s);
+                dialog.done(QDialog::Accepted);
+                return;
+            }
+            seen.append(MessageBoxSeen(dialog));
+            dialog.reject();
+        }));
+        road.Go();
+        QApplication::processEvents();
+        EXPECT_EQ(seen, QStringList { u"Error|icon|"_s + expected })
+            << seen.join(u" | "_s).toStdString();
     }
 }

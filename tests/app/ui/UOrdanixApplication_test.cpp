@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 
 #include <stdexcept>
 #include <typeindex>
@@ -54,8 +55,13 @@ protected:
     {
         QStringList shown;
         TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            // The box's caption, whether it shows its icon, and what it says.
             if (auto* form = qobject_cast<TMessageForm*>(&dialog))
-                shown.append(form->CopyText());
+                shown.append(dialog.windowTitle()
+                    + (dialog.findChild<QLabel*>(QStringLiteral("Image"))
+                            ? QStringLiteral("|icon|")
+                            : QStringLiteral("|no icon|"))
+                    + form->CopyText());
         }));
         TFailingObject object;
         object.Fail = std::move(fail);
@@ -68,12 +74,15 @@ protected:
 
 } // namespace
 
+// It comes in the error box with its icon, as every error the program tells.
 TEST_F(EventLoopErrorsTest, AnExceptionInAHandlerBecomesAMessage)
 {
     const QStringList shown
         = Deliver([] { throw Exception(QStringLiteral("The file could not be read.")); });
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.front().contains(QStringLiteral("The file could not be read.")))
+        << shown.front().toStdString();
+    EXPECT_TRUE(shown.front().startsWith(QStringLiteral("Error|icon|")))
         << shown.front().toStdString();
 }
 

@@ -554,6 +554,8 @@ TEST_F(SheetPackageTest, PagesNeedTheRegisteredPageClass)
     EXPECT_NE(in.GetSheet(0).ID(), out.GetSheet(0).ID());
 }
 
+// Each line's preview stays with its sheet; a sheet saved without a title comes in named after
+// the package, never passed over.
 TEST_F(SheetPackageTest, PreviewsAndUntitledEntriesFollowTheLines)
 {
     auto titled = NewSheet(u"Titled"_s);
@@ -572,9 +574,11 @@ TEST_F(SheetPackageTest, PreviewsAndUntitledEntriesFollowTheLines)
         { { u"preview_1.png"_s, png } });
     TSemioExportImport in(FWork);
     in.Load(file, false);
-    ASSERT_EQ(in.GetSheetCount(), 1);
-    EXPECT_EQ(in.GetSheet(0).Title(), u"Titled"_s);
-    EXPECT_EQ(in.GetSheet(0).PreviewPng().pixel(3, 3), 0xFF336699u);
+    ASSERT_EQ(in.GetSheetCount(), 2);
+    EXPECT_EQ(in.GetSheet(0).Title(), u"previews"_s) << "named after the package";
+    EXPECT_TRUE(in.GetSheet(0).PreviewPng().isNull());
+    EXPECT_EQ(in.GetSheet(1).Title(), u"Titled"_s);
+    EXPECT_EQ(in.GetSheet(1).PreviewPng().pixel(3, 3), 0xFF336699u);
 
     WritePackage(file, {}, { SheetLine(*titled) });
     in.Load(file, false);
