@@ -87,35 +87,23 @@ TEST_F(SettingsDBUserTest, AUserWithoutRowsGetsTheDefaultsNotThePreviousUsersVal
         std::function<void(TSettingsDatabase&, const TGuoidString& user)> Store;
         std::function<QString(TSettingsUser&)> Shown;
     };
-    const auto integer = [](const char* key, int value) {
-        return [key, value](TSettingsDatabase& db, const TGuoidString& user) {
-            ASSERT_TRUE(
-                SettingsSetInteger(db.DB(), QString::fromLatin1(key), user, EmptyGuoid, value));
+    // A row of Anna's, written with the settings writer of its kind.
+    const auto row = [](auto write, const char* key, auto value) {
+        return [write, key, value](TSettingsDatabase& db, const TGuoidString& user) {
+            ASSERT_TRUE(write(db.DB(), QString::fromLatin1(key), user, EmptyGuoid, value));
         };
     };
-    const auto text = [](const char* key, const QString& value) {
-        return [key, value](TSettingsDatabase& db, const TGuoidString& user) {
-            ASSERT_TRUE(
-                SettingsSetString(db.DB(), QString::fromLatin1(key), user, EmptyGuoid, value));
-        };
+    const auto integer
+        = [&](const char* key, int value) { return row(SettingsSetInteger, key, value); };
+    const auto text
+        = [&](const char* key, const QString& value) { return row(SettingsSetString, key, value); };
+    const auto boolean
+        = [&](const char* key, bool value) { return row(SettingsSetBoolean, key, value); };
+    const auto blob = [&](const char* key, const QByteArray& value) {
+        return row(SettingsSetBlob, key, value);
     };
-    const auto boolean = [](const char* key, bool value) {
-        return [key, value](TSettingsDatabase& db, const TGuoidString& user) {
-            ASSERT_TRUE(
-                SettingsSetBoolean(db.DB(), QString::fromLatin1(key), user, EmptyGuoid, value));
-        };
-    };
-    const auto blob = [](const char* key, const QByteArray& value) {
-        return [key, value](TSettingsDatabase& db, const TGuoidString& user) {
-            ASSERT_TRUE(
-                SettingsSetBlob(db.DB(), QString::fromLatin1(key), user, EmptyGuoid, value));
-        };
-    };
-    const auto textBlob = [](const char* key, const QString& value) {
-        return [key, value](TSettingsDatabase& db, const TGuoidString& user) {
-            ASSERT_TRUE(
-                SettingsSetStringBlob(db.DB(), QString::fromLatin1(key), user, EmptyGuoid, value));
-        };
+    const auto textBlob = [&](const char* key, const QString& value) {
+        return row(SettingsSetStringBlob, key, value);
     };
     const auto number = [](auto value) { return QString::number(qint64(value)); };
     TBitmap32 smallMark(3, 2, Color32FromRaw(0x80112233u));
@@ -166,10 +154,12 @@ TEST_F(SettingsDBUserTest, AUserWithoutRowsGetsTheDefaultsNotThePreviousUsersVal
         setting.Store(Db, Anna.ID());
     Db.Login(Anna);
     for (const Setting& setting : settings)
-        EXPECT_NE(setting.Shown(S()), setting.Shown(fresh)) << setting.Name << ": Anna's own";
+        EXPECT_NE(setting.Shown(S()).toStdString(), setting.Shown(fresh).toStdString())
+            << setting.Name << ": Anna's own";
     Db.Login(Bert);
     for (const Setting& setting : settings)
-        EXPECT_EQ(setting.Shown(S()), setting.Shown(fresh)) << setting.Name << ": Bert's default";
+        EXPECT_EQ(setting.Shown(S()).toStdString(), setting.Shown(fresh).toStdString())
+            << setting.Name << ": Bert's default";
 }
 
 // A setter called before the value was read for this user compares with the user's stored
@@ -259,7 +249,7 @@ TEST_F(SettingsDBUserTest, ASetterStoresAValueThatDiffersFromTheUsersOwnBeforeIt
         (void)S().GetBorderWidth();
         Db.Login(Anna);
         setting.Set();
-        EXPECT_EQ(setting.Stored(), setting.Expected);
+        EXPECT_EQ(setting.Stored().toStdString(), setting.Expected.toStdString());
     }
 }
 
@@ -378,6 +368,8 @@ TEST_F(SettingsDBUserSwitchTest, SwitchesOverrideStoredValues)
     ASSERT_TRUE(SettingsSetString(Db.DB(), u"Language"_s, Anna.ID(), EmptyGuoid, u"de"_s));
     ASSERT_TRUE(SetUserInt(Anna, "ExpertMode", 0));
     ASSERT_TRUE(SettingsSetBoolean(Db.DB(), u"ShowTips_v1"_s, Anna.ID(), EmptyGuoid, true));
+    // The new users' template names a level too: the switch wins over it.
+    SettingsAdminInstance().SetNewuserSettings(u"{\"ExpertMode\":\"Beginner\"}"_s);
     EXPECT_EQ(S().GetLanguage(), u"fr"_s);
     Login(Anna);
     const auto before = TSettingsDatabase::Statements();

@@ -2297,6 +2297,22 @@ void LoginAtStart(const QString& initials)
     EXPECT_EQ(GetLoggedinUser().Initials(), initials);
 }
 
+// The end of the program, and a new start on the same database: nothing of the run is left in
+// memory; the user with the initials logs in.
+void StartAgainAs(TRunningProgram& program, const QString& initials)
+{
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog&) {}));
+        program.Window->close();
+        QApplication::processEvents();
+    }
+    ASSERT_FALSE(program.Window->isVisible()) << "the program did not end";
+    SetSettingsUserInstance(nullptr);
+    SetSettingsAdminInstance(nullptr);
+    LoginAtStart(initials);
+    program.Restart();
+}
+
 // A user in the database, with no password and no rights.
 void AddStoredUser(const QString& initials)
 {
@@ -2406,18 +2422,7 @@ TEST(MainWindowAdvancedUserTest, TheAdministratorsAdvancedUserOutlastsASwitchAnd
 
         SwitchUser(*program.Window, u"CD"_s);
         EXPECT_EQ(advanced(), c.Stored == emAdvanced) << "the other user's own level";
-        // The end of the program, and a new start on the same database: nothing of the run
-        // is left in memory; the Administrator logs in.
-        {
-            TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog&) {}));
-            program.Window->close();
-            QApplication::processEvents();
-        }
-        ASSERT_FALSE(program.Window->isVisible()) << "the program did not end";
-        SetSettingsUserInstance(nullptr);
-        SetSettingsAdminInstance(nullptr);
-        LoginAtStart(u"Administrator"_s);
-        program.Restart();
+        ASSERT_NO_FATAL_FAILURE(StartAgainAs(program, u"Administrator"_s));
         EXPECT_TRUE(advanced()) << "the Administrator's level after the new start";
     }
 }
@@ -2519,6 +2524,8 @@ TEST(MainWindowUserSettingsTest, EachUserHasHisOwnSettingsAcrossSwitchUserAndANe
         { "border width (number)", "edtBorderWidth", u"2"_s, u"7"_s },
         { "units (choice)", "cmbUnits", u"0"_s, u"1"_s },
     };
+    // Printed readably when they differ.
+    const auto printed = [](const QStringList& values) { return values.join(u'|').toStdString(); };
     QStringList defaults;
     QStringList chosen;
     for (const TUserSettingControl& setting : settings) {
@@ -2529,31 +2536,25 @@ TEST(MainWindowUserSettingsTest, EachUserHasHisOwnSettingsAcrossSwitchUserAndANe
     AddStoredUser(u"CD"_s);
     TfrmSemioSheets& window = *program.Window;
 
-    EXPECT_EQ(UseUserSettings(window, settings), defaults) << "a new database";
+    EXPECT_EQ(printed(UseUserSettings(window, settings)), printed(defaults)) << "a new database";
     UseUserSettings(window, settings, chosen);
-    EXPECT_EQ(UseUserSettings(window, settings), chosen) << "the Administrator's";
+    EXPECT_EQ(printed(UseUserSettings(window, settings)), printed(chosen)) << "the Administrator's";
 
     SwitchUser(window, u"CD"_s);
-    EXPECT_EQ(UseUserSettings(window, settings), defaults) << "CD never chose any";
+    EXPECT_EQ(printed(UseUserSettings(window, settings)), printed(defaults))
+        << "CD never chose any";
     UseUserSettings(window, settings, chosen);
     SwitchUser(window, u"Administrator"_s);
-    EXPECT_EQ(UseUserSettings(window, settings), chosen) << "the Administrator's own";
+    EXPECT_EQ(printed(UseUserSettings(window, settings)), printed(chosen))
+        << "the Administrator's own";
 
-    // The end of the program, and a new start on the same database: nothing of the run is
-    // left in memory; CD logs in, then the Administrator.
-    {
-        TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog&) {}));
-        program.Window->close();
-        QApplication::processEvents();
-    }
-    ASSERT_FALSE(program.Window->isVisible()) << "the program did not end";
-    SetSettingsUserInstance(nullptr);
-    SetSettingsAdminInstance(nullptr);
-    LoginAtStart(u"CD"_s);
-    program.Restart();
-    EXPECT_EQ(UseUserSettings(*program.Window, settings), chosen) << "CD's own, stored";
+    // A new start: CD logs in, then the Administrator.
+    ASSERT_NO_FATAL_FAILURE(StartAgainAs(program, u"CD"_s));
+    EXPECT_EQ(printed(UseUserSettings(*program.Window, settings)), printed(chosen))
+        << "CD's own, stored";
     SwitchUser(*program.Window, u"Administrator"_s);
-    EXPECT_EQ(UseUserSettings(*program.Window, settings), chosen) << "the Administrator's own";
+    EXPECT_EQ(printed(UseUserSettings(*program.Window, settings)), printed(chosen))
+        << "the Administrator's own";
 }
 
 namespace {

@@ -224,9 +224,9 @@ TEST_F(UserManagerTest, EditingTheAdministratorShowsItsWholeNameAndKeepsIt)
     ShowUserManager(nullptr);
     EXPECT_EQ(script.PendingSteps(), 0);
     EXPECT_TRUE(script.Messages().isEmpty()) << qPrintable(script.Messages().join(u'|'));
-    EXPECT_EQ(shownInitials, u"Administrator"_s);
-    EXPECT_EQ(shownName, u"Administrator"_s);
-    EXPECT_EQ(typedInitials, u"ABCDEFGHIJ"_s);
+    EXPECT_EQ(shownInitials.toStdString(), "Administrator");
+    EXPECT_EQ(shownName.toStdString(), "Administrator");
+    EXPECT_EQ(typedInitials.toStdString(), "ABCDEFGHIJ");
 
     TDB_Interface& db = FDatabase.DB();
     std::unique_ptr<TOXUserInfo> root;
