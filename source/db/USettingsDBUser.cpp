@@ -179,9 +179,9 @@ void TSettingsDBUser::ApplyNewUserTemplate()
 
 void TSettingsDBUser::LoggedinUserChanged()
 {
-    // A user who never chose a level starts at the new users' level (the template below, else
-    // Beginner), not at the level of the user logged in before.
-    FExpertMode = emBeginner;
+    // Whatever the user never stored starts at its default, or at the new users' template,
+    // never at the value of the user logged in before.
+    SetDefaults();
     ClearReadStatus();
     if (IsLoggedinUserAssigned()) {
         FReadForUser = User();
@@ -190,6 +190,8 @@ void TSettingsDBUser::LoggedinUserChanged()
         FHasReadForUser = false;
     }
     ApplyNewUserTemplate();
+    // The template holds a level too; the one given on the command line still wins.
+    ApplyForcedValues();
 }
 
 bool TSettingsDBUser::LoggedIn()
@@ -222,6 +224,11 @@ void TSettingsDBUser::ClearReadStatus()
              &FExportRibbonInfo_Readed, &FOXWCreator_Readed, &FOXWEmail_Readed })
         *flag = false;
     FSemioSoundLastUsedId_Readed.fill(false);
+    ApplyForcedValues();
+}
+
+void TSettingsDBUser::ApplyForcedValues()
+{
     if (Switch("embeginner")) {
         FExpertMode = emBeginner;
         FExpertMode_Readed = true;
@@ -251,8 +258,9 @@ QString TSettingsDBUser::GetLanguage()
 
 void TSettingsDBUser::SetLanguage(const QString& value)
 {
+    const bool loggedIn = LoggedIn();
     FLanguage = value;
-    if (LoggedIn())
+    if (loggedIn)
         SettingsSetString(DB(), u"Language"_s, User(), EmptyGuoid, value);
     if (IsDB_InterfaceAssigned())
         SettingsSetString(DB(), u"Language"_s, EmptyGuoid, Computer(), value);
@@ -277,8 +285,9 @@ QString TSettingsDBUser::GetSymbolLanguages()
 
 void TSettingsDBUser::SetSymbolLanguages(const QString& value)
 {
+    const bool loggedIn = LoggedIn();
     TSettingsUser::SetSymbolLanguages(value);
-    if (LoggedIn())
+    if (loggedIn)
         SettingsSetString(DB(), u"SymbolLanguages"_s, User(), EmptyGuoid, value);
     if (IsDB_InterfaceAssigned())
         SettingsSetString(DB(), u"SymbolLanguages"_s, EmptyGuoid, Computer(), value);
@@ -303,8 +312,9 @@ QString TSettingsDBUser::GetSearchLanguages()
 
 void TSettingsDBUser::SetSearchLanguages(const QString& value)
 {
+    const bool loggedIn = LoggedIn();
     TSettingsUser::SetSearchLanguages(value);
-    if (LoggedIn())
+    if (loggedIn)
         SettingsSetString(DB(), u"SearchLanguages"_s, User(), EmptyGuoid, value);
     if (IsDB_InterfaceAssigned())
         SettingsSetString(DB(), u"SearchLanguages"_s, EmptyGuoid, Computer(), value);
@@ -325,8 +335,9 @@ void TSettingsDBUser::SetSearchLanguages(const QString& value)
     }                                                                                              \
     void TSettingsDBUser::Set##Name(const TFontData& value)                                        \
     {                                                                                              \
+        const bool loggedIn = LoggedIn();                                                          \
         F##Name = value;                                                                           \
-        if (LoggedIn())                                                                            \
+        if (loggedIn)                                                                              \
             SettingsSetString(                                                                     \
                 DB(), QStringLiteral(#Name), User(), EmptyGuoid, FontToString(value));             \
     }
@@ -348,10 +359,11 @@ OX_FONT(PrintSemioTextFont)
     }                                                                                              \
     void TSettingsDBUser::Set##Name(const QString& value)                                          \
     {                                                                                              \
-        if (Compare && F##Name == value)                                                           \
+        const bool loggedIn = LoggedIn();                                                          \
+        if (Compare && Get##Name() == value)                                                       \
             return;                                                                                \
         F##Name = value;                                                                           \
-        if (LoggedIn())                                                                            \
+        if (loggedIn)                                                                              \
             WriteFn(DB(), QStringLiteral(#Name), User(), EmptyGuoid, value);                       \
     }
 
@@ -399,7 +411,7 @@ void TSettingsDBUser::SetBorderColor(TColor value)
 
 void TSettingsDBUser::SetBorderColor32(TColor32 value)
 {
-    if (FBorderColor32 == value)
+    if (GetBorderColor32() == value)
         return;
     FBorderColor32 = value;
     if (LoggedIn()) {
@@ -488,73 +500,64 @@ TSemioListDoubleClickTarget TSettingsDBUser::GetSemioListDoubleClickTarget()
 
 void TSettingsDBUser::SetSemioListDoubleClickTarget(TSemioListDoubleClickTarget value)
 {
+    const bool loggedIn = LoggedIn();
     TSettingsUser::SetSemioListDoubleClickTarget(value);
-    if (LoggedIn())
+    if (loggedIn)
         SettingsSetInteger(DB(), u"SemioListDoubleClickTarget"_s, User(), EmptyGuoid, int(value));
 }
 
-#define OX_USER_BOOL(Name, Field, Flag, KeyText)                                                   \
-    bool TSettingsDBUser::Get##Name()                                                              \
-    {                                                                                              \
-        if (MustRead(Flag)) {                                                                      \
-            Field = SettingsGetBoolean(DB(), QStringLiteral(KeyText), User(), EmptyGuoid, Field);  \
-            Flag = true;                                                                           \
-        }                                                                                          \
-        return Field;                                                                              \
-    }                                                                                              \
-    void TSettingsDBUser::Set##Name(bool value)                                                    \
-    {                                                                                              \
-        if (Field == value)                                                                        \
-            return;                                                                                \
-        Field = value;                                                                             \
-        if (LoggedIn())                                                                            \
-            SettingsSetBoolean(DB(), QStringLiteral(KeyText), User(), EmptyGuoid, value);          \
+bool TSettingsDBUser::ReadBoolean(const QString& key, bool& field, bool& flag)
+{
+    if (MustRead(flag)) {
+        field = SettingsGetBoolean(DB(), key, User(), EmptyGuoid, field);
+        flag = true;
     }
+    return field;
+}
 
-OX_USER_BOOL(BorderOnOff, FBorderOnOff, FBorderOnOff_Readed, "BorderOnOff")
+void TSettingsDBUser::WriteBoolean(const QString& key, bool& field, bool& flag, bool value)
+{
+    if (ReadBoolean(key, field, flag) == value)
+        return;
+    field = value;
+    if (LoggedIn())
+        SettingsSetBoolean(DB(), key, User(), EmptyGuoid, value);
+}
 
-#undef OX_USER_BOOL
+bool TSettingsDBUser::GetBorderOnOff()
+{
+    return ReadBoolean(u"BorderOnOff"_s, FBorderOnOff, FBorderOnOff_Readed);
+}
+
+void TSettingsDBUser::SetBorderOnOff(bool value)
+{
+    WriteBoolean(u"BorderOnOff"_s, FBorderOnOff, FBorderOnOff_Readed, value);
+}
 
 bool TSettingsDBUser::GetShowSemiosheetWizard()
 {
     if (Switch("nosheetwizard"))
         return false;
-    if (MustRead(FShowSemiosheetWizard_Readed)) {
-        FShowSemiosheetWizard = SettingsGetBoolean(
-            DB(), u"ShowSemiosheetWizard"_s, User(), EmptyGuoid, FShowSemiosheetWizard);
-        FShowSemiosheetWizard_Readed = true;
-    }
-    return FShowSemiosheetWizard;
+    return ReadBoolean(
+        u"ShowSemiosheetWizard"_s, FShowSemiosheetWizard, FShowSemiosheetWizard_Readed);
 }
 
 void TSettingsDBUser::SetShowSemiosheetWizard(bool value)
 {
-    if (FShowSemiosheetWizard == value)
-        return;
-    FShowSemiosheetWizard = value;
-    if (LoggedIn())
-        SettingsSetBoolean(DB(), u"ShowSemiosheetWizard"_s, User(), EmptyGuoid, value);
+    WriteBoolean(
+        u"ShowSemiosheetWizard"_s, FShowSemiosheetWizard, FShowSemiosheetWizard_Readed, value);
 }
 
 bool TSettingsDBUser::GetShowSheetPreview()
 {
     if (Switch("nopreview"))
         return false;
-    if (MustRead(FShowSheetPreview_Readed)) {
-        FShowSheetPreview = SettingsGetBoolean(
-            DB(), u"ShowSheetPreview"_s, User(), EmptyGuoid, FShowSheetPreview);
-        FShowSheetPreview_Readed = true;
-    }
-    return FShowSheetPreview;
+    return ReadBoolean(u"ShowSheetPreview"_s, FShowSheetPreview, FShowSheetPreview_Readed);
 }
 
 void TSettingsDBUser::SetShowSheetPreview(bool value)
 {
-    if (FShowSheetPreview == value)
-        return;
-    FShowSheetPreview = value;
-    if (LoggedIn())
-        SettingsSetBoolean(DB(), u"ShowSheetPreview"_s, User(), EmptyGuoid, value);
+    WriteBoolean(u"ShowSheetPreview"_s, FShowSheetPreview, FShowSheetPreview_Readed, value);
 }
 
 // ---- marks and reward card ------------------------------------------------------------------
@@ -583,15 +586,17 @@ TBitmap32& TSettingsDBUser::GetSemioWrong32()
 
 void TSettingsDBUser::SetSemioGood32(const TBitmap32& value)
 {
+    const bool loggedIn = LoggedIn();
     TSettingsUser::SetSemioGood32(value);
-    if (LoggedIn())
+    if (loggedIn)
         SettingsSetBlob(DB(), u"SemioGood"_s, User(), EmptyGuoid, Bitmap32ToBmpBytes(FSemioGood32));
 }
 
 void TSettingsDBUser::SetSemioWrong32(const TBitmap32& value)
 {
+    const bool loggedIn = LoggedIn();
     TSettingsUser::SetSemioWrong32(value);
-    if (LoggedIn())
+    if (loggedIn)
         SettingsSetBlob(
             DB(), u"SemioWrong"_s, User(), EmptyGuoid, Bitmap32ToBmpBytes(FSemioWrong32));
 }
@@ -620,15 +625,17 @@ QByteArray TSettingsDBUser::GetRewardCardSettings()
 
 void TSettingsDBUser::SetRewardCardImage(const QByteArray& value)
 {
+    const bool loggedIn = LoggedIn();
     TSettingsUser::SetRewardCardImage(value);
-    if (LoggedIn())
+    if (loggedIn)
         SettingsSetBlob(DB(), u"RewardCardImage"_s, User(), EmptyGuoid, value);
 }
 
 void TSettingsDBUser::SetRewardCardSettings(const QByteArray& value)
 {
+    const bool loggedIn = LoggedIn();
     TSettingsUser::SetRewardCardSettings(value);
-    if (LoggedIn())
+    if (loggedIn)
         SettingsSetBlob(DB(), u"RewardCardSettings"_s, User(), EmptyGuoid, value);
 }
 
@@ -670,7 +677,7 @@ void TSettingsDBUser::SetSemioSoundLastUsedId(int index, const TGuoidString& val
     if (index < 0 || index >= SemioBoardSoundCount)
         return;
     const auto i = std::size_t(index);
-    if (FSemioSoundLastUsedId[i] == value)
+    if (GetSemioSoundLastUsedId(index) == value)
         return;
     FSemioSoundLastUsedId[i] = value;
     (void)GetLoggedinUser(); // a user must be logged in
@@ -691,8 +698,12 @@ bool TSettingsDBUser::GetShowTips(const QString& key)
 
 void TSettingsDBUser::SetShowTips(const QString& key, bool value)
 {
+    // The user's own answer first, so that it is compared with the new one.
+    const bool loggedIn = LoggedIn();
+    if (loggedIn)
+        (void)GetShowTips(key);
     if (!PutShowTip(key, value))
         return;
-    if (LoggedIn())
+    if (loggedIn)
         SettingsSetBoolean(DB(), key, User(), EmptyGuoid, value);
 }

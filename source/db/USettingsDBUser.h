@@ -4,12 +4,13 @@
 // read once per login: the first time it is asked for while a user is logged in, with the value
 // in memory as the default; the three languages fall back to rows of this computer while nobody
 // is logged in, the start-up tips are read at every call. Setters write at once while a user is
-// logged in.
+// logged in; those that write only a changed value compare it with the user's own, read first.
 //
-// A new login starts from the administrator's template for new users (NewuserSettings): its
-// values sit in memory before the user's first reads, so every key the user never stored
-// answers the template's value. LoggedinUserChanged does this; the getters call it themselves
-// when they find another user logged in than the one they read for.
+// A new login starts from the defaults of a fresh object, overlaid by the administrator's
+// template for new users (NewuserSettings): these values sit in memory before the user's first
+// reads, so every key the user never stored answers the template's value or the default, never
+// the value of the user logged in before. LoggedinUserChanged does this; the getters call it
+// themselves when they find another user logged in than the one they read for.
 //
 // Switches: lang_XX, symlang_XX, slang_XX (XX one of he en fr de da es nl ur cs), embeginner,
 // emadvanced, notips, nosheetwizard, nopreview.
@@ -24,8 +25,8 @@ public:
     TSettingsDBUser();
     ~TSettingsDBUser() override;
 
-    // Forgets what was read and applies the new-user template (the change of the logged-in
-    // user).
+    // Forgets what was read and every value, and applies the new-user template (the change of
+    // the logged-in user).
     void LoggedinUserChanged();
 
     QString GetLanguage() override;
@@ -99,11 +100,18 @@ public:
     void ClearReadStatus() override;
 
 private:
-    // True when a user is logged in (noticing a change of user first).
+    // True when a user is logged in (noticing a change of user first). Setters ask before they
+    // put a value into memory: a change of user noticed afterwards would reset it.
     bool LoggedIn();
     // True when the value is to be read now: a user is logged in and the flag is clear.
     bool MustRead(bool& flag);
     void ApplyNewUserTemplate();
+    // The values the command line forces (the level), marked as read.
+    void ApplyForcedValues();
+    // A Boolean of the user, read once per login.
+    bool ReadBoolean(const QString& key, bool& field, bool& flag);
+    // Stores and writes the value when it differs from the user's own.
+    void WriteBoolean(const QString& key, bool& field, bool& flag, bool value);
 
     TGuoidString FReadForUser = EmptyGuoid;
     bool FHasReadForUser = false;

@@ -98,24 +98,55 @@ QString DoubleClickTargetToString(TSemioListDoubleClickTarget target)
 
 TSettingsUser::TSettingsUser()
 {
+    SetDefaults();
+    FChanged = false;
+}
+
+void TSettingsUser::SetDefaults()
+{
     FLanguage = GetCurrentLanguage();
+    FSymbolLanguages.clear();
+    FSearchLanguages.clear();
+    FPrintTitleFont = TFontData {};
     FPrintTitleFont.Size = 36;
+    FPrintSemioNameFont = TFontData {};
     FPrintSemioNameFont.Size = 16;
+    FPrintSemioTextFont = TFontData {};
     FPrintSemioTextFont.Size = 14;
     const TSettingsUserHooks& hooks = Hooks();
-    if (hooks.NewInsertInfoText) {
-        FWordApplicationInsertInfo = hooks.NewInsertInfoText(false);
-        FSemioCreatorApplicationInsertInfo = hooks.NewInsertInfoText(true);
-        FSemioSheetApplicationInsertInfo = hooks.NewInsertInfoText(true);
-    }
+    FWordApplicationInsertInfo
+        = hooks.NewInsertInfoText ? hooks.NewInsertInfoText(false) : QString();
+    FSemioCreatorApplicationInsertInfo
+        = hooks.NewInsertInfoText ? hooks.NewInsertInfoText(true) : QString();
+    FSemioSheetApplicationInsertInfo
+        = hooks.NewInsertInfoText ? hooks.NewInsertInfoText(true) : QString();
+    FBorderColor32 = Color32FromRaw(0xFF000000u);
+    FBorderWidth = 2;
+    FBorderRound = 0;
+    FBorderStyle = psSolid;
     FBorderOnOff = true;
+    FSemioGoodColor = ColorFromRaw(0x00FF00);
+    FSemioWrongColor = ColorFromRaw(0x0000FF);
     BuildMarks();
+    FColorHistory.clear();
+    FNimbaraAccessKey.clear();
     for (int i = 0; i < SemioBoardSoundCount; ++i)
         FSemioSoundLastUsedId[std::size_t(i)]
             = hooks.DefaultSemioSoundID ? hooks.DefaultSemioSoundID(i) : EmptyGuoid;
-    if (hooks.NewTextbarSemioInfo)
-        FTextbarSemioInfo = hooks.NewTextbarSemioInfo(FontToString(FPrintTitleFont));
-    FChanged = false;
+    FExpertMode = emBeginner;
+    FShowtipsList.clear();
+    FShowSheetPreview = true;
+    FShowSemiosheetWizard = true;
+    FUnits = mmLoMetric;
+    FSemioListDoubleClickTarget = dcCurrentSheet;
+    FRewardCardSettings.clear();
+    FRewardCardImage.clear();
+    FOXWCreator.clear();
+    FOXWEmail.clear();
+    FTextbarSemioInfo = hooks.NewTextbarSemioInfo
+        ? hooks.NewTextbarSemioInfo(FontToString(FPrintTitleFont))
+        : QString();
+    FExportRibbonInfo.clear();
 }
 
 TSettingsUser::~TSettingsUser() = default;
@@ -123,9 +154,12 @@ TSettingsUser::~TSettingsUser() = default;
 void TSettingsUser::BuildMarks()
 {
     const auto build = [](TBitmap32& mark, const char* file, TColor color, bool good) {
+        // A fresh bitmap each time: the picture is blended onto it.
         if (good) {
             auto made = CreateBitmap32();
             mark = std::move(*made);
+        } else {
+            mark = TBitmap32();
         }
         mark.SetSize(MarkSize, MarkSize);
         mark.SetDrawMode(TDrawMode::dmBlend);

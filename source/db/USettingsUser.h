@@ -172,10 +172,13 @@ public:
     void SetAsAsJsonString(const QString& text);
 
 protected:
+    // Every value (not Changed) back to the default of a fresh object.
+    void SetDefaults();
     // The marks drawn from their pictures in the program folder.
     void BuildMarks();
 
     bool FChanged = false;
+    // The values; SetDefaults gives each its default.
     QString FLanguage;
     QString FSymbolLanguages;
     QString FSearchLanguages;
@@ -185,24 +188,24 @@ protected:
     QString FWordApplicationInsertInfo;
     QString FSemioCreatorApplicationInsertInfo;
     QString FSemioSheetApplicationInsertInfo;
-    TColor32 FBorderColor32 = Color32FromRaw(0xFF000000u);
-    std::int32_t FBorderWidth = 2;
-    std::int32_t FBorderRound = 0;
-    TSemioItemBorderStyle FBorderStyle = psSolid;
-    bool FBorderOnOff = false;
+    TColor32 FBorderColor32 {};
+    std::int32_t FBorderWidth {};
+    std::int32_t FBorderRound {};
+    TSemioItemBorderStyle FBorderStyle {};
+    bool FBorderOnOff {};
     TBitmap32 FSemioGood32;
     TBitmap32 FSemioWrong32;
-    TColor FSemioGoodColor = ColorFromRaw(0x00FF00);
-    TColor FSemioWrongColor = ColorFromRaw(0x0000FF);
+    TColor FSemioGoodColor {};
+    TColor FSemioWrongColor {};
     QStringList FColorHistory;
     QString FNimbaraAccessKey;
-    std::array<TGuoidString, SemioBoardSoundCount> FSemioSoundLastUsedId {};
-    TExpertMode FExpertMode = emBeginner;
+    std::array<TGuoidString, SemioBoardSoundCount> FSemioSoundLastUsedId;
+    TExpertMode FExpertMode {};
     QStringList FShowtipsList;
-    bool FShowSheetPreview = true;
-    bool FShowSemiosheetWizard = true;
-    TUnits FUnits = mmLoMetric;
-    TSemioListDoubleClickTarget FSemioListDoubleClickTarget = dcCurrentSheet;
+    bool FShowSheetPreview {};
+    bool FShowSemiosheetWizard {};
+    TUnits FUnits {};
+    TSemioListDoubleClickTarget FSemioListDoubleClickTarget {};
     QByteArray FRewardCardSettings;
     QByteArray FRewardCardImage;
     QString FOXWCreator;

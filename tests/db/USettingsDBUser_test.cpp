@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using settingstest::TSettingsDatabase;
 
@@ -70,9 +72,185 @@ TEST_F(SettingsDBUserTest, UserSwitchReadsEveryValueAgain)
     EXPECT_FALSE(S().GetShowSemiosheetWizard());
     EXPECT_EQ(S().GetPrintTitleFont().Size, 36);
     Db.Login(Bert);
-    EXPECT_FALSE(S().GetShowSemiosheetWizard()) << "Bert has no row: the value in memory stays";
+    EXPECT_TRUE(S().GetShowSemiosheetWizard()) << "Bert has no row: the default, not Anna's";
     EXPECT_EQ(S().GetPrintTitleFont().Size, 20);
     EXPECT_EQ(S().GetColorHistory(), QStringList { u"00ABCDEF"_s });
+}
+
+// Every kind of setting: what Anna stored and read stays hers; Bert, logged in after her
+// without rows of his own, gets what a fresh object answers.
+TEST_F(SettingsDBUserTest, AUserWithoutRowsGetsTheDefaultsNotThePreviousUsersValues)
+{
+    struct Setting
+    {
+        const char* Name;
+        std::function<void(TSettingsDatabase&, const TGuoidString& user)> Store;
+        std::function<QString(TSettingsUser&)> Shown;
+    };
+    // A row of Anna's, written with the settings writer of its kind.
+    const auto row = [](auto write, const char* key, auto value) {
+        return [write, key, value](TSettingsDatabase& db, const TGuoidString& user) {
+            ASSERT_TRUE(write(db.DB(), QString::fromLatin1(key), user, EmptyGuoid, value));
+        };
+    };
+    const auto integer
+        = [&](const char* key, int value) { return row(SettingsSetInteger, key, value); };
+    const auto text
+        = [&](const char* key, const QString& value) { return row(SettingsSetString, key, value); };
+    const auto boolean
+        = [&](const char* key, bool value) { return row(SettingsSetBoolean, key, value); };
+    const auto blob = [&](const char* key, const QByteArray& value) {
+        return row(SettingsSetBlob, key, value);
+    };
+    const auto textBlob = [&](const char* key, const QString& value) {
+        return row(SettingsSetStringBlob, key, value);
+    };
+    const auto number = [](auto value) { return QString::number(qint64(value)); };
+    TBitmap32 smallMark(3, 2, Color32FromRaw(0x80112233u));
+    const Setting settings[] = {
+        { "print title font", text("PrintTitleFont", u"Arial,1,0,20,1"_s),
+            [](TSettingsUser& s) { return FontToString(s.GetPrintTitleFont()); } },
+        { "insert into a word processor", text("WordApplicationInsertInfo", u"stored info"_s),
+            [](TSettingsUser& s) { return s.GetWordApplicationInsertInfo(); } },
+        { "border colour", integer("BorderColor32", int(0xFF00FF00u)),
+            [&](TSettingsUser& s) { return number(Raw(s.GetBorderColor32())); } },
+        { "border width", integer("BorderWidth", 9),
+            [&](TSettingsUser& s) { return number(s.GetBorderWidth()); } },
+        { "border style", integer("BorderStyle", int(psDot)),
+            [&](TSettingsUser& s) { return number(s.GetBorderStyle()); } },
+        { "border on", boolean("BorderOnOff", false),
+            [&](TSettingsUser& s) { return number(s.GetBorderOnOff()); } },
+        { "good mark colour", integer("SemioGoodColor", 0x123456),
+            [&](TSettingsUser& s) { return number(Raw(s.GetSemioGoodColor())); } },
+        { "wrong mark", blob("SemioWrong", Bitmap32ToBmpBytes(smallMark)),
+            [&](TSettingsUser& s) { return number(s.GetSemioWrong32().Width()); } },
+        { "reward card", blob("RewardCardSettings", "reward"),
+            [](TSettingsUser& s) { return QString::fromLatin1(s.GetRewardCardSettings()); } },
+        { "colour history", textBlob("ColorHistory", u"00ABCDEF"_s),
+            [](TSettingsUser& s) { return s.GetColorHistory().join(u','); } },
+        { "cloud key", text("NimbaraAccessKey", u"anna-key"_s),
+            [](TSettingsUser& s) { return s.GetNimbaraAccessKey(); } },
+        { "timer end sound", text("PBS_TimerEnd", u"ABCDEFGHIJKLMNOPQRSTUV"_s),
+            [](TSettingsUser& s) { return s.GetSemioSoundLastUsedId(2).ToString(); } },
+        { "level", integer("ExpertMode", int(emAdvanced)),
+            [&](TSettingsUser& s) { return number(s.GetExpertMode()); } },
+        { "a start-up tip", boolean("ShowTips_v2", false),
+            [&](TSettingsUser& s) { return number(s.GetShowTips(u"ShowTips_v2"_s)); } },
+        { "sheet preview", boolean("ShowSheetPreview", false),
+            [&](TSettingsUser& s) { return number(s.GetShowSheetPreview()); } },
+        { "units", integer("Units", int(mmPoints)),
+            [&](TSettingsUser& s) { return number(s.GetUnits()); } },
+        { "double click", integer("SemioListDoubleClickTarget", int(dcWord)),
+            [&](TSettingsUser& s) { return number(s.GetSemioListDoubleClickTarget()); } },
+        { "sharing name", text("OXWCreator", u"Anna A."_s),
+            [](TSettingsUser& s) { return s.GetOXWCreator(); } },
+        { "text bar", textBlob("TextbarSemioInfo", u"anna's bar"_s),
+            [](TSettingsUser& s) { return s.GetTextbarSemioInfo(); } },
+        { "ribbon export", textBlob("ExportRibbonInfo", u"anna's ribbon"_s),
+            [](TSettingsUser& s) { return s.GetExportRibbonInfo(); } },
+    };
+    TSettingsUser fresh;
+    for (const Setting& setting : settings)
+        setting.Store(Db, Anna.ID());
+    Db.Login(Anna);
+    for (const Setting& setting : settings)
+        EXPECT_NE(setting.Shown(S()).toStdString(), setting.Shown(fresh).toStdString())
+            << setting.Name << ": Anna's own";
+    Db.Login(Bert);
+    for (const Setting& setting : settings)
+        EXPECT_EQ(setting.Shown(S()).toStdString(), setting.Shown(fresh).toStdString())
+            << setting.Name << ": Bert's default";
+}
+
+// A setter called before the value was read for this user compares with the user's stored
+// value, not with what is in memory: setting the default over a stored other value is kept.
+TEST_F(SettingsDBUserTest, ASetterStoresAValueThatDiffersFromTheUsersOwnBeforeItWasRead)
+{
+    struct Setting
+    {
+        const char* Name;
+        std::function<void()> Store;
+        std::function<void()> Set;
+        std::function<QString()> Stored;
+        QString Expected;
+    };
+    const TGuoidString anna = Anna.ID();
+    TDB_Synchronize& db = Db.DB();
+    const auto boolean
+        = [&](const char* key, bool stored, bool set, void (TSettingsUser::*setter)(bool)) {
+              const QString name = QString::fromLatin1(key);
+              return Setting { key,
+                  [&db, name, anna, stored] {
+                      ASSERT_TRUE(SettingsSetBoolean(db, name, anna, EmptyGuoid, stored));
+                  },
+                  [this, setter, set] { (S().*setter)(set); },
+                  [&db, name, anna] {
+                      return QString::number(SettingsGetBoolean(db, name, anna, EmptyGuoid, false));
+                  },
+                  QString::number(set) };
+          };
+    const auto text = [&](const char* key, const QString& stored, const QString& set,
+                          void (TSettingsUser::*setter)(const QString&)) {
+        const QString name = QString::fromLatin1(key);
+        return Setting { key,
+            [&db, name, anna, stored] {
+                ASSERT_TRUE(SettingsSetString(db, name, anna, EmptyGuoid, stored));
+            },
+            [this, setter, set] { (S().*setter)(set); },
+            [&db, name, anna] { return SettingsGetString(db, name, anna, EmptyGuoid, u"-"_s); },
+            set };
+    };
+    const Setting settings[] = {
+        boolean("BorderOnOff", false, true, &TSettingsUser::SetBorderOnOff),
+        boolean("ShowSemiosheetWizard", false, true, &TSettingsUser::SetShowSemiosheetWizard),
+        boolean("ShowSheetPreview", false, true, &TSettingsUser::SetShowSheetPreview),
+        text("NimbaraAccessKey", u"stored-key"_s, QString(), &TSettingsUser::SetNimbaraAccessKey),
+        text("OXWEmail", u"anna@example.org"_s, QString(), &TSettingsUser::SetOXWEmail),
+        { "BorderColor32",
+            [&] { ASSERT_TRUE(SetUserInt(Anna, "BorderColor32", int(0xFF00FF00u))); },
+            [this] { S().SetBorderColor32(Color32FromRaw(0xFF000000u)); },
+            [&] {
+                return QString::number(
+                    quint32(SettingsGetInteger(db, u"BorderColor32"_s, anna, EmptyGuoid, 0)));
+            },
+            QString::number(0xFF000000u) },
+        { "BorderWidth", [&] { ASSERT_TRUE(SetUserInt(Anna, "BorderWidth", 6)); },
+            [this] { S().SetBorderWidth(2); },
+            [&] {
+                return QString::number(
+                    SettingsGetInteger(db, u"BorderWidth"_s, anna, EmptyGuoid, 0));
+            },
+            u"2"_s },
+        { "PBS_TimerEnd",
+            [&] {
+                ASSERT_TRUE(SettingsSetString(
+                    db, u"PBS_TimerEnd"_s, anna, EmptyGuoid, u"ABCDEFGHIJKLMNOPQRSTUV"_s));
+            },
+            [this] { S().SetSemioSoundLastUsedId(2, EmptyGuoid); },
+            [&] { return SettingsGetString(db, u"PBS_TimerEnd"_s, anna, EmptyGuoid, {}); },
+            EmptyGuoid.ToString() },
+        // The template hides the tip; Anna showed it and now hides it herself.
+        { "ShowTips_v1",
+            [&] { ASSERT_TRUE(SettingsSetBoolean(db, u"ShowTips_v1"_s, anna, EmptyGuoid, true)); },
+            [this] { S().SetShowTips(u"ShowTips_v1"_s, false); },
+            [&] {
+                return QString::number(
+                    SettingsGetBoolean(db, u"ShowTips_v1"_s, anna, EmptyGuoid, true));
+            },
+            u"0"_s },
+    };
+    SettingsAdminInstance().SetNewuserSettings(u"{\"ShowTipsList\":[\"ShowTips_v1=hide\"],"
+                                               "\"BorderOnOff\":true,\"ShowSheetPreview\":true,"
+                                               "\"ShowSemiosheetWizard\":true}"_s);
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.Name);
+        setting.Store();
+        Db.Login(Bert);
+        (void)S().GetBorderWidth();
+        Db.Login(Anna);
+        setting.Set();
+        EXPECT_EQ(setting.Stored().toStdString(), setting.Expected.toStdString());
+    }
 }
 
 TEST_F(SettingsDBUserTest, SettersWriteTheUsersRowAndSurviveTheNextLogin)
@@ -190,6 +368,8 @@ TEST_F(SettingsDBUserSwitchTest, SwitchesOverrideStoredValues)
     ASSERT_TRUE(SettingsSetString(Db.DB(), u"Language"_s, Anna.ID(), EmptyGuoid, u"de"_s));
     ASSERT_TRUE(SetUserInt(Anna, "ExpertMode", 0));
     ASSERT_TRUE(SettingsSetBoolean(Db.DB(), u"ShowTips_v1"_s, Anna.ID(), EmptyGuoid, true));
+    // The new users' template names a level too: the switch wins over it.
+    SettingsAdminInstance().SetNewuserSettings(u"{\"ExpertMode\":\"Beginner\"}"_s);
     EXPECT_EQ(S().GetLanguage(), u"fr"_s);
     Login(Anna);
     const auto before = TSettingsDatabase::Statements();

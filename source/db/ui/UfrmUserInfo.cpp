@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using Delphi::Format;
 
@@ -31,6 +33,19 @@ void SetEditable(QLineEdit& edit, bool editable)
     QPalette palette = edit.palette();
     palette.setColor(QPalette::Base, standard.color(editable ? QPalette::Base : QPalette::Button));
     edit.setPalette(palette);
+}
+
+constexpr int InitialsMaxLength = 10;
+constexpr int FullnameMaxLength = 50;
+
+// The limit is for typing: a stored value the edit shows stays whole. The built-in
+// administrator is shown as the translated "Administrator", longer than typed initials may be;
+// cut short it would name another user, and saving would check the cut name against the
+// others.
+void ShowWhole(QLineEdit& edit, const QString& value, int typedLimit)
+{
+    edit.setMaxLength(std::max(typedLimit, int(value.size())));
+    edit.setText(value);
 }
 
 QLineEdit* PasswordEdit(QWidget* parent, const QString& name)
@@ -51,10 +66,10 @@ TfrmUserInfo::TfrmUserInfo(QWidget* parent)
 
     edtInitials = new QLineEdit(this);
     edtInitials->setObjectName(u"edtInitials"_s);
-    edtInitials->setMaxLength(10);
+    edtInitials->setMaxLength(InitialsMaxLength);
     edtFullname = new QLineEdit(this);
     edtFullname->setObjectName(u"edtFullname"_s);
-    edtFullname->setMaxLength(50);
+    edtFullname->setMaxLength(FullnameMaxLength);
     lblPasswordOld = new QLabel(_("Old Password"), this);
     edtPasswordOld = PasswordEdit(this, u"edtPasswordOld"_s);
     lblPasswordNew = new QLabel(_("New Password"), this);
@@ -131,7 +146,7 @@ QString TfrmUserInfo::Initials() const
 
 void TfrmUserInfo::SetInitials(const QString& value)
 {
-    edtInitials->setText(value);
+    ShowWhole(*edtInitials, value, InitialsMaxLength);
 }
 
 QString TfrmUserInfo::Fullname() const
@@ -141,7 +156,7 @@ QString TfrmUserInfo::Fullname() const
 
 void TfrmUserInfo::SetFullname(const QString& value)
 {
-    edtFullname->setText(value);
+    ShowWhole(*edtFullname, value, FullnameMaxLength);
 }
 
 void TfrmUserInfo::SetEditAdmin(bool value)

@@ -23,6 +23,8 @@ public:
     // The placeholder the old-password edit holds until the user types the old password.
     static const QString OldPasswordPlaceholder;
 
+    // Typed initials and names are limited to 10 and 50 characters; a value set here is shown
+    // whole.
     [[nodiscard]] QString Initials() const;
     void SetInitials(const QString& value);
     [[nodiscard]] QString Fullname() const;

@@ -27,6 +27,7 @@
 #include "source/creator/USemioPage.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/output/USemioSheetOutput.h"
+#include "source/sheets/ui/settings/UFrameSettings.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/editforms/templates/ui/UfrmSemioSheetWizard.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
@@ -64,6 +65,7 @@
 #include "tests/db/SettingsTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
 
+#include "source/online/cloud/UNimbaraOnline.h"
 #include "source/online/sharing/UOXWClasses.h"
 #include "platform/print/PageDocument.h"
 #include "platform/print/PageRecording.h"
@@ -107,6 +109,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -116,6 +119,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -181,6 +185,10 @@ public:
         TOXWConfig sharing;
         sharing.BaseUrl = u"https://127.0.0.1:9"_s;
         SetOXWConfig(sharing);
+        // Nor does the cloud, which a user's access key starts.
+        TNimbaraConfig cloud;
+        cloud.BaseUrl = u"https://127.0.0.1:9"_s;
+        SetNimbaraConfig(cloud);
         ShowMainWindow();
 
         TSemioSheet* sheet = Window->Controller()->CreateNewSemioSheetForm();
@@ -194,6 +202,7 @@ public:
         UninstallSemioSheetsGUIServices();
         Window.reset();
         SetOXWConfig({});
+        SetNimbaraConfig({});
         SetInternetErrorReporter({});
         (void)SetAddressOpener({});
         SetGlobalSemios(nullptr);
@@ -2300,6 +2309,22 @@ void LoginAtStart(const QString& initials)
     EXPECT_EQ(GetLoggedinUser().Initials(), initials);
 }
 
+// The end of the program, and a new start on the same database: nothing of the run is left in
+// memory; the user with the initials logs in.
+void StartAgainAs(TRunningProgram& program, const QString& initials)
+{
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog&) {}));
+        program.Window->close();
+        QApplication::processEvents();
+    }
+    ASSERT_FALSE(program.Window->isVisible()) << "the program did not end";
+    SetSettingsUserInstance(nullptr);
+    SetSettingsAdminInstance(nullptr);
+    LoginAtStart(initials);
+    program.Restart();
+}
+
 // A user in the database, with no password and no rights.
 void AddStoredUser(const QString& initials)
 {
@@ -2409,20 +2434,139 @@ TEST(MainWindowAdvancedUserTest, TheAdministratorsAdvancedUserOutlastsASwitchAnd
 
         SwitchUser(*program.Window, u"CD"_s);
         EXPECT_EQ(advanced(), c.Stored == emAdvanced) << "the other user's own level";
-        // The end of the program, and a new start on the same database: nothing of the run
-        // is left in memory; the Administrator logs in.
-        {
-            TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog&) {}));
-            program.Window->close();
-            QApplication::processEvents();
-        }
-        ASSERT_FALSE(program.Window->isVisible()) << "the program did not end";
-        SetSettingsUserInstance(nullptr);
-        SetSettingsAdminInstance(nullptr);
-        LoginAtStart(u"Administrator"_s);
-        program.Restart();
+        ASSERT_NO_FATAL_FAILURE(StartAgainAs(program, u"Administrator"_s));
         EXPECT_TRUE(advanced()) << "the Administrator's level after the new start";
     }
+}
+
+namespace {
+
+// One setting of Settings > User Settings as the user sees and changes it: the control's text,
+// its tick ("1"/"0"), its number or the index of its choice, set with the keyboard after a
+// click on the header of the control's page.
+struct TUserSettingControl
+{
+    const char* Name;
+    const char* Control;
+    QString Default;
+    QString Chosen;
+};
+
+QString ShownValue(QWidget& control)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(&control))
+        return edit->text();
+    if (auto* box = qobject_cast<QCheckBox*>(&control))
+        return box->isChecked() ? u"1"_s : u"0"_s;
+    if (auto* spin = qobject_cast<QSpinBox*>(&control))
+        return QString::number(spin->value());
+    if (auto* combo = qobject_cast<QComboBox*>(&control))
+        return QString::number(combo->currentIndex());
+    ADD_FAILURE() << "no kind of setting: " << control.objectName().toStdString();
+    return {};
+}
+
+void EnterValue(QWidget& control, const QString& value)
+{
+    for (QWidget* w = control.parentWidget(); w; w = w->parentWidget())
+        if (auto* panel = qobject_cast<TCategoryPanel*>(w); panel && panel->Collapsed()) {
+            QTest::mouseClick(panel->Header(), Qt::LeftButton);
+            QApplication::processEvents();
+        }
+    ASSERT_TRUE(control.isVisible()) << control.objectName().toStdString();
+    control.setFocus();
+    if (qobject_cast<QLineEdit*>(&control) || qobject_cast<QSpinBox*>(&control)) {
+        QTest::keyClick(&control, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&control, value);
+    } else if (qobject_cast<QCheckBox*>(&control)) {
+        if (ShownValue(control) != value)
+            QTest::keyClick(&control, Qt::Key_Space);
+    } else if (auto* combo = qobject_cast<QComboBox*>(&control)) {
+        for (int tries = combo->count(); tries > 0 && combo->currentIndex() != value.toInt();
+             --tries)
+            QTest::keyClick(
+                combo, combo->currentIndex() < value.toInt() ? Qt::Key_Down : Qt::Key_Up);
+    }
+    EXPECT_EQ(ShownValue(control), value) << control.objectName().toStdString();
+}
+
+// Settings > User Settings from the menu: what each control shows; with values, they are
+// entered and the dialog is left with OK, else with Cancel. A start-up tip that shows on the
+// way is closed.
+QStringList UseUserSettings(TfrmSemioSheets& window, std::span<const TUserSettingControl> settings,
+    const QStringList& enter = {})
+{
+    QStringList shown;
+    int dialogs = 0;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        if (dialog.objectName() != u"frmSettingsUser"_s)
+            return;
+        ++dialogs;
+        for (std::size_t i = 0; i < settings.size(); ++i) {
+            auto* control = dialog.findChild<QWidget*>(QString::fromLatin1(settings[i].Control));
+            ASSERT_NE(control, nullptr) << settings[i].Control;
+            shown.append(ShownValue(*control));
+            if (!enter.isEmpty())
+                EnterValue(*control, enter[qsizetype(i)]);
+        }
+        QTest::mouseClick(
+            dialog.findChild<QPushButton*>(enter.isEmpty() ? u"btnCancel"_s : u"btnOk"_s),
+            Qt::LeftButton);
+    }));
+    ClickMenuCommand(window, window.Action(C::SettingsUser));
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs, 1);
+    return shown;
+}
+
+} // namespace
+
+// File > Switch User leaves nothing of one user's settings to the next. A user who never
+// stored a setting sees its default in Settings > User Settings, not the value of the user
+// logged in before; what he chooses there is stored as his own, also where it equals the other
+// user's; after the end of the program and a new start on the same database each user has his
+// own settings.
+TEST(MainWindowUserSettingsTest, EachUserHasHisOwnSettingsAcrossSwitchUserAndANewStart)
+{
+    const TUserSettingControl settings[] = {
+        { "the cloud access key (text)", "edtAccessKey", {}, u"admin-key"_s },
+        { "show the new-sheet wizard (on/off)", "cbxShowSemiosheetWizard", u"1"_s, u"0"_s },
+        { "show the sheet preview (on/off)", "cbxShowPreview", u"1"_s, u"0"_s },
+        { "border on new items (on/off)", "cbxBorderOnOff", u"1"_s, u"0"_s },
+        { "border width (number)", "edtBorderWidth", u"2"_s, u"7"_s },
+        { "units (choice)", "cmbUnits", u"0"_s, u"1"_s },
+    };
+    // Printed readably when they differ.
+    const auto printed = [](const QStringList& values) { return values.join(u'|').toStdString(); };
+    QStringList defaults;
+    QStringList chosen;
+    for (const TUserSettingControl& setting : settings) {
+        defaults.append(setting.Default);
+        chosen.append(setting.Chosen);
+    }
+    TRunningProgram program(TMode { "administrator", {}, true, false });
+    AddStoredUser(u"CD"_s);
+    TfrmSemioSheets& window = *program.Window;
+
+    EXPECT_EQ(printed(UseUserSettings(window, settings)), printed(defaults)) << "a new database";
+    UseUserSettings(window, settings, chosen);
+    EXPECT_EQ(printed(UseUserSettings(window, settings)), printed(chosen)) << "the Administrator's";
+
+    SwitchUser(window, u"CD"_s);
+    EXPECT_EQ(printed(UseUserSettings(window, settings)), printed(defaults))
+        << "CD never chose any";
+    UseUserSettings(window, settings, chosen);
+    SwitchUser(window, u"Administrator"_s);
+    EXPECT_EQ(printed(UseUserSettings(window, settings)), printed(chosen))
+        << "the Administrator's own";
+
+    // A new start: CD logs in, then the Administrator.
+    ASSERT_NO_FATAL_FAILURE(StartAgainAs(program, u"CD"_s));
+    EXPECT_EQ(printed(UseUserSettings(*program.Window, settings)), printed(chosen))
+        << "CD's own, stored";
+    SwitchUser(*program.Window, u"Administrator"_s);
+    EXPECT_EQ(printed(UseUserSettings(*program.Window, settings)), printed(chosen))
+        << "the Administrator's own";
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -185,6 +186,62 @@ TEST_F(UserManagerTest, EditingTheAdministratorTurnsPasswordsOn)
     EXPECT_TRUE(initialsReadOnly);
     EXPECT_TRUE(passwordEnabled);
     EXPECT_TRUE(FDatabase.DB().UsePasswordedLogin());
+}
+
+// Settings > User Manager, Edit on the Administrator: the dialog shows its whole name, a new
+// password typed there is stored, and it stays the built-in Administrator (its name, every
+// right, its login), also beside a user whose initials are its name's first ten letters.
+TEST_F(UserManagerTest, EditingTheAdministratorShowsItsWholeNameAndKeepsIt)
+{
+    TOXUserInfo& other = FDatabase.AddUser(u"Administra"_s);
+    LoginAdministrator();
+    QString shownInitials;
+    QString shownName;
+    QString typedInitials;
+    TDialogScript script;
+    script
+        .Then([](QDialog& manager) {
+            auto* list = manager.findChild<QTreeWidget*>(u"lvUsers"_s);
+            const auto rows = list->findItems(u"Administrator"_s, Qt::MatchExactly, 0);
+            ASSERT_EQ(rows.size(), 1);
+            list->setCurrentItem(rows.first());
+            manager.findChild<QPushButton*>(u"btnEdit"_s)->click();
+            manager.findChild<QPushButton*>(u"btnAdd"_s)->click();
+            manager.findChild<QPushButton*>(u"btnClose"_s)->click();
+        })
+        .Then([&](QDialog& info) {
+            shownInitials = info.findChild<QLineEdit*>(u"edtInitials"_s)->text();
+            shownName = info.findChild<QLineEdit*>(u"edtFullname"_s)->text();
+            info.findChild<QLineEdit*>(u"edtPasswordNew"_s)->setText(u"root!"_s);
+            info.findChild<QLineEdit*>(u"edtPasswordRepeat"_s)->setText(u"root!"_s);
+            info.findChild<QPushButton*>(u"btnOK"_s)->click();
+        })
+        .Then([&](QDialog& info) {
+            // Typed initials still stop at ten characters.
+            QTest::keyClicks(info.findChild<QLineEdit*>(u"edtInitials"_s), u"ABCDEFGHIJKLMN"_s);
+            typedInitials = dynamic_cast<TfrmUserInfo&>(info).Initials();
+        });
+    ShowUserManager(nullptr);
+    EXPECT_EQ(script.PendingSteps(), 0);
+    EXPECT_TRUE(script.Messages().isEmpty()) << qPrintable(script.Messages().join(u'|'));
+    EXPECT_EQ(shownInitials.toStdString(), "Administrator");
+    EXPECT_EQ(shownName.toStdString(), "Administrator");
+    EXPECT_EQ(typedInitials.toStdString(), "ABCDEFGHIJ");
+
+    TDB_Interface& db = FDatabase.DB();
+    std::unique_ptr<TOXUserInfo> root;
+    ASSERT_TRUE(db.UsersGetById(RootGuoid, root));
+    EXPECT_EQ(root->Initials(), u"Administrator"_s);
+    EXPECT_EQ(root->Rights(), AllUserRights);
+    EXPECT_FALSE(root->Password().isEmpty()) << "the new password was not stored";
+    EXPECT_TRUE(db.UsePasswordedLogin());
+    EXPECT_EQ(db.UsersFind(u"Administra"_s), other.ID()) << "the other user keeps his initials";
+    FDatabase.Logout();
+    TDialogScript login;
+    login.Then(ChooseUser(u"Administrator"_s, u"root!"_s));
+    ASSERT_TRUE(LoginUser(false));
+    EXPECT_EQ(GetLoggedinUser().ID(), RootGuoid);
+    EXPECT_TRUE(IsLoggedinUserAdministrator());
 }
 
 TEST_F(UserManagerTest, WithoutPasswordsTheFieldsAreOffAndEditStoresNoRights)
