@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -760,6 +761,26 @@ std::vector<TBand> CuttingLines(const QImage& page, double dotsPerInch, bool hor
     return lines;
 }
 
+// Takes a word printed whole out of a page's words and expects its box inside room (named
+// what in the message); nothing, and a failure, when the word is not printed whole.
+std::optional<pdftools::TWord> TakeWordInside(
+    QList<pdftools::TWord>& printed, const QString& word, const QRectF& room, const char* what)
+{
+    const auto found = std::find_if(printed.begin(), printed.end(),
+        [&word](const pdftools::TWord& w) { return w.Text == word; });
+    if (found == printed.end()) {
+        ADD_FAILURE() << "not printed whole: " << word.toStdString();
+        return std::nullopt;
+    }
+    const pdftools::TWord taken = *found;
+    printed.erase(found);
+    EXPECT_TRUE(room.contains(taken.Box))
+        << word.toStdString() << " at " << taken.Box.top() << ".." << taken.Box.bottom() << ", "
+        << taken.Box.left() << ".." << taken.Box.right() << " outside its " << what << " "
+        << room.top() << ".." << room.bottom() << ", " << room.left() << ".." << room.right();
+    return taken;
+}
+
 class SheetNamesPrintTest : public SemioSheetOutputTest
 {
 protected:
@@ -845,20 +866,8 @@ TEST_F(SheetNamesPrintTest, EveryWordOfANameStandsInsideItsOwnCell)
                 QPointF(down[std::size_t(i % c.Columns)].To, across[std::size_t(i / c.Columns)].To),
                 QPointF(down[std::size_t(i % c.Columns + 1)].From,
                     across[std::size_t(i / c.Columns + 1)].From));
-            for (const QString& word : words[std::size_t(i)]) {
-                const auto found = std::find_if(printed.begin(), printed.end(),
-                    [&word](const pdftools::TWord& w) { return w.Text == word; });
-                if (found == printed.end()) {
-                    ADD_FAILURE() << "not printed whole: " << word.toStdString();
-                    continue;
-                }
-                EXPECT_TRUE(cell.contains(found->Box))
-                    << word.toStdString() << " at " << found->Box.top() << ".."
-                    << found->Box.bottom() << ", " << found->Box.left() << ".."
-                    << found->Box.right() << " outside its cell " << cell.top() << ".."
-                    << cell.bottom() << ", " << cell.left() << ".." << cell.right();
-                printed.erase(found);
-            }
+            for (const QString& word : words[std::size_t(i)])
+                (void)TakeWordInside(printed, word, cell, "cell");
         }
         // The footer's words keep a millimetre from the last cutting line.
         const auto credit = std::find_if(printed.begin(), printed.end(),
@@ -1004,23 +1013,11 @@ TEST_F(SemioSheetOutputTest, EveryWordOfANameStandsInItsTemplatePlace)
             const double top = (10 + 80 * (i / 2) + c.NameTop) * 10 / perPoint;
             // Two lines of the name size from the name place's top.
             const QRectF room(QPointF(left, top - descent), QSizeF(500 / perPoint, 2 * line));
-            const QRectF roomWithTolerance = room.adjusted(-0.3, -0.3, 0.3, 0.3);
             std::vector<pdftools::TWord> words;
-            for (const QString& word : names[i].split(u' ')) {
-                const auto found = std::find_if(printed.begin(), printed.end(),
-                    [&word](const pdftools::TWord& w) { return w.Text == word; });
-                if (found == printed.end()) {
-                    ADD_FAILURE() << "not printed whole: " << word.toStdString();
-                    continue;
-                }
-                EXPECT_TRUE(roomWithTolerance.contains(found->Box))
-                    << word.toStdString() << " at " << found->Box.top() << ".."
-                    << found->Box.bottom() << ", " << found->Box.left() << ".."
-                    << found->Box.right() << " outside its room " << room.top() << ".."
-                    << room.bottom() << ", " << room.left() << ".." << room.right();
-                words.push_back(*found);
-                printed.erase(found);
-            }
+            for (const QString& word : names[i].split(u' '))
+                if (const auto taken
+                    = TakeWordInside(printed, word, room.adjusted(-0.3, -0.3, 0.3, 0.3), "room"))
+                    words.push_back(*taken);
             const auto fit = fitting.find(i);
             if (fit == fitting.end() || int(words.size()) != names[i].count(u' ') + 1)
                 continue;
