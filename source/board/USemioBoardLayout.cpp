@@ -38,6 +38,15 @@ int WidestPiece(const QFontMetrics& metrics, const QStringList& pieces)
     return widest;
 }
 
+// The height the name takes wrapped at width as a word-wrapping label draws it.
+int WrappedHeight(const QFontMetrics& metrics, const QString& name, int width)
+{
+    return metrics
+        .boundingRect(
+            QRect(0, 0, std::max(width, 1), 1 << 20), Qt::AlignHCenter | Qt::TextWordWrap, name)
+        .height();
+}
+
 } // namespace
 
 int BoardScale(int value, int dpi)
@@ -108,22 +117,34 @@ TBoardLayout LayoutBoardSheet(const TBoardLayoutInput& input)
     return layout;
 }
 
-QFont FitNameFont(const QFont& font, const QString& name, int width)
+QFont FitNameFont(const QFont& font, const QString& name, QSize room)
 {
     const QStringList pieces = WrapPieces(name);
-    const int widest = pieces.isEmpty() ? 0 : WidestPiece(QFontMetrics(font), pieces);
-    if (widest <= width)
+    if (pieces.isEmpty())
         return font;
+    const auto fitsIn = [&pieces, &name, room](const QFont& f) {
+        const QFontMetrics metrics(f);
+        return WidestPiece(metrics, pieces) <= room.width()
+            && WrappedHeight(metrics, name, room.width()) <= room.height();
+    };
+    if (fitsIn(font))
+        return font;
+    const QFontMetrics metrics(font);
+    const int widest = WidestPiece(metrics, pieces);
+    const int tall = WrappedHeight(metrics, name, room.width());
     const int full = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
     QFont fitted = font;
-    const auto fits = [&fitted, &pieces, width](int size) {
+    const auto fits = [&fitted, &fitsIn](int size) {
         fitted.setPixelSize(size);
-        return WidestPiece(QFontMetrics(fitted), pieces) <= width;
+        return fitsIn(fitted);
     };
-    // Text width grows about in step with the pixel size: start near the answer and step to
-    // it, since hinting rounds each size its own way.
-    int size
-        = std::clamp(int(double(full) * std::max(width, 0) / widest), 1, std::max(full - 1, 1));
+    // Text width grows about in step with the pixel size, the area a wrapped name covers with
+    // its square: start near the answer and step to it, since hinting rounds each size its own
+    // way and a smaller size may wrap into fewer lines.
+    const double byWidth = double(std::max(room.width(), 0)) / std::max(widest, 1);
+    const double byHeight = std::sqrt(double(std::max(room.height(), 0)) / std::max(tall, 1));
+    int size = std::clamp(
+        int(double(full) * std::min({ byWidth, byHeight, 1.0 })), 1, std::max(full - 1, 1));
     while (size + 1 < full && fits(size + 1))
         ++size;
     while (size > 1 && !fits(size))

@@ -16,6 +16,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QSize>
 
 #include <vector>
 
@@ -68,8 +69,9 @@ struct TBoardLayout
 [[nodiscard]] int BoardScale(int value, int dpi);
 [[nodiscard]] TBoardLayout LayoutBoardSheet(const TBoardLayoutInput& input);
 
-// The font a name label width pixels wide shows the name in: the font itself when every piece
-// the name can wrap between (a word, a word up to its hyphen) fits the width, else the same
-// font at the largest smaller pixel size at which the widest piece does (at least 1 pixel), so
-// that a centred word is never cut at both sides of its picture.
-[[nodiscard]] QFont FitNameFont(const QFont& font, const QString& name, int width);
+// The font a word-wrapping name label of the room's size shows the name in: the font itself
+// when every piece the name can wrap between (a word, a word up to its hyphen) fits the width
+// and the wrapped lines the height, else the same font at the largest smaller pixel size at
+// which they do (at least 1 pixel), so that a centred word is never cut at both sides of its
+// picture and no line is cut off at the label's top or bottom.
+[[nodiscard]] QFont FitNameFont(const QFont& font, const QString& name, QSize room);

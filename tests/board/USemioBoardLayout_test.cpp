@@ -148,7 +148,7 @@ TEST(BoardNameFont, ANameTooWideForItsPictureTakesTheLargestSizeThatFits)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.Name);
-        const QFont fitted = FitNameFont(font, QString::fromLatin1(k.Name), k.Width);
+        const QFont fitted = FitNameFont(font, QString::fromLatin1(k.Name), QSize(k.Width, 1000));
         EXPECT_LE(widest(fitted, k.Pieces), k.Width);
         EXPECT_EQ(fitted.family(), font.family());
         if (widest(font, k.Pieces) <= k.Width) {
@@ -160,6 +160,35 @@ TEST(BoardNameFont, ANameTooWideForItsPictureTakesTheLargestSizeThatFits)
         larger.setPixelSize(fitted.pixelSize() + 1);
         EXPECT_GT(widest(larger, k.Pieces), k.Width);
     }
-    EXPECT_EQ(FitNameFont(font, QStringLiteral("Keyboard"), 0).pixelSize(), 1);
-    EXPECT_EQ(FitNameFont(font, QString(), 0), font);
+    EXPECT_EQ(FitNameFont(font, QStringLiteral("Keyboard"), QSize(0, 1000)).pixelSize(), 1);
+    EXPECT_EQ(FitNameFont(font, QString(), QSize()), font);
+}
+
+// A name that wraps into more lines than its label's two holds takes the largest smaller size
+// at which all its lines fit the label's height; a name of two lines keeps its font.
+TEST(BoardNameFont, ANameOfMoreLinesThanItsLabelHoldsTakesTheLargestSizeThatFits)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(21);
+    const int flags = Qt::AlignHCenter | Qt::TextWordWrap;
+    const auto wrapped = [flags](const QFont& f, const QString& name, int width) {
+        return QFontMetrics(f).boundingRect(QRect(0, 0, width, 10000), flags, name).height();
+    };
+    const QSize room(160, 2 * QFontMetrics(font).height());
+    for (const char* name : { "Wednesday afternoon", "Walk to the park with the dog and back",
+             "Go to the swimming pool", "Lunch at home" }) {
+        SCOPED_TRACE(name);
+        const QString text = QString::fromLatin1(name);
+        const QFont fitted = FitNameFont(font, text, room);
+        EXPECT_LE(wrapped(fitted, text, room.width()), room.height());
+        EXPECT_EQ(fitted.family(), font.family());
+        if (wrapped(font, text, room.width()) <= room.height()) {
+            EXPECT_EQ(fitted, font);
+            continue;
+        }
+        ASSERT_LT(fitted.pixelSize(), 21);
+        QFont larger = fitted;
+        larger.setPixelSize(fitted.pixelSize() + 1);
+        EXPECT_GT(wrapped(larger, text, room.width()), room.height());
+    }
 }

@@ -708,8 +708,9 @@ void TfrmSemioBoard::SheetToForm(bool onlyResize, bool forceHandling)
             item.NameLabel->show();
         }
         item.Image->setGeometry(place.Picture);
-        // A word wider than its picture is shown smaller rather than cut at both sides.
-        item.NameLabel->setFont(FitNameFont(nameFont, item.NameLabel->text(), place.Label.width()));
+        // A word wider than its picture, or a name wrapping to more lines than the label holds,
+        // is shown smaller rather than cut.
+        item.NameLabel->setFont(FitNameFont(nameFont, item.NameLabel->text(), place.Label.size()));
         item.NameLabel->setGeometry(place.Label);
         item.NameLabel->setAlignment(
             Qt::AlignHCenter | (place.LabelAtTop ? Qt::AlignTop : Qt::AlignBottom));

@@ -620,14 +620,13 @@ void TSemioSheetOutput::DrawItemName(QPainter& canvas, const TSemioSheetItem& it
             // A name that would lose words, or run into the next cell, is printed smaller
             // until all of it fits the lines its row has room for.
             TFontData smaller = nameFont;
-            for (smaller.Size = nameFont.Size - 1; smaller.Size >= 1; --smaller.Size) {
-                SetCanvasFont(canvas, smaller);
-                lines = WrapName(canvas, text, FCellSizes.CellWidth, maxLines);
-                if (lines.Whole)
-                    break;
-            }
-            if (!lines.Whole) // even the smallest size needs more lines: print them all
-                lines = WrapName(canvas, text, FCellSizes.CellWidth, int(text.size()));
+            lines = ShrinkName(
+                canvas, text, FCellSizes.CellWidth, nameFont.Size,
+                [&](int size) {
+                    smaller.Size = size;
+                    SetCanvasFont(canvas, smaller);
+                },
+                [maxLines](int) { return maxLines; });
             step = canvas.fontMetrics().height();
         }
         for (std::size_t i = 0; i < lines.Lines.size(); ++i) {
@@ -685,6 +684,21 @@ TSemioSheetOutput::TNameLines TSemioSheetOutput::WrapName(
         line = rest;
     }
     return lines;
+}
+
+TSemioSheetOutput::TNameLines TSemioSheetOutput::ShrinkName(QPainter& canvas, const QString& text,
+    int maxWidth, int size, const std::function<void(int)>& setSize,
+    const std::function<int(int)>& linesAt)
+{
+    TNameLines lines;
+    for (--size; size >= 1; --size) {
+        setSize(size);
+        lines = WrapName(canvas, text, maxWidth, linesAt(canvas.fontMetrics().height()));
+        if (lines.Whole)
+            return lines;
+    }
+    // Even the smallest size needs more lines: print them all.
+    return WrapName(canvas, text, maxWidth, int(text.size()));
 }
 
 int TSemioSheetOutput::GridColumns() const
@@ -983,24 +997,36 @@ void TSemioSheetOutput::DrawTemplateItemName(const TLayoutTemplate& layoutTempla
             rect.translate(0, -borderWidth);
     }
     SetFontPixelHeight(canvas, rect.height());
-    QString line = item.Name.trimmed();
-    QString rest;
-    QSize extent;
-    WrapText(canvas, rect.width(), line, rest, extent);
-    const int lineHeight = canvas.fontMetrics().height();
-    int top = rect.top();
-    if (rest.isEmpty() && dynamicTemplate)
-        top += lineHeight / 2;
-    else if (rest.isEmpty() && (names == pnInSymbolBottom || names == pnInBorderBottom)
+    const QString text = item.Name.trimmed();
+    const QFontMetrics metrics = canvas.fontMetrics();
+    const int lineHeight = metrics.height();
+    // A name has the room of two lines at the name rectangle's height, from its top.
+    const int roomTop = rect.top() - metrics.descent();
+    const int room = 2 * lineHeight;
+    TNameLines lines = WrapName(canvas, text, rect.width(), 2);
+    int step = lineHeight;
+    if (!lines.Whole) {
+        // A name that would lose words, or a word wider than the rectangle, is printed smaller
+        // until all of it fits that room.
+        lines = ShrinkName(
+            canvas, text, rect.width(), std::max(1, rect.height()),
+            [&canvas](int size) { SetFontPixelHeight(canvas, size); },
+            [room](int height) { return std::max(1, room / std::max(1, height)); });
+        step = canvas.fontMetrics().height();
+    }
+    // A dynamic template's names sit in the middle of their room, names at the bottom of a
+    // picture drawn around them at the room's bottom (one line that fits: in the lower line).
+    const int spare = std::max(0, room - int(lines.Lines.size()) * step);
+    int y = roomTop;
+    if (dynamicTemplate)
+        y += spare / 2;
+    else if ((names == pnInSymbolBottom || names == pnInBorderBottom)
         && layoutTemplate.SemioNamesInSymbolSpace())
-        top += lineHeight;
-    const int descent = canvas.fontMetrics().descent();
+        y += spare;
     const int centre = (rect.left() + rect.right() + 1) / 2;
-    TextOut(canvas, centre - extent.width() / 2, top - descent, line);
-    if (!rest.isEmpty()) {
-        line = rest;
-        WrapText(canvas, rect.width(), line, rest, extent);
-        TextOut(canvas, centre - extent.width() / 2, top - descent + lineHeight, line);
+    for (std::size_t i = 0; i < lines.Lines.size(); ++i) {
+        TextOut(canvas, centre - lines.Widths[i] / 2, y, lines.Lines[i]);
+        y += step;
     }
 }
 

@@ -188,6 +188,11 @@ private:
     };
     [[nodiscard]] static TNameLines WrapName(
         QPainter& canvas, const QString& text, int maxWidth, int maxLines);
+    // The name wrapped at the largest size below size (setSize sets the canvas's font to a
+    // size) at which it is whole in the lines linesAt(line height) allows; all its lines at
+    // size 1 when no size makes it whole.
+    [[nodiscard]] static TNameLines ShrinkName(QPainter& canvas, const QString& text, int maxWidth,
+        int size, const std::function<void(int)>& setSize, const std::function<int(int)>& linesAt);
 
     TSemioSheet& FSemioSheet;
     bool FForPreview;

@@ -290,8 +290,9 @@ void DragGrip(TfrmSemioBoard& board, QLabel* grip, QPoint delta)
     ASSERT_TRUE(QTest::qWaitFor(laidOut, 5000));
 }
 
-// A name wider than its picture is shown whole in a smaller size, each word inside the
-// picture's width, on a board of any size; a name that fits keeps the sheet's name font.
+// A name wider than its picture, or wrapping into more lines than its label's two, is shown
+// whole in a smaller size, each word inside the picture's width and every line inside the
+// label, on a board of any size; a name that fits keeps the sheet's name font.
 TEST_F(SemioBoardTest, EveryWordOfANameIsShownWholeWithinItsPicture)
 {
     auto sheet = NewSheet(QStringLiteral("Week"), 4);
@@ -300,8 +301,9 @@ TEST_F(SemioBoardTest, EveryWordOfANameIsShownWholeWithinItsPicture)
     sheet->SetPrintSemioNameFont(font);
     const QStringList names = { QStringLiteral("Monday"), QStringLiteral("Tuesday"),
         QStringLiteral("Swimming"), QStringLiteral("Keyboard"), QStringLiteral("Go"),
-        QStringLiteral("Wednesday afternoon"), QStringLiteral("Ice-skating"),
-        QStringLiteral("Bed") };
+        QStringLiteral("Wednesday afternoon"), QStringLiteral("Ice-skating"), QStringLiteral("Bed"),
+        QStringLiteral("Walk to the park with the dog"),
+        QStringLiteral("Lunch at home with grandma and grandpa") };
     for (const QString& name : names)
         sheet->AddSemio(SEMIONR_SPACE, name, QString(), QString(), true, false);
     const auto board = NewBoard(QSize());
@@ -330,6 +332,12 @@ TEST_F(SemioBoardTest, EveryWordOfANameIsShownWholeWithinItsPicture)
                     label->contentsRect().width())
                     << word.toStdString();
             }
+            // Every line of the wrapped name within the label's height.
+            EXPECT_LE(metrics
+                          .boundingRect(QRect(0, 0, label->contentsRect().width(), 10000),
+                              Qt::AlignHCenter | Qt::TextWordWrap, names[i])
+                          .height(),
+                label->contentsRect().height());
             const auto [drawn, whole] = InkDrawnAndWhole(*label);
             EXPECT_GT(whole, 3);
             EXPECT_NEAR(drawn, whole, whole * 0.02);

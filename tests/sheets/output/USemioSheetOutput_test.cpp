@@ -27,6 +27,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -757,6 +761,26 @@ std::vector<TBand> CuttingLines(const QImage& page, double dotsPerInch, bool hor
     return lines;
 }
 
+// Takes a word printed whole out of a page's words and expects its box inside room (named
+// what in the message); nothing, and a failure, when the word is not printed whole.
+std::optional<pdftools::TWord> TakeWordInside(
+    QList<pdftools::TWord>& printed, const QString& word, const QRectF& room, const char* what)
+{
+    const auto found = std::find_if(printed.begin(), printed.end(),
+        [&word](const pdftools::TWord& w) { return w.Text == word; });
+    if (found == printed.end()) {
+        ADD_FAILURE() << "not printed whole: " << word.toStdString();
+        return std::nullopt;
+    }
+    const pdftools::TWord taken = *found;
+    printed.erase(found);
+    EXPECT_TRUE(room.contains(taken.Box))
+        << word.toStdString() << " at " << taken.Box.top() << ".." << taken.Box.bottom() << ", "
+        << taken.Box.left() << ".." << taken.Box.right() << " outside its " << what << " "
+        << room.top() << ".." << room.bottom() << ", " << room.left() << ".." << room.right();
+    return taken;
+}
+
 class SheetNamesPrintTest : public SemioSheetOutputTest
 {
 protected:
@@ -842,20 +866,8 @@ TEST_F(SheetNamesPrintTest, EveryWordOfANameStandsInsideItsOwnCell)
                 QPointF(down[std::size_t(i % c.Columns)].To, across[std::size_t(i / c.Columns)].To),
                 QPointF(down[std::size_t(i % c.Columns + 1)].From,
                     across[std::size_t(i / c.Columns + 1)].From));
-            for (const QString& word : words[std::size_t(i)]) {
-                const auto found = std::find_if(printed.begin(), printed.end(),
-                    [&word](const pdftools::TWord& w) { return w.Text == word; });
-                if (found == printed.end()) {
-                    ADD_FAILURE() << "not printed whole: " << word.toStdString();
-                    continue;
-                }
-                EXPECT_TRUE(cell.contains(found->Box))
-                    << word.toStdString() << " at " << found->Box.top() << ".."
-                    << found->Box.bottom() << ", " << found->Box.left() << ".."
-                    << found->Box.right() << " outside its cell " << cell.top() << ".."
-                    << cell.bottom() << ", " << cell.left() << ".." << cell.right();
-                printed.erase(found);
-            }
+            for (const QString& word : words[std::size_t(i)])
+                (void)TakeWordInside(printed, word, cell, "cell");
         }
         // The footer's words keep a millimetre from the last cutting line.
         const auto credit = std::find_if(printed.begin(), printed.end(),
@@ -914,5 +926,116 @@ TEST_F(SheetNamesPrintTest, NamesThatFitKeepTheirSizeAndPlace)
         EXPECT_NEAR(found->Box.top(), (cell.bottom() + 1 + line * perPoint / 10) / perPoint, 0.5)
             << name.toStdString();
         EXPECT_NEAR(found->Box.height(), line, 0.1) << name.toStdString();
+    }
+}
+
+// ---- names printed through a layout template, read back from the printed PDF ----------------
+
+namespace {
+
+// A landscape template of 2 x 2 places of 50 x 50 mm, 60 mm apart across and 80 mm down, each
+// with a name place of 50 x 6 mm 2 mm below it.
+void FillFourPlaceTemplate(TLayoutTemplate& layout, bool namesInSymbolSpace)
+{
+    layout.CreateNewGuid();
+    layout.SetDisplayName(u"Four"_s);
+    layout.SetColumns(2);
+    layout.SetRows(2);
+    layout.SetOrientation(poLandscape);
+    layout.SetSemioNamesInSymbolSpace(namesInSymbolSpace);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            layout.AddSymbol(MakeStringRectFromValues(10 + 60 * c, 10 + 80 * r, 50, 50),
+                MakeStringRectFromValues(10 + 60 * c, 62 + 80 * r, 50, 6));
+}
+
+} // namespace
+
+// Through a layout template every word of a name is printed whole inside its place's name
+// room, the two lines a name always had below the top of its name place: a name needing more
+// lines, or with a word wider than the place, is printed smaller; names that fit keep the
+// template's name size and place.
+TEST_F(SemioSheetOutputTest, EveryWordOfANameStandsInItsTemplatePlace)
+{
+    if (!pdftools::Available())
+        GTEST_SKIP() << "poppler-utils missing";
+    CreateFormulaEvaluator();
+    struct TCase
+    {
+        const char* What;
+        TPrintSemioNames Names;
+        bool InSymbolSpace;
+        // The name place's top below its place's top, in millimetres (6 mm high).
+        double NameTop;
+    };
+    const TCase cases[] = {
+        { "below the picture", pnBelowSymbol, false, 52 },
+        // The place gives up 6.6 mm at its bottom for the name.
+        { "below, in the place", pnBelowSymbol, true, 44 },
+        { "at the bottom inside the picture", pnInSymbolBottom, true, 37.4 },
+    };
+    const QStringList names = { u"Swimming with the class on Wednesday afternoon"_s,
+        u"Donaudampfschifffahrtsgesellschaft"_s, u"pen ink"_s,
+        u"Thursday evening music lessons"_s };
+    // The names that fit their two lines at the template's size, and how many lines.
+    const std::map<int, int> fitting = { { 2, 1 }, { 3, 2 } };
+    constexpr double perPoint = 254.0 / 72; // page units (0.1 mm) in a point
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TLayoutTemplate layout;
+        FillFourPlaceTemplate(layout, c.InSymbolSpace);
+        ASSERT_TRUE(layout.Internalcheck());
+        TSemioSheet sheet;
+        sheet.SetPrintTitle(false);
+        sheet.SetPrintSemioNames(c.Names);
+        for (const QString& name : names)
+            sheet.AddSemio(1, name, SemioCodeUserPicture, QString(), true, false);
+        TPageDocument document;
+        TSemioSheetOutput(sheet, false).PrintWithLayout(document, layout);
+        ASSERT_EQ(document.PageCount(), 1);
+        const QString file = FDir.filePath(u"template-names.pdf"_s);
+        SaveAsPDF(document, file);
+        // A line of the name font at the name place's height, as the page measures it.
+        TPageDocument measure;
+        measure.SetUnits(mmLoMetric);
+        QPainter& painter = measure.BeginPage();
+        QFont face = sheet.PrintSemioNameFont().ToQFont();
+        face.setStyleStrategy(QFont::PreferNoShaping);
+        face.setPixelSize(60);
+        painter.setFont(face);
+        const double line = painter.fontMetrics().height() / perPoint;
+        const double descent = painter.fontMetrics().descent() / perPoint;
+        measure.EndPage();
+        QList<pdftools::TWord> printed = pdftools::Words(file, 1);
+        for (int i = 0; i < int(names.size()); ++i) {
+            SCOPED_TRACE(names[i].toStdString());
+            const double left = (10 + 60 * (i % 2)) * 10 / perPoint;
+            const double top = (10 + 80 * (i / 2) + c.NameTop) * 10 / perPoint;
+            // Two lines of the name size from the name place's top.
+            const QRectF room(QPointF(left, top - descent), QSizeF(500 / perPoint, 2 * line));
+            std::vector<pdftools::TWord> words;
+            for (const QString& word : names[i].split(u' '))
+                if (const auto taken
+                    = TakeWordInside(printed, word, room.adjusted(-0.3, -0.3, 0.3, 0.3), "room"))
+                    words.push_back(*taken);
+            const auto fit = fitting.find(i);
+            if (fit == fitting.end() || int(words.size()) != names[i].count(u' ') + 1)
+                continue;
+            // As it always printed: at the name size, the first line at the room's top (a
+            // single line at the bottom of a picture drawn around it in the room's lower
+            // line), the next one a line lower.
+            const double first
+                = c.Names == pnInSymbolBottom && fit->second == 1 ? room.top() + line : room.top();
+            std::set<int> lines;
+            for (const pdftools::TWord& word : words) {
+                EXPECT_NEAR(word.Box.height(), line, 0.1) << word.Text.toStdString();
+                const int at = int(std::lround((word.Box.top() - first) / line));
+                EXPECT_NEAR(word.Box.top(), first + at * line, 0.5) << word.Text.toStdString();
+                lines.insert(at);
+            }
+            const std::set<int> expected
+                = fit->second == 1 ? std::set<int> { 0 } : std::set<int> { 0, 1 };
+            EXPECT_EQ(lines, expected);
+        }
     }
 }
