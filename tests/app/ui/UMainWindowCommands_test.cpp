@@ -2640,7 +2640,8 @@ TEST(MainWindowSharingTest, ASheetSharedWithoutATitleComesInUnderTheSitesTitleOr
         QApplication::processEvents();
         ASSERT_TRUE(downloaded);
 
-        EXPECT_EQ(offered, QStringList { c.Title }) << "the import chooser offered";
+        EXPECT_EQ(offered, QStringList { c.Title })
+            << "the import chooser offered " << offered.join(u" | "_s).toStdString();
         QList<TSheetBase*> after;
         program.Window->SheetList()->FillSheetList(after, false, false);
         QStringList added;

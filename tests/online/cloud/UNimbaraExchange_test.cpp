@@ -210,7 +210,7 @@ TEST_F(NimbaraExchangeTest, ASheetSavedWithoutATitleComesOverAsUnnamed)
     B.Use();
     const std::unique_ptr<TSemioSheet> copy = B.Store.GetById(id);
     ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->Title(), u"Unnamed 2");
+    EXPECT_EQ(copy->Title(), u"Unnamed 2") << copy->Title().toStdString();
     EXPECT_EQ(copy->ColumnCount(), 3);
     EXPECT_EQ(B.Status(Key, id), csOnlineSame);
 }
