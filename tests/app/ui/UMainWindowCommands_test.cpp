@@ -64,6 +64,7 @@
 #include "source/symbols/ui/UfrmSemioList.h"
 #include "tests/db/SettingsTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
+#include "tests/app/ui/SharingTestSupport.h"
 #include "tests/support/FakeSharingServices.h"
 
 #include "source/online/sharing/UOXWClasses.h"
@@ -2590,16 +2591,8 @@ TEST(MainWindowSharingTest, ASheetSharedWithoutATitleComesInUnderTheSitesTitleOr
         site.AddSheet(shared);
     }
     server.Start();
-    TProgramAddresses addresses;
-    addresses.SharingSite = server.Url(QString());
-    SetProgramAddresses(addresses);
-    TInternetServices internet;
-    internet.CaFile = LocalHttpServer::TestCaFile();
-    SetInternetServices(internet);
-    const auto reset = qScopeGuard([] {
-        SetInternetServices({});
-        SetProgramAddresses({});
-    });
+    sharingtest::UseSharingSite(server);
+    const auto reset = qScopeGuard([] { sharingtest::ForgetSharingSite(); });
     TSharingServicesRun sharing;
     sharing.InstallController(*program.Window);
     QAction* search = program.Window->SheetList()->findChild<QAction*>(u"mniOXWSearch"_s);
