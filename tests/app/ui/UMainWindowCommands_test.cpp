@@ -346,6 +346,28 @@ class MainWindowCommandsTest : public ::testing::TestWithParam<TMode>
 {
 };
 
+// Opens a new page with open() (File > New Page, the sheet list's button) and waits for the
+// page's initial-layout dialog, which comes at the creator's next idle moment (a busy machine
+// puts it off), turning it down. The main window is then active again, as it is for a user
+// once the dialog has gone, so that keys reach its commands.
+TfrmSemioCreatorWorkSpace* OpenNewPage(TfrmSemioSheets& window, const std::function<void()>& open)
+{
+    bool offered = false;
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([&offered](QDialog& dialog) {
+            offered = true;
+            dialog.reject();
+        }));
+        open();
+        EXPECT_TRUE(QTest::qWaitFor([&offered] { return offered; }, 20000))
+            << "the new page offered no initial layout";
+    }
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    return window.CurrentCreator();
+}
+
 } // namespace
 
 TEST_P(MainWindowCommandsTest, EveryReachableCommandHasAHandlerThatActs)
@@ -579,10 +601,8 @@ TEST(MainWindowKeysTest, UndoAndRedoKeysStepTheActiveEditorOncePerPress)
     QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(editor->SemioCount(), inserted - 2);
 
-    window.Action(C::FilePageNew)->trigger();
-    // The new page's initial-layout dialog comes at the next idle moment (answered with Cancel).
-    QTest::qWait(500);
-    TfrmSemioCreatorWorkSpace* creator = window.CurrentCreator();
+    TfrmSemioCreatorWorkSpace* creator
+        = OpenNewPage(window, [&window] { window.Action(C::FilePageNew)->trigger(); });
     ASSERT_NE(creator, nullptr);
     creator->StartSnapshot();
     for (const double x : { 40.0, 160.0, 280.0 }) {
@@ -779,10 +799,8 @@ TEST(MainWindowPreviewTest, TheListPreviewOfANewPageFollowsWhatIsDrawnOnIt)
     auto* newPage = window.SheetList()->findChild<QPushButton*>(u"btnNewPage"_s);
     ASSERT_NE(newPage, nullptr);
     ASSERT_TRUE(newPage->isVisible());
-    QTest::mouseClick(newPage, Qt::LeftButton);
-    // The new page's initial-layout dialog comes at the next idle moment (answered with Cancel).
-    QTest::qWait(500);
-    TfrmSemioCreatorWorkSpace* creator = window.CurrentCreator();
+    TfrmSemioCreatorWorkSpace* creator
+        = OpenNewPage(window, [newPage] { QTest::mouseClick(newPage, Qt::LeftButton); });
     ASSERT_NE(creator, nullptr);
     TSemioPage* page = creator->SemioPage();
     ASSERT_NE(page, nullptr);
@@ -1645,10 +1663,7 @@ TfrmSemioCreatorWorkSpace* NewPageCreator(TfrmSemioSheets& window)
 {
     window.activateWindow();
     QApplication::setActiveWindow(&window);
-    window.Action(C::FilePageNew)->trigger();
-    // The new page's initial-layout dialog comes at the next idle moment.
-    QTest::qWait(500);
-    return window.CurrentCreator();
+    return OpenNewPage(window, [&window] { window.Action(C::FilePageNew)->trigger(); });
 }
 
 // Closes the creator window without asking to store its page.
@@ -1899,9 +1914,6 @@ TEST(MainWindowCreatorTest, TheKeysActWhereverTheFocusIsInTheCreator)
     auto* frame = qobject_cast<QMdiSubWindow*>(creator->parentWidget());
     ASSERT_NE(frame, nullptr);
     ASSERT_FALSE(frame->isMaximized());
-    // The main window is active again once the page's first dialog has gone.
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
     TSemioPage* page = creator->SemioPage();
     ASSERT_NE(page, nullptr);
     auto* name = creator->findChild<QLineEdit*>(u"edtSemioName"_s);
