@@ -128,8 +128,8 @@ TEST(PrintPreviewPlacement, TheWindowOpensWholeOnTheScreen)
     owner.setGeometry(area);
     owner.show();
     TfrmPrintPreview preview(&owner);
-    ASSERT_TRUE(preview.width() > area.width() || preview.height() > area.height())
-        << "the screen is to be smaller than the preview's own size";
+    // Its own size larger than the screen, as on a small screen (910 x 600) whatever this one is.
+    preview.resize(preview.size().expandedTo(area.size() + QSize(100, 100)));
     preview.show();
     QApplication::processEvents();
     const QRect frame = preview.frameGeometry();
