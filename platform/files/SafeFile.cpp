@@ -338,6 +338,35 @@ void TSafeFile::Commit()
     QIODevice::close();
 }
 
+namespace {
+
+// True when the file may not be changed at all: its rights forbid this user to write it, or it
+// lies on a read-only file system. Asked of the system, which knows the rights as they apply.
+bool IsReadOnlyFile(const QString& fileName)
+{
+    const int fd = ::open(
+        QFile::encodeName(fileName).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+} // namespace
+
+void RefuseUnwritableFile(const QString& fileName)
+{
+    if (!QFileInfo::exists(fileName))
+        return;
+    if (QFile file(fileName); file.open(QIODevice::ReadWrite))
+        return;
+    const QString text = IsReadOnlyFile(fileName)
+        ? _("Unable to write to file %s. The file is read-only.")
+        : _("Unable to write to file %s. Is the file opened by another application?");
+    throw EFileError(FillPlaces(text, { fileName }));
+}
+
 void WriteFileSafely(
     const QString& fileName, const std::function<void(QIODevice&)>& body, bool ownerOnly)
 {

@@ -111,6 +111,9 @@ int main(int argc, char* argv[])
         sheet.LoadFromBytes(file.readAll());
 
         if (parser.isSet(pdf)) {
+            // The PDF is written beside the target and renamed over it, which the folder's
+            // rights allow even when the target itself is read-only.
+            RefuseUnwritableFile(parser.value(pdf));
             sheet.CreatePDF(parser.value(pdf));
         } else {
             PrinterSettingsInstance().SetPrinterName(parser.value(printer));

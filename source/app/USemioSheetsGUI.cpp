@@ -18,6 +18,7 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/USheetList.h"
+#include "source/sheets/USheetListHelper.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/sheets/package/USheetImport.h"
 #include "source/sheets/package/UTemplateImport.h"
@@ -407,15 +408,10 @@ void TSemioSheetsGUIHelper::PostOpenSheet(TSheetBase& sheet)
 
 QString TSemioSheetsGUIHelper::NewSheetTitle(const QList<TSheetBase*>& listed)
 {
-    QSet<QString> taken;
+    QStringList titles;
     for (const TSheetBase* sheet : listed)
-        taken.insert(sheet->Title().toLower());
-    // Counting goes on as far as needed: a new sheet never takes a listed title.
-    for (int number = 1;; ++number) {
-        const QString title = Delphi::Format(_("Unnamed %d"), { number });
-        if (!taken.contains(title.toLower()))
-            return title;
-    }
+        titles.append(sheet->Title());
+    return UnnamedSheetTitle(titles);
 }
 
 TSemioSheet* TSemioSheetsGUIHelper::CreateNewSemioSheetForm()
@@ -751,6 +747,18 @@ int TSemioSheetsGUIHelper::ImportSheets(const QString& fileName)
     if (!chooser)
         return 0;
     return ::ImportSheets(fileName, chooser);
+}
+
+int TSemioSheetsGUIHelper::ImportDownloadedSheets(const QString& fileName, const QString& name)
+{
+    ISheetImportChooser* chooser
+        = FEnvironment.ImportChooser ? FEnvironment.ImportChooser() : nullptr;
+    if (!chooser)
+        return 0;
+    // The download's file is a temporary one: its name means nothing to the user.
+    return ::ImportSheets(fileName, chooser, true, [this, name] {
+        return Delphi::Trim(name).isEmpty() ? NewSheetTitle(Sheets(false, false)) : name;
+    });
 }
 
 // ---- messages and the first show ------------------------------------------------------------

@@ -339,6 +339,10 @@ public:
     void ImportSheets();
     // Imports a package through the import chooser; the number of sheets added.
     int ImportSheets(const QString& fileName);
+    // Imports a package downloaded into a temporary file as ImportSheets does; a sheet of it
+    // saved without a title takes name (the title the service gives it) or, when that is blank
+    // too, "Unnamed n" as File > New names a sheet.
+    int ImportDownloadedSheets(const QString& fileName, const QString& name);
 
     // ---- messages and the first show -----------------------------------------------------
     // The main window's private messages (refresh, reload, close, open, ...).

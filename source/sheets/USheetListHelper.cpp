@@ -10,6 +10,9 @@
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UStringLogicalComparer.h"
 
+#include <QSet>
+#include <QStringList>
+
 #include <algorithm>
 
 // ---- TSheetContents ----------------------------------------------------------------------------
@@ -310,7 +313,8 @@ QString SheetTreeGetText(const TSheetTree& tree, const TSheetTreeNode& node, int
 
 QString SheetListTitle(const TSheetBase& sheet)
 {
-    QString text = sheet.Title();
+    // A sheet saved without a title keeps it so, but its row must still be seen and told.
+    QString text = Delphi::Trim(sheet.Title()).isEmpty() ? _("<no title>") : sheet.Title();
     if (sheet.Changed())
         text += QLatin1Char('*');
     // Only a file that keeps the sheet is named: a sheet no file keeps yet is unsaved, and shows
@@ -318,6 +322,19 @@ QString SheetListTitle(const TSheetBase& sheet)
     if (sheet.Version() == DBVersionFileOnly && !sheet.FileSystemLocation().isEmpty())
         text += QStringLiteral(" [") + sheet.FileSystemLocation() + QLatin1Char(']');
     return text;
+}
+
+QString UnnamedSheetTitle(const QStringList& listedTitles)
+{
+    QSet<QString> taken;
+    for (const QString& title : listedTitles)
+        taken.insert(title.toLower());
+    // Counting goes on as far as needed: a new title never repeats a listed one.
+    for (int number = 1;; ++number) {
+        const QString title = Delphi::Format(_("Unnamed %d"), { number });
+        if (!taken.contains(title.toLower()))
+            return title;
+    }
 }
 
 int SheetTreeCompareNodes(const TSheetTree& tree, const TSheetTreeNode& a, const TSheetTreeNode& b)

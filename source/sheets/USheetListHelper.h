@@ -215,9 +215,13 @@ TSheetTreeNode& FindOrAddTagNode(TSheetTree& tree, TSheetTreeNode& node, const Q
 void ExpandSheetGroupNode(TSheetTree& tree, const TGuoidString& ownerID,
     const QString& windowsLoginUser, const QString& tag);
 
-// How a sheet is named in a sheet list: its title, "*" while it has unsaved changes, and the
-// file it is kept in between brackets when it is kept in one.
+// How a sheet is named in a sheet list: its title ("<no title>" for one saved without a title),
+// "*" while it has unsaved changes, and the file it is kept in between brackets when it is
+// kept in one.
 [[nodiscard]] QString SheetListTitle(const TSheetBase& sheet);
+// The title a sheet that has none gets when it comes into the list: "Unnamed n" with the first
+// n from 1 that none of the listed titles has (any case).
+[[nodiscard]] QString UnnamedSheetTitle(const QStringList& listedTitles);
 // The text of a node in a column (0: the main column, 1: the cloud status).
 [[nodiscard]] QString SheetTreeGetText(
     const TSheetTree& tree, const TSheetTreeNode& node, int column);

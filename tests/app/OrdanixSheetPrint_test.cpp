@@ -1,5 +1,7 @@
 // The command-line printer ordanix_sheet_print, run as a user runs it.
 
+#include "tests/support/OrdinaryUser.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +14,9 @@
 #include <csignal>
 #include <cstring>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,17 +26,27 @@ namespace {
 // wrote to its error output. With a file size limit (bytes) the tool runs under it as under
 // "ulimit -f", with the system's default for the signal such a limit sends, whatever this
 // process does with it.
-std::pair<int, QString> RunSheetPrint(const QStringList& arguments, qint64 fileSizeLimit = 0)
+// asOrdinaryUser: run by root, the tool runs as the ordinary user of TOrdinaryUser, so that
+// file rights apply to it.
+std::pair<int, QString> RunSheetPrint(
+    const QStringList& arguments, qint64 fileSizeLimit = 0, bool asOrdinaryUser = false)
 {
     QProcess tool;
-    if (fileSizeLimit > 0)
-        tool.setChildProcessModifier([fileSizeLimit] {
+    const bool dropRoot = asOrdinaryUser && ::getuid() == 0;
+    tool.setChildProcessModifier([fileSizeLimit, dropRoot] {
+        if (fileSizeLimit > 0) {
             (void)::signal(SIGXFSZ, SIG_DFL);
             rlimit limit {};
             (void)::getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = rlim_t(fileSizeLimit);
             (void)::setrlimit(RLIMIT_FSIZE, &limit);
-        });
+        }
+        if (dropRoot) {
+            constexpr uid_t Nobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+                ::_exit(127);
+        }
+    });
     tool.start(QStringLiteral(ORDANIX_SHEET_PRINT_TOOL), arguments);
     if (!tool.waitForFinished(120000)) {
         tool.kill();
@@ -124,4 +138,60 @@ TEST(SheetPrintTool, APdfBeyondTheFileSizeLimitIsAnErrorThatKeepsTheOldFile)
     EXPECT_EQ(file.readAll(), old);
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "week.pdf")
         << "a temporary file is left";
+}
+
+// A PDF target the user may not change is refused, naming the file, as the print preview
+// refuses it: written beside it and renamed over it, the PDF would replace a read-only file
+// without a word. A target the user may write is replaced.
+TEST(SheetPrintTool, AReadOnlyPdfIsRefusedNamingItAndKept)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sheet = dir.filePath(u"week.txt"_s);
+    const QString library = dir.filePath(u"library"_s);
+    ASSERT_TRUE(QDir().mkpath(library));
+    {
+        QFile file(sheet);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Title=Week plan\r\nColumnCount=4\r\n");
+    }
+    const QByteArray old = "%PDF-1.4 last week's plan\n%%EOF\n";
+    const struct
+    {
+        const char* Name;
+        QFile::Permissions Rights;
+        bool Refused;
+    } cases[] = {
+        { "read-only", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther, true },
+        { "writable", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString pdf = dir.filePath(QString::fromLatin1(c.Name) + u".pdf"_s);
+        {
+            QFile file(pdf);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        ASSERT_TRUE(QFile::setPermissions(pdf, c.Rights));
+        std::pair<int, QString> run;
+        {
+            const TOrdinaryUser user(dir.path());
+            run = RunSheetPrint({ sheet, u"--pdf"_s, pdf, u"--library"_s, library }, 0, true);
+        }
+        const auto& [code, errors] = run;
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        if (c.Refused) {
+            EXPECT_EQ(code, 1) << errors.toStdString();
+            EXPECT_TRUE(errors.contains(u"ordanix_sheet_print: Unable to write to file "_s + pdf
+                + u". The file is read-only."_s))
+                << errors.toStdString();
+            EXPECT_EQ(file.readAll(), old);
+        } else {
+            EXPECT_EQ(code, 0) << errors.toStdString();
+            EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
+            EXPECT_GT(file.size(), old.size());
+        }
+    }
 }

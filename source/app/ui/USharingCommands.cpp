@@ -48,7 +48,9 @@ void ShowSearch(TfrmSemioSheets* window)
     TSemioSheetsGUIHelper* controller = window ? window->Controller() : nullptr;
     TOXWSearchHooks hooks;
     if (controller)
-        hooks.ImportPackage = [controller](const QString& file) { controller->ImportSheets(file); };
+        hooks.ImportPackage = [controller](const QString& file, const QString& title) {
+            controller->ImportDownloadedSheets(file, title);
+        };
     hooks.OpenUrl = OpenAddressOrShowIt;
     hooks.Confirm = [](const QString& question) {
         return ShowMessageDlg(question, mtConfirmation, { mbYes, mbNo }, 0) == mrYes;

@@ -153,18 +153,34 @@ QPoint PlaceInside(const QRect& area, QPoint pos, QSize size)
     return { x, y };
 }
 
-void KeepInsideScreen(QWidget& window)
+QRect FramedInside(const QRect& area, const QRect& client, const QMargins& decoration)
+{
+    const QSize size = client.size().boundedTo(area.size().shrunkBy(decoration));
+    const QPoint corner(decoration.left(), decoration.top());
+    const QPoint frame = PlaceInside(area, client.topLeft() - corner, size.grownBy(decoration));
+    return { frame + corner, size };
+}
+
+QMargins WindowDecoration(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return { client.left() - frame.left(), client.top() - frame.top(),
+        frame.right() - client.right(), frame.bottom() - client.bottom() };
+}
+
+void KeepInsideScreen(QWidget& window, const QMargins& expectedDecoration)
 {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
     // The frame's share (title bar, borders) as the window manager reports it; none before the
-    // first show.
-    const QSize frame = window.frameGeometry().size() - window.size();
-    const QSize most = area.size() - frame;
-    if (window.width() > most.width() || window.height() > most.height())
-        window.resize(
-            std::min(window.width(), most.width()), std::min(window.height(), most.height()));
-    window.move(PlaceInside(area, window.frameGeometry().topLeft(), window.frameGeometry().size()));
+    // first show, when the expected one stands for it.
+    const QMargins own = WindowDecoration(window);
+    const QMargins decoration = own.isNull() ? expectedDecoration : own;
+    const QRect fitted = FramedInside(screen->availableGeometry(), window.geometry(), decoration);
+    if (fitted.size() != window.size())
+        window.resize(fitted.size());
+    // A top-level window is moved by its frame's corner.
+    window.move(fitted.topLeft() - QPoint(decoration.left(), decoration.top()));
 }

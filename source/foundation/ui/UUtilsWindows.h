@@ -10,6 +10,7 @@
 // of a drop, and TBidiForm, the base class of the main window.
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -38,9 +39,17 @@ inline constexpr int FitButtonFontsMinimumSize = 5;
 // Where a window of size placed at pos stays inside area: moved left and up as far as needed,
 // never above or left of the area's top-left corner.
 [[nodiscard]] QPoint PlaceInside(const QRect& area, QPoint pos, QSize size);
-// The window no larger than the available area of its screen and moved inside it (call it
-// before showing, once the size is known).
-void KeepInsideScreen(QWidget& window);
+// Where a window goes in area when the window manager's frame adds decoration (title bar,
+// borders) around its client area: the client rectangle, no larger than area less the
+// decoration, placed as near to client as it can be with the whole frame inside area.
+[[nodiscard]] QRect FramedInside(
+    const QRect& area, const QRect& client, const QMargins& decoration);
+// The frame the window manager put around a window: none before it framed the window.
+[[nodiscard]] QMargins WindowDecoration(const QWidget& window);
+// The window no larger than the available area of its screen and moved inside it, its frame
+// included (call it before showing, once the size is known). expectedDecoration: the frame the
+// window will get, taken while it has none yet (see WindowDecoration).
+void KeepInsideScreen(QWidget& window, const QMargins& expectedDecoration = {});
 
 // When the application runs right to left, reverses the visual order of the columns.
 void ReverseListViewColumns(QHeaderView& header);

@@ -672,14 +672,15 @@ QByteArray TNimbaraOnline::CreateOxZip(TSheetBase& sheet)
     return package.SaveToBytes(false);
 }
 
-std::unique_ptr<TSheetBase> TNimbaraOnline::LoadSheetFromOxZip(
-    const QString& packageFile, const TSheetBase* localSheet, const TGuoidString& owner)
+std::unique_ptr<TSheetBase> TNimbaraOnline::LoadSheetFromOxZip(const QString& packageFile,
+    const TSheetBase* localSheet, const TGuoidString& owner,
+    const TSemioExportImport::TNameForUntitled& nameForUntitled)
 {
     if (!TSemioExportImport::IsFileExportImportFile(packageFile))
         return nullptr;
     TSemioExportImport package;
     try {
-        package.Load(packageFile, false);
+        package.Load(packageFile, false, nameForUntitled);
     } catch (const ESheetPackageError& e) {
         // Semio pages travel once their class is registered; until then they stay online.
         qInfo().noquote() << "Cloud service: a package was skipped:" << e.Message();

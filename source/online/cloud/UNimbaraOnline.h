@@ -16,6 +16,7 @@
 
 #include "platform/base/UException.h"
 #include "source/online/cloud/UNimbaraTypes.h"
+#include "source/sheets/package/USemioExportImport.h"
 
 #include <nlohmann/json.hpp>
 
@@ -198,9 +199,11 @@ public:
     // The sheet of a package that holds exactly one sheet this program reads, with its
     // pictures imported; nullptr otherwise. With a local sheet the new one takes its owner, id
     // and version; without, it belongs to owner, keeps the entry's id and is not stored yet.
-    // It has no Windows logon name.
-    [[nodiscard]] static std::unique_ptr<TSheetBase> LoadSheetFromOxZip(
-        const QString& packageFile, const TSheetBase* localSheet, const TGuoidString& owner);
+    // It has no Windows logon name. A sheet saved without a title takes the name
+    // nameForUntitled gives, else the package file's (see TSemioExportImport::Load).
+    [[nodiscard]] static std::unique_ptr<TSheetBase> LoadSheetFromOxZip(const QString& packageFile,
+        const TSheetBase* localSheet, const TGuoidString& owner,
+        const TSemioExportImport::TNameForUntitled& nameForUntitled = {});
 
 private:
     [[nodiscard]] TNimbaraFields DataItemFields(const TNimbaraDataItem& item) const;

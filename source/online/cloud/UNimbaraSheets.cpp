@@ -6,6 +6,7 @@
 #include "source/foundation/threads/USyncQueue.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
+#include "source/sheets/USheetListHelper.h"
 
 #include <QDebug>
 
@@ -85,8 +86,15 @@ std::optional<TNimbaraLocalSheet> TNimbaraSheetStore::StorePackage(
                           << "the download was skipped.";
         return std::nullopt;
     }
+    // The download's file is a temporary one: a sheet without a title is named as File > New
+    // names a sheet, which the user knows.
     std::unique_ptr<TSheetBase> sheet
-        = TNimbaraOnline::LoadSheetFromOxZip(packageFile, local.get(), FUserId);
+        = TNimbaraOnline::LoadSheetFromOxZip(packageFile, local.get(), FUserId, [this] {
+              QStringList titles;
+              for (const TNimbaraLocalSheet& listed : LocalSheets())
+                  titles.append(listed.Title);
+              return UnnamedSheetTitle(titles);
+          });
     if (!sheet)
         return std::nullopt;
     sheet->SetID(id);

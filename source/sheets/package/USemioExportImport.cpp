@@ -687,15 +687,24 @@ TPackageContents ReadPackage(const QString& fileName)
     return package;
 }
 
-// The title a sheet that was saved with an empty title takes when it is read: the package's
-// name, numbered from the second such sheet of one package on, within the length of a title.
-QString TitleForUntitled(const QString& fileName, int n)
+// The name the sheets of a package that were saved with an empty title are titled after: the
+// caller's, else the package's file name.
+QString NameForUntitled(const QString& fileName, const TSemioExportImport::TNameForUntitled& name)
 {
-    QString title = Delphi::Trim(QFileInfo(fileName).completeBaseName());
+    QString title = name ? Delphi::Trim(name()) : QString();
+    if (title.isEmpty())
+        title = Delphi::Trim(QFileInfo(fileName).completeBaseName());
     if (title.isEmpty())
         title = _("Semiosheet");
+    return title;
+}
+
+// The title the n-th sheet of a package saved with an empty title takes: the name, numbered
+// from the second such sheet on, within the length of a title.
+QString TitleForUntitled(const QString& name, int n)
+{
     const QString number = n > 1 ? u' ' + QString::number(n) : QString();
-    return Delphi::Trim(title.left(SheetTitleMaxLength - number.size())) + number;
+    return Delphi::Trim(name.left(SheetTitleMaxLength - number.size())) + number;
 }
 
 } // namespace
@@ -707,7 +716,8 @@ QString TSemioExportImport::PackageDamage(const QString& fileName)
     return ReadPackage(fileName).Damage;
 }
 
-void TSemioExportImport::Load(const QString& fileName, bool keepID)
+void TSemioExportImport::Load(
+    const QString& fileName, bool keepID, const TNameForUntitled& nameForUntitled)
 {
     Clear();
     TPackageContents package = ReadPackage(fileName);
@@ -724,6 +734,7 @@ void TSemioExportImport::Load(const QString& fileName, bool keepID)
     // Nothing is kept until every entry has been read: a package is taken whole or not at all.
     std::vector<std::unique_ptr<TSheetBase>> entries;
     int untitled = 0;
+    QString untitledName; // asked for at the first sheet without a title
     for (std::size_t n = 0; n < texts.size(); ++n) {
         const QStringList& strings = texts[n];
         if (strings.isEmpty())
@@ -738,8 +749,11 @@ void TSemioExportImport::Load(const QString& fileName, bool keepID)
         sheet.BeginUpdate();
         try {
             sheet.LoadFromStrings(strings);
-            if (Delphi::Trim(sheet.Title()).isEmpty())
-                sheet.SetTitle(TitleForUntitled(fileName, ++untitled));
+            if (Delphi::Trim(sheet.Title()).isEmpty()) {
+                if (++untitled == 1)
+                    untitledName = NameForUntitled(fileName, nameForUntitled);
+                sheet.SetTitle(TitleForUntitled(untitledName, untitled));
+            }
         } catch (...) {
             sheet.EndUpdate();
             throw;

@@ -35,6 +35,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -109,14 +110,20 @@ public:
     // same packages for the same reasons.
     [[nodiscard]] static QString PackageDamage(const QString& fileName);
 
+    // The name for the sheets of a package saved with an empty title; empty: none.
+    using TNameForUntitled = std::function<QString()>;
+
     // Replaces the entries by the package's; keepID false gives each a new id. An entry saved
     // with an empty title is titled after the package's file ("walk.oxzip": "walk"; further
     // ones of the same package "walk 2", "walk 3"), so that no sheet of it is passed over.
+    // nameForUntitled, when it gives a name, is taken instead of the file's: a download in a
+    // temporary file has a name that means nothing to the user. It is asked once, and only
+    // when the package holds such an entry.
     // Raises ESheetPackageError for a damaged package (the text of
     // DamagedPackageText with the reason PackageDamage gives) or a refused one (a sheet of
     // more than MaxPackageSheetItems items, pages without the page class); the entries are
     // then empty: a package is taken whole or not at all.
-    void Load(const QString& fileName, bool keepID);
+    void Load(const QString& fileName, bool keepID, const TNameForUntitled& nameForUntitled = {});
     // After Load: copies the pictures the semiosheet entries refer to into the photo folder
     // and points the items at them.
     void ImportPictures(const QString& fileName);

@@ -104,11 +104,12 @@ void CheckSheetPackageFile(const QString& fileName)
         Delphi::Format(_("\"%s\" is not an Ordanix export file."), { fileName }));
 }
 
-int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool openEditors)
+int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool openEditors,
+    const TSemioExportImport::TNameForUntitled& nameForUntitled)
 {
     CheckSheetPackageFile(fileName);
     TSemioExportImport package;
-    package.Load(fileName, false);
+    package.Load(fileName, false, nameForUntitled);
     const int packageCount = package.GetSheetCount();
     QList<TSheetBase*> sheets;
     for (int i = 0; i < packageCount; ++i)

@@ -6,6 +6,8 @@
 // right, logon name, AddSheet, SelectSheet). Files given on the command line or handed over
 // by a second start come through here too, so a package never enters the list unseen.
 
+#include "source/sheets/package/USemioExportImport.h"
+
 #include <QList>
 #include <QString>
 
@@ -78,8 +80,10 @@ void CheckSheetPackageFile(const QString& fileName);
 // package of several are unsaved until the user saves each into a file, and their editors
 // open, unless openEditors is false (a file-kept sheet listed again). Raises
 // ESheetPackageError for a file that CheckSheetPackageFile refuses, and for a package refused
-// as it is read: nothing of it is added then.
-int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool openEditors = true);
+// as it is read: nothing of it is added then. A sheet saved without a title is titled after
+// the package's file, or after nameForUntitled's name when it gives one (see Load).
+int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool openEditors = true,
+    const TSemioExportImport::TNameForUntitled& nameForUntitled = {});
 
 // A new sheet of the entry's kind made from the entry's text form, fully loaded; nullptr for
 // a kind the program cannot make (see NewSheetLike).

@@ -1115,11 +1115,14 @@ TEST_F(MainWindowEditorTest, ASheetSavedWithAnEmptyTitleStaysListed)
     {
         const char* Name;
         bool Files;
+        QStringList Saved; // once saved
         QStringList Listed; // after the refresh and after the next start
     };
+    // A sheet without a title is told in the list, never an empty-looking row.
     const Mode modes[] = {
-        { "sheets in files", true, { u"walk ["_s + walk + u']' } },
-        { "sheets in the database", false, { u" "_s } },
+        { "sheets in files", true, { u"<no title> ["_s + walk + u']' },
+            { u"walk ["_s + walk + u']' } },
+        { "sheets in the database", false, { u"<no title>"_s }, { u"<no title>"_s } },
     };
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.Name);
@@ -1142,6 +1145,14 @@ TEST_F(MainWindowEditorTest, ASheetSavedWithAnEmptyTitleStaysListed)
             window->Action(C::FileSave)->trigger();
         }
         EXPECT_EQ(shown.size(), mode.Files ? 1 : 0);
+        EXPECT_EQ(ListedTexts(), mode.Saved)
+            << "once saved: " << ListedTexts().join(u" | "_s).toStdString();
+        if (!mode.Files) {
+            // The title stays as the user saved it.
+            const std::unique_ptr<TSemioSheet> stored = store.GetById(editor->SemioSheet()->ID());
+            ASSERT_TRUE(stored);
+            EXPECT_TRUE(stored->Title().trimmed().isEmpty()) << stored->Title().toStdString();
+        }
 
         window->activateWindow();
         QApplication::setActiveWindow(window.get());

@@ -51,6 +51,7 @@
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/online/UUtilsInternet.h"
+#include "source/online/sharing/ui/UfrmOXWSearch.h"
 #include "source/online/statistics/ui/UfrmStatistics.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
@@ -64,6 +65,8 @@
 #include "source/symbols/ui/UfrmSemioList.h"
 #include "tests/db/SettingsTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
+#include "tests/app/ui/SharingTestSupport.h"
+#include "tests/support/FakeSharingServices.h"
 
 #include "source/online/cloud/UNimbaraOnline.h"
 #include "source/online/sharing/UOXWClasses.h"
@@ -113,6 +116,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTableView>
 #include <QUrl>
 #include <QWindow>
 
@@ -2706,5 +2710,93 @@ TEST(MainWindowPackageTest, ADamagedPackageIsToldInTheErrorBoxWhicheverWayItCome
         QApplication::processEvents();
         EXPECT_EQ(seen, QStringList { u"Error|icon|"_s + expected })
             << seen.join(u" | "_s).toStdString();
+    }
+}
+
+// A sheet shared without a title, downloaded through the list's online search into the running
+// program, comes in under the title the sharing site lists it with, or, when the site lists
+// none either, as "Unnamed n" with the first free n as File > New names a sheet: never under the
+// name of the temporary file the download went into.
+TEST(MainWindowSharingTest, ASheetSharedWithoutATitleComesInUnderTheSitesTitleOrAsUnnamed)
+{
+    TRunningProgram program(TMode { "beginner", {}, false, false });
+    LocalHttpServer server(LocalHttpServer::TTls::TestCa);
+    FakeSharingSite site(server, TProgramAddresses().SharingSignature.toStdString());
+    TSemioSheet untitled;
+    untitled.AddSemio(1, u"cat"_s, QString(), QString(), true, false);
+    TSemioExportImport package;
+    package.Add(untitled);
+    const std::string packageBytes = package.SaveToBytes(false).toStdString();
+    struct Case
+    {
+        std::string SiteTitle;
+        QString Title; // the program already lists "Unnamed 1"
+    };
+    const Case cases[] = { { "Farm animals", u"Farm animals"_s }, { "", u"Unnamed 2"_s } };
+    int id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        FakeSharingSite::TSheet shared;
+        shared.Id = id;
+        shared.DatabaseId = "Othercdefghijklmnopqrs";
+        shared.SheetId = "Sheet" + std::to_string(id) + std::string(16, 'q');
+        shared.Title = c.SiteTitle;
+        shared.UploadDate = 45000 + id;
+        shared.PreviewImage = FakeSharingSite::PreviewPng(id);
+        shared.Package = packageBytes;
+        site.AddSheet(shared);
+    }
+    server.Start();
+    sharingtest::UseSharingSite(server);
+    const auto reset = qScopeGuard([] { sharingtest::ForgetSharingSite(); });
+    TSharingServicesRun sharing;
+    sharing.InstallController(*program.Window);
+    QAction* search = program.Window->SheetList()->findChild<QAction*>(u"mniOXWSearch"_s);
+    ASSERT_NE(search, nullptr);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.SiteTitle);
+        QList<TSheetBase*> before;
+        program.Window->SheetList()->FillSheetList(before, false, false);
+        QStringList offered;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&offered](QDialog& dialog) {
+            auto* import = dynamic_cast<TfrmSemioImport*>(&dialog);
+            ASSERT_NE(import, nullptr) << dialog.objectName().toStdString();
+            for (QAbstractItemView* view : import->findChildren<QAbstractItemView*>())
+                for (int row = 0; row < view->model()->rowCount(); ++row)
+                    offered.append(view->model()->index(row, 0).data().toString());
+            import->findChild<QPushButton*>(u"btnImport"_s)->click();
+        }));
+        // The search window is modal: the user acts in it once it is up.
+        bool downloaded = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto* window = dynamic_cast<TfrmOXWSearch*>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            poll.stop();
+            window->Search();
+            for (int row = 0; row < window->Model()->rowCount(); ++row)
+                if (window->Model()->Sheet(row)->Title.toStdString() == c.SiteTitle) {
+                    window->Results()->selectRow(row);
+                    window->DownloadButton()->click();
+                    downloaded = true;
+                }
+            window->reject();
+        });
+        poll.start(50);
+        search->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(downloaded);
+
+        EXPECT_EQ(offered, QStringList { c.Title })
+            << "the import chooser offered " << offered.join(u" | "_s).toStdString();
+        QList<TSheetBase*> after;
+        program.Window->SheetList()->FillSheetList(after, false, false);
+        QStringList added;
+        for (TSheetBase* sheet : after)
+            if (!before.contains(sheet))
+                added.append(sheet->Title());
+        EXPECT_EQ(added, QStringList { c.Title }) << added.join(u" | "_s).toStdString();
     }
 }

@@ -19,6 +19,7 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/ui/settings/USettingsDialogServices.h"
 #include "tests/db/SettingsTestSupport.h"
+#include "tests/app/ui/SharingTestSupport.h"
 #include "tests/support/FakeSharingServices.h"
 
 #include <QApplication>
@@ -37,16 +38,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The program reaches the sharing site at the server, trusting the test certificate.
-void UseSharingSite(const LocalHttpServer& server)
-{
-    TProgramAddresses addresses;
-    addresses.SharingSite = server.Url(QString());
-    SetProgramAddresses(addresses);
-    TInternetServices services;
-    services.CaFile = LocalHttpServer::TestCaFile();
-    SetInternetServices(services);
-}
+using sharingtest::UseSharingSite;
 
 // Acts on the dialog of type T once it is the active modal window: a slow answer of the site
 // may put its waiting window up first. The timer belongs to context.

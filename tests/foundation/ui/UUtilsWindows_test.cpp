@@ -141,6 +141,34 @@ TEST(UtilsWindows, PlaceInsideKeepsAWindowInTheArea)
     EXPECT_EQ(PlaceInside(screen, { 40, 40 }, QSize(1500, 900)), QPoint(0, 0));
 }
 
+// A window manager's frame (here a title bar of 30 pixels and borders of 4) stays on the screen
+// with the window: a window centred on its owner whose frame would reach above the screen, or
+// that is taller than the screen with its title bar, is moved down and made smaller.
+TEST(UtilsWindows, FramedInsideKeepsTheTitleBarOnTheScreen)
+{
+    const QMargins decoration(4, 30, 4, 4);
+    const struct
+    {
+        const char* Name;
+        QRect Area;
+        QRect Client;
+        QRect Placed;
+    } cases[] = {
+        { "fits where asked", { 0, 0, 1366, 768 }, { 233, 40, 900, 700 }, { 233, 40, 900, 700 } },
+        { "title bar above the screen", { 0, 0, 1366, 768 }, { 233, 10, 900, 700 },
+            { 233, 30, 900, 700 } },
+        { "below a top panel", { 0, 24, 1366, 744 }, { 233, 34, 900, 700 }, { 233, 54, 900, 700 } },
+        { "taller than the screen", { 0, 0, 910, 600 }, { 5, -50, 900, 700 }, { 5, 30, 900, 566 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QRect placed = FramedInside(c.Area, c.Client, decoration);
+        EXPECT_TRUE(c.Area.contains(placed.marginsAdded(decoration)))
+            << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+        EXPECT_EQ(placed, c.Placed);
+    }
+}
+
 TEST(UtilsWindows, KeepInsideScreenShrinksAndMovesTheWindow)
 {
     QDialog dialog;

@@ -197,6 +197,24 @@ TEST_F(NimbaraExchangeTest, ANewSheetTravelsToTheOtherDatabase)
     EXPECT_EQ(DownloadAll(B, Key), 0);
 }
 
+// A sheet saved without a title comes to the other database named as File > New names a sheet
+// there: "Unnamed n" with the first n that no sheet of the user there has, never the name of
+// the temporary file the download went into.
+TEST_F(NimbaraExchangeTest, ASheetSavedWithoutATitleComesOverAsUnnamed)
+{
+    const TGuoidString id = A.NewSheet(QString(), 3);
+    (void)B.NewSheet(QStringLiteral("Unnamed 1"), 2);
+    EXPECT_EQ(Upload(A, Key, { id }), 1);
+
+    EXPECT_EQ(DownloadAll(B, Key), 1);
+    B.Use();
+    const std::unique_ptr<TSemioSheet> copy = B.Store.GetById(id);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Title(), u"Unnamed 2") << copy->Title().toStdString();
+    EXPECT_EQ(copy->ColumnCount(), 3);
+    EXPECT_EQ(B.Status(Key, id), csOnlineSame);
+}
+
 TEST_F(NimbaraExchangeTest, AUsersPageTravelsAndAnInstalledPageLayoutStaysLocal)
 {
     const TGuoidString page = A.NewPage(QStringLiteral("Morning circle"), 0);

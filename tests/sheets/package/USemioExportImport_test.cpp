@@ -586,6 +586,44 @@ TEST_F(SheetPackageTest, PreviewsAndUntitledEntriesFollowTheLines)
     EXPECT_TRUE(in.GetSheet(0).PreviewPng().isNull());
 }
 
+// A caller that knows a better name than the package's file (a download kept in a temporary
+// file) gives it for the sheets saved without a title; it is asked once, and only when such a
+// sheet is there. A blank name leaves the file's.
+TEST_F(SheetPackageTest, SheetsWithoutATitleTakeTheNameTheCallerGives)
+{
+    auto titled = NewSheet(u"Titled"_s);
+    TSemioSheet untitled;
+    const QString file = FTemp.filePath(u"tmp-x7Qz.oxzip"_s);
+    const struct
+    {
+        const char* Name;
+        QStringList Lines;
+        QString Given;
+        QStringList Titles;
+        int Asked;
+    } cases[] = {
+        { "a name", { SheetLine(untitled), SheetLine(*titled), SheetLine(untitled) },
+            u"Farm animals"_s, { u"Farm animals"_s, u"Titled"_s, u"Farm animals 2"_s }, 1 },
+        { "a blank name", { SheetLine(untitled) }, u"  "_s, { u"tmp-x7Qz"_s }, 1 },
+        { "every sheet titled", { SheetLine(*titled) }, u"Farm animals"_s, { u"Titled"_s }, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WritePackage(file, {}, c.Lines);
+        int asked = 0;
+        TSemioExportImport in(FWork);
+        in.Load(file, false, [&] {
+            ++asked;
+            return c.Given;
+        });
+        QStringList titles;
+        for (int i = 0; i < in.GetSheetCount(); ++i)
+            titles.append(in.GetSheet(i).Title());
+        EXPECT_EQ(titles, c.Titles);
+        EXPECT_EQ(asked, c.Asked);
+    }
+}
+
 // The list of sheets is read to its end before anything is taken: a list of random bytes, or
 // one cut short (inside a sheet, or between sheets whose previews are still there), refuses
 // the whole package with what is wrong; lists as older writers and later versions made them

@@ -10,6 +10,7 @@
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsFeedback.h"
 #include "source/foundation/ui/UUtilsForms.h"
+#include "source/foundation/ui/UUtilsWindows.h"
 #include "source/foundation/ui/print/UfrmPaperSetup.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/foundation/threads/USyncQueue.h"
@@ -36,38 +37,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
-
-// True when the file may not be changed at all: its rights forbid this user to write it, or it
-// lies on a read-only file system. Asked of the system, which knows the rights as they apply.
-bool IsReadOnlyFile(const QString& fileName)
-{
-    const int fd = ::open(
-        QFile::encodeName(fileName).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd >= 0) {
-        ::close(fd);
-        return false;
-    }
-    return errno == EACCES || errno == EPERM || errno == EROFS;
-}
-
-// An existing file that cannot be written is refused before anything is made for it, with the
-// reason the user can do something about.
-void RefuseUnwritableFile(const QString& fileName)
-{
-    if (!QFileInfo::exists(fileName) || CanWriteFile(fileName))
-        return;
-    QString text = IsReadOnlyFile(fileName)
-        ? _("Unable to write to file %s. The file is read-only.")
-        : _("Unable to write to file %s. Is the file opened by another application?");
-    throw EFileError(text.replace(QStringLiteral("%s"), fileName));
-}
 
 // The extension of the first pattern of a filter: "JPEG Image File (*.jpg)" gives "jpg".
 QString FilterExtension(const QString& filter)
@@ -358,6 +330,10 @@ void TfrmPrintPreview::showEvent(QShowEvent* event)
 {
     UpdateCommands();
     QDialog::showEvent(event);
+    // Centred on its owner the window may reach past the screen, and until the window manager
+    // frames it, it has no title bar to be kept in view: it gets one like its owner's.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    KeepInsideScreen(*this, owner ? WindowDecoration(*owner) : QMargins());
 }
 
 void TfrmPrintPreview::UpdatePageTabs()

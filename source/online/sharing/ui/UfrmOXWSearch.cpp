@@ -450,7 +450,9 @@ void TfrmOXWSearch::DownloadSelected()
             { sheet->Title }));
         return;
     }
-    FHooks.ImportPackage(file);
+    // The file's name is the download's, not the sheet's: the site's title names a sheet that
+    // was shared without a title of its own.
+    FHooks.ImportPackage(file, sheet->Title);
 }
 
 void TfrmOXWSearch::ShowSlideshow()

@@ -60,8 +60,9 @@ private:
 // What the window needs of the program.
 struct TOXWSearchHooks
 {
-    // Imports a downloaded package (the import chooser); unset: the download is refused.
-    std::function<void(const QString& packageFile)> ImportPackage;
+    // Imports a downloaded package (the import chooser), with the title the site lists its
+    // sheet under; unset: the download is refused.
+    std::function<void(const QString& packageFile, const QString& title)> ImportPackage;
     // Opens an address in the web browser.
     std::function<void(const QString& url)> OpenUrl;
     // A question (true: yes) and a message; unset: yes, and the message is dropped.

@@ -12,7 +12,10 @@
 #include "tests/support/OrdinaryUser.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QMainWindow>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -114,6 +117,25 @@ TEST_F(PrintPreviewWindow, ZoomListAndItsSeparator)
     Zoom().setCurrentIndex(6);
     Q_EMIT Zoom().activated(6);
     EXPECT_EQ(FWindow.PrintPreview()->ZoomState(), zsZoomToWidth);
+}
+
+// The preview opens over its owner, a main window filling the screen, with the whole window on
+// the screen, however much smaller than the preview's own size the screen is.
+TEST(PrintPreviewPlacement, TheWindowOpensWholeOnTheScreen)
+{
+    QMainWindow owner;
+    const QRect area = owner.screen()->availableGeometry();
+    owner.setGeometry(area);
+    owner.show();
+    TfrmPrintPreview preview(&owner);
+    // Its own size larger than the screen, as on a small screen (910 x 600) whatever this one is.
+    preview.resize(preview.size().expandedTo(area.size() + QSize(100, 100)));
+    preview.show();
+    QApplication::processEvents();
+    const QRect frame = preview.frameGeometry();
+    EXPECT_TRUE(area.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    preview.close();
 }
 
 TEST_F(PrintPreviewWindow, TabsFollowThePagesAndOnePageHidesThem)

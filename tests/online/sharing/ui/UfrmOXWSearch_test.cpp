@@ -46,10 +46,11 @@ protected:
         config.Signature = QString::fromStdString(Signature);
         config.CaFile = LocalHttpServer::TestCaFile();
         SetOXWConfig(config);
-        Hooks.ImportPackage = [this](const QString& file) {
+        Hooks.ImportPackage = [this](const QString& file, const QString& title) {
             QFile f(file);
             EXPECT_TRUE(f.open(QIODevice::ReadOnly));
             Imported.push_back(f.readAll());
+            ImportedTitles.append(title);
         };
         Hooks.OpenUrl = [this](const QString& url) { Opened.append(url); };
         Hooks.Confirm = [this](const QString& q) {
@@ -109,6 +110,7 @@ protected:
     FakeSharingSite Fake { Server, Signature };
     TOXWSearchHooks Hooks;
     std::vector<QByteArray> Imported;
+    QStringList ImportedTitles; // the titles the site lists the imported sheets under
     QStringList Opened;
     QStringList Questions;
     QStringList Messages;
@@ -176,6 +178,7 @@ TEST_F(SearchWindowTest, ADownloadGoesIntoTheImportAndTheSlideshowIntoTheBrowser
     ASSERT_TRUE(w->DownloadButton()->isEnabled());
     w->DownloadButton()->click();
     ASSERT_EQ(Imported.size(), 1u);
+    EXPECT_EQ(ImportedTitles, QStringList { u"First"_s });
     for (const auto& s : Fake.Sheets()) {
         if (s.Title == "First") {
             EXPECT_EQ(Imported[0].toStdString(), s.Package);
