@@ -228,7 +228,7 @@ void TSemioSheetsGUIHelper::Load()
     // told once all are listed.
     for (const QString& file : keptFiles) {
         try {
-            (void)::ImportSheets(file, nullptr, false);
+            (void)::ImportSheets(file, nullptr, { .OpenEditors = false });
         } catch (const ESheetPackageError& e) {
             refused.append(e.Message());
         }
@@ -755,10 +755,14 @@ int TSemioSheetsGUIHelper::ImportDownloadedSheets(const QString& fileName, const
         = FEnvironment.ImportChooser ? FEnvironment.ImportChooser() : nullptr;
     if (!chooser)
         return 0;
-    // The download's file is a temporary one: its name means nothing to the user.
-    return ::ImportSheets(fileName, chooser, true, [this, name] {
+    // The download's file is a temporary one: its name means nothing to the user, and a sheet
+    // kept in it would be saved where the user never looks, and lost with the folder.
+    TSheetImportOptions options;
+    options.KeepInPackageFile = false;
+    options.NameForUntitled = [this, name] {
         return Delphi::Trim(name).isEmpty() ? NewSheetTitle(Sheets(false, false)) : name;
-    });
+    };
+    return ::ImportSheets(fileName, chooser, options);
 }
 
 // ---- messages and the first show ------------------------------------------------------------

@@ -104,12 +104,12 @@ void CheckSheetPackageFile(const QString& fileName)
         Delphi::Format(_("\"%s\" is not an Ordanix export file."), { fileName }));
 }
 
-int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool openEditors,
-    const TSemioExportImport::TNameForUntitled& nameForUntitled)
+int ImportSheets(
+    const QString& fileName, ISheetImportChooser* chooser, const TSheetImportOptions& options)
 {
     CheckSheetPackageFile(fileName);
     TSemioExportImport package;
-    package.Load(fileName, false, nameForUntitled);
+    package.Load(fileName, false, options.NameForUntitled);
     const int packageCount = package.GetSheetCount();
     QList<TSheetBase*> sheets;
     for (int i = 0; i < packageCount; ++i)
@@ -145,12 +145,13 @@ int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool ope
             KeepPhotoPictures(*semioSheet);
         if (auto* page = dynamic_cast<IStoredSemioPage*>(sheet.get()))
             page->SetTemplateVersion(0);
-        if (packageCount == 1)
+        if (packageCount == 1 && options.KeepInPackageFile)
             sheet->SetFileSystemLocation(fileName);
         TSheetBase& kept = *sheet;
         if (!databaseSave) {
-            // A sheet of a package of several is kept in no file yet: like a sheet not yet
-            // stored in the database it is unsaved until the user saves it into a file.
+            // A sheet of a package of several, or of a file that is not the user's, is kept in
+            // no file yet: like a sheet not yet stored in the database it is unsaved until the
+            // user saves it into a file.
             sheet->SetChanged(sheet->FileSystemLocation().isEmpty());
             sheet->SetVersion(DBVersionFileOnly);
         }
@@ -160,7 +161,7 @@ int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool ope
             continue;
         services.AddSheet(std::move(sheet));
         ++added;
-        if (!databaseSave && openEditors)
+        if (!databaseSave && options.OpenEditors)
             kept.ShowForm();
     }
     if (added > 0 && services.SelectSheet)

@@ -73,17 +73,29 @@ struct TSheetPackageProblem
 // a damaged one (DamagedPackageText, naming what is wrong).
 void CheckSheetPackageFile(const QString& fileName);
 
+// How a package comes into the sheet list.
+struct TSheetImportOptions
+{
+    // The editors of sheets kept in no file open (not for a file-kept sheet listed again).
+    bool OpenEditors = true;
+    // The package is the user's own file: without database saving the sheet of a package of one
+    // stays kept in it. false for a file the program put somewhere for the time being (a
+    // download): its sheets come in unsaved, and the first save asks where.
+    bool KeepInPackageFile = true;
+    // The title of a sheet saved without one; empty: named after the package's file (see
+    // Load).
+    TSemioExportImport::TNameForUntitled NameForUntitled;
+};
+
 // Imports the package file into the sheet list. chooser nullptr: every sheet is taken
 // without asking (callers that already settled the choice). Returns the number of sheets
 // added: 0 when the user cancelled or ticked nothing. The first added sheet is selected.
 // Without database saving the sheet of a package of one is kept in the file, the sheets of a
 // package of several are unsaved until the user saves each into a file, and their editors
-// open, unless openEditors is false (a file-kept sheet listed again). Raises
-// ESheetPackageError for a file that CheckSheetPackageFile refuses, and for a package refused
-// as it is read: nothing of it is added then. A sheet saved without a title is titled after
-// the package's file, or after nameForUntitled's name when it gives one (see Load).
-int ImportSheets(const QString& fileName, ISheetImportChooser* chooser, bool openEditors = true,
-    const TSemioExportImport::TNameForUntitled& nameForUntitled = {});
+// open. Raises ESheetPackageError for a file that CheckSheetPackageFile refuses, and for a
+// package refused as it is read: nothing of it is added then.
+int ImportSheets(
+    const QString& fileName, ISheetImportChooser* chooser, const TSheetImportOptions& options = {});
 
 // A new sheet of the entry's kind made from the entry's text form, fully loaded; nullptr for
 // a kind the program cannot make (see NewSheetLike).

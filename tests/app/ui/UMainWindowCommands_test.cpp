@@ -87,6 +87,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -2713,6 +2714,37 @@ TEST(MainWindowPackageTest, ADamagedPackageIsToldInTheErrorBoxWhicheverWayItCome
     }
 }
 
+namespace {
+
+// Opens the sheet list's online search, looks for every shared sheet and downloads the one the
+// site lists under siteTitle, as the user does in the search window. False when it is not found.
+bool DownloadThroughTheSearch(QAction& search, const std::string& siteTitle)
+{
+    // The search window is modal: the user acts in it once it is up.
+    bool downloaded = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* window = dynamic_cast<TfrmOXWSearch*>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        poll.stop();
+        window->Search();
+        for (int row = 0; row < window->Model()->rowCount(); ++row)
+            if (window->Model()->Sheet(row)->Title.toStdString() == siteTitle) {
+                window->Results()->selectRow(row);
+                window->DownloadButton()->click();
+                downloaded = true;
+            }
+        window->reject();
+    });
+    poll.start(50);
+    search.trigger();
+    QApplication::processEvents();
+    return downloaded;
+}
+
+} // namespace
+
 // A sheet shared without a title, downloaded through the list's online search into the running
 // program, comes in under the title the sharing site lists it with, or, when the site lists
 // none either, as "Unnamed n" with the first free n as File > New names a sheet: never under the
@@ -2767,27 +2799,7 @@ TEST(MainWindowSharingTest, ASheetSharedWithoutATitleComesInUnderTheSitesTitleOr
                     offered.append(view->model()->index(row, 0).data().toString());
             import->findChild<QPushButton*>(u"btnImport"_s)->click();
         }));
-        // The search window is modal: the user acts in it once it is up.
-        bool downloaded = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-            auto* window = dynamic_cast<TfrmOXWSearch*>(QApplication::activeModalWidget());
-            if (!window)
-                return;
-            poll.stop();
-            window->Search();
-            for (int row = 0; row < window->Model()->rowCount(); ++row)
-                if (window->Model()->Sheet(row)->Title.toStdString() == c.SiteTitle) {
-                    window->Results()->selectRow(row);
-                    window->DownloadButton()->click();
-                    downloaded = true;
-                }
-            window->reject();
-        });
-        poll.start(50);
-        search->trigger();
-        QApplication::processEvents();
-        ASSERT_TRUE(downloaded);
+        ASSERT_TRUE(DownloadThroughTheSearch(*search, c.SiteTitle));
 
         EXPECT_EQ(offered, QStringList { c.Title })
             << "the import chooser offered " << offered.join(u" | "_s).toStdString();
@@ -2799,4 +2811,110 @@ TEST(MainWindowSharingTest, ASheetSharedWithoutATitleComesInUnderTheSitesTitleOr
                 added.append(sheet->Title());
         EXPECT_EQ(added, QStringList { c.Title }) << added.join(u" | "_s).toStdString();
     }
+}
+
+// A user who keeps sheets in files downloads a shared sheet: it comes in unsaved and kept in no
+// file, and the first save asks where, as for a new sheet. It is never kept in the temporary
+// file the download went into, where a save would go to a folder the user never sees and that
+// is cleared away; that file is gone once the sheet is listed.
+TEST(MainWindowSharingTest, ADownloadedSheetIsSavedWhereTheUserChoosesNeverInTheDownloadsFile)
+{
+    TRunningProgram program(TMode { "beginner", {}, false, false });
+    TfrmSemioSheets& window = *program.Window;
+    QTemporaryDir folder;
+    QTemporaryDir temporary; // the program's temporary files while the test downloads
+    ASSERT_TRUE(folder.isValid() && temporary.isValid());
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    const auto restoreTmp = qScopeGuard([&tmpdir] {
+        if (tmpdir.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir);
+    });
+    WindowsLoginUserInstance().SetWindowsLoginUserType(wlOfficeApplication);
+    const auto logon = qScopeGuard([] { ResetWindowsLoginUserInstance(); });
+    ASSERT_FALSE(WindowsLoginUserInstance().AllowDatabaseSave());
+    window.UpdateCommands();
+
+    LocalHttpServer server(LocalHttpServer::TTls::TestCa);
+    FakeSharingSite site(server, TProgramAddresses().SharingSignature.toStdString());
+    TSemioSheet farm;
+    farm.SetTitle(u"Farm animals"_s);
+    farm.AddSemio(1, u"cat"_s, QString(), QString(), true, false);
+    TSemioExportImport package;
+    package.Add(farm);
+    FakeSharingSite::TSheet shared;
+    shared.Id = 1;
+    shared.DatabaseId = "Othercdefghijklmnopqrs";
+    shared.SheetId = "Sheet1" + std::string(16, 'q');
+    shared.Title = "Farm animals";
+    shared.UploadDate = 45001;
+    shared.PreviewImage = FakeSharingSite::PreviewPng(1);
+    shared.Package = package.SaveToBytes(false).toStdString();
+    site.AddSheet(shared);
+    server.Start();
+    sharingtest::UseSharingSite(server);
+    const auto reset = qScopeGuard([] { sharingtest::ForgetSharingSite(); });
+    TSharingServicesRun sharing;
+    sharing.InstallController(window);
+    QAction* search = window.SheetList()->findChild<QAction*>(u"mniOXWSearch"_s);
+    ASSERT_NE(search, nullptr);
+
+    const auto findFarm = [&window]() -> TSheetBase* {
+        QList<TSheetBase*> sheets;
+        window.SheetList()->FillSheetList(sheets, false, false);
+        for (TSheetBase* sheet : sheets)
+            if (sheet->Title() == u"Farm animals"_s)
+                return sheet;
+        return nullptr;
+    };
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) {
+            auto* import = dynamic_cast<TfrmSemioImport*>(&dialog);
+            ASSERT_NE(import, nullptr) << dialog.objectName().toStdString();
+            import->findChild<QPushButton*>(u"btnImport"_s)->click();
+        }));
+        ASSERT_TRUE(DownloadThroughTheSearch(*search, "Farm animals"));
+    }
+    TSheetBase* sheet = findFarm();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->FileSystemLocation(), QString())
+        << "the downloaded sheet is kept in " << sheet->FileSystemLocation().toStdString();
+    EXPECT_TRUE(sheet->Changed()) << "the downloaded sheet is listed as saved";
+    QStringList left;
+    for (QDirIterator it(
+             temporary.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+        left.append(it.next());
+    EXPECT_EQ(left, QStringList()) << "the download left " << left.join(u" | "_s).toStdString();
+
+    const QString chosen = folder.filePath(u"farm.oxzip"_s);
+    QStringList asked;
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+                asked.append(files->windowTitle());
+                files->setDirectory(folder.path());
+                files->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(u"farm.oxzip"_s);
+                dialog.done(QDialog::Accepted);
+                return;
+            }
+            asked.append(MessageBoxSeen(dialog));
+            dialog.reject();
+        }));
+        window.UpdateCommands();
+        window.Action(C::FileSave)->trigger();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(asked.size(), 1) << "asked: " << asked.join(u" | "_s).toStdString();
+    sheet = findFarm();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->FileSystemLocation(), chosen);
+    EXPECT_FALSE(sheet->Changed());
+    ASSERT_TRUE(TSemioExportImport::IsFileExportImportFile(chosen));
+    TSemioExportImport saved;
+    saved.Load(chosen, false);
+    ASSERT_EQ(saved.GetSheetCount(), 1);
+    EXPECT_EQ(saved.GetSheet(0).Title(), u"Farm animals"_s);
 }

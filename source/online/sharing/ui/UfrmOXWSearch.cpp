@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -428,7 +429,14 @@ void TfrmOXWSearch::DownloadSelected()
     if (!sheet)
         return;
     const QString url = TOrdanixComOnline::CreateURL(sheet->DatabaseId, sheet->SemiosheetId, -1);
-    const QString file = QDir(NewPrivateExportFolder()).filePath(QStringLiteral("download.oxzip"));
+    const QString folder = NewPrivateExportFolder();
+    const QString file = QDir(folder).filePath(QStringLiteral("download.oxzip"));
+    // The download is read into the list and then of no more use: it goes with its folder,
+    // which the program made for it alone.
+    const auto removeDownload = qScopeGuard([&folder, &file] {
+        QFile::remove(file);
+        QDir().rmdir(folder);
+    });
     TTransferOptions options;
     options.CaFile = OXWConfig().CaFile;
     try {
@@ -443,7 +451,6 @@ void TfrmOXWSearch::DownloadSelected()
     // The site may answer with something else than the package (an error page, nothing at
     // all): the import would pass over it without a word.
     if (!TSemioExportImport::IsFileExportImportFile(file)) {
-        QFile::remove(file);
         Tell(Delphi::Format(
             _("The download of the semiosheet \"%s\" holds no semiosheet. It may have been "
               "removed from the site; please try again later."),
