@@ -33,6 +33,10 @@ const QString ProductWebAddress = QStringLiteral("https://www.ordanix.org");
 
 constexpr int LayoutColumnsMax = 25;
 
+// What the grid keeps free above the footer at the least: 1.5 mm in the grid pass's hundredths
+// of a millimetre.
+constexpr int FooterClearance = 150;
+
 QSize TextExtent(QPainter& canvas, const QString& text)
 {
     const QFontMetrics metrics = canvas.fontMetrics();
@@ -302,6 +306,12 @@ void TSemioSheetOutput::CalcPageMargins(QPainter& canvas, const QString& footer)
         FMetrics.TitleWidth = titleExtent.width();
         FMetrics.TitleHeight = titleExtent.height();
         FPrinterPageHeight -= FMetrics.TitleHeight * 11 / 10;
+        // The grid starts 13/10 of the title's height below the top margin, 2/10 more than the
+        // page gives up for it: that much runs into the room kept above the footer. A large
+        // title would push the grid onto the footer; then the page is made shorter by what
+        // the room cannot take.
+        const int room = 2 * FMetrics.FooterHeight - FooterClearance;
+        FPrinterPageHeight -= std::max(0, FMetrics.TitleHeight * 2 / 10 - room);
     }
 }
 
@@ -435,10 +445,9 @@ int TSemioSheetOutput::LastCuttingLineY(int pen) const
     // The line below the last row lies a row gap lower than that row, a gap the page does not
     // have: there it would run through the footer, or off the paper. Then it closes the row
     // halfway to the footer instead, clear of the footer's text.
-    constexpr int Clearance = 150; // 1.5 mm in the grid pass's hundredths of a millimetre
     const int rows = GridRows();
     const int natural = CuttingLineY(rows);
-    const int limit = FMetrics.FooterY - Clearance - pen;
+    const int limit = FMetrics.FooterY - FooterClearance - pen;
     if (natural <= limit)
         return natural;
     const int rowBottom = FMetrics.TitleHeight * 13 / 10 + FMetrics.TopMargin

@@ -882,6 +882,59 @@ TEST_F(SheetNamesPrintTest, EveryWordOfANameStandsInsideItsOwnCell)
     }
 }
 
+// A printed sheet title, small or large, leaves the grid between itself and the footer: the
+// first cutting line lies below the title, and the last row's names and the cutting line below
+// them keep a millimetre from the footer's credit line.
+TEST_F(SheetNamesPrintTest, TheGridStaysBetweenTheTitleAndTheFooterWhateverTheTitlesSize)
+{
+    if (!pdftools::Available())
+        GTEST_SKIP() << "poppler-utils missing";
+    const double millimetre = 72 / 25.4;
+    for (const int titleSize : { 16, 36, 60, 96 }) {
+        SCOPED_TRACE(titleSize);
+        TSemioSheet sheet;
+        sheet.SetColumnCount(3);
+        sheet.SetRowCount(4);
+        sheet.SetTitle(u"Week"_s);
+        sheet.SetPrintTitle(true);
+        TFontData font = sheet.PrintTitleFont();
+        font.Size = titleSize;
+        sheet.SetPrintTitleFont(font);
+        sheet.SetPrintSemioNames(pnBelowSymbol);
+        sheet.SetPrintCuttingEdges(true);
+        for (int i = 0; i < 12; ++i)
+            sheet.AddSemio(3, u"pen%1"_s.arg(i), SemioCodeUserPicture, QString(), true, false);
+        const QString file = FDir.filePath(u"titled.pdf"_s);
+        sheet.CreatePDF(file);
+        ASSERT_EQ(pdftools::PageCount(file), 1);
+        constexpr int dpi = 150;
+        const QImage page = pdftools::PageImage(file, 1, dpi);
+        ASSERT_FALSE(page.isNull());
+        const std::vector<TBand> across = CuttingLines(page, dpi, true);
+        ASSERT_EQ(across.size(), 5u);
+        const QList<pdftools::TWord> printed = pdftools::Words(file, 1);
+        const auto word = [&printed](const QString& text) -> std::optional<QRectF> {
+            for (const pdftools::TWord& w : printed)
+                if (w.Text == text)
+                    return w.Box;
+            return std::nullopt;
+        };
+        const std::optional<QRectF> title = word(u"Week"_s);
+        const std::optional<QRectF> credit = word(u"Printed"_s);
+        ASSERT_TRUE(title && credit);
+        EXPECT_LE(title->bottom(), across.front().From)
+            << "title down to " << title->bottom() << ", first line at " << across.front().From;
+        double lowest = across.back().To;
+        for (int i = 9; i < 12; ++i) {
+            const std::optional<QRectF> name = word(u"pen%1"_s.arg(i));
+            ASSERT_TRUE(name) << i;
+            lowest = std::max(lowest, name->bottom());
+        }
+        EXPECT_LE(lowest + millimetre, credit->top())
+            << "the grid reaches " << lowest << ", the footer starts at " << credit->top();
+    }
+}
+
 // Names that fit their cells print as they always did: one line at the sheet's name size,
 // centred under the picture, a tenth of a line below it.
 TEST_F(SheetNamesPrintTest, NamesThatFitKeepTheirSizeAndPlace)
