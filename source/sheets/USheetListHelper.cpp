@@ -311,10 +311,15 @@ QString SheetTreeGetText(const TSheetTree& tree, const TSheetTreeNode& node, int
     return {};
 }
 
+QString ShownSheetTitle(const QString& title)
+{
+    // A sheet saved without a title keeps it so, but it must still be seen and told.
+    return Delphi::Trim(title).isEmpty() ? _("<no title>") : title;
+}
+
 QString SheetListTitle(const TSheetBase& sheet)
 {
-    // A sheet saved without a title keeps it so, but its row must still be seen and told.
-    QString text = Delphi::Trim(sheet.Title()).isEmpty() ? _("<no title>") : sheet.Title();
+    QString text = ShownSheetTitle(sheet.Title());
     if (sheet.Changed())
         text += QLatin1Char('*');
     // Only a file that keeps the sheet is named: a sheet no file keeps yet is unsaved, and shows

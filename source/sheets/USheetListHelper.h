@@ -215,6 +215,8 @@ TSheetTreeNode& FindOrAddTagNode(TSheetTree& tree, TSheetTreeNode& node, const Q
 void ExpandSheetGroupNode(TSheetTree& tree, const TGuoidString& ownerID,
     const QString& windowsLoginUser, const QString& tag);
 
+// A sheet's title as the lists and its windows show it: "<no title>" for a blank one.
+[[nodiscard]] QString ShownSheetTitle(const QString& title);
 // How a sheet is named in a sheet list: its title ("<no title>" for one saved without a title),
 // "*" while it has unsaved changes, and the file it is kept in between brackets when it is
 // kept in one.

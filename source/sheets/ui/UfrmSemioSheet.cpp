@@ -4,6 +4,7 @@
 #include "source/sheets/layout/ULayoutTemplateEvents.h"
 #include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/USemioSheetDBStore.h"
+#include "source/sheets/USheetListHelper.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
 #include "source/sheets/editor/USemioSheetLayoutRules.h"
 #include "source/sheets/ui/USemioSheetItemMenu.h"
@@ -780,8 +781,9 @@ void TfrmSemioSheet::UpdateCaption()
 {
     if (!FSemioSheet)
         return;
-    setWindowTitle(FSemioSheet->Title() + (FSemioSheet->Changed() ? QStringLiteral("*") : QString())
-        + QStringLiteral(" - ") + _("Semio Sheet"));
+    setWindowTitle(ShownSheetTitle(FSemioSheet->Title())
+        + (FSemioSheet->Changed() ? QStringLiteral("*") : QString()) + QStringLiteral(" - ")
+        + _("Semio Sheet"));
 }
 
 bool TfrmSemioSheet::CanShowProperties(int row) const

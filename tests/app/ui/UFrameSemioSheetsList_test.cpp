@@ -1147,6 +1147,8 @@ TEST_F(MainWindowEditorTest, ASheetSavedWithAnEmptyTitleStaysListed)
         EXPECT_EQ(shown.size(), mode.Files ? 1 : 0);
         EXPECT_EQ(ListedTexts(), mode.Saved)
             << "once saved: " << ListedTexts().join(u" | "_s).toStdString();
+        // Its editor's caption tells it as the list does.
+        EXPECT_EQ(editor->windowTitle().toStdString(), "<no title> - Semio Sheet");
         if (!mode.Files) {
             // The title stays as the user saved it.
             const std::unique_ptr<TSemioSheet> stored = store.GetById(editor->SemioSheet()->ID());
