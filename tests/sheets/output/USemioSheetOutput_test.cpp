@@ -793,6 +793,18 @@ protected:
         ASSERT_TRUE(picture.save(FDir.filePath(u"pale.png"_s)));
         GlobalSemios()->AddSemio(3, u"pale"_s, u"pale.png"_s, false, 0);
     }
+
+    static constexpr int Dpi = 150;
+
+    // Prints the sheet into the PDF file and gives its page as a picture at Dpi; a null
+    // picture, and a failure, when the PDF is not of one page.
+    static QImage PrintToOnePage(TSemioSheet& sheet, const QString& file)
+    {
+        sheet.CreatePDF(file);
+        const int pages = pdftools::PageCount(file);
+        EXPECT_EQ(pages, 1);
+        return pages == 1 ? pdftools::PageImage(file, 1, Dpi) : QImage();
+    }
 };
 
 } // namespace
@@ -849,13 +861,10 @@ TEST_F(SheetNamesPrintTest, EveryWordOfANameStandsInsideItsOwnCell)
             words.push_back(name.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts));
         }
         const QString file = FDir.filePath(u"names.pdf"_s);
-        sheet.CreatePDF(file);
-        ASSERT_EQ(pdftools::PageCount(file), 1);
-        constexpr int dpi = 150;
-        const QImage page = pdftools::PageImage(file, 1, dpi);
+        const QImage page = PrintToOnePage(sheet, file);
         ASSERT_FALSE(page.isNull());
-        const std::vector<TBand> across = CuttingLines(page, dpi, true);
-        const std::vector<TBand> down = CuttingLines(page, dpi, false);
+        const std::vector<TBand> across = CuttingLines(page, Dpi, true);
+        const std::vector<TBand> down = CuttingLines(page, Dpi, false);
         EXPECT_EQ(int(across.size()), c.Rows + 1);
         EXPECT_EQ(int(down.size()), c.Columns + 1);
         if (int(across.size()) != c.Rows + 1 || int(down.size()) != c.Columns + 1)
@@ -905,12 +914,9 @@ TEST_F(SheetNamesPrintTest, TheGridStaysBetweenTheTitleAndTheFooterWhateverTheTi
         for (int i = 0; i < 12; ++i)
             sheet.AddSemio(3, u"pen%1"_s.arg(i), SemioCodeUserPicture, QString(), true, false);
         const QString file = FDir.filePath(u"titled.pdf"_s);
-        sheet.CreatePDF(file);
-        ASSERT_EQ(pdftools::PageCount(file), 1);
-        constexpr int dpi = 150;
-        const QImage page = pdftools::PageImage(file, 1, dpi);
+        const QImage page = PrintToOnePage(sheet, file);
         ASSERT_FALSE(page.isNull());
-        const std::vector<TBand> across = CuttingLines(page, dpi, true);
+        const std::vector<TBand> across = CuttingLines(page, Dpi, true);
         ASSERT_EQ(across.size(), 5u);
         const QList<pdftools::TWord> printed = pdftools::Words(file, 1);
         const auto word = [&printed](const QString& text) -> std::optional<QRectF> {
