@@ -523,7 +523,7 @@ void TfrmSemioBoard::ShowSheetBase(TSheetBase& sheet, const TGuoidString& backTo
     }
     if (backToSheet != EmptyGuoid && backToSheet != sheet.ID())
         FBackToSheetHistory.push_back(backToSheet);
-    setWindowTitle(sheet.Title() + u" - "_s + _("Semio Board"));
+    setWindowTitle(ShownSheetTitle(sheet.Title()) + u" - "_s + _("Semio Board"));
     lblSemioSheetName->setText(sheet.Title());
     FShownId = sheet.ID();
     if (semioSheet) {

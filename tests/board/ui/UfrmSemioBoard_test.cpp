@@ -189,6 +189,16 @@ protected:
     QStringList Messages;
 };
 
+// A sheet saved without a title is captioned as the sheet list names it, not by an empty title.
+TEST_F(SemioBoardTest, ASheetWithoutATitleIsCaptionedAsTheListNamesIt)
+{
+    auto sheet = NewSheet(QString(), 3);
+    AddText(*sheet, QStringLiteral("item"));
+    const auto board = NewBoard();
+    board->ShowSheetBase(*sheet, EmptyGuoid);
+    EXPECT_EQ(board->windowTitle().toStdString(), "<no title> - Semio Board");
+}
+
 TEST_F(SemioBoardTest, RowsFollowTheLayoutWithTheMeasuredNameHeight)
 {
     auto sheet = NewSheet(QStringLiteral("Morning"), 3);
