@@ -1,0 +1,120 @@
+#include "source/foundation/graphics/UNameWrap.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// Ten units a character: easy to reason about, like a monospaced font.
+int Monospaced(const QString& text)
+{
+    return int(text.size()) * 10;
+}
+
+struct TWrapCase
+{
+    const char* Name;
+    const char* Text;
+    int MaxWidth;
+    int MaxLines;
+    std::vector<const char*> Lines;
+    bool Whole;
+};
+
+class NameWrap : public testing::TestWithParam<TWrapCase>
+{
+};
+
+TEST_P(NameWrap, BreaksAtBlanksTabsAndHyphensAndCutsOnlyAWordWiderThanTheRoom)
+{
+    const TWrapCase& c = GetParam();
+    const TWrappedName wrapped
+        = WrapNameLines(QString::fromUtf8(c.Text), c.MaxWidth, c.MaxLines, Monospaced);
+    QStringList expected;
+    for (const char* line : c.Lines)
+        expected << QString::fromUtf8(line);
+    EXPECT_EQ(QStringList(wrapped.Lines.begin(), wrapped.Lines.end()), expected);
+    EXPECT_EQ(wrapped.Whole, c.Whole);
+    ASSERT_EQ(wrapped.Widths.size(), wrapped.Lines.size());
+    for (std::size_t i = 0; i < wrapped.Lines.size(); ++i)
+        EXPECT_EQ(wrapped.Widths[i], Monospaced(wrapped.Lines[i]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NameWrap,
+    testing::Values(TWrapCase { "fits", "Monday", 100, 3, { "Monday" }, true },
+        TWrapCase { "exactlyTheRoom", "Monday", 60, 3, { "Monday" }, true },
+        TWrapCase { "twoWords", "Wednesday swimming", 100, 3, { "Wednesday", "swimming" }, true },
+        TWrapCase { "tabsAreBlanks", "Wednesday\tswimming, Thursday\tmusic", 100, 4,
+            { "Wednesday", "swimming,", "Thursday", "music" }, true },
+        TWrapCase { "lineBreakIsABlank", "go\nhome", 100, 3, { "go home" }, true },
+        TWrapCase { "manyWordsOnALine", "a b c d e f g", 50, 3, { "a b c", "d e f", "g" }, true },
+        TWrapCase { "doubleBlanks", "ab   cd", 30, 3, { "ab", "cd" }, true },
+        TWrapCase { "hyphenStaysOnTheLine", "well-known", 60, 3, { "well-", "known" }, true },
+        TWrapCase { "leadingHyphenIsNoBreak", "-abcdef", 30, 0, { "-ab", "cde", "f" }, false },
+        TWrapCase { "tooManyLines", "one two three four", 50, 2, { "one", "two" }, false },
+        TWrapCase {
+            "noLimit", "one two three four", 50, 0, { "one", "two", "three", "four" }, true },
+        TWrapCase { "wordWiderThanTheRoom", "mewithteddybear and", 60, 0,
+            { "mewith", "teddyb", "ear", "and" }, false },
+        TWrapCase { "nothingFits", "abc", 5, 0, { "a", "b", "c" }, false },
+        TWrapCase { "zeroRoom", "ab", 0, 0, { "a", "b" }, false },
+        TWrapCase { "blank", "   ", 50, 3, {}, true }, TWrapCase { "empty", "", 50, 3, {}, true }),
+    [](const testing::TestParamInfo<TWrapCase>& info) { return std::string(info.param.Name); });
+
+TEST(NameWrapSurrogates, AWordIsNeverCutBetweenTheHalvesOfACharacter)
+{
+    // Three smileys, each two UTF-16 units: 20 units wide each in the monospaced measure.
+    const QString smileys = QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
+    const TWrappedName wrapped = WrapNameLines(smileys, 30, 0, Monospaced);
+    for (const QString& line : wrapped.Lines) {
+        ASSERT_FALSE(line.isEmpty());
+        EXPECT_FALSE(line.front().isLowSurrogate()) << line.toStdString();
+        EXPECT_FALSE(line.back().isHighSurrogate()) << line.toStdString();
+    }
+    EXPECT_EQ(wrapped.Lines.size(), 3U);
+}
+
+TEST(NameWrapLongNames, ATenThousandCharacterNameIsMeasuredInLittleMoreThanItsLength)
+{
+    // The cost is counted in measured characters, not in seconds: a layout that measured the
+    // rest of the text at every blank would measure about the square of its length.
+    for (const QString& word : { QStringLiteral("word "), QStringLiteral("x") }) {
+        const QString name = word.repeated(10000 / int(word.size()));
+        std::int64_t measured = 0;
+        const TWrappedName wrapped = WrapNameLines(name, 300, 0, [&](const QString& t) {
+            measured += t.size();
+            return Monospaced(t);
+        });
+        EXPECT_GT(wrapped.Lines.size(), 300U);
+        EXPECT_LT(measured, std::int64_t(name.size()) * 20) << word.toStdString();
+        QString joined;
+        for (const QString& line : wrapped.Lines)
+            joined += line;
+        EXPECT_EQ(joined, QString(name).remove(u' '));
+    }
+}
+
+TEST(LargestFittingSize, FindsTheLargestSizeByHalving)
+{
+    struct TCase
+    {
+        int Smallest, Largest, Limit, Expected;
+    };
+    for (const TCase& c : { TCase { 1, 200, 37, 37 }, TCase { 1, 200, 200, 200 },
+             TCase { 1, 200, 500, 200 }, TCase { 4, 200, 2, 4 }, TCase { 1, 1, 1, 1 },
+             TCase { 10, 5, 7, 10 }, TCase { 1, 2, 1, 1 } }) {
+        int calls = 0;
+        const int size = LargestFittingSize(c.Smallest, c.Largest, [&](int s) {
+            ++calls;
+            return s <= c.Limit;
+        });
+        EXPECT_EQ(size, c.Expected) << c.Smallest << ".." << c.Largest << " limit " << c.Limit;
+        EXPECT_LE(calls, 12);
+    }
+}
+
+} // namespace
