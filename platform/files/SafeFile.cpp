@@ -357,8 +357,14 @@ bool IsReadOnlyFile(const QString& fileName)
 
 void RefuseUnwritableFile(const QString& fileName)
 {
-    if (!QFileInfo::exists(fileName))
+    const QFileInfo info(fileName);
+    if (!info.exists())
         return;
+    // A folder cannot be opened for writing either, but no other program holds it: the user
+    // named a folder where a file was wanted.
+    if (info.isDir())
+        throw EFileError(
+            FillPlaces(_("Unable to write to file %s. It is a folder."), { fileName }));
     if (QFile file(fileName); file.open(QIODevice::ReadWrite))
         return;
     const QString text = IsReadOnlyFile(fileName)

@@ -89,10 +89,11 @@ void WriteFileSafely(
 
 // An existing file this user may not change is refused before anything is made for it, with
 // the reason the user can do something about: raises EFileError "Unable to write to file %s.
-// The file is read-only." when its rights or a read-only file system forbid writing it, and
-// "... Is the file opened by another application?" when it cannot be opened for another
-// reason. A safe write would otherwise replace it through its folder without a word. A file
-// that is not there, or one that can be written, passes.
+// The file is read-only." when its rights or a read-only file system forbid writing it,
+// "... It is a folder." when the name is a folder's, and "... Is the file opened by another
+// application?" when it cannot be opened for another reason. A safe write would otherwise replace
+// it through its folder without a word. A file that is not there, or one that can be written,
+// passes.
 void RefuseUnwritableFile(const QString& fileName);
 
 // The bytes as the whole content of fileName, written as above.

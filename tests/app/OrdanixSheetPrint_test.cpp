@@ -195,3 +195,33 @@ TEST(SheetPrintTool, AReadOnlyPdfIsRefusedNamingItAndKept)
         }
     }
 }
+
+// A folder given as the PDF is named as such: no other program holds it, and the user can
+// only do something about it knowing that it is a folder. The folder and what is in it stay.
+TEST(SheetPrintTool, AFolderGivenAsThePdfIsToldAsAFolderAndKept)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sheet = dir.filePath(u"week.txt"_s);
+    const QString library = dir.filePath(u"library"_s);
+    const QString folder = dir.filePath(u"plans.pdf"_s);
+    ASSERT_TRUE(QDir().mkpath(library));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile file(sheet);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Title=Week plan\r\nColumnCount=4\r\n");
+        QFile inside(folder + u"/monday.pdf"_s);
+        ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+        inside.write("%PDF-1.4 monday\n%%EOF\n");
+    }
+    const auto [code, errors]
+        = RunSheetPrint({ sheet, u"--pdf"_s, folder, u"--library"_s, library });
+    EXPECT_EQ(code, 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(
+        u"ordanix_sheet_print: Unable to write to file "_s + folder + u". It is a folder."_s))
+        << errors.toStdString();
+    EXPECT_FALSE(errors.contains(u"another application"_s)) << errors.toStdString();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList { u"monday.pdf"_s });
+}

@@ -44,6 +44,8 @@ int TDialogScript::Run(QDialog& dialog)
     if (auto* message = qobject_cast<TMessageForm*>(&dialog)) {
         const auto* text = message->findChild<QLabel*>(u"Message"_s);
         FMessages.append(text ? text->text() : QString());
+        if (!message->findChild<QLabel*>(u"Image"_s))
+            FMessagesWithoutIcon.append(FMessages.back());
         if (auto* yes = message->findChild<QPushButton*>(u"Yes"_s)) {
             const bool answer = FAnswers.empty() ? false : FAnswers.front();
             if (!FAnswers.empty())

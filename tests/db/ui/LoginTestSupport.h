@@ -34,6 +34,8 @@ public:
 
     // Every message shown (message boxes that are not questions are confirmed).
     [[nodiscard]] const QStringList& Messages() const { return FMessages; }
+    // The messages shown in a box without the icon of their kind.
+    [[nodiscard]] const QStringList& MessagesWithoutIcon() const { return FMessagesWithoutIcon; }
     [[nodiscard]] int PendingSteps() const { return int(FSteps.size()); }
     [[nodiscard]] int DialogsShown() const { return FDialogsShown; }
 
@@ -43,6 +45,7 @@ private:
     std::deque<TStep> FSteps;
     std::deque<bool> FAnswers;
     QStringList FMessages;
+    QStringList FMessagesWithoutIcon;
     int FDialogsShown = 0;
     std::unique_ptr<TScopedDialogRunner> FRunner;
 };

@@ -105,6 +105,8 @@ TEST_F(LoginTest, NewUserWhoseNameExistsIsRefusedAndTheLoginAsksAgain)
     EXPECT_TRUE(script.Messages().contains(u"Unable to add a user with the initials \"GH\""_s))
         << qPrintable(script.Messages().join(u'|'));
     EXPECT_TRUE(script.Messages().contains(u"User canceled login"_s));
+    // Each box shows the icon of its kind, the refusal an error's, the cancel an information's.
+    EXPECT_EQ(script.MessagesWithoutIcon(), QStringList());
 }
 
 TEST_F(LoginTest, EmptyInitialsKeepTheDialogOpen)
@@ -113,6 +115,7 @@ TEST_F(LoginTest, EmptyInitialsKeepTheDialogOpen)
     script.Then(TypeInitials(QString()));
     EXPECT_FALSE(LoginUser(true));
     EXPECT_TRUE(script.Messages().contains(u"Please enter your initials to start Ordanix."_s));
+    EXPECT_EQ(script.MessagesWithoutIcon(), QStringList());
     EXPECT_FALSE(IsLoggedinUserAssigned());
 }
 
@@ -125,6 +128,7 @@ TEST_F(LoginTest, CancellingKeepsThePreviousUser)
     EXPECT_FALSE(LoginUser(false));
     EXPECT_EQ(&GetLoggedinUser(), &previous);
     EXPECT_EQ(script.Messages(), QStringList { u"User canceled login"_s });
+    EXPECT_EQ(script.MessagesWithoutIcon(), QStringList());
 }
 
 TEST_F(LoginTest, WrongPasswordIsRefusedWhilePasswordsAreOn)
@@ -137,6 +141,7 @@ TEST_F(LoginTest, WrongPasswordIsRefusedWhilePasswordsAreOn)
 
     ASSERT_TRUE(LoginUser(true));
     EXPECT_EQ(script.Messages(), QStringList { u"Please enter a correct password!"_s });
+    EXPECT_EQ(script.MessagesWithoutIcon(), QStringList());
     EXPECT_EQ(GetLoggedinUser().ID(), stored.ID());
     // No default rights while passwords are on.
     EXPECT_EQ(GetLoggedinUser().Rights(), TUserRights { urEditNetworkSemios });
