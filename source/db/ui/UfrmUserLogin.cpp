@@ -65,9 +65,10 @@ std::unique_ptr<TOXUserInfo>& LoggedinUserObject()
     return user;
 }
 
-void ShowPlainMessage(const QString& text)
+// Every box of the login shows the icon of its kind, as the program's other messages do.
+void ShowLoginMessage(const QString& text, TMsgDlgType type)
 {
-    ShowMessageDlg(text, mtCustom, { mbOK }, 0);
+    ShowMessageDlg(text, type, { mbOK }, 0);
 }
 
 QWidget* Band(QWidget* parent, const QString& name, int height)
@@ -364,7 +365,7 @@ void TfrmUserLogin::ChooseLanguage()
 void TfrmUserLogin::done(int result)
 {
     if (result == mrOk && UserInitials().isEmpty()) {
-        ShowPlainMessage(_("Please enter your initials to start Ordanix."));
+        ShowLoginMessage(_("Please enter your initials to start Ordanix."), mtInformation);
         return;
     }
     QDialog::done(result);
@@ -406,7 +407,8 @@ std::unique_ptr<TOXUserInfo> CreateNewUser(TfrmUserLogin& dialog, const QString&
         added = false;
     }
     if (!added) {
-        ShowPlainMessage(Format(_("Unable to add a user with the initials \"%s\""), { initials }));
+        ShowLoginMessage(
+            Format(_("Unable to add a user with the initials \"%s\""), { initials }), mtError);
         return nullptr;
     }
     return user;
@@ -423,7 +425,7 @@ TAttempt LoginAttempt(bool showLanguageSelector)
         dialog.AddUser(entry.Text, std::move(entry.Object));
 
     if (ExecDialog(dialog) != mrOk) {
-        ShowPlainMessage(_("User canceled login"));
+        ShowLoginMessage(_("User canceled login"), mtInformation);
         return TAttempt::Cancelled;
     }
 
@@ -440,7 +442,7 @@ TAttempt LoginAttempt(bool showLanguageSelector)
 
     if (db.UsePasswordedLogin()) {
         if (!user->Password().isEmpty() && !db.UsersVerifyPassword(*user, dialog.Password())) {
-            ShowPlainMessage(_("Please enter a correct password!"));
+            ShowLoginMessage(_("Please enter a correct password!"), mtWarning);
             return TAttempt::Again;
         }
     } else {
