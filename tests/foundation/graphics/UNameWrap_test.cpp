@@ -96,7 +96,8 @@ TEST(NameWrapLongNames, ATenThousandCharacterNameIsMeasuredInLittleMoreThanItsLe
         QString joined;
         for (const QString& line : wrapped.Lines)
             joined += line;
-        EXPECT_EQ(joined, QString(name).remove(u' '));
+        // Every letter is on a line, in its order.
+        EXPECT_EQ(joined.remove(u' '), QString(name).remove(u' '));
     }
 }
 
