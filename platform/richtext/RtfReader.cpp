@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -456,18 +457,34 @@ private:
     {
         if (FPending.isEmpty())
             return;
+        OpenNextBlock();
         FCursor.insertText(FPending, FPendingFormat);
         FPending.clear();
     }
 
+    // A paragraph mark ends its paragraph; the next one begins only when something follows
+    // it, so that the mark closing the last paragraph leaves no empty paragraph behind (a text
+    // would otherwise come back one line longer each time it is read).
+    void OpenNextBlock()
+    {
+        if (!FNextBlock)
+            return;
+        FCursor.insertBlock(*FNextBlock, FNextBlockCharFormat);
+        FNextBlock.reset();
+    }
+
     void EndParagraph(bool newBlock)
     {
+        if (!newBlock && FNextBlock && FPending.isEmpty())
+            return; // the text ends with its last paragraph mark
+        OpenNextBlock();
         FlushText();
         QTextBlockFormat block = FCursor.blockFormat();
         block.setAlignment(FAlignment);
         FCursor.setBlockFormat(block);
         if (newBlock) {
-            FCursor.insertBlock(block, CurrentFormat());
+            FNextBlock = block;
+            FNextBlockCharFormat = CurrentFormat();
         }
     }
 
@@ -483,6 +500,9 @@ private:
     Qt::Alignment FAlignment = Qt::AlignLeft;
     QString FPending;
     QTextCharFormat FPendingFormat;
+    // The paragraph that a paragraph mark began, not yet in the document.
+    std::optional<QTextBlockFormat> FNextBlock;
+    QTextCharFormat FNextBlockCharFormat;
     QHash<int, QString> FFonts;
     int FFontIndex = -1;
     QString FFontName;

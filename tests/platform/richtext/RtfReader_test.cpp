@@ -36,6 +36,12 @@ TEST(RtfReader, TextOfTheSubset)
         { R"({\rtf1\ansi\deff0{\fonttbl{\f0\fswiss\fcharset0 Arial;}}Hello world})",
             u"Hello world" },
         { R"({\rtf1 one\par two\par\pard three})", u"one\ntwo\nthree" },
+        // The mark that closes the last paragraph begins no empty one; marks before it do.
+        { R"({\rtf1 {\pard one\par}})", u"one" },
+        { R"({\rtf1 {\pard one\line\par}})", u"one\n" },
+        { R"({\rtf1 {\pard one\par}{\pard\par}})", u"one\n" },
+        { R"({\rtf1 one\par\par two\par})", u"one\n\ntwo" },
+        { R"({\rtf1 \par})", u"" },
         { R"({\rtf1 a\tab b\line c})", u"a\tb\nc" },
         { R"({\rtf1 caf\'e9 \'80 \'9c})", u"caf\u00e9 \u20ac \u0153" },
         { R"({\rtf1 \u8364?x \uc2\u1488 ab c \uc0\u1489d})", u"\u20acx \u05d0 c \u05d1d" },

@@ -217,7 +217,8 @@ TEST(RtfParagraph, CharacterFormatMarkup)
 }
 
 // What the export writes reads back as the same text: a tab before a letter, a digit, a blank
-// or the end, and a line break, leave the text around them whole, in plain and formatted runs.
+// or the end, and a line break, also one that ends the text, leave the text around them whole,
+// in plain and formatted runs, and add nothing at the end.
 TEST(RtfDocument, TabsAndLineBreaksReadBackWithTheTextAroundThem)
 {
     const QString texts[] = {
@@ -227,6 +228,8 @@ TEST(RtfDocument, TabsAndLineBreaksReadBackWithTheTextAroundThem)
         QStringLiteral("\ttwo\t\ttabs\t-1"),
         QStringLiteral("line\nbreak\tafter\n9"),
         QStringLiteral("caf\u00e9\t\u00e9t\u00e9\t\u20ac5"),
+        QStringLiteral("ends in a\tline feed\n"),
+        QStringLiteral("two\tline feeds\n\n"),
     };
     for (const QString& text : texts) {
         for (const bool formatted : { false, true }) {
@@ -244,10 +247,7 @@ TEST(RtfDocument, TabsAndLineBreaksReadBackWithTheTextAroundThem)
             const QByteArray rtf = doc.ToBytes();
             QTextDocument read;
             ReadRtf(rtf, read);
-            QString back = read.toPlainText();
-            while (back.endsWith(u'\n'))
-                back.chop(1);
-            EXPECT_EQ(back, text) << rtf.toStdString();
+            EXPECT_EQ(read.toPlainText(), text) << rtf.toStdString();
         }
     }
 }
