@@ -12,9 +12,13 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFrameSettings::TFrameSettings(QWidget* parent)
     : QWidget(parent)
@@ -101,6 +105,23 @@ TCategoryPanel* TCategoryPanelGroup::PanelOf(const TFrameSettings* page) const
     return nullptr;
 }
 
+QSize TCategoryPanelGroup::sizeHint() const
+{
+    QSize hint = QWidget::sizeHint();
+    int widest = 0;
+    for (const TCategoryPanel* panel : FPanels)
+        widest = std::max(widest, panel->Page()->minimumSizeHint().width());
+    if (widest == 0)
+        return hint;
+    const QMargins column = FColumn->contentsMargins();
+    widest += column.left() + column.right() + 2 * FScroll->frameWidth()
+        + FScroll->verticalScrollBar()->sizeHint().width();
+    if (const QScreen* screen = this->screen())
+        widest = std::min(widest, screen->availableGeometry().width() * 9 / 10);
+    hint.setWidth(std::max(hint.width(), widest));
+    return hint;
+}
+
 void TCategoryPanelGroup::SetEnables()
 {
     for (TCategoryPanel* panel : FPanels)
@@ -161,4 +182,10 @@ void LayoutSettingsDialog(QDialog& dialog, TCategoryPanelGroup& panels, QWidget*
     ApplyBiDiMode(dialog);
     if (IsApplicationRightToLeft())
         panels.ChangeAnchors();
+    // The first size shows the widest page whole; left to itself a window would open at most
+    // two thirds of the screen wide, cutting that page's lines at the panel's edge.
+    QSize size = dialog.sizeHint();
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
 }

@@ -70,6 +70,9 @@ public:
     // Every page's SetEnables, ChangeAnchors.
     void SetEnables();
     void ChangeAnchors();
+    // Wide enough to show the widest page whole when it is opened, also while every panel is
+    // closed (as a dialog first shows), within the screen's width.
+    [[nodiscard]] QSize sizeHint() const override;
 
 private:
     QScrollArea* FScroll;

@@ -5,11 +5,13 @@
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/sheets/ui/settings/UFrameSettingsAdminNetwork.h"
+#include "source/sheets/ui/settings/UFrameSettings.h"
 #include "source/sheets/ui/settings/UFrameSettingsAdminSemioBoardSounds.h"
 #include "source/sheets/ui/settings/USettingsDialogServices.h"
 #include "source/sheets/ui/settings/UfrmSettingsSemioDir.h"
 #include "tests/sheets/ui/settings/SettingsDialogTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -203,6 +206,35 @@ TEST_F(SettingsAdminLargeNetworkTest, NetworkPageStoresTheLogonKind)
     TSettingsAdmin& stored = FreshAdmin();
     EXPECT_EQ(stored.GetWindowsLoginUserType(), wlEnvironmentVar);
     EXPECT_TRUE(stored.GetLargeNetworkDisableSaveSymbolsets());
+}
+
+// Opened at the dialog's first size, the Network page shows its note whole: every line within
+// the panel's view, none cut at its right edge, and the dialog within a 1366 x 768 screen.
+TEST_F(SettingsAdminLargeNetworkTest, TheNetworkPagesNoteIsWholeAtTheDialogsFirstSize)
+{
+    ASSERT_TRUE(Edit([](QDialog& dialog) {
+        auto* page = dialog.findChild<TFrameSettingsAdminNetwork*>();
+        ASSERT_NE(page, nullptr);
+        auto* panel = qobject_cast<TCategoryPanel*>(page->parentWidget());
+        ASSERT_NE(panel, nullptr);
+        panel->Header()->click();
+        QApplication::processEvents();
+        const auto& note = Child<QLabel>(dialog, u"lblOfficeApplicationNote"_s);
+        const auto& box = Child<QCheckBox>(dialog, u"cbxEmptyPhotoDir"_s);
+        const QWidget* view = dialog.findChild<QScrollArea*>()->viewport();
+        for (const QWidget* shown :
+            { static_cast<const QWidget*>(&note), static_cast<const QWidget*>(&box) }) {
+            const QRect inView(shown->mapTo(view, QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(view->rect().contains(inView))
+                << shown->objectName().toStdString() << " at " << inView.x() << "," << inView.y()
+                << " " << inView.width() << "x" << inView.height() << " in a view of "
+                << view->width() << "x" << view->height();
+        }
+        EXPECT_GE(note.height(), note.heightForWidth(note.width()));
+        EXPECT_LE(dialog.width(), 1366);
+        EXPECT_LE(dialog.height(), 768);
+        PressOk(dialog);
+    }));
 }
 
 TEST_F(SettingsAdminDialogTest, SemioFolderDialogChangesTheFolderInUse)
