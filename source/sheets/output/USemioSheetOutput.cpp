@@ -12,6 +12,7 @@
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/foundation/graphics/UBitmapUtils.h"
+#include "source/foundation/graphics/UNameWrap.h"
 #include "source/drawing/UExtFonts.h"
 #include "source/symbols/USemios.h"
 
@@ -350,59 +351,114 @@ void TSemioSheetOutput::WrapText(
     extent = TextExtent(canvas, text);
 }
 
-int TSemioSheetOutput::CalcCellSizes(QPainter& canvas, QSize& lineExtent)
+void TSemioSheetOutput::GridTrial(int lines, int nameRoom, int lineHeight)
 {
-    SetCanvasFont(canvas, FSemioSheet.PrintSemioNameFont());
-    const int t = canvas.fontMetrics().height();
     const int w = FPrinterPageWidth;
     const int h = FPrinterPageHeight;
-    const int c = std::clamp(FSemioSheet.ColumnCount(), 1, LayoutColumnsMax);
-    const int r = std::clamp(FSemioSheet.RowCount(), 1, LayoutColumnsMax);
-    const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
-    const bool inside = IsNamesInsideMode(names);
-    const int count = FSemioSheet.SemioSheetItemCount();
-    // The sizes with nameRoom taken from a row's height before its cell is made square.
-    auto trial = [&](int lines, int nameRoom) {
-        TOutputCellSizes& s = FCellSizes;
-        FMetrics.CentreOffset = 0;
-        s.CellWidth = (w - w / 20) / c;
-        s.CellHeight = inside ? (h - h / 20) / r : (h - h / 20) / r - nameRoom;
-        if (s.CellWidth < s.CellHeight || s.CellHeight < 0)
-            s.CellHeight = s.CellWidth;
-        else
-            s.CellWidth = s.CellHeight;
-        if (c < 2) {
-            s.CellWidth = std::min(w, s.CellHeight);
-            s.ColumnGap = 0;
-        } else {
-            s.ColumnGap = (w - c * s.CellWidth) / (c - 1);
-            if (FSemioSheet.SemioPrintLayout() == plCenter && w / 20 < s.ColumnGap) {
-                FMetrics.CentreOffset = ((c - 1) * (s.ColumnGap - w / 20)) / 2;
-                s.ColumnGap = w / 20;
-            }
+    const int c = GridColumns();
+    const int r = GridRows();
+    const bool inside = IsNamesInsideMode(FSemioSheet.PrintSemioNames());
+    TOutputCellSizes& s = FCellSizes;
+    FMetrics.CentreOffset = 0;
+    s.CellWidth = (w - w / 20) / c;
+    s.CellHeight = inside ? (h - h / 20) / r : (h - h / 20) / r - nameRoom;
+    if (s.CellWidth < s.CellHeight || s.CellHeight < 0)
+        s.CellHeight = s.CellWidth;
+    else
+        s.CellWidth = s.CellHeight;
+    if (c < 2) {
+        s.CellWidth = std::min(w, s.CellHeight);
+        s.ColumnGap = 0;
+    } else {
+        s.ColumnGap = (w - c * s.CellWidth) / (c - 1);
+        if (FSemioSheet.SemioPrintLayout() == plCenter && w / 20 < s.ColumnGap) {
+            FMetrics.CentreOffset = ((c - 1) * (s.ColumnGap - w / 20)) / 2;
+            s.ColumnGap = w / 20;
         }
-        if (!inside)
-            s.CellHeight += (lines * t * 13) / 10;
-        if (r < 2) {
-            s.CellHeight = std::min(w, h - (lines * t * 13) / 10);
-            s.RowGap = 0;
-        } else {
-            s.RowGap = (h - r * s.CellHeight) / (r - 1);
-        }
+    }
+    if (!inside)
+        s.CellHeight += (lines * lineHeight * 13) / 10;
+    if (r < 2) {
+        s.CellHeight = std::min(w, h - (lines * lineHeight * 13) / 10);
+        s.RowGap = 0;
+    } else {
+        s.RowGap = (h - r * s.CellHeight) / (r - 1);
+    }
+}
+
+bool TSemioSheetOutput::FitCellsToNames(int lines, int lineHeight, int pen)
+{
+    GridTrial(lines, lines * lineHeight, lineHeight);
+    if (NamesHaveRoom(lines, lineHeight, pen))
+        return true;
+    // Smaller cells leave the names more of a row. The cell is searched over the room taken
+    // from the row, a tenth of a line at a time as far as half the row's height for the
+    // picture, never so far that the row's height minus the room goes below that half (there
+    // the trial would square the cell from the page's width again, and the search would never
+    // end).
+    const int w = FPrinterPageWidth;
+    const int h = FPrinterPageHeight;
+    const int rowHeight = (h - h / 20) / GridRows();
+    const int widestCell = (w - w / 20) / GridColumns();
+    const int smallestCell = std::max(1, std::min(widestCell, rowHeight / 2));
+    const int largestRoom = rowHeight - smallestCell;
+    const int step = std::max(1, lineHeight / 10);
+    const int first = lines * lineHeight;
+    const int steps = first >= largestRoom ? 0 : (largestRoom - first + step - 1) / step;
+    auto roomAt = [&](int k) {
+        GridTrial(lines, int(std::min<std::int64_t>(first + std::int64_t(k) * step, largestRoom)),
+            lineHeight);
+        return NamesHaveRoom(lines, lineHeight, pen);
     };
-    const int pen = CuttingPenWidth(canvas);
+    if (!roomAt(steps))
+        return false;
+    // The fewest steps that give room: the largest cells.
+    const int fewest
+        = steps - LargestFittingSize(0, steps - 1, [&](int k) { return roomAt(steps - k); });
+    roomAt(fewest);
+    return true;
+}
+
+int TSemioSheetOutput::CalcCellSizes(QPainter& canvas, QSize& lineExtent)
+{
+    FNameFont = FSemioSheet.PrintSemioNameFont();
+    SetCanvasFont(canvas, FNameFont);
+    int t = canvas.fontMetrics().height();
+    const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
+    const int count = FSemioSheet.SemioSheetItemCount();
     lineExtent = QSize(0, t);
+    if (IsNamesInsideMode(names)) {
+        GridTrial(1, t, t);
+        return 0;
+    }
+    const int pen = CuttingPenWidth(canvas);
+    const TFontData sheetFont = FSemioSheet.PrintSemioNameFont();
+    const int sheetSize
+        = sheetFont.Size > 0 ? sheetFont.Size : std::max(1, canvas.fontInfo().pointSize());
+    auto useSize = [&](int size) {
+        FNameFont.Size = size;
+        SetCanvasFont(canvas, FNameFont);
+        t = canvas.fontMetrics().height();
+    };
     for (int lines = 1; lines <= 3; ++lines) {
-        TOutputCellSizes& s = FCellSizes;
-        trial(lines, lines * t);
-        if (inside)
-            return 0;
+        FNameFont = sheetFont;
+        SetCanvasFont(canvas, FNameFont);
+        t = canvas.fontMetrics().height();
+        lineExtent = QSize(0, t);
         // Where the rows would leave the names less room than their lines take (many rows,
         // a large name font, one row filling the height), the cells are made smaller until
-        // every name stays between its row's cutting lines.
-        for (int nameRoom = lines * t + std::max(1, t / 10);
-             !NamesHaveRoom(lines, t, pen) && s.CellWidth > 1; nameRoom += std::max(1, t / 10))
-            trial(lines, nameRoom);
+        // every name stays between its row's cutting lines; where even pictures of half a
+        // row's height leave too little, the names are printed smaller.
+        if (!FitCellsToNames(lines, t, pen)) {
+            const int size = LargestFittingSize(1, sheetSize - 1, [&](int candidate) {
+                useSize(candidate);
+                return FitCellsToNames(lines, t, pen);
+            });
+            useSize(size);
+            (void)FitCellsToNames(lines, t, pen);
+            lineExtent = QSize(0, t);
+        }
+        const TOutputCellSizes& s = FCellSizes;
         bool fits = true;
         for (int i = 0; i < count && fits; ++i) {
             QString text = FSemioSheet.GetSemioSheetItem(i)->Name.trimmed();
@@ -612,7 +668,11 @@ void TSemioSheetOutput::DrawItemName(QPainter& canvas, const TSemioSheetItem& it
     const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
     if (names == pnNone)
         return;
-    const TFontData nameFont = FSemioSheet.PrintSemioNameFont();
+    // Names below or above: the grid's name font, which is smaller than the sheet's where the
+    // rows had no room for the lines at the sheet's size.
+    const TFontData nameFont = names == pnBelowSymbol || names == pnAboveSymbol
+        ? FNameFont
+        : FSemioSheet.PrintSemioNameFont();
     SetCanvasFont(canvas, nameFont);
     if (names == pnInSymbolTop || names == pnInSymbolBottom) {
         const int cut = int(Delphi::Trunc(rect.height() * 0.05));

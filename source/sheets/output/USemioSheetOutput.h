@@ -111,13 +111,16 @@ public:
     [[nodiscard]] const TOutputPageMetrics& Metrics() const { return FMetrics; }
     [[nodiscard]] const TOutputCellSizes& CellSizes() const { return FCellSizes; }
     [[nodiscard]] int NameLines() const { return FNameLines; }
+    // The font the names below or above the pictures are printed in: the sheet's, smaller where
+    // the rows cannot give the names their lines at its size.
+    [[nodiscard]] const TFontData& NameFont() const { return FNameFont; }
 
 protected:
     // Fills the row list with at most maxItems taken cells from the running index on.
     void GetRowItems(TSemioSheetItems& rowItems, int maxItems, int& index);
     void CalcPageMargins(QPainter& canvas, const QString& footer);
     // The number of name lines (0 for names inside); lineExtent gets the last wrapped line's
-    // extent.
+    // extent (its height is the name line height). Ends promptly for every grid, font and page.
     int CalcCellSizes(QPainter& canvas, QSize& lineExtent);
     [[nodiscard]] QRect CalcCellRect(
         int rowOffset, int column, int row, int nameLines, int lineHeight) const;
@@ -175,6 +178,13 @@ private:
     // Whether a row's names in that many lines (names above: and the picture under them) end
     // above the next row's cutting line, pen being that line's width.
     [[nodiscard]] bool NamesHaveRoom(int lines, int lineHeight, int pen) const;
+    // The grid's sizes with nameRoom taken from a row's height before its cell is made square,
+    // and lines name lines of lineHeight below or above each cell.
+    void GridTrial(int lines, int nameRoom, int lineHeight);
+    // The grid for names in lines lines of lineHeight: the first trial when the names have room
+    // there, else the largest cells, down to half a row's height, that give them room. False,
+    // with those smallest cells, when none does.
+    bool FitCellsToNames(int lines, int lineHeight, int pen);
     void DrawItemName(QPainter& canvas, const TSemioSheetItem& item, QRect rect, int borderWidth,
         int nameLines, int lineHeight);
     // A name below or above its picture as WrapText cuts it into lines of maxWidth at the
@@ -204,5 +214,6 @@ private:
     TFontData FTitleFont;
     TOutputCellSizes FCellSizes;
     int FNameLines = 0;
+    TFontData FNameFont;
     std::unique_ptr<TItemPictures> FItemPictures;
 };

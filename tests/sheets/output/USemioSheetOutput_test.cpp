@@ -826,6 +826,7 @@ TEST_F(SheetNamesPrintTest, EveryWordOfANameStandsInsideItsOwnCell)
         int Rows;
         int FontSize;
         QString LongName;
+        bool Title = false;
     };
     const TCase cases[] = {
         { "four words below, landscape 4 x 3", pnBelowSymbol, poLandscape, 4, 3, 16,
@@ -840,6 +841,17 @@ TEST_F(SheetNamesPrintTest, EveryWordOfANameStandsInsideItsOwnCell)
             u"Wednesday swimming, Thursday music and Friday drawing"_s },
         { "five rows in a large font", pnBelowSymbol, poPortrait, 3, 5, 20,
             u"Wednesday swimming"_s },
+        // Rows that cannot give the names their lines at the sheet's sizes.
+        { "eight rows under a title, landscape", pnBelowSymbol, poLandscape, 4, 8, 16,
+            u"Wednesday swimming, Thursday music"_s, true },
+        { "twelve rows under a title, portrait", pnBelowSymbol, poPortrait, 4, 12, 16,
+            u"Wednesday swimming, Thursday music"_s, true },
+        { "ten rows, names above, landscape", pnAboveSymbol, poLandscape, 3, 10, 16,
+            u"Wednesday swimming, Thursday music"_s },
+        { "twelve rows in one column, names above", pnAboveSymbol, poPortrait, 1, 12, 16,
+            u"Wednesday swimming"_s, true },
+        { "a large name font on eight rows", pnBelowSymbol, poLandscape, 4, 8, 36,
+            u"Wednesday swimming"_s, true },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -852,6 +864,11 @@ TEST_F(SheetNamesPrintTest, EveryWordOfANameStandsInsideItsOwnCell)
         TFontData font = sheet.PrintSemioNameFont();
         font.Size = c.FontSize;
         sheet.SetPrintSemioNameFont(font);
+        TFontData titleFont = sheet.PrintTitleFont();
+        titleFont.Size = 36;
+        sheet.SetPrintTitleFont(titleFont);
+        sheet.SetTitle(u"Our week"_s);
+        sheet.SetPrintTitle(c.Title);
         // The long name first, then short ones of words of their own.
         std::vector<QStringList> words;
         const int count = c.Columns * c.Rows;
@@ -986,6 +1003,113 @@ TEST_F(SheetNamesPrintTest, NamesThatFitKeepTheirSizeAndPlace)
             << name.toStdString();
         EXPECT_NEAR(found->Box.height(), line, 0.1) << name.toStdString();
     }
+}
+
+// ---- the grid of any sheet, laid out without drawing --------------------------------------
+
+namespace {
+
+// Runs the grid pass up to its geometry (margins, title, cells), drawing no item.
+class TGridOutput : public TSemioSheetOutput
+{
+public:
+    using TSemioSheetOutput::TSemioSheetOutput;
+    int Lines = 0;
+    int LineHeight = 0;
+
+    void LayOut(TPageDocument& document)
+    {
+        document.SetOrientation(SemioSheet().GetOrientation());
+        document.SetUnits(mmHiMetric);
+        QPainter& canvas = StartPage(document);
+        CalcPageMargins(canvas, SheetFooterText(SemioSheet()));
+        QSize lineExtent;
+        Lines = CalcCellSizes(canvas, lineExtent);
+        LineHeight = lineExtent.height();
+        document.EndPage();
+    }
+};
+
+} // namespace
+
+// Every sheet lays out, whatever its rows, columns, name place and size, title, paper and
+// orientation: the pictures keep a good share of their rows, and names below or above them
+// stay between the rows (printed smaller where the rows cannot give them their lines), the
+// last row's above the footer.
+TEST_F(SemioSheetOutputTest, EveryGridLaysOutWithRoomForItsPicturesAndNames)
+{
+    struct TPaper
+    {
+        const char* Name;
+        QSize Custom; // tenths of a millimetre; empty: A4
+    };
+    const TPaper papers[] = { { "A4", QSize() }, { "A6", QSize(1050, 1480) } };
+    const TPrintSemioNames places[] = { pnBelowSymbol, pnAboveSymbol, pnInSymbolBottom };
+    for (const TPaper& paper : papers)
+        for (const TPrintSemioNames names : places)
+            for (const int size : { 8, 16, 24, 36, 48 })
+                for (const bool title : { false, true }) {
+                    TSemioSheet sheet;
+                    sheet.SetPrintSemioNames(names);
+                    sheet.SetPrintCuttingEdges(true);
+                    TFontData font = sheet.PrintSemioNameFont();
+                    font.Size = size;
+                    sheet.SetPrintSemioNameFont(font);
+                    TFontData titleFont = sheet.PrintTitleFont();
+                    titleFont.Size = 36;
+                    sheet.SetPrintTitleFont(titleFont);
+                    sheet.SetTitle(u"Our week"_s);
+                    sheet.SetPrintTitle(title);
+                    for (const QString& name :
+                        { u"pen"_s, u"Wednesday swimming"_s, u"Thursday music lesson"_s })
+                        sheet.AddSemio(1, name, SemioCodeUserPicture, QString(), true, false);
+                    for (const TPrinterOrientation orientation : { poPortrait, poLandscape })
+                        for (const int columns : { 1, 4, 25 })
+                            for (int rows = 1; rows <= 25; ++rows) {
+                                SCOPED_TRACE(testing::Message()
+                                    << paper.Name
+                                    << (orientation == poPortrait ? " portrait " : " landscape ")
+                                    << columns << " x " << rows << ", names " << int(names)
+                                    << " at " << size << " pt" << (title ? ", title" : ""));
+                                sheet.SetOrientation(orientation);
+                                sheet.SetColumnCount(columns);
+                                sheet.SetRowCount(rows);
+                                TPageDocument document;
+                                if (!paper.Custom.isEmpty())
+                                    document.SetCustomPaperSize(paper.Custom);
+                                TGridOutput output(sheet, false);
+                                output.LayOut(document);
+                                const TOutputPageMetrics& m = output.Metrics();
+                                const TOutputCellSizes& s = output.CellSizes();
+                                const bool inside = IsNamesInsideMode(names);
+                                ASSERT_EQ(output.Lines == 0, inside);
+                                EXPECT_LE(output.NameFont().Size, size);
+                                // The room of the grid: below the title, above the footer's.
+                                const int top = m.TitleHeight * 13 / 10 + m.TopMargin;
+                                const int room = m.FooterY - 2 * m.FooterHeight - top;
+                                const int widest
+                                    = (m.PaperWidth - 2 * m.LeftMargin) * 19 / 20 / columns;
+                                // The picture keeps a good share of what the names (as
+                                // many lines as the longest needs) leave of its row.
+                                const int nameRoom = output.Lines * output.LineHeight * 13 / 10;
+                                EXPECT_GE(s.CellWidth * 3, std::min(widest, room / rows - nameRoom))
+                                    << "cell " << s.CellWidth << " of room " << room;
+                                EXPECT_GE(s.CellWidth, 1);
+                                if (inside)
+                                    continue;
+                                // A row: its picture and its names (below: a tenth of a
+                                // line lower).
+                                const int row = s.CellWidth + output.Lines * output.LineHeight
+                                    + (names == pnBelowSymbol ? output.LineHeight / 10 : 0);
+                                if (rows > 1) {
+                                    EXPECT_LE(row, s.CellHeight + s.RowGap)
+                                        << "row pitch " << s.CellHeight + s.RowGap;
+                                }
+                                EXPECT_LE(
+                                    top + (s.CellHeight + s.RowGap) * (rows - 1) + row, m.FooterY)
+                                    << "last row against the footer";
+                            }
+                }
 }
 
 // ---- names printed through a layout template, read back from the printed PDF ----------------
