@@ -316,41 +316,6 @@ void TSemioSheetOutput::CalcPageMargins(QPainter& canvas, const QString& footer)
     }
 }
 
-void TSemioSheetOutput::WrapText(
-    QPainter& canvas, int maxWidth, QString& text, QString& rest, QSize& extent, bool* cutInWord)
-{
-    rest.clear();
-    if (cutInWord)
-        *cutInWord = false;
-    const QFontMetrics metrics = canvas.fontMetrics();
-    auto width = [&metrics](const QString& t) { return metrics.horizontalAdvance(t); };
-    if (width(text) > maxWidth) {
-        for (int i = int(text.size()) - 1; i >= 0; --i) {
-            const QChar c = text[i];
-            // A tab (pasted into a name) separates words as a blank does.
-            if (c != u' ' && c != u'\t' && c != u'-')
-                continue;
-            const QString after = text.mid(i + 1);
-            rest = rest.isEmpty() ? after : after + u' ' + rest;
-            text = text.left(i);
-            if (c == u'-')
-                text += u'-';
-            if (width(text) < maxWidth)
-                break;
-        }
-        if (rest.isEmpty())
-            while (text.size() > 1 && width(text) > maxWidth) {
-                rest.prepend(text.back());
-                text.chop(1);
-                if (cutInWord)
-                    *cutInWord = true;
-            }
-    }
-    text = text.trimmed();
-    rest = rest.trimmed();
-    extent = TextExtent(canvas, text);
-}
-
 void TSemioSheetOutput::GridTrial(int lines, int nameRoom, int lineHeight)
 {
     const int w = FPrinterPageWidth;
@@ -458,20 +423,13 @@ int TSemioSheetOutput::CalcCellSizes(QPainter& canvas, QSize& lineExtent)
             (void)FitCellsToNames(lines, t, pen);
             lineExtent = QSize(0, t);
         }
-        const TOutputCellSizes& s = FCellSizes;
+        // Every name in that many lines: a line more is all that needs wrapping to tell.
         bool fits = true;
         for (int i = 0; i < count && fits; ++i) {
-            QString text = FSemioSheet.GetSemioSheetItem(i)->Name.trimmed();
-            QString rest;
-            QSize extent;
-            WrapText(canvas, s.CellWidth, text, rest, extent);
-            lineExtent = extent;
-            for (int line = 1; line < lines && !rest.isEmpty(); ++line) {
-                text = rest;
-                WrapText(canvas, s.CellWidth, text, rest, extent);
-                lineExtent = extent;
-            }
-            fits = rest.isEmpty();
+            const TWrappedName wrapped = WrapName(canvas,
+                FSemioSheet.GetSemioSheetItem(i)->Name.trimmed(), FCellSizes.CellWidth, lines + 1);
+            lineExtent = QSize(wrapped.Widths.empty() ? 0 : wrapped.Widths.back(), t);
+            fits = int(wrapped.Lines.size()) <= lines;
         }
         if (fits)
             return lines;
@@ -683,7 +641,7 @@ void TSemioSheetOutput::DrawItemName(QPainter& canvas, const TSemioSheetItem& it
         int y = names == pnBelowSymbol ? rect.bottom() + 1 + lineHeight / 10
                                        : rect.top() - nameLines * lineHeight;
         const int maxLines = std::clamp(nameLines, 1, 3);
-        TNameLines lines = WrapName(canvas, text, FCellSizes.CellWidth, maxLines);
+        TWrappedName lines = WrapName(canvas, text, FCellSizes.CellWidth, maxLines);
         int step = lineHeight;
         if (!lines.Whole) {
             // A name that would lose words, or run into the next cell, is printed smaller
@@ -730,44 +688,27 @@ void TSemioSheetOutput::DrawItemName(QPainter& canvas, const TSemioSheetItem& it
         flags, text);
 }
 
-TSemioSheetOutput::TNameLines TSemioSheetOutput::WrapName(
+TWrappedName TSemioSheetOutput::WrapName(
     QPainter& canvas, const QString& text, int maxWidth, int maxLines)
 {
-    TNameLines lines;
-    QString line = text;
-    QString rest;
-    QSize extent;
-    for (;;) {
-        bool cutInWord = false;
-        WrapText(canvas, maxWidth, line, rest, extent, &cutInWord);
-        lines.Lines.push_back(line);
-        lines.Widths.push_back(extent.width());
-        if (cutInWord || extent.width() > maxWidth)
-            lines.Whole = false;
-        if (rest.isEmpty())
-            break;
-        if (int(lines.Lines.size()) == maxLines) {
-            lines.Whole = false;
-            break;
-        }
-        line = rest;
-    }
-    return lines;
+    const QFontMetrics metrics = canvas.fontMetrics();
+    return WrapNameLines(text, maxWidth, maxLines,
+        [&metrics](const QString& piece) { return metrics.horizontalAdvance(piece); });
 }
 
-TSemioSheetOutput::TNameLines TSemioSheetOutput::ShrinkName(QPainter& canvas, const QString& text,
-    int maxWidth, int size, const std::function<void(int)>& setSize,
-    const std::function<int(int)>& linesAt)
+TWrappedName TSemioSheetOutput::ShrinkName(QPainter& canvas, const QString& text, int maxWidth,
+    int size, const std::function<void(int)>& setSize, const std::function<int(int)>& linesAt)
 {
-    TNameLines lines;
-    for (--size; size >= 1; --size) {
-        setSize(size);
-        lines = WrapName(canvas, text, maxWidth, linesAt(canvas.fontMetrics().height()));
-        if (lines.Whole)
-            return lines;
-    }
-    // Even the smallest size needs more lines: print them all.
-    return WrapName(canvas, text, maxWidth, int(text.size()));
+    auto wrapAt = [&](int candidate) {
+        setSize(candidate);
+        return WrapName(
+            canvas, text, maxWidth, std::max(1, linesAt(canvas.fontMetrics().height())));
+    };
+    const int best
+        = LargestFittingSize(1, size - 1, [&](int candidate) { return wrapAt(candidate).Whole; });
+    // Not whole even at size 1: the lines that fit its room, a word wider than the room cut
+    // inside itself, so that nothing runs into the neighbours.
+    return wrapAt(best);
 }
 
 int TSemioSheetOutput::GridColumns() const
@@ -1072,7 +1013,7 @@ void TSemioSheetOutput::DrawTemplateItemName(const TLayoutTemplate& layoutTempla
     // A name has the room of two lines at the name rectangle's height, from its top.
     const int roomTop = rect.top() - metrics.descent();
     const int room = 2 * lineHeight;
-    TNameLines lines = WrapName(canvas, text, rect.width(), 2);
+    TWrappedName lines = WrapName(canvas, text, rect.width(), 2);
     int step = lineHeight;
     if (!lines.Whole) {
         // A name that would lose words, or a word wider than the rectangle, is printed smaller

@@ -14,6 +14,7 @@
 
 #include "source/sheets/USemioSheetItem.h"
 #include "source/foundation/UUtils.h"
+#include "source/foundation/graphics/UNameWrap.h"
 #include "source/foundation/graphics/UPrintSemioNames.h"
 
 #include <QRect>
@@ -124,11 +125,6 @@ protected:
     int CalcCellSizes(QPainter& canvas, QSize& lineExtent);
     [[nodiscard]] QRect CalcCellRect(
         int rowOffset, int column, int row, int nameLines, int lineHeight) const;
-    // Cuts text to fit maxWidth at its last blank, tab or hyphen that makes it fit; rest
-    // receives what did not fit. A text without such a place is cut inside its word
-    // (cutInWord, when given, tells so).
-    static void WrapText(QPainter& canvas, int maxWidth, QString& text, QString& rest,
-        QSize& extent, bool* cutInWord = nullptr);
     [[nodiscard]] static int GetTextBarEnd(const QString& extraInfoEx, int position, int count);
     // Draws one item; returns its border width in canvas units.
     virtual int DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ignoreBorder,
@@ -187,22 +183,16 @@ private:
     bool FitCellsToNames(int lines, int lineHeight, int pen);
     void DrawItemName(QPainter& canvas, const TSemioSheetItem& item, QRect rect, int borderWidth,
         int nameLines, int lineHeight);
-    // A name below or above its picture as WrapText cuts it into lines of maxWidth at the
-    // canvas's font, at most maxLines of them.
-    struct TNameLines
-    {
-        std::vector<QString> Lines;
-        std::vector<int> Widths;
-        // Every word printed, none cut or wider than maxWidth.
-        bool Whole = true;
-    };
-    [[nodiscard]] static TNameLines WrapName(
+    // A name cut into lines of maxWidth at the canvas's font, at most maxLines of them.
+    [[nodiscard]] static TWrappedName WrapName(
         QPainter& canvas, const QString& text, int maxWidth, int maxLines);
     // The name wrapped at the largest size below size (setSize sets the canvas's font to a
-    // size) at which it is whole in the lines linesAt(line height) allows; all its lines at
-    // size 1 when no size makes it whole.
-    [[nodiscard]] static TNameLines ShrinkName(QPainter& canvas, const QString& text, int maxWidth,
-        int size, const std::function<void(int)>& setSize, const std::function<int(int)>& linesAt);
+    // size) at which it is whole in the lines linesAt(line height) allows. When no size makes
+    // it whole: at size 1, as many of its lines as that allows, a word wider than maxWidth cut
+    // inside itself, so that nothing runs out of its room.
+    [[nodiscard]] static TWrappedName ShrinkName(QPainter& canvas, const QString& text,
+        int maxWidth, int size, const std::function<void(int)>& setSize,
+        const std::function<int(int)>& linesAt);
 
     TSemioSheet& FSemioSheet;
     bool FForPreview;

@@ -908,6 +908,53 @@ TEST_F(SheetNamesPrintTest, EveryWordOfANameStandsInsideItsOwnCell)
     }
 }
 
+// A name of ten thousand characters, in words or one word, lays out and prints: what of it
+// the cell has room for stands inside the cell, the other names keep their places.
+TEST_F(SheetNamesPrintTest, ATenThousandCharacterNamePrintsInsideItsCell)
+{
+    if (!pdftools::Available())
+        GTEST_SKIP() << "poppler-utils missing";
+    const QString names[]
+        = { u"Wednesday swimming "_s.repeated(527), u"m"_s.repeated(10000) + u" and more"_s };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.left(20).toStdString());
+        TSemioSheet sheet;
+        sheet.SetOrientation(poLandscape);
+        sheet.SetColumnCount(4);
+        sheet.SetRowCount(3);
+        sheet.SetPrintSemioNames(pnBelowSymbol);
+        sheet.SetPrintCuttingEdges(true);
+        sheet.AddSemio(3, name, SemioCodeUserPicture, QString(), true, false);
+        for (int i = 1; i < 12; ++i)
+            sheet.AddSemio(3, u"pen%1"_s.arg(i), SemioCodeUserPicture, QString(), true, false);
+        const QString file = FDir.filePath(u"long.pdf"_s);
+        const QImage page = PrintToOnePage(sheet, file);
+        ASSERT_FALSE(page.isNull());
+        const std::vector<TBand> across = CuttingLines(page, Dpi, true);
+        const std::vector<TBand> down = CuttingLines(page, Dpi, false);
+        ASSERT_EQ(across.size(), 4u);
+        ASSERT_EQ(down.size(), 5u);
+        const QRectF cell(QPointF(down[0].To, across[0].To), QPointF(down[1].From, across[1].From));
+        QList<pdftools::TWord> printed = pdftools::Words(file, 1);
+        int pieces = 0;
+        for (const pdftools::TWord& word : printed) {
+            if (word.Text.startsWith(u"pen"_s) || word.Text.size() < 2
+                || !(name.contains(word.Text)))
+                continue;
+            ++pieces;
+            EXPECT_TRUE(cell.adjusted(-0.3, -0.3, 0.3, 0.3).contains(word.Box))
+                << word.Text.left(20).toStdString() << " at " << word.Box.left() << ".."
+                << word.Box.right() << ", " << word.Box.top() << ".." << word.Box.bottom();
+        }
+        EXPECT_GE(pieces, 2);
+        for (int i = 1; i < 12; ++i) {
+            const QRectF own(QPointF(down[std::size_t(i % 4)].To, across[std::size_t(i / 4)].To),
+                QPointF(down[std::size_t(i % 4 + 1)].From, across[std::size_t(i / 4 + 1)].From));
+            (void)TakeWordInside(printed, u"pen%1"_s.arg(i), own, "cell");
+        }
+    }
+}
+
 // A printed sheet title, small or large, leaves the grid between itself and the footer: the
 // first cutting line lies below the title, and the last row's names and the cutting line below
 // them keep a millimetre from the footer's credit line.
