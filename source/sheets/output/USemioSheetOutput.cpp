@@ -596,7 +596,9 @@ void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
     canvas.setPen(Qt::black);
     const QString scissors = QString(QChar(0x2702));
     const QSize extent = TextExtent(canvas, scissors);
-    TextOut(canvas, left - 2 * extent.width(), y0 - (extent.height() * 5) / 10 + half, scissors);
+    // Two of their widths left of the grid, on a narrow margin no further than the paper's edge.
+    TextOut(canvas, std::max(0, left - 2 * extent.width()),
+        std::max(0, y0 - (extent.height() * 5) / 10 + half), scissors);
 
     canvas.setPen(CuttingPen(canvas));
     const int columns = GridColumns();

@@ -955,6 +955,71 @@ TEST_F(SheetNamesPrintTest, ATenThousandCharacterNamePrintsInsideItsCell)
     }
 }
 
+// A word wider than its cell even at the smallest size is cut inside itself there: no piece of
+// it runs into the next column or off the paper, and the name's other words stay in the cell.
+TEST_F(SheetNamesPrintTest, AWordTooWideForItsCellAtAnySizeIsCutInsideTheCell)
+{
+    if (!pdftools::Available())
+        GTEST_SKIP() << "poppler-utils missing";
+    TSemioSheet sheet;
+    sheet.SetOrientation(poLandscape);
+    sheet.SetColumnCount(4);
+    sheet.SetRowCount(3);
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    sheet.SetPrintCuttingEdges(true);
+    const QString word = u"M"_s.repeated(400);
+    sheet.AddSemio(3, word + u" and more"_s, SemioCodeUserPicture, QString(), true, false);
+    for (int i = 1; i < 12; ++i)
+        sheet.AddSemio(3, u"pen%1"_s.arg(i), SemioCodeUserPicture, QString(), true, false);
+    const QString file = FDir.filePath(u"wide.pdf"_s);
+    const QImage page = PrintToOnePage(sheet, file);
+    ASSERT_FALSE(page.isNull());
+    const std::vector<TBand> across = CuttingLines(page, Dpi, true);
+    const std::vector<TBand> down = CuttingLines(page, Dpi, false);
+    ASSERT_EQ(across.size(), 4u);
+    ASSERT_EQ(down.size(), 5u);
+    const QRectF cell(QPointF(down[0].To, across[0].To), QPointF(down[1].From, across[1].From));
+    int pieces = 0;
+    for (const pdftools::TWord& printed : pdftools::Words(file, 1)) {
+        if (!printed.Text.startsWith(u'M') || printed.Text.count(u'M') != printed.Text.size())
+            continue;
+        ++pieces;
+        EXPECT_TRUE(cell.adjusted(-0.3, -0.3, 0.3, 0.3).contains(printed.Box))
+            << printed.Text.size() << " M at " << printed.Box.left() << ".." << printed.Box.right()
+            << ", " << printed.Box.top() << ".." << printed.Box.bottom() << " outside its cell "
+            << cell.left() << ".." << cell.right() << ", " << cell.top() << ".." << cell.bottom();
+    }
+    EXPECT_GE(pieces, 2) << "the word is cut into lines";
+}
+
+// On a paper so small that its margin is narrower than the scissors, the scissors at the grid's
+// corner are still printed on the paper.
+TEST_F(SheetNamesPrintTest, TheScissorsStayOnASmallPaper)
+{
+    if (!pdftools::Available())
+        GTEST_SKIP() << "poppler-utils missing";
+    TSemioSheet sheet;
+    sheet.SetColumnCount(2);
+    sheet.SetRowCount(2);
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    sheet.SetPrintCuttingEdges(true);
+    AddItems(sheet, 4, 3);
+    TPageDocument document;
+    document.SetCustomPaperSize(QSize(500, 700));
+    (void)Run(sheet, document);
+    const QString file = FDir.filePath(u"small.pdf"_s);
+    SaveAsPDF(document, file);
+    const QSizeF paper = pdftools::PageSizePoints(file, 1);
+    const QList<pdftools::TWord> printed = pdftools::Words(file, 1);
+    const auto scissors = std::find_if(printed.begin(), printed.end(),
+        [](const pdftools::TWord& w) { return w.Text.contains(QChar(0x2702)); });
+    // A word off the page is not read from it.
+    ASSERT_NE(scissors, printed.end()) << "no scissors on the page";
+    EXPECT_GE(scissors->Box.left(), 0);
+    EXPECT_GE(scissors->Box.top(), 0);
+    EXPECT_LE(scissors->Box.right(), paper.width());
+}
+
 // A printed sheet title, small or large, leaves the grid between itself and the footer: the
 // first cutting line lies below the title, and the last row's names and the cutting line below
 // them keep a millimetre from the footer's credit line.
