@@ -300,8 +300,10 @@ void TSemioSheetOutput::CalcPageMargins(QPainter& canvas, const QString& footer)
     if (FSemioSheet.PrintTitle()) {
         // A long title is drawn smaller instead of running off the page; the sheet keeps its
         // font.
-        FTitleFont = FontThatFits(
-            canvas, FSemioSheet.PrintTitleFont(), FSemioSheet.Title(), FPrinterPageWidth);
+        // A title that would take more than a third of the page's height is made smaller too:
+        // the grid keeps its room below it, and the footer stays below the grid.
+        FTitleFont = FontThatFits(canvas, FSemioSheet.PrintTitleFont(), FSemioSheet.Title(),
+            FPrinterPageWidth, std::max(1, FPrinterPageHeight / 3));
         SetCanvasFont(canvas, FTitleFont);
         const QSize titleExtent = TextExtent(canvas, FSemioSheet.Title());
         FMetrics.TitleWidth = titleExtent.width();
@@ -567,14 +569,20 @@ int LargestSizeThatFits(
 } // namespace
 
 TFontData TSemioSheetOutput::FontThatFits(
-    QPainter& canvas, TFontData font, const QString& text, int maxWidth)
+    QPainter& canvas, TFontData font, const QString& text, int maxWidth, int maxHeight)
 {
     constexpr int SmallestSize = 4;
-    font.Size = LargestSizeThatFits(font.Size, SmallestSize, maxWidth, [&](int size) {
+    auto extentAt = [&](int size) {
         font.Size = size;
         SetCanvasFont(canvas, font);
-        return TextExtent(canvas, text).width();
-    });
+        return TextExtent(canvas, text);
+    };
+    const int wide = LargestSizeThatFits(
+        font.Size, SmallestSize, maxWidth, [&](int size) { return extentAt(size).width(); });
+    font.Size = wide;
+    if (maxHeight > 0 && wide > SmallestSize && extentAt(wide).height() > maxHeight)
+        font.Size = LargestFittingSize(
+            SmallestSize, wide - 1, [&](int size) { return extentAt(size).height() <= maxHeight; });
     return font;
 }
 
@@ -606,7 +614,16 @@ void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
     const int last = LastCuttingLineY(CuttingPenWidth(canvas));
     // The columns' lines end on the last row's line (names inside the cells: at the end of
     // the grid's room, unless that line had to keep clear of the footer).
-    const int end = inside && last == CuttingLineY(rows) ? y0 - half + FPrinterPageHeight : last;
+    // Lines below the last row keep clear of the footer's text too, never closer to the row than
+    // the line's width.
+    const int pen = CuttingPenWidth(canvas);
+    const int lastRowBottom = y0 + (s.CellHeight + s.RowGap) * (rows - 1) + s.CellHeight;
+    auto clearOfFooter = [&](int y) {
+        return std::max(lastRowBottom + pen, std::min(y, FMetrics.FooterY - FooterClearance - pen));
+    };
+    const int end = inside && last == CuttingLineY(rows)
+        ? clearOfFooter(y0 - half + FPrinterPageHeight)
+        : last;
     for (int i = 0; i <= columns; ++i) {
         const int x = left - s.ColumnGap / 2 + (s.CellWidth + s.ColumnGap) * i;
         canvas.drawLine(x, y0 + half, x, end);
@@ -615,7 +632,9 @@ void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
         const int y = j == rows ? last : CuttingLineY(j);
         canvas.drawLine(FMetrics.LeftMargin, y, FMetrics.LeftMargin + FPrinterPageWidth, y);
         if (inside && j < rows) {
-            const int y2 = y0 - half + (s.CellHeight + s.RowGap) * j + s.CellHeight;
+            int y2 = y0 - half + (s.CellHeight + s.RowGap) * j + s.CellHeight;
+            if (j == rows - 1)
+                y2 = clearOfFooter(y2);
             canvas.drawLine(FMetrics.LeftMargin, y2, FMetrics.LeftMargin + FPrinterPageWidth, y2);
         }
     }

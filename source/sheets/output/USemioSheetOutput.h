@@ -157,12 +157,13 @@ private:
         int borderWidth, QRect rect, const TSemioSheetItem& item);
     void DrawFooter(QPainter& canvas, const QString& footer);
     void DrawTitle(QPainter& canvas);
-    // The largest size of the font (at most its own) at which the text fits maxWidth.
     // The width a template's title anchored at anchor (device units, on a page with margin
     // at either side) has before it runs past a margin; 0: no limit (a turned title).
     [[nodiscard]] int TitleRoom(int anchor, int margin, TAlignment alignment, int angle) const;
+    // The largest size of the font (at most its own) at which the text fits maxWidth and, with
+    // maxHeight > 0, is no higher than maxHeight.
     [[nodiscard]] TFontData FontThatFits(
-        QPainter& canvas, TFontData font, const QString& text, int maxWidth);
+        QPainter& canvas, TFontData font, const QString& text, int maxWidth, int maxHeight = 0);
     void DrawCuttingEdges(QPainter& canvas);
     // How far the horizontal cutting lines lie below the tops of the rows (negative: above
     // them).

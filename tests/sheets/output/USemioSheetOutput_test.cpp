@@ -1028,25 +1028,41 @@ TEST_F(SheetNamesPrintTest, TheGridStaysBetweenTheTitleAndTheFooterWhateverTheTi
     if (!pdftools::Available())
         GTEST_SKIP() << "poppler-utils missing";
     const double millimetre = 72 / 25.4;
-    for (const int titleSize : { 16, 36, 60, 96 }) {
-        SCOPED_TRACE(titleSize);
+    struct TCase
+    {
+        int TitleSize;
+        TPrintSemioNames Names;
+        TPrinterOrientation Orientation;
+        QString Title = u"Week"_s;
+    };
+    const TCase cases[] = { { 16, pnBelowSymbol, poPortrait }, { 36, pnBelowSymbol, poPortrait },
+        { 60, pnBelowSymbol, poPortrait }, { 96, pnBelowSymbol, poPortrait },
+        // Titles higher than the page can give: the title is printed smaller.
+        { 300, pnBelowSymbol, poPortrait }, { 300, pnBelowSymbol, poLandscape },
+        { 500, pnNone, poPortrait }, { 500, pnNone, poLandscape },
+        { 300, pnBelowSymbol, poLandscape, u"Wk"_s }, { 500, pnNone, poPortrait, u"Wk"_s },
+        { 500, pnNone, poLandscape, u"Wk"_s } };
+    for (const TCase& c : cases) {
+        const int titleSize = c.TitleSize;
+        SCOPED_TRACE(testing::Message()
+            << c.Title.toStdString() << " at " << titleSize << " pt, names " << int(c.Names)
+            << (c.Orientation == poPortrait ? ", portrait" : ", landscape"));
         TSemioSheet sheet;
+        sheet.SetOrientation(c.Orientation);
         sheet.SetColumnCount(3);
         sheet.SetRowCount(4);
-        sheet.SetTitle(u"Week"_s);
+        sheet.SetTitle(c.Title);
         sheet.SetPrintTitle(true);
         TFontData font = sheet.PrintTitleFont();
         font.Size = titleSize;
         sheet.SetPrintTitleFont(font);
-        sheet.SetPrintSemioNames(pnBelowSymbol);
+        sheet.SetPrintSemioNames(c.Names);
         sheet.SetPrintCuttingEdges(true);
         for (int i = 0; i < 12; ++i)
             sheet.AddSemio(3, u"pen%1"_s.arg(i), SemioCodeUserPicture, QString(), true, false);
         const QString file = FDir.filePath(u"titled.pdf"_s);
         const QImage page = PrintToOnePage(sheet, file);
         ASSERT_FALSE(page.isNull());
-        const std::vector<TBand> across = CuttingLines(page, Dpi, true);
-        ASSERT_EQ(across.size(), 5u);
         const QList<pdftools::TWord> printed = pdftools::Words(file, 1);
         const auto word = [&printed](const QString& text) -> std::optional<QRectF> {
             for (const pdftools::TWord& w : printed)
@@ -1054,13 +1070,25 @@ TEST_F(SheetNamesPrintTest, TheGridStaysBetweenTheTitleAndTheFooterWhateverTheTi
                     return w.Box;
             return std::nullopt;
         };
-        const std::optional<QRectF> title = word(u"Week"_s);
+        const std::optional<QRectF> title = word(c.Title);
         const std::optional<QRectF> credit = word(u"Printed"_s);
         ASSERT_TRUE(title && credit);
+        // A large title's strokes ink as much of the page's width as a line: they are no
+        // cutting lines.
+        std::vector<TBand> across;
+        for (const TBand& band : CuttingLines(page, Dpi, true))
+            if (band.From < title->top() || band.To > title->bottom())
+                across.push_back(band);
+        // Without names below, a line above and one below every row.
+        if (c.Names == pnNone) {
+            ASSERT_GE(across.size(), 5u);
+        } else {
+            ASSERT_EQ(across.size(), 5u);
+        }
         EXPECT_LE(title->bottom(), across.front().From)
             << "title down to " << title->bottom() << ", first line at " << across.front().From;
         double lowest = across.back().To;
-        for (int i = 9; i < 12; ++i) {
+        for (int i = 9; i < 12 && c.Names != pnNone; ++i) {
             const std::optional<QRectF> name = word(u"pen%1"_s.arg(i));
             ASSERT_TRUE(name) << i;
             lowest = std::max(lowest, name->bottom());
