@@ -720,11 +720,17 @@ TWrappedName TSemioSheetOutput::WrapName(
 TWrappedName TSemioSheetOutput::ShrinkName(QPainter& canvas, const QString& text, int maxWidth,
     int size, const std::function<void(int)>& setSize, const std::function<int(int)>& linesAt)
 {
-    auto wrapAt = [&](int candidate) {
-        setSize(candidate);
+    auto wrapHere = [&] {
         return WrapName(
             canvas, text, maxWidth, std::max(1, linesAt(canvas.fontMetrics().height())));
     };
+    auto wrapAt = [&](int candidate) {
+        setSize(candidate);
+        return wrapHere();
+    };
+    // A font given in pixels (or already at size 1) keeps its size.
+    if (size <= 1)
+        return wrapHere();
     const int best
         = LargestFittingSize(1, size - 1, [&](int candidate) { return wrapAt(candidate).Whole; });
     // Not whole even at size 1: the lines that fit its room, a word wider than the room cut

@@ -190,7 +190,8 @@ private:
     // The name wrapped at the largest size below size (setSize sets the canvas's font to a
     // size) at which it is whole in the lines linesAt(line height) allows. When no size makes
     // it whole: at size 1, as many of its lines as that allows, a word wider than maxWidth cut
-    // inside itself, so that nothing runs out of its room.
+    // inside itself, so that nothing runs out of its room. A size of 1 or less (a font given in
+    // pixels) keeps the canvas's font.
     [[nodiscard]] static TWrappedName ShrinkName(QPainter& canvas, const QString& text,
         int maxWidth, int size, const std::function<void(int)>& setSize,
         const std::function<int(int)>& linesAt);
