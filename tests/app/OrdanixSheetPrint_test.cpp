@@ -225,3 +225,37 @@ TEST(SheetPrintTool, AFolderGivenAsThePdfIsToldAsAFolderAndKept)
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList { u"monday.pdf"_s });
 }
+
+// A sheet of many rows, its title printed and the names below the pictures at the sizes every
+// new user gets, prints to the end in either orientation.
+TEST(SheetPrintTool, ASheetOfManyRowsWithItsTitleAndNamesPrints)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString library = dir.filePath(u"library"_s);
+    ASSERT_TRUE(QDir().mkpath(library));
+    for (const int orientation : { 0, 1 })
+        for (const int rows : { 8, 12, 25 }) {
+            SCOPED_TRACE(testing::Message() << rows << " rows, orientation " << orientation);
+            const QString sheet = dir.filePath(u"rows.txt"_s);
+            {
+                QFile file(sheet);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(
+                    u"Title=Week plan\r\nPrintTitle=-1\r\nPrintSemioNames=1\r\n"
+                    "ColumnCount=4\r\nRowCount=%1\r\nOrientation=%2\r\n"
+                    "PrintTitleFont=Tahoma,1,0,36,0\r\nPrintSemioNameFont=Tahoma,1,0,16,0\r\n"
+                    "PrintCuttingEdges=-1\r\n"_s.arg(rows)
+                        .arg(orientation)
+                        .toUtf8());
+            }
+            const QString pdf = dir.filePath(u"rows.pdf"_s);
+            QFile::remove(pdf);
+            const auto [code, errors]
+                = RunSheetPrint({ sheet, u"--pdf"_s, pdf, u"--library"_s, library });
+            EXPECT_EQ(code, 0) << errors.toStdString();
+            QFile file(pdf);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
+        }
+}

@@ -12,6 +12,7 @@
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/foundation/graphics/UBitmapUtils.h"
+#include "source/foundation/graphics/UNameWrap.h"
 #include "source/drawing/UExtFonts.h"
 #include "source/symbols/USemios.h"
 
@@ -299,8 +300,10 @@ void TSemioSheetOutput::CalcPageMargins(QPainter& canvas, const QString& footer)
     if (FSemioSheet.PrintTitle()) {
         // A long title is drawn smaller instead of running off the page; the sheet keeps its
         // font.
-        FTitleFont = FontThatFits(
-            canvas, FSemioSheet.PrintTitleFont(), FSemioSheet.Title(), FPrinterPageWidth);
+        // A title that would take more than a third of the page's height is made smaller too:
+        // the grid keeps its room below it, and the footer stays below the grid.
+        FTitleFont = FontThatFits(canvas, FSemioSheet.PrintTitleFont(), FSemioSheet.Title(),
+            FPrinterPageWidth, std::max(1, FPrinterPageHeight / 3));
         SetCanvasFont(canvas, FTitleFont);
         const QSize titleExtent = TextExtent(canvas, FSemioSheet.Title());
         FMetrics.TitleWidth = titleExtent.width();
@@ -315,107 +318,120 @@ void TSemioSheetOutput::CalcPageMargins(QPainter& canvas, const QString& footer)
     }
 }
 
-void TSemioSheetOutput::WrapText(
-    QPainter& canvas, int maxWidth, QString& text, QString& rest, QSize& extent, bool* cutInWord)
+void TSemioSheetOutput::GridTrial(int lines, int nameRoom, int lineHeight)
 {
-    rest.clear();
-    if (cutInWord)
-        *cutInWord = false;
-    const QFontMetrics metrics = canvas.fontMetrics();
-    auto width = [&metrics](const QString& t) { return metrics.horizontalAdvance(t); };
-    if (width(text) > maxWidth) {
-        for (int i = int(text.size()) - 1; i >= 0; --i) {
-            const QChar c = text[i];
-            // A tab (pasted into a name) separates words as a blank does.
-            if (c != u' ' && c != u'\t' && c != u'-')
-                continue;
-            const QString after = text.mid(i + 1);
-            rest = rest.isEmpty() ? after : after + u' ' + rest;
-            text = text.left(i);
-            if (c == u'-')
-                text += u'-';
-            if (width(text) < maxWidth)
-                break;
+    const int w = FPrinterPageWidth;
+    const int h = FPrinterPageHeight;
+    const int c = GridColumns();
+    const int r = GridRows();
+    const bool inside = IsNamesInsideMode(FSemioSheet.PrintSemioNames());
+    TOutputCellSizes& s = FCellSizes;
+    FMetrics.CentreOffset = 0;
+    s.CellWidth = (w - w / 20) / c;
+    s.CellHeight = inside ? (h - h / 20) / r : (h - h / 20) / r - nameRoom;
+    if (s.CellWidth < s.CellHeight || s.CellHeight < 0)
+        s.CellHeight = s.CellWidth;
+    else
+        s.CellWidth = s.CellHeight;
+    if (c < 2) {
+        s.CellWidth = std::min(w, s.CellHeight);
+        s.ColumnGap = 0;
+    } else {
+        s.ColumnGap = (w - c * s.CellWidth) / (c - 1);
+        if (FSemioSheet.SemioPrintLayout() == plCenter && w / 20 < s.ColumnGap) {
+            FMetrics.CentreOffset = ((c - 1) * (s.ColumnGap - w / 20)) / 2;
+            s.ColumnGap = w / 20;
         }
-        if (rest.isEmpty())
-            while (text.size() > 1 && width(text) > maxWidth) {
-                rest.prepend(text.back());
-                text.chop(1);
-                if (cutInWord)
-                    *cutInWord = true;
-            }
     }
-    text = text.trimmed();
-    rest = rest.trimmed();
-    extent = TextExtent(canvas, text);
+    if (!inside)
+        s.CellHeight += (lines * lineHeight * 13) / 10;
+    if (r < 2) {
+        s.CellHeight = std::min(w, h - (lines * lineHeight * 13) / 10);
+        s.RowGap = 0;
+    } else {
+        s.RowGap = (h - r * s.CellHeight) / (r - 1);
+    }
+}
+
+bool TSemioSheetOutput::FitCellsToNames(int lines, int lineHeight, int pen)
+{
+    GridTrial(lines, lines * lineHeight, lineHeight);
+    if (NamesHaveRoom(lines, lineHeight, pen))
+        return true;
+    // Smaller cells leave the names more of a row. The cell is searched over the room taken
+    // from the row, a tenth of a line at a time as far as half the row's height for the
+    // picture, never so far that the row's height minus the room goes below that half (there
+    // the trial would square the cell from the page's width again, and the search would never
+    // end).
+    const int w = FPrinterPageWidth;
+    const int h = FPrinterPageHeight;
+    const int rowHeight = (h - h / 20) / GridRows();
+    const int widestCell = (w - w / 20) / GridColumns();
+    const int smallestCell = std::max(1, std::min(widestCell, rowHeight / 2));
+    const int largestRoom = rowHeight - smallestCell;
+    const int step = std::max(1, lineHeight / 10);
+    const int first = lines * lineHeight;
+    const int steps = first >= largestRoom ? 0 : (largestRoom - first + step - 1) / step;
+    auto roomAt = [&](int k) {
+        GridTrial(lines, int(std::min<std::int64_t>(first + std::int64_t(k) * step, largestRoom)),
+            lineHeight);
+        return NamesHaveRoom(lines, lineHeight, pen);
+    };
+    if (!roomAt(steps))
+        return false;
+    // The fewest steps that give room: the largest cells.
+    const int fewest
+        = steps - LargestFittingSize(0, steps - 1, [&](int k) { return roomAt(steps - k); });
+    roomAt(fewest);
+    return true;
 }
 
 int TSemioSheetOutput::CalcCellSizes(QPainter& canvas, QSize& lineExtent)
 {
-    SetCanvasFont(canvas, FSemioSheet.PrintSemioNameFont());
-    const int t = canvas.fontMetrics().height();
-    const int w = FPrinterPageWidth;
-    const int h = FPrinterPageHeight;
-    const int c = std::clamp(FSemioSheet.ColumnCount(), 1, LayoutColumnsMax);
-    const int r = std::clamp(FSemioSheet.RowCount(), 1, LayoutColumnsMax);
+    FNameFont = FSemioSheet.PrintSemioNameFont();
+    SetCanvasFont(canvas, FNameFont);
+    int t = canvas.fontMetrics().height();
     const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
-    const bool inside = IsNamesInsideMode(names);
     const int count = FSemioSheet.SemioSheetItemCount();
-    // The sizes with nameRoom taken from a row's height before its cell is made square.
-    auto trial = [&](int lines, int nameRoom) {
-        TOutputCellSizes& s = FCellSizes;
-        FMetrics.CentreOffset = 0;
-        s.CellWidth = (w - w / 20) / c;
-        s.CellHeight = inside ? (h - h / 20) / r : (h - h / 20) / r - nameRoom;
-        if (s.CellWidth < s.CellHeight || s.CellHeight < 0)
-            s.CellHeight = s.CellWidth;
-        else
-            s.CellWidth = s.CellHeight;
-        if (c < 2) {
-            s.CellWidth = std::min(w, s.CellHeight);
-            s.ColumnGap = 0;
-        } else {
-            s.ColumnGap = (w - c * s.CellWidth) / (c - 1);
-            if (FSemioSheet.SemioPrintLayout() == plCenter && w / 20 < s.ColumnGap) {
-                FMetrics.CentreOffset = ((c - 1) * (s.ColumnGap - w / 20)) / 2;
-                s.ColumnGap = w / 20;
-            }
-        }
-        if (!inside)
-            s.CellHeight += (lines * t * 13) / 10;
-        if (r < 2) {
-            s.CellHeight = std::min(w, h - (lines * t * 13) / 10);
-            s.RowGap = 0;
-        } else {
-            s.RowGap = (h - r * s.CellHeight) / (r - 1);
-        }
-    };
-    const int pen = CuttingPenWidth(canvas);
     lineExtent = QSize(0, t);
+    if (IsNamesInsideMode(names)) {
+        GridTrial(1, t, t);
+        return 0;
+    }
+    const int pen = CuttingPenWidth(canvas);
+    const TFontData sheetFont = FSemioSheet.PrintSemioNameFont();
+    const int sheetSize
+        = sheetFont.Size > 0 ? sheetFont.Size : std::max(1, canvas.fontInfo().pointSize());
+    auto useSize = [&](int size) {
+        FNameFont.Size = size;
+        SetCanvasFont(canvas, FNameFont);
+        t = canvas.fontMetrics().height();
+    };
     for (int lines = 1; lines <= 3; ++lines) {
-        TOutputCellSizes& s = FCellSizes;
-        trial(lines, lines * t);
-        if (inside)
-            return 0;
+        FNameFont = sheetFont;
+        SetCanvasFont(canvas, FNameFont);
+        t = canvas.fontMetrics().height();
+        lineExtent = QSize(0, t);
         // Where the rows would leave the names less room than their lines take (many rows,
         // a large name font, one row filling the height), the cells are made smaller until
-        // every name stays between its row's cutting lines.
-        for (int nameRoom = lines * t + std::max(1, t / 10);
-             !NamesHaveRoom(lines, t, pen) && s.CellWidth > 1; nameRoom += std::max(1, t / 10))
-            trial(lines, nameRoom);
+        // every name stays between its row's cutting lines; where even pictures of half a
+        // row's height leave too little, the names are printed smaller.
+        if (!FitCellsToNames(lines, t, pen)) {
+            const int size = LargestFittingSize(1, sheetSize - 1, [&](int candidate) {
+                useSize(candidate);
+                return FitCellsToNames(lines, t, pen);
+            });
+            useSize(size);
+            (void)FitCellsToNames(lines, t, pen);
+            lineExtent = QSize(0, t);
+        }
+        // Every name in that many lines: a line more is all that needs wrapping to tell.
         bool fits = true;
         for (int i = 0; i < count && fits; ++i) {
-            QString text = FSemioSheet.GetSemioSheetItem(i)->Name.trimmed();
-            QString rest;
-            QSize extent;
-            WrapText(canvas, s.CellWidth, text, rest, extent);
-            lineExtent = extent;
-            for (int line = 1; line < lines && !rest.isEmpty(); ++line) {
-                text = rest;
-                WrapText(canvas, s.CellWidth, text, rest, extent);
-                lineExtent = extent;
-            }
-            fits = rest.isEmpty();
+            const TWrappedName wrapped = WrapName(canvas,
+                FSemioSheet.GetSemioSheetItem(i)->Name.trimmed(), FCellSizes.CellWidth, lines + 1);
+            lineExtent = QSize(wrapped.Widths.empty() ? 0 : wrapped.Widths.back(), t);
+            fits = int(wrapped.Lines.size()) <= lines;
         }
         if (fits)
             return lines;
@@ -553,14 +569,20 @@ int LargestSizeThatFits(
 } // namespace
 
 TFontData TSemioSheetOutput::FontThatFits(
-    QPainter& canvas, TFontData font, const QString& text, int maxWidth)
+    QPainter& canvas, TFontData font, const QString& text, int maxWidth, int maxHeight)
 {
     constexpr int SmallestSize = 4;
-    font.Size = LargestSizeThatFits(font.Size, SmallestSize, maxWidth, [&](int size) {
+    auto extentAt = [&](int size) {
         font.Size = size;
         SetCanvasFont(canvas, font);
-        return TextExtent(canvas, text).width();
-    });
+        return TextExtent(canvas, text);
+    };
+    const int wide = LargestSizeThatFits(
+        font.Size, SmallestSize, maxWidth, [&](int size) { return extentAt(size).width(); });
+    font.Size = wide;
+    if (maxHeight > 0 && wide > SmallestSize && extentAt(wide).height() > maxHeight)
+        font.Size = LargestFittingSize(
+            SmallestSize, wide - 1, [&](int size) { return extentAt(size).height() <= maxHeight; });
     return font;
 }
 
@@ -582,7 +604,9 @@ void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
     canvas.setPen(Qt::black);
     const QString scissors = QString(QChar(0x2702));
     const QSize extent = TextExtent(canvas, scissors);
-    TextOut(canvas, left - 2 * extent.width(), y0 - (extent.height() * 5) / 10 + half, scissors);
+    // Two of their widths left of the grid, on a narrow margin no further than the paper's edge.
+    TextOut(canvas, std::max(0, left - 2 * extent.width()),
+        std::max(0, y0 - (extent.height() * 5) / 10 + half), scissors);
 
     canvas.setPen(CuttingPen(canvas));
     const int columns = GridColumns();
@@ -590,7 +614,16 @@ void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
     const int last = LastCuttingLineY(CuttingPenWidth(canvas));
     // The columns' lines end on the last row's line (names inside the cells: at the end of
     // the grid's room, unless that line had to keep clear of the footer).
-    const int end = inside && last == CuttingLineY(rows) ? y0 - half + FPrinterPageHeight : last;
+    // Lines below the last row keep clear of the footer's text too, never closer to the row than
+    // the line's width.
+    const int pen = CuttingPenWidth(canvas);
+    const int lastRowBottom = y0 + (s.CellHeight + s.RowGap) * (rows - 1) + s.CellHeight;
+    auto clearOfFooter = [&](int y) {
+        return std::max(lastRowBottom + pen, std::min(y, FMetrics.FooterY - FooterClearance - pen));
+    };
+    const int end = inside && last == CuttingLineY(rows)
+        ? clearOfFooter(y0 - half + FPrinterPageHeight)
+        : last;
     for (int i = 0; i <= columns; ++i) {
         const int x = left - s.ColumnGap / 2 + (s.CellWidth + s.ColumnGap) * i;
         canvas.drawLine(x, y0 + half, x, end);
@@ -599,7 +632,9 @@ void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
         const int y = j == rows ? last : CuttingLineY(j);
         canvas.drawLine(FMetrics.LeftMargin, y, FMetrics.LeftMargin + FPrinterPageWidth, y);
         if (inside && j < rows) {
-            const int y2 = y0 - half + (s.CellHeight + s.RowGap) * j + s.CellHeight;
+            int y2 = y0 - half + (s.CellHeight + s.RowGap) * j + s.CellHeight;
+            if (j == rows - 1)
+                y2 = clearOfFooter(y2);
             canvas.drawLine(FMetrics.LeftMargin, y2, FMetrics.LeftMargin + FPrinterPageWidth, y2);
         }
     }
@@ -612,7 +647,11 @@ void TSemioSheetOutput::DrawItemName(QPainter& canvas, const TSemioSheetItem& it
     const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
     if (names == pnNone)
         return;
-    const TFontData nameFont = FSemioSheet.PrintSemioNameFont();
+    // Names below or above: the grid's name font, which is smaller than the sheet's where the
+    // rows had no room for the lines at the sheet's size.
+    const TFontData nameFont = names == pnBelowSymbol || names == pnAboveSymbol
+        ? FNameFont
+        : FSemioSheet.PrintSemioNameFont();
     SetCanvasFont(canvas, nameFont);
     if (names == pnInSymbolTop || names == pnInSymbolBottom) {
         const int cut = int(Delphi::Trunc(rect.height() * 0.05));
@@ -623,7 +662,7 @@ void TSemioSheetOutput::DrawItemName(QPainter& canvas, const TSemioSheetItem& it
         int y = names == pnBelowSymbol ? rect.bottom() + 1 + lineHeight / 10
                                        : rect.top() - nameLines * lineHeight;
         const int maxLines = std::clamp(nameLines, 1, 3);
-        TNameLines lines = WrapName(canvas, text, FCellSizes.CellWidth, maxLines);
+        TWrappedName lines = WrapName(canvas, text, FCellSizes.CellWidth, maxLines);
         int step = lineHeight;
         if (!lines.Whole) {
             // A name that would lose words, or run into the next cell, is printed smaller
@@ -670,44 +709,33 @@ void TSemioSheetOutput::DrawItemName(QPainter& canvas, const TSemioSheetItem& it
         flags, text);
 }
 
-TSemioSheetOutput::TNameLines TSemioSheetOutput::WrapName(
+TWrappedName TSemioSheetOutput::WrapName(
     QPainter& canvas, const QString& text, int maxWidth, int maxLines)
 {
-    TNameLines lines;
-    QString line = text;
-    QString rest;
-    QSize extent;
-    for (;;) {
-        bool cutInWord = false;
-        WrapText(canvas, maxWidth, line, rest, extent, &cutInWord);
-        lines.Lines.push_back(line);
-        lines.Widths.push_back(extent.width());
-        if (cutInWord || extent.width() > maxWidth)
-            lines.Whole = false;
-        if (rest.isEmpty())
-            break;
-        if (int(lines.Lines.size()) == maxLines) {
-            lines.Whole = false;
-            break;
-        }
-        line = rest;
-    }
-    return lines;
+    const QFontMetrics metrics = canvas.fontMetrics();
+    return WrapNameLines(text, maxWidth, maxLines,
+        [&metrics](const QString& piece) { return metrics.horizontalAdvance(piece); });
 }
 
-TSemioSheetOutput::TNameLines TSemioSheetOutput::ShrinkName(QPainter& canvas, const QString& text,
-    int maxWidth, int size, const std::function<void(int)>& setSize,
-    const std::function<int(int)>& linesAt)
+TWrappedName TSemioSheetOutput::ShrinkName(QPainter& canvas, const QString& text, int maxWidth,
+    int size, const std::function<void(int)>& setSize, const std::function<int(int)>& linesAt)
 {
-    TNameLines lines;
-    for (--size; size >= 1; --size) {
-        setSize(size);
-        lines = WrapName(canvas, text, maxWidth, linesAt(canvas.fontMetrics().height()));
-        if (lines.Whole)
-            return lines;
-    }
-    // Even the smallest size needs more lines: print them all.
-    return WrapName(canvas, text, maxWidth, int(text.size()));
+    auto wrapHere = [&] {
+        return WrapName(
+            canvas, text, maxWidth, std::max(1, linesAt(canvas.fontMetrics().height())));
+    };
+    auto wrapAt = [&](int candidate) {
+        setSize(candidate);
+        return wrapHere();
+    };
+    // A font given in pixels (or already at size 1) keeps its size.
+    if (size <= 1)
+        return wrapHere();
+    const int best
+        = LargestFittingSize(1, size - 1, [&](int candidate) { return wrapAt(candidate).Whole; });
+    // Not whole even at size 1: the lines that fit its room, a word wider than the room cut
+    // inside itself, so that nothing runs into the neighbours.
+    return wrapAt(best);
 }
 
 int TSemioSheetOutput::GridColumns() const
@@ -1012,7 +1040,7 @@ void TSemioSheetOutput::DrawTemplateItemName(const TLayoutTemplate& layoutTempla
     // A name has the room of two lines at the name rectangle's height, from its top.
     const int roomTop = rect.top() - metrics.descent();
     const int room = 2 * lineHeight;
-    TNameLines lines = WrapName(canvas, text, rect.width(), 2);
+    TWrappedName lines = WrapName(canvas, text, rect.width(), 2);
     int step = lineHeight;
     if (!lines.Whole) {
         // A name that would lose words, or a word wider than the rectangle, is printed smaller

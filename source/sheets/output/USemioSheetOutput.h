@@ -14,6 +14,7 @@
 
 #include "source/sheets/USemioSheetItem.h"
 #include "source/foundation/UUtils.h"
+#include "source/foundation/graphics/UNameWrap.h"
 #include "source/foundation/graphics/UPrintSemioNames.h"
 
 #include <QRect>
@@ -111,21 +112,19 @@ public:
     [[nodiscard]] const TOutputPageMetrics& Metrics() const { return FMetrics; }
     [[nodiscard]] const TOutputCellSizes& CellSizes() const { return FCellSizes; }
     [[nodiscard]] int NameLines() const { return FNameLines; }
+    // The font the names below or above the pictures are printed in: the sheet's, smaller where
+    // the rows cannot give the names their lines at its size.
+    [[nodiscard]] const TFontData& NameFont() const { return FNameFont; }
 
 protected:
     // Fills the row list with at most maxItems taken cells from the running index on.
     void GetRowItems(TSemioSheetItems& rowItems, int maxItems, int& index);
     void CalcPageMargins(QPainter& canvas, const QString& footer);
     // The number of name lines (0 for names inside); lineExtent gets the last wrapped line's
-    // extent.
+    // extent (its height is the name line height). Ends promptly for every grid, font and page.
     int CalcCellSizes(QPainter& canvas, QSize& lineExtent);
     [[nodiscard]] QRect CalcCellRect(
         int rowOffset, int column, int row, int nameLines, int lineHeight) const;
-    // Cuts text to fit maxWidth at its last blank, tab or hyphen that makes it fit; rest
-    // receives what did not fit. A text without such a place is cut inside its word
-    // (cutInWord, when given, tells so).
-    static void WrapText(QPainter& canvas, int maxWidth, QString& text, QString& rest,
-        QSize& extent, bool* cutInWord = nullptr);
     [[nodiscard]] static int GetTextBarEnd(const QString& extraInfoEx, int position, int count);
     // Draws one item; returns its border width in canvas units.
     virtual int DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ignoreBorder,
@@ -158,12 +157,13 @@ private:
         int borderWidth, QRect rect, const TSemioSheetItem& item);
     void DrawFooter(QPainter& canvas, const QString& footer);
     void DrawTitle(QPainter& canvas);
-    // The largest size of the font (at most its own) at which the text fits maxWidth.
     // The width a template's title anchored at anchor (device units, on a page with margin
     // at either side) has before it runs past a margin; 0: no limit (a turned title).
     [[nodiscard]] int TitleRoom(int anchor, int margin, TAlignment alignment, int angle) const;
+    // The largest size of the font (at most its own) at which the text fits maxWidth and, with
+    // maxHeight > 0, is no higher than maxHeight.
     [[nodiscard]] TFontData FontThatFits(
-        QPainter& canvas, TFontData font, const QString& text, int maxWidth);
+        QPainter& canvas, TFontData font, const QString& text, int maxWidth, int maxHeight = 0);
     void DrawCuttingEdges(QPainter& canvas);
     // How far the horizontal cutting lines lie below the tops of the rows (negative: above
     // them).
@@ -175,24 +175,26 @@ private:
     // Whether a row's names in that many lines (names above: and the picture under them) end
     // above the next row's cutting line, pen being that line's width.
     [[nodiscard]] bool NamesHaveRoom(int lines, int lineHeight, int pen) const;
+    // The grid's sizes with nameRoom taken from a row's height before its cell is made square,
+    // and lines name lines of lineHeight below or above each cell.
+    void GridTrial(int lines, int nameRoom, int lineHeight);
+    // The grid for names in lines lines of lineHeight: the first trial when the names have room
+    // there, else the largest cells, down to half a row's height, that give them room. False,
+    // with those smallest cells, when none does.
+    bool FitCellsToNames(int lines, int lineHeight, int pen);
     void DrawItemName(QPainter& canvas, const TSemioSheetItem& item, QRect rect, int borderWidth,
         int nameLines, int lineHeight);
-    // A name below or above its picture as WrapText cuts it into lines of maxWidth at the
-    // canvas's font, at most maxLines of them.
-    struct TNameLines
-    {
-        std::vector<QString> Lines;
-        std::vector<int> Widths;
-        // Every word printed, none cut or wider than maxWidth.
-        bool Whole = true;
-    };
-    [[nodiscard]] static TNameLines WrapName(
+    // A name cut into lines of maxWidth at the canvas's font, at most maxLines of them.
+    [[nodiscard]] static TWrappedName WrapName(
         QPainter& canvas, const QString& text, int maxWidth, int maxLines);
     // The name wrapped at the largest size below size (setSize sets the canvas's font to a
-    // size) at which it is whole in the lines linesAt(line height) allows; all its lines at
-    // size 1 when no size makes it whole.
-    [[nodiscard]] static TNameLines ShrinkName(QPainter& canvas, const QString& text, int maxWidth,
-        int size, const std::function<void(int)>& setSize, const std::function<int(int)>& linesAt);
+    // size) at which it is whole in the lines linesAt(line height) allows. When no size makes
+    // it whole: at size 1, as many of its lines as that allows, a word wider than maxWidth cut
+    // inside itself, so that nothing runs out of its room. A size of 1 or less (a font given in
+    // pixels) keeps the canvas's font.
+    [[nodiscard]] static TWrappedName ShrinkName(QPainter& canvas, const QString& text,
+        int maxWidth, int size, const std::function<void(int)>& setSize,
+        const std::function<int(int)>& linesAt);
 
     TSemioSheet& FSemioSheet;
     bool FForPreview;
@@ -204,5 +206,6 @@ private:
     TFontData FTitleFont;
     TOutputCellSizes FCellSizes;
     int FNameLines = 0;
+    TFontData FNameFont;
     std::unique_ptr<TItemPictures> FItemPictures;
 };

@@ -826,6 +826,7 @@ TEST_F(SheetNamesPrintTest, EveryWordOfANameStandsInsideItsOwnCell)
         int Rows;
         int FontSize;
         QString LongName;
+        bool Title = false;
     };
     const TCase cases[] = {
         { "four words below, landscape 4 x 3", pnBelowSymbol, poLandscape, 4, 3, 16,
@@ -840,6 +841,17 @@ TEST_F(SheetNamesPrintTest, EveryWordOfANameStandsInsideItsOwnCell)
             u"Wednesday swimming, Thursday music and Friday drawing"_s },
         { "five rows in a large font", pnBelowSymbol, poPortrait, 3, 5, 20,
             u"Wednesday swimming"_s },
+        // Rows that cannot give the names their lines at the sheet's sizes.
+        { "eight rows under a title, landscape", pnBelowSymbol, poLandscape, 4, 8, 16,
+            u"Wednesday swimming, Thursday music"_s, true },
+        { "twelve rows under a title, portrait", pnBelowSymbol, poPortrait, 4, 12, 16,
+            u"Wednesday swimming, Thursday music"_s, true },
+        { "ten rows, names above, landscape", pnAboveSymbol, poLandscape, 3, 10, 16,
+            u"Wednesday swimming, Thursday music"_s },
+        { "twelve rows in one column, names above", pnAboveSymbol, poPortrait, 1, 12, 16,
+            u"Wednesday swimming"_s, true },
+        { "a large name font on eight rows", pnBelowSymbol, poLandscape, 4, 8, 36,
+            u"Wednesday swimming"_s, true },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -852,6 +864,11 @@ TEST_F(SheetNamesPrintTest, EveryWordOfANameStandsInsideItsOwnCell)
         TFontData font = sheet.PrintSemioNameFont();
         font.Size = c.FontSize;
         sheet.SetPrintSemioNameFont(font);
+        TFontData titleFont = sheet.PrintTitleFont();
+        titleFont.Size = 36;
+        sheet.SetPrintTitleFont(titleFont);
+        sheet.SetTitle(u"Our week"_s);
+        sheet.SetPrintTitle(c.Title);
         // The long name first, then short ones of words of their own.
         std::vector<QStringList> words;
         const int count = c.Columns * c.Rows;
@@ -891,6 +908,118 @@ TEST_F(SheetNamesPrintTest, EveryWordOfANameStandsInsideItsOwnCell)
     }
 }
 
+// A name of ten thousand characters, in words or one word, lays out and prints: what of it
+// the cell has room for stands inside the cell, the other names keep their places.
+TEST_F(SheetNamesPrintTest, ATenThousandCharacterNamePrintsInsideItsCell)
+{
+    if (!pdftools::Available())
+        GTEST_SKIP() << "poppler-utils missing";
+    const QString names[]
+        = { u"Wednesday swimming "_s.repeated(527), u"m"_s.repeated(10000) + u" and more"_s };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.left(20).toStdString());
+        TSemioSheet sheet;
+        sheet.SetOrientation(poLandscape);
+        sheet.SetColumnCount(4);
+        sheet.SetRowCount(3);
+        sheet.SetPrintSemioNames(pnBelowSymbol);
+        sheet.SetPrintCuttingEdges(true);
+        sheet.AddSemio(3, name, SemioCodeUserPicture, QString(), true, false);
+        for (int i = 1; i < 12; ++i)
+            sheet.AddSemio(3, u"pen%1"_s.arg(i), SemioCodeUserPicture, QString(), true, false);
+        const QString file = FDir.filePath(u"long.pdf"_s);
+        const QImage page = PrintToOnePage(sheet, file);
+        ASSERT_FALSE(page.isNull());
+        const std::vector<TBand> across = CuttingLines(page, Dpi, true);
+        const std::vector<TBand> down = CuttingLines(page, Dpi, false);
+        ASSERT_EQ(across.size(), 4u);
+        ASSERT_EQ(down.size(), 5u);
+        const QRectF cell(QPointF(down[0].To, across[0].To), QPointF(down[1].From, across[1].From));
+        QList<pdftools::TWord> printed = pdftools::Words(file, 1);
+        int pieces = 0;
+        for (const pdftools::TWord& word : printed) {
+            if (word.Text.startsWith(u"pen"_s) || word.Text.size() < 2
+                || !(name.contains(word.Text)))
+                continue;
+            ++pieces;
+            EXPECT_TRUE(cell.adjusted(-0.3, -0.3, 0.3, 0.3).contains(word.Box))
+                << word.Text.left(20).toStdString() << " at " << word.Box.left() << ".."
+                << word.Box.right() << ", " << word.Box.top() << ".." << word.Box.bottom();
+        }
+        EXPECT_GE(pieces, 2);
+        for (int i = 1; i < 12; ++i) {
+            const QRectF own(QPointF(down[std::size_t(i % 4)].To, across[std::size_t(i / 4)].To),
+                QPointF(down[std::size_t(i % 4 + 1)].From, across[std::size_t(i / 4 + 1)].From));
+            (void)TakeWordInside(printed, u"pen%1"_s.arg(i), own, "cell");
+        }
+    }
+}
+
+// A word wider than its cell even at the smallest size is cut inside itself there: no piece of
+// it runs into the next column or off the paper, and the name's other words stay in the cell.
+TEST_F(SheetNamesPrintTest, AWordTooWideForItsCellAtAnySizeIsCutInsideTheCell)
+{
+    if (!pdftools::Available())
+        GTEST_SKIP() << "poppler-utils missing";
+    TSemioSheet sheet;
+    sheet.SetOrientation(poLandscape);
+    sheet.SetColumnCount(4);
+    sheet.SetRowCount(3);
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    sheet.SetPrintCuttingEdges(true);
+    const QString word = u"M"_s.repeated(400);
+    sheet.AddSemio(3, word + u" and more"_s, SemioCodeUserPicture, QString(), true, false);
+    for (int i = 1; i < 12; ++i)
+        sheet.AddSemio(3, u"pen%1"_s.arg(i), SemioCodeUserPicture, QString(), true, false);
+    const QString file = FDir.filePath(u"wide.pdf"_s);
+    const QImage page = PrintToOnePage(sheet, file);
+    ASSERT_FALSE(page.isNull());
+    const std::vector<TBand> across = CuttingLines(page, Dpi, true);
+    const std::vector<TBand> down = CuttingLines(page, Dpi, false);
+    ASSERT_EQ(across.size(), 4u);
+    ASSERT_EQ(down.size(), 5u);
+    const QRectF cell(QPointF(down[0].To, across[0].To), QPointF(down[1].From, across[1].From));
+    int pieces = 0;
+    for (const pdftools::TWord& printed : pdftools::Words(file, 1)) {
+        if (!printed.Text.startsWith(u'M') || printed.Text.count(u'M') != printed.Text.size())
+            continue;
+        ++pieces;
+        EXPECT_TRUE(cell.adjusted(-0.3, -0.3, 0.3, 0.3).contains(printed.Box))
+            << printed.Text.size() << " M at " << printed.Box.left() << ".." << printed.Box.right()
+            << ", " << printed.Box.top() << ".." << printed.Box.bottom() << " outside its cell "
+            << cell.left() << ".." << cell.right() << ", " << cell.top() << ".." << cell.bottom();
+    }
+    EXPECT_GE(pieces, 2) << "the word is cut into lines";
+}
+
+// On a paper so small that its margin is narrower than the scissors, the scissors at the grid's
+// corner are still printed on the paper.
+TEST_F(SheetNamesPrintTest, TheScissorsStayOnASmallPaper)
+{
+    if (!pdftools::Available())
+        GTEST_SKIP() << "poppler-utils missing";
+    TSemioSheet sheet;
+    sheet.SetColumnCount(2);
+    sheet.SetRowCount(2);
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    sheet.SetPrintCuttingEdges(true);
+    AddItems(sheet, 4, 3);
+    TPageDocument document;
+    document.SetCustomPaperSize(QSize(500, 700));
+    (void)Run(sheet, document);
+    const QString file = FDir.filePath(u"small.pdf"_s);
+    SaveAsPDF(document, file);
+    const QSizeF paper = pdftools::PageSizePoints(file, 1);
+    const QList<pdftools::TWord> printed = pdftools::Words(file, 1);
+    const auto scissors = std::find_if(printed.begin(), printed.end(),
+        [](const pdftools::TWord& w) { return w.Text.contains(QChar(0x2702)); });
+    // A word off the page is not read from it.
+    ASSERT_NE(scissors, printed.end()) << "no scissors on the page";
+    EXPECT_GE(scissors->Box.left(), 0);
+    EXPECT_GE(scissors->Box.top(), 0);
+    EXPECT_LE(scissors->Box.right(), paper.width());
+}
+
 // A printed sheet title, small or large, leaves the grid between itself and the footer: the
 // first cutting line lies below the title, and the last row's names and the cutting line below
 // them keep a millimetre from the footer's credit line.
@@ -899,25 +1028,41 @@ TEST_F(SheetNamesPrintTest, TheGridStaysBetweenTheTitleAndTheFooterWhateverTheTi
     if (!pdftools::Available())
         GTEST_SKIP() << "poppler-utils missing";
     const double millimetre = 72 / 25.4;
-    for (const int titleSize : { 16, 36, 60, 96 }) {
-        SCOPED_TRACE(titleSize);
+    struct TCase
+    {
+        int TitleSize;
+        TPrintSemioNames Names;
+        TPrinterOrientation Orientation;
+        QString Title = u"Week"_s;
+    };
+    const TCase cases[] = { { 16, pnBelowSymbol, poPortrait }, { 36, pnBelowSymbol, poPortrait },
+        { 60, pnBelowSymbol, poPortrait }, { 96, pnBelowSymbol, poPortrait },
+        // Titles higher than the page can give: the title is printed smaller.
+        { 300, pnBelowSymbol, poPortrait }, { 300, pnBelowSymbol, poLandscape },
+        { 500, pnNone, poPortrait }, { 500, pnNone, poLandscape },
+        { 300, pnBelowSymbol, poLandscape, u"Wk"_s }, { 500, pnNone, poPortrait, u"Wk"_s },
+        { 500, pnNone, poLandscape, u"Wk"_s } };
+    for (const TCase& c : cases) {
+        const int titleSize = c.TitleSize;
+        SCOPED_TRACE(testing::Message()
+            << c.Title.toStdString() << " at " << titleSize << " pt, names " << int(c.Names)
+            << (c.Orientation == poPortrait ? ", portrait" : ", landscape"));
         TSemioSheet sheet;
+        sheet.SetOrientation(c.Orientation);
         sheet.SetColumnCount(3);
         sheet.SetRowCount(4);
-        sheet.SetTitle(u"Week"_s);
+        sheet.SetTitle(c.Title);
         sheet.SetPrintTitle(true);
         TFontData font = sheet.PrintTitleFont();
         font.Size = titleSize;
         sheet.SetPrintTitleFont(font);
-        sheet.SetPrintSemioNames(pnBelowSymbol);
+        sheet.SetPrintSemioNames(c.Names);
         sheet.SetPrintCuttingEdges(true);
         for (int i = 0; i < 12; ++i)
             sheet.AddSemio(3, u"pen%1"_s.arg(i), SemioCodeUserPicture, QString(), true, false);
         const QString file = FDir.filePath(u"titled.pdf"_s);
         const QImage page = PrintToOnePage(sheet, file);
         ASSERT_FALSE(page.isNull());
-        const std::vector<TBand> across = CuttingLines(page, Dpi, true);
-        ASSERT_EQ(across.size(), 5u);
         const QList<pdftools::TWord> printed = pdftools::Words(file, 1);
         const auto word = [&printed](const QString& text) -> std::optional<QRectF> {
             for (const pdftools::TWord& w : printed)
@@ -925,13 +1070,25 @@ TEST_F(SheetNamesPrintTest, TheGridStaysBetweenTheTitleAndTheFooterWhateverTheTi
                     return w.Box;
             return std::nullopt;
         };
-        const std::optional<QRectF> title = word(u"Week"_s);
+        const std::optional<QRectF> title = word(c.Title);
         const std::optional<QRectF> credit = word(u"Printed"_s);
         ASSERT_TRUE(title && credit);
+        // A large title's strokes ink as much of the page's width as a line: they are no
+        // cutting lines.
+        std::vector<TBand> across;
+        for (const TBand& band : CuttingLines(page, Dpi, true))
+            if (band.From < title->top() || band.To > title->bottom())
+                across.push_back(band);
+        // Without names below, a line above and one below every row.
+        if (c.Names == pnNone) {
+            ASSERT_GE(across.size(), 5u);
+        } else {
+            ASSERT_EQ(across.size(), 5u);
+        }
         EXPECT_LE(title->bottom(), across.front().From)
             << "title down to " << title->bottom() << ", first line at " << across.front().From;
         double lowest = across.back().To;
-        for (int i = 9; i < 12; ++i) {
+        for (int i = 9; i < 12 && c.Names != pnNone; ++i) {
             const std::optional<QRectF> name = word(u"pen%1"_s.arg(i));
             ASSERT_TRUE(name) << i;
             lowest = std::max(lowest, name->bottom());
@@ -986,6 +1143,113 @@ TEST_F(SheetNamesPrintTest, NamesThatFitKeepTheirSizeAndPlace)
             << name.toStdString();
         EXPECT_NEAR(found->Box.height(), line, 0.1) << name.toStdString();
     }
+}
+
+// ---- the grid of any sheet, laid out without drawing --------------------------------------
+
+namespace {
+
+// Runs the grid pass up to its geometry (margins, title, cells), drawing no item.
+class TGridOutput : public TSemioSheetOutput
+{
+public:
+    using TSemioSheetOutput::TSemioSheetOutput;
+    int Lines = 0;
+    int LineHeight = 0;
+
+    void LayOut(TPageDocument& document)
+    {
+        document.SetOrientation(SemioSheet().GetOrientation());
+        document.SetUnits(mmHiMetric);
+        QPainter& canvas = StartPage(document);
+        CalcPageMargins(canvas, SheetFooterText(SemioSheet()));
+        QSize lineExtent;
+        Lines = CalcCellSizes(canvas, lineExtent);
+        LineHeight = lineExtent.height();
+        document.EndPage();
+    }
+};
+
+} // namespace
+
+// Every sheet lays out, whatever its rows, columns, name place and size, title, paper and
+// orientation: the pictures keep a good share of their rows, and names below or above them
+// stay between the rows (printed smaller where the rows cannot give them their lines), the
+// last row's above the footer.
+TEST_F(SemioSheetOutputTest, EveryGridLaysOutWithRoomForItsPicturesAndNames)
+{
+    struct TPaper
+    {
+        const char* Name;
+        QSize Custom; // tenths of a millimetre; empty: A4
+    };
+    const TPaper papers[] = { { "A4", QSize() }, { "A6", QSize(1050, 1480) } };
+    const TPrintSemioNames places[] = { pnBelowSymbol, pnAboveSymbol, pnInSymbolBottom };
+    for (const TPaper& paper : papers)
+        for (const TPrintSemioNames names : places)
+            for (const int size : { 8, 16, 24, 36, 48 })
+                for (const bool title : { false, true }) {
+                    TSemioSheet sheet;
+                    sheet.SetPrintSemioNames(names);
+                    sheet.SetPrintCuttingEdges(true);
+                    TFontData font = sheet.PrintSemioNameFont();
+                    font.Size = size;
+                    sheet.SetPrintSemioNameFont(font);
+                    TFontData titleFont = sheet.PrintTitleFont();
+                    titleFont.Size = 36;
+                    sheet.SetPrintTitleFont(titleFont);
+                    sheet.SetTitle(u"Our week"_s);
+                    sheet.SetPrintTitle(title);
+                    for (const QString& name :
+                        { u"pen"_s, u"Wednesday swimming"_s, u"Thursday music lesson"_s })
+                        sheet.AddSemio(1, name, SemioCodeUserPicture, QString(), true, false);
+                    for (const TPrinterOrientation orientation : { poPortrait, poLandscape })
+                        for (const int columns : { 1, 4, 25 })
+                            for (int rows = 1; rows <= 25; ++rows) {
+                                SCOPED_TRACE(testing::Message()
+                                    << paper.Name
+                                    << (orientation == poPortrait ? " portrait " : " landscape ")
+                                    << columns << " x " << rows << ", names " << int(names)
+                                    << " at " << size << " pt" << (title ? ", title" : ""));
+                                sheet.SetOrientation(orientation);
+                                sheet.SetColumnCount(columns);
+                                sheet.SetRowCount(rows);
+                                TPageDocument document;
+                                if (!paper.Custom.isEmpty())
+                                    document.SetCustomPaperSize(paper.Custom);
+                                TGridOutput output(sheet, false);
+                                output.LayOut(document);
+                                const TOutputPageMetrics& m = output.Metrics();
+                                const TOutputCellSizes& s = output.CellSizes();
+                                const bool inside = IsNamesInsideMode(names);
+                                ASSERT_EQ(output.Lines == 0, inside);
+                                EXPECT_LE(output.NameFont().Size, size);
+                                // The room of the grid: below the title, above the footer's.
+                                const int top = m.TitleHeight * 13 / 10 + m.TopMargin;
+                                const int room = m.FooterY - 2 * m.FooterHeight - top;
+                                const int widest
+                                    = (m.PaperWidth - 2 * m.LeftMargin) * 19 / 20 / columns;
+                                // The picture keeps a good share of what the names (as
+                                // many lines as the longest needs) leave of its row.
+                                const int nameRoom = output.Lines * output.LineHeight * 13 / 10;
+                                EXPECT_GE(s.CellWidth * 3, std::min(widest, room / rows - nameRoom))
+                                    << "cell " << s.CellWidth << " of room " << room;
+                                EXPECT_GE(s.CellWidth, 1);
+                                if (inside)
+                                    continue;
+                                // A row: its picture and its names (below: a tenth of a
+                                // line lower).
+                                const int row = s.CellWidth + output.Lines * output.LineHeight
+                                    + (names == pnBelowSymbol ? output.LineHeight / 10 : 0);
+                                if (rows > 1) {
+                                    EXPECT_LE(row, s.CellHeight + s.RowGap)
+                                        << "row pitch " << s.CellHeight + s.RowGap;
+                                }
+                                EXPECT_LE(
+                                    top + (s.CellHeight + s.RowGap) * (rows - 1) + row, m.FooterY)
+                                    << "last row against the footer";
+                            }
+                }
 }
 
 // ---- names printed through a layout template, read back from the printed PDF ----------------
