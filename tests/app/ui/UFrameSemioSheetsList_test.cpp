@@ -750,11 +750,10 @@ TEST_F(SheetListFrameTest, SheetsSavedWithEmptyTitlesComeInNamedAfterTheirPackag
             writer.Add(sheet);
         }
         const QString file = folder.filePath(name);
+        (void)QDir().mkpath(QFileInfo(file).path());
         writer.Save(file, true);
         return file;
     };
-    const QString walk = package(u"walk.oxzip"_s, { QString() });
-    const QString day = package(u"day.oxzip"_s, { QString(), u"Evening"_s, u"  "_s });
 
     struct Case
     {
@@ -763,14 +762,22 @@ TEST_F(SheetListFrameTest, SheetsSavedWithEmptyTitlesComeInNamedAfterTheirPackag
         QStringList ListedInFiles;
         QStringList ListedInTheDatabase;
     };
-    const Case cases[] = {
-        { walk, { u"walk"_s }, { u"walk ["_s + walk + u']' }, { u"walk*"_s } },
-        { day, { u"day"_s, u"Evening"_s, u"day 2"_s }, { u"day 2*"_s, u"day*"_s, u"Evening*"_s },
-            { u"day 2*"_s, u"day*"_s, u"Evening*"_s } },
-    };
     window->resize(1366, 768);
     window->show();
+    int roadNumber = 0;
     for (const TPackageRoad& road : PackageRoads()) {
+        // Each road opens files of its own: a file an open sheet keeps already would come in
+        // again kept in no file.
+        const QString subfolder = QString::number(++roadNumber) + u'/';
+        const QString walk = package(subfolder + u"walk.oxzip"_s, { QString() });
+        const QString day
+            = package(subfolder + u"day.oxzip"_s, { QString(), u"Evening"_s, u"  "_s });
+        const Case cases[] = {
+            { walk, { u"walk"_s }, { u"walk ["_s + walk + u']' }, { u"walk*"_s } },
+            { day, { u"day"_s, u"Evening"_s, u"day 2"_s },
+                { u"day 2*"_s, u"day*"_s, u"Evening*"_s },
+                { u"day 2*"_s, u"day*"_s, u"Evening*"_s } },
+        };
         EnterStorageMode(road.FileMode);
         for (const Case& c : cases) {
             SCOPED_TRACE(
