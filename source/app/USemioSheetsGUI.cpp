@@ -585,14 +585,26 @@ bool TSemioSheetsGUIHelper::ChooseSheetFile(TSheetBase& sheet)
         if (chosen.isEmpty())
             return false;
         sheet.SetFileSystemLocation(chosen);
-        if (!QFileInfo::exists(chosen))
+        // A file is kept by one sheet at a time: saving over the file of another open sheet
+        // takes the file from it, and it stays open unsaved until it is saved elsewhere.
+        TSheetBase* keeper = SheetKeptIn(Sheets(false, false), chosen, &sheet);
+        if (!keeper && !QFileInfo::exists(chosen))
             break;
+        const QString question = keeper
+            ? Delphi::Format(_("The file \"%s\" holds the open sheet \"%s\". Do you want to save "
+                               "over it? That sheet then stays open, unsaved, until you save it "
+                               "into another file."),
+                { QDir::toNativeSeparators(chosen), ShownSheetTitle(keeper->Title()) })
+            : _("This file already exists. Are you sure to overwrite it?");
         const auto& ask = SheetServices().AskYesNoCancel;
-        const TAskAnswer answer = ask
-            ? ask(_("This file already exists. Are you sure to overwrite it?"))
-            : TAskAnswer::Cancel;
-        if (answer == TAskAnswer::Yes)
+        const TAskAnswer answer = ask ? ask(question) : TAskAnswer::Cancel;
+        if (answer == TAskAnswer::Yes) {
+            if (keeper) {
+                keeper->SetFileSystemLocation(QString());
+                keeper->SetChanged(true);
+            }
             break;
+        }
         sheet.SetFileSystemLocation(QString());
         if (answer == TAskAnswer::Cancel)
             return false;

@@ -446,7 +446,9 @@ public:
     [[nodiscard]] static QString NewSheetTitle(const QList<TSheetBase*>& listed);
     // The title as a file name: trimmed, without " * / : < > ? \ and |.
     [[nodiscard]] static QString MakeSheetFileName(const QString& title);
-    // Chooses the file of a file-kept sheet; false when cancelled.
+    // Chooses the file of a file-kept sheet; false when cancelled. A file that exists, or that
+    // another listed sheet keeps, is taken only after the user agrees; the other sheet then
+    // keeps no file and is unsaved.
     bool ChooseSheetFile(TSheetBase& sheet);
 
     // The progress window of a long load: Start makes it when there is none (hidden) and sets

@@ -97,6 +97,27 @@ TSheetServices& SheetServices()
     return services;
 }
 
+bool IsSameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.absoluteFilePath() == second.absoluteFilePath())
+        return true;
+    const QString canonical = first.canonicalFilePath();
+    return !canonical.isEmpty() && canonical == second.canonicalFilePath();
+}
+
+TSheetBase* SheetKeptIn(
+    const QList<TSheetBase*>& sheets, const QString& fileName, const TSheetBase* except)
+{
+    for (TSheetBase* sheet : sheets)
+        if (sheet && sheet != except && IsSameFile(sheet->FileSystemLocation(), fileName))
+            return sheet;
+    return nullptr;
+}
+
 ISheetStore& GetSheetStore()
 {
     ISheetStore* store = SheetServices().Store;

@@ -180,9 +180,19 @@ struct TSheetServices
     std::function<void(TSheetBase&)> PostCloseSheet;
     std::function<void(std::unique_ptr<TSheetBase>)> AddSheet;
     std::function<void(const TGuoidString&)> SelectSheet;
+    // The sheets the sheet list holds now; unset: none.
+    std::function<QList<TSheetBase*>()> ListedSheets;
 };
 
 [[nodiscard]] TSheetServices& SheetServices();
+
+// Whether two file names name the same file (also through another spelling of its path or a
+// link).
+[[nodiscard]] bool IsSameFile(const QString& a, const QString& b);
+// The sheet of sheets, other than except, that is kept in the file; nullptr when none is. A
+// file is kept by one sheet at a time: a second sheet saved there would write over the first.
+[[nodiscard]] TSheetBase* SheetKeptIn(
+    const QList<TSheetBase*>& sheets, const QString& fileName, const TSheetBase* except = nullptr);
 
 // The sheet store reached by CheckFullLoad without an argument; raises when none is set.
 [[nodiscard]] ISheetStore& GetSheetStore();

@@ -109,6 +109,12 @@ void InstallSemioSheetsGUIServices(TfrmSemioSheets& window)
         if (TframeSemioSheetsList* l = list())
             l->SelectSheet(id);
     };
+    sheets.ListedSheets = [list] {
+        QList<TSheetBase*> listed;
+        if (TframeSemioSheetsList* l = list())
+            l->FillSheetList(listed, false, false);
+        return listed;
+    };
 
     TSemioListSheetServices& browser = SemioListSheetServices();
     browser.CurrentSemioSheet = [controller]() -> ISemioListSheet* {
@@ -204,6 +210,7 @@ void UninstallSemioSheetsGUIServices()
     sheets.PostCloseSheet = {};
     sheets.AddSheet = {};
     sheets.SelectSheet = {};
+    sheets.ListedSheets = {};
     TSemioListSheetServices& browser = SemioListSheetServices();
     browser.CurrentSemioSheet = {};
     browser.FillOwnSheetList = {};

@@ -1458,7 +1458,12 @@ void TfrmSemioCreatorWorkSpace::Save()
         // The page stores what was just written, without asking the window again.
         const TEditorFlushed flushed(page);
         try {
-            page.Save(false);
+            // Through the controller, when there is one: a page kept in no file yet asks where
+            // (a cancelled dialog leaves it unsaved).
+            if (const auto& save = SemioCreatorWindowServices().SavePage)
+                save(page);
+            else
+                page.Save(false);
         } catch (const EDBInterface& e) {
             if (show)
                 show(e.Message());

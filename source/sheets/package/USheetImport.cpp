@@ -127,6 +127,11 @@ int ImportSheets(
 
     const TSheetServices& services = SheetServices();
     const bool databaseSave = !services.AllowDatabaseSave || services.AllowDatabaseSave();
+    // A file is kept by one sheet at a time: a file an open sheet keeps already comes in again
+    // as a sheet kept in no file, whose first save asks where, so that saving either never
+    // writes over the other.
+    const bool keepInFile = packageCount == 1 && options.KeepInPackageFile
+        && !(services.ListedSheets && SheetKeptIn(services.ListedSheets(), fileName));
     TGuoidString first = EmptyGuoid;
     int added = 0;
     for (int i = 0; i < package.GetSheetCount(); ++i) {
@@ -145,7 +150,7 @@ int ImportSheets(
             KeepPhotoPictures(*semioSheet);
         if (auto* page = dynamic_cast<IStoredSemioPage*>(sheet.get()))
             page->SetTemplateVersion(0);
-        if (packageCount == 1 && options.KeepInPackageFile)
+        if (keepInFile)
             sheet->SetFileSystemLocation(fileName);
         TSheetBase& kept = *sheet;
         if (!databaseSave) {

@@ -79,7 +79,8 @@ struct TSheetImportOptions
     // The editors of sheets kept in no file open (not for a file-kept sheet listed again).
     bool OpenEditors = true;
     // The package is the user's own file: without database saving the sheet of a package of one
-    // stays kept in it. false for a file the program put somewhere for the time being (a
+    // stays kept in it, unless a listed sheet keeps that file already (a file is kept by one
+    // sheet at a time). false for a file the program put somewhere for the time being (a
     // download): its sheets come in unsaved, and the first save asks where.
     bool KeepInPackageFile = true;
     // The title of a sheet saved without one; empty: named after the package's file (see

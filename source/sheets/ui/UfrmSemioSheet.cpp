@@ -562,7 +562,13 @@ void TfrmSemioSheet::closeEvent(QCloseEvent* event)
 {
     if (FSemioSheet && FSemioSheet->Changed()) {
         try {
-            FSemioSheet->Save(false);
+            // Saved as the Save button saves: a sheet kept in no file yet asks where. When the
+            // user cancels that, the window closes all the same and the sheet stays listed,
+            // unsaved.
+            if (SemioSheetEditorServices().SaveSheet)
+                SemioSheetEditorServices().SaveSheet(*FSemioSheet);
+            else
+                FSemioSheet->Save(false);
         } catch (const EDBInterface& e) {
             // The window closes all the same: the items go back into the sheet.
             ShowMessageDlg(e.Message(), mtError, { mbOK }, 0);

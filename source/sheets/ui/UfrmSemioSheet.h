@@ -80,7 +80,8 @@ struct TSemioSheetEditorServices
     // The picture file of a catalogue semio; empty when the catalogue does not know the number
     // or the file is missing. Unset: the program's catalogue.
     std::function<QString(int nr)> SemioFileName;
-    // Save button (unset: the sheet saves itself) and Show Semios button (unset: the browser).
+    // Save button and the save of a changed sheet as its window closes (unset: the sheet saves
+    // itself), and Show Semios button (unset: the browser).
     std::function<void(TSemioSheet&)> SaveSheet;
     std::function<void()> ShowSemios;
     // Renders the live preview of the sheet; exceptions are ignored.

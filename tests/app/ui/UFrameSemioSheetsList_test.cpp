@@ -64,6 +64,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -749,11 +750,10 @@ TEST_F(SheetListFrameTest, SheetsSavedWithEmptyTitlesComeInNamedAfterTheirPackag
             writer.Add(sheet);
         }
         const QString file = folder.filePath(name);
+        (void)QDir().mkpath(QFileInfo(file).path());
         writer.Save(file, true);
         return file;
     };
-    const QString walk = package(u"walk.oxzip"_s, { QString() });
-    const QString day = package(u"day.oxzip"_s, { QString(), u"Evening"_s, u"  "_s });
 
     struct Case
     {
@@ -762,14 +762,22 @@ TEST_F(SheetListFrameTest, SheetsSavedWithEmptyTitlesComeInNamedAfterTheirPackag
         QStringList ListedInFiles;
         QStringList ListedInTheDatabase;
     };
-    const Case cases[] = {
-        { walk, { u"walk"_s }, { u"walk ["_s + walk + u']' }, { u"walk*"_s } },
-        { day, { u"day"_s, u"Evening"_s, u"day 2"_s }, { u"day 2*"_s, u"day*"_s, u"Evening*"_s },
-            { u"day 2*"_s, u"day*"_s, u"Evening*"_s } },
-    };
     window->resize(1366, 768);
     window->show();
+    int roadNumber = 0;
     for (const TPackageRoad& road : PackageRoads()) {
+        // Each road opens files of its own: a file an open sheet keeps already would come in
+        // again kept in no file.
+        const QString subfolder = QString::number(++roadNumber) + u'/';
+        const QString walk = package(subfolder + u"walk.oxzip"_s, { QString() });
+        const QString day
+            = package(subfolder + u"day.oxzip"_s, { QString(), u"Evening"_s, u"  "_s });
+        const Case cases[] = {
+            { walk, { u"walk"_s }, { u"walk ["_s + walk + u']' }, { u"walk*"_s } },
+            { day, { u"day"_s, u"Evening"_s, u"day 2"_s },
+                { u"day 2*"_s, u"day*"_s, u"Evening*"_s },
+                { u"day 2*"_s, u"day*"_s, u"Evening*"_s } },
+        };
         EnterStorageMode(road.FileMode);
         for (const Case& c : cases) {
             SCOPED_TRACE(
@@ -1174,6 +1182,219 @@ TEST_F(MainWindowEditorTest, ASheetSavedWithAnEmptyTitleStaysListed)
         EXPECT_EQ(ListedTexts(), mode.Listed)
             << "after the next start: " << ListedTexts().join(u" | "_s).toStdString();
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    }
+}
+
+namespace {
+
+// A package file of one sheet a title, each with one semio.
+void WriteSheetPackage(const QString& file, const QStringList& titles)
+{
+    TSemioExportImport package;
+    for (const QString& title : titles) {
+        TSemioSheet sheet;
+        sheet.SetTitle(title);
+        sheet.AddSemio(1, u"cat"_s, QString(), QString(), true, false);
+        package.Add(sheet);
+    }
+    const QByteArray bytes = package.SaveToBytes(false);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+}
+
+// The titles of the sheets a package file holds.
+QStringList SheetTitlesIn(const QString& file)
+{
+    if (!TSemioExportImport::IsFileExportImportFile(file))
+        return { u"(no package)"_s };
+    TSemioExportImport package;
+    package.Load(file, false);
+    QStringList titles;
+    for (int i = 0; i < package.GetSheetCount(); ++i)
+        titles.append(package.GetSheet(i).Title());
+    return titles;
+}
+
+// The sheet's save dialog filled in by the test: each time it comes, the next of the names is
+// chosen (an empty name, or none left: cancelled). Records the dialogs that came.
+TDialogRunner SheetFileDialogs(QStringList names, QStringList& shown)
+{
+    // The runner may be copied: the names left are shared by every copy.
+    auto left = std::make_shared<QStringList>(std::move(names));
+    return ScriptedDialogRunner([left, &shown](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        ASSERT_NE(files, nullptr) << dialog.objectName().toStdString();
+        shown.append(dialog.objectName());
+        const QString name = left->isEmpty() ? QString() : left->takeFirst();
+        if (name.isEmpty())
+            return;
+        files->setDirectory(QFileInfo(name).absolutePath());
+        files->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(QFileInfo(name).fileName());
+        dialog.done(QDialog::Accepted);
+    });
+}
+
+} // namespace
+
+// A user who keeps sheets in files loads a file (Ctrl+L) and imports the same file (Ctrl+I).
+// The file is kept by one sheet at a time: the imported sheet comes in kept in no file, so its
+// first save asks where, and saving it over the file the other sheet keeps asks first. No
+// saves nothing and the first sheet stays in its file; Yes takes the file, and the first sheet
+// stays open, unsaved, until it is saved elsewhere: nothing is lost either way.
+TEST_F(MainWindowEditorTest, AFileLoadedAndImportedIsKeptByOneSheetOnly)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SemioSheetServices().PhotoDir = [&folder]() -> QString { return folder.path() + u'/'; };
+    InstallSheetPackaging();
+    EnterStorageMode(true);
+    const QString file = folder.filePath(u"notitle.oxzip"_s);
+    WriteSheetPackage(file, { u"Walk"_s });
+    QStringList questions;
+    TAskAnswer reply = TAskAnswer::No;
+    SheetServices().AskYesNoCancel = [&](const QString& question) {
+        questions.append(question);
+        return reply;
+    };
+
+    const std::vector<TPackageRoad> roads = PackageRoads();
+    (void)OpenPackage(roads[0], file); // File > Load
+    QList<TSheetBase*> listed;
+    frame->FillSheetList(listed, false, false);
+    ASSERT_EQ(listed.size(), 1);
+    TSheetBase* loaded = listed.front();
+    EXPECT_EQ(loaded->FileSystemLocation(), file);
+    (void)OpenPackage(roads[2], file); // File > Import
+    frame->FillSheetList(listed, false, false);
+    ASSERT_EQ(listed.size(), 2);
+    TSheetBase* imported = listed.front() == loaded ? listed.back() : listed.front();
+    EXPECT_EQ(imported->FileSystemLocation(), QString())
+        << "the imported sheet is kept in " << imported->FileSystemLocation().toStdString();
+    EXPECT_TRUE(imported->Changed()) << "the imported sheet is listed as saved";
+
+    // The user renames each sheet in its editor and saves it with the editor's Save button.
+    const auto renameAndSave = [](TSheetBase& sheet, const QString& title) {
+        auto* editor = dynamic_cast<TfrmSemioSheet*>(sheet.Form());
+        ASSERT_NE(editor, nullptr) << "no editor for " << sheet.Title().toStdString();
+        auto* edit = editor->findChild<QLineEdit*>(u"edtTitle"_s);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, title);
+        editor->findChild<QPushButton*>(u"btnSave"_s)->click();
+        QApplication::processEvents();
+    };
+    QStringList shown;
+    {
+        TScopedDialogRunner none(SheetFileDialogs({}, shown));
+        renameAndSave(*loaded, u"Walk A"_s);
+    }
+    EXPECT_EQ(shown, QStringList()) << "the loaded sheet saves into its file without asking";
+    EXPECT_EQ(SheetTitlesIn(file), QStringList { u"Walk A"_s });
+
+    // The imported sheet asks where; the user names the same file and answers No.
+    {
+        TScopedDialogRunner dialogs(SheetFileDialogs({ file }, shown));
+        renameAndSave(*imported, u"Walk B"_s);
+    }
+    EXPECT_EQ(shown, QStringList({ u"SaveDialogExports"_s, u"SaveDialogExports"_s }))
+        << "the imported sheet's save asked where: " << shown.join(u" | "_s).toStdString();
+    ASSERT_EQ(questions.size(), 1) << questions.join(u" | "_s).toStdString();
+    EXPECT_TRUE(questions.front().contains(u"\"Walk A\""_s)) << questions.front().toStdString();
+    EXPECT_EQ(SheetTitlesIn(file), QStringList { u"Walk A"_s }) << "the first sheet was lost";
+    EXPECT_EQ(loaded->FileSystemLocation(), file);
+    EXPECT_FALSE(loaded->Changed());
+    EXPECT_EQ(imported->FileSystemLocation(), QString());
+    EXPECT_TRUE(imported->Changed());
+
+    // Yes: the imported sheet takes the file; the loaded one is kept in no file, unsaved, and
+    // its next save asks where.
+    shown.clear();
+    questions.clear();
+    reply = TAskAnswer::Yes;
+    {
+        TScopedDialogRunner dialogs(SheetFileDialogs({ file }, shown));
+        renameAndSave(*imported, u"Walk B"_s);
+    }
+    EXPECT_EQ(questions.size(), 1) << questions.join(u" | "_s).toStdString();
+    EXPECT_EQ(SheetTitlesIn(file), QStringList { u"Walk B"_s });
+    EXPECT_EQ(imported->FileSystemLocation(), file);
+    EXPECT_FALSE(imported->Changed());
+    EXPECT_EQ(loaded->FileSystemLocation(), QString());
+    EXPECT_TRUE(loaded->Changed());
+    EXPECT_EQ(ListedTexts(), QStringList({ u"Walk A*"_s, u"Walk B ["_s + file + u']' }))
+        << ListedTexts().join(u" | "_s).toStdString();
+    const QString elsewhere = folder.filePath(u"walk-a.oxzip"_s);
+    shown.clear();
+    {
+        TScopedDialogRunner dialogs(SheetFileDialogs({ elsewhere }, shown));
+        renameAndSave(*loaded, u"Walk A"_s);
+    }
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(SheetTitlesIn(elsewhere), QStringList { u"Walk A"_s });
+    EXPECT_EQ(SheetTitlesIn(file), QStringList { u"Walk B"_s });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A user who keeps sheets in files imports a package of two sheets: both come in unsaved,
+// kept in no file, their editors open. Closing an editor offers the save dialog: the sheet is
+// saved where the user chooses; when the user cancels, the editor closes and the sheet stays
+// listed, unsaved.
+TEST_F(MainWindowEditorTest, ClosingTheEditorOfAnImportedUnsavedSheetOffersTheSaveDialog)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SemioSheetServices().PhotoDir = [&folder]() -> QString { return folder.path() + u'/'; };
+    InstallSheetPackaging();
+    EnterStorageMode(true);
+    const QString package = folder.filePath(u"two.oxzip"_s);
+    WriteSheetPackage(package, { u"Walk"_s, u"Swim"_s });
+    (void)OpenPackage(PackageRoads()[2], package); // File > Import
+    QList<TSheetBase*> listed;
+    frame->FillSheetList(listed, false, false);
+    ASSERT_EQ(listed.size(), 2);
+
+    struct Case
+    {
+        const char* Title;
+        QString Chosen; // empty: the user cancels
+        QStringList Listed;
+    };
+    const QString walk = folder.filePath(u"walk.oxzip"_s);
+    const Case cases[] = {
+        { "Walk", walk, { u"Swim*"_s, u"Walk ["_s + walk + u']' } },
+        { "Swim", QString(), { u"Swim*"_s, u"Walk ["_s + walk + u']' } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        TSheetBase* sheet = nullptr;
+        for (TSheetBase* s : listed)
+            if (s->Title() == QLatin1String(c.Title))
+                sheet = s;
+        ASSERT_NE(sheet, nullptr);
+        auto* editor = dynamic_cast<TfrmSemioSheet*>(sheet->Form());
+        ASSERT_NE(editor, nullptr);
+        QWidget* subWindow = editor->parentWidget();
+        ASSERT_TRUE(qobject_cast<QMdiSubWindow*>(subWindow));
+        QStringList shown;
+        {
+            TScopedDialogRunner dialogs(SheetFileDialogs({ c.Chosen }, shown));
+            try {
+                subWindow->close();
+            } catch (const std::exception& e) {
+                errors.append(QString::fromUtf8(e.what()));
+            }
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(shown, QStringList { u"SaveDialogExports"_s });
+        EXPECT_EQ(sheet->Form(), nullptr) << "the editor is still open";
+        EXPECT_EQ(ListedTexts(), c.Listed) << ListedTexts().join(u" | "_s).toStdString();
+        if (!c.Chosen.isEmpty()) {
+            EXPECT_EQ(SheetTitlesIn(c.Chosen), QStringList { QString::fromLatin1(c.Title) });
+        }
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        errors.clear();
     }
 }
 

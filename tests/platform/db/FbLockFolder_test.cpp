@@ -6,8 +6,153 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <iostream>
+#include <optional>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace ox::fb;
+
+namespace {
+
+// Another user of the computer, who may make folders where this one does (the tests run as
+// root, who can act as him).
+struct TOtherUser
+{
+    uid_t Uid = 65534;
+    gid_t Gid = 65534;
+};
+TOtherUser OtherUser()
+{
+    TOtherUser other;
+    if (const passwd* nobody = ::getpwnam("nobody")) {
+        other.Uid = nobody->pw_uid;
+        other.Gid = nobody->pw_gid;
+    }
+    return other;
+}
+
+bool RunningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// What the other user does, in a process of his own: makes the folder with the mode and, when
+// linkName is given, plants in it a link to target.
+bool MakeFolderAsOtherUser(
+    const QString& folder, mode_t mode, const QString& linkName = {}, const QString& target = {})
+{
+    const TOtherUser other = OtherUser();
+    // Encoded before the fork: the child only makes system calls.
+    const QByteArray path = QFile::encodeName(folder);
+    const QByteArray link = QFile::encodeName(folder + u'/' + linkName);
+    const QByteArray to = QFile::encodeName(target);
+    const bool plant = !linkName.isEmpty();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(other.Gid) != 0 || ::setuid(other.Uid) != 0
+            || ::mkdir(path.constData(), mode) != 0 || ::chmod(path.constData(), mode) != 0
+            || (plant && ::symlink(to.constData(), link.constData()) != 0))
+            ::_exit(1);
+        ::_exit(0);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool MakeFolder(const QString& folder, mode_t mode)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    return ::mkdir(path.constData(), mode) == 0 && ::chmod(path.constData(), mode) == 0;
+}
+
+bool WriteFile(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A folder given to the engine must be a real folder of this user's that nobody else may
+// enter.
+::testing::AssertionResult IsPrivateFolder(const QString& folder)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0)
+        return ::testing::AssertionFailure() << folder.toStdString() << " is not there";
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 07777) != 0700)
+        return ::testing::AssertionFailure()
+            << folder.toStdString() << ": a folder " << S_ISDIR(info.st_mode) << ", owner "
+            << info.st_uid << ", mode " << std::oct << (info.st_mode & 07777);
+    return ::testing::AssertionSuccess();
+}
+
+// Sets an environment variable (unset: nullopt) and gives the old value back.
+class TEnvironmentValue
+{
+public:
+    TEnvironmentValue(const char* name, const std::optional<QByteArray>& value)
+        : FName(name)
+        , FWasSet(qEnvironmentVariableIsSet(name))
+        , FBefore(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~TEnvironmentValue()
+    {
+        if (FWasSet)
+            qputenv(FName, FBefore);
+        else
+            qunsetenv(FName);
+    }
+    TEnvironmentValue(const TEnvironmentValue&) = delete;
+    TEnvironmentValue& operator=(const TEnvironmentValue&) = delete;
+
+private:
+    const char* FName;
+    bool FWasSet;
+    QByteArray FBefore;
+};
+
+// A folder like /tmp, where every user may make his own folders; with a private file of this
+// user's that another user would like to see overwritten.
+class TSharedTemp
+{
+public:
+    TSharedTemp()
+    {
+        Valid = FDir.isValid() && ::chmod(QFile::encodeName(FDir.path()).constData(), 01777) == 0
+            && WriteFile(PrivateFile(), "the user's own notes");
+    }
+    [[nodiscard]] QString Root() const { return FDir.path(); }
+    [[nodiscard]] QString Path(const QString& name) const { return FDir.filePath(name); }
+    [[nodiscard]] QString PrivateFile() const { return FDir.filePath(u"private-notes"_s); }
+    bool Valid = false;
+
+private:
+    QTemporaryDir FDir;
+};
+
+} // namespace
 
 // The shared lock folder serves while this user can use it; a folder that is not one, or
 // cannot be used, is replaced by the user's own. (Root may use any folder, so a closed folder
@@ -19,6 +164,7 @@ TEST(FbLockFolderTest, TheSharedFolderServesUnlessThisUserCannotUseIt)
     const QString own = dir.filePath(u"own"_s);
     const QString usable = dir.filePath(u"usable"_s);
     ASSERT_TRUE(QDir().mkpath(usable));
+    ASSERT_EQ(::chmod(QFile::encodeName(usable).constData(), 0755), 0);
     QFile lock(usable + u"/fb_init"_s);
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.close();
@@ -40,8 +186,179 @@ TEST(FbLockFolderTest, TheSharedFolderServesUnlessThisUserCannotUseIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(LockFolderInstead(c.Shared, own), c.Expected);
+        EXPECT_EQ(LockFolderInstead(c.Shared, own).toStdString(), c.Expected.toStdString());
     }
+    // The shared folder this user made first is his alone: nobody can slip files into it.
+    EXPECT_TRUE(IsPrivateFolder(dir.filePath(u"missing"_s)));
+}
+
+// The engine cuts and overwrites the files it finds in its lock folder, following links. The
+// shared folder serves only when no other user can put anything there: it is this user's or
+// root's, nobody else may write to it, and everything in it is this user's and no link.
+TEST(FbLockFolderTest, TheSharedFolderServesOnlyWhenNoOtherUserCanChangeIt)
+{
+    const TOtherUser other = OtherUser();
+    struct Case
+    {
+        const char* Name;
+        bool NeedsAnotherUser; // root acts as him
+        std::function<bool(const TSharedTemp&, const QString& shared)> Make;
+        bool Serves;
+    };
+    const Case cases[] = {
+        { "made by another user, open to all, with a link to the user's file", true,
+            [](const TSharedTemp& t, const QString& shared) {
+                return MakeFolderAsOtherUser(shared, 0777, u"fb12_trace"_s, t.PrivateFile());
+            },
+            false },
+        { "another user's, closed to others", true,
+            [](const TSharedTemp&, const QString& shared) {
+                return MakeFolderAsOtherUser(shared, 0755);
+            },
+            false },
+        { "the user's, open to all", false,
+            [](const TSharedTemp&, const QString& shared) { return MakeFolder(shared, 0777); },
+            false },
+        { "the user's, open to all with the sticky bit", false,
+            [](const TSharedTemp&, const QString& shared) { return MakeFolder(shared, 01777); },
+            false },
+        { "the user's, open to the group", false,
+            [](const TSharedTemp&, const QString& shared) { return MakeFolder(shared, 0775); },
+            false },
+        { "the user's, with a link in it", false,
+            [](const TSharedTemp& t, const QString& shared) {
+                return MakeFolder(shared, 0755)
+                    && QFile::link(t.PrivateFile(), shared + u"/fb12_trace"_s);
+            },
+            false },
+        { "the user's, with another user's file in it", true,
+            [other](const TSharedTemp&, const QString& shared) {
+                const QString file = shared + u"/fb_init"_s;
+                return MakeFolder(shared, 0755) && WriteFile(file, "lock")
+                    && ::lchown(QFile::encodeName(file).constData(), other.Uid, other.Gid) == 0;
+            },
+            false },
+        { "a link to a folder of the user's", false,
+            [](const TSharedTemp& t, const QString& shared) {
+                const QString real = t.Path(u"real"_s);
+                return MakeFolder(real, 0755) && QFile::link(real, shared);
+            },
+            false },
+        { "the user's, closed to others, with its lock files", false,
+            [](const TSharedTemp&, const QString& shared) {
+                return MakeFolder(shared, 0755) && WriteFile(shared + u"/fb_init"_s, "lock")
+                    && MakeFolder(shared + u"/fb_sub"_s, 0700);
+            },
+            true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.NeedsAnotherUser && !RunningAsRoot()) {
+            std::cout << "[ SKIPPED  ] " << c.Name << ": needs root to act as another user\n";
+            continue;
+        }
+        TSharedTemp temp;
+        ASSERT_TRUE(temp.Valid);
+        const QString shared = temp.Path(u"firebird"_s);
+        ASSERT_TRUE(c.Make(temp, shared));
+        const QString own = temp.Path(u"own"_s);
+        EXPECT_EQ(IsSafeSharedLockFolder(shared), c.Serves);
+        EXPECT_EQ(LockFolderInstead(shared, own).toStdString(), c.Serves ? "" : own.toStdString());
+        const QString chosen = ChooseLockFolder(shared, { own });
+        if (c.Serves) {
+            EXPECT_EQ(chosen.toStdString(), "");
+        } else {
+            EXPECT_EQ(chosen.toStdString(), own.toStdString());
+            EXPECT_TRUE(IsPrivateFolder(own));
+        }
+        EXPECT_EQ(ReadFile(temp.PrivateFile()), QByteArray("the user's own notes"));
+    }
+}
+
+// The folder of the user's own is one that only the user controls: a place another user made
+// first, or a link, is passed over for the next; a folder of the user's that an older version
+// left open to others is closed.
+TEST(FbLockFolderTest, TheUsersOwnFolderIsOneOnlyTheUserControls)
+{
+    const TOtherUser other = OtherUser();
+    struct Case
+    {
+        const char* Name;
+        bool NeedsAnotherUser;
+        std::function<bool(const TSharedTemp&, const QString& first)> Make;
+        int Chosen; // index of the place taken
+    };
+    const Case cases[] = {
+        { "not made yet", false, [](const TSharedTemp&, const QString&) { return true; }, 0 },
+        { "the user's, left open to others", false,
+            [](const TSharedTemp&, const QString& first) { return MakeFolder(first, 0755); }, 0 },
+        { "made first by another user", true,
+            [](const TSharedTemp&, const QString& first) {
+                return MakeFolderAsOtherUser(first, 0777);
+            },
+            1 },
+        { "the user's, given to another user", true,
+            [other](const TSharedTemp&, const QString& first) {
+                return MakeFolder(first, 0700)
+                    && ::chown(QFile::encodeName(first).constData(), other.Uid, other.Gid) == 0;
+            },
+            1 },
+        { "a link to a folder of the user's", false,
+            [](const TSharedTemp& t, const QString& first) {
+                const QString real = t.Path(u"real"_s);
+                return MakeFolder(real, 0700) && QFile::link(real, first);
+            },
+            1 },
+        { "a file", false,
+            [](const TSharedTemp&, const QString& first) { return WriteFile(first, "x"); }, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.NeedsAnotherUser && !RunningAsRoot()) {
+            std::cout << "[ SKIPPED  ] " << c.Name << ": needs root to act as another user\n";
+            continue;
+        }
+        TSharedTemp temp;
+        ASSERT_TRUE(temp.Valid);
+        const QString shared = temp.Path(u"a-file-in-the-way"_s);
+        ASSERT_TRUE(WriteFile(shared, "not a folder"));
+        const QStringList places { temp.Path(u"first"_s), temp.Path(u"second"_s) };
+        ASSERT_TRUE(c.Make(temp, places[0]));
+        const QString chosen = ChooseLockFolder(shared, places);
+        EXPECT_EQ(chosen.toStdString(), places[c.Chosen].toStdString());
+        EXPECT_TRUE(IsPrivateFolder(chosen));
+    }
+}
+
+// Without a runtime folder of the user's (XDG_RUNTIME_DIR unset and the temporary runtime
+// folder made by another user) the user still gets a folder of his own that the engine can
+// use: never "/firebird", nor one in the other user's folder.
+TEST(FbLockFolderTest, WithoutARuntimeFolderOfTheUsersOwnAPrivateFolderIsMade)
+{
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "needs root to act as another user";
+    TSharedTemp temp;
+    ASSERT_TRUE(temp.Valid);
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    const QString runtime = temp.Path(u"runtime-"_s + QString::fromLocal8Bit(me->pw_name));
+    ASSERT_TRUE(MakeFolderAsOtherUser(runtime, 0700));
+    const QString shared = temp.Path(u"firebird"_s);
+    ASSERT_TRUE(MakeFolderAsOtherUser(shared, 0777, u"fb12_trace"_s, temp.PrivateFile()));
+    const TEnvironmentValue noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+    const TEnvironmentValue tmpdir("TMPDIR", QFile::encodeName(temp.Root()));
+    const TEnvironmentValue cache("XDG_CACHE_HOME", QFile::encodeName(temp.Path(u"cache"_s)));
+
+    const QStringList places = PrivateLockFolderPlaces();
+    ASSERT_FALSE(places.isEmpty());
+    for (const QString& place : places) {
+        EXPECT_NE(place.toStdString(), "/firebird");
+        EXPECT_FALSE(place.startsWith(runtime)) << place.toStdString();
+    }
+    const QString chosen = ChooseLockFolder(shared, places);
+    EXPECT_TRUE(chosen.startsWith(temp.Root() + u'/')) << chosen.toStdString();
+    EXPECT_TRUE(IsPrivateFolder(chosen));
+    EXPECT_EQ(ReadFile(temp.PrivateFile()), QByteArray("the user's own notes"));
 }
 
 // A lock folder that the environment names is the engine's, whatever the shared one is.
