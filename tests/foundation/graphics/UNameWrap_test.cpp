@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameWrap,
         TWrapCase { "nothingFits", "abc", 5, 0, { "a", "b", "c" }, false },
         TWrapCase { "zeroRoom", "ab", 0, 0, { "a", "b" }, false },
         TWrapCase { "blank", "   ", 50, 3, {}, true }, TWrapCase { "empty", "", 50, 3, {}, true }),
-    [](const testing::TestParamInfo<TWrapCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<TWrapCase>& wrapCase) {
+        return std::string(wrapCase.param.Name);
+    });
 
 TEST(NameWrapSurrogates, AWordIsNeverCutBetweenTheHalvesOfACharacter)
 {
