@@ -1,6 +1,7 @@
 #include "source/board/UBingoCardsGenerator.h"
 
 #include "platform/i18n/Gettext.h"
+#include "source/foundation/UDelphi.h"
 #include "source/sheets/USemioSheet.h"
 
 #include <algorithm>
@@ -77,6 +78,18 @@ std::uint32_t TBingoRandom::Below(std::uint32_t bound)
         }
     }
     return std::uint32_t(m >> 32u);
+}
+
+void CheckSheetFillsACard(int items, const std::vector<int>& rowSizes)
+{
+    std::int64_t cells = 0;
+    for (int size : rowSizes)
+        cells += std::max(size, 0);
+    if (items < cells)
+        throw EBingoCards(Delphi::Format(_("The semiosheet has %d semios, but a bingo card of this "
+                                           "layout needs %d. Choose a semiosheet with more "
+                                           "semios or a layout with fewer places."),
+            { items, cells }));
 }
 
 void GenerateBingoCards(int available, const std::vector<int>& rowSizes, int cardsWanted,

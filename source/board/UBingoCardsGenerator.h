@@ -74,6 +74,10 @@ void GenerateBingoCards(int available, const std::vector<int>& rowSizes, int car
     std::int64_t seed, std::vector<int>& usedNumbers, std::vector<TBingoCard>& cards,
     const TBingoOptions& options = {});
 
+// Raises EBingoCards naming how many semios the sheet has and how many one card needs, when
+// items (the sheet's semios) cannot fill the rowSizes cells of a card.
+void CheckSheetFillsACard(int items, const std::vector<int>& rowSizes);
+
 // The sheet the cards are printed or saved from: a copy of source without its items, then for
 // every card, row by row and cell by cell, a copy of the source item whose index the cell
 // holds.

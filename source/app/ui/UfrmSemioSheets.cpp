@@ -809,6 +809,17 @@ void TfrmSemioSheets::BringToFront()
     }
     raise();
     activateWindow();
+    // The semio boards stand in front of the main window: they stay there, the last one
+    // active, as the user left them.
+    QWidget* front = nullptr;
+    if (FController)
+        for (QObject* object : FController->SemioBoards())
+            if (auto* board = qobject_cast<QWidget*>(object); board && board->isVisible()) {
+                board->raise();
+                front = board;
+            }
+    if (front)
+        front->activateWindow();
     QApplication::alert(this);
 }
 

@@ -232,6 +232,7 @@ void TfrmBingoCardsGenerator::Generate(bool print)
     TLayoutTemplatePage* layout = FindPageTemplate(FSelectedLayoutGUID);
     if (!layout || !(print ? CanPrintCards() : CanSaveCards()))
         return;
+    CheckSheetFillsACard(count, layout->RowInfo());
     std::vector<int> used;
     std::vector<TBingoCard> cards;
     TBingoOptions options;

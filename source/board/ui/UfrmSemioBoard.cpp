@@ -498,6 +498,12 @@ void TfrmSemioBoard::CreateHeaderButtons()
         x += d * S(5);
     place(btnBack, true);
     place(btnStopMusic, true);
+    // The window is never narrower than the row: the buttons run from one end, the close
+    // button stands at the other, and none may cover another or be cut off.
+    const int chain = rightToLeft ? width - S(37) - x : x - S(5);
+    const int row = S(5) + chain + btnClose->width() + S(5);
+    const QMargins frame = layout() ? layout()->contentsMargins() : QMargins();
+    setMinimumWidth(row + frame.left() + frame.right());
 }
 
 bool TfrmSemioBoard::ShowsPage() const
@@ -1070,7 +1076,13 @@ void TfrmSemioBoard::ResizeByGrip(QObject* grip, const QPoint& globalPos)
     } else {
         r.setWidth(FDragSizeStartGeometry.width() + d.x());
     }
-    r.setSize(r.size().expandedTo(minimumSizeHint()).expandedTo(QSize(S(150), S(150))));
+    r.setSize(r.size()
+                  .expandedTo(minimumSizeHint())
+                  .expandedTo(minimumSize())
+                  .expandedTo(QSize(S(150), S(150))));
+    // The left grip moves the left edge: the right one stays where it was.
+    if (grip == imgSizeGripLeft)
+        r.moveRight(FDragSizeStartGeometry.right());
     setGeometry(r);
 }
 

@@ -6,6 +6,9 @@
 #include "platform/base/UAssert.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UUtils.h"
+#include "source/foundation/graphics/UNameWrap.h"
+
+#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +33,38 @@ TTrueTypeFont& TitleFont()
 {
     static TTrueTypeFont font;
     return font;
+}
+
+// A tab pasted into a name separates words as a blank does (the outline font draws it as
+// nothing, which glued the words together).
+QString TitleText(const QString& title)
+{
+    QString text = title;
+    text.replace(u'\t', u' ');
+    return text;
+}
+
+// The lines a title takes in rect at the font's current size, measured with the font's own
+// advance widths. With fitHeight at most as many lines as rect's height holds (at least one),
+// and Whole only when every word stands on them.
+TWrappedName WrapTitle(
+    const QString& text, const TTrueTypeFont& font, const QRectF& rect, bool fitHeight)
+{
+    const QFontMetricsF metrics(font.Font());
+    const double lineHeight = std::max(metrics.height(), 1.0);
+    const int maxLines = fitHeight ? std::max(1, int(rect.height() / lineHeight)) : 0;
+    return WrapNameLines(text, int(rect.width()), maxLines,
+        [&metrics](const QString& s) { return int(std::ceil(metrics.horizontalAdvance(s))); });
+}
+
+// Whether the title, laid out in rect as DrawOutlineText lays it out, stands whole: no line
+// wider than rect and, with more than one line, all of them inside its height.
+bool TitleStandsWhole(const QString& text, const TTrueTypeFont& font, const QRectF& rect)
+{
+    const QSizeF needed = MeasureTextWrapped(text, font, rect.width());
+    const double lineHeight = QFontMetricsF(font.Font()).height();
+    const bool oneLine = needed.height() <= lineHeight * 1.5;
+    return needed.width() <= rect.width() && (oneLine || needed.height() <= rect.height());
 }
 
 } // namespace
@@ -287,19 +322,42 @@ void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData
     outline.Assign(font.ToQFont());
     const TColor32 color = ColorToColor32(ColorFromRaw(font.Color));
     const QRectF rect = QRectF(band).adjusted(5, 5, -5, -5);
+    const QString text = TitleText(title);
     if (autoSize) {
-        int size = 2;
-        for (;;) {
-            outline.SetSize(size);
-            const QRectF r = GetTextFixedRect(title, outline);
-            if (r.height() > rect.height() || r.width() > rect.width() || size > 70)
-                break;
-            ++size;
-        }
-        outline.SetSize(size - 1);
+        // The largest size up to 70 points at which the title fits on one line.
+        const int size = LargestFittingSize(1, 70, [&](int points) {
+            if (points <= 1)
+                return true;
+            outline.SetSize(points);
+            const QRectF r = GetTextFixedRect(text, outline);
+            return r.height() <= rect.height() && r.width() <= rect.width();
+        });
+        outline.SetSize(size);
+        // Sized for one line, drawn on one line: a wrap would put the second line outside the
+        // band.
+        DrawOutlineText(
+            bitmap, rect, text, outline, color, TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
+        return;
     }
-    DrawOutlineText(
-        bitmap, rect, title, outline, color, TTextAlignH::aCenter, TTextAlignV::aMiddle, true);
+    if (TitleStandsWhole(text, outline, rect)) {
+        DrawOutlineText(
+            bitmap, rect, text, outline, color, TTextAlignH::aCenter, TTextAlignV::aMiddle, true);
+        return;
+    }
+    // A title that would run out of its band is printed smaller, wrapped at its blanks, until
+    // every word stands whole inside the band.
+    const int size = LargestFittingSize(1, std::max(1, int(outline.Size())), [&](int points) {
+        outline.SetSize(points);
+        return WrapTitle(text, outline, rect, true).Whole;
+    });
+    outline.SetSize(size);
+    // Even the smallest size may not hold every word: then all the lines are drawn.
+    TWrappedName wrapped = WrapTitle(text, outline, rect, true);
+    if (!wrapped.Whole)
+        wrapped = WrapTitle(text, outline, rect, false);
+    const QStringList lines(wrapped.Lines.begin(), wrapped.Lines.end());
+    DrawOutlineText(bitmap, rect, lines.join(u'\n'), outline, color, TTextAlignH::aCenter,
+        TTextAlignV::aMiddle, false);
 }
 
 void BuildRoundRectPoints(const QRectF& rect, double radius, std::vector<QPointF>& points)

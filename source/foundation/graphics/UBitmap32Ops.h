@@ -53,7 +53,11 @@ void FillTransparentPixels(TBitmap32& bitmap, TColor32 color);
 [[nodiscard]] QRect TitleBandRect(int w, int h, TPrintSemioNames position);
 // Adds the item's name: below/above the picture in a band that makes the bitmap 5/4 as high
 // (filled with backColor, framed in the inverted colour when framed); inside the picture in
-// the top or bottom sixth without background. autoSize fits the font to the band.
+// the top or bottom sixth without background. A tab in the title separates words as a blank.
+// autoSize takes the largest size (up to 70 points) at which the title fits the band on one
+// line. Otherwise the font keeps its size while the title, wrapped at its blanks, stands whole
+// in the band; a title that would run out of the band (a word wider than it, more lines than
+// it holds) is printed smaller until every word stands whole inside it.
 void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData& font,
     TColor32 backColor, TPrintSemioNames position, bool autoSize, bool framed);
 

@@ -1,8 +1,10 @@
 #include "source/sheets/ui/USheetServicesUI.h"
 
+#include "platform/i18n/Gettext.h"
 #include "platform/print/PageDocument.h"
 #include "platform/print/PrinterSettings.h"
 #include "source/db/UWindowsLoginUser.h"
+#include "source/foundation/UDelphi.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/UUtilsForms.h"
 #include "source/foundation/ui/print/UfrmPrintPreview.h"
@@ -57,8 +59,17 @@ void SaveSheetAsFileUI(TSheetBase& sheet)
 {
     TfrmPrintPreview window(QApplication::activeWindow());
     PrepareSheetPreview(window, sheet);
-    window.DoSaveAsFile();
+    const bool saved = window.DoSaveAsFile();
     window.SetOnReprintNeeded({});
+    // A picture holds one page: the user learns that the others are not in it, and where they
+    // can all be kept.
+    const TPrintPreview& preview = *window.PrintPreview();
+    if (saved && preview.TotalPages() > 1)
+        (void)ShowMessageDlg(
+            Delphi::Format(_("Only page %d of %d was saved as a picture. Save As PDF... keeps "
+                             "every page."),
+                { preview.CurrentPage(), preview.TotalPages() }),
+            mtInformation, { mbOK }, 0);
 }
 
 void SaveSheetAsPDFUI(TSheetBase& sheet)

@@ -2136,6 +2136,66 @@ TEST(MainWindowBoardTest, TheBoardShowsThePageColourBelowTheLastRow)
                         << " pixels below the rows";
 }
 
+// The board's tool row at every width the window allows, also when the user drags its grip
+// far in: every button shown stands whole inside the row and none covers another, and the
+// narrowest board still fits a 1366 x 768 screen.
+TEST(MainWindowBoardTest, TheToolRowShowsEveryButtonWholeAtEveryWidth)
+{
+    TRunningProgram program(TMode { "expert", {}, false, true });
+    TfrmSemioSheets& window = *program.Window;
+    TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
+    window.Action(C::FileSemioBoard)->trigger();
+    QApplication::processEvents();
+    TfrmSemioBoard* board = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<TfrmSemioBoard*>(widget); shown && shown->isVisible())
+            board = shown;
+    ASSERT_NE(board, nullptr);
+    const auto close = qScopeGuard([board] {
+        board->close();
+        QApplication::processEvents();
+    });
+    auto* header = board->findChild<QWidget*>(u"pnlHeader"_s);
+    ASSERT_NE(header, nullptr);
+    auto* grip = board->findChild<QLabel*>(u"imgSizeGripRight"_s);
+    ASSERT_NE(grip, nullptr);
+    const auto checkRow = [&](const std::string& how) {
+        SCOPED_TRACE(how + ", board " + std::to_string(board->width()) + " wide");
+        EXPECT_LE(board->width(), 1366);
+        QList<QToolButton*> shown;
+        for (QToolButton* button : header->findChildren<QToolButton*>())
+            if (button->isVisibleTo(header))
+                shown.append(button);
+        ASSERT_GE(shown.size(), 8);
+        for (QToolButton* button : shown) {
+            EXPECT_TRUE(header->rect().contains(button->geometry()))
+                << button->objectName().toStdString() << " is cut off at "
+                << Text(button->geometry()) << " in " << Text(header->rect());
+            for (QToolButton* other : shown) {
+                if (other == button)
+                    continue;
+                EXPECT_FALSE(button->geometry().intersects(other->geometry()))
+                    << button->objectName().toStdString() << " covers "
+                    << other->objectName().toStdString();
+            }
+        }
+    };
+    for (const int width : { 120, 250, 330, 360, 400, 700 }) {
+        board->resize(width, 500);
+        QApplication::processEvents();
+        checkRow("resized to " + std::to_string(width));
+    }
+    // The grip dragged 600 pixels to the left.
+    board->resize(700, 500);
+    QApplication::processEvents();
+    const QPoint start = grip->rect().center();
+    QTest::mousePress(grip, Qt::LeftButton, {}, start);
+    QTest::mouseMove(grip, start - QPoint(600, 0));
+    QTest::mouseRelease(grip, Qt::LeftButton, {}, start - QPoint(600, 0));
+    QApplication::processEvents();
+    checkRow("the grip dragged in");
+}
+
 // "Reward Cards" from the main window's Tools menu: its card-kind box shows every kind whole,
 // and the window still fits a 1366 x 768 screen.
 TEST(MainWindowRewardCardsTest, TheCardKindBoxShowsEveryKindWhole)
@@ -2658,6 +2718,92 @@ TEST(MainWindowSwitchUserTest, APackageHandedOverDuringTheLoginGoesToTheUserWhoL
     EXPECT_EQ(titles, QStringList { u"Walk"_s })
         << "the handed-over sheet is the new user's: " << titles.join(u" | "_s).toStdString();
     EXPECT_TRUE(handOver.PendingFiles().isEmpty());
+}
+
+// A second start hands a package over while a semio board is open in front of the main
+// window. The program comes to the front and the import chooser shows; once the user cancels
+// it, the board is in front again and active, not left behind the main window.
+TEST(MainWindowHandOverTest, TheBoardStaysInFrontWhenTheHandedOverImportIsCancelled)
+{
+    TRunningProgram program(TMode { "beginner", {}, false, false });
+    TfrmSemioSheets& window = *program.Window;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString walk = folder.filePath(u"walk.oxzip"_s);
+    {
+        TSemioExportImport package(folder.path());
+        TSemioSheet sheet;
+        sheet.SetTitle(u"Walk"_s);
+        package.Add(sheet);
+        package.Save(walk, false);
+    }
+    window.Action(C::FileSemioBoard)->trigger();
+    QApplication::processEvents();
+    TfrmSemioBoard* board = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<TfrmSemioBoard*>(widget); shown && shown->isVisible())
+            board = shown;
+    ASSERT_NE(board, nullptr);
+    const auto close = qScopeGuard([board] {
+        board->close();
+        QApplication::processEvents();
+    });
+    board->raise();
+    board->activateWindow();
+    QApplication::setActiveWindow(board);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), board);
+
+    // The window last raised is the one in front.
+    QWidget* lastRaised = board;
+    struct TRaiseWitness : QObject
+    {
+        QWidget*& Last;
+        explicit TRaiseWitness(QWidget*& last)
+            : Last(last)
+        { }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::ZOrderChange && watched->isWidgetType())
+                Last = static_cast<QWidget*>(watched);
+            return false;
+        }
+    } witness(lastRaised);
+    window.installEventFilter(&witness);
+    board->installEventFilter(&witness);
+
+    // As the program wires a second start: it brings the program to the front, and its files
+    // go through the import chooser.
+    THandOverQueue handOver;
+    QObject::connect(
+        &handOver, &THandOverQueue::RestoreRequested, &window, &TfrmSemioSheets::BringToFront);
+    TSemioImportChooser chooser(&window);
+    const std::unique_ptr<TParamImports> imports = StartParamImports(
+        window, handOver, ProgramParamImportHooks([&] { return &chooser; }, nullptr));
+    QStringList seen;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        if (dynamic_cast<TfrmSemioImport*>(&dialog)) {
+            seen.append(u"chooser"_s);
+            dialog.findChild<QPushButton*>(u"btnCancel"_s)->click();
+            return;
+        }
+        seen.append(MessageBoxSeen(dialog));
+        dialog.reject();
+    }));
+    handOver.RequestRestore();
+    EXPECT_TRUE(handOver.AddParam(walk));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    window.removeEventFilter(&witness);
+    board->removeEventFilter(&witness);
+
+    EXPECT_EQ(seen, QStringList { u"chooser"_s }) << seen.join(u" | "_s).toStdString();
+    EXPECT_EQ(lastRaised, board) << "in front: "
+                                 << (lastRaised ? lastRaised->objectName().toStdString() : "");
+    EXPECT_EQ(QApplication::activeWindow(), board)
+        << "active: "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                         : std::string("none"));
 }
 
 // A damaged package is told in one and the same box whichever way it comes: File > Import,

@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSlider>
@@ -536,7 +537,9 @@ TEST_F(BingoGeneratorTest, FailuresAreToldAndNothingIsMade)
         ADD_FAILURE() << "four items filled six places";
     } catch (const EBingoCards& e) {
         EXPECT_EQ(e.Message(),
-            QStringLiteral("Not enough available numbers for the wanted rows and columns"));
+            QStringLiteral("The semiosheet has 4 semios, but a bingo card of this layout needs "
+                           "6. Choose a semiosheet with more semios or a layout with fewer "
+                           "places."));
     }
     EXPECT_TRUE(Printed.isEmpty());
     EXPECT_TRUE(Saved.isEmpty());
@@ -699,6 +702,47 @@ TEST(BingoRealPages, SixCardsAreSixPages)
     sheettest::ResetServices();
 }
 
+// Print and Save Pages of a 4 x 4 card from a sheet of 12 semios tell the user in the error box
+// that the sheet has 12 semios and a card needs 16, and make nothing.
+TEST(BingoRealPages, TooFewSemiosForACardAreToldWithBothNumbers)
+{
+    sheettest::ResetServices();
+    RegisterAllDrawObjClasses();
+    const TBingoLayoutScope layout(std::shared_ptr<TSemioPage>(
+        MakeShippedPageLayout({ QStringLiteral("Bingo 4 x 4.oxlt"), 4 })));
+    const std::unique_ptr<TSemioSheet> sheet = BingoTextSheet(QStringLiteral("Fruit"), 12);
+    TBingoEnvironment env;
+    env.FindSheet = [&sheet](const TGuoidString& id) -> TSheetBase* {
+        return id == sheet->ID() ? sheet.get() : nullptr;
+    };
+    int added = 0;
+    env.AddSheet = [&added](std::unique_ptr<TSheetBase>) { ++added; };
+    TfrmBingoCardsGenerator dialog(env);
+    dialog.SetSemioSheet(sheet->ID(), sheet->Title());
+    dialog.SetLayout(layout.LayoutId(), QStringLiteral("Bingo 4 x 4"));
+    for (QPushButton* button : { dialog.btnPrint, dialog.btnSavePages }) {
+        SCOPED_TRACE(button->text().toStdString());
+        QStringList seen;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&seen](QDialog& shown) {
+            const auto* text = shown.findChild<QLabel*>(QStringLiteral("Message"));
+            seen.append(shown.metaObject()->className() + QStringLiteral(" ")
+                + (text ? text->text() : QString()));
+            shown.reject();
+        }));
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(seen.size(), 1) << seen.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(seen[0].endsWith(
+            QStringLiteral(" The semiosheet has 12 semios, but a bingo card of this layout needs "
+                           "16. Choose a semiosheet with more semios or a layout with fewer "
+                           "places.")))
+            << seen[0].toStdString();
+    }
+    EXPECT_EQ(added, 0);
+    sheettest::ResetServices();
+}
+
 // A card printed through the shipped 3 x 3 layout from a sheet whose names stand below the
 // pictures, one picture on pink: every title is drawn in the lower part of its own place,
 // none at the top of the place below or on the card's frame, and the pink one shows. The
@@ -801,6 +845,148 @@ TEST(BingoRealPages, EachTitleStandsUnderItsOwnPictureInsideItsPlace)
     EXPECT_EQ(stray, 0) << "marks outside every place";
     SetGlobalSemios(nullptr);
     SemioCatalogueContext() = TSemioCatalogueContext();
+    sheettest::ResetServices();
+}
+
+namespace {
+
+// The picture of the first card printed through the shipped 3 x 3 layout from a sheet of nine
+// blank pictures all named name, with the names below the pictures; places receives where
+// each place lies on it (one page pixel is one workspace pixel at 127 dots per inch).
+QImage BingoCardOfNames(const QString& name, std::vector<QRect>& places)
+{
+    RegisterAllDrawObjClasses();
+    const std::shared_ptr<TSemioPage> shipped
+        = MakeShippedPageLayout({ QStringLiteral("Bingo 3 x 3.oxlt"), 3 });
+    places.clear();
+    {
+        TSemioPageHelperImage helper;
+        (void)helper.LoadSemioPageIntoImage(*shipped);
+        for (int i = 0; i < helper.Layers().Count(); ++i)
+            if (auto* slot = dynamic_cast<TDrawObjectsSemioEmpty*>(&helper.Layers().Items(i)))
+                places.push_back(slot->Location().toAlignedRect());
+    }
+    const TBingoLayoutScope layout(shipped);
+    QTemporaryDir folder;
+    QImage clear(283, 283, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    if (!folder.isValid() || !clear.save(folder.filePath(QStringLiteral("clear.png"))))
+        return {};
+    SemioCatalogueContext().SemioDir = folder.path();
+    auto semios = std::make_unique<TSemios>();
+    semios->AddSemio(1, QStringLiteral("clear"), QStringLiteral("clear.png"), false, 0);
+    SetGlobalSemios(std::move(semios));
+    auto sheet = std::make_unique<TSemioSheet>();
+    sheet->SetID(TGuoidFactory::NewGuoidString());
+    sheet->SetTitle(QStringLiteral("Week"));
+    sheet->SetPrintSemioNames(pnBelowSymbol);
+    TFontData font = sheet->PrintSemioNameFont();
+    font.Name = QStringLiteral("Arial");
+    font.Size = 16;
+    sheet->SetPrintSemioNameFont(font);
+    for (int i = 0; i < 9; ++i)
+        sheet->AddSemio(1, name, SemioCodeUserPicture, QString(), true, false);
+    TBingoEnvironment env;
+    env.FindSheet = [&sheet](const TGuoidString& id) -> TSheetBase* {
+        return id == sheet->ID() ? sheet.get() : nullptr;
+    };
+    TfrmBingoCardsGenerator dialog(env);
+    dialog.SetSemioSheet(sheet->ID(), sheet->Title());
+    dialog.SetLayout(layout.LayoutId(), QStringLiteral("Bingo 3 x 3"));
+    dialog.edtCardsWanted->setValue(1);
+    QImage page;
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& shown) {
+            const TPrintPreview& preview = *dynamic_cast<TfrmPrintPreview&>(shown).PrintPreview();
+            page = preview.Document().PageImage(0, 127).convertToFormat(QImage::Format_RGB32);
+        }));
+        dialog.btnPrint->click();
+    }
+    SetGlobalSemios(nullptr);
+    SemioCatalogueContext() = TSemioCatalogueContext();
+    return page;
+}
+
+// The ink of the title in the lowest fifth of a place, and the widest run of columns without
+// ink inside its first line of ink.
+struct TPlaceTitle
+{
+    QRect Ink;
+    int WidestGapInFirstLine = 0;
+};
+
+TPlaceTitle TitleInPlace(const QImage& page, const QRect& place)
+{
+    const auto ink = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 160; };
+    TPlaceTitle title;
+    const int band = place.bottom() - place.height() / 5;
+    for (int y = band; y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            if (ink(x, y))
+                title.Ink |= QRect(x, y, 1, 1);
+    if (title.Ink.isEmpty())
+        return title;
+    int lineEnd = title.Ink.top();
+    for (bool any = true; any && lineEnd <= title.Ink.bottom();) {
+        any = false;
+        for (int x = title.Ink.left(); x <= title.Ink.right() && !any; ++x)
+            any = ink(x, lineEnd);
+        lineEnd += any ? 1 : 0;
+    }
+    int gap = 0;
+    for (int x = title.Ink.left(); x <= title.Ink.right(); ++x) {
+        bool any = false;
+        for (int y = title.Ink.top(); y < lineEnd && !any; ++y)
+            any = ink(x, y);
+        gap = any ? 0 : gap + 1;
+        title.WidestGapInFirstLine = std::max(title.WidestGapInFirstLine, gap);
+    }
+    return title;
+}
+
+} // namespace
+
+// A bingo card of a sheet whose names stand below the pictures prints each name as the
+// sheet does: a tab in a name parts the words with a word's space, and a word wider than its
+// place is printed smaller, whole and centred inside the place, with the word's own shape
+// (a word cut at both sides would be as wide as the place and too low for its length).
+TEST(BingoRealPages, NamesWithTabsOrLongWordsStandWholeInEveryPlace)
+{
+    sheettest::ResetServices();
+    std::vector<QRect> places;
+    {
+        const QImage page
+            = BingoCardOfNames(QStringLiteral("Wednesday\tswimming, Thursday\tmusic"), places);
+        ASSERT_FALSE(page.isNull());
+        ASSERT_EQ(places.size(), 9u);
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "tabs, place " << i);
+            const TPlaceTitle title = TitleInPlace(page, places[i]);
+            ASSERT_FALSE(title.Ink.isEmpty());
+            EXPECT_GE(title.WidestGapInFirstLine, 4) << "the words are glued together";
+        }
+    }
+    const QString longWord = QStringLiteral("Cuddlingwithmewithteddybearandblanketsnow");
+    QFont shapeFont(QStringLiteral("Arial"));
+    shapeFont.setPixelSize(200);
+    QPainterPath path;
+    path.addText(0, 0, shapeFont, longWord);
+    const double shape = path.boundingRect().width() / path.boundingRect().height();
+    const QImage page = BingoCardOfNames(longWord, places);
+    ASSERT_FALSE(page.isNull());
+    ASSERT_EQ(places.size(), 9u);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "long word, place " << i);
+        const QRect& place = places[i];
+        const TPlaceTitle title = TitleInPlace(page, place);
+        ASSERT_FALSE(title.Ink.isEmpty());
+        // The band keeps a margin of 5 of the picture's 283 pixels on each side.
+        const int margin = place.width() * 5 / 283;
+        EXPECT_GT(title.Ink.left(), place.left() + margin) << "cut at the left";
+        EXPECT_LT(title.Ink.right(), place.right() - margin) << "cut at the right";
+        EXPECT_NEAR(double(title.Ink.width()) / title.Ink.height(), shape, shape * 0.12)
+            << "the ink is not the whole word";
+    }
     sheettest::ResetServices();
 }
 

@@ -2,6 +2,9 @@
 
 #include "source/foundation/UUtils.h"
 
+#include <QFont>
+#include <QPainterPath>
+
 #include <gtest/gtest.h>
 
 #include <numbers>
@@ -252,6 +255,127 @@ TEST(Titles, TextIsDrawnInsideTheBandOnly)
         for (int x = ink.left(); x <= ink.right(); ++x)
             red = red || b.Pixel(x, y) == Color32(255, 0, 0);
     EXPECT_TRUE(red);
+}
+
+namespace {
+
+// Where a title's ink lies inside the rectangle its band leaves for text.
+struct TTitleInk
+{
+    QRect Bounds; // every pixel that is not the band's colour
+    QRect Room; // the band less 5 pixels on every side
+    // The widest run of columns without ink between the first and the last inked column of
+    // the first line of ink (the rows down to the first row without ink).
+    int WidestGapInFirstLine = 0;
+};
+
+TTitleInk InkOfTitle(const QString& title, TPrintSemioNames position, int points, bool autoSize)
+{
+    TFontData font;
+    font.Name = QStringLiteral("Arial");
+    font.Size = points;
+    TBitmap32 b(283, 283, clWhite32);
+    AddTitleToBitmap32(b, title, font, clWhite32, position, autoSize, false);
+    TTitleInk ink;
+    const QRect band = TitleBandRect(283, 283, position);
+    ink.Room = band.adjusted(5, 5, -5, -5);
+    const auto inked = [&b](int x, int y) { return b.Pixel(x, y) != clWhite32; };
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (inked(x, y))
+                ink.Bounds |= QRect(x, y, 1, 1);
+    if (ink.Bounds.isEmpty())
+        return ink;
+    int lineEnd = ink.Bounds.top();
+    while (lineEnd <= ink.Bounds.bottom()) {
+        bool any = false;
+        for (int x = ink.Bounds.left(); x <= ink.Bounds.right() && !any; ++x)
+            any = inked(x, lineEnd);
+        if (!any)
+            break;
+        ++lineEnd;
+    }
+    int gap = 0;
+    for (int x = ink.Bounds.left(); x <= ink.Bounds.right(); ++x) {
+        bool any = false;
+        for (int y = ink.Bounds.top(); y < lineEnd && !any; ++y)
+            any = inked(x, y);
+        gap = any ? 0 : gap + 1;
+        ink.WidestGapInFirstLine = std::max(ink.WidestGapInFirstLine, gap);
+    }
+    return ink;
+}
+
+// The width of a word's ink over its height, whatever its size.
+double WordShape(const QString& word)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(200);
+    QPainterPath path;
+    path.addText(0, 0, font, word);
+    return path.boundingRect().width() / path.boundingRect().height();
+}
+
+const TPrintSemioNames TitlePositions[]
+    = { pnBelowSymbol, pnAboveSymbol, pnInSymbolTop, pnInBorderBottom };
+
+} // namespace
+
+// A tab pasted into a name parts its words as a blank does: the title prints exactly as with
+// a blank, with a word's space between the words instead of none.
+TEST(Titles, ATabPartsTheWordsAsABlankDoes)
+{
+    for (const TPrintSemioNames position : TitlePositions)
+        for (const bool autoSize : { false, true }) {
+            SCOPED_TRACE(
+                testing::Message() << "position " << int(position) << " autoSize " << autoSize);
+            TFontData font;
+            font.Name = QStringLiteral("Arial");
+            font.Size = 16;
+            TBitmap32 tabbed(283, 283, clWhite32);
+            AddTitleToBitmap32(tabbed, QStringLiteral("Wednesday\tswimming, Thursday\tmusic"), font,
+                clWhite32, position, autoSize, false);
+            TBitmap32 blanks(283, 283, clWhite32);
+            AddTitleToBitmap32(blanks, QStringLiteral("Wednesday swimming, Thursday music"), font,
+                clWhite32, position, autoSize, false);
+            EXPECT_TRUE(tabbed.Image() == blanks.Image()) << "the tab prints unlike a blank";
+            const TTitleInk ink
+                = InkOfTitle(QStringLiteral("Wednesday\tswimming"), position, 16, autoSize);
+            ASSERT_FALSE(ink.Bounds.isEmpty());
+            EXPECT_GE(ink.WidestGapInFirstLine, 4) << "the words are glued together";
+        }
+}
+
+// A word wider than the band is printed smaller until it stands whole inside it: its ink keeps
+// clear of both sides of the band's room and has the word's own shape (a word cut at both
+// sides would be as wide as the room and too low for its length). A name of many words that
+// needs more lines than the band holds is made smaller too, and keeps inside the band.
+TEST(Titles, ANameThatDoesNotFitItsBandIsPrintedSmallerUntilItStandsWhole)
+{
+    const QString longWord = QStringLiteral("Cuddlingwithmewithteddybearandblanketsnow");
+    ASSERT_EQ(longWord.size(), 41);
+    for (const TPrintSemioNames position : TitlePositions) {
+        SCOPED_TRACE(testing::Message() << "position " << int(position));
+        const TTitleInk word = InkOfTitle(longWord, position, 18, false);
+        ASSERT_FALSE(word.Bounds.isEmpty());
+        EXPECT_GT(word.Bounds.left(), word.Room.left()) << "cut at the left";
+        EXPECT_LT(word.Bounds.right(), word.Room.right()) << "cut at the right";
+        EXPECT_LE(std::abs((word.Bounds.left() - word.Room.left())
+                      - (word.Room.right() - word.Bounds.right())),
+            2)
+            << "not centred";
+        const double shape = double(word.Bounds.width()) / word.Bounds.height();
+        EXPECT_NEAR(shape, WordShape(longWord), WordShape(longWord) * 0.1)
+            << "the ink is not the whole word";
+
+        const TTitleInk words = InkOfTitle(
+            QStringLiteral("one two three four five six seven eight nine ten eleven twelve"),
+            position, 18, false);
+        ASSERT_FALSE(words.Bounds.isEmpty());
+        EXPECT_TRUE(words.Room.contains(words.Bounds));
+        EXPECT_GT(words.Bounds.top(), words.Room.top()) << "cut at the top";
+        EXPECT_LT(words.Bounds.bottom(), words.Room.bottom()) << "cut at the bottom";
+    }
 }
 
 TEST(RoundRect, OutlineGoesRoundThroughFourQuarterArcs)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -71,7 +72,13 @@ protected:
     {
         return ScriptedDialogRunner([this, name](QDialog& dialog) {
             auto* files = qobject_cast<QFileDialog*>(&dialog);
-            ASSERT_NE(files, nullptr);
+            if (!files) {
+                // A message after the save: noted and closed.
+                const auto* text = dialog.findChild<QLabel*>(u"Message"_s);
+                Told.append(text ? text->text() : dialog.windowTitle());
+                dialog.accept();
+                return;
+            }
             StartFolder = files->directory().absolutePath();
             auto* edit = files->findChild<QLineEdit*>(u"fileNameEdit"_s);
             ASSERT_NE(edit, nullptr);
@@ -86,6 +93,7 @@ protected:
     QTemporaryDir FDir;
     QString StartFolder;
     QString ProposedName;
+    QStringList Told;
 
 private:
     TSheetServices FSavedServices;
@@ -149,6 +157,10 @@ TEST_F(SheetServicesUI, SaveDialogsStartInTheDocumentsFolderAndWriteTheFiles)
     EXPECT_LT(picture.width(), picture.height()) << "a portrait page";
     EXPECT_EQ(qGray(picture.pixel(picture.width() / 2, 2)), 0) << "the bar of the first page";
     EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() - 3), qRgb(255, 255, 255));
+    // The picture holds the first of the two pages, and the user is told so.
+    EXPECT_EQ(Told,
+        QStringList {
+            u"Only page 1 of 2 was saved as a picture. Save As PDF... keeps every page."_s });
 }
 
 TEST_F(SheetServicesUI, CancelledSaveDialogsWriteNothing)

@@ -253,7 +253,7 @@ void TfrmPrintPreview::BuildControls()
     connect(btnPrinterSetup, &QPushButton::clicked, this,
         [this] { Guarded([this] { PrinterSetup(); }); });
     connect(btnSaveAsFile, &QPushButton::clicked, this,
-        [this] { Guarded([this] { DoSaveAsFile(); }); });
+        [this] { Guarded([this] { (void)DoSaveAsFile(); }); });
     connect(
         btnSaveAsPDF, &QPushButton::clicked, this, [this] { Guarded([this] { DoSaveAsPDF(); }); });
     connect(btnFacebook, &QPushButton::clicked, this,
@@ -520,15 +520,17 @@ void TfrmPrintPreview::DeleteCurrentPage()
     FPrintPreview->viewport()->update();
 }
 
-void TfrmPrintPreview::DoSaveAsFile()
+bool TfrmPrintPreview::DoSaveAsFile()
 {
     if (FPrintPreview->TotalPages() == 0)
-        return;
+        return false;
     const QString fileName = AskFileToSave(_("Save As File..."),
         Filters(_("Portable Network Graphics (*.png)|*.png|JPEG Image File (*.jpg)|*.jpg|JPEG "
                   "Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp")));
-    if (!fileName.isEmpty())
-        SaveCurrentPageAs(fileName);
+    if (fileName.isEmpty())
+        return false;
+    SaveCurrentPageAs(fileName);
+    return true;
 }
 
 void TfrmPrintPreview::DoSaveAsPDF()

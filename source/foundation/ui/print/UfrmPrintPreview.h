@@ -93,7 +93,8 @@ public:
     void SetSaveFolder(const QString& folder) { FSaveFolder = folder; }
 
     void Clear();
-    void DoSaveAsFile();
+    // The picture save dialog, then the current page saved as a picture; true when it was.
+    bool DoSaveAsFile();
     void DoSaveAsPDF();
 
     // Saves the current page as a picture; the extension picks PNG, JPEG or BMP. Raises

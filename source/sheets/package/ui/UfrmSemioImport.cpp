@@ -7,6 +7,7 @@
 #include "source/sheets/USheetList.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -138,4 +139,16 @@ bool TfrmSemioImport::Execute(QWidget* owner, const QList<TSheetBase*>& sheets,
     checked = dialog.CheckedSheets();
     addImported = dialog.AddImported();
     return result == mrOk;
+}
+
+bool TSemioImportChooser::Choose(
+    const QList<TSheetBase*>& sheets, QList<TSheetBase*>& checked, bool& addImported)
+{
+    const QPointer<QWidget> front = QApplication::activeWindow();
+    const bool chosen = TfrmSemioImport::Execute(FOwner, sheets, checked, addImported);
+    if (front && front->isVisible()) {
+        front->raise();
+        front->activateWindow();
+    }
+    return chosen;
 }

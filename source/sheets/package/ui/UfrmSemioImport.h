@@ -63,11 +63,10 @@ public:
     explicit TSemioImportChooser(QWidget* owner = nullptr)
         : FOwner(owner)
     { }
+    // The window in front when the chooser came (a semio board over the owner, say) is in
+    // front again once it has gone, whichever way it was closed.
     bool Choose(
-        const QList<TSheetBase*>& sheets, QList<TSheetBase*>& checked, bool& addImported) override
-    {
-        return TfrmSemioImport::Execute(FOwner, sheets, checked, addImported);
-    }
+        const QList<TSheetBase*>& sheets, QList<TSheetBase*>& checked, bool& addImported) override;
 
 private:
     QPointer<QWidget> FOwner;
