@@ -590,6 +590,7 @@ TEST_F(PrintPreviewFiles, CurrentPageAsPictureAtTheScreenResolution)
     EXPECT_GT(QFileInfo(FDir.filePath(u"all.pdf"_s)).size(), 1000);
 }
 
+// A folder in the picture's place cannot be written: the user is told that it is a folder.
 TEST_F(PrintPreviewFiles, PictureOverAFileThatCannotBeWrittenIsRefused)
 {
     AddPages(1);
@@ -599,8 +600,7 @@ TEST_F(PrintPreviewFiles, PictureOverAFileThatCannotBeWrittenIsRefused)
         FWindow.SaveCurrentPageAs(taken);
         FAIL() << "no exception";
     } catch (const EFileError& e) {
-        EXPECT_EQ(e.Message(),
-            u"Unable to write to file " + taken + u". Is the file opened by another application?");
+        EXPECT_EQ(e.Message(), u"Unable to write to file " + taken + u". It is a folder.");
     }
     EXPECT_TRUE(QFileInfo(taken).isDir());
 }
