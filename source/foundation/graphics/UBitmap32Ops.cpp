@@ -44,17 +44,31 @@ QString TitleText(const QString& title)
     return text;
 }
 
+// The lines of the title that rect's height holds at the font's current size (at least one).
+int MaxTitleLines(const TTrueTypeFont& font, const QRectF& rect)
+{
+    const double lineHeight = std::max(QFontMetricsF(font.Font()).height(), 1.0);
+    return std::max(1, int(rect.height() / lineHeight));
+}
+
 // The lines a title takes in rect at the font's current size, measured with the font's own
-// advance widths. With fitHeight at most as many lines as rect's height holds (at least one),
-// and Whole only when every word stands on them.
-TWrappedName WrapTitle(
-    const QString& text, const TTrueTypeFont& font, const QRectF& rect, bool fitHeight)
+// advance widths: at most as many as rect's height holds, and Whole only when every word
+// stands on them.
+TWrappedName WrapTitle(const QString& text, const TTrueTypeFont& font, const QRectF& rect)
 {
     const QFontMetricsF metrics(font.Font());
-    const double lineHeight = std::max(metrics.height(), 1.0);
-    const int maxLines = fitHeight ? std::max(1, int(rect.height() / lineHeight)) : 0;
-    return WrapNameLines(text, int(rect.width()), maxLines,
+    return WrapNameLines(text, int(rect.width()), MaxTitleLines(font, rect),
         [&metrics](const QString& s) { return int(std::ceil(metrics.horizontalAdvance(s))); });
+}
+
+// Whether the title is far too large for room in that many lines, told by the font's advance
+// widths alone: then the outlines of its letters need not be measured (for a long name that
+// costs as much as drawing it).
+bool ClearlyLargerThan(const QString& text, const TTrueTypeFont& font, QSizeF room, int lines)
+{
+    const QFontMetricsF metrics(font.Font());
+    return metrics.height() > 2 * room.height()
+        || metrics.horizontalAdvance(text) > 2 * room.width() * lines;
 }
 
 // Whether the title, laid out in rect as DrawOutlineText lays it out, stands whole: no line
@@ -323,38 +337,43 @@ void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData
     const TColor32 color = ColorToColor32(ColorFromRaw(font.Color));
     const QRectF rect = QRectF(band).adjusted(5, 5, -5, -5);
     const QString text = TitleText(title);
+    // A band too small for any letter shows nothing.
+    if (rect.width() < 1 || rect.height() < 1)
+        return;
     if (autoSize) {
         // The largest size up to 70 points at which the title fits on one line.
-        const int size = LargestFittingSize(1, 70, [&](int points) {
-            if (points <= 1)
-                return true;
+        auto fits = [&](int points) {
             outline.SetSize(points);
+            if (ClearlyLargerThan(text, outline, rect.size(), 1))
+                return false;
             const QRectF r = GetTextFixedRect(text, outline);
             return r.height() <= rect.height() && r.width() <= rect.width();
-        });
-        outline.SetSize(size);
-        // Sized for one line, drawn on one line: a wrap would put the second line outside the
-        // band.
-        DrawOutlineText(
-            bitmap, rect, text, outline, color, TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
-        return;
-    }
-    if (TitleStandsWhole(text, outline, rect)) {
+        };
+        if (fits(1)) {
+            outline.SetSize(LargestFittingSize(1, 70, fits));
+            // Sized for one line, drawn on one line: a wrap would put the second line outside
+            // the band.
+            DrawOutlineText(bitmap, rect, text, outline, color, TTextAlignH::aCenter,
+                TTextAlignV::aMiddle, false);
+            return;
+        }
+        // Not even the smallest size holds it on one line: wrapped as below.
+        outline.SetSize(1);
+    } else if (!ClearlyLargerThan(text, outline, rect.size(), MaxTitleLines(outline, rect))
+        && TitleStandsWhole(text, outline, rect)) {
         DrawOutlineText(
             bitmap, rect, text, outline, color, TTextAlignH::aCenter, TTextAlignV::aMiddle, true);
         return;
     }
     // A title that would run out of its band is printed smaller, wrapped at its blanks, until
-    // every word stands whole inside the band.
+    // every word stands whole inside the band; what even the smallest size cannot hold is cut
+    // at the band's last line.
     const int size = LargestFittingSize(1, std::max(1, int(outline.Size())), [&](int points) {
         outline.SetSize(points);
-        return WrapTitle(text, outline, rect, true).Whole;
+        return WrapTitle(text, outline, rect).Whole;
     });
     outline.SetSize(size);
-    // Even the smallest size may not hold every word: then all the lines are drawn.
-    TWrappedName wrapped = WrapTitle(text, outline, rect, true);
-    if (!wrapped.Whole)
-        wrapped = WrapTitle(text, outline, rect, false);
+    const TWrappedName wrapped = WrapTitle(text, outline, rect);
     const QStringList lines(wrapped.Lines.begin(), wrapped.Lines.end());
     DrawOutlineText(bitmap, rect, lines.join(u'\n'), outline, color, TTextAlignH::aCenter,
         TTextAlignV::aMiddle, false);

@@ -394,3 +394,34 @@ TEST(RoundRect, OutlineGoesRoundThroughFourQuarterArcs)
         EXPECT_LE(p.y(), 50 + 1e-9);
     }
 }
+
+// Every name is drawn into every picture at once, whatever the picture's size, the font's size
+// and the name's length: the search for a size ends for every value, and the picture keeps the
+// size its band gives it.
+TEST(Titles, EveryNameIsDrawnPromptlyIntoPicturesOfEverySize)
+{
+    const QString names[]
+        = { QStringLiteral("pen"), QStringLiteral("Wednesday\tswimming, Thursday\tmusic"),
+              QStringLiteral("mewithteddybearandblanketandpillowinbed"),
+              QStringLiteral("word ").repeated(2000), QStringLiteral("x").repeated(10000) };
+    const QSize pictures[]
+        = { QSize(1, 1), QSize(12, 12), QSize(283, 283), QSize(1000, 40), QSize(40, 1000) };
+    for (const QSize picture : pictures)
+        for (const TPrintSemioNames position : TitlePositions)
+            for (const int size : { 8, 48, 200 })
+                for (const bool autoSize : { false, true })
+                    for (const QString& name : names) {
+                        SCOPED_TRACE(testing::Message()
+                            << picture.width() << " x " << picture.height() << " position "
+                            << int(position) << " at " << size << " pt, autoSize " << autoSize
+                            << ", " << name.size() << " characters");
+                        TFontData font;
+                        font.Name = QStringLiteral("DejaVu Sans");
+                        font.Size = size;
+                        TBitmap32 b(picture.width(), picture.height(), clWhite32);
+                        AddTitleToBitmap32(b, name, font, clWhite32, position, autoSize, false);
+                        const bool outside = position == pnBelowSymbol || position == pnAboveSymbol;
+                        EXPECT_EQ(b.Size(),
+                            outside ? QSize(picture.width(), picture.height() * 5 / 4) : picture);
+                    }
+}

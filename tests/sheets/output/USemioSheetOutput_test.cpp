@@ -1252,6 +1252,49 @@ TEST_F(SemioSheetOutputTest, EveryGridLaysOutWithRoomForItsPicturesAndNames)
                 }
 }
 
+// Absurd sheets print whole and at once, names drawn: grids from 1 x 1 to 25 x 25, name fonts
+// up to 200 pt, a 300 pt title, a paper of 3 x 3 cm, and names of thousands of characters. Every
+// search for a size ends whatever the values it tries, and every cell keeps a picture.
+TEST_F(SemioSheetOutputTest, AbsurdSheetsPrintWhole)
+{
+    const QSize papers[] = { QSize(), QSize(300, 300) }; // A4; 3 x 3 cm
+    const QString longName = u"Wednesday\tswimming "_s.repeated(100) + u"x"_s.repeated(2000);
+    for (const QSize& paper : papers)
+        for (const TPrinterOrientation orientation : { poPortrait, poLandscape })
+            for (const QSize grid : { QSize(1, 1), QSize(4, 12), QSize(25, 25) })
+                for (const TPrintSemioNames names : { pnBelowSymbol, pnAboveSymbol, pnInSymbolTop })
+                    for (const int size : { 8, 200 }) {
+                        SCOPED_TRACE(testing::Message()
+                            << (paper.isEmpty() ? "A4" : "3 x 3 cm")
+                            << (orientation == poPortrait ? " portrait " : " landscape ")
+                            << grid.width() << " x " << grid.height() << ", names " << int(names)
+                            << " at " << size << " pt");
+                        TSemioSheet sheet;
+                        sheet.SetOrientation(orientation);
+                        sheet.SetColumnCount(grid.width());
+                        sheet.SetRowCount(grid.height());
+                        sheet.SetPrintSemioNames(names);
+                        sheet.SetPrintCuttingEdges(true);
+                        TFontData font = sheet.PrintSemioNameFont();
+                        font.Size = size;
+                        sheet.SetPrintSemioNameFont(font);
+                        TFontData titleFont = sheet.PrintTitleFont();
+                        titleFont.Size = 300;
+                        sheet.SetPrintTitleFont(titleFont);
+                        sheet.SetTitle(u"Our week"_s);
+                        sheet.SetPrintTitle(true);
+                        for (const QString& name : { u"pen"_s, longName })
+                            sheet.AddSemio(1, name, SemioCodeUserPicture, QString(), true, false);
+                        TPageDocument document;
+                        if (!paper.isEmpty())
+                            document.SetCustomPaperSize(paper);
+                        const auto output = Run(sheet, document);
+                        ASSERT_GE(document.PageCount(), 1);
+                        EXPECT_EQ(output->Placed.size(), 2U);
+                        EXPECT_GE(output->CellSizes().CellWidth, 1);
+                    }
+}
+
 // ---- names printed through a layout template, read back from the printed PDF ----------------
 
 namespace {
