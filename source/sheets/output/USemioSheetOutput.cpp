@@ -552,18 +552,11 @@ void TSemioSheetOutput::DrawTitle(QPainter& canvas)
 
 namespace {
 
-// The largest size from size down (at least smallest) at which widthAt(size) is at most
-// maxWidth; widths grow about in proportion to the size, so the search starts there.
-int LargestSizeThatFits(
-    int size, int smallest, int maxWidth, const std::function<int(int)>& widthAt)
+// size itself when fits(size) holds, otherwise the largest smaller size (at least smallest)
+// at which it holds, found by halving.
+int SizeThatFits(int size, int smallest, const std::function<bool(int)>& fits)
 {
-    int width = widthAt(size);
-    if (maxWidth <= 0 || width <= maxWidth)
-        return size;
-    size = std::max(smallest, std::min(size - 1, int(std::int64_t(size) * maxWidth / width)));
-    while (size > smallest && widthAt(size) > maxWidth)
-        --size;
-    return size;
+    return fits(size) ? size : LargestFittingSize(smallest, size - 1, fits);
 }
 
 } // namespace
@@ -577,12 +570,11 @@ TFontData TSemioSheetOutput::FontThatFits(
         SetCanvasFont(canvas, font);
         return TextExtent(canvas, text);
     };
-    const int wide = LargestSizeThatFits(
-        font.Size, SmallestSize, maxWidth, [&](int size) { return extentAt(size).width(); });
-    font.Size = wide;
-    if (maxHeight > 0 && wide > SmallestSize && extentAt(wide).height() > maxHeight)
-        font.Size = LargestFittingSize(
-            SmallestSize, wide - 1, [&](int size) { return extentAt(size).height() <= maxHeight; });
+    font.Size = SizeThatFits(font.Size, SmallestSize, [&](int size) {
+        const QSize extent = extentAt(size);
+        return (maxWidth <= 0 || extent.width() <= maxWidth)
+            && (maxHeight <= 0 || extent.height() <= maxHeight);
+    });
     return font;
 }
 
@@ -970,11 +962,10 @@ void TSemioSheetOutput::DrawTemplateTitle(QPainter& canvas, const TLayoutTemplat
     // A title that would run past the page's margins is drawn smaller (the sheet keeps its font).
     const int room = TitleRoom(RoundInt(left * scale.ScaleX),
         RoundInt(layoutTemplate.MargeX() * scale.ScaleX), info.FAlignment, info.FAngle);
-    SetFontPixelHeight(
-        canvas, LargestSizeThatFits(std::max(1, std::abs(height)), 1, room, [&](int size) {
-            SetFontPixelHeight(canvas, size);
-            return TextExtent(canvas, FSemioSheet.Title()).width();
-        }));
+    SetFontPixelHeight(canvas, SizeThatFits(std::max(1, std::abs(height)), 1, [&](int size) {
+        SetFontPixelHeight(canvas, size);
+        return room <= 0 || TextExtent(canvas, FSemioSheet.Title()).width() <= room;
+    }));
     const int d = canvas.fontMetrics().descent();
     const QRect rect(QPoint(RoundInt(left * scale.ScaleX), RoundInt(top * scale.ScaleY + d)),
         QPoint(RoundInt((left + titleSize.width()) * scale.ScaleX),
