@@ -296,6 +296,7 @@ private:
             Character(QLatin1Char('\t'));
         } else if (word == "pard") {
             FAlignment = Qt::AlignLeft;
+            FNextBlockBegun = true;
         } else if (word == "ql") {
             FAlignment = Qt::AlignLeft;
         } else if (word == "qc") {
@@ -463,8 +464,9 @@ private:
     }
 
     // A paragraph mark ends its paragraph; the next one begins only when something follows
-    // it, so that the mark closing the last paragraph leaves no empty paragraph behind (a text
-    // would otherwise come back one line longer each time it is read).
+    // it: text, or its paragraph formatting (\pard). So the mark that other programs write to
+    // close the last paragraph leaves no empty paragraph behind, while the empty last line of
+    // a text this program wrote, which has no closing mark but a \pard of its own, stays.
     void OpenNextBlock()
     {
         if (!FNextBlock)
@@ -475,7 +477,7 @@ private:
 
     void EndParagraph(bool newBlock)
     {
-        if (!newBlock && FNextBlock && FPending.isEmpty())
+        if (!newBlock && FNextBlock && !FNextBlockBegun && FPending.isEmpty())
             return; // the text ends with its last paragraph mark
         OpenNextBlock();
         FlushText();
@@ -485,6 +487,7 @@ private:
         if (newBlock) {
             FNextBlock = block;
             FNextBlockCharFormat = CurrentFormat();
+            FNextBlockBegun = false;
         }
     }
 
@@ -503,6 +506,8 @@ private:
     // The paragraph that a paragraph mark began, not yet in the document.
     std::optional<QTextBlockFormat> FNextBlock;
     QTextCharFormat FNextBlockCharFormat;
+    // A \pard came after the mark: the paragraph is there even when it stays empty.
+    bool FNextBlockBegun = false;
     QHash<int, QString> FFonts;
     int FFontIndex = -1;
     QString FFontName;

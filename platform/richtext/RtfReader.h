@@ -6,6 +6,9 @@
 // \'hh bytes of the font's code page.
 // Destinations it does not show (\*, picture, header, style sheet, information...) are
 // skipped. Broken or truncated RTF gives what was read up to the fault; reading never throws.
+// A paragraph mark (\par) with nothing after it closes the last paragraph, as other programs
+// write it; a \pard after the last mark begins one more paragraph, also an empty one, as the
+// program's own writer (TextDocumentToRtf) writes an empty last line.
 
 #include <QByteArray>
 #include <QColor>

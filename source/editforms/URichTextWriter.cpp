@@ -20,6 +20,10 @@ public:
     {
         QByteArray body;
         bool first = true;
+        // A mark goes between paragraphs, none after the last, and every paragraph begins with
+        // \pard: that is how the reader tells an empty last line written here from the mark
+        // with which other programs close their last paragraph. Texts have been stored in this
+        // form all along, so it stays.
         for (QTextBlock block = FDocument.begin(); block.isValid(); block = block.next()) {
             if (!first)
                 body += "\\par\n";

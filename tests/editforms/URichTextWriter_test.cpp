@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -203,6 +204,80 @@ TEST(RichTextWriter, ListsArePrintedWithTheirMarkers)
     QTextDocument read;
     ReadRtf(TextDocumentToRtf(document), read);
     EXPECT_EQ(read.toPlainText(), QStringLiteral("1.\tone\n2.\ttwo"));
+}
+
+// What the rich-text dialog writes reads back as it was, time after time: empty lines at the
+// start, in the middle and at the end, tabs, lists and every alignment, also of an empty last
+// line. Each text is written and read three times; from the first reading on nothing changes.
+TEST(RichTextWriter, TextsReadBackUnchangedOverRepeatedSaves)
+{
+    struct TCase
+    {
+        const char* Name;
+        const char16_t* Text; // paragraphs split at '\n'
+        const char* Alignments = ""; // per paragraph: l, c, r or j; left where none is given
+        QTextListFormat::Style List = QTextListFormat::ListStyleUndefined;
+        const char16_t* ReadText = nullptr; // what the first reading gives, when not Text
+    };
+    const TCase cases[] = {
+        { "nothing", u"" },
+        { "a", u"a" },
+        { "a, an empty line", u"a\n" },
+        { "a, two empty lines", u"a\n\n" },
+        { "one empty line", u"\n" },
+        { "an empty line, a", u"\na" },
+        { "an empty line between", u"a\n\nb" },
+        { "tabs", u"\ta\tb\t" },
+        { "a tab on a line of its own at the end", u"a\n\t" },
+        { "each alignment", u"left\ncentre\nright\njustified", "lcrj" },
+        { "an empty centred last line", u"a\n", "lc" },
+        { "empty lines of each alignment", u"\n\n\n", "lcrj" },
+        { "a list", u"one\ntwo", "", QTextListFormat::ListDisc, u"\u2022\tone\n\u2022\ttwo" },
+        { "a numbered list ending in an empty item", u"one\n", "", QTextListFormat::ListDecimal,
+            u"1.\tone\n2.\t" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        const QStringList paragraphs = QString::fromUtf16(c.Text).split(u'\n');
+        for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+            // The paragraph before's format: a list goes on into the new paragraph.
+            QTextBlockFormat block = cursor.blockFormat();
+            const char letter = i < qsizetype(std::strlen(c.Alignments)) ? c.Alignments[i] : 'l';
+            block.setAlignment(letter == 'c' ? Qt::AlignHCenter
+                    : letter == 'r'          ? Qt::AlignRight
+                    : letter == 'j'          ? Qt::AlignJustify
+                                             : Qt::AlignLeft);
+            if (i == 0)
+                cursor.setBlockFormat(block);
+            else
+                cursor.insertBlock(block);
+            if (c.List != QTextListFormat::ListStyleUndefined && i == 0)
+                cursor.createList(c.List);
+            cursor.insertText(paragraphs[i], Format("DejaVu Sans", 12));
+        }
+        ASSERT_EQ(document.toPlainText(), QString::fromUtf16(c.Text));
+
+        const QString expected = QString::fromUtf16(c.ReadText ? c.ReadText : c.Text);
+        QStringList described
+            = c.List == QTextListFormat::ListStyleUndefined ? Describe(document) : QStringList();
+        QByteArray written = TextDocumentToRtf(document);
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            QTextDocument read;
+            ReadRtf(written, read);
+            EXPECT_EQ(read.toPlainText(), expected) << written.toStdString();
+            if (described.isEmpty())
+                described = Describe(read); // a list comes back as its text
+            EXPECT_EQ(Describe(read), described) << written.toStdString();
+            const QByteArray again = TextDocumentToRtf(read);
+            if (round > 1 || c.List == QTextListFormat::ListStyleUndefined) {
+                EXPECT_EQ(again, written) << "saved differently the next time";
+            }
+            written = again;
+        }
+    }
 }
 
 TEST(RichTextWriter, AnEmptyDocumentIsValidRtf)

@@ -61,6 +61,61 @@ TEST(RtfReader, TextOfTheSubset)
     }
 }
 
+// The program writes a mark between its paragraphs and none after the last; every paragraph
+// begins with \pard, so an empty last line is one of its own paragraphs. Other programs close
+// every paragraph with a mark, and the last one begins nothing. Both read as they were meant,
+// texts stored long ago as well as new ones.
+TEST(RtfReader, AnEmptyLastLineIsReadWhereItWasWrittenAndAClosingMarkAddsNone)
+{
+    // The head the program writes in front of every text.
+    const QByteArray own = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil DejaVu Sans;}}\n"
+                           "{\\colortbl ;\\red0\\green0\\blue0;}\n";
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Rtf;
+        const char16_t* Text;
+    };
+    const TCase cases[] = {
+        { "stored: two days and an empty line",
+            own
+                + "\\pard\\ql {\\f0\\fs24\\cf1 Monday}\\par\n\\pard\\ql {\\f0\\fs24\\cf1 Tuesday}"
+                  "\\par\n\\pard\\ql }",
+            u"Monday\nTuesday\n" },
+        { "stored: nothing", own + "\\pard\\ql }", u"" },
+        { "stored: one empty line", own + "\\pard\\ql \\par\n\\pard\\ql }", u"\n" },
+        { "stored: two empty lines after a, the last centred",
+            own + "\\pard\\ql {\\f0\\fs24 a}\\par\n\\pard\\ql \\par\n\\pard\\qc }", u"a\n\n" },
+        { "stored: an empty line first", own + "\\pard\\ql \\par\n\\pard\\ql {\\f0\\fs24 a}}",
+            u"\na" },
+        { "rich-edit control",
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 "
+            "Tahoma;}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs16 Monday\\par\r\nTuesday\\par\r\n}",
+            u"Monday\nTuesday" },
+        { "rich-edit control, an empty line at the end",
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Tahoma;}}\r\n\\pard\\f0\\fs16 "
+            "Monday\\par\r\nTuesday\\par\r\n\\par\r\n}",
+            u"Monday\nTuesday\n" },
+        { "word processor, a group per paragraph",
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\ql{\\f0 Monday}\\par "
+            "\\pard\\plain\\qc{\\f0 Tuesday}\\par }",
+            u"Monday\nTuesday" },
+        { "word processor, the mark in the last run",
+            "{\\rtf1\\ansi\\pard\\plain {\\rtlch Monday}{\\rtlch \\par }}", u"Monday" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTextDocument document;
+        ReadRtf(c.Rtf, document);
+        EXPECT_EQ(document.toPlainText(), QString::fromUtf16(c.Text)) << c.Rtf.toStdString();
+    }
+    QTextDocument centred;
+    ReadRtf(cases[3].Rtf, centred);
+    EXPECT_EQ(
+        centred.lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter)
+        << "the empty last line keeps its alignment";
+}
+
 TEST(RtfReader, CharacterAndParagraphFormats)
 {
     QTextDocument document;
