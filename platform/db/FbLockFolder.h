@@ -5,10 +5,14 @@
 // first. The engine opens and cuts the files it finds there without asking whose they are or
 // where they lead: a folder another user made or may change could make it overwrite any file
 // of this user. Such a folder, or one this user cannot use, is passed over for a folder only
-// this user controls.
+// this user controls; when there is none, no database is opened at all.
+
+#include "platform/base/UException.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace ox::fb {
 
@@ -17,13 +21,15 @@ inline constexpr const char* SharedLockFolder = "/tmp/firebird";
 
 // Whether the folder may hold this user's lock files with no other user able to change them:
 // a real folder (no link) of this user or of root that nobody else may write to, which this
-// user may use, holding only real files and folders (no links) of this user.
-[[nodiscard]] bool IsSafeSharedLockFolder(const QString& folder);
+// user may use, holding only real files and folders (no links) of this user, in a folder no
+// other user can change. When not, why (the user's text) goes to why.
+[[nodiscard]] bool IsSafeSharedLockFolder(const QString& folder, QString* why = nullptr);
 
 // Makes the folder (its parent must exist) with rights for this user only, or takes an
 // existing folder of this user's as one: true when it is a real folder (no link) of this user
-// with mode 0700 (rights of others are taken away).
-[[nodiscard]] bool MakePrivateLockFolder(const QString& folder);
+// with mode 0700 (rights of others are taken away), in a folder no other user can change. When
+// not, why (the user's text) goes to why.
+[[nodiscard]] bool MakePrivateLockFolder(const QString& folder, QString* why = nullptr);
 
 // The folder to give the engine instead of shared: empty while shared serves this user (see
 // IsSafeSharedLockFolder; a shared folder not made yet is made here for this user only, so
@@ -35,15 +41,44 @@ inline constexpr const char* SharedLockFolder = "/tmp/firebird";
 // "Ordanix/firebird" in the user's cache folder.
 [[nodiscard]] QStringList PrivateLockFolderPlaces();
 
-// The folder to name to the engine: empty while shared serves this user; else the first of
-// places that is, or is made, a folder of this user only (MakePrivateLockFolder). When none can
-// be made, the first place: the engine then says it cannot use it, and touches nothing else.
-// places is never empty (PrivateLockFolderPlaces always names one); without any, shared is
-// kept.
-[[nodiscard]] QString ChooseLockFolder(const QString& shared, const QStringList& places);
+// A folder that was not given to the engine, and why (the user's text).
+struct TRefusedLockFolder
+{
+    QString Folder;
+    QString Reason;
+};
+
+struct TLockFolderChoice
+{
+    // A folder only this user controls was found: the shared one (Folder empty) or Folder.
+    bool Found = false;
+    QString Folder;
+    // When none was found: every folder tried, in order, and why it was refused.
+    std::vector<TRefusedLockFolder> Refused;
+};
+
+// The folder to name to the engine: the shared one while it serves this user; else the first
+// of places that is, or is made, a folder of this user only (MakePrivateLockFolder). A folder
+// another user can change is never chosen: when none of them serves, nothing is found.
+[[nodiscard]] TLockFolderChoice ChooseLockFolder(const QString& shared, const QStringList& places);
+
+// The engine would touch files in a folder another user can change: no database is opened.
+class EUnsafeLockFolder : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// The user's text of a choice that found nothing: the folders tried and why each was refused.
+[[nodiscard]] QString UnsafeLockFolderText(const TLockFolderChoice& choice);
+
+// Names the chosen folder to the engine (FIREBIRD_LOCK) unless the shared one serves; raises
+// EUnsafeLockFolder (UnsafeLockFolderText), and names nothing, when no folder was found.
+void NameLockFolder(const QString& shared, const QStringList& places);
 
 // Before the engine is loaded: unless the environment names a lock folder (FIREBIRD_LOCK),
-// one only this user controls is named there when the shared one does not serve.
+// NameLockFolder with the shared folder and PrivateLockFolderPlaces. Raises EUnsafeLockFolder
+// when no folder only this user controls can be had; the engine must not be loaded then.
 void ChooseLockFolder();
 
 } // namespace ox::fb

@@ -11,6 +11,7 @@
 #include "platform/db/FbScript.h"
 
 #include "platform/db/FbError.h"
+#include "platform/db/FbLockFolder.h"
 #include "platform/i18n/Gettext.h"
 #include "platform/base/UException.h"
 
@@ -318,6 +319,10 @@ void OpenStartupDatabase()
             }
             break;
         } catch (const std::exception& e) {
+            // No database can be opened safely: another choice would not help, and the user
+            // reads which folders were refused and why.
+            if (dynamic_cast<const ox::fb::EUnsafeLockFolder*>(&e))
+                throw;
             // Another choice of database would only hide the user's sheets behind another one.
             if (const auto* fb = dynamic_cast<const EFbError*>(&e);
                 fb && fb->IsInUseByAnotherProcess())

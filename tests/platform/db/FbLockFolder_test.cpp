@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -264,7 +265,9 @@ TEST(FbLockFolderTest, TheSharedFolderServesOnlyWhenNoOtherUserCanChangeIt)
         const QString own = temp.Path(u"own"_s);
         EXPECT_EQ(IsSafeSharedLockFolder(shared), c.Serves);
         EXPECT_EQ(LockFolderInstead(shared, own).toStdString(), c.Serves ? "" : own.toStdString());
-        const QString chosen = ChooseLockFolder(shared, { own });
+        const TLockFolderChoice choice = ChooseLockFolder(shared, { own });
+        EXPECT_TRUE(choice.Found);
+        const QString chosen = choice.Folder;
         if (c.Serves) {
             EXPECT_EQ(chosen.toStdString(), "");
         } else {
@@ -324,7 +327,9 @@ TEST(FbLockFolderTest, TheUsersOwnFolderIsOneOnlyTheUserControls)
         ASSERT_TRUE(WriteFile(shared, "not a folder"));
         const QStringList places { temp.Path(u"first"_s), temp.Path(u"second"_s) };
         ASSERT_TRUE(c.Make(temp, places[0]));
-        const QString chosen = ChooseLockFolder(shared, places);
+        const TLockFolderChoice choice = ChooseLockFolder(shared, places);
+        EXPECT_TRUE(choice.Found);
+        const QString chosen = choice.Folder;
         EXPECT_EQ(chosen.toStdString(), places[c.Chosen].toStdString());
         EXPECT_TRUE(IsPrivateFolder(chosen));
     }
@@ -355,10 +360,124 @@ TEST(FbLockFolderTest, WithoutARuntimeFolderOfTheUsersOwnAPrivateFolderIsMade)
         EXPECT_NE(place.toStdString(), "/firebird");
         EXPECT_FALSE(place.startsWith(runtime)) << place.toStdString();
     }
-    const QString chosen = ChooseLockFolder(shared, places);
+    const QString chosen = ChooseLockFolder(shared, places).Folder;
     EXPECT_TRUE(chosen.startsWith(temp.Root() + u'/')) << chosen.toStdString();
     EXPECT_TRUE(IsPrivateFolder(chosen));
     EXPECT_EQ(ReadFile(temp.PrivateFile()), QByteArray("the user's own notes"));
+}
+
+// No place can be made the user's own: the runtime folder is another user's, another user made
+// "firebird-<uid>" in the temporary folder first and planted a link to the user's file in it,
+// and the cache folder cannot be written (a file stands where it would go). No folder is named
+// to the engine, so no database opens; the user is told every folder tried and why it was
+// refused, and nothing is touched: not the user's file, not the other user's folders.
+TEST(FbLockFolderTest, WithNoFolderOnlyTheUserControlsNoneIsNamedAndTheUserIsToldWhy)
+{
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "needs root to act as another user";
+    TSharedTemp temp;
+    ASSERT_TRUE(temp.Valid);
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    const QString runtime = temp.Path(u"runtime-"_s + QString::fromLocal8Bit(me->pw_name));
+    ASSERT_TRUE(MakeFolderAsOtherUser(runtime, 0700));
+    const QString shared = temp.Path(u"firebird"_s);
+    ASSERT_TRUE(MakeFolderAsOtherUser(shared, 0777, u"fb12_trace"_s, temp.PrivateFile()));
+    const QString taken = temp.Path(u"firebird-"_s + QString::number(::geteuid()));
+    ASSERT_TRUE(MakeFolderAsOtherUser(taken, 0777, u"fb_init"_s, temp.PrivateFile()));
+    ASSERT_TRUE(WriteFile(temp.Path(u"home-cache"_s), "a file, not a folder"));
+    const TEnvironmentValue noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+    const TEnvironmentValue tmpdir("TMPDIR", QFile::encodeName(temp.Root()));
+    const TEnvironmentValue cache(
+        "XDG_CACHE_HOME", QFile::encodeName(temp.Path(u"home-cache/cache"_s)));
+    const TEnvironmentValue named("FIREBIRD_LOCK", std::nullopt);
+
+    const QStringList places = PrivateLockFolderPlaces();
+    const QString cachePlace = temp.Path(u"home-cache/cache/Ordanix/firebird"_s);
+    ASSERT_EQ(places, QStringList({ taken, cachePlace }));
+    const TLockFolderChoice choice = ChooseLockFolder(shared, places);
+    EXPECT_FALSE(choice.Found);
+    EXPECT_EQ(choice.Folder, QString());
+    QStringList refused;
+    for (const TRefusedLockFolder& r : choice.Refused)
+        refused.append(r.Folder + u": "_s + r.Reason);
+    EXPECT_EQ(refused,
+        QStringList({ shared + u": another user made it"_s, taken + u": another user made it"_s,
+            cachePlace + u": it cannot be made: Not a directory"_s }))
+        << refused.join(u'\n').toStdString();
+
+    try {
+        NameLockFolder(shared, places);
+        ADD_FAILURE() << "a folder was named: " << qgetenv("FIREBIRD_LOCK").toStdString();
+    } catch (const EUnsafeLockFolder& e) {
+        EXPECT_EQ(e.Message(),
+            u"The database cannot be opened: the database engine needs a folder for its lock "
+            "files that no other user can change, and none of these folders is one:\n"_s
+                + refused.join(u'\n'));
+    }
+    EXPECT_FALSE(qEnvironmentVariableIsSet("FIREBIRD_LOCK"));
+    EXPECT_EQ(ReadFile(temp.PrivateFile()), QByteArray("the user's own notes"));
+    for (const QString& folder : { shared, taken }) {
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0777u) << folder.toStdString();
+        EXPECT_EQ(info.st_uid, OtherUser().Uid) << folder.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(taken + u"/fb_init"_s).isSymLink());
+}
+
+// A folder that would serve by itself is refused when the folder it is in lets other users
+// replace it: another user's, or one others may write to without the sticky bit. /tmp, open to
+// all with the sticky bit, keeps serving.
+TEST(FbLockFolderTest, AFolderInAFolderOthersMayChangeIsRefused)
+{
+    const TOtherUser other = OtherUser();
+    struct Case
+    {
+        const char* Name;
+        bool NeedsAnotherUser;
+        std::function<bool(const QString& parent)> Make;
+        bool Serves;
+    };
+    const Case cases[] = {
+        { "the user's, closed to others", false,
+            [](const QString& parent) { return MakeFolder(parent, 0755); }, true },
+        { "open to all with the sticky bit", false,
+            [](const QString& parent) { return MakeFolder(parent, 01777); }, true },
+        { "open to all", false, [](const QString& parent) { return MakeFolder(parent, 0777); },
+            false },
+        { "open to the group", false,
+            [](const QString& parent) { return MakeFolder(parent, 0775); }, false },
+        { "another user's", true,
+            [other](const QString& parent) {
+                return MakeFolder(parent, 0755)
+                    && ::chown(QFile::encodeName(parent).constData(), other.Uid, other.Gid) == 0;
+            },
+            false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.NeedsAnotherUser && !RunningAsRoot()) {
+            std::cout << "[ SKIPPED  ] " << c.Name << ": needs root to act as another user\n";
+            continue;
+        }
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString parent = dir.filePath(u"parent"_s);
+        ASSERT_TRUE(c.Make(parent));
+        const QString shared = parent + u"/firebird"_s;
+        ASSERT_TRUE(MakeFolder(shared, 0755));
+        const QString own = parent + u"/own"_s;
+        QString why;
+        EXPECT_EQ(IsSafeSharedLockFolder(shared, &why), c.Serves) << why.toStdString();
+        EXPECT_EQ(MakePrivateLockFolder(own, &why), c.Serves) << why.toStdString();
+        if (!c.Serves) {
+            EXPECT_EQ(why, u"another user can change the folder it is in, \""_s + parent + u"\""_s);
+        }
+        EXPECT_EQ(ChooseLockFolder(shared, { own }).Found, c.Serves);
+    }
 }
 
 // A lock folder that the environment names is the engine's, whatever the shared one is.
