@@ -615,10 +615,15 @@ bool TSemioSheetsGUIHelper::ChooseSheetFile(TSheetBase& sheet)
 bool TSemioSheetsGUIHelper::SemioSheetSave(TSheetBase& sheet, bool newName)
 {
     if (!AllowDatabaseSave()) {
+        // A cancelled choice leaves the sheet in the file it was kept in.
+        const QString kept = sheet.FileSystemLocation();
         if (newName)
             sheet.SetFileSystemLocation(QString());
-        if (!ChooseSheetFile(sheet))
+        if (!ChooseSheetFile(sheet)) {
+            sheet.SetFileSystemLocation(kept);
+            RepaintList();
             return false;
+        }
     }
     sheet.Save(false);
     RepaintList();

@@ -39,6 +39,14 @@ void TSheetContents::Add(const QString& key, std::unique_ptr<IStoredSemioPage> p
     FEntries.push_back(std::move(entry));
 }
 
+void TSheetContents::AddShown(const QString& key, TSheetBase& sheet)
+{
+    TEntry entry;
+    entry.Key = key;
+    entry.Sheet = &sheet;
+    FEntries.push_back(std::move(entry));
+}
+
 void TSheetContents::Sort()
 {
     std::stable_sort(FEntries.begin(), FEntries.end(), [](const TEntry& a, const TEntry& b) {

@@ -66,6 +66,8 @@ public:
 
     void Add(const QString& key, std::unique_ptr<TSheetBase> sheet);
     void Add(const QString& key, std::unique_ptr<IStoredSemioPage> page);
+    // A sheet owned elsewhere (open in the main window), listed while it lives.
+    void AddShown(const QString& key, TSheetBase& sheet);
     void Sort();
     void Clear();
 

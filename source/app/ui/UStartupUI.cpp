@@ -310,13 +310,8 @@ void InstallBoardCommands(TSemioSheetsGUIEnvironment& env, ISemioSheetsGUI& list
     env.ShowRewardCards
         = [listWidget] { TfrmRewardCard::Execute(listWidget ? listWidget->window() : nullptr); };
     env.ShowBingoGenerator = [&list, listWidget] {
-        TBingoEnvironment bingo;
-        bingo.FindSheet = [&list](const TGuoidString& id) { return list.FindSheet(id); };
-        bingo.AddSheet
-            = [&list](std::unique_ptr<TSheetBase> sheet) { list.AddSheet(std::move(sheet)); };
-        bingo.SelectSheet = [&list](const TGuoidString& id) { list.SelectSheet(id); };
         TfrmBingoCardsGenerator::ShowBingoGenerator(
-            std::move(bingo), listWidget ? listWidget->window() : nullptr);
+            ProgramBingoEnvironment(list), listWidget ? listWidget->window() : nullptr);
     };
     // Semios dropped into the creator from a sheet of the list take that sheet's looks; a new
     // page's example layout takes the paper of the list's print preview. Both only while the
@@ -433,6 +428,21 @@ std::unique_ptr<TSemioSheetsGUIHelper> CreateProgramController(
 }
 
 } // namespace
+
+TBingoEnvironment ProgramBingoEnvironment(ISemioSheetsGUI& list)
+{
+    TBingoEnvironment bingo;
+    bingo.FindSheet = [&list](const TGuoidString& id) { return list.FindSheet(id); };
+    bingo.AddSheet
+        = [&list](std::unique_ptr<TSheetBase> sheet) { list.AddSheet(std::move(sheet)); };
+    bingo.SelectSheet = [&list](const TGuoidString& id) { list.SelectSheet(id); };
+    bingo.OpenSheets = [&list] {
+        QList<TSheetBase*> sheets;
+        list.FillSheetList(sheets, false, false);
+        return sheets;
+    };
+    return bingo;
+}
 
 TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
 {

@@ -13,6 +13,8 @@
 #include <memory>
 
 class ISemioSettingStore;
+class ISemioSheetsGUI;
+struct TBingoEnvironment;
 class ISheetImportChooser;
 class TDB_Interface;
 class TDB_Storage;
@@ -64,6 +66,9 @@ private:
 // The status bar's database: the connection's kind and the database it reaches (the file an
 // embedded connection opens, host and database of a server).
 [[nodiscard]] QString DatabaseStatusText(const TOXConnectionInfo& info);
+// The bingo generator over the main window's sheet list: the cards' semiosheet is one the list
+// holds, and the cards saved as pages are added to it.
+[[nodiscard]] TBingoEnvironment ProgramBingoEnvironment(ISemioSheetsGUI& list);
 // What the main window calls in the running program.
 [[nodiscard]] TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore);
 // Once a user logged in: sheets print through the page output and open in the editor window

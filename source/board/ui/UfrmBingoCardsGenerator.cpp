@@ -142,7 +142,7 @@ TfrmBingoCardsGenerator::TfrmBingoCardsGenerator(TBingoEnvironment environment, 
     connect(btnSelectSemiosheet, &QPushButton::clicked, this, [this] {
         TGuoidString id = FSelectedsheetGUID;
         QString title = FSelectedsheetTitle;
-        if (Select(id, title, { luSemioSheet }))
+        if (SelectSemioSheet(id, title))
             SetSemioSheet(id, title);
     });
     connect(btnSelectLayout, &QPushButton::clicked, this, [this] {
@@ -176,6 +176,25 @@ bool TfrmBingoCardsGenerator::Select(
     if (FEnvironment.Select)
         return FEnvironment.Select(id, title, contents);
     return ShowSheetSelectDialog(id, title, contents);
+}
+
+bool TfrmBingoCardsGenerator::SelectSemioSheet(TGuoidString& id, QString& title)
+{
+    const auto& databaseSave = SheetServices().AllowDatabaseSave;
+    if (!FEnvironment.OpenSheets || !databaseSave || databaseSave())
+        return Select(id, title, { luSemioSheet });
+    QList<TSheetBase*> open;
+    for (TSheetBase* sheet : FEnvironment.OpenSheets())
+        if (dynamic_cast<TSemioSheet*>(sheet))
+            open.append(sheet);
+    if (open.isEmpty()) {
+        (void)ShowMessageDlg(_("No semiosheet is open. Your semiosheets are kept in files: open "
+                               "the semiosheet with the semios for the cards (File > Load), "
+                               "then select it here."),
+            mtInformation, { mbOK }, 0);
+        return false;
+    }
+    return ShowOpenSheetSelectDialog(id, title, open);
 }
 
 void TfrmBingoCardsGenerator::SetSemioSheet(const TGuoidString& id, const QString& title)

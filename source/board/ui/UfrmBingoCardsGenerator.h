@@ -15,6 +15,7 @@
 #include "source/sheets/USheetListHelper.h"
 
 #include <QDialog>
+#include <QList>
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,9 @@ struct TBingoEnvironment
     std::function<TSheetBase*(const TGuoidString& id)> FindSheet;
     std::function<void(std::unique_ptr<TSheetBase> sheet)> AddSheet;
     std::function<void(const TGuoidString& id)> SelectSheet;
+    // The sheets open in the main window. A user who keeps sheets in files picks the cards'
+    // semiosheet among these, as the database holds none of his.
+    std::function<QList<TSheetBase*>()> OpenSheets;
     // The sheet selection dialog; unset: ShowSheetSelectDialog.
     std::function<bool(TGuoidString& id, QString& title, TLookupSemioContents contents)> Select;
     // Shows the cards' print preview (modal); unset: the program's preview window.
@@ -84,6 +88,9 @@ private:
     void UpdateButtons();
     void Run(bool print);
     [[nodiscard]] bool Select(TGuoidString& id, QString& title, TLookupSemioContents contents);
+    // The cards' semiosheet: from the database, or among the open sheets while the user keeps
+    // sheets in files (told when none is open).
+    [[nodiscard]] bool SelectSemioSheet(TGuoidString& id, QString& title);
     // Makes each card's sheet in turn and hands it to make; false when the user cancelled.
     [[nodiscard]] bool ForEachCard(TSemioSheet& source, const std::vector<TBingoCard>& cards,
         const std::function<void(TSemioSheet& card)>& make);

@@ -59,17 +59,9 @@ void SaveSheetAsFileUI(TSheetBase& sheet)
 {
     TfrmPrintPreview window(QApplication::activeWindow());
     PrepareSheetPreview(window, sheet);
-    const bool saved = window.DoSaveAsFile();
+    // Of a sheet of several pages, the picture holds the first, and the user is told so.
+    (void)window.DoSaveAsFile();
     window.SetOnReprintNeeded({});
-    // A picture holds one page: the user learns that the others are not in it, and where they
-    // can all be kept.
-    const TPrintPreview& preview = *window.PrintPreview();
-    if (saved && preview.TotalPages() > 1)
-        (void)ShowMessageDlg(
-            Delphi::Format(_("Only page %d of %d was saved as a picture. Save As PDF... keeps "
-                             "every page."),
-                { preview.CurrentPage(), preview.TotalPages() }),
-            mtInformation, { mbOK }, 0);
 }
 
 void SaveSheetAsPDFUI(TSheetBase& sheet)

@@ -94,6 +94,19 @@ void TfrmSemioSheetSelect::LoadContents(TDB_Storage& storage, TLookupSemioConten
     FillTree();
 }
 
+void TfrmSemioSheetSelect::ShowSheets(const QList<TSheetBase*>& sheets)
+{
+    vtSheets->clear();
+    FTree.Clear();
+    FContents.Clear();
+    for (TSheetBase* sheet : sheets)
+        if (sheet)
+            FContents.AddShown(sheet->Title(), *sheet);
+    FContents.Sort();
+    setWindowTitle(_("Select SemioSheet"));
+    FillTree();
+}
+
 void TfrmSemioSheetSelect::FillTree()
 {
     if (TSheetBase* sheet = SelectedSheet())
@@ -218,6 +231,22 @@ bool ShowSheetSelectDialog(TGuoidString& id, QString& title, TLookupSemioContent
         TSheetSelectContext::FromProgram(storage), QApplication::activeWindow());
     dialog.SetHideTags(contents == TLookupSemioContents { luPageTemplates });
     dialog.LoadContents(*storage, contents);
+    TGuoidString foundID = id;
+    QString foundTitle = title;
+    (void)FindSheetInList(foundID, foundTitle, dialog.Contents().Sheets());
+    dialog.SetSelected(foundID);
+    if (ExecDialog(dialog) != QDialog::Accepted || dialog.Selected() == EmptyGuoid)
+        return false;
+    id = dialog.Selected();
+    title = dialog.SelectedTitle();
+    return true;
+}
+
+bool ShowOpenSheetSelectDialog(TGuoidString& id, QString& title, const QList<TSheetBase*>& sheets)
+{
+    TfrmSemioSheetSelect dialog(
+        TSheetSelectContext::FromProgram(ProgramSheetStorage()), QApplication::activeWindow());
+    dialog.ShowSheets(sheets);
     TGuoidString foundID = id;
     QString foundTitle = title;
     (void)FindSheetInList(foundID, foundTitle, dialog.Contents().Sheets());

@@ -32,6 +32,8 @@ public:
     // Replaces the contents with the kinds asked for from the storage (of all users, filtered
     // on the current logon name) and fills the tree.
     void LoadContents(TDB_Storage& storage, TLookupSemioContents contents);
+    // Replaces the contents with the sheets given, which stay their owner's, and fills the tree.
+    void ShowSheets(const QList<TSheetBase*>& sheets);
     [[nodiscard]] TSheetContents& Contents() { return FContents; }
     // Fills the tree again from the contents (after they were changed directly).
     void FillTree();
@@ -70,3 +72,7 @@ private:
 // by id or title). True on OK, with the chosen id and title; else both stay. False without a
 // database.
 bool ShowSheetSelectDialog(TGuoidString& id, QString& title, TLookupSemioContents contents);
+
+// The same dialog over the sheets given (the semiosheets open in the main window, for a user who
+// keeps sheets in files), which must live while it is shown.
+bool ShowOpenSheetSelectDialog(TGuoidString& id, QString& title, const QList<TSheetBase*>& sheets);

@@ -15,8 +15,12 @@
 #include "source/sheets/ui/controls/UHtmlDropdown.h"
 #include "source/app/ui/USheetFileDialogs.h"
 #include "source/app/ui/UfrmSemioSheets.h"
+#include "source/app/ui/UStartupUI.h"
+#include "source/board/ui/UfrmBingoCardsGenerator.h"
+#include "source/sheets/ui/UfrmSemioSheetSelect.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UOXUserInfo.h"
+#include "source/db/UWindowsLoginUser.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/app/ui/USheetExportDialogs.h"
@@ -62,6 +66,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -1334,6 +1339,198 @@ TEST_F(MainWindowEditorTest, AFileLoadedAndImportedIsKeptByOneSheetOnly)
     EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(SheetTitlesIn(elsewhere), QStringList { u"Walk A"_s });
     EXPECT_EQ(SheetTitlesIn(file), QStringList { u"Walk B"_s });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+namespace {
+
+// The open sheet with the title.
+TSheetBase* ListedSheet(TframeSemioSheetsList& frame, const QString& title)
+{
+    QList<TSheetBase*> listed;
+    frame.FillSheetList(listed, false, false);
+    for (TSheetBase* sheet : listed)
+        if (sheet->Title() == title)
+            return sheet;
+    return nullptr;
+}
+
+} // namespace
+
+// A user who keeps sheets in files loads two files and chooses File > Save As for the second
+// sheet, then cancels: at the question about the first sheet's file, at the file dialog, or at
+// the file dialog that comes again after No. Everything stays as it was: both sheets are listed
+// with their own files and unchanged, both files hold what they held, and the next Save of the
+// second sheet writes its own file without asking.
+TEST_F(MainWindowEditorTest, ACancelledSaveAsLeavesEverythingAsItWas)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SemioSheetServices().PhotoDir = [&folder]() -> QString { return folder.path() + u'/'; };
+    InstallSheetPackaging();
+    EnterStorageMode(true);
+    const QString walkFile = folder.filePath(u"walk.oxzip"_s);
+    const QString swimFile = folder.filePath(u"swim.oxzip"_s);
+    WriteSheetPackage(walkFile, { u"Walk"_s });
+    WriteSheetPackage(swimFile, { u"Swim"_s });
+    QStringList questions;
+    TAskAnswer reply = TAskAnswer::Cancel;
+    SheetServices().AskYesNoCancel = [&](const QString& question) {
+        questions.append(question);
+        return reply;
+    };
+    const std::vector<TPackageRoad> roads = PackageRoads();
+    (void)OpenPackage(roads[0], walkFile); // File > Load
+    (void)OpenPackage(roads[0], swimFile);
+    TSheetBase* swim = ListedSheet(*frame, u"Swim"_s);
+    ASSERT_NE(swim, nullptr);
+    auto* swimEditor = dynamic_cast<TfrmSemioSheet*>(swim->Form());
+    ASSERT_NE(swimEditor, nullptr);
+    const QStringList listed = ListedTexts();
+    ASSERT_EQ(listed, QStringList({ u"Swim ["_s + swimFile + u']', u"Walk ["_s + walkFile + u']' }))
+        << listed.join(u" | "_s).toStdString();
+
+    struct TCase
+    {
+        const char* Name;
+        TAskAnswer Reply;
+        QStringList Chosen; // per file dialog; empty: cancelled
+        int Dialogs;
+        int Questions;
+    };
+    const TCase cases[] = {
+        { "Cancel at the question", TAskAnswer::Cancel, { walkFile }, 1, 1 },
+        { "Cancel at the file dialog", TAskAnswer::Cancel, { QString() }, 1, 0 },
+        { "No at the question, then Cancel at the file dialog", TAskAnswer::No,
+            { walkFile, QString() }, 2, 1 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        window->MdiArea()->setActiveSubWindow(
+            qobject_cast<QMdiSubWindow*>(swimEditor->parentWidget()));
+        QApplication::processEvents();
+        window->UpdateCommands();
+        ASSERT_EQ(window->Controller()->PrintSemioSheet(), swim);
+        questions.clear();
+        reply = c.Reply;
+        QStringList shown;
+        {
+            TScopedDialogRunner dialogs(SheetFileDialogs(c.Chosen, shown));
+            window->Action(C::FileSaveAs)->trigger();
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(shown.size(), c.Dialogs) << shown.join(u" | "_s).toStdString();
+        EXPECT_EQ(questions.size(), c.Questions) << questions.join(u" | "_s).toStdString();
+        EXPECT_EQ(swim->FileSystemLocation(), swimFile);
+        EXPECT_FALSE(swim->Changed());
+        EXPECT_EQ(ListedTexts(), listed) << ListedTexts().join(u" | "_s).toStdString();
+        EXPECT_EQ(SheetTitlesIn(walkFile), QStringList { u"Walk"_s });
+        EXPECT_EQ(SheetTitlesIn(swimFile), QStringList { u"Swim"_s });
+    }
+
+    // The next Save writes the sheet's own file, without a dialog.
+    QStringList shown;
+    {
+        TScopedDialogRunner none(SheetFileDialogs({}, shown));
+        auto* edit = swimEditor->findChild<QLineEdit*>(u"edtTitle"_s);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, u"Swim 2"_s);
+        swimEditor->findChild<QPushButton*>(u"btnSave"_s)->click();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(shown, QStringList()) << "the save asked for a file again";
+    EXPECT_EQ(SheetTitlesIn(swimFile), QStringList { u"Swim 2"_s });
+    EXPECT_EQ(SheetTitlesIn(walkFile), QStringList { u"Walk"_s });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A user who keeps sheets in files opens Tools > Bingo Generator and presses Select... for the
+// cards' semiosheet. The database holds none of his sheets: the semiosheets open in the main
+// window are offered, and the one picked becomes the cards' sheet. With none open, the user is
+// told why there is nothing to pick and how to get one.
+TEST_F(MainWindowEditorTest, TheBingoGeneratorOffersTheOpenSheetsOfAUserWhoKeepsThemInFiles)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SemioSheetServices().PhotoDir = [&folder]() -> QString { return folder.path() + u'/'; };
+    InstallSheetPackaging();
+    EnterStorageMode(true);
+    // The selection dialog groups sheets by logon only where the settings say so; not here.
+    ResetWindowsLoginUserInstance();
+    WindowsLoginUserInstance().SetWindowsLoginUserType(wlNo);
+    const auto forgetLogon = qScopeGuard([] { ResetWindowsLoginUserInstance(); });
+    // As the program wires Tools > Bingo Generator.
+    window->Controller()->Environment().ShowBingoGenerator = [this] {
+        TfrmBingoCardsGenerator::ShowBingoGenerator(ProgramBingoEnvironment(*frame), window.get());
+    };
+
+    // Opens the generator, presses Select... and picks the line (if offered); gives what the
+    // sheet's label then says.
+    QStringList told;
+    QStringList offered;
+    const auto selectSheet = [&](const QString& pick) {
+        told.clear();
+        offered.clear();
+        QString label;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            if (auto* bingo = dynamic_cast<TfrmBingoCardsGenerator*>(&dialog)) {
+                EXPECT_LE(bingo->frameGeometry().width(), 1366);
+                EXPECT_LE(bingo->frameGeometry().height(), 768);
+                QTest::mouseClick(bingo->btnSelectSemiosheet, Qt::LeftButton);
+                QApplication::processEvents();
+                label = bingo->lblSelectedSemiosheet->text();
+                bingo->btnClose->click();
+                return;
+            }
+            if (auto* select = dynamic_cast<TfrmSemioSheetSelect*>(&dialog)) {
+                auto* tree = select->findChild<QTreeWidget*>(u"vtSheets"_s);
+                ASSERT_NE(tree, nullptr);
+                QTreeWidgetItem* picked = nullptr;
+                for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                    if ((*it)->childCount() > 0)
+                        continue;
+                    offered.append((*it)->text(0));
+                    if ((*it)->text(0) == pick)
+                        picked = *it;
+                }
+                ASSERT_NE(picked, nullptr) << pick.toStdString();
+                tree->setCurrentItem(picked);
+                select->findChild<QPushButton*>(u"btnOK"_s)->click();
+                return;
+            }
+            const auto* message = dialog.findChild<QLabel*>(u"Message"_s);
+            told.append(message ? message->text() : dialog.objectName());
+            if (auto* ok = dialog.findChild<QPushButton*>(u"OK"_s))
+                ok->click();
+        }));
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        window->Action(C::ToolsBingo)->trigger();
+        QApplication::processEvents();
+        return label;
+    };
+
+    EXPECT_EQ(selectSheet(QString()), u"<Select a semiosheet>"_s);
+    EXPECT_EQ(offered, QStringList());
+    EXPECT_EQ(told,
+        QStringList { u"No semiosheet is open. Your semiosheets are kept in files: open the "
+                      "semiosheet with the semios for the cards (File > Load), then select it "
+                      "here."_s });
+
+    for (const QString& title : { u"Walk"_s, u"Swim"_s }) {
+        const QString package = folder.filePath(title + u".oxzip"_s);
+        WriteSheetPackage(package, { title });
+        (void)OpenPackage(PackageRoads()[0], package); // File > Load
+    }
+    ASSERT_EQ(ListedTexts().size(), 2) << ListedTexts().join(u" | "_s).toStdString();
+    // Listed as the main window lists them: with their files.
+    const QString swim = u"Swim ["_s + folder.filePath(u"Swim.oxzip"_s) + u']';
+    const QString walk = u"Walk ["_s + folder.filePath(u"Walk.oxzip"_s) + u']';
+    EXPECT_EQ(selectSheet(swim), u"Swim"_s);
+    EXPECT_EQ(offered, QStringList({ swim, walk }));
+    EXPECT_EQ(told, QStringList());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 

@@ -530,6 +530,14 @@ bool TfrmPrintPreview::DoSaveAsFile()
     if (fileName.isEmpty())
         return false;
     SaveCurrentPageAs(fileName);
+    // The user learns that the other pages are not in the picture, and where they can all be
+    // kept.
+    if (FPrintPreview->TotalPages() > 1)
+        (void)ShowMessageDlg(
+            Delphi::Format(_("Only page %d of %d was saved as a picture. Save As PDF... keeps "
+                             "every page."),
+                { FPrintPreview->CurrentPage(), FPrintPreview->TotalPages() }),
+            mtInformation, { mbOK }, 0);
     return true;
 }
 

@@ -93,7 +93,8 @@ public:
     void SetSaveFolder(const QString& folder) { FSaveFolder = folder; }
 
     void Clear();
-    // The picture save dialog, then the current page saved as a picture; true when it was.
+    // The picture save dialog, then the current page saved as a picture; true when it was. A
+    // picture holds one page: of several, the user is told that only the page shown was saved.
     bool DoSaveAsFile();
     void DoSaveAsPDF();
 

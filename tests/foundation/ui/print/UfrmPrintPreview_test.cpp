@@ -261,7 +261,8 @@ TEST_F(PrintPreviewWindow, PageSetupWithoutPrinterSetsPaperAndAsksForNewPages)
 class PrintPreviewFiles : public PrintPreviewWindow
 {
 protected:
-    // Answers the save dialog with a name in the temporary folder and a filter.
+    // Answers the save dialog with a name in the temporary folder and a filter; a message that
+    // follows is read into Told and closed with OK.
     [[nodiscard]] TScopedDialogRunner Answer(const QString& name, const QString& filterStart)
     {
         return TScopedDialogRunner(Answering(name, filterStart));
@@ -270,7 +271,14 @@ protected:
     {
         return ScriptedDialogRunner([this, name, filterStart](QDialog& dialog) {
             auto* files = qobject_cast<QFileDialog*>(&dialog);
-            ASSERT_NE(files, nullptr);
+            if (!files) {
+                const auto* message = dialog.findChild<QLabel*>(u"Message"_s);
+                auto* ok = dialog.findChild<QPushButton*>(u"OK"_s);
+                ASSERT_TRUE(message && ok) << dialog.objectName().toStdString();
+                Told << message->text();
+                ok->click();
+                return;
+            }
             for (const QString& filter : files->nameFilters())
                 if (filter.startsWith(filterStart))
                     files->selectNameFilter(filter);
@@ -284,6 +292,7 @@ protected:
     }
 
     QTemporaryDir FDir;
+    QStringList Told;
 };
 
 // Without a printer, Print writes every page into a PDF file the user names.
@@ -568,6 +577,7 @@ TEST_F(PrintPreviewFiles, CurrentPageAsPictureAtTheScreenResolution)
     }
     const QImage png(FDir.filePath(u"page.png"_s));
     ASSERT_FALSE(png.isNull()) << "the name without extension gets the filter's";
+    EXPECT_EQ(Told.size(), 1);
     EXPECT_EQ(png.size(), QSize(827, 1169)); // A4 at 100 pixels per inch
     EXPECT_EQ(png.dotsPerMeterX(), 3937);
     EXPECT_EQ(png.pixel(5, 5), qRgb(255, 255, 255));
@@ -588,6 +598,41 @@ TEST_F(PrintPreviewFiles, CurrentPageAsPictureAtTheScreenResolution)
         FWindow.DoSaveAsPDF();
     }
     EXPECT_GT(QFileInfo(FDir.filePath(u"all.pdf"_s)).size(), 1000);
+}
+
+// A picture holds one page. The user saves the page shown with the preview's Save As File...
+// button: of several pages, the user is told that only that page is in the picture and how to
+// keep every page; a single page says nothing.
+TEST_F(PrintPreviewFiles, SavingOnePageOfSeveralAsAPictureSaysSo)
+{
+    struct TCase
+    {
+        int Pages;
+        int Shown;
+        QStringList Told;
+    };
+    const TCase cases[] = {
+        { 1, 1, {} },
+        { 3, 2,
+            { u"Only page 2 of 3 was saved as a picture. Save As PDF... keeps every page."_s } },
+        { 2, 1,
+            { u"Only page 1 of 2 was saved as a picture. Save As PDF... keeps every page."_s } },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Pages);
+        FWindow.Clear();
+        AddPages(c.Pages);
+        Tabs().setCurrentIndex(c.Shown - 1); // the user clicks the page's tab
+        ASSERT_EQ(FWindow.PrintPreview()->CurrentPage(), c.Shown);
+        Told.clear();
+        const QString name = u"page-of-"_s + QString::number(c.Pages);
+        {
+            const auto runner = Answer(name, u"Portable Network Graphics"_s);
+            FWindow.findChild<QPushButton*>(u"btnSaveAsFile"_s)->click();
+        }
+        EXPECT_FALSE(QImage(FDir.filePath(name + u".png"_s)).isNull());
+        EXPECT_EQ(Told, c.Told);
+    }
 }
 
 // A folder in the picture's place cannot be written: the user is told that it is a folder.
