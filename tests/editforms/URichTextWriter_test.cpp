@@ -267,13 +267,16 @@ TEST(RichTextWriter, TextsReadBackUnchangedOverRepeatedSaves)
             SCOPED_TRACE(round);
             QTextDocument read;
             ReadRtf(written, read);
-            EXPECT_EQ(read.toPlainText(), expected) << written.toStdString();
+            EXPECT_EQ(read.toPlainText().toStdString(), expected.toStdString())
+                << written.toStdString();
             if (described.isEmpty())
                 described = Describe(read); // a list comes back as its text
-            EXPECT_EQ(Describe(read), described) << written.toStdString();
+            EXPECT_EQ(Describe(read).join(u'\n').toStdString(), described.join(u'\n').toStdString())
+                << written.toStdString();
             const QByteArray again = TextDocumentToRtf(read);
             if (round > 1 || c.List == QTextListFormat::ListStyleUndefined) {
-                EXPECT_EQ(again, written) << "saved differently the next time";
+                EXPECT_EQ(again.toStdString(), written.toStdString())
+                    << "saved differently the next time";
             }
             written = again;
         }

@@ -1421,7 +1421,7 @@ TEST_F(MainWindowEditorTest, ACancelledSaveAsLeavesEverythingAsItWas)
         }
         EXPECT_EQ(shown.size(), c.Dialogs) << shown.join(u" | "_s).toStdString();
         EXPECT_EQ(questions.size(), c.Questions) << questions.join(u" | "_s).toStdString();
-        EXPECT_EQ(swim->FileSystemLocation(), swimFile);
+        EXPECT_EQ(swim->FileSystemLocation().toStdString(), swimFile.toStdString());
         EXPECT_FALSE(swim->Changed());
         EXPECT_EQ(ListedTexts(), listed) << ListedTexts().join(u" | "_s).toStdString();
         EXPECT_EQ(SheetTitlesIn(walkFile), QStringList { u"Walk"_s });
@@ -1441,6 +1441,7 @@ TEST_F(MainWindowEditorTest, ACancelledSaveAsLeavesEverythingAsItWas)
         QApplication::processEvents();
     }
     EXPECT_EQ(shown, QStringList()) << "the save asked for a file again";
+    EXPECT_EQ(swim->FileSystemLocation().toStdString(), swimFile.toStdString());
     EXPECT_EQ(SheetTitlesIn(swimFile), QStringList { u"Swim 2"_s });
     EXPECT_EQ(SheetTitlesIn(walkFile), QStringList { u"Walk"_s });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
@@ -1513,11 +1514,12 @@ TEST_F(MainWindowEditorTest, TheBingoGeneratorOffersTheOpenSheetsOfAUserWhoKeeps
     };
 
     EXPECT_EQ(selectSheet(QString()), u"<Select a semiosheet>"_s);
-    EXPECT_EQ(offered, QStringList());
+    EXPECT_EQ(offered, QStringList()) << offered.join(u" | "_s).toStdString();
     EXPECT_EQ(told,
         QStringList { u"No semiosheet is open. Your semiosheets are kept in files: open the "
                       "semiosheet with the semios for the cards (File > Load), then select it "
-                      "here."_s });
+                      "here."_s })
+        << told.join(u" | "_s).toStdString();
 
     for (const QString& title : { u"Walk"_s, u"Swim"_s }) {
         const QString package = folder.filePath(title + u".oxzip"_s);
@@ -1528,9 +1530,9 @@ TEST_F(MainWindowEditorTest, TheBingoGeneratorOffersTheOpenSheetsOfAUserWhoKeeps
     // Listed as the main window lists them: with their files.
     const QString swim = u"Swim ["_s + folder.filePath(u"Swim.oxzip"_s) + u']';
     const QString walk = u"Walk ["_s + folder.filePath(u"Walk.oxzip"_s) + u']';
-    EXPECT_EQ(selectSheet(swim), u"Swim"_s);
-    EXPECT_EQ(offered, QStringList({ swim, walk }));
-    EXPECT_EQ(told, QStringList());
+    EXPECT_EQ(selectSheet(swim).toStdString(), "Swim");
+    EXPECT_EQ(offered, QStringList({ swim, walk })) << offered.join(u" | "_s).toStdString();
+    EXPECT_EQ(told, QStringList()) << told.join(u" | "_s).toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 

@@ -397,23 +397,25 @@ TEST(FbLockFolderTest, WithNoFolderOnlyTheUserControlsNoneIsNamedAndTheUserIsTol
     ASSERT_EQ(places, QStringList({ taken, cachePlace }));
     const TLockFolderChoice choice = ChooseLockFolder(shared, places);
     EXPECT_FALSE(choice.Found);
-    EXPECT_EQ(choice.Folder, QString());
+    EXPECT_EQ(choice.Folder.toStdString(), "");
     QStringList refused;
     for (const TRefusedLockFolder& r : choice.Refused)
         refused.append(r.Folder + u": "_s + r.Reason);
-    EXPECT_EQ(refused,
+    EXPECT_EQ(refused.join(u'\n').toStdString(),
         QStringList({ shared + u": another user made it"_s, taken + u": another user made it"_s,
-            cachePlace + u": it cannot be made: Not a directory"_s }))
-        << refused.join(u'\n').toStdString();
+                        cachePlace + u": it cannot be made: Not a directory"_s })
+            .join(u'\n')
+            .toStdString());
 
     try {
         NameLockFolder(shared, places);
         ADD_FAILURE() << "a folder was named: " << qgetenv("FIREBIRD_LOCK").toStdString();
     } catch (const EUnsafeLockFolder& e) {
-        EXPECT_EQ(e.Message(),
-            u"The database cannot be opened: the database engine needs a folder for its lock "
-            "files that no other user can change, and none of these folders is one:\n"_s
-                + refused.join(u'\n'));
+        const QString expected = u"The database cannot be opened: the database engine needs a "
+                                 "folder for its lock files that no other user can change, and "
+                                 "none of these folders is one:\n"_s
+            + refused.join(u'\n');
+        EXPECT_EQ(e.Message().toStdString(), expected.toStdString());
     }
     EXPECT_FALSE(qEnvironmentVariableIsSet("FIREBIRD_LOCK"));
     EXPECT_EQ(ReadFile(temp.PrivateFile()), QByteArray("the user's own notes"));

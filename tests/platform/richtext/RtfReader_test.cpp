@@ -107,7 +107,8 @@ TEST(RtfReader, AnEmptyLastLineIsReadWhereItWasWrittenAndAClosingMarkAddsNone)
         SCOPED_TRACE(c.Name);
         QTextDocument document;
         ReadRtf(c.Rtf, document);
-        EXPECT_EQ(document.toPlainText(), QString::fromUtf16(c.Text)) << c.Rtf.toStdString();
+        EXPECT_EQ(document.toPlainText().toStdString(), QString::fromUtf16(c.Text).toStdString())
+            << c.Rtf.toStdString();
     }
     QTextDocument centred;
     ReadRtf(cases[3].Rtf, centred);

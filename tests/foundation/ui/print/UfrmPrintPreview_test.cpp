@@ -631,7 +631,7 @@ TEST_F(PrintPreviewFiles, SavingOnePageOfSeveralAsAPictureSaysSo)
             FWindow.findChild<QPushButton*>(u"btnSaveAsFile"_s)->click();
         }
         EXPECT_FALSE(QImage(FDir.filePath(name + u".png"_s)).isNull());
-        EXPECT_EQ(Told, c.Told);
+        EXPECT_EQ(Told.join(u" | "_s).toStdString(), c.Told.join(u" | "_s).toStdString());
     }
 }
 
