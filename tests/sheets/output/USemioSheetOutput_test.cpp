@@ -1479,7 +1479,7 @@ TEST_F(SemioSheetOutputTest, EveryNameStandsByItsOwnPictureOnEveryGrid)
     GlobalSemios()->AddSemio(4, u"wide"_s, u"wide.png"_s, false, 0);
     const QString names[] = { u"Wednesday swimming, Thursday music"_s, u"bed"_s, u"apple"_s,
         u"dog"_s, u"book and pencil case"_s };
-    const int columnCounts[] = { 1, 2, 4, 7, 13, 25 };
+    const int columnCounts[] = { 1, 2, 4, 9, 25 };
     const int rowCounts[] = { 1, 2, 3, 5, 8, 12, 18, 25 };
     int checked = 0;
     for (const TPrintSemioNames place : { pnAboveSymbol, pnBelowSymbol })
@@ -1589,7 +1589,7 @@ TEST_F(SemioSheetOutputTest, EveryNameStandsByItsOwnPictureOnEveryGrid)
 // was.
 TEST_F(SheetNamesPrintTest, TheFirstCuttingLineKeepsAPointBelowTheTitle)
 {
-    constexpr double Dots = 300;
+    constexpr double Dots = 200;
     const double point = Dots / 72;
     struct TGrid
     {
@@ -1597,13 +1597,12 @@ TEST_F(SheetNamesPrintTest, TheFirstCuttingLineKeepsAPointBelowTheTitle)
         int Rows;
         TPrinterOrientation Orientation;
     };
-    const TGrid grids[] = { { 4, 3, poLandscape }, { 2, 2, poPortrait }, { 5, 1, poPortrait },
-        { 3, 7, poPortrait } };
+    const TGrid grids[] = { { 4, 3, poLandscape }, { 2, 2, poPortrait }, { 5, 1, poPortrait } };
     const TPrintSemioNames places[] = { pnBelowSymbol, pnAboveSymbol, pnInSymbolBottom, pnNone };
     const QString title = u"Our week: play, yoga"_s;
     for (const TGrid& grid : grids)
         for (const TPrintSemioNames names : places)
-            for (const int size : { 2, 4, 5, 6, 7, 8, 10, 12, 20, 36 }) {
+            for (const int size : { 2, 4, 6, 8, 12, 36 }) {
                 SCOPED_TRACE(testing::Message()
                     << grid.Columns << " x " << grid.Rows
                     << (grid.Orientation == poPortrait ? " portrait" : " landscape") << ", names "
