@@ -421,6 +421,16 @@ int TSemioSheetOutput::CalcCellSizes(QPainter& canvas, QSize& lineExtent)
         SetCanvasFont(canvas, FNameFont);
         t = canvas.fontMetrics().height();
     };
+    // Every name in that many lines: a line more is all that needs wrapping to tell.
+    auto allFit = [&](int lines) {
+        for (int i = 0; i < count; ++i) {
+            const TWrappedName wrapped = WrapName(canvas,
+                FSemioSheet.GetSemioSheetItem(i)->Name.trimmed(), NameWidth(pen), lines + 1);
+            if (int(wrapped.Lines.size()) > lines)
+                return false;
+        }
+        return true;
+    };
     for (int lines = 1; lines <= 3; ++lines) {
         FNameFont = sheetFont;
         SetCanvasFont(canvas, FNameFont);
@@ -439,16 +449,25 @@ int TSemioSheetOutput::CalcCellSizes(QPainter& canvas, QSize& lineExtent)
             (void)FitCellsToNames(lines, t, pen);
             lineExtent = QSize(0, t);
         }
-        // Every name in that many lines: a line more is all that needs wrapping to tell.
-        bool fits = true;
-        for (int i = 0; i < count && fits; ++i) {
-            const TWrappedName wrapped = WrapName(canvas,
-                FSemioSheet.GetSemioSheetItem(i)->Name.trimmed(), NameWidth(pen), lines + 1);
-            lineExtent = QSize(wrapped.Widths.empty() ? 0 : wrapped.Widths.back(), t);
-            fits = int(wrapped.Lines.size()) <= lines;
-        }
-        if (fits)
+        if (allFit(lines))
             return lines;
+        // Names that do not fit even three lines would be printed smaller one by one, each in
+        // rows that keep the three lines at this size for them: pictures far smaller than their
+        // cells. Where a smaller size lets every name fit, the grid takes that size and gives
+        // the pictures the room; a name that fits at no size leaves the grid as it is.
+        const int size = FNameFont.Size;
+        if (lines == 3 && size > 1) {
+            const int smaller = LargestFittingSize(1, size - 1, [&](int candidate) {
+                useSize(candidate);
+                return FitCellsToNames(lines, t, pen) && allFit(lines);
+            });
+            useSize(smaller);
+            if (!FitCellsToNames(lines, t, pen) || !allFit(lines)) {
+                useSize(size);
+                (void)FitCellsToNames(lines, t, pen);
+            }
+            lineExtent = QSize(0, t);
+        }
     }
     return 3;
 }
@@ -488,10 +507,11 @@ int TSemioSheetOutput::LastCuttingLineY(int pen) const
 
 int TSemioSheetOutput::NameWidth(int pen) const
 {
-    // As wide as the picture, wider where the columns have room beside it: up to the cutting
-    // lines between them, less what a line keeps free.
+    // The column's width up to the cutting lines beside it, less what a line keeps free: wider
+    // than the picture where the columns have room beside it, narrower where the lines stand
+    // close to it (one column, many columns).
     const TOutputCellSizes& s = FCellSizes;
-    return std::max(s.CellWidth, s.CellWidth + s.ColumnGap - 2 * (LeastLineGap + pen));
+    return std::max(1, s.CellWidth + s.ColumnGap - 2 * (LeastLineGap + pen));
 }
 
 bool TSemioSheetOutput::NamesHaveRoom(int lines, int lineHeight, int pen) const
