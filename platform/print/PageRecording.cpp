@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -492,4 +493,36 @@ QRegion TPageRecording::OpaqueCover(const QRectF& target) const
             cover += QRect(left, top, right - left, bottom - top);
     }
     return cover;
+}
+
+std::vector<TPageMark> TPageRecording::Marks() const
+{
+    std::vector<TPageMark> marks;
+    QTransform transform;
+    for (const TPageOp& op : FOps) {
+        if (const auto* state = std::get_if<TStateOp>(&op.Op)) {
+            if (state->Flags & QPaintEngine::DirtyTransform)
+                transform = state->Transform;
+        } else if (const auto* text = std::get_if<TTextOp>(&op.Op)) {
+            // Measured as the recording measured it: on the page's own device.
+            QFont font = text->Font;
+            if (text->UnitSize > 0)
+                font.setPointSizeF(text->UnitSize * 72.0 / FUnitsPerInch);
+            const QFontMetricsF metrics(font, FDevice.get());
+            const QRectF box(text->Position.x(), text->Position.y() - metrics.ascent(),
+                metrics.horizontalAdvance(text->Text), metrics.ascent() + metrics.descent());
+            marks.push_back({ TPageMark::mkText, text->Text, transform.mapRect(box) });
+        } else if (const auto* image = std::get_if<TImageOp>(&op.Op)) {
+            marks.push_back({ TPageMark::mkPicture, QString(), transform.mapRect(image->Target) });
+        } else if (const auto* pixmap = std::get_if<TPixmapOp>(&op.Op)) {
+            marks.push_back({ TPageMark::mkPicture, QString(), transform.mapRect(pixmap->Target) });
+        } else if (const auto* lines = std::get_if<TLinesOp>(&op.Op)) {
+            for (const QLineF& line : lines->Lines) {
+                const QLineF mapped = transform.map(line);
+                marks.push_back({ TPageMark::mkLine, QString(),
+                    QRectF(mapped.p1(), mapped.p2()).normalized() });
+            }
+        }
+    }
+    return marks;
 }

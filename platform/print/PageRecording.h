@@ -14,8 +14,10 @@
 //     page.Replay(pdfPainter, QRectF(0, 0, pdfWidth, pdfHeight));
 
 #include <QPaintDevice>
+#include <QRectF>
 #include <QRegion>
 #include <QSizeF>
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -25,6 +27,24 @@ class QRectF;
 class TPageRecordingEngine;
 class TRecordedPictures;
 struct TPageOp;
+
+// Where one text, picture or line was drawn on a page, in the page's units: what a check of a
+// page's layout reads instead of its pixels.
+struct TPageMark
+{
+    enum TKind
+    {
+        mkText,
+        mkPicture,
+        mkLine
+    };
+    TKind Kind = mkText;
+    // A text's characters; empty for pictures and lines.
+    QString Text;
+    // A text: its advance across and its font's ascent to descent around the baseline; a
+    // picture: where it was drawn; a line: from one end to the other (without the pen's width).
+    QRectF Box;
+};
 
 class TPageRecording
 {
@@ -54,6 +74,9 @@ public:
     // does not show through them, so they need no background. Pictures drawn clipped, rotated,
     // translucent or in another composition mode are left out.
     [[nodiscard]] QRegion OpaqueCover(const QRectF& target) const;
+    // The texts, pictures and lines of the page in the order they were drawn, with the
+    // page's transforms applied.
+    [[nodiscard]] std::vector<TPageMark> Marks() const;
 
 private:
     friend class TPageRecordingEngine;

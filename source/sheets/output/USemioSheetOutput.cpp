@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <list>
 
 namespace {
@@ -37,6 +38,9 @@ constexpr int LayoutColumnsMax = 25;
 // What the grid keeps free above the footer at the least: 1.5 mm in the grid pass's hundredths
 // of a millimetre.
 constexpr int FooterClearance = 150;
+// What a cutting line keeps from the pictures and names beside it at the least: half a
+// millimetre.
+constexpr int LeastLineGap = 50;
 
 QSize TextExtent(QPainter& canvas, const QString& text)
 {
@@ -115,11 +119,7 @@ void DrawImageFitted(QPainter& canvas, const QRect& rect, const QImage& image)
 class TSemioSheetOutput::TItemPictures
 {
 public:
-    struct TPicture
-    {
-        QImage Image; // null: the item has no picture
-        QString ExtraInfo;
-    };
+    using TPicture = TItemPicture;
 
     static QString Key(
         int nr, const QString& extraInfo, const QString& extraInfoEx, bool ignoreBorder, int shrink)
@@ -297,6 +297,8 @@ void TSemioSheetOutput::CalcPageMargins(QPainter& canvas, const QString& footer)
     FPrinterPageHeight -= int(Delphi::Round(2.0 * FMetrics.FooterHeight));
     FMetrics.TitleWidth = 0;
     FMetrics.TitleHeight = 0;
+    FMetrics.GridTop = FMetrics.TopMargin;
+    FMetrics.FirstLineLeast = std::numeric_limits<int>::min();
     if (FSemioSheet.PrintTitle()) {
         // A long title is drawn smaller instead of running off the page; the sheet keeps its
         // font.
@@ -315,6 +317,18 @@ void TSemioSheetOutput::CalcPageMargins(QPainter& canvas, const QString& footer)
         // the room cannot take.
         const int room = 2 * FMetrics.FooterHeight - FooterClearance;
         FPrinterPageHeight -= std::max(0, FMetrics.TitleHeight * 2 / 10 - room);
+        // The first cutting line keeps half a millimetre (more than a point) of paper below
+        // the title's lowest ink (its descenders), half its width more for its own ink. Where 3/10
+        // of a small title's height leave no room for that line above the first row, the grid
+        // starts lower.
+        const QFontMetrics metrics = canvas.fontMetrics();
+        const int inkBottom = FMetrics.TopMargin + metrics.ascent()
+            + std::max(0, metrics.boundingRect(FSemioSheet.Title()).bottom() + 1);
+        const int pen = CuttingPenWidth(canvas);
+        FMetrics.FirstLineLeast = inkBottom + LeastLineGap + (pen + 1) / 2;
+        const int natural = FMetrics.TopMargin + FMetrics.TitleHeight * 13 / 10;
+        FMetrics.GridTop = std::max(natural, FMetrics.FirstLineLeast + pen);
+        FPrinterPageHeight -= FMetrics.GridTop - natural;
     }
 }
 
@@ -407,6 +421,16 @@ int TSemioSheetOutput::CalcCellSizes(QPainter& canvas, QSize& lineExtent)
         SetCanvasFont(canvas, FNameFont);
         t = canvas.fontMetrics().height();
     };
+    // Every name in that many lines: a line more is all that needs wrapping to tell.
+    auto allFit = [&](int lines) {
+        for (int i = 0; i < count; ++i) {
+            const TWrappedName wrapped = WrapName(canvas,
+                FSemioSheet.GetSemioSheetItem(i)->Name.trimmed(), NameWidth(pen), lines + 1);
+            if (int(wrapped.Lines.size()) > lines)
+                return false;
+        }
+        return true;
+    };
     for (int lines = 1; lines <= 3; ++lines) {
         FNameFont = sheetFont;
         SetCanvasFont(canvas, FNameFont);
@@ -425,16 +449,25 @@ int TSemioSheetOutput::CalcCellSizes(QPainter& canvas, QSize& lineExtent)
             (void)FitCellsToNames(lines, t, pen);
             lineExtent = QSize(0, t);
         }
-        // Every name in that many lines: a line more is all that needs wrapping to tell.
-        bool fits = true;
-        for (int i = 0; i < count && fits; ++i) {
-            const TWrappedName wrapped = WrapName(canvas,
-                FSemioSheet.GetSemioSheetItem(i)->Name.trimmed(), FCellSizes.CellWidth, lines + 1);
-            lineExtent = QSize(wrapped.Widths.empty() ? 0 : wrapped.Widths.back(), t);
-            fits = int(wrapped.Lines.size()) <= lines;
-        }
-        if (fits)
+        if (allFit(lines))
             return lines;
+        // Names that do not fit even three lines would be printed smaller one by one, each in
+        // rows that keep the three lines at this size for them: pictures far smaller than their
+        // cells. Where a smaller size lets every name fit, the grid takes that size and gives
+        // the pictures the room; a name that fits at no size leaves the grid as it is.
+        const int size = FNameFont.Size;
+        if (lines == 3 && size > 1) {
+            const int smaller = LargestFittingSize(1, size - 1, [&](int candidate) {
+                useSize(candidate);
+                return FitCellsToNames(lines, t, pen) && allFit(lines);
+            });
+            useSize(smaller);
+            if (!FitCellsToNames(lines, t, pen) || !allFit(lines)) {
+                useSize(size);
+                (void)FitCellsToNames(lines, t, pen);
+            }
+            lineExtent = QSize(0, t);
+        }
     }
     return 3;
 }
@@ -446,14 +479,15 @@ int TSemioSheetOutput::CuttingLineOffset() const
         return -half;
     // Names below or above the pictures: in the gap above each row, so that the line runs
     // neither through the names above nor through the row's pictures.
-    constexpr int LeastGap = 50; // half a millimetre in hundredths of a millimetre
-    return -std::max(half, LeastGap);
+    return -std::max(half, LeastLineGap);
 }
 
 int TSemioSheetOutput::CuttingLineY(int row) const
 {
-    return FMetrics.TitleHeight * 13 / 10 + FMetrics.TopMargin + CuttingLineOffset()
+    const int y = FMetrics.GridTop + CuttingLineOffset()
         + (FCellSizes.CellHeight + FCellSizes.RowGap) * row;
+    // A wide gap between the rows would put the first line into the title.
+    return row == 0 ? std::max(y, FMetrics.FirstLineLeast) : y;
 }
 
 int TSemioSheetOutput::LastCuttingLineY(int pen) const
@@ -466,9 +500,18 @@ int TSemioSheetOutput::LastCuttingLineY(int pen) const
     const int limit = FMetrics.FooterY - FooterClearance - pen;
     if (natural <= limit)
         return natural;
-    const int rowBottom = FMetrics.TitleHeight * 13 / 10 + FMetrics.TopMargin
+    const int rowBottom = FMetrics.GridTop
         + (FCellSizes.CellHeight + FCellSizes.RowGap) * (rows - 1) + FCellSizes.CellHeight;
     return std::max(rowBottom + pen, std::min(limit, (rowBottom + FMetrics.FooterY) / 2));
+}
+
+int TSemioSheetOutput::NameWidth(int pen) const
+{
+    // The column's width up to the cutting lines beside it, less what a line keeps free: wider
+    // than the picture where the columns have room beside it, narrower where the lines stand
+    // close to it (one column, many columns).
+    const TOutputCellSizes& s = FCellSizes;
+    return std::max(1, s.CellWidth + s.ColumnGap - 2 * (LeastLineGap + pen));
 }
 
 bool TSemioSheetOutput::NamesHaveRoom(int lines, int lineHeight, int pen) const
@@ -481,7 +524,13 @@ bool TSemioSheetOutput::NamesHaveRoom(int lines, int lineHeight, int pen) const
     const int bottom = FSemioSheet.PrintSemioNames() == pnAboveSymbol
         ? cell.bottom() + 1
         : cell.bottom() + 1 + lineHeight / 10 + lines * lineHeight;
-    return bottom <= CuttingLineY(1) - pen;
+    if (bottom > CuttingLineY(1) - pen)
+        return false;
+    // Names below: the next row's pictures keep farther from them than their own picture (a
+    // tenth of a line), or a name of the last line would read as the picture's below it.
+    const bool below = FSemioSheet.PrintSemioNames() == pnBelowSymbol;
+    return !below || GridRows() < 2
+        || bottom + lineHeight / 10 < CalcCellRect(0, 0, 1, lines, lineHeight).top();
 }
 
 QRect TSemioSheetOutput::CalcCellRect(
@@ -490,7 +539,7 @@ QRect TSemioSheetOutput::CalcCellRect(
     const TOutputCellSizes& s = FCellSizes;
     const int left = FMetrics.LeftMargin + FMetrics.CentreOffset + rowOffset
         + (s.CellWidth + s.ColumnGap) * column;
-    int top = FMetrics.TitleHeight * 13 / 10 + FMetrics.TopMargin + (s.CellHeight + s.RowGap) * row;
+    int top = FMetrics.GridTop + (s.CellHeight + s.RowGap) * row;
     if (FSemioSheet.PrintSemioNames() == pnAboveSymbol)
         top += nameLines * lineHeight;
     return QRect(left, top, s.CellWidth, s.CellWidth);
@@ -502,6 +551,25 @@ int TSemioSheetOutput::GetTextBarEnd(const QString& extraInfoEx, int position, i
     return std::min<std::int64_t>(std::int64_t(position) + std::max(1, columns), count);
 }
 
+const TSemioSheetOutput::TItemPicture& TSemioSheetOutput::ItemPicture(
+    const TSemioSheetItem& item, bool ignoreBorder)
+{
+    TSemioRenderSettings settings = TSemioSheetRender::SheetSettings(FSemioSheet);
+    QString extraInfo = item.GetExtraInfo();
+    TSemioSheetItem::SemioGetBorderInfo(extraInfo, item.ExtraInfoEx(), settings.BorderWidth,
+        settings.BorderRound, settings.BorderStyle, settings.BorderColor32);
+    const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
+    const int shrink = names == pnInBorderTop ? 20 : (names == pnInBorderBottom ? -20 : 0);
+    const QString key
+        = TItemPictures::Key(item.nr, extraInfo, item.ExtraInfoEx(), ignoreBorder, shrink);
+    if (const TItemPicture* picture = FItemPictures->Find(key))
+        return *picture;
+    const std::unique_ptr<TBitmap32> bitmap
+        = TSemioSheetRender::CreatePageSemio(item.nr, extraInfo, item.ExtraInfoEx(), settings,
+            shrink, ignoreBorder, FForPreview, &FSemioSheet.OXBitmapInfos());
+    return FItemPictures->Add(key, { bitmap ? bitmap->TakeImage() : QImage(), extraInfo });
+}
+
 int TSemioSheetOutput::DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ignoreBorder,
     const QRect& spanRect, const QRect& cellRect)
 {
@@ -511,25 +579,15 @@ int TSemioSheetOutput::DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ig
         settings.BorderRound, settings.BorderStyle, settings.BorderColor32);
     const int borderWidth
         = int(Delphi::Trunc(double(cellRect.width()) * settings.BorderWidth / 283.0));
-    const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
-    const int shrink = names == pnInBorderTop ? 20 : (names == pnInBorderBottom ? -20 : 0);
     if (item.nr == SEMIONR_TEXTBAR) {
         DrawTextBarSemio(extraInfo, item.ExtraInfoEx(), canvas, settings.SaveInks,
             spanRect.bottom() + 1 - cellRect.top(), spanRect.right() + 1 - cellRect.left(),
             cellRect.topLeft());
         return borderWidth;
     }
-    const QString key
-        = TItemPictures::Key(item.nr, extraInfo, item.ExtraInfoEx(), ignoreBorder, shrink);
-    const TItemPictures::TPicture* picture = FItemPictures->Find(key);
-    if (!picture) {
-        const std::unique_ptr<TBitmap32> bitmap
-            = TSemioSheetRender::CreatePageSemio(item.nr, extraInfo, item.ExtraInfoEx(), settings,
-                shrink, ignoreBorder, FForPreview, &FSemioSheet.OXBitmapInfos());
-        picture = &FItemPictures->Add(key, { bitmap ? bitmap->TakeImage() : QImage(), extraInfo });
-    }
-    item.SetExtraInfo(picture->ExtraInfo);
-    DrawImageFitted(canvas, cellRect, picture->Image);
+    const TItemPicture& picture = ItemPicture(item, ignoreBorder);
+    item.SetExtraInfo(picture.ExtraInfo);
+    DrawImageFitted(canvas, cellRect, picture.Image);
     return borderWidth;
 }
 
@@ -585,7 +643,8 @@ void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
     const TOutputCellSizes& s = FCellSizes;
     const bool inside = IsNamesInsideMode(FSemioSheet.PrintSemioNames());
     const int half = CuttingLineOffset();
-    const int y0 = FMetrics.TitleHeight * 13 / 10 + FMetrics.TopMargin;
+    const int y0 = FMetrics.GridTop;
+    const int first = CuttingLineY(0);
     const int left = FMetrics.LeftMargin + FMetrics.CentreOffset;
 
     canvas.save();
@@ -598,7 +657,7 @@ void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
     const QSize extent = TextExtent(canvas, scissors);
     // Two of their widths left of the grid, on a narrow margin no further than the paper's edge.
     TextOut(canvas, std::max(0, left - 2 * extent.width()),
-        std::max(0, y0 - (extent.height() * 5) / 10 + half), scissors);
+        std::max(0, first - (extent.height() * 5) / 10), scissors);
 
     canvas.setPen(CuttingPen(canvas));
     const int columns = GridColumns();
@@ -618,7 +677,7 @@ void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
         : last;
     for (int i = 0; i <= columns; ++i) {
         const int x = left - s.ColumnGap / 2 + (s.CellWidth + s.ColumnGap) * i;
-        canvas.drawLine(x, y0 + half, x, end);
+        canvas.drawLine(x, first, x, end);
     }
     for (int j = 0; j <= rows; ++j) {
         const int y = j == rows ? last : CuttingLineY(j);
@@ -633,49 +692,74 @@ void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
     canvas.restore();
 }
 
-void TSemioSheetOutput::DrawItemName(QPainter& canvas, const TSemioSheetItem& item, QRect rect,
-    int borderWidth, int nameLines, int lineHeight)
+TSemioSheetOutput::TNameBlock TSemioSheetOutput::LayOutName(
+    QPainter& canvas, const TSemioSheetItem& item, int nameLines, int lineHeight)
+{
+    // The grid's name font, which is smaller than the sheet's where the rows had no room for
+    // the lines at the sheet's size.
+    TNameBlock block;
+    block.Font = FNameFont;
+    block.Step = lineHeight;
+    SetCanvasFont(canvas, block.Font);
+    const QString text = item.Name.trimmed() + u' ';
+    const int maxLines = std::clamp(nameLines, 1, 3);
+    const int width = NameWidth(CuttingPenWidth(canvas));
+    block.Lines = WrapName(canvas, text, width, maxLines);
+    if (!block.Lines.Whole) {
+        // A name that would lose words, or run into the next cell, is printed smaller until
+        // all of it fits the lines its row has room for.
+        block.Lines = ShrinkName(
+            canvas, text, width, FNameFont.Size,
+            [&](int size) {
+                block.Font.Size = size;
+                SetCanvasFont(canvas, block.Font);
+            },
+            [maxLines](int) { return maxLines; });
+        block.Step = canvas.fontMetrics().height();
+    }
+    return block;
+}
+
+void TSemioSheetOutput::DrawNamedItem(
+    QPainter& canvas, TSemioSheetItem& item, const QRect& cell, int lineHeight)
+{
+    const bool above = FSemioSheet.PrintSemioNames() == pnAboveSymbol;
+    const TNameBlock name = LayOutName(canvas, item, FNameLines, lineHeight);
+    // A picture narrower or lower than its square stands against the square's side towards its
+    // name, so that the name is as near it as to a square one, and the squares of a row still
+    // hold every picture: no name comes to stand beside a neighbour's picture.
+    const QImage& image = ItemPicture(item, false).Image;
+    const QRect fitted = image.isNull()
+        ? QRect(QPoint(0, 0), cell.size())
+        : FitRectProportional(QRect(QPoint(0, 0), cell.size()), image.width(), image.height());
+    const int shift = above ? -fitted.top() : cell.height() - fitted.top() - fitted.height();
+    const QRect square = cell.translated(0, shift);
+    (void)DrawItem(canvas, item, false, square, square);
+    // The name right by its picture: above it, its last line ends on the picture's top (a name
+    // of fewer lines than its row keeps for names leaves the free lines above it); below it, a
+    // tenth of a line lower than the square.
+    SetCanvasFont(canvas, name.Font);
+    int y = above ? cell.top() - name.Height() : cell.bottom() + 1 + lineHeight / 10;
+    const int centre = (cell.left() + cell.right() + 1) / 2;
+    for (std::size_t i = 0; i < name.Lines.Lines.size(); ++i) {
+        TextOut(canvas, centre - name.Lines.Widths[i] / 2, y, name.Lines.Lines[i]);
+        y += name.Step;
+    }
+}
+
+void TSemioSheetOutput::DrawItemName(
+    QPainter& canvas, const TSemioSheetItem& item, QRect rect, int borderWidth)
 {
     const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
     if (names == pnNone)
         return;
-    // Names below or above: the grid's name font, which is smaller than the sheet's where the
-    // rows had no room for the lines at the sheet's size.
-    const TFontData nameFont = names == pnBelowSymbol || names == pnAboveSymbol
-        ? FNameFont
-        : FSemioSheet.PrintSemioNameFont();
+    const TFontData nameFont = FSemioSheet.PrintSemioNameFont();
     SetCanvasFont(canvas, nameFont);
     if (names == pnInSymbolTop || names == pnInSymbolBottom) {
         const int cut = int(Delphi::Trunc(rect.height() * 0.05));
         rect.adjust(0, cut, 0, -cut);
     }
     const QString text = item.Name.trimmed() + u' ';
-    if (names == pnBelowSymbol || names == pnAboveSymbol) {
-        int y = names == pnBelowSymbol ? rect.bottom() + 1 + lineHeight / 10
-                                       : rect.top() - nameLines * lineHeight;
-        const int maxLines = std::clamp(nameLines, 1, 3);
-        TWrappedName lines = WrapName(canvas, text, FCellSizes.CellWidth, maxLines);
-        int step = lineHeight;
-        if (!lines.Whole) {
-            // A name that would lose words, or run into the next cell, is printed smaller
-            // until all of it fits the lines its row has room for.
-            TFontData smaller = nameFont;
-            lines = ShrinkName(
-                canvas, text, FCellSizes.CellWidth, nameFont.Size,
-                [&](int size) {
-                    smaller.Size = size;
-                    SetCanvasFont(canvas, smaller);
-                },
-                [maxLines](int) { return maxLines; });
-            step = canvas.fontMetrics().height();
-        }
-        for (std::size_t i = 0; i < lines.Lines.size(); ++i) {
-            TextOut(canvas, (rect.left() + rect.right() + 1) / 2 - lines.Widths[i] / 2, y,
-                lines.Lines[i]);
-            y += step;
-        }
-        return;
-    }
     const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(item.GetExtraInfo());
     if (border == pbBorder || border == pbWhiteBackgroundBorder) {
         if (names == pnInBorderTop)
@@ -754,6 +838,7 @@ void TSemioSheetOutput::PrintWithoutLayout(TPageDocument& document)
     const int rows = GridRows();
     const int count = FSemioSheet.SemioSheetItemCount();
     const bool centre = FSemioSheet.CenterOnRows();
+    const bool pairs = !IsNamesInsideMode(FSemioSheet.PrintSemioNames());
     int index = 0;
     TSemioSheetItems rowItems;
     for (;;) {
@@ -785,9 +870,13 @@ void TSemioSheetOutput::PrintWithoutLayout(TPageDocument& document)
                         GetTextBarEnd(item.ExtraInfoEx(), i, rowItems.Count()) - 1, row, FNameLines,
                         lineHeight);
                 placed = true;
+                if (item.nr != SEMIONR_TEXTBAR && pairs) {
+                    DrawNamedItem(*canvas, item, cell, lineHeight);
+                    continue;
+                }
                 const int borderWidth = DrawItem(*canvas, item, false, span, cell);
                 if (item.nr != SEMIONR_TEXTBAR)
-                    DrawItemName(*canvas, item, cell, borderWidth, FNameLines, lineHeight);
+                    DrawItemName(*canvas, item, cell, borderWidth);
             }
             if (row + 1 >= rows || index >= count)
                 break;

@@ -17,6 +17,7 @@
 #include "source/foundation/graphics/UNameWrap.h"
 #include "source/foundation/graphics/UPrintSemioNames.h"
 
+#include <QImage>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -45,6 +46,12 @@ struct TOutputPageMetrics
     int FooterHeight = 0;
     int PaperHeight = 0;
     int PaperWidth = 0;
+    // Where the grid's first row starts: 13/10 of the title's height below the top margin, lower
+    // where a small title would leave no room for the cutting line above the row.
+    int GridTop = 0;
+    // The highest the first cutting line may lie: half a millimetre below the title's lowest ink
+    // (without a title: no limit).
+    int FirstLineLeast = 0;
 };
 
 struct TOutputCellSizes
@@ -120,8 +127,10 @@ protected:
     // Fills the row list with at most maxItems taken cells from the running index on.
     void GetRowItems(TSemioSheetItems& rowItems, int maxItems, int& index);
     void CalcPageMargins(QPainter& canvas, const QString& footer);
-    // The number of name lines (0 for names inside); lineExtent gets the last wrapped line's
-    // extent (its height is the name line height). Ends promptly for every grid, font and page.
+    // The number of name lines (0 for names inside); lineExtent's height is the name line
+    // height. Where some name does not fit three lines at the size the rows allow, the grid
+    // takes the largest smaller size at which every name fits them (at none: the names that do
+    // not fit are printed smaller one by one). Ends promptly for every grid, font and page.
     int CalcCellSizes(QPainter& canvas, QSize& lineExtent);
     [[nodiscard]] QRect CalcCellRect(
         int rowOffset, int column, int row, int nameLines, int lineHeight) const;
@@ -143,7 +152,25 @@ protected:
         const TOutputUnitScale& scale, TPrintSemioNames names);
 
 private:
+    // An item's finished picture, with the extra info as the renderer completed it.
+    struct TItemPicture
+    {
+        QImage Image; // null: the item has no picture
+        QString ExtraInfo;
+    };
     class TItemPictures;
+    // A name below or above its picture, cut into the lines it is printed in.
+    struct TNameBlock
+    {
+        TWrappedName Lines;
+        TFontData Font;
+        // From one line's top to the next's.
+        int Step = 0;
+        [[nodiscard]] int Height() const { return int(Lines.Lines.size()) * Step; }
+    };
+
+    // The item's picture, drawn once for every item like it in the pass.
+    [[nodiscard]] const TItemPicture& ItemPicture(const TSemioSheetItem& item, bool ignoreBorder);
 
     void DrawTemplateFrames(
         QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale);
@@ -172,6 +199,9 @@ private:
     [[nodiscard]] int CuttingLineY(int row) const;
     // The line drawn below the last row, clear of the footer; pen is the line's width.
     [[nodiscard]] int LastCuttingLineY(int pen) const;
+    // The width names below or above their pictures are wrapped to; pen: the cutting lines'
+    // width.
+    [[nodiscard]] int NameWidth(int pen) const;
     // Whether a row's names in that many lines (names above: and the picture under them) end
     // above the next row's cutting line, pen being that line's width.
     [[nodiscard]] bool NamesHaveRoom(int lines, int lineHeight, int pen) const;
@@ -182,8 +212,15 @@ private:
     // there, else the largest cells, down to half a row's height, that give them room. False,
     // with those smallest cells, when none does.
     bool FitCellsToNames(int lines, int lineHeight, int pen);
-    void DrawItemName(QPainter& canvas, const TSemioSheetItem& item, QRect rect, int borderWidth,
-        int nameLines, int lineHeight);
+    // A picture with its name below or above it, as one: the picture in its square of the grid
+    // (cell), against the side towards its name, the name right by it, centred on the square.
+    void DrawNamedItem(QPainter& canvas, TSemioSheetItem& item, const QRect& cell, int lineHeight);
+    // The name in the grid's name font, in at most nameLines lines as wide as the cell; smaller
+    // where it is not whole at that size.
+    [[nodiscard]] TNameBlock LayOutName(
+        QPainter& canvas, const TSemioSheetItem& item, int nameLines, int lineHeight);
+    // Names inside the picture (or none).
+    void DrawItemName(QPainter& canvas, const TSemioSheetItem& item, QRect rect, int borderWidth);
     // A name cut into lines of maxWidth at the canvas's font, at most maxLines of them.
     [[nodiscard]] static TWrappedName WrapName(
         QPainter& canvas, const QString& text, int maxWidth, int maxLines);

@@ -289,3 +289,40 @@ TEST(PageDocument, APictureOfAnotherSizeIsMadeAnew)
 }
 
 } // namespace
+
+// What a page's marks tell: each text by its characters and box around its baseline, each
+// picture and line where it was drawn, through the transforms the painter had, in drawing order.
+TEST(PageDocument, MarksGiveWhereTextsPicturesAndLinesWereDrawn)
+{
+    TPageDocument document;
+    document.SetUnits(mmHiMetric);
+    QPainter& painter = document.BeginPage();
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(12);
+    painter.setFont(font);
+    const QFontMetricsF metrics(painter.fontMetrics());
+    painter.drawText(QPointF(1000, 2000), QStringLiteral("bed"));
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    painter.drawImage(QRect(3000, 4000, 800, 400), picture);
+    painter.translate(500, 100);
+    painter.drawLine(QPoint(0, 300), QPoint(6000, 300));
+    painter.drawText(QPointF(0, 1000), QStringLiteral("apple"));
+    document.EndPage();
+
+    const std::vector<TPageMark> marks = document.Page(0).Marks();
+    ASSERT_EQ(marks.size(), 4u);
+    EXPECT_EQ(marks[0].Kind, TPageMark::mkText);
+    EXPECT_EQ(marks[0].Text, QStringLiteral("bed"));
+    EXPECT_NEAR(marks[0].Box.left(), 1000, 1);
+    EXPECT_NEAR(marks[0].Box.top(), 2000 - metrics.ascent(), 1);
+    EXPECT_NEAR(marks[0].Box.height(), metrics.ascent() + metrics.descent(), 1);
+    EXPECT_NEAR(marks[0].Box.width(), metrics.horizontalAdvance(QStringLiteral("bed")), 1);
+    EXPECT_EQ(marks[1].Kind, TPageMark::mkPicture);
+    EXPECT_EQ(marks[1].Box, QRectF(3000, 4000, 800, 400));
+    EXPECT_EQ(marks[2].Kind, TPageMark::mkLine);
+    EXPECT_EQ(marks[2].Box, QRectF(500, 400, 6000, 0));
+    EXPECT_EQ(marks[3].Text, QStringLiteral("apple"));
+    EXPECT_NEAR(marks[3].Box.left(), 500, 1);
+    EXPECT_NEAR(marks[3].Box.bottom(), 1100 + metrics.descent(), 1);
+}

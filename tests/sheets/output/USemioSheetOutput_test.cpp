@@ -9,6 +9,7 @@
 #include "source/sheets/output/UUtilsSemio.h"
 #include "platform/print/PageDocument.h"
 #include "platform/print/PageOutput.h"
+#include "platform/print/PageRecording.h"
 #include "platform/print/RecordedPictures.h"
 #include "platform/print/PrinterSettings.h"
 #include "source/symbols/USemios.h"
@@ -27,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -1404,4 +1406,257 @@ TEST_F(SemioSheetOutputTest, EveryWordOfANameStandsInItsTemplatePlace)
             EXPECT_EQ(lines, expected);
         }
     }
+}
+
+// ---- a name by its own picture, read from the page's recorded geometry ---------------------
+
+namespace {
+
+double Gap(const QRectF& a, const QRectF& b)
+{
+    const double dx = std::max({ 0.0, a.left() - b.right(), b.left() - a.right() });
+    const double dy = std::max({ 0.0, a.top() - b.bottom(), b.top() - a.bottom() });
+    return std::hypot(dx, dy);
+}
+
+// One printed item: its picture and the lines of its name.
+struct TPrintedPair
+{
+    QRectF Picture;
+    QRectF Name;
+    int Lines = 0;
+    double LineHeight = 0;
+};
+
+// The pictures of a recorded page in the order they were drawn, each with the name lines drawn
+// after it that are part of its name (names[i] for the i-th picture): titles, footers and
+// scissors are part of no name.
+std::vector<TPrintedPair> PrintedPairs(const TPageRecording& page, const QStringList& names)
+{
+    std::vector<TPrintedPair> pairs;
+    for (const TPageMark& mark : page.Marks()) {
+        if (mark.Kind == TPageMark::mkPicture) {
+            pairs.push_back({ mark.Box, QRectF(), 0, 0 });
+        } else if (mark.Kind == TPageMark::mkText && !pairs.empty()
+            && pairs.size() <= std::size_t(names.size()) && !mark.Text.trimmed().isEmpty()
+            && names[qsizetype(pairs.size() - 1)].contains(mark.Text.trimmed())) {
+            TPrintedPair& pair = pairs.back();
+            pair.Name = pair.Lines == 0 ? mark.Box : pair.Name.united(mark.Box);
+            pair.LineHeight = std::max(pair.LineHeight, mark.Box.height());
+            ++pair.Lines;
+        }
+    }
+    return pairs;
+}
+
+// The cutting lines across (horizontal: their heights) or down the page, each once.
+std::vector<double> RecordedCuttingLines(const TPageRecording& page, bool horizontal)
+{
+    std::set<double> at;
+    for (const TPageMark& mark : page.Marks()) {
+        if (mark.Kind != TPageMark::mkLine)
+            continue;
+        const QRectF& b = mark.Box;
+        if (horizontal && b.height() == 0 && b.width() > 0)
+            at.insert(b.top());
+        else if (!horizontal && b.width() == 0 && b.height() > 0)
+            at.insert(b.left());
+    }
+    return { at.begin(), at.end() };
+}
+
+} // namespace
+
+// With names below or above the pictures, on every grid, each name is printed as one with its
+// own picture: right by it (below: a tenth of a line away), nearer it than any other picture,
+// the two inside their cell between the cutting lines. Rows hold names of one line and of
+// several, square and wide pictures.
+TEST_F(SemioSheetOutputTest, EveryNameStandsByItsOwnPictureOnEveryGrid)
+{
+    QImage wide(283, 140, QImage::Format_ARGB32);
+    wide.fill(QColor(20, 20, 20));
+    ASSERT_TRUE(wide.save(FDir.filePath(u"wide.png"_s)));
+    GlobalSemios()->AddSemio(4, u"wide"_s, u"wide.png"_s, false, 0);
+    const QString names[] = { u"Wednesday swimming, Thursday music"_s, u"bed"_s, u"apple"_s,
+        u"dog"_s, u"book and pencil case"_s };
+    const int columnCounts[] = { 1, 2, 4, 9, 25 };
+    const int rowCounts[] = { 1, 2, 3, 5, 8, 12, 18, 25 };
+    int checked = 0;
+    for (const TPrintSemioNames place : { pnAboveSymbol, pnBelowSymbol })
+        for (const int size : { 8, 16, 24, 36, 48 })
+            for (const TPrinterOrientation orientation : { poPortrait, poLandscape })
+                for (const int columns : columnCounts)
+                    for (const int rows : rowCounts) {
+                        const bool title = (rows + columns) % 2 == 0;
+                        SCOPED_TRACE(testing::Message()
+                            << (orientation == poPortrait ? "portrait " : "landscape ") << columns
+                            << " x " << rows << ", names "
+                            << (place == pnAboveSymbol ? "above" : "below") << " at " << size
+                            << " pt" << (title ? ", title" : ""));
+                        TSemioSheet sheet;
+                        sheet.SetOrientation(orientation);
+                        sheet.SetColumnCount(columns);
+                        sheet.SetRowCount(rows);
+                        sheet.SetPrintSemioNames(place);
+                        sheet.SetPrintCuttingEdges(true);
+                        TFontData font = sheet.PrintSemioNameFont();
+                        font.Size = size;
+                        sheet.SetPrintSemioNameFont(font);
+                        TFontData titleFont = sheet.PrintTitleFont();
+                        titleFont.Size = 36;
+                        sheet.SetPrintTitleFont(titleFont);
+                        sheet.SetTitle(u"Our week"_s);
+                        sheet.SetPrintTitle(title);
+                        // The first rows (up to three) filled: every name has neighbours above,
+                        // below and beside it.
+                        const int count = columns * std::min(rows, 3);
+                        QStringList itemNames;
+                        for (int i = 0; i < count; ++i) {
+                            itemNames.append(names[i % 5]);
+                            sheet.AddSemio(i % 4 == 3 ? 4 : 1, itemNames.back(),
+                                SemioCodeUserPicture, QString(), true, false);
+                        }
+                        TPageDocument document;
+                        const auto output = Run(sheet, document);
+                        ASSERT_EQ(document.PageCount(), 1);
+                        const TPageRecording& page = document.Page(0);
+                        const std::vector<TPrintedPair> pairs = PrintedPairs(page, itemNames);
+                        ASSERT_EQ(int(pairs.size()), count);
+                        const std::vector<double> across = RecordedCuttingLines(page, true);
+                        const std::vector<double> down = RecordedCuttingLines(page, false);
+                        ASSERT_EQ(int(across.size()), rows + 1);
+                        ASSERT_EQ(int(down.size()), columns + 1);
+                        // The line height of the grid's name font (a name made smaller has
+                        // lower lines).
+                        double lineHeight = 0;
+                        {
+                            TPageDocument measure;
+                            measure.SetUnits(mmHiMetric);
+                            QPainter& painter = measure.BeginPage();
+                            QFont face = output->NameFont().ToQFont();
+                            face.setStyleStrategy(QFont::PreferNoShaping);
+                            painter.setFont(face);
+                            lineHeight = painter.fontMetrics().height();
+                            measure.EndPage();
+                        }
+                        for (int i = 0; i < count; ++i) {
+                            const TPrintedPair& pair = pairs[std::size_t(i)];
+                            const int row = i / columns;
+                            const int column = i % columns;
+                            SCOPED_TRACE(testing::Message()
+                                << itemNames[i].toStdString() << " in row " << row << ", column "
+                                << column);
+                            ASSERT_GT(pair.Lines, 0) << "name not printed";
+                            const QRectF cell(
+                                QPointF(down[std::size_t(column)], across[std::size_t(row)]),
+                                QPointF(
+                                    down[std::size_t(column + 1)], across[std::size_t(row + 1)]));
+                            EXPECT_TRUE(cell.contains(pair.Picture) && cell.contains(pair.Name))
+                                << "picture " << pair.Picture.top() << ".." << pair.Picture.bottom()
+                                << ", name " << pair.Name.top() << ".." << pair.Name.bottom()
+                                << ", cell " << cell.top() << ".." << cell.bottom();
+                            // Right by the picture, on the side names are printed.
+                            const double own = Gap(pair.Name, pair.Picture);
+                            EXPECT_LE(own, lineHeight / 10 + 2)
+                                << "the name stands " << own << " from its picture, name "
+                                << pair.Name.left() << ".." << pair.Name.right() << ", "
+                                << pair.Name.top() << ".." << pair.Name.bottom() << " in "
+                                << pair.Lines << " lines, picture " << pair.Picture.left() << ".."
+                                << pair.Picture.right() << ", " << pair.Picture.top() << ".."
+                                << pair.Picture.bottom();
+                            if (place == pnAboveSymbol) {
+                                EXPECT_LE(pair.Name.bottom(), pair.Picture.top() + 1);
+                            } else {
+                                EXPECT_GE(pair.Name.top(), pair.Picture.bottom() - 1);
+                            }
+                            for (int j = 0; j < count; ++j) {
+                                const double other = Gap(pair.Name, pairs[std::size_t(j)].Picture);
+                                if (j != i) {
+                                    EXPECT_LT(own, other)
+                                        << "nearer the picture of " << itemNames[j].toStdString()
+                                        << " (" << j / columns << ", " << j % columns << ")";
+                                }
+                            }
+                        }
+                        ++checked;
+                    }
+    EXPECT_EQ(checked, 2 * 5 * 2 * int(std::size(columnCounts) * std::size(rowCounts)));
+}
+
+// A printed title of any size keeps a point of paper between its lowest ink (the descenders of
+// "play, yoga") and the first cutting line, whatever the gaps between the rows, with names
+// below, above, inside or none; a title large enough to leave that room keeps its grid where it
+// was.
+TEST_F(SheetNamesPrintTest, TheFirstCuttingLineKeepsAPointBelowTheTitle)
+{
+    constexpr double Dots = 200;
+    const double point = Dots / 72;
+    struct TGrid
+    {
+        int Columns;
+        int Rows;
+        TPrinterOrientation Orientation;
+    };
+    const TGrid grids[] = { { 4, 3, poLandscape }, { 2, 2, poPortrait }, { 5, 1, poPortrait } };
+    const TPrintSemioNames places[] = { pnBelowSymbol, pnAboveSymbol, pnInSymbolBottom, pnNone };
+    const QString title = u"Our week: play, yoga"_s;
+    for (const TGrid& grid : grids)
+        for (const TPrintSemioNames names : places)
+            for (const int size : { 2, 4, 6, 8, 12, 36 }) {
+                SCOPED_TRACE(testing::Message()
+                    << grid.Columns << " x " << grid.Rows
+                    << (grid.Orientation == poPortrait ? " portrait" : " landscape") << ", names "
+                    << int(names) << ", title at " << size << " pt");
+                TSemioSheet sheet;
+                sheet.SetOrientation(grid.Orientation);
+                sheet.SetColumnCount(grid.Columns);
+                sheet.SetRowCount(grid.Rows);
+                sheet.SetPrintSemioNames(names);
+                sheet.SetPrintCuttingEdges(true);
+                sheet.SetTitle(title);
+                sheet.SetPrintTitle(true);
+                TFontData font = sheet.PrintTitleFont();
+                font.Size = size;
+                sheet.SetPrintTitleFont(font);
+                for (int i = 0; i < grid.Columns * grid.Rows; ++i)
+                    sheet.AddSemio(
+                        3, u"pen%1"_s.arg(i), SemioCodeUserPicture, QString(), true, false);
+                TPageDocument document;
+                const auto output = Run(sheet, document);
+                ASSERT_EQ(document.PageCount(), 1);
+                const TOutputPageMetrics& m = output->Metrics();
+                // Where it has the room, the grid starts as it always did.
+                ASSERT_FALSE(output->Placed.empty());
+                if (size >= 8 && names != pnAboveSymbol) {
+                    EXPECT_EQ(output->Placed[0].Cell.top(), m.TopMargin + m.TitleHeight * 13 / 10);
+                }
+                const QImage page = document.PageImage(0, Dots);
+                ASSERT_FALSE(page.isNull());
+                const std::vector<TBand> across = CuttingLines(page, Dots, true);
+                ASSERT_FALSE(across.empty());
+                const double lineTop = across.front().From * Dots / 72;
+                const double lineBottom = across.front().To * Dots / 72;
+                // The title's ink: dark pixels in its box, the cutting line's rows left out.
+                QRectF box;
+                for (const TPageMark& mark : document.Page(0).Marks())
+                    if (mark.Kind == TPageMark::mkText && mark.Text == title)
+                        box = mark.Box;
+                ASSERT_FALSE(box.isEmpty());
+                const double perUnit = page.width() / double(m.PaperWidth);
+                const int left = int(box.left() * perUnit);
+                const int right = std::min(page.width() - 1, int(box.right() * perUnit) + 1);
+                const int top = int(box.top() * perUnit);
+                const int bottom = std::min(page.height() - 1, int(box.bottom() * perUnit) + 2);
+                int lowest = -1;
+                for (int y = top; y <= bottom; ++y) {
+                    if (y >= int(lineTop) && y <= int(lineBottom))
+                        continue;
+                    for (int x = left; x <= right; ++x)
+                        if (qGray(page.pixel(x, y)) < 128)
+                            lowest = y;
+                }
+                ASSERT_GE(lowest, 0) << "no title ink";
+                EXPECT_GE(lineTop - (lowest + 1), point)
+                    << "title ink down to " << lowest + 1 << ", line from " << lineTop;
+            }
 }

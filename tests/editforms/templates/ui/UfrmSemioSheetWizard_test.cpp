@@ -150,6 +150,39 @@ TEST_F(SemioSheetWizardTest, TheLivePreviewShowsTheGridOnTheChosenPaper)
     w.hide();
 }
 
+// A new sheet's preview shows the grid the sliders ask for, many rows and few alike: as many
+// example cells down and across as the finished sheet prints.
+TEST_F(SemioSheetWizardTest, ANewSheetsPreviewShowsTheRowsAndColumnsAskedFor)
+{
+    struct TCase
+    {
+        int Columns;
+        int Rows;
+        bool Landscape;
+    };
+    const TCase cases[] = { { 4, 25, false }, { 4, 11, false }, { 3, 1, false }, { 5, 8, true },
+        { 2, 25, true }, { 25, 4, false } };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << c.Columns << " x " << c.Rows << (c.Landscape ? " landscape" : " portrait"));
+        TSemioSheet sheet;
+        TfrmSemioSheetWizard w;
+        w.SetTickCount([] { return qint64(50000); });
+        w.SheetToForm(sheet);
+        w.show();
+        Child<QRadioButton>(w, c.Landscape ? "rbLandscape" : "rbPortrait")->setChecked(true);
+        Child<QSlider>(w, "tbColumns")->setValue(c.Columns);
+        Child<QSlider>(w, "tbRows")->setValue(c.Rows);
+        ASSERT_TRUE(w.CreatePreview());
+        EXPECT_EQ(w.SemioSheetCopy().SemioSheetItemCount(), c.Columns * c.Rows);
+        const QImage page = w.PrintPreview().CurrentPageImage();
+        ASSERT_FALSE(page.isNull());
+        EXPECT_EQ(templatetest::YellowRuns(page, true), c.Rows);
+        EXPECT_EQ(templatetest::YellowRuns(page, false), c.Columns);
+        w.hide();
+    }
+}
+
 TEST_F(SemioSheetWizardTest, ASheetWithItemsKeepsItsOwnItemsInThePreview)
 {
     TSemioSheet sheet;
