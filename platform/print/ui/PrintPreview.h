@@ -51,6 +51,10 @@ public:
     void SetZoom(int percent);
     // The percentage the page is shown at now.
     [[nodiscard]] double EffectiveZoom() const;
+    // Which scroll bars the page needs at its zoom: they are shown for as long as the zoom and
+    // the preview's size stay as they are.
+    [[nodiscard]] bool NeedsHorizontalScrollBar() const { return Fit().HorizontalBar; }
+    [[nodiscard]] bool NeedsVerticalScrollBar() const { return Fit().VerticalBar; }
 
     [[nodiscard]] TPrintFine PrintFine() const { return FPrintFine; }
     void SetPrintFine(TPrintFine fine) { FPrintFine = fine; }
@@ -77,6 +81,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The zoom the page is shown at and the scroll bars it needs.
+    struct TFit
+    {
+        double Zoom = 100;
+        bool HorizontalBar = false;
+        bool VerticalBar = false;
+    };
+    // Found from the room the preview has without scroll bars, never from the room the scroll
+    // bars shown at the moment leave: a fit that made a bar appear, which made the fit smaller,
+    // which made the bar go, would lay the preview out again and again.
+    [[nodiscard]] TFit Fit() const;
     [[nodiscard]] QSizeF PageSizeOnScreen() const;
     void UpdateScrollBars();
     void NotifyChanged();
