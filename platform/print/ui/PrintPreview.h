@@ -51,10 +51,6 @@ public:
     void SetZoom(int percent);
     // The percentage the page is shown at now.
     [[nodiscard]] double EffectiveZoom() const;
-    // Which scroll bars the page needs at its zoom: they are shown for as long as the zoom and
-    // the preview's size stay as they are.
-    [[nodiscard]] bool NeedsHorizontalScrollBar() const { return Fit().HorizontalBar; }
-    [[nodiscard]] bool NeedsVerticalScrollBar() const { return Fit().VerticalBar; }
 
     [[nodiscard]] TPrintFine PrintFine() const { return FPrintFine; }
     void SetPrintFine(TPrintFine fine) { FPrintFine = fine; }
