@@ -89,25 +89,77 @@ void TPrintPreview::SetPixelsPerInch(int pixelsPerInch)
     viewport()->update();
 }
 
-double TPrintPreview::EffectiveZoom() const
+namespace {
+
+// The whole pixels a length of the page takes on the screen; a length a rounding error above
+// a whole pixel takes that pixel.
+int ScreenPixels(double length)
+{
+    return int(std::ceil(length - 1e-6));
+}
+
+} // namespace
+
+TPrintPreview::TFit TPrintPreview::Fit() const
 {
     const QSize paper
         = FCurrentPage > 0 ? FDocument.PagePaperSize(FCurrentPage - 1) : FDocument.PaperSize();
-    const double w = paper.width() / 254.0 * FPixelsPerInch;
-    const double h = paper.height() / 254.0 * FPixelsPerInch;
-    const double areaW = std::max(1, viewport()->width() - 2 * DeskMargin);
-    const double areaH = std::max(1, viewport()->height() - 2 * DeskMargin);
+    const double pageW = std::max(paper.width() / 254.0 * FPixelsPerInch, 1.0);
+    const double pageH = std::max(paper.height() / 254.0 * FPixelsPerInch, 1.0);
+    // The room without scroll bars, and what each bar takes of it.
+    const QSize room = contentsRect().marginsRemoved(viewportMargins()).size();
+    const int barW = verticalScrollBar()->sizeHint().width();
+    const int barH = horizontalScrollBar()->sizeHint().height();
+    const auto zoomToWidth
+        = [&](int width) { return 100.0 * std::max(1, width - 2 * DeskMargin) / pageW; };
+    const auto zoomToHeight
+        = [&](int height) { return 100.0 * std::max(1, height - 2 * DeskMargin) / pageH; };
+    const auto desk = [&](double zoom) {
+        return QSize(ScreenPixels(pageW * zoom / 100) + 2 * DeskMargin,
+            ScreenPixels(pageH * zoom / 100) + 2 * DeskMargin);
+    };
+    // The bars a zoom needs: one bar takes room from the other direction.
+    const auto withBars = [&](double zoom) {
+        const QSize needed = desk(zoom);
+        TFit fit { zoom, needed.width() > room.width(), needed.height() > room.height() };
+        if (fit.HorizontalBar && !fit.VerticalBar)
+            fit.VerticalBar = needed.height() > room.height() - barH;
+        if (fit.VerticalBar && !fit.HorizontalBar)
+            fit.HorizontalBar = needed.width() > room.width() - barW;
+        return fit;
+    };
     switch (FZoomState) {
     case zsZoomOther:
-        return FZoom;
-    case zsZoomToWidth:
-        return 100.0 * areaW / w;
-    case zsZoomToHeight:
-        return 100.0 * areaH / h;
+        return withBars(FZoom);
     case zsZoomToFit:
-        return 100.0 * std::min(areaW / w, areaH / h);
+        return { std::min(zoomToWidth(room.width()), zoomToHeight(room.height())), false, false };
+    case zsZoomToWidth: {
+        const double whole = zoomToWidth(room.width());
+        if (desk(whole).height() <= room.height())
+            return { whole, false, false };
+        const double besideBar = zoomToWidth(room.width() - barW);
+        if (desk(besideBar).height() > room.height())
+            return { besideBar, false, true };
+        // The page is too high for the whole width and low enough beside the bar: it fits the
+        // height, and no bar is needed.
+        return { zoomToHeight(room.height()), false, false };
     }
-    return 100;
+    case zsZoomToHeight: {
+        const double whole = zoomToHeight(room.height());
+        if (desk(whole).width() <= room.width())
+            return { whole, false, false };
+        const double aboveBar = zoomToHeight(room.height() - barH);
+        if (desk(aboveBar).width() > room.width())
+            return { aboveBar, true, false };
+        return { zoomToWidth(room.width()), false, false };
+    }
+    }
+    return withBars(100);
+}
+
+double TPrintPreview::EffectiveZoom() const
+{
+    return Fit().Zoom;
 }
 
 QSizeF TPrintPreview::PageSizeOnScreen() const
@@ -162,9 +214,18 @@ void TPrintPreview::resizeEvent(QResizeEvent* event)
 
 void TPrintPreview::UpdateScrollBars()
 {
+    // The bars are shown as the fit decides, not as their ranges would have them: the fit
+    // already counts the room each bar takes.
+    const TFit fit = Fit();
+    const auto policy
+        = [](bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+    if (horizontalScrollBarPolicy() != policy(fit.HorizontalBar))
+        setHorizontalScrollBarPolicy(policy(fit.HorizontalBar));
+    if (verticalScrollBarPolicy() != policy(fit.VerticalBar))
+        setVerticalScrollBarPolicy(policy(fit.VerticalBar));
     const QSizeF size = PageSizeOnScreen();
-    const int w = int(std::ceil(size.width())) + 2 * DeskMargin;
-    const int h = int(std::ceil(size.height())) + 2 * DeskMargin;
+    const int w = ScreenPixels(size.width()) + 2 * DeskMargin;
+    const int h = ScreenPixels(size.height()) + 2 * DeskMargin;
     horizontalScrollBar()->setRange(0, std::max(0, w - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     verticalScrollBar()->setRange(0, std::max(0, h - viewport()->height()));

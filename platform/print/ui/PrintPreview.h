@@ -77,6 +77,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The zoom the page is shown at and the scroll bars it needs.
+    struct TFit
+    {
+        double Zoom = 100;
+        bool HorizontalBar = false;
+        bool VerticalBar = false;
+    };
+    // Found from the room the preview has without scroll bars, never from the room the scroll
+    // bars shown at the moment leave: a fit that made a bar appear, which made the fit smaller,
+    // which made the bar go, would lay the preview out again and again.
+    [[nodiscard]] TFit Fit() const;
     [[nodiscard]] QSizeF PageSizeOnScreen() const;
     void UpdateScrollBars();
     void NotifyChanged();

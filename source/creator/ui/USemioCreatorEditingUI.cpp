@@ -147,7 +147,8 @@ TSemioCreatorSidePanel::TSemioCreatorSidePanel(TfrmSemioCreatorWorkSpace& window
     layout->addWidget(imgPreview);
     layout->addStretch(1);
 
-    FPreview = std::make_unique<TPacedRendering>(*this, [this] { RenderPreview(); });
+    FPreview = std::make_unique<TPacedRendering>(
+        *this, [this] { RenderPreview(); }, SemioCreatorWindowServices().PreviewClock);
 
     connect(edtCustomCopyright, &QLineEdit::textEdited, this,
         &TSemioCreatorSidePanel::CustomCopyrightEdited);

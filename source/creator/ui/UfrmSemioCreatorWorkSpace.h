@@ -84,6 +84,9 @@ struct TSemioCreatorWindowServices
     // The page was drawn again while it is edited: the sheet list's preview of it follows
     // (unset: nothing).
     std::function<void(TSemioPage& page)> PageRedrawn;
+    // The clock (milliseconds) the side panel's preview keeps its pace by (unset: the
+    // system's); a test drives the pace with its own.
+    std::function<std::int64_t()> PreviewClock;
     // The default look of new objects, by workspace type (the program settings
     // SemioCreatorDefaults and SemioPageDefaults); unset: the built-in look, nothing stored.
     std::function<QString(TWorkspaceType)> ReadDefaults;

@@ -51,14 +51,33 @@ int MaxTitleLines(const TTrueTypeFont& font, const QRectF& rect)
     return std::max(1, int(rect.height() / lineHeight));
 }
 
+// Whether one line of the title, laid out in rect as DrawOutlineText lays it out (the line's
+// height centred), keeps the ink of every letter inside rect's height: the tails of g, j, p
+// and y, the dots of i and j and the marks over capitals. The ink keeps a pixel from rect's
+// top and bottom, so that no letter ends where the drawing is cut off.
+bool OneLineStandsInside(const QString& text, const TTrueTypeFont& font, const QRectF& rect)
+{
+    const QFontMetricsF metrics(font.Font());
+    const double baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+    const QRectF ink = GetTextFixedRect(text, font).translated(0, baseline);
+    return ink.isEmpty() || (ink.top() >= rect.top() + 1 && ink.bottom() <= rect.bottom() - 1);
+}
+
 // The lines a title takes in rect at the font's current size, measured with the font's own
-// advance widths: at most as many as rect's height holds, and Whole only when every word
-// stands on them.
+// advance widths: at most as many as rect's height holds (one when it holds none), and Whole
+// only when every word stands on them and every letter inside rect. A line higher than rect
+// is never Whole: titles made smaller to fit their band then all take the size at which a line
+// fits, whichever letters they have.
 TWrappedName WrapTitle(const QString& text, const TTrueTypeFont& font, const QRectF& rect)
 {
     const QFontMetricsF metrics(font.Font());
-    return WrapNameLines(text, int(rect.width()), MaxTitleLines(font, rect),
+    TWrappedName wrapped = WrapNameLines(text, int(rect.width()), MaxTitleLines(font, rect),
         [&metrics](const QString& s) { return int(std::ceil(metrics.horizontalAdvance(s))); });
+    if (metrics.height() > rect.height())
+        wrapped.Whole = false;
+    else if (wrapped.Whole && wrapped.Lines.size() == 1)
+        wrapped.Whole = OneLineStandsInside(wrapped.Lines.front(), font, rect);
+    return wrapped;
 }
 
 // Whether the title is far too large for room in that many lines, told by the font's advance
@@ -72,13 +91,15 @@ bool ClearlyLargerThan(const QString& text, const TTrueTypeFont& font, QSizeF ro
 }
 
 // Whether the title, laid out in rect as DrawOutlineText lays it out, stands whole: no line
-// wider than rect and, with more than one line, all of them inside its height.
+// wider than rect, all of them inside its height, and on one line every letter's ink inside
+// it.
 bool TitleStandsWhole(const QString& text, const TTrueTypeFont& font, const QRectF& rect)
 {
     const QSizeF needed = MeasureTextWrapped(text, font, rect.width());
     const double lineHeight = QFontMetricsF(font.Font()).height();
     const bool oneLine = needed.height() <= lineHeight * 1.5;
-    return needed.width() <= rect.width() && (oneLine || needed.height() <= rect.height());
+    return needed.width() <= rect.width()
+        && (oneLine ? OneLineStandsInside(text, font, rect) : needed.height() <= rect.height());
 }
 
 } // namespace
@@ -347,7 +368,7 @@ void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData
             if (ClearlyLargerThan(text, outline, rect.size(), 1))
                 return false;
             const QRectF r = GetTextFixedRect(text, outline);
-            return r.height() <= rect.height() && r.width() <= rect.width();
+            return r.width() <= rect.width() && OneLineStandsInside(text, outline, rect);
         };
         if (fits(1)) {
             outline.SetSize(LargestFittingSize(1, 70, fits));

@@ -54,6 +54,8 @@ void FillTransparentPixels(TBitmap32& bitmap, TColor32 color);
 // Adds the item's name: below/above the picture in a band that makes the bitmap 5/4 as high
 // (filled with backColor, framed in the inverted colour when framed); inside the picture in
 // the top or bottom sixth without background. A tab in the title separates words as a blank.
+// Standing whole means the ink of every letter (the tails of g and p, the dots of i, the marks
+// over capitals) keeps inside the band, also where a line is higher than the band.
 // autoSize takes the largest size (up to 70 points) at which the title fits the band on one
 // line. Otherwise the font keeps its size while the title, wrapped at its blanks, stands whole
 // in the band; a title that would run out of the band (a word wider than it, more lines than

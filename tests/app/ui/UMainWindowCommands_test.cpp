@@ -799,10 +799,17 @@ TEST(MainWindowPreviewTest, TheListPreviewOfANewPageFollowsWhatIsDrawnOnIt)
     const auto forget = qScopeGuard([] {
         LayoutTemplateServices().ReadPageInfo = {};
         SemioSheetOutputServices().PrintPageTemplate = {};
+        SemioCreatorWindowServices().PreviewClock = {};
     });
     // As the program does at its start: a new object's properties dialog shows it.
     RegisterAllDrawObjClasses();
     TRunningProgram program(TMode { "expert", {}, false, true });
+    // The preview's pace is driven here, not by the wall clock: each look at the clock finds a
+    // whole interval passed, so a change is drawn at the next idle moment however slowly the
+    // machine runs.
+    std::int64_t previewNow = 0;
+    SemioCreatorWindowServices().PreviewClock
+        = [&previewNow] { return previewNow += TPreviewPace::IntervalMs; };
     TfrmSemioSheets& window = *program.Window;
     TScopedDialogRunner runner(ScriptedDialogRunner([](QDialog& dialog) { dialog.reject(); }));
     window.SheetList()->SetShowPrintPreview(true);
@@ -856,9 +863,12 @@ TEST(MainWindowPreviewTest, TheListPreviewOfANewPageFollowsWhatIsDrawnOnIt)
             }
             return true;
         };
-        EXPECT_TRUE(QTest::qWaitFor(shows, 20 * int(TPreviewPace::IntervalMs)))
-            << (ListPreview(window) ? "the preview does not show the new rectangle"
-                                    : "the preview shows no page");
+        for (int round = 0; round < 10 && !shows(); ++round) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(shows()) << (ListPreview(window) ? "the preview does not show the new rectangle"
+                                                     : "the preview shows no page");
         const std::optional<QImage> preview = ListPreview(window);
         ASSERT_TRUE(preview.has_value());
         if (i == 0) {

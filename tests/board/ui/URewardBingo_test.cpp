@@ -850,27 +850,50 @@ TEST(BingoRealPages, EachTitleStandsUnderItsOwnPictureInsideItsPlace)
 
 namespace {
 
-// The picture of the first card printed through the shipped 3 x 3 layout from a sheet of nine
-// blank pictures all named name, with the names below the pictures; places receives where
-// each place lies on it (one page pixel is one workspace pixel at 127 dots per inch).
-QImage BingoCardOfNames(const QString& name, std::vector<QRect>& places)
+// A card of names: the shipped layout of side x side places, each holding a blank picture, the
+// names printed in the font below or above the pictures.
+struct TCardOfNames
+{
+    // The items' names, repeated as often as the card has places.
+    QStringList Names;
+    int Side = 3;
+    QString Font = QStringLiteral("Arial");
+    int Size = 16;
+    TPrintSemioNames Position = pnBelowSymbol;
+    // The resolution of the card's picture.
+    int DotsPerInch = 127;
+    // Printed as the generator prints its cards (which item goes where is drawn at random);
+    // otherwise the page template prints the items in their order, row by row, as it prints
+    // every card of the generator.
+    bool ThroughTheGenerator = true;
+};
+
+// The picture of the first card printed through the shipped layout from a sheet of blank
+// pictures; places receives where each place lies on it, row by row (at 127 dots per inch one
+// page pixel is one workspace pixel).
+QImage BingoCardOfNames(const TCardOfNames& card, std::vector<QRect>& places)
 {
     RegisterAllDrawObjClasses();
+    const QString layoutName = QStringLiteral("Bingo %1 x %1").arg(card.Side);
     const std::shared_ptr<TSemioPage> shipped
-        = MakeShippedPageLayout({ QStringLiteral("Bingo 3 x 3.oxlt"), 3 });
+        = MakeShippedPageLayout({ layoutName + QStringLiteral(".oxlt"), card.Side });
     places.clear();
+    const double scale = card.DotsPerInch / 127.0;
     {
         TSemioPageHelperImage helper;
         (void)helper.LoadSemioPageIntoImage(*shipped);
         for (int i = 0; i < helper.Layers().Count(); ++i)
-            if (auto* slot = dynamic_cast<TDrawObjectsSemioEmpty*>(&helper.Layers().Items(i)))
-                places.push_back(slot->Location().toAlignedRect());
+            if (auto* slot = dynamic_cast<TDrawObjectsSemioEmpty*>(&helper.Layers().Items(i))) {
+                const QRectF at = slot->Location();
+                places.push_back(QRectF(at.topLeft() * scale, at.size() * scale).toAlignedRect());
+            }
     }
     const TBingoLayoutScope layout(shipped);
     QTemporaryDir folder;
     QImage clear(283, 283, QImage::Format_ARGB32);
     clear.fill(Qt::transparent);
-    if (!folder.isValid() || !clear.save(folder.filePath(QStringLiteral("clear.png"))))
+    if (card.Names.isEmpty() || !folder.isValid()
+        || !clear.save(folder.filePath(QStringLiteral("clear.png"))))
         return {};
     SemioCatalogueContext().SemioDir = folder.path();
     auto semios = std::make_unique<TSemios>();
@@ -879,32 +902,43 @@ QImage BingoCardOfNames(const QString& name, std::vector<QRect>& places)
     auto sheet = std::make_unique<TSemioSheet>();
     sheet->SetID(TGuoidFactory::NewGuoidString());
     sheet->SetTitle(QStringLiteral("Week"));
-    sheet->SetPrintSemioNames(pnBelowSymbol);
+    sheet->SetPrintSemioNames(card.Position);
     TFontData font = sheet->PrintSemioNameFont();
-    font.Name = QStringLiteral("Arial");
-    font.Size = 16;
+    font.Name = card.Font;
+    font.Size = card.Size;
     sheet->SetPrintSemioNameFont(font);
-    for (int i = 0; i < 9; ++i)
-        sheet->AddSemio(1, name, SemioCodeUserPicture, QString(), true, false);
-    TBingoEnvironment env;
-    env.FindSheet = [&sheet](const TGuoidString& id) -> TSheetBase* {
-        return id == sheet->ID() ? sheet.get() : nullptr;
-    };
-    TfrmBingoCardsGenerator dialog(env);
-    dialog.SetSemioSheet(sheet->ID(), sheet->Title());
-    dialog.SetLayout(layout.LayoutId(), QStringLiteral("Bingo 3 x 3"));
-    dialog.edtCardsWanted->setValue(1);
+    for (int i = 0; i < card.Side * card.Side; ++i)
+        sheet->AddSemio(
+            1, card.Names[i % card.Names.size()], SemioCodeUserPicture, QString(), true, false);
     QImage page;
-    {
+    if (card.ThroughTheGenerator) {
+        TBingoEnvironment env;
+        env.FindSheet = [&sheet](const TGuoidString& id) -> TSheetBase* {
+            return id == sheet->ID() ? sheet.get() : nullptr;
+        };
+        TfrmBingoCardsGenerator dialog(env);
+        dialog.SetSemioSheet(sheet->ID(), sheet->Title());
+        dialog.SetLayout(layout.LayoutId(), layoutName);
+        dialog.edtCardsWanted->setValue(1);
         TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& shown) {
             const TPrintPreview& preview = *dynamic_cast<TfrmPrintPreview&>(shown).PrintPreview();
-            page = preview.Document().PageImage(0, 127).convertToFormat(QImage::Format_RGB32);
+            page = preview.Document().PageImage(0, card.DotsPerInch);
         }));
         dialog.btnPrint->click();
+    } else {
+        TPageDocument document;
+        SemioSheetOutputServices().PrintPageTemplate(layout.Layout(), document, *sheet, false);
+        if (document.PageCount() > 0)
+            page = document.PageImage(0, card.DotsPerInch);
     }
     SetGlobalSemios(nullptr);
     SemioCatalogueContext() = TSemioCatalogueContext();
-    return page;
+    return page.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage BingoCardOfNames(const QString& name, std::vector<QRect>& places)
+{
+    return BingoCardOfNames(TCardOfNames { { name } }, places);
 }
 
 // The ink of the title in the lowest fifth of a place, and the widest run of columns without
@@ -944,7 +978,97 @@ TPlaceTitle TitleInPlace(const QImage& page, const QRect& place)
     return title;
 }
 
+// The shape of a word as its font draws it, whole: the width of its ink over its height.
+double WordShape(const QString& word, const QString& family)
+{
+    QFont font(family);
+    font.setPixelSize(400);
+    QPainterPath path;
+    path.addText(0, 0, font, word);
+    return path.boundingRect().width() / path.boundingRect().height();
+}
+
+// Where a title stands in its place and the room its band leaves it: the fifth of the place
+// next to the picture, less the band's margin of 5 of the picture's 353 rows (a pixel less, for
+// the page's rounding).
+struct TTitleRoom
+{
+    QRect Ink;
+    QRect Room;
+};
+
+TTitleRoom TitleRoomInPlace(const QImage& page, const QRect& place, TPrintSemioNames position)
+{
+    const auto ink = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 160; };
+    const int bandHeight = place.height() / 5;
+    const QRect band = position == pnAboveSymbol
+        ? QRect(place.left(), place.top(), place.width(), bandHeight)
+        : QRect(place.left(), place.bottom() - bandHeight + 1, place.width(), bandHeight);
+    const int margin = std::max(0, int(5.0 * place.height() / 353) - 1);
+    TTitleRoom title;
+    title.Room = band.adjusted(0, margin, 0, -margin);
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (ink(x, y))
+                title.Ink |= QRect(x, y, 1, 1);
+    return title;
+}
+
 } // namespace
+
+// Short names printed large on real cards of every shipped size, below or above the pictures,
+// in several fonts: each stands whole in its place, with the tail of its g, y, j and p, the
+// dot of its i and j and the dots over its Ä. A letter cut where the band's room ends leaves
+// ink that reaches the room's edge and is too low for its width.
+TEST(BingoRealPages, LargeShortNamesStandWholeOnCardsOfEverySize)
+{
+    sheettest::ResetServices();
+    const QStringList names { QStringLiteral("dog"), QStringLiteral("pizza"),
+        QStringLiteral("jumpy"), QStringLiteral("yoga"), QStringLiteral("\u00C4gypten"),
+        QStringLiteral("bed") };
+    struct TCase
+    {
+        int Side;
+        const char* Font;
+        int Size;
+        TPrintSemioNames Position;
+    };
+    const TCase cases[] = {
+        { 3, "Arial", 16, pnBelowSymbol },
+        { 3, "Arial", 48, pnBelowSymbol },
+        { 3, "DejaVu Sans", 60, pnAboveSymbol },
+        { 4, "Times New Roman", 60, pnBelowSymbol },
+        { 4, "Verdana", 72, pnAboveSymbol },
+        { 5, "Tahoma", 56, pnBelowSymbol },
+        { 5, "Arial", 54, pnBelowSymbol },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << c.Side << " x " << c.Side << ", " << c.Font << " " << c.Size << " pt "
+            << (c.Position == pnAboveSymbol ? "above" : "below"));
+        TCardOfNames card { names, c.Side, QString::fromLatin1(c.Font), c.Size, c.Position };
+        card.DotsPerInch = 254;
+        card.ThroughTheGenerator = false;
+        std::vector<QRect> places;
+        const QImage page = BingoCardOfNames(card, places);
+        ASSERT_FALSE(page.isNull());
+        ASSERT_EQ(places.size(), std::size_t(c.Side * c.Side));
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const QString& name = names[int(i) % names.size()];
+            SCOPED_TRACE(testing::Message() << "place " << i << ", " << name.toStdString());
+            const double shape = WordShape(name, card.Font);
+            const TTitleRoom title = TitleRoomInPlace(page, places[i], c.Position);
+            ASSERT_FALSE(title.Ink.isEmpty());
+            EXPECT_TRUE(title.Room.contains(title.Ink)) << "outside the title's room";
+            // A pixel of antialiased edge may go either way at each end.
+            const double low = (title.Ink.width() - 1.5) / (title.Ink.height() + 1.5);
+            const double high = (title.Ink.width() + 1.5) / (title.Ink.height() - 1.5);
+            EXPECT_LE(low, shape * 1.02) << "the ink is lower than the whole word: cut";
+            EXPECT_GE(high, shape * 0.98) << "the ink is higher than the whole word";
+        }
+    }
+    sheettest::ResetServices();
+}
 
 // A bingo card of a sheet whose names stand below the pictures prints each name as the
 // sheet does: a tab in a name parts the words with a word's space, and a word wider than its

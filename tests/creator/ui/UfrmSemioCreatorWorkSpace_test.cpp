@@ -13,6 +13,7 @@
 #include "source/foundation/UUtils.h"
 #include "source/creator/USemioCreatorDefaultValues.h"
 #include "source/creator/USemioPageHelper.h"
+#include "source/creator/USemioCreatorWorkspace.h"
 #include "source/creator/ui/USemioCreatorEditingUI.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/sheets/package/USheetImport.h"
@@ -627,6 +628,12 @@ TEST_F(SemioCreatorWindowTest, ShapeButtonsShowTheDefaultLookOfNewShapes)
 // until it comes into view, and is then painted and seen where the view shows it.
 TEST_F(SemioCreatorWindowTest, ObjectsArePaintedWhenTheyComeIntoView)
 {
+    // The side panel's preview keeps its pace by a clock that has always moved on a whole
+    // interval: it renders at the next idle moment, however slowly the machine runs.
+    std::int64_t previewNow = 0;
+    SemioCreatorWindowServices().PreviewClock
+        = [&previewNow] { return previewNow += TPreviewPace::IntervalMs; };
+    const auto realClock = qScopeGuard([] { SemioCreatorWindowServices().PreviewClock = {}; });
     const struct
     {
         const char* how;
@@ -689,7 +696,9 @@ TEST_F(SemioCreatorWindowTest, ObjectsArePaintedWhenTheyComeIntoView)
         TSemioCreatorSidePanel& panel = InstallCreatorEditing(window).SidePanel();
         const int before = panel.PreviewRenderings();
         panel.PreviewDue();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.PreviewRenderings() > before; }, 5000));
+        for (int round = 0; round < 10 && panel.PreviewRenderings() == before; ++round)
+            QCoreApplication::processEvents();
+        ASSERT_GT(panel.PreviewRenderings(), before);
         const QImage preview = panel.imgPreview->pixmap().toImage();
         int blue = 0;
         for (int y = 0; y < preview.height(); ++y)

@@ -269,10 +269,11 @@ struct TTitleInk
     int WidestGapInFirstLine = 0;
 };
 
-TTitleInk InkOfTitle(const QString& title, TPrintSemioNames position, int points, bool autoSize)
+TTitleInk InkOfTitle(const QString& title, TPrintSemioNames position, int points, bool autoSize,
+    const QString& family = QStringLiteral("Arial"))
 {
     TFontData font;
-    font.Name = QStringLiteral("Arial");
+    font.Name = family;
     font.Size = points;
     TBitmap32 b(283, 283, clWhite32);
     AddTitleToBitmap32(b, title, font, clWhite32, position, autoSize, false);
@@ -307,9 +308,9 @@ TTitleInk InkOfTitle(const QString& title, TPrintSemioNames position, int points
 }
 
 // The width of a word's ink over its height, whatever its size.
-double WordShape(const QString& word)
+double WordShape(const QString& word, const QString& family = QStringLiteral("Arial"))
 {
-    QFont font(QStringLiteral("Arial"));
+    QFont font(family);
     font.setPixelSize(200);
     QPainterPath path;
     path.addText(0, 0, font, word);
@@ -376,6 +377,36 @@ TEST(Titles, ANameThatDoesNotFitItsBandIsPrintedSmallerUntilItStandsWhole)
         EXPECT_GT(words.Bounds.top(), words.Room.top()) << "cut at the top";
         EXPECT_LT(words.Bounds.bottom(), words.Room.bottom()) << "cut at the bottom";
     }
+}
+
+// Short names whose line is higher than their band, in several fonts and sizes, at the sheet's
+// size or sized to the band: every letter stands whole inside the band's room, with the tails
+// of g, j, p and y, the dots of i and j and the dots over the A. A letter cut where the room
+// ends inks the room's first or last row and leaves a word too low for its width.
+TEST(Titles, LargeShortNamesKeepTheirTailsDotsAndAccentsInsideTheBand)
+{
+    const QString names[]
+        = { QStringLiteral("dog"), QStringLiteral("pizza"), QStringLiteral("jumpy"),
+              QStringLiteral("yoga"), QStringLiteral("\u00C4gypten"), QStringLiteral("bed") };
+    const char* fonts[] = { "Arial", "DejaVu Sans", "Times New Roman", "Verdana" };
+    for (const char* family : fonts)
+        for (const int points : { 18, 40, 48, 60, 90 })
+            for (const TPrintSemioNames position : TitlePositions)
+                for (const bool autoSize : { false, true })
+                    for (const QString& name : names) {
+                        SCOPED_TRACE(testing::Message()
+                            << family << " " << points << " pt, position " << int(position)
+                            << (autoSize ? ", sized to the band, " : ", ") << name.toStdString());
+                        const TTitleInk title = InkOfTitle(
+                            name, position, points, autoSize, QString::fromLatin1(family));
+                        ASSERT_FALSE(title.Bounds.isEmpty());
+                        EXPECT_GT(title.Bounds.top(), title.Room.top()) << "cut at the top";
+                        EXPECT_LT(title.Bounds.bottom(), title.Room.bottom())
+                            << "cut at the bottom";
+                        const double shape = WordShape(name, QString::fromLatin1(family));
+                        const double ink = double(title.Bounds.width()) / title.Bounds.height();
+                        EXPECT_NEAR(ink, shape, shape * 0.08) << "the ink is not the whole word";
+                    }
 }
 
 TEST(RoundRect, OutlineGoesRoundThroughFourQuarterArcs)

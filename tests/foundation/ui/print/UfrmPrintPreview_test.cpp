@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QTabBar>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -117,6 +118,120 @@ TEST_F(PrintPreviewWindow, ZoomListAndItsSeparator)
     Zoom().setCurrentIndex(6);
     Q_EMIT Zoom().activated(6);
     EXPECT_EQ(FWindow.PrintPreview()->ZoomState(), zsZoomToWidth);
+}
+
+// Counts the layouts of the preview after the window is shown: each time its page area (the
+// viewport) is given another size, and each time a scroll bar comes or goes. A preview that
+// lays itself out again for ever would keep the event loop busy without end; past a hundred
+// layouts in a row its page area hears of no more sizes, which ends the round.
+class TLayoutCounter : public QObject
+{
+public:
+    explicit TLayoutCounter(TPrintPreview& preview)
+        : FViewport(*preview.viewport())
+    {
+        for (QWidget* watched : std::initializer_list<QWidget*> {
+                 preview.viewport(), preview.horizontalScrollBar(), preview.verticalScrollBar() })
+            watched->installEventFilter(this);
+    }
+    int Layouts = 0;
+    // A new round of layouts begins (the window was resized).
+    void Resized() { FInRound = 0; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Resize && type != QEvent::Show && type != QEvent::Hide)
+            return false;
+        ++Layouts;
+        ++FInRound;
+        return watched == &FViewport && type == QEvent::Resize && FInRound > 100;
+    }
+
+private:
+    QWidget& FViewport;
+    int FInRound = 0;
+};
+
+// The layouts made while the events the window posts to itself are delivered, round after
+// round: a preview that settles makes none in the later rounds, one that keeps laying itself
+// out (a scroll bar that comes and goes) makes some in every round.
+struct TSettling
+{
+    int Layouts = 0;
+    int InLaterRounds = 0;
+};
+TSettling LayoutsUntilSettled(TLayoutCounter& counter)
+{
+    constexpr int Rounds = 30;
+    constexpr int Later = 20;
+    const int before = counter.Layouts;
+    int beforeLater = before;
+    for (int round = 0; round < Rounds; ++round) {
+        if (round == Rounds - Later)
+            beforeLater = counter.Layouts;
+        QCoreApplication::processEvents();
+    }
+    return { counter.Layouts - before, counter.Layouts - beforeLater };
+}
+
+// An empty page of either orientation in the preview, at every zoom of its list, the window at
+// its first size and then resized through sizes up to a 1366 x 768 screen: after each resize
+// the preview lays itself out once or twice (the new size, a scroll bar) and then stays as it
+// is. The fitting zooms show what they promise without a bar across it: the whole page, the
+// page's width, the page's height.
+TEST(PrintPreviewFit, ThePageSettlesOnOneLayoutAfterEveryResize)
+{
+    const QSize sizes[] = { { 900, 700 }, { 1366, 768 }, { 1000, 700 }, { 900, 600 }, { 800, 700 },
+        { 1200, 650 }, { 700, 500 }, { 1100, 768 }, { 640, 480 }, { 1366, 600 }, { 900, 700 } };
+    for (const TPrinterOrientation orientation : { poPortrait, poLandscape }) {
+        TfrmPrintPreview window;
+        TPrintPreview& preview = *window.PrintPreview();
+        preview.Document().SetPaperType(pA4);
+        preview.Document().SetOrientation(orientation);
+        (void)preview.BeginPage();
+        preview.EndPage();
+        auto* zoom = window.findChild<QComboBox*>(u"cbxZoom"_s);
+        ASSERT_NE(zoom, nullptr);
+        for (int option = 0; option < zoom->count(); ++option) {
+            if (zoom->itemText(option) == u"-")
+                continue;
+            zoom->setCurrentIndex(option);
+            Q_EMIT zoom->activated(option);
+            TLayoutCounter counter(preview);
+            window.resize(sizes[0]);
+            window.show();
+            for (const QSize& size : sizes) {
+                SCOPED_TRACE(testing::Message()
+                    << (orientation == poLandscape ? "landscape, " : "portrait, ")
+                    << zoom->itemText(option).toStdString() << ", " << size.width() << " x "
+                    << size.height());
+                counter.Resized();
+                window.resize(size);
+                const TSettling settling = LayoutsUntilSettled(counter);
+                EXPECT_EQ(settling.InLaterRounds, 0) << "the preview keeps laying itself out";
+                EXPECT_LE(settling.Layouts, 3);
+                const bool across = preview.horizontalScrollBar()->isVisible();
+                const bool down = preview.verticalScrollBar()->isVisible();
+                switch (preview.ZoomState()) {
+                case zsZoomToFit:
+                    EXPECT_FALSE(across || down) << "the whole page does not show";
+                    break;
+                case zsZoomToWidth:
+                    EXPECT_FALSE(across) << "the page's width does not show";
+                    break;
+                case zsZoomToHeight:
+                    EXPECT_FALSE(down) << "the page's height does not show";
+                    break;
+                case zsZoomOther:
+                    break;
+                }
+            }
+            window.hide();
+            QCoreApplication::processEvents();
+        }
+    }
 }
 
 // The preview opens over its owner, a main window filling the screen, with the whole window on
