@@ -39,20 +39,6 @@ struct TFolderStream
     }
 };
 
-// Fills the "%s" places of a translated text in order.
-QString FillPlaces(QString text, const QStringList& values)
-{
-    qsizetype from = 0;
-    for (const QString& value : values) {
-        const qsizetype at = text.indexOf(QStringLiteral("%s"), from);
-        if (at < 0)
-            break;
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
-}
-
 bool Refuse(QString* why, const QString& reason)
 {
     if (why)

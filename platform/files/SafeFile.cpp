@@ -22,20 +22,6 @@
 
 namespace {
 
-// Fills the "%s" places of a translated text in order.
-QString FillPlaces(QString text, const QStringList& values)
-{
-    qsizetype from = 0;
-    for (const QString& value : values) {
-        const qsizetype at = text.indexOf(QStringLiteral("%s"), from);
-        if (at < 0)
-            break;
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
-}
-
 QString Reason(int code)
 {
     return qt_error_string(code);

@@ -187,3 +187,16 @@ QStringList GetInstalledLanguages(const char* domain)
     result.sort(Qt::CaseSensitive);
     return result;
 }
+
+QString FillPlaces(QString text, const QStringList& values)
+{
+    qsizetype from = 0;
+    for (const QString& value : values) {
+        const qsizetype at = text.indexOf(QStringLiteral("%s"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}

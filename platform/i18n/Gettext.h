@@ -45,6 +45,10 @@ constexpr const char* N_(const char* msgid) noexcept
 [[nodiscard]] QString DGettext(const char* domain, const char* msgid);
 [[nodiscard]] QString DGettext(const char* domain, const QString& msgid);
 
+// Fills the "%s" places of a translated text in order, for the platform layers below the
+// program's Format; values beyond the places are left out.
+[[nodiscard]] QString FillPlaces(QString text, const QStringList& values);
+
 // Switches every domain to the catalogues of Code ("nl", "pt_BR", "en"). Missing
 // catalogues are not an error: their texts stay English.
 void UseLanguage(const QString& code);

@@ -222,15 +222,12 @@ void TfrmSemioSheetSelect::ItemDoubleClicked(QTreeWidgetItem* item)
         accept();
 }
 
-bool ShowSheetSelectDialog(TGuoidString& id, QString& title, TLookupSemioContents contents)
+namespace {
+
+// Selects the sheet id (or title) names in the filled dialog, shows it and gives back the
+// chosen sheet; false when nothing was chosen.
+bool RunSheetSelectDialog(TfrmSemioSheetSelect& dialog, TGuoidString& id, QString& title)
 {
-    TDB_Storage* storage = ProgramSheetStorage();
-    if (!storage)
-        return false;
-    TfrmSemioSheetSelect dialog(
-        TSheetSelectContext::FromProgram(storage), QApplication::activeWindow());
-    dialog.SetHideTags(contents == TLookupSemioContents { luPageTemplates });
-    dialog.LoadContents(*storage, contents);
     TGuoidString foundID = id;
     QString foundTitle = title;
     (void)FindSheetInList(foundID, foundTitle, dialog.Contents().Sheets());
@@ -242,18 +239,24 @@ bool ShowSheetSelectDialog(TGuoidString& id, QString& title, TLookupSemioContent
     return true;
 }
 
+} // namespace
+
+bool ShowSheetSelectDialog(TGuoidString& id, QString& title, TLookupSemioContents contents)
+{
+    TDB_Storage* storage = ProgramSheetStorage();
+    if (!storage)
+        return false;
+    TfrmSemioSheetSelect dialog(
+        TSheetSelectContext::FromProgram(storage), QApplication::activeWindow());
+    dialog.SetHideTags(contents == TLookupSemioContents { luPageTemplates });
+    dialog.LoadContents(*storage, contents);
+    return RunSheetSelectDialog(dialog, id, title);
+}
+
 bool ShowOpenSheetSelectDialog(TGuoidString& id, QString& title, const QList<TSheetBase*>& sheets)
 {
     TfrmSemioSheetSelect dialog(
         TSheetSelectContext::FromProgram(ProgramSheetStorage()), QApplication::activeWindow());
     dialog.ShowSheets(sheets);
-    TGuoidString foundID = id;
-    QString foundTitle = title;
-    (void)FindSheetInList(foundID, foundTitle, dialog.Contents().Sheets());
-    dialog.SetSelected(foundID);
-    if (ExecDialog(dialog) != QDialog::Accepted || dialog.Selected() == EmptyGuoid)
-        return false;
-    id = dialog.Selected();
-    title = dialog.SelectedTitle();
-    return true;
+    return RunSheetSelectDialog(dialog, id, title);
 }
