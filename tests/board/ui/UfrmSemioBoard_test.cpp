@@ -3,6 +3,7 @@
 #include "platform/audio/AudioOut.h"
 #include "platform/audio/WavFile.h"
 #include "platform/i18n/BiDi.h"
+#include "source/board/UBoardAudio.h"
 #include "source/board/USemioSounds.h"
 #include "source/board/UUtilsMidi.h"
 #include "source/foundation/UDelphi.h"
@@ -449,7 +450,10 @@ TEST_F(SemioBoardTest, AnItemRunsItsActionsOnlyWhenThePressDidNotMoveMoreThanFiv
     };
     ClearRecordedPlays();
     pressMoveRelease(QPoint(26, 20));
-    QTest::qWait(50);
+    // A click's actions run from the event queue: once it has been emptied, an action that
+    // ran would have its sound playing or played.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(BoardSoundOut().IsPlaying());
     EXPECT_TRUE(EventsPlayed().empty());
     pressMoveRelease(QPoint(23, 24));
     EXPECT_TRUE(QTest::qWaitFor([] { return !EventsPlayed().empty(); }, 5000));
