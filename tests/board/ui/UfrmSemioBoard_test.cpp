@@ -797,7 +797,8 @@ TEST_F(SemioBoardTest, APageHidesTheRowButtonsAndRunsTheActionsOfItsObjects)
     // Outside the object: nothing; on it: its sound.
     Send(view, QEvent::MouseButtonRelease, pageTopLeft + QPoint(int(150 * scale), int(150 * scale)),
         Qt::LeftButton);
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(BoardSoundOut().IsPlaying());
     EXPECT_TRUE(EventsPlayed().empty());
     Send(view, QEvent::MouseButtonRelease, pageTopLeft + QPoint(int(50 * scale), int(50 * scale)),
         Qt::LeftButton);
