@@ -550,7 +550,10 @@ TEST_F(SemioBoardTest, PlayRunsAWholeSheetByItself)
         EXPECT_EQ(board->ItemPicture(0)->pixmap().toImage(), fullMinutes);
         // Waiting for 10:20 until it has passed.
         Clock->Advance(178000);
-        QTest::qWait(50);
+        // A tick that sees 10:19:59 (none runs meanwhile: its timer needs the event loop).
+        ASSERT_TRUE(WaitIdle(*board));
+        board->ClocksAndTimerTick();
+        ASSERT_TRUE(WaitIdle(*board));
         EXPECT_EQ(board->CurrentRow(), 1);
         Clock->Advance(2000);
         ASSERT_TRUE(QTest::qWaitFor([&] { return board->CurrentRow() == 2; }, 10000));
