@@ -648,7 +648,6 @@ TEST_F(SemioBoardTest, RowButtonsMoveAndAreDroppedWhileTheProgramIsBusy)
         AddSpace(*sheet);
     const auto board = NewBoard();
     board->ShowSheetBase(*sheet, EmptyGuoid);
-    QTest::qWait(300);
     EXPECT_FALSE(board->btnFirst->isEnabled());
     {
         const TScopeGuardRef busy = CreateDisableActions();
@@ -659,7 +658,6 @@ TEST_F(SemioBoardTest, RowButtonsMoveAndAreDroppedWhileTheProgramIsBusy)
     EXPECT_EQ(board->CurrentRow(), 1);
     Click(board->btnLast);
     EXPECT_EQ(board->CurrentRow(), 2);
-    QTest::qWait(300);
     EXPECT_FALSE(board->btnNext->isEnabled());
     Click(board->btnPrevious);
     Click(board->btnFirst);
