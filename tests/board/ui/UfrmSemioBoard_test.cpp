@@ -17,6 +17,7 @@
 #include "tests/db/DBTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -285,6 +286,8 @@ void DragGrip(TfrmSemioBoard& board, QLabel* grip, QPoint delta)
     const QPoint at(grip->width() / 2, grip->height() / 2);
     const QSize before = board.size();
     Send(grip, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    // Whatever the window system does with the new size is laid out at its next event.
+    board.SetLayoutDelay(0);
     Send(grip, QEvent::MouseMove, at + delta, Qt::LeftButton);
     Send(grip, QEvent::MouseButtonRelease, at + delta, Qt::LeftButton);
     ASSERT_NE(board.size(), before);
@@ -298,7 +301,12 @@ void DragGrip(TfrmSemioBoard& board, QLabel* grip, QPoint delta)
         input.Items.resize(std::size_t(board.ItemCount()));
         return LayoutBoardSheet(input).Items[0].Picture == board.ItemPicture(0)->geometry();
     };
-    ASSERT_TRUE(QTest::qWaitFor(laidOut, 5000));
+    // The new size reaches the view through the event queue; the rows follow at once.
+    for (int round = 0; round < 10 && !laidOut(); ++round) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(laidOut());
 }
 
 // A name wider than its picture, or wrapping into more lines than its label's two, is shown
