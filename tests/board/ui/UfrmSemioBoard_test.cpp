@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace {
@@ -285,9 +286,9 @@ void DragGrip(TfrmSemioBoard& board, QLabel* grip, QPoint delta)
 {
     const QPoint at(grip->width() / 2, grip->height() / 2);
     const QSize before = board.size();
-    Send(grip, QEvent::MouseButtonPress, at, Qt::LeftButton);
     // Whatever the window system does with the new size is laid out at its next event.
     board.SetLayoutDelay(0);
+    Send(grip, QEvent::MouseButtonPress, at, Qt::LeftButton);
     Send(grip, QEvent::MouseMove, at + delta, Qt::LeftButton);
     Send(grip, QEvent::MouseButtonRelease, at + delta, Qt::LeftButton);
     ASSERT_NE(board.size(), before);
@@ -421,6 +422,8 @@ TEST_F(SemioBoardTest, ALayoutRequestSoonAfterTheLastIsSkippedUnlessForced)
     for (int i = 0; i < 4; ++i)
         AddText(*sheet, QString::number(i));
     const auto board = NewBoard();
+    // Only the layouts the test asks for: the delayed one after a resize never comes.
+    board->SetLayoutDelay(std::numeric_limits<int>::max());
     board->ShowSheetBase(*sheet, EmptyGuoid);
     const QRect before = board->ItemPicture(1)->geometry();
     board->resize(900, 720);
