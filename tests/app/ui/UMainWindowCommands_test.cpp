@@ -104,6 +104,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -709,9 +710,18 @@ TEST(MainWindowPlaceTest, TheMainWindowOpensAsItWasWhenTheProgramLastEnded)
             ASSERT_FALSE(before.isVisible());
         } else {
             // The window settles; then the program ends at once: nothing the window does as
-            // it goes stores its place any more.
-            QTest::qWait(TDBWdwState::SaveDelayMs + 300);
-            delete before.findChild<TDBWdwState*>(QString(), Qt::FindDirectChildrenOnly);
+            // it goes stores its place any more. The last change's delayed store is waited
+            // for by its own signal (the bound only stops a hang).
+            auto* state = before.findChild<TDBWdwState*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(state, nullptr);
+            QSignalSpy settled(state, &TDBWdwState::PlaceSettled);
+            for (int round = 0; round < 10; ++round) {
+                QCoreApplication::sendPostedEvents();
+                QApplication::processEvents();
+            }
+            while (state->SavePending())
+                ASSERT_TRUE(settled.wait(60000));
+            delete state;
         }
 
         program.Restart();
