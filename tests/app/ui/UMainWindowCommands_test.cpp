@@ -358,9 +358,9 @@ class MainWindowCommandsTest : public ::testing::TestWithParam<TMode>
 };
 
 // Opens a new page with open() (File > New Page, the sheet list's button) and waits for the
-// page's initial-layout dialog, which comes at the creator's next idle moment (a busy machine
-// puts it off), turning it down. The main window is then active again, as it is for a user
-// once the dialog has gone, so that keys reach its commands.
+// page's initial-layout dialog, which comes at the creator's next idle moment, once the events
+// queued before it have run, turning it down. The main window is then active again, as it is
+// for a user once the dialog has gone, so that keys reach its commands.
 TfrmSemioCreatorWorkSpace* OpenNewPage(TfrmSemioSheets& window, const std::function<void()>& open)
 {
     bool offered = false;
@@ -370,8 +370,11 @@ TfrmSemioCreatorWorkSpace* OpenNewPage(TfrmSemioSheets& window, const std::funct
             dialog.reject();
         }));
         open();
-        EXPECT_TRUE(QTest::qWaitFor([&offered] { return offered; }, 20000))
-            << "the new page offered no initial layout";
+        for (int round = 0; round < 10 && !offered; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(offered) << "the new page offered no initial layout";
     }
     window.activateWindow();
     QApplication::setActiveWindow(&window);
