@@ -992,6 +992,26 @@ void ClickMenuCommand(TfrmSemioSheets& window, QAction* command)
     ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
 }
 
+// Runs the queued events a number of rounds: what they set off happens however slowly the
+// machine works.
+void RunQueuedEvents()
+{
+    for (int round = 0; round < 10; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
+// The sheet editors' idle moment, which their idle timer brings: each takes the user's level
+// and the windows follow.
+void RunEditorsIdleStep(TfrmSemioSheets& window)
+{
+    for (QMdiSubWindow* child : window.MdiArea()->subWindowList())
+        if (auto* editor = qobject_cast<TfrmSemioSheet*>(child->widget()))
+            editor->IdleStep();
+    RunQueuedEvents();
+}
+
 // A new sheet's editor opened with Ctrl+N beside the stored sheet's; the main window's children.
 QList<QMdiSubWindow*> OpenASecondEditor(TfrmSemioSheets& window)
 {
@@ -1018,12 +1038,13 @@ TEST(MainWindowLayoutTest, EditorsWidenedForAnAdvancedUserStayWithinTheArea)
     const QList<QMdiSubWindow*> children = OpenASecondEditor(window);
     ASSERT_EQ(children.size(), 2);
     // The editors as a beginner has them.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    RunEditorsIdleStep(window);
+    ASSERT_TRUE([&] {
         for (QMdiSubWindow* child : children)
             if (child->widget()->findChild<QWidget*>(u"btnColumnAdd"_s)->isVisibleTo(child))
                 return false;
         return true;
-    }));
+    }());
     QApplication::processEvents();
     QWidget* area = window.MdiArea()->viewport();
     const QRect room = area->rect();
@@ -1039,13 +1060,13 @@ TEST(MainWindowLayoutTest, EditorsWidenedForAnAdvancedUserStayWithinTheArea)
     ClickMenuCommand(window, window.Action(C::SettingsAdvancedUser));
     ASSERT_TRUE(window.Action(C::SettingsAdvancedUser)->isChecked());
     // The editors take the user's level at their next idle moment, and their windows follow.
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    RunEditorsIdleStep(window);
+    EXPECT_TRUE([&] {
         for (qsizetype i = 0; i < children.size(); ++i)
             if (children[i]->minimumWidth() <= minimum[i])
                 return false;
         return true;
-    }));
-    QTest::qWait(100);
+    }());
     const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
     const QList<QMdiSubWindow*> stacked = window.MdiArea()->subWindowList(QMdiArea::StackingOrder);
     for (int i = 0; i < children.size(); ++i) {
