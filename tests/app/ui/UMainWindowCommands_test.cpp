@@ -1903,7 +1903,7 @@ TEST(MainWindowCreatorTest, TheToolRowsShowTheirCaptionsWholeOnA1366By768Screen)
         ASSERT_FALSE(frame->isMaximized());
         if (k.Maximised)
             frame->showMaximized();
-        QTest::qWait(100);
+        RunQueuedEvents();
         auto* area = creator->findChild<QScrollArea*>(u"pnlToolbarArea"_s);
         ASSERT_NE(area, nullptr);
         QWidget* rows = area->widget();
