@@ -1153,12 +1153,13 @@ void OpenTwoEditorsForAnAdvancedUser(TfrmSemioSheets& window)
                 return false;
         return true;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !advanced(); }));
+    RunEditorsIdleStep(window);
+    ASSERT_TRUE(!advanced());
     ClickMenuCommand(window, window.Action(C::SettingsAdvancedUser));
     ASSERT_TRUE(window.Action(C::SettingsAdvancedUser)->isChecked());
     // The editors take the user's level at their next idle moment, and their windows follow.
-    ASSERT_TRUE(QTest::qWaitFor(advanced));
-    QTest::qWait(100);
+    RunEditorsIdleStep(window);
+    ASSERT_TRUE(advanced());
 }
 
 } // namespace
@@ -1186,7 +1187,7 @@ TEST(MainWindowAreaTest, EveryChildCanBeReachedAndShowsItsEditorWhole)
         }
         // One more, opened now as the advanced user has it.
         ClickMenuCommand(window, window.Action(C::FileNew));
-        QTest::qWait(100);
+        RunEditorsIdleStep(window);
         ASSERT_EQ(window.MdiArea()->subWindowList().size(), 3);
         {
             SCOPED_TRACE("a new editor");
