@@ -829,6 +829,11 @@ void TfrmSemioBoard::UpdatePlayButtons()
     btnPlayStart->setChecked(Play());
 }
 
+void TfrmSemioBoard::SetLayoutDelay(int ms)
+{
+    FResizeTimer->setInterval(std::max(ms, 0));
+}
+
 void TfrmSemioBoard::UpdateIdleState()
 {
     const int row = CurrentRow();

@@ -122,6 +122,9 @@ public:
     // (milliseconds; tests make them 0).
     void SetScrollDuration(int ms) { FScrollDuration = ms; }
     void SetSoundPause(int ms) { FSoundPause = ms; }
+    // How long a size set from outside the grips must hold before the rows follow it
+    // (milliseconds; 200 unless set, tests make it 0).
+    void SetLayoutDelay(int ms);
     // How often the clocks and timers are looked at (milliseconds; two seconds unless set).
     void SetTickInterval(int ms);
 

@@ -517,6 +517,7 @@ bool TSemioCreatorSemiosUI::Drop(const QMimeData* data, const QPointF& viewPoint
                     return;
                 if (self->InsertGraphicFromStream(self->FDownloader->Stream(), viewPoint, true))
                     self->FWindow.TakeSnapshot();
+                Q_EMIT self->WebPictureDownloaded();
             };
             FDownloader->SetURL(source.WebURL);
             if (FDownloader->Ready() && FDownloader->URL() == source.WebURL)

@@ -101,6 +101,11 @@ public:
     // The background downloader of web pictures (time-out and size cap set).
     [[nodiscard]] TDownloader& Downloader() { return *FDownloader; }
 
+Q_SIGNALS:
+    // The download of a dropped web picture has ended, after its picture (if any) was
+    // inserted.
+    void WebPictureDownloaded();
+
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     [[nodiscard]] TDrawObjLayerBase* ObjectAt(const QPointF& viewPoint) const;

@@ -26,8 +26,14 @@ TDBWdwState::TDBWdwState(QWidget* form)
     connect(FSaveTimer, &QTimer::timeout, this, [this] {
         if (FForm->isVisible() && IsLoggedinUserAssigned())
             Save();
+        Q_EMIT PlaceSettled();
     });
     FForm->installEventFilter(this);
+}
+
+bool TDBWdwState::SavePending() const
+{
+    return FSaveTimer->isActive();
 }
 
 TDBWdwState::~TDBWdwState() = default;

@@ -60,6 +60,13 @@ public:
     // Puts the form at its stored place; stores its present place.
     void Restore();
     void Save();
+    // A change of place waits SaveDelayMs to be stored.
+    [[nodiscard]] bool SavePending() const;
+
+Q_SIGNALS:
+    // The place has held SaveDelayMs since its last change (and was stored then when the form
+    // is visible and a user is logged in).
+    void PlaceSettled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -104,6 +104,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -357,9 +358,9 @@ class MainWindowCommandsTest : public ::testing::TestWithParam<TMode>
 };
 
 // Opens a new page with open() (File > New Page, the sheet list's button) and waits for the
-// page's initial-layout dialog, which comes at the creator's next idle moment (a busy machine
-// puts it off), turning it down. The main window is then active again, as it is for a user
-// once the dialog has gone, so that keys reach its commands.
+// page's initial-layout dialog, which comes at the creator's next idle moment, once the events
+// queued before it have run, turning it down. The main window is then active again, as it is
+// for a user once the dialog has gone, so that keys reach its commands.
 TfrmSemioCreatorWorkSpace* OpenNewPage(TfrmSemioSheets& window, const std::function<void()>& open)
 {
     bool offered = false;
@@ -369,8 +370,11 @@ TfrmSemioCreatorWorkSpace* OpenNewPage(TfrmSemioSheets& window, const std::funct
             dialog.reject();
         }));
         open();
-        EXPECT_TRUE(QTest::qWaitFor([&offered] { return offered; }, 20000))
-            << "the new page offered no initial layout";
+        for (int round = 0; round < 10 && !offered; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(offered) << "the new page offered no initial layout";
     }
     window.activateWindow();
     QApplication::setActiveWindow(&window);
@@ -709,9 +713,18 @@ TEST(MainWindowPlaceTest, TheMainWindowOpensAsItWasWhenTheProgramLastEnded)
             ASSERT_FALSE(before.isVisible());
         } else {
             // The window settles; then the program ends at once: nothing the window does as
-            // it goes stores its place any more.
-            QTest::qWait(TDBWdwState::SaveDelayMs + 300);
-            delete before.findChild<TDBWdwState*>(QString(), Qt::FindDirectChildrenOnly);
+            // it goes stores its place any more. The last change's delayed store is waited
+            // for by its own signal (the bound only stops a hang).
+            auto* state = before.findChild<TDBWdwState*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(state, nullptr);
+            QSignalSpy settled(state, &TDBWdwState::PlaceSettled);
+            for (int round = 0; round < 10; ++round) {
+                QCoreApplication::sendPostedEvents();
+                QApplication::processEvents();
+            }
+            while (state->SavePending())
+                ASSERT_TRUE(settled.wait(60000));
+            delete state;
         }
 
         program.Restart();
@@ -979,6 +992,26 @@ void ClickMenuCommand(TfrmSemioSheets& window, QAction* command)
     ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
 }
 
+// Runs the queued events a number of rounds: what they set off happens however slowly the
+// machine works.
+void RunQueuedEvents()
+{
+    for (int round = 0; round < 10; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
+// The sheet editors' idle moment, which their idle timer brings: each takes the user's level
+// and the windows follow.
+void RunEditorsIdleStep(TfrmSemioSheets& window)
+{
+    for (QMdiSubWindow* child : window.MdiArea()->subWindowList())
+        if (auto* editor = qobject_cast<TfrmSemioSheet*>(child->widget()))
+            editor->IdleStep();
+    RunQueuedEvents();
+}
+
 // A new sheet's editor opened with Ctrl+N beside the stored sheet's; the main window's children.
 QList<QMdiSubWindow*> OpenASecondEditor(TfrmSemioSheets& window)
 {
@@ -1005,12 +1038,13 @@ TEST(MainWindowLayoutTest, EditorsWidenedForAnAdvancedUserStayWithinTheArea)
     const QList<QMdiSubWindow*> children = OpenASecondEditor(window);
     ASSERT_EQ(children.size(), 2);
     // The editors as a beginner has them.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    RunEditorsIdleStep(window);
+    ASSERT_TRUE([&] {
         for (QMdiSubWindow* child : children)
             if (child->widget()->findChild<QWidget*>(u"btnColumnAdd"_s)->isVisibleTo(child))
                 return false;
         return true;
-    }));
+    }());
     QApplication::processEvents();
     QWidget* area = window.MdiArea()->viewport();
     const QRect room = area->rect();
@@ -1026,13 +1060,13 @@ TEST(MainWindowLayoutTest, EditorsWidenedForAnAdvancedUserStayWithinTheArea)
     ClickMenuCommand(window, window.Action(C::SettingsAdvancedUser));
     ASSERT_TRUE(window.Action(C::SettingsAdvancedUser)->isChecked());
     // The editors take the user's level at their next idle moment, and their windows follow.
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    RunEditorsIdleStep(window);
+    EXPECT_TRUE([&] {
         for (qsizetype i = 0; i < children.size(); ++i)
             if (children[i]->minimumWidth() <= minimum[i])
                 return false;
         return true;
-    }));
-    QTest::qWait(100);
+    }());
     const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
     const QList<QMdiSubWindow*> stacked = window.MdiArea()->subWindowList(QMdiArea::StackingOrder);
     for (int i = 0; i < children.size(); ++i) {
@@ -1119,12 +1153,13 @@ void OpenTwoEditorsForAnAdvancedUser(TfrmSemioSheets& window)
                 return false;
         return true;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !advanced(); }));
+    RunEditorsIdleStep(window);
+    ASSERT_TRUE(!advanced());
     ClickMenuCommand(window, window.Action(C::SettingsAdvancedUser));
     ASSERT_TRUE(window.Action(C::SettingsAdvancedUser)->isChecked());
     // The editors take the user's level at their next idle moment, and their windows follow.
-    ASSERT_TRUE(QTest::qWaitFor(advanced));
-    QTest::qWait(100);
+    RunEditorsIdleStep(window);
+    ASSERT_TRUE(advanced());
 }
 
 } // namespace
@@ -1152,7 +1187,7 @@ TEST(MainWindowAreaTest, EveryChildCanBeReachedAndShowsItsEditorWhole)
         }
         // One more, opened now as the advanced user has it.
         ClickMenuCommand(window, window.Action(C::FileNew));
-        QTest::qWait(100);
+        RunEditorsIdleStep(window);
         ASSERT_EQ(window.MdiArea()->subWindowList().size(), 3);
         {
             SCOPED_TRACE("a new editor");
@@ -1869,7 +1904,7 @@ TEST(MainWindowCreatorTest, TheToolRowsShowTheirCaptionsWholeOnA1366By768Screen)
         ASSERT_FALSE(frame->isMaximized());
         if (k.Maximised)
             frame->showMaximized();
-        QTest::qWait(100);
+        RunQueuedEvents();
         auto* area = creator->findChild<QScrollArea*>(u"pnlToolbarArea"_s);
         ASSERT_NE(area, nullptr);
         QWidget* rows = area->widget();

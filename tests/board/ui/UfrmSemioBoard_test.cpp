@@ -3,6 +3,7 @@
 #include "platform/audio/AudioOut.h"
 #include "platform/audio/WavFile.h"
 #include "platform/i18n/BiDi.h"
+#include "source/board/UBoardAudio.h"
 #include "source/board/USemioSounds.h"
 #include "source/board/UUtilsMidi.h"
 #include "source/foundation/UDelphi.h"
@@ -16,6 +17,7 @@
 #include "tests/db/DBTestSupport.h"
 #include "tests/sheets/SheetTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace {
@@ -283,6 +286,8 @@ void DragGrip(TfrmSemioBoard& board, QLabel* grip, QPoint delta)
 {
     const QPoint at(grip->width() / 2, grip->height() / 2);
     const QSize before = board.size();
+    // Whatever the window system does with the new size is laid out at its next event.
+    board.SetLayoutDelay(0);
     Send(grip, QEvent::MouseButtonPress, at, Qt::LeftButton);
     Send(grip, QEvent::MouseMove, at + delta, Qt::LeftButton);
     Send(grip, QEvent::MouseButtonRelease, at + delta, Qt::LeftButton);
@@ -297,7 +302,12 @@ void DragGrip(TfrmSemioBoard& board, QLabel* grip, QPoint delta)
         input.Items.resize(std::size_t(board.ItemCount()));
         return LayoutBoardSheet(input).Items[0].Picture == board.ItemPicture(0)->geometry();
     };
-    ASSERT_TRUE(QTest::qWaitFor(laidOut, 5000));
+    // The new size reaches the view through the event queue; the rows follow at once.
+    for (int round = 0; round < 10 && !laidOut(); ++round) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(laidOut());
 }
 
 // A name wider than its picture, or wrapping into more lines than its label's two, is shown
@@ -412,6 +422,8 @@ TEST_F(SemioBoardTest, ALayoutRequestSoonAfterTheLastIsSkippedUnlessForced)
     for (int i = 0; i < 4; ++i)
         AddText(*sheet, QString::number(i));
     const auto board = NewBoard();
+    // Only the layouts the test asks for: the delayed one after a resize never comes.
+    board->SetLayoutDelay(std::numeric_limits<int>::max());
     board->ShowSheetBase(*sheet, EmptyGuoid);
     const QRect before = board->ItemPicture(1)->geometry();
     board->resize(900, 720);
@@ -449,7 +461,10 @@ TEST_F(SemioBoardTest, AnItemRunsItsActionsOnlyWhenThePressDidNotMoveMoreThanFiv
     };
     ClearRecordedPlays();
     pressMoveRelease(QPoint(26, 20));
-    QTest::qWait(50);
+    // A click's actions run from the event queue: once it has been emptied, an action that
+    // ran would have its sound playing or played.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(BoardSoundOut().IsPlaying());
     EXPECT_TRUE(EventsPlayed().empty());
     pressMoveRelease(QPoint(23, 24));
     EXPECT_TRUE(QTest::qWaitFor([] { return !EventsPlayed().empty(); }, 5000));
@@ -546,7 +561,10 @@ TEST_F(SemioBoardTest, PlayRunsAWholeSheetByItself)
         EXPECT_EQ(board->ItemPicture(0)->pixmap().toImage(), fullMinutes);
         // Waiting for 10:20 until it has passed.
         Clock->Advance(178000);
-        QTest::qWait(50);
+        // A tick that sees 10:19:59 (none runs meanwhile: its timer needs the event loop).
+        ASSERT_TRUE(WaitIdle(*board));
+        board->ClocksAndTimerTick();
+        ASSERT_TRUE(WaitIdle(*board));
         EXPECT_EQ(board->CurrentRow(), 1);
         Clock->Advance(2000);
         ASSERT_TRUE(QTest::qWaitFor([&] { return board->CurrentRow() == 2; }, 10000));
@@ -641,7 +659,6 @@ TEST_F(SemioBoardTest, RowButtonsMoveAndAreDroppedWhileTheProgramIsBusy)
         AddSpace(*sheet);
     const auto board = NewBoard();
     board->ShowSheetBase(*sheet, EmptyGuoid);
-    QTest::qWait(300);
     EXPECT_FALSE(board->btnFirst->isEnabled());
     {
         const TScopeGuardRef busy = CreateDisableActions();
@@ -652,7 +669,6 @@ TEST_F(SemioBoardTest, RowButtonsMoveAndAreDroppedWhileTheProgramIsBusy)
     EXPECT_EQ(board->CurrentRow(), 1);
     Click(board->btnLast);
     EXPECT_EQ(board->CurrentRow(), 2);
-    QTest::qWait(300);
     EXPECT_FALSE(board->btnNext->isEnabled());
     Click(board->btnPrevious);
     Click(board->btnFirst);
@@ -793,7 +809,8 @@ TEST_F(SemioBoardTest, APageHidesTheRowButtonsAndRunsTheActionsOfItsObjects)
     // Outside the object: nothing; on it: its sound.
     Send(view, QEvent::MouseButtonRelease, pageTopLeft + QPoint(int(150 * scale), int(150 * scale)),
         Qt::LeftButton);
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(BoardSoundOut().IsPlaying());
     EXPECT_TRUE(EventsPlayed().empty());
     Send(view, QEvent::MouseButtonRelease, pageTopLeft + QPoint(int(50 * scale), int(50 * scale)),
         Qt::LeftButton);

@@ -321,7 +321,12 @@ TEST_F(CreatorDialogSizes, EveryDialogOfAPageWindowFitsA1366By768ScreenAndOpensO
         SCOPED_TRACE(c.What);
         FShown.clear();
         c.Open(*this);
-        QTest::qWait(300);
+        // A dialog the command posts (the properties of a drawn object) comes from the event
+        // queue: these rounds run it however slowly the machine works.
+        for (int round = 0; round < 10; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
         ASSERT_FALSE(FShown.empty()) << "no dialog opened";
         for (const TShownDialog& shown : FShown) {
             SCOPED_TRACE(shown.Class.toStdString() + " \"" + shown.Title.toStdString() + "\"");

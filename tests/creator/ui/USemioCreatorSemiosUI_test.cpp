@@ -34,6 +34,7 @@
 #include <QMimeData>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -332,9 +333,12 @@ TEST_F(CreatorSemiosTest, AWebPictureIsInsertedWhenItArrivesAndAStalledServerTim
         data->setHtml(u"<img src=\""_s + url + u"\">"_s);
         return data;
     };
+    // The downloads are waited for by their end; the bound only stops a hang.
+    QSignalSpy downloaded(FSemios, &TSemioCreatorSemiosUI::WebPictureDownloaded);
     const auto web = drop(server.Url(u"/pic.png"_s));
     EXPECT_TRUE(FSemios->Drop(web.get(), View(QPointF(80, 80)), false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ObjectsOf<TDrawObjGraphic>().size() == 1u; }, 10000));
+    ASSERT_TRUE(downloaded.count() == 1 || downloaded.wait(60000));
+    ASSERT_EQ(ObjectsOf<TDrawObjGraphic>().size(), 1u);
     EXPECT_EQ(ObjectsOf<TDrawObjGraphic>().back()->StorePicture()->Size(), QSize(40, 30));
 
     // A server that accepts and never answers: the download ends empty, nothing is added.
@@ -343,7 +347,8 @@ TEST_F(CreatorSemiosTest, AWebPictureIsInsertedWhenItArrivesAndAStalledServerTim
     FSemios->Downloader().Options().TotalTimeoutMs = 300;
     const auto stalled = drop(u"http://127.0.0.1:%1/never.png"_s.arg(silent.serverPort()));
     EXPECT_TRUE(FSemios->Drop(stalled.get(), View(QPointF(200, 200)), false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FSemios->Downloader().Ready(); }, 10000));
+    ASSERT_TRUE(downloaded.count() == 2 || downloaded.wait(60000));
+    ASSERT_TRUE(FSemios->Downloader().Ready());
     EXPECT_TRUE(FSemios->Downloader().Stream().isEmpty());
     EXPECT_EQ(ObjectsOf<TDrawObjGraphic>().size(), 1u);
 

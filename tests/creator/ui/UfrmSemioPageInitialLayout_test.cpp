@@ -12,6 +12,7 @@
 #include "source/creator/USemioPageHelper.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/creator/ui/USemioCreatorEditingUI.h"
+#include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
@@ -21,7 +22,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -171,28 +171,27 @@ TEST_F(InitialLayoutTest, APageAskingForItsLayoutOffersItOnceLoaded)
 {
     // As File > New Semio Page hands a new page to its window: nothing else happens after.
     int shown = 0;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* dialog
-            = qobject_cast<TfrmSemioPageInitialLayout*>(QApplication::activeModalWidget())) {
+    TScopedDialogRunner runner(ScriptedDialogRunner([&shown](QDialog& dialog) {
+        if (qobject_cast<TfrmSemioPageInitialLayout*>(&dialog))
             ++shown;
-            dialog->reject();
+        dialog.reject();
+    }));
+    // The question comes once the window has settled, at its idle moment after the events
+    // queued before; these rounds run the queue however slowly the machine works.
+    const auto settle = [] {
+        for (int round = 0; round < 10; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
         }
-    });
-    closer.start(5);
+    };
     FPage->SetRequestInitialLayout(true);
     FWindow->LoadFromPage(*FPage);
-    // The question comes once the window has settled; a busy machine may take a while.
-    QElapsedTimer waited;
-    waited.start();
-    while (shown == 0 && waited.elapsed() < 20000)
-        QTest::qWait(10);
-    QTest::qWait(100);
+    settle();
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(FPage->RequestInitialLayout());
     // Loaded again, the page does not ask twice.
     FWindow->LoadFromPage(*FPage);
-    QTest::qWait(100);
+    settle();
     EXPECT_EQ(shown, 1);
 }
 

@@ -6,9 +6,11 @@
 #include "source/db/UOrdanixGlobals.h"
 #include "tests/db/SettingsTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -110,3 +112,31 @@ TEST_F(WdwStateTest, StoredPlaceOutsideTheWorkAreaIsPulledBackIn)
 }
 
 #include "UDBWdwState_test.moc"
+
+// A program that ends without closing its window (the session or the display goes away) finds
+// the place the window held a while before: a move is stored once it has settled, the window
+// still open, and the settling is told.
+TEST_F(WdwStateTest, APlaceThatHasSettledIsStoredWhileTheFormStaysOpen)
+{
+    Db.Login(Anna);
+    const QRect area = Area();
+    TfrmSample form;
+    TDBWdwState* state = CreateFormWdwState(&form);
+    form.show();
+    QCoreApplication::processEvents();
+    QSignalSpy settled(state, &TDBWdwState::PlaceSettled);
+    form.setGeometry(QRect(area.left() + 30, area.top() + 40, 310, 205));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(state->SavePending());
+    // Waited for by its signal; the bound only stops a hang.
+    while (state->SavePending())
+        ASSERT_TRUE(settled.wait(60000));
+    ASSERT_GE(settled.count(), 1);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(SettingsGetInteger(Db.DB(), state->Section() + u".Left"_s, Anna.ID(),
+                  TLocalSettings::StorageID(), -1),
+        area.left() + 30);
+    EXPECT_EQ(SettingsGetInteger(Db.DB(), state->Section() + u".Width"_s, Anna.ID(),
+                  TLocalSettings::StorageID(), -1),
+        310);
+}
