@@ -111,6 +111,23 @@ protected:
     QTemporaryDir FDir;
 };
 
+// Sets a sheet up as a week planner: names in the given place at nameSize pt, cutting lines,
+// and the title "Our week" at titleSize pt, printed or not.
+void SetUpWeekSheet(
+    TSemioSheet& sheet, TPrintSemioNames names, int nameSize, int titleSize, bool printTitle)
+{
+    sheet.SetPrintSemioNames(names);
+    sheet.SetPrintCuttingEdges(true);
+    TFontData font = sheet.PrintSemioNameFont();
+    font.Size = nameSize;
+    sheet.SetPrintSemioNameFont(font);
+    TFontData titleFont = sheet.PrintTitleFont();
+    titleFont.Size = titleSize;
+    sheet.SetPrintTitleFont(titleFont);
+    sheet.SetTitle(u"Our week"_s);
+    sheet.SetPrintTitle(printTitle);
+}
+
 } // namespace
 
 TEST_F(SemioSheetOutputTest, GridCellsOnA4InHundredthsOfAMillimetre)
@@ -861,16 +878,7 @@ TEST_F(SheetNamesPrintTest, EveryWordOfANameStandsInsideItsOwnCell)
         sheet.SetOrientation(c.Orientation);
         sheet.SetColumnCount(c.Columns);
         sheet.SetRowCount(c.Rows);
-        sheet.SetPrintSemioNames(c.Names);
-        sheet.SetPrintCuttingEdges(true);
-        TFontData font = sheet.PrintSemioNameFont();
-        font.Size = c.FontSize;
-        sheet.SetPrintSemioNameFont(font);
-        TFontData titleFont = sheet.PrintTitleFont();
-        titleFont.Size = 36;
-        sheet.SetPrintTitleFont(titleFont);
-        sheet.SetTitle(u"Our week"_s);
-        sheet.SetPrintTitle(c.Title);
+        SetUpWeekSheet(sheet, c.Names, c.FontSize, 36, c.Title);
         // The long name first, then short ones of words of their own.
         std::vector<QStringList> words;
         const int count = c.Columns * c.Rows;
@@ -1192,16 +1200,7 @@ TEST_F(SemioSheetOutputTest, EveryGridLaysOutWithRoomForItsPicturesAndNames)
             for (const int size : { 8, 16, 24, 36, 48 })
                 for (const bool title : { false, true }) {
                     TSemioSheet sheet;
-                    sheet.SetPrintSemioNames(names);
-                    sheet.SetPrintCuttingEdges(true);
-                    TFontData font = sheet.PrintSemioNameFont();
-                    font.Size = size;
-                    sheet.SetPrintSemioNameFont(font);
-                    TFontData titleFont = sheet.PrintTitleFont();
-                    titleFont.Size = 36;
-                    sheet.SetPrintTitleFont(titleFont);
-                    sheet.SetTitle(u"Our week"_s);
-                    sheet.SetPrintTitle(title);
+                    SetUpWeekSheet(sheet, names, size, 36, title);
                     for (const QString& name :
                         { u"pen"_s, u"Wednesday swimming"_s, u"Thursday music lesson"_s })
                         sheet.AddSemio(1, name, SemioCodeUserPicture, QString(), true, false);
@@ -1275,16 +1274,7 @@ TEST_F(SemioSheetOutputTest, AbsurdSheetsPrintWhole)
                         sheet.SetOrientation(orientation);
                         sheet.SetColumnCount(grid.width());
                         sheet.SetRowCount(grid.height());
-                        sheet.SetPrintSemioNames(names);
-                        sheet.SetPrintCuttingEdges(true);
-                        TFontData font = sheet.PrintSemioNameFont();
-                        font.Size = size;
-                        sheet.SetPrintSemioNameFont(font);
-                        TFontData titleFont = sheet.PrintTitleFont();
-                        titleFont.Size = 300;
-                        sheet.SetPrintTitleFont(titleFont);
-                        sheet.SetTitle(u"Our week"_s);
-                        sheet.SetPrintTitle(true);
+                        SetUpWeekSheet(sheet, names, size, 300, true);
                         for (const QString& name : { u"pen"_s, longName })
                             sheet.AddSemio(1, name, SemioCodeUserPicture, QString(), true, false);
                         TPageDocument document;
@@ -1497,16 +1487,7 @@ TEST_F(SemioSheetOutputTest, EveryNameStandsByItsOwnPictureOnEveryGrid)
                         sheet.SetOrientation(orientation);
                         sheet.SetColumnCount(columns);
                         sheet.SetRowCount(rows);
-                        sheet.SetPrintSemioNames(place);
-                        sheet.SetPrintCuttingEdges(true);
-                        TFontData font = sheet.PrintSemioNameFont();
-                        font.Size = size;
-                        sheet.SetPrintSemioNameFont(font);
-                        TFontData titleFont = sheet.PrintTitleFont();
-                        titleFont.Size = 36;
-                        sheet.SetPrintTitleFont(titleFont);
-                        sheet.SetTitle(u"Our week"_s);
-                        sheet.SetPrintTitle(title);
+                        SetUpWeekSheet(sheet, place, size, 36, title);
                         // The first rows (up to three) filled: every name has neighbours above,
                         // below and beside it.
                         const int count = columns * std::min(rows, 3);
