@@ -258,7 +258,8 @@ TEST_F(RichEditorTest, TextWithoutAColourOfItsOwnShowsAndPrintsInTheItemsTextCol
             ASSERT_TRUE(Run(text, [&](QDialog& d) {
                 QTextEdit& editor = Editor(d);
                 const QColor fallback = editor.palette().color(QPalette::Text);
-                EXPECT_EQ(ColouredText(*editor.document(), fallback), printed)
+                EXPECT_EQ(ColouredText(*editor.document(), fallback).join(u'|').toStdString(),
+                    printed.join(u'|').toStdString())
                     << "the dialog shows what prints";
                 // An edit: a mark typed at the end the first time, later one typed and taken
                 // away again.
@@ -274,7 +275,8 @@ TEST_F(RichEditorTest, TextWithoutAColourOfItsOwnShowsAndPrintsInTheItemsTextCol
             const QString saved = TSemioSheetItem::SemioTextGetText(FDialog->GetSemioText());
             FItemColor = TColor { FDialog->GetFont().Color };
             printed = PrintedText(saved, FItemColor);
-            EXPECT_EQ(printed, shown) << "an edited text prints as it was shown";
+            EXPECT_EQ(printed.join(u'|').toStdString(), shown.join(u'|').toStdString())
+                << "an edited text prints as it was shown";
             if (save > 0) {
                 EXPECT_EQ(saved.toStdString(), written.constLast().toStdString())
                     << "read back as written";
