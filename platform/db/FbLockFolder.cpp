@@ -245,6 +245,47 @@ QString CannotUseReason(const struct stat& info)
         _("its rights (%s) do not let this user use it"), { RightsText(info.st_mode) });
 }
 
+// Opens the folder without following a link, so that what is checked is what the engine gets:
+// it must be a real folder of this user's (or root's, with rootsToo), before and after it is
+// opened. When not, false and why.
+bool OpenOwnFolder(
+    const QString& folder, bool rootsToo, TDescriptor& opened, struct stat& info, QString* why)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    const uid_t me = ::geteuid();
+    const auto owned = [me, rootsToo](const struct stat& s) {
+        return s.st_uid == me || (rootsToo && s.st_uid == 0);
+    };
+    struct stat seen
+    {
+    };
+    if (::lstat(path.constData(), &seen) != 0)
+        return Refuse(why, CannotReadReason(folder, errno));
+    if (S_ISLNK(seen.st_mode))
+        return Refuse(why, _("it is a link"));
+    if (!S_ISDIR(seen.st_mode))
+        return Refuse(why, _("it is not a folder"));
+    if (!owned(seen))
+        return Refuse(why, _("another user made it"));
+    opened.Fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (opened.Fd < 0) {
+        const int error = errno;
+        if (error == EACCES)
+            return Refuse(why, CannotUseReason(seen));
+        return Refuse(why,
+            error == ENOTDIR || error == ELOOP
+                ? _("it is not a folder")
+                : FillPlaces(_("it cannot be opened: %s"), { SystemReason(error) }));
+    }
+    if (::fstat(opened.Fd, &info) != 0)
+        return Refuse(why, FillPlaces(_("it cannot be read: %s"), { SystemReason(errno) }));
+    if (!S_ISDIR(info.st_mode))
+        return Refuse(why, _("it is not a folder"));
+    if (!owned(info))
+        return Refuse(why, _("another user made it"));
+    return true;
+}
+
 bool SharedServes(const QString& shared, QString* why)
 {
     const QByteArray path = QFile::encodeName(shared);
@@ -265,48 +306,19 @@ bool IsSafeSharedLockFolder(const QString& folder, QString* why)
 {
     if (folder.isEmpty())
         return Refuse(why, QString());
-    const QByteArray path = QFile::encodeName(folder);
     const uid_t me = ::geteuid();
     // The folders above first: what is found below them is only as safe as they are.
     if (!PathIsSafe(folder, me, why))
         return false;
-    struct stat seen
-    {
-    };
-    if (::lstat(path.constData(), &seen) != 0)
-        return Refuse(why, CannotReadReason(folder, errno));
-    if (S_ISLNK(seen.st_mode))
-        return Refuse(why, _("it is a link"));
-    if (!S_ISDIR(seen.st_mode))
-        return Refuse(why, _("it is not a folder"));
-    if (seen.st_uid != me && seen.st_uid != 0)
-        return Refuse(why, _("another user made it"));
-    if ((seen.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return Refuse(why, _("other users may write to it"));
-    // Opened without following a link, so that what is checked is what the engine gets.
-    TDescriptor opened { ::open(
-        path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) };
-    if (opened.Fd < 0) {
-        const int error = errno;
-        if (error == EACCES)
-            return Refuse(why, CannotUseReason(seen));
-        return Refuse(why,
-            error == ENOTDIR || error == ELOOP
-                ? _("it is not a folder")
-                : FillPlaces(_("it cannot be opened: %s"), { SystemReason(error) }));
-    }
+    TDescriptor opened;
     struct stat info
     {
     };
-    if (::fstat(opened.Fd, &info) != 0)
-        return Refuse(why, FillPlaces(_("it cannot be read: %s"), { SystemReason(errno) }));
-    if (!S_ISDIR(info.st_mode))
-        return Refuse(why, _("it is not a folder"));
-    if (info.st_uid != me && info.st_uid != 0)
-        return Refuse(why, _("another user made it"));
+    if (!OpenOwnFolder(folder, true, opened, info, why))
+        return false;
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return Refuse(why, _("other users may write to it"));
-    if (::access(path.constData(), R_OK | W_OK | X_OK) != 0)
+    if (::access(QFile::encodeName(folder).constData(), R_OK | W_OK | X_OK) != 0)
         return Refuse(why, CannotUseReason(info));
     return EntriesAreOwn(opened.Fd, me, why);
 }
@@ -316,43 +328,17 @@ bool MakePrivateLockFolder(const QString& folder, QString* why)
     if (folder.isEmpty())
         return Refuse(why, QString());
     const QByteArray path = QFile::encodeName(folder);
-    const uid_t me = ::geteuid();
     // Nothing is made on a path another user can change.
-    if (!PathIsSafe(folder, me, why))
+    if (!PathIsSafe(folder, ::geteuid(), why))
         return false;
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return Refuse(why, CannotMakeReason(folder, errno));
-    struct stat seen
-    {
-    };
-    if (::lstat(path.constData(), &seen) != 0)
-        return Refuse(why, CannotReadReason(folder, errno));
-    if (S_ISLNK(seen.st_mode))
-        return Refuse(why, _("it is a link"));
-    if (!S_ISDIR(seen.st_mode))
-        return Refuse(why, _("it is not a folder"));
-    if (seen.st_uid != me)
-        return Refuse(why, _("another user made it"));
-    TDescriptor opened { ::open(
-        path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) };
-    if (opened.Fd < 0) {
-        const int error = errno;
-        if (error == EACCES)
-            return Refuse(why, CannotUseReason(seen));
-        return Refuse(why,
-            error == ENOTDIR || error == ELOOP
-                ? _("it is not a folder")
-                : FillPlaces(_("it cannot be opened: %s"), { SystemReason(error) }));
-    }
+    TDescriptor opened;
     struct stat info
     {
     };
-    if (::fstat(opened.Fd, &info) != 0)
-        return Refuse(why, FillPlaces(_("it cannot be read: %s"), { SystemReason(errno) }));
-    if (!S_ISDIR(info.st_mode))
-        return Refuse(why, _("it is not a folder"));
-    if (info.st_uid != me)
-        return Refuse(why, _("another user made it"));
+    if (!OpenOwnFolder(folder, false, opened, info, why))
+        return false;
     // A folder of this user's made open to others (by an older version) is closed.
     if ((info.st_mode & 07777) != 0700
         && (::fchmod(opened.Fd, 0700) != 0 || ::fstat(opened.Fd, &info) != 0))

@@ -233,18 +233,28 @@ TEST(SettingsUserMarks, ANewUsersMarksAreTheCheckAndTheCrossInTheirColours)
         {
             TSettingsUser user;
             QCoreApplication::sendPostedEvents();
-            const TBitmap32& good = user.GetSemioGood32();
-            ASSERT_EQ(good.Size(), QSize(283, 283));
-            EXPECT_EQ(Raw(good.Pixel(87, 180)), 0xFF00FF00u) << "the check's short stroke";
-            EXPECT_EQ(Raw(good.Pixel(190, 121)), 0xFF00FF00u) << "the check's long stroke";
-            EXPECT_EQ(AlphaComponent(good.Pixel(141, 141)), 0);
-            EXPECT_EQ(AlphaComponent(good.Pixel(10, 10)), 0);
-            const TBitmap32& wrong = user.GetSemioWrong32();
-            ASSERT_EQ(wrong.Size(), QSize(283, 283));
-            EXPECT_EQ(Raw(wrong.Pixel(141, 141)), 0xFFFF0000u) << "the cross's middle";
-            EXPECT_EQ(Raw(wrong.Pixel(87, 87)), 0xFFFF0000u) << "an arm of the cross";
-            EXPECT_EQ(AlphaComponent(wrong.Pixel(141, 40)), 0);
-            EXPECT_EQ(AlphaComponent(wrong.Pixel(10, 10)), 0);
+            // Points on the check's strokes and the cross's middle and arm, and points off them.
+            struct TMarkPoints
+            {
+                bool Good;
+                std::uint32_t Colour;
+                QPoint On[2];
+                QPoint Off[2];
+            };
+            const TMarkPoints marks[] = {
+                { true, 0xFF00FF00u, { { 87, 180 }, { 190, 121 } }, { { 141, 141 }, { 10, 10 } } },
+                { false, 0xFFFF0000u, { { 141, 141 }, { 87, 87 } }, { { 141, 40 }, { 10, 10 } } },
+            };
+            for (const TMarkPoints& m : marks) {
+                const TBitmap32& mark = m.Good ? user.GetSemioGood32() : user.GetSemioWrong32();
+                ASSERT_EQ(mark.Size(), QSize(283, 283));
+                for (const QPoint on : m.On)
+                    EXPECT_EQ(Raw(mark.Pixel(on.x(), on.y())), m.Colour)
+                        << on.x() << ", " << on.y();
+                for (const QPoint off : m.Off)
+                    EXPECT_EQ(AlphaComponent(mark.Pixel(off.x(), off.y())), 0)
+                        << off.x() << ", " << off.y();
+            }
         }
         (void)SetPictureErrorHandler(before);
         SetSettingsInstance(nullptr);

@@ -45,6 +45,15 @@ bool RunningAsRoot()
     return ::geteuid() == 0;
 }
 
+// A case that needs root to act as another user is passed over, and says so, without root.
+bool SkippedWithoutRoot(const char* name, bool needsAnotherUser)
+{
+    if (!needsAnotherUser || RunningAsRoot())
+        return false;
+    std::cout << "[ SKIPPED  ] " << name << ": needs root to act as another user\n";
+    return true;
+}
+
 // What the other user does, in a process of his own: makes the folder with the mode and, when
 // linkName is given, plants in it a link to target.
 bool MakeFolderAsOtherUser(
@@ -305,10 +314,8 @@ TEST(FbLockFolderTest, TheSharedFolderServesOnlyWhenNoOtherUserCanChangeIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.NeedsAnotherUser && !RunningAsRoot()) {
-            std::cout << "[ SKIPPED  ] " << c.Name << ": needs root to act as another user\n";
+        if (SkippedWithoutRoot(c.Name, c.NeedsAnotherUser))
             continue;
-        }
         TSharedTemp temp;
         ASSERT_TRUE(temp.Valid);
         const QString shared = temp.Path(u"firebird"_s);
@@ -368,10 +375,8 @@ TEST(FbLockFolderTest, TheUsersOwnFolderIsOneOnlyTheUserControls)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.NeedsAnotherUser && !RunningAsRoot()) {
-            std::cout << "[ SKIPPED  ] " << c.Name << ": needs root to act as another user\n";
+        if (SkippedWithoutRoot(c.Name, c.NeedsAnotherUser))
             continue;
-        }
         TSharedTemp temp;
         ASSERT_TRUE(temp.Valid);
         const QString shared = temp.Path(u"a-file-in-the-way"_s);
@@ -516,10 +521,8 @@ TEST(FbLockFolderTest, AFolderInAFolderOthersMayChangeIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.NeedsAnotherUser && !RunningAsRoot()) {
-            std::cout << "[ SKIPPED  ] " << c.Name << ": needs root to act as another user\n";
+        if (SkippedWithoutRoot(c.Name, c.NeedsAnotherUser))
             continue;
-        }
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString parent = dir.filePath(u"parent"_s);
@@ -621,10 +624,8 @@ TEST(FbLockFolderTest, EveryFolderOnThePathFromTheRootDownIsOneNoOtherUserCanCha
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.NeedsAnotherUser && !RunningAsRoot()) {
-            std::cout << "[ SKIPPED  ] " << c.Name << ": needs root to act as another user\n";
+        if (SkippedWithoutRoot(c.Name, c.NeedsAnotherUser))
             continue;
-        }
         TSharedTemp temp;
         ASSERT_TRUE(temp.Valid);
         const QString above = temp.Path(u"above"_s);
