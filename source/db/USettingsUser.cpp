@@ -165,12 +165,15 @@ void TSettingsUser::BuildMarks()
         mark.SetOuterColor(Color32FromRaw(0xFFFFFF));
         const TSemioMarkPicture picture
             = LoadSemioMarkPicture(SettingsInstance().ProgramDir(), good);
-        TellSemioMarkProblem(picture.Problem);
         picture.Picture.DrawTo(mark, mark.BoundsRect());
         ColorizeBitmap32(mark, ColorToColor32(color), true);
+        return picture.Problem;
     };
-    build(FSemioGood32, FSemioGoodColor, true);
-    build(FSemioWrong32, FSemioWrongColor, false);
+    QStringList problems { build(FSemioGood32, FSemioGoodColor, true),
+        build(FSemioWrong32, FSemioWrongColor, false) };
+    problems.removeAll(QString());
+    // Both pictures are told of in one message.
+    TellSemioMarkProblem(problems.join(u"\n\n"_s));
 }
 
 QString TSettingsUser::GetLanguage()

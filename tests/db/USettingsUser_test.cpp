@@ -263,15 +263,14 @@ TEST(SettingsUserMarks, ANewUsersMarksAreTheCheckAndTheCrossInTheirColours)
         if (installed) {
             EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
         } else {
-            ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();
-            EXPECT_TRUE(told[0].contains(env.ProgramDir
-                + u"Semio_Overlay_Good_Check.png\", is "
-                  "missing"_s))
-                << told[0].toStdString();
-            EXPECT_TRUE(told[1].contains(env.ProgramDir
-                + u"Semio_Overlay_Wrong_Cross.png\", is "
-                  "missing"_s))
-                << told[1].toStdString();
+            // Both pictures in one message, the good mark's first.
+            ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+            const qsizetype good
+                = told[0].indexOf(env.ProgramDir + u"Semio_Overlay_Good_Check.png\", is missing"_s);
+            const qsizetype wrong = told[0].indexOf(
+                env.ProgramDir + u"Semio_Overlay_Wrong_Cross.png\", is missing"_s);
+            EXPECT_GE(good, 0) << told[0].toStdString();
+            EXPECT_GT(wrong, good) << told[0].toStdString();
         }
     }
 }
