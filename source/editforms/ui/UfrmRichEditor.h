@@ -8,13 +8,13 @@
 // becomes the sheet's item-text font.
 
 #include "source/editforms/ui/UfrmSemioInfoText.h"
-#include "platform/richtext/RtfReader.h"
 
 #include <memory>
 
 class QTextEdit;
 class QToolButton;
 class TRichTextToolbar;
+struct TRtfDefaults;
 
 class TfrmRichEditor : public TfrmSemioInfoText
 {
