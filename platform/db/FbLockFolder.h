@@ -19,16 +19,21 @@ namespace ox::fb {
 // The engine's shared lock folder.
 inline constexpr const char* SharedLockFolder = "/tmp/firebird";
 
+// Every folder on a lock folder's path, from the root down, is root's or this user's and lets no
+// other user rename what is in it (no write right for others, or the sticky bit), and every
+// link on the way is root's or this user's and leads to such folders: otherwise another user
+// could change where the path leads between the check and the engine's start.
+
 // Whether the folder may hold this user's lock files with no other user able to change them:
 // a real folder (no link) of this user or of root that nobody else may write to, which this
-// user may use, holding only real files and folders (no links) of this user, in a folder no
-// other user can change. When not, why (the user's text) goes to why.
+// user may use, holding only real files and folders (no links) of this user, on a path no
+// other user can change. When not, why (the user's text, naming the cause) goes to why.
 [[nodiscard]] bool IsSafeSharedLockFolder(const QString& folder, QString* why = nullptr);
 
 // Makes the folder (its parent must exist) with rights for this user only, or takes an
 // existing folder of this user's as one: true when it is a real folder (no link) of this user
-// with mode 0700 (rights of others are taken away), in a folder no other user can change. When
-// not, why (the user's text) goes to why.
+// with mode 0700 (rights of others are taken away), on a path no other user can change (nothing
+// is made on any other). When not, why (the user's text, naming the cause) goes to why.
 [[nodiscard]] bool MakePrivateLockFolder(const QString& folder, QString* why = nullptr);
 
 // The folder to give the engine instead of shared: empty while shared serves this user (see
@@ -58,8 +63,9 @@ struct TLockFolderChoice
 };
 
 // The folder to name to the engine: the shared one while it serves this user; else the first
-// of places that is, or is made, a folder of this user only (MakePrivateLockFolder). A folder
-// another user can change is never chosen: when none of them serves, nothing is found.
+// of places that is, or is made, a folder of this user only (MakePrivateLockFolder, with the
+// missing folders above it made for this user only, on a path no other user can change). A
+// folder another user can change is never chosen: when none of them serves, nothing is found.
 [[nodiscard]] TLockFolderChoice ChooseLockFolder(const QString& shared, const QStringList& places);
 
 // The engine would touch files in a folder another user can change: no database is opened.

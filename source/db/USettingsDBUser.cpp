@@ -9,6 +9,7 @@
 #include "source/db/USettingsDBAdmin.h"
 #include "platform/base/UException.h"
 #include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/graphics/USemioMarkPictures.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -562,12 +563,25 @@ void TSettingsDBUser::SetShowSheetPreview(bool value)
 
 // ---- marks and reward card ------------------------------------------------------------------
 
+namespace {
+
+// A stored mark that shows nothing was kept while the mark pictures were missing: choosing
+// "Good" or "Wrong" would change nothing, so the mark made from the pictures stays.
+void ReadStoredMark(const QByteArray& blob, TBitmap32& mark)
+{
+    TBitmap32 stored;
+    if (BmpBytesToBitmap32(blob, stored) && SemioMarkShows(stored))
+        mark.AssignImage(stored.TakeImage());
+}
+
+} // namespace
+
 TBitmap32& TSettingsDBUser::GetSemioGood32()
 {
     if (MustRead(FSemioGood_Readed)) {
         std::optional<QByteArray> blob;
         if (SettingsGetBlob(DB(), u"SemioGood"_s, User(), EmptyGuoid, blob) && blob)
-            (void)BmpBytesToBitmap32(*blob, FSemioGood32);
+            ReadStoredMark(*blob, FSemioGood32);
         FSemioGood_Readed = true;
     }
     return FSemioGood32;
@@ -578,7 +592,7 @@ TBitmap32& TSettingsDBUser::GetSemioWrong32()
     if (MustRead(FSemioWrong_Readed)) {
         std::optional<QByteArray> blob;
         if (SettingsGetBlob(DB(), u"SemioWrong"_s, User(), EmptyGuoid, blob) && blob)
-            (void)BmpBytesToBitmap32(*blob, FSemioWrong32);
+            ReadStoredMark(*blob, FSemioWrong32);
         FSemioWrong_Readed = true;
     }
     return FSemioWrong32;

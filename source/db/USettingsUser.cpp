@@ -5,11 +5,10 @@
 #include "source/foundation/UBase64.h"
 #include "source/foundation/graphics/UBitmap32Ops.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
+#include "source/foundation/graphics/USemioMarkPictures.h"
 #include "platform/base/UException.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/UUtilsJSON.h"
-
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;
@@ -153,7 +152,7 @@ TSettingsUser::~TSettingsUser() = default;
 
 void TSettingsUser::BuildMarks()
 {
-    const auto build = [](TBitmap32& mark, const char* file, TColor color, bool good) {
+    const auto build = [](TBitmap32& mark, TColor color, bool good) {
         // A fresh bitmap each time: the picture is blended onto it.
         if (good) {
             auto made = CreateBitmap32();
@@ -164,27 +163,17 @@ void TSettingsUser::BuildMarks()
         mark.SetSize(MarkSize, MarkSize);
         mark.SetDrawMode(TDrawMode::dmBlend);
         mark.SetOuterColor(Color32FromRaw(0xFFFFFF));
-        const QString fileName = SettingsInstance().ProgramDir() + QString::fromLatin1(file);
-        bool transparent = false;
-        std::unique_ptr<TBitmap32> picture;
-        if (QFileInfo::exists(fileName)) {
-            try {
-                picture = LoadImageFileToBitmap32(
-                    fileName, false, Color32FromRaw(0xFFFFFFFFu), false, false, transparent);
-            } catch (const Exception&) {
-                picture.reset();
-            }
-        }
-        const TColor32 color32 = ColorToColor32(color);
-        if (picture && !picture->Empty()) {
-            picture->DrawTo(mark, mark.BoundsRect());
-            ColorizeBitmap32(mark, color32, true);
-        } else {
-            mark.Clear(Color32FromRaw(Raw(color32) & 0x00FFFFFFu));
-        }
+        const TSemioMarkPicture picture
+            = LoadSemioMarkPicture(SettingsInstance().ProgramDir(), good);
+        picture.Picture.DrawTo(mark, mark.BoundsRect());
+        ColorizeBitmap32(mark, ColorToColor32(color), true);
+        return picture.Problem;
     };
-    build(FSemioGood32, "Semio_Overlay_Good_Check.png", FSemioGoodColor, true);
-    build(FSemioWrong32, "Semio_Overlay_Wrong_Cross.png", FSemioWrongColor, false);
+    QStringList problems { build(FSemioGood32, FSemioGoodColor, true),
+        build(FSemioWrong32, FSemioWrongColor, false) };
+    problems.removeAll(QString());
+    // Both pictures are told of in one message.
+    TellSemioMarkProblem(problems.join(u"\n\n"_s));
 }
 
 QString TSettingsUser::GetLanguage()
@@ -790,7 +779,12 @@ void TSettingsUser::SetAsJSonObject(const json& obj)
         try {
             QImage image;
             DecodeBase64PngToBitmap32(text, &image);
-            mark->AssignImage(std::move(image));
+            TBitmap32 decoded;
+            decoded.AssignImage(std::move(image));
+            // A mark that shows nothing (kept when the mark pictures were missing) would make
+            // "Good" and "Wrong" change nothing: the new user's mark stays.
+            if (SemioMarkShows(decoded))
+                mark->AssignImage(decoded.TakeImage());
         } catch (const Exception&) {
             // A damaged picture keeps the mark as it was.
         }

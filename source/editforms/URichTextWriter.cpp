@@ -12,8 +12,9 @@ namespace {
 class TRtfWriter
 {
 public:
-    explicit TRtfWriter(const QTextDocument& document)
+    TRtfWriter(const QTextDocument& document, const QColor& shownColor)
         : FDocument(document)
+        , FShownColor(shownColor)
     { }
 
     QByteArray Write()
@@ -131,6 +132,8 @@ private:
             run += "\\sub";
         if (format.foreground().style() != Qt::NoBrush)
             run += "\\cf" + QByteArray::number(ColorIndex(format.foreground().color()));
+        else if (FShownColor.isValid())
+            run += "\\cf" + QByteArray::number(ColorIndex(FShownColor));
         if (format.background().style() != Qt::NoBrush)
             run += "\\highlight" + QByteArray::number(ColorIndex(format.background().color()));
         run += ' ' + Escape(text) + '}';
@@ -170,13 +173,14 @@ private:
     }
 
     const QTextDocument& FDocument;
+    QColor FShownColor;
     std::vector<QString> FFonts;
     std::vector<QColor> FColors;
 };
 
 } // namespace
 
-QByteArray TextDocumentToRtf(const QTextDocument& document)
+QByteArray TextDocumentToRtf(const QTextDocument& document, const QColor& shownColor)
 {
-    return TRtfWriter(document).Write();
+    return TRtfWriter(document, shownColor).Write();
 }

@@ -6,7 +6,12 @@
 // as text in front, so they print as lists wherever the RTF is drawn.
 
 #include <QByteArray>
+#include <QColor>
 
 class QTextDocument;
 
-[[nodiscard]] QByteArray TextDocumentToRtf(const QTextDocument& document);
+// shownColor: the colour in which the text without a colour of its own was shown; such text
+// is written in it. Without one (invalid), such text is written without a colour and prints
+// in the colour of the pen it is drawn with.
+[[nodiscard]] QByteArray TextDocumentToRtf(
+    const QTextDocument& document, const QColor& shownColor = QColor());

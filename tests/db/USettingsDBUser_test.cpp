@@ -363,6 +363,24 @@ TEST_F(SettingsDBUserTest, MarkBitmapsRoundTripThroughTheirStoredForm)
     EXPECT_EQ(read.Image().pixel(2, 1), 0x80112233u);
 }
 
+// A mark stored while the mark pictures were missing shows nothing, and "Good" would change
+// nothing: the user gets the mark made from the pictures. A mark of the user's own stays his.
+TEST_F(SettingsDBUserTest, AStoredMarkThatShowsNothingGivesWayToTheCheck)
+{
+    const TBitmap32 invisible(283, 283, Color32FromRaw(0x0000FF00u));
+    ASSERT_TRUE(SettingsSetBlob(
+        Db.DB(), u"SemioGood"_s, Anna.ID(), EmptyGuoid, Bitmap32ToBmpBytes(invisible)));
+    TBitmap32 own(283, 283, Color32FromRaw(0x00FFFFFFu));
+    own.FillRect(QRect(0, 0, 10, 10), Color32FromRaw(0xFF123456u));
+    ASSERT_TRUE(
+        SettingsSetBlob(Db.DB(), u"SemioWrong"_s, Anna.ID(), EmptyGuoid, Bitmap32ToBmpBytes(own)));
+    Login(Anna);
+    EXPECT_EQ(Raw(S().GetSemioGood32().Pixel(87, 180)), 0xFF00FF00u) << "the green check";
+    EXPECT_EQ(AlphaComponent(S().GetSemioGood32().Pixel(10, 10)), 0);
+    EXPECT_EQ(Raw(S().GetSemioWrong32().Pixel(5, 5)), 0xFF123456u);
+    EXPECT_EQ(AlphaComponent(S().GetSemioWrong32().Pixel(141, 141)), 0) << "no cross over it";
+}
+
 TEST_F(SettingsDBUserSwitchTest, SwitchesOverrideStoredValues)
 {
     ASSERT_TRUE(SettingsSetString(Db.DB(), u"Language"_s, Anna.ID(), EmptyGuoid, u"de"_s));

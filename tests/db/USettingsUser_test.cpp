@@ -2,6 +2,17 @@
 
 #include "platform/i18n/Gettext.h"
 #include "platform/base/UException.h"
+#include "platform/graphics/ImageCodec.h"
+#include "source/db/USettings.h"
+#include "source/foundation/UBase64.h"
+#include "source/foundation/graphics/UBitmap32Utils.h"
+#include "source/foundation/graphics/USemioMarkPictures.h"
+#include "tests/db/StartupTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -197,4 +208,84 @@ TEST_F(SettingsUserTest, AssignToCopiesEveryValue)
     EXPECT_EQ(dest.GetSemioSoundLastUsedId(2).ToString(), u"ABCDEFGHIJKLMNOPQRSTUV"_s);
     EXPECT_EQ(dest.GetRewardCardImage(), QByteArray("img"));
     EXPECT_TRUE(dest.Changed());
+}
+
+// A new user's marks: the check in the good colour and the cross in the wrong colour, the rest
+// see-through, so that "Good" and "Wrong" show on screen and in print. Pictures missing beside
+// the program are drawn by the program, and the user is told which.
+TEST(SettingsUserMarks, ANewUsersMarksAreTheCheckAndTheCrossInTheirColours)
+{
+    for (const bool installed : { true, false }) {
+        SCOPED_TRACE(installed ? "pictures beside the program" : "no pictures beside the program");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const TProgramEnvironment env = startuptest::TempEnvironment(dir);
+        ASSERT_TRUE(QDir().mkpath(env.ProgramDir));
+        for (const bool good : { true, false }) {
+            QFile file(env.ProgramDir + SemioMarkFileName(good));
+            const QByteArray png = EncodePng(DrawSemioMarkPicture(good), false);
+            ASSERT_TRUE(!installed || (file.open(QIODevice::WriteOnly) && file.write(png) > 0));
+        }
+        SetSettingsInstance(std::make_unique<TSettings>(env));
+        QStringList told;
+        const TPictureErrorHandler before
+            = SetPictureErrorHandler([&told](const QString& text) { told << text; });
+        {
+            TSettingsUser user;
+            QCoreApplication::sendPostedEvents();
+            // Points on the check's strokes and the cross's middle and arm, and points off them.
+            struct TMarkPoints
+            {
+                bool Good;
+                std::uint32_t Colour;
+                QPoint On[2];
+                QPoint Off[2];
+            };
+            const TMarkPoints marks[] = {
+                { true, 0xFF00FF00u, { { 87, 180 }, { 190, 121 } }, { { 141, 141 }, { 10, 10 } } },
+                { false, 0xFFFF0000u, { { 141, 141 }, { 87, 87 } }, { { 141, 40 }, { 10, 10 } } },
+            };
+            for (const TMarkPoints& m : marks) {
+                const TBitmap32& mark = m.Good ? user.GetSemioGood32() : user.GetSemioWrong32();
+                ASSERT_EQ(mark.Size(), QSize(283, 283));
+                for (const QPoint on : m.On)
+                    EXPECT_EQ(Raw(mark.Pixel(on.x(), on.y())), m.Colour)
+                        << on.x() << ", " << on.y();
+                for (const QPoint off : m.Off)
+                    EXPECT_EQ(AlphaComponent(mark.Pixel(off.x(), off.y())), 0)
+                        << off.x() << ", " << off.y();
+            }
+        }
+        (void)SetPictureErrorHandler(before);
+        SetSettingsInstance(nullptr);
+        // Only what is told of this program folder (other tests' settings may be told too).
+        told = told.filter(env.ProgramDir);
+        if (installed) {
+            EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+        } else {
+            // Both pictures in one message, the good mark's first.
+            ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+            const qsizetype good
+                = told[0].indexOf(env.ProgramDir + u"Semio_Overlay_Good_Check.png\", is missing"_s);
+            const qsizetype wrong = told[0].indexOf(
+                env.ProgramDir + u"Semio_Overlay_Wrong_Cross.png\", is missing"_s);
+            EXPECT_GE(good, 0) << told[0].toStdString();
+            EXPECT_GT(wrong, good) << told[0].toStdString();
+        }
+    }
+}
+
+// A template kept while the mark pictures were missing holds marks that show nothing: the new
+// user's marks stay. A mark that shows something is taken.
+TEST_F(SettingsUserTest, AMarkThatShowsNothingInTheJsonFormLeavesTheMark)
+{
+    const TBitmap32 invisible(283, 283, Color32FromRaw(0x0000FF00u));
+    S.SetAsAsJsonString(
+        u"{\"SemioGood32\":\""_s + EncodeBitmap32ToBase64Png(&invisible.Image()) + u"\"}"_s);
+    EXPECT_TRUE(SemioMarkShows(S.GetSemioGood32()));
+    EXPECT_EQ(AlphaComponent(S.GetSemioGood32().Pixel(87, 180)), 255);
+    const TBitmap32 dot(3, 3, Color32FromRaw(0xFF0000FFu));
+    S.SetAsAsJsonString(
+        u"{\"SemioGood32\":\""_s + EncodeBitmap32ToBase64Png(&dot.Image()) + u"\"}"_s);
+    EXPECT_EQ(S.GetSemioGood32().Size(), QSize(3, 3));
 }

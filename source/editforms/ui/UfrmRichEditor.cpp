@@ -114,12 +114,31 @@ void TfrmRichEditor::LoadEditorText(const QString& text)
     }
     const bool updating = FEditorLoading;
     FEditorLoading = true;
-    TRtfDefaults defaults;
-    defaults.Font = FFont.ToQFont();
-    ReadRtf(text.toUtf8(), *Editor->document(), defaults);
+    ReadRtf(text.toUtf8(), *Editor->document(), ReadingDefaults());
     QTextCursor start(Editor->document());
     Editor->setTextCursor(start);
     FEditorLoading = updating;
+}
+
+TRtfDefaults TfrmRichEditor::ReadingDefaults()
+{
+    // Text without a colour of its own prints in the item's text colour (the pen the item is
+    // drawn with): it is read and shown in that colour, not in black. Text typed where no
+    // colour was set (into an empty item) shows in it too; both are written in the colour
+    // shown, so that the text prints as the dialog showed it whatever the item's text colour
+    // becomes (it follows the caret).
+    TRtfDefaults defaults;
+    defaults.Font = FFont.ToQFont();
+    defaults.Color = ToQColor(TColor { FFont.Color });
+    QPalette palette = Editor->palette();
+    palette.setColor(QPalette::Text, defaults.Color);
+    Editor->setPalette(palette);
+    return defaults;
+}
+
+QColor TfrmRichEditor::ShownTextColor() const
+{
+    return Editor->palette().color(QPalette::Text);
 }
 
 QString TfrmRichEditor::EditorText()
@@ -127,7 +146,7 @@ QString TfrmRichEditor::EditorText()
     // An untouched text is given back as it came.
     if (!FTextChanged)
         return LoadedText();
-    return QString::fromLatin1(TextDocumentToRtf(*Editor->document()));
+    return QString::fromLatin1(TextDocumentToRtf(*Editor->document(), ShownTextColor()));
 }
 
 QWidget& TfrmRichEditor::EditorWidget()
@@ -203,8 +222,7 @@ void TfrmRichEditor::LoadFile(const QString& fileName)
     const QByteArray content = file.read(MaxRichTextFileSize + 1);
     const bool updating = FEditorLoading;
     FEditorLoading = true;
-    TRtfDefaults defaults;
-    defaults.Font = FFont.ToQFont();
+    const TRtfDefaults defaults = ReadingDefaults();
     if (IsRtf(content))
         ReadRtf(content, *Editor->document(), defaults);
     else
@@ -246,7 +264,7 @@ void TfrmRichEditor::SaveTo(const QString& fileName)
     QSaveFile file(fileName);
     const QByteArray content = fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
         ? Editor->toPlainText().toUtf8()
-        : TextDocumentToRtf(*Editor->document());
+        : TextDocumentToRtf(*Editor->document(), ShownTextColor());
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         throw EFileError(Delphi::Format(_("The file %s could not be saved."), { fileName }));
     FFileName = fileName;

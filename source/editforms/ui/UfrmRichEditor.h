@@ -14,6 +14,7 @@
 class QTextEdit;
 class QToolButton;
 class TRichTextToolbar;
+struct TRtfDefaults;
 
 class TfrmRichEditor : public TfrmSemioInfoText
 {
@@ -50,6 +51,11 @@ private:
     bool AskToSave();
     void SaveTo(const QString& fileName);
     void CaretMoved();
+    // How stored text is read into the editor: the dialog's font and the item's text colour
+    // for text without its own (the editor shows text without a colour in it too).
+    [[nodiscard]] TRtfDefaults ReadingDefaults();
+    // The colour the editor shows text without a colour of its own in.
+    [[nodiscard]] QColor ShownTextColor() const;
 
     // The item's text is too large to edit: it is kept unchanged unless replaced.
     bool FTooLarge = false;

@@ -41,27 +41,51 @@ std::unique_ptr<TBitmap32> RenderSheetItem(
     return RenderSheetItem(sheet, item.nr, item.GetExtraInfo(), item.ExtraInfoEx(), shrink);
 }
 
+namespace {
+
+// A card template prints in landscape only when that holds strictly more cards.
+std::unique_ptr<TLayoutTemplate> PreparedCardTemplate(
+    const TLayoutTemplate& card, TSemioSheet& sheet)
+{
+    std::unique_ptr<TLayoutTemplate> own = card.Clone();
+    own->SetOrientation(poPortrait);
+    std::unique_ptr<TLayoutTemplate> portrait = own->Prepare(sheet, 0, QSize());
+    own->SetOrientation(poLandscape);
+    std::unique_ptr<TLayoutTemplate> landscape = own->Prepare(sheet, 0, QSize());
+    if (landscape->Columns() * landscape->Rows() > portrait->Columns() * portrait->Rows())
+        return landscape;
+    return portrait;
+}
+
+} // namespace
+
 TSheetPrintLayoutInfo GetPrintLayoutInfo(TSemioSheet& sheet)
 {
+    sheet.CheckFullLoad();
+    // The page the sheet prints on: without a layout template the sheet's own orientation on
+    // the printer's paper.
     TSheetPrintLayoutInfo info;
-    info.Orientation = PrinterSettingsInstance().Orientation();
+    info.Orientation = sheet.GetOrientation();
+    info.Paper = PrinterSettingsInstance().PaperType();
     info.Rows = sheet.RowCount();
     info.Columns = sheet.ColumnCount();
-    const QString guid = sheet.LayoutTemplate();
-    if (guid.isEmpty())
-        return info;
-    TLayoutTemplate* found = GetLayoutTemplates().Find(guid);
-    if (!found)
-        found = GetDynamicLayoutTemplates().Find(guid);
+    const QString guid = sheet.LayoutTemplate().trimmed();
+    TLayoutTemplate* found = guid.isEmpty() ? nullptr : FindLayoutTemplate(guid);
     if (!found)
         return info;
+    // A template prints on its own orientation; the dynamic kinds (free pages, cards and the
+    // templates of set sizes) also on their own paper.
     info.Orientation = found->Orientation();
     if (const auto* dynamic = dynamic_cast<const TLayoutTemplateDynamic*>(found))
         info.Paper = PaperTypeFromOrdinal(dynamic->PaperType(), pA4);
-    if (dynamic_cast<const TLayoutTemplatePage*>(found)
-        || dynamic_cast<const TLayoutTemplateSemioCard*>(found)) {
+    if (dynamic_cast<const TLayoutTemplatePage*>(found)) {
         info.Rows = std::max(found->Rows(), 1);
         info.Columns = std::max(found->Columns(), 1);
+    } else if (dynamic_cast<const TLayoutTemplateSemioCard*>(found)) {
+        const std::unique_ptr<TLayoutTemplate> card = PreparedCardTemplate(*found, sheet);
+        info.Orientation = card->Orientation();
+        info.Rows = std::max(card->Rows(), 1);
+        info.Columns = std::max(card->Columns(), 1);
     }
     return info;
 }

@@ -38,8 +38,8 @@ struct TSemioSheetExportServices
 [[nodiscard]] std::unique_ptr<TBitmap32> RenderSheetItem(
     TSemioSheet& sheet, int nr, const QString& extraInfo, const QString& extraInfoEx, int shrink);
 
-// The page set-up of the document exports: the sheet's grid, A4 and the printer's
-// orientation, unless its layout template says otherwise.
+// The page set-up of the document exports: the orientation and paper the sheet prints on (its
+// own orientation on the printer's paper, unless its layout template gives them) and its grid.
 struct TSheetPrintLayoutInfo
 {
     int Rows = 1;

@@ -21,7 +21,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextList>
 #include <QToolButton>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -56,6 +59,7 @@ protected:
         TFontData font;
         font.Name = QStringLiteral("DejaVu Sans");
         font.Size = 10;
+        font.Color = Raw(FItemColor);
         editor.SetFont(font);
         editor.SetSemioTexts(text, QString());
         editor.SetSemioTitle(QStringLiteral("Note"));
@@ -104,7 +108,44 @@ protected:
 
     QTemporaryDir FDir;
     std::unique_ptr<TfrmRichEditor> FDialog;
+    // The item's text colour the dialog is opened with.
+    TColor FItemColor = clBlack;
 };
+
+// The text of a document block by block, each run of one colour followed by its colour: what
+// text without a colour of its own is shown or printed in is fallback.
+QStringList ColouredText(const QTextDocument& document, const QColor& fallback)
+{
+    QStringList blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString line;
+        QString colour;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            const QString own
+                = (f.foreground().style() == Qt::NoBrush ? fallback : f.foreground().color())
+                      .name();
+            if (own != colour && !colour.isEmpty())
+                line += u'[' + colour + u']';
+            colour = own;
+            line += it.fragment().text();
+        }
+        if (!colour.isEmpty())
+            line += u'[' + colour + u']';
+        blocks << line;
+    }
+    return blocks;
+}
+
+// A stored item text as the sheet prints it: read with the item's text colour as the pen.
+QStringList PrintedText(const QString& rtf, TColor itemColor)
+{
+    QTextDocument document;
+    TRtfDefaults defaults;
+    defaults.Color = ToQColor(itemColor);
+    ReadRtf(rtf.toUtf8(), document, defaults);
+    return ColouredText(document, defaults.Color);
+}
 
 TEST_F(RichEditorTest, OkWithoutAChangeGivesTheTextsBack)
 {
@@ -155,6 +196,98 @@ TEST_F(RichEditorTest, TheFontAtTheCaretBecomesTheDialogsFont)
     }));
     EXPECT_EQ(FDialog->GetFont().Size, 24);
     EXPECT_EQ(FDialog->GetFont().Name, QStringLiteral("DejaVu Sans"));
+}
+
+// A stored text without a colour of its own prints in the item's text colour: the dialog shows
+// it so, and an edited text prints as the dialog showed it. What is written reads back as
+// written, over several saves.
+TEST_F(RichEditorTest, TextWithoutAColourOfItsOwnShowsAndPrintsInTheItemsTextColour)
+{
+    const auto line = [](QTextCursor& c, const QString& text) { c.insertText(text); };
+    const auto red = [](QTextCursor& c, const QString& text) {
+        QTextCharFormat f;
+        f.setForeground(QColor(255, 0, 0));
+        c.insertText(text, f);
+        c.setCharFormat(QTextCharFormat());
+    };
+    struct Case
+    {
+        const char* Name;
+        std::function<void(QTextCursor&)> Write;
+    };
+    const Case cases[] = {
+        { "empty", [](QTextCursor&) {} },
+        { "one line", [&](QTextCursor& c) { line(c, u"Hello"_s); } },
+        { "trailing empty lines",
+            [&](QTextCursor& c) {
+                line(c, u"one"_s);
+                c.insertBlock();
+                c.insertBlock();
+            } },
+        { "tabs", [&](QTextCursor& c) { line(c, u"a\tb\t\tc"_s); } },
+        { "a list",
+            [&](QTextCursor& c) {
+                line(c, u"Shopping"_s);
+                c.insertBlock();
+                c.createList(QTextListFormat::ListDisc);
+                line(c, u"milk"_s);
+                c.insertBlock();
+                line(c, u"eggs"_s);
+            } },
+        { "a colour of its own beside none",
+            [&](QTextCursor& c) {
+                red(c, u"red"_s);
+                line(c, u" plain"_s);
+                c.insertBlock();
+                red(c, u"all red"_s);
+            } },
+    };
+    const TColor green = ColorFromRGB(0, 128, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTextDocument stored;
+        QTextCursor cursor(&stored);
+        c.Write(cursor);
+        QString text = u"1000000200"_s + QString::fromLatin1(TextDocumentToRtf(stored));
+        FItemColor = green;
+        QStringList printed = PrintedText(TSemioSheetItem::SemioTextGetText(text), green);
+        QStringList written;
+        for (int save = 0; save < 3; ++save) {
+            SCOPED_TRACE(save);
+            QStringList shown;
+            ASSERT_TRUE(Run(text, [&](QDialog& d) {
+                QTextEdit& editor = Editor(d);
+                const QColor fallback = editor.palette().color(QPalette::Text);
+                EXPECT_EQ(ColouredText(*editor.document(), fallback).join(u'|').toStdString(),
+                    printed.join(u'|').toStdString())
+                    << "the dialog shows what prints";
+                // An edit: a mark typed at the end the first time, later one typed and taken
+                // away again.
+                QTextCursor end = editor.textCursor();
+                end.movePosition(QTextCursor::End);
+                editor.setTextCursor(end);
+                editor.insertPlainText(u"!"_s);
+                if (save > 0)
+                    editor.textCursor().deletePreviousChar();
+                shown = ColouredText(*editor.document(), fallback);
+                Ok(d);
+            }));
+            const QString saved = TSemioSheetItem::SemioTextGetText(FDialog->GetSemioText());
+            FItemColor = TColor { FDialog->GetFont().Color };
+            printed = PrintedText(saved, FItemColor);
+            EXPECT_EQ(printed.join(u'|').toStdString(), shown.join(u'|').toStdString())
+                << "an edited text prints as it was shown";
+            if (save > 0) {
+                EXPECT_EQ(saved.toStdString(), written.constLast().toStdString())
+                    << "read back as written";
+            }
+            written << saved;
+            text = FDialog->GetSemioText();
+        }
+        // Every colour printed is one of the text's own: none became black.
+        for (const QString& block : printed)
+            EXPECT_FALSE(block.contains(u"#000000"_s)) << block.toStdString();
+    }
 }
 
 TEST_F(RichEditorTest, ToolbarButtonsFollowTheCaretAndAlignmentIsKeptInTheText)

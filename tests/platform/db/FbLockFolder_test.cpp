@@ -45,6 +45,15 @@ bool RunningAsRoot()
     return ::geteuid() == 0;
 }
 
+// A case that needs root to act as another user is passed over, and says so, without root.
+bool SkippedWithoutRoot(const char* name, bool needsAnotherUser)
+{
+    if (!needsAnotherUser || RunningAsRoot())
+        return false;
+    std::cout << "[ SKIPPED  ] " << name << ": needs root to act as another user\n";
+    return true;
+}
+
 // What the other user does, in a process of his own: makes the folder with the mode and, when
 // linkName is given, plants in it a link to target.
 bool MakeFolderAsOtherUser(
@@ -68,6 +77,57 @@ bool MakeFolderAsOtherUser(
     }
     int status = 0;
     return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs work as the other user, in a process of his own, and gives back what it answered; nothing
+// when the process could not become him or did not end well.
+std::optional<QByteArray> RunAsOtherUser(const std::function<QByteArray()>& work)
+{
+    const TOtherUser other = OtherUser();
+    int channel[2] = { -1, -1 };
+    if (::pipe(channel) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(other.Gid) != 0 || ::setuid(other.Uid) != 0)
+            ::_exit(1);
+        const QByteArray answer = work();
+        qsizetype written = 0;
+        while (written < answer.size()) {
+            const ssize_t n = ::write(
+                channel[1], answer.constData() + written, size_t(answer.size() - written));
+            if (n <= 0)
+                ::_exit(1);
+            written += n;
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray answer;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return answer;
+}
+
+// A link at link to target that the other user owns.
+bool LinkAsOtherUser(const QString& target, const QString& link)
+{
+    const QByteArray from = QFile::encodeName(target);
+    const QByteArray at = QFile::encodeName(link);
+    return RunAsOtherUser([&] {
+        return ::symlink(from.constData(), at.constData()) == 0 ? QByteArray("made") : QByteArray();
+    }) == QByteArray("made");
 }
 
 bool MakeFolder(const QString& folder, mode_t mode)
@@ -254,10 +314,8 @@ TEST(FbLockFolderTest, TheSharedFolderServesOnlyWhenNoOtherUserCanChangeIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.NeedsAnotherUser && !RunningAsRoot()) {
-            std::cout << "[ SKIPPED  ] " << c.Name << ": needs root to act as another user\n";
+        if (SkippedWithoutRoot(c.Name, c.NeedsAnotherUser))
             continue;
-        }
         TSharedTemp temp;
         ASSERT_TRUE(temp.Valid);
         const QString shared = temp.Path(u"firebird"_s);
@@ -317,10 +375,8 @@ TEST(FbLockFolderTest, TheUsersOwnFolderIsOneOnlyTheUserControls)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.NeedsAnotherUser && !RunningAsRoot()) {
-            std::cout << "[ SKIPPED  ] " << c.Name << ": needs root to act as another user\n";
+        if (SkippedWithoutRoot(c.Name, c.NeedsAnotherUser))
             continue;
-        }
         TSharedTemp temp;
         ASSERT_TRUE(temp.Valid);
         const QString shared = temp.Path(u"a-file-in-the-way"_s);
@@ -403,7 +459,8 @@ TEST(FbLockFolderTest, WithNoFolderOnlyTheUserControlsNoneIsNamedAndTheUserIsTol
         refused.append(r.Folder + u": "_s + r.Reason);
     EXPECT_EQ(refused.join(u'\n').toStdString(),
         QStringList({ shared + u": another user made it"_s, taken + u": another user made it"_s,
-                        cachePlace + u": it cannot be made: Not a directory"_s })
+                        cachePlace + u": \""_s + temp.Path(u"home-cache"_s)
+                            + u"\" on its path is not a folder"_s })
             .join(u'\n')
             .toStdString());
 
@@ -441,30 +498,31 @@ TEST(FbLockFolderTest, AFolderInAFolderOthersMayChangeIsRefused)
         const char* Name;
         bool NeedsAnotherUser;
         std::function<bool(const QString& parent)> Make;
-        bool Serves;
+        QString Reason; // with "%1" for the folder; empty: it serves
     };
     const Case cases[] = {
         { "the user's, closed to others", false,
-            [](const QString& parent) { return MakeFolder(parent, 0755); }, true },
+            [](const QString& parent) { return MakeFolder(parent, 0755); }, {} },
         { "open to all with the sticky bit", false,
-            [](const QString& parent) { return MakeFolder(parent, 01777); }, true },
+            [](const QString& parent) { return MakeFolder(parent, 01777); }, {} },
         { "open to all", false, [](const QString& parent) { return MakeFolder(parent, 0777); },
-            false },
+            u"other users may rename what is in \"%1\", a folder on its path (its rights are "
+            "0777)"_s },
         { "open to the group", false,
-            [](const QString& parent) { return MakeFolder(parent, 0775); }, false },
+            [](const QString& parent) { return MakeFolder(parent, 0775); },
+            u"other users may rename what is in \"%1\", a folder on its path (its rights are "
+            "0775)"_s },
         { "another user's", true,
             [other](const QString& parent) {
                 return MakeFolder(parent, 0755)
                     && ::chown(QFile::encodeName(parent).constData(), other.Uid, other.Gid) == 0;
             },
-            false },
+            u"another user owns \"%1\", a folder on its path"_s },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.NeedsAnotherUser && !RunningAsRoot()) {
-            std::cout << "[ SKIPPED  ] " << c.Name << ": needs root to act as another user\n";
+        if (SkippedWithoutRoot(c.Name, c.NeedsAnotherUser))
             continue;
-        }
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString parent = dir.filePath(u"parent"_s);
@@ -472,13 +530,196 @@ TEST(FbLockFolderTest, AFolderInAFolderOthersMayChangeIsRefused)
         const QString shared = parent + u"/firebird"_s;
         ASSERT_TRUE(MakeFolder(shared, 0755));
         const QString own = parent + u"/own"_s;
+        const bool serves = c.Reason.isEmpty();
+        const std::string reason = serves ? "" : c.Reason.arg(parent).toStdString();
         QString why;
-        EXPECT_EQ(IsSafeSharedLockFolder(shared, &why), c.Serves) << why.toStdString();
-        EXPECT_EQ(MakePrivateLockFolder(own, &why), c.Serves) << why.toStdString();
-        if (!c.Serves) {
-            EXPECT_EQ(why, u"another user can change the folder it is in, \""_s + parent + u"\""_s);
+        EXPECT_EQ(IsSafeSharedLockFolder(shared, &why), serves);
+        EXPECT_EQ(why.toStdString(), reason);
+        why.clear();
+        EXPECT_EQ(MakePrivateLockFolder(own, &why), serves);
+        EXPECT_EQ(why.toStdString(), reason);
+        EXPECT_EQ(ChooseLockFolder(shared, { own }).Found, serves);
+    }
+}
+
+// Every folder on the path from the root down counts, not only the one that holds the lock
+// folder: a folder further up that another user owns or in which he may rename what is there,
+// or a link of his on the way, would let him change where the path leads after the check, and
+// the engine would then cut the user's file through his link. Nothing is made on such a path.
+TEST(FbLockFolderTest, EveryFolderOnThePathFromTheRootDownIsOneNoOtherUserCanChange)
+{
+    const TOtherUser other = OtherUser();
+    // "above" holds "parent", a folder of the user's, which holds the folders tried.
+    const auto folderAbove = [](const QString& above, mode_t mode) {
+        return MakeFolder(above, mode) && MakeFolder(above + u"/parent"_s, 0755);
+    };
+    // "real", with "parent" in it, reached through the link "above".
+    const auto realFolder = [](const TSharedTemp& t, mode_t mode) {
+        return MakeFolder(t.Path(u"real"_s), mode) && MakeFolder(t.Path(u"real/parent"_s), 0755);
+    };
+    const auto giveAway = [other](const QString& folder) {
+        return ::chown(QFile::encodeName(folder).constData(), other.Uid, other.Gid) == 0;
+    };
+    struct Case
+    {
+        const char* Name;
+        bool NeedsAnotherUser;
+        std::function<bool(const TSharedTemp& t, const QString& above)> Make;
+        QString Reason; // "%1": above, "%2": the real folder; empty: it serves
+    };
+    const Case cases[] = {
+        { "the user's two levels up", false,
+            [&](const TSharedTemp&, const QString& above) { return folderAbove(above, 0755); },
+            {} },
+        { "open to all with the sticky bit two levels up", false,
+            [&](const TSharedTemp&, const QString& above) { return folderAbove(above, 01777); },
+            {} },
+        { "open to all two levels up", false,
+            [&](const TSharedTemp&, const QString& above) { return folderAbove(above, 0777); },
+            u"other users may rename what is in \"%1\", a folder on its path (its rights are "
+            "0777)"_s },
+        { "open to the group two levels up", false,
+            [&](const TSharedTemp&, const QString& above) { return folderAbove(above, 0770); },
+            u"other users may rename what is in \"%1\", a folder on its path (its rights are "
+            "0770)"_s },
+        { "another user's two levels up", true,
+            [&](const TSharedTemp&, const QString& above) {
+                return folderAbove(above, 0755) && giveAway(above);
+            },
+            u"another user owns \"%1\", a folder on its path"_s },
+        { "reached through a link of the user's", false,
+            [&](const TSharedTemp& t, const QString& above) {
+                return realFolder(t, 0755) && QFile::link(t.Path(u"real"_s), above);
+            },
+            {} },
+        { "reached through a link another user owns", true,
+            [&](const TSharedTemp& t, const QString& above) {
+                return realFolder(t, 0755) && LinkAsOtherUser(t.Path(u"real"_s), above);
+            },
+            u"its path goes through \"%1\", a link another user owns"_s },
+        { "a link of the user's to a folder open to all", false,
+            [&](const TSharedTemp& t, const QString& above) {
+                return realFolder(t, 0777) && QFile::link(t.Path(u"real"_s), above);
+            },
+            u"other users may rename what is in \"%2\", a folder on its path (its rights are "
+            "0777)"_s },
+        { "a link of the user's to a folder of another user's", true,
+            [&](const TSharedTemp& t, const QString& above) {
+                return realFolder(t, 0755) && giveAway(t.Path(u"real"_s))
+                    && QFile::link(t.Path(u"real"_s), above);
+            },
+            u"another user owns \"%2\", a folder on its path"_s },
+        { "a relative link of the user's with \"..\"", false,
+            [&](const TSharedTemp& t, const QString& above) {
+                return realFolder(t, 0755) && MakeFolder(t.Path(u"side"_s), 0755)
+                    && QFile::link(u"side/../real"_s, above);
+            },
+            {} },
+        { "links in a loop", false,
+            [](const TSharedTemp& t, const QString& above) {
+                return QFile::link(t.Path(u"loop"_s), above)
+                    && QFile::link(above, t.Path(u"loop"_s));
+            },
+            u"its path goes through too many links (at \"%1\")"_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (SkippedWithoutRoot(c.Name, c.NeedsAnotherUser))
+            continue;
+        TSharedTemp temp;
+        ASSERT_TRUE(temp.Valid);
+        const QString above = temp.Path(u"above"_s);
+        ASSERT_TRUE(c.Make(temp, above));
+        const QString parent = above + u"/parent"_s;
+        const QString shared = parent + u"/firebird"_s;
+        (void)MakeFolder(shared, 0755); // not where the links go round in a loop
+        const QString own = parent + u"/own"_s;
+        const bool serves = c.Reason.isEmpty();
+        const QString reason
+            = QString(c.Reason).replace(u"%1"_s, above).replace(u"%2"_s, temp.Path(u"real"_s));
+        QString why;
+        EXPECT_EQ(IsSafeSharedLockFolder(shared, &why), serves);
+        EXPECT_EQ(why.toStdString(), reason.toStdString());
+        why.clear();
+        EXPECT_EQ(MakePrivateLockFolder(own, &why), serves);
+        EXPECT_EQ(why.toStdString(), reason.toStdString());
+        const QString deeper = parent + u"/cache/own"_s;
+        const TLockFolderChoice choice = ChooseLockFolder(shared, { deeper });
+        EXPECT_EQ(choice.Found, serves);
+        if (serves) {
+            EXPECT_EQ(choice.Folder.toStdString(), "");
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(own)) << "made on a path another user can change";
+            EXPECT_FALSE(QFileInfo::exists(parent + u"/cache"_s));
+            ASSERT_EQ(choice.Refused.size(), 2u);
+            EXPECT_EQ(choice.Refused[0].Reason.toStdString(), reason.toStdString());
+            EXPECT_EQ(choice.Refused[1].Reason.toStdString(), reason.toStdString());
         }
-        EXPECT_EQ(ChooseLockFolder(shared, { own }).Found, c.Serves);
+        EXPECT_EQ(ReadFile(temp.PrivateFile()), QByteArray("the user's own notes"));
+    }
+}
+
+// What the user reads names the real cause: which folder this user may not write to or enter,
+// and whose it is; never a bare "Permission denied", nor "cannot be made: No such file or
+// directory" for a cache folder he may not write to. (Root may use any folder, so these run as
+// the other user, in a process of his own.)
+TEST(FbLockFolderTest, TheReasonsNameTheRealCause)
+{
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "needs root to act as another user";
+    struct Case
+    {
+        const char* Name;
+        std::function<bool(const TSharedTemp& t)> Make; // as this user (root)
+        QString Folder; // below the temporary folder
+        bool Shared; // tried as the shared folder, else as a place of his own
+        QString Reason; // "%1": the temporary folder
+    };
+    const Case cases[] = {
+        { "his cache folder, which he may not write to",
+            [](const TSharedTemp& t) {
+                return MakeFolderAsOtherUser(t.Path(u"home"_s), 0755)
+                    && MakeFolder(t.Path(u"home/.cache"_s), 0755);
+            },
+            u"home/.cache/Ordanix/firebird"_s, false,
+            u"this user may not make folders in \"%1/home/.cache\""_s },
+        { "a shared folder root made for himself",
+            [](const TSharedTemp& t) { return MakeFolder(t.Path(u"firebird"_s), 0700); },
+            u"firebird"_s, true, u"it is root's, and root lets no other user use it"_s },
+        { "a shared folder only root may write to",
+            [](const TSharedTemp& t) { return MakeFolder(t.Path(u"firebird"_s), 0755); },
+            u"firebird"_s, true, u"it is root's, and root lets no other user use it"_s },
+        { "a shared folder in one he may not enter",
+            [](const TSharedTemp& t) {
+                return MakeFolder(t.Path(u"locked"_s), 0700)
+                    && MakeFolder(t.Path(u"locked/firebird"_s), 0755);
+            },
+            u"locked/firebird"_s, true,
+            u"this user may not look into \"%1/locked\", the folder it is in"_s },
+        { "a place in one he may not enter",
+            [](const TSharedTemp& t) { return MakeFolder(t.Path(u"locked"_s), 0700); },
+            u"locked/sub/firebird"_s, false,
+            u"this user may not look into \"%1/locked\", the folder it is in"_s },
+        { "a folder of his own closed to himself",
+            [](const TSharedTemp& t) { return MakeFolderAsOtherUser(t.Path(u"mine"_s), 0); },
+            u"mine"_s, false, u"its rights (0000) do not let this user use it"_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSharedTemp temp;
+        ASSERT_TRUE(temp.Valid);
+        ASSERT_TRUE(c.Make(temp));
+        const QString folder = temp.Path(c.Folder);
+        const std::optional<QByteArray> told = RunAsOtherUser([&] {
+            const TLockFolderChoice choice
+                = c.Shared ? ChooseLockFolder(folder, {}) : ChooseLockFolder(QString(), { folder });
+            return choice.Found || choice.Refused.size() != 1
+                ? QByteArray("found or tried something else")
+                : choice.Refused.front().Reason.toUtf8();
+        });
+        ASSERT_TRUE(told.has_value());
+        EXPECT_EQ(
+            told->toStdString(), QString(c.Reason).replace(u"%1"_s, temp.Root()).toStdString());
     }
 }
 

@@ -57,17 +57,18 @@ TEST_F(SheetRtfTest, SixteenItemsOnAThreeByFiveGridMakeTwoPages)
         const QString second = rtf.mid(rtf.indexOf(u"\\pagebb"_s));
         EXPECT_EQ(second.count(u"\\pngblip"_s), 1);
         EXPECT_EQ(second.count(u"\\pard\\intbl\r\n\\cell"_s), 14);
-        // Without a template: A4 in the printer's orientation.
+        // Without a template: the printer's paper (A4) in the sheet's orientation.
         EXPECT_TRUE(rtf.contains(u"\\paperw11906\\paperh16838\r\n"_s));
         EXPECT_TRUE(rtf.contains(u"{\\footer"_s));
         EXPECT_TRUE(rtf.contains(u"Printed by Ordanix"_s));
     }
 }
 
-TEST_F(SheetRtfTest, PrinterOrientationWithoutTemplate)
+TEST_F(SheetRtfTest, TheSheetsOwnOrientationWithoutTemplate)
 {
-    PrinterSettingsInstance().SetOrientation(poLandscape);
+    PrinterSettingsInstance().SetOrientation(poPortrait);
     TSemioSheet sheet;
+    sheet.SetOrientation(poLandscape);
     exporttest::AddItems(sheet, 1);
     const QString rtf = RtfOf(sheet);
     EXPECT_TRUE(rtf.contains(u"\\paperw16838\\paperh11906\r\n"_s));

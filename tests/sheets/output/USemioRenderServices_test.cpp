@@ -9,6 +9,7 @@
 #include "source/db/USettingsUser.h"
 #include "source/foundation/threads/USyncQueue.h"
 #include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/output/USemioSheetRender.h"
 #include "source/sheets/output/UUtilsSemio.h"
 #include "source/symbols/UCorvaleSemio.h"
 
@@ -212,6 +213,45 @@ TEST_F(MarksTest, TheLoggedInUsersMarksAlsoOnWorkerThreads)
     TSyncQueue::Instance().ProcessUntil([&] { return done.load(); }, 10000);
     worker.join();
     EXPECT_EQ(fromWorker.load(), &settings.GetSemioGood32());
+}
+
+// Choosing "Good" or "Wrong" for a new user blends the green check or the red cross over the
+// picture, as the item is drawn for the editor, the dialogs and print.
+TEST_F(MarksTest, ANewUsersGoodAndWrongShowTheCheckAndTheCross)
+{
+    TOXUserInfo user(u"NU"_s, u"New User"_s, QString(), 0, 0, {});
+    SetLoggedinUser(&user);
+    SetSettingsUserInstance(std::make_unique<TSettingsUser>());
+    struct Case
+    {
+        TSemioItemColorize Colorize;
+        QPoint OnTheMark;
+        QPoint OffTheMark;
+        int Red, Green; // the mark's colour over white at opacity 200
+    };
+    const Case cases[] = {
+        { pcGood, QPoint(87, 180), QPoint(141, 141), 55, 255 },
+        { pcWrong, QPoint(141, 141), QPoint(141, 40), 255, 55 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Colorize));
+        QString code = u"0000000000"_s;
+        QString codeEx;
+        TSemioSheetItem::SemioSetColorize(code, codeEx, c.Colorize, clWhite32);
+        TBitmap32 picture(283, 283, clWhite32);
+        TSemioSheetRender::ColorizeBitmap(7, code, codeEx, picture, {}, {}, 0, true);
+        const TColor32 on = picture.Pixel(c.OnTheMark.x(), c.OnTheMark.y());
+        EXPECT_NEAR(RedComponent(on), c.Red, 2) << std::hex << Raw(on);
+        EXPECT_NEAR(GreenComponent(on), c.Green, 2) << std::hex << Raw(on);
+        EXPECT_NEAR(BlueComponent(on), 55, 2) << std::hex << Raw(on);
+        // The blend's arithmetic takes white to 254 where the mark is see-through.
+        for (const QPoint p : { c.OffTheMark, QPoint(5, 5) }) {
+            const TColor32 off = picture.Pixel(p.x(), p.y());
+            EXPECT_GE(RedComponent(off), 254) << std::hex << Raw(off);
+            EXPECT_GE(GreenComponent(off), 254) << std::hex << Raw(off);
+            EXPECT_GE(BlueComponent(off), 254) << std::hex << Raw(off);
+        }
+    }
 }
 
 } // namespace

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -382,6 +384,36 @@ TEST_F(SettingsUserDialogTest, GoodAndWrongMarksAreColouredAndStored)
     EXPECT_EQ(Raw(mark.Pixel(141, 141)), 0xFF0000FFu);
     EXPECT_EQ(AlphaComponent(mark.Pixel(5, 5)), 0) << "white became transparent";
     EXPECT_EQ(stored.GetSemioWrongColor(), ColorFromRaw(0x123456));
+}
+
+// The pages of the marks show a new user's check in green and cross in red, and their previews
+// the mark over a semio.
+TEST_F(SettingsUserDialogTest, TheMarkPagesShowANewUsersCheckAndCross)
+{
+    TfrmSettingsUser dialog;
+    dialog.SetSettingsUser(SettingsUserInstance());
+    struct Case
+    {
+        const char* Page;
+        QPoint OnTheMark;
+        std::uint32_t Colour;
+    };
+    const Case cases[] = {
+        { "FrameSettingsUserSemioGood", QPoint(87, 180), 0xFF00FF00u },
+        { "FrameSettingsUserSemioWrong", QPoint(141, 141), 0xFFFF0000u },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Page);
+        auto& page = Child<TFrameSettingsUserSemioGoodWrong>(dialog, QString::fromLatin1(c.Page));
+        const TBitmap32& mark = page.Bitmap();
+        ASSERT_EQ(mark.Size(), QSize(283, 283));
+        EXPECT_EQ(Raw(mark.Pixel(c.OnTheMark.x(), c.OnTheMark.y())), c.Colour);
+        EXPECT_EQ(AlphaComponent(mark.Pixel(10, 10)), 0);
+        const QPixmap shown = Child<QLabel>(page, u"imgMark"_s).pixmap();
+        ASSERT_FALSE(shown.isNull());
+        const QImage image = shown.toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(image.pixel(c.OnTheMark), c.Colour) << "the page shows the coloured mark";
+    }
 }
 
 TEST_F(SettingsUserDialogTest, GoodMarkWithoutColourKeepsThePicture)
