@@ -387,12 +387,12 @@ TEST_F(SheetSharingTest, ASheetMailReachesTheMailServerWithoutABlindCopyHeader)
     }));
     copy = u"info@ordanix.org"_s;
     AddSelected(u"Morning"_s, 1);
-    const std::size_t sent = SavedMails(*service).size();
+    const std::size_t sent = SavedMailsTo(*service, copy).size();
     controller->DoSendSheetByEmailAsPDF();
     controller->DoSheetSendEmail();
     SetMailSender({});
     SetInternetServices({});
-    const std::vector<TSavedMail> saved = SavedMails(*service);
+    const std::vector<TSavedMail> saved = SavedMailsTo(*service, copy);
     ASSERT_EQ(saved.size(), sent + 2);
     EXPECT_TRUE(saved[sent].Raw.contains("filename=\"Morning.pdf\""));
     EXPECT_TRUE(saved[sent + 1].Raw.contains("filename=\"Morning.oxzip\""));

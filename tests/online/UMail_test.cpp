@@ -167,7 +167,8 @@ TEST_F(MailRelayTest, TheProgramsSenderUsesTheOwnServerWithThePlainText)
         return TMailSettings { false, service->Host, service->StartTlsPort, service->User,
             service->Password };
     }));
-    const std::size_t before = SavedMails(*service).size();
+    const QString receiver = QStringLiteral("carl@example.org");
+    const std::size_t before = SavedMailsTo(*service, receiver).size();
     TMailMessage m;
     m.From = QStringLiteral("anna@example.org");
     m.To = QStringLiteral("bert@example.org;carl@example.org");
@@ -176,7 +177,7 @@ TEST_F(MailRelayTest, TheProgramsSenderUsesTheOwnServerWithThePlainText)
     m.Attachments
         = { File(QStringLiteral("sheet.pdf"), "%PDF"), Dir.filePath(QStringLiteral("gone")) };
     ASSERT_TRUE(SendMailMessage(m));
-    const std::vector<TSavedMail> mails = SavedMails(*service);
+    const std::vector<TSavedMail> mails = SavedMailsTo(*service, receiver);
     ASSERT_EQ(mails.size(), before + 1);
     EXPECT_EQ(mails.back().To.size(), 2);
     EXPECT_TRUE(mails.back().Raw.contains("text/plain"));

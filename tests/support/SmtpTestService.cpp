@@ -71,3 +71,10 @@ std::vector<TSavedMail> SavedMails(const TSmtpService& service)
     }
     return mails;
 }
+
+std::vector<TSavedMail> SavedMailsTo(const TSmtpService& service, const QString& receiver)
+{
+    std::vector<TSavedMail> mails = SavedMails(service);
+    std::erase_if(mails, [&](const TSavedMail& mail) { return !mail.To.contains(receiver); });
+    return mails;
+}

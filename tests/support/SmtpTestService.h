@@ -38,3 +38,7 @@ struct TSavedMail
 [[nodiscard]] bool SmtpServiceRequired();
 // The messages saved so far, oldest first.
 [[nodiscard]] std::vector<TSavedMail> SavedMails(const TSmtpService& service);
+// The saved messages whose envelope goes to receiver, oldest first. Test programs run side by
+// side and share the server, so each counts only the mails to a receiver of its own.
+[[nodiscard]] std::vector<TSavedMail> SavedMailsTo(
+    const TSmtpService& service, const QString& receiver);

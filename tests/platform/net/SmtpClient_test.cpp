@@ -157,6 +157,13 @@ protected:
         Service = *found;
     }
 
+    // Other test programs send to the same server at the same time: only the mails of the
+    // sample's blind copy are this program's.
+    [[nodiscard]] std::vector<TSavedMail> OwnMails() const
+    {
+        return SavedMailsTo(Service, QStringLiteral("secret-copy@example.org"));
+    }
+
     [[nodiscard]] SmtpAccount Account(int port, bool implicitTls) const
     {
         return { Service.Host, port, Service.User, Service.Password, implicitTls };
@@ -190,12 +197,12 @@ TEST_F(SmtpServiceTest, BothTlsModesDeliverTheMessageWithItsAttachment)
     } modes[] = { { "TLS from the start", true }, { "STARTTLS", false } };
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.Mode);
-        const std::size_t before = SavedMails(Service).size();
+        const std::size_t before = OwnMails().size();
         MailContent mail = SampleMail();
         mail.Subject = QString::fromLatin1(mode.Mode);
         SendSmtpMail(Account(mode.Implicit ? Service.TlsPort : Service.StartTlsPort, mode.Implicit),
             mail, Trusted());
-        const std::vector<TSavedMail> mails = SavedMails(Service);
+        const std::vector<TSavedMail> mails = OwnMails();
         ASSERT_EQ(mails.size(), before + 1);
         const TSavedMail& saved = mails.back();
         EXPECT_TRUE(saved.Tls);
@@ -212,7 +219,7 @@ TEST_F(SmtpServiceTest, BothTlsModesDeliverTheMessageWithItsAttachment)
 
 TEST_F(SmtpServiceTest, AnUntrustedCertificateIsRefused)
 {
-    const std::size_t before = SavedMails(Service).size();
+    const std::size_t before = OwnMails().size();
     for (const bool implicit : { true, false }) {
         try {
             SendSmtpMail(Account(implicit ? Service.TlsPort : Service.StartTlsPort, implicit),
@@ -222,35 +229,35 @@ TEST_F(SmtpServiceTest, AnUntrustedCertificateIsRefused)
             EXPECT_EQ(e.Kind(), ENetError::TKind::Tls) << e.Message().toStdString();
         }
     }
-    EXPECT_EQ(SavedMails(Service).size(), before);
+    EXPECT_EQ(OwnMails().size(), before);
 }
 
 TEST_F(SmtpServiceTest, APasswordNeverGoesOverAPlainConnection)
 {
     // The server would take the login in the clear; the client must not offer it.
-    const std::size_t before = SavedMails(Service).size();
+    const std::size_t before = OwnMails().size();
     try {
         SendSmtpMail(Account(Service.PlainPort, false), SampleMail(), Trusted());
         ADD_FAILURE() << "sent a password without TLS";
     } catch (const ENetError& e) {
         EXPECT_EQ(e.Kind(), ENetError::TKind::Tls) << e.Message().toStdString();
     }
-    EXPECT_EQ(SavedMails(Service).size(), before);
+    EXPECT_EQ(OwnMails().size(), before);
 
     // Without a login this computer may take a mail in the clear.
     SmtpAccount anonymous { Service.Host, Service.PlainPort, {}, {}, false };
     SendSmtpMail(anonymous, SampleMail(), Trusted());
-    ASSERT_EQ(SavedMails(Service).size(), before + 1);
-    EXPECT_FALSE(SavedMails(Service).back().Tls);
+    ASSERT_EQ(OwnMails().size(), before + 1);
+    EXPECT_FALSE(OwnMails().back().Tls);
 }
 
 TEST_F(SmtpServiceTest, AWrongPasswordIsReportedAndNothingIsSent)
 {
-    const std::size_t before = SavedMails(Service).size();
+    const std::size_t before = OwnMails().size();
     SmtpAccount account = Account(Service.StartTlsPort, false);
     account.Password = QStringLiteral("wrong");
     EXPECT_THROW(SendSmtpMail(account, SampleMail(), Trusted()), ENetError);
-    EXPECT_EQ(SavedMails(Service).size(), before);
+    EXPECT_EQ(OwnMails().size(), before);
 }
 
 } // namespace
