@@ -530,21 +530,21 @@ int TSemioSheetOutput::NameWidth(int pen) const
 
 bool TSemioSheetOutput::NamesHaveRoom(int lines, int lineHeight, int pen) const
 {
-    if (FCellSizes.CellWidth <= 0)
+    const TOutputCellSizes& s = FCellSizes;
+    if (s.CellWidth <= 0)
         return false;
-    // The first row's names (and, above them, its picture) against the cutting line below the
-    // row; every row repeats it. The line's own width counts as taken.
-    const QRect cell = CalcCellRect(0, 0, 0, lines, lineHeight);
-    const int bottom = FSemioSheet.PrintSemioNames() == pnAboveSymbol
-        ? cell.bottom() + 1
-        : cell.bottom() + 1 + lineHeight / 10 + lines * lineHeight;
+    // A row holds its picture and its names one above the other, the same whether the names
+    // stand above or below the picture: where they stand changes nothing else on the sheet.
+    // Measured as names below: the first row's names against the cutting line below the row
+    // (every row repeats it), the line's own width taken; names above end on their picture's
+    // top, a tenth of a line less.
+    const int top = FMetrics.GridTop;
+    const int bottom = top + s.CellWidth + lineHeight / 10 + lines * lineHeight;
     if (bottom > CuttingLineY(1) - pen)
         return false;
-    // Names below: the next row's pictures keep farther from them than their own picture (a
-    // tenth of a line), or a name of the last line would read as the picture's below it.
-    const bool below = FSemioSheet.PrintSemioNames() == pnBelowSymbol;
-    return !below || GridRows() < 2
-        || bottom + lineHeight / 10 < CalcCellRect(0, 0, 1, lines, lineHeight).top();
+    // The next row's pictures (names above: its names) keep farther from the names than their
+    // own picture does (a tenth of a line), or a name would read as the one of the row below.
+    return GridRows() < 2 || bottom + lineHeight / 10 < top + s.CellHeight + s.RowGap;
 }
 
 QRect TSemioSheetOutput::CalcCellRect(

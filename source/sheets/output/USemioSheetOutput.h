@@ -225,8 +225,9 @@ private:
     // The width names below or above their pictures are wrapped to; pen: the cutting lines'
     // width.
     [[nodiscard]] int NameWidth(int pen) const;
-    // Whether a row's names in that many lines (names above: and the picture under them) end
-    // above the next row's cutting line, pen being that line's width.
+    // Whether a row's picture and its names in that many lines, one above the other, end above
+    // the next row's cutting line (pen being that line's width) and keep clear of the next row;
+    // the same for names above and below, so that both give one grid.
     [[nodiscard]] bool NamesHaveRoom(int lines, int lineHeight, int pen) const;
     // The grid's sizes with nameRoom taken from a row's height before its cell is made square,
     // and lines name lines of lineHeight below or above each cell.

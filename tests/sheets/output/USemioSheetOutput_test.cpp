@@ -1758,3 +1758,74 @@ TEST_F(SemioSheetOutputTest, EveryNameStandsWholeByItsOwnPictureOnEveryLayoutKin
     }
     EXPECT_EQ(checked, 4 * 2 * (3 * int(std::size(grids)) + int(std::size(kinds)) - 3));
 }
+
+// Where the names stand, above or below their pictures, changes only that: the pictures, the
+// names' size and lines, the columns and the cutting lines down the page are the same, on every
+// grid in both orientations.
+TEST_F(SemioSheetOutputTest, NamesAboveOrBelowGiveTheSamePicturesNamesAndColumns)
+{
+    const QString names[] = { u"Wednesday swimming, Thursday music"_s, u"bed"_s, u"apple"_s,
+        u"dog"_s, u"book and pencil case"_s };
+    for (const TPrinterOrientation orientation : { poPortrait, poLandscape })
+        for (const int size : { 8, 16, 36 })
+            for (const int columns : { 1, 2, 4, 9 })
+                for (const int rows : { 1, 2, 3, 5, 6, 8, 10, 12, 18, 25 }) {
+                    const bool title = (rows + columns) % 2 == 0;
+                    SCOPED_TRACE(testing::Message()
+                        << (orientation == poPortrait ? "portrait " : "landscape ") << columns
+                        << " x " << rows << " at " << size << " pt" << (title ? ", title" : ""));
+                    struct TPrinted
+                    {
+                        TOutputCellSizes Cells;
+                        int NameSize = 0;
+                        int Lines = 0;
+                        std::vector<TPrintedPair> Pairs;
+                        std::vector<double> Down;
+                    };
+                    std::vector<TPrinted> printed;
+                    QStringList itemNames;
+                    for (const TPrintSemioNames place : { pnAboveSymbol, pnBelowSymbol }) {
+                        TSemioSheet sheet;
+                        sheet.SetOrientation(orientation);
+                        sheet.SetColumnCount(columns);
+                        sheet.SetRowCount(rows);
+                        SetUpWeekSheet(sheet, place, size, 36, title);
+                        itemNames.clear();
+                        for (int i = 0; i < columns * std::min(rows, 3); ++i) {
+                            itemNames.append(names[i % 5]);
+                            sheet.AddSemio(
+                                1, itemNames.back(), SemioCodeUserPicture, QString(), true, false);
+                        }
+                        TPageDocument document;
+                        const auto output = Run(sheet, document);
+                        ASSERT_EQ(document.PageCount(), 1);
+                        printed.push_back({ output->CellSizes(), output->NameFont().Size,
+                            output->NameLines(), PrintedPairs(document.Page(0), itemNames),
+                            RecordedCuttingLines(document.Page(0), false) });
+                    }
+                    const TPrinted& above = printed[0];
+                    const TPrinted& below = printed[1];
+                    EXPECT_EQ(above.Cells.CellWidth, below.Cells.CellWidth) << "pictures";
+                    EXPECT_EQ(above.Cells.ColumnGap, below.Cells.ColumnGap) << "columns";
+                    EXPECT_EQ(above.Cells.CellHeight + above.Cells.RowGap,
+                        below.Cells.CellHeight + below.Cells.RowGap)
+                        << "rows";
+                    EXPECT_EQ(above.NameSize, below.NameSize) << "names";
+                    EXPECT_EQ(above.Lines, below.Lines);
+                    EXPECT_EQ(above.Down, below.Down) << "cutting lines down the page";
+                    ASSERT_EQ(above.Pairs.size(), below.Pairs.size());
+                    for (std::size_t i = 0; i < above.Pairs.size(); ++i) {
+                        const TPrintedPair& a = above.Pairs[i];
+                        const TPrintedPair& b = below.Pairs[i];
+                        SCOPED_TRACE(itemNames[qsizetype(i)].toStdString());
+                        EXPECT_EQ(a.Picture.size(), b.Picture.size());
+                        EXPECT_EQ(a.Picture.left(), b.Picture.left());
+                        EXPECT_EQ(a.Texts, b.Texts);
+                        EXPECT_NEAR(a.LineHeight, b.LineHeight, 0.01);
+                        // Only where the name stands: on the picture's top, or a tenth of a
+                        // line below it.
+                        EXPECT_NEAR(a.Name.bottom(), a.Picture.top(), a.LineHeight / 2);
+                        EXPECT_NEAR(b.Name.top(), b.Picture.bottom(), a.LineHeight / 2);
+                    }
+                }
+}
