@@ -431,9 +431,11 @@ int TSemioSheetOutput::CalcCellSizes(QPainter& canvas, QSize& lineExtent)
     const int sheetSize
         = sheetFont.Size > 0 ? sheetFont.Size : std::max(1, canvas.fontInfo().pointSize());
     auto useSize = [&](int size) {
+        FNameFont = sheetFont;
         FNameFont.Size = size;
         SetCanvasFont(canvas, FNameFont);
         t = canvas.fontMetrics().height();
+        lineExtent = QSize(0, t);
     };
     // Every name in that many lines: a line more is all that needs wrapping to tell.
     auto allFit = [&](int lines) {
@@ -445,45 +447,54 @@ int TSemioSheetOutput::CalcCellSizes(QPainter& canvas, QSize& lineExtent)
         }
         return true;
     };
+    // The grid at a size: its cells made as large as the names' lines at that size leave them.
+    // A font too large for the page's device to measure (its lines of no height) fits nowhere.
+    auto fitAt = [&](int size, int lines) {
+        useSize(size);
+        return t > 0 && FitCellsToNames(lines, t, pen);
+    };
+    auto wholeAt = [&](int size, int lines) { return fitAt(size, lines) && allFit(lines); };
+    // The largest size, at most the sheet's, at which fits holds (1 when none).
+    auto largest = [&](const std::function<bool(int)>& fits) {
+        return fits(sheetSize) ? sheetSize : LargestFittingSize(1, sheetSize - 1, fits);
+    };
+    // Where the rows would leave the names less room than their lines take (many rows, a large
+    // name font, one row filling the height), the cells are made smaller until every name stays
+    // between its row's cutting lines; where even pictures of half a row's height leave too
+    // little, the names are printed smaller.
+    int roomy[4] = { 0, 0, 0, 0 }; // by lines: the largest size whose lines have room (0: none)
     for (int lines = 1; lines <= 3; ++lines) {
-        FNameFont = sheetFont;
-        SetCanvasFont(canvas, FNameFont);
-        t = canvas.fontMetrics().height();
-        lineExtent = QSize(0, t);
-        // Where the rows would leave the names less room than their lines take (many rows,
-        // a large name font, one row filling the height), the cells are made smaller until
-        // every name stays between its row's cutting lines; where even pictures of half a
-        // row's height leave too little, the names are printed smaller.
-        if (!FitCellsToNames(lines, t, pen)) {
-            const int size = LargestFittingSize(1, sheetSize - 1, [&](int candidate) {
-                useSize(candidate);
-                return FitCellsToNames(lines, t, pen);
-            });
-            useSize(size);
-            (void)FitCellsToNames(lines, t, pen);
-            lineExtent = QSize(0, t);
-        }
+        const int size = largest([&](int candidate) { return fitAt(candidate, lines); });
+        if (!fitAt(size, lines))
+            continue;
+        roomy[lines] = size;
         if (allFit(lines))
             return lines;
-        // Names that do not fit even three lines would be printed smaller one by one, each in
-        // rows that keep the three lines at this size for them: pictures far smaller than their
-        // cells. Where a smaller size lets every name fit, the grid takes that size and gives
-        // the pictures the room; a name that fits at no size leaves the grid as it is.
-        const int size = FNameFont.Size;
-        if (lines == 3 && size > 1) {
-            const int smaller = LargestFittingSize(1, size - 1, [&](int candidate) {
-                useSize(candidate);
-                return FitCellsToNames(lines, t, pen) && allFit(lines);
-            });
-            useSize(smaller);
-            if (!FitCellsToNames(lines, t, pen) || !allFit(lines)) {
-                useSize(size);
-                (void)FitCellsToNames(lines, t, pen);
-            }
-            lineExtent = QSize(0, t);
-        }
     }
-    return 3;
+    // Names that do not fit even three lines would be printed smaller one by one, each in rows
+    // that keep the three lines for them: pictures far smaller than their cells. Where a smaller
+    // size lets every name fit, the grid takes that size and gives the pictures the room: at
+    // three lines, else at fewer (which leave the pictures, and so the names' columns, wider).
+    for (const int lines : { 3, 2, 1 }) {
+        if (roomy[lines] == 0)
+            continue;
+        const int size = roomy[lines] > 1 ? LargestFittingSize(1, roomy[lines] - 1,
+                             [&](int candidate) { return wholeAt(candidate, lines); })
+                                          : 1;
+        if (wholeAt(size, lines))
+            return lines;
+    }
+    // Some name fits at no size: the three lines (or as many as have room) at the largest size
+    // the rows allow them; the names that do not fit are printed smaller one by one.
+    for (const int lines : { 3, 2, 1 })
+        if (roomy[lines] > 0) {
+            (void)fitAt(roomy[lines], lines);
+            return lines;
+        }
+    // No size gives the names room (a paper too small for its rows): the smallest names under
+    // the smallest pictures, half a row high; the trial that fails leaves them.
+    (void)fitAt(1, 1);
+    return 1;
 }
 
 int TSemioSheetOutput::CuttingLineOffset() const
@@ -530,8 +541,10 @@ int TSemioSheetOutput::NameWidth(int pen) const
 
 bool TSemioSheetOutput::NamesHaveRoom(int lines, int lineHeight, int pen) const
 {
+    // A trial whose cells have no width or height, or whose rows do not follow each other down
+    // the page, is never taken.
     const TOutputCellSizes& s = FCellSizes;
-    if (s.CellWidth <= 0)
+    if (s.CellWidth <= 0 || s.CellHeight <= 0 || (GridRows() > 1 && s.CellHeight + s.RowGap <= 0))
         return false;
     // A row holds its picture and its names one above the other, the same whether the names
     // stand above or below the picture: where they stand changes nothing else on the sheet.
@@ -643,7 +656,8 @@ TFontData TSemioSheetOutput::FontThatFits(
     };
     font.Size = SizeThatFits(font.Size, SmallestSize, [&](int size) {
         const QSize extent = extentAt(size);
-        return (maxWidth <= 0 || extent.width() <= maxWidth)
+        // A font too large for the device to measure gives lines of no height: it never fits.
+        return extent.height() > 0 && (maxWidth <= 0 || extent.width() <= maxWidth)
             && (maxHeight <= 0 || extent.height() <= maxHeight);
     });
     return font;

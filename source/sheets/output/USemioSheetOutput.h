@@ -129,8 +129,9 @@ protected:
     void CalcPageMargins(QPainter& canvas, const QString& footer);
     // The number of name lines (0 for names inside); lineExtent's height is the name line
     // height. Where some name does not fit three lines at the size the rows allow, the grid
-    // takes the largest smaller size at which every name fits them (at none: the names that do
-    // not fit are printed smaller one by one). Ends promptly for every grid, font and page.
+    // takes the largest smaller size at which every name fits them, else fits fewer lines (at
+    // none: the names that do not fit are printed smaller one by one). Cells always have a size
+    // and rows follow each other down the page. Ends promptly for every grid, font and page.
     int CalcCellSizes(QPainter& canvas, QSize& lineExtent);
     [[nodiscard]] QRect CalcCellRect(
         int rowOffset, int column, int row, int nameLines, int lineHeight) const;

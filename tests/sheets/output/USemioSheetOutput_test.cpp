@@ -1290,6 +1290,70 @@ TEST_F(SemioSheetOutputTest, AbsurdSheetsPrintWhole)
                     }
 }
 
+// No trial grid whose cells have no height or width is taken, however large the names and the
+// title, however many rows and columns on however small a paper: every sheet lays out at once
+// with pictures of a positive size, rows that follow each other down the page between the
+// title and the footer, and names made as small as it takes. Name sizes up to the 512 pt the
+// font dialog allows.
+TEST_F(SemioSheetOutputTest, EveryGridLaysOutCellsOfAPositiveSizeWhateverItsNames)
+{
+    const QString longName = u"Wednesday swimming "_s.repeated(40) + u"x"_s.repeated(300);
+    const QSize papers[] = { QSize(), QSize(300, 300) }; // A4; 3 x 3 cm
+    for (const QSize& paper : papers)
+        for (const TPrinterOrientation orientation : { poPortrait, poLandscape })
+            for (const TPrintSemioNames names : { pnBelowSymbol, pnAboveSymbol })
+                for (const int size : { 8, 72, 200, 500, 505, 512 })
+                    for (const int title : { 0, 200, 512 }) {
+                        TSemioSheet sheet;
+                        SetUpWeekSheet(sheet, names, size, std::max(title, 8), title > 0);
+                        for (const QString& name : { u"pen"_s, u"man swimming"_s, longName })
+                            sheet.AddSemio(1, name, SemioCodeUserPicture, QString(), true, false);
+                        sheet.SetOrientation(orientation);
+                        for (const int columns : { 1, 2, 7, 25 })
+                            for (const int rows : { 1, 2, 3, 8, 25 }) {
+                                SCOPED_TRACE(testing::Message()
+                                    << (paper.isEmpty() ? "A4" : "3 x 3 cm")
+                                    << (orientation == poPortrait ? " portrait " : " landscape ")
+                                    << columns << " x " << rows << ", names "
+                                    << (names == pnAboveSymbol ? "above" : "below") << " at "
+                                    << size << " pt, title at " << title << " pt");
+                                sheet.SetColumnCount(columns);
+                                sheet.SetRowCount(rows);
+                                TPageDocument document;
+                                if (!paper.isEmpty())
+                                    document.SetCustomPaperSize(paper);
+                                TGridOutput output(sheet, false);
+                                output.LayOut(document);
+                                const TOutputPageMetrics& m = output.Metrics();
+                                const TOutputCellSizes& s = output.CellSizes();
+                                ASSERT_GE(s.CellWidth, 1);
+                                ASSERT_GE(s.CellHeight, s.CellWidth);
+                                ASSERT_GE(s.ColumnGap, 0);
+                                EXPECT_LE(output.NameFont().Size, size);
+                                EXPECT_GE(output.LineHeight, 1);
+                                // A row: its picture and its names, which a paper of 3 cm
+                                // has no room for at any size under a large title; its
+                                // pictures then still follow each other down the page.
+                                const int row = paper.isEmpty()
+                                    ? s.CellWidth + output.Lines * output.LineHeight
+                                    : s.CellWidth;
+                                const int pitch = s.CellHeight + s.RowGap;
+                                if (rows > 1) {
+                                    EXPECT_GE(pitch, row) << "rows run into each other";
+                                }
+                                // Across: inside the paper; down: from below the title to the
+                                // footer.
+                                const int left = m.LeftMargin + m.CentreOffset;
+                                EXPECT_LE(left + (s.CellWidth + s.ColumnGap) * (columns - 1)
+                                        + s.CellWidth,
+                                    m.PaperWidth - m.LeftMargin + 1);
+                                EXPECT_GE(m.GridTop, m.TopMargin + m.TitleHeight);
+                                EXPECT_LE(m.GridTop + pitch * (rows - 1) + row, m.FooterY)
+                                    << "the grid runs past the footer";
+                            }
+                    }
+}
+
 // ---- names printed through a layout template, read back from the printed PDF ----------------
 
 namespace {
@@ -1757,6 +1821,76 @@ TEST_F(SemioSheetOutputTest, EveryNameStandsWholeByItsOwnPictureOnEveryLayoutKin
             }
     }
     EXPECT_EQ(checked, 4 * 2 * (3 * int(std::size(grids)) + int(std::size(kinds)) - 3));
+}
+
+// The sheet of 500-512 pt names under a 200 pt title, one column of 25 rows on A4 landscape,
+// prints 25 pictures one below the other between the title and the footer, each with its name
+// made small enough to stand between its picture and the next, inside its column.
+TEST_F(SemioSheetOutputTest, NamesOfTheLargestSizePrintShrunkInCellsOnThePage)
+{
+    std::optional<std::vector<TPrintedPair>> at500;
+    for (const int size : { 500, 505, 508, 512 }) {
+        SCOPED_TRACE(testing::Message() << size << " pt");
+        TSemioSheet sheet;
+        sheet.SetOrientation(poLandscape);
+        sheet.SetColumnCount(1);
+        sheet.SetRowCount(25);
+        SetUpWeekSheet(sheet, pnBelowSymbol, size, 200, true);
+        const QString week[] = { u"man swimming"_s, u"bed"_s, u"Wednesday swimming"_s, u"apple"_s,
+            u"book and pencil case"_s, u"automobile"_s };
+        QStringList itemNames;
+        for (int i = 0; i < 25; ++i) {
+            itemNames.append(week[i % 6]);
+            sheet.AddSemio(1, itemNames.back(), SemioCodeUserPicture, QString(), true, false);
+        }
+        const std::unique_ptr<TPageDocument> document = sheet.CreatePrintDocument(false);
+        ASSERT_EQ(document->PageCount(), 1);
+        const TPageRecording& page = document->Page(0);
+        const std::vector<TPrintedPair> pairs = PrintedPairs(page, itemNames);
+        ASSERT_EQ(pairs.size(), 25u);
+        const std::vector<double> down = RecordedCuttingLines(page, false);
+        ASSERT_EQ(down.size(), 2u);
+        QRectF title;
+        QRectF footer;
+        for (const TPageMark& mark : page.Marks())
+            if (mark.Kind == TPageMark::mkText && mark.Text == sheet.Title())
+                title = mark.Box;
+            else if (mark.Kind == TPageMark::mkText && mark.Text.contains(u"Ordanix"_s))
+                footer = mark.Box;
+        ASSERT_FALSE(title.isEmpty());
+        ASSERT_FALSE(footer.isEmpty());
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            SCOPED_TRACE(i);
+            const TPrintedPair& pair = pairs[i];
+            const QString name = itemNames[qsizetype(i)];
+            EXPECT_GT(pair.Picture.height(), 0);
+            EXPECT_GE(pair.Picture.top(), title.bottom());
+            ASSERT_GT(pair.Lines, 0);
+            // Short names stand whole; a long one, which no size lets stand whole in a column
+            // as narrow as these pictures, is printed from its start as far as its room goes.
+            if (name == u"bed"_s || name == u"apple"_s) {
+                EXPECT_EQ(pair.Texts, QStringList { name });
+            } else {
+                EXPECT_TRUE(
+                    QString(name).remove(u' ').startsWith(pair.Texts.join(QString()).remove(u' ')))
+                    << pair.Texts.join(u'/').toStdString();
+            }
+            EXPECT_GE(pair.Name.left(), down[0]);
+            EXPECT_LE(pair.Name.right(), down[1]);
+            EXPECT_GE(pair.Name.top(), pair.Picture.bottom());
+            EXPECT_LE(pair.Name.bottom(), footer.top());
+            if (i + 1 < pairs.size()) {
+                EXPECT_LT(pair.Name.bottom(), pairs[i + 1].Picture.top());
+            }
+        }
+        // A name size beyond what the page can measure prints as the largest it can.
+        if (!at500) {
+            at500 = pairs;
+        } else {
+            EXPECT_EQ(pairs[0].Picture, (*at500)[0].Picture);
+            EXPECT_EQ(pairs[24].Name, (*at500)[24].Name);
+        }
+    }
 }
 
 // Where the names stand, above or below their pictures, changes only that: the pictures, the
