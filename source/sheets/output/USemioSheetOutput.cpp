@@ -1126,7 +1126,9 @@ struct TSemioSheetOutput::TTemplateName
     // Names below or inside a picture: the top of the slot's name place, which the first
     // line's baseline keeps its descent below (as the template places it).
     int Anchor = 0;
-    // A name below its picture: no line rises over the picture's bottom.
+    // The name stands below its picture (which then stands against its slot's bottom).
+    bool Below = false;
+    // No line rises over it: a dynamic slot's picture's bottom.
     int Floor = std::numeric_limits<int>::min();
     // A name above its picture: its last line ends on the room's bottom, the picture's top.
     bool Above = false;
@@ -1246,7 +1248,8 @@ TSemioSheetOutput::TTemplateName TSemioSheetOutput::TemplateNameRoom(
         name.Anchor = top;
         // A dynamic slot's name place lies a quarter of a millimetre below its picture, where
         // its first line's box would rise over the picture; a fixed template keeps its place.
-        if (dynamicTemplate && !inPicture && top > picture.top())
+        name.Below = !inPicture && top > picture.top();
+        if (dynamicTemplate && name.Below)
             name.Floor = picture.bottom() + 1;
         name.Bottom = inPicture && (names == pnInSymbolBottom || names == pnInBorderBottom)
             && layoutTemplate.SemioNamesInSymbolSpace();
@@ -1436,7 +1439,7 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
             }
             // A picture with its name below or above it stands against that side of its slot.
             QRect square = slot;
-            if (place.Name && (place.Name->Above || place.Name->Floor > slot.top()))
+            if (place.Name && (place.Name->Above || place.Name->Below))
                 square = PictureTowardsName(
                     ItemPicture(item, ignoreBorder).Image, slot, place.Name->Above);
             (void)DrawItem(*canvas, item, ignoreBorder, square, square);
