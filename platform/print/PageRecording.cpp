@@ -516,6 +516,15 @@ std::vector<TPageMark> TPageRecording::Marks() const
             marks.push_back({ TPageMark::mkPicture, QString(), transform.mapRect(image->Target) });
         } else if (const auto* pixmap = std::get_if<TPixmapOp>(&op.Op)) {
             marks.push_back({ TPageMark::mkPicture, QString(), transform.mapRect(pixmap->Target) });
+        } else if (const auto* polygon = std::get_if<TPolygonOp>(&op.Op);
+                   polygon && polygon->Mode == QPaintEngine::PolylineMode) {
+            // A polyline (a frame) is read as its lines.
+            for (qsizetype i = 1; i < polygon->Polygon.size(); ++i) {
+                const QLineF mapped
+                    = transform.map(QLineF(polygon->Polygon[i - 1], polygon->Polygon[i]));
+                marks.push_back({ TPageMark::mkLine, QString(),
+                    QRectF(mapped.p1(), mapped.p2()).normalized() });
+            }
         } else if (const auto* lines = std::get_if<TLinesOp>(&op.Op)) {
             for (const QLineF& line : lines->Lines) {
                 const QLineF mapped = transform.map(line);

@@ -130,6 +130,17 @@ void TLayoutTemplateDynamic::SetSlot(
     SetSymbolTextRect(index, n);
 }
 
+QRect TLayoutTemplateDynamic::SlotCell(const QRect& symbol, TPrintSemioNames names)
+{
+    // The engine makes the places of named items a quarter higher than wide (SetSlot).
+    const int band = int(Delphi::Round(symbol.width() / 4.0));
+    if (names == pnBelowSymbol)
+        return symbol.adjusted(0, 0, 0, band);
+    if (names == pnAboveSymbol)
+        return symbol.adjusted(0, -band, 0, 0);
+    return symbol;
+}
+
 void TLayoutTemplateDynamic::PrepareCopy(TSemioSheet& sheet, int iPage, QSize szTitleSize)
 {
     SetColumns(sheet.ColumnCount());

@@ -13,6 +13,7 @@
 #include "source/sheets/layout/USemioCard.h"
 #include "source/sheets/layout/USemioSheetLayout.h"
 
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 
@@ -55,6 +56,11 @@ public:
 
     [[nodiscard]] std::unique_ptr<TLayoutTemplate> Prepare(
         TSheetBase& oSemioBase, int iPage, QSize szTitleSize) const override;
+
+    // The place on the page that a prepared slot's item takes, which its cutting frame outlines:
+    // the symbol rectangle and, with names below or above it, their band of a quarter of its
+    // width (in any unit).
+    [[nodiscard]] static QRect SlotCell(const QRect& symbol, TPrintSemioNames names);
 
     // The engine filled with page iPage of the sheet, its bounding box and options set; the
     // template's title and footer places follow the page. Gives the title's room in mm.

@@ -27,6 +27,7 @@
 #include <functional>
 #include <limits>
 #include <list>
+#include <optional>
 
 namespace {
 
@@ -101,6 +102,19 @@ QPen CuttingPen(QPainter& canvas)
 int CuttingPenWidth(QPainter& canvas)
 {
     return int(std::ceil(CuttingPen(canvas).widthF()));
+}
+
+// The square of a picture moved against its side towards its name (above: the top), so that a
+// picture narrower or lower than its square stands as near its name as a square one, and the
+// square still holds it.
+QRect PictureTowardsName(const QImage& image, const QRect& square, bool above)
+{
+    if (image.isNull())
+        return square;
+    const QRect fitted
+        = FitRectProportional(QRect(QPoint(0, 0), square.size()), image.width(), image.height());
+    return square.translated(
+        0, above ? -fitted.top() : square.height() - fitted.top() - fitted.height());
 }
 
 void DrawImageFitted(QPainter& canvas, const QRect& rect, const QImage& image)
@@ -417,9 +431,11 @@ int TSemioSheetOutput::CalcCellSizes(QPainter& canvas, QSize& lineExtent)
     const int sheetSize
         = sheetFont.Size > 0 ? sheetFont.Size : std::max(1, canvas.fontInfo().pointSize());
     auto useSize = [&](int size) {
+        FNameFont = sheetFont;
         FNameFont.Size = size;
         SetCanvasFont(canvas, FNameFont);
         t = canvas.fontMetrics().height();
+        lineExtent = QSize(0, t);
     };
     // Every name in that many lines: a line more is all that needs wrapping to tell.
     auto allFit = [&](int lines) {
@@ -431,45 +447,54 @@ int TSemioSheetOutput::CalcCellSizes(QPainter& canvas, QSize& lineExtent)
         }
         return true;
     };
+    // The grid at a size: its cells made as large as the names' lines at that size leave them.
+    // A font too large for the page's device to measure (its lines of no height) fits nowhere.
+    auto fitAt = [&](int size, int lines) {
+        useSize(size);
+        return t > 0 && FitCellsToNames(lines, t, pen);
+    };
+    auto wholeAt = [&](int size, int lines) { return fitAt(size, lines) && allFit(lines); };
+    // The largest size, at most the sheet's, at which fits holds (1 when none).
+    auto largest = [&](const std::function<bool(int)>& fits) {
+        return fits(sheetSize) ? sheetSize : LargestFittingSize(1, sheetSize - 1, fits);
+    };
+    // Where the rows would leave the names less room than their lines take (many rows, a large
+    // name font, one row filling the height), the cells are made smaller until every name stays
+    // between its row's cutting lines; where even pictures of half a row's height leave too
+    // little, the names are printed smaller.
+    int roomy[4] = { 0, 0, 0, 0 }; // by lines: the largest size whose lines have room (0: none)
     for (int lines = 1; lines <= 3; ++lines) {
-        FNameFont = sheetFont;
-        SetCanvasFont(canvas, FNameFont);
-        t = canvas.fontMetrics().height();
-        lineExtent = QSize(0, t);
-        // Where the rows would leave the names less room than their lines take (many rows,
-        // a large name font, one row filling the height), the cells are made smaller until
-        // every name stays between its row's cutting lines; where even pictures of half a
-        // row's height leave too little, the names are printed smaller.
-        if (!FitCellsToNames(lines, t, pen)) {
-            const int size = LargestFittingSize(1, sheetSize - 1, [&](int candidate) {
-                useSize(candidate);
-                return FitCellsToNames(lines, t, pen);
-            });
-            useSize(size);
-            (void)FitCellsToNames(lines, t, pen);
-            lineExtent = QSize(0, t);
-        }
+        const int size = largest([&](int candidate) { return fitAt(candidate, lines); });
+        if (!fitAt(size, lines))
+            continue;
+        roomy[lines] = size;
         if (allFit(lines))
             return lines;
-        // Names that do not fit even three lines would be printed smaller one by one, each in
-        // rows that keep the three lines at this size for them: pictures far smaller than their
-        // cells. Where a smaller size lets every name fit, the grid takes that size and gives
-        // the pictures the room; a name that fits at no size leaves the grid as it is.
-        const int size = FNameFont.Size;
-        if (lines == 3 && size > 1) {
-            const int smaller = LargestFittingSize(1, size - 1, [&](int candidate) {
-                useSize(candidate);
-                return FitCellsToNames(lines, t, pen) && allFit(lines);
-            });
-            useSize(smaller);
-            if (!FitCellsToNames(lines, t, pen) || !allFit(lines)) {
-                useSize(size);
-                (void)FitCellsToNames(lines, t, pen);
-            }
-            lineExtent = QSize(0, t);
-        }
     }
-    return 3;
+    // Names that do not fit even three lines would be printed smaller one by one, each in rows
+    // that keep the three lines for them: pictures far smaller than their cells. Where a smaller
+    // size lets every name fit, the grid takes that size and gives the pictures the room: at
+    // three lines, else at fewer (which leave the pictures, and so the names' columns, wider).
+    for (const int lines : { 3, 2, 1 }) {
+        if (roomy[lines] == 0)
+            continue;
+        const int size = roomy[lines] > 1 ? LargestFittingSize(1, roomy[lines] - 1,
+                             [&](int candidate) { return wholeAt(candidate, lines); })
+                                          : 1;
+        if (wholeAt(size, lines))
+            return lines;
+    }
+    // Some name fits at no size: the three lines (or as many as have room) at the largest size
+    // the rows allow them; the names that do not fit are printed smaller one by one.
+    for (const int lines : { 3, 2, 1 })
+        if (roomy[lines] > 0) {
+            (void)fitAt(roomy[lines], lines);
+            return lines;
+        }
+    // No size gives the names room (a paper too small for its rows): the smallest names under
+    // the smallest pictures, half a row high; the trial that fails leaves them.
+    (void)fitAt(1, 1);
+    return 1;
 }
 
 int TSemioSheetOutput::CuttingLineOffset() const
@@ -516,21 +541,23 @@ int TSemioSheetOutput::NameWidth(int pen) const
 
 bool TSemioSheetOutput::NamesHaveRoom(int lines, int lineHeight, int pen) const
 {
-    if (FCellSizes.CellWidth <= 0)
+    // A trial whose cells have no width or height, or whose rows do not follow each other down
+    // the page, is never taken.
+    const TOutputCellSizes& s = FCellSizes;
+    if (s.CellWidth <= 0 || s.CellHeight <= 0 || (GridRows() > 1 && s.CellHeight + s.RowGap <= 0))
         return false;
-    // The first row's names (and, above them, its picture) against the cutting line below the
-    // row; every row repeats it. The line's own width counts as taken.
-    const QRect cell = CalcCellRect(0, 0, 0, lines, lineHeight);
-    const int bottom = FSemioSheet.PrintSemioNames() == pnAboveSymbol
-        ? cell.bottom() + 1
-        : cell.bottom() + 1 + lineHeight / 10 + lines * lineHeight;
+    // A row holds its picture and its names one above the other, the same whether the names
+    // stand above or below the picture: where they stand changes nothing else on the sheet.
+    // Measured as names below: the first row's names against the cutting line below the row
+    // (every row repeats it), the line's own width taken; names above end on their picture's
+    // top, a tenth of a line less.
+    const int top = FMetrics.GridTop;
+    const int bottom = top + s.CellWidth + lineHeight / 10 + lines * lineHeight;
     if (bottom > CuttingLineY(1) - pen)
         return false;
-    // Names below: the next row's pictures keep farther from them than their own picture (a
-    // tenth of a line), or a name of the last line would read as the picture's below it.
-    const bool below = FSemioSheet.PrintSemioNames() == pnBelowSymbol;
-    return !below || GridRows() < 2
-        || bottom + lineHeight / 10 < CalcCellRect(0, 0, 1, lines, lineHeight).top();
+    // The next row's pictures (names above: its names) keep farther from the names than their
+    // own picture does (a tenth of a line), or a name would read as the one of the row below.
+    return GridRows() < 2 || bottom + lineHeight / 10 < top + s.CellHeight + s.RowGap;
 }
 
 QRect TSemioSheetOutput::CalcCellRect(
@@ -577,8 +604,7 @@ int TSemioSheetOutput::DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ig
     QString extraInfo = item.GetExtraInfo();
     TSemioSheetItem::SemioGetBorderInfo(extraInfo, item.ExtraInfoEx(), settings.BorderWidth,
         settings.BorderRound, settings.BorderStyle, settings.BorderColor32);
-    const int borderWidth
-        = int(Delphi::Trunc(double(cellRect.width()) * settings.BorderWidth / 283.0));
+    const int borderWidth = ItemBorderWidth(item, cellRect);
     if (item.nr == SEMIONR_TEXTBAR) {
         DrawTextBarSemio(extraInfo, item.ExtraInfoEx(), canvas, settings.SaveInks,
             spanRect.bottom() + 1 - cellRect.top(), spanRect.right() + 1 - cellRect.left(),
@@ -630,7 +656,8 @@ TFontData TSemioSheetOutput::FontThatFits(
     };
     font.Size = SizeThatFits(font.Size, SmallestSize, [&](int size) {
         const QSize extent = extentAt(size);
-        return (maxWidth <= 0 || extent.width() <= maxWidth)
+        // A font too large for the device to measure gives lines of no height: it never fits.
+        return extent.height() > 0 && (maxWidth <= 0 || extent.width() <= maxWidth)
             && (maxHeight <= 0 || extent.height() <= maxHeight);
     });
     return font;
@@ -728,12 +755,7 @@ void TSemioSheetOutput::DrawNamedItem(
     // A picture narrower or lower than its square stands against the square's side towards its
     // name, so that the name is as near it as to a square one, and the squares of a row still
     // hold every picture: no name comes to stand beside a neighbour's picture.
-    const QImage& image = ItemPicture(item, false).Image;
-    const QRect fitted = image.isNull()
-        ? QRect(QPoint(0, 0), cell.size())
-        : FitRectProportional(QRect(QPoint(0, 0), cell.size()), image.width(), image.height());
-    const int shift = above ? -fitted.top() : cell.height() - fitted.top() - fitted.height();
-    const QRect square = cell.translated(0, shift);
+    const QRect square = PictureTowardsName(ItemPicture(item, false).Image, cell, above);
     (void)DrawItem(canvas, item, false, square, square);
     // The name right by its picture: above it, its last line ends on the picture's top (a name
     // of fewer lines than its row keeps for names leaves the free lines above it); below it, a
@@ -1096,55 +1118,268 @@ void TSemioSheetOutput::DrawTemplateFooter(QPainter& canvas, const TLayoutTempla
     TextOutRotated(canvas, rect, footer, info.FAngle, AlignmentAnchor(info.FAlignment));
 }
 
-void TSemioSheetOutput::DrawTemplateItemName(const TLayoutTemplate& layoutTemplate,
-    QPainter& canvas, int borderWidth, QRect rect, const TSemioSheetItem& item)
+// Where a template slot's name stands.
+struct TSemioSheetOutput::TTemplateName
+{
+    // The lines keep inside it; its width is the width they wrap to.
+    QRect Room;
+    // Names below or inside a picture: the top of the slot's name place, which the first
+    // line's baseline keeps its descent below (as the template places it).
+    int Anchor = 0;
+    // The name stands below its picture (which then stands against its slot's bottom).
+    bool Below = false;
+    // No line rises over it: a dynamic slot's picture's bottom.
+    int Floor = std::numeric_limits<int>::min();
+    // A name above its picture: its last line ends on the room's bottom, the picture's top.
+    bool Above = false;
+    // A name inside the bottom of its picture: a name of fewer lines than the room holds stands
+    // in the lower ones.
+    bool Bottom = false;
+    // The font's pixel height at the template's name size.
+    int Size = 1;
+};
+
+struct TSemioSheetOutput::TTemplateNameBlock
+{
+    TWrappedName Lines;
+    int Step = 1;
+    // The first line's top.
+    int Top = 0;
+};
+
+struct TSemioSheetOutput::TTemplatePage
+{
+    struct TPlace
+    {
+        TSemioSheetItem* Item = nullptr; // one of Rows'
+        int Slot = 0;
+        QRect Span;
+        std::optional<TTemplateName> Name; // none: no name printed
+    };
+    std::unique_ptr<TLayoutTemplate> Prepared;
+    TTemplateRects Rects;
+    // The page's items, a row at a time as taken from the sheet.
+    std::vector<std::unique_ptr<TSemioSheetItems>> Rows;
+    std::vector<TPlace> Places;
+};
+
+int TSemioSheetOutput::ItemBorderWidth(const TSemioSheetItem& item, const QRect& cell) const
+{
+    TSemioRenderSettings settings = TSemioSheetRender::SheetSettings(FSemioSheet);
+    QString extraInfo = item.GetExtraInfo();
+    TSemioSheetItem::SemioGetBorderInfo(extraInfo, item.ExtraInfoEx(), settings.BorderWidth,
+        settings.BorderRound, settings.BorderStyle, settings.BorderColor32);
+    return int(Delphi::Trunc(double(cell.width()) * settings.BorderWidth / 283.0));
+}
+
+TSemioSheetOutput::TTemplateName TSemioSheetOutput::TemplateNameRoom(
+    const TLayoutTemplate& layoutTemplate, const TTemplateRects& rects,
+    const std::vector<QRect>& pictures, int own, int slot, int clearance, int gap,
+    const TSemioSheetItem& item, const TOutputUnitScale& scale) const
 {
     const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
-    if (names == pnNone)
-        return;
-    SetCanvasFont(canvas, FSemioSheet.PrintSemioNameFont());
-    const bool dynamicTemplate = dynamic_cast<const TLayoutTemplateDynamic*>(&layoutTemplate);
+    const QRect& picture = rects.Slots[std::size_t(slot)];
+    // The name place: its top and its height, the name's size (negative in dynamic templates,
+    // which give a font's character height; taken before rounding, so that the places of one
+    // height give one size).
+    const QRect& place = rects.Names[std::size_t(slot)];
+    TTemplateName name;
+    const TLTFloatRect exact = layoutTemplate.GetSymbolTextRectF(slot);
+    name.Size = std::max(1, RoundInt(std::abs(exact.Bottom - exact.Top) * scale.ScaleY));
+    int top = place.top();
+    int left = place.left();
+    int right = place.right();
+    const auto* dynamicTemplate = dynamic_cast<const TLayoutTemplateDynamic*>(&layoutTemplate);
     const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(item.GetExtraInfo());
     if (!layoutTemplate.IgnoreBorder()
         && (border == pbBorder || border == pbWhiteBackgroundBorder)) {
-        rect.adjust(borderWidth, 0, -borderWidth, 0);
+        const int borderWidth = ItemBorderWidth(item, picture);
+        left += borderWidth;
+        right -= borderWidth;
         if (names == pnInBorderTop)
-            rect.translate(0, borderWidth);
+            top += borderWidth;
         else if (names == pnInBorderBottom && !dynamicTemplate)
-            rect.translate(0, -borderWidth);
+            top -= borderWidth;
     }
-    SetFontPixelHeight(canvas, rect.height());
-    const QString text = item.Name.trimmed();
-    const QFontMetrics metrics = canvas.fontMetrics();
-    const int lineHeight = metrics.height();
-    // A name has the room of two lines at the name rectangle's height, from its top.
-    const int roomTop = rect.top() - metrics.descent();
-    const int room = 2 * lineHeight;
-    TWrappedName lines = WrapName(canvas, text, rect.width(), 2);
-    int step = lineHeight;
-    if (!lines.Whole) {
-        // A name that would lose words, or a word wider than the rectangle, is printed smaller
-        // until all of it fits that room.
-        lines = ShrinkName(
-            canvas, text, rect.width(), std::max(1, rect.height()),
-            [&canvas](int size) { SetFontPixelHeight(canvas, size); },
-            [room](int height) { return std::max(1, room / std::max(1, height)); });
-        step = canvas.fontMetrics().height();
-    }
-    // A dynamic template's names sit in the middle of their room, names at the bottom of a
-    // picture drawn around them at the room's bottom (one line that fits: in the lower line).
-    const int spare = std::max(0, room - int(lines.Lines.size()) * step);
-    int y = roomTop;
+    // The cell: a dynamic slot's item place (which its cutting frame outlines, when it has one;
+    // a card's margins around it keep their glyphs), else the smallest frame around the picture,
+    // else the paper.
+    QRect cell;
+    auto area = [](const QRect& r) { return std::int64_t(r.width()) * r.height(); };
     if (dynamicTemplate)
-        y += spare / 2;
-    else if ((names == pnInSymbolBottom || names == pnInBorderBottom)
-        && layoutTemplate.SemioNamesInSymbolSpace())
-        y += spare;
-    const int centre = (rect.left() + rect.right() + 1) / 2;
-    for (std::size_t i = 0; i < lines.Lines.size(); ++i) {
-        TextOut(canvas, centre - lines.Widths[i] / 2, y, lines.Lines[i]);
-        y += step;
+        cell = TLayoutTemplateDynamic::SlotCell(picture, names);
+    else
+        for (const QRect& frame : rects.Frames)
+            if (frame.contains(picture.center()) && (cell.isNull() || area(frame) < area(cell)))
+                cell = frame;
+    if (cell.isNull())
+        cell = QRect(0, 0, FMetrics.PaperWidth, FMetrics.PaperHeight);
+    const QRect inner = cell.adjusted(clearance, clearance, -clearance, -clearance);
+    int roomTop = inner.top();
+    int roomBottom = inner.bottom();
+    left = std::max(left, inner.left());
+    right = std::min(right, inner.right());
+    auto across = [&](int from, int to) { return from <= right && to >= left; };
+    // The frames' lines across the name's way.
+    std::vector<int> lines;
+    for (const QRect& frame : rects.Frames)
+        if (across(frame.left(), frame.right() + 1)) {
+            lines.push_back(frame.top());
+            lines.push_back(frame.bottom() + 1);
+        }
+    const bool inPicture
+        = IsNamesInsideMode(names) && top >= picture.top() && top <= picture.bottom();
+    if (names == pnAboveSymbol && top < picture.top()) {
+        // Above the picture, up to the pictures and lines above it.
+        name.Above = true;
+        roomBottom = std::min(roomBottom, picture.top() - 1);
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const QRect& other = pictures[i];
+            if (int(i) != own && across(other.left(), other.right())
+                && other.bottom() < picture.top())
+                roomTop = std::max(roomTop, other.bottom() + 1 + gap);
+        }
+        for (const int y : lines)
+            if (y < picture.top())
+                roomTop = std::max(roomTop, y + clearance);
+    } else {
+        // From the name place down, to the pictures and lines below it; a name below its
+        // picture never over it.
+        name.Anchor = top;
+        // A dynamic slot's name place lies a quarter of a millimetre below its picture, where
+        // its first line's box would rise over the picture; a fixed template keeps its place.
+        name.Below = !inPicture && top > picture.top();
+        if (dynamicTemplate && name.Below)
+            name.Floor = picture.bottom() + 1;
+        name.Bottom = inPicture && (names == pnInSymbolBottom || names == pnInBorderBottom)
+            && layoutTemplate.SemioNamesInSymbolSpace();
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const QRect& other = pictures[i];
+            const bool isOwn = int(i) == own;
+            if (across(other.left(), other.right()) && other.top() >= top && !(isOwn && inPicture))
+                roomBottom = std::min(roomBottom, other.top() - 1 - gap);
+        }
+        for (const int y : lines) {
+            if (y >= top)
+                roomBottom = std::min(roomBottom, y - clearance);
+            else if (y > top - name.Size)
+                roomTop = std::max(roomTop, y + clearance);
+        }
     }
+    name.Room = QRect(QPoint(left, roomTop), QPoint(std::max(left, right), roomBottom));
+    return name;
+}
+
+TSemioSheetOutput::TTemplateNameBlock TSemioSheetOutput::LayOutTemplateName(
+    QPainter& canvas, const QString& text, const TTemplateName& name, int permille)
+{
+    SetCanvasFont(canvas, FSemioSheet.PrintSemioNameFont());
+    SetFontPixelHeight(
+        canvas, int(std::max<std::int64_t>(1, std::int64_t(name.Size) * permille / 1000)));
+    const QFontMetrics metrics = canvas.fontMetrics();
+    TTemplateNameBlock block;
+    block.Step = std::max(1, metrics.height());
+    block.Top = name.Above
+        ? name.Room.top()
+        : std::max({ name.Anchor - metrics.descent(), name.Floor, name.Room.top() });
+    // A name has two lines at the most, as many as its room holds; a font too large to measure
+    // (lines of no height) never stands whole.
+    const int room = (name.Room.bottom() + 1 - block.Top) / block.Step;
+    const int lines = std::clamp(room, 1, 2);
+    block.Lines = WrapName(canvas, text, std::max(1, name.Room.width()), lines);
+    if ((room < 1 || metrics.height() <= 0) && !block.Lines.Lines.empty())
+        block.Lines.Whole = false;
+    const int height = int(block.Lines.Lines.size()) * block.Step;
+    if (name.Above)
+        block.Top = name.Room.bottom() + 1 - height;
+    else if (name.Bottom)
+        block.Top += lines * block.Step - height;
+    return block;
+}
+
+int TSemioSheetOutput::TemplateNameScale(QPainter& canvas, const std::vector<TTemplatePage>& pages)
+{
+    auto fits = [&](int permille) {
+        for (const TTemplatePage& page : pages)
+            for (const TTemplatePage::TPlace& place : page.Places)
+                if (place.Name
+                    && !LayOutTemplateName(
+                        canvas, place.Item->Name.trimmed(), *place.Name, permille)
+                            .Lines.Whole)
+                    return false;
+        return true;
+    };
+    return fits(1000) ? 1000 : LargestFittingSize(1, 999, fits);
+}
+
+void TSemioSheetOutput::DrawTemplateName(
+    QPainter& canvas, const QString& text, const TTemplateName& name, int permille)
+{
+    const TTemplateNameBlock block = LayOutTemplateName(canvas, text, name, permille);
+    const int centre = (name.Room.left() + name.Room.right() + 1) / 2;
+    int y = block.Top;
+    for (std::size_t i = 0; i < block.Lines.Lines.size(); ++i) {
+        TextOut(canvas, centre - block.Lines.Widths[i] / 2, y, block.Lines.Lines[i]);
+        y += block.Step;
+    }
+}
+
+std::vector<TSemioSheetOutput::TTemplatePage> TSemioSheetOutput::LayOutTemplatePages(
+    TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale, QSize titleSize, int pen)
+{
+    const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
+    const int count = FSemioSheet.SemioSheetItemCount();
+    // What a name keeps free from a line (and from the line's own width) and from the pictures
+    // around it: half a millimetre.
+    const double unitsPerMM = layoutTemplate.Units() == tuInch ? scale.ScaleY / 25.4 : scale.ScaleY;
+    const int gap = std::max(1, RoundInt(unitsPerMM * LeastLineGap / 100.0));
+    std::vector<TTemplatePage> pages;
+    int index = 0;
+    for (int p = 0;; ++p) {
+        TTemplatePage page;
+        page.Prepared = layoutTemplate.Prepare(FSemioSheet, p, titleSize);
+        page.Rects = ConvertTemplateRects(*page.Prepared, scale, names);
+        const int columns = page.Prepared->Columns();
+        const int slots = int(page.Rects.Slots.size());
+        const int pageStart = index;
+        for (int row = 0; columns > 0 && row < page.Prepared->Rows() && index < count; ++row) {
+            auto rowItems = std::make_unique<TSemioSheetItems>();
+            GetRowItems(*rowItems, columns, index);
+            for (int i = 0; i < rowItems->Count(); ++i) {
+                const int slot = columns * row + i;
+                if (slot >= slots)
+                    break;
+                TSemioSheetItem& item = rowItems->GetItem(i);
+                if (!IsDrawableKind(item.nr))
+                    continue;
+                QRect span = page.Rects.Slots[std::size_t(slot)];
+                if (item.nr == SEMIONR_TEXTBAR) {
+                    const int end = columns * row
+                        + GetTextBarEnd(item.ExtraInfoEx(), i, rowItems->Count()) - 1;
+                    span = page.Rects.Slots[std::size_t(std::min(end, slots - 1))];
+                }
+                page.Places.push_back({ &item, slot, span, std::nullopt });
+            }
+            page.Rows.push_back(std::move(rowItems));
+        }
+        // Only items that take no slot were left: no page for them.
+        if (page.Places.empty() && p > 0)
+            break;
+        std::vector<QRect> pictures;
+        for (const TTemplatePage::TPlace& place : page.Places)
+            pictures.push_back(page.Rects.Slots[std::size_t(place.Slot)].united(place.Span));
+        for (std::size_t i = 0; i < page.Places.size(); ++i) {
+            TTemplatePage::TPlace& place = page.Places[i];
+            if (names != pnNone && place.Item->nr != SEMIONR_TEXTBAR)
+                place.Name = TemplateNameRoom(*page.Prepared, page.Rects, pictures, int(i),
+                    place.Slot, gap + pen, gap, *place.Item, scale);
+        }
+        pages.push_back(std::move(page));
+        // A template without places takes no items: one page, then stop.
+        if (count == 0 || index >= count || index == pageStart)
+            break;
+    }
+    return pages;
 }
 
 void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate& layoutTemplate)
@@ -1181,55 +1416,38 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
     SetCanvasFont(*canvas, FSemioSheet.PrintTitleFont());
     const QSize titleSize = TextExtent(*canvas, FSemioSheet.Title());
     const TOutputUnitScale scale = GetUnitScale(tmpl);
-    const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
-    const int count = FSemioSheet.SemioSheetItemCount();
-    int index = 0;
-    TSemioSheetItems rowItems;
-    for (int page = 0;; ++page) {
+    // Every page is laid out first: the names of the whole sheet are printed at one size.
+    const std::vector<TTemplatePage> pages
+        = LayOutTemplatePages(tmpl, scale, titleSize, CuttingPenWidth(*canvas));
+    const int permille = TemplateNameScale(*canvas, pages);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            canvas = &StartPage(document);
+        const TTemplatePage& page = pages[p];
         FillPageColor(*canvas);
-        const std::unique_ptr<TLayoutTemplate> prepared
-            = tmpl.Prepare(FSemioSheet, page, titleSize);
-        DrawTemplateFrames(*canvas, *prepared, scale);
-        DrawTemplateTexts(*canvas, *prepared, scale);
-        const TTemplateRects rects = ConvertTemplateRects(*prepared, scale, names);
-        DrawTemplateTitle(*canvas, *prepared, scale, titleSize, page);
-        DrawTemplateFooter(*canvas, *prepared, scale, footer);
-        const int columns = prepared->Columns();
-        const int slots = int(rects.Slots.size());
-        const int pageStart = index;
-        bool placed = false;
-        for (int row = 0; columns > 0 && row < prepared->Rows() && index < count; ++row) {
-            GetRowItems(rowItems, columns, index);
-            for (int i = 0; i < rowItems.Count(); ++i) {
-                const int slot = columns * row + i;
-                if (slot >= slots)
-                    break;
-                TSemioSheetItem& item = rowItems.GetItem(i);
-                if (!IsDrawableKind(item.nr))
-                    continue;
-                QRect span = rects.Slots[std::size_t(slot)];
-                if (item.nr == SEMIONR_TEXTBAR) {
-                    const int end = columns * row
-                        + GetTextBarEnd(item.ExtraInfoEx(), i, rowItems.Count()) - 1;
-                    span = rects.Slots[std::size_t(std::min(end, slots - 1))];
-                }
-                placed = true;
-                const int borderWidth = DrawItem(
-                    *canvas, item, prepared->IgnoreBorder(), span, rects.Slots[std::size_t(slot)]);
-                if (item.nr != SEMIONR_TEXTBAR)
-                    DrawTemplateItemName(
-                        *prepared, *canvas, borderWidth, rects.Names[std::size_t(slot)], item);
+        DrawTemplateFrames(*canvas, *page.Prepared, scale);
+        DrawTemplateTexts(*canvas, *page.Prepared, scale);
+        DrawTemplateTitle(*canvas, *page.Prepared, scale, titleSize, int(p));
+        DrawTemplateFooter(*canvas, *page.Prepared, scale, footer);
+        const bool ignoreBorder = page.Prepared->IgnoreBorder();
+        for (const TTemplatePage::TPlace& place : page.Places) {
+            TSemioSheetItem& item = *place.Item;
+            const QRect& slot = page.Rects.Slots[std::size_t(place.Slot)];
+            if (item.nr == SEMIONR_TEXTBAR) {
+                (void)DrawItem(*canvas, item, ignoreBorder, place.Span, slot);
+                continue;
             }
+            // A picture with its name below or above it stands against that side of its slot.
+            QRect square = slot;
+            if (place.Name && (place.Name->Above || place.Name->Below))
+                square = PictureTowardsName(
+                    ItemPicture(item, ignoreBorder).Image, slot, place.Name->Above);
+            (void)DrawItem(*canvas, item, ignoreBorder, square, square);
+            if (place.Name)
+                DrawTemplateName(*canvas, item.Name.trimmed(), *place.Name, permille);
         }
-        if (!placed && page > 0) {
-            document.EndPage();
-            document.DeletePage(document.PageCount() - 1);
+        if (FForPreview)
             break;
-        }
-        // A template without places takes no items: one page, then stop.
-        if (FForPreview || count == 0 || index >= count || index == pageStart)
-            break;
-        canvas = &StartPage(document);
     }
     if (document.PageOpen())
         document.EndPage();

@@ -129,12 +129,15 @@ protected:
     void CalcPageMargins(QPainter& canvas, const QString& footer);
     // The number of name lines (0 for names inside); lineExtent's height is the name line
     // height. Where some name does not fit three lines at the size the rows allow, the grid
-    // takes the largest smaller size at which every name fits them (at none: the names that do
-    // not fit are printed smaller one by one). Ends promptly for every grid, font and page.
+    // takes the largest smaller size at which every name fits them, else fits fewer lines (at
+    // none: the names that do not fit are printed smaller one by one). Cells always have a size
+    // and rows follow each other down the page. Ends promptly for every grid, font and page.
     int CalcCellSizes(QPainter& canvas, QSize& lineExtent);
     [[nodiscard]] QRect CalcCellRect(
         int rowOffset, int column, int row, int nameLines, int lineHeight) const;
     [[nodiscard]] static int GetTextBarEnd(const QString& extraInfoEx, int position, int count);
+    // The width of the item's border in a cell (canvas units).
+    [[nodiscard]] int ItemBorderWidth(const TSemioSheetItem& item, const QRect& cell) const;
     // Draws one item; returns its border width in canvas units.
     virtual int DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ignoreBorder,
         const QRect& spanRect, const QRect& cellRect);
@@ -159,6 +162,9 @@ private:
         QString ExtraInfo;
     };
     class TItemPictures;
+    struct TTemplateName;
+    struct TTemplateNameBlock;
+    struct TTemplatePage;
     // A name below or above its picture, cut into the lines it is printed in.
     struct TNameBlock
     {
@@ -180,8 +186,26 @@ private:
         const TOutputUnitScale& scale, QSize titleSize, int page);
     void DrawTemplateFooter(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
         const TOutputUnitScale& scale, const QString& footer);
-    void DrawTemplateItemName(const TLayoutTemplate& layoutTemplate, QPainter& canvas,
-        int borderWidth, QRect rect, const TSemioSheetItem& item);
+    // The pages of the template pass laid out before any is drawn: each page's template, its
+    // items in their slots and where their names may stand.
+    // pen: the frames' line width.
+    [[nodiscard]] std::vector<TTemplatePage> LayOutTemplatePages(
+        TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale, QSize titleSize, int pen);
+    // Where the name of the item in slot may stand: by its picture, inside the slot's cell (the
+    // frame around it; for a dynamic slot without one its item's place), clearance away from
+    // the frames' lines and gap from the pictures of the page (pictures[own] is the item's).
+    [[nodiscard]] TTemplateName TemplateNameRoom(const TLayoutTemplate& layoutTemplate,
+        const TTemplateRects& rects, const std::vector<QRect>& pictures, int own, int slot,
+        int clearance, int gap, const TSemioSheetItem& item, const TOutputUnitScale& scale) const;
+    // The name in its room at permille thousandths of its template size (at least one pixel),
+    // in as many lines as the room holds, two at the most; the canvas keeps the name's font.
+    [[nodiscard]] TTemplateNameBlock LayOutTemplateName(
+        QPainter& canvas, const QString& text, const TTemplateName& name, int permille);
+    // The largest share (in thousandths) of their template sizes at which every name of the
+    // pages stands whole in its room: one size for all of the sheet's names.
+    [[nodiscard]] int TemplateNameScale(QPainter& canvas, const std::vector<TTemplatePage>& pages);
+    void DrawTemplateName(
+        QPainter& canvas, const QString& text, const TTemplateName& name, int permille);
     void DrawFooter(QPainter& canvas, const QString& footer);
     void DrawTitle(QPainter& canvas);
     // The width a template's title anchored at anchor (device units, on a page with margin
@@ -202,8 +226,9 @@ private:
     // The width names below or above their pictures are wrapped to; pen: the cutting lines'
     // width.
     [[nodiscard]] int NameWidth(int pen) const;
-    // Whether a row's names in that many lines (names above: and the picture under them) end
-    // above the next row's cutting line, pen being that line's width.
+    // Whether a row's picture and its names in that many lines, one above the other, end above
+    // the next row's cutting line (pen being that line's width) and keep clear of the next row;
+    // the same for names above and below, so that both give one grid.
     [[nodiscard]] bool NamesHaveRoom(int lines, int lineHeight, int pen) const;
     // The grid's sizes with nameRoom taken from a row's height before its cell is made square,
     // and lines name lines of lineHeight below or above each cell.

@@ -308,10 +308,13 @@ TEST(PageDocument, MarksGiveWhereTextsPicturesAndLinesWereDrawn)
     painter.translate(500, 100);
     painter.drawLine(QPoint(0, 300), QPoint(6000, 300));
     painter.drawText(QPointF(0, 1000), QStringLiteral("apple"));
+    // A frame drawn as one polyline reads as its four lines.
+    const QPoint frame[] = { { 0, 0 }, { 0, 200 }, { 300, 200 }, { 300, 0 }, { 0, 0 } };
+    painter.drawPolyline(frame, 5);
     document.EndPage();
 
     const std::vector<TPageMark> marks = document.Page(0).Marks();
-    ASSERT_EQ(marks.size(), 4u);
+    ASSERT_EQ(marks.size(), 8u);
     EXPECT_EQ(marks[0].Kind, TPageMark::mkText);
     EXPECT_EQ(marks[0].Text, QStringLiteral("bed"));
     EXPECT_NEAR(marks[0].Box.left(), 1000, 1);
@@ -325,4 +328,10 @@ TEST(PageDocument, MarksGiveWhereTextsPicturesAndLinesWereDrawn)
     EXPECT_EQ(marks[3].Text, QStringLiteral("apple"));
     EXPECT_NEAR(marks[3].Box.left(), 500, 1);
     EXPECT_NEAR(marks[3].Box.bottom(), 1100 + metrics.descent(), 1);
+    const QRectF sides[] = { { 500, 100, 0, 200 }, { 500, 300, 300, 0 }, { 800, 100, 0, 200 },
+        { 500, 100, 300, 0 } };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(marks[std::size_t(4 + i)].Kind, TPageMark::mkLine);
+        EXPECT_EQ(marks[std::size_t(4 + i)].Box, sides[i]);
+    }
 }

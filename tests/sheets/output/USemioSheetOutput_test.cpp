@@ -4,6 +4,7 @@
 #include "source/sheets/USheetDBRecords.h"
 #include "source/sheets/layout/UCalcExpress.h"
 #include "source/sheets/layout/ULayoutTemplate.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
 #include "source/drawing/URegisterIconFonts.h"
 #include "source/sheets/output/UUtilsSemio.h"
@@ -14,6 +15,7 @@
 #include "platform/print/PrinterSettings.h"
 #include "source/symbols/USemios.h"
 #include "tests/sheets/SheetTestSupport.h"
+#include "tests/platform/print/PageMarkTools.h"
 #include "tests/platform/print/PdfTools.h"
 #include "tests/sheets/layout/LayoutTestSupport.h"
 
@@ -36,6 +38,7 @@
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace pagemarks;
 
 namespace {
 
@@ -1287,6 +1290,70 @@ TEST_F(SemioSheetOutputTest, AbsurdSheetsPrintWhole)
                     }
 }
 
+// No trial grid whose cells have no height or width is taken, however large the names and the
+// title, however many rows and columns on however small a paper: every sheet lays out at once
+// with pictures of a positive size, rows that follow each other down the page between the
+// title and the footer, and names made as small as it takes. Name sizes up to the 512 pt the
+// font dialog allows.
+TEST_F(SemioSheetOutputTest, EveryGridLaysOutCellsOfAPositiveSizeWhateverItsNames)
+{
+    const QString longName = u"Wednesday swimming "_s.repeated(40) + u"x"_s.repeated(300);
+    const QSize papers[] = { QSize(), QSize(300, 300) }; // A4; 3 x 3 cm
+    for (const QSize& paper : papers)
+        for (const TPrinterOrientation orientation : { poPortrait, poLandscape })
+            for (const TPrintSemioNames names : { pnBelowSymbol, pnAboveSymbol })
+                for (const int size : { 8, 72, 200, 500, 505, 512 })
+                    for (const int title : { 0, 200, 512 }) {
+                        TSemioSheet sheet;
+                        SetUpWeekSheet(sheet, names, size, std::max(title, 8), title > 0);
+                        for (const QString& name : { u"pen"_s, u"man swimming"_s, longName })
+                            sheet.AddSemio(1, name, SemioCodeUserPicture, QString(), true, false);
+                        sheet.SetOrientation(orientation);
+                        for (const int columns : { 1, 2, 7, 25 })
+                            for (const int rows : { 1, 2, 3, 8, 25 }) {
+                                SCOPED_TRACE(testing::Message()
+                                    << (paper.isEmpty() ? "A4" : "3 x 3 cm")
+                                    << (orientation == poPortrait ? " portrait " : " landscape ")
+                                    << columns << " x " << rows << ", names "
+                                    << (names == pnAboveSymbol ? "above" : "below") << " at "
+                                    << size << " pt, title at " << title << " pt");
+                                sheet.SetColumnCount(columns);
+                                sheet.SetRowCount(rows);
+                                TPageDocument document;
+                                if (!paper.isEmpty())
+                                    document.SetCustomPaperSize(paper);
+                                TGridOutput output(sheet, false);
+                                output.LayOut(document);
+                                const TOutputPageMetrics& m = output.Metrics();
+                                const TOutputCellSizes& s = output.CellSizes();
+                                ASSERT_GE(s.CellWidth, 1);
+                                ASSERT_GE(s.CellHeight, s.CellWidth);
+                                ASSERT_GE(s.ColumnGap, 0);
+                                EXPECT_LE(output.NameFont().Size, size);
+                                EXPECT_GE(output.LineHeight, 1);
+                                // A row: its picture and its names, which a paper of 3 cm
+                                // has no room for at any size under a large title; its
+                                // pictures then still follow each other down the page.
+                                const int row = paper.isEmpty()
+                                    ? s.CellWidth + output.Lines * output.LineHeight
+                                    : s.CellWidth;
+                                const int pitch = s.CellHeight + s.RowGap;
+                                if (rows > 1) {
+                                    EXPECT_GE(pitch, row) << "rows run into each other";
+                                }
+                                // Across: inside the paper; down: from below the title to the
+                                // footer.
+                                const int left = m.LeftMargin + m.CentreOffset;
+                                EXPECT_LE(left + (s.CellWidth + s.ColumnGap) * (columns - 1)
+                                        + s.CellWidth,
+                                    m.PaperWidth - m.LeftMargin + 1);
+                                EXPECT_GE(m.GridTop, m.TopMargin + m.TitleHeight);
+                                EXPECT_LE(m.GridTop + pitch * (rows - 1) + row, m.FooterY)
+                                    << "the grid runs past the footer";
+                            }
+                    }
+}
+
 // ---- names printed through a layout template, read back from the printed PDF ----------------
 
 namespace {
@@ -1310,9 +1377,10 @@ void FillFourPlaceTemplate(TLayoutTemplate& layout, bool namesInSymbolSpace)
 } // namespace
 
 // Through a layout template every word of a name is printed whole inside its place's name
-// room, the two lines a name always had below the top of its name place: a name needing more
-// lines, or with a word wider than the place, is printed smaller; names that fit keep the
-// template's name size and place.
+// room, the two lines a name always had below the top of its name place: where some name needs
+// more lines, or has a word wider than its place, every name of the sheet is printed at the one
+// smaller size at which all of them fit, from the top of its room (a single line inside the
+// bottom of a picture: in the room's lower line); where all fit, they keep the template's size.
 TEST_F(SemioSheetOutputTest, EveryWordOfANameStandsInItsTemplatePlace)
 {
     if (!pdftools::Available())
@@ -1332,130 +1400,84 @@ TEST_F(SemioSheetOutputTest, EveryWordOfANameStandsInItsTemplatePlace)
         { "below, in the place", pnBelowSymbol, true, 44 },
         { "at the bottom inside the picture", pnInSymbolBottom, true, 37.4 },
     };
-    const QStringList names = { u"Swimming with the class on Wednesday afternoon"_s,
+    const QStringList longNames = { u"Swimming with the class on Wednesday afternoon"_s,
         u"Donaudampfschifffahrtsgesellschaft"_s, u"pen ink"_s,
         u"Thursday evening music lessons"_s };
-    // The names that fit their two lines at the template's size, and how many lines.
-    const std::map<int, int> fitting = { { 2, 1 }, { 3, 2 } };
+    const QStringList shortNames
+        = { u"pen ink"_s, u"Thursday evening music lessons"_s, u"dog"_s, u"apple"_s };
     constexpr double perPoint = 254.0 / 72; // page units (0.1 mm) in a point
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.What);
-        TLayoutTemplate layout;
-        FillFourPlaceTemplate(layout, c.InSymbolSpace);
-        ASSERT_TRUE(layout.Internalcheck());
-        TSemioSheet sheet;
-        sheet.SetPrintTitle(false);
-        sheet.SetPrintSemioNames(c.Names);
-        for (const QString& name : names)
-            sheet.AddSemio(1, name, SemioCodeUserPicture, QString(), true, false);
-        TPageDocument document;
-        TSemioSheetOutput(sheet, false).PrintWithLayout(document, layout);
-        ASSERT_EQ(document.PageCount(), 1);
-        const QString file = FDir.filePath(u"template-names.pdf"_s);
-        SaveAsPDF(document, file);
-        // A line of the name font at the name place's height, as the page measures it.
-        TPageDocument measure;
-        measure.SetUnits(mmLoMetric);
-        QPainter& painter = measure.BeginPage();
-        QFont face = sheet.PrintSemioNameFont().ToQFont();
-        face.setStyleStrategy(QFont::PreferNoShaping);
-        face.setPixelSize(60);
-        painter.setFont(face);
-        const double line = painter.fontMetrics().height() / perPoint;
-        const double descent = painter.fontMetrics().descent() / perPoint;
-        measure.EndPage();
-        QList<pdftools::TWord> printed = pdftools::Words(file, 1);
-        for (int i = 0; i < int(names.size()); ++i) {
-            SCOPED_TRACE(names[i].toStdString());
-            const double left = (10 + 60 * (i % 2)) * 10 / perPoint;
-            const double top = (10 + 80 * (i / 2) + c.NameTop) * 10 / perPoint;
-            // Two lines of the name size from the name place's top.
-            const QRectF room(QPointF(left, top - descent), QSizeF(500 / perPoint, 2 * line));
-            std::vector<pdftools::TWord> words;
-            for (const QString& word : names[i].split(u' '))
-                if (const auto taken
-                    = TakeWordInside(printed, word, room.adjusted(-0.3, -0.3, 0.3, 0.3), "room"))
-                    words.push_back(*taken);
-            const auto fit = fitting.find(i);
-            if (fit == fitting.end() || int(words.size()) != names[i].count(u' ') + 1)
-                continue;
-            // As it always printed: at the name size, the first line at the room's top (a
-            // single line at the bottom of a picture drawn around it in the room's lower
-            // line), the next one a line lower.
-            const double first
-                = c.Names == pnInSymbolBottom && fit->second == 1 ? room.top() + line : room.top();
-            std::set<int> lines;
-            for (const pdftools::TWord& word : words) {
-                EXPECT_NEAR(word.Box.height(), line, 0.1) << word.Text.toStdString();
-                const int at = int(std::lround((word.Box.top() - first) / line));
-                EXPECT_NEAR(word.Box.top(), first + at * line, 0.5) << word.Text.toStdString();
-                lines.insert(at);
+    for (const TCase& c : cases)
+        for (const QStringList& names : { longNames, shortNames }) {
+            const bool shrunk = names == longNames;
+            SCOPED_TRACE(testing::Message() << c.What << (shrunk ? ", long names" : ""));
+            TLayoutTemplate layout;
+            FillFourPlaceTemplate(layout, c.InSymbolSpace);
+            ASSERT_TRUE(layout.Internalcheck());
+            TSemioSheet sheet;
+            sheet.SetPrintTitle(false);
+            sheet.SetPrintSemioNames(c.Names);
+            for (const QString& name : names)
+                sheet.AddSemio(1, name, SemioCodeUserPicture, QString(), true, false);
+            TPageDocument document;
+            TSemioSheetOutput(sheet, false).PrintWithLayout(document, layout);
+            ASSERT_EQ(document.PageCount(), 1);
+            const QString file = FDir.filePath(u"template-names.pdf"_s);
+            SaveAsPDF(document, file);
+            // A line of the name font at the name place's height, as the page measures it.
+            TPageDocument measure;
+            measure.SetUnits(mmLoMetric);
+            QPainter& painter = measure.BeginPage();
+            QFont face = sheet.PrintSemioNameFont().ToQFont();
+            face.setStyleStrategy(QFont::PreferNoShaping);
+            face.setPixelSize(60);
+            painter.setFont(face);
+            const double line = painter.fontMetrics().height() / perPoint;
+            const double descent = painter.fontMetrics().descent() / perPoint;
+            measure.EndPage();
+            QList<pdftools::TWord> printed = pdftools::Words(file, 1);
+            double height = 0;
+            for (int i = 0; i < int(names.size()); ++i) {
+                SCOPED_TRACE(names[i].toStdString());
+                const double left = (10 + 60 * (i % 2)) * 10 / perPoint;
+                const double top = (10 + 80 * (i / 2) + c.NameTop) * 10 / perPoint;
+                // Two lines of the name size from the name place's top.
+                const QRectF room(QPointF(left, top - descent), QSizeF(500 / perPoint, 2 * line));
+                std::vector<pdftools::TWord> words;
+                for (const QString& word : names[i].split(u' '))
+                    if (const auto taken = TakeWordInside(
+                            printed, word, room.adjusted(-0.3, -0.3, 0.3, 0.3), "room"))
+                        words.push_back(*taken);
+                ASSERT_EQ(int(words.size()), names[i].count(u' ') + 1);
+                // One size for every name: the template's where every name fits it.
+                for (const pdftools::TWord& word : words) {
+                    if (height == 0)
+                        height = word.Box.height();
+                    EXPECT_NEAR(word.Box.height(), height, 0.1) << word.Text.toStdString();
+                }
+                if (shrunk) {
+                    EXPECT_LT(height, line * 0.8);
+                } else {
+                    EXPECT_NEAR(height, line, 0.1);
+                }
+                // From the room's top, a line below the other (at the bottom inside a picture
+                // a single line stands in the lower line).
+                std::set<int> lines;
+                double first = words.front().Box.top();
+                for (const pdftools::TWord& word : words)
+                    first = std::min(first, word.Box.top());
+                for (const pdftools::TWord& word : words)
+                    lines.insert(int(std::lround((word.Box.top() - first) / height)));
+                if (c.Names == pnInSymbolBottom && lines.size() == 1 && !shrunk) {
+                    EXPECT_NEAR(first, room.top() + line, 0.5);
+                } else if (c.Names != pnInSymbolBottom) {
+                    EXPECT_NEAR(first, room.top() + descent - descent * height / line, 0.5);
+                }
+                EXPECT_LE(lines.size(), 2u);
             }
-            const std::set<int> expected
-                = fit->second == 1 ? std::set<int> { 0 } : std::set<int> { 0, 1 };
-            EXPECT_EQ(lines, expected);
         }
-    }
 }
 
 // ---- a name by its own picture, read from the page's recorded geometry ---------------------
-
-namespace {
-
-double Gap(const QRectF& a, const QRectF& b)
-{
-    const double dx = std::max({ 0.0, a.left() - b.right(), b.left() - a.right() });
-    const double dy = std::max({ 0.0, a.top() - b.bottom(), b.top() - a.bottom() });
-    return std::hypot(dx, dy);
-}
-
-// One printed item: its picture and the lines of its name.
-struct TPrintedPair
-{
-    QRectF Picture;
-    QRectF Name;
-    int Lines = 0;
-    double LineHeight = 0;
-};
-
-// The pictures of a recorded page in the order they were drawn, each with the name lines drawn
-// after it that are part of its name (names[i] for the i-th picture): titles, footers and
-// scissors are part of no name.
-std::vector<TPrintedPair> PrintedPairs(const TPageRecording& page, const QStringList& names)
-{
-    std::vector<TPrintedPair> pairs;
-    for (const TPageMark& mark : page.Marks()) {
-        if (mark.Kind == TPageMark::mkPicture) {
-            pairs.push_back({ mark.Box, QRectF(), 0, 0 });
-        } else if (mark.Kind == TPageMark::mkText && !pairs.empty()
-            && pairs.size() <= std::size_t(names.size()) && !mark.Text.trimmed().isEmpty()
-            && names[qsizetype(pairs.size() - 1)].contains(mark.Text.trimmed())) {
-            TPrintedPair& pair = pairs.back();
-            pair.Name = pair.Lines == 0 ? mark.Box : pair.Name.united(mark.Box);
-            pair.LineHeight = std::max(pair.LineHeight, mark.Box.height());
-            ++pair.Lines;
-        }
-    }
-    return pairs;
-}
-
-// The cutting lines across (horizontal: their heights) or down the page, each once.
-std::vector<double> RecordedCuttingLines(const TPageRecording& page, bool horizontal)
-{
-    std::set<double> at;
-    for (const TPageMark& mark : page.Marks()) {
-        if (mark.Kind != TPageMark::mkLine)
-            continue;
-        const QRectF& b = mark.Box;
-        if (horizontal && b.height() == 0 && b.width() > 0)
-            at.insert(b.top());
-        else if (!horizontal && b.width() == 0 && b.height() > 0)
-            at.insert(b.left());
-    }
-    return { at.begin(), at.end() };
-}
-
-} // namespace
 
 // With names below or above the pictures, on every grid, each name is printed as one with its
 // own picture: right by it (below: a tenth of a line away), nearer it than any other picture,
@@ -1640,4 +1662,304 @@ TEST_F(SheetNamesPrintTest, TheFirstCuttingLineKeepsAPointBelowTheTitle)
                 EXPECT_GE(lineTop - (lowest + 1), point)
                     << "title ink down to " << lowest + 1 << ", line from " << lineTop;
             }
+}
+
+// ---- names through every layout kind, read from the page's recorded geometry ----------------
+
+// On every layout kind besides the flexible grid each name stands whole by its own picture and
+// inside its cell: never across a cutting frame, a device's frame or another picture, nearer its
+// own picture than any other, all of a sheet's names at one size, a word too wide for its place
+// made smaller rather than split. The wizard's fixed sizes (the dynamic templates of A4 and
+// Letter in both orientations, 3 to 12 rows), the 2 x 2 template, cards and the fixed templates;
+// names above, below, inside and none; printed and previewed.
+TEST_F(SemioSheetOutputTest, EveryNameStandsWholeByItsOwnPictureOnEveryLayoutKind)
+{
+    CreateFormulaEvaluator();
+    QImage wide(283, 140, QImage::Format_ARGB32);
+    wide.fill(QColor(20, 20, 20));
+    ASSERT_TRUE(wide.save(FDir.filePath(u"wide.png"_s)));
+    GlobalSemios()->AddSemio(4, u"wide"_s, u"wide.png"_s, false, 0);
+    struct TKind
+    {
+        const char* Name;
+        QString Guid;
+        // The sheet gives rows, columns and orientation.
+        bool Grid;
+        // Every name place has the same height.
+        bool OneSize;
+    };
+    const TKind kinds[] = {
+        { "A4 portrait dynamic", u"A112F25F-68B2-4206-9DBC-6111BC7E64DA"_s, true, true },
+        { "A4 landscape dynamic", u"AC9291F5-43DF-4467-BE72-25C670859FA7"_s, true, true },
+        { "Letter portrait dynamic", u"918ED410-7A49-4DD2-8C3E-740C33F0F936"_s, true, true },
+        { "2 x 2", u"CAF6C9D2-150D-48CD-89B6-AC9B7BE060C4"_s, false, true },
+        { "A4 cards", u"39259D4C-7A25-4FF0-B3EA-212C46DB8C4E"_s, false, true },
+        { "Chatbox", u"5C42D085-4FD1-47AA-8BFC-7C629C55D6CD"_s, false, true },
+        { "VoicePal", u"8D0EE527-9F72-416F-B065-A7ED7CD75987"_s, false, true },
+        { "Go Talk 1", u"097E5F49-DA85-4B82-B5B5-2D0C0CA4E567"_s, false, true },
+        { "Go Talk 4+", u"44D93861-A695-44F4-B08C-7C1D0D6B64C6"_s, false, false },
+        { "circle", u"68CB6095-E4C7-449C-88BA-51BF1B02FE05"_s, false, true },
+        { "A4 matrix 6 x 4", u"D36C0AD9-2540-42D7-8F06-5642F6E7EFE2"_s, false, true },
+        { "A4 matrix 4 x 3 in inches", u"0F216BC5-23DD-4152-9E01-55CCD5946E7F"_s, false, true },
+        { "stickers 10 x 13", u"963913AE-C20F-4F6A-A5F6-0733A25EC0BD"_s, false, true },
+        { "2 semios + 1 text semio", u"A2B9FF98-4A13-401A-BE69-FED9017B4417"_s, false, true },
+    };
+    const QString names[] = { u"man swimming"_s, u"automobile"_s, u"bed"_s, u"Wednesday swimming"_s,
+        u"apple"_s, u"book and pencil case"_s };
+    const std::pair<TPrintSemioNames, const char*> places[] = { { pnBelowSymbol, "below" },
+        { pnAboveSymbol, "above" }, { pnInSymbolBottom, "inside" }, { pnNone, "none" } };
+    struct TGrid
+    {
+        int Rows;
+        TPrinterOrientation Orientation;
+    };
+    const TGrid grids[] = { { 3, poPortrait }, { 5, poLandscape }, { 8, poPortrait },
+        { 8, poLandscape }, { 12, poPortrait }, { 12, poLandscape } };
+    int checked = 0;
+    for (const TKind& kind : kinds) {
+        TLayoutTemplate* layout = FindLayoutTemplate(kind.Guid);
+        ASSERT_NE(layout, nullptr) << kind.Name;
+        for (const auto& [place, placeName] : places)
+            for (const TGrid& grid : grids) {
+                if (!kind.Grid && &grid != &grids[0])
+                    continue;
+                for (const bool preview : { false, true }) {
+                    SCOPED_TRACE(testing::Message()
+                        << kind.Name << ", " << grid.Rows << " rows "
+                        << (grid.Orientation == poPortrait ? "portrait" : "landscape") << ", names "
+                        << placeName << (preview ? ", preview" : ", print"));
+                    TSemioSheet sheet;
+                    sheet.SetOrientation(grid.Orientation);
+                    sheet.SetColumnCount(4);
+                    sheet.SetRowCount(grid.Rows);
+                    SetUpWeekSheet(sheet, place, 16, 36, true);
+                    sheet.SetLayoutTemplate(kind.Guid);
+                    if (const auto* dynamic = dynamic_cast<TLayoutTemplateDynamic*>(layout)) {
+                        int line = 0;
+                        sheet.ReadPropertiesFromStrings(dynamic->DefaultSheetValues(), line);
+                        sheet.SetPrintSemioNames(place);
+                    }
+                    // The first rows filled, every name with neighbours around it.
+                    const int count = kind.Grid ? std::min(4 * grid.Rows, 12) : 6;
+                    QStringList itemNames;
+                    for (int i = 0; i < count; ++i) {
+                        itemNames.append(names[i % std::size(names)]);
+                        sheet.AddSemio(i % 4 == 3 ? 4 : 1, itemNames.back(), SemioCodeUserPicture,
+                            QString(), true, false);
+                    }
+                    const std::unique_ptr<TPageDocument> document
+                        = sheet.CreatePrintDocument(preview);
+                    ASSERT_GE(document->PageCount(), 1);
+                    const TPageRecording& page = document->Page(0);
+                    const std::vector<TPageMark> marks = page.Marks();
+                    const std::vector<TPrintedPair> pairs = PrintedPairs(page, itemNames);
+                    ASSERT_GE(pairs.size(), 1u);
+                    const std::vector<QRectF> frames = RecordedFrames(marks);
+                    const QRectF paper(QPointF(0, 0), page.Size());
+                    double nameHeight = 0;
+                    for (std::size_t i = 0; i < pairs.size(); ++i) {
+                        const TPrintedPair& pair = pairs[i];
+                        SCOPED_TRACE(itemNames[qsizetype(i)].toStdString() + " in place "
+                            + std::to_string(i));
+                        ASSERT_TRUE(pair.Picture.width() > 0 && pair.Picture.height() > 0);
+                        EXPECT_TRUE(paper.contains(pair.Picture));
+                        if (place == pnNone) {
+                            EXPECT_EQ(pair.Lines, 0);
+                            continue;
+                        }
+                        // Whole: every word printed, none cut inside itself.
+                        ASSERT_GT(pair.Lines, 0) << "name not printed";
+                        EXPECT_EQ(pair.Texts.join(u' '), itemNames[qsizetype(i)]);
+                        // One size for every name of the sheet.
+                        for (const QRectF& box : pair.Boxes) {
+                            if (nameHeight == 0)
+                                nameHeight = box.height();
+                            if (kind.OneSize) {
+                                EXPECT_NEAR(box.height(), nameHeight, 0.6);
+                            }
+                        }
+                        const QRectF name = pair.Name;
+                        // Inside its cell, the smallest frame around its picture, and across no
+                        // line.
+                        const QRectF cell = FrameAround(frames, pair.Picture.center());
+                        if (!cell.isNull()) {
+                            EXPECT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(pair.Picture));
+                            EXPECT_TRUE(cell.contains(name))
+                                << "name " << name.left() << ".." << name.right() << ", "
+                                << name.top() << ".." << name.bottom() << ", cell " << cell.left()
+                                << ".." << cell.right() << ", " << cell.top() << ".."
+                                << cell.bottom();
+                        }
+                        for (const TPageMark& mark : marks) {
+                            if (mark.Kind != TPageMark::mkLine)
+                                continue;
+                            for (const QRectF& box : pair.Boxes) {
+                                EXPECT_FALSE(Crosses(mark.Box, box))
+                                    << "a line at " << mark.Box.left() << ", " << mark.Box.top()
+                                    << " through " << pair.Texts.join(u'/').toStdString() << " at "
+                                    << box.top() << ".." << box.bottom();
+                            }
+                        }
+                        // By its own picture: nearer it than any other, over no other.
+                        const double own = Gap(name, pair.Picture);
+                        for (std::size_t j = 0; j < pairs.size(); ++j)
+                            if (j != i) {
+                                EXPECT_LT(own, Gap(name, pairs[j].Picture))
+                                    << "nearer the picture of "
+                                    << itemNames[qsizetype(j)].toStdString() << " in place " << j;
+                            }
+                        if (kind.Grid && place == pnBelowSymbol) {
+                            EXPECT_GE(name.top(), pair.Picture.bottom() - 1);
+                            EXPECT_LE(own, nameHeight / 4);
+                        } else if (kind.Grid && place == pnAboveSymbol) {
+                            EXPECT_LE(name.bottom(), pair.Picture.top() + 1);
+                            EXPECT_LE(own, nameHeight / 4);
+                        }
+                    }
+                    ++checked;
+                }
+            }
+    }
+    EXPECT_EQ(checked, 4 * 2 * (3 * int(std::size(grids)) + int(std::size(kinds)) - 3));
+}
+
+// The sheet of 500-512 pt names under a 200 pt title, one column of 25 rows on A4 landscape,
+// prints 25 pictures one below the other between the title and the footer, each with its name
+// made small enough to stand between its picture and the next, inside its column.
+TEST_F(SemioSheetOutputTest, NamesOfTheLargestSizePrintShrunkInCellsOnThePage)
+{
+    std::optional<std::vector<TPrintedPair>> at500;
+    for (const int size : { 500, 505, 508, 512 }) {
+        SCOPED_TRACE(testing::Message() << size << " pt");
+        TSemioSheet sheet;
+        sheet.SetOrientation(poLandscape);
+        sheet.SetColumnCount(1);
+        sheet.SetRowCount(25);
+        SetUpWeekSheet(sheet, pnBelowSymbol, size, 200, true);
+        const QString week[] = { u"man swimming"_s, u"bed"_s, u"Wednesday swimming"_s, u"apple"_s,
+            u"book and pencil case"_s, u"automobile"_s };
+        QStringList itemNames;
+        for (int i = 0; i < 25; ++i) {
+            itemNames.append(week[i % 6]);
+            sheet.AddSemio(1, itemNames.back(), SemioCodeUserPicture, QString(), true, false);
+        }
+        const std::unique_ptr<TPageDocument> document = sheet.CreatePrintDocument(false);
+        ASSERT_EQ(document->PageCount(), 1);
+        const TPageRecording& page = document->Page(0);
+        const std::vector<TPrintedPair> pairs = PrintedPairs(page, itemNames);
+        ASSERT_EQ(pairs.size(), 25u);
+        const std::vector<double> down = RecordedCuttingLines(page, false);
+        ASSERT_EQ(down.size(), 2u);
+        QRectF title;
+        QRectF footer;
+        for (const TPageMark& mark : page.Marks())
+            if (mark.Kind == TPageMark::mkText && mark.Text == sheet.Title())
+                title = mark.Box;
+            else if (mark.Kind == TPageMark::mkText && mark.Text.contains(u"Ordanix"_s))
+                footer = mark.Box;
+        ASSERT_FALSE(title.isEmpty());
+        ASSERT_FALSE(footer.isEmpty());
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            SCOPED_TRACE(i);
+            const TPrintedPair& pair = pairs[i];
+            const QString name = itemNames[qsizetype(i)];
+            EXPECT_GT(pair.Picture.height(), 0);
+            EXPECT_GE(pair.Picture.top(), title.bottom());
+            ASSERT_GT(pair.Lines, 0);
+            // Short names stand whole; a long one, which no size lets stand whole in a column
+            // as narrow as these pictures, is printed from its start as far as its room goes.
+            if (name == u"bed"_s || name == u"apple"_s) {
+                EXPECT_EQ(pair.Texts, QStringList { name });
+            } else {
+                EXPECT_TRUE(
+                    QString(name).remove(u' ').startsWith(pair.Texts.join(QString()).remove(u' ')))
+                    << pair.Texts.join(u'/').toStdString();
+            }
+            EXPECT_GE(pair.Name.left(), down[0]);
+            EXPECT_LE(pair.Name.right(), down[1]);
+            EXPECT_GE(pair.Name.top(), pair.Picture.bottom());
+            EXPECT_LE(pair.Name.bottom(), footer.top());
+            if (i + 1 < pairs.size()) {
+                EXPECT_LT(pair.Name.bottom(), pairs[i + 1].Picture.top());
+            }
+        }
+        // A name size beyond what the page can measure prints as the largest it can.
+        if (!at500) {
+            at500 = pairs;
+        } else {
+            EXPECT_EQ(pairs[0].Picture, (*at500)[0].Picture);
+            EXPECT_EQ(pairs[24].Name, (*at500)[24].Name);
+        }
+    }
+}
+
+// Where the names stand, above or below their pictures, changes only that: the pictures, the
+// names' size and lines, the columns and the cutting lines down the page are the same, on every
+// grid in both orientations.
+TEST_F(SemioSheetOutputTest, NamesAboveOrBelowGiveTheSamePicturesNamesAndColumns)
+{
+    const QString names[] = { u"Wednesday swimming, Thursday music"_s, u"bed"_s, u"apple"_s,
+        u"dog"_s, u"book and pencil case"_s };
+    for (const TPrinterOrientation orientation : { poPortrait, poLandscape })
+        for (const int size : { 8, 16, 36 })
+            for (const int columns : { 1, 2, 4, 9 })
+                for (const int rows : { 1, 2, 3, 5, 6, 8, 10, 12, 18, 25 }) {
+                    const bool title = (rows + columns) % 2 == 0;
+                    SCOPED_TRACE(testing::Message()
+                        << (orientation == poPortrait ? "portrait " : "landscape ") << columns
+                        << " x " << rows << " at " << size << " pt" << (title ? ", title" : ""));
+                    struct TPrinted
+                    {
+                        TOutputCellSizes Cells;
+                        int NameSize = 0;
+                        int Lines = 0;
+                        std::vector<TPrintedPair> Pairs;
+                        std::vector<double> Down;
+                    };
+                    std::vector<TPrinted> printed;
+                    QStringList itemNames;
+                    for (const TPrintSemioNames place : { pnAboveSymbol, pnBelowSymbol }) {
+                        TSemioSheet sheet;
+                        sheet.SetOrientation(orientation);
+                        sheet.SetColumnCount(columns);
+                        sheet.SetRowCount(rows);
+                        SetUpWeekSheet(sheet, place, size, 36, title);
+                        itemNames.clear();
+                        for (int i = 0; i < columns * std::min(rows, 3); ++i) {
+                            itemNames.append(names[i % 5]);
+                            sheet.AddSemio(
+                                1, itemNames.back(), SemioCodeUserPicture, QString(), true, false);
+                        }
+                        TPageDocument document;
+                        const auto output = Run(sheet, document);
+                        ASSERT_EQ(document.PageCount(), 1);
+                        printed.push_back({ output->CellSizes(), output->NameFont().Size,
+                            output->NameLines(), PrintedPairs(document.Page(0), itemNames),
+                            RecordedCuttingLines(document.Page(0), false) });
+                    }
+                    const TPrinted& above = printed[0];
+                    const TPrinted& below = printed[1];
+                    EXPECT_EQ(above.Cells.CellWidth, below.Cells.CellWidth) << "pictures";
+                    EXPECT_EQ(above.Cells.ColumnGap, below.Cells.ColumnGap) << "columns";
+                    EXPECT_EQ(above.Cells.CellHeight + above.Cells.RowGap,
+                        below.Cells.CellHeight + below.Cells.RowGap)
+                        << "rows";
+                    EXPECT_EQ(above.NameSize, below.NameSize) << "names";
+                    EXPECT_EQ(above.Lines, below.Lines);
+                    EXPECT_EQ(above.Down, below.Down) << "cutting lines down the page";
+                    ASSERT_EQ(above.Pairs.size(), below.Pairs.size());
+                    for (std::size_t i = 0; i < above.Pairs.size(); ++i) {
+                        const TPrintedPair& a = above.Pairs[i];
+                        const TPrintedPair& b = below.Pairs[i];
+                        SCOPED_TRACE(itemNames[qsizetype(i)].toStdString());
+                        EXPECT_EQ(a.Picture.size(), b.Picture.size());
+                        EXPECT_EQ(a.Picture.left(), b.Picture.left());
+                        EXPECT_EQ(a.Texts, b.Texts);
+                        EXPECT_NEAR(a.LineHeight, b.LineHeight, 0.01);
+                        // Only where the name stands: on the picture's top, or a tenth of a
+                        // line below it.
+                        EXPECT_NEAR(a.Name.bottom(), a.Picture.top(), a.LineHeight / 2);
+                        EXPECT_NEAR(b.Name.top(), b.Picture.bottom(), a.LineHeight / 2);
+                    }
+                }
 }

@@ -5,6 +5,7 @@
 #include "source/foundation/ui/UDialogRunner.h"
 #include "platform/print/ui/PrintPreview.h"
 #include "tests/editforms/templates/ui/TemplateToolsTestSupport.h"
+#include "tests/platform/print/PageMarkTools.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -181,6 +182,71 @@ TEST_F(SemioSheetWizardTest, ANewSheetsPreviewShowsTheRowsAndColumnsAskedFor)
         EXPECT_EQ(templatetest::YellowRuns(page, false), c.Columns);
         w.hide();
     }
+}
+
+// The preview of the wizard's fixed sizes shows the names as they print: each whole, by its own
+// example, inside its cutting frame and across no line, all at one size, with 16 pt names below
+// or above at 8 and 12 rows in both orientations.
+TEST_F(SemioSheetWizardTest, TheFixedSizesPreviewShowsEveryNameWholeInsideItsFrame)
+{
+    for (const TPrintSemioNames place : { pnBelowSymbol, pnAboveSymbol })
+        for (const int rows : { 8, 12 })
+            for (const bool landscape : { false, true }) {
+                SCOPED_TRACE(testing::Message()
+                    << rows << " rows" << (landscape ? " landscape" : " portrait") << ", names "
+                    << (place == pnAboveSymbol ? "above" : "below"));
+                TSemioSheet sheet;
+                sheet.SetPrintCuttingEdges(true);
+                TFontData font = sheet.PrintSemioNameFont();
+                font.Size = 16;
+                sheet.SetPrintSemioNameFont(font);
+                TfrmSemioSheetWizard w;
+                w.SetTickCount([] { return qint64(50000); });
+                w.SheetToForm(sheet);
+                w.show();
+                Child<QRadioButton>(w, "rbLayoutFlex")->click();
+                Child<QRadioButton>(w, landscape ? "rbLandscape" : "rbPortrait")->setChecked(true);
+                Child<QSlider>(w, "tbColumns")->setValue(4);
+                Child<QSlider>(w, "tbRows")->setValue(rows);
+                w.findChild<QRadioButton*>(u"rbSemioNames%1"_s.arg(int(place)))->click();
+                ASSERT_TRUE(w.CreatePreview());
+                ASSERT_EQ(w.SemioSheetCopy().PrintSemioNames(), place);
+                const TPageDocument& document = w.PrintPreview().Document();
+                ASSERT_GE(document.PageCount(), 1);
+                QStringList names;
+                for (int i = 0; i < w.SemioSheetCopy().SemioSheetItemCount(); ++i)
+                    names.append(w.SemioSheetCopy().GetSemioSheetItem(i)->Name);
+                ASSERT_EQ(names.size(), 4 * rows);
+                const std::vector<TPageMark> marks = document.Page(0).Marks();
+                const std::vector<pagemarks::TPrintedPair> pairs
+                    = pagemarks::PrintedPairs(document.Page(0), names);
+                ASSERT_EQ(pairs.size(), std::size_t(names.size()));
+                const std::vector<QRectF> frames = pagemarks::RecordedFrames(marks);
+                ASSERT_EQ(frames.size(), pairs.size()) << "a cutting frame around every example";
+                for (std::size_t i = 0; i < pairs.size(); ++i) {
+                    const pagemarks::TPrintedPair& pair = pairs[i];
+                    SCOPED_TRACE(names[qsizetype(i)].toStdString());
+                    EXPECT_EQ(pair.Texts.join(u' '), names[qsizetype(i)]);
+                    EXPECT_NEAR(pair.LineHeight, pairs[0].LineHeight, 0.6) << "one size";
+                    EXPECT_TRUE(
+                        pagemarks::FrameAround(frames, pair.Picture.center()).contains(pair.Name));
+                    for (const TPageMark& mark : marks) {
+                        if (mark.Kind != TPageMark::mkLine)
+                            continue;
+                        for (const QRectF& box : pair.Boxes) {
+                            EXPECT_FALSE(pagemarks::Crosses(mark.Box, box))
+                                << pair.Texts.join(u'/').toStdString();
+                        }
+                    }
+                    const double own = pagemarks::Gap(pair.Name, pair.Picture);
+                    for (std::size_t j = 0; j < pairs.size(); ++j)
+                        if (j != i) {
+                            EXPECT_LT(own, pagemarks::Gap(pair.Name, pairs[j].Picture))
+                                << names[qsizetype(j)].toStdString();
+                        }
+                }
+                w.hide();
+            }
 }
 
 TEST_F(SemioSheetWizardTest, ASheetWithItemsKeepsItsOwnItemsInThePreview)
