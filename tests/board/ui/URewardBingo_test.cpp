@@ -702,6 +702,99 @@ TEST(BingoRealPages, SixCardsAreSixPages)
     sheettest::ResetServices();
 }
 
+// The pixels of a picture in the red of an empty place's editing look.
+int RedPixels(const QImage& page)
+{
+    int red = 0;
+    const QImage image = page.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            red += qRed(p) > 190 && qGreen(p) < 80 && qBlue(p) < 80 ? 1 : 0;
+        }
+    return red;
+}
+
+// The pixels of two pictures of one size that differ clearly.
+int DifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int different = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            different += std::abs(qGray(p) - qGray(q)) > 40 ? 1 : 0;
+        }
+    return different;
+}
+
+// A card of each shipped layout saved with Save Pages prints, and pictures itself in the
+// list, as the generator's Print prints that card: no place shows its editing look.
+TEST(BingoRealPages, ASavedCardPagePrintsAsTheGeneratorPrintsTheCard)
+{
+    sheettest::ResetServices();
+    RegisterAllDrawObjClasses();
+    constexpr double Dpi = 100;
+    for (const int side : { 3, 4, 5 }) {
+        SCOPED_TRACE(side);
+        const TBingoLayoutScope layout(std::shared_ptr<TSemioPage>(
+            MakeShippedPageLayout({ QStringLiteral("Bingo %1 x %1.oxlt").arg(side), side })));
+        const std::unique_ptr<TSemioSheet> sheet
+            = BingoTextSheet(QStringLiteral("Animals"), side * side);
+        TBingoEnvironment env;
+        env.FindSheet = [&sheet](const TGuoidString& id) -> TSheetBase* {
+            return id == sheet->ID() ? sheet.get() : nullptr;
+        };
+        std::vector<std::unique_ptr<TSheetBase>> saved;
+        env.AddSheet
+            = [&saved](std::unique_ptr<TSheetBase> page) { saved.push_back(std::move(page)); };
+        TfrmBingoCardsGenerator dialog(env);
+        dialog.SetSemioSheet(sheet->ID(), sheet->Title());
+        dialog.SetLayout(layout.LayoutId(), QStringLiteral("Bingo"));
+        dialog.edtCardsWanted->setValue(1);
+        QImage printedCard;
+        {
+            TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& shown) {
+                const TPrintPreview& preview
+                    = *dynamic_cast<TfrmPrintPreview&>(shown).PrintPreview();
+                if (preview.TotalPages() > 0)
+                    printedCard = preview.Document().PageImage(0, Dpi);
+            }));
+            dialog.btnPrint->click();
+        }
+        ASSERT_FALSE(printedCard.isNull());
+        {
+            // The pages wait for the user's save, as sheets kept in files do.
+            SheetServices().AllowDatabaseSave = [] { return false; };
+            QStringList shown;
+            TScopedDialogRunner runner(ScriptedDialogRunner([&shown](QDialog& d) {
+                shown.append(QString::fromLatin1(d.metaObject()->className()));
+                d.reject();
+            }));
+            dialog.btnSavePages->click();
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(u' ').toStdString();
+        }
+        ASSERT_EQ(saved.size(), 1u);
+        auto* page = dynamic_cast<TSemioPage*>(saved.front().get());
+        ASSERT_NE(page, nullptr);
+        TPageDocument document;
+        page->Print(document, false);
+        ASSERT_EQ(document.PageCount(), 1);
+        const QImage printedPage = document.PageImage(0, Dpi);
+        EXPECT_GT(DarkPixels(printedCard), 0);
+        EXPECT_EQ(RedPixels(printedCard), 0);
+        EXPECT_EQ(RedPixels(printedPage), 0);
+        EXPECT_LT(DifferentPixels(printedPage, printedCard), printedCard.width() / 2);
+        page->CreatePreviewBitmap();
+        EXPECT_EQ(RedPixels(page->PreviewPng()), 0);
+    }
+    sheettest::ResetServices();
+}
+
 // Print and Save Pages of a 4 x 4 card from a sheet of 12 semios tell the user in the error box
 // that the sheet has 12 semios and a card needs 16, and make nothing.
 TEST(BingoRealPages, TooFewSemiosForACardAreToldWithBothNumbers)
