@@ -22,6 +22,7 @@
 #include "source/sheets/output/UUtilsSemio.h"
 #include "tests/creator/CreatorTestSupport.h"
 #include "tests/platform/print/PdfTools.h"
+#include "tests/support/PagePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -445,39 +446,6 @@ TEST_F(SemioPageTemplatesTest, PrintedPagesAreSharpAndLosslessInAPdf)
     EXPECT_TRUE(pdftools::ImagesSharpAndLossless(file, 295, &why)) << why.toStdString();
 }
 
-// The pixels of an empty slot's editing look (its red grid) in a picture.
-int RedPixels(const QImage& image)
-{
-    int count = 0;
-    const QImage rgb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < rgb.height(); ++y)
-        for (int x = 0; x < rgb.width(); ++x) {
-            const QColor c = rgb.pixelColor(x, y);
-            if (c.alpha() > 128 && c.red() > 190 && c.green() < 80 && c.blue() < 80)
-                ++count;
-        }
-    return count;
-}
-
-// How many pixels of two pictures of one size differ by more than a little in a channel.
-int DifferentPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    int count = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int column = 0; column < x.width(); ++column) {
-            const QRgb p = x.pixel(column, row);
-            const QRgb q = y.pixel(column, row);
-            if (std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24
-                || std::abs(qBlue(p) - qBlue(q)) > 24)
-                ++count;
-        }
-    return count;
-}
-
 // A bingo card saved as a page prints, previews and pictures itself as the generator prints
 // that card: the places' editing look (red grid, "Empty", grey frame) never shows, neither
 // behind the pictures nor where a card leaves a place free, nor on the template itself.
@@ -510,21 +478,21 @@ TEST_F(SemioPageTemplatesTest, ASavedCardPagePrintsAsTheCardWithoutTheEditingLoo
         page.Print(saved, false);
         ASSERT_EQ(saved.PageCount(), 1);
         const QImage printedPage = saved.PageImage(0, Dpi);
-        EXPECT_EQ(RedPixels(printedCard), 0);
-        EXPECT_EQ(RedPixels(printedPage), 0);
-        EXPECT_LT(DifferentPixels(printedPage, printedCard), printedCard.width() / 4);
+        EXPECT_EQ(pagepixels::RedPixels(printedCard), 0);
+        EXPECT_EQ(pagepixels::RedPixels(printedPage), 0);
+        EXPECT_LT(pagepixels::DifferentPixels(printedPage, printedCard), printedCard.width() / 4);
         // The stored picture and the list's preview of the page.
-        EXPECT_EQ(RedPixels(page.PrintPNG()), 0);
+        EXPECT_EQ(pagepixels::RedPixels(page.PrintPNG()), 0);
         page.CreatePreviewBitmap();
         EXPECT_FALSE(page.PreviewPng().isNull());
-        EXPECT_EQ(RedPixels(page.PreviewPng()), 0);
+        EXPECT_EQ(pagepixels::RedPixels(page.PreviewPng()), 0);
 
         // The template page itself shows its places in the editor only.
         TPageDocument empty;
         layout->Print(empty, false);
         ASSERT_EQ(empty.PageCount(), 1);
-        EXPECT_EQ(RedPixels(empty.PageImage(0, Dpi)), 0);
-        EXPECT_EQ(RedPixels(layout->PrintPNG()), 0);
+        EXPECT_EQ(pagepixels::RedPixels(empty.PageImage(0, Dpi)), 0);
+        EXPECT_EQ(pagepixels::RedPixels(layout->PrintPNG()), 0);
     }
 }
 

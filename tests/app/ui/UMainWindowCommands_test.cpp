@@ -2691,6 +2691,23 @@ QString MessageBoxSeen(QDialog& dialog)
         + (text ? text->text() : QString());
 }
 
+// What the user does with the dialogs that come up: a file dialog is answered with the file
+// name in folder; every other dialog is noted in seen as it looked (MessageBoxSeen) and closed.
+std::function<void(QDialog&)> AnswerFileDialog(
+    const QString& folder, const QString& fileName, QStringList& seen)
+{
+    return [folder, fileName, &seen](QDialog& dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+            files->setDirectory(folder);
+            files->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(fileName);
+            dialog.done(QDialog::Accepted);
+            return;
+        }
+        seen.append(MessageBoxSeen(dialog));
+        dialog.reject();
+    };
+}
+
 } // namespace
 
 // A user who keeps his sheets in files switches the user, and while the login is open a second
@@ -2889,16 +2906,8 @@ TEST(MainWindowPackageTest, ADamagedPackageIsToldInTheErrorBoxWhicheverWayItCome
         WindowsLoginUserInstance().SetWindowsLoginUserType(road.Files ? wlOfficeApplication : wlNo);
         window.UpdateCommands();
         QStringList seen;
-        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
-            if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
-                files->setDirectory(folder.path());
-                files->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(u"cut.oxzip"_s);
-                dialog.done(QDialog::Accepted);
-                return;
-            }
-            seen.append(MessageBoxSeen(dialog));
-            dialog.reject();
-        }));
+        TScopedDialogRunner runner(
+            ScriptedDialogRunner(AnswerFileDialog(folder.path(), u"cut.oxzip"_s, seen)));
         road.Go();
         QApplication::processEvents();
         EXPECT_EQ(seen, QStringList { u"Error|icon|"_s + expected })
@@ -3116,6 +3125,8 @@ TEST(MainWindowSharingTest, ADownloadedSheetIsSavedWhereTheUserChoosesNeverInThe
 // is no picture is refused with a message.
 TEST(MainWindowPrintSheetTest, SaveAsGraphicFileSavesAPageAsAPicture)
 {
+    // As the program registers them at its start: stored pages are read back.
+    RegisterAllDrawObjClasses();
     TRunningProgram program(TMode { "expert", {}, false, true });
     TfrmSemioSheets& window = *program.Window;
     TfrmSemioCreatorWorkSpace* creator
@@ -3165,16 +3176,8 @@ TEST(MainWindowPrintSheetTest, SaveAsGraphicFileSavesAPageAsAPicture)
         }
         QApplication::processEvents();
         QStringList seen;
-        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
-            if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
-                files->setDirectory(folder.path());
-                files->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(c.File);
-                dialog.done(QDialog::Accepted);
-                return;
-            }
-            seen.append(MessageBoxSeen(dialog));
-            dialog.reject();
-        }));
+        TScopedDialogRunner runner(
+            ScriptedDialogRunner(AnswerFileDialog(folder.path(), c.File, seen)));
         EXPECT_TRUE(RunFromFileMenu(window, C::FileSaveAsGraphic));
         EXPECT_TRUE(seen.isEmpty()) << seen.join(u" | "_s).toStdString();
         QImage picture;
@@ -3195,16 +3198,8 @@ TEST(MainWindowPrintSheetTest, SaveAsGraphicFileSavesAPageAsAPicture)
 
     // A kind that is no picture is refused with a message, and nothing is written.
     QStringList seen;
-    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
-        if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
-            files->setDirectory(folder.path());
-            files->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(u"page.gif"_s);
-            dialog.done(QDialog::Accepted);
-            return;
-        }
-        seen.append(MessageBoxSeen(dialog));
-        dialog.reject();
-    }));
+    TScopedDialogRunner runner(
+        ScriptedDialogRunner(AnswerFileDialog(folder.path(), u"page.gif"_s, seen)));
     EXPECT_TRUE(RunFromFileMenu(window, C::FileSaveAsGraphic));
     ASSERT_EQ(seen.size(), 1) << seen.join(u" | "_s).toStdString();
     EXPECT_TRUE(seen.front().contains(u"PNG, JPEG or BMP"_s)) << seen.front().toStdString();

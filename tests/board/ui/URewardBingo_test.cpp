@@ -31,6 +31,7 @@
 #include "tests/platform/print/CupsService.h"
 #include "tests/platform/print/PdfTools.h"
 #include "tests/sheets/SheetTestSupport.h"
+#include "tests/support/PagePixels.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -702,36 +703,6 @@ TEST(BingoRealPages, SixCardsAreSixPages)
     sheettest::ResetServices();
 }
 
-// The pixels of a picture in the red of an empty place's editing look.
-int RedPixels(const QImage& page)
-{
-    int red = 0;
-    const QImage image = page.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            red += qRed(p) > 190 && qGreen(p) < 80 && qBlue(p) < 80 ? 1 : 0;
-        }
-    return red;
-}
-
-// The pixels of two pictures of one size that differ clearly.
-int DifferentPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    int different = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int column = 0; column < x.width(); ++column) {
-            const QRgb p = x.pixel(column, row);
-            const QRgb q = y.pixel(column, row);
-            different += std::abs(qGray(p) - qGray(q)) > 40 ? 1 : 0;
-        }
-    return different;
-}
-
 // A card of each shipped layout saved with Save Pages prints, and pictures itself in the
 // list, as the generator's Print prints that card: no place shows its editing look.
 TEST(BingoRealPages, ASavedCardPagePrintsAsTheGeneratorPrintsTheCard)
@@ -786,11 +757,11 @@ TEST(BingoRealPages, ASavedCardPagePrintsAsTheGeneratorPrintsTheCard)
         ASSERT_EQ(document.PageCount(), 1);
         const QImage printedPage = document.PageImage(0, Dpi);
         EXPECT_GT(DarkPixels(printedCard), 0);
-        EXPECT_EQ(RedPixels(printedCard), 0);
-        EXPECT_EQ(RedPixels(printedPage), 0);
-        EXPECT_LT(DifferentPixels(printedPage, printedCard), printedCard.width() / 2);
+        EXPECT_EQ(pagepixels::RedPixels(printedCard), 0);
+        EXPECT_EQ(pagepixels::RedPixels(printedPage), 0);
+        EXPECT_LT(pagepixels::DifferentPixels(printedPage, printedCard), printedCard.width() / 2);
         page->CreatePreviewBitmap();
-        EXPECT_EQ(RedPixels(page->PreviewPng()), 0);
+        EXPECT_EQ(pagepixels::RedPixels(page->PreviewPng()), 0);
     }
     sheettest::ResetServices();
 }

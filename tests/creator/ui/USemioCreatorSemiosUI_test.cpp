@@ -25,6 +25,7 @@
 #include "source/symbols/USemioDragDrop.h"
 #include "tests/creator/ui/CreatorWindowFixture.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/PagePixels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -177,20 +178,6 @@ TEST_F(CreatorSemiosTest, NewSemioKindsRunTheirDialogAndInsertWhereTheUserClicks
     EXPECT_TRUE(ObjectsOf<TDrawObjectsSemioEmpty>().empty());
 }
 
-// The red of an empty slot's editing look in a picture.
-int RedPixels(const QImage& image)
-{
-    int count = 0;
-    const QImage rgb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < rgb.height(); ++y)
-        for (int x = 0; x < rgb.width(); ++x) {
-            const QColor c = rgb.pixelColor(x, y);
-            if (c.alpha() > 128 && c.red() > 190 && c.green() < 80 && c.blue() < 80)
-                ++count;
-        }
-    return count;
-}
-
 // The toolbar's semio, a click into an empty place and the semio chosen in its dialog: the
 // semio takes the place's box and the place is gone, from the editor and from the print.
 TEST_F(CreatorSemiosTest, ASemioPutIntoAPlaceTakesIt)
@@ -221,7 +208,7 @@ TEST_F(CreatorSemiosTest, ASemioPutIntoAPlaceTakesIt)
     TPageDocument printed;
     FPage->Print(printed, false);
     ASSERT_EQ(printed.PageCount(), 1);
-    EXPECT_EQ(RedPixels(printed.PageImage(0, 100)), 0);
+    EXPECT_EQ(pagepixels::RedPixels(printed.PageImage(0, 100)), 0);
     // Undo brings the place back.
     FWindow->Undo();
     EXPECT_EQ(ObjectsOf<TDrawObjectsSemioEmpty>().size(), 1u);
