@@ -65,11 +65,17 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
             (void)helper.AddSemioAtLocation(*item, sheet.ID(), SheetItemPhoto(sheet, *item),
                 place(info.location), 0, font, names, inks);
         }
+        // The page's own title and credit lines: the credit names the libraries of the
+        // page's semios as the sheet's did. Their fonts were measured in the units of the
+        // laid-out page.
+        const double units = sx / 2;
         if (!laidOut.TitleText.trimmed().isEmpty())
-            (void)helper.AddTextAtLocation(laidOut.TitleText, place(laidOut.TitleLocation),
+            (void)helper.AddPageLineAtLocation(TPageLine::plTitle, laidOut.TitleText,
+                RecordedLineBox(place(laidOut.TitleLocation), laidOut.TitleFont, units),
                 laidOut.TitleAngle, laidOut.TitleFont);
         if (!laidOut.CopyrightText.trimmed().isEmpty())
-            (void)helper.AddTextAtLocation(laidOut.CopyrightText, place(laidOut.CopyrightLocation),
+            (void)helper.AddPageLineAtLocation(TPageLine::plCredit, laidOut.CopyrightText,
+                RecordedLineBox(place(laidOut.CopyrightLocation), laidOut.CopyrightFont, units),
                 laidOut.CopyrightAngle, laidOut.CopyrightFont);
         auto page = std::make_unique<TSemioPage>();
         page->SetPaperType(int(paper));

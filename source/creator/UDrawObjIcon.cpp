@@ -185,14 +185,21 @@ TArrayOfArrayOfFloatPoint TDrawObjIcon::BuildGlyphOutlines() const
     font.SetHinted(false);
     font.SetSize(LayoutPoints);
     TText32 text32;
+    QRectF box = LayoutBox;
+    if (FIconType == TDrawObjIconType::itCopyright) {
+        // A title or credit line stays one line however long it is: it never breaks inside a
+        // word or an address.
+        const double width = text32.GetTextFixedRect(text, font).width();
+        box.setWidth(std::max(box.width(), std::ceil(width) + 2 * LayoutPoints));
+    }
     const TGlyphOutlines glyphs
-        = text32.GetEx(LayoutBox, text, font, TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
+        = text32.GetEx(box, text, font, TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
     const double internalLeading = font.GetTextMetrics().Height - font.Font().pixelSize();
-    const double dy = -LayoutBox.height() / 2 - std::trunc(internalLeading / 2);
+    const double dy = -box.height() / 2 - std::trunc(internalLeading / 2);
     for (const auto& glyph : glyphs)
         for (const auto& polygon : glyph) {
             result.push_back(polygon);
-            OffsetPoints(result.back(), -LayoutBox.width() / 2, dy);
+            OffsetPoints(result.back(), -box.width() / 2, dy);
         }
     return result;
 }

@@ -2,19 +2,12 @@
 
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UGuoidFactory.h"
-#include "source/symbols/USymbolSets.h"
+#include "source/symbols/USymbolCredits.h"
 
 #include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-constexpr int SemioNrPhoto = -4;
-constexpr int SemioNrEmoji = -12;
-
-} // namespace
 
 const TTypeInfo& PrinterOrientationTypeInfo()
 {
@@ -112,34 +105,13 @@ void TDrawObjectMetaData::SetGridSize(double value)
 
 QString TDrawObjectMetaData::GetUsedSymbolSets() const
 {
-    bool photo = false;
-    bool emoji = false;
-    std::int32_t mask = 0;
-    TSymbolSets* sets = nullptr;
+    // The page's semios are credited exactly as a sheet's items are.
+    TUsedSymbolSets used;
     const TLayerCollection& layers = LayerCollection();
-    for (int i = 0; i < layers.Count(); ++i) {
-        const auto* semio = dynamic_cast<const IDrawObjSemio*>(&layers.Items(i));
-        if (!semio)
-            continue;
-        const int nr = semio->SemioNr();
-        if (nr < 0) {
-            photo = photo || nr == SemioNrPhoto;
-            emoji = emoji || nr == SemioNrEmoji;
-            continue;
-        }
-        if (!sets)
-            sets = &TSymbolSets::Instance();
-        for (int s = 0; s < sets->Count(); ++s) {
-            TSymbolSet* set = sets->GetSymbolSet(s);
-            if (set && set->GetIds()->Operation_Membership(nr)) {
-                mask |= set->SymbolSetId();
-                break;
-            }
-        }
-    }
-    QString credits;
-    GetSymbolSetsCopyright(mask, photo, emoji, credits);
-    return FCustomCopyright + u' ' + credits;
+    for (int i = 0; i < layers.Count(); ++i)
+        if (const auto* semio = dynamic_cast<const IDrawObjSemio*>(&layers.Items(i)))
+            used.Add(semio->SemioNr());
+    return FCustomCopyright + u' ' + used.Credits();
 }
 
 void TDrawObjectMetaData::ClearBackGround()

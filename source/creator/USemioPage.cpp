@@ -636,9 +636,22 @@ void TSemioPage::SaveSheetAsPDF()
 void TSemioPage::SaveSheetAsFile()
 {
     FlushEditor(true);
-    const QByteArray png = PrintPNGData();
+    CheckFullLoad();
+    // The page drawn afresh from its objects, as it prints; a page kept as a picture alone
+    // gives its picture.
+    QByteArray png;
+    if (!PageMem().isEmpty()) {
+        TSemioPageHelperImage helper;
+        (void)helper.LoadSemioPageIntoImage(*this);
+        png = helper.GetAsPNG();
+    }
+    if (png.isEmpty())
+        png = PrintPNGData();
+    if (png.isEmpty())
+        throw Exception(Delphi::Format(
+            _("The page \"%s\" holds nothing that could be saved as a picture."), { Title() }));
     const auto& choose = SemioPageServices().ChoosePictureFile;
-    if (png.isEmpty() || !choose)
+    if (!choose)
         return;
     const QString fileName = choose(Title());
     if (fileName.isEmpty())
@@ -652,7 +665,9 @@ void TSemioPage::SaveSheetAsFile()
             : (extension == u"jpg" || extension == u"jpeg") ? "JPEG"
                                                             : nullptr;
         if (!format)
-            return;
+            throw Exception(Delphi::Format(
+                _("%s was not saved: a page is saved as a PNG, JPEG or BMP picture."),
+                { fileName }));
         QImage picture = QImage::fromData(png, "PNG");
         if (format != std::string_view("BMP"))
             picture = picture.convertToFormat(QImage::Format_RGB32);

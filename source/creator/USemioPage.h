@@ -177,8 +177,9 @@ public:
     // The preview window on the page's paper and orientation; the page takes over what the
     // user chose there.
     void PrintPreview() override;
-    // Writes the picture into a file the user chooses: PNG as it is, JPEG or BMP converted.
-    // Nothing without a picture.
+    // Writes the page's picture (drawn from its objects, else the kept one) into a file the
+    // user chooses: PNG, JPEG or BMP by the file's extension. Raises Exception when the page
+    // has no picture at all.
     void SaveSheetAsFile() override;
     void SaveSheetAsPDF() override;
     // The picture fitted into 280 x 280; an empty picture keeps the old preview.

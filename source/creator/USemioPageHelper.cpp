@@ -26,6 +26,7 @@
 #include "source/foundation/UUtils.h"
 #include "source/symbols/USemios.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTransform>
 
@@ -114,10 +115,42 @@ void TSemioPageHelper::SaveSemioPageFromImage(TSemioPage& page)
     page.SetPrintPNGData(GetAsPNG());
 }
 
+namespace {
+
+// An empty slot shows the user where a semio can go: its look belongs to the editor's view
+// alone, never to a picture or a print of the page. Hides the visible slots of the layers for
+// as long as it lives.
+class TEmptySlotsHidden
+{
+public:
+    explicit TEmptySlotsHidden(TLayerCollection& layers)
+    {
+        for (int i = 0; i < layers.Count(); ++i)
+            if (auto* slot = dynamic_cast<TDrawObjectsSemioEmpty*>(&layers.Items(i));
+                slot && slot->Visible()) {
+                slot->SetVisible(false);
+                FHidden.push_back(slot);
+            }
+    }
+    ~TEmptySlotsHidden()
+    {
+        for (TDrawObjectsSemioEmpty* slot : FHidden)
+            slot->SetVisible(true);
+    }
+    TEmptySlotsHidden(const TEmptySlotsHidden&) = delete;
+    TEmptySlotsHidden& operator=(const TEmptySlotsHidden&) = delete;
+
+private:
+    std::vector<TDrawObjectsSemioEmpty*> FHidden;
+};
+
+} // namespace
+
 TBitmap32 TSemioPageHelper::GetAsBitmap32()
 {
     const QSize size = FLayers.ViewBitmapSize().value_or(QSize(FWorkspaceSizeX, FWorkspaceSizeY));
     TBitmap32 bitmap(std::max(size.width(), 1), std::max(size.height(), 1), clTransparentWhite32);
+    const TEmptySlotsHidden slotsHidden(FLayers);
     // The page is painted at its own size, whatever the view shows.
     const double scale = FLayers.Scale();
     const QPoint shift = FLayers.Shift();
@@ -223,6 +256,8 @@ TBitmap32 TSemioPageHelper::RenderAtScale(double scale, TPagePrintPictures& pict
     const int width = std::max(1, int(std::ceil(size.width() * scale)));
     const int height = std::max(1, int(std::ceil(size.height() * scale)));
     TBitmap32 bitmap = pictures.Picture(width, height);
+    // Empty slots are editing guides: they are never drawn into a picture or a print.
+    const TEmptySlotsHidden slotsHidden(FLayers);
     // Semio objects render their items before they are first drawn: those read from a store
     // and those a sheet filled in.
     for (int i = 0; i < FLayers.Count(); ++i)
@@ -465,9 +500,10 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
 {
     TDrawObjLayerBase& object = AddSemioAtLocation(
         item, sheetId, photo, slot.Location(), slot.Angle(), font, printSemioNames, saveInks);
-    // A semio stands directly above its slot.
+    // The item takes the slot: a semio its depth among the layers too, and the slot goes.
     if (dynamic_cast<TDrawObjectsSemio*>(&object))
         object.SetIndex(slot.Index() + 1);
+    FLayers.Delete(FLayers.IndexOf(slot));
     return object;
 }
 
@@ -485,6 +521,40 @@ TDrawObjLayerBase& TSemioPageHelper::AddTextAtLocation(
     object.SetFillColors(TArrayOfColor32 { object.Font().Color32() });
     object.SetPadding(0);
     object.Position(location, angle);
+    object.RePaint();
+    return object;
+}
+
+TDrawObjTextCopyright& TSemioPageHelper::AddPageLineAtLocation(TPageLine line,
+    const QString& printed, const QRectF& location, int angle, const TFontData& font)
+{
+    TDrawObjTextCopyright& object = line == TPageLine::plTitle
+        ? FLayers.Add<TDrawObjTextTitle>()
+        : FLayers.Add<TDrawObjTextCopyright>();
+    TFontData face = font;
+    // The letters are scaled into the box: the size only needs to be a valid one.
+    face.Size = 12;
+    object.Font().AssignFontData(face);
+    object.SetFillColors(TArrayOfColor32 { object.Font().Color32() });
+    object.SetPadding(0);
+    object.SetStretch(false);
+    // The box is as high as the printed letters' ink: the object scales the ink into it.
+    QFont measured = font.ToQFont();
+    measured.setPixelSize(100);
+    const QFontMetricsF metrics(measured);
+    const double ink
+        = printed.trimmed().isEmpty() ? metrics.height() : metrics.boundingRect(printed).height();
+    const double height = location.height() * std::clamp(ink / metrics.height(), 0.3, 1.0);
+    const QPointF centre = location.center();
+    const int turn = ((angle % 360) + 360) % 360;
+    double room = location.width();
+    if (turn == 0 || turn == 180)
+        room = 2 * std::min(centre.x(), FWorkspaceSizeX - centre.x());
+    else if (turn == 90 || turn == 270)
+        room = 2 * std::min(centre.y(), FWorkspaceSizeY - centre.y());
+    const double length = std::max(location.width(), room);
+    object.Position(
+        QRectF(centre.x() - length / 2, centre.y() - height / 2, length, height), angle);
     object.RePaint();
     return object;
 }
@@ -674,6 +744,21 @@ const TBitmap32* SheetItemPhoto(TSemioSheet& sheet, const TSemioSheetItem& item)
         item.GetExtraInfo(), selection, bitmapId, hash, keepAspect);
     const int found = sheet.OXBitmapInfos().IndexOfID(bitmapId);
     return found >= 0 ? &sheet.OXBitmapInfos().Items(found).Bitmap() : nullptr;
+}
+
+QRectF RecordedLineBox(const QRectF& box, const TFontData& font, double unitsToWorkspace)
+{
+    // A font of a pixel size was measured in the recorded page's units; one of a point size
+    // fits its box already.
+    if (font.Size >= 0 || unitsToWorkspace <= 0)
+        return box;
+    QFont measured = font.ToQFont();
+    measured.setPixelSize(100);
+    const double height
+        = QFontMetricsF(measured).height() / 100 * double(-font.Size) * unitsToWorkspace;
+    if (height <= 0)
+        return box;
+    return QRectF(box.left(), box.center().y() - height / 2, box.width(), height);
 }
 
 QString TemplateHasNoFreePlacesMessage()

@@ -27,6 +27,7 @@
 #include <vector>
 
 class TDrawObjLayerBase;
+class TDrawObjTextCopyright;
 class TDrawObjectMetaData;
 class TDrawObjectsSemioEmpty;
 class TLayoutTemplatePage;
@@ -43,6 +44,13 @@ enum TWorkspaceType
     wtUnknown,
     wtSemio,
     wtSemioSheet
+};
+
+// The page's lines that follow the page: its title and its credit.
+enum class TPageLine
+{
+    plTitle,
+    plCredit
 };
 
 // The workspace side of a square custom semio and of the paper "Semio Size".
@@ -103,6 +111,7 @@ public:
     // The objects into the page, and the rendered picture as its PrintPNG.
     void SaveSemioPageFromImage(TSemioPage& page);
 
+    // Pictures and prints of the page never show its empty slots: they guide the editing.
     // The layers painted at scale 1 into a picture of the workspace on transparent white;
     // opaque black when painting fails.
     [[nodiscard]] TBitmap32 GetAsBitmap32();
@@ -146,8 +155,9 @@ public:
         bool columnsFirst);
     // The free slots in rows: the row count, the longest row, and the slots of each row.
     void GetRowAndColCount(int& rowCount, int& colCount, std::vector<int>& rowInfo);
-    // Places one sheet item over a slot (a text bar as a plain text box, any other item as a
-    // semio object of its kind) and returns the new object.
+    // Places one sheet item in a slot (a text bar as a plain text box, any other item as a
+    // semio object of its kind) and returns the new object. The item takes the slot: the slot
+    // is deleted.
     TDrawObjLayerBase& AddSemioAtLocation(const TSemioSheetItem& item, const TGuoidString& sheetId,
         const TBitmap32* photo, TDrawObjectsSemioEmpty& slot, const TFontData& font,
         TPrintSemioNames printSemioNames, TSaveInks saveInks);
@@ -159,6 +169,13 @@ public:
     // (which holds the text's extent) and turned by angle degrees; in front of the rest.
     TDrawObjLayerBase& AddTextAtLocation(
         const QString& text, const QRectF& location, int angle, const TFontData& font);
+    // The page's title or credit object for a line a sheet prints (printed, in location, in
+    // font, turned by angle degrees about the location's centre), in front of the rest: it
+    // shows the page's own title (credit) from now on, in the printed line's face, style and
+    // colour, with letters as high as the printed ones; along the line it has the room the
+    // page leaves on both sides, so that a longer line keeps the size of its letters.
+    TDrawObjTextCopyright& AddPageLineAtLocation(TPageLine line, const QString& printed,
+        const QRectF& location, int angle, const TFontData& font);
     // Pours the items from index on into the free slots of the template page (loaded into the
     // layers first) in the sheet's fill order; index comes back as the first item not placed.
     // Returns the number of slots used (0: the template has no free slot, index unchanged).
@@ -204,6 +221,12 @@ inline constexpr double PagePrintMaxPixels = 48e6;
 // The stored picture of a photo item among the sheet's photos; nullptr for other items and
 // for a photo the sheet does not hold.
 [[nodiscard]] const TBitmap32* SheetItemPhoto(TSemioSheet& sheet, const TSemioSheetItem& item);
+
+// The box on a page (workspace pixels) of a line a sheet's page output recorded at box: as
+// high as a line of its font where the font has a size in the units of the recorded page
+// (unitsToWorkspace workspace pixels each), about the same centre; else box itself.
+[[nodiscard]] QRectF RecordedLineBox(
+    const QRectF& box, const TFontData& font, double unitsToWorkspace);
 
 // What pouring a sheet into a template that has no free slot says.
 [[nodiscard]] QString TemplateHasNoFreePlacesMessage();

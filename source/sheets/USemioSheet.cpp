@@ -3,6 +3,7 @@
 #include "source/sheets/UExtraInfoEx.h"
 #include "source/symbols/UKeywords.h"
 #include "source/symbols/USemios.h"
+#include "source/symbols/USymbolCredits.h"
 #include "source/symbols/USymbolSets.h"
 #include "platform/base/UException.h"
 #include "platform/i18n/Gettext.h"
@@ -1015,33 +1016,11 @@ void TSemioSheet::DoFavouritesAdd()
 
 QString TSemioSheet::GetUsedSymbolSets()
 {
-    bool emoji = false;
-    bool photos = false;
-    bool openMoji = false;
-    std::int32_t mask = 0;
-    TSymbolSets& sets = TSymbolSets::Instance();
+    TUsedSymbolSets used;
     const int count = SemioSheetItemCount();
-    for (int i = 0; i < count; ++i) {
-        const int nr = GetSemioSheetItem(i)->nr;
-        if (nr == SEMIONR_EMOJI)
-            emoji = true;
-        else if (nr == SEMIONR_PHOTO)
-            photos = true;
-        else if (IsOpenMojiSemio(GlobalSemios(), nr))
-            openMoji = true; // the shipped library is credited as itself, never as a set
-        else if (nr >= 0) {
-            for (int s = 0; s < sets.Count(); ++s) {
-                TSymbolSet* set = sets.GetSymbolSet(s);
-                if (set && set->GetIds()->Search(nr) >= 0) {
-                    mask |= set->SymbolSetId();
-                    break;
-                }
-            }
-        }
-    }
-    QString credits;
-    GetSymbolSetsCopyright(mask, photos, emoji, openMoji, credits);
-    return GetCustomCopyright() + u' ' + credits;
+    for (int i = 0; i < count; ++i)
+        used.Add(GetSemioSheetItem(i)->nr);
+    return GetCustomCopyright() + u' ' + used.Credits();
 }
 
 void TSemioSheet::OXBitmapInfosRecreateIDs()

@@ -449,7 +449,7 @@ TPageContent ContentOf(TSemioPage& page)
         if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(&layer)) {
             if (!dynamic_cast<TDrawObjectsSemioEmpty*>(semio))
                 content.Semios.emplace_back(semio->Text(), semio->Location());
-        } else if (auto* text = dynamic_cast<TDrawObjTextEx*>(&layer)) {
+        } else if (auto* text = dynamic_cast<TDrawObjIcon*>(&layer)) {
             if (content.Texts.isEmpty())
                 content.TitlePlace = text->Location();
             content.Texts.append(text->Text());
@@ -593,11 +593,12 @@ TEST_F(SheetToPagesTest, ASheetAndAPageMakePagesOnlyFromTheSheetLaidOutAsPrinted
     EXPECT_EQ(two.Semios[0].first, u"text 8"_s);
     EXPECT_EQ(two.Semios[1].first, u"text 9"_s);
     EXPECT_EQ(two.Semios[0].second, one.Semios[0].second);
-    // The title above the items and the footer line, as printed.
+    // The title above the items and the footer line, as printed: the page's own title and
+    // credit, which credits as the sheet did.
     ASSERT_EQ(one.Texts.size(), 2);
     EXPECT_EQ(one.Texts[0], u"Week"_s);
     EXPECT_LT(one.TitlePlace.bottom(), one.Semios[0].second.top());
-    EXPECT_FALSE(one.Texts[1].isEmpty());
+    EXPECT_TRUE(one.Texts[1].endsWith(PrintedByText())) << one.Texts[1].toStdString();
 
     // The new pages are listed, the first one selected.
     QList<TSheetBase*> selected;

@@ -212,6 +212,25 @@ TEST_F(IconObjects, TitleAndCopyrightFollowThePage)
     EXPECT_EQ(title.GlyphOutlines(), other.GlyphOutlines());
 }
 
+// However long a page's credit grows (a custom line and the credits of several libraries), it
+// stays one line: it never breaks inside a word or an address.
+TEST_F(IconObjects, ACreditLineNeverBreaks)
+{
+    TLayerCollection c;
+    auto& meta = c.Add<TDrawObjectMetaData>();
+    auto& credit = c.Add<TDrawObjTextCopyright>();
+    auto& shortLine = c.Add<TDrawObjTextCopyright>();
+    const QRectF oneLine = GetPolyPointsBoundsFloatRect(shortLine.GlyphOutlines());
+    for (const int length : { 1, 2, 4 }) {
+        SCOPED_TRACE(length);
+        meta.SetCustomCopyright(
+            QString(u"Made by the teachers of the Oak Lane primary school "_s).repeated(length));
+        const QRectF laidOut = GetPolyPointsBoundsFloatRect(credit.GlyphOutlines());
+        EXPECT_LT(laidOut.height(), 1.3 * oneLine.height());
+        EXPECT_GT(laidOut.width(), oneLine.width());
+    }
+}
+
 TEST_F(IconObjects, TextBoxesShowOnlyTheirText)
 {
     TLayerCollection c;

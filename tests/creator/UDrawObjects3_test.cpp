@@ -1,6 +1,10 @@
 #include "source/creator/UDrawObjects3.h"
 
 #include "source/creator/UDrawObjShapes.h"
+#include "source/foundation/UIntegerArray.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/symbols/UKeywords.h"
+#include "source/symbols/USemios.h"
 #include "source/symbols/USymbolSets.h"
 #include "tests/creator/CreatorTestSupport.h"
 
@@ -106,6 +110,50 @@ TEST(MetaData, TheCopyrightLineNamesWhatThePageUses)
     expected.clear();
     GetSymbolSetsCopyright(0, true, true, expected);
     EXPECT_EQ(meta.GetUsedSymbolSets(), u"(c) Class 3 "_s + expected);
+}
+
+// A page credits the shipped library, the built-in sets, photos and emoji of its semios with
+// the very line a sheet of the same items prints.
+TEST(MetaData, APageCreditsItsSemiosAsASheetOfThemDoes)
+{
+    auto semios = std::make_unique<TSemios>();
+    (void)semios->AddSemio(0, u"red apple"_s, u"OpenMoji\\color\\1F34E.png"_s, true, -1);
+    (void)semios->AddSemio(1, u"dog"_s, u"corvale\\dog.png"_s, true, -1);
+    SetGlobalSemios(std::move(semios));
+    KeyWordsInstance().Clear();
+    KeyWordsInstance().AddKeyword(u"Corvale Symbol Set"_s, CreateIntegerArrayOf({ 1 }));
+    TSymbolSets::ClearInstance();
+    const struct
+    {
+        const char* Name;
+        std::vector<int> Numbers;
+        bool OpenMoji;
+        bool Set;
+    } cases[] = {
+        { "the shipped library", { 0 }, true, false },
+        { "a built-in set", { 1 }, false, true },
+        { "library, set, photo, emoji and text", { 0, 1, -4, -12, -3 }, true, true },
+        { "a text alone", { -3 }, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLayerCollection layers;
+        auto& meta = layers.Add<TDrawObjectMetaData>();
+        meta.SetCustomCopyright(u"(c) Class 3"_s);
+        TSemioSheet sheet;
+        sheet.SetCustomCopyright(u"(c) Class 3"_s);
+        for (const int nr : c.Numbers) {
+            layers.Add<TSemioStandIn>(nr);
+            sheet.AddSemio(nr, QString(), QString(), QString(), true, false);
+        }
+        const QString credits = meta.GetUsedSymbolSets();
+        EXPECT_EQ(credits, sheet.GetUsedSymbolSets());
+        EXPECT_EQ(credits.contains(GetOpenMojiCopyright()), c.OpenMoji) << credits.toStdString();
+        EXPECT_EQ(credits.contains(GetSymbolSetCopyright(1)), c.Set);
+    }
+    SetGlobalSemios(nullptr);
+    KeyWordsInstance().Clear();
+    TSymbolSets::ClearInstance();
 }
 
 TEST(GridLayer, StippledLinesEveryGridSize)

@@ -10,6 +10,7 @@
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioPage.h"
+#include "source/creator/UShippedPageLayouts.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/graphics/USymbolFileCache.h"
 #include "source/sheets/USemioSheet.h"
@@ -21,6 +22,7 @@
 #include "source/sheets/output/UUtilsSemio.h"
 #include "tests/creator/CreatorTestSupport.h"
 #include "tests/platform/print/PdfTools.h"
+#include "tests/support/PagePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -442,6 +444,56 @@ TEST_F(SemioPageTemplatesTest, PrintedPagesAreSharpAndLosslessInAPdf)
     SaveAsPDF(document, file);
     QString why;
     EXPECT_TRUE(pdftools::ImagesSharpAndLossless(file, 295, &why)) << why.toStdString();
+}
+
+// A bingo card saved as a page prints, previews and pictures itself as the generator prints
+// that card: the places' editing look (red grid, "Empty", grey frame) never shows, neither
+// behind the pictures nor where a card leaves a place free, nor on the template itself.
+TEST_F(SemioPageTemplatesTest, ASavedCardPagePrintsAsTheCardWithoutTheEditingLookOfItsPlaces)
+{
+    const std::vector<QColor> colours { Qt::green, Qt::blue, Qt::yellow, Qt::cyan,
+        QColor(128, 0, 128), QColor(0, 128, 128), Qt::gray };
+    const TColourCatalogue catalogue(colours);
+    constexpr double Dpi = 100;
+    for (const int side : { 3, 4, 5 }) {
+        SCOPED_TRACE(side);
+        const std::unique_ptr<TSemioPage> layout
+            = MakeShippedPageLayout({ u"Bingo %1 x %1.oxlt"_s.arg(side), side });
+        // A card with one place left free.
+        TSemioSheet card;
+        card.SetID(TGuoidFactory::NewGuoidString());
+        for (int i = 0; i < side * side - 1; ++i)
+            card.AddSemio(i % int(colours.size()) + 1, u"item %1"_s.arg(i), QString(), QString(),
+                true, false);
+
+        TPageDocument generator;
+        PrintSemioSheetThroughPage(*layout, generator, card, true);
+        ASSERT_EQ(generator.PageCount(), 1);
+        const QImage printedCard = generator.PageImage(0, Dpi);
+
+        auto pages = SemioSheetToSemioPages(card, *layout);
+        ASSERT_EQ(pages.size(), 1u);
+        auto& page = dynamic_cast<TSemioPage&>(*pages[0]);
+        TPageDocument saved;
+        page.Print(saved, false);
+        ASSERT_EQ(saved.PageCount(), 1);
+        const QImage printedPage = saved.PageImage(0, Dpi);
+        EXPECT_EQ(pagepixels::RedPixels(printedCard), 0);
+        EXPECT_EQ(pagepixels::RedPixels(printedPage), 0);
+        EXPECT_LT(pagepixels::DifferentPixels(printedPage, printedCard), printedCard.width() / 4);
+        // The stored picture and the list's preview of the page.
+        EXPECT_EQ(pagepixels::RedPixels(page.PrintPNG()), 0);
+        page.CreatePreviewBitmap();
+        EXPECT_FALSE(page.PreviewPng().isNull());
+        EXPECT_EQ(pagepixels::RedPixels(page.PreviewPng()), 0);
+
+        // The template page itself shows its places in the editor only.
+        TPageDocument empty;
+        layout->Print(empty, false);
+        ASSERT_EQ(empty.PageCount(), 1);
+        EXPECT_EQ(pagepixels::RedPixels(empty.PageImage(0, Dpi)), 0);
+        EXPECT_EQ(pagepixels::RedPixels(layout->PrintPNG()), 0);
+    }
 }
 
 TEST_F(SemioPageTemplatesTest, ALayoutTemplateReadsThePagesSlotsAndPaper)

@@ -7,6 +7,7 @@
 
 #include "platform/i18n/Gettext.h"
 #include "source/creator/UDrawObjects3.h"
+#include "source/creator/USemioPage.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/ui/USemioCreatorAppearance.h"
 #include "source/creator/ui/USemioCreatorCommandStates.h"
@@ -26,6 +27,7 @@
 #include "source/symbols/ui/UfrmManageCustomSemios.h"
 #include "source/symbols/ui/USemioListCommands.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -289,5 +291,13 @@ void InstallSemioCreatorDialogs()
     s.DefaultProportionalSizing = [] { return SettingsInstance().GetDefaultProportionalSizing(); };
     s.AllowEditingPageLayouts = [] { return SettingsInstance().GetAllowEditingPageLayouts(); };
     s.ChooseCategories = [](QString& categories) { return SelectKeyword(stMulti, categories); };
+    // "Save As Graphic File..." of a page, over the main window.
+    SemioPageServices().ChoosePictureFile = [folders](const QString& proposed) {
+        return RunCreatorFileDialog(*folders,
+            { QApplication::activeWindow(), u"pagepictures"_s, _("Save As Graphic File..."),
+                _("Portable Network Graphics (*.png)") + u";;"_s + _("JPEG Image File (*.jpg)")
+                    + u";;"_s + _("JPEG Image File (*.jpeg)") + u";;"_s + _("Bitmaps (*.bmp)"),
+                u"png"_s, proposed, QStandardPaths::PicturesLocation, true });
+    };
     InstallCreatorObjectDialogs();
 }

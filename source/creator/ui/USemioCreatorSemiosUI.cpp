@@ -177,7 +177,9 @@ TSemioCreatorSemiosUI::TSemioCreatorSemiosUI(TfrmSemioCreatorWorkSpace& window)
 
     FWindow.OnAddSemio = [this](int nr, const QString& name, const QString& extraInfo,
                              const QString& extraInfoEx, const TGuoidString& sheetId) {
-        TDrawObjectsSemioEmpty* slot = FWindow.FindEmptySemioLayer(false);
+        // An item from the semio list or a sheet fills the next free slot, whatever the
+        // insert action; without one it joins the flow.
+        TDrawObjectsSemioEmpty* slot = FWindow.NextFreeEmptySemioLayer();
         (void)AddSemio(nr, name, extraInfo, extraInfoEx, sheetId, slot);
         if (slot)
             FWindow.MarkNextEmptySemio(false);
@@ -224,6 +226,8 @@ void TSemioCreatorSemiosUI::InsertNewSemio(TNewSemioKind kind, const QRectF& tar
         if (dynamic_cast<TDrawObjectsSemioEmpty*>(hit) || FWindow.InsertAction() == iaOverwrite)
             over = hit;
     }
+    // The item's dialog runs an event loop: the target is found again by its id afterwards.
+    const std::uint64_t overId = over ? over->ObjectId() : 0;
     TItemDialogValues values;
     values.Nr = Kinds[int(kind)].Nr;
     values.Title = _("Title");
@@ -274,6 +278,10 @@ void TSemioCreatorSemiosUI::InsertNewSemio(TNewSemioKind kind, const QRectF& tar
     }
     if (kind == TNewSemioKind::Semio)
         FLastSemioNr = values.Nr;
+    over = nullptr;
+    for (TDrawObjLayerBase* object : FWindow.DrawObjects())
+        if (overId != 0 && object->ObjectId() == overId)
+            over = object;
     FWindow.Flow().SetNext(target.topLeft().toPoint());
     const QRectF band = target.isEmpty() ? QRectF() : target;
     TDrawObjectsSemio& semio = AddSemio(
@@ -360,10 +368,11 @@ TDrawObjectsSemio& TSemioCreatorSemiosUI::AddSemio(int nr, const QString& name,
         const QRectF box = Rounded(slot ? UnturnedRect(*slot) : target->Location());
         semio.Position(box, slot ? slot->Angle() : 0);
         flow.SetNext(box.topLeft().toPoint());
+        // The new object takes the target's place, a slot's depth among the layers too, and
+        // the target goes.
         if (slot)
             semio.SetIndex(slot->Index() + 1);
-        else
-            DeleteTarget(*target);
+        DeleteTarget(*target);
     } else if (!band.isEmpty()) {
         semio.Position(band, 0);
         flow.SetNext(band.topLeft().toPoint());
@@ -666,8 +675,7 @@ bool TSemioCreatorSemiosUI::InsertGraphicFromStream(
         added.SetPicture(std::move(picture));
         if (target) {
             added.Position(Rounded(target->Location()), 0);
-            if (!dynamic_cast<TDrawObjectsSemioEmpty*>(target))
-                DeleteTarget(*target);
+            DeleteTarget(*target);
         } else {
             const QPointF at = DropPoint(viewPoint);
             const double scale = GetFitScale(size, size.width(), size.height(), workspace);

@@ -875,7 +875,19 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction actio
 
 TDrawObjectsSemioEmpty* TfrmSemioCreatorWorkSpace::FindEmptySemioLayer(bool ignoreCurrent)
 {
-    if (FInsertAction == iaInsert || FInsertAction == iaOverwrite)
+    return FindEmptySemioLayer(ignoreCurrent, FInsertAction);
+}
+
+TDrawObjectsSemioEmpty* TfrmSemioCreatorWorkSpace::NextFreeEmptySemioLayer()
+{
+    const bool fillOrder = FInsertAction != iaInsert && FInsertAction != iaOverwrite;
+    return FindEmptySemioLayer(false, fillOrder ? FInsertAction : iaFillTopLeft);
+}
+
+TDrawObjectsSemioEmpty* TfrmSemioCreatorWorkSpace::FindEmptySemioLayer(
+    bool ignoreCurrent, TInsertAction order)
+{
+    if (order == iaInsert || order == iaOverwrite)
         return nullptr;
     std::vector<TDrawObjectsSemioEmpty*> slots;
     TDrawObjectsSemioEmpty* selected = nullptr;
@@ -883,14 +895,14 @@ TDrawObjectsSemioEmpty* TfrmSemioCreatorWorkSpace::FindEmptySemioLayer(bool igno
         return nullptr;
     if (selected)
         return selected;
-    const bool columns = FInsertAction >= iaFillLeftTop;
+    const bool columns = order >= iaFillLeftTop;
     const auto rows = FHelper->EmptySlotRows(columns);
     if (rows.empty())
         return nullptr;
-    const bool lastRow = FInsertAction == iaFillBottomLeft || FInsertAction == iaFillBottomRight
-        || FInsertAction == iaFillRightTop || FInsertAction == iaFillRightBottom;
-    const bool lastSlot = FInsertAction == iaFillTopRight || FInsertAction == iaFillBottomRight
-        || FInsertAction == iaFillLeftBottom || FInsertAction == iaFillRightBottom;
+    const bool lastRow = order == iaFillBottomLeft || order == iaFillBottomRight
+        || order == iaFillRightTop || order == iaFillRightBottom;
+    const bool lastSlot = order == iaFillTopRight || order == iaFillBottomRight
+        || order == iaFillLeftBottom || order == iaFillRightBottom;
     const auto& row = lastRow ? rows.back() : rows.front();
     return lastSlot ? row.back() : row.front();
 }
@@ -963,7 +975,8 @@ void TfrmSemioCreatorWorkSpace::ReplaceTarget(
     std::uint64_t targetId, const TDrawObjLayerBase* added)
 {
     TDrawObjLayerBase* target = targetId ? FindObject(targetId) : nullptr;
-    if (!target || target == added || dynamic_cast<TDrawObjectsSemioEmpty*>(target))
+    // An object put into an empty slot takes it: the slot goes like any other target.
+    if (!target || target == added)
         return;
     if (target->Designer())
         DeselectAll();
@@ -1667,9 +1680,9 @@ void TfrmSemioCreatorWorkSpace::AddSemio(int nr, const QString& name, const QStr
         OnAddSemio(nr, name, extraInfo, extraInfoEx, sheetId);
         return;
     }
-    // Without the semio unit: into the slot the fill order picks, else a plain semio object
-    // at the next place of the flow.
-    if (TDrawObjectsSemioEmpty* slot = FindEmptySemioLayer(false)) {
+    // Without the semio unit: into the next free slot, else a plain semio object at the next
+    // place of the flow.
+    if (TDrawObjectsSemioEmpty* slot = NextFreeEmptySemioLayer()) {
         const TSemioSheetItem item(nr, name, extraInfo, extraInfoEx);
         TDrawObjLayerBase& added = FHelper->AddSemioAtLocation(
             item, sheetId, nullptr, *slot, TFontData(), pnNone, TSaveInks());

@@ -157,6 +157,10 @@ public:
     // The empty slot the fill order picks next (nullptr for iaInsert, iaOverwrite or when no
     // slot is free); ignoreCurrent passes over the slot marked as next.
     [[nodiscard]] TDrawObjectsSemioEmpty* FindEmptySemioLayer(bool ignoreCurrent);
+    // The free slot an item added from outside the page (the semio list, a sheet) goes into:
+    // the one the fill order picks, the first from the top left when the user chose none;
+    // nullptr when no slot is free.
+    [[nodiscard]] TDrawObjectsSemioEmpty* NextFreeEmptySemioLayer();
     // Every slot's next mark set exactly on the slot FindEmptySemioLayer picks.
     void MarkNextEmptySemio(bool ignoreCurrent);
     // The next insertion goes into the slot the fill order picks (the page model calls it).
@@ -328,7 +332,11 @@ private:
     void HandleMessage(TCreatorMessage message, std::uint64_t objectId);
     void IdleWork();
     [[nodiscard]] TDrawObjLayerBase* FindObject(std::uint64_t objectId) const;
-    // After an insertion into or over the target: an empty slot stays, any other target goes.
+    // The free slot that a fill order picks (nullptr for iaInsert and iaOverwrite).
+    [[nodiscard]] TDrawObjectsSemioEmpty* FindEmptySemioLayer(
+        bool ignoreCurrent, TInsertAction order);
+    // After an insertion into or over the target: the target goes, the new object takes its
+    // place (an empty slot as well).
     void ReplaceTarget(std::uint64_t targetId, const TDrawObjLayerBase* added);
     void FinishAddedObject(TDrawObjLayerBase& object, bool flow);
     void NameEdited(const QString& text);

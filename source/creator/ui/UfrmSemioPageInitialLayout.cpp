@@ -1,8 +1,10 @@
 #include "source/creator/ui/UfrmSemioPageInitialLayout.h"
 
+#include "platform/base/UException.h"
 #include "platform/i18n/Gettext.h"
 #include "platform/print/PageDocument.h"
 #include "platform/print/PrinterSettings.h"
+#include "source/creator/UDrawObjIcon.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemio.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
@@ -21,7 +23,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -73,20 +75,44 @@ QRectF ToWorkspace(const TFloatRect& rect, float orgWidth, float orgHeight, QSiz
         .normalized();
 }
 
-// The recorded box fits the printer's text; on the page the text may need more room: the box
-// grows about its centre so that nothing is cut off (the drawing object renders text larger
-// than the screen metrics measure it), and is moved back inside the workspace where growing
-// took it over an edge.
-QRectF RoomForText(
-    const QRectF& box, const QString& text, const TFontData& font, const QSize& workspace)
+// A title that stands at the top of the page stays above the places: where it reaches into
+// them it moves up, and where the room above them is too low for it, it becomes as low as the
+// room.
+template <typename F>
+void KeepAbovePlaces(TDrawObjTextCopyright& title, const TOPSemioPage& page, const F& place)
 {
-    const QFontMetricsF metrics(font.ToQFont());
-    const double width = std::max(box.width(), 1.5 * metrics.horizontalAdvance(text) + 8);
-    const double height = std::max(box.height(), 1.5 * metrics.height() + 4);
-    QRectF room(box.center().x() - width / 2, box.center().y() - height / 2, width, height);
-    room.moveLeft(std::max(0.0, std::min(room.left(), workspace.width() - width)));
-    room.moveTop(std::max(0.0, std::min(room.top(), workspace.height() - height)));
-    return room;
+    double top = std::numeric_limits<double>::max();
+    for (const TOPSemioInfo& item : page.SemioInfos)
+        top = std::min(top, place(item.location).top());
+    const QRectF box = title.Location();
+    if (title.Angle() != 0 || top == std::numeric_limits<double>::max() || box.bottom() <= top
+        || box.top() >= top)
+        return;
+    const double height = std::min(box.height(), top);
+    if (height <= 0)
+        return;
+    title.Position(QRectF(box.left(), top - height, box.width(), height), 0);
+    title.RePaint();
+}
+
+// The places of the first page of the sheet's layout template; 0 for a sheet without one and
+// for a page template, which brings its own page.
+int LayoutTemplatePlaces(TSemioSheet& sheet)
+{
+    const QString guid = sheet.LayoutTemplate();
+    if (guid.isEmpty())
+        return 0;
+    const TLayoutTemplate* found = GetLayoutTemplates().Find(guid);
+    if (!found)
+        found = GetDynamicLayoutTemplates().Find(guid);
+    if (!found || dynamic_cast<const TLayoutTemplatePage*>(found))
+        return 0;
+    try {
+        const std::unique_ptr<TLayoutTemplate> prepared = found->Prepare(sheet, 0, QSize());
+        return prepared ? prepared->SymbolCount() : 0;
+    } catch (const Exception&) {
+        return 0;
+    }
 }
 
 // The list's preview while an example is shown and laid out in it: shown for that time, and
@@ -244,7 +270,9 @@ bool TfrmSemioPageInitialLayout::BuildExampleSheet()
     if (FPreviewType != ptWizard)
         return false;
     TSemioSheet& sheet = *FSheet;
-    const int n = sheet.ColumnCount() * sheet.RowCount();
+    // An example item for every place: of the layout template when the sheet has one.
+    const int places = LayoutTemplatePlaces(sheet);
+    const int n = places > 0 ? places : sheet.ColumnCount() * sheet.RowCount();
     while (sheet.SemioSheetItemCount() > n)
         sheet.DeleteSemio(sheet.SemioSheetItemCount() - 1);
     while (sheet.SemioSheetItemCount() < n) {
@@ -324,20 +352,27 @@ void TfrmSemioPageInitialLayout::ApplyExampleToPage()
             slot.Position(place(item.location), 0);
             slot.RePaint();
         }
-        const auto addText
-            = [&](const QString& text, const TFloatRect& rect, int angle, const TFontData& font) {
-                  if (text.isEmpty())
-                      return;
-                  TDrawObjLayerBase& box = FWindow.AddTextWithPosition(
-                      text, RoomForText(place(rect), text, font, workspace));
-                  box.Font().AssignFontData(font);
-                  if (auto* shape = dynamic_cast<TDrawObjTextBase*>(&box))
-                      shape->SetAngle(angle);
-                  box.RePaint();
-              };
-        addText(first.TitleText, first.TitleLocation, first.TitleAngle, first.TitleFont);
-        addText(first.CopyrightText, first.CopyrightLocation, first.CopyrightAngle,
-            first.CopyrightFont);
+        // The title and the credit stand where the sheet prints them, as the page's own title
+        // and credit objects.
+        TSemioPageHelper& helper = FWindow.SemioPageHelper();
+        TDrawObjectMetaData& meta = helper.GetDrawObjectMetaData();
+        meta.SetDisplayName(sheet.Title());
+        meta.SetCustomCopyright(sheet.GetCustomCopyright());
+        // The lines' fonts were measured in the units of the laid-out page.
+        const double units = first.OrgPageWidth > 0 ? workspace.width() / first.OrgPageWidth : 0;
+        if (!first.TitleText.trimmed().isEmpty()) {
+            TDrawObjTextCopyright& title
+                = helper.AddPageLineAtLocation(TPageLine::plTitle, first.TitleText,
+                    RecordedLineBox(place(first.TitleLocation), first.TitleFont, units),
+                    first.TitleAngle, first.TitleFont);
+            FWindow.SetObjectEvents(title);
+            KeepAbovePlaces(title, first, place);
+        }
+        if (!first.CopyrightText.trimmed().isEmpty())
+            FWindow.SetObjectEvents(
+                helper.AddPageLineAtLocation(TPageLine::plCredit, first.CopyrightText,
+                    RecordedLineBox(place(first.CopyrightLocation), first.CopyrightFont, units),
+                    first.CopyrightAngle, first.CopyrightFont));
         FWindow.EndUpdate();
         FWindow.MarkNextEmptySemio(false);
     }

@@ -23,6 +23,7 @@
 #include "source/creator/USemioCreatorAddActions.h"
 #include "source/creator/USemioCreatorEditing.h"
 #include "source/creator/USemioCreatorWorkspace.h"
+#include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioPageHelper.h"
 #include "source/creator/USemioPage.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
@@ -2690,6 +2691,23 @@ QString MessageBoxSeen(QDialog& dialog)
         + (text ? text->text() : QString());
 }
 
+// What the user does with the dialogs that come up: a file dialog is answered with the file
+// name in folder; every other dialog is noted in seen as it looked (MessageBoxSeen) and closed.
+std::function<void(QDialog&)> AnswerFileDialog(
+    const QString& folder, const QString& fileName, QStringList& seen)
+{
+    return [folder, fileName, &seen](QDialog& dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+            files->setDirectory(folder);
+            files->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(fileName);
+            dialog.done(QDialog::Accepted);
+            return;
+        }
+        seen.append(MessageBoxSeen(dialog));
+        dialog.reject();
+    };
+}
+
 } // namespace
 
 // A user who keeps his sheets in files switches the user, and while the login is open a second
@@ -2888,16 +2906,8 @@ TEST(MainWindowPackageTest, ADamagedPackageIsToldInTheErrorBoxWhicheverWayItCome
         WindowsLoginUserInstance().SetWindowsLoginUserType(road.Files ? wlOfficeApplication : wlNo);
         window.UpdateCommands();
         QStringList seen;
-        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
-            if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
-                files->setDirectory(folder.path());
-                files->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(u"cut.oxzip"_s);
-                dialog.done(QDialog::Accepted);
-                return;
-            }
-            seen.append(MessageBoxSeen(dialog));
-            dialog.reject();
-        }));
+        TScopedDialogRunner runner(
+            ScriptedDialogRunner(AnswerFileDialog(folder.path(), u"cut.oxzip"_s, seen)));
         road.Go();
         QApplication::processEvents();
         EXPECT_EQ(seen, QStringList { u"Error|icon|"_s + expected })
@@ -3108,4 +3118,90 @@ TEST(MainWindowSharingTest, ADownloadedSheetIsSavedWhereTheUserChoosesNeverInThe
     saved.Load(chosen, false);
     ASSERT_EQ(saved.GetSheetCount(), 1);
     EXPECT_EQ(saved.GetSheet(0).Title(), u"Farm animals"_s);
+}
+
+// File > Save As Graphic File... saves a page as a picture, as it does a sheet: the page
+// selected in the list and the page open in its editor, as PNG and as JPEG; a file kind that
+// is no picture is refused with a message.
+TEST(MainWindowPrintSheetTest, SaveAsGraphicFileSavesAPageAsAPicture)
+{
+    // As the program registers them at its start: stored pages are read back.
+    RegisterAllDrawObjClasses();
+    TRunningProgram program(TMode { "expert", {}, false, true });
+    TfrmSemioSheets& window = *program.Window;
+    TfrmSemioCreatorWorkSpace* creator
+        = OpenNewPage(window, [&window] { window.Action(C::FilePageNew)->trigger(); });
+    ASSERT_NE(creator, nullptr);
+    TSemioPage* page = creator->SemioPage();
+    ASSERT_NE(page, nullptr);
+    const QSize workspace(
+        creator->SemioPageHelper().WorkspaceSizeX(), creator->SemioPageHelper().WorkspaceSizeY());
+    // A black rectangle in the top left quarter, and an empty place.
+    TDrawObjLayerBase& frame = creator->AddFrame(QRectF(50, 50, 300, 200));
+    frame.SetFillStyle(TFillStyle::fsPlain);
+    frame.SetFillColor(clBlack32);
+    frame.RePaint();
+    auto& slot = creator->Layers().Add<TDrawObjectsSemioEmpty>();
+    slot.Position(QRectF(400, 400, 200, 200), 0);
+    creator->TakeSnapshot();
+    creator->Save();
+    const TGuoidString pageID = page->ID();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+
+    struct TCase
+    {
+        const char* Name;
+        bool EditorOpen;
+        QString File;
+        const char* Format;
+    };
+    const TCase cases[] = {
+        { "open in its editor", true, u"open.png"_s, "PNG" },
+        { "selected in the list", false, u"listed.png"_s, "PNG" },
+        { "as JPEG", false, u"listed.jpg"_s, "JPEG" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.EditorOpen && window.CurrentCreator()) {
+            window.CurrentCreator()->close();
+            QApplication::processEvents();
+        }
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        if (!c.EditorOpen) {
+            window.SheetList()->SelectionModel().clearSelection();
+            window.Controller()->List().SelectSheet(pageID);
+            window.SheetList()->Tree()->setFocus();
+        }
+        QApplication::processEvents();
+        QStringList seen;
+        TScopedDialogRunner runner(
+            ScriptedDialogRunner(AnswerFileDialog(folder.path(), c.File, seen)));
+        EXPECT_TRUE(RunFromFileMenu(window, C::FileSaveAsGraphic));
+        EXPECT_TRUE(seen.isEmpty()) << seen.join(u" | "_s).toStdString();
+        QImage picture;
+        ASSERT_TRUE(picture.load(folder.filePath(c.File), c.Format));
+        EXPECT_EQ(picture.size(), workspace);
+        // The rectangle is there; the empty place's red look is not.
+        const QColor inside = picture.pixelColor(200, 150);
+        EXPECT_LT(inside.lightness(), 80) << inside.name().toStdString();
+        EXPECT_GT(picture.pixelColor(700, 1000).lightness(), 200);
+        int red = 0;
+        for (int y = 400; y < 600; ++y)
+            for (int x = 400; x < 600; ++x) {
+                const QColor p = picture.pixelColor(x, y);
+                red += p.red() > 190 && p.green() < 80 && p.blue() < 80 ? 1 : 0;
+            }
+        EXPECT_EQ(red, 0);
+    }
+
+    // A kind that is no picture is refused with a message, and nothing is written.
+    QStringList seen;
+    TScopedDialogRunner runner(
+        ScriptedDialogRunner(AnswerFileDialog(folder.path(), u"page.gif"_s, seen)));
+    EXPECT_TRUE(RunFromFileMenu(window, C::FileSaveAsGraphic));
+    ASSERT_EQ(seen.size(), 1) << seen.join(u" | "_s).toStdString();
+    EXPECT_TRUE(seen.front().contains(u"PNG, JPEG or BMP"_s)) << seen.front().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"page.gif"_s)));
 }

@@ -31,6 +31,7 @@
 #include "tests/platform/print/CupsService.h"
 #include "tests/platform/print/PdfTools.h"
 #include "tests/sheets/SheetTestSupport.h"
+#include "tests/support/PagePixels.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -699,6 +700,69 @@ TEST(BingoRealPages, SixCardsAreSixPages)
         page->Print(document, false);
     }
     EXPECT_EQ(document.PageCount(), 6);
+    sheettest::ResetServices();
+}
+
+// A card of each shipped layout saved with Save Pages prints, and pictures itself in the
+// list, as the generator's Print prints that card: no place shows its editing look.
+TEST(BingoRealPages, ASavedCardPagePrintsAsTheGeneratorPrintsTheCard)
+{
+    sheettest::ResetServices();
+    RegisterAllDrawObjClasses();
+    constexpr double Dpi = 100;
+    for (const int side : { 3, 4, 5 }) {
+        SCOPED_TRACE(side);
+        const TBingoLayoutScope layout(std::shared_ptr<TSemioPage>(
+            MakeShippedPageLayout({ QStringLiteral("Bingo %1 x %1.oxlt").arg(side), side })));
+        const std::unique_ptr<TSemioSheet> sheet
+            = BingoTextSheet(QStringLiteral("Animals"), side * side);
+        TBingoEnvironment env;
+        env.FindSheet = [&sheet](const TGuoidString& id) -> TSheetBase* {
+            return id == sheet->ID() ? sheet.get() : nullptr;
+        };
+        std::vector<std::unique_ptr<TSheetBase>> saved;
+        env.AddSheet
+            = [&saved](std::unique_ptr<TSheetBase> page) { saved.push_back(std::move(page)); };
+        TfrmBingoCardsGenerator dialog(env);
+        dialog.SetSemioSheet(sheet->ID(), sheet->Title());
+        dialog.SetLayout(layout.LayoutId(), QStringLiteral("Bingo"));
+        dialog.edtCardsWanted->setValue(1);
+        QImage printedCard;
+        {
+            TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& shown) {
+                const TPrintPreview& preview
+                    = *dynamic_cast<TfrmPrintPreview&>(shown).PrintPreview();
+                if (preview.TotalPages() > 0)
+                    printedCard = preview.Document().PageImage(0, Dpi);
+            }));
+            dialog.btnPrint->click();
+        }
+        ASSERT_FALSE(printedCard.isNull());
+        {
+            // The pages wait for the user's save, as sheets kept in files do.
+            SheetServices().AllowDatabaseSave = [] { return false; };
+            QStringList shown;
+            TScopedDialogRunner runner(ScriptedDialogRunner([&shown](QDialog& d) {
+                shown.append(QString::fromLatin1(d.metaObject()->className()));
+                d.reject();
+            }));
+            dialog.btnSavePages->click();
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(u' ').toStdString();
+        }
+        ASSERT_EQ(saved.size(), 1u);
+        auto* page = dynamic_cast<TSemioPage*>(saved.front().get());
+        ASSERT_NE(page, nullptr);
+        TPageDocument document;
+        page->Print(document, false);
+        ASSERT_EQ(document.PageCount(), 1);
+        const QImage printedPage = document.PageImage(0, Dpi);
+        EXPECT_GT(DarkPixels(printedCard), 0);
+        EXPECT_EQ(pagepixels::RedPixels(printedCard), 0);
+        EXPECT_EQ(pagepixels::RedPixels(printedPage), 0);
+        EXPECT_LT(pagepixels::DifferentPixels(printedPage, printedCard), printedCard.width() / 2);
+        page->CreatePreviewBitmap();
+        EXPECT_EQ(pagepixels::RedPixels(page->PreviewPng()), 0);
+    }
     sheettest::ResetServices();
 }
 

@@ -4,6 +4,7 @@
 
 #include "source/creator/ui/USemioCreatorSemiosUI.h"
 
+#include "platform/print/PageDocument.h"
 #include "source/creator/UDrawObjGraphic.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemio.h"
@@ -24,8 +25,10 @@
 #include "source/symbols/USemioDragDrop.h"
 #include "tests/creator/ui/CreatorWindowFixture.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/PagePixels.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -162,6 +165,7 @@ TEST_F(CreatorSemiosTest, NewSemioKindsRunTheirDialogAndInsertWhereTheUserClicks
     const auto slots = ObjectsOf<TDrawObjectsSemioEmpty>();
     ASSERT_EQ(slots.size(), 1u);
     slots.front()->Position(QRectF(400, 400, 120, 90), 30);
+    const QRect place = slots.front()->Location().toRect();
     FWindow->SetInsertAction(iaFillTopLeft);
     FSemios->KindAction(TNewSemioKind::Clock)->trigger();
     EXPECT_EQ(FWindow->DesignMode(), dmEdit);
@@ -169,7 +173,45 @@ TEST_F(CreatorSemiosTest, NewSemioKindsRunTheirDialogAndInsertWhereTheUserClicks
     TDrawObjectsSemio* filled = semios.back();
     EXPECT_EQ(filled->SemioNr(), SEMIONR_CLOCK);
     EXPECT_EQ(filled->Angle(), 30);
-    EXPECT_EQ(filled->Location().toRect(), slots.front()->Location().toRect());
+    EXPECT_EQ(filled->Location().toRect(), place);
+    // The clock took the slot.
+    EXPECT_TRUE(ObjectsOf<TDrawObjectsSemioEmpty>().empty());
+}
+
+// The toolbar's semio, a click into an empty place and the semio chosen in its dialog: the
+// semio takes the place's box and the place is gone, from the editor and from the print.
+TEST_F(CreatorSemiosTest, ASemioPutIntoAPlaceTakesIt)
+{
+    CreatorSemioServices().NewItemDialog = [](QWidget*, TItemDialogValues& values) {
+        values.Nr = 5000;
+        values.Title = u"red apple"_s;
+        return true;
+    };
+    auto& slot = FWindow->Layers().Add<TDrawObjectsSemioEmpty>();
+    slot.Position(QRectF(200, 200, 150, 150), 0);
+    const QRectF place = slot.Location();
+    FWindow->TakeSnapshot();
+    FWindow->SetInsertAction(iaInsert);
+    FSemios->KindAction(TNewSemioKind::Semio)->trigger();
+    QTest::mouseClick(
+        &FWindow->View(), Qt::LeftButton, {}, View(place.center() + QPointF(20, 10)).toPoint());
+    std::vector<TDrawObjectsSemio*> semios;
+    for (TDrawObjectsSemio* semio : ObjectsOf<TDrawObjectsSemio>())
+        if (!dynamic_cast<TDrawObjectsSemioEmpty*>(semio))
+            semios.push_back(semio);
+    ASSERT_EQ(semios.size(), 1u);
+    EXPECT_EQ(semios.front()->SemioNr(), 5000);
+    EXPECT_EQ(semios.front()->Location(), place);
+    EXPECT_TRUE(ObjectsOf<TDrawObjectsSemioEmpty>().empty());
+    // Nothing of the place prints behind the semio.
+    FWindow->SaveToPage(*FPage, true);
+    TPageDocument printed;
+    FPage->Print(printed, false);
+    ASSERT_EQ(printed.PageCount(), 1);
+    EXPECT_EQ(pagepixels::RedPixels(printed.PageImage(0, 100)), 0);
+    // Undo brings the place back.
+    FWindow->Undo();
+    EXPECT_EQ(ObjectsOf<TDrawObjectsSemioEmpty>().size(), 1u);
 }
 
 TEST_F(CreatorSemiosTest, ThePopUpOffersTheKindsRightAfterNewObject)

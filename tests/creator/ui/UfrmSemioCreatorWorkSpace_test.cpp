@@ -331,12 +331,12 @@ TEST_F(SemioCreatorWindowTest, AFillOrderPutsObjectsIntoTheNextFreeSlotWithoutAC
     TfrmSemioCreatorWorkSpace& window = Open(*FPage);
     window.show();
     // Three by two empty slots.
-    std::vector<TDrawObjectsSemioEmpty*> slots;
+    std::vector<QRectF> slots;
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c) {
             auto& slot = window.Layers().Add<TDrawObjectsSemioEmpty>();
             slot.Position(QRectF(50 + 150 * c, 50 + 150 * r, 100, 100), 0);
-            slots.push_back(&slot);
+            slots.push_back(slot.Location());
         }
     window.SetInsertAction(iaFillTopRight);
     // The insertion waits as the window's message: nothing is made before it is handled.
@@ -346,16 +346,15 @@ TEST_F(SemioCreatorWindowTest, AFillOrderPutsObjectsIntoTheNextFreeSlotWithoutAC
     EXPECT_EQ(window.DrawObjects().size(), 7u);
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.Messages().Pending(TCreatorMessage::PerformInsert));
-    ASSERT_EQ(window.DrawObjects().size(), 8u);
+    ASSERT_EQ(window.DrawObjects().size(), 7u);
     TDrawObjLayerBase* rectangle = window.DrawObjects().back();
     EXPECT_EQ(window.DesignMode(), dmEdit);
-    // Into the top-right slot, which stays as a layer under it.
+    // Into the top-right slot, which it takes: the slot is gone.
     EXPECT_EQ(rectangle->ClassInfo().Name(), u"TDrawObjRectangle"_s);
-    EXPECT_NEAR(rectangle->Location().center().x(), slots[2]->Location().center().x(), 1);
-    EXPECT_NEAR(rectangle->Location().center().y(), slots[2]->Location().center().y(), 1);
-    EXPECT_EQ(ClassesOf(window).count(u"TDrawObjectsSemioEmpty"_s), 6);
-    // A semio the page adds goes into the next slot of the order: the rectangle is no semio
-    // object, so the top-right slot still counts as free for semios.
+    EXPECT_NEAR(rectangle->Location().center().x(), slots[2].center().x(), 1);
+    EXPECT_NEAR(rectangle->Location().center().y(), slots[2].center().y(), 1);
+    EXPECT_EQ(ClassesOf(window).count(u"TDrawObjectsSemioEmpty"_s), 5);
+    // A semio the page adds goes into the next slot of the order.
     // Choosing another order in the drop-down marks its slot, passing over the current one.
     window.SetInsertAction(iaFillBottomLeft);
     window.MarkNextEmptySemio(true);
@@ -366,10 +365,52 @@ TEST_F(SemioCreatorWindowTest, AFillOrderPutsObjectsIntoTheNextFreeSlotWithoutAC
             semio && semio->SemioNr() == 5000)
             tree = semio;
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->Location(), slots[3]->Location());
-    EXPECT_FALSE(slots[3]->IsNextEmptySemio());
+    EXPECT_EQ(tree->Location(), slots[3]);
+    EXPECT_EQ(ClassesOf(window).count(u"TDrawObjectsSemioEmpty"_s), 4);
     window.SetInsertAction(iaInsert);
     EXPECT_EQ(window.FindEmptySemioLayer(false), nullptr);
+    window.close();
+}
+
+// Where the user chose no fill order, a semio added from the semio list (through the page)
+// still goes into the next free place, from the top left, and takes it; on a page without
+// free places it joins the flow.
+TEST_F(SemioCreatorWindowTest, ASemioFromTheListTakesTheNextFreePlace)
+{
+    TfrmSemioCreatorWorkSpace& window = Open(*FPage);
+    window.show();
+    std::vector<QRectF> places;
+    for (int c = 0; c < 2; ++c) {
+        auto& slot = window.Layers().Add<TDrawObjectsSemioEmpty>();
+        slot.Position(QRectF(300 + 150 * c, 200, 100, 100), 0);
+        places.push_back(slot.Location());
+    }
+    const auto semioNumbered = [&window](int nr) -> const TDrawObjectsSemio* {
+        for (TDrawObjLayerBase* object : window.DrawObjects())
+            if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(object);
+                semio && semio->SemioNr() == nr)
+                return semio;
+        return nullptr;
+    };
+    const TInsertAction actions[] = { iaInsert, iaOverwrite };
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(int(actions[i]));
+        window.SetInsertAction(actions[i]);
+        const std::size_t before = window.DrawObjects().size();
+        FPage->AddSemio(5001 + int(i), u"Apple"_s, QString(), QString(), true, true);
+        // One object more, one slot less.
+        EXPECT_EQ(window.DrawObjects().size(), before);
+        const TDrawObjectsSemio* apple = semioNumbered(5001 + int(i));
+        ASSERT_NE(apple, nullptr);
+        EXPECT_EQ(apple->Location(), places[i]);
+        EXPECT_EQ(ClassesOf(window).count(u"TDrawObjectsSemioEmpty"_s), 1 - int(i));
+    }
+    // No free place left: the next one joins the flow at the top left.
+    window.SetInsertAction(iaInsert);
+    FPage->AddSemio(5010, u"Pear"_s, QString(), QString(), true, true);
+    const TDrawObjectsSemio* pear = semioNumbered(5010);
+    ASSERT_NE(pear, nullptr);
+    EXPECT_EQ(ClassesOf(window).count(u"TDrawObjectsSemioEmpty"_s), 0);
     window.close();
 }
 

@@ -97,17 +97,27 @@ TEST_F(InitialLayoutTest, AWizardResultBecomesFramesSlotsTitleAndCopyright)
     }
     EXPECT_EQ(lefts.size(), 3u);
     EXPECT_EQ(tops.size(), 4u);
-    bool title = false;
-    bool copyright = false;
-    for (TDrawObjText* text : ObjectsOf<TDrawObjText>()) {
-        title = title || text->Text() == u"Animals"_s;
-        copyright = copyright || text->Text().contains(u"Sunflower"_s);
-        // Grown to fit their text, the boxes still lie on the page (none cut at an edge).
-        EXPECT_TRUE(workspace.adjusted(-1, -1, 1, 1).contains(text->Location()))
-            << text->Text().toStdString();
+    // The page's own title and credit objects: they show the page's title and credit.
+    const auto titles = ObjectsOf<TDrawObjTextTitle>();
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles.front()->GetText(), u"Animals"_s);
+    int credits = 0;
+    for (TDrawObjTextCopyright* line : ObjectsOf<TDrawObjTextCopyright>()) {
+        if (dynamic_cast<TDrawObjTextTitle*>(line))
+            continue;
+        ++credits;
+        EXPECT_TRUE(line->GetText().contains(u"Sunflower"_s));
+        EXPECT_TRUE(line->GetText().endsWith(PrintedByText()));
     }
-    EXPECT_TRUE(title);
-    EXPECT_TRUE(copyright);
+    EXPECT_EQ(credits, 1);
+    // The lines lie on the page (none cut at an edge), the title above every place.
+    for (TDrawObjTextCopyright* line : ObjectsOf<TDrawObjTextCopyright>())
+        EXPECT_TRUE(
+            workspace.adjusted(-1, -1, 1, 1).contains(GetPointsBoundsFloatRect(line->GetOutline())))
+            << line->GetText().toStdString();
+    for (const TDrawObjectsSemioEmpty* slot : slots)
+        EXPECT_LE(GetPointsBoundsFloatRect(titles.front()->GetOutline()).bottom(),
+            slot->Location().top());
     // The page is stored as a new record with the sheet's title.
     EXPECT_EQ(FPage->Title(), u"Animals"_s);
     EXPECT_EQ(FWindow->SemioName(), u"Animals"_s); // what the window stores
@@ -115,6 +125,82 @@ TEST_F(InitialLayoutTest, AWizardResultBecomesFramesSlotsTitleAndCopyright)
     EXPECT_EQ(FPage->Title(), u"Animals"_s);
     EXPECT_EQ(FPage->Version(), DBVersionNew);
     EXPECT_EQ(FPage->TemplateVersion(), 0);
+}
+
+// "Select a layout template from a list" in the wizard: the page has every place of the
+// template's page, its title above the places, and its credit turned along the right edge,
+// where the template prints it, with letters of the height the sheet prints them.
+TEST_F(InitialLayoutTest, ALayoutTemplateGivesEveryPlaceTheTitleAboveAndTheCreditAtTheEdge)
+{
+    GetLayoutTemplates().Fill();
+    const auto clear = qScopeGuard([] { GetLayoutTemplates().Clear(); });
+    const struct
+    {
+        const char* Name;
+        const char* Guid;
+        std::size_t Places;
+        double CreditMM; // the height of the template's credit line
+    } cases[] = {
+        { "2 Semios + 1 Textsemio", "A2B9FF98-4A13-401A-BE69-FED9017B4417", 15, 2.5 },
+        { "A4 Portrait Stickers (10x13)", "963913AE-C20F-4F6A-A5F6-0733A25EC0BD", 130, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        InitialLayoutWizard() = [&c](QWidget*, TSemioSheet& sheet) {
+            sheet.SetTitle(u"Fruit"_s);
+            sheet.SetPrintTitle(true);
+            sheet.SetLayoutTemplate(QString::fromLatin1(c.Guid));
+            return true;
+        };
+        // A new page on the template's paper, in a window of its own.
+        const std::unique_ptr<TSemioPage> page = NewPage(u"Fruit"_s);
+        page->SetPaperType(pA4);
+        TfrmSemioCreatorWorkSpace& window = Open(*page);
+        const auto objects = [&window]<class T>(T*) {
+            std::vector<T*> found;
+            for (TDrawObjLayerBase* object : DrawObjectsOf(window.Layers()))
+                if (auto* typed = dynamic_cast<T*>(object))
+                    found.push_back(typed);
+            return found;
+        };
+        {
+            // The dialog is the window's child: it goes before the window closes.
+            TfrmSemioPageInitialLayout dialog(window, *page);
+            dialog.ChooseWizard();
+            ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        }
+        const auto slots = objects(static_cast<TDrawObjectsSemioEmpty*>(nullptr));
+        EXPECT_EQ(slots.size(), c.Places);
+        const QSizeF workspace(
+            window.SemioPageHelper().WorkspaceSizeX(), window.SemioPageHelper().WorkspaceSizeY());
+        EXPECT_EQ(workspace, QSizeF(PageWorkspaceSize(pA4, poPortrait)));
+        const auto titles = objects(static_cast<TDrawObjTextTitle*>(nullptr));
+        ASSERT_EQ(titles.size(), 1u);
+        const QRectF title = GetPointsBoundsFloatRect(titles.front()->GetOutline());
+        double top = workspace.height();
+        for (const TDrawObjectsSemioEmpty* slot : slots)
+            top = std::min(top, slot->Location().top());
+        EXPECT_LE(title.bottom(), top + 1);
+        EXPECT_GE(title.top(), -1);
+        EXPECT_GT(title.height(), 10); // 2 mm at least
+        TDrawObjTextCopyright* credit = nullptr;
+        for (TDrawObjTextCopyright* line : objects(static_cast<TDrawObjTextCopyright*>(nullptr)))
+            if (!dynamic_cast<TDrawObjTextTitle*>(line))
+                credit = line;
+        ASSERT_NE(credit, nullptr);
+        EXPECT_EQ(std::abs(credit->Angle()), 90);
+        const QRectF turned = GetPointsBoundsFloatRect(credit->GetOutline());
+        EXPECT_TRUE(QRectF(QPointF(0, 0), workspace).adjusted(-1, -1, 1, 1).contains(turned));
+        // At the right edge, across the page's middle; its letters (the box across the line)
+        // about as high as the template's line, one workspace pixel being 0.2 mm.
+        EXPECT_GT(turned.center().x(), 0.9 * workspace.width());
+        EXPECT_NEAR(turned.center().y(), workspace.height() / 2, workspace.height() / 10);
+        EXPECT_GT(turned.width(), 0.5 * c.CreditMM / 0.2);
+        EXPECT_LT(turned.width(), 1.5 * c.CreditMM / 0.2);
+        page->SetChanged(false);
+        window.close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(InitialLayoutTest, AnEmptyPageIsStoredEmptyWithTheWindowOnItsPaper)
@@ -332,9 +418,10 @@ TEST_F(InitialLayoutTest, TheExampleIsLaidOutInTheListsPreviewWhichShowsItsSheet
         EXPECT_EQ(PrinterSettingsInstance().Orientation(), poLandscape);
         const QRectF workspace(0, 0, FWindow->SemioPageHelper().WorkspaceSizeX(),
             FWindow->SemioPageHelper().WorkspaceSizeY());
-        for (TDrawObjText* text : ObjectsOf<TDrawObjText>())
-            EXPECT_TRUE(workspace.adjusted(-1, -1, 1, 1).contains(text->Location()))
-                << text->Text().toStdString();
+        for (TDrawObjTextCopyright* line : ObjectsOf<TDrawObjTextCopyright>())
+            EXPECT_TRUE(workspace.adjusted(-1, -1, 1, 1)
+                            .contains(GetPointsBoundsFloatRect(line->GetOutline())))
+                << line->GetText().toStdString();
         if (!list)
             continue;
         // The example was laid out in the list's preview; then the list got its state back
