@@ -678,14 +678,17 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
             EXPECT_NEAR(picture.center().x(), sheetPicture.center().x(), slack);
             EXPECT_NEAR(picture.center().y(), sheetPicture.center().y(), slack);
             // The name stands where the sheet prints it, beside its own picture.
-            if (c.Names == pnBelowSymbol)
+            if (c.Names == pnBelowSymbol) {
                 EXPECT_GE(box.bottom(), pairs[i].Name.bottom() * perUnit - slack);
-            if (c.Names == pnAboveSymbol)
+            }
+            if (c.Names == pnAboveSymbol) {
                 EXPECT_LE(box.top(), pairs[i].Name.top() * perUnit + slack);
+            }
             // Nor does it reach into the next row.
             const std::size_t below = i + std::size_t(c.Columns);
-            if (below < pairs.size())
+            if (below < pairs.size()) {
                 EXPECT_LT(box.bottom(), content.Semios[below].second.top());
+            }
         }
     }
 }
