@@ -2,6 +2,7 @@
 
 #include "platform/print/PageDocument.h"
 #include "source/creator/UDrawObjects3.h"
+#include "source/creator/UDrawObjectsSemio.h"
 #include "source/creator/USemioPage.h"
 #include "source/creator/USemioPageHelper.h"
 #include "source/sheets/USemioSheet.h"
@@ -11,6 +12,50 @@
 #include "source/sheets/layout/ULayoutTemplates.h"
 
 #include <QScopeGuard>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// The room a name has between a row's places and the next row's on a recorded page, half a
+// millimetre (2.5 workspace units) kept free; unbounded on a page of one row.
+double NameRoom(const std::vector<QRectF>& squares)
+{
+    double room = std::numeric_limits<double>::max();
+    for (const QRectF& upper : squares)
+        for (const QRectF& lower : squares)
+            if (lower.top() > upper.bottom() && lower.left() < upper.right()
+                && upper.left() < lower.right())
+                room = std::min(room, lower.top() - upper.bottom() - 2.5);
+    return std::max(0.0, room);
+}
+
+// The sheet's print gives the picture its whole square and prints the name beside it. A semio
+// draws its name in a band it adds to its picture: the picture takes the square and the band
+// lies below or above it, where the sheet prints the name. Where the band would reach the
+// next row, the semio is made smaller, its picture kept against the square's name side.
+void PictureTakesItsSquare(
+    TDrawObjLayerBase& object, const QRectF& square, TPrintSemioNames names, double room)
+{
+    auto* semio = dynamic_cast<TDrawObjectsSemio*>(&object);
+    if (!semio || (names != pnBelowSymbol && names != pnAboveSymbol))
+        return;
+    const QSize image = semio->ImageSize();
+    if (image.width() <= 0 || image.height() <= image.width())
+        return;
+    const double aspect = double(image.height()) / image.width();
+    const double band = square.width() * (aspect - 1);
+    const double height = square.width() + std::min(band, room);
+    const double width = height / aspect;
+    const double left = square.center().x() - width / 2;
+    const double top = names == pnBelowSymbol ? square.top() : square.bottom() - height;
+    semio->Position(QRectF(left, top, width, height), 0);
+    semio->RePaint();
+}
+
+} // namespace
 
 TSemioPage* SheetPageTemplate(TSemioSheet& sheet)
 {
@@ -58,12 +103,18 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
         meta.SetDisplayName(sheet.Title());
         meta.SetCustomCopyright(sheet.GetCustomCopyright());
         helper.UpdateWorkspaceSize();
+        std::vector<QRectF> squares;
+        for (const TOPSemioInfo& info : laidOut.SemioInfos)
+            squares.push_back(place(info.location));
+        const double room = NameRoom(squares);
         for (const TOPSemioInfo& info : laidOut.SemioInfos) {
             const std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(info.index);
             if (!item)
                 continue;
-            (void)helper.AddSemioAtLocation(*item, sheet.ID(), SheetItemPhoto(sheet, *item),
-                place(info.location), 0, font, names, inks);
+            const QRectF square = place(info.location);
+            PictureTakesItsSquare(helper.AddSemioAtLocation(*item, sheet.ID(),
+                                      SheetItemPhoto(sheet, *item), square, 0, font, names, inks),
+                square, names, room);
         }
         // The page's own title and credit lines: the credit names the libraries of the
         // page's semios as the sheet's did. Their fonts were measured in the units of the

@@ -5,7 +5,9 @@
 #include "source/app/USemioSheetsGUI.h"
 
 #include "source/app/UHelpCommands.h"
+#include "platform/print/PageDocument.h"
 #include "source/app/UMainMessages.h"
+#include "source/app/USheetToPages.h"
 #include "source/app/USheetListCore.h"
 #include "source/creator/UDrawObjIcon.h"
 #include "source/creator/UDrawObjRegistration.h"
@@ -21,11 +23,13 @@
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
+#include "source/sheets/output/USemioSheetOutput.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/symbols/UKeywords.h"
 #include "tests/app/SheetListTestSupport.h"
 #include "tests/db/DBTestSupport.h"
+#include "tests/platform/print/PageMarkTools.h"
 #include "tests/sheets/SheetTestSupport.h"
 
 #include "platform/base/UException.h"
@@ -605,6 +609,88 @@ TEST_F(SheetToPagesTest, ASheetAndAPageMakePagesOnlyFromTheSheetLaidOutAsPrinted
     list->FillSheetList(selected, true, false);
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0]->Title(), u"Week - (Copy page 1)"_s);
+}
+
+TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThemIn)
+{
+    struct TCase
+    {
+        TPrinterOrientation Orientation;
+        TPrintSemioNames Names;
+        int Columns;
+        int Rows;
+    };
+    const TCase cases[] = {
+        { poLandscape, pnBelowSymbol, 4, 3 },
+        { poLandscape, pnAboveSymbol, 4, 3 },
+        { poLandscape, pnNone, 4, 3 },
+        { poPortrait, pnBelowSymbol, 4, 3 },
+        { poPortrait, pnAboveSymbol, 4, 3 },
+        { poPortrait, pnBelowSymbol, 3, 2 },
+        { poLandscape, pnAboveSymbol, 5, 4 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "orientation " << int(c.Orientation) << ", names "
+                                        << int(c.Names) << ", " << c.Columns << " x " << c.Rows);
+        TSemioSheet sheet;
+        sheet.SetFullLoad(true);
+        sheet.SetOrientation(c.Orientation);
+        sheet.SetColumnCount(c.Columns);
+        sheet.SetRowCount(c.Rows);
+        sheet.SetPrintSemioNames(c.Names);
+        TFontData font = sheet.PrintSemioNameFont();
+        font.Size = 16;
+        sheet.SetPrintSemioNameFont(font);
+        QStringList names;
+        for (int i = 0; i < c.Columns * c.Rows; ++i) {
+            names.append(u"name %1"_s.arg(i));
+            sheet.AddSemio(SEMIONR_TEXT, names.back(), u"0000000000"_s, QString(), true, false);
+        }
+        TPageDocument printed;
+        printed.SetOrientation(sheet.GetOrientation());
+        TSemioSheetOutput(sheet, false).Print(printed);
+        ASSERT_EQ(printed.PageCount(), 1);
+        const auto pairs = pagemarks::PrintedPairs(printed.Page(0), names);
+        ASSERT_EQ(pairs.size(), std::size_t(names.size()));
+
+        TPageDocument scratch;
+        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
+        ASSERT_EQ(pages.size(), 1u);
+        const TPageContent content = ContentOf(dynamic_cast<TSemioPage&>(*pages[0]));
+        ASSERT_EQ(content.Semios.size(), pairs.size());
+        // The page's workspace covers the paper the sheet printed on.
+        const QSize workspace = PageWorkspaceSize(pA4, c.Orientation);
+        const double perUnit = workspace.width() / printed.Page(0).Size().width();
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            SCOPED_TRACE(i);
+            // The semio's picture is as wide as the semio; its name stands below or above it.
+            const QRectF box = content.Semios[i].second;
+            const double top = c.Names == pnAboveSymbol ? box.bottom() - box.width() : box.top();
+            const QRectF picture(box.left(), top, box.width(), box.width());
+            const QRectF sheetPicture(
+                pairs[i].Picture.topLeft() * perUnit, pairs[i].Picture.size() * perUnit);
+            // The places are recorded in tenths of a millimetre divided by 2.01, the workspace
+            // takes tenths divided by 2: half a percent apart.
+            const double slack = 0.05 * sheetPicture.width();
+            // A name band that would reach the next row makes the semio a little smaller.
+            EXPECT_LE(picture.width(), sheetPicture.width() + slack);
+            EXPECT_GE(picture.width(), 0.9 * sheetPicture.width());
+            EXPECT_NEAR(picture.center().x(), sheetPicture.center().x(), slack);
+            EXPECT_NEAR(picture.center().y(), sheetPicture.center().y(), slack);
+            // The name stands where the sheet prints it, beside its own picture.
+            if (c.Names == pnBelowSymbol) {
+                EXPECT_GE(box.bottom(), pairs[i].Name.bottom() * perUnit - slack);
+            }
+            if (c.Names == pnAboveSymbol) {
+                EXPECT_LE(box.top(), pairs[i].Name.top() * perUnit + slack);
+            }
+            // Nor does it reach into the next row.
+            const std::size_t below = i + std::size_t(c.Columns);
+            if (below < pairs.size()) {
+                EXPECT_LT(box.bottom(), content.Semios[below].second.top());
+            }
+        }
+    }
 }
 
 TEST_F(SheetToPagesTest, ASheetOnAPageTemplateIsPouredIntoItsPlaces)

@@ -15,13 +15,17 @@
 
 namespace {
 
-// The grid pass's page units to recorded half-size coordinates.
+// The grid pass's tenths of a millimetre to recorded half-size coordinates.
 constexpr double GridFactor = 2.01;
+// A sheet without template is laid out as its print lays it out, in hundredths of a millimetre
+// (its margins and gaps are measured in them); its places are recorded in tenths.
+constexpr int HundredthsPerTenth = 10;
 
 TFloatRect GridLocation(const QRect& r)
 {
-    return TFloatRect { float(r.left() / GridFactor), float(r.top() / GridFactor),
-        float((r.left() + r.width()) / GridFactor), float((r.top() + r.height()) / GridFactor) };
+    constexpr double factor = GridFactor * HundredthsPerTenth;
+    return TFloatRect { float(r.left() / factor), float(r.top() / factor),
+        float((r.left() + r.width()) / factor), float((r.top() + r.height()) / factor) };
 }
 
 TFloatRect SlotLocation(const QRect& r)
@@ -41,6 +45,15 @@ TFontData CanvasFont(const QPainter& canvas, const TFontData& like)
 {
     TFontData font = like;
     font.AssignQFont(canvas.font());
+    return font;
+}
+
+// The canvas font of the grid pass, a pixel size in tenths of a millimetre as the places.
+TFontData GridFont(const QPainter& canvas, const TFontData& like)
+{
+    TFontData font = CanvasFont(canvas, like);
+    if (font.Size < 0)
+        font.Size = std::min(-1, int(Delphi::Round(font.Size / double(HundredthsPerTenth))));
     return font;
 }
 
@@ -105,9 +118,9 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
     TSemioSheet& sheet = SemioSheet();
     sheet.CheckFullLoad();
     preview.SetOrientation(sheet.GetOrientation());
-    // Recorded in tenths of a millimetre (whatever the printed output uses): the places the
-    // viewer and agenda files take over are those of that grid.
-    preview.SetUnits(mmLoMetric);
+    // Laid out in the printed output's units; the places the viewer and agenda files take
+    // over are recorded in tenths of a millimetre.
+    preview.SetUnits(mmHiMetric);
     const QString footer = SheetFooterText(sheet);
     QPainter* canvas = &StartPage(preview);
     CalcPageMargins(*canvas, footer);
@@ -122,13 +135,14 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
     int index = 0;
     TSemioSheetItems rowItems;
     for (;;) {
-        TOPSemioPage& page = FOPSemioPages.AddPage(m.PaperHeight, m.PaperWidth);
+        TOPSemioPage& page = FOPSemioPages.AddPage(
+            m.PaperHeight / double(HundredthsPerTenth), m.PaperWidth / double(HundredthsPerTenth));
         if (sheet.PrintTitle()) {
             SetCanvasFont(*canvas, sheet.PrintTitleFont());
             const QSize extent = Extent(*canvas, sheet.Title());
             const int left
                 = (m.PaperWidth - 2 * m.LeftMargin) / 2 + m.LeftMargin - m.TitleWidth / 2;
-            page.TitleFont = CanvasFont(*canvas, sheet.PrintTitleFont());
+            page.TitleFont = GridFont(*canvas, sheet.PrintTitleFont());
             page.TitleText = sheet.Title();
             page.TitleLocation
                 = GridLocation(QRect(left, m.TopMargin, extent.width(), extent.height()));
@@ -139,7 +153,7 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
         footerFont.Size = 6;
         SetCanvasFont(*canvas, footerFont);
         const QSize footerExtent = Extent(*canvas, footer);
-        page.CopyrightFont = CanvasFont(*canvas, footerFont);
+        page.CopyrightFont = GridFont(*canvas, footerFont);
         page.CopyrightText = footer;
         page.CopyrightLocation = GridLocation(
             QRect(m.FooterX, m.FooterY, footerExtent.width(), 2 * footerExtent.height()));

@@ -71,8 +71,9 @@ TEST_F(RecordedGeometry, ItemsFillRowsPageByPageInsideThePaper)
     EXPECT_EQ(Indexes(pages[0]), (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7 }));
     EXPECT_EQ(Indexes(pages[1]), (std::vector<int> { 8, 9 }));
     const TOPSemioPage& first = pages[0];
-    EXPECT_EQ(first.OrgPageWidth, float(FDocument.PageSize().width()));
-    EXPECT_EQ(first.OrgPageHeight, float(FDocument.PageSize().height()));
+    // Laid out in hundredths of a millimetre as printed, recorded in tenths.
+    EXPECT_EQ(first.OrgPageWidth, float(FDocument.PageSize().width() / 10));
+    EXPECT_EQ(first.OrgPageHeight, float(FDocument.PageSize().height() / 10));
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         const TFloatRect& r = first.SemioInfos[std::size_t(i)].location;
@@ -92,12 +93,12 @@ TEST_F(RecordedGeometry, ItemsFillRowsPageByPageInsideThePaper)
     EXPECT_EQ(pages[1].SemioInfos[0].location, first.SemioInfos[0].location);
 }
 
-// A worked case in the recorded units: without a template the places are the page's
-// tenths of a millimetre divided by 2.01, and the paper size stays whole. A4 portrait, two
-// columns and two rows, no title, names inside: margins 2100 div 20 = 105 and
-// 2970 div 20 = 148, usable width 1890, cells (1890 - 94) div 2 = 898 square, column gap
-// 1890 - 2 x 898 = 94 (not wider than 1890 div 20, so no centring). The first row's cells lie
-// at 105..1003 and 1097..1995 across and 148..1046 down.
+// A worked case in the recorded units: without a template the sheet is laid out as printed, in
+// hundredths of a millimetre, and the places are recorded in tenths divided by 2.01 (hundredths
+// divided by 20.1); the paper size stays whole. A4 portrait, two columns and two rows, no
+// title, names inside: margins 21000 div 20 = 1050 and 29700 div 20 = 1485, usable width
+// 18900, column gap 18900 div 20 = 945, cells (18900 - 945) div 2 = 8977 square. The first
+// row's cells lie at 1050..10027 and 10972..19949 across and 1485..10462 down.
 TEST_F(RecordedGeometry, GridPlacesAreTenthsOfAMillimetreDividedBy2_01)
 {
     FSheet.SetColumnCount(2);
@@ -110,16 +111,16 @@ TEST_F(RecordedGeometry, GridPlacesAreTenthsOfAMillimetreDividedBy2_01)
     EXPECT_FLOAT_EQ(page.OrgPageHeight, 2970);
     ASSERT_EQ(page.SemioInfos.size(), 2u);
     const TFloatRect& first = page.SemioInfos[0].location;
-    EXPECT_FLOAT_EQ(first.Left, float(105 / 2.01));
-    EXPECT_FLOAT_EQ(first.Top, float(148 / 2.01));
-    EXPECT_FLOAT_EQ(first.Right, float(1003 / 2.01));
-    EXPECT_FLOAT_EQ(first.Bottom, float(1046 / 2.01));
+    EXPECT_FLOAT_EQ(first.Left, float(1050 / 20.1));
+    EXPECT_FLOAT_EQ(first.Top, float(1485 / 20.1));
+    EXPECT_FLOAT_EQ(first.Right, float(10027 / 20.1));
+    EXPECT_FLOAT_EQ(first.Bottom, float(10462 / 20.1));
     const TFloatRect& second = page.SemioInfos[1].location;
-    EXPECT_FLOAT_EQ(second.Left, float(1097 / 2.01));
-    EXPECT_FLOAT_EQ(second.Right, float(1995 / 2.01));
+    EXPECT_FLOAT_EQ(second.Left, float(10972 / 20.1));
+    EXPECT_FLOAT_EQ(second.Right, float(19949 / 20.1));
     EXPECT_FLOAT_EQ(second.Top, first.Top);
-    // What the viewer export makes of it: the second cell starts at 51.98 % of the width.
-    EXPECT_NEAR(second.Left / page.OrgPageWidth * 200, 51.978, 0.001);
+    // What the viewer export makes of it: the second cell starts at 51.99 % of the width.
+    EXPECT_NEAR(second.Left / page.OrgPageWidth * 200, 51.988, 0.001);
 }
 
 TEST_F(RecordedGeometry, EmptySheetGivesOnePageWithTitleAndFooter)
