@@ -1,6 +1,7 @@
 #include "source/app/USheetToPages.h"
 
 #include "platform/print/PageDocument.h"
+#include "source/creator/UDrawObjLines.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemio.h"
 #include "source/creator/USemioPage.h"
@@ -14,6 +15,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -103,6 +105,16 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
         meta.SetDisplayName(sheet.Title());
         meta.SetCustomCopyright(sheet.GetCustomCopyright());
         helper.UpdateWorkspaceSize();
+        // The sheet's dashed cutting lines, behind the semios, as wide as printed.
+        for (const TOPCuttingLine& cut : laidOut.CuttingLines) {
+            auto& line = helper.Layers().Add<TDrawObjLine>();
+            line.SetBorderStyle(psDashDotDot);
+            line.SetBorderColor(clBlack32);
+            line.SetBorderWidth(laidOut.CuttingLineWidth * sx);
+            const QRectF ends = place(cut.location);
+            const std::array<QPointF, 2> points { ends.topLeft(), ends.bottomRight() };
+            line.Position(points);
+        }
         std::vector<QRectF> squares;
         for (const TOPSemioInfo& info : laidOut.SemioInfos)
             squares.push_back(place(info.location));

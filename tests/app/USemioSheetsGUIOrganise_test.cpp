@@ -10,6 +10,7 @@
 #include "source/app/USheetToPages.h"
 #include "source/app/USheetListCore.h"
 #include "source/creator/UDrawObjIcon.h"
+#include "source/creator/UDrawObjLines.h"
 #include "source/creator/UDrawObjRegistration.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
@@ -38,6 +39,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineF>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -436,11 +438,21 @@ TEST_F(SemioSheetsGUIOrganiseTest, AddingSemiosToTheFavouritesTellsTheListsOnlyO
 namespace {
 
 // What a page holds: its semio objects (name and place) and its free texts, in layer order.
+// A line object of a page: its ends, dash style and width.
+struct TPageLineObject
+{
+    QPointF From;
+    QPointF To;
+    TSemioItemBorderStyle Style = psSolid;
+    double Width = 0;
+};
+
 struct TPageContent
 {
     std::vector<std::pair<QString, QRectF>> Semios;
     QStringList Texts;
     QRectF TitlePlace;
+    std::vector<TPageLineObject> Lines;
 };
 
 TPageContent ContentOf(TSemioPage& page)
@@ -453,6 +465,11 @@ TPageContent ContentOf(TSemioPage& page)
         if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(&layer)) {
             if (!dynamic_cast<TDrawObjectsSemioEmpty*>(semio))
                 content.Semios.emplace_back(semio->Text(), semio->Location());
+        } else if (auto* line = dynamic_cast<TDrawObjLine*>(&layer)) {
+            const TArrayOfFloatPoint points = line->GetOutline();
+            if (points.size() == 2)
+                content.Lines.push_back(
+                    { points[0], points[1], line->BorderStyle(), line->BorderWidth() });
         } else if (auto* text = dynamic_cast<TDrawObjIcon*>(&layer)) {
             if (content.Texts.isEmpty())
                 content.TitlePlace = text->Location();
@@ -611,6 +628,45 @@ TEST_F(SheetToPagesTest, ASheetAndAPageMakePagesOnlyFromTheSheetLaidOutAsPrinted
     EXPECT_EQ(selected[0]->Title(), u"Week - (Copy page 1)"_s);
 }
 
+namespace {
+
+// The page's line objects run where the sheet's print draws its dashed cutting lines, from end
+// to end, in the print's dash style and about its width; a sheet without cutting lines gives
+// the page none. perUnit: workspace units per unit of the print, perMm per millimetre.
+void ExpectTheSheetsCuttingLines(const TPageRecording& printed,
+    const std::vector<TPageLineObject>& lines, double perUnit, double perMm)
+{
+    // The print draws its cutting lines again before every row: each counts once.
+    std::vector<QLineF> cuts;
+    for (const TPageMark& mark : printed.Marks()) {
+        if (mark.Kind != TPageMark::mkLine)
+            continue;
+        const QLineF cut(mark.Box.topLeft() * perUnit, mark.Box.bottomRight() * perUnit);
+        if (std::find(cuts.begin(), cuts.end(), cut) == cuts.end())
+            cuts.push_back(cut);
+    }
+    // The print's cutting lines are a fifth of a millimetre wide.
+    const double width = 0.2 * perMm;
+    ASSERT_EQ(lines.size(), cuts.size());
+    // The places are recorded in tenths of a millimetre divided by 2.01, the workspace takes
+    // tenths divided by 2: half a percent apart, as the places.
+    const auto near
+        = [](double page, double print) { EXPECT_NEAR(page, print, 0.006 * print + 1); };
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "cutting line " << i);
+        const QLineF& cut = cuts[i];
+        const QRectF ends = QRectF(lines[i].From, lines[i].To).normalized();
+        near(ends.left(), cut.x1());
+        near(ends.top(), cut.y1());
+        near(ends.right(), cut.x2());
+        near(ends.bottom(), cut.y2());
+        EXPECT_EQ(lines[i].Style, psDashDotDot);
+        EXPECT_NEAR(lines[i].Width, width, 0.25 * width);
+    }
+}
+
+} // namespace
+
 TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThemIn)
 {
     struct TCase
@@ -619,25 +675,31 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
         TPrintSemioNames Names;
         int Columns;
         int Rows;
+        bool CuttingEdges;
     };
     const TCase cases[] = {
-        { poLandscape, pnBelowSymbol, 4, 3 },
-        { poLandscape, pnAboveSymbol, 4, 3 },
-        { poLandscape, pnNone, 4, 3 },
-        { poPortrait, pnBelowSymbol, 4, 3 },
-        { poPortrait, pnAboveSymbol, 4, 3 },
-        { poPortrait, pnBelowSymbol, 3, 2 },
-        { poLandscape, pnAboveSymbol, 5, 4 },
+        { poLandscape, pnBelowSymbol, 4, 3, true },
+        { poLandscape, pnAboveSymbol, 4, 3, true },
+        { poLandscape, pnNone, 4, 3, true },
+        { poLandscape, pnBelowSymbol, 4, 3, false },
+        { poPortrait, pnBelowSymbol, 4, 3, true },
+        { poPortrait, pnAboveSymbol, 4, 3, false },
+        { poPortrait, pnNone, 2, 5, true },
+        { poPortrait, pnBelowSymbol, 3, 2, true },
+        { poLandscape, pnAboveSymbol, 5, 4, true },
+        { poLandscape, pnBelowSymbol, 1, 1, true },
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "orientation " << int(c.Orientation) << ", names "
-                                        << int(c.Names) << ", " << c.Columns << " x " << c.Rows);
+        SCOPED_TRACE(testing::Message()
+            << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
+            << c.Columns << " x " << c.Rows << ", cutting edges " << c.CuttingEdges);
         TSemioSheet sheet;
         sheet.SetFullLoad(true);
         sheet.SetOrientation(c.Orientation);
         sheet.SetColumnCount(c.Columns);
         sheet.SetRowCount(c.Rows);
         sheet.SetPrintSemioNames(c.Names);
+        sheet.SetPrintCuttingEdges(c.CuttingEdges);
         TFontData font = sheet.PrintSemioNameFont();
         font.Size = 16;
         sheet.SetPrintSemioNameFont(font);
@@ -690,6 +752,9 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
                 EXPECT_LT(box.bottom(), content.Semios[below].second.top());
             }
         }
+        const double paperWidthMm = c.Orientation == poLandscape ? 297 : 210;
+        ExpectTheSheetsCuttingLines(
+            printed.Page(0), content.Lines, perUnit, workspace.width() / paperWidthMm);
     }
 }
 

@@ -33,11 +33,19 @@ struct TOPFrameInfo
     TFloatRect location;
 };
 
+// A dashed cutting line of the printed page from (Left, Top) to (Right, Bottom).
+struct TOPCuttingLine
+{
+    TFloatRect location;
+};
+
 class TOPSemioPage
 {
 public:
     std::vector<TOPSemioInfo> SemioInfos;
     std::vector<TOPFrameInfo> FrameInfos;
+    std::vector<TOPCuttingLine> CuttingLines;
+    float CuttingLineWidth = 0; // in the locations' units
     QString TitleText;
     TFloatRect TitleLocation;
     int TitleAngle = 0;

@@ -28,6 +28,14 @@ TFloatRect GridLocation(const QRect& r)
         float((r.left() + r.width()) / factor), float((r.top() + r.height()) / factor) };
 }
 
+// A line of the grid pass from its first point (Left, Top) to its second (Right, Bottom).
+TFloatRect GridLine(const QLine& line)
+{
+    constexpr double factor = GridFactor * HundredthsPerTenth;
+    return TFloatRect { float(line.x1() / factor), float(line.y1() / factor),
+        float(line.x2() / factor), float(line.y2() / factor) };
+}
+
 TFloatRect SlotLocation(const QRect& r)
 {
     return TFloatRect { float(r.left()), float(r.top()), float(r.left() + r.width()),
@@ -159,6 +167,10 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
             QRect(m.FooterX, m.FooterY, footerExtent.width(), 2 * footerExtent.height()));
         page.CopyrightAngle = 0;
         page.CopyrightAlignment = taLeftJustify;
+        const int pen = CuttingLineWidth(*canvas);
+        for (const QLine& line : CuttingLines(pen))
+            page.CuttingLines.push_back({ GridLine(line) });
+        page.CuttingLineWidth = float(pen / (GridFactor * HundredthsPerTenth));
 
         bool placed = false;
         for (int row = 0; count > 0; ++row) {

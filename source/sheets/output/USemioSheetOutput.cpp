@@ -663,14 +663,58 @@ TFontData TSemioSheetOutput::FontThatFits(
     return font;
 }
 
-void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
+int TSemioSheetOutput::CuttingLineWidth(QPainter& canvas)
 {
+    return CuttingPenWidth(canvas);
+}
+
+std::vector<QLine> TSemioSheetOutput::CuttingLines(int pen) const
+{
+    std::vector<QLine> lines;
     if (!FSemioSheet.PrintCuttingEdges())
-        return;
+        return lines;
     const TOutputCellSizes& s = FCellSizes;
     const bool inside = IsNamesInsideMode(FSemioSheet.PrintSemioNames());
     const int half = CuttingLineOffset();
     const int y0 = FMetrics.GridTop;
+    const int first = CuttingLineY(0);
+    const int left = FMetrics.LeftMargin + FMetrics.CentreOffset;
+    const int columns = GridColumns();
+    const int rows = GridRows();
+    const int last = LastCuttingLineY(pen);
+    // The columns' lines end on the last row's line (names inside the cells: at the end of
+    // the grid's room, unless that line had to keep clear of the footer).
+    // Lines below the last row keep clear of the footer's text too, never closer to the row than
+    // the line's width.
+    const int lastRowBottom = y0 + (s.CellHeight + s.RowGap) * (rows - 1) + s.CellHeight;
+    auto clearOfFooter = [&](int y) {
+        return std::max(lastRowBottom + pen, std::min(y, FMetrics.FooterY - FooterClearance - pen));
+    };
+    const int end = inside && last == CuttingLineY(rows)
+        ? clearOfFooter(y0 - half + FPrinterPageHeight)
+        : last;
+    for (int i = 0; i <= columns; ++i) {
+        const int x = left - s.ColumnGap / 2 + (s.CellWidth + s.ColumnGap) * i;
+        lines.emplace_back(x, first, x, end);
+    }
+    for (int j = 0; j <= rows; ++j) {
+        const int y = j == rows ? last : CuttingLineY(j);
+        lines.emplace_back(FMetrics.LeftMargin, y, FMetrics.LeftMargin + FPrinterPageWidth, y);
+        if (inside && j < rows) {
+            int y2 = y0 - half + (s.CellHeight + s.RowGap) * j + s.CellHeight;
+            if (j == rows - 1)
+                y2 = clearOfFooter(y2);
+            lines.emplace_back(
+                FMetrics.LeftMargin, y2, FMetrics.LeftMargin + FPrinterPageWidth, y2);
+        }
+    }
+    return lines;
+}
+
+void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
+{
+    if (!FSemioSheet.PrintCuttingEdges())
+        return;
     const int first = CuttingLineY(0);
     const int left = FMetrics.LeftMargin + FMetrics.CentreOffset;
 
@@ -687,35 +731,8 @@ void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
         std::max(0, first - (extent.height() * 5) / 10), scissors);
 
     canvas.setPen(CuttingPen(canvas));
-    const int columns = GridColumns();
-    const int rows = GridRows();
-    const int last = LastCuttingLineY(CuttingPenWidth(canvas));
-    // The columns' lines end on the last row's line (names inside the cells: at the end of
-    // the grid's room, unless that line had to keep clear of the footer).
-    // Lines below the last row keep clear of the footer's text too, never closer to the row than
-    // the line's width.
-    const int pen = CuttingPenWidth(canvas);
-    const int lastRowBottom = y0 + (s.CellHeight + s.RowGap) * (rows - 1) + s.CellHeight;
-    auto clearOfFooter = [&](int y) {
-        return std::max(lastRowBottom + pen, std::min(y, FMetrics.FooterY - FooterClearance - pen));
-    };
-    const int end = inside && last == CuttingLineY(rows)
-        ? clearOfFooter(y0 - half + FPrinterPageHeight)
-        : last;
-    for (int i = 0; i <= columns; ++i) {
-        const int x = left - s.ColumnGap / 2 + (s.CellWidth + s.ColumnGap) * i;
-        canvas.drawLine(x, first, x, end);
-    }
-    for (int j = 0; j <= rows; ++j) {
-        const int y = j == rows ? last : CuttingLineY(j);
-        canvas.drawLine(FMetrics.LeftMargin, y, FMetrics.LeftMargin + FPrinterPageWidth, y);
-        if (inside && j < rows) {
-            int y2 = y0 - half + (s.CellHeight + s.RowGap) * j + s.CellHeight;
-            if (j == rows - 1)
-                y2 = clearOfFooter(y2);
-            canvas.drawLine(FMetrics.LeftMargin, y2, FMetrics.LeftMargin + FPrinterPageWidth, y2);
-        }
-    }
+    for (const QLine& line : CuttingLines(CuttingPenWidth(canvas)))
+        canvas.drawLine(line);
     canvas.restore();
 }
 

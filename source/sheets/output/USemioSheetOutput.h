@@ -18,6 +18,7 @@
 #include "source/foundation/graphics/UPrintSemioNames.h"
 
 #include <QImage>
+#include <QLine>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -136,6 +137,11 @@ protected:
     [[nodiscard]] QRect CalcCellRect(
         int rowOffset, int column, int row, int nameLines, int lineHeight) const;
     [[nodiscard]] static int GetTextBarEnd(const QString& extraInfoEx, int position, int count);
+    // The width of the dashed cutting lines on the canvas (device units, whole).
+    [[nodiscard]] static int CuttingLineWidth(QPainter& canvas);
+    // The dashed cutting lines of a grid page (none when the sheet prints no cutting edges):
+    // first the lines down the page, then those across it; pen is the lines' width.
+    [[nodiscard]] std::vector<QLine> CuttingLines(int pen) const;
     // The width of the item's border in a cell (canvas units).
     [[nodiscard]] int ItemBorderWidth(const TSemioSheetItem& item, const QRect& cell) const;
     // Draws one item; returns its border width in canvas units.
