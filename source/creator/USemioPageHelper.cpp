@@ -748,14 +748,19 @@ const TBitmap32* SheetItemPhoto(TSemioSheet& sheet, const TSemioSheetItem& item)
 
 QRectF RecordedLineBox(const QRectF& box, const TFontData& font, double unitsToWorkspace)
 {
-    // A font of a pixel size was measured in the recorded page's units; one of a point size
-    // fits its box already.
-    if (font.Size >= 0 || unitsToWorkspace <= 0)
-        return box;
     QFont measured = font.ToQFont();
     measured.setPixelSize(100);
-    const double height
-        = QFontMetricsF(measured).height() / 100 * double(-font.Size) * unitsToWorkspace;
+    const double lineHeight = QFontMetricsF(measured).height() / 100;
+    if (font.Size > 0) {
+        // A point size: the room the recorder gave the line (the footer's is two lines high)
+        // holds one line of it from its top. One workspace pixel is 0.2 mm.
+        const double height = lineHeight * font.Size * 25.4 / 72 / 0.2;
+        return QRectF(box.left(), box.top(), box.width(), std::min(height, box.height()));
+    }
+    // A font of a pixel size was measured in the recorded page's units.
+    if (font.Size == 0 || unitsToWorkspace <= 0)
+        return box;
+    const double height = lineHeight * double(-font.Size) * unitsToWorkspace;
     if (height <= 0)
         return box;
     return QRectF(box.left(), box.center().y() - height / 2, box.width(), height);

@@ -38,6 +38,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLineF>
 #include <QTemporaryDir>
@@ -450,8 +451,11 @@ struct TPageLineObject
 struct TPageContent
 {
     std::vector<std::pair<QString, QRectF>> Semios;
+    // Signs drawn as glyphs of a font (the scissors of cutting lines), with their places.
+    std::vector<std::pair<QString, QRectF>> Signs;
     QStringList Texts;
     QRectF TitlePlace;
+    QRectF LastTextPlace; // the box its letters are drawn into
     std::vector<TPageLineObject> Lines;
 };
 
@@ -470,9 +474,12 @@ TPageContent ContentOf(TSemioPage& page)
             if (points.size() == 2)
                 content.Lines.push_back(
                     { points[0], points[1], line->BorderStyle(), line->BorderWidth() });
+        } else if (auto* sign = dynamic_cast<TDrawObjTextEx*>(&layer)) {
+            content.Signs.emplace_back(sign->Text(), sign->Location());
         } else if (auto* text = dynamic_cast<TDrawObjIcon*>(&layer)) {
             if (content.Texts.isEmpty())
                 content.TitlePlace = text->Location();
+            content.LastTextPlace = GetPointsBoundsFloatRect(text->GetOutline());
             content.Texts.append(text->Text());
         }
     }
@@ -648,10 +655,8 @@ void ExpectTheSheetsCuttingLines(const TPageRecording& printed,
     // The print's cutting lines are a fifth of a millimetre wide.
     const double width = 0.2 * perMm;
     ASSERT_EQ(lines.size(), cuts.size());
-    // The places are recorded in tenths of a millimetre divided by 2.01, the workspace takes
-    // tenths divided by 2: half a percent apart, as the places.
-    const auto near
-        = [](double page, double print) { EXPECT_NEAR(page, print, 0.006 * print + 1); };
+    // Within a tenth of a millimetre.
+    const auto near = [perMm](double page, double print) { EXPECT_NEAR(page, print, 0.1 * perMm); };
     for (std::size_t i = 0; i < cuts.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "cutting line " << i);
         const QLineF& cut = cuts[i];
@@ -731,14 +736,19 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
             const QRectF picture(box.left(), top, box.width(), box.width());
             const QRectF sheetPicture(
                 pairs[i].Picture.topLeft() * perUnit, pairs[i].Picture.size() * perUnit);
-            // The places are recorded in tenths of a millimetre divided by 2.01, the workspace
-            // takes tenths divided by 2: half a percent apart.
-            const double slack = 0.05 * sheetPicture.width();
+            const double slack = 0.02 * sheetPicture.width();
             // A name band that would reach the next row makes the semio a little smaller.
             EXPECT_LE(picture.width(), sheetPicture.width() + slack);
             EXPECT_GE(picture.width(), 0.9 * sheetPicture.width());
+            // Centred across, against the square's side towards the name.
             EXPECT_NEAR(picture.center().x(), sheetPicture.center().x(), slack);
-            EXPECT_NEAR(picture.center().y(), sheetPicture.center().y(), slack);
+            if (c.Names == pnBelowSymbol) {
+                EXPECT_NEAR(picture.top(), sheetPicture.top(), slack);
+            } else if (c.Names == pnAboveSymbol) {
+                EXPECT_NEAR(picture.bottom(), sheetPicture.bottom(), slack);
+            } else {
+                EXPECT_NEAR(picture.center().y(), sheetPicture.center().y(), slack);
+            }
             // The name stands where the sheet prints it, beside its own picture.
             if (c.Names == pnBelowSymbol) {
                 EXPECT_GE(box.bottom(), pairs[i].Name.bottom() * perUnit - slack);
@@ -755,6 +765,149 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
         const double paperWidthMm = c.Orientation == poLandscape ? 297 : 210;
         ExpectTheSheetsCuttingLines(
             printed.Page(0), content.Lines, perUnit, workspace.width() / paperWidthMm);
+        // The credit line where the print sets it, as high as its printed line.
+        const std::vector<TPageMark> marks = printed.Page(0).Marks();
+        const auto credit = std::find_if(marks.begin(), marks.end(), [](const TPageMark& mark) {
+            return mark.Kind == TPageMark::mkText && mark.Text.contains(u"Printed by"_s);
+        });
+        ASSERT_NE(credit, marks.end());
+        ASSERT_FALSE(content.Texts.isEmpty());
+        EXPECT_TRUE(content.Texts.back().contains(u"Printed by"_s));
+        const QRectF line(credit->Box.topLeft() * perUnit, credit->Box.size() * perUnit);
+        EXPECT_NEAR(content.LastTextPlace.center().x(), line.center().x(), 2);
+        EXPECT_NEAR(content.LastTextPlace.center().y(), line.center().y(), 2);
+        EXPECT_NEAR(content.LastTextPlace.height(), line.height(), 0.15 * line.height());
+        // The scissors at the lines' corner, as a sign where the print draws it.
+        // The print draws it again with the lines before every row: it counts once.
+        std::vector<QRectF> scissors;
+        for (const TPageMark& mark : marks)
+            if (const QRectF box(mark.Box.topLeft() * perUnit, mark.Box.size() * perUnit);
+                mark.Kind == TPageMark::mkText && mark.Text == u"\u2702"_s
+                && std::find(scissors.begin(), scissors.end(), box) == scissors.end())
+                scissors.push_back(box);
+        ASSERT_EQ(content.Signs.size(), scissors.size());
+        if (!scissors.empty()) {
+            EXPECT_EQ(content.Signs[0].first, u"\u2702"_s);
+            const QRectF sign = content.Signs[0].second;
+            // Its ink inside the printed letter's box, and most of its width.
+            const double mm = workspace.width() / paperWidthMm;
+            EXPECT_TRUE(scissors[0].adjusted(-0.3 * mm, -0.3 * mm, 0.3 * mm, 0.3 * mm)
+                            .contains(sign))
+                << "sign " << sign.x() << "," << sign.y() << " " << sign.width() << "x"
+                << sign.height() << " printed " << scissors[0].x() << "," << scissors[0].y()
+                << " " << scissors[0].width() << "x" << scissors[0].height();
+            EXPECT_GE(sign.width(), 0.6 * scissors[0].width());
+        }
+    }
+}
+
+namespace {
+
+// The height of the dark ink in a part of a rendered page, in its pixels; 0 without ink.
+int InkHeight(const QImage& page, const QRect& part)
+{
+    int top = -1;
+    int bottom = -1;
+    const QRect inside = part.intersected(page.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = page.pixel(x, y);
+            if (qAlpha(pixel) > 128 && qGray(pixel) < 128) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+} // namespace
+
+TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
+{
+    struct TCase
+    {
+        TPrinterOrientation Orientation;
+        TPrintSemioNames Names;
+        int Columns;
+        int Rows;
+        int Points;
+    };
+    const TCase cases[] = {
+        { poLandscape, pnBelowSymbol, 4, 3, 16 },
+        { poLandscape, pnAboveSymbol, 4, 3, 16 },
+        { poPortrait, pnBelowSymbol, 4, 3, 16 },
+        { poPortrait, pnBelowSymbol, 3, 2, 24 },
+        { poPortrait, pnAboveSymbol, 2, 5, 12 },
+        { poLandscape, pnBelowSymbol, 5, 4, 12 },
+        { poLandscape, pnBelowSymbol, 1, 1, 16 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
+            << c.Columns << " x " << c.Rows << ", " << c.Points << " pt");
+        TSemioSheet sheet;
+        sheet.SetFullLoad(true);
+        sheet.SetOrientation(c.Orientation);
+        sheet.SetColumnCount(c.Columns);
+        sheet.SetRowCount(c.Rows);
+        sheet.SetPrintSemioNames(c.Names);
+        TFontData font = sheet.PrintSemioNameFont();
+        font.Size = c.Points;
+        sheet.SetPrintSemioNameFont(font);
+        QStringList names;
+        for (int i = 0; i < c.Columns * c.Rows; ++i) {
+            names.append(u"name %1"_s.arg(i));
+            sheet.AddSemio(SEMIONR_TEXT, names.back(), u"0000000000"_s, QString(), true, false);
+        }
+        TPageDocument printed;
+        printed.SetOrientation(sheet.GetOrientation());
+        TSemioSheetOutput output(sheet, false);
+        output.Print(printed);
+        // The sheet printed its names at their font's size.
+        ASSERT_EQ(output.NameFont().Size, c.Points);
+        const auto pairs = pagemarks::PrintedPairs(printed.Page(0), names);
+
+        TPageDocument scratch;
+        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
+        ASSERT_EQ(pages.size(), 1u);
+        auto& page = dynamic_cast<TSemioPage&>(*pages[0]);
+        const TPageContent content = ContentOf(page);
+        ASSERT_EQ(content.Semios.size(), std::size_t(names.size()));
+        // Each name's letters as high as the font's at its size on paper: rendered at a tenth of
+        // a millimetre per pixel.
+        TSemioPageHelperImage helper;
+        ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
+        constexpr double scale = 2;
+        constexpr double pixelsPerMm = 10;
+        const QImage rendered = helper.RenderAtScale(scale).Image();
+        QFont letters = font.ToQFont();
+        letters.setPixelSize(1000);
+        const QFontMetricsF metrics(letters);
+        for (std::size_t i = 0; i < content.Semios.size(); ++i) {
+            SCOPED_TRACE(names[qsizetype(i)].toStdString());
+            const QRectF box = content.Semios[i].second;
+            const double band = box.height() - box.width();
+            const QRectF name = c.Names == pnBelowSymbol
+                ? QRectF(box.left(), box.bottom() - band, box.width(), band)
+                : QRectF(box.left(), box.top(), box.width(), band);
+            // The middle of the band: a page of one semio has its credit line beside the name.
+            const QRectF middle = name.adjusted(0.3 * name.width(), 0, -0.3 * name.width(), 0);
+            const QRect pixels
+                = QRectF(middle.topLeft() * scale, middle.size() * scale).toRect();
+            const double printedPoints = c.Points * 25.4 / 72 * pixelsPerMm;
+            const double expected
+                = metrics.tightBoundingRect(names[qsizetype(i)]).height() / 1000 * printedPoints;
+            EXPECT_NEAR(InkHeight(rendered, pixels), expected, 0.08 * expected + 1);
+
+            // As high as the sheet's printed name line (its ascent and descent).
+            ASSERT_EQ(pairs[i].Lines, 1);
+            EXPECT_NEAR(pairs[i].LineHeight / printed.Page(0).Size().width()
+                    * (c.Orientation == poLandscape ? 297 : 210),
+                (metrics.ascent() + metrics.descent()) / 1000 * c.Points * 25.4 / 72,
+                0.05 * c.Points * 25.4 / 72);
+        }
     }
 }
 
