@@ -542,11 +542,18 @@ TDrawObjTextCopyright& TSemioPageHelper::AddPageLineAtLocation(TPageLine line,
     QFont measured = font.ToQFont();
     measured.setPixelSize(100);
     const QFontMetricsF metrics(measured);
-    const double ink
-        = printed.trimmed().isEmpty() ? metrics.height() : metrics.boundingRect(printed).height();
-    const double height = location.height() * std::clamp(ink / metrics.height(), 0.3, 1.0);
-    const QPointF centre = location.center();
+    const QRectF inkBox = printed.trimmed().isEmpty()
+        ? QRectF(0, -metrics.ascent(), 1, metrics.height())
+        : metrics.tightBoundingRect(printed);
+    const double share = std::clamp(inkBox.height() / metrics.height(), 0.3, 1.0);
+    const double height = location.height() * share;
+    QPointF centre = location.center();
     const int turn = ((angle % 360) + 360) % 360;
+    // An upright line's ink stands where the print sets it on the line: its capitals above the
+    // baseline, not in the middle of the line's height.
+    if (turn == 0 && share < 1)
+        centre.setY(location.top()
+            + (metrics.ascent() + inkBox.center().y()) / metrics.height() * location.height());
     double room = location.width();
     if (turn == 0 || turn == 180)
         room = 2 * std::min(centre.x(), FWorkspaceSizeX - centre.x());

@@ -454,8 +454,9 @@ struct TPageContent
     // Signs drawn as glyphs of a font (the scissors of cutting lines), with their places.
     std::vector<std::pair<QString, QRectF>> Signs;
     QStringList Texts;
+    // The boxes the first and the last text's letters are drawn into.
     QRectF TitlePlace;
-    QRectF LastTextPlace; // the box its letters are drawn into
+    QRectF LastTextPlace;
     std::vector<TPageLineObject> Lines;
 };
 
@@ -478,7 +479,7 @@ TPageContent ContentOf(TSemioPage& page)
             content.Signs.emplace_back(sign->Text(), sign->Location());
         } else if (auto* text = dynamic_cast<TDrawObjIcon*>(&layer)) {
             if (content.Texts.isEmpty())
-                content.TitlePlace = text->Location();
+                content.TitlePlace = GetPointsBoundsFloatRect(text->GetOutline());
             content.LastTextPlace = GetPointsBoundsFloatRect(text->GetOutline());
             content.Texts.append(text->Text());
         }
@@ -705,6 +706,8 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
         sheet.SetRowCount(c.Rows);
         sheet.SetPrintSemioNames(c.Names);
         sheet.SetPrintCuttingEdges(c.CuttingEdges);
+        sheet.SetTitle(u"Weekly plan"_s);
+        sheet.SetPrintTitle(true);
         TFontData font = sheet.PrintSemioNameFont();
         font.Size = 16;
         sheet.SetPrintSemioNameFont(font);
@@ -765,18 +768,34 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
         const double paperWidthMm = c.Orientation == poLandscape ? 297 : 210;
         ExpectTheSheetsCuttingLines(
             printed.Page(0), content.Lines, perUnit, workspace.width() / paperWidthMm);
-        // The credit line where the print sets it, as high as its printed line.
         const std::vector<TPageMark> marks = printed.Page(0).Marks();
-        const auto credit = std::find_if(marks.begin(), marks.end(), [](const TPageMark& mark) {
-            return mark.Kind == TPageMark::mkText && mark.Text.contains(u"Printed by"_s);
-        });
-        ASSERT_NE(credit, marks.end());
-        ASSERT_FALSE(content.Texts.isEmpty());
+        // The title's and the credit line's letters as large as printed, where printed: the
+        // page's line objects hold the ink of their text.
+        const auto expectPrintedInk = [&](const QString& text, const QFont& face,
+                                          const QRectF& place) {
+            SCOPED_TRACE(text.toStdString());
+            const auto mark = std::find_if(marks.begin(), marks.end(), [&](const TPageMark& m) {
+                return m.Kind == TPageMark::mkText && m.Text == text;
+            });
+            ASSERT_NE(mark, marks.end());
+            QFont measured = face;
+            measured.setPixelSize(1000);
+            const QFontMetricsF metrics(measured);
+            const double k = mark->Box.height() * perUnit / metrics.height();
+            const QRectF ink = metrics.tightBoundingRect(text);
+            const double inkTop = mark->Box.top() * perUnit + (metrics.ascent() + ink.top()) * k;
+            EXPECT_NEAR(place.height(), ink.height() * k, 0.08 * ink.height() * k);
+            EXPECT_NEAR(place.center().y(), inkTop + ink.height() * k / 2, 5);
+            EXPECT_NEAR(place.center().x(), mark->Box.center().x() * perUnit, 10);
+        };
+        ASSERT_GE(content.Texts.size(), 2);
+        EXPECT_EQ(content.Texts.first(), u"Weekly plan"_s);
+        expectPrintedInk(content.Texts.first(), sheet.PrintTitleFont().ToQFont(),
+            content.TitlePlace);
         EXPECT_TRUE(content.Texts.back().contains(u"Printed by"_s));
-        const QRectF line(credit->Box.topLeft() * perUnit, credit->Box.size() * perUnit);
-        EXPECT_NEAR(content.LastTextPlace.center().x(), line.center().x(), 2);
-        EXPECT_NEAR(content.LastTextPlace.center().y(), line.center().y(), 2);
-        EXPECT_NEAR(content.LastTextPlace.height(), line.height(), 0.15 * line.height());
+        TFontData footer = sheet.PrintTitleFont();
+        footer.Size = 6;
+        expectPrintedInk(content.Texts.back(), footer.ToQFont(), content.LastTextPlace);
         // The scissors at the lines' corner, as a sign where the print draws it.
         // The print draws it again with the lines before every row: it counts once.
         std::vector<QRectF> scissors;
