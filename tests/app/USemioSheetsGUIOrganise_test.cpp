@@ -32,6 +32,7 @@
 #include "tests/db/DBTestSupport.h"
 #include "tests/platform/print/PageMarkTools.h"
 #include "tests/sheets/SheetTestSupport.h"
+#include "tests/support/PagePixels.h"
 
 #include "platform/base/UException.h"
 
@@ -638,6 +639,27 @@ TEST_F(SheetToPagesTest, ASheetAndAPageMakePagesOnlyFromTheSheetLaidOutAsPrinted
 
 namespace {
 
+// Makes the sheet a loaded grid of columns x rows text items "name 0", "name 1", ... whose
+// names print at the given size; returns the names.
+QStringList FillNamedGrid(TSemioSheet& sheet, TPrinterOrientation orientation,
+    TPrintSemioNames printNames, int columns, int rows, int points)
+{
+    sheet.SetFullLoad(true);
+    sheet.SetOrientation(orientation);
+    sheet.SetColumnCount(columns);
+    sheet.SetRowCount(rows);
+    sheet.SetPrintSemioNames(printNames);
+    TFontData font = sheet.PrintSemioNameFont();
+    font.Size = points;
+    sheet.SetPrintSemioNameFont(font);
+    QStringList names;
+    for (int i = 0; i < columns * rows; ++i) {
+        names.append(u"name %1"_s.arg(i));
+        sheet.AddSemio(SEMIONR_TEXT, names.back(), u"0000000000"_s, QString(), true, false);
+    }
+    return names;
+}
+
 // The page's line objects run where the sheet's print draws its dashed cutting lines, from end
 // to end, in the print's dash style and about its width; a sheet without cutting lines gives
 // the page none. perUnit: workspace units per unit of the print, perMm per millimetre.
@@ -700,22 +722,11 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
             << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
             << c.Columns << " x " << c.Rows << ", cutting edges " << c.CuttingEdges);
         TSemioSheet sheet;
-        sheet.SetFullLoad(true);
-        sheet.SetOrientation(c.Orientation);
-        sheet.SetColumnCount(c.Columns);
-        sheet.SetRowCount(c.Rows);
-        sheet.SetPrintSemioNames(c.Names);
+        const QStringList names
+            = FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, 16);
         sheet.SetPrintCuttingEdges(c.CuttingEdges);
         sheet.SetTitle(u"Weekly plan"_s);
         sheet.SetPrintTitle(true);
-        TFontData font = sheet.PrintSemioNameFont();
-        font.Size = 16;
-        sheet.SetPrintSemioNameFont(font);
-        QStringList names;
-        for (int i = 0; i < c.Columns * c.Rows; ++i) {
-            names.append(u"name %1"_s.arg(i));
-            sheet.AddSemio(SEMIONR_TEXT, names.back(), u"0000000000"_s, QString(), true, false);
-        }
         TPageDocument printed;
         printed.SetOrientation(sheet.GetOrientation());
         TSemioSheetOutput(sheet, false).Print(printed);
@@ -820,29 +831,6 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
     }
 }
 
-namespace {
-
-// The height of the dark ink in a part of a rendered page, in its pixels; 0 without ink.
-int InkHeight(const QImage& page, const QRect& part)
-{
-    int top = -1;
-    int bottom = -1;
-    const QRect inside = part.intersected(page.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb pixel = page.pixel(x, y);
-            if (qAlpha(pixel) > 128 && qGray(pixel) < 128) {
-                if (top < 0)
-                    top = y;
-                bottom = y;
-                break;
-            }
-        }
-    return top < 0 ? 0 : bottom - top + 1;
-}
-
-} // namespace
-
 TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
 {
     struct TCase
@@ -867,19 +855,9 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
             << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
             << c.Columns << " x " << c.Rows << ", " << c.Points << " pt");
         TSemioSheet sheet;
-        sheet.SetFullLoad(true);
-        sheet.SetOrientation(c.Orientation);
-        sheet.SetColumnCount(c.Columns);
-        sheet.SetRowCount(c.Rows);
-        sheet.SetPrintSemioNames(c.Names);
-        TFontData font = sheet.PrintSemioNameFont();
-        font.Size = c.Points;
-        sheet.SetPrintSemioNameFont(font);
-        QStringList names;
-        for (int i = 0; i < c.Columns * c.Rows; ++i) {
-            names.append(u"name %1"_s.arg(i));
-            sheet.AddSemio(SEMIONR_TEXT, names.back(), u"0000000000"_s, QString(), true, false);
-        }
+        const QStringList names
+            = FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
+        const TFontData font = sheet.PrintSemioNameFont();
         TPageDocument printed;
         printed.SetOrientation(sheet.GetOrientation());
         TSemioSheetOutput output(sheet, false);
@@ -918,7 +896,7 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
             const double printedPoints = c.Points * 25.4 / 72 * pixelsPerMm;
             const double expected
                 = metrics.tightBoundingRect(names[qsizetype(i)]).height() / 1000 * printedPoints;
-            EXPECT_NEAR(InkHeight(rendered, pixels), expected, 0.08 * expected + 1);
+            EXPECT_NEAR(pagepixels::InkHeight(rendered, pixels), expected, 0.08 * expected + 1);
 
             // As high as the sheet's printed name line (its ascent and descent).
             ASSERT_EQ(pairs[i].Lines, 1);

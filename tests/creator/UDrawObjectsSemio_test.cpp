@@ -9,6 +9,7 @@
 
 #include "tests/creator/CreatorTestSupport.h"
 #include "tests/drawing/DrawingTestSupport.h"
+#include "tests/support/PagePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -224,28 +225,6 @@ TEST_F(SemioObjects, NamesBelowTheSymbolMakeTheBoxTallerAndBack)
     EXPECT_NEAR(back.width(), back.height(), 0.05);
 }
 
-namespace {
-
-// The rows of a semio bitmap's name band below the picture that hold dark ink.
-int NameInkRows(const TBitmap32& bitmap)
-{
-    const int picture = bitmap.Width();
-    int top = -1;
-    int bottom = -1;
-    for (int y = picture; y < bitmap.Height(); ++y)
-        for (int x = 0; x < bitmap.Width(); ++x)
-            if (AlphaComponent(bitmap.Pixel(x, y)) > 128
-                && NearColor(bitmap.Pixel(x, y), clBlack32, 120)) {
-                if (top < 0)
-                    top = y;
-                bottom = y;
-                break;
-            }
-    return top < 0 ? 0 : bottom - top + 1;
-}
-
-} // namespace
-
 // On a page a name prints at its font's size: a semio made larger or smaller draws its name
 // again for its new size. In a semio's own workspace (no paper) the name is part of the
 // picture and grows with it.
@@ -282,7 +261,9 @@ TEST_F(SemioObjects, OnAPageANamePrintsAtItsFontsSizeWhateverTheSemiosSize)
             ASSERT_GT(bitmap.Width(), 0);
             const QRectF box = GetPointsBoundsFloatRect(semio.GetUnrotatedOutline());
             ASSERT_NEAR(box.width(), width, 0.5);
-            const int rows = NameInkRows(bitmap);
+            // The name band below the square picture.
+            const int rows = pagepixels::InkHeight(bitmap.Image(),
+                QRect(0, bitmap.Width(), bitmap.Width(), bitmap.Height() - bitmap.Width()));
             // One workspace unit is 0.2 mm of paper.
             const double mmPerPixel = box.width() * 0.2 / bitmap.Width();
             if (c.Paper == pCustom) {
