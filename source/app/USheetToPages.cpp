@@ -1,6 +1,7 @@
 #include "source/app/USheetToPages.h"
 
 #include "platform/print/PageDocument.h"
+#include "source/creator/UDrawObjIcon.h"
 #include "source/creator/UDrawObjLines.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemio.h"
@@ -9,6 +10,7 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/export/USemioSheetOutputSemioPage.h"
+#include "source/sheets/output/USemioSheetOutput.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
 
@@ -91,10 +93,9 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
         const TOPSemioPage& laidOut = recorded[p];
         if (laidOut.OrgPageWidth <= 0 || laidOut.OrgPageHeight <= 0)
             continue;
-        // Recorded places are half-size coordinates of the printed page, in whatever units
-        // the layout used: as parts of the page they fit the page's workspace.
-        const double sx = 2.0 * workspace.width() / laidOut.OrgPageWidth;
-        const double sy = 2.0 * workspace.height() / laidOut.OrgPageHeight;
+        // Recorded places are parts of the printed page: they fit the page's workspace.
+        const double sx = laidOut.LocationDivisor * workspace.width() / laidOut.OrgPageWidth;
+        const double sy = laidOut.LocationDivisor * workspace.height() / laidOut.OrgPageHeight;
         const auto place = [sx, sy](const TFloatRect& r) {
             return QRectF(QPointF(r.Left * sx, r.Top * sy), QPointF(r.Right * sx, r.Bottom * sy));
         };
@@ -115,6 +116,16 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
             const std::array<QPointF, 2> points { ends.topLeft(), ends.bottomRight() };
             line.Position(points);
         }
+        // And their scissors sign, its ink where the sheet prints it.
+        if (const QRectF scissors = place(laidOut.ScissorsLocation); !scissors.isEmpty()) {
+            auto& sign = helper.Layers().Add<TDrawObjTextEx>();
+            sign.SetFontName(TSemioSheetOutput::ScissorsFont().family());
+            sign.SetText(TSemioSheetOutput::ScissorsSign());
+            sign.SetPadding(0);
+            sign.SetStretch(false);
+            sign.SetFillColors(TArrayOfColor32 { clBlack32 });
+            sign.Position(scissors, 0);
+        }
         std::vector<QRectF> squares;
         for (const TOPSemioInfo& info : laidOut.SemioInfos)
             squares.push_back(place(info.location));
@@ -131,7 +142,7 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
         // The page's own title and credit lines: the credit names the libraries of the
         // page's semios as the sheet's did. Their fonts were measured in the units of the
         // laid-out page.
-        const double units = sx / 2;
+        const double units = workspace.width() / double(laidOut.OrgPageWidth);
         if (!laidOut.TitleText.trimmed().isEmpty())
             (void)helper.AddPageLineAtLocation(TPageLine::plTitle, laidOut.TitleText,
                 RecordedLineBox(place(laidOut.TitleLocation), laidOut.TitleFont, units),

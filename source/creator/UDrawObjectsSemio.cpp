@@ -1,6 +1,7 @@
 #include "source/creator/UDrawObjectsSemio.h"
 
 #include "source/creator/UDrawObjGraphic.h"
+#include "source/creator/UDrawObjects3.h"
 
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/graphics/UBitmap32Ops.h"
@@ -79,6 +80,25 @@ bool UseFlexSize()
     if (SemioRenderServices().CreatorInsertInfoText)
         options.SetAsString(SemioRenderServices().CreatorInsertInfoText());
     return options.UseFlexSize;
+}
+
+// One workspace unit of a page is 0.2 mm of its paper; the outline font draws a point as 96/72
+// pixels of the picture.
+constexpr double MillimetresPerUnit = 0.2;
+constexpr double MillimetresPerPoint = 25.4 / 72;
+constexpr double FontPixelsPerPoint = 96.0 / 72;
+// A name is drawn again when the size it prints at would change by more than this share.
+constexpr double NameScaleTolerance = 0.01;
+
+// Whether the layers make a page of paper. A semio's own workspace has no paper: there a
+// point is one of the semio picture's.
+bool OnPaper(const TCustomLayer& layer)
+{
+    const TLayerCollection& layers = layer.LayerCollection();
+    for (int i = 0; i < layers.Count(); ++i)
+        if (const auto* meta = dynamic_cast<const TDrawObjectMetaData*>(&layers.Items(i)))
+            return meta->PaperType() != pCustom;
+    return false;
 }
 
 // The kinds the sheet renderer draws for a semio object as for a sheet item.
@@ -493,7 +513,7 @@ void TDrawObjectsSemio::SetInspectorBorderInfoColor(TColor32 value)
 
 const TBitmap32& TDrawObjectsSemio::GetSemioBitmap()
 {
-    if (SemioChanged())
+    if (SemioChanged() || NameScaleChanged())
         DrawSemio();
     return *FSemioBitmap;
 }
@@ -536,15 +556,37 @@ int TDrawObjectsSemio::GetShrinkSymbol() const
     return FPrintSemioNames == pnInBorderTop ? 20 : FPrintSemioNames == pnInBorderBottom ? -20 : 0;
 }
 
+double TDrawObjectsSemio::NameSizeScale() const
+{
+    if (FSemioBitmap->Empty() || !OnPaper(*this))
+        return 1;
+    const double width = GetPointsBoundsFloatRect(UnrotatedOutline()).width();
+    if (width <= 0)
+        return 1;
+    // The picture's pixels per millimetre of paper, where the object prints it.
+    const double pixelsPerMillimetre = FSemioBitmap->Width() / (width * MillimetresPerUnit);
+    return MillimetresPerPoint * pixelsPerMillimetre / FontPixelsPerPoint;
+}
+
+bool TDrawObjectsSemio::NameScaleChanged() const
+{
+    if (FPrintSemioNames == pnNone || GetText().isEmpty() || !FRendered)
+        return false;
+    return std::abs(NameSizeScale() - FNameScale) > NameScaleTolerance * FNameScale;
+}
+
 void TDrawObjectsSemio::DrawSemio()
 {
     const QRectF box = GetPointsBoundsFloatRect(UnrotatedOutline());
     const bool square = std::abs(box.width() - box.height()) <= 0.05;
     try {
         CreateSemioBitmap();
-        if (!FSemioBitmap->Empty())
+        if (!FSemioBitmap->Empty()) {
+            // On a page the name prints at its font's size whatever the object's size.
+            FNameScale = NameSizeScale();
             AddTitleToBitmap32(*FSemioBitmap, GetText(), Font().ToFontData(), GetFillColor(),
-                FPrintSemioNames, UseFlexSize(), FSemioNr == SEMIONR_SPACE);
+                FPrintSemioNames, UseFlexSize(), FSemioNr == SEMIONR_SPACE, FNameScale);
+        }
     } catch (const std::exception&) {
         // An item the renderer refuses (a QR text too long) shows nothing.
         ReplaceSemioBitmap(nullptr);
@@ -566,7 +608,7 @@ void TDrawObjectsSemio::DrawSemio()
 
 void TDrawObjectsSemio::PrepareToPaint()
 {
-    if (SemioChanged() && UpdateCount() == 0)
+    if ((SemioChanged() || NameScaleChanged()) && UpdateCount() == 0)
         DrawSemio();
     TDrawObjLayerBase::PrepareToPaint();
 }

@@ -152,6 +152,9 @@ public:
     [[nodiscard]] virtual int GetShrinkSymbol() const;
     // Renders the item, adds its name and fits the box to the bitmap's shape.
     virtual void DrawSemio();
+    // How much larger than its font's size the name is drawn into the semio bitmap: on a page,
+    // so that it prints at the font's size at the object's size; elsewhere 1.
+    [[nodiscard]] double NameSizeScale() const;
     // The item's dialog; on OK with a change the object takes the new values and repaints.
     virtual void ShowProperties();
 
@@ -207,6 +210,7 @@ protected:
     int FAngle = 0;
     TSaveInks FSaveInks;
     bool FRendered = false; // the semio bitmap holds a rendering of the item
+    double FNameScale = 1; // the name's NameSizeScale when it was drawn
 
 private:
     // The border info of the extra info; a width, round, style and colour.
@@ -218,5 +222,7 @@ private:
         TColor32 Color = clBlack32;
     };
     [[nodiscard]] TBorderInfo BorderInfo() const;
+    // A drawn name would now print at another size: the object was made larger or smaller.
+    [[nodiscard]] bool NameScaleChanged() const;
     void SetBorderInfo(const TBorderInfo& info);
 };

@@ -542,11 +542,18 @@ TDrawObjTextCopyright& TSemioPageHelper::AddPageLineAtLocation(TPageLine line,
     QFont measured = font.ToQFont();
     measured.setPixelSize(100);
     const QFontMetricsF metrics(measured);
-    const double ink
-        = printed.trimmed().isEmpty() ? metrics.height() : metrics.boundingRect(printed).height();
-    const double height = location.height() * std::clamp(ink / metrics.height(), 0.3, 1.0);
-    const QPointF centre = location.center();
+    const QRectF inkBox = printed.trimmed().isEmpty()
+        ? QRectF(0, -metrics.ascent(), 1, metrics.height())
+        : metrics.tightBoundingRect(printed);
+    const double share = std::clamp(inkBox.height() / metrics.height(), 0.3, 1.0);
+    const double height = location.height() * share;
+    QPointF centre = location.center();
     const int turn = ((angle % 360) + 360) % 360;
+    // An upright line's ink stands where the print sets it on the line: its capitals above the
+    // baseline, not in the middle of the line's height.
+    if (turn == 0 && share < 1)
+        centre.setY(location.top()
+            + (metrics.ascent() + inkBox.center().y()) / metrics.height() * location.height());
     double room = location.width();
     if (turn == 0 || turn == 180)
         room = 2 * std::min(centre.x(), FWorkspaceSizeX - centre.x());
@@ -748,14 +755,19 @@ const TBitmap32* SheetItemPhoto(TSemioSheet& sheet, const TSemioSheetItem& item)
 
 QRectF RecordedLineBox(const QRectF& box, const TFontData& font, double unitsToWorkspace)
 {
-    // A font of a pixel size was measured in the recorded page's units; one of a point size
-    // fits its box already.
-    if (font.Size >= 0 || unitsToWorkspace <= 0)
-        return box;
     QFont measured = font.ToQFont();
     measured.setPixelSize(100);
-    const double height
-        = QFontMetricsF(measured).height() / 100 * double(-font.Size) * unitsToWorkspace;
+    const double lineHeight = QFontMetricsF(measured).height() / 100;
+    if (font.Size > 0) {
+        // A point size: the room the recorder gave the line (the footer's is two lines high)
+        // holds one line of it from its top. One workspace pixel is 0.2 mm.
+        const double height = lineHeight * font.Size * 25.4 / 72 / 0.2;
+        return QRectF(box.left(), box.top(), box.width(), std::min(height, box.height()));
+    }
+    // A font of a pixel size was measured in the recorded page's units.
+    if (font.Size == 0 || unitsToWorkspace <= 0)
+        return box;
+    const double height = lineHeight * double(-font.Size) * unitsToWorkspace;
     if (height <= 0)
         return box;
     return QRectF(box.left(), box.center().y() - height / 2, box.width(), height);

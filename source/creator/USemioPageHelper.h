@@ -223,8 +223,9 @@ inline constexpr double PagePrintMaxPixels = 48e6;
 [[nodiscard]] const TBitmap32* SheetItemPhoto(TSemioSheet& sheet, const TSemioSheetItem& item);
 
 // The box on a page (workspace pixels) of a line a sheet's page output recorded at box: as
-// high as a line of its font where the font has a size in the units of the recorded page
-// (unitsToWorkspace workspace pixels each), about the same centre; else box itself.
+// high as a line of its font. A font with a size in the units of the recorded page
+// (unitsToWorkspace workspace pixels each) keeps the box's centre; one of a point size stands
+// at the box's top, where the print sets the line.
 [[nodiscard]] QRectF RecordedLineBox(
     const QRectF& box, const TFontData& font, double unitsToWorkspace);
 

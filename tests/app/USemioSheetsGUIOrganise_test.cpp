@@ -32,12 +32,14 @@
 #include "tests/db/DBTestSupport.h"
 #include "tests/platform/print/PageMarkTools.h"
 #include "tests/sheets/SheetTestSupport.h"
+#include "tests/support/PagePixels.h"
 
 #include "platform/base/UException.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLineF>
 #include <QTemporaryDir>
@@ -450,8 +452,12 @@ struct TPageLineObject
 struct TPageContent
 {
     std::vector<std::pair<QString, QRectF>> Semios;
+    // Signs drawn as glyphs of a font (the scissors of cutting lines), with their places.
+    std::vector<std::pair<QString, QRectF>> Signs;
     QStringList Texts;
+    // The boxes the first and the last text's letters are drawn into.
     QRectF TitlePlace;
+    QRectF LastTextPlace;
     std::vector<TPageLineObject> Lines;
 };
 
@@ -470,9 +476,12 @@ TPageContent ContentOf(TSemioPage& page)
             if (points.size() == 2)
                 content.Lines.push_back(
                     { points[0], points[1], line->BorderStyle(), line->BorderWidth() });
+        } else if (auto* sign = dynamic_cast<TDrawObjTextEx*>(&layer)) {
+            content.Signs.emplace_back(sign->Text(), sign->Location());
         } else if (auto* text = dynamic_cast<TDrawObjIcon*>(&layer)) {
             if (content.Texts.isEmpty())
-                content.TitlePlace = text->Location();
+                content.TitlePlace = GetPointsBoundsFloatRect(text->GetOutline());
+            content.LastTextPlace = GetPointsBoundsFloatRect(text->GetOutline());
             content.Texts.append(text->Text());
         }
     }
@@ -630,6 +639,27 @@ TEST_F(SheetToPagesTest, ASheetAndAPageMakePagesOnlyFromTheSheetLaidOutAsPrinted
 
 namespace {
 
+// Makes the sheet a loaded grid of columns x rows text items "name 0", "name 1", ... whose
+// names print at the given size; returns the names.
+QStringList FillNamedGrid(TSemioSheet& sheet, TPrinterOrientation orientation,
+    TPrintSemioNames printNames, int columns, int rows, int points)
+{
+    sheet.SetFullLoad(true);
+    sheet.SetOrientation(orientation);
+    sheet.SetColumnCount(columns);
+    sheet.SetRowCount(rows);
+    sheet.SetPrintSemioNames(printNames);
+    TFontData font = sheet.PrintSemioNameFont();
+    font.Size = points;
+    sheet.SetPrintSemioNameFont(font);
+    QStringList names;
+    for (int i = 0; i < columns * rows; ++i) {
+        names.append(u"name %1"_s.arg(i));
+        sheet.AddSemio(SEMIONR_TEXT, names.back(), u"0000000000"_s, QString(), true, false);
+    }
+    return names;
+}
+
 // The page's line objects run where the sheet's print draws its dashed cutting lines, from end
 // to end, in the print's dash style and about its width; a sheet without cutting lines gives
 // the page none. perUnit: workspace units per unit of the print, perMm per millimetre.
@@ -648,10 +678,8 @@ void ExpectTheSheetsCuttingLines(const TPageRecording& printed,
     // The print's cutting lines are a fifth of a millimetre wide.
     const double width = 0.2 * perMm;
     ASSERT_EQ(lines.size(), cuts.size());
-    // The places are recorded in tenths of a millimetre divided by 2.01, the workspace takes
-    // tenths divided by 2: half a percent apart, as the places.
-    const auto near
-        = [](double page, double print) { EXPECT_NEAR(page, print, 0.006 * print + 1); };
+    // Within a tenth of a millimetre.
+    const auto near = [perMm](double page, double print) { EXPECT_NEAR(page, print, 0.1 * perMm); };
     for (std::size_t i = 0; i < cuts.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "cutting line " << i);
         const QLineF& cut = cuts[i];
@@ -694,20 +722,11 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
             << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
             << c.Columns << " x " << c.Rows << ", cutting edges " << c.CuttingEdges);
         TSemioSheet sheet;
-        sheet.SetFullLoad(true);
-        sheet.SetOrientation(c.Orientation);
-        sheet.SetColumnCount(c.Columns);
-        sheet.SetRowCount(c.Rows);
-        sheet.SetPrintSemioNames(c.Names);
+        const QStringList names
+            = FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, 16);
         sheet.SetPrintCuttingEdges(c.CuttingEdges);
-        TFontData font = sheet.PrintSemioNameFont();
-        font.Size = 16;
-        sheet.SetPrintSemioNameFont(font);
-        QStringList names;
-        for (int i = 0; i < c.Columns * c.Rows; ++i) {
-            names.append(u"name %1"_s.arg(i));
-            sheet.AddSemio(SEMIONR_TEXT, names.back(), u"0000000000"_s, QString(), true, false);
-        }
+        sheet.SetTitle(u"Weekly plan"_s);
+        sheet.SetPrintTitle(true);
         TPageDocument printed;
         printed.SetOrientation(sheet.GetOrientation());
         TSemioSheetOutput(sheet, false).Print(printed);
@@ -731,14 +750,19 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
             const QRectF picture(box.left(), top, box.width(), box.width());
             const QRectF sheetPicture(
                 pairs[i].Picture.topLeft() * perUnit, pairs[i].Picture.size() * perUnit);
-            // The places are recorded in tenths of a millimetre divided by 2.01, the workspace
-            // takes tenths divided by 2: half a percent apart.
-            const double slack = 0.05 * sheetPicture.width();
+            const double slack = 0.02 * sheetPicture.width();
             // A name band that would reach the next row makes the semio a little smaller.
             EXPECT_LE(picture.width(), sheetPicture.width() + slack);
             EXPECT_GE(picture.width(), 0.9 * sheetPicture.width());
+            // Centred across, against the square's side towards the name.
             EXPECT_NEAR(picture.center().x(), sheetPicture.center().x(), slack);
-            EXPECT_NEAR(picture.center().y(), sheetPicture.center().y(), slack);
+            if (c.Names == pnBelowSymbol) {
+                EXPECT_NEAR(picture.top(), sheetPicture.top(), slack);
+            } else if (c.Names == pnAboveSymbol) {
+                EXPECT_NEAR(picture.bottom(), sheetPicture.bottom(), slack);
+            } else {
+                EXPECT_NEAR(picture.center().y(), sheetPicture.center().y(), slack);
+            }
             // The name stands where the sheet prints it, beside its own picture.
             if (c.Names == pnBelowSymbol) {
                 EXPECT_GE(box.bottom(), pairs[i].Name.bottom() * perUnit - slack);
@@ -755,6 +779,132 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
         const double paperWidthMm = c.Orientation == poLandscape ? 297 : 210;
         ExpectTheSheetsCuttingLines(
             printed.Page(0), content.Lines, perUnit, workspace.width() / paperWidthMm);
+        const std::vector<TPageMark> marks = printed.Page(0).Marks();
+        // The title's and the credit line's letters as large as printed, where printed: the
+        // page's line objects hold the ink of their text.
+        const auto expectPrintedInk = [&](const QString& text, const QFont& face,
+                                          const QRectF& place) {
+            SCOPED_TRACE(text.toStdString());
+            const auto mark = std::find_if(marks.begin(), marks.end(), [&](const TPageMark& m) {
+                return m.Kind == TPageMark::mkText && m.Text == text;
+            });
+            ASSERT_NE(mark, marks.end());
+            QFont measured = face;
+            measured.setPixelSize(1000);
+            const QFontMetricsF metrics(measured);
+            const double k = mark->Box.height() * perUnit / metrics.height();
+            const QRectF ink = metrics.tightBoundingRect(text);
+            const double inkTop = mark->Box.top() * perUnit + (metrics.ascent() + ink.top()) * k;
+            EXPECT_NEAR(place.height(), ink.height() * k, 0.08 * ink.height() * k);
+            EXPECT_NEAR(place.center().y(), inkTop + ink.height() * k / 2, 5);
+            EXPECT_NEAR(place.center().x(), mark->Box.center().x() * perUnit, 10);
+        };
+        ASSERT_GE(content.Texts.size(), 2);
+        EXPECT_EQ(content.Texts.first(), u"Weekly plan"_s);
+        expectPrintedInk(content.Texts.first(), sheet.PrintTitleFont().ToQFont(),
+            content.TitlePlace);
+        EXPECT_TRUE(content.Texts.back().contains(u"Printed by"_s));
+        TFontData footer = sheet.PrintTitleFont();
+        footer.Size = 6;
+        expectPrintedInk(content.Texts.back(), footer.ToQFont(), content.LastTextPlace);
+        // The scissors at the lines' corner, as a sign where the print draws it.
+        // The print draws it again with the lines before every row: it counts once.
+        std::vector<QRectF> scissors;
+        for (const TPageMark& mark : marks)
+            if (const QRectF box(mark.Box.topLeft() * perUnit, mark.Box.size() * perUnit);
+                mark.Kind == TPageMark::mkText && mark.Text == u"\u2702"_s
+                && std::find(scissors.begin(), scissors.end(), box) == scissors.end())
+                scissors.push_back(box);
+        ASSERT_EQ(content.Signs.size(), scissors.size());
+        if (!scissors.empty()) {
+            EXPECT_EQ(content.Signs[0].first, u"\u2702"_s);
+            const QRectF sign = content.Signs[0].second;
+            // Its ink inside the printed letter's box, and most of its width.
+            const double mm = workspace.width() / paperWidthMm;
+            EXPECT_TRUE(scissors[0].adjusted(-0.3 * mm, -0.3 * mm, 0.3 * mm, 0.3 * mm)
+                            .contains(sign))
+                << "sign " << sign.x() << "," << sign.y() << " " << sign.width() << "x"
+                << sign.height() << " printed " << scissors[0].x() << "," << scissors[0].y()
+                << " " << scissors[0].width() << "x" << scissors[0].height();
+            EXPECT_GE(sign.width(), 0.6 * scissors[0].width());
+        }
+    }
+}
+
+TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
+{
+    struct TCase
+    {
+        TPrinterOrientation Orientation;
+        TPrintSemioNames Names;
+        int Columns;
+        int Rows;
+        int Points;
+    };
+    const TCase cases[] = {
+        { poLandscape, pnBelowSymbol, 4, 3, 16 },
+        { poLandscape, pnAboveSymbol, 4, 3, 16 },
+        { poPortrait, pnBelowSymbol, 4, 3, 16 },
+        { poPortrait, pnBelowSymbol, 3, 2, 24 },
+        { poPortrait, pnAboveSymbol, 2, 5, 12 },
+        { poLandscape, pnBelowSymbol, 5, 4, 12 },
+        { poLandscape, pnBelowSymbol, 1, 1, 16 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
+            << c.Columns << " x " << c.Rows << ", " << c.Points << " pt");
+        TSemioSheet sheet;
+        const QStringList names
+            = FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
+        const TFontData font = sheet.PrintSemioNameFont();
+        TPageDocument printed;
+        printed.SetOrientation(sheet.GetOrientation());
+        TSemioSheetOutput output(sheet, false);
+        output.Print(printed);
+        // The sheet printed its names at their font's size.
+        ASSERT_EQ(output.NameFont().Size, c.Points);
+        const auto pairs = pagemarks::PrintedPairs(printed.Page(0), names);
+
+        TPageDocument scratch;
+        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
+        ASSERT_EQ(pages.size(), 1u);
+        auto& page = dynamic_cast<TSemioPage&>(*pages[0]);
+        const TPageContent content = ContentOf(page);
+        ASSERT_EQ(content.Semios.size(), std::size_t(names.size()));
+        // Each name's letters as high as the font's at its size on paper: rendered at a tenth of
+        // a millimetre per pixel.
+        TSemioPageHelperImage helper;
+        ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
+        constexpr double scale = 2;
+        constexpr double pixelsPerMm = 10;
+        const QImage rendered = helper.RenderAtScale(scale).Image();
+        QFont letters = font.ToQFont();
+        letters.setPixelSize(1000);
+        const QFontMetricsF metrics(letters);
+        for (std::size_t i = 0; i < content.Semios.size(); ++i) {
+            SCOPED_TRACE(names[qsizetype(i)].toStdString());
+            const QRectF box = content.Semios[i].second;
+            const double band = box.height() - box.width();
+            const QRectF name = c.Names == pnBelowSymbol
+                ? QRectF(box.left(), box.bottom() - band, box.width(), band)
+                : QRectF(box.left(), box.top(), box.width(), band);
+            // The middle of the band: a page of one semio has its credit line beside the name.
+            const QRectF middle = name.adjusted(0.3 * name.width(), 0, -0.3 * name.width(), 0);
+            const QRect pixels
+                = QRectF(middle.topLeft() * scale, middle.size() * scale).toRect();
+            const double printedPoints = c.Points * 25.4 / 72 * pixelsPerMm;
+            const double expected
+                = metrics.tightBoundingRect(names[qsizetype(i)]).height() / 1000 * printedPoints;
+            EXPECT_NEAR(pagepixels::InkHeight(rendered, pixels), expected, 0.08 * expected + 1);
+
+            // As high as the sheet's printed name line (its ascent and descent).
+            ASSERT_EQ(pairs[i].Lines, 1);
+            EXPECT_NEAR(pairs[i].LineHeight / printed.Page(0).Size().width()
+                    * (c.Orientation == poLandscape ? 297 : 210),
+                (metrics.ascent() + metrics.descent()) / 1000 * c.Points * 25.4 / 72,
+                0.05 * c.Points * 25.4 / 72);
+        }
     }
 }
 

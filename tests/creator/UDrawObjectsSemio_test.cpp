@@ -2,15 +2,18 @@
 
 #include "source/creator/UDesignerLayer.h"
 #include "source/creator/UDrawObjShapes.h"
+#include "source/creator/UDrawObjects3.h"
 #include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/output/UUtilsSemio.h"
 #include "source/symbols/USemios.h"
 
 #include "tests/creator/CreatorTestSupport.h"
 #include "tests/drawing/DrawingTestSupport.h"
+#include "tests/support/PagePixels.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -220,6 +223,59 @@ TEST_F(SemioObjects, NamesBelowTheSymbolMakeTheBoxTallerAndBack)
     const QRectF back = GetPointsBoundsFloatRect(semio.GetUnrotatedOutline());
     EXPECT_NEAR(back.height(), tall.height() * 4 / 5, 0.5);
     EXPECT_NEAR(back.width(), back.height(), 0.05);
+}
+
+// On a page a name prints at its font's size: a semio made larger or smaller draws its name
+// again for its new size. In a semio's own workspace (no paper) the name is part of the
+// picture and grows with it.
+TEST_F(SemioObjects, OnAPageANamePrintsAtItsFontsSizeWhateverTheSemiosSize)
+{
+    struct TCase
+    {
+        TPaperType Paper;
+        int Points;
+    };
+    for (const TCase c : { TCase { pA4, 16 }, TCase { pA4, 10 }, TCase { pCustom, 16 } }) {
+        SCOPED_TRACE(testing::Message() << "paper " << int(c.Paper) << ", " << c.Points << " pt");
+        TLayerCollection layers;
+        layers.Add<TDrawObjectMetaData>().SetPaperType(c.Paper);
+        auto& semio = Placed(layers, 7);
+        TFontData font = semio.Font().ToFontData();
+        font.Size = c.Points;
+        font.Color = 0;
+        semio.Font().AssignFontData(font);
+        semio.SetText(u"dark"_s);
+        semio.SetPrintSemioNames(pnBelowSymbol);
+        QFont letters = font.ToQFont();
+        letters.setPixelSize(1000);
+        const double inkEm = QFontMetricsF(letters).tightBoundingRect(u"dark"_s).height() / 1000;
+        const double printedMm = inkEm * c.Points * 25.4 / 72;
+        // The picture's pixels at 96 DPI when there is no paper.
+        const double pixels = inkEm * c.Points * 96 / 72;
+        // At 60 units (12 mm) the band is too low for the font: the name is made smaller.
+        for (const double width : { 150.0, 250.0, 60.0, 400.0 }) {
+            SCOPED_TRACE(testing::Message() << "width " << width);
+            semio.Position(QRectF(0, 0, width, width * 5 / 4), 0);
+            layers.PrepareToPaint();
+            const TBitmap32& bitmap = semio.GetSemioBitmap();
+            ASSERT_GT(bitmap.Width(), 0);
+            const QRectF box = GetPointsBoundsFloatRect(semio.GetUnrotatedOutline());
+            ASSERT_NEAR(box.width(), width, 0.5);
+            // The name band below the square picture.
+            const int rows = pagepixels::InkHeight(bitmap.Image(),
+                QRect(0, bitmap.Width(), bitmap.Width(), bitmap.Height() - bitmap.Width()));
+            // One workspace unit is 0.2 mm of paper.
+            const double mmPerPixel = box.width() * 0.2 / bitmap.Width();
+            if (c.Paper == pCustom) {
+                EXPECT_NEAR(rows, pixels, 0.1 * pixels + 1);
+            } else if (width < 100) {
+                EXPECT_GT(rows, 0);
+                EXPECT_LT(rows * mmPerPixel, printedMm);
+            } else {
+                EXPECT_NEAR(rows * mmPerPixel, printedMm, 0.1 * printedMm + mmPerPixel);
+            }
+        }
+    }
 }
 
 TEST_F(SemioObjects, NamesOnATurnedObjectKeepItsAngle)

@@ -1,10 +1,11 @@
 #pragma once
 
 // Counting pixels of printed pages and page pictures: the red of an empty place's editing look,
-// and the pixels in which two pictures of one page differ.
+// the pixels in which two pictures of one page differ, and how high dark letters stand.
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 
 #include <cstdlib>
 
@@ -38,6 +39,26 @@ inline int DifferentPixels(const QImage& a, const QImage& b)
             if (std::abs(qGray(x.pixel(column, row)) - qGray(y.pixel(column, row))) > 40)
                 ++count;
     return count;
+}
+
+// The height in pixels of the opaque dark ink (letters) in a part of a picture; 0 without any.
+inline int InkHeight(const QImage& image, const QRect& part)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_ARGB32);
+    const QRect inside = part.intersected(rgb.rect());
+    int top = -1;
+    int bottom = -1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = rgb.pixel(x, y);
+            if (qAlpha(pixel) > 128 && qGray(pixel) < 128) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+        }
+    return top < 0 ? 0 : bottom - top + 1;
 }
 
 } // namespace pagepixels

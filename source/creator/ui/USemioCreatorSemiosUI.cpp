@@ -221,11 +221,10 @@ void TSemioCreatorSemiosUI::InsertNewSemio(TNewSemioKind kind, const QRectF& tar
     // any object there with "Overwrite".
     TDrawObjLayerBase* over = FWindow.FindEmptySemioLayer(false);
     const QPointF centre = FWindow.Layers().LayerToViewport(target.center());
-    if (!over) {
-        TDrawObjLayerBase* hit = ObjectAt(centre);
-        if (dynamic_cast<TDrawObjectsSemioEmpty*>(hit) || FWindow.InsertAction() == iaOverwrite)
-            over = hit;
-    }
+    if (!over)
+        over = PlaceAt(centre);
+    if (!over && FWindow.InsertAction() == iaOverwrite)
+        over = ObjectAt(centre);
     // The item's dialog runs an event loop: the target is found again by its id afterwards.
     const std::uint64_t overId = over ? over->ObjectId() : 0;
     TItemDialogValues values;
@@ -462,6 +461,16 @@ TDrawObjLayerBase* TSemioCreatorSemiosUI::ObjectAt(const QPointF& viewPoint) con
     return nullptr;
 }
 
+TDrawObjectsSemioEmpty* TSemioCreatorSemiosUI::PlaceAt(const QPointF& viewPoint) const
+{
+    TLayerCollection& layers = FWindow.Layers();
+    for (int i = layers.Count() - 1; i >= 0; --i)
+        if (auto* place = dynamic_cast<TDrawObjectsSemioEmpty*>(&layers.Items(i));
+            place && place->Visible() && place->HitTest(viewPoint))
+            return place;
+    return nullptr;
+}
+
 QPointF TSemioCreatorSemiosUI::DropPoint(const QPointF& viewPoint) const
 {
     const QPointF workspace = FWindow.Layers().ViewportToLayer(viewPoint);
@@ -590,6 +599,9 @@ bool TSemioCreatorSemiosUI::DropSemios(
     }
     FWindow.DeselectAll();
     TDrawObjLayerBase* target = FWindow.FindEmptySemioLayer(false);
+    // One semio dropped on a free place takes it.
+    if (!target && items.size() == 1)
+        target = PlaceAt(viewPoint);
     if (!target && items.size() == 1 && (alt || FWindow.InsertAction() == iaOverwrite)) {
         TDrawObjLayerBase* hit = ObjectAt(viewPoint);
         if (auto* restyle = dynamic_cast<TDrawObjectsSemio*>(hit)) {

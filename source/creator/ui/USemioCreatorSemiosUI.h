@@ -27,6 +27,7 @@ class TDownloader;
 class TDrawObjGraphic;
 class TDrawObjLayerBase;
 class TDrawObjectsSemio;
+class TDrawObjectsSemioEmpty;
 class TSemioSheet;
 class TfrmSemioCreatorWorkSpace;
 
@@ -109,6 +110,8 @@ Q_SIGNALS:
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     [[nodiscard]] TDrawObjLayerBase* ObjectAt(const QPointF& viewPoint) const;
+    // The free place at the point, whatever lies over or under it (a template's frames).
+    [[nodiscard]] TDrawObjectsSemioEmpty* PlaceAt(const QPointF& viewPoint) const;
     [[nodiscard]] QPointF DropPoint(const QPointF& viewPoint) const;
     bool DropSemios(
         const QStringList& lines, const TGuoidString& sheetId, const QPointF& viewPoint, bool alt);

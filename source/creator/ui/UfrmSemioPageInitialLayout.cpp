@@ -64,12 +64,12 @@ void PaintPanel(QFrame& panel, bool hot)
 }
 
 // A recorded rectangle (half-size units of a page orgWidth x orgHeight) in workspace pixels.
-QRectF ToWorkspace(const TFloatRect& rect, float orgWidth, float orgHeight, QSize workspace)
+QRectF ToWorkspace(const TFloatRect& rect, const TOPSemioPage& page, QSize workspace)
 {
-    if (orgWidth <= 0 || orgHeight <= 0)
+    if (page.OrgPageWidth <= 0 || page.OrgPageHeight <= 0)
         return {};
-    const double sx = 2.0 * workspace.width() / orgWidth;
-    const double sy = 2.0 * workspace.height() / orgHeight;
+    const double sx = page.LocationDivisor * workspace.width() / page.OrgPageWidth;
+    const double sy = page.LocationDivisor * workspace.height() / page.OrgPageHeight;
     return QRectF(
         QPointF(rect.Left * sx, rect.Top * sy), QPointF(rect.Right * sx, rect.Bottom * sy))
         .normalized();
@@ -336,7 +336,7 @@ void TfrmSemioPageInitialLayout::ApplyExampleToPage()
             FWindow.SemioPageHelper().WorkspaceSizeX(), FWindow.SemioPageHelper().WorkspaceSizeY());
         const TOPSemioPage& first = pages[0];
         const auto place = [&](const TFloatRect& rect) {
-            return ToWorkspace(rect, first.OrgPageWidth, first.OrgPageHeight, workspace);
+            return ToWorkspace(rect, first, workspace);
         };
         FWindow.BeginUpdate();
         for (const TOPFrameInfo& frame : first.FrameInfos)

@@ -323,7 +323,7 @@ QRect TitleBandRect(int w, int h, TPrintSemioNames position)
 }
 
 void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData& font,
-    TColor32 backColor, TPrintSemioNames position, bool autoSize, bool framed)
+    TColor32 backColor, TPrintSemioNames position, bool autoSize, bool framed, double sizeScale)
 {
     if (position == pnNone || bitmap.Empty())
         return;
@@ -355,6 +355,8 @@ void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData
 
     TTrueTypeFont& outline = TitleFont();
     outline.Assign(font.ToQFont());
+    if (sizeScale > 0 && sizeScale != 1)
+        outline.SetSize(outline.Size() * sizeScale);
     const TColor32 color = ColorToColor32(ColorFromRaw(font.Color));
     const QRectF rect = QRectF(band).adjusted(5, 5, -5, -5);
     const QString text = TitleText(title);

@@ -60,8 +60,11 @@ void FillTransparentPixels(TBitmap32& bitmap, TColor32 color);
 // line. Otherwise the font keeps its size while the title, wrapped at its blanks, stands whole
 // in the band; a title that would run out of the band (a word wider than it, more lines than
 // it holds) is printed smaller until every word stands whole inside it.
+// sizeScale multiplies the font's size: a picture printed at another size than its pixels'
+// draws its name that much larger for it to print at the font's size.
 void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData& font,
-    TColor32 backColor, TPrintSemioNames position, bool autoSize, bool framed);
+    TColor32 backColor, TPrintSemioNames position, bool autoSize, bool framed,
+    double sizeScale = 1);
 
 // The outline of a rectangle with rounded corners: four quarter arcs on the ellipses inscribed
 // in the radius x radius squares in the corners, bottom-left, bottom-right, top-right,

@@ -46,6 +46,7 @@ public:
     std::vector<TOPFrameInfo> FrameInfos;
     std::vector<TOPCuttingLine> CuttingLines;
     float CuttingLineWidth = 0; // in the locations' units
+    TFloatRect ScissorsLocation; // the ink of the cutting lines' scissors sign; empty: none
     QString TitleText;
     TFloatRect TitleLocation;
     int TitleAngle = 0;
@@ -58,6 +59,9 @@ public:
     TFontData CopyrightFont;
     float OrgPageWidth = 0;
     float OrgPageHeight = 0;
+    // The page's tenths of a millimetre per unit of the locations: 2, or 2.01 where the sheet
+    // was laid out on its own grid (the exports keep that factor).
+    float LocationDivisor = 2;
 
     void AddSemioInfo(int index, const TFloatRect& location)
     {

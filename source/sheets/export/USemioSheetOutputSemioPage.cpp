@@ -145,6 +145,7 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
     for (;;) {
         TOPSemioPage& page = FOPSemioPages.AddPage(
             m.PaperHeight / double(HundredthsPerTenth), m.PaperWidth / double(HundredthsPerTenth));
+        page.LocationDivisor = float(GridFactor);
         if (sheet.PrintTitle()) {
             SetCanvasFont(*canvas, sheet.PrintTitleFont());
             const QSize extent = Extent(*canvas, sheet.Title());
@@ -171,6 +172,8 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
         for (const QLine& line : CuttingLines(pen))
             page.CuttingLines.push_back({ GridLine(line) });
         page.CuttingLineWidth = float(pen / (GridFactor * HundredthsPerTenth));
+        if (const QRect scissors = ScissorsInk(*canvas); !scissors.isEmpty())
+            page.ScissorsLocation = GridLocation(scissors);
 
         bool placed = false;
         for (int row = 0; count > 0; ++row) {

@@ -711,24 +711,53 @@ std::vector<QLine> TSemioSheetOutput::CuttingLines(int pen) const
     return lines;
 }
 
+QString TSemioSheetOutput::ScissorsSign()
+{
+    return QString(QChar(0x2702));
+}
+
+QFont TSemioSheetOutput::ScissorsFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(12);
+    return font;
+}
+
+QPoint TSemioSheetOutput::ScissorsAt(QPainter& canvas) const
+{
+    // At the top left corner of the grid: two of the sign's widths left of it, on a narrow
+    // margin no further than the paper's edge.
+    const int first = CuttingLineY(0);
+    const int left = FMetrics.LeftMargin + FMetrics.CentreOffset;
+    const QSize extent = TextExtent(canvas, ScissorsSign());
+    return QPoint(
+        std::max(0, left - 2 * extent.width()), std::max(0, first - (extent.height() * 5) / 10));
+}
+
+QRect TSemioSheetOutput::ScissorsInk(QPainter& canvas) const
+{
+    if (!FSemioSheet.PrintCuttingEdges())
+        return {};
+    canvas.save();
+    canvas.setFont(ScissorsFont());
+    const QPoint at = ScissorsAt(canvas);
+    const QFontMetrics metrics = canvas.fontMetrics();
+    const QRect ink
+        = metrics.tightBoundingRect(ScissorsSign()).translated(at.x(), at.y() + metrics.ascent());
+    canvas.restore();
+    return ink;
+}
+
 void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
 {
     if (!FSemioSheet.PrintCuttingEdges())
         return;
-    const int first = CuttingLineY(0);
-    const int left = FMetrics.LeftMargin + FMetrics.CentreOffset;
 
     canvas.save();
-    // The scissors at the top left corner of the grid.
-    QFont scissorsFont(QStringLiteral("DejaVu Sans"));
-    scissorsFont.setPointSize(12);
-    canvas.setFont(scissorsFont);
+    canvas.setFont(ScissorsFont());
     canvas.setPen(Qt::black);
-    const QString scissors = QString(QChar(0x2702));
-    const QSize extent = TextExtent(canvas, scissors);
-    // Two of their widths left of the grid, on a narrow margin no further than the paper's edge.
-    TextOut(canvas, std::max(0, left - 2 * extent.width()),
-        std::max(0, first - (extent.height() * 5) / 10), scissors);
+    const QPoint at = ScissorsAt(canvas);
+    TextOut(canvas, at.x(), at.y(), ScissorsSign());
 
     canvas.setPen(CuttingPen(canvas));
     for (const QLine& line : CuttingLines(CuttingPenWidth(canvas)))

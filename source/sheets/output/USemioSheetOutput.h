@@ -124,6 +124,10 @@ public:
     // the rows cannot give the names their lines at its size.
     [[nodiscard]] const TFontData& NameFont() const { return FNameFont; }
 
+    // The sign printed at the cutting lines' top left corner, and its font.
+    [[nodiscard]] static QString ScissorsSign();
+    [[nodiscard]] static QFont ScissorsFont();
+
 protected:
     // Fills the row list with at most maxItems taken cells from the running index on.
     void GetRowItems(TSemioSheetItems& rowItems, int maxItems, int& index);
@@ -142,6 +146,9 @@ protected:
     // The dashed cutting lines of a grid page (none when the sheet prints no cutting edges):
     // first the lines down the page, then those across it; pen is the lines' width.
     [[nodiscard]] std::vector<QLine> CuttingLines(int pen) const;
+    // The ink of the scissors sign at the grid's top left corner, in canvas units; empty when
+    // the sheet prints no cutting edges. The canvas keeps its font.
+    [[nodiscard]] QRect ScissorsInk(QPainter& canvas) const;
     // The width of the item's border in a cell (canvas units).
     [[nodiscard]] int ItemBorderWidth(const TSemioSheetItem& item, const QRect& cell) const;
     // Draws one item; returns its border width in canvas units.
@@ -222,6 +229,8 @@ private:
     [[nodiscard]] TFontData FontThatFits(
         QPainter& canvas, TFontData font, const QString& text, int maxWidth, int maxHeight = 0);
     void DrawCuttingEdges(QPainter& canvas);
+    // The scissors sign's top left corner on the canvas in its font.
+    [[nodiscard]] QPoint ScissorsAt(QPainter& canvas) const;
     // How far the horizontal cutting lines lie below the tops of the rows (negative: above
     // them).
     [[nodiscard]] int CuttingLineOffset() const;

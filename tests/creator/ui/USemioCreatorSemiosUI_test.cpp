@@ -180,6 +180,8 @@ TEST_F(CreatorSemiosTest, NewSemioKindsRunTheirDialogAndInsertWhereTheUserClicks
 
 // The toolbar's semio, a click into an empty place and the semio chosen in its dialog: the
 // semio takes the place's box and the place is gone, from the editor and from the print.
+// By the semio tool clicked into the place or by a semio dropped on it; on a page of places
+// alone and on a template page, where a frame drawn before the places lies under them all.
 TEST_F(CreatorSemiosTest, ASemioPutIntoAPlaceTakesIt)
 {
     CreatorSemioServices().NewItemDialog = [](QWidget*, TItemDialogValues& values) {
@@ -187,31 +189,51 @@ TEST_F(CreatorSemiosTest, ASemioPutIntoAPlaceTakesIt)
         values.Title = u"red apple"_s;
         return true;
     };
-    auto& slot = FWindow->Layers().Add<TDrawObjectsSemioEmpty>();
-    slot.Position(QRectF(200, 200, 150, 150), 0);
-    const QRectF place = slot.Location();
-    FWindow->TakeSnapshot();
-    FWindow->SetInsertAction(iaInsert);
-    FSemios->KindAction(TNewSemioKind::Semio)->trigger();
-    QTest::mouseClick(
-        &FWindow->View(), Qt::LeftButton, {}, View(place.center() + QPointF(20, 10)).toPoint());
-    std::vector<TDrawObjectsSemio*> semios;
-    for (TDrawObjectsSemio* semio : ObjectsOf<TDrawObjectsSemio>())
-        if (!dynamic_cast<TDrawObjectsSemioEmpty*>(semio))
-            semios.push_back(semio);
-    ASSERT_EQ(semios.size(), 1u);
-    EXPECT_EQ(semios.front()->SemioNr(), 5000);
-    EXPECT_EQ(semios.front()->Location(), place);
-    EXPECT_TRUE(ObjectsOf<TDrawObjectsSemioEmpty>().empty());
-    // Nothing of the place prints behind the semio.
-    FWindow->SaveToPage(*FPage, true);
-    TPageDocument printed;
-    FPage->Print(printed, false);
-    ASSERT_EQ(printed.PageCount(), 1);
-    EXPECT_EQ(pagepixels::RedPixels(printed.PageImage(0, 100)), 0);
-    // Undo brings the place back.
-    FWindow->Undo();
-    EXPECT_EQ(ObjectsOf<TDrawObjectsSemioEmpty>().size(), 1u);
+    enum class TRoad { Tool, Drop };
+    struct TCase
+    {
+        TRoad Road;
+        bool FrameUnder;
+    };
+    for (const TCase c : { TCase { TRoad::Tool, false }, TCase { TRoad::Tool, true },
+             TCase { TRoad::Drop, false }, TCase { TRoad::Drop, true } }) {
+        SCOPED_TRACE(testing::Message()
+            << (c.Road == TRoad::Tool ? "tool" : "drop") << (c.FrameUnder ? ", frame under" : ""));
+        for (TDrawObjLayerBase* object : FWindow->DrawObjects())
+            FWindow->Layers().Delete(FWindow->Layers().IndexOf(*object));
+        if (c.FrameUnder)
+            (void)FWindow->AddFrame(QRectF(20, 20, 800, 1000));
+        auto& slot = FWindow->Layers().Add<TDrawObjectsSemioEmpty>();
+        slot.Position(QRectF(200, 200, 150, 150), 0);
+        const QRectF place = slot.Location();
+        FWindow->TakeSnapshot();
+        FWindow->SetInsertAction(iaInsert);
+        const QPoint inside = View(place.center() + QPointF(20, 10)).toPoint();
+        if (c.Road == TRoad::Tool) {
+            FSemios->KindAction(TNewSemioKind::Semio)->trigger();
+            QTest::mouseClick(&FWindow->View(), Qt::LeftButton, {}, inside);
+        } else {
+            const auto apple = SemioDrop({ SemioLine(5000, u"red apple"_s) });
+            ASSERT_TRUE(FSemios->Drop(apple.get(), inside, false));
+        }
+        std::vector<TDrawObjectsSemio*> semios;
+        for (TDrawObjectsSemio* semio : ObjectsOf<TDrawObjectsSemio>())
+            if (!dynamic_cast<TDrawObjectsSemioEmpty*>(semio))
+                semios.push_back(semio);
+        ASSERT_EQ(semios.size(), 1u);
+        EXPECT_EQ(semios.front()->SemioNr(), 5000);
+        EXPECT_EQ(semios.front()->Location(), place);
+        EXPECT_TRUE(ObjectsOf<TDrawObjectsSemioEmpty>().empty());
+        // Nothing of the place prints behind the semio.
+        FWindow->SaveToPage(*FPage, true);
+        TPageDocument printed;
+        FPage->Print(printed, false);
+        ASSERT_EQ(printed.PageCount(), 1);
+        EXPECT_EQ(pagepixels::RedPixels(printed.PageImage(0, 100)), 0);
+        // Undo brings the place back.
+        FWindow->Undo();
+        EXPECT_EQ(ObjectsOf<TDrawObjectsSemioEmpty>().size(), 1u);
+    }
 }
 
 TEST_F(CreatorSemiosTest, ThePopUpOffersTheKindsRightAfterNewObject)

@@ -182,7 +182,7 @@ TEST_F(InitialLayoutTest, ALayoutTemplateGivesEveryPlaceTheTitleAboveAndTheCredi
             top = std::min(top, slot->Location().top());
         EXPECT_LE(title.bottom(), top + 1);
         EXPECT_GE(title.top(), -1);
-        EXPECT_GT(title.height(), 10); // 2 mm at least
+        EXPECT_GT(title.height(), 7.5); // capitals 1.5 mm high at least (the box holds the ink)
         TDrawObjTextCopyright* credit = nullptr;
         for (TDrawObjTextCopyright* line : objects(static_cast<TDrawObjTextCopyright*>(nullptr)))
             if (!dynamic_cast<TDrawObjTextTitle*>(line))
