@@ -785,9 +785,8 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
         const auto expectPrintedInk = [&](const QString& text, const QFont& face,
                                           const QRectF& place) {
             SCOPED_TRACE(text.toStdString());
-            const auto mark = std::find_if(marks.begin(), marks.end(), [&](const TPageMark& m) {
-                return m.Kind == TPageMark::mkText && m.Text == text;
-            });
+            const auto mark = std::find_if(marks.begin(), marks.end(),
+                [&](const TPageMark& m) { return m.Kind == TPageMark::mkText && m.Text == text; });
             ASSERT_NE(mark, marks.end());
             QFont measured = face;
             measured.setPixelSize(1000);
@@ -801,8 +800,8 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
         };
         ASSERT_GE(content.Texts.size(), 2);
         EXPECT_EQ(content.Texts.first(), u"Weekly plan"_s);
-        expectPrintedInk(content.Texts.first(), sheet.PrintTitleFont().ToQFont(),
-            content.TitlePlace);
+        expectPrintedInk(
+            content.Texts.first(), sheet.PrintTitleFont().ToQFont(), content.TitlePlace);
         EXPECT_TRUE(content.Texts.back().contains(u"Printed by"_s));
         TFontData footer = sheet.PrintTitleFont();
         footer.Size = 6;
@@ -821,11 +820,11 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
             const QRectF sign = content.Signs[0].second;
             // Its ink inside the printed letter's box, and most of its width.
             const double mm = workspace.width() / paperWidthMm;
-            EXPECT_TRUE(scissors[0].adjusted(-0.3 * mm, -0.3 * mm, 0.3 * mm, 0.3 * mm)
-                            .contains(sign))
+            EXPECT_TRUE(
+                scissors[0].adjusted(-0.3 * mm, -0.3 * mm, 0.3 * mm, 0.3 * mm).contains(sign))
                 << "sign " << sign.x() << "," << sign.y() << " " << sign.width() << "x"
-                << sign.height() << " printed " << scissors[0].x() << "," << scissors[0].y()
-                << " " << scissors[0].width() << "x" << scissors[0].height();
+                << sign.height() << " printed " << scissors[0].x() << "," << scissors[0].y() << " "
+                << scissors[0].width() << "x" << scissors[0].height();
             EXPECT_GE(sign.width(), 0.6 * scissors[0].width());
         }
     }
@@ -891,8 +890,7 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
                 : QRectF(box.left(), box.top(), box.width(), band);
             // The middle of the band: a page of one semio has its credit line beside the name.
             const QRectF middle = name.adjusted(0.3 * name.width(), 0, -0.3 * name.width(), 0);
-            const QRect pixels
-                = QRectF(middle.topLeft() * scale, middle.size() * scale).toRect();
+            const QRect pixels = QRectF(middle.topLeft() * scale, middle.size() * scale).toRect();
             const double printedPoints = c.Points * 25.4 / 72 * pixelsPerMm;
             const double expected
                 = metrics.tightBoundingRect(names[qsizetype(i)]).height() / 1000 * printedPoints;

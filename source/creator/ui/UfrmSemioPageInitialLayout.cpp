@@ -335,9 +335,8 @@ void TfrmSemioPageInitialLayout::ApplyExampleToPage()
         const QSize workspace(
             FWindow.SemioPageHelper().WorkspaceSizeX(), FWindow.SemioPageHelper().WorkspaceSizeY());
         const TOPSemioPage& first = pages[0];
-        const auto place = [&](const TFloatRect& rect) {
-            return ToWorkspace(rect, first, workspace);
-        };
+        const auto place
+            = [&](const TFloatRect& rect) { return ToWorkspace(rect, first, workspace); };
         FWindow.BeginUpdate();
         for (const TOPFrameInfo& frame : first.FrameInfos)
             (void)FWindow.AddFrame(place(frame.location));

@@ -189,7 +189,11 @@ TEST_F(CreatorSemiosTest, ASemioPutIntoAPlaceTakesIt)
         values.Title = u"red apple"_s;
         return true;
     };
-    enum class TRoad { Tool, Drop };
+    enum class TRoad
+    {
+        Tool,
+        Drop
+    };
     struct TCase
     {
         TRoad Road;
