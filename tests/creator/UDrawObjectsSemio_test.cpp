@@ -275,6 +275,14 @@ TEST_F(SemioObjects, OnAPageANamePrintsAtItsFontsSizeWhateverTheSemiosSize)
                 EXPECT_NEAR(rows * mmPerPixel, printedMm, 0.1 * printedMm + mmPerPixel);
             }
         }
+        // A semio made absurdly small or large is drawn at once, its name within its picture.
+        for (const double width : { 0.5, 3.0, 5000.0 }) {
+            SCOPED_TRACE(testing::Message() << "width " << width);
+            semio.Position(QRectF(0, 0, width, width * 5 / 4), 0);
+            layers.PrepareToPaint();
+            const TBitmap32& bitmap = semio.GetSemioBitmap();
+            EXPECT_EQ(bitmap.Height(), bitmap.Width() * 5 / 4);
+        }
     }
 }
 

@@ -355,8 +355,9 @@ void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData
 
     TTrueTypeFont& outline = TitleFont();
     outline.Assign(font.ToQFont());
+    // Letters larger than the band show no more of the name than letters that fill it.
     if (sizeScale > 0 && sizeScale != 1)
-        outline.SetSize(outline.Size() * sizeScale);
+        outline.SetSize(std::min(outline.Size() * sizeScale, band.height() * 72.0 / 96));
     const TColor32 color = ColorToColor32(ColorFromRaw(font.Color));
     const QRectF rect = QRectF(band).adjusted(5, 5, -5, -5);
     const QString text = TitleText(title);
