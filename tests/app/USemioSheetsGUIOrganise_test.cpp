@@ -862,7 +862,8 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
         TSemioSheetOutput output(sheet, false);
         output.Print(printed);
         // The sheet printed its names at their font's size.
-        ASSERT_EQ(output.NameFont().Size, c.Points);
+        const int points = output.NameFont().Size;
+        ASSERT_EQ(points, c.Points);
         const auto pairs = pagemarks::PrintedPairs(printed.Page(0), names);
 
         TPageDocument scratch;
@@ -891,7 +892,7 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
             // The middle of the band: a page of one semio has its credit line beside the name.
             const QRectF middle = name.adjusted(0.3 * name.width(), 0, -0.3 * name.width(), 0);
             const QRect pixels = QRectF(middle.topLeft() * scale, middle.size() * scale).toRect();
-            const double printedPoints = c.Points * 25.4 / 72 * pixelsPerMm;
+            const double printedPoints = points * 25.4 / 72 * pixelsPerMm;
             const double expected
                 = metrics.tightBoundingRect(names[qsizetype(i)]).height() / 1000 * printedPoints;
             EXPECT_NEAR(pagepixels::InkHeight(rendered, pixels), expected, 0.08 * expected + 1);
@@ -900,9 +901,80 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
             ASSERT_EQ(pairs[i].Lines, 1);
             EXPECT_NEAR(pairs[i].LineHeight / printed.Page(0).Size().width()
                     * (c.Orientation == poLandscape ? 297 : 210),
-                (metrics.ascent() + metrics.descent()) / 1000 * c.Points * 25.4 / 72,
-                0.05 * c.Points * 25.4 / 72);
+                (metrics.ascent() + metrics.descent()) / 1000 * points * 25.4 / 72,
+                0.05 * points * 25.4 / 72);
         }
+    }
+}
+
+// Grids and fonts far from the usual, with long names: the conversion and the page's drawing
+// end at once, every semio stays on the page and above the next row, and every name stands
+// inside its own semio's band.
+TEST_F(SheetToPagesTest, AbsurdGridsFontsAndNamesConvertPromptlyAndStayInTheirPlaces)
+{
+    struct TCase
+    {
+        TPrinterOrientation Orientation;
+        TPrintSemioNames Names;
+        int Columns;
+        int Rows;
+        int Points;
+    };
+    const TCase cases[] = {
+        { poPortrait, pnBelowSymbol, 25, 3, 8 },
+        { poLandscape, pnAboveSymbol, 25, 1, 200 },
+        { poPortrait, pnBelowSymbol, 1, 25, 200 },
+        { poLandscape, pnBelowSymbol, 1, 1, 200 },
+        { poPortrait, pnAboveSymbol, 7, 3, 72 },
+    };
+    const QString longWord = u"Donaudampfschifffahrtsgesellschaftskapitän"_s;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
+            << c.Columns << " x " << c.Rows << ", " << c.Points << " pt");
+        TSemioSheet sheet;
+        (void)FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
+        // A long word and a long sentence among the names.
+        TSemioSheetItem word(*sheet.GetSemioSheetItem(0));
+        word.Name = longWord;
+        sheet.SetSemioSheetItem(0, word);
+        sheet.SetTitle(u"A title far longer than any paper is wide, on and on and on and on"_s);
+        sheet.SetPrintTitle(true);
+        TPageDocument scratch;
+        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
+        ASSERT_FALSE(pages.empty());
+        auto& page = dynamic_cast<TSemioPage&>(*pages[0]);
+        const TPageContent content = ContentOf(page);
+        ASSERT_FALSE(content.Semios.empty());
+        const QRectF workspace(QPointF(0, 0), PageWorkspaceSize(pA4, c.Orientation));
+        for (std::size_t i = 0; i < content.Semios.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QRectF box = content.Semios[i].second;
+            EXPECT_TRUE(workspace.adjusted(-1, -1, 1, 1).contains(box));
+            const std::size_t below = i + std::size_t(c.Columns);
+            if (below < content.Semios.size()) {
+                EXPECT_LT(box.bottom(), content.Semios[below].second.top());
+            }
+        }
+        // Each semio's picture holds its name inside its band, the long word whole.
+        TSemioPageHelperImage helper;
+        ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
+        for (int i = 0; i < helper.Layers().Count(); ++i) {
+            auto* semio = dynamic_cast<TDrawObjectsSemio*>(&helper.Layers().Items(i));
+            if (!semio || dynamic_cast<TDrawObjectsSemioEmpty*>(semio))
+                continue;
+            const TBitmap32& bitmap = semio->GetSemioBitmap();
+            ASSERT_EQ(bitmap.Height(), bitmap.Width() * 5 / 4) << semio->Text().toStdString();
+            const int band = bitmap.Height() - bitmap.Width();
+            const QRect name = c.Names == pnBelowSymbol
+                ? QRect(0, bitmap.Width(), bitmap.Width(), band)
+                : QRect(0, 0, bitmap.Width(), band);
+            const int ink = pagepixels::InkHeight(bitmap.Image(), name);
+            EXPECT_GT(ink, 0) << semio->Text().toStdString();
+            EXPECT_LE(ink, band) << semio->Text().toStdString();
+        }
+        const TBitmap32 drawn = helper.RenderAtScale(0.5);
+        EXPECT_FALSE(drawn.Empty());
     }
 }
 
