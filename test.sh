@@ -44,4 +44,9 @@ done
 set +e
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
 rc=$?
+# Programs that were run once more because the sanitizer itself failed at their exit.
+if [ -s "$ORDANIX_TEST_STATE/reruns.txt" ]; then
+  echo "Run once more after LeakSanitizer's own failure at exit (every test had passed):"
+  sed 's/^/  /' "$ORDANIX_TEST_STATE/reruns.txt"
+fi
 exit $rc

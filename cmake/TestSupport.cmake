@@ -2,6 +2,9 @@
 # are built in tests/support.
 
 set(ORDANIX_LSAN_SUPPRESSIONS "${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+# Every test program runs through this script, which runs a program once more only when every
+# test passed and LeakSanitizer's own crash at exit was the sole fault.
+set(ORDANIX_TEST_RUNNER "${PROJECT_SOURCE_DIR}/scripts/run-test-program.sh")
 
 # The tests' shared precompiled header: the libraries' headers and GoogleTest.
 ordanix_pch_target(ordanix_test_pch HEADERS ${ORDANIX_PCH_HEADERS} <gtest/gtest.h>
@@ -55,7 +58,7 @@ function(ordanix_test name)
     set(time 0)
   endif()
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${ORDANIX_TEST_RUNNER} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT}
                                             LABELS "${ARG_LABELS}" COST ${time})
     return()
@@ -63,7 +66,7 @@ function(ordanix_test name)
   math(EXPR time "(${time} + ${ARG_SHARDS} - 1) / ${ARG_SHARDS}")
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${name}/${shard} COMMAND ${name})
+    add_test(NAME ${name}/${shard} COMMAND ${ORDANIX_TEST_RUNNER} $<TARGET_FILE:${name}>)
     set_tests_properties(${name}/${shard} PROPERTIES
       ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}"
       TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}" COST ${time})

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <deque>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -117,91 +118,150 @@ bool FolderOnPathIsSafe(const QString& path, const struct stat& info, uid_t me, 
     return true;
 }
 
-// Every folder from the root down to the one that holds folder is safe (FolderOnPathIsSafe),
-// and every link on the way is this user's or root's and leads to safe folders too. The path is
-// walked as the system walks it, a link at a time, so that what is checked is what is opened.
-bool PathIsSafe(const QString& folder, uid_t me, QString* why)
+// A path as the user reads it. The bytes stay what they are everywhere else: a name that is
+// not UTF-8 would come back from its text as another name.
+QString Shown(const QByteArray& path)
 {
-    QStringList pending = QFileInfo(folder).absolutePath().split(u'/', Qt::SkipEmptyParts);
-    QString current = QStringLiteral("/");
+    return QFile::decodeName(path);
+}
+
+QByteArray Joined(const QByteArray& folder, const QByteArray& name)
+{
+    return (folder == "/" ? QByteArray() : folder) + '/' + name;
+}
+
+// The folder that holds a folder reached without links: what ".." leads to from there.
+QByteArray Parent(const QByteArray& folder)
+{
+    const qsizetype slash = folder.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : folder.left(slash);
+}
+
+// The names of a path, in order, as the system takes them: nothing cleaned, "." and ".." kept
+// where they stand.
+std::deque<QByteArray> NamesOf(const QByteArray& path)
+{
+    std::deque<QByteArray> names;
+    for (const QByteArray& name : path.split('/'))
+        if (!name.isEmpty())
+            names.push_back(name);
+    return names;
+}
+
+// Why the folder at path cannot be made in parent, the way the user can do something about it.
+QString CannotMakeReason(const QByteArray& path, const QByteArray& parent, int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        if (::access(parent.constData(), X_OK) != 0)
+            return FillPlaces(
+                _("this user may not look into \"%s\", the folder it is in"), { Shown(parent) });
+        return FillPlaces(_("this user may not make folders in \"%s\""), { Shown(parent) });
+    case ENOTDIR:
+        return FillPlaces(_("\"%s\" on its path is not a folder"), { Shown(parent) });
+    case ENOENT:
+        return FillPlaces(_("\"%s\" on its path is missing"), { Shown(parent) });
+    default:
+        return FillPlaces(_("\"%s\" cannot be made: %s"), { Shown(path), SystemReason(error) });
+    }
+}
+
+// What the walk does with a folder on the path that is not there.
+enum class TMissingFolder
+{
+    Refuse,
+    Make, // for this user only, once every folder above it was passed
+};
+
+// Walks the folders that hold folder from the root down, as the system walks them: the path's
+// own bytes, split at '/' and never cleaned, so that ".." leaves the folder reached after every
+// link before it was followed; a link's target, read as bytes, is walked in its place. Every
+// folder must be safe (FolderOnPathIsSafe) and every link this user's or root's, so that what
+// is checked is what the system opens. The folder's own name must be a name: not "." or "..".
+bool WalkPath(const QByteArray& folder, TMissingFolder missing, uid_t me, QString* why)
+{
+    if (!folder.startsWith('/'))
+        return Refuse(why, _("its path does not begin at the root"));
+    std::deque<QByteArray> pending = NamesOf(folder);
+    if (pending.empty() || pending.back() == "." || pending.back() == "..")
+        return Refuse(why, _("its path does not end in the name of a folder"));
+    pending.pop_back();
+    QByteArray current("/");
     struct stat info
     {
     };
-    if (::lstat("/", &info) != 0)
-        return Refuse(
-            why, FillPlaces(_("\"%s\" cannot be read: %s"), { current, SystemReason(errno) }));
-    if (!FolderOnPathIsSafe(current, info, me, why))
+    if (::lstat(current.constData(), &info) != 0)
+        return Refuse(why,
+            FillPlaces(_("\"%s\" cannot be read: %s"), { Shown(current), SystemReason(errno) }));
+    if (!FolderOnPathIsSafe(Shown(current), info, me, why))
         return false;
     int links = 0;
-    while (!pending.isEmpty()) {
-        const QString name = pending.takeFirst();
-        if (name == u".")
+    while (!pending.empty()) {
+        const QByteArray name = pending.front();
+        pending.pop_front();
+        if (name == ".")
             continue;
-        if (name == u"..") {
-            current = QFileInfo(current).path();
+        if (name == "..") {
+            current = Parent(current);
             continue;
         }
-        const QString next = (current == u"/" ? QString() : current) + u'/' + name;
-        const QByteArray path = QFile::encodeName(next);
-        if (::lstat(path.constData(), &info) != 0) {
-            const int error = errno;
+        const QByteArray next = Joined(current, name);
+        if (::lstat(next.constData(), &info) != 0) {
+            int error = errno;
+            if (error == ENOENT && missing == TMissingFolder::Make) {
+                if (::mkdir(next.constData(), 0700) != 0 && errno != EEXIST)
+                    return Refuse(why, CannotMakeReason(next, current, errno));
+                error = ::lstat(next.constData(), &info) == 0 ? 0 : errno;
+            }
+            if (error == EACCES && missing == TMissingFolder::Make)
+                return Refuse(why, CannotMakeReason(next, current, error));
             if (error == EACCES)
                 return Refuse(why,
                     FillPlaces(_("this user may not look into \"%s\", a folder on its path"),
-                        { current }));
+                        { Shown(current) }));
             if (error == ENOENT)
-                return Refuse(why, FillPlaces(_("\"%s\" on its path is missing"), { next }));
-            return Refuse(why,
-                FillPlaces(
-                    _("\"%s\" on its path cannot be read: %s"), { next, SystemReason(error) }));
+                return Refuse(why, FillPlaces(_("\"%s\" on its path is missing"), { Shown(next) }));
+            if (error != 0)
+                return Refuse(why,
+                    FillPlaces(_("\"%s\" on its path cannot be read: %s"),
+                        { Shown(next), SystemReason(error) }));
         }
         if (S_ISLNK(info.st_mode)) {
             if (info.st_uid != me && info.st_uid != 0)
                 return Refuse(why,
-                    FillPlaces(
-                        _("its path goes through \"%s\", a link another user owns"), { next }));
+                    FillPlaces(_("its path goes through \"%s\", a link another user owns"),
+                        { Shown(next) }));
             if (++links > MaxLinksOnPath)
                 return Refuse(why,
-                    FillPlaces(_("its path goes through too many links (at \"%s\")"), { next }));
+                    FillPlaces(
+                        _("its path goes through too many links (at \"%s\")"), { Shown(next) }));
             QByteArray target(PATH_MAX, '\0');
             const ssize_t length
-                = ::readlink(path.constData(), target.data(), size_t(target.size()));
+                = ::readlink(next.constData(), target.data(), size_t(target.size()));
             if (length < 0 || length >= target.size())
                 return Refuse(why,
                     FillPlaces(_("the link \"%s\" on its path cannot be read: %s"),
-                        { next, SystemReason(length < 0 ? errno : ENAMETOOLONG) }));
+                        { Shown(next), SystemReason(length < 0 ? errno : ENAMETOOLONG) }));
             target.truncate(length);
-            const QString to = QFile::decodeName(target);
-            if (to.startsWith(u'/'))
-                current = QStringLiteral("/");
-            pending = to.split(u'/', Qt::SkipEmptyParts) + pending;
+            if (target.startsWith('/'))
+                current = "/";
+            std::deque<QByteArray> names = NamesOf(target);
+            pending.insert(pending.begin(), names.begin(), names.end());
             continue;
         }
-        if (!FolderOnPathIsSafe(next, info, me, why))
+        if (!FolderOnPathIsSafe(Shown(next), info, me, why))
             return false;
         current = next;
     }
     return true;
 }
 
-// Why the folder at path cannot be made, the way the user can do something about it.
-QString CannotMakeReason(const QString& path, int error)
+// Every folder from the root down to the one that holds folder is safe, and every link on the
+// way is this user's or root's and leads to safe folders too (WalkPath).
+bool PathIsSafe(const QString& folder, uid_t me, QString* why)
 {
-    const QString parent = QFileInfo(path).path();
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        if (::access(QFile::encodeName(parent).constData(), X_OK) != 0)
-            return FillPlaces(
-                _("this user may not look into \"%s\", the folder it is in"), { parent });
-        return FillPlaces(_("this user may not make folders in \"%s\""), { parent });
-    case ENOTDIR:
-        return FillPlaces(_("\"%s\" on its path is not a folder"), { parent });
-    case ENOENT:
-        return FillPlaces(_("\"%s\" on its path is missing"), { parent });
-    default:
-        return FillPlaces(_("\"%s\" cannot be made: %s"), { path, SystemReason(error) });
-    }
+    return WalkPath(QFile::encodeName(folder), TMissingFolder::Refuse, me, why);
 }
 
 // Why the folder itself cannot be looked at.
@@ -219,20 +279,11 @@ QString CannotReadReason(const QString& folder, int error)
 }
 
 // Makes the missing folders above the folder for this user only (one that another user could
-// write to would make the folder below it unsafe). When one cannot be made, false, and why.
+// write to would make the folder below it unsafe), in one walk down the path that makes each
+// only once every folder above it was passed. When one cannot be made, false, and why.
 bool MakeMissingParents(const QString& folder, QString* why)
 {
-    QStringList missing;
-    for (QFileInfo parent(QFileInfo(folder).absolutePath()); !parent.exists() && !parent.isRoot();
-         parent = QFileInfo(parent.absolutePath()))
-        missing.prepend(parent.absoluteFilePath());
-    for (const QString& path : missing) {
-        if (!PathIsSafe(path, ::geteuid(), why))
-            return false;
-        if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
-            return Refuse(why, CannotMakeReason(path, errno));
-    }
-    return true;
+    return WalkPath(QFile::encodeName(folder), TMissingFolder::Make, ::geteuid(), why);
 }
 
 // Why this user cannot use a folder of root's or of his own that he could not open or may not
@@ -291,11 +342,13 @@ bool SharedServes(const QString& shared, QString* why)
     const QByteArray path = QFile::encodeName(shared);
     if (shared.isEmpty())
         return Refuse(why, QString());
-    // Not there yet: made now for this user alone, before another user can make it his.
+    // Not there yet: made now for this user alone, before another user can make it his; only
+    // on a path no other user can change.
     struct stat info
     {
     };
-    if (::lstat(path.constData(), &info) != 0 && errno == ENOENT)
+    if (::lstat(path.constData(), &info) != 0 && errno == ENOENT
+        && PathIsSafe(shared, ::geteuid(), why))
         (void)::mkdir(path.constData(), 0700);
     return IsSafeSharedLockFolder(shared, why);
 }
@@ -332,7 +385,7 @@ bool MakePrivateLockFolder(const QString& folder, QString* why)
     if (!PathIsSafe(folder, ::geteuid(), why))
         return false;
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return Refuse(why, CannotMakeReason(folder, errno));
+        return Refuse(why, CannotMakeReason(path, Parent(path), errno));
     TDescriptor opened;
     struct stat info
     {
@@ -348,7 +401,9 @@ bool MakePrivateLockFolder(const QString& folder, QString* why)
         return Refuse(why, _("other users may write to it"));
     if (::access(path.constData(), R_OK | W_OK | X_OK) != 0)
         return Refuse(why, CannotUseReason(info));
-    return true;
+    // Closed now, so nothing more can be slipped in; what another user put there while it was
+    // open stays his, and the engine would follow or cut it.
+    return EntriesAreOwn(opened.Fd, ::geteuid(), why);
 }
 
 QString LockFolderInstead(const QString& shared, const QString& own)
@@ -356,7 +411,7 @@ QString LockFolderInstead(const QString& shared, const QString& own)
     return SharedServes(shared, nullptr) ? QString() : own;
 }
 
-QStringList PrivateLockFolderPlaces()
+QStringList PrivateLockFolderPlaces(std::vector<TRefusedLockFolder>* skipped)
 {
     QStringList places;
     // Qt gives no runtime folder when the one it finds is another user's (it then says so).
@@ -367,8 +422,16 @@ QStringList PrivateLockFolderPlaces()
     if (!runtime.isEmpty() && ::lstat(QFile::encodeName(runtime).constData(), &info) == 0
         && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid())
         places.append(QDir(runtime).filePath(QStringLiteral("firebird")));
-    places.append(QDir(QDir::tempPath())
-                      .filePath(QStringLiteral("firebird-") + QString::number(::geteuid())));
+    // Qt gives no temporary folder when the one named in TMPDIR is missing; a folder of that
+    // name would be made wherever the program was started.
+    const QString own = QStringLiteral("firebird-") + QString::number(::geteuid());
+    if (const QString temp = QDir::tempPath(); !temp.isEmpty()) {
+        places.append(QDir(temp).filePath(own));
+    } else if (skipped) {
+        const QString named = qEnvironmentVariable("TMPDIR");
+        skipped->push_back({ QDir(named).filePath(own),
+            FillPlaces(_("the temporary folder \"%s\" is missing"), { named }) });
+    }
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!cache.isEmpty())
         places.append(QDir(cache).filePath(QStringLiteral("Ordanix/firebird")));
@@ -407,11 +470,14 @@ QString UnsafeLockFolderText(const TLockFolderChoice& choice)
     return text;
 }
 
-void NameLockFolder(const QString& shared, const QStringList& places)
+void NameLockFolder(const QString& shared, const QStringList& places,
+    const std::vector<TRefusedLockFolder>& skipped)
 {
-    const TLockFolderChoice choice = ChooseLockFolder(shared, places);
-    if (!choice.Found)
+    TLockFolderChoice choice = ChooseLockFolder(shared, places);
+    if (!choice.Found) {
+        choice.Refused.insert(choice.Refused.end(), skipped.begin(), skipped.end());
         throw EUnsafeLockFolder(UnsafeLockFolderText(choice));
+    }
     if (!choice.Folder.isEmpty())
         qputenv("FIREBIRD_LOCK", QFile::encodeName(choice.Folder));
 }
@@ -420,7 +486,9 @@ void ChooseLockFolder()
 {
     if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
         return;
-    NameLockFolder(QString::fromLatin1(SharedLockFolder), PrivateLockFolderPlaces());
+    std::vector<TRefusedLockFolder> skipped;
+    const QStringList places = PrivateLockFolderPlaces(&skipped);
+    NameLockFolder(QString::fromLatin1(SharedLockFolder), places, skipped);
 }
 
 } // namespace ox::fb

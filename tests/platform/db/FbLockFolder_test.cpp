@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <iostream>
 #include <optional>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -194,6 +196,54 @@ private:
     QByteArray FBefore;
 };
 
+// Everything below folder (not following links) that owner owns, by the bytes of its path.
+QList<QByteArray> EntriesOf(const QByteArray& folder, uid_t owner)
+{
+    QList<QByteArray> found;
+    DIR* stream = ::opendir(folder.constData());
+    if (!stream)
+        return found;
+    while (const dirent* entry = ::readdir(stream)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray path = folder + '/' + name;
+        struct stat info
+        {
+        };
+        if (::lstat(path.constData(), &info) != 0)
+            continue;
+        if (info.st_uid == owner)
+            found.append(path);
+        if (S_ISDIR(info.st_mode))
+            found += EntriesOf(path, owner);
+    }
+    ::closedir(stream);
+    return found;
+}
+
+// Removes folder and everything below it, by the bytes of their paths.
+bool RemoveAll(const QByteArray& folder)
+{
+    if (DIR* stream = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(stream)) {
+            const QByteArray name(entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            const QByteArray path = folder + '/' + name;
+            struct stat info
+            {
+            };
+            if (::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+                (void)RemoveAll(path);
+            else
+                (void)::unlink(path.constData());
+        }
+        ::closedir(stream);
+    }
+    return ::rmdir(folder.constData()) == 0;
+}
+
 // A folder like /tmp, where every user may make his own folders; with a private file of this
 // user's that another user would like to see overwritten.
 class TSharedTemp
@@ -372,6 +422,13 @@ TEST(FbLockFolderTest, TheUsersOwnFolderIsOneOnlyTheUserControls)
             1 },
         { "a file", false,
             [](const TSharedTemp&, const QString& first) { return WriteFile(first, "x"); }, 1 },
+        // Closing it keeps him from adding more, not what he put there while it was open.
+        { "the user's, left open to all, with another user's link in it", true,
+            [](const TSharedTemp& t, const QString& first) {
+                return MakeFolder(first, 0777)
+                    && LinkAsOtherUser(t.PrivateFile(), first + u"/fb_init"_s);
+            },
+            1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -656,6 +713,181 @@ TEST(FbLockFolderTest, EveryFolderOnThePathFromTheRootDownIsOneNoOtherUserCanCha
             EXPECT_EQ(choice.Refused[1].Reason.toStdString(), reason.toStdString());
         }
         EXPECT_EQ(ReadFile(temp.PrivateFile()), QByteArray("the user's own notes"));
+    }
+}
+
+// The path is walked as the system walks it, from the bytes it is made of: a ".." after a link
+// leaves the folder the link leads to, not the folder the link is in, and a link's target is
+// the bytes it holds, not a name that reads the same. The other user has a folder open to all,
+// "his", which he prepared with "Ordanix" in it; were the lock folder made there, he could swap
+// it for his own full of links. Nothing may be made in his folders, and the user is told why.
+TEST(FbLockFolderTest, ThePathIsWalkedAsTheSystemWalksIt)
+{
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "needs root to act as another user";
+    // A name that is not UTF-8, and the name its text would be written back as.
+    const QByteArray notUtf8("c\xff");
+    const QByteArray twin("c\xef\xbf\xbd");
+    struct Case
+    {
+        const char* Name;
+        bool HisOrdanix; // he made "Ordanix" in the folder the path leads to
+        // The place tried, made below the temporary folder t.
+        std::function<QByteArray(const TSharedTemp& t, const QByteArray& root)> Make;
+        QString Reason; // "%1": the temporary folder
+    };
+    const Case cases[] = {
+        { "his link, then \"..\"", true,
+            [](const TSharedTemp& t, const QByteArray& root) {
+                return LinkAsOtherUser(t.Path(u"his/x"_s), t.Path(u"hislink"_s))
+                    ? QByteArray(root + "/hislink/../Ordanix/firebird")
+                    : QByteArray();
+            },
+            u"its path goes through \"%1/hislink\", a link another user owns"_s },
+        { "the user's link into his folder, then \"..\"", true,
+            [](const TSharedTemp& t, const QByteArray& root) {
+                return QFile::link(t.Path(u"his/x"_s), t.Path(u"mylink"_s))
+                    ? QByteArray(root + "/mylink/../Ordanix/firebird")
+                    : QByteArray();
+            },
+            u"another user owns \"%1/his\", a folder on its path"_s },
+        { "the user's link to a name that is not UTF-8", true,
+            [&](const TSharedTemp&, const QByteArray& root) {
+                const QByteArray target = root + '/' + notUtf8;
+                const QByteArray link = root + "/mylink";
+                return ::symlink(target.constData(), link.constData()) == 0
+                    ? QByteArray(root + "/mylink/Ordanix/firebird")
+                    : QByteArray();
+            },
+            u"another user owns \"%1/c\uFFFD\", a folder on its path"_s },
+        { "the same, where \"Ordanix\" is still to be made", false,
+            [&](const TSharedTemp&, const QByteArray& root) {
+                const QByteArray target = root + '/' + notUtf8;
+                const QByteArray link = root + "/mylink";
+                return ::symlink(target.constData(), link.constData()) == 0
+                    ? QByteArray(root + "/mylink/Ordanix/firebird")
+                    : QByteArray();
+            },
+            u"another user owns \"%1/c\uFFFD\", a folder on its path"_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSharedTemp temp;
+        ASSERT_TRUE(temp.Valid);
+        const QByteArray root = QFile::encodeName(temp.Root());
+        // His folders, open to all: "his" with "x" in it, and the one named by bytes that are
+        // not UTF-8. Beside it the user's own folder whose name is its text written back.
+        ASSERT_TRUE(MakeFolderAsOtherUser(temp.Path(u"his"_s), 0777));
+        ASSERT_TRUE(MakeFolderAsOtherUser(temp.Path(u"his/x"_s), 0777));
+        const std::optional<QByteArray> madeOdd = RunAsOtherUser([&] {
+            const QByteArray odd = root + '/' + notUtf8;
+            return ::mkdir(odd.constData(), 0777) == 0 && ::chmod(odd.constData(), 0777) == 0
+                ? QByteArray("made")
+                : QByteArray();
+        });
+        ASSERT_EQ(madeOdd, QByteArray("made"));
+        const QByteArray ownTwin = root + '/' + twin;
+        ASSERT_EQ(::mkdir(ownTwin.constData(), 0755), 0);
+        ASSERT_EQ(::mkdir(QByteArray(ownTwin + "/Ordanix").constData(), 0755), 0);
+        const QList<QByteArray> hisFolders { root + "/his", root + '/' + notUtf8 };
+        if (c.HisOrdanix) {
+            for (const QByteArray& folder : hisFolders) {
+                const QByteArray ordanix = folder + "/Ordanix";
+                ASSERT_EQ(RunAsOtherUser([&] {
+                    return ::mkdir(ordanix.constData(), 0777) == 0
+                            && ::chmod(ordanix.constData(), 0777) == 0
+                        ? QByteArray("made")
+                        : QByteArray();
+                }),
+                    QByteArray("made"));
+            }
+        }
+        const QByteArray place = c.Make(temp, root);
+        ASSERT_FALSE(place.isEmpty());
+
+        const TLockFolderChoice choice = ChooseLockFolder(QString(), { QFile::decodeName(place) });
+        EXPECT_FALSE(choice.Found) << choice.Folder.toStdString();
+        EXPECT_EQ(choice.Refused.size(), 1u);
+        if (choice.Refused.size() == 1) {
+            EXPECT_EQ(choice.Refused[0].Reason.toStdString(),
+                QString(c.Reason).replace(u"%1"_s, temp.Root()).toStdString());
+        }
+        // Nothing of the user's in his folders, at any depth.
+        for (const QByteArray& folder : hisFolders) {
+            const QList<QByteArray> found = EntriesOf(folder, ::geteuid());
+            EXPECT_TRUE(found.isEmpty()) << found.join(", ").toStdString();
+        }
+        EXPECT_EQ(ReadFile(temp.PrivateFile()), QByteArray("the user's own notes"));
+        // Qt cannot name what is below a name that is not UTF-8, so it is cleared here.
+        EXPECT_TRUE(RemoveAll(root + '/' + notUtf8));
+    }
+}
+
+// Every missing folder above a place is made in the one walk down its path: a place a thousand
+// folders deep is made, each folder for this user only.
+TEST(FbLockFolderTest, AThousandMissingFoldersAreMadeInOneWalkForThisUserOnly)
+{
+    TSharedTemp temp;
+    ASSERT_TRUE(temp.Valid);
+    QString place = temp.Root();
+    for (int level = 0; level < 1000; ++level)
+        place += u"/a"_s;
+    place += u"/firebird"_s;
+    const TLockFolderChoice choice = ChooseLockFolder(QString(), { place });
+    ASSERT_TRUE(choice.Found) << (choice.Refused.empty()
+            ? std::string()
+            : choice.Refused.front().Reason.toStdString());
+    EXPECT_EQ(choice.Folder.toStdString(), place.toStdString());
+    for (QString folder = place; folder != temp.Root(); folder = QFileInfo(folder).path())
+        ASSERT_TRUE(IsPrivateFolder(folder));
+}
+
+// A temporary folder that TMPDIR names but that is missing is passed over with its reason; no
+// folder is made where the program was started, and a place that does not begin at the root is
+// refused.
+TEST(FbLockFolderTest, AMissingTemporaryFolderIsPassedOverWithItsReason)
+{
+    TSharedTemp temp;
+    ASSERT_TRUE(temp.Valid);
+    const QString missing = temp.Path(u"missing"_s);
+    // Without one, Qt would make a runtime folder at the root, for want of a temporary folder.
+    const QString runtime = temp.Path(u"runtime"_s);
+    ASSERT_TRUE(MakeFolder(runtime, 0700));
+    const TEnvironmentValue ownRuntime("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const TEnvironmentValue tmpdir("TMPDIR", QFile::encodeName(missing));
+    const TEnvironmentValue cache("XDG_CACHE_HOME", QFile::encodeName(temp.Path(u"cache"_s)));
+    const QString started = temp.Path(u"started-here"_s);
+    ASSERT_TRUE(MakeFolder(started, 0755));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(started));
+    const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
+
+    std::vector<TRefusedLockFolder> skipped;
+    const QStringList places = PrivateLockFolderPlaces(&skipped);
+    for (const QString& place : places)
+        EXPECT_TRUE(place.startsWith(u'/')) << place.toStdString();
+    const QString own = u"firebird-"_s + QString::number(::geteuid());
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].Folder.toStdString(), QString(missing + u'/' + own).toStdString());
+    EXPECT_EQ(skipped[0].Reason.toStdString(),
+        QString(u"the temporary folder \""_s + missing + u"\" is missing"_s).toStdString());
+    EXPECT_EQ(
+        places, QStringList({ runtime + u"/firebird"_s, temp.Path(u"cache/Ordanix/firebird"_s) }));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    const TLockFolderChoice relative = ChooseLockFolder(QString(), { own });
+    EXPECT_FALSE(relative.Found);
+    ASSERT_EQ(relative.Refused.size(), 1u);
+    EXPECT_EQ(relative.Refused[0].Reason.toStdString(), "its path does not begin at the root");
+    EXPECT_TRUE(QDir(started).isEmpty());
+
+    // When nothing serves, the user reads why the temporary folder was passed over too.
+    try {
+        NameLockFolder(QString(), { own }, skipped);
+        ADD_FAILURE() << "a folder was named";
+    } catch (const EUnsafeLockFolder& e) {
+        EXPECT_TRUE(e.Message().endsWith(skipped[0].Folder + u": "_s + skipped[0].Reason))
+            << e.Message().toStdString();
     }
 }
 
