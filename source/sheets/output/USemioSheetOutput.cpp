@@ -572,10 +572,10 @@ QRect TSemioSheetOutput::CalcCellRect(
     return QRect(left, top, s.CellWidth, s.CellWidth);
 }
 
-int TSemioSheetOutput::GetTextBarEnd(const QString& extraInfoEx, int position, int count)
+int TSemioSheetOutput::GetTextBarEnd(const TSemioSheetItems& rowItems, int position)
 {
-    const int columns = CreateExtraInfoEx(extraInfoEx)->GetTextbarColumns(9999);
-    return std::min<std::int64_t>(std::int64_t(position) + std::max(1, columns), count);
+    return TextBarEnd(rowItems.GetItem(position).ExtraInfoEx(), position, rowItems.Count(),
+        [&rowItems](int cell) { return rowItems.GetItem(cell).nr; });
 }
 
 const TSemioSheetOutput::TItemPicture& TSemioSheetOutput::ItemPicture(
@@ -934,9 +934,8 @@ void TSemioSheetOutput::PrintWithoutLayout(TPageDocument& document)
                     continue;
                 QRect span = cell;
                 if (item.nr == SEMIONR_TEXTBAR)
-                    span = CalcCellRect(offset,
-                        GetTextBarEnd(item.ExtraInfoEx(), i, rowItems.Count()) - 1, row, FNameLines,
-                        lineHeight);
+                    span = CalcCellRect(
+                        offset, GetTextBarEnd(rowItems, i) - 1, row, FNameLines, lineHeight);
                 placed = true;
                 if (item.nr != SEMIONR_TEXTBAR && pairs) {
                     DrawNamedItem(*canvas, item, cell, lineHeight);
@@ -1400,8 +1399,7 @@ std::vector<TSemioSheetOutput::TTemplatePage> TSemioSheetOutput::LayOutTemplateP
                     continue;
                 QRect span = page.Rects.Slots[std::size_t(slot)];
                 if (item.nr == SEMIONR_TEXTBAR) {
-                    const int end = columns * row
-                        + GetTextBarEnd(item.ExtraInfoEx(), i, rowItems->Count()) - 1;
+                    const int end = columns * row + GetTextBarEnd(*rowItems, i) - 1;
                     span = page.Rects.Slots[std::size_t(std::min(end, slots - 1))];
                 }
                 page.Places.push_back({ &item, slot, span, std::nullopt });

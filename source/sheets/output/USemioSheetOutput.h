@@ -140,7 +140,9 @@ protected:
     int CalcCellSizes(QPainter& canvas, QSize& lineExtent);
     [[nodiscard]] QRect CalcCellRect(
         int rowOffset, int column, int row, int nameLines, int lineHeight) const;
-    [[nodiscard]] static int GetTextBarEnd(const QString& extraInfoEx, int position, int count);
+    // The cell after the last one the text bar at position of the row covers (TextBarEnd): it
+    // runs over the row's empty places, never under the row's next item that draws.
+    [[nodiscard]] static int GetTextBarEnd(const TSemioSheetItems& rowItems, int position);
     // The width of the dashed cutting lines on the canvas (device units, whole).
     [[nodiscard]] static int CuttingLineWidth(QPainter& canvas);
     // The dashed cutting lines of a grid page (none when the sheet prints no cutting edges):

@@ -1,5 +1,6 @@
 #include "source/sheets/output/USemioSheetOutput.h"
 
+#include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USheetDBRecords.h"
 #include "source/sheets/layout/UCalcExpress.h"
@@ -270,18 +271,104 @@ TEST_F(SemioSheetOutputTest, OneCentredColumnSitsInThePageMiddle)
     EXPECT_EQ(output->Placed[0].Cell.left(), m.LeftMargin + m.CentreOffset + x);
 }
 
-TEST_F(SemioSheetOutputTest, TextBarSpansToTheLastListedItemOfItsRow)
+// A text bar, "Week plan" centred on a blue band, before other items of its row: it runs over
+// the empty places after it, never under the next item that draws, and its text and band show
+// on the cells it covers; around them the page keeps its colour.
+TEST_F(SemioSheetOutputTest, ATextBarCoversTheEmptyPlacesAfterItAndEndsBeforeTheNextItem)
 {
-    TSemioSheet sheet;
-    sheet.SetColumnCount(4);
-    sheet.SetRowCount(2);
-    sheet.AddSemio(SEMIONR_TEXTBAR, u"bar"_s, SemioCodeDefault, QString(), true, false);
-    AddItems(sheet, 2);
-    TPageDocument document;
-    const auto output = Run(sheet, document);
-    ASSERT_EQ(output->Placed.size(), 3u);
-    // Default 9999 columns: cut at the row's third listed item.
-    EXPECT_EQ(output->Placed[0].Span, output->Placed[2].Cell);
+    constexpr int B = SEMIONR_TEXTBAR;
+    constexpr int S = SEMIONR_SPACE;
+    constexpr int Q = SEMIONR_QRCODE;
+    struct TCase
+    {
+        const char* Name;
+        std::vector<int> Row; // five columns
+        int Columns; // the bar's columns setting
+        bool Centre;
+        int Cells; // the cells the bar covers
+    };
+    const TCase cases[] = {
+        { "QR code after a space", { B, S, Q, 1, 1 }, 9999, false, 2 },
+        { "semio right after it", { B, 1, S, S, S }, 9999, false, 1 },
+        { "spaces to the row's end", { B, S, S, S, S }, 9999, false, 5 },
+        { "two columns asked for", { B, S, S, Q, 1 }, 2, false, 2 },
+        { "after a semio", { 1, B, S, S, Q }, 9999, false, 3 },
+        { "a short last row", { B, S }, 9999, false, 2 },
+        { "two bars in a row", { B, S, B, S, S }, 9999, false, 2 },
+        { "centred rows drop the spaces", { B, S, S, Q, S }, 9999, true, 1 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSemioSheet sheet;
+        sheet.SetColumnCount(5);
+        sheet.SetRowCount(2);
+        sheet.SetCenterOnRows(c.Centre);
+        sheet.SetPageColor32(Color32FromRaw(0xFFFFFF00));
+        QString bar = SemioCodeDefault;
+        TSemioSheetItem::SemioTextSetText(bar, u"Week plan"_s);
+        TExtraInfoEx barEx;
+        barEx.SetTextbarColumns(c.Columns);
+        barEx.SetTextbarAlignment(int(taCenter));
+        barEx.SetTextbarFont(FontToString({ u"Arial"_s, 1, 0, 20, 0 }));
+        barEx.SetBackgroundColor32(Color32FromRaw(0xFF4080FF));
+        QString qr = SemioCodeDefault;
+        TSemioSheetItem::SemioTextSetQRCodeSemioInfo(qr, u"https://www.ordanix.org"_s, clBlack32);
+        for (const int kind : c.Row) {
+            if (kind == B)
+                sheet.AddSemio(B, QString(), bar, barEx.GetAsString(), true, false);
+            else if (kind == Q)
+                sheet.AddSemio(Q, u"QR code"_s, qr, QString(), true, false);
+            else
+                sheet.AddSemio(kind, u"item"_s, SemioCodeUserPicture, QString(), true, false);
+        }
+        TPageDocument document;
+        const auto output = Run(sheet, document);
+        const int first = int(std::find(c.Row.begin(), c.Row.end(), B) - c.Row.begin());
+        const auto barPlaced = std::find_if(output->Placed.begin(), output->Placed.end(),
+            [&](const auto& placed) { return placed.Index == first; });
+        ASSERT_NE(barPlaced, output->Placed.end());
+        const QRect barCell = barPlaced->Cell;
+        const int pitch = output->CellSizes().CellWidth + output->CellSizes().ColumnGap;
+        const int barRight = barCell.left() + (c.Cells - 1) * pitch + barCell.width();
+        // The text where the pdf's text finder finds it: centred on the bar's own cells, over no
+        // picture of the row.
+        const std::vector<TPageMark> marks = document.Page(0).Marks();
+        const auto text = std::find_if(marks.begin(), marks.end(), [](const TPageMark& mark) {
+            return mark.Kind == TPageMark::mkText && mark.Text.contains(u"Week plan"_s);
+        });
+        ASSERT_NE(text, marks.end());
+        EXPECT_NEAR(text->Box.center().x(), (barCell.left() + barRight) / 2.0, pitch / 20.0);
+        EXPECT_GE(text->Box.left(), barCell.left() - 1);
+        EXPECT_LE(text->Box.right(), barRight + 1);
+        for (const TPageMark& mark : marks)
+            if (mark.Kind == TPageMark::mkPicture && mark.Box.top() < barCell.bottom()
+                && mark.Box.bottom() > barCell.top()) {
+                EXPECT_FALSE(mark.Box.intersects(text->Box))
+                    << "the text lies under a picture at " << mark.Box.left();
+            }
+        // The band on the bar's cells and the gaps between them; the page colour in the gap after
+        // its last cell.
+        const QImage page = document.PageImage(0, 50);
+        const double perUnit = page.width() / double(output->Metrics().PaperWidth);
+        const int y = int((barCell.top() + barCell.height() / 10) * perUnit);
+        auto colourAt = [&](int x) { return page.pixel(int(x * perUnit), y) & 0xFFFFFF; };
+        for (int cell = 0; cell < c.Cells; ++cell) {
+            const int left = barCell.left() + cell * pitch;
+            EXPECT_EQ(colourAt(left + barCell.width() / 10), 0x4080FFu) << "cell " << cell;
+            if (cell > 0) {
+                EXPECT_EQ(colourAt(left - output->CellSizes().ColumnGap / 2), 0x4080FFu)
+                    << "gap before cell " << cell;
+            }
+        }
+        if (first + c.Cells < 5) {
+            EXPECT_EQ(colourAt(barRight + output->CellSizes().ColumnGap / 2), 0xFFFF00u)
+                << "gap after the bar";
+        }
+        // Kept for a look at the result when asked for.
+        if (const QString keep = qEnvironmentVariable("ORDANIX_KEEP_OUTPUT"); !keep.isEmpty())
+            document.PageImage(0, 72).save(keep + u"/text-bar-"_s
+                + QString::fromLatin1(c.Name).replace(u' ', u'-') + u".png"_s);
+    }
 }
 
 TEST_F(SemioSheetOutputTest, NamesBelowReserveTheLinesTheLongestNameNeeds)
