@@ -112,6 +112,10 @@ public:
     void Print(TPageDocument& document);
     void PrintWithoutLayout(TPageDocument& document);
     void PrintWithLayout(TPageDocument& document, TLayoutTemplate& layoutTemplate);
+    // A fixed template larger than the document's paper: the pages go onto the smallest usual
+    // paper that holds it at its own size (else a paper of its size), and the document tells
+    // the user so (TPageDocument::Notices).
+    void PutTemplateOnItsPaper(TPageDocument& document, const TLayoutTemplate& layoutTemplate);
     // The sheet's template from the fixed list, then the dynamic list; nullptr when neither
     // holds it.
     [[nodiscard]] TLayoutTemplate* FindLayoutTemplate();

@@ -1527,8 +1527,14 @@ TEST_F(SemioSheetOutputTest, EveryWordOfANameStandsInItsTemplatePlace)
                 SCOPED_TRACE(names[i].toStdString());
                 const double left = (10 + 60 * (i % 2)) * 10 / perPoint;
                 const double top = (10 + 80 * (i / 2) + c.NameTop) * 10 / perPoint;
+                // A picture that ends close above its name's place (0.6 mm, in the place) has
+                // the name start below it: no line's box rises over the picture.
+                const double lowest = c.Names == pnBelowSymbol && c.InSymbolSpace
+                    ? top - 6 / perPoint
+                    : top - descent;
                 // Two lines of the name size from the name place's top.
-                const QRectF room(QPointF(left, top - descent), QSizeF(500 / perPoint, 2 * line));
+                const QRectF room(QPointF(left, std::max(top - descent, lowest)),
+                    QSizeF(500 / perPoint, 2 * line));
                 std::vector<pdftools::TWord> words;
                 for (const QString& word : names[i].split(u' '))
                     if (const auto taken = TakeWordInside(
@@ -1557,7 +1563,7 @@ TEST_F(SemioSheetOutputTest, EveryWordOfANameStandsInItsTemplatePlace)
                 if (c.Names == pnInSymbolBottom && lines.size() == 1 && !shrunk) {
                     EXPECT_NEAR(first, room.top() + line, 0.5);
                 } else if (c.Names != pnInSymbolBottom) {
-                    EXPECT_NEAR(first, room.top() + descent - descent * height / line, 0.5);
+                    EXPECT_NEAR(first, std::max(top - descent * height / line, lowest), 0.5);
                 }
                 EXPECT_LE(lines.size(), 2u);
             }
@@ -1908,6 +1914,117 @@ TEST_F(SemioSheetOutputTest, EveryNameStandsWholeByItsOwnPictureOnEveryLayoutKin
             }
     }
     EXPECT_EQ(checked, 4 * 2 * (3 * int(std::size(grids)) + int(std::size(kinds)) - 3));
+}
+
+// Every template the program ships, with names below, above or none at 8 to 48 pt over square,
+// wide and tall pictures: every slot's picture lies on the paper, a name stands in its place and
+// no line of it lies over a picture (a picture is made smaller to leave its name the place). A
+// template larger than the paper prints at its own size on a paper that holds it, and the
+// document tells which.
+TEST_F(SemioSheetOutputTest, EveryShippedTemplatePrintsItsPicturesOnThePaperAndNoNameOverOne)
+{
+    CreateFormulaEvaluator();
+    QImage wide(283, 140, QImage::Format_ARGB32);
+    wide.fill(QColor(20, 20, 20));
+    ASSERT_TRUE(wide.save(FDir.filePath(u"wide.png"_s)));
+    QImage tall(140, 283, QImage::Format_ARGB32);
+    tall.fill(QColor(20, 20, 20));
+    ASSERT_TRUE(tall.save(FDir.filePath(u"tall.png"_s)));
+    GlobalSemios()->AddSemio(4, u"wide"_s, u"wide.png"_s, false, 0);
+    GlobalSemios()->AddSemio(5, u"tall"_s, u"tall.png"_s, false, 0);
+    std::vector<TLayoutTemplate*> templates;
+    for (TLayoutTemplates* list : { &GetLayoutTemplates(), &GetDynamicLayoutTemplates() })
+        for (int i = 0; i < list->TemplateCount(); ++i)
+            if (!dynamic_cast<TLayoutTemplatePage*>(&list->GetTemplate(i)))
+                templates.push_back(&list->GetTemplate(i));
+    ASSERT_GE(templates.size(), 20u);
+    const QString names[] = { u"bathtub"_s, u"man swimming"_s, u"Wednesday swimming"_s, u"apple"_s,
+        u"book and pencil case"_s, u"bed"_s };
+    const std::pair<TPrintSemioNames, const char*> places[]
+        = { { pnBelowSymbol, "below" }, { pnAboveSymbol, "above" }, { pnNone, "none" } };
+    int checked = 0;
+    for (TLayoutTemplate* layout : templates)
+        for (const auto& [place, placeName] : places)
+            for (const int size : { 8, 16, 48 }) {
+                SCOPED_TRACE(testing::Message()
+                    << layout->DisplayName().toStdString() << " (" << layout->Guid().toStdString()
+                    << "), names " << placeName << " at " << size << " pt");
+                TSemioSheet sheet;
+                sheet.SetColumnCount(4);
+                sheet.SetRowCount(3);
+                SetUpWeekSheet(sheet, place, size, 36, true);
+                sheet.SetLayoutTemplate(layout->Guid());
+                if (const auto* dynamic = dynamic_cast<TLayoutTemplateDynamic*>(layout)) {
+                    int line = 0;
+                    sheet.ReadPropertiesFromStrings(dynamic->DefaultSheetValues(), line);
+                    sheet.SetPrintSemioNames(place);
+                    TFontData font = sheet.PrintSemioNameFont();
+                    font.Size = size;
+                    sheet.SetPrintSemioNameFont(font);
+                }
+                // Every slot of the first page taken.
+                const int slots = layout->Prepare(sheet, 0, QSize())->SymbolCount();
+                ASSERT_GT(slots, 0);
+                QStringList itemNames;
+                const int pictures[] = { 1, 4, 5 }; // square, wide, tall
+                for (int i = 0; i < slots; ++i) {
+                    itemNames.append(names[i % std::size(names)]);
+                    sheet.AddSemio(pictures[i % 3], itemNames.back(), SemioCodeUserPicture,
+                        QString(), true, false);
+                }
+                const std::unique_ptr<TPageDocument> document = sheet.CreatePrintDocument(false);
+                ASSERT_GE(document->PageCount(), 1);
+                const TPageRecording& page = document->Page(0);
+                const std::vector<TPrintedPair> pairs = PrintedPairs(page, itemNames);
+                ASSERT_EQ(int(pairs.size()), slots) << "a picture for every slot";
+                const QRectF paper(QPointF(0, 0), page.Size());
+                const QSize paperTenths = document->PagePaperSize(0);
+                for (std::size_t i = 0; i < pairs.size(); ++i) {
+                    const TPrintedPair& pair = pairs[i];
+                    SCOPED_TRACE(
+                        itemNames[qsizetype(i)].toStdString() + " in slot " + std::to_string(i));
+                    EXPECT_TRUE(paper.contains(pair.Picture))
+                        << "picture " << pair.Picture.left() << ".." << pair.Picture.right() << ", "
+                        << pair.Picture.top() << ".." << pair.Picture.bottom() << " on a paper of "
+                        << paper.width() << " x " << paper.height();
+                    if (place == pnNone) {
+                        EXPECT_EQ(pair.Lines, 0);
+                        continue;
+                    }
+                    EXPECT_GT(pair.Lines, 0) << "name not printed";
+                    for (const QRectF& box : pair.Boxes) {
+                        EXPECT_TRUE(paper.contains(box));
+                        for (std::size_t j = 0; j < pairs.size(); ++j) {
+                            const QRectF over = box.intersected(pairs[j].Picture);
+                            EXPECT_FALSE(over.width() > 1 && over.height() > 1)
+                                << "a line of the name at " << box.left() << ".." << box.right()
+                                << ", " << box.top() << ".." << box.bottom() << " over the picture "
+                                << (j == i ? "of its own" : "in slot " + std::to_string(j))
+                                << " at " << pairs[j].Picture.left() << ".."
+                                << pairs[j].Picture.right() << ", " << pairs[j].Picture.top()
+                                << ".." << pairs[j].Picture.bottom();
+                        }
+                    }
+                }
+                if (const QString keep = qEnvironmentVariable("ORDANIX_KEEP_OUTPUT");
+                    !keep.isEmpty() && size == 16)
+                    document->PageImage(0, 60).save(keep + u"/template-"_s + layout->Guid().left(8)
+                        + u'-' + QString::fromLatin1(placeName) + u".png"_s);
+                // A paper other than the one asked for is named to the user.
+                const bool ownPaper = dynamic_cast<TLayoutTemplateDynamic*>(layout) != nullptr;
+                const bool onA4 = paperTenths == PaperSize(pA4, poPortrait)
+                    || paperTenths == PaperSize(pA4, poLandscape);
+                if (!ownPaper && !onA4) {
+                    ASSERT_EQ(document->Notices().size(), 1);
+                    EXPECT_TRUE(document->Notices()[0].contains(layout->DisplayName()));
+                    EXPECT_TRUE(document->Notices()[0].contains(
+                        PaperTypeName(PaperTypeOfSize(paperTenths))));
+                } else {
+                    EXPECT_TRUE(document->Notices().isEmpty());
+                }
+                ++checked;
+            }
+    EXPECT_EQ(checked, int(templates.size()) * 3 * 3);
 }
 
 // The sheet of 500-512 pt names under a 200 pt title, one column of 25 rows on A4 landscape,
