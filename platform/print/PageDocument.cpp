@@ -115,6 +115,13 @@ void TPageDocument::Clear()
     EndPage();
     FPages.clear();
     FPictures = std::make_shared<TRecordedPictures>();
+    FNotices.clear();
+}
+
+void TPageDocument::AddNotice(const QString& notice)
+{
+    if (!FNotices.contains(notice))
+        FNotices.append(notice);
 }
 
 void TPageDocument::PaintPage(int index, QPainter& painter, const QRectF& target) const

@@ -18,6 +18,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -54,6 +55,11 @@ public:
     // Title of the document: PDF title and print job name.
     [[nodiscard]] const QString& Title() const { return FTitle; }
     void SetTitle(const QString& title) { FTitle = title; }
+
+    // What the user is told about the pages before they are printed, each notice once (the
+    // paper a page needs); not printed. Clear forgets them with the pages.
+    [[nodiscard]] const QStringList& Notices() const { return FNotices; }
+    void AddNotice(const QString& notice);
 
     // Starts a new last page (ending one still open) and returns the painter that draws on it,
     // in the document's units with (0, 0) at the paper's top left corner. The painter lives
@@ -96,4 +102,5 @@ private:
     TUnits FUnits = mmLoMetric;
     int FPixelsPerInch = 96;
     QString FTitle;
+    QStringList FNotices;
 };

@@ -118,6 +118,9 @@ int main(int argc, char* argv[])
         } else {
             PrinterSettingsInstance().SetPrinterName(parser.value(printer));
             const std::unique_ptr<TPageDocument> document = sheet.CreatePrintDocument(false);
+            // Said before the pages go out: the paper they need may not be the one asked for.
+            for (const QString& notice : document->Notices())
+                std::fprintf(stderr, "ordanix_sheet_print: %s\n", qUtf8Printable(notice));
             const std::unique_ptr<QPrinter> device = CreatePrinter();
             PrintDocument(*document, *device);
         }

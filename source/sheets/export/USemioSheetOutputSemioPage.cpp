@@ -188,7 +188,7 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
                 TFloatRect location
                     = GridLocation(CalcCellRect(offset, i, row, nameLines, lineHeight));
                 if (item.nr == SEMIONR_TEXTBAR) {
-                    const int end = GetTextBarEnd(item.ExtraInfoEx(), i, columns);
+                    const int end = GetTextBarEnd(rowItems, i);
                     const TFloatRect last
                         = GridLocation(CalcCellRect(offset, end - 1, row, nameLines, lineHeight));
                     location.Right = last.Right;
@@ -282,8 +282,7 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
                     continue;
                 TFloatRect location = SlotLocation(rects.Slots[std::size_t(slot)]);
                 if (item.nr == SEMIONR_TEXTBAR) {
-                    const int end
-                        = columns * row + GetTextBarEnd(item.ExtraInfoEx(), i, columns) - 1;
+                    const int end = columns * row + GetTextBarEnd(rowItems, i) - 1;
                     const TFloatRect last
                         = SlotLocation(rects.Slots[std::size_t(std::min(end, slots - 1))]);
                     location.Right = last.Right;

@@ -572,10 +572,10 @@ QRect TSemioSheetOutput::CalcCellRect(
     return QRect(left, top, s.CellWidth, s.CellWidth);
 }
 
-int TSemioSheetOutput::GetTextBarEnd(const QString& extraInfoEx, int position, int count)
+int TSemioSheetOutput::GetTextBarEnd(const TSemioSheetItems& rowItems, int position)
 {
-    const int columns = CreateExtraInfoEx(extraInfoEx)->GetTextbarColumns(9999);
-    return std::min<std::int64_t>(std::int64_t(position) + std::max(1, columns), count);
+    return TextBarEnd(rowItems.GetItem(position).ExtraInfoEx(), position, rowItems.Count(),
+        [&rowItems](int cell) { return rowItems.GetItem(cell).nr; });
 }
 
 const TSemioSheetOutput::TItemPicture& TSemioSheetOutput::ItemPicture(
@@ -934,9 +934,8 @@ void TSemioSheetOutput::PrintWithoutLayout(TPageDocument& document)
                     continue;
                 QRect span = cell;
                 if (item.nr == SEMIONR_TEXTBAR)
-                    span = CalcCellRect(offset,
-                        GetTextBarEnd(item.ExtraInfoEx(), i, rowItems.Count()) - 1, row, FNameLines,
-                        lineHeight);
+                    span = CalcCellRect(
+                        offset, GetTextBarEnd(rowItems, i) - 1, row, FNameLines, lineHeight);
                 placed = true;
                 if (item.nr != SEMIONR_TEXTBAR && pairs) {
                     DrawNamedItem(*canvas, item, cell, lineHeight);
@@ -987,6 +986,67 @@ int AlignmentAnchor(TAlignment alignment)
         return 2;
     default:
         return 0;
+    }
+}
+
+// The room of a picture whose slot holds its name place (a template that puts the name on the
+// lower part of a tall slot): the larger part of the slot above or below the place, gap away
+// from it. A name place outside the slot leaves the slot whole.
+QRect PictureBesideName(const QRect& slot, const QRect& place, int gap)
+{
+    // The place runs down from its top (a dynamic template gives its height negative, as a
+    // font's character height). One that only touches the slot's edge leaves the slot whole:
+    // the name's lines keep below the picture by themselves (TTemplateName::Floor).
+    const QRect name(place.topLeft(), QSize(place.width(), std::max(1, std::abs(place.height()))));
+    if (!slot.adjusted(0, gap, 0, -gap).intersects(name))
+        return slot;
+    const QRect above(QPoint(slot.left(), slot.top()), QPoint(slot.right(), name.top() - gap - 1));
+    const QRect below(
+        QPoint(slot.left(), name.bottom() + gap + 1), QPoint(slot.right(), slot.bottom()));
+    const QRect& room = above.height() >= below.height() ? above : below;
+    return room.height() > 0 ? room : QRect(slot.topLeft(), QSize(slot.width(), 1));
+}
+
+// How far a prepared template reaches on its paper (tenths of a millimetre from the paper's top
+// left corner): its slots, name places and frames.
+QSize TemplateExtent(const TLayoutTemplate& prepared)
+{
+    const double perUnit = prepared.Units() == tuInch ? 254 : 10;
+    double right = 0;
+    double bottom = 0;
+    auto take = [&](const TLTFloatRect& r) {
+        right = std::max(right, r.Right);
+        bottom = std::max(bottom, r.Bottom);
+    };
+    for (int i = 0; i < prepared.SymbolCount(); ++i) {
+        take(prepared.GetSymbolRectF(i));
+        take(prepared.GetSymbolTextRectF(i));
+    }
+    for (int i = 0; i < prepared.FrameCount(); ++i)
+        take(prepared.GetFrameRectF(i));
+    auto tenths
+        = [&](double units) { return int(std::clamp(std::ceil(units * perUnit), 0.0, 1e6)); };
+    return QSize(tenths(prepared.MargeX() + right), tenths(prepared.MargeY() + bottom));
+}
+
+// The papers a template larger than the user's paper goes onto, smallest first: of the family
+// of the user's paper, ISO or American.
+constexpr TPaperType IsoPapers[] = { pA4, pA3, pA2 };
+constexpr TPaperType AmericanPapers[] = { pLetter, pLegal, pTabloid };
+
+bool IsAmericanPaper(TPaperType paper)
+{
+    switch (paper) {
+    case pLetter:
+    case pLetterSmall:
+    case pTabloid:
+    case pLedger:
+    case pLegal:
+    case pStatement:
+    case pExecutive:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -1174,7 +1234,7 @@ struct TSemioSheetOutput::TTemplateName
     int Anchor = 0;
     // The name stands below its picture (which then stands against its slot's bottom).
     bool Below = false;
-    // No line rises over it: a dynamic slot's picture's bottom.
+    // No line rises over it: the bottom of the picture of a name below it.
     int Floor = std::numeric_limits<int>::min();
     // A name above its picture: its last line ends on the room's bottom, the picture's top.
     bool Above = false;
@@ -1200,6 +1260,9 @@ struct TSemioSheetOutput::TTemplatePage
         TSemioSheetItem* Item = nullptr; // one of Rows'
         int Slot = 0;
         QRect Span;
+        // Where the picture is drawn: its slot, less the slot's name place where that lies in
+        // the slot (the picture is made smaller to leave the name its place).
+        QRect Picture;
         std::optional<TTemplateName> Name; // none: no name printed
     };
     std::unique_ptr<TLayoutTemplate> Prepared;
@@ -1224,7 +1287,8 @@ TSemioSheetOutput::TTemplateName TSemioSheetOutput::TemplateNameRoom(
     const TSemioSheetItem& item, const TOutputUnitScale& scale) const
 {
     const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
-    const QRect& picture = rects.Slots[std::size_t(slot)];
+    const QRect& slotRect = rects.Slots[std::size_t(slot)];
+    const QRect& picture = pictures[std::size_t(own)];
     // The name place: its top and its height, the name's size (negative in dynamic templates,
     // which give a font's character height; taken before rounding, so that the places of one
     // height give one size).
@@ -1239,7 +1303,7 @@ TSemioSheetOutput::TTemplateName TSemioSheetOutput::TemplateNameRoom(
     const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(item.GetExtraInfo());
     if (!layoutTemplate.IgnoreBorder()
         && (border == pbBorder || border == pbWhiteBackgroundBorder)) {
-        const int borderWidth = ItemBorderWidth(item, picture);
+        const int borderWidth = ItemBorderWidth(item, slotRect);
         left += borderWidth;
         right -= borderWidth;
         if (names == pnInBorderTop)
@@ -1253,10 +1317,10 @@ TSemioSheetOutput::TTemplateName TSemioSheetOutput::TemplateNameRoom(
     QRect cell;
     auto area = [](const QRect& r) { return std::int64_t(r.width()) * r.height(); };
     if (dynamicTemplate)
-        cell = TLayoutTemplateDynamic::SlotCell(picture, names);
+        cell = TLayoutTemplateDynamic::SlotCell(slotRect, names);
     else
         for (const QRect& frame : rects.Frames)
-            if (frame.contains(picture.center()) && (cell.isNull() || area(frame) < area(cell)))
+            if (frame.contains(slotRect.center()) && (cell.isNull() || area(frame) < area(cell)))
                 cell = frame;
     if (cell.isNull())
         cell = QRect(0, 0, FMetrics.PaperWidth, FMetrics.PaperHeight);
@@ -1295,7 +1359,11 @@ TSemioSheetOutput::TTemplateName TSemioSheetOutput::TemplateNameRoom(
         // A dynamic slot's name place lies a quarter of a millimetre below its picture, where
         // its first line's box would rise over the picture; a fixed template keeps its place.
         name.Below = !inPicture && top > picture.top();
-        if (dynamicTemplate && name.Below)
+        // The first line's box starts its descent above the name place: where the place lies
+        // close below the picture (a dynamic slot's a quarter of a millimetre, a fixed one's a
+        // tenth of its height), or the picture was made smaller to leave it, the box would rise
+        // over the picture. No line rises over it.
+        if (name.Below)
             name.Floor = picture.bottom() + 1;
         name.Bottom = inPicture && (names == pnInSymbolBottom || names == pnInBorderBottom)
             && layoutTemplate.SemioNamesInSymbolSpace();
@@ -1400,11 +1468,15 @@ std::vector<TSemioSheetOutput::TTemplatePage> TSemioSheetOutput::LayOutTemplateP
                     continue;
                 QRect span = page.Rects.Slots[std::size_t(slot)];
                 if (item.nr == SEMIONR_TEXTBAR) {
-                    const int end = columns * row
-                        + GetTextBarEnd(item.ExtraInfoEx(), i, rowItems->Count()) - 1;
+                    const int end = columns * row + GetTextBarEnd(*rowItems, i) - 1;
                     span = page.Rects.Slots[std::size_t(std::min(end, slots - 1))];
                 }
-                page.Places.push_back({ &item, slot, span, std::nullopt });
+                const QRect& slotRect = page.Rects.Slots[std::size_t(slot)];
+                const QRect picture
+                    = names != pnNone && !IsNamesInsideMode(names) && item.nr != SEMIONR_TEXTBAR
+                    ? PictureBesideName(slotRect, page.Rects.Names[std::size_t(slot)], gap)
+                    : slotRect;
+                page.Places.push_back({ &item, slot, span, picture, std::nullopt });
             }
             page.Rows.push_back(std::move(rowItems));
         }
@@ -1413,7 +1485,8 @@ std::vector<TSemioSheetOutput::TTemplatePage> TSemioSheetOutput::LayOutTemplateP
             break;
         std::vector<QRect> pictures;
         for (const TTemplatePage::TPlace& place : page.Places)
-            pictures.push_back(page.Rects.Slots[std::size_t(place.Slot)].united(place.Span));
+            pictures.push_back(place.Item->nr == SEMIONR_TEXTBAR ? place.Picture.united(place.Span)
+                                                                 : place.Picture);
         for (std::size_t i = 0; i < page.Places.size(); ++i) {
             TTemplatePage::TPlace& place = page.Places[i];
             if (names != pnNone && place.Item->nr != SEMIONR_TEXTBAR)
@@ -1426,6 +1499,47 @@ std::vector<TSemioSheetOutput::TTemplatePage> TSemioSheetOutput::LayOutTemplateP
             break;
     }
     return pages;
+}
+
+void TSemioSheetOutput::PutTemplateOnItsPaper(
+    TPageDocument& document, const TLayoutTemplate& layoutTemplate)
+{
+    // A template is made to the size of the device or the sheet it is put on: made smaller it
+    // would fit neither. One larger than the paper prints at its own size on a paper that holds
+    // it, and the user is told which paper that is before printing.
+    const std::unique_ptr<TLayoutTemplate> prepared
+        = layoutTemplate.Prepare(FSemioSheet, 0, QSize());
+    const QSize extent = TemplateExtent(*prepared);
+    auto holds = [](QSize paper, QSize size) {
+        return size.width() <= paper.width() && size.height() <= paper.height();
+    };
+    if (holds(document.PaperSize(), extent))
+        return;
+    // The paper it goes onto keeps the template's margins on the far sides too.
+    const double perUnit = prepared->Units() == tuInch ? 254 : 10;
+    const QSize framed(extent.width() + RoundInt(prepared->MargeX() * perUnit),
+        extent.height() + RoundInt(prepared->MargeY() * perUnit));
+    const TPrinterOrientation orientation = document.Orientation();
+    const bool american = IsAmericanPaper(document.PaperType());
+    const TPaperType* first = american ? std::begin(AmericanPapers) : std::begin(IsoPapers);
+    const TPaperType* last = american ? std::end(AmericanPapers) : std::end(IsoPapers);
+    const TPaperType* larger = std::find_if(first, last,
+        [&](TPaperType paper) { return holds(PaperSize(paper, orientation), framed); });
+    QString paperName;
+    if (larger != last) {
+        document.SetPaperType(*larger);
+        paperName = PaperTypeName(*larger);
+    } else {
+        // Larger than every usual paper: a paper of its own size.
+        document.SetCustomPaperSize(orientation == poLandscape ? framed.transposed() : framed);
+        paperName = QStringLiteral("%1 x %2 mm").arg(framed.width() / 10).arg(framed.height() / 10);
+    }
+    document.AddNotice(Delphi::Format(
+        _("The layout template \"%s\" is %d x %d mm, larger than the paper chosen: it is printed "
+          "at its own size on %s paper. Put that paper in the printer, or choose a printer that "
+          "has it."),
+        { layoutTemplate.DisplayName(), (extent.width() + 9) / 10, (extent.height() + 9) / 10,
+            paperName }));
 }
 
 void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate& layoutTemplate)
@@ -1457,6 +1571,8 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
             tmpl.SetOrientation(poPortrait);
     }
     document.SetOrientation(tmpl.Orientation());
+    if (!dynamic_cast<const TLayoutTemplateDynamic*>(&tmpl))
+        PutTemplateOnItsPaper(document, tmpl);
     const QString footer = SheetFooterText(FSemioSheet);
     QPainter* canvas = &StartPage(document);
     SetCanvasFont(*canvas, FSemioSheet.PrintTitleFont());
@@ -1483,11 +1599,11 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
                 (void)DrawItem(*canvas, item, ignoreBorder, place.Span, slot);
                 continue;
             }
-            // A picture with its name below or above it stands against that side of its slot.
-            QRect square = slot;
+            // A picture with its name below or above it stands against that side of its room.
+            QRect square = place.Picture;
             if (place.Name && (place.Name->Above || place.Name->Below))
                 square = PictureTowardsName(
-                    ItemPicture(item, ignoreBorder).Image, slot, place.Name->Above);
+                    ItemPicture(item, ignoreBorder).Image, place.Picture, place.Name->Above);
             (void)DrawItem(*canvas, item, ignoreBorder, square, square);
             if (place.Name)
                 DrawTemplateName(*canvas, item.Name.trimmed(), *place.Name, permille);

@@ -112,6 +112,10 @@ public:
     void Print(TPageDocument& document);
     void PrintWithoutLayout(TPageDocument& document);
     void PrintWithLayout(TPageDocument& document, TLayoutTemplate& layoutTemplate);
+    // A fixed template larger than the document's paper: the pages go onto the smallest usual
+    // paper that holds it at its own size (else a paper of its size), and the document tells
+    // the user so (TPageDocument::Notices).
+    void PutTemplateOnItsPaper(TPageDocument& document, const TLayoutTemplate& layoutTemplate);
     // The sheet's template from the fixed list, then the dynamic list; nullptr when neither
     // holds it.
     [[nodiscard]] TLayoutTemplate* FindLayoutTemplate();
@@ -140,7 +144,9 @@ protected:
     int CalcCellSizes(QPainter& canvas, QSize& lineExtent);
     [[nodiscard]] QRect CalcCellRect(
         int rowOffset, int column, int row, int nameLines, int lineHeight) const;
-    [[nodiscard]] static int GetTextBarEnd(const QString& extraInfoEx, int position, int count);
+    // The cell after the last one the text bar at position of the row covers (TextBarEnd): it
+    // runs over the row's empty places, never under the row's next item that draws.
+    [[nodiscard]] static int GetTextBarEnd(const TSemioSheetItems& rowItems, int position);
     // The width of the dashed cutting lines on the canvas (device units, whole).
     [[nodiscard]] static int CuttingLineWidth(QPainter& canvas);
     // The dashed cutting lines of a grid page (none when the sheet prints no cutting edges):

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -577,6 +578,23 @@ void DrawTextBarSemio(const QString& extraInfo, const QString& extraInfoEx, QPai
     DrawTextInRect(
         canvas, rect, TextBarAlignment(*info), TSemioSheetItem::SemioTextGetText(extraInfo), true);
     canvas.restore();
+}
+
+int TextBarEnd(const QString& extraInfoEx, int position, int count,
+    const std::function<int(int position)>& kindAt)
+{
+    const int columns = std::max(1, CreateExtraInfoEx(extraInfoEx)->GetTextbarColumns(9999));
+    const int last = int(std::min<std::int64_t>(std::int64_t(position) + columns, count));
+    int end = std::min(position + 1, last);
+    // An empty place draws nothing: the bar runs over it. Anything else would be drawn over the
+    // bar's band and text, so the bar ends before it.
+    while (end < last) {
+        const int kind = kindAt(end);
+        if (kind != SEMIONR_SPACE && kind != SEMIONR_NONE)
+            break;
+        ++end;
+    }
+    return end;
 }
 
 // ---- layout lengths -------------------------------------------------------------------------

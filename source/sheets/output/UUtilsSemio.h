@@ -121,6 +121,13 @@ inline constexpr qint64 MaxPhotoFileBytes = qint64(128) << 20;
 // A text bar straight onto a canvas (page output).
 void DrawTextBarSemio(const QString& extraInfo, const QString& extraInfoEx, QPainter& canvas,
     TSaveInks saveInks, int height, int width, QPoint topLeft);
+// The cell after the last one a text bar covers, the bar standing in the cell at position of a
+// row of count cells whose item kinds kindAt gives: as many cells as its columns setting (in its
+// extended extra info) asks for, over the empty places after it, ending before the next item of
+// the row that draws something (which would cover it) and at the row's last cell. The print
+// and the editor both take a bar's cells from here.
+[[nodiscard]] int TextBarEnd(const QString& extraInfoEx, int position, int count,
+    const std::function<int(int position)>& kindAt);
 
 // Stored layout lengths (5 per millimetre) as whole millimetres (mmLoMetric) or tenths of an
 // inch (mmLoEnglish) and back.

@@ -1,7 +1,9 @@
 #include "source/sheets/ui/USemioSheetListView.h"
 
 #include "source/sheets/editor/USemioSheetItemModel.h"
+#include "source/sheets/output/UUtilsSemio.h"
 #include "source/symbols/ui/USemioItemDelegate.h"
+#include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
 
 #include <QApplication>
@@ -13,6 +15,8 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -46,6 +50,33 @@ const QImage& ArrowImage(TMoveArrow arrow)
 int Scaled(int value, double scale)
 {
     return int(std::lround(value * scale));
+}
+
+int TagAt(const QAbstractItemModel& model, int row)
+{
+    return model.index(row, 0).data(TSemioSheetItemModel::TagRole).toInt();
+}
+
+// The text bar whose cells take in the item at row (itself, or the nearest bar before it in its
+// row of columns items) and the number of cells it covers; -1 when no bar covers the item.
+std::pair<int, int> CoveringTextBar(const QAbstractItemModel& model, int row, int columns)
+{
+    const int c = std::max(1, columns);
+    const int first = row - row % c;
+    const int count = std::min(c, model.rowCount() - first);
+    for (int k = row; k >= first; --k) {
+        const int tag = TagAt(model, k);
+        if (tag == SEMIONR_TEXTBAR) {
+            const QString extraInfoEx
+                = model.index(k, 0).data(TSemioSheetItemModel::ExtraInfoExRole).toString();
+            const int end = TextBarEnd(extraInfoEx, k - first, count,
+                [&](int cell) { return TagAt(model, first + cell); });
+            return end > row - first ? std::pair(k, end - (k - first)) : std::pair(-1, 0);
+        }
+        if (tag != SEMIONR_SPACE && tag != SEMIONR_NONE)
+            break;
+    }
+    return { -1, 0 };
 }
 
 } // namespace
@@ -122,6 +153,42 @@ QRect TSemioSheetItemDelegate::StateRect(const QRect& cell) const
     return QRect(picture.topLeft(), QSize(side, side));
 }
 
+TSemioSheetItemDelegate::TTextBarBand TSemioSheetItemDelegate::TextBarBand(
+    const QModelIndex& index, const QWidget* view) const
+{
+    const auto* itemView = qobject_cast<const QAbstractItemView*>(view);
+    if (!itemView || !index.isValid())
+        return {};
+    const auto [bar, cells] = CoveringTextBar(*index.model(), index.row(), Columns);
+    if (bar < 0 || cells < 2)
+        return {};
+    const QModelIndex first = index.model()->index(bar, 0);
+    const QRect start = PictureRect(itemView->visualRect(first));
+    const QRect end = PictureRect(itemView->visualRect(index.model()->index(bar + cells - 1, 0)));
+    return { first, QRect(start.topLeft(), QPoint(end.right(), start.bottom())) };
+}
+
+QImage TSemioSheetItemDelegate::BandPicture(const QModelIndex& bar, QSize size) const
+{
+    const QString extraInfo = bar.data(TSemioSheetItemModel::ExtraInfoRole).toString();
+    const QString extraInfoEx = bar.data(TSemioSheetItemModel::ExtraInfoExRole).toString();
+    const QChar separator(0x1f);
+    const QString key = extraInfo + separator + extraInfoEx + separator
+        + QString::number(size.width()) + u'x' + QString::number(size.height());
+    if (const auto it = FBands.constFind(key); it != FBands.constEnd())
+        return *it;
+    // Drawn as the thumbnails are, at the symbol's height, as wide as the band's shape asks.
+    const int width = std::max(
+        1, int(std::lround(double(SymbolSize) * size.width() / std::max(1, size.height()))));
+    const std::unique_ptr<TBitmap32> bitmap
+        = CreateTextBarSemioBitmap(extraInfo, extraInfoEx, width);
+    QImage picture = bitmap->Image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (FBands.size() >= 16)
+        FBands.clear();
+    FBands.insert(key, picture);
+    return picture;
+}
+
 QSize TSemioSheetItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     return CellSize;
@@ -146,9 +213,18 @@ void TSemioSheetItemDelegate::paint(
         painter->fillRect(
             cell.adjusted(1, 1, -1, -1), option.palette.color(QPalette::Highlight).lighter(160));
     const QRect picture = PictureRect(cell);
-    const QImage thumb = index.data(Qt::DecorationRole).value<QImage>();
-    if (!thumb.isNull())
-        painter->drawImage(picture, thumb);
+    if (const TTextBarBand bar = TextBarBand(index, option.widget); !bar.Band.isEmpty()) {
+        // A text bar over several cells: each of them draws its part of the band, so that any
+        // cell painted alone shows what lies on it.
+        painter->save();
+        painter->setClipRect(cell);
+        painter->drawImage(bar.Band, BandPicture(bar.Bar, bar.Band.size()));
+        painter->restore();
+    } else {
+        const QImage thumb = index.data(Qt::DecorationRole).value<QImage>();
+        if (!thumb.isNull())
+            painter->drawImage(picture, thumb);
+    }
     // The caption below the picture.
     const QRect captionRect(cell.left() + 2, picture.bottom() + 2, cell.width() - 4,
         cell.bottom() - picture.bottom() - 2);
@@ -233,6 +309,16 @@ void TSemioSheetListView::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
     UpdateCells();
+}
+
+void TSemioSheetListView::dataChanged(
+    const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    QListView::dataChanged(topLeft, bottomRight, roles);
+    if (!topLeft.isValid() || !bottomRight.isValid())
+        return;
+    const QRect rows = visualRect(topLeft).united(visualRect(bottomRight));
+    viewport()->update(QRect(0, rows.top(), viewport()->width(), rows.height()));
 }
 
 void TSemioSheetListView::mouseReleaseEvent(QMouseEvent* event)

@@ -4,6 +4,8 @@
 // per row as the sheet has columns, its painting (thumbnail, caption, favourite mark, the
 // four move arrows of the item under the mouse) and the clicks on marks and arrows.
 
+#include <QHash>
+#include <QImage>
 #include <QListView>
 #include <QStyledItemDelegate>
 
@@ -45,11 +47,26 @@ public:
     [[nodiscard]] QRect PictureRect(const QRect& cell) const;
     // The favourite mark square (top left of the picture).
     [[nodiscard]] QRect StateRect(const QRect& cell) const;
+    // The text bar that covers an item's cell (its own or one before it in its row) and its
+    // band across the pictures of every cell the bar prints on; an empty band when no bar
+    // covers the cell or the bar covers its own cell only (it then shows as its thumbnail).
+    struct TTextBarBand
+    {
+        QModelIndex Bar;
+        QRect Band;
+    };
+    [[nodiscard]] TTextBarBand TextBarBand(const QModelIndex& index, const QWidget* view) const;
 
     QSize CellSize { 150, 180 };
     int Columns = 1;
     bool EditFavourites = false;
     double Scale = 1.0;
+
+private:
+    // The bar's band as drawn for its text, extra info and size; the last few kept, since every
+    // cell under the bar draws its part of it.
+    [[nodiscard]] QImage BandPicture(const QModelIndex& bar, QSize size) const;
+    mutable QHash<QString, QImage> FBands;
 };
 
 class TSemioSheetListView : public QListView
@@ -74,6 +91,10 @@ public:
     std::function<void()> OnDeleteKey;
 
 protected:
+    // A changed item can lengthen or shorten a text bar before it in its row: the whole row is
+    // painted again.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+        const QList<int>& roles = QList<int>()) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

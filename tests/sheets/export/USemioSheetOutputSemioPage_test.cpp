@@ -157,17 +157,29 @@ TEST_F(RecordedGeometry, SpacesAreRecordedOnlyWhenAskedAndWhenTheyTakeACell)
         << "centred rows leave spaces out";
 }
 
-TEST_F(RecordedGeometry, TextBarSpansItsColumnsEvenPastTheLastItem)
+// A text bar is recorded over the cells it is printed on: its columns, over the empty places
+// after it, up to the next item of its row and never past the row's last item.
+TEST_F(RecordedGeometry, TextBarSpansTheCellsItIsPrintedOn)
 {
+    FSheet.SetRowCount(3);
     AddText(4);
     IExtraInfoExPtr extra = CreateExtraInfoEx(QString());
     extra->SetTextbarColumns(3);
     FSheet.AddSemio(SEMIONR_TEXTBAR, u"bar"_s, u"0000000000"_s, extra->GetAsString(), true, false);
-    const TOPSemioPages& pages = Record(false, false);
-    ASSERT_EQ(pages[0].SemioInfos.size(), 5u);
-    const TFloatRect& bar = pages[0].SemioInfos[4].location;
-    EXPECT_EQ(bar.Left, pages[0].SemioInfos[0].location.Left);
-    EXPECT_EQ(bar.Right, pages[0].SemioInfos[2].location.Right) << "three cells wide";
+    AddSpace();
+    AddSpace();
+    AddSpace();
+    FSheet.AddSemio(SEMIONR_TEXTBAR, u"bar"_s, u"0000000000"_s, extra->GetAsString(), true, false);
+    AddSpace();
+    AddText(1);
+    FSheet.AddSemio(SEMIONR_TEXTBAR, u"bar"_s, u"0000000000"_s, extra->GetAsString(), true, false);
+    const TOPSemioPages& pages = Record(false, true);
+    ASSERT_EQ(pages[0].SemioInfos.size(), 12u);
+    const auto& infos = pages[0].SemioInfos;
+    EXPECT_EQ(infos[4].location.Left, infos[0].location.Left);
+    EXPECT_EQ(infos[4].location.Right, infos[2].location.Right) << "three cells wide";
+    EXPECT_EQ(infos[8].location.Right, infos[9].location.Right) << "up to the item after it";
+    EXPECT_EQ(infos[11].location.Right, infos[3].location.Right) << "alone at the end: one cell";
 }
 
 TEST_F(RecordedGeometry, PreviewRecordsTheFirstPageOnlyAndNoDocumentRecordsNothing)

@@ -1,5 +1,6 @@
 #include "source/sheets/output/USemioSheetOutput.h"
 
+#include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USheetDBRecords.h"
 #include "source/sheets/layout/UCalcExpress.h"
@@ -270,18 +271,104 @@ TEST_F(SemioSheetOutputTest, OneCentredColumnSitsInThePageMiddle)
     EXPECT_EQ(output->Placed[0].Cell.left(), m.LeftMargin + m.CentreOffset + x);
 }
 
-TEST_F(SemioSheetOutputTest, TextBarSpansToTheLastListedItemOfItsRow)
+// A text bar, "Week plan" centred on a blue band, before other items of its row: it runs over
+// the empty places after it, never under the next item that draws, and its text and band show
+// on the cells it covers; around them the page keeps its colour.
+TEST_F(SemioSheetOutputTest, ATextBarCoversTheEmptyPlacesAfterItAndEndsBeforeTheNextItem)
 {
-    TSemioSheet sheet;
-    sheet.SetColumnCount(4);
-    sheet.SetRowCount(2);
-    sheet.AddSemio(SEMIONR_TEXTBAR, u"bar"_s, SemioCodeDefault, QString(), true, false);
-    AddItems(sheet, 2);
-    TPageDocument document;
-    const auto output = Run(sheet, document);
-    ASSERT_EQ(output->Placed.size(), 3u);
-    // Default 9999 columns: cut at the row's third listed item.
-    EXPECT_EQ(output->Placed[0].Span, output->Placed[2].Cell);
+    constexpr int B = SEMIONR_TEXTBAR;
+    constexpr int S = SEMIONR_SPACE;
+    constexpr int Q = SEMIONR_QRCODE;
+    struct TCase
+    {
+        const char* Name;
+        std::vector<int> Row; // five columns
+        int Columns; // the bar's columns setting
+        bool Centre;
+        int Cells; // the cells the bar covers
+    };
+    const TCase cases[] = {
+        { "QR code after a space", { B, S, Q, 1, 1 }, 9999, false, 2 },
+        { "semio right after it", { B, 1, S, S, S }, 9999, false, 1 },
+        { "spaces to the row's end", { B, S, S, S, S }, 9999, false, 5 },
+        { "two columns asked for", { B, S, S, Q, 1 }, 2, false, 2 },
+        { "after a semio", { 1, B, S, S, Q }, 9999, false, 3 },
+        { "a short last row", { B, S }, 9999, false, 2 },
+        { "two bars in a row", { B, S, B, S, S }, 9999, false, 2 },
+        { "centred rows drop the spaces", { B, S, S, Q, S }, 9999, true, 1 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSemioSheet sheet;
+        sheet.SetColumnCount(5);
+        sheet.SetRowCount(2);
+        sheet.SetCenterOnRows(c.Centre);
+        sheet.SetPageColor32(Color32FromRaw(0xFFFFFF00));
+        QString bar = SemioCodeDefault;
+        TSemioSheetItem::SemioTextSetText(bar, u"Week plan"_s);
+        TExtraInfoEx barEx;
+        barEx.SetTextbarColumns(c.Columns);
+        barEx.SetTextbarAlignment(int(taCenter));
+        barEx.SetTextbarFont(FontToString({ u"Arial"_s, 1, 0, 20, 0 }));
+        barEx.SetBackgroundColor32(Color32FromRaw(0xFF4080FF));
+        QString qr = SemioCodeDefault;
+        TSemioSheetItem::SemioTextSetQRCodeSemioInfo(qr, u"https://www.ordanix.org"_s, clBlack32);
+        for (const int kind : c.Row) {
+            if (kind == B)
+                sheet.AddSemio(B, QString(), bar, barEx.GetAsString(), true, false);
+            else if (kind == Q)
+                sheet.AddSemio(Q, u"QR code"_s, qr, QString(), true, false);
+            else
+                sheet.AddSemio(kind, u"item"_s, SemioCodeUserPicture, QString(), true, false);
+        }
+        TPageDocument document;
+        const auto output = Run(sheet, document);
+        const int first = int(std::find(c.Row.begin(), c.Row.end(), B) - c.Row.begin());
+        const auto barPlaced = std::find_if(output->Placed.begin(), output->Placed.end(),
+            [&](const auto& placed) { return placed.Index == first; });
+        ASSERT_NE(barPlaced, output->Placed.end());
+        const QRect barCell = barPlaced->Cell;
+        const int pitch = output->CellSizes().CellWidth + output->CellSizes().ColumnGap;
+        const int barRight = barCell.left() + (c.Cells - 1) * pitch + barCell.width();
+        // The text where the pdf's text finder finds it: centred on the bar's own cells, over no
+        // picture of the row.
+        const std::vector<TPageMark> marks = document.Page(0).Marks();
+        const auto text = std::find_if(marks.begin(), marks.end(), [](const TPageMark& mark) {
+            return mark.Kind == TPageMark::mkText && mark.Text.contains(u"Week plan"_s);
+        });
+        ASSERT_NE(text, marks.end());
+        EXPECT_NEAR(text->Box.center().x(), (barCell.left() + barRight) / 2.0, pitch / 20.0);
+        EXPECT_GE(text->Box.left(), barCell.left() - 1);
+        EXPECT_LE(text->Box.right(), barRight + 1);
+        for (const TPageMark& mark : marks)
+            if (mark.Kind == TPageMark::mkPicture && mark.Box.top() < barCell.bottom()
+                && mark.Box.bottom() > barCell.top()) {
+                EXPECT_FALSE(mark.Box.intersects(text->Box))
+                    << "the text lies under a picture at " << mark.Box.left();
+            }
+        // The band on the bar's cells and the gaps between them; the page colour in the gap after
+        // its last cell.
+        const QImage page = document.PageImage(0, 50);
+        const double perUnit = page.width() / double(output->Metrics().PaperWidth);
+        const int y = int((barCell.top() + barCell.height() / 10) * perUnit);
+        auto colourAt = [&](int x) { return page.pixel(int(x * perUnit), y) & 0xFFFFFF; };
+        for (int cell = 0; cell < c.Cells; ++cell) {
+            const int left = barCell.left() + cell * pitch;
+            EXPECT_EQ(colourAt(left + barCell.width() / 10), 0x4080FFu) << "cell " << cell;
+            if (cell > 0) {
+                EXPECT_EQ(colourAt(left - output->CellSizes().ColumnGap / 2), 0x4080FFu)
+                    << "gap before cell " << cell;
+            }
+        }
+        if (first + c.Cells < 5) {
+            EXPECT_EQ(colourAt(barRight + output->CellSizes().ColumnGap / 2), 0xFFFF00u)
+                << "gap after the bar";
+        }
+        // Kept for a look at the result when asked for.
+        if (const QString keep = qEnvironmentVariable("ORDANIX_KEEP_OUTPUT"); !keep.isEmpty())
+            document.PageImage(0, 72).save(keep + u"/text-bar-"_s
+                + QString::fromLatin1(c.Name).replace(u' ', u'-') + u".png"_s);
+    }
 }
 
 TEST_F(SemioSheetOutputTest, NamesBelowReserveTheLinesTheLongestNameNeeds)
@@ -1440,8 +1527,14 @@ TEST_F(SemioSheetOutputTest, EveryWordOfANameStandsInItsTemplatePlace)
                 SCOPED_TRACE(names[i].toStdString());
                 const double left = (10 + 60 * (i % 2)) * 10 / perPoint;
                 const double top = (10 + 80 * (i / 2) + c.NameTop) * 10 / perPoint;
+                // A picture that ends close above its name's place (0.6 mm, in the place) has
+                // the name start below it: no line's box rises over the picture.
+                const double lowest = c.Names == pnBelowSymbol && c.InSymbolSpace
+                    ? top - 6 / perPoint
+                    : top - descent;
                 // Two lines of the name size from the name place's top.
-                const QRectF room(QPointF(left, top - descent), QSizeF(500 / perPoint, 2 * line));
+                const QRectF room(QPointF(left, std::max(top - descent, lowest)),
+                    QSizeF(500 / perPoint, 2 * line));
                 std::vector<pdftools::TWord> words;
                 for (const QString& word : names[i].split(u' '))
                     if (const auto taken = TakeWordInside(
@@ -1470,7 +1563,7 @@ TEST_F(SemioSheetOutputTest, EveryWordOfANameStandsInItsTemplatePlace)
                 if (c.Names == pnInSymbolBottom && lines.size() == 1 && !shrunk) {
                     EXPECT_NEAR(first, room.top() + line, 0.5);
                 } else if (c.Names != pnInSymbolBottom) {
-                    EXPECT_NEAR(first, room.top() + descent - descent * height / line, 0.5);
+                    EXPECT_NEAR(first, std::max(top - descent * height / line, lowest), 0.5);
                 }
                 EXPECT_LE(lines.size(), 2u);
             }
@@ -1821,6 +1914,117 @@ TEST_F(SemioSheetOutputTest, EveryNameStandsWholeByItsOwnPictureOnEveryLayoutKin
             }
     }
     EXPECT_EQ(checked, 4 * 2 * (3 * int(std::size(grids)) + int(std::size(kinds)) - 3));
+}
+
+// Every template the program ships, with names below, above or none at 8 to 48 pt over square,
+// wide and tall pictures: every slot's picture lies on the paper, a name stands in its place and
+// no line of it lies over a picture (a picture is made smaller to leave its name the place). A
+// template larger than the paper prints at its own size on a paper that holds it, and the
+// document tells which.
+TEST_F(SemioSheetOutputTest, EveryShippedTemplatePrintsItsPicturesOnThePaperAndNoNameOverOne)
+{
+    CreateFormulaEvaluator();
+    QImage wide(283, 140, QImage::Format_ARGB32);
+    wide.fill(QColor(20, 20, 20));
+    ASSERT_TRUE(wide.save(FDir.filePath(u"wide.png"_s)));
+    QImage tall(140, 283, QImage::Format_ARGB32);
+    tall.fill(QColor(20, 20, 20));
+    ASSERT_TRUE(tall.save(FDir.filePath(u"tall.png"_s)));
+    GlobalSemios()->AddSemio(4, u"wide"_s, u"wide.png"_s, false, 0);
+    GlobalSemios()->AddSemio(5, u"tall"_s, u"tall.png"_s, false, 0);
+    std::vector<TLayoutTemplate*> templates;
+    for (TLayoutTemplates* list : { &GetLayoutTemplates(), &GetDynamicLayoutTemplates() })
+        for (int i = 0; i < list->TemplateCount(); ++i)
+            if (!dynamic_cast<TLayoutTemplatePage*>(&list->GetTemplate(i)))
+                templates.push_back(&list->GetTemplate(i));
+    ASSERT_GE(templates.size(), 20u);
+    const QString names[] = { u"bathtub"_s, u"man swimming"_s, u"Wednesday swimming"_s, u"apple"_s,
+        u"book and pencil case"_s, u"bed"_s };
+    const std::pair<TPrintSemioNames, const char*> places[]
+        = { { pnBelowSymbol, "below" }, { pnAboveSymbol, "above" }, { pnNone, "none" } };
+    int checked = 0;
+    for (TLayoutTemplate* layout : templates)
+        for (const auto& [place, placeName] : places)
+            for (const int size : { 8, 16, 48 }) {
+                SCOPED_TRACE(testing::Message()
+                    << layout->DisplayName().toStdString() << " (" << layout->Guid().toStdString()
+                    << "), names " << placeName << " at " << size << " pt");
+                TSemioSheet sheet;
+                sheet.SetColumnCount(4);
+                sheet.SetRowCount(3);
+                SetUpWeekSheet(sheet, place, size, 36, true);
+                sheet.SetLayoutTemplate(layout->Guid());
+                if (const auto* dynamic = dynamic_cast<TLayoutTemplateDynamic*>(layout)) {
+                    int line = 0;
+                    sheet.ReadPropertiesFromStrings(dynamic->DefaultSheetValues(), line);
+                    sheet.SetPrintSemioNames(place);
+                    TFontData font = sheet.PrintSemioNameFont();
+                    font.Size = size;
+                    sheet.SetPrintSemioNameFont(font);
+                }
+                // Every slot of the first page taken.
+                const int slots = layout->Prepare(sheet, 0, QSize())->SymbolCount();
+                ASSERT_GT(slots, 0);
+                QStringList itemNames;
+                const int pictures[] = { 1, 4, 5 }; // square, wide, tall
+                for (int i = 0; i < slots; ++i) {
+                    itemNames.append(names[i % std::size(names)]);
+                    sheet.AddSemio(pictures[i % 3], itemNames.back(), SemioCodeUserPicture,
+                        QString(), true, false);
+                }
+                const std::unique_ptr<TPageDocument> document = sheet.CreatePrintDocument(false);
+                ASSERT_GE(document->PageCount(), 1);
+                const TPageRecording& page = document->Page(0);
+                const std::vector<TPrintedPair> pairs = PrintedPairs(page, itemNames);
+                ASSERT_EQ(int(pairs.size()), slots) << "a picture for every slot";
+                const QRectF paper(QPointF(0, 0), page.Size());
+                const QSize paperTenths = document->PagePaperSize(0);
+                for (std::size_t i = 0; i < pairs.size(); ++i) {
+                    const TPrintedPair& pair = pairs[i];
+                    SCOPED_TRACE(
+                        itemNames[qsizetype(i)].toStdString() + " in slot " + std::to_string(i));
+                    EXPECT_TRUE(paper.contains(pair.Picture))
+                        << "picture " << pair.Picture.left() << ".." << pair.Picture.right() << ", "
+                        << pair.Picture.top() << ".." << pair.Picture.bottom() << " on a paper of "
+                        << paper.width() << " x " << paper.height();
+                    if (place == pnNone) {
+                        EXPECT_EQ(pair.Lines, 0);
+                        continue;
+                    }
+                    EXPECT_GT(pair.Lines, 0) << "name not printed";
+                    for (const QRectF& box : pair.Boxes) {
+                        EXPECT_TRUE(paper.contains(box));
+                        for (std::size_t j = 0; j < pairs.size(); ++j) {
+                            const QRectF over = box.intersected(pairs[j].Picture);
+                            EXPECT_FALSE(over.width() > 1 && over.height() > 1)
+                                << "a line of the name at " << box.left() << ".." << box.right()
+                                << ", " << box.top() << ".." << box.bottom() << " over the picture "
+                                << (j == i ? "of its own" : "in slot " + std::to_string(j))
+                                << " at " << pairs[j].Picture.left() << ".."
+                                << pairs[j].Picture.right() << ", " << pairs[j].Picture.top()
+                                << ".." << pairs[j].Picture.bottom();
+                        }
+                    }
+                }
+                if (const QString keep = qEnvironmentVariable("ORDANIX_KEEP_OUTPUT");
+                    !keep.isEmpty() && size == 16)
+                    document->PageImage(0, 60).save(keep + u"/template-"_s + layout->Guid().left(8)
+                        + u'-' + QString::fromLatin1(placeName) + u".png"_s);
+                // A paper other than the one asked for is named to the user.
+                const bool ownPaper = dynamic_cast<TLayoutTemplateDynamic*>(layout) != nullptr;
+                const bool onA4 = paperTenths == PaperSize(pA4, poPortrait)
+                    || paperTenths == PaperSize(pA4, poLandscape);
+                if (!ownPaper && !onA4) {
+                    ASSERT_EQ(document->Notices().size(), 1);
+                    EXPECT_TRUE(document->Notices()[0].contains(layout->DisplayName()));
+                    EXPECT_TRUE(document->Notices()[0].contains(
+                        PaperTypeName(PaperTypeOfSize(paperTenths))));
+                } else {
+                    EXPECT_TRUE(document->Notices().isEmpty());
+                }
+                ++checked;
+            }
+    EXPECT_EQ(checked, int(templates.size()) * 3 * 3);
 }
 
 // The sheet of 500-512 pt names under a 200 pt title, one column of 25 rows on A4 landscape,

@@ -4,6 +4,10 @@
 #include "source/sheets/ui/USheetServicesUI.h"
 
 #include "platform/print/PageDocument.h"
+#include "platform/print/PaperTypes.h"
+#include "source/sheets/USemioSheet.h"
+#include "source/sheets/layout/UCalcExpress.h"
+#include "source/sheets/output/USemioSheetOutput.h"
 #include "platform/print/PrinterSettings.h"
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/foundation/ui/print/UfrmPrintPreview.h"
@@ -131,6 +135,47 @@ TEST_F(SheetServicesUI, PreviewShowsTheSheetsPagesAndReprintsWithoutDoubling)
     EXPECT_EQ(windowTitle, u"Week/plan");
     EXPECT_EQ(shownOrientation, poLandscape);
     EXPECT_EQ(FSheet.GetOrientation(), poPortrait) << "the sheet keeps the orientation chosen";
+}
+
+// A sheet on "Go Talk 32 Express", a template wider than A4: the preview shows it at its own size
+// on A3 and says so above the pages, before anything is printed; on A3 nothing is said.
+TEST_F(SheetServicesUI, ThePreviewNamesThePaperATemplateLargerThanThePaperNeeds)
+{
+    CreateFormulaEvaluator();
+    InstallSemioSheetOutput();
+    TSemioSheet sheet;
+    sheet.SetTitle(u"Talker"_s);
+    sheet.SetLayoutTemplate(u"7288DA51-128A-4084-919E-D8FD9B97CCBC"_s);
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    for (int i = 0; i < 32; ++i)
+        sheet.AddSemio(SEMIONR_SPACE, u"place %1"_s.arg(i), QString(), QString(), true, false);
+    const TPaperType saved = PrinterSettingsInstance().PaperType();
+    for (const TPaperType chosen : { pA4, pA3 }) {
+        SCOPED_TRACE(PaperTypeName(chosen).toStdString());
+        PrinterSettingsInstance().SetPaperType(chosen);
+        QString notice;
+        bool shown = false;
+        QSize paper;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            auto* window = qobject_cast<TfrmPrintPreview*>(&dialog);
+            ASSERT_NE(window, nullptr);
+            const auto* label = window->findChild<QLabel*>(u"lblNotices"_s);
+            ASSERT_NE(label, nullptr);
+            notice = label->text();
+            shown = label->isVisibleTo(window);
+            paper = window->PrintPreview()->Document().PagePaperSize(0);
+            dialog.reject();
+        }));
+        sheet.PrintPreview();
+        EXPECT_EQ(paper, PaperSize(pA3, poLandscape));
+        EXPECT_EQ(shown, chosen == pA4);
+        if (chosen == pA4) {
+            EXPECT_TRUE(notice.contains(u"Go Talk 32 Express"_s)) << notice.toStdString();
+            EXPECT_TRUE(notice.contains(u"A3"_s)) << notice.toStdString();
+        }
+    }
+    PrinterSettingsInstance().SetPaperType(saved);
+    SemioSheetServices().Output = {};
 }
 
 TEST_F(SheetServicesUI, SaveDialogsStartInTheDocumentsFolderAndWriteTheFiles)

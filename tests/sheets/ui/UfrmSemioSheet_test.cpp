@@ -3,6 +3,7 @@
 
 #include "source/sheets/ui/UfrmSemioSheet.h"
 
+#include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/editor/USemioSheetItemModel.h"
 #include "source/sheets/ui/USemioSheetListView.h"
@@ -39,6 +40,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -395,6 +397,66 @@ TEST_F(SemioSheetEditorTest, TextBarRowsAreCompletedAndSpaceRowsRemoved)
     form.CompleteLastRow(false);
     EXPECT_EQ(form.SemioCount(), 6);
     delete &form;
+}
+
+// The editor shows a text bar over the cells it prints on: over the empty places after it, up to
+// the next item of its row that draws something.
+TEST_F(SemioSheetEditorTest, ATextBarShowsOverTheCellsItPrintsOn)
+{
+    constexpr int B = SEMIONR_TEXTBAR;
+    constexpr int S = SEMIONR_SPACE;
+    constexpr int Q = SEMIONR_QRCODE;
+    // Four columns; true where the bar's band shows.
+    const std::vector<std::pair<int, bool>> items = {
+        { B, true }, { S, true }, { Q, false }, { 1, false }, // a QR code after a space
+        { B, true }, { S, true }, { S, true }, { S, true }, // spaces to the row's end
+        { 1, false }, { B, true }, { 2, false }, { S, false }, // a semio right after it
+    };
+    TSemioSheet sheet;
+    sheet.SetColumnCount(4);
+    QString bar = SemioCodeDefault;
+    TSemioSheetItem::SemioTextSetText(bar, u"Week plan"_s);
+    TExtraInfoEx barEx;
+    barEx.SetTextbarAlignment(int(taCenter));
+    barEx.SetBackgroundColor32(Color32FromRaw(0xFF4080FF));
+    QString qr = SemioCodeDefault;
+    TSemioSheetItem::SemioTextSetQRCodeSemioInfo(qr, u"https://www.ordanix.org"_s, clBlack32);
+    for (const auto& item : items) {
+        const int kind = item.first;
+        if (kind == B)
+            sheet.AddSemio(B, QString(), bar, barEx.GetAsString(), true, false);
+        else if (kind == Q)
+            sheet.AddSemio(Q, u"QR code"_s, qr, QString(), true, false);
+        else
+            sheet.AddSemio(kind, u"item"_s, QString(), QString(), true, false);
+    }
+    sheet.ShowForm();
+    auto* form = dynamic_cast<TfrmSemioSheet*>(sheet.Editor());
+    ASSERT_NE(form, nullptr);
+    const std::unique_ptr<TfrmSemioSheet> owned(form);
+    form->resize(1000, 900);
+    form->show();
+    auto& view = dynamic_cast<TSemioSheetListView&>(form->ListView());
+    // The first paint asks for the thumbnails; the second shows them.
+    (void)view.viewport()->grab();
+    ASSERT_TRUE(form->Model().WaitForThumbnails(10000));
+    QApplication::processEvents();
+    const QImage shot = view.viewport()->grab().toImage();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const QRect picture
+            = view.Delegate().PictureRect(view.visualRect(form->Model().index(int(i))));
+        ASSERT_TRUE(shot.rect().contains(picture)) << i;
+        const QPoint at(picture.center().x(), picture.top() + picture.height() / 4);
+        EXPECT_EQ((shot.pixel(at) & 0xFFFFFF) == 0x4080FFu, items[i].second)
+            << "cell " << i << ": " << std::hex << shot.pixel(at);
+    }
+    // A part painted alone still shows the band: the space after the first bar.
+    const QRect space = view.visualRect(form->Model().index(1));
+    view.viewport()->repaint(space);
+    const QImage again = view.viewport()->grab(space).toImage();
+    const QRect picture = view.Delegate().PictureRect(space).translated(-space.topLeft());
+    EXPECT_EQ(again.pixel(picture.center().x(), picture.top() + picture.height() / 4) & 0xFFFFFF,
+        0x4080FFu);
 }
 
 TEST_F(SemioSheetEditorTest, DuplicatesFollowTheFirstSelectedItem)

@@ -197,6 +197,13 @@ void TfrmPrintPreview::BuildControls()
     options->addWidget(btnFacebook);
     options->addStretch();
 
+    lblNotices = new QLabel(this);
+    lblNotices->setObjectName(QStringLiteral("lblNotices"));
+    lblNotices->setWordWrap(true);
+    lblNotices->setTextFormat(Qt::PlainText);
+    lblNotices->setFrameShape(QFrame::StyledPanel);
+    lblNotices->setVisible(false);
+
     tabPages = new QTabBar(this);
     tabPages->setObjectName(QStringLiteral("tabPages"));
     tabPages->setExpanding(false);
@@ -232,6 +239,7 @@ void TfrmPrintPreview::BuildControls()
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(options);
+    layout->addWidget(lblNotices);
     layout->addWidget(tabPages);
     layout->addWidget(FPrintPreview, 1);
     layout->addLayout(buttons);
@@ -357,6 +365,10 @@ void TfrmPrintPreview::UpdateCommands()
     btnPrint->setEnabled(pages > 0);
     tabPages->setVisible(pages > 1);
     actDeletePage->setEnabled(pages > 1);
+    // Shown before anything is printed: the pages may need a paper other than the one chosen.
+    const QStringList& notices = FPrintPreview->Document().Notices();
+    lblNotices->setText(notices.join(u'\n'));
+    lblNotices->setVisible(!notices.isEmpty());
 }
 
 void TfrmPrintPreview::Guarded(const std::function<void()>& command)

@@ -26,6 +26,7 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QTabBar;
@@ -169,6 +170,8 @@ private:
     std::thread FFacebookWorker;
 
     QTabBar* tabPages = nullptr;
+    // The document's notices (the paper its pages need), above the pages; hidden without any.
+    QLabel* lblNotices = nullptr;
     QComboBox* cbxZoom = nullptr;
     QComboBox* cbxPrintFine = nullptr;
     QPushButton* btnPrinterSetup = nullptr;
