@@ -341,9 +341,13 @@ TDrawObjTextCopyright::TDrawObjTextCopyright(TLayerCollection& collection)
 
 const TClassInfo& TDrawObjTextCopyright::StaticClassInfo()
 {
-    static const TClassInfo info = TClassInfoBuilder<TDrawObjTextCopyright>(
-        u"TDrawObjTextCopyright"_s, &TDrawObjIcon::StaticClassInfo())
-                                       .Build();
+    using T = TDrawObjTextCopyright;
+    static const TClassInfo info = [] {
+        TClassInfoBuilder<T> b(u"TDrawObjTextCopyright"_s, &TDrawObjIcon::StaticClassInfo());
+        // The face chosen in the object's dialog; a line stored without one takes its Font.
+        b.String(u"FontName"_s, &T::FontName, &T::SetFontName);
+        return b.Build();
+    }();
     return info;
 }
 

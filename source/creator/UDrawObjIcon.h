@@ -53,7 +53,8 @@ public:
     void SetStretch(bool value);
 
     // ---- public
-    // The font of texts that name no glyph; empty: the object's Font.
+    // The font of texts that name no glyph; empty: the object's Font. Stored by the text,
+    // title and copyright objects.
     [[nodiscard]] const QString& FontName() const noexcept { return FFontName; }
     void SetFontName(const QString& value);
     void SetText(const QString& value) override;
@@ -108,7 +109,8 @@ public:
 };
 
 // The page's copyright line: the copyright of the meta data and of the symbol sets its semios
-// come from, and the program's credit.
+// come from, and the program's credit. It stores the face chosen for it (FontName); one read
+// without it is drawn in its Font.
 class TDrawObjTextCopyright : public TDrawObjIcon
 {
 public:
@@ -118,7 +120,8 @@ public:
     [[nodiscard]] QString GetText() const override;
 };
 
-// The page's title: the meta data's display name; empty without meta data.
+// The page's title: the meta data's display name; empty without meta data. It stores its face
+// as the copyright line does.
 class TDrawObjTextTitle : public TDrawObjTextCopyright
 {
 public:

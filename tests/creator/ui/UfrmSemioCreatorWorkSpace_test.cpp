@@ -15,6 +15,7 @@
 #include "source/creator/USemioPageHelper.h"
 #include "source/creator/USemioCreatorWorkspace.h"
 #include "source/creator/ui/USemioCreatorEditingUI.h"
+#include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/sheets/package/USheetImport.h"
 #include "tests/creator/ui/CreatorWindowFixture.h"
@@ -22,8 +23,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QFontComboBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1016,3 +1023,93 @@ TEST_F(SemioCreatorWindowTest, KeptLinesComeBackAsTheyWereReadAfterUndoAndRedo)
 }
 
 } // namespace
+
+namespace {
+
+QImage PageImage(TfrmSemioCreatorWorkSpace& window)
+{
+    return QImage::fromData(window.GetWorkspacePNG()).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The page as its print draws it: read from the stored page.
+QImage PrintedPage(TSemioPage& page)
+{
+    TSemioPageHelperImage helper;
+    EXPECT_TRUE(helper.LoadSemioPageIntoImage(page));
+    return QImage::fromData(helper.GetAsPNG()).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The line objects of a window (title and copyright), back to front.
+std::vector<TDrawObjTextCopyright*> PageLines(const TfrmSemioCreatorWorkSpace& window)
+{
+    std::vector<TDrawObjTextCopyright*> lines;
+    for (TDrawObjLayerBase* object : window.DrawObjects())
+        if (auto* line = dynamic_cast<TDrawObjTextCopyright*>(object))
+            lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+// The face chosen in the Properties dialog of a Title or Copyright object stays: in the editor,
+// through Undo and Redo, in the stored page, on reopening and in print.
+TEST_F(SemioCreatorWindowTest, TitleAndCopyrightKeepTheFontChosenInTheirDialog)
+{
+    const QString serif = u"DejaVu Serif"_s;
+    for (const TAddAction action : { TAddAction::Title, TAddAction::Copyright }) {
+        SCOPED_TRACE(AddActionInfo(action).Caption);
+        std::unique_ptr<TSemioPage> page = NewPage(u"Week plan"_s);
+        TfrmSemioCreatorWorkSpace& window = Open(*page);
+        window.show();
+        window.StartSnapshot();
+        window.AddAction(action)->trigger();
+        Drag(window, QPointF(60, 60), QPointF(680, 160));
+        ASSERT_EQ(PageLines(window).size(), 1U);
+        TDrawObjTextCopyright& line = *PageLines(window).front();
+        EXPECT_TRUE(line.FontName().isEmpty());
+        const QImage plain = PageImage(window);
+        // Without a chosen face none is written, and the line reads back in its font, as
+        // pages stored before faces were kept do.
+        QByteArray unchosen;
+        window.SaveToStream(unchosen);
+        EXPECT_FALSE(unchosen.contains("FontName"));
+
+        window.SelectLayer(line);
+        Q_EMIT window.PopupMenu().aboutToShow();
+        int shown = 0;
+        {
+            TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+                ++shown;
+                auto* font = dialog.findChild<QFontComboBox*>(u"cbFont"_s);
+                ASSERT_NE(font, nullptr);
+                font->setCurrentFont(QFont(serif));
+                dialog.findChild<QPushButton*>(u"btnOk"_s)->click();
+            }));
+            window.findChild<QAction*>(u"mniPUProperties"_s)->trigger();
+        }
+        ASSERT_EQ(shown, 1);
+        ASSERT_EQ(PageLines(window).size(), 1U);
+        EXPECT_EQ(PageLines(window).front()->FontName(), serif);
+        const QImage chosen = PageImage(window);
+        EXPECT_NE(chosen, plain) << "the editor shows the chosen face";
+
+        // The choice is one undo step.
+        window.Undo();
+        ASSERT_EQ(PageLines(window).size(), 1U);
+        EXPECT_TRUE(PageLines(window).front()->FontName().isEmpty());
+        EXPECT_EQ(PageImage(window), plain);
+        window.Redo();
+        ASSERT_EQ(PageLines(window).size(), 1U);
+        EXPECT_EQ(PageLines(window).front()->FontName(), serif) << "after Undo and Redo";
+        EXPECT_EQ(PageImage(window), chosen);
+
+        window.SaveToPage(*page, true);
+        window.close();
+        EXPECT_EQ(PrintedPage(*page), chosen) << "the print draws the chosen face";
+        TfrmSemioCreatorWorkSpace& again = Open(*page);
+        ASSERT_EQ(PageLines(again).size(), 1U);
+        EXPECT_EQ(PageLines(again).front()->FontName(), serif) << "after reopening";
+        EXPECT_EQ(PageImage(again), chosen);
+        again.close();
+    }
+}
