@@ -1263,3 +1263,56 @@ TEST_F(SemioCreatorWindowTest, ANarrowCopyrightBreaksBetweenWordsOnly)
         window.close();
     }
 }
+
+// A graphic placed with "Proportional Sizing" ticked keeps its picture's own ratio in any box
+// the user drags, on the page and in print; unticked, it fills the dragged box.
+TEST_F(SemioCreatorWindowTest, AProportionalGraphicPrintsWithItsPicturesRatio)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(u"circle.png"_s);
+    {
+        QImage picture(400, 300, QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(QPointF(200, 150), 120, 120);
+        painter.end();
+        ASSERT_TRUE(picture.save(file));
+    }
+    SemioCreatorWindowServices().ChoosePictureFile = [file](QWidget*) { return file; };
+    for (const bool proportional : { true, false }) {
+        SCOPED_TRACE(proportional);
+        SemioCreatorWindowServices().DefaultProportionalSizing
+            = [proportional] { return proportional; };
+        std::unique_ptr<TSemioPage> page = NewPage();
+        TfrmSemioCreatorWorkSpace& window = Open(*page);
+        window.show();
+        window.AddAction(TAddAction::Graphic)->trigger();
+        // 127 x 142.5 pixels: 25.4 x 28.5 mm.
+        Drag(window, QPointF(100, 100), QPointF(227, 242.5));
+        auto* graphic = dynamic_cast<TDrawObjGraphic*>(window.DrawObjects().back());
+        ASSERT_NE(graphic, nullptr);
+        EXPECT_EQ(graphic->ProportionalSizing(), proportional);
+        const QRectF box = graphic->Location();
+        window.SaveToPage(*page, true);
+        window.close();
+        const QImage printed = PrintedPage(*page);
+        const QRect circle = InkBounds(printed, box.toAlignedRect().adjusted(-2, -2, 2, 2));
+        ASSERT_FALSE(circle.isEmpty());
+        const double ratio = double(circle.width()) / circle.height();
+        if (proportional) {
+            EXPECT_NEAR(box.width() / box.height(), 4.0 / 3.0, 0.02) << "the box";
+            EXPECT_NEAR(ratio, 1.0, 0.05) << "the printed circle stays round";
+            // Within the dragged box, its scale rounded to a whole percent.
+            EXPECT_TRUE(QRectF(100, 100, 127, 142.5).adjusted(-4, -4, 4, 4).contains(box))
+                << "inside the dragged box: " << box.x() << "," << box.y() << " " << box.width()
+                << "x" << box.height();
+        } else {
+            EXPECT_NEAR(box.width() / box.height(), 127 / 142.5, 0.02);
+            EXPECT_LT(ratio, 0.8) << "stretched as the user asked";
+        }
+    }
+}
