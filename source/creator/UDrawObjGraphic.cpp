@@ -250,6 +250,11 @@ bool TDrawObjGraphic::Position(const QRectF& rect, int angleDegrees, QIODevice& 
 void TDrawObjGraphic::Position(const QRectF& rect, int angleDegrees)
 {
     DetectTransparentColor();
+    FitPicture(rect, angleDegrees);
+}
+
+void TDrawObjGraphic::FitPicture(const QRectF& rect, int angleDegrees)
+{
     SetRotationPoint(rect.center());
     double w = rect.width();
     double h = rect.height();

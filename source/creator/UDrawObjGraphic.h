@@ -75,6 +75,9 @@ public:
     // Places the picture: scaled to fit a rect with a width and a height, at its natural size
     // around the point of an empty rect.
     void Position(const QRectF& rect, int angleDegrees);
+    // The same without looking for the picture's see-through colour: the picture (with the
+    // proportions when ProportionalSizing) centred in rect.
+    void FitPicture(const QRectF& rect, int angleDegrees);
     // Replaces the picture keeping the object's place; false when the stream holds none.
     bool SetImage(QIODevice& stream);
     // Replaces the picture without moving the control points (the store's picture block).

@@ -8,6 +8,9 @@
 #include "source/drawing/UExtFonts.h"
 #include "source/foundation/UDelphi.h"
 
+#include <QFontMetricsF>
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -22,6 +25,121 @@ constexpr double LayoutPoints = 70;
 const QRectF LayoutBox(0, 0, 4000, 1000);
 
 const char* const MakerWebAddress = "https://www.ordanix.org";
+
+// At most this many words of a line are weighed for breaking; the rest follow the last line.
+constexpr qsizetype MaxBrokenWords = 120;
+
+// Words broken into lines: the index of each line's first word, and the widest line's width.
+struct TBrokenLines
+{
+    std::vector<qsizetype> Starts;
+    double Width = 0;
+};
+
+// The words of a text and their widths in a font (at most MaxBrokenWords; the rest joined to
+// the last, which then never breaks).
+struct TWords
+{
+    TWords(const QString& text, const QFontMetricsF& metrics)
+    {
+        Words = text.split(u' ', Qt::SkipEmptyParts);
+        if (Words.size() > MaxBrokenWords) {
+            const QString rest = Words.mid(MaxBrokenWords - 1).join(u' ');
+            Words = Words.mid(0, MaxBrokenWords - 1);
+            Words.append(rest);
+        }
+        for (const QString& word : Words)
+            Widths.push_back(metrics.horizontalAdvance(word));
+        Blank = metrics.horizontalAdvance(u' ');
+    }
+
+    // Greedily filled lines up to width; a word wider than it stands alone.
+    [[nodiscard]] TBrokenLines Fill(double width) const
+    {
+        TBrokenLines broken;
+        double used = 0;
+        for (qsizetype i = 0; i < Words.size(); ++i) {
+            const double w = Widths[std::size_t(i)];
+            if (!broken.Starts.empty() && used + Blank + w <= width * (1 + 1e-9)) {
+                used += Blank + w;
+            } else {
+                broken.Starts.push_back(i);
+                used = w;
+            }
+            broken.Width = std::max(broken.Width, used);
+        }
+        return broken;
+    }
+
+    // The lines joined by line breaks, the words of a line by blanks.
+    [[nodiscard]] QString Joined(const TBrokenLines& broken) const
+    {
+        QStringList lines;
+        for (std::size_t l = 0; l < broken.Starts.size(); ++l) {
+            const qsizetype first = broken.Starts[l];
+            const qsizetype end
+                = l + 1 < broken.Starts.size() ? broken.Starts[l + 1] : Words.size();
+            lines.append(Words.mid(first, end - first).join(u' '));
+        }
+        return lines.join(u'\n');
+    }
+
+    // The widths a line can have: every run of neighbouring words, widest first.
+    [[nodiscard]] std::vector<double> LineWidths() const
+    {
+        std::vector<double> widths;
+        for (qsizetype first = 0; first < Words.size(); ++first) {
+            double width = 0;
+            for (qsizetype last = first; last < Words.size(); ++last) {
+                width += (last > first ? Blank : 0) + Widths[std::size_t(last)];
+                widths.push_back(width);
+            }
+        }
+        std::sort(widths.begin(), widths.end(), std::greater<>());
+        widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+        return widths;
+    }
+
+    QStringList Words;
+    std::vector<double> Widths;
+    double Blank = 0;
+};
+
+// Text broken at blanks only (an address never breaks inside) into the lines that show its
+// letters largest in a box of that aspect (width / height): one line in a box as wide as the
+// line or wider. Of equal sizes the fewer lines win.
+QString BreakForAspect(const QString& text, const QFont& font, double aspect)
+{
+    if (!(aspect > 0) || !std::isfinite(aspect) || text.contains(u'\n'))
+        return text;
+    const QFontMetricsF metrics(font);
+    const TWords words(text, metrics);
+    if (words.Words.size() < 2)
+        return text;
+    const double lineHeight = metrics.height();
+    TBrokenLines best;
+    double bestScale = 0;
+    for (const double width : words.LineWidths()) {
+        TBrokenLines broken = words.Fill(width);
+        const double scale
+            = std::min(aspect / broken.Width, 1 / (double(broken.Starts.size()) * lineHeight));
+        if (scale > bestScale * (1 + 1e-9)) {
+            bestScale = scale;
+            best = std::move(broken);
+        }
+    }
+    return best.Starts.size() > 1 ? words.Joined(best) : text;
+}
+
+// Text broken at blanks only into lines no wider than width in the font.
+QString BreakToWidth(const QString& text, const QFont& font, double width)
+{
+    const TWords words(text, QFontMetricsF(font));
+    if (words.Words.size() < 2)
+        return text;
+    const TBrokenLines broken = words.Fill(width);
+    return broken.Starts.size() > 1 ? words.Joined(broken) : text;
+}
 
 } // namespace
 
@@ -156,7 +274,7 @@ void TDrawObjIcon::ForceReCalcAndPaint()
     RePaint();
 }
 
-TDrawObjIcon::TGlyphSource TDrawObjIcon::GlyphSource() const
+TDrawObjIcon::TGlyphSource TDrawObjIcon::LineSource() const
 {
     const QString text = GetText();
     if (FIconType == TDrawObjIconType::itIcon) {
@@ -171,26 +289,67 @@ TDrawObjIcon::TGlyphSource TDrawObjIcon::GlyphSource() const
     return { text, FFontName.isEmpty() ? Font().Name() : FFontName };
 }
 
+TDrawObjIcon::TGlyphSource TDrawObjIcon::GlyphSource() const
+{
+    TGlyphSource source = LineSource();
+    if (FIconType != TDrawObjIconType::itCopyright || !BreaksBetweenWords())
+        return source;
+    // The box's shape decides the lines; the glyph turns inside the upright box.
+    const QRectF box
+        = ControlBtnCount() == 2 ? GetPointsBoundsFloatRect(GetUnrotatedOutline()) : QRectF();
+    const double width = box.width() - 2 * FPadding;
+    const double height = box.height() - 2 * FPadding;
+    double aspect = 0;
+    if (width > 0 && height > 0) {
+        if (FAngle == 0 || FAngle == 180)
+            aspect = width / height;
+        else if (FAngle == 90 || FAngle == -90)
+            aspect = height / width;
+    }
+    const QFont font = LayoutFont(source.FontName);
+    if (source.Text != FBroken.Text || font != FBroken.Font || aspect != FBroken.Aspect)
+        FBroken = { source.Text, font, aspect, BreakForAspect(source.Text, font, aspect) };
+    source.Text = FBroken.Broken;
+    return source;
+}
+
+QFont TDrawObjIcon::LayoutFont(const QString& family) const
+{
+    QFont qfont = Font().ToQFont();
+    // The family as named: installed look-alikes stand in for names this system lacks.
+    qfont.setFamily(family);
+    TTrueTypeFont font(qfont);
+    font.SetHinted(false);
+    font.SetSize(LayoutPoints);
+    return font.Font();
+}
+
 TArrayOfArrayOfFloatPoint TDrawObjIcon::BuildGlyphOutlines() const
 {
-    const TGlyphSource source = GlyphSource();
+    return OutlinesOf(GlyphSource());
+}
+
+TArrayOfArrayOfFloatPoint TDrawObjIcon::OutlinesOf(const TGlyphSource& source) const
+{
     TArrayOfArrayOfFloatPoint result;
     const QString text = source.Text.left(MaxDrawnTextLength);
     if (Delphi::Trim(text).isEmpty())
         return result;
-    QFont qfont = Font().ToQFont();
-    // The family as named: installed look-alikes stand in for names this system lacks.
-    qfont.setFamily(source.FontName);
-    TTrueTypeFont font(qfont);
+    TTrueTypeFont font(LayoutFont(source.FontName));
     font.SetHinted(false);
     font.SetSize(LayoutPoints);
     TText32 text32;
     QRectF box = LayoutBox;
     if (FIconType == TDrawObjIconType::itCopyright) {
-        // A title or credit line stays one line however long it is: it never breaks inside a
-        // word or an address.
-        const double width = text32.GetTextFixedRect(text, font).width();
+        // A title or credit line breaks only where its lines were broken: never inside a word
+        // or an address.
+        const QStringList lines = text.split(u'\n');
+        double width = 0;
+        for (const QString& line : lines)
+            width = std::max(width, text32.GetTextFixedRect(line, font).width());
         box.setWidth(std::max(box.width(), std::ceil(width) + 2 * LayoutPoints));
+        box.setHeight(std::max(box.height(),
+            std::ceil(double(lines.size()) * font.GetTextMetrics().Height) + 2 * LayoutPoints));
     }
     const TGlyphOutlines glyphs
         = text32.GetEx(box, text, font, TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
@@ -202,6 +361,27 @@ TArrayOfArrayOfFloatPoint TDrawObjIcon::BuildGlyphOutlines() const
             OffsetPoints(result.back(), -box.width() / 2, dy);
         }
     return result;
+}
+
+QStringList TDrawObjIcon::Lines() const
+{
+    return GlyphSource().Text.split(u'\n');
+}
+
+QSizeF TDrawObjIcon::BoxForLetters(double em, double maxWidth) const
+{
+    TGlyphSource source = LineSource();
+    const QFont font = LayoutFont(source.FontName);
+    if (!(em > 0) || font.pixelSize() <= 0)
+        return {};
+    const double scale = em / font.pixelSize();
+    const double room = (maxWidth - 2 * FPadding) / scale;
+    if (FIconType == TDrawObjIconType::itCopyright && BreaksBetweenWords() && room > 0)
+        source.Text = BreakToWidth(source.Text, font, room);
+    const QRectF ink = GetPolyPointsBoundsFloatRect(OutlinesOf(source));
+    if (ink.isEmpty())
+        return {};
+    return { ink.width() * scale + 2 * FPadding, ink.height() * scale + 2 * FPadding };
 }
 
 const TArrayOfArrayOfFloatPoint& TDrawObjIcon::GlyphOutlines() const
@@ -341,9 +521,13 @@ TDrawObjTextCopyright::TDrawObjTextCopyright(TLayerCollection& collection)
 
 const TClassInfo& TDrawObjTextCopyright::StaticClassInfo()
 {
-    static const TClassInfo info = TClassInfoBuilder<TDrawObjTextCopyright>(
-        u"TDrawObjTextCopyright"_s, &TDrawObjIcon::StaticClassInfo())
-                                       .Build();
+    using T = TDrawObjTextCopyright;
+    static const TClassInfo info = [] {
+        TClassInfoBuilder<T> b(u"TDrawObjTextCopyright"_s, &TDrawObjIcon::StaticClassInfo());
+        // The face chosen in the object's dialog; a line stored without one takes its Font.
+        b.String(u"FontName"_s, &T::FontName, &T::SetFontName);
+        return b.Build();
+    }();
     return info;
 }
 
@@ -363,6 +547,11 @@ const TDrawObjectMetaData* MetaDataOf(const TLayerCollection& layers)
 }
 
 } // namespace
+
+bool TDrawObjTextCopyright::BreaksBetweenWords() const
+{
+    return true;
+}
 
 QString TDrawObjTextCopyright::GetText() const
 {
@@ -387,6 +576,11 @@ const TClassInfo& TDrawObjTextTitle::StaticClassInfo()
 const TClassInfo& TDrawObjTextTitle::ClassInfo() const
 {
     return StaticClassInfo();
+}
+
+bool TDrawObjTextTitle::BreaksBetweenWords() const
+{
+    return false;
 }
 
 QString TDrawObjTextTitle::GetText() const

@@ -53,7 +53,8 @@ public:
     void SetStretch(bool value);
 
     // ---- public
-    // The font of texts that name no glyph; empty: the object's Font.
+    // The font of texts that name no glyph; empty: the object's Font. Stored by the text,
+    // title and copyright objects.
     [[nodiscard]] const QString& FontName() const noexcept { return FFontName; }
     void SetFontName(const QString& value);
     void SetText(const QString& value) override;
@@ -68,6 +69,12 @@ public:
     [[nodiscard]] const TArrayOfArrayOfFloatPoint& GlyphOutlines() const;
     // Lays the glyph out afresh, bypassing the cache (what a change of text or font costs).
     [[nodiscard]] TArrayOfArrayOfFloatPoint BuildGlyphOutlines() const;
+    // The size of a box (its padding included) in which the text shows with letters of em
+    // pixels: on one line when that is no wider than maxWidth, else (a line that breaks
+    // between words) in as many lines as keep it within maxWidth. Empty for nothing to show.
+    [[nodiscard]] QSizeF BoxForLetters(double em, double maxWidth) const;
+    // The lines the text is drawn in: one, unless it breaks for its box.
+    [[nodiscard]] QStringList Lines() const;
 
     [[nodiscard]] bool IsValidControlBtnCount(int count) const override;
     // The four corners of the bounds of the control points: the box never turns.
@@ -76,16 +83,36 @@ public:
     void DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const override;
     void DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const override;
 
+protected:
+    // A copyright-type line that breaks at its blanks into the lines that show its letters
+    // largest in its box (never inside a word or an address); otherwise it stays one line.
+    [[nodiscard]] virtual bool BreaksBetweenWords() const { return false; }
+
 private:
-    // What is laid out: the string and the font family.
+    // What is laid out: the string (with its line breaks) and the font family.
     struct TGlyphSource
     {
         QString Text;
         QString FontName;
         friend bool operator==(const TGlyphSource&, const TGlyphSource&) = default;
     };
+    // The text as one line.
+    [[nodiscard]] TGlyphSource LineSource() const;
+    // The text broken for the box.
     [[nodiscard]] TGlyphSource GlyphSource() const;
+    // The font the glyphs are laid out in.
+    [[nodiscard]] QFont LayoutFont(const QString& family) const;
+    [[nodiscard]] TArrayOfArrayOfFloatPoint OutlinesOf(const TGlyphSource& source) const;
     void RecalcNeeded();
+
+    // The last line broken for a box, kept while text, font and the box's shape stay.
+    struct TBrokenText
+    {
+        QString Text;
+        QFont Font;
+        double Aspect = 0;
+        QString Broken;
+    };
 
     int FAngle = 0;
     bool FStretch = false;
@@ -96,6 +123,7 @@ private:
     mutable bool FRecalcNeeded = true;
     mutable TGlyphSource FLaidOut;
     mutable QFont FLaidOutFont;
+    mutable TBrokenText FBroken;
 };
 
 // Free text in FontName.
@@ -108,7 +136,8 @@ public:
 };
 
 // The page's copyright line: the copyright of the meta data and of the symbol sets its semios
-// come from, and the program's credit.
+// come from, and the program's credit. It stores the face chosen for it (FontName); one read
+// without it is drawn in its Font. In a box narrower than the line it breaks between words.
 class TDrawObjTextCopyright : public TDrawObjIcon
 {
 public:
@@ -116,9 +145,13 @@ public:
     [[nodiscard]] static const TClassInfo& StaticClassInfo();
     [[nodiscard]] const TClassInfo& ClassInfo() const override;
     [[nodiscard]] QString GetText() const override;
+
+protected:
+    [[nodiscard]] bool BreaksBetweenWords() const override;
 };
 
-// The page's title: the meta data's display name; empty without meta data.
+// The page's title: the meta data's display name; empty without meta data. It stores its face
+// as the copyright line does, and stays one line.
 class TDrawObjTextTitle : public TDrawObjTextCopyright
 {
 public:
@@ -126,6 +159,9 @@ public:
     [[nodiscard]] static const TClassInfo& StaticClassInfo();
     [[nodiscard]] const TClassInfo& ClassInfo() const override;
     [[nodiscard]] QString GetText() const override;
+
+protected:
+    [[nodiscard]] bool BreaksBetweenWords() const override;
 };
 
 // The credit at the end of every copyright line.

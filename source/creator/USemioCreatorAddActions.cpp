@@ -187,6 +187,8 @@ TDrawObjLayerBase* CreateObjectOfAction(TLayerCollection& layers, const TAddObje
         TBitmap32 picture;
         picture.Assign(*r.Picture);
         o.SetPicture(std::move(picture));
+        // Placed again with its picture: a proportional picture keeps its own shape in the box.
+        o.FitPicture(rect, r.Angle);
         o.SetTransparent(r.Action == A::Clipart);
         return &o;
     }

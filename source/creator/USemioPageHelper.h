@@ -53,6 +53,12 @@ enum class TPageLine
     plCredit
 };
 
+// Workspace pixels of a page per typographic point (a pixel is 0.2 mm).
+inline constexpr double PageWorkspacePixelsPerPoint = 25.4 / 72 / 0.2;
+// The size of the letters of a sheet's printed credit line (points); a page's credit line is
+// made as readable.
+inline constexpr double PageCreditPoints = 6;
+
 // The workspace side of a square custom semio and of the paper "Semio Size".
 inline constexpr int SemioWorkspaceSide = 500;
 

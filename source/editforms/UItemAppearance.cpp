@@ -58,21 +58,16 @@ int BeforeColorizeImageIndex(TSemioItemBeforeColorize operation)
     return -1;
 }
 
+bool IsFramed(TSemioItemBorder border)
+{
+    return border == pbBorder || border == pbWhiteBackgroundBorder;
+}
+
 void TItemAppearance::Load(const QString& extraInfo, const QString& extraInfoEx)
 {
     FSemioText = extraInfo;
     FSemioTextEx = extraInfoEx;
-    BorderTouched = false;
-    switch (TSemioSheetItem::SemioTextGetBorder(extraInfo)) {
-    case pbNone:
-        Border = false;
-        break;
-    case pbBorder:
-        Border = true;
-        break;
-    default:
-        break;
-    }
+    Border = IsFramed(TSemioSheetItem::SemioTextGetBorder(extraInfo));
     TSemioSheetItem::SemioGetBorderInfo(
         extraInfo, extraInfoEx, BorderWidth, BorderRound, BorderStyle, BorderColor32);
     Colorize = TSemioSheetItem::SemioGetColorize(extraInfo, extraInfoEx, ColorizeColor32);
@@ -95,11 +90,9 @@ void TItemAppearance::Build(QString& extraInfo, QString& extraInfoEx) const
 
 void TItemAppearance::WriteChoices(QString& extraInfo, QString& extraInfoEx) const
 {
-    const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(extraInfo);
-    const bool whiteBackground = border == pbWhiteBackground || border == pbWhiteBackgroundBorder;
-    const TSemioItemBorder chosen = Border ? pbBorder : pbNone;
-    if ((!whiteBackground || BorderTouched) && chosen != border)
-        TSemioSheetItem::SemioTextSetBorder(extraInfo, chosen);
+    // The box switches the frame only: a white background stays as it is.
+    if (Border != IsFramed(TSemioSheetItem::SemioTextGetBorder(extraInfo)))
+        TSemioSheetItem::SemioTextSetBorder(extraInfo, Border);
     if (Colorize != FLoaded.Colorize || ColorizeColor32 != FLoaded.ColorizeColor32)
         TSemioSheetItem::SemioSetColorize(extraInfo, extraInfoEx, Colorize, ColorizeColor32);
     if (BeforeColorize != FLoaded.BeforeColorize || ReplaceColorInfo != FLoaded.ReplaceColorInfo)

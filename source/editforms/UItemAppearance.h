@@ -19,14 +19,14 @@ class TColorSections;
 class TItemAppearance
 {
 public:
-    // Loads both texts. The border box is cleared for a "no border" code and ticked for a
-    // "border" code; the white-background codes leave it as it was.
+    // Loads both texts. The border box is ticked when the item prints with a frame (a
+    // "border" code, with or without a white background).
     void Load(const QString& extraInfo, const QString& extraInfoEx);
 
-    // The loaded extra info with the dialog's choices written over it: border (a
-    // white-background code only gives way when the box was touched), colourise, image
-    // operation with its rules, background code. A choice equal to what was loaded is not
-    // written, so OK without a change gives the loaded texts back unchanged.
+    // The loaded extra info with the dialog's choices written over it: the frame (a white
+    // background is kept), colourise, image operation with its rules, background code. A
+    // choice equal to what was loaded is not written, so OK without a change gives the loaded
+    // texts back unchanged.
     [[nodiscard]] QString BuildSemioText() const;
     // The loaded extended extra info with the colourise colour, the rules and the background
     // colour written; the extra info is built first. Returns both.
@@ -38,10 +38,8 @@ public:
     [[nodiscard]] const QString& SemioText() const { return FSemioText; }
     [[nodiscard]] const QString& SemioTextEx() const { return FSemioTextEx; }
 
+    // The item prints with a frame.
     bool Border = true;
-    // Set when the user touched the border box: only then does a white-background code give
-    // way to the box.
-    bool BorderTouched = false;
     TSemioItemColorize Colorize = pcNone;
     TColor32 ColorizeColor32 = Color32FromRaw(0x00FFFEFF);
     TSemioItemBeforeColorize BeforeColorize = piNone;
@@ -69,6 +67,9 @@ private:
     QString FSemioText;
     QString FSemioTextEx;
 };
+
+// An item with this code prints a frame around it.
+[[nodiscard]] bool IsFramed(TSemioItemBorder border);
 
 // The choice of a colour drop-down turned into a colourise code: none, good, wrong or the
 // colour (opaque) with the named code of its value, else pcSelectedColor.

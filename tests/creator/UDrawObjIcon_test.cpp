@@ -11,6 +11,7 @@
 
 #include <QFontInfo>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -212,22 +213,41 @@ TEST_F(IconObjects, TitleAndCopyrightFollowThePage)
     EXPECT_EQ(title.GlyphOutlines(), other.GlyphOutlines());
 }
 
-// However long a page's credit grows (a custom line and the credits of several libraries), it
-// stays one line: it never breaks inside a word or an address.
-TEST_F(IconObjects, ACreditLineNeverBreaks)
+// However long a page's credit grows (a custom line and the credits of several libraries), in
+// a box as wide as the line it stays one line; in a narrower box it breaks between words into
+// the lines that show it largest, never inside a word or an address.
+TEST_F(IconObjects, ACreditLineBreaksOnlyBetweenWordsAndOnlyWhenItsBoxIsNarrower)
 {
     TLayerCollection c;
     auto& meta = c.Add<TDrawObjectMetaData>();
     auto& credit = c.Add<TDrawObjTextCopyright>();
     auto& shortLine = c.Add<TDrawObjTextCopyright>();
+    const QRectF wide(0, 0, 100000, 60);
+    shortLine.Position(wide, 0);
     const QRectF oneLine = GetPolyPointsBoundsFloatRect(shortLine.GlyphOutlines());
     for (const int length : { 1, 2, 4 }) {
         SCOPED_TRACE(length);
         meta.SetCustomCopyright(
-            QString(u"Made by the teachers of the Oak Lane primary school "_s).repeated(length));
+            QString(u"Made by the teachers of the Oak Lane primary school "_s).repeated(length)
+            + u"(https://oaklane.example.org/class-3b)"_s);
+        credit.Position(wide, 0);
         const QRectF laidOut = GetPolyPointsBoundsFloatRect(credit.GlyphOutlines());
         EXPECT_LT(laidOut.height(), 1.3 * oneLine.height());
         EXPECT_GT(laidOut.width(), oneLine.width());
+        EXPECT_EQ(credit.Lines().size(), 1);
+
+        credit.Position(QRectF(0, 0, 300, 300), 0);
+        const QStringList lines = credit.Lines();
+        EXPECT_GT(lines.size(), 1);
+        EXPECT_EQ(lines.join(u' '), credit.GetText().simplified());
+        for (const QString& address :
+            { u"(https://oaklane.example.org/class-3b)"_s, u"(https://www.ordanix.org)"_s })
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+                return line.contains(address);
+            })) << lines.join(u'|').toStdString();
+        // Broken, the lines are drawn one under another.
+        const QRectF broken = GetPolyPointsBoundsFloatRect(credit.GlyphOutlines());
+        EXPECT_GT(broken.height(), 1.5 * oneLine.height());
     }
 }
 

@@ -51,23 +51,32 @@ TEST(ItemAppearance, OkWithoutAChangeGivesTheTextsBack)
     }
 }
 
-TEST(ItemAppearance, WhiteBackgroundCodesGiveWayOnlyToATouchedBox)
+// The box shows whether the item prints a frame, whatever the box showed before, and switches
+// only the frame: a white background stays.
+TEST(ItemAppearance, TheBorderBoxShowsAndSwitchesThePrintedFrameOnly)
 {
-    TItemAppearance appearance;
-    appearance.Border = false;
-    appearance.Load("2000000200", "");
-    EXPECT_FALSE(appearance.Border); // left as the dialog had it
-    EXPECT_EQ(appearance.BuildSemioText(), QStringLiteral("2000000200"));
-    appearance.Border = true;
-    appearance.BorderTouched = true;
-    EXPECT_EQ(appearance.BuildSemioText(), QStringLiteral("1000000200"));
-    appearance.Border = false;
-    EXPECT_EQ(appearance.BuildSemioText(), QStringLiteral("0000000200"));
-
-    appearance.Load("1000000200", "");
-    EXPECT_TRUE(appearance.Border);
-    appearance.Border = false;
-    EXPECT_EQ(appearance.BuildSemioText(), QStringLiteral("0000000200"));
+    struct Case
+    {
+        const char* Text;
+        bool Framed;
+        const char* Switched; // the text with the box switched
+    };
+    const Case cases[] = {
+        { "0000000200", false, "1000000200" }, { "1000000200", true, "0000000200" },
+        { "2000000200", false, "4000000200" }, // white background
+        { "4000000200", true, "2000000200" }, // white background and frame
+    };
+    for (const Case& c : cases) {
+        for (const bool before : { false, true }) {
+            TItemAppearance appearance;
+            appearance.Border = before;
+            appearance.Load(QString::fromLatin1(c.Text), QString());
+            EXPECT_EQ(appearance.Border, c.Framed) << c.Text;
+            EXPECT_EQ(appearance.BuildSemioText(), QString::fromLatin1(c.Text));
+            appearance.Border = !c.Framed;
+            EXPECT_EQ(appearance.BuildSemioText(), QString::fromLatin1(c.Switched)) << c.Text;
+        }
+    }
 }
 
 TEST(ItemAppearance, ChoicesAreWrittenOverTheLoadedTexts)

@@ -862,8 +862,10 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction actio
     TDrawObjLayerBase* object = CreateObjectOfAction(Layers(), request);
     if (!object)
         return nullptr;
-    FinishAddedObject(*object, flow);
     ApplyDefaultLook(*object, action, *FDefaultValues);
+    if (flow && action == TAddAction::Copyright)
+        FitCreditLine(*object);
+    FinishAddedObject(*object, flow);
     object->RePaint();
     ReplaceTarget(targetId, object);
     FHelper->UpdateCopyrightObject(nullptr);
@@ -871,6 +873,20 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction actio
     if (OnObjectAdded)
         OnObjectAdded(*object);
     return object;
+}
+
+void TfrmSemioCreatorWorkSpace::FitCreditLine(TDrawObjLayerBase& object)
+{
+    auto* credit = dynamic_cast<TDrawObjTextCopyright*>(&object);
+    if (!credit)
+        return;
+    // The credit must be readable: its letters as large as a sheet prints its credit, on one
+    // line when the page has the room, between the page's margins of one grid step.
+    const double margin = std::max(FHelper->GetDrawObjectMetaData().GridSize(), 1.0);
+    const QSizeF size = credit->BoxForLetters(
+        PageCreditPoints * PageWorkspacePixelsPerPoint, FHelper->WorkspaceSizeX() - 2 * margin);
+    if (!size.isEmpty())
+        credit->Position(QRectF(credit->Location().topLeft(), size), credit->Angle());
 }
 
 TDrawObjectsSemioEmpty* TfrmSemioCreatorWorkSpace::FindEmptySemioLayer(bool ignoreCurrent)

@@ -339,6 +339,9 @@ private:
     // place (an empty slot as well).
     void ReplaceTarget(std::uint64_t targetId, const TDrawObjLayerBase* added);
     void FinishAddedObject(TDrawObjLayerBase& object, bool flow);
+    // A credit line placed at a point: as wide as its line with the letters of a sheet's
+    // credit, within the page.
+    void FitCreditLine(TDrawObjLayerBase& object);
     void NameEdited(const QString& text);
     void UpdateSaveButton();
     void RestoreSnapshot(const TSnapshot& snapshot);

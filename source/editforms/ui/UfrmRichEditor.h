@@ -9,7 +9,10 @@
 
 #include "source/editforms/ui/UfrmSemioInfoText.h"
 
+#include <QColor>
+
 #include <memory>
+#include <vector>
 
 class QTextEdit;
 class QToolButton;
@@ -42,6 +45,8 @@ protected:
     void LoadEditorText(const QString& text) override;
     [[nodiscard]] QWidget& EditorWidget() override;
     [[nodiscard]] bool EditsAlignment() const override { return false; }
+    // The editor shows the text on a background it reads on.
+    void AppearanceChanged(const QString& extraInfo, const QString& extraInfoEx) override;
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -56,6 +61,8 @@ private:
     [[nodiscard]] TRtfDefaults ReadingDefaults();
     // The colour the editor shows text without a colour of its own in.
     [[nodiscard]] QColor ShownTextColor() const;
+    // The colours the editor's text shows in: the shown colour and the text's own colours.
+    [[nodiscard]] std::vector<QColor> TextColors() const;
 
     // The item's text is too large to edit: it is kept unchanged unless replaced.
     bool FTooLarge = false;

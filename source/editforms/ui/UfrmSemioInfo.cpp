@@ -67,7 +67,6 @@ TfrmSemioInfo::TfrmSemioInfo(QWidget* parent)
     connect(chkBorder, &QCheckBox::clicked, this, [this] {
         if (FSettingSemioText)
             return;
-        FAppearance.BorderTouched = true;
         UpdatePreview();
     });
     FAppearanceControls->OnChanged = [this] { UpdatePreview(); };

@@ -82,10 +82,7 @@ TfrmSemioInfoFace::TfrmSemioInfoFace(
     FFrame->OnCreateSemioTexts = [this](QString& extraInfo, QString& extraInfoEx) {
         CreateSemioTexts(extraInfo, extraInfoEx);
     };
-    connect(chkBorder, &QCheckBox::clicked, this, [this] {
-        FAppearance.BorderTouched = true;
-        FFrame->InvalidatePreview();
-    });
+    connect(chkBorder, &QCheckBox::clicked, this, [this] { FFrame->InvalidatePreview(); });
     FAppearanceControls->OnChanged = [this] { FFrame->InvalidatePreview(); };
 }
 

@@ -279,7 +279,6 @@ void TfrmSemioInfoPhoto::LoadPicture(const TSemioPhotoText& photo)
 void TfrmSemioInfoPhoto::BuildTexts(QString& extraInfo, QString& extraInfoEx)
 {
     FAppearance.Border = chkBorder->isChecked();
-    FAppearance.BorderTouched = true;
     FAppearance.Build(extraInfo, extraInfoEx);
     TSemioSheetItem::SemioTextSetPhoto(extraInfo, FFileName, FCropImage->RegionRect(),
         FOXBitmapInfo->ID(), FHashPhoto, chkMaintainAspectRatio->isChecked());

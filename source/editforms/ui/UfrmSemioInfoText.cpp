@@ -93,10 +93,7 @@ TfrmSemioInfoText::TfrmSemioInfoText(QWidget* parent)
             mmoText->setFocus();
         UpdatePreview();
     });
-    connect(chkBorder, &QCheckBox::clicked, this, [this] {
-        FAppearance.BorderTouched = true;
-        UpdatePreview();
-    });
+    connect(chkBorder, &QCheckBox::clicked, this, [this] { UpdatePreview(); });
     connect(cbxColorize, &QComboBox::activated, this, [this] { UpdatePreview(); });
     hddBeforeColorize->FOnIdSelected = [this](const QString& id) {
         FAppearance.BeforeColorize = BeforeColorizeFromName(id);

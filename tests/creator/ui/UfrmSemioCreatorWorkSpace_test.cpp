@@ -15,6 +15,7 @@
 #include "source/creator/USemioPageHelper.h"
 #include "source/creator/USemioCreatorWorkspace.h"
 #include "source/creator/ui/USemioCreatorEditingUI.h"
+#include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/sheets/package/USheetImport.h"
 #include "tests/creator/ui/CreatorWindowFixture.h"
@@ -22,8 +23,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QFontComboBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1016,3 +1023,296 @@ TEST_F(SemioCreatorWindowTest, KeptLinesComeBackAsTheyWereReadAfterUndoAndRedo)
 }
 
 } // namespace
+
+namespace {
+
+// The pixels of a picture that carry ink: opaque and not near white.
+bool IsInk(const QColor& c)
+{
+    return c.alpha() > 128 && (255 - c.red()) + (255 - c.green()) + (255 - c.blue()) > 90;
+}
+
+// The runs of rows inside box that hold ink, top down: the printed lines of a text.
+std::vector<std::pair<int, int>> InkBands(const QImage& picture, const QRect& box)
+{
+    std::vector<std::pair<int, int>> bands;
+    const QRect r = box.intersected(picture.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        bool ink = false;
+        for (int x = r.left(); x <= r.right() && !ink; ++x)
+            ink = IsInk(picture.pixelColor(x, y));
+        if (!ink)
+            continue;
+        if (!bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else
+            bands.emplace_back(y, y);
+    }
+    return bands;
+}
+
+// The bounds of the ink inside box.
+QRect InkBounds(const QImage& picture, const QRect& box)
+{
+    QRect bounds;
+    const QRect r = box.intersected(picture.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (IsInk(picture.pixelColor(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+QImage PageImage(TfrmSemioCreatorWorkSpace& window)
+{
+    return QImage::fromData(window.GetWorkspacePNG()).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The page as its print draws it: read from the stored page.
+QImage PrintedPage(TSemioPage& page)
+{
+    TSemioPageHelperImage helper;
+    EXPECT_TRUE(helper.LoadSemioPageIntoImage(page));
+    return QImage::fromData(helper.GetAsPNG()).convertToFormat(QImage::Format_ARGB32);
+}
+
+// Clicks the page at a point, as the user places an object of the chosen tool.
+void ClickAt(TfrmSemioCreatorWorkSpace& window, QPointF at)
+{
+    TLayerView& view = window.View();
+    const QPoint p = view.Layers().LayerToViewport(at).toPoint();
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, p);
+}
+
+// The line objects of a window (title and copyright), back to front.
+std::vector<TDrawObjTextCopyright*> PageLines(const TfrmSemioCreatorWorkSpace& window)
+{
+    std::vector<TDrawObjTextCopyright*> lines;
+    for (TDrawObjLayerBase* object : window.DrawObjects())
+        if (auto* line = dynamic_cast<TDrawObjTextCopyright*>(object))
+            lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+// The face chosen in the Properties dialog of a Title or Copyright object stays: in the editor,
+// through Undo and Redo, in the stored page, on reopening and in print.
+TEST_F(SemioCreatorWindowTest, TitleAndCopyrightKeepTheFontChosenInTheirDialog)
+{
+    const QString serif = u"DejaVu Serif"_s;
+    for (const TAddAction action : { TAddAction::Title, TAddAction::Copyright }) {
+        SCOPED_TRACE(AddActionInfo(action).Caption);
+        std::unique_ptr<TSemioPage> page = NewPage(u"Week plan"_s);
+        TfrmSemioCreatorWorkSpace& window = Open(*page);
+        window.show();
+        window.StartSnapshot();
+        window.AddAction(action)->trigger();
+        Drag(window, QPointF(60, 60), QPointF(680, 160));
+        ASSERT_EQ(PageLines(window).size(), 1U);
+        TDrawObjTextCopyright& line = *PageLines(window).front();
+        EXPECT_TRUE(line.FontName().isEmpty());
+        const QImage plain = PageImage(window);
+        // Without a chosen face none is written, and the line reads back in its font, as
+        // pages stored before faces were kept do.
+        QByteArray unchosen;
+        window.SaveToStream(unchosen);
+        EXPECT_FALSE(unchosen.contains("FontName"));
+
+        window.SelectLayer(line);
+        Q_EMIT window.PopupMenu().aboutToShow();
+        int shown = 0;
+        {
+            TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+                ++shown;
+                auto* font = dialog.findChild<QFontComboBox*>(u"cbFont"_s);
+                ASSERT_NE(font, nullptr);
+                font->setCurrentFont(QFont(serif));
+                dialog.findChild<QPushButton*>(u"btnOk"_s)->click();
+            }));
+            window.findChild<QAction*>(u"mniPUProperties"_s)->trigger();
+        }
+        ASSERT_EQ(shown, 1);
+        ASSERT_EQ(PageLines(window).size(), 1U);
+        EXPECT_EQ(PageLines(window).front()->FontName(), serif);
+        const QImage chosen = PageImage(window);
+        EXPECT_NE(chosen, plain) << "the editor shows the chosen face";
+
+        // The choice is one undo step.
+        window.Undo();
+        ASSERT_EQ(PageLines(window).size(), 1U);
+        EXPECT_TRUE(PageLines(window).front()->FontName().isEmpty());
+        EXPECT_EQ(PageImage(window), plain);
+        window.Redo();
+        ASSERT_EQ(PageLines(window).size(), 1U);
+        EXPECT_EQ(PageLines(window).front()->FontName(), serif) << "after Undo and Redo";
+        EXPECT_EQ(PageImage(window), chosen);
+
+        window.SaveToPage(*page, true);
+        window.close();
+        EXPECT_EQ(PrintedPage(*page), chosen) << "the print draws the chosen face";
+        TfrmSemioCreatorWorkSpace& again = Open(*page);
+        ASSERT_EQ(PageLines(again).size(), 1U);
+        EXPECT_EQ(PageLines(again).front()->FontName(), serif) << "after reopening";
+        EXPECT_EQ(PageImage(again), chosen);
+        again.close();
+    }
+}
+
+// A Copyright object placed with a click is as wide as its line with the letters of a sheet's
+// credit, within the page; a credit longer than the page breaks between words into lines of
+// those letters, never inside an address.
+TEST_F(SemioCreatorWindowTest, ANewCopyrightIsReadableAtTheSheetsCreditSize)
+{
+    const QString address = u"https://www.ordanix.org)"_s;
+    struct Case
+    {
+        const char* Name;
+        QString Custom;
+        QPointF Click;
+        int Lines;
+    };
+    const Case cases[] = {
+        { "the program's credit", QString(), QPointF(100, 400), 1 },
+        { "near the page's right edge", QString(), QPointF(700, 400), 1 },
+        { "longer than the page",
+            u"Semios: OpenMoji (CC BY-SA 4.0, https://openmoji.org), ARASAAC (CC BY-NC-SA 4.0, "
+            "https://arasaac.org), Mulberry (CC BY-SA 2.0 UK, https://mulberrysymbols.org), "
+            "photos by Anna Berg and class 3b"_s,
+            QPointF(100, 400), 2 },
+    };
+    const double em = PageCreditPoints * PageWorkspacePixelsPerPoint;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TSemioPage> page = NewPage();
+        TfrmSemioCreatorWorkSpace& window = Open(*page);
+        window.show();
+        window.SetCustomCopyright(c.Custom);
+        window.AddAction(TAddAction::Copyright)->trigger();
+        ClickAt(window, c.Click);
+        ASSERT_EQ(PageLines(window).size(), 1U);
+        const TDrawObjTextCopyright& credit = *PageLines(window).front();
+        const QRectF box = credit.Location();
+        const QSize paper(
+            window.SemioPageHelper().WorkspaceSizeX(), window.SemioPageHelper().WorkspaceSizeY());
+        EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(paper)).contains(box))
+            << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+
+        window.SaveToPage(*page, true);
+        const QImage printed = PrintedPage(*page);
+        const std::vector<std::pair<int, int>> bands = InkBands(printed, box.toAlignedRect());
+        ASSERT_EQ(int(bands.size()), c.Lines);
+        for (const auto& [top, bottom] : bands) {
+            // A line's ink, from the capitals' tops to the parentheses' feet, is about an em.
+            const int height = bottom - top + 1;
+            EXPECT_GE(height, 0.75 * em) << "letters of a sheet's credit";
+            EXPECT_LE(height, 1.5 * em);
+        }
+        const QRect ink = InkBounds(printed, box.toAlignedRect());
+        EXPECT_GE(ink.width(), 0.6 * box.width()) << "the box is as wide as its line";
+        window.close();
+    }
+}
+
+// A Copyright box narrower than its line breaks it between words, never inside an address,
+// into the lines that show its letters largest.
+TEST_F(SemioCreatorWindowTest, ANarrowCopyrightBreaksBetweenWordsOnly)
+{
+    struct Case
+    {
+        const char* Name;
+        QPointF From;
+        QPointF To;
+    };
+    const Case cases[] = {
+        { "a square box", QPointF(100, 100), QPointF(200, 200) },
+        { "a tall narrow box", QPointF(100, 100), QPointF(220, 500) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TSemioPage> page = NewPage();
+        TfrmSemioCreatorWorkSpace& window = Open(*page);
+        window.show();
+        window.SetCustomCopyright(u"Semios: OpenMoji (CC BY-SA 4.0, https://openmoji.org)"_s);
+        window.AddAction(TAddAction::Copyright)->trigger();
+        Drag(window, c.From, c.To);
+        ASSERT_EQ(PageLines(window).size(), 1U);
+        const QRect box = PageLines(window).front()->Location().toAlignedRect();
+        const QImage printed = PageImage(window);
+        const auto bands = InkBands(printed, box);
+        ASSERT_GE(bands.size(), 2U);
+        // The printed lines are the credit's words in order, broken at blanks only, and an
+        // address stands whole on one line.
+        const TDrawObjTextCopyright& credit = *PageLines(window).front();
+        const QStringList lines = credit.Lines();
+        // (Lines whose ink touches print as one band.)
+        EXPECT_GE(int(lines.size()), int(bands.size()));
+        EXPECT_EQ(lines.join(u' '), credit.GetText());
+        for (const QString& address :
+            { u"https://openmoji.org)"_s, u"(https://www.ordanix.org)"_s })
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                [&](const QString& line) { return line.contains(address); }))
+                << address.toStdString() << " in " << lines.join(u'|').toStdString();
+        // The letters are larger than one unbroken line would show them in the box.
+        QFont face(credit.Font().Name());
+        face.setPixelSize(100);
+        const QRectF unbroken = QFontMetricsF(face).tightBoundingRect(credit.GetText());
+        const double oneLine = box.width() * unbroken.height() / unbroken.width();
+        EXPECT_GT(bands.front().second - bands.front().first + 1, 1.5 * oneLine);
+        window.close();
+    }
+}
+
+// A graphic placed with "Proportional Sizing" ticked keeps its picture's own ratio in any box
+// the user drags, on the page and in print; unticked, it fills the dragged box.
+TEST_F(SemioCreatorWindowTest, AProportionalGraphicPrintsWithItsPicturesRatio)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(u"circle.png"_s);
+    {
+        QImage picture(400, 300, QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(QPointF(200, 150), 120, 120);
+        painter.end();
+        ASSERT_TRUE(picture.save(file));
+    }
+    SemioCreatorWindowServices().ChoosePictureFile = [file](QWidget*) { return file; };
+    for (const bool proportional : { true, false }) {
+        SCOPED_TRACE(proportional);
+        SemioCreatorWindowServices().DefaultProportionalSizing
+            = [proportional] { return proportional; };
+        std::unique_ptr<TSemioPage> page = NewPage();
+        TfrmSemioCreatorWorkSpace& window = Open(*page);
+        window.show();
+        window.AddAction(TAddAction::Graphic)->trigger();
+        // 127 x 142.5 pixels: 25.4 x 28.5 mm.
+        Drag(window, QPointF(100, 100), QPointF(227, 242.5));
+        auto* graphic = dynamic_cast<TDrawObjGraphic*>(window.DrawObjects().back());
+        ASSERT_NE(graphic, nullptr);
+        EXPECT_EQ(graphic->ProportionalSizing(), proportional);
+        const QRectF box = graphic->Location();
+        window.SaveToPage(*page, true);
+        window.close();
+        const QImage printed = PrintedPage(*page);
+        const QRect circle = InkBounds(printed, box.toAlignedRect().adjusted(-2, -2, 2, 2));
+        ASSERT_FALSE(circle.isEmpty());
+        const double ratio = double(circle.width()) / circle.height();
+        if (proportional) {
+            EXPECT_NEAR(box.width() / box.height(), 4.0 / 3.0, 0.02) << "the box";
+            EXPECT_NEAR(ratio, 1.0, 0.05) << "the printed circle stays round";
+            // Within the dragged box, its scale rounded to a whole percent.
+            EXPECT_TRUE(QRectF(100, 100, 127, 142.5).adjusted(-4, -4, 4, 4).contains(box))
+                << "inside the dragged box: " << box.x() << "," << box.y() << " " << box.width()
+                << "x" << box.height();
+        } else {
+            EXPECT_NEAR(box.width() / box.height(), 127 / 142.5, 0.02);
+            EXPECT_LT(ratio, 0.8) << "stretched as the user asked";
+        }
+    }
+}

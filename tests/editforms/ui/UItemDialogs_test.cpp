@@ -9,7 +9,11 @@
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/USemioSheetItem.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QPushButton>
+
+#include <optional>
 
 namespace {
 
@@ -78,4 +82,62 @@ TEST_F(ItemDialogsTest, ARegisteredDialogReplacesTheKindsDialogAndAnEmptyOneRemo
     RegisterItemDialog(SEMIONR_CLOCK, {});
     EXPECT_FALSE(HasItemDialog(SEMIONR_CLOCK));
     RegisterItemDialog(SEMIONR_CLOCK, ExecuteClockItemDialog);
+}
+
+// Every item dialog shows the border the item prints with (a frame for the "border" codes,
+// with or without a white background), and OK without a change gives the item back as it was,
+// with and without a background colour.
+TEST_P(ItemDialogKindTest, TheBorderBoxShowsThePrintedFrameAndOkChangesNothing)
+{
+    const TKindCase& c = GetParam();
+    if (!c.Dialog)
+        GTEST_SKIP() << "no dialog: the editor offers no Properties for it";
+    const auto run = [&](TItemDialogValues& values, std::optional<bool> framed) {
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            auto* border = dialog.findChild<QCheckBox*>(QStringLiteral("chkBorder"));
+            if (framed && border) {
+                EXPECT_EQ(border->isChecked(), *framed) << "the box shows the printed frame";
+            }
+            dialog.findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        }));
+        return ExecuteItemDialog(nullptr, values);
+    };
+    // The item as its dialog makes it.
+    TItemDialogValues made;
+    made.Nr = c.Nr;
+    made.Title = QStringLiteral("title");
+    made.ExtraInfo = SemioCodeDefault;
+    ASSERT_TRUE(run(made, std::nullopt));
+
+    struct TBorderCase
+    {
+        TSemioItemBorder Code;
+        bool Framed;
+    };
+    const TBorderCase borders[] = { { pbNone, false }, { pbBorder, true },
+        { pbWhiteBackground, false }, { pbWhiteBackgroundBorder, true } };
+    const std::optional<TColor32> backgrounds[] = { std::nullopt, Color32(0x20, 0x40, 0xA0) };
+    for (const std::optional<TColor32>& background : backgrounds)
+        for (const TBorderCase& border : borders) {
+            SCOPED_TRACE(testing::Message()
+                << "code " << int(border.Code) << " background " << background.has_value());
+            TItemDialogValues values;
+            values.Nr = c.Nr;
+            values.Title = made.Title;
+            values.ExtraInfo = made.ExtraInfo;
+            values.ExtraInfoEx = made.ExtraInfoEx;
+            TSemioSheetItem::SemioTextSetBorder(values.ExtraInfo, border.Code);
+            if (background)
+                TSemioSheetItem::SemioTextSetBackground(
+                    values.ExtraInfo, values.ExtraInfoEx, pcSelectedColor, *background);
+            const QString extraInfo = values.ExtraInfo;
+            const QString extraInfoEx = values.ExtraInfoEx;
+            ASSERT_TRUE(run(values, border.Framed));
+            EXPECT_EQ(values.ExtraInfo.toStdString(), extraInfo.toStdString());
+            EXPECT_EQ(values.ExtraInfoEx.toStdString(), extraInfoEx.toStdString());
+            EXPECT_EQ(values.Title, made.Title);
+            // A second OK, on what the first gave back, gives the same.
+            ASSERT_TRUE(run(values, border.Framed));
+            EXPECT_EQ(values.ExtraInfo.toStdString(), extraInfo.toStdString());
+        }
 }

@@ -24,6 +24,9 @@
 #include <QTextList>
 #include <QToolButton>
 
+#include <cmath>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -61,7 +64,7 @@ protected:
         font.Size = 10;
         font.Color = Raw(FItemColor);
         editor.SetFont(font);
-        editor.SetSemioTexts(text, QString());
+        editor.SetSemioTexts(text, FItemTextEx);
         editor.SetSemioTitle(QStringLiteral("Note"));
         editor.SetUpdating();
         TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
@@ -110,6 +113,8 @@ protected:
     std::unique_ptr<TfrmRichEditor> FDialog;
     // The item's text colour the dialog is opened with.
     TColor FItemColor = clBlack;
+    // The item's extended extra info.
+    QString FItemTextEx;
 };
 
 // The text of a document block by block, each run of one colour followed by its colour: what
@@ -417,3 +422,91 @@ TEST_F(RichEditorTest, AHugeStoredTextIsReportedAndKept)
 }
 
 } // namespace
+
+namespace {
+
+// The pixels of the editor's page that stand out from its background: the text a user sees.
+int VisibleInk(QTextEdit& editor)
+{
+    const QImage page = editor.viewport()->grab().toImage();
+    const QColor base = editor.palette().color(QPalette::Base);
+    int ink = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green())
+                    + std::abs(c.blue() - base.blue())
+                > 120)
+                ++ink;
+        }
+    return ink;
+}
+
+} // namespace
+
+// Pale text (white, light yellow) is shown on a background it can be read on: the item's own
+// fill where it reads there, else another; dark text keeps the white page. What the dialog
+// writes is what it wrote before: the text's colours, never the editor's background.
+TEST_F(RichEditorTest, PaleTextShowsOnABackgroundItCanBeReadOn)
+{
+    struct Case
+    {
+        const char* Name;
+        TColor ItemColor;
+        QColor OwnColor; // a colour of the text's own for its second word; invalid: none
+        std::optional<TColor32> Fill;
+        QColor Page; // the page expected; invalid: any on which the text reads
+    };
+    const Case cases[] = {
+        { "white", clWhite, QColor(), std::nullopt, QColor() },
+        { "light yellow", ColorFromRGB(255, 255, 224), QColor(), std::nullopt, QColor() },
+        { "black", clBlack, QColor(), std::nullopt, QColor(Qt::white) },
+        { "green", ColorFromRGB(0, 128, 0), QColor(), std::nullopt, QColor(Qt::white) },
+        { "white on a navy fill", clWhite, QColor(), Color32(0, 0, 128), QColor(0, 0, 128) },
+        { "black with a white word", clBlack, QColor(Qt::white), std::nullopt, QColor() },
+        { "light yellow word", clBlack, QColor(255, 255, 160), std::nullopt, QColor() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTextDocument stored;
+        QTextCursor cursor(&stored);
+        QTextCharFormat plain;
+        plain.setFontFamilies({ QStringLiteral("DejaVu Sans") });
+        plain.setFontPointSize(16);
+        cursor.insertText(u"Monday "_s, plain);
+        QTextCharFormat own = plain;
+        if (c.OwnColor.isValid())
+            own.setForeground(c.OwnColor);
+        cursor.insertText(u"swimming pool"_s, own);
+        QString text = u"1000000200"_s + QString::fromLatin1(TextDocumentToRtf(stored));
+        FItemTextEx.clear();
+        if (c.Fill)
+            TSemioSheetItem::SemioTextSetBackground(text, FItemTextEx, pcSelectedColor, *c.Fill);
+        FItemColor = c.ItemColor;
+        const QString storedText = TSemioSheetItem::SemioTextGetText(text);
+        QStringList shown;
+        ASSERT_TRUE(Run(text, [&](QDialog& d) {
+            QTextEdit& editor = Editor(d);
+            const QColor page = editor.palette().color(QPalette::Base);
+            if (c.Page.isValid()) {
+                EXPECT_EQ(page.name().toStdString(), c.Page.name().toStdString());
+            }
+            EXPECT_GT(VisibleInk(editor), 400)
+                << "the text can be seen on " << page.name().toStdString();
+            // A word typed at the end, in the colour the text shows in.
+            QTextCursor end = editor.textCursor();
+            end.movePosition(QTextCursor::End);
+            editor.setTextCursor(end);
+            editor.insertPlainText(u"!"_s);
+            shown = ColouredText(*editor.document(), editor.palette().color(QPalette::Text));
+            Ok(d);
+        }));
+        const QString saved = TSemioSheetItem::SemioTextGetText(FDialog->GetSemioText());
+        EXPECT_NE(saved, storedText);
+        // Written in the text's own colours: the page colour is nowhere in it.
+        EXPECT_EQ(PrintedText(saved, TColor { FDialog->GetFont().Color }).join(u'|').toStdString(),
+            shown.join(u'|').toStdString());
+        const QString item = ToQColor(c.ItemColor).name();
+        EXPECT_TRUE(shown.join(u'|').contains(item)) << shown.join(u'|').toStdString();
+    }
+}

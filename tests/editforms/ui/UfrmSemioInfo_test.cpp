@@ -118,14 +118,24 @@ TEST_F(SemioDialogTest, ColourChoicesBecomeCodes)
     }
 }
 
-TEST_F(SemioDialogTest, BorderBoxOverridesWhiteBackgroundOnlyWhenTouched)
+TEST_F(SemioDialogTest, TheBorderBoxShowsThePrintedFrameAndKeepsAWhiteBackground)
 {
+    // A white background without a frame: the box opens cleared, a click adds the frame.
     Run(10, "dog", "2000000200", QString(), [&](QDialog& d) {
-        d.findChild<QCheckBox*>("chkBorder")->click();
+        auto* border = d.findChild<QCheckBox*>("chkBorder");
+        EXPECT_FALSE(border->isChecked());
+        border->click();
         Ok(d);
     });
-    // The box started ticked (a new dialog), one click unticks it.
-    EXPECT_EQ(TSemioSheetItem::SemioTextGetBorder(FDialog->SemioText()), pbNone);
+    EXPECT_EQ(TSemioSheetItem::SemioTextGetBorder(FDialog->SemioText()), pbWhiteBackgroundBorder);
+    // Reopened, the box shows the frame; taking it away keeps the white background.
+    Run(10, "dog", FDialog->SemioText(), QString(), [&](QDialog& d) {
+        auto* border = d.findChild<QCheckBox*>("chkBorder");
+        EXPECT_TRUE(border->isChecked());
+        border->click();
+        Ok(d);
+    });
+    EXPECT_EQ(TSemioSheetItem::SemioTextGetBorder(FDialog->SemioText()), pbWhiteBackground);
 }
 
 TEST_F(SemioDialogTest, AdjustSemioRunsTheReplacementEditor)
