@@ -452,6 +452,9 @@ struct TPageLineObject
 struct TPageContent
 {
     std::vector<std::pair<QString, QRectF>> Semios;
+    // Where in each semio's box its picture and the band of its name lie.
+    std::vector<QRectF> Pictures;
+    std::vector<QRectF> Bands;
     // Signs drawn as glyphs of a font (the scissors of cutting lines), with their places.
     std::vector<std::pair<QString, QRectF>> Signs;
     QStringList Texts;
@@ -469,8 +472,11 @@ TPageContent ContentOf(TSemioPage& page)
     for (int i = 0; i < helper.Layers().Count(); ++i) {
         TCustomLayer& layer = helper.Layers().Items(i);
         if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(&layer)) {
-            if (!dynamic_cast<TDrawObjectsSemioEmpty*>(semio))
+            if (!dynamic_cast<TDrawObjectsSemioEmpty*>(semio)) {
                 content.Semios.emplace_back(semio->Text(), semio->Location());
+                content.Pictures.push_back(semio->PictureBox());
+                content.Bands.push_back(semio->NameBandBox());
+            }
         } else if (auto* line = dynamic_cast<TDrawObjLine*>(&layer)) {
             const TArrayOfFloatPoint points = line->GetOutline();
             if (points.size() == 2)
@@ -744,10 +750,9 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
         const double perUnit = workspace.width() / printed.Page(0).Size().width();
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             SCOPED_TRACE(i);
-            // The semio's picture is as wide as the semio; its name stands below or above it.
+            // The semio's picture; its name stands below or above it.
             const QRectF box = content.Semios[i].second;
-            const double top = c.Names == pnAboveSymbol ? box.bottom() - box.width() : box.top();
-            const QRectF picture(box.left(), top, box.width(), box.width());
+            const QRectF picture = content.Pictures[i];
             const QRectF sheetPicture(
                 pairs[i].Picture.topLeft() * perUnit, pairs[i].Picture.size() * perUnit);
             const double slack = 0.02 * sheetPicture.width();
@@ -884,11 +889,7 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
         const QFontMetricsF metrics(letters);
         for (std::size_t i = 0; i < content.Semios.size(); ++i) {
             SCOPED_TRACE(names[qsizetype(i)].toStdString());
-            const QRectF box = content.Semios[i].second;
-            const double band = box.height() - box.width();
-            const QRectF name = c.Names == pnBelowSymbol
-                ? QRectF(box.left(), box.bottom() - band, box.width(), band)
-                : QRectF(box.left(), box.top(), box.width(), band);
+            const QRectF name = content.Bands[i];
             // The middle of the band: a page of one semio has its credit line beside the name.
             const QRectF middle = name.adjusted(0.3 * name.width(), 0, -0.3 * name.width(), 0);
             const QRect pixels = QRectF(middle.topLeft() * scale, middle.size() * scale).toRect();
@@ -903,6 +904,142 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
                     * (c.Orientation == poLandscape ? 297 : 210),
                 (metrics.ascent() + metrics.descent()) / 1000 * points * 25.4 / 72,
                 0.05 * points * 25.4 / 72);
+        }
+    }
+}
+
+namespace {
+
+// The rows of a part of a picture that hold dark ink, each run of them once, from top to
+// bottom (first and last row of each). rgb: a picture in ARGB32.
+std::vector<std::pair<int, int>> InkRuns(const QImage& rgb, const QRect& part)
+{
+    const QRect inside = part.intersected(rgb.rect());
+    std::vector<std::pair<int, int>> runs;
+    bool open = false;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        bool ink = false;
+        for (int x = inside.left(); x <= inside.right() && !ink; ++x) {
+            const QRgb pixel = rgb.pixel(x, y);
+            ink = qAlpha(pixel) > 128 && qGray(pixel) < 128;
+        }
+        if (ink && !open)
+            runs.emplace_back(y, y);
+        if (ink)
+            runs.back().second = y;
+        open = ink;
+    }
+    return runs;
+}
+
+// Gives the sheet's items the names, one after the other and over again.
+void NameItems(TSemioSheet& sheet, const QStringList& names)
+{
+    for (int i = 0; i < sheet.SemioSheetItemCount(); ++i) {
+        TSemioSheetItem item(*sheet.GetSemioSheetItem(i));
+        item.Name = names[i % names.size()];
+        sheet.SetSemioSheetItem(i, item);
+    }
+}
+
+} // namespace
+
+// A converted sheet's names print as the sheet prints them: in as many lines, their letters as
+// high and where the sheet sets them, also where the sheet wraps a name and where many rows
+// leave the names little room. Both prints are drawn at a tenth of a millimetre a pixel, and
+// each name's ink compared.
+TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintInTheLinesAndSizeOfTheSheets)
+{
+    struct TCase
+    {
+        TPrinterOrientation Orientation;
+        TPrintSemioNames Names;
+        int Columns;
+        int Rows;
+        int Points;
+    };
+    const TCase cases[] = {
+        { poLandscape, pnBelowSymbol, 5, 5, 16 },
+        { poPortrait, pnBelowSymbol, 3, 5, 16 },
+        { poLandscape, pnBelowSymbol, 5, 12, 12 },
+        { poPortrait, pnAboveSymbol, 4, 6, 20 },
+        { poLandscape, pnAboveSymbol, 6, 5, 24 },
+        { poPortrait, pnBelowSymbol, 2, 3, 48 },
+        { poLandscape, pnAboveSymbol, 6, 8, 8 },
+        { poLandscape, pnAboveSymbol, 4, 1, 16 },
+        { poPortrait, pnBelowSymbol, 1, 1, 16 },
+    };
+    const QStringList words = { u"Monday happy"_s, u"apple"_s, u"smiling face with sunglasses"_s,
+        u"Tuesday school"_s, u"man swimming"_s, u"go"_s, u"brush your teeth"_s };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
+            << c.Columns << " x " << c.Rows << ", " << c.Points << " pt");
+        TSemioSheet sheet;
+        (void)FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
+        NameItems(sheet, words);
+        QStringList names;
+        for (int i = 0; i < sheet.SemioSheetItemCount(); ++i)
+            names.append(sheet.GetSemioSheetItem(i)->Name);
+        sheet.SetTitle(u"Week"_s);
+        sheet.SetPrintTitle(true);
+        TPageDocument printed;
+        printed.SetOrientation(sheet.GetOrientation());
+        TSemioSheetOutput(sheet, false).Print(printed);
+        ASSERT_EQ(printed.PageCount(), 1);
+        const auto pairs = pagemarks::PrintedPairs(printed.Page(0), names);
+        ASSERT_EQ(pairs.size(), std::size_t(names.size()));
+        constexpr double pixelsPerMm = 10;
+        const QImage sheetPrint
+            = printed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
+
+        TPageDocument scratch;
+        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
+        ASSERT_EQ(pages.size(), 1u);
+        auto& page = dynamic_cast<TSemioPage&>(*pages[0]);
+        TSemioPageHelperImage helper;
+        ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
+        // The page's workspace is 0.2 mm a unit.
+        const QImage pagePrint = helper.RenderAtScale(0.2 * pixelsPerMm)
+                                     .Image()
+                                     .convertToFormat(QImage::Format_ARGB32);
+        const double pixelsPerUnit = double(sheetPrint.width()) / printed.Page(0).Size().width();
+        bool someWrapped = false;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            SCOPED_TRACE(names[qsizetype(i)].toStdString());
+            const pagemarks::TPrintedPair& pair = pairs[i];
+            ASSERT_GE(pair.Lines, 1);
+            someWrapped = someWrapped || pair.Lines > 1;
+            // The sheet's lines, half a millimetre wider at both ends: the page's name must
+            // stand there too.
+            const double step = pair.LineHeight;
+            const double mm
+                = printed.Page(0).Size().width() / (c.Orientation == poLandscape ? 297 : 210);
+            const QRectF area = pair.Name.adjusted(-0.5 * mm, 0, 0.5 * mm, 0);
+            const QRect pixels
+                = QRectF(area.topLeft() * pixelsPerUnit, area.size() * pixelsPerUnit).toRect();
+            const auto sheetInk = InkRuns(sheetPrint, pixels);
+            const auto pageInk = InkRuns(pagePrint, pixels);
+            // A line of letters is a run of ink at least a quarter of a line high (the dot of an
+            // i is a run of its own).
+            const auto lines = [&](const std::vector<std::pair<int, int>>& runs) {
+                return std::count_if(runs.begin(), runs.end(), [&](const auto& run) {
+                    return run.second - run.first + 1 >= 0.25 * step * pixelsPerUnit;
+                });
+            };
+            ASSERT_EQ(lines(sheetInk), pair.Lines);
+            EXPECT_EQ(lines(pageInk), pair.Lines);
+            if (pageInk.empty())
+                continue;
+            const int sheetHeight = sheetInk.back().second - sheetInk.front().first + 1;
+            const int pageHeight = pageInk.back().second - pageInk.front().first + 1;
+            EXPECT_NEAR(pageHeight, sheetHeight, 0.06 * sheetHeight + 2);
+            EXPECT_NEAR(
+                pageInk.front().first, sheetInk.front().first, 0.1 * step * pixelsPerUnit + 2);
+        }
+        // The table holds grids where the sheet wraps names.
+        if (c.Columns >= 3 && c.Points >= 16) {
+            EXPECT_TRUE(someWrapped);
         }
     }
 }
@@ -964,14 +1101,18 @@ TEST_F(SheetToPagesTest, AbsurdGridsFontsAndNamesConvertPromptlyAndStayInTheirPl
             if (!semio || dynamic_cast<TDrawObjectsSemioEmpty*>(semio))
                 continue;
             const TBitmap32& bitmap = semio->GetSemioBitmap();
-            ASSERT_EQ(bitmap.Height(), bitmap.Width() * 5 / 4) << semio->Text().toStdString();
-            const int band = bitmap.Height() - bitmap.Width();
-            const QRect name = c.Names == pnBelowSymbol
-                ? QRect(0, bitmap.Width(), bitmap.Width(), band)
-                : QRect(0, 0, bitmap.Width(), band);
+            // The band's pixels in the semio's picture.
+            const QRectF box = semio->Location();
+            const QRectF bandBox = semio->NameBandBox();
+            ASSERT_FALSE(bandBox.isEmpty()) << semio->Text().toStdString();
+            const double kx = bitmap.Width() / box.width();
+            const double ky = bitmap.Height() / box.height();
+            const QRect name = QRectF((bandBox.left() - box.left()) * kx,
+                (bandBox.top() - box.top()) * ky, bandBox.width() * kx, bandBox.height() * ky)
+                                   .toRect();
             const int ink = pagepixels::InkHeight(bitmap.Image(), name);
             EXPECT_GT(ink, 0) << semio->Text().toStdString();
-            EXPECT_LE(ink, band) << semio->Text().toStdString();
+            EXPECT_LE(ink, name.height()) << semio->Text().toStdString();
         }
         const TBitmap32 drawn = helper.RenderAtScale(0.5);
         EXPECT_FALSE(drawn.Empty());

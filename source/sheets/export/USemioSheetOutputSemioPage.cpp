@@ -175,6 +175,7 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
         if (const QRect scissors = ScissorsInk(*canvas); !scissors.isEmpty())
             page.ScissorsLocation = GridLocation(scissors);
 
+        const bool namesBeside = !IsNamesInsideMode(sheet.PrintSemioNames());
         bool placed = false;
         for (int row = 0; count > 0; ++row) {
             GetRowItems(rowItems, columns, index);
@@ -185,8 +186,8 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
                 TSemioSheetItem& item = rowItems.GetItem(i);
                 if (!Recorded(item.nr))
                     continue;
-                TFloatRect location
-                    = GridLocation(CalcCellRect(offset, i, row, nameLines, lineHeight));
+                const QRect cell = CalcCellRect(offset, i, row, nameLines, lineHeight);
+                TFloatRect location = GridLocation(cell);
                 if (item.nr == SEMIONR_TEXTBAR) {
                     const int end = GetTextBarEnd(item.ExtraInfoEx(), i, columns);
                     const TFloatRect last
@@ -195,7 +196,16 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
                     location.Bottom = last.Bottom;
                 }
                 placed = placed || IsDrawableKind(item.nr);
-                page.AddSemioInfo(item._internalindex, location);
+                TOPSemioInfo& info = page.AddSemioInfo(item._internalindex, location);
+                if (namesBeside && item.nr != SEMIONR_TEXTBAR && IsDrawableKind(item.nr)) {
+                    // The name as the print sets it beside the picture, so that a page made
+                    // from the sheet prints it alike.
+                    const TPrintedName name
+                        = PrintedName(*canvas, item, cell, nameLines, lineHeight);
+                    info.NameLocation = GridLocation(name.Box);
+                    info.NameLines = name.Lines;
+                    info.NameFont = name.Font;
+                }
             }
             if (row + 1 >= rows || index >= count)
                 break;

@@ -793,25 +793,38 @@ TSemioSheetOutput::TNameBlock TSemioSheetOutput::LayOutName(
     return block;
 }
 
+TSemioSheetOutput::TPrintedName TSemioSheetOutput::PrintedName(
+    QPainter& canvas, const TSemioSheetItem& item, const QRect& cell, int nameLines, int lineHeight)
+{
+    const bool above = FSemioSheet.PrintSemioNames() == pnAboveSymbol;
+    const TNameBlock name = LayOutName(canvas, item, nameLines, lineHeight);
+    // The name right by its picture: above it, its last line ends on the picture's top (a name
+    // of fewer lines than its row keeps for names leaves the free lines above it); below it, a
+    // tenth of a line lower than the square.
+    const int top = above ? cell.top() - name.Height() : cell.bottom() + 1 + lineHeight / 10;
+    const int width = NameWidth(CuttingPenWidth(canvas));
+    const int centre = (cell.left() + cell.right() + 1) / 2;
+    return { QRect(centre - width / 2, top, width, name.Height()), name.Lines.Lines, name.Font };
+}
+
 void TSemioSheetOutput::DrawNamedItem(
     QPainter& canvas, TSemioSheetItem& item, const QRect& cell, int lineHeight)
 {
     const bool above = FSemioSheet.PrintSemioNames() == pnAboveSymbol;
-    const TNameBlock name = LayOutName(canvas, item, FNameLines, lineHeight);
+    const TPrintedName name = PrintedName(canvas, item, cell, FNameLines, lineHeight);
     // A picture narrower or lower than its square stands against the square's side towards its
     // name, so that the name is as near it as to a square one, and the squares of a row still
     // hold every picture: no name comes to stand beside a neighbour's picture.
     const QRect square = PictureTowardsName(ItemPicture(item, false).Image, cell, above);
     (void)DrawItem(canvas, item, false, square, square);
-    // The name right by its picture: above it, its last line ends on the picture's top (a name
-    // of fewer lines than its row keeps for names leaves the free lines above it); below it, a
-    // tenth of a line lower than the square.
     SetCanvasFont(canvas, name.Font);
-    int y = above ? cell.top() - name.Height() : cell.bottom() + 1 + lineHeight / 10;
+    const QFontMetrics metrics = canvas.fontMetrics();
+    const int step = name.Lines.empty() ? 0 : name.Box.height() / int(name.Lines.size());
     const int centre = (cell.left() + cell.right() + 1) / 2;
-    for (std::size_t i = 0; i < name.Lines.Lines.size(); ++i) {
-        TextOut(canvas, centre - name.Lines.Widths[i] / 2, y, name.Lines.Lines[i]);
-        y += name.Step;
+    int y = name.Box.top();
+    for (const QString& line : name.Lines) {
+        TextOut(canvas, centre - metrics.horizontalAdvance(line) / 2, y, line);
+        y += step;
     }
 }
 

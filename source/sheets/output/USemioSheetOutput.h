@@ -151,6 +151,19 @@ protected:
     [[nodiscard]] QRect ScissorsInk(QPainter& canvas) const;
     // The width of the item's border in a cell (canvas units).
     [[nodiscard]] int ItemBorderWidth(const TSemioSheetItem& item, const QRect& cell) const;
+    // A name below or above its picture in the grid, as printed: the box its lines take (as
+    // wide as the width they were wrapped to, centred on the cell; from the first line's top to
+    // the last one's bottom), the lines and their font.
+    struct TPrintedName
+    {
+        QRect Box;
+        std::vector<QString> Lines;
+        TFontData Font;
+    };
+    // Where the item's name prints beside cell (the grid pass's square of its picture) with
+    // nameLines lines of lineHeight in its row.
+    [[nodiscard]] TPrintedName PrintedName(QPainter& canvas, const TSemioSheetItem& item,
+        const QRect& cell, int nameLines, int lineHeight);
     // Draws one item; returns its border width in canvas units.
     virtual int DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ignoreBorder,
         const QRect& spanRect, const QRect& cellRect);
