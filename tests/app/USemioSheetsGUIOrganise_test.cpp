@@ -1044,6 +1044,107 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintInTheLinesAndSizeOfTheSheets)
     }
 }
 
+// Every semio of a converted page, its picture and the band of its name, stays on the paper,
+// between the cutting lines that hold its item on the sheet, below the title and above the
+// credit line: on pages of one row and one item, with names below, above and none, in the
+// last row as in the others.
+TEST_F(SheetToPagesTest, AConvertedSheetsSemiosStayInTheirCellsOnThePaper)
+{
+    struct TCase
+    {
+        TPrinterOrientation Orientation;
+        TPrintSemioNames Names;
+        int Columns;
+        int Rows;
+        int Points;
+    };
+    const TCase cases[] = {
+        { poPortrait, pnAboveSymbol, 4, 1, 16 },
+        { poLandscape, pnAboveSymbol, 3, 1, 16 },
+        { poLandscape, pnAboveSymbol, 4, 1, 16 },
+        { poPortrait, pnAboveSymbol, 1, 1, 16 },
+        { poPortrait, pnBelowSymbol, 1, 1, 16 },
+        { poLandscape, pnBelowSymbol, 1, 1, 16 },
+        { poLandscape, pnAboveSymbol, 1, 1, 24 },
+        { poPortrait, pnBelowSymbol, 2, 2, 16 },
+        { poPortrait, pnBelowSymbol, 3, 2, 16 },
+        { poLandscape, pnBelowSymbol, 3, 3, 16 },
+        { poPortrait, pnNone, 3, 1, 16 },
+        { poLandscape, pnNone, 1, 1, 16 },
+        { poPortrait, pnBelowSymbol, 4, 1, 48 },
+        { poLandscape, pnAboveSymbol, 5, 5, 8 },
+    };
+    const QStringList words = { u"apple"_s, u"Monday happy"_s, u"smiling face with sunglasses"_s };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
+            << c.Columns << " x " << c.Rows << ", " << c.Points << " pt");
+        TSemioSheet sheet;
+        (void)FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
+        NameItems(sheet, words);
+        QStringList names;
+        for (int i = 0; i < sheet.SemioSheetItemCount(); ++i)
+            names.append(sheet.GetSemioSheetItem(i)->Name);
+        sheet.SetPrintCuttingEdges(true);
+        sheet.SetTitle(u"Weekly plan"_s);
+        sheet.SetPrintTitle(true);
+        TPageDocument printed;
+        printed.SetOrientation(sheet.GetOrientation());
+        TSemioSheetOutput(sheet, false).Print(printed);
+        ASSERT_EQ(printed.PageCount(), 1);
+        const auto pairs = pagemarks::PrintedPairs(printed.Page(0), names);
+        ASSERT_EQ(pairs.size(), std::size_t(names.size()));
+
+        TPageDocument scratch;
+        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
+        ASSERT_EQ(pages.size(), 1u);
+        const TPageContent content = ContentOf(dynamic_cast<TSemioPage&>(*pages[0]));
+        ASSERT_EQ(content.Semios.size(), pairs.size());
+        ASSERT_GE(content.Texts.size(), 2);
+        const QRectF paper(QPointF(0, 0), PageWorkspaceSize(pA4, c.Orientation));
+        const double perUnit = paper.width() / printed.Page(0).Size().width();
+        const std::vector<double> across = pagemarks::RecordedCuttingLines(printed.Page(0), true);
+        const std::vector<double> down = pagemarks::RecordedCuttingLines(printed.Page(0), false);
+        ASSERT_FALSE(across.empty());
+        ASSERT_FALSE(down.empty());
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            SCOPED_TRACE(names[qsizetype(i)].toStdString());
+            // The sheet's lines around the item's picture.
+            const QRectF picture = pairs[i].Picture;
+            double top = 0;
+            double bottom = paper.height() / perUnit;
+            double left = 0;
+            double right = paper.width() / perUnit;
+            for (const double y : across) {
+                if (y < picture.top())
+                    top = std::max(top, y);
+                if (y > picture.bottom())
+                    bottom = std::min(bottom, y);
+            }
+            for (const double x : down) {
+                if (x < picture.left())
+                    left = std::max(left, x);
+                if (x > picture.right())
+                    right = std::min(right, x);
+            }
+            const QRectF cell(QPointF(left, top) * perUnit, QPointF(right, bottom) * perUnit);
+            for (const QRectF& part :
+                { content.Semios[i].second, content.Pictures[i], content.Bands[i] }) {
+                if (part.isEmpty())
+                    continue;
+                SCOPED_TRACE(testing::Message()
+                    << "part " << part.x() << "," << part.y() << " " << part.width() << "x"
+                    << part.height() << " cell " << cell.x() << "," << cell.y() << " "
+                    << cell.width() << "x" << cell.height());
+                EXPECT_TRUE(paper.contains(part));
+                EXPECT_TRUE(cell.contains(part));
+                EXPECT_GT(part.top(), content.TitlePlace.bottom());
+                EXPECT_LT(part.bottom(), content.LastTextPlace.top());
+            }
+        }
+    }
+}
+
 // Grids and fonts far from the usual, with long names: the conversion and the page's drawing
 // end at once, every semio stays on the page and above the next row, and every name stands
 // inside its own semio's band.
