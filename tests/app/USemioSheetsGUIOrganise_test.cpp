@@ -1145,6 +1145,64 @@ TEST_F(SheetToPagesTest, AConvertedSheetsSemiosStayInTheirCellsOnThePaper)
     }
 }
 
+// A converted page has each of the sheet's cutting lines once: with names inside the cells
+// each row has a line above and below it, and where the rows' gap is no wider than the
+// columns' the line below one row falls on the line above the next.
+TEST_F(SheetToPagesTest, AConvertedSheetHasEachCuttingLineOnce)
+{
+    struct TCase
+    {
+        TPrinterOrientation Orientation;
+        TPrintSemioNames Names;
+        int Columns;
+        int Rows;
+    };
+    const TCase cases[] = {
+        { poPortrait, pnNone, 4, 3 },
+        { poLandscape, pnNone, 4, 3 },
+        { poPortrait, pnNone, 2, 5 },
+        { poLandscape, pnNone, 6, 2 },
+        { poPortrait, pnNone, 3, 1 },
+        { poLandscape, pnNone, 1, 1 },
+        { poPortrait, pnInSymbolBottom, 5, 6 },
+        { poLandscape, pnInBorderTop, 3, 3 },
+        { poPortrait, pnBelowSymbol, 4, 4 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "orientation " << int(c.Orientation) << ", names "
+                                        << int(c.Names) << ", " << c.Columns << " x " << c.Rows);
+        TSemioSheet sheet;
+        (void)FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, 16);
+        sheet.SetPrintCuttingEdges(true);
+        TPageDocument scratch;
+        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
+        ASSERT_EQ(pages.size(), 1u);
+        const TPageContent content = ContentOf(dynamic_cast<TSemioPage&>(*pages[0]));
+        // Lines down the page and across it, one more of each than columns and rows at least.
+        const double mm = PageWorkspaceSize(pA4, c.Orientation).width()
+            / (c.Orientation == poLandscape ? 297.0 : 210.0);
+        int downs = 0;
+        int acrosses = 0;
+        for (std::size_t i = 0; i < content.Lines.size(); ++i) {
+            const TPageLineObject& a = content.Lines[i];
+            const bool across = std::abs(a.From.y() - a.To.y()) < 0.01;
+            (across ? acrosses : downs) += 1;
+            for (std::size_t k = 0; k < i; ++k) {
+                const TPageLineObject& b = content.Lines[k];
+                const bool bAcross = std::abs(b.From.y() - b.To.y()) < 0.01;
+                if (across != bAcross)
+                    continue;
+                // Two lines a fifth of a millimetre apart or less print as one.
+                const double apart = across ? std::abs(a.From.y() - b.From.y())
+                                            : std::abs(a.From.x() - b.From.x());
+                EXPECT_GT(apart, 0.2 * mm) << "lines " << k << " and " << i;
+            }
+        }
+        EXPECT_EQ(downs, c.Columns + 1);
+        EXPECT_GE(acrosses, c.Rows + 1);
+    }
+}
+
 // Grids and fonts far from the usual, with long names: the conversion and the page's drawing
 // end at once, every semio stays on the page and above the next row, and every name stands
 // inside its own semio's band.

@@ -697,15 +697,25 @@ std::vector<QLine> TSemioSheetOutput::CuttingLines(int pen) const
         const int x = left - s.ColumnGap / 2 + (s.CellWidth + s.ColumnGap) * i;
         lines.emplace_back(x, first, x, end);
     }
-    for (int j = 0; j <= rows; ++j) {
-        const int y = j == rows ? last : CuttingLineY(j);
+    // Names inside the cells: each row has a line above and one below it. Where the rows' gap
+    // is no wider than the columns', the line below a row falls on the one above the next (or
+    // within a line's width of it): it is drawn once.
+    auto across = [&](int y) {
+        for (const QLine& line : lines)
+            if (line.y1() == line.y2() && std::abs(line.y1() - y) <= pen)
+                return;
         lines.emplace_back(FMetrics.LeftMargin, y, FMetrics.LeftMargin + FPrinterPageWidth, y);
+    };
+    for (int j = 0; j <= rows; ++j) {
+        across(j == rows ? last : CuttingLineY(j));
         if (inside && j < rows) {
             int y2 = y0 - half + (s.CellHeight + s.RowGap) * j + s.CellHeight;
             if (j == rows - 1)
                 y2 = clearOfFooter(y2);
-            lines.emplace_back(
-                FMetrics.LeftMargin, y2, FMetrics.LeftMargin + FPrinterPageWidth, y2);
+            // The line above the next row, when it falls there, is the one drawn.
+            const int next = j + 1 == rows ? last : CuttingLineY(j + 1);
+            if (std::abs(next - y2) > pen)
+                across(y2);
         }
     }
     return lines;
