@@ -14,6 +14,7 @@
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
 
+#include <QLineF>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -44,8 +45,10 @@ std::optional<TNamedPlace> NamedPlace(
         || name.width() <= 0)
         return std::nullopt;
     const double side = square.width();
-    const double depth = std::max(
-        0.0, names == pnBelowSymbol ? name.bottom() - square.bottom() : square.top() - name.top());
+    // A template may set the name's first line a little into the picture's square: the band
+    // then still holds all of its lines.
+    const double depth = std::max(name.height(),
+        names == pnBelowSymbol ? name.bottom() - square.bottom() : square.top() - name.top());
     const int across = std::clamp(int(std::lround(1000 * name.width() / side)), 10, 100000);
     const int down = std::clamp(int(std::lround(1000 * depth / side)), 0, 100000);
     const double width = side * std::max(1000, across) / 1000;
@@ -111,6 +114,30 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
             const QRectF ends = place(cut.location);
             const std::array<QPointF, 2> points { ends.topLeft(), ends.bottomRight() };
             line.Position(points);
+        }
+        // The frames the sheet's template prints around its places, each side once where two
+        // frames share it: dashed cutting frames or solid lines, as wide as printed.
+        std::vector<QLineF> sides;
+        for (const TOPFrameInfo& frame : laidOut.FrameInfos) {
+            const QRectF box = place(frame.location);
+            for (const QLineF& side :
+                { QLineF(box.topLeft(), box.topRight()), QLineF(box.topRight(), box.bottomRight()),
+                    QLineF(box.bottomLeft(), box.bottomRight()),
+                    QLineF(box.topLeft(), box.bottomLeft()) }) {
+                const auto same = [&side](const QLineF& other) {
+                    return QLineF(side.p1(), other.p1()).length() < 0.5
+                        && QLineF(side.p2(), other.p2()).length() < 0.5;
+                };
+                if (std::find_if(sides.begin(), sides.end(), same) != sides.end())
+                    continue;
+                sides.push_back(side);
+                auto& line = helper.Layers().Add<TDrawObjLine>();
+                line.SetBorderStyle(laidOut.FramesDashed ? psDashDotDot : psSolid);
+                line.SetBorderColor(clBlack32);
+                line.SetBorderWidth(laidOut.FrameLineWidth * sx);
+                const std::array<QPointF, 2> points { side.p1(), side.p2() };
+                line.Position(points);
+            }
         }
         // And their scissors sign, its ink where the sheet prints it.
         if (const QRectF scissors = place(laidOut.ScissorsLocation); !scissors.isEmpty()) {

@@ -942,6 +942,60 @@ void NameItems(TSemioSheet& sheet, const QStringList& names)
     }
 }
 
+// Each name of the converted page prints as the sheet prints it: in as many lines, its letters
+// as high and where the sheet sets them. Both prints are drawn at a tenth of a millimetre a
+// pixel, and each name's ink compared. Returns whether the sheet wraps some name.
+bool ExpectTheSheetsNames(const TPageDocument& printed, TSemioPage& page, const QStringList& names,
+    TPrinterOrientation orientation)
+{
+    const auto pairs = pagemarks::PrintedPairs(printed.Page(0), names);
+    EXPECT_EQ(pairs.size(), std::size_t(names.size()));
+    if (pairs.size() != std::size_t(names.size()))
+        return false;
+    constexpr double pixelsPerMm = 10;
+    const QImage sheetPrint
+        = printed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
+
+    TSemioPageHelperImage helper;
+    EXPECT_TRUE(helper.LoadSemioPageIntoImage(page));
+    // The page's workspace is 0.2 mm a unit.
+    const QImage pagePrint
+        = helper.RenderAtScale(0.2 * pixelsPerMm).Image().convertToFormat(QImage::Format_ARGB32);
+    const double pixelsPerUnit = double(sheetPrint.width()) / printed.Page(0).Size().width();
+    bool someWrapped = false;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        SCOPED_TRACE(names[qsizetype(i)].toStdString());
+        const pagemarks::TPrintedPair& pair = pairs[i];
+        EXPECT_GE(pair.Lines, 1);
+        someWrapped = someWrapped || pair.Lines > 1;
+        // The sheet's lines, half a millimetre wider at both ends: the page's name must
+        // stand there too.
+        const double step = pair.LineHeight;
+        const double mm = printed.Page(0).Size().width() / (orientation == poLandscape ? 297 : 210);
+        const QRectF area = pair.Name.adjusted(-0.5 * mm, 0, 0.5 * mm, 0);
+        const QRect pixels
+            = QRectF(area.topLeft() * pixelsPerUnit, area.size() * pixelsPerUnit).toRect();
+        const auto sheetInk = InkRuns(sheetPrint, pixels);
+        const auto pageInk = InkRuns(pagePrint, pixels);
+        // A line of letters is a run of ink at least a quarter of a line high (the dot of an
+        // i is a run of its own).
+        const auto lines = [&](const std::vector<std::pair<int, int>>& runs) {
+            return std::count_if(runs.begin(), runs.end(), [&](const auto& run) {
+                return run.second - run.first + 1 >= 0.25 * step * pixelsPerUnit;
+            });
+        };
+        EXPECT_EQ(lines(sheetInk), pair.Lines);
+        EXPECT_EQ(lines(pageInk), pair.Lines);
+        if (pageInk.empty())
+            continue;
+        const int sheetHeight = sheetInk.back().second - sheetInk.front().first + 1;
+        const int pageHeight = pageInk.back().second - pageInk.front().first + 1;
+        EXPECT_NEAR(pageHeight, sheetHeight, 0.06 * sheetHeight + 2);
+        EXPECT_NEAR(pageInk.front().first, sheetInk.front().first, 0.1 * step * pixelsPerUnit + 2);
+    }
+    return someWrapped;
+}
+
 } // namespace
 
 // A converted sheet's names print as the sheet prints them: in as many lines, their letters as
@@ -989,58 +1043,114 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintInTheLinesAndSizeOfTheSheets)
         ASSERT_EQ(printed.PageCount(), 1);
         const auto pairs = pagemarks::PrintedPairs(printed.Page(0), names);
         ASSERT_EQ(pairs.size(), std::size_t(names.size()));
-        constexpr double pixelsPerMm = 10;
-        const QImage sheetPrint
-            = printed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
-
         TPageDocument scratch;
         const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
         ASSERT_EQ(pages.size(), 1u);
-        auto& page = dynamic_cast<TSemioPage&>(*pages[0]);
-        TSemioPageHelperImage helper;
-        ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
-        // The page's workspace is 0.2 mm a unit.
-        const QImage pagePrint = helper.RenderAtScale(0.2 * pixelsPerMm)
-                                     .Image()
-                                     .convertToFormat(QImage::Format_ARGB32);
-        const double pixelsPerUnit = double(sheetPrint.width()) / printed.Page(0).Size().width();
-        bool someWrapped = false;
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
-            SCOPED_TRACE(names[qsizetype(i)].toStdString());
-            const pagemarks::TPrintedPair& pair = pairs[i];
-            ASSERT_GE(pair.Lines, 1);
-            someWrapped = someWrapped || pair.Lines > 1;
-            // The sheet's lines, half a millimetre wider at both ends: the page's name must
-            // stand there too.
-            const double step = pair.LineHeight;
-            const double mm
-                = printed.Page(0).Size().width() / (c.Orientation == poLandscape ? 297 : 210);
-            const QRectF area = pair.Name.adjusted(-0.5 * mm, 0, 0.5 * mm, 0);
-            const QRect pixels
-                = QRectF(area.topLeft() * pixelsPerUnit, area.size() * pixelsPerUnit).toRect();
-            const auto sheetInk = InkRuns(sheetPrint, pixels);
-            const auto pageInk = InkRuns(pagePrint, pixels);
-            // A line of letters is a run of ink at least a quarter of a line high (the dot of an
-            // i is a run of its own).
-            const auto lines = [&](const std::vector<std::pair<int, int>>& runs) {
-                return std::count_if(runs.begin(), runs.end(), [&](const auto& run) {
-                    return run.second - run.first + 1 >= 0.25 * step * pixelsPerUnit;
-                });
-            };
-            ASSERT_EQ(lines(sheetInk), pair.Lines);
-            EXPECT_EQ(lines(pageInk), pair.Lines);
-            if (pageInk.empty())
-                continue;
-            const int sheetHeight = sheetInk.back().second - sheetInk.front().first + 1;
-            const int pageHeight = pageInk.back().second - pageInk.front().first + 1;
-            EXPECT_NEAR(pageHeight, sheetHeight, 0.06 * sheetHeight + 2);
-            EXPECT_NEAR(
-                pageInk.front().first, sheetInk.front().first, 0.1 * step * pixelsPerUnit + 2);
-        }
+        const bool someWrapped = ExpectTheSheetsNames(
+            printed, dynamic_cast<TSemioPage&>(*pages[0]), names, c.Orientation);
         // The table holds grids where the sheet wraps names.
         if (c.Columns >= 3 && c.Points >= 16) {
             EXPECT_TRUE(someWrapped);
         }
+    }
+}
+
+// A sheet of the wizard's fixed sizes converts with the frames its template prints around each
+// place (dashed cutting frames, each side once), its title as large as printed, and its names
+// in the lines and at the size the sheet prints them.
+TEST_F(SheetToPagesTest, AConvertedFixedSizeSheetKeepsItsFramesTitleAndNames)
+{
+    struct TCase
+    {
+        const char16_t* Template;
+        TPrinterOrientation Orientation;
+        TPrintSemioNames Names;
+        int Columns;
+        int Rows;
+        int Points;
+    };
+    // The built-in fixed-size templates of A4 portrait and landscape paper.
+    const TCase cases[] = {
+        { u"A112F25F-68B2-4206-9DBC-6111BC7E64DA", poPortrait, pnBelowSymbol, 4, 8, 16 },
+        { u"AC9291F5-43DF-4467-BE72-25C670859FA7", poLandscape, pnBelowSymbol, 4, 8, 16 },
+        { u"A112F25F-68B2-4206-9DBC-6111BC7E64DA", poPortrait, pnAboveSymbol, 3, 4, 24 },
+    };
+    const QStringList words = { u"Monday happy"_s, u"apple"_s, u"smiling face with sunglasses"_s };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
+            << c.Columns << " x " << c.Rows << ", " << c.Points << " pt");
+        TSemioSheet sheet;
+        (void)FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
+        NameItems(sheet, words);
+        sheet.SetLayoutTemplate(QString::fromUtf16(c.Template));
+        sheet.SetPrintCuttingEdges(true);
+        sheet.SetTitle(u"Week"_s);
+        sheet.SetPrintTitle(true);
+        TFontData titleFont = sheet.PrintTitleFont();
+        titleFont.Size = 36;
+        sheet.SetPrintTitleFont(titleFont);
+        QStringList names;
+        for (int i = 0; i < sheet.SemioSheetItemCount(); ++i)
+            names.append(sheet.GetSemioSheetItem(i)->Name);
+        TPageDocument printed;
+        TSemioSheetOutput(sheet, false).Print(printed);
+        ASSERT_EQ(printed.PageCount(), 1);
+        TPageDocument scratch;
+        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
+        ASSERT_EQ(pages.size(), 1u);
+        auto& page = dynamic_cast<TSemioPage&>(*pages[0]);
+        const TPageContent content = ContentOf(page);
+        const QSize workspace = PageWorkspaceSize(pA4, c.Orientation);
+        const double perUnit = workspace.width() / printed.Page(0).Size().width();
+        const double mm = workspace.width() / (c.Orientation == poLandscape ? 297.0 : 210.0);
+
+        // The frames: every side of every printed frame is a dashed line of the page.
+        const std::vector<TPageMark> marks = printed.Page(0).Marks();
+        const std::vector<QRectF> frames = pagemarks::RecordedFrames(marks);
+        ASSERT_EQ(frames.size(), std::size_t(names.size()));
+        std::vector<QLineF> sides;
+        for (const QRectF& frame : frames) {
+            const QRectF f(frame.topLeft() * perUnit, frame.size() * perUnit);
+            for (const QLineF& side :
+                { QLineF(f.topLeft(), f.topRight()), QLineF(f.topRight(), f.bottomRight()),
+                    QLineF(f.bottomLeft(), f.bottomRight()), QLineF(f.topLeft(), f.bottomLeft()) })
+                if (std::find(sides.begin(), sides.end(), side) == sides.end())
+                    sides.push_back(side);
+        }
+        EXPECT_EQ(content.Lines.size(), sides.size());
+        for (const QLineF& side : sides) {
+            const auto found
+                = std::find_if(content.Lines.begin(), content.Lines.end(), [&](const auto& line) {
+                      const QRectF a = QRectF(line.From, line.To).normalized();
+                      const QRectF b = QRectF(side.p1(), side.p2()).normalized();
+                      return std::abs(a.left() - b.left()) < 0.15 * mm
+                          && std::abs(a.top() - b.top()) < 0.15 * mm
+                          && std::abs(a.right() - b.right()) < 0.15 * mm
+                          && std::abs(a.bottom() - b.bottom()) < 0.15 * mm;
+                  });
+            ASSERT_NE(found, content.Lines.end())
+                << "side " << side.x1() << "," << side.y1() << " " << side.x2() << "," << side.y2();
+            EXPECT_EQ(found->Style, psDashDotDot);
+        }
+
+        // The title's letters as high as printed, where printed.
+        const auto title = std::find_if(marks.begin(), marks.end(),
+            [](const TPageMark& m) { return m.Kind == TPageMark::mkText && m.Text == u"Week"_s; });
+        ASSERT_NE(title, marks.end());
+        ASSERT_FALSE(content.Texts.isEmpty());
+        EXPECT_EQ(content.Texts.first(), u"Week"_s);
+        QFont measured = titleFont.ToQFont();
+        measured.setPixelSize(1000);
+        const QFontMetricsF metrics(measured);
+        const double k = title->Box.height() * perUnit / metrics.height();
+        const QRectF ink = metrics.tightBoundingRect(u"Week"_s);
+        EXPECT_NEAR(content.TitlePlace.height(), ink.height() * k, 0.08 * ink.height() * k);
+        const double inkTop = title->Box.top() * perUnit + (metrics.ascent() + ink.top()) * k;
+        EXPECT_NEAR(content.TitlePlace.top(), inkTop, 1 * mm);
+
+        // The names as the sheet prints them.
+        (void)ExpectTheSheetsNames(printed, page, names, c.Orientation);
     }
 }
 

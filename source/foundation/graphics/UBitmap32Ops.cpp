@@ -449,7 +449,9 @@ void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontD
         const QFontMetricsF metrics(outline.Font());
         const double lineHeight = std::max(metrics.height(), 1.0);
         const int lines = std::max(1, int(rect.height() / lineHeight + 0.15));
-        TWrappedName wrapped = WrapNameLines(text, int(rect.width()), lines,
+        // Measured at another size than the print's, a line may come out a hair wider: the
+        // width it was wrapped to holds it then.
+        TWrappedName wrapped = WrapNameLines(text, int(rect.width() * 1.02), lines,
             [&metrics](const QString& s) { return int(std::ceil(metrics.horizontalAdvance(s))); });
         if (lineHeight > rect.height() * 1.15 || int(wrapped.Lines.size()) > lines)
             wrapped.Whole = false;
@@ -467,7 +469,9 @@ void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontD
     }
     const QStringList lines(wrapped.Lines.begin(), wrapped.Lines.end());
     const TColor32 color = ColorToColor32(ColorFromRaw(font.Color));
-    DrawOutlineText(bitmap, rect, lines.join(u'\n'), outline, color, TTextAlignH::aCenter,
+    const QRectF room = rect.adjusted(-0.01 * rect.width(), 0, 0.01 * rect.width(), 0)
+                            .intersected(QRectF(QPointF(0, 0), QSizeF(bitmap.Size())));
+    DrawOutlineText(bitmap, room, lines.join(u'\n'), outline, color, TTextAlignH::aCenter,
         TTextAlignV::aBottom, false);
 }
 

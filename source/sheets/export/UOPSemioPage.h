@@ -49,6 +49,8 @@ class TOPSemioPage
 public:
     std::vector<TOPSemioInfo> SemioInfos;
     std::vector<TOPFrameInfo> FrameInfos;
+    float FrameLineWidth = 0; // in the locations' units
+    bool FramesDashed = false; // dashed cutting frames, else solid lines
     std::vector<TOPCuttingLine> CuttingLines;
     float CuttingLineWidth = 0; // in the locations' units
     TFloatRect ScissorsLocation; // the ink of the cutting lines' scissors sign; empty: none

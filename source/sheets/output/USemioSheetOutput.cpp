@@ -1135,9 +1135,23 @@ void TSemioSheetOutput::DrawTemplateTitle(QPainter& canvas, const TLayoutTemplat
         || (page > 0 && !FSemioSheet.PrintTitleAllPages()))
         return;
     const TStringTextInfo& info = layoutTemplate.TitleText();
-    SetCanvasFont(canvas, FSemioSheet.PrintTitleFont());
     const double left = info.GetLeft() + layoutTemplate.MargeX();
     const double top = info.GetTop() + layoutTemplate.MargeY();
+    SetTemplateTitleFont(canvas, layoutTemplate, scale);
+    const int d = canvas.fontMetrics().descent();
+    const QRect rect(QPoint(RoundInt(left * scale.ScaleX), RoundInt(top * scale.ScaleY + d)),
+        QPoint(RoundInt((left + titleSize.width()) * scale.ScaleX),
+            RoundInt((top + titleSize.height()) * scale.ScaleY + d)));
+    TextOutRotated(
+        canvas, rect, FSemioSheet.Title(), info.FAngle, AlignmentAnchor(info.FAlignment));
+}
+
+void TSemioSheetOutput::SetTemplateTitleFont(
+    QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale)
+{
+    const TStringTextInfo& info = layoutTemplate.TitleText();
+    SetCanvasFont(canvas, FSemioSheet.PrintTitleFont());
+    const double left = info.GetLeft() + layoutTemplate.MargeX();
     const int height = RoundInt(info.GetHeight() * scale.ScaleY);
     // A title that would run past the page's margins is drawn smaller (the sheet keeps its font).
     const int room = TitleRoom(RoundInt(left * scale.ScaleX),
@@ -1146,12 +1160,16 @@ void TSemioSheetOutput::DrawTemplateTitle(QPainter& canvas, const TLayoutTemplat
         SetFontPixelHeight(canvas, size);
         return room <= 0 || TextExtent(canvas, FSemioSheet.Title()).width() <= room;
     }));
-    const int d = canvas.fontMetrics().descent();
-    const QRect rect(QPoint(RoundInt(left * scale.ScaleX), RoundInt(top * scale.ScaleY + d)),
-        QPoint(RoundInt((left + titleSize.width()) * scale.ScaleX),
-            RoundInt((top + titleSize.height()) * scale.ScaleY + d)));
-    TextOutRotated(
-        canvas, rect, FSemioSheet.Title(), info.FAngle, AlignmentAnchor(info.FAlignment));
+}
+
+int TSemioSheetOutput::TemplateFrameWidth(QPainter& canvas)
+{
+    return int(std::ceil(std::max(1.0, canvas.device()->logicalDpiX() / 127.0)));
+}
+
+bool TSemioSheetOutput::TemplateFramesDashed(const TLayoutTemplate& layoutTemplate)
+{
+    return dynamic_cast<const TLayoutTemplateDynamic*>(&layoutTemplate) != nullptr;
 }
 
 int TSemioSheetOutput::TitleRoom(int anchor, int margin, TAlignment alignment, int angle) const
@@ -1520,4 +1538,32 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
     }
     if (document.PageOpen())
         document.EndPage();
+}
+
+std::vector<std::map<int, TSemioSheetOutput::TPrintedName>> TSemioSheetOutput::TemplatePrintedNames(
+    QPainter& canvas, TLayoutTemplate& layoutTemplate, QSize titleSize)
+{
+    const TOutputUnitScale scale = GetUnitScale(layoutTemplate);
+    const std::vector<TTemplatePage> pages
+        = LayOutTemplatePages(layoutTemplate, scale, titleSize, CuttingPenWidth(canvas));
+    const int permille = TemplateNameScale(canvas, pages);
+    // The canvas's units: a tenth of a millimetre, or a hundredth of an inch.
+    const double millimetres = layoutTemplate.Units() == tuInch ? 0.254 : 0.1;
+    std::vector<std::map<int, TPrintedName>> names;
+    for (const TTemplatePage& page : pages) {
+        std::map<int, TPrintedName>& byItem = names.emplace_back();
+        for (const TTemplatePage::TPlace& place : page.Places) {
+            if (!place.Name || !(place.Name->Above || place.Name->Below))
+                continue;
+            const TTemplateNameBlock block
+                = LayOutTemplateName(canvas, place.Item->Name.trimmed(), *place.Name, permille);
+            TFontData font = FSemioSheet.PrintSemioNameFont();
+            font.Size = std::max(1, RoundInt(canvas.font().pixelSize() * millimetres * 72 / 25.4));
+            const int height = int(block.Lines.Lines.size()) * block.Step;
+            byItem[place.Item->_internalindex]
+                = { QRect(place.Name->Room.left(), block.Top, place.Name->Room.width(), height),
+                      block.Lines.Lines, font };
+        }
+    }
+    return names;
 }

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -164,6 +165,19 @@ protected:
     // nameLines lines of lineHeight in its row.
     [[nodiscard]] TPrintedName PrintedName(QPainter& canvas, const TSemioSheetItem& item,
         const QRect& cell, int nameLines, int lineHeight);
+    // The names the template pass prints below or above their pictures, page by page: by the
+    // item's index in the sheet, the box of its lines (canvas units), the lines and their font
+    // (its size in points). titleSize: the title's extent at the sheet's title font.
+    [[nodiscard]] std::vector<std::map<int, TPrintedName>> TemplatePrintedNames(
+        QPainter& canvas, TLayoutTemplate& layoutTemplate, QSize titleSize);
+    // Sets the canvas to the font the template pass prints the (prepared) template's title in:
+    // the template's title height, smaller where the title would run past the page's margins.
+    void SetTemplateTitleFont(
+        QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale);
+    // The width of the template pass's frame lines on the canvas, and whether they are dashed
+    // (the cutting frames of a dynamic template) or solid.
+    [[nodiscard]] static int TemplateFrameWidth(QPainter& canvas);
+    [[nodiscard]] static bool TemplateFramesDashed(const TLayoutTemplate& layoutTemplate);
     // Draws one item; returns its border width in canvas units.
     virtual int DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ignoreBorder,
         const QRect& spanRect, const QRect& cellRect);
