@@ -645,6 +645,32 @@ TEST_F(SheetToPagesTest, ASheetAndAPageMakePagesOnlyFromTheSheetLaidOutAsPrinted
 
 namespace {
 
+// A grid sheet of the tests: its paper's orientation, where its names print, its columns and
+// rows and its names' size in points.
+struct TGridCase
+{
+    TPrinterOrientation Orientation;
+    TPrintSemioNames Names;
+    int Columns;
+    int Rows;
+    int Points;
+};
+
+testing::Message Described(const TGridCase& c)
+{
+    return testing::Message() << "orientation " << int(c.Orientation) << ", names " << int(c.Names)
+                              << ", " << c.Columns << " x " << c.Rows << ", " << c.Points << " pt";
+}
+
+// The names of the sheet's items, in order.
+QStringList ItemNames(TSemioSheet& sheet)
+{
+    QStringList names;
+    for (int i = 0; i < sheet.SemioSheetItemCount(); ++i)
+        names.append(sheet.GetSemioSheetItem(i)->Name);
+    return names;
+}
+
 // Makes the sheet a loaded grid of columns x rows text items "name 0", "name 1", ... whose
 // names print at the given size; returns the names.
 QStringList FillNamedGrid(TSemioSheet& sheet, TPrinterOrientation orientation,
@@ -837,14 +863,7 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
 
 TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
 {
-    struct TCase
-    {
-        TPrinterOrientation Orientation;
-        TPrintSemioNames Names;
-        int Columns;
-        int Rows;
-        int Points;
-    };
+    using TCase = TGridCase;
     const TCase cases[] = {
         { poLandscape, pnBelowSymbol, 4, 3, 16 },
         { poLandscape, pnAboveSymbol, 4, 3, 16 },
@@ -855,9 +874,7 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
         { poLandscape, pnBelowSymbol, 1, 1, 16 },
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message()
-            << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
-            << c.Columns << " x " << c.Rows << ", " << c.Points << " pt");
+        SCOPED_TRACE(Described(c));
         TSemioSheet sheet;
         const QStringList names
             = FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
@@ -1004,14 +1021,7 @@ bool ExpectTheSheetsNames(const TPageDocument& printed, TSemioPage& page, const 
 // each name's ink compared.
 TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintInTheLinesAndSizeOfTheSheets)
 {
-    struct TCase
-    {
-        TPrinterOrientation Orientation;
-        TPrintSemioNames Names;
-        int Columns;
-        int Rows;
-        int Points;
-    };
+    using TCase = TGridCase;
     const TCase cases[] = {
         { poLandscape, pnBelowSymbol, 5, 5, 16 },
         { poPortrait, pnBelowSymbol, 3, 5, 16 },
@@ -1026,15 +1036,11 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintInTheLinesAndSizeOfTheSheets)
     const QStringList words = { u"Monday happy"_s, u"apple"_s, u"smiling face with sunglasses"_s,
         u"Tuesday school"_s, u"man swimming"_s, u"go"_s, u"brush your teeth"_s };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message()
-            << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
-            << c.Columns << " x " << c.Rows << ", " << c.Points << " pt");
+        SCOPED_TRACE(Described(c));
         TSemioSheet sheet;
         (void)FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
         NameItems(sheet, words);
-        QStringList names;
-        for (int i = 0; i < sheet.SemioSheetItemCount(); ++i)
-            names.append(sheet.GetSemioSheetItem(i)->Name);
+        const QStringList names = ItemNames(sheet);
         sheet.SetTitle(u"Week"_s);
         sheet.SetPrintTitle(true);
         TPageDocument printed;
@@ -1063,36 +1069,29 @@ TEST_F(SheetToPagesTest, AConvertedFixedSizeSheetKeepsItsFramesTitleAndNames)
     struct TCase
     {
         const char16_t* Template;
-        TPrinterOrientation Orientation;
-        TPrintSemioNames Names;
-        int Columns;
-        int Rows;
-        int Points;
+        TGridCase Grid;
     };
     // The built-in fixed-size templates of A4 portrait and landscape paper.
     const TCase cases[] = {
-        { u"A112F25F-68B2-4206-9DBC-6111BC7E64DA", poPortrait, pnBelowSymbol, 4, 8, 16 },
-        { u"AC9291F5-43DF-4467-BE72-25C670859FA7", poLandscape, pnBelowSymbol, 4, 8, 16 },
-        { u"A112F25F-68B2-4206-9DBC-6111BC7E64DA", poPortrait, pnAboveSymbol, 3, 4, 24 },
+        { u"A112F25F-68B2-4206-9DBC-6111BC7E64DA", { poPortrait, pnBelowSymbol, 4, 8, 16 } },
+        { u"AC9291F5-43DF-4467-BE72-25C670859FA7", { poLandscape, pnBelowSymbol, 4, 8, 16 } },
+        { u"A112F25F-68B2-4206-9DBC-6111BC7E64DA", { poPortrait, pnAboveSymbol, 3, 4, 24 } },
     };
     const QStringList words = { u"Monday happy"_s, u"apple"_s, u"smiling face with sunglasses"_s };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message()
-            << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
-            << c.Columns << " x " << c.Rows << ", " << c.Points << " pt");
+    for (const TCase& fixed : cases) {
+        const TGridCase& c = fixed.Grid;
+        SCOPED_TRACE(Described(c));
         TSemioSheet sheet;
         (void)FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
         NameItems(sheet, words);
-        sheet.SetLayoutTemplate(QString::fromUtf16(c.Template));
+        sheet.SetLayoutTemplate(QString::fromUtf16(fixed.Template));
         sheet.SetPrintCuttingEdges(true);
         sheet.SetTitle(u"Week"_s);
         sheet.SetPrintTitle(true);
         TFontData titleFont = sheet.PrintTitleFont();
         titleFont.Size = 36;
         sheet.SetPrintTitleFont(titleFont);
-        QStringList names;
-        for (int i = 0; i < sheet.SemioSheetItemCount(); ++i)
-            names.append(sheet.GetSemioSheetItem(i)->Name);
+        const QStringList names = ItemNames(sheet);
         TPageDocument printed;
         TSemioSheetOutput(sheet, false).Print(printed);
         ASSERT_EQ(printed.PageCount(), 1);
@@ -1160,14 +1159,7 @@ TEST_F(SheetToPagesTest, AConvertedFixedSizeSheetKeepsItsFramesTitleAndNames)
 // last row as in the others.
 TEST_F(SheetToPagesTest, AConvertedSheetsSemiosStayInTheirCellsOnThePaper)
 {
-    struct TCase
-    {
-        TPrinterOrientation Orientation;
-        TPrintSemioNames Names;
-        int Columns;
-        int Rows;
-        int Points;
-    };
+    using TCase = TGridCase;
     const TCase cases[] = {
         { poPortrait, pnAboveSymbol, 4, 1, 16 },
         { poLandscape, pnAboveSymbol, 3, 1, 16 },
@@ -1186,15 +1178,11 @@ TEST_F(SheetToPagesTest, AConvertedSheetsSemiosStayInTheirCellsOnThePaper)
     };
     const QStringList words = { u"apple"_s, u"Monday happy"_s, u"smiling face with sunglasses"_s };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message()
-            << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
-            << c.Columns << " x " << c.Rows << ", " << c.Points << " pt");
+        SCOPED_TRACE(Described(c));
         TSemioSheet sheet;
         (void)FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
         NameItems(sheet, words);
-        QStringList names;
-        for (int i = 0; i < sheet.SemioSheetItemCount(); ++i)
-            names.append(sheet.GetSemioSheetItem(i)->Name);
+        const QStringList names = ItemNames(sheet);
         sheet.SetPrintCuttingEdges(true);
         sheet.SetTitle(u"Weekly plan"_s);
         sheet.SetPrintTitle(true);
@@ -1318,14 +1306,7 @@ TEST_F(SheetToPagesTest, AConvertedSheetHasEachCuttingLineOnce)
 // inside its own semio's band.
 TEST_F(SheetToPagesTest, AbsurdGridsFontsAndNamesConvertPromptlyAndStayInTheirPlaces)
 {
-    struct TCase
-    {
-        TPrinterOrientation Orientation;
-        TPrintSemioNames Names;
-        int Columns;
-        int Rows;
-        int Points;
-    };
+    using TCase = TGridCase;
     const TCase cases[] = {
         { poPortrait, pnBelowSymbol, 25, 3, 8 },
         { poLandscape, pnAboveSymbol, 25, 1, 200 },
@@ -1335,9 +1316,7 @@ TEST_F(SheetToPagesTest, AbsurdGridsFontsAndNamesConvertPromptlyAndStayInTheirPl
     };
     const QString longWord = u"Donaudampfschifffahrtsgesellschaftskapitän"_s;
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message()
-            << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
-            << c.Columns << " x " << c.Rows << ", " << c.Points << " pt");
+        SCOPED_TRACE(Described(c));
         TSemioSheet sheet;
         (void)FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
         // A long word and a long sentence among the names.
