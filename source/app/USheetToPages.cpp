@@ -14,49 +14,48 @@
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
 
+#include <QLineF>
 #include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
-#include <limits>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// The room a name has between a row's places and the next row's on a recorded page, half a
-// millimetre (2.5 workspace units) kept free; unbounded on a page of one row.
-double NameRoom(const std::vector<QRectF>& squares)
+// Where a semio whose name the sheet prints below or above its picture goes on the page, and
+// the band of its name (thousandths of the picture's width, across and down).
+struct TNamedPlace
 {
-    double room = std::numeric_limits<double>::max();
-    for (const QRectF& upper : squares)
-        for (const QRectF& lower : squares)
-            if (lower.top() > upper.bottom() && lower.left() < upper.right()
-                && upper.left() < lower.right())
-                room = std::min(room, lower.top() - upper.bottom() - 2.5);
-    return std::max(0.0, room);
-}
+    QRectF Box;
+    QSize Band;
+};
 
-// The sheet's print gives the picture its whole square and prints the name beside it. A semio
-// draws its name in a band it adds to its picture: the picture takes the square and the band
-// lies below or above it, where the sheet prints the name. Where the band would reach the
-// next row, the semio is made smaller, its picture kept against the square's name side.
-void PictureTakesItsSquare(
-    TDrawObjLayerBase& object, const QRectF& square, TPrintSemioNames names, double room)
+// The sheet's print gives the picture its whole square and sets the name's lines beside it,
+// wrapped to a width that may be wider or narrower than the picture. A semio draws its name in
+// a band it adds to its picture: the picture takes the square and the band reaches from it as
+// far as the printed lines and is as wide as the width they were wrapped to, so that the page
+// wraps the name into the same lines at the same size, inside the room the sheet gives it.
+std::optional<TNamedPlace> NamedPlace(
+    const QRectF& square, const QRectF& name, TPrintSemioNames names)
 {
-    auto* semio = dynamic_cast<TDrawObjectsSemio*>(&object);
-    if (!semio || (names != pnBelowSymbol && names != pnAboveSymbol))
-        return;
-    const QSize image = semio->ImageSize();
-    if (image.width() <= 0 || image.height() <= image.width())
-        return;
-    const double aspect = double(image.height()) / image.width();
-    const double band = square.width() * (aspect - 1);
-    const double height = square.width() + std::min(band, room);
-    const double width = height / aspect;
-    const double left = square.center().x() - width / 2;
+    if ((names != pnBelowSymbol && names != pnAboveSymbol) || square.width() <= 0
+        || name.width() <= 0)
+        return std::nullopt;
+    const double side = square.width();
+    // A template may set the name's first line a little into the picture's square: the band
+    // then still holds all of its lines.
+    const double depth = std::max(name.height(),
+        names == pnBelowSymbol ? name.bottom() - square.bottom() : square.top() - name.top());
+    const int across = std::clamp(int(std::lround(1000 * name.width() / side)), 10, 100000);
+    const int down = std::clamp(int(std::lround(1000 * depth / side)), 0, 100000);
+    const double width = side * std::max(1000, across) / 1000;
+    const double height = side * (1000 + down) / 1000;
     const double top = names == pnBelowSymbol ? square.top() : square.bottom() - height;
-    semio->Position(QRectF(left, top, width, height), 0);
-    semio->RePaint();
+    return TNamedPlace { QRectF(square.center().x() - width / 2, top, width, height),
+        QSize(across, down) };
 }
 
 } // namespace
@@ -116,6 +115,30 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
             const std::array<QPointF, 2> points { ends.topLeft(), ends.bottomRight() };
             line.Position(points);
         }
+        // The frames the sheet's template prints around its places, each side once where two
+        // frames share it: dashed cutting frames or solid lines, as wide as printed.
+        std::vector<QLineF> sides;
+        for (const TOPFrameInfo& frame : laidOut.FrameInfos) {
+            const QRectF box = place(frame.location);
+            for (const QLineF& side :
+                { QLineF(box.topLeft(), box.topRight()), QLineF(box.topRight(), box.bottomRight()),
+                    QLineF(box.bottomLeft(), box.bottomRight()),
+                    QLineF(box.topLeft(), box.bottomLeft()) }) {
+                const auto same = [&side](const QLineF& other) {
+                    return QLineF(side.p1(), other.p1()).length() < 0.5
+                        && QLineF(side.p2(), other.p2()).length() < 0.5;
+                };
+                if (std::find_if(sides.begin(), sides.end(), same) != sides.end())
+                    continue;
+                sides.push_back(side);
+                auto& line = helper.Layers().Add<TDrawObjLine>();
+                line.SetBorderStyle(laidOut.FramesDashed ? psDashDotDot : psSolid);
+                line.SetBorderColor(clBlack32);
+                line.SetBorderWidth(laidOut.FrameLineWidth * sx);
+                const std::array<QPointF, 2> points { side.p1(), side.p2() };
+                line.Position(points);
+            }
+        }
         // And their scissors sign, its ink where the sheet prints it.
         if (const QRectF scissors = place(laidOut.ScissorsLocation); !scissors.isEmpty()) {
             auto& sign = helper.Layers().Add<TDrawObjTextEx>();
@@ -126,18 +149,18 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
             sign.SetFillColors(TArrayOfColor32 { clBlack32 });
             sign.Position(scissors, 0);
         }
-        std::vector<QRectF> squares;
-        for (const TOPSemioInfo& info : laidOut.SemioInfos)
-            squares.push_back(place(info.location));
-        const double room = NameRoom(squares);
         for (const TOPSemioInfo& info : laidOut.SemioInfos) {
             const std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(info.index);
             if (!item)
                 continue;
             const QRectF square = place(info.location);
-            PictureTakesItsSquare(helper.AddSemioAtLocation(*item, sheet.ID(),
-                                      SheetItemPhoto(sheet, *item), square, 0, font, names, inks),
-                square, names, room);
+            const std::optional<TNamedPlace> named
+                = NamedPlace(square, place(info.NameLocation), names);
+            // The name in the font the print sets it in (smaller where its row has no room).
+            const TFontData nameFont = named ? info.NameFont : font;
+            (void)helper.AddSemioAtLocation(*item, sheet.ID(), SheetItemPhoto(sheet, *item),
+                named ? named->Box : square, 0, nameFont, names, inks,
+                named ? named->Band : QSize(1000, 250));
         }
         // The page's own title and credit lines: the credit names the libraries of the
         // page's semios as the sheet's did. Their fonts were measured in the units of the

@@ -204,6 +204,8 @@ const TClassInfo& TDrawObjectsSemio::StaticClassInfo()
             .NotStored();
         b.Boolean(u"ProportionalSizing"_s, &T::ProportionalSizing, &T::SetProportionalSizing, true);
         b.Integer(u"Angle"_s, &T::Angle, &T::SetAngle, 0);
+        b.Integer(u"NameBandWidth"_s, &T::NameBandWidth, &T::SetNameBandWidth, 1000);
+        b.Integer(u"NameBandHeight"_s, &T::NameBandHeight, &T::SetNameBandHeight, 250);
         return b.Build();
     }();
     return info;
@@ -280,6 +282,29 @@ void TDrawObjectsSemio::SetProportionalSizing(bool value)
 void TDrawObjectsSemio::SetAngle(int value)
 {
     TurnAngle(FAngle, value);
+}
+
+void TDrawObjectsSemio::SetNameBandWidth(int value)
+{
+    value = std::clamp(value, 10, 100000);
+    if (value == FNameBandWidth)
+        return;
+    FNameBandWidth = value;
+    Changed();
+}
+
+void TDrawObjectsSemio::SetNameBandHeight(int value)
+{
+    value = std::clamp(value, 0, 100000);
+    if (value == FNameBandHeight)
+        return;
+    FNameBandHeight = value;
+    Changed();
+}
+
+bool TDrawObjectsSemio::ShapedNameBand() const noexcept
+{
+    return FNameBandWidth != 1000 || FNameBandHeight != 250;
 }
 
 void TDrawObjectsSemio::SetFillColor(TColor32 value)
@@ -523,6 +548,48 @@ QSize TDrawObjectsSemio::ImageSize() const
     return QSize(FSemioBitmap->Width(), FSemioBitmap->Height());
 }
 
+TNamedPictureLayout TDrawObjectsSemio::NamedLayout() const
+{
+    const bool above = FPrintSemioNames == pnAboveSymbol;
+    if (ShapedNameBand())
+        return NamedPictureLayout(FPictureSize, above,
+            TNameBandShape { FNameBandWidth / 1000.0, FNameBandHeight / 1000.0 });
+    // The classic band: a quarter of the picture's height, as wide as the picture.
+    const int w = FPictureSize.width();
+    const int h = FPictureSize.height();
+    const QRect band = TitleBandRect(w, h, FPrintSemioNames);
+    return { QSize(w, h + band.height()), QRect(0, above ? band.height() : 0, w, h), band };
+}
+
+QRectF TDrawObjectsSemio::BitmapPartInBox(const QRect& part, QSize whole) const
+{
+    const QRectF box = GetPointsBoundsFloatRect(UnrotatedOutline());
+    if (whole.isEmpty() || part.isEmpty())
+        return {};
+    const double sx = box.width() / whole.width();
+    const double sy = box.height() / whole.height();
+    return QRectF(box.left() + part.left() * sx, box.top() + part.top() * sy, part.width() * sx,
+        part.height() * sy);
+}
+
+QRectF TDrawObjectsSemio::PictureBox() const
+{
+    const bool named = FPrintSemioNames == pnBelowSymbol || FPrintSemioNames == pnAboveSymbol;
+    if (!named || FPictureSize.isEmpty())
+        return GetPointsBoundsFloatRect(UnrotatedOutline());
+    const TNamedPictureLayout layout = NamedLayout();
+    return BitmapPartInBox(layout.Picture, layout.Size);
+}
+
+QRectF TDrawObjectsSemio::NameBandBox() const
+{
+    const bool named = FPrintSemioNames == pnBelowSymbol || FPrintSemioNames == pnAboveSymbol;
+    if (!named || FPictureSize.isEmpty())
+        return {};
+    const TNamedPictureLayout layout = NamedLayout();
+    return BitmapPartInBox(layout.Band, layout.Size);
+}
+
 void TDrawObjectsSemio::ReplaceSemioBitmap(std::unique_ptr<TBitmap32> bitmap)
 {
     FSemioBitmap = bitmap ? std::move(bitmap) : std::make_unique<TBitmap32>();
@@ -581,7 +648,18 @@ void TDrawObjectsSemio::DrawSemio()
     const bool square = std::abs(box.width() - box.height()) <= 0.05;
     try {
         CreateSemioBitmap();
-        if (!FSemioBitmap->Empty()) {
+        FPictureSize = ImageSize();
+        const bool named = FPrintSemioNames == pnBelowSymbol || FPrintSemioNames == pnAboveSymbol;
+        if (!FSemioBitmap->Empty() && named && ShapedNameBand()) {
+            // The band holds the name's lines at its font's size: the object's width tells the
+            // size the name prints at, and the bitmap grows by the band before that is measured.
+            const TNameBandShape shape { FNameBandWidth / 1000.0, FNameBandHeight / 1000.0 };
+            const QSize grown
+                = NamedPictureLayout(FPictureSize, FPrintSemioNames == pnAboveSymbol, shape).Size;
+            FNameScale = NameSizeScale() * grown.width() / std::max(1, FPictureSize.width());
+            AddNameBandToBitmap32(*FSemioBitmap, GetText(), Font().ToFontData(), GetFillColor(),
+                FPrintSemioNames == pnAboveSymbol, shape, FNameScale);
+        } else if (!FSemioBitmap->Empty()) {
             // On a page the name prints at its font's size whatever the object's size.
             FNameScale = NameSizeScale();
             AddTitleToBitmap32(*FSemioBitmap, GetText(), Font().ToFontData(), GetFillColor(),
@@ -594,7 +672,16 @@ void TDrawObjectsSemio::DrawSemio()
     FSemioBitmap->SetDrawMode(TDrawMode::dmBlend);
     SetSemioChanged(false);
     FRendered = true;
-    if (FProportionalSizing && !FSemioBitmap->Empty() && !box.isEmpty()) {
+    if (FProportionalSizing && !FSemioBitmap->Empty() && !box.isEmpty() && ShapedNameBand()) {
+        // A band shaped to a name gives the bitmap a shape of its own: the box takes it, as
+        // wide as before; a turned object keeps its angle.
+        const double aspect = double(FSemioBitmap->Height()) / FSemioBitmap->Width();
+        if (std::abs(box.height() - box.width() * aspect) > 0.01 * box.height()) {
+            QRectF fitted = box;
+            fitted.setHeight(box.width() * aspect);
+            Position(fitted, FAngle);
+        }
+    } else if (FProportionalSizing && !FSemioBitmap->Empty() && !box.isEmpty()) {
         const bool bitmapSquare = FSemioBitmap->Width() == FSemioBitmap->Height();
         if (square != bitmapSquare) {
             // The box takes the bitmap's shape again; a turned object keeps its angle.

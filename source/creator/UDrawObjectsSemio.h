@@ -18,6 +18,7 @@
 #include "source/creator/UDrawObjLayers.h"
 
 #include "source/foundation/UObservers.h"
+#include "source/foundation/graphics/UBitmap32Ops.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/output/USemioSheetRender.h"
 
@@ -119,6 +120,13 @@ public:
     // Brought into -179..180; the control points turn by the difference.
     [[nodiscard]] int Angle() const noexcept { return FAngle; }
     void SetAngle(int value);
+    // The band of a name below or above the picture, in thousandths of the picture's width:
+    // 1000 x 250 (a quarter of the picture under it, as wide) unless shaped to a name's lines.
+    // Out-of-range values are brought into 10..100000 (width) and 0..100000 (height).
+    [[nodiscard]] int NameBandWidth() const noexcept { return FNameBandWidth; }
+    void SetNameBandWidth(int value);
+    [[nodiscard]] int NameBandHeight() const noexcept { return FNameBandHeight; }
+    void SetNameBandHeight(int value);
 
     // ---- public
     // A designer edits the object and the inspector properties are not switched off.
@@ -138,6 +146,10 @@ public:
     [[nodiscard]] const TBitmap32& SemioBitmap() const noexcept { return *FSemioBitmap; }
     [[nodiscard]] TBitmap32& SemioBitmap() noexcept { return *FSemioBitmap; }
     [[nodiscard]] QSize ImageSize() const;
+    // Where, in the unrotated box, the picture and the band of a name below or above it lie
+    // (as last rendered; without such a name the band is empty and the picture the box).
+    [[nodiscard]] QRectF PictureBox() const;
+    [[nodiscard]] QRectF NameBandBox() const;
 
     // The rotation point at the centre of rect; the box the semio bitmap scaled into rect (or
     // at its natural size around the point of an empty rect), turned by angleDegrees.
@@ -211,6 +223,11 @@ protected:
     TSaveInks FSaveInks;
     bool FRendered = false; // the semio bitmap holds a rendering of the item
     double FNameScale = 1; // the name's NameSizeScale when it was drawn
+    int FNameBandWidth = 1000;
+    int FNameBandHeight = 250;
+    // The picture's size in the semio bitmap, without its name band (the renderer's square
+    // until it was rendered).
+    QSize FPictureSize { SemioBitmapSize, SemioBitmapSize };
 
 private:
     // The border info of the extra info; a width, round, style and colour.
@@ -224,5 +241,11 @@ private:
     [[nodiscard]] TBorderInfo BorderInfo() const;
     // A drawn name would now print at another size: the object was made larger or smaller.
     [[nodiscard]] bool NameScaleChanged() const;
+    // The band shaped to a name's lines rather than the classic quarter.
+    [[nodiscard]] bool ShapedNameBand() const noexcept;
+    // Where the picture and its name's band lie in the semio bitmap as it is rendered.
+    [[nodiscard]] TNamedPictureLayout NamedLayout() const;
+    // A part of a bitmap of the whole size, where it lies in the unrotated box.
+    [[nodiscard]] QRectF BitmapPartInBox(const QRect& part, QSize whole) const;
     void SetBorderInfo(const TBorderInfo& info);
 };

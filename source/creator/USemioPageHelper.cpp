@@ -568,7 +568,7 @@ TDrawObjTextCopyright& TSemioPageHelper::AddPageLineAtLocation(TPageLine line,
 
 TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& item,
     const TGuoidString& sheetId, const TBitmap32* photo, const QRectF& location, int angle,
-    const TFontData& font, TPrintSemioNames printSemioNames, TSaveInks saveInks)
+    const TFontData& font, TPrintSemioNames printSemioNames, TSaveInks saveInks, QSize nameBand)
 {
     (void)sheetId;
     if (item.nr == SEMIONR_TEXTBAR) {
@@ -648,6 +648,8 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
     semio->SetSaveInks(saveInks);
     semio->SetPrintSemioNames(printSemioNames);
     semio->Font().AssignFontData(font);
+    semio->SetNameBandWidth(nameBand.width());
+    semio->SetNameBandHeight(nameBand.height());
     // A name below or above makes the picture higher than wide: rendered first, the semio
     // takes that shape inside the place instead of growing out of it over its neighbour.
     if (printSemioNames == pnBelowSymbol || printSemioNames == pnAboveSymbol)

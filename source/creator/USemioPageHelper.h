@@ -167,10 +167,12 @@ public:
     TDrawObjLayerBase& AddSemioAtLocation(const TSemioSheetItem& item, const TGuoidString& sheetId,
         const TBitmap32* photo, TDrawObjectsSemioEmpty& slot, const TFontData& font,
         TPrintSemioNames printSemioNames, TSaveInks saveInks);
-    // The same at a rectangle of the workspace, turned by angle degrees, in front of the rest.
+    // The same at a rectangle of the workspace, turned by angle degrees, in front of the rest;
+    // a name below or above the picture in a band of nameBand thousandths of the picture's
+    // width across and down (the semio object's NameBandWidth and NameBandHeight).
     TDrawObjLayerBase& AddSemioAtLocation(const TSemioSheetItem& item, const TGuoidString& sheetId,
         const TBitmap32* photo, const QRectF& location, int angle, const TFontData& font,
-        TPrintSemioNames printSemioNames, TSaveInks saveInks);
+        TPrintSemioNames printSemioNames, TSaveInks saveInks, QSize nameBand = QSize(1000, 250));
     // One line of text in the font's face, style and colour, scaled to fill the rectangle
     // (which holds the text's extent) and turned by angle degrees; in front of the rest.
     TDrawObjLayerBase& AddTextAtLocation(

@@ -452,6 +452,9 @@ struct TPageLineObject
 struct TPageContent
 {
     std::vector<std::pair<QString, QRectF>> Semios;
+    // Where in each semio's box its picture and the band of its name lie.
+    std::vector<QRectF> Pictures;
+    std::vector<QRectF> Bands;
     // Signs drawn as glyphs of a font (the scissors of cutting lines), with their places.
     std::vector<std::pair<QString, QRectF>> Signs;
     QStringList Texts;
@@ -469,8 +472,11 @@ TPageContent ContentOf(TSemioPage& page)
     for (int i = 0; i < helper.Layers().Count(); ++i) {
         TCustomLayer& layer = helper.Layers().Items(i);
         if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(&layer)) {
-            if (!dynamic_cast<TDrawObjectsSemioEmpty*>(semio))
+            if (!dynamic_cast<TDrawObjectsSemioEmpty*>(semio)) {
                 content.Semios.emplace_back(semio->Text(), semio->Location());
+                content.Pictures.push_back(semio->PictureBox());
+                content.Bands.push_back(semio->NameBandBox());
+            }
         } else if (auto* line = dynamic_cast<TDrawObjLine*>(&layer)) {
             const TArrayOfFloatPoint points = line->GetOutline();
             if (points.size() == 2)
@@ -639,6 +645,32 @@ TEST_F(SheetToPagesTest, ASheetAndAPageMakePagesOnlyFromTheSheetLaidOutAsPrinted
 
 namespace {
 
+// A grid sheet of the tests: its paper's orientation, where its names print, its columns and
+// rows and its names' size in points.
+struct TGridCase
+{
+    TPrinterOrientation Orientation;
+    TPrintSemioNames Names;
+    int Columns;
+    int Rows;
+    int Points;
+};
+
+testing::Message Described(const TGridCase& c)
+{
+    return testing::Message() << "orientation " << int(c.Orientation) << ", names " << int(c.Names)
+                              << ", " << c.Columns << " x " << c.Rows << ", " << c.Points << " pt";
+}
+
+// The names of the sheet's items, in order.
+QStringList ItemNames(TSemioSheet& sheet)
+{
+    QStringList names;
+    for (int i = 0; i < sheet.SemioSheetItemCount(); ++i)
+        names.append(sheet.GetSemioSheetItem(i)->Name);
+    return names;
+}
+
 // Makes the sheet a loaded grid of columns x rows text items "name 0", "name 1", ... whose
 // names print at the given size; returns the names.
 QStringList FillNamedGrid(TSemioSheet& sheet, TPrinterOrientation orientation,
@@ -744,10 +776,9 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
         const double perUnit = workspace.width() / printed.Page(0).Size().width();
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             SCOPED_TRACE(i);
-            // The semio's picture is as wide as the semio; its name stands below or above it.
+            // The semio's picture; its name stands below or above it.
             const QRectF box = content.Semios[i].second;
-            const double top = c.Names == pnAboveSymbol ? box.bottom() - box.width() : box.top();
-            const QRectF picture(box.left(), top, box.width(), box.width());
+            const QRectF picture = content.Pictures[i];
             const QRectF sheetPicture(
                 pairs[i].Picture.topLeft() * perUnit, pairs[i].Picture.size() * perUnit);
             const double slack = 0.02 * sheetPicture.width();
@@ -832,14 +863,7 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
 
 TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
 {
-    struct TCase
-    {
-        TPrinterOrientation Orientation;
-        TPrintSemioNames Names;
-        int Columns;
-        int Rows;
-        int Points;
-    };
+    using TCase = TGridCase;
     const TCase cases[] = {
         { poLandscape, pnBelowSymbol, 4, 3, 16 },
         { poLandscape, pnAboveSymbol, 4, 3, 16 },
@@ -850,9 +874,7 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
         { poLandscape, pnBelowSymbol, 1, 1, 16 },
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message()
-            << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
-            << c.Columns << " x " << c.Rows << ", " << c.Points << " pt");
+        SCOPED_TRACE(Described(c));
         TSemioSheet sheet;
         const QStringList names
             = FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
@@ -884,11 +906,7 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
         const QFontMetricsF metrics(letters);
         for (std::size_t i = 0; i < content.Semios.size(); ++i) {
             SCOPED_TRACE(names[qsizetype(i)].toStdString());
-            const QRectF box = content.Semios[i].second;
-            const double band = box.height() - box.width();
-            const QRectF name = c.Names == pnBelowSymbol
-                ? QRectF(box.left(), box.bottom() - band, box.width(), band)
-                : QRectF(box.left(), box.top(), box.width(), band);
+            const QRectF name = content.Bands[i];
             // The middle of the band: a page of one semio has its credit line beside the name.
             const QRectF middle = name.adjusted(0.3 * name.width(), 0, -0.3 * name.width(), 0);
             const QRect pixels = QRectF(middle.topLeft() * scale, middle.size() * scale).toRect();
@@ -907,10 +925,328 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
     }
 }
 
-// Grids and fonts far from the usual, with long names: the conversion and the page's drawing
-// end at once, every semio stays on the page and above the next row, and every name stands
-// inside its own semio's band.
-TEST_F(SheetToPagesTest, AbsurdGridsFontsAndNamesConvertPromptlyAndStayInTheirPlaces)
+namespace {
+
+// The rows of a part of a picture that hold dark ink, each run of them once, from top to
+// bottom (first and last row of each). rgb: a picture in ARGB32.
+std::vector<std::pair<int, int>> InkRuns(const QImage& rgb, const QRect& part)
+{
+    const QRect inside = part.intersected(rgb.rect());
+    std::vector<std::pair<int, int>> runs;
+    bool open = false;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        bool ink = false;
+        for (int x = inside.left(); x <= inside.right() && !ink; ++x) {
+            const QRgb pixel = rgb.pixel(x, y);
+            ink = qAlpha(pixel) > 128 && qGray(pixel) < 128;
+        }
+        if (ink && !open)
+            runs.emplace_back(y, y);
+        if (ink)
+            runs.back().second = y;
+        open = ink;
+    }
+    return runs;
+}
+
+// Gives the sheet's items the names, one after the other and over again.
+void NameItems(TSemioSheet& sheet, const QStringList& names)
+{
+    for (int i = 0; i < sheet.SemioSheetItemCount(); ++i) {
+        TSemioSheetItem item(*sheet.GetSemioSheetItem(i));
+        item.Name = names[i % names.size()];
+        sheet.SetSemioSheetItem(i, item);
+    }
+}
+
+// Each name of the converted page prints as the sheet prints it: in as many lines, its letters
+// as high and where the sheet sets them. Both prints are drawn at a tenth of a millimetre a
+// pixel, and each name's ink compared. Returns whether the sheet wraps some name.
+bool ExpectTheSheetsNames(const TPageDocument& printed, TSemioPage& page, const QStringList& names,
+    TPrinterOrientation orientation)
+{
+    const auto pairs = pagemarks::PrintedPairs(printed.Page(0), names);
+    EXPECT_EQ(pairs.size(), std::size_t(names.size()));
+    if (pairs.size() != std::size_t(names.size()))
+        return false;
+    constexpr double pixelsPerMm = 10;
+    const QImage sheetPrint
+        = printed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
+
+    TSemioPageHelperImage helper;
+    EXPECT_TRUE(helper.LoadSemioPageIntoImage(page));
+    // The page's workspace is 0.2 mm a unit.
+    const QImage pagePrint
+        = helper.RenderAtScale(0.2 * pixelsPerMm).Image().convertToFormat(QImage::Format_ARGB32);
+    const double pixelsPerUnit = double(sheetPrint.width()) / printed.Page(0).Size().width();
+    bool someWrapped = false;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        SCOPED_TRACE(names[qsizetype(i)].toStdString());
+        const pagemarks::TPrintedPair& pair = pairs[i];
+        EXPECT_GE(pair.Lines, 1);
+        someWrapped = someWrapped || pair.Lines > 1;
+        // The sheet's lines, half a millimetre wider at both ends: the page's name must
+        // stand there too.
+        const double step = pair.LineHeight;
+        const double mm = printed.Page(0).Size().width() / (orientation == poLandscape ? 297 : 210);
+        const QRectF area = pair.Name.adjusted(-0.5 * mm, 0, 0.5 * mm, 0);
+        const QRect pixels
+            = QRectF(area.topLeft() * pixelsPerUnit, area.size() * pixelsPerUnit).toRect();
+        const auto sheetInk = InkRuns(sheetPrint, pixels);
+        const auto pageInk = InkRuns(pagePrint, pixels);
+        // A line of letters is a run of ink at least a quarter of a line high (the dot of an
+        // i is a run of its own).
+        const auto lines = [&](const std::vector<std::pair<int, int>>& runs) {
+            return std::count_if(runs.begin(), runs.end(), [&](const auto& run) {
+                return run.second - run.first + 1 >= 0.25 * step * pixelsPerUnit;
+            });
+        };
+        EXPECT_EQ(lines(sheetInk), pair.Lines);
+        EXPECT_EQ(lines(pageInk), pair.Lines);
+        if (pageInk.empty())
+            continue;
+        const int sheetHeight = sheetInk.back().second - sheetInk.front().first + 1;
+        const int pageHeight = pageInk.back().second - pageInk.front().first + 1;
+        EXPECT_NEAR(pageHeight, sheetHeight, 0.06 * sheetHeight + 2);
+        EXPECT_NEAR(pageInk.front().first, sheetInk.front().first, 0.1 * step * pixelsPerUnit + 2);
+    }
+    return someWrapped;
+}
+
+} // namespace
+
+// A converted sheet's names print as the sheet prints them: in as many lines, their letters as
+// high and where the sheet sets them, also where the sheet wraps a name and where many rows
+// leave the names little room. Both prints are drawn at a tenth of a millimetre a pixel, and
+// each name's ink compared.
+TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintInTheLinesAndSizeOfTheSheets)
+{
+    using TCase = TGridCase;
+    const TCase cases[] = {
+        { poLandscape, pnBelowSymbol, 5, 5, 16 },
+        { poPortrait, pnBelowSymbol, 3, 5, 16 },
+        { poLandscape, pnBelowSymbol, 5, 12, 12 },
+        { poPortrait, pnAboveSymbol, 4, 6, 20 },
+        { poLandscape, pnAboveSymbol, 6, 5, 24 },
+        { poPortrait, pnBelowSymbol, 2, 3, 48 },
+        { poLandscape, pnAboveSymbol, 6, 8, 8 },
+        { poLandscape, pnAboveSymbol, 4, 1, 16 },
+        { poPortrait, pnBelowSymbol, 1, 1, 16 },
+    };
+    const QStringList words = { u"Monday happy"_s, u"apple"_s, u"smiling face with sunglasses"_s,
+        u"Tuesday school"_s, u"man swimming"_s, u"go"_s, u"brush your teeth"_s };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(Described(c));
+        TSemioSheet sheet;
+        (void)FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
+        NameItems(sheet, words);
+        const QStringList names = ItemNames(sheet);
+        sheet.SetTitle(u"Week"_s);
+        sheet.SetPrintTitle(true);
+        TPageDocument printed;
+        printed.SetOrientation(sheet.GetOrientation());
+        TSemioSheetOutput(sheet, false).Print(printed);
+        ASSERT_EQ(printed.PageCount(), 1);
+        const auto pairs = pagemarks::PrintedPairs(printed.Page(0), names);
+        ASSERT_EQ(pairs.size(), std::size_t(names.size()));
+        TPageDocument scratch;
+        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
+        ASSERT_EQ(pages.size(), 1u);
+        const bool someWrapped = ExpectTheSheetsNames(
+            printed, dynamic_cast<TSemioPage&>(*pages[0]), names, c.Orientation);
+        // The table holds grids where the sheet wraps names.
+        if (c.Columns >= 3 && c.Points >= 16) {
+            EXPECT_TRUE(someWrapped);
+        }
+    }
+}
+
+// A sheet of the wizard's fixed sizes converts with the frames its template prints around each
+// place (dashed cutting frames, each side once), its title as large as printed, and its names
+// in the lines and at the size the sheet prints them.
+TEST_F(SheetToPagesTest, AConvertedFixedSizeSheetKeepsItsFramesTitleAndNames)
+{
+    struct TCase
+    {
+        const char16_t* Template;
+        TGridCase Grid;
+    };
+    // The built-in fixed-size templates of A4 portrait and landscape paper.
+    const TCase cases[] = {
+        { u"A112F25F-68B2-4206-9DBC-6111BC7E64DA", { poPortrait, pnBelowSymbol, 4, 8, 16 } },
+        { u"AC9291F5-43DF-4467-BE72-25C670859FA7", { poLandscape, pnBelowSymbol, 4, 8, 16 } },
+        { u"A112F25F-68B2-4206-9DBC-6111BC7E64DA", { poPortrait, pnAboveSymbol, 3, 4, 24 } },
+    };
+    const QStringList words = { u"Monday happy"_s, u"apple"_s, u"smiling face with sunglasses"_s };
+    for (const TCase& fixed : cases) {
+        const TGridCase& c = fixed.Grid;
+        SCOPED_TRACE(Described(c));
+        TSemioSheet sheet;
+        (void)FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
+        NameItems(sheet, words);
+        sheet.SetLayoutTemplate(QString::fromUtf16(fixed.Template));
+        sheet.SetPrintCuttingEdges(true);
+        sheet.SetTitle(u"Week"_s);
+        sheet.SetPrintTitle(true);
+        TFontData titleFont = sheet.PrintTitleFont();
+        titleFont.Size = 36;
+        sheet.SetPrintTitleFont(titleFont);
+        const QStringList names = ItemNames(sheet);
+        TPageDocument printed;
+        TSemioSheetOutput(sheet, false).Print(printed);
+        ASSERT_EQ(printed.PageCount(), 1);
+        TPageDocument scratch;
+        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
+        ASSERT_EQ(pages.size(), 1u);
+        auto& page = dynamic_cast<TSemioPage&>(*pages[0]);
+        const TPageContent content = ContentOf(page);
+        const QSize workspace = PageWorkspaceSize(pA4, c.Orientation);
+        const double perUnit = workspace.width() / printed.Page(0).Size().width();
+        const double mm = workspace.width() / (c.Orientation == poLandscape ? 297.0 : 210.0);
+
+        // The frames: every side of every printed frame is a dashed line of the page.
+        const std::vector<TPageMark> marks = printed.Page(0).Marks();
+        const std::vector<QRectF> frames = pagemarks::RecordedFrames(marks);
+        ASSERT_EQ(frames.size(), std::size_t(names.size()));
+        std::vector<QLineF> sides;
+        for (const QRectF& frame : frames) {
+            const QRectF f(frame.topLeft() * perUnit, frame.size() * perUnit);
+            for (const QLineF& side :
+                { QLineF(f.topLeft(), f.topRight()), QLineF(f.topRight(), f.bottomRight()),
+                    QLineF(f.bottomLeft(), f.bottomRight()), QLineF(f.topLeft(), f.bottomLeft()) })
+                if (std::find(sides.begin(), sides.end(), side) == sides.end())
+                    sides.push_back(side);
+        }
+        EXPECT_EQ(content.Lines.size(), sides.size());
+        for (const QLineF& side : sides) {
+            const auto found
+                = std::find_if(content.Lines.begin(), content.Lines.end(), [&](const auto& line) {
+                      const QRectF a = QRectF(line.From, line.To).normalized();
+                      const QRectF b = QRectF(side.p1(), side.p2()).normalized();
+                      return std::abs(a.left() - b.left()) < 0.15 * mm
+                          && std::abs(a.top() - b.top()) < 0.15 * mm
+                          && std::abs(a.right() - b.right()) < 0.15 * mm
+                          && std::abs(a.bottom() - b.bottom()) < 0.15 * mm;
+                  });
+            ASSERT_NE(found, content.Lines.end())
+                << "side " << side.x1() << "," << side.y1() << " " << side.x2() << "," << side.y2();
+            EXPECT_EQ(found->Style, psDashDotDot);
+        }
+
+        // The title's letters as high as printed, where printed.
+        const auto title = std::find_if(marks.begin(), marks.end(),
+            [](const TPageMark& m) { return m.Kind == TPageMark::mkText && m.Text == u"Week"_s; });
+        ASSERT_NE(title, marks.end());
+        ASSERT_FALSE(content.Texts.isEmpty());
+        EXPECT_EQ(content.Texts.first(), u"Week"_s);
+        QFont measured = titleFont.ToQFont();
+        measured.setPixelSize(1000);
+        const QFontMetricsF metrics(measured);
+        const double k = title->Box.height() * perUnit / metrics.height();
+        const QRectF ink = metrics.tightBoundingRect(u"Week"_s);
+        EXPECT_NEAR(content.TitlePlace.height(), ink.height() * k, 0.08 * ink.height() * k);
+        const double inkTop = title->Box.top() * perUnit + (metrics.ascent() + ink.top()) * k;
+        EXPECT_NEAR(content.TitlePlace.top(), inkTop, 1 * mm);
+
+        // The names as the sheet prints them.
+        (void)ExpectTheSheetsNames(printed, page, names, c.Orientation);
+    }
+}
+
+// Every semio of a converted page, its picture and the band of its name, stays on the paper,
+// between the cutting lines that hold its item on the sheet, below the title and above the
+// credit line: on pages of one row and one item, with names below, above and none, in the
+// last row as in the others.
+TEST_F(SheetToPagesTest, AConvertedSheetsSemiosStayInTheirCellsOnThePaper)
+{
+    using TCase = TGridCase;
+    const TCase cases[] = {
+        { poPortrait, pnAboveSymbol, 4, 1, 16 },
+        { poLandscape, pnAboveSymbol, 3, 1, 16 },
+        { poLandscape, pnAboveSymbol, 4, 1, 16 },
+        { poPortrait, pnAboveSymbol, 1, 1, 16 },
+        { poPortrait, pnBelowSymbol, 1, 1, 16 },
+        { poLandscape, pnBelowSymbol, 1, 1, 16 },
+        { poLandscape, pnAboveSymbol, 1, 1, 24 },
+        { poPortrait, pnBelowSymbol, 2, 2, 16 },
+        { poPortrait, pnBelowSymbol, 3, 2, 16 },
+        { poLandscape, pnBelowSymbol, 3, 3, 16 },
+        { poPortrait, pnNone, 3, 1, 16 },
+        { poLandscape, pnNone, 1, 1, 16 },
+        { poPortrait, pnBelowSymbol, 4, 1, 48 },
+        { poLandscape, pnAboveSymbol, 5, 5, 8 },
+    };
+    const QStringList words = { u"apple"_s, u"Monday happy"_s, u"smiling face with sunglasses"_s };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(Described(c));
+        TSemioSheet sheet;
+        (void)FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
+        NameItems(sheet, words);
+        const QStringList names = ItemNames(sheet);
+        sheet.SetPrintCuttingEdges(true);
+        sheet.SetTitle(u"Weekly plan"_s);
+        sheet.SetPrintTitle(true);
+        TPageDocument printed;
+        printed.SetOrientation(sheet.GetOrientation());
+        TSemioSheetOutput(sheet, false).Print(printed);
+        ASSERT_EQ(printed.PageCount(), 1);
+        const auto pairs = pagemarks::PrintedPairs(printed.Page(0), names);
+        ASSERT_EQ(pairs.size(), std::size_t(names.size()));
+
+        TPageDocument scratch;
+        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
+        ASSERT_EQ(pages.size(), 1u);
+        const TPageContent content = ContentOf(dynamic_cast<TSemioPage&>(*pages[0]));
+        ASSERT_EQ(content.Semios.size(), pairs.size());
+        ASSERT_GE(content.Texts.size(), 2);
+        const QRectF paper(QPointF(0, 0), PageWorkspaceSize(pA4, c.Orientation));
+        const double perUnit = paper.width() / printed.Page(0).Size().width();
+        const std::vector<double> across = pagemarks::RecordedCuttingLines(printed.Page(0), true);
+        const std::vector<double> down = pagemarks::RecordedCuttingLines(printed.Page(0), false);
+        ASSERT_FALSE(across.empty());
+        ASSERT_FALSE(down.empty());
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            SCOPED_TRACE(names[qsizetype(i)].toStdString());
+            // The sheet's lines around the item's picture.
+            const QRectF picture = pairs[i].Picture;
+            double top = 0;
+            double bottom = paper.height() / perUnit;
+            double left = 0;
+            double right = paper.width() / perUnit;
+            for (const double y : across) {
+                if (y < picture.top())
+                    top = std::max(top, y);
+                if (y > picture.bottom())
+                    bottom = std::min(bottom, y);
+            }
+            for (const double x : down) {
+                if (x < picture.left())
+                    left = std::max(left, x);
+                if (x > picture.right())
+                    right = std::min(right, x);
+            }
+            const QRectF cell(QPointF(left, top) * perUnit, QPointF(right, bottom) * perUnit);
+            for (const QRectF& part :
+                { content.Semios[i].second, content.Pictures[i], content.Bands[i] }) {
+                if (part.isEmpty())
+                    continue;
+                SCOPED_TRACE(testing::Message()
+                    << "part " << part.x() << "," << part.y() << " " << part.width() << "x"
+                    << part.height() << " cell " << cell.x() << "," << cell.y() << " "
+                    << cell.width() << "x" << cell.height());
+                EXPECT_TRUE(paper.contains(part));
+                EXPECT_TRUE(cell.contains(part));
+                EXPECT_GT(part.top(), content.TitlePlace.bottom());
+                EXPECT_LT(part.bottom(), content.LastTextPlace.top());
+            }
+        }
+    }
+}
+
+// A converted page has each of the sheet's cutting lines once: with names inside the cells
+// each row has a line above and below it, and where the rows' gap is no wider than the
+// columns' the line below one row falls on the line above the next.
+TEST_F(SheetToPagesTest, AConvertedSheetHasEachCuttingLineOnce)
 {
     struct TCase
     {
@@ -918,8 +1254,59 @@ TEST_F(SheetToPagesTest, AbsurdGridsFontsAndNamesConvertPromptlyAndStayInTheirPl
         TPrintSemioNames Names;
         int Columns;
         int Rows;
-        int Points;
     };
+    const TCase cases[] = {
+        { poPortrait, pnNone, 4, 3 },
+        { poLandscape, pnNone, 4, 3 },
+        { poPortrait, pnNone, 2, 5 },
+        { poLandscape, pnNone, 6, 2 },
+        { poPortrait, pnNone, 3, 1 },
+        { poLandscape, pnNone, 1, 1 },
+        { poPortrait, pnInSymbolBottom, 5, 6 },
+        { poLandscape, pnInBorderTop, 3, 3 },
+        { poPortrait, pnBelowSymbol, 4, 4 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "orientation " << int(c.Orientation) << ", names "
+                                        << int(c.Names) << ", " << c.Columns << " x " << c.Rows);
+        TSemioSheet sheet;
+        (void)FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, 16);
+        sheet.SetPrintCuttingEdges(true);
+        TPageDocument scratch;
+        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
+        ASSERT_EQ(pages.size(), 1u);
+        const TPageContent content = ContentOf(dynamic_cast<TSemioPage&>(*pages[0]));
+        // Lines down the page and across it, one more of each than columns and rows at least.
+        const double mm = PageWorkspaceSize(pA4, c.Orientation).width()
+            / (c.Orientation == poLandscape ? 297.0 : 210.0);
+        int downs = 0;
+        int acrosses = 0;
+        for (std::size_t i = 0; i < content.Lines.size(); ++i) {
+            const TPageLineObject& a = content.Lines[i];
+            const bool across = std::abs(a.From.y() - a.To.y()) < 0.01;
+            (across ? acrosses : downs) += 1;
+            for (std::size_t k = 0; k < i; ++k) {
+                const TPageLineObject& b = content.Lines[k];
+                const bool bAcross = std::abs(b.From.y() - b.To.y()) < 0.01;
+                if (across != bAcross)
+                    continue;
+                // Two lines a fifth of a millimetre apart or less print as one.
+                const double apart = across ? std::abs(a.From.y() - b.From.y())
+                                            : std::abs(a.From.x() - b.From.x());
+                EXPECT_GT(apart, 0.2 * mm) << "lines " << k << " and " << i;
+            }
+        }
+        EXPECT_EQ(downs, c.Columns + 1);
+        EXPECT_GE(acrosses, c.Rows + 1);
+    }
+}
+
+// Grids and fonts far from the usual, with long names: the conversion and the page's drawing
+// end at once, every semio stays on the page and above the next row, and every name stands
+// inside its own semio's band.
+TEST_F(SheetToPagesTest, AbsurdGridsFontsAndNamesConvertPromptlyAndStayInTheirPlaces)
+{
+    using TCase = TGridCase;
     const TCase cases[] = {
         { poPortrait, pnBelowSymbol, 25, 3, 8 },
         { poLandscape, pnAboveSymbol, 25, 1, 200 },
@@ -929,9 +1316,7 @@ TEST_F(SheetToPagesTest, AbsurdGridsFontsAndNamesConvertPromptlyAndStayInTheirPl
     };
     const QString longWord = u"Donaudampfschifffahrtsgesellschaftskapitän"_s;
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message()
-            << "orientation " << int(c.Orientation) << ", names " << int(c.Names) << ", "
-            << c.Columns << " x " << c.Rows << ", " << c.Points << " pt");
+        SCOPED_TRACE(Described(c));
         TSemioSheet sheet;
         (void)FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
         // A long word and a long sentence among the names.
@@ -964,14 +1349,18 @@ TEST_F(SheetToPagesTest, AbsurdGridsFontsAndNamesConvertPromptlyAndStayInTheirPl
             if (!semio || dynamic_cast<TDrawObjectsSemioEmpty*>(semio))
                 continue;
             const TBitmap32& bitmap = semio->GetSemioBitmap();
-            ASSERT_EQ(bitmap.Height(), bitmap.Width() * 5 / 4) << semio->Text().toStdString();
-            const int band = bitmap.Height() - bitmap.Width();
-            const QRect name = c.Names == pnBelowSymbol
-                ? QRect(0, bitmap.Width(), bitmap.Width(), band)
-                : QRect(0, 0, bitmap.Width(), band);
+            // The band's pixels in the semio's picture.
+            const QRectF box = semio->Location();
+            const QRectF bandBox = semio->NameBandBox();
+            ASSERT_FALSE(bandBox.isEmpty()) << semio->Text().toStdString();
+            const double kx = bitmap.Width() / box.width();
+            const double ky = bitmap.Height() / box.height();
+            const QRect name = QRectF((bandBox.left() - box.left()) * kx,
+                (bandBox.top() - box.top()) * ky, bandBox.width() * kx, bandBox.height() * ky)
+                                   .toRect();
             const int ink = pagepixels::InkHeight(bitmap.Image(), name);
             EXPECT_GT(ink, 0) << semio->Text().toStdString();
-            EXPECT_LE(ink, band) << semio->Text().toStdString();
+            EXPECT_LE(ink, name.height()) << semio->Text().toStdString();
         }
         const TBitmap32 drawn = helper.RenderAtScale(0.5);
         EXPECT_FALSE(drawn.Empty());

@@ -403,6 +403,78 @@ void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData
         TTextAlignV::aMiddle, false);
 }
 
+TNamedPictureLayout NamedPictureLayout(QSize picture, bool above, const TNameBandShape& shape)
+{
+    const int w = std::max(0, picture.width());
+    const int h = std::max(0, picture.height());
+    const int bandWidth = std::max(1, int(std::lround(w * std::clamp(shape.Width, 0.01, 100.0))));
+    const int bandHeight = std::max(1, int(std::lround(w * std::clamp(shape.Height, 0.0, 100.0))));
+    TNamedPictureLayout layout;
+    layout.Size = QSize(std::max(w, bandWidth), h + bandHeight);
+    const int width = layout.Size.width();
+    layout.Picture = QRect((width - w) / 2, above ? bandHeight : 0, w, h);
+    layout.Band = QRect((width - bandWidth) / 2, above ? 0 : h, bandWidth, bandHeight);
+    return layout;
+}
+
+void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData& font,
+    TColor32 backColor, bool above, const TNameBandShape& shape, double sizeScale)
+{
+    if (bitmap.Empty())
+        return;
+    TBitmap32UpdateScope update(bitmap);
+    const TNamedPictureLayout layout = NamedPictureLayout(bitmap.Size(), above, shape);
+    TBitmap32 larger(layout.Size.width(), layout.Size.height(), clTransparent32);
+    larger.SetDrawMode(bitmap.DrawMode());
+    larger.SetResampler(bitmap.Resampler());
+    larger.SetOuterColor(bitmap.OuterColor());
+    for (int y = 0; y < bitmap.Height(); ++y)
+        std::copy(bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width(),
+            larger.ScanLine(layout.Picture.top() + y) + layout.Picture.left());
+    bitmap = std::move(larger); // keeps the bitmap's handler and update bracket
+    const QRect band = layout.Band;
+    bitmap.FillRect(band, backColor);
+    const QString text = TitleText(title);
+    if (text.trimmed().isEmpty())
+        return;
+    TTrueTypeFont& outline = TitleFont();
+    outline.Assign(font.ToQFont());
+    if (sizeScale > 0 && sizeScale != 1)
+        outline.SetSize(outline.Size() * sizeScale);
+    const QRectF rect(band);
+    // The band was shaped to the name's lines at its size: a line's height more than a whole
+    // number of them is the room kept between name and picture, and a band a hair lower than
+    // its lines (pixels are whole) still holds them.
+    auto layOut = [&] {
+        const QFontMetricsF metrics(outline.Font());
+        const double lineHeight = std::max(metrics.height(), 1.0);
+        const int lines = std::max(1, int(rect.height() / lineHeight + 0.15));
+        // Measured at another size than the print's, a line may come out a hair wider: the
+        // width it was wrapped to holds it then.
+        TWrappedName wrapped = WrapNameLines(text, int(rect.width() * 1.02), lines,
+            [&metrics](const QString& s) { return int(std::ceil(metrics.horizontalAdvance(s))); });
+        if (lineHeight > rect.height() * 1.15 || int(wrapped.Lines.size()) > lines)
+            wrapped.Whole = false;
+        return wrapped;
+    };
+    TWrappedName wrapped = layOut();
+    if (!wrapped.Whole) {
+        // Only a name its band cannot hold at its size is printed smaller.
+        const int size = LargestFittingSize(1, std::max(1, int(outline.Size())), [&](int points) {
+            outline.SetSize(points);
+            return layOut().Whole;
+        });
+        outline.SetSize(size);
+        wrapped = layOut();
+    }
+    const QStringList lines(wrapped.Lines.begin(), wrapped.Lines.end());
+    const TColor32 color = ColorToColor32(ColorFromRaw(font.Color));
+    const QRectF room = rect.adjusted(-0.01 * rect.width(), 0, 0.01 * rect.width(), 0)
+                            .intersected(QRectF(QPointF(0, 0), QSizeF(bitmap.Size())));
+    DrawOutlineText(bitmap, room, lines.join(u'\n'), outline, color, TTextAlignH::aCenter,
+        TTextAlignV::aBottom, false);
+}
+
 void BuildRoundRectPoints(const QRectF& rect, double radius, std::vector<QPointF>& points)
 {
     points = GetRoundRectArcPoints(rect, radius / 2, radius / 2);

@@ -66,6 +66,36 @@ void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData
     TColor32 backColor, TPrintSemioNames position, bool autoSize, bool framed,
     double sizeScale = 1);
 
+// The band of a name below or above its picture shaped to the name's lines (a page made from a
+// sheet gives each name the room its print gives it), in shares of the picture's width: it is
+// centred across the picture and may be wider or narrower than it. The classic band is as wide
+// as the picture and a quarter of it high.
+struct TNameBandShape
+{
+    double Width = 1;
+    double Height = 0.25;
+    friend bool operator==(const TNameBandShape&, const TNameBandShape&) = default;
+};
+
+// Where a picture of that size and its band of that shape lie in the picture grown by the band:
+// the grown size, the picture and the band.
+struct TNamedPictureLayout
+{
+    QSize Size;
+    QRect Picture;
+    QRect Band;
+};
+[[nodiscard]] TNamedPictureLayout NamedPictureLayout(
+    QSize picture, bool above, const TNameBandShape& shape);
+
+// Adds the name below or above the picture in a band of that shape (filled with backColor),
+// the picture centred across the grown bitmap, which is transparent beside a picture narrower
+// than the band. The name is wrapped at its blanks to the band's width at the font's size
+// (times sizeScale) and stands in the band's lowest lines, against the picture when above it;
+// only a name that is not whole in the band at that size is printed smaller.
+void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData& font,
+    TColor32 backColor, bool above, const TNameBandShape& shape, double sizeScale = 1);
+
 // The outline of a rectangle with rounded corners: four quarter arcs on the ellipses inscribed
 // in the radius x radius squares in the corners, bottom-left, bottom-right, top-right,
 // top-left, going round counter-clockwise on the screen.

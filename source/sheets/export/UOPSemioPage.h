@@ -26,6 +26,11 @@ struct TOPSemioInfo
 {
     int index = 0; // the item's position in the sheet
     TFloatRect location;
+    // A name printed below or above the picture: the box its lines take (as wide as the width
+    // they were wrapped to; empty: no such name), the lines as printed and their font.
+    TFloatRect NameLocation;
+    std::vector<QString> NameLines;
+    TFontData NameFont;
 };
 
 struct TOPFrameInfo
@@ -44,6 +49,8 @@ class TOPSemioPage
 public:
     std::vector<TOPSemioInfo> SemioInfos;
     std::vector<TOPFrameInfo> FrameInfos;
+    float FrameLineWidth = 0; // in the locations' units
+    bool FramesDashed = false; // dashed cutting frames, else solid lines
     std::vector<TOPCuttingLine> CuttingLines;
     float CuttingLineWidth = 0; // in the locations' units
     TFloatRect ScissorsLocation; // the ink of the cutting lines' scissors sign; empty: none
@@ -63,9 +70,10 @@ public:
     // was laid out on its own grid (the exports keep that factor).
     float LocationDivisor = 2;
 
-    void AddSemioInfo(int index, const TFloatRect& location)
+    TOPSemioInfo& AddSemioInfo(int index, const TFloatRect& location)
     {
-        SemioInfos.push_back({ index, location });
+        SemioInfos.push_back({ index, location, {}, {}, {} });
+        return SemioInfos.back();
     }
     void AddFrameInfo(const TFloatRect& location) { FrameInfos.push_back({ location }); }
 };

@@ -78,9 +78,10 @@ TFloatRect TemplateTextLocation(const TLayoutTemplate& layoutTemplate, const TSt
 {
     const double x = (info.GetLeft() + layoutTemplate.MargeX()) * half.ScaleX;
     const double y = (info.GetTop() + layoutTemplate.MargeY()) * half.ScaleY;
-    const double w = extent.width();
-    const double h = extent.height();
-    const double d2 = 2.0 * descent;
+    // The extent and the descent are the canvas's: halved like the locations.
+    const double w = extent.width() / 2.0;
+    const double h = extent.height() / 2.0;
+    const double d2 = descent / 2.0;
     double l = x, t = y + d2, r = x + w, b = y + h + d2;
     if (info.FAlignment == taRightJustify) {
         l = x - w;
@@ -175,6 +176,7 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
         if (const QRect scissors = ScissorsInk(*canvas); !scissors.isEmpty())
             page.ScissorsLocation = GridLocation(scissors);
 
+        const bool namesBeside = !IsNamesInsideMode(sheet.PrintSemioNames());
         bool placed = false;
         for (int row = 0; count > 0; ++row) {
             GetRowItems(rowItems, columns, index);
@@ -185,8 +187,8 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
                 TSemioSheetItem& item = rowItems.GetItem(i);
                 if (!Recorded(item.nr))
                     continue;
-                TFloatRect location
-                    = GridLocation(CalcCellRect(offset, i, row, nameLines, lineHeight));
+                const QRect cell = CalcCellRect(offset, i, row, nameLines, lineHeight);
+                TFloatRect location = GridLocation(cell);
                 if (item.nr == SEMIONR_TEXTBAR) {
                     const int end = GetTextBarEnd(rowItems, i);
                     const TFloatRect last
@@ -195,7 +197,16 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
                     location.Bottom = last.Bottom;
                 }
                 placed = placed || IsDrawableKind(item.nr);
-                page.AddSemioInfo(item._internalindex, location);
+                TOPSemioInfo& info = page.AddSemioInfo(item._internalindex, location);
+                if (namesBeside && item.nr != SEMIONR_TEXTBAR && IsDrawableKind(item.nr)) {
+                    // The name as the print sets it beside the picture, so that a page made
+                    // from the sheet prints it alike.
+                    const TPrintedName name
+                        = PrintedName(*canvas, item, cell, nameLines, lineHeight);
+                    info.NameLocation = GridLocation(name.Box);
+                    info.NameLines = name.Lines;
+                    info.NameFont = name.Font;
+                }
             }
             if (row + 1 >= rows || index >= count)
                 break;
@@ -234,11 +245,14 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
     // The extent the printed output lays the template out with, and the title as recorded.
     SetCanvasFont(*canvas, sheet.PrintTitleFont());
     const QSize layoutTitleSize = Extent(*canvas, sheet.Title());
-    SetPixelHeight(*canvas, layoutTemplate.TitleText().GetHeight() * full.ScaleY);
-    const QSize titleSize = Extent(*canvas, sheet.Title());
-    const int titleDescent = canvas->fontMetrics().descent();
-    const TFontData titleFont = CanvasFont(*canvas, sheet.PrintTitleFont());
     const TPrintSemioNames names = sheet.PrintSemioNames();
+    // The names as the print sets them, page by page, in the units the locations are halves of.
+    const std::vector<std::map<int, TPrintedName>> printedNames
+        = TemplatePrintedNames(*canvas, layoutTemplate, layoutTitleSize);
+    const auto halved = [](const QRect& r) {
+        return TFloatRect { float(r.left() / 2.0), float(r.top() / 2.0),
+            float((r.left() + r.width()) / 2.0), float((r.top() + r.height()) / 2.0) };
+    };
     const int count = sheet.SemioSheetItemCount();
     int index = 0;
     TSemioSheetItems rowItems;
@@ -250,7 +264,11 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
         const TTemplateRects rects = ConvertTemplateRects(*prepared, half, names);
         if (prepared->ShowTitle() && sheet.PrintTitle() && (p == 0 || sheet.PrintTitleAllPages())) {
             const TStringTextInfo& info = prepared->TitleText();
-            page.TitleFont = titleFont;
+            // The title's font as the print sets it for this page's template.
+            SetTemplateTitleFont(*canvas, *prepared, full);
+            const QSize titleSize = Extent(*canvas, sheet.Title());
+            const int titleDescent = canvas->fontMetrics().descent();
+            page.TitleFont = CanvasFont(*canvas, sheet.PrintTitleFont());
             page.TitleText = sheet.Title();
             page.TitleLocation
                 = TemplateTextLocation(*prepared, info, titleSize, titleDescent, half);
@@ -288,11 +306,21 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
                     location.Right = last.Right;
                     location.Bottom = last.Bottom;
                 }
-                page.AddSemioInfo(item._internalindex, location);
+                TOPSemioInfo& info = page.AddSemioInfo(item._internalindex, location);
+                if (std::size_t(p) < printedNames.size()) {
+                    const auto name = printedNames[std::size_t(p)].find(item._internalindex);
+                    if (name != printedNames[std::size_t(p)].end()) {
+                        info.NameLocation = halved(name->second.Box);
+                        info.NameLines = name->second.Lines;
+                        info.NameFont = name->second.Font;
+                    }
+                }
             }
         }
         for (const QRect& frame : rects.Frames)
             page.AddFrameInfo(SlotLocation(frame));
+        page.FrameLineWidth = float(TemplateFrameWidth(*canvas) / 2.0);
+        page.FramesDashed = TemplateFramesDashed(*prepared);
         // A template without places takes no items: one page, then stop.
         if (ForPreview() || count == 0 || index >= count || index == pageStart)
             break;

@@ -697,15 +697,25 @@ std::vector<QLine> TSemioSheetOutput::CuttingLines(int pen) const
         const int x = left - s.ColumnGap / 2 + (s.CellWidth + s.ColumnGap) * i;
         lines.emplace_back(x, first, x, end);
     }
-    for (int j = 0; j <= rows; ++j) {
-        const int y = j == rows ? last : CuttingLineY(j);
+    // Names inside the cells: each row has a line above and one below it. Where the rows' gap
+    // is no wider than the columns', the line below a row falls on the one above the next (or
+    // within a line's width of it): it is drawn once.
+    auto across = [&](int y) {
+        for (const QLine& line : lines)
+            if (line.y1() == line.y2() && std::abs(line.y1() - y) <= pen)
+                return;
         lines.emplace_back(FMetrics.LeftMargin, y, FMetrics.LeftMargin + FPrinterPageWidth, y);
+    };
+    for (int j = 0; j <= rows; ++j) {
+        across(j == rows ? last : CuttingLineY(j));
         if (inside && j < rows) {
             int y2 = y0 - half + (s.CellHeight + s.RowGap) * j + s.CellHeight;
             if (j == rows - 1)
                 y2 = clearOfFooter(y2);
-            lines.emplace_back(
-                FMetrics.LeftMargin, y2, FMetrics.LeftMargin + FPrinterPageWidth, y2);
+            // The line above the next row, when it falls there, is the one drawn.
+            const int next = j + 1 == rows ? last : CuttingLineY(j + 1);
+            if (std::abs(next - y2) > pen)
+                across(y2);
         }
     }
     return lines;
@@ -793,25 +803,38 @@ TSemioSheetOutput::TNameBlock TSemioSheetOutput::LayOutName(
     return block;
 }
 
+TSemioSheetOutput::TPrintedName TSemioSheetOutput::PrintedName(
+    QPainter& canvas, const TSemioSheetItem& item, const QRect& cell, int nameLines, int lineHeight)
+{
+    const bool above = FSemioSheet.PrintSemioNames() == pnAboveSymbol;
+    const TNameBlock name = LayOutName(canvas, item, nameLines, lineHeight);
+    // The name right by its picture: above it, its last line ends on the picture's top (a name
+    // of fewer lines than its row keeps for names leaves the free lines above it); below it, a
+    // tenth of a line lower than the square.
+    const int top = above ? cell.top() - name.Height() : cell.bottom() + 1 + lineHeight / 10;
+    const int width = NameWidth(CuttingPenWidth(canvas));
+    const int centre = (cell.left() + cell.right() + 1) / 2;
+    return { QRect(centre - width / 2, top, width, name.Height()), name.Lines.Lines, name.Font };
+}
+
 void TSemioSheetOutput::DrawNamedItem(
     QPainter& canvas, TSemioSheetItem& item, const QRect& cell, int lineHeight)
 {
     const bool above = FSemioSheet.PrintSemioNames() == pnAboveSymbol;
-    const TNameBlock name = LayOutName(canvas, item, FNameLines, lineHeight);
+    const TPrintedName name = PrintedName(canvas, item, cell, FNameLines, lineHeight);
     // A picture narrower or lower than its square stands against the square's side towards its
     // name, so that the name is as near it as to a square one, and the squares of a row still
     // hold every picture: no name comes to stand beside a neighbour's picture.
     const QRect square = PictureTowardsName(ItemPicture(item, false).Image, cell, above);
     (void)DrawItem(canvas, item, false, square, square);
-    // The name right by its picture: above it, its last line ends on the picture's top (a name
-    // of fewer lines than its row keeps for names leaves the free lines above it); below it, a
-    // tenth of a line lower than the square.
     SetCanvasFont(canvas, name.Font);
-    int y = above ? cell.top() - name.Height() : cell.bottom() + 1 + lineHeight / 10;
+    const QFontMetrics metrics = canvas.fontMetrics();
+    const int step = name.Lines.empty() ? 0 : name.Box.height() / int(name.Lines.size());
     const int centre = (cell.left() + cell.right() + 1) / 2;
-    for (std::size_t i = 0; i < name.Lines.Lines.size(); ++i) {
-        TextOut(canvas, centre - name.Lines.Widths[i] / 2, y, name.Lines.Lines[i]);
-        y += name.Step;
+    int y = name.Box.top();
+    for (const QString& line : name.Lines) {
+        TextOut(canvas, centre - metrics.horizontalAdvance(line) / 2, y, line);
+        y += step;
     }
 }
 
@@ -1172,9 +1195,23 @@ void TSemioSheetOutput::DrawTemplateTitle(QPainter& canvas, const TLayoutTemplat
         || (page > 0 && !FSemioSheet.PrintTitleAllPages()))
         return;
     const TStringTextInfo& info = layoutTemplate.TitleText();
-    SetCanvasFont(canvas, FSemioSheet.PrintTitleFont());
     const double left = info.GetLeft() + layoutTemplate.MargeX();
     const double top = info.GetTop() + layoutTemplate.MargeY();
+    SetTemplateTitleFont(canvas, layoutTemplate, scale);
+    const int d = canvas.fontMetrics().descent();
+    const QRect rect(QPoint(RoundInt(left * scale.ScaleX), RoundInt(top * scale.ScaleY + d)),
+        QPoint(RoundInt((left + titleSize.width()) * scale.ScaleX),
+            RoundInt((top + titleSize.height()) * scale.ScaleY + d)));
+    TextOutRotated(
+        canvas, rect, FSemioSheet.Title(), info.FAngle, AlignmentAnchor(info.FAlignment));
+}
+
+void TSemioSheetOutput::SetTemplateTitleFont(
+    QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale)
+{
+    const TStringTextInfo& info = layoutTemplate.TitleText();
+    SetCanvasFont(canvas, FSemioSheet.PrintTitleFont());
+    const double left = info.GetLeft() + layoutTemplate.MargeX();
     const int height = RoundInt(info.GetHeight() * scale.ScaleY);
     // A title that would run past the page's margins is drawn smaller (the sheet keeps its font).
     const int room = TitleRoom(RoundInt(left * scale.ScaleX),
@@ -1183,12 +1220,16 @@ void TSemioSheetOutput::DrawTemplateTitle(QPainter& canvas, const TLayoutTemplat
         SetFontPixelHeight(canvas, size);
         return room <= 0 || TextExtent(canvas, FSemioSheet.Title()).width() <= room;
     }));
-    const int d = canvas.fontMetrics().descent();
-    const QRect rect(QPoint(RoundInt(left * scale.ScaleX), RoundInt(top * scale.ScaleY + d)),
-        QPoint(RoundInt((left + titleSize.width()) * scale.ScaleX),
-            RoundInt((top + titleSize.height()) * scale.ScaleY + d)));
-    TextOutRotated(
-        canvas, rect, FSemioSheet.Title(), info.FAngle, AlignmentAnchor(info.FAlignment));
+}
+
+int TSemioSheetOutput::TemplateFrameWidth(QPainter& canvas)
+{
+    return int(std::ceil(std::max(1.0, canvas.device()->logicalDpiX() / 127.0)));
+}
+
+bool TSemioSheetOutput::TemplateFramesDashed(const TLayoutTemplate& layoutTemplate)
+{
+    return dynamic_cast<const TLayoutTemplateDynamic*>(&layoutTemplate) != nullptr;
 }
 
 int TSemioSheetOutput::TitleRoom(int anchor, int margin, TAlignment alignment, int angle) const
@@ -1613,4 +1654,32 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
     }
     if (document.PageOpen())
         document.EndPage();
+}
+
+std::vector<std::map<int, TSemioSheetOutput::TPrintedName>> TSemioSheetOutput::TemplatePrintedNames(
+    QPainter& canvas, TLayoutTemplate& layoutTemplate, QSize titleSize)
+{
+    const TOutputUnitScale scale = GetUnitScale(layoutTemplate);
+    const std::vector<TTemplatePage> pages
+        = LayOutTemplatePages(layoutTemplate, scale, titleSize, CuttingPenWidth(canvas));
+    const int permille = TemplateNameScale(canvas, pages);
+    // The canvas's units: a tenth of a millimetre, or a hundredth of an inch.
+    const double millimetres = layoutTemplate.Units() == tuInch ? 0.254 : 0.1;
+    std::vector<std::map<int, TPrintedName>> names;
+    for (const TTemplatePage& page : pages) {
+        std::map<int, TPrintedName>& byItem = names.emplace_back();
+        for (const TTemplatePage::TPlace& place : page.Places) {
+            if (!place.Name || !(place.Name->Above || place.Name->Below))
+                continue;
+            const TTemplateNameBlock block
+                = LayOutTemplateName(canvas, place.Item->Name.trimmed(), *place.Name, permille);
+            TFontData font = FSemioSheet.PrintSemioNameFont();
+            font.Size = std::max(1, RoundInt(canvas.font().pixelSize() * millimetres * 72 / 25.4));
+            const int height = int(block.Lines.Lines.size()) * block.Step;
+            byItem[place.Item->_internalindex]
+                = { QRect(place.Name->Room.left(), block.Top, place.Name->Room.width(), height),
+                      block.Lines.Lines, font };
+        }
+    }
+    return names;
 }

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -157,6 +158,32 @@ protected:
     [[nodiscard]] QRect ScissorsInk(QPainter& canvas) const;
     // The width of the item's border in a cell (canvas units).
     [[nodiscard]] int ItemBorderWidth(const TSemioSheetItem& item, const QRect& cell) const;
+    // A name below or above its picture in the grid, as printed: the box its lines take (as
+    // wide as the width they were wrapped to, centred on the cell; from the first line's top to
+    // the last one's bottom), the lines and their font.
+    struct TPrintedName
+    {
+        QRect Box;
+        std::vector<QString> Lines;
+        TFontData Font;
+    };
+    // Where the item's name prints beside cell (the grid pass's square of its picture) with
+    // nameLines lines of lineHeight in its row.
+    [[nodiscard]] TPrintedName PrintedName(QPainter& canvas, const TSemioSheetItem& item,
+        const QRect& cell, int nameLines, int lineHeight);
+    // The names the template pass prints below or above their pictures, page by page: by the
+    // item's index in the sheet, the box of its lines (canvas units), the lines and their font
+    // (its size in points). titleSize: the title's extent at the sheet's title font.
+    [[nodiscard]] std::vector<std::map<int, TPrintedName>> TemplatePrintedNames(
+        QPainter& canvas, TLayoutTemplate& layoutTemplate, QSize titleSize);
+    // Sets the canvas to the font the template pass prints the (prepared) template's title in:
+    // the template's title height, smaller where the title would run past the page's margins.
+    void SetTemplateTitleFont(
+        QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale);
+    // The width of the template pass's frame lines on the canvas, and whether they are dashed
+    // (the cutting frames of a dynamic template) or solid.
+    [[nodiscard]] static int TemplateFrameWidth(QPainter& canvas);
+    [[nodiscard]] static bool TemplateFramesDashed(const TLayoutTemplate& layoutTemplate);
     // Draws one item; returns its border width in canvas units.
     virtual int DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ignoreBorder,
         const QRect& spanRect, const QRect& cellRect);
