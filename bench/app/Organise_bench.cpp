@@ -1,6 +1,8 @@
 // Organising and sharing sheets through the controller on an embedded database:
 // - converting a 10-page semiosheet into semio pages (laid out, drawn, previewed, stored),
 //   beside printing the same sheet into a page document;
+// - converting a 25 x 25 sheet of 625 and of 10,000 library semios with their names, beside
+//   drawing the pages it makes (each printed into a page document);
 // - sharing a 10-page sheet on the local stand-in of the sharing site (package, page pictures,
 //   QR-code sheet), beside writing its package alone;
 // - renaming a tag across 5,000 sheets, beside saving the same sheets unchanged.
@@ -9,6 +11,7 @@
 #include "platform/print/PageDocument.h"
 #include "bench/app/AppBenchSupport.h"
 #include "source/app/USemioSheetsGUI.h"
+#include "source/app/USheetToPages.h"
 #include "source/app/USheetListCore.h"
 #include "source/creator/UDrawObjRegistration.h"
 #include "source/creator/USemioPage.h"
@@ -22,6 +25,7 @@
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "source/sheets/package/USemioExportImport.h"
+#include "source/symbols/USemios.h"
 #include "bench/support/BenchTimes.h"
 #include "tests/db/DBTestSupport.h"
 #include "tests/db/StorageTestRecords.h"
@@ -32,6 +36,8 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -172,6 +178,118 @@ void BM_ConvertTenPages(benchmark::State& state)
     TListWithController l(Paged().Db, {});
     Timed(
         state, [&] { (void)l.Select(Paged().Sheet); },
+        [&] { l.Controller.DoConvertToFlexibleSheet(); });
+    QList<TSheetBase*> selected;
+    l.List.FillSheetList(selected, true, false);
+    if (selected.size() != 1 || !dynamic_cast<TSemioPage*>(selected.front()))
+        state.SkipWithError("no page was made");
+}
+
+// A grid of 25 x 25 library semios, each with its picture and its name printed below it at
+// 16 pt: 625 items on one page, and 10,000 items on sixteen pages. The library holds 625
+// pictures of the symbol library's size: every item of a page has a picture of its own.
+constexpr int GridSide = 25;
+constexpr int LibraryPictures = GridSide * GridSide;
+
+struct TGridSheets
+{
+    TGridSheets()
+    {
+        SemioCatalogueContext().SemioDir = Pictures.path();
+        auto semios = std::make_unique<TSemios>();
+        for (int i = 0; i < LibraryPictures; ++i) {
+            QImage picture(283, 283, QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(QColor::fromHsv(i * 360 / LibraryPictures, 200, 220));
+            painter.setPen(QPen(Qt::black, 6));
+            painter.drawEllipse(QRectF(20 + i % 100, 30, 240 - 2 * (i % 100), 220));
+            painter.end();
+            const QString file = QStringLiteral("picture%1.png").arg(i);
+            (void)picture.save(Pictures.filePath(file));
+            semios->AddSemio(i + 1, QStringLiteral("picture %1").arg(i), file, false, 0);
+        }
+        SetGlobalSemios(std::move(semios));
+        OnePage = Add(QStringLiteral("Grid"), 625);
+        SixteenPages = Add(QStringLiteral("Large grid"), 10000);
+    }
+
+    [[nodiscard]] const TGuoidString& Of(int items) const
+    {
+        return items > 625 ? SixteenPages : OnePage;
+    }
+
+    TDatabase Db;
+    QTemporaryDir Pictures;
+    TGuoidString OnePage;
+    TGuoidString SixteenPages;
+
+private:
+    TGuoidString Add(const QString& title, int items)
+    {
+        TSemioSheet sheet;
+        sheet.SetID(TGuoidFactory::NewGuoidString());
+        sheet.SetFullLoad(true);
+        sheet.SetTitle(title);
+        sheet.SetUSERID(Db.Owner);
+        sheet.SetColumnCount(GridSide);
+        sheet.SetRowCount(GridSide);
+        sheet.SetPrintTitle(true);
+        sheet.SetPrintSemioNames(pnBelowSymbol);
+        TFontData font = sheet.PrintSemioNameFont();
+        font.Size = 16;
+        sheet.SetPrintSemioNameFont(font);
+        for (int i = 0; i < items; ++i)
+            sheet.AddSemio(i % LibraryPictures + 1, QStringLiteral("item %1").arg(i),
+                QStringLiteral("0000000000"), QString(), true, false);
+        sheet.SetVersion(DBVersionNew);
+        sheet.Save(false);
+        return sheet.ID();
+    }
+};
+
+TGridSheets& Grids()
+{
+    static TGridSheets grids;
+    return grids;
+}
+
+// Drawing the pages a conversion makes: each page printed into a page document, as the
+// preview, the printer and the PDF do before anything else.
+void BM_DrawConvertedGrid_Baseline(benchmark::State& state)
+{
+    const int items = int(state.range(0));
+    TListWithController l(Grids().Db, {});
+    auto* sheet = dynamic_cast<TSemioSheet*>(&l.Select(Grids().Of(items)));
+    if (!sheet) {
+        state.SkipWithError("no sheet");
+        return;
+    }
+    TPageDocument laidOut;
+    const std::vector<std::unique_ptr<TSheetBase>> pages = SemioSheetToNewPages(*sheet, laidOut);
+    int printed = 0;
+    Timed(
+        state, [] {},
+        [&] {
+            printed = 0;
+            for (const std::unique_ptr<TSheetBase>& page : pages) {
+                TPageDocument document;
+                page->Print(document, false);
+                printed += document.PageCount();
+            }
+        });
+    if (printed != (items + GridSide * GridSide - 1) / (GridSide * GridSide))
+        state.SkipWithError("the pages do not print on one page each");
+}
+
+// Converting the same sheet through the list's command: laid out, turned into pages and stored.
+void BM_ConvertGrid(benchmark::State& state)
+{
+    const int items = int(state.range(0));
+    TListWithController l(Grids().Db, {});
+    Timed(
+        state, [&] { (void)l.Select(Grids().Of(items)); },
         [&] { l.Controller.DoConvertToFlexibleSheet(); });
     QList<TSheetBase*> selected;
     l.List.FillSheetList(selected, true, false);
@@ -321,6 +439,18 @@ void BM_RenameTagAcross5000(benchmark::State& state)
 
 BENCHMARK(BM_PrintTenPages_Baseline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ConvertTenPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_DrawConvertedGrid_Baseline)
+    ->Arg(625)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK(BM_ConvertGrid)
+    ->Arg(625)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 BENCHMARK(BM_ExportPackage_Baseline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ShareTenPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SaveAllUnchanged_Baseline)
@@ -332,6 +462,10 @@ BENCHMARK(BM_RenameTagAcross5000)->Unit(benchmark::kMillisecond)->UseManualTime(
 constexpr TBenchComparison Comparisons[] = {
     { "Converting a 10-page semiosheet to pages", "BM_ConvertTenPages", "BM_PrintTenPages_Baseline",
         "5 s", "printing it" },
+    { "Converting a 25 x 25 sheet (625 items) to a page", "BM_ConvertGrid/625",
+        "BM_DrawConvertedGrid_Baseline/625", "1.5 x", "drawing the page" },
+    { "Converting 10,000 items on 25 x 25 to sixteen pages", "BM_ConvertGrid/10000",
+        "BM_DrawConvertedGrid_Baseline/10000", "1.5 x", "drawing the pages" },
     { "Sharing a 10-page sheet with its QR sheet", "BM_ShareTenPages", "BM_ExportPackage_Baseline",
         "5 s", "its package alone" },
     { "Renaming a tag across 5,000 sheets", "BM_RenameTagAcross5000",

@@ -14,6 +14,7 @@
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/UTextFiles.h"
 #include "source/foundation/UUtils.h"
+#include "source/foundation/threads/UClock.h"
 #include "source/foundation/threads/UThreadFeedback.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
@@ -1541,10 +1542,26 @@ void TSemioSheetsGUIHelper::DoConvertToFlexibleSheet()
     TPageDocument own;
     TPageDocument* preview = FList.GetPrintPreview();
     const bool database = AllowDatabaseSave();
+    // A conversion that takes longer than a second shows how far it is.
+    const std::shared_ptr<IClock> clock
+        = FEnvironment.Clock ? FEnvironment.Clock : std::make_shared<TSystemClock>();
+    const quint64 showFrom = clock->NowMs() + ShowProgressAfterMs;
+    bool shown = false;
+    const auto ready = qScopeGuard([this] { FeedbackReady(); });
     TGuoidString first;
     for (TSemioSheet* sheet : sheets) {
+        const QString message
+            = FillPlaces(_("Converting \"%s\" to semio pages."), { sheet->Title() });
+        const auto progress = [&](int placed, int items) {
+            if (!shown && clock->NowMs() < showFrom)
+                return;
+            if (!shown || placed == 1)
+                FeedbackStart(message, items);
+            shown = true;
+            FeedbackProgress(placed);
+        };
         std::vector<std::unique_ptr<TSheetBase>> pages
-            = SemioSheetToNewPages(*sheet, preview ? *preview : own);
+            = SemioSheetToNewPages(*sheet, preview ? *preview : own, progress);
         int number = 0;
         for (std::unique_ptr<TSheetBase>& page : pages) {
             ++number;

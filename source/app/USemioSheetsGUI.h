@@ -27,6 +27,7 @@
 
 class INimbaraSheets;
 class ISheetImportChooser;
+class IClock;
 class ISyncFeedback;
 class IUndoRedo;
 class TCustomTranslationTimer;
@@ -162,6 +163,8 @@ struct TSemioSheetsGUIEnvironment
     // A new progress window of a long load, hidden until the first position comes; the
     // controller keeps it until the load ends. Unset: no progress is shown.
     std::function<std::unique_ptr<ISyncFeedback>()> NewFeedbackWindow;
+    // The clock that tells when a long run shows its progress; unset: the system's clock.
+    std::shared_ptr<IClock> Clock;
     // Opens a file the program wrote with the desktop's program for it; unset: nothing.
     std::function<void(const QString& fileName)> OpenDocument;
     // A short note for the user that needs no answer (the tray's balloon); unset: none.
@@ -415,8 +418,10 @@ public:
     // Every selected sheet's semios into the favourites.
     void DoFavouritesAdd();
     // Every selected semiosheet (other kinds are skipped) as new semio pages of the logged-in
-    // user, titled "<title> - (Copy page k)", saved and listed; the first one selected.
+    // user, titled "<title> - (Copy page k)", saved and listed; the first one selected. Once
+    // it has taken ShowProgressAfterMs, the progress window shows the items placed.
     void DoConvertToFlexibleSheet();
+    static constexpr quint64 ShowProgressAfterMs = 1000;
     // The print sheet, a page of a page layout, as a page-layout file.
     void DoSaveTemplate();
     [[nodiscard]] bool CanSaveTemplate();

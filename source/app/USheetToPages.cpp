@@ -7,6 +7,7 @@
 #include "source/creator/UDrawObjectsSemio.h"
 #include "source/creator/USemioPage.h"
 #include "source/creator/USemioPageHelper.h"
+#include "source/foundation/graphics/USymbolFileCache.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/export/USemioSheetOutputSemioPage.h"
@@ -72,11 +73,14 @@ TSemioPage* SheetPageTemplate(TSemioSheet& sheet)
 }
 
 std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
-    TSemioSheet& sheet, TPageDocument& document)
+    TSemioSheet& sheet, TPageDocument& document, const TSheetToPagesProgress& progress)
 {
     sheet.CheckFullLoad();
     document.Clear();
     const auto clear = qScopeGuard([&document] { document.Clear(); });
+    // Each semio draws its picture again as it takes its place and its name's size: a picture
+    // (and one that comes back in other places) is decoded once.
+    const TUseSymbolFileCache decoded;
     TSemioSheetOutputSemioPage output(sheet, false);
     output.SemioPage(&document);
     const TPaperType paper = document.PaperType();
@@ -88,6 +92,10 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
 
     std::vector<std::unique_ptr<TSheetBase>> pages;
     const TOPSemioPages& recorded = output.OPSemioPages();
+    int items = 0;
+    for (int p = 0; p < recorded.Count(); ++p)
+        items += int(recorded[p].SemioInfos.size());
+    int placed = 0;
     for (int p = 0; p < recorded.Count(); ++p) {
         const TOPSemioPage& laidOut = recorded[p];
         if (laidOut.OrgPageWidth <= 0 || laidOut.OrgPageHeight <= 0)
@@ -161,6 +169,8 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
             (void)helper.AddSemioAtLocation(*item, sheet.ID(), SheetItemPhoto(sheet, *item),
                 named ? named->Box : square, 0, nameFont, names, inks,
                 named ? named->Band : QSize(1000, 250));
+            if (progress)
+                progress(++placed, items);
         }
         // The page's own title and credit lines: the credit names the libraries of the
         // page's semios as the sheet's did. Their fonts were measured in the units of the
@@ -184,10 +194,10 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
 }
 
 std::vector<std::unique_ptr<TSheetBase>> SemioSheetToNewPages(
-    TSemioSheet& sheet, TPageDocument& document)
+    TSemioSheet& sheet, TPageDocument& document, const TSheetToPagesProgress& progress)
 {
     sheet.CheckFullLoad();
     if (TSemioPage* layout = SheetPageTemplate(sheet))
         return SemioSheetToSemioPages(sheet, *layout);
-    return LaidOutSheetToSemioPages(sheet, document);
+    return LaidOutSheetToSemioPages(sheet, document, progress);
 }

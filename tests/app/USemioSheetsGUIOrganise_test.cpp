@@ -20,6 +20,8 @@
 #include "source/db/UOXUserInfo.h"
 #include "source/db/UOrdanixGlobals.h"
 #include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/threads/UClock.h"
+#include "source/foundation/threads/UThreadFeedback.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/USemioSheetItem.h"
@@ -1459,4 +1461,85 @@ TEST(HelpPages, ATranslationMayChangeThePathButNeverTheSite)
     // Only a configured https site is opened.
     EXPECT_TRUE(MakerPageAddress(u"http://www.ordanix.org"_s, u"/faqs/"_s, u"/faqs/"_s).isEmpty());
     EXPECT_TRUE(MakerPageAddress(u"file:///etc"_s, u"/faqs/"_s, u"/faqs/"_s).isEmpty());
+}
+
+namespace {
+
+// A clock that moves on by a step each time it is read, as a long conversion's clock does.
+class TSteppingClock : public IClock
+{
+public:
+    explicit TSteppingClock(quint64 stepMs)
+        : FStepMs(stepMs)
+    { }
+    [[nodiscard]] quint64 NowMs() const override { return FNowMs += FStepMs; }
+    void WaitFor(quint64 ms, const std::function<bool()>&) override { FNowMs += ms; }
+
+private:
+    quint64 FStepMs;
+    mutable quint64 FNowMs = 0;
+};
+
+// What the progress window was told, in order.
+class TFeedbackLog : public ISyncFeedback
+{
+public:
+    explicit TFeedbackLog(QStringList& log)
+        : FLog(log)
+    { }
+    void SyncFeedbackStart(const QString& message, int maximum) override
+    {
+        FLog.append(u"start %1 of %2"_s.arg(message).arg(maximum));
+    }
+    void SyncFeedbackPosition(int position) override { FLog.append(QString::number(position)); }
+    void SyncFeedbackEnd() override { FLog.append(u"end"_s); }
+
+private:
+    QStringList& FLog;
+};
+
+} // namespace
+
+// A conversion that takes longer than a second shows how many of the sheet's items are placed,
+// up to the last, and closes its window at the end; a quicker one shows nothing.
+TEST_F(SheetToPagesTest, ALongConversionShowsItsProgressAQuickOneNothing)
+{
+    struct TCase
+    {
+        const char* Name;
+        quint64 StepMs; // how far the clock moves each time it is read
+        bool Shown;
+    };
+    const TCase cases[] = {
+        { "quick", 0, false },
+        { "long", 300, true },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TGuoidString sheet = StoreSheet(u"Week %1"_s.arg(c.Name), 10);
+        controller->Load();
+        Select({ sheet });
+        QStringList log;
+        controller->Environment().Clock = std::make_shared<TSteppingClock>(c.StepMs);
+        controller->Environment().NewFeedbackWindow
+            = [&log] { return std::make_unique<TFeedbackLog>(log); };
+        controller->DoConvertToFlexibleSheet();
+
+        ASSERT_EQ(StoredPages(u"Week %1"_s.arg(c.Name)).size(), 2u);
+        if (!c.Shown) {
+            EXPECT_TRUE(log.isEmpty()) << log.join(u", "_s).toStdString();
+            continue;
+        }
+        // Shown from the first item after a second, then at every item up to the tenth.
+        ASSERT_GE(log.size(), 3) << log.join(u", "_s).toStdString();
+        EXPECT_EQ(log.front(), u"start Converting \"Week long\" to semio pages. of 10"_s);
+        EXPECT_EQ(log.back(), u"end"_s);
+        QList<int> positions;
+        for (const QString& entry : log.mid(1, log.size() - 2))
+            positions.append(entry.toInt());
+        EXPECT_EQ(positions.back(), 10);
+        EXPECT_LT(positions.size(), 10) << "shown before a second had passed";
+        for (qsizetype i = 1; i < positions.size(); ++i)
+            EXPECT_EQ(positions[i], positions[i - 1] + 1);
+    }
 }
