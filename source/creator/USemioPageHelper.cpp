@@ -651,9 +651,13 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
     semio->SetNameBandWidth(nameBand.width());
     semio->SetNameBandHeight(nameBand.height());
     // A name below or above makes the picture higher than wide: rendered first, the semio
-    // takes that shape inside the place instead of growing out of it over its neighbour.
-    if (printSemioNames == pnBelowSymbol || printSemioNames == pnAboveSymbol)
+    // takes that shape inside the place instead of growing out of it over its neighbour. It is
+    // rendered in the place, so that its name is drawn at the size it prints at: a place of
+    // the picture's shape needs no second drawing.
+    if (printSemioNames == pnBelowSymbol || printSemioNames == pnAboveSymbol) {
+        semio->Position(location, angle);
         (void)semio->GetSemioBitmap();
+    }
     semio->Position(location, angle);
     semio->RePaint();
     return *semio;

@@ -728,6 +728,14 @@ TEST(FbLockFolderTest, ThePathIsWalkedAsTheSystemWalksIt)
     // A name that is not UTF-8, and the name its text would be written back as.
     const QByteArray notUtf8("c\xff");
     const QByteArray twin("c\xef\xbf\xbd");
+    // The user's link "mylink" to the name that is not UTF-8; the place is behind it.
+    const auto linkToTheOddName = [&](const TSharedTemp&, const QByteArray& root) {
+        const QByteArray target = root + '/' + notUtf8;
+        const QByteArray link = root + "/mylink";
+        return ::symlink(target.constData(), link.constData()) == 0
+            ? QByteArray(root + "/mylink/Ordanix/firebird")
+            : QByteArray();
+    };
     struct Case
     {
         const char* Name;
@@ -751,23 +759,9 @@ TEST(FbLockFolderTest, ThePathIsWalkedAsTheSystemWalksIt)
                     : QByteArray();
             },
             u"another user owns \"%1/his\", a folder on its path"_s },
-        { "the user's link to a name that is not UTF-8", true,
-            [&](const TSharedTemp&, const QByteArray& root) {
-                const QByteArray target = root + '/' + notUtf8;
-                const QByteArray link = root + "/mylink";
-                return ::symlink(target.constData(), link.constData()) == 0
-                    ? QByteArray(root + "/mylink/Ordanix/firebird")
-                    : QByteArray();
-            },
+        { "the user's link to a name that is not UTF-8", true, linkToTheOddName,
             u"another user owns \"%1/c\uFFFD\", a folder on its path"_s },
-        { "the same, where \"Ordanix\" is still to be made", false,
-            [&](const TSharedTemp&, const QByteArray& root) {
-                const QByteArray target = root + '/' + notUtf8;
-                const QByteArray link = root + "/mylink";
-                return ::symlink(target.constData(), link.constData()) == 0
-                    ? QByteArray(root + "/mylink/Ordanix/firebird")
-                    : QByteArray();
-            },
+        { "the same, where \"Ordanix\" is still to be made", false, linkToTheOddName,
             u"another user owns \"%1/c\uFFFD\", a folder on its path"_s },
     };
     for (const Case& c : cases) {
