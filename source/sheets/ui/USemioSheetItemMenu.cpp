@@ -258,8 +258,13 @@ TSemioSheetItemEdit TSemioSheetItemMenu::ItemEdit(TSemioSheet& sheet, int row) c
     edit.ExtraInfo = stored.ExtraInfo;
     edit.ExtraInfoEx = stored.ExtraInfoEx;
     // Completed with the sheet's border, so an item that lacked codes takes the completed text
-    // even when a dialog's OK is pressed without an edit.
+    // even when a dialog's OK is pressed without an edit. An item that has its codes keeps its
+    // own border: its dialog shows the frame the item prints with.
+    const bool complete = stored.ExtraInfo.size() >= SemioCodeDefault.size();
+    const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(stored.ExtraInfo);
     CreateValidSemioExtraInfo(&sheet, edit.ExtraInfo, edit.ExtraInfoEx);
+    if (complete)
+        TSemioSheetItem::SemioTextSetBorder(edit.ExtraInfo, border);
     return edit;
 }
 

@@ -301,6 +301,33 @@ TEST_F(SemioSheetItemMenuTest, PropertiesWithoutEditsStoreTheCompletedItem)
     EXPECT_EQ(Steps(), steps);
 }
 
+// Each border code of an item with its codes reaches its dialog as it is, whatever the sheet's
+// border for new items: OK with no edit changes nothing.
+TEST_F(SemioSheetItemMenuTest, PropertiesShowTheItemsOwnBorderAndOkKeepsIt)
+{
+    Open(2);
+    for (const TSemioItemBorder border :
+        { pbNone, pbBorder, pbWhiteBackground, pbWhiteBackgroundBorder }) {
+        SCOPED_TRACE(int(border));
+        QString code = SemioCodeDefault;
+        TSemioSheetItem::SemioTextSetBorder(code, border);
+        for (const bool sheetBorder : { true, false }) {
+            SCOPED_TRACE(sheetBorder);
+            FSheet.SetBorderOnOff(sheetBorder);
+            FForm->SemioInfoSet(1, SEMIONR_HTML, u"Monday happy"_s, code, QString());
+            FSheet.SetChanged(false);
+            TSemioItemBorder shown = pbBorder;
+            SemioSheetEditorServices().EditItem = [&shown](QWidget*, TSemioSheetItemEdit& item) {
+                shown = TSemioSheetItem::SemioTextGetBorder(item.ExtraInfo);
+                return true;
+            };
+            Menu().ShowProperties(1);
+            EXPECT_EQ(int(shown), int(border));
+            EXPECT_EQ(int(TSemioSheetItem::SemioTextGetBorder(Item(1).ExtraInfo)), int(border));
+        }
+    }
+}
+
 TEST_F(SemioSheetItemMenuTest, TextItemsBringTheSheetFontAndTakeTheChangedOne)
 {
     Open(2, { SEMIONR_TEXT, 1 });
