@@ -7,11 +7,13 @@
 #include "source/creator/UDrawObjectsSemio.h"
 #include "source/creator/USemioPage.h"
 #include "source/creator/USemioPageHelper.h"
-#include "source/foundation/graphics/USymbolFileCache.h"
+#include "source/foundation/graphics/UBitmap32Utils.h"
+#include "source/foundation/graphics/USymbolFilesAhead.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/export/USemioSheetOutputSemioPage.h"
 #include "source/sheets/output/USemioSheetOutput.h"
+#include "source/sheets/output/USemioSheetRender.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
 
@@ -59,6 +61,26 @@ std::optional<TNamedPlace> NamedPlace(
         QSize(across, down) };
 }
 
+// Items whose library pictures are decoded together, ahead of their turn: enough to keep
+// every core busy, few enough that their pictures take a few megabytes.
+constexpr std::size_t DecodedAhead = 48;
+
+// Decodes the library pictures of the DecodedAhead items from first on, side by side. A user's
+// own picture becomes a photo on the page: it is not read as a symbol.
+void DecodeItemsAhead(TSemioSheet& sheet, const std::vector<TOPSemioInfo>& infos, std::size_t first)
+{
+    std::vector<TSymbolFileRequest> requests;
+    for (std::size_t i = first; i < std::min(infos.size(), first + DecodedAhead); ++i) {
+        const std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(infos[i].index);
+        if (!item || IsUserSemioNr(item->nr))
+            continue;
+        if (std::optional<TSymbolFileRequest> file = TSemioSheetRender::SymbolFileOf(
+                item->nr, item->GetExtraInfo(), item->ExtraInfoEx(), false, false))
+            requests.push_back(std::move(*file));
+    }
+    DecodeSymbolFilesAhead(requests);
+}
+
 } // namespace
 
 TSemioPage* SheetPageTemplate(TSemioSheet& sheet)
@@ -78,9 +100,10 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
     sheet.CheckFullLoad();
     document.Clear();
     const auto clear = qScopeGuard([&document] { document.Clear(); });
-    // Each semio draws its picture again as it takes its place and its name's size: a picture
-    // (and one that comes back in other places) is decoded once.
-    const TUseSymbolFileCache decoded;
+    // The library pictures of the next items are decoded side by side before the items take
+    // them one by one.
+    TSymbolFilesAhead ahead;
+    const TUseSymbolFilesAhead useAhead(ahead);
     TSemioSheetOutputSemioPage output(sheet, false);
     output.SemioPage(&document);
     const TPaperType paper = document.PaperType();
@@ -157,7 +180,10 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
             sign.SetFillColors(TArrayOfColor32 { clBlack32 });
             sign.Position(scissors, 0);
         }
-        for (const TOPSemioInfo& info : laidOut.SemioInfos) {
+        for (std::size_t i = 0; i < laidOut.SemioInfos.size(); ++i) {
+            const TOPSemioInfo& info = laidOut.SemioInfos[i];
+            if (i % DecodedAhead == 0)
+                DecodeItemsAhead(sheet, laidOut.SemioInfos, i);
             const std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(info.index);
             if (!item)
                 continue;

@@ -166,7 +166,9 @@ TBitmap32 TSemioPageHelper::GetAsBitmap32()
 
 QByteArray TSemioPageHelper::GetAsPNG()
 {
-    const TBitmap32 bitmap = GetAsBitmap32();
+    // Drawn as a print draws it, at the page's own size: objects that were never shown are
+    // drawn without a picture of their own in between.
+    const TBitmap32 bitmap = RenderAtScale(1);
     return Bitmap32ToPngImage(bitmap, false, true, 0, 9, clBlack32).value_or(QByteArray());
 }
 
@@ -658,8 +660,9 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
         semio->Position(location, angle);
         (void)semio->GetSemioBitmap();
     }
+    // Its picture in a view is painted when it is first shown: a page made to be printed or
+    // stored draws its objects at its own scale and never needs one.
     semio->Position(location, angle);
-    semio->RePaint();
     return *semio;
 }
 

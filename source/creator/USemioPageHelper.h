@@ -121,7 +121,7 @@ public:
     // The layers painted at scale 1 into a picture of the workspace on transparent white;
     // opaque black when painting fails.
     [[nodiscard]] TBitmap32 GetAsBitmap32();
-    // The same as PNG bytes; empty when it could not be made.
+    // The page drawn at scale 1 (RenderAtScale) as PNG bytes; empty when it could not be made.
     [[nodiscard]] QByteArray GetAsPNG();
     // The page at scale times its size, every visible drawing object drawing itself at that
     // scale (no picture is enlarged), on transparent white; opaque black when drawing fails.
@@ -163,7 +163,7 @@ public:
     void GetRowAndColCount(int& rowCount, int& colCount, std::vector<int>& rowInfo);
     // Places one sheet item in a slot (a text bar as a plain text box, any other item as a
     // semio object of its kind) and returns the new object. The item takes the slot: the slot
-    // is deleted.
+    // is deleted. A semio object's picture for a view is left to be painted when it is shown.
     TDrawObjLayerBase& AddSemioAtLocation(const TSemioSheetItem& item, const TGuoidString& sheetId,
         const TBitmap32* photo, TDrawObjectsSemioEmpty& slot, const TFontData& font,
         TPrintSemioNames printSemioNames, TSaveInks saveInks);

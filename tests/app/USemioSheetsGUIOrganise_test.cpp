@@ -30,6 +30,8 @@
 #include "source/sheets/layout/ULayoutTemplates.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/symbols/UKeywords.h"
+#include "source/symbols/USemios.h"
+#include "source/foundation/graphics/UBitmap32Utils.h"
 #include "tests/app/SheetListTestSupport.h"
 #include "tests/db/DBTestSupport.h"
 #include "tests/platform/print/PageMarkTools.h"
@@ -44,6 +46,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLineF>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -1301,6 +1304,115 @@ TEST_F(SheetToPagesTest, AConvertedSheetHasEachCuttingLineOnce)
         EXPECT_EQ(downs, c.Columns + 1);
         EXPECT_GE(acrosses, c.Rows + 1);
     }
+}
+
+// A sheet of library pictures, converted through the list's command: the page's stored picture
+// (its thumbnail and its print when it has no objects) shows each picture in the place where
+// the page holds it. Among them a picture that comes back, a drawing, a picture of another
+// size than the symbol square and a broken file, which is reported once.
+TEST_F(SheetToPagesTest, AConvertedSheetOfLibraryPicturesShowsEachPictureInItsPlace)
+{
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    const QString folder = SemioCatalogueContext().SemioDir;
+    SemioCatalogueContext().SemioDir = pictures.path();
+    std::vector<QString> reported;
+    const TPictureErrorHandler previous = SetPictureErrorHandler(
+        [&reported](const QString& message) { reported.push_back(message); });
+    const auto restore = qScopeGuard([&] {
+        SetGlobalSemios(nullptr);
+        SemioCatalogueContext().SemioDir = folder;
+        SetPictureErrorHandler(previous);
+    });
+    struct TPicture
+    {
+        QString File;
+        QColor Colour; // invalid: no picture of its own, the item's white background
+    };
+    const std::vector<TPicture> library {
+        { u"red.png"_s, QColor(220, 30, 30) },
+        { u"green.png"_s, QColor(30, 170, 60) },
+        { u"blue.svg"_s, QColor(40, 60, 210) },
+        { u"yellow.png"_s, QColor(240, 220, 20) },
+        { u"wide.png"_s, QColor(150, 40, 160) },
+        // In the library, but its file is gone.
+        { u"gone.png"_s, QColor() },
+        { u"broken.png"_s, QColor() },
+    };
+    auto semios = std::make_unique<TSemios>();
+    for (std::size_t i = 0; i < library.size(); ++i) {
+        const TPicture& picture = library[i];
+        const QString path = pictures.filePath(picture.File);
+        if (picture.File.endsWith(u".svg"_s)) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='100' "
+                                      "height='100'><rect width='100' height='100' fill='%1'/></svg>")
+                           .arg(picture.Colour.name())
+                           .toUtf8());
+        } else if (picture.File == u"broken.png"_s) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("\x89PNG but nothing after it");
+        } else if (picture.Colour.isValid()) {
+            QImage image(picture.File == u"wide.png"_s ? QSize(400, 150) : QSize(200, 200),
+                QImage::Format_ARGB32);
+            image.fill(picture.Colour);
+            ASSERT_TRUE(image.save(path));
+        }
+        semios->AddSemio(int(i) + 1, picture.File, picture.File, false, 0);
+    }
+    SetGlobalSemios(std::move(semios));
+    // Four columns by three rows; the red picture comes back at the end.
+    const std::vector<int> items { 1, 2, 3, 4, 5, 6, 7, 1, 2, 3, 4, 1 };
+    auto sheet = MakeSheet(u"Pictures"_s, me.ID(), QString(), u"zora"_s);
+    sheet->SetFullLoad(true);
+    sheet->SetColumnCount(4);
+    sheet->SetRowCount(3);
+    sheet->SetPrintSemioNames(pnBelowSymbol);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        sheet->AddSemio(items[i], u"picture %1"_s.arg(i), u"0000000000"_s, QString(), true, false);
+    sheet->SetVersion(DBVersionNew);
+    sheet->Save(false);
+    controller->Load();
+    Select({ sheet->ID() });
+    controller->DoConvertToFlexibleSheet();
+
+    const auto made = StoredPages(u"Pictures"_s);
+    ASSERT_EQ(made.size(), 1u);
+    auto& page = dynamic_cast<TSemioPage&>(*made[0]);
+    const TPageContent content = ContentOf(page);
+    // An item whose picture the library no longer has is left out, as the sheet's print
+    // leaves it out.
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (library[items[i] - 1].File != u"gone.png"_s)
+            shown.push_back(i);
+    ASSERT_EQ(content.Semios.size(), shown.size());
+    const QImage stored = page.PrintPNG().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(stored.size(), PageWorkspaceSize(pA4, poPortrait));
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const std::size_t i = shown[k];
+        SCOPED_TRACE(testing::Message()
+            << "item " << i << ", " << library[items[i] - 1].File.toStdString());
+        EXPECT_EQ(content.Semios[k].first, u"picture %1"_s.arg(i));
+        const QRectF box = content.Pictures[k];
+        ASSERT_FALSE(box.isEmpty());
+        const QColor expected = library[items[i] - 1].Colour.isValid()
+            ? library[items[i] - 1].Colour
+            : QColor(Qt::white);
+        // Well inside the picture (the wide one stands in the middle of its square).
+        for (const QPointF at : { box.center(), box.center() + QPointF(box.width() / 4, 0),
+                 box.center() - QPointF(box.width() / 4, 0) }) {
+            const QColor colour = stored.pixelColor(at.toPoint());
+            EXPECT_LE(std::abs(colour.red() - expected.red())
+                    + std::abs(colour.green() - expected.green())
+                    + std::abs(colour.blue() - expected.blue()),
+                24)
+                << "at " << at.x() << ", " << at.y() << ": " << colour.name().toStdString();
+        }
+    }
+    EXPECT_EQ(reported.size(), 1u);
 }
 
 // Grids and fonts far from the usual, with long names: the conversion and the page's drawing

@@ -1702,6 +1702,7 @@ void TfrmSemioCreatorWorkSpace::AddSemio(int nr, const QString& name, const QStr
         const TSemioSheetItem item(nr, name, extraInfo, extraInfoEx);
         TDrawObjLayerBase& added = FHelper->AddSemioAtLocation(
             item, sheetId, nullptr, *slot, TFontData(), pnNone, TSaveInks());
+        added.RePaint();
         SetObjectEvents(added);
         MarkNextEmptySemio(false);
         TakeSnapshot();

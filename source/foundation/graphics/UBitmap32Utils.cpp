@@ -3,6 +3,7 @@
 #include "source/foundation/graphics/UBitmap32Ops.h"
 #include "source/foundation/graphics/UGraphicsUtils.h"
 #include "source/foundation/graphics/USymbolFileCache.h"
+#include "source/foundation/graphics/USymbolFilesAhead.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/Resampler.h"
@@ -196,24 +197,44 @@ std::unique_ptr<TBitmap32> LoadImageFileToBitmap32(const QString& fileName, bool
     }
 }
 
+namespace {
+
+// A symbol file loaded and fitted into the symbol square, with its size before fitting.
+TSymbolFileCache::TLoaded LoadSymbolFile(const TSymbolFileRequest& request, bool showErrors)
+{
+    TSymbolFileCache::TLoaded loaded;
+    auto bitmap = LoadImageFileToBitmap32(request.FileName, request.Small,
+        request.TransparentColor, request.Black, showErrors, loaded.Transparent);
+    if (!bitmap)
+        return loaded;
+    loaded.Width = bitmap->Width();
+    loaded.Height = bitmap->Height();
+    loaded.Picture = FittedTo283(std::move(bitmap), request.TransparentColor);
+    return loaded;
+}
+
+} // namespace
+
+void DecodeSymbolFilesAhead(const std::vector<TSymbolFileRequest>& requests)
+{
+    if (TSymbolFilesAhead* ahead = TSymbolFilesAhead::Current())
+        ahead->Decode(requests,
+            [](const TSymbolFileRequest& request) { return LoadSymbolFile(request, false); });
+}
+
 std::unique_ptr<TBitmap32> LoadSymbolFileBitmap32Ex(const QString& fileName, bool small,
     TColor32 transparentColor, bool black, bool showErrors, bool& transparent, int& width,
     int& height)
 {
-    const auto load = [&] {
-        TSymbolFileCache::TLoaded loaded;
-        auto bitmap = LoadImageFileToBitmap32(
-            fileName, small, transparentColor, black, showErrors, loaded.Transparent);
-        if (!bitmap)
-            return loaded;
-        loaded.Width = bitmap->Width();
-        loaded.Height = bitmap->Height();
-        loaded.Picture = FittedTo283(std::move(bitmap), transparentColor);
-        return loaded;
-    };
+    const TSymbolFileRequest request { fileName, small, transparentColor, black };
+    const auto load = [&] { return LoadSymbolFile(request, showErrors); };
+    std::optional<TSymbolFileCache::TLoaded> ahead;
+    if (TSymbolFilesAhead* store = TSymbolFilesAhead::Current())
+        ahead = store->Take(request);
     TSymbolFileCache* cache = TSymbolFileCache::Current();
-    TSymbolFileCache::TLoaded loaded
-        = cache ? cache->Load(fileName, small, transparentColor, black, load) : load();
+    TSymbolFileCache::TLoaded loaded = ahead ? std::move(*ahead)
+        : cache                              ? cache->Load(fileName, small, transparentColor, black, load)
+                                             : load();
     if (loaded.Transparent)
         transparent = true;
     if (!loaded.Picture)

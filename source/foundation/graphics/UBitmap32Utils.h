@@ -22,8 +22,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class IMetafile;
+struct TSymbolFileRequest;
 class QIODevice;
 
 // The side of the symbol square and its centre.
@@ -59,6 +61,11 @@ void ReportPictureError(bool showErrors, const QString& message);
     int& width, int& height);
 [[nodiscard]] std::unique_ptr<TBitmap32> LoadSymbolFileBitmap32(const QString& fileName, bool small,
     TColor32 transparentColor, bool black, bool showErrors, bool& transparent);
+// Decodes the symbol files of requests side by side into the store in use on this thread
+// (TUseSymbolFilesAhead, USymbolFilesAhead.h), for the loads above that follow; without a store
+// it does nothing. Nothing is reported here: a file that cannot be read is read again by its own
+// load, which reports it.
+void DecodeSymbolFilesAhead(const std::vector<TSymbolFileRequest>& requests);
 
 // The stream counterpart (format from the bytes at the stream's position): SVG rendered into
 // 283 x 283 on transparentColor (transparent stays false); bitmap, GIF, icon decoded; PNG as

@@ -129,26 +129,20 @@ std::unique_ptr<TBitmap32> RenderItem(int nr, QString& extraInfo, const QString&
     default:
         break;
     }
-    if (nr < 0)
-        return nullptr;
-    TSemios* semios = GlobalSemios();
-    const int index = TSemios::IndexOfId(semios, nr);
-    if (index < 0)
+    if (nr < 0 || TSemios::IndexOfId(GlobalSemios(), nr) < 0)
         return nullptr;
     const bool hasBackground = TSemioSheetItem::SemioTextGetBackground(extraInfo) != pcNone;
-    const bool fillTransparent = mode.Transparent;
-    TSemio& semio = semios->GetSemio(index);
     std::unique_ptr<TBitmap32> bitmap;
     bool hadTransparent = false;
-    if (semio.FileExists())
-        bitmap = LoadSymbolFileBitmap32(semio.FullFileName(), mode.Quick,
-            fillTransparent ? clTransparentWhite32 : background, IsUnOchaSymbol(nr), true,
-            hadTransparent);
+    if (const std::optional<TSymbolFileRequest> file = TSemioSheetRender::SymbolFileOf(
+            nr, extraInfo, extraInfoEx, mode.Quick, mode.Transparent))
+        bitmap = LoadSymbolFileBitmap32(file->FileName, file->Small, file->TransparentColor,
+            file->Black, true, hadTransparent);
     if (!bitmap)
         return PlainSquare(background);
     if (!hadTransparent)
         TSemioSheetRender::ColorBackgroundBitmap(
-            nr, extraInfo, extraInfoEx, *bitmap, fillTransparent);
+            nr, extraInfo, extraInfoEx, *bitmap, mode.Transparent);
     TSaveInks semioInks = inks;
     // The class-level form keeps the negative ink only for items without a background; the
     // sheet form the other way round.
@@ -158,6 +152,24 @@ std::unique_ptr<TBitmap32> RenderItem(int nr, QString& extraInfo, const QString&
 }
 
 } // namespace
+
+std::optional<TSymbolFileRequest> TSemioSheetRender::SymbolFileOf(int nr,
+    const QString& extraInfo, const QString& extraInfoEx, bool quick, bool transparent)
+{
+    if (nr < 0)
+        return std::nullopt;
+    TSemios* semios = GlobalSemios();
+    const int index = TSemios::IndexOfId(semios, nr);
+    if (index < 0)
+        return std::nullopt;
+    TSemio& semio = semios->GetSemio(index);
+    if (!semio.FileExists())
+        return std::nullopt;
+    const TColor32 background
+        = TSemioSheetItem::SemioTextGetBackgroundColor32(extraInfo, extraInfoEx);
+    return TSymbolFileRequest { semio.FullFileName(), quick,
+        transparent ? clTransparentWhite32 : background, IsUnOchaSymbol(nr) };
+}
 
 std::unique_ptr<TBitmap32> TSemioSheetRender::CreateSemio(int nr, QString extraInfo,
     const QString& extraInfoEx, const TSemioRenderSettings& settings, int shrinkSymbol,

@@ -15,11 +15,13 @@
 #include "platform/graphics/Bitmap32.h"
 #include "source/foundation/UUtils.h"
 #include "source/foundation/graphics/USemioItemBorderStyle.h"
+#include "source/foundation/graphics/USymbolFilesAhead.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class TOXBitmapInfos;
 class TSemioSheet;
@@ -49,6 +51,13 @@ public:
     // With the settings of the sheet; nullptr also for an empty space.
     [[nodiscard]] static std::unique_ptr<TBitmap32> CreateSemio(TSemioSheet& sheet, int nr,
         QString extraInfo, const QString& extraInfoEx, int shrinkSymbol);
+
+    // The symbol file that CreateSemio (the first form; quick for CreatePageSemio's quick
+    // pictures) reads for a library item, with the options it reads it with: a run that
+    // decodes its pictures ahead asks for these (DecodeSymbolFilesAhead). nullopt for every
+    // other item and for a library item without its file.
+    [[nodiscard]] static std::optional<TSymbolFileRequest> SymbolFileOf(int nr,
+        const QString& extraInfo, const QString& extraInfoEx, bool quick, bool transparent);
 
     // The page output's form: the border flag given, quick (small) pictures for a preview,
     // photos kept in bitmapInfos, and the extra info completed by the photo renderer.
