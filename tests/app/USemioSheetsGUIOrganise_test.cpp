@@ -1346,10 +1346,11 @@ TEST_F(SheetToPagesTest, AConvertedSheetOfLibraryPicturesShowsEachPictureInItsPl
         if (picture.File.endsWith(u".svg"_s)) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='100' "
-                                      "height='100'><rect width='100' height='100' fill='%1'/></svg>")
-                           .arg(picture.Colour.name())
-                           .toUtf8());
+            file.write(
+                QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='100' "
+                               "height='100'><rect width='100' height='100' fill='%1'/></svg>")
+                    .arg(picture.Colour.name())
+                    .toUtf8());
         } else if (picture.File == u"broken.png"_s) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -1393,8 +1394,8 @@ TEST_F(SheetToPagesTest, AConvertedSheetOfLibraryPicturesShowsEachPictureInItsPl
     ASSERT_EQ(stored.size(), PageWorkspaceSize(pA4, poPortrait));
     for (std::size_t k = 0; k < shown.size(); ++k) {
         const std::size_t i = shown[k];
-        SCOPED_TRACE(testing::Message()
-            << "item " << i << ", " << library[items[i] - 1].File.toStdString());
+        SCOPED_TRACE(
+            testing::Message() << "item " << i << ", " << library[items[i] - 1].File.toStdString());
         EXPECT_EQ(content.Semios[k].first, u"picture %1"_s.arg(i));
         const QRectF box = content.Pictures[k];
         ASSERT_FALSE(box.isEmpty());

@@ -203,8 +203,8 @@ namespace {
 TSymbolFileCache::TLoaded LoadSymbolFile(const TSymbolFileRequest& request, bool showErrors)
 {
     TSymbolFileCache::TLoaded loaded;
-    auto bitmap = LoadImageFileToBitmap32(request.FileName, request.Small,
-        request.TransparentColor, request.Black, showErrors, loaded.Transparent);
+    auto bitmap = LoadImageFileToBitmap32(request.FileName, request.Small, request.TransparentColor,
+        request.Black, showErrors, loaded.Transparent);
     if (!bitmap)
         return loaded;
     loaded.Width = bitmap->Width();
@@ -231,10 +231,13 @@ std::unique_ptr<TBitmap32> LoadSymbolFileBitmap32Ex(const QString& fileName, boo
     std::optional<TSymbolFileCache::TLoaded> ahead;
     if (TSymbolFilesAhead* store = TSymbolFilesAhead::Current())
         ahead = store->Take(request);
-    TSymbolFileCache* cache = TSymbolFileCache::Current();
-    TSymbolFileCache::TLoaded loaded = ahead ? std::move(*ahead)
-        : cache                              ? cache->Load(fileName, small, transparentColor, black, load)
-                                             : load();
+    TSymbolFileCache::TLoaded loaded;
+    if (ahead)
+        loaded = std::move(*ahead);
+    else if (TSymbolFileCache* cache = TSymbolFileCache::Current())
+        loaded = cache->Load(fileName, small, transparentColor, black, load);
+    else
+        loaded = load();
     if (loaded.Transparent)
         transparent = true;
     if (!loaded.Picture)

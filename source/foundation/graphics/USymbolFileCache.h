@@ -38,6 +38,9 @@ public:
     TSymbolFileCache(const TSymbolFileCache&) = delete;
     TSymbolFileCache& operator=(const TSymbolFileCache&) = delete;
 
+    // A copy of a load's result with a picture of its own.
+    [[nodiscard]] static TLoaded Copy(const TLoaded& loaded);
+
     // A copy of what load gave for this file and these options, loaded now or before.
     [[nodiscard]] TLoaded Load(const QString& fileName, bool small, TColor32 transparentColor,
         bool black, const TLoader& load);
@@ -75,7 +78,6 @@ private:
         TLoaded Loaded;
         qsizetype Bytes = 0;
     };
-    [[nodiscard]] static TLoaded Copy(const TLoaded& loaded);
     void Trim();
 
     qsizetype FMaxBytes;

@@ -72,14 +72,8 @@ std::optional<TSymbolFileCache::TLoaded> TSymbolFilesAhead::Take(const TSymbolFi
     if (held == FEntries.end())
         return std::nullopt;
     TEntry& entry = held->second;
-    if (--entry.Uses > 0) {
-        TSymbolFileCache::TLoaded copy;
-        copy.Picture = entry.Loaded.Picture->Clone();
-        copy.Transparent = entry.Loaded.Transparent;
-        copy.Width = entry.Loaded.Width;
-        copy.Height = entry.Loaded.Height;
-        return copy;
-    }
+    if (--entry.Uses > 0)
+        return TSymbolFileCache::Copy(entry.Loaded);
     TSymbolFileCache::TLoaded last = std::move(entry.Loaded);
     FEntries.erase(held);
     return last;

@@ -134,10 +134,10 @@ std::unique_ptr<TBitmap32> RenderItem(int nr, QString& extraInfo, const QString&
     const bool hasBackground = TSemioSheetItem::SemioTextGetBackground(extraInfo) != pcNone;
     std::unique_ptr<TBitmap32> bitmap;
     bool hadTransparent = false;
-    if (const std::optional<TSymbolFileRequest> file = TSemioSheetRender::SymbolFileOf(
-            nr, extraInfo, extraInfoEx, mode.Quick, mode.Transparent))
-        bitmap = LoadSymbolFileBitmap32(file->FileName, file->Small, file->TransparentColor,
-            file->Black, true, hadTransparent);
+    if (const std::optional<TSymbolFileRequest> file
+        = TSemioSheetRender::SymbolFileOf(nr, extraInfo, extraInfoEx, mode.Quick, mode.Transparent))
+        bitmap = LoadSymbolFileBitmap32(
+            file->FileName, file->Small, file->TransparentColor, file->Black, true, hadTransparent);
     if (!bitmap)
         return PlainSquare(background);
     if (!hadTransparent)
@@ -153,8 +153,8 @@ std::unique_ptr<TBitmap32> RenderItem(int nr, QString& extraInfo, const QString&
 
 } // namespace
 
-std::optional<TSymbolFileRequest> TSemioSheetRender::SymbolFileOf(int nr,
-    const QString& extraInfo, const QString& extraInfoEx, bool quick, bool transparent)
+std::optional<TSymbolFileRequest> TSemioSheetRender::SymbolFileOf(
+    int nr, const QString& extraInfo, const QString& extraInfoEx, bool quick, bool transparent)
 {
     if (nr < 0)
         return std::nullopt;

@@ -56,8 +56,8 @@ public:
     // pictures) reads for a library item, with the options it reads it with: a run that
     // decodes its pictures ahead asks for these (DecodeSymbolFilesAhead). nullopt for every
     // other item and for a library item without its file.
-    [[nodiscard]] static std::optional<TSymbolFileRequest> SymbolFileOf(int nr,
-        const QString& extraInfo, const QString& extraInfoEx, bool quick, bool transparent);
+    [[nodiscard]] static std::optional<TSymbolFileRequest> SymbolFileOf(
+        int nr, const QString& extraInfo, const QString& extraInfoEx, bool quick, bool transparent);
 
     // The page output's form: the border flag given, quick (small) pictures for a preview,
     // photos kept in bitmapInfos, and the extra info completed by the photo renderer.

@@ -39,9 +39,9 @@ protected:
     static TLoad Load(const TSymbolFileRequest& request, bool showErrors = false)
     {
         TLoad load;
-        load.Picture = LoadSymbolFileBitmap32Ex(request.FileName, request.Small,
-            request.TransparentColor, request.Black, showErrors, load.Transparent, load.Width,
-            load.Height);
+        load.Picture
+            = LoadSymbolFileBitmap32Ex(request.FileName, request.Small, request.TransparentColor,
+                request.Black, showErrors, load.Transparent, load.Width, load.Height);
         return load;
     }
     static void ExpectSame(const TLoad& loaded, const TLoad& expected)
