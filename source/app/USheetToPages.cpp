@@ -1,12 +1,14 @@
 #include "source/app/USheetToPages.h"
 
 #include "platform/print/PageDocument.h"
+#include "platform/print/PaperTypes.h"
 #include "source/creator/UDrawObjIcon.h"
 #include "source/creator/UDrawObjLines.h"
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemio.h"
 #include "source/creator/USemioPage.h"
 #include "source/creator/USemioPageHelper.h"
+#include "source/foundation/graphics/UBitmap32Ops.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/foundation/graphics/USymbolFilesAhead.h"
 #include "source/sheets/USemioSheet.h"
@@ -61,6 +63,8 @@ std::optional<TNamedPlace> NamedPlace(
         QSize(across, down) };
 }
 
+constexpr double MillimetresPerPoint = 25.4 / 72;
+
 // Items whose library pictures are decoded together, ahead of their turn: enough to keep
 // every core busy, few enough that their pictures take a few megabytes.
 constexpr std::size_t DecodedAhead = 48;
@@ -79,6 +83,25 @@ void DecodeItemsAhead(TSemioSheet& sheet, const std::vector<TOPSemioInfo>& infos
             requests.push_back(std::move(*file));
     }
     DecodeSymbolFilesAhead(requests);
+}
+
+// The box of a name, narrowed to the width at which the page breaks the name into the lines
+// the sheet printed it in. The page measures its letters itself, a few hundredths narrower than
+// the print may: a name the sheet breaks just before the end of its room would stand on one
+// line. A box the lines need more room than is kept as it is: the name stays in its room.
+QRectF InTheSheetsLines(
+    const QRectF& name, const QString& text, const TOPSemioInfo& info, double unitsPerMm)
+{
+    if (info.NameFont.Size <= 0 || name.width() <= 0)
+        return name;
+    const std::optional<double> ems = NameBandEmsForLines(text, info.NameLines, info.NameFont);
+    if (!ems)
+        return name;
+    const double em = info.NameFont.Size * MillimetresPerPoint * unitsPerMm;
+    const double width = *ems * em;
+    if (width >= name.width())
+        return name;
+    return QRectF(name.center().x() - width / 2, name.top(), width, name.height());
 }
 
 } // namespace
@@ -112,6 +135,9 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
     const TFontData font = sheet.PrintSemioNameFont();
     const TPrintSemioNames names = sheet.PrintSemioNames();
     const TSaveInks inks = sheet.SaveInks();
+    // Workspace units a millimetre of the paper.
+    const double unitsPerMm = PageWorkspaceSize(paper, poPortrait).width() * 10.0
+        / std::max(1, PaperSize(paper).width());
 
     std::vector<std::unique_ptr<TSheetBase>> pages;
     const TOPSemioPages& recorded = output.OPSemioPages();
@@ -188,8 +214,8 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
             if (!item)
                 continue;
             const QRectF square = place(info.location);
-            const std::optional<TNamedPlace> named
-                = NamedPlace(square, place(info.NameLocation), names);
+            const std::optional<TNamedPlace> named = NamedPlace(square,
+                InTheSheetsLines(place(info.NameLocation), item->Name, info, unitsPerMm), names);
             // The name in the font the print sets it in (smaller where its row has no room).
             const TFontData nameFont = named ? info.NameFont : font;
             (void)helper.AddSemioAtLocation(*item, sheet.ID(), SheetItemPhoto(sheet, *item),

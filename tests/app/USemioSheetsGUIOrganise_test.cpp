@@ -19,6 +19,7 @@
 #include "source/db/UDB_Interface.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/db/UOrdanixGlobals.h"
+#include "source/db/USettingsUser.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/threads/UClock.h"
 #include "source/foundation/threads/UThreadFeedback.h"
@@ -46,6 +47,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLineF>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -911,10 +913,9 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintAtTheSizeOfTheirFont)
         const QFontMetricsF metrics(letters);
         for (std::size_t i = 0; i < content.Semios.size(); ++i) {
             SCOPED_TRACE(names[qsizetype(i)].toStdString());
+            // The band is as wide as the name's line.
             const QRectF name = content.Bands[i];
-            // The middle of the band: a page of one semio has its credit line beside the name.
-            const QRectF middle = name.adjusted(0.3 * name.width(), 0, -0.3 * name.width(), 0);
-            const QRect pixels = QRectF(middle.topLeft() * scale, middle.size() * scale).toRect();
+            const QRect pixels = QRectF(name.topLeft() * scale, name.size() * scale).toRect();
             const double printedPoints = points * 25.4 / 72 * pixelsPerMm;
             const double expected
                 = metrics.tightBoundingRect(names[qsizetype(i)]).height() / 1000 * printedPoints;
@@ -1063,6 +1064,62 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintInTheLinesAndSizeOfTheSheets)
         if (c.Columns >= 3 && c.Points >= 16) {
             EXPECT_TRUE(someWrapped);
         }
+    }
+}
+
+// A sheet as the wizard makes it with the user's fonts (names of 16 points below library
+// pictures, a title, no cutting lines), five columns of two- and three-word names: each name
+// prints in the lines the sheet breaks it into, also a name the sheet breaks just before the end
+// of its room ("anguished face"), which the page's own measure of its letters fits on one line.
+TEST_F(SheetToPagesTest, AConvertedSheetsNamesBreakWhereTheSheetBreaksThemNearTheirRoomsEnd)
+{
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    const QString folder = SemioCatalogueContext().SemioDir;
+    SemioCatalogueContext().SemioDir = pictures.path();
+    const auto restore = qScopeGuard([&] {
+        SetGlobalSemios(nullptr);
+        SemioCatalogueContext().SemioDir = folder;
+    });
+    {
+        QImage image(618, 618, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter(&image).fillRect(100, 100, 400, 400, Qt::yellow);
+        ASSERT_TRUE(image.save(pictures.filePath(u"face.png"_s)));
+        auto semios = std::make_unique<TSemios>();
+        semios->AddSemio(1, u"face"_s, u"face.png"_s, false, 0);
+        SetGlobalSemios(std::move(semios));
+    }
+    const QStringList words = { u"angry face"_s, u"angry face with horns"_s, u"anguished face"_s,
+        u"annoyed face with tongue"_s, u"disinfect surface"_s, u"face with spiral eyes"_s,
+        u"dotted line face"_s, u"face with rolling eyes"_s, u"dog face"_s };
+    // A new user's fonts, which a new sheet takes.
+    TSettingsUser defaults;
+    for (const int items : { 20, 25 }) {
+        SCOPED_TRACE(items);
+        TSemioSheet sheet;
+        sheet.SetFullLoad(true);
+        sheet.SetOrientation(poLandscape);
+        sheet.SetColumnCount(5);
+        sheet.SetRowCount(5);
+        sheet.SetPrintSemioNames(pnBelowSymbol);
+        sheet.SetPrintSemioNameFont(defaults.GetPrintSemioNameFont());
+        sheet.SetPrintTitleFont(defaults.GetPrintTitleFont());
+        sheet.SetPrintCuttingEdges(false);
+        sheet.SetTitle(u"Week plan"_s);
+        sheet.SetPrintTitle(true);
+        for (int i = 0; i < items; ++i)
+            sheet.AddSemio(1, words[i % words.size()], QString(), QString(), true, false);
+        const QStringList names = ItemNames(sheet);
+        TPageDocument printed;
+        printed.SetOrientation(sheet.GetOrientation());
+        TSemioSheetOutput(sheet, false).Print(printed);
+        ASSERT_EQ(printed.PageCount(), 1);
+        TPageDocument scratch;
+        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_TRUE(ExpectTheSheetsNames(
+            printed, dynamic_cast<TSemioPage&>(*pages[0]), names, poLandscape));
     }
 }
 

@@ -3,11 +3,14 @@
 #include "source/foundation/UUtils.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPainterPath>
 
 #include <gtest/gtest.h>
 
 #include <numbers>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -455,4 +458,71 @@ TEST(Titles, EveryNameIsDrawnPromptlyIntoPicturesOfEverySize)
                         EXPECT_EQ(b.Size(),
                             outside ? QSize(picture.width(), picture.height() * 5 / 4) : picture);
                     }
+}
+
+namespace {
+
+// The runs of rows below the picture that hold dark ink: a name's lines.
+int InkLinesBelow(const TBitmap32& bitmap, int pictureHeight)
+{
+    int lines = 0;
+    bool open = false;
+    for (int y = pictureHeight; y < bitmap.Height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < bitmap.Width() && !ink; ++x) {
+            const QRgb pixel = bitmap.Image().pixel(x, y);
+            ink = qAlpha(pixel) > 128 && qGray(pixel) < 128;
+        }
+        lines += ink && !open ? 1 : 0;
+        open = ink;
+    }
+    return lines;
+}
+
+} // namespace
+
+// A band as wide as NameBandEmsForLines gives breaks the name into those lines, also where the
+// lines are short of the band's width by a word.
+TEST(NameBands, ABandOfTheWidthForTheLinesBreaksTheNameIntoThem)
+{
+    struct TCase
+    {
+        QString Name;
+        std::vector<QString> Lines;
+    };
+    const TCase cases[] = {
+        { u"anguished face"_s, { u"anguished"_s, u"face"_s } },
+        { u"anguished face"_s, { u"anguished face"_s } },
+        { u"face with spiral eyes"_s, { u"face with"_s, u"spiral eyes"_s } },
+        { u"face with spiral eyes"_s, { u"face with spiral"_s, u"eyes"_s } },
+        { u"brush your teeth"_s, { u"brush"_s, u"your"_s, u"teeth"_s } },
+    };
+    TFontData font;
+    font.Name = u"DejaVu Sans"_s;
+    font.Size = 16;
+    // The name's em in the picture's pixels at its size (the band's size scale is 1).
+    const double em = 16 * 96.0 / 72;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString() + " in " + std::to_string(c.Lines.size()) + " lines");
+        const std::optional<double> ems = NameBandEmsForLines(c.Name, c.Lines, font);
+        ASSERT_TRUE(ems.has_value());
+        TBitmap32 picture(283, 283, clWhite32);
+        const TNameBandShape shape { *ems * em / 283, 1.5 * double(c.Lines.size()) * em / 283 };
+        AddNameBandToBitmap32(picture, c.Name, font, clWhite32, false, shape);
+        EXPECT_EQ(InkLinesBelow(picture, 283), int(c.Lines.size()));
+    }
+}
+
+// Lines the band's breaking cannot give have no width: a word that would fit the line above, a
+// word cut in two, no lines.
+TEST(NameBands, LinesTheBandCannotGiveHaveNoWidth)
+{
+    TFontData font;
+    font.Name = u"DejaVu Sans"_s;
+    font.Size = 16;
+    EXPECT_FALSE(NameBandEmsForLines(u"go to school"_s, { u"go"_s, u"to school"_s }, font));
+    EXPECT_FALSE(
+        NameBandEmsForLines(u"Donaudampfschiff"_s, { u"Donaudampf"_s, u"schiff"_s }, font));
+    EXPECT_FALSE(NameBandEmsForLines(u"apple"_s, {}, font));
+    EXPECT_TRUE(NameBandEmsForLines(u"apple"_s, { u"apple"_s }, font));
 }
