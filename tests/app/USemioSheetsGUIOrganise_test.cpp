@@ -955,6 +955,39 @@ std::vector<std::pair<int, int>> InkRuns(const QImage& rgb, const QRect& part)
     return runs;
 }
 
+// A symbol library of its own in a folder of its own while it lives: the pictures' folder and
+// the library the program had come back after it.
+class TPictureLibrary
+{
+public:
+    TPictureLibrary()
+        : FFolder(SemioCatalogueContext().SemioDir)
+    {
+        SemioCatalogueContext().SemioDir = FPictures.path();
+    }
+    ~TPictureLibrary()
+    {
+        SetGlobalSemios(nullptr);
+        SemioCatalogueContext().SemioDir = FFolder;
+    }
+    TPictureLibrary(const TPictureLibrary&) = delete;
+    TPictureLibrary& operator=(const TPictureLibrary&) = delete;
+
+    [[nodiscard]] QString FilePath(const QString& file) const { return FPictures.filePath(file); }
+    // The library of these files, semio i + 1 for files[i], in use from now on.
+    void Install(const QStringList& files) const
+    {
+        auto semios = std::make_unique<TSemios>();
+        for (qsizetype i = 0; i < files.size(); ++i)
+            semios->AddSemio(int(i) + 1, files[i], files[i], false, 0);
+        SetGlobalSemios(std::move(semios));
+    }
+
+private:
+    QTemporaryDir FPictures;
+    QString FFolder;
+};
+
 // Gives the sheet's items the names, one after the other and over again.
 void NameItems(TSemioSheet& sheet, const QStringList& names)
 {
@@ -1073,22 +1106,13 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintInTheLinesAndSizeOfTheSheets)
 // of its room ("anguished face"), which the page's own measure of its letters fits on one line.
 TEST_F(SheetToPagesTest, AConvertedSheetsNamesBreakWhereTheSheetBreaksThemNearTheirRoomsEnd)
 {
-    QTemporaryDir pictures;
-    ASSERT_TRUE(pictures.isValid());
-    const QString folder = SemioCatalogueContext().SemioDir;
-    SemioCatalogueContext().SemioDir = pictures.path();
-    const auto restore = qScopeGuard([&] {
-        SetGlobalSemios(nullptr);
-        SemioCatalogueContext().SemioDir = folder;
-    });
+    const TPictureLibrary library;
     {
         QImage image(618, 618, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         QPainter(&image).fillRect(100, 100, 400, 400, Qt::yellow);
-        ASSERT_TRUE(image.save(pictures.filePath(u"face.png"_s)));
-        auto semios = std::make_unique<TSemios>();
-        semios->AddSemio(1, u"face"_s, u"face.png"_s, false, 0);
-        SetGlobalSemios(std::move(semios));
+        ASSERT_TRUE(image.save(library.FilePath(u"face.png"_s)));
+        library.Install({ u"face.png"_s });
     }
     const QStringList words = { u"angry face"_s, u"angry face with horns"_s, u"anguished face"_s,
         u"annoyed face with tongue"_s, u"disinfect surface"_s, u"face with spiral eyes"_s,
@@ -1369,18 +1393,11 @@ TEST_F(SheetToPagesTest, AConvertedSheetHasEachCuttingLineOnce)
 // size than the symbol square and a broken file, which is reported once.
 TEST_F(SheetToPagesTest, AConvertedSheetOfLibraryPicturesShowsEachPictureInItsPlace)
 {
-    QTemporaryDir pictures;
-    ASSERT_TRUE(pictures.isValid());
-    const QString folder = SemioCatalogueContext().SemioDir;
-    SemioCatalogueContext().SemioDir = pictures.path();
+    const TPictureLibrary pictures;
     std::vector<QString> reported;
     const TPictureErrorHandler previous = SetPictureErrorHandler(
         [&reported](const QString& message) { reported.push_back(message); });
-    const auto restore = qScopeGuard([&] {
-        SetGlobalSemios(nullptr);
-        SemioCatalogueContext().SemioDir = folder;
-        SetPictureErrorHandler(previous);
-    });
+    const auto restore = qScopeGuard([&] { SetPictureErrorHandler(previous); });
     struct TPicture
     {
         QString File;
@@ -1396,10 +1413,10 @@ TEST_F(SheetToPagesTest, AConvertedSheetOfLibraryPicturesShowsEachPictureInItsPl
         { u"gone.png"_s, QColor() },
         { u"broken.png"_s, QColor() },
     };
-    auto semios = std::make_unique<TSemios>();
-    for (std::size_t i = 0; i < library.size(); ++i) {
-        const TPicture& picture = library[i];
-        const QString path = pictures.filePath(picture.File);
+    QStringList files;
+    for (const TPicture& picture : library) {
+        files.append(picture.File);
+        const QString path = pictures.FilePath(picture.File);
         if (picture.File.endsWith(u".svg"_s)) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -1418,9 +1435,8 @@ TEST_F(SheetToPagesTest, AConvertedSheetOfLibraryPicturesShowsEachPictureInItsPl
             image.fill(picture.Colour);
             ASSERT_TRUE(image.save(path));
         }
-        semios->AddSemio(int(i) + 1, picture.File, picture.File, false, 0);
     }
-    SetGlobalSemios(std::move(semios));
+    pictures.Install(files);
     // Four columns by three rows; the red picture comes back at the end.
     const std::vector<int> items { 1, 2, 3, 4, 5, 6, 7, 1, 2, 3, 4, 1 };
     auto sheet = MakeSheet(u"Pictures"_s, me.ID(), QString(), u"zora"_s);
