@@ -699,6 +699,24 @@ QStringList FillNamedGrid(TSemioSheet& sheet, TPrinterOrientation orientation,
     return names;
 }
 
+// A sheet printed alone on its paper, and the pages it turns into.
+struct TPrintedAndTurned
+{
+    TPageDocument Printed;
+    std::vector<std::unique_ptr<TSheetBase>> Pages;
+    [[nodiscard]] TSemioPage& Page() const { return dynamic_cast<TSemioPage&>(*Pages.front()); }
+};
+
+std::unique_ptr<TPrintedAndTurned> PrintAndTurn(TSemioSheet& sheet)
+{
+    auto both = std::make_unique<TPrintedAndTurned>();
+    both->Printed.SetOrientation(sheet.GetOrientation());
+    TSemioSheetOutput(sheet, false).Print(both->Printed);
+    TPageDocument scratch;
+    both->Pages = LaidOutSheetToSemioPages(sheet, scratch);
+    return both;
+}
+
 // The page's line objects run where the sheet's print draws its dashed cutting lines, from end
 // to end, in the print's dash style and about its width; a sheet without cutting lines gives
 // the page none. perUnit: workspace units per unit of the print, perMm per millimetre.
@@ -766,17 +784,13 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
         sheet.SetPrintCuttingEdges(c.CuttingEdges);
         sheet.SetTitle(u"Weekly plan"_s);
         sheet.SetPrintTitle(true);
-        TPageDocument printed;
-        printed.SetOrientation(sheet.GetOrientation());
-        TSemioSheetOutput(sheet, false).Print(printed);
-        ASSERT_EQ(printed.PageCount(), 1);
+        const auto both = PrintAndTurn(sheet);
+        ASSERT_EQ(both->Printed.PageCount(), 1);
+        ASSERT_EQ(both->Pages.size(), 1u);
+        const TPageDocument& printed = both->Printed;
         const auto pairs = pagemarks::PrintedPairs(printed.Page(0), names);
         ASSERT_EQ(pairs.size(), std::size_t(names.size()));
-
-        TPageDocument scratch;
-        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
-        ASSERT_EQ(pages.size(), 1u);
-        const TPageContent content = ContentOf(dynamic_cast<TSemioPage&>(*pages[0]));
+        const TPageContent content = ContentOf(both->Page());
         ASSERT_EQ(content.Semios.size(), pairs.size());
         // The page's workspace covers the paper the sheet printed on.
         const QSize workspace = PageWorkspaceSize(pA4, c.Orientation);
@@ -1082,17 +1096,13 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintInTheLinesAndSizeOfTheSheets)
         const QStringList names = ItemNames(sheet);
         sheet.SetTitle(u"Week"_s);
         sheet.SetPrintTitle(true);
-        TPageDocument printed;
-        printed.SetOrientation(sheet.GetOrientation());
-        TSemioSheetOutput(sheet, false).Print(printed);
-        ASSERT_EQ(printed.PageCount(), 1);
+        const auto both = PrintAndTurn(sheet);
+        ASSERT_EQ(both->Printed.PageCount(), 1);
+        ASSERT_EQ(both->Pages.size(), 1u);
+        const TPageDocument& printed = both->Printed;
         const auto pairs = pagemarks::PrintedPairs(printed.Page(0), names);
         ASSERT_EQ(pairs.size(), std::size_t(names.size()));
-        TPageDocument scratch;
-        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
-        ASSERT_EQ(pages.size(), 1u);
-        const bool someWrapped = ExpectTheSheetsNames(
-            printed, dynamic_cast<TSemioPage&>(*pages[0]), names, c.Orientation);
+        const bool someWrapped = ExpectTheSheetsNames(printed, both->Page(), names, c.Orientation);
         // The table holds grids where the sheet wraps names.
         if (c.Columns >= 3 && c.Points >= 16) {
             EXPECT_TRUE(someWrapped);
@@ -1135,15 +1145,11 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesBreakWhereTheSheetBreaksThemNearTh
         for (int i = 0; i < items; ++i)
             sheet.AddSemio(1, words[i % words.size()], QString(), QString(), true, false);
         const QStringList names = ItemNames(sheet);
-        TPageDocument printed;
-        printed.SetOrientation(sheet.GetOrientation());
-        TSemioSheetOutput(sheet, false).Print(printed);
-        ASSERT_EQ(printed.PageCount(), 1);
-        TPageDocument scratch;
-        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
-        ASSERT_EQ(pages.size(), 1u);
-        EXPECT_TRUE(ExpectTheSheetsNames(
-            printed, dynamic_cast<TSemioPage&>(*pages[0]), names, poLandscape));
+        const auto both = PrintAndTurn(sheet);
+        ASSERT_EQ(both->Printed.PageCount(), 1);
+        ASSERT_EQ(both->Pages.size(), 1u);
+        const TPageDocument& printed = both->Printed;
+        EXPECT_TRUE(ExpectTheSheetsNames(printed, both->Page(), names, poLandscape));
     }
 }
 
@@ -1272,17 +1278,13 @@ TEST_F(SheetToPagesTest, AConvertedSheetsSemiosStayInTheirCellsOnThePaper)
         sheet.SetPrintCuttingEdges(true);
         sheet.SetTitle(u"Weekly plan"_s);
         sheet.SetPrintTitle(true);
-        TPageDocument printed;
-        printed.SetOrientation(sheet.GetOrientation());
-        TSemioSheetOutput(sheet, false).Print(printed);
-        ASSERT_EQ(printed.PageCount(), 1);
+        const auto both = PrintAndTurn(sheet);
+        ASSERT_EQ(both->Printed.PageCount(), 1);
+        ASSERT_EQ(both->Pages.size(), 1u);
+        const TPageDocument& printed = both->Printed;
         const auto pairs = pagemarks::PrintedPairs(printed.Page(0), names);
         ASSERT_EQ(pairs.size(), std::size_t(names.size()));
-
-        TPageDocument scratch;
-        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
-        ASSERT_EQ(pages.size(), 1u);
-        const TPageContent content = ContentOf(dynamic_cast<TSemioPage&>(*pages[0]));
+        const TPageContent content = ContentOf(both->Page());
         ASSERT_EQ(content.Semios.size(), pairs.size());
         ASSERT_GE(content.Texts.size(), 2);
         const QRectF paper(QPointF(0, 0), PageWorkspaceSize(pA4, c.Orientation));
