@@ -196,13 +196,13 @@ private:
     QByteArray FBefore;
 };
 
-// Everything below folder (not following links) that owner owns, by the bytes of its path.
-QList<QByteArray> EntriesOf(const QByteArray& folder, uid_t owner)
+// Calls visit(path, status) for each entry of folder (not following links), by the bytes of its
+// path.
+template <typename Visit> void ForEachEntry(const QByteArray& folder, const Visit& visit)
 {
-    QList<QByteArray> found;
     DIR* stream = ::opendir(folder.constData());
     if (!stream)
-        return found;
+        return;
     while (const dirent* entry = ::readdir(stream)) {
         const QByteArray name(entry->d_name);
         if (name == "." || name == "..")
@@ -211,36 +211,34 @@ QList<QByteArray> EntriesOf(const QByteArray& folder, uid_t owner)
         struct stat info
         {
         };
-        if (::lstat(path.constData(), &info) != 0)
-            continue;
+        if (::lstat(path.constData(), &info) == 0)
+            visit(path, info);
+    }
+    ::closedir(stream);
+}
+
+// Everything below folder (not following links) that owner owns, by the bytes of its path.
+QList<QByteArray> EntriesOf(const QByteArray& folder, uid_t owner)
+{
+    QList<QByteArray> found;
+    ForEachEntry(folder, [&](const QByteArray& path, const struct stat& info) {
         if (info.st_uid == owner)
             found.append(path);
         if (S_ISDIR(info.st_mode))
             found += EntriesOf(path, owner);
-    }
-    ::closedir(stream);
+    });
     return found;
 }
 
 // Removes folder and everything below it, by the bytes of their paths.
 bool RemoveAll(const QByteArray& folder)
 {
-    if (DIR* stream = ::opendir(folder.constData())) {
-        while (const dirent* entry = ::readdir(stream)) {
-            const QByteArray name(entry->d_name);
-            if (name == "." || name == "..")
-                continue;
-            const QByteArray path = folder + '/' + name;
-            struct stat info
-            {
-            };
-            if (::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode))
-                (void)RemoveAll(path);
-            else
-                (void)::unlink(path.constData());
-        }
-        ::closedir(stream);
-    }
+    ForEachEntry(folder, [](const QByteArray& path, const struct stat& info) {
+        if (S_ISDIR(info.st_mode))
+            (void)RemoveAll(path);
+        else
+            (void)::unlink(path.constData());
+    });
     return ::rmdir(folder.constData()) == 0;
 }
 
