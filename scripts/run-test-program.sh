@@ -30,4 +30,7 @@ echo "== $note"
 if [ -n "${ORDANIX_TEST_STATE:-}" ] && [ -d "$ORDANIX_TEST_STATE" ]; then
   echo "$note" >>"$ORDANIX_TEST_STATE/reruns.txt"
 fi
+# exec replaces this shell, so its EXIT trap would never remove the first run's output.
+rm -f "$log"
+trap - EXIT
 exec "$@"

@@ -35,11 +35,13 @@ STUB
 check() {
   local name=$1 wanted_exit=$6 wanted_runs=$7
   stand_in "$name" "$2" "$3" "$4" "$5"
-  local state="$WORK/$name.state"
-  mkdir -p "$state"
-  ORDANIX_TEST_STATE=$state "$ROOT/scripts/run-test-program.sh" "$WORK/$name" \
+  local state="$WORK/$name.state" tmp="$WORK/$name.tmp"
+  mkdir -p "$state" "$tmp"
+  TMPDIR=$tmp ORDANIX_TEST_STATE=$state "$ROOT/scripts/run-test-program.sh" "$WORK/$name" \
     >"$WORK/$name.said" 2>&1
-  local rc=$? runs
+  local rc=$? runs left
+  # The runner's output files are its own to remove, after a rerun too.
+  left=$(find "$tmp" -mindepth 1 | wc -l)
   runs=$(cat "$WORK/$name.runs")
   local told=no noted=no
   grep -q "LeakSanitizer failed on its own at exit" "$WORK/$name.said" && told=yes
@@ -48,13 +50,13 @@ check() {
   [ "$wanted_runs" -eq 2 ] && wanted_told=yes
   local ok=no
   if [ "$rc" -eq "$wanted_exit" ] && [ "$runs" -eq "$wanted_runs" ] \
-    && [ "$told" = "$wanted_told" ] && [ "$noted" = "$wanted_told" ] \
+    && [ "$told" = "$wanted_told" ] && [ "$noted" = "$wanted_told" ] && [ "$left" -eq 0 ] \
     && grep -qF "$(head -n 1 "$WORK/$name.out1")" "$WORK/$name.said"; then
     ok=yes
   fi
   verdict "$name" "$ok" "$WORK/$name.said" \
     "wanted exit $wanted_exit after $wanted_runs run(s), rerun told: $wanted_told" \
-    "got exit $rc after $runs run(s), told: $told, noted: $noted"
+    "got exit $rc after $runs run(s), told: $told, noted: $noted, files left: $left"
 }
 
 check passes "$PASSED" 0 "" 0 0 1
