@@ -142,6 +142,7 @@ void CheckTemplate(const json& o)
     try {
         t.ReadJSON(o);
         t.CheckFormulas();
+        t.CheckOnPaper();
     } catch (const Exception& e) {
         throw TTemplateFault(e.Message());
     }

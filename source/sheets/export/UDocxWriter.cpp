@@ -213,6 +213,16 @@ void TDocxBody::AddParagraph(
         + TextRuns(text, font ? RunProperties(*font) : QString()) + QStringLiteral("</w:p>");
 }
 
+void TDocxBody::AddAlignedParagraph(
+    const QString& text, const TFontData& font, Qt::Alignment alignment)
+{
+    const char* value = alignment.testFlag(Qt::AlignRight) ? "right"
+        : alignment.testFlag(Qt::AlignHCenter)             ? "center"
+                                                           : "left";
+    FXml += QStringLiteral("<w:p><w:pPr><w:jc w:val=\"%1\"/></w:pPr>").arg(QLatin1String(value))
+        + TextRuns(text, RunProperties(font)) + QStringLiteral("</w:p>");
+}
+
 void TDocxBody::AddPicture(const TDocxPicture& picture, bool centred)
 {
     const QString relId = FDocument.AddMedia(picture.Png);
@@ -258,9 +268,13 @@ void TDocxBody::EndRow()
 
 void TDocxBody::AddCell(double width, const TDocxBody& cell)
 {
-    FXml += QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/>"
-                           "<w:vAlign w:val=\"top\"/></w:tcPr>")
-                .arg(Twips(width));
+    FXml += QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/>").arg(Twips(width));
+    if (cell.FSpan > 1)
+        FXml += QStringLiteral("<w:gridSpan w:val=\"%1\"/>").arg(cell.FSpan);
+    if (cell.FShading.isValid())
+        FXml += QStringLiteral("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"%1\"/>")
+                    .arg(cell.FShading.name(QColor::HexRgb).mid(1).toUpper());
+    FXml += QStringLiteral("<w:vAlign w:val=\"top\"/></w:tcPr>");
     // A cell must end with a paragraph.
     FXml += cell.IsEmpty() || !cell.Xml().endsWith(QStringLiteral("</w:p>"))
         ? cell.Xml() + QStringLiteral("<w:p/>")

@@ -16,8 +16,10 @@
 #include "platform/base/UException.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 class EDocxError : public Exception
@@ -47,12 +49,18 @@ public:
     // A paragraph of text; font nullptr keeps the document's default.
     void AddParagraph(const QString& text, const TFontData* font = nullptr, bool centred = false,
         bool pageBreakBefore = false);
+    // A paragraph of text aligned left, right or centred (Qt::AlignLeft, AlignRight, AlignHCenter).
+    void AddAlignedParagraph(const QString& text, const TFontData& font, Qt::Alignment alignment);
     // A paragraph holding one picture.
     void AddPicture(const TDocxPicture& picture, bool centred = false);
+    // A table cell's body: the cell runs over span columns of its row (from its own on; the
+    // table leaves out the cells it covers) and is filled with the colour (none: invalid).
+    void SetCellSpan(int span) { FSpan = std::max(1, span); }
+    void SetCellShading(const QColor& colour) { FShading = colour; }
     // An empty paragraph that starts a new page.
     void AddPageBreak();
     // A table of rows x columns cells of the given widths (points); cells are filled by the
-    // callback (row, column, cell body).
+    // callback (row, column, cell body), which may make a cell span the cells after it.
     template <typename Fill>
     void AddTable(int rows, const std::vector<double>& columnWidths, Fill fill);
 
@@ -68,6 +76,8 @@ private:
 
     TDocxDocument& FDocument;
     QString FXml;
+    int FSpan = 1;
+    QColor FShading;
 };
 
 class TDocxDocument
@@ -108,10 +118,17 @@ void TDocxBody::AddTable(int rows, const std::vector<double>& columnWidths, Fill
     BeginTable(columnWidths);
     for (int r = 0; r < rows; ++r) {
         BeginRow();
-        for (int c = 0; c < int(columnWidths.size()); ++c) {
+        const int columns = int(columnWidths.size());
+        for (int c = 0; c < columns;) {
             TDocxBody cell(FDocument);
             fill(r, c, cell);
-            AddCell(columnWidths[size_t(c)], cell);
+            const int span = std::min(cell.FSpan, columns - c);
+            double width = 0;
+            for (int k = c; k < c + span; ++k)
+                width += columnWidths[size_t(k)];
+            cell.FSpan = span;
+            AddCell(width, cell);
+            c += span;
         }
         EndRow();
     }

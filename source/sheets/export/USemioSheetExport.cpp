@@ -3,6 +3,7 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "source/sheets/output/USemioSheetRender.h"
+#include "source/sheets/output/UUtilsSemio.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
 #include "source/foundation/UUtils.h"
@@ -104,8 +105,42 @@ std::vector<TSheetExportPage> PlanSheetExportPages(
         for (int& cell : page.Cells)
             if (index < itemCount)
                 cell = index++;
+        page.Spans.assign(page.Cells.size(), 1);
         pages.push_back(std::move(page));
     }
+    return pages;
+}
+
+std::vector<TSheetExportPage> PlanSheetExportPages(TSemioSheet& sheet, int rows, int columns)
+{
+    rows = std::max(rows, 1);
+    columns = std::max(columns, 1);
+    std::vector<TSheetExportPage> pages = PlanSheetExportPages(
+        sheet.SemioSheetItemCount(), rows, columns, sheet.PrintTitleAllPages());
+    std::vector<int> kinds(std::size_t(std::max(0, sheet.SemioSheetItemCount())), SEMIONR_NONE);
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        kinds[i] = sheet.GetSemioSheetItem(int(i))->nr;
+    for (TSheetExportPage& page : pages)
+        for (int r = 0; r < rows; ++r) {
+            const std::size_t first = std::size_t(r) * std::size_t(columns);
+            // The row's items end at its first empty cell.
+            int count = 0;
+            while (count < columns && page.Cells[first + std::size_t(count)] >= 0)
+                ++count;
+            for (int c = 0; c < count; ++c) {
+                const int index = page.Cells[first + std::size_t(c)];
+                if (kinds[std::size_t(index)] != SEMIONR_TEXTBAR || page.Spans[first + c] == 0)
+                    continue;
+                const int end = TextBarEnd(
+                    sheet.GetSemioSheetItem(index)->ExtraInfoEx(), c, count, [&](int cell) {
+                        return kinds[std::size_t(page.Cells[first + std::size_t(cell)])];
+                    });
+                page.Spans[first + std::size_t(c)] = end - c;
+                for (int k = c + 1; k < end; ++k)
+                    page.Spans[first + std::size_t(k)] = 0;
+                c = end - 1;
+            }
+        }
     return pages;
 }
 
@@ -163,7 +198,8 @@ TSheetItemPngs::TSheetItemPngs(TSemioSheet& sheet, TPrintSemioNames names, int s
     };
     for (int i = 0; i < count; ++i) {
         const std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(i);
-        if (!IsDrawableKind(item->nr))
+        // A text bar is exported as the band of text it prints, not as a picture.
+        if (!IsDrawableKind(item->nr) || item->nr == SEMIONR_TEXTBAR)
             continue;
         std::shared_ptr<TBitmap32> bitmap = SheetItemBitmap(sheet, *item, names, shrink, maxSide);
         if (!bitmap)

@@ -54,9 +54,16 @@ struct TSheetExportPage
 {
     bool WithTitle = false;
     std::vector<int> Cells; // Rows x Columns, row by row
+    // The columns the cell's item takes (as Cells): 1, more for a text bar that runs over the
+    // empty places after it, 0 for a place a text bar covers.
+    std::vector<int> Spans;
 };
 [[nodiscard]] std::vector<TSheetExportPage> PlanSheetExportPages(
     int itemCount, int rows, int columns, bool titleOnAllPages);
+// The same for the sheet's items, each text bar spanning the places it prints over (the
+// print's TextBarEnd): the band the print shows.
+[[nodiscard]] std::vector<TSheetExportPage> PlanSheetExportPages(
+    TSemioSheet& sheet, int rows, int columns);
 
 // The item's PNG picture for a document export: names inside the symbol drawn into it, alpha
 // kept; a picture larger than maxSide pixels either way is scaled down to fit (0: never).

@@ -3,6 +3,7 @@
 #include "source/sheets/export/USemioSheetExport.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/output/USemioSheetOutput.h"
+#include "source/sheets/output/UUtilsSemio.h"
 
 #include <QSaveFile>
 
@@ -17,6 +18,21 @@ void AddName(
     p.SetText(name);
     p.Alignment = TRtfAlign::alCenter;
     p.DefaultCharFormat()->SetFont(document, font);
+}
+
+// A text bar as it prints: one band over the cells it spans, its text at its own size, in its
+// colour and alignment, on the band's colour; no name.
+void AddTextBar(TRtfTableCell& cell, TRtfDocument& document, const TTextBarLook& bar)
+{
+    TRtfParagraph& p = cell.AddParagraph();
+    p.SetText(bar.Text);
+    p.Alignment = bar.Alignment == taRightJustify ? TRtfAlign::alRight
+        : bar.Alignment == taCenter               ? TRtfAlign::alCenter
+                                                  : TRtfAlign::alLeft;
+    p.DefaultCharFormat()->SetFont(document, bar.Font);
+    cell.VAlign = TRtfAlignVertical::avMiddle;
+    if (bar.Background != clWhite32)
+        cell.BackgroundColorIndex = document.CreateColor(Color32ToColor(bar.Background));
 }
 
 } // namespace
@@ -53,9 +69,7 @@ std::unique_ptr<TRtfDocument> BuildSheetRtfDocument(TSemioSheet& sheet)
     document->DefaultCharFormat().SetFont(*document, nameFont);
     document->Footer().AddParagraph().SetText(SheetFooterText(sheet));
 
-    const int count = sheet.SemioSheetItemCount();
-    const auto pages
-        = PlanSheetExportPages(count, layout.Rows, layout.Columns, sheet.PrintTitleAllPages());
+    const auto pages = PlanSheetExportPages(sheet, layout.Rows, layout.Columns);
     double size = -1;
     std::optional<TSheetItemPngs> pngs;
     for (size_t p = 0; p < pages.size(); ++p) {
@@ -82,11 +96,18 @@ std::unique_ptr<TRtfDocument> BuildSheetRtfDocument(TSemioSheet& sheet)
         for (int r = 0; r < layout.Rows; ++r)
             for (int c = 0; c < layout.Columns; ++c) {
                 const int index = page.Cells[size_t(r * layout.Columns + c)];
-                if (index < 0)
+                const int span = page.Spans[size_t(r * layout.Columns + c)];
+                // A place a text bar covers is part of the bar's band.
+                if (index < 0 || span == 0)
                     continue;
                 const std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(index);
                 if (!IsDrawableKind(item->nr))
                     continue;
+                if (item->nr == SEMIONR_TEXTBAR) {
+                    AddTextBar(span > 1 ? table.Merge(r, c, 1, span) : table.GetCell(r, c),
+                        *document, TextBarLook(item->GetExtraInfo(), item->ExtraInfoEx()));
+                    continue;
+                }
                 TRtfTableCell& cell = table.GetCell(r, c);
                 if (names == pnAboveSymbol)
                     AddName(cell, *document, item->Name, nameFont);

@@ -5,6 +5,7 @@
 #include "source/sheets/rtf/URTFDocument.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/output/USemioSheetOutput.h"
+#include "source/sheets/output/UUtilsSemio.h"
 #include "source/foundation/graphics/UBitmap32Ops.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/foundation/graphics/UBitmapUtils.h"
@@ -38,8 +39,7 @@ void SaveSheetAsDocx(TSemioSheet& sheet, const QString& fileName)
         height -= double(nameFont.Size) * layout.Rows;
     const double size = std::max(1.0, std::min(cellWidth - 5, height * 5 / 6 / layout.Rows));
 
-    const auto pages = PlanSheetExportPages(
-        sheet.SemioSheetItemCount(), layout.Rows, layout.Columns, sheet.PrintTitleAllPages());
+    const auto pages = PlanSheetExportPages(sheet, layout.Rows, layout.Columns);
     const std::vector<double> widths(size_t(layout.Columns), cellWidth);
     const TSheetItemPngs pngs(sheet, names, 0, PrintPixels(size));
     for (size_t p = 0; p < pages.size(); ++p) {
@@ -55,6 +55,19 @@ void SaveSheetAsDocx(TSemioSheet& sheet, const QString& fileName)
             const std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(index);
             if (!IsDrawableKind(item->nr))
                 return;
+            if (item->nr == SEMIONR_TEXTBAR) {
+                // As it prints: one band over the cells it spans, its text at its own size,
+                // in its colour and alignment, on the band's colour; no name.
+                const TTextBarLook bar = TextBarLook(item->GetExtraInfo(), item->ExtraInfoEx());
+                cell.SetCellSpan(page.Spans[size_t(r * layout.Columns + c)]);
+                if (bar.Background != clWhite32)
+                    cell.SetCellShading(ToQColor(bar.Background));
+                cell.AddAlignedParagraph(bar.Text, bar.Font,
+                    bar.Alignment == taRightJustify ? Qt::AlignRight
+                        : bar.Alignment == taCenter ? Qt::AlignHCenter
+                                                    : Qt::AlignLeft);
+                return;
+            }
             if (names == pnAboveSymbol)
                 cell.AddParagraph(item->Name, &nameFont, true);
             if (const auto& png = pngs.Png(index))

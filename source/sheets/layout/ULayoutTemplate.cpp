@@ -9,9 +9,11 @@
 #include "source/foundation/UGuidID.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/graphics/UOXBitmapInfo.h"
+#include "platform/print/PaperTypes.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -553,6 +555,71 @@ void TLayoutTemplate::CheckFormulas() const
     checkText(FTitleText);
     place = _("footer");
     checkText(FCopyrightText);
+}
+
+void TLayoutTemplate::CheckOnPaper() const
+{
+    // Every value below can be evaluated.
+    CheckFormulas();
+    // The longest side of the largest paper the program knows, in the template's units.
+    static const double largestMM = [] {
+        int tenths = 0;
+        for (int i = 0; i < PaperTypeCount; ++i) {
+            const QSize size = PaperSize(TPaperType(i));
+            tenths = std::max({ tenths, size.width(), size.height() });
+        }
+        return tenths / 10.0;
+    }();
+    const bool inches = FLTUnits == tuInch;
+    const double largest = inches ? largestMM / 25.4 : largestMM;
+    const QString unit = inches ? QStringLiteral("in") : QStringLiteral("mm");
+    const QString name = FDisplayName.isEmpty() ? Guid() : FDisplayName;
+    const auto refuse = [&](const QString& what, double value) {
+        throw ELayoutTemplateError(Delphi::Format(
+            _("Layout template \"%s\": %s is %s %s, where no paper holds it (a template with "
+              "its margins lies within %s %s of the paper's top left corner)"),
+            { name, what, Delphi::FloatToStr(value), unit, Delphi::FloatToStr(largest), unit }));
+    };
+    // A margin, and a place measured from inside the margins (a place may reach into its
+    // margin, not off the paper): on the paper, with the margin again on the far side.
+    const auto checkMargin = [&](double margin, const QString& what) {
+        if (!std::isfinite(margin) || margin < 0 || 2 * margin > largest)
+            refuse(what, margin);
+    };
+    checkMargin(FMargeX, _("the left margin"));
+    checkMargin(FMargeY, _("the top margin"));
+    const auto checkAt = [&](double value, double margin, const QString& what) {
+        if (!std::isfinite(value) || margin + value < 0 || value + 2 * margin > largest)
+            refuse(what, value);
+    };
+    const auto checkRect = [&](const TStringRect& r, const QString& what) {
+        const double left = r.GetLeft();
+        const double top = r.GetTop();
+        const double width = r.GetWidth();
+        const double height = r.GetHeight();
+        checkAt(left, FMargeX, Delphi::Format(_("the left of %s"), { what }));
+        checkAt(top, FMargeY, Delphi::Format(_("the top of %s"), { what }));
+        checkAt(left + width, FMargeX, Delphi::Format(_("the right of %s"), { what }));
+        checkAt(top + height, FMargeY, Delphi::Format(_("the bottom of %s"), { what }));
+    };
+    for (std::size_t i = 0; i < FSymbols.size(); ++i) {
+        checkRect(FSymbols[i].symbolRect, Delphi::Format(_("slot %d"), { int(i + 1) }));
+        checkRect(
+            FSymbols[i].textRect, Delphi::Format(_("the name place of slot %d"), { int(i + 1) }));
+    }
+    for (std::size_t i = 0; i < FFrames.size(); ++i)
+        checkRect(FFrames[i].frame, Delphi::Format(_("frame %d"), { int(i + 1) }));
+    const auto checkText = [&](const TStringTextInfo& t, const QString& what) {
+        checkAt(t.GetLeft(), FMargeX, Delphi::Format(_("the left of %s"), { what }));
+        checkAt(t.GetTop(), FMargeY, Delphi::Format(_("the top of %s"), { what }));
+        const double height = t.GetHeight();
+        if (!std::isfinite(height) || std::abs(height) > largest)
+            refuse(Delphi::Format(_("the height of %s"), { what }), height);
+    };
+    for (std::size_t i = 0; i < FTexts.size(); ++i)
+        checkText(FTexts[i].info, Delphi::Format(_("text %d"), { int(i + 1) }));
+    checkText(FTitleText, _("the title"));
+    checkText(FCopyrightText, _("the footer"));
 }
 
 void TLayoutTemplate::AssignTo(TPersistent& dest) const

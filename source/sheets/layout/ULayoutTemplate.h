@@ -272,6 +272,12 @@ public:
     // Evaluates every formula with its arguments; raises ELayoutTemplateError naming the
     // template, the slot (frame, text, title or footer) and the field.
     void CheckFormulas() const;
+    // Raises ELayoutTemplateError naming the template and the value when a margin, a slot's
+    // symbol or name place, a frame, or the title's or footer's place lies where no paper holds
+    // it: off the paper's top or left edge, not a number, or with the margins beyond the
+    // longest side of the largest paper there is. Every value it lets pass can be turned into the
+    // page's units and added up without overflow.
+    void CheckOnPaper() const;
 
     // ---- stored forms ----------------------------------------------------------------------
     void WriteJSON(nlohmann::ordered_json& object) const;

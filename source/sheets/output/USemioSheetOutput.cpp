@@ -1023,6 +1023,12 @@ QRect PictureBesideName(const QRect& slot, const QRect& place, int gap)
     const QRect name(place.topLeft(), QSize(place.width(), std::max(1, std::abs(place.height()))));
     if (!slot.adjusted(0, gap, 0, -gap).intersects(name))
         return slot;
+    // A place that begins above the slot is a name above its picture (a dynamic template puts
+    // it at the top of the item's place, as high as the asked font, which may reach into the
+    // picture's square): the name keeps to the room above the picture and is made smaller to
+    // stand there, as a name below is; the picture keeps its whole square.
+    if (name.top() < slot.top())
+        return slot;
     const QRect above(QPoint(slot.left(), slot.top()), QPoint(slot.right(), name.top() - gap - 1));
     const QRect below(
         QPoint(slot.left(), name.bottom() + gap + 1), QPoint(slot.right(), slot.bottom()));
@@ -1047,8 +1053,10 @@ QSize TemplateExtent(const TLayoutTemplate& prepared)
     }
     for (int i = 0; i < prepared.FrameCount(); ++i)
         take(prepared.GetFrameRectF(i));
-    auto tenths
-        = [&](double units) { return int(std::clamp(std::ceil(units * perUnit), 0.0, 1e6)); };
+    auto tenths = [&](double units) {
+        const double value = std::ceil(units * perUnit);
+        return std::isfinite(value) ? int(std::clamp(value, 0.0, 1e6)) : 0;
+    };
     return QSize(tenths(prepared.MargeX() + right), tenths(prepared.MargeY() + bottom));
 }
 
@@ -1250,19 +1258,154 @@ int TSemioSheetOutput::TitleRoom(int anchor, int margin, TAlignment alignment, i
 }
 
 void TSemioSheetOutput::DrawTemplateFooter(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
-    const TOutputUnitScale& scale, const QString& footer)
+    const TOutputUnitScale& scale, const QString& footer, const std::vector<QRect>& keepClear,
+    const std::vector<QRect>& frames)
 {
     const TStringTextInfo& info = layoutTemplate.CopyrightText();
     SetCanvasFont(canvas, FSemioSheet.PrintTitleFont());
-    SetFontPixelHeight(canvas, RoundInt(info.GetHeight() * scale.ScaleY));
+    const int height = std::max(1, std::abs(RoundInt(info.GetHeight() * scale.ScaleY)));
+    SetFontPixelHeight(canvas, height);
     const int d = canvas.fontMetrics().descent();
-    const QSize extent = TextExtent(canvas, footer);
     const double left = info.GetLeft() + layoutTemplate.MargeX();
     const double top = info.GetTop() + layoutTemplate.MargeY();
-    const QRect rect(QPoint(RoundInt(left * scale.ScaleX + d), RoundInt(top * scale.ScaleY + d)),
-        QPoint(RoundInt((left + extent.width()) * scale.ScaleX + d),
-            RoundInt((top + extent.height()) * scale.ScaleY + d)));
-    TextOutRotated(canvas, rect, footer, info.FAngle, AlignmentAnchor(info.FAlignment));
+    const QPoint anchor(RoundInt(left * scale.ScaleX + d), RoundInt(top * scale.ScaleY + d));
+    if (info.FAngle % 180 != 0) {
+        // A turned credit runs along the template's side, where nothing else is printed.
+        const QSize extent = TextExtent(canvas, footer);
+        const QRect rect(anchor,
+            QPoint(RoundInt((left + extent.width()) * scale.ScaleX + d),
+                RoundInt((top + extent.height()) * scale.ScaleY + d)));
+        TextOutRotated(canvas, rect, footer, info.FAngle, AlignmentAnchor(info.FAlignment));
+        return;
+    }
+    // The canvas's units a millimetre and a point.
+    const double perMM = layoutTemplate.Units() == tuInch ? 100 / 25.4 : 10;
+    const int edge = RoundInt(5 * perMM); // printers leave the paper's edge blank
+    const int gap = std::max(1, RoundInt(perMM * LeastLineGap / 100.0));
+    const int smallest = std::min(height, RoundInt(6 * 25.4 / 72 * perMM));
+    const QRect paper
+        = QRect(0, 0, FMetrics.PaperWidth, FMetrics.PaperHeight).adjusted(edge, edge, -edge, -edge);
+    // The frames' lines, as wide as they are drawn.
+    const int pen = std::max(1, (TemplateFrameWidth(canvas) + 1) / 2);
+    std::vector<QRect> obstacles = keepClear;
+    for (const QRect& frame : frames) {
+        const int right = frame.right() + 1;
+        const int bottom = frame.bottom() + 1;
+        obstacles.push_back(QRect(
+            QPoint(frame.left() - pen, frame.top() - pen), QPoint(right + pen, frame.top() + pen)));
+        obstacles.push_back(
+            QRect(QPoint(frame.left() - pen, bottom - pen), QPoint(right + pen, bottom + pen)));
+        obstacles.push_back(QRect(QPoint(frame.left() - pen, frame.top() - pen),
+            QPoint(frame.left() + pen, bottom + pen)));
+        obstacles.push_back(
+            QRect(QPoint(right - pen, frame.top() - pen), QPoint(right + pen, bottom + pen)));
+    }
+    // How far the template's ink reaches up and down.
+    int inkTop = std::numeric_limits<int>::max();
+    int inkBottom = std::numeric_limits<int>::min();
+    for (const QRect& r : obstacles) {
+        inkTop = std::min(inkTop, r.top());
+        inkBottom = std::max(inkBottom, r.bottom());
+    }
+    struct TCreditLine
+    {
+        QString Text;
+        QRect Box;
+    };
+    // The credit at a pixel size in lines no wider than from..to, the first line's top at top
+    // (or, with up, the last line's bottom at top), each line aligned as the template asks
+    // (at x, within from..to): empty where a word does not fit, a line leaves the paper or
+    // one meets the template's ink.
+    auto layOut
+        = [&](int size, int from, int to, int x, TAlignment alignment, int firstTop, bool up) {
+              std::vector<TCreditLine> lines;
+              SetFontPixelHeight(canvas, size);
+              const QFontMetrics metrics = canvas.fontMetrics();
+              const int step = std::max(1, metrics.height());
+              const TWrappedName wrapped = WrapName(canvas, footer, std::max(1, to - from), 0);
+              if (!wrapped.Whole || wrapped.Lines.empty())
+                  return lines;
+              const int count = int(wrapped.Lines.size());
+              int y = up ? firstTop - count * step : firstTop;
+              for (int i = 0; i < count; ++i) {
+                  const int width = wrapped.Widths[std::size_t(i)];
+                  int lineLeft = x;
+                  if (alignment == taRightJustify)
+                      lineLeft = x - width;
+                  else if (alignment == taCenter)
+                      lineLeft = x - width / 2;
+                  lineLeft = std::clamp(lineLeft, from, std::max(from, to - width));
+                  const QRect box(lineLeft, y, width, step);
+                  if (!paper.contains(box))
+                      return std::vector<TCreditLine>();
+                  for (const QRect& r : obstacles)
+                      if (r.intersects(box))
+                          return std::vector<TCreditLine>();
+                  lines.push_back({ wrapped.Lines[std::size_t(i)], box });
+                  y += step;
+              }
+              return lines;
+          };
+    // Where it may go, in order: at its place; below the template, under its place or across
+    // the paper; above the template.
+    struct TRoom
+    {
+        int From;
+        int To;
+        int X;
+        TAlignment Alignment;
+        int Top;
+        bool Up;
+    };
+    const int x = anchor.x();
+    int from = paper.left();
+    int to = paper.right() + 1;
+    if (info.FAlignment == taRightJustify)
+        to = std::min(to, x);
+    else if (info.FAlignment == taCenter) {
+        const int half = std::max(0, std::min(x - from, to - x));
+        from = x - half;
+        to = x + half;
+    } else
+        from = std::max(from, x);
+    const int centre = (paper.left() + paper.right() + 1) / 2;
+    std::vector<TRoom> rooms;
+    // At its place the line's middle stands on the place's top, as the template has it.
+    const int placeTop = anchor.y() - canvas.fontMetrics().height() / 2;
+    rooms.push_back({ from, to, x, info.FAlignment, placeTop, false });
+    if (inkBottom >= inkTop) {
+        rooms.push_back({ from, to, x, info.FAlignment, inkBottom + 1 + gap, false });
+        rooms.push_back(
+            { paper.left(), paper.right() + 1, centre, taCenter, inkBottom + 1 + gap, false });
+        rooms.push_back({ paper.left(), paper.right() + 1, centre, taCenter, inkTop - gap, true });
+    }
+    for (const TRoom& room : rooms) {
+        if (room.To - room.From <= 0)
+            continue;
+        // From the template's size down to the sheets' smallest, a few sizes at the most.
+        const int steps = std::max(1, (height - smallest) / 8);
+        for (int size = height;; size -= steps) {
+            size = std::max(size, smallest);
+            const std::vector<TCreditLine> lines
+                = layOut(size, room.From, room.To, room.X, room.Alignment, room.Top, room.Up);
+            if (!lines.empty()) {
+                for (const TCreditLine& line : lines)
+                    TextOut(canvas, line.Box.left(), line.Box.top(), line.Text);
+                return;
+            }
+            if (size <= smallest)
+                break;
+        }
+    }
+    // No room clear of the template on this paper: at the smallest size below it, as much of
+    // it on the paper as goes.
+    SetFontPixelHeight(canvas, smallest);
+    const TWrappedName wrapped = WrapName(canvas, footer, std::max(1, paper.width()), 0);
+    int y = std::max(inkBottom + 1 + gap, paper.top());
+    for (std::size_t i = 0; i < wrapped.Lines.size(); ++i) {
+        TextOut(canvas, centre - wrapped.Widths[i] / 2, y, wrapped.Lines[i]);
+        y += std::max(1, canvas.fontMetrics().height());
+    }
 }
 
 // Where a template slot's name stands.
@@ -1312,6 +1455,29 @@ struct TSemioSheetOutput::TTemplatePage
     std::vector<std::unique_ptr<TSemioSheetItems>> Rows;
     std::vector<TPlace> Places;
 };
+
+std::vector<QRect> TSemioSheetOutput::TemplatePageInk(
+    QPainter& canvas, const TTemplatePage& page, int permille)
+{
+    std::vector<QRect> ink;
+    for (const TTemplatePage::TPlace& place : page.Places) {
+        ink.push_back(
+            place.Item->nr == SEMIONR_TEXTBAR ? place.Picture.united(place.Span) : place.Picture);
+        if (!place.Name)
+            continue;
+        const TTemplateNameBlock block
+            = LayOutTemplateName(canvas, place.Item->Name.trimmed(), *place.Name, permille);
+        if (block.Lines.Lines.empty())
+            continue;
+        int widest = 0;
+        for (const int width : block.Lines.Widths)
+            widest = std::max(widest, width);
+        const int centre = (place.Name->Room.left() + place.Name->Room.right() + 1) / 2;
+        ink.push_back(QRect(
+            centre - widest / 2, block.Top, widest, int(block.Lines.Lines.size()) * block.Step));
+    }
+    return ink;
+}
 
 int TSemioSheetOutput::ItemBorderWidth(const TSemioSheetItem& item, const QRect& cell) const
 {
@@ -1557,9 +1723,15 @@ void TSemioSheetOutput::PutTemplateOnItsPaper(
     if (holds(document.PaperSize(), extent))
         return;
     // The paper it goes onto keeps the template's margins on the far sides too.
+    // The extent is at most 1e6 tenths; margins are taken in the same range, so that no value
+    // a template holds makes the sum overflow.
     const double perUnit = prepared->Units() == tuInch ? 254 : 10;
-    const QSize framed(extent.width() + RoundInt(prepared->MargeX() * perUnit),
-        extent.height() + RoundInt(prepared->MargeY() * perUnit));
+    auto tenths = [&](double units) {
+        const double value = units * perUnit;
+        return std::isfinite(value) ? RoundInt(std::clamp(value, 0.0, 1e6)) : 0;
+    };
+    const QSize framed(
+        extent.width() + tenths(prepared->MargeX()), extent.height() + tenths(prepared->MargeY()));
     const TPrinterOrientation orientation = document.Orientation();
     const bool american = IsAmericanPaper(document.PaperType());
     const TPaperType* first = american ? std::begin(AmericanPapers) : std::begin(IsoPapers);
@@ -1594,6 +1766,19 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
         if (const auto& print = SemioSheetOutputServices().PrintPageTemplate)
             print(*pageTemplate, document, FSemioSheet, FForPreview);
         return;
+    }
+    if (!dynamic_cast<const TLayoutTemplateDynamic*>(&layoutTemplate)) {
+        // A template from a file or the database whose places lie where no paper holds them
+        // would print its pictures off the page: the sheet prints on its own grid instead, and
+        // the user is told why.
+        try {
+            layoutTemplate.CheckOnPaper();
+        } catch (const ELayoutTemplateError& e) {
+            document.AddNotice(Delphi::Format(
+                _("%s. The sheet is printed without its layout template."), { e.Message() }));
+            PrintWithoutLayout(document);
+            return;
+        }
     }
     std::unique_ptr<TLayoutTemplate> own = layoutTemplate.Clone();
     TLayoutTemplate& tmpl = *own;
@@ -1631,7 +1816,8 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
         DrawTemplateFrames(*canvas, *page.Prepared, scale);
         DrawTemplateTexts(*canvas, *page.Prepared, scale);
         DrawTemplateTitle(*canvas, *page.Prepared, scale, titleSize, int(p));
-        DrawTemplateFooter(*canvas, *page.Prepared, scale, footer);
+        DrawTemplateFooter(*canvas, *page.Prepared, scale, footer,
+            TemplatePageInk(*canvas, page, permille), page.Rects.Frames);
         const bool ignoreBorder = page.Prepared->IgnoreBorder();
         for (const TTemplatePage::TPlace& place : page.Places) {
             TSemioSheetItem& item = *place.Item;

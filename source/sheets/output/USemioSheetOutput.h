@@ -230,8 +230,16 @@ private:
         QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale);
     void DrawTemplateTitle(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
         const TOutputUnitScale& scale, QSize titleSize, int page);
+    // The template's credit line. A level credit stays whole on the paper and clear of keepClear
+    // (the page's pictures and names) and of the frames' lines: at its place, broken between
+    // words into lines where it runs too long and made smaller down to 6 pt where it still
+    // meets something, else below the template (or above it), wherever it first stands clear.
     void DrawTemplateFooter(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
-        const TOutputUnitScale& scale, const QString& footer);
+        const TOutputUnitScale& scale, const QString& footer, const std::vector<QRect>& keepClear,
+        const std::vector<QRect>& frames);
+    // What a template page's credit keeps clear of: its pictures and its names as printed.
+    [[nodiscard]] std::vector<QRect> TemplatePageInk(
+        QPainter& canvas, const TTemplatePage& page, int permille);
     // The pages of the template pass laid out before any is drawn: each page's template, its
     // items in their slots and where their names may stand.
     // pen: the frames' line width.

@@ -14,6 +14,7 @@
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/foundation/graphics/UBitmapUtils.h"
+#include "source/foundation/graphics/UNameWrap.h"
 #include "source/foundation/graphics/UOXBitmapInfo.h"
 #include "source/symbols/USymbolSets.h"
 #include "source/symbols/UUnOchaSymbols.h"
@@ -539,6 +540,17 @@ TAlignment TextBarAlignment(const IExtraInfoEx& info)
 
 } // namespace
 
+TTextBarLook TextBarLook(const QString& extraInfo, const QString& extraInfoEx)
+{
+    const IExtraInfoExPtr info = CreateExtraInfoEx(extraInfoEx);
+    TTextBarLook look;
+    look.Text = TSemioSheetItem::SemioTextGetText(extraInfo);
+    StringToFont(info->GetTextbarFont(QString()), look.Font);
+    look.Alignment = TextBarAlignment(*info);
+    look.Background = TextBarBackground(*info);
+    return look;
+}
+
 std::unique_ptr<TBitmap32> CreateTextBarSemioBitmap(
     const QString& extraInfo, const QString& extraInfoEx, int width)
 {
@@ -575,8 +587,41 @@ void DrawTextBarSemio(const QString& extraInfo, const QString& extraInfoEx, QPai
         color = GrayLevelToColor(GetColorIntensity(color));
     canvas.setFont(font);
     canvas.setPen(ToQColor(ColorToColor32(color)));
-    DrawTextInRect(
-        canvas, rect, TextBarAlignment(*info), TSemioSheetItem::SemioTextGetText(extraInfo), true);
+    QString text = TSemioSheetItem::SemioTextGetText(extraInfo);
+    const TAlignment alignment = TextBarAlignment(*info);
+    if (canvas.fontMetrics().horizontalAdvance(text) <= rect.width() || text.contains(u'\n')
+        || text.contains(u'\r')) {
+        DrawTextInRect(canvas, rect, alignment, text, true);
+        canvas.restore();
+        return;
+    }
+    // Too wide for its band: the largest size (at most its own) at which its words stand whole
+    // in the lines the band holds, centred up and down as the single line is.
+    text = text.simplified();
+    const double own = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
+    auto wrapAt = [&](int tenths) {
+        font.setPointSizeF(tenths / 10.0);
+        canvas.setFont(font);
+        const QFontMetrics metrics = canvas.fontMetrics();
+        const int lines = std::max(1, rect.height() / std::max(1, metrics.height()));
+        return WrapNameLines(text, std::max(1, rect.width()), lines,
+            [&metrics](const QString& piece) { return metrics.horizontalAdvance(piece); });
+    };
+    const int ownTenths = std::max(1, int(own * 10));
+    const int tenths = LargestFittingSize(1, ownTenths, [&](int t) { return wrapAt(t).Whole; });
+    const TWrappedName wrapped = wrapAt(tenths);
+    const int step = std::max(1, canvas.fontMetrics().height());
+    int y = rect.top() + (rect.height() - int(wrapped.Lines.size()) * step) / 2;
+    for (std::size_t i = 0; i < wrapped.Lines.size(); ++i) {
+        const int lineWidth = wrapped.Widths[i];
+        int x = rect.left();
+        if (alignment == taRightJustify)
+            x = rect.right() + 1 - lineWidth;
+        else if (alignment == taCenter)
+            x = rect.left() + (rect.width() - lineWidth) / 2;
+        canvas.drawText(QPoint(x, y + canvas.fontMetrics().ascent()), wrapped.Lines[i]);
+        y += step;
+    }
     canvas.restore();
 }
 

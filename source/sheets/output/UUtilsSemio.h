@@ -118,7 +118,19 @@ inline constexpr qint64 MaxPhotoFileBytes = qint64(128) << 20;
 [[nodiscard]] std::unique_ptr<TBitmap32> CreateQRCodeSemioBitmap(const QString& extraInfo);
 [[nodiscard]] std::unique_ptr<TBitmap32> CreateTextBarSemioBitmap(
     const QString& extraInfo, const QString& extraInfoEx, int width);
-// A text bar straight onto a canvas (page output).
+// What a text bar shows: its text, in its font (size and colour), aligned and on its band's
+// colour. The print and the document exports take a bar's look from here.
+struct TTextBarLook
+{
+    QString Text;
+    TFontData Font;
+    TAlignment Alignment = taLeftJustify;
+    TColor32 Background = clWhite32;
+};
+[[nodiscard]] TTextBarLook TextBarLook(const QString& extraInfo, const QString& extraInfoEx);
+// A text bar straight onto a canvas (page output). A text too wide for the band is fitted as
+// names are: broken between words into the lines the band's height holds, and made smaller
+// where it still does not fit, never cut.
 void DrawTextBarSemio(const QString& extraInfo, const QString& extraInfoEx, QPainter& canvas,
     TSaveInks saveInks, int height, int width, QPoint topLeft);
 // The cell after the last one a text bar covers, the bar standing in the cell at position of a

@@ -55,10 +55,24 @@ void ShowSheetPrintPreview(TSheetBase& sheet)
     window.SetOnReprintNeeded({});
 }
 
+namespace {
+
+// Saving from the sheet list shows no preview: what its notice line would say (a template
+// printed on a paper larger than the one chosen) is told before the file is asked for.
+void TellPreviewNotices(TfrmPrintPreview& window)
+{
+    const QStringList& notices = window.PrintPreview()->Document().Notices();
+    if (!notices.isEmpty())
+        (void)ShowMessageDlg(notices.join(u"\n\n"), mtInformation, { mbOK }, 0);
+}
+
+} // namespace
+
 void SaveSheetAsFileUI(TSheetBase& sheet)
 {
     TfrmPrintPreview window(QApplication::activeWindow());
     PrepareSheetPreview(window, sheet);
+    TellPreviewNotices(window);
     // Of a sheet of several pages, the picture holds the first, and the user is told so.
     (void)window.DoSaveAsFile();
     window.SetOnReprintNeeded({});
@@ -68,6 +82,7 @@ void SaveSheetAsPDFUI(TSheetBase& sheet)
 {
     TfrmPrintPreview window(QApplication::activeWindow());
     PrepareSheetPreview(window, sheet);
+    TellPreviewNotices(window);
     window.DoSaveAsPDF();
     window.SetOnReprintNeeded({});
 }

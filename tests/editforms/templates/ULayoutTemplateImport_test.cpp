@@ -215,6 +215,67 @@ TEST_F(LayoutTemplateImportTest, HostileFilesAreRefusedBeforeAnythingIsStored)
     ExpectRefused(mixed.SaveToBytes(), u"Layout template 2"_s);
 }
 
+// A template whose margins, slots, name places or frames lie where no paper holds them (below
+// 0, or with its margins beyond the largest paper) is refused with a message naming the
+// template and the value, nothing stored; values at the ends of what a number holds included.
+TEST_F(LayoutTemplateImportTest, ATemplateOffEveryPaperIsRefusedNamingItAndTheValue)
+{
+    const QString guid = u"1D2E3F40-0000-4000-8000-0000000000C1"_s;
+    struct TCase
+    {
+        const char* Name;
+        double MargeX;
+        double MargeY;
+        QString SlotLeft;
+        QString NameTop;
+        QString FrameWidth;
+        // What the message names.
+        QString Value;
+    };
+    const QString left = u"10+ColCur*50"_s;
+    const TCase cases[] = {
+        { "margins that overflow", 2.1465e8, 10, left, u"51"_s, u"110"_s, u"214650000 mm"_s },
+        { "margins beyond every paper", 3e8, 10, left, u"51"_s, u"110"_s, u"300000000 mm"_s },
+        { "margins of 1e8", 10, 1e8, left, u"51"_s, u"110"_s, u"100000000 mm"_s },
+        { "margins of 1e300", 1e300, 10, left, u"51"_s, u"110"_s, u"1E300 mm"_s },
+        { "negative margins", -100, -100, left, u"51"_s, u"110"_s, u"-100 mm"_s },
+        { "margins of -1e300", 10, -1e300, left, u"51"_s, u"110"_s, u"-1E300 mm"_s },
+        { "a slot at -500", 10, 10, u"-500+ColCur*50"_s, u"51"_s, u"110"_s, u"-500 mm"_s },
+        { "a slot at 1e8", 10, 10, u"1e8"_s, u"51"_s, u"110"_s, u"100000000 mm"_s },
+        { "a slot at -1e300", 10, 10, u"-1e300"_s, u"51"_s, u"110"_s, u"-1E300 mm"_s },
+        { "a slot past every number", 10, 10, u"1e300*1e300"_s, u"51"_s, u"110"_s, u"overflow"_s },
+        { "a name place at 1e300", 10, 10, left, u"1e300"_s, u"110"_s, u"1E300 mm"_s },
+        { "a frame of -1e8", 10, 10, left, u"51"_s, u"-1e8"_s, u"-100000000 mm"_s },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto t = OwnTemplate(guid, u"Crafted"_s);
+        t->SetMargeX(c.MargeX);
+        t->SetMargeY(c.MargeY);
+        for (int i = 0; i < t->SymbolCount(); ++i) {
+            TStringRect slot = t->GetSymbolRect(i);
+            slot.FLeft = c.SlotLeft;
+            t->SetSymbolRect(i, slot);
+            TStringRect name = t->GetSymbolTextRect(i);
+            name.FTop = c.NameTop;
+            t->SetSymbolTextRect(i, name);
+        }
+        TStringRect frame = t->GetFrameRect(0);
+        frame.FWidth = c.FrameWidth;
+        t->SetFrameRect(0, frame);
+        const QByteArray bytes = FileOf(std::move(t));
+        ExpectRefused(bytes, u"\"Crafted\""_s);
+        ExpectRefused(bytes, c.Value);
+    }
+    // The largest usual templates stay welcome: one as large as A2 with its margins.
+    auto large = OwnTemplate(guid, u"Poster"_s, 1);
+    large->SetMargeX(10);
+    large->SetMargeY(10);
+    large->AddFrame(MakeStringRectFromValues(0, 0, 400, 574));
+    const QString path = WriteFile(u"poster.oxlt"_s, FileOf(std::move(large)));
+    EXPECT_TRUE(ImportLayoutTemplateFile(path, List, &Storage));
+}
+
 TEST_F(LayoutTemplateImportTest, OnlyWebAddressesAreOfferedAsMoreInformation)
 {
     const std::pair<const char16_t*, bool> cases[] = {

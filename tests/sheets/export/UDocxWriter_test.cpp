@@ -4,6 +4,8 @@
 #include "source/sheets/export/USemioSheetWord.h"
 #include "tests/sheets/SheetTestSupport.h"
 #include "tests/sheets/export/ExportTestSupport.h"
+#include "tests/platform/print/PdfTools.h"
+#include "source/sheets/UExtraInfoEx.h"
 #include "tests/support/FileWatch.h"
 #include "tests/support/SmallDisk.h"
 
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -420,6 +423,89 @@ TEST_F(WordSheetTest, LibreOfficeOpensTheExports)
         EXPECT_TRUE(content.contains(u"apple"_s)) << file.toStdString();
         EXPECT_TRUE(content.contains(u"b\u00e9ar {x}"_s)) << file.toStdString();
         EXPECT_TRUE(content.contains(u"Plan"_s)) << file.toStdString();
+    }
+}
+
+// A text bar exports as the band it prints, in Word and in RTF: one cell across the places it
+// spans (the empty places after it), its text at its own size, and no name repeated below it.
+// Opened in LibreOffice, the bar's words stand once, at 12 pt, centred over the three columns
+// the band spans (over the second column's name in the next row).
+TEST_F(WordSheetTest, ATextBarExportsAsOneBandOfItsTextAcrossTheCellsItSpans)
+{
+    QTemporaryDir dir;
+    TSemioSheet sheet;
+    sheet.SetTitle(u"Plan"_s);
+    sheet.SetColumnCount(4);
+    sheet.SetRowCount(2);
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    QString bar = SemioCodeDefault;
+    TSemioSheetItem::SemioTextSetText(bar, u"Week plan"_s);
+    TExtraInfoEx barEx;
+    barEx.SetTextbarColumns(9999);
+    barEx.SetTextbarAlignment(int(taCenter));
+    barEx.SetTextbarFont(FontToString({ u"Arial"_s, 1, 0, 12, 0 }));
+    barEx.SetBackgroundColor32(Color32FromRaw(0xFFFFE080));
+    sheet.AddSemio(SEMIONR_TEXTBAR, u"Week plan"_s, bar, barEx.GetAsString(), true, false);
+    sheet.AddSemio(SEMIONR_SPACE, QString(), QString(), QString(), true, false);
+    sheet.AddSemio(SEMIONR_SPACE, QString(), QString(), QString(), true, false);
+    sheet.AddSemio(1, u"apple"_s, QString(), QString(), true, false);
+    for (const QString& name : { u"bed"_s, u"dog"_s, u"cup"_s, u"sun"_s })
+        sheet.AddSemio(2, name, QString(), QString(), true, false);
+    const QString rtf = QDir(dir.path()).filePath(u"plan.rtf"_s);
+    const QString docx = QDir(dir.path()).filePath(u"plan2.docx"_s);
+    SaveSheetAsRTF(sheet, rtf);
+    SaveSheetAsDocx(sheet, docx);
+
+    // As written: the Word cell spans three columns, its run is 12 pt (24 half points).
+    const QString xml = QString::fromUtf8(exporttest::ZipEntry(docx, u"word/document.xml"_s));
+    EXPECT_EQ(xml.count(u"<w:gridSpan w:val=\"3\"/>"_s), 1);
+    EXPECT_EQ(xml.count(u"Week plan"_s), 1);
+    EXPECT_EQ(xml.count(u"<w:drawing"_s), 5) << "a picture for each semio, none for the bar";
+    const qsizetype at = xml.indexOf(u"Week plan"_s);
+    const qsizetype run = xml.lastIndexOf(u"<w:rPr>"_s, at);
+    ASSERT_GE(run, 0);
+    EXPECT_TRUE(xml.mid(run, at - run).contains(u"<w:sz w:val=\"24\"/>"_s));
+    QFile rtfFile(rtf);
+    ASSERT_TRUE(rtfFile.open(QIODevice::ReadOnly));
+    const QString rtfText = QString::fromLatin1(rtfFile.readAll());
+    EXPECT_EQ(rtfText.count(u"Week plan"_s), 1);
+    EXPECT_EQ(rtfText.count(u"\\pict"_s), 5);
+
+    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+    if (soffice.isEmpty() || !pdftools::Available())
+        GTEST_SKIP() << "LibreOffice or the poppler tools are not installed";
+    for (const QString& file : { rtf, docx }) {
+        SCOPED_TRACE(file.toStdString());
+        QProcess convert;
+        convert.setWorkingDirectory(dir.path());
+        convert.start(soffice,
+            { u"-env:UserInstallation=file://"_s + dir.path() + u"/lo"_s, u"--headless"_s,
+                u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, dir.path(), file });
+        ASSERT_TRUE(convert.waitForFinished(180000));
+        const QString pdf = file.left(file.lastIndexOf(u'.')) + u".pdf"_s;
+        ASSERT_TRUE(QFile::exists(pdf));
+        const QList<pdftools::TWord> words = pdftools::Words(pdf, 1);
+        QList<pdftools::TWord> week;
+        QList<pdftools::TWord> plan;
+        std::optional<QRectF> dog;
+        for (const pdftools::TWord& word : words) {
+            if (word.Text == u"Week")
+                week.append(word);
+            else if (word.Text == u"plan")
+                plan.append(word);
+            else if (word.Text == u"dog")
+                dog = word.Box;
+        }
+        ASSERT_EQ(week.size(), 1) << "the bar's text once, no name below it";
+        ASSERT_EQ(plan.size(), 1);
+        ASSERT_TRUE(dog.has_value());
+        // At its size: a 12 pt line is about 12 to 14 points high.
+        EXPECT_GT(week[0].Box.height(), 10);
+        EXPECT_LT(week[0].Box.height(), 16);
+        // Centred over the band of the first three columns: over the second column.
+        const double centre = (week[0].Box.left() + plan[0].Box.right()) / 2;
+        EXPECT_NEAR(centre, dog->center().x(), 6) << "the bar's text centred at " << centre
+                                                  << ", the second column at " << dog->center().x();
     }
 }
 

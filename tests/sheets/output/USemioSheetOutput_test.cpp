@@ -2167,3 +2167,333 @@ TEST_F(SemioSheetOutputTest, NamesAboveOrBelowGiveTheSamePicturesNamesAndColumns
                     }
                 }
 }
+
+// The wizard's fixed sizes ("Set the size and space between semios", the dynamic templates) and
+// the other templates made to the sheet give names above their pictures the room names below
+// have: the same pictures, at every grid and name size; a name too large for the room above is
+// made smaller, never the picture.
+TEST_F(SemioSheetOutputTest, NamesAboveOnADynamicTemplateKeepThePicturesOfNamesBelow)
+{
+    struct TKind
+    {
+        const char* Name;
+        QString Guid;
+        // The sheet gives rows and columns.
+        bool Grid;
+    };
+    const TKind kinds[] = {
+        { "A4 portrait dynamic", u"A112F25F-68B2-4206-9DBC-6111BC7E64DA"_s, true },
+        { "A4 landscape dynamic", u"AC9291F5-43DF-4467-BE72-25C670859FA7"_s, true },
+        { "Letter landscape dynamic", u"0323EE61-F8DB-4B24-B946-A027A40BB3A9"_s, true },
+        { "2 x 2 with names", u"CAF6C9D2-150D-48CD-89B6-AC9B7BE060C4"_s, false },
+        { "A4 cards", u"39259D4C-7A25-4FF0-B3EA-212C46DB8C4E"_s, false },
+    };
+    const QString names[] = { u"bed"_s, u"Wednesday swimming"_s, u"apple"_s,
+        u"book and pencil case"_s, u"dog"_s, u"musical keyboard"_s };
+    const int columnCounts[] = { 1, 2, 3, 4, 5, 6 };
+    const int rowCounts[] = { 1, 2, 3, 5, 8, 12, 15 };
+    int checked = 0;
+    for (const TKind& kind : kinds) {
+        TLayoutTemplate* layout = FindLayoutTemplate(kind.Guid);
+        ASSERT_NE(layout, nullptr) << kind.Name;
+        for (const int size : { 8, 12, 16, 24, 36, 48 })
+            for (const int columns : columnCounts)
+                for (const int rows : rowCounts) {
+                    if (!kind.Grid && (columns != 1 || rows != 1))
+                        continue;
+                    SCOPED_TRACE(testing::Message() << kind.Name << ", " << columns << " x " << rows
+                                                    << ", names at " << size << " pt");
+                    std::vector<TPrintedPair> printed[2];
+                    QStringList itemNames;
+                    for (const TPrintSemioNames place : { pnAboveSymbol, pnBelowSymbol }) {
+                        TSemioSheet sheet;
+                        sheet.SetLayoutTemplate(kind.Guid);
+                        if (const auto* dynamic = dynamic_cast<TLayoutTemplateDynamic*>(layout)) {
+                            int line = 0;
+                            sheet.ReadPropertiesFromStrings(dynamic->DefaultSheetValues(), line);
+                        }
+                        if (kind.Grid) {
+                            sheet.SetColumnCount(columns);
+                            sheet.SetRowCount(rows);
+                        }
+                        SetUpWeekSheet(sheet, place, size, 36, true);
+                        const int count = kind.Grid
+                            ? columns * std::min(rows, 3)
+                            : layout->Prepare(sheet, 0, QSize())->SymbolCount();
+                        itemNames.clear();
+                        for (int i = 0; i < count; ++i) {
+                            itemNames.append(names[i % std::size(names)]);
+                            sheet.AddSemio(
+                                1, itemNames.back(), SemioCodeUserPicture, QString(), true, false);
+                        }
+                        const std::unique_ptr<TPageDocument> document
+                            = sheet.CreatePrintDocument(false);
+                        ASSERT_GE(document->PageCount(), 1);
+                        printed[place == pnAboveSymbol ? 0 : 1]
+                            = PrintedPairs(document->Page(0), itemNames);
+                    }
+                    const std::vector<TPrintedPair>& above = printed[0];
+                    const std::vector<TPrintedPair>& below = printed[1];
+                    ASSERT_EQ(above.size(), below.size());
+                    ASSERT_EQ(int(above.size()), itemNames.size());
+                    for (std::size_t i = 0; i < above.size(); ++i) {
+                        SCOPED_TRACE(itemNames[qsizetype(i)].toStdString());
+                        const TPrintedPair& a = above[i];
+                        const TPrintedPair& b = below[i];
+                        EXPECT_NEAR(a.Picture.width(), b.Picture.width(), 1)
+                            << "above " << a.Picture.width() << " x " << a.Picture.height()
+                            << ", below " << b.Picture.width() << " x " << b.Picture.height();
+                        EXPECT_NEAR(a.Picture.height(), b.Picture.height(), 1);
+                        EXPECT_NEAR(a.Picture.left(), b.Picture.left(), 1);
+                        // The name whole, above its picture (its lines' boxes measured in
+                        // fractions of the whole units the names are placed in).
+                        EXPECT_EQ(a.Texts.join(u' '), itemNames[qsizetype(i)]);
+                        EXPECT_LE(a.Name.bottom(), a.Picture.top() + 2);
+                    }
+                    ++checked;
+                }
+    }
+    EXPECT_EQ(checked, 3 * 6 * 6 * 7 + 2 * 6);
+}
+
+// Every Go Talk template, every place filled with a picture and a name of two lines, under a
+// credit of every length: the credit prints whole (every word, in order), on the paper, and
+// over no picture, no name and no frame line, broken into lines, made smaller or put below the
+// template where its place has no room.
+TEST_F(SemioSheetOutputTest, ATemplatesCreditPrintsWholeOnThePaperClearOfNamesPicturesAndLines)
+{
+    CreateFormulaEvaluator();
+    const std::pair<const char*, QString> goTalks[] = {
+        { "Go Talk 1", u"097E5F49-DA85-4B82-B5B5-2D0C0CA4E567"_s },
+        { "Go Talk 4+", u"44D93861-A695-44F4-B08C-7C1D0D6B64C6"_s },
+        { "Go Talk 9+", u"84DC58F7-7BA0-44A3-9501-C07EE5BA6B3A"_s },
+        { "Go Talk 20+", u"32400E1B-09D5-4A7F-9D1D-8D7DC6DBB38D"_s },
+        { "Go Talk 32 Express", u"7288DA51-128A-4084-919E-D8FD9B97CCBC"_s },
+    };
+    const QString credits[] = {
+        QString(),
+        u"Semios: OpenMoji (CC BY-SA 4.0), photos by the parents"_s,
+        u"Pictures drawn by the children of class 3B of the Sunflower School with their teacher "
+        "Anna Maria van der Berg, photographs taken by the parents' association on the school "
+        "trip to the zoo, symbols from the school's own library and from OpenMoji, used under "
+        "the Creative Commons Attribution-ShareAlike 4.0 International licence, printed for the "
+        "communication aids of the whole school"_s,
+    };
+    const QString names[] = { u"musical keyboard"_s, u"Wednesday swimming"_s,
+        u"book and pencil case"_s, u"Tuesday school"_s };
+    for (const auto& [goTalk, guid] : goTalks)
+        for (const QString& credit : credits)
+            for (const TPaperType paper : { pA4, pLetter }) {
+                SCOPED_TRACE(testing::Message()
+                    << goTalk << ", credit of " << credit.size() << " characters on "
+                    << PaperTypeName(paper).toStdString());
+                TLayoutTemplate* layout = FindLayoutTemplate(guid);
+                ASSERT_NE(layout, nullptr);
+                PrinterSettingsInstance().SetPaperType(paper);
+                TSemioSheet sheet;
+                SetUpWeekSheet(sheet, pnBelowSymbol, 16, 36, true);
+                sheet.SetLayoutTemplate(guid);
+                sheet.SetCustomCopyright(credit);
+                const int slots = layout->Prepare(sheet, 0, QSize())->SymbolCount();
+                QStringList itemNames;
+                for (int i = 0; i < slots; ++i) {
+                    itemNames.append(names[i % std::size(names)]);
+                    sheet.AddSemio(
+                        1, itemNames.back(), SemioCodeUserPicture, QString(), true, false);
+                }
+                const QStringList words = SheetFooterText(sheet).split(u' ', Qt::SkipEmptyParts);
+                const std::unique_ptr<TPageDocument> document = sheet.CreatePrintDocument(false);
+                ASSERT_GE(document->PageCount(), 1);
+                const TPageRecording& page = document->Page(0);
+                const std::vector<TPageMark> marks = page.Marks();
+                const std::vector<TPrintedPair> pairs = PrintedPairs(page, itemNames);
+                ASSERT_EQ(int(pairs.size()), slots);
+                // The credit is drawn before the pictures, after the title.
+                std::vector<TPageMark> lines;
+                for (const TPageMark& mark : marks) {
+                    if (mark.Kind == TPageMark::mkPicture)
+                        break;
+                    if (mark.Kind == TPageMark::mkText && mark.Text != sheet.Title()
+                        && !mark.Text.trimmed().isEmpty())
+                        lines.push_back(mark);
+                }
+                ASSERT_FALSE(lines.empty());
+                QStringList printed;
+                for (const TPageMark& line : lines)
+                    printed.append(line.Text.split(u' ', Qt::SkipEmptyParts));
+                EXPECT_EQ(printed, words)
+                    << "the credit as printed: " << printed.join(u' ').toStdString();
+                const QRectF paperBox(QPointF(0, 0), page.Size());
+                for (const TPageMark& line : lines) {
+                    const QRectF& box = line.Box;
+                    SCOPED_TRACE(testing::Message()
+                        << "\"" << line.Text.toStdString() << "\" at " << box.left() << ".."
+                        << box.right() << ", " << box.top() << ".." << box.bottom());
+                    EXPECT_TRUE(paperBox.contains(box))
+                        << "off the paper of " << paperBox.width() << " x " << paperBox.height();
+                    // At least the sheets' 6 pt (a point: a 72nd of an inch).
+                    EXPECT_GE(box.height(), 6.0 / 72 * 254 * 0.95);
+                    for (const TPrintedPair& pair : pairs) {
+                        EXPECT_FALSE(box.intersects(pair.Picture))
+                            << "over the picture at " << pair.Picture.left() << ", "
+                            << pair.Picture.top();
+                        for (const QRectF& name : pair.Boxes) {
+                            EXPECT_FALSE(box.intersects(name))
+                                << "over a name line at " << name.left() << ".." << name.right()
+                                << ", " << name.top() << ".." << name.bottom();
+                        }
+                    }
+                    for (const TPageMark& mark : marks) {
+                        if (mark.Kind == TPageMark::mkLine) {
+                            EXPECT_FALSE(Crosses(mark.Box, box))
+                                << "a line from " << mark.Box.left() << ", " << mark.Box.top()
+                                << " to " << mark.Box.right() << ", " << mark.Box.bottom();
+                        }
+                    }
+                }
+            }
+}
+
+// A text bar in a place too narrow for its text, the 16 mm places of the stickers template:
+// its words are broken into lines the place holds (or made smaller), every letter inside the
+// place, as a name in the same place is fitted; a text that fits prints at its own size.
+TEST_F(SemioSheetOutputTest, ATextBarTooWideForItsPlaceIsFittedInsideIt)
+{
+    CreateFormulaEvaluator();
+    const QString guid = u"963913AE-C20F-4F6A-A5F6-0733A25EC0BD"_s;
+    TLayoutTemplate* layout = FindLayoutTemplate(guid);
+    ASSERT_NE(layout, nullptr);
+    struct TCase
+    {
+        QString Text;
+        int Size;
+        TAlignment Alignment;
+        // The text stands at its own size in one line.
+        bool Whole;
+    };
+    const TCase cases[] = {
+        { u"Week plan"_s, 12, taCenter, false },
+        { u"Week plan"_s, 12, taLeftJustify, false },
+        { u"Monday morning swimming lesson"_s, 12, taRightJustify, false },
+        { u"Breakfastcereal"_s, 20, taCenter, false },
+        { u"Go"_s, 12, taCenter, true },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Text.toStdString() << " at " << c.Size << " pt");
+        TSemioSheet sheet;
+        sheet.SetLayoutTemplate(guid);
+        sheet.SetPrintSemioNames(pnNone);
+        QString bar = SemioCodeDefault;
+        TSemioSheetItem::SemioTextSetText(bar, c.Text);
+        TExtraInfoEx barEx;
+        barEx.SetTextbarColumns(1);
+        barEx.SetTextbarAlignment(int(c.Alignment));
+        barEx.SetTextbarFont(FontToString({ u"Arial"_s, 1, 0, c.Size, 0 }));
+        sheet.AddSemio(SEMIONR_TEXTBAR, c.Text, bar, barEx.GetAsString(), true, false);
+        sheet.AddSemio(1, u"dot"_s, SemioCodeUserPicture, QString(), true, false);
+        const std::unique_ptr<TPageDocument> document = sheet.CreatePrintDocument(false);
+        ASSERT_GE(document->PageCount(), 1);
+        const std::unique_ptr<TLayoutTemplate> prepared = layout->Prepare(sheet, 0, QSize());
+        const TLTFloatRect slot = prepared->GetSymbolRectF(0);
+        const QRectF place(
+            QPointF((prepared->MargeX() + slot.Left) * 10, (prepared->MargeY() + slot.Top) * 10),
+            QPointF(
+                (prepared->MargeX() + slot.Right) * 10, (prepared->MargeY() + slot.Bottom) * 10));
+        QStringList printed;
+        double height = 0;
+        for (const TPageMark& mark : document->Page(0).Marks()) {
+            if (mark.Kind != TPageMark::mkText || !place.intersects(mark.Box))
+                continue;
+            printed.append(mark.Text.split(u' ', Qt::SkipEmptyParts));
+            height = std::max(height, mark.Box.height());
+            EXPECT_TRUE(place.adjusted(-1, -1, 1, 1).contains(mark.Box))
+                << "\"" << mark.Text.toStdString() << "\" at " << mark.Box.left() << ".."
+                << mark.Box.right() << ", " << mark.Box.top() << ".." << mark.Box.bottom()
+                << " in the place " << place.left() << ".." << place.right() << ", " << place.top()
+                << ".." << place.bottom();
+        }
+        EXPECT_EQ(printed.join(u' '), c.Text);
+        if (c.Whole) {
+            // A point is 254/72 tenths of a millimetre; a line is a little higher than its size.
+            EXPECT_GT(height, c.Size * 254.0 / 72);
+        }
+    }
+}
+
+// Templates from a file or a damaged database whose margins or slots lie where no paper holds
+// them (far beyond the largest paper, negative, at values near the ends of what a number holds)
+// never print a picture off the page under a notice that says otherwise: the sheet prints on
+// its own grid, every picture on the paper, and the notice names the template and the value.
+// Nothing overflows on the way (the sanitizers would stop the test).
+TEST_F(SemioSheetOutputTest, ATemplateOffEveryPaperPrintsTheSheetOnItsGridAndSaysWhy)
+{
+    CreateFormulaEvaluator();
+    struct TCase
+    {
+        const char* Name;
+        double MargeX;
+        double MargeY;
+        QString Left;
+        QString Top;
+        // What the notice names.
+        QString Value;
+    };
+    const TCase cases[] = {
+        { "margins that overflow", 2.1465e8, 10, u"10+ColCur*50"_s, u"10"_s, u"214650000"_s },
+        { "margins that wrap", 3e8, 3e8, u"10+ColCur*50"_s, u"10"_s, u"300000000"_s },
+        { "huge margins", 1e300, 1e300, u"10+ColCur*50"_s, u"10"_s, u"1E300"_s },
+        { "negative margins", -100, -100, u"10+ColCur*50"_s, u"10"_s, u"-100"_s },
+        { "hugely negative margins", -1e300, 0, u"10+ColCur*50"_s, u"10"_s, u"-1E300"_s },
+        { "a slot left of the paper", 10, 10, u"-500+ColCur*50"_s, u"10"_s, u"-500"_s },
+        { "a slot far below", 10, 10, u"10+ColCur*50"_s, u"1e8"_s, u"100000000"_s },
+        { "a slot at 1e300", 10, 10, u"1e300"_s, u"10"_s, u"1E300"_s },
+        { "a slot at -1e300", 10, 10, u"-1e300"_s, u"10"_s, u"-1E300"_s },
+        { "a slot beyond any number", 10, 10, u"1e300*1e300"_s, u"10"_s, u"slot 1"_s },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString guid = u"1D2E3F40-0000-4000-8000-00000000C0DE"_s;
+        auto crafted = std::make_unique<TLayoutTemplate>();
+        crafted->SetGuid(guid);
+        crafted->SetDisplayName(u"Crafted"_s);
+        crafted->SetColumns(2);
+        crafted->SetRows(1);
+        crafted->SetMargeX(c.MargeX);
+        crafted->SetMargeY(c.MargeY);
+        for (int i = 0; i < 2; ++i)
+            crafted->AddSymbol(MakeStringRect(c.Left, c.Top, u"40"_s, u"40"_s),
+                MakeStringRect(u"10+ColCur*50"_s, u"51"_s, u"40"_s, u"5"_s));
+        crafted->AddFrame(MakeStringRectFromValues(0, 0, 110, 60));
+        crafted->UpdateArgs();
+        (void)GetLayoutTemplates().Add(std::move(crafted));
+        TSemioSheet sheet;
+        sheet.SetLayoutTemplate(guid);
+        sheet.SetColumnCount(2);
+        sheet.SetRowCount(1);
+        SetUpWeekSheet(sheet, pnBelowSymbol, 16, 36, true);
+        const QStringList itemNames = { u"bed"_s, u"apple"_s };
+        for (const QString& name : itemNames)
+            sheet.AddSemio(1, name, SemioCodeUserPicture, QString(), true, false);
+        for (const bool preview : { false, true }) {
+            const std::unique_ptr<TPageDocument> document = sheet.CreatePrintDocument(preview);
+            ASSERT_GE(document->PageCount(), 1);
+            const TPageRecording& page = document->Page(0);
+            const std::vector<TPrintedPair> pairs = PrintedPairs(page, itemNames);
+            ASSERT_EQ(pairs.size(), 2u);
+            const QRectF paper(QPointF(0, 0), page.Size());
+            for (const TPrintedPair& pair : pairs) {
+                EXPECT_TRUE(paper.contains(pair.Picture))
+                    << pair.Picture.left() << ", " << pair.Picture.top() << " on a paper of "
+                    << paper.width() << " x " << paper.height();
+                EXPECT_GT(pair.Lines, 0);
+            }
+            EXPECT_EQ(document->PagePaperSize(0), PaperSize(pA4, poPortrait));
+            ASSERT_EQ(document->Notices().size(), 1);
+            const QString notice = document->Notices()[0];
+            EXPECT_TRUE(notice.contains(u"\"Crafted\""_s)) << notice.toStdString();
+            EXPECT_TRUE(notice.contains(c.Value, Qt::CaseInsensitive)) << notice.toStdString();
+            EXPECT_FALSE(notice.contains(u"at its own size"_s)) << notice.toStdString();
+        }
+        (void)GetLayoutTemplates().Delete(guid);
+    }
+}
