@@ -12,6 +12,7 @@
 #include "platform/files/SafeFile.h"
 #include "platform/graphics/FontSubstitutions.h"
 #include "platform/print/PageDocument.h"
+#include "platform/print/PageOutput.h"
 #include "platform/print/PrinterSettings.h"
 #include "platform/print/ui/Printers.h"
 #include "source/symbols/USemios.h"
@@ -114,7 +115,11 @@ int main(int argc, char* argv[])
             // The PDF is written beside the target and renamed over it, which the folder's
             // rights allow even when the target itself is read-only.
             RefuseUnwritableFile(parser.value(pdf));
-            sheet.CreatePDF(parser.value(pdf));
+            const std::unique_ptr<TPageDocument> document = sheet.CreatePrintDocument(false);
+            // The paper the PDF's pages have may not be the one asked for either.
+            for (const QString& notice : document->Notices())
+                std::fprintf(stderr, "ordanix_sheet_print: %s\n", qUtf8Printable(notice));
+            SaveAsPDF(*document, parser.value(pdf));
         } else {
             PrinterSettingsInstance().SetPrinterName(parser.value(printer));
             const std::unique_ptr<TPageDocument> document = sheet.CreatePrintDocument(false);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -258,4 +259,44 @@ TEST(SheetPrintTool, ASheetOfManyRowsWithItsTitleAndNamesPrints)
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
         }
+}
+
+// A sheet on "Go Talk 32 Express", a template wider than A4, written as a PDF with A4 asked
+// for: the tool says, as when it prints, that the template goes at its own size onto A3, and
+// writes A3 pages. With A3 asked for it says nothing.
+TEST(SheetPrintTool, APdfOfATemplateLargerThanThePaperNamesThePaperItTakes)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString library = dir.filePath(u"library"_s);
+    ASSERT_TRUE(QDir().mkpath(library));
+    const QString sheet = dir.filePath(u"talker.txt"_s);
+    {
+        QFile file(sheet);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Title=Talker\r\nPrintSemioNames=1\r\n"
+                   "LayoutTemplate=7288DA51-128A-4084-919E-D8FD9B97CCBC\r\n");
+    }
+    for (const QString& paper : { u"A4"_s, u"A3"_s }) {
+        SCOPED_TRACE(paper.toStdString());
+        const QString pdf = dir.filePath(paper + u".pdf"_s);
+        const auto [code, errors] = RunSheetPrint(
+            { sheet, u"--pdf"_s, pdf, u"--library"_s, library, u"--paper"_s, paper });
+        EXPECT_EQ(code, 0) << errors.toStdString();
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        // A3 landscape: 1190.55 x 841.89 points.
+        const QRegularExpressionMatch box
+            = QRegularExpression(u"/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"_s)
+                  .match(QString::fromLatin1(file.readAll()));
+        ASSERT_TRUE(box.hasMatch());
+        EXPECT_NEAR(box.captured(1).toDouble(), 1190.55, 1);
+        EXPECT_NEAR(box.captured(2).toDouble(), 841.89, 1);
+        if (paper == u"A4") {
+            EXPECT_TRUE(errors.contains(u"Go Talk 32 Express"_s)) << errors.toStdString();
+            EXPECT_TRUE(errors.contains(u"on A3 paper"_s)) << errors.toStdString();
+        } else {
+            EXPECT_FALSE(errors.contains(u"Go Talk 32 Express"_s)) << errors.toStdString();
+        }
+    }
 }

@@ -72,6 +72,8 @@
 #include "source/online/cloud/UNimbaraOnline.h"
 #include "source/online/sharing/UOXWClasses.h"
 #include "platform/print/PageDocument.h"
+#include "platform/print/PaperTypes.h"
+#include "platform/print/PrinterSettings.h"
 #include "platform/print/PageRecording.h"
 
 #include "platform/i18n/Gettext.h"
@@ -108,6 +110,7 @@
 #include <QSignalSpy>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -3204,4 +3207,62 @@ TEST(MainWindowPrintSheetTest, SaveAsGraphicFileSavesAPageAsAPicture)
     ASSERT_EQ(seen.size(), 1) << seen.join(u" | "_s).toStdString();
     EXPECT_TRUE(seen.front().contains(u"PNG, JPEG or BMP"_s)) << seen.front().toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"page.gif"_s)));
+}
+
+// File > Save As PDF from the main window for a sheet on "Go Talk 32 Express", a template wider
+// than the A4 paper chosen: before the file is asked for, the user is told what the print
+// preview says above its pages, that the template prints at its own size on A3; the PDF has
+// A3 pages. On A3 nothing is said.
+TEST(MainWindowPrintSheetTest, SaveAsPdfTellsWhichPaperALargerTemplateTakes)
+{
+    TRunningProgram program(TMode { "expert", {}, false, true });
+    TfrmSemioSheets& window = *program.Window;
+    TSemioSheetsGUIHelper& controller = *window.Controller();
+    TSemioSheet* sheet = controller.CreateNewSemioSheetForm();
+    ASSERT_NE(sheet, nullptr);
+    sheet->SetLayoutTemplate(u"7288DA51-128A-4084-919E-D8FD9B97CCBC"_s);
+    sheet->SetPrintSemioNames(pnBelowSymbol);
+    for (int i = 0; i < 8; ++i)
+        sheet->AddSemio(1, u"cat %1"_s.arg(i), QString(), QString(), true, false);
+    sheet->Save(false);
+    const TGuoidString sheetID = sheet->ID();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const TPaperType saved = PrinterSettingsInstance().PaperType();
+    for (const TPaperType chosen : { pA4, pA3 }) {
+        SCOPED_TRACE(PaperTypeName(chosen).toStdString());
+        PrinterSettingsInstance().SetPaperType(chosen);
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        window.SheetList()->SelectionModel().clearSelection();
+        controller.List().SelectSheet(sheetID);
+        window.SheetList()->Tree()->setFocus();
+        QApplication::processEvents();
+        const QString file = PaperTypeName(chosen) + u".pdf"_s;
+        QStringList seen;
+        QStringList order;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            order.append(qobject_cast<QFileDialog*>(&dialog) ? u"file"_s : u"message"_s);
+            AnswerFileDialog(folder.path(), file, seen)(dialog);
+        }));
+        EXPECT_TRUE(RunFromFileMenu(window, C::FileSaveAsPDF));
+        QFile pdf(folder.filePath(file));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        const QString content = QString::fromLatin1(pdf.readAll());
+        // A3 landscape: 420 x 297 mm, 1190.55 x 841.89 points.
+        const QRegularExpressionMatch box
+            = QRegularExpression(u"/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"_s).match(content);
+        ASSERT_TRUE(box.hasMatch());
+        EXPECT_NEAR(box.captured(1).toDouble(), 1190.55, 1);
+        EXPECT_NEAR(box.captured(2).toDouble(), 841.89, 1);
+        if (chosen == pA4) {
+            ASSERT_EQ(seen.size(), 1) << seen.join(u" | "_s).toStdString();
+            EXPECT_TRUE(seen[0].contains(u"Go Talk 32 Express"_s)) << seen[0].toStdString();
+            EXPECT_TRUE(seen[0].contains(u"A3"_s)) << seen[0].toStdString();
+            EXPECT_EQ(order, (QStringList { u"message"_s, u"file"_s }));
+        } else {
+            EXPECT_TRUE(seen.isEmpty()) << seen.join(u" | "_s).toStdString();
+        }
+    }
+    PrinterSettingsInstance().SetPaperType(saved);
 }
