@@ -2174,20 +2174,31 @@ TEST_F(SemioSheetOutputTest, NamesAboveOrBelowGiveTheSamePicturesNamesAndColumns
 // made smaller, never the picture.
 TEST_F(SemioSheetOutputTest, NamesAboveOnADynamicTemplateKeepThePicturesOfNamesBelow)
 {
+    CreateFormulaEvaluator();
     struct TKind
     {
-        const char* Name;
+        std::string Name;
         QString Guid;
         // The sheet gives rows and columns.
         bool Grid;
+        // Names asked above stand above the pictures (a fixed template has one place for them).
+        bool Above;
     };
-    const TKind kinds[] = {
-        { "A4 portrait dynamic", u"A112F25F-68B2-4206-9DBC-6111BC7E64DA"_s, true },
-        { "A4 landscape dynamic", u"AC9291F5-43DF-4467-BE72-25C670859FA7"_s, true },
-        { "Letter landscape dynamic", u"0323EE61-F8DB-4B24-B946-A027A40BB3A9"_s, true },
-        { "2 x 2 with names", u"CAF6C9D2-150D-48CD-89B6-AC9B7BE060C4"_s, false },
-        { "A4 cards", u"39259D4C-7A25-4FF0-B3EA-212C46DB8C4E"_s, false },
+    std::vector<TKind> kinds = {
+        { "A4 portrait dynamic", u"A112F25F-68B2-4206-9DBC-6111BC7E64DA"_s, true, true },
+        { "A4 landscape dynamic", u"AC9291F5-43DF-4467-BE72-25C670859FA7"_s, true, true },
+        { "Letter landscape dynamic", u"0323EE61-F8DB-4B24-B946-A027A40BB3A9"_s, true, true },
+        { "A4 cards", u"39259D4C-7A25-4FF0-B3EA-212C46DB8C4E"_s, false, true },
     };
+    // Every fixed template, the 2 x 2 with names among them.
+    TLayoutTemplates& fixed = GetLayoutTemplates();
+    for (int i = 0; i < fixed.TemplateCount(); ++i) {
+        TLayoutTemplate& layout = fixed.GetTemplate(i);
+        if (!dynamic_cast<TLayoutTemplatePage*>(&layout))
+            kinds.push_back({ layout.DisplayName().toStdString(), layout.Guid(), false,
+                dynamic_cast<TLayoutTemplateDynamic*>(&layout) != nullptr });
+    }
+    ASSERT_GE(kinds.size(), 15u);
     const QString names[] = { u"bed"_s, u"Wednesday swimming"_s, u"apple"_s,
         u"book and pencil case"_s, u"dog"_s, u"musical keyboard"_s };
     const int columnCounts[] = { 1, 2, 3, 4, 5, 6 };
@@ -2247,13 +2258,15 @@ TEST_F(SemioSheetOutputTest, NamesAboveOnADynamicTemplateKeepThePicturesOfNamesB
                         EXPECT_NEAR(a.Picture.left(), b.Picture.left(), 1);
                         // The name whole, above its picture (its lines' boxes measured in
                         // fractions of the whole units the names are placed in).
-                        EXPECT_EQ(a.Texts.join(u' '), itemNames[qsizetype(i)]);
-                        EXPECT_LE(a.Name.bottom(), a.Picture.top() + 2);
+                        if (kind.Above) {
+                            EXPECT_EQ(a.Texts.join(u' '), itemNames[qsizetype(i)]);
+                            EXPECT_LE(a.Name.bottom(), a.Picture.top() + 2);
+                        }
                     }
                     ++checked;
                 }
     }
-    EXPECT_EQ(checked, 3 * 6 * 6 * 7 + 2 * 6);
+    EXPECT_EQ(checked, 3 * 6 * 6 * 7 + (int(kinds.size()) - 3) * 6);
 }
 
 // Every Go Talk template, every place filled with a picture and a name of two lines, under a
