@@ -38,6 +38,7 @@
 #include "source/foundation/UObservers.h"
 #include "source/online/cloud/UNimbaraThreads.h"
 #include "platform/print/PageDocument.h"
+#include "platform/print/PageOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -1659,8 +1660,20 @@ void TSemioSheetsGUIHelper::DoSendSheetByEmailAsPDF()
     if (sheets.size() != 1)
         return;
     TSheetBase* sheet = sheets.front();
-    SendSheetMail(MailFileName(*sheet) + u".pdf", [sheet](const QString& path) {
-        sheet->CreatePDF(path);
+    if (!dynamic_cast<TSemioSheet*>(sheet)) {
+        SendSheetMail(MailFileName(*sheet) + u".pdf", [sheet](const QString& path) {
+            sheet->CreatePDF(path);
+            return true;
+        });
+        return;
+    }
+    // The sheet's pages are made first: what the print preview says above them (a template
+    // printed on a paper larger than the one chosen) is told before the mail is written.
+    const std::shared_ptr<TPageDocument> document = sheet->CreatePrintDocument(false);
+    if (!document->Notices().isEmpty())
+        ShowMessage(document->Notices().join(u"\n\n"));
+    SendSheetMail(MailFileName(*sheet) + u".pdf", [document](const QString& path) {
+        SaveAsPDF(*document, path);
         return true;
     });
 }

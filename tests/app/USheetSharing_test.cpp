@@ -369,6 +369,36 @@ TEST_F(SheetSharingTest, MailsCarryTheSheetNamedAfterItsTitle)
     EXPECT_EQ(mails.size(), 2);
 }
 
+// A sheet whose print needs another paper than the one chosen (a template larger than it) is
+// mailed as a PDF only after the user is told so, as the print preview tells it; a sheet that
+// prints on the chosen paper is mailed without a word more.
+TEST_F(SheetSharingTest, APdfMailTellsFirstWhatThePreviewWouldSayAboveThePages)
+{
+    const QString notice = u"The layout template \"Go Talk 32 Express\" is 355 x 168 mm, larger "
+                           "than the paper chosen: it is printed at its own size on A3 paper."_s;
+    SemioSheetServices().Output
+        = [notice](TSemioSheet& sheet, TPageDocument& document, bool, TLayoutTemplate*) {
+              if (sheet.Title() == u"Talker")
+                  document.AddNotice(notice);
+              (void)document.BeginPage();
+              document.EndPage();
+          };
+    AddSelected(u"Talker"_s, 1);
+    controller->DoSendSheetByEmailAsPDF();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(attachedExisted.value(0));
+    EXPECT_EQ(messages.join(u" | "_s).toStdString(),
+        QString(notice + u" | The semio sheet has been send."_s).toStdString());
+    EXPECT_EQ(mailDialogs.size(), 1);
+
+    list->SelectionModel().clearSelection();
+    messages.clear();
+    AddSelected(u"Morning"_s, 1);
+    controller->DoSendSheetByEmailAsPDF();
+    ASSERT_EQ(mails.size(), 2);
+    EXPECT_EQ(messages.join(u" | "_s).toStdString(), "The semio sheet has been send.");
+}
+
 TEST_F(SheetSharingTest, ASheetMailReachesTheMailServerWithoutABlindCopyHeader)
 {
     const std::optional<TSmtpService> service = FindSmtpService();
