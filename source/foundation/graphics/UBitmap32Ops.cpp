@@ -507,6 +507,50 @@ void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontD
         TTextAlignV::aBottom, false);
 }
 
+void DrawNameBandLines(TBitmap32& bitmap, const QRectF& band, const std::vector<QString>& lines,
+    const TFontData& font, double sizeScale, double angle)
+{
+    const bool finite = std::isfinite(band.left()) && std::isfinite(band.top())
+        && std::isfinite(band.width()) && std::isfinite(band.height());
+    if (bitmap.Empty() || lines.empty() || !finite || !(band.width() > 0) || !(band.height() > 0)
+        || !(sizeScale > 0) || !std::isfinite(sizeScale))
+        return;
+    TTrueTypeFont outline(font.ToQFont());
+    // Letters higher than the band show no more of the name than letters that fill it.
+    const double largest = band.height() * 72.0 / 96 + 1;
+    outline.SetSize(std::min(outline.Size() * sizeScale, largest));
+    QStringList text;
+    for (const QString& line : lines)
+        text.append(TitleText(line).trimmed());
+    const double count = double(text.size());
+    // The band's width holds the widest line, as AddNameBandToBitmap32 measures it. The lines
+    // were set in the band's height at their size (the print may set them closer than the
+    // font's own line spacing): only lines far higher than it are made smaller.
+    const auto widest = [&text](const QFontMetricsF& metrics) {
+        double width = 0;
+        for (const QString& line : text)
+            width = std::max(width, metrics.horizontalAdvance(line));
+        return width;
+    };
+    for (int tries = 0; tries < 8; ++tries) {
+        const QFontMetricsF metrics(outline.Font());
+        const double share = std::min(band.width() * BandWrapSlack / std::max(widest(metrics), 1.0),
+            band.height() * 2 / std::max(count * metrics.height(), 1.0));
+        if (share >= 1 || outline.Size() <= 1)
+            break;
+        outline.SetSize(std::max(1.0, outline.Size() * std::min(share, 0.99)));
+    }
+    const QFontMetricsF metrics(outline.Font());
+    // Room for each line on its own: the text is laid out with a wrap that must not break them.
+    const double width = std::max(band.width() * BandWrapSlack, widest(metrics) + 2) + 2;
+    const double height = std::max(band.height(), count * metrics.height());
+    const QRectF room(band.center().x() - width / 2, band.bottom() - height, width, height);
+    TText32 turned;
+    turned.SetAngle(angle);
+    turned.Draw(bitmap, room, text.join(u'\n'), outline, ColorToColor32(ColorFromRaw(font.Color)),
+        TTextAlignH::aCenter, TTextAlignV::aBottom, false);
+}
+
 void BuildRoundRectPoints(const QRectF& rect, double radius, std::vector<QPointF>& points)
 {
     points = GetRoundRectArcPoints(rect, radius / 2, radius / 2);
