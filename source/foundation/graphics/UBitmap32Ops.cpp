@@ -38,8 +38,6 @@ TTrueTypeFont& TitleFont()
 // A name band's lines may be a hair wider than the band (measured at another size than the
 // print's, a line comes out a little wider): the band wraps at this share of its width.
 constexpr double BandWrapSlack = 1.02;
-// The size at which a band's lines are measured ahead of drawing.
-constexpr double MeasuredPoints = 150;
 
 // A tab pasted into a name separates words as a blank does (the outline font draws it as
 // nothing, which glued the words together).
@@ -421,34 +419,6 @@ TNamedPictureLayout NamedPictureLayout(QSize picture, bool above, const TNameBan
     layout.Picture = QRect((width - w) / 2, above ? bandHeight : 0, w, h);
     layout.Band = QRect((width - bandWidth) / 2, above ? 0 : h, bandWidth, bandHeight);
     return layout;
-}
-
-std::optional<double> NameBandEmsForLines(
-    const QString& title, const std::vector<QString>& lines, const TFontData& font)
-{
-    if (lines.empty())
-        return std::nullopt;
-    // Measured large, where a pixel more or less changes nothing.
-    TTrueTypeFont& outline = TitleFont();
-    outline.Assign(font.ToQFont());
-    outline.SetSize(MeasuredPoints);
-    const QFontMetricsF metrics(outline.Font());
-    const auto advance
-        = [&metrics](const QString& s) { return int(std::ceil(metrics.horizontalAdvance(s))); };
-    int widest = 0;
-    for (const QString& line : lines)
-        widest = std::max(widest, advance(line.trimmed()));
-    // The band wraps at a little more than its width: that little more, and half a hundredth
-    // for the size it is drawn at, stand beyond the widest line.
-    const double band = widest * 1.005 / BandWrapSlack;
-    const TWrappedName wrapped
-        = WrapNameLines(TitleText(title), int(band * BandWrapSlack), int(lines.size()), advance);
-    if (!wrapped.Whole || wrapped.Lines.size() != lines.size())
-        return std::nullopt;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (wrapped.Lines[i].trimmed() != lines[i].trimmed())
-            return std::nullopt;
-    return band / std::max(1, outline.Font().pixelSize());
 }
 
 void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData& font,

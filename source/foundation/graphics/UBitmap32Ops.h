@@ -105,12 +105,6 @@ void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontD
 void DrawNameBandLines(TBitmap32& bitmap, const QRectF& band, const std::vector<QString>& lines,
     const TFontData& font, double sizeScale, double angle = 0);
 
-// The width of a name band, in ems of the font, at which AddNameBandToBitmap32 wraps the name
-// into exactly these lines at the font's size: a hair wider than the widest of them. nullopt
-// when no band does (the lines are not where it breaks the name, or a word was cut).
-[[nodiscard]] std::optional<double> NameBandEmsForLines(
-    const QString& title, const std::vector<QString>& lines, const TFontData& font);
-
 // The outline of a rectangle with rounded corners: four quarter arcs on the ellipses inscribed
 // in the radius x radius squares in the corners, bottom-left, bottom-right, top-right,
 // top-left, going round counter-clockwise on the screen.
