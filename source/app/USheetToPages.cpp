@@ -41,8 +41,9 @@ struct TNamedPlace
 // The sheet's print gives the picture its whole square and sets the name's lines beside it,
 // wrapped to a width that may be wider or narrower than the picture. A semio draws its name in
 // a band it adds to its picture: the picture takes the square and the band reaches from it as
-// far as the printed lines and is as wide as the width they were wrapped to, so that the page
-// wraps the name into the same lines at the same size, inside the room the sheet gives it.
+// far as the printed lines and is as wide as the room they were wrapped in. The semio keeps
+// the printed lines themselves: the page breaks the name where the sheet does, at the same
+// size, inside the room the sheet gives it.
 std::optional<TNamedPlace> NamedPlace(
     const QRectF& square, const QRectF& name, TPrintSemioNames names)
 {
@@ -54,16 +55,15 @@ std::optional<TNamedPlace> NamedPlace(
     // then still holds all of its lines.
     const double depth = std::max(name.height(),
         names == pnBelowSymbol ? name.bottom() - square.bottom() : square.top() - name.top());
-    const int across = std::clamp(int(std::lround(1000 * name.width() / side)), 10, 100000);
-    const int down = std::clamp(int(std::lround(1000 * depth / side)), 0, 100000);
+    const int across
+        = std::clamp(int(std::lround(1000 * name.width() / side)), 10, MaxNameBandShare);
+    const int down = std::clamp(int(std::lround(1000 * depth / side)), 0, MaxNameBandShare);
     const double width = side * std::max(1000, across) / 1000;
     const double height = side * (1000 + down) / 1000;
     const double top = names == pnBelowSymbol ? square.top() : square.bottom() - height;
     return TNamedPlace { QRectF(square.center().x() - width / 2, top, width, height),
         QSize(across, down) };
 }
-
-constexpr double MillimetresPerPoint = 25.4 / 72;
 
 // Items whose library pictures are decoded together, ahead of their turn: enough to keep
 // every core busy, few enough that their pictures take a few megabytes.
@@ -83,25 +83,6 @@ void DecodeItemsAhead(TSemioSheet& sheet, const std::vector<TOPSemioInfo>& infos
             requests.push_back(std::move(*file));
     }
     DecodeSymbolFilesAhead(requests);
-}
-
-// The box of a name, narrowed to the width at which the page breaks the name into the lines
-// the sheet printed it in. The page measures its letters itself, a few hundredths narrower than
-// the print may: a name the sheet breaks just before the end of its room would stand on one
-// line. A box the lines need more room than is kept as it is: the name stays in its room.
-QRectF InTheSheetsLines(
-    const QRectF& name, const QString& text, const TOPSemioInfo& info, double unitsPerMm)
-{
-    if (info.NameFont.Size <= 0 || name.width() <= 0)
-        return name;
-    const std::optional<double> ems = NameBandEmsForLines(text, info.NameLines, info.NameFont);
-    if (!ems)
-        return name;
-    const double em = info.NameFont.Size * MillimetresPerPoint * unitsPerMm;
-    const double width = *ems * em;
-    if (width >= name.width())
-        return name;
-    return QRectF(name.center().x() - width / 2, name.top(), width, name.height());
 }
 
 } // namespace
@@ -135,9 +116,6 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
     const TFontData font = sheet.PrintSemioNameFont();
     const TPrintSemioNames names = sheet.PrintSemioNames();
     const TSaveInks inks = sheet.SaveInks();
-    // Workspace units a millimetre of the paper.
-    const double unitsPerMm = PageWorkspaceSize(paper, poPortrait).width() * 10.0
-        / std::max(1, PaperSize(paper).width());
 
     std::vector<std::unique_ptr<TSheetBase>> pages;
     const TOPSemioPages& recorded = output.OPSemioPages();
@@ -214,13 +192,15 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
             if (!item)
                 continue;
             const QRectF square = place(info.location);
-            const std::optional<TNamedPlace> named = NamedPlace(square,
-                InTheSheetsLines(place(info.NameLocation), item->Name, info, unitsPerMm), names);
+            const std::optional<TNamedPlace> named
+                = NamedPlace(square, place(info.NameLocation), names);
             // The name in the font the print sets it in (smaller where its row has no room).
             const TFontData nameFont = named ? info.NameFont : font;
-            (void)helper.AddSemioAtLocation(*item, sheet.ID(), SheetItemPhoto(sheet, *item),
-                named ? named->Box : square, 0, nameFont, names, inks,
-                named ? named->Band : QSize(1000, 250));
+            (void)helper.AddSemioAtLocation(
+                ItemFramedAsOnItsSheet(*item, sheet, !laidOut.ItemsUnframed), sheet.ID(),
+                SheetItemPhoto(sheet, *item), named ? named->Box : square, 0, nameFont, names, inks,
+                named ? named->Band : QSize(1000, 250),
+                named ? info.NameLines : std::vector<QString>());
             if (progress)
                 progress(++placed, items);
         }

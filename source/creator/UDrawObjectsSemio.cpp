@@ -9,6 +9,10 @@
 #include "source/sheets/output/UUtilsSemio.h"
 #include "source/sheets/output/UUtilsWordAutomation.h"
 
+#include "platform/graphics/Resampler.h"
+
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -206,6 +210,7 @@ const TClassInfo& TDrawObjectsSemio::StaticClassInfo()
         b.Integer(u"Angle"_s, &T::Angle, &T::SetAngle, 0);
         b.Integer(u"NameBandWidth"_s, &T::NameBandWidth, &T::SetNameBandWidth, 1000);
         b.Integer(u"NameBandHeight"_s, &T::NameBandHeight, &T::SetNameBandHeight, 250);
+        b.String(u"NameLines"_s, &T::NameLines, &T::SetNameLines);
         return b.Build();
     }();
     return info;
@@ -286,7 +291,7 @@ void TDrawObjectsSemio::SetAngle(int value)
 
 void TDrawObjectsSemio::SetNameBandWidth(int value)
 {
-    value = std::clamp(value, 10, 100000);
+    value = std::clamp(value, 10, MaxNameBandShare);
     if (value == FNameBandWidth)
         return;
     FNameBandWidth = value;
@@ -295,11 +300,50 @@ void TDrawObjectsSemio::SetNameBandWidth(int value)
 
 void TDrawObjectsSemio::SetNameBandHeight(int value)
 {
-    value = std::clamp(value, 0, 100000);
+    value = std::clamp(value, 0, MaxNameBandShare);
     if (value == FNameBandHeight)
         return;
     FNameBandHeight = value;
     Changed();
+}
+
+void TDrawObjectsSemio::SetNameLines(const QString& value)
+{
+    // A crafted page may hold any text: a name keeps a few lines of a line's length.
+    QStringList lines = QString(value).remove(u'\r').split(u'\n');
+    if (lines.size() > MaxNameLines)
+        lines.resize(MaxNameLines);
+    for (QString& line : lines)
+        line.truncate(MaxNameLineLength);
+    QString kept = lines.join(u'\n');
+    if (kept.trimmed().isEmpty())
+        kept.clear();
+    if (kept == FNameLines)
+        return;
+    FNameLines = kept;
+    Changed();
+}
+
+std::optional<std::vector<QString>> TDrawObjectsSemio::LinesDrawnApart() const
+{
+    const bool named = FPrintSemioNames == pnBelowSymbol || FPrintSemioNames == pnAboveSymbol;
+    if (!named || FNameLines.isEmpty() || !ShapedNameBand())
+        return std::nullopt;
+    // The lines hold the name when they have its letters in its order, whatever the blanks:
+    // a name changed since it was broken into them is broken afresh.
+    const auto letters = [](QString text) {
+        text.remove(QRegularExpression(u"\\s"_s));
+        return text;
+    };
+    if (letters(FNameLines) != letters(GetText()))
+        return std::nullopt;
+    std::vector<QString> lines;
+    for (const QString& line : FNameLines.split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines.push_back(line.trimmed());
+    if (lines.empty())
+        return std::nullopt;
+    return lines;
 }
 
 bool TDrawObjectsSemio::ShapedNameBand() const noexcept
@@ -646,19 +690,27 @@ void TDrawObjectsSemio::DrawSemio()
 {
     const QRectF box = GetPointsBoundsFloatRect(UnrotatedOutline());
     const bool square = std::abs(box.width() - box.height()) <= 0.05;
+    FLinesApart.clear();
     try {
         CreateSemioBitmap();
-        FPictureSize = ImageSize();
         const bool named = FPrintSemioNames == pnBelowSymbol || FPrintSemioNames == pnAboveSymbol;
+        const bool above = FPrintSemioNames == pnAboveSymbol;
+        const TNameBandShape shape { FNameBandWidth / 1000.0, FNameBandHeight / 1000.0 };
+        if (!FSemioBitmap->Empty() && named && ShapedNameBand())
+            KeepWithinBitmapLimit(NamedPictureLayout(ImageSize(), above, shape).Size);
+        FPictureSize = ImageSize();
         if (!FSemioBitmap->Empty() && named && ShapedNameBand()) {
             // The band holds the name's lines at its font's size: the object's width tells the
             // size the name prints at, and the bitmap grows by the band before that is measured.
-            const TNameBandShape shape { FNameBandWidth / 1000.0, FNameBandHeight / 1000.0 };
-            const QSize grown
-                = NamedPictureLayout(FPictureSize, FPrintSemioNames == pnAboveSymbol, shape).Size;
+            const QSize grown = NamedPictureLayout(FPictureSize, above, shape).Size;
             FNameScale = NameSizeScale() * grown.width() / std::max(1, FPictureSize.width());
-            AddNameBandToBitmap32(*FSemioBitmap, GetText(), Font().ToFontData(), GetFillColor(),
-                FPrintSemioNames == pnAboveSymbol, shape, FNameScale);
+            // A name in the lines it keeps is drawn where the object is drawn, as sharp as the
+            // print: the band of the semio bitmap stays empty.
+            const std::optional<std::vector<QString>> lines = LinesDrawnApart();
+            if (lines)
+                FLinesApart = *lines;
+            AddNameBandToBitmap32(*FSemioBitmap, lines ? QString() : GetText(), Font().ToFontData(),
+                GetFillColor(), above, shape, FNameScale);
         } else if (!FSemioBitmap->Empty()) {
             // On a page the name prints at its font's size whatever the object's size.
             FNameScale = NameSizeScale();
@@ -781,6 +833,44 @@ void TDrawObjectsSemio::DrawTo(TBitmap32& bitmap, const QPointF& offset, double 
         return;
     DrawPictureInBox(
         bitmap, *FSemioBitmap, Location(), UnrotatedOutline(), FAngle, offset, scalingFactor);
+    DrawNameLinesTo(bitmap, offset, scalingFactor);
+}
+
+void TDrawObjectsSemio::DrawNameLinesTo(
+    TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const
+{
+    if (FLinesApart.empty() || FSemioBitmap->Empty() || bitmap.Empty())
+        return;
+    const QRectF box = GetPointsBoundsFloatRect(UnrotatedOutline());
+    const QRectF band = NameBandBox();
+    if (box.width() <= 0 || band.isEmpty())
+        return;
+    // The name's size in pixels of the semio bitmap, in pixels of the bitmap drawn into.
+    const double perBitmapPixel = box.width() * scalingFactor / FSemioBitmap->Width();
+    QRectF target((band.topLeft() - offset) * scalingFactor, band.size() * scalingFactor);
+    if (FAngle != 0)
+        target.moveCenter(
+            (RotatePoint(band.center(), RotationPoint(), FAngle * std::numbers::pi / 180) - offset)
+            * scalingFactor);
+    DrawNameBandLines(
+        bitmap, target, FLinesApart, Font().ToFontData(), FNameScale * perBitmapPixel, FAngle);
+}
+
+void TDrawObjectsSemio::KeepWithinBitmapLimit(QSize grown)
+{
+    const double pixels = double(grown.width()) * grown.height();
+    const int side = std::max(grown.width(), grown.height());
+    if (pixels <= double(MaxLayerBitmapPixels) && side <= MaxSemioBitmapSide)
+        return;
+    // The picture is made smaller, and its band with it, rather than not drawn at all: the
+    // object's box keeps its size.
+    const double share = std::min(std::sqrt(double(MaxLayerBitmapPixels) / std::max(pixels, 1.0)),
+        double(MaxSemioBitmapSide) / std::max(side, 1));
+    const int w = std::max(1, int(std::floor(FSemioBitmap->Width() * share)));
+    const int h = std::max(1, int(std::floor(FSemioBitmap->Height() * share)));
+    TBitmap32 smaller
+        = Resample(*FSemioBitmap, FSemioBitmap->BoundsRect(), w, h, TResamplerKind::rkLanczos);
+    ReplaceSemioBitmap(std::make_unique<TBitmap32>(std::move(smaller)));
 }
 
 void TDrawObjectsSemio::PlanScaling(

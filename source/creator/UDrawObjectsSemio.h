@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // An item as its dialog edits it.
 struct TSemioItemEdit
@@ -80,6 +81,14 @@ public:
 
 // The size of a semio bitmap as the renderer makes it.
 inline constexpr int SemioBitmapSize = 283;
+// The most lines, and characters a line, a semio keeps of a name's stored lines.
+inline constexpr int MaxNameLines = 20;
+inline constexpr int MaxNameLineLength = 500;
+// The widest and deepest band a page can give a name, in thousandths of its picture's width:
+// the longest side of the largest paper over the smallest picture a sheet prints beside a name.
+inline constexpr int MaxNameBandShare = 50000;
+// The longest side of a semio bitmap grown by its name's band.
+inline constexpr int MaxSemioBitmapSide = 8192;
 
 class TDrawObjectsSemio : public TDrawObjLayerBase, public IDrawObjSemio
 {
@@ -122,11 +131,18 @@ public:
     void SetAngle(int value);
     // The band of a name below or above the picture, in thousandths of the picture's width:
     // 1000 x 250 (a quarter of the picture under it, as wide) unless shaped to a name's lines.
-    // Out-of-range values are brought into 10..100000 (width) and 0..100000 (height).
+    // Out-of-range values are brought into 10..MaxNameBandShare (width) and 0..MaxNameBandShare
+    // (height).
     [[nodiscard]] int NameBandWidth() const noexcept { return FNameBandWidth; }
     void SetNameBandWidth(int value);
     [[nodiscard]] int NameBandHeight() const noexcept { return FNameBandHeight; }
     void SetNameBandHeight(int value);
+    // The lines a name below or above the picture is printed in, one a line (a page made from a
+    // sheet keeps the lines the sheet printed the name in); empty: the name is broken to the
+    // band's width. Lines that do not hold the name's words (a name changed since) are not
+    // used. At most MaxNameLines lines of MaxNameLineLength characters are kept.
+    [[nodiscard]] QString NameLines() const { return FNameLines; }
+    void SetNameLines(const QString& value);
 
     // ---- public
     // A designer edits the object and the inspector properties are not switched off.
@@ -225,6 +241,10 @@ protected:
     double FNameScale = 1; // the name's NameSizeScale when it was drawn
     int FNameBandWidth = 1000;
     int FNameBandHeight = 250;
+    QString FNameLines;
+    // The lines of a name drawn apart from the semio bitmap, as last rendered (none: the name,
+    // if any, is in the bitmap).
+    std::vector<QString> FLinesApart;
     // The picture's size in the semio bitmap, without its name band (the renderer's square
     // until it was rendered).
     QSize FPictureSize { SemioBitmapSize, SemioBitmapSize };
@@ -241,6 +261,15 @@ private:
     [[nodiscard]] TBorderInfo BorderInfo() const;
     // A drawn name would now print at another size: the object was made larger or smaller.
     [[nodiscard]] bool NameScaleChanged() const;
+    // The stored lines of the name, when they hold its words and the name stands in a band
+    // shaped to them: such a name is drawn where the object is drawn, at the resolution it is
+    // drawn at, not into the semio bitmap.
+    [[nodiscard]] std::optional<std::vector<QString>> LinesDrawnApart() const;
+    // Draws the name's stored lines into a bitmap the object is drawn into.
+    void DrawNameLinesTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const;
+    // Makes the rendered picture smaller when, grown to that size by its name's band, it would
+    // pass the bitmap limit of a drawing (a crafted band thousands of pictures wide).
+    void KeepWithinBitmapLimit(QSize grown);
     // The band shaped to a name's lines rather than the classic quarter.
     [[nodiscard]] bool ShapedNameBand() const noexcept;
     // Where the picture and its name's band lie in the semio bitmap as it is rendered.

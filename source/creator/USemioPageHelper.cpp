@@ -568,9 +568,45 @@ TDrawObjTextCopyright& TSemioPageHelper::AddPageLineAtLocation(TPageLine line,
     return object;
 }
 
+TSemioSheetItem ItemFramedAsOnItsSheet(const TSemioSheetItem& item, TSemioSheet& sheet, bool framed)
+{
+    TSemioSheetItem kept(item);
+    // Text bars and QR codes are never framed; an extra info that is no item code has no frame
+    // to set.
+    QString extraInfo = item.GetExtraInfo();
+    if (item.nr == SEMIONR_TEXTBAR || item.nr == SEMIONR_QRCODE
+        || extraInfo.size() < SemioCodeDefault.size())
+        return kept;
+    if (!framed) {
+        // The frame goes, a white background stays.
+        const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(extraInfo);
+        if (border == pbBorder || border == pbWhiteBackgroundBorder) {
+            TSemioSheetItem::SemioTextSetBorder(
+                extraInfo, border == pbBorder ? pbNone : pbWhiteBackground);
+            kept.SetExtraInfo(extraInfo);
+        }
+        return kept;
+    }
+    constexpr int unset = -1;
+    TSemioRenderSettings own;
+    own.BorderWidth = unset;
+    TSemioSheetItem::SemioGetBorderInfo(extraInfo, item.ExtraInfoEx(), own.BorderWidth,
+        own.BorderRound, own.BorderStyle, own.BorderColor32);
+    if (own.BorderWidth != unset)
+        return kept;
+    const TSemioRenderSettings sheets = TSemioSheetRender::SheetSettings(sheet);
+    QString extraInfoEx = item.ExtraInfoEx();
+    TSemioSheetItem::SemioSetBorderInfo(extraInfo, extraInfoEx, sheets.BorderWidth,
+        sheets.BorderRound, sheets.BorderStyle, sheets.BorderColor32);
+    kept.SetExtraInfo(extraInfo);
+    kept.SetExtraInfoEx(extraInfoEx);
+    return kept;
+}
+
 TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& item,
     const TGuoidString& sheetId, const TBitmap32* photo, const QRectF& location, int angle,
-    const TFontData& font, TPrintSemioNames printSemioNames, TSaveInks saveInks, QSize nameBand)
+    const TFontData& font, TPrintSemioNames printSemioNames, TSaveInks saveInks, QSize nameBand,
+    const std::vector<QString>& nameLines)
 {
     (void)sheetId;
     if (item.nr == SEMIONR_TEXTBAR) {
@@ -579,12 +615,13 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
         auto& text = FLayers.Add<TDrawObjText>();
         text.SetText(TSemioSheetItem::SemioTextGetText(item.GetExtraInfo()));
         text.SetFillColors(TArrayOfColor32 { info.GetBackgroundColor32(clWhite32) });
-        const QString barFont = info.GetTextbarFont(QString());
-        if (!barFont.isEmpty()) {
-            TFontData data;
-            StringToFont(barFont, data);
-            text.Font().AssignFontData(data);
-        }
+        // The bar's font as the sheet prints it; its points are points of the paper, which
+        // a page's text font counts in workspace pixels.
+        TFontData data;
+        StringToFont(info.GetTextbarFont(QString()), data);
+        text.Font().AssignFontData(data);
+        if (data.Size > 0)
+            text.Font().SetHeight(-int(std::lround(data.Size * PageWorkspacePixelsPerPoint)));
         text.Position(location, 0);
         text.RePaint();
         return text;
@@ -652,6 +689,7 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
     semio->Font().AssignFontData(font);
     semio->SetNameBandWidth(nameBand.width());
     semio->SetNameBandHeight(nameBand.height());
+    semio->SetNameLines(QStringList(nameLines.begin(), nameLines.end()).join(u'\n'));
     // A name below or above makes the picture higher than wide: rendered first, the semio
     // takes that shape inside the place instead of growing out of it over its neighbour. It is
     // rendered in the place, so that its name is drawn at the size it prints at: a place of
@@ -716,8 +754,8 @@ int TSemioPageHelper::SemioSheetToImage(TSemioSheet& sheet, TSemioPage& page, in
             ++used;
             if (!item || FillsNothing(item->nr))
                 continue;
-            (void)AddSemioAtLocation(
-                *item, sheet.ID(), SheetItemPhoto(sheet, *item), *slot, font, names, inks);
+            (void)AddSemioAtLocation(ItemFramedAsOnItsSheet(*item, sheet), sheet.ID(),
+                SheetItemPhoto(sheet, *item), *slot, font, names, inks);
         }
     return used;
 }

@@ -169,10 +169,12 @@ public:
         TPrintSemioNames printSemioNames, TSaveInks saveInks);
     // The same at a rectangle of the workspace, turned by angle degrees, in front of the rest;
     // a name below or above the picture in a band of nameBand thousandths of the picture's
-    // width across and down (the semio object's NameBandWidth and NameBandHeight).
+    // width across and down (the semio object's NameBandWidth and NameBandHeight), printed in
+    // nameLines when given (its NameLines).
     TDrawObjLayerBase& AddSemioAtLocation(const TSemioSheetItem& item, const TGuoidString& sheetId,
         const TBitmap32* photo, const QRectF& location, int angle, const TFontData& font,
-        TPrintSemioNames printSemioNames, TSaveInks saveInks, QSize nameBand = QSize(1000, 250));
+        TPrintSemioNames printSemioNames, TSaveInks saveInks, QSize nameBand = QSize(1000, 250),
+        const std::vector<QString>& nameLines = {});
     // One line of text in the font's face, style and colour, scaled to fill the rectangle
     // (which holds the text's extent) and turned by angle degrees; in front of the rest.
     TDrawObjLayerBase& AddTextAtLocation(
@@ -229,6 +231,14 @@ inline constexpr double PagePrintMaxPixels = 48e6;
 // The stored picture of a photo item among the sheet's photos; nullptr for other items and
 // for a photo the sheet does not hold.
 [[nodiscard]] const TBitmap32* SheetItemPhoto(TSemioSheet& sheet, const TSemioSheetItem& item);
+
+// The item as a page keeps it: an item that takes its frame from its sheet (its own frame is not
+// set) holds the frame the sheet prints it with, its width, rounding, style and colour, so
+// that the page prints it whatever the user's or the sheet's settings are later.
+// framed false: the item is printed where no item's frame is (a template that leaves them
+// out), and keeps none.
+[[nodiscard]] TSemioSheetItem ItemFramedAsOnItsSheet(
+    const TSemioSheetItem& item, TSemioSheet& sheet, bool framed = true);
 
 // The box on a page (workspace pixels) of a line a sheet's page output recorded at box: as
 // high as a line of its font. A font with a size in the units of the recorded page

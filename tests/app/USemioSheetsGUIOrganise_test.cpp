@@ -13,6 +13,7 @@
 #include "source/creator/UDrawObjLines.h"
 #include "source/creator/UDrawObjRegistration.h"
 #include "source/creator/UDrawObjects3.h"
+#include "source/creator/UDrawObjectsSemio.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/creator/USemioPage.h"
 #include "source/creator/USemioPageHelper.h"
@@ -26,6 +27,7 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
@@ -1153,6 +1155,329 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesBreakWhereTheSheetBreaksThemNearTh
     }
 }
 
+namespace {
+
+// Where the dark ink of a part of a picture begins and ends across; nullopt without any.
+std::optional<std::pair<int, int>> InkAcross(const QImage& rgb, const QRect& part)
+{
+    const QRect inside = part.intersected(rgb.rect());
+    int left = -1;
+    int right = -1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = rgb.pixel(x, y);
+            if (qAlpha(pixel) > 128 && qGray(pixel) < 128) {
+                left = left < 0 ? x : std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    if (left < 0)
+        return std::nullopt;
+    return std::pair(left, right);
+}
+
+// Each line of each name the sheet prints stands on the converted page as wide as printed and
+// where printed: a name broken at other words gives lines of other widths. The lines are found
+// by the sheet's recorded text; both prints are drawn at a tenth of a millimetre a pixel, and
+// each line's ink across the middle of its letters compared.
+void ExpectEachNameInTheSheetsLines(const TPageDocument& printed, TSemioPage& page,
+    const QStringList& names, TPrinterOrientation orientation)
+{
+    const auto pairs = pagemarks::PrintedPairs(printed.Page(0), names);
+    ASSERT_EQ(pairs.size(), std::size_t(names.size()));
+    constexpr double pixelsPerMm = 10;
+    const QImage sheetPrint
+        = printed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
+    TSemioPageHelperImage helper;
+    ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
+    const QImage pagePrint
+        = helper.RenderAtScale(0.2 * pixelsPerMm).Image().convertToFormat(QImage::Format_ARGB32);
+    const double pixelsPerUnit = double(sheetPrint.width()) / printed.Page(0).Size().width();
+    const double mm = printed.Page(0).Size().width() / (orientation == poLandscape ? 297 : 210);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const pagemarks::TPrintedPair& pair = pairs[i];
+        ASSERT_GE(pair.Lines, 1) << names[qsizetype(i)].toStdString();
+        for (int l = 0; l < pair.Lines; ++l) {
+            SCOPED_TRACE(testing::Message() << names[qsizetype(i)].toStdString() << ", line " << l
+                                            << " \"" << pair.Texts[l].toStdString() << "\"");
+            // The middle of the line's small letters, across the whole room of the name.
+            const QRectF& box = pair.Boxes[std::size_t(l)];
+            const QRectF middle(pair.Name.left() - 0.5 * mm, box.top() + 0.45 * box.height(),
+                pair.Name.width() + 1 * mm, 0.25 * box.height());
+            const QRect pixels
+                = QRectF(middle.topLeft() * pixelsPerUnit, middle.size() * pixelsPerUnit).toRect();
+            const auto sheetInk = InkAcross(sheetPrint, pixels);
+            const auto pageInk = InkAcross(pagePrint, pixels);
+            ASSERT_TRUE(sheetInk.has_value());
+            ASSERT_TRUE(pageInk.has_value());
+            const int sheetWidth = sheetInk->second - sheetInk->first + 1;
+            const int pageWidth = pageInk->second - pageInk->first + 1;
+            // Within a twentieth and a third of a millimetre.
+            EXPECT_NEAR(pageWidth, sheetWidth, 0.05 * sheetWidth + 3)
+                << "page " << pageInk->first << ".." << pageInk->second << ", sheet "
+                << sheetInk->first << ".." << sheetInk->second << ", rows " << pixels.top() << ".."
+                << pixels.bottom();
+            EXPECT_NEAR(pageInk->first + pageInk->second, sheetInk->first + sheetInk->second,
+                0.05 * sheetWidth + 6);
+        }
+    }
+}
+
+} // namespace
+
+// Each name of a converted sheet breaks where the sheet breaks it, into lines of the printed
+// widths, whatever its number of words: on the common grids, one row, one item and the
+// wizard's fixed sizes, names below and above, small and large.
+TEST_F(SheetToPagesTest, AConvertedSheetsNamesBreakAtTheSheetsWordsWhateverTheirLength)
+{
+    struct TCase
+    {
+        TGridCase Grid;
+        // A fixed-size template, or none.
+        const char16_t* Template = nullptr;
+    };
+    const TCase cases[] = {
+        { { poPortrait, pnBelowSymbol, 4, 3, 16 } },
+        { { poPortrait, pnAboveSymbol, 3, 5, 24 } },
+        { { poLandscape, pnBelowSymbol, 6, 4, 12 } },
+        { { poLandscape, pnAboveSymbol, 5, 5, 20 } },
+        { { poPortrait, pnBelowSymbol, 2, 6, 36 } },
+        { { poLandscape, pnAboveSymbol, 6, 1, 16 } },
+        { { poLandscape, pnBelowSymbol, 6, 4, 8 } },
+        { { poPortrait, pnBelowSymbol, 1, 1, 12 } },
+        { { poPortrait, pnAboveSymbol, 1, 1, 48 } },
+        { { poPortrait, pnBelowSymbol, 4, 8, 16 }, u"A112F25F-68B2-4206-9DBC-6111BC7E64DA" },
+        { { poLandscape, pnBelowSymbol, 4, 8, 16 }, u"AC9291F5-43DF-4467-BE72-25C670859FA7" },
+    };
+    const QStringList words = { u"angry face with horns"_s, u"apple"_s, u"face with spiral eyes"_s,
+        u"book and pencil case"_s, u"Monday happy"_s, u"smiling face with sunglasses"_s,
+        u"man in business suit levitating"_s, u"brush your teeth"_s };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(Described(c.Grid));
+        TSemioSheet sheet;
+        (void)FillNamedGrid(
+            sheet, c.Grid.Orientation, c.Grid.Names, c.Grid.Columns, c.Grid.Rows, c.Grid.Points);
+        NameItems(sheet, words);
+        if (c.Template)
+            sheet.SetLayoutTemplate(QString::fromUtf16(c.Template));
+        sheet.SetTitle(u"Week"_s);
+        sheet.SetPrintTitle(true);
+        const QStringList names = ItemNames(sheet);
+        const auto both = PrintAndTurn(sheet);
+        ASSERT_EQ(both->Printed.PageCount(), 1);
+        ASSERT_EQ(both->Pages.size(), 1u);
+        ExpectEachNameInTheSheetsLines(both->Printed, both->Page(), names, c.Grid.Orientation);
+    }
+}
+
+// A converted sheet of one item, or of one row, prints its name as sharp as the sheet: drawn
+// at the print's resolution, not enlarged with its picture. At 300 dots an inch the letters'
+// edges are hard: few pixels of the name are neither paper nor ink.
+TEST_F(SheetToPagesTest, AConvertedSheetsNamesPrintSharpHoweverLargeTheirPicture)
+{
+    const TGridCase cases[] = {
+        { poPortrait, pnBelowSymbol, 1, 1, 8 },
+        { poPortrait, pnBelowSymbol, 1, 1, 12 },
+        { poLandscape, pnAboveSymbol, 1, 1, 24 },
+        { poLandscape, pnBelowSymbol, 4, 1, 10 },
+        { poPortrait, pnAboveSymbol, 3, 1, 48 },
+    };
+    for (const TGridCase& c : cases) {
+        SCOPED_TRACE(Described(c));
+        TSemioSheet sheet;
+        (void)FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
+        NameItems(sheet, { u"Monday happy"_s, u"brush your teeth"_s });
+        const QStringList names = ItemNames(sheet);
+        const auto both = PrintAndTurn(sheet);
+        ASSERT_EQ(both->Pages.size(), 1u);
+        const auto pairs = pagemarks::PrintedPairs(both->Printed.Page(0), names);
+        ASSERT_EQ(pairs.size(), std::size_t(names.size()));
+        TSemioPageHelperImage helper;
+        ASSERT_TRUE(helper.LoadSemioPageIntoImage(both->Page()));
+        // 300 dots an inch of a page of 0.2 mm a unit.
+        constexpr double pixelsPerMm = 300 / 25.4;
+        const QImage page = helper.RenderAtScale(0.2 * pixelsPerMm)
+                                .Image()
+                                .convertToFormat(QImage::Format_ARGB32);
+        const double pixelsPerUnit = double(page.width()) / both->Printed.Page(0).Size().width();
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            SCOPED_TRACE(names[qsizetype(i)].toStdString());
+            const QRectF& name = pairs[i].Name;
+            const QRect pixels = QRectF(name.topLeft() * pixelsPerUnit, name.size() * pixelsPerUnit)
+                                     .toRect()
+                                     .intersected(page.rect());
+            int ink = 0;
+            int soft = 0;
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                    const int grey = qGray(page.pixel(x, y));
+                    ink += grey < 64;
+                    soft += grey >= 64 && grey < 192;
+                }
+            ASSERT_GT(ink, 0);
+            EXPECT_LT(double(soft) / ink, 0.5) << soft << " soft, " << ink << " inked pixels";
+        }
+    }
+}
+
+namespace {
+
+// The pixels of a part of a picture near a colour (each channel within 60).
+int PixelsNear(const QImage& rgb, const QRect& part, QColor color)
+{
+    const QRect inside = part.intersected(rgb.rect());
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = rgb.pixel(x, y);
+            count += qAlpha(p) > 128 && std::abs(qRed(p) - color.red()) < 60
+                && std::abs(qGreen(p) - color.green()) < 60
+                && std::abs(qBlue(p) - color.blue()) < 60;
+        }
+    return count;
+}
+
+// How many pixels of a colour a row of a picture has from x on, towards the right, after the
+// first of them: the width of a frame's side met there.
+int RunOfColourFrom(const QImage& rgb, int y, int x, QColor color)
+{
+    const auto near = [&](int at) {
+        const QRgb p = rgb.pixel(at, y);
+        return std::abs(qRed(p) - color.red()) < 60 && std::abs(qGreen(p) - color.green()) < 60
+            && std::abs(qBlue(p) - color.blue()) < 60;
+    };
+    while (x < rgb.width() && !near(x))
+        ++x;
+    int run = 0;
+    while (x < rgb.width() && near(x)) {
+        ++run;
+        ++x;
+    }
+    return run;
+}
+
+} // namespace
+
+// A converted sheet's semios keep the frame they print with on the sheet (the sheet's border:
+// its width, colour, rounding and dashes), whatever the user's default border was when they
+// were converted or is later: a stored page never changes its print with the user's settings.
+TEST_F(SheetToPagesTest, AConvertedSheetsFramesAreTheSheetsWhateverTheUsersDefaultBorder)
+{
+    auto& services = DrawObjectsSemioServices();
+    const auto saved = services.UserRenderSettings;
+    const auto restore = qScopeGuard([&] { services.UserRenderSettings = saved; });
+    const auto userBorder = [](TColor32 colour, TSemioItemBorderStyle style) {
+        return [colour, style] {
+            TSemioRenderSettings settings;
+            settings.BorderColor32 = colour;
+            settings.BorderStyle = style;
+            settings.BorderWidth = 2;
+            settings.BorderRound = 0;
+            return settings;
+        };
+    };
+    services.UserRenderSettings = userBorder(Color32(255, 0, 0, 255), psDot);
+
+    TSemioSheet sheet;
+    (void)FillNamedGrid(sheet, poPortrait, pnBelowSymbol, 3, 2, 12);
+    sheet.SetBorderWidth(6);
+    sheet.SetBorderColor32(Color32(0, 0, 255, 255));
+    sheet.SetBorderRound(48);
+    sheet.SetBorderStyle(psSolid);
+    // The items follow the sheet's border: framed, without a frame of their own.
+    for (int i = 0; i < sheet.SemioSheetItemCount(); ++i) {
+        TSemioSheetItem item(*sheet.GetSemioSheetItem(i));
+        QString extraInfo = item.GetExtraInfo();
+        TSemioSheetItem::SemioTextSetBorder(extraInfo, pbBorder);
+        item.SetExtraInfo(extraInfo);
+        sheet.SetSemioSheetItem(i, item);
+    }
+    const auto both = PrintAndTurn(sheet);
+    ASSERT_EQ(both->Pages.size(), 1u);
+    // The user changes the default border afterwards.
+    services.UserRenderSettings = userBorder(Color32(0, 160, 0, 255), psSolid);
+
+    constexpr double pixelsPerMm = 10;
+    const QImage sheetPrint
+        = both->Printed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
+    TSemioPageHelperImage helper;
+    ASSERT_TRUE(helper.LoadSemioPageIntoImage(both->Page()));
+    const QImage pagePrint
+        = helper.RenderAtScale(0.2 * pixelsPerMm).Image().convertToFormat(QImage::Format_ARGB32);
+    const auto pairs = pagemarks::PrintedPairs(both->Printed.Page(0), ItemNames(sheet));
+    ASSERT_EQ(pairs.size(), 6u);
+    const double pixelsPerUnit = double(sheetPrint.width()) / both->Printed.Page(0).Size().width();
+    const QColor blue(0, 0, 255);
+    for (const pagemarks::TPrintedPair& pair : pairs) {
+        const QRect picture
+            = QRectF(pair.Picture.topLeft() * pixelsPerUnit, pair.Picture.size() * pixelsPerUnit)
+                  .toRect();
+        const QRect around = picture.adjusted(-20, -20, 20, 20);
+        ASSERT_GT(PixelsNear(sheetPrint, around, blue), 0);
+        EXPECT_GT(PixelsNear(pagePrint, around, blue), PixelsNear(sheetPrint, around, blue) / 2);
+        EXPECT_EQ(PixelsNear(pagePrint, around, QColor(255, 0, 0)), 0);
+        EXPECT_EQ(PixelsNear(pagePrint, around, QColor(0, 160, 0)), 0);
+        // As wide as printed: the left side met half-way down.
+        const int y = picture.center().y();
+        const int sheetSide = RunOfColourFrom(sheetPrint, y, around.left(), blue);
+        const int pageSide = RunOfColourFrom(pagePrint, y, around.left(), blue);
+        EXPECT_GT(sheetSide, 0);
+        EXPECT_NEAR(pageSide, sheetSide, 0.35 * sheetSide + 1);
+    }
+}
+
+// A text bar of a converted sheet prints its text at the sheet's size: its letters' ink as high
+// and as wide as printed.
+TEST_F(SheetToPagesTest, AConvertedSheetsTextBarPrintsItsTextAtTheSheetsSize)
+{
+    for (const int points : { 12, 20 }) {
+        SCOPED_TRACE(points);
+        TSemioSheet sheet;
+        // A row of four, the bar across the second row, four more.
+        (void)FillNamedGrid(sheet, poPortrait, pnBelowSymbol, 4, 1, 12);
+        sheet.SetRowCount(3);
+        TExtraInfoEx barEx;
+        barEx.SetTextbarColumns(4);
+        barEx.SetTextbarAlignment(int(taCenter));
+        barEx.SetTextbarFont(FontToString({ u"Arial"_s, 1, 0, points, 0 }));
+        sheet.AddSemio(SEMIONR_TEXTBAR, u"Week plan"_s, u"0000000000Week plan"_s,
+            barEx.GetAsString(), true, false);
+        for (int i = 0; i < 4; ++i)
+            sheet.AddSemio(
+                SEMIONR_TEXT, u"name %1"_s.arg(4 + i), u"0000000000"_s, QString(), true, false);
+        const auto both = PrintAndTurn(sheet);
+        ASSERT_FALSE(both->Pages.empty());
+        TSemioPageHelperImage helper;
+        ASSERT_TRUE(helper.LoadSemioPageIntoImage(both->Page()));
+        const TDrawObjText* bar = nullptr;
+        for (int i = 0; i < helper.Layers().Count() && !bar; ++i)
+            bar = dynamic_cast<const TDrawObjText*>(&helper.Layers().Items(i));
+        ASSERT_NE(bar, nullptr);
+        constexpr double pixelsPerMm = 10;
+        const QImage sheetPrint
+            = both->Printed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
+        const QImage pagePrint = helper.RenderAtScale(0.2 * pixelsPerMm)
+                                     .Image()
+                                     .convertToFormat(QImage::Format_ARGB32);
+        // The bar's place, a workspace unit being 0.2 mm of the paper.
+        const QRectF place = GetPointsBoundsFloatRect(bar->GetOutline());
+        const QRect pixels
+            = QRectF(place.topLeft() * 0.2 * pixelsPerMm, place.size() * 0.2 * pixelsPerMm)
+                  .toRect()
+                  .adjusted(2, 2, -2, -2);
+        const int sheetHeight = pagepixels::InkHeight(sheetPrint, pixels);
+        const int pageHeight = pagepixels::InkHeight(pagePrint, pixels);
+        const auto sheetAcross = InkAcross(sheetPrint, pixels);
+        const auto pageAcross = InkAcross(pagePrint, pixels);
+        ASSERT_TRUE(sheetAcross && pageAcross);
+        ASSERT_GT(sheetHeight, 0);
+        EXPECT_NEAR(pageHeight, sheetHeight, 0.06 * sheetHeight + 2);
+        const int sheetWidth = sheetAcross->second - sheetAcross->first + 1;
+        const int pageWidth = pageAcross->second - pageAcross->first + 1;
+        EXPECT_NEAR(pageWidth, sheetWidth, 0.05 * sheetWidth + 3);
+    }
+}
+
 // A sheet of the wizard's fixed sizes converts with the frames its template prints around each
 // place (dashed cutting frames, each side once), its title as large as printed, and its names
 // in the lines and at the size the sheet prints them.
@@ -1242,6 +1567,189 @@ TEST_F(SheetToPagesTest, AConvertedFixedSizeSheetKeepsItsFramesTitleAndNames)
 
         // The names as the sheet prints them.
         (void)ExpectTheSheetsNames(printed, page, names, c.Orientation);
+    }
+}
+
+// A sheet of the wizard's fixed sizes with names above (or below) converts into the geometry it
+// prints: each picture as large as printed and where printed, each name's band inside its
+// frame and the name in the sheet's lines.
+TEST_F(
+    SheetToPagesTest, AConvertedFixedSizeSheetWithNamesAbovePrintsItsPicturesAndNamesInTheirFrames)
+{
+    struct TCase
+    {
+        const char16_t* Template;
+        TGridCase Grid;
+    };
+    const TCase cases[] = {
+        { u"AC9291F5-43DF-4467-BE72-25C670859FA7", { poLandscape, pnAboveSymbol, 4, 8, 16 } },
+        { u"A112F25F-68B2-4206-9DBC-6111BC7E64DA", { poPortrait, pnAboveSymbol, 3, 5, 24 } },
+        { u"AC9291F5-43DF-4467-BE72-25C670859FA7", { poLandscape, pnBelowSymbol, 4, 8, 16 } },
+    };
+    const QStringList words = { u"Tuesday school"_s, u"musical keyboard"_s, u"apple"_s,
+        u"face with spiral eyes"_s, u"Monday happy"_s };
+    for (const TCase& fixed : cases) {
+        const TGridCase& c = fixed.Grid;
+        SCOPED_TRACE(Described(c));
+        TSemioSheet sheet;
+        (void)FillNamedGrid(sheet, c.Orientation, c.Names, c.Columns, c.Rows, c.Points);
+        NameItems(sheet, words);
+        sheet.SetLayoutTemplate(QString::fromUtf16(fixed.Template));
+        sheet.SetPrintCuttingEdges(true);
+        const QStringList names = ItemNames(sheet);
+        const auto both = PrintAndTurn(sheet);
+        ASSERT_EQ(both->Printed.PageCount(), 1);
+        ASSERT_EQ(both->Pages.size(), 1u);
+        const TPageRecording& printed = both->Printed.Page(0);
+        const TPageContent content = ContentOf(both->Page());
+        const auto pairs = pagemarks::PrintedPairs(printed, names);
+        ASSERT_EQ(pairs.size(), std::size_t(names.size()));
+        ASSERT_EQ(content.Pictures.size(), pairs.size());
+        const std::vector<QRectF> frames = pagemarks::RecordedFrames(printed.Marks());
+        const QSize workspace = PageWorkspaceSize(pA4, c.Orientation);
+        const double perUnit = workspace.width() / printed.Size().width();
+        const double mm = workspace.width() / (c.Orientation == poLandscape ? 297.0 : 210.0);
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            SCOPED_TRACE(names[qsizetype(i)].toStdString());
+            const QRectF sheetPicture(
+                pairs[i].Picture.topLeft() * perUnit, pairs[i].Picture.size() * perUnit);
+            const QRectF& pagePicture = content.Pictures[i];
+            // Within a twentieth, and in its place.
+            EXPECT_NEAR(pagePicture.width(), sheetPicture.width(), 0.05 * sheetPicture.width());
+            EXPECT_NEAR(pagePicture.center().x(), sheetPicture.center().x(), 0.5 * mm);
+            EXPECT_NEAR(pagePicture.center().y(), sheetPicture.center().y(), 0.5 * mm);
+            // The name's band in the frame around the printed picture.
+            const QRectF frame = pagemarks::FrameAround(frames, pairs[i].Picture.center());
+            ASSERT_FALSE(frame.isNull());
+            const QRectF inside(frame.topLeft() * perUnit, frame.size() * perUnit);
+            const QRectF& band = content.Bands[i];
+            EXPECT_GE(band.top(), inside.top() - 0.1 * mm);
+            EXPECT_LE(band.bottom(), inside.bottom() + 0.1 * mm);
+        }
+        ExpectEachNameInTheSheetsLines(both->Printed, both->Page(), names, c.Orientation);
+    }
+}
+
+namespace {
+
+// The share of the pixels along a box's edge, a pixel inside it, that are dark: a frame drawn
+// around a picture darkens all of them.
+double DarkEdge(const QImage& rgb, const QRect& box)
+{
+    const QRect edge = box.adjusted(1, 1, -1, -1);
+    int dark = 0;
+    int all = 0;
+    const auto at = [&](int x, int y) {
+        if (!rgb.rect().contains(x, y))
+            return;
+        ++all;
+        const QRgb p = rgb.pixel(x, y);
+        dark += qAlpha(p) > 128 && qGray(p) < 100;
+    };
+    for (int x = edge.left(); x <= edge.right(); ++x) {
+        at(x, edge.top());
+        at(x, edge.bottom());
+    }
+    for (int y = edge.top(); y <= edge.bottom(); ++y) {
+        at(edge.left(), y);
+        at(edge.right(), y);
+    }
+    return all == 0 ? 0 : double(dark) / all;
+}
+
+} // namespace
+
+// A sheet on a device template (the Go Talk layouts) holding an item of every kind and an empty
+// place converts into what its print shows: each item in its own place (the empty one kept
+// free), its picture as large as printed, no frame the print does not draw, and its name in the
+// sheet's lines.
+TEST_F(SheetToPagesTest, ASheetOnADeviceTemplateConvertsIntoThePlacesAndSizesItPrints)
+{
+    const TPictureLibrary library;
+    {
+        QImage image(618, 618, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter(&image).fillRect(100, 100, 400, 400, QColor(200, 120, 40));
+        ASSERT_TRUE(image.save(library.FilePath(u"dog.png"_s)));
+        library.Install({ u"dog.png"_s });
+    }
+    const std::pair<const char*, QString> templates[] = {
+        { "Go Talk 1", u"097E5F49-DA85-4B82-B5B5-2D0C0CA4E567"_s },
+        { "Go Talk 4+", u"44D93861-A695-44F4-B08C-7C1D0D6B64C6"_s },
+        { "Go Talk 9+", u"84DC58F7-7BA0-44A3-9501-C07EE5BA6B3A"_s },
+        { "Go Talk 20+", u"32400E1B-09D5-4A7F-9D1D-8D7DC6DBB38D"_s },
+        { "Go Talk 32 Express", u"7288DA51-128A-4084-919E-D8FD9B97CCBC"_s },
+    };
+    for (const auto& [title, guid] : templates) {
+        SCOPED_TRACE(title);
+        TSemioSheet sheet;
+        sheet.SetFullLoad(true);
+        sheet.SetLayoutTemplate(guid);
+        sheet.SetPrintSemioNames(pnBelowSymbol);
+        QString code;
+        TSemioSheetItem::SemioTextSetClock(code, 0.5);
+        sheet.AddSemio(SEMIONR_CLOCK, u"clock"_s, code, QString(), true, false);
+        code.clear();
+        TSemioSheetItem::SemioTextSetTimer(code, 25);
+        sheet.AddSemio(SEMIONR_TIMETIMER, u"timer"_s, code, QString(), true, false);
+        code.clear();
+        TSemioSheetItem::SemioTextSetText(code, u"<b>Snow day</b>"_s);
+        sheet.AddSemio(SEMIONR_HTML, u"snow day"_s, code, QString(), true, false);
+        sheet.AddSemio(1, u"dog"_s, SemioCodeUserPicture, QString(), true, false);
+        code.clear();
+        TSemioSheetItem::SemioTextSetEmoji(code, u":slight_smile:"_s);
+        sheet.AddSemio(SEMIONR_EMOJI, u"smile"_s, code, QString(), true, false);
+        sheet.AddSemio(SEMIONR_SPACE, QString(), QString(), QString(), true, false);
+        code.clear();
+        TSemioSheetItem::SemioTextSetQRCodeSemioInfo(
+            code, u"https://example.org"_s, Color32FromRaw(0xFF000000));
+        sheet.AddSemio(SEMIONR_QRCODE, u"web site"_s, code, QString(), true, false);
+        sheet.AddSemio(1, u"brush your teeth"_s, SemioCodeDefault, QString(), true, false);
+
+        const auto both = PrintAndTurn(sheet);
+        ASSERT_GE(both->Pages.size(), 1u);
+        const TPageRecording& printed = both->Printed.Page(0);
+        // The items of the first printed page, in the order printed (the empty place draws
+        // nothing).
+        std::vector<QRectF> pictures;
+        for (const TPageMark& mark : printed.Marks())
+            if (mark.Kind == TPageMark::mkPicture)
+                pictures.push_back(mark.Box);
+        const TPageContent content = ContentOf(both->Page());
+        ASSERT_EQ(content.Pictures.size(), pictures.size());
+        QStringList names;
+        for (const auto& [name, place] : content.Semios)
+            names.append(name);
+        auto& page = both->Page();
+        const QSize workspace
+            = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
+        // The workspace is 0.2 mm a unit.
+        constexpr double mm = 5;
+        const double perUnit = mm * 25.4 / printed.UnitsPerInch();
+        constexpr double pixelsPerMm = 10;
+        const QImage sheetPrint
+            = both->Printed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
+        TSemioPageHelperImage helper;
+        ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
+        const QImage pagePrint
+            = helper.RenderAtScale(double(sheetPrint.width()) / workspace.width())
+                  .Image()
+                  .convertToFormat(QImage::Format_ARGB32);
+        const double pixelsPerUnit = double(sheetPrint.width()) / printed.Size().width();
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            SCOPED_TRACE(names[qsizetype(i)].toStdString());
+            const QRectF sheetPicture(
+                pictures[i].topLeft() * perUnit, pictures[i].size() * perUnit);
+            const QRectF& pagePicture = content.Pictures[i];
+            EXPECT_NEAR(pagePicture.width(), sheetPicture.width(), 0.05 * sheetPicture.width());
+            EXPECT_NEAR(pagePicture.center().x(), sheetPicture.center().x(), 1 * mm);
+            EXPECT_NEAR(pagePicture.center().y(), sheetPicture.center().y(), 1 * mm);
+            const QRect pixels
+                = QRectF(pictures[i].topLeft() * pixelsPerUnit, pictures[i].size() * pixelsPerUnit)
+                      .toRect();
+            EXPECT_LE(DarkEdge(pagePrint, pixels), DarkEdge(sheetPrint, pixels) + 0.25);
+        }
+        ExpectEachNameInTheSheetsLines(both->Printed, page, names, page.GetOrientation());
     }
 }
 
@@ -1538,17 +2046,19 @@ TEST_F(SheetToPagesTest, AbsurdGridsFontsAndNamesConvertPromptlyAndStayInTheirPl
             auto* semio = dynamic_cast<TDrawObjectsSemio*>(&helper.Layers().Items(i));
             if (!semio || dynamic_cast<TDrawObjectsSemioEmpty*>(semio))
                 continue;
-            const TBitmap32& bitmap = semio->GetSemioBitmap();
-            // The band's pixels in the semio's picture.
+            (void)semio->GetSemioBitmap();
+            // The semio drawn on its own at twice the page's size, and its band's pixels.
+            constexpr double scale = 2;
             const QRectF box = semio->Location();
             const QRectF bandBox = semio->NameBandBox();
             ASSERT_FALSE(bandBox.isEmpty()) << semio->Text().toStdString();
-            const double kx = bitmap.Width() / box.width();
-            const double ky = bitmap.Height() / box.height();
-            const QRect name = QRectF((bandBox.left() - box.left()) * kx,
-                (bandBox.top() - box.top()) * ky, bandBox.width() * kx, bandBox.height() * ky)
-                                   .toRect();
-            const int ink = pagepixels::InkHeight(bitmap.Image(), name);
+            TBitmap32 alone(int(std::ceil(box.width() * scale)) + 1,
+                int(std::ceil(box.height() * scale)) + 1, clTransparentWhite32);
+            semio->DrawTo(alone, box.topLeft(), scale);
+            const QRect name
+                = QRectF((bandBox.topLeft() - box.topLeft()) * scale, bandBox.size() * scale)
+                      .toRect();
+            const int ink = pagepixels::InkHeight(alone.Image(), name);
             EXPECT_GT(ink, 0) << semio->Text().toStdString();
             EXPECT_LE(ink, name.height()) << semio->Text().toStdString();
         }

@@ -286,6 +286,132 @@ TEST_F(SemioObjects, OnAPageANamePrintsAtItsFontsSizeWhateverTheSemiosSize)
     }
 }
 
+// A semio keeps the lines its name is printed in through the store, and draws its name in them
+// where it is drawn: as sharp as the drawing, not enlarged with its picture. Lines that no
+// longer hold the name (it was changed) are not used.
+TEST_F(SemioObjects, ANameKeepsItsStoredLinesAndIsDrawnAtTheDrawingsResolution)
+{
+    TLayerCollection layers;
+    layers.Add<TDrawObjectMetaData>().SetPaperType(pA4);
+    auto& semio = Placed(layers, 7);
+    TFontData font = semio.Font().ToFontData();
+    font.Size = 16;
+    font.Color = 0;
+    semio.Font().AssignFontData(font);
+    semio.SetText(u"angry face with horns"_s);
+    semio.SetPrintSemioNames(pnBelowSymbol);
+    semio.SetNameBandWidth(1400);
+    semio.SetNameBandHeight(600);
+    semio.SetNameLines(u"angry face with\nhorns"_s);
+    semio.Position(QRectF(100, 100, 200, 320), 0);
+    layers.PrepareToPaint();
+    const QByteArray store = StoreOf(layers);
+    EXPECT_TRUE(store.contains("NameLines=")) << store.constData();
+    TLayerCollection read;
+    LoadDrawObjectsFromStream(read, store, {}, nullptr);
+    auto& back = dynamic_cast<TDrawObjectsSemio&>(read.Items(1));
+    EXPECT_EQ(back.NameLines(), u"angry face with\nhorns"_s);
+    read.PrepareToPaint();
+    // The band of the semio bitmap holds no ink: the name is drawn with the object.
+    const auto bandOf = [](const TBitmap32& bitmap) {
+        const int picture = int(std::lround(bitmap.Width() / 1.4));
+        const int top = bitmap.Height() - int(std::lround(picture * 0.6));
+        return QRect(0, top + 1, bitmap.Width(), bitmap.Height() - top - 1);
+    };
+    const TBitmap32& bitmap = back.GetSemioBitmap();
+    EXPECT_EQ(pagepixels::InkHeight(bitmap.Image(), bandOf(bitmap)), 0);
+    // Drawn at three times the page's size, the name's letters are as sharp as at its own
+    // size: two lines, the first wider than the second.
+    for (const double scale : { 1.0, 3.0 }) {
+        SCOPED_TRACE(scale);
+        const QRectF bandBox = back.NameBandBox();
+        TBitmap32 page(int(400 * scale), int(500 * scale), clTransparentWhite32);
+        back.DrawTo(page, QPointF(0, 0), scale);
+        const QRect pixels = QRectF(bandBox.topLeft() * scale, bandBox.size() * scale).toRect();
+        const QImage image = page.Image().convertToFormat(QImage::Format_ARGB32);
+        std::vector<std::pair<int, int>> rows;
+        bool open = false;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            int left = -1;
+            int right = -1;
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 128) {
+                    left = left < 0 ? x : left;
+                    right = x;
+                }
+            if (left >= 0 && !open)
+                rows.emplace_back(left, right);
+            else if (left >= 0)
+                rows.back()
+                    = { std::min(rows.back().first, left), std::max(rows.back().second, right) };
+            open = left >= 0;
+        }
+        // Runs of ink at least a few rows high are lines of letters.
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_GT(rows.front().second - rows.front().first,
+            1.5 * (rows.back().second - rows.back().first));
+    }
+    // A changed name is broken afresh.
+    back.SetText(u"angry face"_s);
+    read.PrepareToPaint();
+    const TBitmap32& changed = back.GetSemioBitmap();
+    EXPECT_GT(pagepixels::InkHeight(changed.Image(), bandOf(changed)), 0);
+}
+
+// A stored page's name bands are read within what a page can give a name, and a semio whose
+// band is far larger than its picture is drawn within the bitmap limit: its picture made
+// smaller, never dropped, its name drawn.
+TEST_F(SemioObjects, ACraftedNameBandIsDrawnWithinTheBitmapLimit)
+{
+    TLayerCollection layers;
+    layers.Add<TDrawObjectMetaData>().SetPaperType(pA4);
+    for (int i = 0; i < 4; ++i) {
+        auto& semio = Placed(layers, 7);
+        TFontData font = semio.Font().ToFontData();
+        font.Size = 12;
+        font.Color = 0;
+        semio.Font().AssignFontData(font);
+        semio.SetText(u"dark day"_s);
+        semio.SetPrintSemioNames(i % 2 ? pnAboveSymbol : pnBelowSymbol);
+        semio.SetNameBandWidth(MaxNameBandShare);
+        semio.SetNameBandHeight(MaxNameBandShare);
+        // Every other one with the lines a conversion keeps.
+        if (i >= 2)
+            semio.SetNameLines(u"dark day"_s);
+        semio.Position(QRectF(50 + 250 * (i % 2), 50 + 300 * (i / 2), 240, 240), 0);
+    }
+    // A crafted store asks for twice that.
+    const QByteArray width = "NameBandWidth=" + QByteArray::number(MaxNameBandShare);
+    const QByteArray height = "NameBandHeight=" + QByteArray::number(MaxNameBandShare);
+    QByteArray store = StoreOf(layers);
+    ASSERT_TRUE(store.contains(width));
+    store.replace(width, "NameBandWidth=100000");
+    store.replace(height, "NameBandHeight=100000");
+    TLayerCollection read;
+    LoadDrawObjectsFromStream(read, store, {}, nullptr);
+    ASSERT_EQ(read.Count(), 5);
+    read.PrepareToPaint();
+    constexpr double scale = 3;
+    TBitmap32 page(int(600 * scale), int(700 * scale), clTransparentWhite32);
+    for (int i = 1; i < read.Count(); ++i) {
+        SCOPED_TRACE(i);
+        auto& semio = dynamic_cast<TDrawObjectsSemio&>(read.Items(i));
+        EXPECT_EQ(semio.NameBandWidth(), MaxNameBandShare);
+        EXPECT_EQ(semio.NameBandHeight(), MaxNameBandShare);
+        const TBitmap32& bitmap = semio.GetSemioBitmap();
+        ASSERT_FALSE(bitmap.Empty());
+        EXPECT_LE(std::int64_t(bitmap.Width()) * bitmap.Height(), MaxLayerBitmapPixels);
+        semio.DrawTo(page, QPointF(0, 0), scale);
+        const auto pixels = [&](const QRectF& box) {
+            return QRectF(box.topLeft() * scale, box.size() * scale).toAlignedRect();
+        };
+        const QImage image = page.Image().convertToFormat(QImage::Format_ARGB32);
+        // The black picture, and the name's letters in its band.
+        EXPECT_GT(pagepixels::InkHeight(image, pixels(semio.PictureBox())), 0);
+        EXPECT_GT(pagepixels::InkHeight(image, pixels(semio.NameBandBox())), 0);
+    }
+}
+
 TEST_F(SemioObjects, NamesOnATurnedObjectKeepItsAngle)
 {
     TLayerCollection c;

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 
 #include <QColor>
@@ -254,7 +256,8 @@ TEST_F(SemioPageTemplatesTest, AUserPictureBecomesAPhotoAndATextBarKeepsItsLook)
     EXPECT_EQ(bar->Text(), u"Hello there"_s);
     EXPECT_EQ(bar->FillColors(), TArrayOfColor32 { Color32FromRaw(0xFFFFEE00u) });
     EXPECT_EQ(bar->Font().Name(), barFont.Name);
-    EXPECT_EQ(bar->Font().Size(), 20);
+    // Its 20 points of paper: a page's text font counts workspace pixels of 0.2 mm.
+    EXPECT_EQ(bar->Font().Height(), -int(std::lround(20 * PageWorkspacePixelsPerPoint)));
 }
 
 TEST_F(SemioPageTemplatesTest, ATemplateWithoutAFreeSlotEndsWithAMessageInsteadOfHanging)

@@ -38,8 +38,6 @@ TTrueTypeFont& TitleFont()
 // A name band's lines may be a hair wider than the band (measured at another size than the
 // print's, a line comes out a little wider): the band wraps at this share of its width.
 constexpr double BandWrapSlack = 1.02;
-// The size at which a band's lines are measured ahead of drawing.
-constexpr double MeasuredPoints = 150;
 
 // A tab pasted into a name separates words as a blank does (the outline font draws it as
 // nothing, which glued the words together).
@@ -423,34 +421,6 @@ TNamedPictureLayout NamedPictureLayout(QSize picture, bool above, const TNameBan
     return layout;
 }
 
-std::optional<double> NameBandEmsForLines(
-    const QString& title, const std::vector<QString>& lines, const TFontData& font)
-{
-    if (lines.empty())
-        return std::nullopt;
-    // Measured large, where a pixel more or less changes nothing.
-    TTrueTypeFont& outline = TitleFont();
-    outline.Assign(font.ToQFont());
-    outline.SetSize(MeasuredPoints);
-    const QFontMetricsF metrics(outline.Font());
-    const auto advance
-        = [&metrics](const QString& s) { return int(std::ceil(metrics.horizontalAdvance(s))); };
-    int widest = 0;
-    for (const QString& line : lines)
-        widest = std::max(widest, advance(line.trimmed()));
-    // The band wraps at a little more than its width: that little more, and half a hundredth
-    // for the size it is drawn at, stand beyond the widest line.
-    const double band = widest * 1.005 / BandWrapSlack;
-    const TWrappedName wrapped
-        = WrapNameLines(TitleText(title), int(band * BandWrapSlack), int(lines.size()), advance);
-    if (!wrapped.Whole || wrapped.Lines.size() != lines.size())
-        return std::nullopt;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (wrapped.Lines[i].trimmed() != lines[i].trimmed())
-            return std::nullopt;
-    return band / std::max(1, outline.Font().pixelSize());
-}
-
 void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData& font,
     TColor32 backColor, bool above, const TNameBandShape& shape, double sizeScale)
 {
@@ -505,6 +475,50 @@ void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontD
                             .intersected(QRectF(QPointF(0, 0), QSizeF(bitmap.Size())));
     DrawOutlineText(bitmap, room, lines.join(u'\n'), outline, color, TTextAlignH::aCenter,
         TTextAlignV::aBottom, false);
+}
+
+void DrawNameBandLines(TBitmap32& bitmap, const QRectF& band, const std::vector<QString>& lines,
+    const TFontData& font, double sizeScale, double angle)
+{
+    const bool finite = std::isfinite(band.left()) && std::isfinite(band.top())
+        && std::isfinite(band.width()) && std::isfinite(band.height());
+    if (bitmap.Empty() || lines.empty() || !finite || !(band.width() > 0) || !(band.height() > 0)
+        || !(sizeScale > 0) || !std::isfinite(sizeScale))
+        return;
+    TTrueTypeFont outline(font.ToQFont());
+    // Letters higher than the band show no more of the name than letters that fill it.
+    const double largest = band.height() * 72.0 / 96 + 1;
+    outline.SetSize(std::min(outline.Size() * sizeScale, largest));
+    QStringList text;
+    for (const QString& line : lines)
+        text.append(TitleText(line).trimmed());
+    const double count = double(text.size());
+    // The band's width holds the widest line, as AddNameBandToBitmap32 measures it. The lines
+    // were set in the band's height at their size (the print may set them closer than the
+    // font's own line spacing): only lines far higher than it are made smaller.
+    const auto widest = [&text](const QFontMetricsF& metrics) {
+        double width = 0;
+        for (const QString& line : text)
+            width = std::max(width, metrics.horizontalAdvance(line));
+        return width;
+    };
+    for (int tries = 0; tries < 8; ++tries) {
+        const QFontMetricsF metrics(outline.Font());
+        const double share = std::min(band.width() * BandWrapSlack / std::max(widest(metrics), 1.0),
+            band.height() * 2 / std::max(count * metrics.height(), 1.0));
+        if (share >= 1 || outline.Size() <= 1)
+            break;
+        outline.SetSize(std::max(1.0, outline.Size() * std::min(share, 0.99)));
+    }
+    const QFontMetricsF metrics(outline.Font());
+    // Room for each line on its own: the text is laid out with a wrap that must not break them.
+    const double width = std::max(band.width() * BandWrapSlack, widest(metrics) + 2) + 2;
+    const double height = std::max(band.height(), count * metrics.height());
+    const QRectF room(band.center().x() - width / 2, band.bottom() - height, width, height);
+    TText32 turned;
+    turned.SetAngle(angle);
+    turned.Draw(bitmap, room, text.join(u'\n'), outline, ColorToColor32(ColorFromRaw(font.Color)),
+        TTextAlignH::aCenter, TTextAlignV::aBottom, false);
 }
 
 void BuildRoundRectPoints(const QRectF& rect, double radius, std::vector<QPointF>& points)

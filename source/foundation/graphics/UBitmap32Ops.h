@@ -97,11 +97,13 @@ struct TNamedPictureLayout
 void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData& font,
     TColor32 backColor, bool above, const TNameBandShape& shape, double sizeScale = 1);
 
-// The width of a name band, in ems of the font, at which AddNameBandToBitmap32 wraps the name
-// into exactly these lines at the font's size: a hair wider than the widest of them. nullopt
-// when no band does (the lines are not where it breaks the name, or a word was cut).
-[[nodiscard]] std::optional<double> NameBandEmsForLines(
-    const QString& title, const std::vector<QString>& lines, const TFontData& font);
+// Draws a name in the lines given, as they are, into a band of the bitmap (a page made from a
+// sheet keeps the lines the sheet printed the name in): each line centred across the band, the
+// last on the band's bottom, in the font's colour, at the font's size times sizeScale. They are
+// made smaller only as far as the widest line needs to stand in the band's width and the lines
+// in about its height. Turned by angle degrees about the band's centre.
+void DrawNameBandLines(TBitmap32& bitmap, const QRectF& band, const std::vector<QString>& lines,
+    const TFontData& font, double sizeScale, double angle = 0);
 
 // The outline of a rectangle with rounded corners: four quarter arcs on the ellipses inscribed
 // in the radius x radius squares in the corners, bottom-left, bottom-right, top-right,

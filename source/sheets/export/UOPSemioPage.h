@@ -51,6 +51,7 @@ public:
     std::vector<TOPFrameInfo> FrameInfos;
     float FrameLineWidth = 0; // in the locations' units
     bool FramesDashed = false; // dashed cutting frames, else solid lines
+    bool ItemsUnframed = false; // the page's template prints no item's own frame
     std::vector<TOPCuttingLine> CuttingLines;
     float CuttingLineWidth = 0; // in the locations' units
     TFloatRect ScissorsLocation; // the ink of the cutting lines' scissors sign; empty: none

@@ -238,6 +238,10 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
     if (const auto* dynamicTemplate = dynamic_cast<const TLayoutTemplateDynamic*>(&layoutTemplate))
         preview.SetPaperType(PaperTypeFromOrdinal(dynamicTemplate->PaperType()));
     preview.SetUnits(layoutTemplate.Units() == tuInch ? mmLoEnglish : mmLoMetric);
+    // A fixed template larger than the paper goes onto the paper the print puts it on: a page
+    // made from the sheet holds all of its places.
+    if (!dynamic_cast<const TLayoutTemplateDynamic*>(&layoutTemplate))
+        PutTemplateOnItsPaper(preview, layoutTemplate);
     const QString footer = SheetFooterText(sheet);
     QPainter* canvas = &StartPage(preview);
     const TOutputUnitScale full = GetUnitScale(layoutTemplate);
@@ -310,6 +314,17 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
                 if (std::size_t(p) < printedNames.size()) {
                     const auto name = printedNames[std::size_t(p)].find(item._internalindex);
                     if (name != printedNames[std::size_t(p)].end()) {
+                        // The picture as printed beside its name: the print fits its square
+                        // picture into the room the template leaves it, centred across and
+                        // against the room's side towards the name.
+                        const QRect& room = name->second.Picture;
+                        if (!room.isEmpty()) {
+                            const int side = std::min(room.width(), room.height());
+                            const int top
+                                = names == pnAboveSymbol ? room.top() : room.bottom() + 1 - side;
+                            info.location = halved(
+                                QRect(room.left() + (room.width() - side) / 2, top, side, side));
+                        }
                         info.NameLocation = halved(name->second.Box);
                         info.NameLines = name->second.Lines;
                         info.NameFont = name->second.Font;
@@ -321,6 +336,7 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
             page.AddFrameInfo(SlotLocation(frame));
         page.FrameLineWidth = float(TemplateFrameWidth(*canvas) / 2.0);
         page.FramesDashed = TemplateFramesDashed(*prepared);
+        page.ItemsUnframed = prepared->IgnoreBorder();
         // A template without places takes no items: one page, then stop.
         if (ForPreview() || count == 0 || index >= count || index == pageStart)
             break;

@@ -1864,7 +1864,7 @@ std::vector<std::map<int, TSemioSheetOutput::TPrintedName>> TSemioSheetOutput::T
             const int height = int(block.Lines.Lines.size()) * block.Step;
             byItem[place.Item->_internalindex]
                 = { QRect(place.Name->Room.left(), block.Top, place.Name->Room.width(), height),
-                      block.Lines.Lines, font };
+                      block.Lines.Lines, font, place.Picture };
         }
     }
     return names;

@@ -166,6 +166,9 @@ protected:
         QRect Box;
         std::vector<QString> Lines;
         TFontData Font;
+        // The room the picture beside the name is drawn in (the template pass's), canvas units;
+        // empty where the pass does not say.
+        QRect Picture;
     };
     // Where the item's name prints beside cell (the grid pass's square of its picture) with
     // nameLines lines of lineHeight in its row.

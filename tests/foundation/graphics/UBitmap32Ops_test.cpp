@@ -3,6 +3,7 @@
 #include "source/foundation/UUtils.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainterPath>
 
@@ -481,9 +482,9 @@ int InkLinesBelow(const TBitmap32& bitmap, int pictureHeight)
 
 } // namespace
 
-// A band as wide as NameBandEmsForLines gives breaks the name into those lines, also where the
-// lines are short of the band's width by a word.
-TEST(NameBands, ABandOfTheWidthForTheLinesBreaksTheNameIntoThem)
+// A name drawn in the lines given stands in exactly those lines, also lines the band's own
+// breaking would not give, at its font's size: the band's width does not break them again.
+TEST(NameBands, ANameIsDrawnInTheLinesGivenAtItsSize)
 {
     struct TCase
     {
@@ -491,38 +492,27 @@ TEST(NameBands, ABandOfTheWidthForTheLinesBreaksTheNameIntoThem)
         std::vector<QString> Lines;
     };
     const TCase cases[] = {
-        { u"anguished face"_s, { u"anguished"_s, u"face"_s } },
-        { u"anguished face"_s, { u"anguished face"_s } },
-        { u"face with spiral eyes"_s, { u"face with"_s, u"spiral eyes"_s } },
         { u"face with spiral eyes"_s, { u"face with spiral"_s, u"eyes"_s } },
+        { u"go to school"_s, { u"go"_s, u"to school"_s } },
         { u"brush your teeth"_s, { u"brush"_s, u"your"_s, u"teeth"_s } },
+        { u"anguished face"_s, { u"anguished face"_s } },
     };
     TFontData font;
     font.Name = u"DejaVu Sans"_s;
     font.Size = 16;
-    // The name's em in the picture's pixels at its size (the band's size scale is 1).
     const double em = 16 * 96.0 / 72;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name.toStdString() + " in " + std::to_string(c.Lines.size()) + " lines");
-        const std::optional<double> ems = NameBandEmsForLines(c.Name, c.Lines, font);
-        ASSERT_TRUE(ems.has_value());
-        TBitmap32 picture(283, 283, clWhite32);
-        const TNameBandShape shape { *ems * em / 283, 1.5 * double(c.Lines.size()) * em / 283 };
-        AddNameBandToBitmap32(picture, c.Name, font, clWhite32, false, shape);
-        EXPECT_EQ(InkLinesBelow(picture, 283), int(c.Lines.size()));
+        TBitmap32 picture(600, 400, clWhite32);
+        QFont measured = font.ToQFont();
+        measured.setPixelSize(int(em));
+        const QFontMetricsF metrics(measured);
+        double widest = 0;
+        for (const QString& line : c.Lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        // A band as wide as the widest line and as deep as the lines.
+        const QRectF band(300 - widest / 2, 100, widest, metrics.height() * c.Lines.size());
+        DrawNameBandLines(picture, band, c.Lines, font, 1);
+        EXPECT_EQ(InkLinesBelow(picture, 90), int(c.Lines.size()));
     }
-}
-
-// Lines the band's breaking cannot give have no width: a word that would fit the line above, a
-// word cut in two, no lines.
-TEST(NameBands, LinesTheBandCannotGiveHaveNoWidth)
-{
-    TFontData font;
-    font.Name = u"DejaVu Sans"_s;
-    font.Size = 16;
-    EXPECT_FALSE(NameBandEmsForLines(u"go to school"_s, { u"go"_s, u"to school"_s }, font));
-    EXPECT_FALSE(
-        NameBandEmsForLines(u"Donaudampfschiff"_s, { u"Donaudampf"_s, u"schiff"_s }, font));
-    EXPECT_FALSE(NameBandEmsForLines(u"apple"_s, {}, font));
-    EXPECT_TRUE(NameBandEmsForLines(u"apple"_s, { u"apple"_s }, font));
 }

@@ -229,12 +229,17 @@ TEST_F(RecordedGeometry, TemplatePassRecordsTheSlotsAtHalfScalePageByPage)
             SCOPED_TRACE(p);
             EXPECT_EQ(Indexes(pages[p]), c.Pages[size_t(p)]);
             // The full landscape paper in the document's units; the printed slot of the
-            // first place is (100, 100)-(600, 534) with the name's share taken off its bottom.
+            // first place is (100, 100)-(600, 534) with the name's share taken off its bottom,
+            // and a named item's picture is printed in the square of that room's height,
+            // centred across it; an empty place keeps its slot.
             EXPECT_GT(pages[p].OrgPageWidth, pages[p].OrgPageHeight);
             const TOPSemioInfo& first = pages[p].SemioInfos.front();
-            EXPECT_EQ(first.location, (TFloatRect { 50, 50, 300, 267 }));
+            EXPECT_EQ(first.location, (TFloatRect { 66.5f, 50, 283.5f, 267 }));
             if (pages[p].SemioInfos.size() > 1) {
-                EXPECT_EQ(pages[p].SemioInfos[1].location, (TFloatRect { 350, 50, 600, 267 }));
+                const TOPSemioInfo& second = pages[p].SemioInfos[1];
+                EXPECT_EQ(second.location,
+                    second.NameLines.empty() ? (TFloatRect { 350, 50, 600, 267 })
+                                             : (TFloatRect { 366.5f, 50, 583.5f, 267 }));
             }
             // Half-size coordinates stay inside half the paper.
             for (const TOPSemioInfo& info : pages[p].SemioInfos) {
