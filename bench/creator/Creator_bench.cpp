@@ -12,7 +12,10 @@
 // - laying out an icon glyph's outlines, against taking them from the cache (target: under
 //   5 ms);
 // - reading 100 semio objects with their rendering left for the pass before painting, against
-//   the same store with rectangles in their place (target: under 100 ms).
+//   the same store with rectangles in their place (target: under 100 ms);
+// - laying out a Copyright object's credit of 2,000 words in a 300 x 100 box, against one of
+//   200 words (target: about 10 times: the time grows with the credit's length, not faster)
+//   and against measuring its words alone.
 
 #include "source/creator/UDrawObjArrowBrace.h"
 #include "source/creator/UDrawObjIcon.h"
@@ -20,6 +23,7 @@
 #include "source/creator/UDrawObjRegistration.h"
 #include "source/creator/UDrawObjShapes.h"
 #include "source/creator/UDrawObjStore.h"
+#include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
 #include "source/drawing/URegisterIconFonts.h"
 #include "source/sheets/USemioSheetItem.h"
@@ -28,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -40,6 +45,8 @@
 #include <memory>
 #include <random>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -471,6 +478,49 @@ void BM_GlyphOutlineCached(benchmark::State& state)
 }
 BENCHMARK(BM_GlyphOutlineCached)->Unit(benchmark::kMillisecond);
 
+// ---- a long credit ---------------------------------------------------------------------------
+
+// A custom credit of that many words, of the lengths credits have.
+QString CreditOf(int words)
+{
+    static const QStringList pieces = { u"Semios:"_s, u"OpenMoji"_s, u"(CC"_s, u"BY-SA"_s,
+        u"4.0,"_s, u"https://openmoji.org),"_s, u"photos"_s, u"by"_s, u"Anna"_s, u"Berg"_s,
+        u"and"_s, u"class"_s, u"3b"_s };
+    QStringList credit;
+    for (int i = 0; i < words; ++i)
+        credit << pieces[i % pieces.size()];
+    return credit.join(u' ');
+}
+
+void BM_CreditLayout(benchmark::State& state)
+{
+    TLayerCollection c;
+    c.Add<TDrawObjectMetaData>().SetCustomCopyright(CreditOf(int(state.range(0))));
+    auto& credit = c.Add<TDrawObjTextCopyright>();
+    int round = 0;
+    for (auto _ : state) {
+        // Another box each time: the credit is broken into lines anew.
+        credit.Position(QRectF(0, 0, 300 + (++round % 2), 100), 0);
+        benchmark::DoNotOptimize(credit.GlyphOutlines().size());
+    }
+}
+BENCHMARK(BM_CreditLayout)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_CreditWordWidths(benchmark::State& state)
+{
+    const QStringList words = CreditOf(int(state.range(0))).split(u' ');
+    QFont font(u"DejaVu Sans"_s);
+    font.setPixelSize(93);
+    const QFontMetricsF metrics(font);
+    for (auto _ : state) {
+        double width = 0;
+        for (const QString& word : words)
+            width += metrics.horizontalAdvance(word);
+        benchmark::DoNotOptimize(width);
+    }
+}
+BENCHMARK(BM_CreditWordWidths)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 // ---- 100 semio objects ----------------------------------------------------------------------
 
 // The store of 100 semio objects of the kinds the renderer draws without a catalogue, or of
@@ -550,6 +600,10 @@ const TBenchComparison Comparisons[] = {
         "the cached outline" },
     { "read 100 semio objects, rendering deferred", "BM_Read100SemioObjects",
         "BM_Read100Rectangles", "under 100 ms", "the same store with rectangles" },
+    { "lay out a credit of 2,000 words", "BM_CreditLayout/2000", "BM_CreditLayout/200", "about 10x",
+        "a credit of 200 words" },
+    { "lay out a credit of 2,000 words", "BM_CreditLayout/2000", "BM_CreditWordWidths/2000",
+        "ratio reported", "measuring its words alone" },
 };
 
 } // namespace

@@ -466,6 +466,20 @@ void TSemioSheetsGUIHelper::DoPageNew()
     RepaintList();
 }
 
+void TSemioSheetsGUIHelper::DropNewPage(TSemioPage& page)
+{
+    // Only a page never stored goes; a stored one stays listed as it was.
+    if (page.Version() >= 0)
+        return;
+    page.SetChanged(false);
+    if (ISheetForm* form = page.Form())
+        form->CloseForm();
+    if (FPrintSemioSheet == &page)
+        FPrintSemioSheet = nullptr;
+    FList.RemoveSheet(&page);
+    RepaintList();
+}
+
 void TSemioSheetsGUIHelper::ToggleShowTemplates()
 {
     FTemplateVersionFilter = FTemplateVersionFilter == tvIsZero ? tvIgnore : tvIsZero;

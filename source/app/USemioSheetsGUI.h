@@ -292,6 +292,9 @@ public:
     TSemioPage* CreateNewSemioPageForm();
     // A new page whose editor offers the initial layout, marked changed.
     void DoPageNew();
+    // A new page left before its first choice: its window closed, it goes from the list
+    // unstored.
+    void DropNewPage(TSemioPage& page);
     void DoSheetOpen();
     void DoSheetCopy();
     void DoSheetDelete();

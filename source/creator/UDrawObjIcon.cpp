@@ -26,8 +26,9 @@ const QRectF LayoutBox(0, 0, 4000, 1000);
 
 const char* const MakerWebAddress = "https://www.ordanix.org";
 
-// At most this many words of a line are weighed for breaking; the rest follow the last line.
-constexpr qsizetype MaxBrokenWords = 120;
+// A credit's licences need every word of it: a credit line is drawn whole up to this length
+// (other texts up to MaxDrawnTextLength).
+constexpr qsizetype MaxDrawnCreditLength = 8 * MaxDrawnTextLength;
 
 // Words broken into lines: the index of each line's first word, and the widest line's width.
 struct TBrokenLines
@@ -36,24 +37,24 @@ struct TBrokenLines
     double Width = 0;
 };
 
-// The words of a text and their widths in a font (at most MaxBrokenWords; the rest joined to
-// the last, which then never breaks).
+// The words of a text and their widths in a font. However many there are, each may begin a
+// line, and breaking them takes time in proportion to their number (times its logarithm).
 struct TWords
 {
     TWords(const QString& text, const QFontMetricsF& metrics)
     {
         Words = text.split(u' ', Qt::SkipEmptyParts);
-        if (Words.size() > MaxBrokenWords) {
-            const QString rest = Words.mid(MaxBrokenWords - 1).join(u' ');
-            Words = Words.mid(0, MaxBrokenWords - 1);
-            Words.append(rest);
-        }
-        for (const QString& word : Words)
-            Widths.push_back(metrics.horizontalAdvance(word));
         Blank = metrics.horizontalAdvance(u' ');
+        for (const QString& word : Words) {
+            Widths.push_back(metrics.horizontalAdvance(word));
+            Widest = std::max(Widest, Widths.back());
+            Total += Widths.back();
+        }
+        Total += Blank * double(std::max<qsizetype>(Words.size() - 1, 0));
     }
 
-    // Greedily filled lines up to width; a word wider than it stands alone.
+    // Greedily filled lines up to width; a word wider than it stands alone. The fewest lines
+    // any breaking into lines of that width can have.
     [[nodiscard]] TBrokenLines Fill(double width) const
     {
         TBrokenLines broken;
@@ -71,6 +72,33 @@ struct TWords
         return broken;
     }
 
+    // The breaking into at most lines lines whose widest line is narrowest, and a width under
+    // its widest line at which the filling takes more lines (0 when none does).
+    struct TNarrowest
+    {
+        TBrokenLines Broken;
+        double Under = 0;
+    };
+    [[nodiscard]] TNarrowest Narrowest(qsizetype lines) const
+    {
+        // The line count of a filling falls as its width grows: the narrowest width that keeps
+        // to the count is found by halving, each step one filling.
+        double under = 0;
+        double over = Total;
+        if (qsizetype(Fill(Widest).Starts.size()) <= lines)
+            over = Widest;
+        else
+            under = Widest;
+        for (int step = 0; step < 64 && over - under > over * 1e-12; ++step) {
+            const double middle = (under + over) / 2;
+            if (qsizetype(Fill(middle).Starts.size()) <= lines)
+                over = middle;
+            else
+                under = middle;
+        }
+        return { Fill(over), under };
+    }
+
     // The lines joined by line breaks, the words of a line by blanks.
     [[nodiscard]] QString Joined(const TBrokenLines& broken) const
     {
@@ -84,25 +112,12 @@ struct TWords
         return lines.join(u'\n');
     }
 
-    // The widths a line can have: every run of neighbouring words, widest first.
-    [[nodiscard]] std::vector<double> LineWidths() const
-    {
-        std::vector<double> widths;
-        for (qsizetype first = 0; first < Words.size(); ++first) {
-            double width = 0;
-            for (qsizetype last = first; last < Words.size(); ++last) {
-                width += (last > first ? Blank : 0) + Widths[std::size_t(last)];
-                widths.push_back(width);
-            }
-        }
-        std::sort(widths.begin(), widths.end(), std::greater<>());
-        widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
-        return widths;
-    }
-
     QStringList Words;
     std::vector<double> Widths;
     double Blank = 0;
+    double Widest = 0;
+    // The width of the text on one line.
+    double Total = 0;
 };
 
 // Text broken at blanks only (an address never breaks inside) into the lines that show its
@@ -114,17 +129,50 @@ QString BreakForAspect(const QString& text, const QFont& font, double aspect)
         return text;
     const QFontMetricsF metrics(font);
     const TWords words(text, metrics);
-    if (words.Words.size() < 2)
+    const qsizetype n = words.Words.size();
+    if (n < 2)
         return text;
     const double lineHeight = metrics.height();
+    // The letters' size in lines of width w and count l: the smaller of what the box's width
+    // and its height allow. For a count of lines, the narrowest breaking into as many shows
+    // them largest; the width's part grows with the count, the height's falls, so the best
+    // count is where they cross, found by halving.
+    const auto byWidth = [&](const TBrokenLines& b) { return aspect / b.Width; };
+    const auto byHeight = [&](qsizetype lines) { return 1 / (double(lines) * lineHeight); };
+    const auto scale = [&](const TBrokenLines& b) {
+        return std::min(byWidth(b), byHeight(qsizetype(b.Starts.size())));
+    };
+    qsizetype low = 1;
+    qsizetype high = n + 1;
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (byWidth(words.Narrowest(middle).Broken) >= byHeight(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    const qsizetype crossing = low;
+    // Just before the crossing the width decides: its narrowest breaking.
     TBrokenLines best;
     double bestScale = 0;
-    for (const double width : words.LineWidths()) {
-        TBrokenLines broken = words.Fill(width);
-        const double scale
-            = std::min(aspect / broken.Width, 1 / (double(broken.Starts.size()) * lineHeight));
-        if (scale > bestScale * (1 + 1e-9)) {
-            bestScale = scale;
+    TWords::TNarrowest fewer;
+    if (crossing > 1) {
+        fewer = words.Narrowest(std::min(crossing - 1, n));
+        best = fewer.Broken;
+        bestScale = scale(best);
+    }
+    // At the crossing the height decides: the widest lines of that count the box's width
+    // allows (fuller lines first, as a reader expects).
+    if (crossing <= n) {
+        const TBrokenLines narrowest = words.Narrowest(crossing).Broken;
+        double width = aspect * double(crossing) * lineHeight;
+        if (crossing > 1)
+            width = std::min(width, fewer.Under);
+        TBrokenLines broken = words.Fill(std::max(width, narrowest.Width));
+        if (qsizetype(broken.Starts.size()) != crossing || scale(broken) < scale(narrowest))
+            broken = narrowest;
+        if (scale(broken) > bestScale * (1 + 1e-9)) {
+            bestScale = scale(broken);
             best = std::move(broken);
         }
     }
@@ -332,7 +380,8 @@ TArrayOfArrayOfFloatPoint TDrawObjIcon::BuildGlyphOutlines() const
 TArrayOfArrayOfFloatPoint TDrawObjIcon::OutlinesOf(const TGlyphSource& source) const
 {
     TArrayOfArrayOfFloatPoint result;
-    const QString text = source.Text.left(MaxDrawnTextLength);
+    const QString text = source.Text.left(
+        FIconType == TDrawObjIconType::itCopyright ? MaxDrawnCreditLength : MaxDrawnTextLength);
     if (Delphi::Trim(text).isEmpty())
         return result;
     TTrueTypeFont font(LayoutFont(source.FontName));

@@ -179,6 +179,12 @@ void InstallSemioSheetsGUIServices(TfrmSemioSheets& window)
         if (TframeSemioSheetsList* l = list())
             l->RepaintList();
     };
+    creator.DropNewPage = [controller](TSemioPage& page) {
+        if (TSemioSheetsGUIHelper* c = controller())
+            c->DropNewPage(page);
+        else if (ISheetForm* form = page.Form())
+            form->CloseForm();
+    };
 
     TSemioSheetEditorServices& editor = SemioSheetEditorServices();
     editor.SaveSheet = [controller](TSemioSheet& sheet) {

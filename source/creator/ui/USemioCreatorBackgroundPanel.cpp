@@ -208,9 +208,11 @@ bool TSemioCreatorBackgroundPanel::LoadBackgroundFile(const QString& fileName)
     LimitBitmap32Size(*picture, QPoint(side, side));
     TDrawObjectMetaData& meta = MetaData();
     meta.SetPicture(std::move(*picture));
-    meta.Position(QRectF(0, 0, FWindow.SemioPageHelper().WorkspaceSizeX(),
-                      FWindow.SemioPageHelper().WorkspaceSizeY()),
-        0);
+    TSemioPageHelper& page = FWindow.SemioPageHelper();
+    meta.Position(QRectF(0, 0, page.WorkspaceSizeX(), page.WorkspaceSizeY()), 0);
+    // The picture is stretched over the page, as the page prints it: the page keeps its paper
+    // and orientation whatever the picture's shape.
+    page.UpdateWorkspaceSize();
     meta.ResetBackgroundFillPositions();
     FillPositionList();
     BackgroundOptionsChanged();

@@ -116,7 +116,19 @@ void InstallSemioCreator(std::function<void(QWidget& window)> host)
     SemioPageServices().CreateEditor = [](TSemioPage&) -> ISemioPageEditor* {
         TfrmSemioCreatorWorkSpace& window = NewWindow(wtSemioSheet);
         // A new page offers its initial layout once the window's idle work finds the request.
-        window.OnInitialLayout = [target = &window] { (void)ShowInitialLayout(*target); };
+        window.OnInitialLayout = [target = &window] {
+            if (ShowInitialLayout(*target))
+                return;
+            // Cancelled (Escape, the close box): no page is made.
+            TSemioPage* page = target->SemioPage();
+            if (!page)
+                return;
+            page->SetChanged(false);
+            if (const auto& drop = SemioCreatorWindowServices().DropNewPage)
+                drop(*page);
+            else
+                target->close();
+        };
         return &window;
     };
     TCustomSemioCreatorServices& creator = CustomSemioCreatorServices();

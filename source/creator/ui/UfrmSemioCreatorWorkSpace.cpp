@@ -866,6 +866,17 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction actio
     if (flow && action == TAddAction::Copyright)
         FitCreditLine(*object);
     FinishAddedObject(*object, flow);
+    if (flow && action == TAddAction::Copyright) {
+        // Placed with a click, the credit lies on the page whole, however many lines it has.
+        const double margin = std::max(FHelper->GetDrawObjectMetaData().GridSize(), 1.0);
+        const QRectF box = object->Location();
+        const double right = FHelper->WorkspaceSizeX() - margin;
+        const double bottom = FHelper->WorkspaceSizeY() - margin;
+        if (box.right() > right)
+            object->SetLeft(std::floor(std::max(margin, right - box.width())));
+        if (box.bottom() > bottom)
+            object->SetTop(std::floor(std::max(margin, bottom - box.height())));
+    }
     object->RePaint();
     ReplaceTarget(targetId, object);
     FHelper->UpdateCopyrightObject(nullptr);
@@ -883,8 +894,13 @@ void TfrmSemioCreatorWorkSpace::FitCreditLine(TDrawObjLayerBase& object)
     // The credit must be readable: its letters as large as a sheet prints its credit, on one
     // line when the page has the room, between the page's margins of one grid step.
     const double margin = std::max(FHelper->GetDrawObjectMetaData().GridSize(), 1.0);
-    const QSizeF size = credit->BoxForLetters(
-        PageCreditPoints * PageWorkspacePixelsPerPoint, FHelper->WorkspaceSizeX() - 2 * margin);
+    const QSizeF room(
+        FHelper->WorkspaceSizeX() - 2 * margin, FHelper->WorkspaceSizeY() - 2 * margin);
+    QSizeF size
+        = credit->BoxForLetters(PageCreditPoints * PageWorkspacePixelsPerPoint, room.width());
+    // A credit too long for the page at those letters takes the page's room in smaller ones.
+    if (size.height() > room.height() && !room.isEmpty())
+        size = room;
     if (!size.isEmpty())
         credit->Position(QRectF(credit->Location().topLeft(), size), credit->Angle());
 }
@@ -1328,8 +1344,11 @@ void TfrmSemioCreatorWorkSpace::ClearImage()
 void TfrmSemioCreatorWorkSpace::SaveToStream(QByteArray& stream)
 {
     if (!DrawObjects().empty()) {
-        TDrawObjectMetaData& meta = FHelper->GetDrawObjectMetaData();
-        meta.SetDisplayName(edtSemioName->text());
+        // A custom semio is named as its drawing. A page's drawing keeps the title it prints
+        // (a converted page prints its sheet's title under a list title of its own); renaming
+        // the page in the window renames both.
+        if (!FSemioPage)
+            FHelper->GetDrawObjectMetaData().SetDisplayName(edtSemioName->text());
         SaveDrawObjectsToStream(Layers(), stream);
     }
     // What this program could not read goes back as it came.
@@ -1394,7 +1413,10 @@ void TfrmSemioCreatorWorkSpace::LoadFromPage(TSemioPage& page)
     FSemioPage = &page;
     TDrawObjectMetaData& meta = FHelper->GetDrawObjectMetaData();
     meta.SetID(page.ID());
-    meta.SetDisplayName(page.Title());
+    // The title the page prints is the one its drawing holds; a drawing without one prints the
+    // page's.
+    if (meta.DisplayName().isEmpty())
+        meta.SetDisplayName(page.Title());
     meta.SetPaperType(TPaperType(page.PaperType()));
     meta.SetPrinterOrientation(page.GetOrientation());
     FTemplateVersion = page.TemplateVersion();

@@ -99,6 +99,9 @@ struct TSemioCreatorWindowServices
     // The category picker of a custom semio's "+": the chosen display names, joined by ",";
     // false when cancelled (unset: cancelled).
     std::function<bool(QString& categories)> ChooseCategories;
+    // A new page whose "New Semio Page" choice was cancelled goes from the sheet list unstored,
+    // its window closed (unset: the window closes and the page stays listed).
+    std::function<void(TSemioPage& page)> DropNewPage;
 };
 [[nodiscard]] TSemioCreatorWindowServices& SemioCreatorWindowServices();
 

@@ -18,15 +18,10 @@
 #include <QMimeData>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <cmath>
-#include <vector>
 
 namespace {
 
@@ -42,52 +37,6 @@ QString DocumentsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
-
-// The relative luminance of a colour (0 black .. 1 white), as contrast rules define it.
-double Luminance(const QColor& color)
-{
-    const auto linear
-        = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF())
-        + 0.0722 * linear(color.blueF());
-}
-
-// 1 (none) .. 21 (black on white).
-double Contrast(const QColor& a, const QColor& b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// Text of this contrast with its background reads (that of large text in contrast rules).
-constexpr double ReadableContrast = 3;
-
-// The first background on which every colour reads: the preferred one, white, dark grey,
-// black, or mid grey (pale and dark text together); where none does, the one on which the
-// faintest colour stands out most.
-QColor ReadableBackground(const QColor& preferred, const std::vector<QColor>& colors)
-{
-    const QColor candidates[] = { preferred, QColor(Qt::white), QColor(0x40, 0x40, 0x40),
-        QColor(Qt::black), QColor(0x80, 0x80, 0x80) };
-    QColor best = preferred;
-    double bestContrast = -1;
-    for (const QColor& candidate : candidates) {
-        double faintest = 21;
-        for (const QColor& color : colors)
-            faintest = std::min(faintest, Contrast(color, candidate));
-        if (faintest >= ReadableContrast)
-            return candidate;
-        if (faintest > bestContrast) {
-            bestContrast = faintest;
-            best = candidate;
-        }
-    }
-    return best;
-}
-
-// At most this many different text colours are weighed.
-constexpr std::size_t MaxWeighedColors = 16;
 
 } // namespace
 
@@ -192,36 +141,9 @@ QColor TfrmRichEditor::ShownTextColor() const
     return Editor->palette().color(QPalette::Text);
 }
 
-std::vector<QColor> TfrmRichEditor::TextColors() const
-{
-    std::vector<QColor> colors { ShownTextColor() };
-    for (QTextBlock block = Editor->document()->begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (format.foreground().style() == Qt::NoBrush)
-                continue;
-            const QColor color = format.foreground().color();
-            if (std::find(colors.begin(), colors.end(), color) != colors.end())
-                continue;
-            colors.push_back(color);
-            if (colors.size() >= MaxWeighedColors)
-                return colors;
-        }
-    return colors;
-}
-
 void TfrmRichEditor::AppearanceChanged(const QString& extraInfo, const QString& extraInfoEx)
 {
-    // Pale text (white, light yellow) on the item's white would look like an empty page: the
-    // editor shows it on a background it reads on, the item's own fill where it does. Only
-    // the editor's look changes, never the text written.
-    const QColor background
-        = ReadableBackground(ToQColor(EditorBackground(extraInfo, extraInfoEx)), TextColors());
-    QPalette palette = Editor->palette();
-    if (palette.color(QPalette::Base) == background)
-        return;
-    palette.setColor(QPalette::Base, background);
-    Editor->setPalette(palette);
+    ShowReadably(*Editor, extraInfo, extraInfoEx);
 }
 
 QString TfrmRichEditor::EditorText()

@@ -12,7 +12,6 @@
 #include <QColor>
 
 #include <memory>
-#include <vector>
 
 class QTextEdit;
 class QToolButton;
@@ -61,8 +60,6 @@ private:
     [[nodiscard]] TRtfDefaults ReadingDefaults();
     // The colour the editor shows text without a colour of its own in.
     [[nodiscard]] QColor ShownTextColor() const;
-    // The colours the editor's text shows in: the shown colour and the text's own colours.
-    [[nodiscard]] std::vector<QColor> TextColors() const;
 
     // The item's text is too large to edit: it is kept unchanged unless replaced.
     bool FTooLarge = false;

@@ -12,6 +12,13 @@ namespace {
 
 constexpr int EditorSize = 283;
 
+// The style sheet the editor shows the text with: the item's, without a background of its own,
+// so that the editor's page shows through (a background the text reads on).
+QString EditorStyleSheet(const TFontData& font, int margin)
+{
+    return GetHtmlSemioCss(font, margin, clTransparentWhite32);
+}
+
 } // namespace
 
 QString BodyInnerHtml(const QString& html)
@@ -31,6 +38,10 @@ TfrmSemioInfoHtml::TfrmSemioInfoHtml(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSemioInfoHtml"));
     Editor = AddFormattedTextEditor(EditorSize, FToolbar);
+    // Text without a colour of its own prints black, whatever the desktop's colours are.
+    QPalette palette = Editor->palette();
+    palette.setColor(QPalette::Text, Qt::black);
+    Editor->setPalette(palette);
 }
 
 void TfrmSemioInfoHtml::SetFont(const TFontData& font)
@@ -43,7 +54,7 @@ void TfrmSemioInfoHtml::SetFont(const TFontData& font)
 void TfrmSemioInfoHtml::SetSemioTexts(const QString& extraInfo, const QString& extraInfoEx)
 {
     FEditorLoading = true;
-    FStyleSheet = GetHtmlSemioCss(FFont, 0, EditorBackground(extraInfo, extraInfoEx));
+    FStyleSheet = EditorStyleSheet(FFont, 0);
     TfrmSemioInfoText::SetSemioTexts(extraInfo, extraInfoEx);
     FEditorLoading = false;
     FTextChanged = false;
@@ -80,13 +91,13 @@ QWidget& TfrmSemioInfoHtml::EditorWidget()
 void TfrmSemioInfoHtml::AppearanceChanged(const QString& extraInfo, const QString& extraInfoEx)
 {
     const int margin = Appearance().Border ? Appearance().BorderWidth : 0;
-    const QString styleSheet
-        = GetHtmlSemioCss(FFont, margin, EditorBackground(extraInfo, extraInfoEx));
-    if (styleSheet == FStyleSheet)
-        return;
-    // The editor shows the text as the item will: reloaded with the new style sheet.
-    FStyleSheet = styleSheet;
-    SetHtml(Editor->toHtml());
+    const QString styleSheet = EditorStyleSheet(FFont, margin);
+    if (styleSheet != FStyleSheet) {
+        // The editor shows the text as the item will: reloaded with the new style sheet.
+        FStyleSheet = styleSheet;
+        SetHtml(Editor->toHtml());
+    }
+    ShowReadably(*Editor, extraInfo, extraInfoEx);
 }
 
 std::unique_ptr<TfrmSemioInfoHtml> CreateHtmlTextItemDialog(QWidget* owner)

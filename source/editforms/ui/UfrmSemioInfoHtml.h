@@ -2,9 +2,10 @@
 
 // "Text Semio" for HTML text items: a formatted-text editor whose document is the item's HTML,
 // shown with the style sheet the renderer draws it with (the item-text font, the border width
-// as margin when "Border" is ticked, the item's background colour). The appearance choices
-// and the preview are those of the plain text dialog; the item's alignment code is kept as it
-// was (the paragraphs carry their own alignment).
+// as margin when "Border" is ticked), on the item's background colour where every colour of the
+// text reads on it, else on another (as the rich-text dialog shows its text). The appearance
+// choices and the preview are those of the plain text dialog; the item's alignment code is kept
+// as it was (the paragraphs carry their own alignment).
 
 #include "source/editforms/ui/UfrmSemioInfoText.h"
 

@@ -18,15 +18,84 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr int MemoWidth = 292;
+
+// The relative luminance of a colour (0 black .. 1 white), as contrast rules define it.
+double Luminance(const QColor& color)
+{
+    const auto linear
+        = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF())
+        + 0.0722 * linear(color.blueF());
+}
+
+// 1 (none) .. 21 (black on white).
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Text of this contrast with its background reads (that of large text in contrast rules).
+constexpr double ReadableContrast = 3;
+
+// The first background on which every colour reads: the preferred one, white, dark grey,
+// black, or mid grey (pale and dark text together); where none does, the one on which the
+// faintest colour stands out most.
+QColor ReadableBackground(const QColor& preferred, const std::vector<QColor>& colors)
+{
+    const QColor candidates[] = { preferred, QColor(Qt::white), QColor(0x40, 0x40, 0x40),
+        QColor(Qt::black), QColor(0x80, 0x80, 0x80) };
+    QColor best = preferred;
+    double bestContrast = -1;
+    for (const QColor& candidate : candidates) {
+        double faintest = 21;
+        for (const QColor& color : colors)
+            faintest = std::min(faintest, Contrast(color, candidate));
+        if (faintest >= ReadableContrast)
+            return candidate;
+        if (faintest > bestContrast) {
+            bestContrast = faintest;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+// At most this many different text colours are weighed.
+constexpr std::size_t MaxWeighedColors = 16;
+
+// The colours an editor's text shows in: the colour text without its own shows in, and the
+// text's own colours.
+std::vector<QColor> TextColors(const QTextEdit& editor)
+{
+    std::vector<QColor> colors { editor.palette().color(QPalette::Text) };
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.foreground().style() == Qt::NoBrush)
+                continue;
+            const QColor color = format.foreground().color();
+            if (std::find(colors.begin(), colors.end(), color) != colors.end())
+                continue;
+            colors.push_back(color);
+            if (colors.size() >= MaxWeighedColors)
+                return colors;
+        }
+    return colors;
+}
 
 void FillChoices(QComboBox& box, const TItemChoices& choices)
 {
@@ -311,6 +380,21 @@ QWidget& TfrmSemioInfoText::EditorWidget()
 
 void TfrmSemioInfoText::AppearanceChanged(const QString&, const QString&)
 { }
+
+void TfrmSemioInfoText::ShowReadably(
+    QTextEdit& editor, const QString& extraInfo, const QString& extraInfoEx)
+{
+    // Pale text (white, cream, light yellow) on the item's white would look like an empty
+    // page: the editor shows it on a background it reads on, the item's own fill where it
+    // does. Only the editor's look changes, never the text written.
+    const QColor background = ReadableBackground(
+        ToQColor(EditorBackground(extraInfo, extraInfoEx)), TextColors(editor));
+    QPalette palette = editor.palette();
+    if (palette.color(QPalette::Base) == background)
+        return;
+    palette.setColor(QPalette::Base, background);
+    editor.setPalette(palette);
+}
 
 void TfrmSemioInfoText::ReplaceTextEditor(QWidget* editor)
 {

@@ -66,6 +66,12 @@ protected:
     // Called with the built texts before the preview is drawn, so an editor can take the
     // item's look.
     virtual void AppearanceChanged(const QString& extraInfo, const QString& extraInfoEx);
+    // Shows a formatted-text editor's text on a background every colour of it reads on (the
+    // colour text without its own shows in, the editor's Text, and the text's own colours):
+    // the item's own background where they read there, else white, dark grey, black or mid
+    // grey. The one rule of every text dialog; only the editor's look changes.
+    static void ShowReadably(
+        QTextEdit& editor, const QString& extraInfo, const QString& extraInfoEx);
     // Puts the widget in place of the memo and drops the font button and the alignment row.
     void ReplaceTextEditor(QWidget* editor);
     // Puts a formatted-text editor ("Editor") of that height with its toolbar in place of the

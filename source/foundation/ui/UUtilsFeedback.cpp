@@ -55,7 +55,8 @@ void TFeedbackForm::SetMessageString(const QString& value)
     if (value == FMessageString)
         return;
     FMessageString = value;
-    UpdateText();
+    ShowCount();
+    Repaint(false);
 }
 
 int TFeedbackForm::PB_Position() const
@@ -65,10 +66,14 @@ int TFeedbackForm::PB_Position() const
 
 void TFeedbackForm::SetPB_Position(int value)
 {
-    if (value == pbProgress->value())
+    const int shown = qBound(pbProgress->minimum(), value, pbProgress->maximum());
+    if (shown == pbProgress->value())
         return;
-    pbProgress->setValue(qBound(pbProgress->minimum(), value, pbProgress->maximum()));
-    UpdateText();
+    // The bar and its count move together: the window never shows one ahead of the other.
+    pbProgress->setValue(shown);
+    ShowCount();
+    // The last step shows at once, not an earlier one while the run ends its work.
+    Repaint(shown == pbProgress->maximum());
 }
 
 int TFeedbackForm::PB_Max() const
@@ -78,18 +83,26 @@ int TFeedbackForm::PB_Max() const
 
 void TFeedbackForm::SetPB_Max(int value)
 {
-    pbProgress->setMaximum(qMax(0, value));
+    const int maximum = qMax(0, value);
+    if (maximum == pbProgress->maximum())
+        return;
+    pbProgress->setMaximum(maximum);
+    ShowCount();
 }
 
-void TFeedbackForm::UpdateText()
+void TFeedbackForm::ShowCount()
 {
-    const quint64 now = FClock->NowMs();
-    if (FLastUpdateTime != 0 && now <= FLastUpdateTime + 1000)
-        return;
     lblMessage->setText(FMessageString + QLatin1Char(' ')
         + Delphi::Format(_("(%d of %d)"), { pbProgress->value(), pbProgress->maximum() }));
     lblMessage->adjustSize();
     lblMessage->move((width() - lblMessage->width()) / 2, lblMessage->y());
+}
+
+void TFeedbackForm::Repaint(bool now)
+{
+    const quint64 time = FClock->NowMs();
+    if (!now && FLastUpdateTime != 0 && time <= FLastUpdateTime + 1000)
+        return;
     // Lets the window repaint while a loop in the GUI thread reports progress.
     QCoreApplication::processEvents();
     FLastUpdateTime = qMax<quint64>(FClock->NowMs(), 1);
@@ -98,8 +111,7 @@ void TFeedbackForm::UpdateText()
 void TFeedbackForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FLastUpdateTime = 0;
-    UpdateText();
+    ShowCount();
     FLastUpdateTime = 0;
 }
 

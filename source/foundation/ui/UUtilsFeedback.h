@@ -1,12 +1,12 @@
 #pragma once
 
 // The small progress window of long operations: a line of text with "(position of maximum)"
-// behind it and a progress bar. The bar follows every change; the text is rebuilt (and the
-// GUI thread's pending events processed) at most once a second, so a tight loop in the GUI
-// thread can report every step cheaply. The user can close the window only while the
-// maximum is 100. A run the user may stop shows "Cancel" (ShowCancel); pressing it, or
-// closing the window then, is seen in Cancelled() at the next report. The progress interfaces
-// live in UThreadFeedback.h.
+// behind it and a progress bar. The bar and the count follow every change together; the GUI
+// thread's pending events (the window's repainting) are processed at most once a second, and at
+// the last step, so a tight loop in the GUI thread can report every step cheaply. The user can
+// close the window only while the maximum is 100. A run the user may stop shows "Cancel"
+// (ShowCancel); pressing it, or closing the window then, is seen in Cancelled() at the next report.
+// The progress interfaces live in UThreadFeedback.h.
 
 #include "source/foundation/threads/UClock.h"
 #include "source/foundation/threads/UThreadFeedback.h"
@@ -45,7 +45,10 @@ protected:
     void reject() override;
 
 private:
-    void UpdateText();
+    // The message with the bar's position and maximum.
+    void ShowCount();
+    // Processes the pending events: now, or once a second has passed since the last time.
+    void Repaint(bool now);
 
     QString FMessageString;
     QLabel* lblMessage;

@@ -58,6 +58,7 @@
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
+#include "source/sheets/ui/controls/UColorBoxColors.h"
 #include "source/symbols/USemioSettingStoreDB.h"
 #include "source/symbols/USemios.h"
 #include "source/symbols/USemioCatalogueStartup.h"
@@ -65,6 +66,7 @@
 #include "source/symbols/ui/UfrmManageCustomSemios.h"
 #include "source/symbols/ui/UfrmSemioList.h"
 #include "tests/db/SettingsTestSupport.h"
+#include "tests/editforms/ui/TextEditorInk.h"
 #include "tests/sheets/SheetTestSupport.h"
 #include "tests/app/ui/SharingTestSupport.h"
 #include "tests/support/FakeSharingServices.h"
@@ -94,6 +96,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -371,7 +374,11 @@ TfrmSemioCreatorWorkSpace* OpenNewPage(TfrmSemioSheets& window, const std::funct
     {
         TScopedDialogRunner runner(ScriptedDialogRunner([&offered](QDialog& dialog) {
             offered = true;
-            dialog.reject();
+            // "Empty Page", as the user clicks it.
+            if (auto* empty = dialog.findChild<QFrame*>(u"pnlEmptyPage"_s))
+                QTest::mouseClick(empty, Qt::LeftButton);
+            else
+                dialog.reject();
         }));
         open();
         for (int round = 0; round < 10 && !offered; ++round) {
@@ -3265,4 +3272,133 @@ TEST(MainWindowPrintSheetTest, SaveAsPdfTellsWhichPaperALargerTemplateTakes)
         }
     }
     PrinterSettingsInstance().SetPaperType(saved);
+}
+
+// The sheet editor's "A" button makes a text item in its "Text Semio" dialog. Words typed
+// there and made white, cream, yellow or black in the dialog's colour box can be seen while it
+// is open and when the item is opened again with Properties; OK there without a change leaves
+// the item as it was.
+TEST(MainWindowTextItemTest, WordsOfEveryColourCanBeSeenInTheTextItemsDialog)
+{
+    TRunningProgram program(TMode { "expert", {}, false, true });
+    TfrmSemioSheets& window = *program.Window;
+    TfrmSemioSheet* editor = window.CurrentSheetEditor();
+    ASSERT_NE(editor, nullptr);
+    TSemioSheet& sheet = *editor->SemioSheet();
+    QToolButton* textButton = nullptr;
+    for (QToolButton* button : editor->findChildren<QToolButton*>())
+        if (button->defaultAction() == editor->actNewTextSemio && button->isVisible())
+            textButton = button;
+    ASSERT_NE(textButton, nullptr);
+
+    const std::pair<const char*, TColor32> colours[]
+        = { { "white", Color32(0xFF, 0xFF, 0xFF) }, { "cream", Color32(0xFF, 0xFB, 0xF0) },
+              { "yellow", Color32(0xFF, 0xFF, 0) }, { "black", Color32(0, 0, 0) } };
+    for (const auto& [name, colour] : colours) {
+        SCOPED_TRACE(name);
+        const int before = sheet.SemioSheetItemCount();
+        int seen = -1;
+        {
+            TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+                auto* text = d.findChild<QTextEdit*>(u"Editor"_s);
+                auto* box = d.findChild<QComboBox*>(u"cmbColor"_s);
+                if (d.objectName() != u"frmSemioInfoHtml"_s || !text || !box) {
+                    ADD_FAILURE() << "unexpected dialog " << d.objectName().toStdString();
+                    d.reject();
+                    return;
+                }
+                text->setFocus();
+                QTest::keyClicks(text, u"Snow day"_s);
+                text->selectAll();
+                box->setCurrentIndex(TColorBoxColors::IndexOfColor(*box, colour));
+                Q_EMIT box->activated(box->currentIndex());
+                QTextCursor end = text->textCursor();
+                end.clearSelection();
+                text->setTextCursor(end);
+                seen = VisibleInk(*text);
+                d.findChild<QPushButton*>(u"btnOk"_s)->click();
+            }));
+            QTest::mouseClick(textButton, Qt::LeftButton);
+        }
+        EXPECT_GT(seen, 20) << "the words vanished as they were coloured";
+        ASSERT_EQ(sheet.SemioSheetItemCount(), before + 1);
+        int row = -1;
+        for (int i = 0; i < sheet.SemioSheetItemCount(); ++i)
+            if (sheet.GetSemioSheetItem(i)->nr == SEMIONR_HTML
+                && sheet.GetSemioSheetItem(i)->GetExtraInfo().contains(u"Snow day"_s)
+                && sheet.GetSemioSheetItem(i)->GetExtraInfo().contains(
+                    QColor(ToQColor(colour)).name(), Qt::CaseInsensitive))
+                row = i;
+        ASSERT_GE(row, 0) << "no item holds the words in their colour";
+        const std::unique_ptr<TSemioSheetItem> made = sheet.GetSemioSheetItem(row);
+
+        // Opened again: the words are there to be seen; OK changes nothing.
+        editor->SelectRows({ row });
+        auto* properties = editor->findChild<QPushButton*>(u"btnSemioProperties"_s);
+        ASSERT_NE(properties, nullptr);
+        ASSERT_TRUE(properties->isEnabled());
+        int reopened = -1;
+        {
+            TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& d) {
+                if (auto* text = d.findChild<QTextEdit*>(u"Editor"_s))
+                    reopened = VisibleInk(*text);
+                d.findChild<QPushButton*>(u"btnOk"_s)->click();
+            }));
+            QTest::mouseClick(properties, Qt::LeftButton);
+        }
+        EXPECT_GT(reopened, 20) << "the editor looks empty";
+        const std::unique_ptr<TSemioSheetItem> kept = sheet.GetSemioSheetItem(row);
+        EXPECT_EQ(kept->GetExtraInfo().toStdString(), made->GetExtraInfo().toStdString());
+        EXPECT_EQ(kept->ExtraInfoEx().toStdString(), made->ExtraInfoEx().toStdString());
+        EXPECT_EQ(kept->Name.toStdString(), made->Name.toStdString());
+    }
+    sheet.SetChanged(false);
+}
+
+// File > New Semio Page offers "Empty Page" and "Use Semiosheet Wizard"; Escape there cancels:
+// no page is listed, opened or stored.
+TEST(MainWindowNewPageTest, EscapeInTheNewPageChooserMakesNoPage)
+{
+    TRunningProgram program(TMode { "expert", {}, false, true });
+    TfrmSemioSheets& window = *program.Window;
+    const auto listed = [&window] {
+        QList<TSheetBase*> sheets;
+        window.SheetList()->FillSheetList(sheets, false, false);
+        QStringList titles;
+        for (TSheetBase* sheet : sheets)
+            titles << sheet->Title();
+        return titles;
+    };
+    const QStringList before = listed();
+    const int children = int(window.MdiArea()->subWindowList().size());
+    bool offered = false;
+    {
+        TScopedDialogRunner runner(ScriptedDialogRunner([&offered](QDialog& dialog) {
+            if (!dialog.findChild<QFrame*>(u"pnlEmptyPage"_s)) {
+                dialog.reject();
+                return;
+            }
+            offered = true;
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        }));
+        window.Action(C::FilePageNew)->trigger();
+        for (int round = 0; round < 10 && !offered; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+    }
+    ASSERT_TRUE(offered) << "the new page offered no choice";
+    EXPECT_EQ(window.CurrentCreator(), nullptr);
+    EXPECT_EQ(int(window.MdiArea()->subWindowList().size()), children);
+    EXPECT_EQ(listed().join(u" | "_s).toStdString(), before.join(u" | "_s).toStdString());
+    // The program holds nothing to store at its end.
+    QList<TSheetBase*> sheets;
+    window.SheetList()->FillSheetList(sheets, false, false);
+    for (TSheetBase* sheet : sheets)
+        EXPECT_FALSE(dynamic_cast<TSemioPage*>(sheet) && sheet->Changed())
+            << sheet->Title().toStdString();
 }

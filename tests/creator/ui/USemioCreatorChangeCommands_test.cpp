@@ -9,6 +9,7 @@
 #include "source/creator/UDrawObjects3.h"
 #include "source/creator/UDrawObjectsSemio.h"
 #include "source/creator/UPictureBlockCache.h"
+#include "source/creator/USemioPageHelper.h"
 #include "source/creator/USemioPageSnapshot.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/creator/ui/USemioCreatorBackgroundPanel.h"
@@ -18,6 +19,7 @@
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
@@ -249,4 +251,57 @@ TEST_F(CreatorChangeCommandsTest, UndoStepsOfAPageKeepPicturesOnceAndRestoreThem
     EXPECT_EQ(ObjectsOf<TDrawObjRectangle>().size(), 1u);
     FWindow->Undo();
     EXPECT_EQ(Stream(), withPicture);
+}
+
+// "Load Background Image" stretches the picture over the page as it prints: the editor's page
+// keeps its paper's size and orientation whatever the picture's shape, the picture covers all
+// of it, and the side preview shows the same page.
+TEST_F(CreatorChangeCommandsTest, ABackgroundPictureCoversThePageWhichKeepsItsShape)
+{
+    TSemioCreatorBackgroundPanel& panel = InstallCreatorBackgroundPanel(*FWindow);
+    QString chosen;
+    SemioCreatorWindowServices().ChoosePictureFile = [&](QWidget*) { return chosen; };
+    FWindow->show();
+    for (const TPrinterOrientation orientation : { poLandscape, poPortrait })
+        for (const QSize shape : { QSize(300, 300), QSize(600, 200), QSize(200, 600) }) {
+            SCOPED_TRACE((orientation == poLandscape ? "landscape " : "portrait ")
+                + std::to_string(shape.width()) + " x " + std::to_string(shape.height()));
+            FWindow->SetPaperType(pA4);
+            FWindow->SetPrinterOrientation(orientation);
+            FWindow->AddFrame(QRectF(20, 20, 60, 40));
+            QApplication::processEvents();
+            const TSemioPageHelper& helper = FWindow->SemioPageHelper();
+            const QSize page(helper.WorkspaceSizeX(), helper.WorkspaceSizeY());
+            ASSERT_EQ(page.width() > page.height(), orientation == poLandscape);
+            const QSize view = FWindow->View().size();
+
+            chosen = PictureFile(shape.width(), shape.height());
+            panel.btnLoad->click();
+            QApplication::processEvents();
+
+            TDrawObjectMetaData& meta = FWindow->SemioPageHelper().GetDrawObjectMetaData();
+            EXPECT_EQ(meta.Pic().Size(), shape);
+            EXPECT_EQ(QSize(helper.WorkspaceSizeX(), helper.WorkspaceSizeY()), page);
+            const QRectF covered = meta.Location();
+            EXPECT_NEAR(covered.left(), 0, 1);
+            EXPECT_NEAR(covered.top(), 0, 1);
+            EXPECT_NEAR(covered.right(), page.width(), 1);
+            EXPECT_NEAR(covered.bottom(), page.height(), 1);
+            EXPECT_EQ(FWindow->View().size(), view);
+            // The picture shows at every corner of the editor's page and of the preview.
+            const QImage shown = FWindow->View().grab().toImage();
+            const TBitmap32 preview = FWindow->RenderWorkspace(1.0);
+            ASSERT_EQ(QSize(preview.Width(), preview.Height()), page);
+            for (const QPointF corner : { QPointF(0.02, 0.02), QPointF(0.98, 0.02),
+                     QPointF(0.02, 0.98), QPointF(0.98, 0.98), QPointF(0.5, 0.5) }) {
+                const QPoint onView(
+                    int(corner.x() * shown.width()), int(corner.y() * shown.height()));
+                EXPECT_EQ(shown.pixelColor(onView), QColor(Qt::darkGreen))
+                    << "view at " << onView.x() << "," << onView.y();
+                const QPoint onPage(
+                    int(corner.x() * page.width()), int(corner.y() * page.height()));
+                EXPECT_EQ(preview.Image().pixelColor(onPage), QColor(Qt::darkGreen))
+                    << "preview at " << onPage.x() << "," << onPage.y();
+            }
+        }
 }

@@ -1085,6 +1085,18 @@ void ClickAt(TfrmSemioCreatorWorkSpace& window, QPointF at)
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, p);
 }
 
+// The pixels in which two pictures of a page differ clearly (all of them when their sizes do).
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differ += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64;
+    return differ;
+}
+
 // The line objects of a window (title and copyright), back to front.
 std::vector<TDrawObjTextCopyright*> PageLines(const TfrmSemioCreatorWorkSpace& window)
 {
@@ -1262,6 +1274,108 @@ TEST_F(SemioCreatorWindowTest, ANarrowCopyrightBreaksBetweenWordsOnly)
         EXPECT_GT(bands.front().second - bands.front().first + 1, 1.5 * oneLine);
         window.close();
     }
+}
+
+// However many words a credit has (a long custom line and the libraries' credits), a new
+// Copyright object holds every one of them within the page, each word free to start a line; a
+// small box shows it in lines of about its shape, never in one unbroken line.
+TEST_F(SemioCreatorWindowTest, ACreditOfAnyLengthBreaksBetweenAllItsWordsWithinThePage)
+{
+    for (const int count : { 130, 200, 400, 2000 }) {
+        SCOPED_TRACE(count);
+        QStringList words;
+        for (int i = 0; i < count; ++i)
+            words << (i % 7 == 3 ? u"(CC-BY-%1)"_s.arg(i) : u"credit%1"_s.arg(i));
+        std::unique_ptr<TSemioPage> page = NewPage();
+        TfrmSemioCreatorWorkSpace& window = Open(*page);
+        window.show();
+        window.SetCustomCopyright(words.join(u' '));
+        window.AddAction(TAddAction::Copyright)->trigger();
+        ClickAt(window, QPointF(100, 400));
+        ASSERT_EQ(PageLines(window).size(), 1U);
+        TDrawObjTextCopyright& credit = *PageLines(window).front();
+        const QRectF box = credit.Location();
+        const QRectF paper(QPointF(0, 0),
+            QSizeF(window.SemioPageHelper().WorkspaceSizeX(),
+                window.SemioPageHelper().WorkspaceSizeY()));
+        EXPECT_TRUE(paper.contains(box))
+            << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+        // Every word is there, in order, and the words of the custom line start lines too.
+        QStringList lines = credit.Lines();
+        EXPECT_EQ(lines.join(u' '), credit.GetText().simplified());
+        EXPECT_TRUE(credit.GetText().contains(words.join(u' ')));
+        EXPECT_GT(lines.size(), 2);
+        // Printed, the ink stays inside the box.
+        window.SaveToPage(*page, true);
+        const QImage printed = PrintedPage(*page);
+        const QRect around = box.toAlignedRect().adjusted(-30, -30, 30, 30);
+        const QRect ink = InkBounds(printed, around);
+        EXPECT_TRUE(box.toAlignedRect().adjusted(-2, -2, 2, 2).contains(ink))
+            << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+
+        // A 300 x 100 box: lines of about its shape, the longest far shorter than the whole.
+        credit.Position(QRectF(100, 100, 300, 100), 0);
+        lines = credit.Lines();
+        EXPECT_EQ(lines.join(u' '), credit.GetText().simplified());
+        qsizetype longest = 0;
+        for (const QString& line : lines)
+            longest = std::max(longest, line.size());
+        EXPECT_LT(longest, credit.GetText().size() / 4) << "one unbroken line";
+        window.close();
+    }
+}
+
+// A converted page prints its sheet's title ("Morning") under a list title of its own
+// ("Morning - (Copy page 1)"). Opened in the window and saved without a change, it prints as
+// before and keeps its list title; a name typed in the window renames both.
+TEST_F(SemioCreatorWindowTest, OpeningAndSavingAPageKeepsTheTitleItPrints)
+{
+    const QString listTitle = u"Morning - (Copy page 1)"_s;
+    std::unique_ptr<TSemioPage> page = NewPage(listTitle);
+    {
+        TSemioPageHelperImage helper;
+        TDrawObjectMetaData& meta = helper.GetDrawObjectMetaData();
+        meta.SetPaperType(pA5);
+        meta.SetDisplayName(u"Morning"_s);
+        helper.UpdateWorkspaceSize();
+        auto& title = helper.Layers().Add<TDrawObjTextTitle>();
+        title.Position(QRectF(40, 40, 600, 100), 0);
+        helper.SaveSemioPageFromImage(*page);
+        page->SetTitle(listTitle);
+        page->SetChanged(false);
+    }
+    const QImage before = PrintedPage(*page);
+    ASSERT_FALSE(before.isNull());
+    {
+        TfrmSemioCreatorWorkSpace& window = Open(*page);
+        window.show();
+        QApplication::processEvents();
+        // The window shows the title the page prints.
+        EXPECT_EQ(DifferingPixels(PageImage(window), before), 0);
+        window.SaveToPage(*page, true);
+        window.close();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(page->Title(), listTitle);
+    const QImage after = PrintedPage(*page);
+    EXPECT_EQ(DifferingPixels(after, before), 0) << "the printed title changed";
+    if (const QString keep = qEnvironmentVariable("ORDANIX_KEEP_OUTPUT"); !keep.isEmpty()) {
+        before.save(keep + u"/title-before.png"_s);
+        after.save(keep + u"/title-after.png"_s);
+    }
+
+    // Renamed in the window: the list and the print take the new name.
+    TfrmSemioCreatorWorkSpace& window = Open(*page);
+    window.show();
+    auto* name = window.findChild<QLineEdit*>(u"edtSemioName"_s);
+    ASSERT_NE(name, nullptr);
+    name->selectAll();
+    QTest::keyClicks(name, u"Evening"_s);
+    window.SaveToPage(*page, true);
+    window.close();
+    QApplication::processEvents();
+    EXPECT_EQ(page->Title(), u"Evening"_s);
+    EXPECT_GT(DifferingPixels(PrintedPage(*page), before), 100);
 }
 
 // A graphic placed with "Proportional Sizing" ticked keeps its picture's own ratio in any box

@@ -258,8 +258,12 @@ TEST_F(InitialLayoutTest, APageAskingForItsLayoutOffersItOnceLoaded)
     // As File > New Semio Page hands a new page to its window: nothing else happens after.
     int shown = 0;
     TScopedDialogRunner runner(ScriptedDialogRunner([&shown](QDialog& dialog) {
-        if (qobject_cast<TfrmSemioPageInitialLayout*>(&dialog))
+        // "Empty Page" (Escape would cancel the new page and close its window).
+        if (auto* chooser = qobject_cast<TfrmSemioPageInitialLayout*>(&dialog)) {
             ++shown;
+            chooser->ChooseEmptyPage();
+            return;
+        }
         dialog.reject();
     }));
     // The question comes once the window has settled, at its idle moment after the events
@@ -270,6 +274,7 @@ TEST_F(InitialLayoutTest, APageAskingForItsLayoutOffersItOnceLoaded)
             QApplication::processEvents();
         }
     };
+    FPage->SetVersion(DBVersionNew);
     FPage->SetRequestInitialLayout(true);
     FWindow->LoadFromPage(*FPage);
     settle();

@@ -1,6 +1,7 @@
 #include "source/editforms/ui/UfrmRichEditor.h"
 
 #include "EditFormsTestSupport.h"
+#include "TextEditorInk.h"
 
 #include "platform/base/UException.h"
 #include "platform/richtext/RtfReader.h"
@@ -423,27 +424,6 @@ TEST_F(RichEditorTest, AHugeStoredTextIsReportedAndKept)
 
 } // namespace
 
-namespace {
-
-// The pixels of the editor's page that stand out from its background: the text a user sees.
-int VisibleInk(QTextEdit& editor)
-{
-    const QImage page = editor.viewport()->grab().toImage();
-    const QColor base = editor.palette().color(QPalette::Base);
-    int ink = 0;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) {
-            const QColor c = page.pixelColor(x, y);
-            if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green())
-                    + std::abs(c.blue() - base.blue())
-                > 120)
-                ++ink;
-        }
-    return ink;
-}
-
-} // namespace
-
 // Pale text (white, light yellow) is shown on a background it can be read on: the item's own
 // fill where it reads there, else another; dark text keeps the white page. What the dialog
 // writes is what it wrote before: the text's colours, never the editor's background.
@@ -509,4 +489,46 @@ TEST_F(RichEditorTest, PaleTextShowsOnABackgroundItCanBeReadOn)
         const QString item = ToQColor(c.ItemColor).name();
         EXPECT_TRUE(shown.join(u'|').contains(item)) << shown.join(u'|').toStdString();
     }
+}
+
+// White, cream, yellow and black, as the item's text colour and as its fill: the text shows on
+// a background it can be read on, and OK without a change gives the item back as it came.
+TEST_F(RichEditorTest, EveryTextColourOnEveryFillCanBeSeenAndIsKept)
+{
+    struct TColourCase
+    {
+        const char* Name;
+        std::optional<TColor32> Color;
+    };
+    const TColourCase colours[]
+        = { { "white", Color32(0xFF, 0xFF, 0xFF) }, { "cream", Color32(0xFF, 0xFB, 0xF0) },
+              { "yellow", Color32(0xFF, 0xFF, 0) }, { "black", Color32(0, 0, 0) } };
+    const TColourCase fills[]
+        = { { "no fill", std::nullopt }, colours[0], colours[1], colours[2], colours[3] };
+    for (const TColourCase& colour : colours)
+        for (const TColourCase& fill : fills) {
+            SCOPED_TRACE(std::string(colour.Name) + " text, item " + fill.Name);
+            QTextDocument stored;
+            QTextCursor cursor(&stored);
+            QTextCharFormat plain;
+            plain.setFontFamilies({ QStringLiteral("DejaVu Sans") });
+            plain.setFontPointSize(16);
+            cursor.insertText(u"Snow day"_s, plain);
+            QString text = u"1000000200"_s + QString::fromLatin1(TextDocumentToRtf(stored));
+            FItemTextEx.clear();
+            if (fill.Color)
+                TSemioSheetItem::SemioTextSetBackground(
+                    text, FItemTextEx, pcSelectedColor, *fill.Color);
+            const TColor32 c = *colour.Color;
+            FItemColor = ColorFromRGB(RedComponent(c), GreenComponent(c), BlueComponent(c));
+            const QString textEx = FItemTextEx;
+            ASSERT_TRUE(Run(text, [&](QDialog& d) {
+                EXPECT_GT(VisibleInk(Editor(d)), 100)
+                    << "on " << Editor(d).palette().color(QPalette::Base).name().toStdString();
+                Ok(d);
+            }));
+            EXPECT_EQ(FDialog->GetSemioText().toStdString(), text.toStdString());
+            EXPECT_EQ(FDialog->GetSemioTextEx().toStdString(), textEx.toStdString());
+            EXPECT_EQ(TColor { FDialog->GetFont().Color }, FItemColor);
+        }
 }

@@ -8,6 +8,7 @@
 #include "source/sheets/UBorderLines.h"
 #include "source/sheets/UHTMLContent.h"
 #include "source/sheets/USemioSheet.h"
+#include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/ui/controls/UHtmlDropdown.h"
 #include "source/sheets/ui/controls/UfrmColor32Picker.h"
 #include "source/sheets/ui/settings/UfrmSettingsItemListBorders.h"
@@ -21,6 +22,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -28,6 +31,36 @@ namespace {
 constexpr int BorderRoundings[] = { 0, 8, 16, 32, 48, 64, 80, 96, 112, 128 };
 constexpr const char* BorderStyleNames[]
     = { N_("Solid"), N_("Dash"), N_("Dot"), N_("Dash Dot"), N_("Dash Dot Dot") };
+
+// Whether an item has no border values of its own: it is framed with its sheet's width,
+// rounding, style and colour (reading its values leaves them as they were).
+bool FollowsSheetBorder(const QString& extraInfo)
+{
+    int width = -1;
+    int round = 0;
+    TSemioItemBorderStyle style = psSolid;
+    TColor32 color = clBlack32;
+    TSemioSheetItem::SemioGetBorderInfo(extraInfo, QString(), width, round, style, color);
+    return width < 0;
+}
+
+// Switches the frame of every item that follows the sheet's border on or off.
+void SwitchFollowersBorder(TSemioSheet& sheet, bool on)
+{
+    const int count = sheet.SemioSheetItemCount();
+    for (int i = 0; i < count; ++i) {
+        const std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(i);
+        QString extraInfo = item->GetExtraInfo();
+        if (!FollowsSheetBorder(extraInfo))
+            continue;
+        TSemioSheetItem::SemioTextSetBorder(extraInfo, on);
+        if (extraInfo == item->GetExtraInfo())
+            continue;
+        item->SetExtraInfo(extraInfo);
+        sheet.SetSemioSheetItem(i, *item);
+        sheet.SetChanged(true);
+    }
+}
 
 // Selects the entry whose data equals value; the first entry when none does.
 void SelectByData(QComboBox& box, int value)
@@ -154,6 +187,9 @@ void TFrameSettingsUserBorder::FormToSettings(TSemioSheet& sheet)
     sheet.SetBorderRound(BorderRound());
     sheet.SetBorderStyle(BorderStyle());
     sheet.SetBorderWidth(BorderWidth());
+    // "Use Border" reaches the items the other values reach: those that follow the sheet.
+    if (BorderOnOff() != sheet.BorderOnOff())
+        SwitchFollowersBorder(sheet, BorderOnOff());
     sheet.SetBorderOnOff(BorderOnOff());
 }
 

@@ -2,6 +2,9 @@
 
 #include "source/foundation/ui/UDialogRunner.h"
 #include "source/sheets/USemioSheet.h"
+#include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/output/USemioSheetOutput.h"
+#include "platform/print/PageDocument.h"
 #include "source/sheets/ui/settings/UFrameSettingsSemiosheetOXW.h"
 #include "source/sheets/ui/settings/UFrameSettingsUserBorder.h"
 #include "source/sheets/ui/settings/UFrameSettingsUserFonts.h"
@@ -10,6 +13,8 @@
 #include "tests/sheets/ui/settings/SettingsDialogTestSupport.h"
 
 #include <QCheckBox>
+#include <QColor>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +23,8 @@
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 using namespace settingsdialogtest;
@@ -148,4 +155,76 @@ TEST_F(SettingsSemiosheetDialogTest, SharingDataAndBoardSoundsReachEverySelected
             << "every sheet takes the first sheet's sounds";
     }
     EXPECT_EQ(first.OXWUploadDate(), 45000) << "the upload day is only shown";
+}
+
+namespace {
+
+// The pixels of a printed page in about this colour.
+int PixelsOf(const QImage& page, const QColor& colour)
+{
+    int n = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                    + std::abs(c.blue() - colour.blue())
+                < 60;
+        }
+    return n;
+}
+
+} // namespace
+
+// "Use Border" acts on the items the sheet's other border values reach: unticked, the items
+// that follow the sheet's border print without their frame, those with a border of their own
+// keep theirs; ticked again, the followers' frames come back.
+TEST_F(SettingsSemiosheetDialogTest, UseBorderSwitchesTheFramesOfTheItemsThatFollowTheSheet)
+{
+    const QColor sheetBlue(0, 0, 255);
+    const QColor ownGreen(0, 170, 0);
+    TSemioSheet sheet;
+    sheet.SetPrintTitle(false);
+    sheet.SetPrintSemioNames(pnNone);
+    sheet.SetColumnCount(2);
+    sheet.SetRowCount(2);
+    sheet.SetBorderOnOff(true);
+    sheet.SetBorderWidth(8);
+    sheet.SetBorderColor32(Color32(0, 0, 255));
+    for (int i = 0; i < 4; ++i) {
+        QString clock = SemioCodeDefault;
+        TSemioSheetItem::SemioTextSetClock(clock, 10.5 / 24);
+        QString clockEx;
+        if (i % 2 == 1)
+            TSemioSheetItem::SemioSetBorderInfo(clock, clockEx, 8, 0, psSolid, Color32(0, 170, 0));
+        sheet.AddSemio(SEMIONR_CLOCK, u"clock %1"_s.arg(i), clock, clockEx, true, false);
+    }
+    const auto printed = [&sheet] {
+        TPageDocument document;
+        TSemioSheetOutput(sheet, false).Print(document);
+        return document.PageCount() > 0 ? document.PageImage(0, 50) : QImage();
+    };
+    const QImage framed = printed();
+    ASSERT_FALSE(framed.isNull());
+    const int blue = PixelsOf(framed, sheetBlue);
+    const int green = PixelsOf(framed, ownGreen);
+    ASSERT_GT(blue, 100);
+    ASSERT_GT(green, 100);
+
+    for (const bool on : { false, true }) {
+        SCOPED_TRACE(on ? "ticked again" : "unticked");
+        TScopedDialogRunner runner(ScriptedDialogRunner([on](QDialog& dialog) {
+            auto& use = Child<QCheckBox>(dialog, u"cbxBorderOnOff"_s);
+            EXPECT_NE(use.isChecked(), on);
+            use.click();
+            PressOk(dialog);
+        }));
+        ASSERT_TRUE(EditSheetSettings(nullptr, { &sheet }));
+        EXPECT_EQ(sheet.BorderOnOff(), on);
+        const QImage page = printed();
+        if (on)
+            EXPECT_NEAR(PixelsOf(page, sheetBlue), blue, blue / 20);
+        else
+            EXPECT_LT(PixelsOf(page, sheetBlue), blue / 20);
+        EXPECT_EQ(PixelsOf(page, ownGreen), green);
+    }
 }
