@@ -87,9 +87,9 @@ TEST_F(SynchronizationWizardTest, ProgressWindowGoesThroughItsStates)
     EXPECT_EQ(window->MessageLabel()->text(), u"Copying more (3 of 20)"_s);
     wizard.SyncFeedbackPosition(4); // the first change after showing repaints
     EXPECT_EQ(window->MessageLabel()->text(), u"Copying more (4 of 20)"_s);
-    wizard.SyncFeedbackPosition(5); // within the second: only the bar follows
+    wizard.SyncFeedbackPosition(5); // within the second: the count still follows the bar
     EXPECT_EQ(window->ProgressBar()->value(), 5);
-    EXPECT_EQ(window->MessageLabel()->text(), u"Copying more (4 of 20)"_s);
+    EXPECT_EQ(window->MessageLabel()->text(), u"Copying more (5 of 20)"_s);
     clock->Advance(1500);
     wizard.SyncFeedbackPosition(6);
     EXPECT_EQ(window->MessageLabel()->text(), u"Copying more (6 of 20)"_s);
