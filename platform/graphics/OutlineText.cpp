@@ -177,8 +177,7 @@ class TLetterShapes
 public:
     explicit TLetterShapes(const QFont& font)
         : FFont(font)
-    {
-    }
+    { }
 
     [[nodiscard]] QPainterPath At(const QPointF& origin, const QString& letter)
     {
