@@ -499,8 +499,10 @@ void BM_CreditLayout(benchmark::State& state)
     auto& credit = c.Add<TDrawObjTextCopyright>();
     int round = 0;
     for (auto _ : state) {
-        // Another box each time: the credit is broken into lines anew.
-        credit.Position(QRectF(0, 0, 300 + (++round % 2), 100), 0);
+        // Another box each time, different enough that the credit's lines come out otherwise:
+        // it is broken into lines and its letters laid out anew (boxes a unit apart can give
+        // the same lines, whose laid-out letters are then kept).
+        credit.Position(QRectF(0, 0, 300 + 37 * (++round % 2), 100), 0);
         benchmark::DoNotOptimize(credit.GlyphOutlines().size());
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -168,6 +169,33 @@ QPainterPath RunsPath(const std::vector<TRun>& runs, const QFont& font)
     return path;
 }
 
+// The outlines of a font's letters, each read from the font once: a long text repeats few
+// letters. A letter drawn at a point is its outline at the origin moved there, by the point as
+// the font engine takes it (in 64ths of a pixel, cut towards zero).
+class TLetterShapes
+{
+public:
+    explicit TLetterShapes(const QFont& font)
+        : FFont(font)
+    { }
+
+    [[nodiscard]] QPainterPath At(const QPointF& origin, const QString& letter)
+    {
+        auto found = FShapes.find(letter);
+        if (found == FShapes.end()) {
+            QPainterPath path;
+            path.addText(QPointF(0, 0), FFont, letter);
+            found = FShapes.insert(letter, path);
+        }
+        const auto fixed = [](double v) { return std::trunc(v * 64) / 64; };
+        return found->translated(fixed(origin.x()), fixed(origin.y()));
+    }
+
+private:
+    QFont FFont;
+    QHash<QString, QPainterPath> FShapes;
+};
+
 bool FiniteRect(const QRectF& r)
 {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width())
@@ -300,15 +328,31 @@ TGlyphOutlines TText32::GetEx(const QRectF& rect, const QString& text, const TTr
         return glyphs;
     const QFontMetricsF metrics(font.Font());
     const QTransform turn = TurnAbout(rect.center(), FAngle);
+    TLetterShapes letters(font.Font());
     for (const TRun& run :
         PlaceText(rect, text, font.Font(), alignH, alignV, true, forceWordBreak)) {
-        QString done;
-        for (const QString& ch : Characters(run.Text)) {
-            QPainterPath path;
-            path.addText(run.Origin + QPointF(metrics.horizontalAdvance(done), 0), font.Font(), ch);
-            done += ch;
+        // A letter stands at the advance of the text before it. That advance is taken a word
+        // at a time, each measured with the word before it so that the pairs kerned across a
+        // blank stay kerned: a long line costs no more per letter than a short one.
+        const QString& line = run.Text;
+        double wordAt = 0; // the advance of the line up to the current word
+        qsizetype word = 0; // the current word's start
+        qsizetype before = 0; // the start of the word before it
+        const auto since = [&](qsizetype end) {
+            return metrics.horizontalAdvance(line.mid(before, end - before))
+                - metrics.horizontalAdvance(line.mid(before, word - before));
+        };
+        qsizetype at = 0;
+        for (const QString& ch : Characters(line)) {
+            const QPainterPath path = letters.At(run.Origin + QPointF(wordAt + since(at), 0), ch);
+            at += ch.size();
             if (!ch.at(0).isSpace())
                 glyphs.push_back(Polygons(turn.map(path)));
+            else if (at < line.size()) {
+                wordAt += since(at);
+                before = word;
+                word = at;
+            }
         }
     }
     return glyphs;

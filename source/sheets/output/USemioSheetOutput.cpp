@@ -20,6 +20,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -1257,6 +1258,102 @@ int TSemioSheetOutput::TitleRoom(int anchor, int margin, TAlignment alignment, i
     }
 }
 
+bool TSemioSheetOutput::DrawTurnedFooter(QPainter& canvas, const QString& footer,
+    const QRect& place, int angle, int height, int smallest, int gap, const QRect& paper,
+    const std::vector<QRect>& obstacles)
+{
+    const QStringList words = footer.split(u' ', Qt::SkipEmptyParts);
+    const int turn = ((angle % 360) + 360) % 360;
+    if (words.isEmpty() || (turn != 90 && turn != 270))
+        return false;
+    // Turned a quarter to the left the text reads upwards and its lines follow each other to
+    // the right; turned to the right, downwards and to the left.
+    const int ahead = turn == 90 ? 1 : -1;
+    const int middle = place.center().y();
+    // The most a block of lines moves from the credit's place across the paper: a tenth of
+    // the paper's width.
+    const int reach = std::max(place.width(), paper.width() / 10);
+    struct TTurnedLine
+    {
+        QString Text;
+        QRect Box;
+    };
+    // The lines of the credit at a pixel size, the first one's strip starting at x (its left
+    // edge, or its right edge turned to the right): each line as long as its strip's room
+    // along the side (the paper, less what the template prints across the strip), centred on
+    // the credit's place where the room allows. Empty when a word does not fit or a line
+    // leaves the paper.
+    const auto layOut = [&](int size, int x) {
+        std::vector<TTurnedLine> lines;
+        SetFontPixelHeight(canvas, size);
+        const QFontMetrics metrics = canvas.fontMetrics();
+        const int step = std::max(1, metrics.height());
+        qsizetype next = 0;
+        while (next < words.size()) {
+            const QRect strip = ahead > 0 ? QRect(x, paper.top(), step, paper.height())
+                                          : QRect(x - step, paper.top(), step, paper.height());
+            if (!paper.contains(strip))
+                return std::vector<TTurnedLine>();
+            int from = paper.top();
+            int to = paper.bottom() + 1;
+            const QRect across = strip.adjusted(-gap, 0, gap, 0);
+            for (const QRect& r : obstacles) {
+                if (r.right() < across.left() || r.left() > across.right())
+                    continue;
+                if (r.bottom() < middle)
+                    from = std::max(from, r.bottom() + 1 + gap);
+                else if (r.top() > middle)
+                    to = std::min(to, r.top() - gap);
+                else
+                    return std::vector<TTurnedLine>();
+            }
+            QString text = words[next];
+            if (metrics.horizontalAdvance(text) > to - from)
+                return std::vector<TTurnedLine>();
+            for (++next; next < words.size(); ++next) {
+                const QString longer = text + u' ' + words[next];
+                if (metrics.horizontalAdvance(longer) > to - from)
+                    break;
+                text = longer;
+            }
+            const int length = metrics.horizontalAdvance(text);
+            const int top = std::clamp(middle - length / 2, from, std::max(from, to - length));
+            lines.push_back({ text, QRect(strip.left(), top, step, length) });
+            x += ahead * step;
+        }
+        return lines;
+    };
+    // From the template's size down to the sheets' smallest, a few sizes at the most; at each
+    // the block of lines starts at the credit's place or as near to it as it stands clear.
+    const int start = ahead > 0 ? place.left() : place.right() + 1;
+    const int steps = std::max(1, (height - smallest) / 8);
+    for (int size = height;; size -= steps) {
+        size = std::max(size, smallest);
+        for (int shift = 0; shift <= reach; ++shift)
+            for (const int x : { start + shift, start - shift }) {
+                const std::vector<TTurnedLine> lines = layOut(size, x);
+                if (lines.empty())
+                    continue;
+                const int ascent = canvas.fontMetrics().ascent();
+                for (const TTurnedLine& line : lines) {
+                    canvas.save();
+                    // The text's own top left corner goes to the box's bottom left (reading
+                    // upwards) or its top right (reading downwards).
+                    if (ahead > 0)
+                        canvas.translate(line.Box.left(), line.Box.bottom() + 1);
+                    else
+                        canvas.translate(line.Box.right() + 1, line.Box.top());
+                    canvas.rotate(-turn);
+                    canvas.drawText(QPoint(0, ascent), line.Text);
+                    canvas.restore();
+                }
+                return true;
+            }
+        if (size <= smallest)
+            return false;
+    }
+}
+
 void TSemioSheetOutput::DrawTemplateFooter(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
     const TOutputUnitScale& scale, const QString& footer, const std::vector<QRect>& keepClear,
     const std::vector<QRect>& frames)
@@ -1269,14 +1366,30 @@ void TSemioSheetOutput::DrawTemplateFooter(QPainter& canvas, const TLayoutTempla
     const double left = info.GetLeft() + layoutTemplate.MargeX();
     const double top = info.GetTop() + layoutTemplate.MargeY();
     const QPoint anchor(RoundInt(left * scale.ScaleX + d), RoundInt(top * scale.ScaleY + d));
-    if (info.FAngle % 180 != 0) {
-        // A turned credit runs along the template's side, where nothing else is printed.
+    const bool turned = info.FAngle % 180 != 0;
+    // Where a turned credit stands in one line at the template's size.
+    QRect turnedBox;
+    if (turned) {
+        // A turned credit runs along the template's side, where nothing else is printed: one
+        // that lies whole on the paper, clear of the pictures and names, stays as it is.
         const QSize extent = TextExtent(canvas, footer);
         const QRect rect(anchor,
             QPoint(RoundInt((left + extent.width()) * scale.ScaleX + d),
                 RoundInt((top + extent.height()) * scale.ScaleY + d)));
-        TextOutRotated(canvas, rect, footer, info.FAngle, AlignmentAnchor(info.FAlignment));
-        return;
+        const int turn = ((info.FAngle % 360) + 360) % 360;
+        const QPoint origin = RotatedTextOrigin(
+            rect, extent.width(), extent.height(), turn, AlignmentAnchor(info.FAlignment));
+        turnedBox = QTransform()
+                        .translate(origin.x(), origin.y())
+                        .rotate(-turn)
+                        .mapRect(QRect(QPoint(0, 0), extent));
+        bool clear = QRect(0, 0, FMetrics.PaperWidth, FMetrics.PaperHeight).contains(turnedBox);
+        for (const QRect& r : keepClear)
+            clear = clear && !r.intersects(turnedBox);
+        if (clear) {
+            TextOutRotated(canvas, rect, footer, info.FAngle, AlignmentAnchor(info.FAlignment));
+            return;
+        }
     }
     // The canvas's units a millimetre and a point.
     const double perMM = layoutTemplate.Units() == tuInch ? 100 / 25.4 : 10;
@@ -1312,6 +1425,10 @@ void TSemioSheetOutput::DrawTemplateFooter(QPainter& canvas, const TLayoutTempla
         QString Text;
         QRect Box;
     };
+    if (turned
+        && DrawTurnedFooter(
+            canvas, footer, turnedBox, info.FAngle, height, smallest, gap, paper, obstacles))
+        return;
     // The credit at a pixel size in lines no wider than from..to, the first line's top at top
     // (or, with up, the last line's bottom at top), each line aligned as the template asks
     // (at x, within from..to): empty where a word does not fit, a line leaves the paper or
@@ -1372,7 +1489,8 @@ void TSemioSheetOutput::DrawTemplateFooter(QPainter& canvas, const TLayoutTempla
     std::vector<TRoom> rooms;
     // At its place the line's middle stands on the place's top, as the template has it.
     const int placeTop = anchor.y() - canvas.fontMetrics().height() / 2;
-    rooms.push_back({ from, to, x, info.FAlignment, placeTop, false });
+    if (!turned)
+        rooms.push_back({ from, to, x, info.FAlignment, placeTop, false });
     if (inkBottom >= inkTop) {
         rooms.push_back({ from, to, x, info.FAlignment, inkBottom + 1 + gap, false });
         rooms.push_back(

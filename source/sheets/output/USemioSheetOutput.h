@@ -237,6 +237,12 @@ private:
     // (the page's pictures and names) and of the frames' lines: at its place, broken between
     // words into lines where it runs too long and made smaller down to 6 pt where it still
     // meets something, else below the template (or above it), wherever it first stands clear.
+    // A turned credit that runs off the paper or over the template, broken between words
+    // into lines along the template's side and made smaller down to the smallest size, each
+    // line within paper and clear of obstacles (the template's ink); false when there is no
+    // such room near its place.
+    bool DrawTurnedFooter(QPainter& canvas, const QString& footer, const QRect& place, int angle,
+        int height, int smallest, int gap, const QRect& paper, const std::vector<QRect>& obstacles);
     void DrawTemplateFooter(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
         const TOutputUnitScale& scale, const QString& footer, const std::vector<QRect>& keepClear,
         const std::vector<QRect>& frames);

@@ -2367,6 +2367,107 @@ TEST_F(SemioSheetOutputTest, ATemplatesCreditPrintsWholeOnThePaperClearOfNamesPi
             }
 }
 
+// Every shipped template whose credit is turned along its side, every place filled with a
+// picture and a name, under a long credit (photos, emoji and 60 words in all): the credit prints
+// whole (every word, in order), each line on the paper, at least 6 pt and over no picture, no
+// name and no frame line; a short credit stays where the template puts it, in one line.
+TEST_F(SemioSheetOutputTest, ATurnedCreditPrintsWholeAlongTheSideOnThePaperClearOfTheTemplate)
+{
+    CreateFormulaEvaluator();
+    std::vector<TLayoutTemplate*> turned;
+    for (TLayoutTemplates* list : { &GetLayoutTemplates(), &GetDynamicLayoutTemplates() })
+        for (int i = 0; i < list->TemplateCount(); ++i) {
+            TLayoutTemplate& layout = list->GetTemplate(i);
+            if (!dynamic_cast<TLayoutTemplatePage*>(&layout)
+                && layout.CopyrightText().FAngle % 180 != 0)
+                turned.push_back(&layout);
+        }
+    // The A4 matrices, the A4 stickers and the two pictures and a text.
+    ASSERT_GE(turned.size(), 4u);
+    QStringList longWords = u"Pictures drawn by the children of class 3B, photographs by the "
+                            "parents' association on the zoo trip, emoji from OpenMoji "
+                            "(CC BY-SA 4.0, https://openmoji.org) and symbols from the school's "
+                            "own library, printed for the communication aids of the whole "
+                            "school"_s.split(u' ');
+    for (int i = 0; longWords.size() < 60; ++i)
+        longWords.append(u"word%1"_s.arg(i));
+    const QString credits[] = { longWords.join(u' '), u"Semios: OpenMoji"_s };
+    const QString names[] = { u"musical keyboard"_s, u"Wednesday swimming"_s, u"apple"_s };
+    for (TLayoutTemplate* layout : turned)
+        for (const QString& credit : credits) {
+            SCOPED_TRACE(testing::Message() << layout->DisplayName().toStdString() << ", credit of "
+                                            << credit.size() << " characters");
+            PrinterSettingsInstance().SetPaperType(pA4);
+            TSemioSheet sheet;
+            SetUpWeekSheet(sheet, pnBelowSymbol, 12, 36, true);
+            sheet.SetLayoutTemplate(layout->Guid());
+            sheet.SetCustomCopyright(credit);
+            const int slots = layout->Prepare(sheet, 0, QSize())->SymbolCount();
+            QStringList itemNames;
+            for (int i = 0; i < slots; ++i) {
+                itemNames.append(names[i % std::size(names)]);
+                sheet.AddSemio(1, itemNames.back(), SemioCodeUserPicture, QString(), true, false);
+            }
+            const QStringList words = SheetFooterText(sheet).split(u' ', Qt::SkipEmptyParts);
+            const std::unique_ptr<TPageDocument> document = sheet.CreatePrintDocument(false);
+            ASSERT_GE(document->PageCount(), 1);
+            const TPageRecording& page = document->Page(0);
+            const std::vector<TPageMark> marks = page.Marks();
+            const std::vector<TPrintedPair> pairs = PrintedPairs(page, itemNames);
+            // The credit is drawn before the pictures, after the title.
+            std::vector<TPageMark> lines;
+            for (const TPageMark& mark : marks) {
+                if (mark.Kind == TPageMark::mkPicture)
+                    break;
+                if (mark.Kind == TPageMark::mkText && mark.Text != sheet.Title()
+                    && !mark.Text.trimmed().isEmpty())
+                    lines.push_back(mark);
+            }
+            ASSERT_FALSE(lines.empty());
+            QStringList printed;
+            for (const TPageMark& line : lines)
+                printed.append(line.Text.split(u' ', Qt::SkipEmptyParts));
+            EXPECT_EQ(printed, words)
+                << "the credit as printed: " << printed.join(u' ').toStdString();
+            const QRectF paperBox(QPointF(0, 0), page.Size());
+            // The page's units a millimetre (A4: 297 mm on its long side).
+            const double perMM = std::max(paperBox.width(), paperBox.height()) / 297;
+            if (credit.size() < 20) {
+                ASSERT_EQ(lines.size(), 1u);
+                // Turned: taller than it is wide.
+                EXPECT_GT(lines.front().Box.height(), lines.front().Box.width());
+                continue;
+            }
+            for (const TPageMark& line : lines) {
+                const QRectF& box = line.Box;
+                SCOPED_TRACE(testing::Message()
+                    << "\"" << line.Text.toStdString() << "\" at " << box.left() << ".."
+                    << box.right() << ", " << box.top() << ".." << box.bottom());
+                EXPECT_TRUE(paperBox.contains(box))
+                    << "off the paper of " << paperBox.width() << " x " << paperBox.height();
+                // At least the sheets' 6 pt (a point: a 72nd of an inch) across the line.
+                EXPECT_GE(std::min(box.width(), box.height()), 6.0 / 72 * 25.4 * perMM * 0.95);
+                for (const TPrintedPair& pair : pairs) {
+                    EXPECT_FALSE(box.intersects(pair.Picture))
+                        << "over the picture at " << pair.Picture.left() << ", "
+                        << pair.Picture.top();
+                    for (const QRectF& name : pair.Boxes) {
+                        EXPECT_FALSE(box.intersects(name))
+                            << "over a name line at " << name.left() << ".." << name.right() << ", "
+                            << name.top() << ".." << name.bottom();
+                    }
+                }
+                for (const TPageMark& mark : marks) {
+                    if (mark.Kind == TPageMark::mkLine) {
+                        EXPECT_FALSE(Crosses(mark.Box, box))
+                            << "a line from " << mark.Box.left() << ", " << mark.Box.top() << " to "
+                            << mark.Box.right() << ", " << mark.Box.bottom();
+                    }
+                }
+            }
+        }
+}
+
 // A text bar in a place too narrow for its text, the 16 mm places of the stickers template:
 // its words are broken into lines the place holds (or made smaller), every letter inside the
 // place, as a name in the same place is fitted; a text that fits prints at its own size.
