@@ -231,7 +231,10 @@ void TTrueTypeFont::SetSize(double points)
 void TTrueTypeFont::UpdatePixelSize()
 {
     FFont.setPixelSize(std::max(1, int(std::lround(FSize * ScreenDpi / 72.0))));
-    FFont.setStyleStrategy(QFont::PreferAntialias);
+    // A font asked to be set without shaping (as a printed sheet sets its names: no kerning)
+    // keeps that.
+    FFont.setStyleStrategy(QFont::StyleStrategy(
+        QFont::PreferAntialias | (FFont.styleStrategy() & QFont::PreferNoShaping)));
     FFont.setHintingPreference(FHinted ? QFont::PreferFullHinting : QFont::PreferNoHinting);
 }
 

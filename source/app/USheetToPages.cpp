@@ -194,13 +194,14 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
             const QRectF square = place(info.location);
             const std::optional<TNamedPlace> named
                 = NamedPlace(square, place(info.NameLocation), names);
-            // The name in the font the print sets it in (smaller where its row has no room).
+            // The name in the font the print sets it in (smaller where its row has no room), at
+            // the size it prints at also between whole points.
             const TFontData nameFont = named ? info.NameFont : font;
             (void)helper.AddSemioAtLocation(
                 ItemFramedAsOnItsSheet(*item, sheet, !laidOut.ItemsUnframed), sheet.ID(),
                 SheetItemPhoto(sheet, *item), named ? named->Box : square, 0, nameFont, names, inks,
                 named ? named->Band : QSize(1000, 250),
-                named ? info.NameLines : std::vector<QString>());
+                named ? info.NameLines : std::vector<QString>(), named ? info.NamePoints : 0);
             if (progress)
                 progress(++placed, items);
         }

@@ -211,6 +211,7 @@ const TClassInfo& TDrawObjectsSemio::StaticClassInfo()
         b.Integer(u"NameBandWidth"_s, &T::NameBandWidth, &T::SetNameBandWidth, 1000);
         b.Integer(u"NameBandHeight"_s, &T::NameBandHeight, &T::SetNameBandHeight, 250);
         b.String(u"NameLines"_s, &T::NameLines, &T::SetNameLines);
+        b.Integer(u"NameSize"_s, &T::NameSize, &T::SetNameSize, 0);
         return b.Build();
     }();
     return info;
@@ -322,6 +323,24 @@ void TDrawObjectsSemio::SetNameLines(const QString& value)
         return;
     FNameLines = kept;
     Changed();
+}
+
+void TDrawObjectsSemio::SetNameSize(int value)
+{
+    value = std::clamp(value, 0, MaxFontSize * 100);
+    if (value == FNameSize)
+        return;
+    FNameSize = value;
+    Changed();
+}
+
+double TDrawObjectsSemio::NameSizeShare() const
+{
+    const int points = Font().Size();
+    const double exact = FNameSize / 100.0;
+    if (FNameSize <= 0 || points <= 0 || std::abs(exact - points) > 0.5)
+        return 1;
+    return exact / points;
 }
 
 std::optional<std::vector<QString>> TDrawObjectsSemio::LinesDrawnApart() const
@@ -710,7 +729,7 @@ void TDrawObjectsSemio::DrawSemio()
             if (lines)
                 FLinesApart = *lines;
             AddNameBandToBitmap32(*FSemioBitmap, lines ? QString() : GetText(), Font().ToFontData(),
-                GetFillColor(), above, shape, FNameScale);
+                GetFillColor(), above, shape, FNameScale * NameSizeShare());
         } else if (!FSemioBitmap->Empty()) {
             // On a page the name prints at its font's size whatever the object's size.
             FNameScale = NameSizeScale();
@@ -852,8 +871,8 @@ void TDrawObjectsSemio::DrawNameLinesTo(
         target.moveCenter(
             (RotatePoint(band.center(), RotationPoint(), FAngle * std::numbers::pi / 180) - offset)
             * scalingFactor);
-    DrawNameBandLines(
-        bitmap, target, FLinesApart, Font().ToFontData(), FNameScale * perBitmapPixel, FAngle);
+    DrawNameBandLines(bitmap, target, FLinesApart, Font().ToFontData(),
+        FNameScale * NameSizeShare() * perBitmapPixel, FAngle);
 }
 
 void TDrawObjectsSemio::KeepWithinBitmapLimit(QSize grown)

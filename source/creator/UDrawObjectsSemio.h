@@ -143,6 +143,13 @@ public:
     // used. At most MaxNameLines lines of MaxNameLineLength characters are kept.
     [[nodiscard]] QString NameLines() const { return FNameLines; }
     void SetNameLines(const QString& value);
+    // The size a name below or above the picture prints at, in hundredths of a point, where it
+    // lies between whole points (a sheet's template print makes names smaller to fit by
+    // fractions of a point: a page made from the sheet prints them as large); 0: the font's
+    // size. It is used while the font's size is its whole points, so that a font made larger
+    // or smaller afterwards takes its own size. Brought into 0..MaxFontSize * 100.
+    [[nodiscard]] int NameSize() const noexcept { return FNameSize; }
+    void SetNameSize(int value);
 
     // ---- public
     // A designer edits the object and the inspector properties are not switched off.
@@ -242,6 +249,7 @@ protected:
     int FNameBandWidth = 1000;
     int FNameBandHeight = 250;
     QString FNameLines;
+    int FNameSize = 0;
     // The lines of a name drawn apart from the semio bitmap, as last rendered (none: the name,
     // if any, is in the bitmap).
     std::vector<QString> FLinesApart;
@@ -272,6 +280,9 @@ private:
     void KeepWithinBitmapLimit(QSize grown);
     // The band shaped to a name's lines rather than the classic quarter.
     [[nodiscard]] bool ShapedNameBand() const noexcept;
+    // The name's NameSize as a share of its font's size: 1 without one, or where the font's
+    // size is no longer NameSize's whole points.
+    [[nodiscard]] double NameSizeShare() const;
     // Where the picture and its name's band lie in the semio bitmap as it is rendered.
     [[nodiscard]] TNamedPictureLayout NamedLayout() const;
     // A part of a bitmap of the whole size, where it lies in the unrotated box.

@@ -606,7 +606,7 @@ TSemioSheetItem ItemFramedAsOnItsSheet(const TSemioSheetItem& item, TSemioSheet&
 TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& item,
     const TGuoidString& sheetId, const TBitmap32* photo, const QRectF& location, int angle,
     const TFontData& font, TPrintSemioNames printSemioNames, TSaveInks saveInks, QSize nameBand,
-    const std::vector<QString>& nameLines)
+    const std::vector<QString>& nameLines, double namePoints)
 {
     (void)sheetId;
     if (item.nr == SEMIONR_TEXTBAR) {
@@ -690,6 +690,8 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
     semio->SetNameBandWidth(nameBand.width());
     semio->SetNameBandHeight(nameBand.height());
     semio->SetNameLines(QStringList(nameLines.begin(), nameLines.end()).join(u'\n'));
+    if (namePoints > 0 && std::isfinite(namePoints))
+        semio->SetNameSize(int(std::lround(std::min(namePoints, double(MaxFontSize)) * 100)));
     // A name below or above makes the picture higher than wide: rendered first, the semio
     // takes that shape inside the place instead of growing out of it over its neighbour. It is
     // rendered in the place, so that its name is drawn at the size it prints at: a place of

@@ -170,11 +170,12 @@ public:
     // The same at a rectangle of the workspace, turned by angle degrees, in front of the rest;
     // a name below or above the picture in a band of nameBand thousandths of the picture's
     // width across and down (the semio object's NameBandWidth and NameBandHeight), printed in
-    // nameLines when given (its NameLines).
+    // nameLines when given (its NameLines), at namePoints points when given (a size between
+    // the font's whole points: its NameSize).
     TDrawObjLayerBase& AddSemioAtLocation(const TSemioSheetItem& item, const TGuoidString& sheetId,
         const TBitmap32* photo, const QRectF& location, int angle, const TFontData& font,
         TPrintSemioNames printSemioNames, TSaveInks saveInks, QSize nameBand = QSize(1000, 250),
-        const std::vector<QString>& nameLines = {});
+        const std::vector<QString>& nameLines = {}, double namePoints = 0);
     // One line of text in the font's face, style and colour, scaled to fill the rectangle
     // (which holds the text's extent) and turned by angle degrees; in front of the rest.
     TDrawObjLayerBase& AddTextAtLocation(

@@ -1248,6 +1248,7 @@ TEST_F(SheetToPagesTest, AConvertedSheetsNamesBreakAtTheSheetsWordsWhateverTheir
         { { poPortrait, pnAboveSymbol, 1, 1, 48 } },
         { { poPortrait, pnBelowSymbol, 4, 8, 16 }, u"A112F25F-68B2-4206-9DBC-6111BC7E64DA" },
         { { poLandscape, pnBelowSymbol, 4, 8, 16 }, u"AC9291F5-43DF-4467-BE72-25C670859FA7" },
+        { { poPortrait, pnAboveSymbol, 2, 6, 36 }, u"A112F25F-68B2-4206-9DBC-6111BC7E64DA" },
     };
     const QStringList words = { u"angry face with horns"_s, u"apple"_s, u"face with spiral eyes"_s,
         u"book and pencil case"_s, u"Monday happy"_s, u"smiling face with sunglasses"_s,
@@ -1585,6 +1586,8 @@ TEST_F(
         { u"AC9291F5-43DF-4467-BE72-25C670859FA7", { poLandscape, pnAboveSymbol, 4, 8, 16 } },
         { u"A112F25F-68B2-4206-9DBC-6111BC7E64DA", { poPortrait, pnAboveSymbol, 3, 5, 24 } },
         { u"AC9291F5-43DF-4467-BE72-25C670859FA7", { poLandscape, pnBelowSymbol, 4, 8, 16 } },
+        // Names the print makes smaller by fractions of a point to fit above their pictures.
+        { u"A112F25F-68B2-4206-9DBC-6111BC7E64DA", { poPortrait, pnAboveSymbol, 2, 6, 36 } },
     };
     const QStringList words = { u"Tuesday school"_s, u"musical keyboard"_s, u"apple"_s,
         u"face with spiral eyes"_s, u"Monday happy"_s };
@@ -1627,6 +1630,126 @@ TEST_F(
             EXPECT_LE(band.bottom(), inside.bottom() + 0.1 * mm);
         }
         ExpectEachNameInTheSheetsLines(both->Printed, both->Page(), names, c.Orientation);
+    }
+}
+
+namespace {
+
+// Where the dark ink of a part of a picture lies; empty without any. rgb: a picture in ARGB32.
+QRect InkBounds(const QImage& rgb, const QRect& part)
+{
+    const QRect inside = part.intersected(rgb.rect());
+    QRect ink;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = rgb.pixel(x, y);
+            if (qAlpha(pixel) > 128 && qGray(pixel) < 128)
+                ink = ink.united(QRect(x, y, 1, 1));
+        }
+    return ink;
+}
+
+// The height of a line of the sheet's name font at the font's own size, in units of a printed
+// page of mm units a millimetre.
+double LineHeightAtFontSize(TSemioSheet& sheet, double mm)
+{
+    QFont font = sheet.PrintSemioNameFont().ToQFont();
+    font.setPixelSize(1000);
+    const double em = sheet.PrintSemioNameFont().Size * 25.4 / 72 * mm;
+    return QFontMetricsF(font).height() / 1000 * em;
+}
+
+} // namespace
+
+// A converted sheet prints every name at the size the sheet prints it, also the names the print
+// makes smaller to fit their room: by fractions of a point on the wizard's fixed sizes ("Set
+// the size and space between semios"), by whole points on a grid. Each line of each name is as
+// wide and as high on the page as on the sheet, within a fiftieth (and two pixels). Both prints
+// are drawn at a tenth of a millimetre a pixel.
+TEST_F(SheetToPagesTest, AConvertedSheetPrintsTheNamesItsPrintMadeSmallerAtThePrintedSize)
+{
+    struct TCase
+    {
+        TGridCase Grid;
+        // A fixed-size template, or none.
+        const char16_t* Template = nullptr;
+    };
+    const char16_t* const portrait = u"A112F25F-68B2-4206-9DBC-6111BC7E64DA";
+    const char16_t* const landscape = u"AC9291F5-43DF-4467-BE72-25C670859FA7";
+    const TCase cases[] = {
+        { { poPortrait, pnAboveSymbol, 2, 6, 36 }, portrait },
+        { { poPortrait, pnBelowSymbol, 2, 6, 36 }, portrait },
+        { { poPortrait, pnAboveSymbol, 1, 6, 48 }, portrait },
+        { { poPortrait, pnBelowSymbol, 1, 5, 48 }, portrait },
+        { { poLandscape, pnAboveSymbol, 2, 4, 48 }, landscape },
+        { { poLandscape, pnBelowSymbol, 2, 5, 24 }, landscape },
+        { { poPortrait, pnAboveSymbol, 2, 6, 24 }, portrait },
+        { { poPortrait, pnAboveSymbol, 2, 6, 36 } },
+        { { poPortrait, pnBelowSymbol, 1, 4, 48 } },
+        { { poLandscape, pnAboveSymbol, 2, 3, 48 } },
+        { { poLandscape, pnBelowSymbol, 2, 5, 24 } },
+    };
+    const QStringList words = { u"Tuesday school"_s, u"musical keyboard"_s, u"apple"_s,
+        u"Wednesday swimming"_s, u"face with spiral eyes"_s, u"go"_s };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(Described(c.Grid)
+            << (c.Template ? ", fixed sizes " + QString::fromUtf16(c.Template).toStdString() : ""));
+        TSemioSheet sheet;
+        (void)FillNamedGrid(
+            sheet, c.Grid.Orientation, c.Grid.Names, c.Grid.Columns, c.Grid.Rows, c.Grid.Points);
+        NameItems(sheet, words);
+        if (c.Template)
+            sheet.SetLayoutTemplate(QString::fromUtf16(c.Template));
+        sheet.SetPrintCuttingEdges(true);
+        const QStringList names = ItemNames(sheet);
+        const auto both = PrintAndTurn(sheet);
+        ASSERT_EQ(both->Printed.PageCount(), 1);
+        ASSERT_EQ(both->Pages.size(), 1u);
+        const TPageRecording& printed = both->Printed.Page(0);
+        const auto pairs = pagemarks::PrintedPairs(printed, names);
+        ASSERT_EQ(pairs.size(), std::size_t(names.size()));
+        const double mm = printed.Size().width() / (c.Grid.Orientation == poLandscape ? 297 : 210);
+        // The print makes some name smaller than the font's size.
+        const double fontLine = LineHeightAtFontSize(sheet, mm);
+        EXPECT_TRUE(std::any_of(pairs.begin(), pairs.end(),
+            [&](const auto& pair) { return pair.LineHeight < 0.95 * fontLine; }))
+            << "lines of " << fontLine << " units at the font's size";
+
+        constexpr double pixelsPerMm = 10;
+        const QImage sheetPrint
+            = both->Printed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
+        TSemioPageHelperImage helper;
+        ASSERT_TRUE(helper.LoadSemioPageIntoImage(both->Page()));
+        const QImage pagePrint = helper.RenderAtScale(0.2 * pixelsPerMm)
+                                     .Image()
+                                     .convertToFormat(QImage::Format_ARGB32);
+        const double pixelsPerUnit = double(sheetPrint.width()) / printed.Size().width();
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const pagemarks::TPrintedPair& pair = pairs[i];
+            for (int l = 0; l < pair.Lines; ++l) {
+                SCOPED_TRACE(testing::Message()
+                    << names[qsizetype(i)].toStdString() << ", line " << l << " \""
+                    << pair.Texts[l].toStdString() << "\"");
+                // The line's box across the whole room of the name, a little lower for a
+                // page's line set a little lower (a line's capitals keep clear of the one
+                // above more than that).
+                const QRectF& box = pair.Boxes[std::size_t(l)];
+                const QRectF line(pair.Name.left() - 0.5 * mm, box.top(),
+                    pair.Name.width() + 1 * mm, 1.05 * box.height());
+                const QRect pixels
+                    = QRectF(line.topLeft() * pixelsPerUnit, line.size() * pixelsPerUnit).toRect();
+                const QRect sheetInk = InkBounds(sheetPrint, pixels);
+                const QRect pageInk = InkBounds(pagePrint, pixels);
+                ASSERT_FALSE(sheetInk.isEmpty());
+                ASSERT_FALSE(pageInk.isEmpty());
+                EXPECT_NEAR(pageInk.width(), sheetInk.width(), 0.02 * sheetInk.width() + 2)
+                    << "page " << pageInk.left() << ".." << pageInk.right() << ", sheet "
+                    << sheetInk.left() << ".." << sheetInk.right();
+                EXPECT_NEAR(pageInk.height(), sheetInk.height(), 0.02 * sheetInk.height() + 2)
+                    << "page " << pageInk.top() << ".." << pageInk.bottom() << ", sheet "
+                    << sheetInk.top() << ".." << sheetInk.bottom();
+            }
+        }
     }
 }
 

@@ -358,6 +358,74 @@ TEST_F(SemioObjects, ANameKeepsItsStoredLinesAndIsDrawnAtTheDrawingsResolution)
     EXPECT_GT(pagepixels::InkHeight(changed.Image(), bandOf(changed)), 0);
 }
 
+// A name stored at a size between whole points (a template print makes names smaller by
+// fractions of a point, and a page made from the sheet keeps that size) is drawn at that size
+// after the store. A semio stored without one (an older page) draws its name at its font's size,
+// and so does one whose font was given another size since.
+TEST_F(SemioObjects, ANameKeepsItsSizeBetweenWholePointsThroughTheStore)
+{
+    TLayerCollection layers;
+    layers.Add<TDrawObjectMetaData>().SetPaperType(pA4);
+    // At 14 points without a size of its own, at 14.46 points, at 18 points, and at 14.46
+    // points with a font made larger after it was read.
+    const std::pair<int, int> kinds[] = { { 14, 0 }, { 14, 1446 }, { 18, 0 }, { 14, 1446 } };
+    for (const auto& [points, nameSize] : kinds) {
+        auto& semio = Placed(layers, 7);
+        TFontData font = semio.Font().ToFontData();
+        font.Size = points;
+        font.Color = 0;
+        semio.Font().AssignFontData(font);
+        semio.SetText(u"Tuesday school"_s);
+        semio.SetPrintSemioNames(pnAboveSymbol);
+        semio.SetNameBandWidth(2000);
+        semio.SetNameBandHeight(400);
+        semio.SetNameLines(u"Tuesday school"_s);
+        semio.SetNameSize(nameSize);
+        semio.Position(QRectF(100, 100, 200, 280), 0);
+    }
+    layers.PrepareToPaint();
+    const QByteArray store = StoreOf(layers);
+    EXPECT_EQ(store.count("NameSize="), 2) << store.constData();
+    EXPECT_TRUE(store.contains("NameSize=1446")) << store.constData();
+    TLayerCollection read;
+    LoadDrawObjectsFromStream(read, store, {}, nullptr);
+    ASSERT_EQ(read.Count(), 5);
+    auto semio = [&read](int i) -> TDrawObjectsSemio& {
+        return dynamic_cast<TDrawObjectsSemio&>(read.Items(i));
+    };
+    EXPECT_EQ(semio(1).NameSize(), 0);
+    EXPECT_EQ(semio(2).NameSize(), 1446);
+    TFontData larger = semio(4).Font().ToFontData();
+    larger.Size = 18;
+    semio(4).Font().AssignFontData(larger);
+    read.PrepareToPaint();
+    // The width of each name's ink, drawn at three times the page's size.
+    constexpr double scale = 3;
+    std::vector<int> widths;
+    for (int i = 1; i < read.Count(); ++i) {
+        const QRectF band = semio(i).NameBandBox();
+        TBitmap32 page(int(500 * scale), int(500 * scale), clTransparentWhite32);
+        semio(i).DrawTo(page, QPointF(0, 0), scale);
+        const QImage image = page.Image().convertToFormat(QImage::Format_ARGB32);
+        const QRect pixels = QRectF(band.topLeft() * scale, band.size() * scale)
+                                 .toRect()
+                                 .intersected(image.rect());
+        int left = -1;
+        int right = -1;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 128) {
+                    left = left < 0 ? x : std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(left, 0) << i;
+        widths.push_back(right - left + 1);
+    }
+    EXPECT_NEAR(double(widths[1]) / widths[0], 14.46 / 14, 0.01)
+        << widths[1] << " against " << widths[0];
+    EXPECT_NEAR(widths[3], widths[2], 2) << widths[3] << " against " << widths[2];
+}
+
 // A stored page's name bands are read within what a page can give a name, and a semio whose
 // band is far larger than its picture is drawn within the bitmap limit: its picture made
 // smaller, never dropped, its name drawn.

@@ -485,7 +485,11 @@ void DrawNameBandLines(TBitmap32& bitmap, const QRectF& band, const std::vector<
     if (bitmap.Empty() || lines.empty() || !finite || !(band.width() > 0) || !(band.height() > 0)
         || !(sizeScale > 0) || !std::isfinite(sizeScale))
         return;
-    TTrueTypeFont outline(font.ToQFont());
+    // The lines are set as the sheet's print sets them: without kerning or other shaping, so
+    // that each is as wide as printed.
+    QFont face = font.ToQFont();
+    face.setStyleStrategy(QFont::PreferNoShaping);
+    TTrueTypeFont outline(face);
     // Letters higher than the band show no more of the name than letters that fill it.
     const double largest = band.height() * 72.0 / 96 + 1;
     outline.SetSize(std::min(outline.Size() * sizeScale, largest));

@@ -27,10 +27,12 @@ struct TOPSemioInfo
     int index = 0; // the item's position in the sheet
     TFloatRect location;
     // A name printed below or above the picture: the box its lines take (as wide as the width
-    // they were wrapped to; empty: no such name), the lines as printed and their font.
+    // they were wrapped to; empty: no such name), the lines as printed and their font, and the
+    // font's size in points where the print set it between whole points (0: the font's size).
     TFloatRect NameLocation;
     std::vector<QString> NameLines;
     TFontData NameFont;
+    double NamePoints = 0;
 };
 
 struct TOPFrameInfo

@@ -328,6 +328,7 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
                         info.NameLocation = halved(name->second.Box);
                         info.NameLines = name->second.Lines;
                         info.NameFont = name->second.Font;
+                        info.NamePoints = name->second.Points;
                     }
                 }
             }

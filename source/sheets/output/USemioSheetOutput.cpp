@@ -1978,11 +1978,12 @@ std::vector<std::map<int, TSemioSheetOutput::TPrintedName>> TSemioSheetOutput::T
             const TTemplateNameBlock block
                 = LayOutTemplateName(canvas, place.Item->Name.trimmed(), *place.Name, permille);
             TFontData font = FSemioSheet.PrintSemioNameFont();
-            font.Size = std::max(1, RoundInt(canvas.font().pixelSize() * millimetres * 72 / 25.4));
+            const double points = canvas.font().pixelSize() * millimetres * 72 / 25.4;
+            font.Size = std::max(1, RoundInt(points));
             const int height = int(block.Lines.Lines.size()) * block.Step;
             byItem[place.Item->_internalindex]
                 = { QRect(place.Name->Room.left(), block.Top, place.Name->Room.width(), height),
-                      block.Lines.Lines, font, place.Picture };
+                      block.Lines.Lines, font, place.Picture, points };
         }
     }
     return names;

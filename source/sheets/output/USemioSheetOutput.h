@@ -169,6 +169,9 @@ protected:
         // The room the picture beside the name is drawn in (the template pass's), canvas units;
         // empty where the pass does not say.
         QRect Picture;
+        // The font's size in points as printed, where it lies between whole points (the font
+        // holds it rounded); 0: the font's size.
+        double Points = 0;
     };
     // Where the item's name prints beside cell (the grid pass's square of its picture) with
     // nameLines lines of lineHeight in its row.
