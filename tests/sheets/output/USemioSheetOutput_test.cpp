@@ -2269,6 +2269,88 @@ TEST_F(SemioSheetOutputTest, NamesAboveOnADynamicTemplateKeepThePicturesOfNamesB
     EXPECT_EQ(checked, 3 * 6 * 6 * 7 + (int(kinds.size()) - 3) * 6);
 }
 
+namespace {
+
+// A sheet on a layout template, every place filled with a picture and a name, under a custom
+// credit, printed: the credit's words, its printed lines (drawn before the pictures, after the
+// title) and the places' pictures and names.
+struct TPrintedCredit
+{
+    std::unique_ptr<TPageDocument> Document;
+    std::vector<TPageMark> Marks;
+    std::vector<TPageMark> Lines;
+    std::vector<TPrintedPair> Pairs;
+    QStringList Words;
+    int Slots = 0;
+};
+
+TPrintedCredit PrintCreditOnTemplate(
+    TLayoutTemplate& layout, const QString& credit, const QStringList& names, int namePoints)
+{
+    TPrintedCredit printed;
+    TSemioSheet sheet;
+    SetUpWeekSheet(sheet, pnBelowSymbol, namePoints, 36, true);
+    sheet.SetLayoutTemplate(layout.Guid());
+    sheet.SetCustomCopyright(credit);
+    printed.Slots = layout.Prepare(sheet, 0, QSize())->SymbolCount();
+    QStringList itemNames;
+    for (int i = 0; i < printed.Slots; ++i) {
+        itemNames.append(names[i % names.size()]);
+        sheet.AddSemio(1, itemNames.back(), SemioCodeUserPicture, QString(), true, false);
+    }
+    printed.Words = SheetFooterText(sheet).split(u' ', Qt::SkipEmptyParts);
+    printed.Document = sheet.CreatePrintDocument(false);
+    if (printed.Document->PageCount() < 1)
+        return printed;
+    const TPageRecording& page = printed.Document->Page(0);
+    printed.Marks = page.Marks();
+    printed.Pairs = PrintedPairs(page, itemNames);
+    for (const TPageMark& mark : printed.Marks) {
+        if (mark.Kind == TPageMark::mkPicture)
+            break;
+        if (mark.Kind == TPageMark::mkText && mark.Text != sheet.Title()
+            && !mark.Text.trimmed().isEmpty())
+            printed.Lines.push_back(mark);
+    }
+    return printed;
+}
+
+// The credit's words as its lines print them, in order.
+QStringList PrintedWords(const std::vector<TPageMark>& lines)
+{
+    QStringList words;
+    for (const TPageMark& line : lines)
+        words.append(line.Text.split(u' ', Qt::SkipEmptyParts));
+    return words;
+}
+
+// A line of a credit lies on the paper and over no picture, no name and no line of the page.
+void ExpectOnThePaperClearOfThePage(const TPageMark& line, const TPrintedCredit& printed)
+{
+    const QRectF& box = line.Box;
+    const QRectF paperBox(QPointF(0, 0), printed.Document->Page(0).Size());
+    EXPECT_TRUE(paperBox.contains(box))
+        << "off the paper of " << paperBox.width() << " x " << paperBox.height();
+    for (const TPrintedPair& pair : printed.Pairs) {
+        EXPECT_FALSE(box.intersects(pair.Picture))
+            << "over the picture at " << pair.Picture.left() << ", " << pair.Picture.top();
+        for (const QRectF& name : pair.Boxes) {
+            EXPECT_FALSE(box.intersects(name))
+                << "over a name line at " << name.left() << ".." << name.right() << ", "
+                << name.top() << ".." << name.bottom();
+        }
+    }
+    for (const TPageMark& mark : printed.Marks) {
+        if (mark.Kind == TPageMark::mkLine) {
+            EXPECT_FALSE(Crosses(mark.Box, box))
+                << "a line from " << mark.Box.left() << ", " << mark.Box.top() << " to "
+                << mark.Box.right() << ", " << mark.Box.bottom();
+        }
+    }
+}
+
+} // namespace
+
 // Every Go Talk template, every place filled with a picture and a name of two lines, under a
 // credit of every length: the credit prints whole (every word, in order), on the paper, and
 // over no picture, no name and no frame line, broken into lines, made smaller or put below the
@@ -2292,7 +2374,7 @@ TEST_F(SemioSheetOutputTest, ATemplatesCreditPrintsWholeOnThePaperClearOfNamesPi
         "the Creative Commons Attribution-ShareAlike 4.0 International licence, printed for the "
         "communication aids of the whole school"_s,
     };
-    const QString names[] = { u"musical keyboard"_s, u"Wednesday swimming"_s,
+    const QStringList names = { u"musical keyboard"_s, u"Wednesday swimming"_s,
         u"book and pencil case"_s, u"Tuesday school"_s };
     for (const auto& [goTalk, guid] : goTalks)
         for (const QString& credit : credits)
@@ -2303,66 +2385,21 @@ TEST_F(SemioSheetOutputTest, ATemplatesCreditPrintsWholeOnThePaperClearOfNamesPi
                 TLayoutTemplate* layout = FindLayoutTemplate(guid);
                 ASSERT_NE(layout, nullptr);
                 PrinterSettingsInstance().SetPaperType(paper);
-                TSemioSheet sheet;
-                SetUpWeekSheet(sheet, pnBelowSymbol, 16, 36, true);
-                sheet.SetLayoutTemplate(guid);
-                sheet.SetCustomCopyright(credit);
-                const int slots = layout->Prepare(sheet, 0, QSize())->SymbolCount();
-                QStringList itemNames;
-                for (int i = 0; i < slots; ++i) {
-                    itemNames.append(names[i % std::size(names)]);
-                    sheet.AddSemio(
-                        1, itemNames.back(), SemioCodeUserPicture, QString(), true, false);
-                }
-                const QStringList words = SheetFooterText(sheet).split(u' ', Qt::SkipEmptyParts);
-                const std::unique_ptr<TPageDocument> document = sheet.CreatePrintDocument(false);
-                ASSERT_GE(document->PageCount(), 1);
-                const TPageRecording& page = document->Page(0);
-                const std::vector<TPageMark> marks = page.Marks();
-                const std::vector<TPrintedPair> pairs = PrintedPairs(page, itemNames);
-                ASSERT_EQ(int(pairs.size()), slots);
-                // The credit is drawn before the pictures, after the title.
-                std::vector<TPageMark> lines;
-                for (const TPageMark& mark : marks) {
-                    if (mark.Kind == TPageMark::mkPicture)
-                        break;
-                    if (mark.Kind == TPageMark::mkText && mark.Text != sheet.Title()
-                        && !mark.Text.trimmed().isEmpty())
-                        lines.push_back(mark);
-                }
-                ASSERT_FALSE(lines.empty());
-                QStringList printed;
-                for (const TPageMark& line : lines)
-                    printed.append(line.Text.split(u' ', Qt::SkipEmptyParts));
-                EXPECT_EQ(printed, words)
-                    << "the credit as printed: " << printed.join(u' ').toStdString();
-                const QRectF paperBox(QPointF(0, 0), page.Size());
-                for (const TPageMark& line : lines) {
+                const TPrintedCredit printed = PrintCreditOnTemplate(*layout, credit, names, 16);
+                ASSERT_GE(printed.Document->PageCount(), 1);
+                ASSERT_EQ(int(printed.Pairs.size()), printed.Slots);
+                ASSERT_FALSE(printed.Lines.empty());
+                EXPECT_EQ(PrintedWords(printed.Lines), printed.Words)
+                    << "the credit as printed: "
+                    << PrintedWords(printed.Lines).join(u' ').toStdString();
+                for (const TPageMark& line : printed.Lines) {
                     const QRectF& box = line.Box;
                     SCOPED_TRACE(testing::Message()
                         << "\"" << line.Text.toStdString() << "\" at " << box.left() << ".."
                         << box.right() << ", " << box.top() << ".." << box.bottom());
-                    EXPECT_TRUE(paperBox.contains(box))
-                        << "off the paper of " << paperBox.width() << " x " << paperBox.height();
                     // At least the sheets' 6 pt (a point: a 72nd of an inch).
                     EXPECT_GE(box.height(), 6.0 / 72 * 254 * 0.95);
-                    for (const TPrintedPair& pair : pairs) {
-                        EXPECT_FALSE(box.intersects(pair.Picture))
-                            << "over the picture at " << pair.Picture.left() << ", "
-                            << pair.Picture.top();
-                        for (const QRectF& name : pair.Boxes) {
-                            EXPECT_FALSE(box.intersects(name))
-                                << "over a name line at " << name.left() << ".." << name.right()
-                                << ", " << name.top() << ".." << name.bottom();
-                        }
-                    }
-                    for (const TPageMark& mark : marks) {
-                        if (mark.Kind == TPageMark::mkLine) {
-                            EXPECT_FALSE(Crosses(mark.Box, box))
-                                << "a line from " << mark.Box.left() << ", " << mark.Box.top()
-                                << " to " << mark.Box.right() << ", " << mark.Box.bottom();
-                        }
-                    }
+                    ExpectOnThePaperClearOfThePage(line, printed);
                 }
             }
 }
@@ -2392,44 +2429,19 @@ TEST_F(SemioSheetOutputTest, ATurnedCreditPrintsWholeAlongTheSideOnThePaperClear
     for (int i = 0; longWords.size() < 60; ++i)
         longWords.append(u"word%1"_s.arg(i));
     const QString credits[] = { longWords.join(u' '), u"Semios: OpenMoji"_s };
-    const QString names[] = { u"musical keyboard"_s, u"Wednesday swimming"_s, u"apple"_s };
+    const QStringList names = { u"musical keyboard"_s, u"Wednesday swimming"_s, u"apple"_s };
     for (TLayoutTemplate* layout : turned)
         for (const QString& credit : credits) {
             SCOPED_TRACE(testing::Message() << layout->DisplayName().toStdString() << ", credit of "
                                             << credit.size() << " characters");
             PrinterSettingsInstance().SetPaperType(pA4);
-            TSemioSheet sheet;
-            SetUpWeekSheet(sheet, pnBelowSymbol, 12, 36, true);
-            sheet.SetLayoutTemplate(layout->Guid());
-            sheet.SetCustomCopyright(credit);
-            const int slots = layout->Prepare(sheet, 0, QSize())->SymbolCount();
-            QStringList itemNames;
-            for (int i = 0; i < slots; ++i) {
-                itemNames.append(names[i % std::size(names)]);
-                sheet.AddSemio(1, itemNames.back(), SemioCodeUserPicture, QString(), true, false);
-            }
-            const QStringList words = SheetFooterText(sheet).split(u' ', Qt::SkipEmptyParts);
-            const std::unique_ptr<TPageDocument> document = sheet.CreatePrintDocument(false);
-            ASSERT_GE(document->PageCount(), 1);
-            const TPageRecording& page = document->Page(0);
-            const std::vector<TPageMark> marks = page.Marks();
-            const std::vector<TPrintedPair> pairs = PrintedPairs(page, itemNames);
-            // The credit is drawn before the pictures, after the title.
-            std::vector<TPageMark> lines;
-            for (const TPageMark& mark : marks) {
-                if (mark.Kind == TPageMark::mkPicture)
-                    break;
-                if (mark.Kind == TPageMark::mkText && mark.Text != sheet.Title()
-                    && !mark.Text.trimmed().isEmpty())
-                    lines.push_back(mark);
-            }
+            const TPrintedCredit printed = PrintCreditOnTemplate(*layout, credit, names, 12);
+            ASSERT_GE(printed.Document->PageCount(), 1);
+            const std::vector<TPageMark>& lines = printed.Lines;
             ASSERT_FALSE(lines.empty());
-            QStringList printed;
-            for (const TPageMark& line : lines)
-                printed.append(line.Text.split(u' ', Qt::SkipEmptyParts));
-            EXPECT_EQ(printed, words)
-                << "the credit as printed: " << printed.join(u' ').toStdString();
-            const QRectF paperBox(QPointF(0, 0), page.Size());
+            EXPECT_EQ(PrintedWords(lines), printed.Words)
+                << "the credit as printed: " << PrintedWords(lines).join(u' ').toStdString();
+            const QRectF paperBox(QPointF(0, 0), printed.Document->Page(0).Size());
             // The page's units a millimetre (A4: 297 mm on its long side).
             const double perMM = std::max(paperBox.width(), paperBox.height()) / 297;
             if (credit.size() < 20) {
@@ -2443,27 +2455,9 @@ TEST_F(SemioSheetOutputTest, ATurnedCreditPrintsWholeAlongTheSideOnThePaperClear
                 SCOPED_TRACE(testing::Message()
                     << "\"" << line.Text.toStdString() << "\" at " << box.left() << ".."
                     << box.right() << ", " << box.top() << ".." << box.bottom());
-                EXPECT_TRUE(paperBox.contains(box))
-                    << "off the paper of " << paperBox.width() << " x " << paperBox.height();
                 // At least the sheets' 6 pt (a point: a 72nd of an inch) across the line.
                 EXPECT_GE(std::min(box.width(), box.height()), 6.0 / 72 * 25.4 * perMM * 0.95);
-                for (const TPrintedPair& pair : pairs) {
-                    EXPECT_FALSE(box.intersects(pair.Picture))
-                        << "over the picture at " << pair.Picture.left() << ", "
-                        << pair.Picture.top();
-                    for (const QRectF& name : pair.Boxes) {
-                        EXPECT_FALSE(box.intersects(name))
-                            << "over a name line at " << name.left() << ".." << name.right() << ", "
-                            << name.top() << ".." << name.bottom();
-                    }
-                }
-                for (const TPageMark& mark : marks) {
-                    if (mark.Kind == TPageMark::mkLine) {
-                        EXPECT_FALSE(Crosses(mark.Box, box))
-                            << "a line from " << mark.Box.left() << ", " << mark.Box.top() << " to "
-                            << mark.Box.right() << ", " << mark.Box.bottom();
-                    }
-                }
+                ExpectOnThePaperClearOfThePage(line, printed);
             }
         }
 }
