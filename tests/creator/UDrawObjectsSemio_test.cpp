@@ -362,6 +362,41 @@ TEST_F(SemioObjects, ANameKeepsItsStoredLinesAndIsDrawnAtTheDrawingsResolution)
 // fractions of a point, and a page made from the sheet keeps that size) is drawn at that size
 // after the store. A semio stored without one (an older page) draws its name at its font's size,
 // and so does one whose font was given another size since.
+// A name's lines as the store keeps them: written and read back several times, each comes back
+// as it was written, with its blanks, tabs, empty lines and letters of any script.
+TEST_F(SemioObjects, ANamesLinesComeBackFromTheStoreAsWritten)
+{
+    const QString cases[] = {
+        u"apple"_s,
+        u"angry face with\nhorns"_s,
+        u"smiling face\nwith\nsunglasses"_s,
+        u"book and pencil\ncase\n"_s,
+        u"book and\n\npencil case"_s,
+        u"tab\there\nand = sign; [x]"_s,
+        u"  leading blanks\ntrailing blanks  "_s,
+        u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\n\u0645\u0631\u062D\u0628\u0627"_s,
+    };
+    for (const QString& lines : cases) {
+        SCOPED_TRACE(lines.toStdString());
+        TLayerCollection layers;
+        auto& semio = Placed(layers, 7);
+        semio.SetText(QString(lines).replace(u'\n', u' '));
+        semio.SetPrintSemioNames(pnBelowSymbol);
+        semio.SetNameLines(lines);
+        EXPECT_EQ(semio.NameLines(), lines);
+        QByteArray store = StoreOf(layers);
+        for (int round = 0; round < 3; ++round) {
+            TLayerCollection read;
+            LoadDrawObjectsFromStream(read, store, {}, nullptr);
+            ASSERT_EQ(read.Count(), 1);
+            EXPECT_EQ(dynamic_cast<TDrawObjectsSemio&>(read.Items(0)).NameLines(), lines);
+            const QByteArray again = StoreOf(read);
+            EXPECT_EQ(again, store);
+            store = again;
+        }
+    }
+}
+
 TEST_F(SemioObjects, ANameKeepsItsSizeBetweenWholePointsThroughTheStore)
 {
     TLayerCollection layers;
