@@ -607,7 +607,8 @@ void DrawTextBarSemio(const QString& extraInfo, const QString& extraInfoEx, QPai
         return WrapNameLines(text, std::max(1, rect.width()), lines,
             [&metrics](const QString& piece) { return metrics.horizontalAdvance(piece); });
     };
-    const int ownTenths = std::max(1, int(own * 10));
+    // A stored font may ask for any size: the search stays within what a page can show.
+    const int ownTenths = int(std::clamp(own * 10, 1.0, 10000.0));
     const int tenths = LargestFittingSize(1, ownTenths, [&](int t) { return wrapAt(t).Whole; });
     const TWrappedName wrapped = wrapAt(tenths);
     const int step = std::max(1, canvas.fontMetrics().height());
