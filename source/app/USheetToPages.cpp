@@ -215,8 +215,9 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
                 laidOut.TitleAngle, laidOut.TitleFont);
         if (!laidOut.CopyrightText.trimmed().isEmpty())
             (void)helper.AddPageLineAtLocation(TPageLine::plCredit, laidOut.CopyrightText,
-                RecordedLineBox(place(laidOut.CopyrightLocation), laidOut.CopyrightFont, units),
-                laidOut.CopyrightAngle, laidOut.CopyrightFont);
+                RecordedLineBox(place(laidOut.CopyrightLocation), laidOut.CopyrightFont, units,
+                    int(laidOut.CopyrightLines.size())),
+                laidOut.CopyrightAngle, laidOut.CopyrightFont, laidOut.CopyrightLines);
         auto page = std::make_unique<TSemioPage>();
         page->SetPaperType(int(paper));
         page->SetOrientation(orientation);

@@ -9,6 +9,7 @@
 #include "source/foundation/UDelphi.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -354,6 +355,20 @@ TDrawObjIcon::TGlyphSource TDrawObjIcon::GlyphSource() const
         else if (FAngle == 90 || FAngle == -90)
             aspect = height / width;
     }
+    // Lines kept from where the text was set hold while they have its words in their order.
+    if (const QString kept = KeptLines(); !kept.isEmpty()) {
+        const auto words = [](const QString& text) {
+            return text.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+        };
+        if (words(kept) == words(source.Text)) {
+            QStringList lines;
+            for (const QString& line : kept.split(u'\n'))
+                if (!line.trimmed().isEmpty())
+                    lines.append(words(line).join(u' '));
+            source.Text = lines.join(u'\n');
+            return source;
+        }
+    }
     const QFont font = LayoutFont(source.FontName);
     if (source.Text != FBroken.Text || font != FBroken.Font || aspect != FBroken.Aspect)
         FBroken = { source.Text, font, aspect, BreakForAspect(source.Text, font, aspect) };
@@ -575,9 +590,22 @@ const TClassInfo& TDrawObjTextCopyright::StaticClassInfo()
         TClassInfoBuilder<T> b(u"TDrawObjTextCopyright"_s, &TDrawObjIcon::StaticClassInfo());
         // The face chosen in the object's dialog; a line stored without one takes its Font.
         b.String(u"FontName"_s, &T::FontName, &T::SetFontName);
+        b.String(u"PrintedLines"_s, &T::PrintedLines, &T::SetPrintedLines);
         return b.Build();
     }();
     return info;
+}
+
+void TDrawObjTextCopyright::SetPrintedLines(const QString& value)
+{
+    // A crafted page may hold any text: no more than a credit line ever draws.
+    QString kept = QString(value).remove(u'\r').left(MaxDrawnCreditLength);
+    if (kept.trimmed().isEmpty())
+        kept.clear();
+    if (kept == FLines)
+        return;
+    FLines = kept;
+    RePaint();
 }
 
 const TClassInfo& TDrawObjTextCopyright::ClassInfo() const

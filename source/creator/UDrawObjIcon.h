@@ -87,6 +87,9 @@ protected:
     // A copyright-type line that breaks at its blanks into the lines that show its letters
     // largest in its box (never inside a word or an address); otherwise it stays one line.
     [[nodiscard]] virtual bool BreaksBetweenWords() const { return false; }
+    // Lines the text was broken into where it was set (joined by line breaks): a line that
+    // breaks between words keeps them while they hold its words. Empty: none kept.
+    [[nodiscard]] virtual QString KeptLines() const { return {}; }
 
 private:
     // What is laid out: the string (with its line breaks) and the font family.
@@ -146,8 +149,17 @@ public:
     [[nodiscard]] const TClassInfo& ClassInfo() const override;
     [[nodiscard]] QString GetText() const override;
 
+    // The lines the credit was printed in where the page was made from a printed sheet; the
+    // line keeps them while its text has their words, else it breaks for its box.
+    [[nodiscard]] const QString& PrintedLines() const noexcept { return FLines; }
+    void SetPrintedLines(const QString& value);
+
 protected:
     [[nodiscard]] bool BreaksBetweenWords() const override;
+    [[nodiscard]] QString KeptLines() const override { return FLines; }
+
+private:
+    QString FLines;
 };
 
 // The page's title: the meta data's display name; empty without meta data. It stores its face

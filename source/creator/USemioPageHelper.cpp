@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -528,7 +529,8 @@ TDrawObjLayerBase& TSemioPageHelper::AddTextAtLocation(
 }
 
 TDrawObjTextCopyright& TSemioPageHelper::AddPageLineAtLocation(TPageLine line,
-    const QString& printed, const QRectF& location, int angle, const TFontData& font)
+    const QString& printed, const QRectF& location, int angle, const TFontData& font,
+    const std::vector<QString>& lines)
 {
     TDrawObjTextCopyright& object = line == TPageLine::plTitle
         ? FLayers.Add<TDrawObjTextTitle>()
@@ -544,13 +546,46 @@ TDrawObjTextCopyright& TSemioPageHelper::AddPageLineAtLocation(TPageLine line,
     QFont measured = font.ToQFont();
     measured.setPixelSize(100);
     const QFontMetricsF metrics(measured);
+    const int turn = ((angle % 360) + 360) % 360;
+    if (line == TPageLine::plCredit && !lines.empty())
+        object.SetPrintedLines(QStringList(lines.begin(), lines.end()).join(u'\n'));
+    // Lines as printed, or a turned line (which the page cannot lengthen along the paper's
+    // side the way the print placed it), take the box of their ink.
+    if (line == TPageLine::plCredit && (lines.size() > 1 || (!lines.empty() && turn % 180 != 0))) {
+        // The ink from the first line's capitals to the last one's descenders, each line as
+        // high as the location's share; across, as long as the longest line's ink, where a
+        // single line's ink starts (a printed line may begin with a blank), else centred.
+        const double count = double(lines.size());
+        const double step = location.height() / count;
+        const double scale = step / metrics.height();
+        const double first = metrics.ascent() + metrics.tightBoundingRect(lines.front()).top();
+        const double last = metrics.ascent() + metrics.tightBoundingRect(lines.back()).bottom();
+        const double top = location.top() + first * scale;
+        const double bottom = location.top() + (count - 1) * step + last * scale;
+        double longest = 0;
+        for (const QString& printedLine : lines)
+            longest = std::max(longest, metrics.tightBoundingRect(printedLine).width() * scale);
+        const double left = lines.size() == 1
+            ? location.left() + metrics.tightBoundingRect(lines.front()).left() * scale
+            : location.center().x() - longest / 2;
+        // The ink's centre as far from the location's as in the upright lines, turned with
+        // them (counter-clockwise on the page).
+        const QPointF shift = QPointF(left + longest / 2, (top + bottom) / 2) - location.center();
+        const double radians = turn * std::numbers::pi / 180;
+        const QPointF centre = location.center()
+            + QPointF(shift.x() * std::cos(radians) + shift.y() * std::sin(radians),
+                -shift.x() * std::sin(radians) + shift.y() * std::cos(radians));
+        const QSizeF size(std::max(1.0, longest), std::max(1.0, bottom - top));
+        object.Position(QRectF(centre - QPointF(size.width(), size.height()) / 2, size), angle);
+        object.RePaint();
+        return object;
+    }
     const QRectF inkBox = printed.trimmed().isEmpty()
         ? QRectF(0, -metrics.ascent(), 1, metrics.height())
         : metrics.tightBoundingRect(printed);
     const double share = std::clamp(inkBox.height() / metrics.height(), 0.3, 1.0);
     const double height = location.height() * share;
     QPointF centre = location.center();
-    const int turn = ((angle % 360) + 360) % 360;
     // An upright line's ink stands where the print sets it on the line: its capitals above the
     // baseline, not in the middle of the line's height.
     if (turn == 0 && share < 1)
@@ -802,11 +837,11 @@ const TBitmap32* SheetItemPhoto(TSemioSheet& sheet, const TSemioSheetItem& item)
     return found >= 0 ? &sheet.OXBitmapInfos().Items(found).Bitmap() : nullptr;
 }
 
-QRectF RecordedLineBox(const QRectF& box, const TFontData& font, double unitsToWorkspace)
+QRectF RecordedLineBox(const QRectF& box, const TFontData& font, double unitsToWorkspace, int lines)
 {
     QFont measured = font.ToQFont();
     measured.setPixelSize(100);
-    const double lineHeight = QFontMetricsF(measured).height() / 100;
+    const double lineHeight = QFontMetricsF(measured).height() / 100 * std::max(1, lines);
     if (font.Size > 0) {
         // A point size: the room the recorder gave the line (the footer's is two lines high)
         // holds one line of it from its top. One workspace pixel is 0.2 mm.

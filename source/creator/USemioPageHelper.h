@@ -184,9 +184,12 @@ public:
     // font, turned by angle degrees about the location's centre), in front of the rest: it
     // shows the page's own title (credit) from now on, in the printed line's face, style and
     // colour, with letters as high as the printed ones; along the line it has the room the
-    // page leaves on both sides, so that a longer line keeps the size of its letters.
+    // page leaves on both sides, so that a longer line keeps the size of its letters. A credit
+    // keeps the lines it was printed in (lines); printed in more than one, or turned, its
+    // location holds them all and the object takes their ink's box and no more room.
     TDrawObjTextCopyright& AddPageLineAtLocation(TPageLine line, const QString& printed,
-        const QRectF& location, int angle, const TFontData& font);
+        const QRectF& location, int angle, const TFontData& font,
+        const std::vector<QString>& lines = {});
     // Pours the items from index on into the free slots of the template page (loaded into the
     // layers first) in the sheet's fill order; index comes back as the first item not placed.
     // Returns the number of slots used (0: the template has no free slot, index unchanged).
@@ -241,12 +244,12 @@ inline constexpr double PagePrintMaxPixels = 48e6;
 [[nodiscard]] TSemioSheetItem ItemFramedAsOnItsSheet(
     const TSemioSheetItem& item, TSemioSheet& sheet, bool framed = true);
 
-// The box on a page (workspace pixels) of a line a sheet's page output recorded at box: as
-// high as a line of its font. A font with a size in the units of the recorded page
-// (unitsToWorkspace workspace pixels each) keeps the box's centre; one of a point size stands
-// at the box's top, where the print sets the line.
+// The box on a page (workspace pixels) of lines (one or more) a sheet's page output recorded
+// at box: as high as that many lines of its font. A font with a size in the units of the
+// recorded page (unitsToWorkspace workspace pixels each) keeps the box's centre; one of a
+// point size stands at the box's top, where the print sets the line.
 [[nodiscard]] QRectF RecordedLineBox(
-    const QRectF& box, const TFontData& font, double unitsToWorkspace);
+    const QRectF& box, const TFontData& font, double unitsToWorkspace, int lines = 1);
 
 // What pouring a sheet into a template that has no free slot says.
 [[nodiscard]] QString TemplateHasNoFreePlacesMessage();

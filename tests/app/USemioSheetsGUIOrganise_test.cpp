@@ -1876,6 +1876,123 @@ TEST_F(SheetToPagesTest, ASheetOnADeviceTemplateConvertsIntoThePlacesAndSizesItP
     }
 }
 
+// A sheet on each shipped template, every place filled, under credits of every length:
+// converted, its page prints the credit in the lines the sheet prints it in, where and as large
+// as the sheet prints them (the credit moved, broken and made smaller to stay on the paper and
+// clear of the places), level or turned along the template's side.
+TEST_F(SheetToPagesTest, AConvertedSheetOnATemplatePrintsItsCreditInTheSheetsLinesAndPlace)
+{
+    std::vector<TLayoutTemplate*> layouts;
+    for (TLayoutTemplates* list : { &GetLayoutTemplates(), &GetDynamicLayoutTemplates() })
+        for (int i = 0; i < list->TemplateCount(); ++i) {
+            TLayoutTemplate& layout = list->GetTemplate(i);
+            if (!dynamic_cast<TLayoutTemplatePage*>(&layout)
+                && (layout.DisplayName().startsWith(u"Go Talk"_s)
+                    || layout.CopyrightText().FAngle % 180 != 0))
+                layouts.push_back(&layout);
+        }
+    // The five Go Talk templates and those with a turned credit.
+    ASSERT_GE(layouts.size(), 8u);
+    const QString credits[] = {
+        QString(),
+        u"Semios: OpenMoji (CC BY-SA 4.0), photos by the parents"_s,
+        u"Pictures drawn by the children of class 3B of the Sunflower School with their teacher "
+        "Anna Maria van der Berg, photographs taken by the parents' association on the school "
+        "trip to the zoo, symbols from the school's own library and from OpenMoji, used under "
+        "the Creative Commons Attribution-ShareAlike 4.0 International licence"_s,
+    };
+    const QStringList names = { u"musical keyboard"_s, u"Wednesday swimming"_s,
+        u"book and pencil case"_s, u"Tuesday school"_s };
+    int multiLine = 0;
+    for (TLayoutTemplate* layout : layouts)
+        for (const QString& credit : credits) {
+            SCOPED_TRACE(testing::Message() << layout->DisplayName().toStdString() << ", credit of "
+                                            << credit.size() << " characters");
+            TSemioSheet sheet;
+            sheet.SetFullLoad(true);
+            sheet.SetTitle(u"Morning"_s);
+            sheet.SetPrintTitle(true);
+            sheet.SetPrintSemioNames(pnBelowSymbol);
+            sheet.SetLayoutTemplate(layout->Guid());
+            sheet.SetCustomCopyright(credit);
+            const int slots = layout->Prepare(sheet, 0, QSize())->SymbolCount();
+            for (int i = 0; i < slots; ++i)
+                sheet.AddSemio(
+                    1, names[i % names.size()], SemioCodeUserPicture, QString(), true, false);
+            const auto both = PrintAndTurn(sheet);
+            ASSERT_GE(both->Printed.PageCount(), 1);
+            ASSERT_GE(both->Pages.size(), 1u);
+            const TPageRecording& printed = both->Printed.Page(0);
+            // The credit's lines as printed: the texts before the first picture but the title.
+            QStringList printedLines;
+            QRectF printedBox;
+            for (const TPageMark& mark : printed.Marks()) {
+                if (mark.Kind == TPageMark::mkPicture)
+                    break;
+                if (mark.Kind == TPageMark::mkText && mark.Text != sheet.Title()
+                    && !mark.Text.trimmed().isEmpty()) {
+                    printedLines.append(mark.Text.trimmed());
+                    printedBox = printedBox.united(mark.Box);
+                }
+            }
+            ASSERT_FALSE(printedLines.isEmpty());
+            if (printedLines.size() > 1)
+                ++multiLine;
+            TSemioPage& page = both->Page();
+            TSemioPageHelperImage helper;
+            ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
+            const TDrawObjTextCopyright* object = nullptr;
+            for (int i = 0; i < helper.Layers().Count(); ++i)
+                if (const auto* line
+                    = dynamic_cast<const TDrawObjTextCopyright*>(&helper.Layers().Items(i));
+                    line && !dynamic_cast<const TDrawObjTextTitle*>(line))
+                    object = line;
+            ASSERT_NE(object, nullptr);
+            QStringList pageLines = object->Lines();
+            for (QString& line : pageLines)
+                line = line.trimmed();
+            EXPECT_EQ(pageLines, printedLines)
+                << "the page: " << pageLines.join(u" / "_s).toStdString()
+                << "\nthe sheet: " << printedLines.join(u" / "_s).toStdString();
+            // The credit's ink where the sheet prints it, as large: compared at 10 pixels a
+            // millimetre within the printed lines' boxes, which hold nothing else (the frames'
+            // lines run close by outside).
+            const QSize workspace
+                = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
+            constexpr double pixelsPerMm = 10;
+            const QImage sheetPrint = both->Printed.PageImage(0, 25.4 * pixelsPerMm)
+                                          .convertToFormat(QImage::Format_ARGB32);
+            const QImage pagePrint
+                = helper.RenderAtScale(double(sheetPrint.width()) / workspace.width())
+                      .Image()
+                      .convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(pagePrint.size(), sheetPrint.size());
+            const double pixelsPerUnit = double(sheetPrint.width()) / printed.Size().width();
+            const QRect around
+                = QRectF(printedBox.topLeft() * pixelsPerUnit, printedBox.size() * pixelsPerUnit)
+                      .toRect();
+            const QRect sheetInk = InkBounds(sheetPrint, around);
+            const QRect pageInk = InkBounds(pagePrint, around);
+            ASSERT_FALSE(sheetInk.isEmpty());
+            ASSERT_FALSE(pageInk.isEmpty()) << "no credit where the sheet prints it";
+            SCOPED_TRACE(testing::Message()
+                << "sheet's ink " << sheetInk.left() << ".." << sheetInk.right() << ", "
+                << sheetInk.top() << ".." << sheetInk.bottom() << "; page's " << pageInk.left()
+                << ".." << pageInk.right() << ", " << pageInk.top() << ".." << pageInk.bottom());
+            // Within half a millimetre at every side, and a hundredth of the line's length
+            // along it: a credit set larger or elsewhere runs to the box's edges or leaves it.
+            const bool turned = sheetInk.height() > sheetInk.width();
+            const double across = 0.5 * pixelsPerMm;
+            const double along = across + 0.01 * (turned ? sheetInk.height() : sheetInk.width());
+            EXPECT_NEAR(pageInk.left(), sheetInk.left(), turned ? across : along);
+            EXPECT_NEAR(pageInk.right(), sheetInk.right(), turned ? across : along);
+            EXPECT_NEAR(pageInk.top(), sheetInk.top(), turned ? along : across);
+            EXPECT_NEAR(pageInk.bottom(), sheetInk.bottom(), turned ? along : across);
+        }
+    // The table holds credits the print breaks into lines.
+    EXPECT_GT(multiLine, 0);
+}
+
 // Every semio of a converted page, its picture and the band of its name, stays on the paper,
 // between the cutting lines that hold its item on the sheet, below the title and above the
 // credit line: on pages of one row and one item, with names below, above and none, in the

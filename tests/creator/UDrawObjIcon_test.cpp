@@ -213,6 +213,48 @@ TEST_F(IconObjects, TitleAndCopyrightFollowThePage)
     EXPECT_EQ(title.GlyphOutlines(), other.GlyphOutlines());
 }
 
+// A credit made from a printed sheet keeps the lines the sheet printed it in, whatever its
+// box's shape, and they come back from the store as written; once its words change (the page
+// credits other libraries, the user changes the custom line) it breaks for its box again.
+TEST_F(IconObjects, ACreditKeepsItsPrintedLinesWhileTheyHoldItsWords)
+{
+    RegisterTestClasses();
+    TLayerCollection c;
+    auto& meta = c.Add<TDrawObjectMetaData>();
+    meta.SetCustomCopyright(u"Photos by the parents of class 3B"_s);
+    auto& credit = c.Add<TDrawObjTextCopyright>();
+    const QStringList words = credit.GetText().simplified().split(u' ');
+    ASSERT_GE(words.size(), 8);
+    // The sheet's lines: three, where a box this wide shows the credit in one.
+    const QStringList printed
+        = { words.mid(0, 3).join(u' '), words.mid(3, 4).join(u' '), words.mid(7).join(u' ') };
+    credit.Position(QRectF(0, 0, 4000, 60), 0);
+    ASSERT_EQ(credit.Lines().size(), 1);
+    // Blanks and carriage returns as a crafted page may hold them.
+    credit.SetPrintedLines(u"  "_s + printed[0] + u"\r\n"_s + printed[1] + u"\n"_s + printed[2]);
+    EXPECT_EQ(credit.Lines(), printed);
+    const QString kept = credit.PrintedLines();
+    QByteArray store = StoreOf(c);
+    for (int round = 0; round < 3; ++round) {
+        TLayerCollection read;
+        LoadDrawObjectsFromStream(read, store, {}, nullptr);
+        ASSERT_EQ(read.Count(), 2);
+        const auto& back = dynamic_cast<TDrawObjTextCopyright&>(read.Items(1));
+        EXPECT_EQ(back.PrintedLines(), kept);
+        EXPECT_EQ(back.Lines(), printed);
+        const QByteArray again = StoreOf(read);
+        EXPECT_EQ(again, store);
+        store = again;
+    }
+    // Other words: the box's shape decides again.
+    meta.SetCustomCopyright(u"Photos by the teachers of class 3B"_s);
+    EXPECT_EQ(credit.Lines().size(), 1);
+    EXPECT_TRUE(credit.Lines().front().startsWith(u"Photos by the teachers"_s));
+    // Lines that are not the credit's words are never drawn.
+    credit.SetPrintedLines(u"something\nelse"_s);
+    EXPECT_EQ(credit.Lines().size(), 1);
+}
+
 // However long a page's credit grows (a custom line and the credits of several libraries), in
 // a box as wide as the line it stays one line; in a narrower box it breaks between words into
 // the lines that show it largest, never inside a word or an address.

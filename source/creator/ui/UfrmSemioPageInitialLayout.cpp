@@ -370,8 +370,9 @@ void TfrmSemioPageInitialLayout::ApplyExampleToPage()
         if (!first.CopyrightText.trimmed().isEmpty())
             FWindow.SetObjectEvents(
                 helper.AddPageLineAtLocation(TPageLine::plCredit, first.CopyrightText,
-                    RecordedLineBox(place(first.CopyrightLocation), first.CopyrightFont, units),
-                    first.CopyrightAngle, first.CopyrightFont));
+                    RecordedLineBox(place(first.CopyrightLocation), first.CopyrightFont, units,
+                        int(first.CopyrightLines.size())),
+                    first.CopyrightAngle, first.CopyrightFont, first.CopyrightLines));
         FWindow.EndUpdate();
         FWindow.MarkNextEmptySemio(false);
     }

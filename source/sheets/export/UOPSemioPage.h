@@ -63,6 +63,9 @@ public:
     int TitleAlignment = 0; // a TAlignment
     TFontData TitleFont;
     QString CopyrightText;
+    // The credit's lines as printed (empty: the text as one line) and the box they take,
+    // upright (a turned credit's box before it turns).
+    std::vector<QString> CopyrightLines;
     TFloatRect CopyrightLocation;
     int CopyrightAngle = 0;
     int CopyrightAlignment = 0; // a TAlignment

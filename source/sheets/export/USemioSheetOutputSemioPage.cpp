@@ -109,6 +109,30 @@ bool TSemioSheetOutputSemioPage::Recorded(int nr) const
     return IsDrawableKind(nr) || (nr == SEMIONR_SPACE && FIncludeEmptySemios);
 }
 
+void TSemioSheetOutputSemioPage::RecordCredit(TOPSemioPage& page, QPainter& canvas,
+    const TPlacedCredit& credit, const QString& footer, const TFontData& font, int alignment)
+{
+    SetCanvasFont(canvas, font);
+    SetPixelHeight(canvas, credit.PixelSize);
+    page.CopyrightFont = CanvasFont(canvas, font);
+    page.CopyrightText = footer;
+    page.CopyrightLines.clear();
+    page.CopyrightAngle = credit.Angle;
+    page.CopyrightAlignment = alignment;
+    QRect box;
+    for (const TPlacedCredit::TLine& line : credit.Lines) {
+        page.CopyrightLines.push_back(line.Text);
+        box = box.united(line.Box);
+    }
+    // A turned block's box before it turns: as long as its lines, as deep as their strips,
+    // about the same centre.
+    if (credit.Angle % 180 != 0)
+        box = QRect(box.center().x() - box.height() / 2, box.center().y() - box.width() / 2,
+            box.height(), box.width());
+    page.CopyrightLocation = TFloatRect { float(box.left() / 2.0), float(box.top() / 2.0),
+        float((box.left() + box.width()) / 2.0), float((box.top() + box.height()) / 2.0) };
+}
+
 void TSemioSheetOutputSemioPage::SemioPage(TPageDocument* preview)
 {
     FOPSemioPages.Clear();
@@ -251,8 +275,8 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
     const QSize layoutTitleSize = Extent(*canvas, sheet.Title());
     const TPrintSemioNames names = sheet.PrintSemioNames();
     // The names as the print sets them, page by page, in the units the locations are halves of.
-    const std::vector<std::map<int, TPrintedName>> printedNames
-        = TemplatePrintedNames(*canvas, layoutTemplate, layoutTitleSize);
+    const std::vector<TPrintedTemplatePage> printed
+        = TemplatePrintedPages(*canvas, layoutTemplate, layoutTitleSize, footer);
     const auto halved = [](const QRect& r) {
         return TFloatRect { float(r.left() / 2.0), float(r.top() / 2.0),
             float((r.left() + r.width()) / 2.0), float((r.top() + r.height()) / 2.0) };
@@ -279,17 +303,9 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
             page.TitleAngle = info.FAngle;
             page.TitleAlignment = info.FAlignment;
         }
-        {
-            const TStringTextInfo& info = prepared->CopyrightText();
-            SetCanvasFont(*canvas, sheet.PrintTitleFont());
-            SetPixelHeight(*canvas, info.GetHeight() * full.ScaleY);
-            page.CopyrightFont = CanvasFont(*canvas, sheet.PrintTitleFont());
-            page.CopyrightText = footer;
-            page.CopyrightLocation = TemplateTextLocation(
-                *prepared, info, Extent(*canvas, footer), canvas->fontMetrics().descent(), half);
-            page.CopyrightAngle = info.FAngle;
-            page.CopyrightAlignment = info.FAlignment;
-        }
+        if (std::size_t(p) < printed.size())
+            RecordCredit(page, *canvas, printed[std::size_t(p)].Credit, footer,
+                sheet.PrintTitleFont(), prepared->CopyrightText().FAlignment);
         const int columns = prepared->Columns();
         const int slots = int(rects.Slots.size());
         const int pageStart = index;
@@ -311,9 +327,10 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
                     location.Bottom = last.Bottom;
                 }
                 TOPSemioInfo& info = page.AddSemioInfo(item._internalindex, location);
-                if (std::size_t(p) < printedNames.size()) {
-                    const auto name = printedNames[std::size_t(p)].find(item._internalindex);
-                    if (name != printedNames[std::size_t(p)].end()) {
+                if (std::size_t(p) < printed.size()) {
+                    const auto& onPage = printed[std::size_t(p)].Names;
+                    const auto name = onPage.find(item._internalindex);
+                    if (name != onPage.end()) {
                         // The picture as printed beside its name: the print fits its square
                         // picture into the room the template leaves it, centred across and
                         // against the room's side towards the name.

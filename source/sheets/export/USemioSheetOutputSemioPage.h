@@ -35,6 +35,11 @@ public:
 
 private:
     [[nodiscard]] bool Recorded(int nr) const;
+    // Records the template's credit where and how the print sets it: its text, its lines and
+    // their box (upright; a turned credit's box as before it turns), their font at the printed
+    // size, the turn and the template's alignment.
+    void RecordCredit(TOPSemioPage& page, QPainter& canvas, const TPlacedCredit& credit,
+        const QString& footer, const TFontData& font, int alignment);
 
     TOPSemioPages FOPSemioPages;
     bool FIncludeEmptySemios = false;

@@ -1258,14 +1258,14 @@ int TSemioSheetOutput::TitleRoom(int anchor, int margin, TAlignment alignment, i
     }
 }
 
-bool TSemioSheetOutput::DrawTurnedFooter(QPainter& canvas, const QString& footer,
-    const QRect& place, int angle, int height, int smallest, int gap, const QRect& paper,
-    const std::vector<QRect>& obstacles)
+TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::TurnedFooterLines(QPainter& canvas,
+    const QString& footer, const QRect& place, int angle, int height, int smallest, int gap,
+    const QRect& paper, const std::vector<QRect>& obstacles)
 {
     const QStringList words = footer.split(u' ', Qt::SkipEmptyParts);
     const int turn = ((angle % 360) + 360) % 360;
     if (words.isEmpty() || (turn != 90 && turn != 270))
-        return false;
+        return {};
     // Turned a quarter to the left the text reads upwards and its lines follow each other to
     // the right; turned to the right, downwards and to the left.
     const int ahead = turn == 90 ? 1 : -1;
@@ -1273,11 +1273,7 @@ bool TSemioSheetOutput::DrawTurnedFooter(QPainter& canvas, const QString& footer
     // The most a block of lines moves from the credit's place across the paper: a tenth of
     // the paper's width.
     const int reach = std::max(place.width(), paper.width() / 10);
-    struct TTurnedLine
-    {
-        QString Text;
-        QRect Box;
-    };
+    using TTurnedLine = TPlacedCredit::TLine;
     // The lines of the credit at a pixel size, the first one's strip starting at x (its left
     // edge, or its right edge turned to the right): each line as long as its strip's room
     // along the side (the paper, less what the template prints across the strip), centred on
@@ -1331,32 +1327,46 @@ bool TSemioSheetOutput::DrawTurnedFooter(QPainter& canvas, const QString& footer
         size = std::max(size, smallest);
         for (int shift = 0; shift <= reach; ++shift)
             for (const int x : { start + shift, start - shift }) {
-                const std::vector<TTurnedLine> lines = layOut(size, x);
-                if (lines.empty())
-                    continue;
-                const int ascent = canvas.fontMetrics().ascent();
-                for (const TTurnedLine& line : lines) {
-                    canvas.save();
-                    // The text's own top left corner goes to the box's bottom left (reading
-                    // upwards) or its top right (reading downwards).
-                    if (ahead > 0)
-                        canvas.translate(line.Box.left(), line.Box.bottom() + 1);
-                    else
-                        canvas.translate(line.Box.right() + 1, line.Box.top());
-                    canvas.rotate(-turn);
-                    canvas.drawText(QPoint(0, ascent), line.Text);
-                    canvas.restore();
-                }
-                return true;
+                std::vector<TTurnedLine> lines = layOut(size, x);
+                if (!lines.empty())
+                    return { std::move(lines), size, turn, QRect(), taLeftJustify };
             }
         if (size <= smallest)
-            return false;
+            return {};
     }
 }
 
-void TSemioSheetOutput::DrawTemplateFooter(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
-    const TOutputUnitScale& scale, const QString& footer, const std::vector<QRect>& keepClear,
-    const std::vector<QRect>& frames)
+void TSemioSheetOutput::DrawPlacedCredit(
+    QPainter& canvas, const TPlacedCredit& credit, const QString& footer)
+{
+    SetFontPixelHeight(canvas, credit.PixelSize);
+    if (!credit.TemplateRect.isNull()) {
+        TextOutRotated(canvas, credit.TemplateRect, footer, credit.Angle,
+            AlignmentAnchor(credit.TemplateAlignment));
+        return;
+    }
+    const int ascent = canvas.fontMetrics().ascent();
+    for (const TPlacedCredit::TLine& line : credit.Lines) {
+        if (credit.Angle == 0) {
+            TextOut(canvas, line.Box.left(), line.Box.top(), line.Text);
+            continue;
+        }
+        canvas.save();
+        // The text's own top left corner goes to the box's bottom left (reading upwards) or
+        // its top right (reading downwards).
+        if (credit.Angle == 90)
+            canvas.translate(line.Box.left(), line.Box.bottom() + 1);
+        else
+            canvas.translate(line.Box.right() + 1, line.Box.top());
+        canvas.rotate(-credit.Angle);
+        canvas.drawText(QPoint(0, ascent), line.Text);
+        canvas.restore();
+    }
+}
+
+TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter& canvas,
+    const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale, const QString& footer,
+    const std::vector<QRect>& keepClear, const std::vector<QRect>& frames)
 {
     const TStringTextInfo& info = layoutTemplate.CopyrightText();
     SetCanvasFont(canvas, FSemioSheet.PrintTitleFont());
@@ -1386,10 +1396,8 @@ void TSemioSheetOutput::DrawTemplateFooter(QPainter& canvas, const TLayoutTempla
         bool clear = QRect(0, 0, FMetrics.PaperWidth, FMetrics.PaperHeight).contains(turnedBox);
         for (const QRect& r : keepClear)
             clear = clear && !r.intersects(turnedBox);
-        if (clear) {
-            TextOutRotated(canvas, rect, footer, info.FAngle, AlignmentAnchor(info.FAlignment));
-            return;
-        }
+        if (clear)
+            return { { { footer, turnedBox } }, height, turn, rect, info.FAlignment };
     }
     // The canvas's units a millimetre and a point.
     const double perMM = layoutTemplate.Units() == tuInch ? 100 / 25.4 : 10;
@@ -1420,15 +1428,13 @@ void TSemioSheetOutput::DrawTemplateFooter(QPainter& canvas, const TLayoutTempla
         inkTop = std::min(inkTop, r.top());
         inkBottom = std::max(inkBottom, r.bottom());
     }
-    struct TCreditLine
-    {
-        QString Text;
-        QRect Box;
-    };
-    if (turned
-        && DrawTurnedFooter(
-            canvas, footer, turnedBox, info.FAngle, height, smallest, gap, paper, obstacles))
-        return;
+    using TCreditLine = TPlacedCredit::TLine;
+    if (turned) {
+        TPlacedCredit placed = TurnedFooterLines(
+            canvas, footer, turnedBox, info.FAngle, height, smallest, gap, paper, obstacles);
+        if (!placed.Lines.empty())
+            return placed;
+    }
     // The credit at a pixel size in lines no wider than from..to, the first line's top at top
     // (or, with up, the last line's bottom at top), each line aligned as the template asks
     // (at x, within from..to): empty where a word does not fit, a line leaves the paper or
@@ -1504,13 +1510,10 @@ void TSemioSheetOutput::DrawTemplateFooter(QPainter& canvas, const TLayoutTempla
         const int steps = std::max(1, (height - smallest) / 8);
         for (int size = height;; size -= steps) {
             size = std::max(size, smallest);
-            const std::vector<TCreditLine> lines
+            std::vector<TCreditLine> lines
                 = layOut(size, room.From, room.To, room.X, room.Alignment, room.Top, room.Up);
-            if (!lines.empty()) {
-                for (const TCreditLine& line : lines)
-                    TextOut(canvas, line.Box.left(), line.Box.top(), line.Text);
-                return;
-            }
+            if (!lines.empty())
+                return { std::move(lines), size, 0, QRect(), taLeftJustify };
             if (size <= smallest)
                 break;
         }
@@ -1519,11 +1522,15 @@ void TSemioSheetOutput::DrawTemplateFooter(QPainter& canvas, const TLayoutTempla
     // it on the paper as goes.
     SetFontPixelHeight(canvas, smallest);
     const TWrappedName wrapped = WrapName(canvas, footer, std::max(1, paper.width()), 0);
+    const int step = std::max(1, canvas.fontMetrics().height());
+    TPlacedCredit placed { {}, smallest, 0, QRect(), taLeftJustify };
     int y = std::max(inkBottom + 1 + gap, paper.top());
     for (std::size_t i = 0; i < wrapped.Lines.size(); ++i) {
-        TextOut(canvas, centre - wrapped.Widths[i] / 2, y, wrapped.Lines[i]);
-        y += std::max(1, canvas.fontMetrics().height());
+        placed.Lines.push_back({ wrapped.Lines[i],
+            QRect(centre - wrapped.Widths[i] / 2, y, wrapped.Widths[i], step) });
+        y += step;
     }
+    return placed;
 }
 
 // Where a template slot's name stands.
@@ -1934,8 +1941,10 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
         DrawTemplateFrames(*canvas, *page.Prepared, scale);
         DrawTemplateTexts(*canvas, *page.Prepared, scale);
         DrawTemplateTitle(*canvas, *page.Prepared, scale, titleSize, int(p));
-        DrawTemplateFooter(*canvas, *page.Prepared, scale, footer,
-            TemplatePageInk(*canvas, page, permille), page.Rects.Frames);
+        DrawPlacedCredit(*canvas,
+            PlaceTemplateFooter(*canvas, *page.Prepared, scale, footer,
+                TemplatePageInk(*canvas, page, permille), page.Rects.Frames),
+            footer);
         const bool ignoreBorder = page.Prepared->IgnoreBorder();
         for (const TTemplatePage::TPlace& place : page.Places) {
             TSemioSheetItem& item = *place.Item;
@@ -1960,8 +1969,8 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
         document.EndPage();
 }
 
-std::vector<std::map<int, TSemioSheetOutput::TPrintedName>> TSemioSheetOutput::TemplatePrintedNames(
-    QPainter& canvas, TLayoutTemplate& layoutTemplate, QSize titleSize)
+std::vector<TSemioSheetOutput::TPrintedTemplatePage> TSemioSheetOutput::TemplatePrintedPages(
+    QPainter& canvas, TLayoutTemplate& layoutTemplate, QSize titleSize, const QString& footer)
 {
     const TOutputUnitScale scale = GetUnitScale(layoutTemplate);
     const std::vector<TTemplatePage> pages
@@ -1969,9 +1978,12 @@ std::vector<std::map<int, TSemioSheetOutput::TPrintedName>> TSemioSheetOutput::T
     const int permille = TemplateNameScale(canvas, pages);
     // The canvas's units: a tenth of a millimetre, or a hundredth of an inch.
     const double millimetres = layoutTemplate.Units() == tuInch ? 0.254 : 0.1;
-    std::vector<std::map<int, TPrintedName>> names;
+    std::vector<TPrintedTemplatePage> printed;
     for (const TTemplatePage& page : pages) {
-        std::map<int, TPrintedName>& byItem = names.emplace_back();
+        TPrintedTemplatePage& recorded = printed.emplace_back();
+        recorded.Credit = PlaceTemplateFooter(canvas, *page.Prepared, scale, footer,
+            TemplatePageInk(canvas, page, permille), page.Rects.Frames);
+        std::map<int, TPrintedName>& byItem = recorded.Names;
         for (const TTemplatePage::TPlace& place : page.Places) {
             if (!place.Name || !(place.Name->Above || place.Name->Below))
                 continue;
@@ -1986,5 +1998,5 @@ std::vector<std::map<int, TSemioSheetOutput::TPrintedName>> TSemioSheetOutput::T
                       block.Lines.Lines, font, place.Picture, points };
         }
     }
-    return names;
+    return printed;
 }

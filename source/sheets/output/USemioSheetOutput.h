@@ -177,11 +177,36 @@ protected:
     // nameLines lines of lineHeight in its row.
     [[nodiscard]] TPrintedName PrintedName(QPainter& canvas, const TSemioSheetItem& item,
         const QRect& cell, int nameLines, int lineHeight);
-    // The names the template pass prints below or above their pictures, page by page: by the
-    // item's index in the sheet, the box of its lines (canvas units), the lines and their font
-    // (its size in points). titleSize: the title's extent at the sheet's title font.
-    [[nodiscard]] std::vector<std::map<int, TPrintedName>> TemplatePrintedNames(
-        QPainter& canvas, TLayoutTemplate& layoutTemplate, QSize titleSize);
+    // A template's credit as printed: its lines, each in the box it takes on the page (canvas
+    // units; a turned line's box is the strip it runs along), at one pixel size.
+    struct TPlacedCredit
+    {
+        struct TLine
+        {
+            QString Text;
+            QRect Box;
+        };
+        std::vector<TLine> Lines;
+        int PixelSize = 1;
+        // 0 for level lines, else 90 (reading upwards, lines following to the right) or 270
+        // (reading downwards, lines following to the left).
+        int Angle = 0;
+        // A turned credit printed whole at the template's own place and size: the template's
+        // rect and alignment for the text (null: the lines are drawn as placed).
+        QRect TemplateRect;
+        TAlignment TemplateAlignment = taLeftJustify;
+    };
+    // What the template pass prints on each page beside its pictures, page by page: the names
+    // below or above their pictures, by the item's index in the sheet (the box of its lines in
+    // canvas units, the lines and their font with its size in points), and the credit.
+    // titleSize: the title's extent at the sheet's title font.
+    struct TPrintedTemplatePage
+    {
+        std::map<int, TPrintedName> Names;
+        TPlacedCredit Credit;
+    };
+    [[nodiscard]] std::vector<TPrintedTemplatePage> TemplatePrintedPages(
+        QPainter& canvas, TLayoutTemplate& layoutTemplate, QSize titleSize, const QString& footer);
     // Sets the canvas to the font the template pass prints the (prepared) template's title in:
     // the template's title height, smaller where the title would run past the page's margins.
     void SetTemplateTitleFont(
@@ -236,19 +261,23 @@ private:
         QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale);
     void DrawTemplateTitle(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
         const TOutputUnitScale& scale, QSize titleSize, int page);
-    // The template's credit line. A level credit stays whole on the paper and clear of keepClear
-    // (the page's pictures and names) and of the frames' lines: at its place, broken between
-    // words into lines where it runs too long and made smaller down to 6 pt where it still
-    // meets something, else below the template (or above it), wherever it first stands clear.
-    // A turned credit that runs off the paper or over the template, broken between words
-    // into lines along the template's side and made smaller down to the smallest size, each
-    // line within paper and clear of obstacles (the template's ink); false when there is no
-    // such room near its place.
-    bool DrawTurnedFooter(QPainter& canvas, const QString& footer, const QRect& place, int angle,
-        int height, int smallest, int gap, const QRect& paper, const std::vector<QRect>& obstacles);
-    void DrawTemplateFooter(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
-        const TOutputUnitScale& scale, const QString& footer, const std::vector<QRect>& keepClear,
-        const std::vector<QRect>& frames);
+    // Where the template's credit prints. A level credit stays whole on the paper and clear of
+    // keepClear (the page's pictures and names) and of the frames' lines: at its place, broken
+    // between words into lines where it runs too long and made smaller down to 6 pt where it
+    // still meets something, else below the template (or above it), wherever it first stands
+    // clear. A turned credit that lies whole on the paper and clear stays at its place;
+    // otherwise it is placed as TurnedFooterLines places it, or as a level one where that
+    // finds no room. The canvas keeps the sheet's title font at some size.
+    [[nodiscard]] TPlacedCredit PlaceTemplateFooter(QPainter& canvas,
+        const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale, const QString& footer,
+        const std::vector<QRect>& keepClear, const std::vector<QRect>& frames);
+    // A turned credit broken between words into lines along the template's side and made
+    // smaller down to the smallest size, each line within paper and clear of obstacles (the
+    // template's ink); no lines when there is no such room near its place.
+    [[nodiscard]] TPlacedCredit TurnedFooterLines(QPainter& canvas, const QString& footer,
+        const QRect& place, int angle, int height, int smallest, int gap, const QRect& paper,
+        const std::vector<QRect>& obstacles);
+    void DrawPlacedCredit(QPainter& canvas, const TPlacedCredit& credit, const QString& footer);
     // What a template page's credit keeps clear of: its pictures and its names as printed.
     [[nodiscard]] std::vector<QRect> TemplatePageInk(
         QPainter& canvas, const TTemplatePage& page, int permille);
