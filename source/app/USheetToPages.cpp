@@ -217,7 +217,8 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
             (void)helper.AddPageLineAtLocation(TPageLine::plCredit, laidOut.CopyrightText,
                 RecordedLineBox(place(laidOut.CopyrightLocation), laidOut.CopyrightFont, units,
                     int(laidOut.CopyrightLines.size())),
-                laidOut.CopyrightAngle, laidOut.CopyrightFont, laidOut.CopyrightLines);
+                laidOut.CopyrightAngle, laidOut.CopyrightFont, laidOut.CopyrightLines,
+                laidOut.CopyrightAlignment);
         auto page = std::make_unique<TSemioPage>();
         page->SetPaperType(int(paper));
         page->SetOrientation(orientation);

@@ -366,6 +366,16 @@ TDrawObjIcon::TGlyphSource TDrawObjIcon::GlyphSource() const
                 if (!line.trimmed().isEmpty())
                     lines.append(words(line).join(u' '));
             source.Text = lines.join(u'\n');
+            switch (KeptLinesAlignment()) {
+            case taLeftJustify:
+                source.Align = TTextAlignH::aLeft;
+                break;
+            case taRightJustify:
+                source.Align = TTextAlignH::aRight;
+                break;
+            default:
+                break;
+            }
             return source;
         }
     }
@@ -381,6 +391,9 @@ QFont TDrawObjIcon::LayoutFont(const QString& family) const
     QFont qfont = Font().ToQFont();
     // The family as named: installed look-alikes stand in for names this system lacks.
     qfont.setFamily(family);
+    // Title and credit lines are set as a sheet's print sets them: without kerning.
+    if (FIconType == TDrawObjIconType::itCopyright)
+        qfont.setStyleStrategy(QFont::PreferNoShaping);
     TTrueTypeFont font(qfont);
     font.SetHinted(false);
     font.SetSize(LayoutPoints);
@@ -416,7 +429,7 @@ TArrayOfArrayOfFloatPoint TDrawObjIcon::OutlinesOf(const TGlyphSource& source) c
             std::ceil(double(lines.size()) * font.GetTextMetrics().Height) + 2 * LayoutPoints));
     }
     const TGlyphOutlines glyphs
-        = text32.GetEx(box, text, font, TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
+        = text32.GetEx(box, text, font, source.Align, TTextAlignV::aMiddle, false);
     const double internalLeading = font.GetTextMetrics().Height - font.Font().pixelSize();
     const double dy = -box.height() / 2 - std::trunc(internalLeading / 2);
     for (const auto& glyph : glyphs)
@@ -424,6 +437,10 @@ TArrayOfArrayOfFloatPoint TDrawObjIcon::OutlinesOf(const TGlyphSource& source) c
             result.push_back(polygon);
             OffsetPoints(result.back(), -box.width() / 2, dy);
         }
+    // Lines flush left or right stand against a side of the layout box: the block is drawn
+    // about its middle, as centred lines are.
+    if (source.Align != TTextAlignH::aCenter && !result.empty())
+        OffsetPolyPoints(result, -GetPolyPointsBoundsFloatRect(result).center().x(), 0);
     return result;
 }
 
@@ -591,6 +608,7 @@ const TClassInfo& TDrawObjTextCopyright::StaticClassInfo()
         // The face chosen in the object's dialog; a line stored without one takes its Font.
         b.String(u"FontName"_s, &T::FontName, &T::SetFontName);
         b.String(u"PrintedLines"_s, &T::PrintedLines, &T::SetPrintedLines);
+        b.Integer(u"PrintedAlignment"_s, &T::PrintedAlignment, &T::SetPrintedAlignment, taCenter);
         return b.Build();
     }();
     return info;
@@ -605,6 +623,17 @@ void TDrawObjTextCopyright::SetPrintedLines(const QString& value)
     if (kept == FLines)
         return;
     FLines = kept;
+    RePaint();
+}
+
+void TDrawObjTextCopyright::SetPrintedAlignment(int value)
+{
+    // Anything but flush left or right is centred.
+    if (value != taLeftJustify && value != taRightJustify)
+        value = taCenter;
+    if (value == FLinesAlignment)
+        return;
+    FLinesAlignment = value;
     RePaint();
 }
 

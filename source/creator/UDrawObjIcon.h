@@ -9,7 +9,9 @@
 // not know is drawn as text in FontName. The glyph outlines are laid out once at a large size
 // and cached until the text or the font changes. Painting never changes a stored value.
 
+#include "platform/graphics/OutlineText.h"
 #include "source/creator/UDrawObjShapes.h"
+#include "source/sheets/USemioSheetItem.h"
 
 enum class TDrawObjIconType
 {
@@ -90,6 +92,8 @@ protected:
     // Lines the text was broken into where it was set (joined by line breaks): a line that
     // breaks between words keeps them while they hold its words. Empty: none kept.
     [[nodiscard]] virtual QString KeptLines() const { return {}; }
+    // How kept lines stand against each other (a TAlignment: flush left, right or centred).
+    [[nodiscard]] virtual int KeptLinesAlignment() const { return taCenter; }
 
 private:
     // What is laid out: the string (with its line breaks) and the font family.
@@ -97,6 +101,8 @@ private:
     {
         QString Text;
         QString FontName;
+        // How the lines stand against each other.
+        TTextAlignH Align = TTextAlignH::aCenter;
         friend bool operator==(const TGlyphSource&, const TGlyphSource&) = default;
     };
     // The text as one line.
@@ -153,13 +159,18 @@ public:
     // line keeps them while its text has their words, else it breaks for its box.
     [[nodiscard]] const QString& PrintedLines() const noexcept { return FLines; }
     void SetPrintedLines(const QString& value);
+    // How the printed lines stood against each other (a TAlignment; centred unless told).
+    [[nodiscard]] int PrintedAlignment() const noexcept { return FLinesAlignment; }
+    void SetPrintedAlignment(int value);
 
 protected:
     [[nodiscard]] bool BreaksBetweenWords() const override;
     [[nodiscard]] QString KeptLines() const override { return FLines; }
+    [[nodiscard]] int KeptLinesAlignment() const override { return FLinesAlignment; }
 
 private:
     QString FLines;
+    int FLinesAlignment = taCenter;
 };
 
 // The page's title: the meta data's display name; empty without meta data. It stores its face

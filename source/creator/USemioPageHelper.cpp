@@ -530,7 +530,7 @@ TDrawObjLayerBase& TSemioPageHelper::AddTextAtLocation(
 
 TDrawObjTextCopyright& TSemioPageHelper::AddPageLineAtLocation(TPageLine line,
     const QString& printed, const QRectF& location, int angle, const TFontData& font,
-    const std::vector<QString>& lines)
+    const std::vector<QString>& lines, int linesAlignment)
 {
     TDrawObjTextCopyright& object = line == TPageLine::plTitle
         ? FLayers.Add<TDrawObjTextTitle>()
@@ -547,8 +547,10 @@ TDrawObjTextCopyright& TSemioPageHelper::AddPageLineAtLocation(TPageLine line,
     measured.setPixelSize(100);
     const QFontMetricsF metrics(measured);
     const int turn = ((angle % 360) + 360) % 360;
-    if (line == TPageLine::plCredit && !lines.empty())
+    if (line == TPageLine::plCredit && !lines.empty()) {
         object.SetPrintedLines(QStringList(lines.begin(), lines.end()).join(u'\n'));
+        object.SetPrintedAlignment(linesAlignment);
+    }
     // Lines as printed, or a turned line (which the page cannot lengthen along the paper's
     // side the way the print placed it), take the box of their ink.
     if (line == TPageLine::plCredit && (lines.size() > 1 || (!lines.empty() && turn % 180 != 0))) {

@@ -15,6 +15,7 @@
 #include "platform/print/PaperTypes.h"
 #include "source/foundation/UGuoid.h"
 #include "source/foundation/graphics/UPrintSemioNames.h"
+#include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/USheetList.h"
 
 #include <QByteArray>
@@ -185,11 +186,12 @@ public:
     // shows the page's own title (credit) from now on, in the printed line's face, style and
     // colour, with letters as high as the printed ones; along the line it has the room the
     // page leaves on both sides, so that a longer line keeps the size of its letters. A credit
-    // keeps the lines it was printed in (lines); printed in more than one, or turned, its
+    // keeps the lines it was printed in (lines, standing against each other as linesAlignment
+    // says, a TAlignment); printed in more than one, or turned, its
     // location holds them all and the object takes their ink's box and no more room.
     TDrawObjTextCopyright& AddPageLineAtLocation(TPageLine line, const QString& printed,
         const QRectF& location, int angle, const TFontData& font,
-        const std::vector<QString>& lines = {});
+        const std::vector<QString>& lines = {}, int linesAlignment = taCenter);
     // Pours the items from index on into the free slots of the template page (loaded into the
     // layers first) in the sheet's fill order; index comes back as the first item not placed.
     // Returns the number of slots used (0: the template has no free slot, index unchanged).

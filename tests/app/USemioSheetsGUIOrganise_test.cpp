@@ -839,14 +839,16 @@ TEST_F(SheetToPagesTest, AConvertedSheetsPicturesTakeTheSquaresTheSheetPrintsThe
         const auto expectPrintedInk = [&](const QString& text, const QFont& face,
                                           const QRectF& place) {
             SCOPED_TRACE(text.toStdString());
-            const auto mark = std::find_if(marks.begin(), marks.end(),
-                [&](const TPageMark& m) { return m.Kind == TPageMark::mkText && m.Text == text; });
+            // The print sets a credit's lines without the blank the credit starts with.
+            const auto mark = std::find_if(marks.begin(), marks.end(), [&](const TPageMark& m) {
+                return m.Kind == TPageMark::mkText && m.Text.trimmed() == text.trimmed();
+            });
             ASSERT_NE(mark, marks.end());
             QFont measured = face;
             measured.setPixelSize(1000);
             const QFontMetricsF metrics(measured);
             const double k = mark->Box.height() * perUnit / metrics.height();
-            const QRectF ink = metrics.tightBoundingRect(text);
+            const QRectF ink = metrics.tightBoundingRect(mark->Text);
             const double inkTop = mark->Box.top() * perUnit + (metrics.ascent() + ink.top()) * k;
             EXPECT_NEAR(place.height(), ink.height() * k, 0.08 * ink.height() * k);
             EXPECT_NEAR(place.center().y(), inkTop + ink.height() * k / 2, 5);
@@ -1880,8 +1882,9 @@ TEST_F(SheetToPagesTest, ASheetOnADeviceTemplateConvertsIntoThePlacesAndSizesItP
 // converted, its page prints the credit in the lines the sheet prints it in, where and as large
 // as the sheet prints them (the credit moved, broken and made smaller to stay on the paper and
 // clear of the places), level or turned along the template's side.
-TEST_F(SheetToPagesTest, AConvertedSheetOnATemplatePrintsItsCreditInTheSheetsLinesAndPlace)
+TEST_F(SheetToPagesTest, AConvertedSheetPrintsItsCreditInTheSheetsLinesAndPlace)
 {
+    // The templates, then plain grids (no template) of one row and of many, both ways round.
     std::vector<TLayoutTemplate*> layouts;
     for (TLayoutTemplates* list : { &GetLayoutTemplates(), &GetDynamicLayoutTemplates() })
         for (int i = 0; i < list->TemplateCount(); ++i) {
@@ -1893,6 +1896,17 @@ TEST_F(SheetToPagesTest, AConvertedSheetOnATemplatePrintsItsCreditInTheSheetsLin
         }
     // The five Go Talk templates and those with a turned credit.
     ASSERT_GE(layouts.size(), 8u);
+    struct TGrid
+    {
+        TPrinterOrientation Orientation;
+        int Columns;
+        int Rows;
+    };
+    const TGrid grids[] = { { poPortrait, 4, 3 }, { poPortrait, 1, 1 }, { poLandscape, 6, 1 },
+        { poLandscape, 5, 5 } };
+    const std::size_t templates = layouts.size();
+    for (std::size_t i = 0; i < std::size(grids); ++i)
+        layouts.push_back(nullptr);
     const QString credits[] = {
         QString(),
         u"Semios: OpenMoji (CC BY-SA 4.0), photos by the parents"_s,
@@ -1900,22 +1914,39 @@ TEST_F(SheetToPagesTest, AConvertedSheetOnATemplatePrintsItsCreditInTheSheetsLin
         "Anna Maria van der Berg, photographs taken by the parents' association on the school "
         "trip to the zoo, symbols from the school's own library and from OpenMoji, used under "
         "the Creative Commons Attribution-ShareAlike 4.0 International licence"_s,
+        // Longer than a line across the paper at the sheets' 6 pt.
+        QString(u"Photographs by the parents' association of the Sunflower School "
+                "(https://sunflower.example.org/photos), "_s)
+                .repeated(5)
+            + u"symbols from OpenMoji"_s,
     };
     const QStringList names = { u"musical keyboard"_s, u"Wednesday swimming"_s,
         u"book and pencil case"_s, u"Tuesday school"_s };
     int multiLine = 0;
-    for (TLayoutTemplate* layout : layouts)
+    for (std::size_t l = 0; l < layouts.size(); ++l)
         for (const QString& credit : credits) {
-            SCOPED_TRACE(testing::Message() << layout->DisplayName().toStdString() << ", credit of "
-                                            << credit.size() << " characters");
+            TLayoutTemplate* layout = layouts[l];
+            const TGrid* grid = layout ? nullptr : &grids[l - templates];
+            SCOPED_TRACE(testing::Message()
+                << (layout ? layout->DisplayName().toStdString()
+                           : std::to_string(grid->Columns) + " x " + std::to_string(grid->Rows)
+                               + (grid->Orientation == poPortrait ? " portrait" : " landscape"))
+                << ", credit of " << credit.size() << " characters");
             TSemioSheet sheet;
             sheet.SetFullLoad(true);
             sheet.SetTitle(u"Morning"_s);
             sheet.SetPrintTitle(true);
             sheet.SetPrintSemioNames(pnBelowSymbol);
-            sheet.SetLayoutTemplate(layout->Guid());
+            if (layout) {
+                sheet.SetLayoutTemplate(layout->Guid());
+            } else {
+                sheet.SetOrientation(grid->Orientation);
+                sheet.SetColumnCount(grid->Columns);
+                sheet.SetRowCount(grid->Rows);
+            }
             sheet.SetCustomCopyright(credit);
-            const int slots = layout->Prepare(sheet, 0, QSize())->SymbolCount();
+            const int slots = layout ? layout->Prepare(sheet, 0, QSize())->SymbolCount()
+                                     : grid->Columns * grid->Rows;
             for (int i = 0; i < slots; ++i)
                 sheet.AddSemio(
                     1, names[i % names.size()], SemioCodeUserPicture, QString(), true, false);
@@ -1923,15 +1954,20 @@ TEST_F(SheetToPagesTest, AConvertedSheetOnATemplatePrintsItsCreditInTheSheetsLin
             ASSERT_GE(both->Printed.PageCount(), 1);
             ASSERT_GE(both->Pages.size(), 1u);
             const TPageRecording& printed = both->Printed.Page(0);
-            // The credit's lines as printed: the texts before the first picture but the title.
+            // The credit's lines as printed: the texts before the first picture but the title
+            // and the cutting lines' scissors, once (a grid draws them again with every row).
             QStringList printedLines;
+            std::vector<QRectF> lineBoxes;
             QRectF printedBox;
             for (const TPageMark& mark : printed.Marks()) {
-                if (mark.Kind == TPageMark::mkPicture)
+                if (mark.Kind == TPageMark::mkPicture
+                    || (!lineBoxes.empty() && mark.Box == lineBoxes.front()))
                     break;
                 if (mark.Kind == TPageMark::mkText && mark.Text != sheet.Title()
+                    && mark.Text != TSemioSheetOutput::ScissorsSign()
                     && !mark.Text.trimmed().isEmpty()) {
                     printedLines.append(mark.Text.trimmed());
+                    lineBoxes.push_back(mark.Box);
                     printedBox = printedBox.united(mark.Box);
                 }
             }
@@ -1979,15 +2015,55 @@ TEST_F(SheetToPagesTest, AConvertedSheetOnATemplatePrintsItsCreditInTheSheetsLin
                 << "sheet's ink " << sheetInk.left() << ".." << sheetInk.right() << ", "
                 << sheetInk.top() << ".." << sheetInk.bottom() << "; page's " << pageInk.left()
                 << ".." << pageInk.right() << ", " << pageInk.top() << ".." << pageInk.bottom());
-            // Within half a millimetre at every side, and a hundredth of the line's length
-            // along it: a credit set larger or elsewhere runs to the box's edges or leaves it.
+            // Within half a millimetre at every side, and a fiftieth of the line's length along
+            // it (the print's letters stand on its units, a tenth of a millimetre): a credit set
+            // larger or elsewhere runs to the box's edges or leaves it.
             const bool turned = sheetInk.height() > sheetInk.width();
             const double across = 0.5 * pixelsPerMm;
-            const double along = across + 0.01 * (turned ? sheetInk.height() : sheetInk.width());
-            EXPECT_NEAR(pageInk.left(), sheetInk.left(), turned ? across : along);
-            EXPECT_NEAR(pageInk.right(), sheetInk.right(), turned ? across : along);
-            EXPECT_NEAR(pageInk.top(), sheetInk.top(), turned ? along : across);
-            EXPECT_NEAR(pageInk.bottom(), sheetInk.bottom(), turned ? along : across);
+            const double along = across + 0.02 * (turned ? sheetInk.height() : sheetInk.width());
+            const auto expectAlike = [&](const QRect& sheet, const QRect& onPage) {
+                EXPECT_NEAR(onPage.left(), sheet.left(), turned ? across : along);
+                EXPECT_NEAR(onPage.right(), sheet.right(), turned ? across : along);
+                EXPECT_NEAR(onPage.top(), sheet.top(), turned ? along : across);
+                EXPECT_NEAR(onPage.bottom(), sheet.bottom(), turned ? along : across);
+            };
+            expectAlike(sheetInk, pageInk);
+            // Line by line: each as long and where the sheet has it (flush left or right, or
+            // centred, as printed), along the whole block, in the middle half of its line (a
+            // neighbour's descenders or brackets reach into the edges).
+            for (std::size_t i = 0; lineBoxes.size() > 1 && i < lineBoxes.size(); ++i) {
+                SCOPED_TRACE(printedLines[qsizetype(i)].toStdString());
+                QRectF strip = lineBoxes[i];
+                if (turned) {
+                    strip.setTop(printedBox.top());
+                    strip.setBottom(printedBox.bottom());
+                    strip.adjust(strip.width() / 4, 0, -strip.width() / 4, 0);
+                } else {
+                    strip.setLeft(printedBox.left());
+                    strip.setRight(printedBox.right());
+                    strip.adjust(0, strip.height() / 4, 0, -strip.height() / 4);
+                }
+                const QRect pixels
+                    = QRectF(strip.topLeft() * pixelsPerUnit, strip.size() * pixelsPerUnit)
+                          .toRect();
+                const QRect sheetLine = InkBounds(sheetPrint, pixels);
+                const QRect pageLine = InkBounds(pagePrint, pixels);
+                SCOPED_TRACE(testing::Message()
+                    << "the line's ink on the sheet " << sheetLine.left() << ".."
+                    << sheetLine.right() << ", " << sheetLine.top() << ".." << sheetLine.bottom()
+                    << "; on the page " << pageLine.left() << ".." << pageLine.right() << ", "
+                    << pageLine.top() << ".." << pageLine.bottom());
+                if (!turned) {
+                    expectAlike(sheetLine, pageLine);
+                    continue;
+                }
+                // Turned lines are centred on the credit's place; one the print pushes aside to
+                // stay clear of the template is drawn centred with the others on the page,
+                // within the same block: only its length counts.
+                EXPECT_NEAR(pageLine.height(), sheetLine.height(), along);
+                EXPECT_NEAR(pageLine.left(), sheetLine.left(), across);
+                EXPECT_NEAR(pageLine.right(), sheetLine.right(), across);
+            }
         }
     // The table holds credits the print breaks into lines.
     EXPECT_GT(multiLine, 0);

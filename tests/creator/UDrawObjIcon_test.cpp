@@ -233,6 +233,24 @@ TEST_F(IconObjects, ACreditKeepsItsPrintedLinesWhileTheyHoldItsWords)
     // Blanks and carriage returns as a crafted page may hold them.
     credit.SetPrintedLines(u"  "_s + printed[0] + u"\r\n"_s + printed[1] + u"\n"_s + printed[2]);
     EXPECT_EQ(credit.Lines(), printed);
+    // Flush right as printed: the lines end where the longest does, and start apart.
+    credit.SetPrintedAlignment(taRightJustify);
+    {
+        // Each outline to the third of the block its middle lies in.
+        const QRectF block = GetPolyPointsBoundsFloatRect(credit.GlyphOutlines());
+        std::vector<QRectF> lines(3);
+        for (const auto& polygon : credit.GlyphOutlines()) {
+            const QRectF box = GetPointsBoundsFloatRect(polygon);
+            const auto third = std::size_t(
+                std::clamp(int((box.center().y() - block.top()) / block.height() * 3), 0, 2));
+            lines[third] = lines[third].isNull() ? box : lines[third].united(box);
+        }
+        ASSERT_EQ(lines.size(), 3u);
+        const double em = lines[0].height();
+        EXPECT_NEAR(lines[0].right(), lines[1].right(), 0.2 * em);
+        EXPECT_NEAR(lines[1].right(), lines[2].right(), 0.2 * em);
+        EXPECT_GT(std::abs(lines[0].left() - lines[1].left()), 0.5 * em);
+    }
     const QString kept = credit.PrintedLines();
     QByteArray store = StoreOf(c);
     for (int round = 0; round < 3; ++round) {
@@ -241,6 +259,7 @@ TEST_F(IconObjects, ACreditKeepsItsPrintedLinesWhileTheyHoldItsWords)
         ASSERT_EQ(read.Count(), 2);
         const auto& back = dynamic_cast<TDrawObjTextCopyright&>(read.Items(1));
         EXPECT_EQ(back.PrintedLines(), kept);
+        EXPECT_EQ(back.PrintedAlignment(), int(taRightJustify));
         EXPECT_EQ(back.Lines(), printed);
         const QByteArray again = StoreOf(read);
         EXPECT_EQ(again, store);

@@ -372,7 +372,8 @@ void TfrmSemioPageInitialLayout::ApplyExampleToPage()
                 helper.AddPageLineAtLocation(TPageLine::plCredit, first.CopyrightText,
                     RecordedLineBox(place(first.CopyrightLocation), first.CopyrightFont, units,
                         int(first.CopyrightLines.size())),
-                    first.CopyrightAngle, first.CopyrightFont, first.CopyrightLines));
+                    first.CopyrightAngle, first.CopyrightFont, first.CopyrightLines,
+                    first.CopyrightAlignment));
         FWindow.EndUpdate();
         FWindow.MarkNextEmptySemio(false);
     }

@@ -44,8 +44,8 @@ qsizetype FittingLength(const QString& text, qsizetype pos, int maxWidth, const 
 
 } // namespace
 
-TWrappedName WrapNameLines(
-    const QString& text, int maxWidth, int maxLines, const TTextWidthFn& width)
+TWrappedName WrapNameLines(const QString& text, int maxWidth, int maxLines,
+    const TTextWidthFn& width, TWrapBreaks breaks)
 {
     QString t = text;
     for (QChar& c : t)
@@ -75,7 +75,7 @@ TWrappedName WrapNameLines(
                     next = j + 1;
                     break;
                 }
-                if (t[j - 1] == u'-' && j - 1 > pos) {
+                if (breaks == TWrapBreaks::BlanksAndHyphens && t[j - 1] == u'-' && j - 1 > pos) {
                     breakAt = j;
                     next = j;
                     break;

@@ -23,13 +23,21 @@ struct TWrappedName
     bool Whole = true;
 };
 
+// Where a line may end: at blanks and after hyphens (names), or at blanks only (credits,
+// whose addresses never break).
+enum class TWrapBreaks
+{
+    BlanksAndHyphens,
+    BlanksOnly
+};
+
 // Breaks text into lines at most maxWidth wide, each as long as fits: at blanks (a tab or a
-// line break counts as a blank) and after hyphens. A word wider than maxWidth alone is cut
+// line break counts as a blank) and, unless told, after hyphens. A word wider than maxWidth alone is cut
 // inside itself (at least one character a line). With maxLines > 0 at most that many lines
 // are made; what does not fit then is left out and the name is not Whole. The cost grows with
 // the text's length times the log of a line's, so a very long name lays out promptly.
-[[nodiscard]] TWrappedName WrapNameLines(
-    const QString& text, int maxWidth, int maxLines, const TTextWidthFn& width);
+[[nodiscard]] TWrappedName WrapNameLines(const QString& text, int maxWidth, int maxLines,
+    const TTextWidthFn& width, TWrapBreaks breaks = TWrapBreaks::BlanksAndHyphens);
 
 // The largest size from smallest to largest at which fits(size) holds, found by halving; fits
 // must hold at every size below one at which it holds. smallest when no size fits (and when

@@ -68,7 +68,7 @@ public:
     std::vector<QString> CopyrightLines;
     TFloatRect CopyrightLocation;
     int CopyrightAngle = 0;
-    int CopyrightAlignment = 0; // a TAlignment
+    int CopyrightAlignment = 0; // a TAlignment: of the lines against each other where several
     TFontData CopyrightFont;
     float OrgPageWidth = 0;
     float OrgPageHeight = 0;

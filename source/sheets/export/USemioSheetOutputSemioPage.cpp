@@ -109,16 +109,15 @@ bool TSemioSheetOutputSemioPage::Recorded(int nr) const
     return IsDrawableKind(nr) || (nr == SEMIONR_SPACE && FIncludeEmptySemios);
 }
 
-void TSemioSheetOutputSemioPage::RecordCredit(TOPSemioPage& page, QPainter& canvas,
-    const TPlacedCredit& credit, const QString& footer, const TFontData& font, int alignment)
+void TSemioSheetOutputSemioPage::RecordCredit(TOPSemioPage& page, const TPlacedCredit& credit,
+    const QString& footer, const TFontData& font, int alignment,
+    const std::function<TFloatRect(const QRect&)>& located)
 {
-    SetCanvasFont(canvas, font);
-    SetPixelHeight(canvas, credit.PixelSize);
-    page.CopyrightFont = CanvasFont(canvas, font);
+    page.CopyrightFont = font;
     page.CopyrightText = footer;
     page.CopyrightLines.clear();
     page.CopyrightAngle = credit.Angle;
-    page.CopyrightAlignment = alignment;
+    page.CopyrightAlignment = credit.Lines.size() > 1 ? int(credit.LinesAlignment) : alignment;
     QRect box;
     for (const TPlacedCredit::TLine& line : credit.Lines) {
         page.CopyrightLines.push_back(line.Text);
@@ -129,8 +128,7 @@ void TSemioSheetOutputSemioPage::RecordCredit(TOPSemioPage& page, QPainter& canv
     if (credit.Angle % 180 != 0)
         box = QRect(box.center().x() - box.height() / 2, box.center().y() - box.width() / 2,
             box.height(), box.width());
-    page.CopyrightLocation = TFloatRect { float(box.left() / 2.0), float(box.top() / 2.0),
-        float((box.left() + box.width()) / 2.0), float((box.top() + box.height()) / 2.0) };
+    page.CopyrightLocation = located(box);
 }
 
 void TSemioSheetOutputSemioPage::SemioPage(TPageDocument* preview)
@@ -183,16 +181,13 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
             page.TitleAngle = 0;
             page.TitleAlignment = taLeftJustify;
         }
-        TFontData footerFont = sheet.PrintTitleFont();
-        footerFont.Size = 6;
-        SetCanvasFont(*canvas, footerFont);
-        const QSize footerExtent = Extent(*canvas, footer);
-        page.CopyrightFont = GridFont(*canvas, footerFont);
-        page.CopyrightText = footer;
-        page.CopyrightLocation = GridLocation(
-            QRect(m.FooterX, m.FooterY, footerExtent.width(), 2 * footerExtent.height()));
-        page.CopyrightAngle = 0;
-        page.CopyrightAlignment = taLeftJustify;
+        {
+            const TPlacedCredit credit = PlaceGridFooter(*canvas, footer);
+            TFontData footerFont = sheet.PrintTitleFont();
+            footerFont.Size = 6;
+            RecordCredit(page, credit, footer, GridFont(*canvas, footerFont), taLeftJustify,
+                [](const QRect& box) { return GridLocation(box); });
+        }
         const int pen = CuttingLineWidth(*canvas);
         for (const QLine& line : CuttingLines(pen))
             page.CuttingLines.push_back({ GridLine(line) });
@@ -303,9 +298,13 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
             page.TitleAngle = info.FAngle;
             page.TitleAlignment = info.FAlignment;
         }
-        if (std::size_t(p) < printed.size())
-            RecordCredit(page, *canvas, printed[std::size_t(p)].Credit, footer,
-                sheet.PrintTitleFont(), prepared->CopyrightText().FAlignment);
+        if (std::size_t(p) < printed.size()) {
+            const TPlacedCredit& credit = printed[std::size_t(p)].Credit;
+            SetCanvasFont(*canvas, sheet.PrintTitleFont());
+            SetPixelHeight(*canvas, credit.PixelSize);
+            RecordCredit(page, credit, footer, CanvasFont(*canvas, sheet.PrintTitleFont()),
+                prepared->CopyrightText().FAlignment, halved);
+        }
         const int columns = prepared->Columns();
         const int slots = int(rects.Slots.size());
         const int pageStart = index;

@@ -17,6 +17,8 @@
 #include "source/sheets/export/UOPSemioPage.h"
 #include "source/sheets/output/USemioSheetOutput.h"
 
+#include <functional>
+
 class TSemioSheetOutputSemioPage : public TSemioSheetOutput
 {
 public:
@@ -37,9 +39,12 @@ private:
     [[nodiscard]] bool Recorded(int nr) const;
     // Records the template's credit where and how the print sets it: its text, its lines and
     // their box (upright; a turned credit's box as before it turns), their font at the printed
-    // size, the turn and the template's alignment.
-    void RecordCredit(TOPSemioPage& page, QPainter& canvas, const TPlacedCredit& credit,
-        const QString& footer, const TFontData& font, int alignment);
+    // size, the turn, and the alignment of its lines against each other (of one line, the
+    // template's).
+    // font: the font as recorded; located: a box on the canvas as recorded.
+    static void RecordCredit(TOPSemioPage& page, const TPlacedCredit& credit,
+        const QString& footer, const TFontData& font, int alignment,
+        const std::function<TFloatRect(const QRect&)>& located);
 
     TOPSemioPages FOPSemioPages;
     bool FIncludeEmptySemios = false;

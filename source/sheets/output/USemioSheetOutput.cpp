@@ -40,6 +40,8 @@ constexpr int LayoutColumnsMax = 25;
 // What the grid keeps free above the footer at the least: 1.5 mm in the grid pass's hundredths
 // of a millimetre.
 constexpr int FooterClearance = 150;
+// The blank edge printers leave around the paper, in the grid's hundredths of a millimetre.
+constexpr int PrinterEdge = 500;
 // What a cutting line keeps from the pictures and names beside it at the least: half a
 // millimetre.
 constexpr int LeastLineGap = 50;
@@ -309,6 +311,15 @@ void TSemioSheetOutput::CalcPageMargins(QPainter& canvas, const QString& footer)
     FMetrics.FooterHeight = footerExtent.height();
     FMetrics.FooterX = FMetrics.LeftMargin;
     FMetrics.FooterY = FMetrics.TopMargin + FPrinterPageHeight;
+    // A credit of several lines starts higher where its last line would come within the
+    // printer's blank edge of the paper's bottom (5 mm); the grid makes room for it.
+    const int lines = int(PlaceGridFooter(canvas, footer).Lines.size());
+    const int below = FMetrics.FooterY + lines * std::max(1, canvas.fontMetrics().height())
+        - (h - PrinterEdge);
+    if (lines > 1 && below > 0) {
+        FMetrics.FooterY -= below;
+        FPrinterPageHeight -= below;
+    }
     FPrinterPageHeight -= int(Delphi::Round(2.0 * FMetrics.FooterHeight));
     FMetrics.TitleWidth = 0;
     FMetrics.TitleHeight = 0;
@@ -618,12 +629,29 @@ int TSemioSheetOutput::DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ig
     return borderWidth;
 }
 
-void TSemioSheetOutput::DrawFooter(QPainter& canvas, const QString& footer)
+TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceGridFooter(
+    QPainter& canvas, const QString& footer)
 {
     TFontData font = FSemioSheet.PrintTitleFont();
     font.Size = 6;
     SetCanvasFont(canvas, font);
-    TextOut(canvas, FMetrics.FooterX, FMetrics.FooterY, footer);
+    const int step = std::max(1, canvas.fontMetrics().height());
+    const TWrappedName wrapped
+        = WrapName(canvas, footer, std::max(1, FMetrics.PaperWidth - 2 * FMetrics.FooterX), 0,
+            TWrapBreaks::BlanksOnly);
+    TPlacedCredit placed { {}, 0, 0, QRect(), taLeftJustify, taLeftJustify };
+    int y = FMetrics.FooterY;
+    for (std::size_t i = 0; i < wrapped.Lines.size(); ++i) {
+        placed.Lines.push_back(
+            { wrapped.Lines[i], QRect(FMetrics.FooterX, y, wrapped.Widths[i], step) });
+        y += step;
+    }
+    return placed;
+}
+
+void TSemioSheetOutput::DrawFooter(QPainter& canvas, const QString& footer)
+{
+    DrawPlacedCredit(canvas, PlaceGridFooter(canvas, footer), footer);
 }
 
 void TSemioSheetOutput::DrawTitle(QPainter& canvas)
@@ -878,11 +906,12 @@ void TSemioSheetOutput::DrawItemName(
 }
 
 TWrappedName TSemioSheetOutput::WrapName(
-    QPainter& canvas, const QString& text, int maxWidth, int maxLines)
+    QPainter& canvas, const QString& text, int maxWidth, int maxLines, TWrapBreaks breaks)
 {
     const QFontMetrics metrics = canvas.fontMetrics();
-    return WrapNameLines(text, maxWidth, maxLines,
-        [&metrics](const QString& piece) { return metrics.horizontalAdvance(piece); });
+    return WrapNameLines(
+        text, maxWidth, maxLines,
+        [&metrics](const QString& piece) { return metrics.horizontalAdvance(piece); }, breaks);
 }
 
 TWrappedName TSemioSheetOutput::ShrinkName(QPainter& canvas, const QString& text, int maxWidth,
@@ -1329,7 +1358,7 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::TurnedFooterLines(QPainter& 
             for (const int x : { start + shift, start - shift }) {
                 std::vector<TTurnedLine> lines = layOut(size, x);
                 if (!lines.empty())
-                    return { std::move(lines), size, turn, QRect(), taLeftJustify };
+                    return { std::move(lines), size, turn, QRect(), taLeftJustify, taCenter };
             }
         if (size <= smallest)
             return {};
@@ -1339,7 +1368,8 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::TurnedFooterLines(QPainter& 
 void TSemioSheetOutput::DrawPlacedCredit(
     QPainter& canvas, const TPlacedCredit& credit, const QString& footer)
 {
-    SetFontPixelHeight(canvas, credit.PixelSize);
+    if (credit.PixelSize > 0)
+        SetFontPixelHeight(canvas, credit.PixelSize);
     if (!credit.TemplateRect.isNull()) {
         TextOutRotated(canvas, credit.TemplateRect, footer, credit.Angle,
             AlignmentAnchor(credit.TemplateAlignment));
@@ -1397,7 +1427,7 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
         for (const QRect& r : keepClear)
             clear = clear && !r.intersects(turnedBox);
         if (clear)
-            return { { { footer, turnedBox } }, height, turn, rect, info.FAlignment };
+            return { { { footer, turnedBox } }, height, turn, rect, info.FAlignment, taCenter };
     }
     // The canvas's units a millimetre and a point.
     const double perMM = layoutTemplate.Units() == tuInch ? 100 / 25.4 : 10;
@@ -1445,7 +1475,8 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
               SetFontPixelHeight(canvas, size);
               const QFontMetrics metrics = canvas.fontMetrics();
               const int step = std::max(1, metrics.height());
-              const TWrappedName wrapped = WrapName(canvas, footer, std::max(1, to - from), 0);
+              const TWrappedName wrapped
+                  = WrapName(canvas, footer, std::max(1, to - from), 0, TWrapBreaks::BlanksOnly);
               if (!wrapped.Whole || wrapped.Lines.empty())
                   return lines;
               const int count = int(wrapped.Lines.size());
@@ -1513,7 +1544,7 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
             std::vector<TCreditLine> lines
                 = layOut(size, room.From, room.To, room.X, room.Alignment, room.Top, room.Up);
             if (!lines.empty())
-                return { std::move(lines), size, 0, QRect(), taLeftJustify };
+                return { std::move(lines), size, 0, QRect(), taLeftJustify, room.Alignment };
             if (size <= smallest)
                 break;
         }
@@ -1521,9 +1552,10 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
     // No room clear of the template on this paper: at the smallest size below it, as much of
     // it on the paper as goes.
     SetFontPixelHeight(canvas, smallest);
-    const TWrappedName wrapped = WrapName(canvas, footer, std::max(1, paper.width()), 0);
+    const TWrappedName wrapped
+        = WrapName(canvas, footer, std::max(1, paper.width()), 0, TWrapBreaks::BlanksOnly);
     const int step = std::max(1, canvas.fontMetrics().height());
-    TPlacedCredit placed { {}, smallest, 0, QRect(), taLeftJustify };
+    TPlacedCredit placed { {}, smallest, 0, QRect(), taLeftJustify, taCenter };
     int y = std::max(inkBottom + 1 + gap, paper.top());
     for (std::size_t i = 0; i < wrapped.Lines.size(); ++i) {
         placed.Lines.push_back({ wrapped.Lines[i],

@@ -187,6 +187,7 @@ protected:
             QRect Box;
         };
         std::vector<TLine> Lines;
+        // The canvas font's pixel size; 0: the font the canvas has.
         int PixelSize = 1;
         // 0 for level lines, else 90 (reading upwards, lines following to the right) or 270
         // (reading downwards, lines following to the left).
@@ -195,6 +196,8 @@ protected:
         // rect and alignment for the text (null: the lines are drawn as placed).
         QRect TemplateRect;
         TAlignment TemplateAlignment = taLeftJustify;
+        // How the lines stand against each other: flush left, flush right or centred.
+        TAlignment LinesAlignment = taCenter;
     };
     // What the template pass prints on each page beside its pictures, page by page: the names
     // below or above their pictures, by the item's index in the sheet (the box of its lines in
@@ -205,6 +208,10 @@ protected:
         std::map<int, TPrintedName> Names;
         TPlacedCredit Credit;
     };
+    // Where the grid pass prints the credit: at 6 pt from the grid's left edge down from the
+    // footer's place, broken between words into lines as wide as the grid. The canvas keeps
+    // the credit's font.
+    [[nodiscard]] TPlacedCredit PlaceGridFooter(QPainter& canvas, const QString& footer);
     [[nodiscard]] std::vector<TPrintedTemplatePage> TemplatePrintedPages(
         QPainter& canvas, TLayoutTemplate& layoutTemplate, QSize titleSize, const QString& footer);
     // Sets the canvas to the font the template pass prints the (prepared) template's title in:
@@ -344,8 +351,8 @@ private:
     // Names inside the picture (or none).
     void DrawItemName(QPainter& canvas, const TSemioSheetItem& item, QRect rect, int borderWidth);
     // A name cut into lines of maxWidth at the canvas's font, at most maxLines of them.
-    [[nodiscard]] static TWrappedName WrapName(
-        QPainter& canvas, const QString& text, int maxWidth, int maxLines);
+    [[nodiscard]] static TWrappedName WrapName(QPainter& canvas, const QString& text,
+        int maxWidth, int maxLines, TWrapBreaks breaks = TWrapBreaks::BlanksAndHyphens);
     // The name wrapped at the largest size below size (setSize sets the canvas's font to a
     // size) at which it is whole in the lines linesAt(line height) allows. When no size makes
     // it whole: at size 1, as many of its lines as that allows, a word wider than maxWidth cut

@@ -23,6 +23,7 @@ struct TWrapCase
     int MaxLines;
     std::vector<const char*> Lines;
     bool Whole;
+    TWrapBreaks Breaks = TWrapBreaks::BlanksAndHyphens;
 };
 
 class NameWrap : public testing::TestWithParam<TWrapCase>
@@ -33,7 +34,7 @@ TEST_P(NameWrap, BreaksAtBlanksTabsAndHyphensAndCutsOnlyAWordWiderThanTheRoom)
 {
     const TWrapCase& c = GetParam();
     const TWrappedName wrapped
-        = WrapNameLines(QString::fromUtf8(c.Text), c.MaxWidth, c.MaxLines, Monospaced);
+        = WrapNameLines(QString::fromUtf8(c.Text), c.MaxWidth, c.MaxLines, Monospaced, c.Breaks);
     QStringList expected;
     for (const char* line : c.Lines)
         expected << QString::fromUtf8(line);
@@ -55,6 +56,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameWrap,
         TWrapCase { "doubleBlanks", "ab   cd", 30, 3, { "ab", "cd" }, true },
         TWrapCase { "hyphenStaysOnTheLine", "well-known", 60, 3, { "well-", "known" }, true },
         TWrapCase { "leadingHyphenIsNoBreak", "-abcdef", 30, 0, { "-ab", "cde", "f" }, false },
+        // A credit's address stays whole where it can: it moves to a line of its own.
+        TWrapCase { "addressMovesOnWhole", "photos (https://class-3b.example.org)", 300, 0,
+            { "photos", "(https://class-3b.example.org)" }, true, TWrapBreaks::BlanksOnly },
+        TWrapCase { "addressBreaksAtHyphensInNames", "photos (https://class-3b.example.org)",
+            220, 0, { "photos (https://class-", "3b.example.org)" }, true },
+        TWrapCase { "addressWiderThanTheRoom", "see class-3b.example.org", 100, 0,
+            { "see", "class-3b.e", "xample.org" }, false, TWrapBreaks::BlanksOnly },
         TWrapCase { "tooManyLines", "one two three four", 50, 2, { "one", "two" }, false },
         TWrapCase {
             "noLimit", "one two three four", 50, 0, { "one", "two", "three", "four" }, true },

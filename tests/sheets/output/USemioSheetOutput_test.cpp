@@ -2284,15 +2284,17 @@ struct TPrintedCredit
     int Slots = 0;
 };
 
-TPrintedCredit PrintCreditOnTemplate(
-    TLayoutTemplate& layout, const QString& credit, const QStringList& names, int namePoints)
+// The sheet (set up apart) printed with every place filled; without a layout, its grid's cells.
+TPrintedCredit PrintCreditOnSheet(TSemioSheet& sheet, TLayoutTemplate* layout,
+    const QString& credit, const QStringList& names, int namePoints)
 {
     TPrintedCredit printed;
-    TSemioSheet sheet;
     SetUpWeekSheet(sheet, pnBelowSymbol, namePoints, 36, true);
-    sheet.SetLayoutTemplate(layout.Guid());
+    if (layout)
+        sheet.SetLayoutTemplate(layout->Guid());
     sheet.SetCustomCopyright(credit);
-    printed.Slots = layout.Prepare(sheet, 0, QSize())->SymbolCount();
+    printed.Slots = layout ? layout->Prepare(sheet, 0, QSize())->SymbolCount()
+                           : sheet.ColumnCount() * sheet.RowCount();
     QStringList itemNames;
     for (int i = 0; i < printed.Slots; ++i) {
         itemNames.append(names[i % names.size()]);
@@ -2313,6 +2315,13 @@ TPrintedCredit PrintCreditOnTemplate(
             printed.Lines.push_back(mark);
     }
     return printed;
+}
+
+TPrintedCredit PrintCreditOnTemplate(
+    TLayoutTemplate& layout, const QString& credit, const QStringList& names, int namePoints)
+{
+    TSemioSheet sheet;
+    return PrintCreditOnSheet(sheet, &layout, credit, names, namePoints);
 }
 
 // The credit's words as its lines print them, in order.
@@ -2402,6 +2411,89 @@ TEST_F(SemioSheetOutputTest, ATemplatesCreditPrintsWholeOnThePaperClearOfNamesPi
                     ExpectOnThePaperClearOfThePage(line, printed);
                 }
             }
+}
+
+// A plain grid, every cell filled with a picture and a name, under a credit of every length:
+// the credit prints whole (every word, in order) at the sheets' 6 pt, broken between words into
+// lines as wide as the grid, each on the paper clear of the printer's blank edge, and over no
+// picture, no name and no cutting line.
+TEST_F(SemioSheetOutputTest, AGridSheetsCreditPrintsWholeOnThePaperClearOfTheGrid)
+{
+    struct TGrid
+    {
+        TPrinterOrientation Orientation;
+        int Columns;
+        int Rows;
+    };
+    const TGrid grids[] = {
+        { poPortrait, 4, 3 },
+        { poPortrait, 3, 5 },
+        { poPortrait, 1, 1 },
+        { poPortrait, 2, 15 },
+        { poLandscape, 6, 4 },
+        { poLandscape, 5, 5 },
+        { poLandscape, 6, 1 },
+    };
+    QStringList longest;
+    for (int i = 0; longest.join(u' ').size() < 900; ++i)
+        longest.append(i % 7 == 0 ? u"(https://school.example.org/photos/class-3b)"_s
+                                  : u"photographs%1"_s.arg(i));
+    const QString credits[] = {
+        QString(),
+        u"Semios: OpenMoji (CC BY-SA 4.0), photos by the parents"_s,
+        u"Pictures drawn by the children of class 3B of the Sunflower School with their teacher "
+        "Anna Maria van der Berg, photographs taken by the parents' association on the school "
+        "trip to the zoo, symbols from the school's own library and from OpenMoji, used under "
+        "the Creative Commons Attribution-ShareAlike 4.0 International licence, printed for the "
+        "communication aids of the whole school"_s,
+        longest.join(u' '),
+    };
+    const QStringList names = { u"musical keyboard"_s, u"Wednesday swimming"_s,
+        u"book and pencil case"_s, u"Tuesday school"_s, u"apple"_s };
+    for (const TGrid& grid : grids)
+        for (const QString& credit : credits)
+            for (const TPaperType paper : { pA4, pLetter }) {
+                SCOPED_TRACE(testing::Message()
+                    << grid.Columns << " x " << grid.Rows
+                    << (grid.Orientation == poPortrait ? " portrait" : " landscape")
+                    << ", credit of " << credit.size() << " characters on "
+                    << PaperTypeName(paper).toStdString());
+                PrinterSettingsInstance().SetPaperType(paper);
+                TSemioSheet sheet;
+                sheet.SetOrientation(grid.Orientation);
+                sheet.SetColumnCount(grid.Columns);
+                sheet.SetRowCount(grid.Rows);
+                const TPrintedCredit printed
+                    = PrintCreditOnSheet(sheet, nullptr, credit, names, 16);
+                ASSERT_GE(printed.Document->PageCount(), 1);
+                ASSERT_EQ(int(printed.Pairs.size()), printed.Slots);
+                ASSERT_FALSE(printed.Lines.empty());
+                // The grid pass draws its credit again with every row: the first time counts.
+                std::vector<TPageMark> lines;
+                for (const TPageMark& line : printed.Lines) {
+                    if (!lines.empty() && line.Box == printed.Lines.front().Box)
+                        break;
+                    // The cutting lines' scissors sign is no line of the credit.
+                    if (line.Text != TSemioSheetOutput::ScissorsSign())
+                        lines.push_back(line);
+                }
+                EXPECT_EQ(PrintedWords(lines), printed.Words)
+                    << "the credit as printed: " << PrintedWords(lines).join(u' ').toStdString();
+                const QSizeF paperSize = printed.Document->Page(0).Size();
+                // The grid pass prints in hundredths of a millimetre.
+                ASSERT_EQ(printed.Document->Units(), mmHiMetric);
+                constexpr double perMM = 100;
+                for (const TPageMark& line : lines) {
+                    const QRectF& box = line.Box;
+                    SCOPED_TRACE(testing::Message()
+                        << "\"" << line.Text.toStdString() << "\" at " << box.left() << ".."
+                        << box.right() << ", " << box.top() << ".." << box.bottom());
+                    EXPECT_GE(box.height(), 6.0 / 72 * 25.4 * perMM * 0.95);
+                    ExpectOnThePaperClearOfThePage(line, printed);
+                    EXPECT_LE(box.bottom(), paperSize.height() - 5 * perMM * 0.99);
+                }
+            }
+    PrinterSettingsInstance().SetPaperType(pA4);
 }
 
 // Every shipped template whose credit is turned along its side, every place filled with a
