@@ -159,8 +159,13 @@ TSemioSheetItem::TSemioSheetItem(
 
 QString TSemioSheetItem::GetExtraInfo() const
 {
-    if (!FExtraInfo.isEmpty() || nr < 0)
-        return FExtraInfo;
+    return CompletedExtraInfo(nr, FExtraInfo);
+}
+
+QString TSemioSheetItem::CompletedExtraInfo(int nr, const QString& extraInfo)
+{
+    if (!extraInfo.isEmpty() || nr < 0)
+        return extraInfo;
     return IsUserSemioNr(nr) ? SemioCodeUserPicture : SemioCodeDefault;
 }
 

@@ -198,6 +198,8 @@ public:
     // Completed when empty: "0000000200" for a user picture, "1000000200" for any other
     // semio number; special items keep an empty value.
     [[nodiscard]] QString GetExtraInfo() const;
+    // The same completion for any item's number and extra info.
+    [[nodiscard]] static QString CompletedExtraInfo(int nr, const QString& extraInfo);
     void SetExtraInfo(const QString& value) { FExtraInfo = value; }
     [[nodiscard]] const QString& ExtraInfoEx() const { return FExtraInfoEx; }
     void SetExtraInfoEx(const QString& value) { FExtraInfoEx = value; }

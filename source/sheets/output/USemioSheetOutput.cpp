@@ -582,12 +582,10 @@ int TSemioSheetOutput::GetTextBarEnd(const TSemioSheetItems& rowItems, int posit
 const TSemioSheetOutput::TItemPicture& TSemioSheetOutput::ItemPicture(
     const TSemioSheetItem& item, bool ignoreBorder)
 {
-    TSemioRenderSettings settings = TSemioSheetRender::SheetSettings(FSemioSheet);
     QString extraInfo = item.GetExtraInfo();
-    TSemioSheetItem::SemioGetBorderInfo(extraInfo, item.ExtraInfoEx(), settings.BorderWidth,
-        settings.BorderRound, settings.BorderStyle, settings.BorderColor32);
-    const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
-    const int shrink = names == pnInBorderTop ? 20 : (names == pnInBorderBottom ? -20 : 0);
+    const TSemioRenderSettings settings = TSemioSheetRender::ItemSettings(
+        TSemioSheetRender::SheetSettings(FSemioSheet), extraInfo, item.ExtraInfoEx());
+    const int shrink = TSemioSheetRender::NameRoom(FSemioSheet.PrintSemioNames());
     const QString key
         = TItemPictures::Key(item.nr, extraInfo, item.ExtraInfoEx(), ignoreBorder, shrink);
     if (const TItemPicture* picture = FItemPictures->Find(key))
@@ -601,10 +599,9 @@ const TSemioSheetOutput::TItemPicture& TSemioSheetOutput::ItemPicture(
 int TSemioSheetOutput::DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ignoreBorder,
     const QRect& spanRect, const QRect& cellRect)
 {
-    TSemioRenderSettings settings = TSemioSheetRender::SheetSettings(FSemioSheet);
     QString extraInfo = item.GetExtraInfo();
-    TSemioSheetItem::SemioGetBorderInfo(extraInfo, item.ExtraInfoEx(), settings.BorderWidth,
-        settings.BorderRound, settings.BorderStyle, settings.BorderColor32);
+    const TSemioRenderSettings settings = TSemioSheetRender::ItemSettings(
+        TSemioSheetRender::SheetSettings(FSemioSheet), extraInfo, item.ExtraInfoEx());
     const int borderWidth = ItemBorderWidth(item, cellRect);
     if (item.nr == SEMIONR_TEXTBAR) {
         DrawTextBarSemio(extraInfo, item.ExtraInfoEx(), canvas, settings.SaveInks,
@@ -852,8 +849,8 @@ void TSemioSheetOutput::DrawItemName(
         rect.adjust(0, cut, 0, -cut);
     }
     const QString text = item.Name.trimmed() + u' ';
-    const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(item.GetExtraInfo());
-    if (border == pbBorder || border == pbWhiteBackgroundBorder) {
+    // The print without a layout template frames every item its border switch frames.
+    if (TSemioSheetRender::DrawsFrame(item.GetExtraInfo(), false)) {
         if (names == pnInBorderTop)
             rect.adjust(borderWidth, borderWidth, -borderWidth, borderWidth);
         else if (names == pnInBorderBottom)
@@ -1599,10 +1596,9 @@ std::vector<QRect> TSemioSheetOutput::TemplatePageInk(
 
 int TSemioSheetOutput::ItemBorderWidth(const TSemioSheetItem& item, const QRect& cell) const
 {
-    TSemioRenderSettings settings = TSemioSheetRender::SheetSettings(FSemioSheet);
     QString extraInfo = item.GetExtraInfo();
-    TSemioSheetItem::SemioGetBorderInfo(extraInfo, item.ExtraInfoEx(), settings.BorderWidth,
-        settings.BorderRound, settings.BorderStyle, settings.BorderColor32);
+    const TSemioRenderSettings settings = TSemioSheetRender::ItemSettings(
+        TSemioSheetRender::SheetSettings(FSemioSheet), extraInfo, item.ExtraInfoEx());
     return int(Delphi::Trunc(double(cell.width()) * settings.BorderWidth / 283.0));
 }
 
@@ -1625,9 +1621,7 @@ TSemioSheetOutput::TTemplateName TSemioSheetOutput::TemplateNameRoom(
     int left = place.left();
     int right = place.right();
     const auto* dynamicTemplate = dynamic_cast<const TLayoutTemplateDynamic*>(&layoutTemplate);
-    const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(item.GetExtraInfo());
-    if (!layoutTemplate.IgnoreBorder()
-        && (border == pbBorder || border == pbWhiteBackgroundBorder)) {
+    if (TSemioSheetRender::DrawsFrame(item.GetExtraInfo(), layoutTemplate.IgnoreBorder())) {
         const int borderWidth = ItemBorderWidth(item, slotRect);
         left += borderWidth;
         right -= borderWidth;

@@ -4,6 +4,8 @@
 // per row as the sheet has columns, its painting (thumbnail, caption, favourite mark, the
 // four move arrows of the item under the mouse) and the clicks on marks and arrows.
 
+#include "source/foundation/graphics/UPrintSemioNames.h"
+
 #include <QHash>
 #include <QImage>
 #include <QListView>
@@ -43,8 +45,12 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
         const QModelIndex& index) const override;
 
-    // The picture square inside an item's cell.
+    // The picture square inside an item's cell: below the caption when the sheet prints its
+    // names above the pictures, else at the cell's top.
     [[nodiscard]] QRect PictureRect(const QRect& cell) const;
+    // Where an item's caption is drawn in its cell, on the side of the picture the sheet prints
+    // its names (inside the picture for names inside); an empty rectangle for no names.
+    [[nodiscard]] QRect CaptionRect(const QRect& cell) const;
     // The favourite mark square (top left of the picture).
     [[nodiscard]] QRect StateRect(const QRect& cell) const;
     // The text bar that covers an item's cell (its own or one before it in its row) and its
@@ -61,6 +67,8 @@ public:
     int Columns = 1;
     bool EditFavourites = false;
     double Scale = 1.0;
+    // Where the sheet prints its names: the captions stand there, as on the printed page.
+    TPrintSemioNames Names = pnBelowSymbol;
 
 private:
     // The bar's band as drawn for its text, extra info and size; the last few kept, since every
@@ -79,6 +87,8 @@ public:
     // The sheet's column count: the cells are sized so that a row holds exactly that many.
     void SetColumns(int columns);
     [[nodiscard]] int Columns() const { return FDelegate->Columns; }
+    // Where the sheet prints its names; the captions move there at once.
+    void SetNames(TPrintSemioNames names);
     // The cell height of the thumbnails (150 scaled); the width follows the view.
     void SetCellHeight(int height);
     void UpdateCells();

@@ -483,6 +483,9 @@ void TfrmSemioSheet::ConnectToolbar()
         [this](bool on) { Command([on](TSemioSheet& sheet) { sheet.SetPrintTitle(on); }); });
     connect(cmbPrintSemioNames, &QComboBox::activated, this, [this](int index) {
         Command([index](TSemioSheet& sheet) { sheet.SetPrintSemioNames(TPrintSemioNames(index)); });
+        // The captions move to the names' new place, and names in the border take room from
+        // the pictures.
+        ShowSheetLook();
     });
     connect(cbxCenterOnRow, &QCheckBox::clicked, this,
         [this](bool on) { Command([on](TSemioSheet& sheet) { sheet.SetCenterOnRows(on); }); });
@@ -686,8 +689,25 @@ void TfrmSemioSheet::SemioSheetToForm()
     elvSemios->SetColumns(sheet.ColumnCount());
     FLayoutControls->SetLayoutTemplate(sheet.LayoutTemplate(), false);
     FLayoutControls->SetInsertActionId(InsertActionName(sheet.LayoutTemplateFillOrder()), false);
+    ShowSheetLook();
     UpdateCaption();
     UpdateActions();
+}
+
+void TfrmSemioSheet::ShowSheetLook()
+{
+    if (!FSemioSheet)
+        return;
+    TSemioSheet& sheet = *FSemioSheet;
+    elvSemios->SetNames(sheet.PrintSemioNames());
+    TSemioSheetItemPictureJob job;
+    FillSheetValues(sheet, job);
+    const std::pair<int, bool> look { TSemioSheetRender::NameRoom(job.PrintSemioNames),
+        job.IgnoreBorder };
+    if (look == FThumbnailLook)
+        return;
+    FThumbnailLook = look;
+    ReInitializeSemios();
 }
 
 void TfrmSemioSheet::CreateAndDestroyColumns(int columnCount, bool changeItems)
