@@ -238,10 +238,7 @@ void TSemioSheetOutput::SetCanvasFont(QPainter& canvas, const TFontData& font)
     // No ligatures where the script does not need them: printed names stay searchable text.
     qfont.setStyleStrategy(QFont::PreferNoShaping);
     canvas.setFont(qfont);
-    TColor color { font.Color };
-    if (FSemioSheet.SaveInks().Contains(siGreyscale))
-        color = GrayLevelToColor(GetColorIntensity(color));
-    canvas.setPen(ToQColor(ColorToColor32(color)));
+    canvas.setPen(TSemioSheetRender::FontInk(font, FSemioSheet.SaveInks()));
 }
 
 QPainter& TSemioSheetOutput::StartPage(TPageDocument& document)
@@ -261,7 +258,7 @@ void TSemioSheetOutput::FillPageColor(QPainter& canvas)
     const TColor32 color = FSemioSheet.PageColor32();
     if (color == clWhite32)
         return;
-    const QColor fill = ToQColor(ColorToColor32(Color32ToColor(color)));
+    const QColor fill = TSemioSheetRender::PageInk(color);
     canvas.fillRect(QRect(0, 0, FMetrics.PaperWidth + 2, FMetrics.PaperHeight + 2), fill);
 }
 

@@ -10,6 +10,7 @@
 #include "source/sheets/output/UUtilsWordAutomation.h"
 #include "source/foundation/graphics/UBitmap32Ops.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
+#include "source/foundation/graphics/UBitmapUtils.h"
 #include "source/symbols/USemioDragDrop.h"
 #include "source/symbols/USemios.h"
 #include "source/symbols/USymbolSets.h"
@@ -218,6 +219,19 @@ TSemioRenderSettings TSemioSheetRender::SheetSettings(TSemioSheet& sheet)
     settings.BorderColor32 = sheet.BorderColor32();
     settings.PageColor32 = sheet.PageColor32();
     return settings;
+}
+
+QColor TSemioSheetRender::FontInk(const TFontData& font, TSaveInks inks)
+{
+    TColor color { font.Color };
+    if (inks.Contains(siGreyscale))
+        color = GrayLevelToColor(GetColorIntensity(color));
+    return ToQColor(ColorToColor32(color));
+}
+
+QColor TSemioSheetRender::PageInk(TColor32 pageColor32)
+{
+    return ToQColor(ColorToColor32(Color32ToColor(pageColor32)));
 }
 
 int TSemioSheetRender::NameRoom(TPrintSemioNames names)

@@ -19,6 +19,7 @@
 #include "source/foundation/graphics/USymbolFilesAhead.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 
 #include <memory>
@@ -98,6 +99,11 @@ public:
     // The room a picture leaves for names printed in its border (the shrink value of
     // ColorizeBitmap): 20 at the top, -20 at the bottom, 0 for names elsewhere.
     [[nodiscard]] static int NameRoom(TPrintSemioNames names);
+
+    // The colours the print puts on paper: a font's words (grey with the greyscale ink) and the
+    // page. The editor shows the sheet in them too.
+    [[nodiscard]] static QColor FontInk(const TFontData& font, TSaveInks inks);
+    [[nodiscard]] static QColor PageInk(TColor32 pageColor32);
 
     // How one item is framed. The print and the editor both ask here, so that the editor shows
     // the frames the print draws.

@@ -139,20 +139,16 @@ TSemioSheetItemDelegate::TSemioSheetItemDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
 { }
 
-namespace {
-
-int CaptionHeight()
+int TSemioSheetItemDelegate::CaptionHeight() const
 {
-    return QFontMetrics(QApplication::font()).height() + 4;
+    return QFontMetrics(Look.CaptionFont).height() + 4;
 }
-
-} // namespace
 
 QRect TSemioSheetItemDelegate::PictureRect(const QRect& cell) const
 {
     const int captionHeight = CaptionHeight();
     const int side = std::max(8, std::min(cell.width() - 8, cell.height() - captionHeight - 8));
-    const int top = cell.top() + 4 + (Names == pnAboveSymbol ? captionHeight : 0);
+    const int top = cell.top() + 4 + (Look.Names == pnAboveSymbol ? captionHeight : 0);
     return QRect(cell.left() + (cell.width() - side) / 2, top, side, side);
 }
 
@@ -160,7 +156,7 @@ QRect TSemioSheetItemDelegate::CaptionRect(const QRect& cell) const
 {
     const QRect picture = PictureRect(cell);
     const int height = CaptionHeight();
-    switch (Names) {
+    switch (Look.Names) {
     case pnNone:
         return {};
     case pnAboveSymbol:
@@ -266,13 +262,13 @@ void TSemioSheetItemDelegate::paint(
     // The caption where the sheet prints the item's name: below, above or inside the picture,
     // or nowhere.
     if (const QRect captionRect = CaptionRect(cell); !captionRect.isEmpty()) {
-        const bool inside = Names != pnBelowSymbol && Names != pnAboveSymbol;
-        const bool bottom = Names == pnInSymbolBottom || Names == pnInBorderBottom;
-        // Inside a picture the words are on the picture's own white, as printed.
-        painter->setPen(inside ? QColor(Qt::black) : option.palette.color(QPalette::Text));
+        const bool bottom = Look.Names == pnInSymbolBottom || Look.Names == pnInBorderBottom;
+        painter->setFont(Look.CaptionFont);
+        painter->setPen(Look.CaptionInk);
         const QString caption = index.data(Qt::DisplayRole).toString();
         painter->drawText(captionRect, Qt::AlignHCenter | (bottom ? Qt::AlignBottom : Qt::AlignTop),
-            option.fontMetrics.elidedText(caption, Qt::ElideRight, captionRect.width()));
+            QFontMetrics(Look.CaptionFont)
+                .elidedText(caption, Qt::ElideRight, captionRect.width()));
     }
     if (selected) {
         painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
@@ -322,6 +318,7 @@ TSemioSheetListView::TSemioSheetListView(TSemioSheetItemModel& model, QWidget* p
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FDelegate->Scale = logicalDpiX() / 96.0;
+    FDelegate->Look.CaptionFont = font();
 }
 
 void TSemioSheetListView::SetColumns(int columns)
@@ -330,11 +327,14 @@ void TSemioSheetListView::SetColumns(int columns)
     UpdateCells();
 }
 
-void TSemioSheetListView::SetNames(TPrintSemioNames names)
+void TSemioSheetListView::SetLook(const TSemioSheetListLook& look)
 {
-    if (FDelegate->Names == names)
+    if (FDelegate->Look == look)
         return;
-    FDelegate->Names = names;
+    FDelegate->Look = look;
+    QPalette page = palette();
+    page.setColor(QPalette::Base, look.PageInk);
+    setPalette(page);
     // An open rename box moves with its caption.
     updateEditorGeometries();
     viewport()->update();

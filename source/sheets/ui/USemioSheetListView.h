@@ -6,6 +6,8 @@
 
 #include "source/foundation/graphics/UPrintSemioNames.h"
 
+#include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QListView>
@@ -31,6 +33,19 @@ enum TMoveArrow
 [[nodiscard]] bool MoveArrowShown(TMoveArrow arrow, int i, int columns, int n);
 // The position the arrow moves the item at i to.
 [[nodiscard]] int MoveArrowTarget(TMoveArrow arrow, int i, int columns);
+
+// How the sheet's print looks, as the list shows it: where the names stand, their font and
+// colour, and the page's colour behind the items.
+struct TSemioSheetListLook
+{
+    TPrintSemioNames Names = pnBelowSymbol;
+    // The list's own font unless set.
+    QFont CaptionFont;
+    QColor CaptionInk = Qt::black;
+    QColor PageInk = Qt::white;
+
+    friend bool operator==(const TSemioSheetListLook&, const TSemioSheetListLook&) = default;
+};
 
 class TSemioSheetItemDelegate : public QStyledItemDelegate
 {
@@ -67,10 +82,12 @@ public:
     int Columns = 1;
     bool EditFavourites = false;
     double Scale = 1.0;
-    // Where the sheet prints its names: the captions stand there, as on the printed page.
-    TPrintSemioNames Names = pnBelowSymbol;
+    // The captions stand where the sheet prints its names, in their font and colour.
+    TSemioSheetListLook Look;
 
 private:
+    // The height of a caption's line with its margin.
+    [[nodiscard]] int CaptionHeight() const;
     // The bar's band as drawn for its text, extra info and size; the last few kept, since every
     // cell under the bar draws its part of it.
     [[nodiscard]] QImage BandPicture(const QModelIndex& bar, QSize size) const;
@@ -87,8 +104,8 @@ public:
     // The sheet's column count: the cells are sized so that a row holds exactly that many.
     void SetColumns(int columns);
     [[nodiscard]] int Columns() const { return FDelegate->Columns; }
-    // Where the sheet prints its names; the captions move there at once.
-    void SetNames(TPrintSemioNames names);
+    // The sheet's look; the captions and the page behind the items change at once.
+    void SetLook(const TSemioSheetListLook& look);
     // The cell height of the thumbnails (150 scaled); the width follows the view.
     void SetCellHeight(int height);
     void UpdateCells();

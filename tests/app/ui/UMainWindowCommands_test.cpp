@@ -30,6 +30,9 @@
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "source/sheets/ui/settings/UFrameSettings.h"
 #include "source/sheets/ui/settings/UFrameSettingsUserBorder.h"
+#include "source/sheets/ui/settings/UFrameSettingsUserFonts.h"
+#include "source/sheets/ui/settings/UfrmSettingsSemiosheet.h"
+#include "tests/support/PagePixels.h"
 #include "source/sheets/ui/USemioSheetListView.h"
 #include "tests/platform/print/PageMarkTools.h"
 #include "source/creator/ui/ULayerView.h"
@@ -132,6 +135,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -3803,5 +3808,142 @@ TEST(MainWindowSheetEditorTest, TheEditorShowsTheNamesWhereThePrintPutsThem)
                     << "the editor's caption is not where the print puts the name";
             }
         }
+    }
+}
+
+namespace {
+
+// The pixels of a part of a picture near a colour (each channel within 60).
+int PixelsNear(const QImage& image, const QRect& part, const QColor& colour)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = part.intersected(rgb.rect());
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = rgb.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 60 && std::abs(c.green() - colour.green()) < 60
+                && std::abs(c.blue() - colour.blue()) < 60)
+                ++count;
+        }
+    return count;
+}
+
+// The pixels of a part of a picture in the hue of a pure ink (red, green or blue): its channel
+// stands clearly above the other two, as it does also where letters blend into the page.
+int PixelsOfHue(const QImage& image, const QRect& part, const QColor& ink)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = part.intersected(rgb.rect());
+    auto channels = [](const QColor& c) {
+        return std::array<int, 3> { c.red(), c.green(), c.blue() };
+    };
+    const std::array<int, 3> wanted = channels(ink);
+    const auto strongest
+        = std::size_t(std::max_element(wanted.begin(), wanted.end()) - wanted.begin());
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const std::array<int, 3> c = channels(rgb.pixelColor(x, y));
+            bool clear = true;
+            for (std::size_t k = 0; k < 3; ++k)
+                if (k != strongest && c[strongest] - c[k] < 50)
+                    clear = false;
+            count += clear;
+        }
+    return count;
+}
+
+// Settings > Current Semiosheet Settings from the menu with the names' font and the page colour
+// set on its Fonts and Common pages, and OK.
+bool SetSheetNameFontAndPage(TfrmSemioSheets& window, const TFontData& font, TColor32 page)
+{
+    int shown = 0;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        ++shown;
+        auto* fonts = dialog.findChild<TFrameSettingsUserFonts*>();
+        auto* common = dialog.findChild<TFrameSettingsSemiosheetCommon*>();
+        if (!fonts || !common) {
+            dialog.reject();
+            return;
+        }
+        fonts->SetFont(TFrameSettingsUserFonts::fkSemioName, font);
+        common->SetPageColor(page);
+        dialog.accept();
+    }));
+    window.Action(C::SettingsSemiosheet)->trigger();
+    QApplication::processEvents();
+    return shown == 1;
+}
+
+} // namespace
+
+// The names' font and the page colour set in Settings > Current Semiosheet Settings show in the
+// open sheet editor at once, as the print shows them: the captions in the names' colour, larger
+// for a larger name size, on the page's colour.
+TEST(MainWindowSheetEditorTest, TheEditorShowsTheNamesFontAndThePageColourAtOnce)
+{
+    TRunningProgram program(TMode { "expert", {}, false, true });
+    TfrmSemioSheets& window = *program.Window;
+    const TPaleSemios semios;
+    TfrmSemioSheet* editor = window.CurrentSheetEditor();
+    ASSERT_NE(editor, nullptr);
+    TSemioSheet& sheet = *editor->SemioSheet();
+    sheet.SetColumnCount(4);
+    sheet.SetRowCount(3);
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    editor->SemioSheetToForm();
+    PutItems(*editor, { { u"apple"_s, SemioCodeUserPicture, QString() } });
+    auto* list = qobject_cast<TSemioSheetListView*>(&editor->ListView());
+    const QRect cell = list->visualRect(list->model()->index(0, 0));
+
+    struct TCase
+    {
+        const char* Name;
+        int Colour; // the font's TColor, $00BBGGRR
+        QColor Ink;
+        int Size;
+        TColor32 Page;
+        QColor PageInk;
+    };
+    const TCase cases[] = {
+        { "red names at 12 pt on yellow", 0x0000FF, QColor(255, 0, 0), 12,
+            Color32FromRaw(0xFFFFFF80u), QColor(255, 255, 128) },
+        { "blue names at 28 pt on green", 0xFF0000, QColor(0, 0, 255), 28,
+            Color32FromRaw(0xFF80FF80u), QColor(128, 255, 128) },
+    };
+    int smallHeight = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFontData font = sheet.PrintSemioNameFont();
+        font.Color = c.Colour;
+        font.Size = c.Size;
+        ASSERT_TRUE(SetSheetNameFontAndPage(window, font, c.Page));
+        ASSERT_EQ(sheet.PrintSemioNameFont().Color, c.Colour);
+        const QImage shown = EditorPicture(*editor);
+        const QRect picture = EditorPictureBox(*editor, 0);
+        const QRect caption(
+            cell.left(), picture.bottom() + 1, cell.width(), cell.bottom() - picture.bottom());
+        EXPECT_GT(PixelsOfHue(shown, caption, c.Ink), 10)
+            << "the caption is not in the names' colour";
+        // The page's colour round the picture, as on paper.
+        const QRect gap(cell.left(), cell.top(), std::max(1, picture.left() - cell.left() - 1),
+            picture.height());
+        EXPECT_GT(PixelsNear(shown, gap, c.PageInk), gap.width() * gap.height() / 2)
+            << "the list does not show the page's colour";
+        const int height = pagepixels::InkHeight(shown, caption);
+        if (smallHeight == 0)
+            smallHeight = height;
+        else
+            EXPECT_GT(height, smallHeight) << "a larger name size shows no larger caption";
+
+        // The print, for the same sheet: the name in its colour on the page's.
+        const TPrintedSheet printed = PrintSheet(sheet, { u"apple"_s });
+        ASSERT_EQ(int(printed.Pairs.size()), 1);
+        const QRect name = QRectF(printed.Pairs[0].Name.topLeft() * printed.Scale,
+            printed.Pairs[0].Name.size() * printed.Scale)
+                               .toAlignedRect();
+        EXPECT_GT(PixelsOfHue(printed.Picture, name, c.Ink), 10);
+        EXPECT_GT(PixelsNear(printed.Picture, QRect(0, 0, 20, 20), c.PageInk), 300);
     }
 }
