@@ -328,6 +328,16 @@ void TSemioSheetItem::SemioGetBorderInfo(const QString& text, const QString& tex
                                                   : ColorizeColorToColor32(colorize);
 }
 
+bool TSemioSheetItem::HasOwnBorder(const QString& text)
+{
+    int width = -1;
+    int round = 0;
+    TSemioItemBorderStyle style = psSolid;
+    TColor32 color = clBlack32;
+    SemioGetBorderInfo(text, QString(), width, round, style, color);
+    return width >= 0;
+}
+
 void TSemioSheetItem::SemioSetBorderInfo(QString& text, QString& textEx, int iBorderWidth,
     int iBorderRound, TSemioItemBorderStyle borderStyle, TColor32 clBorderColor32)
 {

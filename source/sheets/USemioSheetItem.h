@@ -240,6 +240,9 @@ public:
 
     static void SemioGetBorderInfo(const QString& text, const QString& textEx, int& iBorderWidth,
         int& iBorderRound, TSemioItemBorderStyle& borderStyle, TColor32& clBorderColor32);
+    // Whether the item has border values of its own (colour, rounding and width); the others
+    // are framed with their sheet's, and the sheet's "Use Border" switches their frame.
+    [[nodiscard]] static bool HasOwnBorder(const QString& text);
     // The width is limited to 0..30 first.
     static void SemioSetBorderInfo(QString& text, QString& textEx, int iBorderWidth,
         int iBorderRound, TSemioItemBorderStyle borderStyle, TColor32 clBorderColor32);
