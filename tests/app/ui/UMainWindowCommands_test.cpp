@@ -3556,6 +3556,7 @@ struct TPaleItem
     QString Name;
     QString ExtraInfo;
     QString ExtraInfoEx;
+    int Nr = TPaleSemios::Nr;
 };
 
 // Replaces the editor's items by the given ones, as the user's inserts would.
@@ -3563,8 +3564,8 @@ void PutItems(TfrmSemioSheet& editor, const std::vector<TPaleItem>& items)
 {
     editor.ClearList();
     for (const TPaleItem& item : items)
-        editor.AddSemio(TPaleSemios::Nr, item.Name, item.ExtraInfo, item.ExtraInfoEx,
-            editor.SemioCount(), false);
+        editor.AddSemio(
+            item.Nr, item.Name, item.ExtraInfo, item.ExtraInfoEx, editor.SemioCount(), false);
     QApplication::processEvents();
 }
 
@@ -3599,7 +3600,7 @@ bool SetSheetBorder(TfrmSemioSheets& window, bool on, int width, TColor32 colour
 // frames the print changes: the items that follow the sheet's border take its colour, or lose
 // their frame with Use Border off; an item with a border of its own keeps it in the editor as in
 // print; a layout template that prints no item frames leaves every item of the editor without
-// one. Each thumbnail shows the frame its printed picture shows.
+// one. Each thumbnail shows the frame its printed picture shows, for pictures and text items.
 TEST(MainWindowSheetEditorTest, TheEditorFramesEveryItemAsThePrintDoes)
 {
     TRunningProgram program(TMode { "expert", {}, false, true });
@@ -3619,6 +3620,11 @@ TEST(MainWindowSheetEditorTest, TheEditorFramesEveryItemAsThePrintDoes)
     TSemioSheetItem::SemioSetBorderInfo(own, ownEx, 24, 0, psSolid, Color32FromRaw(0xFF0000FFu));
     QString ownOff = own;
     TSemioSheetItem::SemioTextSetBorder(ownOff, false);
+    // Text items, which their own renderer frames, the same two ways.
+    QString textFollows = SemioCodeDefault;
+    TSemioSheetItem::SemioTextSetText(textFollows, u"."_s);
+    QString textOwn = own;
+    TSemioSheetItem::SemioTextSetText(textOwn, u"."_s);
     const TColor32 red = Color32FromRaw(0xFFFF0000u);
     const TColor32 green = Color32FromRaw(0xFF00A000u);
 
@@ -3650,7 +3656,9 @@ TEST(MainWindowSheetEditorTest, TheEditorFramesEveryItemAsThePrintDoes)
         sheet.SetLayoutTemplate(c.Template);
         PutItems(*editor,
             { { u"follows"_s, SemioCodeDefault, QString() }, { u"own"_s, own, ownEx },
-                { u"own off"_s, ownOff, ownEx } });
+                { u"own off"_s, ownOff, ownEx },
+                { u"text follows"_s, textFollows, QString(), SEMIONR_TEXT },
+                { u"text own"_s, textOwn, ownEx, SEMIONR_TEXT } });
         // The template as the editor's layout controls set it.
         editor->SemioSheetToForm();
         // The sheet's border first the other way, so that the dialog changes it.
@@ -3660,10 +3668,10 @@ TEST(MainWindowSheetEditorTest, TheEditorFramesEveryItemAsThePrintDoes)
         const QImage shown = EditorPicture(*editor);
         const TPrintedSheet printed = PrintSheet(sheet);
         const std::vector<QRect> boxes = printed.Pictures();
-        ASSERT_EQ(int(boxes.size()), 3);
-        const TFrameInk expected[] = { c.Follows, c.Own, c.OwnOff };
-        const char* const names[] = { "follows", "own", "own off" };
-        for (int row = 0; row < 3; ++row) {
+        ASSERT_EQ(int(boxes.size()), 5);
+        const TFrameInk expected[] = { c.Follows, c.Own, c.OwnOff, c.Follows, c.Own };
+        const char* const names[] = { "follows", "own", "own off", "text follows", "text own" };
+        for (int row = 0; row < 5; ++row) {
             SCOPED_TRACE(names[row]);
             const TFrameInk inPrint = FrameOf(printed.Picture, boxes[std::size_t(row)]);
             const TFrameInk inEditor = FrameOf(shown, EditorPictureBox(*editor, row));
