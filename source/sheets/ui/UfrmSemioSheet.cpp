@@ -728,10 +728,8 @@ void TfrmSemioSheet::ShowSheetLook()
         return;
     TSemioSheet& sheet = *FSemioSheet;
     elvSemios->SetLook(ListLook(sheet, elvSemios->font()));
-    TSemioSheetItemPictureJob job;
-    FillSheetValues(sheet, job);
-    const std::pair<int, bool> look { TSemioSheetRender::NameRoom(job.PrintSemioNames),
-        job.IgnoreBorder };
+    const std::pair<int, bool> look { TSemioSheetRender::NameRoom(sheet.PrintSemioNames()),
+        TSemioSheetRender::IgnoresItemBorders(sheet) };
     if (look == FThumbnailLook)
         return;
     FThumbnailLook = look;
