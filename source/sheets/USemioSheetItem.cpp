@@ -159,8 +159,13 @@ TSemioSheetItem::TSemioSheetItem(
 
 QString TSemioSheetItem::GetExtraInfo() const
 {
-    if (!FExtraInfo.isEmpty() || nr < 0)
-        return FExtraInfo;
+    return CompletedExtraInfo(nr, FExtraInfo);
+}
+
+QString TSemioSheetItem::CompletedExtraInfo(int nr, const QString& extraInfo)
+{
+    if (!extraInfo.isEmpty() || nr < 0)
+        return extraInfo;
     return IsUserSemioNr(nr) ? SemioCodeUserPicture : SemioCodeDefault;
 }
 
@@ -321,6 +326,16 @@ void TSemioSheetItem::SemioGetBorderInfo(const QString& text, const QString& tex
     const auto colorize = TSemioItemColorize(colorIndex);
     clBorderColor32 = colorize == pcSelectedColor ? ex.GetBorderColor32(clBorderColor32)
                                                   : ColorizeColorToColor32(colorize);
+}
+
+bool TSemioSheetItem::HasOwnBorder(const QString& text)
+{
+    int width = -1;
+    int round = 0;
+    TSemioItemBorderStyle style = psSolid;
+    TColor32 color = clBlack32;
+    SemioGetBorderInfo(text, QString(), width, round, style, color);
+    return width >= 0;
 }
 
 void TSemioSheetItem::SemioSetBorderInfo(QString& text, QString& textEx, int iBorderWidth,

@@ -198,6 +198,8 @@ public:
     // Completed when empty: "0000000200" for a user picture, "1000000200" for any other
     // semio number; special items keep an empty value.
     [[nodiscard]] QString GetExtraInfo() const;
+    // The same completion for any item's number and extra info.
+    [[nodiscard]] static QString CompletedExtraInfo(int nr, const QString& extraInfo);
     void SetExtraInfo(const QString& value) { FExtraInfo = value; }
     [[nodiscard]] const QString& ExtraInfoEx() const { return FExtraInfoEx; }
     void SetExtraInfoEx(const QString& value) { FExtraInfoEx = value; }
@@ -238,6 +240,9 @@ public:
 
     static void SemioGetBorderInfo(const QString& text, const QString& textEx, int& iBorderWidth,
         int& iBorderRound, TSemioItemBorderStyle& borderStyle, TColor32& clBorderColor32);
+    // Whether the item has border values of its own (colour, rounding and width); the others
+    // are framed with their sheet's, and the sheet's "Use Border" switches their frame.
+    [[nodiscard]] static bool HasOwnBorder(const QString& text);
     // The width is limited to 0..30 first.
     static void SemioSetBorderInfo(QString& text, QString& textEx, int iBorderWidth,
         int iBorderRound, TSemioItemBorderStyle borderStyle, TColor32 clBorderColor32);

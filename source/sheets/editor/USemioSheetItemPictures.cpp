@@ -59,6 +59,7 @@ void FillSheetValues(TSemioSheet& sheet, TSemioSheetItemPictureJob& job)
 {
     job.Settings = TSemioSheetRender::SheetSettings(sheet);
     job.PrintSemioNames = sheet.PrintSemioNames();
+    job.IgnoreBorder = TSemioSheetRender::IgnoresItemBorders(sheet);
     if (job.Nr >= 0)
         ReadSemioFillPoints(job.Nr, job.FillLocations, job.FillTolerance);
 }
@@ -84,32 +85,33 @@ QImage PaintSemioSheetItemFinished(const TSemioSheetItemPictureJob& job)
     if (job.Nr == SEMIONR_SPACE || job.Nr == SEMIONR_NONE)
         return {};
     // Names in the top or bottom border need room inside the picture.
-    const int shrink = job.PrintSemioNames == pnInBorderTop
-        ? 20
-        : (job.PrintSemioNames == pnInBorderBottom ? -20 : 0);
+    const int shrink = TSemioSheetRender::NameRoom(job.PrintSemioNames);
+    // The item is framed as the print frames it: its own border or the sheet's, its border
+    // switch, and no frame where the sheet's layout template prints none.
+    QString extraInfo = TSemioSheetItem::CompletedExtraInfo(job.Nr, job.ExtraInfo);
     std::unique_ptr<TBitmap32> bitmap;
     try {
         if (job.Nr < 0) {
-            bitmap = TSemioSheetRender::CreateSemio(job.Nr, job.ExtraInfo, job.ExtraInfoEx,
-                job.Settings, shrink, false, job.TextPictures.get());
+            bitmap = TSemioSheetRender::CreatePageSemio(job.Nr, extraInfo, job.ExtraInfoEx,
+                job.Settings, shrink, job.IgnoreBorder, false, nullptr, job.TextPictures.get());
         } else if (!job.FileName.isEmpty()) {
             // A semio from its resolved file: the catalogue is never read on a worker.
             const TColor32 background
-                = TSemioSheetItem::SemioTextGetBackgroundColor32(job.ExtraInfo, job.ExtraInfoEx);
+                = TSemioSheetItem::SemioTextGetBackgroundColor32(extraInfo, job.ExtraInfoEx);
             bool transparent = false;
             bitmap = LoadSymbolFileBitmap32(
                 job.FileName, false, background, job.Black, false, transparent);
             if (bitmap) {
                 TColor32 fill = background;
                 if (!transparent
-                    && TSemioSheetItem::Color32Background(
-                        job.ExtraInfo, job.ExtraInfoEx, false, fill))
+                    && TSemioSheetItem::Color32Background(extraInfo, job.ExtraInfoEx, false, fill))
                     FloodFillBitmap32Points(*bitmap, job.FillLocations, fill, job.FillTolerance);
                 TSaveInks inks = job.Settings.SaveInks;
-                if (TSemioSheetItem::SemioTextGetBackground(job.ExtraInfo) != pcNone)
+                if (TSemioSheetItem::SemioTextGetBackground(extraInfo) != pcNone)
                     inks.Exclude(siBlackWhiteNegative);
-                TSemioSheetRender::ColorizeBitmap(job.Nr, job.ExtraInfo, job.ExtraInfoEx, *bitmap,
-                    inks, job.Settings, shrink, false);
+                TSemioSheetRender::ColorizeBitmap(job.Nr, extraInfo, job.ExtraInfoEx, *bitmap, inks,
+                    TSemioSheetRender::ItemSettings(job.Settings, extraInfo, job.ExtraInfoEx),
+                    shrink, job.IgnoreBorder);
             }
         }
     } catch (const Exception&) {

@@ -48,6 +48,8 @@ struct TSemioSheetItemPictureJob
     // The sheet's values at the time of the request.
     TSemioRenderSettings Settings;
     TPrintSemioNames PrintSemioNames = pnNone;
+    // The sheet's print draws no item frames (its layout template prints none).
+    bool IgnoreBorder = false;
     // The pictures of an HTML item's text kept between its paints; shared with the worker that
     // draws the item.
     std::shared_ptr<TTextPictureCache> TextPictures;

@@ -240,10 +240,7 @@ void TSemioSheetOutput::SetCanvasFont(QPainter& canvas, const TFontData& font)
     // No ligatures where the script does not need them: printed names stay searchable text.
     qfont.setStyleStrategy(QFont::PreferNoShaping);
     canvas.setFont(qfont);
-    TColor color { font.Color };
-    if (FSemioSheet.SaveInks().Contains(siGreyscale))
-        color = GrayLevelToColor(GetColorIntensity(color));
-    canvas.setPen(ToQColor(ColorToColor32(color)));
+    canvas.setPen(TSemioSheetRender::FontInk(font, FSemioSheet.SaveInks()));
 }
 
 QPainter& TSemioSheetOutput::StartPage(TPageDocument& document)
@@ -263,7 +260,7 @@ void TSemioSheetOutput::FillPageColor(QPainter& canvas)
     const TColor32 color = FSemioSheet.PageColor32();
     if (color == clWhite32)
         return;
-    const QColor fill = ToQColor(ColorToColor32(Color32ToColor(color)));
+    const QColor fill = TSemioSheetRender::PageInk(color);
     canvas.fillRect(QRect(0, 0, FMetrics.PaperWidth + 2, FMetrics.PaperHeight + 2), fill);
 }
 
@@ -593,12 +590,10 @@ int TSemioSheetOutput::GetTextBarEnd(const TSemioSheetItems& rowItems, int posit
 const TSemioSheetOutput::TItemPicture& TSemioSheetOutput::ItemPicture(
     const TSemioSheetItem& item, bool ignoreBorder)
 {
-    TSemioRenderSettings settings = TSemioSheetRender::SheetSettings(FSemioSheet);
     QString extraInfo = item.GetExtraInfo();
-    TSemioSheetItem::SemioGetBorderInfo(extraInfo, item.ExtraInfoEx(), settings.BorderWidth,
-        settings.BorderRound, settings.BorderStyle, settings.BorderColor32);
-    const TPrintSemioNames names = FSemioSheet.PrintSemioNames();
-    const int shrink = names == pnInBorderTop ? 20 : (names == pnInBorderBottom ? -20 : 0);
+    const TSemioRenderSettings settings = TSemioSheetRender::ItemSettings(
+        TSemioSheetRender::SheetSettings(FSemioSheet), extraInfo, item.ExtraInfoEx());
+    const int shrink = TSemioSheetRender::NameRoom(FSemioSheet.PrintSemioNames());
     const QString key
         = TItemPictures::Key(item.nr, extraInfo, item.ExtraInfoEx(), ignoreBorder, shrink);
     if (const TItemPicture* picture = FItemPictures->Find(key))
@@ -612,10 +607,9 @@ const TSemioSheetOutput::TItemPicture& TSemioSheetOutput::ItemPicture(
 int TSemioSheetOutput::DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ignoreBorder,
     const QRect& spanRect, const QRect& cellRect)
 {
-    TSemioRenderSettings settings = TSemioSheetRender::SheetSettings(FSemioSheet);
     QString extraInfo = item.GetExtraInfo();
-    TSemioSheetItem::SemioGetBorderInfo(extraInfo, item.ExtraInfoEx(), settings.BorderWidth,
-        settings.BorderRound, settings.BorderStyle, settings.BorderColor32);
+    const TSemioRenderSettings settings = TSemioSheetRender::ItemSettings(
+        TSemioSheetRender::SheetSettings(FSemioSheet), extraInfo, item.ExtraInfoEx());
     const int borderWidth = ItemBorderWidth(item, cellRect);
     if (item.nr == SEMIONR_TEXTBAR) {
         DrawTextBarSemio(extraInfo, item.ExtraInfoEx(), canvas, settings.SaveInks,
@@ -880,8 +874,8 @@ void TSemioSheetOutput::DrawItemName(
         rect.adjust(0, cut, 0, -cut);
     }
     const QString text = item.Name.trimmed() + u' ';
-    const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(item.GetExtraInfo());
-    if (border == pbBorder || border == pbWhiteBackgroundBorder) {
+    // The print without a layout template frames every item its border switch frames.
+    if (TSemioSheetRender::DrawsFrame(item.GetExtraInfo(), false)) {
         if (names == pnInBorderTop)
             rect.adjust(borderWidth, borderWidth, -borderWidth, borderWidth);
         else if (names == pnInBorderBottom)
@@ -1638,10 +1632,9 @@ std::vector<QRect> TSemioSheetOutput::TemplatePageInk(
 
 int TSemioSheetOutput::ItemBorderWidth(const TSemioSheetItem& item, const QRect& cell) const
 {
-    TSemioRenderSettings settings = TSemioSheetRender::SheetSettings(FSemioSheet);
     QString extraInfo = item.GetExtraInfo();
-    TSemioSheetItem::SemioGetBorderInfo(extraInfo, item.ExtraInfoEx(), settings.BorderWidth,
-        settings.BorderRound, settings.BorderStyle, settings.BorderColor32);
+    const TSemioRenderSettings settings = TSemioSheetRender::ItemSettings(
+        TSemioSheetRender::SheetSettings(FSemioSheet), extraInfo, item.ExtraInfoEx());
     return int(Delphi::Trunc(double(cell.width()) * settings.BorderWidth / 283.0));
 }
 
@@ -1664,9 +1657,7 @@ TSemioSheetOutput::TTemplateName TSemioSheetOutput::TemplateNameRoom(
     int left = place.left();
     int right = place.right();
     const auto* dynamicTemplate = dynamic_cast<const TLayoutTemplateDynamic*>(&layoutTemplate);
-    const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(item.GetExtraInfo());
-    if (!layoutTemplate.IgnoreBorder()
-        && (border == pbBorder || border == pbWhiteBackgroundBorder)) {
+    if (TSemioSheetRender::DrawsFrame(item.GetExtraInfo(), layoutTemplate.IgnoreBorder())) {
         const int borderWidth = ItemBorderWidth(item, slotRect);
         left += borderWidth;
         right -= borderWidth;

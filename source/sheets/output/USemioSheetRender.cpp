@@ -2,12 +2,15 @@
 
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/UBorderLines.h"
+#include "source/sheets/layout/ULayoutTemplate.h"
+#include "source/sheets/layout/ULayoutTemplates.h"
 #include "source/sheets/output/USemioBackgroundFill.h"
 #include "source/sheets/output/USemioReplaceColor.h"
 #include "source/sheets/output/UUtilsSemio.h"
 #include "source/sheets/output/UUtilsWordAutomation.h"
 #include "source/foundation/graphics/UBitmap32Ops.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
+#include "source/foundation/graphics/UBitmapUtils.h"
 #include "source/symbols/USemioDragDrop.h"
 #include "source/symbols/USemios.h"
 #include "source/symbols/USymbolSets.h"
@@ -81,8 +84,7 @@ void ApplyImageOperation(
 std::unique_ptr<TBitmap32> RenderItem(int nr, QString& extraInfo, const QString& extraInfoEx,
     TSemioRenderSettings settings, int shrinkSymbol, const TRenderMode& mode)
 {
-    TSemioSheetItem::SemioGetBorderInfo(extraInfo, extraInfoEx, settings.BorderWidth,
-        settings.BorderRound, settings.BorderStyle, settings.BorderColor32);
+    settings = TSemioSheetRender::ItemSettings(std::move(settings), extraInfo, extraInfoEx);
     const bool ignoreBorder = mode.IgnoreBorder;
     const TColor32 background
         = TSemioSheetItem::SemioTextGetBackgroundColor32(extraInfo, extraInfoEx);
@@ -219,6 +221,49 @@ TSemioRenderSettings TSemioSheetRender::SheetSettings(TSemioSheet& sheet)
     return settings;
 }
 
+QColor TSemioSheetRender::FontInk(const TFontData& font, TSaveInks inks)
+{
+    TColor color { font.Color };
+    if (inks.Contains(siGreyscale))
+        color = GrayLevelToColor(GetColorIntensity(color));
+    return ToQColor(ColorToColor32(color));
+}
+
+QColor TSemioSheetRender::PageInk(TColor32 pageColor32)
+{
+    return ToQColor(ColorToColor32(Color32ToColor(pageColor32)));
+}
+
+int TSemioSheetRender::NameRoom(TPrintSemioNames names)
+{
+    return names == pnInBorderTop ? 20 : (names == pnInBorderBottom ? -20 : 0);
+}
+
+TSemioRenderSettings TSemioSheetRender::ItemSettings(
+    TSemioRenderSettings sheetSettings, const QString& extraInfo, const QString& extraInfoEx)
+{
+    TSemioSheetItem::SemioGetBorderInfo(extraInfo, extraInfoEx, sheetSettings.BorderWidth,
+        sheetSettings.BorderRound, sheetSettings.BorderStyle, sheetSettings.BorderColor32);
+    return sheetSettings;
+}
+
+bool TSemioSheetRender::DrawsFrame(const QString& extraInfo, bool ignoreBorder)
+{
+    if (ignoreBorder)
+        return false;
+    const TSemioItemBorder border = TSemioSheetItem::SemioTextGetBorder(extraInfo);
+    return border == pbBorder || border == pbWhiteBackgroundBorder;
+}
+
+bool TSemioSheetRender::IgnoresItemBorders(TSemioSheet& sheet)
+{
+    const QString id = sheet.LayoutTemplate().trimmed();
+    if (id.isEmpty())
+        return false;
+    const TLayoutTemplate* layoutTemplate = FindLayoutTemplate(id);
+    return layoutTemplate && layoutTemplate->IgnoreBorder();
+}
+
 void TSemioSheetRender::ColorizeBitmap(int nr, const QString& extraInfo, const QString& extraInfoEx,
     TBitmap32& bitmap, TSaveInks saveInks, const TSemioRenderSettings& settings, int shrinkSymbol,
     bool ignoreBorder)
@@ -242,8 +287,7 @@ void TSemioSheetRender::ColorizeBitmap(int nr, const QString& extraInfo, const Q
                 colorize == pcSelectedColor ? selected : SemioItemColorizeToColor32(colorize),
                 false);
         }
-        const TSemioItemBorder border
-            = ignoreBorder ? pbNone : TSemioSheetItem::SemioTextGetBorder(extraInfo);
+        const bool framed = DrawsFrame(extraInfo, ignoreBorder);
         if (shrinkSymbol != 0) {
             TColor32 fill = clTransparentWhite32;
             TSemioSheetItem::Color32Background(extraInfo, extraInfoEx, true, fill);
@@ -252,7 +296,7 @@ void TSemioSheetRender::ColorizeBitmap(int nr, const QString& extraInfo, const Q
         if (const TSemioItemFade fade = TSemioSheetItem::SemioTextGetFade(extraInfo);
             fade != pfNone)
             FadeSemio(bitmap, FadeOpacityPercent(fade), clWhite32);
-        if (border == pbBorder || border == pbWhiteBackgroundBorder)
+        if (framed)
             GlobalBorderLines().Draw(bitmap, settings.BorderRound, settings.BorderWidth,
                 settings.BorderStyle, settings.BorderColor32, settings.PageColor32);
     }
@@ -285,11 +329,6 @@ TWordApplicationInsertInfo InsertInfo(const std::function<QString()>& text)
     return info;
 }
 
-int NameRoom(TPrintSemioNames names)
-{
-    return names == pnInBorderTop ? 20 : (names == pnInBorderBottom ? -20 : 0);
-}
-
 void AddName(TBitmap32& bitmap, const QString& name)
 {
     const TWordApplicationInsertInfo options
@@ -318,7 +357,8 @@ std::unique_ptr<TBitmap32> TSemioSheetRender::LoadBitmapSemioFromString(
     QString extraInfoEx;
     if (!DecodeSemioDragItem(rawSemioInfo, nr, name, extraInfo, extraInfoEx))
         return nullptr;
-    auto bitmap = CreateSemio(sheet, nr, extraInfo, extraInfoEx, NameRoom(sheet.PrintSemioNames()));
+    auto bitmap = CreateSemio(
+        sheet, nr, extraInfo, extraInfoEx, TSemioSheetRender::NameRoom(sheet.PrintSemioNames()));
     if (bitmap)
         AddName(*bitmap, name);
     return bitmap;
@@ -341,7 +381,8 @@ QByteArray TSemioSheetRender::LoadStreamSemioFromString(
         return {};
     TSemioRenderSettings own = settings;
     own.TextFont = InsertInfo(SemioRenderServices().CreatorInsertInfoText).SemioNamesFont;
-    const int room = NameRoom(InsertInfo(SemioRenderServices().WordInsertInfoText).PrintSemioNames);
+    const int room = TSemioSheetRender::NameRoom(
+        InsertInfo(SemioRenderServices().WordInsertInfoText).PrintSemioNames);
     auto bitmap = CreateSemio(nr, extraInfo, extraInfoEx, own, room, false);
     if (bitmap)
         AddName(*bitmap, name);

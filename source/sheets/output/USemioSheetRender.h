@@ -14,10 +14,12 @@
 #include "source/sheets/USheetList.h"
 #include "platform/graphics/Bitmap32.h"
 #include "source/foundation/UUtils.h"
+#include "source/foundation/graphics/UPrintSemioNames.h"
 #include "source/foundation/graphics/USemioItemBorderStyle.h"
 #include "source/foundation/graphics/USymbolFilesAhead.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 
 #include <memory>
@@ -93,4 +95,25 @@ public:
 
     // The sheet's settings (its border, ink saving, page colour and text font).
     [[nodiscard]] static TSemioRenderSettings SheetSettings(TSemioSheet& sheet);
+
+    // The room a picture leaves for names printed in its border (the shrink value of
+    // ColorizeBitmap): 20 at the top, -20 at the bottom, 0 for names elsewhere.
+    [[nodiscard]] static int NameRoom(TPrintSemioNames names);
+
+    // The colours the print puts on paper: a font's words (grey with the greyscale ink) and the
+    // page. The editor shows the sheet in them too.
+    [[nodiscard]] static QColor FontInk(const TFontData& font, TSaveInks inks);
+    [[nodiscard]] static QColor PageInk(TColor32 pageColor32);
+
+    // How one item is framed. The print and the editor both ask here, so that the editor shows
+    // the frames the print draws.
+    // The settings an item is drawn with: the sheet's border replaced by the item's own where
+    // it has border values of its own (whatever the sheet's border says later).
+    [[nodiscard]] static TSemioRenderSettings ItemSettings(
+        TSemioRenderSettings sheetSettings, const QString& extraInfo, const QString& extraInfoEx);
+    // Whether the item's frame is drawn: its border switch ("Use Border" switches it for the
+    // items that follow the sheet), unless the sheet's print draws no item frames at all.
+    [[nodiscard]] static bool DrawsFrame(const QString& extraInfo, bool ignoreBorder);
+    // Whether the sheet's print draws no item frames: its layout template prints none.
+    [[nodiscard]] static bool IgnoresItemBorders(TSemioSheet& sheet);
 };

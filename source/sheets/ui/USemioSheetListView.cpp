@@ -139,11 +139,40 @@ TSemioSheetItemDelegate::TSemioSheetItemDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
 { }
 
+int TSemioSheetItemDelegate::CaptionHeight() const
+{
+    return QFontMetrics(Look.CaptionFont).height() + 4;
+}
+
 QRect TSemioSheetItemDelegate::PictureRect(const QRect& cell) const
 {
-    const int captionHeight = QFontMetrics(QApplication::font()).height() + 4;
+    const int captionHeight = CaptionHeight();
     const int side = std::max(8, std::min(cell.width() - 8, cell.height() - captionHeight - 8));
-    return QRect(cell.left() + (cell.width() - side) / 2, cell.top() + 4, side, side);
+    const int top = cell.top() + 4 + (Look.Names == pnAboveSymbol ? captionHeight : 0);
+    return QRect(cell.left() + (cell.width() - side) / 2, top, side, side);
+}
+
+QRect TSemioSheetItemDelegate::CaptionRect(const QRect& cell) const
+{
+    const QRect picture = PictureRect(cell);
+    const int height = CaptionHeight();
+    switch (Look.Names) {
+    case pnNone:
+        return {};
+    case pnAboveSymbol:
+        return QRect(cell.left() + 2, picture.top() - height, cell.width() - 4, height - 2);
+    case pnInSymbolTop:
+    case pnInBorderTop:
+        return QRect(picture.left() + 4, picture.top() + 4, picture.width() - 8, height);
+    case pnInSymbolBottom:
+    case pnInBorderBottom:
+        return QRect(
+            picture.left() + 4, picture.bottom() - 3 - height, picture.width() - 8, height);
+    case pnBelowSymbol:
+        break;
+    }
+    return QRect(cell.left() + 2, picture.bottom() + 2, cell.width() - 4,
+        cell.bottom() - picture.bottom() - 2);
 }
 
 QRect TSemioSheetItemDelegate::StateRect(const QRect& cell) const
@@ -197,9 +226,14 @@ QSize TSemioSheetItemDelegate::sizeHint(const QStyleOptionViewItem&, const QMode
 void TSemioSheetItemDelegate::updateEditorGeometry(
     QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    const QRect picture = PictureRect(option.rect);
-    editor->setGeometry(option.rect.left() + 2, picture.bottom() + 2, option.rect.width() - 4,
-        editor->sizeHint().height());
+    // Where the caption stands; below the picture when the sheet prints no names.
+    QRect caption = CaptionRect(option.rect);
+    if (caption.isEmpty()) {
+        const QRect picture = PictureRect(option.rect);
+        caption = QRect(option.rect.left() + 2, picture.bottom() + 2, option.rect.width() - 4, 1);
+    }
+    editor->setGeometry(
+        caption.left(), caption.top(), caption.width(), editor->sizeHint().height());
 }
 
 void TSemioSheetItemDelegate::paint(
@@ -225,13 +259,17 @@ void TSemioSheetItemDelegate::paint(
         if (!thumb.isNull())
             painter->drawImage(picture, thumb);
     }
-    // The caption below the picture.
-    const QRect captionRect(cell.left() + 2, picture.bottom() + 2, cell.width() - 4,
-        cell.bottom() - picture.bottom() - 2);
-    painter->setPen(option.palette.color(QPalette::Text));
-    const QString caption = index.data(Qt::DisplayRole).toString();
-    painter->drawText(captionRect, Qt::AlignHCenter | Qt::AlignTop,
-        option.fontMetrics.elidedText(caption, Qt::ElideRight, captionRect.width()));
+    // The caption where the sheet prints the item's name: below, above or inside the picture,
+    // or nowhere.
+    if (const QRect captionRect = CaptionRect(cell); !captionRect.isEmpty()) {
+        const bool bottom = Look.Names == pnInSymbolBottom || Look.Names == pnInBorderBottom;
+        painter->setFont(Look.CaptionFont);
+        painter->setPen(Look.CaptionInk);
+        const QString caption = index.data(Qt::DisplayRole).toString();
+        painter->drawText(captionRect, Qt::AlignHCenter | (bottom ? Qt::AlignBottom : Qt::AlignTop),
+            QFontMetrics(Look.CaptionFont)
+                .elidedText(caption, Qt::ElideRight, captionRect.width()));
+    }
     if (selected) {
         painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
         painter->drawRect(cell.adjusted(1, 1, -2, -2));
@@ -280,12 +318,26 @@ TSemioSheetListView::TSemioSheetListView(TSemioSheetItemModel& model, QWidget* p
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FDelegate->Scale = logicalDpiX() / 96.0;
+    FDelegate->Look.CaptionFont = font();
 }
 
 void TSemioSheetListView::SetColumns(int columns)
 {
     FDelegate->Columns = std::max(1, columns);
     UpdateCells();
+}
+
+void TSemioSheetListView::SetLook(const TSemioSheetListLook& look)
+{
+    if (FDelegate->Look == look)
+        return;
+    FDelegate->Look = look;
+    QPalette page = palette();
+    page.setColor(QPalette::Base, look.PageInk);
+    setPalette(page);
+    // An open rename box moves with its caption.
+    updateEditorGeometries();
+    viewport()->update();
 }
 
 void TSemioSheetListView::SetCellHeight(int height)

@@ -4,6 +4,10 @@
 // per row as the sheet has columns, its painting (thumbnail, caption, favourite mark, the
 // four move arrows of the item under the mouse) and the clicks on marks and arrows.
 
+#include "source/foundation/graphics/UPrintSemioNames.h"
+
+#include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QListView>
@@ -30,6 +34,19 @@ enum TMoveArrow
 // The position the arrow moves the item at i to.
 [[nodiscard]] int MoveArrowTarget(TMoveArrow arrow, int i, int columns);
 
+// How the sheet's print looks, as the list shows it: where the names stand, their font and
+// colour, and the page's colour behind the items.
+struct TSemioSheetListLook
+{
+    TPrintSemioNames Names = pnBelowSymbol;
+    // The list's own font unless set.
+    QFont CaptionFont;
+    QColor CaptionInk = Qt::black;
+    QColor PageInk = Qt::white;
+
+    friend bool operator==(const TSemioSheetListLook&, const TSemioSheetListLook&) = default;
+};
+
 class TSemioSheetItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -43,8 +60,12 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
         const QModelIndex& index) const override;
 
-    // The picture square inside an item's cell.
+    // The picture square inside an item's cell: below the caption when the sheet prints its
+    // names above the pictures, else at the cell's top.
     [[nodiscard]] QRect PictureRect(const QRect& cell) const;
+    // Where an item's caption is drawn in its cell, on the side of the picture the sheet prints
+    // its names (inside the picture for names inside); an empty rectangle for no names.
+    [[nodiscard]] QRect CaptionRect(const QRect& cell) const;
     // The favourite mark square (top left of the picture).
     [[nodiscard]] QRect StateRect(const QRect& cell) const;
     // The text bar that covers an item's cell (its own or one before it in its row) and its
@@ -61,8 +82,12 @@ public:
     int Columns = 1;
     bool EditFavourites = false;
     double Scale = 1.0;
+    // The captions stand where the sheet prints its names, in their font and colour.
+    TSemioSheetListLook Look;
 
 private:
+    // The height of a caption's line with its margin.
+    [[nodiscard]] int CaptionHeight() const;
     // The bar's band as drawn for its text, extra info and size; the last few kept, since every
     // cell under the bar draws its part of it.
     [[nodiscard]] QImage BandPicture(const QModelIndex& bar, QSize size) const;
@@ -79,6 +104,8 @@ public:
     // The sheet's column count: the cells are sized so that a row holds exactly that many.
     void SetColumns(int columns);
     [[nodiscard]] int Columns() const { return FDelegate->Columns; }
+    // The sheet's look; the captions and the page behind the items change at once.
+    void SetLook(const TSemioSheetListLook& look);
     // The cell height of the thumbnails (150 scaled); the width follows the view.
     void SetCellHeight(int height);
     void UpdateCells();

@@ -7,6 +7,7 @@
 #include "source/sheets/USheetListHelper.h"
 #include "source/sheets/editor/USemioSheetInsertRules.h"
 #include "source/sheets/editor/USemioSheetLayoutRules.h"
+#include "source/sheets/output/USemioSheetRender.h"
 #include "source/sheets/ui/USemioSheetItemMenu.h"
 #include "source/sheets/ui/USemioSheetLayoutControls.h"
 #include "source/sheets/ui/USemioSheetListView.h"
@@ -43,6 +44,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -64,6 +66,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <tuple>
 
@@ -483,6 +486,9 @@ void TfrmSemioSheet::ConnectToolbar()
         [this](bool on) { Command([on](TSemioSheet& sheet) { sheet.SetPrintTitle(on); }); });
     connect(cmbPrintSemioNames, &QComboBox::activated, this, [this](int index) {
         Command([index](TSemioSheet& sheet) { sheet.SetPrintSemioNames(TPrintSemioNames(index)); });
+        // The captions move to the names' new place, and names in the border take room from
+        // the pictures.
+        ShowSheetLook();
     });
     connect(cbxCenterOnRow, &QCheckBox::clicked, this,
         [this](bool on) { Command([on](TSemioSheet& sheet) { sheet.SetCenterOnRows(on); }); });
@@ -686,8 +692,48 @@ void TfrmSemioSheet::SemioSheetToForm()
     elvSemios->SetColumns(sheet.ColumnCount());
     FLayoutControls->SetLayoutTemplate(sheet.LayoutTemplate(), false);
     FLayoutControls->SetInsertActionId(InsertActionName(sheet.LayoutTemplateFillOrder()), false);
+    ShowSheetLook();
     UpdateCaption();
     UpdateActions();
+}
+
+namespace {
+
+// A new sheet's names are printed at this size (the user settings' default); the captions show
+// it at the list's own text size.
+constexpr int UsualNameSize = 16;
+
+// The sheet's print as its editor's list shows it: the names where they print, in their face,
+// style and colour, larger or smaller than the list's text as they are than the usual size
+// (within a range the caption rows hold), on the page's colour.
+TSemioSheetListLook ListLook(TSemioSheet& sheet, const QFont& listFont)
+{
+    TSemioSheetListLook look;
+    look.Names = sheet.PrintSemioNames();
+    const TFontData names = sheet.PrintSemioNameFont();
+    look.CaptionFont = names.ToQFont();
+    const double listPixels = QFontInfo(listFont).pixelSize();
+    const double factor = std::clamp(double(names.Size) / UsualNameSize, 0.75, 1.75);
+    look.CaptionFont.setPixelSize(std::max(6, int(std::lround(listPixels * factor))));
+    look.CaptionInk = TSemioSheetRender::FontInk(names, sheet.SaveInks());
+    look.PageInk = TSemioSheetRender::PageInk(sheet.PageColor32());
+    return look;
+}
+
+} // namespace
+
+void TfrmSemioSheet::ShowSheetLook()
+{
+    if (!FSemioSheet)
+        return;
+    TSemioSheet& sheet = *FSemioSheet;
+    elvSemios->SetLook(ListLook(sheet, elvSemios->font()));
+    const std::pair<int, bool> look { TSemioSheetRender::NameRoom(sheet.PrintSemioNames()),
+        TSemioSheetRender::IgnoresItemBorders(sheet) };
+    if (look == FThumbnailLook)
+        return;
+    FThumbnailLook = look;
+    ReInitializeSemios();
 }
 
 void TfrmSemioSheet::CreateAndDestroyColumns(int columnCount, bool changeItems)

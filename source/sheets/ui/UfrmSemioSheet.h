@@ -264,6 +264,11 @@ private:
     [[nodiscard]] QString FileOfSemio(int nr) const;
     [[nodiscard]] bool SemioAllowed(int nr) const;
     void PrepareJob(TSemioSheetItemPictureJob& job) const;
+    // The list shows the sheet as it prints: the captions where the names print, and the
+    // thumbnails drawn again when what they take from the sheet besides its border changed
+    // (names in the border take room from the pictures; a layout template may print no item
+    // frames).
+    void ShowSheetLook();
     void InsertAt(int& position, bool overwrite, const TEasySemioSheetItem& item);
     // Drop helpers; position grows by one per item inserted.
     bool DropSemios(const TDropSemioTarget& target, int& position, bool overwrite);
@@ -290,6 +295,9 @@ private:
     qint64 FPreviewUpdateLastTime = 0;
     bool FPreviewRendered = false;
     bool FDropping = false;
+    // What the thumbnails shown were drawn for: the room for names in the border (the shrink
+    // value) and whether the sheet's print frames no item.
+    std::pair<int, bool> FThumbnailLook { 0, false };
     TSemioSenderHandle FSenderToken;
     std::vector<std::pair<int, int>> FPendingExchanges;
     std::unique_ptr<TSemioSheetHistory> FSnapshotList;

@@ -29,6 +29,12 @@
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/output/USemioSheetOutput.h"
 #include "source/sheets/ui/settings/UFrameSettings.h"
+#include "source/sheets/ui/settings/UFrameSettingsUserBorder.h"
+#include "source/sheets/ui/settings/UFrameSettingsUserFonts.h"
+#include "source/sheets/ui/settings/UfrmSettingsSemiosheet.h"
+#include "tests/support/PagePixels.h"
+#include "source/sheets/ui/USemioSheetListView.h"
+#include "tests/platform/print/PageMarkTools.h"
 #include "source/creator/ui/ULayerView.h"
 #include "source/editforms/templates/ui/UfrmSemioSheetWizard.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
@@ -129,6 +135,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -3401,4 +3409,549 @@ TEST(MainWindowNewPageTest, EscapeInTheNewPageChooserMakesNoPage)
     for (TSheetBase* sheet : sheets)
         EXPECT_FALSE(dynamic_cast<TSemioPage*>(sheet) && sheet->Changed())
             << sheet->Title().toStdString();
+}
+
+// ---- the sheet editor shows what the sheet prints ------------------------------------------
+
+namespace {
+
+// Pale pictures in the catalogue for the editor's look: frames and names stand out on them.
+class TPaleSemios
+{
+public:
+    static constexpr int Nr = 5;
+
+    TPaleSemios()
+        : FSaved(SemioCatalogueContext())
+    {
+        QImage picture(283, 283, QImage::Format_ARGB32);
+        picture.fill(QColor(232, 232, 232));
+        EXPECT_TRUE(picture.save(FDir.filePath(u"pale.png"_s)));
+        SemioCatalogueContext().SemioDir = FDir.path();
+        GlobalSemios()->AddSemio(Nr, u"pale"_s, u"pale.png"_s, false, 0);
+    }
+    ~TPaleSemios() { SemioCatalogueContext() = FSaved; }
+
+private:
+    QTemporaryDir FDir;
+    TSemioCatalogueContext FSaved;
+};
+
+// The colour a frame shows in.
+enum TFrameInk
+{
+    fiNone,
+    fiRed,
+    fiBlue,
+    fiOther
+};
+
+const char* FrameInkName(TFrameInk ink)
+{
+    static const char* const names[] = { "no frame", "a red frame", "a blue frame", "a frame" };
+    return names[int(ink)];
+}
+
+// The frame along the edges of a picture drawn into box of image: the middle halves of its four
+// sides, a twentieth of its side deep, tell its colour.
+TFrameInk FrameOf(const QImage& image, const QRect& box)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const int depth = std::max(2, box.width() / 20);
+    int red = 0;
+    int blue = 0;
+    int dark = 0;
+    int all = 0;
+    auto look = [&](int x, int y) {
+        if (!rgb.rect().contains(x, y))
+            return;
+        const QColor c = rgb.pixelColor(x, y);
+        ++all;
+        if (c.red() > 170 && c.green() < 90 && c.blue() < 90)
+            ++red;
+        else if (c.blue() > 170 && c.red() < 90 && c.green() < 90)
+            ++blue;
+        else if (qGray(c.rgb()) < 160)
+            ++dark;
+    };
+    for (int d = 0; d < depth; ++d)
+        for (int t = box.width() / 4; t < box.width() * 3 / 4; ++t) {
+            look(box.left() + t, box.top() + d);
+            look(box.left() + t, box.bottom() - d);
+            look(box.left() + d, box.top() + t);
+            look(box.right() - d, box.top() + t);
+        }
+    if (all == 0)
+        return fiNone;
+    if (red * 4 > all)
+        return fiRed;
+    if (blue * 4 > all)
+        return fiBlue;
+    if ((red + blue + dark) * 10 > all)
+        return fiOther;
+    return fiNone;
+}
+
+// The sheet printed as the program prints it, the first page as a picture at dotsPerInch.
+struct TPrintedSheet
+{
+    std::vector<TPageMark> Marks;
+    // The pictures with their names (the names PrintSheet was given).
+    std::vector<pagemarks::TPrintedPair> Pairs;
+    QImage Picture;
+    double Scale = 1; // picture pixels per page unit
+    // The boxes of the item pictures, in the order they were drawn, in picture pixels.
+    std::vector<QRect> Pictures() const
+    {
+        std::vector<QRect> boxes;
+        for (const TPageMark& mark : Marks)
+            if (mark.Kind == TPageMark::mkPicture)
+                boxes.push_back(
+                    QRectF(mark.Box.topLeft() * Scale, mark.Box.size() * Scale).toAlignedRect());
+        return boxes;
+    }
+};
+
+TPrintedSheet PrintSheet(TSemioSheet& sheet, const QStringList& names = {}, int dotsPerInch = 100)
+{
+    TPageDocument document;
+    document.SetOrientation(sheet.GetOrientation());
+    TSemioSheetOutput(sheet, false).Print(document);
+    TPrintedSheet printed;
+    if (document.PageCount() < 1)
+        return printed;
+    const TPageRecording& page = document.Page(0);
+    printed.Marks = page.Marks();
+    printed.Pairs = pagemarks::PrintedPairs(page, names);
+    printed.Scale = double(dotsPerInch) / page.UnitsPerInch();
+    const QSize size = (page.Size() * printed.Scale).toSize();
+    printed.Picture = QImage(size, QImage::Format_RGB32);
+    printed.Picture.fill(Qt::white);
+    QPainter painter(&printed.Picture);
+    page.Replay(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return printed;
+}
+
+// The editor's list as the user sees it, every thumbnail drawn.
+QImage EditorPicture(TfrmSemioSheet& editor)
+{
+    QApplication::processEvents();
+    EXPECT_TRUE(editor.Model().WaitForThumbnails(30000));
+    QApplication::processEvents();
+    auto* list = qobject_cast<TSemioSheetListView*>(&editor.ListView());
+    list->clearSelection();
+    return list->viewport()->grab().toImage();
+}
+
+// Where the editor draws the picture of the item at row, in its list's picture.
+QRect EditorPictureBox(TfrmSemioSheet& editor, int row)
+{
+    auto* list = qobject_cast<TSemioSheetListView*>(&editor.ListView());
+    return list->Delegate().PictureRect(list->visualRect(list->model()->index(row, 0)));
+}
+
+// One item of the pale semio.
+struct TPaleItem
+{
+    QString Name;
+    QString ExtraInfo;
+    QString ExtraInfoEx;
+    int Nr = TPaleSemios::Nr;
+};
+
+// Replaces the editor's items by the given ones, as the user's inserts would.
+void PutItems(TfrmSemioSheet& editor, const std::vector<TPaleItem>& items)
+{
+    editor.ClearList();
+    for (const TPaleItem& item : items)
+        editor.AddSemio(
+            item.Nr, item.Name, item.ExtraInfo, item.ExtraInfoEx, editor.SemioCount(), false);
+    QApplication::processEvents();
+}
+
+// Settings > Current Semiosheet Settings from the menu, its Border page set as given and OK.
+bool SetSheetBorder(TfrmSemioSheets& window, bool on, int width, TColor32 colour)
+{
+    int shown = 0;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        ++shown;
+        auto* border = dialog.findChild<TFrameSettingsUserBorder*>();
+        auto* use = dialog.findChild<QCheckBox*>(u"cbxBorderOnOff"_s);
+        auto* widthBox = dialog.findChild<QSpinBox*>(u"edtBorderWidth"_s);
+        if (!border || !use || !widthBox) {
+            dialog.reject();
+            return;
+        }
+        if (use->isChecked() != on)
+            use->click();
+        widthBox->setValue(width);
+        border->SetBorderColor32(colour);
+        border->SetBorderRound(0);
+        dialog.accept();
+    }));
+    window.Action(C::SettingsSemiosheet)->trigger();
+    QApplication::processEvents();
+    return shown == 1;
+}
+
+} // namespace
+
+// Settings > Current Semiosheet Settings > Border changes, in the open sheet editor at once, the
+// frames the print changes: the items that follow the sheet's border take its colour, or lose
+// their frame with Use Border off; an item with a border of its own keeps it in the editor as in
+// print; a layout template that prints no item frames leaves every item of the editor without
+// one. Each thumbnail shows the frame its printed picture shows, for pictures and text items.
+TEST(MainWindowSheetEditorTest, TheEditorFramesEveryItemAsThePrintDoes)
+{
+    TRunningProgram program(TMode { "expert", {}, false, true });
+    TfrmSemioSheets& window = *program.Window;
+    const TPaleSemios semios;
+    TfrmSemioSheet* editor = window.CurrentSheetEditor();
+    ASSERT_NE(editor, nullptr);
+    TSemioSheet& sheet = *editor->SemioSheet();
+    sheet.SetColumnCount(3);
+    sheet.SetRowCount(2);
+    sheet.SetPrintSemioNames(pnNone);
+    editor->SemioSheetToForm();
+
+    // Each item's code: its border switch first; an own border in blue, 24 wide.
+    QString own = SemioCodeDefault;
+    QString ownEx;
+    TSemioSheetItem::SemioSetBorderInfo(own, ownEx, 24, 0, psSolid, Color32FromRaw(0xFF0000FFu));
+    QString ownOff = own;
+    TSemioSheetItem::SemioTextSetBorder(ownOff, false);
+    // Text items, which their own renderer frames, the same two ways.
+    QString textFollows = SemioCodeDefault;
+    TSemioSheetItem::SemioTextSetText(textFollows, u"."_s);
+    QString textOwn = own;
+    TSemioSheetItem::SemioTextSetText(textOwn, u"."_s);
+    const TColor32 red = Color32FromRaw(0xFFFF0000u);
+    const TColor32 green = Color32FromRaw(0xFF00A000u);
+
+    // A fixed template that prints no item frames.
+    QString frameless;
+    for (const auto& [name, layoutTemplate] : GetLayoutTemplates().TemplateList())
+        if (layoutTemplate->IgnoreBorder() && frameless.isEmpty())
+            frameless = layoutTemplate->Guid();
+    ASSERT_FALSE(frameless.isEmpty());
+
+    struct TCase
+    {
+        const char* Name;
+        bool UseBorder;
+        TColor32 Colour;
+        QString Template;
+        // What the print shows: for the item that follows the sheet, the one with its own
+        // border, the one with its own border switched off.
+        TFrameInk Follows, Own, OwnOff;
+    };
+    const TCase cases[] = {
+        { "Use Border on, red", true, red, QString(), fiRed, fiBlue, fiNone },
+        { "Use Border off", false, red, QString(), fiNone, fiBlue, fiNone },
+        { "Use Border on again, green", true, green, QString(), fiOther, fiBlue, fiNone },
+        { "a template without item frames", true, red, frameless, fiNone, fiNone, fiNone },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        sheet.SetLayoutTemplate(c.Template);
+        PutItems(*editor,
+            { { u"follows"_s, SemioCodeDefault, QString() }, { u"own"_s, own, ownEx },
+                { u"own off"_s, ownOff, ownEx },
+                { u"text follows"_s, textFollows, QString(), SEMIONR_TEXT },
+                { u"text own"_s, textOwn, ownEx, SEMIONR_TEXT } });
+        // The template as the editor's layout controls set it.
+        editor->SemioSheetToForm();
+        // The sheet's border first the other way, so that the dialog changes it.
+        ASSERT_TRUE(SetSheetBorder(window, !c.UseBorder, 6, Color32FromRaw(0xFF808080u)));
+        (void)EditorPicture(*editor);
+        ASSERT_TRUE(SetSheetBorder(window, c.UseBorder, 16, c.Colour));
+        const QImage shown = EditorPicture(*editor);
+        const TPrintedSheet printed = PrintSheet(sheet);
+        const std::vector<QRect> boxes = printed.Pictures();
+        ASSERT_EQ(int(boxes.size()), 5);
+        const TFrameInk expected[] = { c.Follows, c.Own, c.OwnOff, c.Follows, c.Own };
+        const char* const names[] = { "follows", "own", "own off", "text follows", "text own" };
+        for (int row = 0; row < 5; ++row) {
+            SCOPED_TRACE(names[row]);
+            const TFrameInk inPrint = FrameOf(printed.Picture, boxes[std::size_t(row)]);
+            const TFrameInk inEditor = FrameOf(shown, EditorPictureBox(*editor, row));
+            EXPECT_EQ(FrameInkName(inPrint), std::string(FrameInkName(expected[row])))
+                << "in print";
+            EXPECT_EQ(FrameInkName(inEditor), std::string(FrameInkName(inPrint)))
+                << "the editor shows what the print does not";
+        }
+    }
+    sheet.SetLayoutTemplate(QString());
+}
+
+namespace {
+
+// Where a name stands by its picture.
+enum TNamePlace
+{
+    npNone,
+    npAbove,
+    npBelow,
+    npInside
+};
+
+const char* NamePlaceName(TNamePlace place)
+{
+    static const char* const names[] = { "no name", "above", "below", "inside" };
+    return names[int(place)];
+}
+
+// Where the printed name of a picture stands.
+TNamePlace PrintedNamePlace(const pagemarks::TPrintedPair& pair)
+{
+    if (pair.Lines == 0)
+        return npNone;
+    if (pair.Name.bottom() <= pair.Picture.top() + 1)
+        return npAbove;
+    if (pair.Name.top() >= pair.Picture.bottom() - 1)
+        return npBelow;
+    return pair.Picture.contains(pair.Name.center()) ? npInside : npNone;
+}
+
+// The rows of dark ink (letters) in a part of a picture.
+int InkRows(const QImage& image, const QRect& part)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = part.intersected(rgb.rect());
+    int rows = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(rgb.pixel(x, y)) < 110) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+// Where the editor draws the caption of the item at row: the side of its picture that holds
+// letters.
+TNamePlace EditorNamePlace(const QImage& shown, TfrmSemioSheet& editor, int row)
+{
+    auto* list = qobject_cast<TSemioSheetListView*>(&editor.ListView());
+    const QRect cell = list->visualRect(list->model()->index(row, 0));
+    const QRect picture = EditorPictureBox(editor, row);
+    const int above
+        = InkRows(shown, QRect(cell.left(), cell.top(), cell.width(), picture.top() - cell.top()));
+    const int below = InkRows(shown,
+        QRect(cell.left(), picture.bottom() + 1, cell.width(), cell.bottom() - picture.bottom()));
+    const int inside = InkRows(shown, picture.adjusted(2, 2, -2, -2));
+    if (above > 0 && below == 0 && inside == 0)
+        return npAbove;
+    if (below > 0 && above == 0 && inside == 0)
+        return npBelow;
+    if (inside > 0 && above == 0 && below == 0)
+        return npInside;
+    if (above == 0 && below == 0 && inside == 0)
+        return npNone;
+    ADD_FAILURE() << "letters above, below and inside the picture: " << above << ", " << below
+                  << ", " << inside;
+    return npNone;
+}
+
+} // namespace
+
+// The names' place chosen in the open sheet editor moves its captions at once where the print
+// puts the names: above or below the pictures, inside them at their top or bottom, or nowhere,
+// on a grid of 4 x 3 and of 1 x 1, with names of one and of several words. Each caption stands
+// on the side of its picture the printed name does.
+TEST(MainWindowSheetEditorTest, TheEditorShowsTheNamesWhereThePrintPutsThem)
+{
+    TRunningProgram program(TMode { "expert", {}, false, true });
+    TfrmSemioSheets& window = *program.Window;
+    const TPaleSemios semios;
+    TfrmSemioSheet* editor = window.CurrentSheetEditor();
+    ASSERT_NE(editor, nullptr);
+    TSemioSheet& sheet = *editor->SemioSheet();
+    auto* names = editor->findChild<QComboBox*>(u"cmbPrintSemioNames"_s);
+    ASSERT_NE(names, nullptr);
+    // Without frames, so that letters are the only dark ink.
+    const QString unframed = SemioCodeUserPicture;
+    const QStringList itemNames
+        = { u"apple"_s, u"book and pencil case"_s, u"dog"_s, u"Wednesday swimming"_s };
+
+    const std::pair<int, int> grids[] = { { 4, 3 }, { 1, 1 } };
+    const std::pair<TPrintSemioNames, TNamePlace> places[] = {
+        { pnBelowSymbol, npBelow },
+        { pnAboveSymbol, npAbove },
+        { pnNone, npNone },
+        { pnInSymbolTop, npInside },
+        { pnInSymbolBottom, npInside },
+        { pnInBorderTop, npInside },
+        { pnInBorderBottom, npInside },
+        { pnBelowSymbol, npBelow },
+    };
+    for (const auto& [columns, rows] : grids) {
+        SCOPED_TRACE(testing::Message() << columns << " x " << rows);
+        sheet.SetColumnCount(columns);
+        sheet.SetRowCount(rows);
+        editor->SemioSheetToForm();
+        std::vector<TPaleItem> items;
+        for (const QString& name : itemNames)
+            items.push_back({ name, unframed, QString() });
+        PutItems(*editor, items);
+        const int onFirstPage = std::min(int(itemNames.size()), columns * rows);
+        for (const auto& [place, expected] : places) {
+            SCOPED_TRACE(
+                testing::Message() << "names " << names->itemText(int(place)).toStdString());
+            // Chosen in the editor's names box, as the user does.
+            names->setCurrentIndex(int(place));
+            Q_EMIT names->activated(int(place));
+            ASSERT_EQ(sheet.PrintSemioNames(), place);
+            const QImage shown = EditorPicture(*editor);
+            const TPrintedSheet printed = PrintSheet(sheet, itemNames);
+            const std::vector<pagemarks::TPrintedPair>& pairs = printed.Pairs;
+            ASSERT_GE(int(pairs.size()), onFirstPage);
+            for (int row = 0; row < onFirstPage; ++row) {
+                SCOPED_TRACE(itemNames[row].toStdString());
+                const TNamePlace inPrint = PrintedNamePlace(pairs[std::size_t(row)]);
+                EXPECT_EQ(std::string(NamePlaceName(inPrint)), NamePlaceName(expected))
+                    << "in print";
+                EXPECT_EQ(std::string(NamePlaceName(EditorNamePlace(shown, *editor, row))),
+                    NamePlaceName(inPrint))
+                    << "the editor's caption is not where the print puts the name";
+            }
+        }
+    }
+}
+
+namespace {
+
+// The pixels of a part of a picture near a colour (each channel within 60).
+int PixelsNear(const QImage& image, const QRect& part, const QColor& colour)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = part.intersected(rgb.rect());
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = rgb.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 60 && std::abs(c.green() - colour.green()) < 60
+                && std::abs(c.blue() - colour.blue()) < 60)
+                ++count;
+        }
+    return count;
+}
+
+// The pixels of a part of a picture in the hue of a pure ink (red, green or blue): its channel
+// stands clearly above the other two, as it does also where letters blend into the page.
+int PixelsOfHue(const QImage& image, const QRect& part, const QColor& ink)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = part.intersected(rgb.rect());
+    auto channels = [](const QColor& c) {
+        return std::array<int, 3> { c.red(), c.green(), c.blue() };
+    };
+    const std::array<int, 3> wanted = channels(ink);
+    const auto strongest
+        = std::size_t(std::max_element(wanted.begin(), wanted.end()) - wanted.begin());
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const std::array<int, 3> c = channels(rgb.pixelColor(x, y));
+            bool clear = true;
+            for (std::size_t k = 0; k < 3; ++k)
+                if (k != strongest && c[strongest] - c[k] < 50)
+                    clear = false;
+            count += clear;
+        }
+    return count;
+}
+
+// Settings > Current Semiosheet Settings from the menu with the names' font and the page colour
+// set on its Fonts and Common pages, and OK.
+bool SetSheetNameFontAndPage(TfrmSemioSheets& window, const TFontData& font, TColor32 page)
+{
+    int shown = 0;
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        ++shown;
+        auto* fonts = dialog.findChild<TFrameSettingsUserFonts*>();
+        auto* common = dialog.findChild<TFrameSettingsSemiosheetCommon*>();
+        if (!fonts || !common) {
+            dialog.reject();
+            return;
+        }
+        fonts->SetFont(TFrameSettingsUserFonts::fkSemioName, font);
+        common->SetPageColor(page);
+        dialog.accept();
+    }));
+    window.Action(C::SettingsSemiosheet)->trigger();
+    QApplication::processEvents();
+    return shown == 1;
+}
+
+} // namespace
+
+// The names' font and the page colour set in Settings > Current Semiosheet Settings show in the
+// open sheet editor at once, as the print shows them: the captions in the names' colour, larger
+// for a larger name size, on the page's colour.
+TEST(MainWindowSheetEditorTest, TheEditorShowsTheNamesFontAndThePageColourAtOnce)
+{
+    TRunningProgram program(TMode { "expert", {}, false, true });
+    TfrmSemioSheets& window = *program.Window;
+    const TPaleSemios semios;
+    TfrmSemioSheet* editor = window.CurrentSheetEditor();
+    ASSERT_NE(editor, nullptr);
+    TSemioSheet& sheet = *editor->SemioSheet();
+    sheet.SetColumnCount(4);
+    sheet.SetRowCount(3);
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    editor->SemioSheetToForm();
+    PutItems(*editor, { { u"apple"_s, SemioCodeUserPicture, QString() } });
+    auto* list = qobject_cast<TSemioSheetListView*>(&editor->ListView());
+    const QRect cell = list->visualRect(list->model()->index(0, 0));
+
+    struct TCase
+    {
+        const char* Name;
+        int Colour; // the font's TColor, $00BBGGRR
+        QColor Ink;
+        int Size;
+        TColor32 Page;
+        QColor PageInk;
+    };
+    const TCase cases[] = {
+        { "red names at 12 pt on yellow", 0x0000FF, QColor(255, 0, 0), 12,
+            Color32FromRaw(0xFFFFFF80u), QColor(255, 255, 128) },
+        { "blue names at 28 pt on green", 0xFF0000, QColor(0, 0, 255), 28,
+            Color32FromRaw(0xFF80FF80u), QColor(128, 255, 128) },
+    };
+    int smallHeight = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFontData font = sheet.PrintSemioNameFont();
+        font.Color = c.Colour;
+        font.Size = c.Size;
+        ASSERT_TRUE(SetSheetNameFontAndPage(window, font, c.Page));
+        ASSERT_EQ(sheet.PrintSemioNameFont().Color, c.Colour);
+        const QImage shown = EditorPicture(*editor);
+        const QRect picture = EditorPictureBox(*editor, 0);
+        const QRect caption(
+            cell.left(), picture.bottom() + 1, cell.width(), cell.bottom() - picture.bottom());
+        EXPECT_GT(PixelsOfHue(shown, caption, c.Ink), 10)
+            << "the caption is not in the names' colour";
+        // The page's colour round the picture, as on paper.
+        const QRect gap(cell.left(), cell.top(), std::max(1, picture.left() - cell.left() - 1),
+            picture.height());
+        EXPECT_GT(PixelsNear(shown, gap, c.PageInk), gap.width() * gap.height() / 2)
+            << "the list does not show the page's colour";
+        const int height = pagepixels::InkHeight(shown, caption);
+        if (smallHeight == 0)
+            smallHeight = height;
+        else
+            EXPECT_GT(height, smallHeight) << "a larger name size shows no larger caption";
+
+        // The print, for the same sheet: the name in its colour on the page's.
+        const TPrintedSheet printed = PrintSheet(sheet, { u"apple"_s });
+        ASSERT_EQ(int(printed.Pairs.size()), 1);
+        const QRect name = QRectF(printed.Pairs[0].Name.topLeft() * printed.Scale,
+            printed.Pairs[0].Name.size() * printed.Scale)
+                               .toAlignedRect();
+        EXPECT_GT(PixelsOfHue(printed.Picture, name, c.Ink), 10);
+        EXPECT_GT(PixelsNear(printed.Picture, QRect(0, 0, 20, 20), c.PageInk), 300);
+    }
 }

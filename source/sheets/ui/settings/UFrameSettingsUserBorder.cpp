@@ -32,18 +32,6 @@ constexpr int BorderRoundings[] = { 0, 8, 16, 32, 48, 64, 80, 96, 112, 128 };
 constexpr const char* BorderStyleNames[]
     = { N_("Solid"), N_("Dash"), N_("Dot"), N_("Dash Dot"), N_("Dash Dot Dot") };
 
-// Whether an item has no border values of its own: it is framed with its sheet's width,
-// rounding, style and colour (reading its values leaves them as they were).
-bool FollowsSheetBorder(const QString& extraInfo)
-{
-    int width = -1;
-    int round = 0;
-    TSemioItemBorderStyle style = psSolid;
-    TColor32 color = clBlack32;
-    TSemioSheetItem::SemioGetBorderInfo(extraInfo, QString(), width, round, style, color);
-    return width < 0;
-}
-
 // Switches the frame of every item that follows the sheet's border on or off.
 void SwitchFollowersBorder(TSemioSheet& sheet, bool on)
 {
@@ -51,7 +39,8 @@ void SwitchFollowersBorder(TSemioSheet& sheet, bool on)
     for (int i = 0; i < count; ++i) {
         const std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(i);
         QString extraInfo = item->GetExtraInfo();
-        if (!FollowsSheetBorder(extraInfo))
+        // Items with a border of their own keep it, as they keep it in print.
+        if (TSemioSheetItem::HasOwnBorder(extraInfo))
             continue;
         TSemioSheetItem::SemioTextSetBorder(extraInfo, on);
         if (extraInfo == item->GetExtraInfo())
