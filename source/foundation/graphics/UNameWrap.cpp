@@ -44,8 +44,8 @@ qsizetype FittingLength(const QString& text, qsizetype pos, int maxWidth, const 
 
 } // namespace
 
-TWrappedName WrapNameLines(const QString& text, int maxWidth, int maxLines,
-    const TTextWidthFn& width, TWrapBreaks breaks)
+TWrappedName WrapNameLines(
+    const QString& text, int maxWidth, int maxLines, const TTextWidthFn& width, TWrapBreaks breaks)
 {
     QString t = text;
     for (QChar& c : t)

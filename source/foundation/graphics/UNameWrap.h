@@ -32,8 +32,8 @@ enum class TWrapBreaks
 };
 
 // Breaks text into lines at most maxWidth wide, each as long as fits: at blanks (a tab or a
-// line break counts as a blank) and, unless told, after hyphens. A word wider than maxWidth alone is cut
-// inside itself (at least one character a line). With maxLines > 0 at most that many lines
+// line break counts as a blank) and, unless told, after hyphens. A word wider than maxWidth alone
+// is cut inside itself (at least one character a line). With maxLines > 0 at most that many lines
 // are made; what does not fit then is left out and the name is not Whole. The cost grows with
 // the text's length times the log of a line's, so a very long name lays out promptly.
 [[nodiscard]] TWrappedName WrapNameLines(const QString& text, int maxWidth, int maxLines,

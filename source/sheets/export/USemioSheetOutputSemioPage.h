@@ -42,8 +42,8 @@ private:
     // size, the turn, and the alignment of its lines against each other (of one line, the
     // template's).
     // font: the font as recorded; located: a box on the canvas as recorded.
-    static void RecordCredit(TOPSemioPage& page, const TPlacedCredit& credit,
-        const QString& footer, const TFontData& font, int alignment,
+    static void RecordCredit(TOPSemioPage& page, const TPlacedCredit& credit, const QString& footer,
+        const TFontData& font, int alignment,
         const std::function<TFloatRect(const QRect&)>& located);
 
     TOPSemioPages FOPSemioPages;

@@ -311,8 +311,8 @@ void TSemioSheetOutput::CalcPageMargins(QPainter& canvas, const QString& footer)
     // A credit of several lines starts higher where its last line would come within the
     // printer's blank edge of the paper's bottom (5 mm); the grid makes room for it.
     const int lines = int(PlaceGridFooter(canvas, footer).Lines.size());
-    const int below = FMetrics.FooterY + lines * std::max(1, canvas.fontMetrics().height())
-        - (h - PrinterEdge);
+    const int below
+        = FMetrics.FooterY + lines * std::max(1, canvas.fontMetrics().height()) - (h - PrinterEdge);
     if (lines > 1 && below > 0) {
         FMetrics.FooterY -= below;
         FPrinterPageHeight -= below;
@@ -630,9 +630,8 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceGridFooter(
     font.Size = 6;
     SetCanvasFont(canvas, font);
     const int step = std::max(1, canvas.fontMetrics().height());
-    const TWrappedName wrapped
-        = WrapName(canvas, footer, std::max(1, FMetrics.PaperWidth - 2 * FMetrics.FooterX), 0,
-            TWrapBreaks::BlanksOnly);
+    const TWrappedName wrapped = WrapName(canvas, footer,
+        std::max(1, FMetrics.PaperWidth - 2 * FMetrics.FooterX), 0, TWrapBreaks::BlanksOnly);
     TPlacedCredit placed { {}, 0, 0, QRect(), taLeftJustify, taLeftJustify };
     int y = FMetrics.FooterY;
     for (std::size_t i = 0; i < wrapped.Lines.size(); ++i) {

@@ -351,8 +351,8 @@ private:
     // Names inside the picture (or none).
     void DrawItemName(QPainter& canvas, const TSemioSheetItem& item, QRect rect, int borderWidth);
     // A name cut into lines of maxWidth at the canvas's font, at most maxLines of them.
-    [[nodiscard]] static TWrappedName WrapName(QPainter& canvas, const QString& text,
-        int maxWidth, int maxLines, TWrapBreaks breaks = TWrapBreaks::BlanksAndHyphens);
+    [[nodiscard]] static TWrappedName WrapName(QPainter& canvas, const QString& text, int maxWidth,
+        int maxLines, TWrapBreaks breaks = TWrapBreaks::BlanksAndHyphens);
     // The name wrapped at the largest size below size (setSize sets the canvas's font to a
     // size) at which it is whole in the lines linesAt(line height) allows. When no size makes
     // it whole: at size 1, as many of its lines as that allows, a word wider than maxWidth cut
