@@ -969,6 +969,47 @@ TEST_F(CreatorSemiosTest, TheInsertPageOfTheUserSettingsShowsOnTheNextSemio)
     ExpectSemioFollows(*semios.front(), expected);
 }
 
+// A semio that goes into a place of the page fills the place and takes the name look the page
+// laid out there (font, position); a place without a band colour of its own leaves the
+// options' colour. The options' size plays no part.
+TEST_F(CreatorSemiosTest, ASemioInAPlaceKeepsThePlacesNameLookAndBox)
+{
+    const TTestUserSettings user;
+    const TUserSemioPicture mine;
+    TTestUserSettings::Set(TInsertOptions { wstPixels, 50, 50, pnAboveSymbol, TColor { 0x00FFFF },
+                               u"DejaVu Sans"_s, 30 },
+        TInsertOptions {});
+    const TColor32 yellow = ColorToColor32(TColor { 0x00FFFF });
+    const TColor32 lightBlue = ColorToColor32(TColor { 0xFFC080 });
+    for (const bool coloured : { false, true }) {
+        SCOPED_TRACE(coloured ? "a place with a band colour" : "a place without one");
+        ClearDrawing(*FWindow);
+        auto& slot = FWindow->Layers().Add<TDrawObjectsSemioEmpty>();
+        TFontData font;
+        font.Name = u"DejaVu Serif"_s;
+        font.Size = 18;
+        slot.Font().AssignFontData(font);
+        slot.SetPrintSemioNames(pnBelowSymbol);
+        if (coloured)
+            slot.SetFillColor(lightBlue);
+        slot.Position(QRectF(200, 200, 160, 200), 0);
+        const QRectF place = slot.Location();
+        const auto data = SemioDrop({ SemioLine(TUserSemioPicture::Nr, u"red apple"_s) });
+        ASSERT_TRUE(FSemios->Drop(data.get(), View(place.center()), false));
+        const std::vector<TDrawObjectsSemio*> semios = PlacedSemios(*FWindow);
+        ASSERT_EQ(semios.size(), 1u);
+        TDrawObjectsSemio& semio = *semios.front();
+        // Within the place, as tall or as wide as it (a name below makes it taller than wide).
+        EXPECT_TRUE(place.adjusted(-1, -1, 1, 1).contains(semio.Location()));
+        EXPECT_TRUE(std::abs(semio.Location().height() - place.height()) <= 1
+            || std::abs(semio.Location().width() - place.width()) <= 1);
+        EXPECT_EQ(semio.PrintSemioNames(), pnBelowSymbol);
+        EXPECT_EQ(semio.Font().ToFontData().Name, font.Name);
+        EXPECT_EQ(semio.Font().ToFontData().Size, font.Size);
+        EXPECT_EQ(semio.GetFillColor(), coloured ? lightBlue : yellow);
+    }
+}
+
 // The options are those of what the window edits; a window that edits nothing yet has none.
 TEST(CreatorInsertOptions, TheWindowReadsTheOptionsOfItsWorkspaceType)
 {
