@@ -285,10 +285,10 @@ void TSemioCreatorSemiosUI::InsertNewSemio(TNewSemioKind kind, const QRectF& tar
     const QRectF band = target.isEmpty() ? QRectF() : target;
     TDrawObjectsSemio& semio = AddSemio(
         values.Nr, values.Title, values.ExtraInfo, values.ExtraInfoEx, EmptyGuoid, over, band);
-    if (kind == TNewSemioKind::Text || kind == TNewSemioKind::Clock
-        || kind == TNewSemioKind::TimeTimer) {
+    // The text's font is the one its editor chose; every other kind (the clock's and the
+    // timer's dialogs choose none) keeps the name font it was inserted with.
+    if (kind == TNewSemioKind::Text)
         semio.Font().AssignFontData(values.Font);
-    }
     // The clock's and the timer's colours become the object's and the user's next default.
     const IExtraInfoExPtr chosen = CreateExtraInfoEx(values.ExtraInfoEx);
     const TDrawObjectsSemioServices& semioServices = DrawObjectsSemioServices();
@@ -351,12 +351,11 @@ TDrawObjectsSemio& TSemioCreatorSemiosUI::AddSemio(int nr, const QString& name,
     semio.SetSemioExtraInfo(info);
     semio.SetSemioExtraInfoEx(extraInfoEx);
     semio.SetText(name);
+    FWindow.ApplyInsertOptionsLook(semio);
     if (FSourceSheet)
         TakeSourceSheetLook(semio, *FSourceSheet);
-    if (targetSemio) {
-        semio.Font().AssignFontData(targetSemio->Font().ToFontData());
-        semio.SetPrintSemioNames(targetSemio->PrintSemioNames());
-    }
+    if (targetSemio)
+        TfrmSemioCreatorWorkSpace::TakeNameLook(semio, *targetSemio);
     semio.DrawSemio();
     TFlowPlacement& flow = FWindow.Flow();
     const QSize workspace(
@@ -377,7 +376,7 @@ TDrawObjectsSemio& TSemioCreatorSemiosUI::AddSemio(int nr, const QString& name,
         flow.SetNext(band.topLeft().toPoint());
     } else {
         const QSize image = semio.ImageSize();
-        const double scale = GetFitScale(image, image.width(), image.height(), workspace);
+        const double scale = FWindow.InsertFitScale(image);
         semio.Position(
             QRectF(flow.Next(), QSizeF(image.width() * scale, image.height() * scale)), 0);
         placeByFlow = true;
@@ -690,7 +689,7 @@ bool TSemioCreatorSemiosUI::InsertGraphicFromStream(
             DeleteTarget(*target);
         } else {
             const QPointF at = DropPoint(viewPoint);
-            const double scale = GetFitScale(size, size.width(), size.height(), workspace);
+            const double scale = FWindow.InsertFitScale(size);
             added.Position(QRectF(at, QSizeF(size.width() * scale, size.height() * scale)), 0);
             FWindow.Flow().SetNext(at.toPoint());
             FWindow.Flow().Place(added, workspace, grid);

@@ -17,7 +17,9 @@
 #include "source/creator/ui/ULayerView.h"
 #include "source/creator/ui/USemioCreatorSemiosUI.h"
 #include "source/db/UDB_Interface.h"
+#include "source/db/USettingsDBUser.h"
 #include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/output/UUtilsWordAutomation.h"
 #include "source/sheets/editor/USemioSheetLayoutRules.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/USnapshot.h"
@@ -594,6 +596,54 @@ void TfrmSemioCreatorWorkSpace::SetWorkspaceType(TWorkspaceType value)
     WorkspaceSizeChanged();
 }
 
+TWordApplicationInsertInfo TfrmSemioCreatorWorkSpace::GetApplicationInsertInfo() const
+{
+    TWordApplicationInsertInfo options;
+    switch (WorkspaceType()) {
+    case wtSemio:
+        options.SetAsString(SettingsUserInstance().GetSemioCreatorApplicationInsertInfo());
+        break;
+    case wtSemioSheet:
+        options.SetAsString(SettingsUserInstance().GetSemioSheetApplicationInsertInfo());
+        break;
+    default:
+        throw Exception(u"Workspace stype not yet set!"_s);
+    }
+    return options;
+}
+
+double TfrmSemioCreatorWorkSpace::InsertFitScale(QSize pictureSize) const
+{
+    const TWordApplicationInsertInfo options = GetApplicationInsertInfo();
+    const QSize workspace(FHelper->WorkspaceSizeX(), FHelper->WorkspaceSizeY());
+    if (options.SizeType != wstPixels)
+        return GetFitScale(pictureSize, pictureSize.width(), pictureSize.height(), workspace);
+    // A size typed as no positive number asks for no size: the picture's own, as rule two of
+    // the fit has it. A huge one is as large as the workspace allows anyway.
+    const auto side
+        = [](double value) { return value >= 1 ? int(std::lround(std::min(value, 1e6))) : 0; };
+    return GetFitScale(pictureSize, side(options.Width), side(options.Height), workspace);
+}
+
+void TfrmSemioCreatorWorkSpace::ApplyInsertOptionsLook(TDrawObjectsSemio& semio) const
+{
+    const TWordApplicationInsertInfo options = GetApplicationInsertInfo();
+    semio.Font().AssignFontData(options.SemioNamesFont);
+    semio.SetPrintSemioNames(options.PrintSemioNames);
+    // The band is never see-through: the options' colour resolves to an opaque one.
+    semio.SetFillColor(ColorToColor32(options.SemioNamesBackColor));
+}
+
+void TfrmSemioCreatorWorkSpace::TakeNameLook(
+    TDrawObjectsSemio& semio, const TDrawObjectsSemio& from)
+{
+    semio.Font().AssignFontData(from.Font().ToFontData());
+    semio.SetPrintSemioNames(from.PrintSemioNames());
+    // A place laid out without a band colour leaves the options' colour.
+    if (!from.FillColors().empty())
+        semio.SetFillColors(from.FillColors());
+}
+
 void TfrmSemioCreatorWorkSpace::WorkspaceSizeChanged()
 {
     FHelper->UpdateWorkspaceSize();
@@ -853,10 +903,9 @@ TDrawObjLayerBase* TfrmSemioCreatorWorkSpace::AddObjectOfAction(TAddAction actio
     if (request.Picture) // pictures enter at most as large as the picture size setting
         LimitBitmap32Size(*request.Picture, QPoint(CreatorPictureLimit(), CreatorPictureLimit()));
     if (request.Picture && flow) {
-        // Pictures placed at a point keep their own size, fitted to the workspace.
+        // Pictures placed at a point take the size of the user's insert options.
         const QSize size = request.Picture->Size();
-        const double scale = GetFitScale(size, size.width(), size.height(),
-            QSize(FHelper->WorkspaceSizeX(), FHelper->WorkspaceSizeY()));
+        const double scale = InsertFitScale(size);
         request.Second = request.First + QPointF(size.width() * scale, size.height() * scale);
     }
     TDrawObjLayerBase* object = CreateObjectOfAction(Layers(), request);
@@ -1721,9 +1770,16 @@ void TfrmSemioCreatorWorkSpace::AddSemio(int nr, const QString& name, const QStr
     // Without the semio unit: into the next free slot, else a plain semio object at the next
     // place of the flow.
     if (TDrawObjectsSemioEmpty* slot = NextFreeEmptySemioLayer()) {
+        // The new semio takes the slot's name look (the slot goes).
         const TSemioSheetItem item(nr, name, extraInfo, extraInfoEx);
-        TDrawObjLayerBase& added = FHelper->AddSemioAtLocation(
-            item, sheetId, nullptr, *slot, TFontData(), pnNone, TSaveInks());
+        const TArrayOfColor32 band = slot->FillColors().empty()
+            ? TArrayOfColor32 { ColorToColor32(GetApplicationInsertInfo().SemioNamesBackColor) }
+            : slot->FillColors();
+        TDrawObjLayerBase& added = FHelper->AddSemioAtLocation(item, sheetId, nullptr, *slot,
+            slot->Font().ToFontData(), slot->PrintSemioNames(), TSaveInks());
+        // A text bar becomes a text box, whose fill would be its background.
+        if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(&added))
+            semio->SetFillColors(band);
         added.RePaint();
         SetObjectEvents(added);
         MarkNextEmptySemio(false);
@@ -1735,9 +1791,10 @@ void TfrmSemioCreatorWorkSpace::AddSemio(int nr, const QString& name, const QStr
     semio.SetText(name);
     semio.SetSemioExtraInfo(extraInfo);
     semio.SetSemioExtraInfoEx(extraInfoEx);
+    ApplyInsertOptionsLook(semio);
+    semio.DrawSemio();
     const QSize image = semio.ImageSize();
-    const double scale = GetFitScale(image, image.width(), image.height(),
-        QSize(FHelper->WorkspaceSizeX(), FHelper->WorkspaceSizeY()));
+    const double scale = InsertFitScale(image);
     const QPointF at = FFlow.Next();
     semio.Position(QRectF(at, QSizeF(image.width() * scale, image.height() * scale)), 0);
     FinishAddedObject(semio, true);

@@ -45,11 +45,13 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TDesignerLayer;
+class TDrawObjectsSemio;
 class TDrawObjectsSemioEmpty;
 class TLayerView;
 class TSemioCreatorDefaultValues;
 class TSnapshotList;
 class TPictureBlockCache;
+class TWordApplicationInsertInfo;
 struct TLayerMouseEvent;
 
 enum TDesignMode
@@ -143,6 +145,19 @@ public:
     void SetInsertRectangle(const QPointF& first, const QPointF& second);
     void SetPopUpPos(QPointF workspacePoint) { FPopUpPos = workspacePoint; }
     [[nodiscard]] TFlowPlacement& Flow() { return FFlow; }
+    // The user's insert options of what is edited: "Insert Semio in Semio Page" for a page,
+    // "Insert Semio in Semio Creator" for a custom semio. Raises Exception while the window
+    // has no workspace type.
+    [[nodiscard]] TWordApplicationInsertInfo GetApplicationInsertInfo() const;
+    // The scale of a picture or semio object of this picture size placed at a point: fitted to
+    // the insert options' width and height when they size in pixels, else at its own size
+    // (GetFitScale keeps either within the workspace).
+    [[nodiscard]] double InsertFitScale(QSize pictureSize) const;
+    // A new semio object's name as the insert options have it: its font, where it is printed
+    // and the colour of its band. Into or over a semio object the new one takes that object's
+    // name look instead (TakeNameLook).
+    void ApplyInsertOptionsLook(TDrawObjectsSemio& semio) const;
+    static void TakeNameLook(TDrawObjectsSemio& semio, const TDrawObjectsSemio& from);
     // A rectangle (layout frame) or a text box at the rectangle; a text at the next place.
     TDrawObjLayerBase& AddFrame(const QRectF& rect);
     TDrawObjLayerBase& AddTextWithPosition(const QString& text, const QRectF& rect);

@@ -139,6 +139,21 @@ const TBitmap32* UserMark(bool good)
     return mark;
 }
 
+// The logged-in user's insert options of the semio creator or of the word processor as
+// stored, read on the GUI thread; empty (the default options) while nobody is logged in.
+QString UserInsertInfoText(bool creator)
+{
+    QString text;
+    TSyncQueue::Instance().Synchronize([&] {
+        if (!IsLoggedinUserAssigned())
+            return;
+        TSettingsUser& settings = SettingsUserInstance();
+        text = creator ? settings.GetSemioCreatorApplicationInsertInfo()
+                       : settings.GetWordApplicationInsertInfo();
+    });
+    return text;
+}
+
 } // namespace
 
 void InstallSemioRenderServices()
@@ -146,6 +161,8 @@ void InstallSemioRenderServices()
     TSemioRenderServices& services = SemioRenderServices();
     services.GoodMark = [] { return UserMark(true); };
     services.WrongMark = [] { return UserMark(false); };
+    services.CreatorInsertInfoText = [] { return UserInsertInfoText(true); };
+    services.WordInsertInfoText = [] { return UserInsertInfoText(false); };
     auto sets = std::make_shared<TCorvaleSemioSets>(SettingsInstance().GetFullCorvaleSemioDir());
     services.CorvaleSemioSets = sets;
     services.DrawCorvale

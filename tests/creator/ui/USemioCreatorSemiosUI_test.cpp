@@ -18,6 +18,11 @@
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/graphics/UOXBitmapInfo.h"
 #include "source/db/USettings.h"
+#include "source/db/USettingsDBUser.h"
+#include "source/db/USettingsUser.h"
+#include "source/drawing/UShapes.h"
+#include "source/sheets/output/UUtilsWordAutomation.h"
+#include "source/sheets/ui/settings/UFrameSettingsUserInsertPictureInfo.h"
 #include "source/online/UUtilsInternet.h"
 #include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/USemioSheet.h"
@@ -32,6 +37,9 @@
 #include <QCoreApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -46,6 +54,7 @@
 #include <httplib.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -629,4 +638,395 @@ TEST_F(CreatorSemiosTest, ThePictureSizeSettingLimitsEveryEnteringPicture)
         ASSERT_FALSE(pictures.empty());
         EXPECT_EQ(pictures.back()->Pic().Size(), c.Kept);
     }
+}
+
+// ---- the user's insert options ----------------------------------------------------------------
+
+namespace {
+
+// One page of the user's insert options ("Insert Semio in Semio Page" or "... in Semio
+// Creator").
+struct TInsertOptions
+{
+    TWordSizeType Size = wstOriginal;
+    double Width = 100;
+    double Height = 100;
+    TPrintSemioNames Names = pnNone;
+    TColor Back = clWhite;
+    QString FontName = u"DejaVu Sans"_s;
+    int FontSize = 20;
+
+    [[nodiscard]] QString Text() const
+    {
+        TWordApplicationInsertInfo info;
+        info.SizeType = Size;
+        info.Width = Width;
+        info.Height = Height;
+        info.PrintSemioNames = Names;
+        info.SemioNamesBackColor = Back;
+        info.SemioNamesFont.Name = FontName;
+        info.SemioNamesFont.Size = FontSize;
+        return info.AsString();
+    }
+};
+
+// The logged-in user's settings, in memory for the test.
+class TTestUserSettings
+{
+public:
+    TTestUserSettings() { SetSettingsUserInstance(std::make_unique<TSettingsUser>()); }
+    ~TTestUserSettings() { SetSettingsUserInstance(nullptr); }
+    TTestUserSettings(const TTestUserSettings&) = delete;
+    TTestUserSettings& operator=(const TTestUserSettings&) = delete;
+
+    static void Set(const TInsertOptions& page, const TInsertOptions& creator)
+    {
+        SettingsUserInstance().SetSemioSheetApplicationInsertInfo(page.Text());
+        SettingsUserInstance().SetSemioCreatorApplicationInsertInfo(creator.Text());
+    }
+};
+
+// The size the options give a picture of this size placed at a point (the cases stay within
+// the workspace).
+QSizeF SizeByOptions(QSize picture, const TInsertOptions& options)
+{
+    if (options.Size != wstPixels)
+        return QSizeF(picture);
+    const double scale
+        = std::min(options.Width / picture.width(), options.Height / picture.height());
+    return QSizeF(picture) * scale;
+}
+
+bool SameSize(QSizeF actual, QSizeF expected)
+{
+    return std::abs(actual.width() - expected.width()) <= 1
+        && std::abs(actual.height() - expected.height()) <= 1;
+}
+
+std::vector<TDrawObjectsSemio*> PlacedSemios(TfrmSemioCreatorWorkSpace& window)
+{
+    std::vector<TDrawObjectsSemio*> found;
+    for (TDrawObjLayerBase* object : window.DrawObjects())
+        if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(object);
+            semio && !dynamic_cast<TDrawObjectsSemioEmpty*>(semio))
+            found.push_back(semio);
+    return found;
+}
+
+void ClearDrawing(TfrmSemioCreatorWorkSpace& window)
+{
+    window.DeselectAll();
+    for (TDrawObjLayerBase* object : window.DrawObjects())
+        if (!dynamic_cast<TDrawObjectMetaData*>(object))
+            window.Layers().Delete(window.Layers().IndexOf(*object));
+}
+
+// The user's own semio 1500000: a red square picture, which a semio object shows as a photo.
+class TUserSemioPicture
+{
+public:
+    static constexpr int Nr = 1500000;
+    TUserSemioPicture()
+    {
+        FFile = FDir.filePath(u"mine.png"_s);
+        QImage picture(120, 120, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        EXPECT_TRUE(picture.save(FFile));
+        CreatorSemioServices().UserSemioImageFile
+            = [file = FFile](int nr) { return nr == Nr ? file : QString(); };
+    }
+
+private:
+    QTemporaryDir FDir;
+    QString FFile;
+};
+
+// The name's look and the size the options give a semio placed at a point.
+void ExpectSemioFollows(TDrawObjectsSemio& semio, const TInsertOptions& options)
+{
+    EXPECT_EQ(semio.PrintSemioNames(), options.Names);
+    EXPECT_EQ(semio.Font().ToFontData().Name, options.FontName);
+    EXPECT_EQ(semio.Font().ToFontData().Size, options.FontSize);
+    EXPECT_EQ(semio.GetFillColor(), ColorToColor32(options.Back));
+    const TBitmap32& bitmap = semio.GetSemioBitmap();
+    ASSERT_FALSE(bitmap.Empty());
+    const QRectF picture = semio.PictureBox();
+    const QRectF band = semio.NameBandBox();
+    if (options.Names == pnBelowSymbol || options.Names == pnAboveSymbol) {
+        ASSERT_FALSE(band.isEmpty());
+        if (options.Names == pnBelowSymbol)
+            EXPECT_GE(band.top(), picture.bottom() - 1) << "the name under the picture";
+        else
+            EXPECT_LE(band.bottom(), picture.top() + 1) << "the name over the picture";
+        // The band's margin, left and right of the name, shows the options' colour.
+        const int bandHeight = bitmap.Height() / 5;
+        const int y
+            = options.Names == pnBelowSymbol ? bitmap.Height() - bandHeight / 2 : bandHeight / 2;
+        for (const int x : { 2, bitmap.Width() - 3 })
+            EXPECT_TRUE(NearColor(bitmap.Pixel(x, y), ColorToColor32(options.Back), 8))
+                << "band pixel " << x << "," << y << ": " << std::hex << Raw(bitmap.Pixel(x, y));
+    } else {
+        EXPECT_TRUE(band.isEmpty());
+    }
+    EXPECT_TRUE(SameSize(semio.Location().size(), SizeByOptions(semio.ImageSize(), options)))
+        << "placed at " << semio.Location().width() << " x " << semio.Location().height()
+        << " for a picture of " << semio.ImageSize().width() << " x " << semio.ImageSize().height();
+}
+
+} // namespace
+
+// A semio dropped from the semio list at a point takes the names font, the names position and
+// band colour and the size of the user's insert options: a page those of "Insert Semio in
+// Semio Page", a custom semio those of "Insert Semio in Semio Creator".
+TEST_F(CreatorSemiosTest, ADroppedSemioFollowsTheUsersInsertOptionsOfPageOrCustomSemio)
+{
+    const TTestUserSettings user;
+    const TUserSemioPicture mine;
+    TCustomSemio custom;
+    custom.SetID(TGuoidFactory::NewGuoidString());
+    custom.SetSemioName(u"Bike"_s);
+    custom.MarkFullyLoaded();
+    TfrmSemioCreatorWorkSpace& creator = EditCustomSemio(custom);
+    const auto closeCreator = qScopeGuard([&creator, &custom] {
+        custom.SetChanged(false);
+        creator.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    ASSERT_EQ(creator.WorkspaceType(), wtSemio);
+    ASSERT_EQ(FWindow->WorkspaceType(), wtSemioSheet);
+
+    struct TCase
+    {
+        const char* Name;
+        TWorkspaceType Where;
+        TInsertOptions Options;
+    };
+    const TColor yellow { 0x00FFFF };
+    const TColor lightBlue { 0xFFC080 };
+    const TColor green { 0x00C000 };
+    const TCase cases[] = {
+        { "page, 100 pixels, names below on yellow", wtSemioSheet,
+            { wstPixels, 100, 100, pnBelowSymbol, yellow, u"DejaVu Serif"_s, 14 } },
+        { "page, own size, names above on light blue", wtSemioSheet,
+            { wstOriginal, 100, 100, pnAboveSymbol, lightBlue, u"DejaVu Sans"_s, 22 } },
+        { "page, 60 x 150 pixels, no names", wtSemioSheet,
+            { wstPixels, 60, 150, pnNone, green, u"DejaVu Sans Mono"_s, 9 } },
+        { "page, 300 x 200 pixels, names in the picture's top", wtSemioSheet,
+            { wstPixels, 300, 200, pnInSymbolTop, yellow, u"DejaVu Serif"_s, 30 } },
+        { "custom semio, 200 pixels, names below on green", wtSemio,
+            { wstPixels, 200, 200, pnBelowSymbol, green, u"DejaVu Sans"_s, 12 } },
+        { "custom semio, own size, names above on yellow", wtSemio,
+            { wstOriginal, 50, 50, pnAboveSymbol, yellow, u"DejaVu Serif"_s, 40 } },
+        { "custom semio, 120 x 80 pixels, no names", wtSemio,
+            { wstPixels, 120, 80, pnNone, lightBlue, u"DejaVu Sans"_s, 8 } },
+    };
+    // The options of the other kind of workspace, to be left alone.
+    const TInsertOptions other { wstPixels, 37, 37, pnInBorderBottom, TColor { 0x0000FF },
+        u"DejaVu Sans Mono"_s, 48 };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool page = c.Where == wtSemioSheet;
+        TTestUserSettings::Set(page ? c.Options : other, page ? other : c.Options);
+        TfrmSemioCreatorWorkSpace& window = page ? *FWindow : creator;
+        ClearDrawing(window);
+        const auto data = SemioDrop({ SemioLine(TUserSemioPicture::Nr, u"red apple"_s) });
+        ASSERT_TRUE(InstallCreatorSemios(window).Drop(
+            data.get(), window.Layers().LayerToViewport(QPointF(40, 40)), false));
+        const std::vector<TDrawObjectsSemio*> semios = PlacedSemios(window);
+        ASSERT_EQ(semios.size(), 1u);
+        EXPECT_EQ(semios.front()->Location().topLeft().toPoint(), QPoint(40, 40));
+        ExpectSemioFollows(*semios.front(), c.Options);
+    }
+}
+
+// Every way of placing a semio or a picture at a point sizes it by the page's insert options:
+// the semio list's item, the "New Semio" tool clicked, a picture file dropped and the Graphic
+// tool clicked; pixels fit it into the options' width and height, "Original" keeps its own
+// size.
+TEST_F(CreatorSemiosTest, EverySemioAndPicturePlacedAtAPointTakesTheOptionsSize)
+{
+    const TTestUserSettings user;
+    const TUserSemioPicture mine;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"wide.png"_s);
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(PngBytes(200, 100));
+    }
+    CreatorSemioServices().NewItemDialog = [](QWidget*, TItemDialogValues& values) {
+        values.Nr = TUserSemioPicture::Nr;
+        values.Title = u"red apple"_s;
+        return true;
+    };
+    SemioCreatorWindowServices().ChoosePictureFile = [file](QWidget*) { return file; };
+    const QPointF at(300, 300);
+    struct TRoute
+    {
+        const char* Name;
+        std::function<void()> Insert;
+    };
+    const TRoute routes[] = {
+        { "the semio list's item",
+            [&] {
+                FWindow->Flow().SetNext(at.toPoint());
+                FWindow->AddSemio(
+                    TUserSemioPicture::Nr, u"red apple"_s, u"0000000200"_s, QString(), EmptyGuoid);
+            } },
+        { "the New Semio tool",
+            [&] {
+                FSemios->KindAction(TNewSemioKind::Semio)->trigger();
+                QTest::mouseClick(&FWindow->View(), Qt::LeftButton, {}, View(at).toPoint());
+            } },
+        { "a picture file dropped",
+            [&] {
+                QMimeData data;
+                data.setUrls({ QUrl::fromLocalFile(file) });
+                ASSERT_TRUE(FSemios->Drop(&data, View(at), false));
+            } },
+        { "the Graphic tool",
+            [&] {
+                FWindow->AddAction(TAddAction::Graphic)->trigger();
+                QTest::mouseClick(&FWindow->View(), Qt::LeftButton, {}, View(at).toPoint());
+            } },
+    };
+    const TInsertOptions sizes[] = {
+        { wstOriginal, 100, 100 },
+        { wstPixels, 100, 100 },
+        { wstPixels, 150, 60 },
+    };
+    for (const TInsertOptions& options : sizes) {
+        SCOPED_TRACE(testing::Message() << (options.Size == wstPixels ? "pixels " : "original ")
+                                        << options.Width << " x " << options.Height);
+        TTestUserSettings::Set(options, TInsertOptions {});
+        for (const TRoute& route : routes) {
+            SCOPED_TRACE(route.Name);
+            ClearDrawing(*FWindow);
+            route.Insert();
+            FWindow->SetDesignMode(dmEdit);
+            std::vector<TDrawObjLayerBase*> added;
+            for (TDrawObjLayerBase* object : FWindow->DrawObjects())
+                if (!dynamic_cast<TDrawObjectMetaData*>(object))
+                    added.push_back(object);
+            ASSERT_EQ(added.size(), 1u);
+            QSize picture;
+            if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(added.front()))
+                picture = semio->ImageSize();
+            else if (auto* graphic = dynamic_cast<TDrawObjGraphic*>(added.front()))
+                picture = graphic->ImageSize();
+            ASSERT_FALSE(picture.isEmpty());
+            // The object's own box, without the room its border takes.
+            const QSizeF size = GetPointsBoundsFloatRect(added.front()->UnrotatedOutline()).size();
+            EXPECT_TRUE(SameSize(size, SizeByOptions(picture, options)))
+                << "placed at " << size.width() << " x " << size.height() << " for a picture of "
+                << picture.width() << " x " << picture.height();
+        }
+    }
+}
+
+// What the user sets on the "Insert Semio in Semio Page" page of the user settings is what
+// the next semio placed on a page shows.
+TEST_F(CreatorSemiosTest, TheInsertPageOfTheUserSettingsShowsOnTheNextSemio)
+{
+    const TTestUserSettings user;
+    const TUserSemioPicture mine;
+    TFrameSettingsUserInsertPictureInfo frame(wiSemioSheet);
+    frame.InitFrame();
+    frame.SettingsToForm(SettingsUserInstance());
+    frame.findChild<QRadioButton*>(u"rbSize1"_s)->click();
+    frame.findChild<QLineEdit*>(u"edtWidth"_s)->setText(u"80"_s);
+    frame.findChild<QLineEdit*>(u"edtHeight"_s)->setText(u"100"_s);
+    frame.findChild<QComboBox*>(u"cmbPrintSemioNames"_s)->setCurrentIndex(pnAboveSymbol);
+    auto* background = frame.findChild<QComboBox*>(u"cmbBackground"_s);
+    // A colour of the list that is neither white nor black.
+    int chosen = -1;
+    for (int i = 0; i < background->count() && chosen < 0; ++i) {
+        const QColor colour = QColor::fromRgba(background->itemData(i).toUInt());
+        if (colour.alpha() == 255 && colour.saturation() > 100 && colour.value() > 100)
+            chosen = i;
+    }
+    ASSERT_GE(chosen, 0);
+    background->setCurrentIndex(chosen);
+    frame.FormToSettings(SettingsUserInstance());
+    const TColor32 band = Color32FromRaw(background->itemData(chosen).toUInt());
+
+    CreatorSemioServices().NewItemDialog = [](QWidget*, TItemDialogValues& values) {
+        values.Nr = TUserSemioPicture::Nr;
+        values.Title = u"red apple"_s;
+        return true;
+    };
+    FSemios->KindAction(TNewSemioKind::Semio)->trigger();
+    QTest::mouseClick(&FWindow->View(), Qt::LeftButton, {}, View(QPointF(200, 200)).toPoint());
+    const std::vector<TDrawObjectsSemio*> semios = PlacedSemios(*FWindow);
+    ASSERT_EQ(semios.size(), 1u);
+    TInsertOptions expected { wstPixels, 80, 100, pnAboveSymbol, Color32ToColor(band) };
+    const TFontData font = semios.front()->Font().ToFontData();
+    expected.FontName = font.Name;
+    expected.FontSize = font.Size;
+    TWordApplicationInsertInfo stored;
+    stored.SetAsString(SettingsUserInstance().GetSemioSheetApplicationInsertInfo());
+    EXPECT_EQ(font, stored.SemioNamesFont);
+    ExpectSemioFollows(*semios.front(), expected);
+}
+
+// A semio that goes into a place of the page fills the place and takes the name look the page
+// laid out there (font, position); a place without a band colour of its own leaves the
+// options' colour. The options' size plays no part.
+TEST_F(CreatorSemiosTest, ASemioInAPlaceKeepsThePlacesNameLookAndBox)
+{
+    const TTestUserSettings user;
+    const TUserSemioPicture mine;
+    TTestUserSettings::Set(TInsertOptions { wstPixels, 50, 50, pnAboveSymbol, TColor { 0x00FFFF },
+                               u"DejaVu Sans"_s, 30 },
+        TInsertOptions {});
+    const TColor32 yellow = ColorToColor32(TColor { 0x00FFFF });
+    const TColor32 lightBlue = ColorToColor32(TColor { 0xFFC080 });
+    for (const bool coloured : { false, true }) {
+        SCOPED_TRACE(coloured ? "a place with a band colour" : "a place without one");
+        ClearDrawing(*FWindow);
+        auto& slot = FWindow->Layers().Add<TDrawObjectsSemioEmpty>();
+        TFontData font;
+        font.Name = u"DejaVu Serif"_s;
+        font.Size = 18;
+        slot.Font().AssignFontData(font);
+        slot.SetPrintSemioNames(pnBelowSymbol);
+        if (coloured)
+            slot.SetFillColor(lightBlue);
+        slot.Position(QRectF(200, 200, 160, 200), 0);
+        const QRectF place = slot.Location();
+        const auto data = SemioDrop({ SemioLine(TUserSemioPicture::Nr, u"red apple"_s) });
+        ASSERT_TRUE(FSemios->Drop(data.get(), View(place.center()), false));
+        const std::vector<TDrawObjectsSemio*> semios = PlacedSemios(*FWindow);
+        ASSERT_EQ(semios.size(), 1u);
+        TDrawObjectsSemio& semio = *semios.front();
+        // Within the place, as tall or as wide as it (a name below makes it taller than wide).
+        EXPECT_TRUE(place.adjusted(-1, -1, 1, 1).contains(semio.Location()));
+        EXPECT_TRUE(std::abs(semio.Location().height() - place.height()) <= 1
+            || std::abs(semio.Location().width() - place.width()) <= 1);
+        EXPECT_EQ(semio.PrintSemioNames(), pnBelowSymbol);
+        EXPECT_EQ(semio.Font().ToFontData().Name, font.Name);
+        EXPECT_EQ(semio.Font().ToFontData().Size, font.Size);
+        EXPECT_EQ(semio.GetFillColor(), coloured ? lightBlue : yellow);
+    }
+}
+
+// The options are those of what the window edits; a window that edits nothing yet has none.
+TEST(CreatorInsertOptions, TheWindowReadsTheOptionsOfItsWorkspaceType)
+{
+    const TTestUserSettings user;
+    TTestUserSettings::Set(
+        TInsertOptions { wstPixels, 40, 50 }, TInsertOptions { wstOriginal, 60, 70 });
+    TfrmSemioCreatorWorkSpace window;
+    try {
+        (void)window.GetApplicationInsertInfo();
+        ADD_FAILURE() << "no workspace type, no options";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), u"Workspace stype not yet set!"_s);
+    }
+    window.SetWorkspaceType(wtSemioSheet);
+    EXPECT_EQ(window.GetApplicationInsertInfo().SizeType, wstPixels);
+    EXPECT_EQ(window.GetApplicationInsertInfo().Width, 40);
+    window.SetWorkspaceType(wtSemio);
+    EXPECT_EQ(window.GetApplicationInsertInfo().SizeType, wstOriginal);
+    EXPECT_EQ(window.GetApplicationInsertInfo().Height, 70);
 }

@@ -11,7 +11,9 @@
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/output/USemioSheetRender.h"
 #include "source/sheets/output/UUtilsSemio.h"
+#include "source/sheets/output/UUtilsWordAutomation.h"
 #include "source/symbols/UCorvaleSemio.h"
+#include "source/symbols/USemioDragDrop.h"
 
 #include "platform/archive/ZipArchive.h"
 
@@ -252,6 +254,44 @@ TEST_F(MarksTest, ANewUsersGoodAndWrongShowTheCheckAndTheCross)
             EXPECT_GE(BlueComponent(off), 254) << std::hex << Raw(off);
         }
     }
+}
+
+// A semio dragged into the creator as a picture carries its name as the logged-in user's
+// "Insert Semio in Semio Creator" options say: printed below on their band colour, or not
+// at all while nobody is logged in.
+class UserInsertOptionsTest : public MarksTest
+{
+};
+
+TEST_F(UserInsertOptionsTest, ASemioDraggedAsAPictureShowsItsNameAsTheCreatorOptionsSay)
+{
+    QString text = u"0000000200"_s;
+    TSemioSheetItem::SemioTextSetText(text, u"A"_s);
+    QString line;
+    EncodeSemioDragItem(SEMIONR_TEXT, u"apple"_s, text, QString(), line);
+    const auto picture = [&line] {
+        QImage image;
+        EXPECT_TRUE(image.loadFromData(
+            TSemioSheetRender::LoadStreamSemioFromString(line, TSemioRenderSettings())));
+        return image;
+    };
+    const QImage loggedOut = picture();
+    ASSERT_FALSE(loggedOut.isNull());
+
+    TOXUserInfo user(u"MM"_s, u"Mia"_s, QString(), 0, 0, {});
+    SetLoggedinUser(&user);
+    SetSettingsUserInstance(std::make_unique<TSettingsUser>());
+    TWordApplicationInsertInfo options;
+    options.PrintSemioNames = pnBelowSymbol;
+    options.SemioNamesBackColor = TColor { 0x00FFFF }; // yellow
+    SettingsUserInstance().SetSemioCreatorApplicationInsertInfo(options.AsString());
+    const QImage named = picture();
+    ASSERT_FALSE(named.isNull());
+    EXPECT_EQ(named.width(), loggedOut.width());
+    EXPECT_EQ(named.height(), loggedOut.height() * 5 / 4) << "a band below for the name";
+    // The band's margin beside the name.
+    const QColor band = named.pixelColor(2, named.height() - named.height() / 10);
+    EXPECT_EQ(band, QColor(255, 255, 0)) << qPrintable(band.name(QColor::HexArgb));
 }
 
 } // namespace
