@@ -2021,11 +2021,11 @@ TEST_F(SheetToPagesTest, AConvertedSheetPrintsItsCreditInTheSheetsLinesAndPlace)
             const bool turned = sheetInk.height() > sheetInk.width();
             const double across = 0.5 * pixelsPerMm;
             const double along = across + 0.02 * (turned ? sheetInk.height() : sheetInk.width());
-            const auto expectAlike = [&](const QRect& sheet, const QRect& onPage) {
-                EXPECT_NEAR(onPage.left(), sheet.left(), turned ? across : along);
-                EXPECT_NEAR(onPage.right(), sheet.right(), turned ? across : along);
-                EXPECT_NEAR(onPage.top(), sheet.top(), turned ? along : across);
-                EXPECT_NEAR(onPage.bottom(), sheet.bottom(), turned ? along : across);
+            const auto expectAlike = [&](const QRect& onSheet, const QRect& onPage) {
+                EXPECT_NEAR(onPage.left(), onSheet.left(), turned ? across : along);
+                EXPECT_NEAR(onPage.right(), onSheet.right(), turned ? across : along);
+                EXPECT_NEAR(onPage.top(), onSheet.top(), turned ? along : across);
+                EXPECT_NEAR(onPage.bottom(), onSheet.bottom(), turned ? along : across);
             };
             expectAlike(sheetInk, pageInk);
             // Line by line: each as long and where the sheet has it (flush left or right, or
