@@ -309,10 +309,11 @@ void TSemioSheetOutput::CalcPageMargins(QPainter& canvas, const QString& footer)
     FMetrics.FooterX = FMetrics.LeftMargin;
     FMetrics.FooterY = FMetrics.TopMargin + FPrinterPageHeight;
     // A credit of several lines starts higher where its last line would come within the
-    // printer's blank edge of the paper's bottom (5 mm); the grid makes room for it.
+    // printer's blank edge of the paper's bottom (5 mm); the grid makes room for it, giving up
+    // a third of its height at the most (a credit longer than that cannot be kept on the page).
     const int lines = int(PlaceGridFooter(canvas, footer).Lines.size());
-    const int below
-        = FMetrics.FooterY + lines * std::max(1, canvas.fontMetrics().height()) - (h - PrinterEdge);
+    const int below = std::min(FPrinterPageHeight / 3,
+        FMetrics.FooterY + lines * std::max(1, canvas.fontMetrics().height()) - (h - PrinterEdge));
     if (lines > 1 && below > 0) {
         FMetrics.FooterY -= below;
         FPrinterPageHeight -= below;

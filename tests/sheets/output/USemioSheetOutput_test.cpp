@@ -2493,6 +2493,26 @@ TEST_F(SemioSheetOutputTest, AGridSheetsCreditPrintsWholeOnThePaperClearOfTheGri
                     EXPECT_LE(box.bottom(), paperSize.height() - 5 * perMM * 0.99);
                 }
             }
+    // A credit longer than any page holds takes no more than a third of the grid: every cell
+    // still prints its picture, whole on the paper.
+    for (const TGrid& grid : grids) {
+        SCOPED_TRACE(testing::Message()
+            << grid.Columns << " x " << grid.Rows << " under a credit of "
+            << 40 * longest.join(u' ').size() << " characters");
+        TSemioSheet sheet;
+        sheet.SetOrientation(grid.Orientation);
+        sheet.SetColumnCount(grid.Columns);
+        sheet.SetRowCount(grid.Rows);
+        const TPrintedCredit printed
+            = PrintCreditOnSheet(sheet, nullptr, longest.join(u' ').repeated(40), names, 16);
+        ASSERT_GE(printed.Document->PageCount(), 1);
+        ASSERT_EQ(int(printed.Pairs.size()), printed.Slots);
+        const QRectF paperBox(QPointF(0, 0), printed.Document->Page(0).Size());
+        for (const TPrintedPair& pair : printed.Pairs) {
+            EXPECT_GT(pair.Picture.width(), 0);
+            EXPECT_TRUE(paperBox.contains(pair.Picture));
+        }
+    }
     PrinterSettingsInstance().SetPaperType(pA4);
 }
 
