@@ -19,7 +19,9 @@
 #include <QSysInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cfenv>
+#include <cmath>
 #include <utility>
 
 #include <dirent.h>
@@ -77,6 +79,16 @@ bool FontFamilyKnown(const QString& name)
 }
 
 } // namespace
+
+int WordFontHalfPoints(double points)
+{
+    if (std::isnan(points))
+        return 0;
+    // Clamped before the conversion: a size beyond int's range is no int to convert.
+    const double halves
+        = std::trunc(std::clamp(points * 2, double(WordHalfPointsMin), double(WordHalfPointsMax)));
+    return int(halves);
+}
 
 void StringToFont(const QString& text, TFontData& font)
 {

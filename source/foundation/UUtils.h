@@ -61,6 +61,14 @@ struct TFontData
 // does not know becomes "Arial"; a number that does not read keeps the font's value.
 void StringToFont(const QString& text, TFontData& font);
 
+// The font sizes Word documents (.docx and RTF) hold, in the half-points they are written in:
+// 1 to 1,638 points.
+inline constexpr int WordHalfPointsMin = 2;
+inline constexpr int WordHalfPointsMax = 3276;
+// A font size in points as the half-points a Word document writes (a half-point's fraction
+// dropped), within the sizes Word holds; a size that is not a number gives 0.
+[[nodiscard]] int WordFontHalfPoints(double points);
+
 // Measuring units of the print preview: 0 "Pixel", 1 "LoMetric", 2 "HiMetric", 3 "LoEnglish",
 // 4 "HiEnglish", 5 "TWIPS", 6 "Points". Out of range or unknown text: HiMetric (2).
 [[nodiscard]] QString UnitsToString(int units);

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +99,18 @@ TEST(Fonts, QFontConversion)
     EXPECT_EQ(back.Name, font.Name);
     EXPECT_EQ(back.Size, 14);
     EXPECT_EQ(back.Style, font.Style);
+}
+
+// Font sizes become the half-points Word documents write, within the sizes Word holds.
+TEST(Fonts, WordHalfPointsStayWithinWhatWordHolds)
+{
+    const std::pair<double, int> cases[] = { { 12, 24 }, { 10.7, 21 }, { 1, 2 }, { 1638, 3276 },
+        { 1638.9, 3276 }, { 100000, 3276 }, { 2147483647.0, 3276 }, { 1e300, 3276 },
+        { std::numeric_limits<double>::infinity(), 3276 }, { 0.4, 2 }, { 0, 2 }, { -12, 2 },
+        { -std::numeric_limits<double>::infinity(), 2 },
+        { std::numeric_limits<double>::quiet_NaN(), 0 } };
+    for (const auto& [points, halves] : cases)
+        EXPECT_EQ(WordFontHalfPoints(points), halves) << points;
 }
 
 TEST(Units, Names)

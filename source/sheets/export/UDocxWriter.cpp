@@ -50,7 +50,8 @@ QString RunProperties(const TFontData& font)
     const QColor color = ToQColor(ColorToRGB(TColor { font.Color }));
     s += QStringLiteral("<w:color w:val=\"%1\"/>").arg(color.name(QColor::HexRgb).mid(1).toUpper());
     if (font.Size > 0)
-        s += QStringLiteral("<w:sz w:val=\"%1\"/><w:szCs w:val=\"%1\"/>").arg(font.Size * 2);
+        s += QStringLiteral("<w:sz w:val=\"%1\"/><w:szCs w:val=\"%1\"/>")
+                 .arg(WordFontHalfPoints(font.Size));
     if (font.Style & fsUnderline)
         s += QStringLiteral("<w:u w:val=\"single\"/>");
     return s + QStringLiteral("</w:rPr>");

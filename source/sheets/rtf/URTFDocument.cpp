@@ -74,9 +74,7 @@ int TRtfUtility::pt2Twip(double pt)
 
 int TRtfUtility::pt2HalfPt(double pt)
 {
-    if (!std::isfinite(pt))
-        return 0;
-    return int(std::trunc(pt * 2));
+    return WordFontHalfPoints(pt);
 }
 
 std::array<int, 2> TRtfUtility::paperDimensions(TRtfPaperSize size)

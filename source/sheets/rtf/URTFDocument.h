@@ -153,6 +153,7 @@ struct TRtfUtility
 {
     // 0 for a value that is not a number.
     [[nodiscard]] static int pt2Twip(double pt);
+    // Within the font sizes Word holds (WordFontHalfPoints).
     [[nodiscard]] static int pt2HalfPt(double pt);
     // Twips, as listed (Letter and Legal are listed landscape).
     [[nodiscard]] static std::array<int, 2> paperDimensions(TRtfPaperSize size);

@@ -509,6 +509,64 @@ TEST_F(WordSheetTest, ATextBarExportsAsOneBandOfItsTextAcrossTheCellsItSpans)
     }
 }
 
+// A text bar's stored font may ask for any size: Word and RTF exports write it within the sizes
+// Word holds (1 to 1,638 pt: 2 to 3,276 half-points); a size of none or below (a pixel size)
+// gives the bar no size of its own: it takes the size of the text around it.
+TEST_F(WordSheetTest, ATextBarsFontSizeIsWrittenWithinWhatWordHolds)
+{
+    struct TCase
+    {
+        int Points;
+        int HalfPoints; // 0: no size of its own
+    };
+    const TCase cases[] = { { 12, 24 }, { 1638, 3276 }, { 1639, 3276 }, { 100000, 3276 },
+        { 2147483647, 3276 }, { 0, 0 }, { -16, 0 } };
+    static const QRegularExpression docxSize(u"<w:sz w:val=\"(-?\\d+)\"/>"_s);
+    static const QRegularExpression rtfSize(u"\\\\fs(-?\\d+)"_s);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Points);
+        QTemporaryDir dir;
+        TSemioSheet sheet;
+        sheet.SetColumnCount(2);
+        sheet.SetRowCount(1);
+        QString bar = SemioCodeDefault;
+        TSemioSheetItem::SemioTextSetText(bar, u"Week plan"_s);
+        TExtraInfoEx barEx;
+        barEx.SetTextbarColumns(2);
+        barEx.SetTextbarFont(u"Arial,1,0,%1,0"_s.arg(c.Points));
+        sheet.AddSemio(SEMIONR_TEXTBAR, u"Week plan"_s, bar, barEx.GetAsString(), true, false);
+        const QString rtf = QDir(dir.path()).filePath(u"plan.rtf"_s);
+        const QString docx = QDir(dir.path()).filePath(u"plan.docx"_s);
+        SaveSheetAsRTF(sheet, rtf);
+        SaveSheetAsDocx(sheet, docx);
+
+        // The run properties just before the bar's words.
+        const QString xml = QString::fromUtf8(exporttest::ZipEntry(docx, u"word/document.xml"_s));
+        const qsizetype at = xml.indexOf(u"Week plan"_s);
+        const qsizetype run = xml.lastIndexOf(u"<w:rPr>"_s, at);
+        ASSERT_GE(run, 0);
+        const QRegularExpressionMatch written = docxSize.match(xml.mid(run, at - run));
+        EXPECT_EQ(written.hasMatch() ? written.captured(1).toInt() : 0, c.HalfPoints);
+
+        // The character format the bar's words open with.
+        QFile rtfFile(rtf);
+        ASSERT_TRUE(rtfFile.open(QIODevice::ReadOnly));
+        const QString rtfText = QString::fromLatin1(rtfFile.readAll());
+        const qsizetype words = rtfText.indexOf(u"Week plan"_s);
+        const qsizetype group = rtfText.lastIndexOf(u'{', words);
+        ASSERT_GE(group, 0);
+        const QRegularExpressionMatch fs = rtfSize.match(rtfText.mid(group, words - group));
+        if (c.HalfPoints > 0) {
+            ASSERT_TRUE(fs.hasMatch());
+            EXPECT_EQ(fs.captured(1).toInt(), c.HalfPoints);
+        } else if (fs.hasMatch()) {
+            // The size of the text around it.
+            EXPECT_GE(fs.captured(1).toInt(), WordHalfPointsMin);
+            EXPECT_LE(fs.captured(1).toInt(), 2 * 72);
+        }
+    }
+}
+
 // The pictures added to a Word document carry the name where the insert options put it.
 TEST_F(WordSheetTest, InsertedPicturesCarryTheNameWhereTheOptionsSay)
 {
