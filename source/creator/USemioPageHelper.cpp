@@ -20,6 +20,7 @@
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/USemioSheetLayout.h"
 #include "source/sheets/output/USemioSheetOutput.h"
+#include "source/sheets/output/UUtilsSemio.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/foundation/graphics/USymbolFileCache.h"
@@ -497,6 +498,33 @@ void TSemioPageHelper::GetRowAndColCount(int& rowCount, int& colCount, std::vect
     colCount = rowInfo.empty() ? 0 : *std::max_element(rowInfo.begin(), rowInfo.end());
 }
 
+namespace {
+
+// A text shape centres its line in its box; a bar's line stands where the print's alignment
+// puts it: flush with the bar's left or right side. The shape moves its laid-out line by twice
+// its text offset, so the offset is half the way from the centre to that side. A line too
+// wide for its bar (which the page breaks) stays centred. width: the bar's.
+void AlignTextBarWords(TDrawObjText& text, TAlignment alignment, double width)
+{
+    if (alignment == taCenter)
+        return;
+    QString line = text.GetText();
+    while (!line.isEmpty() && line.back().isSpace())
+        line.chop(1);
+    if (line.isEmpty() || line.contains(u'\n') || line.contains(u'\r'))
+        return;
+    TTrueTypeFont font(text.DrawnTextFont());
+    font.SetHinted(true);
+    const double advance = QFontMetricsF(font.Font()).horizontalAdvance(line);
+    const double room = width - 2 * text.TextPadding() - text.BorderWidth();
+    if (advance > room)
+        return;
+    const double shift = (room - advance) / 2;
+    text.SetTextOffsetX(int(std::lround((alignment == taRightJustify ? shift : -shift) / 2)));
+}
+
+} // namespace
+
 TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& item,
     const TGuoidString& sheetId, const TBitmap32* photo, TDrawObjectsSemioEmpty& slot,
     const TFontData& font, TPrintSemioNames printSemioNames, TSaveInks saveInks)
@@ -647,19 +675,20 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
 {
     (void)sheetId;
     if (item.nr == SEMIONR_TEXTBAR) {
-        // The bar's background and font, from the item when it has them.
-        const TExtraInfoEx info(item.ExtraInfoEx());
+        // The bar's text, background, font and alignment as the sheet prints them.
+        const TTextBarLook look = TextBarLook(item.GetExtraInfo(), item.ExtraInfoEx());
         auto& text = FLayers.Add<TDrawObjText>();
-        text.SetText(TSemioSheetItem::SemioTextGetText(item.GetExtraInfo()));
-        text.SetFillColors(TArrayOfColor32 { info.GetBackgroundColor32(clWhite32) });
-        // The bar's font as the sheet prints it; its points are points of the paper, which
-        // a page's text font counts in workspace pixels.
-        TFontData data;
-        StringToFont(info.GetTextbarFont(QString()), data);
-        text.Font().AssignFontData(data);
-        if (data.Size > 0)
-            text.Font().SetHeight(-int(std::lround(data.Size * PageWorkspacePixelsPerPoint)));
+        text.SetText(look.Text);
+        text.SetFillColors(TArrayOfColor32 { look.Background });
+        // Its points are points of the paper, which a page's text font counts in workspace
+        // pixels.
+        text.Font().AssignFontData(look.Font);
+        if (look.Font.Size > 0)
+            text.Font().SetHeight(-int(std::lround(look.Font.Size * PageWorkspacePixelsPerPoint)));
+        // The print sets the words against the bar's very edges.
+        text.SetTextPadding(0);
         text.Position(location, 0);
+        AlignTextBarWords(text, look.Alignment, location.width());
         text.RePaint();
         return text;
     }

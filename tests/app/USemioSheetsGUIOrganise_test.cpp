@@ -1663,6 +1663,233 @@ double LineHeightAtFontSize(TSemioSheet& sheet, double mm)
 
 } // namespace
 
+namespace {
+
+// What a text bar asks for to span all the columns of its row.
+constexpr int AllColumns = 9999;
+
+// A text bar of the tests: its words, alignment, the columns it asks for and its band's colour,
+// in the text bar dialog's font (Arial 12).
+struct TBarCell
+{
+    QString Words;
+    TAlignment Alignment = taLeftJustify;
+    int Columns = 1;
+    TColor32 Band = clWhite32;
+};
+
+void AddTextBar(TSemioSheet& sheet, const TBarCell& bar)
+{
+    TExtraInfoEx ex;
+    ex.SetTextbarColumns(bar.Columns);
+    ex.SetTextbarAlignment(int(bar.Alignment));
+    ex.SetTextbarFont(FontToString({ u"Arial"_s, 1, 0, 12, 0 }));
+    ex.SetBackgroundColor32(bar.Band);
+    sheet.AddSemio(
+        SEMIONR_TEXTBAR, bar.Words, u"0000000000"_s + bar.Words, ex.GetAsString(), true, false);
+}
+
+// Fills a sheet of the given columns with rows of text items and text bars: a bar of one
+// column flush left, one of two centred, one flush right from the second column to the row's
+// end, one of all the columns with the dialog's defaults, then a row of text items, so that
+// every bar has rows after it. The bands are light colours, which hold no ink. Returns the
+// bars in order.
+std::vector<TBarCell> FillWithTextBars(TSemioSheet& sheet, int columns, int alpha)
+{
+    const auto band = [alpha](int r, int g, int b) {
+        return Color32(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), std::uint8_t(alpha));
+    };
+    const std::vector<TBarCell> bars = {
+        { u"Wee"_s, taLeftJustify, 1, band(255, 200, 0) },
+        { u"Week plan"_s, taCenter, 2, band(120, 200, 255) },
+        { u"Go home"_s, taRightJustify, AllColumns, band(255, 120, 190) },
+        { u"Week plan"_s, taLeftJustify, AllColumns, band(120, 230, 120) },
+    };
+    int item = 0;
+    const auto text = [&] {
+        sheet.AddSemio(
+            SEMIONR_TEXT, u"name %1"_s.arg(item++), u"0000000000"_s, QString(), true, false);
+    };
+    const auto space
+        = [&] { sheet.AddSemio(SEMIONR_SPACE, QString(), QString(), QString(), true, false); };
+    AddTextBar(sheet, bars[0]);
+    for (int c = 1; c < columns; ++c)
+        text();
+    AddTextBar(sheet, bars[1]);
+    for (int c = 1; c < columns; ++c)
+        c < 2 ? space() : text();
+    text();
+    AddTextBar(sheet, bars[2]);
+    for (int c = 2; c < columns; ++c)
+        space();
+    AddTextBar(sheet, bars[3]);
+    for (int c = 1; c < columns; ++c)
+        space();
+    for (int c = 0; c < columns; ++c)
+        text();
+    return bars;
+}
+
+// Where the pixels of each colour lie in a picture (each channel within 24 of it): the bands of
+// text bars of those colours. rgb: a picture in ARGB32.
+std::vector<QRect> ColourBounds(const QImage& rgb, const std::vector<QColor>& colours)
+{
+    std::vector<QRect> found(colours.size());
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            for (std::size_t i = 0; i < colours.size(); ++i)
+                if (std::abs(qRed(line[x]) - colours[i].red()) < 24
+                    && std::abs(qGreen(line[x]) - colours[i].green()) < 24
+                    && std::abs(qBlue(line[x]) - colours[i].blue()) < 24)
+                    found[i] = found[i].united(QRect(x, y, 1, 1));
+    }
+    return found;
+}
+
+// A colour of the given alpha as it shows on white paper.
+QColor OnWhite(TColor32 color)
+{
+    const QColor c = ToQColor(color);
+    const auto over
+        = [&](int channel) { return (channel * c.alpha() + 255 * (255 - c.alpha())) / 255; };
+    return QColor(over(c.red()), over(c.green()), over(c.blue()));
+}
+
+} // namespace
+
+// A text bar prints on its converted page as on its sheet: its band where printed, its words
+// flush left, centred or flush right as the sheet prints them, whatever columns it spans, on a
+// plain grid, the wizard's fixed sizes and a device template. No cutting line runs through a
+// bar, on the sheet's print, its preview or the page: the bar's band above and below its words
+// holds no ink, also where the band lets the paper show through.
+TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsKeepTheirWordsInPlaceAndNoCuttingLineCrossesThem)
+{
+    struct TCase
+    {
+        const char* Name;
+        const char16_t* Template; // none: a plain grid
+        TPrinterOrientation Orientation;
+        int Columns;
+        int Alpha;
+    };
+    const TCase cases[] = {
+        { "grid of 4", nullptr, poPortrait, 4, 255 },
+        { "grid of 3, half-transparent bands", nullptr, poLandscape, 3, 150 },
+        { "fixed sizes", u"A112F25F-68B2-4206-9DBC-6111BC7E64DA", poPortrait, 4, 255 },
+        { "Go Talk 20+", u"32400E1B-09D5-4A7F-9D1D-8D7DC6DBB38D", poPortrait, 0, 255 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSemioSheet sheet;
+        sheet.SetFullLoad(true);
+        sheet.SetOrientation(c.Orientation);
+        sheet.SetPrintSemioNames(pnBelowSymbol);
+        sheet.SetPrintCuttingEdges(true);
+        sheet.SetColumnCount(std::max(1, c.Columns));
+        sheet.SetRowCount(5);
+        int columns = c.Columns;
+        if (c.Template) {
+            const QString guid = QString::fromUtf16(c.Template);
+            sheet.SetLayoutTemplate(guid);
+            TLayoutTemplate* layout = GetLayoutTemplates().Find(guid);
+            if (!layout)
+                layout = GetDynamicLayoutTemplates().Find(guid);
+            ASSERT_NE(layout, nullptr);
+            columns = layout->Prepare(sheet, 0, QSize())->Columns();
+        }
+        ASSERT_GE(columns, 2);
+        const std::vector<TBarCell> bars = FillWithTextBars(sheet, columns, c.Alpha);
+        const auto both = PrintAndTurn(sheet);
+        ASSERT_FALSE(both->Pages.empty());
+        auto& page = both->Page();
+        constexpr double pixelsPerMm = 10;
+        const QImage sheetPrint
+            = both->Printed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
+        TSemioPageHelperImage helper;
+        ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
+        const QSize workspace
+            = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
+        const QImage pagePrint
+            = helper.RenderAtScale(double(sheetPrint.width()) / workspace.width())
+                  .Image()
+                  .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(pagePrint.size(), sheetPrint.size());
+        // The preview draws the sheet's first page as the print does.
+        TPageDocument previewed;
+        previewed.SetOrientation(sheet.GetOrientation());
+        TSemioSheetOutput(sheet, true).Print(previewed);
+        ASSERT_GE(previewed.PageCount(), 1);
+        const QImage preview
+            = previewed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
+        constexpr int halfMm = int(pixelsPerMm / 2);
+        std::vector<QColor> bands;
+        for (const TBarCell& bar : bars)
+            bands.push_back(OnWhite(bar.Band));
+        const std::vector<QRect> sheetBands = ColourBounds(sheetPrint, bands);
+        const std::vector<QRect> pageBands = ColourBounds(pagePrint, bands);
+        for (std::size_t b = 0; b < bars.size(); ++b) {
+            const TBarCell& bar = bars[b];
+            SCOPED_TRACE(testing::Message()
+                << bar.Words.toStdString() << ", alignment " << int(bar.Alignment) << ", "
+                << bar.Columns << " columns");
+            const QRect& printed = sheetBands[b];
+            const QRect& converted = pageBands[b];
+            ASSERT_GT(printed.width(), 10 * pixelsPerMm);
+            ASSERT_GT(printed.height(), 10 * pixelsPerMm);
+            // The band where printed, within half a millimetre.
+            ASSERT_FALSE(converted.isEmpty());
+            EXPECT_NEAR(converted.left(), printed.left(), halfMm);
+            EXPECT_NEAR(converted.right(), printed.right(), halfMm);
+            EXPECT_NEAR(converted.top(), printed.top(), halfMm);
+            EXPECT_NEAR(converted.bottom(), printed.bottom(), halfMm);
+            // The words stand in the middle of the band's height, within 4 mm of it; above and
+            // below them the band holds no ink on either print.
+            const QRect inside = printed.adjusted(3, 3, -3, -3);
+            const int middle = inside.center().y();
+            const int words = int(4 * pixelsPerMm);
+            const QRect above(
+                QPoint(inside.left(), inside.top()), QPoint(inside.right(), middle - words));
+            const QRect below(
+                QPoint(inside.left(), middle + words), QPoint(inside.right(), inside.bottom()));
+            for (const QRect& part : { above, below }) {
+                EXPECT_TRUE(InkBounds(sheetPrint, part).isEmpty())
+                    << "sheet ink at " << InkBounds(sheetPrint, part).x() << ","
+                    << InkBounds(sheetPrint, part).y();
+                EXPECT_TRUE(InkBounds(pagePrint, part).isEmpty())
+                    << "page ink at " << InkBounds(pagePrint, part).x() << ","
+                    << InkBounds(pagePrint, part).y();
+                EXPECT_TRUE(InkBounds(preview, part).isEmpty());
+            }
+            // The words' ink where the sheet prints it, within half a millimetre.
+            const QRect line(QPoint(inside.left(), middle - words + 1),
+                QPoint(inside.right(), middle + words - 1));
+            const QRect sheetWords = InkBounds(sheetPrint, line);
+            const QRect pageWords = InkBounds(pagePrint, line);
+            ASSERT_FALSE(sheetWords.isEmpty());
+            ASSERT_FALSE(pageWords.isEmpty());
+            // Against the side the bar's alignment names (or about its middle), as wide as
+            // printed (the page's letters are measured in its own units: within 5 %).
+            const auto anchor = [&bar](const QRect& ink) {
+                return bar.Alignment == taLeftJustify ? 2 * ink.left()
+                    : bar.Alignment == taRightJustify ? 2 * ink.right()
+                                                      : ink.left() + ink.right();
+            };
+            EXPECT_NEAR(anchor(pageWords), anchor(sheetWords), 2 * halfMm);
+            EXPECT_NEAR(pageWords.width(), sheetWords.width(), 0.05 * sheetWords.width() + 3);
+            EXPECT_NEAR(pageWords.top(), sheetWords.top(), halfMm);
+            EXPECT_NEAR(pageWords.bottom(), sheetWords.bottom(), halfMm);
+        }
+        // The page's cutting lines are the print's, broken where the print breaks them.
+        if (!c.Template) {
+            const double perUnit = workspace.width() / both->Printed.Page(0).Size().width();
+            const double perMm = workspace.width() / (c.Orientation == poLandscape ? 297.0 : 210.0);
+            ExpectTheSheetsCuttingLines(
+                both->Printed.Page(0), ContentOf(page).Lines, perUnit, perMm);
+        }
+    }
+}
+
 // A converted sheet prints every name at the size the sheet prints it, also the names the print
 // makes smaller to fit their room: by fractions of a point on the wizard's fixed sizes ("Set
 // the size and space between semios"), by whole points on a grid. Each line of each name is as

@@ -159,7 +159,6 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
     const int nameLines = CalcCellSizes(*canvas, lineExtent);
     const int lineHeight = lineExtent.height();
     const TOutputPageMetrics& m = Metrics();
-    const TOutputCellSizes& cells = CellSizes();
     const int columns = GridColumns();
     const int rows = GridRows();
     const int count = sheet.SemioSheetItemCount();
@@ -189,7 +188,7 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
                 [](const QRect& box) { return GridLocation(box); });
         }
         const int pen = CuttingLineWidth(*canvas);
-        for (const QLine& line : CuttingLines(pen))
+        for (const QLine& line : CuttingLines(pen, GridPageTextBars(index, nameLines, lineHeight)))
             page.CuttingLines.push_back({ GridLine(line) });
         page.CuttingLineWidth = float(pen / (GridFactor * HundredthsPerTenth));
         if (const QRect scissors = ScissorsInk(*canvas); !scissors.isEmpty())
@@ -199,9 +198,7 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
         bool placed = false;
         for (int row = 0; count > 0; ++row) {
             GetRowItems(rowItems, columns, index);
-            int offset = 0;
-            if (rowItems.Count() < columns && sheet.CenterOnRows())
-                offset = ((columns - rowItems.Count()) * (cells.CellWidth + cells.ColumnGap)) / 2;
+            const int offset = RowOffset(rowItems.Count());
             for (int i = 0; i < rowItems.Count(); ++i) {
                 TSemioSheetItem& item = rowItems.GetItem(i);
                 if (!Recorded(item.nr))

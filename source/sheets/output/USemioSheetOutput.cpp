@@ -120,6 +120,43 @@ QRect PictureTowardsName(const QImage& image, const QRect& square, bool above)
         0, above ? -fitted.top() : square.height() - fitted.top() - fitted.height());
 }
 
+// The parts of a level or upright line that keep clear of the boxes: where the line's ink (pen
+// wide, its ends reaching half a pen further) would touch a box, the line is broken, its ends a
+// pen's width from the box.
+std::vector<QLine> LineClearOf(const QLine& line, const std::vector<QRect>& boxes, int pen)
+{
+    const bool upright = line.x1() == line.x2();
+    const int at = upright ? line.x1() : line.y1();
+    int from = upright ? std::min(line.y1(), line.y2()) : std::min(line.x1(), line.x2());
+    const int to = upright ? std::max(line.y1(), line.y2()) : std::max(line.x1(), line.x2());
+    const int half = (pen + 1) / 2;
+    // The stretches of the line the boxes cover, in order along it.
+    std::vector<std::pair<int, int>> covered;
+    for (const QRect& box : boxes) {
+        const int across0 = upright ? box.left() : box.top();
+        const int across1 = upright ? box.right() : box.bottom();
+        if (at + half < across0 || at - half > across1)
+            continue;
+        const int along0 = upright ? box.top() : box.left();
+        const int along1 = upright ? box.bottom() : box.right();
+        covered.emplace_back(along0 - pen, along1 + pen);
+    }
+    if (covered.empty())
+        return { line };
+    std::sort(covered.begin(), covered.end());
+    std::vector<QLine> parts;
+    const auto add = [&](int a, int b) {
+        if (b > a)
+            parts.push_back(upright ? QLine(at, a, at, b) : QLine(a, at, b, at));
+    };
+    for (const auto& [start, end] : covered) {
+        add(from, std::min(to, start));
+        from = std::max(from, end);
+    }
+    add(from, to);
+    return parts;
+}
+
 void DrawImageFitted(QPainter& canvas, const QRect& rect, const QImage& image)
 {
     if (image.isNull() || rect.width() <= 0 || rect.height() <= 0)
@@ -691,7 +728,55 @@ int TSemioSheetOutput::CuttingLineWidth(QPainter& canvas)
     return CuttingPenWidth(canvas);
 }
 
-std::vector<QLine> TSemioSheetOutput::CuttingLines(int pen) const
+std::vector<QRect> TSemioSheetOutput::GridPageTextBars(int index, int nameLines, int lineHeight)
+{
+    std::vector<QRect> bars;
+    if (!FSemioSheet.PrintCuttingEdges())
+        return bars;
+    const int count = FSemioSheet.SemioSheetItemCount();
+    TSemioSheetItems rowItems;
+    // The rows as the print takes them, from a copy of the running index.
+    for (int row = 0; row < GridRows() && index < count; ++row) {
+        GetRowItems(rowItems, GridColumns(), index);
+        const int offset = RowOffset(rowItems.Count());
+        for (int i = 0; i < rowItems.Count(); ++i) {
+            if (rowItems.GetItem(i).nr != SEMIONR_TEXTBAR)
+                continue;
+            const QRect cell = CalcCellRect(offset, i, row, nameLines, lineHeight);
+            const QRect end
+                = CalcCellRect(offset, GetTextBarEnd(rowItems, i) - 1, row, nameLines, lineHeight);
+            bars.push_back(cell.united(end));
+        }
+    }
+    return bars;
+}
+
+int TSemioSheetOutput::RowOffset(int itemsInRow) const
+{
+    if (!FSemioSheet.CenterOnRows())
+        return 0;
+    const int columns = GridColumns();
+    if (columns == 1)
+        return (FMetrics.PaperWidth - FMetrics.LeftMargin - FMetrics.CentreOffset) / 2
+            - FCellSizes.CellWidth / 2;
+    if (itemsInRow < columns)
+        return ((columns - itemsInRow) * (FCellSizes.CellWidth + FCellSizes.ColumnGap)) / 2;
+    return 0;
+}
+
+std::vector<QLine> TSemioSheetOutput::CuttingLines(int pen, const std::vector<QRect>& bars) const
+{
+    std::vector<QLine> whole = WholeCuttingLines(pen);
+    if (bars.empty())
+        return whole;
+    std::vector<QLine> lines;
+    for (const QLine& line : whole)
+        for (const QLine& part : LineClearOf(line, bars, pen))
+            lines.push_back(part);
+    return lines;
+}
+
+std::vector<QLine> TSemioSheetOutput::WholeCuttingLines(int pen) const
 {
     std::vector<QLine> lines;
     if (!FSemioSheet.PrintCuttingEdges())
@@ -781,7 +866,7 @@ QRect TSemioSheetOutput::ScissorsInk(QPainter& canvas) const
     return ink;
 }
 
-void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
+void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas, const std::vector<QRect>& bars)
 {
     if (!FSemioSheet.PrintCuttingEdges())
         return;
@@ -793,7 +878,7 @@ void TSemioSheetOutput::DrawCuttingEdges(QPainter& canvas)
     TextOut(canvas, at.x(), at.y(), ScissorsSign());
 
     canvas.setPen(CuttingPen(canvas));
-    for (const QLine& line : CuttingLines(CuttingPenWidth(canvas)))
+    for (const QLine& line : CuttingLines(CuttingPenWidth(canvas), bars))
         canvas.drawLine(line);
     canvas.restore();
 }
@@ -952,28 +1037,21 @@ void TSemioSheetOutput::PrintWithoutLayout(TPageDocument& document)
     const int columns = GridColumns();
     const int rows = GridRows();
     const int count = FSemioSheet.SemioSheetItemCount();
-    const bool centre = FSemioSheet.CenterOnRows();
     const bool pairs = !IsNamesInsideMode(FSemioSheet.PrintSemioNames());
     int index = 0;
     TSemioSheetItems rowItems;
     for (;;) {
         FillPageColor(*canvas);
+        const std::vector<QRect> bars = GridPageTextBars(index, FNameLines, lineHeight);
         bool placed = false;
         for (int row = 0;; ++row) {
             DrawFooter(*canvas, footer);
             DrawTitle(*canvas);
-            DrawCuttingEdges(*canvas);
+            DrawCuttingEdges(*canvas, bars);
             if (count == 0)
                 break;
             GetRowItems(rowItems, columns, index);
-            int offset = 0;
-            if (rowItems.Count() < columns && centre)
-                offset
-                    = ((columns - rowItems.Count()) * (FCellSizes.CellWidth + FCellSizes.ColumnGap))
-                    / 2;
-            if (centre && columns == 1)
-                offset = (FMetrics.PaperWidth - FMetrics.LeftMargin - FMetrics.CentreOffset) / 2
-                    - FCellSizes.CellWidth / 2;
+            const int offset = RowOffset(rowItems.Count());
             for (int i = 0; i < rowItems.Count(); ++i) {
                 TSemioSheetItem& item = rowItems.GetItem(i);
                 const QRect cell = CalcCellRect(offset, i, row, FNameLines, lineHeight);

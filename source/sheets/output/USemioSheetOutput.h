@@ -151,8 +151,16 @@ protected:
     // The width of the dashed cutting lines on the canvas (device units, whole).
     [[nodiscard]] static int CuttingLineWidth(QPainter& canvas);
     // The dashed cutting lines of a grid page (none when the sheet prints no cutting edges):
-    // first the lines down the page, then those across it; pen is the lines' width.
-    [[nodiscard]] std::vector<QLine> CuttingLines(int pen) const;
+    // first the lines down the page, then those across it; pen is the lines' width. No line
+    // runs through a text bar of the page (bars: their boxes, GridPageTextBars): a line that
+    // would is broken there, its ends a line's width clear of the bar.
+    [[nodiscard]] std::vector<QLine> CuttingLines(int pen, const std::vector<QRect>& bars) const;
+    // The boxes of the text bars of the grid page whose first item is the one at index, as the
+    // grid pass prints them (across the cells they span); none when the sheet prints no
+    // cutting edges, which are all they are taken for.
+    [[nodiscard]] std::vector<QRect> GridPageTextBars(int index, int nameLines, int lineHeight);
+    // How far the cells of a row of that many items move right (the sheet's centred rows).
+    [[nodiscard]] int RowOffset(int itemsInRow) const;
     // The ink of the scissors sign at the grid's top left corner, in canvas units; empty when
     // the sheet prints no cutting edges. The canvas keeps its font.
     [[nodiscard]] QRect ScissorsInk(QPainter& canvas) const;
@@ -317,7 +325,9 @@ private:
     // maxHeight > 0, is no higher than maxHeight.
     [[nodiscard]] TFontData FontThatFits(
         QPainter& canvas, TFontData font, const QString& text, int maxWidth, int maxHeight = 0);
-    void DrawCuttingEdges(QPainter& canvas);
+    void DrawCuttingEdges(QPainter& canvas, const std::vector<QRect>& bars);
+    // The grid's cutting lines from end to end, text bars or not.
+    [[nodiscard]] std::vector<QLine> WholeCuttingLines(int pen) const;
     // The scissors sign's top left corner on the canvas in its font.
     [[nodiscard]] QPoint ScissorsAt(QPainter& canvas) const;
     // How far the horizontal cutting lines lie below the tops of the rows (negative: above
