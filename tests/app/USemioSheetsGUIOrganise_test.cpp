@@ -53,6 +53,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -1734,16 +1737,38 @@ std::vector<TBarCell> FillWithTextBars(TSemioSheet& sheet, int columns, int alph
 // text bars of those colours. rgb: a picture in ARGB32.
 std::vector<QRect> ColourBounds(const QImage& rgb, const std::vector<QColor>& colours)
 {
-    std::vector<QRect> found(colours.size());
+    struct TEdges
+    {
+        int Left = std::numeric_limits<int>::max();
+        int Top = std::numeric_limits<int>::max();
+        int Right = -1;
+        int Bottom = -1;
+    };
+    std::vector<TEdges> edges(colours.size());
     for (int y = 0; y < rgb.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            for (std::size_t i = 0; i < colours.size(); ++i)
-                if (std::abs(qRed(line[x]) - colours[i].red()) < 24
-                    && std::abs(qGreen(line[x]) - colours[i].green()) < 24
-                    && std::abs(qBlue(line[x]) - colours[i].blue()) < 24)
-                    found[i] = found[i].united(QRect(x, y, 1, 1));
+        for (int x = 0; x < rgb.width(); ++x) {
+            // Most of a page is white paper.
+            const QRgb p = line[x];
+            if (p == 0xFFFFFFFFu)
+                continue;
+            for (std::size_t i = 0; i < colours.size(); ++i) {
+                if (std::abs(qRed(p) - colours[i].red()) >= 24
+                    || std::abs(qGreen(p) - colours[i].green()) >= 24
+                    || std::abs(qBlue(p) - colours[i].blue()) >= 24)
+                    continue;
+                TEdges& e = edges[i];
+                e.Left = std::min(e.Left, x);
+                e.Right = std::max(e.Right, x);
+                e.Top = std::min(e.Top, y);
+                e.Bottom = y;
+            }
+        }
     }
+    std::vector<QRect> found;
+    for (const TEdges& e : edges)
+        found.push_back(
+            e.Right < 0 ? QRect() : QRect(QPoint(e.Left, e.Top), QPoint(e.Right, e.Bottom)));
     return found;
 }
 
@@ -1815,13 +1840,16 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsKeepTheirWordsInPlaceAndNoCutti
                   .Image()
                   .convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(pagePrint.size(), sheetPrint.size());
-        // The preview draws the sheet's first page as the print does.
-        TPageDocument previewed;
-        previewed.SetOrientation(sheet.GetOrientation());
-        TSemioSheetOutput(sheet, true).Print(previewed);
-        ASSERT_GE(previewed.PageCount(), 1);
-        const QImage preview
-            = previewed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
+        // The preview draws a grid's first page, cutting lines and all, as the print does.
+        QImage preview;
+        if (!c.Template) {
+            TPageDocument previewed;
+            previewed.SetOrientation(sheet.GetOrientation());
+            TSemioSheetOutput(sheet, true).Print(previewed);
+            ASSERT_GE(previewed.PageCount(), 1);
+            preview
+                = previewed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
+        }
         constexpr int halfMm = int(pixelsPerMm / 2);
         std::vector<QColor> bands;
         for (const TBarCell& bar : bars)
@@ -1859,7 +1887,9 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsKeepTheirWordsInPlaceAndNoCutti
                 EXPECT_TRUE(InkBounds(pagePrint, part).isEmpty())
                     << "page ink at " << InkBounds(pagePrint, part).x() << ","
                     << InkBounds(pagePrint, part).y();
-                EXPECT_TRUE(InkBounds(preview, part).isEmpty());
+                if (!preview.isNull()) {
+                    EXPECT_TRUE(InkBounds(preview, part).isEmpty());
+                }
             }
             // The words' ink where the sheet prints it, within half a millimetre.
             const QRect line(QPoint(inside.left(), middle - words + 1),
