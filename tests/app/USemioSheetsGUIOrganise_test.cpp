@@ -1920,6 +1920,56 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsKeepTheirWordsInPlaceAndNoCutti
     }
 }
 
+// A row of fewer items than columns stands centred between the cutting lines, which then run
+// through its cells: they stop at a text bar there too, on the print and on the page.
+TEST_F(SheetToPagesTest, ACentredRowsTextBarIsCrossedByNoCuttingLine)
+{
+    TSemioSheet sheet;
+    sheet.SetFullLoad(true);
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    sheet.SetPrintCuttingEdges(true);
+    sheet.SetCenterOnRows(true);
+    sheet.SetColumnCount(4);
+    sheet.SetRowCount(3);
+    const TBarCell bar { u"Play"_s, taLeftJustify, 1, Color32(255, 200, 0, 255) };
+    const auto text = [&sheet](int i) {
+        sheet.AddSemio(SEMIONR_TEXT, u"name %1"_s.arg(i), u"0000000000"_s, QString(), true, false);
+    };
+    // Three items and an empty place, which a centred row leaves out: the three move half a
+    // cell right. A full row below.
+    AddTextBar(sheet, bar);
+    text(0);
+    text(1);
+    sheet.AddSemio(SEMIONR_SPACE, QString(), QString(), QString(), true, false);
+    for (int i = 2; i < 6; ++i)
+        text(i);
+    const auto both = PrintAndTurn(sheet);
+    ASSERT_FALSE(both->Pages.empty());
+    constexpr double pixelsPerMm = 10;
+    const QImage sheetPrint
+        = both->Printed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
+    TSemioPageHelperImage helper;
+    ASSERT_TRUE(helper.LoadSemioPageIntoImage(both->Page()));
+    const QImage pagePrint
+        = helper.RenderAtScale(0.2 * pixelsPerMm).Image().convertToFormat(QImage::Format_ARGB32);
+    const QRect band = ColourBounds(sheetPrint, { OnWhite(bar.Band) }).front();
+    ASSERT_GT(band.width(), 10 * pixelsPerMm);
+    // A cutting line runs down through the row's cells: the bar stands across it.
+    const std::vector<double> down = pagemarks::RecordedCuttingLines(both->Printed.Page(0), false);
+    const double pixelsPerUnit = double(sheetPrint.width()) / both->Printed.Page(0).Size().width();
+    ASSERT_TRUE(std::any_of(down.begin(), down.end(), [&](double x) {
+        return band.left() < x * pixelsPerUnit && x * pixelsPerUnit < band.right();
+    }));
+    const QRect inside = band.adjusted(3, 3, -3, -3);
+    const int words = int(4 * pixelsPerMm);
+    for (const QRect& part : { QRect(QPoint(inside.left(), inside.top()),
+                                   QPoint(inside.right(), inside.center().y() - words)),
+             QRect(QPoint(inside.left(), inside.center().y() + words), inside.bottomRight()) }) {
+        EXPECT_TRUE(InkBounds(sheetPrint, part).isEmpty());
+        EXPECT_TRUE(InkBounds(pagePrint, part).isEmpty());
+    }
+}
+
 // A converted sheet prints every name at the size the sheet prints it, also the names the print
 // makes smaller to fit their room: by fractions of a point on the wizard's fixed sizes ("Set
 // the size and space between semios"), by whole points on a grid. Each line of each name is as
