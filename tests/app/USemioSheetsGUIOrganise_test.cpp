@@ -1970,6 +1970,26 @@ TEST_F(SheetToPagesTest, ACentredRowsTextBarIsCrossedByNoCuttingLine)
     }
 }
 
+// A sheet of one column with centred rows prints its pictures in the middle of the paper; its
+// converted page puts them there too.
+TEST_F(SheetToPagesTest, AOneColumnSheetWithCentredRowsConvertsItsPicturesWhereItPrintsThem)
+{
+    TSemioSheet sheet;
+    const QStringList names = FillNamedGrid(sheet, poPortrait, pnBelowSymbol, 1, 2, 12);
+    sheet.SetCenterOnRows(true);
+    const auto both = PrintAndTurn(sheet);
+    ASSERT_EQ(both->Pages.size(), 1u);
+    const auto pairs = pagemarks::PrintedPairs(both->Printed.Page(0), names);
+    const TPageContent content = ContentOf(both->Page());
+    ASSERT_EQ(pairs.size(), 2u);
+    ASSERT_EQ(content.Pictures.size(), 2u);
+    const double perUnit
+        = PageWorkspaceSize(pA4, poPortrait).width() / both->Printed.Page(0).Size().width();
+    // The workspace is 0.2 mm a unit: within a millimetre.
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        EXPECT_NEAR(content.Pictures[i].center().x(), pairs[i].Picture.center().x() * perUnit, 5);
+}
+
 // A converted sheet prints every name at the size the sheet prints it, also the names the print
 // makes smaller to fit their room: by fractions of a point on the wizard's fixed sizes ("Set
 // the size and space between semios"), by whole points on a grid. Each line of each name is as
