@@ -62,8 +62,9 @@ QString Repeated(const QString& piece, int length)
 
 QString EmojiCredit()
 {
-    return Repeated(QStringLiteral("Photos \U0001F34E\U0001F436\U0001F600 by class 3B "
-                                   "\U0001F3EB\U0001F68C (\U0001F31E zoo trip) "),
+    return Repeated(QStringLiteral("\U0001F34E\U0001F436\U0001F600 \U0001F3EB\U0001F68C "
+                                   "\U0001F31E\U0001F308\U0001F3A8\U0001F3B5 class 3B "
+                                   "\U0001F431\U0001F42D \U0001F6B2\U0001F697\U0001F680 "),
         3000);
 }
 

@@ -2949,8 +2949,9 @@ TEST_F(SemioSheetOutputTest, LongEmojiRightToLeftAndWalkedCreditsPrintWholeOrAre
             text += piece;
         return text.left(length).trimmed();
     };
-    const QString emoji = repeated(
-        u"Photos \U0001F34E\U0001F436\U0001F600 by class 3B \U0001F3EB\U0001F68C (\U0001F31E zoo) "_s,
+    const QString emoji = repeated(u"\U0001F34E\U0001F436\U0001F600 \U0001F3EB\U0001F68C "
+                                   "\U0001F31E\U0001F308\U0001F3A8\U0001F3B5 class 3B "
+                                   "\U0001F431\U0001F42D \U0001F6B2\U0001F697\U0001F680 "_s,
         3000);
     const QString rightToLeft = repeated(
         u"\u05EA\u05DE\u05D5\u05E0\u05D5\u05EA \u05E9\u05DC \u05D4\u05D9\u05DC\u05D3\u05D9\u05DD "
