@@ -1847,21 +1847,24 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
         placed.WordsLeftOut = words.Count() - end;
         return placed;
     };
+    // A turned credit's place: where its one line stands at the template's size.
+    QRect turnedRect;
+    QRect turnedPlace;
     if (turned) {
-        // A turned credit runs along the template's side, where nothing else is printed: one
-        // that stands whole at its place and size, clear of everything, stays as it is.
         SetFontPixelHeight(canvas, height);
         const QSize extent = TextExtent(canvas, footer);
-        const QRect rect(anchor,
+        turnedRect = QRect(anchor,
             QPoint(RoundInt((left + extent.width()) * scale.ScaleX + d),
                 RoundInt((top + extent.height()) * scale.ScaleY + d)));
-        const QRect box
-            = RotatedTextBox(canvas, rect, footer, turn, AlignmentAnchor(info.FAlignment));
-        if (height >= smallest && layout.Clear(box)) {
-            placed.Lines = { { footer, box } };
+        turnedPlace
+            = RotatedTextBox(canvas, turnedRect, footer, turn, AlignmentAnchor(info.FAlignment));
+        // A turned credit runs along the template's side, where nothing else is printed: one
+        // that stands whole at its place and size, clear of everything, stays as it is.
+        if (height >= smallest && layout.Clear(turnedPlace)) {
+            placed.Lines = { { footer, turnedPlace } };
             placed.PixelSize = height;
             placed.Angle = turn;
-            placed.TemplateRect = rect;
+            placed.TemplateRect = turnedRect;
             placed.TemplateAlignment = info.FAlignment;
             placed.LinesAlignment = taCenter;
             return placed;
@@ -1875,23 +1878,17 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
         TAlignment Alignment;
     };
     std::vector<TRoom> rooms;
+    // Turned lines along the template's side start at its place and follow each other away
+    // from it, the block moved no further than reach to stand clear.
     const int ahead = turn == 90 ? 1 : -1;
-    if (turned) {
-        // Along the template's side near its place: the place the one line would take.
-        SetFontPixelHeight(canvas, height);
-        const QSize extent = TextExtent(canvas, footer);
-        const QRect rect(anchor,
-            QPoint(RoundInt((left + extent.width()) * scale.ScaleX + d),
-                RoundInt((top + extent.height()) * scale.ScaleY + d)));
-        const QRect place
-            = RotatedTextBox(canvas, rect, footer, turn, AlignmentAnchor(info.FAlignment));
-        const int start = ahead > 0 ? place.left() : place.right() + 1;
-        const int reach = std::max(place.width(), paper.width() / 10);
-        rooms.push_back({ [&layout, start, ahead, place, reach] {
-                             return layout.TurnedNear(start, ahead, place.center().y(), reach);
+    const int turnedStart = ahead > 0 ? turnedPlace.left() : turnedPlace.right() + 1;
+    const int reach = std::max(turnedPlace.width(), paper.width() / 10);
+    const int turnedMiddle = turnedPlace.center().y();
+    if (turned)
+        rooms.push_back({ [&] {
+                             return layout.TurnedNear(turnedStart, ahead, turnedMiddle, reach);
                          },
             turn, taCenter });
-    }
     // Level at its place (the line's middle on the place's top, as the template has it), in
     // lines no wider than the template's alignment allows.
     const int x = anchor.x();
@@ -1974,7 +1971,7 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
             return credit({ { std::move(lines), room.Angle, room.Alignment } }, words.Count());
     }
     // No one room holds it: at 6 pt it runs through the rooms there are, in turn (at its place,
-    // below the template, at either side, above it); what none of them holds is left out.
+    // below the template, above it, at either side); what none of them holds is left out.
     layout.SetSize(smallest);
     std::vector<TCreditBlock> blocks;
     int next = 0;
@@ -2006,8 +2003,14 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
         if (next >= words.Count() || side.width() <= 0)
             return;
         if (side.width() >= levelSide) {
+            // From the first strip of the side that lies clear (below the title and the lines
+            // above the template).
+            int y = sideTop(side);
+            while (y + words.Step() <= side.bottom() + 1
+                && !layout.Clear(QRect(side.left(), y, side.width(), words.Step())))
+                y += words.Step();
             flowLevel(side.left(), side.right() + 1, direction > 0 ? side.left() : side.right() + 1,
-                direction > 0 ? taLeftJustify : taRightJustify, sideTop(side), false);
+                direction > 0 ? taLeftJustify : taRightJustify, y, false);
             return;
         }
         int end = next;
@@ -2015,13 +2018,29 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
             direction > 0 ? side.left() : side.right() + 1, direction, paper.center().y(), false);
         fill(std::move(lines), end, direction > 0 ? 90 : 270, taCenter);
     };
-    if (!turned)
-        flowLevel(from, to, x, info.FAlignment, placeTop(), false);
+    if (!turned) {
+        // A place below the template lies in the room below it, which then takes the lines
+        // from the top: they read downwards in order.
+        if (!hasInk || placeTop() <= ink.bottom())
+            flowLevel(from, to, x, info.FAlignment, placeTop(), false);
+    } else {
+        // Along the template's side at its place, or as near to it as a line stands clear.
+        for (int shift = 0; shift <= reach && blocks.empty(); ++shift)
+            for (const int start : { turnedStart + shift, turnedStart - shift }) {
+                int end = next;
+                std::vector<TCreditLine> lines
+                    = layout.Turned(next, end, start, ahead, turnedMiddle, false);
+                if (!lines.empty()) {
+                    fill(std::move(lines), end, turn, taCenter);
+                    break;
+                }
+            }
+    }
     if (hasInk) {
         flowLevel(paper.left(), paper.right() + 1, centre, taCenter, below(), false);
+        flowLevel(paper.left(), paper.right() + 1, centre, taCenter, aboveBottom(), true);
         flowSide(rightSide, 1);
         flowSide(leftSide, -1);
-        flowLevel(paper.left(), paper.right() + 1, centre, taCenter, aboveBottom(), true);
     } else {
         flowLevel(paper.left(), paper.right() + 1, centre, taCenter, paper.top(), false);
     }
