@@ -1885,10 +1885,9 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
     const int reach = std::max(turnedPlace.width(), paper.width() / 10);
     const int turnedMiddle = turnedPlace.center().y();
     if (turned)
-        rooms.push_back({ [&] {
-                             return layout.TurnedNear(turnedStart, ahead, turnedMiddle, reach);
-                         },
-            turn, taCenter });
+        rooms.push_back(
+            { [&] { return layout.TurnedNear(turnedStart, ahead, turnedMiddle, reach); }, turn,
+                taCenter });
     // Level at its place (the line's middle on the place's top, as the template has it), in
     // lines no wider than the template's alignment allows.
     const int x = anchor.x();

@@ -309,8 +309,9 @@ private:
     // lines and made smaller down to 6 pt where it must), else it takes the first room that
     // holds it whole: along the template's side near its place (turned credits), below the
     // template, beside it (level, then turned), above it under the title. Where no one room
-    // holds it, it runs through those rooms at 6 pt; the words none of them holds are left
-    // out and counted. Takes time in proportion to the credit's length: each word is measured
+    // holds it, it runs at 6 pt through its place, the rooms below and above the template and
+    // those beside it, each block clear of the ones before; the words none of them holds are
+    // left out and counted. Takes time in proportion to the credit's length: each word is measured
     // once at each size tried. The canvas keeps the sheet's title font at some size.
     [[nodiscard]] TPlacedCredit PlaceTemplateFooter(QPainter& canvas,
         const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale, const QString& footer,
