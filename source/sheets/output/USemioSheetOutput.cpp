@@ -349,7 +349,7 @@ void TSemioSheetOutput::CalcPageMargins(QPainter& canvas, const QString& footer)
     FMetrics.FooterHeight = footerExtent.height();
     FMetrics.FooterX = FMetrics.LeftMargin;
     FMetrics.FooterY = FMetrics.TopMargin + FPrinterPageHeight;
-    // A credit of several lines starts higher where its last line would come within the
+    // A credit starts higher where its last line would come within the
     // printer's blank edge of the paper's bottom (5 mm); the grid makes room for it, giving up
     // a third of its height at the most. The lines of a credit longer than that are left out
     // (PlaceGridFooter), and the user is told.
@@ -358,7 +358,7 @@ void TSemioSheetOutput::CalcPageMargins(QPainter& canvas, const QString& footer)
                   .Lines.size());
     const int below = std::min(FPrinterPageHeight / 3,
         FMetrics.FooterY + lines * std::max(1, canvas.fontMetrics().height()) - (h - PrinterEdge));
-    if (lines > 1 && below > 0) {
+    if (lines > 0 && below > 0) {
         FMetrics.FooterY -= below;
         FPrinterPageHeight -= below;
     }

@@ -3015,15 +3015,21 @@ TEST_F(SemioSheetOutputTest, AGridsCreditLongerThanItsThirdPrintsWhatFitsAndTheN
         int Columns;
         int Rows;
         int Words;
+        // A5 instead of A4 and Letter: a paper so low that one line of credit at the grid's
+        // usual place would stand in the printer's edge.
+        bool Small = false;
     };
     const TCase cases[] = {
         { poPortrait, 4, 3, 1500 },
         { poPortrait, 4, 3, 200 },
         { poPortrait, 1, 1, 3000 },
         { poLandscape, 6, 1, 1500 },
+        { poLandscape, 2, 2, 12, true },
+        { poPortrait, 2, 2, 12, true },
     };
     for (const TCase& c : cases)
-        for (const TPaperType paper : { pA4, pLetter }) {
+        for (const TPaperType paper :
+            c.Small ? std::vector { pA5 } : std::vector { pA4, pLetter }) {
             SCOPED_TRACE(testing::Message() << c.Columns << " x " << c.Rows << ", " << c.Words
                                             << " words on " << PaperTypeName(paper).toStdString());
             PrinterSettingsInstance().SetPaperType(paper);
@@ -3046,6 +3052,7 @@ TEST_F(SemioSheetOutputTest, AGridsCreditLongerThanItsThirdPrintsWhatFitsAndTheN
                     lines.push_back(line);
             }
             const QStringList words = PrintedWords(lines);
+            ASSERT_FALSE(words.isEmpty());
             ASSERT_LE(words.size(), printed.Words.size());
             EXPECT_EQ(words, printed.Words.mid(0, words.size()));
             const QSizeF paperSize = printed.Document->Page(0).Size();
