@@ -727,9 +727,9 @@ QString TSemioSheetOutput::CreditNotice(
     const int left = int(words.size() - first);
     if (templateName.isEmpty())
         return Delphi::Format(
-            _("The credit does not fit whole below the grid, which gives it a third of the page "
-              "at the most: its last %d of %d words (%d characters, from \"%s\" on) are not "
-              "printed. Shorten the credit in the sheet's copyright settings."),
+            _("The credit does not fit whole below the grid, which gives up a third of its "
+              "height for it at the most: its last %d of %d words (%d characters, from \"%s\" "
+              "on) are not printed. Shorten the credit in the sheet's copyright settings."),
             { left, int(words.size()), int(characters), from });
     return Delphi::Format(
         _("The credit does not fit whole at 6 pt on the paper of the layout template \"%s\": "
