@@ -6,6 +6,7 @@
 
 #include "source/app/UHelpCommands.h"
 #include "platform/print/PageDocument.h"
+#include "platform/print/PrinterSettings.h"
 #include "source/app/UMainMessages.h"
 #include "source/app/USheetToPages.h"
 #include "source/app/USheetListCore.h"
@@ -2394,6 +2395,108 @@ TEST_F(SheetToPagesTest, AConvertedSheetPrintsItsCreditInTheSheetsLinesAndPlace)
         }
     // The table holds credits the print breaks into lines.
     EXPECT_GT(multiLine, 0);
+}
+
+// A sheet whose credit is longer than the room beside its template (or its grid's third), or
+// that the title stands in the way of, converted: the page's credit object lies on the page,
+// within the printer's 5 mm blank edge, as the sheet prints it; its lines are the sheet's first
+// ones.
+TEST_F(SheetToPagesTest, AConvertedPagesLongCreditStaysOnThePageAsTheSheetPrintsIt)
+{
+    struct TCase
+    {
+        const char* Template; // empty: a plain 4 x 3 grid
+        TPaperType Paper;
+        TPrintSemioNames Names;
+        int Characters;
+    };
+    const TCase cases[] = {
+        { "F22BBE9D-FEBC-4D9F-9214-16610F0FCE0E", pA4, pnBelowSymbol, 555 }, // agenda stickers
+        { "F22BBE9D-FEBC-4D9F-9214-16610F0FCE0E", pA4, pnBelowSymbol, 1000 },
+        { "D36C0AD9-2540-42D7-8F06-5642F6E7EFE2", pA4, pnBelowSymbol, 845 }, // 6 x 4 matrix
+        { "D36C0AD9-2540-42D7-8F06-5642F6E7EFE2", pLetter, pnBelowSymbol, 845 },
+        { "A2B9FF98-4A13-401A-BE69-FED9017B4417", pA4, pnBelowSymbol, 845 }, // 2 semios + text
+        { "A112F25F-68B2-4206-9DBC-6111BC7E64DA", pA4, pnNone, 860 }, // A4 portrait dynamic
+        { "32400E1B-09D5-4A7F-9D1D-8D7DC6DBB38D", pA4, pnBelowSymbol, 1000 }, // Go Talk 20+
+        { "", pA4, pnBelowSymbol, 12000 },
+    };
+    const QString sentence = u"Cards made by the teachers of class 3B of the Sunflower School, "
+                             "photographs by the parents' association "
+                             "(https://sunflower.example.org/photos/zoo-trip), symbols from "
+                             "OpenMoji under CC BY-SA 4.0. "_s;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << (*c.Template ? c.Template : "4 x 3 grid") << ", " << c.Characters << " characters");
+        PrinterSettingsInstance().SetPaperType(c.Paper);
+        QString credit;
+        while (credit.size() < c.Characters)
+            credit += sentence;
+        credit = credit.left(c.Characters).trimmed();
+        TSemioSheet sheet;
+        sheet.SetFullLoad(true);
+        const QString guid = QString::fromLatin1(c.Template);
+        TLayoutTemplate* layout = guid.isEmpty() ? nullptr : FindLayoutTemplate(guid);
+        if (const auto* dynamic = dynamic_cast<TLayoutTemplateDynamic*>(layout)) {
+            int line = 0;
+            sheet.ReadPropertiesFromStrings(dynamic->DefaultSheetValues(), line);
+        }
+        sheet.SetTitle(u"Week of Noa"_s);
+        sheet.SetPrintTitle(true);
+        TFontData title = sheet.PrintTitleFont();
+        title.Size = 48;
+        sheet.SetPrintTitleFont(title);
+        sheet.SetPrintSemioNames(c.Names);
+        if (layout) {
+            sheet.SetLayoutTemplate(guid);
+        } else {
+            sheet.SetColumnCount(4);
+            sheet.SetRowCount(3);
+        }
+        sheet.SetCustomCopyright(credit);
+        const int slots = layout ? layout->Prepare(sheet, 0, QSize())->SymbolCount() : 12;
+        for (int i = 0; i < slots; ++i)
+            sheet.AddSemio(1, u"apple"_s, SemioCodeUserPicture, QString(), true, false);
+        const auto both = PrintAndTurn(sheet);
+        ASSERT_GE(both->Printed.PageCount(), 1);
+        ASSERT_GE(both->Pages.size(), 1u);
+        TSemioPage& page = both->Page();
+        TSemioPageHelperImage helper;
+        ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
+        const TDrawObjTextCopyright* object = nullptr;
+        for (int i = 0; i < helper.Layers().Count(); ++i)
+            if (const auto* line
+                = dynamic_cast<const TDrawObjTextCopyright*>(&helper.Layers().Items(i));
+                line && !dynamic_cast<const TDrawObjTextTitle*>(line))
+                object = line;
+        ASSERT_NE(object, nullptr);
+        const QSizeF workspace
+            = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
+        const QSize paper = both->Printed.PagePaperSize(0);
+        const double perMm = workspace.width() / (paper.width() / 10.0);
+        const QRectF box = GetPointsBoundsFloatRect(object->GetOutline());
+        const QRectF printable
+            = QRectF(QPointF(0, 0), workspace)
+                  .adjusted(4.9 * perMm, 4.9 * perMm, -4.9 * perMm, -4.9 * perMm);
+        EXPECT_TRUE(printable.contains(box))
+            << "the credit at " << box.left() / perMm << ".." << box.right() / perMm << " x "
+            << box.top() / perMm << ".." << box.bottom() / perMm << " mm on a page of "
+            << workspace.width() / perMm << " x " << workspace.height() / perMm << " mm";
+        // The sheet's first credit line starts the page's.
+        QString first;
+        for (const TPageMark& mark : both->Printed.Page(0).Marks()) {
+            if (mark.Kind == TPageMark::mkPicture)
+                break;
+            if (mark.Kind == TPageMark::mkText && mark.Text != sheet.Title()
+                && mark.Text != TSemioSheetOutput::ScissorsSign() && !mark.Text.trimmed().isEmpty()
+                && first.isEmpty())
+                first = mark.Text.trimmed();
+        }
+        ASSERT_FALSE(first.isEmpty());
+        EXPECT_TRUE(object->Lines().join(u' ').simplified().startsWith(first.simplified()))
+            << object->Lines().join(u" / "_s).toStdString()
+            << "\nthe sheet's first line: " << first.toStdString();
+    }
+    PrinterSettingsInstance().SetPaperType(pA4);
 }
 
 // Every semio of a converted page, its picture and the band of its name, stays on the paper,

@@ -29,6 +29,8 @@
 #include <limits>
 #include <list>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -45,6 +47,47 @@ constexpr int PrinterEdge = 500;
 // What a cutting line keeps from the pictures and names beside it at the least: half a
 // millimetre.
 constexpr int LeastLineGap = 50;
+
+// The width the grid pass breaks its credit's lines to: the grid's.
+int GridFooterWidth(const TOutputPageMetrics& metrics)
+{
+    return std::max(1, metrics.PaperWidth - 2 * metrics.FooterX);
+}
+
+// A credit's words, as its lines break them: at blanks, tabs and line breaks.
+QStringList SplitCreditWords(const QString& text)
+{
+    QStringList words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool blank = i == text.size() || text[i].isSpace();
+        if (blank && start >= 0) {
+            words.append(text.mid(start, i - start));
+            start = -1;
+        } else if (!blank && start < 0) {
+            start = i;
+        }
+    }
+    return words;
+}
+
+qsizetype NonBlankLength(const QString& text)
+{
+    return std::count_if(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
+}
+
+// How many of the credit's words (from its end) lines holding printed of its letters leave
+// out; a word cut inside itself counts as printed where its last letter is.
+int WordsNotPrinted(const QStringList& words, qsizetype printed)
+{
+    qsizetype letters = 0;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        letters += words[i].size();
+        if (letters > printed)
+            return int(words.size() - i);
+    }
+    return 0;
+}
 
 QSize TextExtent(QPainter& canvas, const QString& text)
 {
@@ -337,21 +380,22 @@ void TSemioSheetOutput::CalcPageMargins(QPainter& canvas, const QString& footer)
     FMetrics.TopMargin = h / 20;
     FPrinterPageWidth = w - 2 * FMetrics.LeftMargin;
     FPrinterPageHeight = h - 2 * FMetrics.TopMargin;
-    TFontData footerFont = FSemioSheet.PrintTitleFont();
-    footerFont.Size = 6;
-    SetCanvasFont(canvas, footerFont);
+    SetGridFooterFont(canvas);
     const QSize footerExtent = TextExtent(canvas, footer);
     FMetrics.FooterWidth = footerExtent.width();
     FMetrics.FooterHeight = footerExtent.height();
     FMetrics.FooterX = FMetrics.LeftMargin;
     FMetrics.FooterY = FMetrics.TopMargin + FPrinterPageHeight;
-    // A credit of several lines starts higher where its last line would come within the
+    // A credit starts higher where its last line would come within the
     // printer's blank edge of the paper's bottom (5 mm); the grid makes room for it, giving up
-    // a third of its height at the most (a credit longer than that cannot be kept on the page).
-    const int lines = int(PlaceGridFooter(canvas, footer).Lines.size());
+    // a third of its height at the most. The lines of a credit longer than that are left out
+    // (PlaceGridFooter), and the user is told.
+    const int lines
+        = int(WrapName(canvas, footer, GridFooterWidth(FMetrics), 0, TWrapBreaks::BlanksOnly)
+                  .Lines.size());
     const int below = std::min(FPrinterPageHeight / 3,
         FMetrics.FooterY + lines * std::max(1, canvas.fontMetrics().height()) - (h - PrinterEdge));
-    if (lines > 1 && below > 0) {
+    if (lines > 0 && below > 0) {
         FMetrics.FooterY -= below;
         FPrinterPageHeight -= below;
     }
@@ -661,28 +705,74 @@ int TSemioSheetOutput::DrawItem(QPainter& canvas, TSemioSheetItem& item, bool ig
     return borderWidth;
 }
 
-TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceGridFooter(
-    QPainter& canvas, const QString& footer)
+void TSemioSheetOutput::SetGridFooterFont(QPainter& canvas)
 {
     TFontData font = FSemioSheet.PrintTitleFont();
     font.Size = 6;
     SetCanvasFont(canvas, font);
+}
+
+TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceGridFooter(
+    QPainter& canvas, const QString& footer)
+{
+    SetGridFooterFont(canvas);
     const int step = std::max(1, canvas.fontMetrics().height());
-    const TWrappedName wrapped = WrapName(canvas, footer,
-        std::max(1, FMetrics.PaperWidth - 2 * FMetrics.FooterX), 0, TWrapBreaks::BlanksOnly);
-    TPlacedCredit placed { {}, 0, 0, QRect(), taLeftJustify, taLeftJustify };
+    const TWrappedName wrapped
+        = WrapName(canvas, footer, GridFooterWidth(FMetrics), 0, TWrapBreaks::BlanksOnly);
+    TPlacedCredit placed;
+    placed.PixelSize = 0;
+    placed.TemplateAlignment = taLeftJustify;
+    placed.LinesAlignment = taLeftJustify;
+    // No line comes within the printer's blank edge of the paper's bottom.
+    const int bottom = FMetrics.PaperHeight - PrinterEdge;
     int y = FMetrics.FooterY;
-    for (std::size_t i = 0; i < wrapped.Lines.size(); ++i) {
+    for (std::size_t i = 0; i < wrapped.Lines.size() && y + step <= bottom; ++i) {
         placed.Lines.push_back(
             { wrapped.Lines[i], QRect(FMetrics.FooterX, y, wrapped.Widths[i], step) });
         y += step;
     }
+    const QStringList words = SplitCreditWords(footer);
+    qsizetype printed = 0;
+    for (const TPlacedCredit::TLine& line : placed.Lines)
+        printed += NonBlankLength(line.Text);
+    placed.Words = int(words.size());
+    placed.WordsLeftOut = WordsNotPrinted(words, printed);
     return placed;
 }
 
-void TSemioSheetOutput::DrawFooter(QPainter& canvas, const QString& footer)
+void TSemioSheetOutput::DrawFooter(
+    QPainter& canvas, const TPlacedCredit& credit, const QString& footer)
 {
-    DrawPlacedCredit(canvas, PlaceGridFooter(canvas, footer), footer);
+    SetGridFooterFont(canvas);
+    DrawPlacedCredit(canvas, credit, footer);
+}
+
+QString TSemioSheetOutput::CreditNotice(
+    const QString& footer, const TPlacedCredit& credit, const QString& templateName)
+{
+    if (credit.WordsLeftOut <= 0)
+        return QString();
+    const QStringList words = SplitCreditWords(footer);
+    const qsizetype first
+        = std::clamp<qsizetype>(words.size() - credit.WordsLeftOut, 0, words.size());
+    qsizetype characters = 0;
+    for (qsizetype i = first; i < words.size(); ++i)
+        characters += words[i].size();
+    QString from = first < words.size() ? words[first] : QString();
+    if (from.size() > 40)
+        from = from.left(40) + QStringLiteral("...");
+    const int left = int(words.size() - first);
+    if (templateName.isEmpty())
+        return Delphi::Format(
+            _("The credit does not fit whole below the grid, which gives up a third of its "
+              "height for it at the most: its last %d of %d words (%d characters, from \"%s\" "
+              "on) are not printed. Shorten the credit in the sheet's copyright settings."),
+            { left, int(words.size()), int(characters), from });
+    return Delphi::Format(
+        _("The credit does not fit whole at 6 pt on the paper of the layout template \"%s\": "
+          "its last %d of %d words (%d characters, from \"%s\" on) are not printed. Shorten the "
+          "credit in the sheet's copyright settings, or choose a larger paper."),
+        { templateName, left, int(words.size()), int(characters), from });
 }
 
 void TSemioSheetOutput::DrawTitle(QPainter& canvas)
@@ -1031,6 +1121,10 @@ void TSemioSheetOutput::PrintWithoutLayout(TPageDocument& document)
     const QString footer = SheetFooterText(FSemioSheet);
     QPainter* canvas = &StartPage(document);
     CalcPageMargins(*canvas, footer);
+    // Every page and row prints the credit where its first row does.
+    const TPlacedCredit credit = PlaceGridFooter(*canvas, footer);
+    if (const QString notice = CreditNotice(footer, credit, QString()); !notice.isEmpty())
+        document.AddNotice(notice);
     QSize lineExtent;
     FNameLines = CalcCellSizes(*canvas, lineExtent);
     const int lineHeight = lineExtent.height();
@@ -1045,7 +1139,7 @@ void TSemioSheetOutput::PrintWithoutLayout(TPageDocument& document)
         const std::vector<QRect> bars = GridPageTextBars(index, FNameLines, lineHeight);
         bool placed = false;
         for (int row = 0;; ++row) {
-            DrawFooter(*canvas, footer);
+            DrawFooter(*canvas, credit, footer);
             DrawTitle(*canvas);
             DrawCuttingEdges(*canvas, bars);
             if (count == 0)
@@ -1190,6 +1284,18 @@ void SetFontPixelHeight(QPainter& canvas, int height)
     canvas.setFont(font);
 }
 
+// The box text drawn by TextOutRotated at rect takes, in the canvas's font.
+QRect RotatedTextBox(
+    QPainter& canvas, const QRect& rect, const QString& text, int angle, int anchor)
+{
+    const QSize extent = TextExtent(canvas, text);
+    const QPoint origin = RotatedTextOrigin(rect, extent.width(), extent.height(), angle, anchor);
+    return QTransform()
+        .translate(origin.x(), origin.y())
+        .rotate(-(angle % 360))
+        .mapRect(QRect(QPoint(0, 0), extent));
+}
+
 } // namespace
 
 TOutputUnitScale TSemioSheetOutput::GetUnitScale(const TLayoutTemplate& layoutTemplate)
@@ -1268,51 +1374,82 @@ void TSemioSheetOutput::DrawTemplateFrames(
     canvas.restore();
 }
 
+QString TSemioSheetOutput::TemplateText(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
+    const TOutputUnitScale& scale, int index, QRect& rect)
+{
+    const TLTText& text = layoutTemplate.GetTextInfo(index);
+    SetCanvasFont(canvas, FSemioSheet.PrintSemioNameFont());
+    QString shown;
+    const char16_t glyph = ExtFontRegistry().GetUnicodeOfName(text.text);
+    if (glyph != 0) {
+        shown = QString(QChar(glyph));
+        QFont font = canvas.font();
+        font.setFamily(ExtFontRegistry().GetFontNameOfName(text.text));
+        // Without shaping Qt finds no glyph for the icon fonts' private-use characters.
+        font.setStyleStrategy(QFont::PreferDefault);
+        canvas.setFont(font);
+    } else {
+        shown = text.text.left(1);
+    }
+    SetFontPixelHeight(canvas, RoundInt(text.info.GetHeight() * scale.ScaleY));
+    const QSize extent = TextExtent(canvas, shown);
+    const double left = text.info.GetLeft() + layoutTemplate.MargeX();
+    const double top = text.info.GetTop() + layoutTemplate.MargeY();
+    rect = QRect(QPoint(RoundInt(left * scale.ScaleX), RoundInt(top * scale.ScaleY)),
+        QPoint(RoundInt((left + extent.width()) * scale.ScaleX),
+            RoundInt((top + extent.height()) * scale.ScaleY)));
+    return shown;
+}
+
 void TSemioSheetOutput::DrawTemplateTexts(
     QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale)
 {
     for (int i = 0; i < layoutTemplate.TextCount(); ++i) {
-        const TLTText& text = layoutTemplate.GetTextInfo(i);
-        SetCanvasFont(canvas, FSemioSheet.PrintSemioNameFont());
-        QString shown;
-        const char16_t glyph = ExtFontRegistry().GetUnicodeOfName(text.text);
-        if (glyph != 0) {
-            shown = QString(QChar(glyph));
-            QFont font = canvas.font();
-            font.setFamily(ExtFontRegistry().GetFontNameOfName(text.text));
-            // Without shaping Qt finds no glyph for the icon fonts' private-use characters.
-            font.setStyleStrategy(QFont::PreferDefault);
-            canvas.setFont(font);
-        } else {
-            shown = text.text.left(1);
-        }
-        SetFontPixelHeight(canvas, RoundInt(text.info.GetHeight() * scale.ScaleY));
-        const QSize extent = TextExtent(canvas, shown);
-        const double left = text.info.GetLeft() + layoutTemplate.MargeX();
-        const double top = text.info.GetTop() + layoutTemplate.MargeY();
-        const QRect rect(QPoint(RoundInt(left * scale.ScaleX), RoundInt(top * scale.ScaleY)),
-            QPoint(RoundInt((left + extent.width()) * scale.ScaleX),
-                RoundInt((top + extent.height()) * scale.ScaleY)));
-        TextOutRotated(
-            canvas, rect, shown, text.info.FAngle, AlignmentAnchor(text.info.FAlignment));
+        QRect rect;
+        const QString shown = TemplateText(canvas, layoutTemplate, scale, i, rect);
+        const TStringTextInfo& info = layoutTemplate.GetTextInfo(i).info;
+        TextOutRotated(canvas, rect, shown, info.FAngle, AlignmentAnchor(info.FAlignment));
     }
 }
 
-void TSemioSheetOutput::DrawTemplateTitle(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
-    const TOutputUnitScale& scale, QSize titleSize, int page)
+bool TSemioSheetOutput::PrintsTemplateTitle(const TLayoutTemplate& layoutTemplate, int page) const
 {
-    if (!layoutTemplate.ShowTitle() || !FSemioSheet.PrintTitle()
-        || (page > 0 && !FSemioSheet.PrintTitleAllPages()))
-        return;
+    return layoutTemplate.ShowTitle() && FSemioSheet.PrintTitle()
+        && (page == 0 || FSemioSheet.PrintTitleAllPages());
+}
+
+QRect TSemioSheetOutput::TemplateTitleRect(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
+    const TOutputUnitScale& scale, QSize titleSize)
+{
     const TStringTextInfo& info = layoutTemplate.TitleText();
     const double left = info.GetLeft() + layoutTemplate.MargeX();
     const double top = info.GetTop() + layoutTemplate.MargeY();
     SetTemplateTitleFont(canvas, layoutTemplate, scale);
     const int d = canvas.fontMetrics().descent();
-    const QRect rect(QPoint(RoundInt(left * scale.ScaleX), RoundInt(top * scale.ScaleY + d)),
+    return QRect(QPoint(RoundInt(left * scale.ScaleX), RoundInt(top * scale.ScaleY + d)),
         QPoint(RoundInt((left + titleSize.width()) * scale.ScaleX),
             RoundInt((top + titleSize.height()) * scale.ScaleY + d)));
+}
+
+void TSemioSheetOutput::DrawTemplateTitle(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
+    const TOutputUnitScale& scale, QSize titleSize, int page)
+{
+    if (!PrintsTemplateTitle(layoutTemplate, page))
+        return;
+    const TStringTextInfo& info = layoutTemplate.TitleText();
+    const QRect rect = TemplateTitleRect(canvas, layoutTemplate, scale, titleSize);
     TextOutRotated(
+        canvas, rect, FSemioSheet.Title(), info.FAngle, AlignmentAnchor(info.FAlignment));
+}
+
+QRect TSemioSheetOutput::TemplateTitleBox(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
+    const TOutputUnitScale& scale, QSize titleSize, int page)
+{
+    if (!PrintsTemplateTitle(layoutTemplate, page) || FSemioSheet.Title().trimmed().isEmpty())
+        return QRect();
+    const TStringTextInfo& info = layoutTemplate.TitleText();
+    const QRect rect = TemplateTitleRect(canvas, layoutTemplate, scale, titleSize);
+    return RotatedTextBox(
         canvas, rect, FSemioSheet.Title(), info.FAngle, AlignmentAnchor(info.FAlignment));
 }
 
@@ -1359,83 +1496,343 @@ int TSemioSheetOutput::TitleRoom(int anchor, int margin, TAlignment alignment, i
     }
 }
 
-TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::TurnedFooterLines(QPainter& canvas,
-    const QString& footer, const QRect& place, int angle, int height, int smallest, int gap,
-    const QRect& paper, const std::vector<QRect>& obstacles)
+namespace {
+
+// A run of a credit's words on one line: words First..End-1, in the box the line takes.
+struct TCreditLine
 {
-    const QStringList words = footer.split(u' ', Qt::SkipEmptyParts);
-    const int turn = ((angle % 360) + 360) % 360;
-    if (words.isEmpty() || (turn != 90 && turn != 270))
-        return {};
-    // Turned a quarter to the left the text reads upwards and its lines follow each other to
-    // the right; turned to the right, downwards and to the left.
-    const int ahead = turn == 90 ? 1 : -1;
-    const int middle = place.center().y();
-    // The most a block of lines moves from the credit's place across the paper: a tenth of
-    // the paper's width.
-    const int reach = std::max(place.width(), paper.width() / 10);
-    using TTurnedLine = TPlacedCredit::TLine;
-    // The lines of the credit at a pixel size, the first one's strip starting at x (its left
-    // edge, or its right edge turned to the right): each line as long as its strip's room
-    // along the side (the paper, less what the template prints across the strip), centred on
-    // the credit's place where the room allows. Empty when a word does not fit or a line
-    // leaves the paper.
-    const auto layOut = [&](int size, int x) {
-        std::vector<TTurnedLine> lines;
+    int First = 0;
+    int End = 0;
+    QRect Box;
+};
+
+// Lines printed together, level or turned alike.
+struct TCreditBlock
+{
+    std::vector<TCreditLine> Lines;
+    int Angle = 0;
+    TAlignment Alignment = taCenter;
+};
+
+// A credit's words, measured once at each pixel size it is laid out at: a line is as wide as
+// its words and the blanks between them, so that laying the credit out at any number of
+// places costs no more measuring, and finding a line's words takes a halving search.
+class TCreditWords
+{
+public:
+    explicit TCreditWords(const QString& text)
+        : FWords(SplitCreditWords(text))
+    { }
+
+    [[nodiscard]] int Count() const { return int(FWords.size()); }
+    [[nodiscard]] const QStringList& Words() const { return FWords; }
+
+    // Sets the canvas's font (its family already set) to a pixel size; the words are measured
+    // at a size the first time it is set.
+    void SetSize(QPainter& canvas, int size)
+    {
         SetFontPixelHeight(canvas, size);
-        const QFontMetrics metrics = canvas.fontMetrics();
-        const int step = std::max(1, metrics.height());
-        qsizetype next = 0;
-        while (next < words.size()) {
-            const QRect strip = ahead > 0 ? QRect(x, paper.top(), step, paper.height())
-                                          : QRect(x - step, paper.top(), step, paper.height());
-            if (!paper.contains(strip))
-                return std::vector<TTurnedLine>();
-            int from = paper.top();
-            int to = paper.bottom() + 1;
-            const QRect across = strip.adjusted(-gap, 0, gap, 0);
-            for (const QRect& r : obstacles) {
-                if (r.right() < across.left() || r.left() > across.right())
-                    continue;
-                if (r.bottom() < middle)
-                    from = std::max(from, r.bottom() + 1 + gap);
-                else if (r.top() > middle)
-                    to = std::min(to, r.top() - gap);
-                else
-                    return std::vector<TTurnedLine>();
-            }
-            QString text = words[next];
-            if (metrics.horizontalAdvance(text) > to - from)
-                return std::vector<TTurnedLine>();
-            for (++next; next < words.size(); ++next) {
-                const QString longer = text + u' ' + words[next];
-                if (metrics.horizontalAdvance(longer) > to - from)
+        auto found = FSizes.find(size);
+        if (found == FSizes.end()) {
+            TSized sized;
+            const QFontMetricsF metrics(canvas.fontMetrics());
+            sized.Blank = metrics.horizontalAdvance(u' ');
+            sized.Step = std::max(1, canvas.fontMetrics().height());
+            sized.Sums.reserve(std::size_t(FWords.size()) + 1);
+            sized.Sums.push_back(0);
+            for (const QString& word : FWords)
+                sized.Sums.push_back(sized.Sums.back() + metrics.horizontalAdvance(word));
+            found = FSizes.emplace(size, std::move(sized)).first;
+        }
+        FSize = size;
+        FCurrent = &found->second;
+    }
+    [[nodiscard]] int Size() const { return FSize; }
+    // From one line's top to the next one's.
+    [[nodiscard]] int Step() const { return FCurrent->Step; }
+
+    // The length a line of words first..end-1 takes: its measured width, a unit more.
+    [[nodiscard]] int Length(int first, int end) const
+    {
+        return int(std::ceil(Width(first, end))) + 1;
+    }
+    // The end of the longest line from first on that takes no more than room; first where the
+    // first word alone takes more.
+    [[nodiscard]] int Fitting(int first, int room) const
+    {
+        int fits = first;
+        int over = Count() + 1;
+        while (over - fits > 1) {
+            const int middle = fits + (over - fits) / 2;
+            if (Length(first, middle) <= room)
+                fits = middle;
+            else
+                over = middle;
+        }
+        return fits;
+    }
+    // The length all words from first on take in one line.
+    [[nodiscard]] double Rest(int first) const { return Width(first, Count()); }
+    [[nodiscard]] QString Line(int first, int end) const
+    {
+        return FWords.mid(first, end - first).join(u' ');
+    }
+
+private:
+    [[nodiscard]] double Width(int first, int end) const
+    {
+        const std::vector<double>& sums = FCurrent->Sums;
+        return sums[std::size_t(end)] - sums[std::size_t(first)]
+            + FCurrent->Blank * std::max(0, end - first - 1);
+    }
+
+    struct TSized
+    {
+        // The widths of the first n words together, n from 0 on.
+        std::vector<double> Sums;
+        double Blank = 0;
+        int Step = 1;
+    };
+    QStringList FWords;
+    std::map<int, TSized> FSizes;
+    int FSize = 0;
+    const TSized* FCurrent = nullptr;
+};
+
+// Lays a credit's words out in lines on a page: every line within the paper's printable part
+// and over nothing printed there (Obstacles; lines placed earlier join them).
+class TCreditLayout
+{
+public:
+    TCreditLayout(QPainter& canvas, const QString& text, const QRect& paper,
+        std::vector<QRect> obstacles, int gap)
+        : FCanvas(canvas)
+        , FWords(text)
+        , FPaper(paper)
+        , FObstacles(std::move(obstacles))
+        , FGap(gap)
+    { }
+
+    [[nodiscard]] TCreditWords& Words() { return FWords; }
+    [[nodiscard]] const QRect& Paper() const { return FPaper; }
+
+    void SetSize(int size)
+    {
+        if (size != FWords.Size())
+            FStrips.clear();
+        FWords.SetSize(FCanvas, size);
+    }
+    [[nodiscard]] bool Clear(const QRect& box) const
+    {
+        if (!FPaper.contains(box))
+            return false;
+        return std::none_of(FObstacles.begin(), FObstacles.end(),
+            [&](const QRect& r) { return r.intersects(box); });
+    }
+    // Lines laid out here are kept clear of from now on.
+    void Take(const std::vector<TCreditLine>& lines)
+    {
+        for (const TCreditLine& line : lines)
+            FObstacles.push_back(line.Box.adjusted(-FGap, -FGap, FGap, FGap));
+        FStrips.clear();
+    }
+    // Whether every line's letters, measured as they are drawn, keep within its box (the
+    // canvas at the size the lines were laid out at).
+    [[nodiscard]] bool Settled(const std::vector<TCreditLine>& lines, int angle) const
+    {
+        const QFontMetrics metrics = FCanvas.fontMetrics();
+        for (const TCreditLine& line : lines) {
+            const int length = angle == 0 ? line.Box.width() : line.Box.height();
+            if (metrics.horizontalAdvance(FWords.Line(line.First, line.End)) > length)
+                return false;
+        }
+        return true;
+    }
+
+    // Level lines of words from first on, no longer than from..to, each aligned at x within
+    // from..to, the first one's top at top going down (with up: the last one's bottom at top).
+    // whole: every word, else no lines; otherwise as many lines as stand clear, end saying
+    // where they stop.
+    std::vector<TCreditLine> Level(int first, int& end, int from, int to, int x,
+        TAlignment alignment, int top, bool up, bool whole)
+    {
+        std::vector<TCreditLine> lines;
+        end = first;
+        if (to - from <= 0)
+            return lines;
+        const int step = FWords.Step();
+        const auto box = [&](int lineFirst, int lineEnd, int y) {
+            const int width = FWords.Length(lineFirst, lineEnd);
+            int left = x;
+            if (alignment == taRightJustify)
+                left = x - width;
+            else if (alignment == taCenter)
+                left = x - width / 2;
+            left = std::clamp(left, from, std::max(from, to - width));
+            return QRect(left, y, width, step);
+        };
+        if (!up) {
+            int y = top;
+            while (end < FWords.Count()) {
+                const int lineEnd = FWords.Fitting(end, to - from);
+                if (lineEnd == end)
                     break;
-                text = longer;
+                const QRect lineBox = box(end, lineEnd, y);
+                if (!Clear(lineBox))
+                    break;
+                lines.push_back({ end, lineEnd, lineBox });
+                end = lineEnd;
+                y += step;
             }
-            const int length = metrics.horizontalAdvance(text);
+        } else {
+            // The lines above top: as many as the words need, or as many as the room above
+            // holds clear.
+            std::vector<std::pair<int, int>> spans;
+            for (int next = first; next < FWords.Count();) {
+                const int lineEnd = FWords.Fitting(next, to - from);
+                if (lineEnd == next)
+                    break;
+                spans.emplace_back(next, lineEnd);
+                next = lineEnd;
+            }
+            int rows = 0;
+            while (rows < int(spans.size())
+                && Clear(QRect(from, top - (rows + 1) * step, to - from, step)))
+                ++rows;
+            if (whole)
+                rows = int(spans.size());
+            for (int i = 0; i < rows; ++i) {
+                const auto [lineFirst, lineEnd] = spans[std::size_t(i)];
+                const QRect lineBox = box(lineFirst, lineEnd, top - (rows - i) * step);
+                if (!Clear(lineBox))
+                    break;
+                lines.push_back({ lineFirst, lineEnd, lineBox });
+                end = lineEnd;
+            }
+        }
+        if (whole && end < FWords.Count())
+            lines.clear();
+        return lines;
+    }
+
+    // Lines turned a quarter, in strips from x on (ahead 1: reading upwards, the strips
+    // following to the right; -1: reading downwards, following to the left), each as long as
+    // its strip's room along the paper (less what lies across the strip), centred on middle
+    // where the room allows. whole and end as for Level.
+    std::vector<TCreditLine> Turned(int first, int& end, int x, int ahead, int middle, bool whole)
+    {
+        std::vector<TCreditLine> lines;
+        end = first;
+        const int step = FWords.Step();
+        // No room this side of the paper holds the words at all.
+        const int strips = (ahead > 0 ? FPaper.right() + 1 - x : x - FPaper.left()) / step;
+        if (whole && FWords.Rest(first) > double(strips) * FPaper.height())
+            return lines;
+        while (end < FWords.Count()) {
+            const int stripLeft = ahead > 0 ? x : x - step;
+            const std::optional<std::pair<int, int>> room = StripRoom(stripLeft, middle);
+            if (!room)
+                break;
+            const auto [from, to] = *room;
+            const int lineEnd = FWords.Fitting(end, to - from);
+            if (lineEnd == end)
+                break;
+            const int length = FWords.Length(end, lineEnd);
             const int top = std::clamp(middle - length / 2, from, std::max(from, to - length));
-            lines.push_back({ text, QRect(strip.left(), top, step, length) });
+            const QRect lineBox(stripLeft, top, step, length);
+            if (!Clear(lineBox))
+                break;
+            lines.push_back({ end, lineEnd, lineBox });
+            end = lineEnd;
             x += ahead * step;
         }
+        if (whole && end < FWords.Count())
+            lines.clear();
         return lines;
-    };
-    // From the template's size down to the sheets' smallest, a few sizes at the most; at each
-    // the block of lines starts at the credit's place or as near to it as it stands clear.
-    const int start = ahead > 0 ? place.left() : place.right() + 1;
-    const int steps = std::max(1, (height - smallest) / 8);
-    for (int size = height;; size -= steps) {
-        size = std::max(size, smallest);
+    }
+
+    // The whole credit turned, its block starting at start or as near to it as it stands
+    // clear, reach at the most either way.
+    std::vector<TCreditLine> TurnedNear(int start, int ahead, int middle, int reach)
+    {
         for (int shift = 0; shift <= reach; ++shift)
             for (const int x : { start + shift, start - shift }) {
-                std::vector<TTurnedLine> lines = layOut(size, x);
+                int end = 0;
+                std::vector<TCreditLine> lines = Turned(0, end, x, ahead, middle, true);
                 if (!lines.empty())
-                    return { std::move(lines), size, turn, QRect(), taLeftJustify, taCenter };
+                    return lines;
+                if (shift == 0)
+                    break;
             }
-        if (size <= smallest)
-            return {};
+        return {};
+    }
+
+private:
+    // The room along a turned strip of the current size whose left edge is at left: from the
+    // paper's top to its bottom, less what lies across the strip above and below middle;
+    // none where something lies across middle or the strip leaves the paper.
+    std::optional<std::pair<int, int>> StripRoom(int left, int middle)
+    {
+        if (const auto found = FStrips.find(left); found != FStrips.end())
+            return found->second;
+        std::optional<std::pair<int, int>> room;
+        const int step = FWords.Step();
+        if (left >= FPaper.left() && left + step <= FPaper.right() + 1) {
+            int from = FPaper.top();
+            int to = FPaper.bottom() + 1;
+            const int acrossLeft = left - FGap;
+            const int acrossRight = left + step - 1 + FGap;
+            bool blocked = false;
+            for (const QRect& r : FObstacles) {
+                if (r.right() < acrossLeft || r.left() > acrossRight)
+                    continue;
+                if (r.bottom() < middle)
+                    from = std::max(from, r.bottom() + 1 + FGap);
+                else if (r.top() > middle)
+                    to = std::min(to, r.top() - FGap);
+                else
+                    blocked = true;
+            }
+            if (!blocked && to > from)
+                room = std::make_pair(from, to);
+        }
+        FStrips.emplace(left, room);
+        return room;
+    }
+
+    QPainter& FCanvas;
+    TCreditWords FWords;
+    QRect FPaper;
+    std::vector<QRect> FObstacles;
+    int FGap;
+    // The rooms of the strips tried at the current size, by their left edges.
+    std::unordered_map<int, std::optional<std::pair<int, int>>> FStrips;
+};
+
+void DrawCreditLines(
+    QPainter& canvas, const std::vector<QString>& texts, const std::vector<QRect>& boxes, int angle)
+{
+    const int ascent = canvas.fontMetrics().ascent();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const QRect& box = boxes[i];
+        if (angle == 0) {
+            TextOut(canvas, box.left(), box.top(), texts[i]);
+            continue;
+        }
+        canvas.save();
+        // The text's own top left corner goes to the box's bottom left (reading upwards) or
+        // its top right (reading downwards).
+        if (angle == 90)
+            canvas.translate(box.left(), box.bottom() + 1);
+        else
+            canvas.translate(box.right() + 1, box.top());
+        canvas.rotate(-angle);
+        canvas.drawText(QPoint(0, ascent), texts[i]);
+        canvas.restore();
     }
 }
+
+} // namespace
 
 void TSemioSheetOutput::DrawPlacedCredit(
     QPainter& canvas, const TPlacedCredit& credit, const QString& footer)
@@ -1447,28 +1844,23 @@ void TSemioSheetOutput::DrawPlacedCredit(
             AlignmentAnchor(credit.TemplateAlignment));
         return;
     }
-    const int ascent = canvas.fontMetrics().ascent();
-    for (const TPlacedCredit::TLine& line : credit.Lines) {
-        if (credit.Angle == 0) {
-            TextOut(canvas, line.Box.left(), line.Box.top(), line.Text);
-            continue;
+    const auto draw = [&](const std::vector<TPlacedCredit::TLine>& lines, int angle) {
+        std::vector<QString> texts;
+        std::vector<QRect> boxes;
+        for (const TPlacedCredit::TLine& line : lines) {
+            texts.push_back(line.Text);
+            boxes.push_back(line.Box);
         }
-        canvas.save();
-        // The text's own top left corner goes to the box's bottom left (reading upwards) or
-        // its top right (reading downwards).
-        if (credit.Angle == 90)
-            canvas.translate(line.Box.left(), line.Box.bottom() + 1);
-        else
-            canvas.translate(line.Box.right() + 1, line.Box.top());
-        canvas.rotate(-credit.Angle);
-        canvas.drawText(QPoint(0, ascent), line.Text);
-        canvas.restore();
-    }
+        DrawCreditLines(canvas, texts, boxes, angle);
+    };
+    draw(credit.Lines, credit.Angle);
+    for (const TPlacedCredit::TBlock& block : credit.More)
+        draw(block.Lines, block.Angle);
 }
 
 TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter& canvas,
     const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale, const QString& footer,
-    const std::vector<QRect>& keepClear, const std::vector<QRect>& frames)
+    const std::vector<QRect>& keepClear, const std::vector<QRect>& frames, const QRect& title)
 {
     const TStringTextInfo& info = layoutTemplate.CopyrightText();
     SetCanvasFont(canvas, FSemioSheet.PrintTitleFont());
@@ -1478,34 +1870,15 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
     const double left = info.GetLeft() + layoutTemplate.MargeX();
     const double top = info.GetTop() + layoutTemplate.MargeY();
     const QPoint anchor(RoundInt(left * scale.ScaleX + d), RoundInt(top * scale.ScaleY + d));
-    const bool turned = info.FAngle % 180 != 0;
-    // Where a turned credit stands in one line at the template's size.
-    QRect turnedBox;
-    if (turned) {
-        // A turned credit runs along the template's side, where nothing else is printed: one
-        // that lies whole on the paper, clear of the pictures and names, stays as it is.
-        const QSize extent = TextExtent(canvas, footer);
-        const QRect rect(anchor,
-            QPoint(RoundInt((left + extent.width()) * scale.ScaleX + d),
-                RoundInt((top + extent.height()) * scale.ScaleY + d)));
-        const int turn = ((info.FAngle % 360) + 360) % 360;
-        const QPoint origin = RotatedTextOrigin(
-            rect, extent.width(), extent.height(), turn, AlignmentAnchor(info.FAlignment));
-        turnedBox = QTransform()
-                        .translate(origin.x(), origin.y())
-                        .rotate(-turn)
-                        .mapRect(QRect(QPoint(0, 0), extent));
-        bool clear = QRect(0, 0, FMetrics.PaperWidth, FMetrics.PaperHeight).contains(turnedBox);
-        for (const QRect& r : keepClear)
-            clear = clear && !r.intersects(turnedBox);
-        if (clear)
-            return { { { footer, turnedBox } }, height, turn, rect, info.FAlignment, taCenter };
-    }
-    // The canvas's units a millimetre and a point.
+    const int turn = ((info.FAngle % 360) + 360) % 360;
+    const bool turned = turn % 180 != 0;
+    // The canvas's units a millimetre.
     const double perMM = layoutTemplate.Units() == tuInch ? 100 / 25.4 : 10;
     const int edge = RoundInt(5 * perMM); // printers leave the paper's edge blank
     const int gap = std::max(1, RoundInt(perMM * LeastLineGap / 100.0));
-    const int smallest = std::min(height, RoundInt(6 * 25.4 / 72 * perMM));
+    // 6 pt at the least, the template's size where that is larger.
+    const int smallest = int(std::ceil(6 * 25.4 / 72 * perMM - 1e-6));
+    const int largest = std::max(height, smallest);
     const QRect paper
         = QRect(0, 0, FMetrics.PaperWidth, FMetrics.PaperHeight).adjusted(edge, edge, -edge, -edge);
     // The frames' lines, as wide as they are drawn.
@@ -1523,66 +1896,78 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
         obstacles.push_back(
             QRect(QPoint(right - pen, frame.top() - pen), QPoint(right + pen, bottom + pen)));
     }
-    // How far the template's ink reaches up and down.
-    int inkTop = std::numeric_limits<int>::max();
-    int inkBottom = std::numeric_limits<int>::min();
-    for (const QRect& r : obstacles) {
-        inkTop = std::min(inkTop, r.top());
-        inkBottom = std::max(inkBottom, r.bottom());
-    }
-    using TCreditLine = TPlacedCredit::TLine;
+    // What the template prints, all together.
+    QRect ink;
+    for (const QRect& r : obstacles)
+        ink = ink.united(r);
+    if (!title.isNull())
+        obstacles.push_back(title);
+    TCreditLayout layout(canvas, footer, paper, obstacles, gap);
+    TCreditWords& words = layout.Words();
+    TPlacedCredit placed;
+    placed.Words = words.Count();
+    placed.PixelSize = largest;
+    if (words.Count() == 0)
+        return placed;
+    const auto credit = [&](std::vector<TCreditBlock> blocks, int end) {
+        placed.PixelSize = words.Size();
+        const auto lines = [&](const TCreditBlock& block) {
+            std::vector<TPlacedCredit::TLine> texts;
+            for (const TCreditLine& line : block.Lines)
+                texts.push_back({ words.Line(line.First, line.End), line.Box });
+            return texts;
+        };
+        placed.Lines = lines(blocks.front());
+        placed.Angle = blocks.front().Angle;
+        placed.LinesAlignment = blocks.front().Alignment;
+        for (std::size_t i = 1; i < blocks.size(); ++i)
+            placed.More.push_back({ lines(blocks[i]), blocks[i].Angle });
+        placed.WordsLeftOut = words.Count() - end;
+        return placed;
+    };
+    // A turned credit's place: where its one line stands at the template's size.
+    QRect turnedRect;
+    QRect turnedPlace;
     if (turned) {
-        TPlacedCredit placed = TurnedFooterLines(
-            canvas, footer, turnedBox, info.FAngle, height, smallest, gap, paper, obstacles);
-        if (!placed.Lines.empty())
+        SetFontPixelHeight(canvas, height);
+        const QSize extent = TextExtent(canvas, footer);
+        turnedRect = QRect(anchor,
+            QPoint(RoundInt((left + extent.width()) * scale.ScaleX + d),
+                RoundInt((top + extent.height()) * scale.ScaleY + d)));
+        turnedPlace
+            = RotatedTextBox(canvas, turnedRect, footer, turn, AlignmentAnchor(info.FAlignment));
+        // A turned credit runs along the template's side, where nothing else is printed: one
+        // that stands whole at its place and size, clear of everything, stays as it is.
+        if (height >= smallest && layout.Clear(turnedPlace)) {
+            placed.Lines = { { footer, turnedPlace } };
+            placed.PixelSize = height;
+            placed.Angle = turn;
+            placed.TemplateRect = turnedRect;
+            placed.TemplateAlignment = info.FAlignment;
+            placed.LinesAlignment = taCenter;
             return placed;
+        }
     }
-    // The credit at a pixel size in lines no wider than from..to, the first line's top at top
-    // (or, with up, the last line's bottom at top), each line aligned as the template asks
-    // (at x, within from..to): empty where a word does not fit, a line leaves the paper or
-    // one meets the template's ink.
-    auto layOut
-        = [&](int size, int from, int to, int x, TAlignment alignment, int firstTop, bool up) {
-              std::vector<TCreditLine> lines;
-              SetFontPixelHeight(canvas, size);
-              const QFontMetrics metrics = canvas.fontMetrics();
-              const int step = std::max(1, metrics.height());
-              const TWrappedName wrapped
-                  = WrapName(canvas, footer, std::max(1, to - from), 0, TWrapBreaks::BlanksOnly);
-              if (!wrapped.Whole || wrapped.Lines.empty())
-                  return lines;
-              const int count = int(wrapped.Lines.size());
-              int y = up ? firstTop - count * step : firstTop;
-              for (int i = 0; i < count; ++i) {
-                  const int width = wrapped.Widths[std::size_t(i)];
-                  int lineLeft = x;
-                  if (alignment == taRightJustify)
-                      lineLeft = x - width;
-                  else if (alignment == taCenter)
-                      lineLeft = x - width / 2;
-                  lineLeft = std::clamp(lineLeft, from, std::max(from, to - width));
-                  const QRect box(lineLeft, y, width, step);
-                  if (!paper.contains(box))
-                      return std::vector<TCreditLine>();
-                  for (const QRect& r : obstacles)
-                      if (r.intersects(box))
-                          return std::vector<TCreditLine>();
-                  lines.push_back({ wrapped.Lines[std::size_t(i)], box });
-                  y += step;
-              }
-              return lines;
-          };
-    // Where it may go, in order: at its place; below the template, under its place or across
-    // the paper; above the template.
+    // The rooms the credit may take whole, in order; each lays it out at the current size.
     struct TRoom
     {
-        int From;
-        int To;
-        int X;
+        std::function<std::vector<TCreditLine>()> LayOut;
+        int Angle;
         TAlignment Alignment;
-        int Top;
-        bool Up;
     };
+    std::vector<TRoom> rooms;
+    // Turned lines along the template's side start at its place and follow each other away
+    // from it, the block moved no further than reach to stand clear.
+    const int ahead = turn == 90 ? 1 : -1;
+    const int turnedStart = ahead > 0 ? turnedPlace.left() : turnedPlace.right() + 1;
+    const int reach = std::max(turnedPlace.width(), paper.width() / 10);
+    const int turnedMiddle = turnedPlace.center().y();
+    if (turned)
+        rooms.push_back(
+            { [&] { return layout.TurnedNear(turnedStart, ahead, turnedMiddle, reach); }, turn,
+                taCenter });
+    // Level at its place (the line's middle on the place's top, as the template has it), in
+    // lines no wider than the template's alignment allows.
     const int x = anchor.x();
     int from = paper.left();
     int to = paper.right() + 1;
@@ -1595,46 +1980,153 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
     } else
         from = std::max(from, x);
     const int centre = (paper.left() + paper.right() + 1) / 2;
-    std::vector<TRoom> rooms;
-    // At its place the line's middle stands on the place's top, as the template has it.
-    const int placeTop = anchor.y() - canvas.fontMetrics().height() / 2;
+    const auto level = [&layout](int roomFrom, int roomTo, int at, TAlignment alignment,
+                           const std::function<int()>& roomTop, bool up, bool whole, int first,
+                           int& end) {
+        return layout.Level(first, end, roomFrom, roomTo, at, alignment, roomTop(), up, whole);
+    };
+    const auto placeTop = [&] { return anchor.y() - words.Step() / 2; };
+    const auto below = [&] { return ink.bottom() + 1 + gap; };
+    const auto aboveBottom = [&] { return ink.top() - gap; };
+    // Beside the template: the paper's strip at either side, below the title where the title
+    // reaches into it.
+    const QRect rightSide(
+        QPoint(ink.right() + 1 + gap, paper.top()), QPoint(paper.right(), paper.bottom()));
+    const QRect leftSide(
+        QPoint(paper.left(), paper.top()), QPoint(ink.left() - 1 - gap, paper.bottom()));
+    const auto sideTop = [&](const QRect& side) {
+        return !title.isNull() && title.intersects(side)
+            ? std::max(side.top(), title.bottom() + 1 + gap)
+            : side.top();
+    };
+    const auto wholeLevel = [&](int roomFrom, int roomTo, int at, TAlignment alignment,
+                                std::function<int()> roomTop, bool up) {
+        return TRoom { [=, &level] {
+                          int end = 0;
+                          return level(roomFrom, roomTo, at, alignment, roomTop, up, true, 0, end);
+                      },
+            0, alignment };
+    };
     if (!turned)
-        rooms.push_back({ from, to, x, info.FAlignment, placeTop, false });
-    if (inkBottom >= inkTop) {
-        rooms.push_back({ from, to, x, info.FAlignment, inkBottom + 1 + gap, false });
+        rooms.push_back(wholeLevel(from, to, x, info.FAlignment, placeTop, false));
+    const bool hasInk = !ink.isNull();
+    if (hasInk) {
+        rooms.push_back(wholeLevel(from, to, x, info.FAlignment, below, false));
         rooms.push_back(
-            { paper.left(), paper.right() + 1, centre, taCenter, inkBottom + 1 + gap, false });
-        rooms.push_back({ paper.left(), paper.right() + 1, centre, taCenter, inkTop - gap, true });
+            wholeLevel(paper.left(), paper.right() + 1, centre, taCenter, below, false));
+        if (rightSide.width() > 0)
+            rooms.push_back(wholeLevel(
+                rightSide.left(), rightSide.right() + 1, rightSide.left(), taLeftJustify,
+                [&, rightSide] { return sideTop(rightSide); }, false));
+        if (leftSide.width() > 0)
+            rooms.push_back(wholeLevel(
+                leftSide.left(), leftSide.right() + 1, leftSide.right() + 1, taRightJustify,
+                [&, leftSide] { return sideTop(leftSide); }, false));
+        for (const int side : { 1, -1 })
+            rooms.push_back(
+                { [&layout, &rightSide, &leftSide, &paper, side] {
+                     int end = 0;
+                     const int start = side > 0 ? rightSide.left() : leftSide.right() + 1;
+                     return layout.Turned(0, end, start, side, paper.center().y(), true);
+                 },
+                    side > 0 ? 90 : 270, taCenter });
+        rooms.push_back(
+            wholeLevel(paper.left(), paper.right() + 1, centre, taCenter, aboveBottom, true));
+    } else {
+        rooms.push_back(wholeLevel(
+            paper.left(), paper.right() + 1, centre, taCenter, [&] { return paper.top(); }, false));
     }
     for (const TRoom& room : rooms) {
-        if (room.To - room.From <= 0)
-            continue;
-        // From the template's size down to the sheets' smallest, a few sizes at the most.
-        const int steps = std::max(1, (height - smallest) / 8);
-        for (int size = height;; size -= steps) {
-            size = std::max(size, smallest);
-            std::vector<TCreditLine> lines
-                = layOut(size, room.From, room.To, room.X, room.Alignment, room.Top, room.Up);
-            if (!lines.empty())
-                return { std::move(lines), size, 0, QRect(), taLeftJustify, room.Alignment };
-            if (size <= smallest)
-                break;
+        // The largest size from the template's down to 6 pt at which the room holds it.
+        const int size = LargestFittingSize(smallest, largest, [&](int trial) {
+            layout.SetSize(trial);
+            return !room.LayOut().empty();
+        });
+        layout.SetSize(size);
+        std::vector<TCreditLine> lines = room.LayOut();
+        if (!lines.empty() && layout.Settled(lines, room.Angle))
+            return credit({ { std::move(lines), room.Angle, room.Alignment } }, words.Count());
+    }
+    // No one room holds it: at 6 pt it runs through the rooms there are, in turn (at its place,
+    // below the template, above it, at either side); what none of them holds is left out.
+    layout.SetSize(smallest);
+    std::vector<TCreditBlock> blocks;
+    int next = 0;
+    const auto fill
+        = [&](std::vector<TCreditLine> lines, int end, int angle, TAlignment alignment) {
+              // Lines whose letters would run past their boxes end the block.
+              while (!lines.empty() && !layout.Settled(lines, angle)) {
+                  end = lines.back().First;
+                  lines.pop_back();
+              }
+              if (lines.empty())
+                  return;
+              layout.Take(lines);
+              blocks.push_back({ std::move(lines), angle, alignment });
+              next = end;
+          };
+    const auto flowLevel
+        = [&](int roomFrom, int roomTo, int at, TAlignment alignment, int roomTop, bool up) {
+              if (next >= words.Count())
+                  return;
+              int end = next;
+              std::vector<TCreditLine> lines
+                  = layout.Level(next, end, roomFrom, roomTo, at, alignment, roomTop, up, false);
+              fill(std::move(lines), end, 0, alignment);
+          };
+    // A strip beside the template narrower than this takes turned lines.
+    const int levelSide = RoundInt(40 * perMM);
+    const auto flowSide = [&](const QRect& side, int direction) {
+        if (next >= words.Count() || side.width() <= 0)
+            return;
+        if (side.width() >= levelSide) {
+            // From the first strip of the side that lies clear (below the title and the lines
+            // above the template).
+            int y = sideTop(side);
+            while (y + words.Step() <= side.bottom() + 1
+                && !layout.Clear(QRect(side.left(), y, side.width(), words.Step())))
+                y += words.Step();
+            flowLevel(side.left(), side.right() + 1, direction > 0 ? side.left() : side.right() + 1,
+                direction > 0 ? taLeftJustify : taRightJustify, y, false);
+            return;
         }
+        int end = next;
+        std::vector<TCreditLine> lines = layout.Turned(next, end,
+            direction > 0 ? side.left() : side.right() + 1, direction, paper.center().y(), false);
+        fill(std::move(lines), end, direction > 0 ? 90 : 270, taCenter);
+    };
+    if (!turned) {
+        // A place below the template lies in the room below it, which then takes the lines
+        // from the top: they read downwards in order.
+        if (!hasInk || placeTop() <= ink.bottom())
+            flowLevel(from, to, x, info.FAlignment, placeTop(), false);
+    } else {
+        // Along the template's side at its place, or as near to it as a line stands clear.
+        for (int shift = 0; shift <= reach && blocks.empty(); ++shift)
+            for (const int start : { turnedStart + shift, turnedStart - shift }) {
+                int end = next;
+                std::vector<TCreditLine> lines
+                    = layout.Turned(next, end, start, ahead, turnedMiddle, false);
+                if (!lines.empty()) {
+                    fill(std::move(lines), end, turn, taCenter);
+                    break;
+                }
+            }
     }
-    // No room clear of the template on this paper: at the smallest size below it, as much of
-    // it on the paper as goes.
-    SetFontPixelHeight(canvas, smallest);
-    const TWrappedName wrapped
-        = WrapName(canvas, footer, std::max(1, paper.width()), 0, TWrapBreaks::BlanksOnly);
-    const int step = std::max(1, canvas.fontMetrics().height());
-    TPlacedCredit placed { {}, smallest, 0, QRect(), taLeftJustify, taCenter };
-    int y = std::max(inkBottom + 1 + gap, paper.top());
-    for (std::size_t i = 0; i < wrapped.Lines.size(); ++i) {
-        placed.Lines.push_back({ wrapped.Lines[i],
-            QRect(centre - wrapped.Widths[i] / 2, y, wrapped.Widths[i], step) });
-        y += step;
+    if (hasInk) {
+        flowLevel(paper.left(), paper.right() + 1, centre, taCenter, below(), false);
+        flowLevel(paper.left(), paper.right() + 1, centre, taCenter, aboveBottom(), true);
+        flowSide(rightSide, 1);
+        flowSide(leftSide, -1);
+    } else {
+        flowLevel(paper.left(), paper.right() + 1, centre, taCenter, paper.top(), false);
     }
-    return placed;
+    if (blocks.empty()) {
+        placed.PixelSize = smallest;
+        placed.WordsLeftOut = words.Count();
+        return placed;
+    }
+    return credit(std::move(blocks), next);
 }
 
 // Where a template slot's name stands.
@@ -1686,9 +2178,16 @@ struct TSemioSheetOutput::TTemplatePage
 };
 
 std::vector<QRect> TSemioSheetOutput::TemplatePageInk(
-    QPainter& canvas, const TTemplatePage& page, int permille)
+    QPainter& canvas, const TTemplatePage& page, const TOutputUnitScale& scale, int permille)
 {
     std::vector<QRect> ink;
+    for (int i = 0; i < page.Prepared->TextCount(); ++i) {
+        QRect rect;
+        const QString shown = TemplateText(canvas, *page.Prepared, scale, i, rect);
+        const TStringTextInfo& info = page.Prepared->GetTextInfo(i).info;
+        ink.push_back(
+            RotatedTextBox(canvas, rect, shown, info.FAngle, AlignmentAnchor(info.FAlignment)));
+    }
     for (const TTemplatePage::TPlace& place : page.Places) {
         ink.push_back(
             place.Item->nr == SEMIONR_TEXTBAR ? place.Picture.united(place.Span) : place.Picture);
@@ -2034,6 +2533,9 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
     const std::vector<TTemplatePage> pages
         = LayOutTemplatePages(tmpl, scale, titleSize, CuttingPenWidth(*canvas));
     const int permille = TemplateNameScale(*canvas, pages);
+    // The page whose credit leaves the most words out, if any does: the user is told.
+    TPlacedCredit leftOut;
+    leftOut.WordsLeftOut = 0;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         if (p > 0)
             canvas = &StartPage(document);
@@ -2042,10 +2544,12 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
         DrawTemplateFrames(*canvas, *page.Prepared, scale);
         DrawTemplateTexts(*canvas, *page.Prepared, scale);
         DrawTemplateTitle(*canvas, *page.Prepared, scale, titleSize, int(p));
-        DrawPlacedCredit(*canvas,
-            PlaceTemplateFooter(*canvas, *page.Prepared, scale, footer,
-                TemplatePageInk(*canvas, page, permille), page.Rects.Frames),
-            footer);
+        const TPlacedCredit credit = PlaceTemplateFooter(*canvas, *page.Prepared, scale, footer,
+            TemplatePageInk(*canvas, page, scale, permille), page.Rects.Frames,
+            TemplateTitleBox(*canvas, *page.Prepared, scale, titleSize, int(p)));
+        if (credit.WordsLeftOut > leftOut.WordsLeftOut)
+            leftOut = credit;
+        DrawPlacedCredit(*canvas, credit, footer);
         const bool ignoreBorder = page.Prepared->IgnoreBorder();
         for (const TTemplatePage::TPlace& place : page.Places) {
             TSemioSheetItem& item = *place.Item;
@@ -2068,6 +2572,9 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
     }
     if (document.PageOpen())
         document.EndPage();
+    if (const QString notice = CreditNotice(footer, leftOut, layoutTemplate.DisplayName());
+        !notice.isEmpty())
+        document.AddNotice(notice);
 }
 
 std::vector<TSemioSheetOutput::TPrintedTemplatePage> TSemioSheetOutput::TemplatePrintedPages(
@@ -2080,10 +2587,12 @@ std::vector<TSemioSheetOutput::TPrintedTemplatePage> TSemioSheetOutput::Template
     // The canvas's units: a tenth of a millimetre, or a hundredth of an inch.
     const double millimetres = layoutTemplate.Units() == tuInch ? 0.254 : 0.1;
     std::vector<TPrintedTemplatePage> printed;
-    for (const TTemplatePage& page : pages) {
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const TTemplatePage& page = pages[p];
         TPrintedTemplatePage& recorded = printed.emplace_back();
         recorded.Credit = PlaceTemplateFooter(canvas, *page.Prepared, scale, footer,
-            TemplatePageInk(canvas, page, permille), page.Rects.Frames);
+            TemplatePageInk(canvas, page, scale, permille), page.Rects.Frames,
+            TemplateTitleBox(canvas, *page.Prepared, scale, titleSize, int(p)));
         std::map<int, TPrintedName>& byItem = recorded.Names;
         for (const TTemplatePage::TPlace& place : page.Places) {
             if (!place.Name || !(place.Name->Above || place.Name->Below))

@@ -185,8 +185,10 @@ protected:
     // nameLines lines of lineHeight in its row.
     [[nodiscard]] TPrintedName PrintedName(QPainter& canvas, const TSemioSheetItem& item,
         const QRect& cell, int nameLines, int lineHeight);
-    // A template's credit as printed: its lines, each in the box it takes on the page (canvas
-    // units; a turned line's box is the strip it runs along), at one pixel size.
+    // A credit as printed: its lines, each in the box it takes on the page (canvas units; a
+    // turned line's box is the strip it runs along), at one pixel size. Where no one room of
+    // the page holds it, it goes on in further blocks elsewhere on the page; what no room holds
+    // at all is not printed, and the placement says how much that is (the print tells the user).
     struct TPlacedCredit
     {
         struct TLine
@@ -194,6 +196,13 @@ protected:
             QString Text;
             QRect Box;
         };
+        // Lines printed together, level or turned alike.
+        struct TBlock
+        {
+            std::vector<TLine> Lines;
+            int Angle = 0;
+        };
+        // The first block.
         std::vector<TLine> Lines;
         // The canvas font's pixel size; 0: the font the canvas has.
         int PixelSize = 1;
@@ -206,6 +215,12 @@ protected:
         TAlignment TemplateAlignment = taLeftJustify;
         // How the lines stand against each other: flush left, flush right or centred.
         TAlignment LinesAlignment = taCenter;
+        // Where the credit goes on after the first block, in the order it reads.
+        std::vector<TBlock> More;
+        // The credit's words, and how many of them (from its end) no room holds: those are
+        // not printed.
+        int Words = 0;
+        int WordsLeftOut = 0;
     };
     // What the template pass prints on each page beside its pictures, page by page: the names
     // below or above their pictures, by the item's index in the sheet (the box of its lines in
@@ -217,9 +232,15 @@ protected:
         TPlacedCredit Credit;
     };
     // Where the grid pass prints the credit: at 6 pt from the grid's left edge down from the
-    // footer's place, broken between words into lines as wide as the grid. The canvas keeps
-    // the credit's font.
+    // footer's place, broken between words into lines as wide as the grid; lines that would
+    // come within the printer's blank edge of the paper's bottom are left out (WordsLeftOut).
+    // The canvas keeps the credit's font.
     [[nodiscard]] TPlacedCredit PlaceGridFooter(QPainter& canvas, const QString& footer);
+    // What the user is told before printing when a placed credit leaves words out (empty when
+    // it prints whole): the layout template's name, or the grid's when templateName is empty,
+    // and how much of the credit is not printed.
+    [[nodiscard]] static QString CreditNotice(
+        const QString& footer, const TPlacedCredit& credit, const QString& templateName);
     [[nodiscard]] std::vector<TPrintedTemplatePage> TemplatePrintedPages(
         QPainter& canvas, TLayoutTemplate& layoutTemplate, QSize titleSize, const QString& footer);
     // Sets the canvas to the font the template pass prints the (prepared) template's title in:
@@ -274,28 +295,40 @@ private:
         QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale);
     void DrawTemplateTexts(
         QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale);
+    // The template's text number index as it is drawn: sets the canvas to its font and gives
+    // the text shown and the rectangle it is drawn by (TextOutRotated).
+    [[nodiscard]] QString TemplateText(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
+        const TOutputUnitScale& scale, int index, QRect& rect);
     void DrawTemplateTitle(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
         const TOutputUnitScale& scale, QSize titleSize, int page);
-    // Where the template's credit prints. A level credit stays whole on the paper and clear of
-    // keepClear (the page's pictures and names) and of the frames' lines: at its place, broken
-    // between words into lines where it runs too long and made smaller down to 6 pt where it
-    // still meets something, else below the template (or above it), wherever it first stands
-    // clear. A turned credit that lies whole on the paper and clear stays at its place;
-    // otherwise it is placed as TurnedFooterLines places it, or as a level one where that
-    // finds no room. The canvas keeps the sheet's title font at some size.
+    // Whether the template pass prints the title on page.
+    [[nodiscard]] bool PrintsTemplateTitle(const TLayoutTemplate& layoutTemplate, int page) const;
+    // Sets the canvas to the title's font and gives the rectangle the title is drawn by.
+    [[nodiscard]] QRect TemplateTitleRect(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
+        const TOutputUnitScale& scale, QSize titleSize);
+    // The box the title's letters take on page, level or turned; null where it prints none.
+    [[nodiscard]] QRect TemplateTitleBox(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
+        const TOutputUnitScale& scale, QSize titleSize, int page);
+    // Where the template's credit prints, by one rule for every road that prints a sheet: each
+    // line at 6 pt or more (the template's size where that is larger), whole on the paper
+    // within the printer's blank edge, and clear of the title, of keepClear (the page's
+    // pictures, names and texts) and of the frames' lines. The credit stays at its place where
+    // it stands clear there (a turned one in one line as the template has it; broken into
+    // lines and made smaller down to 6 pt where it must), else it takes the first room that
+    // holds it whole: along the template's side near its place (turned credits), below the
+    // template, beside it (level, then turned), above it under the title. Where no one room
+    // holds it, it runs at 6 pt through its place, the rooms below and above the template and
+    // those beside it, each block clear of the ones before; the words none of them holds are
+    // left out and counted. Takes time in proportion to the credit's length: each word is measured
+    // once at each size tried. The canvas keeps the sheet's title font at some size.
     [[nodiscard]] TPlacedCredit PlaceTemplateFooter(QPainter& canvas,
         const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale, const QString& footer,
-        const std::vector<QRect>& keepClear, const std::vector<QRect>& frames);
-    // A turned credit broken between words into lines along the template's side and made
-    // smaller down to the smallest size, each line within paper and clear of obstacles (the
-    // template's ink); no lines when there is no such room near its place.
-    [[nodiscard]] TPlacedCredit TurnedFooterLines(QPainter& canvas, const QString& footer,
-        const QRect& place, int angle, int height, int smallest, int gap, const QRect& paper,
-        const std::vector<QRect>& obstacles);
+        const std::vector<QRect>& keepClear, const std::vector<QRect>& frames, const QRect& title);
     void DrawPlacedCredit(QPainter& canvas, const TPlacedCredit& credit, const QString& footer);
-    // What a template page's credit keeps clear of: its pictures and its names as printed.
+    // What a template page's credit keeps clear of: its pictures, its names as printed and the
+    // template's texts.
     [[nodiscard]] std::vector<QRect> TemplatePageInk(
-        QPainter& canvas, const TTemplatePage& page, int permille);
+        QPainter& canvas, const TTemplatePage& page, const TOutputUnitScale& scale, int permille);
     // The pages of the template pass laid out before any is drawn: each page's template, its
     // items in their slots and where their names may stand.
     // pen: the frames' line width.
@@ -316,7 +349,10 @@ private:
     [[nodiscard]] int TemplateNameScale(QPainter& canvas, const std::vector<TTemplatePage>& pages);
     void DrawTemplateName(
         QPainter& canvas, const QString& text, const TTemplateName& name, int permille);
-    void DrawFooter(QPainter& canvas, const QString& footer);
+    // Draws the grid's credit as PlaceGridFooter placed it.
+    void DrawFooter(QPainter& canvas, const TPlacedCredit& credit, const QString& footer);
+    // Sets the canvas to the font the grid prints its credit in (6 pt).
+    void SetGridFooterFont(QPainter& canvas);
     void DrawTitle(QPainter& canvas);
     // The width a template's title anchored at anchor (device units, on a page with margin
     // at either side) has before it runs past a margin; 0: no limit (a turned title).

@@ -24,6 +24,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QRegularExpression>
 #include <QPainter>
@@ -2716,4 +2718,360 @@ TEST_F(SemioSheetOutputTest, ATemplateOffEveryPaperPrintsTheSheetOnItsGridAndSay
         }
         (void)GetLayoutTemplates().Delete(guid);
     }
+}
+
+namespace {
+
+// A credit of the kind a school writes, about length characters long (whole words).
+QString SchoolCredit(int length)
+{
+    const QString sentence = u"Cards made by the teachers of class 3B of the Sunflower School, "
+                             "return them to room 12; photographs by the parents' association "
+                             "(https://sunflower.example.org/photos/zoo-trip), symbols from "
+                             "OpenMoji under CC BY-SA 4.0 (https://creativecommons.org/licenses/"
+                             "by-sa/4.0/) and from the school's own library. "_s;
+    QString credit;
+    while (credit.size() < length)
+        credit += sentence;
+    credit.truncate(length);
+    return credit.left(std::max<qsizetype>(0, credit.lastIndexOf(u' '))).trimmed();
+}
+
+// How high a line of the sheets' title face is at a pixel size: its ascent and descent.
+double LineHeightAt(const TFontData& font, double pixels)
+{
+    QFont face(font.Name);
+    face.setPixelSize(1000);
+    return QFontMetricsF(face).height() / 1000 * pixels;
+}
+
+// Prints the sheet (on the template, its places filled with items named itemNames) and checks
+// its credit: every word printed, in order, at 6 pt or more, each line on the paper outside
+// the printer's 5 mm blank edge and over no title, name, picture or line; or the last words
+// left out and named by the notice with the template's name. Gives how many are left out.
+qsizetype ExpectCreditPrintedOrNamed(
+    TSemioSheet& sheet, TLayoutTemplate& layout, const QStringList& itemNames)
+{
+    // The template as the print prepares it: a semiocard turns landscape where that holds
+    // more cards.
+    const std::unique_ptr<TLayoutTemplate> printedTemplate = layout.Clone();
+    if (dynamic_cast<TLayoutTemplateSemioCard*>(printedTemplate.get())) {
+        printedTemplate->SetOrientation(poPortrait);
+        const auto portrait = printedTemplate->Prepare(sheet, 0, QSize());
+        printedTemplate->SetOrientation(poLandscape);
+        const auto landscape = printedTemplate->Prepare(sheet, 0, QSize());
+        if (landscape->Columns() * landscape->Rows() <= portrait->Columns() * portrait->Rows())
+            printedTemplate->SetOrientation(poPortrait);
+    }
+    const std::unique_ptr<TLayoutTemplate> prepared = printedTemplate->Prepare(sheet, 0, QSize());
+    const QStringList creditWords
+        = SheetFooterText(sheet).split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+    const std::unique_ptr<TPageDocument> document = sheet.CreatePrintDocument(false);
+    EXPECT_GE(document->PageCount(), 1);
+    if (document->PageCount() < 1)
+        return 0;
+    const TPageRecording& page = document->Page(0);
+    // The credit's lines: the texts drawn before the first picture, but the template's
+    // own texts and the title (drawn before the credit).
+    TPrintedCredit printed;
+    printed.Marks = page.Marks();
+    printed.Pairs = PrintedPairs(page, itemNames);
+    std::vector<TPageMark> texts;
+    QRectF title;
+    for (const TPageMark& mark : printed.Marks) {
+        if (mark.Kind == TPageMark::mkPicture)
+            break;
+        if (mark.Kind != TPageMark::mkText || mark.Text.trimmed().isEmpty())
+            continue;
+        if (mark.Text == sheet.Title() && title.isNull()) {
+            title = mark.Box;
+            texts.clear();
+        } else {
+            texts.push_back(mark);
+        }
+    }
+    const std::size_t templateTexts = title.isNull() ? std::size_t(prepared->TextCount()) : 0;
+    printed.Lines.assign(texts.begin() + std::min(templateTexts, texts.size()), texts.end());
+    const QSizeF paperSize = page.Size();
+    const double perMM = page.UnitsPerInch() / 25.4;
+    const double least = LineHeightAt(sheet.PrintTitleFont(), 6.0 / 72 * 25.4 * perMM);
+    const QRectF printable
+        = QRectF(QPointF(0, 0), paperSize).adjusted(5 * perMM, 5 * perMM, -5 * perMM, -5 * perMM);
+    QStringList printedWords;
+    for (const TPageMark& line : printed.Lines) {
+        const QRectF& box = line.Box;
+        SCOPED_TRACE(testing::Message()
+            << "\"" << line.Text.toStdString() << "\" at " << box.left() << ".." << box.right()
+            << ", " << box.top() << ".." << box.bottom());
+        printedWords.append(line.Text.split(u' ', Qt::SkipEmptyParts));
+        EXPECT_GE(std::min(box.width(), box.height()), least * 0.995) << "under 6 pt";
+        EXPECT_TRUE(printable.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+            << "in the printer's edge or off the paper of " << paperSize.width() << " x "
+            << paperSize.height();
+        EXPECT_FALSE(!title.isNull() && box.intersects(title))
+            << "over the title at " << title.left() << ".." << title.right() << ", " << title.top()
+            << ".." << title.bottom();
+        for (const TPrintedPair& pair : printed.Pairs) {
+            EXPECT_FALSE(box.intersects(pair.Picture))
+                << "over the picture at " << pair.Picture.left() << ", " << pair.Picture.top();
+            for (const QRectF& name : pair.Boxes)
+                EXPECT_FALSE(box.intersects(name))
+                    << "over a name line at " << name.left() << ", " << name.top();
+        }
+        for (const TPageMark& mark : printed.Marks)
+            if (mark.Kind == TPageMark::mkLine) {
+                EXPECT_FALSE(Crosses(mark.Box, box))
+                    << "a line from " << mark.Box.left() << ", " << mark.Box.top() << " to "
+                    << mark.Box.right() << ", " << mark.Box.bottom();
+            }
+    }
+    // The words printed are the credit's first ones, in order; the rest are named.
+    EXPECT_LE(printedWords.size(), creditWords.size())
+        << PrintedWords(printed.Lines).join(u' ').toStdString();
+    if (printedWords.size() > creditWords.size())
+        return 0;
+    // A line mixing right-to-left scripts is recorded run by run in the order they show:
+    // its words are compared as a set.
+    const bool mixed = std::any_of(creditWords.begin(), creditWords.end(), [](const QString& w) {
+        return std::any_of(w.begin(), w.end(), [](QChar ch) {
+            return ch.direction() == QChar::DirR || ch.direction() == QChar::DirAL;
+        });
+    });
+    QStringList expected = creditWords.mid(0, printedWords.size());
+    if (mixed) {
+        std::sort(printedWords.begin(), printedWords.end());
+        std::sort(expected.begin(), expected.end());
+    }
+    EXPECT_EQ(printedWords, expected)
+        << "the credit as printed: " << printedWords.join(u' ').toStdString();
+    const qsizetype missing = creditWords.size() - printedWords.size();
+    QString notice;
+    for (const QString& n : document->Notices())
+        if (n.contains(u"credit"_s))
+            notice = n;
+    if (missing == 0) {
+        EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+        return 0;
+    }
+    EXPECT_FALSE(notice.isEmpty())
+        << missing << " of " << creditWords.size() << " words left out without a notice";
+    EXPECT_TRUE(notice.contains(u"\""_s + layout.DisplayName() + u"\""_s)) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(u"last %1 of %2 words"_s.arg(missing).arg(creditWords.size())))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(u"\""_s + creditWords[printedWords.size()].left(40)))
+        << notice.toStdString();
+    return missing;
+}
+
+} // namespace
+
+// Every shipped layout template, every place filled with a picture and a name (names below,
+// above or none), on A4 and Letter, under credits of no words of its own to 3,000 words: every
+// word of the credit prints, in order, at 6 pt or more, each line whole on the paper outside
+// the printer's 5 mm blank edge and over no title, name, picture or frame line; or the words
+// the page has no room for (the last ones) are named by a notice before printing, with the
+// template's name. Words are never left out without it.
+TEST_F(SemioSheetOutputTest,
+    EveryTemplatesCreditPrintsWholeAt6PtOnThePaperOrTheNoticeSaysWhatIsLeftOut)
+{
+    CreateFormulaEvaluator();
+    std::vector<TLayoutTemplate*> layouts;
+    for (TLayoutTemplates* list : { &GetLayoutTemplates(), &GetDynamicLayoutTemplates() })
+        for (int i = 0; i < list->TemplateCount(); ++i)
+            if (!dynamic_cast<TLayoutTemplatePage*>(&list->GetTemplate(i)))
+                layouts.push_back(&list->GetTemplate(i));
+    // The fixed templates, the wizard's dynamic ones and the semiocards.
+    ASSERT_GE(layouts.size(), 20u);
+    QStringList words;
+    for (int i = 0; words.size() < 3000; ++i)
+        words.append(
+            i % 50 == 0 ? u"(https://sunflower.example.org/photos)"_s : u"picture%1"_s.arg(i));
+    const QString credits[] = { QString(), SchoolCredit(140), SchoolCredit(450), SchoolCredit(860),
+        SchoolCredit(1000), words.join(u' ') };
+    const TPrintSemioNames namePlaces[] = { pnBelowSymbol, pnAboveSymbol, pnNone };
+    const TPaperType papers[] = { pA4, pLetter };
+    const QStringList names = { u"musical keyboard"_s, u"Wednesday swimming"_s, u"apple"_s };
+    int leftOut = 0;
+    for (std::size_t t = 0; t < layouts.size(); ++t)
+        for (std::size_t c = 0; c < std::size(credits); ++c) {
+            // Every template takes every credit; the papers and the names' places go round
+            // with them, so that each template meets both papers and every place.
+            TLayoutTemplate& layout = *layouts[t];
+            const TPaperType paper = papers[(t + c) % 2];
+            const TPrintSemioNames place = namePlaces[(t + c) % 3];
+            const QString& custom = credits[c];
+            SCOPED_TRACE(testing::Message()
+                << layout.DisplayName().toStdString() << " on "
+                << PaperTypeName(paper).toStdString() << ", names " << int(place) << ", credit of "
+                << custom.size() << " characters");
+            PrinterSettingsInstance().SetPaperType(paper);
+            TSemioSheet sheet;
+            if (const auto* dynamic = dynamic_cast<TLayoutTemplateDynamic*>(&layout)) {
+                int line = 0;
+                sheet.ReadPropertiesFromStrings(dynamic->DefaultSheetValues(), line);
+            }
+            SetUpWeekSheet(sheet, place, 12, 48, true);
+            sheet.SetTitle(u"Week of Noa"_s);
+            sheet.SetLayoutTemplate(layout.Guid());
+            sheet.SetCustomCopyright(custom);
+            const std::unique_ptr<TLayoutTemplate> prepared = layout.Prepare(sheet, 0, QSize());
+            const int slots = prepared->SymbolCount();
+            QStringList itemNames;
+            for (int i = 0; i < slots; ++i) {
+                itemNames.append(names[i % names.size()]);
+                sheet.AddSemio(1, itemNames.back(), SemioCodeUserPicture, QString(), true, false);
+            }
+            const qsizetype missing = ExpectCreditPrintedOrNamed(sheet, layout, itemNames);
+            if (missing > 0)
+                ++leftOut;
+        }
+    // The 3,000 words hold on no page.
+    EXPECT_GE(leftOut, int(layouts.size()));
+    PrinterSettingsInstance().SetPaperType(pA4);
+}
+
+// The credits of the walks through the program, and credits of emoji (about 3,000 UTF-16
+// units) and of right-to-left words (16,500 characters) on the templates whose credit turns
+// along their side, on Letter and A4: each prints whole or names what it leaves out, as any
+// credit does. The placement measures each word once a size, so these lay out in work bounded
+// by their length (a page took many seconds before; the benchmarks time them).
+TEST_F(SemioSheetOutputTest, LongEmojiRightToLeftAndWalkedCreditsPrintWholeOrAreNamed)
+{
+    CreateFormulaEvaluator();
+    const QString matrix = u"D36C0AD9-2540-42D7-8F06-5642F6E7EFE2"_s;
+    const QString stickers = u"963913AE-C20F-4F6A-A5F6-0733A25EC0BD"_s;
+    const QString agenda = u"F22BBE9D-FEBC-4D9F-9214-16610F0FCE0E"_s;
+    const QString portrait = u"A112F25F-68B2-4206-9DBC-6111BC7E64DA"_s;
+    const QString twoAndText = u"A2B9FF98-4A13-401A-BE69-FED9017B4417"_s;
+    const auto repeated = [](const QString& piece, int length) {
+        QString text;
+        while (text.size() < length)
+            text += piece;
+        return text.left(length).trimmed();
+    };
+    const QString emoji = repeated(u"\U0001F34E\U0001F436\U0001F600 \U0001F3EB\U0001F68C "
+                                   "\U0001F31E\U0001F308\U0001F3A8\U0001F3B5 class 3B "
+                                   "\U0001F431\U0001F42D \U0001F6B2\U0001F697\U0001F680 "_s,
+        3000);
+    const QString rightToLeft = repeated(
+        u"\u05EA\u05DE\u05D5\u05E0\u05D5\u05EA \u05E9\u05DC \u05D4\u05D9\u05DC\u05D3\u05D9\u05DD "
+        "\u0635\u0648\u0631 \u0627\u0644\u0623\u0637\u0641\u0627\u0644 "_s,
+        16500);
+    struct TCase
+    {
+        QString Guid;
+        TPaperType Paper;
+        TPrintSemioNames Names;
+        QString Credit;
+    };
+    const TCase cases[] = {
+        { matrix, pLetter, pnBelowSymbol, emoji },
+        { matrix, pA4, pnBelowSymbol, emoji },
+        { matrix, pLetter, pnBelowSymbol, rightToLeft },
+        { stickers, pA4, pnBelowSymbol, emoji },
+        { stickers, pLetter, pnNone, rightToLeft },
+        { twoAndText, pLetter, pnBelowSymbol, emoji },
+        { agenda, pA4, pnBelowSymbol, SchoolCredit(555) },
+        { agenda, pA4, pnBelowSymbol, SchoolCredit(860) },
+        { matrix, pA4, pnBelowSymbol, SchoolCredit(845) },
+        { twoAndText, pA4, pnBelowSymbol, SchoolCredit(845) },
+        { portrait, pA4, pnNone, SchoolCredit(860) },
+    };
+    for (const TCase& c : cases) {
+        TLayoutTemplate* layout = FindLayoutTemplate(c.Guid);
+        ASSERT_NE(layout, nullptr);
+        SCOPED_TRACE(testing::Message()
+            << layout->DisplayName().toStdString() << " on " << PaperTypeName(c.Paper).toStdString()
+            << ", credit of " << c.Credit.size() << " UTF-16 units");
+        PrinterSettingsInstance().SetPaperType(c.Paper);
+        TSemioSheet sheet;
+        if (const auto* dynamic = dynamic_cast<TLayoutTemplateDynamic*>(layout)) {
+            int line = 0;
+            sheet.ReadPropertiesFromStrings(dynamic->DefaultSheetValues(), line);
+        }
+        SetUpWeekSheet(sheet, c.Names, 12, 48, true);
+        sheet.SetTitle(u"Week of Noa"_s);
+        sheet.SetLayoutTemplate(c.Guid);
+        sheet.SetCustomCopyright(c.Credit);
+        QStringList itemNames;
+        for (int i = 0; i < layout->Prepare(sheet, 0, QSize())->SymbolCount(); ++i) {
+            itemNames.append(u"apple"_s);
+            sheet.AddSemio(1, itemNames.back(), SemioCodeUserPicture, QString(), true, false);
+        }
+        (void)ExpectCreditPrintedOrNamed(sheet, *layout, itemNames);
+    }
+    PrinterSettingsInstance().SetPaperType(pA4);
+}
+
+// A plain grid gives its credit a third of its height at the most: a credit longer than that
+// prints the lines that fit, none within the printer's 5 mm blank edge, and the notice names
+// how many of its words (the last ones) are not printed; a credit that fits prints whole,
+// without a notice.
+TEST_F(SemioSheetOutputTest, AGridsCreditLongerThanItsThirdPrintsWhatFitsAndTheNoticeSaysTheRest)
+{
+    struct TCase
+    {
+        TPrinterOrientation Orientation;
+        int Columns;
+        int Rows;
+        int Words;
+        // A5 instead of A4 and Letter: a paper so low that one line of credit at the grid's
+        // usual place would stand in the printer's edge.
+        bool Small = false;
+    };
+    const TCase cases[] = {
+        { poPortrait, 4, 3, 1500 },
+        { poPortrait, 4, 3, 200 },
+        { poPortrait, 1, 1, 3000 },
+        { poLandscape, 6, 1, 1500 },
+        { poLandscape, 2, 2, 12, true },
+        { poPortrait, 2, 2, 12, true },
+    };
+    for (const TCase& c : cases)
+        for (const TPaperType paper :
+            c.Small ? std::vector { pA5 } : std::vector { pA4, pLetter }) {
+            SCOPED_TRACE(testing::Message() << c.Columns << " x " << c.Rows << ", " << c.Words
+                                            << " words on " << PaperTypeName(paper).toStdString());
+            PrinterSettingsInstance().SetPaperType(paper);
+            QStringList credit;
+            for (int i = 0; credit.size() < c.Words; ++i)
+                credit.append(u"photograph%1"_s.arg(i));
+            TSemioSheet sheet;
+            sheet.SetOrientation(c.Orientation);
+            sheet.SetColumnCount(c.Columns);
+            sheet.SetRowCount(c.Rows);
+            const TPrintedCredit printed = PrintCreditOnSheet(
+                sheet, nullptr, credit.join(u' '), { u"apple"_s, u"Tuesday school"_s }, 16);
+            ASSERT_GE(printed.Document->PageCount(), 1);
+            std::vector<TPageMark> lines;
+            for (const TPageMark& line : printed.Lines) {
+                // The grid pass draws its credit again with every row: the first time counts.
+                if (!lines.empty() && line.Box == printed.Lines.front().Box)
+                    break;
+                if (line.Text != TSemioSheetOutput::ScissorsSign())
+                    lines.push_back(line);
+            }
+            const QStringList words = PrintedWords(lines);
+            ASSERT_FALSE(words.isEmpty());
+            ASSERT_LE(words.size(), printed.Words.size());
+            EXPECT_EQ(words, printed.Words.mid(0, words.size()));
+            const QSizeF paperSize = printed.Document->Page(0).Size();
+            for (const TPageMark& line : lines)
+                EXPECT_LE(line.Box.bottom(), paperSize.height() - 5 * 100 * 0.999)
+                    << "\"" << line.Text.toStdString() << "\" in the printer's edge";
+            const qsizetype missing = printed.Words.size() - words.size();
+            const QStringList& notices = printed.Document->Notices();
+            if (missing == 0) {
+                EXPECT_TRUE(notices.isEmpty()) << notices.join(u' ').toStdString();
+                EXPECT_LE(c.Words, 200);
+                continue;
+            }
+            EXPECT_GE(c.Words, 1500);
+            ASSERT_EQ(notices.size(), 1) << missing << " words left out without a notice";
+            EXPECT_TRUE(notices[0].contains(
+                u"last %1 of %2 words"_s.arg(missing).arg(printed.Words.size())))
+                << notices[0].toStdString();
+            EXPECT_TRUE(notices[0].contains(u"grid"_s)) << notices[0].toStdString();
+        }
+    PrinterSettingsInstance().SetPaperType(pA4);
 }
