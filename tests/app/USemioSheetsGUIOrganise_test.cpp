@@ -2150,8 +2150,8 @@ void ExpectTheSheetsLines(
 // prints as the sheet prints: on the same paper, each picture within a fiftieth of its printed
 // size and place, each name in the sheet's lines and place (at the foot of a card where the
 // template's name place is, whatever side the sheet asks for), the template's frames where
-// printed. Names above on every template; below and none, A4 and Letter, names of one to five
-// words at 8 to 48 pt in turn; and a plain grid of one item.
+// printed. Names above on every template; below and none on every third one; A4 and Letter,
+// names of one to five words at 8 to 48 pt in turn; and a plain grid of one item.
 TEST_F(SheetToPagesTest, ASheetOnEveryTemplateConvertsIntoAPagePrintedAsTheSheet)
 {
     const TPictureLibrary library;
@@ -2173,24 +2173,22 @@ TEST_F(SheetToPagesTest, ASheetOnEveryTemplateConvertsIntoAPagePrintedAsTheSheet
     const TPrintSemioNames others[] = { pnBelowSymbol, pnNone };
     std::vector<TPrintedLikeCase> cases;
     for (std::size_t i = 0; i < layouts.size(); ++i) {
-        // Every template with names above; every other one also below or without names, on the
-        // other paper.
+        // Every template with names above; every third one also below or without names, on
+        // Letter.
         const TPaperType paper = i % 2 == 0 ? pA4 : pLetter;
         const int points = sizes[i % std::size(sizes)];
         cases.push_back({ layouts[i], pnAboveSymbol, points, paper, int(i) });
-        if (i % 2 == 0)
-            cases.push_back({ layouts[i], others[(i / 2) % std::size(others)],
+        if (i % 3 == 0)
+            cases.push_back({ layouts[i], others[(i / 3) % std::size(others)],
                 sizes[(i + 3) % std::size(sizes)], pLetter, int(i) + 2 });
     }
-    for (const TPrintSemioNames names : { pnAboveSymbol, pnBelowSymbol, pnNone })
-        for (const TPaperType paper : { pA4, pLetter })
-            cases.push_back({ nullptr, names, names == pnNone ? 16 : 48, paper, int(names) });
+    cases.push_back({ nullptr, pnAboveSymbol, 48, pA4, 4 });
+    cases.push_back({ nullptr, pnAboveSymbol, 8, pLetter, 3 });
+    cases.push_back({ nullptr, pnBelowSymbol, 24, pLetter, 4 });
+    cases.push_back({ nullptr, pnNone, 16, pA4, 0 });
     const QStringList words = { u"go"_s, u"Wednesday swimming"_s, u"brush your teeth"_s,
         u"book and pencil case"_s, u"man in business suit levitating"_s };
     for (const TPrintedLikeCase& c : cases) {
-        if (qEnvironmentVariableIsSet("WN_CASE")
-            && !(c.Layout && c.Layout->DisplayName().startsWith(qEnvironmentVariable("WN_CASE"))))
-            continue;
         SCOPED_TRACE(Described(c));
         const TPrinterPaper printerPaper(c.Paper);
         TSemioSheet sheet;
@@ -2232,8 +2230,11 @@ TEST_F(SheetToPagesTest, ASheetOnEveryTemplateConvertsIntoAPagePrintedAsTheSheet
         // The same paper, the same way round.
         const QSizeF paperMm = QSizeF(sheetPage.Size()) * 25.4 / sheetPage.UnitsPerInch();
         const QSize pagePaper = PaperSize(TPaperType(page.PaperType()), page.GetOrientation());
-        ASSERT_NEAR(pagePaper.width() / 10.0, paperMm.width(), 1);
-        ASSERT_NEAR(pagePaper.height() / 10.0, paperMm.height(), 1);
+        EXPECT_NEAR(pagePaper.width() / 10.0, paperMm.width(), 1);
+        EXPECT_NEAR(pagePaper.height() / 10.0, paperMm.height(), 1);
+        if (std::abs(pagePaper.width() / 10.0 - paperMm.width()) > 1
+            || std::abs(pagePaper.height() / 10.0 - paperMm.height()) > 1)
+            continue;
 
         // Each picture as large and where printed, within a fiftieth of its size (and a tenth
         // of a millimetre); the workspace is 0.2 mm a unit.

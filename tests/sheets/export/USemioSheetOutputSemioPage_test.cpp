@@ -278,6 +278,7 @@ TEST_F(RecordedGeometry, EachPageRecordsThePaperAndOrientationItsPrintTakes)
     layouttest::FillTwoPlaceTemplate(fixed);
     TLayoutTemplateDynamic dynamic;
     dynamic.CreateNewGuid();
+    dynamic.SetDisplayName(u"Own paper"_s);
     dynamic.SetOrientation(poLandscape);
     dynamic.SetPaperType(PaperTypeLetter);
     struct Case
