@@ -203,6 +203,47 @@ TEST_F(InitialLayoutTest, ALayoutTemplateGivesEveryPlaceTheTitleAboveAndTheCredi
     }
 }
 
+// A wizard sheet on a device template, names asked above, with the printer on Letter: the page
+// is laid out on Letter as the sheet prints, and every place keeps its name at the foot of its
+// card, where the template's name place is and the print puts it.
+TEST_F(InitialLayoutTest, ATemplatesPlacesKeepTheNamesWhereThePrintPutsThemOnThePrintersPaper)
+{
+    GetLayoutTemplates().Fill();
+    const auto clear = qScopeGuard([] {
+        GetLayoutTemplates().Clear();
+        PrinterSettingsInstance().SetPaperType(pA4);
+    });
+    PrinterSettingsInstance().SetPaperType(pLetter);
+    InitialLayoutWizard() = [](QWidget*, TSemioSheet& sheet) {
+        sheet.SetTitle(u"Fruit"_s);
+        sheet.SetPrintTitle(true);
+        sheet.SetPrintSemioNames(pnAboveSymbol);
+        // Go Talk 9+
+        sheet.SetLayoutTemplate(u"84DC58F7-7BA0-44A3-9501-C07EE5BA6B3A"_s);
+        return true;
+    };
+    const std::unique_ptr<TSemioPage> page = NewPage(u"Fruit"_s);
+    page->SetPaperType(pA4);
+    TfrmSemioCreatorWorkSpace& window = Open(*page);
+    {
+        TfrmSemioPageInitialLayout dialog(window, *page);
+        dialog.ChooseWizard();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(page->PaperType(), int(pLetter));
+    EXPECT_EQ(window.PaperType(), pLetter);
+    int slots = 0;
+    for (TDrawObjLayerBase* object : DrawObjectsOf(window.Layers()))
+        if (auto* slot = dynamic_cast<TDrawObjectsSemioEmpty*>(object)) {
+            ++slots;
+            EXPECT_EQ(slot->PrintSemioNames(), pnBelowSymbol);
+        }
+    EXPECT_GE(slots, 9);
+    page->SetChanged(false);
+    window.close();
+    QApplication::processEvents();
+}
+
 TEST_F(InitialLayoutTest, AnEmptyPageIsStoredEmptyWithTheWindowOnItsPaper)
 {
     // A new page, as File > New Semio Page makes it.
