@@ -1,8 +1,9 @@
 // Organising and sharing sheets through the controller on an embedded database:
 // - converting a 10-page semiosheet into semio pages (laid out, drawn, previewed, stored),
 //   beside printing the same sheet into a page document;
-// - converting a 25 x 25 sheet of 625 and of 10,000 library semios with their names, beside
-//   drawing the pages it makes (each printed into a page document);
+// - converting a 25 x 25 sheet of 625 and of 10,000 library semios with their names, and of 625
+//   named in one to five words at 8, 16 and 24 pt, beside drawing the pages it makes (each
+//   printed into a page document);
 // - sharing a 10-page sheet on the local stand-in of the sharing site (package, page pictures,
 //   QR-code sheet), beside writing its package alone;
 // - renaming a tag across 5,000 sheets, beside saving the same sheets unchanged.
@@ -43,6 +44,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -219,6 +221,17 @@ struct TGridSheets
     {
         return items > 625 ? SixteenPages : OnePage;
     }
+    // The 625 items named in one to five words, printed below their pictures at that size.
+    [[nodiscard]] const TGuoidString& Named(int points)
+    {
+        TGuoidString& sheet = FNamed[points];
+        if (sheet == EmptyGuoid)
+            sheet = Add(QStringLiteral("Named grid %1").arg(points), LibraryPictures, points,
+                { QStringLiteral("apple"), QStringLiteral("Monday happy"),
+                    QStringLiteral("brush your teeth"), QStringLiteral("book and pencil case"),
+                    QStringLiteral("man in business suit levitating") });
+        return sheet;
+    }
 
     TDatabase Db;
     QTemporaryDir Pictures;
@@ -226,7 +239,9 @@ struct TGridSheets
     TGuoidString SixteenPages;
 
 private:
-    TGuoidString Add(const QString& title, int items)
+    // items named "item 0", "item 1", ... or by the words, one after the other, at points.
+    TGuoidString Add(
+        const QString& title, int items, int points = 16, const QStringList& words = {})
     {
         TSemioSheet sheet;
         sheet.SetID(TGuoidFactory::NewGuoidString());
@@ -238,21 +253,77 @@ private:
         sheet.SetPrintTitle(true);
         sheet.SetPrintSemioNames(pnBelowSymbol);
         TFontData font = sheet.PrintSemioNameFont();
-        font.Size = 16;
+        font.Size = points;
         sheet.SetPrintSemioNameFont(font);
         for (int i = 0; i < items; ++i)
-            sheet.AddSemio(i % LibraryPictures + 1, QStringLiteral("item %1").arg(i),
+            sheet.AddSemio(i % LibraryPictures + 1,
+                words.isEmpty() ? QStringLiteral("item %1").arg(i) : words[i % words.size()],
                 QStringLiteral("0000000000"), QString(), true, false);
         sheet.SetVersion(DBVersionNew);
         sheet.Save(false);
         return sheet.ID();
     }
+
+    std::map<int, TGuoidString> FNamed;
 };
 
 TGridSheets& Grids()
 {
     static TGridSheets grids;
     return grids;
+}
+
+// Draws the pages the sheet converts into, each printed into a page document.
+void DrawConvertedPages(benchmark::State& state, TSemioSheet& sheet, int pages)
+{
+    TPageDocument laidOut;
+    const std::vector<std::unique_ptr<TSheetBase>> made = SemioSheetToNewPages(sheet, laidOut);
+    int printed = 0;
+    Timed(
+        state, [] {},
+        [&] {
+            printed = 0;
+            for (const std::unique_ptr<TSheetBase>& page : made) {
+                TPageDocument document;
+                page->Print(document, false);
+                printed += document.PageCount();
+            }
+        });
+    if (printed != pages)
+        state.SkipWithError("the pages do not print on one page each");
+}
+
+// Converting the sheet through the list's command: laid out, turned into pages and stored.
+void ConvertThroughTheList(
+    benchmark::State& state, TListWithController& l, const TGuoidString& sheet)
+{
+    Timed(
+        state, [&] { (void)l.Select(sheet); }, [&] { l.Controller.DoConvertToFlexibleSheet(); });
+    QList<TSheetBase*> selected;
+    l.List.FillSheetList(selected, true, false);
+    if (selected.size() != 1 || !dynamic_cast<TSemioPage*>(selected.front()))
+        state.SkipWithError("no page was made");
+}
+
+// The 25 x 25 grid of names in one to five words at the size in points (the argument), which
+// the print makes smaller for the grid's narrow cells: drawing its page, and converting it.
+void BM_DrawNamedGrid_Baseline(benchmark::State& state)
+{
+    const TGuoidString& id = Grids().Named(int(state.range(0)));
+    TListWithController l(Grids().Db, {});
+    auto* sheet = dynamic_cast<TSemioSheet*>(&l.Select(id));
+    if (!sheet) {
+        state.SkipWithError("no sheet");
+        return;
+    }
+    DrawConvertedPages(state, *sheet, 1);
+}
+
+void BM_ConvertNamedGrid(benchmark::State& state)
+{
+    const TGuoidString& id = Grids().Named(int(state.range(0)));
+    TListWithController l(Grids().Db, {});
+    ConvertThroughTheList(state, l, id);
 }
 
 // Drawing the pages a conversion makes: each page printed into a page document, as the
@@ -266,35 +337,14 @@ void BM_DrawConvertedGrid_Baseline(benchmark::State& state)
         state.SkipWithError("no sheet");
         return;
     }
-    TPageDocument laidOut;
-    const std::vector<std::unique_ptr<TSheetBase>> pages = SemioSheetToNewPages(*sheet, laidOut);
-    int printed = 0;
-    Timed(
-        state, [] {},
-        [&] {
-            printed = 0;
-            for (const std::unique_ptr<TSheetBase>& page : pages) {
-                TPageDocument document;
-                page->Print(document, false);
-                printed += document.PageCount();
-            }
-        });
-    if (printed != (items + GridSide * GridSide - 1) / (GridSide * GridSide))
-        state.SkipWithError("the pages do not print on one page each");
+    DrawConvertedPages(state, *sheet, (items + GridSide * GridSide - 1) / (GridSide * GridSide));
 }
 
 // Converting the same sheet through the list's command: laid out, turned into pages and stored.
 void BM_ConvertGrid(benchmark::State& state)
 {
-    const int items = int(state.range(0));
     TListWithController l(Grids().Db, {});
-    Timed(
-        state, [&] { (void)l.Select(Grids().Of(items)); },
-        [&] { l.Controller.DoConvertToFlexibleSheet(); });
-    QList<TSheetBase*> selected;
-    l.List.FillSheetList(selected, true, false);
-    if (selected.size() != 1 || !dynamic_cast<TSemioPage*>(selected.front()))
-        state.SkipWithError("no page was made");
+    ConvertThroughTheList(state, l, Grids().Of(int(state.range(0))));
 }
 
 // ---- sharing ------------------------------------------------------------------------------
@@ -451,6 +501,20 @@ BENCHMARK(BM_ConvertGrid)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
+BENCHMARK(BM_DrawNamedGrid_Baseline)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(24)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK(BM_ConvertNamedGrid)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(24)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 BENCHMARK(BM_ExportPackage_Baseline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ShareTenPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SaveAllUnchanged_Baseline)
@@ -466,6 +530,12 @@ constexpr TBenchComparison Comparisons[] = {
         "BM_DrawConvertedGrid_Baseline/625", "1.5 x", "drawing the page" },
     { "Converting 10,000 items on 25 x 25 to sixteen pages", "BM_ConvertGrid/10000",
         "BM_DrawConvertedGrid_Baseline/10000", "1.5 x", "drawing the pages" },
+    { "Converting 25 x 25 names of 1-5 words at 8 pt", "BM_ConvertNamedGrid/8",
+        "BM_DrawNamedGrid_Baseline/8", "1.5 x", "drawing the page" },
+    { "Converting 25 x 25 names of 1-5 words at 16 pt", "BM_ConvertNamedGrid/16",
+        "BM_DrawNamedGrid_Baseline/16", "1.5 x", "drawing the page" },
+    { "Converting 25 x 25 names of 1-5 words at 24 pt", "BM_ConvertNamedGrid/24",
+        "BM_DrawNamedGrid_Baseline/24", "1.5 x", "drawing the page" },
     { "Sharing a 10-page sheet with its QR sheet", "BM_ShareTenPages", "BM_ExportPackage_Baseline",
         "5 s", "its package alone" },
     { "Renaming a tag across 5,000 sheets", "BM_RenameTagAcross5000",

@@ -110,11 +110,7 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
     const TUseSymbolFilesAhead useAhead(ahead);
     TSemioSheetOutputSemioPage output(sheet, false);
     output.SemioPage(&document);
-    const TPaperType paper = document.PaperType();
-    const TPrinterOrientation orientation = document.Orientation();
-    const QSize workspace = PageWorkspaceSize(paper, orientation);
     const TFontData font = sheet.PrintSemioNameFont();
-    const TPrintSemioNames names = sheet.PrintSemioNames();
     const TSaveInks inks = sheet.SaveInks();
 
     std::vector<std::unique_ptr<TSheetBase>> pages;
@@ -127,6 +123,10 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
         const TOPSemioPage& laidOut = recorded[p];
         if (laidOut.OrgPageWidth <= 0 || laidOut.OrgPageHeight <= 0)
             continue;
+        // The paper and orientation the sheet's print put the page on.
+        const TPaperType paper = laidOut.Paper;
+        const TPrinterOrientation orientation = laidOut.Orientation;
+        const QSize workspace = PageWorkspaceSize(paper, orientation);
         // Recorded places are parts of the printed page: they fit the page's workspace.
         const double sx = laidOut.LocationDivisor * workspace.width() / laidOut.OrgPageWidth;
         const double sy = laidOut.LocationDivisor * workspace.height() / laidOut.OrgPageHeight;
@@ -192,15 +192,16 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
             if (!item)
                 continue;
             const QRectF square = place(info.location);
+            // The name on the side of the picture the print sets it on.
             const std::optional<TNamedPlace> named
-                = NamedPlace(square, place(info.NameLocation), names);
+                = NamedPlace(square, place(info.NameLocation), info.NamePlace);
             // The name in the font the print sets it in (smaller where its row has no room), at
             // the size it prints at also between whole points.
             const TFontData nameFont = named ? info.NameFont : font;
             (void)helper.AddSemioAtLocation(
                 ItemFramedAsOnItsSheet(*item, sheet, !laidOut.ItemsUnframed), sheet.ID(),
-                SheetItemPhoto(sheet, *item), named ? named->Box : square, 0, nameFont, names, inks,
-                named ? named->Band : QSize(1000, 250),
+                SheetItemPhoto(sheet, *item), named ? named->Box : square, 0, nameFont,
+                info.NamePlace, inks, named ? named->Band : QSize(1000, 250),
                 named ? info.NameLines : std::vector<QString>(), named ? info.NamePoints : 0);
             if (progress)
                 progress(++placed, items);

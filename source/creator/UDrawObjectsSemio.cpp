@@ -871,8 +871,10 @@ void TDrawObjectsSemio::DrawNameLinesTo(
         target.moveCenter(
             (RotatePoint(band.center(), RotationPoint(), FAngle * std::numbers::pi / 180) - offset)
             * scalingFactor);
+    // A name above its picture starts where the print starts it; one below ends where the
+    // print ends it.
     DrawNameBandLines(bitmap, target, FLinesApart, Font().ToFontData(),
-        FNameScale * NameSizeShare() * perBitmapPixel, FAngle);
+        FNameScale * NameSizeShare() * perBitmapPixel, FAngle, FPrintSemioNames == pnAboveSymbol);
 }
 
 void TDrawObjectsSemio::KeepWithinBitmapLimit(QSize grown)

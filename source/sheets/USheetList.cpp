@@ -485,12 +485,17 @@ void TSheetBase::DoReprint(TPageDocument& preview)
     Print(preview, false);
 }
 
+void TSheetBase::SetPrintPaper(TPageDocument& document)
+{
+    document.SetPaperType(PrinterSettingsInstance().PaperType());
+    document.SetOrientation(GetOrientation());
+}
+
 std::unique_ptr<TPageDocument> TSheetBase::CreatePrintDocument(bool forPreview)
 {
     CheckFullLoad();
     auto document = std::make_unique<TPageDocument>();
-    document->SetPaperType(PrinterSettingsInstance().PaperType());
-    document->SetOrientation(GetOrientation());
+    SetPrintPaper(*document);
     document->SetTitle(QStringLiteral("Ordanix - ") + Title());
     Print(*document, forPreview);
     return document;

@@ -268,6 +268,11 @@ public:
     // Writes all pages as a PDF file on the paper of the printer settings and the sheet's
     // orientation; no window is needed. Raises EFileError when the file cannot be written.
     virtual void CreatePDF(const QString& strFileName);
+    // Sets the document to the paper and orientation the sheet's print starts from: the
+    // printer settings' paper and the sheet's orientation (a layout template may then put the
+    // sheet on paper of its own). The print, its preview and a page made from the sheet all
+    // start from them.
+    void SetPrintPaper(TPageDocument& document);
     // The page document CreatePDF writes: the printer settings' paper, the sheet's
     // orientation, titled "Ordanix - " and the title, all pages rendered.
     [[nodiscard]] std::unique_ptr<TPageDocument> CreatePrintDocument(bool forPreview);

@@ -6,6 +6,7 @@
 
 #include "source/app/UHelpCommands.h"
 #include "platform/print/PageDocument.h"
+#include "platform/print/PaperTypes.h"
 #include "platform/print/PrinterSettings.h"
 #include "source/app/UMainMessages.h"
 #include "source/app/USheetToPages.h"
@@ -2497,6 +2498,205 @@ TEST_F(SheetToPagesTest, AConvertedPagesLongCreditStaysOnThePageAsTheSheetPrints
             << "\nthe sheet's first line: " << first.toStdString();
     }
     PrinterSettingsInstance().SetPaperType(pA4);
+}
+
+namespace {
+
+// A sheet of the table below: its layout template (null: a plain grid of one item), where its
+// names print, their size, the printer's paper and the first of the names it takes in turn.
+struct TPrintedLikeCase
+{
+    TLayoutTemplate* Layout = nullptr;
+    TPrintSemioNames Names = pnAboveSymbol;
+    int Points = 16;
+    TPaperType Paper = pA4;
+    int FirstName = 0;
+};
+
+testing::Message Described(const TPrintedLikeCase& c)
+{
+    return testing::Message() << (c.Layout ? c.Layout->DisplayName().toStdString() : "1 x 1 grid")
+                              << ", names " << int(c.Names) << " at " << c.Points << " pt on "
+                              << (c.Paper == pLetter ? "Letter" : "A4");
+}
+
+// The printer settings' paper while it lives, the one before after it.
+class TPrinterPaper
+{
+public:
+    explicit TPrinterPaper(TPaperType paper)
+        : FBefore(PrinterSettingsInstance().PaperType())
+    {
+        PrinterSettingsInstance().SetPaperType(paper);
+    }
+    ~TPrinterPaper() { PrinterSettingsInstance().SetPaperType(FBefore); }
+    TPrinterPaper(const TPrinterPaper&) = delete;
+    TPrinterPaper& operator=(const TPrinterPaper&) = delete;
+
+private:
+    TPaperType FBefore;
+};
+
+// The page's line objects are the lines the sheet's print draws (its template's frames, its
+// cutting lines), each printed line covered by one of the page's and none of the page's
+// elsewhere: within perMm / 4. perUnit: workspace units per unit of the print.
+void ExpectTheSheetsLines(
+    const TPageRecording& printed, const TPageContent& content, double perUnit, double perMm)
+{
+    std::vector<QLineF> printedLines;
+    for (const TPageMark& mark : printed.Marks())
+        if (mark.Kind == TPageMark::mkLine)
+            printedLines.emplace_back(
+                mark.Box.topLeft() * perUnit, mark.Box.bottomRight() * perUnit);
+    std::vector<QLineF> pageLines;
+    for (const TPageLineObject& line : content.Lines)
+        pageLines.emplace_back(line.From, line.To);
+    // a lies along b: both its ends on b's stretch, within the tolerance.
+    const double near = perMm / 4;
+    const auto along = [near](const QLineF& a, const QLineF& b) {
+        const QRectF stretch
+            = QRectF(b.p1(), b.p2()).normalized().adjusted(-near, -near, near, near);
+        return stretch.contains(a.p1()) && stretch.contains(a.p2());
+    };
+    for (const QLineF& line : printedLines) {
+        const bool covered = std::any_of(pageLines.begin(), pageLines.end(),
+            [&](const QLineF& page) { return along(line, page) || along(page, line); });
+        EXPECT_TRUE(covered) << "the sheet's line from " << line.x1() << ", " << line.y1() << " to "
+                             << line.x2() << ", " << line.y2() << " is not on the page";
+    }
+    for (const QLineF& page : pageLines) {
+        const bool printedToo = std::any_of(printedLines.begin(), printedLines.end(),
+            [&](const QLineF& line) { return along(page, line) || along(line, page); });
+        EXPECT_TRUE(printedToo) << "the page's line from " << page.x1() << ", " << page.y1()
+                                << " to " << page.x2() << ", " << page.y2()
+                                << " is not on the sheet";
+    }
+}
+
+} // namespace
+
+// A sheet on every shipped layout template, every place filled, converts into a page that
+// prints as the sheet prints: on the same paper, each picture within a fiftieth of its printed
+// size and place, each name in the sheet's lines and place (at the foot of a card where the
+// template's name place is, whatever side the sheet asks for), the template's frames where
+// printed. Names above on every template; below and none on every third one; A4 and Letter,
+// names of one to five words at 8 to 48 pt in turn; and a plain grid of one item.
+TEST_F(SheetToPagesTest, ASheetOnEveryTemplateConvertsIntoAPagePrintedAsTheSheet)
+{
+    const TPictureLibrary library;
+    {
+        QImage image(618, 618, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter(&image).fillRect(60, 60, 498, 498, QColor(40, 120, 200));
+        ASSERT_TRUE(image.save(library.FilePath(u"square.png"_s)));
+        library.Install({ u"square.png"_s });
+    }
+    std::vector<TLayoutTemplate*> layouts;
+    for (TLayoutTemplates* list : { &GetLayoutTemplates(), &GetDynamicLayoutTemplates() })
+        for (int i = 0; i < list->TemplateCount(); ++i)
+            if (TLayoutTemplate& layout = list->GetTemplate(i);
+                !dynamic_cast<TLayoutTemplatePage*>(&layout))
+                layouts.push_back(&layout);
+    ASSERT_GE(layouts.size(), 8u);
+    const int sizes[] = { 8, 12, 16, 24, 36, 48 };
+    const TPrintSemioNames others[] = { pnBelowSymbol, pnNone };
+    std::vector<TPrintedLikeCase> cases;
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        // Every template with names above; every third one also below or without names, on
+        // Letter.
+        const TPaperType paper = i % 2 == 0 ? pA4 : pLetter;
+        const int points = sizes[i % std::size(sizes)];
+        cases.push_back({ layouts[i], pnAboveSymbol, points, paper, int(i) });
+        if (i % 3 == 0)
+            cases.push_back({ layouts[i], others[(i / 3) % std::size(others)],
+                sizes[(i + 3) % std::size(sizes)], pLetter, int(i) + 2 });
+    }
+    cases.push_back({ nullptr, pnAboveSymbol, 48, pA4, 4 });
+    cases.push_back({ nullptr, pnAboveSymbol, 8, pLetter, 3 });
+    cases.push_back({ nullptr, pnBelowSymbol, 24, pLetter, 4 });
+    cases.push_back({ nullptr, pnNone, 16, pA4, 0 });
+    const QStringList words = { u"go"_s, u"Wednesday swimming"_s, u"brush your teeth"_s,
+        u"book and pencil case"_s, u"man in business suit levitating"_s };
+    for (const TPrintedLikeCase& c : cases) {
+        SCOPED_TRACE(Described(c));
+        const TPrinterPaper printerPaper(c.Paper);
+        TSemioSheet sheet;
+        sheet.SetFullLoad(true);
+        sheet.SetTitle(u"Morning"_s);
+        sheet.SetPrintTitle(true);
+        sheet.SetPrintSemioNames(c.Names);
+        TFontData font = sheet.PrintSemioNameFont();
+        font.Size = c.Points;
+        sheet.SetPrintSemioNameFont(font);
+        if (c.Layout) {
+            sheet.SetLayoutTemplate(c.Layout->Guid());
+        } else {
+            sheet.SetColumnCount(1);
+            sheet.SetRowCount(1);
+        }
+        const int slots = c.Layout ? c.Layout->Prepare(sheet, 0, QSize())->SymbolCount() : 1;
+        ASSERT_GT(slots, 0);
+        for (int i = 0; i < slots; ++i)
+            sheet.AddSemio(1, words[(c.FirstName + i) % words.size()], SemioCodeDefault, QString(),
+                true, false);
+        const QStringList names = ItemNames(sheet);
+
+        // Printed as the program prints: on the printer's paper, the sheet's way round.
+        TPageDocument printed;
+        printed.SetPaperType(PrinterSettingsInstance().PaperType());
+        printed.SetOrientation(sheet.GetOrientation());
+        TSemioSheetOutput(sheet, false).Print(printed);
+        ASSERT_GE(printed.PageCount(), 1);
+        // Laid out in a document of another paper: the page takes the paper the sheet prints
+        // on.
+        TPageDocument scratch;
+        scratch.SetPaperType(c.Paper == pA4 ? pLetter : pA4);
+        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
+        ASSERT_EQ(pages.size(), std::size_t(printed.PageCount()));
+        auto& page = dynamic_cast<TSemioPage&>(*pages.front());
+        const TPageRecording& sheetPage = printed.Page(0);
+
+        // The same paper, the same way round.
+        const QSizeF paperMm = QSizeF(sheetPage.Size()) * 25.4 / sheetPage.UnitsPerInch();
+        const QSize pagePaper = PaperSize(TPaperType(page.PaperType()), page.GetOrientation());
+        EXPECT_NEAR(pagePaper.width() / 10.0, paperMm.width(), 1);
+        EXPECT_NEAR(pagePaper.height() / 10.0, paperMm.height(), 1);
+        if (std::abs(pagePaper.width() / 10.0 - paperMm.width()) > 1
+            || std::abs(pagePaper.height() / 10.0 - paperMm.height()) > 1)
+            continue;
+
+        // Each picture as large and where printed, within a fiftieth of its size (and a tenth
+        // of a millimetre); the workspace is 0.2 mm a unit.
+        const QSize workspace
+            = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
+        const double perUnit = double(workspace.width()) / sheetPage.Size().width();
+        const double perMm = perUnit * sheetPage.UnitsPerInch() / 25.4;
+        std::vector<QRectF> pictures;
+        for (const TPageMark& mark : sheetPage.Marks())
+            if (mark.Kind == TPageMark::mkPicture)
+                pictures.emplace_back(mark.Box.topLeft() * perUnit, mark.Box.size() * perUnit);
+        const TPageContent content = ContentOf(page);
+        ASSERT_EQ(content.Pictures.size(), pictures.size());
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "picture " << i);
+            const QRectF& onSheet = pictures[i];
+            const QRectF& onPage = content.Pictures[i];
+            const double within = 0.02 * onSheet.width() + 0.1 * perMm;
+            EXPECT_NEAR(onPage.width(), onSheet.width(), within);
+            EXPECT_NEAR(onPage.height(), onSheet.height(), within);
+            EXPECT_NEAR(onPage.left(), onSheet.left(), within);
+            EXPECT_NEAR(onPage.top(), onSheet.top(), within);
+        }
+        // The names in the sheet's lines and places; no name where the sheet prints none.
+        if (c.Names == pnNone) {
+            for (const QRectF& band : content.Bands)
+                EXPECT_TRUE(band.isEmpty());
+        } else {
+            ExpectEachNameInTheSheetsLines(printed, page, names, page.GetOrientation());
+        }
+        // The template's frames and the sheet's cutting lines, as printed.
+        ExpectTheSheetsLines(sheetPage, content, perUnit, perMm);
+    }
 }
 
 // Every semio of a converted page, its picture and the band of its name, stays on the paper,

@@ -5,7 +5,6 @@
 #include "platform/base/UException.h"
 #include "platform/i18n/Gettext.h"
 #include "platform/print/PageDocument.h"
-#include "platform/print/PrinterSettings.h"
 #include "platform/print/ui/PrintPreview.h"
 #include "source/foundation/graphics/UUtilsDPI.h"
 #include "source/foundation/UDelphi.h"
@@ -501,8 +500,7 @@ void TframeSemioSheetsList::RenderPreview(TSheetBase* sheet)
         return;
     TPageDocument& document = FPreview->Document();
     try {
-        document.SetPaperType(PrinterSettingsInstance().PaperType());
-        document.SetOrientation(sheet->GetOrientation());
+        sheet->SetPrintPaper(document);
         sheet->Print(document, true);
     } catch (const Exception&) {
         // A sheet that cannot be read shows no preview; opening it tells why.

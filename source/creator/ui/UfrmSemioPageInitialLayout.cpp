@@ -160,21 +160,6 @@ TInitialLayoutPrintPreview& InitialLayoutPrintPreview()
     return preview;
 }
 
-TExamplePageFormat ExamplePageFormat(TSemioSheet& sheet, TPaperType previewPaper)
-{
-    const QString guid = sheet.LayoutTemplate();
-    if (guid.isEmpty())
-        return { sheet.GetOrientation(), previewPaper };
-    if (const TLayoutTemplate* fixed = GetLayoutTemplates().Find(guid))
-        return { fixed->Orientation(), previewPaper };
-    const TLayoutTemplate* found = GetDynamicLayoutTemplates().Find(guid);
-    if (const auto* dynamic = dynamic_cast<const TLayoutTemplateDynamic*>(found))
-        return { dynamic->Orientation(), PaperTypeFromOrdinal(dynamic->PaperType()) };
-    if (found)
-        return { found->Orientation(), previewPaper };
-    return { sheet.GetOrientation(), previewPaper };
-}
-
 TfrmSemioPageInitialLayout::TfrmSemioPageInitialLayout(
     TfrmSemioCreatorWorkSpace& window, TSemioPage& page)
     : QDialog(&window)
@@ -327,27 +312,27 @@ void TfrmSemioPageInitialLayout::ApplyExampleToPage()
     if (pages.Count() > 0) {
         FPage.SetTitle(sheet.Title());
         FPage.SetCustomCopyright(sheet.GetCustomCopyright());
-        const TExamplePageFormat format = ExamplePageFormat(sheet, preview.PaperType());
-        FWindow.SetPrinterOrientation(format.Orientation);
-        FWindow.SetPaperType(format.Paper);
-        FPage.SetOrientation(format.Orientation);
-        FPage.SetPaperType(int(format.Paper));
+        // The page takes the paper and orientation the sheet's print puts it on.
+        const TOPSemioPage& first = pages[0];
+        FWindow.SetPrinterOrientation(first.Orientation);
+        FWindow.SetPaperType(first.Paper);
+        FPage.SetOrientation(first.Orientation);
+        FPage.SetPaperType(int(first.Paper));
         const QSize workspace(
             FWindow.SemioPageHelper().WorkspaceSizeX(), FWindow.SemioPageHelper().WorkspaceSizeY());
-        const TOPSemioPage& first = pages[0];
         const auto place
             = [&](const TFloatRect& rect) { return ToWorkspace(rect, first, workspace); };
         FWindow.BeginUpdate();
         for (const TOPFrameInfo& frame : first.FrameInfos)
             (void)FWindow.AddFrame(place(frame.location));
         const TFontData nameFont = sheet.PrintSemioNameFont();
-        const TPrintSemioNames names = sheet.PrintSemioNames();
         for (const TOPSemioInfo& item : first.SemioInfos) {
             auto& slot = FWindow.Layers().Add<TDrawObjectsSemioEmpty>();
             slot.SetSemioNr(SEMIONR_SPACE);
             slot.SetText(QString());
             slot.Font().AssignFontData(nameFont);
-            slot.SetPrintSemioNames(names);
+            // The name's place the print gives the item (a template's name place decides).
+            slot.SetPrintSemioNames(item.NamePlace);
             slot.Position(place(item.location), 0);
             slot.RePaint();
         }

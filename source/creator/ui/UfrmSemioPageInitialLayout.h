@@ -45,16 +45,6 @@ struct TInitialLayoutPrintPreview
 };
 [[nodiscard]] TInitialLayoutPrintPreview& InitialLayoutPrintPreview();
 
-// The paper and orientation of a page laid out from a sheet: a fixed layout template gives its
-// orientation (the paper stays the preview's), a dynamic one its orientation and paper; without
-// a template the sheet's orientation and the preview's paper.
-struct TExamplePageFormat
-{
-    TPrinterOrientation Orientation = poPortrait;
-    TPaperType Paper = pA4;
-};
-[[nodiscard]] TExamplePageFormat ExamplePageFormat(TSemioSheet& sheet, TPaperType previewPaper);
-
 class TfrmSemioPageInitialLayout : public QDialog
 {
     Q_OBJECT

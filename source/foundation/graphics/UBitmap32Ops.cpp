@@ -478,7 +478,7 @@ void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontD
 }
 
 void DrawNameBandLines(TBitmap32& bitmap, const QRectF& band, const std::vector<QString>& lines,
-    const TFontData& font, double sizeScale, double angle)
+    const TFontData& font, double sizeScale, double angle, bool fromTop)
 {
     const bool finite = std::isfinite(band.left()) && std::isfinite(band.top())
         && std::isfinite(band.width()) && std::isfinite(band.height());
@@ -518,11 +518,12 @@ void DrawNameBandLines(TBitmap32& bitmap, const QRectF& band, const std::vector<
     // Room for each line on its own: the text is laid out with a wrap that must not break them.
     const double width = std::max(band.width() * BandWrapSlack, widest(metrics) + 2) + 2;
     const double height = std::max(band.height(), count * metrics.height());
-    const QRectF room(band.center().x() - width / 2, band.bottom() - height, width, height);
+    const QRectF room(band.center().x() - width / 2, fromTop ? band.top() : band.bottom() - height,
+        width, height);
     TText32 turned;
     turned.SetAngle(angle);
     turned.Draw(bitmap, room, text.join(u'\n'), outline, ColorToColor32(ColorFromRaw(font.Color)),
-        TTextAlignH::aCenter, TTextAlignV::aBottom, false);
+        TTextAlignH::aCenter, fromTop ? TTextAlignV::aTop : TTextAlignV::aBottom, false);
 }
 
 void BuildRoundRectPoints(const QRectF& rect, double radius, std::vector<QPointF>& points)

@@ -99,12 +99,13 @@ void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontD
 
 // Draws a name in the lines given, as they are, into a band of the bitmap (a page made from a
 // sheet keeps the lines the sheet printed the name in): each line centred across the band, the
-// last on the band's bottom, in the font's colour, at the font's size times sizeScale, unkerned
-// as the print sets them. They are made smaller only as far as the widest line needs to stand in
-// the band's width and the lines in about its height. Turned by angle degrees about the band's
-// centre.
+// last on the band's bottom (fromTop: the first on the band's top, as a name above its picture
+// starts where the print starts it), in the font's colour, at the font's size times sizeScale,
+// unkerned as the print sets them. They are made smaller only as far as the widest line needs
+// to stand in the band's width and the lines in about its height. Turned by angle degrees about
+// the band's centre.
 void DrawNameBandLines(TBitmap32& bitmap, const QRectF& band, const std::vector<QString>& lines,
-    const TFontData& font, double sizeScale, double angle = 0);
+    const TFontData& font, double sizeScale, double angle = 0, bool fromTop = false);
 
 // The outline of a rectangle with rounded corners: four quarter arcs on the ellipses inscribed
 // in the radius x radius squares in the corners, bottom-left, bottom-right, top-right,

@@ -6,7 +6,9 @@
 // Locations are half-size coordinates of the printed page; OrgPageWidth and OrgPageHeight are
 // the full page size, so location / OrgPageWidth x 200 is a percentage of the page.
 
+#include "platform/print/PaperTypes.h"
 #include "source/foundation/UUtils.h"
+#include "source/foundation/graphics/UPrintSemioNames.h"
 
 #include <QString>
 
@@ -33,6 +35,10 @@ struct TOPSemioInfo
     std::vector<QString> NameLines;
     TFontData NameFont;
     double NamePoints = 0;
+    // Where the print sets the name: below or above the picture where it records the name's
+    // lines (a layout template's name place decides which, whatever the sheet asks for), else
+    // the sheet's place (inside the picture, or none).
+    TPrintSemioNames NamePlace = pnNone;
 };
 
 struct TOPFrameInfo
@@ -72,6 +78,10 @@ public:
     TFontData CopyrightFont;
     float OrgPageWidth = 0;
     float OrgPageHeight = 0;
+    // The paper and orientation the page prints on, as its print takes them (a custom paper is
+    // OrgPageWidth x OrgPageHeight).
+    TPaperType Paper = pA4;
+    TPrinterOrientation Orientation = poPortrait;
     // The page's tenths of a millimetre per unit of the locations: 2, or 2.01 where the sheet
     // was laid out on its own grid (the exports keep that factor).
     float LocationDivisor = 2;

@@ -131,12 +131,25 @@ void TSemioSheetOutputSemioPage::RecordCredit(TOPSemioPage& page, const TPlacedC
     page.CopyrightLocation = located(box);
 }
 
+void TSemioSheetOutputSemioPage::RecordName(TOPSemioInfo& info, const TPrintedName& name,
+    const std::function<TFloatRect(const QRect&)>& located)
+{
+    info.NameLocation = located(name.Box);
+    info.NameLines = name.Lines;
+    info.NameFont = name.Font;
+    info.NamePoints = name.Points;
+    info.NamePlace = name.Above ? pnAboveSymbol : pnBelowSymbol;
+}
+
 void TSemioSheetOutputSemioPage::SemioPage(TPageDocument* preview)
 {
     FOPSemioPages.Clear();
     if (!preview)
         return;
     SemioSheet().CheckFullLoad();
+    // Laid out on the paper the sheet's print starts from; the template pass puts a template
+    // on its own paper as the print does.
+    SemioSheet().SetPrintPaper(*preview);
     if (TLayoutTemplate* layoutTemplate = FindLayoutTemplate())
         SemioPageWithLayout(*preview, *layoutTemplate);
     else
@@ -167,6 +180,8 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
     for (;;) {
         TOPSemioPage& page = FOPSemioPages.AddPage(
             m.PaperHeight / double(HundredthsPerTenth), m.PaperWidth / double(HundredthsPerTenth));
+        page.Paper = preview.PaperType();
+        page.Orientation = preview.Orientation();
         page.LocationDivisor = float(GridFactor);
         if (sheet.PrintTitle()) {
             SetCanvasFont(*canvas, sheet.PrintTitleFont());
@@ -214,14 +229,13 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
                 }
                 placed = placed || IsDrawableKind(item.nr);
                 TOPSemioInfo& info = page.AddSemioInfo(item._internalindex, location);
+                info.NamePlace = sheet.PrintSemioNames();
                 if (namesBeside && item.nr != SEMIONR_TEXTBAR && IsDrawableKind(item.nr)) {
                     // The name as the print sets it beside the picture, so that a page made
                     // from the sheet prints it alike.
                     const TPrintedName name
                         = PrintedName(*canvas, item, cell, nameLines, lineHeight);
-                    info.NameLocation = GridLocation(name.Box);
-                    info.NameLines = name.Lines;
-                    info.NameFont = name.Font;
+                    RecordName(info, name, GridLocation);
                 }
             }
             if (row + 1 >= rows || index >= count)
@@ -250,17 +264,17 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
     sheet.CheckFullLoad();
     if (!layoutTemplate.Internalcheck())
         return;
-    preview.SetOrientation(layoutTemplate.Orientation());
-    if (const auto* dynamicTemplate = dynamic_cast<const TLayoutTemplateDynamic*>(&layoutTemplate))
-        preview.SetPaperType(PaperTypeFromOrdinal(dynamicTemplate->PaperType()));
-    preview.SetUnits(layoutTemplate.Units() == tuInch ? mmLoEnglish : mmLoMetric);
-    // A fixed template larger than the paper goes onto the paper the print puts it on: a page
-    // made from the sheet holds all of its places.
-    if (!dynamic_cast<const TLayoutTemplateDynamic*>(&layoutTemplate))
-        PutTemplateOnItsPaper(preview, layoutTemplate);
+    // The paper, orientation and template the print takes: a page made from the sheet holds
+    // all of its places where the print puts them.
+    const std::unique_ptr<TLayoutTemplate> own = TemplateOnItsPaper(preview, layoutTemplate);
+    if (!own) {
+        SemioPageWithoutLayout(preview);
+        return;
+    }
+    TLayoutTemplate& onPaper = *own;
     const QString footer = SheetFooterText(sheet);
     QPainter* canvas = &StartPage(preview);
-    const TOutputUnitScale full = GetUnitScale(layoutTemplate);
+    const TOutputUnitScale full = GetUnitScale(onPaper);
     const TOutputUnitScale half { full.ScaleX / 2, full.ScaleY / 2 };
     // The extent the printed output lays the template out with, and the title as recorded.
     SetCanvasFont(*canvas, sheet.PrintTitleFont());
@@ -268,7 +282,7 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
     const TPrintSemioNames names = sheet.PrintSemioNames();
     // The names as the print sets them, page by page, in the units the locations are halves of.
     const std::vector<TPrintedTemplatePage> printed
-        = TemplatePrintedPages(*canvas, layoutTemplate, layoutTitleSize, footer);
+        = TemplatePrintedPages(*canvas, onPaper, layoutTitleSize, footer);
     const auto halved = [](const QRect& r) {
         return TFloatRect { float(r.left() / 2.0), float(r.top() / 2.0),
             float((r.left() + r.width()) / 2.0), float((r.top() + r.height()) / 2.0) };
@@ -279,8 +293,10 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
     for (int p = 0;; ++p) {
         const QSizeF paper = preview.PageSize();
         TOPSemioPage& page = FOPSemioPages.AddPage(paper.height(), paper.width());
+        page.Paper = preview.PaperType();
+        page.Orientation = preview.Orientation();
         const std::unique_ptr<TLayoutTemplate> prepared
-            = layoutTemplate.Prepare(sheet, p, layoutTitleSize);
+            = onPaper.Prepare(sheet, p, layoutTitleSize);
         const TTemplateRects rects = ConvertTemplateRects(*prepared, half, names);
         if (prepared->ShowTitle() && sheet.PrintTitle() && (p == 0 || sheet.PrintTitleAllPages())) {
             const TStringTextInfo& info = prepared->TitleText();
@@ -323,6 +339,7 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
                     location.Bottom = last.Bottom;
                 }
                 TOPSemioInfo& info = page.AddSemioInfo(item._internalindex, location);
+                info.NamePlace = names;
                 if (std::size_t(p) < printed.size()) {
                     const auto& onPage = printed[std::size_t(p)].Names;
                     const auto name = onPage.find(item._internalindex);
@@ -334,14 +351,11 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
                         if (!room.isEmpty()) {
                             const int side = std::min(room.width(), room.height());
                             const int top
-                                = names == pnAboveSymbol ? room.top() : room.bottom() + 1 - side;
+                                = name->second.Above ? room.top() : room.bottom() + 1 - side;
                             info.location = halved(
                                 QRect(room.left() + (room.width() - side) / 2, top, side, side));
                         }
-                        info.NameLocation = halved(name->second.Box);
-                        info.NameLines = name->second.Lines;
-                        info.NameFont = name->second.Font;
-                        info.NamePoints = name->second.Points;
+                        RecordName(info, name->second, halved);
                     }
                 }
             }

@@ -46,6 +46,12 @@ private:
         const TFontData& font, int alignment,
         const std::function<TFloatRect(const QRect&)>& located);
 
+    // Records a name the print sets below or above its picture: the box of its lines, the
+    // lines, their font and size, and its side of the picture. located: a box on the canvas as
+    // recorded.
+    static void RecordName(TOPSemioInfo& info, const TPrintedName& name,
+        const std::function<TFloatRect(const QRect&)>& located);
+
     TOPSemioPages FOPSemioPages;
     bool FIncludeEmptySemios = false;
 };

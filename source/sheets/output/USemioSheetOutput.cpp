@@ -1012,7 +1012,8 @@ TSemioSheetOutput::TPrintedName TSemioSheetOutput::PrintedName(
     const int top = above ? cell.top() - name.Height() : cell.bottom() + 1 + lineHeight / 10;
     const int width = NameWidth(CuttingPenWidth(canvas));
     const int centre = (cell.left() + cell.right() + 1) / 2;
-    return { QRect(centre - width / 2, top, width, name.Height()), name.Lines.Lines, name.Font };
+    return { QRect(centre - width / 2, top, width, name.Height()), name.Lines.Lines, name.Font,
+        QRect(), 0, above };
 }
 
 void TSemioSheetOutput::DrawNamedItem(
@@ -2480,18 +2481,9 @@ void TSemioSheetOutput::PutTemplateOnItsPaper(
             paperName }));
 }
 
-void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate& layoutTemplate)
+std::unique_ptr<TLayoutTemplate> TSemioSheetOutput::TemplateOnItsPaper(
+    TPageDocument& document, const TLayoutTemplate& layoutTemplate)
 {
-    FSemioSheet.CheckFullLoad();
-    if (!layoutTemplate.Internalcheck())
-        return;
-    if (auto* pageTemplate = dynamic_cast<TLayoutTemplatePage*>(&layoutTemplate)) {
-        document.SetOrientation(pageTemplate->Orientation());
-        document.SetPaperType(PaperTypeFromOrdinal(pageTemplate->PaperType()));
-        if (const auto& print = SemioSheetOutputServices().PrintPageTemplate)
-            print(*pageTemplate, document, FSemioSheet, FForPreview);
-        return;
-    }
     if (!dynamic_cast<const TLayoutTemplateDynamic*>(&layoutTemplate)) {
         // A template from a file or the database whose places lie where no paper holds them
         // would print its pictures off the page: the sheet prints on its own grid instead, and
@@ -2501,8 +2493,7 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
         } catch (const ELayoutTemplateError& e) {
             document.AddNotice(Delphi::Format(
                 _("%s. The sheet is printed without its layout template."), { e.Message() }));
-            PrintWithoutLayout(document);
-            return;
+            return nullptr;
         }
     }
     std::unique_ptr<TLayoutTemplate> own = layoutTemplate.Clone();
@@ -2524,6 +2515,27 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
     document.SetOrientation(tmpl.Orientation());
     if (!dynamic_cast<const TLayoutTemplateDynamic*>(&tmpl))
         PutTemplateOnItsPaper(document, tmpl);
+    return own;
+}
+
+void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate& layoutTemplate)
+{
+    FSemioSheet.CheckFullLoad();
+    if (!layoutTemplate.Internalcheck())
+        return;
+    if (auto* pageTemplate = dynamic_cast<TLayoutTemplatePage*>(&layoutTemplate)) {
+        document.SetOrientation(pageTemplate->Orientation());
+        document.SetPaperType(PaperTypeFromOrdinal(pageTemplate->PaperType()));
+        if (const auto& print = SemioSheetOutputServices().PrintPageTemplate)
+            print(*pageTemplate, document, FSemioSheet, FForPreview);
+        return;
+    }
+    const std::unique_ptr<TLayoutTemplate> own = TemplateOnItsPaper(document, layoutTemplate);
+    if (!own) {
+        PrintWithoutLayout(document);
+        return;
+    }
+    TLayoutTemplate& tmpl = *own;
     const QString footer = SheetFooterText(FSemioSheet);
     QPainter* canvas = &StartPage(document);
     SetCanvasFont(*canvas, FSemioSheet.PrintTitleFont());
@@ -2595,17 +2607,24 @@ std::vector<TSemioSheetOutput::TPrintedTemplatePage> TSemioSheetOutput::Template
             TemplateTitleBox(canvas, *page.Prepared, scale, titleSize, int(p)));
         std::map<int, TPrintedName>& byItem = recorded.Names;
         for (const TTemplatePage::TPlace& place : page.Places) {
-            if (!place.Name || !(place.Name->Above || place.Name->Below))
+            if (!place.Name)
                 continue;
             const TTemplateNameBlock block
                 = LayOutTemplateName(canvas, place.Item->Name.trimmed(), *place.Name, permille);
+            // The name beside its picture, on the side the template's name place lies: a place
+            // above the picture keeps the name there also where the sheet asks for names below
+            // (its lines then run down from the place). A name over its picture is not beside
+            // it.
+            const int height = int(block.Lines.Lines.size()) * block.Step;
+            const bool above = block.Top + height <= place.Picture.top();
+            if (!above && block.Top <= place.Picture.bottom())
+                continue;
             TFontData font = FSemioSheet.PrintSemioNameFont();
             const double points = canvas.font().pixelSize() * millimetres * 72 / 25.4;
             font.Size = std::max(1, RoundInt(points));
-            const int height = int(block.Lines.Lines.size()) * block.Step;
             byItem[place.Item->_internalindex]
                 = { QRect(place.Name->Room.left(), block.Top, place.Name->Room.width(), height),
-                      block.Lines.Lines, font, place.Picture, points };
+                      block.Lines.Lines, font, place.Picture, points, above };
         }
     }
     return printed;

@@ -117,6 +117,13 @@ public:
     // paper that holds it at its own size (else a paper of its size), and the document tells
     // the user so (TPageDocument::Notices).
     void PutTemplateOnItsPaper(TPageDocument& document, const TLayoutTemplate& layoutTemplate);
+    // The template the template pass lays the sheet out on, and the document's paper, units and
+    // orientation set as the print sets them for it: a dynamic template's paper, a card's
+    // orientation that holds the more cards, a fixed template on the paper that holds it. Null
+    // where the template's places lie off every paper: the sheet then prints on its own grid,
+    // and the document tells the user why.
+    [[nodiscard]] std::unique_ptr<TLayoutTemplate> TemplateOnItsPaper(
+        TPageDocument& document, const TLayoutTemplate& layoutTemplate);
     // The sheet's template from the fixed list, then the dynamic list; nullptr when neither
     // holds it.
     [[nodiscard]] TLayoutTemplate* FindLayoutTemplate();
@@ -180,6 +187,9 @@ protected:
         // The font's size in points as printed, where it lies between whole points (the font
         // holds it rounded); 0: the font's size.
         double Points = 0;
+        // The name stands above its picture, else below it: where the template's name place
+        // lies, whatever place the sheet asks for.
+        bool Above = false;
     };
     // Where the item's name prints beside cell (the grid pass's square of its picture) with
     // nameLines lines of lineHeight in its row.

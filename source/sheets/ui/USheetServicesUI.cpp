@@ -2,7 +2,6 @@
 
 #include "platform/i18n/Gettext.h"
 #include "platform/print/PageDocument.h"
-#include "platform/print/PrinterSettings.h"
 #include "source/db/UWindowsLoginUser.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/ui/UDialogRunner.h"
@@ -33,8 +32,7 @@ void PrepareSheetPreview(TfrmPrintPreview& window, TSheetBase& sheet)
 {
     TPrintPreview& preview = *window.PrintPreview();
     TPageDocument& document = preview.Document();
-    document.SetPaperType(PrinterSettingsInstance().PaperType());
-    document.SetOrientation(sheet.GetOrientation());
+    sheet.SetPrintPaper(document);
     window.SetOnReprintNeeded([&sheet](TPrintPreview& target) {
         target.Clear();
         sheet.DoReprint(target.Document());

@@ -203,6 +203,47 @@ TEST_F(InitialLayoutTest, ALayoutTemplateGivesEveryPlaceTheTitleAboveAndTheCredi
     }
 }
 
+// A wizard sheet on a device template, names asked above, with the printer on Letter: the page
+// is laid out on Letter as the sheet prints, and every place keeps its name at the foot of its
+// card, where the template's name place is and the print puts it.
+TEST_F(InitialLayoutTest, ATemplatesPlacesKeepTheNamesWhereThePrintPutsThemOnThePrintersPaper)
+{
+    GetLayoutTemplates().Fill();
+    const auto clear = qScopeGuard([] {
+        GetLayoutTemplates().Clear();
+        PrinterSettingsInstance().SetPaperType(pA4);
+    });
+    PrinterSettingsInstance().SetPaperType(pLetter);
+    InitialLayoutWizard() = [](QWidget*, TSemioSheet& sheet) {
+        sheet.SetTitle(u"Fruit"_s);
+        sheet.SetPrintTitle(true);
+        sheet.SetPrintSemioNames(pnAboveSymbol);
+        // Go Talk 9+
+        sheet.SetLayoutTemplate(u"84DC58F7-7BA0-44A3-9501-C07EE5BA6B3A"_s);
+        return true;
+    };
+    const std::unique_ptr<TSemioPage> page = NewPage(u"Fruit"_s);
+    page->SetPaperType(pA4);
+    TfrmSemioCreatorWorkSpace& window = Open(*page);
+    {
+        TfrmSemioPageInitialLayout dialog(window, *page);
+        dialog.ChooseWizard();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(page->PaperType(), int(pLetter));
+    EXPECT_EQ(window.PaperType(), pLetter);
+    int slots = 0;
+    for (TDrawObjLayerBase* object : DrawObjectsOf(window.Layers()))
+        if (auto* slot = dynamic_cast<TDrawObjectsSemioEmpty*>(object)) {
+            ++slots;
+            EXPECT_EQ(slot->PrintSemioNames(), pnBelowSymbol);
+        }
+    EXPECT_GE(slots, 9);
+    page->SetChanged(false);
+    window.close();
+    QApplication::processEvents();
+}
+
 TEST_F(InitialLayoutTest, AnEmptyPageIsStoredEmptyWithTheWindowOnItsPaper)
 {
     // A new page, as File > New Semio Page makes it.
@@ -240,7 +281,10 @@ TEST_F(InitialLayoutTest, AWizardResultShowsItsPaperAndOrientationInTheSidePanel
         sheet.SetOrientation(poLandscape);
         return true;
     };
-    const auto printer = qScopeGuard([] { PrinterSettingsInstance().SetOrientation(poPortrait); });
+    const auto printer = qScopeGuard([] {
+        PrinterSettingsInstance().SetOrientation(poPortrait);
+        PrinterSettingsInstance().SetPaperType(pA4);
+    });
     QTimer::singleShot(0, [] {
         if (auto* dialog
             = qobject_cast<TfrmSemioPageInitialLayout*>(QApplication::activeModalWidget()))
@@ -384,7 +428,10 @@ TEST_F(InitialLayoutTest, TheExampleIsLaidOutInTheListsPreviewWhichShowsItsSheet
         sheet.SetCustomCopyright(QString(u"Copyright of the Example School "_s).repeated(3));
         return true;
     };
-    const auto printer = qScopeGuard([] { PrinterSettingsInstance().SetOrientation(poPortrait); });
+    const auto printer = qScopeGuard([] {
+        PrinterSettingsInstance().SetOrientation(poPortrait);
+        PrinterSettingsInstance().SetPaperType(pA4);
+    });
     enum TList
     {
         lsShown,
@@ -395,10 +442,11 @@ TEST_F(InitialLayoutTest, TheExampleIsLaidOutInTheListsPreviewWhichShowsItsSheet
     {
         const char* Name;
         TList List;
+        // The printer's paper, which the sheet prints on.
         TPaperType Paper;
     };
     const Case cases[] = {
-        { "list showing its preview", lsShown, pA5 },
+        { "list showing its preview", lsShown, pLetter },
         { "list hiding its preview", lsHidden, pA5 },
         { "no list", lsNone, pA4 },
     };
@@ -409,14 +457,15 @@ TEST_F(InitialLayoutTest, TheExampleIsLaidOutInTheListsPreviewWhichShowsItsSheet
         if (c.List != lsNone)
             list.emplace(c.List == lsShown);
         PrinterSettingsInstance().SetOrientation(poPortrait);
+        PrinterSettingsInstance().SetPaperType(c.Paper);
         FWindow->ClearImage();
         FPage->SetPaperType(pLetter);
         TfrmSemioPageInitialLayout dialog(*FWindow, *FPage);
         dialog.ChooseWizard();
         ASSERT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(ObjectsOf<TDrawObjectsSemioEmpty>().size(), 4u);
-        // On the paper of the list's preview, in the sheet's orientation, and so is the
-        // printer.
+        // On the paper the sheet prints on (the printer's, whatever the paper the list's
+        // preview had), in the sheet's orientation, and so is the printer.
         EXPECT_EQ(FPage->PaperType(), int(c.Paper));
         EXPECT_EQ(FWindow->PaperType(), c.Paper);
         EXPECT_EQ(FPage->GetOrientation(), poLandscape);
@@ -439,46 +488,4 @@ TEST_F(InitialLayoutTest, TheExampleIsLaidOutInTheListsPreviewWhichShowsItsSheet
         }
     }
     InitialLayoutPrintPreview() = {};
-}
-
-TEST(InitialLayoutPageFormat, TheSheetsTemplateDecidesPaperAndOrientation)
-{
-    // A fixed template keeps the preview's paper; a dynamic one brings its own.
-    auto fixed = std::make_unique<TLayoutTemplate>();
-    fixed->CreateNewGuid();
-    fixed->SetOrientation(poPortrait);
-    const QString fixedGuid = fixed->Guid();
-    ASSERT_EQ(GetLayoutTemplates().Add(std::move(fixed)), nullptr);
-    auto dynamic = std::make_unique<TLayoutTemplateDynamic>();
-    dynamic->CreateNewGuid();
-    dynamic->SetOrientation(poLandscape);
-    dynamic->SetPaperType(PaperTypeLetter);
-    const QString dynamicGuid = dynamic->Guid();
-    ASSERT_EQ(GetDynamicLayoutTemplates().Add(std::move(dynamic)), nullptr);
-    const auto forget = qScopeGuard([&] {
-        (void)GetLayoutTemplates().Delete(fixedGuid);
-        (void)GetDynamicLayoutTemplates().Delete(dynamicGuid);
-    });
-    struct Case
-    {
-        const char* Name;
-        QString Template;
-        TPrinterOrientation SheetOrientation;
-        TPrinterOrientation Orientation;
-        TPaperType Paper;
-    };
-    const Case cases[] = {
-        { "no template", QString(), poLandscape, poLandscape, pA5 },
-        { "fixed template", fixedGuid, poLandscape, poPortrait, pA5 },
-        { "dynamic template", dynamicGuid, poPortrait, poLandscape, pLetter },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TSemioSheet sheet;
-        sheet.SetLayoutTemplate(c.Template);
-        sheet.SetOrientation(c.SheetOrientation);
-        const TExamplePageFormat format = ExamplePageFormat(sheet, pA5);
-        EXPECT_EQ(format.Orientation, c.Orientation);
-        EXPECT_EQ(format.Paper, c.Paper);
-    }
 }

@@ -8,8 +8,12 @@
 #include "source/sheets/layout/UCalcExpress.h"
 #include "source/sheets/layout/ULayoutTemplate.h"
 #include "platform/print/PageDocument.h"
+#include "platform/print/PrinterSettings.h"
+#include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "tests/sheets/SheetTestSupport.h"
 #include "tests/sheets/layout/LayoutTestSupport.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +263,64 @@ TEST_F(RecordedGeometry, TemplatePassRecordsTheSlotsAtHalfScalePageByPage)
     TSemioSheetOutputSemioPage output(FSheet, false);
     output.SemioPageWithLayout(none, layout);
     EXPECT_EQ(output.OPSemioPages().Count(), 0);
+}
+
+// Each recorded page says the paper and orientation its print takes, whatever the document it
+// was laid out in held: the printer's paper and the sheet's orientation; a fixed template's
+// orientation on the printer's paper; a dynamic template's own paper and orientation.
+TEST_F(RecordedGeometry, EachPageRecordsThePaperAndOrientationItsPrintTakes)
+{
+    CreateFormulaEvaluator();
+    const TPaperType printerPaper = PrinterSettingsInstance().PaperType();
+    const auto restore
+        = qScopeGuard([printerPaper] { PrinterSettingsInstance().SetPaperType(printerPaper); });
+    TLayoutTemplate fixed;
+    layouttest::FillTwoPlaceTemplate(fixed);
+    TLayoutTemplateDynamic dynamic;
+    dynamic.CreateNewGuid();
+    dynamic.SetDisplayName(u"Own paper"_s);
+    dynamic.SetOrientation(poLandscape);
+    dynamic.SetPaperType(PaperTypeLetter);
+    struct Case
+    {
+        const char* Name;
+        TLayoutTemplate* Layout;
+        TPaperType Printer;
+        TPrinterOrientation SheetOrientation;
+        TPaperType Paper;
+        TPrinterOrientation Orientation;
+    };
+    const Case cases[] = {
+        { "grid on Letter", nullptr, pLetter, poLandscape, pLetter, poLandscape },
+        { "grid on A5", nullptr, pA5, poPortrait, pA5, poPortrait },
+        { "fixed template", &fixed, pLetter, poPortrait, pLetter, poLandscape },
+        { "dynamic template", &dynamic, pA5, poPortrait, pLetter, poLandscape },
+    };
+    FSheet.SetPrintSemioNames(pnBelowSymbol);
+    AddText(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PrinterSettingsInstance().SetPaperType(c.Printer);
+        FSheet.SetOrientation(c.SheetOrientation);
+        // The document held another paper and orientation.
+        TPageDocument document;
+        document.SetPaperType(pA3);
+        document.SetOrientation(c.SheetOrientation == poPortrait ? poLandscape : poPortrait);
+        TSemioSheetOutputSemioPage output(FSheet, false);
+        if (c.Layout) {
+            FSheet.SetPrintPaper(document);
+            output.SemioPageWithLayout(document, *c.Layout);
+        } else {
+            output.SemioPage(&document);
+        }
+        const TOPSemioPages& pages = output.OPSemioPages();
+        ASSERT_GE(pages.Count(), 1);
+        for (int p = 0; p < pages.Count(); ++p) {
+            EXPECT_EQ(pages[p].Paper, c.Paper);
+            EXPECT_EQ(pages[p].Orientation, c.Orientation);
+            EXPECT_EQ(document.PageOrientation(p), c.Orientation);
+        }
+    }
 }
 
 } // namespace
