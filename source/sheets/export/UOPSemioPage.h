@@ -22,6 +22,13 @@ struct TFloatRect
     friend bool operator==(const TFloatRect&, const TFloatRect&) = default;
 };
 
+// A line of text as printed and the box it takes.
+struct TOPTextLine
+{
+    QString Text;
+    TFloatRect Location;
+};
+
 struct TOPSemioInfo
 {
     int index = 0; // the item's position in the sheet
@@ -33,6 +40,11 @@ struct TOPSemioInfo
     std::vector<QString> NameLines;
     TFontData NameFont;
     double NamePoints = 0;
+    // A text bar whose words the print fits to its band: the lines as printed, each with the
+    // box it takes (its advance across, a line of its font down), and the size in points they
+    // print at. None: the bar prints its text as it is.
+    std::vector<TOPTextLine> BarLines;
+    double BarPoints = 0;
 };
 
 struct TOPFrameInfo
