@@ -192,6 +192,16 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
             if (!item)
                 continue;
             const QRectF square = place(info.location);
+            if (item->nr == SEMIONR_TEXTBAR) {
+                // The bar's words in the lines and at the size its print fits them to.
+                std::vector<TSemioPageHelper::TTextBarLine> lines;
+                for (const TOPTextLine& line : info.BarLines)
+                    lines.push_back({ line.Text, place(line.Location) });
+                (void)helper.AddTextBarAtLocation(*item, square, lines, info.BarPoints);
+                if (progress)
+                    progress(++placed, items);
+                continue;
+            }
             // The name on the side of the picture the print sets it on.
             const std::optional<TNamedPlace> named
                 = NamedPlace(square, place(info.NameLocation), info.NamePlace);

@@ -500,6 +500,14 @@ void TSemioPageHelper::GetRowAndColCount(int& rowCount, int& colCount, std::vect
 
 namespace {
 
+// The advance of one line of a text shape in the font it draws level in.
+double LineAdvance(const TDrawObjText& text, const QString& line)
+{
+    TTrueTypeFont font(text.DrawnTextFont());
+    font.SetHinted(true);
+    return QFontMetricsF(font.Font()).horizontalAdvance(line);
+}
+
 // A text shape centres its line in its box; a bar's line stands where the print's alignment
 // puts it: flush with the bar's left or right side. The shape moves its laid-out line by twice
 // its text offset, so the offset is half the way from the centre to that side. A line too
@@ -513,14 +521,24 @@ void AlignTextBarWords(TDrawObjText& text, TAlignment alignment, double width)
         line.chop(1);
     if (line.isEmpty() || line.contains(u'\n') || line.contains(u'\r'))
         return;
-    TTrueTypeFont font(text.DrawnTextFont());
-    font.SetHinted(true);
-    const double advance = QFontMetricsF(font.Font()).horizontalAdvance(line);
+    const double advance = LineAdvance(text, line);
     const double room = width - 2 * text.TextPadding() - text.BorderWidth();
     if (advance > room)
         return;
     const double shift = (room - advance) / 2;
     text.SetTextOffsetX(int(std::lround((alignment == taRightJustify ? shift : -shift) / 2)));
+}
+
+// The box of a printed line of a bar width wide: from the line's left side, to its right side,
+// or about its middle, as the bar's alignment sets its lines.
+QRectF TextBarLineBox(const QRectF& line, TAlignment alignment, double width)
+{
+    double left = line.center().x() - width / 2;
+    if (alignment == taLeftJustify)
+        left = line.left();
+    else if (alignment == taRightJustify)
+        left = line.right() - width;
+    return QRectF(left, line.top(), width, line.height());
 }
 
 } // namespace
@@ -536,6 +554,44 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
         object.SetIndex(slot.Index() + 1);
     FLayers.Delete(FLayers.IndexOf(slot));
     return object;
+}
+
+TDrawObjLayerBase& TSemioPageHelper::AddTextBarAtLocation(const TSemioSheetItem& item,
+    const QRectF& location, const std::vector<TTextBarLine>& lines, double points)
+{
+    // The bar's text, background, font and alignment as the sheet prints them.
+    const TTextBarLook look = TextBarLook(item.GetExtraInfo(), item.ExtraInfoEx());
+    // A text box of words in the bar's font at that size (none: the font's own).
+    const auto textBox
+        = [&](const QString& words, const QRectF& box, double size) -> TDrawObjText& {
+        auto& text = FLayers.Add<TDrawObjText>();
+        text.SetText(words);
+        // Its points are points of the paper, which a page's text font counts in workspace
+        // pixels.
+        text.Font().AssignFontData(look.Font);
+        if (size > 0)
+            text.Font().SetHeight(-int(std::lround(size * PageWorkspacePixelsPerPoint)));
+        // The print sets the words against the bar's very edges.
+        text.SetTextPadding(0);
+        text.Position(box, 0);
+        return text;
+    };
+    auto& band = textBox(lines.empty() ? look.Text : QString(), location, look.Font.Size);
+    band.SetFillColors(TArrayOfColor32 { look.Background });
+    if (lines.empty())
+        AlignTextBarWords(band, look.Alignment, location.width());
+    band.RePaint();
+    // Each printed line in a box as wide as the band, or as the line where the page's letters
+    // make it a little wider (the box would break it again), at the side the line is set by.
+    for (const TTextBarLine& line : lines) {
+        auto& text = textBox(line.Text, line.Box, points);
+        const double width
+            = std::max(location.width(), std::ceil(LineAdvance(text, line.Text)) + 1);
+        text.Position(TextBarLineBox(line.Box, look.Alignment, width), 0);
+        AlignTextBarWords(text, look.Alignment, width);
+        text.RePaint();
+    }
+    return band;
 }
 
 TDrawObjLayerBase& TSemioPageHelper::AddTextAtLocation(
@@ -674,24 +730,8 @@ TDrawObjLayerBase& TSemioPageHelper::AddSemioAtLocation(const TSemioSheetItem& i
     const std::vector<QString>& nameLines, double namePoints)
 {
     (void)sheetId;
-    if (item.nr == SEMIONR_TEXTBAR) {
-        // The bar's text, background, font and alignment as the sheet prints them.
-        const TTextBarLook look = TextBarLook(item.GetExtraInfo(), item.ExtraInfoEx());
-        auto& text = FLayers.Add<TDrawObjText>();
-        text.SetText(look.Text);
-        text.SetFillColors(TArrayOfColor32 { look.Background });
-        // Its points are points of the paper, which a page's text font counts in workspace
-        // pixels.
-        text.Font().AssignFontData(look.Font);
-        if (look.Font.Size > 0)
-            text.Font().SetHeight(-int(std::lround(look.Font.Size * PageWorkspacePixelsPerPoint)));
-        // The print sets the words against the bar's very edges.
-        text.SetTextPadding(0);
-        text.Position(location, 0);
-        AlignTextBarWords(text, look.Alignment, location.width());
-        text.RePaint();
-        return text;
-    }
+    if (item.nr == SEMIONR_TEXTBAR)
+        return AddTextBarAtLocation(item, location);
     int nr = item.nr;
     QString extraInfo = item.GetExtraInfo();
     std::unique_ptr<TBitmap32> userPicture;

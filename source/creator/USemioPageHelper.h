@@ -177,6 +177,21 @@ public:
         const TBitmap32* photo, const QRectF& location, int angle, const TFontData& font,
         TPrintSemioNames printSemioNames, TSaveInks saveInks, QSize nameBand = QSize(1000, 250),
         const std::vector<QString>& nameLines = {}, double namePoints = 0);
+    // A line of a text bar as its sheet prints it: its words and the box they take on the
+    // workspace (their advance across, a line of the bar's font down).
+    struct TTextBarLine
+    {
+        QString Text;
+        QRectF Box;
+    };
+    // A text bar at a rectangle of the workspace as text boxes in front of the rest: its band
+    // in the bar's colour, its words in its font. Given the lines its print fits words too
+    // wide for the band into, each line is a text box of its own where printed, at points,
+    // flush with the line's left or right side or about its middle as the bar's alignment
+    // says; otherwise the band's box holds the words, in one line set by the alignment where
+    // they fit. Returns the band's box.
+    TDrawObjLayerBase& AddTextBarAtLocation(const TSemioSheetItem& item, const QRectF& location,
+        const std::vector<TTextBarLine>& lines = {}, double points = 0);
     // One line of text in the font's face, style and colour, scaled to fill the rectangle
     // (which holds the text's extent) and turned by angle degrees; in front of the rest.
     TDrawObjLayerBase& AddTextAtLocation(

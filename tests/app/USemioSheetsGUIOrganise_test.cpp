@@ -56,6 +56,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -1681,6 +1682,7 @@ struct TBarCell
     TAlignment Alignment = taLeftJustify;
     int Columns = 1;
     TColor32 Band = clWhite32;
+    int Points = 12;
 };
 
 void AddTextBar(TSemioSheet& sheet, const TBarCell& bar)
@@ -1688,7 +1690,7 @@ void AddTextBar(TSemioSheet& sheet, const TBarCell& bar)
     TExtraInfoEx ex;
     ex.SetTextbarColumns(bar.Columns);
     ex.SetTextbarAlignment(int(bar.Alignment));
-    ex.SetTextbarFont(FontToString({ u"Arial"_s, 1, 0, 12, 0 }));
+    ex.SetTextbarFont(FontToString({ u"Arial"_s, 1, 0, bar.Points, 0 }));
     ex.SetBackgroundColor32(bar.Band);
     sheet.AddSemio(
         SEMIONR_TEXTBAR, bar.Words, u"0000000000"_s + bar.Words, ex.GetAsString(), true, false);
@@ -1919,6 +1921,173 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsKeepTheirWordsInPlaceAndNoCutti
             ExpectTheSheetsCuttingLines(
                 both->Printed.Page(0), ContentOf(page).Lines, perUnit, perMm);
         }
+    }
+}
+
+namespace {
+
+// The lines of ink in a part of a picture, top to bottom: the ink of the rows that hold some,
+// split at rows that hold none. rgb: a picture in ARGB32.
+std::vector<QRect> InkLines(const QImage& rgb, const QRect& part)
+{
+    std::vector<QRect> lines;
+    const QRect inside = part.intersected(rgb.rect());
+    QRect line;
+    for (int y = inside.top(); y <= inside.bottom() + 1; ++y) {
+        int left = std::numeric_limits<int>::max();
+        int right = -1;
+        if (y <= inside.bottom()) {
+            const auto* pixels = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (qAlpha(pixels[x]) > 128 && qGray(pixels[x]) < 128) {
+                    left = std::min(left, x);
+                    right = x;
+                }
+        }
+        if (right >= 0) {
+            line = line.united(QRect(QPoint(left, y), QPoint(right, y)));
+        } else if (!line.isEmpty()) {
+            lines.push_back(line);
+            line = QRect();
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+// A text bar whose words are too wide for its band prints them broken between words, and
+// smaller where the band holds too few lines of its font: its converted page shows the same
+// lines, each where the sheet prints it (flush left, centred or flush right) and as large, for
+// bars of one column and of all the columns, in fonts of 8 to 48 points, on a plain grid and a
+// device template.
+TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsShowTheLinesTheirPrintBreaksTheirWordsInto)
+{
+    struct TCase
+    {
+        const char16_t* Template; // none: a plain grid of 4 columns
+        int Points;
+        // How often the bars say their phrase: more at smaller fonts, so that every bar's
+        // words are wider than its band.
+        int Phrases;
+    };
+    constexpr const char16_t* goTalk20 = u"32400E1B-09D5-4A7F-9D1D-8D7DC6DBB38D";
+    const TCase cases[] = {
+        { nullptr, 8, 6 },
+        { nullptr, 24, 2 },
+        { nullptr, 48, 1 },
+        { goTalk20, 8, 6 },
+        { goTalk20, 24, 2 },
+        { goTalk20, 48, 1 },
+    };
+    const std::array<TColor32, 6> colours = { Color32(255, 200, 0, 255),
+        Color32(120, 200, 255, 255), Color32(255, 120, 190, 255), Color32(120, 230, 120, 255),
+        Color32(200, 170, 255, 255), Color32(255, 170, 120, 255) };
+    constexpr double pixelsPerMm = 10;
+    constexpr int halfMm = int(pixelsPerMm / 2);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << (c.Template ? "Go Talk 20+" : "grid") << ", " << c.Points << " pt");
+        TSemioSheet sheet;
+        sheet.SetFullLoad(true);
+        sheet.SetPrintSemioNames(pnBelowSymbol);
+        sheet.SetColumnCount(4);
+        sheet.SetRowCount(6);
+        int columns = 4;
+        if (c.Template) {
+            const QString guid = QString::fromUtf16(c.Template);
+            sheet.SetLayoutTemplate(guid);
+            TLayoutTemplate* layout = GetLayoutTemplates().Find(guid);
+            if (!layout)
+                layout = GetDynamicLayoutTemplates().Find(guid);
+            ASSERT_NE(layout, nullptr);
+            columns = layout->Prepare(sheet, 0, QSize())->Columns();
+        }
+        ASSERT_GE(columns, 2);
+        // A row for each bar: one column flush left, centred and flush right, each followed by
+        // text items, and one of all the columns of each alignment.
+        QString words;
+        for (int i = 0; i < c.Phrases; ++i)
+            words += u"Wednesday swimming with Anna and Tom "_s;
+        std::vector<TBarCell> bars;
+        int item = 0;
+        for (const TAlignment alignment : { taLeftJustify, taCenter, taRightJustify })
+            for (const int span : { 1, AllColumns }) {
+                bars.push_back(
+                    { words.trimmed(), alignment, span, colours[bars.size()], c.Points });
+                AddTextBar(sheet, bars.back());
+                for (int column = 1; column < columns; ++column) {
+                    if (span == 1)
+                        sheet.AddSemio(SEMIONR_TEXT, u"name %1"_s.arg(item++), u"0000000000"_s,
+                            QString(), true, false);
+                    else
+                        sheet.AddSemio(SEMIONR_SPACE, QString(), QString(), QString(), true, false);
+                }
+            }
+        const auto both = PrintAndTurn(sheet);
+        const int pages = both->Printed.PageCount();
+        ASSERT_EQ(both->Pages.size(), std::size_t(pages));
+        std::vector<QColor> bands;
+        for (const TBarCell& bar : bars)
+            bands.push_back(OnWhite(bar.Band));
+        std::vector<bool> found(bars.size(), false);
+        for (int p = 0; p < pages; ++p) {
+            const QImage sheetPrint = both->Printed.PageImage(p, 25.4 * pixelsPerMm)
+                                          .convertToFormat(QImage::Format_ARGB32);
+            auto& page = dynamic_cast<TSemioPage&>(*both->Pages[std::size_t(p)]);
+            TSemioPageHelperImage helper;
+            ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
+            const QSize workspace
+                = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
+            const QImage pagePrint
+                = helper.RenderAtScale(double(sheetPrint.width()) / workspace.width())
+                      .Image()
+                      .convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(pagePrint.size(), sheetPrint.size());
+            const std::vector<QRect> sheetBands = ColourBounds(sheetPrint, bands);
+            const std::vector<QRect> pageBands = ColourBounds(pagePrint, bands);
+            for (std::size_t b = 0; b < bars.size(); ++b) {
+                const QRect& printed = sheetBands[b];
+                if (printed.isEmpty())
+                    continue;
+                found[b] = true;
+                const TBarCell& bar = bars[b];
+                SCOPED_TRACE(testing::Message()
+                    << "page " << p << ", alignment " << int(bar.Alignment) << ", " << bar.Columns
+                    << " columns");
+                // The band where printed, within half a millimetre.
+                EXPECT_NEAR(pageBands[b].left(), printed.left(), halfMm);
+                EXPECT_NEAR(pageBands[b].right(), printed.right(), halfMm);
+                EXPECT_NEAR(pageBands[b].top(), printed.top(), halfMm);
+                EXPECT_NEAR(pageBands[b].bottom(), printed.bottom(), halfMm);
+                // The print breaks the words; the page shows as many lines.
+                const QRect inside = printed.adjusted(3, 3, -3, -3);
+                const std::vector<QRect> sheetLines = InkLines(sheetPrint, inside);
+                const std::vector<QRect> pageLines = InkLines(pagePrint, inside);
+                ASSERT_GE(sheetLines.size(), 2u);
+                ASSERT_EQ(pageLines.size(), sheetLines.size());
+                // Each line's ink where the sheet prints it, within half a millimetre: against
+                // the side the bar's alignment names (or about its middle), its letters as
+                // high, as wide as printed (the page's letters are measured in its own units:
+                // within 5 %).
+                const auto anchor = [&bar](const QRect& ink) {
+                    return bar.Alignment == taLeftJustify ? 2 * ink.left()
+                        : bar.Alignment == taRightJustify ? 2 * ink.right()
+                                                          : ink.left() + ink.right();
+                };
+                for (std::size_t l = 0; l < sheetLines.size(); ++l) {
+                    SCOPED_TRACE(testing::Message() << "line " << l);
+                    const QRect& sheetLine = sheetLines[l];
+                    const QRect& pageLine = pageLines[l];
+                    EXPECT_NEAR(anchor(pageLine), anchor(sheetLine), 2 * halfMm);
+                    EXPECT_NEAR(pageLine.top(), sheetLine.top(), halfMm);
+                    EXPECT_NEAR(pageLine.bottom(), sheetLine.bottom(), halfMm);
+                    EXPECT_NEAR(pageLine.width(), sheetLine.width(), 0.05 * sheetLine.width() + 3);
+                }
+            }
+        }
+        for (std::size_t b = 0; b < bars.size(); ++b)
+            EXPECT_TRUE(found[b]) << "bar " << b << " printed nowhere";
     }
 }
 

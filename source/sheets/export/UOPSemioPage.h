@@ -24,6 +24,13 @@ struct TFloatRect
     friend bool operator==(const TFloatRect&, const TFloatRect&) = default;
 };
 
+// A line of text as printed and the box it takes.
+struct TOPTextLine
+{
+    QString Text;
+    TFloatRect Location;
+};
+
 struct TOPSemioInfo
 {
     int index = 0; // the item's position in the sheet
@@ -39,6 +46,11 @@ struct TOPSemioInfo
     // lines (a layout template's name place decides which, whatever the sheet asks for), else
     // the sheet's place (inside the picture, or none).
     TPrintSemioNames NamePlace = pnNone;
+    // A text bar whose words the print fits to its band: the lines as printed, each with the
+    // box it takes (its advance across, a line of its font down), and the size in points they
+    // print at. None: the bar prints its text as it is.
+    std::vector<TOPTextLine> BarLines;
+    double BarPoints = 0;
 };
 
 struct TOPFrameInfo

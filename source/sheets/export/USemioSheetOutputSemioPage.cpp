@@ -4,6 +4,7 @@
 #include "source/sheets/layout/ULayoutTemplate.h"
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
+#include "source/sheets/output/UUtilsSemio.h"
 #include "platform/print/PageDocument.h"
 #include "source/foundation/UDelphi.h"
 
@@ -96,6 +97,18 @@ TFloatRect TemplateTextLocation(const TLayoutTemplate& layoutTemplate, const TSt
     }
     const auto round = [](double v) { return float(Delphi::Round(v)); };
     return TFloatRect { round(l), round(t), round(r), round(b) };
+}
+
+// The lines of a text bar as its print fits them to its band (none where the print sets its
+// text as it is), located on the page.
+void RecordTextBarLines(TOPSemioInfo& info, const TFittedTextBar& bar,
+    const std::function<TFloatRect(const QRect&)>& located)
+{
+    if (bar.Lines.empty())
+        return;
+    for (const TFittedTextBar::TLine& line : bar.Lines)
+        info.BarLines.push_back({ line.Text, located(line.Box) });
+    info.BarPoints = bar.Font.pointSizeF();
 }
 
 } // namespace
@@ -219,17 +232,20 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
                 if (!Recorded(item.nr))
                     continue;
                 const QRect cell = CalcCellRect(offset, i, row, nameLines, lineHeight);
-                TFloatRect location = GridLocation(cell);
+                // A text bar's band reaches from its cell to the last one it spans.
+                QRect band = cell;
                 if (item.nr == SEMIONR_TEXTBAR) {
-                    const int end = GetTextBarEnd(rowItems, i);
-                    const TFloatRect last
-                        = GridLocation(CalcCellRect(offset, end - 1, row, nameLines, lineHeight));
-                    location.Right = last.Right;
-                    location.Bottom = last.Bottom;
+                    const int last = GetTextBarEnd(rowItems, i) - 1;
+                    band.setBottomRight(
+                        CalcCellRect(offset, last, row, nameLines, lineHeight).bottomRight());
                 }
                 placed = placed || IsDrawableKind(item.nr);
-                TOPSemioInfo& info = page.AddSemioInfo(item._internalindex, location);
+                TOPSemioInfo& info = page.AddSemioInfo(item._internalindex, GridLocation(band));
                 info.NamePlace = sheet.PrintSemioNames();
+                if (item.nr == SEMIONR_TEXTBAR)
+                    RecordTextBarLines(info,
+                        FitTextBar(*canvas, item.GetExtraInfo(), item.ExtraInfoEx(), band),
+                        [](const QRect& box) { return GridLocation(box); });
                 if (namesBeside && item.nr != SEMIONR_TEXTBAR && IsDrawableKind(item.nr)) {
                     // The name as the print sets it beside the picture, so that a page made
                     // from the sheet prints it alike.
@@ -341,6 +357,9 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
                 TOPSemioInfo& info = page.AddSemioInfo(item._internalindex, location);
                 info.NamePlace = names;
                 if (std::size_t(p) < printed.size()) {
+                    const auto& bars = printed[std::size_t(p)].Bars;
+                    if (const auto bar = bars.find(item._internalindex); bar != bars.end())
+                        RecordTextBarLines(info, bar->second, halved);
                     const auto& onPage = printed[std::size_t(p)].Names;
                     const auto name = onPage.find(item._internalindex);
                     if (name != onPage.end()) {

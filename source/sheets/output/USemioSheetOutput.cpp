@@ -2605,6 +2605,16 @@ std::vector<TSemioSheetOutput::TPrintedTemplatePage> TSemioSheetOutput::Template
         recorded.Credit = PlaceTemplateFooter(canvas, *page.Prepared, scale, footer,
             TemplatePageInk(canvas, page, scale, permille), page.Rects.Frames,
             TemplateTitleBox(canvas, *page.Prepared, scale, titleSize, int(p)));
+        for (const TTemplatePage::TPlace& place : page.Places) {
+            if (place.Item->nr != SEMIONR_TEXTBAR)
+                continue;
+            // The band the pass draws the bar in: from its place to the end of its span.
+            const QRect& slot = page.Rects.Slots[std::size_t(place.Slot)];
+            TFittedTextBar bar = FitTextBar(canvas, place.Item->GetExtraInfo(),
+                place.Item->ExtraInfoEx(), QRect(slot.topLeft(), place.Span.bottomRight()));
+            if (!bar.Lines.empty())
+                recorded.Bars[place.Item->_internalindex] = std::move(bar);
+        }
         std::map<int, TPrintedName>& byItem = recorded.Names;
         for (const TTemplatePage::TPlace& place : page.Places) {
             if (!place.Name)

@@ -13,6 +13,7 @@
 // its file is read once and the page document keeps the picture once.
 
 #include "source/sheets/USemioSheetItem.h"
+#include "source/sheets/output/UUtilsSemio.h"
 #include "source/foundation/UUtils.h"
 #include "source/foundation/graphics/UNameWrap.h"
 #include "source/foundation/graphics/UPrintSemioNames.h"
@@ -235,11 +236,13 @@ protected:
     // What the template pass prints on each page beside its pictures, page by page: the names
     // below or above their pictures, by the item's index in the sheet (the box of its lines in
     // canvas units, the lines and their font with its size in points), and the credit.
-    // titleSize: the title's extent at the sheet's title font.
+    // The text bars whose words it fits to their bands, by the item's index in the sheet (in
+    // canvas units). titleSize: the title's extent at the sheet's title font.
     struct TPrintedTemplatePage
     {
         std::map<int, TPrintedName> Names;
         TPlacedCredit Credit;
+        std::map<int, TFittedTextBar> Bars;
     };
     // Where the grid pass prints the credit: at 6 pt from the grid's left edge down from the
     // footer's place, broken between words into lines as wide as the grid; lines that would

@@ -566,6 +566,54 @@ std::unique_ptr<TBitmap32> CreateTextBarSemioBitmap(
     return result;
 }
 
+TFittedTextBar FitTextBar(
+    QPainter& canvas, const QString& extraInfo, const QString& extraInfoEx, const QRect& band)
+{
+    const IExtraInfoExPtr info = CreateExtraInfoEx(extraInfoEx);
+    TColor color = clBlack;
+    TFittedTextBar fitted;
+    fitted.Font = TextBarFont(*info, color);
+    const QFont kept = canvas.font();
+    canvas.setFont(fitted.Font);
+    QString text = TSemioSheetItem::SemioTextGetText(extraInfo);
+    if (canvas.fontMetrics().horizontalAdvance(text) <= band.width() || text.contains(u'\n')
+        || text.contains(u'\r')) {
+        canvas.setFont(kept);
+        return fitted;
+    }
+    // The largest size (at most its own) at which its words stand whole in the lines the band
+    // holds, centred up and down as the single line is.
+    text = text.simplified();
+    const double own = fitted.Font.pointSizeF() > 0 ? fitted.Font.pointSizeF() : 12;
+    auto wrapAt = [&](int tenths) {
+        fitted.Font.setPointSizeF(tenths / 10.0);
+        canvas.setFont(fitted.Font);
+        const QFontMetrics metrics = canvas.fontMetrics();
+        const int lines = std::max(1, band.height() / std::max(1, metrics.height()));
+        return WrapNameLines(text, std::max(1, band.width()), lines,
+            [&metrics](const QString& piece) { return metrics.horizontalAdvance(piece); });
+    };
+    // A stored font may ask for any size: the search stays within what a page can show.
+    const int ownTenths = int(std::clamp(own * 10, 1.0, 10000.0));
+    const int tenths = LargestFittingSize(1, ownTenths, [&](int t) { return wrapAt(t).Whole; });
+    const TWrappedName wrapped = wrapAt(tenths);
+    const TAlignment alignment = TextBarAlignment(*info);
+    const int step = std::max(1, canvas.fontMetrics().height());
+    int y = band.top() + (band.height() - int(wrapped.Lines.size()) * step) / 2;
+    for (std::size_t i = 0; i < wrapped.Lines.size(); ++i) {
+        const int lineWidth = wrapped.Widths[i];
+        int x = band.left();
+        if (alignment == taRightJustify)
+            x = band.right() + 1 - lineWidth;
+        else if (alignment == taCenter)
+            x = band.left() + (band.width() - lineWidth) / 2;
+        fitted.Lines.push_back({ wrapped.Lines[i], QRect(x, y, lineWidth, step) });
+        y += step;
+    }
+    canvas.setFont(kept);
+    return fitted;
+}
+
 void DrawTextBarSemio(const QString& extraInfo, const QString& extraInfoEx, QPainter& canvas,
     TSaveInks saveInks, int height, int width, QPoint topLeft)
 {
@@ -582,47 +630,22 @@ void DrawTextBarSemio(const QString& extraInfo, const QString& extraInfoEx, QPai
     canvas.save();
     canvas.fillRect(rect, ToQColor(back));
     TColor color = clBlack;
-    QFont font = TextBarFont(*info, color);
+    const QFont font = TextBarFont(*info, color);
     if (grey)
         color = GrayLevelToColor(GetColorIntensity(color));
-    canvas.setFont(font);
     canvas.setPen(ToQColor(ColorToColor32(color)));
-    QString text = TSemioSheetItem::SemioTextGetText(extraInfo);
-    const TAlignment alignment = TextBarAlignment(*info);
-    if (canvas.fontMetrics().horizontalAdvance(text) <= rect.width() || text.contains(u'\n')
-        || text.contains(u'\r')) {
-        DrawTextInRect(canvas, rect, alignment, text, true);
+    const TFittedTextBar fitted = FitTextBar(canvas, extraInfo, extraInfoEx, rect);
+    if (fitted.Lines.empty()) {
+        canvas.setFont(font);
+        DrawTextInRect(canvas, rect, TextBarAlignment(*info),
+            TSemioSheetItem::SemioTextGetText(extraInfo), true);
         canvas.restore();
         return;
     }
-    // Too wide for its band: the largest size (at most its own) at which its words stand whole
-    // in the lines the band holds, centred up and down as the single line is.
-    text = text.simplified();
-    const double own = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
-    auto wrapAt = [&](int tenths) {
-        font.setPointSizeF(tenths / 10.0);
-        canvas.setFont(font);
-        const QFontMetrics metrics = canvas.fontMetrics();
-        const int lines = std::max(1, rect.height() / std::max(1, metrics.height()));
-        return WrapNameLines(text, std::max(1, rect.width()), lines,
-            [&metrics](const QString& piece) { return metrics.horizontalAdvance(piece); });
-    };
-    // A stored font may ask for any size: the search stays within what a page can show.
-    const int ownTenths = int(std::clamp(own * 10, 1.0, 10000.0));
-    const int tenths = LargestFittingSize(1, ownTenths, [&](int t) { return wrapAt(t).Whole; });
-    const TWrappedName wrapped = wrapAt(tenths);
-    const int step = std::max(1, canvas.fontMetrics().height());
-    int y = rect.top() + (rect.height() - int(wrapped.Lines.size()) * step) / 2;
-    for (std::size_t i = 0; i < wrapped.Lines.size(); ++i) {
-        const int lineWidth = wrapped.Widths[i];
-        int x = rect.left();
-        if (alignment == taRightJustify)
-            x = rect.right() + 1 - lineWidth;
-        else if (alignment == taCenter)
-            x = rect.left() + (rect.width() - lineWidth) / 2;
-        canvas.drawText(QPoint(x, y + canvas.fontMetrics().ascent()), wrapped.Lines[i]);
-        y += step;
-    }
+    canvas.setFont(fitted.Font);
+    const int ascent = canvas.fontMetrics().ascent();
+    for (const TFittedTextBar::TLine& line : fitted.Lines)
+        canvas.drawText(QPoint(line.Box.left(), line.Box.top() + ascent), line.Text);
     canvas.restore();
 }
 

@@ -20,12 +20,14 @@
 #include "source/foundation/UUtils.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class TCorvaleSemioSets;
@@ -128,9 +130,32 @@ struct TTextBarLook
     TColor32 Background = clWhite32;
 };
 [[nodiscard]] TTextBarLook TextBarLook(const QString& extraInfo, const QString& extraInfoEx);
-// A text bar straight onto a canvas (page output). A text too wide for the band is fitted as
-// names are: broken between words into the lines the band's height holds, and made smaller
-// where it still does not fit, never cut.
+// How a text bar's words stand in its band on a canvas when they are too wide for it: fitted
+// as names are, broken between words into the lines the band's height holds and made smaller
+// (to tenths of a point, never larger than the bar's own font) where they still do not fit,
+// never cut. The lines stand one under the other, together in the middle of the band's height,
+// each flush left, centred or flush right by the bar's alignment.
+struct TFittedTextBar
+{
+    struct TLine
+    {
+        QString Text;
+        // Across: the line's advance; down: a line of the font, its baseline at Box.top() plus
+        // the font's ascent.
+        QRect Box;
+    };
+    // Empty where the words are set as they are: on one line that fits the band, or in the
+    // lines the text's own line breaks make.
+    std::vector<TLine> Lines;
+    // The font the lines are set in.
+    QFont Font;
+};
+// The print's fitting of the bar (extraInfo, extraInfoEx) into band on the canvas; every road
+// that shows a bar as printed takes its lines from here. The canvas keeps its font.
+[[nodiscard]] TFittedTextBar FitTextBar(
+    QPainter& canvas, const QString& extraInfo, const QString& extraInfoEx, const QRect& band);
+// A text bar straight onto a canvas (page output), a text too wide for the band as FitTextBar
+// sets it.
 void DrawTextBarSemio(const QString& extraInfo, const QString& extraInfoEx, QPainter& canvas,
     TSaveInks saveInks, int height, int width, QPoint topLeft);
 // The cell after the last one a text bar covers, the bar standing in the cell at position of a
