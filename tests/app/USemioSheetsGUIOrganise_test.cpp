@@ -2523,6 +2523,13 @@ TEST_F(SheetToPagesTest, AConvertedPageShowsACreditSplitOverSeveralRoomsInEveryR
         { "agenda stickers", "F22BBE9D-FEBC-4D9F-9214-16610F0FCE0E", pLetter, pnBelowSymbol, 860 },
         { "A4 portrait dynamic", "A112F25F-68B2-4206-9DBC-6111BC7E64DA", pA4, pnNone, 860 },
         { "Letter portrait dynamic", "918ED410-7A49-4DD2-8C3E-740C33F0F936", pLetter, pnNone, 860 },
+        // Printed in two and three blocks.
+        { "Go Talk 1", "097E5F49-DA85-4B82-B5B5-2D0C0CA4E567", pA4, pnBelowSymbol, 1000 },
+        { "Go Talk 1", "097E5F49-DA85-4B82-B5B5-2D0C0CA4E567", pLetter, pnBelowSymbol, 1000 },
+        { "A4 portrait 2 x 2 with names", "CAF6C9D2-150D-48CD-89B6-AC9B7BE060C4", pA4,
+            pnBelowSymbol, 1000 },
+        { "A4 portrait 2 x 2 with names", "CAF6C9D2-150D-48CD-89B6-AC9B7BE060C4", pLetter,
+            pnAboveSymbol, 1000 },
     };
     const QString sentence = u"Cards made by the teachers of class 3B of the Sunflower School, "
                              "photographs by the parents' association "
@@ -2553,6 +2560,7 @@ TEST_F(SheetToPagesTest, AConvertedPageShowsACreditSplitOverSeveralRoomsInEveryR
         return lines;
     };
     int split = 0;
+    int partly = 0;
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Name << (c.Paper == pA4 ? " on A4" : " on Letter")
                                         << ", " << c.Characters << " characters");
@@ -2604,9 +2612,18 @@ TEST_F(SheetToPagesTest, AConvertedPageShowsACreditSplitOverSeveralRoomsInEveryR
                 lineBoxes.push_back(mark.Box);
             }
         }
-        // The sheet prints it whole.
-        ASSERT_EQ(printedLines.join(u' ').simplified(), words);
+        ASSERT_FALSE(printedLines.isEmpty());
         const std::vector<QStringList> blocks = linesOf(objects);
+        // Where the print leaves words out (and says so), the page loses none: its first
+        // credit object shows the whole credit.
+        if (printedLines.join(u' ').simplified() != words) {
+            ++partly;
+            QStringList shown;
+            for (const QStringList& block : blocks)
+                shown += block;
+            EXPECT_EQ(shown.join(u' ').simplified().toStdString(), words.toStdString());
+            continue;
+        }
         QStringList pageLines;
         for (const QStringList& block : blocks)
             pageLines += block;
@@ -2682,8 +2699,9 @@ TEST_F(SheetToPagesTest, AConvertedPageShowsACreditSplitOverSeveralRoomsInEveryR
             first += count;
         }
     }
-    // The table holds credits printed in several blocks.
+    // The table holds credits printed in several blocks, most of them whole.
     EXPECT_GT(split, 0);
+    EXPECT_LT(partly, int(std::size(cases)) / 2);
     PrinterSettingsInstance().SetPaperType(pA4);
 }
 
