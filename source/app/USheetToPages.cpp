@@ -224,12 +224,7 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
             (void)helper.AddPageLineAtLocation(TPageLine::plTitle, laidOut.TitleText,
                 RecordedLineBox(place(laidOut.TitleLocation), laidOut.TitleFont, units),
                 laidOut.TitleAngle, laidOut.TitleFont);
-        if (!laidOut.CopyrightText.trimmed().isEmpty())
-            (void)helper.AddPageLineAtLocation(TPageLine::plCredit, laidOut.CopyrightText,
-                RecordedLineBox(place(laidOut.CopyrightLocation), laidOut.CopyrightFont, units,
-                    int(laidOut.CopyrightLines.size())),
-                laidOut.CopyrightAngle, laidOut.CopyrightFont, laidOut.CopyrightLines,
-                laidOut.CopyrightAlignment);
+        (void)helper.AddPrintedCredit(laidOut, place, units);
         auto page = std::make_unique<TSemioPage>();
         page->SetPaperType(int(paper));
         page->SetOrientation(orientation);

@@ -20,6 +20,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+QStringList WordsOf(const QString& text)
+{
+    return text.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+}
+
 constexpr double DegToRad = std::numbers::pi / 180;
 // The glyph is laid out at this size in this box, then scaled into the object's box.
 constexpr double LayoutPoints = 70;
@@ -356,28 +361,23 @@ TDrawObjIcon::TGlyphSource TDrawObjIcon::GlyphSource() const
             aspect = height / width;
     }
     // Lines kept from where the text was set hold while they have its words in their order.
-    if (const QString kept = KeptLines(); !kept.isEmpty()) {
-        const auto words = [](const QString& text) {
-            return text.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
-        };
-        if (words(kept) == words(source.Text)) {
-            QStringList lines;
-            for (const QString& line : kept.split(u'\n'))
-                if (!line.trimmed().isEmpty())
-                    lines.append(words(line).join(u' '));
-            source.Text = lines.join(u'\n');
-            switch (KeptLinesAlignment()) {
-            case taLeftJustify:
-                source.Align = TTextAlignH::aLeft;
-                break;
-            case taRightJustify:
-                source.Align = TTextAlignH::aRight;
-                break;
-            default:
-                break;
-            }
-            return source;
+    if (const std::optional<QString> kept = KeptLines(source.Text)) {
+        QStringList lines;
+        for (const QString& line : kept->split(u'\n'))
+            if (!line.trimmed().isEmpty())
+                lines.append(WordsOf(line).join(u' '));
+        source.Text = lines.join(u'\n');
+        switch (KeptLinesAlignment()) {
+        case taLeftJustify:
+            source.Align = TTextAlignH::aLeft;
+            break;
+        case taRightJustify:
+            source.Align = TTextAlignH::aRight;
+            break;
+        default:
+            break;
         }
+        return source;
     }
     const QFont font = LayoutFont(source.FontName);
     if (source.Text != FBroken.Text || font != FBroken.Font || aspect != FBroken.Aspect)
@@ -609,6 +609,7 @@ const TClassInfo& TDrawObjTextCopyright::StaticClassInfo()
         b.String(u"FontName"_s, &T::FontName, &T::SetFontName);
         b.String(u"PrintedLines"_s, &T::PrintedLines, &T::SetPrintedLines);
         b.Integer(u"PrintedAlignment"_s, &T::PrintedAlignment, &T::SetPrintedAlignment, taCenter);
+        b.Integer(u"PrintedWordsBefore"_s, &T::PrintedWordsBefore, &T::SetPrintedWordsBefore, 0);
         return b.Build();
     }();
     return info;
@@ -637,6 +638,15 @@ void TDrawObjTextCopyright::SetPrintedAlignment(int value)
     RePaint();
 }
 
+void TDrawObjTextCopyright::SetPrintedWordsBefore(int value)
+{
+    value = std::max(0, value);
+    if (value == FWordsBefore)
+        return;
+    FWordsBefore = value;
+    RePaint();
+}
+
 const TClassInfo& TDrawObjTextCopyright::ClassInfo() const
 {
     return StaticClassInfo();
@@ -657,6 +667,43 @@ const TDrawObjectMetaData* MetaDataOf(const TLayerCollection& layers)
 bool TDrawObjTextCopyright::BreaksBetweenWords() const
 {
     return true;
+}
+
+std::optional<QString> TDrawObjTextCopyright::KeptLines(const QString& text) const
+{
+    if (FLines.isEmpty() && FWordsBefore == 0)
+        return std::nullopt;
+    const QStringList words = WordsOf(text);
+    if (FWordsBefore == 0 && WordsOf(FLines) == words)
+        return FLines;
+    // A credit printed in several blocks: the page's credit lines, in the order of the words
+    // before them, hold the credit's words, each where it says it starts.
+    std::vector<const TDrawObjTextCopyright*> blocks;
+    const TLayerCollection& layers = LayerCollection();
+    for (int i = 0; i < layers.Count(); ++i) {
+        const auto* block = dynamic_cast<const TDrawObjTextCopyright*>(&layers.Items(i));
+        if (block && !dynamic_cast<const TDrawObjTextTitle*>(block)
+            && !block->PrintedLines().isEmpty())
+            blocks.push_back(block);
+    }
+    std::stable_sort(blocks.begin(), blocks.end(), [](const auto* a, const auto* b) {
+        return a->PrintedWordsBefore() < b->PrintedWordsBefore();
+    });
+    QStringList held;
+    bool whole = blocks.size() > 1;
+    for (const TDrawObjTextCopyright* block : blocks) {
+        if (block->PrintedWordsBefore() != held.size()) {
+            whole = false;
+            break;
+        }
+        held.append(WordsOf(block->PrintedLines()));
+    }
+    if (whole && held == words)
+        return FLines;
+    // Lines that do not hold the credit: the first block shows the whole of it, the rest none.
+    if (FWordsBefore > 0)
+        return QString();
+    return std::nullopt;
 }
 
 QString TDrawObjTextCopyright::GetText() const

@@ -13,6 +13,8 @@
 #include "source/creator/UDrawObjShapes.h"
 #include "source/sheets/USemioSheetItem.h"
 
+#include <optional>
+
 enum class TDrawObjIconType
 {
     itIcon, // Text names an icon-font glyph
@@ -89,9 +91,14 @@ protected:
     // A copyright-type line that breaks at its blanks into the lines that show its letters
     // largest in its box (never inside a word or an address); otherwise it stays one line.
     [[nodiscard]] virtual bool BreaksBetweenWords() const { return false; }
-    // Lines the text was broken into where it was set (joined by line breaks): a line that
-    // breaks between words keeps them while they hold its words. Empty: none kept.
-    [[nodiscard]] virtual QString KeptLines() const { return {}; }
+    // The lines (joined by line breaks) a line that breaks between words draws text in, kept
+    // from where the text was set, while they still hold its words; nothing: it breaks the text
+    // for its box. An empty string: it draws nothing.
+    [[nodiscard]] virtual std::optional<QString> KeptLines(const QString& text) const
+    {
+        (void)text;
+        return std::nullopt;
+    }
     // How kept lines stand against each other (a TAlignment: flush left, right or centred).
     [[nodiscard]] virtual int KeptLinesAlignment() const { return taCenter; }
 
@@ -159,18 +166,25 @@ public:
     // line keeps them while its text has their words, else it breaks for its box.
     [[nodiscard]] const QString& PrintedLines() const noexcept { return FLines; }
     void SetPrintedLines(const QString& value);
+    // Where the print put the credit in several blocks, one credit line for each: how many of
+    // the credit's words the blocks before this one hold (0: the first block). The lines of
+    // all of the page's credit lines, in this order, must hold the credit's words; while they
+    // do not, the first block breaks the whole credit for its box and the others draw nothing.
+    [[nodiscard]] int PrintedWordsBefore() const noexcept { return FWordsBefore; }
+    void SetPrintedWordsBefore(int value);
     // How the printed lines stood against each other (a TAlignment; centred unless told).
     [[nodiscard]] int PrintedAlignment() const noexcept { return FLinesAlignment; }
     void SetPrintedAlignment(int value);
 
 protected:
     [[nodiscard]] bool BreaksBetweenWords() const override;
-    [[nodiscard]] QString KeptLines() const override { return FLines; }
+    [[nodiscard]] std::optional<QString> KeptLines(const QString& text) const override;
     [[nodiscard]] int KeptLinesAlignment() const override { return FLinesAlignment; }
 
 private:
     QString FLines;
     int FLinesAlignment = taCenter;
+    int FWordsBefore = 0;
 };
 
 // The page's title: the meta data's display name; empty without meta data. It stores its face

@@ -28,6 +28,7 @@
 #include "source/symbols/USemios.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QTransform>
 
@@ -687,6 +688,33 @@ TDrawObjTextCopyright& TSemioPageHelper::AddPageLineAtLocation(TPageLine line,
         QRectF(centre.x() - length / 2, centre.y() - height / 2, length, height), angle);
     object.RePaint();
     return object;
+}
+
+std::vector<TDrawObjTextCopyright*> TSemioPageHelper::AddPrintedCredit(const TOPSemioPage& page,
+    const std::function<QRectF(const TFloatRect&)>& place, double unitsToWorkspace)
+{
+    std::vector<TDrawObjTextCopyright*> objects;
+    if (page.CopyrightText.trimmed().isEmpty())
+        return objects;
+    std::vector<TOPCreditBlock> blocks { { page.CopyrightLines, page.CopyrightLocation,
+        page.CopyrightAngle, page.CopyrightAlignment } };
+    blocks.insert(blocks.end(), page.CopyrightMore.begin(), page.CopyrightMore.end());
+    int before = 0;
+    for (const TOPCreditBlock& block : blocks) {
+        // A credit in several blocks is measured by each block's own words.
+        const QString printed = blocks.size() > 1
+            ? QStringList(block.Lines.begin(), block.Lines.end()).join(u' ')
+            : page.CopyrightText;
+        TDrawObjTextCopyright& object = AddPageLineAtLocation(TPageLine::plCredit, printed,
+            RecordedLineBox(place(block.Location), page.CopyrightFont, unitsToWorkspace,
+                int(block.Lines.size())),
+            block.Angle, page.CopyrightFont, block.Lines, block.Alignment);
+        object.SetPrintedWordsBefore(before);
+        for (const QString& line : block.Lines)
+            before += int(line.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts).size());
+        objects.push_back(&object);
+    }
+    return objects;
 }
 
 TSemioSheetItem ItemFramedAsOnItsSheet(const TSemioSheetItem& item, TSemioSheet& sheet, bool framed)

@@ -17,6 +17,7 @@
 #include "source/foundation/graphics/UPrintSemioNames.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/USheetList.h"
+#include "source/sheets/export/UOPSemioPage.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -207,6 +208,13 @@ public:
     TDrawObjTextCopyright& AddPageLineAtLocation(TPageLine line, const QString& printed,
         const QRectF& location, int angle, const TFontData& font,
         const std::vector<QString>& lines = {}, int linesAlignment = taCenter);
+    // The page's credit objects for the credit a sheet's page output recorded on page (its
+    // locations placed on this page by place; its font's size in the recorded page's units of
+    // unitsToWorkspace workspace pixels): one for each block the print put the credit in, each
+    // where its block was printed, in its lines; together they show the credit whole (see
+    // TDrawObjTextCopyright::PrintedWordsBefore). None for a page without a credit.
+    std::vector<TDrawObjTextCopyright*> AddPrintedCredit(const TOPSemioPage& page,
+        const std::function<QRectF(const TFloatRect&)>& place, double unitsToWorkspace);
     // Pours the items from index on into the free slots of the template page (loaded into the
     // layers first) in the sheet's fill order; index comes back as the first item not placed.
     // Returns the number of slots used (0: the template has no free slot, index unchanged).

@@ -2868,6 +2868,212 @@ TEST_F(SheetToPagesTest, ASheetOnEveryTemplateConvertsIntoAPagePrintedAsTheSheet
     }
 }
 
+// A credit no one room of the page holds whole, printed in several blocks (below the template,
+// beside it, turned along its side): converted, the page shows every block where the sheet
+// prints it, in the sheet's lines, as large and turned alike, and keeps them when stored and
+// read again.
+TEST_F(SheetToPagesTest, AConvertedPageShowsACreditSplitOverSeveralRoomsInEveryRoomAsPrinted)
+{
+    struct TCase
+    {
+        const char* Name;
+        const char* Template;
+        TPaperType Paper;
+        TPrintSemioNames Names;
+        int Characters;
+    };
+    const TCase cases[] = {
+        { "A4 6 x 4 matrix", "D36C0AD9-2540-42D7-8F06-5642F6E7EFE2", pA4, pnBelowSymbol, 845 },
+        { "A4 6 x 4 matrix", "D36C0AD9-2540-42D7-8F06-5642F6E7EFE2", pLetter, pnBelowSymbol, 845 },
+        { "2 semios + 1 text", "A2B9FF98-4A13-401A-BE69-FED9017B4417", pA4, pnBelowSymbol, 845 },
+        { "2 semios + 1 text", "A2B9FF98-4A13-401A-BE69-FED9017B4417", pLetter, pnBelowSymbol,
+            845 },
+        { "agenda stickers", "F22BBE9D-FEBC-4D9F-9214-16610F0FCE0E", pA4, pnBelowSymbol, 860 },
+        { "agenda stickers", "F22BBE9D-FEBC-4D9F-9214-16610F0FCE0E", pLetter, pnBelowSymbol, 860 },
+        { "A4 portrait dynamic", "A112F25F-68B2-4206-9DBC-6111BC7E64DA", pA4, pnNone, 860 },
+        { "Letter portrait dynamic", "918ED410-7A49-4DD2-8C3E-740C33F0F936", pLetter, pnNone, 860 },
+        // Printed in two and three blocks.
+        { "Go Talk 1", "097E5F49-DA85-4B82-B5B5-2D0C0CA4E567", pA4, pnBelowSymbol, 1000 },
+        { "Go Talk 1", "097E5F49-DA85-4B82-B5B5-2D0C0CA4E567", pLetter, pnBelowSymbol, 1000 },
+        { "A4 portrait 2 x 2 with names", "CAF6C9D2-150D-48CD-89B6-AC9B7BE060C4", pA4,
+            pnBelowSymbol, 1000 },
+        { "A4 portrait 2 x 2 with names", "CAF6C9D2-150D-48CD-89B6-AC9B7BE060C4", pLetter,
+            pnAboveSymbol, 1000 },
+    };
+    const QString sentence = u"Cards made by the teachers of class 3B of the Sunflower School, "
+                             "photographs by the parents' association "
+                             "(https://sunflower.example.org/photos/zoo-trip), symbols from "
+                             "OpenMoji under CC BY-SA 4.0. "_s;
+    // The page's credit objects, in the order of the credit.
+    const auto creditsOf = [](const TSemioPageHelper& helper) {
+        std::vector<const TDrawObjTextCopyright*> objects;
+        for (int i = 0; i < helper.Layers().Count(); ++i)
+            if (const auto* line
+                = dynamic_cast<const TDrawObjTextCopyright*>(&helper.Layers().Items(i));
+                line && !dynamic_cast<const TDrawObjTextTitle*>(line))
+                objects.push_back(line);
+        std::stable_sort(objects.begin(), objects.end(), [](const auto* a, const auto* b) {
+            return a->PrintedWordsBefore() < b->PrintedWordsBefore();
+        });
+        return objects;
+    };
+    const auto linesOf = [](const std::vector<const TDrawObjTextCopyright*>& objects) {
+        std::vector<QStringList> lines;
+        for (const TDrawObjTextCopyright* object : objects) {
+            QStringList block;
+            for (const QString& line : object->Lines())
+                if (!line.trimmed().isEmpty())
+                    block.append(line.trimmed());
+            lines.push_back(block);
+        }
+        return lines;
+    };
+    int split = 0;
+    int partly = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Name << (c.Paper == pA4 ? " on A4" : " on Letter")
+                                        << ", " << c.Characters << " characters");
+        PrinterSettingsInstance().SetPaperType(c.Paper);
+        QString credit;
+        while (credit.size() < c.Characters)
+            credit += sentence;
+        credit = credit.left(c.Characters).trimmed();
+        TSemioSheet sheet;
+        sheet.SetFullLoad(true);
+        const QString guid = QString::fromLatin1(c.Template);
+        TLayoutTemplate* layout = FindLayoutTemplate(guid);
+        ASSERT_NE(layout, nullptr);
+        if (const auto* dynamic = dynamic_cast<TLayoutTemplateDynamic*>(layout)) {
+            int line = 0;
+            sheet.ReadPropertiesFromStrings(dynamic->DefaultSheetValues(), line);
+        }
+        sheet.SetTitle(u"Week of Noa"_s);
+        sheet.SetPrintTitle(true);
+        TFontData title = sheet.PrintTitleFont();
+        title.Size = 48;
+        sheet.SetPrintTitleFont(title);
+        sheet.SetPrintSemioNames(c.Names);
+        sheet.SetLayoutTemplate(guid);
+        sheet.SetCustomCopyright(credit);
+        const int slots = layout->Prepare(sheet, 0, QSize())->SymbolCount();
+        for (int i = 0; i < slots; ++i)
+            sheet.AddSemio(1, u"apple"_s, SemioCodeUserPicture, QString(), true, false);
+        const auto both = PrintAndTurn(sheet);
+        ASSERT_GE(both->Printed.PageCount(), 1);
+        ASSERT_GE(both->Pages.size(), 1u);
+        TSemioPage& page = both->Page();
+        TSemioPageHelperImage helper;
+        ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
+        const std::vector<const TDrawObjTextCopyright*> objects = creditsOf(helper);
+        ASSERT_FALSE(objects.empty());
+        const QString words = objects.front()->GetText().simplified();
+        // The credit's lines as printed, in the order printed: the texts before the first
+        // picture that are parts of the credit.
+        const TPageRecording& printed = both->Printed.Page(0);
+        QStringList printedLines;
+        std::vector<QRectF> lineBoxes;
+        for (const TPageMark& mark : printed.Marks()) {
+            if (mark.Kind == TPageMark::mkPicture)
+                break;
+            if (mark.Kind == TPageMark::mkText && !mark.Text.trimmed().isEmpty()
+                && mark.Text != sheet.Title() && words.contains(mark.Text.simplified())) {
+                printedLines.append(mark.Text.trimmed());
+                lineBoxes.push_back(mark.Box);
+            }
+        }
+        ASSERT_FALSE(printedLines.isEmpty());
+        const std::vector<QStringList> blocks = linesOf(objects);
+        // Where the print leaves words out (and says so), the page loses none: its first
+        // credit object shows the whole credit.
+        if (printedLines.join(u' ').simplified() != words) {
+            ++partly;
+            QStringList shown;
+            for (const QStringList& block : blocks)
+                shown += block;
+            EXPECT_EQ(shown.join(u' ').simplified().toStdString(), words.toStdString());
+            continue;
+        }
+        QStringList pageLines;
+        for (const QStringList& block : blocks)
+            pageLines += block;
+        ASSERT_EQ(pageLines, printedLines)
+            << "the page: " << pageLines.join(u" / "_s).toStdString()
+            << "\nthe sheet: " << printedLines.join(u" / "_s).toStdString();
+        split += blocks.size() > 1;
+        // Stored and read again, the page keeps every block's lines.
+        {
+            TSemioPage again;
+            helper.SaveSemioPageFromImage(again);
+            TSemioPageHelperImage reread;
+            ASSERT_TRUE(reread.LoadSemioPageIntoImage(again));
+            EXPECT_EQ(linesOf(creditsOf(reread)), blocks);
+        }
+        const QSize workspace
+            = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
+        constexpr double pixelsPerMm = 10;
+        const QImage sheetPrint
+            = both->Printed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
+        const QImage pagePrint
+            = helper.RenderAtScale(double(sheetPrint.width()) / workspace.width())
+                  .Image()
+                  .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(pagePrint.size(), sheetPrint.size());
+        const double pixelsPerUnit = double(sheetPrint.width()) / printed.Size().width();
+        const auto pixelsOf = [&](const QRectF& box) {
+            return QRectF(box.topLeft() * pixelsPerUnit, box.size() * pixelsPerUnit).toRect();
+        };
+        // Block by block: its ink where the sheet has it, within half a millimetre across its
+        // lines and a fiftieth of their length along them, then each line's in the middle half
+        // of its strip.
+        qsizetype first = 0;
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            SCOPED_TRACE(testing::Message() << "block " << b + 1 << " of " << blocks.size());
+            const qsizetype count = blocks[b].size();
+            QRectF blockBox;
+            for (qsizetype i = first; i < first + count; ++i)
+                blockBox = blockBox.united(lineBoxes[std::size_t(i)]);
+            const QRect sheetInk = InkBounds(sheetPrint, pixelsOf(blockBox));
+            const QRect pageInk = InkBounds(pagePrint, pixelsOf(blockBox));
+            ASSERT_FALSE(sheetInk.isEmpty());
+            ASSERT_FALSE(pageInk.isEmpty()) << "no credit where the sheet prints this block";
+            const bool turned = objects[b]->Angle() % 180 != 0;
+            const double across = 0.5 * pixelsPerMm;
+            const auto expectAlike = [&](const QRect& onSheet, const QRect& onPage) {
+                const double along = across + 0.02 * (turned ? onSheet.height() : onSheet.width());
+                SCOPED_TRACE(testing::Message()
+                    << "the sheet's ink " << onSheet.left() << ".." << onSheet.right() << ", "
+                    << onSheet.top() << ".." << onSheet.bottom() << "; the page's " << onPage.left()
+                    << ".." << onPage.right() << ", " << onPage.top() << ".." << onPage.bottom());
+                EXPECT_NEAR(onPage.left(), onSheet.left(), turned ? across : along);
+                EXPECT_NEAR(onPage.right(), onSheet.right(), turned ? across : along);
+                EXPECT_NEAR(onPage.top(), onSheet.top(), turned ? along : across);
+                EXPECT_NEAR(onPage.bottom(), onSheet.bottom(), turned ? along : across);
+            };
+            expectAlike(sheetInk, pageInk);
+            for (qsizetype i = first; count > 1 && i < first + count; ++i) {
+                SCOPED_TRACE(printedLines[i].toStdString());
+                QRectF strip = lineBoxes[std::size_t(i)];
+                if (turned) {
+                    strip.setTop(blockBox.top());
+                    strip.setBottom(blockBox.bottom());
+                    strip.adjust(strip.width() / 4, 0, -strip.width() / 4, 0);
+                } else {
+                    strip.setLeft(blockBox.left());
+                    strip.setRight(blockBox.right());
+                    strip.adjust(0, strip.height() / 4, 0, -strip.height() / 4);
+                }
+                expectAlike(
+                    InkBounds(sheetPrint, pixelsOf(strip)), InkBounds(pagePrint, pixelsOf(strip)));
+            }
+            first += count;
+        }
+    }
+    // The table holds credits printed in several blocks, most of them whole.
+    EXPECT_GT(split, 0);
+    EXPECT_LT(partly, int(std::size(cases)) / 2);
+    PrinterSettingsInstance().SetPaperType(pA4);
+}
+
 // Every semio of a converted page, its picture and the band of its name, stays on the paper,
 // between the cutting lines that hold its item on the sheet, below the title and above the
 // credit line: on pages of one row and one item, with names below, above and none, in the

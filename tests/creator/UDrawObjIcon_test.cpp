@@ -274,6 +274,79 @@ TEST_F(IconObjects, ACreditKeepsItsPrintedLinesWhileTheyHoldItsWords)
     EXPECT_EQ(credit.Lines().size(), 1);
 }
 
+// A credit the print put in several places is one credit object a block, each keeping its own
+// lines, which come back from the store with where they stand in the credit; while together, in
+// that order, they hold the credit's words. Otherwise (other words, a block lost or doubled,
+// lines not the credit's) the first block shows the whole credit broken for its box and the
+// others nothing: a word is never drawn twice nor lost.
+TEST_F(IconObjects, ACreditPrintedInBlocksKeepsEachBlocksLinesWhileTogetherTheyHoldItsWords)
+{
+    RegisterTestClasses();
+    TLayerCollection c;
+    auto& meta = c.Add<TDrawObjectMetaData>();
+    meta.SetCustomCopyright(u"Photos by the parents of class 3B of the Sunflower School"_s);
+    auto& first = c.Add<TDrawObjTextCopyright>();
+    auto& second = c.Add<TDrawObjTextCopyright>();
+    const QStringList words = first.GetText().simplified().split(u' ');
+    ASSERT_GE(words.size(), 12);
+    const QStringList firstLines = { words.mid(0, 4).join(u' '), words.mid(4, 4).join(u' ') };
+    const QStringList secondLines = { words.mid(8).join(u' ') };
+    first.Position(QRectF(0, 0, 4000, 60), 0);
+    second.Position(QRectF(0, 100, 4000, 60), 90);
+    first.SetPrintedLines(firstLines.join(u'\n'));
+    second.SetPrintedLines(secondLines.join(u'\n'));
+    second.SetPrintedWordsBefore(8);
+    EXPECT_EQ(first.Lines(), firstLines);
+    EXPECT_EQ(second.Lines(), secondLines);
+    QByteArray store = StoreOf(c);
+    for (int round = 0; round < 2; ++round) {
+        TLayerCollection read;
+        LoadDrawObjectsFromStream(read, store, {}, nullptr);
+        ASSERT_EQ(read.Count(), 3);
+        const auto& one = dynamic_cast<TDrawObjTextCopyright&>(read.Items(1));
+        const auto& two = dynamic_cast<TDrawObjTextCopyright&>(read.Items(2));
+        EXPECT_EQ(one.PrintedWordsBefore(), 0);
+        EXPECT_EQ(two.PrintedWordsBefore(), 8);
+        EXPECT_EQ(one.Lines(), firstLines);
+        EXPECT_EQ(two.Lines(), secondLines);
+        const QByteArray again = StoreOf(read);
+        EXPECT_EQ(again, store);
+        store = again;
+    }
+    // The whole credit in the first block, nothing in the second.
+    const auto expectWholeInFirst = [&] {
+        EXPECT_EQ(first.Lines().join(u' ').simplified(), first.GetText().simplified());
+        EXPECT_TRUE(second.GlyphOutlines().empty());
+    };
+    // The blocks in the wrong order, or the second claiming words the first holds.
+    second.SetPrintedWordsBefore(7);
+    expectWholeInFirst();
+    second.SetPrintedWordsBefore(8);
+    ASSERT_EQ(second.Lines(), secondLines);
+    // The second block doubled (copied and pasted).
+    {
+        auto& copy = c.Add<TDrawObjTextCopyright>();
+        copy.SetPrintedLines(second.PrintedLines());
+        copy.SetPrintedWordsBefore(8);
+        expectWholeInFirst();
+        c.Delete(c.Count() - 1);
+    }
+    ASSERT_EQ(first.Lines(), firstLines);
+    // Other words: the credit names another library.
+    meta.SetCustomCopyright(u"Photos by the teachers of class 3B of the Sunflower School"_s);
+    expectWholeInFirst();
+    meta.SetCustomCopyright(u"Photos by the parents of class 3B of the Sunflower School"_s);
+    ASSERT_EQ(second.Lines(), secondLines);
+    // A block's lines that are not its part of the credit.
+    second.SetPrintedLines(u"something else"_s);
+    expectWholeInFirst();
+    // The first block lost: the rest never shows a part as if it were the whole.
+    second.SetPrintedLines(secondLines.join(u'\n'));
+    ASSERT_EQ(second.Lines(), secondLines);
+    c.Delete(1);
+    EXPECT_TRUE(second.GlyphOutlines().empty());
+}
+
 // However long a page's credit grows (a custom line and the credits of several libraries), in
 // a box as wide as the line it stays one line; in a narrower box it breaks between words into
 // the lines that show it largest, never inside a word or an address.

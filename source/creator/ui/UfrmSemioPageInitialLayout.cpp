@@ -352,13 +352,8 @@ void TfrmSemioPageInitialLayout::ApplyExampleToPage()
             FWindow.SetObjectEvents(title);
             KeepAbovePlaces(title, first, place);
         }
-        if (!first.CopyrightText.trimmed().isEmpty())
-            FWindow.SetObjectEvents(
-                helper.AddPageLineAtLocation(TPageLine::plCredit, first.CopyrightText,
-                    RecordedLineBox(place(first.CopyrightLocation), first.CopyrightFont, units,
-                        int(first.CopyrightLines.size())),
-                    first.CopyrightAngle, first.CopyrightFont, first.CopyrightLines,
-                    first.CopyrightAlignment));
+        for (TDrawObjTextCopyright* credit : helper.AddPrintedCredit(first, place, units))
+            FWindow.SetObjectEvents(*credit);
         FWindow.EndUpdate();
         FWindow.MarkNextEmptySemio(false);
     }

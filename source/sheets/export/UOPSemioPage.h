@@ -53,6 +53,17 @@ struct TOPSemioInfo
     double BarPoints = 0;
 };
 
+// A further block of a credit the print could not hold in one place: its lines, the box they
+// take (upright, as the page's CopyrightLocation), turned and standing against each other as
+// the first block's fields say.
+struct TOPCreditBlock
+{
+    std::vector<QString> Lines;
+    TFloatRect Location;
+    int Angle = 0;
+    int Alignment = 0; // a TAlignment
+};
+
 struct TOPFrameInfo
 {
     TFloatRect location;
@@ -88,6 +99,8 @@ public:
     int CopyrightAngle = 0;
     int CopyrightAlignment = 0; // a TAlignment: of the lines against each other where several
     TFontData CopyrightFont;
+    // Where the credit goes on in further blocks, in the order it reads (same font).
+    std::vector<TOPCreditBlock> CopyrightMore;
     float OrgPageWidth = 0;
     float OrgPageHeight = 0;
     // The paper and orientation the page prints on, as its print takes them (a custom paper is

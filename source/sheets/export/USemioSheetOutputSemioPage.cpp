@@ -126,22 +126,34 @@ void TSemioSheetOutputSemioPage::RecordCredit(TOPSemioPage& page, const TPlacedC
     const QString& footer, const TFontData& font, int alignment,
     const std::function<TFloatRect(const QRect&)>& located)
 {
+    // The box a block's lines take, upright: a turned block's before it turns, as long as its
+    // lines, as deep as their strips, about the same centre.
+    const auto blockLocation
+        = [&located](const std::vector<TPlacedCredit::TLine>& lines, int angle) {
+              QRect box;
+              for (const TPlacedCredit::TLine& line : lines)
+                  box = box.united(line.Box);
+              if (angle % 180 != 0)
+                  box = QRect(box.center().x() - box.height() / 2,
+                      box.center().y() - box.width() / 2, box.height(), box.width());
+              return located(box);
+          };
+    const auto texts = [](const std::vector<TPlacedCredit::TLine>& lines) {
+        std::vector<QString> result;
+        for (const TPlacedCredit::TLine& line : lines)
+            result.push_back(line.Text);
+        return result;
+    };
     page.CopyrightFont = font;
     page.CopyrightText = footer;
-    page.CopyrightLines.clear();
     page.CopyrightAngle = credit.Angle;
     page.CopyrightAlignment = credit.Lines.size() > 1 ? int(credit.LinesAlignment) : alignment;
-    QRect box;
-    for (const TPlacedCredit::TLine& line : credit.Lines) {
-        page.CopyrightLines.push_back(line.Text);
-        box = box.united(line.Box);
-    }
-    // A turned block's box before it turns: as long as its lines, as deep as their strips,
-    // about the same centre.
-    if (credit.Angle % 180 != 0)
-        box = QRect(box.center().x() - box.height() / 2, box.center().y() - box.width() / 2,
-            box.height(), box.width());
-    page.CopyrightLocation = located(box);
+    page.CopyrightLines = texts(credit.Lines);
+    page.CopyrightLocation = blockLocation(credit.Lines, credit.Angle);
+    page.CopyrightMore.clear();
+    for (const TPlacedCredit::TBlock& block : credit.More)
+        page.CopyrightMore.push_back({ texts(block.Lines), blockLocation(block.Lines, block.Angle),
+            block.Angle, int(block.Alignment) });
 }
 
 void TSemioSheetOutputSemioPage::RecordName(TOPSemioInfo& info, const TPrintedName& name,

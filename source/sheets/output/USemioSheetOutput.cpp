@@ -1922,7 +1922,7 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
         placed.Angle = blocks.front().Angle;
         placed.LinesAlignment = blocks.front().Alignment;
         for (std::size_t i = 1; i < blocks.size(); ++i)
-            placed.More.push_back({ lines(blocks[i]), blocks[i].Angle });
+            placed.More.push_back({ lines(blocks[i]), blocks[i].Angle, blocks[i].Alignment });
         placed.WordsLeftOut = words.Count() - end;
         return placed;
     };

@@ -207,11 +207,13 @@ protected:
             QString Text;
             QRect Box;
         };
-        // Lines printed together, level or turned alike.
+        // Lines printed together, level or turned alike, standing against each other as
+        // Alignment says.
         struct TBlock
         {
             std::vector<TLine> Lines;
             int Angle = 0;
+            TAlignment Alignment = taCenter;
         };
         // The first block.
         std::vector<TLine> Lines;
