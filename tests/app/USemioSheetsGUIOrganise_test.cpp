@@ -718,7 +718,8 @@ struct TPrintedAndTurned
 std::unique_ptr<TPrintedAndTurned> PrintAndTurn(TSemioSheet& sheet)
 {
     auto both = std::make_unique<TPrintedAndTurned>();
-    both->Printed.SetOrientation(sheet.GetOrientation());
+    // On the paper the program prints the sheet on: the printer's, in the sheet's orientation.
+    sheet.SetPrintPaper(both->Printed);
     TSemioSheetOutput(sheet, false).Print(both->Printed);
     TPageDocument scratch;
     both->Pages = LaidOutSheetToSemioPages(sheet, scratch);
@@ -3017,7 +3018,11 @@ TEST_F(SheetToPagesTest, AConvertedPageShowsACreditSplitOverSeveralRoomsInEveryR
             = helper.RenderAtScale(double(sheetPrint.width()) / workspace.width())
                   .Image()
                   .convertToFormat(QImage::Format_ARGB32);
-        ASSERT_EQ(pagePrint.size(), sheetPrint.size());
+        // The page's workspace is in whole fifths of a millimetre: on paper of an odd number
+        // of tenths (Letter, Legal) a side is a tenth of a millimetre short, and the page
+        // rendered as wide as the sheet's print a few tenths higher or lower.
+        ASSERT_EQ(pagePrint.width(), sheetPrint.width());
+        ASSERT_NEAR(pagePrint.height(), sheetPrint.height(), 3);
         const double pixelsPerUnit = double(sheetPrint.width()) / printed.Size().width();
         const auto pixelsOf = [&](const QRectF& box) {
             return QRectF(box.topLeft() * pixelsPerUnit, box.size() * pixelsPerUnit).toRect();
