@@ -3003,6 +3003,69 @@ TEST_F(SemioSheetOutputTest, LongEmojiRightToLeftAndWalkedCreditsPrintWholeOrAre
     PrinterSettingsInstance().SetPaperType(pA4);
 }
 
+// A credit no single room holds runs through several, at 6 pt: together they hold at least
+// what the best one room holds, so that a longer credit never prints fewer of its words than a
+// shorter one on the same template (the page's rooms do not shrink as the credit grows), and
+// credits the page has room for print whole.
+TEST_F(SemioSheetOutputTest, ALongerCreditPrintsNoFewerWordsThanAShorterOneOnTheSameTemplate)
+{
+    CreateFormulaEvaluator();
+    struct TCase
+    {
+        QString Guid;
+        TPrintSemioNames Names;
+        // Credits up to this many characters print whole.
+        int Whole;
+    };
+    const TCase cases[] = {
+        // A4 Horizontal matrix (6x4) 40mm, its credit turned along its side.
+        { u"D36C0AD9-2540-42D7-8F06-5642F6E7EFE2"_s, pnBelowSymbol, 860 },
+        // 2 Semios + 1 Textsemio.
+        { u"A2B9FF98-4A13-401A-BE69-FED9017B4417"_s, pnBelowSymbol, 860 },
+        // A4 Portrait Dynamic, the title over it at 48 pt.
+        { u"A112F25F-68B2-4206-9DBC-6111BC7E64DA"_s, pnNone, 860 },
+        // Agenda stickers (7x11) 20mm, filling the page.
+        { u"F22BBE9D-FEBC-4D9F-9214-16610F0FCE0E"_s, pnBelowSymbol, 1500 },
+    };
+    // Past what one room holds, and on past what all of them hold.
+    const int lengths[] = { 860, 1500, 2100, 2200, 2300, 2800 };
+    PrinterSettingsInstance().SetPaperType(pA4);
+    for (const TCase& c : cases) {
+        TLayoutTemplate* layout = FindLayoutTemplate(c.Guid);
+        ASSERT_NE(layout, nullptr);
+        qsizetype printedBefore = 0;
+        for (const int length : lengths) {
+            const QString credit = SchoolCredit(length);
+            SCOPED_TRACE(testing::Message() << layout->DisplayName().toStdString() << ", credit of "
+                                            << credit.size() << " characters");
+            TSemioSheet sheet;
+            if (const auto* dynamic = dynamic_cast<TLayoutTemplateDynamic*>(layout)) {
+                int line = 0;
+                sheet.ReadPropertiesFromStrings(dynamic->DefaultSheetValues(), line);
+            }
+            SetUpWeekSheet(sheet, c.Names, 12, 48, true);
+            sheet.SetTitle(u"Week of Noa"_s);
+            sheet.SetLayoutTemplate(c.Guid);
+            sheet.SetCustomCopyright(credit);
+            QStringList itemNames;
+            for (int i = 0; i < layout->Prepare(sheet, 0, QSize())->SymbolCount(); ++i) {
+                itemNames.append(u"apple"_s);
+                sheet.AddSemio(1, itemNames.back(), SemioCodeUserPicture, QString(), true, false);
+            }
+            const qsizetype missing = ExpectCreditPrintedOrNamed(sheet, *layout, itemNames);
+            const qsizetype printed = SheetFooterText(sheet)
+                                          .split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts)
+                                          .size()
+                - missing;
+            if (length <= c.Whole) {
+                EXPECT_EQ(missing, 0);
+            }
+            EXPECT_GE(printed, printedBefore);
+            printedBefore = printed;
+        }
+    }
+}
+
 // A plain grid gives its credit a third of its height at the most: a credit longer than that
 // prints the lines that fit, none within the printer's 5 mm blank edge, and the notice names
 // how many of its words (the last ones) are not printed; a credit that fits prints whole,
