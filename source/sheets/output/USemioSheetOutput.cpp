@@ -1637,6 +1637,13 @@ public:
             FObstacles.push_back(line.Box.adjusted(-FGap, -FGap, FGap, FGap));
         FStrips.clear();
     }
+    // How many things the lines keep clear of now; Release(mark) forgets the lines taken since.
+    [[nodiscard]] std::size_t Mark() const { return FObstacles.size(); }
+    void Release(std::size_t mark)
+    {
+        FObstacles.resize(std::min(mark, FObstacles.size()));
+        FStrips.clear();
+    }
     // Whether every line's letters, measured as they are drawn, keep within its box (the
     // canvas at the size the lines were laid out at).
     [[nodiscard]] bool Settled(const std::vector<TCreditLine>& lines, int angle) const
@@ -2049,7 +2056,10 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
             return credit({ { std::move(lines), room.Angle, room.Alignment } }, words.Count());
     }
     // No one room holds it: at 6 pt it runs through the rooms there are, in turn (at its place,
-    // below the template, above it, at either side); what none of them holds is left out.
+    // below the template, above it, at either side); what none of them holds is left out. The
+    // first room the lines take can shut others off (lines at the place standing in the room
+    // below, narrower than it): each room is tried first in turn, the others following in
+    // their order, and the run that holds the most words prints.
     layout.SetSize(smallest);
     std::vector<TCreditBlock> blocks;
     int next = 0;
@@ -2066,15 +2076,24 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
               blocks.push_back({ std::move(lines), angle, alignment });
               next = end;
           };
-    const auto flowLevel
-        = [&](int roomFrom, int roomTo, int at, TAlignment alignment, int roomTop, bool up) {
-              if (next >= words.Count())
-                  return;
-              int end = next;
-              std::vector<TCreditLine> lines
-                  = layout.Level(next, end, roomFrom, roomTo, at, alignment, roomTop, up, false);
-              fill(std::move(lines), end, 0, alignment);
-          };
+    const auto flowLevel = [&](int roomFrom, int roomTo, int at, TAlignment alignment, int roomTop,
+                               bool up) {
+        if (next >= words.Count())
+            return;
+        int end = next;
+        std::vector<TCreditLine> lines
+            = layout.Level(next, end, roomFrom, roomTo, at, alignment, roomTop, up, false);
+        // Going down from under the template, the room starts at its first strip that
+        // lies clear (below the lines an earlier room took there).
+        for (int y = roomTop + words.Step(); !up && roomTop > ink.bottom() && lines.empty()
+             && y + words.Step() <= layout.Paper().bottom() + 1;
+             y += words.Step()) {
+            if (!layout.Clear(QRect(roomFrom, y - words.Step(), roomTo - roomFrom, words.Step()))
+                && layout.Clear(QRect(roomFrom, y, roomTo - roomFrom, words.Step())))
+                lines = layout.Level(next, end, roomFrom, roomTo, at, alignment, y, up, false);
+        }
+        fill(std::move(lines), end, 0, alignment);
+    };
     // A strip beside the template narrower than this takes turned lines.
     const int levelSide = RoundInt(40 * perMM);
     const auto flowSide = [&](const QRect& side, int direction) {
@@ -2096,32 +2115,64 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter
             direction > 0 ? side.left() : side.right() + 1, direction, paper.center().y(), false);
         fill(std::move(lines), end, direction > 0 ? 90 : 270, taCenter);
     };
-    if (!turned) {
-        // A place below the template lies in the room below it, which then takes the lines
-        // from the top: they read downwards in order.
-        if (!hasInk || placeTop() <= ink.bottom())
-            flowLevel(from, to, x, info.FAlignment, placeTop(), false);
-    } else {
+    const auto flowPlace = [&] {
+        if (!turned) {
+            // A place below the template lies in the room below it, which then takes the lines
+            // from the top: they read downwards in order.
+            if (!hasInk || placeTop() <= ink.bottom())
+                flowLevel(from, to, x, info.FAlignment, placeTop(), false);
+            return;
+        }
         // Along the template's side at its place, or as near to it as a line stands clear.
-        for (int shift = 0; shift <= reach && blocks.empty(); ++shift)
+        bool found = false;
+        for (int shift = 0; shift <= reach && !found && next < words.Count(); ++shift)
             for (const int start : { turnedStart + shift, turnedStart - shift }) {
                 int end = next;
                 std::vector<TCreditLine> lines
                     = layout.Turned(next, end, start, ahead, turnedMiddle, false);
                 if (!lines.empty()) {
                     fill(std::move(lines), end, turn, taCenter);
+                    found = true;
                     break;
                 }
             }
-    }
+    };
+    std::vector<std::function<void()>> flows { flowPlace };
     if (hasInk) {
-        flowLevel(paper.left(), paper.right() + 1, centre, taCenter, below(), false);
-        flowLevel(paper.left(), paper.right() + 1, centre, taCenter, aboveBottom(), true);
-        flowSide(rightSide, 1);
-        flowSide(leftSide, -1);
+        flows.push_back(
+            [&] { flowLevel(paper.left(), paper.right() + 1, centre, taCenter, below(), false); });
+        flows.push_back([&] {
+            flowLevel(paper.left(), paper.right() + 1, centre, taCenter, aboveBottom(), true);
+        });
+        flows.push_back([&] { flowSide(rightSide, 1); });
+        flows.push_back([&] { flowSide(leftSide, -1); });
+        // The room below in the lines the template's place allows, tried first only.
+        if (!turned)
+            flows.push_back([&] { flowLevel(from, to, x, info.FAlignment, below(), false); });
     } else {
-        flowLevel(paper.left(), paper.right() + 1, centre, taCenter, paper.top(), false);
+        flows.push_back([&] {
+            flowLevel(paper.left(), paper.right() + 1, centre, taCenter, paper.top(), false);
+        });
     }
+    const std::size_t inOrder = hasInk && !turned ? flows.size() - 1 : flows.size();
+    const std::size_t mark = layout.Mark();
+    std::vector<TCreditBlock> best;
+    int bestNext = 0;
+    for (std::size_t first = 0; first < flows.size() && bestNext < words.Count(); ++first) {
+        layout.Release(mark);
+        blocks.clear();
+        next = 0;
+        flows[first]();
+        for (std::size_t i = 0; i < inOrder; ++i)
+            if (i != first)
+                flows[i]();
+        if (next > bestNext) {
+            bestNext = next;
+            best = std::move(blocks);
+        }
+    }
+    blocks = std::move(best);
+    next = bestNext;
     if (blocks.empty()) {
         placed.PixelSize = smallest;
         placed.WordsLeftOut = words.Count();

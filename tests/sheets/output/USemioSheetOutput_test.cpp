@@ -3016,8 +3016,14 @@ TEST_F(SemioSheetOutputTest, ALongerCreditPrintsNoFewerWordsThanAShorterOneOnThe
         TPrintSemioNames Names;
         // Credits up to this many characters print whole.
         int Whole;
+        TPaperType Paper = pA4;
     };
     const TCase cases[] = {
+        // On Letter the matrix and the 16 mm stickers have room for 4,000 characters, the
+        // stickers only where the lines at their place leave the room below whole.
+        { u"D36C0AD9-2540-42D7-8F06-5642F6E7EFE2"_s, pnBelowSymbol, 4000, pLetter },
+        { u"963913AE-C20F-4F6A-A5F6-0733A25EC0BD"_s, pnNone, 4000, pLetter },
+        { u"963913AE-C20F-4F6A-A5F6-0733A25EC0BD"_s, pnBelowSymbol, 1500 },
         // A4 Horizontal matrix (6x4) 40mm, its credit turned along its side.
         { u"D36C0AD9-2540-42D7-8F06-5642F6E7EFE2"_s, pnBelowSymbol, 860 },
         // 2 Semios + 1 Textsemio.
@@ -3028,9 +3034,9 @@ TEST_F(SemioSheetOutputTest, ALongerCreditPrintsNoFewerWordsThanAShorterOneOnThe
         { u"F22BBE9D-FEBC-4D9F-9214-16610F0FCE0E"_s, pnBelowSymbol, 1500 },
     };
     // Past what one room holds, and on past what all of them hold.
-    const int lengths[] = { 860, 1500, 2100, 2200, 2300, 2800 };
-    PrinterSettingsInstance().SetPaperType(pA4);
+    const int lengths[] = { 860, 1500, 2100, 2200, 2300, 2800, 4000, 8000 };
     for (const TCase& c : cases) {
+        PrinterSettingsInstance().SetPaperType(c.Paper);
         TLayoutTemplate* layout = FindLayoutTemplate(c.Guid);
         ASSERT_NE(layout, nullptr);
         qsizetype printedBefore = 0;
@@ -3064,6 +3070,7 @@ TEST_F(SemioSheetOutputTest, ALongerCreditPrintsNoFewerWordsThanAShorterOneOnThe
             printedBefore = printed;
         }
     }
+    PrinterSettingsInstance().SetPaperType(pA4);
 }
 
 // A plain grid gives its credit a third of its height at the most: a credit longer than that
