@@ -2633,25 +2633,33 @@ TEST_F(SheetToPagesTest, AConvertedPagesLongCreditStaysOnThePageAsTheSheetPrints
         TSemioPage& page = both->Page();
         TSemioPageHelperImage helper;
         ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
-        const TDrawObjTextCopyright* object = nullptr;
+        // The credit's objects, one for each block the print sets it in; the first one starts
+        // the credit.
+        std::vector<const TDrawObjTextCopyright*> blocks;
         for (int i = 0; i < helper.Layers().Count(); ++i)
             if (const auto* line
                 = dynamic_cast<const TDrawObjTextCopyright*>(&helper.Layers().Items(i));
                 line && !dynamic_cast<const TDrawObjTextTitle*>(line))
-                object = line;
-        ASSERT_NE(object, nullptr);
+                blocks.push_back(line);
+        ASSERT_FALSE(blocks.empty());
+        const auto firstBlock = std::find_if(blocks.begin(), blocks.end(),
+            [](const TDrawObjTextCopyright* block) { return block->PrintedWordsBefore() == 0; });
+        ASSERT_NE(firstBlock, blocks.end());
+        const TDrawObjTextCopyright* object = *firstBlock;
         const QSizeF workspace
             = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
         const QSize paper = both->Printed.PagePaperSize(0);
         const double perMm = workspace.width() / (paper.width() / 10.0);
-        const QRectF box = GetPointsBoundsFloatRect(object->GetOutline());
         const QRectF printable
             = QRectF(QPointF(0, 0), workspace)
                   .adjusted(4.9 * perMm, 4.9 * perMm, -4.9 * perMm, -4.9 * perMm);
-        EXPECT_TRUE(printable.contains(box))
-            << "the credit at " << box.left() / perMm << ".." << box.right() / perMm << " x "
-            << box.top() / perMm << ".." << box.bottom() / perMm << " mm on a page of "
-            << workspace.width() / perMm << " x " << workspace.height() / perMm << " mm";
+        for (const TDrawObjTextCopyright* block : blocks) {
+            const QRectF box = GetPointsBoundsFloatRect(block->GetOutline());
+            EXPECT_TRUE(printable.contains(box))
+                << "the credit at " << box.left() / perMm << ".." << box.right() / perMm << " x "
+                << box.top() / perMm << ".." << box.bottom() / perMm << " mm on a page of "
+                << workspace.width() / perMm << " x " << workspace.height() / perMm << " mm";
+        }
         // The sheet's first credit line starts the page's.
         QString first;
         for (const TPageMark& mark : both->Printed.Page(0).Marks()) {
