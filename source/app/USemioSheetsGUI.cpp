@@ -10,6 +10,7 @@
 #include "platform/base/UException.h"
 #include "platform/i18n/Gettext.h"
 #include "source/db/UDB_Interface.h"
+#include "source/db/UDB_Synchronize.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/UTextFiles.h"
@@ -1099,7 +1100,17 @@ void TSemioSheetsGUIHelper::DoSynchronization(const std::function<void()>& synch
 bool TSemioSheetsGUIHelper::HandleFormCloseQuery()
 {
     const auto& ask = SheetServices().AskYesNoCancel;
-    if (AreSheetsChanged()) {
+    // Changes that cannot reach the database now are kept unless the user gives them up.
+    const bool unreachable = AreSheetsChanged() && AllowDatabaseSave() && IsDB_InterfaceAssigned()
+        && GetDB_Interface().ConnectionState().Lost() && !GetDB_Interface().RetryConnection();
+    if (unreachable) {
+        if ((ask ? ask(_("Ordanix cannot reach the database, so the changed semiosheet(s) cannot "
+                         "be saved now. Do you want to keep Ordanix open with your changes, to "
+                         "save them when the database answers again?"))
+                 : TAskAnswer::Cancel)
+            != TAskAnswer::No)
+            return false;
+    } else if (AreSheetsChanged()) {
         switch (ask ? ask(_("Do you want to save the semiosheet(s) before close?"))
                     : TAskAnswer::Cancel) {
         case TAskAnswer::Cancel:

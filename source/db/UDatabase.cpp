@@ -166,10 +166,33 @@ QStringList DatabaseErrorMessages(
     return { lead + _("Could not perform database action.") + LfCr + LfCr + message };
 }
 
+QString LostConnectionAdvice()
+{
+    return _("Ordanix cannot reach the database right now. What you are editing stays open in "
+             "its editor, and sheets already listed can still be viewed and printed. Ordanix "
+             "tries again by itself and whenever you act; the status line shows when the "
+             "database answers again, and you can then save as usual.");
+}
+
+QStringList DatabaseErrorsToTell(
+    const QString& prefix, const std::exception& e, const TExceptClassList& exceptClasses)
+{
+    QStringList messages = DatabaseErrorMessages(prefix, e, exceptClasses);
+    const auto* db = dynamic_cast<const EFbError*>(&e);
+    if (messages.isEmpty() || !db || !db->IsLostConnection() || !IsDB_InterfaceAssigned())
+        return messages;
+    TDBConnectionState& state = GetDB_Interface().ConnectionState();
+    state.Failed();
+    if (!state.TakeReport())
+        return {};
+    messages.last() += LfCr + LfCr + LostConnectionAdvice();
+    return messages;
+}
+
 void ShowDatabaseErrorWithPrefix(
     const QString& prefix, const std::exception& e, const TExceptClassList& exceptClasses)
 {
-    for (const QString& text : DatabaseErrorMessages(prefix, e, exceptClasses))
+    for (const QString& text : DatabaseErrorsToTell(prefix, e, exceptClasses))
         StartupUI().ShowMessage(text);
 }
 

@@ -52,6 +52,15 @@ void SetDatabaseStartupUI(const TDatabaseStartupUI& ui);
 // The messages the reporter shows for an exception, in order (empty: nothing is shown).
 [[nodiscard]] QStringList DatabaseErrorMessages(
     const QString& prefix, const std::exception& e, const TExceptClassList& exceptClasses);
+// What the program tells for an error: DatabaseErrorMessages, except that a lost connection
+// of the program's database (GetDB_Interface) is one state, not one message a call. The first
+// failure begins the state and is told once, with what still works; later lost-connection
+// errors tell nothing (the status line shows the state) until the server answered again.
+[[nodiscard]] QStringList DatabaseErrorsToTell(
+    const QString& prefix, const std::exception& e, const TExceptClassList& exceptClasses);
+// The text told once when the database cannot be reached: what still works.
+[[nodiscard]] QString LostConnectionAdvice();
+// Shows DatabaseErrorsToTell.
 void ShowDatabaseErrorWithPrefix(
     const QString& prefix, const std::exception& e, const TExceptClassList& exceptClasses = {});
 void ShowDatabaseError(const std::exception& e, const TExceptClassList& exceptClasses = {});
