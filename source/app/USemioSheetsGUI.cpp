@@ -57,28 +57,6 @@ namespace {
 // How often an opening waits for the sheet's closing editor.
 inline constexpr int OpenRetries = 20;
 
-// The template pages of the program's database.
-class TStoreTemplatePages : public ITemplatePageStore
-{
-public:
-    explicit TStoreTemplatePages(TSemioSheetDBStore& store)
-        : FStore(store)
-    { }
-    std::optional<TStored> Find(const TSheetBase& page) override
-    {
-        const std::unique_ptr<TSheetBase> stored = FStore.GetPageById(page.ID());
-        const auto* storedPage = dynamic_cast<const IStoredSemioPage*>(stored.get());
-        if (!storedPage)
-            return std::nullopt;
-        return TStored { stored->Version(), storedPage->TemplateVersion() };
-    }
-    void Add(TSheetBase& page) override { (void)FStore.Add(page); }
-    void Update(TSheetBase& page) override { (void)FStore.Update(page); }
-
-private:
-    TSemioSheetDBStore& FStore;
-};
-
 } // namespace
 
 TSemioSheetsGUIHelper::TSemioSheetsGUIHelper(
@@ -495,7 +473,7 @@ int TSemioSheetsGUIHelper::CheckTemplates(bool forceRenew)
     const QString folder = FEnvironment.InitialTemplatesDir();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return 0;
-    TStoreTemplatePages pages(*FEnvironment.Store);
+    TDBTemplatePages pages(*FEnvironment.Store);
     return ::CheckTemplates(folder, pages, forceRenew);
 }
 
