@@ -375,12 +375,41 @@ void OpenStartupDatabase()
     LoadConfigFileSemioDir();
 }
 
-void CreateNewDatabase()
+namespace {
+
+QString CreationScript()
 {
-    TDB_Synchronize& db = GetDB_Interface();
     const QString script = SettingsInstance().GetDBScriptsDir() + u"DB_Create.SQL"_s;
     if (!QFileInfo::exists(script))
         throw Exception(_("Database script is missing, please reinstall Ordanix"));
+    return script;
+}
+
+} // namespace
+
+void CreateDatabaseFromScript(TDB_Synchronize& db)
+{
+    const QString script = CreationScript();
+    db.FreeDatabase();
+    if (db.ConnectionInfo().ConnectionType < ctNetwork)
+        QDir().mkpath(QFileInfo(EmbeddedDatabaseFile(db)).absolutePath());
+    const auto create = [&db, &script] {
+        db.CreateDatabase();
+        std::unique_ptr<TFbScript> runner = db.CreateScriptObject();
+        runner->LoadFromFile(script);
+        runner->Execute();
+    };
+    // Creating takes seconds: the user sees that something happens.
+    if (const auto& longTask = StartupUI().RunLongTask)
+        longTask(_("Creating the database..."), create);
+    else
+        create();
+}
+
+void CreateNewDatabase()
+{
+    TDB_Synchronize& db = GetDB_Interface();
+    (void)CreationScript();
 
     TOXConnectionInfo chosen = db.ConnectionInfo();
     if (!StartupUI().ShowWelcomeWizard(chosen))
@@ -396,22 +425,17 @@ void CreateNewDatabase()
     } catch (const std::exception&) {
         // Nothing there to drop.
     }
-    db.FreeDatabase();
-    if (chosen.ConnectionType < ctNetwork)
-        QDir().mkpath(QFileInfo(EmbeddedDatabaseFile(db)).absolutePath());
-    const auto create = [&db, &script] {
-        db.CreateDatabase();
-        std::unique_ptr<TFbScript> runner = db.CreateScriptObject();
-        runner->LoadFromFile(script);
-        runner->Execute();
-    };
-    // Creating takes seconds: the user sees that something happens.
-    if (const auto& longTask = StartupUI().RunLongTask)
-        longTask(_("Creating the database..."), create);
-    else
-        create();
+    CreateDatabaseFromScript(db);
     GNewDatabase = true;
     // The identifier follows once the start-up has upgraded the new schema.
+}
+
+void CreateDatabaseAt(const TOXConnectionInfo& connection)
+{
+    TDB_Synchronize db(connection);
+    CreateDatabaseFromScript(db);
+    UpgradeDatabase(db);
+    db.VersionEnsureDatabaseID();
 }
 
 void UpgradeDatabase(TDB_Synchronize& db)

@@ -93,6 +93,14 @@ void SetStartupDatabasePassword(const QString& password);
 // Asks for the connection through the wizard, then uses the database there when it exists,
 // else creates it from the creation script.
 void CreateNewDatabase();
+// Creates the database the object's connection names (an embedded file's folder first) and
+// runs the creation script, while the installed long task shows it. The creation code of
+// CreateNewDatabase and CreateDatabaseAt.
+void CreateDatabaseFromScript(TDB_Synchronize& db);
+// A new database at the connection's place, as the first start makes one: created from the
+// creation script, brought to the current schema and given its id. Raises with the reason
+// when it cannot be made.
+void CreateDatabaseAt(const TOXConnectionInfo& connection);
 // Runs the update scripts until the schema is current (1.6).
 void UpgradeDatabase(TDB_Synchronize& db);
 // Runs a script of the DBScripts folder.
